@@ -1,4 +1,4 @@
-// get_function over a table the size of the game's (14,000 functions).
+// The function lookup over a table the size of the game's (14,000 functions).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -46,7 +46,7 @@ void BM_GetFunction(benchmark::State& state) {
     Table& t = table();
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(get_function(static_cast<int32_t>(t.addrs[i++ & 4095])));
+        benchmark::DoNotOptimize(lookup_function(static_cast<int32_t>(t.addrs[i++ & 4095])));
     }
 }
 BENCHMARK(BM_GetFunction);
@@ -71,7 +71,7 @@ void BM_GetFunctionChained(benchmark::State& state) {
     uintptr_t carry = 0;
     size_t i = 0;
     for (auto _ : state) {
-        zadove_func_ptr f = get_function(static_cast<int32_t>(t.addrs[(i++ + (carry & 1)) & 4095]));
+        zadove_func_ptr f = lookup_function(static_cast<int32_t>(t.addrs[(i++ + (carry & 1)) & 4095]));
         carry = reinterpret_cast<uintptr_t>(f) >> 4;
         benchmark::DoNotOptimize(carry);
     }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Checks that the translated game keeps to its one form: functions defined,
 # called and returning through game/function.h, and console records spelled
-# only in their own headers under game/include/game/records/.
+# only in their own headers under game/include/game/records/, each console
+# address in one of them. The address rules that need comments stripped and
+# arguments split are in check-game-addresses.py beside this script.
 # Usage: check-game-code.sh [folder under game/ ...]   (default: all of game/)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+addresses="$root/scripts/check-game-addresses.py"
 cd "$root/game" || exit 2
 if [ $# -gt 0 ]; then targets=("$@"); else targets=(.); fi
 mapfile -t files < <(find "${targets[@]}" \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
@@ -24,7 +27,8 @@ report() {  # rule, grep output
     fi
 }
 not_records=()
-for f in "${files[@]}"; do case "$f" in *"$records_dir"*) ;; *) not_records+=("$f");; esac; done
+records=()
+for f in "${files[@]}"; do case "$f" in *"$records_dir"*) records+=("$f");; *) not_records+=("$f");; esac; done
 [ ${#files[@]} -gt 0 ] || exit 0
 
 report "a result written to r2 outside the result setter (use ret / Frame::ret)" \
@@ -40,6 +44,14 @@ if [ ${#not_records[@]} -gt 0 ]; then
         "$(grep -nE 'constexpr[[:space:]]+u?int(32|64)_t[[:space:]]+\w+[[:space:]]*=[[:space:]]*0x8[0-7][0-9A-Fa-f]{6}u?[[:space:]]*;' "${not_records[@]}")"
     report "a raw record offset in a memory access (name the field in its record header)" \
         "$(grep -nE '\b(rd|wr)<[^>]+>\([[:space:]]*rdram[[:space:]]*,[[:space:]]*[A-Za-z_][A-Za-z_0-9]*[[:space:]]*\+[[:space:]]*(0x[0-9A-Fa-f]+|[0-9]+)u?[[:space:]]*[,)]' "${not_records[@]}")"
+    report "a raw hex offset added to the address of an f.rd or f.wr (name the field in its record header)" \
+        "$(python3 "$addresses" offsets "${not_records[@]}")"
+    report "a console address outside game/include/game/records/ (name the global or the game data in its record header; an overlay's own link address goes through overlay_address)" \
+        "$(python3 "$addresses" literals "${not_records[@]}")"
+fi
+if [ ${#records[@]} -gt 0 ]; then
+    report "a console address declared in two record headers (declare it once, in the header of what lies there)" \
+        "$(python3 "$addresses" twice "${records[@]}")"
 fi
 overlay_files=()
 for f in "${files[@]}"; do case "$f" in *overlays/ovl_*) overlay_files+=("$f");; esac; done

@@ -39,7 +39,7 @@ packages=(
     glslang-tools glslang-dev spirv-tools libzip-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth stress
-    clang libclang-rt-14-dev libasan8 libubsan1
+    clang clang-format-14 libclang-rt-14-dev libasan8 libubsan1
 )
 
 missing=()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs the whole test suite under a
-# virtual display with Mesa's software Vulkan and SDL's dummy audio.
+# Installs the dependencies, checks the formatting, builds, and runs the
+# whole test suite under a virtual display with Mesa's software Vulkan and
+# SDL's dummy audio.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+# Formatting first: it takes a second and says what is off before a build.
+bash "$root/scripts/check-format.sh"
 bash "$root/scripts/build.sh"
 source "$root/scripts/env.sh"
 

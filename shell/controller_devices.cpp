@@ -5,16 +5,6 @@
 #include <algorithm>
 #include <map>
 
-#include "launcher.h"
-
-std::mutex g_controller_mutex;
-input::Controllers g_controllers;
-std::vector<input::ControllerDevice> g_devices;
-int32_t g_selected_id = -1;
-input::ControllerState g_pad;
-std::atomic<bool> g_selection_changed{false};
-std::atomic<bool> g_rumble_on{false};
-
 std::string hex(const char* bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -121,38 +111,3 @@ void Controllers::refresh(const std::string& preferred_id) {
 }
 
 }  // namespace input
-
-void input_open_controller() {
-    std::string choice;
-    {
-        std::lock_guard<std::mutex> lock(g_controller_mutex);
-        choice = g_settings.controller;
-    }
-    g_controllers.refresh(choice);
-    std::lock_guard<std::mutex> lock(g_controller_mutex);
-    g_devices = g_controllers.devices();
-    g_selected_id = g_controllers.id();
-    g_pad = g_controllers.state();
-    g_rumble_on = false;
-}
-
-std::vector<input::ControllerDevice> input_controllers() {
-    std::lock_guard<std::mutex> lock(g_controller_mutex);
-    return g_devices;
-}
-
-int32_t input_current_controller_id() {
-    std::lock_guard<std::mutex> lock(g_controller_mutex);
-    return g_selected_id;
-}
-
-input::ControllerState input_current_controller_state() {
-    std::lock_guard<std::mutex> lock(g_controller_mutex);
-    return g_pad;
-}
-
-void input_select_controller(const std::string& device_id) {
-    std::lock_guard<std::mutex> lock(g_controller_mutex);
-    g_settings.controller = device_id;
-    g_selection_changed = true;
-}

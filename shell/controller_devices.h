@@ -1,10 +1,8 @@
 // SDL game controllers: enumeration with stable ids and labels, the active
-// controller, and the state the input sampling reads.
+// controller and its state.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,17 +42,5 @@ private:
 
 }  // namespace input
 
-extern std::mutex g_controller_mutex;
-extern input::Controllers g_controllers;
-extern std::vector<input::ControllerDevice> g_devices;
-extern int32_t g_selected_id;
-extern input::ControllerState g_pad;
-extern std::atomic<bool> g_selection_changed;
-extern std::atomic<bool> g_rumble_on;
-
-void input_open_controller();
-std::vector<input::ControllerDevice> input_controllers();
-int32_t input_current_controller_id();
-input::ControllerState input_current_controller_state();
-void input_select_controller(const std::string& device_id);
+// The bytes of a text as lower-case hexadecimal digits; "" for null.
 std::string hex(const char* bytes);

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "controller_devices.h"
 #include "imgui_compat.h"
+#include "input_sample.h"
 #include "launcher.h"
-#include "overlay_state.h"
+#include "overlay.h"
 
-namespace overlay::detail {
+namespace overlay {
 namespace {
 
 const ImVec4 kTitleColour{0.56f, 0.93f, 0.62f, 1.0f};
@@ -35,7 +35,12 @@ void help(const char* text) {
     ImGui::PopStyleColor();
 }
 
-void save() { settings_save(g_settings_path, nullptr); }
+// Releases the two face keys so no navigation key stays held with its old
+// meaning.
+void release_face_keys() {
+    gui_compat::set_pad_key(gui_compat::PadKey::FaceDown, false);
+    gui_compat::set_pad_key(gui_compat::PadKey::FaceRight, false);
+}
 
 }  // namespace
 
@@ -60,14 +65,10 @@ std::string controller_cell_text(const InputBinding& b, bool reverse_ab) {
     }
 }
 
-void release_face_keys() {
-    gui_compat::set_pad_key(gui_compat::PadKey::FaceDown, false);
-    gui_compat::set_pad_key(gui_compat::PadKey::FaceRight, false);
-}
-
-void draw_controls_tab() {
-    const std::vector<input::ControllerDevice> devices = input_controllers();
-    const int active_id = input_current_controller_id();
+void Overlay::draw_controls_tab() {
+    TavikSettings& record = settings_.record;
+    const std::vector<input::ControllerDevice> devices = input_.controllers();
+    const int active_id = input_.current_controller_id();
     const input::ControllerDevice* active = nullptr;
     for (const input::ControllerDevice& d : devices) {
         if (d.instance_id == active_id) active = &d;
@@ -79,23 +80,23 @@ void draw_controls_tab() {
     heading("CONTROLLER");
 
     std::string preview;
-    if (g_settings.controller.empty()) {
+    if (record.controller.empty()) {
         preview = active != nullptr ? "Automatic - " + active->label : "Automatic";
     } else {
-        preview = active != nullptr && active->id == g_settings.controller ? active->label : "Waiting for selected device";
+        preview = active != nullptr && active->id == record.controller ? active->label : "Waiting for selected device";
     }
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::SetNextWindowSizeConstraints(ImVec2(15.0f * font_size, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginCombo("##device", preview.c_str())) {
-        if (ImGui::Selectable("Automatic", g_settings.controller.empty())) {
-            input_select_controller("");
-            save();
+        if (ImGui::Selectable("Automatic", record.controller.empty())) {
+            input_.select_controller("");
+            settings_.save();
         }
         for (const input::ControllerDevice& d : devices) {
             ImGui::PushID(d.instance_id);
-            if (ImGui::Selectable(d.label.c_str(), g_settings.controller == d.id)) {
-                input_select_controller(d.id);
-                save();
+            if (ImGui::Selectable(d.label.c_str(), record.controller == d.id)) {
+                input_.select_controller(d.id);
+                settings_.save();
             }
             ImGui::PopID();
         }
@@ -103,32 +104,32 @@ void draw_controls_tab() {
     }
     if (active == nullptr) ImGui::TextDisabled("Keyboard available");
 
-    bool reversed = active != nullptr && g_settings.reverse_ab.count(active->id) != 0;
+    bool reversed = active != nullptr && record.reverse_ab.count(active->id) != 0;
     ImGui::BeginDisabled(active == nullptr);
     if (ImGui::Checkbox("Reverse A/B", &reversed) && active != nullptr) {
         if (reversed) {
-            g_settings.reverse_ab.insert(active->id);
+            record.reverse_ab.insert(active->id);
         } else {
-            g_settings.reverse_ab.erase(active->id);
+            record.reverse_ab.erase(active->id);
         }
         release_face_keys();
-        save();
+        settings_.save();
     }
     ImGui::EndDisabled();
     help("If B selects and A goes back, swap the labels and menu controls for this controller. Gameplay bindings stay "
          "the same.");
 
-    InputBindings& bindings = g_settings.bindings;
+    InputBindings& bindings = record.bindings;
     heading("DEADZONE");
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::SliderFloat("##dz", &bindings.deadzone, 0.0f, 0.5f, "%.2f");
-    if (ImGui::IsItemDeactivatedAfterEdit()) save();
+    if (ImGui::IsItemDeactivatedAfterEdit()) settings_.save();
     help("Minimum stick deflection registered as movement. Default: 0.15.");
 
     heading("STICK AXIS");
-    if (ImGui::Checkbox("Invert horizontal (X)", &bindings.invert_x)) save();
+    if (ImGui::Checkbox("Invert horizontal (X)", &bindings.invert_x)) settings_.save();
     ImGui::SameLine();
-    if (ImGui::Checkbox("Invert vertical (Y)", &bindings.invert_y)) save();
+    if (ImGui::Checkbox("Invert vertical (Y)", &bindings.invert_y)) settings_.save();
 
     ImGui::TextColored(kTitleColour, "BUTTON MAPPING");
     ImGui::Separator();
@@ -150,7 +151,7 @@ void draw_controls_tab() {
             ImGui::TextUnformatted(kActionLabels[row]);
 
             ImGui::TableNextColumn();
-            const bool kb_capturing = g_capture_target == kKeyboardCapture && g_capture_action_idx == row;
+            const bool kb_capturing = capture_target_ == kKeyboardCapture && capture_action_ == row;
             if (kb_capturing) {
                 std::snprintf(label, sizeof(label), "Press a key...###kb%d", row);
                 ImGui::PushStyleColor(ImGuiCol_Button, kCaptureColour);
@@ -162,23 +163,23 @@ void draw_controls_tab() {
                               row);
             }
             if (ImGui::Button(label, ImVec2(-1.0f, 0.0f))) {
-                g_capture_action_idx = row;
-                g_capture_target = kKeyboardCapture;
+                capture_action_ = row;
+                capture_target_ = kKeyboardCapture;
                 release_face_keys();
             }
             if (kb_capturing) ImGui::PopStyleColor(2);
 
             ImGui::TableNextColumn();
-            const bool pad_capturing = g_capture_target == kControllerCapture && g_capture_action_idx == row;
+            const bool pad_capturing = capture_target_ == kControllerCapture && capture_action_ == row;
             const std::string text = pad_capturing ? "Listening..." : controller_cell_text(b, reverse);
             std::snprintf(label, sizeof(label), "%s###ct%d", text.c_str(), row);
             ImGui::BeginDisabled(active == nullptr);
             if (ImGui::Button(label, ImVec2(-1.0f, 0.0f))) {
-                g_capture_action_idx = row;
-                g_capture_target = kControllerCapture;
-                const input::ControllerState state = input_current_controller_state();
-                for (size_t a = 0; a < g_axis_capture.size(); a++) {
-                    g_axis_capture[a] = std::fabs(state.axes[a]) <= kAxisRest;
+                capture_action_ = row;
+                capture_target_ = kControllerCapture;
+                const input::ControllerState state = input_.current_controller_state();
+                for (size_t a = 0; a < axis_capture_.size(); a++) {
+                    axis_capture_[a] = std::fabs(state.axes[a]) <= kAxisRest;
                 }
                 release_face_keys();
             }
@@ -189,7 +190,7 @@ void draw_controls_tab() {
 
     if (ImGui::Button("Reset to defaults")) {
         input_bindings_reset_defaults(bindings);
-        save();
+        settings_.save();
         cancel_capture();
     }
     if (ImGui::IsItemHovered()) {
@@ -201,44 +202,44 @@ void draw_controls_tab() {
     }
 }
 
-void handle_capture(const SDL_Event& e) {
-    if (g_capture_action_idx < 0 || g_capture_action_idx >= static_cast<int>(kNumActions)) {
+void Overlay::handle_capture(const SDL_Event& e) {
+    if (capture_action_ < 0 || capture_action_ >= static_cast<int>(kNumActions)) {
         cancel_capture();
         return;
     }
-    InputBinding& b = g_settings.bindings.bindings[static_cast<size_t>(g_capture_action_idx)];
+    InputBinding& b = settings_.record.bindings.bindings[static_cast<size_t>(capture_action_)];
     if (e.type == SDL_CONTROLLERBUTTONDOWN) {
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
             cancel_capture();
-        } else if (g_capture_target == kControllerCapture) {
+        } else if (capture_target_ == kControllerCapture) {
             b.btn = e.cbutton.button;
             b.axis = -1;
             b.axis_direction = 1;
             cancel_capture();
-            save();
+            settings_.save();
         }
-    } else if (e.type == SDL_CONTROLLERAXISMOTION && g_capture_target == kControllerCapture) {
+    } else if (e.type == SDL_CONTROLLERAXISMOTION && capture_target_ == kControllerCapture) {
         const int axis = e.caxis.axis;
-        if (axis < 0 || axis >= static_cast<int>(g_axis_capture.size())) return;
+        if (axis < 0 || axis >= static_cast<int>(axis_capture_.size())) return;
         const float v = static_cast<float>(e.caxis.value) / 32767.0f;
         if (std::fabs(v) <= kAxisRest) {
-            g_axis_capture[static_cast<size_t>(axis)] = true;
-        } else if (g_axis_capture[static_cast<size_t>(axis)] && std::fabs(v) >= kAxisCapture) {
+            axis_capture_[static_cast<size_t>(axis)] = true;
+        } else if (axis_capture_[static_cast<size_t>(axis)] && std::fabs(v) >= kAxisCapture) {
             b.btn = -1;
             b.axis = axis;
             b.axis_direction = v < 0 ? -1 : 1;
             cancel_capture();
-            save();
+            settings_.save();
         }
     } else if (e.type == SDL_KEYDOWN) {
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
             cancel_capture();
-        } else if (g_capture_target == kKeyboardCapture && e.key.repeat == 0) {
+        } else if (capture_target_ == kKeyboardCapture && e.key.repeat == 0) {
             b.key = e.key.keysym.scancode;
             cancel_capture();
-            save();
+            settings_.save();
         }
     }
 }
 
-}  // namespace overlay::detail
+}  // namespace overlay

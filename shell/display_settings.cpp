@@ -42,17 +42,17 @@ int32_t antialiasing_for(int32_t msaa) {
 
 }  // namespace
 
-void apply_display_settings(display::DisplayTarget* target, bool with_msaa) {
+void apply_display_settings(display::DisplayTarget* target, const TavikSettings& settings, bool with_msaa) {
     if (target == nullptr) return;
     display::UserConfiguration& cfg = target->userConfiguration();
     const int32_t previous_aa = cfg.antialiasing;
 
-    cfg.resolution = g_settings.resolution == 0 ? 0 : g_settings.resolution == 2 ? 2 : 1;
-    cfg.resolutionMultiplier = g_settings.multiplier;
-    cfg.downsampleMultiplier = g_settings.ssaa <= 0 ? 1 : g_settings.ssaa;
-    if (with_msaa) cfg.antialiasing = antialiasing_for(g_settings.msaa);
-    cfg.upscale2D = std::clamp(g_settings.upscale2d, 0, 2);
-    cfg.filtering = std::clamp(g_settings.filter, 0, 2);
+    cfg.resolution = settings.resolution == 0 ? 0 : settings.resolution == 2 ? 2 : 1;
+    cfg.resolutionMultiplier = settings.multiplier;
+    cfg.downsampleMultiplier = settings.ssaa <= 0 ? 1 : settings.ssaa;
+    if (with_msaa) cfg.antialiasing = antialiasing_for(settings.msaa);
+    cfg.upscale2D = std::clamp(settings.upscale2d, 0, 2);
+    cfg.filtering = std::clamp(settings.filter, 0, 2);
     cfg.validate();
 
     if (cfg.antialiasing != previous_aa) {
@@ -67,5 +67,5 @@ void apply_display_settings(display::DisplayTarget* target, bool with_msaa) {
     target->updateUserConfig(true);
     std::fprintf(stderr, "[display] resolution=%s x%.2g ssaa=%d msaa=%u upscale2D=%s filter=%s crt=%.2f crop=%d\n",
                  resNames[cfg.resolution], cfg.resolutionMultiplier, cfg.downsampleMultiplier, cfg.msaaSampleCount(),
-                 up2dNames[cfg.upscale2D], filterNames[cfg.filtering], g_settings.crt, g_settings.crop);
+                 up2dNames[cfg.upscale2D], filterNames[cfg.filtering], settings.crt, settings.crop);
 }

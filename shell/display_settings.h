@@ -40,4 +40,9 @@ public:
 
 }  // namespace display
 
-void apply_display_settings(display::DisplayTarget* target, bool with_msaa);
+struct TavikSettings;
+
+// The settings' display fields into the target's configuration, handed over
+// (discarding the framebuffers); the sample count only `with_msaa`, and
+// only when the GPU supports it.
+void apply_display_settings(display::DisplayTarget* target, const TavikSettings& settings, bool with_msaa);

@@ -7,6 +7,9 @@
 
 #include "zadove/translated.h"
 
+// Console memory, once on_init has run. It stays a global: the runtime's
+// callback that sets it carries no context, and its readers are a signal
+// handler and the memory-watch thread.
 extern uint8_t* g_rdram;
 
 // Console pointers are followed only inside the 8 MiB of RDRAM; a word

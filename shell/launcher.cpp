@@ -16,12 +16,7 @@
 #include <sstream>
 #include <system_error>
 
-TavikSettings g_settings;
-std::filesystem::path g_settings_path;
-
 namespace {
-
-std::mutex settings_write_mutex;
 
 std::string trim(const std::string& s) {
     const char* blanks = " \t\r";
@@ -166,26 +161,25 @@ void settings_read(std::istream& in, TavikSettings& s) {
     }
 }
 
-void settings_load(const std::filesystem::path& path) {
+void settings_load(const std::filesystem::path& path, TavikSettings& s) {
     std::ifstream in(path);
-    settings_read(in, g_settings);
+    settings_read(in, s);
 }
 
 bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {
-    // The record is read under the lock too, so the save that writes last
-    // also holds the latest values.
-    std::lock_guard<std::mutex> lock(settings_write_mutex);
-    const std::string text = settings_text(settings != nullptr ? *settings : g_settings);
-
-    if (!safe_file::write(path, text)) {
+    if (!safe_file::write(path, settings_text(*settings))) {
         std::fprintf(stderr, "[settings] could not write %s\n", path.c_str());
         return false;
     }
     return true;
 }
 
-void settings_apply_env() {
-    TavikSettings& s = g_settings;
+bool Settings::save() const {
+    std::lock_guard<std::mutex> lock(write_mutex);
+    return settings_save(path, &record);
+}
+
+void settings_apply_env(TavikSettings& s) {
     if (const char* v = std::getenv("TAVIK_RES")) {
         if (same_word(v, "native") || same_word(v, "original")) {
             s.resolution = 0;

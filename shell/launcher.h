@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -32,18 +33,33 @@ struct TavikSettings {
     std::set<std::string> reverse_ab;
 };
 
-extern TavikSettings g_settings;
-extern std::filesystem::path g_settings_path;
-
 // Reads "settings.ini" text into `s`: the bindings and reversed-button list
 // start from their defaults, unknown keys and malformed lines are skipped.
 void settings_read(std::istream& in, TavikSettings& s);
-void settings_load(const std::filesystem::path& path);
-// Writes `settings` (g_settings when null) crash-safely: the new text goes
-// to "<path>.temp", the previous file stays as "<path>.bak", then the
-// temporary file replaces the file. True when everything was written.
-bool settings_save(const std::filesystem::path& path, const TavikSettings* settings = nullptr);
-void settings_apply_env();
+// settings_read of the file; a missing file gives the defaults.
+void settings_load(const std::filesystem::path& path, TavikSettings& s);
+// Writes `*settings` crash-safely: the new text goes to "<path>.temp", the
+// previous file stays as "<path>.bak", then the temporary file replaces the
+// file. True when everything was written.
+bool settings_save(const std::filesystem::path& path, const TavikSettings* settings);
+// The TAVIK_* environment variables over the values read.
+void settings_apply_env(TavikSettings& s);
+
+// The settings record of the running program and the file it is kept in.
+// The main thread and the Gfx Thread (the overlay) both change and save it.
+class Settings {
+public:
+    TavikSettings record;
+    std::filesystem::path path;
+
+    void load() { settings_load(path, record); }
+    // settings_save of the record; the record is read under the same lock
+    // as the write, so the save that writes last holds the latest values.
+    bool save() const;
+
+private:
+    mutable std::mutex write_mutex;
+};
 
 extern const std::array<uint8_t, 64 * 64 * 4> kIconRGBA;
 void set_window_icon(SDL_Window* window);

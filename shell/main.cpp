@@ -19,7 +19,6 @@
 #include "program.h"
 #include "rom_setup.h"
 #include "rsp/aspMain.h"
-#include "window.h"
 #include "zadove/overlays.h"
 #include "zadove/zadove.h"
 
@@ -48,7 +47,7 @@ zadove::GameEntry game_entry(uint64_t rom_hash) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tavik_argv0 = argc > 0 ? argv[0] : nullptr;
+    const char* argv0 = argc > 0 ? argv[0] : nullptr;
     install_signal_handlers();
     if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
 
@@ -65,7 +64,7 @@ int main(int argc, char** argv) {
     zadove::overlays::register_overlays(sections.table, sections.overlays);
 
     std::error_code ec;
-    fs::path data = choose_data_folder(std::getenv("TAVIK_DATA_DIR"), executable_folder(tavik_argv0));
+    fs::path data = choose_data_folder(std::getenv("TAVIK_DATA_DIR"), executable_folder(argv0));
     fs::create_directories(data, ec);
     if (ec || !fs::is_directory(data)) {
         // Said on standard error too: with no display the box cannot show.

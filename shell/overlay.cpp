@@ -11,59 +11,15 @@
 #include <string>
 
 #include "audio.h"
-#include "controller_devices.h"
 #include "didurarizod/threads.h"
 #include "imgui_compat.h"
+#include "input_sample.h"
 #include "launcher.h"
-#include "overlay_state.h"
 #include "rom_setup.h"
-#include "window.h"
 #include "zadove/mod_facade.h"
 #include "zadove/saves.h"
 
-namespace overlay::detail {
-
-std::mutex g_attach_mutex;
-bool g_attached = false;
-GuiHost* g_host = nullptr;
-display::DisplayTarget* g_display = nullptr;
-std::atomic<bool> g_visible{false};
-std::atomic<bool> g_menu_open{false};
-int g_menu_visibility = -1;
-int g_page = kVideo;
-bool g_focus_content = false;
-bool g_save_failed = false;
-bool g_confirm_quit = false;
-bool g_cancel_quit = false;
-bool g_close_popups = false;
-int g_initial_msaa = 0;
-float g_overlay_size[2] = {0.0f, 0.0f};
-ImFont* g_overlay_font = nullptr;
-
-std::atomic<int> g_window_mode_request{-1};
-std::atomic<int> g_action{0};
-
-int g_capture_target = kNoCapture;
-int g_capture_action_idx = -1;
-std::array<bool, 6> g_axis_capture{};
-
-}  // namespace overlay::detail
-
-using namespace overlay::detail;
-
 namespace {
-
-std::atomic<bool> g_shortcut_blocks_input{false};
-int g_navigation_controller = -1;
-
-// Start held, Back held, the combination fired.
-struct Shortcut {
-    bool start = false;
-    bool back = false;
-    bool fired = false;
-};
-Shortcut g_shortcut;
-int g_shortcut_device = -1;
 
 constexpr int kButtonA = SDL_CONTROLLER_BUTTON_A;
 constexpr int kButtonB = SDL_CONTROLLER_BUTTON_B;
@@ -71,118 +27,16 @@ constexpr int kButtonBack = SDL_CONTROLLER_BUTTON_BACK;
 constexpr int kButtonStart = SDL_CONTROLLER_BUTTON_START;
 constexpr float kStickNavThreshold = 0.3f;
 
-void reset_shortcut() {
-    g_shortcut = Shortcut{};
-    g_shortcut_blocks_input = false;
-    g_shortcut_device = -1;
-}
-
-void apply_window_mode(int mode) {
-    if (g_sdl_window == nullptr) return;
-    if (SDL_SetWindowFullscreen(g_sdl_window, mode == 2 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "[display] Window mode change failed: %s\n", SDL_GetError());
-        return;
-    }
-    std::lock_guard<std::mutex> lock(g_attach_mutex);
-    g_settings.fullscreen = mode == 2;
-    if (mode != 2) {
-        g_settings.borderless_window = mode == 1;
-        SDL_SetWindowBordered(g_sdl_window, mode == 1 ? SDL_FALSE : SDL_TRUE);
-    }
-    settings_save(g_settings_path, nullptr);
-}
-
-void open_folder(const std::filesystem::path& folder) {
+void open_folder(const std::filesystem::path& folder, SDL_Window* window) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || SDL_OpenURL(overlay::folder_url(folder.string()).c_str()) != 0) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", "Could not open the folder.", g_sdl_window);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", "Could not open the folder.", window);
     }
-}
-
-void restart() {
-    // The running binary itself, never a name looked up on the search path.
-    char* const args[] = {const_cast<char*>(tavik_argv0 != nullptr ? tavik_argv0 : "taviks_revar_zadove"), nullptr};
-    execv("/proc/self/exe", args);
-    std::fprintf(stderr, "[overlay] execvp failed, exiting instead\n");
-    exit_now(1);
 }
 
 bool is_controller_input(const SDL_Event& e) {
     return e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP || e.type == SDL_CONTROLLERAXISMOTION;
-}
-
-// The instance id of the navigation controller, or -1 when SDL has no such
-// controller attached.
-int navigation_controller() {
-    const int id = input_current_controller_id();
-    if (id < 0) return -1;
-    SDL_GameController* gc = SDL_GameControllerFromInstanceID(id);
-    return gc != nullptr && SDL_GameControllerGetAttached(gc) ? id : -1;
-}
-
-bool reverses_ab(int instance_id);
-void feed_pad_button(int nav_button, bool down);
-
-void release_pad_button(const SDL_Event& e) {
-    int button = e.cbutton.button;
-    if ((button == kButtonA || button == kButtonB) && reverses_ab(e.cbutton.which)) {
-        button = button == kButtonA ? kButtonB : kButtonA;
-    }
-    feed_pad_button(button, false);
-}
-
-bool reverses_ab(int instance_id) {
-    for (const input::ControllerDevice& d : input_controllers()) {
-        if (d.instance_id == instance_id) return g_settings.reverse_ab.count(d.id) != 0;
-    }
-    return false;
-}
-
-void shortcut_toggle() {
-    if (g_confirm_quit) {
-        g_cancel_quit = true;
-    } else {
-        overlay::toggle();
-    }
-}
-
-// The Start + Back shortcut. True when the event is consumed here.
-bool handle_shortcut(const SDL_Event& e) {
-    if ((e.type == SDL_CONTROLLERDEVICEREMOVED && e.cdevice.which == g_shortcut_device) ||
-        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
-        reset_shortcut();
-    }
-    if (e.type != SDL_CONTROLLERBUTTONDOWN && e.type != SDL_CONTROLLERBUTTONUP) return false;
-    if (e.cbutton.which != g_shortcut_device) {
-        reset_shortcut();
-        g_shortcut_device = e.cbutton.which;
-    }
-    const int button = e.cbutton.button;
-    if (button != kButtonStart && button != kButtonBack) return false;
-    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-    bool& stored = button == kButtonStart ? g_shortcut.start : g_shortcut.back;
-    if (stored == down) {
-        g_shortcut_blocks_input = g_shortcut.back || g_shortcut.fired;
-    } else {
-        stored = down;
-        if (g_shortcut.fired) {
-            if (g_shortcut.start || g_shortcut.back) {
-                g_shortcut_blocks_input = true;
-            } else {
-                g_shortcut.fired = false;
-                g_shortcut_blocks_input = false;
-            }
-        } else if (g_shortcut.start && g_shortcut.back) {
-            g_shortcut.fired = true;
-            g_shortcut_blocks_input = true;
-            shortcut_toggle();
-        } else {
-            g_shortcut_blocks_input = g_shortcut.back;
-            if (button == kButtonBack && !down) shortcut_toggle();
-        }
-    }
-    return button == kButtonBack || g_shortcut_blocks_input;
 }
 
 void feed_pad_button(int nav_button, bool down) {
@@ -218,41 +72,6 @@ void feed_pad_axis(int axis, int16_t raw) {
 
 }  // namespace
 
-namespace overlay::detail {
-
-void cancel_capture() {
-    g_capture_target = kNoCapture;
-    g_capture_action_idx = -1;
-}
-
-void show_page(int page) {
-    g_page = page;
-    g_visible = true;
-    g_focus_content = true;
-    cancel_capture();
-}
-
-void close_settings() {
-    if (settings_save(g_settings_path, nullptr) || g_save_failed) {
-        g_visible = false;
-        g_save_failed = false;
-        cancel_capture();
-    } else {
-        g_save_failed = true;
-    }
-}
-
-bool menu_bar_visible() {
-    if (g_menu_visibility == 0 || g_menu_visibility == 1) return g_menu_visibility == 1;
-    return game_pause::is_paused() || !g_settings.fullscreen || g_visible || g_menu_open;
-}
-
-void post(int action) { g_action.store(action); }
-
-}  // namespace overlay::detail
-
-void request_window_mode(WindowMode mode) { g_window_mode_request.store(static_cast<int>(mode)); }
-
 [[noreturn]] void exit_now(int status) {
     constexpr auto kSaveFlushLimit = std::chrono::milliseconds(2000);
     didurarizod::flush_saving(kSaveFlushLimit);
@@ -264,9 +83,140 @@ void request_window_mode(WindowMode mode) { g_window_mode_request.store(static_c
 
 namespace overlay {
 
-void attach(GuiHost& host, display::DisplayTarget* target) {
-    std::lock_guard<std::mutex> lock(g_attach_mutex);
-    if (g_attached) return;
+Overlay::Overlay(Settings& settings, AudioOutput& audio, input::Input& input, std::string program)
+    : settings_(settings), audio_(audio), input_(input), program_(std::move(program)) {}
+
+void Overlay::reset_shortcut() {
+    shortcut_ = Shortcut{};
+    shortcut_blocks_input_ = false;
+    shortcut_device_ = -1;
+}
+
+void Overlay::apply_window_mode(SDL_Window* window, int mode) {
+    if (window == nullptr) return;
+    if (SDL_SetWindowFullscreen(window, mode == 2 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "[display] Window mode change failed: %s\n", SDL_GetError());
+        return;
+    }
+    std::lock_guard<std::mutex> lock(attach_mutex_);
+    settings_.record.fullscreen = mode == 2;
+    if (mode != 2) {
+        settings_.record.borderless_window = mode == 1;
+        SDL_SetWindowBordered(window, mode == 1 ? SDL_FALSE : SDL_TRUE);
+    }
+    settings_.save();
+}
+
+void Overlay::restart() {
+    // The running binary itself, never a name looked up on the search path.
+    char* const args[] = {const_cast<char*>(!program_.empty() ? program_.c_str() : "taviks_revar_zadove"), nullptr};
+    execv("/proc/self/exe", args);
+    std::fprintf(stderr, "[overlay] execvp failed, exiting instead\n");
+    exit_now(1);
+}
+
+// The instance id of the navigation controller, or -1 when SDL has no such
+// controller attached.
+int Overlay::navigation_controller() {
+    const int id = input_.current_controller_id();
+    if (id < 0) return -1;
+    SDL_GameController* gc = SDL_GameControllerFromInstanceID(id);
+    return gc != nullptr && SDL_GameControllerGetAttached(gc) ? id : -1;
+}
+
+void Overlay::release_pad_button(const SDL_Event& e) {
+    int button = e.cbutton.button;
+    if ((button == kButtonA || button == kButtonB) && reverses_ab(e.cbutton.which)) {
+        button = button == kButtonA ? kButtonB : kButtonA;
+    }
+    feed_pad_button(button, false);
+}
+
+bool Overlay::reverses_ab(int instance_id) {
+    for (const input::ControllerDevice& d : input_.controllers()) {
+        if (d.instance_id == instance_id) return settings_.record.reverse_ab.count(d.id) != 0;
+    }
+    return false;
+}
+
+void Overlay::shortcut_toggle() {
+    if (confirm_quit_) {
+        cancel_quit_ = true;
+    } else {
+        toggle();
+    }
+}
+
+// The Start + Back shortcut. True when the event is consumed here.
+bool Overlay::handle_shortcut(const SDL_Event& e) {
+    if ((e.type == SDL_CONTROLLERDEVICEREMOVED && e.cdevice.which == shortcut_device_) ||
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+        reset_shortcut();
+    }
+    if (e.type != SDL_CONTROLLERBUTTONDOWN && e.type != SDL_CONTROLLERBUTTONUP) return false;
+    if (e.cbutton.which != shortcut_device_) {
+        reset_shortcut();
+        shortcut_device_ = e.cbutton.which;
+    }
+    const int button = e.cbutton.button;
+    if (button != kButtonStart && button != kButtonBack) return false;
+    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+    bool& stored = button == kButtonStart ? shortcut_.start : shortcut_.back;
+    if (stored == down) {
+        shortcut_blocks_input_ = shortcut_.back || shortcut_.fired;
+    } else {
+        stored = down;
+        if (shortcut_.fired) {
+            if (shortcut_.start || shortcut_.back) {
+                shortcut_blocks_input_ = true;
+            } else {
+                shortcut_.fired = false;
+                shortcut_blocks_input_ = false;
+            }
+        } else if (shortcut_.start && shortcut_.back) {
+            shortcut_.fired = true;
+            shortcut_blocks_input_ = true;
+            shortcut_toggle();
+        } else {
+            shortcut_blocks_input_ = shortcut_.back;
+            if (button == kButtonBack && !down) shortcut_toggle();
+        }
+    }
+    return button == kButtonBack || shortcut_blocks_input_;
+}
+
+void Overlay::cancel_capture() {
+    capture_target_ = kNoCapture;
+    capture_action_ = -1;
+}
+
+void Overlay::show_page(int page) {
+    page_ = page;
+    visible_ = true;
+    focus_content_ = true;
+    cancel_capture();
+}
+
+void Overlay::close_settings() {
+    if (settings_.save() || save_failed_) {
+        visible_ = false;
+        save_failed_ = false;
+        cancel_capture();
+    } else {
+        save_failed_ = true;
+    }
+}
+
+bool Overlay::menu_bar_visible() const {
+    if (menu_visibility_ == 0 || menu_visibility_ == 1) return menu_visibility_ == 1;
+    return game_pause::is_paused() || !settings_.record.fullscreen || visible_ || menu_open_;
+}
+
+void Overlay::request_window_mode(WindowMode mode) { window_mode_request_.store(static_cast<int>(mode)); }
+
+void Overlay::attach(GuiHost& host, display::DisplayTarget* target) {
+    std::lock_guard<std::mutex> lock(attach_mutex_);
+    if (attached_) return;
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
@@ -274,67 +224,69 @@ void attach(GuiHost& host, display::DisplayTarget* target) {
     font.SizePixels = static_cast<float>(std::clamp(host.windowWidth() / 56, 15, 26));
     font.OversampleH = 2;
     font.OversampleV = 2;
-    g_overlay_font = io.Fonts->AddFontDefault(&font);
-    g_host = &host;
-    g_display = target;
-    g_attached = true;
-    g_initial_msaa = g_settings.msaa;
-    g_overlay_size[0] = g_overlay_size[1] = 0.0f;
+    font_ = io.Fonts->AddFontDefault(&font);
+    host_ = &host;
+    display_ = target;
+    attached_ = true;
+    initial_msaa_ = settings_.record.msaa;
+    window_size_[0] = window_size_[1] = 0.0f;
 }
 
-void detach() {
-    std::lock_guard<std::mutex> lock(g_attach_mutex);
-    if (!g_attached) return;
-    if (g_visible) settings_save(g_settings_path, nullptr);
-    g_visible = false;
-    g_menu_open = false;
+void Overlay::detach() {
+    std::lock_guard<std::mutex> lock(attach_mutex_);
+    if (!attached_) return;
+    if (visible_) settings_.save();
+    visible_ = false;
+    menu_open_ = false;
     cancel_capture();
-    g_host = nullptr;
-    g_display = nullptr;
-    g_overlay_font = nullptr;
-    g_attached = false;
+    host_ = nullptr;
+    display_ = nullptr;
+    font_ = nullptr;
+    attached_ = false;
 }
 
-void draw() {
-    std::lock_guard<std::mutex> lock(g_attach_mutex);
-    if (!g_attached || !g_host->newFrame()) return;
+void Overlay::draw() {
+    std::lock_guard<std::mutex> lock(attach_mutex_);
+    if (!attached_ || !host_->newFrame()) return;
     gui_compat::feed_pad_keys(ImGui::GetIO());
     ImGui::NewFrame();
     draw_frame();
-    g_host->endFrame();
+    host_->endFrame();
 }
 
-void toggle() {
-    if (g_visible) {
+void Overlay::toggle() {
+    if (visible_) {
         close_settings();
     } else {
-        g_visible = true;
-        g_focus_content = true;
+        visible_ = true;
+        focus_content_ = true;
         cancel_capture();
     }
 }
 
-bool is_visible() { return g_visible.load() || g_menu_open.load() || g_shortcut_blocks_input.load(); }
+bool Overlay::is_visible() const {
+    return visible_.load() || menu_open_.load() || shortcut_blocks_input_.load();
+}
 
-bool handle_event(SDL_Event* event) {
-    std::lock_guard<std::mutex> lock(g_attach_mutex);
-    if (!g_attached || event == nullptr || event->type == SDL_QUIT) return false;
+bool Overlay::handle_event(SDL_Event* event) {
+    std::lock_guard<std::mutex> lock(attach_mutex_);
+    if (!attached_ || event == nullptr || event->type == SDL_QUIT) return false;
     const SDL_Event& e = *event;
 
     const int nav = navigation_controller();
-    if (nav != g_navigation_controller) {
-        g_navigation_controller = nav;
-        if (g_capture_target == kControllerCapture) cancel_capture();
+    if (nav != navigation_controller_) {
+        navigation_controller_ = nav;
+        if (capture_target_ == kControllerCapture) cancel_capture();
         gui_compat::release_all_pad_keys();
     }
     // Only the navigation controller reaches the GUI and the hotkeys.
     if (is_controller_input(e) && e.cbutton.which != nav) return true;
 
-    if (g_capture_target != kNoCapture) {
+    if (capture_target_ != kNoCapture) {
         handle_capture(e);
         // Releases still reach the GUI, so the key or button that armed the
         // capture does not stay held there and swallow the next press.
-        if (e.type == SDL_KEYUP) g_host->handleSdlEvent(e);
+        if (e.type == SDL_KEYUP) host_->handleSdlEvent(e);
         if (e.type == SDL_CONTROLLERBUTTONUP) release_pad_button(e);
         return true;
     }
@@ -345,7 +297,7 @@ bool handle_event(SDL_Event* event) {
 
     if (handle_shortcut(e)) return true;
 
-    const bool consumed = g_visible || g_menu_open;
+    const bool consumed = visible_ || menu_open_;
     int nav_button = -1;
     if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
         nav_button = e.cbutton.button;
@@ -357,44 +309,44 @@ bool handle_event(SDL_Event* event) {
     if (key_press) {
         const SDL_Scancode code = e.key.keysym.scancode;
         if (code == SDL_SCANCODE_ESCAPE) {
-            if (g_confirm_quit) {
-                g_cancel_quit = true;
+            if (confirm_quit_) {
+                cancel_quit_ = true;
                 return true;
             }
             if (!busy) {
-                if (g_visible) {
+                if (visible_) {
                     close_settings();
                 } else {
-                    show_page(g_page);
+                    show_page(page_);
                 }
                 return true;
             }
         } else if (code == SDL_SCANCODE_F1) {
-            g_menu_visibility = menu_bar_visible() ? 0 : 1;
-            if (g_menu_open && !g_confirm_quit) g_close_popups = true;
+            menu_visibility_ = menu_bar_visible() ? 0 : 1;
+            if (menu_open_ && !confirm_quit_) close_popups_ = true;
             return true;
-        } else if (g_visible && !busy && (code == SDL_SCANCODE_PAGEUP || code == SDL_SCANCODE_PAGEDOWN)) {
-            show_page(code == SDL_SCANCODE_PAGEUP ? (g_page + 3) % 4 : (g_page + 1) % 4);
+        } else if (visible_ && !busy && (code == SDL_SCANCODE_PAGEUP || code == SDL_SCANCODE_PAGEDOWN)) {
+            show_page(code == SDL_SCANCODE_PAGEUP ? (page_ + 3) % 4 : (page_ + 1) % 4);
             return true;
         }
     }
     if (pad_press && nav_button == kButtonB) {
-        if (g_confirm_quit) {
-            g_cancel_quit = true;
+        if (confirm_quit_) {
+            cancel_quit_ = true;
             return true;
         }
-        if (g_visible && !busy) {
+        if (visible_ && !busy) {
             close_settings();
             return true;
         }
     }
-    if (pad_press && g_visible && !busy &&
+    if (pad_press && visible_ && !busy &&
         (nav_button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER || nav_button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) {
-        show_page(nav_button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER ? (g_page + 3) % 4 : (g_page + 1) % 4);
+        show_page(nav_button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER ? (page_ + 3) % 4 : (page_ + 1) % 4);
         return true;
     }
 
-    g_host->handleSdlEvent(e);
+    host_->handleSdlEvent(e);
     if (consumed) {
         if (nav_button >= 0) feed_pad_button(nav_button, e.type == SDL_CONTROLLERBUTTONDOWN);
         if (e.type == SDL_CONTROLLERAXISMOTION) feed_pad_axis(e.caxis.axis, e.caxis.value);
@@ -402,7 +354,43 @@ bool handle_event(SDL_Event* event) {
     return consumed;
 }
 
-void post_action(Action action) { g_action.store(static_cast<int>(action)); }
+void Overlay::post_action(Action action) { post(action); }
+
+void Overlay::process_actions(SDL_Window* window) {
+    if (shortcut_device_ >= 0) {
+        std::lock_guard<std::mutex> lock(attach_mutex_);
+        if (capture_target_ != kNoCapture || input_.current_controller_id() != shortcut_device_) reset_shortcut();
+    }
+
+    const int mode = take_window_mode_request();
+    if (mode >= 0) apply_window_mode(window, mode);
+
+    const Action action = take_action();
+    const std::filesystem::path data_folder = settings_.path.parent_path();
+    switch (action) {
+        case Action::None: break;
+        case Action::Restart:
+        case Action::Quit: {
+            {
+                std::lock_guard<std::mutex> lock(attach_mutex_);
+                settings_.save();
+            }
+            if (action == Action::Restart) restart();
+            exit_now(0);
+        }
+        case Action::SelectRom: {
+            const bool was_paused = game_pause::is_paused();
+            game_pause::set_paused(true);
+            audio_.set_paused(true);
+            ensure_rom(data_folder, window, true);
+            game_pause::set_paused(was_paused);
+            audio_.set_paused(was_paused);
+            break;
+        }
+        case Action::OpenDataFolder: open_folder(data_folder, window); break;
+        case Action::OpenSaveFolder: open_folder(data_folder / "saves", window); break;
+    }
+}
 
 std::string folder_url(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
@@ -417,41 +405,6 @@ std::string folder_url(const std::string& path) {
         }
     }
     return url;
-}
-
-void process_actions() {
-    if (g_shortcut_device >= 0) {
-        std::lock_guard<std::mutex> lock(g_attach_mutex);
-        if (g_capture_target != kNoCapture || input_current_controller_id() != g_shortcut_device) reset_shortcut();
-    }
-
-    const int mode = g_window_mode_request.exchange(-1);
-    if (mode >= 0) apply_window_mode(mode);
-
-    const Action action = static_cast<Action>(g_action.exchange(0));
-    switch (action) {
-        case Action::None: break;
-        case Action::Restart:
-        case Action::Quit: {
-            {
-                std::lock_guard<std::mutex> lock(g_attach_mutex);
-                settings_save(g_settings_path, nullptr);
-            }
-            if (action == Action::Restart) restart();
-            exit_now(0);
-        }
-        case Action::SelectRom: {
-            const bool was_paused = game_pause::is_paused();
-            game_pause::set_paused(true);
-            audio_set_paused(true);
-            ensure_rom(g_settings_path.parent_path(), g_sdl_window, true);
-            game_pause::set_paused(was_paused);
-            audio_set_paused(was_paused);
-            break;
-        }
-        case Action::OpenDataFolder: open_folder(g_settings_path.parent_path()); break;
-        case Action::OpenSaveFolder: open_folder(g_settings_path.parent_path() / "saves"); break;
-    }
 }
 
 }  // namespace overlay

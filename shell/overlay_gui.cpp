@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "overlay.h"
+
 #include "audio.h"
 #include "didurarizod/threads.h"
 #include "imgui_compat.h"
 #include "launcher.h"
-#include "overlay.h"
-#include "overlay_state.h"
 
-namespace overlay::detail {
+namespace overlay {
 namespace {
 
 const ImVec4 kTitleColour{0.56f, 0.93f, 0.62f, 1.0f};
@@ -70,26 +70,45 @@ bool combo(const char* id, int* current, const char* const* items, int count) {
     return chosen;
 }
 
-bool windowed_mode_is_borderless() { return g_settings.borderless_window; }
+constexpr double kFixedMultipliers[] = {2, 3, 4, 5, 6, 8, 10};
 
-void toggle_mute_and_save() {
-    audio_set_muted(!audio_get_muted());
-    settings_save(g_settings_path, nullptr);
+void bullets(std::initializer_list<const char*> lines) {
+    for (const char* line : lines) ImGui::BulletText("%s", line);
+}
+
+void draw_about_page();
+
+}  // namespace
+
+void Overlay::set_volume(float volume) {
+    audio_.set_volume(volume);
+    settings_.record.volume = audio_.volume();
+}
+
+void Overlay::set_muted(bool muted) {
+    audio_.set_muted(muted);
+    settings_.record.muted = muted;
+}
+
+void Overlay::toggle_mute_and_save() {
+    set_muted(!audio_.muted());
+    settings_.save();
 }
 
 // ---- menu bar ----
 
-void draw_menu_bar() {
+void Overlay::draw_menu_bar() {
+    const TavikSettings& record = settings_.record;
     bool any_open = false;
     if (!ImGui::BeginMainMenuBar()) return;
-    const bool fullscreen = g_settings.fullscreen;
+    const bool fullscreen = record.fullscreen;
     if (ImGui::BeginMenu("Game")) {
         any_open = true;
         if (ImGui::MenuItem(game_pause::manual() ? "Resume game" : "Pause game", "Pause")) game_pause::toggle_manual();
-        if (ImGui::MenuItem("Restart game")) post(static_cast<int>(Action::Restart));
-        if (ImGui::MenuItem("Select ROM...")) post(static_cast<int>(Action::SelectRom));
+        if (ImGui::MenuItem("Restart game")) post(Action::Restart);
+        if (ImGui::MenuItem("Select ROM...")) post(Action::SelectRom);
         ImGui::Separator();
-        if (ImGui::MenuItem("Quit", "Alt+F4")) g_confirm_quit = true;
+        if (ImGui::MenuItem("Quit", "Alt+F4")) confirm_quit_ = true;
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Controllers")) {
@@ -101,17 +120,17 @@ void draw_menu_bar() {
         any_open = true;
         if (ImGui::MenuItem("Video settings...")) show_page(kVideo);
         ImGui::Separator();
-        if (ImGui::MenuItem("Windowed", nullptr, !fullscreen && !g_settings.borderless_window)) {
+        if (ImGui::MenuItem("Windowed", nullptr, !fullscreen && !record.borderless_window)) {
             request_window_mode(WindowMode::Windowed);
         }
-        if (ImGui::MenuItem("Borderless window", nullptr, !fullscreen && g_settings.borderless_window)) {
+        if (ImGui::MenuItem("Borderless window", nullptr, !fullscreen && record.borderless_window)) {
             request_window_mode(WindowMode::BorderlessWindow);
         }
         if (ImGui::MenuItem("Borderless fullscreen", "F11", fullscreen)) {
             if (!fullscreen) {
                 request_window_mode(WindowMode::BorderlessFullscreen);
             } else {
-                request_window_mode(windowed_mode_is_borderless() ? WindowMode::BorderlessWindow : WindowMode::Windowed);
+                request_window_mode(record.borderless_window ? WindowMode::BorderlessWindow : WindowMode::Windowed);
             }
         }
         ImGui::EndMenu();
@@ -119,13 +138,13 @@ void draw_menu_bar() {
     if (ImGui::BeginMenu("Audio")) {
         any_open = true;
         if (ImGui::MenuItem("Audio settings...")) show_page(kAudio);
-        if (ImGui::MenuItem(audio_get_muted() ? "Unmute" : "Mute", "Ctrl+M")) toggle_mute_and_save();
+        if (ImGui::MenuItem(audio_.muted() ? "Unmute" : "Mute", "Ctrl+M")) toggle_mute_and_save();
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Tools")) {
         any_open = true;
-        if (ImGui::MenuItem("Open data folder")) post(static_cast<int>(Action::OpenDataFolder));
-        if (ImGui::MenuItem("Open save folder")) post(static_cast<int>(Action::OpenSaveFolder));
+        if (ImGui::MenuItem("Open data folder")) post(Action::OpenDataFolder);
+        if (ImGui::MenuItem("Open save folder")) post(Action::OpenSaveFolder);
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Help")) {
@@ -140,27 +159,27 @@ void draw_menu_bar() {
         ImGui::TextDisabled("%s", hint);
     }
     ImGui::EndMainMenuBar();
-    g_menu_open = any_open;
+    menu_open_ = any_open;
 }
 
 // ---- pages ----
 
-constexpr double kFixedMultipliers[] = {2, 3, 4, 5, 6, 8, 10};
-
-int resolution_item() {
-    if (g_settings.resolution == 0 || g_settings.resolution == 1) return g_settings.resolution;
+int Overlay::resolution_item() const {
+    const TavikSettings& record = settings_.record;
+    if (record.resolution == 0 || record.resolution == 1) return record.resolution;
     int best = 0;
     for (int i = 1; i < 7; i++) {
-        if (std::fabs(kFixedMultipliers[i] - g_settings.multiplier) <
-            std::fabs(kFixedMultipliers[best] - g_settings.multiplier)) {
+        if (std::fabs(kFixedMultipliers[i] - record.multiplier) <
+            std::fabs(kFixedMultipliers[best] - record.multiplier)) {
             best = i;
         }
     }
     return 2 + best;
 }
 
-void draw_video_page() {
-    const TavikSettings before = g_settings;
+void Overlay::draw_video_page() {
+    TavikSettings& record = settings_.record;
+    const TavikSettings before = record;
     title("VIDEO");
 
     heading("INTERNAL RESOLUTION");
@@ -170,13 +189,13 @@ void draw_video_page() {
     int res = resolution_item();
     if (combo("##resolution", &res, kResolutions, 9)) {
         if (res == 0) {
-            g_settings.resolution = 0;
-            g_settings.ssaa = 1;
+            record.resolution = 0;
+            record.ssaa = 1;
         } else if (res == 1) {
-            g_settings.resolution = 1;
+            record.resolution = 1;
         } else {
-            g_settings.resolution = 2;
-            g_settings.multiplier = kFixedMultipliers[res - 2];
+            record.resolution = 2;
+            record.multiplier = kFixedMultipliers[res - 2];
         }
     }
     help("Native is the console's own 320x240. Fit window picks the largest whole multiple of 240 lines. 2x-8x is a "
@@ -184,9 +203,9 @@ void draw_video_page() {
 
     heading("SUPERSAMPLING");
     static const char* const kSsaa[] = {"Off", "2x", "3x", "4x", "5x"};
-    ImGui::BeginDisabled(g_settings.resolution != 2);
-    int ssaa = std::clamp(g_settings.ssaa - 1, 0, 4);
-    if (combo("##ssaa", &ssaa, kSsaa, 5)) g_settings.ssaa = ssaa + 1;
+    ImGui::BeginDisabled(record.resolution != 2);
+    int ssaa = std::clamp(record.ssaa - 1, 0, 4);
+    if (combo("##ssaa", &ssaa, kSsaa, 5)) record.ssaa = ssaa + 1;
     ImGui::EndDisabled();
     help("Draws the game N times larger again, then shrinks it back down. Smooths edges but costs 4x / 9x / 16x the "
          "pixels. Fixed resolution only.");
@@ -194,9 +213,9 @@ void draw_video_page() {
     heading("ANTI-ALIASING");
     static const char* const kMsaa[] = {"Off", "MSAA 2x", "MSAA 4x", "MSAA 8x"};
     static const int kMsaaCounts[] = {0, 2, 4, 8};
-    int msaa = g_settings.msaa > 7 ? 3 : g_settings.msaa > 3 ? 2 : g_settings.msaa > 1 ? 1 : 0;
-    if (combo("##msaa", &msaa, kMsaa, 4)) g_settings.msaa = kMsaaCounts[msaa];
-    if (g_settings.msaa != g_initial_msaa) {
+    int msaa = record.msaa > 7 ? 3 : record.msaa > 3 ? 2 : record.msaa > 1 ? 1 : 0;
+    if (combo("##msaa", &msaa, kMsaa, 4)) record.msaa = kMsaaCounts[msaa];
+    if (record.msaa != initial_msaa_) {
         ImGui::TextColored(kWarningColour, "Restart required to apply the new MSAA setting.");
     }
     help("Smooths 3D polygon edges. Tavik is mostly 2D so expect little visible change. Orva cannot swap sample "
@@ -204,52 +223,52 @@ void draw_video_page() {
 
     heading("UPSCALE 2D");
     static const char* const kUp2d[] = {"Original", "Scaled only", "All"};
-    combo("##up2d", &g_settings.upscale2d, kUp2d, 3);
+    combo("##up2d", &record.upscale2d, kUp2d, 3);
     help("Which 2D sprites and backgrounds are drawn at the high resolution. Original is blocky but never seams; "
          "Scaled only is the default.");
 
     heading("OUTPUT FILTER");
     static const char* const kFilters[] = {"Nearest", "Linear", "Pixel scaling"};
-    combo("##filter", &g_settings.filter, kFilters, 3);
+    combo("##filter", &record.filter, kFilters, 3);
     help("How the final picture is stretched to fit the window. Pixel scaling is recommended.");
 
     heading("CRT FILTER");
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::SliderFloat("##crt", &g_settings.crt, 0.0f, 1.0f, g_settings.crt == 0.0f ? "Off" : "%.2f");
+    ImGui::SliderFloat("##crt", &record.crt, 0.0f, 1.0f, record.crt == 0.0f ? "Off" : "%.2f");
     help("Dark gaps between scanlines plus an aperture grille. Needs a tall window; fades out below ~3 window pixels "
          "per native line. F10 cycles off / 0.25 / 0.5 / 1.0.");
 
     heading("OVERSCAN CROP (PIXELS)");
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::SliderInt("##crop", &g_settings.crop, 0, 8, "%d");
+    ImGui::SliderInt("##crop", &record.crop, 0, 8, "%d");
     help("Hides this many framebuffer pixels along each edge, like a TV. 2 is recommended.");
 
     heading("WINDOW MODE");
     static const char* const kModes[] = {"Windowed", "Borderless window", "Borderless fullscreen"};
-    int mode = g_settings.fullscreen ? 2 : g_settings.borderless_window ? 1 : 0;
+    int mode = record.fullscreen ? 2 : record.borderless_window ? 1 : 0;
     if (combo("##mode", &mode, kModes, 3)) request_window_mode(static_cast<WindowMode>(mode));
     help("F11 or Alt+Enter also toggles fullscreen while playing.");
 
-    if (g_settings.resolution != before.resolution || g_settings.multiplier != before.multiplier ||
-        g_settings.ssaa != before.ssaa || g_settings.upscale2d != before.upscale2d ||
-        g_settings.filter != before.filter) {
-        apply_display_settings(g_display, false);
+    if (record.resolution != before.resolution || record.multiplier != before.multiplier ||
+        record.ssaa != before.ssaa || record.upscale2d != before.upscale2d ||
+        record.filter != before.filter) {
+        apply_display_settings(display_, record, false);
     }
-    if (g_settings.crt != before.crt && g_display != nullptr) g_display->updateEnhancementConfig(g_settings.crt);
+    if (record.crt != before.crt && display_ != nullptr) display_->updateEnhancementConfig(record.crt);
 }
 
-void draw_audio_page() {
+void Overlay::draw_audio_page() {
     title("AUDIO");
     heading("MASTER VOLUME");
     const float button_width = ImGui::GetFontSize() * 4.5f;
-    const bool muted = audio_get_muted();
-    float volume = audio_get_volume() * 100.0f;
+    const bool muted = audio_.muted();
+    float volume = audio_.volume() * 100.0f;
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - button_width - ImGui::GetStyle().ItemSpacing.x);
     if (ImGui::SliderFloat("##vol", &volume, 0.0f, 100.0f, muted ? "Muted" : "%.0f%%")) {
-        audio_set_volume(volume / 100.0f);
-        if (muted) audio_set_muted(false);
+        set_volume(volume / 100.0f);
+        if (muted) set_muted(false);
     }
-    if (ImGui::IsItemDeactivatedAfterEdit()) settings_save(g_settings_path, nullptr);
+    if (ImGui::IsItemDeactivatedAfterEdit()) settings_.save();
     ImGui::SameLine();
     if (ImGui::Button(muted ? "Unmute" : "Mute", ImVec2(button_width, 0.0f))) toggle_mute_and_save();
     help("Ctrl+M toggles mute during play. Pause freezes the game and audio.");
@@ -259,9 +278,7 @@ void draw_audio_page() {
          "available.");
 }
 
-void bullets(std::initializer_list<const char*> lines) {
-    for (const char* line : lines) ImGui::BulletText("%s", line);
-}
+namespace {
 
 void draw_about_page() {
     title("About");
@@ -293,15 +310,17 @@ void draw_about_page() {
                         "required.");
 }
 
+}  // namespace
+
 // ---- settings window ----
 
-void draw_settings_window() {
+void Overlay::draw_settings_window() {
     ImGuiIO& io = ImGui::GetIO();
     const ImVec2 display = io.DisplaySize;
-    if (g_overlay_font != nullptr) ImGui::PushFont(g_overlay_font);
+    if (font_ != nullptr) ImGui::PushFont(font_);
     const float font_size = ImGui::GetFontSize();
 
-    ImVec2 size(g_overlay_size[0], g_overlay_size[1]);
+    ImVec2 size(window_size_[0], window_size_[1]);
     if (size.x <= 0.0f) size = ImVec2(std::min(font_size * 54.0f, 0.94f * display.x), 0.86f * display.y);
     size.x = std::min(size.x, 0.98f * display.x);
     size.y = std::min(size.y, 0.98f * display.y);
@@ -321,14 +340,14 @@ void draw_settings_window() {
                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("##tavik_overlay", nullptr, kFlags)) {
         const ImVec2 now = ImGui::GetWindowSize();
-        g_overlay_size[0] = now.x;
-        g_overlay_size[1] = now.y;
+        window_size_[0] = now.x;
+        window_size_[1] = now.y;
         const ImGuiStyle& style = ImGui::GetStyle();
 
-        const char* footer = g_save_failed                 ? "Could not save settings"
-                             : g_capture_target != kNoCapture ? "Esc / Back cancels binding"
+        const char* footer = save_failed_                 ? "Could not save settings"
+                             : capture_target_ != kNoCapture ? "Esc / Back cancels binding"
                                                               : "LB / RB  Tabs     A  Select     B  Back";
-        const char* close_label = g_save_failed ? "Close anyway" : "Done";
+        const char* close_label = save_failed_ ? "Close anyway" : "Done";
         const float quit_width = std::max(110.0f, ImGui::CalcTextSize("Quit game").x + 2.0f * style.FramePadding.x);
         const float close_width = std::max(110.0f, ImGui::CalcTextSize(close_label).x + 2.0f * style.FramePadding.x);
         const float buttons_width = quit_width + style.ItemSpacing.x + close_width;
@@ -336,14 +355,14 @@ void draw_settings_window() {
         const bool one_line = footer_text_width + style.ItemSpacing.x + buttons_width <= ImGui::GetContentRegionAvail().x;
         const float button_height = ImGui::GetFrameHeight();
         float footer_height = style.ItemSpacing.y * 2.0f + button_height;
-        if (!one_line && g_save_failed) footer_height += ImGui::GetTextLineHeightWithSpacing();
+        if (!one_line && save_failed_) footer_height += ImGui::GetTextLineHeightWithSpacing();
 
         static const char* const kPages[] = {"Video", "Audio", "Controls", "About"};
         const float tab_width = (ImGui::GetContentRegionAvail().x - 3.0f * style.ItemSpacing.x) / 4.0f;
         gui_compat::begin_no_nav();
         for (int i = 0; i < 4; i++) {
             if (i > 0) ImGui::SameLine();
-            const bool current = i == g_page;
+            const bool current = i == page_;
             if (current) ImGui::PushStyleColor(ImGuiCol_Button, kTabColour);
             if (ImGui::Button(kPages[i], ImVec2(tab_width, 0.0f))) show_page(i);
             if (current) ImGui::PopStyleColor();
@@ -352,12 +371,12 @@ void draw_settings_window() {
         ImGui::Separator();
 
         if (gui_compat::begin_child_flattened("##content", ImVec2(0.0f, -footer_height))) {
-            if (g_focus_content) {
+            if (focus_content_) {
                 gui_compat::focus_current_window_for_nav();
-                g_focus_content = false;
+                focus_content_ = false;
             }
-            ImGui::PushID(g_page);
-            switch (g_page) {
+            ImGui::PushID(page_);
+            switch (page_) {
                 case kVideo: draw_video_page(); break;
                 case kAudio: draw_audio_page(); break;
                 case kControls: draw_controls_tab(); break;
@@ -369,26 +388,26 @@ void draw_settings_window() {
 
         ImGui::Separator();
         if (one_line) {
-            if (g_save_failed) {
+            if (save_failed_) {
                 ImGui::TextColored(kSaveFailedColour, "%s", footer);
             } else {
                 ImGui::TextDisabled("%s", footer);
             }
             ImGui::SameLine();
-        } else if (g_save_failed) {
+        } else if (save_failed_) {
             ImGui::TextColored(kSaveFailedColour, "%s", footer);
         }
         ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - buttons_width);
-        if (ImGui::Button("Quit game", ImVec2(quit_width, 0.0f))) g_confirm_quit = true;
+        if (ImGui::Button("Quit game", ImVec2(quit_width, 0.0f))) confirm_quit_ = true;
         ImGui::SameLine();
         if (ImGui::Button(close_label, ImVec2(close_width, 0.0f))) close_settings();
     }
     ImGui::End();
     ImGui::PopStyleVar(6);
-    if (g_overlay_font != nullptr) ImGui::PopFont();
+    if (font_ != nullptr) ImGui::PopFont();
 }
 
-void draw_quit_dialog() {
+void Overlay::draw_quit_dialog() {
     constexpr const char* kPopup = "Quit game?";
     if (!ImGui::IsPopupOpen(kPopup)) ImGui::OpenPopup(kPopup);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -396,23 +415,21 @@ void draw_quit_dialog() {
     if (ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted("Any unsaved progress will be lost.");
         if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-        if (ImGui::Button("Cancel", ImVec2(120, 0)) || g_cancel_quit) {
-            g_confirm_quit = false;
-            g_cancel_quit = false;
+        if (ImGui::Button("Cancel", ImVec2(120, 0)) || cancel_quit_) {
+            confirm_quit_ = false;
+            cancel_quit_ = false;
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
-        if (ImGui::Button("Quit", ImVec2(120, 0))) post(static_cast<int>(Action::Quit));
+        if (ImGui::Button("Quit", ImVec2(120, 0))) post(Action::Quit);
         ImGui::EndPopup();
     }
 }
 
-}  // namespace
-
-void draw_frame() {
+void Overlay::draw_frame() {
     for (const ThemeColour& c : kTheme) ImGui::PushStyleColor(c.slot, c.colour);
-    if (g_close_popups) {
-        g_close_popups = false;
+    if (close_popups_) {
+        close_popups_ = false;
         if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
             ImGui::ClosePopupToLevel(0, true);
         }
@@ -423,15 +440,15 @@ void draw_frame() {
     if (menu_bar_visible()) {
         draw_menu_bar();
     } else {
-        g_menu_open = false;
+        menu_open_ = false;
     }
-    if (g_visible) draw_settings_window();
-    if (g_confirm_quit) {
+    if (visible_) draw_settings_window();
+    if (confirm_quit_) {
         draw_quit_dialog();
-        if (g_confirm_quit) g_menu_open = true;
+        if (confirm_quit_) menu_open_ = true;
     }
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(static_cast<int>(std::size(kTheme)));
 }
 
-}  // namespace overlay::detail
+}  // namespace overlay

@@ -4,25 +4,63 @@
 #include <cstdio>
 #include <utility>
 
-#include "audio.h"
-#include "controller_devices.h"
-#include "input_sample.h"
-#include "launcher.h"
-#include "window.h"
+#include "renderer_context.h"
+#include "shell.h"
 #include "zadove/start.h"
 
+namespace {
+
+// The runtime's callback tables take plain functions with no context of
+// their own: each entry below finds the running shell here.
+Shell* running = nullptr;
+
+void queue_samples(int16_t* samples, size_t count) { running->audio.queue_samples(samples, count); }
+size_t frames_remaining() { return running->audio.frames_remaining(); }
+void set_frequency(uint32_t rate) { running->audio.set_frequency(rate); }
+
+void poll_input() {}
+bool get_input(int port, uint16_t* buttons, float* x, float* y) { return running->input.get(port, buttons, x, y); }
+void set_rumble(int port, bool on) { running->input.set_rumble(port, on); }
+uint64_t connected_device(int port) { return input::Input::connected(port); }
+
+// The window callbacks carry the shell as their data.
+void* create_gfx() { return running; }
+SDL_Window* create_window(void* shell) { return static_cast<Shell*>(shell)->window.create(); }
+void update_gfx(void* shell) { static_cast<Shell*>(shell)->window.update(); }
+
+void gfx_init_callback() {
+    std::fprintf(stderr, "[ZADOVE] gfx_init_callback — starting game\n");
+    std::fflush(stderr);
+    if (running->game_started.exchange(true)) return;
+    zadove::start_game(running->game_id, "");
+}
+
+void message_box(const char* text) { running->window.message_box(text); }
+
+std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window* window,
+                                                                              bool) {
+    std::fprintf(stderr, "[ZADOVE] create_render_context called\n");
+    std::fflush(stderr);
+    return std::make_unique<OrvaRendererContext>(rdram, window, running->settings.record, running->overlay,
+                                                 running->window.requests);
+}
+
+}  // namespace
+
 void run_game(GameRun run) {
-    g_started_game_id = run.game.game_id;
+    Shell shell(run.argc > 0 ? run.argv[0] : "");
+    running = &shell;
+    shell.game_id = run.game.game_id;
     zadove::register_game(run.game);
     zadove::register_config_path(run.data_folder);
     zadove::hand_over_verified_rom(run.game.game_id, std::move(run.image));
 
-    g_settings_path = run.data_folder / "settings.ini";
-    settings_load(g_settings_path);
-    g_audio_volume = std::clamp(g_settings.volume, 0.0f, 1.0f);
-    g_audio_muted = g_settings.muted;
-    settings_apply_env();
-    input_open_controller();
+    shell.settings.path = run.data_folder / "settings.ini";
+    shell.settings.load();
+    shell.audio.set_volume(shell.settings.record.volume);
+    shell.audio.set_muted(shell.settings.record.muted);
+    settings_apply_env(shell.settings.record);
+    shell.input.open_controller();
 
     zadove::Configuration config;
     config.argc = run.argc;
@@ -30,12 +68,22 @@ void run_game(GameRun run) {
     config.project_version = zadove::Version{0, 1, 0, {}};
     config.rsp_callbacks = run.rsp_callbacks;
     config.renderer_callbacks = {create_render_context, nullptr};
-    config.audio_callbacks = {audio_queue_samples, audio_get_frames_remaining, audio_set_frequency};
-    config.input_callbacks = {input_poll, input_get, input_set_rumble, input_get_connected};
+    config.audio_callbacks = {queue_samples, frames_remaining, set_frequency};
+    config.input_callbacks = {poll_input, get_input, set_rumble, connected_device};
     config.gfx_callbacks = {create_gfx, create_window, update_gfx};
     config.events_callbacks = {nullptr, gfx_init_callback};
     config.error_handling_callbacks = {message_box};
-    config.message_queue_control = {true, true, true, false, false, false, true};
+    // An event that finds its console queue full is tried again later,
+    // except those of audio, video and the cartridge, which are dropped.
+    config.message_queue_control = {
+        .requeue_timer = true,
+        .requeue_sp = true,
+        .requeue_si = true,
+        .requeue_ai = false,
+        .requeue_vi = false,
+        .requeue_pi = false,
+        .requeue_dp = true,
+    };
 
     std::fprintf(stderr, "[ZADOVE] calling zadove::start\n");
     std::fflush(stderr);
@@ -43,6 +91,6 @@ void run_game(GameRun run) {
     std::fprintf(stderr, "[ZADOVE] zadove::start returned\n");
     std::fflush(stderr);
 
-    close_audio_device();
-    if (g_sdl_window != nullptr) SDL_DestroyWindow(g_sdl_window);
+    shell.audio.close_device();
+    running = nullptr;
 }

@@ -1,11 +1,13 @@
 // The OS layer's renderer on this system: one renderer application fed the
 // console's graphics tasks and screen updates on the Gfx Thread, with the
-// settings' display fields carried over, and the display-list dump for
-// whoever needs to see what a frame asked for.
+// settings' display fields carried over and the settings overlay drawn
+// over every screen, and the renderer's display-list dump for whoever
+// needs to see what a frame asked for.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,17 +20,19 @@ namespace Orva {
 struct Application;
 class Inspector;
 }
+namespace overlay {
+class Overlay;
+}
+struct TavikSettings;
 
-// Mirrors of the console registers the renderer reads. Only the video
-// interface's are written (at each screen update); the others stay zero.
-extern uint8_t g_rom_header[64];
-extern uint8_t g_dmem[4096];
-extern uint8_t g_imem[4096];
-extern uint32_t g_mi_intr;
-extern uint32_t g_dpc_start, g_dpc_end, g_dpc_current, g_dpc_status, g_dpc_clock, g_dpc_bufbusy, g_dpc_pipebusy,
-    g_dpc_tmem;
-extern uint32_t g_vi_status, g_vi_origin, g_vi_width, g_vi_intr, g_vi_vcurrent, g_vi_timing, g_vi_vsync, g_vi_hsync,
-    g_vi_leap, g_vi_hstart, g_vi_vstart, g_vi_vburst, g_vi_xscale, g_vi_yscale;
+// Requests of the main thread to the renderer context, each taken there by
+// atomic exchange so that it is served once.
+struct RendererRequests {
+    // Dump the next graphics task's display list.
+    std::atomic<bool> dl_dump{false};
+    // The CRT strength in the settings changed.
+    std::atomic<bool> crt_changed{false};
+};
 
 // The display settings' view of the application: the settings' fields go
 // into the renderer's own user configuration before each hand-over.
@@ -79,7 +83,10 @@ private:
 
 class OrvaRendererContext final : public didurarizod::renderer::RendererContext {
 public:
-    OrvaRendererContext(uint8_t* rdram, SDL_Window* window);
+    // The settings give the display fields and the CRT strength, the
+    // overlay is attached once the renderer is up.
+    OrvaRendererContext(uint8_t* rdram, SDL_Window* window, const TavikSettings& settings, overlay::Overlay& overlay,
+                        RendererRequests& requests);
     ~OrvaRendererContext() override;
 
     bool valid() override { return valid_; }
@@ -96,7 +103,27 @@ public:
     Orva::Application* application() const { return app.get(); }
 
 private:
+    // Mirrors of the console registers the renderer reads. Only the video
+    // interface's are written (at each screen update); the others stay zero.
+    struct Registers {
+        uint8_t rom_header[64] = {};
+        uint8_t dmem[4096] = {};
+        uint8_t imem[4096] = {};
+        uint32_t mi_intr = 0;
+        // start, end, current, status, clock, bufbusy, pipebusy, tmem
+        uint32_t dpc[8] = {};
+        // In the OS layer's order: status, origin, width, intr, current
+        // line, burst timing, vsync, hsync, leap, hstart, vstart, vburst,
+        // xscale, yscale.
+        uint32_t vi[14] = {};
+    };
+
     uint8_t* rdram;
+    const TavikSettings& settings_;
+    overlay::Overlay& overlay_;
+    RendererRequests& requests_;
+    // Before the application, which reads them until it is gone.
+    Registers registers_;
     std::unique_ptr<Orva::Application> app;
     std::unique_ptr<OrvaDisplayTarget> displayTarget;
     std::unique_ptr<OrvaGuiHost> guiHost;
@@ -104,11 +131,10 @@ private:
     // Screens after a pause that show the last picture again when the game
     // made no new one.
     int resume_repeats_ = 0;
+    // Graphics tasks seen, the microcode of the last one, and every how
+    // many tasks the list is dumped (TAVIK_DLDUMP; 0 only on request).
+    uint32_t dl_count_ = 0;
+    uint32_t last_ucode_ = 0;
+    uint32_t last_ucode_data_ = 0;
+    uint32_t dl_dump_every_ = 0;
 };
-
-// The short name of a display-list command byte, or null.
-const char* gbi1_name(uint8_t opcode);
-// Walks the display list at console address `address` (calls, branches and
-// segments followed) and prints it to standard error: every command when
-// verbose, else a summary with the lines after a microcode load.
-void dump_dl_summary(const uint8_t* rdram, uint32_t address, int frame, bool verbose);

@@ -2,42 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "audio.h"
 #include "didurarizod/threads.h"
 #include "input_sample.h"
 #include "launcher.h"
 #include "overlay.h"
-#include "renderer_context.h"
-#include "controller_devices.h"
-#include "zadove/start.h"
-
-SDL_Window* g_sdl_window = nullptr;
-const char* tavik_argv0 = nullptr;
-std::u8string g_started_game_id = u8"taviks_revar";
-std::atomic<bool> g_dl_dump_request{false};
-std::atomic<bool> g_crt_changed{false};
 
 namespace {
-
-std::atomic<bool> game_started{false};
-
-constexpr SDL_Scancode kScanM = SDL_SCANCODE_M;
 
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
     if (crt < 0.375f) return 0.5f;
     if (crt < 0.75f) return 1.0f;
     return 0.0f;
-}
-
-void toggle_fullscreen() {
-    if (g_sdl_window == nullptr) return;
-    if (!g_settings.fullscreen) {
-        request_window_mode(WindowMode::BorderlessFullscreen);
-    } else {
-        request_window_mode(g_settings.borderless_window ? WindowMode::BorderlessWindow : WindowMode::Windowed);
-    }
 }
 
 }  // namespace
@@ -49,47 +28,62 @@ WindowSize window_size_for(int w, int h) {
     return {640, 480};
 }
 
-void* create_gfx() { return nullptr; }
+GameWindow::GameWindow(Settings& settings, AudioOutput& audio, input::Input& input, overlay::Overlay& overlay)
+    : settings_(settings), audio_(audio), input_(input), overlay_(overlay) {}
 
-SDL_Window* create_window(void*) {
+GameWindow::~GameWindow() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+SDL_Window* GameWindow::create() {
     std::fprintf(stderr, "[ZADOVE] create_window called\n");
     std::fflush(stderr);
     WindowSize size{960, 720};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = window_size_for(usable.w, usable.h);
     uint32_t flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
-    if (g_settings.borderless_window) flags |= SDL_WINDOW_BORDERLESS;
-    if (g_settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    g_sdl_window = SDL_CreateWindow("Tavik's Revar Zadove", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                    size.height, flags);
-    if (g_sdl_window == nullptr) {
+    if (settings_.record.borderless_window) flags |= SDL_WINDOW_BORDERLESS;
+    if (settings_.record.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Tavik's Revar Zadove", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height, flags);
+    if (window_ == nullptr) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         std::exit(1);
     }
-    set_window_icon(g_sdl_window);
+    set_window_icon(window_);
     std::fprintf(stderr, "[ZADOVE] SDL window created (driver=%s)\n", SDL_GetCurrentVideoDriver());
     std::fflush(stderr);
-    return g_sdl_window;
+    return window_;
 }
 
-void handle_hotkey(const SDL_KeyboardEvent& key) {
+void GameWindow::toggle_fullscreen() {
+    if (window_ == nullptr) return;
+    if (!settings_.record.fullscreen) {
+        overlay_.request_window_mode(WindowMode::BorderlessFullscreen);
+    } else {
+        overlay_.request_window_mode(settings_.record.borderless_window ? WindowMode::BorderlessWindow
+                                                                        : WindowMode::Windowed);
+    }
+}
+
+void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return;
     const SDL_Scancode code = key.keysym.scancode;
     const uint16_t mod = key.keysym.mod;
     if (code == SDL_SCANCODE_F9) {
-        g_dl_dump_request.exchange(true);
+        requests.dl_dump.exchange(true);
         std::fprintf(stderr, "[dl] F9: dumping the next display list\n");
     } else if (code == SDL_SCANCODE_PAUSE) {
         game_pause::toggle_manual();
-    } else if (code == kScanM && (mod & KMOD_CTRL) != 0) {
-        g_audio_muted = !g_audio_muted;
-        g_settings.muted = g_audio_muted;
-        settings_save(g_settings_path, nullptr);
+    } else if (code == SDL_SCANCODE_M && (mod & KMOD_CTRL) != 0) {
+        audio_.set_muted(!audio_.muted());
+        settings_.record.muted = audio_.muted();
+        settings_.save();
     } else if (code == SDL_SCANCODE_F10) {
-        g_settings.crt = next_crt(g_settings.crt);
-        settings_save(g_settings_path, nullptr);
-        g_crt_changed.exchange(true);
-        std::fprintf(stderr, "[display] F10: CRT filter %.2f\n", g_settings.crt);
+        settings_.record.crt = next_crt(settings_.record.crt);
+        settings_.save();
+        requests.crt_changed.exchange(true);
+        std::fprintf(stderr, "[display] F10: CRT filter %.2f\n", settings_.record.crt);
     } else if (code == SDL_SCANCODE_F11) {
         toggle_fullscreen();
     } else if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT) != 0) {
@@ -97,56 +91,42 @@ void handle_hotkey(const SDL_KeyboardEvent& key) {
     }
 }
 
-void update_pause() {
+void GameWindow::update_pause() {
     if (game_pause::manual()) {
         if (!game_pause::is_paused()) {
             game_pause::set_paused(true);
-            audio_set_paused(true);
+            audio_.set_paused(true);
             std::fprintf(stderr, "[game] %s\n", "Paused");
         }
         return;
     }
-    const bool v = overlay::is_visible();
+    const bool v = overlay_.is_visible();
     if (v != game_pause::is_paused()) {
         game_pause::set_paused(v);
-        audio_set_paused(v);
+        audio_.set_paused(v);
         std::fprintf(stderr, "[game] %s\n", v ? "Paused" : "Resumed");
     }
 }
 
-void update_gfx(void*) {
-    overlay::process_actions();
+void GameWindow::update() {
+    overlay_.process_actions(window_);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED ||
             event.type == SDL_CONTROLLERDEVICEREMAPPED) {
-            input_open_controller();
+            input_.open_controller();
         }
-        if (overlay::handle_event(&event)) continue;
+        if (overlay_.handle_event(&event)) continue;
         if (event.type == SDL_QUIT) {
             exit_now(0);
         }
         if (event.type == SDL_KEYDOWN) handle_hotkey(event.key);
     }
     update_pause();
-    input_sample();
+    input_.sample(overlay_.is_visible() || game_pause::is_paused());
 }
 
-void gfx_init_callback() {
-    std::fprintf(stderr, "[ZADOVE] gfx_init_callback — starting game\n");
-    std::fflush(stderr);
-    if (game_started.exchange(true)) return;
-    zadove::start_game(g_started_game_id, "");
-}
-
-void message_box(const char* text) {
+void GameWindow::message_box(const char* text) {
     std::fprintf(stderr, "[ZADOVE] %s\n", text);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, g_sdl_window);
-}
-
-std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window* window,
-                                                                              bool) {
-    std::fprintf(stderr, "[ZADOVE] create_render_context called\n");
-    std::fflush(stderr);
-    return std::make_unique<OrvaRendererContext>(rdram, window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);
 }

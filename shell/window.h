@@ -1,22 +1,20 @@
 // The game window, the shell's per-millisecond tick with its hotkeys and
-// pause handling, and the callbacks the runtime and the OS layer call.
+// pause handling, and what the runtime and the OS layer ask of the window.
 #pragma once
 
 #include <SDL2/SDL.h>
 
-#include <atomic>
-#include <memory>
-#include <string>
+#include "renderer_context.h"
 
-#include "didurarizod/renderer.h"
+class AudioOutput;
+class Settings;
 
-extern SDL_Window* g_sdl_window;
-extern const char* tavik_argv0;
-// The game the window starts once it is up.
-extern std::u8string g_started_game_id;
-// Requests to the renderer context, each taken there by atomic exchange.
-extern std::atomic<bool> g_dl_dump_request;
-extern std::atomic<bool> g_crt_changed;
+namespace input {
+class Input;
+}
+namespace overlay {
+class Overlay;
+}
 
 struct WindowSize {
     int width;
@@ -26,15 +24,37 @@ struct WindowSize {
 // least 640x480); 960x720 when the area is unknown.
 WindowSize window_size_for(int usable_width, int usable_height);
 
-void* create_gfx();
-SDL_Window* create_window(void* gfx_data);
-void update_gfx(void* gfx_data);
-// One key press, as update_gfx sees it after the overlay.
-void handle_hotkey(const SDL_KeyboardEvent& key);
-// The pause step of update_gfx: manual pause or a visible overlay pause
-// the game.
-void update_pause();
-void gfx_init_callback();
-void message_box(const char* text);
-std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window* window,
-                                                                              bool developer_mode);
+class GameWindow {
+public:
+    GameWindow(Settings& settings, AudioOutput& audio, input::Input& input, overlay::Overlay& overlay);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Opens the game window, sized for the desktop and as the settings
+    // ask; the process ends when SDL cannot make one.
+    SDL_Window* create();
+    SDL_Window* sdl_window() const { return window_; }
+    // One tick on the main thread: the overlay's requests, the events, the
+    // pause step and the input sample.
+    void update();
+    // One key press, as the tick sees it after the overlay.
+    void handle_hotkey(const SDL_KeyboardEvent& key);
+    // The pause step of the tick: manual pause or a visible overlay pause
+    // the game.
+    void update_pause();
+    // Said on standard error and in a box over the window.
+    void message_box(const char* text);
+
+    // Raised by the hotkeys for the renderer context.
+    RendererRequests requests;
+
+private:
+    void toggle_fullscreen();
+
+    Settings& settings_;
+    AudioOutput& audio_;
+    input::Input& input_;
+    overlay::Overlay& overlay_;
+    SDL_Window* window_ = nullptr;
+};

@@ -61,8 +61,8 @@ struct Song {
     }
     // One pass: true when the frame made a task and the microcode ran it.
     bool pass() {
-        zadove_call(rdram, &ctx, func_80010558);
-        const uint32_t task = static_cast<uint32_t>(zadove_call(rdram, &ctx, func_80009930));
+        zadove_call(rdram, &ctx, sound_tick);
+        const uint32_t task = static_cast<uint32_t>(zadove_call(rdram, &ctx, audio_driver_frame));
         return task != 0 && run_audio_task(rdram, task);
     }
     int sounding_voices() const {

@@ -39,7 +39,7 @@ struct Console : bench::GameConsole {
         put(kPad, game::PadState::buttons, uint16_t{0x0001});  // a throw button held: the check stashes on B only
         // Every trail selector plays the line-keeping routine of state 3.
         for (uint32_t i = 0; i < 4; i++) wr<uint32_t>(rdram, FollowRingData::kStateTables + 4 * i, kTable);
-        for (uint32_t s = 0; s < 8; s++) wr<uint32_t>(rdram, kTable + 4 * s, game::address_of<func_80041BCC>());
+        for (uint32_t s = 0; s < 8; s++) wr<uint32_t>(rdram, kTable + 4 * s, game::address_of<follower_state_keep_distance>());
         for (uint32_t e = 0; e < 256; e++) {
             const uint32_t t = ObjWork::trail.at(kWork, e);
             put(t, game::TrailEntry::x, static_cast<float>(e));
@@ -79,9 +79,9 @@ struct Console : bench::GameConsole {
 void BM_PlayerFrameWith8FollowersAndAHeldObject(benchmark::State& state) {
     Console c;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zadove_call(c.rdram, &c.ctx, func_8003BEC8, kPlayer));
-        zadove_call(c.rdram, &c.ctx, func_80041D3C, kPlayer);
-        zadove_call(c.rdram, &c.ctx, func_80041EC0, kPlayer, kWork, kPose);
+        benchmark::DoNotOptimize(zadove_call(c.rdram, &c.ctx, hold_check, kPlayer));
+        zadove_call(c.rdram, &c.ctx, follow_ring_frame, kPlayer);
+        zadove_call(c.rdram, &c.ctx, hold_place_for_pose, kPlayer, kWork, kPose);
     }
     state.SetItemsProcessed(state.iterations() * (kFollowers + 1));
 }

@@ -55,11 +55,11 @@ struct Console : bench::GameConsole {
         put(kMapObj, GameObject::gfx, kGfx);
         put(kGfx, game::LayerGfx::holder, kHolder);
         put(kHolder, game::MapLayer::tile_map, kTileMap);
-        put(kTileMap, game::TileMap::width, kBlocksWide);
-        put(kTileMap, game::TileMap::height, kBlocksWide);
-        put(kTileMap, game::TileMap::stride, kStride);
-        put(kTileMap, game::TileMap::blocks, kBlocks);
-        put(kTileMap, game::TileMap::tiles, kTiles);
+        put(kTileMap, game::TileMapHeader::width, kBlocksWide);
+        put(kTileMap, game::TileMapHeader::height, kBlocksWide);
+        put(kTileMap, game::TileMapHeader::stride, kStride);
+        put(kTileMap, game::TileMapHeader::blocks, kBlocks);
+        put(kTileMap, game::TileMapHeader::tiles, kTiles);
         for (int i = 0; i < kBlocksWide * kBlocksWide; i++) wr<uint8_t>(rdram, kBlocks + i, static_cast<uint8_t>(i));
         wr<uint32_t>(rdram, game::ProbeData::kShapes + 4, kShapes);
         for (int r = 0; r < 16; r++) wr<uint16_t>(rdram, kShapes + 2 * r, 0xFFFF);
@@ -117,7 +117,7 @@ void run_steps(benchmark::State& state, Console& c) {
         state.PauseTiming();
         c.settle();
         state.ResumeTiming();
-        for (uint32_t o : c.objects) benchmark::DoNotOptimize(zadove_call(c.rdram, &c.ctx, func_80021958, o));
+        for (uint32_t o : c.objects) benchmark::DoNotOptimize(zadove_call(c.rdram, &c.ctx, behaviour_step_full, o));
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
@@ -135,10 +135,10 @@ void do_nothing(uint8_t*, zadove_context*) {}
 void BM_ObjectStepOf150ObjectsCollisionStubbed(benchmark::State& state) {
     Console c;
     const std::pair<uint32_t, zadove_func_ptr> collision[] = {
-        {game::function_address<func_80049C70>, func_80049C70}, {game::function_address<func_8004D1F0>, func_8004D1F0},
-        {game::function_address<func_8004D414>, func_8004D414}, {game::function_address<func_8004D6C8>, func_8004D6C8},
-        {game::function_address<func_8004D23C>, func_8004D23C}, {game::function_address<func_8004D698>, func_8004D698},
-        {game::function_address<func_8004AB60>, func_8004AB60}, {game::function_address<func_8004A9C4>, func_8004A9C4},
+        {game::function_address<probe_lookup>, probe_lookup}, {game::function_address<probe_callback_always>, probe_callback_always},
+        {game::function_address<probe_cancel_push_y_valid>, probe_cancel_push_y_valid}, {game::function_address<probe_triple_ground_resolve>, probe_triple_ground_resolve},
+        {game::function_address<probe_solid_callback_main>, probe_solid_callback_main}, {game::function_address<probe_callback_push_always>, probe_callback_push_always},
+        {game::function_address<surface_medium_track>, surface_medium_track}, {game::function_address<surface_factors_apply>, surface_factors_apply},
     };
     for (const auto& [addr, fn] : collision) zadove::overlays::add_loaded_function(static_cast<int32_t>(addr), do_nothing);
     run_steps(state, c);

@@ -24,12 +24,12 @@ constexpr uint32_t kObjects = 0x80200000, kStride = 0x400;
 
 struct Scene : bench::GameConsole {
     explicit Scene(int n) {
-        zadove_call(rdram, &ctx, func_80044E38, ObjListSet::kAddress);
+        zadove_call(rdram, &ctx, object_lists_setup, ObjListSet::kAddress);
         // A row of boxes 12 units apart with half size 10: each touches
         // its neighbours, as objects crowd a stage.
         for (int i = 0; i < n; i++) {
             const uint32_t o = kObjects + kStride * i, ps = o + 0x280, h = ps + 0x20, scale = h + 0x80;
-            zadove_call(rdram, &ctx, func_80045C44, o);
+            zadove_call(rdram, &ctx, object_record_blank, o);
             GameObject::probe_set.set(rdram, o, ps);
             ObjProbeSet::header.set(rdram, ps, h);
             ProbeHeader::scale.set(rdram, h, scale);
@@ -42,12 +42,12 @@ struct Scene : bench::GameConsole {
             ProbeHeader::want_list0.set(rdram, h, 1);
             ProbeHeader::want_list1.set(rdram, h, 1);
             ProbeHeader::honour_lists.set(rdram, h, 1);
-            zadove_call(rdram, &ctx, func_8005FDC4, o);
+            zadove_call(rdram, &ctx, object_category_lists_register, o);
         }
         seekers = ObjListSet::category_heads.get(rdram, ObjListSet::kAddress, 0);
     }
     void pass() {
-        zadove_call(rdram, &ctx, func_80060CF0, ObjList::slots.get(rdram, seekers),
+        zadove_call(rdram, &ctx, contact_pass_run, ObjList::slots.get(rdram, seekers),
                     static_cast<uint32_t>(ObjList::count.get(rdram, seekers)));
     }
     uint32_t seekers = 0;

@@ -23,17 +23,17 @@ using Console = bench::GameConsole;
 
 void BM_BestFitWith500LiveBlocks(benchmark::State& state) {
     Console c;
-    zadove_call(c.rdram, &c.ctx, func_80064BAC);
+    zadove_call(c.rdram, &c.ctx, heap_init);
     // 1000 blocks of mixed sizes; every other one freed leaves 500 live
     // blocks and 500 holes for the walk to weigh.
     uint32_t blocks[1000];
     for (int i = 0; i < 1000; i++) {
-        blocks[i] = static_cast<uint32_t>(zadove_call(c.rdram, &c.ctx, func_80064D1C, 16 + (i * 37) % 256));
+        blocks[i] = static_cast<uint32_t>(zadove_call(c.rdram, &c.ctx, heap_alloc, 16 + (i * 37) % 256));
     }
-    for (int i = 0; i < 1000; i += 2) zadove_call(c.rdram, &c.ctx, func_80064E84, blocks[i]);
+    for (int i = 0; i < 1000; i += 2) zadove_call(c.rdram, &c.ctx, heap_release, blocks[i]);
     for (auto _ : state) {
-        uint32_t p = static_cast<uint32_t>(zadove_call(c.rdram, &c.ctx, func_80064D1C, 100));
-        zadove_call(c.rdram, &c.ctx, func_80064E84, p);
+        uint32_t p = static_cast<uint32_t>(zadove_call(c.rdram, &c.ctx, heap_alloc, 100));
+        zadove_call(c.rdram, &c.ctx, heap_release, p);
         benchmark::DoNotOptimize(p);
     }
 }
@@ -55,7 +55,7 @@ BENCHMARK(BM_HostBestFitOver500Holes);
 
 void BM_TreeSearchOver150Objects(benchmark::State& state) {
     Console c;
-    zadove_call(c.rdram, &c.ctx, func_80044E38, ObjListSet::kAddress);
+    zadove_call(c.rdram, &c.ctx, object_lists_setup, ObjListSet::kAddress);
     // 30 top-level objects with 4 children each: 150 objects; the searched
     // kind is the last one visited.
     const uint32_t list = ObjListSet::current.get(c.rdram, ObjListSet::kAddress);
@@ -78,7 +78,7 @@ void BM_TreeSearchOver150Objects(benchmark::State& state) {
     }
     ObjList::count.set(c.rdram, list, 30);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zadove_call(c.rdram, &c.ctx, func_80046E88, 0x4099));
+        benchmark::DoNotOptimize(zadove_call(c.rdram, &c.ctx, object_find_by_kind, 0x4099));
     }
 }
 BENCHMARK(BM_TreeSearchOver150Objects);

@@ -68,7 +68,7 @@ struct Console : bench::GameConsole {
 
 void BM_SceneryFrameFillingABank(benchmark::State& state) {
     Console c;
-    for (auto _ : state) zadove_call(c.rdram, &c.ctx, func_8045111C, kObject, 20u);
+    for (auto _ : state) zadove_call(c.rdram, &c.ctx, stage_controller_frame_step, kObject, 20u);
     const uint32_t bank = StageCtlWork::list_bank_address(kWork, StageCtlWork::list_bank.get(c.rdram, kWork));
     uint32_t commands = 0;
     while (commands < StageCtlWork::kListBankCommands && rd<uint32_t>(c.rdram, bank + 8 * commands) != 0xB8000000u) commands++;

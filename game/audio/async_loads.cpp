@@ -28,137 +28,136 @@ uint32_t status_addr(int kind, uint32_t id) {
 }
 
 // Setters keep a resident item resident; id 0xFF stands for none.
-void set_status(uint8_t* rdram, int kind, uint32_t id, uint8_t value) {
+void set_status(const Frame& f, int kind, uint32_t id, uint8_t value) {
     uint32_t a = status_addr(kind, id);
     if (a == 0 || id == LoadStatus::kNoItem) return;
-    if (rd<uint8_t>(rdram, a) == LoadStatus::kResident) return;
-    wr<uint8_t>(rdram, a, value);
+    if (f.rd<uint8_t>(a) == LoadStatus::kResident) return;
+    f.wr<uint8_t>(a, value);
 }
 
-uint32_t table_entry(uint8_t* rdram, int kind, uint32_t id) {
+uint32_t table_entry(const Frame& f, int kind, uint32_t id) {
     if (kind < AssetTable::kSequences || kind > AssetTable::kSampleBanks) return 0;
-    uint32_t table = Driver::asset_tables.get(rdram, Driver::kAddress, static_cast<uint32_t>(kind));
+    uint32_t table = f.get(Driver::kAddress, Driver::asset_tables[static_cast<uint32_t>(kind)]);
     if (table == 0) return 0;
     return AssetTable::entries.at(table, id);
 }
 
-void send_nonblocking(uint8_t* rdram, zadove_context* ctx, uint32_t queue, uint32_t message) {
-    game::call<osSendMesg_zadove>(rdram, ctx, queue, message, kNoBlock);
+void send_nonblocking(const Frame& f, uint32_t queue, uint32_t message) {
+    f.call<osSendMesg_zadove>(queue, message, kNoBlock);
 }
 
 uint32_t sample_medium(uint32_t bits) { return (bits & SampleRecord::kMediumMask) >> SampleRecord::kMediumShift; }
 
-uint32_t sample_check(uint8_t* rdram, uint32_t s) {
-    uint32_t bits = SampleRecord::bits.get(rdram, s);
-    return (bits & SampleRecord::kSizeMask) + SampleRecord::data.get(rdram, s) + sample_medium(bits);
+uint32_t sample_check(const Frame& f, uint32_t s) {
+    uint32_t bits = f.get(s, SampleRecord::bits);
+    return (bits & SampleRecord::kSizeMask) + f.get(s, SampleRecord::data) + sample_medium(bits);
 }
 
 // The sample now lies in memory at `data`.
-void make_resident(uint8_t* rdram, uint32_t s, uint32_t data) {
-    SampleRecord::data.set(rdram, s, data);
-    SampleRecord::bits.set(rdram, s, SampleRecord::bits.get(rdram, s) & ~SampleRecord::kMediumMask);
+void make_resident(const Frame& f, uint32_t s, uint32_t data) {
+    f.set(s, SampleRecord::data, data);
+    f.set(s, SampleRecord::bits, f.get(s, SampleRecord::bits) & ~SampleRecord::kMediumMask);
 }
 
-void copy_sample_record(uint8_t* rdram, uint32_t r, uint32_t s) {
+void copy_sample_record(const Frame& f, uint32_t r, uint32_t s) {
     for (uint32_t w = 0; w < ScriptLoad::sample_copy.count; w++) {
-        ScriptLoad::sample_copy.set(rdram, r, w, rd<uint32_t>(rdram, s + 4 * w));
+        f.set(r, ScriptLoad::sample_copy[w], f.rd<uint32_t>(s + 4 * w));
     }
 }
 
 // The middle sample of an instrument or the sample of a drum (index - 128).
-uint32_t sample_of(uint8_t* rdram, zadove_context* ctx, uint32_t bank, uint32_t index) {
+uint32_t sample_of(const Frame& f, uint32_t bank, uint32_t index) {
     if (index < 128) {
-        uint32_t inst = static_cast<uint32_t>(game::call<func_8000B808>(rdram, ctx, bank, index));
-        return inst == 0 ? 0 : Sound::sample.get(rdram, Instrument::sound.at(inst));
+        uint32_t inst = static_cast<uint32_t>(f.call<bank_instrument>(bank, index));
+        return inst == 0 ? 0 : f.get(Instrument::sound.at(inst), Sound::sample);
     }
-    uint32_t drum = static_cast<uint32_t>(game::call<func_8000B8DC>(rdram, ctx, bank, index - 128));
-    return drum == 0 ? 0 : Sound::sample.get(rdram, Drum::sound.at(drum));
+    uint32_t drum = static_cast<uint32_t>(f.call<bank_drum>(bank, index - 128));
+    return drum == 0 ? 0 : f.get(Drum::sound.at(drum), Sound::sample);
 }
 
 uint32_t script_load(uint32_t j) { return Driver::script_loads.at(Driver::kAddress, j); }
 
 // The record a new script load takes; a finished one becomes idle first.
-uint32_t next_script_record(uint8_t* rdram) {
-    int32_t j = Driver::next_script_load.get(rdram, Driver::kAddress);
+uint32_t next_script_record(const Frame& f) {
+    int32_t j = f.get(Driver::kAddress, Driver::next_script_load);
     uint32_t r = script_load(static_cast<uint32_t>(j & 1));
-    if (ScriptLoad::state.get(rdram, r) == ScriptLoad::kDone) ScriptLoad::state.set(rdram, r, ScriptLoad::kIdle);
+    if (f.get(r, ScriptLoad::state) == ScriptLoad::kDone) f.set(r, ScriptLoad::state, ScriptLoad::kIdle);
     return r;
 }
 
-void toggle_script_record(uint8_t* rdram) {
-    Driver::next_script_load.set(rdram, Driver::kAddress, Driver::next_script_load.get(rdram, Driver::kAddress) ^ 1);
+void toggle_script_record(const Frame& f) {
+    f.set(Driver::kAddress, Driver::next_script_load, f.get(Driver::kAddress, Driver::next_script_load) ^ 1);
 }
 
 // An item is complete: record its status, make a bank usable, tell the
 // requester.
-void finish_item(uint8_t* rdram, zadove_context* ctx, uint32_t r) {
-    uint32_t msg = AsyncLoad::message.get(rdram, r);
+void finish_item(const Frame& f, uint32_t r) {
+    uint32_t msg = f.get(r, AsyncLoad::message);
     int kind = static_cast<int>((msg >> 16) & 0xFF);
     uint32_t id = (msg >> 8) & 0xFF;
     uint8_t status = static_cast<uint8_t>(msg & 0xFF);
     if (kind == AssetTable::kSequences || kind == AssetTable::kSampleBanks) {
-        set_status(rdram, kind, id, status);
+        set_status(f, kind, id, status);
     } else if (kind == AssetTable::kBanks) {
-        set_status(rdram, kind, id, status);
-        ZadoveStackFrame frame(ctx, RelocationRecord::kSize);
+        set_status(f, kind, id, status);
+        ZadoveStackFrame frame(f.ctx, RelocationRecord::kSize);
         uint32_t rec = frame.addr();
-        uint32_t info = Driver::bank_info.get(rdram, Driver::kAddress) + BankInfo::kSize * id;
-        const uint8_t ids[2] = {BankInfo::sample_bank1.get(rdram, info), BankInfo::sample_bank2.get(rdram, info)};
+        uint32_t info = f.get(Driver::kAddress, Driver::bank_info) + BankInfo::kSize * id;
+        const uint8_t ids[2] = {f.get(info, BankInfo::sample_bank1), f.get(info, BankInfo::sample_bank2)};
         for (uint32_t side = 0; side < 2; side++) {
             uint32_t sb = ids[side];
-            RelocationRecord::ids.set(rdram, rec, side, sb);
-            RelocationRecord::addrs.set(rdram, rec, side, 0u);
-            RelocationRecord::media.set(rdram, rec, side, 0u);
+            f.set(rec, RelocationRecord::ids[side], sb);
+            f.set(rec, RelocationRecord::addrs[side], 0u);
+            f.set(rec, RelocationRecord::media[side], 0u);
             if (sb != BankInfo::kNoSampleBank) {
                 uint32_t a = static_cast<uint32_t>(
-                    game::call<func_80007014>(rdram, ctx, sb, RelocationRecord::media.at(rec, side)));
-                RelocationRecord::addrs.set(rdram, rec, side, a);
+                    f.call<sample_bank_load>(sb, RelocationRecord::media.at(rec, side)));
+                f.set(rec, RelocationRecord::addrs[side], a);
             }
         }
-        game::call<func_80008C3C>(rdram, ctx, id, AsyncLoad::ram_start.get(rdram, r), rec, 1);
+        f.call<bank_relocate_and_preload>(id, f.get(r, AsyncLoad::ram_start), rec, 1);
     }
-    AsyncLoad::in_use.set(rdram, r, 0);
-    send_nonblocking(rdram, ctx, AsyncLoad::requester_queue.get(rdram, r), msg);
+    f.set(r, AsyncLoad::in_use, 0);
+    send_nonblocking(f, f.get(r, AsyncLoad::requester_queue), msg);
 }
 
 // Both kinds of piecewise load: a piece request asks for `size` bytes at the
 // record's next addresses; medium 1 has a routine that copies nothing.
 template <class Load, auto Request, auto RequestNone>
-void request_piece(uint8_t* rdram, zadove_context* ctx, uint32_t r, uint32_t size) {
-    if (Load::medium.get(rdram, r) == AssetEntry::kMediumNone) {
-        game::call<RequestNone>(rdram, ctx, Load::dev_next.get(rdram, r), Load::ram_next.get(rdram, r), size, 0);
+void request_piece(const Frame& f, uint32_t r, uint32_t size) {
+    if (f.get(r, Load::medium) == AssetEntry::kMediumNone) {
+        f.call<RequestNone>(f.get(r, Load::dev_next), f.get(r, Load::ram_next), size, 0);
         // No transfer replies for medium 1: its piece counts as done at once,
         // as the blocking loads report such a copy done, so that the load
         // completes and a wait for the piece returns.
-        game::call<osCreateMesgQueue_zadove>(rdram, ctx, Load::reply_queue.at(r), Load::reply_slot.at(r), 1u);
-        send_nonblocking(rdram, ctx, Load::reply_queue.at(r), 0);
+        f.call<osCreateMesgQueue_zadove>(Load::reply_queue.at(r), Load::reply_slot.at(r), 1u);
+        send_nonblocking(f, Load::reply_queue.at(r), 0);
     } else {
-        game::call<Request>(rdram, ctx, r, size);
+        f.call<Request>(r, size);
     }
 }
 
 // Requests the next piece of at most `piece` bytes and advances the record.
 template <class Load, auto Request, auto RequestNone>
-void step_piece(uint8_t* rdram, zadove_context* ctx, uint32_t r, int32_t left, int32_t piece) {
+void step_piece(const Frame& f, uint32_t r, int32_t left, int32_t piece) {
     if (left < piece) {
-        request_piece<Load, Request, RequestNone>(rdram, ctx, r, static_cast<uint32_t>(left));
-        Load::bytes_left.set(rdram, r, 0);
+        request_piece<Load, Request, RequestNone>(f, r, static_cast<uint32_t>(left));
+        f.set(r, Load::bytes_left, 0);
         return;
     }
-    request_piece<Load, Request, RequestNone>(rdram, ctx, r, static_cast<uint32_t>(piece));
-    Load::bytes_left.set(rdram, r, left - piece);
-    Load::dev_next.set(rdram, r, Load::dev_next.get(rdram, r) + static_cast<uint32_t>(piece));
-    Load::ram_next.set(rdram, r, Load::ram_next.get(rdram, r) + static_cast<uint32_t>(piece));
+    request_piece<Load, Request, RequestNone>(f, r, static_cast<uint32_t>(piece));
+    f.set(r, Load::bytes_left, left - piece);
+    f.set(r, Load::dev_next, f.get(r, Load::dev_next) + static_cast<uint32_t>(piece));
+    f.set(r, Load::ram_next, f.get(r, Load::ram_next) + static_cast<uint32_t>(piece));
 }
 
 // The transfer of one piece, replying to the record's own queue.
 template <class Load>
-void transfer_piece(uint8_t* rdram, zadove_context* ctx, uint32_t r, uint32_t size, uint32_t label) {
-    Frame f(rdram, ctx);
+void transfer_piece(const Frame& f, uint32_t r, uint32_t size, uint32_t label) {
     uint32_t ram = f.get(r, Load::ram_next);
-    f.call<func_8000AC90>(ram, size);
+    f.call<audio_dcache_invalidate>(ram, size);
     f.call<osCreateMesgQueue_zadove>(Load::reply_queue.at(r), Load::reply_slot.at(r), 1);
-    f.call<func_800077AC>(Load::io.at(r), 0, 0, f.get(r, Load::dev_next), ram, size, Load::reply_queue.at(r),
+    f.call<audio_dma_request>(Load::io.at(r), 0, 0, f.get(r, Load::dev_next), ram, size, Load::reply_queue.at(r),
                           static_cast<int32_t>(f.get(r, Load::medium)), label);
 }
 
@@ -172,15 +171,21 @@ using game::SamplePreload;
 using game::SampleRecord;
 using game::ScriptLoad;
 
-GAME_FUNC(0x80007B44, 0x30) {
+// Per-frame loads: a0 = reset state; the script loads, the sample preloads,
+// then the item loads, a step each.
+GAME_FUNC(0x80007B44, 0x30, audio_loads_step) {
     Frame f(rdram, ctx);
     uint32_t reset = f.arg_u32(0);
-    f.call<func_80008378>(reset);
-    f.call<func_80008FF8>(reset);
-    f.call<func_8000877C>(reset);
+    f.call<audio_script_loads_step>(reset);
+    f.call<audio_preloads_step>(reset);
+    f.call<audio_async_loads_step>(reset);
 }
 
-GAME_FUNC(0x800078B4, 0x290) {
+// Start asynchronous load: a0 = kind, a1 = id, a2 = piece count, a3 =
+// requester's data, a4 = requester's queue; where the item is or will be, 0
+// when it is already loading or finds no room. A full set of load records
+// leaves the item loading for good, as on the console.
+GAME_FUNC(0x800078B4, 0x290, audio_async_load_start) {
     Frame f(rdram, ctx);
     using game::AssetEntry;
     using game::AudioCache;
@@ -192,13 +197,13 @@ GAME_FUNC(0x800078B4, 0x290) {
 
     uint32_t sa = status_addr(kind, id);
     if (sa != 0 && f.rd<uint8_t>(sa) == LoadStatus::kLoading) return f.ret(0);
-    uint32_t found = static_cast<uint32_t>(f.call<func_800073F8>(kind, id));
+    uint32_t found = static_cast<uint32_t>(f.call<audio_asset_find_loaded>(kind, id));
     if (found != 0) {
-        send_nonblocking(rdram, ctx, queue, data << 24);
-        set_status(rdram, kind, id, LoadStatus::kLoaded);
+        send_nonblocking(f, queue, data << 24);
+        set_status(f, kind, id, LoadStatus::kLoaded);
         return f.ret(found);
     }
-    uint32_t e = table_entry(rdram, kind, id);
+    uint32_t e = table_entry(f, kind, id);
     if (e == 0) return f.ret(0);
     uint32_t size = round16(f.get(e, AssetEntry::size));
     int8_t medium = f.get(e, AssetEntry::medium);
@@ -207,30 +212,33 @@ GAME_FUNC(0x800078B4, 0x290) {
     uint32_t dest = 0;
     switch (policy) {
         case AssetEntry::kPolicyResident:
-            dest = static_cast<uint32_t>(f.call<func_80005698>(kind, id, size));
+            dest = static_cast<uint32_t>(f.call<audio_resident_alloc>(kind, id, size));
             final_status = LoadStatus::kResident;
             break;
         case AssetEntry::kPolicyPersistent:
-            dest = static_cast<uint32_t>(f.call<func_80003A5C>(kind, size, AudioCache::kPersistent, id));
+            dest = static_cast<uint32_t>(f.call<audio_cache_alloc>(kind, size, AudioCache::kPersistent, id));
             break;
         case AssetEntry::kPolicyTemporary:
-            dest = static_cast<uint32_t>(f.call<func_80003A5C>(kind, size, AudioCache::kTemporary, id));
+            dest = static_cast<uint32_t>(f.call<audio_cache_alloc>(kind, size, AudioCache::kTemporary, id));
             break;
         case AssetEntry::kPolicyEither:
         case AssetEntry::kPolicyNotCopied:
-            dest = static_cast<uint32_t>(f.call<func_80003A5C>(kind, size, AudioCache::kEither, id));
+            dest = static_cast<uint32_t>(f.call<audio_cache_alloc>(kind, size, AudioCache::kEither, id));
             break;
         default:
             break;  // no cache takes other policies
     }
     if (dest == 0) return f.ret(0);
     uint32_t message = (data << 24) | ((static_cast<uint32_t>(kind) & 0xFF) << 16) | ((id & 0xFF) << 8) | final_status;
-    f.call<func_80008668>(f.get(e, AssetEntry::addr), dest, size, static_cast<int32_t>(medium), pieces, queue, message);
-    set_status(rdram, kind, id, LoadStatus::kLoading);
+    f.call<audio_async_load_claim>(f.get(e, AssetEntry::addr), dest, size, static_cast<int32_t>(medium), pieces, queue, message);
+    set_status(f, kind, id, LoadStatus::kLoading);
     f.ret(dest);
 }
 
-GAME_FUNC(0x80008668, 0x114) {
+// audio_async_load_claim: claim a load record: a0 = device address, a1 = RAM address, a2 = size, a3 =
+// medium, a4 = piece count, a5 = requester's queue, a6 = completion message;
+// the record, 0 when all are in use.
+GAME_FUNC(0x80008668, 0x114, audio_async_load_claim) {
     Frame f(rdram, ctx);
     uint32_t dev = f.arg_u32(0);
     uint32_t ram = f.arg_u32(1);
@@ -264,17 +272,21 @@ GAME_FUNC(0x80008668, 0x114) {
     f.ret(0);
 }
 
-GAME_FUNC(0x8000877C, 0x84) {
+// Step item loads: a0 = reset state; every record in use, unless the driver is
+// stopping.
+GAME_FUNC(0x8000877C, 0x84, audio_async_loads_step) {
     Frame f(rdram, ctx);
     uint32_t reset = f.arg_u32(0);
     if (f.get(Driver::kAddress, Driver::stop_timer) == 1) return;
     for (uint32_t i = 0; i < AsyncLoad::kCount; i++) {
         uint32_t r = Driver::async_loads.at(Driver::kAddress, i);
-        if (f.get(r, AsyncLoad::in_use) != 0) f.call<func_80008800>(r, reset);
+        if (f.get(r, AsyncLoad::in_use) != 0) f.call<audio_async_load_step>(r, reset);
     }
 }
 
-GAME_FUNC(0x80008800, 0x258) {
+// Step one load: a0 = record, a1 = reset state; collects the last piece and
+// requests the next, or finishes the item.
+GAME_FUNC(0x80008800, 0x258, audio_async_load_step) {
     Frame f(rdram, ctx);
     uint32_t r = f.arg_u32(0);
     uint32_t reset = f.arg_u32(1);
@@ -291,20 +303,26 @@ GAME_FUNC(0x80008800, 0x258) {
     }
 
     int32_t left = f.get(r, AsyncLoad::bytes_left);
-    if (left == 0) return finish_item(rdram, ctx, r);
-    step_piece<AsyncLoad, func_80008A58, func_80008AE8>(rdram, ctx, r, left, f.get(r, AsyncLoad::piece_size));
+    if (left == 0) return finish_item(f, r);
+    step_piece<AsyncLoad, audio_async_load_request_piece, audio_async_load_request_medium1>(f, r, left, f.get(r, AsyncLoad::piece_size));
 }
 
-GAME_FUNC(0x80008A58, 0x90) {
+// Request a piece: a0 = record, a1 = size (rounded up to 16).
+GAME_FUNC(0x80008A58, 0x90, audio_async_load_request_piece) {
     Frame f(rdram, ctx);
-    transfer_piece<AsyncLoad>(rdram, ctx, f.arg_u32(0), round16(f.arg_u32(1)), game::AudioData::kItemPieceLabel);
+    transfer_piece<AsyncLoad>(f, f.arg_u32(0), round16(f.arg_u32(1)), game::AudioData::kItemPieceLabel);
 }
 
-// Medium 1 has no transfer: its piece requests do nothing.
-GAME_FUNC(0x80008AE8, 0x14) {}
-GAME_FUNC(0x80008588, 0x14) {}
+// audio_async_load_request_medium1: request a medium-1 piece: medium 1 has no transfer, so its piece requests do
+// nothing.
+GAME_FUNC(0x80008AE8, 0x14, audio_async_load_request_medium1) {}
 
-GAME_FUNC(0x80008FF8, 0x1C0) {
+// audio_script_load_request_medium1: request a medium-1 script piece: does nothing, as for an item load.
+GAME_FUNC(0x80008588, 0x14, audio_script_load_request_medium1) {}
+
+// Step sample preloads: a0 = reset state; takes the finished preload and
+// starts the next; 1 when there is nothing to do or a preload was started.
+GAME_FUNC(0x80008FF8, 0x1C0, audio_preloads_step) {
     Frame f(rdram, ctx);
     uint32_t reset = f.arg_u32(0);
     int32_t n = f.get(Driver::kAddress, Driver::preload_count);
@@ -326,8 +344,8 @@ GAME_FUNC(0x80008FF8, 0x1C0) {
         uint32_t p = Driver::preloads.at(Driver::kAddress, index);
         if (f.get(p, SamplePreload::state) == SamplePreload::kPending) {
             uint32_t s = f.get(p, SamplePreload::sample);
-            if (f.get(p, SamplePreload::check) == sample_check(rdram, s)) {
-                make_resident(rdram, s, f.get(p, SamplePreload::dest));
+            if (f.get(p, SamplePreload::check) == sample_check(f, s)) {
+                make_resident(f, s, f.get(p, SamplePreload::dest));
             }
             f.set(p, SamplePreload::state, SamplePreload::kDone);
         }
@@ -340,11 +358,11 @@ GAME_FUNC(0x80008FF8, 0x1C0) {
             continue;
         }
         uint32_t s = f.get(p, SamplePreload::sample);
-        if (f.get(p, SamplePreload::check) == sample_check(rdram, s)) {
+        if (f.get(p, SamplePreload::check) == sample_check(f, s)) {
             uint32_t bits = f.get(s, SampleRecord::bits);
             uint32_t size = bits & SampleRecord::kSizeMask;
             f.set(Driver::kAddress, Driver::preload_count, n);
-            f.call<func_80008668>(f.get(s, SampleRecord::data), f.get(p, SamplePreload::dest), size,
+            f.call<audio_async_load_claim>(f.get(s, SampleRecord::data), f.get(p, SamplePreload::dest), size,
                                   static_cast<int32_t>(sample_medium(bits)), (size >> 12) + 1, queue,
                                   f.get(p, SamplePreload::message));
             return f.ret(1);
@@ -356,7 +374,9 @@ GAME_FUNC(0x80008FF8, 0x1C0) {
     f.ret(1);
 }
 
-GAME_FUNC(0x80008378, 0x18C) {
+// Step script loads: a0 = reset state; a requested load starts, a running one
+// collects its piece and requests the next or finishes.
+GAME_FUNC(0x80008378, 0x18C, audio_script_loads_step) {
     Frame f(rdram, ctx);
     uint32_t reset = f.arg_u32(0);
     for (uint32_t j = 0; j < ScriptLoad::kCount; j++) {
@@ -372,22 +392,25 @@ GAME_FUNC(0x80008378, 0x18C) {
         }
         int32_t left = f.get(r, ScriptLoad::bytes_left);
         if (left == 0) {
-            f.call<func_80008304>(r);
+            f.call<audio_script_sample_finish>(r);
             f.set(r, ScriptLoad::state, ScriptLoad::kDone);
             f.wr<uint8_t>(f.get(r, ScriptLoad::status), 1);
         } else {
-            step_piece<ScriptLoad, func_80008504, func_80008588>(rdram, ctx, r, left, ScriptLoad::kPiece);
+            step_piece<ScriptLoad, audio_script_load_request_piece, audio_script_load_request_medium1>(f, r, left, ScriptLoad::kPiece);
         }
     }
 }
 
-GAME_FUNC(0x800080E8, 0x1B0) {
+// audio_script_sample_load: request a sample load: a0 = bank id, a1 = sound index, a2 = the requester's
+// status byte; 0 when the sample is in memory or its load was queued, -1 when
+// the sound is absent or gets no room.
+GAME_FUNC(0x800080E8, 0x1B0, audio_script_sample_load) {
     Frame f(rdram, ctx);
     uint32_t bank = f.arg_u32(0);
     uint32_t index = f.arg_u32(1) & 0xFF;
     uint32_t status = f.arg_u32(2);
 
-    uint32_t s = sample_of(rdram, ctx, bank, index);
+    uint32_t s = sample_of(f, bank, index);
     if (s == 0) {
         f.wr<uint8_t>(status, 0);
         return f.ret(-1);
@@ -398,12 +421,12 @@ GAME_FUNC(0x800080E8, 0x1B0) {
         f.wr<uint8_t>(status, 2);
         return f.ret(0);
     }
-    uint32_t r = next_script_record(rdram);
+    uint32_t r = next_script_record(f);
     f.set(r, ScriptLoad::status, status);
-    copy_sample_record(rdram, r, s);
+    copy_sample_record(f, r, s);
     uint32_t size = bits & SampleRecord::kSizeMask;
     uint32_t dev = f.get(s, SampleRecord::data);
-    uint32_t dest = static_cast<uint32_t>(f.call<func_8000571C>(size, bank, dev, medium));
+    uint32_t dest = static_cast<uint32_t>(f.call<sample_cache_temporary>(size, bank, dev, medium));
     if (dest == 0) {
         f.set(r, ScriptLoad::ram_next, 0u);
         uint32_t codec = bits >> SampleRecord::kCodecShift;
@@ -421,11 +444,14 @@ GAME_FUNC(0x800080E8, 0x1B0) {
     f.set(r, ScriptLoad::medium, static_cast<uint8_t>(medium));
     f.set(r, ScriptLoad::id, static_cast<uint8_t>(bank));
     f.set(r, ScriptLoad::index, static_cast<uint8_t>(index));
-    toggle_script_record(rdram);
+    toggle_script_record(f);
     f.ret(0);
 }
 
-GAME_FUNC(0x8000859C, 0xCC) {
+// audio_script_sequence_load: request a sequence load: a0 = sequence id, a1 = destination, a2 = the
+// requester's status byte; the whole sequence is copied into the requester's
+// buffer.
+GAME_FUNC(0x8000859C, 0xCC, audio_script_sequence_load) {
     Frame f(rdram, ctx);
     using game::AssetEntry;
     uint32_t seq = f.arg_u32(0);
@@ -433,14 +459,14 @@ GAME_FUNC(0x8000859C, 0xCC) {
     uint32_t status = f.arg_u32(2);
 
     // An alias entry (size 0) names the entry it stands for; one level only.
-    uint32_t e = table_entry(rdram, game::AssetTable::kSequences, seq);
+    uint32_t e = table_entry(f, game::AssetTable::kSequences, seq);
     if (e != 0 && f.get(e, AssetEntry::size) == 0) {
         seq = f.get(e, AssetEntry::addr);
-        e = table_entry(rdram, game::AssetTable::kSequences, seq);
+        e = table_entry(f, game::AssetTable::kSequences, seq);
     }
-    uint32_t r = next_script_record(rdram);
+    uint32_t r = next_script_record(f);
     // A zero data word in the sample copy marks a sequence load.
-    ScriptLoad::sample_copy.set(rdram, r, 1, 0u);
+    f.set(r, ScriptLoad::sample_copy[1], 0u);
     f.set(r, ScriptLoad::status, status);
     f.set(r, ScriptLoad::state, ScriptLoad::kRequested);
     f.set(r, ScriptLoad::ram_next, dest);
@@ -449,30 +475,37 @@ GAME_FUNC(0x8000859C, 0xCC) {
     f.set(r, ScriptLoad::dev_next, f.get(e, AssetEntry::addr));
     f.set(r, ScriptLoad::id, static_cast<uint8_t>(seq));
     f.set(r, ScriptLoad::medium, static_cast<uint8_t>(f.get(e, AssetEntry::medium)));
-    toggle_script_record(rdram);
+    toggle_script_record(f);
     f.ret(0);
 }
 
-GAME_FUNC(0x80008298, 0x6C) {
+// bank_sound_sample: sample of a sound: a0 = bank id, a1 = sound index (a drum from 128 up); 0
+// when absent.
+GAME_FUNC(0x80008298, 0x6C, bank_sound_sample) {
     Frame f(rdram, ctx);
-    f.ret(sample_of(rdram, ctx, f.arg_u32(0), f.arg_u32(1)));
+    f.ret(sample_of(f, f.arg_u32(0), f.arg_u32(1)));
 }
 
-GAME_FUNC(0x80008304, 0x74) {
+// audio_script_sample_finish: finish a sample load: a0 = script record; the sample now plays from its
+// copy.
+GAME_FUNC(0x80008304, 0x74, audio_script_sample_finish) {
     Frame f(rdram, ctx);
     uint32_t r = f.arg_u32(0);
-    if (ScriptLoad::sample_copy.get(rdram, r, 1) == 0) return;  // a sequence load
-    uint32_t s = sample_of(rdram, ctx, f.get(r, ScriptLoad::id), f.get(r, ScriptLoad::index));
+    if (f.get(r, ScriptLoad::sample_copy[1]) == 0) return;  // a sequence load
+    uint32_t s = sample_of(f, f.get(r, ScriptLoad::id), f.get(r, ScriptLoad::index));
     if (s == 0) return;
-    copy_sample_record(rdram, r, s);
-    make_resident(rdram, s, f.get(r, ScriptLoad::ram_start));
+    copy_sample_record(f, r, s);
+    make_resident(f, s, f.get(r, ScriptLoad::ram_start));
 }
 
-GAME_FUNC(0x80008504, 0x84) {
+// audio_script_load_request_piece: request a script piece: a0 = record, a1 = size.
+GAME_FUNC(0x80008504, 0x84, audio_script_load_request_piece) {
     Frame f(rdram, ctx);
-    transfer_piece<ScriptLoad>(rdram, ctx, f.arg_u32(0), f.arg_u32(1), game::AudioData::kScriptPieceLabel);
+    transfer_piece<ScriptLoad>(f, f.arg_u32(0), f.arg_u32(1), game::AudioData::kScriptPieceLabel);
 }
 
-GAME_FUNC(0x800080D4, 0x14) {
-    for (uint32_t j = 0; j < ScriptLoad::kCount; j++) ScriptLoad::state.set(rdram, script_load(j), ScriptLoad::kIdle);
+// Reset script loads: both script records go idle.
+GAME_FUNC(0x800080D4, 0x14, audio_script_loads_reset) {
+    Frame f(rdram, ctx);
+    for (uint32_t j = 0; j < ScriptLoad::kCount; j++) f.set(script_load(j), ScriptLoad::state, ScriptLoad::kIdle);
 }

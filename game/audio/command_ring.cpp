@@ -19,15 +19,15 @@ constexpr uint32_t kNoBlock = 0;
 uint32_t ring_slot(uint32_t s) { return Driver::ring.at(Driver::kAddress, s & 0xFF); }
 uint32_t player_at(uint32_t index) { return Driver::players.at(Driver::kAddress, index); }
 
-void post(uint8_t* rdram, uint32_t word, uint32_t value) {
-    uint8_t pos = Driver::ring_write.get(rdram, Driver::kAddress);
-    wr<uint32_t>(rdram, ring_slot(pos), word);
-    Cmd::value.set(rdram, ring_slot(pos), value);
+void post(const Frame& f, uint32_t word, uint32_t value) {
+    uint8_t pos = f.get(Driver::kAddress, Driver::ring_write);
+    f.wr<uint32_t>(ring_slot(pos), word);
+    f.set(ring_slot(pos), Cmd::value, value);
     uint8_t next = static_cast<uint8_t>(pos + 1);
     // One slot stays free so a full ring never looks empty: the newest
     // entry is dropped and its slot reused by the next post.
-    if (next != Driver::ring_flushed.get(rdram, Driver::kAddress))
-        Driver::ring_write.set(rdram, Driver::kAddress, next);
+    if (next != f.get(Driver::kAddress, Driver::ring_flushed))
+        f.set(Driver::kAddress, Driver::ring_write, next);
 }
 
 struct Entry {
@@ -40,54 +40,53 @@ struct Entry {
 };
 
 // A changed value marks what the next update has to recompute.
-void update_f32(uint8_t* rdram, uint32_t record, Field<float> field, float v, Field<uint8_t> flags, uint8_t flag) {
-    if (field.get(rdram, record) != v) {
-        field.set(rdram, record, v);
-        set_bits(rdram, record, flags, flag);
+void update_f32(const Frame& f, uint32_t record, Field<float> field, float v, Field<uint8_t> flags, uint8_t flag) {
+    if (f.get(record, field) != v) {
+        f.set(record, field, v);
+        set_bits(f, record, flags, flag);
     }
 }
 
 // A fade of `t` updates from the current volume to `target`.
-void fade_to(uint8_t* rdram, uint32_t p, float target, int32_t t) {
-    if (MusicPlayer::fade_state.get(rdram, p) == MusicPlayer::kFadingToStop) return;
-    float current = MusicPlayer::volume.get(rdram, p);
-    MusicPlayer::saved_volume.set(rdram, p, current);
+void fade_to(const Frame& f, uint32_t p, float target, int32_t t) {
+    if (f.get(p, MusicPlayer::fade_state) == MusicPlayer::kFadingToStop) return;
+    float current = f.get(p, MusicPlayer::volume);
+    f.set(p, MusicPlayer::saved_volume, current);
     if (t == 0) {
-        MusicPlayer::volume.set(rdram, p, target);
+        f.set(p, MusicPlayer::volume, target);
         return;
     }
-    MusicPlayer::fade_state.set(rdram, p, MusicPlayer::kFading);
-    MusicPlayer::fade_timer.set(rdram, p, static_cast<int16_t>(t));
-    MusicPlayer::volume_step.set(rdram, p, (target - current) / static_cast<float>(t));
+    f.set(p, MusicPlayer::fade_state, MusicPlayer::kFading);
+    f.set(p, MusicPlayer::fade_timer, static_cast<int16_t>(t));
+    f.set(p, MusicPlayer::volume_step, (target - current) / static_cast<float>(t));
 }
 
-void player_command(uint8_t* rdram, const Entry& e) {
+void player_command(const Frame& f, const Entry& e) {
     uint32_t p = player_at(e.player);
     int32_t value = static_cast<int32_t>(e.value);
     switch (e.opcode) {
     case Cmd::kPlayerVolume:
-        update_f32(rdram, p, MusicPlayer::volume_scale, e.value_f32(), MusicPlayer::flags, MusicPlayer::kVolumeChanged);
+        update_f32(f, p, MusicPlayer::volume_scale, e.value_f32(), MusicPlayer::flags, MusicPlayer::kVolumeChanged);
         break;
     case Cmd::kPlayerPort:
-        if (e.arg < MusicPlayer::ports.count) MusicPlayer::ports.set(rdram, p, e.arg, e.value_s8());
+        if (e.arg < MusicPlayer::ports.count) f.set(p, MusicPlayer::ports[e.arg], e.value_s8());
         break;
-    case Cmd::kTempo: MusicPlayer::tempo.set(rdram, p, static_cast<int16_t>(value * 48)); break;
-    case Cmd::kTranspose: MusicPlayer::transposition.set(rdram, p, e.value_s8()); break;
-    case Cmd::kTempoChange: MusicPlayer::tempo_offset.set(rdram, p, static_cast<int16_t>(value * 48)); break;
-    case Cmd::kFadeTo: fade_to(rdram, p, static_cast<float>(e.channel) / 127.0f, value); break;
+    case Cmd::kTempo: f.set(p, MusicPlayer::tempo, static_cast<int16_t>(value * 48)); break;
+    case Cmd::kTranspose: f.set(p, MusicPlayer::transposition, e.value_s8()); break;
+    case Cmd::kTempoChange: f.set(p, MusicPlayer::tempo_offset, static_cast<int16_t>(value * 48)); break;
+    case Cmd::kFadeTo: fade_to(f, p, static_cast<float>(e.channel) / 127.0f, value); break;
     case Cmd::kFadeScaled:
-        fade_to(rdram, p, static_cast<float>(e.channel) / 100.0f * MusicPlayer::volume.get(rdram, p), value);
+        fade_to(f, p, static_cast<float>(e.channel) / 100.0f * f.get(p, MusicPlayer::volume), value);
         break;
     case Cmd::kFadeBack: {
-        if (MusicPlayer::fade_state.get(rdram, p) == MusicPlayer::kFadingToStop) break;
-        float saved = MusicPlayer::saved_volume.get(rdram, p);
+        if (f.get(p, MusicPlayer::fade_state) == MusicPlayer::kFadingToStop) break;
+        float saved = f.get(p, MusicPlayer::saved_volume);
         if (value == 0) {
-            MusicPlayer::volume.set(rdram, p, saved);
+            f.set(p, MusicPlayer::volume, saved);
         } else {
-            MusicPlayer::fade_state.set(rdram, p, MusicPlayer::kFading);
-            MusicPlayer::fade_timer.set(rdram, p, static_cast<int16_t>(value));
-            MusicPlayer::volume_step.set(rdram, p,
-                                         (saved - MusicPlayer::volume.get(rdram, p)) / static_cast<float>(value));
+            f.set(p, MusicPlayer::fade_state, MusicPlayer::kFading);
+            f.set(p, MusicPlayer::fade_timer, static_cast<int16_t>(value));
+            f.set(p, MusicPlayer::volume_step, (saved - f.get(p, MusicPlayer::volume)) / static_cast<float>(value));
         }
         break;
     }
@@ -95,132 +94,132 @@ void player_command(uint8_t* rdram, const Entry& e) {
     }
 }
 
-void channel_command(uint8_t* rdram, uint32_t c, const Entry& e) {
+void channel_command(const Frame& f, uint32_t c, const Entry& e) {
     switch (e.opcode) {
     case Cmd::kVolumeScale:
-        update_f32(rdram, c, SeqChannel::volume_scale, e.value_f32(), SeqChannel::changes, SeqChannel::kVolumeChanged);
+        update_f32(f, c, SeqChannel::volume_scale, e.value_f32(), SeqChannel::changes, SeqChannel::kVolumeChanged);
         break;
     case Cmd::kVolume:
-        update_f32(rdram, c, SeqChannel::volume, e.value_f32(), SeqChannel::changes, SeqChannel::kVolumeChanged);
+        update_f32(f, c, SeqChannel::volume, e.value_f32(), SeqChannel::changes, SeqChannel::kVolumeChanged);
         break;
     case Cmd::kPan:
-        if (static_cast<int8_t>(SeqChannel::pan.get(rdram, c)) != e.value_s8()) {
-            SeqChannel::pan.set(rdram, c, e.value_s8());
-            set_bits(rdram, c, SeqChannel::changes, SeqChannel::kPanChanged);
+        if (static_cast<int8_t>(f.get(c, SeqChannel::pan)) != e.value_s8()) {
+            f.set(c, SeqChannel::pan, e.value_s8());
+            set_bits(f, c, SeqChannel::changes, SeqChannel::kPanChanged);
         }
         break;
     case Cmd::kFreqScale:
-        update_f32(rdram, c, SeqChannel::freq_scale, e.value_f32(), SeqChannel::changes, SeqChannel::kFreqChanged);
+        update_f32(f, c, SeqChannel::freq_scale, e.value_f32(), SeqChannel::changes, SeqChannel::kFreqChanged);
         break;
-    case Cmd::kReverb: SeqChannel::reverb.set(rdram, c, e.value_s8()); break;
+    case Cmd::kReverb: f.set(c, SeqChannel::reverb, e.value_s8()); break;
     case Cmd::kChannelPort:
-        if (e.arg < SeqChannel::ports.count) SeqChannel::ports.set(rdram, c, e.arg, e.value_s8());
+        if (e.arg < SeqChannel::ports.count) f.set(c, SeqChannel::ports[e.arg], e.value_s8());
         break;
     case Cmd::kNoNewNotes: {
-        uint8_t flags = SeqChannel::flags.get(rdram, c) & ~SeqChannel::kNoNewNotes;
-        SeqChannel::flags.set(rdram, c, flags | ((e.value_u8() & 1) ? SeqChannel::kNoNewNotes : 0));
+        uint8_t flags = f.get(c, SeqChannel::flags) & ~SeqChannel::kNoNewNotes;
+        f.set(c, SeqChannel::flags, flags | ((e.value_u8() & 1) ? SeqChannel::kNoNewNotes : 0));
         break;
     }
-    case Cmd::kMuteBehaviour: SeqChannel::mute_behaviour.set(rdram, c, e.value_s8()); break;
+    case Cmd::kMuteBehaviour: f.set(c, SeqChannel::mute_behaviour, e.value_s8()); break;
     case Cmd::kVibratoDepth:
-        SeqChannel::vibrato_depth_target.set(rdram, c, static_cast<uint16_t>(e.value_u8() * 8));
-        SeqChannel::vibrato_depth_time.set(rdram, c, 1);
+        f.set(c, SeqChannel::vibrato_depth_target, static_cast<uint16_t>(e.value_u8() * 8));
+        f.set(c, SeqChannel::vibrato_depth_time, 1);
         break;
     case Cmd::kVibratoRate:
-        SeqChannel::vibrato_rate_target.set(rdram, c, static_cast<uint16_t>(e.value_u8() * 32));
-        SeqChannel::vibrato_rate_time.set(rdram, c, 1);
+        f.set(c, SeqChannel::vibrato_rate_target, static_cast<uint16_t>(e.value_u8() * 32));
+        f.set(c, SeqChannel::vibrato_rate_time, 1);
         break;
     default: break;
     }
 }
 
-void channel_commands(uint8_t* rdram, const Entry& e) {
+void channel_commands(const Frame& f, const Entry& e) {
     uint32_t p = player_at(e.player);
-    if ((MusicPlayer::flags.get(rdram, p) & MusicPlayer::kEnabled) == 0) return;
-    auto run_on = [&](uint32_t ch) { channel_command(rdram, MusicPlayer::channels.get(rdram, p, ch), e); };
+    if ((f.get(p, MusicPlayer::flags) & MusicPlayer::kEnabled) == 0) return;
+    auto run_on = [&](uint32_t ch) { channel_command(f, f.get(p, MusicPlayer::channels[ch]), e); };
     if (e.channel < MusicPlayer::channels.count) {
         run_on(e.channel);
     } else if (e.channel == Cmd::kAllChannels) {
-        uint16_t mask = Driver::channel_masks.get(rdram, Driver::kAddress, e.player);
+        uint16_t mask = f.get(Driver::kAddress, Driver::channel_masks[e.player]);
         for (uint32_t ch = 0; ch < MusicPlayer::channels.count; ch++) {
             if (mask & (1u << ch)) run_on(ch);
         }
     }
 }
 
-void for_each_player(uint8_t* rdram, uint8_t clear, uint8_t set) {
-    int32_t count = Driver::player_count.get(rdram, Driver::kAddress);
+void for_each_player(const Frame& f, uint8_t clear, uint8_t set) {
+    int32_t count = f.get(Driver::kAddress, Driver::player_count);
     for (int32_t i = 0; i < count; i++) {
         uint32_t p = player_at(static_cast<uint32_t>(i));
-        MusicPlayer::flags.set(rdram, p, static_cast<uint8_t>((MusicPlayer::flags.get(rdram, p) & ~clear) | set));
+        f.set(p, MusicPlayer::flags, static_cast<uint8_t>((f.get(p, MusicPlayer::flags) & ~clear) | set));
     }
 }
 
 // Notes whose channel stops its samples while muted end now, so unmuting
 // does not resume them.
-void finish_stopped_notes(uint8_t* rdram) {
-    uint32_t notes = Driver::notes.get(rdram, Driver::kAddress);
-    int32_t count = Driver::note_count.get(rdram, Driver::kAddress);
+void finish_stopped_notes(const Frame& f) {
+    uint32_t notes = f.get(Driver::kAddress, Driver::notes);
+    int32_t count = f.get(Driver::kAddress, Driver::note_count);
     for (int32_t i = 0; i < count; i++) {
         uint32_t n = notes + Note::kSize * static_cast<uint32_t>(i);
         const uint32_t synth = Note::synth.at(n);
-        uint8_t flags = VoiceSynthParams::flags.get(rdram, synth);
-        if ((flags & VoiceSynthParams::kEnabled) == 0 || Note::release_state.get(rdram, n) != Note::kHeld) continue;
-        uint32_t layer = Note::layer.get(rdram, n);
+        uint8_t flags = f.get(synth, VoiceSynthParams::flags);
+        if ((flags & VoiceSynthParams::kEnabled) == 0 || f.get(n, Note::release_state) != Note::kHeld) continue;
+        uint32_t layer = f.get(n, Note::layer);
         if (layer == 0 || layer == Note::kNoLayer) continue;
-        uint32_t ch = SeqLayer::channel.get(rdram, layer);
+        uint32_t ch = f.get(layer, SeqLayer::channel);
         if (ch == 0) continue;
-        if (SeqChannel::mute_behaviour.get(rdram, ch) & SeqChannel::kMuteStopsSamples) {
-            VoiceSynthParams::flags.set(rdram, synth, flags | VoiceSynthParams::kFinished);
+        if (f.get(ch, SeqChannel::mute_behaviour) & SeqChannel::kMuteStopsSamples) {
+            f.set(synth, VoiceSynthParams::flags, flags | VoiceSynthParams::kFinished);
         }
     }
 }
 
-void global_command(uint8_t* rdram, zadove_context* ctx, const Entry& e) {
+void global_command(const Frame& f, const Entry& e) {
     uint32_t p = player_at(e.player);
     int32_t value = static_cast<int32_t>(e.value);
     switch (e.opcode) {
-    case Cmd::kLoadSequence: game::call<func_800068F8>(rdram, ctx, uint32_t{e.channel}, 3u); break;
+    case Cmd::kLoadSequence: f.call<sequence_preload>(uint32_t{e.channel}, 3u); break;
     case Cmd::kStartSequence:
     case Cmd::kStartSequence2:
-        game::call<func_80006E0C>(rdram, ctx, uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
-        game::call<func_8000A214>(rdram, ctx, uint32_t{e.player}, e.value);
+        f.call<sequence_start>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
+        f.call<music_player_fade_in>(uint32_t{e.player}, e.value);
         break;
     case Cmd::kStopPlayer:
-        if ((MusicPlayer::flags.get(rdram, p) & MusicPlayer::kEnabled) == 0) break;
+        if ((f.get(p, MusicPlayer::flags) & MusicPlayer::kEnabled) == 0) break;
         if (value == 0) {
-            game::call<func_8000DAE8>(rdram, ctx, p);
+            f.call<music_player_stop>(p);
         } else {
-            game::call<func_8000A1C0>(rdram, ctx, uint32_t{e.player}, e.value);
+            f.call<music_player_fade_to_stop>(uint32_t{e.player}, e.value);
         }
         break;
     case Cmd::kStartWithValue:
-        game::call<func_80006E5C>(rdram, ctx, uint32_t{e.player}, uint32_t{e.channel}, e.value);
+        f.call<sequence_start_with_value>(uint32_t{e.player}, uint32_t{e.channel}, e.value);
         break;
-    case Cmd::kChannelMask: Driver::channel_masks.set(rdram, Driver::kAddress, e.player, e.value_u16()); break;
-    case Cmd::kOutputMode: Driver::output_mode.set(rdram, Driver::kAddress, static_cast<uint8_t>(e.value)); break;
-    case Cmd::kMuteAll: for_each_player(rdram, 0, MusicPlayer::kMuted | MusicPlayer::kVolumeChanged); break;
+    case Cmd::kChannelMask: f.set(Driver::kAddress, Driver::channel_masks[e.player], e.value_u16()); break;
+    case Cmd::kOutputMode: f.set(Driver::kAddress, Driver::output_mode, static_cast<uint8_t>(e.value)); break;
+    case Cmd::kMuteAll: for_each_player(f, 0, MusicPlayer::kMuted | MusicPlayer::kVolumeChanged); break;
     case Cmd::kUnmuteAll:
-        if (value == 1) finish_stopped_notes(rdram);
-        for_each_player(rdram, MusicPlayer::kMuted, MusicPlayer::kVolumeChanged);
+        if (value == 1) finish_stopped_notes(f);
+        for_each_player(f, MusicPlayer::kMuted, MusicPlayer::kVolumeChanged);
         break;
     case Cmd::kLoadSound:
-        game::call<func_80006A44>(rdram, ctx, uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
+        f.call<bank_sound_load_samples>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
         break;
     case Cmd::kAsyncLoadSampleBank:
-        game::call<func_80006B14>(rdram, ctx, uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg},
-                                  Driver::finished_load_queue.at(Driver::kAddress));
+        f.call<sample_bank_load_async>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg},
+                              Driver::finished_load_queue.at(Driver::kAddress));
         break;
     case Cmd::kAsyncLoadSequenceBanks:
-        game::call<func_80006B78>(rdram, ctx, uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg},
-                                  Driver::finished_load_queue.at(Driver::kAddress));
+        f.call<sequence_load_banks_async>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg},
+                              Driver::finished_load_queue.at(Driver::kAddress));
         break;
-    case Cmd::kUnloadSequenceBanks: game::call<func_80006CA8>(rdram, ctx, uint32_t{e.channel}); break;
+    case Cmd::kUnloadSequenceBanks: f.call<sequence_unload_banks>(uint32_t{e.channel}); break;
     case Cmd::kReset:
-        Driver::reset_state.set(rdram, Driver::kAddress, Driver::kResetStart);
-        Driver::config_index.set(rdram, Driver::kAddress, static_cast<uint8_t>(e.value));
+        f.set(Driver::kAddress, Driver::reset_state, Driver::kResetStart);
+        f.set(Driver::kAddress, Driver::config_index, static_cast<uint8_t>(e.value));
         break;
-    case Cmd::kPerCallRoutine: AudioDriverGlobals::per_call_routine.set(rdram, e.value); break;
+    case Cmd::kPerCallRoutine: f.set(AudioDriverGlobals::per_call_routine, e.value); break;
     default: break;
     }
 }
@@ -230,32 +229,43 @@ void global_command(uint8_t* rdram, zadove_context* ctx, const Entry& e) {
 
 using namespace game::audio;
 
-GAME_FUNC(0x8000A2F4, 0x4C) {
+// Post from memory: a0 = command word, a1 = address of the value word. A full
+// ring drops the entry.
+GAME_FUNC(0x8000A2F4, 0x4C, audio_command_post_indirect) {
     Frame f(rdram, ctx);
-    post(rdram, f.arg_u32(0), f.rd<uint32_t>(f.arg_u32(1)));
+    post(f, f.arg_u32(0), f.rd<uint32_t>(f.arg_u32(1)));
 }
 
-GAME_FUNC(0x8000A340, 0x24) {
+// Post: a0 = command word, a1 = 32-bit value.
+GAME_FUNC(0x8000A340, 0x24, audio_command_post_word) {
     Frame f(rdram, ctx);
-    post(rdram, f.arg_u32(0), f.arg_u32(1));
+    post(f, f.arg_u32(0), f.arg_u32(1));
 }
 
-GAME_FUNC(0x8000A364, 0x24) {
+// audio_command_post_word_2: Post, the second poster: the same as the first, a0 = command word, a1 =
+// 32-bit value.
+GAME_FUNC(0x8000A364, 0x24, audio_command_post_word_2) {
     Frame f(rdram, ctx);
-    post(rdram, f.arg_u32(0), f.arg_u32(1));
+    post(f, f.arg_u32(0), f.arg_u32(1));
 }
 
-GAME_FUNC(0x8000A388, 0x30) {
+// Post a byte: a0 = command word, a1 = u8 value, carried in the value's top
+// byte.
+GAME_FUNC(0x8000A388, 0x30, audio_command_post_u8) {
     Frame f(rdram, ctx);
-    post(rdram, f.arg_u32(0), (f.arg_u32(1) & 0xFF) << 24);
+    post(f, f.arg_u32(0), (f.arg_u32(1) & 0xFF) << 24);
 }
 
-GAME_FUNC(0x8000A3B8, 0x30) {
+// Post a halfword: a0 = command word, a1 = u16 value, carried in the value's
+// top half.
+GAME_FUNC(0x8000A3B8, 0x30, audio_command_post_u16) {
     Frame f(rdram, ctx);
-    post(rdram, f.arg_u32(0), (f.arg_u32(1) & 0xFFFF) << 16);
+    post(f, f.arg_u32(0), (f.arg_u32(1) & 0xFFFF) << 16);
 }
 
-GAME_FUNC(0x8000A3E8, 0x80) {
+// Flush: the entries posted since the last flush go to the driver as one
+// batch. A full batch queue keeps them for the next flush.
+GAME_FUNC(0x8000A3E8, 0x80, audio_commands_flush) {
     Frame f(rdram, ctx);
     using game::AudioDriverGlobals;
     uint8_t write = f.get(Driver::kAddress, Driver::ring_write);
@@ -269,13 +279,16 @@ GAME_FUNC(0x8000A3E8, 0x80) {
     }
 }
 
-GAME_FUNC(0x8000A468, 0x18) {
+// Discard: the entries posted since the last flush are never sent.
+GAME_FUNC(0x8000A468, 0x18, audio_commands_discard) {
     Frame f(rdram, ctx);
     f.set(Driver::kAddress, Driver::batch_stopped, 0);
     f.set(Driver::kAddress, Driver::ring_flushed, f.get(Driver::kAddress, Driver::ring_write));
 }
 
-GAME_FUNC(0x8000A480, 0x348) {
+// Drain one batch: a0 = batch message; runs its commands in order. A stop
+// entry holds the rest of the batch for the next frame.
+GAME_FUNC(0x8000A480, 0x348, audio_command_batch_drain) {
     Frame f(rdram, ctx);
     using game::AudioDriverGlobals;
     uint32_t msg = f.arg_u32(0);
@@ -298,14 +311,14 @@ GAME_FUNC(0x8000A480, 0x348) {
             return;
         }
         if (e.opcode >= 0xF0) {
-            global_command(rdram, ctx, e);
+            global_command(f, e);
         } else if (e.player < players) {
             if (e.opcode >= 0x80) {
-                global_command(rdram, ctx, e);
+                global_command(f, e);
             } else if (e.opcode >= 0x40) {
-                player_command(rdram, e);
+                player_command(f, e);
             } else {
-                channel_commands(rdram, e);
+                channel_commands(f, e);
             }
         }
         f.set(slot, Cmd::opcode, 0);
@@ -314,7 +327,8 @@ GAME_FUNC(0x8000A480, 0x348) {
     f.ret(0);
 }
 
-GAME_FUNC(0x8000A1C0, 0x54) {
+// music_player_fade_to_stop: fade out to stop: a0 = player, a1 = frames.
+GAME_FUNC(0x8000A1C0, 0x54, music_player_fade_to_stop) {
     Frame f(rdram, ctx);
     using game::MusicPlayer;
     uint32_t p = player_at(f.arg_u32(0));
@@ -324,7 +338,9 @@ GAME_FUNC(0x8000A1C0, 0x54) {
     f.set(p, MusicPlayer::volume_step, -(f.get(p, MusicPlayer::volume) / static_cast<float>(t)));
 }
 
-GAME_FUNC(0x8000A214, 0x48) {
+// music_player_fade_in: fade in from silence: a0 = player, a1 = frames (0 leaves the volume as it
+// is).
+GAME_FUNC(0x8000A214, 0x48, music_player_fade_in) {
     Frame f(rdram, ctx);
     using game::MusicPlayer;
     uint32_t p = player_at(f.arg_u32(0));
@@ -337,7 +353,9 @@ GAME_FUNC(0x8000A214, 0x48) {
     f.set(p, MusicPlayer::volume_step, 0.0f);
 }
 
-GAME_FUNC(0x8000A25C, 0x98) {
+// Ring set-up: empties the ring and makes the frame-start, command-batch and
+// reset-done queues.
+GAME_FUNC(0x8000A25C, 0x98, audio_command_ring_init) {
     Frame f(rdram, ctx);
     const uint32_t d = Driver::kAddress;
     f.set(d, Driver::ring_write, 0);
@@ -351,24 +369,33 @@ GAME_FUNC(0x8000A25C, 0x98) {
     f.call<osCreateMesgQueue_zadove>(Driver::reset_done_queue_rec.at(d), Driver::reset_done_slot.at(d), 1);
 }
 
-GAME_FUNC(0x8000ABEC, 0x48) {
+// Post a probe: a0 = player, a1 = channel, a2 = argument, with value 1; the
+// driver does nothing with it.
+GAME_FUNC(0x8000ABEC, 0x48, audio_command_post_probe) {
     Frame f(rdram, ctx);
-    post(rdram, Cmd::word(Cmd::kProbe, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2)), 1);
+    post(f, Cmd::word(Cmd::kProbe, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2)), 1);
 }
 
-GAME_FUNC(0x8000AC34, 0x24) { post(rdram, Cmd::word(Cmd::kProbe, 0, 0, 0), 0); }
+// audio_command_post_probe_clear: post a cleared probe: the probe with value 0.
+GAME_FUNC(0x8000AC34, 0x24, audio_command_post_probe_clear) {
+    Frame f(rdram, ctx);
+    post(f, Cmd::word(Cmd::kProbe, 0, 0, 0), 0);
+}
 
-GAME_FUNC(0x8000AC58, 0xC) {
+// Per-call routine: a0 = the game routine the audio frame calls each time.
+GAME_FUNC(0x8000AC58, 0xC, audio_per_call_routine_set) {
     Frame f(rdram, ctx);
     f.set(game::AudioDriverGlobals::per_call_routine, f.arg_u32(0));
 }
 
-GAME_FUNC(0x8000AC64, 0xC) {
+// Per-call routine cleared: the audio frame calls none.
+GAME_FUNC(0x8000AC64, 0xC, audio_per_call_routine_clear) {
     Frame f(rdram, ctx);
     f.set(game::AudioDriverGlobals::per_call_routine, 0);
 }
 
-GAME_FUNC(0x8000AC70, 0x20) {
+// Ring start-up: the ring set-up, once at driver start.
+GAME_FUNC(0x8000AC70, 0x20, audio_command_ring_start) {
     Frame f(rdram, ctx);
-    f.call<func_8000A25C>();
+    f.call<audio_command_ring_init>();
 }

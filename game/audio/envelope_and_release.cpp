@@ -15,7 +15,9 @@ using Driver = AudioDriverState;
 
 using namespace game::audio;
 
-GAME_FUNC(0x80002FF0, 0x36C) {
+// Envelope rate table: the 256 rates an envelope's time codes step at, scaled
+// to the frame's updates.
+GAME_FUNC(0x80002FF0, 0x36C, audio_envelope_rates_init) {
     Frame f(rdram, ctx);
     using game::AudioData;
     float k = f.get(Driver::kAddress, Driver::inv_updates_per_frame_256) * 256.0f;
@@ -32,19 +34,23 @@ GAME_FUNC(0x80002FF0, 0x36C) {
     set(0, 0.0f);
 }
 
-// Every load status but the resident ones goes back to not loaded.
-GAME_FUNC(0x8000335C, 0xF0) {
+// Load status reset: every load status but the resident ones goes back to not
+// loaded.
+GAME_FUNC(0x8000335C, 0xF0, audio_load_status_reset) {
+    Frame f(rdram, ctx);
     using game::LoadStatus;
     for (auto status : {Driver::sample_bank_status, Driver::bank_status, Driver::sequence_status}) {
         for (uint32_t i = 0; i < status.count; i++) {
-            if (status.get(rdram, Driver::kAddress, i) != LoadStatus::kResident) {
-                status.set(rdram, Driver::kAddress, i, LoadStatus::kNotLoaded);
+            if (f.get(Driver::kAddress, status[i]) != LoadStatus::kResident) {
+                f.set(Driver::kAddress, status[i], LoadStatus::kNotLoaded);
             }
         }
     }
 }
 
-GAME_FUNC(0x8000344C, 0xE4) {
+// Discard bank: a0 = bank id; every note of the bank is released, its layer
+// finished, and the note goes back to the global pool.
+GAME_FUNC(0x8000344C, 0xE4, bank_discard_notes) {
     Frame f(rdram, ctx);
     using game::Note;
     using game::SeqLayer;
@@ -62,8 +68,8 @@ GAME_FUNC(0x8000344C, 0xE4) {
                       static_cast<uint8_t>((flags & ~SeqLayer::kEnabled) | SeqLayer::kFinished));
             }
         }
-        f.call<func_8000B2D4>(n);
-        f.call<func_8000C170>(n);
-        f.call<func_8000DB94>(Driver::global_note_pool.at(Driver::kAddress), n);
+        f.call<note_disable>(n);
+        f.call<note_list_remove>(n);
+        f.call<audio_list_append>(Driver::global_note_pool.at(Driver::kAddress), n);
     }
 }

@@ -4,16 +4,16 @@
 
 #include <cstdint>
 
-#include "game/record.h"
+#include "game/function.h"
 
 namespace game::audio {
 
-inline void set_bits(uint8_t* rdram, uint32_t record, Field<uint8_t> field, uint8_t bits) {
-    field.set(rdram, record, static_cast<uint8_t>(field.get(rdram, record) | bits));
+inline void set_bits(const Frame& f, uint32_t record, Field<uint8_t> field, uint8_t bits) {
+    f.set(record, field, static_cast<uint8_t>(f.get(record, field) | bits));
 }
 
-inline void clear_bits(uint8_t* rdram, uint32_t record, Field<uint8_t> field, uint8_t bits) {
-    field.set(rdram, record, static_cast<uint8_t>(field.get(rdram, record) & ~bits));
+inline void clear_bits(const Frame& f, uint32_t record, Field<uint8_t> field, uint8_t bits) {
+    f.set(record, field, static_cast<uint8_t>(f.get(record, field) & ~bits));
 }
 
 }  // namespace game::audio

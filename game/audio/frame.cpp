@@ -17,50 +17,50 @@ constexpr uint32_t kBlock = 1;
 constexpr uint32_t kStopTimerLimit = Driver::kStopTimerLimit;
 
 // Non-blocking receive: true when a message was taken.
-bool try_recv(uint8_t* rdram, zadove_context* ctx, uint32_t queue, uint32_t msg_addr) {
-    return static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, queue, msg_addr, kNoBlock)) == 0;
+bool try_recv(const Frame& f, uint32_t queue, uint32_t msg_addr) {
+    return static_cast<int32_t>(f.call<osRecvMesg_zadove>(queue, msg_addr, kNoBlock)) == 0;
 }
 
-void run_per_call_routine(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t routine = AudioDriverGlobals::per_call_routine.get(rdram);
-    if (routine != 0) game::call_addr(rdram, ctx, routine);
+void run_per_call_routine(const Frame& f) {
+    uint32_t routine = f.get(AudioDriverGlobals::per_call_routine);
+    if (routine != 0) f.call_addr(routine);
 }
 
 // Every DMA started for this frame must have reported before synthesis reads
 // its samples; stray messages beyond that are dropped.
-void wait_for_sample_dmas(uint8_t* rdram, zadove_context* ctx) {
+void wait_for_sample_dmas(const Frame& f) {
     uint32_t queue = Driver::sample_dma_queue.at(Driver::kAddress);
-    int32_t started = Driver::dmas_started.get(rdram, Driver::kAddress);
+    int32_t started = f.get(Driver::kAddress, Driver::dmas_started);
     int32_t missing = 0;
     for (int32_t i = 0; i < started; i++) {
-        if (!try_recv(rdram, ctx, queue, 0)) missing++;
+        if (!try_recv(f, queue, 0)) missing++;
     }
-    for (int32_t i = 0; i < missing; i++) game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0u, kBlock);
-    int32_t strays = OSMesgQueue::valid_count.get(rdram, queue);
-    for (int32_t i = 0; i < strays; i++) try_recv(rdram, ctx, queue, 0);
-    Driver::dmas_started.set(rdram, Driver::kAddress, 0);
+    for (int32_t i = 0; i < missing; i++) f.call<osRecvMesg_zadove>(queue, 0u, kBlock);
+    int32_t strays = f.get(queue, OSMesgQueue::valid_count);
+    for (int32_t i = 0; i < strays; i++) try_recv(f, queue, 0);
+    f.set(Driver::kAddress, Driver::dmas_started, 0);
 }
 
-void fill_task(uint8_t* rdram, uint32_t t, uint32_t cmd_buffer, uint32_t commands) {
+void fill_task(const Frame& f, uint32_t t, uint32_t cmd_buffer, uint32_t commands) {
     const uint32_t os_task = AudioTask::task.at(t);
-    AudioTask::sched_word0.set(rdram, t, 0);
-    AudioTask::sched_word1.set(rdram, t, 0);
-    OSTask::type.set(rdram, os_task, AudioTask::kType);
-    OSTask::flags.set(rdram, os_task, 0);
-    OSTask::boot_ucode.set(rdram, os_task, AudioTask::kUcode);
-    OSTask::boot_ucode_size.set(rdram, os_task, AudioTask::kUcodeSize);
-    OSTask::ucode.set(rdram, os_task, AudioTask::kUcode);
-    OSTask::ucode_size.set(rdram, os_task, AudioTask::kUcodeSize);
-    OSTask::ucode_data.set(rdram, os_task, AudioTask::kUcodeData);
-    OSTask::ucode_data_size.set(rdram, os_task, AudioTask::kUcodeDataSize);
-    OSTask::dram_stack.set(rdram, os_task, 0);
-    OSTask::dram_stack_size.set(rdram, os_task, 0);
-    OSTask::output_buff.set(rdram, os_task, 0);
-    OSTask::output_buff_size.set(rdram, os_task, 0);
-    OSTask::data_ptr.set(rdram, os_task, cmd_buffer);
-    OSTask::data_size.set(rdram, os_task, commands * AudioTask::kAbiCmdSize);
-    OSTask::yield_data.set(rdram, os_task, 0);
-    OSTask::yield_data_size.set(rdram, os_task, 0);
+    f.set(t, AudioTask::sched_word0, 0);
+    f.set(t, AudioTask::sched_word1, 0);
+    f.set(os_task, OSTask::type, AudioTask::kType);
+    f.set(os_task, OSTask::flags, 0);
+    f.set(os_task, OSTask::boot_ucode, AudioTask::kUcode);
+    f.set(os_task, OSTask::boot_ucode_size, AudioTask::kUcodeSize);
+    f.set(os_task, OSTask::ucode, AudioTask::kUcode);
+    f.set(os_task, OSTask::ucode_size, AudioTask::kUcodeSize);
+    f.set(os_task, OSTask::ucode_data, AudioTask::kUcodeData);
+    f.set(os_task, OSTask::ucode_data_size, AudioTask::kUcodeDataSize);
+    f.set(os_task, OSTask::dram_stack, 0);
+    f.set(os_task, OSTask::dram_stack_size, 0);
+    f.set(os_task, OSTask::output_buff, 0);
+    f.set(os_task, OSTask::output_buff_size, 0);
+    f.set(os_task, OSTask::data_ptr, cmd_buffer);
+    f.set(os_task, OSTask::data_size, commands * AudioTask::kAbiCmdSize);
+    f.set(os_task, OSTask::yield_data, 0);
+    f.set(os_task, OSTask::yield_data_size, 0);
 }
 
 }  // namespace
@@ -68,23 +68,26 @@ void fill_task(uint8_t* rdram, uint32_t t, uint32_t cmd_buffer, uint32_t command
 
 using namespace game::audio;
 
-GAME_FUNC(0x80009930, 0x890) {
+// Audio frame: once per pass of the scheduler; every N-th call drains the
+// command batches and builds the frame's task, the others only run the
+// per-call routine. The task, or 0 when none is due.
+GAME_FUNC(0x80009930, 0x890, audio_driver_frame) {
     Frame f(rdram, ctx);
     int32_t counter = f.get(Driver::kAddress, Driver::call_counter) + 1;
     f.set(Driver::kAddress, Driver::call_counter, counter);
     int32_t n = f.get(Driver::kAddress, Driver::frame_multiple);
-    if (n == 0) do_break(0x80009930);
+    if (n == 0) do_break(game::function_address<audio_driver_frame>);
     int32_t k = counter % n;
 
     if (k != 0) {
-        run_per_call_routine(rdram, ctx);
+        run_per_call_routine(f);
         k = f.get(Driver::kAddress, Driver::call_counter) % n;
         f.ret((k + 1 == n) ? f.get(game::AudioDriverGlobals::waiting_task) : 0);
         return;
     }
 
-    f.call<osSendMesg_zadove>(f.get(Driver::kAddress, Driver::frame_start_queue),
-                static_cast<uint32_t>(counter), kNoBlock);
+    f.call<osSendMesg_zadove>(f.get(Driver::kAddress, Driver::frame_start_queue), static_cast<uint32_t>(counter),
+                              kNoBlock);
 
     uint32_t cur = (static_cast<uint32_t>(f.get(Driver::kAddress, Driver::output_index)) + 1) % Driver::kOutputBuffers;
     f.set(Driver::kAddress, Driver::output_index, cur);
@@ -95,21 +98,22 @@ GAME_FUNC(0x80009930, 0x890) {
     uint32_t queued = static_cast<uint32_t>(f.call<osAiGetLength_zadove>()) / 4;
     int16_t old_count = f.get(Driver::kAddress, Driver::output_lengths[old]);
     if (static_cast<uint32_t>(f.get(Driver::kAddress, Driver::stop_timer)) < kStopTimerLimit && old_count != 0) {
-        f.call<func_8000AD10>(f.get(Driver::kAddress, Driver::output_buffers[old]),
-                         static_cast<uint32_t>(static_cast<int32_t>(old_count) * 4));
+        f.call<audio_output_hand_off>(f.get(Driver::kAddress, Driver::output_buffers[old]),
+                              static_cast<uint32_t>(static_cast<int32_t>(old_count) * 4));
     }
 
-    run_per_call_routine(rdram, ctx);
-    wait_for_sample_dmas(rdram, ctx);
+    run_per_call_routine(f);
+    wait_for_sample_dmas(f);
 
-    f.call<func_80005F80>();
-    f.call<func_80007B44>(static_cast<uint32_t>(f.get(Driver::kAddress, Driver::reset_state)));
+    f.call<sample_dma_buffers_age>();
+    f.call<audio_loads_step>(static_cast<uint32_t>(f.get(Driver::kAddress, Driver::reset_state)));
 
     if (f.get(Driver::kAddress, Driver::reset_state) != 0) {
-        if (f.call<func_80004AD8>() == 0) {
+        if (f.call<audio_reset_step>() == 0) {
             if (f.get(Driver::kAddress, Driver::reset_state) == 0) {
                 f.call<osSendMesg_zadove>(f.get(Driver::kAddress, Driver::reset_done_queue),
-                            static_cast<uint32_t>(f.get(Driver::kAddress, Driver::config_index)), kNoBlock);
+                                          static_cast<uint32_t>(f.get(Driver::kAddress, Driver::config_index)),
+                                          kNoBlock);
             }
             f.set(game::AudioDriverGlobals::waiting_task, 0);
             f.ret(0);
@@ -146,12 +150,12 @@ GAME_FUNC(0x80009930, 0x890) {
         ZadoveStackFrame frame(ctx, 8);
         uint32_t batch_queue = f.get(Driver::kAddress, Driver::batch_queue);
         bool any = false;
-        while (try_recv(rdram, ctx, batch_queue, frame.addr())) {
+        while (try_recv(f, batch_queue, frame.addr())) {
             any = true;
-            f.call<func_8000A480>(f.rd<uint32_t>(frame.addr()));
+            f.call<audio_command_batch_drain>(f.rd<uint32_t>(frame.addr()));
         }
         if (!any && f.get(Driver::kAddress, Driver::batch_stopped) != 0) {
-            f.call<func_8000A3E8>();
+            f.call<audio_commands_flush>();
         }
     }
 
@@ -160,7 +164,7 @@ GAME_FUNC(0x80009930, 0x890) {
     {
         ZadoveStackFrame frame(ctx, 8);
         f.wr<uint32_t>(frame.addr(), 0);
-        uint32_t next = static_cast<uint32_t>(f.call<func_800007B0>(
+        uint32_t next = static_cast<uint32_t>(f.call<audio_synthesis_frame>(
             f.get(Driver::kAddress, Driver::command_write), frame.addr(), out_buffer, static_cast<uint32_t>(count)));
         f.set(Driver::kAddress, Driver::command_write, next);
         commands = f.rd<uint32_t>(frame.addr());
@@ -173,9 +177,9 @@ GAME_FUNC(0x80009930, 0x890) {
     seed += static_cast<uint32_t>(static_cast<int32_t>(
         f.rd<int16_t>(out_buffer + 2 * (static_cast<uint32_t>(counter) & 0xFF))));
     f.set(Driver::kAddress, Driver::random_seed, seed);
-    f.set(game::AudioDriverGlobals::noise_read_ptr, 0x80009930 + (seed & 0xFFF0));
+    f.set(game::AudioDriverGlobals::noise_read_ptr, game::function_address<audio_driver_frame> + (seed & 0xFFF0));
 
-    fill_task(rdram, t, cmd_buffer, commands);
+    fill_task(f, t, cmd_buffer, commands);
     if (static_cast<int32_t>(commands) > f.get(game::AudioDriverGlobals::max_task_commands)) {
         f.set(game::AudioDriverGlobals::max_task_commands, commands);
     }
@@ -188,7 +192,9 @@ GAME_FUNC(0x80009930, 0x890) {
     }
 }
 
-GAME_FUNC(0x8000AD10, 0x90) {
+// Output hand-off: a0 = buffer, a1 = bytes; the frame's samples go to the
+// audio output.
+GAME_FUNC(0x8000AD10, 0x90, audio_output_hand_off) {
     Frame f(rdram, ctx);
     f.call<game::hooks::ai_set_next_buffer>(f.arg_u32(0), f.arg_u32(1));
     f.ret(0);

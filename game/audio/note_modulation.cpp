@@ -14,22 +14,22 @@ namespace {
 using Driver = AudioDriverState;
 
 // The table is indexed -128..127 around its address.
-float pitch_bend(uint8_t* rdram, int32_t i) {
-    return rd<float>(rdram, AudioData::kPitchBend + static_cast<uint32_t>(4 * i));
+float pitch_bend(const Frame& f, int32_t i) {
+    return f.rd<float>(AudioData::kPitchBend + static_cast<uint32_t>(4 * i));
 }
 
 float clamp01(float level) { return level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level); }
 
 // One vibrato parameter following the channel's target: a change starts
 // when the value (as an integer) differs from the target and no change runs.
-float follow_target(uint8_t* rdram, uint32_t v, Field<float> value_field, Field<uint16_t> counter_field, uint32_t c,
+float follow_target(const Frame& f, uint32_t v, Field<float> value_field, Field<uint16_t> counter_field, uint32_t c,
                     Field<uint16_t> target_field, Field<uint16_t> time_field) {
-    float value = value_field.get(rdram, v);
-    const uint16_t target_word = target_field.get(rdram, c);
+    float value = f.get(v, value_field);
+    const uint16_t target_word = f.get(c, target_field);
     const float target = static_cast<float>(target_word);
-    uint16_t counter = counter_field.get(rdram, v);
+    uint16_t counter = f.get(v, counter_field);
     if (counter == 0 && static_cast<int32_t>(value) != static_cast<int32_t>(target_word)) {
-        const uint16_t time = time_field.get(rdram, c);
+        const uint16_t time = f.get(c, time_field);
         if (time == 0) value = target;
         else counter = time;
     }
@@ -38,8 +38,8 @@ float follow_target(uint8_t* rdram, uint32_t v, Field<float> value_field, Field<
         else value += (target - value) / static_cast<float>(counter);
         counter = static_cast<uint16_t>(counter - 1);
     }
-    value_field.set(rdram, v, value);
-    counter_field.set(rdram, v, counter);
+    f.set(v, value_field, value);
+    f.set(v, counter_field, counter);
     return value;
 }
 
@@ -53,7 +53,8 @@ using game::Portamento;
 using game::SeqChannel;
 using game::Vibrato;
 
-GAME_FUNC(0x8000CFD0, 0x20) {
+// Envelope start: a0 = envelope, a1 = point list; off, at level 0.
+GAME_FUNC(0x8000CFD0, 0x20, envelope_init) {
     Frame f(rdram, ctx);
     const uint32_t e = f.arg_u32(0);
     f.set(e, Envelope::state, 0);
@@ -64,7 +65,9 @@ GAME_FUNC(0x8000CFD0, 0x20) {
     f.set(e, Envelope::level, 0.0f);
 }
 
-GAME_FUNC(0x8000CFF0, 0x340) {
+// Envelope step: a0 = envelope; one update through its points, decay and
+// release; the level, limited to 0-1.
+GAME_FUNC(0x8000CFF0, 0x340, envelope_step) {
     Frame f(rdram, ctx);
     const uint32_t e = f.arg_u32(0);
     uint8_t flags = f.get(e, Envelope::state);
@@ -85,9 +88,9 @@ GAME_FUNC(0x8000CFF0, 0x340) {
         // A list that only jumps would spin for ever; a bounded number of
         // jumps per update holds the level instead.
         for (int jumps = 0;; jumps++) {
-            const uint32_t p = points + 4 * f.get(e, Envelope::next_point);
-            const int16_t time = f.rd<int16_t>(p);
-            const int16_t value = f.rd<int16_t>(p + 2);
+            const uint32_t p = points + game::EnvelopePoint::kSize * f.get(e, Envelope::next_point);
+            const int16_t time = f.get(p, game::EnvelopePoint::time);
+            const int16_t value = f.get(p, game::EnvelopePoint::value);
             if (time == Envelope::kPointGoto && jumps < 256) {
                 f.set(e, Envelope::next_point, static_cast<uint8_t>(value));
                 continue;
@@ -149,7 +152,9 @@ GAME_FUNC(0x8000CFF0, 0x340) {
     f.ret_f(clamp01(level));
 }
 
-GAME_FUNC(0x8000CBFC, 0x5C) {
+// Portamento step: a0 = portamento; the slide's next frequency factor. The
+// slide ends at the top of the bend table.
+GAME_FUNC(0x8000CBFC, 0x5C, portamento_step) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint16_t pos = static_cast<uint16_t>(f.get(p, Portamento::position) + f.get(p, Portamento::speed));
@@ -159,10 +164,12 @@ GAME_FUNC(0x8000CBFC, 0x5C) {
         i = 127;
         f.set(p, Portamento::mode, 0);
     }
-    f.ret_f(1.0f + (pitch_bend(rdram, i) - 1.0f) * f.get(p, Portamento::extent));
+    f.ret_f(1.0f + (pitch_bend(f, i) - 1.0f) * f.get(p, Portamento::extent));
 }
 
-GAME_FUNC(0x8000CC58, 0x44) {
+// Vibrato wave: a0 = vibrato; the phase advanced by the rate and the wave's
+// next sample.
+GAME_FUNC(0x8000CC58, 0x44, vibrato_wave_sample) {
     Frame f(rdram, ctx);
     const uint32_t v = f.arg_u32(0);
     const uint32_t phase =
@@ -172,7 +179,9 @@ GAME_FUNC(0x8000CC58, 0x44) {
     f.ret(static_cast<int8_t>(static_cast<uint16_t>(sample) >> 8));
 }
 
-GAME_FUNC(0x8000CC9C, 0x1F4) {
+// Vibrato step: a0 = vibrato; depth and rate follow the channel's targets,
+// then the frequency factor. 1.0 while the vibrato's delay runs.
+GAME_FUNC(0x8000CC9C, 0x1F4, vibrato_step) {
     Frame f(rdram, ctx);
     const uint32_t v = f.arg_u32(0);
     const uint16_t delay = f.get(v, Vibrato::delay);
@@ -182,29 +191,32 @@ GAME_FUNC(0x8000CC9C, 0x1F4) {
     }
     const uint32_t c = f.get(v, Vibrato::channel);
     if (c != Vibrato::kNoChannel) {
-        follow_target(rdram, v, Vibrato::depth, Vibrato::depth_time, c, SeqChannel::vibrato_depth_target,
+        follow_target(f, v, Vibrato::depth, Vibrato::depth_time, c, SeqChannel::vibrato_depth_target,
                       SeqChannel::vibrato_depth_time);
-        follow_target(rdram, v, Vibrato::rate, Vibrato::rate_time, c, SeqChannel::vibrato_rate_target,
+        follow_target(f, v, Vibrato::rate, Vibrato::rate_time, c, SeqChannel::vibrato_rate_target,
                       SeqChannel::vibrato_rate_time);
     }
     const float depth = f.get(v, Vibrato::depth);
     if (depth == 0.0f) return f.ret_f(1.0f);
-    const int32_t s = static_cast<int32_t>(f.call<func_8000CC58>(v));
-    f.ret_f(1.0f + (depth / 4096.0f) * (pitch_bend(rdram, s) - 1.0f));
+    const int32_t s = static_cast<int32_t>(f.call<vibrato_wave_sample>(v));
+    f.ret_f(1.0f + (depth / 4096.0f) * (pitch_bend(f, s) - 1.0f));
 }
 
-GAME_FUNC(0x8000CE90, 0x5C) {
+// Note modulation: a0 = note; its portamento and vibrato factors, each when it
+// runs.
+GAME_FUNC(0x8000CE90, 0x5C, note_modulation_step) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0);
     if (f.get(Note::portamento.at(n), Portamento::mode) != 0) {
-        f.set(n, Note::portamento_factor, f.call_f<func_8000CBFC>(Note::portamento.at(n)));
+        f.set(n, Note::portamento_factor, f.call_f<portamento_step>(Note::portamento.at(n)));
     }
     if (f.get(Note::vibrato.at(n), Vibrato::active) != 0) {
-        f.set(n, Note::vibrato_factor, f.call_f<func_8000CC9C>(Note::vibrato.at(n)));
+        f.set(n, Note::vibrato_factor, f.call_f<vibrato_step>(Note::vibrato.at(n)));
     }
 }
 
-GAME_FUNC(0x8000CEEC, 0xB8) {
+// Vibrato start: a0 = note; depth, rate and delay from its layer's channel.
+GAME_FUNC(0x8000CEEC, 0xB8, note_vibrato_start) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0);
     const uint32_t v = Note::vibrato.at(n);
@@ -229,8 +241,8 @@ GAME_FUNC(0x8000CEEC, 0xB8) {
     f.set(v, Vibrato::delay, f.get(c, SeqChannel::vibrato_delay));
 }
 
-// The note takes its layer's portamento.
-GAME_FUNC(0x8000CFA4, 0x2C) {
+// Portamento start: a0 = note; the note takes its layer's portamento.
+GAME_FUNC(0x8000CFA4, 0x2C, note_portamento_start) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0);
     f.set(n, Note::portamento_factor, 1.0f);

@@ -15,65 +15,65 @@ namespace {
 using Driver = AudioDriverState;
 using Params = VoiceSynthParams;
 
-void copy_bytes(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
-    for (uint32_t i = 0; i < n; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
+void copy_bytes(const Frame& f, uint32_t dst, uint32_t src, uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) f.wr<uint8_t>(dst + i, f.rd<uint8_t>(src + i));
 }
 
-float table_f(uint8_t* rdram, uint32_t table, int32_t i) {
-    return rd<float>(rdram, table + static_cast<uint32_t>(4 * i));
+float table_f(const Frame& f, uint32_t table, int32_t i) {
+    return f.rd<float>(table + static_cast<uint32_t>(4 * i));
 }
 
 // A channel without a player (or a layer without a channel) is never muted:
 // reading through the null address would leave console memory.
-bool player_mutes(uint8_t* rdram, uint32_t channel, uint8_t behaviour) {
+bool player_mutes(const Frame& f, uint32_t channel, uint8_t behaviour) {
     if (channel == 0) return false;
-    uint32_t p = SeqChannel::player.get(rdram, channel);
+    uint32_t p = f.get(channel, SeqChannel::player);
     if (p == 0) return false;
-    return (MusicPlayer::flags.get(rdram, p) & MusicPlayer::kMuted) != 0 &&
-           (SeqChannel::mute_behaviour.get(rdram, channel) & behaviour) != 0;
+    return (f.get(p, MusicPlayer::flags) & MusicPlayer::kMuted) != 0 &&
+           (f.get(channel, SeqChannel::mute_behaviour) & behaviour) != 0;
 }
 
-uint32_t owner_pool(uint8_t* rdram, uint32_t n) { return AudioListNode::owner.get(rdram, Note::link.at(n)); }
+uint32_t owner_pool(const Frame& f, uint32_t n) { return f.get(Note::link.at(n), AudioListNode::owner); }
 
-void free_note(uint8_t* rdram, zadove_context* ctx, uint32_t n) {
-    game::call<func_8000B2D4>(rdram, ctx, n);
-    game::call<func_8000C170>(rdram, ctx, n);
-    game::call<func_8000DB94>(rdram, ctx, NotePool::free.at(owner_pool(rdram, n)), n);
+void free_note(const Frame& f, uint32_t n) {
+    f.call<note_disable>(n);
+    f.call<note_list_remove>(n);
+    f.call<audio_list_append>(NotePool::free.at(owner_pool(f, n)), n);
 }
 
-void request_quick_release(uint8_t* rdram, uint32_t n) {
+void request_quick_release(const Frame& f, uint32_t n) {
     const uint32_t e = Note::envelope.at(n);
-    set_bits(rdram, e, Envelope::state, Envelope::kReleaseRequest);
-    Envelope::fade_rate.set(rdram, e, Driver::inv_updates_per_frame.get(rdram, Driver::kAddress));
+    set_bits(f, e, Envelope::state, Envelope::kReleaseRequest);
+    f.set(e, Envelope::fade_rate, f.get(Driver::kAddress, Driver::inv_updates_per_frame));
 }
 
-uint32_t wave_id_of(uint8_t* rdram, uint32_t l) {
-    uint32_t id = SeqLayer::instrument.get(rdram, l);
+uint32_t wave_id_of(const Frame& f, uint32_t l) {
+    uint32_t id = f.get(l, SeqLayer::instrument);
     if (id == SeqLayer::kChannelInstrument) {
-        id = static_cast<uint32_t>(SeqChannel::instrument.get(rdram, SeqLayer::channel.get(rdram, l)));
+        id = static_cast<uint32_t>(f.get(f.get(l, SeqLayer::channel), SeqChannel::instrument));
     }
     return id;
 }
 
 // Instrument (drums false) or drum of a loaded bank; failures leave a code in
 // the driver's error word.
-uint32_t bank_lookup(uint8_t* rdram, zadove_context* ctx, uint32_t bank, uint32_t index, bool drums) {
+uint32_t bank_lookup(const Frame& f, uint32_t bank, uint32_t index, bool drums) {
     if (bank == LoadStatus::kNoItem) return 0;
-    if (game::call<func_800066A8>(rdram, ctx, bank) == 0) {
-        Driver::error_word.set(rdram, Driver::kAddress, 0x10000000u + bank);
+    if (f.call<bank_is_loaded>(bank) == 0) {
+        f.set(Driver::kAddress, Driver::error_word, 0x10000000u + bank);
         return 0;
     }
-    const uint32_t e = Driver::bank_info.get(rdram, Driver::kAddress) + BankInfo::kSize * bank;
-    const uint32_t count = drums ? BankInfo::drum_count.get(rdram, e) : BankInfo::instrument_count.get(rdram, e);
+    const uint32_t e = f.get(Driver::kAddress, Driver::bank_info) + BankInfo::kSize * bank;
+    const uint32_t count = drums ? f.get(e, BankInfo::drum_count) : f.get(e, BankInfo::instrument_count);
     const uint32_t code = bank * 256 + index;
     if (index >= count) {
-        Driver::error_word.set(rdram, Driver::kAddress, (drums ? 0x4000000u : 0x3000000u) + code);
+        f.set(Driver::kAddress, Driver::error_word, (drums ? 0x4000000u : 0x3000000u) + code);
         return 0;
     }
-    const uint32_t array = drums ? BankInfo::drums.get(rdram, e) : BankInfo::instruments.get(rdram, e);
+    const uint32_t array = drums ? f.get(e, BankInfo::drums) : f.get(e, BankInfo::instruments);
     if (drums && array < SampleRecord::kAddressFloor) return 0;
-    const uint32_t item = rd<uint32_t>(rdram, array + 4 * index);
-    if (item == 0) Driver::error_word.set(rdram, Driver::kAddress, (drums ? 0x5000000u : 0x1000000u) + code);
+    const uint32_t item = f.rd<uint32_t>(array + 4 * index);
+    if (item == 0) f.set(Driver::kAddress, Driver::error_word, (drums ? 0x5000000u : 0x1000000u) + code);
     return item;
 }
 
@@ -90,23 +90,26 @@ using game::NotePool;
 using game::SeqChannel;
 using game::SeqLayer;
 
-// Pitch of a voice's record: a0 = record, a1 = frequency ratio (f32 in a word).
-GAME_FUNC(0x8000B164, 0xB0) {
+// voice_params_set_pitch: pitch of a voice's record: a0 = record, a1 = frequency ratio (f32 in a
+// word); a ratio of 2 or more plays in two parts at half the rate.
+GAME_FUNC(0x8000B164, 0xB0, voice_params_set_pitch) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     float ratio = f.arg_word_f(1);
     if (ratio < 2.0f) {
-        clear_bits(rdram, r, Params::flags1, Params::kTwoParts);
+        clear_bits(f, r, Params::flags1, Params::kTwoParts);
         float cap = f.get(AudioData::pitch_low_cap);
         if (ratio > cap) ratio = cap;
     } else {
-        set_bits(rdram, r, Params::flags1, Params::kTwoParts);
+        set_bits(f, r, Params::flags1, Params::kTwoParts);
         ratio = ratio > f.get(AudioData::pitch_high_above) ? f.get(AudioData::pitch_high_cap) : ratio * 0.5f;
     }
     f.set(r, Params::rate, static_cast<uint16_t>(static_cast<int32_t>(ratio * 32768.0f)));
 }
 
-GAME_FUNC(0x8000ADA0, 0x3C4) {
+// Per-update record: a0 = note, a1 = its per-update synthesis record, a2 =
+// attribute block; what the voice synthesis reads for this update.
+GAME_FUNC(0x8000ADA0, 0x3C4, note_write_update_params) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0);
     const uint32_t r = f.arg_u32(1);
@@ -116,7 +119,7 @@ GAME_FUNC(0x8000ADA0, 0x3C4) {
     f.set(r, Params::flags1, f.get(synth, Params::flags1));
     f.set(r, Params::source, f.get(synth, Params::source));
     f.set(r, Params::harmonic, f.get(synth, Params::harmonic));
-    f.call<func_8000B164>(r, f.get(a, NoteAttributes::frequency));
+    f.call<voice_params_set_pitch>(r, f.get(a, NoteAttributes::frequency));
 
     const uint32_t pan = f.get(a, NoteAttributes::pan) & 0x7F;
     const uint8_t stereo = f.get(a, NoteAttributes::stereo);
@@ -128,8 +131,8 @@ GAME_FUNC(0x8000ADA0, 0x3C4) {
         if (mode == Driver::kOutputStereo) {
             f.set(r, Params::delay_left, 0);
             f.set(r, Params::delay_right, 0);
-            left = table_f(rdram, AudioData::kStereoLeft, static_cast<int32_t>(pan));
-            right = table_f(rdram, AudioData::kStereoRight, -static_cast<int32_t>(pan));
+            left = table_f(f, AudioData::kStereoLeft, static_cast<int32_t>(pan));
+            right = table_f(f, AudioData::kStereoRight, -static_cast<int32_t>(pan));
             // A note panned hard to one side marks its strong side for the
             // stereo effects; the layer's stereo bits flip it.
             uint8_t side = pan < 0x20 ? Params::kMixFlagHigh : (pan > 0x60 ? Params::kMixFlagLow : 0x00);
@@ -143,16 +146,16 @@ GAME_FUNC(0x8000ADA0, 0x3C4) {
                   static_cast<uint8_t>(f.rd<uint16_t>(AudioData::kHeadphoneDelays + 2 * (0x3F - index))));
             const uint8_t mask = Params::kMixFlagHigh | Params::kMixFlagLow;
             f.set(r, Params::flags, static_cast<uint8_t>((f.get(r, Params::flags) & ~mask) | Params::kDelayEffect));
-            left = table_f(rdram, AudioData::kHeadphoneLeft, static_cast<int32_t>(pan));
-            right = table_f(rdram, AudioData::kHeadphoneRight, -static_cast<int32_t>(pan));
+            left = table_f(f, AudioData::kHeadphoneLeft, static_cast<int32_t>(pan));
+            right = table_f(f, AudioData::kHeadphoneRight, -static_cast<int32_t>(pan));
         } else {
             left = right = f.get(AudioData::mono_factor);
         }
     } else if (mode == Driver::kOutputMono) {
         left = right = f.get(AudioData::mono_factor);
     } else {
-        left = table_f(rdram, AudioData::kPlainLeft, static_cast<int32_t>(pan));
-        right = table_f(rdram, AudioData::kPlainRight, -static_cast<int32_t>(pan));
+        left = table_f(f, AudioData::kPlainLeft, static_cast<int32_t>(pan));
+        right = table_f(f, AudioData::kPlainRight, -static_cast<int32_t>(pan));
     }
     float v = f.get(a, NoteAttributes::velocity);
     if (v < 0.0f) v = 0.0f;
@@ -165,10 +168,11 @@ GAME_FUNC(0x8000ADA0, 0x3C4) {
     f.set(r, Params::reverb_send, f.get(a, NoteAttributes::reverb));
 }
 
-GAME_FUNC(0x8000B2D4, 0x64) {
+// Disable note: a0 = note; silent, of no layer, with its envelope off.
+GAME_FUNC(0x8000B2D4, 0x64, note_disable) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0);
-    clear_bits(rdram, Note::synth.at(n), Params::flags, Params::kEnabled | Params::kNeedsInit | Params::kFinished);
+    clear_bits(f, Note::synth.at(n), Params::flags, Params::kEnabled | Params::kNeedsInit | Params::kFinished);
     f.set(n, Note::priority, 0);
     f.set(n, Note::release_state, Note::kHeld);
     f.set(n, Note::layer, Note::kNoLayer);
@@ -177,8 +181,9 @@ GAME_FUNC(0x8000B2D4, 0x64) {
     f.set(Note::envelope.at(n), Envelope::level, 0.0f);
 }
 
-// Synthetic wave: a0 = note, a1 = layer, a2 = wave id; returns the harmonic.
-GAME_FUNC(0x8000BC34, 0x104) {
+// Synthetic wave: a0 = note, a1 = layer, a2 = wave id; the harmonic for the
+// note's pitch, which is returned.
+GAME_FUNC(0x8000BC34, 0x104, note_wave_choose_harmonic) {
     Frame f(rdram, ctx);
     using game::Portamento;
     const uint32_t n = f.arg_u32(0);
@@ -191,8 +196,8 @@ GAME_FUNC(0x8000BC34, 0x104) {
     const float extent = f.get(port, Portamento::extent);
     if (f.get(port, Portamento::mode) != 0 && extent > 0.0f) ratio *= 1.0f + extent;
     uint32_t h = 0;
-    while (h < AudioData::harmonic_thresholds.count && !(ratio < AudioData::harmonic_thresholds.get(rdram, h))) h++;
-    const float scale = h < AudioData::harmonic_scales.count ? AudioData::harmonic_scales.get(rdram, h)
+    while (h < AudioData::harmonic_thresholds.count && !(ratio < f.get(AudioData::harmonic_thresholds[h]))) h++;
+    const float scale = h < AudioData::harmonic_scales.count ? f.get(AudioData::harmonic_scales[h])
                                                              : f.get(AudioData::harmonic_scale_top);
     f.set(l, SeqLayer::freq_ratio, freq * scale);
     f.set(n, Note::wave_id, static_cast<uint8_t>(id));
@@ -201,16 +206,20 @@ GAME_FUNC(0x8000BC34, 0x104) {
     f.ret(h);
 }
 
-GAME_FUNC(0x8000BD38, 0x58) {
+// Harmonic change: a0 = note, a1 = layer; the harmonic chosen again, and a
+// change kept for the synthesis to cross over.
+GAME_FUNC(0x8000BD38, 0x58, note_wave_update_harmonic) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0);
     const uint32_t l = f.arg_u32(1);
     const uint32_t old = f.get(n, Note::harmonic);
-    const uint32_t h = static_cast<uint32_t>(f.call<func_8000BC34>(n, l, wave_id_of(rdram, l)));
+    const uint32_t h = static_cast<uint32_t>(f.call<note_wave_choose_harmonic>(n, l, wave_id_of(f, l)));
     if (h != old) f.set(Note::synth.at(n), Params::harmonic, static_cast<uint8_t>(h * 4 + old));
 }
 
-GAME_FUNC(0x8000B214, 0xC0) {
+// Note set-up: a0 = note; envelope and synthesis settings from its layer and
+// channel.
+GAME_FUNC(0x8000B214, 0xC0, note_init_from_layer) {
     Frame f(rdram, ctx);
     using game::EnvelopeSettings;
     const uint32_t n = f.arg_u32(0);
@@ -220,16 +229,16 @@ GAME_FUNC(0x8000B214, 0xC0) {
     const uint32_t points = f.get(SeqLayer::envelope.at(l), EnvelopeSettings::release_rate) != 0
                                 ? f.get(SeqLayer::envelope.at(l), EnvelopeSettings::points)
                                 : f.get(SeqChannel::envelope.at(c), EnvelopeSettings::points);
-    f.call<func_8000CFD0>(Note::envelope.at(n), points);
+    f.call<envelope_init>(Note::envelope.at(n), points);
     f.set(Note::envelope.at(n), Envelope::state, Envelope::kStart);
     f.set(n, Note::release_state, Note::kHeld);
-    copy_bytes(rdram, synth, AudioData::kSynthTemplateAttach, Params::kSize);
-    const uint32_t id = wave_id_of(rdram, l);
+    copy_bytes(f, synth, AudioData::kSynthTemplateAttach, Params::kSize);
+    const uint32_t id = wave_id_of(f, l);
     f.set(synth, Params::source, f.get(l, SeqLayer::sound));
-    clear_bits(rdram, synth, Params::flags1, Params::kSynthetic);
+    clear_bits(f, synth, Params::flags1, Params::kSynthetic);
     if (id >= 0x80 && id < 0xC0) {
-        set_bits(rdram, synth, Params::flags1, 0x02);
-        f.call<func_8000BC34>(n, l, id);
+        set_bits(f, synth, Params::flags1, 0x02);
+        f.call<note_wave_choose_harmonic>(n, l, id);
     }
     f.set(n, Note::bank, f.get(c, SeqChannel::bank_id));
     uint8_t b0 = f.get(synth, Params::flags) & static_cast<uint8_t>(~Params::kStereoEffects);
@@ -240,7 +249,8 @@ GAME_FUNC(0x8000B214, 0xC0) {
           static_cast<uint8_t>(b1 | ((f.get(c, SeqChannel::reverb_index) & 3) << Params::kReverbShift)));
 }
 
-GAME_FUNC(0x8000C21C, 0x150) {
+// Attach: a0 = note, a1 = layer; the note plays the layer's sound from now on.
+GAME_FUNC(0x8000C21C, 0x150, note_attach_layer) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0);
     const uint32_t l = f.arg_u32(1);
@@ -249,14 +259,15 @@ GAME_FUNC(0x8000C21C, 0x150) {
     f.set(n, Note::layer, l);
     f.set(n, Note::priority, f.get(c, SeqChannel::note_priority));
     f.set(l, SeqLayer::note, n);
-    set_bits(rdram, l, SeqLayer::flags, SeqLayer::kSounding | SeqLayer::kNoteStep);
+    set_bits(f, l, SeqLayer::flags, SeqLayer::kSounding | SeqLayer::kNoteStep);
     f.set(c, SeqChannel::last_note, n);
     f.set(c, SeqChannel::last_layer, l);
     f.set(l, SeqLayer::note_velocity, 0.0f);
-    f.call<func_8000B214>(n);
+    f.call<note_init_from_layer>(n);
 }
 
-GAME_FUNC(0x8000C7E0, 0x130) {
+// Note start-up: every note's synthesis record and state, and its work buffer.
+GAME_FUNC(0x8000C7E0, 0x130, notes_init) {
     Frame f(rdram, ctx);
     using game::Portamento;
     const int32_t count = f.get(Driver::kAddress, Driver::note_count);
@@ -264,7 +275,7 @@ GAME_FUNC(0x8000C7E0, 0x130) {
     for (int32_t i = 0; i < count; i++) {
         const uint32_t n = base + Note::kSize * static_cast<uint32_t>(i);
         // The start template leaves the record's last word (the filter) alone.
-        copy_bytes(rdram, Note::synth.at(n), AudioData::kSynthTemplateStart, 0x1C);
+        copy_bytes(f, Note::synth.at(n), AudioData::kSynthTemplateStart, 0x1C);
         f.set(n, Note::priority, 0);
         f.set(n, Note::release_state, Note::kHeld);
         f.set(n, Note::wave_id, 0);
@@ -278,12 +289,14 @@ GAME_FUNC(0x8000C7E0, 0x130) {
         f.set(n, Note::wanted_layer, Note::kNoLayer);
         f.set(n, Note::kept_velocity, 0.0f);
         f.set(Note::synth_state.at(n), game::VoiceSynthState::buffers,
-              static_cast<uint32_t>(f.call<func_800035F8>(Driver::work_pool.at(Driver::kAddress),
+              static_cast<uint32_t>(f.call<audio_pool_alloc_uncached>(Driver::work_pool.at(Driver::kAddress),
                                                           game::VoiceSynthState::kBuffersSize)));
     }
 }
 
-GAME_FUNC(0x8000C910, 0x1A8) {
+// Channel changes: a0 = channel, a1 = force; its volume, pan and frequency
+// pass to its layers.
+GAME_FUNC(0x8000C910, 0x1A8, channel_apply_changes) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     const bool force = f.arg_u32(1) != 0;
@@ -292,7 +305,7 @@ GAME_FUNC(0x8000C910, 0x1A8) {
         const uint32_t p = f.get(c, SeqChannel::player);
         float v =
             f.get(c, SeqChannel::volume) * f.get(c, SeqChannel::volume_scale) * f.get(p, MusicPlayer::applied_volume);
-        if (player_mutes(rdram, c, SeqChannel::kMuteLowersVolume)) v *= f.get(p, MusicPlayer::mute_volume_scale);
+        if (player_mutes(f, c, SeqChannel::kMuteLowersVolume)) v *= f.get(p, MusicPlayer::mute_volume_scale);
         f.set(c, SeqChannel::applied_volume, v * v);
     }
     const uint32_t weight = f.get(c, SeqChannel::pan_weight);
@@ -301,7 +314,7 @@ GAME_FUNC(0x8000C910, 0x1A8) {
     }
     // The note update walks the first four layer slots.
     for (uint32_t i = 0; i < 4; i++) {
-        const uint32_t l = SeqChannel::layers.get(rdram, c, i);
+        const uint32_t l = f.get(c, SeqChannel::layers[i]);
         if (l == 0 || l == Note::kNoLayer) continue;
         const uint8_t lf = f.get(l, SeqLayer::flags);
         if (!(lf & SeqLayer::kEnabled) || f.get(l, SeqLayer::note) == 0) continue;
@@ -322,20 +335,22 @@ GAME_FUNC(0x8000C910, 0x1A8) {
     f.set(c, SeqChannel::changes, 0);
 }
 
-GAME_FUNC(0x8000CAB8, 0x144) {
+// Player volume: a0 = player; one update of its fade, then its channels'
+// volumes.
+GAME_FUNC(0x8000CAB8, 0x144, music_player_update_volume) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     uint16_t timer = f.get(p, MusicPlayer::fade_timer);
     if (timer != 0) {
         float v = f.get(p, MusicPlayer::volume) + f.get(p, MusicPlayer::volume_step);
-        set_bits(rdram, p, MusicPlayer::flags, MusicPlayer::kVolumeChanged);
+        set_bits(f, p, MusicPlayer::flags, MusicPlayer::kVolumeChanged);
         if (v > 1.0f) v = 1.0f;
         if (v < 0.0f) v = 0.0f;
         f.set(p, MusicPlayer::volume, v);
         timer = static_cast<uint16_t>(timer - 1);
         f.set(p, MusicPlayer::fade_timer, timer);
         if (timer == 0 && f.get(p, MusicPlayer::fade_state) == MusicPlayer::kFadingToStop) {
-            f.call<func_8000DAE8>(p);
+            f.call<music_player_stop>(p);
             return;
         }
     }
@@ -344,15 +359,15 @@ GAME_FUNC(0x8000CAB8, 0x144) {
         f.set(p, MusicPlayer::applied_volume, f.get(p, MusicPlayer::volume) * f.get(p, MusicPlayer::volume_scale));
     }
     for (uint32_t i = 0; i < MusicPlayer::channels.count; i++) {
-        const uint32_t c = MusicPlayer::channels.get(rdram, p, i);
+        const uint32_t c = f.get(p, MusicPlayer::channels[i]);
         if (c == 0 || !(f.get(c, SeqChannel::flags) & SeqChannel::kEnabled)) continue;
-        f.call<func_8000C910>(c, changed ? 1u : 0u);
+        f.call<channel_apply_changes>(c, changed ? 1u : 0u);
     }
-    clear_bits(rdram, p, MusicPlayer::flags, MusicPlayer::kVolumeChanged);
+    clear_bits(f, p, MusicPlayer::flags, MusicPlayer::kVolumeChanged);
 }
 
-// The sound of an instrument for a key: a0 = instrument, a1 = key.
-GAME_FUNC(0x8000B7CC, 0x3C) {
+// instrument_sound_for_key: sound for a key: a0 = instrument, a1 = key; its low, middle or high sound.
+GAME_FUNC(0x8000B7CC, 0x3C, instrument_sound_for_key) {
     Frame f(rdram, ctx);
     using game::Instrument;
     const uint32_t ins = f.arg_u32(0);
@@ -363,16 +378,22 @@ GAME_FUNC(0x8000B7CC, 0x3C) {
     f.ret(sound);
 }
 
-GAME_FUNC(0x8000B808, 0xD4) {
+// bank_instrument: instrument of a bank: a0 = bank, a1 = instrument index; 0, with the error
+// word set, when absent.
+GAME_FUNC(0x8000B808, 0xD4, bank_instrument) {
     Frame f(rdram, ctx);
-    f.ret(bank_lookup(rdram, ctx, f.arg_u32(0) & 0xFF, f.arg_u32(1), false));
-}
-GAME_FUNC(0x8000B8DC, 0xE4) {
-    Frame f(rdram, ctx);
-    f.ret(bank_lookup(rdram, ctx, f.arg_u32(0) & 0xFF, f.arg_u32(1), true));
+    f.ret(bank_lookup(f, f.arg_u32(0) & 0xFF, f.arg_u32(1), false));
 }
 
-GAME_FUNC(0x8000B338, 0x494) {
+// bank_drum: drum of a bank: a0 = bank, a1 = drum index; 0, with the error word set, when
+// absent.
+GAME_FUNC(0x8000B8DC, 0xE4, bank_drum) {
+    Frame f(rdram, ctx);
+    f.ret(bank_lookup(f, f.arg_u32(0) & 0xFF, f.arg_u32(1), true));
+}
+
+// Note update: one update of every note, once per update of the sequences.
+GAME_FUNC(0x8000B338, 0x494, notes_update) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, NoteAttributes::kSize);
     const uint32_t a = frame.addr(0);
@@ -390,22 +411,22 @@ GAME_FUNC(0x8000B338, 0x494) {
         } else if (l < 0x7FFFFFFFu) {
             continue;
         } else if (f.get(l, SeqLayer::note) != n && f.get(n, Note::release_state) == Note::kHeld) {
-            request_quick_release(rdram, n);
+            request_quick_release(f, n);
             f.set(n, Note::priority, 1);
             f.set(n, Note::release_state, Note::kReleasing);
         } else {
             const uint32_t c = f.get(l, SeqLayer::channel);
             const bool held = f.get(n, Note::release_state) == Note::kHeld && f.get(n, Note::priority) != 0;
             if ((!(f.get(l, SeqLayer::flags) & SeqLayer::kEnabled) && held) ||
-                player_mutes(rdram, c, SeqChannel::kMuteReleasesNotes)) {
-                f.call<func_8000BC14>(l);
-                f.call<func_8000C170>(n);
-                f.call<func_8000C130>(NotePool::decaying.at(owner_pool(rdram, n)), n);
+                player_mutes(f, c, SeqChannel::kMuteReleasesNotes)) {
+                f.call<layer_note_release>(l);
+                f.call<note_list_remove>(n);
+                f.call<note_list_push_front>(NotePool::decaying.at(owner_pool(f, n)), n);
                 f.set(n, Note::priority, 1);
                 f.set(n, Note::release_state, Note::kReleasing);
             }
             if (c != 0 && f.get(c, SeqChannel::player) == 0) {
-                f.call<func_8000D86C>(c);
+                f.call<channel_stop>(c);
                 f.set(n, Note::priority, 1);
                 f.set(n, Note::release_state, Note::kDecaying);
                 continue;
@@ -417,8 +438,8 @@ GAME_FUNC(0x8000B338, 0x494) {
         const bool finished = (f.get(synth, Params::flags) & Params::kFinished) != 0;
         if (f.get(n, Note::release_state) == Note::kHeld && !finished) {
             if (state == Envelope::kOff) {
-                set_bits(rdram, f.get(n, Note::layer), SeqLayer::flags, SeqLayer::kBlocked);
-                free_note(rdram, ctx, n);
+                set_bits(f, f.get(n, Note::layer), SeqLayer::flags, SeqLayer::kBlocked);
+                free_note(f, n);
                 continue;
             }
         } else if (!(state != Envelope::kOff && !finished)) {
@@ -428,23 +449,23 @@ GAME_FUNC(0x8000B338, 0x494) {
             if (old == Note::kNoLayer) old = f.get(n, Note::prev_layer);
             if (wanted == Note::kNoLayer || f.get(wanted, SeqLayer::channel) == 0) {
                 if (wanted == Note::kNoLayer && old != Note::kNoLayer && old != 0) {
-                    set_bits(rdram, old, SeqLayer::flags, SeqLayer::kBlocked);
+                    set_bits(f, old, SeqLayer::flags, SeqLayer::kBlocked);
                 }
-                free_note(rdram, ctx, n);
+                free_note(f, n);
                 f.set(n, Note::wanted_layer, Note::kNoLayer);
                 continue;
             }
-            f.call<func_8000B2D4>(n);
-            f.call<func_8000C21C>(n, wanted);
-            f.call<func_8000CEEC>(n);
-            f.call<func_8000CFA4>(n);
-            f.call<func_8000C170>(n);
-            f.call<func_8000DB94>(NotePool::active.at(owner_pool(rdram, n)), n);
+            f.call<note_disable>(n);
+            f.call<note_attach_layer>(n, wanted);
+            f.call<note_vibrato_start>(n);
+            f.call<note_portamento_start>(n);
+            f.call<note_list_remove>(n);
+            f.call<audio_list_append>(NotePool::active.at(owner_pool(f, n)), n);
             f.set(n, Note::wanted_layer, Note::kNoLayer);
         }
 
-        const float e = f.call_f<func_8000CFF0>(Note::envelope.at(n));
-        f.call<func_8000CE90>(n);
+        const float e = f.call_f<envelope_step>(Note::envelope.at(n));
+        f.call<note_modulation_step>(n);
 
         uint32_t effect;
         float freq, velocity;
@@ -463,7 +484,7 @@ GAME_FUNC(0x8000B338, 0x494) {
             const uint32_t c = f.get(l, SeqLayer::channel);
             freq = f.get(l, SeqLayer::note_freq);
             velocity = f.get(l, SeqLayer::note_velocity);
-            if (player_mutes(rdram, c, SeqChannel::kMuteStopsSamples)) freq = velocity = 0.0f;
+            if (player_mutes(f, c, SeqChannel::kMuteStopsSamples)) freq = velocity = 0.0f;
             f.set(a, NoteAttributes::frequency, freq);
             f.set(a, NoteAttributes::velocity, velocity);
             f.set(a, NoteAttributes::pan, f.get(l, SeqLayer::note_pan));
@@ -478,7 +499,7 @@ GAME_FUNC(0x8000B338, 0x494) {
         velocity = f.get(a, NoteAttributes::velocity) * e;
         f.set(a, NoteAttributes::frequency, freq);
         f.set(a, NoteAttributes::velocity, velocity);
-        f.call<func_8000ADA0>(n, r, a);
+        f.call<note_write_update_params>(n, r, a);
         uint8_t b1 = f.get(synth, Params::flags1) & static_cast<uint8_t>(~0x18);
         f.set(synth, Params::flags1, static_cast<uint8_t>(b1 | ((effect & 3) << Params::kSourceShift)));
     }

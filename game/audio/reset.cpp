@@ -25,105 +25,104 @@ uint32_t cached(uint32_t addr) {
 constexpr uint32_t kFilterTaps = AudioData::kFilterEntryBytes / 2;
 constexpr uint32_t kOutputSamples = Driver::kOutputBufferBytes / 2;
 
-int32_t frame_k(uint8_t* rdram) { return Driver::frame_multiple.get(rdram, Driver::kAddress) == 2 ? 2 : 1; }
+int32_t frame_k(const Frame& f) { return f.get(Driver::kAddress, Driver::frame_multiple) == 2 ? 2 : 1; }
 
-void zero_samples(uint8_t* rdram, uint32_t buffer) {
-    for (uint32_t i = 0; i < kOutputSamples; i++) wr<int16_t>(rdram, buffer + 2 * i, 0);
+void zero_samples(const Frame& f, uint32_t buffer) {
+    for (uint32_t i = 0; i < kOutputSamples; i++) f.wr<int16_t>(buffer + 2 * i, 0);
 }
 
 // Every sounding note starts its release, fading at the quick rate.
-void release_notes(uint8_t* rdram) {
-    uint32_t notes = Driver::notes.get(rdram, Driver::kAddress);
-    int32_t count = Driver::note_count.get(rdram, Driver::kAddress);
-    float rate = Driver::inv_updates_per_frame.get(rdram, Driver::kAddress);
+void release_notes(const Frame& f) {
+    uint32_t notes = f.get(Driver::kAddress, Driver::notes);
+    int32_t count = f.get(Driver::kAddress, Driver::note_count);
+    float rate = f.get(Driver::kAddress, Driver::inv_updates_per_frame);
     for (int32_t i = 0; i < count; i++) {
         uint32_t n = notes + Note::kSize * static_cast<uint32_t>(i);
         const uint32_t env = Note::envelope.at(n);
-        uint8_t state = Envelope::state.get(rdram, env);
-        if ((VoiceSynthParams::flags.get(rdram, Note::synth.at(n)) & VoiceSynthParams::kEnabled) &&
+        uint8_t state = f.get(env, Envelope::state);
+        if ((f.get(Note::synth.at(n), VoiceSynthParams::flags) & VoiceSynthParams::kEnabled) &&
             (state & Envelope::kStateMask)) {
-            Envelope::fade_rate.set(rdram, env, rate);
-            Envelope::state.set(rdram, env, state | Envelope::kReleaseRequest);
+            f.set(env, Envelope::fade_rate, rate);
+            f.set(env, Envelope::state, state | Envelope::kReleaseRequest);
         }
     }
 }
 
 template <auto Alloc>
-uint32_t work_alloc(uint8_t* rdram, zadove_context* ctx, uint32_t size) {
-    return static_cast<uint32_t>(game::call<Alloc>(rdram, ctx, Driver::work_pool.at(Driver::kAddress), size));
+uint32_t work_alloc(const Frame& f, uint32_t size) {
+    return static_cast<uint32_t>(f.call<Alloc>(Driver::work_pool.at(Driver::kAddress), size));
 }
 
 // Unit u from its settings s: ring buffers, the resampler states and ring
 // items of a downsampled unit, the filters, and the sound that plays the
 // ring as a sample.
-void build_reverb(uint8_t* rdram, zadove_context* ctx, uint32_t u, uint32_t s, int32_t updates) {
+void build_reverb(const Frame& f, uint32_t u, uint32_t s, int32_t updates) {
     using R = SynthReverb;
     using Settings = ReverbSettings;
-    R::command_flags.set(rdram, u, 1);
-    R::in_use.set(rdram, u, R::kInUse);
-    R::frames_to_ignore.set(rdram, u, 2);
-    R::frame_half.set(rdram, u, 0);
-    uint8_t rate = Settings::downsample_rate.get(rdram, s);
-    R::downsample_rate.set(rdram, u, rate);
+    f.set(u, R::command_flags, 1);
+    f.set(u, R::in_use, R::kInUse);
+    f.set(u, R::frames_to_ignore, 2);
+    f.set(u, R::frame_half, 0);
+    uint8_t rate = f.get(s, Settings::downsample_rate);
+    f.set(u, R::downsample_rate, rate);
     // A rate of 0 would divide by zero: treat it as no downsampling.
     uint32_t divisor = rate == 0 ? 1 : rate;
-    uint32_t window = Settings::window.get(rdram, s) * 64u / divisor;
-    R::window.set(rdram, u, static_cast<uint16_t>(window));
-    R::decay.set(rdram, u, Settings::decay.get(rdram, s));
-    R::wet_gain.set(rdram, u, Settings::wet_gain.get(rdram, s));
-    R::cross_right_left.set(rdram, u, Settings::cross_right_left.get(rdram, s));
-    R::cross_left_right.set(rdram, u, Settings::cross_left_right.get(rdram, s));
-    R::feed_index.set(rdram, u, Settings::feed_index.get(rdram, s));
-    R::feed_gain.set(rdram, u, Settings::feed_gain.get(rdram, s));
-    if (rate != 1) R::resample_rate.set(rdram, u, static_cast<uint16_t>(0x8000 / divisor));
-    R::next_pos.set(rdram, u, 0);
-    R::next_pos_companion.set(rdram, u, 0);
-    R::ring_length.set(rdram, u, static_cast<int32_t>(window));
-    uint32_t left = work_alloc<func_800035B4>(rdram, ctx, window * 2);
-    R::ring_left.set(rdram, u, left);
-    R::ring_right.set(rdram, u, work_alloc<func_800035B4>(rdram, ctx, window * 2));
+    uint32_t window = f.get(s, Settings::window) * 64u / divisor;
+    f.set(u, R::window, static_cast<uint16_t>(window));
+    f.set(u, R::decay, f.get(s, Settings::decay));
+    f.set(u, R::wet_gain, f.get(s, Settings::wet_gain));
+    f.set(u, R::cross_right_left, f.get(s, Settings::cross_right_left));
+    f.set(u, R::cross_left_right, f.get(s, Settings::cross_left_right));
+    f.set(u, R::feed_index, f.get(s, Settings::feed_index));
+    f.set(u, R::feed_gain, f.get(s, Settings::feed_gain));
+    if (rate != 1) f.set(u, R::resample_rate, static_cast<uint16_t>(0x8000 / divisor));
+    f.set(u, R::next_pos, 0);
+    f.set(u, R::next_pos_companion, 0);
+    f.set(u, R::ring_length, static_cast<int32_t>(window));
+    uint32_t left = work_alloc<audio_pool_alloc_cleared_uncached>(f, window * 2);
+    f.set(u, R::ring_left, left);
+    f.set(u, R::ring_right, work_alloc<audio_pool_alloc_cleared_uncached>(f, window * 2));
     if (rate != 1) {
         for (uint32_t i = 0; i < R::resampler_states.count; i++) {
-            R::resampler_states.set(rdram, u, i, work_alloc<func_800035B4>(rdram, ctx, 32));
+            f.set(u, R::resampler_states[i], work_alloc<audio_pool_alloc_cleared_uncached>(f, 32));
         }
         for (int32_t i = 0; i < updates; i++) {
             for (uint32_t bank = 0; bank < 2; bank++) {
                 uint32_t item = R::items.at(u, bank * R::kItemsPerBank + static_cast<uint32_t>(i));
-                uint32_t block = work_alloc<func_800035B4>(rdram, ctx, ReverbRingItem::kWetBufferBytes);
-                ReverbRingItem::left.set(rdram, item, block);
-                ReverbRingItem::right.set(rdram, item, block + ReverbRingItem::kWetBufferBytes / 2);
+                uint32_t block = work_alloc<audio_pool_alloc_cleared_uncached>(f, ReverbRingItem::kWetBufferBytes);
+                f.set(item, ReverbRingItem::left, block);
+                f.set(item, ReverbRingItem::right, block + ReverbRingItem::kWetBufferBytes / 2);
             }
         }
     }
-    const int16_t cutoffs[2] = {Settings::cutoff_left.get(rdram, s), Settings::cutoff_right.get(rdram, s)};
+    const int16_t cutoffs[2] = {f.get(s, Settings::cutoff_left), f.get(s, Settings::cutoff_right)};
     for (uint32_t side = 0; side < 2; side++) {
         if (cutoffs[side] == 0) {
-            R::filters.set(rdram, u, side, 0);
+            f.set(u, R::filters[side], 0);
             continue;
         }
-        R::filter_states.set(rdram, u, side, work_alloc<func_800035F8>(rdram, ctx, 32));
-        uint32_t coeffs = work_alloc<func_800035F8>(rdram, ctx, 16);
-        R::filters.set(rdram, u, side, coeffs);
-        game::call<func_800046C8>(rdram, ctx, coeffs, static_cast<uint32_t>(static_cast<int32_t>(cutoffs[side])));
+        f.set(u, R::filter_states[side], work_alloc<audio_pool_alloc_uncached>(f, 32));
+        uint32_t coeffs = work_alloc<audio_pool_alloc_uncached>(f, 16);
+        f.set(u, R::filters[side], coeffs);
+        f.call<audio_filter_low_pass>(coeffs, static_cast<uint32_t>(static_cast<int32_t>(cutoffs[side])));
     }
     const uint32_t sound = R::sound.at(u), sample = R::sample.at(u), loop = R::loop.at(u);
-    Sound::sample.set(rdram, sound, sample);
-    Sound::tuning.set(rdram, sound, 1.0f);
-    uint32_t bits = SampleRecord::bits.get(rdram, sample);
-    SampleRecord::bits.set(rdram, sample,
-                           (SampleRecord::kCodecReverbRing << SampleRecord::kCodecShift) |
+    f.set(sound, Sound::sample, sample);
+    f.set(sound, Sound::tuning, 1.0f);
+    uint32_t bits = f.get(sample, SampleRecord::bits);
+    f.set(sample, SampleRecord::bits, (SampleRecord::kCodecReverbRing << SampleRecord::kCodecShift) |
                                (bits & (SampleRecord::kPreload | SampleRecord::kRelocated)) |
                                ((window * 2) & SampleRecord::kSizeMask));
-    SampleRecord::data.set(rdram, sample, left);
-    SampleRecord::loop.set(rdram, sample, loop);
-    SampleLoop::start.set(rdram, loop, 0);
-    SampleLoop::end.set(rdram, loop, window);
-    SampleLoop::count.set(rdram, loop, 1);
+    f.set(sample, SampleRecord::data, left);
+    f.set(sample, SampleRecord::loop, loop);
+    f.set(loop, SampleLoop::start, 0);
+    f.set(loop, SampleLoop::end, window);
+    f.set(loop, SampleLoop::count, 1);
 }
 
-void copy_taps(uint8_t* rdram, uint32_t dst, uint32_t src) {
+void copy_taps(const Frame& f, uint32_t dst, uint32_t src) {
     dst = cached(dst);
-    for (uint32_t i = 0; i < kFilterTaps; i++) wr<int16_t>(rdram, dst + 2 * i, rd<int16_t>(rdram, src + 2 * i));
+    for (uint32_t i = 0; i < kFilterTaps; i++) f.wr<int16_t>(dst + 2 * i, f.rd<int16_t>(src + 2 * i));
 }
 
 uint32_t low_pass(uint32_t cutoff) { return AudioData::kLowPassTable + AudioData::kFilterEntryBytes * cutoff; }
@@ -134,10 +133,11 @@ uint32_t high_pass(uint32_t cutoff) { return AudioData::kHighPassTable + AudioDa
 
 using namespace game::audio;
 
-// A series of eight coefficients, the n-th a x b^n x the series constant,
-// each truncated toward zero into an s16. Values past the s16 range are held
-// at its ends: truncating a float beyond the integer range has no result.
-GAME_FUNC(0x800042C4, 0x3D4) {
+// Coefficient series: f12 = a, f14 = b, a2 = eight s16 coefficients, the n-th
+// a x b^n x the series constant, each truncated toward zero. Values past the
+// s16 range are held at its ends: truncating a float beyond the integer range
+// has no result.
+GAME_FUNC(0x800042C4, 0x3D4, audio_filter_series) {
     Frame f(rdram, ctx);
     const float a = f.arg_f(0), b = f.arg_f(1);
     const uint32_t dst = f.arg_u32(2);
@@ -149,31 +149,37 @@ GAME_FUNC(0x800042C4, 0x3D4) {
     }
 }
 
-GAME_FUNC(0x80004698, 0x30) {
+// Clear filter: a0 = eight s16 coefficients, all 0.
+GAME_FUNC(0x80004698, 0x30, audio_filter_clear) {
     Frame f(rdram, ctx);
     uint32_t dst = cached(f.arg_u32(0));
     for (uint32_t i = 0; i < kFilterTaps; i++) f.wr<int16_t>(dst + 2 * i, 0);
 }
 
-GAME_FUNC(0x800046C8, 0x54) {
+// Low-pass filter: a0 = coefficients, a1 = cutoff; the table's row of that
+// cutoff.
+GAME_FUNC(0x800046C8, 0x54, audio_filter_low_pass) {
     Frame f(rdram, ctx);
-    copy_taps(rdram, f.arg_u32(0), low_pass(f.arg_u32(1)));
+    copy_taps(f, f.arg_u32(0), low_pass(f.arg_u32(1)));
 }
 
-// The high-pass table starts at cutoff 1.
-GAME_FUNC(0x8000471C, 0x58) {
+// High-pass filter: a0 = coefficients, a1 = cutoff (1 up); the high-pass table
+// starts at cutoff 1.
+GAME_FUNC(0x8000471C, 0x58, audio_filter_high_pass) {
     Frame f(rdram, ctx);
-    copy_taps(rdram, f.arg_u32(0), high_pass(f.arg_u32(1) - 1));
+    copy_taps(f, f.arg_u32(0), high_pass(f.arg_u32(1) - 1));
 }
 
-GAME_FUNC(0x80004774, 0x12C) {
+// Band filter: a0 = coefficients, a1 = low-pass cutoff, a2 = high-pass cutoff;
+// with both, the mean of the two rows.
+GAME_FUNC(0x80004774, 0x12C, audio_filter_band) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0);
     uint32_t lo = f.arg_u32(1), hi = f.arg_u32(2);
     if (hi == 0) {
-        copy_taps(rdram, dst, low_pass(lo));
+        copy_taps(f, dst, low_pass(lo));
     } else if (lo == 0) {
-        f.call<func_8000471C>(dst, hi);
+        f.call<audio_filter_high_pass>(dst, hi);
     } else {
         uint32_t out = cached(dst);
         for (uint32_t i = 0; i < kFilterTaps; i++) {
@@ -183,11 +189,13 @@ GAME_FUNC(0x80004774, 0x12C) {
     }
 }
 
-GAME_FUNC(0x800048A0, 0x1CC) {
+// Reverb fade: each reverb unit's decay loses a third, once per update of the
+// frame.
+GAME_FUNC(0x800048A0, 0x1CC, audio_reverb_fade) {
     Frame f(rdram, ctx);
     using game::SynthReverb;
     int32_t units = f.get(Driver::kAddress, Driver::reverb_count);
-    int32_t k = frame_k(rdram);
+    int32_t k = frame_k(f);
     for (int32_t j = 0; j < units; j++) {
         uint32_t u = Driver::reverbs.at(Driver::kAddress, static_cast<uint32_t>(j));
         for (int32_t i = 0; i < k; i++) {
@@ -197,22 +205,26 @@ GAME_FUNC(0x800048A0, 0x1CC) {
     }
 }
 
-GAME_FUNC(0x80004A6C, 0x6C) {
+// Silence output: the current output buffer, at its shortest length.
+GAME_FUNC(0x80004A6C, 0x6C, audio_output_silence) {
     Frame f(rdram, ctx);
     uint32_t cur = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::output_index));
-    Driver::output_lengths.set(rdram, Driver::kAddress, cur, f.get(Driver::kAddress, Driver::min_output_samples));
-    zero_samples(rdram, Driver::output_buffers.get(rdram, Driver::kAddress, cur));
+    f.set(Driver::kAddress, Driver::output_lengths[cur], f.get(Driver::kAddress, Driver::min_output_samples));
+    zero_samples(f, f.get(Driver::kAddress, Driver::output_buffers[cur]));
 }
 
-GAME_FUNC(0x80004AD8, 0x2FC) {
+// Reset step: one frame of a pending reset: the players stop, the notes fade
+// out, the output falls silent, then the driver is rebuilt. 1 while the frame
+// is still synthesised (fading), 0 once it makes no task.
+GAME_FUNC(0x80004AD8, 0x2FC, audio_reset_step) {
     Frame f(rdram, ctx);
     const uint32_t d = Driver::kAddress;
-    int32_t k = frame_k(rdram);
+    int32_t k = frame_k(f);
     int32_t left = f.get(d, Driver::reset_frames_left);
     switch (f.get(d, Driver::reset_state)) {
     case Driver::kResetStart: {
         int32_t players = f.get(d, Driver::player_count);
-        for (int32_t n = 0; n < players; n++) f.call<func_8000DAE8>(Driver::players.at(d, static_cast<uint32_t>(n)));
+        for (int32_t n = 0; n < players; n++) f.call<music_player_stop>(Driver::players.at(d, static_cast<uint32_t>(n)));
         f.set(d, Driver::reset_frames_left, 4 / k);
         f.set(d, Driver::reset_state, Driver::kResetFade);
         break;
@@ -220,9 +232,9 @@ GAME_FUNC(0x80004AD8, 0x2FC) {
     case Driver::kResetFade:
         if (left != 0) {
             f.set(d, Driver::reset_frames_left, left - 1);
-            f.call<func_800048A0>();
+            f.call<audio_reverb_fade>();
         } else {
-            release_notes(rdram);
+            release_notes(f);
             f.set(d, Driver::reset_frames_left, 16 / k);
             f.set(d, Driver::reset_state, Driver::kResetReleaseTime);
         }
@@ -230,27 +242,27 @@ GAME_FUNC(0x80004AD8, 0x2FC) {
     case Driver::kResetReleaseTime:
         if (left != 0) {
             f.set(d, Driver::reset_frames_left, left - 1);
-            f.call<func_800048A0>();
+            f.call<audio_reverb_fade>();
         } else {
             f.set(d, Driver::reset_frames_left, 4 / k);
             f.set(d, Driver::reset_state, Driver::kResetSilence);
         }
         break;
     case Driver::kResetSilence:
-        f.call<func_80004A6C>();
+        f.call<audio_output_silence>();
         if (left != 0) {
             f.set(d, Driver::reset_frames_left, left - 1);
         } else {
             f.set(d, Driver::reset_state, Driver::kResetRebuild);
-            f.call<func_80005D78>();
+            f.call<sample_caches_reset>();
         }
         break;
     case Driver::kResetRebuild:
-        f.call<func_80004DD4>();
+        f.call<audio_rebuild>();
         f.set(d, Driver::reset_state, Driver::kResetIdle);
         for (uint32_t i = 0; i < Driver::kOutputBuffers; i++) {
-            Driver::output_lengths.set(rdram, d, i, f.get(d, Driver::max_output_samples));
-            zero_samples(rdram, Driver::output_buffers.get(rdram, d, i));
+            f.set(d, Driver::output_lengths[i], f.get(d, Driver::max_output_samples));
+            zero_samples(f, f.get(d, Driver::output_buffers[i]));
         }
         break;
     default: break;
@@ -258,7 +270,9 @@ GAME_FUNC(0x80004AD8, 0x2FC) {
     f.ret(f.get(d, Driver::reset_state) >= Driver::kResetReleaseTime ? 1 : 0);
 }
 
-GAME_FUNC(0x80004DD4, 0x86C) {
+// Rebuild: the driver made again for the configuration the reset asked for:
+// output rate and lengths, pools, caches, notes, players and reverbs.
+GAME_FUNC(0x80004DD4, 0x86C, audio_rebuild) {
     Frame f(rdram, ctx);
     using game::AudioConfig;
     using game::AudioData;
@@ -314,61 +328,59 @@ GAME_FUNC(0x80004DD4, 0x86C) {
     uint32_t pers = 16 + f.get(c, AudioConfig::persistent_samples);
     uint32_t temp = 16 + f.get(c, AudioConfig::temporary_samples);
     for (uint32_t i = 0; i < 3; i++) {
-        uint32_t ps = AudioConfig::persistent_sizes.get(rdram, c, i);
-        uint32_t ts = AudioConfig::temporary_sizes.get(rdram, c, i);
+        uint32_t ps = f.get(c, AudioConfig::persistent_sizes[i]);
+        uint32_t ts = f.get(c, AudioConfig::temporary_sizes[i]);
         pers += ps;
         temp += ts;
-        Driver::persistent_cache_sizes.set(rdram, d, i, ps);
-        Driver::temporary_cache_sizes.set(rdram, d, i, ts);
+        f.set(d, Driver::persistent_cache_sizes[i], ps);
+        f.set(d, Driver::temporary_cache_sizes[i], ts);
     }
     uint32_t reset_size = static_cast<uint32_t>(f.get(Driver::reset_pool.at(d), game::AudioPool::size));
     f.set(work_split, WorkCacheSplit::work_size, reset_size - (pers + temp) - 256);
     f.set(work_split, WorkCacheSplit::cache_size, pers + temp);
     f.set(area_split, AreaSplit::persistent_size, pers);
     f.set(area_split, AreaSplit::temporary_size, temp);
-    f.call<func_800037CC>(work_split);
-    f.call<func_80003850>(area_split);
-    f.call<func_800038D4>(Driver::persistent_cache_sizes.at(d));
-    f.call<func_80003998>(Driver::temporary_cache_sizes.at(d));
-    f.call<func_800057BC>(f.get(c, AudioConfig::persistent_samples), f.get(c, AudioConfig::temporary_samples));
+    f.call<audio_reset_pool_split>(work_split);
+    f.call<audio_cache_pool_split>(area_split);
+    f.call<audio_persistent_caches_init>(Driver::persistent_cache_sizes.at(d));
+    f.call<audio_temporary_caches_init>(Driver::temporary_cache_sizes.at(d));
+    f.call<sample_caches_init>(f.get(c, AudioConfig::persistent_samples), f.get(c, AudioConfig::temporary_samples));
     const uint32_t spare = Driver::spare_pool.at(d);
     if (f.get(spare, game::AudioPool::start) != 0)
         f.set(spare, game::AudioPool::cur, f.get(spare, game::AudioPool::start));
 
-    f.call<func_8000335C>();
+    f.call<audio_load_status_reset>();
 
-    f.set(d, Driver::notes, work_alloc<func_8000363C>(rdram, ctx, notes * game::Note::kSize));
-    f.call<func_8000C7E0>();
-    f.call<func_8000BDF0>();
-    f.set(
-        d, Driver::update_voice_params,
-        work_alloc<func_8000363C>(rdram, ctx, notes * static_cast<uint32_t>(updates) * game::VoiceSynthParams::kSize));
+    f.set(d, Driver::notes, work_alloc<audio_pool_alloc_cleared>(f, notes * game::Note::kSize));
+    f.call<notes_init>();
+    f.call<note_pool_global_init>();
+    f.set(d, Driver::update_voice_params,
+          work_alloc<audio_pool_alloc_cleared>(f, notes * static_cast<uint32_t>(updates) * game::VoiceSynthParams::kSize));
     for (uint32_t i = 0; i < Driver::command_lists.count; i++) {
-        Driver::command_lists.set(
-            rdram, d, i,
-            work_alloc<func_800035B4>(rdram, ctx, static_cast<uint32_t>(max_cmds) * game::AudioTask::kAbiCmdSize));
+        f.set(d, Driver::command_lists[i],
+              work_alloc<audio_pool_alloc_cleared_uncached>(f, static_cast<uint32_t>(max_cmds) * game::AudioTask::kAbiCmdSize));
     }
-    f.set(d, Driver::envelope_rate_table, work_alloc<func_80003698>(rdram, ctx, 256 * sizeof(float)));
-    f.call<func_80002FF0>();
+    f.set(d, Driver::envelope_rate_table, work_alloc<audio_pool_alloc>(f, 256 * sizeof(float)));
+    f.call<audio_envelope_rates_init>();
 
     f.set(Driver::reverbs.at(d, 0), game::SynthReverb::in_use, 0);
     f.set(d, Driver::reverb_count, static_cast<int8_t>(reverbs));
     uint32_t settings = f.get(c, AudioConfig::reverb_settings);
     for (uint32_t j = 0; j < reverbs; j++) {
-        build_reverb(rdram, ctx, Driver::reverbs.at(d, j), settings + game::ReverbSettings::kSize * j, updates);
+        build_reverb(f, Driver::reverbs.at(d, j), settings + game::ReverbSettings::kSize * j, updates);
     }
 
-    f.call<func_800104A4>();
+    f.call<sequence_players_init>();
     for (int32_t n = 0; n < players; n++) {
-        f.call<func_80010300>(static_cast<uint32_t>(n));
-        f.call<func_80010230>(Driver::players.at(d, static_cast<uint32_t>(n)));
+        f.call<music_player_alloc_channels>(static_cast<uint32_t>(n));
+        f.call<music_player_reset>(Driver::players.at(d, static_cast<uint32_t>(n)));
     }
-    f.call<func_800063A8>(notes);
+    f.call<sample_dma_buffers_init>(notes);
 
     f.set(d, Driver::preload_count, 0);
-    f.call<func_800080D4>();
+    f.call<audio_script_loads_reset>();
     f.set(d, Driver::after_reset_value, 4096);
-    f.call<func_800097F0>();
+    f.call<audio_resident_banks_preload>();
 
     uint32_t mask = static_cast<uint32_t>(f.call<osSetIntMask_zadove>(1u));
     f.call<osWritebackDCacheAll_zadove>();

@@ -21,8 +21,9 @@ constexpr int32_t kRefreshRate = 60;
 
 using namespace game::audio;
 
-// Fixes a table's cartridge entries from offsets to ROM addresses.
-GAME_FUNC(0x800067EC, 0x60) {
+// Table relocation: a0 = asset table, a1 = ROM base, a2 = the medium
+// parameter; the table's cartridge entries become ROM addresses.
+GAME_FUNC(0x800067EC, 0x60, audio_asset_table_relocate) {
     Frame f(rdram, ctx);
     using game::AssetEntry;
     using game::AssetTable;
@@ -39,7 +40,10 @@ GAME_FUNC(0x800067EC, 0x60) {
     }
 }
 
-GAME_FUNC(0x80007B8C, 0x548) {
+// Driver start-up: heap and driver state cleared, the queues, the boot pool
+// and output buffers, the first rebuild, the asset tables and the bank infos,
+// then the resident pool. Once, at boot.
+GAME_FUNC(0x80007B8C, 0x548, audio_driver_start) {
     Frame f(rdram, ctx);
     using game::AssetEntry;
     using game::AssetTable;
@@ -55,8 +59,8 @@ GAME_FUNC(0x80007B8C, 0x548) {
 
     f.set(d, Driver::tempo_divisor, f.get(game::AudioData::tempo_divisor));
     f.set(d, Driver::refresh_rate, kRefreshRate);
-    f.call<func_8000AC70>();
-    for (uint32_t i = 0; i < Driver::kOutputBuffers; i++) Driver::output_lengths.set(rdram, d, i, kInitialOutputLength);
+    f.call<audio_command_ring_start>();
+    for (uint32_t i = 0; i < Driver::kOutputBuffers; i++) f.set(d, Driver::output_lengths[i], kInitialOutputLength);
     f.set(d, Driver::call_counter, 0);
     f.set(d, Driver::task_index, 0);
     f.set(d, Driver::output_index, 0);
@@ -77,30 +81,30 @@ GAME_FUNC(0x80007B8C, 0x548) {
     f.set(d, Driver::cart_handle, static_cast<uint32_t>(f.call<osCartRomInit_zadove>()));
     f.set(d, Driver::drive_handle, static_cast<uint32_t>(f.call<osDriveRomInit_zadove>()));
 
-    f.call<func_8000376C>(static_cast<uint32_t>(f.get(AudioHeap::boot_pool_size)));
+    f.call<audio_heap_split>(static_cast<uint32_t>(f.get(AudioHeap::boot_pool_size)));
     for (uint32_t k = 0; k < Driver::kOutputBuffers; k++) {
         uint32_t buf =
-            static_cast<uint32_t>(f.call<func_80003698>(Driver::boot_pool.at(d), Driver::kOutputBufferBytes));
-        Driver::output_buffers.set(rdram, d, k, buf);
+            static_cast<uint32_t>(f.call<audio_pool_alloc>(Driver::boot_pool.at(d), Driver::kOutputBufferBytes));
+        f.set(d, Driver::output_buffers[k], buf);
         for (uint32_t b = 0; b < Driver::kOutputBufferBytes; b++) f.wr<uint8_t>(buf + b, 0);
     }
 
     f.set(d, Driver::config_index, 0);
     f.set(d, Driver::reset_state, Driver::kResetRebuild);
-    f.call<func_80004AD8>();
+    f.call<audio_reset_step>();
 
-    Driver::asset_tables.set(rdram, d, AssetTable::kSequences, AssetTable::kSequenceTable);
-    Driver::asset_tables.set(rdram, d, AssetTable::kBanks, AssetTable::kBankTable);
-    Driver::asset_tables.set(rdram, d, AssetTable::kSampleBanks, AssetTable::kSampleBankTable);
+    f.set(d, Driver::asset_tables[AssetTable::kSequences], AssetTable::kSequenceTable);
+    f.set(d, Driver::asset_tables[AssetTable::kBanks], AssetTable::kBankTable);
+    f.set(d, Driver::asset_tables[AssetTable::kSampleBanks], AssetTable::kSampleBankTable);
     f.set(d, Driver::sequence_bank_map, AssetTable::kSequenceBankMap);
     f.set(d, Driver::sequence_count, f.get(AssetTable::kSequenceTable, AssetTable::count));
-    f.call<func_800067EC>(AssetTable::kSequenceTable, AssetTable::kSequenceRomBase, 0u);
-    f.call<func_800067EC>(AssetTable::kBankTable, AssetTable::kBankRomBase, 0u);
-    f.call<func_800067EC>(AssetTable::kSampleBankTable, AssetTable::kSampleBankRomBase, 0u);
+    f.call<audio_asset_table_relocate>(AssetTable::kSequenceTable, AssetTable::kSequenceRomBase, 0u);
+    f.call<audio_asset_table_relocate>(AssetTable::kBankTable, AssetTable::kBankRomBase, 0u);
+    f.call<audio_asset_table_relocate>(AssetTable::kSampleBankTable, AssetTable::kSampleBankRomBase, 0u);
 
     int32_t banks = f.get(AssetTable::kBankTable, AssetTable::count);
     uint32_t info = static_cast<uint32_t>(
-        f.call<func_80003698>(Driver::boot_pool.at(d), BankInfo::kSize * static_cast<uint32_t>(banks)));
+        f.call<audio_pool_alloc>(Driver::boot_pool.at(d), BankInfo::kSize * static_cast<uint32_t>(banks)));
     f.set(d, Driver::bank_info, info);
     for (int32_t i = 0; i < banks; i++) {
         uint32_t e = AssetTable::entries.at(AssetTable::kBankTable, static_cast<uint32_t>(i));
@@ -114,12 +118,12 @@ GAME_FUNC(0x80007B8C, 0x548) {
     }
 
     uint32_t resident = static_cast<uint32_t>(f.get(AudioHeap::resident_pool_size));
-    uint32_t block = static_cast<uint32_t>(f.call<func_80003698>(Driver::boot_pool.at(d), resident));
+    uint32_t block = static_cast<uint32_t>(f.call<audio_pool_alloc>(Driver::boot_pool.at(d), resident));
     if (block == 0) {
         f.set(AudioHeap::resident_pool_size, 0);
         resident = 0;
     }
-    f.call<func_800036F0>(Driver::resident_pool.at(d), block, resident);
+    f.call<audio_pool_init>(Driver::resident_pool.at(d), block, resident);
 
     f.call<osSendMesg_zadove>(f.get(d, Driver::frame_start_queue), f.get(d, Driver::call_counter), 0u);
 }

@@ -25,8 +25,9 @@ constexpr uint32_t kPiTransferMode = 2;
 using namespace game::audio;
 
 // DMA request: a0 = I/O message, a1 = priority, a2 = direction, a3 = device
-// address; stack: RAM address, size, reply queue, medium, label text.
-GAME_FUNC(0x800077AC, 0xE8) {
+// address, a4 = RAM address, a5 = size, a6 = reply queue, a7 = medium, a8 =
+// label text; through the game's DMA routine. -1 while the driver is stopping.
+GAME_FUNC(0x800077AC, 0xE8, audio_dma_request) {
     Frame f(rdram, ctx);
     using game::AssetEntry;
     using game::OSIoMesg;
@@ -58,21 +59,22 @@ GAME_FUNC(0x800077AC, 0xE8) {
     f.ret(0);
 }
 
-// Synchronous copy: a0 = device address, a1 = RAM address, a2 = size, a3 = medium.
-GAME_FUNC(0x80007674, 0x124) {
+// Synchronous copy: a0 = device address, a1 = RAM address, a2 = size, a3 =
+// medium; in pieces, each waited for.
+GAME_FUNC(0x80007674, 0x124, audio_copy_sync) {
     Frame f(rdram, ctx);
     using game::AudioData;
     uint32_t device = f.arg_u32(0);
     uint32_t ram = f.arg_u32(1);
     uint32_t left = (f.arg_u32(2) + 15) & ~15u;
     int32_t medium = f.arg_s32(3);
-    f.call<func_8000AC90>(ram, left);
+    f.call<audio_dcache_invalidate>(ram, left);
     const uint32_t queue = Driver::copy_queue.at(Driver::kAddress);
     // Only a started cartridge transfer posts a reply: waiting after a refused
     // request (driver stopping, unknown medium) or a disk-drive one, which
     // copies nothing and posts nothing here, would block the thread for good.
     auto piece = [&](uint32_t size, uint32_t label) {
-        gpr r = f.call<func_800077AC>(Driver::copy_io.at(Driver::kAddress), kCopyPriority, kRead, device, ram, size,
+        gpr r = f.call<audio_dma_request>(Driver::copy_io.at(Driver::kAddress), kCopyPriority, kRead, device, ram, size,
                                       queue, medium, label);
         if (r == 0 && medium == game::AssetEntry::kMediumCart) f.call<osRecvMesg_zadove>(queue, 0u, kBlock);
     };
@@ -86,16 +88,16 @@ GAME_FUNC(0x80007674, 0x124) {
 }
 
 // Medium-1 copy: the medium holds nothing to copy.
-GAME_FUNC(0x80007798, 0x14) {}
+GAME_FUNC(0x80007798, 0x14, audio_copy_medium1) {}
 
-// Set the DMA routine every request goes through: a0 = routine address.
-GAME_FUNC(0x80007B74, 0xC) {
+// DMA routine: a0 = the routine every request goes through.
+GAME_FUNC(0x80007B74, 0xC, audio_dma_routine_set) {
     Frame f(rdram, ctx);
     f.set(game::AudioDriverGlobals::dma_routine, f.arg_u32(0));
 }
 
-// Set the second hook (stored only): a0 = routine address.
-GAME_FUNC(0x80007B80, 0xC) {
+// Second hook: a0 = routine address, stored only.
+GAME_FUNC(0x80007B80, 0xC, audio_second_hook_set) {
     Frame f(rdram, ctx);
     f.set(game::AudioDriverGlobals::second_hook, f.arg_u32(0));
 }

@@ -2,7 +2,7 @@
 // resample, apply effect, gain and filter, then mix with ramped volumes and
 // the optional inter-aural delay. The voice's state carries over updates.
 #include "game/function.h"
-#include "audio/command_room.h"
+#include "audio/command_list.h"
 #include "audio/flag_bits.h"
 #include "game/records/audio_banks.h"
 #include "game/records/audio_data.h"
@@ -22,19 +22,19 @@ using Dmem = AudioDmem;
 uint32_t u8(uint32_t x) { return x & 0xFFu; }
 uint32_t u16(uint32_t x) { return x & 0xFFFFu; }
 
-void emit(uint8_t* rdram, uint32_t& cmd, uint32_t w0, uint32_t w1) { cmd = Cmd::put(rdram, cmd, w0, w1); }
+void emit(const Frame& f, uint32_t& cmd, uint32_t w0, uint32_t w1) { cmd = put_command(f, cmd, w0, w1); }
 
 constexpr uint32_t kSmallAdpcmFlag = 4;
 constexpr int kFlagInit = 1, kFlagLoop = 2;
 
-void clear(uint8_t* rdram, uint32_t& cmd, uint32_t at, uint32_t bytes) {
-    emit(rdram, cmd, Cmd::opcode(Cmd::kClear) | (at & 0xFFFFFFu), bytes);
+void clear(const Frame& f, uint32_t& cmd, uint32_t at, uint32_t bytes) {
+    emit(f, cmd, Cmd::opcode(Cmd::kClear) | (at & 0xFFFFFFu), bytes);
 }
-void move(uint8_t* rdram, uint32_t& cmd, uint32_t from, uint32_t to, uint32_t bytes) {
-    emit(rdram, cmd, Cmd::opcode(Cmd::kMove) | (from & 0xFFFFFFu), to << 16 | u16(bytes));
+void move(const Frame& f, uint32_t& cmd, uint32_t from, uint32_t to, uint32_t bytes) {
+    emit(f, cmd, Cmd::opcode(Cmd::kMove) | (from & 0xFFFFFFu), to << 16 | u16(bytes));
 }
-void load(uint8_t* rdram, uint32_t& cmd, uint32_t dmem, uint32_t bytes, uint32_t phys) {
-    emit(rdram, cmd, Cmd::opcode(Cmd::kLoad) | u8(bytes >> 4) << 16 | u16(dmem), phys);
+void load(const Frame& f, uint32_t& cmd, uint32_t dmem, uint32_t bytes, uint32_t phys) {
+    emit(f, cmd, Cmd::opcode(Cmd::kLoad) | u8(bytes >> 4) << 16 | u16(dmem), phys);
 }
 
 // The note's own copy of its parameters, beside its synthesis state.
@@ -55,8 +55,9 @@ int frame_bytes(uint32_t codec) {
 using namespace game::audio;
 using game::SampleRecord;
 
-// Stop a finished voice in the later updates of the frame: a0 = update, a1 = voice.
-GAME_FUNC(0x800009AC, 0x74) {
+// voice_stop_in_later_updates: stop a finished voice: a0 = update, a1 = voice; its records of the frame's
+// later updates are disabled up to one that starts a new note.
+GAME_FUNC(0x800009AC, 0x74, voice_stop_in_later_updates) {
     Frame f(rdram, ctx);
     const int k = static_cast<int>(f.arg_u32(0));
     const int v = static_cast<int>(f.arg_u32(1));
@@ -66,12 +67,13 @@ GAME_FUNC(0x800009AC, 0x74) {
     for (int later = k + 1; later < u; later++) {
         const uint32_t e = base + static_cast<uint32_t>(later * voices + v) * Params::kSize;
         if (f.get(e, Params::flags) & Params::kNeedsInit) break;
-        clear_bits(rdram, e, Params::flags, Params::kEnabled);
+        clear_bits(f, e, Params::flags, Params::kEnabled);
     }
 }
 
-// Synthetic source: a0 = cmd, a1 = params, a2 = state, a3 = samples needed.
-GAME_FUNC(0x80002B8C, 0x180) {
+// Synthetic source: a0 = commands, a1 = params, a2 = state, a3 = samples
+// needed; the wave or the running noise into the voice's buffer.
+GAME_FUNC(0x80002B8C, 0x180, voice_synthetic_source) {
     Frame f(rdram, ctx);
     uint32_t cmd = f.arg_u32(0);
     const uint32_t p = f.arg_u32(1);
@@ -79,11 +81,11 @@ GAME_FUNC(0x80002B8C, 0x180) {
     const int32_t s = f.arg_s32(3);
     if (source_option(f.get(p, Params::flags1)) != 0) {
         const uint32_t src = f.get(game::AudioDriverGlobals::noise_read_ptr);
-        load(rdram, cmd, Dmem::kDecoded, static_cast<uint32_t>(s * 2 + 15) & ~15u, Cmd::physical(src));
+        load(f, cmd, Dmem::kDecoded, static_cast<uint32_t>(s * 2 + 15) & ~15u, Cmd::physical(src));
         f.set(game::AudioDriverGlobals::noise_read_ptr, src + static_cast<uint32_t>(s) * 4);
     } else {
         constexpr uint32_t kWaveBytes = 128;
-        load(rdram, cmd, Dmem::kDecoded, kWaveBytes, Cmd::physical(f.get(p, Params::source)));
+        load(f, cmd, Dmem::kDecoded, kWaveBytes, Cmd::physical(f.get(p, Params::source)));
         int32_t pos = f.get(st, State::position);
         const uint8_t h = f.get(p, Params::harmonic);
         if (h != 0) {
@@ -95,7 +97,7 @@ GAME_FUNC(0x80002B8C, 0x180) {
         if (s > 64 - pos) {
             const int32_t copies = (s + pos - 64 + 63) / 64;
             if (copies != 0)
-                emit(rdram, cmd, Cmd::opcode(Cmd::kRepeat) | u8(static_cast<uint32_t>(copies)) << 16 | Dmem::kDecoded,
+                emit(f, cmd, Cmd::opcode(Cmd::kRepeat) | u8(static_cast<uint32_t>(copies)) << 16 | Dmem::kDecoded,
                      Dmem::kWaveCopies << 16 | kWaveBytes);
         }
         f.set(st, State::position, pos);
@@ -103,9 +105,9 @@ GAME_FUNC(0x80002B8C, 0x180) {
     f.ret(cmd);
 }
 
-// Final resample: a0 = cmd, a1 = state, a2 = output bytes, a3 = rate,
-// a4 = DMEM input, a5 = flags.
-GAME_FUNC(0x80002770, 0xA8) {
+// Final resample: a0 = commands, a1 = state, a2 = output bytes, a3 = rate, a4
+// = DMEM input, a5 = flags.
+GAME_FUNC(0x80002770, 0xA8, voice_final_resample) {
     Frame f(rdram, ctx);
     uint32_t cmd = f.arg_u32(0);
     const uint32_t st = f.arg_u32(1);
@@ -114,18 +116,19 @@ GAME_FUNC(0x80002770, 0xA8) {
     const uint32_t input = f.arg_u32(4);
     const uint32_t flags = f.arg_u32(5);
     if (rate == 0) {
-        clear(rdram, cmd, Dmem::kOut, bytes);
+        clear(f, cmd, Dmem::kOut, bytes);
     } else {
-        emit(rdram, cmd, Cmd::opcode(Cmd::kSetBuffers) | u16(input), Dmem::kOut << 16 | bytes);
-        emit(rdram, cmd, Cmd::opcode(Cmd::kResample) | u8(flags) << 16 | rate,
+        emit(f, cmd, Cmd::opcode(Cmd::kSetBuffers) | u16(input), Dmem::kOut << 16 | bytes);
+        emit(f, cmd, Cmd::opcode(Cmd::kResample) | u8(flags) << 16 | rate,
              Cmd::physical(f.get(st, State::buffers) + State::kResamplerState));
     }
     f.ret(cmd);
 }
 
-// Volume and reverb-send mix: a0 = cmd, a1 = params, a2 = state, a3 = c,
-// a4 = DMEM input, a5 = delay side, a6 = flags.
-GAME_FUNC(0x80002818, 0x374) {
+// voice_mix: volume and reverb-send mix: a0 = commands, a1 = params, a2 = state, a3 =
+// samples, a4 = DMEM input, a5 = delay side, a6 = flags; the envelope ramps
+// from the last update's levels.
+GAME_FUNC(0x80002818, 0x374, voice_mix) {
     Frame f(rdram, ctx);
     uint32_t cmd = f.arg_u32(0);
     const uint32_t p = f.arg_u32(1);
@@ -156,14 +159,14 @@ GAME_FUNC(0x80002818, 0x374) {
     const uint32_t count = u8(static_cast<uint32_t>(c * 2) >> 4) << 16;
     if (!delay_effect && ramp_l == 0 && ramp_r == 0 && prev_send == 0 && send_ramp == 0) {
         // Steady and dry: two plain mixes instead of the ramped mixer.
-        emit(rdram, cmd, Cmd::opcode(Cmd::kMix) | count | u16(cur_l / 2u), Dmem::kOut << 16 | Dmem::kMainLeft);
-        emit(rdram, cmd, Cmd::opcode(Cmd::kMix) | count | u16(cur_r / 2u), Dmem::kOut << 16 | Dmem::kMainRight);
+        emit(f, cmd, Cmd::opcode(Cmd::kMix) | count | u16(cur_l / 2u), Dmem::kOut << 16 | Dmem::kMainLeft);
+        emit(f, cmd, Cmd::opcode(Cmd::kMix) | count | u16(cur_r / 2u), Dmem::kOut << 16 | Dmem::kMainRight);
     } else {
-        if (delay_effect) clear(rdram, cmd, Dmem::kDelay, Dmem::kDelayBytes);
-        emit(rdram, cmd,
+        if (delay_effect) clear(f, cmd, Dmem::kDelay, Dmem::kDelayBytes);
+        emit(f, cmd,
              Cmd::opcode(Cmd::kRamp) | u8((prev_send & 0x7Fu) * 2) << 16 | u16(static_cast<uint32_t>(send_ramp)),
              static_cast<uint32_t>(static_cast<uint16_t>(ramp_l)) << 16 | static_cast<uint16_t>(ramp_r));
-        emit(rdram, cmd, Cmd::opcode(Cmd::kVolumes), static_cast<uint32_t>(cur_l) << 16 | cur_r);
+        emit(f, cmd, Cmd::opcode(Cmd::kVolumes), static_cast<uint32_t>(cur_l) << 16 | cur_r);
         uint32_t w0 = f.get(game::AudioData::mix_base_word) | u8(input >> 4) << 16 |
                       static_cast<uint32_t>(c) << 8;
         if (prev_send & 0x80) w0 |= 4;
@@ -172,14 +175,14 @@ GAME_FUNC(0x80002818, 0x374) {
         game::Global<uint32_t> out_word = game::AudioData::mix_out_plain;
         if (delay_effect && side == 1) out_word = game::AudioData::mix_out_delay_left;
         if (delay_effect && side == 2) out_word = game::AudioData::mix_out_delay_right;
-        emit(rdram, cmd, w0, f.get(out_word));
+        emit(f, cmd, w0, f.get(out_word));
     }
     f.ret(cmd);
 }
 
-// Inter-aural delay: a0 = cmd, a1 = params, a2 = state, a3 = bytes,
-// a4 = flags, a5 = delay side.
-GAME_FUNC(0x80002D0C, 0x2E4) {
+// Inter-aural delay: a0 = commands, a1 = params, a2 = state, a3 = bytes, a4 =
+// flags, a5 = delay side; the headphone delay of one side.
+GAME_FUNC(0x80002D0C, 0x2E4, voice_interaural_delay) {
     Frame f(rdram, ctx);
     uint32_t cmd = f.arg_u32(0);
     const uint32_t p = f.arg_u32(1);
@@ -206,41 +209,42 @@ GAME_FUNC(0x80002D0C, 0x2E4) {
     }
     const uint32_t tail = Cmd::physical(f.get(st, State::buffers) + State::kDelayTail);
     if (flags == kFlagInit) {
-        move(rdram, cmd, Dmem::kDelay, Dmem::kOut, b);
-        clear(rdram, cmd, Dmem::kDelay, delay);
-        move(rdram, cmd, Dmem::kOut, Dmem::kDelay + delay, b);
+        move(f, cmd, Dmem::kDelay, Dmem::kOut, b);
+        clear(f, cmd, Dmem::kDelay, delay);
+        move(f, cmd, Dmem::kOut, Dmem::kDelay + delay, b);
     } else {
         uint32_t total;
         if (delay == prev) {
-            move(rdram, cmd, Dmem::kDelay, Dmem::kOut, b);
+            move(f, cmd, Dmem::kDelay, Dmem::kOut, b);
             total = prev + b;
         } else {
             const int32_t span = static_cast<int32_t>(b + delay - prev);
-            emit(rdram, cmd, Cmd::opcode(Cmd::kSetBuffers) | Dmem::kDelay,
+            emit(f, cmd, Cmd::opcode(Cmd::kSetBuffers) | Dmem::kDelay,
                  Dmem::kOut << 16 | u16(static_cast<uint32_t>(span)));
             const int32_t ratio = ((static_cast<int32_t>(b) << 15) / 2 - 1) / ((span - 2) / 2);
-            emit(rdram, cmd, Cmd::opcode(Cmd::kStretch) | u16(static_cast<uint32_t>(ratio)), 0);
+            emit(f, cmd, Cmd::opcode(Cmd::kStretch) | u16(static_cast<uint32_t>(ratio)), 0);
             total = b + delay;
         }
         if (prev == 0) {
-            move(rdram, cmd, Dmem::kOut, Dmem::kDelay, total);
+            move(f, cmd, Dmem::kOut, Dmem::kDelay, total);
         } else {
-            load(rdram, cmd, Dmem::kDelay, (prev + 15) & ~15u, tail);
-            move(rdram, cmd, Dmem::kOut, Dmem::kDelay + prev, total - prev);
+            load(f, cmd, Dmem::kDelay, (prev + 15) & ~15u, tail);
+            move(f, cmd, Dmem::kOut, Dmem::kDelay + prev, total - prev);
         }
     }
     if (delay != 0) {
-        emit(rdram, cmd, Cmd::opcode(Cmd::kSave) | u8(((delay + 15) >> 4) * 16 >> 4) << 16 | u16(Dmem::kDelay + b),
+        emit(f, cmd, Cmd::opcode(Cmd::kSave) | u8(((delay + 15) >> 4) * 16 >> 4) << 16 | u16(Dmem::kDelay + b),
              tail);
     }
-    emit(rdram, cmd, Cmd::opcode(Cmd::kDelayMix) | (((b + 63) >> 4) & 0xFC) << 16 | 0x7FFF,
+    emit(f, cmd, Cmd::opcode(Cmd::kDelayMix) | (((b + 63) >> 4) & 0xFC) << 16 | 0x7FFF,
          Dmem::kDelay << 16 | target);
     f.ret(cmd);
 }
 
-// One voice: a0 = voice index, a1 = this update's params, a2 = state,
-// a3 = output (unused), a4 = c, a5 = cmd, a6 = update. Returns cmd.
-GAME_FUNC(0x80001B28, 0xC48) {
+// One voice: a0 = voice index, a1 = this update's params, a2 = state, a3 =
+// output (unused), a4 = samples, a5 = commands, a6 = update; its source
+// decoded, resampled and mixed. Returns the commands' end.
+GAME_FUNC(0x80001B28, 0xC48, voice_synthesize) {
     Frame f(rdram, ctx);
     const uint32_t voice = f.arg_u32(0);
     const uint32_t p = f.arg_u32(1);
@@ -262,7 +266,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
         f.set(st, State::prev_delay_right, 0);
         f.set(st, State::parts, 0);
         f.set(st, State::prev_send, f.get(p, Params::reverb_send));
-        clear_bits(rdram, own_copy(st), Params::flags, Params::kFinished);
+        clear_bits(f, own_copy(st), Params::flags, Params::kFinished);
         flags = kFlagInit;
     }
 
@@ -275,7 +279,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
 
     uint32_t input = Dmem::kDecoded;
     if (synthetic(b1)) {
-        cmd = static_cast<uint32_t>(f.call<func_80002B8C>(cmd, p, st, samples));
+        cmd = static_cast<uint32_t>(f.call<voice_synthetic_source>(cmd, p, st, samples));
         const int32_t pos = f.get(st, State::position);
         input = Dmem::kDecoded + static_cast<uint32_t>(pos) * 2;
         f.set(st, State::position, pos + samples);
@@ -302,7 +306,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
                     f.set(Driver::kAddress, Driver::last_codebook, loaded);
                     const uint32_t bytes = static_cast<uint32_t>(f.get(book, game::SampleCodebook::order)) *
                                            static_cast<uint32_t>(f.get(book, game::SampleCodebook::predictors)) * 16;
-                    emit(rdram, cmd, Cmd::opcode(Cmd::kCodebook) | (bytes & 0xFFFFFFu), Cmd::physical(loaded));
+                    emit(f, cmd, Cmd::opcode(Cmd::kCodebook) | (bytes & 0xFFFFFFu), Cmd::physical(loaded));
                 }
             }
 
@@ -311,8 +315,8 @@ GAME_FUNC(0x80001B28, 0xC48) {
             bool first = true, finished = false;
             while (processed != n) {
                 // A pass that the list has no room for: the rest of the update is silent.
-                if (!command_room(rdram, cmd, k, kDecodePassCommands + kVoiceCommands)) {
-                    clear(rdram, cmd, Dmem::kDecoded + static_cast<uint32_t>(d),
+                if (!command_room(f, cmd, k, kDecodePassCommands + kVoiceCommands)) {
+                    clear(f, cmd, Dmem::kDecoded + static_cast<uint32_t>(d),
                           static_cast<uint32_t>((n - processed) * 2));
                     break;
                 }
@@ -351,12 +355,12 @@ GAME_FUNC(0x80001B28, 0xC48) {
                         size = static_cast<uint32_t>(frames * fsize + 31) & ~15u;
                         if (medium != 0)
                             source = static_cast<uint32_t>(
-                                f.call<func_8000606C>(source, size, flags, State::dma_slot.at(st), medium));
-                        load(rdram, cmd, Dmem::kLoadEnd - size, size, Cmd::physical(source & ~15u));
+                                f.call<sample_dma_request>(source, size, flags, State::dma_slot.at(st), medium));
+                        load(f, cmd, Dmem::kLoadEnd - size, size, Cmd::physical(source & ~15u));
                         m = source & 15;
                     }
                     if (restart_pending) {
-                        emit(rdram, cmd, Cmd::opcode(Cmd::kLoopState),
+                        emit(f, cmd, Cmd::opcode(Cmd::kLoopState),
                              Cmd::physical(game::SampleLoop::predictors.at(loop)));
                         flags = kFlagLoop;
                         f.set(st, State::restart, 0);
@@ -364,12 +368,12 @@ GAME_FUNC(0x80001B28, 0xC48) {
                     const uint32_t s = first ? 0 : (static_cast<uint32_t>(d) + 31) & ~15u;
                     const uint32_t set_w0 = Cmd::opcode(Cmd::kSetBuffers) | u16(Dmem::kLoadEnd - size + m);
                     const uint32_t set_w1 = (Dmem::kDecoded + s) << 16 | u16(static_cast<uint32_t>(decoded * 2));
-                    emit(rdram, cmd, set_w0, set_w1);
+                    emit(f, cmd, set_w0, set_w1);
                     if (codec == SampleRecord::kCodecPcm8)
-                        emit(rdram, cmd, Cmd::opcode(Cmd::kPcmDecode) | u8(static_cast<uint32_t>(flags)) << 16,
+                        emit(f, cmd, Cmd::opcode(Cmd::kPcmDecode) | u8(static_cast<uint32_t>(flags)) << 16,
                              decoder);
                     else
-                        emit(rdram, cmd,
+                        emit(f, cmd,
                              Cmd::opcode(Cmd::kDecode) |
                                  u8(static_cast<uint32_t>(
                                      codec == SampleRecord::kCodecSmallAdpcm ? flags | kSmallAdpcmFlag : flags))
@@ -377,7 +381,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
                              decoder);
                     const int32_t got = lead + decoded - excess;
                     if (!first) {
-                        move(rdram, cmd, Dmem::kDecoded + s + static_cast<uint32_t>(head) * 2,
+                        move(f, cmd, Dmem::kDecoded + s + static_cast<uint32_t>(head) * 2,
                              Dmem::kDecoded + static_cast<uint32_t>(d), static_cast<uint32_t>(got * 2));
                     } else {
                         skip = static_cast<uint32_t>(head) * 2;
@@ -396,10 +400,10 @@ GAME_FUNC(0x80001B28, 0xC48) {
                 }
 
                 if (finished) {
-                    clear(rdram, cmd, Dmem::kDecoded + static_cast<uint32_t>(d),
+                    clear(f, cmd, Dmem::kDecoded + static_cast<uint32_t>(d),
                           static_cast<uint32_t>((n - processed) * 2));
-                    set_bits(rdram, own_copy(st), Params::flags, Params::kFinished);
-                    f.call<func_800009AC>(k, voice);
+                    set_bits(f, own_copy(st), Params::flags, Params::kFinished);
+                    f.call<voice_stop_in_later_updates>(k, voice);
                     break;
                 }
                 if (restart) {
@@ -413,13 +417,13 @@ GAME_FUNC(0x80001B28, 0xC48) {
             if (parts == 1) {
                 input = Dmem::kDecoded + skip;
             } else if (part == 0) {
-                emit(rdram, cmd, Cmd::opcode(Cmd::kJoin) | u16((static_cast<uint32_t>(n / 2) + 7) & ~7u),
+                emit(f, cmd, Cmd::opcode(Cmd::kJoin) | u16((static_cast<uint32_t>(n / 2) + 7) & ~7u),
                      (Dmem::kDecoded + skip) << 16 | Dmem::kJoined);
                 input = Dmem::kJoined;
                 first_len = static_cast<uint32_t>(n);
-                if (finished) clear(rdram, cmd, Dmem::kJoined + first_len, first_len + 16);
+                if (finished) clear(f, cmd, Dmem::kJoined + first_len, first_len + 16);
             } else {
-                emit(rdram, cmd, Cmd::opcode(Cmd::kJoin) | u16((static_cast<uint32_t>(n / 2) + 7) & ~7u),
+                emit(f, cmd, Cmd::opcode(Cmd::kJoin) | u16((static_cast<uint32_t>(n / 2) + 7) & ~7u),
                      (Dmem::kDecoded + skip) << 16 | u16(Dmem::kJoined + first_len));
             }
             if (finished) break;
@@ -427,26 +431,26 @@ GAME_FUNC(0x80001B28, 0xC48) {
     }
 
     if (f.get(p, Params::flags) & Params::kNeedsInit) {
-        clear_bits(rdram, p, Params::flags, Params::kNeedsInit);
+        clear_bits(f, p, Params::flags, Params::kNeedsInit);
         flags = kFlagInit;
     } else {
         flags = 0;
     }
     const uint32_t bytes = static_cast<uint32_t>(c) * 2;
-    cmd = static_cast<uint32_t>(f.call<func_80002770>(cmd, st, bytes, rate, input, flags));
+    cmd = static_cast<uint32_t>(f.call<voice_final_resample>(cmd, st, bytes, rate, input, flags));
 
     const int option = source_option(b1);
-    if (option == 3) emit(rdram, cmd, Cmd::opcode(Cmd::kEffect2) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
-    else if (option == 2) emit(rdram, cmd, Cmd::opcode(Cmd::kEffect) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
+    if (option == 3) emit(f, cmd, Cmd::opcode(Cmd::kEffect2) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
+    else if (option == 2) emit(f, cmd, Cmd::opcode(Cmd::kEffect) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
 
     const uint32_t gain = f.get(p, Params::gain);
     if (gain != 0)
-        emit(rdram, cmd, Cmd::opcode(Cmd::kGain) | u8(gain < 16 ? 16 : gain) << 16 | u16(bytes + 32), Dmem::kOut << 16);
+        emit(f, cmd, Cmd::opcode(Cmd::kGain) | u8(gain < 16 ? 16 : gain) << 16 | u16(bytes + 32), Dmem::kOut << 16);
 
     const uint32_t filter = f.get(p, Params::filter);
     if (filter != 0) {
-        emit(rdram, cmd, Cmd::opcode(Cmd::kFilter) | 0x020000u | u16(bytes), filter);
-        emit(rdram, cmd, Cmd::opcode(Cmd::kFilter) | u8(static_cast<uint32_t>(flags)) << 16 | Dmem::kOut,
+        emit(f, cmd, Cmd::opcode(Cmd::kFilter) | 0x020000u | u16(bytes), filter);
+        emit(f, cmd, Cmd::opcode(Cmd::kFilter) | u8(static_cast<uint32_t>(flags)) << 16 | Dmem::kOut,
              f.get(st, State::buffers) + State::kFilterState);
     }
 
@@ -454,9 +458,9 @@ GAME_FUNC(0x80001B28, 0xC48) {
     if (f.get(p, Params::delay_left) != 0 || f.get(st, State::prev_delay_left) != 0) side = 1;
     else if (f.get(p, Params::delay_right) != 0 || f.get(st, State::prev_delay_right) != 0) side = 2;
 
-    cmd = static_cast<uint32_t>(f.call<func_80002818>(cmd, p, st, c, Dmem::kOut, side, flags));
+    cmd = static_cast<uint32_t>(f.call<voice_mix>(cmd, p, st, c, Dmem::kOut, side, flags));
     if (b0 & Params::kDelayEffect)
-        cmd = static_cast<uint32_t>(f.call<func_80002D0C>(cmd, p, st, bytes, flags & 1, side));
+        cmd = static_cast<uint32_t>(f.call<voice_interaural_delay>(cmd, p, st, bytes, flags & 1, side));
     f.ret(cmd);
 }
 

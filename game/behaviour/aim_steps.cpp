@@ -41,8 +41,8 @@ uint32_t aim_step(const Frame& f, uint32_t w) {
 
 }  // namespace
 
-// func_8002491C(object) -> v0 = 0: halfway toward the last step.
-GAME_FUNC(0x8002491C, 0x158) {
+// step_halfway_to_last: step_halfway_to_last(object) -> v0 = 0: halfway toward the last step.
+GAME_FUNC(0x8002491C, 0x158, step_halfway_to_last) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t last = step_count(f, o) - 1, now = static_cast<uint32_t>(step(f, o));
@@ -53,33 +53,33 @@ GAME_FUNC(0x8002491C, 0x158) {
     f.ret(0);
 }
 
-// func_80024C1C(object) -> v0 = 0: the stick aim, sounding on reaching step 12.
-GAME_FUNC(0x80024C1C, 0x74) {
+// step_stick_aim: step_stick_aim(object) -> v0 = 0: the stick aim, sounding on reaching step 12.
+GAME_FUNC(0x80024C1C, 0x74, step_stick_aim) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int32_t kept = step(f, o);
-    f.call<func_8002491C>(o);
+    f.call<step_halfway_to_last>(o);
     if (step(f, o) == 12 && kept != 12) object_sound(f, o, kAimSound);
     f.ret(0);
 }
 
-// func_80024C90(object): entry of the stick aim.
-GAME_FUNC(0x80024C90, 0x2C) {
+// step_stick_aim_enter(object): entry of the stick aim.
+GAME_FUNC(0x80024C90, 0x2C, step_stick_aim_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     set_step(f, o, static_cast<uint32_t>(StepData::aim_start.get(f.rdram, f.get(work_of(f, o), ObjWork::prev_sub_state))));
-    set_routine(f, o, function_address<func_80024C1C>);
+    set_routine(f, o, function_address<step_stick_aim>);
 }
 
-// func_80024A74(object) -> v0 = 0: aim from the held object toward the
+// step_marker_aim: step_marker_aim(object) -> v0 = 0: aim from the held object toward the
 // marker; without both of them, the halfway approach.
-GAME_FUNC(0x80024A74, 0x1A8) {
+GAME_FUNC(0x80024A74, 0x1A8, step_marker_aim) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t marker = f.get(w, ObjWork::aim_marker), held = f.get(w, ObjWork::held_object);
     // A marker with nothing in hand has no origin to aim from.
     if (marker == 0 || held == 0) {
-        f.call<func_8002491C>(o);
+        f.call<step_halfway_to_last>(o);
         return f.ret(0);
     }
     const float dx = f.get(marker, GameObject::world_pos[0]) - f.get(held, GameObject::world_pos[0]);
@@ -93,18 +93,18 @@ GAME_FUNC(0x80024A74, 0x1A8) {
     f.ret(0);
 }
 
-// func_80024CBC(object): entry of the marker aim.
-GAME_FUNC(0x80024CBC, 0x74) {
+// step_marker_aim_enter(object): entry of the marker aim.
+GAME_FUNC(0x80024CBC, 0x74, step_marker_aim_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     set_step(f, o, static_cast<uint32_t>(StepData::marker_aim_start.get(f.rdram, f.get(w, ObjWork::prev_sub_state))));
-    set_routine(f, o, function_address<func_80024A74>);
+    set_routine(f, o, function_address<step_marker_aim>);
     if (f.get(w, ObjWork::alternate_flag) == 0) object_sound(f, o, kMarkerSound);
 }
 
-// func_80025EA4(object) -> v0 = 0: aim by the stick's direction, half the
+// step_direction_aim: step_direction_aim(object) -> v0 = 0: aim by the stick's direction, half the
 // way each frame; at rest toward the object's own angle.
-GAME_FUNC(0x80025EA4, 0x278) {
+GAME_FUNC(0x80025EA4, 0x278, step_direction_aim) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const float high = f.get(StepData::stick_rest_high), low = f.get(StepData::stick_rest_low);
@@ -125,17 +125,17 @@ GAME_FUNC(0x80025EA4, 0x278) {
     f.ret(0);
 }
 
-// func_8002611C(object): entry of the stick-direction aim, at the stored aim.
-GAME_FUNC(0x8002611C, 0xC4) {
+// step_direction_aim_enter(object): entry of the stick-direction aim, at the stored aim.
+GAME_FUNC(0x8002611C, 0xC4, step_direction_aim_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(step_block_of(o), ObjStepBlock::tick, 0u);
     set_step(f, o, aim_step(f, work_of(f, o)));
-    set_routine(f, o, function_address<func_80025EA4>);
+    set_routine(f, o, function_address<step_direction_aim>);
 }
 
-// func_800263B4(object) -> v0 = 0: tilt by the parent's turn angle.
-GAME_FUNC(0x800263B4, 0xD0) {
+// step_parent_tilt: step_parent_tilt(object) -> v0 = 0: tilt by the parent's turn angle.
+GAME_FUNC(0x800263B4, 0xD0, step_parent_tilt) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), parent = f.get(o, GameObject::parent);
     const int32_t a = static_cast<int32_t>(f.get(parent, GameObject::local_rot[2]));
@@ -146,16 +146,16 @@ GAME_FUNC(0x800263B4, 0xD0) {
     f.ret(0);
 }
 
-// func_80026484(object): entry of the tilt.
-GAME_FUNC(0x80026484, 0x30) {
+// step_parent_tilt_enter(object): entry of the tilt.
+GAME_FUNC(0x80026484, 0x30, step_parent_tilt_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_800263B4>(o);
-    set_routine(f, o, function_address<func_800263B4>);
+    f.call<step_parent_tilt>(o);
+    set_routine(f, o, function_address<step_parent_tilt>);
 }
 
-// func_800264B4(object) -> v0 = 0: lean by the stick, a step a frame.
-GAME_FUNC(0x800264B4, 0x164) {
+// step_stick_lean: step_stick_lean(object) -> v0 = 0: lean by the stick, a step a frame.
+GAME_FUNC(0x800264B4, 0x164, step_stick_lean) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t want = wanted_lean(f);
@@ -167,11 +167,11 @@ GAME_FUNC(0x800264B4, 0x164) {
     f.ret(0);
 }
 
-// func_80026618(object): entry of the lean, at the wanted lean.
-GAME_FUNC(0x80026618, 0x134) {
+// step_stick_lean_enter(object): entry of the lean, at the wanted lean.
+GAME_FUNC(0x80026618, 0x134, step_stick_lean_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const bool positive = f.get(stick(), StickInput::x) > 0;
     set_step(f, o, static_cast<uint32_t>(StepData::lean_offsets.get(f.rdram, offset_index(f, o, positive))) + wanted_lean(f));
-    set_routine(f, o, function_address<func_800264B4>);
+    set_routine(f, o, function_address<step_stick_lean>);
 }

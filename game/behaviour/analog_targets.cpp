@@ -26,9 +26,9 @@ bool holds_something(const Frame& f, uint32_t o) { return f.get(work_of(f, o), O
 
 }  // namespace
 
-// func_800238A8(object): walk and run, ramping up over 20 frames at full
+// motion_stick_walk_run(object): walk and run, ramping up over 20 frames at full
 // deflection.
-GAME_FUNC(0x800238A8, 0x154) {
+GAME_FUNC(0x800238A8, 0x154, motion_stick_walk_run) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int16_t x = stick_x(f);
@@ -53,15 +53,15 @@ GAME_FUNC(0x800238A8, 0x154) {
     set_x(f, o, x < 0 ? -target : target, step);
 }
 
-// func_800239FC(object): a drift proportional to the stick.
-GAME_FUNC(0x800239FC, 0x30) {
+// motion_stick_drift(object): a drift proportional to the stick.
+GAME_FUNC(0x800239FC, 0x30, motion_stick_drift) {
     Frame f(rdram, ctx);
     f.set(f.arg_u32(0), GameObject::target_velocity[0], static_cast<float>(stick_x(f)) / 54.0f * 1.5f);
 }
 
-// func_80023A2C(object): full speed with a stick-scaled step; a wall on the
+// motion_stick_full_speed(object): full speed with a stick-scaled step; a wall on the
 // facing side stops the object at once.
-GAME_FUNC(0x80023A2C, 0x14C) {
+GAME_FUNC(0x80023A2C, 0x14C, motion_stick_full_speed) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (holds_something(f, o)) return set_x(f, o, 0.0f, f.get(MotionData::held_stop_step));
@@ -88,9 +88,9 @@ GAME_FUNC(0x80023A2C, 0x14C) {
     }
 }
 
-// func_80023B78(object): the quadratic response; pointing the stick against
+// motion_stick_quadratic(object): the quadratic response; pointing the stick against
 // the motion stops it first.
-GAME_FUNC(0x80023B78, 0x190) {
+GAME_FUNC(0x80023B78, 0x190, motion_stick_quadratic) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (holds_something(f, o)) return set_x(f, o, 0.0f, f.get(MotionData::quad_stop_step));
@@ -108,8 +108,8 @@ GAME_FUNC(0x80023B78, 0x190) {
     set_x(f, o, u, f.get(MotionData::quad_step));
 }
 
-// func_80023D3C(object): vertical control by the stick.
-GAME_FUNC(0x80023D3C, 0x94) {
+// motion_stick_vertical(object): vertical control by the stick.
+GAME_FUNC(0x80023D3C, 0x94, motion_stick_vertical) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int16_t y = stick_y(f);
@@ -128,8 +128,8 @@ GAME_FUNC(0x80023D3C, 0x94) {
     f.set(o, GameObject::velocity_step[1], step);
 }
 
-// func_80024260(object): the swing keeps the strongest push it has seen.
-GAME_FUNC(0x80024260, 0xE0) {
+// motion_swing_push(object): the swing keeps the strongest push it has seen.
+GAME_FUNC(0x80024260, 0xE0, motion_swing_push) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     float m = stick_magnitude(f);
@@ -137,14 +137,14 @@ GAME_FUNC(0x80024260, 0xE0) {
     if (m > f.get(w, ObjWork::swing_peak)) f.set(w, ObjWork::swing_peak, m);
     else m = f.get(w, ObjWork::swing_peak);
     const float factor = MotionData::swing_factor.get(f.rdram, f.get(w, ObjWork::speed_class));
-    f.call<func_80024188>(o, f.get(MotionData::swing_scale) * m * factor);
+    f.call<motion_swing_speed_approach>(o, f.get(MotionData::swing_scale) * m * factor);
     const int32_t left = f.get(w, ObjWork::swing_countdown);
     if (left != 0) f.set(w, ObjWork::swing_countdown, left - 1);
 }
 
-// func_80024188(object, wanted speed): the swing speed moves toward the
+// motion_swing_speed_approach(object, wanted speed): the swing speed moves toward the
 // wanted one and drives the speed along the turn angle.
-GAME_FUNC(0x80024188, 0xD8) {
+GAME_FUNC(0x80024188, 0xD8, motion_swing_speed_approach) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const float wanted = f.arg_word_f(1);
@@ -155,12 +155,12 @@ GAME_FUNC(0x80024188, 0xD8) {
     else r += rise;
     f.set(w, ObjWork::swing_speed, r);
     const float angle = f.get(o, GameObject::local_rot[2]);
-    f.set(o, GameObject::velocity[0], f.call_f<func_80066DE4>(angle) * r * f.get(w, ObjWork::facing_factor));
-    f.set(o, GameObject::velocity[1], -r * f.call_f<func_80066E88>(angle));
+    f.set(o, GameObject::velocity[0], f.call_f<angle_sine>(angle) * r * f.get(w, ObjWork::facing_factor));
+    f.set(o, GameObject::velocity[1], -r * f.call_f<angle_cosine>(angle));
 }
 
-// func_80024340(object): steps by the stick's magnitude, then the approach.
-GAME_FUNC(0x80024340, 0xB8) {
+// motion_stick_magnitude_steps(object): steps by the stick's magnitude, then the approach.
+GAME_FUNC(0x80024340, 0xB8, motion_stick_magnitude_steps) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const float b = std::fabs(stick_magnitude(f));
@@ -168,5 +168,5 @@ GAME_FUNC(0x80024340, 0xB8) {
     const uint32_t level = b > f.get(MotionData::strong_magnitude) ? 0 : b > 27.0f ? 1 : 2;
     f.set(o, GameObject::velocity_step[0], MotionData::step_base_x.get(f.rdram, level) * factor);
     f.set(o, GameObject::velocity_step[1], MotionData::step_base_y.get(f.rdram, level) * factor);
-    f.call<func_800240C0>(o);
+    f.call<speed_approach_sub_state_y>(o);
 }

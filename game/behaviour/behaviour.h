@@ -23,6 +23,8 @@
 namespace game::behaviour {
 
 inline uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::work); }
+// The player object, or 0 while there is none.
+inline uint32_t player(const Frame& f) { return static_cast<uint32_t>(f.call<player_find>()); }
 inline uint32_t probes_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::probe_set); }
 inline uint32_t entry_of(const Frame& f, uint32_t set, uint32_t i) {
     return collision::entry_of_set(f.rdram, set, i);
@@ -74,19 +76,19 @@ inline bool landing_frame(const Frame& f, uint32_t w) {
 // Ground contact of this frame in the work record.
 inline bool work_standing(const Frame& f, uint32_t w) { return standing(f.get(w, ObjWork::contact_all)); }
 
-inline uint32_t current_slot_sound(const Frame& f) { return U32(f.call<func_8001D770>()); }
+inline uint32_t current_slot_sound(const Frame& f) { return U32(f.call<slot_sound_parameter>()); }
 
 // The shared sound block filled with the current slot's value and the
 // object's screen position as the pan.
 inline uint32_t panned_sound_args(const Frame& f, uint32_t o) {
-    return U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
+    return U32(f.call<sound_args_pan_class>(current_slot_sound(f), f.get(o, GameObject::screen_x),
                                      f.get(o, GameObject::screen_y)));
 }
 
 // A sound effect with the current slot's parameter, panned to the object.
 inline void object_sound(const Frame& f, uint32_t o, uint32_t effect) {
     const uint32_t args = panned_sound_args(f, o);
-    f.call<func_80067818>(effect, args);
+    f.call<sound_request_effect>(effect, args);
 }
 
 // The level form: the slot value and the surface class, panned from x
@@ -95,8 +97,8 @@ inline void level_sound(const Frame& f, uint32_t o, uint32_t effect) {
     const uint32_t w = work_of(f, o);
     const uint32_t value = current_slot_sound(f);
     const uint32_t args =
-        U32(f.call<func_80067ED8>(value, f.get(w, ObjWork::surface_class), f.get(o, GameObject::screen_x)));
-    f.call<func_80067818>(effect, args);
+        U32(f.call<sound_args_pan_x_class_variant>(value, f.get(w, ObjWork::surface_class), f.get(o, GameObject::screen_x)));
+    f.call<sound_request_effect>(effect, args);
 }
 
 // The rumble request of the first controller that impacts write together:
@@ -121,7 +123,7 @@ inline uint32_t chain_of(const Frame& f, uint32_t block) { return f.get(block, O
 // cosine of the slope, and with the carry of the ground when asked.
 inline float ground_speed(const Frame& f, uint32_t o, bool with_carry) {
     const float v = f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) *
-                    f.call_f<func_80066E88>(f.get(o, GameObject::ground_angle));
+                    f.call_f<angle_cosine>(f.get(o, GameObject::ground_angle));
     return with_carry ? v + f.get(o, GameObject::displacement[0]) : v;
 }
 
@@ -147,7 +149,7 @@ inline void set_stage(const Frame& f, uint32_t block, const Stage& s) {
 }
 
 // The plain counted run of the object's block (no sound, no cue).
-inline uint32_t counted_run(const Frame& f, uint32_t o) { return U32(f.call<func_80024748>(o)); }
+inline uint32_t counted_run(const Frame& f, uint32_t o) { return U32(f.call<step_counted_run>(o)); }
 
 // The period of the chain the block plays; the chain record is shared, so
 // the write changes it for every object that plays it.
@@ -168,7 +170,7 @@ inline void set_alternate_period(const Frame& f, uint32_t w, uint32_t period) {
 
 inline void table_sound(const Frame& f, uint32_t o, uint32_t row, uint32_t column) {
     const uint32_t args = panned_sound_args(f, o);
-    f.call<func_80067838>(row, column, args);
+    f.call<sound_request_table_start>(row, column, args);
 }
 
 template <auto Routine>
@@ -184,13 +186,13 @@ inline constexpr auto kFourthHook = ObjWork::sub_state_block[4];
 
 // The sub-state setter in mode 1.
 inline void set_sub_state(const Frame& f, uint32_t o, uint32_t sub, uint32_t facing) {
-    f.call<func_8002B9E4>(o, 1u, sub, facing);
+    f.call<mode_sub_state_set>(o, 1u, sub, facing);
 }
 
 // Turns the object toward its turn target by 1.5 x its horizontal speed.
 inline void facing_turn(const Frame& f, uint32_t o) {
-    const float speed = f.call_f<func_80065954>(f.get(o, GameObject::velocity[0]));
-    f.call<func_80041214>(o, 1.5f * speed);
+    const float speed = f.call_f<float_absolute>(f.get(o, GameObject::velocity[0]));
+    f.call<turn_angle_approach>(o, 1.5f * speed);
 }
 
 // Calls visit(child) for each child of the object: the slots from the

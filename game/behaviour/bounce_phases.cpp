@@ -21,8 +21,8 @@ bool side_hit(const Frame& f, uint32_t o, uint32_t w, Global<float> high, Global
     if (v >= f.get(low) && v <= f.get(high)) return false;
     const uint32_t c = either(f, w);
     const uint32_t speeds = GameObject::velocity.at(o);
-    if (v > 0.0f) return (c & ObjWork::kContactPlusX) != 0 || f.call<func_80047534>(o, speeds, kScreenRight) != 0;
-    return (c & ObjWork::kContactMinusX) != 0 || f.call<func_800474D8>(o, speeds, kScreenLeft) != 0;
+    if (v > 0.0f) return (c & ObjWork::kContactPlusX) != 0 || f.call<object_right_edge_test>(o, speeds, kScreenRight) != 0;
+    return (c & ObjWork::kContactMinusX) != 0 || f.call<object_left_edge_test>(o, speeds, kScreenLeft) != 0;
 }
 
 void negate(const Frame& f, uint32_t o, uint32_t axis) {
@@ -36,13 +36,13 @@ void hit(const Frame& f, uint32_t o, uint32_t axis) {
 }
 
 void support_reaction(const Frame& f, uint32_t o, uint32_t set) {
-    if (support_of(f, set) != 0) f.call<func_80061170>(o);
+    if (support_of(f, set) != 0) f.call<rider_release_by_parent_class>(o);
 }
 
 }  // namespace
 
-// func_800202B4(object, probe set) -> v0 = 1.
-GAME_FUNC(0x800202B4, 0x254) {
+// bounce_phase_reflect: bounce_phase_reflect(object, probe set) -> v0 = 1.
+GAME_FUNC(0x800202B4, 0x254, bounce_phase_reflect) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = work_of(f, o);
     slope_reaction_of(f, o, set);
@@ -66,17 +66,17 @@ GAME_FUNC(0x800202B4, 0x254) {
     f.ret(1);
 }
 
-// func_80020508(object, probe set) -> v0 = 1: every reflection is a hit
+// bounce_phase_reflect_hits: bounce_phase_reflect_hits(object, probe set) -> v0 = 1: every reflection is a hit
 // with its sound and feedback.
-GAME_FUNC(0x80020508, 0x318) {
+GAME_FUNC(0x80020508, 0x318, bounce_phase_reflect_hits) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = work_of(f, o);
     slope_reaction_of(f, o, set);
     const uint32_t c = either(f, w);
     const uint32_t speeds = GameObject::velocity.at(o);
-    if (standing(c) || f.call<func_800475EC>(o, speeds, kScreenBottom) != 0) {
+    if (standing(c) || f.call<object_bottom_edge_test>(o, speeds, kScreenBottom) != 0) {
         hit(f, o, 1);
-    } else if (bumped(c) || f.call<func_80047590>(o, speeds, kScreenTop) != 0) {
+    } else if (bumped(c) || f.call<object_top_edge_test>(o, speeds, kScreenTop) != 0) {
         negate(f, o, 1);
         support_reaction(f, o, set);
         object_sound(f, o, kHitSound);

@@ -32,7 +32,7 @@ uint32_t view_record(const Frame& f) { return f.get(GameGlobals::kAddress, GameG
 
 float floor_of(const Frame& f, float v) { return f.call_f<Math_FFloorF>(v); }
 
-bool outside_map(const Frame& f, float x, float y) { return f.call<func_80053924>(x, y) == TileCode::kNone; }
+bool outside_map(const Frame& f, float x, float y) { return f.call<tile_map_read_point>(x, y) == TileCode::kNone; }
 
 // World units per screen unit at the map plane (or, without a map view,
 // at the camera's depth).
@@ -42,13 +42,13 @@ float view_scale(const Frame& f, uint32_t c) {
     ZadoveStackFrame frame(f.ctx, 4);
     const uint32_t r = frame.addr(0);
     f.wr<float>(r, (floor_of(f, f.get(c, CameraRecord::centre[2])) - f.get(v, ViewRecord::eye[2]) + back) / back);
-    f.call<func_8002A0D0>(r);
+    f.call<player_camera_map_view_scale>(r);
     return f.rd<float>(r);
 }
 
 // Outside probes before the first map tile along a line, in world units.
 float run_length(const Frame& f, float x, float y, float dx, float dy, int32_t n) {
-    return f.call_f<func_8002A034>(x, y, zadove_float_to_bits(dx), zadove_float_to_bits(dy), zadove_float_to_bits(0.0f),
+    return f.call_f<player_camera_edge_run_length>(x, y, zadove_float_to_bits(dx), zadove_float_to_bits(dy), zadove_float_to_bits(0.0f),
                                    n);
 }
 
@@ -107,9 +107,9 @@ uint32_t depth_work(const Frame& f, uint32_t depth) { return f.get(depth, DepthS
 
 }  // namespace
 
-// func_8002A0D0(scale): the view scale at the map plane, when the stage has
+// player_camera_map_view_scale(scale): the view scale at the map plane, when the stage has
 // a map view; the value is left as it is otherwise.
-GAME_FUNC(0x8002A0D0, 0x78) {
+GAME_FUNC(0x8002A0D0, 0x78, player_camera_map_view_scale) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0);
     const uint32_t list = f.get(ObjListSet::kAddress, ObjListSet::current);
@@ -121,9 +121,9 @@ GAME_FUNC(0x8002A0D0, 0x78) {
     f.wr<float>(out, (floor_of(f, f.get(map, GameObject::world_pos[2])) - f.get(v, ViewRecord::eye[2]) + back) / back);
 }
 
-// func_8002A034(x, y, dx, dy, acc, count): 16 per outside probe before the
+// player_camera_edge_run_length(x, y, dx, dy, acc, count): 16 per outside probe before the
 // first map tile, at most count of them.
-GAME_FUNC(0x8002A034, 0x9C) {
+GAME_FUNC(0x8002A034, 0x9C, player_camera_edge_run_length) {
     Frame f(rdram, ctx);
     float x = f.arg_f(0), y = f.arg_f(1);
     const float dx = f.arg_word_f(2), dy = f.arg_word_f(3);
@@ -138,8 +138,8 @@ GAME_FUNC(0x8002A034, 0x9C) {
     f.ret_f(acc);
 }
 
-// func_8002A148(camera): the x limit; 1 when it changed the motion.
-GAME_FUNC(0x8002A148, 0x4E8) {
+// player_camera_limit_x(camera): the x limit; 1 when it changed the motion.
+GAME_FUNC(0x8002A148, 0x4E8, player_camera_limit_x) {
     Frame f(rdram, ctx);
     f.ret(edge_limit(f, f.arg_u32(0), 0, 1.0f, Data::edge_left_bottom_low, Data::edge_left_top_low,
                      Data::edge_left_high, Data::edge_right_low, Data::edge_right_high)
@@ -147,8 +147,8 @@ GAME_FUNC(0x8002A148, 0x4E8) {
               : 0);
 }
 
-// func_8002A630(camera): the y limit, without the extra unit of the x limit.
-GAME_FUNC(0x8002A630, 0x4C0) {
+// player_camera_limit_y(camera): the y limit, without the extra unit of the x limit.
+GAME_FUNC(0x8002A630, 0x4C0, player_camera_limit_y) {
     Frame f(rdram, ctx);
     f.ret(edge_limit(f, f.arg_u32(0), 1, 0.0f, Data::edge_bottom_left_low, Data::edge_bottom_right_low,
                      Data::edge_bottom_high, Data::edge_top_low, Data::edge_top_high)
@@ -156,26 +156,26 @@ GAME_FUNC(0x8002A630, 0x4C0) {
               : 0);
 }
 
-// func_8002AAF0(camera, target): the y limit; a target it leaves below the
+// player_camera_limit_y_fall_out(camera, target): the y limit; a target it leaves below the
 // screen falls out.
-GAME_FUNC(0x8002AAF0, 0xE0) {
+GAME_FUNC(0x8002AAF0, 0xE0, player_camera_limit_y_fall_out) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1);
     const uint8_t mode = f.get(t, GameObject::mode);
     const bool shared = mode == 5 || mode == 6 || mode == 7 || mode >= 10;
     if (shared && f.get(t, GameObject::sub_state) == kNoFallSub) return;
-    if (f.call<func_8002A630>(c) == 0) return;
+    if (f.call<player_camera_limit_y>(c) == 0) return;
     const int32_t g = f.get(f.get(t, GameObject::probe_set), ObjProbeSet::in_medium) != 0
                           ? f.get(t, GameObject::height) >> 1
                           : f.get(t, GameObject::view_half_h);
-    if (f.call<func_800475EC>(t, GameObject::velocity.at(t), g + kFallLimit) != 0) {
-        f.call<func_800677F8>(kFallSound);
-        f.call<func_8002FC7C>(t);
+    if (f.call<object_bottom_edge_test>(t, GameObject::velocity.at(t), g + kFallLimit) != 0) {
+        f.call<sound_request_event>(kFallSound);
+        f.call<shared_state_request_fly_off>(t);
     }
 }
 
-// Parts of the depth step, each (depth step record, ...).
-GAME_FUNC(0x80029CC0, 0x3C) {
+// player_camera_depth_begin: parts of the depth step, each (depth step record, ...).
+GAME_FUNC(0x80029CC0, 0x3C, player_camera_depth_begin) {
     Frame f(rdram, ctx);
     const uint32_t d = f.arg_u32(0), speeds = f.arg_u32(1);
     const int32_t i = f.get(depth_work(f, d), ObjWork::depth_setting);
@@ -185,7 +185,7 @@ GAME_FUNC(0x80029CC0, 0x3C) {
     f.set(d, DepthStep::largest, f.rd<float>(speeds + 4 * static_cast<uint32_t>(i)));
 }
 
-GAME_FUNC(0x80029CFC, 0x88) {
+GAME_FUNC(0x80029CFC, 0x88, player_camera_depth_goal_cap) {
     Frame f(rdram, ctx);
     const uint32_t d = f.arg_u32(0);
     const uint32_t cap = std::min<uint32_t>(f.get(depth_work(f, d), ObjWork::depth_cap_index), Data::kLastDepthCap);
@@ -194,8 +194,8 @@ GAME_FUNC(0x80029CFC, 0x88) {
     if (settled(f, d)) f.set(d, DepthStep::velocity, 0.0f);
 }
 
-// Standing on kind 0x4128 the view comes no further out than 500.
-GAME_FUNC(0x80029D84, 0x64) {
+// player_camera_depth_support_cap: standing on kind 0x4128 the view comes no further out than 500.
+GAME_FUNC(0x80029D84, 0x64, player_camera_depth_support_cap) {
     Frame f(rdram, ctx);
     const uint32_t d = f.arg_u32(0), t = f.arg_u32(1);
     const uint32_t s = object_support(f, t);
@@ -204,7 +204,7 @@ GAME_FUNC(0x80029D84, 0x64) {
     if (settled(f, d)) f.set(d, DepthStep::velocity, 0.0f);
 }
 
-GAME_FUNC(0x80029DE8, 0x78) {
+GAME_FUNC(0x80029DE8, 0x78, player_camera_depth_range_stop) {
     Frame f(rdram, ctx);
     const uint32_t d = f.arg_u32(0);
     const float current = f.get(d, DepthStep::current), v = f.get(d, DepthStep::velocity);
@@ -214,8 +214,8 @@ GAME_FUNC(0x80029DE8, 0x78) {
     }
 }
 
-// The velocity toward the goal, then goal and velocity to the view.
-GAME_FUNC(0x80029E60, 0x110) {
+// player_camera_depth_approach: the velocity toward the goal, then goal and velocity to the view.
+GAME_FUNC(0x80029E60, 0x110, player_camera_depth_approach) {
     Frame f(rdram, ctx);
     const uint32_t d = f.arg_u32(0), c = f.arg_u32(1), accels = f.arg_u32(2);
     const float a = f.rd<float>(accels + 4 * static_cast<uint32_t>(f.get(d, DepthStep::setting)));
@@ -232,12 +232,12 @@ GAME_FUNC(0x80029E60, 0x110) {
     }
     f.set(d, DepthStep::velocity, v);
     f.set(d, DepthStep::largest, largest);
-    f.call<func_8006C9DC>(f.get(d, DepthStep::goal), 0);
-    f.call<func_8006CA74>(v, 0);
+    f.call<view_zoom_start>(f.get(d, DepthStep::goal), 0);
+    f.call<view_zoom_speed_set>(v, 0);
     f.set(c, CameraRecord::depth_speed, v);
 }
 
-GAME_FUNC(0x80029F70, 0x34) {
+GAME_FUNC(0x80029F70, 0x34, player_camera_depth_settle_note) {
     Frame f(rdram, ctx);
     const uint32_t d = f.arg_u32(0), w = depth_work(f, d);
     if (settled(f, d) && f.get(w, ObjWork::view_settled) == 0) f.set(w, ObjWork::view_settled, 1);
@@ -256,42 +256,42 @@ uint32_t start_depth_step(const Frame& f, const ZadoveStackFrame& frame, uint32_
 
 }  // namespace
 
-// func_80029FA4(camera, target): the depth step of the following camera.
-GAME_FUNC(0x80029FA4, 0x90) {
+// player_camera_depth_step_follow(camera, target): the depth step of the following camera.
+GAME_FUNC(0x80029FA4, 0x90, player_camera_depth_step_follow) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, DepthStep::kSize);
     const uint32_t d = start_depth_step(f, frame, c, t);
-    f.call<func_80029CC0>(d, Data::depth_speeds.addr);
-    f.call<func_80029CFC>(d);
-    f.call<func_80029D84>(d, t);
-    f.call<func_80029DE8>(d);
-    f.call<func_80029E60>(d, c, Data::depth_accels.addr);
-    f.call<func_80029F70>(d);
+    f.call<player_camera_depth_begin>(d, Data::depth_speeds.addr);
+    f.call<player_camera_depth_goal_cap>(d);
+    f.call<player_camera_depth_support_cap>(d, t);
+    f.call<player_camera_depth_range_stop>(d);
+    f.call<player_camera_depth_approach>(d, c, Data::depth_accels.addr);
+    f.call<player_camera_depth_settle_note>(d);
 }
 
-// func_8002AD14(camera): the fixed camera: still, except where the map
+// player_camera_fixed_step(camera): the fixed camera: still, except where the map
 // edges force a move, with its own depth speeds and no goal caps.
-GAME_FUNC(0x8002AD14, 0xD0) {
+GAME_FUNC(0x8002AD14, 0xD0, player_camera_fixed_step) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.get(c, CameraRecord::target);
     f.set(c, CameraRecord::speed[0], 0.0f);
     f.set(c, CameraRecord::speed[1], 0.0f);
-    f.call<func_8002A148>(c);
-    f.call<func_8002AAF0>(c, t);
+    f.call<player_camera_limit_x>(c);
+    f.call<player_camera_limit_y_fall_out>(c, t);
     for (uint32_t axis = 0; axis < 2; axis++) {
         f.set(c, CameraRecord::start[axis],
-              f.call_f<func_80065388>(f.get(c, CameraRecord::start[axis]), f.get(c, CameraRecord::speed[axis])));
+              f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::start[axis]), f.get(c, CameraRecord::speed[axis])));
     }
     for (uint32_t axis = 0; axis < 3; axis++) f.set(c, CameraRecord::top_left[axis], f.get(c, CameraRecord::start[axis]));
     {
         ZadoveStackFrame frame(ctx, DepthStep::kSize);
         const uint32_t d = start_depth_step(f, frame, c, t);
-        f.call<func_80029CC0>(d, Data::fixed_depth_speeds.addr);
-        f.call<func_80029DE8>(d);
-        f.call<func_80029E60>(d, c, Data::fixed_depth_accels.addr);
-        f.call<func_80029F70>(d);
+        f.call<player_camera_depth_begin>(d, Data::fixed_depth_speeds.addr);
+        f.call<player_camera_depth_range_stop>(d);
+        f.call<player_camera_depth_approach>(d, c, Data::fixed_depth_accels.addr);
+        f.call<player_camera_depth_settle_note>(d);
     }
-    f.call<func_8005A52C>(c);
+    f.call<camera_derive>(c);
     f.ret(1);
 }

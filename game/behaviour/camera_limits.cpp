@@ -53,8 +53,8 @@ float with_linked(float own, float linked, bool linked_free) {
 
 }  // namespace
 
-// Limit steps, (camera, target, mode index).
-GAME_FUNC(0x80028A78, 0xEC) {
+// player_camera_x_limit: limit steps, (camera, target, mode index).
+GAME_FUNC(0x80028A78, 0xEC, player_camera_x_limit) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), k = f.arg_u32(2);
     if (dead_zone(f, c, 0, Data::limit_a_low, Data::limit_a_high)) return;
@@ -68,7 +68,7 @@ GAME_FUNC(0x80028A78, 0xEC) {
     }
 }
 
-GAME_FUNC(0x80028B64, 0x98) {
+GAME_FUNC(0x80028B64, 0x98, player_camera_x_limit_depth_support) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), k = f.arg_u32(2);
     if (dead_zone(f, c, 0, Data::limit_b_low, Data::limit_b_high)) return;
@@ -78,7 +78,7 @@ GAME_FUNC(0x80028B64, 0x98) {
     }
 }
 
-GAME_FUNC(0x80028BFC, 0x140) {
+GAME_FUNC(0x80028BFC, 0x140, player_camera_x_limit_linked) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), k = f.arg_u32(2);
     const uint32_t l = f.get(work_of(f, t), ObjWork::aim_marker);
@@ -95,8 +95,8 @@ GAME_FUNC(0x80028BFC, 0x140) {
     }
 }
 
-// Mode 5 never follows toward negative x.
-GAME_FUNC(0x80028D3C, 0x78) {
+// player_camera_x_limit_lift: mode 5 never follows toward negative x.
+GAME_FUNC(0x80028D3C, 0x78, player_camera_x_limit_lift) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), k = f.arg_u32(2);
     if (dead_zone(f, c, 0, Data::limit_d_low, Data::limit_d_high)) return;
@@ -105,7 +105,7 @@ GAME_FUNC(0x80028D3C, 0x78) {
     }
 }
 
-GAME_FUNC(0x80028DB4, 0xCC) {
+GAME_FUNC(0x80028DB4, 0xCC, player_camera_y_limit) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), k = f.arg_u32(2);
     if (dead_zone(f, c, 1, Data::limit_y_low, Data::limit_y_high)) return;
@@ -115,7 +115,7 @@ GAME_FUNC(0x80028DB4, 0xCC) {
     }
 }
 
-GAME_FUNC(0x80028E80, 0x178) {
+GAME_FUNC(0x80028E80, 0x178, player_camera_y_limit_linked) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), k = f.arg_u32(2);
     const uint32_t l = f.get(work_of(f, t), ObjWork::aim_marker);
@@ -132,48 +132,48 @@ GAME_FUNC(0x80028E80, 0x178) {
     }
 }
 
-// func_80028FF8(camera, target, work): mode 0 limits the vertical motion
+// player_camera_y_limit_on_landing(camera, target, work): mode 0 limits the vertical motion
 // only on landing or while the work's camera flag is set.
-GAME_FUNC(0x80028FF8, 0x4C) {
+GAME_FUNC(0x80028FF8, 0x4C, player_camera_y_limit_on_landing) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), w = f.arg_u32(2);
-    if (f.get(w, ObjWork::camera_flag) != 0 || landing_frame(f, w)) f.call<func_80028DB4>(c, t, 0);
+    if (f.get(w, ObjWork::camera_flag) != 0 || landing_frame(f, w)) f.call<player_camera_y_limit>(c, t, 0);
 }
 
-// The limit routines of the six camera modes, (camera, target, work).
-GAME_FUNC(0x80029044, 0x3C) {
+// player_camera_limits_free: the limit routines of the six camera modes, (camera, target, work).
+GAME_FUNC(0x80029044, 0x3C, player_camera_limits_free) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), w = f.arg_u32(2);
-    f.call<func_80028A78>(c, t, 0);
-    f.call<func_80028FF8>(c, t, w);
+    f.call<player_camera_x_limit>(c, t, 0);
+    f.call<player_camera_y_limit_on_landing>(c, t, w);
 }
-GAME_FUNC(0x80029080, 0x38) {
+GAME_FUNC(0x80029080, 0x38, player_camera_limits_aim_launch) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1);
-    f.call<func_80028A78>(c, t, 1);
-    f.call<func_80028DB4>(c, t, 1);
+    f.call<player_camera_x_limit>(c, t, 1);
+    f.call<player_camera_y_limit>(c, t, 1);
 }
-GAME_FUNC(0x800290B8, 0x38) {
+GAME_FUNC(0x800290B8, 0x38, player_camera_limits_linked) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1);
-    f.call<func_80028BFC>(c, t, 2);
-    f.call<func_80028E80>(c, t, 2);
+    f.call<player_camera_x_limit_linked>(c, t, 2);
+    f.call<player_camera_y_limit_linked>(c, t, 2);
 }
-GAME_FUNC(0x800290F0, 0x38) {
+GAME_FUNC(0x800290F0, 0x38, player_camera_limits_depth_support) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1);
-    f.call<func_80028B64>(c, t, 3);
-    f.call<func_80028DB4>(c, t, 3);
+    f.call<player_camera_x_limit_depth_support>(c, t, 3);
+    f.call<player_camera_y_limit>(c, t, 3);
 }
-GAME_FUNC(0x80029128, 0x20) {
+GAME_FUNC(0x80029128, 0x20, player_camera_limits_flat_support) {
     Frame f(rdram, ctx);
-    f.call<func_80028A78>(f.arg_u32(0), f.arg_u32(1), 4);
+    f.call<player_camera_x_limit>(f.arg_u32(0), f.arg_u32(1), 4);
 }
-GAME_FUNC(0x80029148, 0x38) {
+GAME_FUNC(0x80029148, 0x38, player_camera_limits_lift) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1);
-    f.call<func_80028D3C>(c, t, 5);
-    f.call<func_80028DB4>(c, t, 5);
+    f.call<player_camera_x_limit_lift>(c, t, 5);
+    f.call<player_camera_y_limit>(c, t, 5);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,22 +215,22 @@ ZoneArgs zone_args(const Frame& f) {
 void run_zones(const Frame& f, uint32_t c, uint32_t t, uint32_t w, bool mode_0, bool landing, uint32_t k) {
     const uint32_t steps = ObjWork::drift_step.at(w), goals = ObjWork::drift_goal.at(w);
     if (mode_0) {
-        f.call<func_800292D4>(c, steps, goals, t, k);
+        f.call<player_camera_x_zones_free>(c, steps, goals, t, k);
         if (landing) {
-            f.call<func_800298B4>(c, steps, goals, t, k);
+            f.call<player_camera_y_zones_landing>(c, steps, goals, t, k);
         } else {
-            f.call<func_80029678>(c, steps, goals, t, k);
+            f.call<player_camera_y_zones_free>(c, steps, goals, t, k);
         }
     } else {
-        f.call<func_80029574>(c, steps, goals, t, k);
-        f.call<func_80029774>(c, steps, goals, t, k);
+        f.call<player_camera_x_zones_other>(c, steps, goals, t, k);
+        f.call<player_camera_y_zones_other>(c, steps, goals, t, k);
     }
 }
 
 }  // namespace
 
-// x zones of mode 0, (camera, steps, goals, target, mode index).
-GAME_FUNC(0x800292D4, 0x2A0) {
+// player_camera_x_zones_free: x zones of mode 0, (camera, steps, goals, target, mode index).
+GAME_FUNC(0x800292D4, 0x2A0, player_camera_x_zones_free) {
     Frame f(rdram, ctx);
     const ZoneArgs a = zone_args(f);
     const DriftAxis x{f, a.c, a.steps, a.goals, 0};
@@ -265,8 +265,8 @@ GAME_FUNC(0x800292D4, 0x2A0) {
     }
 }
 
-// x zones of the other modes.
-GAME_FUNC(0x80029574, 0x104) {
+// player_camera_x_zones_other: x zones of the other modes.
+GAME_FUNC(0x80029574, 0x104, player_camera_x_zones_other) {
     Frame f(rdram, ctx);
     const ZoneArgs a = zone_args(f);
     const DriftAxis x{f, a.c, a.steps, a.goals, 0};
@@ -285,8 +285,8 @@ GAME_FUNC(0x80029574, 0x104) {
     }
 }
 
-// y zones of mode 0.
-GAME_FUNC(0x80029678, 0xFC) {
+// player_camera_y_zones_free: y zones of mode 0.
+GAME_FUNC(0x80029678, 0xFC, player_camera_y_zones_free) {
     Frame f(rdram, ctx);
     const ZoneArgs a = zone_args(f);
     const DriftAxis y{f, a.c, a.steps, a.goals, 1};
@@ -300,8 +300,8 @@ GAME_FUNC(0x80029678, 0xFC) {
     }
 }
 
-// y zones of the other modes.
-GAME_FUNC(0x80029774, 0x140) {
+// player_camera_y_zones_other: y zones of the other modes.
+GAME_FUNC(0x80029774, 0x140, player_camera_y_zones_other) {
     Frame f(rdram, ctx);
     const ZoneArgs a = zone_args(f);
     const DriftAxis y{f, a.c, a.steps, a.goals, 1};
@@ -320,8 +320,8 @@ GAME_FUNC(0x80029774, 0x140) {
     }
 }
 
-// y zones of mode 0 on landing.
-GAME_FUNC(0x800298B4, 0x12C) {
+// player_camera_y_zones_landing: y zones of mode 0 on landing.
+GAME_FUNC(0x800298B4, 0x12C, player_camera_y_zones_landing) {
     Frame f(rdram, ctx);
     const ZoneArgs a = zone_args(f);
     const DriftAxis y{f, a.c, a.steps, a.goals, 1};
@@ -335,42 +335,42 @@ GAME_FUNC(0x800298B4, 0x12C) {
     }
 }
 
-// func_80029180(velocity, goals, steps, factor, axis): one step of the
+// player_camera_drift_axis_approach(velocity, goals, steps, factor, axis): one step of the
 // velocity toward goal x factor, by step x factor.
-GAME_FUNC(0x80029180, 0xA0) {
+GAME_FUNC(0x80029180, 0xA0, player_camera_drift_axis_approach) {
     Frame f(rdram, ctx);
     const uint32_t v = f.arg_u32(0), goals = f.arg_u32(1), steps = f.arg_u32(2), i = f.arg_u32(4);
     const float s = f.arg_word_f(3);
     const float target = f.rd<float>(goals + 4 * i) * s, step = f.rd<float>(steps + 4 * i) * s;
     const float now = f.rd<float>(v);
-    if (f.call_f<func_80065954>(now - target) <= step) {
+    if (f.call_f<float_absolute>(now - target) <= step) {
         f.wr<float>(v, target);
     } else {
         f.wr<float>(v, now < target ? now + step : now - step);
     }
 }
 
-// func_80029220(camera, target, work): the drift added to the motion; the
+// player_camera_drift_apply(camera, target, work): the drift added to the motion; the
 // x drift scales with the target's speed.
-GAME_FUNC(0x80029220, 0xB4) {
+GAME_FUNC(0x80029220, 0xB4, player_camera_drift_apply) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), w = f.arg_u32(2);
     float m = 0.25f * f.get(t, GameObject::velocity[0]);
     if (m < 0.5f) m = 0.5f;
     const uint32_t goals = ObjWork::drift_goal.at(w), steps = ObjWork::drift_step.at(w);
-    f.call<func_80029180>(CameraRecord::drift.at(c, 0), goals, steps, zadove_float_to_bits(m), 0);
-    f.call<func_80029180>(CameraRecord::drift.at(c, 1), goals, steps, zadove_float_to_bits(1.0f), 1);
+    f.call<player_camera_drift_axis_approach>(CameraRecord::drift.at(c, 0), goals, steps, zadove_float_to_bits(m), 0);
+    f.call<player_camera_drift_axis_approach>(CameraRecord::drift.at(c, 1), goals, steps, zadove_float_to_bits(1.0f), 1);
     f.set(c, CameraRecord::speed[0], f.get(c, CameraRecord::speed[0]) + f.get(c, CameraRecord::drift[0]));
     f.set(c, CameraRecord::speed[1], f.get(c, CameraRecord::speed[1]) + f.get(c, CameraRecord::drift[1]));
 }
 
-// The drift routines of the camera modes, (camera, target, work).
-GAME_FUNC(0x800299E0, 0xB0) {
+// player_camera_drift_free: the drift routines of the camera modes, (camera, target, work).
+GAME_FUNC(0x800299E0, 0xB0, player_camera_drift_free) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), w = f.arg_u32(2);
     const bool landing = f.get(w, ObjWork::camera_flag) != 0 || landing_frame(f, w);
     run_zones(f, c, t, w, true, landing, 0);
-    f.call<func_80029220>(c, t, w);
+    f.call<player_camera_drift_apply>(c, t, w);
 }
 
 namespace {
@@ -379,14 +379,14 @@ void other_mode_drift(uint8_t* rdram, zadove_context* ctx, uint32_t k) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), w = f.arg_u32(2);
     run_zones(f, c, t, w, false, false, k);
-    f.call<func_80029220>(c, t, w);
+    f.call<player_camera_drift_apply>(c, t, w);
 }
 
 }  // namespace
 
-GAME_FUNC(0x80029A90, 0x70) { other_mode_drift(rdram, ctx, 1); }
-// Mode 2 (following a held object) does not drift.
-GAME_FUNC(0x80029B00, 0x10) {}
-GAME_FUNC(0x80029B10, 0x70) { other_mode_drift(rdram, ctx, 3); }
-GAME_FUNC(0x80029B80, 0x70) { other_mode_drift(rdram, ctx, 4); }
-GAME_FUNC(0x80029BF0, 0x70) { other_mode_drift(rdram, ctx, 5); }
+GAME_FUNC(0x80029A90, 0x70, player_camera_drift_aim_launch) { other_mode_drift(rdram, ctx, 1); }
+// player_camera_drift_linked: mode 2 (following a held object) does not drift.
+GAME_FUNC(0x80029B00, 0x10, player_camera_drift_linked) {}
+GAME_FUNC(0x80029B10, 0x70, player_camera_drift_depth_support) { other_mode_drift(rdram, ctx, 3); }
+GAME_FUNC(0x80029B80, 0x70, player_camera_drift_flat_support) { other_mode_drift(rdram, ctx, 4); }
+GAME_FUNC(0x80029BF0, 0x70, player_camera_drift_lift) { other_mode_drift(rdram, ctx, 5); }

@@ -9,61 +9,59 @@ using namespace game::behaviour;
 
 namespace {
 
-uint32_t player(const Frame& f) { return U32(f.call<func_8004700C>()); }
-
 }  // namespace
 
-// func_8003D884(object): takes its parent's not-drawn flag.
-GAME_FUNC(0x8003D884, 0x10) {
+// hidden_flag_from_parent(object): takes its parent's not-drawn flag.
+GAME_FUNC(0x8003D884, 0x10, hidden_flag_from_parent) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::hidden, f.get(f.get(o, GameObject::parent), GameObject::hidden));
 }
 
-// func_8003D894(object, value): the not-drawn flag of the object and, parents
+// hidden_flag_set_subtree(object, value): the not-drawn flag of the object and, parents
 // before children, of its whole subtree.
-GAME_FUNC(0x8003D894, 0x48) {
+GAME_FUNC(0x8003D894, 0x48, hidden_flag_set_subtree) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::hidden, f.arg_u32(1) & 0xFF);
-    f.call<func_80057F74>(GameObject::children.at(o), static_cast<int32_t>(f.get(o, GameObject::child_count)),
-                          address_of<func_80043E10>(), address_of<func_8003D884>());
+    f.call<slot_array_walk>(GameObject::children.at(o), static_cast<int32_t>(f.get(o, GameObject::child_count)),
+                          address_of<object_tree_walk_pre>(), address_of<hidden_flag_from_parent>());
 }
 
-// func_8003DF38(catcher, object): caught, when the player holds no other
+// caught_object_hold(catcher, object): caught, when the player holds no other
 // caught object.
-GAME_FUNC(0x8003DF38, 0x1B8) {
+GAME_FUNC(0x8003DF38, 0x1B8, caught_object_hold) {
     Frame f(rdram, ctx);
     const uint32_t q = f.arg_u32(0), o = f.arg_u32(1), p = player(f);
     if (p == 0) return;
     const uint32_t w = work_of(f, p);
     if (f.get(w, ObjWork::touched_item) != 0) return;
-    if (f.get(probe_header_of(f, o), ProbeHeader::want_list2) != 0) f.call<func_80060FE0>(o);
+    if (f.get(probe_header_of(f, o), ProbeHeader::want_list2) != 0) f.call<carrier_riders_detach>(o);
     f.set(w, ObjWork::touched_item, o);
     if (f.get(o, GameObject::parent) != 0) {
         const uint32_t set = probes_of(f, o);
         if (f.get(set, ObjProbeSet::carrier) != 0) f.set(set, ObjProbeSet::carrier, 0u);
-        f.call<func_80048060>(o);
-        f.call<func_80047F9C>(q, o);
+        f.call<object_unparent>(o);
+        f.call<object_child_attach>(q, o);
     } else {
-        f.call<func_80048114>(q, o);
+        f.call<object_child_adopt>(q, o);
     }
     f.set(o, GameObject::attach_mode, 2);
-    f.call<func_8005FE48>(o);
+    f.call<object_category_lists_unregister>(o);
     for (uint32_t i = 0; i < 3; i++) {
         f.set(o, GameObject::local_pos[i], f.get(o, GameObject::world_pos[i]) - f.get(q, GameObject::world_pos[i]));
     }
     f.set(o, GameObject::local_pos[2], f.get(o, GameObject::local_pos[2]) - f.get(CatchData::caught_depth));
-    f.call<func_8005FE48>(o);
+    f.call<object_category_lists_unregister>(o);
     send_message(f, o, CatchData::kMessageCaught);
     f.set(o, GameObject::mode, CatchData::kModeCaught);
-    f.set(o, GameObject::state_routine, function_address<func_8003DF18>);
+    f.set(o, GameObject::state_routine, function_address<caught_object_state_frame>);
     f.set(o, GameObject::motion_routine, 0u);
 }
 
-// func_8003DE00(object): squeezed while the reach comes back, and pulled
+// caught_object_squeeze_pull(object): squeezed while the reach comes back, and pulled
 // halfway in each frame.
-GAME_FUNC(0x8003DE00, 0x118) {
+GAME_FUNC(0x8003DE00, 0x118, caught_object_squeeze_pull) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), q = f.get(o, GameObject::parent), p = player(f);
     if (p == 0) return;
@@ -86,22 +84,22 @@ GAME_FUNC(0x8003DE00, 0x118) {
     f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) * 0.5f);
 }
 
-// func_8003DF18(object): the per-frame routine of a caught object.
-GAME_FUNC(0x8003DF18, 0x20) {
+// caught_object_state_frame(object): the per-frame routine of a caught object.
+GAME_FUNC(0x8003DF18, 0x20, caught_object_state_frame) {
     Frame f(rdram, ctx);
-    f.call<func_8003DE00>(f.arg_u32(0));
+    f.call<caught_object_squeeze_pull>(f.arg_u32(0));
 }
 
-// func_8003E120(object): the launch speeds along the player's aim.
-GAME_FUNC(0x8003E120, 0xA0) {
+// caught_object_launch_speeds(object): the launch speeds along the player's aim.
+GAME_FUNC(0x8003E120, 0xA0, caught_object_launch_speeds) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), p = player(f);
     if (p == 0) return;
     const uint32_t w = work_of(f, p);
     const float a = f.get(w, ObjWork::hold_angle);
-    f.set(o, GameObject::velocity[0], 3.0f * f.call_f<func_80066E88>(a) * f.get(w, ObjWork::facing_factor));
+    f.set(o, GameObject::velocity[0], 3.0f * f.call_f<angle_cosine>(a) * f.get(w, ObjWork::facing_factor));
     f.set(o, GameObject::velocity_step[0], 0.0f);
-    f.set(o, GameObject::velocity[1], -6.0f * f.call_f<func_80066DE4>(a));
+    f.set(o, GameObject::velocity[1], -6.0f * f.call_f<angle_sine>(a));
     f.set(o, GameObject::target_velocity[0], 0.0f);
     f.set(o, GameObject::velocity_step[1], f.get(CatchData::spat_fall_step));
     f.set(o, GameObject::target_velocity[1], 6.0f);

@@ -3,6 +3,7 @@
 // Game-data tables reach them: those of (object, work[, requester]) through
 // the takeover table, those of (object) through the indexed start.
 #include "behaviour/behaviour.h"
+#include "game/records/shared_states.h"
 #include "game/records/state_handler_data.h"
 
 using namespace game;
@@ -12,7 +13,7 @@ namespace game::behaviour {
 namespace {
 
 void start_pair(const Frame& f, uint32_t o, uint32_t chain) {
-    f.call<func_80028118>(o, chain, chain);
+    f.call<step_chain_pair_start>(o, chain, chain);
 }
 
 void set_speeds(const Frame& f, uint32_t o, float x, float y) {
@@ -58,8 +59,8 @@ void preset_then_facing(const Frame& f, int32_t facing) {
 }  // namespace
 }  // namespace game::behaviour
 
-// func_8002C4F0(object): the lift preset.
-GAME_FUNC(0x8002C4F0, 0x2C) {
+// entry_preset_lift(object): the lift preset.
+GAME_FUNC(0x8002C4F0, 0x2C, entry_preset_lift) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::target_velocity[1], 4.5f);
@@ -68,8 +69,8 @@ GAME_FUNC(0x8002C4F0, 0x2C) {
     f.set(o, GameObject::velocity_step[1], f.get(EntryData::lift_step_y));
 }
 
-// func_8002C51C(object): the lift scale on all three axes.
-GAME_FUNC(0x8002C51C, 0x18) {
+// entry_preset_lift_scale(object): the lift scale on all three axes.
+GAME_FUNC(0x8002C51C, 0x18, entry_preset_lift_scale) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float s = f.get(EntryData::lift_scale);
@@ -78,35 +79,35 @@ GAME_FUNC(0x8002C51C, 0x18) {
     f.set(o, GameObject::local_scale[0], s);
 }
 
-// func_8002C600(object): standing still.
-GAME_FUNC(0x8002C600, 0x1C) {
+// entry_preset_still(object): standing still.
+GAME_FUNC(0x8002C600, 0x1C, entry_preset_still) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     set_steps(f, o, 0.0f, 0.0f);
     set_speeds(f, o, 0.0f, 0.0f);
 }
 
-// func_8002C064(object, work): still, out of the contact lists, unturned.
-GAME_FUNC(0x8002C064, 0x88) {
+// entry_preset_still_unlisted(object, work): still, out of the contact lists, unturned.
+GAME_FUNC(0x8002C064, 0x88, entry_preset_still_unlisted) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     set_speeds(f, o, 0.0f, 0.0f);
     set_steps(f, o, 0.0f, 0.0f);
     const uint32_t header = probe_header_of(f, o);
-    if (f.get(header, ProbeHeader::in_list[0]) != 0) f.call<func_8005FA94>(o);
-    if (f.get(header, ProbeHeader::in_list[1]) != 0) f.call<func_8005FB2C>(o);
+    if (f.get(header, ProbeHeader::in_list[0]) != 0) f.call<object_leave_seekers>(o);
+    if (f.get(header, ProbeHeader::in_list[1]) != 0) f.call<object_leave_targets>(o);
     f.set(o, GameObject::local_rot[2], 0.0f);
     f.set(w, ObjWork::turn_offset, 0.0f);
 }
 
-// func_8002C684(object): pushed along by the object that requested the
+// entry_drift_pushed(object): pushed along by the object that requested the
 // state, by its facing. The requester may be gone (the indexed start does
 // not set it): then the first speed of the table.
-GAME_FUNC(0x8002C684, 0x74) {
+GAME_FUNC(0x8002C684, 0x74, entry_drift_pushed) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     start_pair(f, o, HandlerChains::kPushed);
-    f.set(o, GameObject::motion_routine, function_address<func_8002381C>);
+    f.set(o, GameObject::motion_routine, function_address<motion_plain>);
     f.set(o, GameObject::velocity_step[1], 0.0f);
     f.set(o, GameObject::velocity_step[0], 0.0f);
     f.set(o, GameObject::velocity[1], 0.0f);
@@ -115,16 +116,16 @@ GAME_FUNC(0x8002C684, 0x74) {
     f.set(o, GameObject::velocity[0], EntryData::drift_speeds.get(rdram, side));
 }
 
-// func_8002C74C(object): pushed and squashed.
-GAME_FUNC(0x8002C74C, 0x38) {
+// entry_drift_pushed_squashed(object): pushed and squashed.
+GAME_FUNC(0x8002C74C, 0x38, entry_drift_pushed_squashed) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8002C684>(o);
+    f.call<entry_drift_pushed>(o);
     f.set(o, GameObject::local_scale[1], f.get(o, GameObject::base_scale[1]) * f.get(EntryData::pushed_squash));
 }
 
-// func_8002C7D8(object): the scene chain, shown, no primary handler.
-GAME_FUNC(0x8002C7D8, 0x4C) {
+// entry_scene_shown(object): the scene chain, shown, no primary handler.
+GAME_FUNC(0x8002C7D8, 0x4C, entry_scene_shown) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     start_pair(f, o, HandlerChains::kScene);
@@ -133,8 +134,8 @@ GAME_FUNC(0x8002C7D8, 0x4C) {
     f.set(GameGlobals::kAddress, GameGlobals::meter_suppress, 1);
 }
 
-// func_8002BF60(object, work, requester): thrown toward the requester.
-GAME_FUNC(0x8002BF60, 0xBC) {
+// entry_thrown_toward_requester(object, work, requester): thrown toward the requester.
+GAME_FUNC(0x8002BF60, 0xBC, entry_thrown_toward_requester) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1), r = f.arg_u32(2);
     f.set(o, GameObject::velocity[1], f.get(EntryData::thrown_speed_y));
@@ -147,8 +148,8 @@ GAME_FUNC(0x8002BF60, 0xBC) {
     f.set(w, ObjWork::exit_level, f.get(w, ObjWork::level_argument) - 10.0f);
 }
 
-// func_8002C01C(object): still on its chain.
-GAME_FUNC(0x8002C01C, 0x48) {
+// entry_still(object): still on its chain.
+GAME_FUNC(0x8002C01C, 0x48, entry_still) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     start_pair(f, o, HandlerChains::kStill);
@@ -156,24 +157,24 @@ GAME_FUNC(0x8002C01C, 0x48) {
     set_speeds(f, o, 0.0f, 0.0f);
 }
 
-// func_8002C0EC(object, work), func_8002C128(object, work): crouched, out
+// entry_squat_unlisted: entry_squat_unlisted(object, work), entry_crouch_unlisted(object, work): crouched, out
 // of the contact lists.
-GAME_FUNC(0x8002C0EC, 0x3C) {
+GAME_FUNC(0x8002C0EC, 0x3C, entry_squat_unlisted) {
     Frame f(rdram, ctx);
-    pair_then_work_preset<func_8002C064>(f, HandlerChains::kSquat);
+    pair_then_work_preset<entry_preset_still_unlisted>(f, HandlerChains::kSquat);
 }
-GAME_FUNC(0x8002C128, 0x3C) {
+GAME_FUNC(0x8002C128, 0x3C, entry_crouch_unlisted) {
     Frame f(rdram, ctx);
-    pair_then_work_preset<func_8002C064>(f, HandlerChains::kCrouch);
+    pair_then_work_preset<entry_preset_still_unlisted>(f, HandlerChains::kCrouch);
 }
 
-// func_8002C164(object, work, requester): pushed along by the requester's
+// entry_requester_pushed(object, work, requester): pushed along by the requester's
 // facing.
-GAME_FUNC(0x8002C164, 0x7C) {
+GAME_FUNC(0x8002C164, 0x7C, entry_requester_pushed) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1), r = f.arg_u32(2);
     start_pair(f, o, HandlerChains::kPushed);
-    f.set(o, GameObject::motion_routine, function_address<func_8002381C>);
+    f.set(o, GameObject::motion_routine, function_address<motion_plain>);
     set_steps(f, o, 0.0f, 0.0f);
     f.set(o, GameObject::velocity[1], 0.0f);
     f.set(o, GameObject::local_rot[2], 0.0f);
@@ -181,17 +182,17 @@ GAME_FUNC(0x8002C164, 0x7C) {
     f.set(w, ObjWork::turn_offset, 0.0f);
 }
 
-// func_8002C1E0(object, work): taken out of play for a scene: nothing in
+// entry_scene_out_of_play(object, work): taken out of play for a scene: nothing in
 // hand, no followers, hidden.
-GAME_FUNC(0x8002C1E0, 0xBC) {
+GAME_FUNC(0x8002C1E0, 0xBC, entry_scene_out_of_play) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     start_pair(f, o, HandlerChains::kScene);
     f.set(probe_header_of(f, o), ProbeHeader::primary, 0);
     f.set(o, GameObject::motion_routine, 0);
-    f.call<func_8002B00C>(o, w);
-    f.call<func_8002AE90>(o);
-    f.call<func_8003EE80>(o);
+    f.call<action_end_let_go_hold_test>(o, w);
+    f.call<behaviour_parent_leave>(o);
+    f.call<follower_line_drop_kinds>(o);
     f.set(o, GameObject::kind_word, 2);
     f.set(o, GameObject::local_rot[2], 0.0f);
     landing_hook(f, o, f.get(o, GameObject::world_pos[0]) - 2.0f * f.get(w, ObjWork::facing_factor_other),
@@ -199,22 +200,22 @@ GAME_FUNC(0x8002C1E0, 0xBC) {
     f.set(o, GameObject::hidden, 1);
 }
 
-// func_8002C29C(object, work): as func_8002C1E0, the near camera depth.
-GAME_FUNC(0x8002C29C, 0x30) {
+// entry_scene_out_of_play_near(object, work): as entry_scene_out_of_play, the near camera depth.
+GAME_FUNC(0x8002C29C, 0x30, entry_scene_out_of_play_near) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call<func_8002C1E0>(o, w);
+    f.call<entry_scene_out_of_play>(o, w);
     f.set(w, ObjWork::depth_setting, 1);
     f.set(w, ObjWork::view_settled, 0);
 }
 
-// func_8002C2CC(object, work): taken out of play at rest, hidden.
-GAME_FUNC(0x8002C2CC, 0x90) {
+// entry_rest_out_of_play(object, work): taken out of play at rest, hidden.
+GAME_FUNC(0x8002C2CC, 0x90, entry_rest_out_of_play) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    start_pair(f, o, HandlerChains::kRest);
-    f.call<func_8002B00C>(o, w);
-    f.call<func_8002AE90>(o);
+    start_pair(f, o, SharedStateChains::kWindDown);
+    f.call<action_end_let_go_hold_test>(o, w);
+    f.call<behaviour_parent_leave>(o);
     set_steps(f, o, 0.0f, 0.0f);
     set_speeds(f, o, 0.0f, 0.0f);
     f.set(o, GameObject::local_rot[2], 0.0f);
@@ -222,101 +223,101 @@ GAME_FUNC(0x8002C2CC, 0x90) {
     f.set(o, GameObject::hidden, 1);
 }
 
-// func_8002C35C(object): dropped from above onto the landing chain.
-GAME_FUNC(0x8002C35C, 0x58) {
+// entry_drop_onto_landing(object): dropped from above onto the landing chain.
+GAME_FUNC(0x8002C35C, 0x58, entry_drop_onto_landing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::velocity[1], -7.0f);
     start_pair(f, o, HandlerChains::kLandingFirst);
-    f.call<func_8002AE90>(o);
+    f.call<behaviour_parent_leave>(o);
     f.set(o, GameObject::kind_word, 0);
     set_steps(f, o, 0.0f, 0.0f);
     f.set(o, GameObject::velocity[0], 0.0f);
 }
 
-// func_8002C534(object): lifted from a drop.
-GAME_FUNC(0x8002C534, 0x48) {
+// entry_lift_from_drop(object): lifted from a drop.
+GAME_FUNC(0x8002C534, 0x48, entry_lift_from_drop) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     start_pair(f, o, HandlerChains::kLift);
-    f.call<func_8002C4F0>(o);
+    f.call<entry_preset_lift>(o);
     f.set(o, GameObject::velocity[1], -6.0f);
-    f.call<func_8002C51C>(o);
+    f.call<entry_preset_lift_scale>(o);
 }
 
-// func_8002C57C(object): lifted, facing positive x with the stick's side.
-GAME_FUNC(0x8002C57C, 0x50) {
+// entry_lift_facing_plus_x(object): lifted, facing positive x with the stick's side.
+GAME_FUNC(0x8002C57C, 0x50, entry_lift_facing_plus_x) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     start_pair(f, o, HandlerChains::kLift);
-    f.call<func_8002C4F0>(o);
-    f.call<func_8002C51C>(o);
+    f.call<entry_preset_lift>(o);
+    f.call<entry_preset_lift_scale>(o);
     f.set(o, GameObject::pose, 1);
     f.set(GameGlobals::stick.at(GameGlobals::kAddress), StickInput::side, 1);
 }
 
-// func_8002C5CC(object): rising.
-GAME_FUNC(0x8002C5CC, 0x34) {
+// entry_rise(object): rising.
+GAME_FUNC(0x8002C5CC, 0x34, entry_rise) {
     Frame f(rdram, ctx);
-    pair_then_preset<func_8002C4F0>(f, HandlerChains::kRise);
+    pair_then_preset<entry_preset_lift>(f, HandlerChains::kRise);
 }
 
-// func_8002C61C(object), func_8002C650(object): still in a crouch.
-GAME_FUNC(0x8002C61C, 0x34) {
+// entry_squat_still: entry_squat_still(object), entry_crouch_still(object): still in a crouch.
+GAME_FUNC(0x8002C61C, 0x34, entry_squat_still) {
     Frame f(rdram, ctx);
-    pair_then_preset<func_8002C600>(f, HandlerChains::kSquatStill);
+    pair_then_preset<entry_preset_still>(f, HandlerChains::kSquatStill);
 }
-GAME_FUNC(0x8002C650, 0x34) {
+GAME_FUNC(0x8002C650, 0x34, entry_crouch_still) {
     Frame f(rdram, ctx);
-    pair_then_preset<func_8002C600>(f, HandlerChains::kCrouchStill);
+    pair_then_preset<entry_preset_still>(f, HandlerChains::kCrouchStill);
 }
 
-// Pushed (func_8002C684) or pushed and squashed (func_8002C74C), then a
+// entry_drift_pushed_plus_x: pushed (entry_drift_pushed) or pushed and squashed (entry_drift_pushed_squashed), then a
 // fixed facing; the facing copies are left as they are.
-GAME_FUNC(0x8002C6F8, 0x2C) {
+GAME_FUNC(0x8002C6F8, 0x2C, entry_drift_pushed_plus_x) {
     Frame f(rdram, ctx);
-    preset_then_facing<func_8002C684>(f, 1);
+    preset_then_facing<entry_drift_pushed>(f, 1);
 }
-GAME_FUNC(0x8002C724, 0x28) {
+GAME_FUNC(0x8002C724, 0x28, entry_drift_pushed_minus_x) {
     Frame f(rdram, ctx);
-    preset_then_facing<func_8002C684>(f, 0);
+    preset_then_facing<entry_drift_pushed>(f, 0);
 }
-GAME_FUNC(0x8002C784, 0x2C) {
+GAME_FUNC(0x8002C784, 0x2C, entry_drift_pushed_squashed_plus_x) {
     Frame f(rdram, ctx);
-    preset_then_facing<func_8002C74C>(f, 1);
+    preset_then_facing<entry_drift_pushed_squashed>(f, 1);
 }
-GAME_FUNC(0x8002C7B0, 0x28) {
+GAME_FUNC(0x8002C7B0, 0x28, entry_drift_pushed_squashed_minus_x) {
     Frame f(rdram, ctx);
-    preset_then_facing<func_8002C74C>(f, 0);
+    preset_then_facing<entry_drift_pushed_squashed>(f, 0);
 }
 
-// func_8002C824(object): lifted facing positive x, shown, the reaction
+// entry_lift_plus_x_shown(object): lifted facing positive x, shown, the reaction
 // done.
-GAME_FUNC(0x8002C824, 0x44) {
+GAME_FUNC(0x8002C824, 0x44, entry_lift_plus_x_shown) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8002C57C>(o);
+    f.call<entry_lift_facing_plus_x>(o);
     f.set(GameGlobals::kAddress, GameGlobals::reaction_done, 1);
     f.set(o, GameObject::hidden, 0);
     f.set(work_of(f, o), ObjWork::depth_setting, 1);
 }
 
-// func_8002C868(object): lifted from a high drop.
-GAME_FUNC(0x8002C868, 0x58) {
+// entry_lift_from_high_drop(object): lifted from a high drop.
+GAME_FUNC(0x8002C868, 0x58, entry_lift_from_high_drop) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     start_pair(f, o, HandlerChains::kLift);
-    f.call<func_8002C4F0>(o);
+    f.call<entry_preset_lift>(o);
     f.set(o, GameObject::velocity[1], -12.0f);
     const uint32_t w = work_of(f, o);
     f.set(w, ObjWork::rest_start_frame, 0);
     f.set(w, ObjWork::contact_all, 0);
 }
 
-// func_8002C8C0(object): the scene chain, the reaction done.
-GAME_FUNC(0x8002C8C0, 0x28) {
+// entry_scene_reaction_done(object): the scene chain, the reaction done.
+GAME_FUNC(0x8002C8C0, 0x28, entry_scene_reaction_done) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8002C7D8>(o);
+    f.call<entry_scene_shown>(o);
     f.set(GameGlobals::kAddress, GameGlobals::reaction_done, 1);
 }

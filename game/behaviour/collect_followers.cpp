@@ -12,10 +12,10 @@ namespace {
 constexpr uint32_t kMessageJoined = 105;
 constexpr uint32_t kVectorBytes = 12;
 
-uint32_t settle_fill() { return address_of<func_8003E5EC>(); }
-uint32_t join_fill() { return address_of<func_8003E618>(); }
+uint32_t settle_fill() { return address_of<follower_slot_init_settle>(); }
+uint32_t join_fill() { return address_of<follower_slot_init_join>(); }
 
-void launch_setup(const Frame& f, uint32_t o, uint32_t w, uint32_t motion) { f.call<func_8003F14C>(o, w, motion); }
+void launch_setup(const Frame& f, uint32_t o, uint32_t w, uint32_t motion) { f.call<follower_launch_hop>(o, w, motion); }
 
 // Copies of an object's world position and base scale, on the stack of
 // the caller, that the exchange routines place the newcomer with.
@@ -34,28 +34,28 @@ struct PlaceVectors {
 // the category lists and runs as a follower.
 void join_carrier(const Frame& f, uint32_t o, uint32_t carrier) {
     if (f.get(o, GameObject::parent) != 0) {
-        f.call<func_80048060>(o);
-        f.call<func_80047F9C>(carrier, o);
+        f.call<object_unparent>(o);
+        f.call<object_child_attach>(carrier, o);
     } else {
-        f.call<func_80048114>(carrier, o);
+        f.call<object_child_adopt>(carrier, o);
     }
     f.set(o, GameObject::attach_mode, 1);
-    f.call<func_8005FE48>(o);
+    f.call<object_category_lists_unregister>(o);
     clear_list_wishes(f, o);
     f.set(o, GameObject::run_level, 1);
-    f.set(o, GameObject::override_routine, function_address<func_800489D0>);
+    f.set(o, GameObject::override_routine, function_address<object_parent_override_call>);
 }
 
 uint32_t replace_in_full_line(const Frame& f, uint32_t o, uint32_t w, uint32_t n, const PlaceVectors& v,
                               uint32_t carrier, uint32_t flag) {
-    return U32(f.call<func_8003F894>(o, w, n, v.position(), v.scale(), carrier, flag));
+    return U32(f.call<follower_exchange_in_full_line>(o, w, n, v.position(), v.scale(), carrier, flag));
 }
 
 }  // namespace
 
-// func_8003F14C(follower, carrier work, motion): the hop every new
+// follower_launch_hop(follower, carrier work, motion): the hop every new
 // follower starts with.
-GAME_FUNC(0x8003F14C, 0x40) {
+GAME_FUNC(0x8003F14C, 0x40, follower_launch_hop) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.set(o, GameObject::motion_routine, f.arg_u32(2));
@@ -65,9 +65,9 @@ GAME_FUNC(0x8003F14C, 0x40) {
     f.set(o, GameObject::velocity_step[1], f.get(FollowRingData::launch_step_y));
 }
 
-// func_8003EBD4(selector, follower): throws a follower out through the
+// follower_throw_out(selector, follower): throws a follower out through the
 // routine of its kind; 1 when a thrown object was made.
-GAME_FUNC(0x8003EBD4, 0x78) {
+GAME_FUNC(0x8003EBD4, 0x78, follower_throw_out) {
     Frame f(rdram, ctx);
     const uint32_t sel = f.arg_u32(0), o = f.arg_u32(1);
     const uint16_t kind = kind_of(f, o);
@@ -81,9 +81,9 @@ GAME_FUNC(0x8003EBD4, 0x78) {
     f.ret(1);
 }
 
-// func_8003F75C(object, follower, flag, position, W, A, B, carrier): the
+// follower_exchange_select(object, follower, flag, position, W, A, B, carrier): the
 // exchange routine for the incoming kind's class and the follower's kind.
-GAME_FUNC(0x8003F75C, 0x138) {
+GAME_FUNC(0x8003F75C, 0x138, follower_exchange_select) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), follower = f.arg_u32(1), flag = f.arg_u32(2), p = f.arg_u32(3);
     const uint32_t w = f.arg_u32(4), a = f.arg_u32(5), b = f.arg_u32(6), carrier = f.arg_u32(7);
@@ -96,9 +96,9 @@ GAME_FUNC(0x8003F75C, 0x138) {
     f.ret(f.call_addr(routine, o, follower, p, w, a, b, carrier));
 }
 
-// func_8003F894(object, W, n, A, B, carrier, flag): in a full line, the
+// follower_exchange_in_full_line(object, W, n, A, B, carrier, flag): in a full line, the
 // first follower that can be exchanged makes room; 0 when none can.
-GAME_FUNC(0x8003F894, 0xDC) {
+GAME_FUNC(0x8003F894, 0xDC, follower_exchange_in_full_line) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1), n = f.arg_u32(2) & 0xFF, a = f.arg_u32(3);
     const uint32_t b = f.arg_u32(4), carrier = f.arg_u32(5), flag = f.arg_u32(6);
@@ -106,7 +106,7 @@ GAME_FUNC(0x8003F894, 0xDC) {
         const uint32_t follower = ring_object(f, w, p);
         const uint16_t kind = kind_of(f, follower);
         if (kind == FollowKind::kFollower || queued_kind(kind))
-            return f.ret(f.call<func_8003F75C>(o, follower, flag, p, w, a, b, carrier));
+            return f.ret(f.call<follower_exchange_select>(o, follower, flag, p, w, a, b, carrier));
     }
     f.ret(0);
 }
@@ -138,42 +138,42 @@ void exchange(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t pos = f.arg_u32(4), scale = f.arg_u32(5), parent = f.arg_u32(6);
     uint32_t newcomer = in;
     if constexpr (E.who == Newcomer::kFreshFollower) {
-        newcomer = U32(f.call<func_8003BB20>(0.0f, 0.0f, 0u, f.get(in, GameObject::variant)));
+        newcomer = U32(f.call<carried_ring_spawn>(0.0f, 0.0f, 0u, f.get(in, GameObject::variant)));
         if (newcomer == 0) return f.ret(0);
-        f.call<func_800447C8>(in);
+        f.call<object_tree_release>(in);
     }
-    const uint32_t thrown = U32(f.call<func_8003EBD4>(E.flag_from_incoming ? in : 0u, follower));
+    const uint32_t thrown = U32(f.call<follower_throw_out>(E.flag_from_incoming ? in : 0u, follower));
     if (E.launch_only_if_thrown && thrown == 0) return f.ret(0);
     if constexpr (E.who == Newcomer::kFollowerItself) {
-        if constexpr (E.release_incoming) f.call<func_800447C8>(in);
+        if constexpr (E.release_incoming) f.call<object_tree_release>(in);
         newcomer = follower;
     }
     if constexpr (E.who != Newcomer::kIncoming) {
-        if constexpr (E.who == Newcomer::kFreshFollower) f.set(newcomer, GameObject::state_routine, function_address<func_8003B2B0>);
+        if constexpr (E.who == Newcomer::kFreshFollower) f.set(newcomer, GameObject::state_routine, function_address<carried_ring_held_init>);
         copy_vector(f, GameObject::local_pos.at(newcomer), pos);
         copy_vector(f, GameObject::local_scale.at(newcomer), scale);
         copy_vector(f, GameObject::base_scale.at(newcomer), scale);
         if constexpr (E.who == Newcomer::kFreshFollower) {
-            f.call<func_80047F9C>(parent, newcomer);
+            f.call<object_child_attach>(parent, newcomer);
             f.set(newcomer, GameObject::attach_mode, 1);
         }
     }
-    if constexpr (E.reset_sub_state) f.set(newcomer, GameObject::sub_state, U32(f.call<func_8003E520>()) & 0xFF);
+    if constexpr (E.reset_sub_state) f.set(newcomer, GameObject::sub_state, U32(f.call<follower_start_sub_state>()) & 0xFF);
     if constexpr (E.message) send_message(f, newcomer, kMessageJoined);
-    if (E.join) f.call<func_8003E6C4>(w, k, newcomer, pos, join_fill());
-    else f.call<func_8003E6C4>(w, k, newcomer, 0u, settle_fill());
+    if (E.join) f.call<follow_ring_replace>(w, k, newcomer, pos, join_fill());
+    else f.call<follow_ring_replace>(w, k, newcomer, 0u, settle_fill());
     if constexpr (E.motion != 0) launch_setup(f, newcomer, w, E.motion);
-    if constexpr (E.release_follower) f.call<func_800447C8>(follower);
+    if constexpr (E.release_follower) f.call<object_tree_release>(follower);
     f.ret(1);
 }
 
-constexpr uint32_t kDefaultMotion = function_address<func_800483B8>;
+constexpr uint32_t kDefaultMotion = function_address<object_motion_default>;
 constexpr Exchange kTakesPlace{Newcomer::kFollowerItself, true, false, true, false, false, 0, false, true};
 constexpr Exchange kTakesPlaceSettling{Newcomer::kFollowerItself, false, true, false, false, false,
-                                       function_address<func_8003A5EC>, false};
+                                       function_address<carried_motion_plain>, false};
 constexpr Exchange kFreshJoining{Newcomer::kFreshFollower, true, false, false, false, false, 0, false};
 constexpr Exchange kFreshSettling{Newcomer::kFreshFollower, false, false, false, false, false,
-                                  function_address<func_8003A5EC>, false};
+                                  function_address<carried_motion_plain>, false};
 constexpr Exchange kIncomingJoining{Newcomer::kIncoming, true, false, false, true, true, 0, true};
 constexpr Exchange kIncomingSettling{Newcomer::kIncoming, false, false, false, true, true, kDefaultMotion, true};
 constexpr Exchange kIncomingJoiningKept{Newcomer::kIncoming, true, false, false, true, true, 0, false};
@@ -183,36 +183,36 @@ constexpr Exchange kIncomingAsItIsReleasing{Newcomer::kIncoming, false, false, f
 
 }  // namespace
 
-// func_8003F18C: the thrown-out follower itself comes back at the position.
-GAME_FUNC(0x8003F18C, 0x98) { exchange<kTakesPlace>(rdram, ctx); }
-// func_8003F224: as func_8003F18C, thrown with the incoming object's word, settling.
-GAME_FUNC(0x8003F224, 0x88) { exchange<kTakesPlaceSettling>(rdram, ctx); }
-// func_8003F2AC: a fresh follower of the incoming one's variant joins.
-GAME_FUNC(0x8003F2AC, 0xD0) { exchange<kFreshJoining>(rdram, ctx); }
-// func_8003F37C: a fresh follower settles.
-GAME_FUNC(0x8003F37C, 0xE4) { exchange<kFreshSettling>(rdram, ctx); }
-// func_8003F460: the incoming object joins; the follower is released.
-GAME_FUNC(0x8003F460, 0x7C) { exchange<kIncomingJoining>(rdram, ctx); }
-// func_8003F4DC: the incoming object settles; the follower is released.
-GAME_FUNC(0x8003F4DC, 0x90) { exchange<kIncomingSettling>(rdram, ctx); }
-// func_8003F56C: the incoming object joins; the follower stays.
-GAME_FUNC(0x8003F56C, 0x70) { exchange<kIncomingJoiningKept>(rdram, ctx); }
-// func_8003F5DC: the incoming object settles; the follower stays.
-GAME_FUNC(0x8003F5DC, 0x84) { exchange<kIncomingSettlingKept>(rdram, ctx); }
-// func_8003F660: the incoming object keeps its sub-state and settles; the follower is released.
-GAME_FUNC(0x8003F660, 0x84) { exchange<kIncomingAsItIsReleasing>(rdram, ctx); }
-// func_8003F6E4: the incoming object keeps its sub-state and settles; the follower stays.
-GAME_FUNC(0x8003F6E4, 0x78) { exchange<kIncomingAsItIs>(rdram, ctx); }
+// follower_exchange_returns: the thrown-out follower itself comes back at the position.
+GAME_FUNC(0x8003F18C, 0x98, follower_exchange_returns) { exchange<kTakesPlace>(rdram, ctx); }
+// follower_exchange_returns_settling: as follower_exchange_returns, thrown with the incoming object's word, settling.
+GAME_FUNC(0x8003F224, 0x88, follower_exchange_returns_settling) { exchange<kTakesPlaceSettling>(rdram, ctx); }
+// follower_exchange_fresh_joins: a fresh follower of the incoming one's variant joins.
+GAME_FUNC(0x8003F2AC, 0xD0, follower_exchange_fresh_joins) { exchange<kFreshJoining>(rdram, ctx); }
+// follower_exchange_fresh_settles: a fresh follower settles.
+GAME_FUNC(0x8003F37C, 0xE4, follower_exchange_fresh_settles) { exchange<kFreshSettling>(rdram, ctx); }
+// follower_exchange_incoming_joins: the incoming object joins; the follower is released.
+GAME_FUNC(0x8003F460, 0x7C, follower_exchange_incoming_joins) { exchange<kIncomingJoining>(rdram, ctx); }
+// follower_exchange_incoming_settles: the incoming object settles; the follower is released.
+GAME_FUNC(0x8003F4DC, 0x90, follower_exchange_incoming_settles) { exchange<kIncomingSettling>(rdram, ctx); }
+// follower_exchange_incoming_joins_kept: the incoming object joins; the follower stays.
+GAME_FUNC(0x8003F56C, 0x70, follower_exchange_incoming_joins_kept) { exchange<kIncomingJoiningKept>(rdram, ctx); }
+// follower_exchange_incoming_settles_kept: the incoming object settles; the follower stays.
+GAME_FUNC(0x8003F5DC, 0x84, follower_exchange_incoming_settles_kept) { exchange<kIncomingSettlingKept>(rdram, ctx); }
+// follower_exchange_as_is_releasing: the incoming object keeps its sub-state and settles; the follower is released.
+GAME_FUNC(0x8003F660, 0x84, follower_exchange_as_is_releasing) { exchange<kIncomingAsItIsReleasing>(rdram, ctx); }
+// follower_exchange_as_is_kept: the incoming object keeps its sub-state and settles; the follower stays.
+GAME_FUNC(0x8003F6E4, 0x78, follower_exchange_as_is_kept) { exchange<kIncomingAsItIs>(rdram, ctx); }
 
 // ---------------------------------------------------------------------------
 // Collecting
 // ---------------------------------------------------------------------------
 
-// func_8003FC48(collectable, carrier): a new follower in the collectable's
+// collect_pickup_as_follower(collectable, carrier): a new follower in the collectable's
 // place. In a full line the game detached the collectable before the
 // exchange could fail, leaving a pool element nothing reclaims: it is
 // detached only once the exchange has taken it.
-GAME_FUNC(0x8003FC48, 0x19C) {
+GAME_FUNC(0x8003FC48, 0x19C, collect_pickup_as_follower) {
     Frame f(rdram, ctx);
     const uint32_t x = f.arg_u32(0), c = f.arg_u32(1), w = work_of(f, c);
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -221,29 +221,29 @@ GAME_FUNC(0x8003FC48, 0x19C) {
     object_sound(f, c, 541);
     if (n >= FollowRingData::kLine) {
         if (replace_in_full_line(f, x, w, n, v, c, 1) != 0 && f.get(x, GameObject::parent) != 0)
-            f.call<func_80048060>(x);
+            f.call<object_unparent>(x);
         return;
     }
-    if (f.get(x, GameObject::parent) != 0) f.call<func_80048060>(x);
+    if (f.get(x, GameObject::parent) != 0) f.call<object_unparent>(x);
     const int32_t variant = f.get(x, GameObject::variant);
-    f.call<func_800447C8>(x);
-    const uint32_t fresh = U32(f.call<func_8003BB20>(0.0f, 0.0f, 0u, variant));
+    f.call<object_tree_release>(x);
+    const uint32_t fresh = U32(f.call<carried_ring_spawn>(0.0f, 0.0f, 0u, variant));
     // The game went on with no object; a full pool now only loses the collectable.
     if (fresh == 0) return;
-    f.set(fresh, GameObject::state_routine, function_address<func_8003B2B0>);
+    f.set(fresh, GameObject::state_routine, function_address<carried_ring_held_init>);
     copy_vector(f, GameObject::local_pos.at(fresh), v.position());
     copy_vector(f, GameObject::local_scale.at(fresh), v.scale());
     copy_vector(f, GameObject::base_scale.at(fresh), v.scale());
-    f.call<func_80047F9C>(c, fresh);
+    f.call<object_child_attach>(c, fresh);
     f.set(fresh, GameObject::attach_mode, 1);
-    f.call<func_8003E658>(w, fresh, 0u, settle_fill());
-    launch_setup(f, fresh, w, function_address<func_8003A5EC>);
+    f.call<follow_ring_append>(w, fresh, 0u, settle_fill());
+    launch_setup(f, fresh, w, function_address<carried_motion_plain>);
     f.set(fresh, GameObject::run_level, 1);
-    f.set(fresh, GameObject::override_routine, function_address<func_800489D0>);
+    f.set(fresh, GameObject::override_routine, function_address<object_parent_override_call>);
 }
 
-// func_8003FFD8(object, carrier): an object that follows as it is.
-GAME_FUNC(0x8003FFD8, 0x15C) {
+// collect_object_as_is(object, carrier): an object that follows as it is.
+GAME_FUNC(0x8003FFD8, 0x15C, collect_object_as_is) {
     Frame f(rdram, ctx);
     const uint32_t x = f.arg_u32(0), c = f.arg_u32(1), w = work_of(f, c);
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -253,57 +253,57 @@ GAME_FUNC(0x8003FFD8, 0x15C) {
         if (replace_in_full_line(f, x, w, n, v, c, 1) == 0) return;
     } else {
         send_message(f, x, kMessageJoined);
-        f.call<func_8003E658>(w, x, 0u, settle_fill());
-        launch_setup(f, x, w, function_address<func_800483B8>);
+        f.call<follow_ring_append>(w, x, 0u, settle_fill());
+        launch_setup(f, x, w, function_address<object_motion_default>);
     }
     join_carrier(f, x, c);
 }
 
-// func_8004012C(object, carrier): collecting by the touched object's kind.
-GAME_FUNC(0x8004012C, 0x88) {
+// collect_touched_by_kind(object, carrier): collecting by the touched object's kind.
+GAME_FUNC(0x8004012C, 0x88, collect_touched_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t x = f.arg_u32(0), c = f.arg_u32(1);
     switch (kind_of(f, x)) {
-    case FollowKind::kPickup: f.call<func_8003FC48>(x, c); break;
+    case FollowKind::kPickup: f.call<collect_pickup_as_follower>(x, c); break;
     case FollowKind::kCompanionA:
     case FollowKind::kCompanionB:
     case FollowKind::kRider:
-    case FollowKind::kJoiner: f.call<func_8003FFD8>(x, c); break;
+    case FollowKind::kJoiner: f.call<collect_object_as_is>(x, c); break;
     case FollowKind::kQueuedA:
-    case FollowKind::kQueuedB: f.call<func_8003FDC4>(x, c); break;
+    case FollowKind::kQueuedB: f.call<collect_queued_into_ring>(x, c); break;
     default: break;
     }
 }
 
-// func_80040860(carrier, position, scale): a new follower, from the
+// follower_spawn_new(carrier, position, scale): a new follower, from the
 // shared states. The game left the count to its callers and a ninth append
 // overwrote a live slot: with a full ring nothing is made.
-GAME_FUNC(0x80040860, 0xE0) {
+GAME_FUNC(0x80040860, 0xE0, follower_spawn_new) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), pos = f.arg_u32(1), scale = f.arg_u32(2), w = work_of(f, c);
     if (f.get(w, ObjWork::follower_count) >= FollowRingData::kCapacity) return;
-    const uint32_t fresh = U32(f.call<func_8003BB20>(0.0f, 0.0f, 0u, 0u));
+    const uint32_t fresh = U32(f.call<carried_ring_spawn>(0.0f, 0.0f, 0u, 0u));
     if (fresh == 0) return;
-    f.call<func_80047F9C>(c, fresh);
+    f.call<object_child_attach>(c, fresh);
     f.set(fresh, GameObject::attach_mode, 1);
     copy_vector(f, GameObject::local_pos.at(fresh), pos);
     copy_vector(f, GameObject::local_scale.at(fresh), scale);
     copy_vector(f, GameObject::base_scale.at(fresh), scale);
-    launch_setup(f, fresh, w, function_address<func_8003A5EC>);
-    f.set(fresh, GameObject::state_routine, function_address<func_8003B2B0>);
-    f.call<func_80067818>(17u, U32(f.call<func_80067E98>(current_slot_sound(f), f.get(c, GameObject::screen_x))));
-    f.call<func_8003E658>(w, fresh, 0u, settle_fill());
+    launch_setup(f, fresh, w, function_address<carried_motion_plain>);
+    f.set(fresh, GameObject::state_routine, function_address<carried_ring_held_init>);
+    f.call<sound_request_effect>(17u, U32(f.call<sound_args_pan_x_class>(current_slot_sound(f), f.get(c, GameObject::screen_x))));
+    f.call<follow_ring_append>(w, fresh, 0u, settle_fill());
 }
 
-// func_80040964(W, slot, position): a follower taken out with a puff. A
+// follower_remove_with_puff(W, slot, position): a follower taken out with a puff. A
 // stage without a puff service loses only the puff.
-GAME_FUNC(0x80040964, 0x8C) {
+GAME_FUNC(0x80040964, 0x8C, follower_remove_with_puff) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), o = f.get(ring_slot(w, f.arg_u32(1)), FollowerSlot::object);
-    f.call<func_80040940>(w, f.arg_u32(2));
-    f.call<func_80067818>(36u, U32(f.call<func_80067E78>(f.get(o, GameObject::screen_x))));
+    f.call<follow_ring_remove_at>(w, f.arg_u32(2));
+    f.call<sound_request_effect>(36u, U32(f.call<sound_args_pan_x>(f.get(o, GameObject::screen_x))));
     call_if_set(f, objects::service_routine(f, 6), GameObject::world_pos.at(o), GameObject::local_scale.at(o),
                 static_cast<uint32_t>(FollowKind::kPuff));
-    f.call<func_800447C8>(o);
+    f.call<object_tree_release>(o);
     set_changed(f);
 }

@@ -41,30 +41,30 @@ void shared_state_by_push(uint8_t* rdram, zadove_context* ctx, uint32_t entry) {
     Frame f(rdram, ctx);
     const Contact c = contact_of(f);
     Reversed v(f, c.a);
-    f.call<func_8002F6E4>(c.self, c.other, v.addr, entry);
+    f.call<shared_state_request_contact>(c.self, c.other, v.addr, entry);
 }
 
 }  // namespace
 
-// func_8001DDA0 / func_8001DDF0: a shared state of priority 2, pushed by
+// contact_push_shared_state: contact_push_shared_state / contact_push_shared_state_2: a shared state of priority 2, pushed by
 // the reversed vector.
-GAME_FUNC(0x8001DDA0, 0x50) { shared_state_by_push(rdram, ctx, 0); }
-GAME_FUNC(0x8001DDF0, 0x50) { shared_state_by_push(rdram, ctx, 1); }
+GAME_FUNC(0x8001DDA0, 0x50, contact_push_shared_state) { shared_state_by_push(rdram, ctx, 0); }
+GAME_FUNC(0x8001DDF0, 0x50, contact_push_shared_state_2) { shared_state_by_push(rdram, ctx, 1); }
 
-// func_8001DE40: a push the way the object faces, with an x correction.
-GAME_FUNC(0x8001DE40, 0x80) {
+// contact_push_facing: a push the way the object faces, with an x correction.
+GAME_FUNC(0x8001DE40, 0x80, contact_push_facing) {
     Frame f(rdram, ctx);
     const Contact c = contact_of(f);
     const float w = f.get(work_of(f, c.self), ObjWork::facing_factor);
     if (!(component(f, c.a, 0) * w > 0.0f)) return;
-    f.call<func_8002F9D4>(c.self, c.other, c.a, c.b);
+    f.call<shared_state_request_push>(c.self, c.other, c.a, c.b);
     f.set(c.self, GameObject::local_pos[0],
           f.get(c.self, GameObject::local_pos[0]) + (component(f, c.b, 0) * w - component(f, c.a, 0)));
 }
 
-// func_8001DEC0: the contact handed to the other object with the roles
+// contact_hand_to_other: the contact handed to the other object with the roles
 // swapped.
-GAME_FUNC(0x8001DEC0, 0x68) {
+GAME_FUNC(0x8001DEC0, 0x68, contact_hand_to_other) {
     Frame f(rdram, ctx);
     const Contact c = contact_of(f);
     Reversed v(f, c.a);
@@ -72,32 +72,32 @@ GAME_FUNC(0x8001DEC0, 0x68) {
     call_if_set(f, f.get(header, ProbeHeader::contact_routine), c.other, c.self, v.addr, c.b);
 }
 
-// func_8001DF28: landing on the other object from above.
-GAME_FUNC(0x8001DF28, 0xB8) {
+// contact_land_on_other: landing on the other object from above.
+GAME_FUNC(0x8001DF28, 0xB8, contact_land_on_other) {
     Frame f(rdram, ctx);
     const Contact c = contact_of(f);
     const float dy = component(f, c.a, 1) + component(f, c.b, 1);
     const bool heavy = f.get(c.self, GameObject::mode) == 1 && f.get(c.self, GameObject::sub_state) == 15;
-    if (form_or_heavy(f, c.self)) f.call<func_8003DD70>(c.other, c.self);
+    if (form_or_heavy(f, c.self)) f.call<defeat_squash>(c.other, c.self);
     land_on(f, c.self, dy);
-    if (!heavy) f.call<func_8002FABC>(c.self, kBounce);
+    if (!heavy) f.call<shared_state_request_knock_vertical>(c.self, kBounce);
 }
 
-// func_8001DFE0: the same landing, with the other object's reaction.
-GAME_FUNC(0x8001DFE0, 0xB4) {
+// contact_land_on_reacting: the same landing, with the other object's reaction.
+GAME_FUNC(0x8001DFE0, 0xB4, contact_land_on_reacting) {
     Frame f(rdram, ctx);
     const Contact c = contact_of(f);
     land_on(f, c.self, component(f, c.a, 1) + component(f, c.b, 1));
-    f.call<func_8002FABC>(c.self, kBounce);
+    f.call<shared_state_request_knock_vertical>(c.self, kBounce);
     if (form_or_heavy(f, c.self)) {
-        f.call<func_8003E478>(c.other, c.self);
+        f.call<defeat_hit_away_sound>(c.other, c.self);
         impact_feedback(f, 30, 10, 9);
     }
 }
 
-// func_8001E094: the player's surface reaction by the other object's
+// contact_player_surface: the player's surface reaction by the other object's
 // surface kinds.
-GAME_FUNC(0x8001E094, 0x178) {
+GAME_FUNC(0x8001E094, 0x178, contact_player_surface) {
     Frame f(rdram, ctx);
     const Contact c = contact_of(f);
     const uint32_t header = f.get(probes_of(f, c.other), ObjProbeSet::header);
@@ -119,16 +119,16 @@ GAME_FUNC(0x8001E094, 0x178) {
     }
     if (f.get(c.self, GameObject::mode) == 8) {
         const uint32_t cls = class_of(f, c.other);
-        if (cls == 0 || cls == 9 || cls == 10 || cls == 11) f.call<func_8002FB90>(c.self);
+        if (cls == 0 || cls == 9 || cls == 10 || cls == 11) f.call<shared_state_request_closed_aim>(c.self);
     }
 }
 
-// func_8001E20C: the player collects a waiting follower.
-GAME_FUNC(0x8001E20C, 0x58) {
+// contact_collect_follower: the player collects a waiting follower.
+GAME_FUNC(0x8001E20C, 0x58, contact_collect_follower) {
     Frame f(rdram, ctx);
     const Contact c = contact_of(f);
     if (f.get(c.other, GameObject::mode) == kWaitingMode && f.get(c.other, GameObject::kind_code) == kFollowerKind &&
         f.get(work_of(f, c.other), ObjWork::follower_taken) == 0) {
-        f.call<func_8004012C>(c.other, c.self);
+        f.call<collect_touched_by_kind>(c.other, c.self);
     }
 }

@@ -46,60 +46,60 @@ void resize(const Frame& f, uint32_t mark) {
     const uint32_t v = size_variant(f);
     const float step = CounterRing::mark_step.get(f.rdram, v);
     const float limit = Grow ? CounterRing::grow_limit.get(f.rdram, v) : CounterRing::shrink_limit.get(f.rdram, v);
-    f.call<func_8001C748>(mark);
+    f.call<ring_mark_place_and_pulse>(mark);
     if (c != (Grow ? 1 : 2)) {
-        f.call<func_8001CBB8>(mark, static_cast<uint32_t>(c));
+        f.call<ring_mark_set_state>(mark, static_cast<uint32_t>(c));
         return;
     }
     const float next = Grow ? s + step : s - step;
     if (Grow ? next >= limit : next <= limit) {
         set_scale(f, mark, limit);
-        f.call<func_8001CBB8>(mark, 0u);
+        f.call<ring_mark_set_state>(mark, 0u);
     } else {
         set_scale(f, mark, next);
     }
 }
 
-float degrees_sin(const Frame& f, float a) { return f.call_f<func_80066DE4>(a); }
-float degrees_cos(const Frame& f, float a) { return f.call_f<func_80066E88>(a); }
+float degrees_sin(const Frame& f, float a) { return f.call_f<angle_sine>(a); }
+float degrees_cos(const Frame& f, float a) { return f.call_f<angle_cosine>(a); }
 
 }  // namespace
 
-// func_8001C5D0() -> v0: the mark kind's entry: its pool and initialiser.
-GAME_FUNC(0x8001C5D0, 0x38) {
+// ring_mark_kind_entry: ring_mark_kind_entry() -> v0: the mark kind's entry: its pool and initialiser.
+GAME_FUNC(0x8001C5D0, 0x38, ring_mark_kind_entry) {
     Frame f(rdram, ctx);
-    f.call<func_8004667C>(CounterRing::kMarkPool, CounterRing::kMarkStorage, CounterRing::kMarkPoolSize);
-    f.ret(function_address<func_8001CB64>);
+    f.call<pool_init>(CounterRing::kMarkPool, CounterRing::kMarkStorage, CounterRing::kMarkPoolSize);
+    f.ret(function_address<ring_mark_init>);
 }
 
-// func_8001CB64(mark): the initialiser.
-GAME_FUNC(0x8001CB64, 0x54) {
+// ring_mark_init(mark): the initialiser.
+GAME_FUNC(0x8001CB64, 0x54, ring_mark_init) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0);
     f.set(mark, GameObject::hidden, 0u);
     f.set(mark, GameObject::mode, 1u);
     f.set(mark, GameObject::sub_state, 0u);
-    f.set(mark, GameObject::state_routine, function_address<func_8001C770>);
-    f.call<func_8001C648>(mark);
-    f.set(mark, GameObject::message_routine, function_address<func_8001CB34>);
+    f.set(mark, GameObject::state_routine, function_address<ring_mark_state_on_ring>);
+    f.call<ring_mark_place>(mark);
+    f.set(mark, GameObject::message_routine, function_address<ring_mark_message>);
     set_changed(f);
 }
 
-// func_8001CC20(meter) -> v0: one more mark on the meter's ring, or 0.
-GAME_FUNC(0x8001CC20, 0x104) {
+// ring_mark_add: ring_mark_add(meter) -> v0: one more mark on the meter's ring, or 0.
+GAME_FUNC(0x8001CC20, 0x104, ring_mark_add) {
     Frame f(rdram, ctx);
     const uint32_t meter = f.arg_u32(0), w = work_of(f, meter);
-    const uint32_t mark = U32(f.call<func_80046804>(CounterRing::kMarkPool, CounterRing::kMarkId, 0u, 0u, 0u));
+    const uint32_t mark = U32(f.call<pool_object_create>(CounterRing::kMarkPool, CounterRing::kMarkId, 0u, 0u, 0u));
     if (mark == 0) return f.ret(0);
     if (f.get(mark, GameObject::work) == 0) {
-        if (f.call<func_8001CBDC>(mark) == 0) return f.ret(0);
+        if (f.call<ring_mark_work_alloc>(mark) == 0) return f.ret(0);
         // A pool element keeps its work record; only a fresh one is set up.
         f.set(mark, GameObject::fullness, 255);
         f.set(gfx_of(f, mark), ObjGfx::frame_flags, CounterRing::kMarkDisplay);
     }
     const int32_t count = f.get(w, RingMeterWork::mark_count);
     f.set(mark, GameObject::kind_word, count);
-    f.call<func_80047F9C>(meter, mark);
+    f.call<object_child_attach>(meter, mark);
     f.wr<uint32_t>(RingMeterWork::marks.at(w, static_cast<uint32_t>(count)), mark);
     f.wr<uint8_t>(RingMeterWork::commands.at(w, static_cast<uint32_t>(count)), 0);
     f.set(w, RingMeterWork::mark_count, count + 1);
@@ -109,42 +109,42 @@ GAME_FUNC(0x8001CC20, 0x104) {
     f.ret(mark);
 }
 
-// func_8001CBDC(mark) -> v0: the mark's work record, or the mark destroyed.
-GAME_FUNC(0x8001CBDC, 0x44) {
+// ring_mark_work_alloc: ring_mark_work_alloc(mark) -> v0: the mark's work record, or the mark destroyed.
+GAME_FUNC(0x8001CBDC, 0x44, ring_mark_work_alloc) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0);
-    const uint32_t work = U32(f.call<func_80045A34>(mark, RingMarkWork::kSize));
+    const uint32_t work = U32(f.call<object_work_alloc>(mark, RingMarkWork::kSize));
     f.set(mark, GameObject::work, work);
     if (work != 0) return f.ret(1);
-    f.call<func_800445A4>(mark);
+    f.call<object_destroy>(mark);
     f.ret(0);
 }
 
-// func_8001CBB8(mark, state): the state and its routine.
-GAME_FUNC(0x8001CBB8, 0x24) {
+// ring_mark_set_state(mark, state): the state and its routine.
+GAME_FUNC(0x8001CBB8, 0x24, ring_mark_set_state) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0), state = f.arg_u32(1) & 0xFF;
     f.set(mark, GameObject::sub_state, state);
     f.set(mark, GameObject::state_routine, CounterRing::mark_states.get(f.rdram, state));
 }
 
-// func_8001CB34(mark, code): code 1 switches to the state the meter wrote.
-GAME_FUNC(0x8001CB34, 0x30) {
+// ring_mark_message(mark, code): code 1 switches to the state the meter wrote.
+GAME_FUNC(0x8001CB34, 0x30, ring_mark_message) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0);
-    if (f.arg_u32(1) == kMarkMessageSwitch) f.call<func_8001CBB8>(mark, static_cast<uint32_t>(f.get(mark, GameObject::sub_state)));
+    if (f.arg_u32(1) == kMarkMessageSwitch) f.call<ring_mark_set_state>(mark, static_cast<uint32_t>(f.get(mark, GameObject::sub_state)));
 }
 
-// func_8001C648(mark) -> f0: the mark's place on the ring around the
+// ring_mark_place: ring_mark_place(mark) -> f0: the mark's place on the ring around the
 // meter; neighbouring marks never share a depth.
-GAME_FUNC(0x8001C648, 0x100) {
+GAME_FUNC(0x8001C648, 0x100, ring_mark_place) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0);
     const uint32_t meter = f.get(work_of(f, mark), RingMarkWork::meter);
     const uint32_t i = ring_index(f, mark);
     const float a = static_cast<float>(static_cast<int32_t>(i)) * -45.0f;
     const float r = f.get(meter, GameObject::local_scale[0]) * -12.0f + f.get(mark, GameObject::local_scale[0]) * -6.0f;
-    f.call<func_800485B8>(mark, degrees_sin(f, a) * r + CounterRing::kScreenX, degrees_cos(f, a) * r + CounterRing::kScreenY);
+    f.call<object_place_in_camera_plane>(mark, degrees_sin(f, a) * r + CounterRing::kScreenX, degrees_cos(f, a) * r + CounterRing::kScreenY);
     const float d = f.get(CounterRing::mark_depth_step);
     const float depth = f.get(mark, GameObject::local_pos[2]) + static_cast<float>(i & 1) * d + d;
     f.set(mark, GameObject::local_pos[2], depth);
@@ -153,8 +153,8 @@ GAME_FUNC(0x8001C648, 0x100) {
     f.ret_f(depth);
 }
 
-// func_8001C608(mark): the pulse frame, one change every four calls.
-GAME_FUNC(0x8001C608, 0x40) {
+// ring_pulse_frame(mark): the pulse frame, one change every four calls.
+GAME_FUNC(0x8001C608, 0x40, ring_pulse_frame) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0), block = step_block_of(mark);
     const uint32_t tick = f.get(block, ObjStepBlock::tick) + 1;
@@ -167,36 +167,36 @@ GAME_FUNC(0x8001C608, 0x40) {
     f.set(mark, GameObject::frame_id, static_cast<uint16_t>(f.get(block, ObjStepBlock::step)));
 }
 
-// func_8001C748(mark) -> f0: placement and pulse frame.
-GAME_FUNC(0x8001C748, 0x28) {
+// ring_mark_place_and_pulse: ring_mark_place_and_pulse(mark) -> f0: placement and pulse frame.
+GAME_FUNC(0x8001C748, 0x28, ring_mark_place_and_pulse) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0);
-    const float depth = f.call_f<func_8001C648>(mark);
-    f.call<func_8001C608>(mark);
+    const float depth = f.call_f<ring_mark_place>(mark);
+    f.call<ring_pulse_frame>(mark);
     f.ret_f(depth);
 }
 
 // State 0: on the ring, the command chooses the next state.
-GAME_FUNC(0x8001C770, 0x48) {
+GAME_FUNC(0x8001C770, 0x48, ring_mark_state_on_ring) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0);
-    f.call<func_8001C748>(mark);
-    f.call<func_8001CBB8>(mark, static_cast<uint32_t>(command(f, mark)));
+    f.call<ring_mark_place_and_pulse>(mark);
+    f.call<ring_mark_set_state>(mark, static_cast<uint32_t>(command(f, mark)));
 }
-GAME_FUNC(0x8001C7B8, 0xD4) {
+GAME_FUNC(0x8001C7B8, 0xD4, ring_mark_state_grow) {
     Frame f(rdram, ctx);
     resize<true>(f, f.arg_u32(0));
 }
-GAME_FUNC(0x8001C88C, 0xD4) {
+GAME_FUNC(0x8001C88C, 0xD4, ring_mark_state_shrink) {
     Frame f(rdram, ctx);
     resize<false>(f, f.arg_u32(0));
 }
 
 // State 3: wait on the ring, then leave it.
-GAME_FUNC(0x8001C960, 0xE0) {
+GAME_FUNC(0x8001C960, 0xE0, ring_mark_state_leave_wait) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0), w = work_of(f, mark);
-    f.call<func_8001C648>(mark);
+    f.call<ring_mark_place>(mark);
     const int32_t delay = f.get(w, RingMarkWork::leave_delay);
     if (delay != 0) return f.set(w, RingMarkWork::leave_delay, delay - 1);
     const float a = static_cast<float>(static_cast<int32_t>(ring_index(f, mark))) * -45.0f;
@@ -204,17 +204,17 @@ GAME_FUNC(0x8001C960, 0xE0) {
     f.set(w, RingMarkWork::fall_y, -18.0f * degrees_cos(f, a) + CounterRing::kScreenY);
     f.set(mark, GameObject::velocity_step[1], f.get(CounterRing::mark_fall));
     f.set(mark, GameObject::target_velocity[1], 2.0f);
-    f.call<func_8001CBB8>(mark, 4u);
-    if (f.get(mark, GameObject::parent) != 0) f.call<func_8004816C>(mark);
+    f.call<ring_mark_set_state>(mark, 4u);
+    if (f.get(mark, GameObject::parent) != 0) f.call<object_detach>(mark);
 }
 
 // State 4: fall, spin and fade; released once transparent.
-GAME_FUNC(0x8001CA40, 0xF4) {
+GAME_FUNC(0x8001CA40, 0xF4, ring_mark_state_fall) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0), w = work_of(f, mark);
     const uint8_t a = alpha(f, mark);
     if (a == 0) {
-        f.call<func_800447C8>(mark);
+        f.call<object_tree_release>(mark);
         return set_changed(f);
     }
     set_alpha(f, mark, a <= 3 ? 0u : static_cast<uint32_t>(a - 4));
@@ -222,13 +222,13 @@ GAME_FUNC(0x8001CA40, 0xF4) {
     while (turn >= 360.0f) turn -= 360.0f;
     f.set(mark, GameObject::local_rot[2], turn);
     f.set(mark, GameObject::velocity[1],
-          f.call_f<func_80065ABC>(f.get(mark, GameObject::velocity[1]), f.get(mark, GameObject::velocity_step[1]),
+          f.call_f<float_sum_capped>(f.get(mark, GameObject::velocity[1]), f.get(mark, GameObject::velocity_step[1]),
                                   f.get(mark, GameObject::target_velocity[1])));
     const float x = f.get(w, RingMarkWork::fall_x) + f.get(mark, GameObject::velocity[0]);
     const float y = f.get(w, RingMarkWork::fall_y) + f.get(mark, GameObject::velocity[1]);
     f.set(w, RingMarkWork::fall_x, x);
     f.set(w, RingMarkWork::fall_y, y);
-    f.call<func_800485B8>(mark, x, y);
+    f.call<object_place_in_camera_plane>(mark, x, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -246,7 +246,7 @@ int32_t counter(const Frame& f) {
     return f.rd<int32_t>(GameGlobals::slot_counters.at(GameGlobals::kAddress, static_cast<uint32_t>(slot)));
 }
 
-void set_state(const Frame& f, uint32_t o, uint32_t state) { f.call<func_8001D698>(o, state); }
+void set_state(const Frame& f, uint32_t o, uint32_t state) { f.call<ring_meter_set_state>(o, state); }
 
 // Blink from phase 1 with parity 0, starting at once.
 void restart_blink(const Frame& f, uint32_t o) {
@@ -270,111 +270,111 @@ bool blink_due(const Frame& f, uint32_t o) {
 
 }  // namespace
 
-// func_8001CD24() -> v0: the meter kind's entry installs its creation hook.
-GAME_FUNC(0x8001CD24, 0x20) {
+// ring_meter_kind_entry: ring_meter_kind_entry() -> v0: the meter kind's entry installs its creation hook.
+GAME_FUNC(0x8001CD24, 0x20, ring_meter_kind_entry) {
     Frame f(rdram, ctx);
-    f.set(GameGlobals::kAddress, GameGlobals::creation_hook, function_address<func_8001D6FC>);
-    f.ret(function_address<func_8001D5B4>);
+    f.set(GameGlobals::kAddress, GameGlobals::creation_hook, function_address<ring_meter_creation_hook>);
+    f.ret(function_address<ring_meter_init>);
 }
 
-// func_8001D760() -> v0: the player kind's entry.
-GAME_FUNC(0x8001D760, 0x10) {
+// player_kind_entry: player_kind_entry() -> v0: the player kind's entry.
+GAME_FUNC(0x8001D760, 0x10, player_kind_entry) {
     Frame f(rdram, ctx);
-    f.ret(function_address<func_800436E0>);
+    f.ret(function_address<player_init>);
 }
 
-// func_8001D6FC(): the creation hook: a meter on the object list.
-GAME_FUNC(0x8001D6FC, 0x64) {
+// ring_meter_creation_hook(): the creation hook: a meter on the object list.
+GAME_FUNC(0x8001D6FC, 0x64, ring_meter_creation_hook) {
     Frame f(rdram, ctx);
-    const uint32_t n = U32(f.call<func_80047090>(static_cast<uint32_t>(CounterRing::kMeterKind))) & 0xFFFF;
-    const uint32_t o = U32(f.call<func_8004613C>(CounterRing::kMeterId | n, 0u, 0u, 0u));
+    const uint32_t n = U32(f.call<kind_free_instance_number>(static_cast<uint32_t>(CounterRing::kMeterKind))) & 0xFFFF;
+    const uint32_t o = U32(f.call<object_create>(CounterRing::kMeterId | n, 0u, 0u, 0u));
     if (o == 0) return;
-    f.call<func_80044194>(o);
+    f.call<object_pending_add>(o);
     f.set(o, GameObject::local_pos[2], f.get(CounterRing::meter_depth));
 }
 
-// func_8001D5B4(meter): the initialiser; a set suppress word removes the
+// ring_meter_init(meter): the initialiser; a set suppress word removes the
 // new meter once.
-GAME_FUNC(0x8001D5B4, 0xE4) {
+GAME_FUNC(0x8001D5B4, 0xE4, ring_meter_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.get(GameGlobals::kAddress, GameGlobals::meter_suppress) != 0) {
-        f.call<func_800445A4>(o);
+        f.call<object_destroy>(o);
         return f.set(GameGlobals::kAddress, GameGlobals::meter_suppress, 0u);
     }
     const int32_t c = counter(f);
-    if (f.call<func_8001D560>(o) == 0) return;
+    if (f.call<ring_meter_work_alloc>(o) == 0) return;
     f.set(gfx_of(f, o), ObjGfx::frame_flags, CounterRing::kMeterDisplay);
     f.set(o, GameObject::fullness, 255);
     f.set(o, GameObject::hidden, 0u);
     f.set(o, GameObject::kind_word, 0);
     f.set(o, GameObject::mode, 1u);
     set_state(f, o, c == 0 ? kStateEmpty : c < 8 ? kStateSome : kStateFull);
-    f.call<func_8001CF70>(o);
+    f.call<ring_meter_place>(o);
     f.set(f.get(o, GameObject::kind_desc), ObjKindDesc::draw_setup_third, kLayoutWord);
     set_changed(f);
 }
 
-// func_8001D560(meter) -> v0: the cleared work record, or the meter
+// ring_meter_work_alloc: ring_meter_work_alloc(meter) -> v0: the cleared work record, or the meter
 // destroyed.
-GAME_FUNC(0x8001D560, 0x54) {
+GAME_FUNC(0x8001D560, 0x54, ring_meter_work_alloc) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<func_80045A34>(o, RingMeterWork::kSize));
+    const uint32_t w = U32(f.call<object_work_alloc>(o, RingMeterWork::kSize));
     if (w == 0) {
-        f.call<func_800445A4>(o);
+        f.call<object_destroy>(o);
         return f.ret(0);
     }
-    f.call<func_80065728>(w, RingMeterWork::kSize, 0u);
+    f.call<memory_fill_halves>(w, RingMeterWork::kSize, 0u);
     f.ret(1);
 }
 
-// func_8001D698(meter, state): state, routine and pose selector.
-GAME_FUNC(0x8001D698, 0x64) {
+// ring_meter_set_state(meter, state): state, routine and pose selector.
+GAME_FUNC(0x8001D698, 0x64, ring_meter_set_state) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), state = f.arg_u32(1) & 0xFF;
     f.set(o, GameObject::sub_state, state);
     f.set(o, GameObject::state_routine, CounterRing::meter_states.get(f.rdram, state));
     const uint32_t selectors = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data);
-    f.call<func_8004590C>(o, selectors + 2 * CounterRing::meter_selector.get(f.rdram, state));
-    f.call<func_8001CD44>(o);
+    f.call<object_palette_select>(o, selectors + 2 * CounterRing::meter_selector.get(f.rdram, state));
+    f.call<ring_meter_frame_cycle>(o);
 }
 
-// func_8001CD44(meter): the frame cycle over the state's base pose.
-GAME_FUNC(0x8001CD44, 0x58) {
+// ring_meter_frame_cycle(meter): the frame cycle over the state's base pose.
+GAME_FUNC(0x8001CD44, 0x58, ring_meter_frame_cycle) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8001C608>(o);
+    f.call<ring_pulse_frame>(o);
     f.set(o, GameObject::frame_id,
           static_cast<uint16_t>(f.get(step_block_of(o), ObjStepBlock::step) +
                                 CounterRing::meter_base_pose.get(f.rdram, f.get(o, GameObject::sub_state))));
 }
 
-// func_8001D0FC(meter): the work of every state.
-GAME_FUNC(0x8001D0FC, 0x4C) {
+// ring_meter_common(meter): the work of every state.
+GAME_FUNC(0x8001D0FC, 0x4C, ring_meter_common) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8001CD44>(o);
-    f.call<func_8001CF70>(o);
-    f.call<func_8001CF94>(o);
-    f.call<func_8001D094>(o);
+    f.call<ring_meter_frame_cycle>(o);
+    f.call<ring_meter_place>(o);
+    f.call<ring_meter_marks_match>(o);
+    f.call<ring_meter_random_facing>(o);
     f.set(o, GameObject::hidden, f.get(GameGlobals::kAddress, GameGlobals::meter_suppress) & 0xFF);
 }
 
-GAME_FUNC(0x8001CF70, 0x24) {
+GAME_FUNC(0x8001CF70, 0x24, ring_meter_place) {
     Frame f(rdram, ctx);
-    f.call<func_800485B8>(f.arg_u32(0), CounterRing::kScreenX, CounterRing::kScreenY);
+    f.call<object_place_in_camera_plane>(f.arg_u32(0), CounterRing::kScreenX, CounterRing::kScreenY);
 }
 
-// func_8001CF94(meter): one mark added a frame, surplus marks dropped at
+// ring_meter_marks_match(meter): one mark added a frame, surplus marks dropped at
 // once with leave delays 16, 32, 48, ...
-GAME_FUNC(0x8001CF94, 0x100) {
+GAME_FUNC(0x8001CF94, 0x100, ring_meter_marks_match) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t want = f.rd<int32_t>(CounterRing::kWantedMarks + 4 * static_cast<uint32_t>(counter(f)));
     int32_t have = f.get(w, RingMeterWork::mark_count);
     if (have < want) {
-        f.call<func_8001CC20>(o);
+        f.call<ring_mark_add>(o);
         return;
     }
     int32_t delay = 0;
@@ -391,20 +391,20 @@ GAME_FUNC(0x8001CF94, 0x100) {
     }
 }
 
-// func_8001D094(meter): a random facing every 60 frames.
-GAME_FUNC(0x8001D094, 0x68) {
+// ring_meter_random_facing(meter): a random facing every 60 frames.
+GAME_FUNC(0x8001D094, 0x68, ring_meter_random_facing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t wait = f.get(w, RingMeterWork::facing_wait);
     if (wait != 0) return f.set(w, RingMeterWork::facing_wait, wait - 1);
-    const int32_t side = CounterRing::facings.get(f.rdram, U32(f.call<func_800653D8>()) & 1);
+    const int32_t side = CounterRing::facings.get(f.rdram, U32(f.call<random_next>()) & 1);
     f.set(o, GameObject::pose, side);
     f.set(o, GameObject::state_entry_index, side);
     f.set(w, RingMeterWork::facing_wait, 59);
 }
 
-// func_8001D148(meter): the scale eases back to 1.
-GAME_FUNC(0x8001D148, 0x94) {
+// ring_meter_scale_ease(meter): the scale eases back to 1.
+GAME_FUNC(0x8001D148, 0x94, ring_meter_scale_ease) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float s = f.get(o, GameObject::local_scale[0]), step = f.get(CounterRing::meter_scale_step);
@@ -412,7 +412,7 @@ GAME_FUNC(0x8001D148, 0x94) {
     set_scale(f, o, std::fabs(d) < step ? 1.0f : d > 0.0f ? s + step : s - step);
 }
 
-GAME_FUNC(0x8001D1DC, 0x48) {
+GAME_FUNC(0x8001D1DC, 0x48, ring_meter_start_some) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     set_state(f, o, kStateSome);
@@ -420,66 +420,66 @@ GAME_FUNC(0x8001D1DC, 0x48) {
 }
 
 // State 0: no counter.
-GAME_FUNC(0x8001D224, 0x50) {
+GAME_FUNC(0x8001D224, 0x50, ring_meter_state_empty) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8001D0FC>(o);
-    if (counter(f) != 0) f.call<func_8001D1DC>(o);
-    f.call<func_8001D148>(o);
+    f.call<ring_meter_common>(o);
+    if (counter(f) != 0) f.call<ring_meter_start_some>(o);
+    f.call<ring_meter_scale_ease>(o);
 }
 // State 1: the marks leave.
-GAME_FUNC(0x8001D274, 0x8C) {
+GAME_FUNC(0x8001D274, 0x8C, ring_meter_state_emptying) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t left = f.get(w, RingMeterWork::emptying);
     if (left == 0) set_state(f, o, kStateEmpty);
     else f.set(w, RingMeterWork::emptying, left - 1);
-    f.call<func_8001D0FC>(o);
-    if (counter(f) != 0) f.call<func_8001D1DC>(o);
-    f.call<func_8001D148>(o);
+    f.call<ring_meter_common>(o);
+    if (counter(f) != 0) f.call<ring_meter_start_some>(o);
+    f.call<ring_meter_scale_ease>(o);
 }
 // State 2: counter 1 to 7.
-GAME_FUNC(0x8001D300, 0x98) {
+GAME_FUNC(0x8001D300, 0x98, ring_meter_state_some) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int32_t c = counter(f);
-    f.call<func_8001D0FC>(o);
+    f.call<ring_meter_common>(o);
     if (c > 7) set_state(f, o, kStateFull);
-    if (c >= 1) f.call<func_8001CE8C>(o);
+    if (c >= 1) f.call<ring_meter_blink_halves>(o);
     else set_state(f, o, kStateEmptying);
-    f.call<func_8001D148>(o);
+    f.call<ring_meter_scale_ease>(o);
 }
 // State 3: counter 8.
-GAME_FUNC(0x8001D398, 0xBC) {
+GAME_FUNC(0x8001D398, 0xBC, ring_meter_state_full) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int32_t c = counter(f);
-    f.call<func_8001D0FC>(o);
+    f.call<ring_meter_common>(o);
     if (c > 8) {
         set_state(f, o, kStateOver);
         restart_blink(f, o);
-        f.call<func_8001CE24>(o);
+        f.call<ring_meter_marks_grow>(o);
     } else if (c == 8) {
-        f.call<func_8001CE8C>(o);
+        f.call<ring_meter_blink_halves>(o);
     } else {
         set_state(f, o, kStateSome);
     }
-    f.call<func_8001D148>(o);
+    f.call<ring_meter_scale_ease>(o);
 }
 // State 4: above 8 the whole ring blinks and the meter pulses.
-GAME_FUNC(0x8001D454, 0x10C) {
+GAME_FUNC(0x8001D454, 0x10C, ring_meter_state_over) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t c = counter(f);
-    f.call<func_8001D0FC>(o);
+    f.call<ring_meter_common>(o);
     if (c < 9) {
         set_state(f, o, kStateFull);
-        f.call<func_8001CE24>(o);
+        f.call<ring_meter_marks_grow>(o);
         restart_blink(f, o);
         return;
     }
     const uint8_t p = f.get(w, RingMeterWork::phase);
-    f.call<func_8001CD9C>(o);
+    f.call<ring_meter_blink_whole>(o);
     float s = f.get(o, GameObject::local_scale[0]);
     if (p != 0) {
         s -= f.get(CounterRing::pulse_down);
@@ -491,16 +491,16 @@ GAME_FUNC(0x8001D454, 0x10C) {
     set_scale(f, o, s);
 }
 
-// func_8001CE24(meter): every mark grows.
-GAME_FUNC(0x8001CE24, 0x68) {
+// ring_meter_marks_grow(meter): every mark grows.
+GAME_FUNC(0x8001CE24, 0x68, ring_meter_marks_grow) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::kind_word, 4);
     all_targets(f, work_of(f, o), 1);
 }
 
-// func_8001CE8C(meter): every other mark blinks, the two halves in turn.
-GAME_FUNC(0x8001CE8C, 0xE4) {
+// ring_meter_blink_halves(meter): every other mark blinks, the two halves in turn.
+GAME_FUNC(0x8001CE8C, 0xE4, ring_meter_blink_halves) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (!blink_due(f, o)) return;
@@ -519,8 +519,8 @@ GAME_FUNC(0x8001CE8C, 0xE4) {
     f.set(o, GameObject::kind_word, CounterRing::blink_frames.get(f.rdram, phase));
 }
 
-// func_8001CD9C(meter): the whole ring blinks.
-GAME_FUNC(0x8001CD9C, 0x88) {
+// ring_meter_blink_whole(meter): the whole ring blinks.
+GAME_FUNC(0x8001CD9C, 0x88, ring_meter_blink_whole) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (!blink_due(f, o)) return;

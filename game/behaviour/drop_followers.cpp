@@ -10,33 +10,33 @@ using namespace game::behaviour;
 namespace {
 
 void default_motion(const Frame& f, uint32_t o) {
-    f.set(o, GameObject::motion_routine, function_address<func_800483B8>);
+    f.set(o, GameObject::motion_routine, function_address<object_motion_default>);
 }
 
-void scatter(const Frame& f, uint32_t o, uint32_t index) { f.call<func_8003EC84>(o, index & 0xFF); }
+void scatter(const Frame& f, uint32_t o, uint32_t index) { f.call<follower_leave_speeds>(o, index & 0xFF); }
 
 }  // namespace
 
-// func_8003EA1C(object): a free object again, out of the category lists.
-GAME_FUNC(0x8003EA1C, 0x78) {
+// follower_free_unlisted(object): a free object again, out of the category lists.
+GAME_FUNC(0x8003EA1C, 0x78, follower_free_unlisted) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     default_motion(f, o);
-    f.call<func_8005FE48>(o);
+    f.call<object_category_lists_unregister>(o);
     set_list_wishes(f, o, 0, 0, 0);
-    f.call<func_8004816C>(o);
+    f.call<object_detach>(o);
     world_to_local(f, o);
-    f.set(o, GameObject::offscreen_routine, function_address<func_80048E0C>);
+    f.set(o, GameObject::offscreen_routine, function_address<object_offscreen_restore_release>);
 }
 
-// func_8003EB2C(object): a free object that takes part in list 1 only.
-GAME_FUNC(0x8003EB2C, 0x64) {
+// follower_free_list_one(object): a free object that takes part in list 1 only.
+GAME_FUNC(0x8003EB2C, 0x64, follower_free_list_one) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     default_motion(f, o);
     set_list_wishes(f, o, 0, 1, 0);
-    f.call<func_8005FDC4>(o);
-    f.call<func_8004816C>(o);
+    f.call<object_category_lists_register>(o);
+    f.call<object_detach>(o);
     world_to_local(f, o);
 }
 
@@ -56,33 +56,33 @@ void release_follower(uint8_t* rdram, zadove_context* ctx) {
 
 }  // namespace
 
-// func_8003EA94(unused, object): sub-state 2, dropped.
-GAME_FUNC(0x8003EA94, 0x4C) { release_follower<2, func_8003EA1C>(rdram, ctx); }
-// func_8003EAE0(unused, object): sub-state 3, dropped.
-GAME_FUNC(0x8003EAE0, 0x4C) { release_follower<3, func_8003EA1C>(rdram, ctx); }
-// func_8003EB90(unused, object): dropped, its sub-state kept.
-GAME_FUNC(0x8003EB90, 0x44) { release_follower<-1, func_8003EB2C>(rdram, ctx); }
+// follower_release_sub_2(unused, object): sub-state 2, dropped.
+GAME_FUNC(0x8003EA94, 0x4C, follower_release_sub_2) { release_follower<2, follower_free_unlisted>(rdram, ctx); }
+// follower_release_sub_3(unused, object): sub-state 3, dropped.
+GAME_FUNC(0x8003EAE0, 0x4C, follower_release_sub_3) { release_follower<3, follower_free_unlisted>(rdram, ctx); }
+// follower_release_sub_kept(unused, object): dropped, its sub-state kept.
+GAME_FUNC(0x8003EB90, 0x44, follower_release_sub_kept) { release_follower<-1, follower_free_list_one>(rdram, ctx); }
 
-// func_8003E8C0(unused, follower): a free collectable where the follower
+// follower_to_collectable(unused, follower): a free collectable where the follower
 // stood, with its variant and base scale; 0 when none could be made.
-GAME_FUNC(0x8003E8C0, 0xA8) {
+GAME_FUNC(0x8003E8C0, 0xA8, follower_to_collectable) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(1);
-    const uint32_t made = U32(f.call<func_8003B8F0>(f.get(o, GameObject::local_pos[0]),
+    const uint32_t made = U32(f.call<carried_free_spawn>(f.get(o, GameObject::local_pos[0]),
                                           f.get(o, GameObject::local_pos[1]), f.get(o, GameObject::local_pos[2]),
                                           f.get(o, GameObject::variant)));
     if (made == 0) return f.ret(0);
-    f.set(made, GameObject::state_routine, function_address<func_8003B1BC>);
+    f.set(made, GameObject::state_routine, function_address<carried_replacement_first_frame>);
     clear_list_wishes(f, made);
-    f.call<func_80044194>(made);
+    f.call<object_pending_add>(made);
     copy_vector(f, GameObject::local_scale.at(made), GameObject::base_scale.at(o));
     copy_vector(f, GameObject::base_scale.at(made), GameObject::base_scale.at(o));
     f.ret(made);
 }
 
-// func_8003ECCC(carrier): drops the whole line; the first follower flies
+// follower_line_drop_all(carrier): drops the whole line; the first follower flies
 // farthest. The slots keep their contents, only head and count move.
-GAME_FUNC(0x8003ECCC, 0x1B4) {
+GAME_FUNC(0x8003ECCC, 0x1B4, follower_line_drop_all) {
     Frame f(rdram, ctx);
     const uint32_t w = work_of(f, f.arg_u32(0));
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -90,8 +90,8 @@ GAME_FUNC(0x8003ECCC, 0x1B4) {
         const uint32_t r = n - p, o = ring_object(f, w, p);
         switch (kind_of(f, o)) {
         case FollowKind::kFollower: {
-            const uint32_t made = U32(f.call<func_8003E8C0>(0u, o));
-            f.call<func_800447C8>(o);
+            const uint32_t made = U32(f.call<follower_to_collectable>(0u, o));
+            f.call<object_tree_release>(o);
             if (made != 0) scatter(f, made, r - 1);
             break;
         }
@@ -99,13 +99,13 @@ GAME_FUNC(0x8003ECCC, 0x1B4) {
         case FollowKind::kCompanionB:
         case FollowKind::kRider:
         case FollowKind::kJoiner: {
-            const uint32_t freed = U32(f.call<func_8003EB90>(0u, o));
+            const uint32_t freed = U32(f.call<follower_release_sub_kept>(0u, o));
             f.set(freed, GameObject::velocity[1], -4.0f);
             f.set(freed, GameObject::velocity[0], f.get(FollowRingData::drop_speeds[r]));
             break;
         }
-        case FollowKind::kQueuedA: scatter(f, U32(f.call<func_8003EA94>(0u, o)), r - 1); break;
-        case FollowKind::kQueuedB: scatter(f, U32(f.call<func_8003EAE0>(0u, o)), r - 1); break;
+        case FollowKind::kQueuedA: scatter(f, U32(f.call<follower_release_sub_2>(0u, o)), r - 1); break;
+        case FollowKind::kQueuedB: scatter(f, U32(f.call<follower_release_sub_3>(0u, o)), r - 1); break;
         default: break;
         }
     }
@@ -113,9 +113,9 @@ GAME_FUNC(0x8003ECCC, 0x1B4) {
     f.set(w, ObjWork::follower_count, 0u);
 }
 
-// func_8003EE80(carrier): drops the followers of four kinds and keeps the
+// follower_line_drop_kinds(carrier): drops the followers of four kinds and keeps the
 // rest in line; removing a position moves the later ones forward.
-GAME_FUNC(0x8003EE80, 0x184) {
+GAME_FUNC(0x8003EE80, 0x184, follower_line_drop_kinds) {
     Frame f(rdram, ctx);
     const uint32_t w = work_of(f, f.arg_u32(0));
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -124,45 +124,45 @@ GAME_FUNC(0x8003EE80, 0x184) {
         const uint32_t o = ring_object(f, w, p);
         switch (kind_of(f, o)) {
         case FollowKind::kFollower: {
-            const uint32_t made = U32(f.call<func_8003E8C0>(0u, o));
-            f.call<func_800447C8>(o);
-            f.call<func_8003F004>(w, made, p);
+            const uint32_t made = U32(f.call<follower_to_collectable>(0u, o));
+            f.call<object_tree_release>(o);
+            f.call<follow_ring_launch_remove>(w, made, p);
             break;
         }
         case FollowKind::kQueuedA:
-            f.call<func_8003EA94>(0u, o);
-            f.call<func_8003F004>(w, o, p);
+            f.call<follower_release_sub_2>(0u, o);
+            f.call<follow_ring_launch_remove>(w, o, p);
             break;
         case FollowKind::kQueuedB:
-            f.call<func_8003EAE0>(0u, o);
-            f.call<func_8003F004>(w, o, p);
+            f.call<follower_release_sub_3>(0u, o);
+            f.call<follow_ring_launch_remove>(w, o, p);
             break;
         case FollowKind::kJoiner:
-            f.call<func_8003EB90>(0u, o);
-            f.call<func_8003F004>(w, o, p);
+            f.call<follower_release_sub_kept>(0u, o);
+            f.call<follow_ring_launch_remove>(w, o, p);
             break;
         default: p++; break;
         }
     }
 }
 
-// func_8003E968(X, Y): X takes over Y's place, variant and look, and Y
+// follower_variant_exchange(X, Y): X takes over Y's place, variant and look, and Y
 // gets X's.
-GAME_FUNC(0x8003E968, 0xB4) {
+GAME_FUNC(0x8003E968, 0xB4, follower_variant_exchange) {
     Frame f(rdram, ctx);
     const uint32_t x = f.arg_u32(0), y = f.arg_u32(1);
     const int32_t v = f.get(y, GameObject::variant);
     const uint32_t look = f.get(f.get(y, GameObject::gfx), ObjGfx::palette);
     f.set(x, GameObject::kind_word, 0);
-    f.call<func_8005FE48>(x);
+    f.call<object_category_lists_unregister>(x);
     f.set(probe_header_of(f, x), ProbeHeader::primary, 0u);
     copy_vector(f, GameObject::local_pos.at(x), GameObject::local_pos.at(y));
     f.set(y, GameObject::variant, f.get(x, GameObject::variant));
-    f.call<func_8004590C>(y, f.get(f.get(x, GameObject::gfx), ObjGfx::palette));
+    f.call<object_palette_select>(y, f.get(f.get(x, GameObject::gfx), ObjGfx::palette));
     f.set(x, GameObject::variant, v);
-    f.call<func_8004590C>(x, look);
+    f.call<object_palette_select>(x, look);
     copy_vector(f, GameObject::local_scale.at(x), GameObject::local_scale.at(y));
     copy_vector(f, GameObject::base_scale.at(x), GameObject::local_scale.at(y));
-    f.call<func_8003AE00>(x);
+    f.call<carried_work_clear>(x);
     f.ret(x);
 }

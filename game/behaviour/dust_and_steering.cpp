@@ -10,14 +10,14 @@ using namespace game::behaviour;
 namespace game::behaviour {
 namespace {
 
-float degree_sin(const Frame& f, float a) { return f.call_f<func_80066DE4>(a); }
-float degree_cos(const Frame& f, float a) { return f.call_f<func_80066E88>(a); }
-float wrap(const Frame& f, float a) { return f.call_f<func_800659EC>(a); }
+float degree_sin(const Frame& f, float a) { return f.call_f<angle_sine>(a); }
+float degree_cos(const Frame& f, float a) { return f.call_f<angle_cosine>(a); }
+float wrap(const Frame& f, float a) { return f.call_f<angle_wrap>(a); }
 
 // The rate approach takes the wanted rate in f12 after an address.
 void approach_rate(const Frame& f, uint32_t rate, float wanted) {
     f.ctx->f12.fl = wanted;
-    f.call<func_80039368>(rate);
+    f.call<steer_rate_approach>(rate);
 }
 
 bool between_sides(float a) { return a > -135.0f && a < -45.0f; }
@@ -25,8 +25,8 @@ bool between_sides(float a) { return a > -135.0f && a < -45.0f; }
 }  // namespace
 }  // namespace game::behaviour
 
-// func_80036900(work, count, emitter): raises an emitter's pending puffs.
-GAME_FUNC(0x80036900, 0x24) {
+// dust_puffs_raise(work, count, emitter): raises an emitter's pending puffs.
+GAME_FUNC(0x80036900, 0x24, dust_puffs_raise) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), e = f.arg_u32(2);
     const int32_t n = f.arg_s32(1);
@@ -35,9 +35,9 @@ GAME_FUNC(0x80036900, 0x24) {
     f.ret(1);
 }
 
-// func_80036924(object): one puff of every emitter with puffs pending, on
+// dust_puffs_emit(object): one puff of every emitter with puffs pending, on
 // even frames and only on the ground; a standing object puffs in bursts.
-GAME_FUNC(0x80036924, 0x22C) {
+GAME_FUNC(0x80036924, 0x22C, dust_puffs_emit) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t spawn = objects::service_routine(f, DustData::kSpawnSlot);
@@ -64,21 +64,21 @@ GAME_FUNC(0x80036924, 0x22C) {
     } else if (const int32_t idle = f.get(w, ObjWork::dust_idle); idle != 0) {
         f.set(w, ObjWork::dust_idle, idle - 1);
     } else {
-        f.call<func_80036900>(w, DustData::kBurst, 2u);
+        f.call<dust_puffs_raise>(w, DustData::kBurst, 2u);
     }
 }
 
-// func_80039368(rate, f12 wanted): set at once when the rate already goes
+// steer_rate_approach(rate, f12 wanted): set at once when the rate already goes
 // past the wanted one in its direction, else a sixteenth of it added.
-GAME_FUNC(0x80039368, 0x60) {
+GAME_FUNC(0x80039368, 0x60, steer_rate_approach) {
     Frame f(rdram, ctx);
     const uint32_t rate = f.arg_u32(0);
     const float s = f.arg_f(0), c = f.rd<float>(rate);
     f.wr<float>(rate, c * s >= 0.0f && (s - c) * s <= 0.0f ? s : c + s * 0.0625f);
 }
 
-// func_8003943C(heading, rate, horizontal): one steering step.
-GAME_FUNC(0x8003943C, 0x3EC) {
+// steer_heading_step(heading, rate, horizontal): one steering step.
+GAME_FUNC(0x8003943C, 0x3EC, steer_heading_step) {
     Frame f(rdram, ctx);
     const uint32_t heading = f.arg_u32(0), rate = f.arg_u32(1);
     const int16_t h = static_cast<int16_t>(f.arg_u32(2));
@@ -117,23 +117,23 @@ GAME_FUNC(0x8003943C, 0x3EC) {
     }
 }
 
-// func_800393C8(heading, rate, record): mirrors heading and rate when the
+// steer_mirror_on_turn(heading, rate, record): mirrors heading and rate when the
 // player has turned around since the record last saw it.
-GAME_FUNC(0x800393C8, 0x74) {
+GAME_FUNC(0x800393C8, 0x74, steer_mirror_on_turn) {
     Frame f(rdram, ctx);
     const uint32_t heading = f.arg_u32(0), rate = f.arg_u32(1), record = f.arg_u32(2);
-    const int32_t facing = f.get(U32(f.call<func_8004700C>()), GameObject::pose);
+    const int32_t facing = f.get(U32(f.call<player_find>()), GameObject::pose);
     if (facing == f.get(record, AimMarkerWork::facing)) return;
     f.set(record, AimMarkerWork::facing, facing);
     f.wr<float>(heading, wrap(f, 180.0f - f.rd<float>(heading)));
     f.wr<float>(rate, -f.rd<float>(rate));
 }
 
-// func_80039030(object): placed opposite the stick at the player's swing
+// aim_marker_place_opposite(object): placed opposite the stick at the player's swing
 // radius, in the player's scale.
-GAME_FUNC(0x80039030, 0xC0) {
+GAME_FUNC(0x80039030, 0xC0, aim_marker_place_opposite) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), player = U32(f.call<func_8004700C>());
+    const uint32_t o = f.arg_u32(0), player = U32(f.call<player_find>());
     const float radius = 40.0f * degree_sin(f, f.get(work_of(f, player), ObjWork::swing_angle));
     const float a = wrap(f, stick_angle(f) + 180.0f);
     const uint32_t scale = f.get(probe_header_of(f, player), ProbeHeader::scale);

@@ -32,7 +32,7 @@ void next(const Frame& f, uint32_t o, uint32_t routine, int32_t frames) {
     f.set(o, GameObject::kind_word, frames);
 }
 
-bool effect_started(const Frame& f, uint32_t n) { return f.call<func_80062DD4>(n) != 0; }
+bool effect_started(const Frame& f, uint32_t n) { return f.call<view_routine_dispatch>(n) != 0; }
 
 bool view_changed(const Frame& f) {
     const uint32_t view = f.get(GameGlobals::kAddress, GameGlobals::view);
@@ -49,79 +49,79 @@ int32_t exit_record_index(int32_t selector) {
 }  // namespace
 }  // namespace game::behaviour
 
-// func_80030B7C(object, record): the stage-exit request.
-GAME_FUNC(0x80030B7C, 0x2C) {
+// exit_request(object, record): the stage-exit request.
+GAME_FUNC(0x80030B7C, 0x2C, exit_request) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), record = f.arg_u32(1);
-    f.call<func_8002C95C>(o, f.get(record, RoomDestination::entry_state));
-    f.call<func_8005D320>(record);
+    f.call<indexed_state_start>(o, f.get(record, RoomDestination::entry_state));
+    f.call<room_destination_apply>(record);
 }
 
-// func_80030BA8(object, work): the exit through the exit object the work
+// exit_through_linked(object, work): the exit through the exit object the work
 // record links.
-GAME_FUNC(0x80030BA8, 0x34) {
+GAME_FUNC(0x80030BA8, 0x34, exit_through_linked) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const uint32_t exit = f.get(w, ObjWork::linked_object);
-    f.call<func_80030B7C>(o, f.get(work_of(f, exit), ObjWork::exit_destination));
+    f.call<exit_request>(o, f.get(work_of(f, exit), ObjWork::exit_destination));
     f.set(w, ObjWork::exit_pending, 0);
 }
 
-// func_80031850(object): a fixed exit, counted only while the view is
+// exit_fixed_wait(object): a fixed exit, counted only while the view is
 // still.
-GAME_FUNC(0x80031850, 0x70) {
+GAME_FUNC(0x80031850, 0x70, exit_fixed_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (view_changed(f) || !counted_down(f, o)) return;
-    if (effect_started(f, 1)) next(f, o, function_address<func_800318C0>, kExitCountdown);
+    if (effect_started(f, 1)) next(f, o, function_address<exit_fixed_request>, kExitCountdown);
 }
 
-GAME_FUNC(0x800318C0, 0x48) {
+GAME_FUNC(0x800318C0, 0x48, exit_fixed_request) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!counted_down(f, o)) return;
     f.set(GameGlobals::kAddress, GameGlobals::reaction_pending, 1);
-    f.call<func_80030B7C>(o, ExitDestinations::kFixedA);
+    f.call<exit_request>(o, ExitDestinations::kFixedA);
 }
 
-// func_80031A04(object): the scene end: counted, then the step chain's end.
-GAME_FUNC(0x80031A04, 0x50) {
+// exit_scene_end_wait(object): the scene end: counted, then the step chain's end.
+GAME_FUNC(0x80031A04, 0x50, exit_scene_end_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!counted_down(f, o)) return;
-    if (f.call<func_80028220>(o) != 0) next(f, o, function_address<func_80031A54>, 96);
+    if (f.call<step_chain_rerun>(o) != 0) next(f, o, function_address<exit_scene_end_effect>, 96);
 }
 
-GAME_FUNC(0x80031A54, 0x58) {
+GAME_FUNC(0x80031A54, 0x58, exit_scene_end_effect) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!counted_down(f, o)) return;
-    if (effect_started(f, 4)) next(f, o, function_address<func_80031AAC>, kExitCountdown);
+    if (effect_started(f, 4)) next(f, o, function_address<exit_scene_end_tally>, kExitCountdown);
 }
 
-GAME_FUNC(0x80031AAC, 0x38) {
+GAME_FUNC(0x80031AAC, 0x38, exit_scene_end_tally) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!counted_down(f, o)) return;
-    f.call<func_800409F0>(o);
+    f.call<stage_end_tally>(o);
 }
 
-// func_80031C3C(object): waits at an exit object until it is pending.
-GAME_FUNC(0x80031C3C, 0x78) {
+// exit_object_wait(object): waits at an exit object until it is pending.
+GAME_FUNC(0x80031C3C, 0x78, exit_object_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call<func_800310A0>(o, w);
+    f.call<shared_frame_pre_step>(o, w);
     if (f.get(w, ObjWork::exit_pending) != 0 && effect_started(f, 3)) {
-        next(f, o, function_address<func_80031CB4>, kExitCountdown);
+        next(f, o, function_address<exit_by_selector>, kExitCountdown);
         return;
     }
-    f.call<func_800310D0>(o, w);
+    f.call<shared_frame_post_step>(o, w);
 }
 
-// func_80031CB4(object): the exit of the five-record table by the exit
+// exit_by_selector(object): the exit of the five-record table by the exit
 // selector. A selector the table has no record for leaves the stage as it
 // is and the object waiting at its exit again.
-GAME_FUNC(0x80031CB4, 0xD4) {
+GAME_FUNC(0x80031CB4, 0xD4, exit_by_selector) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (!counted_down(f, o)) return;
@@ -130,42 +130,42 @@ GAME_FUNC(0x80031CB4, 0xD4) {
     if (index < 0) {
         std::fprintf(stderr, "[game] no stage exit for selector %d\n", selector);
         f.set(w, ObjWork::exit_pending, 0);
-        f.set(o, GameObject::state_routine, function_address<func_80031C3C>);
+        f.set(o, GameObject::state_routine, function_address<exit_object_wait>);
         return;
     }
-    f.call<func_80030B7C>(o, ExitDestinations::kByExit + RoomDestination::kSize * U32(index));
+    f.call<exit_request>(o, ExitDestinations::kByExit + RoomDestination::kSize * U32(index));
     f.set(w, ObjWork::exit_pending, 0);
-    f.call<func_800411AC>(o, 1u);
+    f.call<facing_switch_turned>(o, 1u);
 }
 
-// func_80031EAC(object): the second fixed exit, once pending.
-GAME_FUNC(0x80031EAC, 0x54) {
+// exit_second_fixed_wait(object): the second fixed exit, once pending.
+GAME_FUNC(0x80031EAC, 0x54, exit_second_fixed_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.get(work_of(f, o), ObjWork::exit_pending) == 0) return;
-    if (effect_started(f, 1)) next(f, o, function_address<func_80031F00>, kExitCountdown);
+    if (effect_started(f, 1)) next(f, o, function_address<exit_second_fixed_request>, kExitCountdown);
 }
 
-GAME_FUNC(0x80031F00, 0x3C) {
+GAME_FUNC(0x80031F00, 0x3C, exit_second_fixed_request) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!counted_down(f, o)) return;
-    f.call<func_80030B7C>(o, ExitDestinations::kFixedB);
+    f.call<exit_request>(o, ExitDestinations::kFixedB);
 }
 
-// func_80031F3C(object): the delayed scene start.
-GAME_FUNC(0x80031F3C, 0x30) {
+// scene_start_when_unblocked(object): the delayed scene start.
+GAME_FUNC(0x80031F3C, 0x30, scene_start_when_unblocked) {
     Frame f(rdram, ctx);
-    if (f.get(GameGlobals::kAddress, GameGlobals::pop_blocked) == 0) f.call<func_8002CE5C>(f.arg_u32(0));
+    if (f.get(GameGlobals::kAddress, GameGlobals::pop_blocked) == 0) f.call<scene_fixed_camera_then_end>(f.arg_u32(0));
 }
 
-// func_80031F6C(object): hands over to the scene end as soon as the view
+// scene_end_await_view(object): hands over to the scene end as soon as the view
 // is still; a view that does not settle in time sounds its cue once.
-GAME_FUNC(0x80031F6C, 0x6C) {
+GAME_FUNC(0x80031F6C, 0x6C, scene_end_await_view) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!view_changed(f)) f.call<func_8002CCF4>(o);
+    if (!view_changed(f)) f.call<scene_end>(o);
     if (!counted_down(f, o)) return;
-    f.call<func_800677F8>(43u);
+    f.call<sound_request_event>(43u);
     f.set(o, GameObject::kind_word, 0x7FFF);
 }

@@ -17,98 +17,98 @@ constexpr int32_t kLiftLevel = 3, kFlyLevel = 8;
 constexpr uint8_t kMaxFollowers = 6;
 
 void frame_service(const Frame& f, uint32_t o, uint32_t w) {
-    f.call<func_80042880>(o, w);
+    f.call<pose_loop_sounds>(o, w);
 }
-uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<func_80028220>(o)); }
+uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<step_chain_rerun>(o)); }
 
 void fall_toward_target(const Frame& f, uint32_t o) {
-    const float vy = f.call_f<func_80065ABC>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
+    const float vy = f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
                                              f.get(o, GameObject::target_velocity[1]));
     f.set(o, GameObject::velocity[1], vy);
 }
 
-bool on_screen(const Frame& f, uint32_t o) { return f.call<func_800592AC>(o) != 0; }
+bool on_screen(const Frame& f, uint32_t o) { return f.call<object_on_screen_or_fixed>(o) != 0; }
 
 int32_t sequence_level(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::sequence_level); }
 
 }  // namespace
 }  // namespace game::behaviour
 
-// func_8003033C(object): the fall; landing at the chain's end rests, off
+// takeover_fall_frame(object): the fall; landing at the chain's end rests, off
 // screen the lift.
-GAME_FUNC(0x8003033C, 0xC0) {
+GAME_FUNC(0x8003033C, 0xC0, takeover_fall_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call<func_80021A44>(o);
+    f.call<behaviour_step_shared>(o);
     frame_service(f, o, w);
     if (f.get(w, ObjWork::step_result) != 0 && work_standing(f, w)) {
-        f.call<func_8002D2F0>(o);
+        f.call<takeover_fall_landed>(o);
         return;
     }
     if (!on_screen(f, o)) {
-        f.call<func_8002E7C8>(o);
+        f.call<takeover_fly_off>(o);
         return;
     }
-    f.call<func_80023EA0>(o);
+    f.call<speed_approach>(o);
     f.set(w, ObjWork::step_result, step_refresh(f, o));
     facing_turn(f, o);
 }
 
-// func_800303FC(object): at rest after the fall, until its chain is done.
-GAME_FUNC(0x800303FC, 0x90) {
+// takeover_fall_rest_frame(object): at rest after the fall, until its chain is done.
+GAME_FUNC(0x800303FC, 0x90, takeover_fall_rest_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call<func_80021A44>(o);
+    f.call<behaviour_step_shared>(o);
     frame_service(f, o, w);
     if (f.get(w, ObjWork::step_result) != 0) {
-        f.call<func_8002E7C8>(o);
+        f.call<takeover_fly_off>(o);
         return;
     }
     f.set(w, ObjWork::step_result, step_refresh(f, o));
     facing_turn(f, o);
 }
 
-// func_8003048C(object): the fall without collision while on screen.
-GAME_FUNC(0x8003048C, 0x94) {
+// takeover_knock_back_frame(object): the fall without collision while on screen.
+GAME_FUNC(0x8003048C, 0x94, takeover_knock_back_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     frame_service(f, o, w);
     if (!on_screen(f, o)) {
-        f.call<func_8002E7C8>(o);
+        f.call<takeover_fly_off>(o);
         return;
     }
     fall_toward_target(f, o);
     step_refresh(f, o);
     facing_turn(f, o);
-    f.call<func_8003A6F0>(o);
+    f.call<trail_effect_emit>(o);
 }
 
-// func_80030520(object): waits for the sequence to pass level 3, then
+// takeover_lift_wait(object): waits for the sequence to pass level 3, then
 // starts the lift.
-GAME_FUNC(0x80030520, 0xB0) {
+GAME_FUNC(0x80030520, 0xB0, takeover_lift_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (sequence_level(f) > kLiftLevel) {
-        f.set(o, GameObject::state_routine, function_address<func_800305D0>);
+        f.set(o, GameObject::state_routine, function_address<takeover_lift_frame>);
         f.set(o, GameObject::velocity_step[1], f.get(FallData::lift_step_y));
         f.set(o, GameObject::target_velocity[1], 4.5f);
         f.set(o, GameObject::velocity[1], f.get(FallData::lift_speed_y));
         const uint32_t header = probe_header_of(f, o);
-        if (f.get(header, ProbeHeader::in_list[1]) != 0) f.call<func_8005FB2C>(o);
-        if (f.get(header, ProbeHeader::in_list[3]) != 0) f.call<func_8005FBC0>(o);
+        if (f.get(header, ProbeHeader::in_list[1]) != 0) f.call<object_leave_targets>(o);
+        if (f.get(header, ProbeHeader::in_list[3]) != 0) f.call<object_leave_riders>(o);
         // The sound layer takes the argument block as the last request
         // left it.
-        f.call<func_80067818>(519u, U32(SoundArgs::kAddress));
+        f.call<sound_request_effect>(519u, U32(SoundArgs::kAddress));
     }
     step_refresh(f, o);
 }
 
-// func_800305D0(object): lifted until the sequence reaches level 8.
-GAME_FUNC(0x800305D0, 0x6C) {
+// takeover_lift_frame(object): lifted until the sequence reaches level 8.
+GAME_FUNC(0x800305D0, 0x6C, takeover_lift_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (sequence_level(f) == kFlyLevel) {
-        f.set(o, GameObject::state_routine, function_address<func_8003063C>);
+        f.set(o, GameObject::state_routine, function_address<takeover_fly_off_frame>);
         f.set(w, ObjWork::created, 0);
         return;
     }
@@ -116,18 +116,18 @@ GAME_FUNC(0x800305D0, 0x6C) {
     f.set(w, ObjWork::step_result, step_refresh(f, o));
 }
 
-// func_8003063C(object): the fly-off toward the camera's centre; above the
+// takeover_fly_off_frame(object): the fly-off toward the camera's centre; above the
 // screen the scene change.
-GAME_FUNC(0x8003063C, 0x198) {
+GAME_FUNC(0x8003063C, 0x198, takeover_fly_off_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t camera = f.get(GameGlobals::kAddress, GameGlobals::camera);
     float h = (f.get(camera, CameraRecord::centre[0]) - f.get(o, GameObject::world_pos[0])) * f.get(FallData::fly_pull);
     if (h > 6.0f) h = 6.0f;
     if (h < -6.0f) h = -6.0f;
-    const float s = 0.125f * f.call_f<func_80065954>(h);
+    const float s = 0.125f * f.call_f<float_absolute>(h);
     const float vx = f.get(o, GameObject::velocity[0]);
-    if (f.call_f<func_80065954>(h - vx) >= s) {
+    if (f.call_f<float_absolute>(h - vx) >= s) {
         f.set(o, GameObject::velocity[0], h - vx < 0.0f ? vx - s : vx + s);
     } else {
         f.set(o, GameObject::velocity[0], h);
@@ -136,27 +136,27 @@ GAME_FUNC(0x8003063C, 0x198) {
     f.set(o, GameObject::velocity[1], vy < -7.0f ? -7.0f : vy);
     const int32_t y = f.get(o, GameObject::screen_y);
     if (y < -40) {
-        f.call<func_8002F5F4>(o);
+        f.call<scene_change>(o);
     } else if (y <= 239) {
         const float vz = f.get(o, GameObject::velocity[2]) - f.get(FallData::fly_depth_step);
         f.set(o, GameObject::velocity[2], vz > -1.0f ? -1.0f : vz);
     }
 }
 
-// func_8003085C(object): the shrink, until a request takes the object.
-GAME_FUNC(0x8003085C, 0x74) {
+// takeover_shrink_frame(object): the shrink, until a request takes the object.
+GAME_FUNC(0x8003085C, 0x74, takeover_shrink_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call<func_80042148>(o, w) != 1) return;
+    if (f.call<shared_state_run_pending>(o, w) != 1) return;
     frame_service(f, o, w);
-    f.call<func_800307D4>(o);
+    f.call<takeover_shrink_step>(o);
     step_refresh(f, o);
     facing_turn(f, o);
 }
 
-// func_800307D4(object): the shrink step; at the floor on both axes the
+// takeover_shrink_step(object): the shrink step; at the floor on both axes the
 // object and its children are hidden.
-GAME_FUNC(0x800307D4, 0x88) {
+GAME_FUNC(0x800307D4, 0x88, takeover_shrink_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float floor = f.get(FallData::shrink_floor), m = f.get(FallData::shrink_factor);
@@ -166,14 +166,14 @@ GAME_FUNC(0x800307D4, 0x88) {
     f.set(o, GameObject::local_scale[1], y);
     if (x == floor && y == floor) {
         f.set(o, GameObject::hidden, 1);
-        f.call<func_8003D894>(o, 1u);
+        f.call<hidden_flag_set_subtree>(o, 1u);
     }
 }
 
-// func_800308D0(object): the squash; once both parts are at their limits
+// takeover_squash_frame(object): the squash; once both parts are at their limits
 // the timer runs, and the lift starts when it runs out. A timer already at
 // 0 or below starts the lift at once rather than wrapping round.
-GAME_FUNC(0x800308D0, 0xE8) {
+GAME_FUNC(0x800308D0, 0xE8, takeover_squash_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     int moving = 2;
@@ -197,26 +197,26 @@ GAME_FUNC(0x800308D0, 0xE8) {
     }
     f.set(o, GameObject::local_scale[1], sy);
     if (moving != 0) return;
-    f.call<func_8002AF54>();
+    f.call<player_camera_hold>();
     const int32_t t = f.get(w, ObjWork::block_timer) - 1;
     if (t > 0) {
         f.set(w, ObjWork::block_timer, t);
         return;
     }
     f.set(w, ObjWork::block_timer, 0);
-    f.call<func_8002E7C8>(o);
+    f.call<takeover_fly_off>(o);
 }
 
-// func_800309B8(object): v0 = 0.
-GAME_FUNC(0x800309B8, 0xC) {
+// interrupt_check_empty(object): v0 = 0.
+GAME_FUNC(0x800309B8, 0xC, interrupt_check_empty) {
     Frame f(rdram, ctx);
     f.ret(0);
 }
 
-// func_800309C4(object): a follower every 40 frames until the line holds
+// takeover_follower_release_step(object): a follower every 40 frames until the line holds
 // six; the line's ring has room for eight, so a full line ends the state
 // whatever brought it past six.
-GAME_FUNC(0x800309C4, 0xA0) {
+GAME_FUNC(0x800309C4, 0xA0, takeover_follower_release_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t t = f.get(w, ObjWork::release_timer);
@@ -225,7 +225,7 @@ GAME_FUNC(0x800309C4, 0xA0) {
         return;
     }
     if (f.get(w, ObjWork::follower_count) >= kMaxFollowers) {
-        f.call<func_8002E6FC>(o);
+        f.call<hit_state_end>(o);
         return;
     }
     const float k = f.get(FallData::follower_scale);
@@ -233,15 +233,15 @@ GAME_FUNC(0x800309C4, 0xA0) {
     f.set(frame.addr(), WorldPosition::x, f.get(o, GameObject::local_scale[0]) * k);
     f.set(frame.addr(), WorldPosition::y, f.get(o, GameObject::local_scale[1]) * k);
     f.set(frame.addr(), WorldPosition::z, f.get(o, GameObject::local_scale[2]) * k);
-    f.call<func_80040860>(o, GameObject::world_pos.at(o), frame.addr());
+    f.call<follower_spawn_new>(o, GameObject::world_pos.at(o), frame.addr());
     f.set(w, ObjWork::release_timer, 40);
 }
 
-// func_80030A64(object): the timed release of followers.
-GAME_FUNC(0x80030A64, 0x34) {
+// takeover_follower_release_frame(object): the timed release of followers.
+GAME_FUNC(0x80030A64, 0x34, takeover_follower_release_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     frame_service(f, o, w);
-    f.call<func_80041D3C>(o);
-    f.call<func_800309C4>(o);
+    f.call<follow_ring_frame>(o);
+    f.call<takeover_follower_release_step>(o);
 }

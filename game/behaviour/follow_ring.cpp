@@ -9,15 +9,15 @@ using namespace game::behaviour;
 
 namespace {
 
-void mark(const Frame& f, uint32_t w, uint32_t first, uint32_t n) { f.call<func_8003E590>(w, first, n & 0xFF); }
+void mark(const Frame& f, uint32_t w, uint32_t first, uint32_t n) { f.call<follow_ring_mark_catch_up>(w, first, n & 0xFF); }
 
-void renumber(const Frame& f, uint32_t o, uint32_t slot) { f.call<func_8003E4C8>(o, slot & 0xFFFF); }
+void renumber(const Frame& f, uint32_t o, uint32_t slot) { f.call<follower_slot_number_store>(o, slot & 0xFFFF); }
 
 }  // namespace
 
-// func_8003E4C8(object, slot): the slot number a queued kind keeps in its
+// follower_slot_number_store(object, slot): the slot number a queued kind keeps in its
 // own work record.
-GAME_FUNC(0x8003E4C8, 0x58) {
+GAME_FUNC(0x8003E4C8, 0x58, follower_slot_number_store) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), slot = f.arg_u32(1) & 0xFFFF, w = work_of(f, o);
     switch (kind_of(f, o)) {
@@ -28,22 +28,22 @@ GAME_FUNC(0x8003E4C8, 0x58) {
     }
 }
 
-// func_8003E520: the sub-state a collected object starts in.
-GAME_FUNC(0x8003E520, 0x38) {
+// follower_start_sub_state: the sub-state a collected object starts in.
+GAME_FUNC(0x8003E520, 0x38, follower_start_sub_state) {
     Frame f(rdram, ctx);
     f.ret(0);
 }
 
-// func_8003E558(object): 1 for the two queued kinds.
-GAME_FUNC(0x8003E558, 0x38) {
+// follower_is_queued_kind(object): 1 for the two queued kinds.
+GAME_FUNC(0x8003E558, 0x38, follower_is_queued_kind) {
     Frame f(rdram, ctx);
     f.ret(queued_kind(kind_of(f, f.arg_u32(0))) ? 1 : 0);
 }
 
-// func_8003E590(W, slot, n): a ring change moves every follower of the n
+// follow_ring_mark_catch_up(W, slot, n): a ring change moves every follower of the n
 // slots from `slot` on that stands in line (state 3) to its catching-up
 // state.
-GAME_FUNC(0x8003E590, 0x5C) {
+GAME_FUNC(0x8003E590, 0x5C, follow_ring_mark_catch_up) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), first = f.arg_u32(1) & 0xFFFF, n = f.arg_u32(2) & 0xFF;
     for (uint32_t k = 0; k < n; k++) {
@@ -52,8 +52,8 @@ GAME_FUNC(0x8003E590, 0x5C) {
     }
 }
 
-// func_8003E5EC(W, slot, object): a new follower that first settles.
-GAME_FUNC(0x8003E5EC, 0x2C) {
+// follower_slot_init_settle(W, slot, object): a new follower that first settles.
+GAME_FUNC(0x8003E5EC, 0x2C, follower_slot_init_settle) {
     Frame f(rdram, ctx);
     const uint32_t s = ring_slot(f.arg_u32(0), f.arg_u32(1));
     f.set(s, FollowerSlot::state, 0u);
@@ -61,9 +61,9 @@ GAME_FUNC(0x8003E5EC, 0x2C) {
     f.set(s, FollowerSlot::object, f.arg_u32(2));
 }
 
-// func_8003E618(W, slot, object, start): a follower that blends in from
+// follower_slot_init_join(W, slot, object, start): a follower that blends in from
 // the point `start` names.
-GAME_FUNC(0x8003E618, 0x40) {
+GAME_FUNC(0x8003E618, 0x40, follower_slot_init_join) {
     Frame f(rdram, ctx);
     const uint32_t s = ring_slot(f.arg_u32(0), f.arg_u32(1)), start = f.arg_u32(3);
     f.set(s, FollowerSlot::state, 1u);
@@ -73,10 +73,10 @@ GAME_FUNC(0x8003E618, 0x40) {
     f.set(s, FollowerSlot::join_fraction, 0.0f);
 }
 
-// func_8003E658(W, object, argument, initialiser): appends behind the last
+// follow_ring_append(W, object, argument, initialiser): appends behind the last
 // follower. The game tested no capacity: a ninth append overwrote a live
 // slot and let the u8 count run on to wrap, so a full ring refuses it.
-GAME_FUNC(0x8003E658, 0x6C) {
+GAME_FUNC(0x8003E658, 0x6C, follow_ring_append) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -86,10 +86,10 @@ GAME_FUNC(0x8003E658, 0x6C) {
     mark(f, w, f.get(w, ObjWork::first_follower), n);
 }
 
-// func_8003E6C4(W, position, object, argument, initialiser): with a full
+// follow_ring_replace(W, position, object, argument, initialiser): with a full
 // line of six, drops position c and puts the new follower at position 5;
 // only the object words move, the other fields stay with their slots.
-GAME_FUNC(0x8003E6C4, 0x11C) {
+GAME_FUNC(0x8003E6C4, 0x11C, follow_ring_replace) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), c = f.arg_u32(1) & 0xFFFF;
     const uint32_t object = f.arg_u32(2), argument = f.arg_u32(3), initialiser = f.arg_u32(4);
@@ -108,11 +108,11 @@ GAME_FUNC(0x8003E6C4, 0x11C) {
     f.call_addr(initialiser, w, ring_slot_of_position(f, w, kLast), object, argument);
 }
 
-// func_8003E7E0(W, position): removes the follower at the position and
+// follow_ring_remove(W, position): removes the follower at the position and
 // closes up behind it. A position at or past the count once decremented an
 // empty count to 255, and the dispatcher then ran 255 stale slots: such a
 // call changes nothing.
-GAME_FUNC(0x8003E7E0, 0xE0) {
+GAME_FUNC(0x8003E7E0, 0xE0, follow_ring_remove) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), k = f.arg_u32(1) & 0xFFFF;
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -127,15 +127,15 @@ GAME_FUNC(0x8003E7E0, 0xE0) {
     mark(f, w, slot, n - 1 - k - 1);
 }
 
-// func_80040940(W, position)
-GAME_FUNC(0x80040940, 0x24) {
+// follow_ring_remove_at: follow_ring_remove_at(W, position)
+GAME_FUNC(0x80040940, 0x24, follow_ring_remove_at) {
     Frame f(rdram, ctx);
-    f.call<func_8003E7E0>(f.arg_u32(0), f.arg_u32(1) & 0xFFFF);
+    f.call<follow_ring_remove>(f.arg_u32(0), f.arg_u32(1) & 0xFFFF);
 }
 
-// func_8003EC84(object, position): the launch speeds of a follower leaving
+// follower_leave_speeds(object, position): the launch speeds of a follower leaving
 // the ring from that position.
-GAME_FUNC(0x8003EC84, 0x48) {
+GAME_FUNC(0x8003EC84, 0x48, follower_leave_speeds) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), p = f.arg_u32(1) & 0xFF;
     if (o == 0 || p >= FollowRingData::kLine) return;
@@ -144,17 +144,17 @@ GAME_FUNC(0x8003EC84, 0x48) {
     f.set(o, GameObject::velocity[2], -2.0f);
 }
 
-// func_8003F004(W, object, position): launches, then removes the position.
-GAME_FUNC(0x8003F004, 0x38) {
+// follow_ring_launch_remove(W, object, position): launches, then removes the position.
+GAME_FUNC(0x8003F004, 0x38, follow_ring_launch_remove) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), p = f.arg_u32(2);
-    f.call<func_8003EC84>(f.arg_u32(1), p & 0xFF);
-    f.call<func_8003E7E0>(w, p & 0xFFFF);
+    f.call<follower_leave_speeds>(f.arg_u32(1), p & 0xFF);
+    f.call<follow_ring_remove>(w, p & 0xFFFF);
 }
 
-// func_8003F03C(player): releases every queued object of the two queued
+// follow_ring_release_queued(player): releases every queued object of the two queued
 // kinds; the others keep their places.
-GAME_FUNC(0x8003F03C, 0x110) {
+GAME_FUNC(0x8003F03C, 0x110, follow_ring_release_queued) {
     Frame f(rdram, ctx);
     const uint32_t w = work_of(f, f.arg_u32(0));
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -163,11 +163,11 @@ GAME_FUNC(0x8003F03C, 0x110) {
         const uint32_t o = ring_object(f, w, j);
         const uint16_t kind = kind_of(f, o);
         if (kind == FollowKind::kQueuedA) {
-            f.call<func_8003EA94>(0u, o);
-            f.call<func_8003F004>(w, o, j);
+            f.call<follower_release_sub_2>(0u, o);
+            f.call<follow_ring_launch_remove>(w, o, j);
         } else if (kind == FollowKind::kQueuedB) {
-            f.call<func_8003EAE0>(0u, o);
-            f.call<func_8003F004>(w, o, j);
+            f.call<follower_release_sub_3>(0u, o);
+            f.call<follow_ring_launch_remove>(w, o, j);
         } else {
             j++;
         }
@@ -191,14 +191,14 @@ uint32_t context_slot(const Frame& f, uint32_t c) {
 
 void place(const Frame& f, uint32_t c, uint32_t delay) {
     f.set(c, FollowerContext::delay, delay & 0xFFFF);
-    f.call<func_80041914>(c, delay & 0xFFFF);
+    f.call<follower_place_on_trail>(c, delay & 0xFFFF);
 }
 
 }  // namespace
 
-// func_80041D3C(carrier): one state routine for every follower, each at
+// follow_ring_frame(carrier): one state routine for every follower, each at
 // its own distance behind the carrier.
-GAME_FUNC(0x80041D3C, 0x150) {
+GAME_FUNC(0x80041D3C, 0x150, follow_ring_frame) {
     Frame f(rdram, ctx);
     const uint32_t carrier = f.arg_u32(0), w = work_of(f, carrier);
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -228,9 +228,9 @@ GAME_FUNC(0x80041D3C, 0x150) {
     set_changed(f);
 }
 
-// func_80041760(context): a new follower waits out its settle time, then
+// follower_state_settle(context): a new follower waits out its settle time, then
 // starts joining from where it stands.
-GAME_FUNC(0x80041760, 0xD8) {
+GAME_FUNC(0x80041760, 0xD8, follower_state_settle) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), s = context_slot(f, c);
     const int16_t t = static_cast<int16_t>(f.get(s, FollowerSlot::settle_timer) - 1);
@@ -245,9 +245,9 @@ GAME_FUNC(0x80041760, 0xD8) {
     f.set(s, FollowerSlot::state, f.get(s, FollowerSlot::state) + 1);
 }
 
-// func_80041838(context): blends the follower from its join start to the
+// follower_state_join(context): blends the follower from its join start to the
 // carrier.
-GAME_FUNC(0x80041838, 0xDC) {
+GAME_FUNC(0x80041838, 0xDC, follower_state_join) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), s = context_slot(f, c);
     const uint32_t o = f.get(s, FollowerSlot::object), carrier = f.get(c, FollowerContext::carrier);
@@ -264,10 +264,10 @@ GAME_FUNC(0x80041838, 0xDC) {
           f.get(s, FollowerSlot::join_y) * (1.0f - t) + f.get(carrier, GameObject::world_pos[1]) * t);
 }
 
-// func_80041914(context, delay): stands the follower on the trail entry
+// follower_place_on_trail(context, delay): stands the follower on the trail entry
 // `delay` records behind the newest. A marked entry plays its sound once
 // per follower: the probe set's contact word latches it.
-GAME_FUNC(0x80041914, 0x248) {
+GAME_FUNC(0x80041914, 0x248, follower_place_on_trail) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), k = f.arg_u32(1) & 0xFFFF, s = context_slot(f, c);
     const uint32_t o = f.get(s, FollowerSlot::object), w = f.get(c, FollowerContext::carrier_work);
@@ -289,10 +289,10 @@ GAME_FUNC(0x80041914, 0x248) {
             const uint32_t m = ((marks & 0xF) + 1) & 0xFF;
             f.set(c, FollowerContext::landings, m);
             f.set(e, TrailEntry::marks, (marks & 0xF0) | (m & 0xF));
-            const uint32_t args = U32(f.call<func_80067E24>(f.get(e, TrailEntry::surface), m,
+            const uint32_t args = U32(f.call<sound_args_pan_variant_class>(f.get(e, TrailEntry::surface), m,
                                                           f.get(c, FollowerContext::pan_x),
                                                           f.get(c, FollowerContext::pan_y)));
-            f.call<func_80067818>(29u, args);
+            f.call<sound_request_effect>(29u, args);
             f.set(set, ObjProbeSet::contact, 1u);
         }
     } else if (set != 0) {
@@ -310,13 +310,13 @@ GAME_FUNC(0x80041914, 0x248) {
             f.set(o, GameObject::local_scale[i], base * k_scale);
         }
     } else {
-        f.call<func_80065490>(GameObject::local_scale.at(o), GameObject::base_scale.at(o));
+        f.call<vector_copy_3>(GameObject::local_scale.at(o), GameObject::base_scale.at(o));
     }
 }
 
-// func_80041B5C(context): falls back one record a frame until the follower
+// follower_state_fall_back(context): falls back one record a frame until the follower
 // reaches the delay its position wants.
-GAME_FUNC(0x80041B5C, 0x70) {
+GAME_FUNC(0x80041B5C, 0x70, follower_state_fall_back) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), s = context_slot(f, c);
     const uint32_t want = f.get(c, FollowerContext::delay);
@@ -326,9 +326,9 @@ GAME_FUNC(0x80041B5C, 0x70) {
     place(f, c, d);
 }
 
-// func_80041BCC(context): keeps the follower at its distance, closing up
+// follower_state_keep_distance(context): keeps the follower at its distance, closing up
 // while the trail does not move.
-GAME_FUNC(0x80041BCC, 0x88) {
+GAME_FUNC(0x80041BCC, 0x88, follower_state_keep_distance) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), s = context_slot(f, c), w = f.get(c, FollowerContext::carrier_work);
     const uint32_t want = f.get(c, FollowerContext::delay);
@@ -342,9 +342,9 @@ GAME_FUNC(0x80041BCC, 0x88) {
     place(f, c, d);
 }
 
-// func_80041C54(context): closes up two records a frame toward the wanted
+// follower_state_close_up_fast(context): closes up two records a frame toward the wanted
 // delay.
-GAME_FUNC(0x80041C54, 0x78) {
+GAME_FUNC(0x80041C54, 0x78, follower_state_close_up_fast) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), s = context_slot(f, c);
     const int32_t want = f.get(c, FollowerContext::delay);
@@ -354,8 +354,8 @@ GAME_FUNC(0x80041C54, 0x78) {
     place(f, c, static_cast<uint32_t>(d));
 }
 
-// func_80041CCC(context): closes up one record a frame, then hands back.
-GAME_FUNC(0x80041CCC, 0x70) {
+// follower_state_close_up(context): closes up one record a frame, then hands back.
+GAME_FUNC(0x80041CCC, 0x70, follower_state_close_up) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), s = context_slot(f, c);
     const uint32_t want = f.get(c, FollowerContext::delay);

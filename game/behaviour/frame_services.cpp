@@ -26,13 +26,13 @@ constexpr uint16_t kTriggerR = 0x0010;
 constexpr float kDriftStep = 0.5f;
 
 // Table sounds, always in column 0.
-bool busy(const Frame& f, uint32_t row) { return f.call<func_80067930>(row, 0u) != 0; }
-void stop(const Frame& f, uint32_t row) { f.call<func_80067878>(row, 0u); }
+bool busy(const Frame& f, uint32_t row) { return f.call<sound_request_table_busy>(row, 0u) != 0; }
+void stop(const Frame& f, uint32_t row) { f.call<sound_request_table_stop>(row, 0u); }
 void stop_if_busy(const Frame& f, uint32_t row) {
     if (busy(f, row)) stop(f, row);
 }
-void start(const Frame& f, uint32_t row, uint32_t args) { f.call<func_80067838>(row, 0u, args); }
-void update(const Frame& f, uint32_t row, uint32_t args) { f.call<func_800678F0>(row, 0u, args); }
+void start(const Frame& f, uint32_t row, uint32_t args) { f.call<sound_request_table_start>(row, 0u, args); }
+void update(const Frame& f, uint32_t row, uint32_t args) { f.call<sound_request_table_update>(row, 0u, args); }
 // A looping sound that plays on while its condition holds.
 void keep_while(const Frame& f, uint32_t row, bool holds, uint32_t args) {
     if (!busy(f, row)) return;
@@ -70,51 +70,51 @@ void start_sway(const Frame& f, uint32_t w, uint32_t routine, float offset, int3
 // The service lists
 // ---------------------------------------------------------------------------
 
-// func_800433D0(object): the frame services of the restored mode.
-GAME_FUNC(0x800433D0, 0x80) {
+// frame_services_restored(object): the frame services of the restored mode.
+GAME_FUNC(0x800433D0, 0x80, frame_services_restored) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call<func_80042880>(o, w);
-    f.call<func_80042578>(o, w);
-    f.call<func_800425D4>(o, w);
-    f.call<func_800433A4>(o, w);
-    f.call<func_800426F8>(w);
-    f.call<func_8004281C>(w);
-    f.call<func_80042F50>(o, w);
-    f.call<func_800431D8>(o, w);
+    f.call<pose_loop_sounds>(o, w);
+    f.call<frame_countdowns>(o, w);
+    f.call<foot_offset_drift>(o, w);
+    f.call<turn_in_place_request>(o, w);
+    f.call<trigger_r_sounds>(w);
+    f.call<ground_hold_count>(w);
+    f.call<aim_stick_on_tile>(o, w);
+    f.call<event_bubble_spawn>(o, w);
 }
 
-// func_80042578(object, work): the countdowns.
-GAME_FUNC(0x80042578, 0x5C) {
+// frame_countdowns(object, work): the countdowns.
+GAME_FUNC(0x80042578, 0x5C, frame_countdowns) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call<func_80042290>(w);
-    f.call<func_800422B4>(w);
-    f.call<func_80042314>(o);
-    f.call<func_8004246C>(w);
-    f.call<func_800424A4>(o, w);
-    f.call<func_80042558>(w);
+    f.call<requester_hold_countdown>(w);
+    f.call<movement_countdown>(w);
+    f.call<supply_countdown>(o);
+    f.call<extension_hook_countdown>(w);
+    f.call<form_time_limit_countdown>(o, w);
+    f.call<pickup_hit_countdown>(w);
 }
 
-// func_80042060(carrier): the service list of the carrier's own frame.
-GAME_FUNC(0x80042060, 0x58) {
+// frame_services_carrier(carrier): the service list of the carrier's own frame.
+GAME_FUNC(0x80042060, 0x58, frame_services_carrier) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_80030104>(o);
-    f.call<func_80041D3C>(o);
-    f.call<func_80041F58>(o);
-    f.call<func_80041FE8>(o);
-    f.call<func_80021DB8>(o);
-    f.call<func_80041450>(o);
-    f.call<func_80036924>(o);
+    f.call<block_timer_countdown>(o);
+    f.call<follow_ring_frame>(o);
+    f.call<held_object_place_by_pose>(o);
+    f.call<level_track_sub_state>(o);
+    f.call<effect_fall_puffs>(o);
+    f.call<sway_step>(o);
+    f.call<dust_puffs_emit>(o);
 }
 
 // ---------------------------------------------------------------------------
 // Countdowns
 // ---------------------------------------------------------------------------
 
-// The last requester is forgotten when its hold runs out.
-GAME_FUNC(0x80042290, 0x24) {
+// requester_hold_countdown: the last requester is forgotten when its hold runs out.
+GAME_FUNC(0x80042290, 0x24, requester_hold_countdown) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const uint32_t n = f.get(w, ObjWork::request_word);
@@ -123,15 +123,15 @@ GAME_FUNC(0x80042290, 0x24) {
     if (n == 1) f.set(w, ObjWork::last_requester, 0u);
 }
 
-GAME_FUNC(0x800422B4, 0x18) {
+GAME_FUNC(0x800422B4, 0x18, movement_countdown) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const uint32_t n = f.get(w, ObjWork::movement_counter);
     if (n != 0) f.set(w, ObjWork::movement_counter, n - 1);
 }
 
-// A hooked extension comes back when its frames are used up.
-GAME_FUNC(0x8004246C, 0x38) {
+// extension_hook_countdown: A hooked extension comes back when its frames are used up.
+GAME_FUNC(0x8004246C, 0x38, extension_hook_countdown) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     if (f.get(w, ObjWork::extension_state) != 3) return;
@@ -141,8 +141,8 @@ GAME_FUNC(0x8004246C, 0x38) {
     if (n == 1) f.set(w, ObjWork::extension_state, 1);
 }
 
-// A pending hit outlives the hit window by no frame.
-GAME_FUNC(0x80042558, 0x20) {
+// pickup_hit_countdown: A pending hit outlives the hit window by no frame.
+GAME_FUNC(0x80042558, 0x20, pickup_hit_countdown) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const int32_t n = f.get(w, ObjWork::pickup_timer);
@@ -150,45 +150,45 @@ GAME_FUNC(0x80042558, 0x20) {
     else f.set(w, ObjWork::last_gain, 0);
 }
 
-// func_800422CC(value): the current slot's counter; a boosted counter ends
+// slot_counter_set(value): the current slot's counter; a boosted counter ends
 // the supply countdown.
-GAME_FUNC(0x800422CC, 0x48) {
+GAME_FUNC(0x800422CC, 0x48, slot_counter_set) {
     Frame f(rdram, ctx);
     const auto counter = slot_counter(f);
     if (static_cast<uint32_t>(f.get(GameGlobals::kAddress, counter)) > 8) f.set(GameGlobals::kAddress, GameGlobals::boost_timer, 0);
     f.set(GameGlobals::kAddress, counter, f.arg_s32(0));
-    f.call<func_8002B3A0>();
+    f.call<gauge_music_mode>();
 }
 
-// func_80042314(object): the supply countdown; the slot counter returns to
+// supply_countdown(object): the supply countdown; the slot counter returns to
 // 8 when it ends, and on every eighth value the stage's effect hook makes
 // a sparkle around the object.
-GAME_FUNC(0x80042314, 0x158) {
+GAME_FUNC(0x80042314, 0x158, supply_countdown) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     int32_t t = f.get(GameGlobals::kAddress, GameGlobals::boost_timer);
     if (t != 0) {
         const int32_t old = t--;
-        if (old == 1) f.call<func_800422CC>(8u);
+        if (old == 1) f.call<slot_counter_set>(8u);
         f.set(GameGlobals::kAddress, GameGlobals::boost_timer, t);
     }
     const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::effect_hook);
     if ((t & 7) == 0 && hook != 0) {
-        const uint32_t r = U32(f.call<func_800653D8>());
+        const uint32_t r = U32(f.call<random_next>());
         const float radius = static_cast<float>(f.get(o, GameObject::width)) * f.get(S::sparkle_radius[r & 7]);
-        const uint32_t r2 = U32(f.call<func_800653D8>());
+        const uint32_t r2 = U32(f.call<random_next>());
         const float angle = (t & 8) != 0 ? static_cast<float>(r2 & 0x7F) * f.get(S::sparkle_angle_even)
                                          : static_cast<float>((r2 >> 4) & 0x7F) * f.get(S::sparkle_angle_odd);
-        const float x = f.call_f<func_80066DE4>(angle) * radius + f.get(o, GameObject::world_pos[0]);
-        const float y = radius * f.call_f<func_80066E88>(angle) + f.get(o, GameObject::world_pos[1]);
+        const float x = f.call_f<angle_sine>(angle) * radius + f.get(o, GameObject::world_pos[0]);
+        const float y = radius * f.call_f<angle_cosine>(angle) + f.get(o, GameObject::world_pos[1]);
         f.call_addr(hook, x, y, f.get(o, GameObject::world_pos[2]) - f.get(S::sparkle_depth));
     }
-    f.call<func_8002B3A0>();
+    f.call<gauge_music_mode>();
 }
 
-// func_800424A4(object, work): the time-limited variant ends with its
+// form_time_limit_countdown(object, work): the time-limited variant ends with its
 // countdown, back to variant 0 with its sound.
-GAME_FUNC(0x800424A4, 0xB4) {
+GAME_FUNC(0x800424A4, 0xB4, form_time_limit_countdown) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     int32_t n = f.get(w, ObjWork::return_timer);
@@ -196,24 +196,24 @@ GAME_FUNC(0x800424A4, 0xB4) {
     if (n != 0 || f.get(GameGlobals::kAddress, GameGlobals::form_variant) != 1 || f.get(o, GameObject::mode) != kModeOwn ||
         f.get(o, GameObject::sub_state) == 0x21)
         return;
-    f.call<func_8001DC5C>(o, w, 0u, 0u);
-    f.call<func_8003262C>(o, w);
+    f.call<player_form_apply>(o, w, 0u, 0u);
+    f.call<carry_action_finish_put_down>(o, w);
     object_sound(f, o, 0x84);
-    f.call<func_80067A50>(0u);
+    f.call<sound_request_extra_factor>(0u);
 }
 
 // ---------------------------------------------------------------------------
 // Ground, tiles, level and sway
 // ---------------------------------------------------------------------------
 
-// func_800433A4(object, work): a turn-in-place request faces side 1.
-GAME_FUNC(0x800433A4, 0x2C) {
+// turn_in_place_request(object, work): a turn-in-place request faces side 1.
+GAME_FUNC(0x800433A4, 0x2C, turn_in_place_request) {
     Frame f(rdram, ctx);
-    if (f.get(f.arg_u32(1), ObjWork::turn_in_place) != 0) f.call<func_800411AC>(f.arg_u32(0), 1u);
+    if (f.get(f.arg_u32(1), ObjWork::turn_in_place) != 0) f.call<facing_switch_turned>(f.arg_u32(0), 1u);
 }
 
-// func_8004281C(work): frames standing with the stick inside the window.
-GAME_FUNC(0x8004281C, 0x64) {
+// ground_hold_count(work): frames standing with the stick inside the window.
+GAME_FUNC(0x8004281C, 0x64, ground_hold_count) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const float mag = f.get(GameGlobals::stick.at(GameGlobals::kAddress), StickInput::magnitude);
@@ -222,24 +222,24 @@ GAME_FUNC(0x8004281C, 0x64) {
     f.set(w, ObjWork::ground_hold, hold ? f.get(w, ObjWork::ground_hold) + 1 : 0);
 }
 
-// func_80042F50(object, work): the aim stick on a walkable tile under the
+// aim_stick_on_tile(object, work): the aim stick on a walkable tile under the
 // feet, the tile flags reset elsewhere.
-GAME_FUNC(0x80042F50, 0x15C) {
+GAME_FUNC(0x80042F50, 0x15C, aim_stick_on_tile) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const uint8_t m = f.get(w, ObjWork::probe_shape);
     const uint16_t tile = static_cast<uint16_t>(
-        f.call<func_80053924>(f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]) - 8.0f));
+        f.call<tile_map_read_point>(f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]) - 8.0f));
     if ((m == 1 || m == 2) && footing_tile(f, o, tile)) {
-        f.call<func_80042E2C>(w, m == 1 ? 52u : 9u);
+        f.call<aim_stick_hold>(w, m == 1 ? 52u : 9u);
         return;
     }
-    f.call<func_80042F10>(o, w);
+    f.call<aim_stick_tile_flag_clear>(o, w);
 }
 
-// func_80042E2C(work, limit): the stick held for aiming: horizontal within
+// aim_stick_hold(work, limit): the stick held for aiming: horizontal within
 // the limit, vertical at least 40 down.
-GAME_FUNC(0x80042E2C, 0xE4) {
+GAME_FUNC(0x80042E2C, 0xE4, aim_stick_hold) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const int32_t limit = f.arg_s32(1);
@@ -256,9 +256,9 @@ GAME_FUNC(0x80042E2C, 0xE4) {
     f.set(w, ObjWork::tile_flags, static_cast<uint8_t>(f.get(w, ObjWork::tile_flags) | 2));
 }
 
-// func_80042F10(object, work): the aiming tile flag off; the follow-up
+// aim_stick_tile_flag_clear(object, work): the aiming tile flag off; the follow-up
 // block stays only in sub-state 20.
-GAME_FUNC(0x80042F10, 0x40) {
+GAME_FUNC(0x80042F10, 0x40, aim_stick_tile_flag_clear) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.set(w, ObjWork::tile_flags, static_cast<uint8_t>(f.get(w, ObjWork::tile_flags) & 1));
@@ -266,9 +266,9 @@ GAME_FUNC(0x80042F10, 0x40) {
           f.get(o, GameObject::mode) == kModeOwn && f.get(o, GameObject::sub_state) == 0x14 ? 1 : 0);
 }
 
-// func_80041FE8(carrier): the level steps toward the sub-state's target and
+// level_track_sub_state(carrier): the level steps toward the sub-state's target and
 // never past it.
-GAME_FUNC(0x80041FE8, 0x78) {
+GAME_FUNC(0x80041FE8, 0x78, level_track_sub_state) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint8_t s = f.get(o, GameObject::sub_state);
@@ -283,34 +283,34 @@ GAME_FUNC(0x80041FE8, 0x78) {
     }
 }
 
-// func_80041338(work): the sway of a fall by how far it rose: none below
+// sway_start_from_rise(work): the sway of a fall by how far it rose: none below
 // 24, the strongest above 180.
-GAME_FUNC(0x80041338, 0x90) {
+GAME_FUNC(0x80041338, 0x90, sway_start_from_rise) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const float v = f.get(w, ObjWork::rise);
     if (v < 24.0f) return f.set(w, ObjWork::oscillation_routine, 0u);
-    if (v > 180.0f) return start_sway(f, w, function_address<func_80049148>, -30.0f, 2);
-    start_sway(f, w, function_address<func_80049148>, (v - 24.0f) * f.get(TurnData::sway_rise_factor) - 17.0f, 1);
+    if (v > 180.0f) return start_sway(f, w, function_address<position_y_shift_plus>, -30.0f, 2);
+    start_sway(f, w, function_address<position_y_shift_plus>, (v - 24.0f) * f.get(TurnData::sway_rise_factor) - 17.0f, 1);
 }
 
-// func_800413C8(work, value): the other sway; a negative value ends it.
-GAME_FUNC(0x800413C8, 0x88) {
+// sway_start_other(work, value): the other sway; a negative value ends it.
+GAME_FUNC(0x800413C8, 0x88, sway_start_other) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const float v = f.arg_word_f(1);
     if (v < 0.0f) return f.set(w, ObjWork::oscillation_routine, 0u);
     const float offset = v > 7.0f ? -30.0f : v * f.get(TurnData::sway_value_factor) - 17.0f;
-    start_sway(f, w, function_address<func_80049180>, offset, 1);
+    start_sway(f, w, function_address<position_y_shift_minus>, offset, 1);
 }
 
 // ---------------------------------------------------------------------------
 // Sounds and drift
 // ---------------------------------------------------------------------------
 
-// func_80042880(object, work): each looping sound of a pose plays on only
+// pose_loop_sounds(object, work): each looping sound of a pose plays on only
 // while its pose lasts; the surface movement switches between its two.
-GAME_FUNC(0x80042880, 0x5AC) {
+GAME_FUNC(0x80042880, 0x5AC, pose_loop_sounds) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const uint8_t mode = f.get(o, GameObject::mode), sub = f.get(o, GameObject::sub_state);
@@ -323,7 +323,7 @@ GAME_FUNC(0x80042880, 0x5AC) {
     const uint32_t marker = f.get(w, ObjWork::aim_marker);
     if (busy(f, 1)) {
         if (marker != 0)
-            update(f, 1, U32(f.call<func_80067D5C>(f.get(marker, GameObject::screen_x), f.get(o, GameObject::screen_x),
+            update(f, 1, U32(f.call<sound_args_pan_param>(f.get(marker, GameObject::screen_x), f.get(o, GameObject::screen_x),
                                                    f.get(o, GameObject::screen_y))));
         else
             stop(f, 1);
@@ -345,9 +345,9 @@ GAME_FUNC(0x80042880, 0x5AC) {
     keep_while(f, 90, mode == kModeHeldCarried, panned_sound_args(f, o));
 }
 
-// func_800425D4(object, work): standing on firm ground the foot offset
+// foot_offset_drift(object, work): standing on firm ground the foot offset
 // drifts to its kept value, otherwise back to 0, half a unit a frame.
-GAME_FUNC(0x800425D4, 0x124) {
+GAME_FUNC(0x800425D4, 0x124, foot_offset_drift) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const bool firm = standing(f.get(w, ObjWork::contact_all)) && !standing(f.get(w, ObjWork::contact_carried)) &&
@@ -356,10 +356,10 @@ GAME_FUNC(0x800425D4, 0x124) {
     f.set(o, GameObject::pivot[1], toward(f.get(o, GameObject::pivot[1]), goal));
 }
 
-// func_800426F8(work): the R trigger switches between its two sounds on
+// trigger_r_sounds(work): the R trigger switches between its two sounds on
 // press and release. The trigger state shares its word with the depth
 // setting.
-GAME_FUNC(0x800426F8, 0x124) {
+GAME_FUNC(0x800426F8, 0x124, trigger_r_sounds) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const uint32_t pad = f.get(GameGlobals::kAddress, GameGlobals::pad_state);
@@ -391,11 +391,11 @@ GAME_FUNC(0x800426F8, 0x124) {
 // Event bubbles
 // ---------------------------------------------------------------------------
 
-// func_800431D8(object, work): the next logged event becomes a bubble from
+// event_bubble_spawn(object, work): the next logged event becomes a bubble from
 // the stage's service, with its sound, while fewer than three live. An
 // event of a type without a bubble (1, above 7) is consumed: left unread it
 // would pass an unset code and value to the service and the sound.
-GAME_FUNC(0x800431D8, 0x1CC) {
+GAME_FUNC(0x800431D8, 0x1CC, event_bubble_spawn) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const int32_t live = f.get(w, ObjWork::bubble_count);
@@ -420,17 +420,17 @@ GAME_FUNC(0x800431D8, 0x1CC) {
     const uint32_t obj = U32(f.call_addr(service, o, kTypes[type].code,
                                          f.get(o, GameObject::local_scale[0]) * f.get(S::bubble_scale_x[slot]),
                                          f.get(o, GameObject::local_scale[1]) * f.get(S::bubble_scale_y[slot]),
-                                         -f.get(S::bubble_height[slot]), function_address<func_800430AC>));
+                                         -f.get(S::bubble_height[slot]), function_address<event_bubble_release>));
     if (obj == 0) return;
-    f.call<func_8004312C>(w, slot, obj, idx);
-    const uint32_t args = U32(f.call<func_80067DD8>(current_slot_sound(f), kTypes[type].value, f.get(entry, PickupEvent::word),
+    f.call<event_bubble_take_slot>(w, slot, obj, idx);
+    const uint32_t args = U32(f.call<sound_args_pan_class_param_index>(current_slot_sound(f), kTypes[type].value, f.get(entry, PickupEvent::word),
                                                     f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<func_80067818>(0x56u, args);
+    f.call<sound_request_effect>(0x56u, args);
 }
 
-// func_8004312C(work, slot, bubble, event index): the bubble takes its
+// event_bubble_take_slot(work, slot, bubble, event index): the bubble takes its
 // slot and the event is read; older bubbles step back in depth.
-GAME_FUNC(0x8004312C, 0xAC) {
+GAME_FUNC(0x8004312C, 0xAC, event_bubble_take_slot) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), slot = f.arg_u32(1), obj = f.arg_u32(2);
     const int32_t idx = f.arg_s32(3);
@@ -447,20 +447,20 @@ GAME_FUNC(0x8004312C, 0xAC) {
         seen++;
         f.set(b, GameObject::local_pos[2], f.get(b, GameObject::local_pos[2]) + f.get(S::bubble_depth_step));
     }
-    f.call<func_800430E4>(w, idx, obj);
+    f.call<event_bubble_value_hook>(w, idx, obj);
 }
 
-// func_800430E4(work, event index, bubble): an event worth more than 1 is
+// event_bubble_value_hook(work, event index, bubble): an event worth more than 1 is
 // handed to the stage's value hook, when it has one.
-GAME_FUNC(0x800430E4, 0x48) {
+GAME_FUNC(0x800430E4, 0x48, event_bubble_value_hook) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), idx = f.arg_u32(1), obj = f.arg_u32(2);
     const int32_t value = f.get(ObjWork::events.at(w, idx), PickupEvent::word);
     if (value > 1) call_if_set(f, f.get(GameGlobals::kAddress, GameGlobals::value_hook), obj, value);
 }
 
-// func_800430AC(bubble): the bubble's release gives its slot back.
-GAME_FUNC(0x800430AC, 0x38) {
+// event_bubble_release(bubble): the bubble's release gives its slot back.
+GAME_FUNC(0x800430AC, 0x38, event_bubble_release) {
     Frame f(rdram, ctx);
     const uint32_t b = f.arg_u32(0);
     const uint32_t w = work_of(f, f.get(b, GameObject::parent));

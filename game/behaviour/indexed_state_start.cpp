@@ -19,37 +19,37 @@ constexpr uint32_t kQueueBlockSize = 276;
 }  // namespace
 }  // namespace game::behaviour
 
-// func_8002C8E8(object): releases the children of the marker kind. Empty
+// marker_children_release(object): releases the children of the marker kind. Empty
 // slots do not count against the child count.
-GAME_FUNC(0x8002C8E8, 0x74) {
+GAME_FUNC(0x8002C8E8, 0x74, marker_children_release) {
     Frame f(rdram, ctx);
     each_child(f, f.arg_u32(0), [&](uint32_t child) {
-        if (f.get(child, GameObject::kind_code) == kMarkerKind) f.call<func_800447C8>(child);
+        if (f.get(child, GameObject::kind_code) == kMarkerKind) f.call<object_tree_release>(child);
     });
 }
 
-// func_8002BE60(object): into the object list of the stage record.
-GAME_FUNC(0x8002BE60, 0x28) {
+// stage_room_list_join(object): into the object list of the stage record.
+GAME_FUNC(0x8002BE60, 0x28, stage_room_list_join) {
     Frame f(rdram, ctx);
-    f.call<func_8005D1C8>(f.get(GameGlobals::kAddress, GameGlobals::stage_room_set), f.arg_u32(0));
+    f.call<stage_room_object_move>(f.get(GameGlobals::kAddress, GameGlobals::stage_room_set), f.arg_u32(0));
 }
 
-// func_8002BE88(object): into the stage record's list, then the kind's own
+// stage_room_list_join_follow_up(object): into the stage record's list, then the kind's own
 // follow-up.
-GAME_FUNC(0x8002BE88, 0x28) {
+GAME_FUNC(0x8002BE88, 0x28, stage_room_list_join_follow_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8002BE60>(o);
-    f.call<func_80039CD0>(o);
+    f.call<stage_room_list_join>(o);
+    f.call<carried_pools_keep_children>(o);
 }
 
-// func_8002BEB0(object or 0): the pooled reset, then the category lists
+// pooled_reset_default_lists(object or 0): the pooled reset, then the category lists
 // the kind asks for by default.
-GAME_FUNC(0x8002BEB0, 0x5C) {
+GAME_FUNC(0x8002BEB0, 0x5C, pooled_reset_default_lists) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (o == 0) return;
-    f.call<func_80039DB4>(o);
+    f.call<carried_pools_remove_live>(o);
     const uint32_t header = probe_header_of(f, o);
     const uint32_t box = f.get(header, ProbeHeader::box_record);
     f.set(header, ProbeHeader::want_list0, f.get(box, ProbeBoxRecord::want_list0));
@@ -57,24 +57,24 @@ GAME_FUNC(0x8002BEB0, 0x5C) {
     f.set(header, ProbeHeader::want_list3, f.get(box, ProbeBoxRecord::want_list3));
 }
 
-// func_8002C95C(object, number): starts state `number`. A pending shared
+// indexed_state_start(object, number): starts state `number`. A pending shared
 // state is dropped; its priority stays.
-GAME_FUNC(0x8002C95C, 0x10C) {
+GAME_FUNC(0x8002C95C, 0x10C, indexed_state_start) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), k = f.arg_u32(1), w = work_of(f, o);
     f.set(o, GameObject::sub_state, IndexedStates::sub_states.get(rdram, k));
     f.set(o, GameObject::state_routine, IndexedStates::routines.get(rdram, k));
-    f.call<func_8002C8E8>(o);
-    f.call<func_800657CC>(ObjWork::queue_block.at(w), kQueueBlockSize, 0u);
+    f.call<marker_children_release>(o);
+    f.call<memory_fill_bytes>(ObjWork::queue_block.at(w), kQueueBlockSize, 0u);
     f.call_addr(IndexedStates::entries.get(rdram, k), o);
     f.set(w, ObjWork::probe_shape, 0);
-    f.call<func_8001DC5C>(o, w, 0u, 0u);
+    f.call<player_form_apply>(o, w, 0u, 0u);
     if (k == IndexedStates::kFixedCameraA || k == IndexedStates::kFixedCameraB) {
-        f.call<func_8002BE60>(o);
-        f.call<func_8002AE54>(o);
+        f.call<stage_room_list_join>(o);
+        f.call<player_camera_fixed_install>(o);
     } else {
-        f.call<func_8002BE88>(o);
-        f.call<func_8002AEE4>();
+        f.call<stage_room_list_join_follow_up>(o);
+        f.call<player_camera_still_install>();
     }
     f.set(w, ObjWork::sub_state_flag, 0);
     f.set(w, ObjWork::movement_counter, 100);

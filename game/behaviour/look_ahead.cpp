@@ -25,7 +25,7 @@ uint32_t current_list(const Frame& f) { return f.get(ObjListSet::kAddress, ObjLi
 // The walk over the current list with a matcher.
 void search_current_list(const Frame& f, uint32_t record, uint32_t searcher, uint32_t w, uint32_t matcher) {
     const uint32_t list = current_list(f);
-    f.call<func_80035540>(record, f.get(list, ObjList::slots), static_cast<int32_t>(f.get(list, ObjList::count)),
+    f.call<look_ahead_walk_slots>(record, f.get(list, ObjList::slots), static_cast<int32_t>(f.get(list, ObjList::count)),
                           f.get(w, ObjWork::facing_factor_other), f.get(searcher, GameObject::world_pos[0]), matcher);
 }
 
@@ -64,10 +64,10 @@ uint8_t listed_pose(const Frame& f, uint32_t record, GlobalArray<uint32_t, 4> li
 }  // namespace
 }  // namespace game::behaviour
 
-// func_80035540(record, slots, count, look, origin x, matcher): the walk of
+// look_ahead_walk_slots(record, slots, count, look, origin x, matcher): the walk of
 // a slot array, children before their parent. Empty slots are not counted,
 // vacated ones are.
-GAME_FUNC(0x80035540, 0x100) {
+GAME_FUNC(0x80035540, 0x100, look_ahead_walk_slots) {
     Frame f(rdram, ctx);
     const uint32_t record = f.arg_u32(0), slots = f.arg_u32(1), matcher = f.arg_u32(5);
     const int32_t count = static_cast<int16_t>(f.arg_u32(2));
@@ -81,7 +81,7 @@ GAME_FUNC(0x80035540, 0x100) {
         if (o == 1 || o == searcher) continue;
         const int16_t children = f.get(o, GameObject::child_count);
         if (children != 0) {
-            f.call<func_80035540>(record, GameObject::children.at(o), static_cast<int32_t>(children), look, origin,
+            f.call<look_ahead_walk_slots>(record, GameObject::children.at(o), static_cast<int32_t>(children), look, origin,
                                   matcher);
         }
         const float dx = f.get(o, GameObject::world_pos[0]) - origin;
@@ -91,27 +91,27 @@ GAME_FUNC(0x80035540, 0x100) {
     }
 }
 
-// func_80035640 / func_80035694 (record, searcher, work): the class-6 and
+// look_ahead_search_class_six: look_ahead_search_class_six / look_ahead_search_moving (record, searcher, work): the class-6 and
 // the moving-object searches of the current list.
-GAME_FUNC(0x80035640, 0x54) {
+GAME_FUNC(0x80035640, 0x54, look_ahead_search_class_six) {
     Frame f(rdram, ctx);
-    search_current_list(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), function_address<func_800353E8>);
+    search_current_list(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), function_address<look_ahead_match_class_six>);
 }
-GAME_FUNC(0x80035694, 0x54) {
+GAME_FUNC(0x80035694, 0x54, look_ahead_search_moving) {
     Frame f(rdram, ctx);
-    search_current_list(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), function_address<func_80035450>);
+    search_current_list(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), function_address<look_ahead_match_moving>);
 }
 
-// func_800353E8(record, candidate): objects of class 6.
-GAME_FUNC(0x800353E8, 0x68) {
+// look_ahead_match_class_six(record, candidate): objects of class 6.
+GAME_FUNC(0x800353E8, 0x68, look_ahead_match_class_six) {
     Frame f(rdram, ctx);
     const uint32_t record = f.arg_u32(0), c = f.arg_u32(1);
     if (in_window(f, record, c) && class_of(f, c) == 6) take(f, record, c, LookAheadRecord::kClassSix);
 }
 
-// func_80035450(record, candidate, look): moving objects of classes 0 and
+// look_ahead_match_moving(record, candidate, look): moving objects of classes 0 and
 // 9-11; ahead when on the side the look direction points to.
-GAME_FUNC(0x80035450, 0xF0) {
+GAME_FUNC(0x80035450, 0xF0, look_ahead_match_moving) {
     Frame f(rdram, ctx);
     const uint32_t record = f.arg_u32(0), c = f.arg_u32(1);
     const float look = f.arg_word_f(2);
@@ -123,8 +123,8 @@ GAME_FUNC(0x80035450, 0xF0) {
     take(f, record, c, ahead ? LookAheadRecord::kAhead : LookAheadRecord::kBehind);
 }
 
-// func_800356E8(record, searcher, work): the search and its outcome.
-GAME_FUNC(0x800356E8, 0x14C) {
+// look_ahead_search(record, searcher, work): the search and its outcome.
+GAME_FUNC(0x800356E8, 0x14C, look_ahead_search) {
     Frame f(rdram, ctx);
     const uint32_t record = f.arg_u32(0), o = f.arg_u32(1), w = f.arg_u32(2);
     f.set(record, LookAheadRecord::relation, LookAheadRecord::kNothing);
@@ -135,10 +135,10 @@ GAME_FUNC(0x800356E8, 0x14C) {
     f.set(record, LookAheadRecord::decision, LookAheadRecord::kNoDecision);
     f.set(record, LookAheadRecord::searcher_y, f.get(o, GameObject::screen_y));
     if (!stays(f, w)) {
-        f.call<func_80035640>(record, o, w);
+        f.call<look_ahead_search_class_six>(record, o, w);
         if (f.get(record, LookAheadRecord::best_distance) >= LookAheadData::kFar) f.set(w, ObjWork::near_object, 1);
     } else {
-        f.call<func_80035694>(record, o, w);
+        f.call<look_ahead_search_moving>(record, o, w);
     }
     const float best = f.get(record, LookAheadRecord::best_distance);
     f.set(w, ObjWork::best_distance, best);
@@ -155,8 +155,8 @@ GAME_FUNC(0x800356E8, 0x14C) {
     }
 }
 
-// func_80035834(work, record): the distance class.
-GAME_FUNC(0x80035834, 0x58) {
+// look_ahead_distance_class(work, record): the distance class.
+GAME_FUNC(0x80035834, 0x58, look_ahead_distance_class) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), record = f.arg_u32(1);
     const float best = f.get(record, LookAheadRecord::best_distance);
@@ -166,27 +166,27 @@ GAME_FUNC(0x80035834, 0x58) {
     f.ret(cls);
 }
 
-// func_8003588C(work, record): the distance class, near flags cleared.
-GAME_FUNC(0x8003588C, 0x2C) {
+// look_ahead_distance_class_clear(work, record): the distance class, near flags cleared.
+GAME_FUNC(0x8003588C, 0x2C, look_ahead_distance_class_clear) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
-    const gpr cls = f.call<func_80035834>(w, f.arg_u32(1));
+    const gpr cls = f.call<look_ahead_distance_class>(w, f.arg_u32(1));
     f.set(w, ObjWork::trigger_mark, 0);
     f.set(w, ObjWork::near_object, 0);
     f.ret(cls);
 }
 
-// func_800358B8(pose, work, record, variant): the far pose.
-GAME_FUNC(0x800358B8, 0x48) {
+// look_ahead_far_pose(pose, work, record, variant): the far pose.
+GAME_FUNC(0x800358B8, 0x48, look_ahead_far_pose) {
     Frame f(rdram, ctx);
     const uint32_t pose = f.arg_u32(0), variant = f.arg_u32(3);
-    f.call<func_8003588C>(f.arg_u32(1), f.arg_u32(2));
+    f.call<look_ahead_distance_class_clear>(f.arg_u32(1), f.arg_u32(2));
     f.wr<uint8_t>(pose, f.get(LookAheadData::far_pose[variant]));
 }
 
-// func_80035900(pose, distance, object, work, variant): the reaction to an
+// look_ahead_near_reaction(pose, distance, object, work, variant): the reaction to an
 // object within 32; a close one within 8 is met without a sound.
-GAME_FUNC(0x80035900, 0xEC) {
+GAME_FUNC(0x80035900, 0xEC, look_ahead_near_reaction) {
     Frame f(rdram, ctx);
     const uint32_t pose = f.arg_u32(0), o = f.arg_u32(2), w = f.arg_u32(3), variant = f.arg_u32(4);
     const float d = f.arg_word_f(1);
@@ -197,8 +197,8 @@ GAME_FUNC(0x80035900, 0xEC) {
     }
     if (d > LookAheadData::kNear) return f.ret(0);
     f.wr<uint8_t>(pose, f.get(LookAheadData::near_pose[variant]));
-    f.call<func_80067818>(kNearSound,
-                          U32(f.call<func_80067BBC>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(kNearSound,
+                          U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
     // An empty service slot would end the program through the lookup of
     // address 0: the effect is left out instead.
     call_if_set(f, objects::service_routine(f, kNearService), o, kNearEffect, 0.0f,
@@ -206,38 +206,38 @@ GAME_FUNC(0x80035900, 0xEC) {
     f.ret(1);
 }
 
-// func_800359EC(pose, player, work, record, variant).
-GAME_FUNC(0x800359EC, 0x84) {
+// look_ahead_pose_by_distance: look_ahead_pose_by_distance(pose, player, work, record, variant).
+GAME_FUNC(0x800359EC, 0x84, look_ahead_pose_by_distance) {
     Frame f(rdram, ctx);
     const uint32_t pose = f.arg_u32(0), o = f.arg_u32(1), w = f.arg_u32(2), record = f.arg_u32(3),
                    variant = f.arg_u32(4);
     if (stays(f, w)) return f.ret(0);
     const float d = f.get(record, LookAheadRecord::best_distance);
     if (d <= LookAheadData::kNear) {
-        f.call<func_80035900>(pose, d, o, w, variant);
+        f.call<look_ahead_near_reaction>(pose, d, o, w, variant);
     } else {
-        f.call<func_800358B8>(pose, w, record, variant);
+        f.call<look_ahead_far_pose>(pose, w, record, variant);
     }
     f.ret(1);
 }
 
-// func_80035A70(pose, object, work, variant, A, B): the near reaction of
+// look_ahead_near_in_sub_states(pose, object, work, variant, A, B): the near reaction of
 // sub-states A and B, at the distance of the last search.
-GAME_FUNC(0x80035A70, 0x78) {
+GAME_FUNC(0x80035A70, 0x78, look_ahead_near_in_sub_states) {
     Frame f(rdram, ctx);
     const uint32_t pose = f.arg_u32(0), o = f.arg_u32(1), w = f.arg_u32(2), variant = f.arg_u32(3);
     const uint8_t sub = f.get(o, GameObject::sub_state);
     if (stays(f, w) || (sub != (f.arg_u32(4) & 0xFF) && sub != (f.arg_u32(5) & 0xFF))) return f.ret(0);
-    f.ret(f.call<func_80035900>(pose, f.get(w, ObjWork::best_distance), o, w, variant));
+    f.ret(f.call<look_ahead_near_reaction>(pose, f.get(w, ObjWork::best_distance), o, w, variant));
 }
 
-// func_80035AE8(work, record): a random pose of the relation's list.
-GAME_FUNC(0x80035AE8, 0xE0) {
+// look_ahead_random_pose(work, record): a random pose of the relation's list.
+GAME_FUNC(0x80035AE8, 0xE0, look_ahead_random_pose) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), record = f.arg_u32(1);
     const uint8_t code = listed_pose(f, record, LookAheadData::poses_variant0);
     if (code == kPoseFar) {
-        f.call<func_80035834>(w, record);
+        f.call<look_ahead_distance_class>(w, record);
         return f.ret(kPoseFar);
     }
     if (code == kPoseFidget) {
@@ -255,14 +255,14 @@ GAME_FUNC(0x80035AE8, 0xE0) {
     f.ret(code);
 }
 
-// func_80035ED8(object, work): the pose of variant 1.
-GAME_FUNC(0x80035ED8, 0x114) {
+// look_ahead_pose_variant_1(object, work): the pose of variant 1.
+GAME_FUNC(0x80035ED8, 0x114, look_ahead_pose_variant_1) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const DecisionScratch s(f);
-    f.call<func_800356E8>(s.record(), o, w);
-    if (f.call<func_800359EC>(s.pose(), o, w, s.record(), 1u) != 0 ||
-        f.call<func_80035A70>(s.pose(), o, w, 1u, U32(kPoseNearA), U32(kPoseNearB)) != 0) {
+    f.call<look_ahead_search>(s.record(), o, w);
+    if (f.call<look_ahead_pose_by_distance>(s.pose(), o, w, s.record(), 1u) != 0 ||
+        f.call<look_ahead_near_in_sub_states>(s.pose(), o, w, 1u, U32(kPoseNearA), U32(kPoseNearB)) != 0) {
         return f.ret(f.rd<uint8_t>(s.pose()));
     }
     const uint8_t code = listed_pose(f, s.record(), LookAheadData::poses_variant1);
@@ -276,74 +276,74 @@ GAME_FUNC(0x80035ED8, 0x114) {
             f.set(w, ObjWork::pause_timer, static_cast<int32_t>((random_u32(f) & 3) + 6));
         }
     } else if (code == kPoseNearA || code == kPoseNearB) {
-        f.call<func_80035834>(w, s.record());
+        f.call<look_ahead_distance_class>(w, s.record());
     }
     f.ret(pose);
 }
 
-// func_80035C80(object, work): the pose of variant 0, set.
-GAME_FUNC(0x80035C80, 0xAC) {
+// look_ahead_pose_variant_0_set(object, work): the pose of variant 0, set.
+GAME_FUNC(0x80035C80, 0xAC, look_ahead_pose_variant_0_set) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const DecisionScratch s(f);
-    f.call<func_800356E8>(s.record(), o, w);
-    if (f.call<func_800359EC>(s.pose(), o, w, s.record(), 0u) == 0 &&
-        f.call<func_80035A70>(s.pose(), o, w, 0u, U32(kPoseFar), U32(kPoseFarOther)) == 0) {
-        f.wr<uint8_t>(s.pose(), static_cast<uint8_t>(f.call<func_80035AE8>(w, s.record())));
+    f.call<look_ahead_search>(s.record(), o, w);
+    if (f.call<look_ahead_pose_by_distance>(s.pose(), o, w, s.record(), 0u) == 0 &&
+        f.call<look_ahead_near_in_sub_states>(s.pose(), o, w, 0u, U32(kPoseFar), U32(kPoseFarOther)) == 0) {
+        f.wr<uint8_t>(s.pose(), static_cast<uint8_t>(f.call<look_ahead_random_pose>(w, s.record())));
     }
-    f.call<func_80035BC8>(w, s.pose());
+    f.call<idle_level_pose>(w, s.pose());
     repose(f, o, f.rd<uint8_t>(s.pose()));
 }
 
-// func_800371FC / func_80037244 (object): once the pose has finished, the
+// idle_next_pose_variant_1: idle_next_pose_variant_1 / idle_next_pose_variant_0 (object): once the pose has finished, the
 // next pose of variant 1 (unturned) or of variant 0.
-GAME_FUNC(0x800371FC, 0x48) {
+GAME_FUNC(0x800371FC, 0x48, idle_next_pose_variant_1) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (!may_move(f, w)) return f.ret(1);
-    const uint32_t pose = U32(f.call<func_80035ED8>(o, w)) & 0xFF;
-    f.call<func_8002F15C>(o, pose);
+    const uint32_t pose = U32(f.call<look_ahead_pose_variant_1>(o, w)) & 0xFF;
+    f.call<sub_state_set_unturned>(o, pose);
     f.ret(0);
 }
-GAME_FUNC(0x80037244, 0x3C) {
+GAME_FUNC(0x80037244, 0x3C, idle_next_pose_variant_0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (!may_move(f, w)) return f.ret(1);
-    f.call<func_80035C80>(o, w);
+    f.call<look_ahead_pose_variant_0_set>(o, w);
     f.ret(0);
 }
 
-// func_80035BC8(work, pose): the level decision in place.
-GAME_FUNC(0x80035BC8, 0xB8) {
+// idle_level_pose(work, pose): the level decision in place.
+GAME_FUNC(0x80035BC8, 0xB8, idle_level_pose) {
     Frame f(rdram, ctx);
     level_sub_state(f, f.arg_u32(0), f.arg_u32(1));
 }
 
-// func_80035D2C(object, work): the near reaction of sub-states 39 and 62,
+// idle_near_or_far_pose(object, work): the near reaction of sub-states 39 and 62,
 // else the far pose.
-GAME_FUNC(0x80035D2C, 0x7C) {
+GAME_FUNC(0x80035D2C, 0x7C, idle_near_or_far_pose) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const DecisionScratch s(f);
-    f.call<func_800356E8>(s.record(), o, w);
-    if (f.call<func_80035A70>(s.pose(), o, w, 0u, U32(kPoseFar), U32(kPoseFarOther)) == 0) {
-        f.call<func_800358B8>(s.pose(), w, s.record(), 0u);
+    f.call<look_ahead_search>(s.record(), o, w);
+    if (f.call<look_ahead_near_in_sub_states>(s.pose(), o, w, 0u, U32(kPoseFar), U32(kPoseFarOther)) == 0) {
+        f.call<look_ahead_far_pose>(s.pose(), w, s.record(), 0u);
     }
     repose(f, o, f.rd<uint8_t>(s.pose()));
 }
 
-// func_800360A0(object, work): the far pose of variant 1.
-GAME_FUNC(0x800360A0, 0x54) {
+// idle_far_pose_variant_1(object, work): the far pose of variant 1.
+GAME_FUNC(0x800360A0, 0x54, idle_far_pose_variant_1) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const DecisionScratch s(f);
-    f.call<func_800356E8>(s.record(), o, w);
-    f.call<func_800358B8>(s.pose(), w, s.record(), 1u);
+    f.call<look_ahead_search>(s.record(), o, w);
+    f.call<look_ahead_far_pose>(s.pose(), w, s.record(), 1u);
     repose(f, o, f.rd<uint8_t>(s.pose()));
 }
 
-// func_80035FEC(object, work): the idle sub-state by the level.
-GAME_FUNC(0x80035FEC, 0xB4) {
+// idle_sub_state_by_level(object, work): the idle sub-state by the level.
+GAME_FUNC(0x80035FEC, 0xB4, idle_sub_state_by_level) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const int32_t x = f.get(w, ObjWork::level);
@@ -352,18 +352,18 @@ GAME_FUNC(0x80035FEC, 0xB4) {
     if (x < f.get(LookAheadData::lower[v]) || f.get(w, ObjWork::holding) != 0) {
         sub = f.get(o, GameObject::sub_state) == kPoseWait ? kPoseWaitOther : kPoseWait;
     } else if (x < f.get(LookAheadData::upper[v])) {
-        sub = U32(f.call<func_80035ED8>(o, w)) & 0xFF;
+        sub = U32(f.call<look_ahead_pose_variant_1>(o, w)) & 0xFF;
     } else {
         sub = kPoseTop;
     }
     repose(f, o, sub);
 }
 
-// func_80035E28(object): the idle check after the ground dispatcher.
-GAME_FUNC(0x80035E28, 0xB0) {
+// idle_check_after_ground(object): the idle check after the ground dispatcher.
+GAME_FUNC(0x80035E28, 0xB0, idle_check_after_ground) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call<func_800351BC>(o, 0u) == 0) return f.ret(0);
+    if (f.call<ground_dispatch>(o, 0u) == 0) return f.ret(0);
     if (f.get(o, GameObject::mode) > 1 || f.get(w, ObjWork::alternate_flag) != 0 ||
         f.get(w, ObjWork::turn_in_place) != 0) {
         if (f.get(o, GameObject::sub_state) == 0) return f.ret(1);
@@ -371,29 +371,29 @@ GAME_FUNC(0x80035E28, 0xB0) {
         return f.ret(0);
     }
     if (!may_move(f, w)) return f.ret(1);
-    f.ret(f.call<func_80035DA8>(o, w));
+    f.ret(f.call<idle_sway_or_pose>(o, w));
 }
 
-// func_800361A8(object): below the upper threshold the object rests.
-GAME_FUNC(0x800361A8, 0xB8) {
+// idle_rest_below_upper(object): below the upper threshold the object rests.
+GAME_FUNC(0x800361A8, 0xB8, idle_rest_below_upper) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call<func_800351BC>(o, 0u) == 0) return f.ret(0);
+    if (f.call<ground_dispatch>(o, 0u) == 0) return f.ret(0);
     if (f.get(w, ObjWork::level) < f.get(LookAheadData::upper[level_of(f)]) || f.get(w, ObjWork::holding) != 0) {
         repose(f, o, kPoseRest);
         return f.ret(0);
     }
     if (stays(f, w)) return f.ret(1);
-    f.call<func_800360A0>(o, w);
+    f.call<idle_far_pose_variant_1>(o, w);
     f.ret(0);
 }
 
-// func_80036838(object): step, checks, ground dispatcher, then a wait or a
+// idle_wait_or_stand(object): step, checks, ground dispatcher, then a wait or a
 // stand.
-GAME_FUNC(0x80036838, 0xC8) {
+GAME_FUNC(0x80036838, 0xC8, idle_wait_or_stand) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call<func_80021958>(o) == 0 || f.call<func_800415FC>(o) != 0 || f.call<func_800351BC>(o, 0u) == 0) {
+    if (f.call<behaviour_step_full>(o) == 0 || f.call<interrupt_check_list>(o) != 0 || f.call<ground_dispatch>(o, 0u) == 0) {
         return f.ret(0);
     }
     if (!may_move(f, w)) return f.ret(1);
@@ -406,8 +406,8 @@ GAME_FUNC(0x80036838, 0xC8) {
     f.ret(0);
 }
 
-// func_800376A4(object, group): the guard of the grouped moves.
-GAME_FUNC(0x800376A4, 0xC8) {
+// grouped_move_guard(object, group): the guard of the grouped moves.
+GAME_FUNC(0x800376A4, 0xC8, grouped_move_guard) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), group = f.arg_u32(1), w = work_of(f, o);
     if (!stays(f, w) && may_move(f, w) && !held_by_ground(f, w)) {
@@ -420,25 +420,25 @@ GAME_FUNC(0x800376A4, 0xC8) {
             f.set(stick_record(), StickInput::x, 0);
             f.set(stick_record(), StickInput::x_plain, 0);
         } else {
-            return f.ret(f.call<func_80037380>(o, group));
+            return f.ret(f.call<grouped_move_look_ahead>(o, group));
         }
     }
-    f.ret(f.call<func_80037498>(o, group, w));
+    f.ret(f.call<grouped_move_free>(o, group, w));
 }
 
-// func_80037380(object, group): a sub-state from the look-ahead, or the
+// grouped_move_look_ahead(object, group): a sub-state from the look-ahead, or the
 // move of the group at rest.
-GAME_FUNC(0x80037380, 0x118) {
+GAME_FUNC(0x80037380, 0x118, grouped_move_look_ahead) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), group = f.arg_u32(1), w = work_of(f, o);
     if (!stays(f, w) && !held_by_ground(f, w)) {
         const DecisionScratch s(f);
-        f.call<func_800356E8>(s.record(), o, w);
+        f.call<look_ahead_search>(s.record(), o, w);
         const float best = f.get(s.record(), LookAheadRecord::best_distance);
         if (best < LookAheadData::kNear) {
-            f.call<func_80035900>(s.pose(), best, o, w, 0u);
+            f.call<look_ahead_near_reaction>(s.pose(), best, o, w, 0u);
         } else {
-            f.call<func_8003588C>(w, s.record());
+            f.call<look_ahead_distance_class_clear>(w, s.record());
             f.wr<uint8_t>(s.pose(), kPoseFar);
         }
         repose(f, o, f.rd<uint8_t>(s.pose()));
@@ -449,19 +449,19 @@ GAME_FUNC(0x80037380, 0x118) {
     f.ret(group_move(f, o, i, group));
 }
 
-// func_80037D88(object): the free move, announcing a near object first.
-GAME_FUNC(0x80037D88, 0x13C) {
+// free_move_announce_near(object): the free move, announcing a near object first.
+GAME_FUNC(0x80037D88, 0x13C, free_move_announce_near) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (stays(f, w) && may_move(f, w)) return f.ret(f.call<func_80037498>(o, 2u, w));
+    if (stays(f, w) && may_move(f, w)) return f.ret(f.call<grouped_move_free>(o, 2u, w));
     {
         const DecisionScratch s(f);
-        f.call<func_800356E8>(s.record(), o, w);
+        f.call<look_ahead_search>(s.record(), o, w);
         if (f.get(w, ObjWork::near_object) != 0 &&
             f.get(s.record(), LookAheadRecord::best_distance) < LookAheadData::kFar) {
             object_sound(f, o, kSpotSound);
-            f.call<func_80067818>(
-                kNearSound, U32(f.call<func_80067BBC>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+            f.call<sound_request_effect>(
+                kNearSound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
             f.set(w, ObjWork::near_object, 0);
             // Skipped when the slot is empty (the lookup of 0 would end the program).
             call_if_set(f, objects::service_routine(f, kNearService), o, kNearEffect,
@@ -469,5 +469,5 @@ GAME_FUNC(0x80037D88, 0x13C) {
                         -22.5f, 0.0f);
         }
     }
-    f.ret(f.call<func_80037498>(o, 19u, w));
+    f.ret(f.call<grouped_move_free>(o, 19u, w));
 }

@@ -22,18 +22,18 @@ constexpr uint32_t kEffectStep = 10, kEffectLeap = 202;
 void start_sound(const Frame& f, uint32_t o, uint32_t sub) {
     switch (sub) {
     case 26: {
-        const uint32_t value = U32(f.call<func_8001D770>());
-        const uint32_t analog = U32(f.call<func_8001D840>());
-        const uint32_t args = U32(f.call<func_80067D94>(value, analog, f.get(o, GameObject::screen_x),
+        const uint32_t value = U32(f.call<slot_sound_parameter>());
+        const uint32_t analog = U32(f.call<stick_x_scaled>());
+        const uint32_t args = U32(f.call<sound_args_pan_class_param>(value, analog, f.get(o, GameObject::screen_x),
                                                          f.get(o, GameObject::screen_y)));
-        f.call<func_80067838>(kAnalogSoundRow, 0, args);
+        f.call<sound_request_table_start>(kAnalogSoundRow, 0, args);
         break;
     }
     case 37: case 38: case 55: case 56: case 63: case 64: case 72: case 73:
-        f.call<func_80067818>(kEffectStep, panned_sound_args(f, o));
+        f.call<sound_request_effect>(kEffectStep, panned_sound_args(f, o));
         break;
     case 41: case 58: case 65: case 74:
-        f.call<func_80067818>(kEffectLeap, panned_sound_args(f, o));
+        f.call<sound_request_effect>(kEffectLeap, panned_sound_args(f, o));
         break;
     default:
         break;
@@ -42,19 +42,19 @@ void start_sound(const Frame& f, uint32_t o, uint32_t sub) {
 
 }  // namespace
 
-// func_8002B7EC(object, sub-state): the sub-state's 24-byte parameter block
+// sub_state_block_load(object, sub-state): the sub-state's 24-byte parameter block
 // into the work record.
-GAME_FUNC(0x8002B7EC, 0x40) {
+GAME_FUNC(0x8002B7EC, 0x40, sub_state_block_load) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), sub = f.arg_u32(1) & 0xFF;
-    f.call<func_80065528>(ObjWork::sub_state_block.at(work_of(f, o)), f.get(SubStateTables::blocks[sub]),
+    f.call<memory_copy_halves>(ObjWork::sub_state_block.at(work_of(f, o)), f.get(SubStateTables::blocks[sub]),
                           ObjWork::kSubStateBlockSize);
 }
 
-// func_8002B82C(object, mode, sub-state): the switch proper. A mode of 2 or
+// mode_sub_state_write(object, mode, sub-state): the switch proper. A mode of 2 or
 // above is never overwritten here: the shared states keep theirs while the
 // sub-state moves on.
-GAME_FUNC(0x8002B82C, 0x1B8) {
+GAME_FUNC(0x8002B82C, 0x1B8, mode_sub_state_write) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint8_t mode = f.arg_u32(1) & 0xFF, sub = f.arg_u32(2) & 0xFF;
@@ -78,25 +78,25 @@ GAME_FUNC(0x8002B82C, 0x1B8) {
     }
     f.set(w, ObjWork::prev_sub_state, cur_sub);
     f.set(o, GameObject::sub_state, sub);
-    f.call<func_8002B7EC>(o, sub);
+    f.call<sub_state_block_load>(o, sub);
 
     if (snd == 0 && f.get(w, ObjWork::sounding) != 0 &&
         !(sub >= 16 && sub <= 18 && f.get(w, ObjWork::alternate_flag) != 0)) {
-        f.call<func_800677F8>(kLeaveSound);
+        f.call<sound_request_event>(kLeaveSound);
     }
     f.set(w, ObjWork::step_result, 0u);
     f.set(w, ObjWork::sub_state_class, stored);
     f.set(w, ObjWork::sounding, snd);
     f.set(w, ObjWork::sub_state_byte, f.get(SubStateTables::sub_bytes[sub]));
     f.set(w, ObjWork::sub_state_flag, f.get(SubStateTables::flags[sub]));
-    f.call<func_8001DD60>(o, w, f.get(SubStateTables::probe_shapes[sub]));
+    f.call<player_probe_column_set>(o, w, f.get(SubStateTables::probe_shapes[sub]));
 }
 
-// func_8002B9E4(object, mode, sub-state, facing): switches mode and
+// mode_sub_state_set(object, mode, sub-state, facing): switches mode and
 // sub-state, sets the facing, starts the sub-state's chain and its sound.
 // On a support of class 4 outside the carried sub-states every request
 // but a hit becomes the carried sub-state.
-GAME_FUNC(0x8002B9E4, 0x1AC) {
+GAME_FUNC(0x8002B9E4, 0x1AC, mode_sub_state_set) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), facing = f.arg_u32(3);
     const uint8_t mode = f.arg_u32(1) & 0xFF;
@@ -109,24 +109,24 @@ GAME_FUNC(0x8002B9E4, 0x1AC) {
         sub != kSubHit) {
         sub = kSubCarried;
     }
-    f.call<func_8002B82C>(o, mode, sub);
-    f.call<func_80023144>(o, facing);
+    f.call<mode_sub_state_write>(o, mode, sub);
+    f.call<motion_preset_of_sub_state>(o, facing);
     if (f.get(o, GameObject::mode) <= 1) {
-        f.call<func_80027FBC>(o);
+        f.call<step_chain_sub_state_start>(o);
     } else {
-        f.call<func_80028038>(o);
+        f.call<step_chain_sub_state_start_unanimated>(o);
     }
-    f.set(o, kTurnAngle, f.call_f<func_8001D808>(o, old_facing));
+    f.set(o, kTurnAngle, f.call_f<facing_change_turn_angle>(o, old_facing));
     start_sound(f, o, sub);
 }
 
-// func_8002BB90(work, object): no shared-state handler, no camera shake, the
+// shared_wind_down(work, object): no shared-state handler, no camera shake, the
 // action words cleared.
-GAME_FUNC(0x8002BB90, 0x64) {
+GAME_FUNC(0x8002BB90, 0x64, shared_wind_down) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), o = f.arg_u32(1);
     f.set(w, ObjWork::fall_puffs_enabled, 0);
-    f.set(w, ObjWork::state_word_40, 0u);
+    f.set(w, ObjWork::small_input_count, 0u);
     f.set(w, ObjWork::step_result, 0u);
     f.set(w, ObjWork::push_block_action, 0);
     f.set(w, ObjWork::turn_offset, 0.0f);
@@ -135,65 +135,65 @@ GAME_FUNC(0x8002BB90, 0x64) {
     f.set(w, ObjWork::movement_counter, 0u);
     f.set(w, ObjWork::oscillation_routine, 0u);
     f.set(w, ObjWork::shared_state, 0u);
-    f.call<func_8002E274>(w, o);
+    f.call<landing_flags_reset>(w, o);
     f.set(w, ObjWork::rise, 0.0f);
 }
 
-// func_8002BBF4(work, object): the wind-down, then the camera hold.
-GAME_FUNC(0x8002BBF4, 0x28) {
+// shared_wind_down_hold(work, object): the wind-down, then the camera hold.
+GAME_FUNC(0x8002BBF4, 0x28, shared_wind_down_hold) {
     Frame f(rdram, ctx);
-    f.call<func_8002BB90>(f.arg_u32(0), f.arg_u32(1));
-    f.call<func_8002AF54>();
+    f.call<shared_wind_down>(f.arg_u32(0), f.arg_u32(1));
+    f.call<player_camera_hold>();
 }
 
-// func_8002BC1C(object): camera hold, the wind-down chain, the held object
+// shared_wind_down_chain(object): camera hold, the wind-down chain, the held object
 // let go, and no motion routine.
-GAME_FUNC(0x8002BC1C, 0x50) {
+GAME_FUNC(0x8002BC1C, 0x50, shared_wind_down_chain) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call<func_8002AF54>();
-    f.call<func_80028118>(o, SharedStateChains::kWindDown, SharedStateChains::kWindDown);
-    f.call<func_8002AFDC>(o, w);
+    f.call<player_camera_hold>();
+    f.call<step_chain_pair_start>(o, SharedStateChains::kWindDown, SharedStateChains::kWindDown);
+    f.call<action_end_let_go>(o, w);
     f.set(o, GameObject::motion_routine, 0u);
 }
 
-// func_8002AFDC(object, work): ends the +0x154 action and lets go of the
+// action_end_let_go(object, work): ends the +0x154 action and lets go of the
 // held object.
-GAME_FUNC(0x8002AFDC, 0x30) {
+GAME_FUNC(0x8002AFDC, 0x30, action_end_let_go) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call<func_8003262C>(o, w);
-    f.call<func_80040C48>(o, w);
+    f.call<carry_action_finish_put_down>(o, w);
+    f.call<hold_put_back_interrupted>(o, w);
 }
 
-// func_8002B00C(object, work): as func_8002AFDC, then the hold test.
-GAME_FUNC(0x8002B00C, 0x30) {
+// action_end_let_go_hold_test(object, work): as action_end_let_go, then the hold test.
+GAME_FUNC(0x8002B00C, 0x30, action_end_let_go_hold_test) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call<func_8002AFDC>(o, w);
-    f.call<func_800340DC>(o, w);
+    f.call<action_end_let_go>(o, w);
+    f.call<jump_force_sub_state>(o, w);
 }
 
-// func_8002AE90(object): leaves the parent; a parent that is also the
+// behaviour_parent_leave(object): leaves the parent; a parent that is also the
 // support first hears of it through its class's handler.
-GAME_FUNC(0x8002AE90, 0x54) {
+GAME_FUNC(0x8002AE90, 0x54, behaviour_parent_leave) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t s = object_support(f, o);
     uint32_t p = f.get(o, GameObject::parent);
     if (s != 0 && s == p) {
-        f.call<func_80061170>(o);
+        f.call<rider_release_by_parent_class>(o);
         p = f.get(o, GameObject::parent);
     }
-    if (p != 0) f.call<func_8004816C>(o);
+    if (p != 0) f.call<object_detach>(o);
 }
 
-// func_80028320(object): re-enters the current step of the work record's
+// step_second_block_rerun(object): re-enters the current step of the work record's
 // second step block; 0 when it has no routine.
-GAME_FUNC(0x80028320, 0x3C) {
+GAME_FUNC(0x80028320, 0x3C, step_second_block_rerun) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t block = ObjWork::second_steps.at(w);
     if (f.get(block, ObjStepBlock::routine) == 0) return f.ret(0);
-    f.ret(f.call<func_80028170>(o, block, w));
+    f.ret(f.call<step_block_rerun>(o, block, w));
 }

@@ -16,7 +16,7 @@ struct Value {
 };
 constexpr Value kept{Value::Kept, 0, 0};
 constexpr Value num(float v) { return {Value::Number, v, 0}; }
-constexpr Value data(uint32_t a) { return {Value::Data, 0, a}; }
+constexpr Value data(Global<float> g) { return {Value::Data, 0, g.addr}; }
 
 struct Preset {
     bool clear_speed_xz, clear_speed_y;
@@ -53,66 +53,67 @@ void preset(uint8_t* rdram, zadove_context* ctx) {
 
 constexpr Value kFall = num(4.5f);
 constexpr Preset kStop{true, true, num(0), num(0), num(0), num(0), true};
-constexpr Preset kStand{true, false, num(0), num(0), kFall, data(0x800AFCA0), true};
-constexpr Preset kWalk{false, false, data(0x800AFCA8), data(0x800AFCA4), kFall, data(0x800AFCAC), true};
-constexpr Preset kStroll{false, false, num(1.5f), data(0x800AFCB0), kFall, data(0x800AFCB4), true};
-constexpr Preset kRun{false, false, num(4.0f), data(0x800AFCB8), kFall, data(0x800AFCBC), true};
-constexpr Preset kDash{false, false, data(0x800AFCC4), data(0x800AFCC0), kFall, data(0x800AFCC8), true};
-constexpr Preset kBrake{false, false, num(0), num(0.5f), kFall, data(0x800AFCCC), true};
-constexpr Preset kHop{false, false, num(1.5f), data(0x800AFCD4), data(0x800AFCDC), data(0x800AFCD8), true};
-constexpr Preset kRise{false, false, num(0), data(0x800AFCE0), num(1.5f), data(0x800AFCE4), true};
-constexpr Preset kDrop{false, false, num(0), num(0), kFall, data(0x800AFCE8), true};
-constexpr Preset kSettle{false, false, num(0), data(0x800AFCEC), kFall, data(0x800AFCF0), true};
-constexpr Preset kFallOnly{false, false, kept, kept, kFall, data(0x800AFCF4), false};
-constexpr Preset kFloat{false, false, kept, kept, data(0x800AFD00), data(0x800AFD04), false};
-constexpr Preset kAnalogRunFall{false, false, kept, kept, kFall, data(0x800AFCD0), false};
+using M = MotionData;
+constexpr Preset kStand{true, false, num(0), num(0), kFall, data(M::stand_step_y), true};
+constexpr Preset kWalk{false, false, data(M::walk_target_x), data(M::walk_step_x), kFall, data(M::walk_step_y), true};
+constexpr Preset kStroll{false, false, num(1.5f), data(M::stroll_step_x), kFall, data(M::stroll_step_y), true};
+constexpr Preset kRun{false, false, num(4.0f), data(M::run_step_x), kFall, data(M::run_step_y), true};
+constexpr Preset kDash{false, false, data(M::dash_target_x), data(M::dash_step_x), kFall, data(M::dash_step_y), true};
+constexpr Preset kBrake{false, false, num(0), num(0.5f), kFall, data(M::brake_step_y), true};
+constexpr Preset kHop{false, false, num(1.5f), data(M::hop_step_x), data(M::hop_target_y), data(M::hop_step_y), true};
+constexpr Preset kRise{false, false, num(0), data(M::rise_step_x), num(1.5f), data(M::rise_step_y), true};
+constexpr Preset kDrop{false, false, num(0), num(0), kFall, data(M::drop_step_y), true};
+constexpr Preset kSettle{false, false, num(0), data(M::settle_step_x), kFall, data(M::settle_step_y), true};
+constexpr Preset kFallOnly{false, false, kept, kept, kFall, data(M::fall_step_y), false};
+constexpr Preset kFloat{false, false, kept, kept, data(M::float_target_y), data(M::float_step_y), false};
+constexpr Preset kAnalogRunFall{false, false, kept, kept, kFall, data(M::analog_run_step_y), false};
 
 }  // namespace
 
-GAME_FUNC(0x80022EB4, 0x30) { preset<kStop>(rdram, ctx); }
-GAME_FUNC(0x80022E7C, 0x38) { preset<kStand>(rdram, ctx); }
-GAME_FUNC(0x80022EE4, 0x40) { preset<kWalk>(rdram, ctx); }
-GAME_FUNC(0x80022F24, 0x40) { preset<kStroll>(rdram, ctx); }
-GAME_FUNC(0x80022F64, 0x40) { preset<kRun>(rdram, ctx); }
-GAME_FUNC(0x80022FA4, 0x40) { preset<kDash>(rdram, ctx); }
-GAME_FUNC(0x80022FE4, 0x38) { preset<kBrake>(rdram, ctx); }
-GAME_FUNC(0x80023064, 0x40) { preset<kHop>(rdram, ctx); }
-GAME_FUNC(0x800230A4, 0x38) { preset<kRise>(rdram, ctx); }
-GAME_FUNC(0x800230DC, 0x30) { preset<kDrop>(rdram, ctx); }
-GAME_FUNC(0x8002310C, 0x38) { preset<kSettle>(rdram, ctx); }
-GAME_FUNC(0x800231AC, 0x1C) { preset<kFallOnly>(rdram, ctx); }
-GAME_FUNC(0x800232A4, 0x1C) { preset<kFloat>(rdram, ctx); }
+GAME_FUNC(0x80022EB4, 0x30, motion_preset_stop) { preset<kStop>(rdram, ctx); }
+GAME_FUNC(0x80022E7C, 0x38, motion_preset_stand) { preset<kStand>(rdram, ctx); }
+GAME_FUNC(0x80022EE4, 0x40, motion_preset_walk) { preset<kWalk>(rdram, ctx); }
+GAME_FUNC(0x80022F24, 0x40, motion_preset_stroll) { preset<kStroll>(rdram, ctx); }
+GAME_FUNC(0x80022F64, 0x40, motion_preset_run) { preset<kRun>(rdram, ctx); }
+GAME_FUNC(0x80022FA4, 0x40, motion_preset_dash) { preset<kDash>(rdram, ctx); }
+GAME_FUNC(0x80022FE4, 0x38, motion_preset_brake) { preset<kBrake>(rdram, ctx); }
+GAME_FUNC(0x80023064, 0x40, motion_preset_hop) { preset<kHop>(rdram, ctx); }
+GAME_FUNC(0x800230A4, 0x38, motion_preset_rise) { preset<kRise>(rdram, ctx); }
+GAME_FUNC(0x800230DC, 0x30, motion_preset_drop) { preset<kDrop>(rdram, ctx); }
+GAME_FUNC(0x8002310C, 0x38, motion_preset_settle) { preset<kSettle>(rdram, ctx); }
+GAME_FUNC(0x800231AC, 0x1C, motion_preset_fall_only) { preset<kFallOnly>(rdram, ctx); }
+GAME_FUNC(0x800232A4, 0x1C, motion_preset_float) { preset<kFloat>(rdram, ctx); }
 
-// func_800232C0(object): the braking preset.
-GAME_FUNC(0x800232C0, 0x20) {
+// motion_preset_braking(object): the braking preset.
+GAME_FUNC(0x800232C0, 0x20, motion_preset_braking) {
     Frame f(rdram, ctx);
-    f.call<func_80022FE4>(f.arg_u32(0));
+    f.call<motion_preset_brake>(f.arg_u32(0));
 }
 
-// func_8002301C(object): the analog full-speed run with the fall.
-GAME_FUNC(0x8002301C, 0x48) {
+// motion_preset_analog_run_fall(object): the analog full-speed run with the fall.
+GAME_FUNC(0x8002301C, 0x48, motion_preset_analog_run_fall) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::target_velocity[2], 0.0f);
     f.set(o, GameObject::velocity_step[2], 0.0f);
-    f.call<func_80023A2C>(o);
+    f.call<motion_stick_full_speed>(o);
     apply(f, o, kAnalogRunFall);
 }
 
-// func_80023D08(object): the run target toward the facing side.
-GAME_FUNC(0x80023D08, 0x34) {
+// motion_run_target_facing(object): the run target toward the facing side.
+GAME_FUNC(0x80023D08, 0x34, motion_run_target_facing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::target_velocity[0], f.get(o, GameObject::pose) != 0 ? 4.0f : -4.0f);
 }
 
-// func_800231C8(object, side): the knock-back, away from the side it was
+// motion_knock_back(object, side): the knock-back, away from the side it was
 // hit from; the step x of 0 keeps its speed until another preset.
-GAME_FUNC(0x800231C8, 0xDC) {
+GAME_FUNC(0x800231C8, 0xDC, motion_knock_back) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), side = f.arg_u32(1);
     const float k = f.get(o, GameObject::velocity[0]) * f.get(MotionData::knock_back_factor);
-    f.call<func_8001D78C>(o, side);
+    f.call<facing_set>(o, side);
     float vx;
     if (f.get(work_of(f, o), ObjWork::trigger_side) != 0) {
         vx = k - 1.5f;
@@ -123,21 +124,21 @@ GAME_FUNC(0x800231C8, 0xDC) {
     }
     f.set(o, GameObject::velocity[0], vx);
     f.set(o, GameObject::velocity[1], f.get(MotionData::knock_back_rise));
-    f.call<func_800231AC>(o);
+    f.call<motion_preset_fall_only>(o);
     f.set(o, GameObject::velocity_step[2], 0.0f);
     f.set(o, GameObject::velocity_step[0], 0.0f);
 }
 
-// func_80023144(object, side): the sub-state's preset, written for side 0
+// motion_preset_of_sub_state(object, side): the sub-state's preset, written for side 0
 // and mirrored for side 1.
-GAME_FUNC(0x80023144, 0x68) {
+GAME_FUNC(0x80023144, 0x68, motion_preset_of_sub_state) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), side = f.arg_u32(1);
     const uint32_t routine = f.rd<uint32_t>(MotionData::kSubStatePresets + 4 * f.get(o, GameObject::sub_state));
-    f.call<func_8001D78C>(o, side);
+    f.call<facing_set>(o, side);
     call_if_set(f, routine, o);
     if (side != 0) {
         const uint32_t bits = f.rd<uint32_t>(GameObject::target_velocity[0].at(o));
-        f.wr<uint32_t>(GameObject::target_velocity[0].at(o), bits ^ 0x80000000u);
+        f.wr<uint32_t>(GameObject::target_velocity[0].at(o), bits ^ (1u << 31));  // the sign bit
     }
 }

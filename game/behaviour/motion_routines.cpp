@@ -22,8 +22,8 @@ void move(const Frame& f, uint32_t o, uint32_t axis, float d) {
 
 }  // namespace
 
-// func_800233B4(object): the standard motion routine.
-GAME_FUNC(0x800233B4, 0x468) {
+// motion_standard(object): the standard motion routine.
+GAME_FUNC(0x800233B4, 0x468, motion_standard) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o), set = probes_of(f, o);
     const float m = f.get(w, ObjWork::form_factor);
@@ -34,21 +34,21 @@ GAME_FUNC(0x800233B4, 0x468) {
     const float slope = f.get(o, GameObject::ground_angle);
 
     const float vx = f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) *
-                         f.call_f<func_80066E88>(slope) +
+                         f.call_f<angle_cosine>(slope) +
                      f.get(o, GameObject::displacement[0]) + f.get(w, ObjWork::extra_velocity[0]);
     const float limit = MotionRoutineData::limits.get(f.rdram, f.get(w, ObjWork::probe_shape));
     const float d = clamp(vx * f.get(MotionRoutineData::x_scale) * m, -limit, limit);
     const bool right_edge = sx + e > MotionRoutineData::kScreenRight, left_edge = sx - e <= MotionRoutineData::kScreenLeft;
     if (d > f.get(MotionRoutineData::dead_high) || d < f.get(MotionRoutineData::dead_low)) {
         if (d > 0.0f) {
-            if (right_edge) f.call<func_80023310>(o);
+            if (right_edge) f.call<motion_view_edge_stop>(o);
             else if (!(contacts & ObjWork::kContactPlusX)) move(f, o, 0, d);
         } else {
-            if (left_edge) f.call<func_80023310>(o);
+            if (left_edge) f.call<motion_view_edge_stop>(o);
             else if (!(contacts & ObjWork::kContactMinusX)) move(f, o, 0, d);
         }
     } else if (right_edge || left_edge) {
-        f.call<func_80023310>(o);
+        f.call<motion_view_edge_stop>(o);
     }
 
     if (standing(contacts) && f.get(o, GameObject::displacement[1]) > 0.0f) f.set(o, GameObject::displacement[1], 0.0f);
@@ -57,9 +57,9 @@ GAME_FUNC(0x800233B4, 0x468) {
     float ey = vy * f.get(MotionRoutineData::y_scale) * m;
     ey = ey >= 8.0f ? 8.0f : ey <= -8.0f ? -8.0f : ey;
     if ((f.get(set, ObjProbeSet::contact) & 0xF00) != 0 && ey > 0.0f) {
-        const float c = f.call_f<func_80066E88>(slope);
+        const float c = f.call_f<angle_cosine>(slope);
         if (c > f.get(MotionRoutineData::flat_high) || c < f.get(MotionRoutineData::flat_low)) {
-            const float t = d * f.call_f<func_80066DE4>(slope) / c;
+            const float t = d * f.call_f<angle_sine>(slope) / c;
             if (t > 0.0f) ey += t > 4.0f ? 4.0f : t;  // the climb adds at most what a flat step does
         } else {
             ey += 4.0f;
@@ -74,31 +74,31 @@ GAME_FUNC(0x800233B4, 0x468) {
         const float speed_y = f.get(o, GameObject::velocity[1]);
         f.set(w, ObjWork::rise, speed_y >= 0.0f ? f.get(w, ObjWork::rise) + speed_y : 0.0f);
     }
-    f.call<func_800232E0>(o, w);
+    f.call<motion_modifiers_reset>(o, w);
 }
 
-// func_8002387C(object): the standard routine without this frame's
+// motion_standard_clean(object): the standard routine without this frame's
 // modifiers.
-GAME_FUNC(0x8002387C, 0x2C) {
+GAME_FUNC(0x8002387C, 0x2C, motion_standard_clean) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_800232E0>(o, work_of(f, o));
-    f.call<func_800233B4>(o);
+    f.call<motion_modifiers_reset>(o, work_of(f, o));
+    f.call<motion_standard>(o);
 }
 
-// func_8002381C(object): a plain move.
-GAME_FUNC(0x8002381C, 0x60) {
+// motion_plain(object): a plain move.
+GAME_FUNC(0x8002381C, 0x60, motion_plain) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float k = f.get(MotionRoutineData::plain_scale);
     move(f, o, 0, f.get(o, GameObject::velocity[0]) * k);
     move(f, o, 1, f.get(o, GameObject::velocity[1]) * k);
     move(f, o, 2, f.get(o, GameObject::velocity[2]));
-    f.call<func_800232E0>(o, work_of(f, o));
+    f.call<motion_modifiers_reset>(o, work_of(f, o));
 }
 
-// func_800232E0(object, W): the one-frame speed modifiers back to rest.
-GAME_FUNC(0x800232E0, 0x30) {
+// motion_modifiers_reset(object, W): the one-frame speed modifiers back to rest.
+GAME_FUNC(0x800232E0, 0x30, motion_modifiers_reset) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.set(o, GameObject::displacement[0], 0.0f);
@@ -109,14 +109,14 @@ GAME_FUNC(0x800232E0, 0x30) {
     for (uint32_t i = 0; i < 3; i++) f.set(o, GameObject::velocity_factor[i], 1.0f);
 }
 
-// func_80023310(object): the view-edge stop puts the object at the edge of
+// motion_view_edge_stop(object): the view-edge stop puts the object at the edge of
 // the view the camera allows.
-GAME_FUNC(0x80023310, 0xA4) {
+GAME_FUNC(0x80023310, 0xA4, motion_view_edge_stop) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = probes_of(f, o);
     if (support_of(f, set) != 0) {
         f.set(set, ObjProbeSet::attach_cooldown, 8);
-        f.call<func_80061170>(o);
+        f.call<rider_release_by_parent_class>(o);
     }
     if (f.get(o, GameObject::mode) == 10) return;
     // The margin is 144 over the projection scale; with no scale there is
@@ -129,9 +129,9 @@ GAME_FUNC(0x80023310, 0xA4) {
     move(f, o, 0, h - f.get(o, GameObject::world_pos[0]));
 }
 
-// func_800243F8(object): the step-height lift while a chain climbs or
+// motion_step_height_lift(object): the step-height lift while a chain climbs or
 // descends its steps.
-GAME_FUNC(0x800243F8, 0xE4) {
+GAME_FUNC(0x800243F8, 0xE4, motion_step_height_lift) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t s = static_cast<uint32_t>(f.get(step_block_of(o), ObjStepBlock::step));

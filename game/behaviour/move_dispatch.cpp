@@ -16,7 +16,7 @@ constexpr uint32_t kSkidMove = 2, kRunMove = 1, kSpecialGround = 2;
 constexpr uint32_t kStopGroup = 19;  // the group whose moves toward the facing are left to the state
 constexpr uint8_t kPosePlain = 21;
 
-uint32_t low_speed_move(const Frame& f, uint32_t o) { return U32(f.call<func_80040F5C>(o)); }
+uint32_t low_speed_move(const Frame& f, uint32_t o) { return U32(f.call<hold_aim_pose>(o)); }
 bool turns_in_place(const Frame& f, uint32_t w) { return f.get(w, ObjWork::turn_in_place) != 0; }
 uint32_t ground_class(const Frame& f, uint32_t w) { return f.get(w, ObjWork::probe_shape); }
 
@@ -49,8 +49,8 @@ gpr rest_in_group(const Frame& f, uint32_t o, uint32_t group) {
 }  // namespace
 }  // namespace game::behaviour
 
-// func_800345AC(object): the dispatcher the shared states hand back to.
-GAME_FUNC(0x800345AC, 0x2CC) {
+// move_dispatch(object): the dispatcher the shared states hand back to.
+GAME_FUNC(0x800345AC, 0x2CC, move_dispatch) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t side = stick_side(f), facing = facing_of(f, o);
@@ -88,9 +88,9 @@ GAME_FUNC(0x800345AC, 0x2CC) {
     f.set(o, GameObject::velocity_step[0], f.get(MoveThresholds::coast_step));
 }
 
-// func_8003507C(object, work): the stick band's move, or the plain pose
+// move_stick_band_or_plain(object, work): the stick band's move, or the plain pose
 // for an object that does not keep moving.
-GAME_FUNC(0x8003507C, 0x90) {
+GAME_FUNC(0x8003507C, 0x90, move_stick_band_or_plain) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (!stays(f, w) && !held_by_ground(f, w)) {
@@ -100,8 +100,8 @@ GAME_FUNC(0x8003507C, 0x90) {
     run_move(f, o, modified_move(f, o, stick_band(f, o)), stick_side(f));
 }
 
-// func_8003776C(object, group): the run moves of a group.
-GAME_FUNC(0x8003776C, 0x1A0) {
+// group_run_moves(object, group): the run moves of a group.
+GAME_FUNC(0x8003776C, 0x1A0, group_run_moves) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), group = f.arg_u32(1), w = work_of(f, o);
     const float v = f.get(o, GameObject::velocity[0]);
@@ -127,9 +127,9 @@ GAME_FUNC(0x8003776C, 0x1A0) {
     f.ret(group_move(f, o, i, group));
 }
 
-// func_8003790C(object, group): the moves of a group on a slope, with the
+// group_slope_moves(object, group): the moves of a group on a slope, with the
 // fixed coasting moves at rest.
-GAME_FUNC(0x8003790C, 0x320) {
+GAME_FUNC(0x8003790C, 0x320, group_slope_moves) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), group = f.arg_u32(1), w = work_of(f, o);
     if (!may_move(f, w)) return f.ret(1);
@@ -164,19 +164,19 @@ GAME_FUNC(0x8003790C, 0x320) {
     f.ret(0);
 }
 
-// func_80035008(object): the turn-around of the stick band or the
+// move_turn_around_or_stand(object): the turn-around of the stick band or the
 // standing move, with the stick side.
-GAME_FUNC(0x80035008, 0x74) {
+GAME_FUNC(0x80035008, 0x74, move_turn_around_or_stand) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t i = turns_in_place(f, w) ? stick_band(f, o) + MoveTables::kTurnAround : standing_move(f, o);
     run_move(f, o, i, stick_side(f));
 }
 
-// func_8003510C(object): the stick magnitude once it counts; a light touch
+// stick_counted_magnitude(object): the stick magnitude once it counts; a light touch
 // counts from its second frame. A stick that does not count leaves the
 // side of the frame before.
-GAME_FUNC(0x8003510C, 0xB0) {
+GAME_FUNC(0x8003510C, 0xB0, stick_counted_magnitude) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t x = stick_x(f);
@@ -187,11 +187,11 @@ GAME_FUNC(0x8003510C, 0xB0) {
         return f.ret(0);
     }
     if (m > 9) {
-        f.set(w, ObjWork::state_word_40, 0);
+        f.set(w, ObjWork::small_input_count, 0);
         return f.ret(m);
     }
-    const uint32_t n = f.get(w, ObjWork::state_word_40) + 2;
-    f.set(w, ObjWork::state_word_40, n);
+    const uint32_t n = f.get(w, ObjWork::small_input_count) + 2;
+    f.set(w, ObjWork::small_input_count, n);
     if (n < 4) {
         keep_side();
         return f.ret(0);
@@ -199,8 +199,8 @@ GAME_FUNC(0x8003510C, 0xB0) {
     f.ret(m);
 }
 
-// func_800351BC(object, group): the ground dispatcher; 0 when it ran a move.
-GAME_FUNC(0x800351BC, 0x22C) {
+// ground_dispatch(object, group): the ground dispatcher; 0 when it ran a move.
+GAME_FUNC(0x800351BC, 0x22C, ground_dispatch) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), group = f.arg_u32(1), w = work_of(f, o);
     const uint32_t marker = f.get(w, ObjWork::aim_marker);
@@ -208,16 +208,16 @@ GAME_FUNC(0x800351BC, 0x22C) {
     if (marker != 0) {
         const float d = (f.get(marker, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0])) * sign;
         if (d < 0.0f && sign * f.get(marker, GameObject::local_pos[0]) < 0.0f) {
-            f.call<func_80035008>(o);
+            f.call<move_turn_around_or_stand>(o);
             return f.ret(0);
         }
-    } else if (f.call<func_8003510C>(o) != 0) {
+    } else if (f.call<stick_counted_magnitude>(o) != 0) {
         if (facing_stick(f, o)) {
-            f.call<func_8003507C>(o, w);
+            f.call<move_stick_band_or_plain>(o, w);
         } else if (turns_in_place(f, w)) {
             run_move_facing(f, o, MoveTables::kTurnAround + stick_band(f, o));
         } else {
-            f.call<func_80035008>(o);
+            f.call<move_turn_around_or_stand>(o);
         }
         return f.ret(0);
     } else {
@@ -230,27 +230,27 @@ GAME_FUNC(0x800351BC, 0x22C) {
     f.ret(rest_in_group(f, o, group));
 }
 
-// func_800360F4(object): the idle check of the level decisions.
-GAME_FUNC(0x800360F4, 0xB4) {
+// idle_check_level(object): the idle check of the level decisions.
+GAME_FUNC(0x800360F4, 0xB4, idle_check_level) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call<func_800351BC>(o, 0u) == 0) return f.ret(0);
+    if (f.call<ground_dispatch>(o, 0u) == 0) return f.ret(0);
     if (f.get(w, ObjWork::alternate_flag) != 0 || turns_in_place(f, w)) {
         run_move_facing(f, o, 0);
         return f.ret(0);
     }
     if (!may_move(f, w)) return f.ret(1);
     if (stays(f, w)) {
-        f.call<func_80035FEC>(o, w);
+        f.call<idle_sub_state_by_level>(o, w);
     } else {
-        f.call<func_800360A0>(o, w);
+        f.call<idle_far_pose_variant_1>(o, w);
     }
     f.ret(0);
 }
 
-// func_80035DA8(object, work): while the object sways, move 0 ends it;
+// idle_sway_or_pose(object, work): while the object sways, move 0 ends it;
 // otherwise a look-ahead pose.
-GAME_FUNC(0x80035DA8, 0x80) {
+GAME_FUNC(0x80035DA8, 0x80, idle_sway_or_pose) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (f.get(w, ObjWork::oscillation_routine) != 0) {
@@ -259,15 +259,15 @@ GAME_FUNC(0x80035DA8, 0x80) {
         return f.ret(0);
     }
     if (stays(f, w)) {
-        f.call<func_80035C80>(o, w);
+        f.call<look_ahead_pose_variant_0_set>(o, w);
     } else {
-        f.call<func_80035D2C>(o, w);
+        f.call<idle_near_or_far_pose>(o, w);
     }
     f.ret(0);
 }
 
-// func_80037498(object, group, work): the free grouped move.
-GAME_FUNC(0x80037498, 0x20C) {
+// grouped_move_free(object, group, work): the free grouped move.
+GAME_FUNC(0x80037498, 0x20C, grouped_move_free) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), group = f.arg_u32(1), w = f.arg_u32(2);
     if (stick_x(f) != 0) {
@@ -277,7 +277,7 @@ GAME_FUNC(0x80037498, 0x20C) {
     }
     const float s = total_speed(f, o);
     if (s <= f.get(MoveThresholds::free_rest_high) && s >= f.get(MoveThresholds::free_rest_low)) {
-        return f.ret(f.call<func_80037380>(o, group));
+        return f.ret(f.call<grouped_move_look_ahead>(o, group));
     }
     const float e = slope_speed(f, o) * f.get(w, ObjWork::facing_factor);
     if (!(e >= 0.0f)) {
@@ -292,9 +292,9 @@ GAME_FUNC(0x80037498, 0x20C) {
     f.ret(0);
 }
 
-// func_80037C2C(object): every way out stops the horizontal speed but the
+// move_stop_unless_run(object): every way out stops the horizontal speed but the
 // run toward the facing.
-GAME_FUNC(0x80037C2C, 0x15C) {
+GAME_FUNC(0x80037C2C, 0x15C, move_stop_unless_run) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (stick_x(f) != 0) {
@@ -312,9 +312,9 @@ GAME_FUNC(0x80037C2C, 0x15C) {
     f.ret(0);
 }
 
-// func_800388BC(object): the step routine by the side flag and the
+// side_step_by_stick(object): the step routine by the side flag and the
 // vertical stick.
-GAME_FUNC(0x800388BC, 0x70) {
+GAME_FUNC(0x800388BC, 0x70, side_step_by_stick) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t y = stick_y(f);
@@ -333,20 +333,20 @@ template <bool WithTile>
 void interrupt_checks(uint8_t* rdram, zadove_context* ctx) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const bool taken = f.call<func_800309B8>(o) != 0 || f.call<func_800415D0>(o) != 0 ||
-                       (WithTile && f.call<func_80033FB0>(o) != 0) || f.call<func_8003200C>(o) != 0 ||
-                       f.call<func_8003BEC8>(o) != 0;
+    const bool taken = f.call<interrupt_check_empty>(o) != 0 || f.call<carry_follow_up_check>(o) != 0 ||
+                       (WithTile && f.call<ground_drop_through_test>(o) != 0) || f.call<carry_release_test>(o) != 0 ||
+                       f.call<hold_check>(o) != 0;
     f.ret(taken ? 1 : 0);
 }
 }  // namespace
 }  // namespace game::behaviour
 
-GAME_FUNC(0x800415FC, 0x9C) { interrupt_checks<true>(rdram, ctx); }
-GAME_FUNC(0x80041698, 0x7C) { interrupt_checks<false>(rdram, ctx); }
+GAME_FUNC(0x800415FC, 0x9C, interrupt_check_list) { interrupt_checks<true>(rdram, ctx); }
+GAME_FUNC(0x80041698, 0x7C, interrupt_check_list_no_tile) { interrupt_checks<false>(rdram, ctx); }
 
-// func_80041714(object): the two checks of the linked object.
-GAME_FUNC(0x80041714, 0x4C) {
+// interrupt_check_linked(object): the two checks of the linked object.
+GAME_FUNC(0x80041714, 0x4C, interrupt_check_linked) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.ret(f.call<func_800415D0>(o) != 0 || f.call<func_8003200C>(o) != 0 ? 1 : 0);
+    f.ret(f.call<carry_follow_up_check>(o) != 0 || f.call<carry_release_test>(o) != 0 ? 1 : 0);
 }

@@ -28,12 +28,12 @@ int16_t stick_y(const Frame& f) { return f.get(GameGlobals::stick.at(GameGlobals
 }  // namespace
 }  // namespace game::behaviour
 
-// func_80040CE0(object): the stick band 1, 2 or 3; at rest 1 in the
+// move_band_by_stick(object): the stick band 1, 2 or 3; at rest 1 in the
 // sub-states that stand still or on the second probe shape, else 2.
-GAME_FUNC(0x80040CE0, 0x98) {
+GAME_FUNC(0x80040CE0, 0x98, move_band_by_stick) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const int32_t m = static_cast<int32_t>(f.call<func_8006593C>(static_cast<int32_t>(stick_x(f))));
+    const int32_t m = static_cast<int32_t>(f.call<int_absolute>(static_cast<int32_t>(stick_x(f))));
     if (m >= 53) return f.ret(3);
     if (m >= 10) return f.ret(2);
     const uint8_t sub = f.get(o, GameObject::sub_state);
@@ -41,8 +41,8 @@ GAME_FUNC(0x80040CE0, 0x98) {
     f.ret(f.get(work_of(f, o), ObjWork::probe_shape) == 2 ? 1 : 2);
 }
 
-// func_80040E24(object, base): base, base + 4 or base + 8.
-GAME_FUNC(0x80040E24, 0x138) {
+// move_code_modified(object, base): base, base + 4 or base + 8.
+GAME_FUNC(0x80040E24, 0x138, move_code_modified) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t base = f.arg_s32(1);
@@ -51,7 +51,7 @@ GAME_FUNC(0x80040E24, 0x138) {
     if (f.get(w, ObjWork::turn_in_place) != 0) return f.ret(base);
     if (f.get(w, ObjWork::probe_shape) != 0) {
         const uint16_t tile = static_cast<uint16_t>(
-            f.call<func_80053924>(f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]) - 8.0f));
+            f.call<tile_map_read_point>(f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]) - 8.0f));
         if (footing_tile(f, o, tile)) return f.ret(base + 4);
     }
     const int16_t y = stick_y(f);
@@ -59,17 +59,17 @@ GAME_FUNC(0x80040E24, 0x138) {
     f.ret(y > 39 ? base + 8 : base);
 }
 
-// func_80040FD4(object): 15 while moving, else the standing code.
-GAME_FUNC(0x80040FD4, 0x50) {
+// move_code_standing(object): 15 while moving, else the standing code.
+GAME_FUNC(0x80040FD4, 0x50, move_code_standing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call_f<func_80065954>(f.get(o, GameObject::velocity[0])) > 1.0f) return f.ret(15);
-    f.ret(U32(f.call<func_80040F5C>(o)));
+    if (f.call_f<float_absolute>(f.get(o, GameObject::velocity[0])) > 1.0f) return f.ret(15);
+    f.ret(U32(f.call<hold_aim_pose>(o)));
 }
 
-// func_8004106C(object, move): the move table's routine with its argument
+// move_table_run_facing(object, move): the move table's routine with its argument
 // and the facing; v0 = 0.
-GAME_FUNC(0x8004106C, 0x44) {
+GAME_FUNC(0x8004106C, 0x44, move_table_run_facing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.call_addr(f.get(MoveTables::routines[n]), o, U32(f.get(MoveTables::arguments[n])),
@@ -77,9 +77,9 @@ GAME_FUNC(0x8004106C, 0x44) {
     f.ret(0);
 }
 
-// func_8004115C(object, code, set): the set's routine for the code, its
+// move_group_run(object, code, set): the set's routine for the code, its
 // result; 1 when the set has none.
-GAME_FUNC(0x8004115C, 0x50) {
+GAME_FUNC(0x8004115C, 0x50, move_group_run) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), code = f.arg_u32(1), set = f.arg_u32(2);
     const uint32_t routine = f.rd<uint32_t>(f.rd<uint32_t>(MoveTables::kGroupTables + 4 * set) + 4 * code);

@@ -16,15 +16,15 @@ int32_t previous_stick_x(const Frame& f) { return f.get(previous_stick_record(),
 
 }  // namespace
 
-// func_80040C9C: the band of the horizontal stick, 1 to 3.
-GAME_FUNC(0x80040C9C, 0x48) {
+// stick_x_band: the band of the horizontal stick, 1 to 3.
+GAME_FUNC(0x80040C9C, 0x48, stick_x_band) {
     Frame f(rdram, ctx);
     const int32_t x = std::abs(stick_x(f));
     f.ret(x > 52 ? 3 : x > 9 ? 2 : 1);
 }
 
-// func_80040D78(object): the band of the ground speed, 1 to 3; f0 = the speed.
-GAME_FUNC(0x80040D78, 0xB0) {
+// ground_speed_band(object): the band of the ground speed, 1 to 3; f0 = the speed.
+GAME_FUNC(0x80040D78, 0xB0, ground_speed_band) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float v = std::fabs(ground_speed(f, o, true));
@@ -39,17 +39,17 @@ GAME_FUNC(0x80040D78, 0xB0) {
     f.ret_f(v);
 }
 
-// func_80041024(object, move): runs the move with the input side.
-GAME_FUNC(0x80041024, 0x48) {
+// move_run_stick_side(object, move): runs the move with the input side.
+GAME_FUNC(0x80041024, 0x48, move_run_stick_side) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1);
     run_move(f, o, i, stick_side(f));
     f.ret(0);
 }
 
-// func_800410B0(object, move): as func_80041024, unless the stick is easing
+// move_run_unless_easing(object, move): as move_run_stick_side, unless the stick is easing
 // off while the object is slow.
-GAME_FUNC(0x800410B0, 0x8C) {
+GAME_FUNC(0x800410B0, 0x8C, move_run_unless_easing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1);
     if (std::abs(stick_x(f)) < std::abs(previous_stick_x(f)) &&
@@ -59,16 +59,16 @@ GAME_FUNC(0x800410B0, 0x8C) {
     f.ret(0);
 }
 
-// func_800415D0(object): 1 when the carried object's follow-up started.
-GAME_FUNC(0x800415D0, 0x28) {
+// carry_follow_up_check(object): 1 when the carried object's follow-up started.
+GAME_FUNC(0x800415D0, 0x28, carry_follow_up_check) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_800320C4>(f.arg_u32(0)) != 0 ? 1 : 0);
+    f.ret(f.call<carry_follow_up_on_press>(f.arg_u32(0)) != 0 ? 1 : 0);
 }
 
-// func_80040AC8(moving, other): reflects the moving object's speed off the
+// speed_deflect_off(moving, other): reflects the moving object's speed off the
 // other when it heads toward it. The angles are used as fatan2 returns
 // them.
-GAME_FUNC(0x80040AC8, 0x1D4) {
+GAME_FUNC(0x80040AC8, 0x1D4, speed_deflect_off) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), t = f.arg_u32(1);
     const float vx = f.get(o, GameObject::velocity[0]), vy = f.get(o, GameObject::velocity[1]);
@@ -84,22 +84,22 @@ GAME_FUNC(0x80040AC8, 0x1D4) {
     }
     if (d < -90.0f || d > 90.0f) return;
     const float a = 180.0f - (2.0f * n + av);
-    f.set(o, GameObject::velocity[0], s * f.call_f<func_80066E88>(a));
-    f.set(o, GameObject::velocity[1], s * f.call_f<func_80066DE4>(a));
+    f.set(o, GameObject::velocity[0], s * f.call_f<angle_cosine>(a));
+    f.set(o, GameObject::velocity[1], s * f.call_f<angle_sine>(a));
 }
 
-// func_8003C710(id, bit, row): non-zero when the bit, counted from the
+// shape_bitmap_row_bit(id, bit, row): non-zero when the bit, counted from the
 // left, is set in the row of the id's bitmap.
-GAME_FUNC(0x8003C710, 0x54) {
+GAME_FUNC(0x8003C710, 0x54, shape_bitmap_row_bit) {
     Frame f(rdram, ctx);
     const uint32_t id = f.arg_u32(0) & 0xFF, n = f.arg_u32(1), row = f.arg_u32(2) & 0xF;
     const uint32_t rows = f.rd<uint32_t>(ProbeData::kShapes + 4 * id);
     f.ret(f.rd<uint16_t>(rows + 2 * row) & (0x8000u >> (n & 31)));
 }
 
-// func_8003C764(tile, x, y): 1 where the tile's shape is solid at
+// tile_shape_point_solid(tile, x, y): 1 where the tile's shape is solid at
 // (x mod 16, y mod 16).
-GAME_FUNC(0x8003C764, 0x5C) {
+GAME_FUNC(0x8003C764, 0x5C, tile_shape_point_solid) {
     Frame f(rdram, ctx);
     const uint32_t b = f.arg_u32(0) & 0xFF, x = f.arg_u32(1), y = f.arg_u32(2);
     const uint32_t rows = f.rd<uint32_t>(ProbeData::kShapes + 4 * ((b >> 6) * 64 + (b & 0x3F)));

@@ -29,17 +29,17 @@ inline gpr run_move(const Frame& f, uint32_t o, uint32_t i, uint32_t side) {
 inline gpr run_move_facing(const Frame& f, uint32_t o, uint32_t i) { return run_move(f, o, i, facing_of(f, o)); }
 
 // The move choosers and the group runner.
-inline uint32_t band_move(const Frame& f, uint32_t o) { return U32(f.call<func_80040CE0>(o)); }
-inline uint32_t stick_band(const Frame& f, uint32_t o) { return U32(f.call<func_80040C9C>(o)); }
-inline uint32_t ground_band(const Frame& f, uint32_t o) { return U32(f.call<func_80040D78>(o)); }
+inline uint32_t band_move(const Frame& f, uint32_t o) { return U32(f.call<move_band_by_stick>(o)); }
+inline uint32_t stick_band(const Frame& f, uint32_t o) { return U32(f.call<stick_x_band>(o)); }
+inline uint32_t ground_band(const Frame& f, uint32_t o) { return U32(f.call<ground_speed_band>(o)); }
 inline uint32_t standing_move(const Frame& f, uint32_t o) {
-    return U32(f.call<func_80040FD4>(o));
+    return U32(f.call<move_code_standing>(o));
 }
 inline uint32_t modified_move(const Frame& f, uint32_t o, uint32_t base) {
-    return U32(f.call<func_80040E24>(o, base));
+    return U32(f.call<move_code_modified>(o, base));
 }
 inline gpr group_move(const Frame& f, uint32_t o, uint32_t i, uint32_t group) {
-    return f.call<func_8004115C>(o, i, group);
+    return f.call<move_group_run>(o, i, group);
 }
 
 // The total speed: the own horizontal speed and the carried one.
@@ -54,7 +54,7 @@ inline bool outside(float v, Global<float> high, Global<float> low, const Frame&
 inline uint32_t level_of(const Frame& f) { return U32(f.get(GameGlobals::kAddress, slot_counter(f))); }
 
 // Mode 1, sub-state `sub`, the current facing, with the resets of a re-pose.
-inline void repose(const Frame& f, uint32_t o, uint32_t sub) { f.call<func_8002DBE4>(o, sub & 0xFF, facing_of(f, o)); }
+inline void repose(const Frame& f, uint32_t o, uint32_t sub) { f.call<sub_state_switch_reset>(o, sub & 0xFF, facing_of(f, o)); }
 
 inline bool stays(const Frame& f, uint32_t w) { return f.get(w, ObjWork::depth_setting) != 0; }
 inline bool may_move(const Frame& f, uint32_t w) { return f.get(w, ObjWork::step_result) != 0; }
@@ -63,7 +63,7 @@ inline bool held_by_ground(const Frame& f, uint32_t w) {
     return f.get(w, ObjWork::probe_shape) != 0 && (f.get(w, ObjWork::contact_all) & ObjWork::kVerticalProbes) != 0;
 }
 
-inline uint32_t random_u32(const Frame& f) { return U32(f.call<func_800653D8>()); }
+inline uint32_t random_u32(const Frame& f) { return U32(f.call<random_next>()); }
 
 // A routine's scratch on the console stack: a look-ahead record and the
 // sub-state byte the decisions write.

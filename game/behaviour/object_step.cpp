@@ -18,9 +18,9 @@ Step open_step(const Frame& f) {
     f.set(s.w, ObjWork::contact_all_prev, f.get(s.w, ObjWork::contact_all));
     f.set(s.w, ObjWork::contact_probe_prev, f.get(s.w, ObjWork::contact_probe));
     f.set(s.w, ObjWork::contact_probe, 0u);
-    f.call<func_80020820>(s.o, s.set);
-    f.call<func_80020ADC>(s.o, s.set, s.w);
-    f.call<func_80020DBC>(s.o, s.set, s.w);
+    f.call<surface_probe_zero>(s.o, s.set);
+    f.call<probe_phase_vertical>(s.o, s.set, s.w);
+    f.call<probe_phase_ground>(s.o, s.set, s.w);
     return s;
 }
 
@@ -40,63 +40,63 @@ void close_step(const Frame& f, const Step& s) {
     f.set(s.w, ObjWork::contact_all, f.get(s.w, ObjWork::contact_probe) | f.get(s.w, ObjWork::contact_carried));
 }
 
-void block_mask(const Frame& f, const Step& s) { f.call<func_80021884>(s.set, s.w, s.o); }
+void block_mask(const Frame& f, const Step& s) { f.call<behaviour_block_mask>(s.set, s.w, s.o); }
 
 }  // namespace
 
-// func_80021958(object) -> v0: the full step, ending with the ground
+// behaviour_step_full: behaviour_step_full(object) -> v0: the full step, ending with the ground
 // decisions (0 when one of them acted).
-GAME_FUNC(0x80021958, 0xEC) {
+GAME_FUNC(0x80021958, 0xEC, behaviour_step_full) {
     Frame f(rdram, ctx);
     const Step s = open_step(f);
-    f.call<func_8002181C>(s.o);
+    f.call<probe_phase_sides>(s.o);
     hand_over(f, s);
-    f.call<func_8001EA24>(s.o);
-    f.call<func_8001F904>(s.o, s.set, s.w);
+    f.call<trail_history_phase>(s.o);
+    f.call<surface_phase_plain>(s.o, s.set, s.w);
     block_mask(f, s);
-    f.call<func_80020014>(s.o, s.set);
+    f.call<ground_decisions>(s.o, s.set);
     close_step(f, s);
 }
 
-// func_80021A44(object): the step of the shared states: no ground
+// behaviour_step_shared(object): the step of the shared states: no ground
 // decisions, and no side probes for a standing object in mode 10.
-GAME_FUNC(0x80021A44, 0x100) {
+GAME_FUNC(0x80021A44, 0x100, behaviour_step_shared) {
     Frame f(rdram, ctx);
     const Step s = open_step(f);
     if (!(f.get(s.o, GameObject::mode) == 10 && standing(f.get(s.w, ObjWork::contact_probe)))) {
-        f.call<func_8002181C>(s.o);
+        f.call<probe_phase_sides>(s.o);
     }
-    f.call<func_8001F904>(s.o, s.set, s.w);
+    f.call<surface_phase_plain>(s.o, s.set, s.w);
     block_mask(f, s);
     hand_over(f, s);
-    f.call<func_8001EA24>(s.o);
+    f.call<trail_history_phase>(s.o);
     close_step(f, s);
 }
 
-// func_80021B44(object) -> v0: the step of the held states, ending with a
+// behaviour_step_held: behaviour_step_held(object) -> v0: the step of the held states, ending with a
 // bounce phase.
-GAME_FUNC(0x80021B44, 0x144) {
+GAME_FUNC(0x80021B44, 0x144, behaviour_step_held) {
     Frame f(rdram, ctx);
     const Step s = open_step(f);
-    f.call<func_8002181C>(s.o);
+    f.call<probe_phase_sides>(s.o);
     block_mask(f, s);
     hand_over(f, s);
-    f.call<func_8001EA24>(s.o);
+    f.call<trail_history_phase>(s.o);
     if (f.get(s.o, GameObject::sub_state) == 3) {
-        f.call<func_8001F99C>(s.o, s.set, s.w);
+        f.call<surface_phase_held>(s.o, s.set, s.w);
         block_mask(f, s);
-        f.call<func_80020508>(s.o, s.set);
+        f.call<bounce_phase_reflect_hits>(s.o, s.set);
     } else {
-        f.call<func_8001F904>(s.o, s.set, s.w);
+        f.call<surface_phase_plain>(s.o, s.set, s.w);
         block_mask(f, s);
-        f.call<func_800202B4>(s.o, s.set);
+        f.call<bounce_phase_reflect>(s.o, s.set);
     }
     close_step(f, s);
 }
 
-// func_80021884(probe set, W, object): the blocking mask the default motion
+// behaviour_block_mask(probe set, W, object): the blocking mask the default motion
 // routine reads; bits 28-31 always describe the side the object faces.
-GAME_FUNC(0x80021884, 0xD4) {
+GAME_FUNC(0x80021884, 0xD4, behaviour_block_mask) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0), w = f.arg_u32(1), o = f.arg_u32(2);
     const uint32_t c = f.get(w, ObjWork::contact_probe);

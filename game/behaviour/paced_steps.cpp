@@ -21,7 +21,7 @@ uint32_t pace_of(float v) { return v <= 0.0f ? 0u : v >= 4294967296.0f ? 0xFFFFF
 uint32_t at_least(uint32_t n, uint32_t least) { return n < least ? least : n; }
 
 uint32_t advance(const Frame& f, uint32_t o, uint32_t n, uint32_t sound, int32_t cue1, int32_t cue2) {
-    return U32(f.call<func_80024D30>(o, n, sound, cue1, cue2));
+    return U32(f.call<step_paced_advance>(o, n, sound, cue1, cue2));
 }
 
 // The walk pace: the ground speed, with the carry while the stick rests.
@@ -31,9 +31,9 @@ uint32_t walk_pace(const Frame& f, uint32_t o) {
 
 }  // namespace
 
-// func_80024D30(object, pace, sound, cue 1, cue 2) -> v0: one step per
+// step_paced_advance: step_paced_advance(object, pace, sound, cue 1, cue 2) -> v0: one step per
 // period reached, whatever the surplus; 1 when the chain wrapped.
-GAME_FUNC(0x80024D30, 0xD4) {
+GAME_FUNC(0x80024D30, 0xD4, step_paced_advance) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1), sound = f.arg_u32(2);
     const int32_t cue1 = f.arg_s32(3), cue2 = f.arg_s32(4);
@@ -58,37 +58,37 @@ GAME_FUNC(0x80024D30, 0xD4) {
     f.ret(result);
 }
 
-// func_80024E04(object) -> v0: the walk.
-GAME_FUNC(0x80024E04, 0x1E0) {
+// step_walk: step_walk(object) -> v0: the walk.
+GAME_FUNC(0x80024E04, 0x1E0, step_walk) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.ret(advance(f, o, at_least(walk_pace(f, o), 20), 3, 3, 10));
 }
 
-// func_80024FF8(object, sound) -> v0: paced by the speed with the carry.
-GAME_FUNC(0x80024FF8, 0x104) {
+// step_speed_paced: step_speed_paced(object, sound) -> v0: paced by the speed with the carry.
+GAME_FUNC(0x80024FF8, 0x104, step_speed_paced) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t n = pace_of(100.0f * std::fabs(ground_speed(f, o, true)));
     f.ret(advance(f, o, at_least(n, 40), f.arg_u32(1), 3, 10));
 }
 
-GAME_FUNC(0x800250FC, 0x20) {
+GAME_FUNC(0x800250FC, 0x20, step_speed_paced_sound_1) {
     Frame f(rdram, ctx);
-    f.ret(U32(f.call<func_80024FF8>(f.arg_u32(0), 1u)));
+    f.ret(U32(f.call<step_speed_paced>(f.arg_u32(0), 1u)));
 }
-GAME_FUNC(0x8002511C, 0x20) {
+GAME_FUNC(0x8002511C, 0x20, step_speed_paced_sound_130) {
     Frame f(rdram, ctx);
-    f.ret(U32(f.call<func_80024FF8>(f.arg_u32(0), 0x82u)));
+    f.ret(U32(f.call<step_speed_paced>(f.arg_u32(0), 0x82u)));
 }
-GAME_FUNC(0x8002513C, 0x20) {
+GAME_FUNC(0x8002513C, 0x20, step_speed_paced_sound_129) {
     Frame f(rdram, ctx);
-    f.ret(U32(f.call<func_80024FF8>(f.arg_u32(0), 0x81u)));
+    f.ret(U32(f.call<step_speed_paced>(f.arg_u32(0), 0x81u)));
 }
 
-// func_8002515C(object) -> v0: half pace with the carry while the stick
+// step_half_pace_at_rest: step_half_pace_at_rest(object) -> v0: half pace with the carry while the stick
 // rests.
-GAME_FUNC(0x8002515C, 0x1D8) {
+GAME_FUNC(0x8002515C, 0x1D8, step_half_pace_at_rest) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const bool rest = stick_x(f) == 0;
@@ -96,16 +96,16 @@ GAME_FUNC(0x8002515C, 0x1D8) {
     f.ret(advance(f, o, at_least(n, 40), 1, 12, 4));
 }
 
-// func_80025398(object) -> v0: the walk pace with no minimum.
-GAME_FUNC(0x80025398, 0x1CC) {
+// step_walk_unclamped: step_walk_unclamped(object) -> v0: the walk pace with no minimum.
+GAME_FUNC(0x80025398, 0x1CC, step_walk_unclamped) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.ret(advance(f, o, walk_pace(f, o), 1, 3, 10));
 }
 
-// func_80025B4C(object) -> v0: paced by the stick unless pressed against
+// step_stick_paced: step_stick_paced(object) -> v0: paced by the stick unless pressed against
 // something on the facing side.
-GAME_FUNC(0x80025B4C, 0x21C) {
+GAME_FUNC(0x80025B4C, 0x21C, step_stick_paced) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int16_t x = stick_x(f);
@@ -114,9 +114,9 @@ GAME_FUNC(0x80025B4C, 0x21C) {
     f.ret(advance(f, o, at_least(n, 20), 1, 3, 10));
 }
 
-// func_80026934(object) -> v0: paced by the stick's magnitude; 1 while on
+// step_stick_magnitude_paced: step_stick_magnitude_paced(object) -> v0: paced by the stick's magnitude; 1 while on
 // step 3 or 11.
-GAME_FUNC(0x80026934, 0xE8) {
+GAME_FUNC(0x80026934, 0xE8, step_stick_magnitude_paced) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     advance(f, o, at_least(pace_of(stick_magnitude(f)), 10), 1, 3, 10);
@@ -124,9 +124,9 @@ GAME_FUNC(0x80026934, 0xE8) {
     f.ret(step == 3 || step == 11 ? 1 : 0);
 }
 
-// func_80027744(object) -> v0: a long run paced by the stick that holds on
+// step_long_run_hold_last: step_long_run_hold_last(object) -> v0: a long run paced by the stick that holds on
 // its last step.
-GAME_FUNC(0x80027744, 0xC8) {
+GAME_FUNC(0x80027744, 0xC8, step_long_run_hold_last) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = step_block_of(o);
     if (f.get(work_of(f, o), ObjWork::step_result) != 0) return f.ret(3);
@@ -143,13 +143,13 @@ GAME_FUNC(0x80027744, 0xC8) {
 
 // Entry routines: step 0 and their step routine; the tick is kept, so the
 // first step of the new chain may come early or late.
-GAME_FUNC(0x80024FE4, 0x14) { entry<func_80024E04>(rdram, ctx); }
-GAME_FUNC(0x80025370, 0x14) { entry<func_80024E04>(rdram, ctx); }
-GAME_FUNC(0x80025334, 0x14) { entry<func_800250FC>(rdram, ctx); }
-GAME_FUNC(0x80025348, 0x14) { entry<func_8002511C>(rdram, ctx); }
-GAME_FUNC(0x8002535C, 0x14) { entry<func_8002513C>(rdram, ctx); }
-GAME_FUNC(0x80025384, 0x14) { entry<func_8002515C>(rdram, ctx); }
-GAME_FUNC(0x80025564, 0x14) { entry<func_80025398>(rdram, ctx); }
-GAME_FUNC(0x80025D68, 0x14) { entry<func_80025B4C>(rdram, ctx); }
-GAME_FUNC(0x80026A1C, 0x14) { entry<func_80026934>(rdram, ctx); }
-GAME_FUNC(0x8002780C, 0x14) { entry<func_80027744>(rdram, ctx); }
+GAME_FUNC(0x80024FE4, 0x14, step_walk_enter) { entry<step_walk>(rdram, ctx); }
+GAME_FUNC_SAME(0x80025370, 0x14, step_walk_enter_2, step_walk_enter);
+GAME_FUNC(0x80025334, 0x14, step_speed_paced_sound_1_enter) { entry<step_speed_paced_sound_1>(rdram, ctx); }
+GAME_FUNC(0x80025348, 0x14, step_speed_paced_sound_130_enter) { entry<step_speed_paced_sound_130>(rdram, ctx); }
+GAME_FUNC(0x8002535C, 0x14, step_speed_paced_sound_129_enter) { entry<step_speed_paced_sound_129>(rdram, ctx); }
+GAME_FUNC(0x80025384, 0x14, step_half_pace_at_rest_enter) { entry<step_half_pace_at_rest>(rdram, ctx); }
+GAME_FUNC(0x80025564, 0x14, step_walk_unclamped_enter) { entry<step_walk_unclamped>(rdram, ctx); }
+GAME_FUNC(0x80025D68, 0x14, step_stick_paced_enter) { entry<step_stick_paced>(rdram, ctx); }
+GAME_FUNC(0x80026A1C, 0x14, step_stick_magnitude_paced_enter) { entry<step_stick_magnitude_paced>(rdram, ctx); }
+GAME_FUNC(0x8002780C, 0x14, step_long_run_hold_last_enter) { entry<step_long_run_hold_last>(rdram, ctx); }

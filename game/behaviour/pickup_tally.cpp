@@ -30,31 +30,31 @@ void set_global(const Frame& f, Field<int32_t> field, int32_t v) { f.set(GameGlo
 
 // Sound effect n with SoundArgs +0x14 = v.
 void effect_with_param(const Frame& f, uint32_t effect, int32_t v) {
-    f.call<func_80067818>(effect, U32(f.call<func_80067D28>(v)));
+    f.call<sound_request_effect>(effect, U32(f.call<sound_args_param_set>(v)));
 }
 
 }  // namespace
 
-// func_8002B3A0(): the music mode of the counter. Compared unsigned, so a
+// gauge_music_mode(): the music mode of the counter. Compared unsigned, so a
 // negative counter plays as a boost.
-GAME_FUNC(0x8002B3A0, 0x88) {
+GAME_FUNC(0x8002B3A0, 0x88, gauge_music_mode) {
     Frame f(rdram, ctx);
     const uint32_t c = static_cast<uint32_t>(counter(f));
     const uint32_t mode = c > static_cast<uint32_t>(kFull) ? 3 : c == static_cast<uint32_t>(kFull) ? 1 : c == 0 ? 2 : 0;
-    f.call<func_800679F0>(mode);
+    f.call<sound_request_music_state>(mode);
 }
 
-// func_8002B428(minimum)
-GAME_FUNC(0x8002B428, 0x48) {
+// gauge_raise_to: gauge_raise_to(minimum)
+GAME_FUNC(0x8002B428, 0x48, gauge_raise_to) {
     Frame f(rdram, ctx);
     const uint32_t minimum = f.arg_u32(0);
     if (static_cast<uint32_t>(counter(f)) < minimum) set_counter(f, static_cast<int32_t>(minimum));
-    f.call<func_8002B3A0>();
+    f.call<gauge_music_mode>();
 }
 
-// func_8002B698(object): one hit. A boost ends at 5; otherwise the hit costs
+// gauge_hit(object): one hit. A boost ends at 5; otherwise the hit costs
 // 3, and the last three empty the gauge with the emptying sounds.
-GAME_FUNC(0x8002B698, 0x100) {
+GAME_FUNC(0x8002B698, 0x100, gauge_hit) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int32_t c = counter(f);
@@ -68,25 +68,25 @@ GAME_FUNC(0x8002B698, 0x100) {
         effect_with_param(f, kEffectCounter, kHitCost);
     } else {
         next = 0;
-        f.call<func_80067818>(kEffectLastHit, panned_sound_args(f, o));
+        f.call<sound_request_effect>(kEffectLastHit, panned_sound_args(f, o));
         effect_with_param(f, kEffectCounter, c - 1);
-        f.call<func_80067818>(kEffectEmptied, 0);
-        f.call<func_8004977C>();
+        f.call<sound_request_effect>(kEffectEmptied, 0);
+        f.call<stage_one_shot_trigger_120>();
     }
     set_counter(f, next);
 }
 
-// func_8002B798(object): a hit unless the gauge is empty; 1 when it hit.
-GAME_FUNC(0x8002B798, 0x54) {
+// gauge_hit_try(object): a hit unless the gauge is empty; 1 when it hit.
+GAME_FUNC(0x8002B798, 0x54, gauge_hit_try) {
     Frame f(rdram, ctx);
     if (counter(f) == 0) return f.ret(0);
-    f.call<func_8002B698>(f.arg_u32(0));
-    f.call<func_8002B3A0>();
+    f.call<gauge_hit>(f.arg_u32(0));
+    f.call<gauge_music_mode>();
     f.ret(1);
 }
 
-// func_8002B088(object): the pick-up category of an item by its kind.
-GAME_FUNC(0x8002B088, 0x9C) {
+// pickup_category(object): the pick-up category of an item by its kind.
+GAME_FUNC(0x8002B088, 0x9C, pickup_category) {
     Frame f(rdram, ctx);
     uint32_t category;
     switch (f.get(f.arg_u32(0), GameObject::kind_code)) {
@@ -100,10 +100,10 @@ GAME_FUNC(0x8002B088, 0x9C) {
     f.ret(category);
 }
 
-// func_8002B03C(object, code, word): logs an event in the object's queue.
+// event_queue_log(object, code, word): logs an event in the object's queue.
 // A full queue drops its oldest entry, so the newest is never lost and
 // the count never passes the queue's length.
-GAME_FUNC(0x8002B03C, 0x4C) {
+GAME_FUNC(0x8002B03C, 0x4C, event_queue_log) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), code = f.arg_u32(1);
     const int32_t word = f.arg_s32(2);
@@ -123,9 +123,9 @@ GAME_FUNC(0x8002B03C, 0x4C) {
     f.set(w, ObjWork::event_write, static_cast<int32_t>((i + 1) % PickupTables::kQueueLength));
 }
 
-// func_8002B124(): the streak bonus, an item dropped in above the view. A
+// streak_bonus_drop(): the streak bonus, an item dropped in above the view. A
 // stage without the bonus record or the spawn service gets the sound only.
-GAME_FUNC(0x8002B124, 0xDC) {
+GAME_FUNC(0x8002B124, 0xDC, streak_bonus_drop) {
     Frame f(rdram, ctx);
     const uint32_t cam = camera_record(f);
     const uint32_t record = f.get(GameGlobals::kAddress, GameGlobals::bonus_spawn);
@@ -150,16 +150,16 @@ GAME_FUNC(0x8002B124, 0xDC) {
         f.call_addr(service, SharedStateTables::kSpawnKind, CameraRecord::start.at(cam),
                     f.get(SharedStateTables::spawn_args[b]));
     }
-    f.call<func_80067818>(kEffectBonus, U32(f.call<func_80067E68>(5)));
+    f.call<sound_request_effect>(kEffectBonus, U32(f.call<sound_args_level_set>(5)));
 }
 
-// func_8002B200(player, item, value): points with the streak multiplier,
+// pickup_tally(player, item, value): points with the streak multiplier,
 // counts, stage triggers and the queue entry.
-GAME_FUNC(0x8002B200, 0x1A0) {
+GAME_FUNC(0x8002B200, 0x1A0, pickup_tally) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0), item = f.arg_u32(1), value = f.arg_u32(2);
     const int32_t pts = f.get(PickupTables::points[value]);
-    const int32_t cat = static_cast<int32_t>(f.call<func_8002B088>(item));
+    const int32_t cat = static_cast<int32_t>(f.call<pickup_category>(item));
     int32_t logged;
     if (cat == static_cast<int32_t>(PickupTables::kCategoryOther)) {
         const int32_t t = global(f, GameGlobals::tallies[GameGlobals::kTallyCategory5Points]) + pts;
@@ -172,7 +172,7 @@ GAME_FUNC(0x8002B200, 0x1A0) {
             if (s > PickupTables::kMaxStreak) {
                 s = PickupTables::kMaxStreak;
             } else if (global(f, GameGlobals::streak_bonus_off) == 0 && s % kBonusEvery == 0) {
-                f.call<func_8002B124>();
+                f.call<streak_bonus_drop>();
             }
         } else {
             set_global(f, GameGlobals::last_pickup_category, cat);
@@ -184,24 +184,24 @@ GAME_FUNC(0x8002B200, 0x1A0) {
         const int32_t t = global(f, GameGlobals::tallies[GameGlobals::kTallyPoints]) + pts * m;
         set_global(f, GameGlobals::tallies[GameGlobals::kTallyPoints], t < 0 ? 0 : t);
         if (cat == global(f, GameGlobals::drop_kind)) {
-            f.call<func_80049674>();
+            f.call<stage_one_shot_trigger_155>();
         } else if (cat == 4) {
             const auto count = GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups];
             set_global(f, count, global(f, count) + 1);
         }
-        f.call<func_80049724>();
+        f.call<stage_one_shot_trigger_115>();
         logged = m;
     }
-    f.call<func_8002B03C>(p, value, logged);
+    f.call<event_queue_log>(p, value, logged);
 }
 
-// func_8002B470(player, work): the item in work +0x164 picked up.
-GAME_FUNC(0x8002B470, 0x228) {
+// pickup_collect(player, work): the item in work +0x164 picked up.
+GAME_FUNC(0x8002B470, 0x228, pickup_collect) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0), w = f.arg_u32(1);
     const uint32_t item = f.get(w, ObjWork::touched_item);
     uint32_t value;
-    if (static_cast<int32_t>(f.call<func_8002B088>(item)) == global(f, GameGlobals::drop_kind)) {
+    if (static_cast<int32_t>(f.call<pickup_category>(item)) == global(f, GameGlobals::drop_kind)) {
         value = PickupTables::kValueFavoured;
     } else {
         const uint32_t slot = static_cast<uint32_t>(global(f, GameGlobals::current_slot));
@@ -220,14 +220,14 @@ GAME_FUNC(0x8002B470, 0x228) {
             effect_with_param(f, kEffectCounter, 1);
         }
     } else if (value == PickupTables::kValueBoost) {
-        f.call<func_80067818>(kEffectBoost, panned_sound_args(f, p));
-        f.call<func_80067818>(kEffectBoostStart, 0);
+        f.call<sound_request_effect>(kEffectBoost, panned_sound_args(f, p));
+        f.call<sound_request_effect>(kEffectBoostStart, 0);
         set_counter(f, kBoosted);
         set_global(f, GameGlobals::boost_timer, PickupTables::kBoostFrames);
     } else if (c <= kFull - 1) {
         const int32_t n = c + gain;
         if (n > kFull - 1) {
-            f.call<func_80067818>(kEffectFull, 0);
+            f.call<sound_request_effect>(kEffectFull, 0);
             set_counter(f, kFull);
             effect_with_param(f, kEffectGain, kFull - c);
         } else {
@@ -235,6 +235,6 @@ GAME_FUNC(0x8002B470, 0x228) {
             effect_with_param(f, kEffectGain, n - c);
         }
     }
-    f.call<func_8002B200>(p, item, value);
-    f.call<func_8002B3A0>();
+    f.call<pickup_tally>(p, item, value);
+    f.call<gauge_music_mode>();
 }

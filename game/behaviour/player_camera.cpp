@@ -31,68 +31,69 @@ bool linked(const Frame& f, uint32_t w) {
 
 }  // namespace
 
-// func_8002ADE4(globals): the player camera, with the shake as its second
+// player_camera_install(globals): the player camera, with the shake as its second
 // handler.
-GAME_FUNC(0x8002ADE4, 0x70) {
+GAME_FUNC(0x8002ADE4, 0x70, player_camera_install) {
     Frame f(rdram, ctx);
     const uint32_t g = f.arg_u32(0);
-    f.set(g, GameGlobals::after_input, function_address<func_80022E4C>);
-    const uint32_t target = U32(f.call<func_8004700C>());
+    f.set(g, GameGlobals::after_input, function_address<stick_input_install>);
+    const uint32_t target = U32(f.call<player_find>());
     const uint32_t cam = f.get(g, GameGlobals::camera);
-    f.call<func_8005A994>(cam, target, function_address<func_8002ABD0>);
-    f.set(cam, CameraRecord::second, function_address<func_8006920C>);
+    f.call<camera_attach>(cam, target, function_address<player_camera_update>);
+    f.set(cam, CameraRecord::second, function_address<camera_shake_handler>);
     f.set(cam, CameraRecord::vertical_state, 0);
     f.set(cam, CameraRecord::countdown, kStateCountdown);
 }
 
-// func_8002AFA0(): the player camera again; the freeze it held ends once a
-// scene has signalled its end.
-GAME_FUNC(0x8002AFA0, 0x3C) {
+// player_camera_resume(): the player camera again, ending the hold: the freeze is
+// tested and lifted on the level byte the hold set, so a hold and its resume
+// pair up without anything else being signalled.
+GAME_FUNC(0x8002AFA0, 0x3C, player_camera_resume) {
     Frame f(rdram, ctx);
-    f.call<func_8002ADE4>(GameGlobals::kAddress);
-    if (f.get(GameGlobals::kAddress, GameGlobals::transition_end) != 0) f.call<func_8002AF8C>();
+    f.call<player_camera_install>(GameGlobals::kAddress);
+    if (f.get(GameGlobals::kAddress, GameGlobals::freeze_level) != 0) f.call<freeze_objects_end>();
 }
 
-// func_8002AE54(target): the fixed camera, without shake.
-GAME_FUNC(0x8002AE54, 0x3C) {
+// player_camera_fixed_install(target): the fixed camera, without shake.
+GAME_FUNC(0x8002AE54, 0x3C, player_camera_fixed_install) {
     Frame f(rdram, ctx);
     const uint32_t cam = camera_record(f);
-    f.call<func_8005A994>(cam, f.arg_u32(0), function_address<func_8002AD14>);
+    f.call<camera_attach>(cam, f.arg_u32(0), function_address<player_camera_fixed_step>);
     f.set(cam, CameraRecord::second, 0u);
 }
 
-// func_8002AEE4(): the camera held still.
-GAME_FUNC(0x8002AEE4, 0x58) {
+// player_camera_still_install(): the camera held still.
+GAME_FUNC(0x8002AEE4, 0x58, player_camera_still_install) {
     Frame f(rdram, ctx);
     const uint32_t cam = camera_record(f);
-    f.call<func_8005A994>(cam, 0, function_address<func_80065284>);
+    f.call<camera_attach>(cam, 0, function_address<removal_routine_empty>);
     f.set(cam, CameraRecord::speed[1], 0.0f);
     f.set(cam, CameraRecord::speed[0], 0.0f);
-    f.call<func_8006CA74>(0.0f, 0);
+    f.call<view_zoom_speed_set>(0.0f, 0);
 }
 
-GAME_FUNC(0x8002AF3C, 0x18) {
+GAME_FUNC(0x8002AF3C, 0x18, freeze_objects_begin) {
     Frame f(rdram, ctx);
     f.set(GameGlobals::kAddress, GameGlobals::freeze_level, 1);
     f.set(GameGlobals::kAddress, GameGlobals::freeze_flag, 1);
 }
 
-GAME_FUNC(0x8002AF8C, 0x14) {
+GAME_FUNC(0x8002AF8C, 0x14, freeze_objects_end) {
     Frame f(rdram, ctx);
     f.set(GameGlobals::kAddress, GameGlobals::freeze_level, 0);
     f.set(GameGlobals::kAddress, GameGlobals::freeze_flag, 0);
 }
 
-// func_8002AF54(): the hold: objects frozen and the camera still, once.
-GAME_FUNC(0x8002AF54, 0x38) {
+// player_camera_hold(): the hold: objects frozen and the camera still, once.
+GAME_FUNC(0x8002AF54, 0x38, player_camera_hold) {
     Frame f(rdram, ctx);
     if (f.get(GameGlobals::kAddress, GameGlobals::freeze_level) != 0) return;
-    f.call<func_8002AF3C>();
-    f.call<func_8002AEE4>();
+    f.call<freeze_objects_begin>();
+    f.call<player_camera_still_install>();
 }
 
-// The target's offset since the last update, by what it stands on or holds.
-GAME_FUNC(0x80028504, 0x70) {
+// player_camera_offset_on_support: the target's offset since the last update, by what it stands on or holds.
+GAME_FUNC(0x80028504, 0x70, player_camera_offset_on_support) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), t = f.arg_u32(1), c = f.arg_u32(2), s = f.arg_u32(3);
     f.wr<float>(out, f.get(t, GameObject::world_pos[0]) - f.get(c, CameraRecord::target_pos[0]));
@@ -101,7 +102,7 @@ GAME_FUNC(0x80028504, 0x70) {
     f.wr<float>(out + 4, flat ? 0.0f : f.get(t, GameObject::world_pos[1]) - f.get(c, CameraRecord::target_pos[1]));
 }
 
-GAME_FUNC(0x80028574, 0x44) {
+GAME_FUNC(0x80028574, 0x44, player_camera_offset_linked) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), t = f.arg_u32(1), l = f.arg_u32(2), c = f.arg_u32(3);
     f.wr<float>(out, (f.get(t, GameObject::world_pos[0]) - f.get(c, CameraRecord::target_pos[0])) +
@@ -110,7 +111,7 @@ GAME_FUNC(0x80028574, 0x44) {
                              (f.get(t, GameObject::world_pos[1]) - f.get(c, CameraRecord::target_pos[1])));
 }
 
-GAME_FUNC(0x800285B8, 0x68) {
+GAME_FUNC(0x800285B8, 0x68, player_camera_offset_plain) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), t = f.arg_u32(1), c = f.arg_u32(2);
     f.wr<float>(out, f.get(t, GameObject::world_pos[0]) - f.get(c, CameraRecord::target_pos[0]));
@@ -119,29 +120,29 @@ GAME_FUNC(0x800285B8, 0x68) {
                              : f.get(t, GameObject::world_pos[1]) - f.get(c, CameraRecord::target_pos[1]));
 }
 
-// func_80028620(offset, target, camera): the offset with its dead zones,
+// player_camera_motion_from_offset(offset, target, camera): the offset with its dead zones,
 // which becomes the frame's motion.
-GAME_FUNC(0x80028620, 0x154) {
+GAME_FUNC(0x80028620, 0x154, player_camera_motion_from_offset) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), t = f.arg_u32(1), c = f.arg_u32(2);
     const uint32_t w = work_of(f, t), s = object_support(f, t);
     if (s != 0) {
-        f.call<func_80028504>(out, t, c, s);
+        f.call<player_camera_offset_on_support>(out, t, c, s);
     } else if (linked(f, w)) {
-        f.call<func_80028574>(out, t, f.get(w, ObjWork::aim_marker), c);
+        f.call<player_camera_offset_linked>(out, t, f.get(w, ObjWork::aim_marker), c);
     } else {
-        f.call<func_800285B8>(out, t, c);
+        f.call<player_camera_offset_plain>(out, t, c);
     }
     const float high = f.get(PlayerCameraData::offset_dead_high);
     if (in_range(f.rd<float>(out), f.get(PlayerCameraData::offset_dead_low_x), high)) f.wr<float>(out, 0.0f);
     if (in_range(f.rd<float>(out + 4), f.get(PlayerCameraData::offset_dead_low_y), high)) f.wr<float>(out + 4, 0.0f);
-    f.call<func_80065490>(CameraRecord::target_pos.at(c), GameObject::world_pos.at(t));
+    f.call<vector_copy_3>(CameraRecord::target_pos.at(c), GameObject::world_pos.at(t));
     f.set(c, CameraRecord::speed[0], f.rd<float>(out));
     f.set(c, CameraRecord::speed[1], f.rd<float>(out + 4));
 }
 
-// func_80028774(target, work): the camera mode 0..5.
-GAME_FUNC(0x80028774, 0x174) {
+// player_camera_mode_select(target, work): the camera mode 0..5.
+GAME_FUNC(0x80028774, 0x174, player_camera_mode_select) {
     Frame f(rdram, ctx);
     const uint32_t t = f.arg_u32(0), w = f.arg_u32(1);
     const uint32_t s = object_support(f, t);
@@ -167,9 +168,9 @@ GAME_FUNC(0x80028774, 0x174) {
     f.ret(mode);
 }
 
-// func_800288E8(camera, target, work, offset, mode): the vertical state,
+// player_camera_vertical_state_step(camera, target, work, offset, mode): the vertical state,
 // which follows the target's sub-state class with a delay.
-GAME_FUNC(0x800288E8, 0x190) {
+GAME_FUNC(0x800288E8, 0x190, player_camera_vertical_state_step) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1), w = f.arg_u32(2), out = f.arg_u32(3), mode = f.arg_u32(4);
     const auto switch_to = [&](int32_t v) {
@@ -209,64 +210,64 @@ GAME_FUNC(0x800288E8, 0x190) {
     }
 }
 
-// func_80029C60(camera): the move, at most 15 units a frame on each axis.
-GAME_FUNC(0x80029C60, 0x60) {
+// player_camera_move_clamped(camera): the move, at most 15 units a frame on each axis.
+GAME_FUNC(0x80029C60, 0x60, player_camera_move_clamped) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
-    f.call<func_8004F5A4>(CameraRecord::speed.at(c, 0));
-    f.call<func_8004F5A4>(CameraRecord::speed.at(c, 1));
+    f.call<layer_step_clamp>(CameraRecord::speed.at(c, 0));
+    f.call<layer_step_clamp>(CameraRecord::speed.at(c, 1));
     for (uint32_t axis = 0; axis < 2; axis++) {
         f.set(c, CameraRecord::start[axis],
-              f.call_f<func_80065388>(f.get(c, CameraRecord::start[axis]), f.get(c, CameraRecord::speed[axis])));
+              f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::start[axis]), f.get(c, CameraRecord::speed[axis])));
     }
     for (uint32_t axis = 0; axis < 3; axis++) f.set(c, CameraRecord::top_left[axis], f.get(c, CameraRecord::start[axis]));
 }
 
-// func_8002ABD0(camera): the player camera's update; 1 while it moves. A
+// player_camera_update(camera): the player camera's update; 1 while it moves. A
 // camera installed while there was no player has no target and stays.
-GAME_FUNC(0x8002ABD0, 0x144) {
+GAME_FUNC(0x8002ABD0, 0x144, player_camera_update) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.get(c, CameraRecord::target);
     if (t == 0) return f.ret(0);
     const uint32_t w = work_of(f, t);
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t offset = frame.addr(0);
-    f.call<func_80028620>(offset, t, c);
-    const uint32_t mode = U32(f.call<func_80028774>(t, w));
-    f.call<func_800288E8>(c, t, w, offset, mode);
+    f.call<player_camera_motion_from_offset>(offset, t, c);
+    const uint32_t mode = U32(f.call<player_camera_mode_select>(t, w));
+    f.call<player_camera_vertical_state_step>(c, t, w, offset, mode);
     f.call_addr(f.get(PlayerCameraData::limit_routines[mode]), c, t, w);
     if (!(f.get(t, GameObject::mode) == kModeTakenOver && f.get(t, GameObject::sub_state) == kSubNoDrift)) {
         f.call_addr(f.get(PlayerCameraData::drift_routines[mode]), c, t, w);
     }
-    f.call<func_8002A148>(c);
-    f.call<func_8002AAF0>(c, t);
-    f.call<func_80029C60>(c);
-    f.call<func_80029FA4>(c, t);
-    f.call<func_8002848C>(t);
+    f.call<player_camera_limit_x>(c);
+    f.call<player_camera_limit_y_fall_out>(c, t);
+    f.call<player_camera_move_clamped>(c);
+    f.call<player_camera_depth_step_follow>(c, t);
+    f.call<ambient_height_sound>(t);
     f.ret(f.get(c, CameraRecord::speed[0]) != 0.0f || f.get(c, CameraRecord::speed[1]) != 0.0f ? 1 : 0);
 }
 
-// func_8002848C(target): the ambient sound of the three stages that have one.
-GAME_FUNC(0x8002848C, 0x78) {
+// ambient_height_sound(target): the ambient sound of the three stages that have one.
+GAME_FUNC(0x8002848C, 0x78, ambient_height_sound) {
     Frame f(rdram, ctx);
     const uint32_t t = f.arg_u32(0);
     switch (stage_code(f)) {
-    case 27: f.call<func_8002835C>(t); break;
-    case 52: f.call<func_800283C4>(t, zadove_float_to_bits(1928.0f)); break;
-    case 158: f.call<func_800283C4>(t, zadove_float_to_bits(1688.0f)); break;
+    case 27: f.call<ambient_height_event>(t); break;
+    case 52: f.call<ambient_height_loop>(t, zadove_float_to_bits(1928.0f)); break;
+    case 158: f.call<ambient_height_loop>(t, zadove_float_to_bits(1688.0f)); break;
     default: break;
     }
 }
 
-// func_8002835C(target): one event below the line, the other above.
-GAME_FUNC(0x8002835C, 0x68) {
+// ambient_height_event(target): one event below the line, the other above.
+GAME_FUNC(0x8002835C, 0x68, ambient_height_event) {
     Frame f(rdram, ctx);
-    f.call<func_800677F8>(f.get(f.arg_u32(0), GameObject::world_pos[1]) < 1056.0f ? 40 : 39);
+    f.call<sound_request_event>(f.get(f.arg_u32(0), GameObject::world_pos[1]) < 1056.0f ? 40 : 39);
 }
 
-// func_800283C4(target, level): the looping sound louder the lower the
+// ambient_height_loop(target, level): the looping sound louder the lower the
 // target stands.
-GAME_FUNC(0x800283C4, 0xC8) {
+GAME_FUNC(0x800283C4, 0xC8, ambient_height_loop) {
     Frame f(rdram, ctx);
     const uint32_t t = f.arg_u32(0);
     const float level = f.arg_word_f(1);
@@ -274,9 +275,9 @@ GAME_FUNC(0x800283C4, 0xC8) {
     if (v < 0.0f) v = 0.0f;
     if (v > 127.0f) v = 127.0f;
     constexpr uint32_t kRow = 64;
-    if (f.call<func_80067930>(kRow, 0) != 0) {
-        f.call<func_800678F0>(kRow, 0, U32(f.call<func_80067D28>(static_cast<int32_t>(v))));
+    if (f.call<sound_request_table_busy>(kRow, 0) != 0) {
+        f.call<sound_request_table_update>(kRow, 0, U32(f.call<sound_args_param_set>(static_cast<int32_t>(v))));
     } else {
-        f.call<func_80067838>(kRow, 0, U32(f.call<func_80067D28>(static_cast<int32_t>(v))));
+        f.call<sound_request_table_start>(kRow, 0, U32(f.call<sound_args_param_set>(static_cast<int32_t>(v))));
     }
 }

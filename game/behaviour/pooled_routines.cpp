@@ -32,7 +32,7 @@ struct Fade {
 };
 Fade screen_fade(const Frame& f) {
     const uint32_t s = f.get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
-    const bool on = static_cast<uint8_t>(f.call<func_80058958>()) != 0;
+    const bool on = static_cast<uint8_t>(f.call<screen_overlay_query>()) != 0;
     return {on, f.get(s, ScreenDrawState::overlay_level)};
 }
 
@@ -45,17 +45,17 @@ void set_colour(const Frame& f, uint32_t g, ArrayField<uint8_t, 4> c, uint8_t r,
 // Vertical speed toward the terminal speed by the vertical step.
 void gravity(const Frame& f, uint32_t o) {
     f.set(o, GameObject::velocity[1],
-          f.call_f<func_80065ABC>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
+          f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
                                   f.get(o, GameObject::target_velocity[1])));
 }
 
 }  // namespace
 }  // namespace game::behaviour
 
-// func_8003A620(object): while the screen fades, colour B takes the fade
+// carried_fade_colours(object): while the screen fades, colour B takes the fade
 // level and colour A follows the fade one frame behind; once the fade
 // stands still colour A takes the reference colour while a player exists.
-GAME_FUNC(0x8003A620, 0xD0) {
+GAME_FUNC(0x8003A620, 0xD0, carried_fade_colours) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const Fade fade = screen_fade(f);
@@ -63,8 +63,8 @@ GAME_FUNC(0x8003A620, 0xD0) {
     const uint32_t g = f.get(o, GameObject::gfx);
     const uint8_t b[3] = {f.get(g, ObjGfx::env_colour[0]), f.get(g, ObjGfx::env_colour[1]), f.get(g, ObjGfx::env_colour[2])};
     const bool settled = b[0] == fade.level && b[1] == fade.level && b[2] == fade.level;
-    if (settled && f.call<func_8004700C>() != 0) {
-        const uint32_t ref = U32(f.call<func_800582D8>());
+    if (settled && f.call<player_find>() != 0) {
+        const uint32_t ref = U32(f.call<screen_spare_colour_address>());
         set_colour(f, g, ObjGfx::prim_colour, f.rd<uint8_t>(ref), f.rd<uint8_t>(ref + 1), f.rd<uint8_t>(ref + 2));
     } else {
         set_colour(f, g, ObjGfx::prim_colour, b[0], b[1], b[2]);
@@ -72,9 +72,9 @@ GAME_FUNC(0x8003A620, 0xD0) {
     set_colour(f, g, ObjGfx::env_colour, fade.level, fade.level, fade.level);
 }
 
-// func_8003AF90(object): the colours of a new object: both the fade level
+// carried_colours_initial(object): the colours of a new object: both the fade level
 // while the screen fades, else colour A white.
-GAME_FUNC(0x8003AF90, 0x74) {
+GAME_FUNC(0x8003AF90, 0x74, carried_colours_initial) {
     Frame f(rdram, ctx);
     const uint32_t g = f.get(f.arg_u32(0), GameObject::gfx);
     const Fade fade = screen_fade(f);
@@ -83,9 +83,9 @@ GAME_FUNC(0x8003AF90, 0x74) {
     set_colour(f, g, ObjGfx::env_colour, fade.level, fade.level, fade.level);
 }
 
-// func_80039DF0(object): the pulse. The frame moves every second call
+// carried_pulse(object): the pulse. The frame moves every second call
 // within 1..3, turning back at the ends; the scale follows on every call.
-GAME_FUNC(0x80039DF0, 0xBC) {
+GAME_FUNC(0x80039DF0, 0xBC, carried_pulse) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t block = step_block_of(o);
@@ -105,76 +105,76 @@ GAME_FUNC(0x80039DF0, 0xBC) {
     const uint32_t pair = D::kPulseScales + 8 * U32(f.get(block, ObjStepBlock::step));
     f.set(o, GameObject::local_scale[0], f.rd<float>(pair) * f.get(o, GameObject::base_scale[0]));
     f.set(o, GameObject::local_scale[1], f.rd<float>(pair + 4) * f.get(o, GameObject::base_scale[1]));
-    if (probes_of(f, o) != 0) f.call<func_800498D4>(o);
+    if (probes_of(f, o) != 0) f.call<object_probe_tables_refill>(o);
 }
 
-// func_8003A854(object): falls and pulses; stops sliding on the ground and
+// carried_state_fall_pulse(object): falls and pulses; stops sliding on the ground and
 // goes over a deadly tile.
-GAME_FUNC(0x8003A854, 0xA0) {
+GAME_FUNC(0x8003A854, 0xA0, carried_state_fall_pulse) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8003A620>(o);
+    f.call<carried_fade_colours>(o);
     const uint32_t set = probes_of(f, o);
     if ((f.get(set, ObjProbeSet::contact) & kStandingContacts) != 0) f.set(o, GameObject::velocity[0], 0.0f);
     const uint8_t tile_kind = f.rd<uint8_t>(f.get(f.get(set, ObjProbeSet::header), ProbeHeader::entries));
     if ((tile_kind & 0xF8) == kDeadlyTileClass) {
-        f.call<func_800447C8>(o);
+        f.call<object_tree_release>(o);
         f.set(ObjectRun::change_flag, 1);
         return;
     }
-    f.call<func_8003A4EC>(o);
+    f.call<carried_bounce_check>(o);
     gravity(f, o);
-    f.call<func_80039DF0>(o);
+    f.call<carried_pulse>(o);
 }
 
-// func_8003A8F4(object): falls and bounces; back in state 0 once it moves
+// carried_state_fall_bounce(object): falls and bounces; back in state 0 once it moves
 // down.
-GAME_FUNC(0x8003A8F4, 0x64) {
+GAME_FUNC(0x8003A8F4, 0x64, carried_state_fall_bounce) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8003A620>(o);
-    f.call<func_8003A4EC>(o);
+    f.call<carried_fade_colours>(o);
+    f.call<carried_bounce_check>(o);
     gravity(f, o);
-    if (f.get(o, GameObject::velocity[1]) > 0.0f) f.call<func_8003B540>(o, 0u);
+    if (f.get(o, GameObject::velocity[1]) > 0.0f) f.call<carried_set_active_state>(o, 0u);
 }
 
-GAME_FUNC(0x8003A958, 0x3C) {
+GAME_FUNC(0x8003A958, 0x3C, carried_state_fall) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8003A620>(o);
+    f.call<carried_fade_colours>(o);
     gravity(f, o);
 }
 
-// func_8003AA10(object): falls facing away from its parent.
-GAME_FUNC(0x8003AA10, 0x88) {
+// carried_state_fall_face_away(object): falls facing away from its parent.
+GAME_FUNC(0x8003AA10, 0x88, carried_state_fall_face_away) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float d = f.get(o, GameObject::world_pos[0]) - f.get(f.get(o, GameObject::parent), GameObject::world_pos[0]);
-    f.call<func_8003A620>(o);
+    f.call<carried_fade_colours>(o);
     if (d > 0.0f) f.set(o, kFacing, 0);
     if (d < 0.0f) f.set(o, kFacing, 1);
     gravity(f, o);
 }
 
-GAME_FUNC(0x8003AA98, 0x20) {
+GAME_FUNC(0x8003AA98, 0x20, carried_state_fade_only) {
     Frame f(rdram, ctx);
-    f.call<func_8003A620>(f.arg_u32(0));
+    f.call<carried_fade_colours>(f.arg_u32(0));
 }
 
-// func_8003A5EC(object): the plain motion: the speed added to the local
+// carried_motion_plain(object): the plain motion: the speed added to the local
 // position.
-GAME_FUNC(0x8003A5EC, 0x34) {
+GAME_FUNC(0x8003A5EC, 0x34, carried_motion_plain) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     for (uint32_t i = 0; i < 3; i++)
         f.set(o, GameObject::local_pos[i], f.get(o, GameObject::local_pos[i]) + f.get(o, GameObject::velocity[i]));
 }
 
-// func_8003A6F0(object): a trail object from the stage's effect service on
+// trail_effect_emit(object): a trail object from the stage's effect service on
 // every fourth call, at the trail point, four times the object's size. A
 // stage without an effect service gets none: the call through the empty
 // slot would end the program.
-GAME_FUNC(0x8003A6F0, 0xC0) {
+GAME_FUNC(0x8003A6F0, 0xC0, trail_effect_emit) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int32_t n = f.get(o, GameObject::kind_word) + 1;
@@ -194,16 +194,16 @@ GAME_FUNC(0x8003A6F0, 0xC0) {
     f.set(o, GameObject::kind_word, 0);
 }
 
-// func_80039F48(pooled object, touching object): the player collects it,
+// carried_contact(pooled object, touching object): the player collects it,
 // or is knocked away from it when its knock-back is on; an object of kind
 // 0x400C takes it out of the contact lists.
-GAME_FUNC(0x80039F48, 0x118) {
+GAME_FUNC(0x80039F48, 0x118, carried_contact) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0), t = f.arg_u32(1);
     const uint16_t kind = f.get(t, GameObject::kind_code);
     if (kind == K::kPoolTouch) {
-        f.call<func_80039F00>(p, t);
-        f.call<func_8005FE48>(t);
+        f.call<carried_touched>(p, t);
+        f.call<object_category_lists_unregister>(t);
         return;
     }
     if (kind != ObjId::kPlayerKind) return;
@@ -215,10 +215,10 @@ GAME_FUNC(0x80039F48, 0x118) {
         const float speed = f.get(t, GameObject::world_pos[0]) > f.get(p, GameObject::world_pos[0]) ? kKnockBackSpeed
                                                                                                    : -kKnockBackSpeed;
         // The touch routine is entered with the touching object still in a1.
-        f.call<func_80039F00>(p, t);
-        f.call<func_8002F96C>(t, speed, kKnockBackRise, 0.0f);
+        f.call<carried_touched>(p, t);
+        f.call<shared_state_request_knock_away>(t, speed, kKnockBackRise, 0.0f);
         f.set(w, CarriedWork::contact_state, CarriedWork::kKnockedBack);
     } else if (f.get(p, GameObject::mode) != K::kModeFlight) {
-        f.call<func_8004012C>(p, t);
+        f.call<collect_touched_by_kind>(p, t);
     }
 }

@@ -19,9 +19,9 @@ bool ground_now_or_pending(const Frame& f, uint32_t w) {
     return standing(f.get(w, ObjWork::contact_probe)) || standing(f.get(w, ObjWork::contact_pending));
 }
 
-void record(const Frame& f, uint32_t o, uint32_t w, uint32_t pos) { f.call<func_8001E324>(o, w, pos); }
+void record(const Frame& f, uint32_t o, uint32_t w, uint32_t pos) { f.call<trail_record_point>(o, w, pos); }
 
-void bob(const Frame& f, uint32_t w, float step, float limit) { f.call<func_8001E70C>(w, step, limit); }
+void bob(const Frame& f, uint32_t w, float step, float limit) { f.call<follower_bob_swing>(w, step, limit); }
 
 // Each of the `count` follower slots from `first` on, wrapping after 7.
 template <class F>
@@ -31,29 +31,29 @@ void each_follower(uint32_t w, uint32_t count, uint32_t first, F&& visit) {
 
 }  // namespace
 
-// func_8001EA24(object): the history phase.
-GAME_FUNC(0x8001EA24, 0x118) {
+// trail_history_phase(object): the history phase.
+GAME_FUNC(0x8001EA24, 0x118, trail_history_phase) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(w, ObjWork::trail_recorded, 0u);
     f.set(w, ObjWork::trail_moved, 0u);
     ZadoveStackFrame frame(ctx, WorldPosition::kSize);
     const uint32_t pos = frame.addr();
-    f.call<func_80047AB8>(pos, o);
+    f.call<object_world_position>(pos, o);
     const uint8_t mode = f.get(o, GameObject::mode);
     if (mode == 10) return record(f, o, w, pos);
-    if (mode == 8 || mode == 0x68) return static_cast<void>(f.call<func_8001E834>(o, w, pos));
+    if (mode == 8 || mode == 0x68) return static_cast<void>(f.call<trail_moving_branch>(o, w, pos));
     const float dx = f.get(o, GameObject::world_pos[0]) - f.get(o, GameObject::prev_world_pos[0]);
     const float dy = f.get(o, GameObject::world_pos[1]) - f.get(o, GameObject::prev_world_pos[1]);
     const float hi = f.get(TrailData::still_high), lo = f.get(TrailData::still_low);
-    if (dx > hi || dx < lo || dy > hi || dy < lo) f.call<func_8001E834>(o, w, pos);
-    else f.call<func_8001E788>(o, w, pos);
+    if (dx > hi || dx < lo || dy > hi || dy < lo) f.call<trail_moving_branch>(o, w, pos);
+    else f.call<trail_still_branch>(o, w, pos);
 }
 
-// func_8001E788(object, W, position): the branch of an object that did not
+// trail_still_branch(object, W, position): the branch of an object that did not
 // move; a speed level left from a run keeps recording so the followers
 // close up.
-GAME_FUNC(0x8001E788, 0xAC) {
+GAME_FUNC(0x8001E788, 0xAC, trail_still_branch) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1), pos = f.arg_u32(2);
     const uint8_t level = f.get(w, ObjWork::speed_level);
@@ -62,14 +62,14 @@ GAME_FUNC(0x8001E788, 0xAC) {
     } else if (level != 0) {
         record(f, o, w, pos);
         f.set(w, ObjWork::speed_level, level - 1);
-    } else if (f.call<func_8001E674>(w) != 0) {
+    } else if (f.call<trail_follower_on_air_point>(w) != 0) {
         record(f, o, w, pos);
     }
     bob(f, w, 0.1f, -1.5f);
 }
 
-// func_8001E834(object, W, position): the branch of a moving object.
-GAME_FUNC(0x8001E834, 0x1F0) {
+// trail_moving_branch(object, W, position): the branch of a moving object.
+GAME_FUNC(0x8001E834, 0x1F0, trail_moving_branch) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1), pos = f.arg_u32(2);
     const uint32_t set = probes_of(f, o);
@@ -78,12 +78,12 @@ GAME_FUNC(0x8001E834, 0x1F0) {
         record(f, o, w, pos);
         f.set(w, ObjWork::speed_level, 0u);
     } else {
-        f.call<func_8001E478>(o, w);
+        f.call<trail_speed_level_step>(o, w);
         const float v = f.get(o, GameObject::target_velocity[0]);
         if (v > f.get(TrailData::standing_high) || v < f.get(TrailData::standing_low)) {
             if (std::fabs(f.get(w, ObjWork::last_trail_x) - f.get(pos, WorldPosition::x)) >= 1.0f ||
                 std::fabs(f.get(w, ObjWork::last_trail_y) - f.get(pos, WorldPosition::y)) >= f.get(TrailData::record_rise) ||
-                f.call<func_8001E674>(w) != 0) {
+                f.call<trail_follower_on_air_point>(w) != 0) {
                 record(f, o, w, pos);
             }
         } else if (!(f.get(o, GameObject::sub_state) == 2 && f.get(o, GameObject::mode) != 0x68)) {
@@ -98,9 +98,9 @@ GAME_FUNC(0x8001E834, 0x1F0) {
     }
 }
 
-// func_8001E324(object, W, position): record one trail point and let the
+// trail_record_point(object, W, position): record one trail point and let the
 // delay routine of the situation move the followers.
-GAME_FUNC(0x8001E324, 0x154) {
+GAME_FUNC(0x8001E324, 0x154, trail_record_point) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1), pos = f.arg_u32(2);
     const uint32_t set = probes_of(f, o);
@@ -128,9 +128,9 @@ GAME_FUNC(0x8001E324, 0x154) {
     f.set(w, ObjWork::trail_recorded, 1u);
 }
 
-// func_8001E478(object, W): the speed level, one step toward what the x
+// trail_speed_level_step(object, W): the speed level, one step toward what the x
 // speed asks.
-GAME_FUNC(0x8001E478, 0x1FC) {
+GAME_FUNC(0x8001E478, 0x1FC, trail_speed_level_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const float e = std::fabs(f.get(o, GameObject::velocity[0]));
@@ -148,9 +148,9 @@ GAME_FUNC(0x8001E478, 0x1FC) {
     else if (level > target) f.set(w, ObjWork::speed_level, level - 1);
 }
 
-// func_8001E674(W) -> v0: 1 when a follower stands on a point recorded in
+// trail_follower_on_air_point: trail_follower_on_air_point(W) -> v0: 1 when a follower stands on a point recorded in
 // the air while the object is now on the ground.
-GAME_FUNC(0x8001E674, 0x98) {
+GAME_FUNC(0x8001E674, 0x98, trail_follower_on_air_point) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     if (!ground_now_or_pending(f, w)) return f.ret(0);
@@ -163,8 +163,8 @@ GAME_FUNC(0x8001E674, 0x98) {
     f.ret(found ? 1 : 0);
 }
 
-// func_8001E70C(W, step, limit): the bob value swings between limit and 0.
-GAME_FUNC(0x8001E70C, 0x7C) {
+// follower_bob_swing(W, step, limit): the bob value swings between limit and 0.
+GAME_FUNC(0x8001E70C, 0x7C, follower_bob_swing) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const float step = f.arg_word_f(1), limit = f.arg_word_f(2);
@@ -185,9 +185,9 @@ GAME_FUNC(0x8001E70C, 0x7C) {
     f.set(w, ObjWork::follower_bob, value);
 }
 
-// func_8001E2D4(W, count, first, index): every follower one step further
+// trail_followers_fall_behind(W, count, first, index): every follower one step further
 // behind.
-GAME_FUNC(0x8001E2D4, 0x50) {
+GAME_FUNC(0x8001E2D4, 0x50, trail_followers_fall_behind) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     each_follower(w, f.arg_u32(1), f.arg_u32(2), [&](uint32_t slot) {
@@ -195,9 +195,9 @@ GAME_FUNC(0x8001E2D4, 0x50) {
     });
 }
 
-// func_8001E264(W, count, first, index): every follower one step closer; the
+// trail_followers_close_up(W, count, first, index): every follower one step closer; the
 // new point's contact kinds are cleared.
-GAME_FUNC(0x8001E264, 0x70) {
+GAME_FUNC(0x8001E264, 0x70, trail_followers_close_up) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const uint32_t e = trail_entry(w, f.arg_u32(3));

@@ -21,7 +21,7 @@ void or_contacts(const Frame& f, uint32_t w, uint32_t bits) {
 
 // Tile lookups of consecutive probes at the given world position.
 void look_up(const Frame& f, uint32_t o, uint32_t set, uint32_t pos, uint32_t first, uint32_t count) {
-    for (uint32_t k = first; k < first + count; k++) f.call<func_80049C70>(o, set, k, pos);
+    for (uint32_t k = first; k < first + count; k++) f.call<probe_lookup>(o, set, k, pos);
 }
 
 // The surface class of a ground tile's kind group.
@@ -29,29 +29,29 @@ constexpr uint8_t kSurfaceClass[16] = {1, 2, 0, 255, 255, 255, 255, 255, 255, 6,
 
 }  // namespace
 
-// func_80020ADC(object, probe set, W): the vertical phase.
-GAME_FUNC(0x80020ADC, 0x9C) {
+// probe_phase_vertical(object, probe set, W): the vertical phase.
+GAME_FUNC(0x80020ADC, 0x9C, probe_phase_vertical) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
     if (hanging(f, o) && f.get(o, GameObject::world_pos[1]) > f.get(o, GameObject::prev_world_pos[1])) return;
     ZadoveStackFrame frame(ctx, WorldPosition::kSize);
     const uint32_t pos = frame.addr();
-    f.call<func_80047AB8>(pos, o);
-    f.call<func_80020844>(o, set, pos);
-    f.call<func_80020888>(o, set, w);
+    f.call<object_world_position>(pos, o);
+    f.call<probe_phase_vertical_lookup>(o, set, pos);
+    f.call<probe_phase_vertical_push>(o, set, w);
     const uint32_t header = f.get(set, ObjProbeSet::header);
     f.set(w, ObjWork::prev_probe1_y, f.rd<float>(f.get(header, ProbeHeader::y_offsets) + 4 * 1));
 }
 
-// func_80020844(object, probe set, position): lookups of probes 1 and 2.
-GAME_FUNC(0x80020844, 0x44) {
+// probe_phase_vertical_lookup(object, probe set, position): lookups of probes 1 and 2.
+GAME_FUNC(0x80020844, 0x44, probe_phase_vertical_lookup) {
     Frame f(rdram, ctx);
     look_up(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), 1, 2);
 }
 
-// func_80020888(object, probe set, W): the vertical push. Only the larger
+// probe_phase_vertical_push(object, probe set, W): the vertical push. Only the larger
 // upward push moves the object; slopes are left to the slope code.
-GAME_FUNC(0x80020888, 0x254) {
+GAME_FUNC(0x80020888, 0x254, probe_phase_vertical_push) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
     struct Band {
@@ -65,8 +65,8 @@ GAME_FUNC(0x80020888, 0x254) {
     for (uint32_t k = 1; k <= 2; k++) {
         const uint16_t tile = tile_of(f, set, k);
         if (!collision::solid(tile)) continue;
-        f.call<func_8004D1F0>(o, k, function_address<func_8004CE68>, 0.0f);
-        f.call<func_8004D414>(o, k);
+        f.call<probe_callback_always>(o, k, function_address<probe_entry_push_up_biased>, 0.0f);
+        f.call<probe_cancel_push_y_valid>(o, k);
         const float py = f.get(entry_of(f, set, k), ProbeEntry::push_y);
         const Band& b = bands[k - 1];
         if (py > f.get(b.high) || py < f.get(b.low)) {
@@ -88,34 +88,34 @@ GAME_FUNC(0x80020888, 0x254) {
     f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + (best - k_offset));
 }
 
-// func_80020DBC(object, probe set, W): the ground phase.
-GAME_FUNC(0x80020DBC, 0x90) {
+// probe_phase_ground(object, probe set, W): the ground phase.
+GAME_FUNC(0x80020DBC, 0x90, probe_phase_ground) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
     if (hanging(f, o) && f.get(o, GameObject::prev_world_pos[1]) > f.get(o, GameObject::world_pos[1])) return;
     ZadoveStackFrame frame(ctx, WorldPosition::kSize);
     const uint32_t pos = frame.addr();
-    f.call<func_80047AB8>(pos, o);
-    f.call<func_80020B78>(o, set, pos);
-    f.call<func_80020BD0>(o, set, w);
-    f.call<func_80020CE4>(w, set);
+    f.call<object_world_position>(pos, o);
+    f.call<probe_phase_ground_lookup>(o, set, pos);
+    f.call<probe_phase_ground_push>(o, set, w);
+    f.call<probe_phase_surface_class>(w, set);
 }
 
-// func_80020B78(object, probe set, position): lookups of probes 3, 4, 5.
-GAME_FUNC(0x80020B78, 0x58) {
+// probe_phase_ground_lookup(object, probe set, position): lookups of probes 3, 4, 5.
+GAME_FUNC(0x80020B78, 0x58, probe_phase_ground_lookup) {
     Frame f(rdram, ctx);
     look_up(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), 3, 3);
 }
 
-// func_80020BD0(object, probe set, W): the ground push and standing bits.
-GAME_FUNC(0x80020BD0, 0x114) {
+// probe_phase_ground_push(object, probe set, W): the ground push and standing bits.
+GAME_FUNC(0x80020BD0, 0x114, probe_phase_ground_push) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
-    f.call<func_8004D6C8>(o, 3u, 4u, 5u, 2.0f);
+    f.call<probe_triple_ground_resolve>(o, 3u, 4u, 5u, 2.0f);
     if (!probe_valid(f, set, 3) && !probe_valid(f, set, 4) && !probe_valid(f, set, 5)) return;
     if (support_of(f, set) != 0) {
         // The support may move when it reacts; the object follows at once.
-        f.call<func_80061170>(o);
+        f.call<rider_release_by_parent_class>(o);
         call_if_set(f, f.get(o, GameObject::motion_routine), o);
     }
     uint32_t bits = 0;
@@ -125,9 +125,9 @@ GAME_FUNC(0x80020BD0, 0x114) {
     or_contacts(f, w, bits);
 }
 
-// func_80020CE4(W, probe set): the surface class of the ground; an
+// probe_phase_surface_class(W, probe set): the surface class of the ground; an
 // override lasts one step.
-GAME_FUNC(0x80020CE4, 0xD8) {
+GAME_FUNC(0x80020CE4, 0xD8, probe_phase_surface_class) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), set = f.arg_u32(1);
     const uint8_t override_class = f.get(w, ObjWork::surface_override);
@@ -167,13 +167,13 @@ void request_side(const Frame& f, uint32_t o) {
         toward = S == Side::Minus ? ref >= x : x >= ref;
     } else {
         const float v = f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) *
-                            f.call_f<func_80066E88>(f.get(o, GameObject::ground_angle)) +
+                            f.call_f<angle_cosine>(f.get(o, GameObject::ground_angle)) +
                         f.get(o, GameObject::displacement[0]);
         toward = S == Side::Minus ? v <= 0.0f : v >= 0.0f;
     }
     const float value = toward ? (S == Side::Minus ? -1.0f : 1.0f) : 0.0f;
-    const uint32_t callback = S == Side::Minus ? function_address<func_8004CFE4> : function_address<func_8004D0C8>;
-    for (uint32_t k = First; k < First + 3; k++) f.call<func_8004D23C>(o, k, callback, value);
+    const uint32_t callback = S == Side::Minus ? function_address<probe_entry_edge_right> : function_address<probe_entry_edge_left>;
+    for (uint32_t k = First; k < First + 3; k++) f.call<probe_solid_callback_main>(o, k, callback, value);
 }
 
 template <Side S>
@@ -195,8 +195,8 @@ void side_push(const Frame& f, uint32_t w, uint32_t o, uint32_t entries, uint32_
             break;
         }
     }
-    const uint32_t callback = S == Side::Minus ? function_address<func_8004D51C> : function_address<func_8004D5C8>;
-    f.call<func_8004D698>(o, f.rd<uint32_t>(probe_table + 4 * i), callback);
+    const uint32_t callback = S == Side::Minus ? function_address<probe_cancel_left_push> : function_address<probe_cancel_right_push>;
+    f.call<probe_callback_push_always>(o, f.rd<uint32_t>(probe_table + 4 * i), callback);
     side_bits<S>(f, w, entries);
 }
 
@@ -212,117 +212,117 @@ struct GroupEntries {
 
 }  // namespace
 
-// func_8002181C(object): both side groups at the world position.
-GAME_FUNC(0x8002181C, 0x68) {
+// probe_phase_sides(object): both side groups at the world position.
+GAME_FUNC(0x8002181C, 0x68, probe_phase_sides) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t set = probes_of(f, o), w = work_of(f, o);
     ZadoveStackFrame frame(ctx, WorldPosition::kSize);
     const uint32_t pos = frame.addr();
-    f.call<func_80047AB8>(pos, o);
-    f.call<func_800213B0>(o, set, w, pos);
-    f.call<func_800217E0>(o, set, w, pos);
+    f.call<object_world_position>(pos, o);
+    f.call<probe_phase_front>(o, set, w, pos);
+    f.call<probe_phase_back>(o, set, w, pos);
 }
 
-// func_800213B0(object, probe set, W, position): the front group.
-GAME_FUNC(0x800213B0, 0x3C) {
+// probe_phase_front(object, probe set, W, position): the front group.
+GAME_FUNC(0x800213B0, 0x3C, probe_phase_front) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2), pos = f.arg_u32(3);
-    f.call<func_80020FFC>(o, set, pos);
-    f.call<func_800212D4>(o, set, w);
+    f.call<probe_phase_front_lookup>(o, set, pos);
+    f.call<probe_phase_front_push>(o, set, w);
 }
 
-// func_800217E0(object, probe set, W, position): the back group.
-GAME_FUNC(0x800217E0, 0x3C) {
+// probe_phase_back(object, probe set, W, position): the back group.
+GAME_FUNC(0x800217E0, 0x3C, probe_phase_back) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2), pos = f.arg_u32(3);
-    f.call<func_800213EC>(o, set, pos);
-    f.call<func_800216C4>(o, set, w);
+    f.call<probe_phase_back_lookup>(o, set, pos);
+    f.call<probe_phase_back_push>(o, set, w);
 }
 
-// func_80020FFC / func_800213EC(object, probe set, position): lookups of
+// probe_phase_front_lookup: probe_phase_front_lookup / probe_phase_back_lookup(object, probe set, position): lookups of
 // the front and the back probes.
-GAME_FUNC(0x80020FFC, 0x58) {
+GAME_FUNC(0x80020FFC, 0x58, probe_phase_front_lookup) {
     Frame f(rdram, ctx);
     look_up(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kFrontFirst, 3);
 }
-GAME_FUNC(0x800213EC, 0x58) {
+GAME_FUNC(0x800213EC, 0x58, probe_phase_back_lookup) {
     Frame f(rdram, ctx);
     look_up(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kBackFirst, 3);
 }
 
-// func_800212D4(object, probe set, W): the front group pushes toward the
+// probe_phase_front_push(object, probe set, W): the front group pushes toward the
 // facing side; its nibble becomes the front one.
-GAME_FUNC(0x800212D4, 0xDC) {
+GAME_FUNC(0x800212D4, 0xDC, probe_phase_front_push) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
     GroupEntries e(f, set, kFrontFirst);
     if (f.get(o, GameObject::pose) != 0) {
-        f.call<func_80021194>(o);
-        f.call<func_80020F8C>(w, o, e.addr, ObjectStepData::front_probes.addr);
+        f.call<probe_phase_request_front_plus_x>(o);
+        f.call<probe_phase_side_push_plus_x>(w, o, e.addr, ObjectStepData::front_probes.addr);
         or_contacts(f, w, (f.get(w, ObjWork::contact_probe) & ObjWork::kContactPlusX) << 12);
     } else {
-        f.call<func_80021054>(o);
-        f.call<func_80020EB4>(w, o, e.addr, ObjectStepData::front_probes.addr);
+        f.call<probe_phase_request_front_minus_x>(o);
+        f.call<probe_phase_side_push_minus_x>(w, o, e.addr, ObjectStepData::front_probes.addr);
         or_contacts(f, w, (f.get(w, ObjWork::contact_probe) & ObjWork::kContactMinusX) << 8);
     }
 }
 
-// func_800216C4(object, probe set, W): the back group; it pushes only when
+// probe_phase_back_push(object, probe set, W): the back group; it pushes only when
 // nothing touches in front, so a wall ahead is not fought from behind.
-GAME_FUNC(0x800216C4, 0x11C) {
+GAME_FUNC(0x800216C4, 0x11C, probe_phase_back_push) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
     GroupEntries e(f, set, kBackFirst);
     const bool front_free = (f.get(w, ObjWork::contact_probe) >> 28) == 0;
     if (f.get(o, GameObject::pose) != 0) {
-        f.call<func_80021444>(o);
-        if (front_free) f.call<func_80020EB4>(w, o, e.addr, ObjectStepData::back_probes.addr);
-        else f.call<func_80020E4C>(w, e.addr);
+        f.call<probe_phase_request_back_minus_x>(o);
+        if (front_free) f.call<probe_phase_side_push_minus_x>(w, o, e.addr, ObjectStepData::back_probes.addr);
+        else f.call<probe_phase_side_bits_minus_x>(w, e.addr);
         or_contacts(f, w, (f.get(w, ObjWork::contact_probe) & ObjWork::kContactMinusX) << 4);
     } else {
-        f.call<func_80021584>(o);
-        if (front_free) f.call<func_80020F8C>(w, o, e.addr, ObjectStepData::back_probes.addr);
-        else f.call<func_80020F24>(w, e.addr);
+        f.call<probe_phase_request_back_plus_x>(o);
+        if (front_free) f.call<probe_phase_side_push_plus_x>(w, o, e.addr, ObjectStepData::back_probes.addr);
+        else f.call<probe_phase_side_bits_plus_x>(w, e.addr);
         or_contacts(f, w, (f.get(w, ObjWork::contact_probe) & ObjWork::kContactPlusX) << 8);
     }
 }
 
-// Side push-out requests (object): front toward -x and +x, back toward -x
+// probe_phase_request_front_minus_x: side push-out requests (object): front toward -x and +x, back toward -x
 // and +x.
-GAME_FUNC(0x80021054, 0x140) {
+GAME_FUNC(0x80021054, 0x140, probe_phase_request_front_minus_x) {
     Frame f(rdram, ctx);
     request_side<Side::Minus, kFrontFirst>(f, f.arg_u32(0));
 }
-GAME_FUNC(0x80021194, 0x140) {
+GAME_FUNC(0x80021194, 0x140, probe_phase_request_front_plus_x) {
     Frame f(rdram, ctx);
     request_side<Side::Plus, kFrontFirst>(f, f.arg_u32(0));
 }
-GAME_FUNC(0x80021444, 0x140) {
+GAME_FUNC(0x80021444, 0x140, probe_phase_request_back_minus_x) {
     Frame f(rdram, ctx);
     request_side<Side::Minus, kBackFirst>(f, f.arg_u32(0));
 }
-GAME_FUNC(0x80021584, 0x140) {
+GAME_FUNC(0x80021584, 0x140, probe_phase_request_back_plus_x) {
     Frame f(rdram, ctx);
     request_side<Side::Plus, kBackFirst>(f, f.arg_u32(0));
 }
 
-// Side pushes (W, object, entry array, probe table) toward -x and +x.
-GAME_FUNC(0x80020EB4, 0x70) {
+// probe_phase_side_push_minus_x: side pushes (W, object, entry array, probe table) toward -x and +x.
+GAME_FUNC(0x80020EB4, 0x70, probe_phase_side_push_minus_x) {
     Frame f(rdram, ctx);
     side_push<Side::Minus>(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
-GAME_FUNC(0x80020F8C, 0x70) {
+GAME_FUNC(0x80020F8C, 0x70, probe_phase_side_push_plus_x) {
     Frame f(rdram, ctx);
     side_push<Side::Plus>(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
-// Side bits only (W, entry array) of -x and +x.
-GAME_FUNC(0x80020E4C, 0x68) {
+// probe_phase_side_bits_minus_x: side bits only (W, entry array) of -x and +x.
+GAME_FUNC(0x80020E4C, 0x68, probe_phase_side_bits_minus_x) {
     Frame f(rdram, ctx);
     side_bits<Side::Minus>(f, f.arg_u32(0), f.arg_u32(1));
 }
-GAME_FUNC(0x80020F24, 0x68) {
+GAME_FUNC(0x80020F24, 0x68, probe_phase_side_bits_plus_x) {
     Frame f(rdram, ctx);
     side_bits<Side::Plus>(f, f.arg_u32(0), f.arg_u32(1));
 }

@@ -25,7 +25,7 @@ bool scale_settled(const Frame& f, uint32_t o, float k) {
 // Back to the object's own frame in mode 1.
 void restore_frame(const Frame& f, uint32_t o) {
     f.set(o, GameObject::mode, 1);
-    f.set(o, GameObject::state_routine, function_address<func_80043450>);
+    f.set(o, GameObject::state_routine, function_address<restored_mode_frame>);
 }
 
 // An end test of (object): when `ended` holds, the finishing routine and
@@ -44,30 +44,30 @@ bool keeps_hidden_flag(uint16_t kind) { return kind == 0x400B || kind == 0x400C 
 }  // namespace
 }  // namespace game::behaviour
 
-// func_80030A98(object, value): the hidden flag of every descendant, the
+// descendants_hidden_set(object, value): the hidden flag of every descendant, the
 // deepest first; the object itself is its caller's.
-GAME_FUNC(0x80030A98, 0xE4) {
+GAME_FUNC(0x80030A98, 0xE4, descendants_hidden_set) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), value = f.arg_u32(1);
     each_child(f, o, [&](uint32_t child) {
-        if (f.get(child, GameObject::child_count) != 0) f.call<func_80030A98>(child, value);
+        if (f.get(child, GameObject::child_count) != 0) f.call<descendants_hidden_set>(child, value);
         if (f.get(child, GameObject::mode) != 0 && !keeps_hidden_flag(f.get(child, GameObject::kind_code)))
             f.set(child, GameObject::hidden, value);
     });
 }
 
-// func_80030BDC(object, work): the level test: past the level an exit
+// end_test_level(object, work): the level test: past the level an exit
 // ends the state, or the object hides and stops; a rising object shrinks.
-GAME_FUNC(0x80030BDC, 0xF4) {
+GAME_FUNC(0x80030BDC, 0xF4, end_test_level) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (!chain_done(f, w)) return f.ret(1);
     if (f.get(o, GameObject::world_pos[1]) > f.get(w, ObjWork::exit_level)) {
         if (f.get(w, ObjWork::exit_pending) != 0) {
-            f.call<func_80030BA8>(o, w);
+            f.call<exit_through_linked>(o, w);
             return f.ret(0);
         }
-        if (f.get(o, GameObject::hidden) == 0) f.call<func_80030A98>(o, 1u);
+        if (f.get(o, GameObject::hidden) == 0) f.call<descendants_hidden_set>(o, 1u);
         f.set(o, GameObject::hidden, 1);
         f.set(o, GameObject::velocity[0], 0.0f);
         f.set(o, GameObject::velocity[1], 0.0f);
@@ -90,95 +90,95 @@ GAME_FUNC(0x80030BDC, 0xF4) {
     f.ret(1);
 }
 
-// func_80030CD0(object): ends once the object rises.
-GAME_FUNC(0x80030CD0, 0x44) {
+// end_test_rising(object): ends once the object rises.
+GAME_FUNC(0x80030CD0, 0x44, end_test_rising) {
     Frame f(rdram, ctx);
-    end_when(f, [&](uint32_t o) { return f.get(o, GameObject::velocity[1]) > 0.0f; }, function_address<func_8002CA68>);
+    end_when(f, [&](uint32_t o) { return f.get(o, GameObject::velocity[1]) > 0.0f; }, function_address<held_release_airborne>);
 }
 
-// func_80030D14(object), func_80030D78(object): end once the scale is back
+// end_test_scale_then_release: end_test_scale_then_release(object), end_test_scale_then_landing(object): end once the scale is back
 // near the base scale.
-GAME_FUNC(0x80030D14, 0x64) {
+GAME_FUNC(0x80030D14, 0x64, end_test_scale_then_release) {
     Frame f(rdram, ctx);
     end_when(f, [&](uint32_t o) { return scale_settled(f, o, f.get(StateFrameData::scale_window_a)); },
-             function_address<func_8002CA68>);
+             function_address<held_release_airborne>);
 }
-GAME_FUNC(0x80030D78, 0x64) {
+GAME_FUNC(0x80030D78, 0x64, end_test_scale_then_landing) {
     Frame f(rdram, ctx);
     end_when(f, [&](uint32_t o) { return scale_settled(f, o, f.get(StateFrameData::scale_window_b)); },
-             function_address<func_8002CE9C>);
+             function_address<scene_landing_first>);
 }
 
-// func_80030DDC(object, work): the chain's end enters the aim state.
-GAME_FUNC(0x80030DDC, 0x38) {
+// end_test_chain_to_aim(object, work): the chain's end enters the aim state.
+GAME_FUNC(0x80030DDC, 0x38, end_test_chain_to_aim) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (!chain_done(f, w)) return f.ret(1);
-    f.call<func_8002D898>(o);
+    f.call<aim_launch_enter>(o);
     f.ret(0);
 }
 
-// func_80030E14(object, work): the chain's end gives the object back to
+// end_test_chain_restore_full(object, work): the chain's end gives the object back to
 // its own frame, its lists, the player camera and its probes.
-GAME_FUNC(0x80030E14, 0xD4) {
+GAME_FUNC(0x80030E14, 0xD4, end_test_chain_restore_full) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (!chain_done(f, w)) return f.ret(1);
     restore_frame(f, o);
     if (work_standing(f, w)) {
-        f.call<func_8002DBE4>(o, 0u, facing_of(f, o));
+        f.call<sub_state_switch_reset>(o, 0u, facing_of(f, o));
     } else {
-        f.call<func_8002DB78>(o);
+        f.call<knock_vertical>(o);
     }
     const uint32_t header = probe_header_of(f, o);
     f.set(header, ProbeHeader::want_list0, 1);
     f.set(header, ProbeHeader::want_list1, 1);
     f.set(header, ProbeHeader::want_list3, 1);
-    f.call<func_8005FDC4>(o);
-    f.call<func_8002ADE4>(GameGlobals::kAddress);
-    f.call<func_8001DBEC>(o);
+    f.call<object_category_lists_register>(o);
+    f.call<player_camera_install>(GameGlobals::kAddress);
+    f.call<player_probe_offsets_of_form>(o);
     f.set(probe_header_of(f, o), ProbeHeader::box_centre[1], 0);
-    f.call<func_8002AFA0>();
+    f.call<player_camera_resume>();
     f.set(w, ObjWork::shared_state_priority, 0);
     f.ret(0);
 }
 
-// func_80030EE8(object, work): a pending exit ends the state hidden.
-GAME_FUNC(0x80030EE8, 0x48) {
+// end_test_exit_pending(object, work): a pending exit ends the state hidden.
+GAME_FUNC(0x80030EE8, 0x48, end_test_exit_pending) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (f.get(w, ObjWork::exit_pending) == 0) return f.ret(1);
-    f.call<func_80030BA8>(o, w);
+    f.call<exit_through_linked>(o, w);
     f.set(o, GameObject::hidden, 1);
     f.ret(0);
 }
 
-// func_80030F30(object, work): the chain's end gives the object back to
+// end_test_chain_restore(object, work): the chain's end gives the object back to
 // its own frame.
-GAME_FUNC(0x80030F30, 0x74) {
+GAME_FUNC(0x80030F30, 0x74, end_test_chain_restore) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (!chain_done(f, w)) return f.ret(1);
     restore_frame(f, o);
     if (f.get(o, GameObject::sub_state) == kSubStateTurned) {
-        f.call<func_8002DB14>(o);
+        f.call<knock_stand>(o);
     } else {
-        f.call<func_8002DBE4>(o, 0u, facing_of(f, o));
+        f.call<sub_state_switch_reset>(o, 0u, facing_of(f, o));
     }
     f.set(w, ObjWork::shared_state_priority, 0);
     f.ret(0);
 }
 
-// func_80030FA4(object): ends when the scale is exactly the base scale.
-GAME_FUNC(0x80030FA4, 0x44) {
+// end_test_scale_exact(object): ends when the scale is exactly the base scale.
+GAME_FUNC(0x80030FA4, 0x44, end_test_scale_exact) {
     Frame f(rdram, ctx);
     end_when(f, [&](uint32_t o) { return f.get(o, GameObject::base_scale[0]) == f.get(o, GameObject::local_scale[0]); },
-             function_address<func_8002CB84>);
+             function_address<shared_launch_release>);
 }
 
-// func_80030FE8(object, work): the frame after the object left the top of
+// end_test_left_top(object, work): the frame after the object left the top of
 // the screen (and its screen effect started), the exit.
-GAME_FUNC(0x80030FE8, 0x78) {
+GAME_FUNC(0x80030FE8, 0x78, end_test_left_top) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     int32_t c = f.get(o, GameObject::kind_word);
@@ -186,18 +186,18 @@ GAME_FUNC(0x80030FE8, 0x78) {
         c++;
         f.set(o, GameObject::kind_word, c);
         if (c > 1) {
-            f.call<func_80030BA8>(o, w);
+            f.call<exit_through_linked>(o, w);
             return f.ret(0);
         }
     }
     if (f.get(o, GameObject::screen_y) + f.get(o, GameObject::height) < 0 &&
-        f.call<func_80062DD4>(0u) != 0)
+        f.call<view_routine_dispatch>(0u) != 0)
         f.set(o, GameObject::kind_word, 2);
     f.ret(1);
 }
 
-// func_80031060(object): ends on ground contact.
-GAME_FUNC(0x80031060, 0x40) {
+// end_test_ground_contact(object): ends on ground contact.
+GAME_FUNC(0x80031060, 0x40, end_test_ground_contact) {
     Frame f(rdram, ctx);
-    end_when(f, [&](uint32_t o) { return work_standing(f, work_of(f, o)); }, function_address<func_8002CBF0>);
+    end_when(f, [&](uint32_t o) { return work_standing(f, work_of(f, o)); }, function_address<shared_launch_release_rise>);
 }

@@ -43,14 +43,14 @@ void set_animation(const Frame& f, uint32_t o, int16_t pose) {
     const uint32_t bank = f.get(f.get(kind, ObjKindDesc::descriptor), KindDescriptor::animation_bank) +
                           KindDescriptor::kSlotBankSize *
                               static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::current_slot));
-    f.call<func_800245A0>(o, f.get(f.get(o, GameObject::gfx), ObjGfx::draw_a), f.get(kind, ObjKindDesc::animation),
+    f.call<pose_page_load>(o, f.get(f.get(o, GameObject::gfx), ObjGfx::draw_a), f.get(kind, ObjKindDesc::animation),
                           static_cast<int32_t>(pose), bank);
 }
 
 }  // namespace
 
-// func_80027F00(object, block, W): start the block's chain.
-GAME_FUNC(0x80027F00, 0xBC) {
+// step_chain_start(object, block, W): start the block's chain.
+GAME_FUNC(0x80027F00, 0xBC, step_chain_start) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = f.arg_u32(1), w = f.arg_u32(2);
     const uint32_t chain = f.get(block, ObjStepBlock::chain);
@@ -67,33 +67,33 @@ GAME_FUNC(0x80027F00, 0xBC) {
     f.set(w, ObjWork::step_copy, now);
 }
 
-// func_800280F4(object, block, chain): start a chain on the given block.
-GAME_FUNC(0x800280F4, 0x24) {
+// step_chain_start_on_block(object, block, chain): start a chain on the given block.
+GAME_FUNC(0x800280F4, 0x24, step_chain_start_on_block) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = f.arg_u32(1);
     f.set(block, ObjStepBlock::chain, f.arg_u32(2));
-    f.call<func_80027F00>(o, block, work_of(f, o));
+    f.call<step_chain_start>(o, block, work_of(f, o));
 }
 
-// func_80028118(object, normal chain, alternate chain): start a pair.
-GAME_FUNC(0x80028118, 0x58) {
+// step_chain_pair_start(object, normal chain, alternate chain): start a pair.
+GAME_FUNC(0x80028118, 0x58, step_chain_pair_start) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     set_pair(f, o, w, f.arg_u32(1), f.arg_u32(2));
-    f.call<func_80027F00>(o, own_block(o), w);
+    f.call<step_chain_start>(o, own_block(o), w);
 }
 
-// func_80027FBC(object): start the sub-state's pair.
-GAME_FUNC(0x80027FBC, 0x7C) {
+// step_chain_sub_state_start(object): start the sub-state's pair.
+GAME_FUNC(0x80027FBC, 0x7C, step_chain_sub_state_start) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     set_pair_of_sub_state(f, o, w);
-    f.call<func_80027F00>(o, own_block(o), w);
+    f.call<step_chain_start>(o, own_block(o), w);
 }
 
-// func_80028038(object): the sub-state's pair, started without the
+// step_chain_sub_state_start_unanimated(object): the sub-state's pair, started without the
 // animation.
-GAME_FUNC(0x80028038, 0xBC) {
+GAME_FUNC(0x80028038, 0xBC, step_chain_sub_state_start_unanimated) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o), block = own_block(o);
     set_pair_of_sub_state(f, o, w);
@@ -106,9 +106,9 @@ GAME_FUNC(0x80028038, 0xBC) {
     f.set(w, ObjWork::step_copy, step);
 }
 
-// func_80028170(object, block, W) -> v0: re-enter the current step; the
+// step_block_rerun: step_block_rerun(object, block, W) -> v0: re-enter the current step; the
 // routine must be set.
-GAME_FUNC(0x80028170, 0xB0) {
+GAME_FUNC(0x80028170, 0xB0, step_block_rerun) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = f.arg_u32(1), w = f.arg_u32(2);
     f.set(w, ObjWork::step_copy, f.get(block, ObjStepBlock::step));
@@ -121,20 +121,20 @@ GAME_FUNC(0x80028170, 0xB0) {
     f.ret(result);
 }
 
-// func_80028220(object) -> v0: re-enter the object's chain, 0 without a
+// step_chain_rerun: step_chain_rerun(object) -> v0: re-enter the object's chain, 0 without a
 // step routine.
-GAME_FUNC(0x80028220, 0x68) {
+GAME_FUNC(0x80028220, 0x68, step_chain_rerun) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (f.get(own_block(o), ObjStepBlock::routine) == 0) return f.ret(0);
     select_chain(f, o, w);
-    f.ret(U32(f.call<func_80028170>(o, own_block(o), w)));
+    f.ret(U32(f.call<step_block_rerun>(o, own_block(o), w)));
 }
 
-// func_80028288(object) -> v0: this frame's step run; the chain is
+// step_chain_run: step_chain_run(object) -> v0: this frame's step run; the chain is
 // selected anew, so a change of the alternate conditions switches chains
 // at the same step.
-GAME_FUNC(0x80028288, 0x98) {
+GAME_FUNC(0x80028288, 0x98, step_chain_run) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o), block = own_block(o);
     const uint32_t routine = f.get(block, ObjStepBlock::routine);
@@ -152,9 +152,9 @@ GAME_FUNC(0x80028288, 0x98) {
 // The animation set
 // ---------------------------------------------------------------------------
 
-// func_800245A0(object, slot, page table, page, bank base): load the page
+// pose_page_load(object, slot, page table, page, bank base): load the page
 // unless the slot shows it from that bank already.
-GAME_FUNC(0x800245A0, 0xC8) {
+GAME_FUNC(0x800245A0, 0xC8, pose_page_load) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), slot = f.arg_u32(1), table = f.arg_u32(2), bank = f.arg_u32(4);
     const int16_t page = static_cast<int16_t>(f.arg_u32(3));
@@ -165,29 +165,29 @@ GAME_FUNC(0x800245A0, 0xC8) {
     const uint8_t mode = f.get(o, GameObject::mode);
     const uint32_t p = static_cast<uint32_t>(static_cast<int32_t>(page));
     if (mode != 2 && f.get(work_of(f, o), ObjWork::holding) != 0 && mode != 8 && mode != 10) {
-        f.call<func_80024550>(slot, table, p, bank);
+        f.call<pose_page_load_patched>(slot, table, p, bank);
     } else {
-        f.call<func_800520E0>(slot, table, p, bank);
+        f.call<stream_page_in>(slot, table, p, bank);
     }
 }
 
-// func_80024550(slot, page table, page, bank base): the patched page,
+// pose_page_load_patched(slot, page table, page, bank base): the patched page,
 // loaded as the one page of its own table and recorded under its number.
-GAME_FUNC(0x80024550, 0x50) {
+GAME_FUNC(0x80024550, 0x50, pose_page_load_patched) {
     Frame f(rdram, ctx);
     const uint32_t slot = f.arg_u32(0), table = f.arg_u32(1), page = f.arg_u32(2), bank = f.arg_u32(3);
     ZadoveStackFrame frame(ctx, PosePage::kSize);
     const uint32_t copy = frame.addr();
-    f.call<func_800244DC>(copy, table, page);
-    f.call<func_800520E0>(slot, copy, 0u, bank);
+    f.call<pose_page_copy_patched>(copy, table, page);
+    f.call<stream_page_in>(slot, copy, 0u, bank);
     f.set(slot, AnimationSlot::page, static_cast<int16_t>(page));
 }
 
-// func_800244DC(destination, page table, page): the page with its patch.
-GAME_FUNC(0x800244DC, 0x74) {
+// pose_page_copy_patched(destination, page table, page): the page with its patch.
+GAME_FUNC(0x800244DC, 0x74, pose_page_copy_patched) {
     Frame f(rdram, ctx);
     const uint32_t dest = f.arg_u32(0), table = f.arg_u32(1), page = f.arg_u32(2);
-    f.call<func_800655F4>(dest, table + PosePage::kSize * page, PosePage::kSize);
+    f.call<memory_copy_bytes>(dest, table + PosePage::kSize * page, PosePage::kSize);
     const uint32_t patch = PosePatch::kTable + PosePatch::kSize * page;
     f.wr<uint32_t>(dest + PosePage::kPieces + PosePage::kPieceStride * f.get(patch, PosePatch::piece),
                    f.get(patch, PosePatch::word));

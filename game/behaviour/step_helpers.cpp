@@ -8,7 +8,7 @@ using namespace game::behaviour;
 
 namespace {
 
-constexpr int32_t kNoCue = static_cast<int32_t>(0x80000000u);
+constexpr int32_t kNoCue = INT32_MIN;
 
 void reset_forward(const Frame& f, uint32_t o) {
     const uint32_t block = step_block_of(o);
@@ -19,9 +19,9 @@ void reset_forward(const Frame& f, uint32_t o) {
 
 }  // namespace
 
-// func_80024680(block, object, sound, cue 1, cue 2) -> v0: a counted run;
+// step_block_counted_run: step_block_counted_run(block, object, sound, cue 1, cue 2) -> v0: a counted run;
 // with counter N it advances N - 1 steps and then reports 3.
-GAME_FUNC(0x80024680, 0xC8) {
+GAME_FUNC(0x80024680, 0xC8, step_block_counted_run) {
     Frame f(rdram, ctx);
     const uint32_t block = f.arg_u32(0), o = f.arg_u32(1), sound = f.arg_u32(2);
     const int32_t cue1 = f.arg_s32(3), cue2 = f.arg_s32(4);
@@ -39,15 +39,15 @@ GAME_FUNC(0x80024680, 0xC8) {
     f.ret(0);
 }
 
-// func_80024748(object) -> v0: the counted run of the object's block.
-GAME_FUNC(0x80024748, 0x30) {
+// step_counted_run: step_counted_run(object) -> v0: the counted run of the object's block.
+GAME_FUNC(0x80024748, 0x30, step_counted_run) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.ret(U32(f.call<func_80024680>(step_block_of(o), o, 0u, kNoCue, kNoCue)));
+    f.ret(U32(f.call<step_block_counted_run>(step_block_of(o), o, 0u, kNoCue, kNoCue)));
 }
 
-// func_80024778(object) -> v0: the counted run backward.
-GAME_FUNC(0x80024778, 0x6C) {
+// step_counted_run_backward: step_counted_run_backward(object) -> v0: the counted run backward.
+GAME_FUNC(0x80024778, 0x6C, step_counted_run_backward) {
     Frame f(rdram, ctx);
     const uint32_t block = step_block_of(f.arg_u32(0));
     const uint8_t counter = f.get(block, ObjStepBlock::counter);
@@ -65,47 +65,47 @@ GAME_FUNC(0x80024778, 0x6C) {
     f.ret(0);
 }
 
-// func_80024668(object): reset for a forward run over the whole chain.
-GAME_FUNC(0x80024668, 0x18) {
+// step_counted_reset(object): reset for a forward run over the whole chain.
+GAME_FUNC(0x80024668, 0x18, step_counted_reset) {
     Frame f(rdram, ctx);
     reset_forward(f, f.arg_u32(0));
 }
 
-// func_800247E4(object): the chain plays once forward.
-GAME_FUNC(0x800247E4, 0x30) {
+// step_once_forward_enter(object): the chain plays once forward.
+GAME_FUNC(0x800247E4, 0x30, step_once_forward_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     reset_forward(f, o);
-    f.set(step_block_of(o), ObjStepBlock::routine, function_address<func_80024748>);
+    f.set(step_block_of(o), ObjStepBlock::routine, function_address<step_counted_run>);
 }
 
-// func_80024814(object): the chain plays once backward from its last step.
-GAME_FUNC(0x80024814, 0x2C) {
+// step_once_backward_enter(object): the chain plays once backward from its last step.
+GAME_FUNC(0x80024814, 0x2C, step_once_backward_enter) {
     Frame f(rdram, ctx);
     const uint32_t block = step_block_of(f.arg_u32(0));
     const uint32_t count = f.get(chain_of(f, block), StepChain::step_count);
     f.set(block, ObjStepBlock::tick, 0u);
     f.set(block, ObjStepBlock::step, static_cast<int32_t>(count - 1));
-    f.set(block, ObjStepBlock::routine, function_address<func_80024778>);
+    f.set(block, ObjStepBlock::routine, function_address<step_counted_run_backward>);
     f.set(block, ObjStepBlock::counter, count & 0xFF);
 }
 
-// func_80024840(object) -> v0: ping-pong; 3 on each turn at the first step.
-GAME_FUNC(0x80024840, 0x98) {
+// step_ping_pong: step_ping_pong(object) -> v0: ping-pong; 3 on each turn at the first step.
+GAME_FUNC(0x80024840, 0x98, step_ping_pong) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = step_block_of(o);
     const int32_t prev = f.get(block, ObjStepBlock::step);
     f.set(block, ObjStepBlock::prev_step, prev);
     const uint8_t counter = f.get(block, ObjStepBlock::counter);
     if (counter == ObjStepBlock::kForward) {
-        if (f.call<func_80048690>(o) == 1) {
+        if (f.call<object_steps_forward>(o) == 1) {
             f.set(block, ObjStepBlock::counter, ObjStepBlock::kBackward);
             f.set(block, ObjStepBlock::step, prev - 1);
         }
         return f.ret(0);
     }
     if (counter == ObjStepBlock::kBackward) {
-        if (f.call<func_80048720>(o) == 2) {
+        if (f.call<object_steps_backward>(o) == 2) {
             f.set(block, ObjStepBlock::counter, ObjStepBlock::kForward);
             f.set(block, ObjStepBlock::step, prev + 1);
             return f.ret(3);

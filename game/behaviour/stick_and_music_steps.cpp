@@ -22,7 +22,7 @@ void stick_run(const Frame& f, uint32_t o) {
     const uint8_t counter = f.get(block, ObjStepBlock::counter);
     if (counter == 0) {
         f.set(block, ObjStepBlock::step, 0);
-        f.set(block, ObjStepBlock::routine, function_address<func_800268BC>);
+        f.set(block, ObjStepBlock::routine, function_address<step_vertical_run_wait>);
         return;
     }
     const int32_t y = Forward ? stick_y(f) : -stick_y(f);
@@ -43,72 +43,72 @@ void stick_run(const Frame& f, uint32_t o) {
 
 }  // namespace
 
-// func_8002691C(object): entry of the stick run: wait for a direction.
-GAME_FUNC(0x8002691C, 0x18) {
+// step_vertical_run_enter(object): entry of the stick run: wait for a direction.
+GAME_FUNC(0x8002691C, 0x18, step_vertical_run_enter) {
     Frame f(rdram, ctx);
     const uint32_t block = step_block_of(f.arg_u32(0));
     f.set(block, ObjStepBlock::step, 0);
     f.set(block, ObjStepBlock::tick, 0u);
-    f.set(block, ObjStepBlock::routine, function_address<func_800268BC>);
+    f.set(block, ObjStepBlock::routine, function_address<step_vertical_run_wait>);
 }
 
-// func_800268BC(object) -> v0 = 0: start a run the way the direction byte
+// step_vertical_run_wait: step_vertical_run_wait(object) -> v0 = 0: start a run the way the direction byte
 // asks.
-GAME_FUNC(0x800268BC, 0x60) {
+GAME_FUNC(0x800268BC, 0x60, step_vertical_run_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = step_block_of(o);
     const uint8_t direction = f.get(work_of(f, o), ObjWork::lift_mode);
     if (direction == 1) {
         f.set(block, ObjStepBlock::counter, kRunSteps);
         f.set(block, ObjStepBlock::step, 0);
-        f.set(block, ObjStepBlock::routine, function_address<func_8002674C>);
+        f.set(block, ObjStepBlock::routine, function_address<step_vertical_run_forward>);
     } else if (direction == 2) {
         f.set(block, ObjStepBlock::step, static_cast<int32_t>(kRunSteps));
         f.set(block, ObjStepBlock::counter, kRunSteps);
-        f.set(block, ObjStepBlock::routine, function_address<func_8002680C>);
+        f.set(block, ObjStepBlock::routine, function_address<step_vertical_run_backward>);
     }
     f.ret(0);
 }
 
-GAME_FUNC(0x8002674C, 0xC0) {
+GAME_FUNC(0x8002674C, 0xC0, step_vertical_run_forward) {
     Frame f(rdram, ctx);
     stick_run<true>(f, f.arg_u32(0));
     f.ret(0);
 }
-GAME_FUNC(0x8002680C, 0xB0) {
+GAME_FUNC(0x8002680C, 0xB0, step_vertical_run_backward) {
     Frame f(rdram, ctx);
     stick_run<false>(f, f.arg_u32(0));
     f.ret(0);
 }
 
-// func_80025E64(object): entry of the music chain.
-GAME_FUNC(0x80025E64, 0x40) {
+// step_music_enter(object): entry of the music chain.
+GAME_FUNC(0x80025E64, 0x40, step_music_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const bool again = f.get(o, GameObject::sub_state) == 0x2B && f.get(work_of(f, o), ObjWork::prev_sub_state) == 0x2B;
     const uint32_t block = step_block_of(o);
     f.set(block, ObjStepBlock::step, again ? 4 : 9);
-    f.set(block, ObjStepBlock::routine, function_address<func_80025E1C>);
+    f.set(block, ObjStepBlock::routine, function_address<step_music_wait>);
 }
 
-// func_80025E1C(object) -> v0 = 0: wait for the song's port value 5.
-GAME_FUNC(0x80025E1C, 0x48) {
+// step_music_wait: step_music_wait(object) -> v0 = 0: wait for the song's port value 5.
+GAME_FUNC(0x80025E1C, 0x48, step_music_wait) {
     Frame f(rdram, ctx);
     const uint32_t block = step_block_of(f.arg_u32(0));
-    if (static_cast<int32_t>(f.call<func_80067A10>()) == 5) {
+    if (static_cast<int32_t>(f.call<sound_request_music_port>()) == 5) {
         f.set(block, ObjStepBlock::step, 4);
         f.set(block, ObjStepBlock::counter, 0u);
-        f.set(block, ObjStepBlock::routine, function_address<func_80025D7C>);
+        f.set(block, ObjStepBlock::routine, function_address<step_music_follow>);
     }
     f.ret(0);
 }
 
-// func_80025D7C(object) -> v0: the step follows the song's port value; 3
+// step_music_follow: step_music_follow(object) -> v0: the step follows the song's port value; 3
 // after the song has come back to step 4 twice.
-GAME_FUNC(0x80025D7C, 0xA0) {
+GAME_FUNC(0x80025D7C, 0xA0, step_music_follow) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = step_block_of(o);
-    const int32_t port = static_cast<int32_t>(f.call<func_80067A10>());
+    const int32_t port = static_cast<int32_t>(f.call<sound_request_music_port>());
     // No song (-1) or a value past the chain would index outside its pose
     // numbers: the step is kept.
     if (port < 1 || static_cast<uint32_t>(port) > f.get(chain_of(f, block), StepChain::step_count)) return f.ret(0);

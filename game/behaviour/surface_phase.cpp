@@ -15,7 +15,7 @@ constexpr uint32_t kLandingSound = 2, kLandingAirSound = 44;
 
 void surface_phase(const Frame& f, uint32_t table) {
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
-    f.call<func_8001F560>(o, set, w);
+    f.call<surface_medium_landing>(o, set, w);
     const uint32_t index = 64 * (f.get(set, ObjProbeSet::in_medium) != 0 ? 1 : 0) +
                            32 * static_cast<uint32_t>(f.get(w, ObjWork::sub_state_flag)) +
                            16 * (standing(f.get(w, ObjWork::contact_probe)) ? 1 : 0) +
@@ -26,26 +26,26 @@ void surface_phase(const Frame& f, uint32_t table) {
 
 }  // namespace
 
-// func_80020820(object, probe set): probe 0 at the world position.
-GAME_FUNC(0x80020820, 0x24) {
+// surface_probe_zero(object, probe set): probe 0 at the world position.
+GAME_FUNC(0x80020820, 0x24, surface_probe_zero) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_80049C70>(o, f.arg_u32(1), 0u, GameObject::world_pos.at(o));
+    f.call<probe_lookup>(o, f.arg_u32(1), 0u, GameObject::world_pos.at(o));
 }
 
-// func_8001F904 / func_8001F99C(object, probe set, W): the surface phase
+// surface_phase_plain: surface_phase_plain / surface_phase_held(object, probe set, W): the surface phase
 // with the plain table and with the table of sub-state 3.
-GAME_FUNC(0x8001F904, 0x98) { surface_phase(Frame(rdram, ctx), ObjectStepData::kSurfaceRoutines); }
-GAME_FUNC(0x8001F99C, 0x98) { surface_phase(Frame(rdram, ctx), ObjectStepData::kSurfaceRoutinesHeld); }
+GAME_FUNC(0x8001F904, 0x98, surface_phase_plain) { surface_phase(Frame(rdram, ctx), ObjectStepData::kSurfaceRoutines); }
+GAME_FUNC(0x8001F99C, 0x98, surface_phase_held) { surface_phase(Frame(rdram, ctx), ObjectStepData::kSurfaceRoutinesHeld); }
 
-// func_8001F560(object, probe set, W): landing effects on a kind-0x10 tile
+// surface_medium_landing(object, probe set, W): landing effects on a kind-0x10 tile
 // and the hold that keeps an object on one it slipped off.
-GAME_FUNC(0x8001F560, 0x248) {
+GAME_FUNC(0x8001F560, 0x248, surface_medium_landing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
     const uint8_t mode = f.get(o, GameObject::mode), sub = f.get(o, GameObject::sub_state);
     if (mode == 10 && (sub == 17 || sub == 11)) return;
-    f.call<func_8004AB60>(set, o, static_cast<uint32_t>(tile_of(f, set, 0)));
+    f.call<surface_medium_track>(set, o, static_cast<uint32_t>(tile_of(f, set, 0)));
     const bool now = f.get(set, ObjProbeSet::in_medium) != 0, before = f.get(set, ObjProbeSet::in_medium_before) != 0;
     const uint32_t support = support_of(f, set);
     if (now && !before) {
@@ -70,9 +70,9 @@ GAME_FUNC(0x8001F560, 0x248) {
         }
         const int32_t sx = f.get(o, GameObject::screen_x), sy = f.get(o, GameObject::screen_y);
         if (standing(f.get(w, ObjWork::contact_all))) {
-            f.call<func_80067818>(kLandingSound, U32(f.call<func_80067C68>(current_slot_sound(f), 4u, sx, sy)));
+            f.call<sound_request_effect>(kLandingSound, U32(f.call<sound_args_pan_class_variant>(current_slot_sound(f), 4u, sx, sy)));
         } else {
-            f.call<func_80067818>(kLandingAirSound, U32(f.call<func_80067BF8>(current_slot_sound(f), sx, sy)));
+            f.call<sound_request_effect>(kLandingAirSound, U32(f.call<sound_args_pan_class>(current_slot_sound(f), sx, sy)));
         }
         return;
     }

@@ -14,6 +14,7 @@
 namespace {
 
 using game::BootPlacements;
+using game::ConsoleMemory;
 using game::DrawEntry;
 using game::FrameBuild;
 using game::ViThread;
@@ -66,7 +67,7 @@ GAME_ROUTINE(bootclear) {
     Frame f(rdram, ctx);
     const uint32_t mem_size = f.get(game::OsGlobals::mem_size);
     const uint32_t start = BootPlacements::kBootClearStart;
-    f.call<_blkclr>(start, mem_size - (start - 0x80000000u));
+    f.call<_blkclr>(start, mem_size - (start - ConsoleMemory::kCached));
 }
 
 GAME_ROUTINE(Idle_InitVideo) {
@@ -95,95 +96,95 @@ GAME_ENTRY(Idle_ThreadEntry, 0x8E000010) {
 GAME_ENTRY(Main_ThreadEntry, 0x8E000020) {
     Frame f(rdram, ctx);
     f.call<Fault_Init>();
-    f.call<func_80068F10>();
-    f.call<func_80068E24>();
+    f.call<game_init>();
+    f.call<main_loop_run>();
 }
 
 // ---------------------------------------------------------------------------
 // Game initialisation
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80068ED4, 0x3C) {
+GAME_FUNC(0x80068ED4, 0x3C, game_globals_clear) {
     Frame f(rdram, ctx);
-    f.call<func_80065728>(G, GameGlobals::kClearSize, 0);
+    f.call<memory_fill_halves>(G, GameGlobals::kClearSize, 0);
     f.set(G, GameGlobals::first_start, 1);
     f.ret(G);
 }
 
-// Posts the first token to the scheduler queue, so that its first frame
+// scheduler_first_token_post: posts the first token to the scheduler queue, so that its first frame
 // does not wait for a previous one.
-GAME_FUNC(0x80067B1C, 0x20) {
+GAME_FUNC(0x80067B1C, 0x20, scheduler_first_token_post) {
     Frame f(rdram, ctx);
-    f.call<func_80071D40>();
+    f.call<audio_gate_open>();
 }
 
-GAME_FUNC(0x80068F10, 0x120) {
+GAME_FUNC(0x80068F10, 0x120, game_init) {
     Frame f(rdram, ctx);
-    f.call<func_80068ED4>();
-    f.call<func_80064BAC>();
-    f.call<func_800676F8>(G);
-    f.call<func_800653CC>(1);
-    f.call<func_80065408>(1);
-    f.call<func_8006767C>(G);
-    f.call<func_80064AD4>(G);
-    f.call<func_80068418>();
-    f.call<func_8006C95C>(GameGlobals::view.at(G));
-    f.call<func_80051C24>(GameGlobals::resource_set.at(G));
-    f.call<func_800505F0>();
-    f.call<func_8005AA68>(GameGlobals::camera.at(G));
-    f.call<func_80044E38>(GameGlobals::play_lists.at(G));
-    f.call<func_8006DF14>(GameGlobals::stage_descs.at(G));
-    f.call<func_80058160>(GameGlobals::service_registry.at(G));
-    f.call<func_8005D420>(GameGlobals::stage_room_set.at(G));
-    f.call<func_8005F930>(G);
-    f.set(G, GameGlobals::handshake, game::function_address<&func_800685AC>);
-    f.call<func_800522B8>(G + GameGlobals::kPlayState);
-    f.call<func_8006D1C0>();
-    f.call<func_80067B1C>();
+    f.call<game_globals_clear>();
+    f.call<heap_init>();
+    f.call<system_bring_up>(G);
+    f.call<random_seed_set>(1);
+    f.call<random_unit_seed_set>(1);
+    f.call<sync_queues_create>(G);
+    f.call<input_slot_setup>(G);
+    f.call<image_buffer_forget>();
+    f.call<view_records_setup>(GameGlobals::view.at(G));
+    f.call<resource_set_reset>(GameGlobals::resource_set.at(G));
+    f.call<load_registry_init>();
+    f.call<camera_create>(GameGlobals::camera.at(G));
+    f.call<object_lists_setup>(GameGlobals::play_lists.at(G));
+    f.call<stage_desc_set_init>(GameGlobals::stage_descs.at(G));
+    f.call<service_registry_setup>(GameGlobals::service_registry.at(G));
+    f.call<stage_rooms_setup>(GameGlobals::stage_room_set.at(G));
+    f.call<draw_pools_build>(G);
+    f.set(G, GameGlobals::handshake, game::function_address<frame_handshake_first>);
+    f.call<play_state_reset>(G + GameGlobals::kPlayState);
+    f.call<stage_extra_entry_forget>();
+    f.call<scheduler_first_token_post>();
     f.set(G, GameGlobals::frame_counter, 0);
     f.set(G, GameGlobals::next_play_index, 0);
-    f.call<func_8006E0FC>(0, 0, 0);
-    f.call<func_80068C74>(G);
+    f.call<game_state_change_request>(0, 0, 0);
+    f.call<transition_state>(G);
 }
 
 // ---------------------------------------------------------------------------
 // System bring-up
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80067530, 0x5C) {
+GAME_FUNC(0x80067530, 0x5C, startup_queues_create) {
     Frame f(rdram, ctx);
     f.call<osCreateMesgQueue_zadove>(BootPlacements::kStartQueueA, BootPlacements::kStartSlotA, 1);
     f.call<osCreateMesgQueue_zadove>(BootPlacements::kStartQueueB, BootPlacements::kStartSlotB, 1);
     f.call<osSetEventMesg_zadove>(kSiEvent, BootPlacements::kStartQueueB, 1);
 }
 
-GAME_FUNC(0x80067508, 0x28) {
+GAME_FUNC(0x80067508, 0x28, startup_segment_words_set) {
     Frame f(rdram, ctx);
     f.set(FrameBuild::segment_table[0], 0u);
     f.set(FrameBuild::segment_table[1], BootPlacements::kHeapArenaPhysical);
 }
 
-// The interrupt manager comes up before its first clients (the VI thread,
+// system_bring_up: the interrupt manager comes up before its first clients (the VI thread,
 // the scheduler and, later, the controller manager).
-GAME_FUNC(0x800676F8, 0xD4) {
+GAME_FUNC(0x800676F8, 0xD4, system_bring_up) {
     Frame f(rdram, ctx);
     uint32_t g = f.arg_u32(0);
-    f.call<func_80067530>();
-    f.call<func_80067508>();
+    f.call<startup_queues_create>();
+    f.call<startup_segment_words_set>();
     f.call<DmaMgr_Init>();
     const uint32_t irq_mgr = game::IrqMgr::kAddress;
     register_stack(rdram, ctx, BootPlacements::kIrqStack);
-    f.call<func_800755E0>(irq_mgr, BootPlacements::kIrqStack.top, kIrqPri, kRetraceCount);
-    f.call<func_80071B0C>(irq_mgr);
-    f.call<func_80071740>(ViThread::kFrameRecordCount, ViThread::kFrameRecords);
-    f.call<func_800729DC>(irq_mgr);
-    f.call<func_800715E0>();
-    f.call<func_80076AA0>(GameGlobals::gfx_context.at(g));
+    f.call<irq_manager_create>(irq_mgr, BootPlacements::kIrqStack.top, kIrqPri, kRetraceCount);
+    f.call<vi_thread_create>(irq_mgr);
+    f.call<frame_pool_fill_entry>(ViThread::kFrameRecordCount, ViThread::kFrameRecords);
+    f.call<rsp_scheduler_create>(irq_mgr);
+    f.call<gfx_thread_create>();
+    f.call<gfx_setup>(GameGlobals::gfx_context.at(g));
     f.set(FrameBuild::draw_entries, DrawEntry::kArray);
     f.set(FrameBuild::draw_entry_count, DrawEntry::kCapacity);
 }
 
-GAME_FUNC(0x8006767C, 0x7C) {
+GAME_FUNC(0x8006767C, 0x7C, sync_queues_create) {
     Frame f(rdram, ctx);
     uint32_t g = f.arg_u32(0);
     for (uint32_t i = 0; i < GameGlobals::kSyncSlots; i++) {
@@ -194,13 +195,13 @@ GAME_FUNC(0x8006767C, 0x7C) {
     f.set(g, GameGlobals::sync_index, 0);
 }
 
-GAME_FUNC(0x800675D0, 0x20) {
+GAME_FUNC(0x800675D0, 0x20, routine_call_three) {
     Frame f(rdram, ctx);
     uint32_t a = f.arg_u32(0), b = f.arg_u32(1), c = f.arg_u32(2), routine = f.arg_u32(3);
     f.call_addr(routine, a, b, c);
 }
 
-GAME_FUNC(0x8006758C, 0x44) {
+GAME_FUNC(0x8006758C, 0x44, rom_read_segmented) {
     Frame f(rdram, ctx);
     uint32_t ram = f.arg_u32(0), ref = f.arg_u32(1), size = f.arg_u32(2);
     const uint32_t rom = BootPlacements::segment_table.get(rdram, (ref >> 24) & 0xF) + (ref & 0xFFFFFF);

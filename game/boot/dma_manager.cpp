@@ -27,8 +27,8 @@ constexpr uint32_t kPiRead = OSIoMesg::kRead;
 
 GAME_ROUTINE(DmaMgr_Init) {
     Frame f(rdram, ctx);
-    f.call<osCreateMesgQueue_zadove>(DmaMgr::DmaMgr::DmaMgr::kPiQueue, DmaMgr::pi_slots.addr, DmaMgr::kQueueSlots);
-    f.call<osCreateMesgQueue_zadove>(DmaMgr::DmaMgr::kRequestQueue, DmaMgr::request_slots.addr, DmaMgr::kQueueSlots);
+    f.call<osCreateMesgQueue_zadove>(DmaMgr::kPiQueue, DmaMgr::pi_slots.addr, DmaMgr::kQueueSlots);
+    f.call<osCreateMesgQueue_zadove>(DmaMgr::kRequestQueue, DmaMgr::request_slots.addr, DmaMgr::kQueueSlots);
     f.call<StackCheck_Init>(DmaMgr::kStackCheck, DmaMgr::kStackBottom, DmaMgr::kStackTop, 0u, kStackMinFree,
                             DmaMgr::kStackName);
     f.call<osCreateThread_zadove>(DmaMgr::kThread, kThreadId, game::function_address<&DmaMgr_ThreadEntry>, 0u,
@@ -85,13 +85,13 @@ GAME_ROUTINE(DmaMgr_SendRequest) {
     f.call<osSendMesg_zadove>(DmaMgr::kRequestQueue, req, kBlock);
     uint32_t len = f.get(req, DmaRequest::cur_len);
     f.call<DmaMgr_Read>(DmaRequest::io_mesg.at(req), 1u, kPiRead, f.get(req, DmaRequest::cur_vrom),
-                f.get(req, DmaRequest::cur_addr), len, DmaMgr::DmaMgr::kPiQueue, len);
+                f.get(req, DmaRequest::cur_addr), len, DmaMgr::kPiQueue, len);
 }
 
-// Looks at what the transfer just finished brought: 0 when the request is
+// dma_request_continue: looks at what the transfer just finished brought: 0 when the request is
 // complete, 1 when the body read was started, -1 when a compressed body
 // found no work buffer (the request is dropped).
-GAME_FUNC(0x8007DC5C, 0x3D4) {
+GAME_FUNC(0x8007DC5C, 0x3D4, dma_request_continue) {
     Frame f(rdram, ctx);
     uint32_t req = f.arg_u32(0);
     if (f.get(req, DmaRequest::header_phase) == 0) {
@@ -106,7 +106,7 @@ GAME_FUNC(0x8007DC5C, 0x3D4) {
         const uint32_t body = f.get(cur, CmprHeader::body_size);
         f.set(req, DmaRequest::cur_len, body);
         uint32_t work = f.get(req, DmaRequest::work);
-        if (work == 0) work = static_cast<uint32_t>(f.call<func_80064D1C>(body));
+        if (work == 0) work = static_cast<uint32_t>(f.call<heap_alloc>(body));
         f.set(req, DmaRequest::cur_addr, work);
         if (work == 0) {
             f.ret(-1);
@@ -127,14 +127,14 @@ GAME_ENTRY(DmaMgr_ThreadEntry, 0x8E000100) {
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
     for (;;) {
-        f.call<osRecvMesg_zadove>(DmaMgr::DmaMgr::kPiQueue, 0u, kBlock);
+        f.call<osRecvMesg_zadove>(DmaMgr::kPiQueue, 0u, kBlock);
         f.call<osRecvMesg_zadove>(DmaMgr::kRequestQueue, slot, kBlock);
         const uint32_t req = f.rd<uint32_t>(slot);
-        if (static_cast<int32_t>(f.call<func_8007DC5C>(req)) != 0) continue;
+        if (static_cast<int32_t>(f.call<dma_request_continue>(req)) != 0) continue;
         if (f.get(req, DmaRequest::compressed) != 0) {
             uint32_t body = f.get(req, DmaRequest::cur_addr);
-            f.call<func_8006F560>(body, f.get(req, DmaRequest::dest));
-            if (f.get(req, DmaRequest::work) == 0) f.call<func_80064E84>(body);
+            f.call<compressed_body_expand>(body, f.get(req, DmaRequest::dest));
+            if (f.get(req, DmaRequest::work) == 0) f.call<heap_release>(body);
         }
         uint32_t queue = f.get(req, DmaRequest::notify_queue);
         if (queue != 0) f.call<osSendMesg_zadove>(queue, f.get(req, DmaRequest::notify_mesg), kNoBlock);
@@ -153,11 +153,11 @@ GAME_ROUTINE(DmaMgr_RequestSync) {
     f.call<osRecvMesg_zadove>(queue, 0u, kBlock);
 }
 
-// (body, destination): LZ expansion. Flag words are used from bit 15 down;
+// compressed_body_expand: (body, destination): LZ expansion. Flag words are used from bit 15 down;
 // a set flag is a literal from the literal stream, a clear one a 16-bit
 // back-reference (length 3-18, distance 1-4096) copied byte by byte so that
 // overlapping references repeat the latest bytes.
-GAME_FUNC(0x8006F560, 0x100) {
+GAME_FUNC(0x8006F560, 0x100, compressed_body_expand) {
     Frame f(rdram, ctx);
     uint32_t body = f.arg_u32(0), dest = f.arg_u32(1);
     const uint32_t out_end = dest + f.get(body, CmprHeader::Body::decompressed_size);

@@ -25,11 +25,11 @@ constexpr uint32_t kBlock = OSMesgQueue::kBlock;
 // The library call's result: 0 when it went through.
 template <auto Transfer>
 int32_t transfer(const Frame& f, uint32_t mgr, uint8_t busy, uint32_t block, uint32_t buffer) {
-    f.call<func_8007CDA0>(mgr);
+    f.call<eeprom_serial_lock_take>(mgr);
     f.set(mgr, EepMgr::busy, busy);
     const auto r = static_cast<int32_t>(f.call<Transfer>(f.get(mgr, EepMgr::serial_queue), block, buffer));
     f.set(mgr, EepMgr::busy, 0);
-    f.call<func_8007CDCC>(mgr);
+    f.call<eeprom_serial_lock_give>(mgr);
     return r;
 }
 
@@ -84,11 +84,11 @@ GAME_ROUTINE(eepmgr_Create) {
 GAME_ROUTINE(eepmgr_Probe) {
     Frame f(rdram, ctx);
     const uint32_t mgr = f.arg_u32(0);
-    f.call<func_8007CDA0>(mgr);
+    f.call<eeprom_serial_lock_take>(mgr);
     f.set(mgr, EepMgr::busy, EepMgr::kBusyReading);
     const auto result = static_cast<int32_t>(f.call<osEepromProbe_zadove>(f.get(mgr, EepMgr::serial_queue)));
     f.set(mgr, EepMgr::busy, 0);
-    f.call<func_8007CDCC>(mgr);
+    f.call<eeprom_serial_lock_give>(mgr);
     if (result < 0 || result > 2 || result != f.get(mgr, EepMgr::type)) stop_for_good(rdram);
 }
 
@@ -168,8 +168,8 @@ GAME_ENTRY(eepmgr_ThreadEntry, 0x8E000110) {
 GAME_ROUTINE(eepmgr_SendRead) { send_request(rdram, ctx, EepRequest::kRead); }
 GAME_ROUTINE(eepmgr_SendWrite) { send_request(rdram, ctx, EepRequest::kWrite); }
 
-// (record): r2 = the reply; the request slot is free again.
-GAME_FUNC(0x8007D508, 0xD8) {
+// eeprom_reply_wait: (record): r2 = the reply; the request slot is free again.
+GAME_FUNC(0x8007D508, 0xD8, eeprom_reply_wait) {
     Frame f(rdram, ctx);
     const uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);

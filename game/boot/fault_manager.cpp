@@ -61,7 +61,7 @@ void sleep_ms(uint8_t* rdram, zadove_context* ctx, int32_t ms) { game::call<Faul
 // The crash screen's own read of the controllers: mode 0 leaves the game's
 // records alone.
 void read_pads(uint8_t* rdram, zadove_context* ctx) {
-    game::call<func_80074C88>(rdram, ctx, game::PadMgr::kAddress, CrashScreen::pads.addr, 0u);
+    game::call<pad_records_copy_out>(rdram, ctx, game::PadMgr::kAddress, CrashScreen::pads.addr, 0u);
 }
 
 // A hold of exactly the three buttons with exactly one of them fresh.
@@ -148,7 +148,7 @@ void hungup_screen_forever(uint8_t* rdram, zadove_context* ctx, uint32_t file, i
 GAME_ROUTINE(Fault_Init) {
     Frame f(rdram, ctx);
     f.set(CrashScreen::display_enable, 1);
-    const uint32_t fb = (f.get(game::OsGlobals::mem_size) | 0x80000000u) - kScreenBytes;
+    const uint32_t fb = (f.get(game::OsGlobals::mem_size) | game::ConsoleMemory::kCached) - kScreenBytes;
     f.call<Fault_SetFramebuffer>(fb, 320u, 16u);
     f.call<osCreateMesgQueue_zadove>(kQueue, FaultMgrState::queue_slot.at(kMgr), 1u);
     f.call<StackCheck_Init>(kStackTop, kMgr + FaultMgrState::kStack, kStackTop, 0u, kStackMinFree,
@@ -195,14 +195,14 @@ GAME_NAMED_FUNC(Fault_ThreadEntry, 0x80070FB0, 0x3D0) {
             f.call<Fault_DisplayFramebuffer>();
             f.set(CrashScreen::page_index, 0);
             do {
-                f.call<func_80070988>(t);
+                f.call<crash_overlay_page_draw>(t);
                 f.call<Fault_WaitInput>();
             } while (f.get(CrashScreen::page_index) < f.get(game::OvlRegistry::count));
             f.call<Fault_PrintDebuggerInfo>();
             f.call<Fault_WaitInput>();
             f.call<Fault_PrintThreadContext>(t);
             f.call<Fault_WaitInput>();
-            f.call<func_80070DA0>();
+            f.call<crash_word_table_page_draw>();
             f.call<Fault_WaitInput>();
             f.call<Fault_PrintStackTrace>(t);
             f.call<Fault_WaitInput>();

@@ -52,7 +52,7 @@ uint32_t freg_at(uint32_t t, int n) { return OSThread::fpr_even.at(t, static_cas
 
 // A stack word, read only where console RAM is.
 uint32_t stack_word(uint8_t* rdram, uint32_t addr) {
-    if (addr < 0x80000000u || addr > 0x80800000u - 4) return 0;
+    if (addr < game::ConsoleMemory::kCached || addr > game::ConsoleMemory::kCachedEnd - 4) return 0;
     return rd<uint32_t>(rdram, addr);
 }
 
@@ -87,11 +87,11 @@ GAME_ROUTINE(Fault_DisplayFramebuffer) {
     Frame f(rdram, ctx);
     f.call<osViBlack_zadove>(0u);
     uint32_t current = static_cast<uint32_t>(f.call<osViGetCurrentFramebuffer_zadove>());
-    if (current >= 0x80100000u) {
+    if (current >= game::CrashScreen::kLowestFramebuffer) {
         f.set(kMgr, game::FaultMgrState::framebuffer,
               static_cast<uint32_t>(f.call<osViGetCurrentFramebuffer_zadove>()));
     } else {
-        const uint32_t fb = (f.get(game::OsGlobals::mem_size) | 0x80000000u) - kScreenBytes;
+        const uint32_t fb = (f.get(game::OsGlobals::mem_size) | game::ConsoleMemory::kCached) - kScreenBytes;
         f.set(kMgr, game::FaultMgrState::framebuffer, fb);
         f.call<osViSwapBuffer_zadove>(fb);
     }
@@ -180,7 +180,7 @@ void print_entry(uint8_t* rdram, zadove_context* ctx, int x, int y, uint32_t fmt
 }
 }  // namespace
 
-GAME_FUNC(0x80070848, 0x8C) {
+GAME_FUNC(0x80070848, 0x8C, crash_overlay_entry_print) {
     Frame f(rdram, ctx);
     uint32_t entry = f.arg_u32(0);
     int32_t row = f.arg_s32(1);
@@ -188,7 +188,7 @@ GAME_FUNC(0x80070848, 0x8C) {
     print_entry(rdram, ctx, 32, row * 8, FaultTexts::kOverlayEntry, entry);
 }
 
-GAME_FUNC(0x800708D4, 0xB4) {
+GAME_FUNC(0x800708D4, 0xB4, crash_overlay_entries_print) {
     Frame f(rdram, ctx);
     constexpr int32_t kFirstRow = 4, kLastRow = 27;
     int32_t i = f.arg_s32(0);
@@ -198,14 +198,14 @@ GAME_FUNC(0x800708D4, 0xB4) {
         const uint32_t e = OvlRegistry::entries.at(static_cast<uint32_t>(i));
         i++;
         if (f.get(e, OvlRegistryEntry::link_start) != 0) {
-            f.call<func_80070848>(e, row);
+            f.call<crash_overlay_entry_print>(e, row);
             row++;
         }
     }
     f.ret(i);
 }
 
-GAME_FUNC(0x80070988, 0x418) {
+GAME_FUNC(0x80070988, 0x418, crash_overlay_page_draw) {
     Frame f(rdram, ctx);
     uint32_t t = f.arg_u32(0);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
@@ -235,7 +235,7 @@ GAME_FUNC(0x80070988, 0x418) {
         set_colour(rdram, CrashScreen::kColourCurrentOverlay);
         print_entry(rdram, ctx, 32, 24, FaultTexts::kOverlayCurrent, match);
     }
-    f.set(CrashScreen::page_index, static_cast<int32_t>(f.call<func_800708D4>(f.get(CrashScreen::page_index))));
+    f.set(CrashScreen::page_index, static_cast<int32_t>(f.call<crash_overlay_entries_print>(f.get(CrashScreen::page_index))));
     set_colour(rdram, CrashScreen::kColourNormal);
 }
 
@@ -254,7 +254,7 @@ GAME_ROUTINE(Fault_PrintDebuggerInfo) {
     set_colour(rdram, CrashScreen::kColourNormal);
 }
 
-GAME_FUNC(0x80070DA0, 0x210) {
+GAME_FUNC(0x80070DA0, 0x210, crash_word_table_page_draw) {
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
     printf_at(rdram, ctx, 36, 18, FaultTexts::kWordHead);
     for (uint32_t i = 0; i < CrashScreen::word_table.count; i++) {

@@ -17,11 +17,11 @@ constexpr uint32_t kBlock = game::OSMesgQueue::kBlock, kNoBlock = game::OSMesgQu
 constexpr uint32_t kEventPreNmi = 14;
 constexpr int32_t kThreadId = 19;
 
-void broadcast(const Frame& f, uint32_t mgr, uint32_t msg) { f.call<func_800751FC>(mgr, msg); }
+void broadcast(const Frame& f, uint32_t mgr, uint32_t msg) { f.call<irq_clients_broadcast>(mgr, msg); }
 
 }  // namespace
 
-GAME_FUNC(0x800755E0, 0xC8) {
+GAME_FUNC(0x800755E0, 0xC8, irq_manager_create) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), stack_top = f.arg_u32(1), priority = f.arg_u32(2);
     uint32_t retrace_count = f.arg_u32(3) & 0xFF;
@@ -35,12 +35,12 @@ GAME_FUNC(0x800755E0, 0xC8) {
     f.call<osCreateMesgQueue_zadove>(queue, IrqMgr::queue_slots.at(mgr), IrqMgr::kQueueSlots);
     f.call<osSetEventMesg_zadove>(kEventPreNmi, queue, IrqMgr::kMsgPreNmi);
     f.call<osViSetEvent_zadove>(queue, IrqMgr::kMsgRetrace, retrace_count);
-    f.call<osCreateThread_zadove>(thread, kThreadId, game::function_address<&func_80075468>, mgr, stack_top,
+    f.call<osCreateThread_zadove>(thread, kThreadId, game::function_address<irq_manager_thread>, mgr, stack_top,
                                   priority);
     f.call<osStartThread_zadove>(thread);
 }
 
-GAME_FUNC(0x80075468, 0x178) {
+GAME_FUNC(0x80075468, 0x178, irq_manager_thread) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
@@ -48,15 +48,15 @@ GAME_FUNC(0x80075468, 0x178) {
     for (;;) {
         f.call<osRecvMesg_zadove>(IrqMgr::queue.at(mgr), msg_slot, kBlock);
         switch (f.rd<uint32_t>(msg_slot)) {
-            case IrqMgr::kMsgRetrace: f.call<func_80075388>(mgr); break;
-            case IrqMgr::kMsgPreNmi: f.call<func_8007524C>(mgr); break;
-            case IrqMgr::kMsgResetTimer: f.call<func_80075348>(mgr); return;
+            case IrqMgr::kMsgRetrace: f.call<irq_retrace_handle>(mgr); break;
+            case IrqMgr::kMsgPreNmi: f.call<irq_pre_reset_handle>(mgr); break;
+            case IrqMgr::kMsgResetTimer: f.call<irq_reset_imminent_handle>(mgr); return;
             default: break;
         }
     }
 }
 
-GAME_FUNC(0x80075120, 0x50) {
+GAME_FUNC(0x80075120, 0x50, irq_client_add) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), client = f.arg_u32(1), queue = f.arg_u32(2);
     uint32_t mask = U32(f.call<osSetIntMask_zadove>(1));
@@ -66,7 +66,7 @@ GAME_FUNC(0x80075120, 0x50) {
     f.call<osSetIntMask_zadove>(mask);
 }
 
-GAME_FUNC(0x80075170, 0x8C) {
+GAME_FUNC(0x80075170, 0x8C, irq_client_remove) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), client = f.arg_u32(1);
     uint32_t mask = U32(f.call<osSetIntMask_zadove>(1));
@@ -86,7 +86,7 @@ GAME_FUNC(0x80075170, 0x8C) {
     f.call<osSetIntMask_zadove>(mask);
 }
 
-GAME_FUNC(0x800751FC, 0x50) {
+GAME_FUNC(0x800751FC, 0x50, irq_clients_broadcast) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), msg = f.arg_u32(1);
     for (uint32_t c = f.get(mgr, IrqMgr::first_client); c != 0; c = f.get(c, IrqClient::next)) {
@@ -95,7 +95,7 @@ GAME_FUNC(0x800751FC, 0x50) {
     }
 }
 
-GAME_FUNC(0x80075388, 0xE0) {
+GAME_FUNC(0x80075388, 0xE0, irq_retrace_handle) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     if (f.get(IrqGlobals::retrace_period) == 0) {
@@ -112,7 +112,7 @@ GAME_FUNC(0x80075388, 0xE0) {
     broadcast(f, mgr, IrqMgr::retrace_msg.at(mgr));
 }
 
-GAME_FUNC(0x8007524C, 0xDC) {
+GAME_FUNC(0x8007524C, 0xDC, irq_pre_reset_handle) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     f.set(IrqGlobals::reset_state, IrqGlobals::kResetRequested);
@@ -129,21 +129,21 @@ GAME_FUNC(0x8007524C, 0xDC) {
     broadcast(f, mgr, IrqMgr::pre_reset_msg.at(mgr));
 }
 
-GAME_FUNC(0x80075348, 0x40) {
+GAME_FUNC(0x80075348, 0x40, irq_reset_imminent_handle) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     f.set(IrqGlobals::reset_state, IrqGlobals::kResetImminent);
     f.set(mgr, IrqMgr::reset_phase, IrqMgr::kPhaseResetImminent);
     broadcast(f, mgr, IrqMgr::reset_msg.at(mgr));
-    f.call<func_80075328>();
+    f.call<stacks_check_all>();
 }
 
-GAME_FUNC(0x80075328, 0x20) {
+GAME_FUNC(0x80075328, 0x20, stacks_check_all) {
     Frame f(rdram, ctx);
     f.call<StackCheck_Check>(0);
 }
 
-GAME_FUNC(0x800756A8, 0x68) {
+GAME_FUNC(0x800756A8, 0x68, irq_queue_wait_kind) {
     Frame f(rdram, ctx);
     uint32_t queue = f.arg_u32(0);
     int16_t kind = static_cast<int16_t>(f.arg_u32(1));

@@ -6,6 +6,7 @@
 #include "game/function.h"
 #include "game/hooks.h"
 #include "game/os.h"
+#include "game/records/os.h"
 #include "game/records/overlay_relocation.h"
 
 using game::OverlayRelocs;
@@ -15,7 +16,7 @@ GAME_ROUTINE(Overlay_AllocateAndLoad) {
     Frame f(rdram, ctx);
     uint32_t vrom_start = f.arg_u32(0), vrom_end = f.arg_u32(1);
     uint32_t vram_start = f.arg_u32(2), vram_end = f.arg_u32(3);
-    uint32_t block = static_cast<uint32_t>(f.call<func_80064DD0>(vram_end - vram_start));
+    uint32_t block = static_cast<uint32_t>(f.call<heap_alloc_back>(vram_end - vram_start));
     if (block != 0) f.call<Overlay_Load>(vrom_start, vrom_end, vram_start, vram_end, block);
     f.ret(static_cast<int32_t>(block));
 }
@@ -67,7 +68,7 @@ GAME_ROUTINE(DoRelocation) {
             }
             case OverlayRelocs::kMips26: {
                 uint32_t ins = f.rd<uint32_t>(p);
-                uint32_t target = 0x80000000u | ((ins << 2) & 0x0FFFFFFCu);
+                uint32_t target = game::ConsoleMemory::kCached | ((ins << 2) & 0x0FFFFFFCu);
                 uint32_t t = (target - vram + block) & 0x0FFFFFFFu;
                 f.wr<uint32_t>(p, (ins & 0xFC000000u) | (t >> 2));
                 break;

@@ -83,8 +83,8 @@ int32_t correct_axis(int32_t v) {
     return v > 0 ? v - 7 : v + 7;
 }
 
-uint32_t take_si(const Frame& f, uint32_t mgr) { return static_cast<uint32_t>(f.call<func_800744B0>(mgr)); }
-void give_si(const Frame& f, uint32_t mgr, uint32_t si) { f.call<func_8007451C>(mgr, si); }
+uint32_t take_si(const Frame& f, uint32_t mgr) { return static_cast<uint32_t>(f.call<pad_serial_lock_take>(mgr)); }
+void give_si(const Frame& f, uint32_t mgr, uint32_t si) { f.call<pad_serial_lock_give>(mgr, si); }
 
 template <auto Command>
 int32_t motor_call(const Frame& f, uint32_t motor) {
@@ -103,23 +103,23 @@ void result_s8(uint8_t* rdram, zadove_context* ctx, game::Field<int8_t> field) {
 }  // namespace
 
 
-GAME_FUNC(0x8007C540, 0xAC) {
+GAME_FUNC(0x8007C540, 0xAC, pad_manager_start) {
     Frame f(rdram, ctx);
     f.call<osCreateMesgQueue_zadove>(Pads::kSiQueue, Pads::si_queue_slot.addr, 1);
     f.call<osSetEventMesg_zadove>(kEventSi, Pads::kSiQueue, 0);
     f.call<StackCheck_Init>(Pads::kStackCheck, Pads::kStackBottom, Pads::kStackTop, 0, kStackMinFree, Pads::kStackName);
-    f.call<func_80075020>(PadMgr::kAddress, Pads::kSiQueue, game::IrqMgr::kAddress, kThreadId, kPriority,
+    f.call<pad_manager_init>(PadMgr::kAddress, Pads::kSiQueue, game::IrqMgr::kAddress, kThreadId, kPriority,
                           Pads::kStackTop);
 }
 
-GAME_FUNC(0x80075020, 0x100) {
+GAME_FUNC(0x80075020, 0x100, pad_manager_init) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), si = f.arg_u32(1), irq_mgr = f.arg_u32(2), id = f.arg_u32(3);
     uint32_t priority = f.arg_u32(4), stack_top = f.arg_u32(5);
     clear_bytes(f, mgr, PadMgr::kSize);
     f.set(mgr, PadMgr::irq_mgr, irq_mgr);
     f.call<osCreateMesgQueue_zadove>(PadMgr::irq_queue.at(mgr), PadMgr::irq_slots.at(mgr), PadMgr::kIrqQueueSlots);
-    f.call<func_80075120>(irq_mgr, mgr + PadMgr::kIrqClient, PadMgr::irq_queue.at(mgr));
+    f.call<irq_client_add>(irq_mgr, mgr + PadMgr::kIrqClient, PadMgr::irq_queue.at(mgr));
     // Both locks start free: the SI lock holds the SI queue, the record
     // lock its token.
     f.call<osCreateMesgQueue_zadove>(PadMgr::si_lock.at(mgr), PadMgr::si_lock_slot.at(mgr), 1);
@@ -129,7 +129,7 @@ GAME_FUNC(0x80075020, 0x100) {
     f.call<PadSetup_Init>(si, PadMgr::connected.at(mgr), PadMgr::status.at(mgr));
     f.set(mgr, PadMgr::count, kPorts);
     f.call<osContSetCh_zadove>(kPorts);
-    f.call<osCreateThread_zadove>(PadMgr::thread.at(mgr), id, game::function_address<&func_80074E04>, mgr, stack_top,
+    f.call<osCreateThread_zadove>(PadMgr::thread.at(mgr), id, game::function_address<pad_manager_thread>, mgr, stack_top,
                                   priority);
     f.call<osStartThread_zadove>(PadMgr::thread.at(mgr));
 }
@@ -153,7 +153,7 @@ GAME_ROUTINE(PadSetup_Init) {
     f.ret(0);
 }
 
-GAME_FUNC(0x80074E04, 0x21C) {
+GAME_FUNC(0x80074E04, 0x21C, pad_manager_thread) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
@@ -161,16 +161,16 @@ GAME_FUNC(0x80074E04, 0x21C) {
     for (bool running = true; running;) {
         f.call<osRecvMesg_zadove>(PadMgr::irq_queue.at(mgr), msg_slot, kBlock);
         switch (f.rd<int16_t>(f.rd<uint32_t>(msg_slot))) {
-            case game::IrqMgr::kKindRetrace: f.call<func_80074AE8>(mgr); break;
-            case game::IrqMgr::kKindPreReset: f.call<func_80074C64>(mgr); break;
+            case game::IrqMgr::kKindRetrace: f.call<pad_read_cycle>(mgr); break;
+            case game::IrqMgr::kKindPreReset: f.call<pad_input_off>(mgr); break;
             case game::IrqMgr::kKindResetImminent: running = false; break;
             default: break;
         }
     }
-    f.call<func_80075170>(f.get(mgr, PadMgr::irq_mgr), mgr + PadMgr::kIrqClient);
+    f.call<irq_client_remove>(f.get(mgr, PadMgr::irq_mgr), mgr + PadMgr::kIrqClient);
 }
 
-GAME_FUNC(0x80074AE8, 0x17C) {
+GAME_FUNC(0x80074AE8, 0x17C, pad_read_cycle) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     const uint32_t si = take_si(f, mgr);
@@ -184,7 +184,7 @@ GAME_FUNC(0x80074AE8, 0x17C) {
     // Only the first controller's input reaches the game.
     clear_bytes(f, raw_of(mgr, 1), OSContPadRecord::kSize * (kPorts - 1));
     if (f.get(mgr, PadMgr::input_off) != 0) clear_bytes(f, raw_of(mgr, 0), OSContPadRecord::kSize * kPorts);
-    f.call<func_80074908>(mgr);
+    f.call<pad_records_update>(mgr);
     f.call<osContStartQuery_zadove>(si);
     f.call<osRecvMesg_zadove>(si, 0, kBlock);
     f.call<osContGetQuery_zadove>(PadMgr::status.at(mgr));
@@ -193,24 +193,24 @@ GAME_FUNC(0x80074AE8, 0x17C) {
 
     // The crash screen's kind is non-zero while it is up.
     if (f.get(game::CrashScreen::crash_kind) != 0) {
-        f.call<func_8007480C>(mgr);
+        f.call<pad_motors_stop>(mgr);
     } else if (const uint8_t n = f.get(mgr, PadMgr::stop_countdown); n != 0) {
         f.set(mgr, PadMgr::stop_countdown, n - 1u);
-        f.call<func_8007480C>(mgr);
+        f.call<pad_motors_stop>(mgr);
     } else if (const uint8_t m = f.get(mgr, PadMgr::rumble_countdown); m != 0) {
         if (f.get(mgr, PadMgr::input_off) == 0) {
-            f.call<func_800745E0>(mgr);
+            f.call<pad_rumble_update>(mgr);
             f.set(mgr, PadMgr::rumble_countdown, m - 1u);
         }
     } else {
-        f.call<func_8007480C>(mgr);
+        f.call<pad_motors_stop>(mgr);
     }
 }
 
-GAME_FUNC(0x80074908, 0x1E0) {
+GAME_FUNC(0x80074908, 0x1E0, pad_records_update) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    f.call<func_80074588>(mgr);
+    f.call<pad_record_lock_take>(mgr);
     for (uint32_t i = 0; i < f.get(mgr, PadMgr::count); i++) {
         const uint32_t rec = state_of(mgr, i), raw = raw_of(mgr, i);
         const uint32_t prev = PadState::prev_buttons.at(rec);
@@ -238,13 +238,13 @@ GAME_FUNC(0x80074908, 0x1E0) {
         }
         derive(f, rec, true);
     }
-    f.call<func_800745B4>(mgr);
+    f.call<pad_record_lock_give>(mgr);
 }
 
-GAME_FUNC(0x80074C88, 0x17C) {
+GAME_FUNC(0x80074C88, 0x17C, pad_records_copy_out) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), dst = f.arg_u32(1), mode = f.arg_u32(2);
-    f.call<func_80074588>(mgr);
+    f.call<pad_record_lock_take>(mgr);
     for (uint32_t i = 0; i < kPorts; i++) {
         const uint32_t rec = state_of(mgr, i), out = dst + PadState::kSize * i;
         if (mode != 0) {
@@ -260,10 +260,10 @@ GAME_FUNC(0x80074C88, 0x17C) {
             derive(f, out, false);
         }
     }
-    f.call<func_800745B4>(mgr);
+    f.call<pad_record_lock_give>(mgr);
 }
 
-GAME_FUNC(0x800744B0, 0x6C) {
+GAME_FUNC(0x800744B0, 0x6C, pad_serial_lock_take) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
@@ -272,48 +272,48 @@ GAME_FUNC(0x800744B0, 0x6C) {
     f.ret(f.rd<uint32_t>(slot));
 }
 
-GAME_FUNC(0x8007451C, 0x6C) {
+GAME_FUNC(0x8007451C, 0x6C, pad_serial_lock_give) {
     Frame f(rdram, ctx);
     f.call<osSendMesg_zadove>(PadMgr::si_lock.at(f.arg_u32(0)), f.arg_u32(1), kBlock);
 }
 
-GAME_FUNC(0x80074588, 0x2C) {
+GAME_FUNC(0x80074588, 0x2C, pad_record_lock_take) {
     Frame f(rdram, ctx);
     f.call<osRecvMesg_zadove>(PadMgr::record_lock.at(f.arg_u32(0)), 0, kBlock);
 }
 
-GAME_FUNC(0x800745B4, 0x2C) {
+GAME_FUNC(0x800745B4, 0x2C, pad_record_lock_give) {
     Frame f(rdram, ctx);
     f.call<osSendMesg_zadove>(PadMgr::record_lock.at(f.arg_u32(0)), 0, kBlock);
 }
 
-GAME_FUNC(0x80074C64, 0x24) {
+GAME_FUNC(0x80074C64, 0x24, pad_input_off) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     f.set(mgr, PadMgr::input_off, 1);
-    f.call<func_800748B0>(mgr);
+    f.call<pad_motors_stop_soon>(mgr);
 }
 
-GAME_FUNC(0x800748B0, 0x10) {
+GAME_FUNC(0x800748B0, 0x10, pad_motors_stop_soon) {
     Frame f(rdram, ctx);
     f.set(f.arg_u32(0), PadMgr::stop_countdown, PadMgr::kStopRetraces);
 }
 
-GAME_FUNC(0x800748C0, 0x18) {
+GAME_FUNC(0x800748C0, 0x18, pad_rumble_request_set) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     PadMgr::request.set(rdram, mgr, f.arg_u32(1), f.arg_u32(2) & 0xFF);
     f.set(mgr, PadMgr::rumble_countdown, PadMgr::kRumbleRetraces);
 }
 
-GAME_FUNC(0x800748D8, 0x30) {
+GAME_FUNC(0x800748D8, 0x30, pad_rumble_requests_set) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), src = f.arg_u32(1);
     copy_bytes(f, PadMgr::request.at(mgr), src, kPorts);
     f.set(mgr, PadMgr::rumble_countdown, PadMgr::kRumbleRetraces);
 }
 
-GAME_FUNC(0x800745E0, 0x22C) {
+GAME_FUNC(0x800745E0, 0x22C, pad_rumble_update) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     const uint32_t si = take_si(f, mgr);
@@ -366,7 +366,7 @@ GAME_FUNC(0x800745E0, 0x22C) {
     give_si(f, mgr, si);
 }
 
-GAME_FUNC(0x8007480C, 0xA4) {
+GAME_FUNC(0x8007480C, 0xA4, pad_motors_stop) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     const uint32_t si = take_si(f, mgr);
@@ -378,34 +378,34 @@ GAME_FUNC(0x8007480C, 0xA4) {
     give_si(f, mgr, si);
 }
 
-GAME_FUNC(0x8007C5EC, 0x30) {
+GAME_FUNC(0x8007C5EC, 0x30, pad_game_records_read) {
     Frame f(rdram, ctx);
-    f.call<func_80074C88>(PadMgr::kAddress, Pads::game_records.addr, 1);
+    f.call<pad_records_copy_out>(PadMgr::kAddress, Pads::game_records.addr, 1);
 }
 
-GAME_FUNC(0x8007C61C, 0x24) {
+GAME_FUNC(0x8007C61C, 0x24, pad_lock_take) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_800744B0>(PadMgr::kAddress));
+    f.ret(f.call<pad_serial_lock_take>(PadMgr::kAddress));
 }
 
-GAME_FUNC(0x8007C640, 0x30) {
+GAME_FUNC(0x8007C640, 0x30, pad_lock_give) {
     Frame f(rdram, ctx);
-    f.call<func_8007451C>(PadMgr::kAddress, f.arg_u32(0));
+    f.call<pad_serial_lock_give>(PadMgr::kAddress, f.arg_u32(0));
 }
 
-GAME_FUNC(0x8007CDA0, 0x2C) {
+GAME_FUNC(0x8007CDA0, 0x2C, eeprom_serial_lock_take) {
     Frame f(rdram, ctx);
     // The EEPROM manager borrows the serial interface from the controller
     // manager it keeps.
     const uint32_t rec = f.arg_u32(0);
-    const uint32_t si = U32(f.call<func_800744B0>(f.get(rec, game::EepMgr::owner)));
+    const uint32_t si = U32(f.call<pad_serial_lock_take>(f.get(rec, game::EepMgr::owner)));
     f.set(rec, game::EepMgr::serial_queue, si);
 }
 
-GAME_FUNC(0x8007CDCC, 0x73C) {
+GAME_FUNC(0x8007CDCC, 0x73C, eeprom_serial_lock_give) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
-    f.call<func_8007451C>(f.get(rec, game::EepMgr::owner), f.get(rec, game::EepMgr::serial_queue));
+    f.call<pad_serial_lock_give>(f.get(rec, game::EepMgr::owner), f.get(rec, game::EepMgr::serial_queue));
     f.set(rec, game::EepMgr::serial_queue, 0u);
 }
 

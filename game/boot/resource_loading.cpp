@@ -21,19 +21,19 @@ constexpr int32_t kLines[] = {150, 203, 299, 381, 412, 423, 447, 458, 493, 523, 
 [[noreturn]] void stop(const Frame& f, StopIndex i) { f.hung_up(ResourceRecord::kStopFiles + 16 * i, kLines[i]); }
 
 void rom_read(const Frame& f, uint32_t dst, uint32_t ref, uint32_t size) {
-    f.call<func_800675D0>(dst, ref, size, function_address<func_8006758C>);
+    f.call<routine_call_three>(dst, ref, size, function_address<rom_read_segmented>);
 }
 
 uint32_t align8(uint32_t n) { return (n + 7) & ~7u; }
 uint32_t kind_of(uint16_t id) { return id >> ResourceRecord::kKindShift; }
 void free_block(const Frame& f, uint32_t p) {
-    if (p != 0) f.call<func_80064E84>(p);
+    if (p != 0) f.call<heap_release>(p);
 }
 
 // One map block into an empty slot of the map header.
 void map_block(const Frame& f, uint32_t map, Field<uint32_t> slot, uint32_t header, StopIndex taken, StopIndex no_memory) {
     if (f.get(map, slot) != 0) stop(f, taken);
-    const uint32_t block = U32(f.call<func_80069FE4>(header, f.get(header, ResourcePartHeader::alloc_size), 0u));
+    const uint32_t block = U32(f.call<resource_block_load>(header, f.get(header, ResourcePartHeader::alloc_size), 0u));
     if (block == 0) stop(f, no_memory);
     f.set(map, slot, block);
 }
@@ -41,14 +41,14 @@ void map_block(const Frame& f, uint32_t map, Field<uint32_t> slot, uint32_t head
 // A shared part into its holder: one copy per ROM range for all sets.
 void shared_part(const Frame& f, uint32_t set, Field<uint32_t> holder, uint32_t header, StopIndex no_holder) {
     const uint32_t h = holder.at(set);
-    if (f.rd<uint32_t>(h) == 0) f.call<func_8006A198>(h, f.get(header, ResourcePartHeader::alloc_size));
+    if (f.rd<uint32_t>(h) == 0) f.call<holder_block_alloc>(h, f.get(header, ResourcePartHeader::alloc_size));
     const uint32_t block = f.rd<uint32_t>(h);
     if (block == 0) stop(f, no_holder);
     const uint32_t rom = f.get(header, ResourcePartHeader::rom);
-    if (f.call<func_80050994>(block, rom, f.get(header, ResourcePartHeader::read_size)) != 0) return;
+    if (f.call<load_registry_rom_read>(block, rom, f.get(header, ResourcePartHeader::read_size)) != 0) return;
     // Already resident: the holder keeps the ROM address as the key of the
     // shared copy (image holders resolve it through the registry).
-    f.call<func_80064E84>(block);
+    f.call<heap_release>(block);
     f.wr<uint32_t>(h, rom);
 }
 
@@ -57,36 +57,36 @@ void shared_part(const Frame& f, uint32_t set, Field<uint32_t> holder, uint32_t 
 // it were the copy, which stops the game.
 void release_shared(const Frame& f, uint32_t holder) {
     const uint32_t v = f.rd<uint32_t>(holder);
-    if ((v & kRomSegmentMask) != 0) f.wr<uint32_t>(holder, U32(f.call<func_80050970>(v)));
-    f.call<func_80050928>(holder);
+    if ((v & kRomSegmentMask) != 0) f.wr<uint32_t>(holder, U32(f.call<load_registry_copy_address>(v)));
+    f.call<load_registry_holder_release>(holder);
 }
 
 }  // namespace
 
-GAME_FUNC(0x80069D40, 0x44) {
+GAME_FUNC(0x80069D40, 0x44, resource_record_alloc) {
     Frame f(rdram, ctx);
-    const uint32_t r = U32(f.call<func_80064DD0>(ResourceRecord::kSize));
+    const uint32_t r = U32(f.call<heap_alloc_back>(ResourceRecord::kSize));
     if (r != 0) fill_words(rdram, r, 0, ResourceRecord::kSize / 4);
     f.ret(r);
 }
 
-// One block for parts 1-4.
-GAME_FUNC(0x80069D84, 0x94) {
+// resource_parts_block_alloc: one block for parts 1-4.
+GAME_FUNC(0x80069D84, 0x94, resource_parts_block_alloc) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t size = align8(f.get(r, ResourceRecord::part1_size)) + align8(f.get(r, ResourceRecord::part2_size)) +
                           align8(f.get(r, ResourceRecord::part3_size)) +
                           (f.get(r, ResourceRecord::part4) != 0 ? f.get(r, ResourceRecord::part4_size) : 0);
     if (size == 0) return f.ret(0);
-    f.ret(f.call<func_80064DD0>(size));
+    f.ret(f.call<heap_alloc_back>(size));
 }
 
-GAME_FUNC(0x80069E98, 0x124) {
+GAME_FUNC(0x80069E98, 0x124, resource_parts_load) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     f.set(r, ResourceRecord::id, static_cast<uint16_t>(f.arg_u32(1)));
     if (f.get(r, ResourceRecord::part2_size) != 0 && f.get(r, ResourceRecord::part3_size) == 0) stop(f, k150);
-    uint32_t at = U32(f.call<func_80069D84>(r));
+    uint32_t at = U32(f.call<resource_parts_block_alloc>(r));
     // No block for parts that are there: the heap ran out, and the parts
     // would be read to address 0.
     if (at == 0 && (f.get(r, ResourceRecord::part1_size) | f.get(r, ResourceRecord::part2_size) |
@@ -110,8 +110,8 @@ GAME_FUNC(0x80069E98, 0x124) {
     }
 }
 
-// The parts' block starts at the first part present.
-GAME_FUNC(0x80069E18, 0x80) {
+// resource_parts_free: the parts' block starts at the first part present.
+GAME_FUNC(0x80069E18, 0x80, resource_parts_free) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     for (const Field<uint32_t> part : {ResourceRecord::part1, ResourceRecord::part2, ResourceRecord::part3, ResourceRecord::part4}) {
@@ -119,17 +119,17 @@ GAME_FUNC(0x80069E18, 0x80) {
     }
 }
 
-GAME_FUNC(0x80069FBC, 0x28) {
+GAME_FUNC(0x80069FBC, 0x28, resource_kind_parts_load) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
-    f.call<func_80050B38>(static_cast<uint32_t>(f.get(r, ResourceRecord::id)), r + ResourceRecord::kPartsDesc, r);
+    f.call<kind_parts_load>(static_cast<uint32_t>(f.get(r, ResourceRecord::id)), r + ResourceRecord::kPartsDesc, r);
 }
 
-GAME_FUNC(0x80069FE4, 0xA0) {
+GAME_FUNC(0x80069FE4, 0xA0, resource_block_load) {
     Frame f(rdram, ctx);
     const uint32_t a = f.arg_u32(0), size = f.arg_u32(1), direct = f.arg_u32(2);
     if (a == 0) return f.ret(0);
-    const uint32_t block = U32(f.call<func_80064DD0>(size));
+    const uint32_t block = U32(f.call<heap_alloc_back>(size));
     if (block == 0) stop(f, k203);
     if (direct != 0) {
         rom_read(f, block, a, size);
@@ -139,57 +139,57 @@ GAME_FUNC(0x80069FE4, 0xA0) {
     f.ret(block);
 }
 
-GAME_FUNC(0x8006A084, 0x74) {
+GAME_FUNC(0x8006A084, 0x74, resource_data_blocks_load) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     for (uint32_t i : {1u, 0u, 2u, 3u}) {
-        const uint32_t block = U32(f.call<func_80069FE4>(f.get(r, ResourceRecord::blocks[i]),
+        const uint32_t block = U32(f.call<resource_block_load>(f.get(r, ResourceRecord::blocks[i]),
                                                          f.get(r, ResourceRecord::block_sizes[i]), 1u));
         f.set(r, ResourceRecord::blocks[i], block);
     }
 }
 
-GAME_FUNC(0x8006A0F8, 0xA0) {
+GAME_FUNC(0x8006A0F8, 0xA0, resource_record_load) {
     Frame f(rdram, ctx);
     const uint16_t id = static_cast<uint16_t>(f.arg_u32(0));
-    const uint32_t entry = U32(f.call<func_80050C8C>(static_cast<uint32_t>(id)));
-    const uint32_t r = U32(f.call<func_80069D40>());
+    const uint32_t entry = U32(f.call<kind_table_entry_find>(static_cast<uint32_t>(id)));
+    const uint32_t r = U32(f.call<resource_record_alloc>());
     if (r == 0) return f.ret(0);
     rom_read(f, r, f.get(entry, RecordIdEntry::source), ResourceRecord::kSize);
-    f.call<func_80069E98>(r, static_cast<uint32_t>(id));
+    f.call<resource_parts_load>(r, static_cast<uint32_t>(id));
     if (kind_of(id) == ResourceRecord::kKindParts) {
-        f.call<func_80069FBC>(r);
+        f.call<resource_kind_parts_load>(r);
     } else {
-        f.call<func_8006A084>(r);
+        f.call<resource_data_blocks_load>(r);
     }
     f.ret(r);
 }
 
-GAME_FUNC(0x80069CA0, 0xA0) {
+GAME_FUNC(0x80069CA0, 0xA0, resource_record_free) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     if (r == 0) return;
-    f.call<func_80069E18>(r);
+    f.call<resource_parts_free>(r);
     const uint16_t id = f.get(r, ResourceRecord::id);
     if (kind_of(id) == ResourceRecord::kKindParts) {
-        f.call<func_80050AFC>(r + ResourceRecord::kPartsDesc);
-        f.call<func_8005BA40>(static_cast<uint32_t>(id));
+        f.call<kind_parts_free>(r + ResourceRecord::kPartsDesc);
+        f.call<kind_resource_release>(static_cast<uint32_t>(id));
     } else {
         for (uint32_t i : {1u, 0u, 2u, 3u}) free_block(f, f.get(r, ResourceRecord::blocks[i]));
     }
-    f.call<func_80064E84>(r);
+    f.call<heap_release>(r);
 }
 
-GAME_FUNC(0x8006A198, 0x4C) {
+GAME_FUNC(0x8006A198, 0x4C, holder_block_alloc) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0);
-    const uint32_t block = U32(f.call<func_80064DD0>(f.arg_u32(1)));
+    const uint32_t block = U32(f.call<heap_alloc_back>(f.arg_u32(1)));
     if (block == 0) stop(f, k299);
     f.wr<uint32_t>(holder, block);
     f.ret(1);
 }
 
-GAME_FUNC(0x8006A1E4, 0xA0) {
+GAME_FUNC(0x8006A1E4, 0xA0, loaded_set_part2_share) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint32_t r = f.get(set, LoadedResourceSet::record);
@@ -199,7 +199,7 @@ GAME_FUNC(0x8006A1E4, 0xA0) {
     f.ret(1);
 }
 
-GAME_FUNC(0x8006A3E4, 0xC4) {
+GAME_FUNC(0x8006A3E4, 0xC4, loaded_set_part4_share) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint32_t r = f.get(set, LoadedResourceSet::record);
@@ -209,7 +209,7 @@ GAME_FUNC(0x8006A3E4, 0xC4) {
     f.ret(1);
 }
 
-GAME_FUNC(0x8006A284, 0xA4) {
+GAME_FUNC(0x8006A284, 0xA4, loaded_set_table_load) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint32_t r = f.get(set, LoadedResourceSet::record);
@@ -217,61 +217,61 @@ GAME_FUNC(0x8006A284, 0xA4) {
     if (f.get(set, LoadedResourceSet::table) != 0) stop(f, k412);
     const uint32_t header = f.get(r, ResourceRecord::part3);
     const uint32_t alloc = f.get(header, ResourcePartHeader::alloc_size);
-    const uint32_t block = U32(f.call<func_80069FE4>(header, alloc, 0u));
+    const uint32_t block = U32(f.call<resource_block_load>(header, alloc, 0u));
     if (block == 0) stop(f, k423);
     f.set(set, LoadedResourceSet::table, block);
     f.set(set, LoadedResourceSet::table_count, static_cast<uint16_t>(alloc / 2));
     f.ret(1);
 }
 
-GAME_FUNC(0x8006A328, 0xBC) {
+GAME_FUNC(0x8006A328, 0xBC, map_header_block_b_load) {
     Frame f(rdram, ctx);
-    map_block(f, f.arg_u32(0), TileMapHeader::block_b, f.arg_u32(1), k447, k458);
+    map_block(f, f.arg_u32(0), TileMapHeader::composites, f.arg_u32(1), k447, k458);
     f.ret(1);
 }
-GAME_FUNC(0x8006A4A8, 0x8C) {
+GAME_FUNC(0x8006A4A8, 0x8C, map_header_block_a_load) {
     Frame f(rdram, ctx);
-    map_block(f, f.arg_u32(0), TileMapHeader::block_a, f.arg_u32(1), k523, k534);
+    map_block(f, f.arg_u32(0), TileMapHeader::blocks, f.arg_u32(1), k523, k534);
     f.ret(1);
 }
-GAME_FUNC(0x8006A534, 0x8C) {
+GAME_FUNC(0x8006A534, 0x8C, map_header_block_c_load) {
     Frame f(rdram, ctx);
-    map_block(f, f.arg_u32(0), TileMapHeader::block_c, f.arg_u32(1), k557, k568);
+    map_block(f, f.arg_u32(0), TileMapHeader::tiles, f.arg_u32(1), k557, k568);
     f.ret(1);
 }
-GAME_FUNC(0x8006A5C0, 0x8C) {
+GAME_FUNC(0x8006A5C0, 0x8C, map_header_block_d_load) {
     Frame f(rdram, ctx);
-    map_block(f, f.arg_u32(0), TileMapHeader::block_d, f.arg_u32(1), k592, k603);
+    map_block(f, f.arg_u32(0), TileMapHeader::byte_table, f.arg_u32(1), k592, k603);
     f.ret(1);
 }
 
-GAME_FUNC(0x8006A64C, 0x78) {
+GAME_FUNC(0x8006A64C, 0x78, loaded_set_release) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
-    f.call<func_80069CA0>(f.get(set, LoadedResourceSet::record));
+    f.call<resource_record_free>(f.get(set, LoadedResourceSet::record));
     release_shared(f, LoadedResourceSet::shared_part2.at(set));
     release_shared(f, LoadedResourceSet::shared_part4.at(set));
     free_block(f, f.get(set, LoadedResourceSet::table));
     if (const uint32_t map = f.get(set, LoadedResourceSet::map_header); map != 0) {
-        for (const Field<uint32_t> b : {TileMapHeader::block_a, TileMapHeader::block_b, TileMapHeader::block_c, TileMapHeader::block_d}) {
+        for (const Field<uint32_t> b : {TileMapHeader::blocks, TileMapHeader::composites, TileMapHeader::tiles, TileMapHeader::byte_table}) {
             free_block(f, f.get(map, b));
         }
-        f.call<func_80064E84>(map);
+        f.call<heap_release>(map);
     }
 }
 
-GAME_FUNC(0x8006A6C4, 0x1E8) {
+GAME_FUNC(0x8006A6C4, 0x1E8, loaded_set_map_build) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint32_t r = f.get(set, LoadedResourceSet::record);
-    const uint32_t map = U32(f.call<func_80064DD0>(TileMapHeader::kSize));
+    const uint32_t map = U32(f.call<heap_alloc_back>(TileMapHeader::kSize));
     if (map == 0) stop(f, k665);
     f.set(set, LoadedResourceSet::map_header, map);
     fill_words(rdram, map, 0, TileMapHeader::kSize / 4);
-    f.call<func_8006A4A8>(map, f.get(r, ResourceRecord::blocks[0]));
-    f.call<func_8006A328>(map, f.get(r, ResourceRecord::blocks[1]));
-    f.call<func_8006A534>(map, f.get(r, ResourceRecord::blocks[2]));
-    f.call<func_8006A5C0>(map, f.get(r, ResourceRecord::blocks[3]));
+    f.call<map_header_block_a_load>(map, f.get(r, ResourceRecord::blocks[0]));
+    f.call<map_header_block_b_load>(map, f.get(r, ResourceRecord::blocks[1]));
+    f.call<map_header_block_c_load>(map, f.get(r, ResourceRecord::blocks[2]));
+    f.call<map_header_block_d_load>(map, f.get(r, ResourceRecord::blocks[3]));
     if (f.get(r, ResourceRecord::map_width) == 0 && f.get(r, ResourceRecord::map_height) == 0) {
         f.set(r, ResourceRecord::map_width, 320);
         f.set(r, ResourceRecord::map_height, 240);
@@ -280,43 +280,43 @@ GAME_FUNC(0x8006A6C4, 0x1E8) {
     if (const uint32_t part2 = f.get(r, ResourceRecord::part2); part2 != 0) {
         const uint32_t first = f.rd<uint32_t>(part2);
         f.set(map, TileMapHeader::first_word, first);
-        if (first != 0) f.set(map, TileMapHeader::first_word_256, static_cast<int16_t>(static_cast<int32_t>(first) / 256));
+        if (first != 0) f.set(map, TileMapHeader::anim, static_cast<int16_t>(static_cast<int32_t>(first) / 256));
     }
     const int16_t w = f.get(r, ResourceRecord::map_width), h = f.get(r, ResourceRecord::map_height);
-    f.set(map, TileMapHeader::width, w);
-    f.set(map, TileMapHeader::height, h);
-    f.set(map, TileMapHeader::columns, static_cast<int16_t>(w / 16));
-    f.set(map, TileMapHeader::rows, static_cast<int16_t>(h / 16));
+    f.set(map, TileMapHeader::width_px, w);
+    f.set(map, TileMapHeader::height_px, h);
+    f.set(map, TileMapHeader::cell_columns, static_cast<int16_t>(w / 16));
+    f.set(map, TileMapHeader::cell_rows, static_cast<int16_t>(h / 16));
     const uint32_t part1 = f.get(r, ResourceRecord::part1);
-    f.set(map, TileMapHeader::part1_a_256, static_cast<int16_t>(f.rd<int16_t>(part1 + 8) / 256));
-    f.set(map, TileMapHeader::part1_b_256, static_cast<int16_t>(f.rd<int16_t>(part1 + 0xA) / 256));
-    f.set(map, TileMapHeader::table_count_16, static_cast<int16_t>(f.get(set, LoadedResourceSet::table_count) >> 4));
+    f.set(map, TileMapHeader::width, static_cast<int16_t>(f.get(part1, ResourcePart1::width_px) / 256));
+    f.set(map, TileMapHeader::height, static_cast<int16_t>(f.get(part1, ResourcePart1::height_px) / 256));
+    f.set(map, TileMapHeader::stride, static_cast<int16_t>(f.get(set, LoadedResourceSet::table_count) >> 4));
     const uint32_t b_header = f.get(r, ResourceRecord::blocks[1]);
     if (b_header != 0) {
-        f.set(map, TileMapHeader::block_b_count,
+        f.set(map, TileMapHeader::composite_count,
               static_cast<int16_t>((f.get(b_header, ResourcePartHeader::alloc_size) / 2) / 5));
     }
-    f.set(map, TileMapHeader::map_byte, f.get(r, ResourceRecord::map_byte));
+    f.set(map, TileMapHeader::wrap, f.get(r, ResourceRecord::map_byte));
     f.ret(1);
 }
 
-GAME_FUNC(0x8006A8AC, 0xC0) {
+GAME_FUNC(0x8006A8AC, 0xC0, loaded_set_load) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint16_t id = static_cast<uint16_t>(f.arg_u32(1));
     const uint8_t byte = static_cast<uint8_t>(f.arg_u32(2));
-    const uint32_t r = U32(f.call<func_8006A0F8>(static_cast<uint32_t>(id)));
+    const uint32_t r = U32(f.call<resource_record_load>(static_cast<uint32_t>(id)));
     f.set(set, LoadedResourceSet::record, r);
     if (r == 0) return f.ret(0);
     const uint32_t part1 = f.get(r, ResourceRecord::part1);
     if (part1 == 0) return f.ret(1);
     f.set(set, LoadedResourceSet::caller_byte, byte);
-    f.set(set, LoadedResourceSet::part1_a, f.rd<int16_t>(part1 + 4));
-    f.set(set, LoadedResourceSet::part1_b, f.rd<int16_t>(part1 + 6));
-    if (f.call<func_8006A1E4>(set) == 0 || f.call<func_8006A3E4>(set) == 0 || f.call<func_8006A284>(set) == 0) {
-        f.call<func_8006A64C>(set);
+    f.set(set, LoadedResourceSet::part1_a, f.get(part1, ResourcePart1::set_a));
+    f.set(set, LoadedResourceSet::part1_b, f.get(part1, ResourcePart1::set_b));
+    if (f.call<loaded_set_part2_share>(set) == 0 || f.call<loaded_set_part4_share>(set) == 0 || f.call<loaded_set_table_load>(set) == 0) {
+        f.call<loaded_set_release>(set);
         return f.ret(0);
     }
-    if (kind_of(id) == ResourceRecord::kKindMap) f.call<func_8006A6C4>(set);
+    if (kind_of(id) == ResourceRecord::kKindMap) f.call<loaded_set_map_build>(set);
     f.ret(1);
 }

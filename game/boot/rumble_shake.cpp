@@ -9,9 +9,9 @@
 using game::CameraRecord;
 using game::Rumble;
 
-// The strength feeds an accumulator that switches the motor on each time it
+// rumble_step: the strength feeds an accumulator that switches the motor on each time it
 // passes 100, so strength s gives a duty cycle of s percent.
-GAME_FUNC(0x80069030, 0x12C) {
+GAME_FUNC(0x80069030, 0x12C, rumble_step) {
     Frame f(rdram, ctx);
     const bool stop = f.arg_u32(0) != 0;
     for (uint32_t i = 0; i < game::PadMgr::kPorts; i++) {
@@ -39,31 +39,31 @@ GAME_FUNC(0x80069030, 0x12C) {
         }
         Rumble::strength.set(rdram, i, strength);
     }
-    f.call<func_800748D8>(game::PadMgr::kAddress, Rumble::motor.addr);
+    f.call<pad_rumble_requests_set>(game::PadMgr::kAddress, Rumble::motor.addr);
 }
 
-GAME_FUNC(0x8006915C, 0x40) {
+GAME_FUNC(0x8006915C, 0x40, rumble_reset) {
     Frame f(rdram, ctx);
     Rumble::strength.set(rdram, 0, 0);
     Rumble::hold.set(rdram, 0, 0);
     Rumble::decay.set(rdram, 0, 1);
-    f.call<func_800748B0>(game::PadMgr::kAddress);
+    f.call<pad_motors_stop_soon>(game::PadMgr::kAddress);
 }
 
-// (out, camera, frames left): the table row's offset for this frame, added
+// camera_shake_offset_apply: (out, camera, frames left): the table row's offset for this frame, added
 // to the camera height and to the shake's share of the speed.
-GAME_FUNC(0x8006919C, 0x70) {
+GAME_FUNC(0x8006919C, 0x70, camera_shake_offset_apply) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), cam = f.arg_u32(1), n = f.arg_u32(2);
     const uint32_t row = f.get(cam, CameraRecord::shake_row);
     const float v = f.rd<float>(game::CameraShake::kTable + game::CameraShake::kRowSize * row + 4 * (n & 7));
     f.wr<float>(out, v);
     const game::Field<float> height = CameraRecord::top_left[1], shake = CameraRecord::speed[1];
-    f.set(cam, height, f.call_f<func_80065388>(f.get(cam, height), v));
+    f.set(cam, height, f.call_f<float_sum_thousandths>(f.get(cam, height), v));
     f.set(cam, shake, f.get(cam, shake) + v);
 }
 
-GAME_FUNC(0x8006920C, 0xC8) {
+GAME_FUNC(0x8006920C, 0xC8, camera_shake_handler) {
     Frame f(rdram, ctx);
     const uint32_t cam = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
@@ -73,7 +73,7 @@ GAME_FUNC(0x8006920C, 0xC8) {
     f.set(cam, CameraRecord::landed, f.get(cam, CameraRecord::landed_next));
     f.set(cam, CameraRecord::landed_next, 0);
     // An idle camera starts each frame from its start position.
-    if (f.get(cam, CameraRecord::follow) == game::function_address<&func_80065284>) {
+    if (f.get(cam, CameraRecord::follow) == game::function_address<removal_routine_empty>) {
         for (uint32_t k = 0; k < 3; k++) {
             f.wr<uint32_t>(CameraRecord::top_left.at(cam, k), f.rd<uint32_t>(CameraRecord::start.at(cam, k)));
         }
@@ -82,14 +82,14 @@ GAME_FUNC(0x8006920C, 0xC8) {
     }
     const uint8_t left = f.get(cam, CameraRecord::shake_left);
     if (left != 0) {
-        f.call<func_8006919C>(out, cam, left);
+        f.call<camera_shake_offset_apply>(out, cam, left);
         const auto now = static_cast<uint8_t>(left - 1);
         f.set(cam, CameraRecord::shake_left, now);
         f.set(cam, CameraRecord::tail_left, now & 7u);
     } else if (const uint8_t tail = f.get(cam, CameraRecord::tail_left); tail != 0) {
-        f.call<func_8006919C>(out, cam, tail);
+        f.call<camera_shake_offset_apply>(out, cam, tail);
         f.set(cam, CameraRecord::tail_left, tail - 1u);
     }
-    f.call<func_8005A52C>(cam);
+    f.call<camera_derive>(cam);
     f.ret_f(f.rd<float>(out));
 }

@@ -80,12 +80,12 @@ GAME_ROUTINE(StackCheck_Check) {
     f.ret(any);
 }
 
-GAME_FUNC(0x8007E458, 0x10) {
+GAME_FUNC(0x8007E458, 0x10, debug_names_clear) {
     Frame f(rdram, ctx);
     f.set(DebugNames::count, 0u);
 }
 
-GAME_FUNC(0x8007E3D0, 0x3C) {
+GAME_FUNC(0x8007E3D0, 0x3C, debug_name_add) {
     Frame f(rdram, ctx);
     const uint32_t n = f.get(DebugNames::count);
     if (n >= DebugNames::kMaxEntries) return;
@@ -94,7 +94,7 @@ GAME_FUNC(0x8007E3D0, 0x3C) {
     f.set(DebugNames::count, n + 1);
 }
 
-GAME_FUNC(0x8007E40C, 0x4C) {
+GAME_FUNC(0x8007E40C, 0x4C, debug_name_find) {
     Frame f(rdram, ctx);
     const uint32_t key = f.arg_u32(0), n = f.get(DebugNames::count);
     for (uint32_t i = 0; i < n && i < DebugNames::kMaxEntries; i++) {

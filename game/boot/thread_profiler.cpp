@@ -53,7 +53,7 @@ struct MaskedSection {
 
 }  // namespace
 
-GAME_FUNC(0x8007C670, 0x80) {
+GAME_FUNC(0x8007C670, 0x80, profiler_slot_register) {
     Frame f(rdram, ctx);
     int32_t n = f.arg_s32(0);
     uint32_t s = at(n);
@@ -63,7 +63,7 @@ GAME_FUNC(0x8007C670, 0x80) {
                words_covering(ProfilerSlot::kClearEnd - ProfilerSlot::started.offset));
 }
 
-GAME_FUNC(0x8007C6F0, 0x154) {
+GAME_FUNC(0x8007C6F0, 0x154, profiler_thread_ready) {
     Frame f(rdram, ctx);
     int32_t n = f.arg_s32(0);
     MaskedSection masked(rdram, ctx);
@@ -79,7 +79,7 @@ GAME_FUNC(0x8007C6F0, 0x154) {
     }
 }
 
-GAME_FUNC(0x8007C844, 0x130) {
+GAME_FUNC(0x8007C844, 0x130, profiler_thread_run) {
     Frame f(rdram, ctx);
     MaskedSection masked(rdram, ctx);
     uint64_t t = now(rdram, ctx);
@@ -91,7 +91,7 @@ GAME_FUNC(0x8007C844, 0x130) {
     run(rdram, c, t);
 }
 
-GAME_FUNC(0x8007C974, 0x120) {
+GAME_FUNC(0x8007C974, 0x120, profiler_next_slot) {
     Frame f(rdram, ctx);
     int32_t best = ThreadProfiler::kIdleSlot;
     int32_t best_pri = 0;
@@ -107,19 +107,19 @@ GAME_FUNC(0x8007C974, 0x120) {
     f.ret(best);
 }
 
-GAME_FUNC(0x8007CA94, 0x12C) {
+GAME_FUNC(0x8007CA94, 0x12C, profiler_thread_wait) {
     Frame f(rdram, ctx);
     MaskedSection masked(rdram, ctx);
     uint64_t t = now(rdram, ctx);
     int32_t c = caller_id(rdram, ctx);
     set_state(rdram, c, ProfilerSlot::kWaiting);
     if (f.get(at(c), ProfilerSlot::started) != 0) stop(rdram, c, t, ProfilerSlot::kWaiting);
-    int32_t next = S32(f.call<func_8007C974>());
+    int32_t next = S32(f.call<profiler_next_slot>());
     f.set(ThreadProfiler::current_slot, next);
     run(rdram, next, t);
 }
 
-GAME_FUNC(0x8007CBC0, 0x1E0) {
+GAME_FUNC(0x8007CBC0, 0x1E0, profiler_frame_snapshot) {
     Frame f(rdram, ctx);
     uint64_t total = 0;
     for (int32_t n = ThreadProfiler::kFirstTotalled; n <= ThreadProfiler::kLastSlot; n++) {

@@ -29,7 +29,7 @@ void perspective(const Frame& f, uint32_t m, uint32_t norm, Global<float> far_pl
 // Moves the eye back to where 240 units of height fill the field of view.
 void back_step(const Frame& f, uint32_t m) {
     const float d = -120.0f / f.get(current_view(f), ViewRecord::tan_half_fov);
-    f.call<func_8007FFF0>(m, bits(0.0f), bits(0.0f), bits(d));
+    f.call<mtx_translate_pre>(m, bits(0.0f), bits(0.0f), bits(d));
 }
 
 // The frame's projection and normaliser into the graphics context.
@@ -44,34 +44,34 @@ void look_at(const Frame& f, uint32_t m, const float* eye, const float* target, 
                      bits(up[0]), bits(up[1]), bits(up[2]));
 }
 
-uint32_t player(const Frame& f) { return static_cast<uint32_t>(f.call<func_8004700C>()); }
+uint32_t player(const Frame& f) { return static_cast<uint32_t>(f.call<player_find>()); }
 
 }  // namespace
 }  // namespace game::camera
 
 using namespace game::camera;
 
-// Stand-ins that do nothing; the second leaves r4 in its caller's argument
+// view_stub_empty: Stand-ins that do nothing; the second leaves r4 in its caller's argument
 // slot as the console routine did.
-GAME_FUNC(0x8006BF50, 0x10) {
+GAME_FUNC(0x8006BF50, 0x10, view_stub_empty) {
 }
-GAME_FUNC(0x8006BF60, 0xC) {
+GAME_FUNC(0x8006BF60, 0xC, view_stub_zero_1) {
     Frame f(rdram, ctx);
     f.wr<uint32_t>(static_cast<uint32_t>(ctx->r29), f.arg_u32(0));
     f.ret(0);
 }
-GAME_FUNC(0x8006BF6C, 0x14) {
+GAME_FUNC(0x8006BF6C, 0x14, view_stub_zero_2) {
     Frame f(rdram, ctx);
     f.ret(0);
 }
-GAME_FUNC(0x8006C4C8, 0x8) {
+GAME_FUNC(0x8006C4C8, 0x8, view_stub_zero_3) {
     Frame f(rdram, ctx);
     f.ret(0);
 }
 
-// func_8006BF80(x, y, z, rotation x, y, z): perspective, back-step,
+// view_matrix_build_rotated(x, y, z, rotation x, y, z): perspective, back-step,
 // rotations in degrees, then the translation.
-GAME_FUNC(0x8006BF80, 0x174) {
+GAME_FUNC(0x8006BF80, 0x174, view_matrix_build_rotated) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), y = f.arg_f(1);
     const uint32_t z = f.arg_u32(2);
@@ -80,16 +80,16 @@ GAME_FUNC(0x8006BF80, 0x174) {
     const uint32_t m = ProjectionScratch::kRotation, norm = frame.addr(0);
     perspective(f, m, norm, ProjectionData::far_rotation);
     back_step(f, m);
-    f.call<func_8007FF58>(m, bits(rx * f.get(ProjectionData::rotation_x_scale)));
-    f.call<func_8007FF0C>(m, bits(ry * f.get(ProjectionData::rotation_y_scale)));
-    f.call<func_8007FEC8>(m, bits(rz * f.get(ProjectionData::rotation_z_scale)));
-    f.call<func_8007FFF0>(m, bits(x), bits(y), z);
+    f.call<mtx_rotate_x_pre>(m, bits(rx * f.get(ProjectionData::rotation_x_scale)));
+    f.call<mtx_rotate_y_pre>(m, bits(ry * f.get(ProjectionData::rotation_y_scale)));
+    f.call<mtx_rotate_z_pre>(m, bits(rz * f.get(ProjectionData::rotation_z_scale)));
+    f.call<mtx_translate_pre>(m, bits(x), bits(y), z);
     finish(f, m, norm);
 }
 
-// func_8006C0F4(eye x, y, z, target x, y, z): perspective, back-step and a
+// view_matrix_build_stepped_look_at(eye x, y, z, target x, y, z): perspective, back-step and a
 // look-at with up (0, 1, 0).
-GAME_FUNC(0x8006C0F4, 0x164) {
+GAME_FUNC(0x8006C0F4, 0x164, view_matrix_build_stepped_look_at) {
     Frame f(rdram, ctx);
     const float eye[3] = {f.arg_f(0), f.arg_f(1), f.arg_word_f(2)};
     const float target[3] = {f.arg_word_f(3), f.arg_word_f(4), f.arg_word_f(5)};
@@ -99,12 +99,12 @@ GAME_FUNC(0x8006C0F4, 0x164) {
     perspective(f, ProjectionScratch::kBackStepPerspective, norm, ProjectionData::far_back_step);
     back_step(f, ProjectionScratch::kBackStepPerspective);
     look_at(f, ProjectionScratch::kBackStepLookAt, eye, target, up);
-    f.call<func_8007FD6C>(ProjectionScratch::kBackStepPerspective, ProjectionScratch::kBackStepLookAt);
+    f.call<mtx_multiply_pre>(ProjectionScratch::kBackStepPerspective, ProjectionScratch::kBackStepLookAt);
     finish(f, ProjectionScratch::kBackStepPerspective, norm);
 }
 
-// func_8006C258(eye, target, up): perspective and look-at.
-GAME_FUNC(0x8006C258, 0x128) {
+// view_matrix_build_look_at(eye, target, up): perspective and look-at.
+GAME_FUNC(0x8006C258, 0x128, view_matrix_build_look_at) {
     Frame f(rdram, ctx);
     const float eye[3] = {f.arg_f(0), f.arg_f(1), f.arg_word_f(2)};
     const float target[3] = {f.arg_word_f(3), f.arg_word_f(4), f.arg_word_f(5)};
@@ -113,12 +113,12 @@ GAME_FUNC(0x8006C258, 0x128) {
     const uint32_t norm = frame.addr(0);
     perspective(f, ProjectionScratch::kPerspective, norm, ProjectionData::far_look_at);
     look_at(f, ProjectionScratch::kLookAt, eye, target, up);
-    f.call<func_8007FD6C>(ProjectionScratch::kPerspective, ProjectionScratch::kLookAt);
+    f.call<mtx_multiply_pre>(ProjectionScratch::kPerspective, ProjectionScratch::kLookAt);
     finish(f, ProjectionScratch::kPerspective, norm);
 }
 
-// func_8006C3F0(record): the standard view routine.
-GAME_FUNC(0x8006C3F0, 0xD8) {
+// view_routine_standard(record): the standard view routine.
+GAME_FUNC(0x8006C3F0, 0xD8, view_routine_standard) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     const float z = f.get(vr, ViewRecord::eye[2]) + f.get(vr, ViewRecord::eye_step[2]);
@@ -130,26 +130,26 @@ GAME_FUNC(0x8006C3F0, 0xD8) {
         f.set(vr, ViewRecord::rotation[i], r);
     }
     auto word = [&](uint32_t addr) { return f.rd<uint32_t>(addr); };
-    f.call<func_8006BF80>(f.get(vr, ViewRecord::eye[0]), f.get(vr, ViewRecord::eye[1]), word(ViewRecord::eye.at(vr, 2)),
+    f.call<view_matrix_build_rotated>(f.get(vr, ViewRecord::eye[0]), f.get(vr, ViewRecord::eye[1]), word(ViewRecord::eye.at(vr, 2)),
                           word(ViewRecord::rotation.at(vr, 0)), word(ViewRecord::rotation.at(vr, 1)),
                           word(ViewRecord::rotation.at(vr, 2)));
-    f.call<func_8006C3C4>(vr);
+    f.call<view_steps_clear>(vr);
 }
 
-// func_8006C4D0(record): the look-at view routine.
-GAME_FUNC(0x8006C4D0, 0x60) {
+// view_routine_look_at(record): the look-at view routine.
+GAME_FUNC(0x8006C4D0, 0x60, view_routine_look_at) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     auto word = [&](uint32_t addr) { return f.rd<uint32_t>(addr); };
-    f.call<func_8006C258>(f.get(vr, ViewRecord::eye[0]), f.get(vr, ViewRecord::eye[1]), word(ViewRecord::eye.at(vr, 2)),
+    f.call<view_matrix_build_look_at>(f.get(vr, ViewRecord::eye[0]), f.get(vr, ViewRecord::eye[1]), word(ViewRecord::eye.at(vr, 2)),
                           word(ViewRecord::target.at(vr, 0)), word(ViewRecord::target.at(vr, 1)),
                           word(ViewRecord::target.at(vr, 2)), word(ViewRecord::up.at(vr, 0)),
                           word(ViewRecord::up.at(vr, 1)), word(ViewRecord::up.at(vr, 2)));
-    f.call<func_8006C3C4>(vr);
+    f.call<view_steps_clear>(vr);
 }
 
-// func_8006CB78(record): one step of a running zoom.
-GAME_FUNC(0x8006CB78, 0xAC) {
+// view_zoom_step(record): one step of a running zoom.
+GAME_FUNC(0x8006CB78, 0xAC, view_zoom_step) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     uint16_t flags = f.get(vr, ViewRecord::flags);
@@ -166,8 +166,8 @@ GAME_FUNC(0x8006CB78, 0xAC) {
     f.set(vr, ViewRecord::flags, flags);
 }
 
-// func_8006CC24(record): creeps the eye closer while a player is about.
-GAME_FUNC(0x8006CC24, 0x68) {
+// view_creep_step(record): creeps the eye closer while a player is about.
+GAME_FUNC(0x8006CC24, 0x68, view_creep_step) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     if (freeze_level(f) != 0) return;
@@ -176,16 +176,16 @@ GAME_FUNC(0x8006CC24, 0x68) {
     if (z > f.get(ViewData::creep_limit)) f.set(vr, ViewRecord::eye[2], z - 1.0f);
 }
 
-// func_8006CC8C(record, object): eases the eye distance for one object.
-GAME_FUNC(0x8006CC8C, 0x28) {
+// view_ease_for_object(record, object): eases the eye distance for one object.
+GAME_FUNC(0x8006CC8C, 0x28, view_ease_for_object) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     f.set(vr, ViewRecord::eye[2], f.get(vr, ViewRecord::eye[2]) * f.get(ViewData::follow_factor) + 5.0f);
 }
 
-// func_8006CCB4(record, A, B): moves the eye distance toward the one that
+// view_fit_two_objects(record, A, B): moves the eye distance toward the one that
 // keeps both objects in view.
-GAME_FUNC(0x8006CCB4, 0x140) {
+GAME_FUNC(0x8006CCB4, 0x140, view_fit_two_objects) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0), a = f.arg_u32(1), b = f.arg_u32(2);
     const float dx = std::fabs(f.get(a, GameObject::world_pos[0]) - f.get(b, GameObject::world_pos[0]));
@@ -204,58 +204,58 @@ GAME_FUNC(0x8006CCB4, 0x140) {
     }
 }
 
-// func_8006CDF4(record): frames the player and the second object, dropping
+// view_frame_player_and_second(record): frames the player and the second object, dropping
 // the second one when the player has fallen out of the screen.
-GAME_FUNC(0x8006CDF4, 0x110) {
+GAME_FUNC(0x8006CDF4, 0x110, view_frame_player_and_second) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     const uint32_t p = player(f);
     uint32_t second = f.get(vr, ViewRecord::second_object);
     if (p != 0 && !(f.get(p, GameObject::mode) >= 10 && f.get(p, GameObject::sub_state) == 12)) {
         const int32_t limit = f.get(p, GameObject::height) + 240;
-        const bool fell = f.call<func_800475EC>(p, GameObject::velocity.at(p), limit) != 0;
+        const bool fell = f.call<object_bottom_edge_test>(p, GameObject::velocity.at(p), limit) != 0;
         if (fell && f.get(GameGlobals::kAddress, GameGlobals::framing_mode) == 2 && second != 0) {
-            f.call<func_800677F8>(2);
-            f.call<func_8002FC7C>(p);
+            f.call<sound_request_event>(2);
+            f.call<shared_state_request_fly_off>(p);
             second = 0;
             f.set(vr, ViewRecord::second_object, 0);
         }
     }
     if (freeze_level(f) != 0) return;
     if (p != 0 && second != 0) {
-        f.call<func_8006CCB4>(vr, p, second);
+        f.call<view_fit_two_objects>(vr, p, second);
     } else if (p != 0) {
-        f.call<func_8006CC8C>(vr, p);
+        f.call<view_ease_for_object>(vr, p);
     } else if (second != 0) {
-        f.call<func_8006CC8C>(vr, second);
+        f.call<view_ease_for_object>(vr, second);
     }
 }
 
-// func_8006CF04(record): zoom step unless the game is frozen at level 2,
+// view_routine_zoom(record): zoom step unless the game is frozen at level 2,
 // then the standard routine.
-GAME_FUNC(0x8006CF04, 0x3C) {
+GAME_FUNC(0x8006CF04, 0x3C, view_routine_zoom) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
-    if (freeze_level(f) != 2) f.call<func_8006CB78>(vr);
-    f.call<func_8006C3F0>(vr);
+    if (freeze_level(f) != 2) f.call<view_zoom_step>(vr);
+    f.call<view_routine_standard>(vr);
 }
 
-// func_8006CF40(record): with the lock set, framing in place of the zoom.
-GAME_FUNC(0x8006CF40, 0x54) {
+// view_routine_framing(record): with the lock set, framing in place of the zoom.
+GAME_FUNC(0x8006CF40, 0x54, view_routine_framing) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     if (f.get(vr, ViewRecord::flags) & ViewRecord::kLock) {
-        f.call<func_8006CDF4>(vr);
+        f.call<view_frame_player_and_second>(vr);
     } else {
-        f.call<func_8006CB78>(vr);
+        f.call<view_zoom_step>(vr);
     }
-    f.call<func_8006C3F0>(vr);
+    f.call<view_routine_standard>(vr);
 }
 
-// func_8006CF94(record): creep, then the standard routine.
-GAME_FUNC(0x8006CF94, 0x2C) {
+// view_routine_creep(record): creep, then the standard routine.
+GAME_FUNC(0x8006CF94, 0x2C, view_routine_creep) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
-    f.call<func_8006CC24>(vr);
-    f.call<func_8006C3F0>(vr);
+    f.call<view_creep_step>(vr);
+    f.call<view_routine_standard>(vr);
 }

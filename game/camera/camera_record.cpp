@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kMapSlot = 1;  // slot of the map object in the current list
 
-int32_t round_half_away(const Frame& f, float v) { return static_cast<int32_t>(f.call<func_8006586C>(v)); }
+int32_t round_half_away(const Frame& f, float v) { return static_cast<int32_t>(f.call<float_round_half_away>(v)); }
 
 // The map object of the current list, 0 before a stage is laid out.
 uint32_t map_object(const Frame& f) {
@@ -29,8 +29,8 @@ uint32_t map_object(const Frame& f) {
 
 using namespace game::camera;
 
-// func_8005A4AC(camera): non-zero when the centre moved in the last derivation.
-GAME_FUNC(0x8005A4AC, 0x80) {
+// camera_centre_moved(camera): non-zero when the centre moved in the last derivation.
+GAME_FUNC(0x8005A4AC, 0x80, camera_centre_moved) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     bool moved = false;
@@ -40,9 +40,9 @@ GAME_FUNC(0x8005A4AC, 0x80) {
     f.ret(moved ? 1 : 0);
 }
 
-// func_8005A52C(camera): corners, centre, half sizes, movement since the last
+// camera_derive(camera): corners, centre, half sizes, movement since the last
 // save and the direction bits from the corner and the screen size.
-GAME_FUNC(0x8005A52C, 0x1B8) {
+GAME_FUNC(0x8005A52C, 0x1B8, camera_derive) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     const float w = f.get(c, CameraRecord::screen_width), h = f.get(c, CameraRecord::screen_height);
@@ -82,16 +82,16 @@ GAME_FUNC(0x8005A52C, 0x1B8) {
     }
 }
 
-// func_8005A6E4(camera, x, y, z): moves the corner and derives.
-GAME_FUNC(0x8005A6E4, 0x38) {
+// camera_place(camera, x, y, z): moves the corner and derives.
+GAME_FUNC(0x8005A6E4, 0x38, camera_place) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(CameraRecord::top_left.at(c, i), f.arg_u32(1 + i));
-    f.call<func_8005A52C>(c);
+    f.call<camera_derive>(c);
 }
 
-// func_8005A71C(camera, mode, dx, dy): scrolls by a step outside the dead zone.
-GAME_FUNC(0x8005A71C, 0x108) {
+// camera_scroll(camera, mode, dx, dy): scrolls by a step outside the dead zone.
+GAME_FUNC(0x8005A71C, 0x108, camera_scroll) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     const float dx = f.arg_word_f(2), dy = f.arg_word_f(3);
@@ -103,33 +103,33 @@ GAME_FUNC(0x8005A71C, 0x108) {
     if (dy > hi || dy < lo2) f.set(c, CameraRecord::speed[1], dy);
     for (uint32_t axis = 0; axis < 2; axis++) {
         f.set(c, CameraRecord::top_left[axis],
-              f.call_f<func_80065388>(f.get(c, CameraRecord::top_left[axis]), f.get(c, CameraRecord::speed[axis])));
+              f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::top_left[axis]), f.get(c, CameraRecord::speed[axis])));
     }
-    f.call<func_8005A52C>(c);
+    f.call<camera_derive>(c);
     f.ret(1);
 }
 
-// func_8005A824(camera): keeps the five vectors for the next frame's tests.
-GAME_FUNC(0x8005A824, 0x50) {
+// camera_vectors_save(camera): keeps the five vectors for the next frame's tests.
+GAME_FUNC(0x8005A824, 0x50, camera_vectors_save) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     copy_words(f.rdram, CameraRecord::saved_top_left.at(c), CameraRecord::top_left.at(c),
                words_covering(CameraRecord::kVectorBytes));
 }
 
-GAME_FUNC(0x8005A874, 0x20) {
+GAME_FUNC(0x8005A874, 0x20, camera_vectors_keep) {
     Frame f(rdram, ctx);
-    f.call<func_8005A824>(f.arg_u32(0));
+    f.call<camera_vectors_save>(f.arg_u32(0));
 }
 
-// func_8005A894(camera): runs the follow handler and the second handler.
-GAME_FUNC(0x8005A894, 0xA4) {
+// camera_update(camera): runs the follow handler and the second handler.
+GAME_FUNC(0x8005A894, 0xA4, camera_update) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     if (map_object(f) == 0) return f.ret(0);
     const uint32_t view = f.get(GameGlobals::kAddress, GameGlobals::view);
     f.wr<uint32_t>(CameraRecord::centre.at(c, 2), f.rd<uint32_t>(ViewRecord::eye.at(view, 2)));
-    f.call<func_8005A874>(c);
+    f.call<camera_vectors_keep>(c);
     uint32_t first = static_cast<uint32_t>(f.call_addr(f.get(c, CameraRecord::follow), c));
     if (first != 0) f.set(ObjectRun::change_flag, 1);
     const uint32_t second = f.get(c, CameraRecord::second);
@@ -141,25 +141,25 @@ GAME_FUNC(0x8005A894, 0xA4) {
     f.ret(first);
 }
 
-// func_8005A938(target): the target of the current camera, and where it is.
-GAME_FUNC(0x8005A938, 0x5C) {
+// camera_target_set(target): the target of the current camera, and where it is.
+GAME_FUNC(0x8005A938, 0x5C, camera_target_set) {
     Frame f(rdram, ctx);
     const uint32_t t = f.arg_u32(0), c = f.get(GameGlobals::kAddress, GameGlobals::camera);
     f.set(c, CameraRecord::target, t);
-    if (t != 0) f.call<func_80047AB8>(CameraRecord::target_pos.at(c), t);
+    if (t != 0) f.call<object_world_position>(CameraRecord::target_pos.at(c), t);
 }
 
-// func_8005A994(camera, target, handler).
-GAME_FUNC(0x8005A994, 0x28) {
+// camera_attach: camera_attach(camera, target, handler).
+GAME_FUNC(0x8005A994, 0x28, camera_attach) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), t = f.arg_u32(1);
     if (c == 0) return;
     f.set(c, CameraRecord::follow, f.arg_u32(2));
-    f.call<func_8005A938>(t);
+    f.call<camera_target_set>(t);
 }
 
-// func_8005A9BC(pointer word, stage): the camera at the stage's start.
-GAME_FUNC(0x8005A9BC, 0xAC) {
+// camera_stage_setup(pointer word, stage): the camera at the stage's start.
+GAME_FUNC(0x8005A9BC, 0xAC, camera_stage_setup) {
     Frame f(rdram, ctx);
     const uint32_t c = f.rd<uint32_t>(f.arg_u32(0)), s = f.arg_u32(1);
     f.set(c, CameraRecord::stage_desc, s);
@@ -174,20 +174,20 @@ GAME_FUNC(0x8005A9BC, 0xAC) {
         f.wr<uint32_t>(CameraRecord::start.at(c, i), start[i]);
         f.wr<uint32_t>(CameraRecord::top_left.at(c, i), start[i]);
     }
-    f.call<func_8005A6E4>(c, start[0], start[1], start[2]);
-    f.call<func_8005A994>(c, 0, function_address<func_80065284>);
-    f.call<func_8005A824>(c);
+    f.call<camera_place>(c, start[0], start[1], start[2]);
+    f.call<camera_attach>(c, 0, function_address<removal_routine_empty>);
+    f.call<camera_vectors_save>(c);
 }
 
-// func_8005AA68(pointer word): creates the current camera record.
-GAME_FUNC(0x8005AA68, 0xA8) {
+// camera_create(pointer word): creates the current camera record.
+GAME_FUNC(0x8005AA68, 0xA8, camera_create) {
     Frame f(rdram, ctx);
     const uint32_t word = f.arg_u32(0);
     const uint32_t c = GameGlobals::camera_records.at(
         GameGlobals::kAddress, static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index)));
     f.wr<uint32_t>(word, c);
-    f.call<func_80065728>(c, CameraRecord::kSize, 0);
-    f.call<func_8005A994>(c, 0, function_address<func_80065284>);
-    f.call<func_8005A52C>(c);
-    f.call<func_8005A824>(c);
+    f.call<memory_fill_halves>(c, CameraRecord::kSize, 0);
+    f.call<camera_attach>(c, 0, function_address<removal_routine_empty>);
+    f.call<camera_derive>(c);
+    f.call<camera_vectors_save>(c);
 }

@@ -12,8 +12,8 @@ namespace {
 
 constexpr float kHalfScreenW = 160.0f, kHalfScreenH = 120.0f, kDepthBias = 500.0f;
 
-float margin_x(const Frame& f, float z) { return f.call_f<func_80058D94>(z); }
-float margin_y(const Frame& f, float z) { return f.call_f<func_80058E08>(z); }
+float margin_x(const Frame& f, float z) { return f.call_f<view_margin_x>(z); }
+float margin_y(const Frame& f, float z) { return f.call_f<view_margin_y>(z); }
 
 // A vector of three floats in console memory (a position argument).
 float element(const Frame& f, uint32_t vector, uint32_t i) { return f.rd<float>(vector + 4 * i); }
@@ -70,10 +70,10 @@ bool edge_test(const Frame& f, Side side) {
 }
 
 bool step_below(const Frame& f, float edge, float bound, uint32_t step) {
-    return f.call<func_80059B78>(edge, bound, step) != 0;
+    return f.call<camera_step_below_bound>(edge, bound, step) != 0;
 }
 bool step_above(const Frame& f, float edge, float bound, uint32_t step) {
-    return f.call<func_80059BB0>(edge, bound, step) != 0;
+    return f.call<camera_step_above_bound>(edge, bound, step) != 0;
 }
 
 // The x and y step tests share one shape: a step towards the low bound is
@@ -113,9 +113,9 @@ float biased_depth(const Frame& f) {
 
 using namespace game::camera;
 
-// func_80058CC0(out, in): screen-centred coordinates with y up and the depth
+// camera_relative_centred(out, in): screen-centred coordinates with y up and the depth
 // biased by 500.
-GAME_FUNC(0x80058CC0, 0x6C) {
+GAME_FUNC(0x80058CC0, 0x6C, camera_relative_centred) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), in = f.arg_u32(1), c = current_camera(f);
     f.wr<float>(out, (element(f, in, 0) - f.get(c, CameraRecord::top_left[0])) - kHalfScreenW);
@@ -123,44 +123,44 @@ GAME_FUNC(0x80058CC0, 0x6C) {
     f.wr<float>(out + 8, (element(f, in, 2) - f.get(c, CameraRecord::centre[2])) + kDepthBias);
 }
 
-// func_80058D2C(out, in): x and y relative to the camera corner.
-GAME_FUNC(0x80058D2C, 0x34) {
+// camera_relative_xy(out, in): x and y relative to the camera corner.
+GAME_FUNC(0x80058D2C, 0x34, camera_relative_xy) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), in = f.arg_u32(1), c = current_camera(f);
     for (uint32_t i = 0; i < 2; i++) f.wr<float>(out + 4 * i, element(f, in, i) - f.get(c, CameraRecord::top_left[i]));
 }
 
-// func_80058D60(out, p, q): out = p - q.
-GAME_FUNC(0x80058D60, 0x34) {
+// vector_subtract(out, p, q): out = p - q.
+GAME_FUNC(0x80058D60, 0x34, vector_subtract) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), p = f.arg_u32(1), q = f.arg_u32(2);
     for (uint32_t i = 0; i < 3; i++) f.wr<float>(out + 4 * i, element(f, p, i) - element(f, q, i));
 }
 
-// func_80058E70(f32 x, f32 z): the screen x of x at depth z.
-GAME_FUNC(0x80058E70, 0x7C) {
+// screen_x_at_depth(f32 x, f32 z): the screen x of x at depth z.
+GAME_FUNC(0x80058E70, 0x7C, screen_x_at_depth) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), z = f.arg_f(1);
     const float m = margin_x(f, z);
     f.ret_f((x - f.get(current_camera(f), CameraRecord::top_left[0]) + m) * depth_factor(f, z));
 }
 
-// func_80058EEC(f32 y, f32 z): the screen y of y at depth z.
-GAME_FUNC(0x80058EEC, 0x7C) {
+// screen_y_at_depth(f32 y, f32 z): the screen y of y at depth z.
+GAME_FUNC(0x80058EEC, 0x7C, screen_y_at_depth) {
     Frame f(rdram, ctx);
     const float y = f.arg_f(0), z = f.arg_f(1);
     const float m = margin_y(f, z);
     f.ret_f((y - f.get(current_camera(f), CameraRecord::top_left[1]) + m) * depth_factor(f, z));
 }
 
-// func_80058F68(s32* x, s32* y, x, y, z): the projected position in pixels.
-GAME_FUNC(0x80058F68, 0xD8) {
+// world_to_screen_pixels(s32* x, s32* y, x, y, z): the projected position in pixels.
+GAME_FUNC(0x80058F68, 0xD8, world_to_screen_pixels) {
     Frame f(rdram, ctx);
     project_into(f);
 }
 
-// func_80059040: the same, as seen from the camera's own depth.
-GAME_FUNC(0x80059040, 0x64) {
+// world_to_screen_at_camera_depth: the same, as seen from the camera's own depth.
+GAME_FUNC(0x80059040, 0x64, world_to_screen_at_camera_depth) {
     Frame f(rdram, ctx);
     const uint32_t v = current_view(f);
     const float saved = f.get(v, ViewRecord::eye[2]);
@@ -169,8 +169,8 @@ GAME_FUNC(0x80059040, 0x64) {
     f.set(v, ViewRecord::eye[2], saved);
 }
 
-// func_800590A4(left*, top*, right*, bottom*, z): the view rectangle at z.
-GAME_FUNC(0x800590A4, 0x110) {
+// view_rect_at_depth(left*, top*, right*, bottom*, z): the view rectangle at z.
+GAME_FUNC(0x800590A4, 0x110, view_rect_at_depth) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0), t = f.arg_u32(1), r = f.arg_u32(2), b = f.arg_u32(3);
     const float z = f.arg_word_f(4);
@@ -183,111 +183,111 @@ GAME_FUNC(0x800590A4, 0x110) {
     f.wr<float>(b, cy + e);
 }
 
-// func_800591B4 / func_800591D0(dst, src): copy a vector.
-GAME_FUNC(0x800591B4, 0x1C) {
+// position_copy: position_copy / position_copy_twin(dst, src): copy a vector.
+GAME_FUNC(0x800591B4, 0x1C, position_copy) {
     Frame f(rdram, ctx);
     for (uint32_t i = 0; i < 12; i += 4) f.wr<uint32_t>(f.arg_u32(0) + i, f.rd<uint32_t>(f.arg_u32(1) + i));
 }
-GAME_FUNC(0x800591D0, 0x1C) {
+GAME_FUNC(0x800591D0, 0x1C, position_copy_twin) {
     Frame f(rdram, ctx);
-    f.call<func_800591B4>(f.arg_u32(0), f.arg_u32(1));
+    f.call<position_copy>(f.arg_u32(0), f.arg_u32(1));
 }
 
-// func_80059278(object): the object's screen position and size on screen?
-GAME_FUNC(0x80059278, 0x34) {
+// object_on_screen_by_size(object): the object's screen position and size on screen?
+GAME_FUNC(0x80059278, 0x34, object_on_screen_by_size) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_800591EC>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y), f.get(o, GameObject::width),
+    f.call<screen_rect_visible>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y), f.get(o, GameObject::width),
                           f.get(o, GameObject::height));
 }
 
-// func_800592AC(record): records of the always-drawn class pass at once.
-GAME_FUNC(0x800592AC, 0x54) {
+// object_on_screen_or_fixed(record): records of the always-drawn class pass at once.
+GAME_FUNC(0x800592AC, 0x54, object_on_screen_or_fixed) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     if ((f.get(r, GameObject::id) >> ObjId::kGroupShift) == ObjId::kGroupFixedSlot) return f.ret(1);
-    f.call<func_800591EC>(f.get(r, GameObject::screen_x), f.get(r, GameObject::screen_y),
+    f.call<screen_rect_visible>(f.get(r, GameObject::screen_x), f.get(r, GameObject::screen_y),
                           f.get(r, GameObject::view_half_w), f.get(r, GameObject::view_half_h));
 }
 
-// func_80059300 / func_8005934C(p, q, limit): the biased depth of p + q
+// biased_depth_at_most: biased_depth_at_most / biased_depth_at_least(p, q, limit): the biased depth of p + q
 // against a limit.
-GAME_FUNC(0x80059300, 0x4C) {
+GAME_FUNC(0x80059300, 0x4C, biased_depth_at_most) {
     Frame f(rdram, ctx);
     ret_flag(f, f.arg_word_f(2) >= biased_depth(f));
 }
-GAME_FUNC(0x8005934C, 0x4C) {
+GAME_FUNC(0x8005934C, 0x4C, biased_depth_at_least) {
     Frame f(rdram, ctx);
     ret_flag(f, f.arg_word_f(2) <= biased_depth(f));
 }
 
-GAME_FUNC(0x80059398, 0xB0) {
+GAME_FUNC(0x80059398, 0xB0, view_left_edge_past) {
     Frame f(rdram, ctx);
     ret_flag(f, edge_test(f, Side::kLeftPast));
 }
-GAME_FUNC(0x80059448, 0xB0) {
+GAME_FUNC(0x80059448, 0xB0, view_wholly_left) {
     Frame f(rdram, ctx);
     ret_flag(f, edge_test(f, Side::kWhollyLeft));
 }
-GAME_FUNC(0x800594F8, 0xB0) {
+GAME_FUNC(0x800594F8, 0xB0, view_right_edge_past) {
     Frame f(rdram, ctx);
     ret_flag(f, edge_test(f, Side::kRightPast));
 }
-GAME_FUNC(0x800595A8, 0xB4) {
+GAME_FUNC(0x800595A8, 0xB4, view_wholly_right) {
     Frame f(rdram, ctx);
     ret_flag(f, edge_test(f, Side::kWhollyRight));
 }
-GAME_FUNC(0x8005965C, 0xA4) {
+GAME_FUNC(0x8005965C, 0xA4, view_top_edge_past) {
     Frame f(rdram, ctx);
     ret_flag(f, edge_test(f, Side::kAbovePast));
 }
-GAME_FUNC(0x80059700, 0xA4) {
+GAME_FUNC(0x80059700, 0xA4, view_wholly_above) {
     Frame f(rdram, ctx);
     ret_flag(f, edge_test(f, Side::kWhollyAbove));
 }
-GAME_FUNC(0x800597A4, 0xA4) {
+GAME_FUNC(0x800597A4, 0xA4, view_bottom_edge_past) {
     Frame f(rdram, ctx);
     ret_flag(f, edge_test(f, Side::kBelowPast));
 }
-GAME_FUNC(0x80059848, 0xA8) {
+GAME_FUNC(0x80059848, 0xA8, view_wholly_below) {
     Frame f(rdram, ctx);
     ret_flag(f, edge_test(f, Side::kWhollyBelow));
 }
-GAME_FUNC(0x800598F0, 0x150) {
+GAME_FUNC(0x800598F0, 0x150, view_inside_horizontally) {
     Frame f(rdram, ctx);
     const Edge e = edge_of(f);
     ret_flag(f, e.x - e.hw >= e.cx - e.e * f.get(ViewTestData::inside_left) &&
                     e.cx + e.e * f.get(ViewTestData::inside_right) >= e.x + e.hw);
 }
-GAME_FUNC(0x80059A40, 0x138) {
+GAME_FUNC(0x80059A40, 0x138, view_inside_vertically) {
     Frame f(rdram, ctx);
     const Edge e = edge_of(f);
     ret_flag(f, e.y - e.hh >= e.cy - e.e && e.cy + e.e >= e.y + e.hh);
 }
 
-// func_80059B78(f32 edge, f32 bound, step): the stepped edge passes below
+// camera_step_below_bound(f32 edge, f32 bound, step): the stepped edge passes below
 // the bound's margin.
-GAME_FUNC(0x80059B78, 0x38) {
+GAME_FUNC(0x80059B78, 0x38, camera_step_below_bound) {
     Frame f(rdram, ctx);
     ret_flag(f, f.arg_f(1) - f.get(ViewTestData::below_margin) > f.arg_word_f(2) + f.arg_f(0));
 }
-// func_80059BB0(f32 edge, f32 bound, step): ... above it.
-GAME_FUNC(0x80059BB0, 0x38) {
+// camera_step_above_bound(f32 edge, f32 bound, step): ... above it.
+GAME_FUNC(0x80059BB0, 0x38, camera_step_above_bound) {
     Frame f(rdram, ctx);
     ret_flag(f, f.get(ViewTestData::above_margin) + f.arg_f(1) < f.arg_word_f(2) + f.arg_f(0));
 }
 
-GAME_FUNC(0x80059BE8, 0xBC) {
+GAME_FUNC(0x80059BE8, 0xBC, camera_step_x_blocked) {
     Frame f(rdram, ctx);
     step_axis(f, {ViewTestData::step_x, CameraRecord::top_left[0], CameraRecord::top_right[0], StageDesc::x_min,
                   StageDesc::x_max});
 }
-GAME_FUNC(0x80059CA4, 0xBC) {
+GAME_FUNC(0x80059CA4, 0xBC, camera_step_y_blocked) {
     Frame f(rdram, ctx);
     step_axis(f, {ViewTestData::step_y, CameraRecord::top_left[1], CameraRecord::bottom_left[1], StageDesc::y_min,
                   StageDesc::y_max});
 }
-GAME_FUNC(0x80059D60, 0x8C) {
+GAME_FUNC(0x80059D60, 0x8C, camera_step_z_blocked) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), bits = f.arg_u32(1);
     const float step = f.arg_word_f(1);
@@ -301,9 +301,9 @@ GAME_FUNC(0x80059D60, 0x8C) {
     ret_flag(f, r);
 }
 
-// func_80059DEC(points, dx, dy): can the four points take the step on the
+// camera_step_tiles_clear(points, dx, dy): can the four points take the step on the
 // tile map? Small steps pass without a query.
-GAME_FUNC(0x80059DEC, 0xD0) {
+GAME_FUNC(0x80059DEC, 0xD0, camera_step_tiles_clear) {
     Frame f(rdram, ctx);
     const uint32_t pts = f.arg_u32(0);
     const float dx = f.arg_word_f(1), dy = f.arg_word_f(2);
@@ -311,7 +311,7 @@ GAME_FUNC(0x80059DEC, 0xD0) {
     if (dx >= lo && dx <= hi && dy >= lo && dy <= hi) return f.ret(1);
     for (uint32_t i = 0; i < 4; i++) {
         const uint32_t p = pts + 12 * i;
-        if (f.call<func_8006B284>(element(f, p, 0) + dx, element(f, p, 1) + dy) == 0) return f.ret(0);
+        if (f.call<stage_position_on_map>(element(f, p, 0) + dx, element(f, p, 1) + dy) == 0) return f.ret(0);
     }
     f.ret(1);
 }

@@ -5,8 +5,8 @@
 using namespace game;
 using namespace game::camera;
 
-// func_80058D94(f32 depth): the horizontal margin.
-GAME_FUNC(0x80058D94, 0x74) {
+// view_margin_x(f32 depth): the horizontal margin.
+GAME_FUNC(0x80058D94, 0x74, view_margin_x) {
     Frame f(rdram, ctx);
     const float e = extent(f, f.arg_f(0)) * f.get(ViewTestData::width_factor);
     f.ret_f((e * 2.0f - 320.0f) * 0.5f - f.get(current_view(f), ViewRecord::last_eye[0]));
@@ -14,17 +14,17 @@ GAME_FUNC(0x80058D94, 0x74) {
     ctx->f12.fl = e;
 }
 
-// func_80058E08(f32 depth): the vertical margin.
-GAME_FUNC(0x80058E08, 0x68) {
+// view_margin_y(f32 depth): the vertical margin.
+GAME_FUNC(0x80058E08, 0x68, view_margin_y) {
     Frame f(rdram, ctx);
     const float e = extent(f, f.arg_f(0));
     f.ret_f((e * 2.0f - 240.0f) * 0.5f - f.get(current_view(f), ViewRecord::last_eye[1]));
     ctx->f12.fl = e;
 }
 
-// func_800591EC(x, y, s16 half width, s16 half height): 1 when the rectangle
+// screen_rect_visible(x, y, s16 half width, s16 half height): 1 when the rectangle
 // overlaps the screen (strict bounds).
-GAME_FUNC(0x800591EC, 0x8C) {
+GAME_FUNC(0x800591EC, 0x8C, screen_rect_visible) {
     Frame f(rdram, ctx);
     const uint32_t cam = current_camera(f);
     const int32_t sw = static_cast<int32_t>(f.get(cam, CameraRecord::screen_width));

@@ -1,6 +1,7 @@
 # Writes game/functions.h from the definition lines of the game's sources:
 # a declaration of every game function, its console address for the call
-# forms, and the name map that GAME_FUNC(0xADDRESS, ...) goes through.
+# forms, the name map that GAME_FUNC(0xADDRESS, ...) goes through, and the
+# name of ours of each function (a constant pointer to its func_ symbol).
 # Run with -DSOURCES_LIST=<file with one source per line> -DOUT=<header>.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${SOURCES_LIST}" sources)
@@ -9,6 +10,8 @@ set(names "")
 set(addresses "")
 set(aliases "")
 set(sites "")
+set(symbols "")
+set(names_of "")
 foreach(src IN LISTS sources)
     # An overlay's file names its section before it includes function.h.
     set(site "")
@@ -30,11 +33,19 @@ foreach(src IN LISTS sources)
     endif()
     file(STRINGS "${src}" lines REGEX "^(GAME_FUNC|GAME_FUNC_SAME|GAME_NAMED_FUNC|GAME_ENTRY|GAME_ROUTINE|GAME_ALIAS)\\(")
     foreach(line IN LISTS lines)
+        set(alias "")
         if(line MATCHES "^GAME_FUNC(_SAME)?\\(0x([0-9A-Fa-f]+),")
             set(hex "${CMAKE_MATCH_2}")
             string(TOUPPER "${hex}" upper)
             if(NOT hex STREQUAL upper)
                 message(FATAL_ERROR "${src}: write the address of GAME_FUNC(0x${hex}, ...) in upper case: the name is func_${upper}")
+            endif()
+            if(line MATCHES "^GAME_FUNC\\(0x[0-9A-F]+, *0x[0-9A-Fa-f]+, *([a-z][a-z0-9_]*)\\)")
+                set(alias "${CMAKE_MATCH_1}")
+            elseif(line MATCHES "^GAME_FUNC_SAME\\(0x[0-9A-F]+, *0x[0-9A-Fa-f]+, *([a-z][a-z0-9_]*), *[A-Za-z_][A-Za-z0-9_]*\\)")
+                set(alias "${CMAKE_MATCH_1}")
+            else()
+                message(FATAL_ERROR "${src}: GAME_FUNC(0x${hex}, size, name) names the function in snake_case (see game/function.h): ${line}")
             endif()
             set(name "func_${hex}")
             string(APPEND names "#define GAME_NAME_0x${hex} func_${hex}\n")
@@ -59,6 +70,14 @@ foreach(src IN LISTS sources)
             message(FATAL_ERROR "${src}: ${name} is defined twice (also in ${seen_${name}})")
         endif()
         set(seen_${name} "${src}")
+        if(alias)
+            if(DEFINED seen_${alias})
+                message(FATAL_ERROR "${src}: the name ${alias} of func_${hex} is taken (also in ${seen_${alias}})")
+            endif()
+            set(seen_${alias} "${src}")
+            string(APPEND symbols "#define GAME_SYMBOL_${alias} ${name}\n")
+            string(APPEND names_of "inline constexpr zadove_func_ptr ${alias} = ${name};\n")
+        endif()
         string(APPEND decls "extern \"C\" void ${name}(uint8_t* rdram, zadove_context* ctx);\n")
         if(address)
             string(APPEND addresses "template <> inline constexpr uint32_t function_address<&${name}> = ${address};\n")
@@ -74,7 +93,10 @@ set(text "// Generated from the definition lines of the game's sources: do not e
 #include \"zadove/translated.h\"
 
 ${names}
+${symbols}
 ${decls}
+// The names of ours, one per function with an address: callers use these.
+${names_of}
 namespace game {
 ${addresses}${aliases}${sites}}  // namespace game
 ")

@@ -1,12 +1,15 @@
-// Scans of a kind's cell map (one byte a cell) against its u16 property
-// table, bit 0 marking a solid cell: per-row counts, boundary traces of the
-// solid region and a walk over a connected region.
+// Scans of 8-bit pictures against a u16 table indexed by texel value, bit 0
+// marking a solid (opaque) texel: per-row counts, the outline of a kind's
+// picture for a pose, the fill of an image's outside from its corner, and
+// the painting of a picture into a shape.
 //
-// Traces start at the first solid cell in row order and follow the
+// The outline starts at the first solid texel in row order and follows the
 // boundary with the eight directions of the game's tables, searching from
-// (direction + 5) & 7 after each step; they stop on coming back to the
-// start, at a cell with no solid neighbour, or when the output is full.
-// The walk visits the cells 4-connected to the start cell.
+// (direction + 5) & 7 after each step; it stops on coming back to the
+// start, at a texel with no solid neighbour, or when the lists are full.
+#include <algorithm>
+#include <vector>
+
 #include "game/function.h"
 #include "game/records/cell_scans.h"
 #include "game/records/game_object.h"
@@ -20,15 +23,18 @@ namespace {
 struct Map {
     uint32_t cells, props;
     int cols, rows;
+    uint8_t at(uint8_t* rdram, int x, int y) const {
+        return rd<uint8_t>(rdram, cells + static_cast<uint32_t>(y * cols + x));
+    }
     bool solid(uint8_t* rdram, int x, int y) const {
         if (x < 0 || y < 0 || x >= cols || y >= rows) return false;
-        const uint8_t v = rd<uint8_t>(rdram, cells + static_cast<uint32_t>(y * cols + x));
-        return (rd<uint16_t>(rdram, props + 2u * v) & CellGrid::kSolid) != 0;
+        return (rd<uint16_t>(rdram, props + 2u * at(rdram, x, y)) & CellGrid::kSolid) != 0;
     }
 };
 
-// r2 of the tracers: the number of points written.
-int trace(uint8_t* rdram, const Map& m, bool mirror, uint32_t out_x, uint32_t out_y, int capacity) {
+// r2 of the tracer: the number of points written. Points are moved by
+// (dx, dy) after mirroring.
+int trace(uint8_t* rdram, const Map& m, bool mirror, int dx, int dy, uint32_t out_x, uint32_t out_y, int capacity) {
     int sx = -1, sy = -1;
     for (int y = 0; y < m.rows && sx < 0; y++) {
         for (int x = 0; x < m.cols; x++) {
@@ -42,8 +48,8 @@ int trace(uint8_t* rdram, const Map& m, bool mirror, uint32_t out_x, uint32_t ou
     if (sx < 0 || capacity <= 0) return 0;
     int n = 0;
     auto put = [&](int x, int y) {
-        wr<uint8_t>(rdram, out_x + static_cast<uint32_t>(n), static_cast<uint8_t>(mirror ? m.cols - 1 - x : x));
-        wr<uint8_t>(rdram, out_y + static_cast<uint32_t>(n), static_cast<uint8_t>(y));
+        wr<uint8_t>(rdram, out_x + static_cast<uint32_t>(n), static_cast<uint8_t>((mirror ? m.cols - 1 - x : x) + dx));
+        wr<uint8_t>(rdram, out_y + static_cast<uint32_t>(n), static_cast<uint8_t>(y + dy));
         n++;
     };
     put(sx, sy);
@@ -68,14 +74,27 @@ int trace(uint8_t* rdram, const Map& m, bool mirror, uint32_t out_x, uint32_t ou
     return n;
 }
 
-int kind_value(const Frame& f, uint32_t o, int key) { return static_cast<int16_t>(f.call<func_8004921C>(o, key)); }
+int kind_value(const Frame& f, uint32_t o, int key) { return static_cast<int16_t>(f.call<object_kind_value>(o, key)); }
+
+// The kind's picture for a pose (descriptor +0x80, pictures of the kind's
+// size one after another) against its palette (+0x88).
+Map pose_picture(const Frame& f, uint32_t o, int16_t pose) {
+    const uint32_t desc = f.get(o, GameObject::kind_desc);
+    const int w = kind_value(f, o, 0), h = kind_value(f, o, 1);
+    return {f.get(desc, ObjKindDesc::images) + static_cast<uint32_t>(pose * w * h),
+            f.get(desc, ObjKindDesc::image_data), w, h};
+}
+
+uint8_t low_byte(uint32_t word) { return static_cast<uint8_t>(word & 0xFF); }
 
 }  // namespace
 }  // namespace game::collision
 
 using namespace game::collision;
 
-GAME_FUNC(0x80055D6C, 0xA4) {
+// cell_map_row_counts(cells, table, grid record, output): the solid count of each row
+// that has one, a byte each.
+GAME_FUNC(0x80055D6C, 0xA4, cell_map_row_counts) {
     Frame f(rdram, ctx);
     const uint32_t grid = f.arg_u32(2);
     const Map m{f.arg_u32(0), f.arg_u32(1), f.get(grid, CellGrid::columns), f.get(grid, CellGrid::rows)};
@@ -87,85 +106,120 @@ GAME_FUNC(0x80055D6C, 0xA4) {
     }
 }
 
-GAME_FUNC(0x80055A38, 0x30) {
+GAME_FUNC(0x80055A38, 0x30, cell_scan_entry_fill) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(5);
     for (uint32_t i = 0; i < CellScanEntry::words.count; i++)
         f.set(rec, CellScanEntry::words[i], f.arg_u32(static_cast<int>(i)));
 }
 
-// func_8005558C(object): traces the kind's cell map into the byte arrays
-// whose addresses are the work record's words +0 (x) and +4 (y).
-GAME_FUNC(0x8005558C, 0x4AC) {
+// object_cell_map_trace(object, x list, y list, frame size record, pose): the outline of
+// the kind's picture for the pose, centred in the frame, as byte coordinates
+// of the frame; r2 = the number of points. The lists take at most
+// CellScanData::kMaxPoints, the room its caller has.
+GAME_FUNC(0x8005558C, 0x4AC, object_cell_map_trace) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const uint32_t desc = f.get(o, GameObject::kind_desc);
-    const uint32_t work = f.get(o, GameObject::work);
-    const Map m{f.get(desc, ObjKindDesc::images), f.get(desc, ObjKindDesc::image_data), kind_value(f, o, 0),
-                kind_value(f, o, 1)};
-    const bool mirror = f.call<func_80049018>(o) != 0;
-    f.ret(trace(rdram, m, mirror, f.get(work, CellTraceWork::out_x), f.get(work, CellTraceWork::out_y),
-                CellScanData::kMaxPoints));
+    const uint32_t o = f.arg_u32(0), out_x = f.arg_u32(1), out_y = f.arg_u32(2), frame = f.arg_u32(3);
+    const Map m = pose_picture(f, o, static_cast<int16_t>(f.arg_u32(4)));
+    const bool mirror = f.call<object_mirror_flag>(o) != 0;
+    // Centred as the caller reads the rows back: (frame - picture) >> 1.
+    const int dx = (f.get(frame, CellGrid::columns) - m.cols) >> 1, dy = (f.get(frame, CellGrid::rows) - m.rows) >> 1;
+    f.ret(trace(rdram, m, mirror, dx, dy, out_x, out_y, CellScanData::kMaxPoints));
 }
 
-// func_80055E10(object, x bytes, y bytes, capacity): the second map of the
-// kind (its cells, properties and columns; rows from the kind's table).
-GAME_FUNC(0x80055E10, 0x5C8) {
+// object_picture_paint_into_shape(object, image, its row widths, its top and bottom row,
+// stack: the shape's row widths, the shape's top and bottom row, the frame
+// size record, the pose): paints the kind's picture for the pose into the
+// shape in the image (its non-zero bytes), row by row.
+//
+// Shape row y takes picture row top + (y - shape top) * (picture rows) /
+// (shape rows), both spans counted from top to bottom row inclusive. The
+// width lists hold the non-empty rows in order, and an outline's rows from
+// its top row on are all non-empty, so entry y - shape top and entry
+// picture row - top are those rows' widths. Of a row's b shape bytes, from
+// the left, byte k takes the picture row's solid texel k * a / b (a its
+// width), counted from the left, or from the right when the object is
+// mirrored.
+GAME_FUNC(0x80055E10, 0x5C8, object_picture_paint_into_shape) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const uint32_t out_x = f.arg_u32(1), out_y = f.arg_u32(2);
-    const int capacity = f.arg_s32(3);
-    const uint32_t desc = f.get(o, GameObject::kind_desc);
-    const Map m{f.get(desc, ObjKindDesc::image_record), f.get(desc, ObjKindDesc::second_cell_props),
-                f.get(desc, ObjKindDesc::second_cell_columns), kind_value(f, o, 1)};
-    const bool mirror = f.call<func_80049018>(o) != 0;
-    f.ret(trace(rdram, m, mirror, out_x, out_y,
-                capacity < CellScanData::kMaxPoints ? capacity : CellScanData::kMaxPoints));
+    const uint32_t o = f.arg_u32(0), image = f.arg_u32(1);
+    const uint32_t rows = f.arg_u32(2), extent = f.arg_u32(3);
+    const uint32_t shape_rows = f.arg_u32(4), shape_extent = f.arg_u32(5), frame = f.arg_u32(6);
+    const auto pose = static_cast<int16_t>(f.arg_u32(7));
+    const Map m = pose_picture(f, o, pose);
+    const bool mirror = f.call<object_mirror_flag>(o) != 0;
+    const int width = f.get(frame, CellGrid::columns), height = f.get(frame, CellGrid::rows);
+    const int top = f.rd<uint8_t>(extent), bottom = f.rd<uint8_t>(extent + 1);
+    const int shape_top = f.rd<uint8_t>(shape_extent), shape_bottom = f.rd<uint8_t>(shape_extent + 1);
+    if (bottom < top || shape_bottom < shape_top) return;
+    const int span = bottom - top + 1, shape_span = shape_bottom - shape_top + 1;
+    std::vector<int> solid;
+    for (int y = shape_top; y <= shape_bottom && y < height; y++) {
+        const int j = y - shape_top, sy = top + j * span / shape_span;
+        if (sy >= m.rows) continue;
+        const int a = f.rd<uint8_t>(rows + static_cast<uint32_t>(sy - top));
+        const int b = f.rd<uint8_t>(shape_rows + static_cast<uint32_t>(j));
+        solid.clear();
+        for (int x = 0; x < m.cols; x++) {
+            const int sx = mirror ? m.cols - 1 - x : x;
+            if (m.solid(rdram, sx, sy)) solid.push_back(sx);
+        }
+        if (a == 0 || b == 0 || solid.empty()) continue;
+        const uint32_t row = image + static_cast<uint32_t>(y * width);
+        for (int x = 0, k = 0; x < width && k < b; x++) {
+            if (f.rd<uint8_t>(row + static_cast<uint32_t>(x)) == 0) continue;
+            const size_t n = std::min(static_cast<size_t>(k * a / b), solid.size() - 1);
+            f.wr<uint8_t>(row + static_cast<uint32_t>(x), m.at(rdram, solid[n], sy));
+            k++;
+        }
+    }
 }
 
-// func_80055A68(grid, table, start cell index, output): output byte 1 for
-// each cell of the start's region; r2 = cells visited.
-GAME_FUNC(0x80055A68, 0x304) {
+// image_corner_region_fill(width, height, image, new value, old value): the bytes equal
+// to the old value that are 4-connected to the top-left corner become the
+// new value, in place; nothing when the corner holds another value. A
+// 4-connected fill stops at an 8-connected outline.
+//
+// A span fill over a work stack in the frame: each entry (x, y, 0, 0, 0)
+// is a seed; a popped seed still holding the old value fills its run left
+// and right, then seeds every run of old bytes above and below it. With the
+// stack full a seed is dropped, and what only it would have reached keeps
+// the old value.
+GAME_FUNC(0x80055A68, 0x304, image_corner_region_fill) {
     Frame f(rdram, ctx);
-    const uint32_t grid = f.arg_u32(0);
-    const Map m{f.get(grid, CellGrid::cells), f.arg_u32(1), f.get(grid, CellGrid::columns),
-                f.get(grid, CellGrid::rows)};
-    const int start = f.arg_s32(2);
-    const uint32_t out = f.arg_u32(3);
-    f.ret(0);
-    if (m.cols <= 0 || start < 0 || start >= m.cols * m.rows) return;
-    if (!m.solid(rdram, start % m.cols, start / m.cols)) return;
-    fill_byte_run(f.rdram, out, 0, static_cast<uint32_t>(m.cols * m.rows));
+    const int width = f.arg_s32(0), height = f.arg_s32(1);
+    const uint32_t image = f.arg_u32(2);
+    const uint8_t to = low_byte(f.arg_u32(3)), from = low_byte(f.arg_u32(4));
+    if (width <= 0 || height <= 0 || to == from) return;
+    auto at = [&](int x, int y) { return image + static_cast<uint32_t>(y * width + x); };
+    auto old = [&](int x, int y) { return f.rd<uint8_t>(at(x, y)) == from; };
+    if (!old(0, 0)) return;
     // The work stack starts 0x20 bytes into the frame, as the game's does.
     constexpr uint32_t kStackStart = 0x20;
-    ZadoveStackFrame frame(ctx, CellScanEntry::kStackBytes + kStackStart);
-    const uint32_t base = frame.addr(kStackStart);
-    const uint32_t capacity = CellScanEntry::kStackBytes / CellScanEntry::kSize;
+    ZadoveStackFrame stack(ctx, CellScanEntry::kStackBytes + kStackStart);
+    const uint32_t base = stack.addr(kStackStart);
+    constexpr uint32_t kCapacity = CellScanEntry::kStackBytes / CellScanEntry::kSize;
     uint32_t depth = 0;
-    int visited = 0;
     auto push = [&](int x, int y) {
-        if (depth >= capacity) return;  // a full stack leaves the rest of the region unvisited
-        f.call<func_80055A38>(x, y, 0, 0, 0, base + CellScanEntry::kSize * depth);
+        if (depth >= kCapacity) return;
+        f.call<cell_scan_entry_fill>(x, y, 0, 0, 0, base + CellScanEntry::kSize * depth);
         depth++;
     };
-    f.wr<uint8_t>(out + static_cast<uint32_t>(start), 1);
-    visited++;
-    push(start % m.cols, start / m.cols);
-    constexpr int kStep[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    push(0, 0);
     while (depth > 0) {
         depth--;
         const uint32_t entry = base + CellScanEntry::kSize * depth;
         const int x = static_cast<int32_t>(f.get(entry, CellScanEntry::words[0]));
         const int y = static_cast<int32_t>(f.get(entry, CellScanEntry::words[1]));
-        for (const auto& s : kStep) {
-            const int nx = x + s[0], ny = y + s[1];
-            if (!m.solid(rdram, nx, ny)) continue;
-            const uint32_t at = out + static_cast<uint32_t>(ny * m.cols + nx);
-            if (f.rd<uint8_t>(at) != 0) continue;
-            f.wr<uint8_t>(at, 1);
-            visited++;
-            push(nx, ny);
+        if (!old(x, y)) continue;
+        int left = x, right = x;
+        while (left > 0 && old(left - 1, y)) left--;
+        while (right < width - 1 && old(right + 1, y)) right++;
+        for (int i = left; i <= right; i++) f.wr<uint8_t>(at(i, y), to);
+        for (const int ny : {y - 1, y + 1}) {
+            if (ny < 0 || ny >= height) continue;
+            for (int i = left; i <= right; i++)
+                if (old(i, ny) && (i == left || !old(i - 1, ny))) push(i, ny);
         }
     }
-    f.ret(visited);
 }

@@ -48,7 +48,7 @@ struct Resolve {
 
 void wall_reaction(const Resolve& r) {
     if ((r.kind_bits() & ProbeHeader::kWallTurn) || r.hops())
-        r.f.call<func_8004DA60>(r.o);
+        r.f.call<object_turn_around>(r.o);
     else if (r.kind_bits() & ProbeHeader::kWallStop)
         r.f.set(r.o, GameObject::velocity[0], 0.0f);
 }
@@ -79,7 +79,7 @@ void bounce_side(uint8_t* rdram, zadove_context* ctx, bool pass_through, uint32_
 
 // Starts a step: the world position, and this frame's contacts begin empty.
 void begin_step(const Frame& f, uint32_t o, uint32_t s, uint32_t world) {
-    f.call<func_80047AB8>(world, o);
+    f.call<object_world_position>(world, o);
     f.set(s, ObjProbeSet::prev_contact, f.get(s, ObjProbeSet::contact));
     f.set(s, ObjProbeSet::contact, 0);
 }
@@ -98,7 +98,7 @@ void front_from_a(const Frame& f, uint32_t s) {
     or_contact(f, s, (f.get(s, ObjProbeSet::contact) & ObjProbeSet::kSideAContact) << 24);
 }
 
-bool mirrored(const Frame& f, uint32_t o) { return f.call<func_80049018>(o) != 0; }
+bool mirrored(const Frame& f, uint32_t o) { return f.call<object_mirror_flag>(o) != 0; }
 
 // The side probes: 2 (the front) sets its contact nibble and the front
 // contact, 3 (the back) only pushes; mirrored, the sides swap.
@@ -121,9 +121,9 @@ uint16_t probe_code(const Frame& f, uint32_t s, uint32_t i) {
 
 // The tile reaction, landing effect and surface step that end a step.
 void finish_step(const Frame& f, uint32_t o, uint32_t s) {
-    f.call<func_8004AB60>(s, o, probe_code(f, s, 4));
-    f.call<func_8004E658>(o, s);
-    f.call<func_8004A9C4>(o, s, probe_code(f, s, 1), 0);
+    f.call<surface_medium_track>(s, o, probe_code(f, s, 4));
+    f.call<probe_landing_effect>(o, s);
+    f.call<surface_factors_apply>(o, s, probe_code(f, s, 1), 0);
 }
 
 // Turning around flips the three direction words.
@@ -138,8 +138,8 @@ void negate(const Frame& f, uint32_t o, Field<float> v) { f.set(o, v, -f.get(o, 
 }  // namespace
 }  // namespace game::collision
 
-// func_8004DA60(object): turn around.
-GAME_FUNC(0x8004DA60, 0x40) {
+// object_turn_around(object): turn around.
+GAME_FUNC(0x8004DA60, 0x40, object_turn_around) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     negate(f, o, GameObject::velocity[0]);
@@ -147,29 +147,29 @@ GAME_FUNC(0x8004DA60, 0x40) {
     flip_direction(f, o);
 }
 
-// func_8004DAA0: ceiling, bouncing off or stopping.
-GAME_FUNC(0x8004DAA0, 0xD0) {
+// resolve_ceiling_react: ceiling, bouncing off or stopping.
+GAME_FUNC(0x8004DAA0, 0xD0, resolve_ceiling_react) {
     const Resolve r(rdram, ctx);
     if (!r.solid()) return;
-    r.push_biased<func_8004CE68>();
+    r.push_biased<probe_entry_push_up_biased>();
     if (!r.valid()) return;
     r.set_speed_y((r.kind_bits() & ProbeHeader::kCeilingBounce) ? -r.speed_y() : 0.0f);
     r.touch(ObjProbeSet::kCeilingContact);
 }
 
-// func_8004DB70: ceiling without reaction.
-GAME_FUNC(0x8004DB70, 0x98) {
+// resolve_ceiling_plain: ceiling without reaction.
+GAME_FUNC(0x8004DB70, 0x98, resolve_ceiling_plain) {
     const Resolve r(rdram, ctx);
     if (!r.solid()) return;
-    r.push_plain<func_8004AF8C>();
+    r.push_plain<pushout_up>();
     if (r.valid()) r.touch(ObjProbeSet::kCeilingContact);
 }
 
-// func_8004DC08: floor with landing and ledge reactions.
-GAME_FUNC(0x8004DC08, 0x1CC) {
+// resolve_floor_react: floor with landing and ledge reactions.
+GAME_FUNC(0x8004DC08, 0x1CC, resolve_floor_react) {
     const Resolve r(rdram, ctx);
     const Frame& f = r.f;
-    if (r.solid()) r.push_biased<func_8004CEF8>();
+    if (r.solid()) r.push_biased<probe_entry_push_layered_biased>();
     if (r.valid()) {
         if (f.get(r.e, ProbeEntry::valid_before) == 0)
             f.set(r.s, ObjProbeSet::landings, f.get(r.s, ObjProbeSet::landings) + 1);
@@ -192,28 +192,28 @@ GAME_FUNC(0x8004DC08, 0x1CC) {
         f.call_addr(motion, r.o);
         negate(f, r.o, GameObject::velocity[0]);
     } else {
-        f.call<func_80065490>(GameObject::local_pos.at(r.o), GameObject::world_pos.at(r.o));
+        f.call<vector_copy_3>(GameObject::local_pos.at(r.o), GameObject::world_pos.at(r.o));
     }
-    if (bits & ProbeHeader::kLedgeTurn) f.call<func_8004DA60>(r.o);
+    if (bits & ProbeHeader::kLedgeTurn) f.call<object_turn_around>(r.o);
     else f.set(r.o, GameObject::velocity[0], 0.0f);
 }
 
-// func_8004DDD4: floor without reaction.
-GAME_FUNC(0x8004DDD4, 0x98) {
+// resolve_floor_plain: floor without reaction.
+GAME_FUNC(0x8004DDD4, 0x98, resolve_floor_plain) {
     const Resolve r(rdram, ctx);
     if (!r.solid()) return;
-    r.push_plain<func_8004B3F8>();
+    r.push_plain<pushout_down_layered>();
     if (r.valid()) r.touch(ObjProbeSet::kFloorContact);
 }
 
-GAME_FUNC(0x8004DE6C, 0xEC) { side<func_8004CF88>(rdram, ctx, true, ObjProbeSet::kSideAContact); }
-GAME_FUNC(0x8004DF58, 0x70) { side<func_8004CF88>(rdram, ctx, false, 0); }
-GAME_FUNC(0x8004DFC8, 0xEC) { side<func_8004D06C>(rdram, ctx, true, ObjProbeSet::kSideBContact); }
-GAME_FUNC(0x8004E0B4, 0x70) { side<func_8004D06C>(rdram, ctx, false, 0); }
+GAME_FUNC(0x8004DE6C, 0xEC, resolve_side_a_react) { side<probe_entry_push_right_biased>(rdram, ctx, true, ObjProbeSet::kSideAContact); }
+GAME_FUNC(0x8004DF58, 0x70, resolve_side_a_plain) { side<probe_entry_push_right_biased>(rdram, ctx, false, 0); }
+GAME_FUNC(0x8004DFC8, 0xEC, resolve_side_b_react) { side<probe_entry_push_left_biased>(rdram, ctx, true, ObjProbeSet::kSideBContact); }
+GAME_FUNC(0x8004E0B4, 0x70, resolve_side_b_plain) { side<probe_entry_push_left_biased>(rdram, ctx, false, 0); }
 
-// func_8004E4C4(object, set, i, j, component): moves by the larger push-out
+// probe_pair_push_larger(object, set, i, j, component): moves by the larger push-out
 // of two probes along x (0) or y (1); i wins a tie.
-GAME_FUNC(0x8004E4C4, 0xB8) {
+GAME_FUNC(0x8004E4C4, 0xB8, probe_pair_push_larger) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     const uint32_t comp = f.arg_u32(4);
@@ -224,15 +224,15 @@ GAME_FUNC(0x8004E4C4, 0xB8) {
     f.set(o, pos, f.get(o, pos) + (std::fabs(pj) > std::fabs(pi) ? pj : pi));
 }
 
-GAME_FUNC(0x8004E57C, 0x4C) {
+GAME_FUNC(0x8004E57C, 0x4C, probe_pairs_push) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
-    f.call<func_8004E4C4>(o, s, 2, 3, 0);
-    f.call<func_8004E4C4>(o, s, 0, 1, 1);
+    f.call<probe_pair_push_larger>(o, s, 2, 3, 0);
+    f.call<probe_pair_push_larger>(o, s, 0, 1, 1);
 }
 
-// func_8004E658(object, set): one pending landing effect, when enabled.
-GAME_FUNC(0x8004E658, 0xB0) {
+// probe_landing_effect(object, set): one pending landing effect, when enabled.
+GAME_FUNC(0x8004E658, 0xB0, probe_landing_effect) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     uint32_t service = f.get(GameGlobals::kAddress, GameGlobals::service_registry);
@@ -248,66 +248,66 @@ GAME_FUNC(0x8004E658, 0xB0) {
     f.set(s, ObjProbeSet::effect_counter, f.get(s, ObjProbeSet::effect_counter) - 1);
 }
 
-// func_8004E5C8(object): floor probe only.
-GAME_FUNC(0x8004E5C8, 0x90) {
+// collision_step_floor_only(object): floor probe only.
+GAME_FUNC(0x8004E5C8, 0x90, collision_step_floor_only) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = probe_set_of(rdram, o);
     ZadoveStackFrame frame(ctx, WorldPosition::kSize);
     const uint32_t world = frame.addr(0);
     begin_step(f, o, s, world);
     if (f.get(o, GameObject::velocity[1]) < 0.0f) return;
-    resolve<func_8004DC08>(f, o, s, 0, world);
+    resolve<resolve_floor_react>(f, o, s, 0, world);
     const uint32_t e = entry_of_set(rdram, s, 0);
     if (f.get(e, ProbeEntry::valid) != 0)
         f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + f.get(e, ProbeEntry::push_y));
 }
 
-GAME_FUNC(0x8004E708, 0x94) {
+GAME_FUNC(0x8004E708, 0x94, collision_step_four_probes) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, WorldPosition::kSize);
     const uint32_t world = frame.addr(0);
     begin_step(f, o, s, world);
-    resolve<func_8004DAA0>(f, o, s, 0, world);
-    resolve<func_8004DC08>(f, o, s, 1, world);
-    resolve<func_8004DE6C>(f, o, s, 2, world);
-    resolve<func_8004DFC8>(f, o, s, 3, world);
+    resolve<resolve_ceiling_react>(f, o, s, 0, world);
+    resolve<resolve_floor_react>(f, o, s, 1, world);
+    resolve<resolve_side_a_react>(f, o, s, 2, world);
+    resolve<resolve_side_b_react>(f, o, s, 3, world);
 }
 
-GAME_FUNC(0x8004E79C, 0x140) {
+GAME_FUNC(0x8004E79C, 0x140, collision_step_by_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, WorldPosition::kSize);
     const uint32_t world = frame.addr(0);
     begin_step(f, o, s, world);
     if (f.get(o, GameObject::velocity[1]) < 0.0f) {
-        resolve<func_8004DAA0>(f, o, s, 0, world);
-        resolve<func_8004DDD4>(f, o, s, 1, world);
+        resolve<resolve_ceiling_react>(f, o, s, 0, world);
+        resolve<resolve_floor_plain>(f, o, s, 1, world);
     } else {
-        resolve<func_8004DB70>(f, o, s, 0, world);
-        resolve<func_8004DC08>(f, o, s, 1, world);
+        resolve<resolve_ceiling_plain>(f, o, s, 0, world);
+        resolve<resolve_floor_react>(f, o, s, 1, world);
     }
-    resolve_sides<func_8004DF58, func_8004DFC8, func_8004DE6C, func_8004E0B4>(f, o, s, world);
+    resolve_sides<resolve_side_a_plain, resolve_side_b_react, resolve_side_a_react, resolve_side_b_plain>(f, o, s, world);
 }
 
-GAME_FUNC(0x8004E8DC, 0x80) {
+GAME_FUNC(0x8004E8DC, 0x80, collision_step_standard) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = probe_set_of(rdram, o);
-    f.call<func_8004E79C>(o, s);
-    f.call<func_8004E57C>(o, s);
+    f.call<collision_step_by_motion>(o, s);
+    f.call<probe_pairs_push>(o, s);
     finish_step(f, o, s);
 }
 
-// Bouncing resolvers.
-GAME_FUNC(0x8004E124, 0xC4) { bounce_side<func_8004CEC4>(rdram, ctx, true, ObjProbeSet::kCeilingContact); }
-GAME_FUNC(0x8004E1E8, 0xC4) { bounce_side<func_8004CF54>(rdram, ctx, true, ObjProbeSet::kFloorContact); }
-GAME_FUNC(0x8004E2AC, 0x98) { bounce_side<func_8004D038>(rdram, ctx, false, ObjProbeSet::kSideAContact); }
-GAME_FUNC(0x8004E344, 0x74) { bounce_side<func_8004D038>(rdram, ctx, false, 0); }
-GAME_FUNC(0x8004E3B8, 0x98) { bounce_side<func_8004D11C>(rdram, ctx, false, ObjProbeSet::kSideBContact); }
-GAME_FUNC(0x8004E450, 0x74) { bounce_side<func_8004D11C>(rdram, ctx, false, 0); }
+// bounce_resolve_ceiling: bouncing resolvers.
+GAME_FUNC(0x8004E124, 0xC4, bounce_resolve_ceiling) { bounce_side<probe_entry_push_up>(rdram, ctx, true, ObjProbeSet::kCeilingContact); }
+GAME_FUNC(0x8004E1E8, 0xC4, bounce_resolve_floor) { bounce_side<probe_entry_push_down>(rdram, ctx, true, ObjProbeSet::kFloorContact); }
+GAME_FUNC(0x8004E2AC, 0x98, bounce_resolve_side_a_touch) { bounce_side<probe_entry_push_right_any>(rdram, ctx, false, ObjProbeSet::kSideAContact); }
+GAME_FUNC(0x8004E344, 0x74, bounce_resolve_side_a_plain) { bounce_side<probe_entry_push_right_any>(rdram, ctx, false, 0); }
+GAME_FUNC(0x8004E3B8, 0x98, bounce_resolve_side_b_touch) { bounce_side<probe_entry_push_left_any>(rdram, ctx, false, ObjProbeSet::kSideBContact); }
+GAME_FUNC(0x8004E450, 0x74, bounce_resolve_side_b_plain) { bounce_side<probe_entry_push_left_any>(rdram, ctx, false, 0); }
 
-// func_8004E95C(object, set): reflects the velocity off the touched surface.
-GAME_FUNC(0x8004E95C, 0x2B4) {
+// velocity_bounce_off_surface(object, set): reflects the velocity off the touched surface.
+GAME_FUNC(0x8004E95C, 0x2B4, velocity_bounce_off_surface) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     const uint32_t c = f.get(s, ObjProbeSet::contact);
@@ -331,50 +331,50 @@ GAME_FUNC(0x8004E95C, 0x2B4) {
     }
     const float theta = f.call_f<fatan2>(-vy, vx) * 180.0f / f.get(ContactData::half_turn);
     const float speed = std::sqrt(vx * vx + vy * vy);
-    const float g = f.call_f<func_8004A97C>(probe_code(f, s, probe), 0);
+    const float g = f.call_f<tile_angle_by_code>(probe_code(f, s, probe), 0);
     const bool flat = wall && g >= f.get(ContactData::flat_low) && g <= f.get(ContactData::flat_high);
     const float doubled = flat ? 180.0f : 2.0f * g;
-    const float phi = f.call_f<func_800659EC>(doubled - theta);
-    const float nvx = speed * f.call_f<func_80066E88>(phi);
-    const float nvy = -(speed * f.call_f<func_80066DE4>(phi));
+    const float phi = f.call_f<angle_wrap>(doubled - theta);
+    const float nvx = speed * f.call_f<angle_cosine>(phi);
+    const float nvy = -(speed * f.call_f<angle_sine>(phi));
     f.set(o, GameObject::velocity[0], nvx);
     f.set(o, GameObject::velocity[1], nvy);
     const uint32_t dir = static_cast<uint32_t>(f.get(o, GameObject::motion_index));
     if (ContactData::direction_signs.get(rdram, dir) * nvx < 0.0f) flip_direction(f, o);
 }
 
-GAME_FUNC(0x8004EC10, 0x160) {
+GAME_FUNC(0x8004EC10, 0x160, collision_step_bouncing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), s = probe_set_of(rdram, o);
     {
         ZadoveStackFrame frame(ctx, WorldPosition::kSize);
         const uint32_t world = frame.addr(0);
         begin_step(f, o, s, world);
-        resolve<func_8004E124>(f, o, s, 0, world);
-        resolve<func_8004E1E8>(f, o, s, 1, world);
-        resolve_sides<func_8004E344, func_8004E3B8, func_8004E2AC, func_8004E450>(f, o, s, world);
+        resolve<bounce_resolve_ceiling>(f, o, s, 0, world);
+        resolve<bounce_resolve_floor>(f, o, s, 1, world);
+        resolve_sides<bounce_resolve_side_a_plain, bounce_resolve_side_b_touch, bounce_resolve_side_a_touch, bounce_resolve_side_b_plain>(f, o, s, world);
     }
-    f.call<func_8004E57C>(o, s);
-    f.call<func_8004E95C>(o, s);
+    f.call<probe_pairs_push>(o, s);
+    f.call<velocity_bounce_off_surface>(o, s);
     finish_step(f, o, s);
 }
 
-// Probe-and-step wrappers that game data points at.
-GAME_FUNC(0x80049FA4, 0x2C) {
+// probe_and_floor_step: Probe-and-step wrappers that game data points at.
+GAME_FUNC(0x80049FA4, 0x2C, probe_and_floor_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_80049D74>(o, probe_set_of(rdram, o));
-    f.call<func_8004E5C8>(o);
+    f.call<probe_set_step>(o, probe_set_of(rdram, o));
+    f.call<collision_step_floor_only>(o);
 }
-GAME_FUNC(0x80049FD0, 0x2C) {
+GAME_FUNC(0x80049FD0, 0x2C, probe_and_standard_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_80049F68>(o, probe_set_of(rdram, o));
-    f.call<func_8004E8DC>(o);
+    f.call<probe_step_bulk>(o, probe_set_of(rdram, o));
+    f.call<collision_step_standard>(o);
 }
-GAME_FUNC(0x80049FFC, 0x2C) {
+GAME_FUNC(0x80049FFC, 0x2C, probe_and_bouncing_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_80049F68>(o, probe_set_of(rdram, o));
-    f.call<func_8004EC10>(o);
+    f.call<probe_step_bulk>(o, probe_set_of(rdram, o));
+    f.call<collision_step_bouncing>(o);
 }

@@ -5,9 +5,9 @@
 
 using namespace game;
 
-// func_8004A028(object): the probe header's primary handler, when there is
+// probe_primary_handler_call(object): the probe header's primary handler, when there is
 // one, with the caller's other argument registers passed on.
-GAME_FUNC(0x8004A028, 0x3C) {
+GAME_FUNC(0x8004A028, 0x3C, probe_primary_handler_call) {
     Frame f(rdram, ctx);
     const uint32_t set = f.get(f.arg_u32(0), GameObject::probe_set);
     if (set == 0) return;
@@ -18,11 +18,11 @@ GAME_FUNC(0x8004A028, 0x3C) {
     f.call_addr(handler, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
-// func_8005F960(object): 1 when the player stands on the object.
-GAME_FUNC(0x8005F960, 0x48) {
+// player_rides_on(object): 1 when the player stands on the object.
+GAME_FUNC(0x8005F960, 0x48, player_rides_on) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t player = U32(f.call<func_8004700C>());
+    const uint32_t player = U32(f.call<player_find>());
     const uint32_t set = player != 0 ? f.get(player, GameObject::probe_set) : 0;
     f.ret(set != 0 && f.get(set, ObjProbeSet::carrier) == o ? 1 : 0);
 }

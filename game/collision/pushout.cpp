@@ -31,7 +31,7 @@ bool solid_at(uint8_t* rdram, uint32_t code, int32_t xi, int32_t yi) {
 }
 
 uint16_t lookup(uint8_t* rdram, zadove_context* ctx, float x, float y, uint32_t o, uint32_t scratch) {
-    return static_cast<uint16_t>(game::call<func_800534C0>(rdram, ctx, x, y, 0, o, scratch));
+    return static_cast<uint16_t>(game::call<tile_map_read_filtered>(rdram, ctx, x, y, 0, o, scratch));
 }
 
 // The probe point of probe i at a probing position.
@@ -42,7 +42,7 @@ struct Point {
 Point probe_point(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t i, uint32_t pos) {
     const uint32_t ps = probe_set_of(rdram, o);
     Point p;
-    p.x = game::call_f<func_80049864>(rdram, ctx, ps, i, o, rd<uint32_t>(rdram, WorldPosition::x.at(pos)));
+    p.x = game::call_f<probe_world_x>(rdram, ctx, ps, i, o, rd<uint32_t>(rdram, WorldPosition::x.at(pos)));
     p.y = WorldPosition::y.get(rdram, pos) +
           rd<float>(rdram, probe_value_at(rdram, header_of(rdram, ps), ProbeHeader::y_offsets, i));
     p.xi = static_cast<int32_t>(p.x);
@@ -323,70 +323,70 @@ void edge_wrapper(uint8_t* rdram, zadove_context* ctx) {
 }  // namespace game::collision
 
 // Counters: (object, probe index, walk, depth) -> r2 = solid pixels.
-GAME_FUNC(0x8004AD9C, 0x1F0) {
-    counter<VerticalAxis, func_8004AD9C>(rdram, ctx, {+1, true, NextTile::Any});
+GAME_FUNC(0x8004AD9C, 0x1F0, pixels_count_up) {
+    counter<VerticalAxis, pixels_count_up>(rdram, ctx, {+1, true, NextTile::Any});
 }
-GAME_FUNC(0x8004B79C, 0x278) {
-    counter<VerticalAxis, func_8004B79C>(rdram, ctx, {-1, false, NextTile::KindBit1});
+GAME_FUNC(0x8004B79C, 0x278, pixels_count_down) {
+    counter<VerticalAxis, pixels_count_down>(rdram, ctx, {-1, false, NextTile::KindBit1});
 }
-GAME_FUNC(0x8004BBD4, 0x1D0) {
-    counter<HorizontalAxis, func_8004BBD4>(rdram, ctx, {+1, false, NextTile::KindBit0NotShape4});
+GAME_FUNC(0x8004BBD4, 0x1D0, pixels_count_right) {
+    counter<HorizontalAxis, pixels_count_right>(rdram, ctx, {+1, false, NextTile::KindBit0NotShape4});
 }
-GAME_FUNC(0x8004BF6C, 0x1D0) {
-    counter<HorizontalAxis, func_8004BF6C>(rdram, ctx, {-1, false, NextTile::KindBit0NotShape3});
+GAME_FUNC(0x8004BF6C, 0x1D0, pixels_count_left) {
+    counter<HorizontalAxis, pixels_count_left>(rdram, ctx, {-1, false, NextTile::KindBit0NotShape3});
 }
-GAME_FUNC(0x8004C318, 0x1B8) {
-    counter<HorizontalAxis, func_8004C318>(rdram, ctx, {+1, false, NextTile::Any});
+GAME_FUNC(0x8004C318, 0x1B8, pixels_count_right_any) {
+    counter<HorizontalAxis, pixels_count_right_any>(rdram, ctx, {+1, false, NextTile::Any});
 }
-GAME_FUNC(0x8004C67C, 0x1B8) {
-    counter<HorizontalAxis, func_8004C67C>(rdram, ctx, {-1, false, NextTile::Any});
+GAME_FUNC(0x8004C67C, 0x1B8, pixels_count_left_any) {
+    counter<HorizontalAxis, pixels_count_left_any>(rdram, ctx, {-1, false, NextTile::Any});
 }
 
 // Drivers: (object, probe index, probing position) -> f0 = push-out.
-GAME_FUNC(0x8004AF8C, 0x1C8) {
-    vertical_driver<func_8004AD9C>(rdram, ctx, {+1, true, ProbeData::deep_up});
+GAME_FUNC(0x8004AF8C, 0x1C8, pushout_up) {
+    vertical_driver<pixels_count_up>(rdram, ctx, {+1, true, ProbeData::deep_up});
 }
-GAME_FUNC(0x8004BA14, 0x1C0) {
-    vertical_driver<func_8004B79C>(rdram, ctx, {-1, false, ProbeData::deep_down});
+GAME_FUNC(0x8004BA14, 0x1C0, pushout_down) {
+    vertical_driver<pixels_count_down>(rdram, ctx, {-1, false, ProbeData::deep_down});
 }
-GAME_FUNC(0x8004BDA4, 0x1C8) {
-    horizontal_driver<func_8004BBD4>(rdram, ctx, {+1, NextTile::KindBit0NotShape4, false, ProbeData::deep_right});
+GAME_FUNC(0x8004BDA4, 0x1C8, pushout_right) {
+    horizontal_driver<pixels_count_right>(rdram, ctx, {+1, NextTile::KindBit0NotShape4, false, ProbeData::deep_right});
 }
-GAME_FUNC(0x8004C13C, 0x1DC) {
-    horizontal_driver<func_8004BF6C>(rdram, ctx, {-1, NextTile::KindBit0NotShape3, false, ProbeData::deep_left});
+GAME_FUNC(0x8004C13C, 0x1DC, pushout_left) {
+    horizontal_driver<pixels_count_left>(rdram, ctx, {-1, NextTile::KindBit0NotShape3, false, ProbeData::deep_left});
 }
-GAME_FUNC(0x8004C4D0, 0x1AC) {
-    horizontal_driver<func_8004C318>(rdram, ctx, {+1, NextTile::Any, true, ProbeData::deep_right_any});
+GAME_FUNC(0x8004C4D0, 0x1AC, pushout_right_any) {
+    horizontal_driver<pixels_count_right_any>(rdram, ctx, {+1, NextTile::Any, true, ProbeData::deep_right_any});
 }
-GAME_FUNC(0x8004C834, 0x1C0) {
-    horizontal_driver<func_8004C67C>(rdram, ctx, {-1, NextTile::Any, true, ProbeData::deep_left_any});
+GAME_FUNC(0x8004C834, 0x1C0, pushout_left_any) {
+    horizontal_driver<pixels_count_left_any>(rdram, ctx, {-1, NextTile::Any, true, ProbeData::deep_left_any});
 }
 
 // Edge tests: (object, probe index, f32 shift, position) -> f0 = 1.0 / -1.0 / 0.0.
-GAME_FUNC(0x8004C9F4, 0x234) {
+GAME_FUNC(0x8004C9F4, 0x234, edge_test_right) {
     edge_test(rdram, ctx, {4, ProbeData::edge_right_low, ProbeData::edge_right_high, 1.0f});
 }
-GAME_FUNC(0x8004CC28, 0x240) {
+GAME_FUNC(0x8004CC28, 0x240, edge_test_left) {
     edge_test(rdram, ctx, {3, ProbeData::edge_left_low, ProbeData::edge_left_high, -1.0f});
 }
 
-// Wrappers storing a result in a probe entry.
-GAME_FUNC(0x8004CE68, 0x5C) { wrapper<func_8004AF8C>(rdram, ctx, Axis::Vertical, true); }
-GAME_FUNC(0x8004CEC4, 0x34) { wrapper<func_8004AF8C>(rdram, ctx, Axis::Vertical, false); }
-GAME_FUNC(0x8004CEF8, 0x5C) { wrapper<func_8004B3F8>(rdram, ctx, Axis::Vertical, true); }
-GAME_FUNC(0x8004CF54, 0x34) { wrapper<func_8004BA14>(rdram, ctx, Axis::Vertical, false); }
-GAME_FUNC(0x8004CF88, 0x5C) { wrapper<func_8004BDA4>(rdram, ctx, Axis::Horizontal, true); }
-GAME_FUNC(0x8004D06C, 0x5C) { wrapper<func_8004C13C>(rdram, ctx, Axis::Horizontal, true); }
-GAME_FUNC(0x8004D038, 0x34) { wrapper<func_8004C4D0>(rdram, ctx, Axis::Horizontal, false); }
-GAME_FUNC(0x8004D11C, 0x34) { wrapper<func_8004C834>(rdram, ctx, Axis::Horizontal, false); }
-GAME_FUNC(0x8004CFE4, 0x54) { edge_wrapper<func_8004C9F4>(rdram, ctx); }
-GAME_FUNC(0x8004D0C8, 0x54) { edge_wrapper<func_8004CC28>(rdram, ctx); }
+// probe_entry_push_up_biased: wrappers storing a result in a probe entry.
+GAME_FUNC(0x8004CE68, 0x5C, probe_entry_push_up_biased) { wrapper<pushout_up>(rdram, ctx, Axis::Vertical, true); }
+GAME_FUNC(0x8004CEC4, 0x34, probe_entry_push_up) { wrapper<pushout_up>(rdram, ctx, Axis::Vertical, false); }
+GAME_FUNC(0x8004CEF8, 0x5C, probe_entry_push_layered_biased) { wrapper<pushout_down_layered>(rdram, ctx, Axis::Vertical, true); }
+GAME_FUNC(0x8004CF54, 0x34, probe_entry_push_down) { wrapper<pushout_down>(rdram, ctx, Axis::Vertical, false); }
+GAME_FUNC(0x8004CF88, 0x5C, probe_entry_push_right_biased) { wrapper<pushout_right>(rdram, ctx, Axis::Horizontal, true); }
+GAME_FUNC(0x8004D06C, 0x5C, probe_entry_push_left_biased) { wrapper<pushout_left>(rdram, ctx, Axis::Horizontal, true); }
+GAME_FUNC(0x8004D038, 0x34, probe_entry_push_right_any) { wrapper<pushout_right_any>(rdram, ctx, Axis::Horizontal, false); }
+GAME_FUNC(0x8004D11C, 0x34, probe_entry_push_left_any) { wrapper<pushout_left_any>(rdram, ctx, Axis::Horizontal, false); }
+GAME_FUNC(0x8004CFE4, 0x54, probe_entry_edge_right) { edge_wrapper<edge_test_right>(rdram, ctx); }
+GAME_FUNC(0x8004D0C8, 0x54, probe_entry_edge_left) { edge_wrapper<edge_test_left>(rdram, ctx); }
 
 // ---- layered downward push-out ----
 
-// func_8004B154(object, i, walk, depth): downward count whose depth depends
+// pixels_count_down_layered(object, i, walk, depth): downward count whose depth depends
 // on the kind bits of the stacked tiles.
-GAME_FUNC(0x8004B154, 0x2A4) {
+GAME_FUNC(0x8004B154, 0x2A4, pixels_count_down_layered) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
     const int32_t depth = f.arg_s32(3);
@@ -397,7 +397,7 @@ GAME_FUNC(0x8004B154, 0x2A4) {
     const int32_t k = next.k;
     const uint32_t raw = next.raw;
     const uint32_t e = entry_of(rdram, o, i);
-    const int16_t total = static_cast<int16_t>(k + count<func_8004B154>(rdram, ctx, o, i, w, depth + 1));
+    const int16_t total = static_cast<int16_t>(k + count<pixels_count_down_layered>(rdram, ctx, o, i, w, depth + 1));
 
     const uint8_t h = kind_byte(here), r = kind_byte(raw);
     if (h & TileCode::kSolidDown) {
@@ -415,9 +415,9 @@ GAME_FUNC(0x8004B154, 0x2A4) {
     done(total);
 }
 
-// func_8004B3F8(object, i, position): downward push-out (0.0 or negative),
+// pushout_down_layered(object, i, position): downward push-out (0.0 or negative),
 // limited by the tile's slope when falling onto a tile solid only from below.
-GAME_FUNC(0x8004B3F8, 0x3A4) {
+GAME_FUNC(0x8004B3F8, 0x3A4, pushout_down_layered) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), pos = f.arg_u32(2);
     const Point p = probe_point(rdram, ctx, o, i, pos);
@@ -428,7 +428,7 @@ GAME_FUNC(0x8004B3F8, 0x3A4) {
     ZadoveStackFrame frame(ctx, ProbeWalk::kSize);
     const uint32_t w = frame.addr();
     fill_vertical_walk(rdram, w, saved, p, (p.yi & 15) + 1, ProbeEntry::scratch.at(e));
-    const int16_t k = count<func_8004B154>(rdram, ctx, o, i, w, 1);
+    const int16_t k = count<pixels_count_down_layered>(rdram, ctx, o, i, w, 1);
     const int16_t d = static_cast<int16_t>(-k);
     const float frac = p.y - static_cast<float>(p.yi);
     const float base = static_cast<float>(d) - frac;
@@ -449,10 +449,10 @@ GAME_FUNC(0x8004B3F8, 0x3A4) {
     }
     const float dy = f.get(pos, WorldPosition::y) - f.get(o, GameObject::world_pos[1]);
     if (dy < 0.0f) {
-        const float angle = f.call_f<func_8004A97C>(walked, 0);
+        const float angle = f.call_f<tile_angle_by_code>(walked, 0);
         const float dx = f.get(pos, WorldPosition::x) - f.get(o, GameObject::world_pos[0]);
-        const float s = f.call_f<func_80066DE4>(angle);
-        const float c = f.call_f<func_80066E88>(angle);
+        const float s = f.call_f<angle_sine>(angle);
+        const float c = f.call_f<angle_cosine>(angle);
         const float lim = (s / c) * -dx;
         float result = 0.0f;
         if ((angle > 0.0f && dx > 0.0f) || (angle < 0.0f && dx < 0.0f)) result = base > lim ? base : lim;
@@ -466,17 +466,17 @@ GAME_FUNC(0x8004B3F8, 0x3A4) {
 
 // ---- tile angles ----
 
-GAME_FUNC(0x8004A924, 0xC) { game::ret_f(ctx, 0.0f); }
-GAME_FUNC(0x8004A930, 0x10) { game::ret_f(ctx, 180.0f); }
-GAME_FUNC(0x8004A940, 0x10) { game::ret_f(ctx, -90.0f); }
-GAME_FUNC(0x8004A950, 0x10) { game::ret_f(ctx, 90.0f); }
-GAME_FUNC(0x8004A960, 0x1C) {
+GAME_FUNC(0x8004A924, 0xC, tile_angle_zero) { game::ret_f(ctx, 0.0f); }
+GAME_FUNC(0x8004A930, 0x10, tile_angle_180) { game::ret_f(ctx, 180.0f); }
+GAME_FUNC(0x8004A940, 0x10, tile_angle_minus_90) { game::ret_f(ctx, -90.0f); }
+GAME_FUNC(0x8004A950, 0x10, tile_angle_90) { game::ret_f(ctx, 90.0f); }
+GAME_FUNC(0x8004A960, 0x1C, tile_angle_from_table) {
     Frame f(rdram, ctx);
     f.ret_f(ProbeData::angles.get(rdram, f.arg_u32(0) & 0x3F));
 }
 
-// func_8004A97C(code, row): the angle routine of slot [row][low byte >> 6].
-GAME_FUNC(0x8004A97C, 0x48) {
+// tile_angle_by_code(code, row): the angle routine of slot [row][low byte >> 6].
+GAME_FUNC(0x8004A97C, 0x48, tile_angle_by_code) {
     Frame f(rdram, ctx);
     const uint32_t code = f.arg_u32(0) & 0xFFFF, row = f.arg_u32(1);
     f.call_addr(ProbeData::angle_routines.get(rdram, 4 * row + ((code & 0xFF) >> 6)), code);

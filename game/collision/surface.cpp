@@ -7,6 +7,7 @@
 #include "game/records/object_list.h"
 #include "game/records/object_work.h"
 #include "game/records/screen_draw_state.h"
+#include "game/records/surface_strip.h"
 
 using namespace game;
 using namespace game::collision;
@@ -39,9 +40,9 @@ uint32_t service(uint8_t* rdram, uint32_t slot) {
 }  // namespace
 }  // namespace game::collision
 
-// func_8004A9C4(object, probe set, code, mode 0/1): multiplies the movement
+// surface_factors_apply(object, probe set, code, mode 0/1): multiplies the movement
 // factors and adds the slope drift of the tile's class.
-GAME_FUNC(0x8004A9C4, 0x19C) {
+GAME_FUNC(0x8004A9C4, 0x19C, surface_factors_apply) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1), code = f.arg_u32(2) & 0xFFFF, mode = f.arg_u32(3);
     if (no_tile(code) || is_slope(code)) return;
@@ -51,7 +52,7 @@ GAME_FUNC(0x8004A9C4, 0x19C) {
     float s = 1.0f;
     uint32_t row = 1;
     if (g > f.get(ProbeData::flat_high) || g < f.get(ProbeData::flat_low)) {
-        s = f.call_f<func_80066DE4>(g);
+        s = f.call_f<angle_sine>(g);
         row = 0;
     }
     const uint32_t by_medium = mode * 2 + medium;
@@ -63,9 +64,9 @@ GAME_FUNC(0x8004A9C4, 0x19C) {
     f.set(o, GameObject::displacement[0], f.get(o, GameObject::displacement[0]) + drift * s);
 }
 
-// func_8004AB60(probe set, object, code): tracks the medium byte; on a
+// surface_medium_track(probe set, object, code): tracks the medium byte; on a
 // change, the splash, then (not for the player) the enter or leave sound.
-GAME_FUNC(0x8004AB60, 0x23C) {
+GAME_FUNC(0x8004AB60, 0x23C, surface_medium_track) {
     Frame f(rdram, ctx);
     const uint32_t ps = f.arg_u32(0), o = f.arg_u32(1), code = f.arg_u32(2) & 0xFFFF;
     const uint8_t on = kind_class(code) == TileCode::kMediumClass ? 1 : 0;
@@ -74,10 +75,13 @@ GAME_FUNC(0x8004AB60, 0x23C) {
     f.set(ps, ObjProbeSet::in_medium, on);
     if (on == old || (f.get(ps, ObjProbeSet::contact) & ObjProbeSet::kFloorContact)) return;
 
+    // The surface publishes its service block, whose first word is the
+    // surface object itself.
     const uint32_t draw_state = f.get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
-    const uint32_t splasher = draw_state != 0 ? f.get(draw_state, ScreenDrawState::splash_object) : 0;
-    if (splasher != 0) {
-        const uint32_t work = f.get(splasher, GameObject::work);
+    const uint32_t block = draw_state != 0 ? f.get(draw_state, ScreenDrawState::surface_service) : 0;
+    const uint32_t splasher = block != 0 ? f.get(block, SurfaceService::surface) : 0;
+    const uint32_t work = splasher != 0 ? f.get(splasher, GameObject::work) : 0;
+    if (work != 0) {
         float size = kSplashPerSpeed * std::fabs(f.get(o, GameObject::velocity[1]));
         size = size < kSplashMin ? kSplashMin : (size > kSplashMax ? kSplashMax : size);
         f.call_addr(f.get(work, ObjWork::splash_routine), f.get(work, ObjWork::splash_argument),
@@ -86,14 +90,14 @@ GAME_FUNC(0x8004AB60, 0x23C) {
     }
     if (f.get(o, GameObject::kind_code) == ObjId::kPlayerKind) return;
 
-    const uint32_t pan = U32(f.call<func_80067BBC>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t pan = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     const bool tall = f.get(o, GameObject::width) >= kTallFrom;
     if (on) {
-        f.call<func_80011D1C>(tall ? kSoundEnterTall : kSoundEnterSmall, pan);
+        f.call<sfx_play>(tall ? kSoundEnterTall : kSoundEnterSmall, pan);
         f.set(ps, ObjProbeSet::effect_counter, kEffectFrames);
         const uint32_t hook = service(rdram, ServiceRegistry::kSplashSlot);
         if (hook != 0) f.call_addr(hook, GameObject::world_pos.at(o), GameObject::local_scale.at(o), 2);
     } else {
-        f.call<func_80011D1C>(tall ? kSoundLeaveTall : kSoundLeaveSmall, pan);
+        f.call<sfx_play>(tall ? kSoundLeaveTall : kSoundLeaveSmall, pan);
     }
 }

@@ -12,7 +12,7 @@ namespace game::collision {
 namespace {
 
 uint16_t read_cell(uint8_t* rdram, zadove_context* ctx, int16_t col, int16_t row) {
-    return static_cast<uint16_t>(game::call<func_8006ABF0>(rdram, ctx, col, row));
+    return static_cast<uint16_t>(game::call<stage_tile_read>(rdram, ctx, col, row));
 }
 
 uint8_t layer_of(uint8_t* rdram, uint32_t o) {
@@ -25,9 +25,9 @@ uint8_t layer_of(uint8_t* rdram, uint32_t o) {
 // state; false when that object no longer exists.
 bool collect(uint8_t* rdram, zadove_context* ctx, uint16_t code) {
     const uint32_t id = TileCode::kPickupIdBase | (code & TileCode::kInstanceBits);
-    const uint32_t found = U32(game::call<func_80046DEC>(rdram, ctx, id));
+    const uint32_t found = U32(game::call<object_find_by_id>(rdram, ctx, id));
     if (found == 0) return false;
-    game::call<func_8006F324>(rdram, ctx, found);
+    game::call<pickup_tile_object_collect>(rdram, ctx, found);
     return true;
 }
 
@@ -39,13 +39,13 @@ void count_pickup(uint8_t* rdram) {
 }  // namespace
 
 bool map_ready(uint8_t* rdram, zadove_context* ctx) {
-    if (TileMapGlobals::map_view.get(rdram) == 0 && game::call<func_80052CDC>(rdram, ctx) == 0) return false;
+    if (TileMapGlobals::map_view.get(rdram) == 0 && game::call<tile_map_cache_load>(rdram, ctx) == 0) return false;
     // Each link may be missing while a stage loads: that reads as no map.
     const uint32_t map = TileMapGlobals::map_view.get(rdram);
     const uint32_t gfx = map != 0 ? GameObject::gfx.get(rdram, map) : 0;
     const uint32_t layer = gfx != 0 ? LayerGfx::holder.get(rdram, gfx) : 0;
     const uint32_t tiles = layer != 0 ? MapLayer::tile_map.get(rdram, layer) : 0;
-    return tiles != 0 && TileMap::tiles.get(rdram, tiles) != 0;
+    return tiles != 0 && TileMapHeader::tiles.get(rdram, tiles) != 0;
 }
 
 }  // namespace game::collision
@@ -53,14 +53,14 @@ bool map_ready(uint8_t* rdram, zadove_context* ctx) {
 using namespace game;
 using namespace game::collision;
 
-// func_80052CD0(): forget the cached map object.
-GAME_FUNC(0x80052CD0, 0xC) {
+// tile_map_cache_clear(): forget the cached map object.
+GAME_FUNC(0x80052CD0, 0xC, tile_map_cache_clear) {
     Frame f(rdram, ctx);
     f.set(TileMapGlobals::map_view, 0u);
 }
 
-// func_80052CDC(): cache the map object of the current list when it is ready.
-GAME_FUNC(0x80052CDC, 0x40) {
+// tile_map_cache_load(): cache the map object of the current list when it is ready.
+GAME_FUNC(0x80052CDC, 0x40, tile_map_cache_load) {
     Frame f(rdram, ctx);
     const uint32_t map = map_object(rdram);
     if (map == 0 || f.get(map, GameObject::mode) == 0) return f.ret(0);
@@ -68,8 +68,8 @@ GAME_FUNC(0x80052CDC, 0x40) {
     f.ret(1);
 }
 
-// func_80053924(x, y): the unfiltered tile at a point.
-GAME_FUNC(0x80053924, 0xFC) {
+// tile_map_read_point(x, y): the unfiltered tile at a point.
+GAME_FUNC(0x80053924, 0xFC, tile_map_read_point) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), y = f.arg_f(1);
     if (!map_ready(rdram, ctx)) return f.ret(TileCode::kNone);
@@ -78,9 +78,9 @@ GAME_FUNC(0x80053924, 0xFC) {
     f.ret(read_cell(rdram, ctx, col, row));
 }
 
-// func_800534C0(x, y, -, object, &pair): the tile the object sees at a point;
+// tile_map_read_filtered(x, y, -, object, &pair): the tile the object sees at a point;
 // the player and its partner collect the pick-ups they touch.
-GAME_FUNC(0x800534C0, 0x1D0) {
+GAME_FUNC(0x800534C0, 0x1D0, tile_map_read_filtered) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), y = f.arg_f(1);
     const uint32_t o = f.arg_u32(3), pair = f.arg_u32(4);
@@ -95,24 +95,24 @@ GAME_FUNC(0x800534C0, 0x1D0) {
     if (!pickup(code)) return f.ret(code);
     const uint16_t kind = f.get(o, GameObject::kind_code);
     if ((kind == ObjId::kPlayerKind || kind == ObjId::kPartnerKind) && collect(rdram, ctx, code)) {
-        f.call<func_8006B1C8>(col, row, code & TileCode::kClassBits);
+        f.call<stage_tile_write>(col, row, code & TileCode::kClassBits);
         count_pickup(rdram);
     }
     f.ret(0);
 }
 
-// func_800538BC(x, y, code): writes a tile at a point; the write itself
+// tile_map_write_point(x, y, code): writes a tile at a point; the write itself
 // refuses cells off the map.
-GAME_FUNC(0x800538BC, 0x68) {
+GAME_FUNC(0x800538BC, 0x68, tile_map_write_point) {
     Frame f(rdram, ctx);
     const int16_t col = cell_of(f.arg_f(0)), row = cell_of(f.arg_f(1));
     const uint16_t code = static_cast<uint16_t>(f.arg_u32(2));
-    f.ret(f.call<func_8006B1C8>(col, row, code));
+    f.ret(f.call<stage_tile_write>(col, row, code));
 }
 
-// func_80053690(-, pickup): marks the pick-up object's cell with its
+// tile_map_pickup_mark(-, pickup): marks the pick-up object's cell with its
 // instance number, so touching the cell collects it.
-GAME_FUNC(0x80053690, 0x100) {
+GAME_FUNC(0x80053690, 0x100, tile_map_pickup_mark) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(1);
     if (!map_ready(rdram, ctx)) return f.ret(0);
@@ -124,19 +124,19 @@ GAME_FUNC(0x80053690, 0x100) {
     if (id & TileCode::kWideInstance) return f.ret(0);  // six bits hold the instance
     const uint16_t code =
         static_cast<uint16_t>((old & TileCode::kClassBits) | TileCode::kPickup | (id & TileCode::kInstanceBits));
-    f.call<func_8006B1C8>(col, row, code);
+    f.call<stage_tile_write>(col, row, code);
     f.ret(1);
 }
 
-// func_80053790(x, y, buffer, n): the column of n tiles from the point down.
-GAME_FUNC(0x80053790, 0x12C) {
+// tile_map_read_column(x, y, buffer, n): the column of n tiles from the point down.
+GAME_FUNC(0x80053790, 0x12C, tile_map_read_column) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), y = f.arg_f(1);
     const uint32_t buf = f.arg_u32(2);
     const int32_t n = f.arg_s32(3);
     for (int32_t i = 0; i < n; i++) f.wr<uint16_t>(buf + 2u * static_cast<uint32_t>(i), 0);
     if (n <= 0 || !map_ready(rdram, ctx)) return;
-    f.call<func_8006AFA0>(buf, cell_of(x), cell_of(y), 1, n);
+    f.call<stage_tiles_read_rect>(buf, cell_of(x), cell_of(y), 1, n);
 }
 
 namespace game::collision {
@@ -146,9 +146,9 @@ constexpr int32_t kBufferCells = 1024;
 }  // namespace
 }  // namespace game::collision
 
-// func_80052D1C(entries, count, xoffs, yoffs, object, &world): the tiles of
+// tile_map_probes_lookup(entries, count, xoffs, yoffs, object, &world): the tiles of
 // all probes from one rectangular copy of the map.
-GAME_FUNC(0x80052D1C, 0x7A4) {
+GAME_FUNC(0x80052D1C, 0x7A4, tile_map_probes_lookup) {
     Frame f(rdram, ctx);
     const uint32_t entries = f.arg_u32(0), xoffs = f.arg_u32(2), yoffs = f.arg_u32(3);
     const int32_t count = f.arg_s32(1);
@@ -165,7 +165,7 @@ GAME_FUNC(0x80052D1C, 0x7A4) {
     if (!map_ready(rdram, ctx)) return f.ret(0);
 
     const float factor =
-        f.call<func_80049018>(o) != 0 ? f.get(ProbeData::mirror_factor) : f.get(ProbeData::plain_factor);
+        f.call<object_mirror_flag>(o) != 0 ? f.get(ProbeData::mirror_factor) : f.get(ProbeData::plain_factor);
     const float x = f.rd<float>(world), y = f.rd<float>(world + 4);
     int16_t cols[20], rows[20];
     auto place = [&](uint32_t i) {
@@ -187,7 +187,7 @@ GAME_FUNC(0x80052D1C, 0x7A4) {
     if (width * height > kBufferCells) return f.ret(0);
     ZadoveStackFrame frame(ctx, 2 * kBufferCells);
     const uint32_t buf = frame.addr(0);
-    if (f.call<func_8006AFA0>(buf, c0, r0, width, height) == 0) return f.ret(0);
+    if (f.call<stage_tiles_read_rect>(buf, c0, r0, width, height) == 0) return f.ret(0);
 
     const uint8_t mode = f.get(o, GameObject::mode);
     const bool layered = mode == GameObject::kModeHop || mode == GameObject::kModeLayered;
@@ -203,7 +203,7 @@ GAME_FUNC(0x80052D1C, 0x7A4) {
             if (pickup(code)) {
                 if (collect(rdram, ctx, code)) {
                     code &= TileCode::kClassBits;
-                    f.call<func_8006B1C8>(cols[i], rows[i], code);
+                    f.call<stage_tile_write>(cols[i], rows[i], code);
                     f.wr<uint16_t>(cell, code);  // later probes on this cell see it collected
                     count_pickup(rdram);
                 } else {

@@ -66,9 +66,9 @@ void draw_layer(const Frame& f, uint32_t rec, uint32_t holder) {
             dl.put(gbi::set_env_color(0x01010101));
         }
         dl.hand_over([&] {
-            f.call<func_800773A4>(holder, static_cast<uint32_t>(mode_h),
+            f.call<render_state_entry_first_half>(holder, static_cast<uint32_t>(mode_h),
                                   colour != 0 ? static_cast<uint32_t>(colour) : BgLayer::kPlainEntry);
-            f.call<func_8007711C>(holder, static_cast<uint32_t>(format), static_cast<uint32_t>(size),
+            f.call<palette_load_for_ci>(holder, static_cast<uint32_t>(format), static_cast<uint32_t>(size),
                                   f.get(rec, BgLayer::palette));
         });
         const uint32_t pre = f.get(rec, BgLayer::pre_list);
@@ -121,27 +121,27 @@ void quad(const Frame& f, uint32_t holder, int32_t x, int32_t y, int32_t w, int3
 using namespace game;
 using namespace game::gfx;
 
-GAME_FUNC(0x8007D5E0, 0x554) {
+GAME_FUNC(0x8007D5E0, 0x554, bg_layer_draw) {
     Frame f(rdram, ctx);
     draw_layer(f, f.arg_u32(0), f.arg_u32(1));
 }
 
-GAME_FUNC(0x8007DB34, 0x128) {
+GAME_FUNC(0x8007DB34, 0x128, bg_image_draw) {
     Frame f(rdram, ctx);
     draw_layer(f, f.arg_u32(0), f.arg_u32(1));
 }
 
-GAME_FUNC(0x8007E134, 0xCC) {
+GAME_FUNC(0x8007E134, 0xCC, textured_quad_draw) {
     Frame f(rdram, ctx);
     quad(f, f.arg_u32(0), f.arg_s32(1), f.arg_s32(2), f.arg_s32(3), f.arg_s32(4), 0, 0);
 }
 
-GAME_FUNC(0x8007E030, 0x104) {
+GAME_FUNC(0x8007E030, 0x104, textured_quad_draw_offset) {
     Frame f(rdram, ctx);
     quad(f, f.arg_u32(0), f.arg_s32(1), f.arg_s32(2), f.arg_s32(3), f.arg_s32(4), f.arg_s32(5), f.arg_s32(6));
 }
 
-GAME_FUNC(0x8007E200, 0x1D0) {
+GAME_FUNC(0x8007E200, 0x1D0, image_draw_in_strips) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0);
     const uint32_t image = f.arg_u32(1);
@@ -151,7 +151,7 @@ GAME_FUNC(0x8007E200, 0x1D0) {
     const uint32_t space = SpriteImage::strip_space(format);
     const uint32_t rbytes = SpriteImage::row_bytes(static_cast<uint32_t>(w), size);
     auto load = [&](uint32_t address, int32_t rows) {
-        f.call<func_80077084>(holder, address, format, size, static_cast<uint32_t>(w), static_cast<uint32_t>(rows),
+        f.call<texture_load_cached>(holder, address, format, size, static_cast<uint32_t>(w), static_cast<uint32_t>(rows),
                               0u);
     };
     if (rbytes * static_cast<uint32_t>(h) <= space) {

@@ -76,8 +76,10 @@ constexpr uint32_t kMtxProjectionLoad = kMtxProjection | kMtxLoad;
 // G_DL parameter.
 constexpr uint32_t kDlPush = 0, kDlNoPush = 1;
 // G_MOVEWORD indices and the clip-ratio offsets.
-constexpr uint32_t kMwClip = 0x04, kMwSegment = 0x06, kMwPerspNorm = 0x0E;
+constexpr uint32_t kMwNumLight = 0x02, kMwClip = 0x04, kMwSegment = 0x06, kMwPerspNorm = 0x0E;
 constexpr uint32_t kClipRnx = 0x04, kClipRny = 0x0C, kClipRpx = 0x14, kClipRpy = 0x1C;
+// G_MW_NUMLIGHT's word for n lights, as the GBI1 encoding has it (top bit set).
+constexpr uint32_t num_lights(uint32_t n) { return 1u << 31 | (n + 1) * 32; }
 // G_MOVEMEM index.
 constexpr uint32_t kMvViewport = 0x80;
 // Geometry mode bits the game clears at every open.

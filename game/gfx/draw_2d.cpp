@@ -78,7 +78,7 @@ uint32_t as_word(int32_t v) { return static_cast<uint32_t>(v); }
 using namespace game;
 using namespace game::gfx;
 
-GAME_FUNC(0x80073728, 0x11C) {
+GAME_FUNC(0x80073728, 0x11C, picture_color_image_set) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     DisplayList dl(rdram, f.arg_u32(1));
@@ -104,7 +104,7 @@ GAME_FUNC(0x80073728, 0x11C) {
     dl.store();
 }
 
-GAME_FUNC(0x80073844, 0xF8) {
+GAME_FUNC(0x80073844, 0xF8, picture_copy_mode_set) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     DisplayList dl(rdram, f.arg_u32(1));
@@ -121,7 +121,7 @@ GAME_FUNC(0x80073844, 0xF8) {
     dl.store();
 }
 
-GAME_FUNC(0x8007393C, 0x13C) {
+GAME_FUNC(0x8007393C, 0x13C, picture_fill_mode_set) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     DisplayList dl(rdram, f.arg_u32(1));
@@ -141,7 +141,7 @@ GAME_FUNC(0x8007393C, 0x13C) {
     dl.store();
 }
 
-GAME_FUNC(0x80073A78, 0x5C) {
+GAME_FUNC(0x80073A78, 0x5C, picture_target_restore) {
     Frame f(rdram, ctx);
     DisplayList dl(rdram, f.arg_u32(1));
     dl.pipe_sync();
@@ -150,7 +150,7 @@ GAME_FUNC(0x80073A78, 0x5C) {
     dl.store();
 }
 
-GAME_FUNC(0x80073AD4, 0xD4) {
+GAME_FUNC(0x80073AD4, 0xD4, picture_tile_setup) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     DisplayList dl(rdram, f.arg_u32(1));
@@ -163,7 +163,7 @@ GAME_FUNC(0x80073AD4, 0xD4) {
     dl.store();
 }
 
-GAME_FUNC(0x80073BA8, 0x1B0) {
+GAME_FUNC(0x80073BA8, 0x1B0, picture_image_rect_draw) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     DisplayList dl(rdram, f.arg_u32(1));
@@ -175,7 +175,7 @@ GAME_FUNC(0x80073BA8, 0x1B0) {
     dl.store();
 }
 
-GAME_FUNC(0x80073D58, 0x550) {
+GAME_FUNC(0x80073D58, 0x550, layer_ring_tile_draw) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     const uint32_t holder = f.arg_u32(1);
@@ -190,7 +190,7 @@ GAME_FUNC(0x80073D58, 0x550) {
         dl.pipe_sync();
         render_tile_8(dl, format, as_word(w), as_word(h));
     } else {
-        dl.hand_over([&] { f.call<func_80077084>(holder, image, format, size, as_word(w), as_word(h), 0u); });
+        dl.hand_over([&] { f.call<texture_load_cached>(holder, image, format, size, as_word(w), as_word(h), 0u); });
     }
     // Copy mode steps four texels per pixel and draws lower-right corners
     // inclusively.
@@ -206,7 +206,7 @@ GAME_FUNC(0x80073D58, 0x550) {
     dl.store();
 }
 
-GAME_FUNC(0x800742A8, 0x208) {
+GAME_FUNC(0x800742A8, 0x208, layer_ring_fill_rect) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     DisplayList dl(rdram, f.arg_u32(1));

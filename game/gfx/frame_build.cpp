@@ -10,6 +10,7 @@
 #include "game/records/frame_record.h"
 #include "game/records/graphics_context.h"
 #include "game/records/irq_manager.h"
+#include "game/records/matrix.h"
 #include "game/records/os.h"
 #include "game/records/rsp_scheduler.h"
 #include "game/records/video_mode.h"
@@ -49,7 +50,7 @@ void park_graphics_thread(uint8_t* rdram, zadove_context* ctx, const char* why, 
 }
 
 void select_row(uint8_t* rdram, zadove_context* ctx, uint32_t list_ptr, uint32_t row) {
-    game::call<func_800762E8>(rdram, ctx, list_ptr, row);
+    game::call<frame_ucode_switch>(rdram, ctx, list_ptr, row);
 }
 
 }  // namespace
@@ -58,9 +59,9 @@ void select_row(uint8_t* rdram, zadove_context* ctx, uint32_t list_ptr, uint32_t
 using namespace game;
 using namespace game::gfx;
 
-// (list pointer address): picks the next graphics buffer, waits until its
+// frame_buffer_choose: (list pointer address): picks the next graphics buffer, waits until its
 // previous frame is off the RSP, and starts a list in it.
-GAME_FUNC(0x80075710, 0x120) {
+GAME_FUNC(0x80075710, 0x120, frame_buffer_choose) {
     Frame f(rdram, ctx);
     uint32_t list_ptr = f.arg_u32(0);
     uint32_t index = f.get(FrameBuild::buffer_index) ^ 1;
@@ -78,11 +79,11 @@ GAME_FUNC(0x80075710, 0x120) {
     f.wr<uint32_t>(list_ptr, buf + GfxBuffer::kListStart);
 }
 
-// Fills the current buffer's header from the context: the segment
+// frame_buffer_header_fill: fills the current buffer's header from the context: the segment
 // table (13 = this buffer, 14 = z-buffer, 15 = framebuffer), copies of the
 // scissor, segments, projection and viewport, and the small lists the main
 // list calls through segment 13.
-GAME_FUNC(0x80075830, 0x57C) {
+GAME_FUNC(0x80075830, 0x57C, frame_buffer_header_fill) {
     Frame f(rdram, ctx);
     uint32_t c = f.get(FrameBuild::context);
     uint32_t buf = f.get(FrameBuild::current_buffer);
@@ -116,8 +117,8 @@ GAME_FUNC(0x80075830, 0x57C) {
     header_list(rdram, buf + GfxBuffer::kFillScreenAltList, gbi::fill_rect(0, 0, 4 * width, 4 * height));
 }
 
-// (list pointer address): opens the list on the current buffer.
-GAME_FUNC(0x80075DAC, 0x230) {
+// frame_list_open: (list pointer address): opens the list on the current buffer.
+GAME_FUNC(0x80075DAC, 0x230, frame_list_open) {
     Frame f(rdram, ctx);
     DisplayList l(rdram, f.arg_u32(0));
     uint32_t buf = f.get(FrameBuild::current_buffer);
@@ -130,7 +131,7 @@ GAME_FUNC(0x80075DAC, 0x230) {
         l.put(gbi::move_mem(gbi::kMvViewport, GfxContext::kViewportBytes, buffer_list(GfxBuffer::kViewport)));
         l.put(gbi::mtx(gbi::kMtxProjectionLoad, buffer_list(GfxBuffer::kProjection)));
         l.put(gbi::move_word(gbi::kMwPerspNorm, 0, f.get(c, GfxContext::persp_norm)));
-        l.put(gbi::mtx(gbi::kMtxModelviewLoad, FrameBuild::kIdentityMtx));
+        l.put(gbi::mtx(gbi::kMtxModelviewLoad, GameMatrices::kConstantA));
         l.put(gbi::texture(0x8000, 0x8000, 0, 0, 1));
         l.put(gbi::clear_geometry_mode(gbi::kGeometryModeAll));
         // Clip ratios.
@@ -145,8 +146,8 @@ GAME_FUNC(0x80075DAC, 0x230) {
     l.store();
 }
 
-// (list pointer address): scissor, blend colour, depth and colour images.
-GAME_FUNC(0x80075FDC, 0x94) {
+// frame_list_images_set: (list pointer address): scissor, blend colour, depth and colour images.
+GAME_FUNC(0x80075FDC, 0x94, frame_list_images_set) {
     Frame f(rdram, ctx);
     DisplayList l(rdram, f.arg_u32(0));
     l.call(buffer_list(GfxBuffer::kScissorList));
@@ -157,8 +158,8 @@ GAME_FUNC(0x80075FDC, 0x94) {
     clear_caches(rdram);
 }
 
-// (list pointer address): fills the z-buffer with the far value.
-GAME_FUNC(0x80076070, 0x120) {
+// frame_zbuffer_clear: (list pointer address): fills the z-buffer with the far value.
+GAME_FUNC(0x80076070, 0x120, frame_zbuffer_clear) {
     Frame f(rdram, ctx);
     uint32_t c = f.get(FrameBuild::context);
     uint32_t zbuf = f.get(c, GfxContext::z_buffer);
@@ -175,10 +176,10 @@ GAME_FUNC(0x80076070, 0x120) {
     l.store();
 }
 
-// (list pointer address): ends the list and submits it as a graphics
+// frame_list_close_submit: (list pointer address): ends the list and submits it as a graphics
 // task; the first close of a frame also takes the frame record to draw
 // into.
-GAME_FUNC(0x80076190, 0x158) {
+GAME_FUNC(0x80076190, 0x158, frame_list_close_submit) {
     Frame f(rdram, ctx);
     uint32_t lp = f.arg_u32(0);
     DisplayList l(rdram, lp);
@@ -188,7 +189,7 @@ GAME_FUNC(0x80076190, 0x158) {
     uint32_t c = f.get(FrameBuild::context);
     uint32_t buf = f.get(FrameBuild::current_buffer);
     if (f.get(c, GfxContext::framebuffer) == 0) {
-        uint32_t rec = U32(f.call<func_80071760>());
+        uint32_t rec = U32(f.call<frame_pool_take>());
         f.set(c, GfxContext::frame_record, rec);
         f.set(rec, FrameRecord::retraces, f.get(FrameBuild::retraces_per_frame));
         f.set(c, GfxContext::format, f.get(rec, FrameRecord::format));
@@ -197,17 +198,17 @@ GAME_FUNC(0x80076190, 0x158) {
         f.set(c, GfxContext::height, f.get(rec, FrameRecord::height));
         f.set(c, GfxContext::framebuffer, f.get(rec, FrameRecord::pixels));
         copy_record(rdram, buf + GfxBuffer::kContextCopy, GfxContext::format.at(c), GfxBuffer::kContextCopyBytes);
-        f.call<func_80075830>();
+        f.call<frame_buffer_header_fill>();
     }
-    uint32_t task = U32(f.call<func_8007288C>(buf));
-    f.call<func_80072940>(task, f.get(FrameBuild::task_ucode_row));
-    f.call<func_800728CC>(task, f.get(FrameBuild::list_start));
+    uint32_t task = U32(f.call<rsp_task_take>(buf));
+    f.call<graphics_task_fill>(task, f.get(FrameBuild::task_ucode_row));
+    f.call<rsp_task_submit_graphics>(task, f.get(FrameBuild::list_start));
     f.wr<uint32_t>(lp, (f.rd<uint32_t>(lp) + 15) & ~15u);
 }
 
-// (task, microcode row): a graphics task from the game's template, running
+// graphics_task_fill: (task, microcode row): a graphics task from the game's template, running
 // the row's microcode over the frame's output buffer.
-GAME_FUNC(0x80072940, 0x9C) {
+GAME_FUNC(0x80072940, 0x9C, graphics_task_fill) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     uint32_t row = f.arg_u32(1);
@@ -223,9 +224,9 @@ GAME_FUNC(0x80072940, 0x9C) {
     f.set(os_task, OSTask::flags, FrameBuild::kGraphicsTaskFlags);
 }
 
-// (list pointer address, microcode row): loads another microcode in the
+// frame_ucode_switch: (list pointer address, microcode row): loads another microcode in the
 // middle of the list and opens it again for that microcode.
-GAME_FUNC(0x800762E8, 0xA4) {
+GAME_FUNC(0x800762E8, 0xA4, frame_ucode_switch) {
     Frame f(rdram, ctx);
     uint32_t lp = f.arg_u32(0);
     uint32_t row = f.arg_u32(1);
@@ -234,52 +235,52 @@ GAME_FUNC(0x800762E8, 0xA4) {
     l.load_ucode(f.get(ucode_row(row), UcodeRow::text), f.get(ucode_row(row), UcodeRow::data));
     l.store();
     f.set(FrameBuild::loaded_ucode_row, row);
-    f.call<func_80075DAC>(lp);
+    f.call<frame_list_open>(lp);
 }
 
-// (CPU routine record, list pointer address): the list so far goes to the
+// frame_cpu_routine_split: (CPU routine record, list pointer address): the list so far goes to the
 // RSP, the record's routine runs on the CPU after it, and a new list
 // continues behind.
-GAME_FUNC(0x800765B0, 0x7C) {
+GAME_FUNC(0x800765B0, 0x7C, frame_cpu_routine_split) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
     uint32_t lp = f.arg_u32(1);
-    f.call<func_80076190>(lp);
-    uint32_t task = U32(f.call<func_8007288C>(f.get(FrameBuild::current_buffer)));
-    f.call<func_800728EC>(task, f.get(rec, DrawCallNode::routine), rec);
+    f.call<frame_list_close_submit>(lp);
+    uint32_t task = U32(f.call<rsp_task_take>(f.get(FrameBuild::current_buffer)));
+    f.call<rsp_task_submit_routine>(task, f.get(rec, DrawCallNode::routine), rec);
     f.set(FrameBuild::task_ucode_row, f.get(FrameBuild::loaded_ucode_row));
     f.set(FrameBuild::list_start, f.rd<uint32_t>(lp));
-    f.call<func_80075DAC>(lp);
+    f.call<frame_list_open>(lp);
 }
 
-// The frame routine of the graphics thread.
-GAME_FUNC(0x80076828, 0xF4) {
+// gfx_frame_build: the frame routine of the graphics thread.
+GAME_FUNC(0x80076828, 0xF4, gfx_frame_build) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t lp = frame.addr(0);
     f.set(FrameBuild::task_ucode_row, 0);
     f.wr<uint32_t>(lp, 0);
     f.set(FrameBuild::frame_counter, 0);
-    f.call<func_80075710>(lp);
+    f.call<frame_buffer_choose>(lp);
     if (f.get(IrqGlobals::reset_state) == 0) {
         f.set(FrameBuild::list_start, f.rd<uint32_t>(lp));
-        f.call<func_80075DAC>(lp);
-        f.call<func_80075FDC>(lp);
-        if (f.get(f.get(FrameBuild::context), GfxContext::z_buffer) != 0) f.call<func_80076070>(lp);
+        f.call<frame_list_open>(lp);
+        f.call<frame_list_images_set>(lp);
+        if (f.get(f.get(FrameBuild::context), GfxContext::z_buffer) != 0) f.call<frame_zbuffer_clear>(lp);
         append(rdram, lp, gbi::display_list(buffer_list(GfxBuffer::kColorImageList)));
         clear_caches(rdram);
-        f.call<func_8007662C>(lp);
-        if (f.call<func_80079140>(DebugValueLine::kAddress) != 0)
-            f.call<func_80079060>(DebugValueLine::kAddress, lp);
-        f.call<func_80076190>(lp);
+        f.call<draw_entries_walk>(lp);
+        if (f.call<debug_value_line_shown>(DebugValueLine::kAddress) != 0)
+            f.call<debug_value_line_print>(DebugValueLine::kAddress, lp);
+        f.call<frame_list_close_submit>(lp);
     }
-    uint32_t task = U32(f.call<func_8007288C>(f.get(FrameBuild::current_buffer)));
-    f.call<func_8007291C>(task);
+    uint32_t task = U32(f.call<rsp_task_take>(f.get(FrameBuild::current_buffer)));
+    f.call<rsp_task_submit_marker>(task);
 }
 
-// Initial values of the current graphics context: a 320 x 240 16-bit
+// gfx_context_defaults: initial values of the current graphics context: a 320 x 240 16-bit
 // frame with a screen-space orthographic projection.
-GAME_FUNC(0x8007691C, 0x184) {
+GAME_FUNC(0x8007691C, 0x184, gfx_context_defaults) {
     Frame f(rdram, ctx);
     uint32_t c = f.get(FrameBuild::context);
     fill_words(rdram, c, 0, words_covering(GfxContext::kSize));
@@ -302,23 +303,23 @@ GAME_FUNC(0x8007691C, 0x184) {
     f.set(FrameBuild::retraces_per_frame, 1);
 }
 
-// (context record): graphics set-up at bring-up.
-GAME_FUNC(0x80076AA0, 0x80) {
+// gfx_setup: (context record): graphics set-up at bring-up.
+GAME_FUNC(0x80076AA0, 0x80, gfx_setup) {
     Frame f(rdram, ctx);
     f.set(FrameBuild::draw_entries, 0);
     f.set(FrameBuild::draw_entry_count, 0);
     f.set(FrameBuild::context, f.arg_u32(0));
-    f.call<func_8007691C>();
+    f.call<gfx_context_defaults>();
     fill_words(rdram, FrameBuild::kBuffers, 0, words_covering(FrameBuild::kBuffersBytes));
-    f.call<func_80078E40>(FrameBuild::kDefaultColour);
-    f.call<func_80076B20>(FrameBuild::kBlendColour);
+    f.call<default_colour_store>(FrameBuild::kDefaultColour);
+    f.call<blend_colour_default>(FrameBuild::kBlendColour);
     f.call<ViMode_Init>(ViModeState::kAddress);
-    f.call<func_8007914C>(DebugValueLine::kAddress);
+    f.call<debug_value_line_clear>(DebugValueLine::kAddress);
 }
 
-// (kind-9 record, list pointer address): the generic record, a routine or a
+// draw_record_generic: (kind-9 record, list pointer address): the generic record, a routine or a
 // display list under the microcode its flags ask for.
-GAME_FUNC(0x8007638C, 0x224) {
+GAME_FUNC(0x8007638C, 0x224, draw_record_generic) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
     uint32_t lp = f.arg_u32(1);
@@ -327,7 +328,7 @@ GAME_FUNC(0x8007638C, 0x224) {
     uint16_t flags = f.get(rec, DrawCallNode::flags);
     if (routine != 0) {
         if (flags & DrawCallNode::kCpuTask) {
-            f.call<func_800765B0>(rec, lp);
+            f.call<frame_cpu_routine_split>(rec, lp);
         } else {
             if (flags & DrawCallNode::kKeepUcode) {
             } else if (flags & DrawCallNode::kUcodeRow0) {
@@ -359,9 +360,9 @@ GAME_FUNC(0x8007638C, 0x224) {
     if (!(flags & DrawCallNode::kNoReopen)) f.set(FrameBuild::reopen, 1);
 }
 
-// (list pointer address): draws every entry of the frame's draw-entry
+// draw_entries_walk: (list pointer address): draws every entry of the frame's draw-entry
 // array by its kind.
-GAME_FUNC(0x8007662C, 0x1FC) {
+GAME_FUNC(0x8007662C, 0x1FC, draw_entries_walk) {
     Frame f(rdram, ctx);
     uint32_t outer = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
@@ -372,33 +373,33 @@ GAME_FUNC(0x8007662C, 0x1FC) {
         uint32_t rec = f.get(e, DrawEntry::record);
         if (rec == 0) continue;
         if (f.get(FrameBuild::reopen) != 0) {
-            f.call<func_80075DAC>(lp);
-            f.call<func_80075FDC>(lp);
+            f.call<frame_list_open>(lp);
+            f.call<frame_list_images_set>(lp);
             f.set(FrameBuild::reopen, 0);
         }
         uint8_t kind = f.get(e, DrawEntry::kind);
         switch (kind) {
-            case ScaledImageRecord::kKind: f.call<func_800787F8>(rec, lp); break;
+            case ScaledImageRecord::kKind: f.call<scaled_image_record_draw>(rec, lp); break;
             case MatrixImageRecord::kKind:
                 select_row(rdram, ctx, lp, 1);
-                f.call<func_80078C20>(rec, lp);
+                f.call<matrix_image_record_draw>(rec, lp);
                 break;
             case SpriteImageRecord::kKind:
                 select_row(rdram, ctx, lp, 0);
-                f.call<func_80077930>(rec, lp);
+                f.call<sprite_image_record_draw>(rec, lp);
                 break;
-            case SheetScreenRecord::kKind: f.call<func_80078A40>(rec, lp); break;
+            case SheetScreenRecord::kKind: f.call<sheet_screen_record_draw>(rec, lp); break;
             case SheetMatrixRecord::kKind:
                 select_row(rdram, ctx, lp, 1);
-                f.call<func_80077F30>(rec, lp);
+                f.call<sheet_matrix_record_draw>(rec, lp);
                 break;
             case ModelRecord::kKind:
                 select_row(rdram, ctx, lp, 1);
-                f.call<func_8007BEE8>(rec, lp);
+                f.call<model_record_draw>(rec, lp);
                 clear_caches(rdram);
                 break;
             case DrawCallNode::kKind:
-                f.call<func_8007638C>(rec, lp);
+                f.call<draw_record_generic>(rec, lp);
                 f.set(FrameBuild::reopen, 1);
                 break;
             default:

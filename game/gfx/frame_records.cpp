@@ -144,7 +144,7 @@ void scroll_sub(const Frame& f, uint32_t rec, int32_t dx, int32_t dy, int32_t sd
 using namespace game;
 using namespace game::gfx;
 
-GAME_FUNC(0x8007340C, 0x80) {
+GAME_FUNC(0x8007340C, 0x80, sprite_image_init) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     fill_words(rdram, rec, 0, words_covering(SpriteImage::kSize));
@@ -158,19 +158,19 @@ GAME_FUNC(0x8007340C, 0x80) {
     count_strips(f, rec);
 }
 
-GAME_FUNC(0x800732C8, 0xA4) {
+GAME_FUNC(0x800732C8, 0xA4, sprite_image_strips_count) {
     Frame f(rdram, ctx);
     count_strips(f, f.arg_u32(0));
 }
 
-GAME_FUNC(0x8007336C, 0x24) {
+GAME_FUNC(0x8007336C, 0x24, sprite_image_space_needed) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     f.wr<uint32_t>(f.arg_u32(1), f.get(rec, SpriteImage::strip_count) * SpriteImage::kStripPairSize);
     f.wr<uint32_t>(f.arg_u32(2), UObjTxtr::kSize);
 }
 
-GAME_FUNC(0x80073390, 0x24) {
+GAME_FUNC(0x80073390, 0x24, sprite_image_records_attach) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     f.set(rec, SpriteImage::strips, f.arg_u32(1));
@@ -178,22 +178,22 @@ GAME_FUNC(0x80073390, 0x24) {
     derive(f, rec);
 }
 
-GAME_FUNC(0x80073274, 0x54) {
+GAME_FUNC(0x80073274, 0x54, sprite_image_derive) {
     Frame f(rdram, ctx);
     derive(f, f.arg_u32(0));
 }
 
-GAME_FUNC(0x80073070, 0x204) {
+GAME_FUNC(0x80073070, 0x204, sprite_image_strips_build) {
     Frame f(rdram, ctx);
     build_strips(f, f.arg_u32(0));
 }
 
-GAME_FUNC(0x80073030, 0x40) {
+GAME_FUNC(0x80073030, 0x40, sprite_image_palette_build) {
     Frame f(rdram, ctx);
     build_palette(f, f.arg_u32(0));
 }
 
-GAME_FUNC(0x800733B4, 0x24) {
+GAME_FUNC(0x800733B4, 0x24, sprite_image_palette_set) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     const uint32_t count = f.arg_u32(3);
@@ -202,7 +202,7 @@ GAME_FUNC(0x800733B4, 0x24) {
     f.set(rec, SpriteImage::palette_last, count == 0 ? 0 : count - 1);
 }
 
-GAME_FUNC(0x8007348C, 0x64) {
+GAME_FUNC(0x8007348C, 0x64, sprite_image_centre_set) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     const int16_t x = static_cast<int16_t>(f.arg_u32(1));
@@ -213,30 +213,30 @@ GAME_FUNC(0x8007348C, 0x64) {
     if (strips_wanted(f, rec)) build_strips(f, rec);
 }
 
-GAME_FUNC(0x800733D8, 0x34) {
+GAME_FUNC(0x800733D8, 0x34, sprite_image_palette_load) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     const uint32_t holder = f.arg_u32(1);
-    f.call<func_80077270>(holder, f.get(rec, SpriteImage::palette),
+    f.call<palette_load_colours>(holder, f.get(rec, SpriteImage::palette),
                           static_cast<uint32_t>(f.get(rec, SpriteImage::palette_last)) + 1);
 }
 
-GAME_FUNC(0x800734F0, 0xB4) {
+GAME_FUNC(0x800734F0, 0xB4, picture_position_wrap) {
     Frame f(rdram, ctx);
     wrap(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2));
 }
 
-GAME_FUNC(0x800735A4, 0x48) {
+GAME_FUNC(0x800735A4, 0x48, picture_scroll) {
     Frame f(rdram, ctx);
     scroll(f, f.arg_u32(0), f.arg_s32(1), f.arg_s32(2));
 }
 
-GAME_FUNC(0x80073694, 0x94) {
+GAME_FUNC(0x80073694, 0x94, picture_scroll_sub_pixel) {
     Frame f(rdram, ctx);
     scroll_sub(f, f.arg_u32(0), f.arg_s32(1), f.arg_s32(2), f.arg_s32(3), f.arg_s32(4));
 }
 
-GAME_FUNC(0x800735EC, 0xA8) {
+GAME_FUNC(0x800735EC, 0xA8, picture_scroll_float) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     const float dx = f.arg_word_f(1);

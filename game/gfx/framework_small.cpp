@@ -21,8 +21,8 @@ constexpr uint32_t kCopyRows = 240;
 using namespace game;
 using namespace game::gfx;
 
-// (debug line, list pointer address): prints the value in the lower left.
-GAME_FUNC(0x80079060, 0xAC) {
+// debug_value_line_print: (debug line, list pointer address): prints the value in the lower left.
+GAME_FUNC(0x80079060, 0xAC, debug_value_line_print) {
     Frame f(rdram, ctx);
     uint32_t line = f.arg_u32(0);
     uint32_t lp = f.arg_u32(1);
@@ -38,49 +38,49 @@ GAME_FUNC(0x80079060, 0xAC) {
     f.wr<uint32_t>(lp, end);
 }
 
-GAME_FUNC(0x8007914C, 0x14) {
+GAME_FUNC(0x8007914C, 0x14, debug_value_line_clear) {
     Frame f(rdram, ctx);
     uint32_t line = f.arg_u32(0);
     f.set(line, DebugValueLine::value, 0);
     f.set(line, DebugValueLine::shown, 0);
 }
 
-GAME_FUNC(0x8007910C, 0xC) {
+GAME_FUNC(0x8007910C, 0xC, debug_value_line_set) {
     Frame f(rdram, ctx);
     f.set(f.arg_u32(0), DebugValueLine::value, f.arg_u32(1));
 }
 
-GAME_FUNC(0x80079118, 0xC) {
+GAME_FUNC(0x80079118, 0xC, debug_value_line_get) {
     Frame f(rdram, ctx);
     f.ret(f.get(f.arg_u32(0), DebugValueLine::value));
 }
 
-GAME_FUNC(0x80079124, 0x10) {
+GAME_FUNC(0x80079124, 0x10, debug_value_line_show) {
     Frame f(rdram, ctx);
     f.set(f.arg_u32(0), DebugValueLine::shown, 1);
 }
 
-GAME_FUNC(0x80079134, 0xC) {
+GAME_FUNC(0x80079134, 0xC, debug_value_line_hide) {
     Frame f(rdram, ctx);
     f.set(f.arg_u32(0), DebugValueLine::shown, 0);
 }
 
-GAME_FUNC(0x80079140, 0xC) {
+GAME_FUNC(0x80079140, 0xC, debug_value_line_shown) {
     Frame f(rdram, ctx);
     f.ret(f.get(f.arg_u32(0), DebugValueLine::shown));
 }
 
-// (4-byte colour): the default colour.
-GAME_FUNC(0x80078E40, 0x28) {
+// default_colour_store: (4-byte colour): the default colour.
+GAME_FUNC(0x80078E40, 0x28, default_colour_store) {
     Frame f(rdram, ctx);
     uint32_t p = f.arg_u32(0);
     const uint8_t rgba[4] = {150, 200, 250, 255};
     for (uint32_t i = 0; i < 4; i++) f.wr<uint8_t>(p + i, rgba[i]);
 }
 
-// (not read, list pointer address): copies the picture at the context's
+// previous_picture_copy: (not read, list pointer address): copies the picture at the context's
 // word +0x10 over the whole screen as textured bands.
-GAME_FUNC(0x80078E74, 0x1EC) {
+GAME_FUNC(0x80078E74, 0x1EC, previous_picture_copy) {
     Frame f(rdram, ctx);
     uint32_t src = f.get(f.get(FrameBuild::context), GfxContext::z_buffer);
     constexpr gbi::TileAxis kClamp{gbi::kTxClamp};
@@ -102,52 +102,52 @@ GAME_FUNC(0x80078E74, 0x1EC) {
     l.store();
 }
 
-// (view record): defaults for the whole screen.
-GAME_FUNC(0x8007B4F0, 0x60) {
+// view_2d_defaults: (view record): defaults for the whole screen.
+GAME_FUNC(0x8007B4F0, 0x60, view_2d_defaults) {
     Frame f(rdram, ctx);
     uint32_t v = f.arg_u32(0);
     uint32_t c = f.get(FrameBuild::context);
     f.set(v, View2DRecord::coords[0], 0.0f);
-    f.set(v, View2DRecord::word_04, f.get(FrameBuild::view_record_word));
+    f.set(v, View2DRecord::phase_step, f.get(FrameBuild::view_record_word));
     f.set(v, View2DRecord::depth, 6.0f);
-    f.set(v, View2DRecord::word_0c, 0);
-    f.set(v, View2DRecord::word_10, 0);
-    f.set(v, View2DRecord::word_14, 0);
-    f.set(v, View2DRecord::word_18, 2);
+    f.set(v, View2DRecord::first_row, 0);
+    f.set(v, View2DRecord::texture, 0);
+    f.set(v, View2DRecord::format, 0);
+    f.set(v, View2DRecord::reserved, 2);
     f.set(v, View2DRecord::width, f.get(c, GfxContext::width));
     f.set(v, View2DRecord::height, f.get(c, GfxContext::height));
 }
 
-// (view record, three f32 words).
-GAME_FUNC(0x8007B55C, 0x24) {
+// view_2d_coords_set: (view record, three f32 words).
+GAME_FUNC(0x8007B55C, 0x24, view_2d_coords_set) {
     Frame f(rdram, ctx);
     uint32_t v = f.arg_u32(0);
     for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(View2DRecord::coords.at(v, i), f.arg_u32(1 + i));
 }
 
-// (view record, four words, the fourth on the stack).
-GAME_FUNC(0x8007B580, 0x1C) {
+// view_2d_extra_set: (view record, four words, the fourth on the stack).
+GAME_FUNC(0x8007B580, 0x1C, view_2d_extra_set) {
     Frame f(rdram, ctx);
     uint32_t v = f.arg_u32(0);
     for (uint32_t i = 0; i < 4; i++) f.set(v, View2DRecord::extra[i], f.arg_u32(1 + i));
 }
 
-GAME_FUNC(0x8007B59C, 0x14) {
+GAME_FUNC(0x8007B59C, 0x14, view_2d_frame_image_set) {
     Frame f(rdram, ctx);
-    f.set(f.arg_u32(0), View2DRecord::word_10, View2DRecord::kSegment15);
+    f.set(f.arg_u32(0), View2DRecord::texture, View2DRecord::kSegment15);
 }
 
-GAME_FUNC(0x8007B550, 0xC) {}
-GAME_FUNC(0x80078E68, 0xC) {}
-GAME_FUNC(0x800787F0, 0x8) {}
+GAME_FUNC(0x8007B550, 0xC, row_shift_record_ignore) {}
+GAME_FUNC(0x80078E68, 0xC, framework_stub_empty_1) {}
+GAME_FUNC(0x800787F0, 0x8, framework_stub_empty_2) {}
 
-GAME_FUNC(0x80077880, 0xC) {
+GAME_FUNC(0x80077880, 0xC, word_identity) {
     Frame f(rdram, ctx);
     f.ret(f.arg_u32(0));
 }
 
-// (word address): reads the word and writes it back.
-GAME_FUNC(0x8007788C, 0x14) {
+// word_read_back: (word address): reads the word and writes it back.
+GAME_FUNC(0x8007788C, 0x14, word_read_back) {
     Frame f(rdram, ctx);
     uint32_t p = f.arg_u32(0);
     uint32_t v = f.rd<uint32_t>(p);

@@ -97,24 +97,21 @@ void twin(uint8_t* rdram, zadove_context* ctx, Args... rest) {
 using namespace game;
 using namespace game::gfx;
 
-GAME_FUNC(0x8007FCF0, 0x40) {
+GAME_FUNC(0x8007FCF0, 0x40, matrix_load_constant_a) {
     Frame f(rdram, ctx);
     copy_matrix(rdram, f.arg_u32(0), GameMatrices::kConstantA);
 }
-GAME_FUNC(0x80080050, 0x40) {
+GAME_FUNC(0x80080050, 0x40, matrix_load_constant_b) {
     Frame f(rdram, ctx);
     copy_matrix(rdram, f.arg_u32(0), GameMatrices::kConstantB);
 }
-GAME_FUNC(0x8007FD30, 0x3C) {
+GAME_FUNC(0x8007FD30, 0x3C, matrix_copy) {
     Frame f(rdram, ctx);
     copy_matrix(rdram, f.arg_u32(0), f.arg_u32(1));
 }
-GAME_FUNC(0x80080090, 0x3C) {
-    Frame f(rdram, ctx);
-    copy_matrix(rdram, f.arg_u32(0), f.arg_u32(1));
-}
+GAME_FUNC_SAME(0x80080090, 0x3C, matrix_copy_twin, matrix_copy);
 
-GAME_FUNC(0x800800CC, 0x374) {
+GAME_FUNC(0x800800CC, 0x374, matrix_multiply_pre) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0), b = f.arg_u32(1);
     // Column by column; B is read as each element is formed.
@@ -129,34 +126,34 @@ GAME_FUNC(0x800800CC, 0x374) {
     }
 }
 
-GAME_FUNC(0x80080440, 0xA0) {
+GAME_FUNC(0x80080440, 0xA0, matrix_scale_2d_pre) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
     scale_row(rdram, m, 0, f.arg_word_f(1));
     scale_row(rdram, m, 1, f.arg_word_f(2));
 }
-GAME_FUNC(0x80080824, 0xF0) {
+GAME_FUNC(0x80080824, 0xF0, matrix_scale_pre) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
     scale_row(rdram, m, 0, f.arg_word_f(1));
     scale_row(rdram, m, 1, f.arg_word_f(2));
     scale_row(rdram, m, 2, f.arg_word_f(3));
 }
-GAME_FUNC(0x80080D54, 0xA0) {
+GAME_FUNC(0x80080D54, 0xA0, matrix_scale_2d_post) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
     scale_column(rdram, m, 0, f.arg_word_f(1));
     scale_column(rdram, m, 1, f.arg_word_f(2));
 }
 
-GAME_FUNC(0x800804E0, 0xE8) { rotate_rows(rdram, ctx, 0, 1); }
-GAME_FUNC(0x800805C8, 0xE8) { rotate_rows(rdram, ctx, 2, 0); }
-GAME_FUNC(0x800806B0, 0xE8) { rotate_rows(rdram, ctx, 1, 2); }
-GAME_FUNC(0x80080FCC, 0xEC) { rotate_columns(rdram, ctx, 0, 1); }
-GAME_FUNC(0x80080EE0, 0xEC) { rotate_columns(rdram, ctx, 2, 0); }
-GAME_FUNC(0x80080DF4, 0xEC) { rotate_columns(rdram, ctx, 1, 2); }
+GAME_FUNC(0x800804E0, 0xE8, matrix_rotate_z_pre) { rotate_rows(rdram, ctx, 0, 1); }
+GAME_FUNC(0x800805C8, 0xE8, matrix_rotate_y_pre) { rotate_rows(rdram, ctx, 2, 0); }
+GAME_FUNC(0x800806B0, 0xE8, matrix_rotate_x_pre) { rotate_rows(rdram, ctx, 1, 2); }
+GAME_FUNC(0x80080FCC, 0xEC, matrix_rotate_z_post) { rotate_columns(rdram, ctx, 0, 1); }
+GAME_FUNC(0x80080EE0, 0xEC, matrix_rotate_y_post) { rotate_columns(rdram, ctx, 2, 0); }
+GAME_FUNC(0x80080DF4, 0xEC, matrix_rotate_x_post) { rotate_columns(rdram, ctx, 1, 2); }
 
-GAME_FUNC(0x80080914, 0x370) {
+GAME_FUNC(0x80080914, 0x370, matrix_rotate_axis_pre) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
     float theta = f.arg_word_f(1) * f.get(GameMatrices::axis_angle_to_radians);
@@ -185,7 +182,7 @@ GAME_FUNC(0x80080914, 0x370) {
     }
 }
 
-GAME_FUNC(0x80080798, 0x8C) {
+GAME_FUNC(0x80080798, 0x8C, matrix_translate_2d_pre) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
     float x = f.arg_word_f(1), y = f.arg_word_f(2);
@@ -193,7 +190,7 @@ GAME_FUNC(0x80080798, 0x8C) {
         put(rdram, m, 3, j, get(rdram, m, 3, j) + (x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)));
     }
 }
-GAME_FUNC(0x80080C84, 0xD0) {
+GAME_FUNC(0x80080C84, 0xD0, matrix_translate_pre) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
     float x = f.arg_word_f(1), y = f.arg_word_f(2), z = f.arg_word_f(3);
@@ -202,18 +199,18 @@ GAME_FUNC(0x80080C84, 0xD0) {
         put(rdram, m, 3, j, get(rdram, m, 3, j) + add);
     }
 }
-GAME_FUNC(0x800810B8, 0x118) {
+GAME_FUNC(0x800810B8, 0x118, matrix_translate_2d_post) {
     Frame f(rdram, ctx);
     const float t[2] = {f.arg_word_f(1), f.arg_word_f(2)};
     translate_post(rdram, f.arg_u32(0), t, 2);
 }
-GAME_FUNC(0x800811D0, 0x174) {
+GAME_FUNC(0x800811D0, 0x174, matrix_translate_post) {
     Frame f(rdram, ctx);
     const float t[3] = {f.arg_word_f(1), f.arg_word_f(2), f.arg_word_f(3)};
     translate_post(rdram, f.arg_u32(0), t, 3);
 }
 
-GAME_FUNC(0x80081344, 0x9C) {
+GAME_FUNC(0x80081344, 0x9C, matrix_transform_point) {
     Frame f(rdram, ctx);
     uint32_t out = f.arg_u32(0), in = f.arg_u32(1), m = f.arg_u32(2);
     float x = f.get(in, Vec3f::x), y = f.get(in, Vec3f::y), z = f.get(in, Vec3f::z);
@@ -223,7 +220,7 @@ GAME_FUNC(0x80081344, 0x9C) {
         f.set(out, axes[j], v);
     }
 }
-GAME_FUNC(0x800813E0, 0x70) {
+GAME_FUNC(0x800813E0, 0x70, matrix_transform_point_2d) {
     Frame f(rdram, ctx);
     uint32_t out = f.arg_u32(0), in = f.arg_u32(1), m = f.arg_u32(2);
     float x = f.get(in, Vec3f::x), y = f.get(in, Vec3f::y);
@@ -233,53 +230,53 @@ GAME_FUNC(0x800813E0, 0x70) {
     }
 }
 
-GAME_FUNC(0x8007FD6C, 0x50) {
+GAME_FUNC(0x8007FD6C, 0x50, mtx_multiply_pre) {
     Frame f(rdram, ctx);
     uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, 2 * MtxF::kSize);
     uint32_t af = frame.addr(0), bf = frame.addr(MtxF::kSize);
     f.call<MtxConv_L2F>(af, a);
     f.call<MtxConv_L2F>(bf, b);
-    f.call<func_800800CC>(af, bf);
+    f.call<matrix_multiply_pre>(af, bf);
     f.call<MtxConv_F2L>(a, af);
 }
-GAME_FUNC(0x8007FE74, 0x4C) {
+GAME_FUNC(0x8007FE74, 0x4C, mtx_scale_2d_pre) {
     Frame f(rdram, ctx);
-    twin<func_80080440>(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
+    twin<matrix_scale_2d_pre>(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
 }
-GAME_FUNC(0x8007FE20, 0x54) {
+GAME_FUNC(0x8007FE20, 0x54, mtx_scale_pre) {
     Frame f(rdram, ctx);
-    twin<func_80080824>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
+    twin<matrix_scale_pre>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
-GAME_FUNC(0x8007FEC8, 0x44) {
+GAME_FUNC(0x8007FEC8, 0x44, mtx_rotate_z_pre) {
     Frame f(rdram, ctx);
-    twin<func_800804E0>(rdram, ctx, f.arg_u32(1));
+    twin<matrix_rotate_z_pre>(rdram, ctx, f.arg_u32(1));
 }
-GAME_FUNC(0x8007FF0C, 0x44) {
+GAME_FUNC(0x8007FF0C, 0x44, mtx_rotate_y_pre) {
     Frame f(rdram, ctx);
-    twin<func_800805C8>(rdram, ctx, f.arg_u32(1));
+    twin<matrix_rotate_y_pre>(rdram, ctx, f.arg_u32(1));
 }
-GAME_FUNC(0x8007FF58, 0x44) {
+GAME_FUNC(0x8007FF58, 0x44, mtx_rotate_x_pre) {
     Frame f(rdram, ctx);
-    twin<func_800806B0>(rdram, ctx, f.arg_u32(1));
+    twin<matrix_rotate_x_pre>(rdram, ctx, f.arg_u32(1));
 }
-GAME_FUNC(0x8007FDC4, 0x5C) {
+GAME_FUNC(0x8007FDC4, 0x5C, mtx_rotate_axis_pre) {
     Frame f(rdram, ctx);
-    twin<func_80080914>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4));
+    twin<matrix_rotate_axis_pre>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4));
 }
-GAME_FUNC(0x8007FFA4, 0x4C) {
+GAME_FUNC(0x8007FFA4, 0x4C, mtx_translate_2d_pre) {
     Frame f(rdram, ctx);
-    twin<func_80080798>(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
+    twin<matrix_translate_2d_pre>(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
 }
-GAME_FUNC(0x8007FFF0, 0x54) {
+GAME_FUNC(0x8007FFF0, 0x54, mtx_translate_pre) {
     Frame f(rdram, ctx);
-    twin<func_80080C84>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
+    twin<matrix_translate_pre>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
-// Empty entries between the twins.
-GAME_FUNC(0x8007FDBC, 0x8) {}
-GAME_FUNC(0x8007FEC0, 0x8) {}
-GAME_FUNC(0x8007FF50, 0x8) {}
-GAME_FUNC(0x8007FF9C, 0x8) {}
-GAME_FUNC(0x80080044, 0xC) {}
+// matrix_table_gap_1: empty entries between the twins.
+GAME_FUNC(0x8007FDBC, 0x8, matrix_table_gap_1) {}
+GAME_FUNC(0x8007FEC0, 0x8, matrix_table_gap_2) {}
+GAME_FUNC(0x8007FF50, 0x8, matrix_table_gap_3) {}
+GAME_FUNC(0x8007FF9C, 0x8, matrix_table_gap_4) {}
+GAME_FUNC(0x80080044, 0xC, matrix_table_gap_5) {}
 

@@ -20,10 +20,10 @@ void rotate(uint8_t* rdram, Field<uint64_t> current, Field<uint64_t> previous) {
 
 using namespace game;
 
-GAME_FUNC(0x800715E0, 0xE0) {
+GAME_FUNC(0x800715E0, 0xE0, gfx_thread_create) {
     Frame f(rdram, ctx);
-    f.call<func_8007E3D0>(GfxThread::kDoneQueue, GfxThread::kDoneName);
-    f.call<func_8007E3D0>(GfxThread::kRequestQueue, GfxThread::kRequestName);
+    f.call<debug_name_add>(GfxThread::kDoneQueue, GfxThread::kDoneName);
+    f.call<debug_name_add>(GfxThread::kRequestQueue, GfxThread::kRequestName);
     f.call<osCreateMesgQueue_zadove>(GfxThread::kDoneQueue, GfxThread::kDoneBuffer, 1);
     f.call<osCreateMesgQueue_zadove>(GfxThread::kRequestQueue, GfxThread::kRequestBuffer, 1);
     f.call<StackCheck_Init>(GfxThread::kStackCheck, GfxThread::kStackBottom, GfxThread::kStackTop, 0u,
@@ -33,9 +33,9 @@ GAME_FUNC(0x800715E0, 0xE0) {
     f.call<osStartThread_zadove>(GfxThread::kThread);
 }
 
-GAME_FUNC(0x800714C0, 0x120) {
+GAME_FUNC(0x800714C0, 0x120, gfx_thread_loop) {
     Frame f(rdram, ctx);
-    f.call<func_8007E3D0>(GfxThread::kRequestQueue, GfxThread::kRequestNameLoop);
+    f.call<debug_name_add>(GfxThread::kRequestQueue, GfxThread::kRequestNameLoop);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
         f.call<osRecvMesg_zadove>(GfxThread::kRequestQueue, frame.addr(0), OSMesgQueue::kBlock);
@@ -44,18 +44,18 @@ GAME_FUNC(0x800714C0, 0x120) {
         gfx::rotate(rdram, FrameTiming::audio_rsp, FrameTiming::audio_rsp_previous);
         gfx::rotate(rdram, FrameTiming::gfx_rsp, FrameTiming::gfx_rsp_previous);
         gfx::rotate(rdram, FrameTiming::gfx_rdp, FrameTiming::gfx_rdp_previous);
-        f.call<func_80076828>();
+        f.call<gfx_frame_build>();
         f.call<osSendMesg_zadove>(GfxThread::kDoneQueue, 0u, OSMesgQueue::kBlock);
     }
 }
 
-GAME_FUNC(0x800716C0, 0x38) {
+GAME_FUNC(0x800716C0, 0x38, gfx_frame_request) {
     Frame f(rdram, ctx);
     f.set(FrameBuild::graphics_state, FrameBuild::kStateRequested);
     f.call<osSendMesg_zadove>(GfxThread::kRequestQueue, 0u, OSMesgQueue::kBlock);
 }
 
-GAME_FUNC(0x800716F8, 0x48) {
+GAME_FUNC(0x800716F8, 0x48, gfx_frame_wait) {
     Frame f(rdram, ctx);
     f.call<osRecvMesg_zadove>(GfxThread::kDoneQueue, 0u, OSMesgQueue::kBlock);
     f.set(FrameBuild::graphics_state, FrameBuild::kStateReplied);

@@ -35,7 +35,7 @@ int entry_count(uint8_t* rdram, uint32_t mesh) {
     return n < 0 ? 0 : (n > GridMesh::kColourEntries ? GridMesh::kColourEntries : n);
 }
 
-void free_block(uint8_t* rdram, zadove_context* ctx, uint32_t block) { game::call<func_80064E84>(rdram, ctx, block); }
+void free_block(uint8_t* rdram, zadove_context* ctx, uint32_t block) { game::call<heap_release>(rdram, ctx, block); }
 
 void draw_mesh(uint8_t* rdram, zadove_context* ctx, uint32_t mesh, uint32_t cur, uint32_t image, uint32_t palette,
                uint32_t prim) {
@@ -44,7 +44,7 @@ void draw_mesh(uint8_t* rdram, zadove_context* ctx, uint32_t mesh, uint32_t cur,
     dl.put(gbi::set_prim_color(prim));
     dl.put(gbi::set_geometry_mode(gbi::kShadeSmooth));
     dl.put(gbi::texture(0x8000, 0x0080, 0, 0, 1));
-    dl.hand_over([&] { game::call<func_8007711C>(rdram, ctx, cur, 2, 1, palette); });
+    dl.hand_over([&] { game::call<palette_load_for_ci>(rdram, ctx, cur, 2, 1, palette); });
 
     const int nx = GridMesh::nx.get(rdram, mesh), ny = GridMesh::ny.get(rdram, mesh);
     const int width = GridMesh::width.get(rdram, mesh), height = GridMesh::height.get(rdram, mesh);
@@ -88,37 +88,37 @@ void draw_object_mesh(uint8_t* rdram, zadove_context* ctx, Field<uint32_t> mesh_
     ZadoveStackFrame frame(ctx, 0x20);
     const uint32_t local = frame.addr(0x18);
     wr<uint32_t>(rdram, local, GfxBuffer::cursor.get(rdram, buffer));
-    game::call<func_80056934>(rdram, ctx, mesh, local, object);
+    game::call<grid_mesh_draw_object>(rdram, ctx, mesh, local, object);
     GfxBuffer::cursor.set(rdram, buffer, rd<uint32_t>(rdram, local));
 }
 
 }  // namespace
 }  // namespace game::gfx
 
-GAME_FUNC(0x80056518, 0x20) {
+GAME_FUNC(0x80056518, 0x20, grid_mesh_free) {
     Frame f(rdram, ctx);
     free_block(rdram, ctx, f.arg_u32(0));
 }
 
-GAME_FUNC(0x80056538, 0x2C) {
+GAME_FUNC(0x80056538, 0x2C, grid_mesh_alloc_into) {
     Frame f(rdram, ctx);
     const uint32_t word = f.arg_u32(0);
-    const uint32_t rec = static_cast<uint32_t>(f.call<func_80064D1C>(GridMesh::kSize));
+    const uint32_t rec = static_cast<uint32_t>(f.call<heap_alloc>(GridMesh::kSize));
     f.wr<uint32_t>(word, rec);
 }
 
-GAME_FUNC(0x80056564, 0x20) {
+GAME_FUNC(0x80056564, 0x20, grid_mesh_alloc) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_80064D1C>(GridMesh::kSize));
+    f.ret(f.call<heap_alloc>(GridMesh::kSize));
 }
 
-GAME_FUNC(0x800568E0, 0x24) {
+GAME_FUNC(0x800568E0, 0x24, grid_mesh_free_if_set) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     if (rec != 0) free_block(rdram, ctx, rec);
 }
 
-GAME_FUNC(0x80056904, 0x30) {
+GAME_FUNC(0x80056904, 0x30, grid_mesh_free_held) {
     Frame f(rdram, ctx);
     const uint32_t word = f.arg_u32(0);
     if (word == 0) return;
@@ -126,7 +126,7 @@ GAME_FUNC(0x80056904, 0x30) {
     if (rec != 0) free_block(rdram, ctx, rec);
 }
 
-GAME_FUNC(0x80056584, 0x35C) {
+GAME_FUNC(0x80056584, 0x35C, grid_mesh_setup) {
     Frame f(rdram, ctx);
     const uint32_t mesh = f.arg_u32(0);
     const int nx = f.arg_s32(1), ny = f.arg_s32(2);
@@ -167,7 +167,7 @@ GAME_FUNC(0x80056584, 0x35C) {
     }
 }
 
-GAME_FUNC(0x800574D0, 0x24) {
+GAME_FUNC(0x800574D0, 0x24, grid_mesh_flip) {
     Frame f(rdram, ctx);
     const uint32_t mesh = f.arg_u32(0);
     const int32_t old = f.get(mesh, GridMesh::writing);
@@ -175,7 +175,7 @@ GAME_FUNC(0x800574D0, 0x24) {
     f.set(mesh, GridMesh::drawn, old);
 }
 
-GAME_FUNC(0x800574F4, 0x6C) {
+GAME_FUNC(0x800574F4, 0x6C, grid_mesh_colours_copy) {
     Frame f(rdram, ctx);
     const uint32_t mesh = f.arg_u32(0);
     const int n = f.get(mesh, GridMesh::verts);
@@ -188,7 +188,7 @@ GAME_FUNC(0x800574F4, 0x6C) {
     }
 }
 
-GAME_FUNC(0x80057560, 0x54) {
+GAME_FUNC(0x80057560, 0x54, grid_mesh_colours_reset) {
     Frame f(rdram, ctx);
     const uint32_t mesh = f.arg_u32(0);
     const int entries = entry_count(rdram, mesh);
@@ -199,25 +199,25 @@ GAME_FUNC(0x80057560, 0x54) {
     }
 }
 
-GAME_FUNC(0x800577D8, 0x34) {
+GAME_FUNC(0x800577D8, 0x34, grid_mesh_update) {
     Frame f(rdram, ctx);
     const uint32_t mesh = f.arg_u32(0);
     if (mesh == 0) return;
-    f.call<func_800574D0>(mesh);
-    f.call<func_800574F4>(mesh);
-    f.call<func_80057560>(mesh);
+    f.call<grid_mesh_flip>(mesh);
+    f.call<grid_mesh_colours_copy>(mesh);
+    f.call<grid_mesh_colours_reset>(mesh);
 }
 
-GAME_FUNC(0x8005780C, 0x40) {
+GAME_FUNC(0x8005780C, 0x40, grid_mesh_update_held) {
     Frame f(rdram, ctx);
     const uint32_t word = f.arg_u32(0);
     if (word == 0) return;
     const uint32_t mesh = f.rd<uint32_t>(word);
     if (mesh == 0) return;
-    f.call<func_800577D8>(mesh);
+    f.call<grid_mesh_update>(mesh);
 }
 
-GAME_FUNC(0x80056934, 0x60C) {
+GAME_FUNC(0x80056934, 0x60C, grid_mesh_draw_object) {
     Frame f(rdram, ctx);
     const uint32_t mesh = f.arg_u32(0);
     const uint32_t cur = f.arg_u32(1);
@@ -227,12 +227,12 @@ GAME_FUNC(0x80056934, 0x60C) {
     draw_mesh(rdram, ctx, mesh, cur, image, f.get(g, ObjGfx::palette), rgba_at(rdram, ObjGfx::prim_colour.at(g)));
 }
 
-GAME_FUNC(0x80056F40, 0x590) {
+GAME_FUNC(0x80056F40, 0x590, grid_mesh_draw_image) {
     Frame f(rdram, ctx);
     const uint32_t alpha = f.arg_u32(4) & 0xFF;
     draw_mesh(rdram, ctx, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), 0xFFFFFF00 | alpha);
 }
 
-GAME_FUNC(0x8005784C, 0x44) { draw_object_mesh(rdram, ctx, GridMeshOwner::mesh); }
+GAME_FUNC(0x8005784C, 0x44, grid_mesh_draw_hook) { draw_object_mesh(rdram, ctx, GridMeshOwner::mesh); }
 
-GAME_FUNC(0x80057890, 0x44) { draw_object_mesh(rdram, ctx, GridMeshOwner::alt_mesh); }
+GAME_FUNC(0x80057890, 0x44, grid_mesh_draw_alt_hook) { draw_object_mesh(rdram, ctx, GridMeshOwner::alt_mesh); }

@@ -5,23 +5,11 @@
 #include <cmath>
 
 #include "game/console_args.h"
+#include "game/records/math_constants.h"
 #include "game/records/matrix.h"
 
 namespace game::gfx {
 namespace {
-
-// Where one routine keeps its constants in the game's read-only data.
-struct TrigConstants {
-    uint32_t p1, p2, p3, p4;  // polynomial coefficients (double)
-    uint32_t inv_pi;          // reciprocal of pi (double)
-    uint32_t pi_hi, pi_lo;    // pi split in two (double)
-    uint32_t huge_result;     // f32 result for huge finite or infinite input
-    uint32_t nan_result;      // f32 result for a NaN
-};
-constexpr TrigConstants kSinConstants{0x800B3228, 0x800B3230, 0x800B3238, 0x800B3240, 0x800B3248,
-                                      0x800B3250, 0x800B3258, 0x800B3260, 0x800B3440};
-constexpr TrigConstants kCosConstants{0x800B33F8, 0x800B3400, 0x800B3408, 0x800B3410, 0x800B3418,
-                                      0x800B3420, 0x800B3428, 0x800B3430, 0x800B3440};
 
 // Exponent bits and the top mantissa bit, sign excluded.
 uint32_t trig_class(float x) { return (zadove_float_to_bits(x) >> 22) & 0x1FF; }
@@ -53,7 +41,7 @@ using namespace game::gfx;
 
 GAME_NAMED_FUNC(fsin, 0x80082730, 0x1A0) {
     Frame f(rdram, ctx);
-    const TrigConstants& k = kSinConstants;
+    const TrigConstants& k = TrigData::kSin;
     float x = f.arg_f(0);
     uint32_t e = trig_class(x);
     float result;
@@ -77,7 +65,7 @@ GAME_ALIAS(__sinf_zadove, fsin);
 
 GAME_NAMED_FUNC(fcos, 0x8008D250, 0x160) {
     Frame f(rdram, ctx);
-    const TrigConstants& k = kCosConstants;
+    const TrigConstants& k = TrigData::kCos;
     float x = f.arg_f(0);
     if (trig_class(x) >= kHugeClass) {
         return f.ret_f(out_of_range(rdram, k, x));

@@ -128,7 +128,7 @@ void draw_bands(const Frame& f, DisplayList& w, const Bands& p) {
         int32_t yl = trunc_s32((top + a) * 4.0f), yh = trunc_s32((top + b) * 4.0f);
         if (yh < win.top * 4 || yl > win.bottom * 4) return;  // outside: skipped, the loop still advances
         w.hand_over([&] {
-            f.call<func_80077038>(w.holder(), tex + rb * (static_cast<uint32_t>(p.row) + load_row), fmt, siz,
+            f.call<texture_block_load_through>(w.holder(), tex + rb * (static_cast<uint32_t>(p.row) + load_row), fmt, siz,
                                   p.line_width, load_rows);
         });
         w.put(settile);
@@ -178,7 +178,7 @@ void draw_bands(const Frame& f, DisplayList& w, const Bands& p) {
 using namespace game;
 using namespace game::gfx;
 
-GAME_FUNC(0x80078980, 0xC0) {
+GAME_FUNC(0x80078980, 0xC0, scaled_image_record_init) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     start_record<ScaledImageRecord>(rdram, rec);
@@ -190,25 +190,25 @@ GAME_FUNC(0x80078980, 0xC0) {
     default_colours<ScaledImageRecord>(rdram, rec);
 }
 
-GAME_FUNC(0x800787F8, 0x188) {
+GAME_FUNC(0x800787F8, 0x188, scaled_image_record_draw) {
     Frame f(rdram, ctx);
     using R = ScaledImageRecord;
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
-    const uint32_t img = open_image_record<func_800773A4, R>(f, w, rec);
+    const uint32_t img = open_image_record<render_state_entry_first_half, R>(f, w, rec);
     const ImageFrame i = image_frame<R>(f, rec, img);
     const float sx = f.get(rec, R::scale_x), sy = f.get(rec, R::scale_y);
     // Scaled about the point at the image's own offset from its centre.
     const float x = f.get(rec, R::x) - static_cast<float>(f.get(img, SpriteImage::centre_x)) * (sx - 1.0f);
     const float y = f.get(rec, R::y) - static_cast<float>(f.get(img, SpriteImage::centre_y)) * (sy - 1.0f);
     w.hand_over([&] {
-        f.call<func_8007A700>(w.holder(), i.pixels, i.fmt, i.siz, i.width, i.height, zadove_float_to_bits(x),
+        f.call<scaled_image_draw>(w.holder(), i.pixels, i.fmt, i.siz, i.width, i.height, zadove_float_to_bits(x),
                               zadove_float_to_bits(y), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
     });
     w.store();
 }
 
-GAME_FUNC(0x8007A700, 0x200) {
+GAME_FUNC(0x8007A700, 0x200, scaled_image_draw) {
     Frame f(rdram, ctx);
     uint32_t holder = f.arg_u32(0), tex = f.arg_u32(1);
     uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;
@@ -223,16 +223,16 @@ GAME_FUNC(0x8007A700, 0x200) {
     if (outside_window(f, cx, cy, hw, hh)) return;
     uint32_t rb = SpriteImage::row_bytes(static_cast<uint32_t>(width), siz), limit = SpriteImage::strip_space(fmt);
     if (static_cast<uint32_t>(height) * rb > limit) {
-        f.call<func_80079D48>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
+        f.call<scaled_image_draw_bands>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
                     zadove_float_to_bits(cy), zadove_float_to_bits(sx), zadove_float_to_bits(sy), rb, limit);
     } else {
-        f.call<func_80079A20>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
+        f.call<scaled_image_draw_single_load>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
                     zadove_float_to_bits(cy - hh), zadove_float_to_bits(cx + hw), zadove_float_to_bits(cy + hh),
                     mirror);
     }
 }
 
-GAME_FUNC(0x80079A20, 0x328) {
+GAME_FUNC(0x80079A20, 0x328, scaled_image_draw_single_load) {
     Frame f(rdram, ctx);
     DisplayList w(rdram, f.arg_u32(0));
     uint32_t tex = f.arg_u32(1);
@@ -254,7 +254,7 @@ GAME_FUNC(0x80079A20, 0x328) {
         dtdy = -dtdy;
         t0 = (height - 1) << 5;
     }
-    w.hand_over([&] { f.call<func_80077084>(w.holder(), tex, fmt, siz, width, height, 0u); });
+    w.hand_over([&] { f.call<texture_load_cached>(w.holder(), tex, fmt, siz, width, height, 0u); });
     int32_t xl = static_cast<int16_t>(trunc_s32(left * 4.0f)), yl = static_cast<int16_t>(trunc_s32(top * 4.0f));
     int32_t xh = static_cast<int16_t>(trunc_s32(right * 4.0f)), yh = static_cast<int16_t>(trunc_s32(bottom * 4.0f));
     tex_rect(w, xl, yl, xh, yh);
@@ -263,7 +263,7 @@ GAME_FUNC(0x80079A20, 0x328) {
     w.store();
 }
 
-GAME_FUNC(0x80079D48, 0x9B8) {
+GAME_FUNC(0x80079D48, 0x9B8, scaled_image_draw_bands) {
     Frame f(rdram, ctx);
     DisplayList w(rdram, f.arg_u32(0));
     const int32_t width = f.arg_s32(4);
@@ -273,9 +273,9 @@ GAME_FUNC(0x80079D48, 0x9B8) {
     w.store();
 }
 
-GAME_FUNC(0x80079160, 0x174) { clipped_rect(Frame(rdram, ctx), 16); }
+GAME_FUNC(0x80079160, 0x174, texture_rect_clipped_write) { clipped_rect(Frame(rdram, ctx), 16); }
 
-GAME_FUNC(0x800792D4, 0x174) { clipped_rect(Frame(rdram, ctx), 18); }
+GAME_FUNC(0x800792D4, 0x174, texture_rect_clipped_write_copy) { clipped_rect(Frame(rdram, ctx), 18); }
 
 namespace game::gfx {
 namespace {
@@ -289,10 +289,10 @@ constexpr uint32_t kMaskCombineHigh = 0xFCFFFFFF, kMaskCombineLow = 0xFFFCF438;
 }  // namespace
 }  // namespace game::gfx
 
-// Two pictures of the same size over one rectangle (left, top, right,
+// two_texture_rect_draw: two pictures of the same size over one rectangle (left, top, right,
 // bottom in pixels): A in tile 0 at the start of texture memory, B in tile
 // 1 behind it.
-GAME_FUNC(0x80079448, 0x500) {
+GAME_FUNC(0x80079448, 0x500, two_texture_rect_draw) {
     Frame f(rdram, ctx);
     DisplayList w(rdram, f.arg_u32(0));
     const uint32_t tex_a = f.arg_u32(1), fmt_a = f.arg_u32(2) & 0xFF, siz_a = f.arg_u32(3) & 0xFF;
@@ -303,9 +303,9 @@ GAME_FUNC(0x80079448, 0x500) {
     const uint32_t bytes_a = static_cast<uint32_t>(height) * SpriteImage::row_bytes(static_cast<uint32_t>(width), siz_a);
     const uint32_t tmem_b = (bytes_a + 7) >> 3;  // in 64-bit words
     w.hand_over([&] {
-        f.call<func_80076DB8>(w.holder(), tex_a, siz_a, width, height, 0u);
-        f.call<func_80076DB8>(w.holder(), tex_b, siz_b, width, height, tmem_b);
-        f.call<func_80076EDC>(w.holder(), fmt_a, siz_a, width, height, 0u, fmt_b, siz_b, tmem_b);
+        f.call<texture_block_load>(w.holder(), tex_a, siz_a, width, height, 0u);
+        f.call<texture_block_load>(w.holder(), tex_b, siz_b, width, height, tmem_b);
+        f.call<render_tiles_two_setup>(w.holder(), fmt_a, siz_a, width, height, 0u, fmt_b, siz_b, tmem_b);
     });
     w.put(gbi::other_mode_h(gbi::kCycleType, kCycleTwo));
     w.put(gbi::set_combine(kMaskCombineHigh, kMaskCombineLow));
@@ -318,8 +318,8 @@ GAME_FUNC(0x80079448, 0x500) {
     w.store();
 }
 
-// Frames of two sprite images over one rectangle; the size is picture A's.
-GAME_FUNC(0x80079948, 0xD8) {
+// two_frame_rect_draw: frames of two sprite images over one rectangle; the size is picture A's.
+GAME_FUNC(0x80079948, 0xD8, two_frame_rect_draw) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0);
     const uint32_t img_a = f.arg_u32(1), frame_a = f.arg_u32(2) & 0xFF;
@@ -329,7 +329,7 @@ GAME_FUNC(0x80079948, 0xD8) {
                frame * SpriteImage::frame_bytes(f.get(img, SpriteImage::width), f.get(img, SpriteImage::height),
                                                 f.get(img, SpriteImage::size));
     };
-    f.call<func_80079448>(holder, pixels(img_a, frame_a), static_cast<uint32_t>(f.get(img_a, SpriteImage::format)),
+    f.call<two_texture_rect_draw>(holder, pixels(img_a, frame_a), static_cast<uint32_t>(f.get(img_a, SpriteImage::format)),
                           static_cast<uint32_t>(f.get(img_a, SpriteImage::size)),
                           static_cast<uint32_t>(f.get(img_a, SpriteImage::width)),
                           static_cast<uint32_t>(f.get(img_a, SpriteImage::height)), f.arg_u32(5), f.arg_u32(6),
@@ -338,10 +338,10 @@ GAME_FUNC(0x80079948, 0xD8) {
                           static_cast<uint32_t>(f.get(img_b, SpriteImage::size)));
 }
 
-// The banded drawer of a window: 8007A700's drawer arguments, then the
+// scaled_window_draw_bands: the banded drawer of a window: 8007A700's drawer arguments, then the
 // window's first column and row in the wider texture whose rows are `rb`
 // bytes long.
-GAME_FUNC(0x8007A900, 0x9DC) {
+GAME_FUNC(0x8007A900, 0x9DC, scaled_window_draw_bands) {
     Frame f(rdram, ctx);
     DisplayList w(rdram, f.arg_u32(0));
     const uint32_t siz = f.arg_u32(3) & 0xFF, rb = f.arg_u32(10);
@@ -354,11 +354,11 @@ GAME_FUNC(0x8007A900, 0x9DC) {
     w.store();
 }
 
-// A window of a wider texture (full width, first column, first row, window
+// scaled_window_draw: A window of a wider texture (full width, first column, first row, window
 // width and height) centred, scaled and clipped as 8007A700 does. A window
 // of whole rows that fits one load is one rectangle; any other goes through
 // the window's banded drawer, whose loads read whole rows.
-GAME_FUNC(0x8007B2DC, 0x220) {
+GAME_FUNC(0x8007B2DC, 0x220, scaled_window_draw) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0), tex = f.arg_u32(1);
     const uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;
@@ -374,11 +374,11 @@ GAME_FUNC(0x8007B2DC, 0x220) {
     const uint32_t rb = SpriteImage::row_bytes(static_cast<uint32_t>(full), siz), limit = SpriteImage::strip_space(fmt);
     const uint32_t first_row = tex + rb * static_cast<uint32_t>(row);
     if (column == 0 && width == full && static_cast<uint32_t>(height) * rb <= limit) {
-        f.call<func_80079A20>(holder, first_row, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
+        f.call<scaled_image_draw_single_load>(holder, first_row, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
                               zadove_float_to_bits(cy - hh), zadove_float_to_bits(cx + hw),
                               zadove_float_to_bits(cy + hh), mirror);
     } else {
-        f.call<func_8007A900>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx), zadove_float_to_bits(cy),
+        f.call<scaled_window_draw_bands>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx), zadove_float_to_bits(cy),
                               zadove_float_to_bits(sx), zadove_float_to_bits(sy), rb, limit, column, row);
     }
 }

@@ -34,13 +34,13 @@ uint32_t queue_of(uint32_t r) { return LayerGfx::queue.at(r); }
 uint32_t map_of(uint8_t* rdram, uint32_t r) { return MapLayer::tile_map.get(rdram, LayerGfx::holder.get(rdram, r)); }
 
 int16_t cell(uint8_t* rdram, zadove_context* ctx, int16_t v) {
-    return static_cast<int16_t>(game::call<func_8006A99C>(rdram, ctx, v));
+    return static_cast<int16_t>(game::call<tile_cell_of>(rdram, ctx, v));
 }
 
-void free_block(uint8_t* rdram, zadove_context* ctx, uint32_t b) { game::call<func_8004EDB4>(rdram, ctx, b); }
+void free_block(uint8_t* rdram, zadove_context* ctx, uint32_t b) { game::call<layer_block_free>(rdram, ctx, b); }
 
 void zero_fill(uint8_t* rdram, zadove_context* ctx, uint32_t at, uint32_t bytes) {
-    game::call<func_80065728>(rdram, ctx, at, bytes, 0);
+    game::call<memory_fill_halves>(rdram, ctx, at, bytes, 0);
 }
 
 // A remainder with the sign of the dividend; an empty size gives 0.
@@ -61,22 +61,22 @@ int16_t corner(uint8_t* rdram, uint32_t c, uint32_t k, uint32_t axis) {
 
 using namespace game::gfx;
 
-GAME_FUNC(0x8004EDB4, 0x24) {
+GAME_FUNC(0x8004EDB4, 0x24, layer_block_free) {
     Frame f(rdram, ctx);
     const uint32_t b = f.arg_u32(0);
-    if (b != 0) f.call<func_80064E84>(b);
+    if (b != 0) f.call<heap_release>(b);
 }
 
-GAME_FUNC(0x8004EDD8, 0x58) {
+GAME_FUNC(0x8004EDD8, 0x58, layer_block_alloc_zeroed) {
     Frame f(rdram, ctx);
     const int32_t size = f.arg_s32(0);
     if (size <= 0) f.hung_up(LayerCanvases::kFile157, 157);
-    const uint32_t b = static_cast<uint32_t>(f.call<func_80064DD0>(size));
+    const uint32_t b = static_cast<uint32_t>(f.call<heap_alloc_back>(size));
     zero_fill(rdram, ctx, b, static_cast<uint32_t>(size));
     f.ret(b);
 }
 
-GAME_FUNC(0x8004EE30, 0x38) {
+GAME_FUNC(0x8004EE30, 0x38, layer_canvas_init) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     zero_fill(rdram, ctx, c, f.arg_u32(1));
@@ -85,15 +85,15 @@ GAME_FUNC(0x8004EE30, 0x38) {
     f.set(c, LayerCanvas::forced, 0);
 }
 
-GAME_FUNC(0x8004EE68, 0x50) {
+GAME_FUNC(0x8004EE68, 0x50, layer_canvas_alloc) {
     Frame f(rdram, ctx);
-    const uint32_t c = static_cast<uint32_t>(f.call<func_80064DD0>(LayerCanvas::kSize));
+    const uint32_t c = static_cast<uint32_t>(f.call<heap_alloc_back>(LayerCanvas::kSize));
     if (c == 0) f.hung_up(LayerCanvases::kFile189, 189);
-    f.call<func_8004EE30>(c, LayerCanvas::kSize);
+    f.call<layer_canvas_init>(c, LayerCanvas::kSize);
     f.ret(c);
 }
 
-GAME_FUNC(0x8004EEB8, 0x34) {
+GAME_FUNC(0x8004EEB8, 0x34, layer_canvas_free) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     if (c == 0) return;
@@ -101,11 +101,11 @@ GAME_FUNC(0x8004EEB8, 0x34) {
     free_block(rdram, ctx, c);
 }
 
-GAME_FUNC(0x8004EEEC, 0xF0) {
+GAME_FUNC(0x8004EEEC, 0xF0, layer_canvas_create) {
     Frame f(rdram, ctx);
     const int16_t w = static_cast<int16_t>(f.arg_u32(0));
     const int16_t h = static_cast<int16_t>(f.arg_u32(1));
-    const uint32_t c = static_cast<uint32_t>(f.call<func_8004EE68>());
+    const uint32_t c = static_cast<uint32_t>(f.call<layer_canvas_alloc>());
     if (c == 0) f.hung_up(LayerCanvases::kFile222, 222);
     f.set(c, LayerCanvas::shown_w, w);
     f.set(c, LayerCanvas::shown_h, h);
@@ -117,7 +117,7 @@ GAME_FUNC(0x8004EEEC, 0xF0) {
     const int32_t size = static_cast<int32_t>(iw) * ih;
     f.set(c, LayerCanvas::image_size, size);
     f.set(c, LayerCanvas::forced, 1);
-    const uint32_t block = static_cast<uint32_t>(f.call<func_8004EDD8>(size + 64));
+    const uint32_t block = static_cast<uint32_t>(f.call<layer_block_alloc_zeroed>(size + 64));
     if (block == 0) f.hung_up(LayerCanvases::kFile240, 240);
     f.set(c, LayerCanvas::block, block);
     f.set(c, LayerCanvas::pixels, (block + 63) & ~63u);
@@ -126,7 +126,7 @@ GAME_FUNC(0x8004EEEC, 0xF0) {
     f.ret(c);
 }
 
-GAME_FUNC(0x8004EFDC, 0x290) {
+GAME_FUNC(0x8004EFDC, 0x290, layer_image_record_fill) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     const uint32_t r = f.get(object, GameObject::gfx);
@@ -144,7 +144,7 @@ GAME_FUNC(0x8004EFDC, 0x290) {
     f.set(img, BgLayer::mode_h, palette != 0 ? BgLayer::kPaletteModeH : 0);
     f.set(img, BgLayer::scroll_x, 0);
     f.set(img, BgLayer::scroll_y, 0);
-    f.call<func_800734F0>(img, BgLayer::scroll_x.at(img), BgLayer::scroll_y.at(img));
+    f.call<picture_position_wrap>(img, BgLayer::scroll_x.at(img), BgLayer::scroll_y.at(img));
     f.set(img, BgLayer::frame_w, w);
     f.set(img, BgLayer::frame_h, h);
     f.set(img, BgLayer::frame_x, 0);
@@ -160,7 +160,7 @@ GAME_FUNC(0x8004EFDC, 0x290) {
     f.set(img, BgLayer::env_colour, 0u);
 }
 
-GAME_FUNC(0x8004F26C, 0x24) {
+GAME_FUNC(0x8004F26C, 0x24, layer_mark_changed) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
@@ -170,7 +170,7 @@ GAME_FUNC(0x8004F26C, 0x24) {
     f.ret(1);
 }
 
-GAME_FUNC(0x8004F290, 0x20) {
+GAME_FUNC(0x8004F290, 0x20, layer_mark_unchanged) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
@@ -179,7 +179,7 @@ GAME_FUNC(0x8004F290, 0x20) {
     f.set(GameGlobals::kAddress, GameGlobals::display_changed, 0);
 }
 
-GAME_FUNC(0x8004F2B0, 0xDC) {
+GAME_FUNC(0x8004F2B0, 0xDC, layer_build) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     if (f.call_addr(ObjectCoreRoutines::kGfxRebuild, object) == 0) return f.ret(0);
@@ -191,45 +191,45 @@ GAME_FUNC(0x8004F2B0, 0xDC) {
     f.set(r, LayerGfx::holder, holder);
     f.set(r, LayerGfx::holder_word, f.get(holder, MapLayer::source_tiles));
     if (f.get(holder, MapLayer::tile_images) == 0) return f.ret(1);
-    const uint32_t img = static_cast<uint32_t>(f.call<func_8004ED70>());
+    const uint32_t img = static_cast<uint32_t>(f.call<image_record_alloc>());
     if (img == 0) f.hung_up(LayerCanvases::kFile345, 345);
     f.set(r, LayerGfx::image, img);
     const uint32_t map = f.get(holder, MapLayer::tile_map);
     const uint32_t c = static_cast<uint32_t>(
-        f.call<func_8004EEEC>(f.get(map, TileMap::width_px), f.get(map, TileMap::height_px)));
+        f.call<layer_canvas_create>(f.get(map, TileMapHeader::width_px), f.get(map, TileMapHeader::height_px)));
     f.set(r, LayerGfx::canvas, c);
     if (c == 0) return f.ret(0);
-    f.call<func_8004EFDC>(object);
-    f.call<func_8004F290>(r);
+    f.call<layer_image_record_fill>(object);
+    f.call<layer_mark_unchanged>(r);
     f.ret(1);
 }
 
-GAME_FUNC(0x8004F38C, 0x4C) {
+GAME_FUNC(0x8004F38C, 0x4C, layer_record_release) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
-    f.call<func_8004FC60>(request(r, 0));
-    f.call<func_8004FC60>(request(r, 1));
-    f.call<func_8004EEB8>(canvas_of(rdram, r));
+    f.call<tile_request_buffer_release>(request(r, 0));
+    f.call<tile_request_buffer_release>(request(r, 1));
+    f.call<layer_canvas_free>(canvas_of(rdram, r));
     free_block(rdram, ctx, f.get(r, LayerGfx::image));
     free_block(rdram, ctx, r);
 }
 
-GAME_FUNC(0x8004F3D8, 0x54) {
+GAME_FUNC(0x8004F3D8, 0x54, layer_record_alloc) {
     Frame f(rdram, ctx);
-    const uint32_t r = static_cast<uint32_t>(f.call<func_80064DD0>(LayerGfx::kSize));
+    const uint32_t r = static_cast<uint32_t>(f.call<heap_alloc_back>(LayerGfx::kSize));
     if (r == 0) f.hung_up(LayerCanvases::kFile414, 414);
     zero_fill(rdram, ctx, r, LayerGfx::kSize);
     f.ret(r);
 }
 
-GAME_FUNC(0x8004F42C, 0x20) {
+GAME_FUNC(0x8004F42C, 0x20, layer_canvas_edge_offset) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     const int16_t edge = f.get(c, f.arg_u32(1) == 0 ? LayerCanvas::left : LayerCanvas::top);
     f.ret(static_cast<int16_t>(-(edge & 15)));
 }
 
-GAME_FUNC(0x8004F44C, 0x158) {
+GAME_FUNC(0x8004F44C, 0x158, layer_canvas_place) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     const float x = f.arg_word_f(1), y = f.arg_word_f(2);
@@ -256,7 +256,7 @@ GAME_FUNC(0x8004F44C, 0x158) {
     f.set(c, LayerCanvas::bottom2, fl(y + static_cast<float>(hh)));
 }
 
-GAME_FUNC(0x8004F5A4, 0x58) {
+GAME_FUNC(0x8004F5A4, 0x58, layer_step_clamp) {
     Frame f(rdram, ctx);
     const uint32_t a = f.arg_u32(0);
     const float v = f.rd<float>(a);
@@ -271,15 +271,15 @@ GAME_FUNC(0x8004F5A4, 0x58) {
     }
 }
 
-GAME_FUNC(0x8004F5FC, 0x1A0) {
+GAME_FUNC(0x8004F5FC, 0x1A0, layer_canvas_step) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 0x20);
     const uint32_t sx_at = frame.addr(0x10), sy_at = frame.addr(0x14);
     f.wr<float>(sx_at, f.arg_word_f(1) * f.get(c, LayerCanvas::step_scale_x));
     f.wr<float>(sy_at, f.arg_word_f(2) * f.get(c, LayerCanvas::step_scale_y));
-    f.call<func_8004F5A4>(sx_at);
-    f.call<func_8004F5A4>(sy_at);
+    f.call<layer_step_clamp>(sx_at);
+    f.call<layer_step_clamp>(sy_at);
     const float sx = f.rd<float>(sx_at), sy = f.rd<float>(sy_at);
 
     f.set(c, LayerCanvas::step_x, 0.0f);
@@ -292,9 +292,9 @@ GAME_FUNC(0x8004F5FC, 0x1A0) {
     }
     if (sy > high || sy < low_y) f.set(c, LayerCanvas::step_y, sy);
 
-    const float cx = f.call_f<func_80065388>(f.get(c, LayerCanvas::centre_x), f.get(c, LayerCanvas::step_x));
-    const float cy = f.call_f<func_80065388>(f.get(c, LayerCanvas::centre_y), f.get(c, LayerCanvas::step_y));
-    f.call<func_8004F44C>(c, cx, cy);
+    const float cx = f.call_f<float_sum_thousandths>(f.get(c, LayerCanvas::centre_x), f.get(c, LayerCanvas::step_x));
+    const float cy = f.call_f<float_sum_thousandths>(f.get(c, LayerCanvas::centre_y), f.get(c, LayerCanvas::step_y));
+    f.call<layer_canvas_place>(c, cx, cy);
 
     f.set(c, LayerCanvas::prev_mask, f.get(c, LayerCanvas::mask));
     uint8_t mask = 0;
@@ -312,14 +312,14 @@ GAME_FUNC(0x8004F5FC, 0x1A0) {
     f.set(c, LayerCanvas::mask, mask);
 }
 
-GAME_FUNC(0x8004F79C, 0x28) {
+GAME_FUNC(0x8004F79C, 0x28, layer_canvas_action) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     const uint32_t j = f.arg_u32(1);
     f.ret(f.rd<uint8_t>(LayerCanvases::kActions + LayerCanvases::kActionRowSize * j + f.get(c, LayerCanvas::mask)));
 }
 
-GAME_FUNC(0x8004F7C4, 0x98) {
+GAME_FUNC(0x8004F7C4, 0x98, layer_redraw_test) {
     Frame f(rdram, ctx);
     const uint32_t c = canvas_of(rdram, f.arg_u32(0));
     const bool redraw = f.get(c, LayerCanvas::forced) != 0 ||
@@ -330,7 +330,7 @@ GAME_FUNC(0x8004F7C4, 0x98) {
     f.ret(redraw ? 1 : 0);
 }
 
-GAME_FUNC(0x8004F9B0, 0xB4) {
+GAME_FUNC(0x8004F9B0, 0xB4, layer_canvas_strip_position) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     const uint32_t axis = f.arg_u32(1) & 1, comp = f.arg_u32(2) & 1;
@@ -346,7 +346,7 @@ GAME_FUNC(0x8004F9B0, 0xB4) {
     f.ret(static_cast<int16_t>(base - (rem(e, size) & 15)));
 }
 
-GAME_FUNC(0x8004F970, 0x40) {
+GAME_FUNC(0x8004F970, 0x40, layer_setup_routine_call) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t code = f.arg_u32(1) & 0xFF;
@@ -354,14 +354,14 @@ GAME_FUNC(0x8004F970, 0x40) {
                 f.rd<uint32_t>(LayerCanvases::kSetUpArgs + 4 * code));
 }
 
-GAME_FUNC(0x8004FC28, 0x38) {
+GAME_FUNC(0x8004FC28, 0x38, layer_second_routine_call) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t code = f.arg_u32(1) & 0xFF;
     f.call_addr(f.rd<uint32_t>(LayerCanvases::kSecondRoutines + 4 * code), r, code);
 }
 
-GAME_FUNC(0x8004F85C, 0x5C) {
+GAME_FUNC(0x8004F85C, 0x5C, layer_requests_cell_set) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
@@ -371,7 +371,7 @@ GAME_FUNC(0x8004F85C, 0x5C) {
     set_request_cell(rdram, request(r, kRowRequest), col, row);
 }
 
-GAME_FUNC(0x8004F8B8, 0x58) {
+GAME_FUNC(0x8004F8B8, 0x58, layer_column_request_corner_set) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t k = f.arg_u32(1) & 3;
@@ -381,7 +381,7 @@ GAME_FUNC(0x8004F8B8, 0x58) {
     set_request_cell(rdram, request(r, kColumnRequest), col, row);
 }
 
-GAME_FUNC(0x8004F910, 0x60) {
+GAME_FUNC(0x8004F910, 0x60, layer_row_request_corner_set) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t k = f.arg_u32(1) & 3;
@@ -391,13 +391,13 @@ GAME_FUNC(0x8004F910, 0x60) {
     set_request_cell(rdram, request(r, kRowRequest), col, row);
 }
 
-GAME_FUNC(0x8004FA64, 0xA4) {
+GAME_FUNC(0x8004FA64, 0xA4, layer_requests_whole_image) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q0 = request(r, kRowRequest);
-    f.set(q0, TileRunRequest::image_x, static_cast<int16_t>(f.call<func_8004F9B0>(c, 0, 0)));
-    f.set(q0, TileRunRequest::image_y, static_cast<int16_t>(f.call<func_8004F9B0>(c, 1, 1)));
+    f.set(q0, TileRunRequest::image_x, static_cast<int16_t>(f.call<layer_canvas_strip_position>(c, 0, 0)));
+    f.set(q0, TileRunRequest::image_y, static_cast<int16_t>(f.call<layer_canvas_strip_position>(c, 1, 1)));
     const int16_t cols = static_cast<int16_t>((f.get(c, LayerCanvas::width) + 15) >> 4);
     const int16_t rows = static_cast<int16_t>((f.get(c, LayerCanvas::height) + 15) >> 4);
     for (uint32_t j = 0; j < 2; j++) {
@@ -406,33 +406,33 @@ GAME_FUNC(0x8004FA64, 0xA4) {
     }
 }
 
-GAME_FUNC(0x8004FB08, 0x90) {
+GAME_FUNC(0x8004FB08, 0x90, layer_request_column_strip) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q1 = request(r, kColumnRequest);
     const uint32_t map = map_of(rdram, r);
-    f.set(q1, TileRunRequest::image_x, static_cast<int16_t>(f.call<func_8004F9B0>(c, 0, 0)));
-    f.set(q1, TileRunRequest::image_y, static_cast<int16_t>(f.call<func_8004F42C>(c, 1)));
+    f.set(q1, TileRunRequest::image_x, static_cast<int16_t>(f.call<layer_canvas_strip_position>(c, 0, 0)));
+    f.set(q1, TileRunRequest::image_y, static_cast<int16_t>(f.call<layer_canvas_edge_offset>(c, 1)));
     f.set(q1, TileRunRequest::cols, 1);
     const int extra = (f.get(c, LayerCanvas::top) & 15) != 0 ? 1 : 0;
-    f.set(q1, TileRunRequest::rows, static_cast<int16_t>(f.get(map, TileMap::cell_rows) + extra));
+    f.set(q1, TileRunRequest::rows, static_cast<int16_t>(f.get(map, TileMapHeader::cell_rows) + extra));
 }
 
-GAME_FUNC(0x8004FB98, 0x90) {
+GAME_FUNC(0x8004FB98, 0x90, layer_request_row_strip) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q0 = request(r, kRowRequest);
     const uint32_t map = map_of(rdram, r);
-    f.set(q0, TileRunRequest::image_x, static_cast<int16_t>(f.call<func_8004F42C>(c, 0)));
-    f.set(q0, TileRunRequest::image_y, static_cast<int16_t>(f.call<func_8004F9B0>(c, 1, 1)));
+    f.set(q0, TileRunRequest::image_x, static_cast<int16_t>(f.call<layer_canvas_edge_offset>(c, 0)));
+    f.set(q0, TileRunRequest::image_y, static_cast<int16_t>(f.call<layer_canvas_strip_position>(c, 1, 1)));
     f.set(q0, TileRunRequest::rows, 1);
     const int extra = (f.get(c, LayerCanvas::left) & 15) != 0 ? 1 : 0;
-    f.set(q0, TileRunRequest::cols, static_cast<int16_t>(f.get(map, TileMap::cell_columns) + extra));
+    f.set(q0, TileRunRequest::cols, static_cast<int16_t>(f.get(map, TileMapHeader::cell_columns) + extra));
 }
 
-GAME_FUNC(0x8004FC60, 0x50) {
+GAME_FUNC(0x8004FC60, 0x50, tile_request_buffer_release) {
     Frame f(rdram, ctx);
     const uint32_t q = f.arg_u32(0);
     if (f.get(q, TileRunRequest::buffer_kind) == TileRunRequest::kBufferHeap) {
@@ -442,13 +442,13 @@ GAME_FUNC(0x8004FC60, 0x50) {
     f.set(q, TileRunRequest::buffer, 0u);
 }
 
-GAME_FUNC(0x8004FCB0, 0x8C) {
+GAME_FUNC(0x8004FCB0, 0x8C, tile_request_buffer_get) {
     Frame f(rdram, ctx);
     const uint32_t q = f.arg_u32(0);
     const int32_t n = f.arg_s32(1);
     if (n > LayerCanvases::kSlotTiles) {
         f.set(q, TileRunRequest::buffer_kind, TileRunRequest::kBufferHeap);
-        return f.ret(f.call<func_80064D1C>(2 * n));
+        return f.ret(f.call<heap_alloc>(2 * n));
     }
     int32_t index = f.get(LayerCanvases::slot_index);
     if (index < 0 || index >= LayerCanvases::kSlotCount) index = 0;
@@ -457,48 +457,48 @@ GAME_FUNC(0x8004FCB0, 0x8C) {
     f.ret(LayerCanvases::kSlots + LayerCanvases::kSlotSize * static_cast<uint32_t>(index));
 }
 
-GAME_FUNC(0x8004FD3C, 0x3C) {
+GAME_FUNC(0x8004FD3C, 0x3C, layer_request_finish) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
-    f.call<func_8004FC60>(request(r, f.arg_u32(1)));
-    f.call<func_8004F290>(r);
+    f.call<tile_request_buffer_release>(request(r, f.arg_u32(1)));
+    f.call<layer_mark_unchanged>(r);
 }
 
-GAME_FUNC(0x8004FD78, 0xCC) {
+GAME_FUNC(0x8004FD78, 0xCC, layer_request_fetch) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t q = request(r, f.arg_u32(1));
     const int16_t col = f.get(q, TileRunRequest::cell_x), row = f.get(q, TileRunRequest::cell_y);
     const int16_t cols = f.get(q, TileRunRequest::cols), rows = f.get(q, TileRunRequest::rows);
-    f.call<func_8004FC60>(q);
+    f.call<tile_request_buffer_release>(q);
     const int32_t n = static_cast<int32_t>(cols) * rows;
-    const uint32_t buf = static_cast<uint32_t>(f.call<func_8004FCB0>(q, n));
+    const uint32_t buf = static_cast<uint32_t>(f.call<tile_request_buffer_get>(q, n));
     f.set(q, TileRunRequest::buffer, buf);
     zero_fill(rdram, ctx, buf, static_cast<uint32_t>(2 * n));
-    f.call<func_8006B7D8>(f.get(r, LayerGfx::holder), buf, cols, f.get(r, LayerGfx::holder_word), col, row, cols,
+    f.call<map_layer_rect_copy>(f.get(r, LayerGfx::holder), buf, cols, f.get(r, LayerGfx::holder_word), col, row, cols,
                           rows);
 }
 
-GAME_FUNC(0x8004FE44, 0x70) {
+GAME_FUNC(0x8004FE44, 0x70, layer_request_repaint) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t code = f.arg_u32(1) & 0xFF;
     const uint32_t j = f.arg_u32(2);
-    f.call<func_8004F970>(r, code);
-    f.call<func_8004FC28>(r, code);
-    f.call<func_8004FD78>(r, j);
+    f.call<layer_setup_routine_call>(r, code);
+    f.call<layer_second_routine_call>(r, code);
+    f.call<layer_request_fetch>(r, j);
     f.set(request(r, j), TileRunRequest::pending, 1);
-    f.call<func_8004F26C>(r);
+    f.call<layer_mark_changed>(r);
 }
 
-GAME_FUNC(0x8004FEB4, 0x14) {
+GAME_FUNC(0x8004FEB4, 0x14, layer_canvas_step_scale_set) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     f.set(c, LayerCanvas::step_scale_x, f.arg_word_f(1));
     f.set(c, LayerCanvas::step_scale_y, f.arg_word_f(2));
 }
 
-GAME_FUNC(0x8004FEC8, 0x180) {
+GAME_FUNC(0x8004FEC8, 0x180, layer_centre_on_view) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const float x = f.arg_word_f(1), y = f.arg_word_f(2), z = f.arg_word_f(3);
@@ -518,22 +518,22 @@ GAME_FUNC(0x8004FEC8, 0x180) {
     const float dy = (y - oy) * f.get(c, LayerCanvas::step_scale_y);
     // The centre snaps to whole tiles, so strips always start on a tile edge.
     auto snap = [](float v) { return static_cast<float>(static_cast<int16_t>((static_cast<int32_t>(v) >> 4) << 4)); };
-    f.call<func_8004F44C>(c, snap(dx) + kScreenCentreX, snap(dy) + kScreenCentreY);
+    f.call<layer_canvas_place>(c, snap(dx) + kScreenCentreX, snap(dy) + kScreenCentreY);
 }
 
-GAME_FUNC(0x80050048, 0x64) {
+GAME_FUNC(0x80050048, 0x64, layer_recentre_repaint) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t x = f.arg_u32(1), y = f.arg_u32(2), z = f.arg_u32(3);
     const uint32_t scale_x = f.arg_u32(4), scale_y = f.arg_u32(5);
     const uint32_t c = canvas_of(rdram, r);
     if (c == 0) return;
-    f.call<func_8004FEB4>(c, scale_x, scale_y);
-    f.call<func_8004FEC8>(r, x, y, z);
-    f.call<func_8004FE44>(r, 1, kRowRequest);
+    f.call<layer_canvas_step_scale_set>(c, scale_x, scale_y);
+    f.call<layer_centre_on_view>(r, x, y, z);
+    f.call<layer_request_repaint>(r, 1, kRowRequest);
 }
 
-GAME_FUNC(0x800500AC, 0x7C) {
+GAME_FUNC(0x800500AC, 0x7C, layers_repaint_all) {
     Frame f(rdram, ctx);
     const uint32_t list = f.get(GameGlobals::play_lists.at(GameGlobals::kAddress), ObjListSet::current);
     if (list == 0) return;
@@ -543,33 +543,33 @@ GAME_FUNC(0x800500AC, 0x7C) {
         const uint32_t o = f.rd<uint32_t>(slots + 4 * i);
         if (o == 0) continue;
         const uint32_t r = f.get(o, GameObject::gfx);
-        if (r != 0 && canvas_of(rdram, r) != 0) f.call<func_8004FE44>(r, 1, kRowRequest);
+        if (r != 0 && canvas_of(rdram, r) != 0) f.call<layer_request_repaint>(r, 1, kRowRequest);
     }
 }
 
-GAME_FUNC(0x80050128, 0xE8) {
+GAME_FUNC(0x80050128, 0xE8, layer_request_fill_code) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint16_t code = static_cast<uint16_t>(f.arg_u32(1));
     const uint32_t q = request(r, kRowRequest);
     const int32_t n = static_cast<int32_t>(f.get(q, TileRunRequest::cols)) * f.get(q, TileRunRequest::rows);
-    f.call<func_8004FC60>(q);
-    const uint32_t buf = static_cast<uint32_t>(f.call<func_8004FCB0>(q, n));
+    f.call<tile_request_buffer_release>(q);
+    const uint32_t buf = static_cast<uint32_t>(f.call<tile_request_buffer_get>(q, n));
     f.set(q, TileRunRequest::buffer, buf);
-    f.call<func_80065728>(buf, static_cast<uint32_t>(2 * n), code);
+    f.call<memory_fill_halves>(buf, static_cast<uint32_t>(2 * n), code);
 }
 
-GAME_FUNC(0x80050210, 0x48) {
+GAME_FUNC(0x80050210, 0x48, layer_fill_code) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t code = f.arg_u32(1) & 0xFFFF;
     if (canvas_of(rdram, r) == 0) return;
-    f.call<func_8004FC28>(r, 1);
-    f.call<func_80050128>(r, code);
-    f.call<func_8004F26C>(r);
+    f.call<layer_second_routine_call>(r, 1);
+    f.call<layer_request_fill_code>(r, code);
+    f.call<layer_mark_changed>(r);
 }
 
-GAME_FUNC(0x80050258, 0x90) {
+GAME_FUNC(0x80050258, 0x90, layer_tile_run_queue) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t queue = queue_of(r);
@@ -584,7 +584,7 @@ GAME_FUNC(0x80050258, 0x90) {
     f.set(queue, TileRunQueue::count, static_cast<uint8_t>(n + 1));
 }
 
-GAME_FUNC(0x800502E8, 0x11C) {
+GAME_FUNC(0x800502E8, 0x11C, layer_tile_runs_hand_over) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t queue = queue_of(r);
@@ -595,19 +595,19 @@ GAME_FUNC(0x800502E8, 0x11C) {
     const int32_t w = f.get(c, LayerCanvas::width), h = f.get(c, LayerCanvas::height);
     for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(TileRunQueue::kMaxRuns); i++) {
         const uint32_t e = TileRunQueue::runs.at(queue, i);
-        const int32_t ix = rem(f.get(e, TileRun::map_x), w) + static_cast<int16_t>(f.call<func_8004F42C>(c, 0));
-        const int32_t iy = rem(f.get(e, TileRun::map_y), h) + static_cast<int16_t>(f.call<func_8004F42C>(c, 1));
+        const int32_t ix = rem(f.get(e, TileRun::map_x), w) + static_cast<int16_t>(f.call<layer_canvas_edge_offset>(c, 0));
+        const int32_t iy = rem(f.get(e, TileRun::map_y), h) + static_cast<int16_t>(f.call<layer_canvas_edge_offset>(c, 1));
         f.set(e, TileRun::image_x, static_cast<int16_t>(ix));
         f.set(e, TileRun::image_y, static_cast<int16_t>(iy));
     }
     f.set(queue, TileRunQueue::count, 0);
-    f.call<func_8004F26C>(r);
+    f.call<layer_mark_changed>(r);
     f.ret(1);
 }
 
-// The store is bounded by the request's own buffer as well as by the
+// layer_tile_code_store: the store is bounded by the request's own buffer as well as by the
 // game's checks: a code outside columns x rows is refused (r2 = 0).
-GAME_FUNC(0x80050404, 0xCC) {
+GAME_FUNC(0x80050404, 0xCC, layer_tile_code_store) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const int32_t x = f.arg_s32(1), y = f.arg_s32(2);
@@ -622,33 +622,33 @@ GAME_FUNC(0x80050404, 0xCC) {
     if (x < 0 || y < 0 || index >= count) return f.ret(0);
     f.wr<uint16_t>(buf + 2 * static_cast<uint32_t>(index), code);
     f.set(q, TileRunRequest::pending, 1);
-    f.call<func_8004F26C>(r);
+    f.call<layer_mark_changed>(r);
     f.ret(1);
 }
 
-GAME_FUNC(0x800504D0, 0x120) {
+GAME_FUNC(0x800504D0, 0x120, layer_frame_step) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t sx = f.arg_u32(1), sy = f.arg_u32(2);
     const uint32_t c = r != 0 ? canvas_of(rdram, r) : 0;
     if (c == 0) return f.ret(0);
-    f.call<func_8004F5FC>(c, sx, sy);
-    int32_t result = static_cast<int32_t>(f.call<func_800502E8>(r));
+    f.call<layer_canvas_step>(c, sx, sy);
+    int32_t result = static_cast<int32_t>(f.call<layer_tile_runs_hand_over>(r));
     for (uint32_t j = 0; j < 2; j++) {
-        const uint32_t action = static_cast<uint32_t>(f.call<func_8004F79C>(c, j)) & 0xFF;
-        if (action != 0 && f.call<func_8004F7C4>(r) != 0) {
-            f.call<func_8004FE44>(r, action, j);
+        const uint32_t action = static_cast<uint32_t>(f.call<layer_canvas_action>(c, j)) & 0xFF;
+        if (action != 0 && f.call<layer_redraw_test>(r) != 0) {
+            f.call<layer_request_repaint>(r, action, j);
             f.set(r, LayerGfx::draw_routine, LayerGfx::kPaintAndShow);
             result |= 1;
         } else if (result == 0 && f.get(c, LayerCanvas::changed) == 0) {
-            f.call<func_8004FD3C>(r, j);
+            f.call<layer_request_finish>(r, j);
         }
     }
     f.ret(result);
 }
 
-GAME_FUNC(0x800505F0, 0x44) {
+GAME_FUNC(0x800505F0, 0x44, load_registry_init) {
     Frame f(rdram, ctx);
     fill_words(rdram, LoadRegistry::kAddress, 0, words_covering(LoadRegistry::kSize));
-    f.call<func_80058110>(LoadRegistry::kList, LoadRegistry::kSlots, LoadRegistry::kCapacity);
+    f.call<pointer_list_init>(LoadRegistry::kList, LoadRegistry::kSlots, LoadRegistry::kCapacity);
 }

@@ -22,8 +22,8 @@ struct FrameImage {
     int32_t width, height;
 };
 inline FrameImage object_frame_image(uint8_t* rdram, zadove_context* ctx, uint32_t object) {
-    const int32_t w = static_cast<int16_t>(game::call<func_8004921C>(rdram, ctx, object, 0));
-    const int32_t h = static_cast<int32_t>(game::call<func_8004921C>(rdram, ctx, object, 1));
+    const int32_t w = static_cast<int16_t>(game::call<object_kind_value>(rdram, ctx, object, 0));
+    const int32_t h = static_cast<int32_t>(game::call<object_kind_value>(rdram, ctx, object, 1));
     const uint32_t frames = ObjKindDesc::images.get(rdram, GameObject::kind_desc.get(rdram, object));
     const int32_t frame = static_cast<int16_t>(GameObject::frame_id.get(rdram, object));
     return {frames + static_cast<uint32_t>(frame * w * h), w, h};

@@ -24,8 +24,8 @@ using namespace game;
 namespace game::gfx {
 namespace {
 
-constexpr uint32_t kRdramBase = 0x80000000u, kUncachedBase = 0xA0000000u;
-constexpr uint32_t kPhysicalMask = 0x1FFFFFFF;
+constexpr uint32_t kRdramBase = ConsoleMemory::kCached, kUncachedBase = ConsoleMemory::kUncached;
+constexpr uint32_t kPhysicalMask = ConsoleMemory::kPhysicalMask;
 // Flags of the call nodes of draw types 4 and 6.
 constexpr uint16_t kType4NodeFlags = 0x88, kType6NodeFlags = 0x02;
 constexpr float kHalfScreenW = 160.0f, kHalfScreenH = 120.0f;
@@ -60,12 +60,12 @@ uint32_t word(uint8_t* rdram, uint32_t vector, uint32_t i) { return rd<uint32_t>
 // rows 2 and 0, z rows 0 and 1.
 void rotate_by(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t angles) {
     static constexpr uint32_t kRows[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-    for (uint32_t i = 0; i < 3; i++) game::call<func_800662B8>(rdram, ctx, m, word(rdram, angles, i), kRows[i][0], kRows[i][1]);
+    for (uint32_t i = 0; i < 3; i++) game::call<matrix_rows_rotate>(rdram, ctx, m, word(rdram, angles, i), kRows[i][0], kRows[i][1]);
 }
 
 // The mirror bits as row factors.
 void mirror_rows(uint8_t* rdram, zadove_context* ctx, uint32_t m, bool x, bool y) {
-    game::call<func_80080440>(rdram, ctx, m, bits(x ? -1.0f : 1.0f), bits(y ? -1.0f : 1.0f));
+    game::call<matrix_scale_2d_pre>(rdram, ctx, m, bits(x ? -1.0f : 1.0f), bits(y ? -1.0f : 1.0f));
 }
 
 // Both colours of a display record into a draw record; the second is black
@@ -95,8 +95,8 @@ void copy_word(uint8_t* rdram, zadove_context* ctx, Field<uint32_t> from, Field<
 
 // M = translation to the camera-relative position of the object.
 void translate_to_object(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t p, uint32_t o) {
-    game::call<func_80058CC0>(rdram, ctx, p, GameObject::world_pos.at(o));
-    game::call<func_80066468>(rdram, ctx, m, word(rdram, p, 0), word(rdram, p, 1), bits(-zadove_bits_to_float(word(rdram, p, 2))));
+    game::call<camera_relative_centred>(rdram, ctx, p, GameObject::world_pos.at(o));
+    game::call<matrix_translation_make>(rdram, ctx, m, word(rdram, p, 0), word(rdram, p, 1), bits(-zadove_bits_to_float(word(rdram, p, 2))));
 }
 
 // The matrix of draw types 1 and 3, converted into the slot `dest`.
@@ -106,19 +106,19 @@ void sprite_matrix(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t des
     const uint32_t g = GameObject::gfx.get(rdram, o);
     translate_to_object(rdram, ctx, m, p, o);
     const uint32_t ff = frame_flags(rdram, o);
-    game::call<func_8005DF6C>(rdram, ctx, m, ff & 1, (ff >> 1) & 1, GameObject::world_rot.at(o), GameObject::local_rot.at(o),
+    game::call<draw_object_transform>(rdram, ctx, m, ff & 1, (ff >> 1) & 1, GameObject::world_rot.at(o), GameObject::local_rot.at(o),
                               GameObject::pivot.at(o));
     float sx = GameObject::world_scale.get(rdram, o, 0), sy = GameObject::world_scale.get(rdram, o, 1);
     const uint32_t adjust = ObjGfx::adjust.get(rdram, g);
     if (adjust != 0) {
         for (uint32_t i = 0; i < 2; i++) wr<uint32_t>(rdram, pair + 4 * i, word(rdram, pair_init, i));
         game::call_addr(rdram, ctx, adjust, pair, GameObject::width.at(o), ObjGfx::adjust_factors.at(g));
-        game::call<func_80080798>(rdram, ctx, m, word(rdram, pair, 0), word(rdram, pair, 1));
+        game::call<matrix_translate_2d_pre>(rdram, ctx, m, word(rdram, pair, 0), word(rdram, pair, 1));
         sx *= ObjGfx::adjust_factors.get(rdram, g, 0);
         sy *= ObjGfx::adjust_factors.get(rdram, g, 1);
         ObjGfx::adjust.set(rdram, g, 0u);
     }
-    if (sx != 1.0f || sy != 1.0f) game::call<func_80080440>(rdram, ctx, m, bits(sx), bits(sy));
+    if (sx != 1.0f || sy != 1.0f) game::call<matrix_scale_2d_pre>(rdram, ctx, m, bits(sx), bits(sy));
     game::call<MtxConv_F2L>(rdram, ctx, dest, m);
 }
 
@@ -134,8 +134,8 @@ void fill_node(uint8_t* rdram, uint32_t r, uint32_t g, uint16_t flags) {
 
 using namespace game::gfx;
 
-// func_8005D8C0: the next 64-byte matrix slot.
-GAME_FUNC(0x8005D8C0, 0x5C) {
+// matrix_slot_next: the next 64-byte matrix slot.
+GAME_FUNC(0x8005D8C0, 0x5C, matrix_slot_next) {
     Frame f(rdram, ctx);
     const int32_t i = f.get(ObjectDraw::slot_index);
     if (i > ObjectDraw::kLastSlot) f.hung_up(ObjectDraw::kSlotFile, ObjectDraw::kSlotLine);
@@ -143,72 +143,72 @@ GAME_FUNC(0x8005D8C0, 0x5C) {
     f.ret(ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * static_cast<uint32_t>(i));
 }
 
-// func_8005DAE4(globals): the record arrays of the current parity.
-GAME_FUNC(0x8005DAE4, 0x50) {
+// draw_arrays_select(globals): the record arrays of the current parity.
+GAME_FUNC(0x8005DAE4, 0x50, draw_arrays_select) {
     Frame f(rdram, ctx);
     const uint32_t gg = f.arg_u32(0);
     const Field<uint32_t> which = f.get(gg, GameGlobals::draw_parity) != 0 ? DrawTypePool::records_odd : DrawTypePool::records_even;
     for (uint32_t t = 0; t < DrawTypePool::kTypes; t++) GameGlobals::draw_arrays.set(rdram, gg, t, f.rd<uint32_t>(pool_field(t, which)));
 }
 
-// func_8005DB34(globals): the parity from the frame counter's byte.
-GAME_FUNC(0x8005DB34, 0x44) {
+// draw_parity_flip(globals): the parity from the frame counter's byte.
+GAME_FUNC(0x8005DB34, 0x44, draw_parity_flip) {
     Frame f(rdram, ctx);
     const uint32_t gg = f.arg_u32(0);
     const uint8_t p = f.get(GameGlobals::kAddress, GameGlobals::draw_parity);
     f.set(gg, GameGlobals::draw_parity, (p & ~1u) != 0 ? 0 : p);
-    f.call<func_8005DAE4>(gg);
+    f.call<draw_arrays_select>(gg);
 }
 
-// func_8005DA78 / func_8005DAA4(object): gives the object's pool slot back.
-GAME_FUNC(0x8005DA78, 0x2C) {
+// draw_pool_slot_release: draw_pool_slot_release / draw_pool_slot_give_back(object): gives the object's pool slot back.
+GAME_FUNC(0x8005DA78, 0x2C, draw_pool_slot_release) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), g = f.get(o, GameObject::gfx);
     const uint32_t in_use = f.rd<uint32_t>(pool_field(f.get(o, GameObject::draw_type), DrawTypePool::in_use));
     f.wr<uint8_t>(in_use + static_cast<uint32_t>(f.get(g, ObjGfx::slot)), 0);
     f.set(g, ObjGfx::slot, -1);
 }
-GAME_FUNC(0x8005DAA4, 0x40) {
+GAME_FUNC(0x8005DAA4, 0x40, draw_pool_slot_give_back) {
     Frame f(rdram, ctx);
-    f.call<func_8005DA78>(f.arg_u32(0));
+    f.call<draw_pool_slot_release>(f.arg_u32(0));
 }
 
-// func_8005E2E8(record, mode): the blend value of the mode.
-GAME_FUNC(0x8005E2E8, 0x24) { mode_fields(rdram, ctx, MatrixImageRecord::list, MatrixImageRecord::render_entry); }
+// matrix_record_mode_set(record, mode): the blend value of the mode.
+GAME_FUNC(0x8005E2E8, 0x24, matrix_record_mode_set) { mode_fields(rdram, ctx, MatrixImageRecord::list, MatrixImageRecord::render_entry); }
 
-// func_8005DBCC(record, mode): the same for the sprite record of draw type 0.
-GAME_FUNC(0x8005DBCC, 0x24) { mode_fields(rdram, ctx, SpriteImageRecord::list, SpriteImageRecord::render_entry); }
+// sprite_record_mode_set(record, mode): the same for the sprite record of draw type 0.
+GAME_FUNC(0x8005DBCC, 0x24, sprite_record_mode_set) { mode_fields(rdram, ctx, SpriteImageRecord::list, SpriteImageRecord::render_entry); }
 
-// func_8005DBF0(record, object): the sprite image.
-GAME_FUNC(0x8005DBF0, 0x44) { copy_word(rdram, ctx, ObjGfx::draw_a, SpriteImageRecord::image); }
+// sprite_record_image_take(record, object): the sprite image.
+GAME_FUNC(0x8005DBF0, 0x44, sprite_record_image_take) { copy_word(rdram, ctx, ObjGfx::draw_a, SpriteImageRecord::image); }
 
-// func_8005DC34(record, object): the pixels of an object that draws its own
+// sprite_record_pixels_take(record, object): the pixels of an object that draws its own
 // (0: the image's).
-GAME_FUNC(0x8005DC34, 0x3C) { copy_word(rdram, ctx, ObjGfx::draw_c, SpriteImageRecord::pixel_base); }
+GAME_FUNC(0x8005DC34, 0x3C, sprite_record_pixels_take) { copy_word(rdram, ctx, ObjGfx::draw_c, SpriteImageRecord::pixel_base); }
 
-// func_8005DC70(object): the sprite image's strips follow the object's
+// object_sprite_strips_follow(object): the sprite image's strips follow the object's
 // screen position.
-GAME_FUNC(0x8005DC70, 0x44) {
+GAME_FUNC(0x8005DC70, 0x44, object_sprite_strips_follow) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), g = f.get(o, GameObject::gfx);
-    f.call<func_8007348C>(f.get(g, ObjGfx::draw_a), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y));
+    f.call<sprite_image_centre_set>(f.get(g, ObjGfx::draw_a), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y));
 }
 
-// func_8005DCB4(object): draw type 0, a sprite placed on screen by its
+// draw_type_0_fill(object): draw type 0, a sprite placed on screen by its
 // depth, facing as its frame says and turned by its screen-plane angle.
-GAME_FUNC(0x8005DCB4, 0x2B8) {
+GAME_FUNC(0x8005DCB4, 0x2B8, draw_type_0_fill) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 0);
     if (r == 0) return f.ret(0);
     const uint32_t g = f.get(o, GameObject::gfx);
-    f.call<func_8005DBF0>(r, o);
-    f.call<func_8005DC34>(r, o);
-    f.call<func_8005DBCC>(r, f.get(g, ObjGfx::mode));
+    f.call<sprite_record_image_take>(r, o);
+    f.call<sprite_record_pixels_take>(r, o);
+    f.call<sprite_record_mode_set>(r, f.get(g, ObjGfx::mode));
     copy_colours(rdram, g, SpriteImageRecord::prim.at(r), SpriteImageRecord::env.at(r));
 
     ZadoveStackFrame frame(ctx, 16);
     const uint32_t p = frame.addr(0);
-    f.call<func_80058CC0>(p, GameObject::world_pos.at(o));
+    f.call<camera_relative_centred>(p, GameObject::world_pos.at(o));
     // A sprite right at the eye would blow up without bound.
     const float k = kHalfScreenH / std::max(camera::extent(f, f.get(o, GameObject::world_pos[2])), kMinExtent);
     f.set(r, SpriteImageRecord::x, kHalfScreenW + f.rd<float>(p) * k);
@@ -221,29 +221,29 @@ GAME_FUNC(0x8005DCB4, 0x2B8) {
     f.ret(r);
 }
 
-// func_8005DF6C(matrix, mirror x, mirror y, angles, local angles, pivot):
+// draw_object_transform(matrix, mirror x, mirror y, angles, local angles, pivot):
 // the object's own transform inside the matrix of draw types 1 and 3. The
 // sprite is mirrored about its origin and turned about its pivot, so that
 // the point the pivot names stays where the object's position puts it.
-GAME_FUNC(0x8005DF6C, 0x30C) {
+GAME_FUNC(0x8005DF6C, 0x30C, draw_object_transform) {
     Frame f(rdram, ctx);
     const uint32_t m = f.arg_u32(0), angles = f.arg_u32(3), pivot = f.arg_u32(5);
     mirror_rows(rdram, ctx, m, f.arg_u32(1) != 0, f.arg_u32(2) != 0);
     const float px = f.rd<float>(pivot), py = f.rd<float>(pivot + 4);
-    f.call<func_80080C84>(m, bits(px), bits(py), bits(0.0f));
+    f.call<matrix_translate_pre>(m, bits(px), bits(py), bits(0.0f));
     rotate_by(rdram, ctx, m, angles);
-    f.call<func_80080C84>(m, bits(-px), bits(-py), bits(0.0f));
+    f.call<matrix_translate_pre>(m, bits(-px), bits(-py), bits(0.0f));
 }
 
-// func_8005E30C(object): draw type 1, a sprite with its own matrix.
-GAME_FUNC(0x8005E30C, 0x28C) {
+// draw_type_1_fill(object): draw type 1, a sprite with its own matrix.
+GAME_FUNC(0x8005E30C, 0x28C, draw_type_1_fill) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 1);
     if (r == 0) return f.ret(0);
     const uint32_t g = f.get(o, GameObject::gfx);
     f.set(r, MatrixImageRecord::frame, static_cast<uint8_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id))));
     f.set(r, MatrixImageRecord::image, f.get(g, ObjGfx::draw_a));
-    f.call<func_8005E2E8>(r, f.get(g, ObjGfx::mode));
+    f.call<matrix_record_mode_set>(r, f.get(g, ObjGfx::mode));
     copy_colours(rdram, g, MatrixImageRecord::prim.at(r), MatrixImageRecord::env.at(r));
     sprite_matrix(rdram, ctx, o, f.get(r, MatrixImageRecord::mtx), ObjectDraw::kAdjustPair1);
     const uint32_t extra = f.get(g, ObjGfx::extra);
@@ -255,9 +255,9 @@ GAME_FUNC(0x8005E30C, 0x28C) {
     f.ret(r);
 }
 
-// func_8005E598(node, graphics buffer): loads the object's matrix and
+// draw_type_2_matrix_call(node, graphics buffer): loads the object's matrix and
 // calls its drawing routine.
-GAME_FUNC(0x8005E598, 0x88) {
+GAME_FUNC(0x8005E598, 0x88, draw_type_2_matrix_call) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0), buffer = f.arg_u32(1);
     const uint32_t o = f.get(n, DrawCallNode::arg), g = f.get(o, GameObject::gfx);
@@ -267,8 +267,8 @@ GAME_FUNC(0x8005E598, 0x88) {
     f.call_addr(f.get(g, ObjGfx::draw_b), buffer, o);
 }
 
-// func_8005E620(object): draw type 2, a full 3D transform and a call node.
-GAME_FUNC(0x8005E620, 0x200) {
+// draw_type_2_fill(object): draw type 2, a full 3D transform and a call node.
+GAME_FUNC(0x8005E620, 0x200, draw_type_2_fill) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 2);
     if (r == 0) return f.ret(0);
@@ -281,19 +281,19 @@ GAME_FUNC(0x8005E620, 0x200) {
     rotate_by(rdram, ctx, m, GameObject::world_rot.at(o));
     // The pivot and the word after it, as a vector.
     const uint32_t pivot = GameObject::pivot.at(o), scale = GameObject::world_scale.at(o);
-    f.call<func_80080C84>(m, word(rdram, pivot, 0), word(rdram, pivot, 1), word(rdram, pivot, 2));
-    f.call<func_80080824>(m, word(rdram, scale, 0), word(rdram, scale, 1), word(rdram, scale, 2));
+    f.call<matrix_translate_pre>(m, word(rdram, pivot, 0), word(rdram, pivot, 1), word(rdram, pivot, 2));
+    f.call<matrix_scale_pre>(m, word(rdram, scale, 0), word(rdram, scale, 1), word(rdram, scale, 2));
     f.call<MtxConv_F2L>(r, m);
     const uint32_t n = r + MatrixCallRecord::kNode;
     f.set(n, DrawCallNode::kind, DrawCallNode::kKind);
-    f.set(n, DrawCallNode::routine, game::function_address<func_8005E598>);
+    f.set(n, DrawCallNode::routine, game::function_address<draw_type_2_matrix_call>);
     f.set(n, DrawCallNode::arg, o);
     f.set(n, DrawCallNode::flags, f.get(g, ObjGfx::node_flags));
     f.ret(n);
 }
 
-// func_8005E884(object): draw type 3.
-GAME_FUNC(0x8005E884, 0x1C8) {
+// draw_type_3_fill(object): draw type 3.
+GAME_FUNC(0x8005E884, 0x1C8, draw_type_3_fill) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 3);
     if (r == 0) return f.ret(0);
@@ -304,9 +304,9 @@ GAME_FUNC(0x8005E884, 0x1C8) {
     f.ret(r);
 }
 
-// func_8005EA4C(object): draw type 4, a call node whose address must lie in
+// draw_type_4_fill(object): draw type 4, a call node whose address must lie in
 // RDRAM.
-GAME_FUNC(0x8005EA4C, 0xEC) {
+GAME_FUNC(0x8005EA4C, 0xEC, draw_type_4_fill) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 4);
     if (r == 0) return f.ret(0);
@@ -316,8 +316,8 @@ GAME_FUNC(0x8005EA4C, 0xEC) {
     f.ret(r);
 }
 
-// func_8005EB38(object): draw type 6.
-GAME_FUNC(0x8005EB38, 0x80) {
+// draw_type_6_fill(object): draw type 6.
+GAME_FUNC(0x8005EB38, 0x80, draw_type_6_fill) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 6);
     if (r == 0) return f.ret(0);
@@ -325,14 +325,14 @@ GAME_FUNC(0x8005EB38, 0x80) {
     f.ret(r);
 }
 
-// func_8005EFE0(layer): no mode data yet.
-GAME_FUNC(0x8005EFE0, 0x8) {
+// layer_draw_record_init(layer): no mode data yet.
+GAME_FUNC(0x8005EFE0, 0x8, layer_draw_record_init) {
     Frame f(rdram, ctx);
     f.set(f.arg_u32(0), LayerDrawRecord::mode_data, 0u);
 }
 
-// func_8005F700(object): the object's draw record, or 0.
-GAME_FUNC(0x8005F700, 0xD8) {
+// object_draw_record_get(object): the object's draw record, or 0.
+GAME_FUNC(0x8005F700, 0xD8, object_draw_record_get) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.get(o, GameObject::magic) != GameObject::kMagic) f.hung_up(ObjectDraw::kMagicFile, ObjectDraw::kMagicLine);
@@ -345,7 +345,7 @@ GAME_FUNC(0x8005F700, 0xD8) {
     if (g == 0) return f.ret(0);
     uint8_t culled = 0;
     if ((f.get(o, GameObject::id) >> ObjId::kGroupShift) == ObjectDraw::kCullClass) {
-        const bool on = f.call<func_800591EC>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y),
+        const bool on = f.call<screen_rect_visible>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y),
                                               f.get(g, ObjGfx::cull_w), f.get(g, ObjGfx::cull_h)) != 0;
         culled = on ? 0 : 1;
     }
@@ -354,15 +354,15 @@ GAME_FUNC(0x8005F700, 0xD8) {
     f.call_addr(f.rd<uint32_t>(ObjectDraw::kRoutineTable + 4 * type), o);
 }
 
-// func_8005F7D8(draw list): the frame's draw entries, one per live slot.
-GAME_FUNC(0x8005F7D8, 0xCC) {
+// draw_entries_build(draw list): the frame's draw entries, one per live slot.
+GAME_FUNC(0x8005F7D8, 0xCC, draw_entries_build) {
     Frame f(rdram, ctx);
     const uint32_t list = f.arg_u32(0);
     const int16_t n = f.get(list, ObjList::count);
     const uint32_t slots = f.get(list, ObjList::slots);
     for (int32_t i = 0; i < n; i++) {
         const uint32_t o = f.rd<uint32_t>(slots + 4 * static_cast<uint32_t>(i));
-        const uint32_t r = static_cast<uint32_t>(f.call<func_8005F700>(o));
+        const uint32_t r = static_cast<uint32_t>(f.call<object_draw_record_get>(o));
         const uint32_t e = DrawEntry::kArray + DrawEntry::kSize * static_cast<uint32_t>(i);
         f.set(e, DrawEntry::kind, r == 0 ? 0 : f.rd<uint8_t>(ObjectDraw::kKindTable + f.get(o, GameObject::draw_type)));
         f.set(e, DrawEntry::record, r);
@@ -371,29 +371,31 @@ GAME_FUNC(0x8005F7D8, 0xCC) {
     f.set(FrameBuild::draw_entry_count, n);
 }
 
-// func_8005DB78(record array): the 2D draw records of draw type 0.
-GAME_FUNC(0x8005DB78, 0x54) {
+// draw_type_0_records_init(record array): the 2D draw records of draw type 0.
+GAME_FUNC(0x8005DB78, 0x54, draw_type_0_records_init) {
     Frame f(rdram, ctx);
     const uint32_t a = f.arg_u32(0);
-    for (uint32_t i = 0; i < DrawTypePool::kType0Records; i++) f.call<func_80077E88>(a + DrawTypePool::kRecordSize[0] * i);
+    // No image yet: each object's draw helper stores its image before the
+    // record is drawn.
+    for (uint32_t i = 0; i < DrawTypePool::kType0Records; i++) f.call<sprite_image_record_init>(a + DrawTypePool::kRecordSize[0] * i, 0u);
 }
 
-// func_8005D91C: frees every slot of every pool; each pool's slot count
+// draw_pools_free_all: frees every slot of every pool; each pool's slot count
 // and in-use array are the word pair at its start.
-GAME_FUNC(0x8005D91C, 0x50) {
+GAME_FUNC(0x8005D91C, 0x50, draw_pools_free_all) {
     Frame f(rdram, ctx);
     for (uint32_t t = 0; t < DrawTypePool::kTypes; t++) {
         const uint32_t in_use = f.rd<uint32_t>(pool_field(t, DrawTypePool::in_use));
         const int32_t slots = f.get(DrawTypePool::kPools + DrawTypePool::kSize * t, DrawTypePool::slots);
         // A pool without slots has no array to clear.
         if (in_use == 0 || slots <= 0) continue;
-        f.call<func_800657CC>(in_use, static_cast<uint32_t>(slots), 0u);
+        f.call<memory_fill_bytes>(in_use, static_cast<uint32_t>(slots), 0u);
     }
 }
 
-// func_8005D96C(pool): marks every slot of the pool in use; a pool
+// draw_pool_mark_all_used(pool): marks every slot of the pool in use; a pool
 // without slots is a fatal stop.
-GAME_FUNC(0x8005D96C, 0x10C) {
+GAME_FUNC(0x8005D96C, 0x10C, draw_pool_mark_all_used) {
     Frame f(rdram, ctx);
     const uint32_t pool = f.arg_u32(0);
     const int32_t slots = f.get(pool, DrawTypePool::slots);
@@ -406,55 +408,55 @@ GAME_FUNC(0x8005D96C, 0x10C) {
     }
 }
 
-// func_8005E278(record array): the 2D records of draw type 1, each with a
+// draw_type_1_records_init(record array): the 2D records of draw type 1, each with a
 // matrix slot of its own holding the identity.
-GAME_FUNC(0x8005E278, 0x70) {
+GAME_FUNC(0x8005E278, 0x70, draw_type_1_records_init) {
     Frame f(rdram, ctx);
     const uint32_t a = f.arg_u32(0);
     for (uint32_t i = 0; i < DrawTypePool::kType1Records; i++) {
         const uint32_t r = a + DrawTypePool::kRecordSize[1] * i;
-        const uint32_t slot = static_cast<uint32_t>(f.call<func_8005D8C0>());
-        f.call<func_80078D7C>(r, 0u, slot, 0u, 0u);
-        f.call<func_8007FCF0>(f.get(r, MatrixImageRecord::mtx));
+        const uint32_t slot = static_cast<uint32_t>(f.call<matrix_slot_next>());
+        f.call<matrix_image_record_init>(r, 0u, slot, 0u, 0u);
+        f.call<matrix_load_constant_a>(f.get(r, MatrixImageRecord::mtx));
     }
 }
 
-// func_8005E820(record array): the one record of draw type 3 with its slot.
-GAME_FUNC(0x8005E820, 0x64) {
+// draw_type_3_record_init(record array): the one record of draw type 3 with its slot.
+GAME_FUNC(0x8005E820, 0x64, draw_type_3_record_init) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
-    const uint32_t slot = static_cast<uint32_t>(f.call<func_8005D8C0>());
-    f.call<func_8007BE70>(r, slot, 0);
-    f.call<func_8007FCF0>(f.get(r, ModelRecord::mtx));
+    const uint32_t slot = static_cast<uint32_t>(f.call<matrix_slot_next>());
+    f.call<model_record_init>(r, slot, 0);
+    f.call<matrix_load_constant_a>(f.get(r, ModelRecord::mtx));
 }
 
-// func_8005F8A4: sets up the record arrays of both parities.
-GAME_FUNC(0x8005F8A4, 0x60) {
+// draw_record_arrays_init: sets up the record arrays of both parities.
+GAME_FUNC(0x8005F8A4, 0x60, draw_record_arrays_init) {
     Frame f(rdram, ctx);
     for (Field<uint32_t> which : {DrawTypePool::records_even, DrawTypePool::records_odd}) {
         auto array = [&](uint32_t t) { return f.rd<uint32_t>(pool_field(t, which)); };
-        f.call<func_8005DB78>(array(0));
-        f.call<func_8005E278>(array(1));
-        f.call<func_8005E820>(array(3));
-        f.call<func_8005EFE0>(array(5));
+        f.call<draw_type_0_records_init>(array(0));
+        f.call<draw_type_1_records_init>(array(1));
+        f.call<draw_type_3_record_init>(array(3));
+        f.call<layer_draw_record_init>(array(5));
     }
 }
 
-// func_8005F904(globals): reset of the pools.
-GAME_FUNC(0x8005F904, 0x2C) {
+// draw_pools_reset(globals): reset of the pools.
+GAME_FUNC(0x8005F904, 0x2C, draw_pools_reset) {
     Frame f(rdram, ctx);
     const uint32_t gg = f.arg_u32(0);
     f.set(gg, GameGlobals::draw_parity, 0);
-    f.call<func_8005D91C>();
-    f.call<func_8005DAE4>(gg);
+    f.call<draw_pools_free_all>();
+    f.call<draw_arrays_select>(gg);
 }
 
-// func_8005F930(globals): build of the pools.
-GAME_FUNC(0x8005F930, 0x30) {
+// draw_pools_build(globals): build of the pools.
+GAME_FUNC(0x8005F930, 0x30, draw_pools_build) {
     Frame f(rdram, ctx);
     const uint32_t gg = f.arg_u32(0);
     f.set(gg, GameGlobals::draw_parity, 0);
-    f.call<func_8005DAE4>(gg);
-    f.call<func_8005F8A4>();
+    f.call<draw_arrays_select>(gg);
+    f.call<draw_record_arrays_init>();
     f.set(ObjectRun::change_flag, 1);
 }

@@ -23,9 +23,9 @@ void vertex(uint8_t* rdram, uint32_t v, int32_t x, int32_t y, uint16_t flag, int
 }  // namespace
 }  // namespace game::gfx
 
-// func_80053A20(vertices, w, columns, h, rows, &colour, slots): four vertices
+// quad_grid_vertices_fill(vertices, w, columns, h, rows, &colour, slots): four vertices
 // per cell, each cell at the vertex block its slot names.
-GAME_FUNC(0x80053A20, 0x22C) {
+GAME_FUNC(0x80053A20, 0x22C, quad_grid_vertices_fill) {
     Frame f(rdram, ctx);
     const uint32_t verts = f.arg_u32(0);
     const int32_t w = f.arg_s32(1), cols = f.arg_s32(2), h = f.arg_s32(3);
@@ -49,11 +49,11 @@ GAME_FUNC(0x80053A20, 0x22C) {
     }
 }
 
-// func_8004ED70(): a 68-byte record from the game heap; the game cannot go on
+// image_record_alloc(): a 68-byte record from the game heap; the game cannot go on
 // without it.
-GAME_FUNC(0x8004ED70, 0x44) {
+GAME_FUNC(0x8004ED70, 0x44, image_record_alloc) {
     Frame f(rdram, ctx);
-    const uint32_t block = static_cast<uint32_t>(f.call<func_80064DD0>(kRecordBytes));
+    const uint32_t block = static_cast<uint32_t>(f.call<heap_alloc_back>(kRecordBytes));
     if (block == 0) f.hung_up(ContactData::kSourceFile, kNoRecordLine);
     f.ret(block);
 }

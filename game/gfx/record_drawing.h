@@ -70,7 +70,7 @@ uint32_t open_image_record(const Frame& f, DisplayList& w, uint32_t rec) {
     open_colours(w, f.get(rec, Record::prim), f.get(rec, Record::env));
     w.hand_over([&] {
         f.call<RenderState>(w.holder(), f.get(img, SpriteImage::mode), f.get(rec, Record::render_entry));
-        f.call<func_800733D8>(img, w.holder());
+        f.call<sprite_image_palette_load>(img, w.holder());
     });
     const uint32_t list = f.get(rec, Record::list);
     if (list != 0) w.call(list);

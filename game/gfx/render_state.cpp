@@ -52,62 +52,62 @@ void render_state_entry(uint8_t* rdram, zadove_context* ctx, uint32_t half) {
 using namespace game;
 using namespace game::gfx;
 
-// (list, mode, large, palette): loads a 16- or 256-colour palette for CI
+// palette_load_for_ci: (list, mode, large, palette): loads a 16- or 256-colour palette for CI
 // images.
-GAME_FUNC(0x8007711C, 0x154) {
+GAME_FUNC(0x8007711C, 0x154, palette_load_for_ci) {
     Frame f(rdram, ctx);
     uint32_t palette = f.arg_u32(3);
     if (f.arg_u32(1) != gbi::kFmtCi || palette == f.get(FrameBuild::cached_palette)) return;
     load_palette(rdram, f.arg_u32(0), palette, f.arg_u32(2) != 0 ? 256 : 16);
 }
 
-// (list, palette, count): loads a palette of count colours.
-GAME_FUNC(0x80077270, 0xC8) {
+// palette_load_colours: (list, palette, count): loads a palette of count colours.
+GAME_FUNC(0x80077270, 0xC8, palette_load_colours) {
     Frame f(rdram, ctx);
     uint32_t palette = f.arg_u32(1);
     if (palette == 0 || palette == f.get(FrameBuild::cached_palette)) return;
     load_palette(rdram, f.arg_u32(0), palette, f.arg_u32(2));
 }
 
-// (list, TLUT mode, entry): the second half of a render-state entry.
-GAME_FUNC(0x80077338, 0x6C) { render_state_entry(rdram, ctx, FrameBuild::kRenderStateEntrySize / 2); }
+// render_state_entry_second_half: (list, TLUT mode, entry): the second half of a render-state entry.
+GAME_FUNC(0x80077338, 0x6C, render_state_entry_second_half) { render_state_entry(rdram, ctx, FrameBuild::kRenderStateEntrySize / 2); }
 
-// (list, TLUT mode, entry): the first half of a render-state entry.
-GAME_FUNC(0x800773A4, 0x68) { render_state_entry(rdram, ctx, 0); }
+// render_state_entry_first_half: (list, TLUT mode, entry): the first half of a render-state entry.
+GAME_FUNC(0x800773A4, 0x68, render_state_entry_first_half) { render_state_entry(rdram, ctx, 0); }
 
-// (list, image, format, size, width, height, palette): loads an image
+// texture_load_cached: (list, image, format, size, width, height, palette): loads an image
 // unless it is the one already loaded.
-GAME_FUNC(0x80077084, 0x98) {
+GAME_FUNC(0x80077084, 0x98, texture_load_cached) {
     Frame f(rdram, ctx);
     uint32_t lp = f.arg_u32(0), image = f.arg_u32(1), fmt = f.arg_u32(2), size = f.arg_u32(3);
     uint32_t width = f.arg_u32(4), height = f.arg_u32(5), palette = f.arg_u32(6);
     if (image == f.get(FrameBuild::cached_texture)) return;
-    f.call<func_80077038>(lp, image, fmt, size, width, height);
-    f.call<func_80076D0C>(lp, fmt, size, width, height, palette);
+    f.call<texture_block_load_through>(lp, image, fmt, size, width, height);
+    f.call<render_tile_setup>(lp, fmt, size, width, height, palette);
     f.set(FrameBuild::cached_texture, image);
 }
 
-// (list, image, format (not used), size, width, height).
-GAME_FUNC(0x80077038, 0x4C) {
+// texture_block_load_through: (list, image, format (not used), size, width, height).
+GAME_FUNC(0x80077038, 0x4C, texture_block_load_through) {
     Frame f(rdram, ctx);
     uint32_t lp = f.arg_u32(0), image = f.arg_u32(1), size = f.arg_u32(3);
     uint32_t width = f.arg_u32(4), height = f.arg_u32(5);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t local = frame.addr(0);
     f.wr<uint32_t>(local, f.rd<uint32_t>(lp));
-    f.call<func_80077010>(local, image, size, width, height);
+    f.call<texture_block_load_at_zero>(local, image, size, width, height);
     f.wr<uint32_t>(lp, f.rd<uint32_t>(local));
 }
 
-// (list, image, size, width, height): block load at TMEM 0.
-GAME_FUNC(0x80077010, 0x28) {
+// texture_block_load_at_zero: (list, image, size, width, height): block load at TMEM 0.
+GAME_FUNC(0x80077010, 0x28, texture_block_load_at_zero) {
     Frame f(rdram, ctx);
-    f.call<func_80076DB8>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4), 0u);
+    f.call<texture_block_load>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4), 0u);
 }
 
-// (list, image, size, width, height, TMEM address): loads the image into
+// texture_block_load: (list, image, size, width, height, TMEM address): loads the image into
 // texture memory as one block.
-GAME_FUNC(0x80076DB8, 0x124) {
+GAME_FUNC(0x80076DB8, 0x124, texture_block_load) {
     Frame f(rdram, ctx);
     uint32_t lp = f.arg_u32(0), image = f.arg_u32(1), size = f.arg_u32(2), width = f.arg_u32(3);
     uint32_t height = f.arg_u32(4), tmem = f.arg_u32(5);
@@ -128,15 +128,15 @@ GAME_FUNC(0x80076DB8, 0x124) {
     if (texels > kMaxBlockTexels) f.set(FrameBuild::cached_palette, 0);
 }
 
-// (list, format, size, width, height, palette): render tile 0, clamped.
-GAME_FUNC(0x80076D0C, 0xAC) {
+// render_tile_setup: (list, format, size, width, height, palette): render tile 0, clamped.
+GAME_FUNC(0x80076D0C, 0xAC, render_tile_setup) {
     Frame f(rdram, ctx);
     set_tile(rdram, f.arg_u32(0), 0, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4), f.arg_u32(5), 0);
 }
 
-// (list, format, size, width, height, palette, format 2, size 2, TMEM 2):
+// render_tiles_two_setup: (list, format, size, width, height, palette, format 2, size 2, TMEM 2):
 // render tiles 0 and 1 over the same area.
-GAME_FUNC(0x80076EDC, 0x134) {
+GAME_FUNC(0x80076EDC, 0x134, render_tiles_two_setup) {
     Frame f(rdram, ctx);
     uint32_t lp = f.arg_u32(0), width = f.arg_u32(3);
     uint32_t height = f.arg_u32(4), palette = f.arg_u32(5);
@@ -144,8 +144,8 @@ GAME_FUNC(0x80076EDC, 0x134) {
     set_tile(rdram, lp, 1, f.arg_u32(6), f.arg_u32(7), width, height, palette, f.arg_u32(8));
 }
 
-// (list, x0, y0, x1, y1, colour): a filled rectangle in fill mode.
-GAME_FUNC(0x80076BF0, 0x11C) {
+// fill_rect_draw: (list, x0, y0, x1, y1, colour): a filled rectangle in fill mode.
+GAME_FUNC(0x80076BF0, 0x11C, fill_rect_draw) {
     Frame f(rdram, ctx);
     int32_t x0 = f.arg_s32(1), y0 = f.arg_s32(2), x1 = f.arg_s32(3), y1 = f.arg_s32(4);
     uint32_t colour = f.arg_u32(5) & 0xFFFF;
@@ -163,9 +163,9 @@ GAME_FUNC(0x80076BF0, 0x11C) {
     l.store();
 }
 
-// (colour word address, list): blend colour and primitive depth, then the
+// blend_colour_set: (colour word address, list): blend colour and primitive depth, then the
 // game's blend-colour list.
-GAME_FUNC(0x80076B50, 0xA0) {
+GAME_FUNC(0x80076B50, 0xA0, blend_colour_set) {
     Frame f(rdram, ctx);
     uint32_t colour = f.rd<uint32_t>(f.arg_u32(0));
     DisplayList l(rdram, f.arg_u32(1));
@@ -178,12 +178,12 @@ GAME_FUNC(0x80076B50, 0xA0) {
     l.store();
 }
 
-// (colour record): the default blend colour.
-GAME_FUNC(0x80076B20, 0x24) {
+// blend_colour_default: (colour record): the default blend colour.
+GAME_FUNC(0x80076B20, 0x24, blend_colour_default) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
     const uint8_t rgba[4] = {155, 255, 55, 255};
     for (uint32_t i = 0; i < 4; i++) f.wr<uint8_t>(rec + i, rgba[i]);
 }
 
-GAME_FUNC(0x80076B44, 0xC) {}
+GAME_FUNC(0x80076B44, 0xC, render_state_stub_empty) {}

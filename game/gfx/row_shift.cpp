@@ -37,7 +37,7 @@ void open_modes(DisplayList& w, uint32_t mode_h) {
 using namespace game;
 using namespace game::gfx;
 
-GAME_FUNC(0x8007BA6C, 0x404) {
+GAME_FUNC(0x8007BA6C, 0x404, row_shift_window_draw) {
     Frame f(rdram, ctx);
     using R = RowShiftWindow;
     const uint32_t rec = f.arg_u32(0);
@@ -92,7 +92,7 @@ GAME_FUNC(0x8007BA6C, 0x404) {
     w.store();
 }
 
-GAME_FUNC(0x8007B5B0, 0x4BC) {
+GAME_FUNC(0x8007B5B0, 0x4BC, row_shift_band_draw) {
     Frame f(rdram, ctx);
     using R = RowShiftBand;
     const uint32_t rec = f.arg_u32(0);

@@ -68,16 +68,16 @@ using namespace game::gfx;
 // Set-up
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x800729DC, 0x614) {
+GAME_FUNC(0x800729DC, 0x614, rsp_scheduler_create) {
     Frame f(rdram, ctx);
     uint32_t irq = f.arg_u32(0);
     f.set(RspScheduler::current_rsp, 0);
     f.set(RspScheduler::current_rdp, 0);
     f.set(RspScheduler::boot_ucode_size, RspScheduler::kBootUcodeEnd - RspScheduler::kBootUcodeStart);
-    f.call<func_80071D98>(irq);
+    f.call<audio_retrace_setup>(irq);
     uint32_t name = RspScheduler::kThreadNames;
     for (int32_t id : RspScheduler::kNamedThreadIds) {
-        f.call<func_8007E3D0>(static_cast<uint32_t>(id), name);
+        f.call<debug_name_add>(static_cast<uint32_t>(id), name);
         name += RspScheduler::kThreadNameStride;
     }
     for (const SchedQueue& q : RspScheduler::kAllQueues) f.call<osCreateMesgQueue_zadove>(q.queue, q.buffer, q.slots);
@@ -86,32 +86,32 @@ GAME_FUNC(0x800729DC, 0x614) {
     for (const SchedThread* t : {&RspScheduler::kSpThread, &RspScheduler::kDpThread, &RspScheduler::kWorkerThread,
                                   &RspScheduler::kAudioThread, &RspScheduler::kDispatchThread, &RspScheduler::kGateThread})
         create_thread(rdram, ctx, *t);
-    for (int k = 0; k < SchedTask::kCount; k++) f.call<func_80071C60>(SchedTask::kRecords + SchedTask::kSize * U32(k));
+    for (int k = 0; k < SchedTask::kCount; k++) f.call<rsp_task_free>(SchedTask::kRecords + SchedTask::kSize * U32(k));
     for (const SchedThread* t : {&RspScheduler::kSpThread, &RspScheduler::kDpThread, &RspScheduler::kAudioThread,
                                   &RspScheduler::kWorkerThread, &RspScheduler::kDispatchThread, &RspScheduler::kGateThread})
         f.call<osStartThread_zadove>(t->record);
 }
 
-GAME_FUNC(0x80071D98, 0x54) {
+GAME_FUNC(0x80071D98, 0x54, audio_retrace_setup) {
     Frame f(rdram, ctx);
     uint32_t irq = f.arg_u32(0);
-    f.call<func_80010520>();
+    f.call<sound_init>();
     f.call<osCreateMesgQueue_zadove>(RspScheduler::kAudioRetraceQueue, RspScheduler::kAudioRetraceBuffer, 1);
-    f.call<func_80075120>(irq, RspScheduler::kAudioRetraceClient, RspScheduler::kAudioRetraceQueue);
+    f.call<irq_client_add>(irq, RspScheduler::kAudioRetraceClient, RspScheduler::kAudioRetraceQueue);
 }
 
 // ---------------------------------------------------------------------------
 // Task records
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80071C60, 0x34) {
+GAME_FUNC(0x80071C60, 0x34, rsp_task_free) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     set_state(rdram, task, SchedTask::kFree);
     send(rdram, ctx, RspScheduler::kFreeTasks, task);
 }
 
-GAME_FUNC(0x8007288C, 0x40) {
+GAME_FUNC(0x8007288C, 0x40, rsp_task_take) {
     Frame f(rdram, ctx);
     uint32_t owner = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
@@ -127,57 +127,57 @@ GAME_FUNC(0x8007288C, 0x40) {
     f.ret(task);
 }
 
-GAME_FUNC(0x80072858, 0x34) {
+GAME_FUNC(0x80072858, 0x34, rsp_task_submit) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     set_state(rdram, task, SchedTask::kSubmitted);
     send(rdram, ctx, RspScheduler::kSubmit, task);
 }
 
-GAME_FUNC(0x800728CC, 0x20) {
+GAME_FUNC(0x800728CC, 0x20, rsp_task_submit_graphics) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     f.set(SchedTask::task.at(task), OSTask::data_ptr, f.arg_u32(1));
-    f.call<func_80072858>(task);
+    f.call<rsp_task_submit>(task);
 }
 
-GAME_FUNC(0x800728EC, 0x30) {
+GAME_FUNC(0x800728EC, 0x30, rsp_task_submit_routine) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     f.set(SchedTask::task.at(task), OSTask::type, SchedTask::kTypeRoutine);
     f.set(task, SchedTask::done_queue, 0);
     f.set(task, SchedTask::routine, f.arg_u32(1));
     f.set(task, SchedTask::routine_arg, f.arg_u32(2));
-    f.call<func_80072858>(task);
+    f.call<rsp_task_submit>(task);
 }
 
-GAME_FUNC(0x8007291C, 0x24) {
+GAME_FUNC(0x8007291C, 0x24, rsp_task_submit_marker) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     f.set(SchedTask::task.at(task), OSTask::type, SchedTask::kTypeMarker);
-    f.call<func_80072858>(task);
+    f.call<rsp_task_submit>(task);
 }
 
 // ---------------------------------------------------------------------------
 // Frame-done notice and audio gate
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80072FF0, 0x2C) { recv(rdram, ctx, RspScheduler::kFrameDone, 0u); }
+GAME_FUNC(0x80072FF0, 0x2C, frame_done_wait) { recv(rdram, ctx, RspScheduler::kFrameDone, 0u); }
 
-GAME_FUNC(0x8007301C, 0x14) {
+GAME_FUNC(0x8007301C, 0x14, frame_done_queue_empty) {
     Frame f(rdram, ctx);
     // The queue record's valid-count word.
     f.ret(f.get(RspScheduler::kFrameDone.queue, OSMesgQueue::valid_count) == 0 ? 1 : 0);
 }
 
-GAME_FUNC(0x80071D40, 0x2C) { send(rdram, ctx, RspScheduler::kAudioGate, 0u, kNoBlock); }
+GAME_FUNC(0x80071D40, 0x2C, audio_gate_open) { send(rdram, ctx, RspScheduler::kAudioGate, 0u, kNoBlock); }
 
-GAME_FUNC(0x80071D6C, 0x2C) {
+GAME_FUNC(0x80071D6C, 0x2C, audio_gate_close) {
     Frame f(rdram, ctx);
     f.ret(recv(rdram, ctx, RspScheduler::kAudioGate, 0u, kNoBlock));
 }
 
-GAME_FUNC(0x80071DEC, 0x40) {
+GAME_FUNC(0x80071DEC, 0x40, audio_gate_pass) {
     recv(rdram, ctx, RspScheduler::kAudioGate, 0u);
     send(rdram, ctx, RspScheduler::kAudioGate, 0u);
 }
@@ -186,7 +186,7 @@ GAME_FUNC(0x80071DEC, 0x40) {
 // Starting tasks (dispatcher)
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x800720E8, 0x68) {
+GAME_FUNC(0x800720E8, 0x68, rsp_task_start_routine) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     set_state(rdram, task, SchedTask::kRunning);
@@ -196,7 +196,7 @@ GAME_FUNC(0x800720E8, 0x68) {
     send(rdram, ctx, RspScheduler::kRspFree, 0u);
 }
 
-GAME_FUNC(0x80072150, 0xA8) {
+GAME_FUNC(0x80072150, 0xA8, rsp_task_start_marker) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     set_state(rdram, task, SchedTask::kRunning);
@@ -211,7 +211,7 @@ GAME_FUNC(0x80072150, 0xA8) {
     send(rdram, ctx, RspScheduler::kRspFree, 0u);
 }
 
-GAME_FUNC(0x800721F8, 0x80) {
+GAME_FUNC(0x800721F8, 0x80, rsp_task_start_audio) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     uint64_t start = now(rdram, ctx);
@@ -224,7 +224,7 @@ GAME_FUNC(0x800721F8, 0x80) {
     f.call<osSpTaskStartGo_zadove>(task);
 }
 
-GAME_FUNC(0x80072278, 0xA8) {
+GAME_FUNC(0x80072278, 0xA8, rsp_task_start_graphics) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     f.call<osSpTaskLoad_zadove>(task);
@@ -247,7 +247,7 @@ GAME_FUNC(0x80072278, 0xA8) {
 // Completions
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80072470, 0x5C) {
+GAME_FUNC(0x80072470, 0x5C, rsp_task_audio_done) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     set_state(rdram, task, SchedTask::kRspDone);
@@ -255,21 +255,21 @@ GAME_FUNC(0x80072470, 0x5C) {
     send(rdram, ctx, RspScheduler::kAudioDone, task);
 }
 
-GAME_FUNC(0x800724CC, 0x34) {
+GAME_FUNC(0x800724CC, 0x34, rsp_task_graphics_rsp_done) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     set_state(rdram, task, SchedTask::kRspDone);
     send(rdram, ctx, RspScheduler::kGfxRspDone, task);
 }
 
-GAME_FUNC(0x80072500, 0x34) {
+GAME_FUNC(0x80072500, 0x34, rsp_task_graphics_yielded) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     set_state(rdram, task, SchedTask::kYielded);
     jam(rdram, ctx, RspScheduler::kYielded, task);
 }
 
-GAME_FUNC(0x80072534, 0x134) {
+GAME_FUNC(0x80072534, 0x134, rsp_scheduler_sp_done) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     f.set(RspScheduler::current_rsp, 0);
@@ -278,18 +278,18 @@ GAME_FUNC(0x80072534, 0x134) {
     if (type == SchedTask::kTypeGraphics) {
         accumulate(rdram, FrameTiming::gfx_rsp, f.get(task, SchedTask::rsp_time));
         if (f.call<osSpTaskYielded_zadove>(task) != 0) {
-            f.call<func_80072500>(task);
+            f.call<rsp_task_graphics_yielded>(task);
         } else {
-            f.call<func_800724CC>(task);
+            f.call<rsp_task_graphics_rsp_done>(task);
         }
     } else if (type == SchedTask::kTypeAudio) {
         accumulate(rdram, FrameTiming::audio_rsp, f.get(task, SchedTask::rsp_time));
-        f.call<func_80072470>(task);
+        f.call<rsp_task_audio_done>(task);
     }
     send(rdram, ctx, RspScheduler::kRspFree, 0u);
 }
 
-GAME_FUNC(0x800726C0, 0x12C) {
+GAME_FUNC(0x800726C0, 0x12C, rsp_scheduler_dp_done) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     close_run(rdram, ctx, task, SchedTask::rdp_start, SchedTask::rdp_end, SchedTask::rdp_time);
@@ -302,33 +302,33 @@ GAME_FUNC(0x800726C0, 0x12C) {
     set_state(rdram, task, SchedTask::kFinished);
     notify_completion(rdram, ctx, task);
     send(rdram, ctx, RspScheduler::kRdpToken, task);
-    f.call<func_80071C60>(task);
+    f.call<rsp_task_free>(task);
 }
 
 // ---------------------------------------------------------------------------
 // Threads
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80072668, 0x58) {
+GAME_FUNC(0x80072668, 0x58, rsp_scheduler_sp_thread) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
         recv(rdram, ctx, RspScheduler::kSpEvent, frame.addr(0));
-        f.call<func_80072534>(f.rd<uint32_t>(frame.addr(0)));
+        f.call<rsp_scheduler_sp_done>(f.rd<uint32_t>(frame.addr(0)));
     }
 }
 
-GAME_FUNC(0x800727EC, 0x6C) {
+GAME_FUNC(0x800727EC, 0x6C, rsp_scheduler_dp_thread) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     send(rdram, ctx, RspScheduler::kRdpToken, 0u);
     for (;;) {
         recv(rdram, ctx, RspScheduler::kDpEvent, frame.addr(0));
-        f.call<func_800726C0>(f.rd<uint32_t>(frame.addr(0)));
+        f.call<rsp_scheduler_dp_done>(f.rd<uint32_t>(frame.addr(0)));
     }
 }
 
-GAME_FUNC(0x80071FF0, 0xF8) {
+GAME_FUNC(0x80071FF0, 0xF8, rsp_scheduler_routine_thread) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
@@ -345,14 +345,14 @@ GAME_FUNC(0x80071FF0, 0xF8) {
     }
 }
 
-GAME_FUNC(0x80071E2C, 0x1C4) {
+GAME_FUNC(0x80071E2C, 0x1C4, rsp_scheduler_audio_thread) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t pending = 0;
     for (;;) {
         while (static_cast<int32_t>(f.call<osRecvMesg_zadove>(RspScheduler::kAudioRetraceQueue, 0u, kNoBlock)) == 0) {
         }
-        f.call<func_800756A8>(RspScheduler::kAudioRetraceQueue, static_cast<int32_t>(ViThread::kRetraceMessage));
+        f.call<irq_queue_wait_kind>(RspScheduler::kAudioRetraceQueue, static_cast<int32_t>(ViThread::kRetraceMessage));
         if (pending != 0) {
             copy_words(rdram, RspScheduler::kAudioSlot, pending, words_covering(SchedTask::kAudioCopyBytes));
             uint32_t running = f.get(RspScheduler::current_rsp);
@@ -365,14 +365,14 @@ GAME_FUNC(0x80071E2C, 0x1C4) {
         } else {
             send(rdram, ctx, RspScheduler::kAudioDone, 0u);
         }
-        f.call<func_80071DEC>();
+        f.call<audio_gate_pass>();
         pending = 0;
-        if (f.get(IrqGlobals::reset_state) == 0) pending = U32(f.call<func_80009930>());
+        if (f.get(IrqGlobals::reset_state) == 0) pending = U32(f.call<audio_driver_frame>());
         recv(rdram, ctx, RspScheduler::kAudioDone, frame.addr(0));
     }
 }
 
-GAME_FUNC(0x80072320, 0x150) {
+GAME_FUNC(0x80072320, 0x150, rsp_scheduler_dispatch_thread) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     send(rdram, ctx, RspScheduler::kRspFree, 0u);
@@ -384,16 +384,16 @@ GAME_FUNC(0x80072320, 0x150) {
         if (recv(rdram, ctx, RspScheduler::kYielded, frame.addr(4), kNoBlock) == 0)
             jam(rdram, ctx, RspScheduler::kRun, f.rd<uint32_t>(frame.addr(4)));
         switch (type_of(rdram, task)) {
-            case SchedTask::kTypeGraphics: f.call<func_80072278>(task); break;
-            case SchedTask::kTypeAudio: f.call<func_800721F8>(task); break;
-            case SchedTask::kTypeRoutine: f.call<func_800720E8>(task); break;
-            case SchedTask::kTypeMarker: f.call<func_80072150>(task); break;
+            case SchedTask::kTypeGraphics: f.call<rsp_task_start_graphics>(task); break;
+            case SchedTask::kTypeAudio: f.call<rsp_task_start_audio>(task); break;
+            case SchedTask::kTypeRoutine: f.call<rsp_task_start_routine>(task); break;
+            case SchedTask::kTypeMarker: f.call<rsp_task_start_marker>(task); break;
             default: break;
         }
     }
 }
 
-GAME_FUNC(0x80071C94, 0xAC) {
+GAME_FUNC(0x80071C94, 0xAC, rsp_scheduler_submit_thread) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {

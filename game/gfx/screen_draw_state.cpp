@@ -20,7 +20,7 @@ uint32_t state(uint8_t* rdram) { return GameGlobals::screen_draw_state.get(rdram
 
 // The player's own display-list buffer, where the overlay lives.
 uint32_t player_buffer(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
-    player = static_cast<uint32_t>(game::call<func_80047058>(rdram, ctx));
+    player = static_cast<uint32_t>(game::call<player_get>(rdram, ctx));
     return ObjGfx::draw_c.get(rdram, GameObject::gfx.get(rdram, player));
 }
 
@@ -33,26 +33,26 @@ uint32_t slot(uint32_t s, int i) { return ScreenDrawState::slots.at(s, static_ca
 
 using namespace game::gfx;
 
-GAME_FUNC(0x800582CC, 0xC) {
+GAME_FUNC(0x800582CC, 0xC, screen_colours_address) {
     Frame f(rdram, ctx);
     f.ret(ScreenDrawState::kColours);
 }
-GAME_FUNC(0x800582D8, 0xC) {
+GAME_FUNC(0x800582D8, 0xC, screen_spare_colour_address) {
     Frame f(rdram, ctx);
     f.ret(ScreenDrawState::kSpareColour);
 }
 
-// func_800582E4: overlay phase 0, the level and the scaled outline.
-GAME_FUNC(0x800582E4, 0x4BC) {
+// screen_overlay_phase_0: overlay phase 0, the level and the scaled outline.
+GAME_FUNC(0x800582E4, 0x4BC, screen_overlay_phase_0) {
     Frame f(rdram, ctx);
-    if (f.call<func_8004700C>() == 0) return;
+    if (f.call<player_find>() == 0) return;
     for (uint32_t i = 0; i < 3; i++) f.wr<uint8_t>(ScreenDrawState::kSpareColour + i, f.rd<uint8_t>(ScreenDrawState::kColours + i));
     const uint32_t s = state(rdram);
     const uint8_t level = f.get(s, ScreenDrawState::overlay_level);
     for (uint32_t i = 0; i < 3 * ScreenDrawState::kOverlayVertices; i++) f.wr<uint8_t>(ScreenDrawState::kColours + i, level);
     uint32_t player;
     const uint32_t buffer = player_buffer(rdram, ctx, player);
-    const bool mirrored = f.call<func_80049018>(player) == 1;
+    const bool mirrored = f.call<object_mirror_flag>(player) == 1;
     const float sx = GameObject::local_scale.get(rdram, player, 0), sy = GameObject::local_scale.get(rdram, player, 1);
     for (uint32_t i = 0; i < ScreenDrawState::kOverlayVertices; i++) {
         const float x = static_cast<float>(f.get(overlay_vertex(buffer, i), Vtx::x)) * sx;
@@ -62,10 +62,10 @@ GAME_FUNC(0x800582E4, 0x4BC) {
     }
 }
 
-// func_800587A0: overlay phase 1, the render state and the vertex colours.
-GAME_FUNC(0x800587A0, 0x184) {
+// screen_overlay_phase_1: overlay phase 1, the render state and the vertex colours.
+GAME_FUNC(0x800587A0, 0x184, screen_overlay_phase_1) {
     Frame f(rdram, ctx);
-    if (f.call<func_8004700C>() == 0) return;
+    if (f.call<player_find>() == 0) return;
     uint32_t player;
     const uint32_t buffer = player_buffer(rdram, ctx, player);
     DisplayList dl = DisplayList::at(rdram, buffer);
@@ -80,26 +80,26 @@ GAME_FUNC(0x800587A0, 0x184) {
             Vtx::colour.set(rdram, overlay_vertex(buffer, i), c, f.rd<uint8_t>(ScreenDrawState::kColours + 3 * i + c));
 }
 
-// func_80058924(phase): the overlay routine the phase runner calls.
-GAME_FUNC(0x80058924, 0x34) {
+// screen_overlay_routine(phase): the overlay routine the phase runner calls.
+GAME_FUNC(0x80058924, 0x34, screen_overlay_routine) {
     Frame f(rdram, ctx);
     if (f.arg_u32(0) == 0) {
-        f.call<func_800582E4>();
+        f.call<screen_overlay_phase_0>();
     } else {
-        f.call<func_800587A0>();
+        f.call<screen_overlay_phase_1>();
     }
 }
 
-// func_80058958: r2 = whether the overlay is on, r3 = the address of the
+// screen_overlay_query: r2 = whether the overlay is on, r3 = the address of the
 // overlay routine's word.
-GAME_FUNC(0x80058958, 0x14) {
+GAME_FUNC(0x80058958, 0x14, screen_overlay_query) {
     Frame f(rdram, ctx);
     const uint32_t s = state(rdram);
     f.ret_u64(static_cast<uint64_t>(f.get(s, ScreenDrawState::overlay_on)) << 32 | ScreenDrawState::overlay_routine.at(s));
 }
 
-// func_8005896C: the overlay mode of the current stage.
-GAME_FUNC(0x8005896C, 0xA8) {
+// screen_overlay_mode_from_stage: the overlay mode of the current stage.
+GAME_FUNC(0x8005896C, 0xA8, screen_overlay_mode_from_stage) {
     Frame f(rdram, ctx);
     const uint32_t s = state(rdram);
     const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
@@ -115,8 +115,8 @@ GAME_FUNC(0x8005896C, 0xA8) {
     f.set(s, ScreenDrawState::overlay_on, 1);
 }
 
-// func_80058A14: 1 while another item fits.
-GAME_FUNC(0x80058A14, 0x104) {
+// item_capacity_check: 1 while another item fits.
+GAME_FUNC(0x80058A14, 0x104, item_capacity_check) {
     Frame f(rdram, ctx);
     const uint32_t g = GameGlobals::kAddress;
     if (f.get(g, GameGlobals::trigger_block) == 1) return f.ret(0);
@@ -132,14 +132,14 @@ GAME_FUNC(0x80058A14, 0x104) {
     }
 }
 
-GAME_FUNC(0x80058B18, 0x2C) {
+GAME_FUNC(0x80058B18, 0x2C, screen_slots_clear) {
     Frame f(rdram, ctx);
     const uint32_t s = state(rdram);
     for (int i = 0; i < ScreenDrawState::kSlotCount; i++) f.wr<uint32_t>(slot(s, i), 0);
 }
 
-// func_80058B44(key): the registered object of that kind code, or 0.
-GAME_FUNC(0x80058B44, 0x54) {
+// screen_slot_find(key): the registered object of that kind code, or 0.
+GAME_FUNC(0x80058B44, 0x54, screen_slot_find) {
     Frame f(rdram, ctx);
     const uint16_t key = static_cast<uint16_t>(f.arg_u32(0));
     const uint32_t s = state(rdram);
@@ -150,12 +150,12 @@ GAME_FUNC(0x80058B44, 0x54) {
     f.ret(0);
 }
 
-// func_80058B98(object): 1 when stored in a free slot, 0 on a duplicate key
+// screen_slot_register(object): 1 when stored in a free slot, 0 on a duplicate key
 // or a full table.
-GAME_FUNC(0x80058B98, 0x78) {
+GAME_FUNC(0x80058B98, 0x78, screen_slot_register) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<func_80058B44>(f.get(o, GameObject::kind_code)) != 0) return f.ret(0);
+    if (f.call<screen_slot_find>(f.get(o, GameObject::kind_code)) != 0) return f.ret(0);
     const uint32_t s = state(rdram);
     for (int i = 0; i < ScreenDrawState::kSlotCount; i++) {
         if (f.rd<uint32_t>(slot(s, i)) == 0) {
@@ -166,10 +166,10 @@ GAME_FUNC(0x80058B98, 0x78) {
     f.ret(0);
 }
 
-// func_80058C10(key): frees the slot of that kind code.
-GAME_FUNC(0x80058C10, 0x6C) {
+// screen_slot_unregister(key): frees the slot of that kind code.
+GAME_FUNC(0x80058C10, 0x6C, screen_slot_unregister) {
     Frame f(rdram, ctx);
-    const uint32_t o = static_cast<uint32_t>(f.call<func_80058B44>(static_cast<uint16_t>(f.arg_u32(0))));
+    const uint32_t o = static_cast<uint32_t>(f.call<screen_slot_find>(static_cast<uint16_t>(f.arg_u32(0))));
     const uint32_t s = state(rdram);
     if (o != 0) {
         for (int i = 0; i < ScreenDrawState::kSlotCount; i++) {
@@ -182,11 +182,11 @@ GAME_FUNC(0x80058C10, 0x6C) {
     f.ret(0);
 }
 
-// func_80058C7C: the state for a new stage.
-GAME_FUNC(0x80058C7C, 0x44) {
+// screen_draw_state_stage_reset: the state for a new stage.
+GAME_FUNC(0x80058C7C, 0x44, screen_draw_state_stage_reset) {
     Frame f(rdram, ctx);
-    f.call<func_80052CA0>();
-    f.call<func_800581F0>();
-    f.call<func_8005896C>();
-    f.call<func_80058B18>();
+    f.call<stage_reset_hook_empty>();
+    f.call<screen_draw_state_reset>();
+    f.call<screen_overlay_mode_from_stage>();
+    f.call<screen_slots_clear>();
 }

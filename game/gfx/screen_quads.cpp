@@ -30,7 +30,7 @@ constexpr uint32_t u(int v) { return static_cast<uint32_t>(v); }
 }  // namespace
 }  // namespace game::gfx
 
-GAME_FUNC(0x80053CF8, 0x1EC) {
+GAME_FUNC(0x80053CF8, 0x1EC, blend_state_block_write) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     const uint32_t mode = f.arg_u32(1);
@@ -54,7 +54,7 @@ GAME_FUNC(0x80053CF8, 0x1EC) {
     dl.store();
 }
 
-GAME_FUNC(0x80053EE4, 0x64C) {
+GAME_FUNC(0x80053EE4, 0x64C, masked_screen_quads_draw) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     const uint32_t block = f.arg_u32(1);
@@ -123,7 +123,7 @@ GAME_FUNC(0x80053EE4, 0x64C) {
     dl.store();
 }
 
-GAME_FUNC(0x80054530, 0xC4) {
+GAME_FUNC(0x80054530, 0xC4, quad_grid_block_create) {
     Frame f(rdram, ctx);
     const uint32_t a0 = f.arg_u32(0), a1 = f.arg_u32(1);
     const uint32_t a2 = f.arg_u32(2), a3 = f.arg_u32(3);
@@ -138,14 +138,14 @@ GAME_FUNC(0x80054530, 0xC4) {
     } else {
         return f.ret(0);
     }
-    const uint32_t block = static_cast<uint32_t>(f.call<func_80064D1C>(size));
+    const uint32_t block = static_cast<uint32_t>(f.call<heap_alloc>(size));
     if (block == 0) return f.ret(0);
     f.set(block, QuadGridBlock::count, cells);
-    f.call<func_80053A20>(block + QuadGridBlock::kCells, a0, a1, a2, a3, s4, s5);
+    f.call<quad_grid_vertices_fill>(block + QuadGridBlock::kCells, a0, a1, a2, a3, s4, s5);
     f.ret(block);
 }
 
-GAME_FUNC(0x800545F4, 0x20) {
+GAME_FUNC(0x800545F4, 0x20, quad_grid_block_free) {
     Frame f(rdram, ctx);
-    f.call<func_80064E84>(f.arg_u32(0));
+    f.call<heap_release>(f.arg_u32(0));
 }

@@ -81,10 +81,10 @@ void fill_vertices(uint8_t* rdram, uint32_t mesh, bool from_work) {
 void draw_ci(uint8_t* rdram, zadove_context* ctx, bool interpolate) {
     const uint32_t ptr = game::arg_u32(rdram, ctx, 0), image = game::arg_u32(rdram, ctx, 1);
     const uint32_t palette = game::arg_u32(rdram, ctx, 2), mesh = game::arg_u32(rdram, ctx, 3);
-    game::call<func_80077338>(rdram, ctx, ptr, 0x8000, 0);
-    game::call<func_8007711C>(rdram, ctx, ptr, 2, 1, palette);
+    game::call<render_state_entry_second_half>(rdram, ctx, ptr, 0x8000, 0);
+    game::call<palette_load_for_ci>(rdram, ctx, ptr, 2, 1, palette);
     if (interpolate) {
-        game::call<func_80063414>(rdram, ctx, mesh);
+        game::call<sprite_mesh_vertices_build>(rdram, ctx, mesh);
     } else {
         fill_vertices(rdram, mesh, false);
     }
@@ -96,9 +96,9 @@ void draw_ci(uint8_t* rdram, zadove_context* ctx, bool interpolate) {
 }  // namespace
 }  // namespace game::gfx
 
-// func_80063414(mesh): positions of the current segment into the work
+// sprite_mesh_vertices_build(mesh): positions of the current segment into the work
 // buffer, then the vertices.
-GAME_FUNC(0x80063414, 0xAF4) {
+GAME_FUNC(0x80063414, 0xAF4, sprite_mesh_vertices_build) {
     Frame f(rdram, ctx);
     const uint32_t mesh = f.arg_u32(0);
     const float t = f.get(mesh, SpriteMesh::factor_b) * f.get(mesh, SpriteMesh::factor_a);
@@ -123,7 +123,7 @@ GAME_FUNC(0x80063414, 0xAF4) {
         // weights, four control points and the result on the console stack
         ZadoveStackFrame frame(ctx, 16 + 4 * 8 + 8);
         const uint32_t weights = frame.addr(0), points = frame.addr(16), result = frame.addr(48);
-        f.call<func_800667D4>(t, weights);
+        f.call<spline_weights_at>(t, weights);
         const bool first = k == 0, last = k + 1 == segments;
         const uint32_t kp = first ? 0 : source(-1), k0 = a, k1 = source(1), k2 = last ? 0 : source(2);
         for (uint32_t i = 0; i < v; i++) {
@@ -136,7 +136,7 @@ GAME_FUNC(0x80063414, 0xAF4) {
                 const float q[4] = {q0, q1, q2, q3};
                 for (uint32_t j = 0; j < 4; j++) f.wr<float>(points + 8 * j + 4 * c, q[j]);
             }
-            f.call<func_800669C0>(weights, points, points + 8, points + 16, points + 24, result);
+            f.call<points_weighted_sum>(weights, points, points + 8, points + 16, points + 24, result);
             MeshSource::x.set(rdram, work + 4 * i, static_cast<int16_t>(static_cast<int32_t>(f.rd<float>(result))));
             MeshSource::y.set(rdram, work + 4 * i, static_cast<int16_t>(static_cast<int32_t>(f.rd<float>(result + 4))));
         }
@@ -144,16 +144,16 @@ GAME_FUNC(0x80063414, 0xAF4) {
     fill_vertices(rdram, mesh, true);
 }
 
-// func_80062E30(list pointer address, CI8 image, palette, mesh): the key's
+// sprite_mesh_draw_ci8(list pointer address, CI8 image, palette, mesh): the key's
 // own positions.
-GAME_FUNC(0x80062E30, 0x5E4) { draw_ci(rdram, ctx, false); }
+GAME_FUNC(0x80062E30, 0x5E4, sprite_mesh_draw_ci8) { draw_ci(rdram, ctx, false); }
 
-// func_80063F08: the same with interpolated positions.
-GAME_FUNC(0x80063F08, 0x44C) { draw_ci(rdram, ctx, true); }
+// sprite_mesh_draw_ci8_interpolated: the same with interpolated positions.
+GAME_FUNC(0x80063F08, 0x44C, sprite_mesh_draw_ci8_interpolated) { draw_ci(rdram, ctx, true); }
 
-// func_80064354(list pointer address, I8 image, colours, mesh): tinted
+// sprite_mesh_draw_i8_tinted(list pointer address, I8 image, colours, mesh): tinted
 // between the primitive and environment colours.
-GAME_FUNC(0x80064354, 0x4DC) {
+GAME_FUNC(0x80064354, 0x4DC, sprite_mesh_draw_i8_tinted) {
     Frame f(rdram, ctx);
     const uint32_t ptr = f.arg_u32(0), image = f.arg_u32(1), colours = f.arg_u32(2), mesh = f.arg_u32(3);
     DisplayList list(rdram, ptr);
@@ -164,7 +164,7 @@ GAME_FUNC(0x80064354, 0x4DC) {
     list.put(gbi::set_env_color(rgba_at(rdram, colours + 4)));
     list.put(gbi::set_combine(0x30FE61, 0x55FEF379));
     list.put(gbi::texture(0x8000, 0x8000, 0, 0, 1));
-    f.call<func_80063414>(mesh);
+    f.call<sprite_mesh_vertices_build>(mesh);
     draw_bands(rdram, list, image, mesh, gbi::kFmtI);
     list.store();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/records/frame_record.h"
+#include "game/records/os.h"
 #include "game/records/s2dex.h"
 #include "gfx/record_drawing.h"
 
@@ -29,7 +30,7 @@ int16_t table_sine(const Frame& f, uint32_t angle) {
 using namespace game;
 using namespace game::gfx;
 
-GAME_FUNC(0x80077E88, 0xA8) {
+GAME_FUNC(0x80077E88, 0xA8, sprite_image_record_init) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     start_record<SpriteImageRecord>(rdram, rec);
@@ -39,7 +40,7 @@ GAME_FUNC(0x80077E88, 0xA8) {
     default_colours<SpriteImageRecord>(rdram, rec);
 }
 
-GAME_FUNC(0x80077930, 0x558) {
+GAME_FUNC(0x80077930, 0x558, sprite_image_record_draw) {
     Frame f(rdram, ctx);
     using R = SpriteImageRecord;
     const uint32_t rec = f.arg_u32(0);
@@ -47,7 +48,7 @@ GAME_FUNC(0x80077930, 0x558) {
     const uint32_t img = f.get(rec, R::image);
 
     open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
-    w.hand_over([&] { f.call<func_800773A4>(w.holder(), f.get(img, SpriteImage::mode), f.get(rec, R::render_entry)); });
+    w.hand_over([&] { f.call<render_state_entry_first_half>(w.holder(), f.get(img, SpriteImage::mode), f.get(rec, R::render_entry)); });
     const uint32_t list = f.get(rec, R::list);
     if (list != 0) w.call(list);
 
@@ -104,19 +105,19 @@ GAME_FUNC(0x80077930, 0x558) {
     w.store();
 }
 
-GAME_FUNC(0x800778A0, 0x48) {
+GAME_FUNC(0x800778A0, 0x48, draw_2d_sine) {
     Frame f(rdram, ctx);
     const uint32_t u = static_cast<uint32_t>(trunc_s32(f.arg_f(0) * f.get(Draw2D::float_sin_angle)));
     f.ret_f(static_cast<float>(table_sine<sins>(f, u)) * f.get(Draw2D::float_sin_fraction));
 }
 
-GAME_FUNC(0x800778E8, 0x48) {
+GAME_FUNC(0x800778E8, 0x48, draw_2d_cosine) {
     Frame f(rdram, ctx);
     const uint32_t u = static_cast<uint32_t>(trunc_s32(f.arg_f(0) * f.get(Draw2D::float_cos_angle)));
     f.ret_f(static_cast<float>(table_sine<coss>(f, u)) * f.get(Draw2D::float_cos_fraction));
 }
 
-GAME_FUNC(0x80078D7C, 0xC4) {
+GAME_FUNC(0x80078D7C, 0xC4, matrix_image_record_init) {
     Frame f(rdram, ctx);
     using R = MatrixImageRecord;
     const uint32_t rec = f.arg_u32(0);
@@ -129,21 +130,21 @@ GAME_FUNC(0x80078D7C, 0xC4) {
     default_colours<R>(rdram, rec);
 }
 
-GAME_FUNC(0x80078C20, 0x15C) {
+GAME_FUNC(0x80078C20, 0x15C, matrix_image_record_draw) {
     Frame f(rdram, ctx);
     using R = MatrixImageRecord;
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
-    const uint32_t img = open_image_record<func_80077338, R>(f, w, rec);
+    const uint32_t img = open_image_record<render_state_entry_second_half, R>(f, w, rec);
     w.put(gbi::mtx(gbi::kMtxModelviewLoad, f.get(rec, R::mtx)));
     const ImageFrame i = image_frame<R>(f, rec, img);
     const int32_t x = f.get(img, SpriteImage::centre_x) - static_cast<int32_t>(i.width >> 1);
     const int32_t y = f.get(img, SpriteImage::centre_y) - static_cast<int32_t>(i.height >> 1);
-    w.hand_over([&] { f.call<func_8007E200>(w.holder(), i.pixels, i.fmt, i.siz, i.width, i.height, x, y); });
+    w.hand_over([&] { f.call<image_draw_in_strips>(w.holder(), i.pixels, i.fmt, i.siz, i.width, i.height, x, y); });
     w.store();
 }
 
-GAME_FUNC(0x8007BE70, 0x78) {
+GAME_FUNC(0x8007BE70, 0x78, model_record_init) {
     Frame f(rdram, ctx);
     using R = ModelRecord;
     const uint32_t rec = f.arg_u32(0);
@@ -153,14 +154,14 @@ GAME_FUNC(0x8007BE70, 0x78) {
     f.set(rec, R::list, f.arg_u32(2));
 }
 
-GAME_FUNC(0x8007BEE8, 0x148) {
+GAME_FUNC(0x8007BEE8, 0x148, model_record_draw) {
     Frame f(rdram, ctx);
     using R = ModelRecord;
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
     open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
     w.hand_over([&] {
-        f.call<func_80077338>(w.holder(), static_cast<uint32_t>(R::kKeepLutMode), f.get(rec, R::render_entry));
+        f.call<render_state_entry_second_half>(w.holder(), static_cast<uint32_t>(R::kKeepLutMode), f.get(rec, R::render_entry));
     });
     const uint32_t list = f.get(rec, R::list);
     const uint32_t built_at = f.get(rec, R::built_at);
@@ -168,7 +169,7 @@ GAME_FUNC(0x8007BEE8, 0x148) {
         // The segment base at which the list's own segment offset lands on
         // its KSEG0 address.
         const uint32_t segment = (built_at >> 24) & 0xF;
-        w.put(gbi::segment(segment, list - (built_at & 0x00FFFFFF) - 0x80000000u));
+        w.put(gbi::segment(segment, list - (built_at & 0x00FFFFFF) - ConsoleMemory::kCached));
     }
     const uint32_t mtx = f.get(rec, R::mtx);
     if (mtx != 0) w.put(gbi::mtx(gbi::kMtxModelviewLoad, mtx));

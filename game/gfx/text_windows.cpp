@@ -47,7 +47,7 @@ int32_t paint_line(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t w, 
     const uint32_t codes = TextWindowWork::text.get(rdram, w) + 2 * static_cast<uint32_t>(TextWindowWork::index.get(rdram, w));
     int32_t n = 0;
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        n = static_cast<int32_t>(game::call<func_8005C060>(rdram, ctx, layer(rdram, w, k) + static_cast<uint32_t>(row * stride),
+        n = static_cast<int32_t>(game::call<text_line_paint>(rdram, ctx, layer(rdram, w, k) + static_cast<uint32_t>(row * stride),
                                                            TextWindowWork::widths.get(rdram, w), codes,
                                                            GameObject::width.get(rdram, o), k));
     }
@@ -55,7 +55,7 @@ int32_t paint_line(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t w, 
 }
 
 void free_if(uint8_t* rdram, zadove_context* ctx, uint32_t b) {
-    if (b != 0) game::call<func_80064E84>(rdram, ctx, b);
+    if (b != 0) game::call<heap_release>(rdram, ctx, b);
 }
 
 }  // namespace
@@ -63,31 +63,31 @@ void free_if(uint8_t* rdram, zadove_context* ctx, uint32_t b) {
 
 using namespace game::gfx;
 
-GAME_FUNC(0x8005D110, 0x24) {
+GAME_FUNC(0x8005D110, 0x24, text_window_mode_set) {
     Frame f(rdram, ctx);
     set_mode(rdram, f.arg_u32(0), TextWindows::kFixedStates, f.arg_u32(1) & 0xFF);
 }
 
-GAME_FUNC(0x8005D134, 0x2C) {
+GAME_FUNC(0x8005D134, 0x2C, text_window_follow_mode_set) {
     Frame f(rdram, ctx);
     set_mode(rdram, f.arg_u32(0), TextWindows::kFollowStates, f.arg_u32(1) & 0xFF);
 }
 
-GAME_FUNC(0x8005BE60, 0x20) {
+GAME_FUNC(0x8005BE60, 0x20, text_window_state_start) {
     Frame f(rdram, ctx);
-    f.call<func_8005D110>(f.arg_u32(0), 1);
+    f.call<text_window_mode_set>(f.arg_u32(0), 1);
 }
 
-GAME_FUNC(0x8005BE80, 0xD0) {
+GAME_FUNC(0x8005BE80, 0xD0, glyph_read) {
     Frame f(rdram, ctx);
     const uint32_t dst = rd<uint32_t>(rdram, f.arg_u32(0));
     const uint32_t code = f.arg_u32(1) & 0xFFFF;
     const uint32_t bank = f.arg_u32(2);
     if (bank > 2) return;
-    f.call<func_8006758C>(dst, TextWindows::kGlyphBanks[bank] + TextWindows::kGlyphBytes * code, TextWindows::kGlyphBytes);
+    f.call<rom_read_segmented>(dst, TextWindows::kGlyphBanks[bank] + TextWindows::kGlyphBytes * code, TextWindows::kGlyphBytes);
 }
 
-GAME_FUNC(0x8005BF50, 0x110) {
+GAME_FUNC(0x8005BF50, 0x110, glyph_paint) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0);
     const uint32_t scratch = f.arg_u32(1);
@@ -100,7 +100,7 @@ GAME_FUNC(0x8005BF50, 0x110) {
         ZadoveStackFrame frame(ctx, 0x18);
         const uint32_t word = frame.addr(0x10);
         wr<uint32_t>(rdram, word, scratch);
-        f.call<func_8005BE80>(word, code, bank);
+        f.call<glyph_read>(word, code, bank);
     }
     for (int32_t row = 0; row < TextWindows::kGlyphRows; row++) {
         for (int32_t i = 0; i < n; i++) {
@@ -109,9 +109,9 @@ GAME_FUNC(0x8005BF50, 0x110) {
     }
 }
 
-// Glyphs that would run past the row are left out, so a long line cannot
+// text_line_paint: glyphs that would run past the row are left out, so a long line cannot
 // spill into the rows below or past the image.
-GAME_FUNC(0x8005C060, 0x114) {
+GAME_FUNC(0x8005C060, 0x114, text_line_paint) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0);
     const uint32_t widths = f.arg_u32(1);
@@ -127,7 +127,7 @@ GAME_FUNC(0x8005C060, 0x114) {
         if (c >= TextWindows::kLineEnd) break;
         const int32_t n = rd<uint8_t>(rdram, widths + c);
         if (c != 0 && x + std::min<int32_t>(n, TextWindows::kGlyphRow) <= stride) {
-            f.call<func_8005BF50>(dst + static_cast<uint32_t>(x), scratch, c, stride, n, bank);
+            f.call<glyph_paint>(dst + static_cast<uint32_t>(x), scratch, c, stride, n, bank);
         }
         x += n;
         count++;
@@ -135,7 +135,7 @@ GAME_FUNC(0x8005C060, 0x114) {
     f.ret(count);
 }
 
-GAME_FUNC(0x8005C174, 0x108) {
+GAME_FUNC(0x8005C174, 0x108, text_window_string_paint) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t codes = f.arg_u32(1);
@@ -143,12 +143,12 @@ GAME_FUNC(0x8005C174, 0x108) {
     const uint32_t w = work_of(rdram, o);
     const uint32_t off = static_cast<uint32_t>(x + y * stride_of(rdram, o));
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        f.call<func_8005C060>(layer(rdram, w, k) + off, f.get(w, TextWindowWork::widths), codes,
+        f.call<text_line_paint>(layer(rdram, w, k) + off, f.get(w, TextWindowWork::widths), codes,
                     f.get(o, GameObject::width), k);
     }
 }
 
-GAME_FUNC(0x8005C27C, 0x138) {
+GAME_FUNC(0x8005C27C, 0x138, text_window_glyph_paint) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t code = f.arg_u32(1) & 0xFFFF;
@@ -160,12 +160,12 @@ GAME_FUNC(0x8005C27C, 0x138) {
     ZadoveStackFrame frame(ctx, 0x20 + TextWindows::kGlyphBytes);
     const uint32_t scratch = frame.addr(0x20);
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        f.call<func_8005BF50>(layer(rdram, w, k) + off, scratch, code, stride, n, k);
+        f.call<glyph_paint>(layer(rdram, w, k) + off, scratch, code, stride, n, k);
     }
     mark_changed(rdram);
 }
 
-GAME_FUNC(0x8005C3B4, 0x6C) {
+GAME_FUNC(0x8005C3B4, 0x6C, text_window_follow_camera) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t cam = f.get(GameGlobals::kAddress, GameGlobals::camera);
@@ -181,7 +181,7 @@ GAME_FUNC(0x8005C3B4, 0x6C) {
     GameObject::margin.set(rdram, o, 1, TextWindows::follow_scale.get(rdram, 2));
 }
 
-GAME_FUNC(0x8005C420, 0xAC) {
+GAME_FUNC(0x8005C420, 0xAC, image_rows_scroll_up) {
     Frame f(rdram, ctx);
     const uint32_t img = f.arg_u32(0);
     const int32_t len = f.arg_s32(1), rows = f.arg_s32(2);
@@ -193,7 +193,7 @@ GAME_FUNC(0x8005C420, 0xAC) {
     }
 }
 
-GAME_FUNC(0x8005C4CC, 0xC8) {
+GAME_FUNC(0x8005C4CC, 0xC8, text_window_flash_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t w = work_of(rdram, o);
@@ -212,7 +212,7 @@ GAME_FUNC(0x8005C4CC, 0xC8) {
     f.set(f.get(o, GameObject::kind_desc), ObjKindDesc::images, layer(rdram, w, shown));
 }
 
-GAME_FUNC(0x8005C9F4, 0x1EC) {
+GAME_FUNC(0x8005C9F4, 0x1EC, text_window_first_page) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t w = work_of(rdram, o);
@@ -236,18 +236,18 @@ GAME_FUNC(0x8005C9F4, 0x1EC) {
     }
 }
 
-GAME_FUNC(0x8005C594, 0x2BC) {
+GAME_FUNC(0x8005C594, 0x2BC, text_window_scroll_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t w = work_of(rdram, o);
-    f.call<func_8005C4CC>(o);
+    f.call<text_window_flash_step>(o);
     if (f.get(w, TextWindowWork::wait) == 0 && code_at(rdram, w, f.get(w, TextWindowWork::index)) == TextWindows::kTextEnd) {
-        f.call<func_8005D110>(o, 2);
+        f.call<text_window_mode_set>(o, 2);
         return;
     }
     const int32_t h = f.get(o, GameObject::height);
     for (int k = 0; k < layer_count(rdram, w); k++) {
-        f.call<func_8005C420>(layer(rdram, w, k), stride_of(rdram, o), h + 16);
+        f.call<image_rows_scroll_up>(layer(rdram, w, k), stride_of(rdram, o), h + 16);
     }
     const int32_t was = f.get(o, GameObject::kind_word);
     f.set(o, GameObject::kind_word, was - 1);
@@ -272,56 +272,56 @@ GAME_FUNC(0x8005C594, 0x2BC) {
         if (code_at(rdram, w, idx) == TextWindows::kTextEnd) {
             f.set(o, GameObject::kind_word, 0);
         } else {
-            f.call<func_8005D110>(o, 2);
+            f.call<text_window_mode_set>(o, 2);
         }
     }
 }
 
-GAME_FUNC(0x8005C884, 0x60) {
+GAME_FUNC(0x8005C884, 0x60, text_window_state_wait_button) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8005C4CC>(o);
+    f.call<text_window_flash_step>(o);
     const uint32_t pad = f.get(GameGlobals::kAddress, GameGlobals::pad_state);
     if ((f.get(pad, PadState::pressed) & 0xC000) != 0 && f.get(o, GameObject::kind_word) != 0) {
-        f.call<func_8005D110>(o, 3);
+        f.call<text_window_mode_set>(o, 3);
     }
 }
 
-GAME_FUNC(0x8005C910, 0x64) {
+GAME_FUNC(0x8005C910, 0x64, text_window_state_flash) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8005C4CC>(o);
+    f.call<text_window_flash_step>(o);
     const uint32_t p = f.get(o, GameObject::parent);
     if (p == 0 || (f.get(p, GameObject::draw_type) != TextWindows::kNoDisplay && f.get(p, GameObject::hidden) != 1)) {
         f.set(o, GameObject::hidden, 0);
     }
-    f.call<func_8005D110>(o, f.get(o, GameObject::mode));
+    f.call<text_window_mode_set>(o, f.get(o, GameObject::mode));
 }
 
-GAME_FUNC(0x8005C8E4, 0x2C) {
+GAME_FUNC(0x8005C8E4, 0x2C, text_window_state_follow) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8005C3B4>(o);
-    f.call<func_8005D134>(o, f.get(o, GameObject::mode));
+    f.call<text_window_follow_camera>(o);
+    f.call<text_window_follow_mode_set>(o, f.get(o, GameObject::mode));
 }
 
-GAME_FUNC(0x8005C850, 0x34) {
+GAME_FUNC(0x8005C850, 0x34, text_window_state_follow_scroll) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8005C3B4>(o);
-    f.call<func_8005C594>(o);
-    f.call<func_8005D134>(o, f.get(o, GameObject::mode));
+    f.call<text_window_follow_camera>(o);
+    f.call<text_window_scroll_step>(o);
+    f.call<text_window_follow_mode_set>(o, f.get(o, GameObject::mode));
 }
 
-GAME_FUNC(0x8005C974, 0x34) {
+GAME_FUNC(0x8005C974, 0x34, text_window_state_follow_flash) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8005C3B4>(o);
-    f.call<func_8005C910>(o);
-    f.call<func_8005D134>(o, f.get(o, GameObject::mode));
+    f.call<text_window_follow_camera>(o);
+    f.call<text_window_state_flash>(o);
+    f.call<text_window_follow_mode_set>(o, f.get(o, GameObject::mode));
 }
 
-GAME_FUNC(0x8005C9A8, 0x4C) {
+GAME_FUNC(0x8005C9A8, 0x4C, text_window_display_drop) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.get(o, GameObject::gfx) != 0) f.call_addr(ObjectCoreRoutines::kGfxTeardown, o);
@@ -330,17 +330,17 @@ GAME_FUNC(0x8005C9A8, 0x4C) {
     mark_changed(rdram);
 }
 
-GAME_FUNC(0x8005CBE0, 0xB0) {
+GAME_FUNC(0x8005CBE0, 0xB0, text_window_work_release) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     if (w == 0) return;
     if (f.get(w, TextWindowWork::kind) == TextWindows::kUniqueKind) f.set(TextWindows::unique_open, 0);
     free_if(rdram, ctx, f.get(w, TextWindowWork::text));
     for (int k = 0; k < layer_count(rdram, w); k++) free_if(rdram, ctx, layer(rdram, w, k));
-    f.call<func_8005AB10>(f.get(w, TextWindowWork::image));
+    f.call<image_frame_free>(f.get(w, TextWindowWork::image));
 }
 
-GAME_FUNC(0x8005CC90, 0x22C) {
+GAME_FUNC(0x8005CC90, 0x22C, text_window_text_load) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t id = f.arg_u32(1);
@@ -351,41 +351,41 @@ GAME_FUNC(0x8005CC90, 0x22C) {
     {
         ZadoveStackFrame frame(ctx, 0x30);
         const uint32_t header = (frame.addr(0x10) + 7) & ~7u;
-        f.call<func_8006758C>(header, TextHeader::kTable + TextHeader::kSize * id, TextHeader::kSize);
+        f.call<rom_read_segmented>(header, TextHeader::kTable + TextHeader::kSize * id, TextHeader::kSize);
         rom = f.get(header, TextHeader::text);
         size = f.get(header, TextHeader::bytes);
         width = f.get(header, TextHeader::width);
         height = f.get(header, TextHeader::height);
     }
-    const uint32_t text = static_cast<uint32_t>(f.call<func_80064DD0>(size));
+    const uint32_t text = static_cast<uint32_t>(f.call<heap_alloc_back>(size));
     if (text == 0) return f.ret(0);
     f.set(w, TextWindowWork::text, text);
-    f.call<func_8006758C>(text, rom, size);
+    f.call<rom_read_segmented>(text, rom, size);
     f.set(o, GameObject::width, width);
     f.set(o, GameObject::height, height);
     const int32_t bytes = (height + 16) * (width / 2);
     for (int k = 0; k < layer_count(rdram, w); k++) {
-        const uint32_t img = static_cast<uint32_t>(f.call<func_80064DD0>(bytes));
+        const uint32_t img = static_cast<uint32_t>(f.call<heap_alloc_back>(bytes));
         if (img == 0) return f.ret(0);
-        f.call<func_80065728>(img, bytes, 0);
+        f.call<memory_fill_halves>(img, bytes, 0);
         TextWindowWork::layers.set(rdram, w, static_cast<uint32_t>(k), img);
     }
     const uint32_t desc = f.get(o, GameObject::kind_desc);
     f.set(desc, ObjKindDesc::images, layer(rdram, w, 0));
-    f.call<func_8005C9F4>(o);
-    const uint32_t rec = static_cast<uint32_t>(f.call<func_8005AB3C>());
+    f.call<text_window_first_page>(o);
+    const uint32_t rec = static_cast<uint32_t>(f.call<image_frame_alloc>());
     f.set(desc, ObjKindDesc::image_record, rec);
     f.set(w, TextWindowWork::image, rec);
     if (rec == 0) return f.ret(0);
     f.set(w, TextWindowWork::shown_layer, 0);
     f.set(w, TextWindowWork::frame, 0);
     f.set(w, TextWindowWork::total, 0);
-    f.call<func_8005B8D4>(rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0, width,
+    f.call<draw_type_setup_call>(rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0, width,
                 height, 0);
     f.ret(1);
 }
 
-GAME_FUNC(0x8005CEBC, 0x1BC) {
+GAME_FUNC(0x8005CEBC, 0x1BC, text_window_create) {
     Frame f(rdram, ctx);
     const uint16_t kind = static_cast<uint16_t>(f.arg_u32(0));
     uint32_t id = f.arg_u32(1);
@@ -395,16 +395,16 @@ GAME_FUNC(0x8005CEBC, 0x1BC) {
     if (kind == TextWindows::kUniqueKind && f.get(TextWindows::unique_open) != 0) return;
     const uint32_t options = f.get(GameGlobals::save_area.at(GameGlobals::kAddress), SaveArea::option_word);
     if (((options >> 26) & 3) == 1) id += TextWindows::kAltTextOffset;
-    const uint32_t inst = static_cast<uint32_t>(f.call<func_80047090>(kind));
+    const uint32_t inst = static_cast<uint32_t>(f.call<kind_free_instance_number>(kind));
     if (inst == ObjId::kNoInstance) return f.ret(0);
     const uint32_t o = static_cast<uint32_t>(
-        f.call<func_8004613C>(static_cast<uint32_t>(kind) << 16 | TextWindows::kObjectClassBits | inst, a2, a3, s4));
+        f.call<object_create>(static_cast<uint32_t>(kind) << 16 | TextWindows::kObjectClassBits | inst, a2, a3, s4));
     if (o == 0) return f.ret(0);
     f.set(o, GameObject::work_release, TextWindows::kWorkRelease);
-    const uint32_t w = static_cast<uint32_t>(f.call<func_80064DD0>(TextWindowWork::kSize));
+    const uint32_t w = static_cast<uint32_t>(f.call<heap_alloc_back>(TextWindowWork::kSize));
     f.set(o, GameObject::work, w);
     if (w == 0) {
-        f.call<func_800445A4>(o);
+        f.call<object_destroy>(o);
         return f.ret(0);
     }
     fill_words(rdram, w, 0, words_covering(TextWindowWork::kSize));
@@ -413,13 +413,13 @@ GAME_FUNC(0x8005CEBC, 0x1BC) {
     f.set(w, TextWindowWork::minus_one, -1);
     f.set(w, TextWindowWork::index, 0);
     f.set(o, GameObject::draw_type, 0);
-    if (f.call<func_8005CC90>(o, id) == 0 || f.call_addr(ObjectCoreRoutines::kGfxCreate, o) == 0) {
-        f.call<func_800445A4>(o);
+    if (f.call<text_window_text_load>(o, id) == 0 || f.call_addr(ObjectCoreRoutines::kGfxCreate, o) == 0) {
+        f.call<object_destroy>(o);
         return f.ret(0);
     }
     f.set(o, GameObject::hidden, 1);
     f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, TextWindows::kGfxWord);
-    f.call<func_8005D110>(o, 1);
+    f.call<text_window_mode_set>(o, 1);
     f.set(o, GameObject::offscreen_routine, 0u);
     mark_changed(rdram);
     f.set(w, TextWindowWork::kind, kind);
@@ -427,15 +427,15 @@ GAME_FUNC(0x8005CEBC, 0x1BC) {
     f.ret(o);
 }
 
-GAME_FUNC(0x8005D078, 0x98) {
+GAME_FUNC(0x8005D078, 0x98, text_window_create_following) {
     Frame f(rdram, ctx);
     const uint32_t kind = f.arg_u32(0), id = f.arg_u32(1);
     const float pivot_x = f.arg_word_f(2), pivot_y = f.arg_word_f(3);
     const float k1 = f.arg_word_f(4), k2 = f.arg_word_f(5);
     const uint32_t o = static_cast<uint32_t>(
-        f.call<func_8005CEBC>(kind, id, 0, zadove_float_to_bits(74.0f), zadove_float_to_bits(-896.0f), 0));
+        f.call<text_window_create>(kind, id, 0, zadove_float_to_bits(74.0f), zadove_float_to_bits(-896.0f), 0));
     if (o == 0) return f.ret(0);
-    f.call<func_8005D134>(o, 1);
+    f.call<text_window_follow_mode_set>(o, 1);
     GameObject::pivot.set(rdram, o, 0, pivot_x);
     GameObject::pivot.set(rdram, o, 1, pivot_y);
     GameObject::local_scale.set(rdram, o, 0, GameObject::local_scale.get(rdram, o, 0) * k1);

@@ -25,7 +25,7 @@ uint16_t resolve(uint8_t* rdram, uint16_t code, uint32_t anim_addr) {
 
 void paint(uint8_t* rdram, zadove_context* ctx, uint32_t img, uint32_t list, uint32_t base, uint16_t code, int32_t x,
            int32_t y) {
-    game::call<func_80073D58>(rdram, ctx, img, list, base + LayerDrawRecord::kTileBytes * code, x, y,
+    game::call<layer_ring_tile_draw>(rdram, ctx, img, list, base + LayerDrawRecord::kTileBytes * code, x, y,
                               LayerDrawRecord::kTileSize, LayerDrawRecord::kTileSize);
 }
 
@@ -60,48 +60,39 @@ struct ListWord {
 using namespace game::gfx;
 
 // Mode routines: the image's mode value and the layer's mode data.
-GAME_FUNC(0x8005EBB8, 0x10) {
+GAME_FUNC(0x8005EBB8, 0x10, layer_mode_plain_1) {
     Frame f(rdram, ctx);
     set_mode(rdram, f.arg_u32(0), LayerDrawRecord::kMode10);
 }
-GAME_FUNC(0x8005EBC8, 0x10) {
-    Frame f(rdram, ctx);
-    set_mode(rdram, f.arg_u32(0), LayerDrawRecord::kMode10);
-}
-GAME_FUNC(0x8005EBD8, 0x10) {
-    Frame f(rdram, ctx);
-    set_mode(rdram, f.arg_u32(0), LayerDrawRecord::kMode10);
-}
-GAME_FUNC(0x8005EBE8, 0x10) {
-    Frame f(rdram, ctx);
-    set_mode(rdram, f.arg_u32(0), LayerDrawRecord::kMode10);
-}
-GAME_FUNC(0x8005EBF8, 0x1C) {
+GAME_FUNC_SAME(0x8005EBC8, 0x10, layer_mode_plain_2, layer_mode_plain_1);
+GAME_FUNC_SAME(0x8005EBD8, 0x10, layer_mode_plain_3, layer_mode_plain_1);
+GAME_FUNC_SAME(0x8005EBE8, 0x10, layer_mode_plain_4, layer_mode_plain_1);
+GAME_FUNC(0x8005EBF8, 0x1C, layer_mode_data_a) {
     Frame f(rdram, ctx);
     set_mode_data(rdram, f.arg_u32(0), LayerDrawRecord::kMode12, LayerDrawRecord::kModeData12A);
 }
-GAME_FUNC(0x8005EC14, 0x1C) {
+GAME_FUNC(0x8005EC14, 0x1C, layer_mode_data_b) {
     Frame f(rdram, ctx);
     set_mode_data(rdram, f.arg_u32(0), LayerDrawRecord::kMode12, LayerDrawRecord::kModeData12B);
 }
-GAME_FUNC(0x8005EC30, 0x20) {
+GAME_FUNC(0x8005EC30, 0x20, layer_mode_plain_5) {
     Frame f(rdram, ctx);
-    f.call<func_8005EBE8>(f.arg_u32(0));
+    f.call<layer_mode_plain_4>(f.arg_u32(0));
 }
-GAME_FUNC(0x8005EC50, 0x10) {
+GAME_FUNC(0x8005EC50, 0x10, layer_mode_none) {
     Frame f(rdram, ctx);
     set_mode_data(rdram, f.arg_u32(0), 0, 0);
 }
 
-// func_8005EC60(layer, mode index).
-GAME_FUNC(0x8005EC60, 0x38) {
+// layer_mode_routine_call: layer_mode_routine_call(layer, mode index).
+GAME_FUNC(0x8005EC60, 0x38, layer_mode_routine_call) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0), index = f.arg_u32(1);
     f.call_addr(f.rd<uint32_t>(LayerDrawRecord::kModeRoutines + 4 * index), l);
 }
 
-// func_8005EC98(object): fill routine of draw type 5.
-GAME_FUNC(0x8005EC98, 0x348) {
+// draw_type_5_fill(object): fill routine of draw type 5.
+GAME_FUNC(0x8005EC98, 0x348, draw_type_5_fill) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t g = f.get(o, GameObject::gfx);
@@ -129,7 +120,7 @@ GAME_FUNC(0x8005EC98, 0x348) {
     f.set(l, LayerDrawRecord::mode_data, LayerDrawRecord::kDefaultModeData);
     const uint32_t img = f.get(g, LayerGfx::image);
     f.set(l, LayerDrawRecord::image, img);
-    f.call<func_8005EC60>(l, f.get(g, ObjGfx::mode));
+    f.call<layer_mode_routine_call>(l, f.get(g, ObjGfx::mode));
     for (uint32_t i = 0; i < 4; i++) {
         BgLayer::prim_rgba.set(rdram, img, i, ObjGfx::prim_colour.get(rdram, g, i));
         BgLayer::env_rgba.set(rdram, img, i, ObjGfx::env_colour.get(rdram, g, i));
@@ -151,11 +142,11 @@ GAME_FUNC(0x8005EC98, 0x348) {
 
     if (f.get(cv, LayerCanvas::changed) == 1) {
         const uint32_t map = f.get(holder, MapLayer::tile_map);
-        f.set(l, LayerDrawRecord::anim, f.get(map, TileMap::anim));
+        f.set(l, LayerDrawRecord::anim, f.get(map, TileMapHeader::anim));
         f.set(l, LayerDrawRecord::tiles, f.get(holder, MapLayer::tile_images));
         const uint32_t queue = LayerGfx::queue.at(g);
         if (f.get(queue, TileRunQueue::handed) != 0) {
-            f.call<func_80065528>(LayerDrawRecord::queue.at(l), queue, TileRunQueue::kSize);
+            f.call<memory_copy_halves>(LayerDrawRecord::queue.at(l), queue, TileRunQueue::kSize);
             f.set(queue, TileRunQueue::handed, 0);
         }
         for (uint32_t j = 0; j < 2; j++) {
@@ -176,15 +167,15 @@ GAME_FUNC(0x8005EC98, 0x348) {
     f.ret(n);
 }
 
-// func_8005EFE8(image, layer): the layer's scroll into the image.
-GAME_FUNC(0x8005EFE8, 0x104) {
+// layer_image_scroll(image, layer): the layer's scroll into the image.
+GAME_FUNC(0x8005EFE8, 0x104, layer_image_scroll) {
     Frame f(rdram, ctx);
     const uint32_t img = f.arg_u32(0), l = f.arg_u32(1);
     if (f.get(l, LayerDrawRecord::scroll_mode) == 0) {
         f.set(img, BgLayer::scroll_x, f.get(l, LayerDrawRecord::scroll_x));
         f.set(img, BgLayer::scroll_y, f.get(l, LayerDrawRecord::scroll_y));
-        f.call<func_800734F0>(img, BgLayer::scroll_x.at(img), BgLayer::scroll_y.at(img));
-        f.call<func_800735A4>(img, 0, 0);
+        f.call<picture_position_wrap>(img, BgLayer::scroll_x.at(img), BgLayer::scroll_y.at(img));
+        f.call<picture_scroll>(img, 0, 0);
         return;
     }
     const Field<float> scroll[2] = {LayerDrawRecord::scroll_fx, LayerDrawRecord::scroll_fy};
@@ -196,11 +187,11 @@ GAME_FUNC(0x8005EFE8, 0x104) {
         f.set(img, whole[axis], static_cast<int32_t>(fl));
         f.set(img, fraction[axis], static_cast<int32_t>((v - fl) * 32.0f));
     }
-    f.call<func_800735EC>(img, 0, 0);
+    f.call<picture_scroll_float>(img, 0, 0);
 }
 
-// func_8005F0EC(image, layer): screen position, scale and placement flag.
-GAME_FUNC(0x8005F0EC, 0x170) {
+// layer_image_place(image, layer): screen position, scale and placement flag.
+GAME_FUNC(0x8005F0EC, 0x170, layer_image_place) {
     Frame f(rdram, ctx);
     const uint32_t img = f.arg_u32(0), l = f.arg_u32(1);
     const int32_t w = f.get(l, LayerDrawRecord::width), h = f.get(l, LayerDrawRecord::height);
@@ -234,8 +225,8 @@ GAME_FUNC(0x8005F0EC, 0x170) {
     f.set(img, BgLayer::mode, flag);
 }
 
-// func_8005F25C(image, list, tiles, code address, anim address, x, y).
-GAME_FUNC(0x8005F25C, 0x70) {
+// layer_tile_paint: layer_tile_paint(image, list, tiles, code address, anim address, x, y).
+GAME_FUNC(0x8005F25C, 0x70, layer_tile_paint) {
     Frame f(rdram, ctx);
     const uint32_t img = f.arg_u32(0), list = f.arg_u32(1), base = f.arg_u32(2), code_addr = f.arg_u32(3);
     const uint32_t anim = f.arg_u32(4);
@@ -243,8 +234,8 @@ GAME_FUNC(0x8005F25C, 0x70) {
     paint(rdram, ctx, img, list, base, resolve(rdram, f.rd<uint16_t>(code_addr), anim), x, y);
 }
 
-// func_8005F2CC(image, list, tiles, codes, anim address, x, y, columns, rows).
-GAME_FUNC(0x8005F2CC, 0x128) {
+// layer_tiles_paint_rect: layer_tiles_paint_rect(image, list, tiles, codes, anim address, x, y, columns, rows).
+GAME_FUNC(0x8005F2CC, 0x128, layer_tiles_paint_rect) {
     Frame f(rdram, ctx);
     const uint32_t img = f.arg_u32(0), list = f.arg_u32(1), base = f.arg_u32(2);
     uint32_t codes = f.arg_u32(3);
@@ -257,8 +248,8 @@ GAME_FUNC(0x8005F2CC, 0x128) {
             paint(rdram, ctx, img, list, base, resolve(rdram, f.rd<uint16_t>(codes), anim), x + size * c, y + size * r);
 }
 
-// func_8005F3F4(list, layer): the queued tile runs.
-GAME_FUNC(0x8005F3F4, 0x11C) {
+// layer_tile_runs_paint(list, layer): the queued tile runs.
+GAME_FUNC(0x8005F3F4, 0x11C, layer_tile_runs_paint) {
     Frame f(rdram, ctx);
     const uint32_t list = f.arg_u32(0), l = f.arg_u32(1);
     const uint32_t img = f.get(l, LayerDrawRecord::image), base = f.get(l, LayerDrawRecord::tiles);
@@ -271,58 +262,58 @@ GAME_FUNC(0x8005F3F4, 0x11C) {
         const int16_t cols = f.get(run, TileRun::cols), rows = f.get(run, TileRun::rows);
         const uint32_t codes = f.get(run, TileRun::codes);
         if (cols == 0 && rows == 0) {
-            f.call<func_8005F25C>(img, list, base, codes, anim, x, y);
+            f.call<layer_tile_paint>(img, list, base, codes, anim, x, y);
         } else {
-            f.call<func_8005F2CC>(img, list, base, codes, anim, x, y, cols, rows);
+            f.call<layer_tiles_paint_rect>(img, list, base, codes, anim, x, y, cols, rows);
         }
     }
     f.set(queue, TileRunQueue::handed, 0);
 }
 
-// func_8005F510(list, layer): the two tile-run requests.
-GAME_FUNC(0x8005F510, 0xC0) {
+// layer_tile_requests_paint(list, layer): the two tile-run requests.
+GAME_FUNC(0x8005F510, 0xC0, layer_tile_requests_paint) {
     Frame f(rdram, ctx);
     const uint32_t list = f.arg_u32(0), l = f.arg_u32(1);
     const uint32_t img = f.get(l, LayerDrawRecord::image), base = f.get(l, LayerDrawRecord::tiles);
     for (uint32_t j = 0; j < 2; j++) {
         const uint32_t q = LayerDrawRecord::requests.at(l, j);
         if (f.get(q, TilePaintRequest::active) == 0) continue;
-        f.call<func_8005F2CC>(img, list, base, f.get(q, TilePaintRequest::codes), LayerDrawRecord::anim.at(l),
+        f.call<layer_tiles_paint_rect>(img, list, base, f.get(q, TilePaintRequest::codes), LayerDrawRecord::anim.at(l),
                               f.get(q, TilePaintRequest::x), f.get(q, TilePaintRequest::y),
                               f.get(q, TilePaintRequest::cols), f.get(q, TilePaintRequest::rows));
         f.set(q, TilePaintRequest::active, 0);
     }
 }
 
-// func_8005F5D0(node, graphics buffer): paints the pending tiles into the
+// layer_node_paint_and_show(node, graphics buffer): paints the pending tiles into the
 // layer image, then shows it.
-GAME_FUNC(0x8005F5D0, 0xC0) {
+GAME_FUNC(0x8005F5D0, 0xC0, layer_node_paint_and_show) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0), l = f.get(n, DrawCallNode::arg);
     ListWord list(rdram, ctx, f.arg_u32(1));
     const uint32_t img = f.get(l, LayerDrawRecord::image);
-    f.call<func_8005EFE8>(img, l);
-    f.call<func_80073728>(img, list.addr);
-    f.call<func_8005F0EC>(img, l);
-    f.call<func_80073844>(img, list.addr, 0);
-    f.call<func_8005F3F4>(list.addr, l);
-    f.call<func_8005F510>(list.addr, l);
-    f.call<func_80073A78>(img, list.addr);
-    f.call<func_8007DB34>(img, list.addr);
+    f.call<layer_image_scroll>(img, l);
+    f.call<picture_color_image_set>(img, list.addr);
+    f.call<layer_image_place>(img, l);
+    f.call<picture_copy_mode_set>(img, list.addr, 0);
+    f.call<layer_tile_runs_paint>(list.addr, l);
+    f.call<layer_tile_requests_paint>(list.addr, l);
+    f.call<picture_target_restore>(img, list.addr);
+    f.call<bg_image_draw>(img, list.addr);
     list.store();
     f.set(LayerDrawRecord::node.at(l), DrawCallNode::routine, LayerGfx::kShowOnly);
 }
 
-// func_8005F690(node, graphics buffer): scrolls, places and shows.
-GAME_FUNC(0x8005F690, 0x70) {
+// layer_node_show(node, graphics buffer): scrolls, places and shows.
+GAME_FUNC(0x8005F690, 0x70, layer_node_show) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0), l = f.get(n, DrawCallNode::arg);
     ListWord list(rdram, ctx, f.arg_u32(1));
     const uint32_t img = f.get(l, LayerDrawRecord::image);
-    f.call<func_8005EFE8>(img, l);
+    f.call<layer_image_scroll>(img, l);
     f.set(img, BgLayer::frame_w, f.get(l, LayerDrawRecord::shown_w));
     f.set(img, BgLayer::frame_h, f.get(l, LayerDrawRecord::shown_h));
-    f.call<func_8005F0EC>(img, l);
-    f.call<func_8007DB34>(img, list.addr);
+    f.call<layer_image_place>(img, l);
+    f.call<bg_image_draw>(img, list.addr);
     list.store();
 }

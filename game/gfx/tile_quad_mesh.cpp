@@ -50,13 +50,13 @@ uint32_t word_at(uint8_t* rdram, uint32_t base, uint32_t i) { return rd<uint32_t
 }  // namespace
 }  // namespace game::gfx
 
-GAME_FUNC(0x80054614, 0x2C) {
+GAME_FUNC(0x80054614, 0x2C, tile_quad_mesh_alloc) {
     Frame f(rdram, ctx);
     const uint32_t word = f.arg_u32(0);
-    f.wr<uint32_t>(word, static_cast<uint32_t>(f.call<func_80064D1C>(TileQuadMesh::kSize)));
+    f.wr<uint32_t>(word, static_cast<uint32_t>(f.call<heap_alloc>(TileQuadMesh::kSize)));
 }
 
-GAME_FUNC(0x80054640, 0x4B0) {
+GAME_FUNC(0x80054640, 0x4B0, tile_quad_mesh_build) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     const int w = f.arg_s32(1), h = f.arg_s32(2);
@@ -71,7 +71,7 @@ GAME_FUNC(0x80054640, 0x4B0) {
     f.set(rec, TileQuadMesh::tiles, f.arg_u32(8));
     f.set(rec, TileQuadMesh::counts, 0u);
     const int cells = cols * rows;
-    const uint32_t verts = static_cast<uint32_t>(f.call<func_80064D1C>(static_cast<uint32_t>(cells) * kCellBytes));
+    const uint32_t verts = static_cast<uint32_t>(f.call<heap_alloc>(static_cast<uint32_t>(cells) * kCellBytes));
     f.set(rec, TileQuadMesh::vertices, verts);
     f.set(rec, TileQuadMesh::highest, 0u);
     // A failed allocation leaves the mesh empty rather than writing through 0.
@@ -83,7 +83,7 @@ GAME_FUNC(0x80054640, 0x4B0) {
         if (k > highest) highest = k;
     }
     f.set(rec, TileQuadMesh::highest, highest);
-    const uint32_t counts = static_cast<uint32_t>(f.call<func_80064D1C>(4 * (highest + 1)));
+    const uint32_t counts = static_cast<uint32_t>(f.call<heap_alloc>(4 * (highest + 1)));
     f.set(rec, TileQuadMesh::counts, counts);
     if (counts == 0) return;
     for (uint32_t k = 0; k <= highest; k++) f.wr<uint32_t>(counts + 4 * k, 0);
@@ -103,24 +103,24 @@ GAME_FUNC(0x80054640, 0x4B0) {
     }
 }
 
-GAME_FUNC(0x80054AF0, 0x38) {
+GAME_FUNC(0x80054AF0, 0x38, tile_quad_mesh_free) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     for (Field<uint32_t> field : {TileQuadMesh::vertices, TileQuadMesh::counts}) {
         const uint32_t block = f.get(rec, field);
-        if (block != 0) f.call<func_80064E84>(block);
+        if (block != 0) f.call<heap_release>(block);
     }
-    f.call<func_80064E84>(rec);
+    f.call<heap_release>(rec);
 }
 
-GAME_FUNC(0x80054B28, 0x848) {
+GAME_FUNC(0x80054B28, 0x848, tile_quad_mesh_draw) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     const uint32_t cur = f.arg_u32(1);
     DisplayList dl(rdram, cur);
     begin_palette_mesh(dl, 0x0F0A7008, gbi::set_combine(0xFFFFFF, 0xFFFCF279));
     dl.put(gbi::texture(0x8000, 0x0080, 0, 0, 1));
-    dl.hand_over([&] { f.call<func_8007711C>(cur, 2, 1, f.get(rec, TileQuadMesh::palette)); });
+    dl.hand_over([&] { f.call<palette_load_for_ci>(cur, 2, 1, f.get(rec, TileQuadMesh::palette)); });
 
     const int w = f.get(rec, TileQuadMesh::tile_w), h = f.get(rec, TileQuadMesh::tile_h);
     const uint32_t tile_bytes = static_cast<uint32_t>(w * h);

@@ -53,8 +53,7 @@ void weighted_points(const Frame& f) {
 int16_t round_half_away(float v) { return (int16_t)(int32_t)(v >= 0.0f ? v + 0.5f : v - 0.5f); }
 
 // (vector, rows, result): dot products of a 3-float vector with three rows
-// of three s16 values, each stored as an s16 `Stride` bytes apart.
-template <uint32_t Stride>
+// of three s16 values, stored as three s16 side by side.
 void row_transform(const Frame& f) {
     const uint32_t vec = f.arg_u32(0), rows = f.arg_u32(1), out = f.arg_u32(2);
     float v[3];
@@ -62,7 +61,7 @@ void row_transform(const Frame& f) {
     for (uint32_t r = 0; r < 3; r++) {
         float dot = 0.0f;
         for (uint32_t i = 0; i < 3; i++) dot += v[i] * static_cast<float>(f.rd<int16_t>(rows + 6 * r + 2 * i));
-        f.wr<int16_t>(out + Stride * r, round_half_away(dot));
+        f.wr<int16_t>(out + 2 * r, round_half_away(dot));
     }
 }
 
@@ -86,15 +85,15 @@ void mtx_rotate(const Frame& f, uint32_t mtx, float angle, Global<float> factor)
     f.call<Rotate>(mtx, zadove_float_to_bits(angle * f.get(factor)));
 }
 void mtx_translate(const Frame& f, uint32_t mtx, float x, float y, float z) {
-    f.call<func_8007FFF0>(mtx, zadove_float_to_bits(x), zadove_float_to_bits(y), zadove_float_to_bits(z));
+    f.call<mtx_translate_pre>(mtx, zadove_float_to_bits(x), zadove_float_to_bits(y), zadove_float_to_bits(z));
 }
 void mtx_scale(const Frame& f, uint32_t mtx, float x, float y) {
-    f.call<func_8007FE74>(mtx, zadove_float_to_bits(x), zadove_float_to_bits(y));
+    f.call<mtx_scale_2d_pre>(mtx, zadove_float_to_bits(x), zadove_float_to_bits(y));
 }
 void mtx_rotate_xyz(const Frame& f, uint32_t mtx, const float angles[3], GlobalArray<float, 3> factors) {
-    mtx_rotate<func_8007FF58>(f, mtx, angles[0], factors[0]);
-    mtx_rotate<func_8007FF0C>(f, mtx, angles[1], factors[1]);
-    mtx_rotate<func_8007FEC8>(f, mtx, angles[2], factors[2]);
+    mtx_rotate<mtx_rotate_x_pre>(f, mtx, angles[0], factors[0]);
+    mtx_rotate<mtx_rotate_y_pre>(f, mtx, angles[1], factors[1]);
+    mtx_rotate<mtx_rotate_z_pre>(f, mtx, angles[2], factors[2]);
 }
 // A translation by the three floats at `pos`.
 void mtx_translate_at(const Frame& f, uint32_t mtx, uint32_t pos) {
@@ -122,8 +121,8 @@ using namespace game::objects;
 // Boxes (x, y, half height, half width) and outcodes
 // ---------------------------------------------------------------------------
 
-// func_80065BC8(box A, box B on the stack): 1 when the boxes overlap.
-GAME_FUNC(0x80065BC8, 0x7C) {
+// box_overlap_test(box A, box B on the stack): 1 when the boxes overlap.
+GAME_FUNC(0x80065BC8, 0x7C, box_overlap_test) {
     Frame f(rdram, ctx);
     int32_t xa = f.arg_s32(0), ya = f.arg_s32(1), hha = f.arg_s32(2), hwa = f.arg_s32(3);
     int32_t xb = (int32_t)f.arg_u32(4), yb = (int32_t)f.arg_u32(5);
@@ -131,9 +130,9 @@ GAME_FUNC(0x80065BC8, 0x7C) {
     f.ret(within(xa, xb, hwa + hwb) && within(ya, yb, hha + hhb) ? 1 : 0);
 }
 
-// func_80065C44(box A, box B, result x, result y): the overlaps, 1 when both
+// box_overlap_measure(box A, box B, result x, result y): the overlaps, 1 when both
 // are 0 or more.
-GAME_FUNC(0x80065C44, 0x90) {
+GAME_FUNC(0x80065C44, 0x90, box_overlap_measure) {
     Frame f(rdram, ctx);
     int32_t xa = f.arg_s32(0), ya = f.arg_s32(1), hha = f.arg_s32(2), hwa = f.arg_s32(3);
     int32_t xb = (int32_t)f.arg_u32(4), yb = (int32_t)f.arg_u32(5);
@@ -144,8 +143,8 @@ GAME_FUNC(0x80065C44, 0x90) {
     f.ret(ox >= 0 && oy >= 0 ? 1 : 0);
 }
 
-// func_80065CD4: the float form of func_80065C44 (x, y of box A in f12, f14).
-GAME_FUNC(0x80065CD4, 0x110) {
+// box_overlap_measure_float: the float form of box_overlap_measure (x, y of box A in f12, f14).
+GAME_FUNC(0x80065CD4, 0x110, box_overlap_measure_float) {
     Frame f(rdram, ctx);
     float xa = f.arg_f(0), ya = f.arg_f(1);
     float hha = f.arg_word_f(2), hwa = f.arg_word_f(3);
@@ -158,16 +157,16 @@ GAME_FUNC(0x80065CD4, 0x110) {
     f.ret(ox >= 0.0f && oy >= 0.0f ? 1 : 0);
 }
 
-// func_80065AEC(x1, y1, x2, y2, half height, half width): 1 when point 2 lies
+// point_in_box_test(x1, y1, x2, y2, half height, half width): 1 when point 2 lies
 // in the box around point 1.
-GAME_FUNC(0x80065AEC, 0x64) {
+GAME_FUNC(0x80065AEC, 0x64, point_in_box_test) {
     Frame f(rdram, ctx);
     int32_t hh = (int32_t)f.arg_u32(4), hw = (int32_t)f.arg_u32(5);
     f.ret(within(f.arg_s32(0), f.arg_s32(2), hw) && within(f.arg_s32(1), f.arg_s32(3), hh) ? 1 : 0);
 }
 
-// func_80065B50(x1, y1, x2, y2, half height, half width, result x, result y).
-GAME_FUNC(0x80065B50, 0x78) {
+// point_in_box_measure: point_in_box_measure(x1, y1, x2, y2, half height, half width, result x, result y).
+GAME_FUNC(0x80065B50, 0x78, point_in_box_measure) {
     Frame f(rdram, ctx);
     int32_t hh = (int32_t)f.arg_u32(4), hw = (int32_t)f.arg_u32(5);
     int32_t ox = overlap(f.arg_s32(0), f.arg_s32(2), hw), oy = overlap(f.arg_s32(1), f.arg_s32(3), hh);
@@ -176,8 +175,8 @@ GAME_FUNC(0x80065B50, 0x78) {
     f.ret(ox >= 0 && oy >= 0 ? 1 : 0);
 }
 
-// func_80065DE4(x1, y1, x2, y2): outcode of point 2 against point 1.
-GAME_FUNC(0x80065DE4, 0x68) {
+// point_outcode_2d(x1, y1, x2, y2): outcode of point 2 against point 1.
+GAME_FUNC(0x80065DE4, 0x68, point_outcode_2d) {
     Frame f(rdram, ctx);
     int32_t x1 = f.arg_s32(0), y1 = f.arg_s32(1), x2 = f.arg_s32(2), y2 = f.arg_s32(3);
     if (x1 == x2 && y1 == y2) {
@@ -192,8 +191,8 @@ GAME_FUNC(0x80065DE4, 0x68) {
     f.ret(code);
 }
 
-// func_80065E4C(x1, y1, z1, x2, y2, z2 floats): three-axis outcode.
-GAME_FUNC(0x80065E4C, 0xE4) {
+// point_outcode_3d(x1, y1, z1, x2, y2, z2 floats): three-axis outcode.
+GAME_FUNC(0x80065E4C, 0xE4, point_outcode_3d) {
     Frame f(rdram, ctx);
     float x1 = f.arg_f(0), y1 = f.arg_f(1), z1 = f.arg_word_f(2);
     float x2 = f.arg_word_f(3);
@@ -216,9 +215,9 @@ GAME_FUNC(0x80065E4C, 0xE4) {
 // Curves
 // ---------------------------------------------------------------------------
 
-// func_80066AD8(result table, step count, start t, t step as f32 bits): cubic
+// bezier_weights_table(result table, step count, start t, t step as f32 bits): cubic
 // Bezier weights, 16 bytes per step.
-GAME_FUNC(0x80066AD8, 0x230) {
+GAME_FUNC(0x80066AD8, 0x230, bezier_weights_table) {
     Frame f(rdram, ctx);
     uint32_t table = f.arg_u32(0);
     int32_t count = f.arg_s32(1);
@@ -230,16 +229,16 @@ GAME_FUNC(0x80066AD8, 0x230) {
     }
 }
 
-// func_800667D4(t, result): spline weights at t clamped to [0, 1].
-GAME_FUNC(0x800667D4, 0xC0) {
+// spline_weights_at(t, result): spline weights at t clamped to [0, 1].
+GAME_FUNC(0x800667D4, 0xC0, spline_weights_at) {
     Frame f(rdram, ctx);
     float w[4];
     spline_weights(rdram, f.arg_f(0), w);
     write4(f, f.arg_u32(1), w);
 }
 
-// func_800664B0(result table, step count): spline weights for t = i / count.
-GAME_FUNC(0x800664B0, 0x26C) {
+// spline_weights_table(result table, step count): spline weights for t = i / count.
+GAME_FUNC(0x800664B0, 0x26C, spline_weights_table) {
     Frame f(rdram, ctx);
     uint32_t table = f.arg_u32(0);
     int32_t count = f.arg_s32(1);
@@ -250,75 +249,81 @@ GAME_FUNC(0x800664B0, 0x26C) {
     }
 }
 
-// func_800669C0(weights, P0, P1, P2, P3, result): the weighted sum of four
+// points_weighted_sum(weights, P0, P1, P2, P3, result): the weighted sum of four
 // points.
-GAME_FUNC(0x800669C0, 0x8C) {
+GAME_FUNC(0x800669C0, 0x8C, points_weighted_sum) {
     Frame f(rdram, ctx);
     weighted_points(f);
 }
 
-// func_80066A4C: its twin.
-GAME_FUNC(0x80066A4C, 0x8C) {
+// points_weighted_sum_twin: its twin.
+GAME_FUNC_SAME(0x80066A4C, 0x8C, points_weighted_sum_twin, points_weighted_sum);
+
+// weighted_sum_s16_triples(weights, P0, P1, P2, P3, result): the weighted sum of four
+// s16 triples, each component rounded half away from zero (a Bezier point
+// from a row of bezier_weights_table).
+GAME_FUNC(0x80066D08, 0xDC, weighted_sum_s16_triples) {
     Frame f(rdram, ctx);
-    weighted_points(f);
+    const uint32_t weights = f.arg_u32(0);
+    const uint32_t points[4] = {f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
+    const uint32_t result = f.arg_u32(5);
+    for (uint32_t c = 0; c < 3; c++) {
+        float sum = f.rd<float>(weights) * static_cast<float>(f.rd<int16_t>(points[0] + 2 * c));
+        for (uint32_t i = 1; i < 4; i++)
+            sum += f.rd<float>(weights + 4 * i) * static_cast<float>(f.rd<int16_t>(points[i] + 2 * c));
+        f.wr<int16_t>(result + 2 * c, round_half_away(sum));
+    }
 }
 
-// func_8006692C(weights, four angle key pointers, result): the weighted sum
-// of angle keys made continuous with each other first. The keys are adjusted
-// in copies; the caller's keys stay as they are.
-GAME_FUNC(0x8006692C, 0x94) {
+// angle_keys_weighted_sum(weights, k0, k1, k2, k3 as f32 bits, result): the weighted
+// sum of four angle keys made continuous with each other first. The keys are
+// adjusted where they were passed: k0-k2 go from a1-a3 to their home slots,
+// which lie beside k3's stack word, so the four are side by side.
+GAME_FUNC(0x8006692C, 0x94, angle_keys_weighted_sum) {
     Frame f(rdram, ctx);
-    uint32_t weights = f.arg_u32(0);
-    uint32_t keys[4] = {f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
-    uint32_t result = f.arg_u32(5);
-    ZadoveStackFrame frame(ctx, 16);
-    for (uint32_t i = 0; i < 4; i++) f.wr<float>(frame.addr(4 * i), f.rd<float>(keys[i]));
-    for (uint32_t i = 1; i < 4; i++) f.call<func_80066894>(frame.addr(4 * (i - 1)), frame.addr(4 * i));
-    float sum = f.rd<float>(weights) * f.rd<float>(frame.addr(0));
-    for (uint32_t i = 1; i < 4; i++) sum += f.rd<float>(weights + 4 * i) * f.rd<float>(frame.addr(4 * i));
-    f.wr<float>(result, sum);
+    const uint32_t weights = f.arg_u32(0);
+    const uint32_t keys = static_cast<uint32_t>(ctx->r29) + 4;  // a1's home slot
+    for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(keys + 4 * i, f.arg_u32(static_cast<int>(i) + 1));
+    for (uint32_t i = 1; i < 4; i++) f.call<angle_key_make_continuous>(keys + 4 * (i - 1), keys + 4 * i);
+    float sum = f.rd<float>(weights) * f.rd<float>(keys);
+    for (uint32_t i = 1; i < 4; i++) sum += f.rd<float>(weights + 4 * i) * f.rd<float>(keys + 4 * i);
+    f.wr<float>(f.arg_u32(5), sum);
 }
 
 // ---------------------------------------------------------------------------
 // Fixed-point row transforms
 // ---------------------------------------------------------------------------
 
-// func_8006671C(vector, rows, result): three s16 results side by side.
-GAME_FUNC(0x8006671C, 0xB8) {
+// rows_weighted_sum_halves(vector, rows, result): three s16 results side by side.
+GAME_FUNC(0x8006671C, 0xB8, rows_weighted_sum_halves) {
     Frame f(rdram, ctx);
-    row_transform<2>(f);
-}
-
-// func_80066D08(vector, rows, result): the same, one result per word.
-GAME_FUNC(0x80066D08, 0xDC) {
-    Frame f(rdram, ctx);
-    row_transform<4>(f);
+    row_transform(f);
 }
 
 // ---------------------------------------------------------------------------
 // Float 4x4 matrices
 // ---------------------------------------------------------------------------
 
-// func_800663F4(matrix): upper 3x3 identity.
-GAME_FUNC(0x800663F4, 0x34) {
+// matrix_identity_3x3(matrix): upper 3x3 identity.
+GAME_FUNC(0x800663F4, 0x34, matrix_identity_3x3) {
     Frame f(rdram, ctx);
     identity3(f, f.arg_u32(0));
 }
 
-// func_80066428(matrix, x, y, z): the translation row.
-GAME_FUNC(0x80066428, 0x20) {
+// matrix_translation_row_set(matrix, x, y, z): the translation row.
+GAME_FUNC(0x80066428, 0x20, matrix_translation_row_set) {
     Frame f(rdram, ctx);
     translation_row(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
-// func_80066448(matrix): the last column (0, 0, 0, 1).
-GAME_FUNC(0x80066448, 0x20) {
+// matrix_last_column_set(matrix): the last column (0, 0, 0, 1).
+GAME_FUNC(0x80066448, 0x20, matrix_last_column_set) {
     Frame f(rdram, ctx);
     last_column(f, f.arg_u32(0));
 }
 
-// func_80066468(matrix, x, y, z): a translation matrix.
-GAME_FUNC(0x80066468, 0x48) {
+// matrix_translation_make(matrix, x, y, z): a translation matrix.
+GAME_FUNC(0x80066468, 0x48, matrix_translation_make) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
     identity3(f, m);
@@ -326,16 +331,16 @@ GAME_FUNC(0x80066468, 0x48) {
     last_column(f, m);
 }
 
-// func_800662B8(matrix, angle in degrees, row i, row j): rotates rows i and j
+// matrix_rows_rotate(matrix, angle in degrees, row i, row j): rotates rows i and j
 // into each other.
-GAME_FUNC(0x800662B8, 0x13C) {
+GAME_FUNC(0x800662B8, 0x13C, matrix_rows_rotate) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
     float angle = f.arg_word_f(1);
     uint32_t ri = m + 16 * f.arg_u32(2), rj = m + 16 * f.arg_u32(3);
     if (angle == 0.0f) return;
-    float s = f.call_f<func_80066DE4>(angle);
-    float c = f.call_f<func_80066E88>(angle);
+    float s = f.call_f<angle_sine>(angle);
+    float c = f.call_f<angle_cosine>(angle);
     for (uint32_t k = 0; k < 4; k++) {
         float a = f.rd<float>(ri + 4 * k), b = f.rd<float>(rj + 4 * k);
         f.wr<float>(ri + 4 * k, c * a + s * b);
@@ -347,9 +352,9 @@ GAME_FUNC(0x800662B8, 0x13C) {
 // Fixed-point Mtx builders
 // ---------------------------------------------------------------------------
 
-// func_80065F30(Mtx, angle x, angle y, angle z, x, y, z): rotations x, y, z,
+// mtx_build_rotation_translation(Mtx, angle x, angle y, angle z, x, y, z): rotations x, y, z,
 // then the translation (x, y, -z).
-GAME_FUNC(0x80065F30, 0xA0) {
+GAME_FUNC(0x80065F30, 0xA0, mtx_build_rotation_translation) {
     Frame f(rdram, ctx);
     uint32_t mtx = f.arg_u32(0);
     float ax = f.arg_word_f(1), ay = f.arg_word_f(2), az = f.arg_word_f(3);
@@ -360,8 +365,8 @@ GAME_FUNC(0x80065F30, 0xA0) {
     mtx_translate(f, mtx, x, y, -z);
 }
 
-// func_80065FD0(Mtx, x, y, z, mirror x, mirror y, scale x, scale y).
-GAME_FUNC(0x80065FD0, 0xAC) {
+// mtx_build_mirror_scale: mtx_build_mirror_scale(Mtx, x, y, z, mirror x, mirror y, scale x, scale y).
+GAME_FUNC(0x80065FD0, 0xAC, mtx_build_mirror_scale) {
     Frame f(rdram, ctx);
     uint32_t mtx = f.arg_u32(0);
     float x = f.arg_word_f(1), y = f.arg_word_f(2), z = f.arg_word_f(3);
@@ -372,15 +377,15 @@ GAME_FUNC(0x80065FD0, 0xAC) {
     mtx_scale(f, mtx, sx, sy);
 }
 
-// func_8006607C(Mtx, position, mirror flags, angles, scales).
-GAME_FUNC(0x8006607C, 0x114) {
+// mtx_build_pose: mtx_build_pose(Mtx, position, mirror flags, angles, scales).
+GAME_FUNC(0x8006607C, 0x114, mtx_build_pose) {
     Frame f(rdram, ctx);
     pose_mtx(f, ObjectMathData::pose_factors);
 }
 
-// func_80066190(Mtx, position, mirror flags, angles, scales, offset): the pose
+// mtx_build_pose_offset(Mtx, position, mirror flags, angles, scales, offset): the pose
 // followed by a translation by the offset (3 floats).
-GAME_FUNC(0x80066190, 0x128) {
+GAME_FUNC(0x80066190, 0x128, mtx_build_pose_offset) {
     Frame f(rdram, ctx);
     uint32_t mtx = f.arg_u32(0);
     uint32_t offset = f.arg_u32(5);

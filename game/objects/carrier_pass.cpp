@@ -48,7 +48,7 @@ void store_surface(const Frame& f, uint32_t link, Surface shape) {
         f.set(link, ObjLink::b_half[0], r * r);
     }
     f.set(link, ObjLink::b_centre[0],
-          shape == Surface::Rotated ? f.call_f<func_80060030>(b, ps) : f.call_f<func_8005FFB4>(b, ps));
+          shape == Surface::Rotated ? f.call_f<probe_surface_offset_x>(b, ps) : f.call_f<probe_surface_centre_x_world>(b, ps));
     const float y = f.get(h, ProbeHeader::surface_centre[1]) * header_scale(f, h, 1);
     f.set(link, ObjLink::b_centre[1], shape == Surface::Rotated ? y : y + f.get(b, GameObject::world_pos[1]));
     f.set(link, ObjLink::b_centre[2],
@@ -121,7 +121,7 @@ void follow_angle(const Frame& f, uint32_t link, uint32_t a) {
 }
 
 void attach(const Frame& f, uint32_t link, uint32_t a) {
-    f.call<func_80060ED0>(link);
+    f.call<rider_attach>(link);
     f.set(a, GameObject::ground_angle, 0.0f);
 }
 
@@ -157,7 +157,7 @@ void attach_from_list(const Frame& f, uint32_t link, uint32_t riders, Surface sh
 
 // The player, when it may be a candidate of this carrier.
 uint32_t player_candidate(const Frame& f, uint32_t link) {
-    const uint32_t p = U32(f.call<func_8004700C>());
+    const uint32_t p = U32(f.call<player_find>());
     if (p == 0 || p == f.get(link, ObjLink::b)) return 0;
     const uint32_t ps = f.get(p, GameObject::probe_set);
     if (ps == 0 || f.get(probe_header(f, ps), ProbeHeader::in_list[3]) == 0) return 0;
@@ -191,14 +191,14 @@ void keep_each(const Frame& f, uint32_t link, Leaves&& leaves) {
 }  // namespace
 }  // namespace game::objects
 
-// World box test.
-GAME_FUNC(0x80060274, 0x174) {
+// carrier_world_box_test: world box test.
+GAME_FUNC(0x80060274, 0x174, carrier_world_box_test) {
     Frame f(rdram, ctx);
-    f.ret(box_test<func_8005FEBC>(f, f.arg_u32(0), GameObject::world_pos) ? 1 : 0);
+    f.ret(box_test<probe_box_centre_x_world>(f, f.arg_u32(0), GameObject::world_pos) ? 1 : 0);
 }
 
 // Rotated box test: A's offset from B turned into B's frame.
-GAME_FUNC(0x800603E8, 0x23C) {
+GAME_FUNC(0x800603E8, 0x23C, carrier_rotated_box_test) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t a = f.get(link, ObjLink::a), b = f.get(link, ObjLink::b);
@@ -215,19 +215,19 @@ GAME_FUNC(0x800603E8, 0x23C) {
 }
 
 // Local box test: the rider's position is already its offset from B.
-GAME_FUNC(0x80060624, 0x174) {
+GAME_FUNC(0x80060624, 0x174, carrier_local_box_test) {
     Frame f(rdram, ctx);
-    f.ret(box_test<func_8005FF38>(f, f.arg_u32(0), GameObject::local_pos) ? 1 : 0);
+    f.ret(box_test<probe_box_centre_x_local>(f, f.arg_u32(0), GameObject::local_pos) ? 1 : 0);
 }
 
 // Rotated point test: A's centre within B's turned surface; the link's
 // A half x is set by the caller.
-GAME_FUNC(0x80060798, 0x13C) {
+GAME_FUNC(0x80060798, 0x13C, carrier_rotated_point_test) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t a = f.get(link, ObjLink::a), b = f.get(link, ObjLink::b), ps = f.get(link, ObjLink::a_probe_set);
     const uint32_t h = probe_header(f, ps);
-    const float cx = f.call_f<func_8005FEBC>(a, ps) - f.get(b, GameObject::world_pos[0]);
+    const float cx = f.call_f<probe_box_centre_x_world>(a, ps) - f.get(b, GameObject::world_pos[0]);
     const float cy = f.get(h, ProbeHeader::box_centre[1]) * header_scale(f, h, 1) + f.get(a, GameObject::world_pos[1]) -
                      f.get(b, GameObject::world_pos[1]);
     const Turned t = turn(f, link, cx - f.get(link, ObjLink::b_centre[0]), cy - f.get(link, ObjLink::b_centre[1]));
@@ -241,8 +241,8 @@ GAME_FUNC(0x80060798, 0x13C) {
     f.ret(pass ? 1 : 0);
 }
 
-// Local point test.
-GAME_FUNC(0x800608D4, 0x8C) {
+// carrier_local_point_test: local point test.
+GAME_FUNC(0x800608D4, 0x8C, carrier_local_point_test) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t a = f.get(link, ObjLink::a);
@@ -252,10 +252,10 @@ GAME_FUNC(0x800608D4, 0x8C) {
 }
 
 // Sphere test: the bottom centre of A's box within B's squared radius.
-GAME_FUNC(0x80060960, 0x130) {
+GAME_FUNC(0x80060960, 0x130, carrier_sphere_test) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    store_box<func_8005FEBC>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set), GameObject::world_pos, link,
+    store_box<probe_box_centre_x_world>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set), GameObject::world_pos, link,
                              ObjLink::a_centre, ObjLink::a_half);
     const float dx = f.get(link, ObjLink::b_centre[0]) - f.get(link, ObjLink::a_centre[0]);
     const float dy = f.get(link, ObjLink::b_centre[1]) - (f.get(link, ObjLink::a_centre[1]) + f.get(link, ObjLink::a_half[1]));
@@ -266,49 +266,49 @@ GAME_FUNC(0x80060960, 0x130) {
     f.ret(f.get(link, ObjLink::b_half[0]) >= dx * dx + dy * dy + dz * dz ? 1 : 0);
 }
 
-// Keep routines.
-GAME_FUNC(0x800611C0, 0xF4) {
+// carrier_keep_world_box: keep routines.
+GAME_FUNC(0x800611C0, 0xF4, carrier_keep_world_box) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    keep_each<func_80060274, func_80060F6C>(f, link, [&](uint32_t c) { return falling_away(f, link, c); });
+    keep_each<carrier_world_box_test, rider_detach>(f, link, [&](uint32_t c) { return falling_away(f, link, c); });
 }
 
-GAME_FUNC(0x800612B4, 0x100) {
+GAME_FUNC(0x800612B4, 0x100, carrier_keep_local_box) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    keep_each<func_80060624, func_8006106C>(f, link, [&](uint32_t c) { return speed_along(f, link, c) < 0.0f; });
+    keep_each<carrier_local_box_test, rider_detach_keep_angle>(f, link, [&](uint32_t c) { return speed_along(f, link, c) < 0.0f; });
 }
 
-GAME_FUNC(0x800613B4, 0x118) {
+GAME_FUNC(0x800613B4, 0x118, carrier_keep_local_point) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const float low = f.get(InteractionData::held_speed_low), high = f.get(InteractionData::held_speed_high);
-    keep_each<func_800608D4, func_8006112C>(f, link, [&](uint32_t c) {
+    keep_each<carrier_local_point_test, rider_let_go_cooldown>(f, link, [&](uint32_t c) {
         const float vx = a_speed(f, c, 0), vy = a_speed(f, c, 1);
         return vx > high || vx < low || vy > high || vy < low;
     });
 }
 
-GAME_FUNC(0x800614CC, 0x104) {
+GAME_FUNC(0x800614CC, 0x104, carrier_keep_sphere) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     f.set(link, ObjLink::b_half[0], f.get(link, ObjLink::b_half[0]) + kKeepSphereWidening);
-    keep_each<func_80060960, func_80060F6C>(f, link, [&](uint32_t c) { return falling_away(f, link, c); });
+    keep_each<carrier_sphere_test, rider_detach>(f, link, [&](uint32_t c) { return falling_away(f, link, c); });
 }
 
-// Attach routines.
-GAME_FUNC(0x800615D0, 0x20C) {
+// carrier_attach_world_box: attach routines.
+GAME_FUNC(0x800615D0, 0x20C, carrier_attach_world_box) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    attach_from_list<func_80060274>(f, link, f.arg_u32(1), Surface::World,
+    attach_from_list<carrier_world_box_test>(f, link, f.arg_u32(1), Surface::World,
                                     [&](uint32_t a) { return rising_slower(f, link, a); }, [](uint32_t) {});
 }
 
-// The player only; a player that may not ride is marked as resting instead.
-GAME_FUNC(0x800617DC, 0x1E0) {
+// carrier_attach_player_world_box: the player only; a player that may not ride is marked as resting instead.
+GAME_FUNC(0x800617DC, 0x1E0, carrier_attach_player_world_box) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    attach_player<func_80060274>(
+    attach_player<carrier_world_box_test>(
         f, link, f.arg_u32(1), Surface::World,
         [&](uint32_t p) {
             if (!rising_slower(f, link, p)) return false;
@@ -324,18 +324,18 @@ GAME_FUNC(0x800617DC, 0x1E0) {
         });
 }
 
-GAME_FUNC(0x800619BC, 0x2BC) {
+GAME_FUNC(0x800619BC, 0x2BC, carrier_attach_rotated_box) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    attach_from_list<func_800603E8>(
+    attach_from_list<carrier_rotated_box_test>(
         f, link, f.arg_u32(1), Surface::Rotated, [&](uint32_t a) { return speed_along(f, link, a) > 0.0f; },
         [&](uint32_t a) { follow_angle(f, link, a); });
 }
 
-GAME_FUNC(0x80061C78, 0x284) {
+GAME_FUNC(0x80061C78, 0x284, carrier_attach_player_rotated_box) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    attach_player<func_800603E8>(
+    attach_player<carrier_rotated_box_test>(
         f, link, f.arg_u32(1), Surface::Rotated,
         [&](uint32_t p) { return speed_along(f, link, p) > 0.0f && may_ride(f, f.get(p, GameObject::probe_set)); },
         [&](uint32_t p) {
@@ -344,12 +344,12 @@ GAME_FUNC(0x80061C78, 0x284) {
         });
 }
 
-// The player only, on the rotated point test, once its re-attach cooldown
+// carrier_attach_player_rotated_point: the player only, on the rotated point test, once its re-attach cooldown
 // has run out.
-GAME_FUNC(0x80061EFC, 0x2AC) {
+GAME_FUNC(0x80061EFC, 0x2AC, carrier_attach_player_rotated_point) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    attach_player<func_80060798>(
+    attach_player<carrier_rotated_point_test>(
         f, link, f.arg_u32(1), Surface::Rotated,
         [&](uint32_t p) {
             const uint32_t ps = f.get(p, GameObject::probe_set);
@@ -366,15 +366,15 @@ GAME_FUNC(0x80061EFC, 0x2AC) {
         });
 }
 
-GAME_FUNC(0x800621A8, 0x1D4) {
+GAME_FUNC(0x800621A8, 0x1D4, carrier_attach_sphere) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    attach_from_list<func_80060960>(f, link, f.arg_u32(1), Surface::Sphere,
+    attach_from_list<carrier_sphere_test>(f, link, f.arg_u32(1), Surface::Sphere,
                                     [&](uint32_t a) { return rising_slower(f, link, a); }, [](uint32_t) {});
 }
 
-// Counts down the re-attach cooldowns of list 3.
-GAME_FUNC(0x8006237C, 0x4C) {
+// carrier_rider_cooldowns_tick: counts down the re-attach cooldowns of list 3.
+GAME_FUNC(0x8006237C, 0x4C, carrier_rider_cooldowns_tick) {
     Frame f(rdram, ctx);
     const uint32_t list = f.arg_u32(0);
     each_listed(f, f.get(list, ObjList::slots), f.get(list, ObjList::count), [&](uint32_t o) {
@@ -385,13 +385,13 @@ GAME_FUNC(0x8006237C, 0x4C) {
     });
 }
 
-// The pass over list 2's slots.
-GAME_FUNC(0x800623C8, 0x150) {
+// carrier_pass_run: the pass over list 2's slots.
+GAME_FUNC(0x800623C8, 0x150, carrier_pass_run) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
     const int16_t live = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t riders = f.get(ObjListSet::kAddress, ObjListSet::category_heads[3]);
-    f.call<func_8006237C>(riders);
+    f.call<carrier_rider_cooldowns_tick>(riders);
     ZadoveStackFrame frame(ctx, ObjLink::kSize);
     const uint32_t link = frame.addr(0);
     each_listed(f, slots, live, [&](uint32_t b) {
@@ -405,8 +405,8 @@ GAME_FUNC(0x800623C8, 0x150) {
         f.set(link, ObjLink::attach_routine, f.get(h, ProbeHeader::attach_routine));
         f.set(link, ObjLink::keep_routine, f.get(h, ProbeHeader::keep_routine));
         const float angle = f.get(b, GameObject::local_rot[2]);
-        f.set(link, ObjLink::sine, f.call_f<func_80066DE4>(angle));
-        f.set(link, ObjLink::cosine, f.call_f<func_80066E88>(angle));
+        f.set(link, ObjLink::sine, f.call_f<angle_sine>(angle));
+        f.set(link, ObjLink::cosine, f.call_f<angle_cosine>(angle));
         uint32_t top = b;
         while (f.get(top, GameObject::parent) != 0) top = f.get(top, GameObject::parent);
         f.set(link, ObjLink::ancestor_speed[0], f.get(top, GameObject::velocity[0]));
@@ -417,23 +417,23 @@ GAME_FUNC(0x800623C8, 0x150) {
     });
 }
 
-// Binds the kind's box record to the probe header.
-GAME_FUNC(0x80062518, 0x4C) {
+// probe_header_box_bind: binds the kind's box record to the probe header.
+GAME_FUNC(0x80062518, 0x4C, probe_header_box_bind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    const uint32_t record = U32(f.call<func_8005BB78>(f.get(o, GameObject::kind_code)));
+    const uint32_t record = U32(f.call<kind_box_records>(f.get(o, GameObject::kind_code)));
     f.set(h, ProbeHeader::box_record, record);
     for (uint32_t i = 0; i < 26; i++) {
         f.wr<uint8_t>(ProbeHeader::box_centre.at(h) + i, f.rd<uint8_t>(record + i));
     }
 }
 
-// Binds the kind's surface record and chooses the attach and keep routines
+// probe_header_surface_bind: binds the kind's surface record and chooses the attach and keep routines
 // by the object's class.
-GAME_FUNC(0x80062564, 0x120) {
+GAME_FUNC(0x80062564, 0x120, probe_header_surface_bind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    const uint32_t record = U32(f.call<func_8005BCB8>(f.get(o, GameObject::kind_code)));
+    const uint32_t record = U32(f.call<kind_surface_records>(f.get(o, GameObject::kind_code)));
     f.set(h, ProbeHeader::surface_record, record);
     for (uint32_t i = 0; i < 14; i++) {
         f.wr<uint8_t>(ProbeHeader::surface_centre.at(h) + i, f.rd<uint8_t>(record + i));
@@ -448,13 +448,13 @@ GAME_FUNC(0x80062564, 0x120) {
     }
     switch (cls) {
     case 0: case 1: case 6: case 7: case 8: case 9: case 10:
-        f.set(h, ProbeHeader::attach_routine, function_address<func_800617DC>);
+        f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_world_box>);
         break;
     case 2:
-        f.set(h, ProbeHeader::attach_routine, function_address<func_80061C78>);
+        f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_rotated_box>);
         break;
     case 3:
-        f.set(h, ProbeHeader::attach_routine, function_address<func_80061EFC>);
+        f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_rotated_point>);
         break;
     default:
         break;

@@ -55,7 +55,7 @@ void tell_contact(const Frame& f, uint32_t link) {
     const uint16_t flags = f.get(ha, ProbeHeader::contact_flags);
     if (f.get(b, GameObject::mode) == kModeLayered && (flags & kLayeredContactBits) != 0) {
         if ((flags & kLayeredBehaviour) != 0) {
-            f.call<func_8003DC78>(a, b);
+            f.call<defeat_spin_fall>(a, b);
             return;
         }
         const uint32_t routine = f.get(ha, ProbeHeader::contact_routine);
@@ -73,41 +73,41 @@ void tell_contact(const Frame& f, uint32_t link) {
 }  // namespace
 }  // namespace game::objects
 
-// Box centre x from the world position.
-GAME_FUNC(0x8005FEBC, 0x7C) {
+// probe_box_centre_x_world: box centre x from the world position.
+GAME_FUNC(0x8005FEBC, 0x7C, probe_box_centre_x_world) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
     f.ret_f(offset_x(f, o, ps, f.get(o, GameObject::world_pos[0]), ProbeHeader::box_centre));
 }
 
-// Box centre x from the local position.
-GAME_FUNC(0x8005FF38, 0x7C) {
+// probe_box_centre_x_local: box centre x from the local position.
+GAME_FUNC(0x8005FF38, 0x7C, probe_box_centre_x_local) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
     f.ret_f(offset_x(f, o, ps, f.get(o, GameObject::local_pos[0]), ProbeHeader::box_centre));
 }
 
-// Carrying surface's centre x in the world.
-GAME_FUNC(0x8005FFB4, 0x7C) {
+// probe_surface_centre_x_world: carrying surface's centre x in the world.
+GAME_FUNC(0x8005FFB4, 0x7C, probe_surface_centre_x_world) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
     f.ret_f(offset_x(f, o, ps, f.get(o, GameObject::world_pos[0]), ProbeHeader::surface_centre));
 }
 
-// Carrying surface's centre x relative to the object.
-GAME_FUNC(0x80060030, 0x6C) {
+// probe_surface_offset_x: carrying surface's centre x relative to the object.
+GAME_FUNC(0x80060030, 0x6C, probe_surface_offset_x) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
     f.ret_f(offset_x(f, o, ps, 0.0f, ProbeHeader::surface_centre));
 }
 
-// Box overlap of A against B; faces that touch overlap.
-GAME_FUNC(0x8006009C, 0x1D8) {
+// contact_box_overlap: box overlap of A against B; faces that touch overlap.
+GAME_FUNC(0x8006009C, 0x1D8, contact_box_overlap) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t a = f.get(link, ObjLink::a), ps = f.get(link, ObjLink::a_probe_set);
     const uint32_t h = probe_header(f, ps);
-    f.set(link, ObjLink::a_centre[0], f.call_f<func_8005FEBC>(a, ps));
+    f.set(link, ObjLink::a_centre[0], f.call_f<probe_box_centre_x_world>(a, ps));
     f.set(link, ObjLink::a_half[0], f.get(h, ProbeHeader::box_half[0]) * header_scale(f, h, 0));
     if (apart(f, link, 0)) return f.ret(0);
     for (uint32_t i = 1; i < 3; i++) {
@@ -123,8 +123,8 @@ GAME_FUNC(0x8006009C, 0x1D8) {
     f.ret(1);
 }
 
-// Scans list 1 for B's contacts; 0 when B dropped out of the pass on the way.
-GAME_FUNC(0x80060A90, 0x260) {
+// contact_targets_scan: scans list 1 for B's contacts; 0 when B dropped out of the pass on the way.
+GAME_FUNC(0x80060A90, 0x260, contact_targets_scan) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0), list = f.arg_u32(1);
     const uint32_t b = f.get(link, ObjLink::b);
@@ -134,7 +134,7 @@ GAME_FUNC(0x80060A90, 0x260) {
         f.set(link, ObjLink::a, a);
         f.set(link, ObjLink::a_probe_set, ps);
         if (a == b || f.get(a, GameObject::list_state) == GameObject::kListReleased || held_by_freeze(f, a)) return true;
-        if (f.call<func_8006009C>(link) == 0) return true;
+        if (f.call<contact_box_overlap>(link) == 0) return true;
         count_contact(f, f.get(link, ObjLink::b_probe_set));
         count_contact(f, ps);
         f.set(link, ObjLink::budget, f.get(link, ObjLink::budget) - 1);
@@ -144,8 +144,8 @@ GAME_FUNC(0x80060A90, 0x260) {
     f.ret(done ? 1 : 0);
 }
 
-// The pass over list 0's slots.
-GAME_FUNC(0x80060CF0, 0x1E0) {
+// contact_pass_run: the pass over list 0's slots.
+GAME_FUNC(0x80060CF0, 0x1E0, contact_pass_run) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
     const int16_t live = static_cast<int16_t>(f.arg_u32(1));
@@ -165,8 +165,8 @@ GAME_FUNC(0x80060CF0, 0x1E0) {
         f.set(link, ObjLink::b, b);
         f.set(link, ObjLink::b_probe_set, ps);
         f.set(link, ObjLink::budget, ObjLink::kBudget);
-        store_box<func_8005FEBC>(f, b, ps, GameObject::world_pos, link, ObjLink::b_centre, ObjLink::b_half);
-        if (f.call<func_80060A90>(link, targets) == 1) {
+        store_box<probe_box_centre_x_world>(f, b, ps, GameObject::world_pos, link, ObjLink::b_centre, ObjLink::b_half);
+        if (f.call<contact_targets_scan>(link, targets) == 1) {
             f.set(probe_header(f, ps), ProbeHeader::contacts, ObjLink::kBudget - f.get(link, ObjLink::budget));
         }
     });

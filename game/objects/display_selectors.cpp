@@ -6,17 +6,14 @@
 #include "game/records/obj_gfx.h"
 #include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
+#include "game/records/object_stops.h"
+#include "game/records/os.h"
 #include "objects/object_core.h"
 
 using namespace game;
 using namespace game::objects;
 
 namespace {
-
-// The check belongs to a source file whose name string lies among the
-// object core's strings; its exact address and line are not known, so it
-// shares the object core's record.
-constexpr Stop kNotConvertible{0x800B0610, 0};
 
 // Draw types whose records come from the shared pools and so can take the
 // place of one another; type 3 has one record a frame, type 5 a layer record
@@ -25,12 +22,12 @@ bool convertible(uint32_t type) { return type == 0 || type == 1 || type == 2 || 
 
 // A display record the selector may be written to: in the cached segment's
 // 16 MB.
-bool valid_record(uint32_t g) { return (g & 0xFF000000u) == 0x80000000u; }
+bool valid_record(uint32_t g) { return (g & 0xFF000000u) == ConsoleMemory::kCached; }
 
 }  // namespace
 
-// Back to the kind's own palette, unchanged.
-GAME_FUNC(0x800458EC, 0x20) {
+// object_palette_reset: back to the kind's own palette, unchanged.
+GAME_FUNC(0x800458EC, 0x20, object_palette_reset) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t g = f.get(o, GameObject::gfx);
@@ -39,30 +36,29 @@ GAME_FUNC(0x800458EC, 0x20) {
     f.set(g, ObjGfx::palette_changed, 0);
 }
 
-// Selects a palette; the record is marked changed only when it differs.
-GAME_FUNC(0x8004590C, 0x60) {
+// object_palette_select: selects a palette; the record is marked changed only when it
+// differs, and a record outside the cached segment stops the game.
+GAME_FUNC(0x8004590C, 0x60, object_palette_select) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), value = f.arg_u32(1);
     const uint32_t g = f.get(o, GameObject::gfx);
-    // The console stops here for a record outside the cached segment; the
-    // file record of that stop is not known, so nothing is written instead.
-    if (!valid_record(g)) return;
+    if (!valid_record(g)) stop(f, DisplaySelectorStops::kSelectorRecord);
     if (f.get(g, ObjGfx::palette) == value) return;
     f.set(g, ObjGfx::palette, value);
     f.set(g, ObjGfx::palette_changed, 1);
 }
 
-// func_800457A0(object, draw type): the object's display record moves to
+// object_draw_type_change(object, draw type): the object's display record moves to
 // the pool of the new type: the old slot is given back, the type stored,
 // and the record rebuilt with a slot of the new pool.
-GAME_FUNC(0x800457A0, 0x14C) {
+GAME_FUNC(0x800457A0, 0x14C, object_draw_type_change) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), type = f.arg_u32(1);
     const uint32_t g = f.get(o, GameObject::gfx);
     const uint8_t old = f.get(o, GameObject::draw_type);
-    if (!convertible(type) || g == 0 || !(convertible(old) || old == 3)) stop(f, kNotConvertible);
+    if (!convertible(type) || g == 0 || !(convertible(old) || old == 3)) stop(f, DisplaySelectorStops::kNotConvertible);
     if (old == type) return;
-    if (f.get(g, ObjGfx::slot) != -1) f.call<func_8005DA78>(o);
+    if (f.get(g, ObjGfx::slot) != -1) f.call<draw_pool_slot_release>(o);
     f.set(o, GameObject::draw_type, static_cast<uint8_t>(type));
-    if (f.call_addr(ObjectCoreRoutines::kGfxRebuild, o) == 0) stop(f, kNotConvertible);
+    if (f.call_addr(ObjectCoreRoutines::kGfxRebuild, o) == 0) stop(f, DisplaySelectorStops::kNotConvertible);
 }

@@ -4,6 +4,7 @@
 #include "game/function.h"
 #include "game/records/game_globals.h"
 #include "game/records/heap_block.h"
+#include "game/records/object_stops.h"
 #include "objects/object_core.h"
 
 using namespace game;
@@ -11,8 +12,6 @@ using namespace game::objects;
 
 namespace game::objects {
 namespace {
-
-constexpr Stop kFillCheck{0x800B0DA0, 53};
 
 void write_header(const Frame& f, uint32_t b, uint16_t used, uint32_t prev, uint32_t next, uint32_t size) {
     f.set(b, HeapBlockHeader::magic, HeapBlockHeader::kMagic);
@@ -74,7 +73,7 @@ uint32_t front_alloc(const Frame& f, uint32_t n) {
     const uint32_t need = block_size_for(n);
     const uint32_t block = best_fit(f, need, false);
     if (block == 0) return 0;
-    return U32(f.call<func_80064C8C>(block, need));
+    return U32(f.call<heap_block_take_front>(block, need));
 }
 
 // Links `rest` in behind `block`.
@@ -88,7 +87,7 @@ void link_behind(const Frame& f, uint32_t block, uint32_t rest) {
 
 // Arena set-up: one free block from the end of the static data to the 4 MiB
 // mark, between the sentinel's two links.
-GAME_FUNC(0x80064BAC, 0x68) {
+GAME_FUNC(0x80064BAC, 0x68, heap_init) {
     Frame f(rdram, ctx);
     f.set(GameHeap::arena_start, GameHeap::kArenaStart);
     f.set(GameHeap::arena_end, GameHeap::kArenaEnd);
@@ -99,11 +98,11 @@ GAME_FUNC(0x80064BAC, 0x68) {
 
 // Split: keeps `size` bytes as the block; a rest above 32 bytes becomes a new
 // free block behind it.
-GAME_FUNC(0x80064C14, 0x78) {
+GAME_FUNC(0x80064C14, 0x78, heap_block_split) {
     Frame f(rdram, ctx);
     const uint32_t block = f.arg_u32(0), size = f.arg_u32(1);
     if (block == 0) {
-        f.call<func_80064B64>(0u, size);  // the report has no result of its own
+        f.call<heap_report_failure>(0u, size);  // the report has no result of its own
         return f.ret(0);
     }
     const uint32_t old_size = f.get(block, HeapBlockHeader::size);
@@ -117,9 +116,9 @@ GAME_FUNC(0x80064C14, 0x78) {
 }
 
 // Front-end take: low end of the block.
-GAME_FUNC(0x80064C8C, 0x2C) {
+GAME_FUNC(0x80064C8C, 0x2C, heap_block_take_front) {
     Frame f(rdram, ctx);
-    const uint32_t block = U32(f.call<func_80064C14>(f.arg_u32(0), f.arg_u32(1)));
+    const uint32_t block = U32(f.call<heap_block_split>(f.arg_u32(0), f.arg_u32(1)));
     if (block == 0) return f.ret(0);
     f.set(block, HeapBlockHeader::in_use, 1);
     f.ret(block + HeapBlockHeader::kSize);
@@ -127,7 +126,7 @@ GAME_FUNC(0x80064C8C, 0x2C) {
 
 // Back-end take: the new block sits at the high end and is 16 bytes larger
 // than a front-end block for the same request.
-GAME_FUNC(0x80064CB8, 0x64) {
+GAME_FUNC(0x80064CB8, 0x64, heap_block_take_back) {
     Frame f(rdram, ctx);
     const uint32_t block = f.arg_u32(0);
     const uint32_t taken = (f.arg_u32(1) + 31) & ~15u;
@@ -143,22 +142,22 @@ GAME_FUNC(0x80064CB8, 0x64) {
     f.ret(block + HeapBlockHeader::kSize);
 }
 
-GAME_FUNC(0x80064D1C, 0xB4) {
+GAME_FUNC(0x80064D1C, 0xB4, heap_alloc) {
     Frame f(rdram, ctx);
     f.ret(front_alloc(f, f.arg_u32(0)));
 }
 
-GAME_FUNC(0x80064DD0, 0xB4) {
+GAME_FUNC(0x80064DD0, 0xB4, heap_alloc_back) {
     Frame f(rdram, ctx);
     const uint32_t need = block_size_for(f.arg_u32(0));
     const uint32_t block = best_fit(f, need, true);
     if (block == 0) return f.ret(0);
-    f.call<func_80064CB8>(block, need);
+    f.call<heap_block_take_back>(block, need);
 }
 
 // Free: foreign pointers, second frees and overwritten headers are ignored;
 // free neighbours are merged so two free blocks never touch.
-GAME_FUNC(0x80064E84, 0xB4) {
+GAME_FUNC(0x80064E84, 0xB4, heap_release) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     if (p == 0 || !is_segment_clean(p) || p == HeapBlockHeader::kSize) return;
@@ -189,21 +188,21 @@ GAME_FUNC(0x80064E84, 0xB4) {
     f.set(h, HeapBlockHeader::in_use, 0);
 }
 
-// Resize. When no block of the new size can be had the old block stays
+// heap_resize: Resize. When no block of the new size can be had the old block stays
 // untouched and the result is 0, so the caller's data is never lost.
-GAME_FUNC(0x80064F38, 0x5C) {
+GAME_FUNC(0x80064F38, 0x5C, heap_resize) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t m = f.arg_u32(1);
     const uint32_t old_data = f.get(p - HeapBlockHeader::kSize, HeapBlockHeader::size) - HeapBlockHeader::kSize;
     const uint32_t q = front_alloc(f, m);
     if (q == 0) return f.ret(0);
-    f.call<func_80065528>(q, p, m < old_data ? m : old_data);
-    f.call<func_80064E84>(p);
+    f.call<memory_copy_halves>(q, p, m < old_data ? m : old_data);
+    f.call<heap_release>(p);
     f.ret(q);
 }
 
-GAME_FUNC(0x80064F94, 0x58) {
+GAME_FUNC(0x80064F94, 0x58, heap_is_live_pointer) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t start = f.get(GameHeap::arena_start);
@@ -213,23 +212,23 @@ GAME_FUNC(0x80064F94, 0x58) {
     f.ret(live ? 1 : 0);
 }
 
-GAME_FUNC(0x80064FEC, 0x40) {
+GAME_FUNC(0x80064FEC, 0x40, heap_used_bytes) {
     Frame f(rdram, ctx);
     f.ret(used_bytes(f));
 }
 
-GAME_FUNC(0x8006502C, 0x34) {
+GAME_FUNC(0x8006502C, 0x34, heap_free_bytes) {
     Frame f(rdram, ctx);
     f.ret(free_bytes(f));
 }
 
-GAME_FUNC(0x80065060, 0x3C) {
+GAME_FUNC(0x80065060, 0x3C, heap_free_block_count) {
     Frame f(rdram, ctx);
     f.ret(free_blocks(f));
 }
 
-// The crash screen's heap report.
-GAME_FUNC(0x80064B64, 0x48) {
+// heap_report_failure: the crash screen's heap report.
+GAME_FUNC(0x80064B64, 0x48, heap_report_failure) {
     Frame f(rdram, ctx);
     f.set(HeapReport::kAddress, HeapReport::argument, f.arg_u32(0));
     f.set(HeapReport::kAddress, HeapReport::requested, f.arg_u32(1));
@@ -238,45 +237,45 @@ GAME_FUNC(0x80064B64, 0x48) {
     f.set(HeapReport::kAddress, HeapReport::free_blocks, free_blocks(f));
 }
 
-GAME_FUNC(0x80064B38, 0x2C) {
+GAME_FUNC(0x80064B38, 0x2C, heap_report_clear) {
     Frame f(rdram, ctx);
-    f.call<func_80065728>(HeapReport::kAddress, HeapReport::kSize, 0u);
+    f.call<memory_fill_halves>(HeapReport::kAddress, HeapReport::kSize, 0u);
 }
 
-GAME_FUNC(0x8006509C, 0x14) {
+GAME_FUNC(0x8006509C, 0x14, heap_spare_words_set) {
     Frame f(rdram, ctx);
     f.set(GameHeap::spare_a, f.arg_u32(0));
     f.set(GameHeap::spare_b, f.arg_u32(1));
 }
 
-GAME_FUNC(0x800650B0, 0x28) {
+GAME_FUNC(0x800650B0, 0x28, memory_fill_signed_halves) {
     Frame f(rdram, ctx);
     const int16_t value = static_cast<int16_t>(f.arg_u32(2));
-    f.call<func_80065728>(f.arg_u32(0), f.arg_u32(1), static_cast<int32_t>(value));
+    f.call<memory_fill_halves>(f.arg_u32(0), f.arg_u32(1), static_cast<int32_t>(value));
 }
 
 // Checks a fill: every halfword must hold the value.
-GAME_FUNC(0x800650D8, 0x84) {
+GAME_FUNC(0x800650D8, 0x84, memory_fill_check) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t halves = f.arg_u32(1) / 2;
     const int16_t value = static_cast<int16_t>(f.arg_u32(2));
     for (uint32_t i = 0; i < halves; i++) {
-        if (f.rd<int16_t>(p + 2 * i) != value) stop(f, kFillCheck);
+        if (f.rd<int16_t>(p + 2 * i) != value) stop(f, HeapStops::kFillCheck);
     }
 }
 
-// Input slot (the globals' pad state and input routine): the pad-read
+// input_slot_setup: input slot (the globals' pad state and input routine): the pad-read
 // routine, run first on every pass of the main loop.
-GAME_FUNC(0x80064AD4, 0x64) {
+GAME_FUNC(0x80064AD4, 0x64, input_slot_setup) {
     Frame f(rdram, ctx);
     const uint32_t g = f.arg_u32(0);
-    f.call<func_80065728>(GameGlobals::pad_state.at(g), 16u, 0u);
-    f.call<func_8007C540>();
-    f.set(g, GameGlobals::input_routine, function_address<func_80064920>);
+    f.call<memory_fill_halves>(GameGlobals::pad_state.at(g), 16u, 0u);
+    f.call<pad_manager_start>();
+    f.set(g, GameGlobals::input_routine, function_address<pad_frame_records_take>);
 }
 
-GAME_FUNC(0x80064AA8, 0x2C) {
+GAME_FUNC(0x80064AA8, 0x2C, input_slot_run) {
     Frame f(rdram, ctx);
     const uint32_t g = f.arg_u32(0);
     f.call_addr(f.get(g, GameGlobals::input_routine), GameGlobals::pad_state.at(g), g);

@@ -28,7 +28,7 @@ inline bool held_by_freeze(const Frame& f, uint32_t o) {
     return f.get(GameGlobals::kAddress, GameGlobals::freeze_level) != 0 && f.get(o, GameObject::run_level) == 0;
 }
 
-inline bool mirrored(const Frame& f, uint32_t o) { return f.call<func_80049018>(o) != 0; }
+inline bool mirrored(const Frame& f, uint32_t o) { return f.call<object_mirror_flag>(o) != 0; }
 
 // The object's box: centre x from `centre_x` (world or local), y and z from
 // the position `pos`; half sizes scaled.

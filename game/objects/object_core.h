@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/function.h"
+#include "game/records/fault.h"
 #include "game/records/game_globals.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_list.h"
@@ -13,19 +14,15 @@
 
 namespace game::objects {
 
-// A check's fatal stop: the console address of its source-file name and the
-// line the game reports.
-struct Stop {
-    uint32_t file;
-    int32_t line;
-};
+// A check's fatal stop (the checks' own are in game/records/object_stops.h).
+using Stop = FatalStop;
 
 [[noreturn]] inline void stop(const Frame& f, Stop s) { f.hung_up(s.file, s.line); }
 
 // A ROM range read into memory the caller owns, through the game's ROM
 // read routine.
 inline void rom_read(const Frame& f, uint32_t dst, uint32_t ref, uint32_t size) {
-    f.call<func_800675D0>(dst, ref, size, function_address<func_8006758C>);
+    f.call<routine_call_three>(dst, ref, size, function_address<rom_read_segmented>);
 }
 
 // A console pointer usable as an item: cached segment, bits 24-27 clear.

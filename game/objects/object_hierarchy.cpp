@@ -4,6 +4,7 @@
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_list.h"
+#include "game/records/object_stops.h"
 #include "objects/object_core.h"
 
 using namespace game;
@@ -11,15 +12,6 @@ using namespace game::objects;
 
 namespace game::objects {
 namespace {
-
-constexpr Stop kParentFull{0x800B07A0, 2406};
-constexpr Stop kHasParent{0x800B07B0, 2416};
-constexpr Stop kNoFreeChildSlot{0x800B07C0, 2432};
-constexpr Stop kRemoveNoParent{0x800B07D0, 2453};
-constexpr Stop kAdoptHasParent{0x800B07E0, 2498};
-constexpr Stop kDetachNoParent{0x800B07F0, 2546};
-constexpr Stop kNoRoutine{0x800B0820, 3006};
-constexpr Stop kMirrorNull{0x800B0860, 3561};
 
 struct Vec3 {
     float x, y, z;
@@ -40,13 +32,13 @@ void copy_vec(const Frame& f, uint32_t o, ArrayField<float, 3> to, ArrayField<fl
     for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(to.at(o, i), f.rd<uint32_t>(from.at(o, i)));
 }
 
-bool mirrored(const Frame& f, uint32_t o) { return f.call<func_80049018>(o) != 0; }
+bool mirrored(const Frame& f, uint32_t o) { return f.call<object_mirror_flag>(o) != 0; }
 
 // R(a, g): turns (x, y) by -a * g degrees with the game's sine and cosine.
 void rotate(const Frame& f, float angle, float sign, float& x, float& y) {
     const float t = -angle * sign;
-    const float c = f.call_f<func_80066E88>(t);
-    const float s = f.call_f<func_80066DE4>(t);
+    const float c = f.call_f<angle_cosine>(t);
+    const float s = f.call_f<angle_sine>(t);
     const float rx = x * c - y * s;
     const float ry = x * s + y * c;
     x = rx;
@@ -113,28 +105,28 @@ void store_result(const Frame& f, uint32_t out, Vec3 v) {
 }  // namespace
 }  // namespace game::objects
 
-GAME_FUNC(0x80047E70, 0x40) {
+GAME_FUNC(0x80047E70, 0x40, object_hierarchy_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::slot, ObjList::kNone);
     f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
     f.set(o, GameObject::parent, 0);
     f.set(o, GameObject::child_count, 0);
-    f.call<func_80065728>(GameObject::children.at(o), 4 * GameObject::kMaxChildren, 0);
+    f.call<memory_fill_halves>(GameObject::children.at(o), 4 * GameObject::kMaxChildren, 0);
 }
 
-GAME_FUNC(0x80047F9C, 0xC4) {
+GAME_FUNC(0x80047F9C, 0xC4, object_child_attach) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t c = f.arg_u32(1);
     const int16_t count = f.get(p, GameObject::child_count);
-    if (count >= GameObject::kMaxChildren) stop(f, kParentFull);
-    if (f.get(c, GameObject::parent) != 0) stop(f, kHasParent);
+    if (count >= GameObject::kMaxChildren) stop(f, ObjHierarchyStops::kParentFull);
+    if (f.get(c, GameObject::parent) != 0) stop(f, ObjHierarchyStops::kHasParent);
     int slot = -1;
     for (int i = 0; i < GameObject::kMaxChildren && slot < 0; i++) {
         if (f.get(p, GameObject::children[i]) == 0) slot = i;
     }
-    if (slot < 0) stop(f, kNoFreeChildSlot);
+    if (slot < 0) stop(f, ObjHierarchyStops::kNoFreeChildSlot);
     f.set(p, GameObject::children[slot], c);
     f.set(c, GameObject::attach_mode, GameObject::kAttachOffset);
     f.set(c, GameObject::slot, static_cast<int16_t>(slot));
@@ -142,12 +134,12 @@ GAME_FUNC(0x80047F9C, 0xC4) {
     f.set(p, GameObject::child_count, static_cast<int16_t>(count + 1));
 }
 
-// Off the parent, staying where it was in the world.
-GAME_FUNC(0x80048060, 0x88) {
+// object_unparent: off the parent, staying where it was in the world.
+GAME_FUNC(0x80048060, 0x88, object_unparent) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t p = f.get(o, GameObject::parent);
-    if (p == 0) stop(f, kRemoveNoParent);
+    if (p == 0) stop(f, ObjHierarchyStops::kRemoveNoParent);
     copy_vec(f, o, GameObject::local_pos, GameObject::world_pos);
     f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
     const int16_t slot = f.get(o, GameObject::slot);
@@ -157,24 +149,24 @@ GAME_FUNC(0x80048060, 0x88) {
     f.set(o, GameObject::parent, 0);
 }
 
-GAME_FUNC(0x80048114, 0x58) {
+GAME_FUNC(0x80048114, 0x58, object_child_adopt) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t c = f.arg_u32(1);
-    if (f.get(c, GameObject::parent) != 0) stop(f, kAdoptHasParent);
-    f.call<func_800444D0>(c);
-    f.call<func_80047F9C>(p, c);
+    if (f.get(c, GameObject::parent) != 0) stop(f, ObjHierarchyStops::kAdoptHasParent);
+    f.call<object_current_leave>(c);
+    f.call<object_child_attach>(p, c);
 }
 
-GAME_FUNC(0x8004816C, 0x48) {
+GAME_FUNC(0x8004816C, 0x48, object_detach) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(o, GameObject::parent) == 0) stop(f, kDetachNoParent);
-    f.call<func_80048060>(o);
-    f.call<func_800443EC>(o);
+    if (f.get(o, GameObject::parent) == 0) stop(f, ObjHierarchyStops::kDetachNoParent);
+    f.call<object_unparent>(o);
+    f.call<object_detached_add>(o);
 }
 
-GAME_FUNC(0x80047EB0, 0x84) {
+GAME_FUNC(0x80047EB0, 0x84, object_has_child) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t o = f.arg_u32(1);
@@ -185,7 +177,7 @@ GAME_FUNC(0x80047EB0, 0x84) {
     f.ret(0);
 }
 
-GAME_FUNC(0x80047F34, 0x68) {
+GAME_FUNC(0x80047F34, 0x68, child_slots_call_by_id) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
     const uint32_t id = f.arg_u32(1);
@@ -198,26 +190,26 @@ GAME_FUNC(0x80047F34, 0x68) {
     f.ret(0);
 }
 
-GAME_FUNC(0x800480E8, 0x2C) {
+GAME_FUNC(0x800480E8, 0x2C, child_slots_unparent_by_id) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_80047F34>(f.arg_u32(0), f.arg_u32(1), function_address<func_80048060>));
+    f.ret(f.call<child_slots_call_by_id>(f.arg_u32(0), f.arg_u32(1), function_address<object_unparent>));
 }
 
-GAME_FUNC(0x800481B4, 0x2C) {
+GAME_FUNC(0x800481B4, 0x2C, child_slots_detach_by_id) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_80047F34>(f.arg_u32(0), f.arg_u32(1), function_address<func_8004816C>));
+    f.ret(f.call<child_slots_call_by_id>(f.arg_u32(0), f.arg_u32(1), function_address<object_detach>));
 }
 
-GAME_FUNC(0x800481E0, 0x34) {
+GAME_FUNC(0x800481E0, 0x34, object_array_detach_all) {
     Frame f(rdram, ctx);
-    f.call<func_80057F74>(f.arg_u32(0), static_cast<int16_t>(f.arg_u32(1)), function_address<func_8004816C>, 0);
+    f.call<slot_array_walk>(f.arg_u32(0), static_cast<int16_t>(f.arg_u32(1)), function_address<object_detach>, 0);
 }
 
 // Mirror flag: bit 0 of the display record's per-pose word.
-GAME_FUNC(0x80049018, 0x90) {
+GAME_FUNC(0x80049018, 0x90, object_mirror_flag) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (o == 0) stop(f, kMirrorNull);
+    if (o == 0) stop(f, ObjHierarchyStops::kMirrorNull);
     if (f.get(o, GameObject::draw_type) == GameObject::kDrawOwnRoutine) return f.ret(0);
     const uint32_t gfx = f.get(o, GameObject::gfx);
     if (gfx == 0) return f.ret(0);
@@ -226,7 +218,7 @@ GAME_FUNC(0x80049018, 0x90) {
     f.ret(f.rd<uint32_t>(table + 4u * static_cast<uint32_t>(f.get(o, GameObject::pose))) & ObjGfx::kMirrorX);
 }
 
-GAME_FUNC(0x80047648, 0x470) {
+GAME_FUNC(0x80047648, 0x470, object_pivot_position) {
     Frame f(rdram, ctx);
     // The result address is read before the sine and cosine calls reuse
     // the argument registers.
@@ -234,7 +226,7 @@ GAME_FUNC(0x80047648, 0x470) {
     store_result(f, out, pivot_position(f, o));
 }
 
-GAME_FUNC(0x80047AB8, 0x180) {
+GAME_FUNC(0x80047AB8, 0x180, object_world_position) {
     Frame f(rdram, ctx);
     // The result address is read before the sine and cosine calls reuse
     // the argument registers.
@@ -242,8 +234,8 @@ GAME_FUNC(0x80047AB8, 0x180) {
     store_result(f, out, world_position(f, o));
 }
 
-// Per-frame world transform; parents are updated before their children.
-GAME_FUNC(0x80047C38, 0x238) {
+// object_world_transform_update: Per-frame world transform; parents are updated before their children.
+GAME_FUNC(0x80047C38, 0x238, object_world_transform_update) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (o == 0) return;
@@ -266,12 +258,12 @@ GAME_FUNC(0x80047C38, 0x238) {
     }
 }
 
-GAME_FUNC(0x80048968, 0x54) {
+GAME_FUNC(0x80048968, 0x54, object_run_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t routine = f.get(o, GameObject::state_routine);
-    if (routine == 0) stop(f, kNoRoutine);
+    if (routine == 0) stop(f, ObjHierarchyStops::kNoRoutine);
     f.call_addr(routine, o);
-    f.call<func_80047C38>(o);
-    f.call<func_800474B0>(o);
+    f.call<object_world_transform_update>(o);
+    f.call<object_screen_position_store>(o);
 }

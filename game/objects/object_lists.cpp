@@ -8,6 +8,7 @@
 #include "game/records/game_object.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
+#include "game/records/object_stops.h"
 #include "game/records/screen_draw_state.h"
 #include "objects/object_core.h"
 
@@ -16,37 +17,6 @@ using namespace game::objects;
 
 namespace game::objects {
 namespace {
-
-// File-name strings of the object manager's checks, one per check.
-constexpr Stop kBadMagic{0x800B0340, 274};
-constexpr Stop kFixedSlotTaken{0x800B0350, 528};
-constexpr Stop kFixedSlotRange{0x800B0360, 539};
-constexpr Stop kPutListed{0x800B0370, 573};
-constexpr Stop kPutRefused{0x800B0380, 585};
-constexpr Stop kEndBadAddress{0x800B0390, 609};
-constexpr Stop kEndUnlisted{0x800B03A0, 619};
-constexpr Stop kRingFull{0x800B03B0, 683};
-constexpr Stop kPreOrderAddress{0x800B03C0, 729};
-constexpr Stop kPostOrderAddress{0x800B03D0, 758};
-constexpr Stop kEmptyBadItem{0x800B03E0, 801};
-constexpr Stop kEnterAddress{0x800B03F0, 912};
-constexpr Stop kEnterMagic{0x800B0400, 922};
-constexpr Stop kPendingListed{0x800B0410, 957};
-constexpr Stop kPendingFull{0x800B0420, 969};
-constexpr Stop kPendingEmpty{0x800B0430, 1009};
-constexpr Stop kPendingLeft{0x800B0440, 1020};
-constexpr Stop kDetachedListed{0x800B0450, 1104};
-constexpr Stop kDetachedFull{0x800B0460, 1115};
-constexpr Stop kDetachedEmpty{0x800B0470, 1151};
-constexpr Stop kLeaveUnlisted{0x800B0480, 1186};
-constexpr Stop kLeaveNotCurrent{0x800B0490, 1196};
-constexpr Stop kLeaveHasParent{0x800B04A0, 1205};
-constexpr Stop kCountdownAddress{0x800B0540, 1421};
-constexpr Stop kReleasedEmpty{0x800B0550, 1433};
-constexpr Stop kRunNoList{0x800B0560, 1565};
-constexpr Stop kPhaseNoList{0x800B05D8, 1623};
-constexpr Stop kParkNull{0x800B05E8, 1719};
-constexpr Stop kParkVacated{0x800B05F8, 1726};
 
 // Lists of the one object list set.
 constexpr uint32_t kPendingList = ObjListSet::pending.at(ObjListSet::kAddress);
@@ -63,7 +33,7 @@ int32_t play_index(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlo
 
 // Walks every tree of a list with one of the two tree walks.
 void each_tree(const Frame& f, uint32_t l, uint32_t walk, uint32_t routine) {
-    f.call<func_80057F74>(slots_of(f, l), count_of(f, l), walk, routine);
+    f.call<slot_array_walk>(slots_of(f, l), count_of(f, l), walk, routine);
 }
 
 // The tree walks visit the 20 child slots until the child count is seen.
@@ -92,16 +62,16 @@ void append_tree(const Frame& f, uint32_t l, uint32_t o) {
 }  // namespace
 }  // namespace game::objects
 
-GAME_FUNC(0x80043830, 0x6C) {
+GAME_FUNC(0x80043830, 0x6C, object_is_unlisted) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!is_segment_clean(o)) return f.ret(0);
-    if (f.get(o, GameObject::magic) != GameObject::kMagic) stop(f, kBadMagic);
+    if (f.get(o, GameObject::magic) != GameObject::kMagic) stop(f, ObjListStops::kBadMagic);
     f.ret(f.get(o, GameObject::list_state) == GameObject::kListNone ? 1 : 0);
 }
 
-// Slot of an object in the current list, chosen from its identifier.
-GAME_FUNC(0x80043A88, 0x184) {
+// object_current_slot_choose: slot of an object in the current list, chosen from its identifier.
+GAME_FUNC(0x80043A88, 0x184, object_current_slot_choose) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t id = f.get(o, GameObject::id);
@@ -112,9 +82,9 @@ GAME_FUNC(0x80043A88, 0x184) {
         return f.ret(ObjListSet::kPlayerSlot);
     }
     if ((id >> ObjId::kGroupShift) == ObjId::kGroupFixedSlot) {
-        if (((id >> 8) & 0xFF) > 1) stop(f, kFixedSlotRange);
+        if (((id >> 8) & 0xFF) > 1) stop(f, ObjListStops::kFixedSlotRange);
         const int s = static_cast<int>(id & 0xFF);
-        if (slot(s) > ObjList::kVacated) stop(f, kFixedSlotTaken);
+        if (slot(s) > ObjList::kVacated) stop(f, ObjListStops::kFixedSlotTaken);
         return f.ret(s);
     }
     if (slot(ObjListSet::kFirstFreeSlot) == ObjList::kEmpty) return f.ret(ObjListSet::kFirstFreeSlot);
@@ -125,167 +95,167 @@ GAME_FUNC(0x80043A88, 0x184) {
     f.ret(ObjList::kNone);
 }
 
-GAME_FUNC(0x80043C0C, 0x88) {
+GAME_FUNC(0x80043C0C, 0x88, object_list_put_slot) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const int16_t s = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t o = f.arg_u32(2);
-    if (f.call<func_80043830>(o) != 1) stop(f, kPutListed);
-    if (f.call<func_80057B28>(l, s, o) == 0) stop(f, kPutRefused);
+    if (f.call<object_is_unlisted>(o) != 1) stop(f, ObjListStops::kPutListed);
+    if (f.call<pointer_list_put>(l, s, o) == 0) stop(f, ObjListStops::kPutRefused);
     f.set(o, GameObject::slot, s);
     f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
     f.ret(1);
 }
 
-GAME_FUNC(0x80043D34, 0xA0) {
+GAME_FUNC(0x80043D34, 0xA0, object_list_enqueue) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t o = f.arg_u32(1);
     if (!is_segment_clean(o) || l == current_list(f) || f.get(o, GameObject::slot) != ObjList::kNone) return f.ret(0);
-    const int16_t s = static_cast<int16_t>(f.call<func_80057C08>(l, o));
-    if (s == ObjList::kNone) stop(f, kRingFull);
+    const int16_t s = static_cast<int16_t>(f.call<pointer_list_enqueue>(l, o));
+    if (s == ObjList::kNone) stop(f, ObjListStops::kRingFull);
     f.set(o, GameObject::slot, s);
     f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
     f.ret(1);
 }
 
-GAME_FUNC(0x80043C94, 0x78) {
+GAME_FUNC(0x80043C94, 0x78, object_listing_end) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!is_segment_clean(o)) stop(f, kEndBadAddress);
-    if (f.get(o, GameObject::slot) == ObjList::kNone) stop(f, kEndUnlisted);
+    if (!is_segment_clean(o)) stop(f, ObjListStops::kEndBadAddress);
+    if (f.get(o, GameObject::slot) == ObjList::kNone) stop(f, ObjListStops::kEndUnlisted);
     f.set(o, GameObject::slot, ObjList::kNone);
     f.set(o, GameObject::list_state, GameObject::kListNone);
     set_changed(f);
     f.ret(1);
 }
 
-GAME_FUNC(0x80043D0C, 0x28) {
+GAME_FUNC(0x80043D0C, 0x28, object_list_slot_end) {
     Frame f(rdram, ctx);
-    const uint32_t item = U32(f.call<func_80057BAC>(f.arg_u32(0), f.arg_u32(1)));
+    const uint32_t item = U32(f.call<pointer_list_take>(f.arg_u32(0), f.arg_u32(1)));
     // An empty slot has no listing to end.
-    if (item != 0) f.call<func_80043C94>(item);
+    if (item != 0) f.call<object_listing_end>(item);
 }
 
-GAME_FUNC(0x80043DD4, 0x3C) {
+GAME_FUNC(0x80043DD4, 0x3C, object_list_dequeue) {
     Frame f(rdram, ctx);
-    const uint32_t item = U32(f.call<func_80057C9C>(f.arg_u32(0)));
-    if (item != 0) f.call<func_80043C94>(item);
+    const uint32_t item = U32(f.call<pointer_list_dequeue>(f.arg_u32(0)));
+    if (item != 0) f.call<object_listing_end>(item);
     f.ret(item);
 }
 
-GAME_FUNC(0x800440E4, 0xB0) {
+GAME_FUNC(0x800440E4, 0xB0, object_current_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!is_segment_clean(o)) stop(f, kEnterAddress);
-    if (f.get(o, GameObject::magic) != GameObject::kMagic) stop(f, kEnterMagic);
-    f.call<func_8005FDC4>(o);
-    const int16_t s = static_cast<int16_t>(f.call<func_80043A88>(o));
-    f.call<func_80043C0C>(current_list(f), s, o);
+    if (!is_segment_clean(o)) stop(f, ObjListStops::kEnterAddress);
+    if (f.get(o, GameObject::magic) != GameObject::kMagic) stop(f, ObjListStops::kEnterMagic);
+    f.call<object_category_lists_register>(o);
+    const int16_t s = static_cast<int16_t>(f.call<object_current_slot_choose>(o));
+    f.call<object_list_put_slot>(current_list(f), s, o);
     f.set(o, GameObject::list_state, GameObject::kListCurrent);
 }
 
-GAME_FUNC(0x80044214, 0x3C) {
+GAME_FUNC(0x80044214, 0x3C, object_current_enter_run) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_800440E4>(o);
-    f.call<func_80043E10>(o, function_address<func_80048968>);
+    f.call<object_current_enter>(o);
+    f.call<object_tree_walk_pre>(o, function_address<object_run_frame>);
 }
 
-GAME_FUNC(0x80044194, 0x80) {
+GAME_FUNC(0x80044194, 0x80, object_pending_add) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<func_80043830>(o) != 1) stop(f, kPendingListed);
-    if (f.call<func_80043D34>(kPendingList, o) == 0) stop(f, kPendingFull);
+    if (f.call<object_is_unlisted>(o) != 1) stop(f, ObjListStops::kPendingListed);
+    if (f.call<object_list_enqueue>(kPendingList, o) == 0) stop(f, ObjListStops::kPendingFull);
     f.set(o, GameObject::mode, 0);
     f.set(o, GameObject::list_state, GameObject::kListPending);
     f.ret(1);
 }
 
-GAME_FUNC(0x800443EC, 0x70) {
+GAME_FUNC(0x800443EC, 0x70, object_detached_add) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<func_80043830>(o) != 1) stop(f, kDetachedListed);
-    if (f.call<func_80043D34>(kDetachedList, o) == 0) stop(f, kDetachedFull);
+    if (f.call<object_is_unlisted>(o) != 1) stop(f, ObjListStops::kDetachedListed);
+    if (f.call<object_list_enqueue>(kDetachedList, o) == 0) stop(f, ObjListStops::kDetachedFull);
     f.set(o, GameObject::list_state, GameObject::kListDetached);
     f.ret(1);
 }
 
-GAME_FUNC(0x800444D0, 0xAC) {
+GAME_FUNC(0x800444D0, 0xAC, object_current_leave) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int16_t s = f.get(o, GameObject::slot);
-    if (s == ObjList::kNone) stop(f, kLeaveUnlisted);
-    if (f.get(o, GameObject::list_state) != GameObject::kListCurrent) stop(f, kLeaveNotCurrent);
-    if (f.get(o, GameObject::parent) != 0) stop(f, kLeaveHasParent);
+    if (s == ObjList::kNone) stop(f, ObjListStops::kLeaveUnlisted);
+    if (f.get(o, GameObject::list_state) != GameObject::kListCurrent) stop(f, ObjListStops::kLeaveNotCurrent);
+    if (f.get(o, GameObject::parent) != 0) stop(f, ObjListStops::kLeaveHasParent);
     f.wr<uint32_t>(slots_of(f, current_list(f)) + 4u * s, ObjList::kVacated);
-    f.call<func_80043C94>(o);
+    f.call<object_listing_end>(o);
 }
 
-GAME_FUNC(0x8004457C, 0x28) {
+GAME_FUNC(0x8004457C, 0x28, object_current_remove) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8005FE48>(o);
-    f.call<func_800444D0>(o);
+    f.call<object_category_lists_unregister>(o);
+    f.call<object_current_leave>(o);
 }
 
 // Phase 1: objects of kind group 1 leave the pending list.
-GAME_FUNC(0x800442F0, 0x5C) {
+GAME_FUNC(0x800442F0, 0x5C, object_pending_take_culled) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if ((f.get(o, GameObject::id) >> ObjId::kGroupShift) != ObjId::kGroupScreenCulled) return;
-    f.call<func_80043D0C>(kPendingList, f.get(o, GameObject::slot));
+    f.call<object_list_slot_end>(kPendingList, f.get(o, GameObject::slot));
     add_count(f, kPendingList, -1);
-    f.call<func_80044214>(o);
+    f.call<object_current_enter_run>(o);
 }
 
-GAME_FUNC(0x80044D2C, 0x94) {
+GAME_FUNC(0x80044D2C, 0x94, object_park) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (o == 0) stop(f, kParkNull);
-    if (o == ObjList::kVacated) stop(f, kParkVacated);
-    f.call<func_8004627C>(o);
-    if (f.get(o, GameObject::slot) != ObjList::kNone) f.call<func_8004457C>(o);
-    f.call<func_80043D34>(kParkedList, o);
+    if (o == 0) stop(f, ObjListStops::kParkNull);
+    if (o == ObjList::kVacated) stop(f, ObjListStops::kParkVacated);
+    f.call<object_tree_keep>(o);
+    if (f.get(o, GameObject::slot) != ObjList::kNone) f.call<object_current_remove>(o);
+    f.call<object_list_enqueue>(kParkedList, o);
 }
 
-GAME_FUNC(0x80044DC0, 0x40) {
+GAME_FUNC(0x80044DC0, 0x40, object_unpark_last) {
     Frame f(rdram, ctx);
-    const uint32_t o = U32(f.call<func_80057D1C>(kParkedList));
+    const uint32_t o = U32(f.call<pointer_list_take_last>(kParkedList));
     if (o == 0) return f.ret(0);
-    f.call<func_80043C94>(o);
-    f.call<func_800462E0>(o);
-    f.call<func_800440E4>(o);
+    f.call<object_listing_end>(o);
+    f.call<object_tree_unkeep>(o);
+    f.call<object_current_enter>(o);
     f.ret(o);
 }
 
-GAME_FUNC(0x80044E00, 0x38) {
+GAME_FUNC(0x80044E00, 0x38, object_unpark_all) {
     Frame f(rdram, ctx);
-    while (f.call<func_80044DC0>() != 0) {
+    while (f.call<object_unpark_last>() != 0) {
     }
 }
 
 // Pre-order walk: the object, then each child's subtree.
-GAME_FUNC(0x80043E10, 0x78) {
+GAME_FUNC(0x80043E10, 0x78, object_tree_walk_pre) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t routine = f.arg_u32(1);
-    if (!is_segment_clean(o)) stop(f, kPreOrderAddress);
+    if (!is_segment_clean(o)) stop(f, ObjListStops::kPreOrderAddress);
     f.call_addr(routine, o);
-    each_child(f, o, [&](uint32_t c) { f.call<func_80043E10>(c, routine); });
+    each_child(f, o, [&](uint32_t c) { f.call<object_tree_walk_pre>(c, routine); });
 }
 
 // Post-order walk: children's subtrees, then the object.
-GAME_FUNC(0x80043E88, 0x78) {
+GAME_FUNC(0x80043E88, 0x78, object_tree_walk_post) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t routine = f.arg_u32(1);
-    if (!is_segment_clean(o)) stop(f, kPostOrderAddress);
-    each_child(f, o, [&](uint32_t c) { f.call<func_80043E88>(c, routine); });
+    if (!is_segment_clean(o)) stop(f, ObjListStops::kPostOrderAddress);
+    each_child(f, o, [&](uint32_t c) { f.call<object_tree_walk_post>(c, routine); });
     f.call_addr(routine, o);
 }
 
-GAME_FUNC(0x80044CA0, 0x8C) {
+GAME_FUNC(0x80044CA0, 0x8C, category_heads_select) {
     Frame f(rdram, ctx);
     const uint32_t groups = ObjListSet::category_lists.at(ObjListSet::kAddress) +
                             ObjListSet::kCategoryGroupSize * static_cast<uint32_t>(play_index(f));
@@ -294,21 +264,21 @@ GAME_FUNC(0x80044CA0, 0x8C) {
     }
 }
 
-GAME_FUNC(0x80044E38, 0x1AC) {
+GAME_FUNC(0x80044E38, 0x1AC, object_lists_setup) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     const uint32_t play = static_cast<uint32_t>(play_index(f));
-    auto init = [&](uint32_t list, uint32_t slots, int16_t capacity) { f.call<func_80058110>(list, slots, capacity); };
+    auto init = [&](uint32_t list, uint32_t slots, int16_t capacity) { f.call<pointer_list_init>(list, slots, capacity); };
     init(ObjListSet::free_records.at(s), ObjListSlots::free_records.addr, static_cast<int16_t>(ObjectRecords::kCount));
     f.set(ObjListSet::free_records.at(s), ObjList::counter, ObjectRecords::in_use.addr);
     init(ObjListSet::current_lists.at(s), ObjListSlots::current.addr, ObjListSlots::kCapacity);
     f.set(s, ObjListSet::current, ObjListSet::current_lists.at(s) + ObjList::kSize * play);
-    f.set(s, ObjListSet::player, U32(f.call<func_80047058>()));
+    f.set(s, ObjListSet::player, U32(f.call<player_get>()));
     for (uint32_t k = 0; k < ObjListSet::kCategoryCount; k++) {
         init(ObjListSet::category_lists.at(s, k), ObjListSlots::categories.at(ObjListSlots::kCapacity * k),
              ObjListSlots::kCapacity);
     }
-    f.call<func_80044CA0>();
+    f.call<category_heads_select>();
     init(ObjListSet::pending.at(s), ObjListSlots::pending.addr, ObjListSlots::kCapacity);
     init(ObjListSet::detached.at(s), ObjListSlots::detached.addr, ObjListSlots::kCapacity);
     init(ObjListSet::released.at(s), ObjListSlots::released.addr, ObjListSlots::kCapacity);
@@ -318,67 +288,67 @@ GAME_FUNC(0x80044E38, 0x1AC) {
     init(ObjListSet::parked.at(s), ObjListSlots::parked.addr, ObjListSlots::kParkedCapacity);
 }
 
-GAME_FUNC(0x80044C58, 0x48) {
+GAME_FUNC(0x80044C58, 0x48, object_lists_refresh) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     if (f.get(s, ObjListSet::player) == 0) {
-        const uint32_t player = U32(f.call<func_8004700C>());
+        const uint32_t player = U32(f.call<player_find>());
         if (player != 0) f.set(s, ObjListSet::player, player);
     }
-    f.call<func_8004393C>(ObjListSet::free_records.at(s));
+    f.call<free_records_refill>(ObjListSet::free_records.at(s));
 }
 
-// Released-list countdown of one object; at the end of its three frames the
+// released_object_countdown: Released-list countdown of one object; at the end of its three frames the
 // head of the list goes and its subtree's release hooks run.
-GAME_FUNC(0x80044800, 0x8C) {
+GAME_FUNC(0x80044800, 0x8C, released_object_countdown) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!is_segment_clean(o)) stop(f, kCountdownAddress);
+    if (!is_segment_clean(o)) stop(f, ObjListStops::kCountdownAddress);
     const uint8_t frames = f.get(o, GameObject::release_frames);
     f.set(o, GameObject::release_frames, static_cast<uint8_t>(frames - 1));
     if (frames != 1) return;
-    const uint32_t head = U32(f.call<func_80057C9C>(kReleasedList));
-    if (head == 0) stop(f, kReleasedEmpty);
+    const uint32_t head = U32(f.call<pointer_list_dequeue>(kReleasedList));
+    if (head == 0) stop(f, ObjListStops::kReleasedEmpty);
     f.set(head, GameObject::list_state, GameObject::kListNone);
-    f.call<func_80048BA0>(head);
+    f.call<object_tree_removal_call>(head);
 }
 
-GAME_FUNC(0x8004488C, 0x30) {
+GAME_FUNC(0x8004488C, 0x30, released_list_countdown) {
     Frame f(rdram, ctx);
-    f.call<func_80058000>(kReleasedList, function_address<func_80044800>, f.arg_u32(0));
+    f.call<pointer_list_ring_walk>(kReleasedList, function_address<released_object_countdown>, f.arg_u32(0));
 }
 
-GAME_FUNC(0x80044250, 0x90) {
+GAME_FUNC(0x80044250, 0x90, pending_list_drain) {
     Frame f(rdram, ctx);
     while (count_of(f, kPendingList) != 0) {
-        const uint32_t o = U32(f.call<func_80043DD4>(kPendingList));
-        if (o == 0) stop(f, kPendingEmpty);
-        f.call<func_80044214>(o);
+        const uint32_t o = U32(f.call<object_list_dequeue>(kPendingList));
+        if (o == 0) stop(f, ObjListStops::kPendingEmpty);
+        f.call<object_current_enter_run>(o);
     }
-    if (count_of(f, kPendingList) != 0) stop(f, kPendingLeft);
+    if (count_of(f, kPendingList) != 0) stop(f, ObjListStops::kPendingLeft);
 }
 
-GAME_FUNC(0x8004445C, 0x74) {
+GAME_FUNC(0x8004445C, 0x74, detached_list_drain) {
     Frame f(rdram, ctx);
     while (count_of(f, kDetachedList) != 0) {
-        const uint32_t o = U32(f.call<func_80043DD4>(kDetachedList));
-        if (o == 0) stop(f, kDetachedEmpty);
-        f.call<func_800440E4>(o);
+        const uint32_t o = U32(f.call<object_list_dequeue>(kDetachedList));
+        if (o == 0) stop(f, ObjListStops::kDetachedEmpty);
+        f.call<object_current_enter>(o);
     }
 }
 
-GAME_FUNC(0x80044A54, 0x74) {
+GAME_FUNC(0x80044A54, 0x74, object_lists_frame_run) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    if (f.get(s, ObjListSet::current) == 0) stop(f, kRunNoList);
+    if (f.get(s, ObjListSet::current) == 0) stop(f, ObjListStops::kRunNoList);
     f.call_addr(f.get(s, ObjListSet::pass_routine), s);
-    f.call<func_8004488C>(s);
-    f.call<func_80044250>(s);
-    f.call<func_8004445C>(s);
-    f.call<func_800451F0>(s);
+    f.call<released_list_countdown>(s);
+    f.call<pending_list_drain>(s);
+    f.call<detached_list_drain>(s);
+    f.call<draw_list_rebuild>(s);
 }
 
-GAME_FUNC(0x8004434C, 0xA0) {
+GAME_FUNC(0x8004434C, 0xA0, pending_take_fixed_slot) {
     Frame f(rdram, ctx);
     const int16_t capacity = f.get(kPendingList, ObjList::capacity);
     for (int i = 0; i < capacity; i++) {
@@ -386,20 +356,20 @@ GAME_FUNC(0x8004434C, 0xA0) {
         if (o <= ObjList::kVacated || (f.get(o, GameObject::id) >> ObjId::kGroupShift) != ObjId::kGroupFixedSlot) {
             continue;
         }
-        f.call<func_80043D0C>(kPendingList, i);
+        f.call<object_list_slot_end>(kPendingList, i);
         add_count(f, kPendingList, -1);
-        f.call<func_80044214>(o);
+        f.call<object_current_enter_run>(o);
         return f.ret(o);
     }
     f.ret(0);
 }
 
-GAME_FUNC(0x80044AC8, 0x24) {
+GAME_FUNC(0x80044AC8, 0x24, object_phase_0) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_8004434C>(f.arg_u32(0)) == 0 ? 1 : 0);
+    f.ret(f.call<pending_take_fixed_slot>(f.arg_u32(0)) == 0 ? 1 : 0);
 }
 
-GAME_FUNC(0x80044AEC, 0x94) {
+GAME_FUNC(0x80044AEC, 0x94, object_phase_1) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     for (auto hook : {GameGlobals::phase_hook, GameGlobals::creation_hook}) {
@@ -408,41 +378,41 @@ GAME_FUNC(0x80044AEC, 0x94) {
     }
     while (count_of(f, kPendingList) != 0) {
         const int16_t before = count_of(f, kPendingList);
-        f.call<func_80057EB0>(kPendingList, function_address<func_800442F0>);
+        f.call<pointer_list_each>(kPendingList, function_address<object_pending_take_culled>);
         // Objects this phase does not take would keep the loop going for ever.
         if (count_of(f, kPendingList) == before) break;
     }
-    f.call<func_8004445C>(s);
+    f.call<detached_list_drain>(s);
     f.ret(1);
 }
 
-GAME_FUNC(0x800442E0, 0x10) {
+GAME_FUNC(0x800442E0, 0x10, pending_cursors_reset) {
     Frame f(rdram, ctx);
     f.set(kPendingList, ObjList::read, 0);
     f.set(kPendingList, ObjList::write, 0);
 }
 
-GAME_FUNC(0x80044B80, 0xD8) {
+GAME_FUNC(0x80044B80, 0xD8, object_phase_run) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    if (f.get(s, ObjListSet::current) == 0) stop(f, kPhaseNoList);
+    if (f.get(s, ObjListSet::current) == 0) stop(f, ObjListStops::kPhaseNoList);
     f.call_addr(f.get(s, ObjListSet::pass_routine), s);
     const uint32_t phase = f.get(ObjectRun::phase);
     const uint32_t result = U32(f.call_addr(ObjectRun::phase_handlers.get(rdram, phase), s));
     f.set(ObjectRun::phase_result, result);
-    f.call<func_800451F0>(s);
+    f.call<draw_list_rebuild>(s);
     if (result == 0) return f.ret(0);
     if (phase + 1 > 1) {
         f.set(ObjectRun::phase, 0);
-        f.call<func_800442E0>(s);
+        f.call<pending_cursors_reset>(s);
         return f.ret(1);
     }
     f.set(ObjectRun::phase, phase + 1);
     f.ret(0);
 }
 
-// The object pass of one frame.
-GAME_FUNC(0x800448BC, 0x198) {
+// object_pass_run: the object pass of one frame.
+GAME_FUNC(0x800448BC, 0x198, object_pass_run) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     const uint32_t pair = f.get(GameGlobals::kAddress, GameGlobals::freeze_level) != 0 ? 1 : 0;
@@ -453,15 +423,15 @@ GAME_FUNC(0x800448BC, 0x198) {
         const uint32_t routine = f.get(r, field);
         if (routine != 0) f.call_addr(routine, args...);
     };
-    constexpr uint32_t kPreOrder = function_address<func_80043E10>;
-    constexpr uint32_t kPostOrder = function_address<func_80043E88>;
+    constexpr uint32_t kPreOrder = function_address<object_tree_walk_pre>;
+    constexpr uint32_t kPostOrder = function_address<object_tree_walk_post>;
 
-    f.call<func_80057F24>(cur);
-    each_tree(f, cur, kPostOrder, function_address<func_80048EDC>);
+    f.call<pointer_list_compact>(cur);
+    each_tree(f, cur, kPostOrder, function_address<object_velocity_save>);
     const uint32_t seekers = f.get(ObjListSet::kAddress, ObjListSet::category_heads[0]);
-    f.call<func_80060CF0>(slots_of(f, seekers), count_of(f, seekers));
+    f.call<contact_pass_run>(slots_of(f, seekers), count_of(f, seekers));
     const uint32_t carriers = f.get(ObjListSet::kAddress, ObjListSet::category_heads[2]);
-    f.call<func_800623C8>(slots_of(f, carriers), count_of(f, carriers));
+    f.call<carrier_pass_run>(slots_of(f, carriers), count_of(f, carriers));
     if (player) {
         hook(ScreenDrawState::overlay_routine, 0);
         hook(ScreenDrawState::view_update);
@@ -469,13 +439,13 @@ GAME_FUNC(0x800448BC, 0x198) {
     }
     each_tree(f, cur, kPreOrder, ObjectRun::parent_first_routines.get(rdram, pair));
     if (player) hook(ScreenDrawState::overlay_routine, 1);
-    each_tree(f, cur, kPreOrder, function_address<func_80047C38>);
-    each_tree(f, cur, kPreOrder, function_address<func_800474B0>);
+    each_tree(f, cur, kPreOrder, function_address<object_world_transform_update>);
+    each_tree(f, cur, kPreOrder, function_address<object_screen_position_store>);
     each_tree(f, cur, kPostOrder, ObjectRun::children_first_routines.get(rdram, pair));
 }
 
-// Appends the items of an array, each followed by its descendants.
-GAME_FUNC(0x80045144, 0xAC) {
+// draw_list_append_trees: appends the items of an array, each followed by its descendants.
+GAME_FUNC(0x80045144, 0xAC, draw_list_append_trees) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t slots = f.arg_u32(1);
@@ -488,9 +458,9 @@ GAME_FUNC(0x80045144, 0xAC) {
     }
 }
 
-// Shell sort of the draw list: the front group before the last-drawn group,
+// draw_list_sort: shell sort of the draw list: the front group before the last-drawn group,
 // deeper first, ties by record address.
-GAME_FUNC(0x80044FE4, 0x160) {
+GAME_FUNC(0x80044FE4, 0x160, draw_list_sort) {
     Frame f(rdram, ctx);
     const uint32_t a = f.arg_u32(0);
     const int32_t n = f.arg_s32(1);
@@ -523,22 +493,22 @@ GAME_FUNC(0x80044FE4, 0x160) {
     }
 }
 
-GAME_FUNC(0x800451F0, 0x60) {
+GAME_FUNC(0x800451F0, 0x60, draw_list_rebuild) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     const uint32_t cur = f.get(s, ObjListSet::current);
     if (f.get(ObjectRun::change_flag) != 0) {
         const uint32_t draw = ObjListSet::draw.at(s);
         f.set(draw, ObjList::count, 0);
-        f.call<func_80045144>(draw, slots_of(f, cur), count_of(f, cur));
-        f.call<func_80044FE4>(slots_of(f, draw), count_of(f, draw));
+        f.call<draw_list_append_trees>(draw, slots_of(f, cur), count_of(f, cur));
+        f.call<draw_list_sort>(slots_of(f, draw), count_of(f, draw));
         f.set(ObjectRun::change_flag, 0);
     }
     f.ret(cur);
 }
 
 // Empties a list: kept objects stay, the others leave and are released.
-GAME_FUNC(0x80043F00, 0x114) {
+GAME_FUNC(0x80043F00, 0x114, object_list_empty) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t mode = f.arg_u32(1);
@@ -549,31 +519,31 @@ GAME_FUNC(0x80043F00, 0x114) {
         if (v == ObjList::kEmpty) continue;
         n--;
         if (v == ObjList::kVacated) continue;
-        if (!is_segment_clean(v)) stop(f, kEmptyBadItem);
-        if (mode == 1) f.call<func_800461F4>(v, 0);
+        if (!is_segment_clean(v)) stop(f, ObjListStops::kEmptyBadItem);
+        if (mode == 1) f.call<object_kept_set>(v, 0);
         if (f.get(v, GameObject::kept) == 1) continue;
-        f.call<func_80043D0C>(l, i);
+        f.call<object_list_slot_end>(l, i);
         add_count(f, l, -1);
-        if (f.get(v, GameObject::mode) != GameObject::kModeReleased) f.call<func_80048CF8>(v);
-        f.call<func_80048BA0>(v);
+        if (f.get(v, GameObject::mode) != GameObject::kModeReleased) f.call<object_tree_holders_restore_positions>(v);
+        f.call<object_tree_removal_call>(v);
     }
 }
 
-GAME_FUNC(0x80044014, 0x38) {
+GAME_FUNC(0x80044014, 0x38, object_list_clear) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
-    f.call<func_80043F00>(l, f.arg_u32(1));
-    if (count_of(f, l) == 0) f.call<func_80057B14>(l);
+    f.call<object_list_empty>(l, f.arg_u32(1));
+    if (count_of(f, l) == 0) f.call<pointer_list_cursors_reset>(l);
 }
 
-GAME_FUNC(0x8004404C, 0x98) {
+GAME_FUNC(0x8004404C, 0x98, object_lists_teardown) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     const uint32_t mode = f.arg_u32(1);
-    f.call<func_80044014>(ObjListSet::pending.at(s), mode);
-    f.call<func_80044014>(ObjListSet::detached.at(s), mode);
-    f.call<func_80044014>(f.get(s, ObjListSet::current), mode);
-    for (int i = 0; i < 3; i++) f.call<func_80044014>(ObjListSet::released.at(s), mode);
+    f.call<object_list_clear>(ObjListSet::pending.at(s), mode);
+    f.call<object_list_clear>(ObjListSet::detached.at(s), mode);
+    f.call<object_list_clear>(f.get(s, ObjListSet::current), mode);
+    for (int i = 0; i < 3; i++) f.call<object_list_clear>(ObjListSet::released.at(s), mode);
     f.set(GameGlobals::kAddress, GameGlobals::restore_position, 0);
-    f.call<func_8004389C>(ObjListSet::free_records.at(s));
+    f.call<free_records_teardown>(ObjListSet::free_records.at(s));
 }

@@ -8,6 +8,8 @@
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
 #include "game/records/object_pool.h"
+#include "game/records/object_stops.h"
+#include "game/records/os.h"
 #include "objects/object_core.h"
 
 using namespace game;
@@ -15,23 +17,6 @@ using namespace game::objects;
 
 namespace game::objects {
 namespace {
-
-constexpr Stop kDestroyNull{0x800B04B0, 1236};
-constexpr Stop kDestroyAddress{0x800B04C0, 1245};
-constexpr Stop kDestroyMagic{0x800B04D0, 1254};
-constexpr Stop kReleaseNull{0x800B04E0, 1280};
-constexpr Stop kReleaseAddress{0x800B04F0, 1288};
-constexpr Stop kReleaseMagic{0x800B0500, 1297};
-constexpr Stop kReleasePending{0x800B0510, 1306};
-constexpr Stop kReleaseTwice{0x800B0520, 1324};
-constexpr Stop kReleasedFull{0x800B0530, 1344};
-// The work-memory and state-byte checks belong to a source file whose name
-// string lies among the object core's strings; its exact address is not
-// known, so they share one. The lines are the game's.
-constexpr Stop kWorkReleaseNone{0x800B0610, 540};
-constexpr Stop kWorkAddress{0x800B0610, 582};
-constexpr Stop kWorkTaken{0x800B0610, 591};
-constexpr Stop kStateOfFreeRecord{0x800B0610, 0};
 
 uint32_t main_record(int i) { return ObjectRecords::kAddress + GameObject::kSize * static_cast<uint32_t>(i); }
 uint32_t free_list() { return ObjListSet::free_records.at(ObjListSet::kAddress); }
@@ -79,25 +64,25 @@ void each_live_element(const Frame& f, uint32_t p, F&& visit) {
 // Main records
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x8004393C, 0xB8) {
+GAME_FUNC(0x8004393C, 0xB8, free_records_refill) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t slots = f.get(l, ObjList::slots);
     for (int i = 0; i < static_cast<int>(ObjectRecords::kCount); i++) {
         if (f.rd<uint32_t>(slots + 4u * i) != ObjList::kEmpty) continue;
-        f.call<func_80057B28>(l, i, main_record(i));
+        f.call<pointer_list_put>(l, i, main_record(i));
         f.set(main_record(i), GameObject::record_state, GameObject::kRecordFree);
     }
 }
 
-GAME_FUNC(0x8004389C, 0xA0) {
+GAME_FUNC(0x8004389C, 0xA0, free_records_teardown) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t slots = f.get(l, ObjList::slots);
     for (int i = 0; i < static_cast<int>(ObjectRecords::kCount); i++) {
         const uint32_t r = f.rd<uint32_t>(slots + 4u * i);
         if (r <= ObjList::kVacated || f.get(r, GameObject::record_state) != GameObject::kRecordFree) continue;
-        f.call<func_80057BAC>(l, i);
+        f.call<pointer_list_take>(l, i);
         add_count(f, l, -1);
         if (f.get(l, ObjList::count) == 0) {
             const uint32_t counter = f.get(l, ObjList::counter);
@@ -106,22 +91,22 @@ GAME_FUNC(0x8004389C, 0xA0) {
     }
 }
 
-GAME_FUNC(0x80043A14, 0x10) {
+GAME_FUNC(0x80043A14, 0x10, record_is_free) {
     Frame f(rdram, ctx);
     f.ret(f.get(f.arg_u32(0), GameObject::record_state) == GameObject::kRecordFree ? 1 : 0);
 }
 
-GAME_FUNC(0x80043A24, 0x64) {
+GAME_FUNC(0x80043A24, 0x64, main_record_take) {
     Frame f(rdram, ctx);
-    const uint32_t r = U32(f.call<func_80057A28>(free_list(), function_address<func_80043A14>, 0));
+    const uint32_t r = U32(f.call<pointer_list_find>(free_list(), function_address<record_is_free>, 0));
     if (r == 0) return f.ret(0);
-    f.call<func_80045C44>(r);
+    f.call<object_record_blank>(r);
     f.set(r, GameObject::record_state, GameObject::kRecordMainInUse);
     add_s16(f, in_use_counter(f), 1);
     f.ret(r);
 }
 
-GAME_FUNC(0x800439F4, 0x20) {
+GAME_FUNC(0x800439F4, 0x20, main_record_give_back) {
     Frame f(rdram, ctx);
     f.set(f.arg_u32(0), GameObject::record_state, GameObject::kRecordFree);
     add_s16(f, in_use_counter(f), -1);
@@ -131,39 +116,39 @@ GAME_FUNC(0x800439F4, 0x20) {
 // Destruction
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x800445A4, 0xB4) {
+GAME_FUNC(0x800445A4, 0xB4, object_destroy) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    check_usable(f, o, kDestroyNull, kDestroyAddress, kDestroyMagic);
-    f.call<func_80048CC0>(o);
+    check_usable(f, o, ObjRecordStops::kDestroyNull, ObjRecordStops::kDestroyAddress, ObjRecordStops::kDestroyMagic);
+    f.call<object_tree_holders_restore>(o);
     if (f.get(o, GameObject::slot) == 0) {
-        f.call<func_80048BA0>(o);
+        f.call<object_tree_removal_call>(o);
     } else {
-        f.call<func_800447C8>(o);
+        f.call<object_tree_release>(o);
     }
     f.ret(1);
 }
 
-GAME_FUNC(0x800447C8, 0x38) {
+GAME_FUNC(0x800447C8, 0x38, object_tree_release) {
     Frame f(rdram, ctx);
-    f.call<func_80043E88>(f.arg_u32(0), function_address<func_80044658>);
+    f.call<object_tree_walk_post>(f.arg_u32(0), function_address<object_release>);
 }
 
-GAME_FUNC(0x80044658, 0x170) {
+GAME_FUNC(0x80044658, 0x170, object_release) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    check_usable(f, o, kReleaseNull, kReleaseAddress, kReleaseMagic);
+    check_usable(f, o, ObjRecordStops::kReleaseNull, ObjRecordStops::kReleaseAddress, ObjRecordStops::kReleaseMagic);
     const uint8_t state = f.get(o, GameObject::list_state);
-    if (state == GameObject::kListPending) stop(f, kReleasePending);
-    if (state == GameObject::kListReleased) stop(f, kReleaseTwice);
+    if (state == GameObject::kListPending) stop(f, ObjRecordStops::kReleasePending);
+    if (state == GameObject::kListReleased) stop(f, ObjRecordStops::kReleaseTwice);
     if (f.get(o, GameObject::kept) == 1) return f.ret(0);
     if (f.get(o, GameObject::parent) != 0) {
-        f.call<func_80048060>(o);
+        f.call<object_unparent>(o);
     } else if (f.get(o, GameObject::slot) != ObjList::kNone) {
-        f.call<func_8004457C>(o);
+        f.call<object_current_remove>(o);
     }
-    f.call<func_8005FE48>(o);
-    if (f.call<func_80043D34>(ObjListSet::released.at(ObjListSet::kAddress), o) == 0) stop(f, kReleasedFull);
+    f.call<object_category_lists_unregister>(o);
+    if (f.call<object_list_enqueue>(ObjListSet::released.at(ObjListSet::kAddress), o) == 0) stop(f, ObjRecordStops::kReleasedFull);
     f.set(o, GameObject::mode, GameObject::kModeReleased);
     f.set(o, GameObject::release_frames, 3);
     f.set(o, GameObject::list_state, GameObject::kListReleased);
@@ -177,12 +162,12 @@ GAME_FUNC(0x80044658, 0x170) {
 // Work memory: the inline area for up to 48 bytes, else a back-end heap
 // block. Both are zeroed and stored as the object's work (callers that store
 // the result themselves store the same value).
-GAME_FUNC(0x80045A34, 0x1A4) {
+GAME_FUNC(0x80045A34, 0x1A4, object_work_alloc) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t size = f.arg_u32(1);
-    if ((o & 0xFF000000u) != 0x80000000u) stop(f, kWorkAddress);
-    if (f.get(o, GameObject::work) != 0) stop(f, kWorkTaken);
+    if ((o & 0xFF000000u) != ConsoleMemory::kCached) stop(f, ObjRecordStops::kWorkAddress);
+    if (f.get(o, GameObject::work) != 0) stop(f, ObjRecordStops::kWorkTaken);
     uint32_t work;
     if (size <= GameObject::kInlineWorkSize) {
         work = GameObject::inline_work.at(o);
@@ -190,7 +175,7 @@ GAME_FUNC(0x80045A34, 0x1A4) {
         f.set(o, GameObject::work_is_inline, 1);
     } else {
         f.set(o, GameObject::work_is_inline, 0);
-        work = U32(f.call<func_80064DD0>(size));
+        work = U32(f.call<heap_alloc_back>(size));
         if (work == 0) return f.ret(0);
         fill_byte_run(f.rdram, work, 0, size);
     }
@@ -199,14 +184,14 @@ GAME_FUNC(0x80045A34, 0x1A4) {
 }
 
 // Work-memory release: the owner's release routine sees the record first.
-GAME_FUNC(0x8004597C, 0xB8) {
+GAME_FUNC(0x8004597C, 0xB8, object_work_free) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t work = f.get(o, GameObject::work);
-    if (work == 0) stop(f, kWorkReleaseNone);
+    if (work == 0) stop(f, ObjRecordStops::kWorkReleaseNone);
     const uint32_t release = f.get(o, GameObject::work_release);
     if (release != 0) f.call_addr(release, work);
-    if (f.get(o, GameObject::work_is_inline) == 0) f.call<func_80064E84>(work);
+    if (f.get(o, GameObject::work_is_inline) == 0) f.call<heap_release>(work);
     f.set(o, GameObject::work, 0);
     f.set(o, GameObject::work_is_inline, 0);
 }
@@ -216,32 +201,32 @@ GAME_FUNC(0x8004597C, 0xB8) {
 // ---------------------------------------------------------------------------
 
 // A blank record: zero, the magic, no hierarchy, unit scale.
-GAME_FUNC(0x80045C44, 0x68) {
+GAME_FUNC(0x80045C44, 0x68, object_record_blank) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint8_t owner = f.get(o, GameObject::owner);
     zero(f, o, GameObject::kSize);
     f.set(o, GameObject::owner, owner);
     f.set(o, GameObject::magic, GameObject::kMagic);
-    f.call<func_80047E70>(o);
+    f.call<object_hierarchy_init>(o);
     for (uint32_t i = 0; i < 3; i++) {
         f.set(o, GameObject::local_scale[i], 1.0f);
         f.set(o, GameObject::world_scale[i], 1.0f);
     }
 }
 
-// Prepares a blank record for its kind: identifier, kind record, position,
+// object_record_prepare: prepares a blank record for its kind: identifier, kind record, position,
 // first routine (the kind's entry), release hook, display record and probe
 // set. Result 1, or 0 when the kind is not loaded or a part could not be
-// made (the caller gives the record back through func_80046014).
-GAME_FUNC(0x80045CAC, 0x368) {
+// made (the caller gives the record back through object_record_free).
+GAME_FUNC(0x80045CAC, 0x368, object_record_prepare) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t id = f.arg_u32(1);
     const uint32_t pos[3] = {f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
     const uint16_t kind = static_cast<uint16_t>(id >> 16);
     if (kind == ObjKindDesc::kNoKind) return f.ret(0);
-    const uint32_t slot = U32(f.call<func_80051100>(kind));
+    const uint32_t slot = U32(f.call<resource_set_find_slot>(kind));
     if (slot == 0) return f.ret(0);
     const uint32_t desc = f.rd<uint32_t>(slot);
     if (desc == 0) return f.ret(0);
@@ -256,29 +241,29 @@ GAME_FUNC(0x80045CAC, 0x368) {
     }
     f.set(o, GameObject::state_routine, f.get(desc, ObjKindDesc::entry));
     f.set(o, GameObject::removal_routine, f.get(ObjectRecords::default_release_hook) != 0
-                                              ? function_address<func_80045BD8>
-                                              : function_address<func_80065284>);
+                                              ? function_address<object_release_hook_default>
+                                              : function_address<removal_routine_empty>);
     f.set(o, GameObject::draw_type, f.get(desc, ObjKindDesc::draw_type));
     if (f.call_addr(ObjectCoreRoutines::kGfxCreate, o) == 0) return f.ret(0);
-    if (f.call<func_80052B04>(o) == 0) return f.ret(0);
+    if (f.call<object_probe_set_create>(o) == 0) return f.ret(0);
     f.ret(1);
 }
 
-// Frees what a record holds (display record, probe set, work memory, the
+// object_record_free: frees what a record holds (display record, probe set, work memory, the
 // player registration) and gives the record back to the free list or to its
 // pool.
-GAME_FUNC(0x80046014, 0x128) {
+GAME_FUNC(0x80046014, 0x128, object_record_free) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.get(o, GameObject::gfx) != 0) f.call_addr(ObjectCoreRoutines::kGfxTeardown, o);
-    if (f.get(o, GameObject::probe_set) != 0) f.call<func_800528C8>(o);
-    if (f.get(o, GameObject::work) != 0) f.call<func_8004597C>(o);
+    if (f.get(o, GameObject::probe_set) != 0) f.call<object_probe_set_free>(o);
+    if (f.get(o, GameObject::work) != 0) f.call<object_work_free>(o);
     if (f.get(o, GameObject::kind_code) == ObjId::kPlayerKind && f.get(ObjListSet::kAddress, ObjListSet::player) == o) {
         f.set(ObjListSet::kAddress, ObjListSet::player, 0);
     }
     const uint8_t owner = f.get(o, GameObject::owner);
     if (owner == GameObject::kOwnerMain) {
-        f.call<func_800439F4>(o);
+        f.call<main_record_give_back>(o);
     } else if (owner != GameObject::kOwnerFreeElement) {
         const uint32_t p = f.get(o - ObjPoolElement::object.offset, ObjPoolElement::pool);
         f.set(o, GameObject::owner, GameObject::kOwnerFreeElement);
@@ -287,49 +272,49 @@ GAME_FUNC(0x80046014, 0x128) {
     }
 }
 
-// The default release hook (the object's removal routine).
-GAME_FUNC(0x80045BD8, 0x6C) {
+// object_release_hook_default: the default release hook (the object's removal routine).
+GAME_FUNC(0x80045BD8, 0x6C, object_release_hook_default) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.get(o, GameObject::kept) != 1) {
-        f.call<func_80046014>(o);
+        f.call<object_record_free>(o);
         f.set(ObjectRun::change_flag, 1);
     }
     f.ret(0);
 }
 
-// Creates an object in a main record; a1-a3 and the stack word go to the
+// object_create: creates an object in a main record; a1-a3 and the stack word go to the
 // kind's set-up (the position is the first three).
-GAME_FUNC(0x8004613C, 0xB8) {
+GAME_FUNC(0x8004613C, 0xB8, object_create) {
     Frame f(rdram, ctx);
     const uint32_t id = f.arg_u32(0);
     const uint32_t x = f.arg_u32(1), y = f.arg_u32(2), z = f.arg_u32(3);
     if ((id >> 16) == ObjKindDesc::kNoKind) return f.ret(0);
-    const uint32_t o = U32(f.call<func_80043A24>());
+    const uint32_t o = U32(f.call<main_record_take>());
     if (o == 0) return f.ret(0);
-    if (f.call<func_80045CAC>(o, id, x, y, z) == 0) {
-        f.call<func_80046014>(o);
+    if (f.call<object_record_prepare>(o, id, x, y, z) == 0) {
+        f.call<object_record_free>(o);
         return f.ret(0);
     }
     f.ret(o);
 }
 
-GAME_FUNC(0x800461F4, 0x88) {
+GAME_FUNC(0x800461F4, 0x88, object_kept_set) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint8_t value = static_cast<uint8_t>(f.arg_u32(1));
-    if (f.get(o, GameObject::record_state) == GameObject::kRecordFree) stop(f, kStateOfFreeRecord);
+    if (f.get(o, GameObject::record_state) == GameObject::kRecordFree) stop(f, ObjRecordStops::kStateOfFreeRecord);
     f.set(o, GameObject::kept, value);
     const uint32_t desc = f.get(o, GameObject::kind_desc);
     if (desc != 0) f.set(desc, ObjKindDesc::kept, value);
 }
 
-GAME_FUNC(0x8004627C, 0x64) {
+GAME_FUNC(0x8004627C, 0x64, object_tree_keep) {
     Frame f(rdram, ctx);
     set_subtree_state(f, f.arg_u32(0), 1);
 }
 
-GAME_FUNC(0x800462E0, 0x280) {
+GAME_FUNC(0x800462E0, 0x280, object_tree_unkeep) {
     Frame f(rdram, ctx);
     set_subtree_state(f, f.arg_u32(0), 0);
 }
@@ -338,8 +323,8 @@ GAME_FUNC(0x800462E0, 0x280) {
 // Object pools
 // ---------------------------------------------------------------------------
 
-// Drops pools that no longer hold an object in use from the registry.
-GAME_FUNC(0x80046560, 0x11C) {
+// pools_unused_drop: drops pools that no longer hold an object in use from the registry.
+GAME_FUNC(0x80046560, 0x11C, pools_unused_drop) {
     Frame f(rdram, ctx);
     const uint32_t reg = pool_registry(f);
     const int16_t capacity = f.get(reg, ObjList::capacity);
@@ -347,23 +332,23 @@ GAME_FUNC(0x80046560, 0x11C) {
     for (int i = 0; i < capacity; i++) {
         const uint32_t p = f.rd<uint32_t>(slots + 4u * i);
         if (p <= ObjList::kVacated || f.get(p, ObjPool::in_use) != 0) continue;
-        f.call<func_80057BAC>(reg, i);
+        f.call<pointer_list_take>(reg, i);
         add_count(f, reg, -1);
         f.set(p, ObjPool::number, 0);
     }
 }
 
-// Sets up a pool once: header and storage cleared, every element free and
+// pool_init: sets up a pool once: header and storage cleared, every element free and
 // tagged with its pool, the pool registered (its registry slot + 1 is the
 // owner number its objects carry).
-GAME_FUNC(0x8004667C, 0xB4) {
+GAME_FUNC(0x8004667C, 0xB4, pool_init) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t storage = f.arg_u32(1);
     const int32_t count = f.arg_s32(2);
     const uint32_t reg = pool_registry(f);
-    if (static_cast<int16_t>(f.call<func_80057AC0>(reg, p)) != ObjList::kNone) return;
-    const int16_t slot = static_cast<int16_t>(f.call<func_800579E4>(reg));
+    if (static_cast<int16_t>(f.call<pointer_list_index_of>(reg, p)) != ObjList::kNone) return;
+    const int16_t slot = static_cast<int16_t>(f.call<pointer_list_free_index>(reg));
     zero(f, p, ObjPool::kSize);
     zero(f, storage, ObjPoolElement::kSize * static_cast<uint32_t>(count));
     f.set(p, ObjPool::count, count);
@@ -374,28 +359,28 @@ GAME_FUNC(0x8004667C, 0xB4) {
         f.set(ObjPoolElement::object.at(e), GameObject::owner, GameObject::kOwnerFreeElement);
         f.set(ObjPoolElement::object.at(e), GameObject::record_state, GameObject::kRecordFree);
     }
-    if (slot != ObjList::kNone && f.call<func_80057B28>(reg, slot, p) != 0) f.set(p, ObjPool::number, slot + 1);
+    if (slot != ObjList::kNone && f.call<pointer_list_put>(reg, slot, p) != 0) f.set(p, ObjPool::number, slot + 1);
 }
 
-// Keeps every object of the pool through the emptying of the lists.
-GAME_FUNC(0x80046730, 0x60) {
+// pool_keep_all: keeps every object of the pool through the emptying of the lists.
+GAME_FUNC(0x80046730, 0x60, pool_keep_all) {
     Frame f(rdram, ctx);
     each_live_element(f, f.arg_u32(0), [&](uint32_t o) { set_subtree_state(f, o, 1); });
 }
 
-// Destroys every live top-level object of the pool that is not already on
+// pool_destroy_all: destroys every live top-level object of the pool that is not already on
 // its way out.
-GAME_FUNC(0x80046790, 0x74) {
+GAME_FUNC(0x80046790, 0x74, pool_destroy_all) {
     Frame f(rdram, ctx);
     each_live_element(f, f.arg_u32(0), [&](uint32_t o) {
         if (f.get(o, GameObject::parent) != 0 || f.get(o, GameObject::list_state) == GameObject::kListReleased) return;
-        f.call<func_800445A4>(o);
+        f.call<object_destroy>(o);
     });
 }
 
-// Creates an object in a free element of a pool; the position comes in a2,
+// pool_object_create: creates an object in a free element of a pool; the position comes in a2,
 // a3 and the stack word.
-GAME_FUNC(0x80046804, 0x454) {
+GAME_FUNC(0x80046804, 0x454, pool_object_create) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t id = f.arg_u32(1);
@@ -412,11 +397,11 @@ GAME_FUNC(0x80046804, 0x454) {
     const int16_t number = f.get(p, ObjPool::number);
     f.set(o - ObjPoolElement::object.offset, ObjPoolElement::pool, p);
     f.set(o, GameObject::owner, static_cast<uint8_t>(number > 0 && number < 255 ? number : 254));
-    f.call<func_80045C44>(o);
+    f.call<object_record_blank>(o);
     f.set(o, GameObject::record_state, GameObject::kRecordPoolInUse);
     f.set(p, ObjPool::in_use, f.get(p, ObjPool::in_use) + 1);
-    if (f.call<func_80045CAC>(o, id, x, y, z) == 0) {
-        f.call<func_80046014>(o);
+    if (f.call<object_record_prepare>(o, id, x, y, z) == 0) {
+        f.call<object_record_free>(o);
         return f.ret(0);
     }
     f.set(ObjectRun::change_flag, 1);

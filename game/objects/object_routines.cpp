@@ -7,6 +7,7 @@
 #include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_math.h"
+#include "game/records/object_stops.h"
 #include "game/records/probes.h"
 #include "game/records/step_block.h"
 #include "objects/object_core.h"
@@ -16,13 +17,6 @@ using namespace game::objects;
 
 namespace game::objects {
 namespace {
-
-constexpr Stop kNoState{0x800B0830, 3066};
-constexpr Stop kNoStateOverride{0x800B0840, 3096};
-constexpr Stop kNoRemoval{0x800B0850, 3141};
-constexpr Stop kCopyNoDest{0x800B0800, 2761};
-constexpr Stop kCopyNoSource{0x800B0810, 2768};
-constexpr Stop kDrawType{0x800B0870, 3630};
 
 // The 112-byte motion record is plain memory to these routines.
 constexpr uint32_t kMotionRecordSize = 112;
@@ -119,15 +113,15 @@ void shift_position(const Frame& f) {
 // Routine calls
 // ---------------------------------------------------------------------------
 
-// func_800489BC(object): 1 when its run level is below the freeze level.
-GAME_FUNC(0x800489BC, 0x14) {
+// object_is_frozen(object): 1 when its run level is below the freeze level.
+GAME_FUNC(0x800489BC, 0x14, object_is_frozen) {
     Frame f(rdram, ctx);
     f.ret(frozen(f, f.arg_u32(0)) ? 1 : 0);
 }
 
-// func_800489D0(object): 1 when frozen, else the parent's override with
+// object_parent_override_call(object): 1 when frozen, else the parent's override with
 // (parent, object), 0 without a parent.
-GAME_FUNC(0x800489D0, 0x60) {
+GAME_FUNC(0x800489D0, 0x60, object_parent_override_call) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (frozen(f, o)) return f.ret(1);
@@ -136,25 +130,25 @@ GAME_FUNC(0x800489D0, 0x60) {
     f.ret(routine != 0 ? f.call_addr(routine, parent, o) : 0);
 }
 
-// func_80048A30(object): the probe handler, then the state routine.
-GAME_FUNC(0x80048A30, 0x54) {
+// object_state_step(object): the probe handler, then the state routine.
+GAME_FUNC(0x80048A30, 0x54, object_state_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(o, GameObject::state_routine) == 0) stop(f, kNoState);
-    f.call<func_8004A028>(o);
+    if (f.get(o, GameObject::state_routine) == 0) stop(f, ObjRoutineStops::kNoState);
+    f.call<probe_primary_handler_call>(o);
     f.call_addr(f.get(o, GameObject::state_routine), o);
 }
 
-// func_80048A84(object): the state step unless the override takes the frame.
-GAME_FUNC(0x80048A84, 0x5C) {
+// object_state_step_guarded(object): the state step unless the override takes the frame.
+GAME_FUNC(0x80048A84, 0x5C, object_state_step_guarded) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(o, GameObject::state_routine) == 0) stop(f, kNoStateOverride);
-    if (call_override(f, o) == 0) f.call<func_80048A30>(o);
+    if (f.get(o, GameObject::state_routine) == 0) stop(f, ObjRoutineStops::kNoStateOverride);
+    if (call_override(f, o) == 0) f.call<object_state_step>(o);
 }
 
-// func_80048AE0(object): the motion routine, unless frozen or unset.
-GAME_FUNC(0x80048AE0, 0x44) {
+// object_motion_step(object): the motion routine, unless frozen or unset.
+GAME_FUNC(0x80048AE0, 0x44, object_motion_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (frozen(f, o)) return;
@@ -162,34 +156,34 @@ GAME_FUNC(0x80048AE0, 0x44) {
     if (motion != 0) f.call_addr(motion, o);
 }
 
-// func_80048B24(object): the motion step unless the override takes it.
-GAME_FUNC(0x80048B24, 0x38) {
+// object_motion_step_guarded(object): the motion step unless the override takes it.
+GAME_FUNC(0x80048B24, 0x38, object_motion_step_guarded) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (call_override(f, o) == 0) f.call<func_80048AE0>(o);
+    if (call_override(f, o) == 0) f.call<object_motion_step>(o);
 }
 
-// func_80048B5C(object): the removal routine's result.
-GAME_FUNC(0x80048B5C, 0x44) {
+// object_removal_call(object): the removal routine's result.
+GAME_FUNC(0x80048B5C, 0x44, object_removal_call) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t removal = f.get(o, GameObject::removal_routine);
-    if (removal == 0) stop(f, kNoRemoval);
+    if (removal == 0) stop(f, ObjRoutineStops::kNoRemoval);
     f.ret(f.call_addr(removal, o));
 }
 
-// func_80048BA0(object): removal routines of the subtree, children first.
-GAME_FUNC(0x80048BA0, 0x38) {
+// object_tree_removal_call(object): removal routines of the subtree, children first.
+GAME_FUNC(0x80048BA0, 0x38, object_tree_removal_call) {
     Frame f(rdram, ctx);
-    f.call<func_80043E88>(f.arg_u32(0), function_address<func_80048B5C>);
+    f.call<object_tree_walk_post>(f.arg_u32(0), function_address<object_removal_call>);
 }
 
 // ---------------------------------------------------------------------------
 // Motion
 // ---------------------------------------------------------------------------
 
-// func_800483B8(object): the default motion step.
-GAME_FUNC(0x800483B8, 0xD8) {
+// object_motion_default(object): the default motion step.
+GAME_FUNC(0x800483B8, 0xD8, object_motion_default) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     float step = f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) +
@@ -216,8 +210,8 @@ GAME_FUNC(0x800483B8, 0xD8) {
     for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::displacement[i], 0.0f);
 }
 
-// func_80048490(object, descriptor of 11 words): the motion parameters.
-GAME_FUNC(0x80048490, 0x5C) {
+// object_motion_params_load(object, descriptor of 11 words): the motion parameters.
+GAME_FUNC(0x80048490, 0x5C, object_motion_params_load) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), d = f.arg_u32(1);
     f.set(o, GameObject::state_entry_index, f.rd<int32_t>(d));
@@ -228,25 +222,25 @@ GAME_FUNC(0x80048490, 0x5C) {
     }
 }
 
-// func_800484EC(destination, source): copies a 112-byte motion record.
-GAME_FUNC(0x800484EC, 0x5C) {
+// motion_record_copy(destination, source): copies a 112-byte motion record.
+GAME_FUNC(0x800484EC, 0x5C, motion_record_copy) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
-    if (dst == 0) stop(f, kCopyNoDest);
-    if (src == 0) stop(f, kCopyNoSource);
-    f.call<func_80065528>(dst, src, kMotionRecordSize);
+    if (dst == 0) stop(f, ObjRoutineStops::kCopyNoDest);
+    if (src == 0) stop(f, ObjRoutineStops::kCopyNoSource);
+    f.call<memory_copy_halves>(dst, src, kMotionRecordSize);
 }
 
-// func_80048348(record): clears a 112-byte motion record.
-GAME_FUNC(0x80048348, 0x30) {
+// motion_record_clear(record): clears a 112-byte motion record.
+GAME_FUNC(0x80048348, 0x30, motion_record_clear) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
-    f.call<func_80065728>(rec, kMotionRecordSize, 0);
+    f.call<memory_fill_halves>(rec, kMotionRecordSize, 0);
     f.wr<uint32_t>(rec + kMotionRecordLastWord, 0);
 }
 
-// func_80048548(object): 1 when the object moves.
-GAME_FUNC(0x80048548, 0x70) {
+// object_is_moving(object): 1 when the object moves.
+GAME_FUNC(0x80048548, 0x70, object_is_moving) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const bool moves = f.get(o, GameObject::velocity[0]) != 0.0f || f.get(o, GameObject::velocity[1]) != 0.0f ||
@@ -254,22 +248,22 @@ GAME_FUNC(0x80048548, 0x70) {
     f.ret(moves ? 1 : 0);
 }
 
-// func_80048EDC(object): saves the velocity.
-GAME_FUNC(0x80048EDC, 0x20) {
+// object_velocity_save(object): saves the velocity.
+GAME_FUNC(0x80048EDC, 0x20, object_velocity_save) {
     Frame f(rdram, ctx);
-    f.call<func_80048320>(GameObject::velocity.at(f.arg_u32(0)));
+    f.call<vector_save_copy>(GameObject::velocity.at(f.arg_u32(0)));
 }
 
-// func_80048320(6-word vector): words 0-2 into words 3-5.
-GAME_FUNC(0x80048320, 0x28) {
+// vector_save_copy(6-word vector): words 0-2 into words 3-5.
+GAME_FUNC(0x80048320, 0x28, vector_save_copy) {
     Frame f(rdram, ctx);
     const uint32_t v = f.arg_u32(0);
     if (v == 0) return;
     for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(v + 12 + 4 * i, f.rd<uint32_t>(v + 4 * i));
 }
 
-// func_80048378(3-float vector): zeros become +0.0.
-GAME_FUNC(0x80048378, 0x40) {
+// vector_zero_sign_clear(3-float vector): zeros become +0.0.
+GAME_FUNC(0x80048378, 0x40, vector_zero_sign_clear) {
     Frame f(rdram, ctx);
     const uint32_t v = f.arg_u32(0);
     for (uint32_t i = 0; i < 3; i++) {
@@ -277,9 +271,9 @@ GAME_FUNC(0x80048378, 0x40) {
     }
 }
 
-// func_80048F84(base, component): moves component i toward its target by
+// velocity_component_approach(base, component): moves component i toward its target by
 // its step; 1 when it arrived on this call.
-GAME_FUNC(0x80048F84, 0x94) {
+GAME_FUNC(0x80048F84, 0x94, velocity_component_approach) {
     Frame f(rdram, ctx);
     const uint32_t i = f.arg_u32(1);
     // The base is a velocity: the targets lie 0x18 bytes and the steps 0x24
@@ -303,67 +297,67 @@ GAME_FUNC(0x80048F84, 0x94) {
     f.ret(arrived ? 1 : 0);
 }
 
-// func_800490A8(s16 size pointer, f32 scale pointer): half * scale - half.
-GAME_FUNC(0x800490A8, 0x30) {
+// size_scaled_edge(s16 size pointer, f32 scale pointer): half * scale - half.
+GAME_FUNC(0x800490A8, 0x30, size_scaled_edge) {
     Frame f(rdram, ctx);
     f.ret_f(scaled_edge(f, f.arg_u32(0), f.arg_u32(1)));
 }
 
-// Position shifts by a scaled edge: x plus, x minus, y plus, y minus.
-GAME_FUNC(0x800490D8, 0x38) {
+// position_x_shift_plus: position shifts by a scaled edge: x plus, x minus, y plus, y minus.
+GAME_FUNC(0x800490D8, 0x38, position_x_shift_plus) {
     Frame f(rdram, ctx);
     shift_position<0, 1>(f);
 }
-GAME_FUNC(0x80049110, 0x38) {
+GAME_FUNC(0x80049110, 0x38, position_x_shift_minus) {
     Frame f(rdram, ctx);
     shift_position<0, -1>(f);
 }
-GAME_FUNC(0x80049148, 0x38) {
+GAME_FUNC(0x80049148, 0x38, position_y_shift_plus) {
     Frame f(rdram, ctx);
     shift_position<1, 1>(f);
 }
-GAME_FUNC(0x80049180, 0x38) {
+GAME_FUNC(0x80049180, 0x38, position_y_shift_minus) {
     Frame f(rdram, ctx);
     shift_position<1, -1>(f);
 }
 
-// func_8004921C(object, key): the kind's resource value for the object's
+// object_kind_value(object, key): the kind's resource value for the object's
 // draw type.
-GAME_FUNC(0x8004921C, 0x30) {
+GAME_FUNC(0x8004921C, 0x30, object_kind_value) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), key = f.arg_u32(1);
     const uint32_t record = ObjKindDesc::type_record.at(f.get(o, GameObject::kind_desc));
-    f.ret(f.call<func_8005B238>(record, static_cast<uint32_t>(f.get(o, GameObject::draw_type)),
+    f.ret(f.call<image_value_handler_call>(record, static_cast<uint32_t>(f.get(o, GameObject::draw_type)),
                       key, o));
 }
 
-// func_8004924C(object): pixel size from the kind's image size and the scale.
-GAME_FUNC(0x8004924C, 0x74) {
+// object_size_from_image(object): pixel size from the kind's image size and the scale.
+GAME_FUNC(0x8004924C, 0x74, object_size_from_image) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const int16_t w = static_cast<int16_t>(f.call<func_8004921C>(o, 0));
+    const int16_t w = static_cast<int16_t>(f.call<object_kind_value>(o, 0));
     f.set(o, GameObject::width,
           static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(w) * f.get(o, GameObject::local_scale[0]))));
-    const int16_t h = static_cast<int16_t>(f.call<func_8004921C>(o, 1));
+    const int16_t h = static_cast<int16_t>(f.call<object_kind_value>(o, 1));
     f.set(o, GameObject::height,
           static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(h) * f.get(o, GameObject::local_scale[1]))));
 }
 
-// func_800491B8(object, a, b, c): three words of a type 1 or 3 display
+// object_draw_adjust_set(object, a, b, c): three words of a type 1 or 3 display
 // record: its adjustment routine and the two factors it reads.
-GAME_FUNC(0x800491B8, 0x64) {
+GAME_FUNC(0x800491B8, 0x64, object_draw_adjust_set) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint8_t type = f.get(o, GameObject::draw_type);
-    if (type != 1 && type != 3) stop(f, kDrawType);
+    if (type != 1 && type != 3) stop(f, ObjRoutineStops::kDrawType);
     const uint32_t draw = f.get(o, GameObject::gfx);
     f.wr<uint32_t>(ObjGfx::adjust_factors.at(draw, 0), f.arg_u32(2));
     f.wr<uint32_t>(ObjGfx::adjust_factors.at(draw, 1), f.arg_u32(3));
     f.set(draw, ObjGfx::adjust, f.arg_u32(1));
 }
 
-// func_80049830(object): the byte for the current pose's mirror bit.
-GAME_FUNC(0x80049830, 0x34) {
+// object_mirror_byte(object): the byte for the current pose's mirror bit.
+GAME_FUNC(0x80049830, 0x34, object_mirror_byte) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t poses = f.get(f.get(o, GameObject::gfx), ObjGfx::frame_flags);
@@ -375,61 +369,61 @@ GAME_FUNC(0x80049830, 0x34) {
 // Frame sequences
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80048680, 0x10) {
+GAME_FUNC(0x80048680, 0x10, object_steps_stop) {
     Frame f(rdram, ctx);
     start_steps(f, f.arg_u32(0), 0, 0);
 }
-GAME_FUNC(0x800486F4, 0x18) {
+GAME_FUNC(0x800486F4, 0x18, object_steps_start_forward) {
     Frame f(rdram, ctx);
-    start_steps(f, f.arg_u32(0), 0, function_address<func_80048690>);
+    start_steps(f, f.arg_u32(0), 0, function_address<object_steps_forward>);
 }
 
-// func_8004870C(object): forward from the current index.
-GAME_FUNC(0x8004870C, 0x14) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    start_steps(f, o, step_of(f, o), function_address<func_80048690>);
-}
-
-GAME_FUNC(0x80048780, 0x24) {
+// object_steps_continue_forward(object): forward from the current index.
+GAME_FUNC(0x8004870C, 0x14, object_steps_continue_forward) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    start_steps(f, o, static_cast<int32_t>(chain_length(f, o)) - 1, function_address<func_80048720>);
+    start_steps(f, o, step_of(f, o), function_address<object_steps_forward>);
 }
 
-GAME_FUNC(0x8004884C, 0x28) {
+GAME_FUNC(0x80048780, 0x24, object_steps_start_backward) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    start_steps(f, o, static_cast<int32_t>(chain_length(f, o)) - 1, function_address<object_steps_backward>);
+}
+
+GAME_FUNC(0x8004884C, 0x28, object_steps_start_ping_pong) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(steps(o), ObjStepBlock::counter, ObjStepBlock::kForward);
     f.set(steps(o), ObjStepBlock::prev_step, -1);
-    start_steps(f, o, 0, function_address<func_800487A4>);
+    start_steps(f, o, 0, function_address<object_steps_ping_pong>);
 }
 
-// func_800488F8(object): locked to the frame clock, so every object on one
+// object_steps_start_clock(object): locked to the frame clock, so every object on one
 // chain shows the same step.
-GAME_FUNC(0x800488F8, 0x54) {
+GAME_FUNC(0x800488F8, 0x54, object_steps_start_clock) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t clock = static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::frame_counter));
-    const uint32_t frames = divu(clock, chain_ticks(f, o), 0x800488F8);
-    start_steps(f, o, static_cast<int32_t>(remu(frames, chain_length(f, o), 0x800488F8)),
-                function_address<func_80048874>);
+    const uint32_t frames = divu(clock, chain_ticks(f, o), function_address<object_steps_start_clock>);
+    start_steps(f, o, static_cast<int32_t>(remu(frames, chain_length(f, o), function_address<object_steps_start_clock>)),
+                function_address<object_steps_clock>);
 }
 
-// func_80048690(object): forward step; 1 when a lap ended.
-GAME_FUNC(0x80048690, 0x64) {
+// object_steps_forward(object): forward step; 1 when a lap ended.
+GAME_FUNC(0x80048690, 0x64, object_steps_forward) {
     Frame f(rdram, ctx);
     f.ret(step_forward(f, f.arg_u32(0)));
 }
 
-// func_80048720(object): backward step; 2 when it wrapped to the end.
-GAME_FUNC(0x80048720, 0x60) {
+// object_steps_backward(object): backward step; 2 when it wrapped to the end.
+GAME_FUNC(0x80048720, 0x60, object_steps_backward) {
     Frame f(rdram, ctx);
     f.ret(step_backward(f, f.arg_u32(0)));
 }
 
-// func_800487A4(object): ping-pong step; the end entries are not repeated.
-GAME_FUNC(0x800487A4, 0xA8) {
+// object_steps_ping_pong(object): ping-pong step; the end entries are not repeated.
+GAME_FUNC(0x800487A4, 0xA8, object_steps_ping_pong) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int32_t before = step_of(f, o);
@@ -455,21 +449,21 @@ GAME_FUNC(0x800487A4, 0xA8) {
     }
 }
 
-// func_80048874(object): clock-locked step; 1 when it shows entry 0 anew.
-GAME_FUNC(0x80048874, 0x84) {
+// object_steps_clock(object): clock-locked step; 1 when it shows entry 0 anew.
+GAME_FUNC(0x80048874, 0x84, object_steps_clock) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t clock = static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::frame_counter));
     const uint32_t ticks = chain_ticks(f, o);
     f.ret(0);
-    if (remu(clock, ticks, 0x80048874) != 0) return;
-    const uint32_t index = remu(clock / ticks, chain_length(f, o), 0x80048874);
+    if (remu(clock, ticks, function_address<object_steps_clock>) != 0) return;
+    const uint32_t index = remu(clock / ticks, chain_length(f, o), function_address<object_steps_clock>);
     set_step(f, o, static_cast<int32_t>(index));
     f.ret(index == 0 ? 1 : 0);
 }
 
-// func_8004894C(object): the current frame value.
-GAME_FUNC(0x8004894C, 0x1C) {
+// object_steps_frame_value(object): the current frame value.
+GAME_FUNC(0x8004894C, 0x1C, object_steps_frame_value) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t values = f.get(chain(f, o), StepChain::pose_numbers);

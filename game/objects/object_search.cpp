@@ -11,7 +11,7 @@ namespace game::objects {
 namespace {
 
 uint32_t search(const Frame& f, uint32_t slots, int16_t count, uint32_t matcher, uint32_t arg) {
-    return U32(f.call<func_80046C58>(slots, count, matcher, arg));
+    return U32(f.call<object_trees_search>(slots, count, matcher, arg));
 }
 
 // The matchers take their key by address: a key word in the caller's frame.
@@ -19,14 +19,14 @@ template <class T, auto Matcher>
 uint32_t search_all_for(const Frame& f, T key) {
     ZadoveStackFrame frame(f.ctx, 8);
     f.wr<T>(frame.addr(0), key);
-    return U32(f.call<func_80046D2C>(function_address<Matcher>, frame.addr(0)));
+    return U32(f.call<object_search_all>(function_address<Matcher>, frame.addr(0)));
 }
 
 template <class T, auto Matcher>
 uint32_t search_below_for(const Frame& f, uint32_t o, T key) {
     ZadoveStackFrame frame(f.ctx, 8);
     f.wr<T>(frame.addr(0), key);
-    return U32(f.call<func_80046D90>(o, function_address<Matcher>, frame.addr(0)));
+    return U32(f.call<object_search_below>(o, function_address<Matcher>, frame.addr(0)));
 }
 
 }  // namespace
@@ -34,9 +34,9 @@ uint32_t search_below_for(const Frame& f, uint32_t o, T key) {
 
 using namespace game::objects;
 
-// Tree search over one slot array: vacated slots count toward the live
+// object_trees_search: tree search over one slot array: vacated slots count toward the live
 // count, empty ones do not; children are searched depth first.
-GAME_FUNC(0x80046C58, 0xD4) {
+GAME_FUNC(0x80046C58, 0xD4, object_trees_search) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
     int n = static_cast<int16_t>(f.arg_u32(1));
@@ -58,7 +58,7 @@ GAME_FUNC(0x80046C58, 0xD4) {
     f.ret(0);
 }
 
-GAME_FUNC(0x80046D2C, 0x64) {
+GAME_FUNC(0x80046D2C, 0x64, object_search_all) {
     Frame f(rdram, ctx);
     const uint32_t matcher = f.arg_u32(0);
     const uint32_t arg = f.arg_u32(1);
@@ -71,32 +71,32 @@ GAME_FUNC(0x80046D2C, 0x64) {
     f.ret(hit);
 }
 
-GAME_FUNC(0x80046D90, 0x38) {
+GAME_FUNC(0x80046D90, 0x38, object_search_below) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.ret(search(f, GameObject::children.at(o), f.get(o, GameObject::child_count), f.arg_u32(1), f.arg_u32(2)));
 }
 
 // Matchers: (object, key address) -> the object or 0.
-GAME_FUNC(0x80046DC8, 0x24) {
+GAME_FUNC(0x80046DC8, 0x24, object_match_id) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.ret(f.get(o, GameObject::id) == f.rd<uint32_t>(f.arg_u32(1)) ? o : 0);
 }
 
-GAME_FUNC(0x80046E64, 0x24) {
+GAME_FUNC(0x80046E64, 0x24, object_match_kind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.ret(f.get(o, GameObject::kind_code) == f.rd<uint16_t>(f.arg_u32(1)) ? o : 0);
 }
 
-GAME_FUNC(0x80046EF0, 0x28) {
+GAME_FUNC(0x80046EF0, 0x28, object_match_class) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.ret((f.get(o, GameObject::id_low) >> ObjId::kClassShift) == f.rd<uint16_t>(f.arg_u32(1)) ? o : 0);
 }
 
-GAME_FUNC(0x80046F80, 0x3C) {
+GAME_FUNC(0x80046F80, 0x3C, object_match_kind_instance) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t id = f.get(o, GameObject::id);
@@ -105,74 +105,74 @@ GAME_FUNC(0x80046F80, 0x3C) {
     f.ret(same ? o : 0);
 }
 
-GAME_FUNC(0x80046DEC, 0x3C) {
+GAME_FUNC(0x80046DEC, 0x3C, object_find_by_id) {
     Frame f(rdram, ctx);
     const uint32_t id = f.arg_u32(0);
     if (id == ObjId::kNone) return f.ret(0);
-    f.ret(search_all_for<uint32_t, func_80046DC8>(f, id));
+    f.ret(search_all_for<uint32_t, object_match_id>(f, id));
 }
 
-GAME_FUNC(0x80046E28, 0x3C) {
+GAME_FUNC(0x80046E28, 0x3C, object_find_below_by_id) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t id = f.arg_u32(1);
     if (id == ObjId::kNone) return f.ret(0);
-    f.ret(search_below_for<uint32_t, func_80046DC8>(f, o, id));
+    f.ret(search_below_for<uint32_t, object_match_id>(f, o, id));
 }
 
-GAME_FUNC(0x80046E88, 0x2C) {
+GAME_FUNC(0x80046E88, 0x2C, object_find_by_kind) {
     Frame f(rdram, ctx);
-    f.ret(search_all_for<uint16_t, func_80046E64>(f, static_cast<uint16_t>(f.arg_u32(0))));
+    f.ret(search_all_for<uint16_t, object_match_kind>(f, static_cast<uint16_t>(f.arg_u32(0))));
 }
 
-GAME_FUNC(0x80046EB4, 0x3C) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const uint32_t word = f.arg_u32(1);
-    if (word == ObjId::kNone) return f.ret(0);
-    f.ret(search_below_for<uint16_t, func_80046E64>(f, o, static_cast<uint16_t>(word)));
-}
-
-GAME_FUNC(0x80046F18, 0x2C) {
-    Frame f(rdram, ctx);
-    f.ret(search_all_for<uint16_t, func_80046EF0>(f, static_cast<uint16_t>(f.arg_u32(0))));
-}
-
-GAME_FUNC(0x80046F44, 0x3C) {
+GAME_FUNC(0x80046EB4, 0x3C, object_find_below_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t word = f.arg_u32(1);
     if (word == ObjId::kNone) return f.ret(0);
-    f.ret(search_below_for<uint16_t, func_80046EF0>(f, o, static_cast<uint16_t>(word)));
+    f.ret(search_below_for<uint16_t, object_match_kind>(f, o, static_cast<uint16_t>(word)));
 }
 
-GAME_FUNC(0x80046FBC, 0x50) {
+GAME_FUNC(0x80046F18, 0x2C, object_find_by_class) {
+    Frame f(rdram, ctx);
+    f.ret(search_all_for<uint16_t, object_match_class>(f, static_cast<uint16_t>(f.arg_u32(0))));
+}
+
+GAME_FUNC(0x80046F44, 0x3C, object_find_below_by_class) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t word = f.arg_u32(1);
+    if (word == ObjId::kNone) return f.ret(0);
+    f.ret(search_below_for<uint16_t, object_match_class>(f, o, static_cast<uint16_t>(word)));
+}
+
+GAME_FUNC(0x80046FBC, 0x50, object_find_by_kind_instance) {
     Frame f(rdram, ctx);
     const uint32_t key = (f.arg_u32(0) & 0xFFFF) << 16 | (f.arg_u32(1) & 0xFFFF);
-    f.ret(search_all_for<uint32_t, func_80046F80>(f, key));
+    f.ret(search_all_for<uint32_t, object_match_kind_instance>(f, key));
 }
 
-// First free instance number of a kind, lowest first.
-GAME_FUNC(0x80047090, 0x64) {
+// kind_free_instance_number: first free instance number of a kind, lowest first.
+GAME_FUNC(0x80047090, 0x64, kind_free_instance_number) {
     Frame f(rdram, ctx);
     const uint16_t kind = static_cast<uint16_t>(f.arg_u32(0));
     for (uint32_t n = ObjId::kFirstInstance; n <= ObjId::kLastInstance; n++) {
-        if (f.call<func_80046FBC>(kind, n) == 0) return f.ret(n);
+        if (f.call<object_find_by_kind_instance>(kind, n) == 0) return f.ret(n);
     }
     f.ret(ObjId::kNoInstance);
 }
 
-GAME_FUNC(0x8004700C, 0x4C) {
+GAME_FUNC(0x8004700C, 0x4C, player_find) {
     Frame f(rdram, ctx);
     const uint32_t cur = f.get(ObjListSet::kAddress, ObjListSet::current);
     const uint32_t v = f.rd<uint32_t>(f.get(cur, ObjList::slots) + 4u * ObjListSet::kPlayerSlot);
     if (v > ObjList::kVacated) return f.ret(v);
-    f.ret(f.call<func_80046E88>(ObjId::kPlayerKind));
+    f.ret(f.call<object_find_by_kind>(ObjId::kPlayerKind));
 }
 
-GAME_FUNC(0x80047058, 0x38) {
+GAME_FUNC(0x80047058, 0x38, player_get) {
     Frame f(rdram, ctx);
     const uint32_t p = f.get(ObjListSet::kAddress, ObjListSet::player);
     if (p != 0) return f.ret(p);
-    f.ret(f.call<func_8004700C>());
+    f.ret(f.call<player_find>());
 }

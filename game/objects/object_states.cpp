@@ -25,9 +25,9 @@ struct TableSet {
     GlobalArray<uint32_t, N> entries;
 };
 
-constexpr TableSet<7, func_8006EABC, func_8006EB18> kSetA{StateTables::kRoutinesA, StateTables::kRoutineRowA,
+constexpr TableSet<7, table_kind_motion_set_a, table_kind_entry_start_a> kSetA{StateTables::kRoutinesA, StateTables::kRoutineRowA,
                                                           StateTables::motions_a, StateTables::entries_a};
-constexpr TableSet<4, func_8006F250, func_8006F2AC> kSetB{StateTables::kRoutinesB, StateTables::kRoutineRowB,
+constexpr TableSet<4, table_kind_motion_set_b, table_kind_entry_start_b> kSetB{StateTables::kRoutinesB, StateTables::kRoutineRowB,
                                                           StateTables::motions_b, StateTables::entries_b};
 
 constexpr uint32_t kDropPosition = 16;  // stack bytes for a world position
@@ -65,8 +65,8 @@ void set_motion(const Frame& f, GlobalArray<uint32_t, N> motions) {
     const uint32_t o = f.arg_u32(0), index = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(index));
     const uint32_t descriptor = word_at_sub_state(f, o, motions) + MotionDescriptor::kSize * index;
-    f.call<func_80048490>(o, descriptor);
-    f.call<func_80048378>(GameObject::velocity.at(o));
+    f.call<object_motion_params_load>(o, descriptor);
+    f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }
 
 // (object).
@@ -85,36 +85,36 @@ void start_entry(const Frame& f, GlobalArray<uint32_t, N> entries) {
 }  // namespace
 }  // namespace game::objects
 
-// func_8006F070(object, mode, sub-state, motion index): set state, set A.
-GAME_FUNC(0x8006F070, 0x6C) {
+// table_kind_state_set_a(object, mode, sub-state, motion index): set state, set A.
+GAME_FUNC(0x8006F070, 0x6C, table_kind_state_set_a) {
     Frame f(rdram, ctx);
     set_state(f, kSetA);
 }
-GAME_FUNC(0x8006F49C, 0xC4) {
+GAME_FUNC(0x8006F49C, 0xC4, table_kind_state_set_b) {
     Frame f(rdram, ctx);
     set_state(f, kSetB);
 }
-// func_8006EABC(object, motion index): motion descriptor, set A.
-GAME_FUNC(0x8006EABC, 0x5C) {
+// table_kind_motion_set_a(object, motion index): motion descriptor, set A.
+GAME_FUNC(0x8006EABC, 0x5C, table_kind_motion_set_a) {
     Frame f(rdram, ctx);
     set_motion(f, kSetA.motions);
 }
-GAME_FUNC(0x8006F250, 0x5C) {
+GAME_FUNC(0x8006F250, 0x5C, table_kind_motion_set_b) {
     Frame f(rdram, ctx);
     set_motion(f, kSetB.motions);
 }
-// func_8006EB18(object): the state entry's start routine, set A.
-GAME_FUNC(0x8006EB18, 0x78) {
+// table_kind_entry_start_a(object): the state entry's start routine, set A.
+GAME_FUNC(0x8006EB18, 0x78, table_kind_entry_start_a) {
     Frame f(rdram, ctx);
     start_entry(f, kSetA.entries);
 }
-GAME_FUNC(0x8006F2AC, 0x78) {
+GAME_FUNC(0x8006F2AC, 0x78, table_kind_entry_start_b) {
     Frame f(rdram, ctx);
     start_entry(f, kSetB.entries);
 }
 
-// func_8006E7F0(object): the entry's step routine and its frame id.
-GAME_FUNC(0x8006E7F0, 0x5C) {
+// table_kind_state_step(object): the entry's step routine and its frame id.
+GAME_FUNC(0x8006E7F0, 0x5C, table_kind_state_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t step = f.get(GameObject::step_block.at(o), ObjStepBlock::routine);
@@ -123,27 +123,27 @@ GAME_FUNC(0x8006E7F0, 0x5C) {
     show_step_frame(f, o);
 }
 
-// func_8006E84C(object): probes the map; 1 when the object lands (falling
+// table_kind_probe_landing(object): probes the map; 1 when the object lands (falling
 // faster than the landing speed onto a floor or a carrier).
-GAME_FUNC(0x8006E84C, 0x124) {
+GAME_FUNC(0x8006E84C, 0x124, table_kind_probe_landing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t set = f.get(o, GameObject::probe_set);
-    f.call<func_80049D74>(o, set);
+    f.call<probe_set_step>(o, set);
     if (f.get(o, GameObject::world_pos[0]) > f.get(o, GameObject::prev_world_pos[0])) {
-        f.call<func_8004D150>(o, 3, function_address<func_8004D06C>, 0);
-        f.call<func_8004D618>(o, 3, function_address<func_8004D56C>);
+        f.call<probe_solid_callback>(o, 3, function_address<probe_entry_push_left_biased>, 0);
+        f.call<probe_solid_callback_push>(o, 3, function_address<probe_cancel_side_b_valid>);
     } else {
-        f.call<func_8004D150>(o, 2, function_address<func_8004CF88>, 0);
-        f.call<func_8004D618>(o, 2, function_address<func_8004D4C0>);
+        f.call<probe_solid_callback>(o, 2, function_address<probe_entry_push_right_biased>, 0);
+        f.call<probe_solid_callback_push>(o, 2, function_address<probe_cancel_side_a_valid>);
     }
-    f.call<func_8004D150>(o, 0, function_address<func_8004CEF8>, zadove_float_to_bits(1.0f));
+    f.call<probe_solid_callback>(o, 0, function_address<probe_entry_push_layered_biased>, zadove_float_to_bits(1.0f));
     uint32_t landed = 0;
     if (f.get(o, GameObject::velocity[1]) > f.get(BuiltInKindData::landing_speed)) {
         const uint32_t header = f.get(set, ObjProbeSet::header);
         const uint32_t entry0 = f.get(header, ProbeHeader::entries);
         if (f.get(entry0, ProbeEntry::valid) != 0) {
-            f.call<func_8004D618>(o, 0, function_address<func_80065284>);
+            f.call<probe_solid_callback_push>(o, 0, function_address<removal_routine_empty>);
             landed = 1;
         } else {
             landed = f.get(set, ObjProbeSet::carrier) != 0 ? 1 : 0;
@@ -152,8 +152,8 @@ GAME_FUNC(0x8006E84C, 0x124) {
     f.ret(landed);
 }
 
-// func_8006EB90(object): asks the stage for an effect at the local position.
-GAME_FUNC(0x8006EB90, 0x80) {
+// table_kind_effect_request(object): asks the stage for an effect at the local position.
+GAME_FUNC(0x8006EB90, 0x80, table_kind_effect_request) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 40);
@@ -172,23 +172,23 @@ GAME_FUNC(0x8006EB90, 0x80) {
     f.call_addr(service_routine(f, ServiceRegistry::kEffectSlot), block);
 }
 
-// func_8006E970(object): off a carrier of kind 0x4040, keeping the place it
+// table_kind_carrier_drop(object): off a carrier of kind 0x4040, keeping the place it
 // had in the world.
-GAME_FUNC(0x8006E970, 0x64) {
+GAME_FUNC(0x8006E970, 0x64, table_kind_carrier_drop) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t parent = f.get(o, GameObject::parent);
     if (parent == 0 || f.get(parent, GameObject::kind_code) != KindCode::kCarrier) return;
     f.set(f.get(parent, GameObject::work), ObjWork::carried, 0);
     ZadoveStackFrame frame(ctx, kDropPosition);
-    f.call<func_80047AB8>(frame.addr(), o);
-    f.call<func_80065490>(GameObject::local_pos.at(o), frame.addr());
-    f.call<func_8004816C>(o);
+    f.call<object_world_position>(frame.addr(), o);
+    f.call<vector_copy_3>(GameObject::local_pos.at(o), frame.addr());
+    f.call<object_detach>(o);
 }
 
-// func_8006E9D4(object): the kinds' contact routine in the probe header.
-GAME_FUNC(0x8006E9D4, 0x18) {
+// table_kind_contact_install(object): the kinds' contact routine in the probe header.
+GAME_FUNC(0x8006E9D4, 0x18, table_kind_contact_install) {
     Frame f(rdram, ctx);
     const uint32_t header = f.get(f.get(f.arg_u32(0), GameObject::probe_set), ObjProbeSet::header);
-    f.set(header, ProbeHeader::contact_routine, function_address<func_8006EDF4>);
+    f.set(header, ProbeHeader::contact_routine, function_address<table_kinds_contact>);
 }

@@ -15,8 +15,8 @@ namespace {
 
 int32_t code(gpr r) { return static_cast<int32_t>(r); }
 
-uint32_t lock(const Frame& f) { return U32(f.call<func_8007C61C>()); }
-void unlock(const Frame& f, uint32_t queue) { f.call<func_8007C640>(queue); }
+uint32_t lock(const Frame& f) { return U32(f.call<pad_lock_take>()); }
+void unlock(const Frame& f, uint32_t queue) { f.call<pad_lock_give>(queue); }
 
 int32_t find_note(const Frame& f, uint32_t file_no) {
     return code(f.call<osPfsFindFile_zadove>(PakNote::kFileSystem, static_cast<uint32_t>(f.get(PakNote::company)),
@@ -31,13 +31,13 @@ int32_t read_write(const Frame& f, uint32_t file_no, uint32_t direction, uint32_
 }  // namespace
 }  // namespace game::objects
 
-GAME_FUNC(0x80052300, 0x54) {
+GAME_FUNC(0x80052300, 0x54, pak_note_read_write) {
     Frame f(rdram, ctx);
     f.ret(read_write(f, f.arg_u32(1), f.arg_u32(2), f.arg_u32(0)));
 }
 
-// Creates the note with the game's initial data, then reads it back.
-GAME_FUNC(0x80052354, 0x110) {
+// pak_note_create: creates the note with the game's initial data, then reads it back.
+GAME_FUNC(0x80052354, 0x110, pak_note_create) {
     Frame f(rdram, ctx);
     const uint32_t buffer = f.arg_u32(0), holder = f.arg_u32(1);
     const ZadoveStackFrame local(ctx, 12);
@@ -57,7 +57,7 @@ GAME_FUNC(0x80052354, 0x110) {
     f.ret(read_write(f, file_no, 0, buffer));
 }
 
-GAME_FUNC(0x80052464, 0xCC) {
+GAME_FUNC(0x80052464, 0xCC, pak_note_open_read) {
     Frame f(rdram, ctx);
     const uint32_t channel = f.arg_u32(0), buffer = f.arg_u32(1);
     const ZadoveStackFrame local(ctx, 4);
@@ -66,7 +66,7 @@ GAME_FUNC(0x80052464, 0xCC) {
     if (code(f.call<osPfsInitPak_zadove>(queue, PakNote::kFileSystem, channel)) == 0) {
         const int32_t e = find_note(f, file_no);
         if (e == PakNote::kFileNotFound) {
-            f.call<func_80052354>(buffer, file_no);
+            f.call<pak_note_create>(buffer, file_no);
         } else if (e == 0 && code(f.call<osPfsFileState_zadove>(PakNote::kFileSystem, f.rd<uint32_t>(file_no),
                                                                   PakNote::kState)) == 0) {
             read_write(f, f.rd<uint32_t>(file_no), 0, buffer);
@@ -76,7 +76,7 @@ GAME_FUNC(0x80052464, 0xCC) {
     f.ret(0);
 }
 
-GAME_FUNC(0x80052530, 0xD0) {
+GAME_FUNC(0x80052530, 0xD0, pak_note_ensure) {
     Frame f(rdram, ctx);
     const uint32_t channel = f.arg_u32(0);
     const ZadoveStackFrame local(ctx, 20);
@@ -89,13 +89,13 @@ GAME_FUNC(0x80052530, 0xD0) {
     const bool inserted = (f.rd<uint8_t>(status + 4 * (channel & 3) + 2) & PakNote::kCardInserted) != 0;
     const bool found = inserted && find_note(f, file_no) == 0;
     unlock(f, queue);
-    if (inserted && !found) f.call<func_80052464>(channel, 0u);
+    if (inserted && !found) f.call<pak_note_open_read>(channel, 0u);
 }
 
-GAME_FUNC(0x80052600, 0x74) {
+GAME_FUNC(0x80052600, 0x74, pak_note_write) {
     Frame f(rdram, ctx);
     const uint32_t channel = f.arg_u32(0), buffer = f.arg_u32(1);
-    f.call<func_80052530>(channel);
+    f.call<pak_note_ensure>(channel);
     const ZadoveStackFrame local(ctx, 4);
     const uint32_t queue = lock(f);
     int32_t e = find_note(f, local.addr());
@@ -104,8 +104,8 @@ GAME_FUNC(0x80052600, 0x74) {
     f.ret(e);
 }
 
-// The note's name for the menus, and its size in 256-byte units.
-GAME_FUNC(0x80052674, 0x124) {
+// pak_note_name_get: the note's name for the menus, and its size in 256-byte units.
+GAME_FUNC(0x80052674, 0x124, pak_note_name_get) {
     Frame f(rdram, ctx);
     const uint32_t file_no = f.arg_u32(0), area = f.arg_u32(1);
     const uint32_t queue = lock(f);
@@ -125,7 +125,7 @@ GAME_FUNC(0x80052674, 0x124) {
     f.ret(f.get(PakNote::kState, PakFileState::file_size) / PakNote::kLength);
 }
 
-GAME_FUNC(0x80052798, 0xA8) {
+GAME_FUNC(0x80052798, 0xA8, pak_note_delete) {
     Frame f(rdram, ctx);
     const uint32_t file_no = f.arg_u32(0);
     const uint32_t queue = lock(f);

@@ -6,6 +6,7 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_list.h"
+#include "game/records/object_stops.h"
 #include "game/records/screen_draw_state.h"
 #include "objects/object_core.h"
 
@@ -14,8 +15,6 @@ using namespace game::objects;
 
 namespace game::objects {
 namespace {
-
-constexpr Stop kEnqueueUnclean{0x800B0B60, 214};
 
 uint32_t slot_address(const Frame& f, uint32_t l, int i) { return f.get(l, ObjList::slots) + 4u * i; }
 uint32_t slot_at(const Frame& f, uint32_t l, int i) { return f.rd<uint32_t>(slot_address(f, l, i)); }
@@ -42,20 +41,20 @@ int16_t step_back_write(const Frame& f, uint32_t l) {
 }  // namespace
 }  // namespace game::objects
 
-// Initialise over a new slot array.
-GAME_FUNC(0x80058110, 0x50) {
+// pointer_list_init: initialise over a new slot array.
+GAME_FUNC(0x80058110, 0x50, pointer_list_init) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t slots = f.arg_u32(1);
     const int16_t capacity = static_cast<int16_t>(f.arg_u32(2));
-    f.call<func_80058098>(l);
+    f.call<pointer_list_reset>(l);
     clear_slots(f, slots, capacity);
     f.set(l, ObjList::capacity, capacity);
     f.set(l, ObjList::slots, slots);
 }
 
 // Reset: header cleared but for capacity and array; every slot 0.
-GAME_FUNC(0x80058098, 0x78) {
+GAME_FUNC(0x80058098, 0x78, pointer_list_reset) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const int16_t capacity = f.get(l, ObjList::capacity);
@@ -66,13 +65,13 @@ GAME_FUNC(0x80058098, 0x78) {
     clear_slots(f, slots, capacity);
 }
 
-GAME_FUNC(0x800581AC, 0x44) {
+GAME_FUNC(0x800581AC, 0x44, pointer_list_slots_clear) {
     Frame f(rdram, ctx);
     const uint32_t l = f.rd<uint32_t>(f.arg_u32(0));
     clear_slots(f, f.get(l, ObjList::slots), f.get(l, ObjList::capacity));
 }
 
-GAME_FUNC(0x80057B14, 0x14) {
+GAME_FUNC(0x80057B14, 0x14, pointer_list_cursors_reset) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     f.set(l, ObjList::read, 0);
@@ -80,8 +79,8 @@ GAME_FUNC(0x80057B14, 0x14) {
     f.set(l, ObjList::count, 0);
 }
 
-// Put into a chosen slot that is empty or vacated.
-GAME_FUNC(0x80057B28, 0x84) {
+// pointer_list_put: put into a chosen slot that is empty or vacated.
+GAME_FUNC(0x80057B28, 0x84, pointer_list_put) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const int16_t index = static_cast<int16_t>(f.arg_u32(1));
@@ -94,8 +93,8 @@ GAME_FUNC(0x80057B28, 0x84) {
     f.ret(1);
 }
 
-// Take out of a slot; the count is the caller's business.
-GAME_FUNC(0x80057BAC, 0x5C) {
+// pointer_list_take: take out of a slot; the count is the caller's business.
+GAME_FUNC(0x80057BAC, 0x5C, pointer_list_take) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const int16_t index = static_cast<int16_t>(f.arg_u32(1));
@@ -106,58 +105,58 @@ GAME_FUNC(0x80057BAC, 0x5C) {
     f.ret(item);
 }
 
-// Enqueue at the write cursor; an occupied slot there means the ring is full.
-GAME_FUNC(0x80057C08, 0x94) {
+// pointer_list_enqueue: enqueue at the write cursor; an occupied slot there means the ring is full.
+GAME_FUNC(0x80057C08, 0x94, pointer_list_enqueue) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t item = f.arg_u32(1);
     const int16_t i = f.get(l, ObjList::write);
     const int16_t capacity = f.get(l, ObjList::capacity);
     if (!has_slots(f, l) || i < 0 || i >= capacity || slot_at(f, l, i) != ObjList::kEmpty) return f.ret(ObjList::kNone);
-    if (!is_segment_clean(item)) stop(f, kEnqueueUnclean);
+    if (!is_segment_clean(item)) stop(f, PointerListStops::kEnqueueUnclean);
     set_slot(f, l, i, item);
     add_count(f, l, 1);
     f.set(l, ObjList::write, i + 1 >= capacity ? 0 : i + 1);
     f.ret(i);
 }
 
-GAME_FUNC(0x80057C9C, 0x80) {
+GAME_FUNC(0x80057C9C, 0x80, pointer_list_dequeue) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     if (f.get(l, ObjList::count) == 0) return f.ret(0);
     const int16_t r = f.get(l, ObjList::read);
-    const uint32_t item = U32(f.call<func_80057BAC>(l, r));
+    const uint32_t item = U32(f.call<pointer_list_take>(l, r));
     if (item == 0) return f.ret(0);
     f.set(l, ObjList::read, r + 1 >= f.get(l, ObjList::capacity) ? 0 : r + 1);
     add_count(f, l, -1);
     f.ret(item);
 }
 
-// Take back the last enqueued item.
-GAME_FUNC(0x80057D1C, 0x5C) {
+// pointer_list_take_last: take back the last enqueued item.
+GAME_FUNC(0x80057D1C, 0x5C, pointer_list_take_last) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     if (f.get(l, ObjList::count) == 0) return f.ret(0);
-    const gpr item = f.call<func_80057BAC>(l, step_back_write(f, l));
+    const gpr item = f.call<pointer_list_take>(l, step_back_write(f, l));
     add_count(f, l, -1);
     f.ret(item);
 }
 
-GAME_FUNC(0x80057D78, 0x48) {
+GAME_FUNC(0x80057D78, 0x48, pointer_list_cursor_next) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t value = slot_at(f, l, f.get(l, ObjList::write));
-    f.call<func_8006515C>(ObjList::write.at(l), f.get(l, ObjList::capacity), 1);
+    f.call<counter_step_up>(ObjList::write.at(l), f.get(l, ObjList::capacity), 1);
     f.ret(value);
 }
 
-GAME_FUNC(0x80057DC0, 0x44) {
+GAME_FUNC(0x80057DC0, 0x44, pointer_list_cursor_back) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     f.ret(slot_at(f, l, step_back_write(f, l)));
 }
 
-GAME_FUNC(0x800579A0, 0x44) {
+GAME_FUNC(0x800579A0, 0x44, pointer_list_free_slot) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const int16_t capacity = f.get(l, ObjList::capacity);
@@ -167,7 +166,7 @@ GAME_FUNC(0x800579A0, 0x44) {
     f.ret(0);
 }
 
-GAME_FUNC(0x800579E4, 0x44) {
+GAME_FUNC(0x800579E4, 0x44, pointer_list_free_index) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const int16_t capacity = f.get(l, ObjList::capacity);
@@ -177,7 +176,7 @@ GAME_FUNC(0x800579E4, 0x44) {
     f.ret(ObjList::kNone);
 }
 
-GAME_FUNC(0x80057AC0, 0x54) {
+GAME_FUNC(0x80057AC0, 0x54, pointer_list_index_of) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t item = f.arg_u32(1);
@@ -190,8 +189,8 @@ GAME_FUNC(0x80057AC0, 0x54) {
     f.ret(ObjList::kNone);
 }
 
-// First item that the predicate accepts.
-GAME_FUNC(0x80057A28, 0x98) {
+// pointer_list_find: first item that the predicate accepts.
+GAME_FUNC(0x80057A28, 0x98, pointer_list_find) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t predicate = f.arg_u32(1);
@@ -206,7 +205,7 @@ GAME_FUNC(0x80057A28, 0x98) {
 }
 
 // Compaction: vacated marks become empty slots.
-GAME_FUNC(0x80057F24, 0x50) {
+GAME_FUNC(0x80057F24, 0x50, pointer_list_compact) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     int n = f.get(l, ObjList::count);
@@ -222,8 +221,8 @@ GAME_FUNC(0x80057F24, 0x50) {
     }
 }
 
-// Walker over a bare slot array: stops after n occupied slots.
-GAME_FUNC(0x80057F74, 0x8C) {
+// slot_array_walk: walker over a bare slot array: stops after n occupied slots.
+GAME_FUNC(0x80057F74, 0x8C, slot_array_walk) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
     int n = static_cast<int16_t>(f.arg_u32(1));
@@ -237,8 +236,8 @@ GAME_FUNC(0x80057F74, 0x8C) {
     }
 }
 
-// Ring walk in queue order.
-GAME_FUNC(0x80058000, 0x98) {
+// pointer_list_ring_walk: ring walk in queue order.
+GAME_FUNC(0x80058000, 0x98, pointer_list_ring_walk) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t routine = f.arg_u32(1);
@@ -249,15 +248,15 @@ GAME_FUNC(0x80058000, 0x98) {
     const int16_t w = f.get(l, ObjList::write);
     const uint32_t slots = f.get(l, ObjList::slots);
     if (r < w) {
-        f.call<func_80057F74>(slots + 4u * r, count, routine, arg);
+        f.call<slot_array_walk>(slots + 4u * r, count, routine, arg);
         return;
     }
-    f.call<func_80057F74>(slots + 4u * r, f.get(l, ObjList::capacity) - r, routine, arg);
-    f.call<func_80057F74>(slots, w, routine, arg);
+    f.call<slot_array_walk>(slots + 4u * r, f.get(l, ObjList::capacity) - r, routine, arg);
+    f.call<slot_array_walk>(slots, w, routine, arg);
 }
 
-// One step of the shared iterator: result 0 with an item in *out, 1 when done.
-GAME_FUNC(0x80057E04, 0xAC) {
+// pointer_list_iterate_step: one step of the shared iterator: result 0 with an item in *out, 1 when done.
+GAME_FUNC(0x80057E04, 0xAC, pointer_list_iterate_step) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0);
     const uint32_t l = f.arg_u32(1);
@@ -283,24 +282,24 @@ GAME_FUNC(0x80057E04, 0xAC) {
     f.ret(1);
 }
 
-GAME_FUNC(0x80057EB0, 0x74) {
+GAME_FUNC(0x80057EB0, 0x74, pointer_list_each) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t routine = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t out = frame.addr(0);
-    f.call<func_80057E04>(out, 0);
-    while (f.call<func_80057E04>(out, l) == 0) {
+    f.call<pointer_list_iterate_step>(out, 0);
+    while (f.call<pointer_list_iterate_step>(out, l) == 0) {
         f.call_addr(routine, f.rd<uint32_t>(out), l);
     }
 }
 
-// The play's table of 20-byte lists over one 50-slot array (the globals'
+// service_registry_setup: the play's table of 20-byte lists over one 50-slot array (the globals'
 // service registry and its lists).
-GAME_FUNC(0x80058160, 0x4C) {
+GAME_FUNC(0x80058160, 0x4C, service_registry_setup) {
     Frame f(rdram, ctx);
     const uint32_t record = f.arg_u32(0);
-    f.call<func_80058110>(ServiceRegistry::lists.at(record), ServiceRegistry::slots.addr,
+    f.call<pointer_list_init>(ServiceRegistry::lists.at(record), ServiceRegistry::slots.addr,
                           static_cast<int16_t>(ServiceRegistry::slots.count));
     const int32_t play = f.get(GameGlobals::kAddress, GameGlobals::play_index);
     f.set(record, ServiceRegistry::current, ServiceRegistry::lists.at(record, play));
@@ -308,7 +307,7 @@ GAME_FUNC(0x80058160, 0x4C) {
 
 // Counter step up: at the limit it holds at limit - 1 or wraps to 0, and
 // reports 1.
-GAME_FUNC(0x8006515C, 0x54) {
+GAME_FUNC(0x8006515C, 0x54, counter_step_up) {
     Frame f(rdram, ctx);
     const uint32_t counter = f.arg_u32(0);
     const int16_t limit = static_cast<int16_t>(f.arg_u32(1));
@@ -322,11 +321,11 @@ GAME_FUNC(0x8006515C, 0x54) {
     f.ret(0);
 }
 
-// The screen draw state's scale and offset handed to objects.
-GAME_FUNC(0x800581F0, 0x58) {
+// screen_draw_state_reset: the screen draw state's scale and offset handed to objects.
+GAME_FUNC(0x800581F0, 0x58, screen_draw_state_reset) {
     Frame f(rdram, ctx);
     const uint32_t r = f.get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
-    f.set(r, ScreenDrawState::word_34, 0);
+    f.set(r, ScreenDrawState::reserved, 0);
     f.set(r, ScreenDrawState::list_hook, 0);
     for (uint32_t i = 0; i < 3; i++) {
         f.set(r, ScreenDrawState::offset[i], 0.0f);
@@ -334,17 +333,17 @@ GAME_FUNC(0x800581F0, 0x58) {
     }
 }
 
-GAME_FUNC(0x80058248, 0x48) {
+GAME_FUNC(0x80058248, 0x48, object_draw_offsets_take) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t r = f.get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
-    f.call<func_80065490>(GameObject::displacement.at(o), ScreenDrawState::offset.at(r));
-    f.call<func_80065490>(GameObject::velocity_factor.at(o), ScreenDrawState::scale.at(r));
+    f.call<vector_copy_3>(GameObject::displacement.at(o), ScreenDrawState::offset.at(r));
+    f.call<vector_copy_3>(GameObject::velocity_factor.at(o), ScreenDrawState::scale.at(r));
 }
 
-GAME_FUNC(0x80058290, 0x3C) {
+GAME_FUNC(0x80058290, 0x3C, object_list_draw_offsets_apply) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
-    f.call<func_80057F74>(f.get(l, ObjList::slots), f.get(l, ObjList::count), function_address<func_80043E10>,
-                          function_address<func_80058248>);
+    f.call<slot_array_walk>(f.get(l, ObjList::slots), f.get(l, ObjList::count), function_address<object_tree_walk_pre>,
+                          function_address<object_draw_offsets_take>);
 }

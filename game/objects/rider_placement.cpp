@@ -32,13 +32,13 @@ void place_on_surface(const Frame& f, uint32_t carrier, float depth) {
 }  // namespace
 }  // namespace game::objects
 
-GAME_FUNC(0x80062684, 0xC4) {
+GAME_FUNC(0x80062684, 0xC4, carrier_riders_place_on_surface) {
     Frame f(rdram, ctx);
     place_on_surface(f, f.arg_u32(0), f.arg_word_f(1));
 }
 
-// As the plain placement, and the carrier's angle word is noted.
-GAME_FUNC(0x80062748, 0xD0) {
+// carrier_riders_place_note_angle: as the plain placement, and the carrier's angle word is noted.
+GAME_FUNC(0x80062748, 0xD0, carrier_riders_place_note_angle) {
     Frame f(rdram, ctx);
     const uint32_t carrier = f.arg_u32(0);
     place_on_surface(f, carrier, f.arg_word_f(1));
@@ -46,8 +46,8 @@ GAME_FUNC(0x80062748, 0xD0) {
     f.set(h, ProbeHeader::carrier_word, f.rd<uint32_t>(GameObject::world_rot.at(carrier, 2)));
 }
 
-// Each rider at its scaled half width to the side its facing gives.
-GAME_FUNC(0x80062818, 0xCC) {
+// carrier_riders_place_by_facing: each rider at its scaled half width to the side its facing gives.
+GAME_FUNC(0x80062818, 0xCC, carrier_riders_place_by_facing) {
     Frame f(rdram, ctx);
     each_rider(f, f.arg_u32(0), [&](uint32_t c, uint32_t ps) {
         const uint32_t r = probe_header(f, ps);
@@ -56,24 +56,24 @@ GAME_FUNC(0x80062818, 0xCC) {
     });
 }
 
-// Player riders on the top of a circular surface. A routine, when given,
+// carrier_riders_place_on_circle: player riders on the top of a circular surface. A routine, when given,
 // is handed the carrier, the rider and the rider's world position, and
 // leaves the horizontal offset in the position's x (the discs that carry
 // riders need to know which of them is turning under the rider).
-GAME_FUNC(0x800628E4, 0x208) {
+GAME_FUNC(0x800628E4, 0x208, carrier_riders_place_on_circle) {
     Frame f(rdram, ctx);
     const uint32_t carrier = f.arg_u32(0), routine = f.arg_u32(1);
     const uint32_t h = probe_header(f, f.get(carrier, GameObject::probe_set));
     const float radius = f.get(h, ProbeHeader::surface_half[0]) * header_scale(f, h, 0);
     ZadoveStackFrame frame(ctx, 2 * WorldPosition::kSize);
     const uint32_t w = frame.addr(0), p = frame.addr(WorldPosition::kSize);
-    f.call<func_80047AB8>(w, carrier);
+    f.call<object_world_position>(w, carrier);
     each_rider(f, carrier, [&](uint32_t c, uint32_t ps) {
         if (f.get(c, GameObject::kind_code) != ObjId::kPlayerKind) return;
         const float vx = f.get(c, GameObject::velocity[0]), vy = f.get(c, GameObject::velocity[1]);
         f.set(c, GameObject::local_pos[0], f.get(c, GameObject::local_pos[0]) - vx);
         f.set(c, GameObject::local_pos[1], f.get(c, GameObject::local_pos[1]) - vy);
-        f.call<func_80047AB8>(p, c);
+        f.call<object_world_position>(p, c);
         float dx;
         if (routine != 0) {
             f.call_addr(routine, carrier, c, p);

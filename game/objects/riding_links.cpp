@@ -33,7 +33,7 @@ void detach_riders(const Frame& f, uint32_t carrier) {
 }  // namespace game::objects
 
 // Attach: the rider's world position becomes its offset from the carrier.
-GAME_FUNC(0x80060ED0, 0x9C) {
+GAME_FUNC(0x80060ED0, 0x9C, rider_attach) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t carrier = f.get(link, ObjLink::b), rider = f.get(link, ObjLink::a);
@@ -42,21 +42,21 @@ GAME_FUNC(0x80060ED0, 0x9C) {
         f.set(rider, GameObject::local_pos[i],
               f.get(rider, GameObject::local_pos[i]) - f.get(carrier, GameObject::world_pos[i]));
     }
-    f.call<func_80048114>(carrier, rider);
-    f.call<func_8005FBC0>(rider);
+    f.call<object_child_adopt>(carrier, rider);
+    f.call<object_leave_riders>(rider);
     f.set(f.get(link, ObjLink::a_probe_set), ObjProbeSet::carrier, carrier);
 }
 
 // Detach: the rider becomes top-level at the world position it had.
-GAME_FUNC(0x80060F6C, 0x74) {
+GAME_FUNC(0x80060F6C, 0x74, rider_detach) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t rider = f.get(link, ObjLink::a);
     ZadoveStackFrame frame(ctx, WorldPosition::kSize);
     const uint32_t world = frame.addr(0);
-    f.call<func_80047AB8>(world, rider);
-    f.call<func_8004816C>(rider);
-    f.call<func_8005FE48>(rider);
+    f.call<object_world_position>(world, rider);
+    f.call<object_detach>(rider);
+    f.call<object_category_lists_unregister>(rider);
     f.set(f.get(link, ObjLink::a_probe_set), ObjProbeSet::carrier, 0);
     for (uint32_t i = 0; i < 3; i++) f.set(rider, GameObject::local_pos[i], f.rd<float>(world + 4 * i));
     if (f.get(rider, GameObject::kind_code) == ObjId::kPlayerKind) {
@@ -64,38 +64,38 @@ GAME_FUNC(0x80060F6C, 0x74) {
     }
 }
 
-GAME_FUNC(0x80060FE0, 0x8C) {
+GAME_FUNC(0x80060FE0, 0x8C, carrier_riders_detach) {
     Frame f(rdram, ctx);
-    detach_riders<func_80060F6C>(f, f.arg_u32(0));
+    detach_riders<rider_detach>(f, f.arg_u32(0));
 }
 
-// Detach, and the rider keeps the angle it had in the world.
-GAME_FUNC(0x8006106C, 0x34) {
+// rider_detach_keep_angle: Detach, and the rider keeps the angle it had in the world.
+GAME_FUNC(0x8006106C, 0x34, rider_detach_keep_angle) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    f.call<func_80060F6C>(link);
+    f.call<rider_detach>(link);
     const uint32_t rider = f.get(link, ObjLink::a);
     for (uint32_t i = 0; i < 3; i++) {
         f.wr<uint32_t>(GameObject::local_rot.at(rider, i), f.rd<uint32_t>(GameObject::world_rot.at(rider, i)));
     }
 }
 
-GAME_FUNC(0x800610A0, 0x8C) {
+GAME_FUNC(0x800610A0, 0x8C, carrier_riders_detach_keep_angle) {
     Frame f(rdram, ctx);
-    detach_riders<func_8006106C>(f, f.arg_u32(0));
+    detach_riders<rider_detach_keep_angle>(f, f.arg_u32(0));
 }
 
-// Let go, and not picked up again until the carrier pass has counted the
+// rider_let_go_cooldown: let go, and not picked up again until the carrier pass has counted the
 // cooldown down.
-GAME_FUNC(0x8006112C, 0x44) {
+GAME_FUNC(0x8006112C, 0x44, rider_let_go_cooldown) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    f.call<func_8006106C>(link);
+    f.call<rider_detach_keep_angle>(link);
     f.set(f.get(link, ObjLink::a_probe_set), ObjProbeSet::attach_cooldown, kReattachCooldown);
 }
 
-// The rider's parent's class decides how the rider is let go.
-GAME_FUNC(0x80061170, 0x50) {
+// rider_release_by_parent_class: the rider's parent's class decides how the rider is let go.
+GAME_FUNC(0x80061170, 0x50, rider_release_by_parent_class) {
     Frame f(rdram, ctx);
     const uint32_t rider = f.arg_u32(0);
     const uint32_t parent = f.get(rider, GameObject::parent);

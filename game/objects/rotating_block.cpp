@@ -33,7 +33,7 @@ constexpr uint32_t kTurnSound = 618;
 
 using namespace game::objects;
 
-GAME_FUNC(0x800692D4, 0x1E8) {
+GAME_FUNC(0x800692D4, 0x1E8, rotating_block_turn) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.ret(0);
@@ -48,11 +48,11 @@ GAME_FUNC(0x800692D4, 0x1E8) {
     const Turn& t = kTurns[s];
     f.set(o, GameObject::variant, t.next);
     const uint32_t base = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data);
-    f.call<func_8004590C>(o, base + t.frame_offset);
+    f.call<object_palette_select>(o, base + t.frame_offset);
     const uint32_t header = f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
     f.set(header, ProbeHeader::edge_a, static_cast<int16_t>(t.edge_a));
     f.set(header, ProbeHeader::edge_b, static_cast<int16_t>(t.edge_b));
-    const uint32_t args = U32(f.call<func_80067BBC>(x, y));
-    f.call<func_80067818>(kTurnSound, args);
+    const uint32_t args = U32(f.call<sound_args_pan>(x, y));
+    f.call<sound_request_effect>(kTurnSound, args);
     f.ret(1);
 }

@@ -24,7 +24,7 @@ float camera_corner(const Frame& f, uint32_t axis) { return f.get(camera(f), Cam
 
 // The margin of the view at a depth, horizontal or vertical.
 float margin_at(const Frame& f, uint32_t axis, float z) {
-    return axis == 0 ? f.call_f<func_80058D94>(z) : f.call_f<func_80058E08>(z);
+    return axis == 0 ? f.call_f<view_margin_x>(z) : f.call_f<view_margin_y>(z);
 }
 
 // The cached projection holds while the depth is unchanged and nothing
@@ -50,7 +50,7 @@ void edge_test(const Frame& f) {
     const float half = static_cast<float>(f.get(o, size) >> 1);
     const float point = f.get(o, GameObject::world_pos[Axis]) + f.rd<float>(offset + 4 * Axis) +
                         static_cast<float>(Side) * half;
-    const int32_t projected = static_cast<int32_t>(f.call_f<func_800471D8>(point, o, Axis));
+    const int32_t projected = static_cast<int32_t>(f.call_f<object_coordinate_to_screen>(point, o, Axis));
     f.ret((AtOrBelow ? limit >= projected : projected >= limit) ? 1 : 0);
 }
 
@@ -59,8 +59,8 @@ void edge_test(const Frame& f) {
 
 using namespace game::objects;
 
-// func_80047128(object): scale and margins for the object's depth.
-GAME_FUNC(0x80047128, 0x78) {
+// object_projection_update(object): scale and margins for the object's depth.
+GAME_FUNC(0x80047128, 0x78, object_projection_update) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float z = f.get(o, GameObject::world_pos[2]);
@@ -69,14 +69,14 @@ GAME_FUNC(0x80047128, 0x78) {
     f.set(o, GameObject::margin[1], margin_at(f, 1, z));
 }
 
-// func_800471A0(object): projects the object and everything below it.
-GAME_FUNC(0x800471A0, 0x38) {
+// object_tree_projection_update(object): projects the object and everything below it.
+GAME_FUNC(0x800471A0, 0x38, object_tree_projection_update) {
     Frame f(rdram, ctx);
-    f.call<func_80043E10>(f.arg_u32(0), function_address<func_80047128>);
+    f.call<object_tree_walk_pre>(f.arg_u32(0), function_address<object_projection_update>);
 }
 
-// func_800471D8(f32 coordinate, object, axis): the coordinate on screen.
-GAME_FUNC(0x800471D8, 0x164) {
+// object_coordinate_to_screen(f32 coordinate, object, axis): the coordinate on screen.
+GAME_FUNC(0x800471D8, 0x164, object_coordinate_to_screen) {
     Frame f(rdram, ctx);
     const float coord = f.arg_f(0);
     const uint32_t o = f.arg_u32(1), axis = f.arg_u32(2);
@@ -91,12 +91,12 @@ GAME_FUNC(0x800471D8, 0x164) {
     f.ret_f((coord - cam + f.get(o, margin)) * f.get(o, GameObject::proj_scale));
 }
 
-// func_8004733C(result x, result y, object): the object's world position on
+// object_screen_position(result x, result y, object): the object's world position on
 // screen; returns the scale.
-GAME_FUNC(0x8004733C, 0xF0) {
+GAME_FUNC(0x8004733C, 0xF0, object_screen_position) {
     Frame f(rdram, ctx);
     const uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1), o = f.arg_u32(2);
-    if (!cache_valid(f, o)) f.call<func_80047128>(o);
+    if (!cache_valid(f, o)) f.call<object_projection_update>(o);
     const float scale = f.get(o, GameObject::proj_scale);
     for (uint32_t axis = 0; axis < 2; axis++) {
         const float world = f.get(o, GameObject::world_pos[axis]);
@@ -105,33 +105,33 @@ GAME_FUNC(0x8004733C, 0xF0) {
     f.ret_f(scale);
 }
 
-// func_8004742C(s32 result x, s32 result y, object): truncated toward zero.
-GAME_FUNC(0x8004742C, 0x5C) {
+// object_screen_position_int(s32 result x, s32 result y, object): truncated toward zero.
+GAME_FUNC(0x8004742C, 0x5C, object_screen_position_int) {
     Frame f(rdram, ctx);
     const uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1), o = f.arg_u32(2);
     ZadoveStackFrame frame(ctx, 8);
-    f.call<func_8004733C>(frame.addr(0), frame.addr(4), o);
+    f.call<object_screen_position>(frame.addr(0), frame.addr(4), o);
     f.wr<int32_t>(rx, static_cast<int32_t>(f.rd<float>(frame.addr(0))));
     f.wr<int32_t>(ry, static_cast<int32_t>(f.rd<float>(frame.addr(4))));
 }
 
-// func_80047488(s32 result x, s32 result y, object): always projects anew.
-GAME_FUNC(0x80047488, 0x28) {
+// object_screen_position_fresh(s32 result x, s32 result y, object): always projects anew.
+GAME_FUNC(0x80047488, 0x28, object_screen_position_fresh) {
     Frame f(rdram, ctx);
     const uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1), o = f.arg_u32(2);
     f.set(o, GameObject::prev_world_pos[2], f.get(ObjectScreenData::no_depth));
-    f.call<func_8004742C>(rx, ry, o);
+    f.call<object_screen_position_int>(rx, ry, o);
 }
 
-// func_800474B0(object): stores the integer screen position in the object.
-GAME_FUNC(0x800474B0, 0x28) {
+// object_screen_position_store(object): stores the integer screen position in the object.
+GAME_FUNC(0x800474B0, 0x28, object_screen_position_store) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_8004742C>(GameObject::screen_x.at(o), GameObject::screen_y.at(o), o);
+    f.call<object_screen_position_int>(GameObject::screen_x.at(o), GameObject::screen_y.at(o), o);
 }
 
-// func_800470F4(result, object): local position relative to the camera.
-GAME_FUNC(0x800470F4, 0x34) {
+// object_camera_offset(result, object): local position relative to the camera.
+GAME_FUNC(0x800470F4, 0x34, object_camera_offset) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0), o = f.arg_u32(1);
     for (uint32_t axis = 0; axis < 2; axis++) {
@@ -139,27 +139,27 @@ GAME_FUNC(0x800470F4, 0x34) {
     }
 }
 
-// Screen-bound tests (object, offset, limit).
-GAME_FUNC(0x800474D8, 0x5C) {
+// object_left_edge_test: Screen-bound tests (object, offset, limit).
+GAME_FUNC(0x800474D8, 0x5C, object_left_edge_test) {
     Frame f(rdram, ctx);
     edge_test<0, -1, true>(f);
 }
-GAME_FUNC(0x80047534, 0x5C) {
+GAME_FUNC(0x80047534, 0x5C, object_right_edge_test) {
     Frame f(rdram, ctx);
     edge_test<0, 1, false>(f);
 }
-GAME_FUNC(0x80047590, 0x5C) {
+GAME_FUNC(0x80047590, 0x5C, object_top_edge_test) {
     Frame f(rdram, ctx);
     edge_test<1, -1, true>(f);
 }
-GAME_FUNC(0x800475EC, 0x5C) {
+GAME_FUNC(0x800475EC, 0x5C, object_bottom_edge_test) {
     Frame f(rdram, ctx);
     edge_test<1, 1, false>(f);
 }
 
-// func_800485B8(object, x, y as f32 bits): places the object in the camera's
+// object_place_in_camera_plane(object, x, y as f32 bits): places the object in the camera's
 // depth plane at those screen offsets.
-GAME_FUNC(0x800485B8, 0xC8) {
+GAME_FUNC(0x800485B8, 0xC8, object_place_in_camera_plane) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float x = f.arg_word_f(1), y = f.arg_word_f(2);
@@ -175,9 +175,9 @@ GAME_FUNC(0x800485B8, 0xC8) {
     if (draw != 0) f.set(draw, ObjGfx::field_pair, f.get(draw, ObjGfx::field_pair) & 0x0F);
 }
 
-// func_80048EFC(object): 1 when the object's box overlaps the camera's view
+// object_in_view_box(object): 1 when the object's box overlaps the camera's view
 // box.
-GAME_FUNC(0x80048EFC, 0x88) {
+GAME_FUNC(0x80048EFC, 0x88, object_in_view_box) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t cam = camera(f);
@@ -186,13 +186,13 @@ GAME_FUNC(0x80048EFC, 0x88) {
     const int32_t half_w = f.get(o, GameObject::width) / 2, half_h = f.get(o, GameObject::height) / 2;
     const int32_t cx = static_cast<int32_t>(f.get(cam, CameraRecord::centre[0]));
     const int32_t cy = static_cast<int32_t>(f.get(cam, CameraRecord::centre[1]));
-    f.call<func_80065BC8>(x, y, half_h, half_w, cx, cy, f.get(cam, CameraRecord::half_height),
+    f.call<box_overlap_test>(x, y, half_h, half_w, cx, cy, f.get(cam, CameraRecord::half_height),
                           f.get(cam, CameraRecord::half_width));
 }
 
-// func_80048214(object): which way the velocity leaves the band between the
+// object_velocity_classify(object): which way the velocity leaves the band between the
 // low and high limits; 0 inside it on every axis.
-GAME_FUNC(0x80048214, 0x10C) {
+GAME_FUNC(0x80048214, 0x10C, object_velocity_classify) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float high = f.get(ObjectScreenData::classify_high), low = f.get(ObjectScreenData::classify_low);

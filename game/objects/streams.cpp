@@ -30,34 +30,34 @@ uint32_t piece_at(uint32_t page, uint32_t i) { return page + StreamPage::kPieces
 }  // namespace
 }  // namespace game::objects
 
-GAME_FUNC(0x80051D20, 0x44) {
+GAME_FUNC(0x80051D20, 0x44, stream_record_alloc) {
     Frame f(rdram, ctx);
-    const uint32_t s = U32(f.call<func_80064DD0>(StreamRecord::kSize));
+    const uint32_t s = U32(f.call<heap_alloc_back>(StreamRecord::kSize));
     if (s != 0) fill_words(rdram, s, 0, StreamRecord::kSize / 4);
     f.ret(s);
 }
 
-GAME_FUNC(0x80051E84, 0x44) {
+GAME_FUNC(0x80051E84, 0x44, stream_record_create) {
     Frame f(rdram, ctx);
-    const uint32_t s = U32(f.call<func_80051D20>());
+    const uint32_t s = U32(f.call<stream_record_alloc>());
     // The heap had no room for the record: nothing to fill in.
     if (s == 0) return f.ret(0);
     f.set(s, StreamRecord::page, StreamRecord::kNoPage);
-    f.set(s, StreamRecord::own_buffer, U32(f.call<func_80064DD0>(StreamRecord::kBufferSize)));
+    f.set(s, StreamRecord::own_buffer, U32(f.call<heap_alloc_back>(StreamRecord::kBufferSize)));
     f.ret(s);
 }
 
-GAME_FUNC(0x80051E58, 0x2C) {
+GAME_FUNC(0x80051E58, 0x2C, stream_record_free) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    f.call<func_80064E84>(f.get(s, StreamRecord::own_buffer));
-    f.call<func_80064E84>(s);
+    f.call<heap_release>(f.get(s, StreamRecord::own_buffer));
+    f.call<heap_release>(s);
 }
 
-GAME_FUNC(0x80051DA0, 0xB8) {
+GAME_FUNC(0x80051DA0, 0xB8, stream_source_load) {
     Frame f(rdram, ctx);
     const uint32_t q = f.arg_u32(0);
-    const uint32_t data = U32(f.call<func_80051CB8>(f.arg_u32(1) & 0xFFFF));
+    const uint32_t data = U32(f.call<kind_data_load>(f.arg_u32(1) & 0xFFFF));
     f.set(q, StreamSource::kind_data, data);
     const ZadoveStackFrame local(ctx, 16);
     const uint32_t buffer = (local.addr() + 7) & ~7u;
@@ -65,30 +65,31 @@ GAME_FUNC(0x80051DA0, 0xB8) {
     const int16_t pages = f.rd<int16_t>(buffer);
     f.set(q, StreamSource::pages, pages);
     const uint32_t size = static_cast<uint32_t>(pages) * StreamPage::kSize;
-    const uint32_t table = U32(f.call<func_80064DD0>(size));
+    const uint32_t table = U32(f.call<heap_alloc_back>(size));
     f.set(q, StreamSource::page_table, table);
     if (table != 0) rom_read(f, table, f.get(data, KindData::pages_ref), size);
 }
 
-// Type initialiser of streamed kinds.
-GAME_FUNC(0x8005B0AC, 0x60) {
+// stream_type_init: type initialiser of streamed kinds.
+GAME_FUNC(0x8005B0AC, 0x60, stream_type_init) {
     Frame f(rdram, ctx);
-    const uint32_t r = f.arg_u32(0);
-    f.call<func_80051DA0>(r + 4, f.arg_u32(1));
-    const uint32_t data = f.rd<uint32_t>(r + 4);
-    f.wr<uint8_t>(r + 0x10, f.get(data, KindData::stream_byte_a));
-    f.wr<uint8_t>(r + 0x11, f.get(data, KindData::stream_byte_b));
-    f.wr<uint32_t>(r + 0x40, f.rd<uint32_t>(r + 0xC) + 0x20000);
+    // The type record lies inside its ObjKindDesc.
+    const uint32_t desc = f.arg_u32(0) - ObjKindDesc::type_record.offset;
+    f.call<stream_source_load>(ObjKindDesc::descriptor.at(desc), f.arg_u32(1));
+    const uint32_t data = f.get(desc, ObjKindDesc::descriptor);
+    f.set(desc, ObjKindDesc::stream_byte_a, f.get(data, KindData::stream_byte_a));
+    f.set(desc, ObjKindDesc::stream_byte_b, f.get(data, KindData::stream_byte_b));
+    f.set(desc, ObjKindDesc::image_data, f.get(desc, ObjKindDesc::animation) + 0x20000);
     f.ret(1);
 }
 
-GAME_FUNC(0x80051EC8, 0x1C) {
+GAME_FUNC(0x80051EC8, 0x1C, stream_piece_offset) {
     Frame f(rdram, ctx);
     f.ret(f.get(StreamRecord::piece_offsets[f.arg_u32(0) & 0xFF]));
 }
 
-// Both halves hold page p; half 0 is shown.
-GAME_FUNC(0x80051EE4, 0x178) {
+// stream_page_fill_both: both halves hold page p; half 0 is shown.
+GAME_FUNC(0x80051EE4, 0x178, stream_page_fill_both) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0), q = f.arg_u32(1);
     const int16_t p = static_cast<int16_t>(f.arg_u32(2));
@@ -107,29 +108,29 @@ GAME_FUNC(0x80051EE4, 0x178) {
             const uint32_t piece = piece_at(page, i);
             const uint32_t size = (static_cast<uint32_t>(static_cast<uint16_t>(f.get(piece, StreamPiece::size))) + 1) & ~1u;
             const uint32_t index = f.get(piece, StreamPiece::index);
-            rom_read(f, half + U32(f.call<func_80051EC8>(index)), f.get(piece, StreamPiece::ref), size);
+            rom_read(f, half + U32(f.call<stream_piece_offset>(index)), f.get(piece, StreamPiece::ref), size);
             // The half's table in list order.
             if (i < StreamRecord::kPieceSlots) f.wr<uint32_t>(piece_ref_slot(s, h, i), f.get(piece, StreamPiece::ref));
         }
     }
 }
 
-GAME_FUNC(0x8005205C, 0x84) {
+GAME_FUNC(0x8005205C, 0x84, object_stream_rebuild) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call_addr(ObjectCoreRoutines::kGfxRebuild, o);
     const uint32_t desc = f.get(o, GameObject::kind_desc);
     const uint32_t data = f.get(desc, ObjKindDesc::descriptor);
-    f.wr<uint8_t>(desc + 0x58, f.get(data, KindData::stream_byte_a));
-    f.wr<uint8_t>(desc + 0x59, f.get(data, KindData::stream_byte_b));
+    f.set(desc, ObjKindDesc::stream_byte_a, f.get(data, KindData::stream_byte_a));
+    f.set(desc, ObjKindDesc::stream_byte_b, f.get(data, KindData::stream_byte_b));
     const uint32_t gfx = f.get(o, GameObject::gfx);
-    f.call<func_80051EE4>(f.get(gfx, ObjGfx::draw_a), ObjKindDesc::descriptor.at(desc), 0u);
+    f.call<stream_page_fill_both>(f.get(gfx, ObjGfx::draw_a), ObjKindDesc::descriptor.at(desc), 0u);
     f.set(gfx, ObjGfx::draw_b, f.get(gfx, ObjGfx::extra) & kSegmentBits);
     f.ret(1);
 }
 
-// Page p into the half filled next; only what differs from what it holds.
-GAME_FUNC(0x800520E0, 0x1B0) {
+// stream_page_in: page p into the half filled next; only what differs from what it holds.
+GAME_FUNC(0x800520E0, 0x1B0, stream_page_in) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0), table = f.arg_u32(1), small_ref = f.arg_u32(3);
     const int16_t p = static_cast<int16_t>(f.arg_u32(2));
@@ -156,7 +157,7 @@ GAME_FUNC(0x800520E0, 0x1B0) {
         // time and recorded nowhere.
         const bool recorded = index < StreamRecord::kPieceSlots;
         if (recorded && f.rd<uint32_t>(piece_ref_slot(s, h, index)) == ref) continue;
-        rom_read(f, half + U32(f.call<func_80051EC8>(index)), ref,
+        rom_read(f, half + U32(f.call<stream_piece_offset>(index)), ref,
                  static_cast<uint32_t>(static_cast<uint16_t>(f.get(piece, StreamPiece::size))));
         if (recorded) f.wr<uint32_t>(piece_ref_slot(s, h, index), ref);
     }

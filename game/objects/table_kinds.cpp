@@ -22,13 +22,13 @@ constexpr uint32_t kSpawnIdBase = 0x40702000;
 constexpr uint32_t kCollectSound = 40;
 constexpr float kFallStartSpeed = -4.0f;
 
-void set_state_a(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) { f.call<func_8006F070>(o, mode, sub, 0); }
-void set_state_b(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) { f.call<func_8006F49C>(o, mode, sub, 0); }
-void speed_y_toward_target(const Frame& f, uint32_t o) { f.call<func_80048F84>(GameObject::velocity.at(o), 1); }
-void step(const Frame& f, uint32_t o) { f.call<func_8006E7F0>(o); }
-uint32_t probe_and_land(const Frame& f, uint32_t o) { return U32(f.call<func_8006E84C>(o)); }
-void effect(const Frame& f, uint32_t o) { f.call<func_8006EB90>(o); }
-void release(const Frame& f, uint32_t o) { f.call<func_800447C8>(o); }
+void set_state_a(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) { f.call<table_kind_state_set_a>(o, mode, sub, 0); }
+void set_state_b(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) { f.call<table_kind_state_set_b>(o, mode, sub, 0); }
+void speed_y_toward_target(const Frame& f, uint32_t o) { f.call<velocity_component_approach>(GameObject::velocity.at(o), 1); }
+void step(const Frame& f, uint32_t o) { f.call<table_kind_state_step>(o); }
+uint32_t probe_and_land(const Frame& f, uint32_t o) { return U32(f.call<table_kind_probe_landing>(o)); }
+void effect(const Frame& f, uint32_t o) { f.call<table_kind_effect_request>(o); }
+void release(const Frame& f, uint32_t o) { f.call<object_tree_release>(o); }
 uint32_t probe_header(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header); }
 uint16_t kind_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::kind_code); }
 float speed_y(const Frame& f, uint32_t o) { return f.get(o, GameObject::velocity[1]); }
@@ -37,7 +37,7 @@ float speed_y(const Frame& f, uint32_t o) { return f.get(o, GameObject::velocity
 void place(const Frame& f, uint32_t position) {
     f.call_addr(service_routine(f, ServiceRegistry::kPlaceSlot), static_cast<uint32_t>(KindCode::kPlace), position, 0);
 }
-void sound_panned(const Frame& f, uint32_t args) { f.call<func_80067818>(kCollectSound, args); }
+void sound_panned(const Frame& f, uint32_t args) { f.call<sound_request_effect>(kCollectSound, args); }
 
 // The switch word a switch kind watches (the globals' timed countdown or
 // the word at +0xAA4), or none for any other kind.
@@ -60,80 +60,80 @@ void init_common(const Frame& f, uint32_t o, uint32_t motion, uint8_t hidden) {
 }  // namespace
 }  // namespace game::objects
 
-// func_8006E7C8(address of the kind code): entry of the five kinds; kind
+// table_kinds_entry(address of the kind code): entry of the five kinds; kind
 // 0x4070 also installs its spawner.
-GAME_FUNC(0x8006E7C8, 0x28) {
+GAME_FUNC(0x8006E7C8, 0x28, table_kinds_entry) {
     Frame f(rdram, ctx);
     if (f.rd<uint16_t>(f.arg_u32(0)) == KindCode::kSpawned) {
-        f.set(kGlobals, GameGlobals::spawn_hook_4070, function_address<func_8006F0DC>);
+        f.set(kGlobals, GameGlobals::burst_spawn_hook, function_address<spawned_pickup_spawn>);
     }
-    f.ret(function_address<func_8006F178>);
+    f.ret(function_address<table_kinds_init>);
 }
 
-// func_8006F178(object): the init of the object's kind.
-GAME_FUNC(0x8006F178, 0x78) {
+// table_kinds_init(object): the init of the object's kind.
+GAME_FUNC(0x8006F178, 0x78, table_kinds_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (kind_of(f, o)) {
-        case KindCode::kPickupTile: f.call<func_8006F1F0>(o); break;
-        case KindCode::kSpawned: f.call<func_8006E9EC>(o); break;
+        case KindCode::kPickupTile: f.call<pickup_tile_object_init>(o); break;
+        case KindCode::kSpawned: f.call<spawned_pickup_init>(o); break;
         case KindCode::kTimedSwitch:
         case KindCode::kSwitchFalls:
-        case KindCode::kSwitchStill: f.call<func_8006EA60>(o); break;
+        case KindCode::kSwitchStill: f.call<switch_kind_init>(o); break;
         default: break;
     }
 }
 
-GAME_FUNC(0x8006E9EC, 0x74) {
+GAME_FUNC(0x8006E9EC, 0x74, spawned_pickup_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    init_common(f, o, function_address<func_800483B8>, 0);
+    init_common(f, o, function_address<object_motion_default>, 0);
     f.set(o, GameObject::kind_word, 0);
     set_state_a(f, o, 1, 2);
-    f.call<func_8006E9D4>(o);
-    f.call<func_8005FD1C>(o);
+    f.call<table_kind_contact_install>(o);
+    f.call<object_leave_contact_lists>(o);
     f.set(probe_header(f, o), ProbeHeader::want_list1, 0);
 }
 
-GAME_FUNC(0x8006EA60, 0x5C) {
+GAME_FUNC(0x8006EA60, 0x5C, switch_kind_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     init_common(f, o, 0, 1);
     f.set(o, GameObject::kind_word, 0);
     set_state_a(f, o, 1, 1);
-    f.call<func_8006E9D4>(o);
-    f.call<func_8005FE48>(o);
+    f.call<table_kind_contact_install>(o);
+    f.call<object_category_lists_unregister>(o);
 }
 
-GAME_FUNC(0x8006F1F0, 0x60) {
+GAME_FUNC(0x8006F1F0, 0x60, pickup_tile_object_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    init_common(f, o, function_address<func_800483B8>, 0);
+    init_common(f, o, function_address<object_motion_default>, 0);
     set_state_b(f, o, 1, 1);
-    f.set(o, GameObject::state_routine, function_address<func_8006F36C>);
+    f.set(o, GameObject::state_routine, function_address<pickup_tile_state_mark>);
     f.set(o, GameObject::kind_word, 0);
 }
 
-// func_8006F0DC(position, speed): a new kind 0x4070 object, or 0.
-GAME_FUNC(0x8006F0DC, 0x9C) {
+// spawned_pickup_spawn(position, speed): a new kind 0x4070 object, or 0.
+GAME_FUNC(0x8006F0DC, 0x9C, spawned_pickup_spawn) {
     Frame f(rdram, ctx);
     const uint32_t position = f.arg_u32(0), speed = f.arg_u32(1);
-    const uint32_t n = U32(f.call<func_80047090>(KindCode::kSpawned));
+    const uint32_t n = U32(f.call<kind_free_instance_number>(KindCode::kSpawned));
     if (n == ObjId::kNoInstance) return f.ret(0);
-    const uint32_t o = U32(f.call<func_8004613C>(kSpawnIdBase | n, f.rd<uint32_t>(position),
+    const uint32_t o = U32(f.call<object_create>(kSpawnIdBase | n, f.rd<uint32_t>(position),
                                                  f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
     if (o == 0) return f.ret(0);
-    f.call<func_80044194>(o);
-    f.call<func_8006E9EC>(o);
+    f.call<object_pending_add>(o);
+    f.call<spawned_pickup_init>(o);
     for (uint32_t i = 0; i < GameObject::velocity.count; i++) {
         f.wr<uint32_t>(GameObject::velocity.at(o, i), f.rd<uint32_t>(speed + 4 * i));
     }
     f.ret(o);
 }
 
-// func_8006EDF4(object, other): the player, or a holder in its holding
+// table_kinds_contact(object, other): the player, or a holder in its holding
 // mode, knocks the object loose.
-GAME_FUNC(0x8006EDF4, 0x80) {
+GAME_FUNC(0x8006EDF4, 0x80, table_kinds_contact) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), other = f.arg_u32(1);
     switch (kind_of(f, other)) {
@@ -142,13 +142,13 @@ GAME_FUNC(0x8006EDF4, 0x80) {
             break;
         case KindCode::kPlayer:
             set_state_a(f, o, 1, 6);
-            f.call<func_8006E970>(o);
+            f.call<table_kind_carrier_drop>(o);
             break;
         default: break;
     }
 }
 
-GAME_FUNC(0x8006EF34, 0x38) {
+GAME_FUNC(0x8006EF34, 0x38, table_kinds_state_move) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     speed_y_toward_target(f, o);
@@ -156,9 +156,9 @@ GAME_FUNC(0x8006EF34, 0x38) {
     probe_and_land(f, o);
 }
 
-// func_8006EE74(object): falls until it lands, then joins the lists its
+// table_kinds_state_land(object): falls until it lands, then joins the lists its
 // probe header asks for.
-GAME_FUNC(0x8006EE74, 0xC0) {
+GAME_FUNC(0x8006EE74, 0xC0, table_kinds_state_land) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     speed_y_toward_target(f, o);
@@ -167,25 +167,25 @@ GAME_FUNC(0x8006EE74, 0xC0) {
     const uint32_t header = probe_header(f, o);
     f.set(header, ProbeHeader::want_list1, 1);
     if (f.get(f.get(o, GameObject::probe_set), ObjProbeSet::carrier) != 0) {
-        if (f.get(header, ProbeHeader::want_list0) != 0) f.call<func_8005FA48>(o);
-        f.call<func_8005FAE0>(o);
+        if (f.get(header, ProbeHeader::want_list0) != 0) f.call<object_join_seekers>(o);
+        f.call<object_join_targets>(o);
     } else {
-        f.call<func_8005FCA8>(o);
+        f.call<object_join_contact_lists>(o);
     }
     set_state_a(f, o, 1, 3);
 }
 
-GAME_FUNC(0x8006ECF8, 0x50) {
+GAME_FUNC(0x8006ECF8, 0x50, table_kinds_state_drop_start) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     step(f, o);
-    f.set(o, GameObject::motion_routine, function_address<func_800483B8>);
+    f.set(o, GameObject::motion_routine, function_address<object_motion_default>);
     set_state_a(f, o, 1, 6);
     f.set(o, GameObject::velocity[1], kFallStartSpeed);
 }
 
-// func_8006ED48(object): rises until the collect speed, then is collected.
-GAME_FUNC(0x8006ED48, 0xAC) {
+// table_kinds_state_collect(object): rises until the collect speed, then is collected.
+GAME_FUNC(0x8006ED48, 0xAC, table_kinds_state_collect) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     speed_y_toward_target(f, o);
@@ -193,37 +193,37 @@ GAME_FUNC(0x8006ED48, 0xAC) {
     if (!(speed_y(f, o) > f.get(BuiltInKindData::collect_speed))) return;
     place(f, GameObject::world_pos.at(o));
     release(f, o);
-    const uint32_t args = U32(f.call<func_80067BBC>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     sound_panned(f, args);
     const auto collected = GameGlobals::tallies[GameGlobals::kTallyPickups];
     f.set(kGlobals, collected, f.get(kGlobals, collected) + 1);
 }
 
-// func_8006EC10(object): shows a hidden switch kind.
-GAME_FUNC(0x8006EC10, 0x4C) {
+// switch_kind_show(object): shows a hidden switch kind.
+GAME_FUNC(0x8006EC10, 0x4C, switch_kind_show) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::motion_routine, function_address<func_800483B8>);
+    f.set(o, GameObject::motion_routine, function_address<object_motion_default>);
     f.set(o, GameObject::hidden, 0);
-    f.call<func_8005FDC4>(o);
+    f.call<object_category_lists_register>(o);
     effect(f, o);
     set_state_a(f, o, 1, 4);
 }
 
-// func_8006EC5C(object): a hidden switch kind waits for its switch word.
-GAME_FUNC(0x8006EC5C, 0x9C) {
+// switch_kind_state_wait(object): a hidden switch kind waits for its switch word.
+GAME_FUNC(0x8006EC5C, 0x9C, switch_kind_state_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint16_t kind = kind_of(f, o);
     int32_t value = 0;
     if (!watched_switch(f, kind, value) || value == 0) return;
-    f.call<func_8006EC10>(o);
+    f.call<switch_kind_show>(o);
     if (kind == KindCode::kSwitchStill) f.set(o, GameObject::motion_routine, 0);
 }
 
-// func_8006EF6C(object): a shown switch kind hides again (0x466B) or goes
+// switch_kind_state_shown(object): a shown switch kind hides again (0x466B) or goes
 // (0x473C, 0x473D) when its switch word returns to 0.
-GAME_FUNC(0x8006EF6C, 0x104) {
+GAME_FUNC(0x8006EF6C, 0x104, switch_kind_state_shown) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     step(f, o);
@@ -234,7 +234,7 @@ GAME_FUNC(0x8006EF6C, 0x104) {
             speed_y_toward_target(f, o);
             if (f.get(kGlobals, GameGlobals::timed_countdown) != 0) return;
             f.set(o, GameObject::hidden, 1);
-            f.call<func_8005FE48>(o);
+            f.call<object_category_lists_unregister>(o);
             effect(f, o);
             f.set(o, GameObject::motion_routine, 0);
             set_state_a(f, o, 1, 1);
@@ -252,43 +252,43 @@ GAME_FUNC(0x8006EF6C, 0x104) {
     }
 }
 
-// func_8006F36C(object): marks the map tile under it with its number, then
+// pickup_tile_state_mark(object): marks the map tile under it with its number, then
 // takes the table's routine for state (1, 1).
-GAME_FUNC(0x8006F36C, 0x50) {
+GAME_FUNC(0x8006F36C, 0x50, pickup_tile_state_mark) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.get(o, GameObject::kind_word) != 0) {
         set_state_b(f, o, 1, 1);
         return;
     }
-    const uint32_t written = U32(f.call<func_80053690>(0, o, 1));
+    const uint32_t written = U32(f.call<tile_map_pickup_mark>(0, o, 1));
     f.set(o, GameObject::kind_word, static_cast<int32_t>(written));
 }
 
-GAME_FUNC(0x8006F324, 0x28) {
+GAME_FUNC(0x8006F324, 0x28, pickup_tile_object_collect) {
     Frame f(rdram, ctx);
     set_state_b(f, f.arg_u32(0), 1, 3);
 }
-GAME_FUNC(0x8006F34C, 0x20) {
+GAME_FUNC(0x8006F34C, 0x20, pickup_tile_state_step) {
     Frame f(rdram, ctx);
     step(f, f.arg_u32(0));
 }
 
-GAME_FUNC(0x8006F3BC, 0x4C) {
+GAME_FUNC(0x8006F3BC, 0x4C, pickup_tile_state_fall_start) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     step(f, o);
-    f.set(o, GameObject::motion_routine, function_address<func_800483B8>);
+    f.set(o, GameObject::motion_routine, function_address<object_motion_default>);
     f.set(o, GameObject::velocity[1], kFallStartSpeed);
     set_state_b(f, o, 1, 3);
 }
 
-// func_8006F408(object): sounds every frame while it rises; placed and
+// pickup_tile_state_rise(object): sounds every frame while it rises; placed and
 // released at the fall speed.
-GAME_FUNC(0x8006F408, 0x94) {
+GAME_FUNC(0x8006F408, 0x94, pickup_tile_state_rise) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t args = U32(f.call<func_80067E78>(f.get(o, GameObject::screen_x)));
+    const uint32_t args = U32(f.call<sound_args_pan_x>(f.get(o, GameObject::screen_x)));
     sound_panned(f, args);
     speed_y_toward_target(f, o);
     step(f, o);

@@ -31,21 +31,21 @@ uint32_t nearest_side(const Frame& f, uint32_t v, uint32_t h, uint32_t out) {
 
 }  // namespace
 
-GAME_FUNC(0x80062AEC, 0xB4) {
+GAME_FUNC(0x80062AEC, 0xB4, box_nearest_side) {
     Frame f(rdram, ctx);
     f.ret(nearest_side(f, f.arg_u32(0), f.arg_u32(1), 0));
 }
 
-GAME_FUNC(0x80062BA0, 0xD0) {
+GAME_FUNC(0x80062BA0, 0xD0, box_nearest_side_margins) {
     Frame f(rdram, ctx);
     f.ret(nearest_side(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2)));
 }
 
-// Centres the object on the view and scales it by its depth.
-GAME_FUNC(0x80062C70, 0xA4) {
+// object_centre_on_view_scaled: centres the object on the view and scales it by its depth.
+GAME_FUNC(0x80062C70, 0xA4, object_centre_on_view_scaled) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<func_80062D14>(o);
+    f.call<object_centre_on_view>(o);
     const uint32_t view = f.get(GameGlobals::kAddress, GameGlobals::view);
     const float z = f.call_f<Math_FFloorF>(f.get(o, GameObject::local_pos[2]));
     const float q = 120.0f / f.get(view, ViewRecord::tan_half_fov);
@@ -55,8 +55,8 @@ GAME_FUNC(0x80062C70, 0xA4) {
     f.ret_f(factor);
 }
 
-// Centres the object on the view; the result is its y.
-GAME_FUNC(0x80062D14, 0x3C) {
+// object_centre_on_view: centres the object on the view; the result is its y.
+GAME_FUNC(0x80062D14, 0x3C, object_centre_on_view) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t cam = f.get(GameGlobals::kAddress, GameGlobals::camera);
@@ -67,27 +67,27 @@ GAME_FUNC(0x80062D14, 0x3C) {
     f.ret_f(y);
 }
 
-// Creates the screen-fixed object, centred on the view, with the value in
+// screen_fixed_object_create: creates the screen-fixed object, centred on the view, with the value in
 // its kind word.
-GAME_FUNC(0x80062D50, 0x84) {
+GAME_FUNC(0x80062D50, 0x84, screen_fixed_object_create) {
     Frame f(rdram, ctx);
     const uint8_t value = static_cast<uint8_t>(f.arg_u32(0));
-    const uint16_t instance = static_cast<uint16_t>(f.call<func_80047090>(ViewHelperData::kScreenFixedKind));
+    const uint16_t instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(ViewHelperData::kScreenFixedKind));
     const uint32_t id = (static_cast<uint32_t>(ViewHelperData::kScreenFixedKind) << 16) | ViewHelperData::kScreenFixedClass;
-    const uint32_t o = U32(f.call<func_8004613C>(id, zadove_float_to_bits(160.0f), zadove_float_to_bits(88.0f),
+    const uint32_t o = U32(f.call<object_create>(id, zadove_float_to_bits(160.0f), zadove_float_to_bits(88.0f),
                                                  zadove_float_to_bits(500.0f)));
     // No free record: there is no object to set up.
     if (o == 0) return;
     const uint16_t low = f.get(o, GameObject::id_low);
     f.set(o, GameObject::id_low, static_cast<uint16_t>((low & ~ObjId::kInstanceMask) | (instance & ObjId::kInstanceMask)));
-    f.call<func_80062D14>(o);
-    f.call<func_800461F4>(o, 1u);
-    f.call<func_80044194>(o);
+    f.call<object_centre_on_view>(o);
+    f.call<object_kept_set>(o, 1u);
+    f.call<object_pending_add>(o);
     f.set(o, GameObject::kind_word, static_cast<int32_t>(value));
 }
 
-// Calls routine `index` of the dispatcher's five.
-GAME_FUNC(0x80062DD4, 0x5C) {
+// view_routine_dispatch: calls routine `index` of the dispatcher's five.
+GAME_FUNC(0x80062DD4, 0x5C, view_routine_dispatch) {
     Frame f(rdram, ctx);
     const uint8_t index = static_cast<uint8_t>(f.arg_u32(0));
     if (index >= ViewHelperData::dispatch_routines.count) return f.ret(0);
@@ -95,13 +95,13 @@ GAME_FUNC(0x80062DD4, 0x5C) {
     f.ret(1);
 }
 
-// The frame's controller records: a fresh read copied for the frame; while
+// pad_frame_records_take: the frame's controller records: a fresh read copied for the frame; while
 // the input is frozen the first record is the fixed one and the frame is
 // pointed at the copy.
-GAME_FUNC(0x80064920, 0x88) {
+GAME_FUNC(0x80064920, 0x88, pad_frame_records_take) {
     Frame f(rdram, ctx);
     const uint32_t target = f.arg_u32(0);
-    f.call<func_8007C5EC>();
+    f.call<pad_game_records_read>();
     const uint32_t copy = Pads::frame_records.addr;
     for (uint32_t i = 0; i < Pads::game_records.count * PadState::kSize; i += 4) {
         f.wr<uint32_t>(copy + i, f.rd<uint32_t>(Pads::game_records.addr + i));

@@ -21,6 +21,7 @@
 #include "game/records/stage.h"
 #include "game/records/step_block.h"
 #include "gfx/display_list.h"
+#include "overlays/object_helpers.h"
 
 namespace game::kinds {
 
@@ -60,7 +61,7 @@ void draw_with_pipe_sync(const Frame& f, Body&& body) {
 // What the inits of these kinds begin with: the default motion, shown, the
 // kind's display record and the per-kind word cleared.
 inline void init_table_kind(const Frame& f, uint32_t o, uint32_t gfx_record) {
-    f.set(o, GameObject::motion_routine, address_of<func_800483B8>());
+    f.set(o, GameObject::motion_routine, address_of<object_motion_default>());
     f.set(o, GameObject::hidden, uint8_t{0});
     f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, gfx_record);
     f.set(o, GameObject::kind_word, 0);
@@ -90,8 +91,8 @@ void set_table_state(const Frame& f, uint32_t routines, uint32_t row) {
 inline void set_table_motion(const Frame& f, uint32_t motions) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
-    f.call<func_80048490>(o, word_for_sub_state(f, motions, o) + MotionDescriptor::kSize * n);
-    f.call<func_80048378>(GameObject::velocity.at(o));
+    f.call<object_motion_params_load>(o, word_for_sub_state(f, motions, o) + MotionDescriptor::kSize * n);
+    f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }
 
 // (object): the entry chosen by the descriptor's word 0, its start routine;
@@ -134,14 +135,14 @@ inline void run_table_step(const Frame& f) {
 inline void mesh_panel_allocate(const Frame& f, uint32_t block, const MeshPanelLayout& layout, uint32_t image) {
     const auto count = static_cast<uint32_t>(layout.count);
     f.set(block, MeshPanelBlock::position_count, layout.count);
-    const uint32_t positions = U32(f.call<func_80064D1C>(MeshPanelVertex::kPositionSize * count));
+    const uint32_t positions = U32(f.call<heap_alloc>(MeshPanelVertex::kPositionSize * count));
     f.set(block, MeshPanelBlock::positions, positions);
     for (uint32_t i = 0; positions != 0 && i < MeshPanelVertex::kPositionSize * count; i += 2)
         f.wr<uint16_t>(positions + i, f.rd<uint16_t>(image + layout.positions + i));
     f.set(block, MeshPanelBlock::sources, image + layout.sources);
     f.set(block, MeshPanelBlock::vertex_count, layout.count);
     for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++)
-        f.set(block, MeshPanelBlock::buffers[b], U32(f.call<func_80064D1C>(MeshPanelVertex::kSize * count)));
+        f.set(block, MeshPanelBlock::buffers[b], U32(f.call<heap_alloc>(MeshPanelVertex::kSize * count)));
     f.set(block, MeshPanelBlock::next_buffer, 0);
 }
 
@@ -158,16 +159,16 @@ inline bool mesh_panel_complete(const Frame& f, uint32_t block) {
 // given back through `FreeContents` and the heap.
 template <auto Allocate, auto FreeContents>
 uint32_t mesh_panel_make(const Frame& f, uint32_t o, uint32_t work_size) {
-    const uint32_t w = U32(f.call<func_80045A34>(o, work_size));
+    const uint32_t w = U32(f.call<object_work_alloc>(o, work_size));
     f.set(o, GameObject::work, w);
     if (w == 0) return 0;
-    const uint32_t block = U32(f.call<func_80064D1C>(MeshPanelBlock::kSize));
+    const uint32_t block = U32(f.call<heap_alloc>(MeshPanelBlock::kSize));
     f.wr<uint32_t>(w, block);
     if (block == 0) return 0;
     f.call<Allocate>(block);
     if (mesh_panel_complete(f, block)) return w;
     f.call<FreeContents>(block);
-    f.call<func_80064E84>(block);
+    f.call<heap_release>(block);
     f.wr<uint32_t>(w, 0u);
     return 0;
 }
@@ -176,10 +177,10 @@ uint32_t mesh_panel_make(const Frame& f, uint32_t o, uint32_t work_size) {
 // skipped.
 inline void mesh_panel_free_contents(const Frame& f, uint32_t block) {
     const uint32_t positions = f.get(block, MeshPanelBlock::positions);
-    if (positions != 0) f.call<func_80064E84>(positions);
+    if (positions != 0) f.call<heap_release>(positions);
     for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++) {
         const uint32_t buffer = f.get(block, MeshPanelBlock::buffers[b]);
-        if (buffer != 0) f.call<func_80064E84>(buffer);
+        if (buffer != 0) f.call<heap_release>(buffer);
     }
 }
 
@@ -215,7 +216,7 @@ inline void mesh_panel_fill(const Frame& f, uint32_t block) {
 // The object's frame of the kind's texture strip: the kind's image size
 // (keys 0 and 1, low bytes) sets the stride between frames.
 inline uint32_t mesh_panel_texture(const Frame& f, uint32_t o) {
-    const uint32_t w = U32(f.call<func_8004921C>(o, 0u)) & 0xFF, h = U32(f.call<func_8004921C>(o, 1u)) & 0xFF;
+    const uint32_t w = U32(f.call<object_kind_value>(o, 0u)) & 0xFF, h = U32(f.call<object_kind_value>(o, 1u)) & 0xFF;
     const uint32_t frame = f.get(o, GameObject::frame_id) & 0xFFu;
     return f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::images) + frame * w * h;
 }
@@ -226,7 +227,7 @@ void mesh_panel_release(const Frame& f) {
     const uint32_t block = f.rd<uint32_t>(f.arg_u32(0));
     if (block == 0) return;
     f.call<FreeContents>(block);
-    f.call<func_80064E84>(block);
+    f.call<heap_release>(block);
 }
 
 // (draw context, object): `Commands`(list holder, block, texture, palette)
@@ -270,14 +271,14 @@ inline uint32_t service_slot_word(const Frame& f, uint32_t slot) {
 // Puts `routine` in the slot unless another kind's routine holds it.
 inline void offer_service(const Frame& f, uint32_t slot, uint32_t routine) {
     if (service_slot_word(f, slot) != ObjList::kEmpty) return;
-    f.call<func_80057B28>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), slot, routine);
+    f.call<pointer_list_put>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), slot, routine);
 }
 
 // A pooled kind's entry: the pool of `elements` in the overlay's storage,
 // the service unless the slot is taken, and r2 = the kind's init.
 inline void set_up_pooled_service(const Frame& f, uint32_t pool, uint32_t storage, uint32_t elements, uint32_t slot,
                                   uint32_t service, uint32_t init) {
-    f.call<func_8004667C>(pool, storage, elements);
+    f.call<pool_init>(pool, storage, elements);
     offer_service(f, slot, service);
     f.ret(init);
 }
@@ -296,11 +297,11 @@ uint32_t call_service(const Frame& f, uint32_t slot, Args... args) {
 // id low half `id_low` | a free instance number; 0 when no instance number
 // or pool element is free.
 inline uint32_t make_pooled(const Frame& f, uint32_t pool, uint16_t kind, uint16_t id_low, uint32_t position) {
-    const auto instance = static_cast<uint16_t>(f.call<func_80047090>(kind));
+    const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));
     if (instance == ObjId::kNoInstance) return 0;
     const uint32_t id = static_cast<uint32_t>(kind) << 16 | id_low | instance;
     return static_cast<uint32_t>(
-        f.call<func_80046804>(pool, id, f.rd<uint32_t>(position), f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
+        f.call<pool_object_create>(pool, id, f.rd<uint32_t>(position), f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
 }
 
 // (object, mode, sub-state): the routine word at routines + row * mode +
@@ -334,7 +335,7 @@ inline void fade_step(const Frame& f) {
 
 // (object): a particle's end; the set of live objects changed.
 inline void release_particle(const Frame& f) {
-    f.call<func_80044658>(f.arg_u32(0));
+    f.call<object_release>(f.arg_u32(0));
     f.set(ObjectRun::change_flag, 1);
 }
 
@@ -344,13 +345,13 @@ inline void release_particle(const Frame& f) {
 inline uint32_t make_particle(const Frame& f, uint32_t pool, uint32_t id, uint32_t request) {
     if (current_list_full(f)) return 0;
     const uint32_t at = ParticleRequest::position.at(request);
-    const uint32_t o = U32(f.call<func_80046804>(pool, id, f.rd<uint32_t>(at), f.rd<uint32_t>(at + 4), f.rd<uint32_t>(at + 8)));
+    const uint32_t o = U32(f.call<pool_object_create>(pool, id, f.rd<uint32_t>(at), f.rd<uint32_t>(at + 4), f.rd<uint32_t>(at + 8)));
     if (o == 0) return 0;
-    const auto instance = static_cast<uint16_t>(f.call<func_80047090>(id >> 16));
+    const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(id >> 16));
     f.set(o, GameObject::id_low,
           static_cast<uint16_t>((f.get(o, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
     for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::local_scale[i], f.get(request, ParticleRequest::scale[i]));
-    f.call<func_80048378>(GameObject::velocity.at(o));
+    f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
     for (uint32_t i = 0; i < 2; i++) {
         f.set(o, GameObject::velocity[i], f.get(request, ParticleRequest::speed[i]));
         f.set(o, GameObject::velocity_step[i], f.get(request, ParticleRequest::steps[i]));
@@ -396,8 +397,8 @@ inline void start_table_entry_and_pose(const Frame& f, uint32_t entries) {
 // are released, r2 = 0.
 inline bool keep_on_screen(const Frame& f) {
     const uint32_t o = f.arg_u32(0);
-    const bool on = f.call<func_80059278>(o) != 0;
-    if (!on) f.call<func_800447C8>(o);
+    const bool on = f.call<object_on_screen_by_size>(o) != 0;
+    if (!on) f.call<object_tree_release>(o);
     f.ret(on ? 1 : 0);
     return on;
 }
@@ -407,8 +408,8 @@ inline void set_mode_motion(const Frame& f, uint32_t motions) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
     const uint32_t list = f.rd<uint32_t>(motions + 4u * f.get(o, GameObject::mode));
-    f.call<func_80048490>(o, list + MotionDescriptor::kSize * n);
-    f.call<func_80048378>(GameObject::velocity.at(o));
+    f.call<object_motion_params_load>(o, list + MotionDescriptor::kSize * n);
+    f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }
 
 // (object, mode): the mode's routine word, then motion descriptor `facing`
@@ -437,8 +438,8 @@ inline void set_table_mode(const Frame& f, uint32_t routines, uint32_t row) {
 // pool, the service, and r2 = the kind's init.
 inline void set_up_pooled_service_in_slot(const Frame& f, uint32_t pool, uint32_t storage, uint32_t elements, uint32_t slot,
                                           uint32_t service, uint32_t init) {
-    f.call<func_8004667C>(pool, storage, elements);
-    f.call<func_80057B28>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), slot, service);
+    f.call<pool_init>(pool, storage, elements);
+    f.call<pointer_list_put>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), slot, service);
     f.ret(init);
 }
 
@@ -489,7 +490,7 @@ inline uint32_t first_child_of_kind(const Frame& f, uint32_t o, uint16_t kind) {
 inline void turn_vector_degrees(const Frame& f) {
     const uint32_t out = f.arg_u32(0), in = f.arg_u32(2);
     const float a = f.arg_word_f(1);
-    const float s = f.call_f<func_80066DE4>(a), c = f.call_f<func_80066E88>(a);
+    const float s = f.call_f<angle_sine>(a), c = f.call_f<angle_cosine>(a);
     const float x = f.rd<float>(in), y = f.rd<float>(in + 4);
     f.wr<float>(out, x * c + y * s);
     f.wr<float>(out + 4, y * c - x * s);
@@ -498,7 +499,7 @@ inline void turn_vector_degrees(const Frame& f) {
 // Grid meshes are made only with the screen's mesh flag on and a stage
 // whose flags ask for faded display colours.
 inline bool meshes_enabled(const Frame& f) {
-    if ((static_cast<uint32_t>(f.call<func_80058958>()) & 0xFF) == 0) return false;
+    if ((static_cast<uint32_t>(f.call<screen_overlay_query>()) & 0xFF) == 0) return false;
     const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
     return (f.get(stage, StageDesc::flags) & StageDesc::kFadeColourBits) != 0;
 }
@@ -541,7 +542,7 @@ inline void set_compact_motion(const Frame& f, uint32_t motions, uint32_t entry_
     f.set(o, GameObject::velocity_step[2], 0.0f);
     for (uint32_t i = 0; i < 3; i++) f.set(o, GameObject::motion_params[i], 0u);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(face));
-    f.call<func_80048378>(GameObject::velocity.at(o));
+    f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }
 
 // (object): hidden, its subtree released, and the burst effect of `kind`
@@ -549,7 +550,7 @@ inline void set_compact_motion(const Frame& f, uint32_t motions, uint32_t entry_
 inline void burst_and_release(const Frame& f, uint32_t slot, uint32_t scale, uint32_t kind) {
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::hidden, 1);
-    f.call<func_800447C8>(o);
+    f.call<object_tree_release>(o);
     call_service(f, slot, GameObject::local_pos.at(o), scale, kind);
 }
 
@@ -557,7 +558,7 @@ inline void burst_and_release(const Frame& f, uint32_t slot, uint32_t scale, uin
 // memory was had, set up by each of `SetUp` in turn; 0 when it ran out.
 template <auto... SetUp>
 uint32_t make_work(const Frame& f, uint32_t o, uint32_t size) {
-    const uint32_t w = U32(f.call<func_80045A34>(o, size));
+    const uint32_t w = U32(f.call<object_work_alloc>(o, size));
     f.set(o, GameObject::work, w);
     if (w != 0) (f.call<SetUp>(o), ...);
     return w;

@@ -80,8 +80,8 @@ inline float keyframes(const Frame& f, int32_t t, uint32_t values, uint32_t keys
 
 // ((m x sin a) x cos(a + phase)) + b, through the game's degree routines.
 inline float swing(const Frame& f, float angle, float base, float amplitude, float phase) {
-    const float s = f.call_f<func_80066DE4>(angle);
-    const float c = f.call_f<func_80066E88>(phase == 0.0f ? angle : angle + phase);
+    const float s = f.call_f<angle_sine>(angle);
+    const float c = f.call_f<angle_cosine>(phase == 0.0f ? angle : angle + phase);
     return ((amplitude * s) * c) + base;
 }
 

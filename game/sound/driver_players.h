@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/record.h"
+#include "game/function.h"
 #include "game/records/audio_driver.h"
 #include "game/records/sequence_player.h"
 
@@ -15,14 +15,14 @@ constexpr uint32_t player_record(uint32_t player) {
 }
 
 // Players past the driver's three are never running.
-inline bool player_enabled(uint8_t* rdram, uint32_t player) {
+inline bool player_enabled(const Frame& f, uint32_t player) {
     return player < static_cast<uint32_t>(MusicPlayer::kCount) &&
-           (MusicPlayer::flags.get(rdram, player_record(player)) & MusicPlayer::kEnabled) != 0;
+           (f.get(player_record(player), MusicPlayer::flags) & MusicPlayer::kEnabled) != 0;
 }
 
 // The player's channel record n (0 where the player has none).
-inline uint32_t player_channel(uint8_t* rdram, uint32_t player, uint32_t n) {
-    return MusicPlayer::channels.get(rdram, player_record(player), n);
+inline uint32_t player_channel(const Frame& f, uint32_t player, uint32_t n) {
+    return f.get(player_record(player), MusicPlayer::channels[n]);
 }
 
 }  // namespace game::sound

@@ -17,26 +17,26 @@ constexpr int16_t kSceneNoReverb = 54;
 
 // Each step rounds to the console's single precision.
 template <class Scales>
-float class_scaled(uint8_t* rdram, uint32_t args, float freq) {
-    if (SoundLayer::pitch_shift.get(rdram) != 0) freq = static_cast<float>(freq * Scales::pitch_shift.get(rdram));
+float class_scaled(const Frame& f, uint32_t args, float freq) {
+    if (f.get(SoundLayer::pitch_shift) != 0) freq = static_cast<float>(freq * f.get(Scales::pitch_shift));
     if (args == 0) return freq;
-    switch (SoundArgs::object_class.get(rdram, args)) {
-        case 2: case 128: return static_cast<float>(freq * Scales::class_2.get(rdram));
-        case 4: case 16: return static_cast<float>(freq * Scales::class_4.get(rdram));
-        case 32: return static_cast<float>(freq * Scales::class_32.get(rdram));
-        case 64: return static_cast<float>(freq * Scales::class_64.get(rdram));
+    switch (f.get(args, SoundArgs::object_class)) {
+        case 2: case 128: return static_cast<float>(freq * f.get(Scales::class_2));
+        case 4: case 16: return static_cast<float>(freq * f.get(Scales::class_4));
+        case 32: return static_cast<float>(freq * f.get(Scales::class_32));
+        case 64: return static_cast<float>(freq * f.get(Scales::class_64));
         default: return freq;
     }
 }
 
 // Inside the reverb zone an effect gets reverb 80, except in the scene that
 // ends the zone.
-inline void zone_reverb(uint8_t* rdram, zadove_context* ctx, uint32_t slot) {
-    if (SoundLayer::reverb_zone.get(rdram) == 0) return;
-    if (SoundLayer::scene_code.get(rdram) == kSceneNoReverb)
-        SoundLayer::reverb_zone.set(rdram, 0);
+inline void zone_reverb(const Frame& f, uint32_t slot) {
+    if (f.get(SoundLayer::reverb_zone) == 0) return;
+    if (f.get(SoundLayer::scene_code) == kSceneNoReverb)
+        f.set(SoundLayer::reverb_zone, 0);
     else
-        call<func_8001BCF4>(rdram, ctx, slot, 80, 0);
+        f.call<effect_set_fourth>(slot, 80, 0);
 }
 
 }  // namespace game::sound

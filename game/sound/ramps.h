@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/record.h"
+#include "game/function.h"
 #include "game/records/ramp_triple.h"
 #include "game/records/sound_commands.h"
 
@@ -19,24 +19,24 @@ constexpr float kFourthTolerance = 0.5f;
 
 // One step of the ramp at `triple` into `record`'s value: a share of the
 // distance left per remaining frame, the target itself on the last.
-inline void ramp_into(uint8_t* rdram, uint32_t record, uint32_t triple) {
-    const float cur = RampTriple::current.get(rdram, triple);
-    const float target = RampTriple::target.get(rdram, triple);
-    const int16_t frames = RampTriple::frames_left.get(rdram, triple);
+inline void ramp_into(const Frame& f, uint32_t record, uint32_t triple) {
+    const float cur = f.get(triple, RampTriple::current);
+    const float target = f.get(triple, RampTriple::target);
+    const int16_t frames = f.get(triple, RampTriple::frames_left);
     float value = target;
     if (frames != 0) {
         value = cur + (target - cur) / static_cast<float>(frames);
-        RampTriple::frames_left.set(rdram, triple, static_cast<int16_t>(frames - 1));
+        f.set(triple, RampTriple::frames_left, static_cast<int16_t>(frames - 1));
     }
-    SoundCmdRecord::value.set(rdram, record, value);
-    SoundCmdRecord::ramp_source.set(rdram, record, triple);
-    RampTriple::current.set(rdram, triple, value);
+    f.set(record, SoundCmdRecord::value, value);
+    f.set(record, SoundCmdRecord::ramp_source, triple);
+    f.set(triple, RampTriple::current, value);
 }
 
 // A new ramp towards `target` over `frames`.
-inline void ramp_to(uint8_t* rdram, uint32_t triple, float target, int16_t frames) {
-    RampTriple::target.set(rdram, triple, target);
-    RampTriple::frames_left.set(rdram, triple, frames);
+inline void ramp_to(const Frame& f, uint32_t triple, float target, int16_t frames) {
+    f.set(triple, RampTriple::target, target);
+    f.set(triple, RampTriple::frames_left, frames);
 }
 
 }  // namespace game::sound

@@ -16,6 +16,8 @@
 namespace game::sound {
 namespace {
 
+using K = SfxCatalogueConstants;
+
 enum Mark : uint8_t { kR = 1, kU = 2, kC = 4 };
 
 enum class Other : uint8_t {
@@ -33,7 +35,7 @@ struct Fixed {
     int8_t group, priority;
     uint8_t marks;
     Other other;
-    uint32_t k;
+    Global<double> k;  // the constant the extra rule reads
 };
 
 constexpr Fixed kFixed[] = {
@@ -58,32 +60,31 @@ struct Request {
 };
 
 struct Ctx {
-    uint8_t* rdram;
-    zadove_context* ctx;
+    const Frame& f;
     uint32_t args;
 
     // A request without a record reads its fields as zero rather than
     // dereferencing address 0.
-    int32_t field(Field<int32_t> word) const { return args == 0 ? 0 : word.get(rdram, args); }
+    int32_t field(Field<int32_t> word) const { return args == 0 ? 0 : f.get(args, word); }
     int32_t p14() const { return field(SoundArgs::param); }
-    uint32_t rnd() const { return AudioDriverState::random_seed.get(rdram, AudioDriverState::kAddress); }
+    uint32_t rnd() const { return f.get(AudioDriverState::kAddress, AudioDriverState::random_seed); }
     bool even() const { return (rnd() & 1) == 0; }
-    bool flag(Global<uint8_t> g) const { return g.get(rdram) != 0; }
-    // A constant of the game's data, at the address the entry names.
-    double K(uint32_t a) const { return rd<double>(rdram, a); }
-    bool row29_playing() const { return call<func_80011928>(rdram, ctx, 29, 0) != 0; }
+    bool flag(Global<uint8_t> g) const { return f.get(g) != 0; }
+    // A constant of the game's data.
+    double constant(Global<double> k) const { return f.get(k); }
+    bool row29_playing() const { return f.call<held_sound_in_use>(29, 0) != 0; }
     // Sequence of a music slot in use, -1 when the slot is empty.
     int music_seq(Global<uint32_t> music) const {
-        const uint32_t slot = music.get(rdram);
-        return slot == 0 ? -1 : MusicSlot::sequence.get(rdram, slot);
+        const uint32_t slot = f.get(music);
+        return slot == 0 ? -1 : f.get(slot, MusicSlot::sequence);
     }
-    void request(int id) const { call<func_80011D1C>(rdram, ctx, id, args); }
+    void request(int id) const { f.call<sfx_play>(id, args); }
 };
 
 float power(double base, int32_t p14) {
-    double f = 1.0;
-    for (int32_t i = 1; i < p14; i++) f *= base;
-    return static_cast<float>(f);
+    double result = 1.0;
+    for (int32_t i = 1; i < p14; i++) result *= base;
+    return static_cast<float>(result);
 }
 
 template <size_t N>
@@ -106,7 +107,7 @@ bool special(const Ctx& c, int id, Request& r) {
             int n = v > 12 ? 0 : pick(v, 1, t);
             if (n == -2) n = c.even() ? 331 : 330;
             if (n >= 0) r.set(n, 5, 5, kR);
-            if (v == 10) r.volume = static_cast<float>(c.K(0x800AD9C0));
+            if (v == 10) r.volume = static_cast<float>(c.constant(K::sound_1_volume));
             return true;
         }
         case 2: {
@@ -114,7 +115,7 @@ bool special(const Ctx& c, int id, Request& r) {
             static const int t[] = {8, 9, 10, 97, 123, 188, 217, 220, -1, 8, 504, 8};
             int n = pick(v, 1, t);
             if (n >= 0) r.set(n, 5, 3, kR);
-            if (v == 10) r.volume = static_cast<float>(c.K(0x800ADA08));
+            if (v == 10) r.volume = static_cast<float>(c.constant(K::sound_2_volume));
             return true;
         }
         case 3: {
@@ -122,7 +123,7 @@ bool special(const Ctx& c, int id, Request& r) {
             static const int t[] = {4, 6, 7, 3, 122, 4, 218, 221, -1, 4, 4, 4};
             int n = pick(v, 1, t);
             if (n >= 0) r.set(n, 5, 5, kR);
-            if (v == 10) r.volume = static_cast<float>(c.K(0x800ADA50));
+            if (v == 10) r.volume = static_cast<float>(c.constant(K::sound_3_volume));
             return true;
         }
         case 4:
@@ -144,14 +145,14 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         case 15: {
             static const int t[] = {394, 397, 398, 395, -1, -1, -1, -1, 396, 396};
-            int n = pick(SoundLayer::selector15.get(c.rdram), 0, t);
+            int n = pick(c.f.get(SoundLayer::selector15), 0, t);
             if (n >= 0) r.set(n, 4, 3, kC);
             return true;
         }
         case 18: case 118: {
             static const int t18[] = {20, 382, 20, 383};
             static const int t118[] = {336, 331, 387, 331};
-            int32_t v = SoundLayer::last_music_mode.get(c.rdram);
+            int32_t v = c.f.get(SoundLayer::last_music_mode);
             int n = id == 18 ? pick(v, 0, t18) : pick(v, 0, t118);
             if (id == 118 && silenced) n = -1;
             if (n >= 0) r.set(n, 4, 3, kC);
@@ -165,7 +166,7 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         case 29:
             r.set(586, 8, 6, 0);
-            if (c.p14() >= 2) r.freq = power(c.K(0x800ADB48), c.p14());
+            if (c.p14() >= 2) r.freq = power(c.constant(K::sound_29_freq_base), c.p14());
             return true;
         case 30: {
             int32_t v = c.p14();
@@ -174,7 +175,8 @@ bool special(const Ctx& c, int id, Request& r) {
         }
         case 45: case 46:
             r.set(id == 45 ? 98 : 99, -1, 4, kR);
-            if (c.row29_playing()) r.freq = static_cast<float>(c.K(id == 45 ? 0x800ADBD8 : 0x800ADBE8));
+            if (c.row29_playing())
+                r.freq = static_cast<float>(c.constant(id == 45 ? K::sound_45_freq : K::sound_46_freq));
             return true;
         case 61: case 148: case 558: case 577: case 586: case 600: case 625: {
             switch (id) {
@@ -214,11 +216,11 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         case 129:
             r.set(c.even() ? 374 : 358, 4, 5, kR | kC);
-            if (c.flag(SoundLayer::switch_129)) r.volume = static_cast<float>(c.K(0x800ADEB8));
+            if (c.flag(SoundLayer::switch_129)) r.volume = static_cast<float>(c.constant(K::sound_129_volume));
             return true;
         case 130:
             r.set(359, 4, 5, kR | kC);
-            if (c.flag(SoundLayer::switch_130)) r.volume = static_cast<float>(c.K(0x800ADEC8));
+            if (c.flag(SoundLayer::switch_130)) r.volume = static_cast<float>(c.constant(K::sound_130_volume));
             return true;
         case 151: case 152: case 153: case 154: case 155: case 156: {
             static const int t[] = {647, 646, 644, 648, 645, 649};
@@ -227,7 +229,7 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         }
         case 161:
-            call<func_800113B0>(c.rdram, c.ctx, 64, 0);
+            c.f.call<sound_play_second_music>(64, 0);
             return true;
         case 165:
             r.set(c.flag(SoundLayer::switch_165) ? 330 : 331, 4, 3, kR | kC);
@@ -237,11 +239,12 @@ bool special(const Ctx& c, int id, Request& r) {
                 r.set(144, -1, 2, kU);
             else
                 r.set(144, 1, 2, 0);
-            if (c.p14() >= 2) r.freq = power(c.K(id == 168 ? 0x800AE000 : 0x800AE330), c.p14());
+            if (c.p14() >= 2)
+                r.freq = power(c.constant(id == 168 ? K::sound_168_freq_base : K::sound_530_freq_base), c.p14());
             return true;
         case 175:
             r.set(342, 4, 3, kR | kC);
-            if (c.flag(SoundLayer::switch_175)) r.volume = static_cast<float>(c.K(0x800AE040));
+            if (c.flag(SoundLayer::switch_175)) r.volume = static_cast<float>(c.constant(K::sound_175_volume));
             return true;
         case 176: case 183: case 651:
             if (!silenced) r.set(id == 176 ? 507 : id == 183 ? 510 : 523, -1, 4, kR);
@@ -259,7 +262,7 @@ bool special(const Ctx& c, int id, Request& r) {
             int seq = c.music_seq(SoundLayer::main_music);
             if (c.p14() == 3 && seq >= 0) {
                 if (seq == 53)
-                    call<func_8001137C>(c.rdram, c.ctx, 0);
+                    c.f.call<sound_stop_main_music>(0);
                 else
                     r.number = 656;
             }
@@ -271,7 +274,7 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         }
         case 507:
-            call<func_80018CB0>(c.rdram, c.ctx, 1, 0);
+            c.f.call<sound_level_loops>(1, 0);
             r.set(426, -1, 2, 0);
             return true;
         case 525:
@@ -279,8 +282,8 @@ bool special(const Ctx& c, int id, Request& r) {
             r.set(613, -1, 2, kU);
             return true;
         case 529:
-            if (SoundLayer::mode_word.get(c.rdram) == 2 && c.music_seq(SoundLayer::main_music) == 14)
-                call<func_8001137C>(c.rdram, c.ctx, 0);
+            if (c.f.get(SoundLayer::mode_word) == 2 && c.music_seq(SoundLayer::main_music) == 14)
+                c.f.call<sound_stop_main_music>(0);
             r.set(143, 12, 4, kR);
             return true;
         case 553: case 554: {
@@ -322,20 +325,20 @@ bool special(const Ctx& c, int id, Request& r) {
 
 void fixed(const Ctx& c, int id, Request& r) {
     auto it = std::upper_bound(std::begin(kFixed), std::end(kFixed), id,
-                               [](int v, const Fixed& f) { return v < f.first; });
+                               [](int v, const Fixed& e) { return v < e.first; });
     if (it == std::begin(kFixed)) return;
-    const Fixed& f = *(it - 1);
-    if (id > f.last) return;
-    r.set(f.effect + (id - f.first), f.group, f.priority, f.marks);
-    switch (f.other) {
+    const Fixed& entry = *(it - 1);
+    if (id > entry.last) return;
+    r.set(entry.effect + (id - entry.first), entry.group, entry.priority, entry.marks);
+    switch (entry.other) {
         case Other::kNone: break;
         case Other::kVolP14Over256Freq0875:
             r.volume = static_cast<float>(c.p14() / 256.0 + 0.5);
             r.freq = 0.875f;
             break;
-        case Other::kVolK: r.volume = static_cast<float>(c.K(f.k)); break;
-        case Other::kFreqK: r.freq = static_cast<float>(c.K(f.k)); break;
-        case Other::kFreqOnePlusP14K: r.freq = static_cast<float>(1.0 + c.p14() * c.K(f.k)); break;
+        case Other::kVolK: r.volume = static_cast<float>(c.constant(entry.k)); break;
+        case Other::kFreqK: r.freq = static_cast<float>(c.constant(entry.k)); break;
+        case Other::kFreqOnePlusP14K: r.freq = static_cast<float>(1.0 + c.p14() * c.constant(entry.k)); break;
         case Other::kVolP14Over128: r.volume = static_cast<float>(c.p14() / 128.0); break;
         case Other::kFreqOnePlusP14Over12: r.freq = static_cast<float>(1.0 + c.p14() / 12.0); break;
     }
@@ -346,10 +349,10 @@ bool in_ranges(int32_t id) {
 }
 
 // Pan from the horizontal position, attenuation from the distance off screen.
-void place(uint8_t* rdram, uint32_t pair, int16_t& pan, float& volume) {
+void place(const Frame& f, uint32_t pair, int16_t& pan, float& volume) {
     if (pair == 0) return;
-    const int16_t x = SoundPanPair::x.get(rdram, pair);
-    const int16_t y = SoundPanPair::y.get(rdram, pair);
+    const int16_t x = f.get(pair, SoundPanPair::x);
+    const int16_t y = f.get(pair, SoundPanPair::y);
     if (x < 0) {
         pan = 0;
         volume = static_cast<float>(volume / (1.0 + static_cast<double>(-x) / 40.0));
@@ -371,7 +374,10 @@ void place(uint8_t* rdram, uint32_t pair, int16_t& pan, float& volume) {
 using namespace game;
 using namespace game::sound;
 
-GAME_FUNC(0x80011AE4, 0x238) {
+// Placement: a0 = position pair, a1 = address of the pan, a2 = address of the
+// volume; the pan from the horizontal position and the volume attenuated by
+// the distance off screen.
+GAME_FUNC(0x80011AE4, 0x238, sfx_place) {
     Frame f(rdram, ctx);
     uint32_t pair = f.arg_u32(0);
     uint32_t pan_addr = f.arg_u32(1);
@@ -379,28 +385,31 @@ GAME_FUNC(0x80011AE4, 0x238) {
     if (pair == 0) return;
     int16_t pan = f.rd<int16_t>(pan_addr);
     float volume = f.rd<float>(vol_addr);
-    place(rdram, pair, pan, volume);
+    place(f, pair, pan, volume);
     f.wr<int16_t>(pan_addr, pan);
     f.wr<float>(vol_addr, volume);
 }
 
-GAME_FUNC(0x80011D1C, 0x4) {
+// Sound effect: a0 = sound ID, a1 = argument record; the catalogue's effect
+// for it started as a one-shot effect, placed and adjusted. IDs outside the
+// catalogue's ranges do nothing.
+GAME_FUNC(0x80011D1C, 0x4, sfx_play) {
     Frame f(rdram, ctx);
     int32_t id = f.arg_s32(0);
-    Ctx c{rdram, ctx, f.arg_u32(1)};
+    Ctx c{f, f.arg_u32(1)};
     if (!in_ranges(id)) return;
     Request r;
     if (!special(c, id, r)) fixed(c, id, r);
     if (r.number == -1) return;
-    if (!(r.marks & kU)) place(rdram, SoundArgs::pan_pair.at(c.args), r.pan, r.volume);
-    f.call<func_8001B7B0>(static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
-                static_cast<int32_t>(r.priority), static_cast<int32_t>(r.pan), r.volume);
+    if (!(r.marks & kU)) place(f, SoundArgs::pan_pair.at(c.args), r.pan, r.volume);
+    f.call<effect_start>(static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
+                          static_cast<int32_t>(r.priority), static_cast<int32_t>(r.pan), r.volume);
     if (r.marks & kR)
         r.freq = static_cast<float>(r.freq + static_cast<double>(8 - static_cast<int32_t>(c.rnd() % 16)) / 100.0);
-    if (r.marks & kC) r.freq = class_scaled<SfxCatalogueScales>(rdram, c.args, r.freq);
+    if (r.marks & kC) r.freq = class_scaled<SfxCatalogueScales>(f, c.args, r.freq);
     const uint32_t slot = f.get(EffectEngine::last_slot);
-    f.call<func_8001BCD0>(slot, zadove_float_to_bits(r.freq), 0);
-    if (!(r.marks & kU)) zone_reverb(rdram, ctx, slot);
+    f.call<effect_set_frequency>(slot, zadove_float_to_bits(r.freq), 0);
+    if (!(r.marks & kU)) zone_reverb(f, slot);
 }
 
 

@@ -17,6 +17,8 @@
 namespace game::sound {
 namespace {
 
+using K = TableSoundConstants;
+
 enum Mark : uint8_t { kP = 1, kC = 2, kH = 4 };
 
 enum class Rule : uint8_t {
@@ -29,7 +31,7 @@ struct Row {
     int8_t group, priority;
     uint8_t marks;
     Rule rule;
-    uint32_t k_start_vol, k_start_freq, k_update_vol, k_update_freq;
+    Global<double> k_start_vol, k_start_freq, k_update_vol, k_update_freq;  // 0: none
 };
 
 constexpr Row kRows[] = {
@@ -50,47 +52,46 @@ struct Params {
 };
 
 struct Env {
-    uint8_t* rdram;
-    zadove_context* ctx;
+    const Frame& f;
     uint32_t args;
     bool update;
-    int32_t field(Field<int32_t> word) const { return args == 0 ? 0 : word.get(rdram, args); }
+    int32_t field(Field<int32_t> word) const { return args == 0 ? 0 : f.get(args, word); }
     double p14() const { return static_cast<double>(field(SoundArgs::param)); }
-    // A constant of the game's data, at the address the row names.
-    double K(uint32_t a) const { return rd<double>(rdram, a); }
-    bool row29() const { return call<func_80011928>(rdram, ctx, 29, 0) == 1; }
-    uint32_t music() const { return SoundLayer::main_music.get(rdram); }
+    // A constant of the game's data.
+    double constant(Global<double> k) const { return f.get(k); }
+    bool row29() const { return f.call<held_sound_in_use>(29, 0) == 1; }
+    uint32_t music() const { return f.get(SoundLayer::main_music); }
 };
 
 void level_action(const Env& e, bool row50) {
     const int32_t v = e.field(SoundArgs::param);
     const Global<int16_t> last = row50 ? (e.update ? SoundLayer::level50_update : SoundLayer::level50_start)
                                        : (e.update ? SoundLayer::level55_update : SoundLayer::level55_start);
-    const int g = std::abs(static_cast<int>(last.get(e.rdram)));
+    const int g = std::abs(static_cast<int>(e.f.get(last)));
     int a = std::abs(v);
     if (row50) {
         if (a < 60)
-            call<func_80011990>(e.rdram, e.ctx, 28, 0);
+            e.f.call<held_sound_stop>(28, 0);
         else if (g < 60)
-            call<func_80015E74>(e.rdram, e.ctx, 28, 0, e.args);
+            e.f.call<table_sound_start>(28, 0, e.args);
     } else {
         if (a < 60)
-            call<func_80010A74>(e.rdram, e.ctx, 24);
+            e.f.call<sound_event_raise>(24);
         else if (a >= 120 && g < 120)
-            call<func_80011D1C>(e.rdram, e.ctx, 175, e.args);
+            e.f.call<sfx_play>(175, e.args);
     }
-    last.set(e.rdram, static_cast<int16_t>(v));
+    e.f.set(last, static_cast<int16_t>(v));
 }
 
 void apply_fixed(const Env& e, const Row& r, Params& p) {
     p.set(r.effect, r.group, r.priority, r.marks);
-    uint32_t kv = e.update ? r.k_update_vol : r.k_start_vol;
-    uint32_t kf = e.update ? r.k_update_freq : r.k_start_freq;
+    const Global<double> kv = e.update ? r.k_update_vol : r.k_start_vol;
+    const Global<double> kf = e.update ? r.k_update_freq : r.k_start_freq;
     double p14 = e.p14();
     switch (r.rule) {
         case Rule::kNone: break;
         case Rule::kVol075: p.volume = 0.75f; break;
-        case Rule::kVolK: p.volume = static_cast<float>(e.K(kv)); break;
+        case Rule::kVolK: p.volume = static_cast<float>(e.constant(kv)); break;
         case Rule::kVolP14Over5: p.volume = static_cast<float>(p14 / 5.0); break;
         case Rule::kVolP14Over128: p.volume = static_cast<float>(p14 / 128.0); break;
         case Rule::kVolP14Over256Half: p.volume = static_cast<float>(p14 / 256.0 + 0.5); break;
@@ -99,14 +100,14 @@ void apply_fixed(const Env& e, const Row& r, Params& p) {
             p.freq = static_cast<float>(1.0 + p14 / 256.0);
             break;
         case Rule::kFreqP14Less64: p.freq = static_cast<float>(1.0 + (p14 - 64.0) / 256.0); break;
-        case Rule::kVolP14Over128PlusK: p.volume = static_cast<float>(p14 / 128.0 + e.K(kv)); break;
-        case Rule::kVolP14Over256PlusK: p.volume = static_cast<float>(p14 / 256.0 + e.K(kv)); break;
+        case Rule::kVolP14Over128PlusK: p.volume = static_cast<float>(p14 / 128.0 + e.constant(kv)); break;
+        case Rule::kVolP14Over256PlusK: p.volume = static_cast<float>(p14 / 256.0 + e.constant(kv)); break;
         case Rule::kVolP14P18:
             p.volume = static_cast<float>((p14 / 128.0) * (e.field(SoundArgs::index) / 512.0 + 0.75));
             break;
         case Rule::kRow86:
-            p.volume = static_cast<float>(1.0 + (p14 / 128.0) * e.K(kv));
-            p.freq = static_cast<float>(1.0 + e.K(kf) * p14 / 128.0);
+            p.volume = static_cast<float>(1.0 + (p14 / 128.0) * e.constant(kv));
+            p.freq = static_cast<float>(1.0 + e.constant(kf) * p14 / 128.0);
             break;
     }
 }
@@ -116,7 +117,7 @@ void apply_row(const Env& e, int row, Params& p) {
     switch (row) {
         case 38:
             p.set(191, -1, 4, kP);
-            if (SoundLayer::loops_suppressed.get(e.rdram) != 0) p.freq = 0.0f;
+            if (e.f.get(SoundLayer::loops_suppressed) != 0) p.freq = 0.0f;
             return;
         case 39:
             p.set(86, -1, 6, kP);
@@ -136,25 +137,28 @@ void apply_row(const Env& e, int row, Params& p) {
             return;
         case 93: {
             uint32_t m = e.music();
-            if (m != 0 && MusicSlot::sequence.get(e.rdram, m) == 55) return;
+            if (m != 0 && e.f.get(m, MusicSlot::sequence) == 55) return;
             p.set(310, -1, 2, kP);
-            p.volume = static_cast<float>(e.p14() / 256.0 + e.K(e.update ? 0x800AEFF0 : 0x800AED18));
+            p.volume = static_cast<float>(e.p14() / 256.0 +
+                                          e.constant(e.update ? K::row_93_update_volume : K::row_93_start_volume));
             return;
         }
         case 106: {
             uint32_t m = e.music();
             if (m == 0) return;
-            p.set(RampTriple::current.get(e.rdram, MusicSlot::volume.at(m)) > e.K(0x800AED20) ? 526 : 655, 22, 2, 0);
+            const bool loud = e.f.get(MusicSlot::volume.at(m), RampTriple::current) >
+                              e.constant(K::row_106_volume_threshold);
+            p.set(loud ? 526 : 655, 22, 2, 0);
             return;
         }
         case 107: case 108:
-            call<func_80011D1C>(e.rdram, e.ctx, row == 107 ? 658 : 659, 0);
+            e.f.call<sfx_play>(row == 107 ? 658 : 659, 0);
             return;
         case 117: {
             if (e.args == 0) return;
-            const int x = SoundPanPair::x.get(e.rdram, SoundArgs::pan_pair.at(e.args));
-            const int w = SoundLayer::row118_pending.get(e.rdram);
-            if (std::abs(64 - x) < 64 - w) SoundLayer::row118_pending.set(e.rdram, static_cast<int16_t>(x));
+            const int x = e.f.get(SoundArgs::pan_pair.at(e.args), SoundPanPair::x);
+            const int w = e.f.get(SoundLayer::row118_pending);
+            if (std::abs(64 - x) < 64 - w) e.f.set(SoundLayer::row118_pending, static_cast<int16_t>(x));
             return;
         }
         case 118:
@@ -172,7 +176,7 @@ void apply_row(const Env& e, int row, Params& p) {
 void place(const Env& e, Params& p) {
     if (p.own_position) {
         if (e.args == 0) return;
-        const int16_t x = SoundPanPair::x.get(e.rdram, SoundArgs::pan_pair.at(e.args));
+        const int16_t x = e.f.get(SoundArgs::pan_pair.at(e.args), SoundPanPair::x);
         if (x < 0) {
             p.pan = 30;
             p.volume = static_cast<float>(p.volume / (1.0 + static_cast<double>(-x) / 60.0));
@@ -185,24 +189,24 @@ void place(const Env& e, Params& p) {
         return;
     }
     if (!(p.marks & kP) || e.args == 0) return;
-    ZadoveStackFrame frame(e.ctx, 8);
-    wr<int16_t>(e.rdram, frame.addr(0), p.pan);
-    wr<float>(e.rdram, frame.addr(4), p.volume);
-    call<func_80011AE4>(e.rdram, e.ctx, SoundArgs::pan_pair.at(e.args), frame.addr(0), frame.addr(4));
-    p.pan = rd<int16_t>(e.rdram, frame.addr(0));
-    p.volume = rd<float>(e.rdram, frame.addr(4));
+    ZadoveStackFrame frame(e.f.ctx, 8);
+    e.f.wr<int16_t>(frame.addr(0), p.pan);
+    e.f.wr<float>(frame.addr(4), p.volume);
+    e.f.call<sfx_place>(SoundArgs::pan_pair.at(e.args), frame.addr(0), frame.addr(4));
+    p.pan = e.f.rd<int16_t>(frame.addr(0));
+    p.volume = e.f.rd<float>(frame.addr(4));
 }
 
 void finish(const Env& e, const Params& p, uint32_t slot) {
-    double f = p.freq;
+    double freq = p.freq;
     if ((p.marks & kH) && e.args != 0)
-        f = static_cast<float>(f - (SoundPanPair::y.get(e.rdram, SoundArgs::pan_pair.at(e.args)) - 64) / 800.0);
+        freq = static_cast<float>(freq - (e.f.get(SoundArgs::pan_pair.at(e.args), SoundPanPair::y) - 64) / 800.0);
     if (p.marks & kC) {
-        f = e.update ? class_scaled<TableSoundUpdateScales>(e.rdram, e.args, static_cast<float>(f))
-                     : class_scaled<TableSoundStartScales>(e.rdram, e.args, static_cast<float>(f));
+        freq = e.update ? class_scaled<TableSoundUpdateScales>(e.f, e.args, static_cast<float>(freq))
+                        : class_scaled<TableSoundStartScales>(e.f, e.args, static_cast<float>(freq));
     }
-    call<func_8001BCD0>(e.rdram, e.ctx, slot, zadove_float_to_bits(static_cast<float>(f)), 0);
-    if (p.marks & kP) zone_reverb(e.rdram, e.ctx, slot);
+    e.f.call<effect_set_frequency>(slot, zadove_float_to_bits(static_cast<float>(freq)), 0);
+    if (p.marks & kP) zone_reverb(e.f, slot);
 }
 
 bool valid(int row, int column) {
@@ -220,41 +224,46 @@ Global<uint32_t> entry_of(int row, int column) {
 using namespace game;
 using namespace game::sound;
 
-GAME_FUNC(0x80015E74, 0x1728) {
+// table_sound_start: start a table sound: a0 = row, a1 = column, a2 = argument record; the row's
+// effect started as a held effect in place of what the entry held, and kept in
+// the entry.
+GAME_FUNC(0x80015E74, 0x1728, table_sound_start) {
     Frame f(rdram, ctx);
     int row = f.arg_s32(0);
     int column = f.arg_s32(1);
-    Env e{rdram, ctx, f.arg_u32(2), false};
+    Env e{f, f.arg_u32(2), false};
     // Out-of-range requests would index past the table.
     if (!valid(row, column)) return;
     const Global<uint32_t> entry = entry_of(row, column);
-    f.call<func_8001B8FC>(f.get(entry));
+    f.call<effect_stop_held>(f.get(entry));
     Params p;
     apply_row(e, row, p);
     if (p.number == -1) return;
     place(e, p);
     uint32_t slot = static_cast<uint32_t>(
-        f.call<func_8001B84C>(static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
-                    static_cast<int32_t>(p.priority), static_cast<int32_t>(p.pan), p.volume));
+        f.call<effect_start_held>(static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
+                              static_cast<int32_t>(p.priority), static_cast<int32_t>(p.pan), p.volume));
     f.set(entry, slot);
     finish(e, p, slot);
 }
 
-GAME_FUNC(0x8001759C, 0x4) {
+// table_sound_update: update a table sound: the same arguments; the pan, volume and frequency of
+// the entry's playing effect by the row's rules, while the game is not paused.
+GAME_FUNC(0x8001759C, 0x4, table_sound_update) {
     Frame f(rdram, ctx);
     int row = f.arg_s32(0);
     int column = f.arg_s32(1);
-    Env e{rdram, ctx, f.arg_u32(2), true};
+    Env e{f, f.arg_u32(2), true};
     if (!valid(row, column)) return;
     if (f.get(SoundLayer::paused) != 0) return;
-    if (f.call<func_80011928>(row, column) != 1) return;
+    if (f.call<held_sound_in_use>(row, column) != 1) return;
     Params p;
     apply_row(e, row, p);
     if (p.number == -1) return;
     place(e, p);
     const uint32_t slot = f.get(entry_of(row, column));
-    f.call<func_8001BC8C>(slot, static_cast<int32_t>(p.pan), 0);
-    f.call<func_8001BC68>(slot, zadove_float_to_bits(p.volume), 0);
+    f.call<effect_set_pan>(slot, static_cast<int32_t>(p.pan), 0);
+    f.call<effect_set_volume>(slot, zadove_float_to_bits(p.volume), 0);
     finish(e, p, slot);
 }
 

@@ -45,7 +45,7 @@ uint32_t extra_entry(const Frame& f) { return f.get(kGlobals, GameGlobals::pendi
 
 // Reads size bytes of ROM through the game's segmented ROM reader.
 void rom_read(const Frame& f, uint32_t dst, uint32_t rom, uint32_t size) {
-    f.call<func_800675D0>(dst, rom, size, function_address<func_8006758C>);
+    f.call<routine_call_three>(dst, rom, size, function_address<rom_read_segmented>);
 }
 
 uint32_t first_header(const Frame& f, uint32_t rec) { return f.rd<uint32_t>(f.get(rec, StageDesc::lists)); }
@@ -63,8 +63,8 @@ uint32_t placement(uint32_t placements, int32_t i) { return placements + StagePl
 
 using namespace game::stage;
 
-// func_8006D508(record): an empty, free descriptor with its own list header.
-GAME_FUNC(0x8006D508, 0x4C) {
+// stage_desc_clear(record): an empty, free descriptor with its own list header.
+GAME_FUNC(0x8006D508, 0x4C, stage_desc_clear) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     clear(f, rec, StageDesc::kSize);
@@ -74,24 +74,24 @@ GAME_FUNC(0x8006D508, 0x4C) {
     f.set(StageDesc::header.at(rec), StagePlacementList::placements, StageDesc::placements.at(rec));
 }
 
-// func_8006DF14(set): the descriptor set at game start, every resident
+// stage_desc_set_init(set): the descriptor set at game start, every resident
 // record free in its slot.
-GAME_FUNC(0x8006DF14, 0xB0) {
+GAME_FUNC(0x8006DF14, 0xB0, stage_desc_set_init) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     clear(f, set, StageDescSet::kSize);
     f.set(set, StageDescSet::table, StageDescSet::kDefaultTable);
     clear(f, StageDescSet::slots.addr, sizeof(uint32_t) * StageDescSet::kSlotCount);
-    f.call<func_80058110>(StageDescSet::registry.at(set), StageDescSet::slots.addr, StageDescSet::kSlotCount);
+    f.call<pointer_list_init>(StageDescSet::registry.at(set), StageDescSet::slots.addr, StageDescSet::kSlotCount);
     for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
         const uint32_t rec = StageDescSet::records.at(i);
-        f.call<func_8006D508>(rec);
-        f.call<func_80057B28>(StageDescSet::registry.at(set), i, rec);
+        f.call<stage_desc_clear>(rec);
+        f.call<pointer_list_put>(StageDescSet::registry.at(set), i, rec);
     }
 }
 
-// func_8006D360(): the highest slot holding a used record, or -1.
-GAME_FUNC(0x8006D360, 0xC0) {
+// stage_desc_highest_used_slot(): the highest slot holding a used record, or -1.
+GAME_FUNC(0x8006D360, 0xC0, stage_desc_highest_used_slot) {
     Frame f(rdram, ctx);
     int32_t found = -1;
     for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
@@ -101,36 +101,36 @@ GAME_FUNC(0x8006D360, 0xC0) {
     f.ret(found);
 }
 
-// func_8006D420(): the slot after the highest used one.
-GAME_FUNC(0x8006D420, 0x4C) {
+// stage_desc_next_slot(): the slot after the highest used one.
+GAME_FUNC(0x8006D420, 0x4C, stage_desc_next_slot) {
     Frame f(rdram, ctx);
-    f.ret(static_cast<int32_t>(f.call<func_8006D360>()) + 1);
+    f.ret(static_cast<int32_t>(f.call<stage_desc_highest_used_slot>()) + 1);
 }
 
-// func_8006D554(): the record of that slot, 0 when every slot is used.
-GAME_FUNC(0x8006D554, 0x48) {
+// stage_desc_next_record(): the record of that slot, 0 when every slot is used.
+GAME_FUNC(0x8006D554, 0x48, stage_desc_next_record) {
     Frame f(rdram, ctx);
-    const int32_t i = static_cast<int32_t>(f.call<func_8006D420>());
+    const int32_t i = static_cast<int32_t>(f.call<stage_desc_next_slot>());
     f.ret(i >= static_cast<int32_t>(StageDescSet::kSlotCount) ? 0 : slot_record(f, registry(), static_cast<uint32_t>(i)));
 }
 
-// func_8006D59C(kind): a resident record for kind 1 while one is left, else
+// stage_desc_record_take(kind): a resident record for kind 1 while one is left, else
 // the spare (whose previous descriptor is lost).
-GAME_FUNC(0x8006D59C, 0x54) {
+GAME_FUNC(0x8006D59C, 0x54, stage_desc_record_take) {
     Frame f(rdram, ctx);
     if (static_cast<uint8_t>(f.arg_u32(0)) == StageDescTableEntry::kResident) {
-        const uint32_t rec = static_cast<uint32_t>(f.call<func_8006D554>());
+        const uint32_t rec = static_cast<uint32_t>(f.call<stage_desc_next_record>());
         if (rec != 0) {
             f.set(rec, StageDesc::kept, 1);
             return f.ret(rec);
         }
     }
-    f.call<func_8006D508>(StageDescSet::kSpare);
+    f.call<stage_desc_clear>(StageDescSet::kSpare);
     f.ret(StageDescSet::kSpare);
 }
 
-// func_8006D5F0(record): frees a used record that is not kept; r2 = 1 then.
-GAME_FUNC(0x8006D5F0, 0x40) {
+// stage_desc_release(record): frees a used record that is not kept; r2 = 1 then.
+GAME_FUNC(0x8006D5F0, 0x40, stage_desc_release) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     if (is_free(f, rec) || f.get(rec, StageDesc::kept) == 1) return f.ret(0);
@@ -138,63 +138,63 @@ GAME_FUNC(0x8006D5F0, 0x40) {
     f.ret(1);
 }
 
-// func_8006D630(list): releases the records not kept; the slots keep them.
-GAME_FUNC(0x8006D630, 0x84) {
+// stage_desc_registry_sweep(list): releases the records not kept; the slots keep them.
+GAME_FUNC(0x8006D630, 0x84, stage_desc_registry_sweep) {
     Frame f(rdram, ctx);
     const uint32_t list = f.arg_u32(0);
     for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
         const uint32_t rec = slot_record(f, list, i);
         if (rec == 0 || is_free(f, rec)) continue;
-        if (f.call<func_8006D5F0>(rec) != 0) f.set(list, ObjList::count, f.get(list, ObjList::count) - 1);
+        if (f.call<stage_desc_release>(rec) != 0) f.set(list, ObjList::count, f.get(list, ObjList::count) - 1);
     }
 }
 
-// func_8006D6B4(set): releases the current descriptor and the registry's
+// stage_desc_release_unkept(set): releases the current descriptor and the registry's
 // records unless kept.
-GAME_FUNC(0x8006D6B4, 0x30) {
+GAME_FUNC(0x8006D6B4, 0x30, stage_desc_release_unkept) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint32_t cur = f.get(set, StageDescSet::current);
-    if (cur != 0) f.call<func_8006D5F0>(cur);
-    f.call<func_8006D630>(StageDescSet::registry.at(set));
+    if (cur != 0) f.call<stage_desc_release>(cur);
+    f.call<stage_desc_registry_sweep>(StageDescSet::registry.at(set));
 }
 
-// func_8006D6E4(record, &code): the registry search's predicate.
-GAME_FUNC(0x8006D6E4, 0x14) {
+// stage_desc_code_matches(record, &code): the registry search's predicate.
+GAME_FUNC(0x8006D6E4, 0x14, stage_desc_code_matches) {
     Frame f(rdram, ctx);
     f.ret(f.get(f.arg_u32(0), StageDesc::code) == f.rd<uint8_t>(f.arg_u32(1)) ? 1 : 0);
 }
 
-// func_8006D6F8(code): the first registered record with the code, or 0.
-GAME_FUNC(0x8006D6F8, 0x34) {
+// stage_desc_find_code(code): the first registered record with the code, or 0.
+GAME_FUNC(0x8006D6F8, 0x34, stage_desc_find_code) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t code = frame.addr(0);
     f.wr<uint8_t>(code, static_cast<uint8_t>(f.arg_u32(0)));
-    f.call<func_80057A28>(registry(), function_address<func_8006D6E4>, code);
+    f.call<pointer_list_find>(registry(), function_address<stage_desc_code_matches>, code);
 }
 
-// func_8006D72C(code, mode): keeps (mode 1) or unkeeps the record with the code.
-GAME_FUNC(0x8006D72C, 0x48) {
+// stage_desc_keep_set(code, mode): keeps (mode 1) or unkeeps the record with the code.
+GAME_FUNC(0x8006D72C, 0x48, stage_desc_keep_set) {
     Frame f(rdram, ctx);
     const uint32_t mode = f.arg_u32(1);
-    const uint32_t rec = static_cast<uint32_t>(f.call<func_8006D6F8>(static_cast<uint8_t>(f.arg_u32(0))));
+    const uint32_t rec = static_cast<uint32_t>(f.call<stage_desc_find_code>(static_cast<uint8_t>(f.arg_u32(0))));
     if (rec != 0) f.set(rec, StageDesc::kept, mode == 1 ? 1 : 0);
 }
 
-// func_8006D774(mode): keeps or unkeeps every used record.
-GAME_FUNC(0x8006D774, 0x74) {
+// stage_desc_keep_all_set(mode): keeps or unkeeps every used record.
+GAME_FUNC(0x8006D774, 0x74, stage_desc_keep_all_set) {
     Frame f(rdram, ctx);
     const uint32_t mode = f.arg_u32(0);
     for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
         const uint32_t rec = slot_record(f, registry(), i);
         if (rec == 0 || is_free(f, rec)) continue;
-        f.call<func_8006D72C>(f.get(rec, StageDesc::code), mode);
+        f.call<stage_desc_keep_set>(f.get(rec, StageDesc::code), mode);
     }
 }
 
-// func_8006D7E8(set): the descriptor code for this entry into a stage.
-GAME_FUNC(0x8006D7E8, 0x74) {
+// stage_desc_entry_code(set): the descriptor code for this entry into a stage.
+GAME_FUNC(0x8006D7E8, 0x74, stage_desc_entry_code) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     uint8_t code = f.get(set, StageDescSet::codes[f.get(kGlobals, GameGlobals::play_index)]);
@@ -209,9 +209,9 @@ GAME_FUNC(0x8006D7E8, 0x74) {
     f.ret(code);
 }
 
-// func_8006D85C(record head, ROM address of the head): loads a descriptor
+// stage_desc_load(record head, ROM address of the head): loads a descriptor
 // with its placement list.
-GAME_FUNC(0x8006D85C, 0x1B0) {
+GAME_FUNC(0x8006D85C, 0x1B0, stage_desc_load) {
     Frame f(rdram, ctx);
     const uint32_t head = f.arg_u32(0), rom = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, StageDesc::kHeadSize + 16);
@@ -227,7 +227,7 @@ GAME_FUNC(0x8006D85C, 0x1B0) {
     const int16_t n = f.get(list, StagePlacementList::count);
     const uint32_t placements_rom = f.get(list, StagePlacementList::placements);
     const uint32_t tmp =
-        static_cast<uint32_t>(f.call<func_80064D1C>(StageDesc::kMaxPlacements * StagePlacement::kRomSize));
+        static_cast<uint32_t>(f.call<heap_alloc>(StageDesc::kMaxPlacements * StagePlacement::kRomSize));
     if (tmp == 0) f.hung_up(StageDescSet::kSourceFile, 406);
     if (n >= static_cast<int32_t>(StageDesc::kMaxPlacements)) f.hung_up(StageDescSet::kSourceFile, 416);
     rom_read(f, tmp, placements_rom, static_cast<uint32_t>(n > 0 ? n : 0) * StagePlacement::kRomSize);
@@ -239,21 +239,21 @@ GAME_FUNC(0x8006D85C, 0x1B0) {
                     StagePlacement::kRomSize);
     }
     f.set(header, StagePlacementList::count, n);
-    f.call<func_80064E84>(tmp);
+    f.call<heap_release>(tmp);
     f.ret(1);
 }
 
-// func_8006DA0C(set, code): makes that descriptor current, loading it when
+// stage_desc_make_current(set, code): makes that descriptor current, loading it when
 // it is not resident.
-GAME_FUNC(0x8006DA0C, 0xE8) {
+GAME_FUNC(0x8006DA0C, 0xE8, stage_desc_make_current) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint8_t code = static_cast<uint8_t>(f.arg_u32(1));
-    uint32_t rec = static_cast<uint32_t>(f.call<func_8006D6F8>(code));
+    uint32_t rec = static_cast<uint32_t>(f.call<stage_desc_find_code>(code));
     if (rec == 0) {
         const uint32_t entry = f.get(set, StageDescSet::table) + StageDescTableEntry::kSize * code;
-        rec = static_cast<uint32_t>(f.call<func_8006D59C>(f.get(entry, StageDescTableEntry::kind)));
-        f.call<func_8006D85C>(StageDesc::head.at(rec), f.get(entry, StageDescTableEntry::head));
+        rec = static_cast<uint32_t>(f.call<stage_desc_record_take>(f.get(entry, StageDescTableEntry::kind)));
+        f.call<stage_desc_load>(StageDesc::head.at(rec), f.get(entry, StageDescTableEntry::head));
         if (entry_mode(f) && !stage_pending(f) && extra_entry(f) != 0) f.hung_up(StageDescSet::kSourceFile, 472);
         f.set(rec, StageDesc::code, code);
     }
@@ -261,9 +261,9 @@ GAME_FUNC(0x8006DA0C, 0xE8) {
     f.ret(1);
 }
 
-// func_8006DAF4(list header, placement id): the placement with that id, its
+// stage_placement_find(list header, placement id): the placement with that id, its
 // class bits (10-15) ignored.
-GAME_FUNC(0x8006DAF4, 0x144) {
+GAME_FUNC(0x8006DAF4, 0x144, stage_placement_find) {
     Frame f(rdram, ctx);
     const uint32_t header = f.arg_u32(0), id = f.arg_u32(1) & ~StagePlacement::kIdIgnoredBits;
     const int16_t n = f.get(header, StagePlacementList::count);
@@ -275,8 +275,8 @@ GAME_FUNC(0x8006DAF4, 0x144) {
     f.ret(0);
 }
 
-// func_8006DC38(record, entry): the start position an entry names.
-GAME_FUNC(0x8006DC38, 0xFC) {
+// stage_start_from_entry(record, entry): the start position an entry names.
+GAME_FUNC(0x8006DC38, 0xFC, stage_start_from_entry) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0), entry = f.arg_u32(1);
     f.wr<uint32_t>(StageDesc::start_copy.at(rec), f.rd<uint32_t>(StageDesc::start_value.at(rec)));
@@ -286,21 +286,21 @@ GAME_FUNC(0x8006DC38, 0xFC) {
         f.wr<uint32_t>(StageDesc::start.at(rec, 1), f.rd<uint32_t>(StageEntry::y.at(entry)));
         return;
     }
-    const uint32_t p = static_cast<uint32_t>(f.call<func_8006DAF4>(first_header(f, rec), id));
+    const uint32_t p = static_cast<uint32_t>(f.call<stage_placement_find>(first_header(f, rec), id));
     if (p == 0) f.hung_up(StageDescSet::kSourceFile, 574);
     f.set(rec, StageDesc::start[0], corner(f.get(p, StagePlacement::x), -64));
     f.set(rec, StageDesc::start[1], corner(f.get(p, StagePlacement::y), 16));
 }
 
-// func_8006DD34(record): chooses the start position.
-GAME_FUNC(0x8006DD34, 0x98) {
+// stage_start_choose(record): chooses the start position.
+GAME_FUNC(0x8006DD34, 0x98, stage_start_choose) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
     f.wr<uint32_t>(StageDesc::start_copy.at(rec), f.rd<uint32_t>(StageDesc::start_value.at(rec)));
     uint32_t entry = 0;
     if (entry_mode(f)) entry = stage_pending(f) ? pending_entry(f) : extra_entry(f);
     if (entry != 0) {
-        f.call<func_8006DC38>(rec, entry);
+        f.call<stage_start_from_entry>(rec, entry);
         return;
     }
     for (uint32_t i = 0; i < 2; i++) {
@@ -308,20 +308,20 @@ GAME_FUNC(0x8006DD34, 0x98) {
     }
 }
 
-// func_8006DDCC(set): selects and loads this entry's descriptor and start.
-GAME_FUNC(0x8006DDCC, 0x58) {
+// stage_desc_select(set): selects and loads this entry's descriptor and start.
+GAME_FUNC(0x8006DDCC, 0x58, stage_desc_select) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
-    const uint8_t code = static_cast<uint8_t>(f.call<func_8006D7E8>(set));
+    const uint8_t code = static_cast<uint8_t>(f.call<stage_desc_entry_code>(set));
     f.set(set, StageDescSet::codes[f.get(kGlobals, GameGlobals::next_play_index)], code);
-    f.call<func_8006DA0C>(set, code);
-    f.call<func_8006DD34>(f.get(set, StageDescSet::current));
+    f.call<stage_desc_make_current>(set, code);
+    f.call<stage_start_choose>(f.get(set, StageDescSet::current));
     const uint32_t rooms = f.get(kGlobals, GameGlobals::stage_room_set);
     if (rooms != 0) f.set(rooms, StageRoomSet::applied, 0);
 }
 
-// func_8006DE24(): the kind data of every placement of the current descriptor.
-GAME_FUNC(0x8006DE24, 0xF0) {
+// stage_placements_kind_data_resolve(): the kind data of every placement of the current descriptor.
+GAME_FUNC(0x8006DE24, 0xF0, stage_placements_kind_data_resolve) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.get(GameGlobals::stage_descs.at(kGlobals), StageDescSet::current);
     const uint32_t lists = f.get(rec, StageDesc::grid_width) * f.get(rec, StageDesc::grid_height);
@@ -334,30 +334,30 @@ GAME_FUNC(0x8006DE24, 0xF0) {
             const uint32_t p = placement(placements, i);
             const uint16_t kind = f.get(p, StagePlacement::kind);
             if (kind == StagePlacement::kNone) continue;
-            const uint32_t data = static_cast<uint32_t>(f.call<func_80051194>(kind));
+            const uint32_t data = static_cast<uint32_t>(f.call<resource_set_kind_desc>(kind));
             if (data == 0) f.hung_up(StageDescSet::kSourceFile, 693);
             f.set(p, StagePlacement::data, data);
         }
     }
 }
 
-// func_8006D46C(head): frees the heap-built placement lists of a head.
-GAME_FUNC(0x8006D46C, 0x9C) {
+// stage_desc_lists_free(head): frees the heap-built placement lists of a head.
+GAME_FUNC(0x8006D46C, 0x9C, stage_desc_lists_free) {
     Frame f(rdram, ctx);
     const uint32_t head = f.arg_u32(0);
     const uint32_t n = f.get(head, StageDescHead::grid_width) * f.get(head, StageDescHead::grid_height);
     const uint32_t list = f.get(head, StageDescHead::lists);
     for (uint32_t i = 0; i < n; i++) {
         const uint32_t e = f.rd<uint32_t>(list + 4 * i);
-        f.call<func_80064E84>(f.get(e, StagePlacementList::placements));
-        f.call<func_80064E84>(e);
+        f.call<heap_release>(f.get(e, StagePlacementList::placements));
+        f.call<heap_release>(e);
     }
-    f.call<func_80064E84>(list);
+    f.call<heap_release>(list);
     clear(f, head, StageDesc::kHeadSize);
 }
 
-// func_8006D1C0(): forgets the extra stage entry.
-GAME_FUNC(0x8006D1C0, 0xC) {
+// stage_extra_entry_forget(): forgets the extra stage entry.
+GAME_FUNC(0x8006D1C0, 0xC, stage_extra_entry_forget) {
     Frame f(rdram, ctx);
     f.set(GameGlobals::kAddress, GameGlobals::pending_entry, 0);
 }

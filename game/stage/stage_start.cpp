@@ -47,12 +47,12 @@ uint32_t request_byte(uint32_t code) {
 
 using namespace game::stage;
 
-GAME_FUNC(0x8006CFC0, 0x134) {
+GAME_FUNC(0x8006CFC0, 0x134, stage_words_reset) {
     Frame f(rdram, ctx);
-    for (auto hook : {GameGlobals::hook_e74, GameGlobals::hook_e8c, GameGlobals::hook_ea4, GameGlobals::spawn_hook_40b8}) {
+    for (auto hook : {GameGlobals::platform_spawn_hook, GameGlobals::key_spawn_hook, GameGlobals::pooled_spawn_hook, GameGlobals::block_spawn_hook}) {
         f.set(G, hook, 0);
     }
-    f.set(G, GameGlobals::stage_word_c78, 0);
+    f.set(G, GameGlobals::opened_door_count, 0);
     fill(f, GameGlobals::stage_marks, 0);
     f.set(G, GameGlobals::reaction_pending, 0);
     f.set(G, GameGlobals::reaction_done, 0);
@@ -64,16 +64,16 @@ GAME_FUNC(0x8006CFC0, 0x134) {
     f.set(G, GameGlobals::stage_counter, 0);
     f.set(G, GameGlobals::saved_stage_counter, 0);
     f.set(G, GameGlobals::streak_bonus_off, 0);
-    f.call<func_80065728>(GameGlobals::pickup_history.at(G), decltype(GameGlobals::pickup_history)::count, 0);
-    f.call<func_80065728>(GameGlobals::saved_pickup_history.at(G), decltype(GameGlobals::saved_pickup_history)::count,
+    f.call<memory_fill_halves>(GameGlobals::pickup_history.at(G), decltype(GameGlobals::pickup_history)::count, 0);
+    f.call<memory_fill_halves>(GameGlobals::saved_pickup_history.at(G), decltype(GameGlobals::saved_pickup_history)::count,
                           0);
     f.set(G, GameGlobals::slot_mask, f.get(G, GameGlobals::slot_mask) & ~GameGlobals::kSlotMaskStageBits);
 }
 
-GAME_FUNC(0x8006D0F4, 0xCC) {
+GAME_FUNC(0x8006D0F4, 0xCC, stage_defaults_load) {
     Frame f(rdram, ctx);
     const int32_t stage = f.arg_s32(0);
-    f.call<func_800655F4>(GameGlobals::per_stage_records.at(G), StageData::kRecordTemplate,
+    f.call<memory_copy_bytes>(GameGlobals::per_stage_records.at(G), StageData::kRecordTemplate,
                           StageData::kRecordTemplateSize);
     for (uint32_t k = 0; k < decltype(GameGlobals::per_stage_records)::count; k++) {
         f.wr<uint8_t>(GameGlobals::per_stage_records.at(G, k) + StageStart::kStageRecordByte,
@@ -85,7 +85,7 @@ GAME_FUNC(0x8006D0F4, 0xCC) {
     set_camera_word(f, stage);
 }
 
-GAME_FUNC(0x8006D1CC, 0x114) {
+GAME_FUNC(0x8006D1CC, 0x114, stage_start_bookkeeping) {
     Frame f(rdram, ctx);
     const int32_t n = f.get(f.get(desc_set(), StageDescSet::current), StageDesc::stage_number);
     if (n == 0) return;
@@ -99,18 +99,18 @@ GAME_FUNC(0x8006D1CC, 0x114) {
     } else {
         const uint32_t index = f.get(G, GameGlobals::play_index);
         if (f.get(desc_set(), StageDescSet::codes[index]) != StageStart::kKeepStateCode) {
-            f.call<func_8006CFC0>();
-            f.call<func_8006D0F4>(n);
+            f.call<stage_words_reset>();
+            f.call<stage_defaults_load>(n);
         }
         f.set(G, GameGlobals::last_stage_number, n);
     }
     f.set(G, GameGlobals::boost_timer, 0);
     const uint32_t limit = GameGlobals::slot_counters.at(G, f.get(G, GameGlobals::current_slot));
     if (f.rd<uint32_t>(limit) > kSlotCounterMax) f.wr<uint32_t>(limit, kSlotCounterMax);
-    f.call<func_80065728>(GameGlobals::input_hook.at(G), GameGlobals::kInputBlockSize, 0);
+    f.call<memory_fill_halves>(GameGlobals::input_hook.at(G), GameGlobals::kInputBlockSize, 0);
 }
 
-GAME_FUNC(0x8006D2E0, 0x60) {
+GAME_FUNC(0x8006D2E0, 0x60, stage_words_highest_set) {
     Frame f(rdram, ctx);
     // The last four of the five stage words.
     int32_t found = -1;
@@ -120,12 +120,12 @@ GAME_FUNC(0x8006D2E0, 0x60) {
     f.ret(found);
 }
 
-GAME_FUNC(0x8006D34C, 0x14) {
+GAME_FUNC(0x8006D34C, 0x14, word_store) {
     Frame f(rdram, ctx);
     f.wr<uint32_t>(f.arg_u32(0), f.arg_u32(1));
 }
 
-GAME_FUNC(0x8006DFC4, 0xA8) {
+GAME_FUNC(0x8006DFC4, 0xA8, game_state_request_record) {
     Frame f(rdram, ctx);
     const uint32_t code = f.arg_u32(0) & 0xFF, value = f.arg_u32(1) & 0xFF;
     f.wr<uint8_t>(StageDescSet::request_values.at(desc_set(), request_byte(code)), value);
@@ -133,18 +133,18 @@ GAME_FUNC(0x8006DFC4, 0xA8) {
     f.set(desc_set(), StageDescSet::codes[f.get(G, GameGlobals::next_play_index)], value);
 }
 
-GAME_FUNC(0x8006E06C, 0x90) {
+GAME_FUNC(0x8006E06C, 0x90, game_state_request) {
     Frame f(rdram, ctx);
     const uint32_t code = f.arg_u32(0) & 0xFF, value = f.arg_u32(1) & 0xFF;
-    f.call<func_8006DFC4>(code, value);
+    f.call<game_state_request_record>(code, value);
     const bool play = code == 5 || code == 7 || code == 8;
-    f.call<func_80068CF8>(function_address<func_8006872C>, function_address<func_800687B8>,
-                          play ? function_address<func_80068890> : function_address<func_80065284>);
+    f.call<transition_arm>(function_address<transition_teardown>, function_address<transition_setup>,
+                          play ? function_address<transition_finish_play> : function_address<removal_routine_empty>);
     f.ret(1);
 }
 
-GAME_FUNC(0x8006E0FC, 0x34) {
+GAME_FUNC(0x8006E0FC, 0x34, game_state_change_request) {
     Frame f(rdram, ctx);
-    f.call<func_8006E06C>(f.arg_u32(1) & 0xFF, f.arg_u32(2) & 0xFF);
+    f.call<game_state_request>(f.arg_u32(1) & 0xFF, f.arg_u32(2) & 0xFF);
     f.ret(1);
 }

@@ -19,7 +19,7 @@ constexpr uint32_t kMapSlot = 1;  // slot of the map object in the current list
 
 int16_t s16(uint32_t v) { return static_cast<int16_t>(v); }
 
-// The current stage's TileMap through the map object; 0 when any link of the
+// The current stage's TileMapHeader through the map object; 0 when any link of the
 // chain is missing (no stage loaded yet), which reads as "no map" rather than
 // as a read through a null record.
 uint32_t current_map(const Frame& f) {
@@ -41,19 +41,19 @@ int16_t cell_of(int16_t v) { return static_cast<int16_t>(v >> 4); }
 // Block lookup: the chunk filling the block of the cell, or 255. The block
 // coordinates it used are handed back for the callers that store them.
 uint8_t block_lookup(const Frame& f, uint32_t map, int16_t x, int16_t y, uint8_t& bx, uint8_t& by) {
-    if (x < 0 || y < 0) return TileMap::kNoChunk;
+    if (x < 0 || y < 0) return TileMapHeader::kNoChunk;
     bx = static_cast<uint8_t>(x >> 4);
     by = static_cast<uint8_t>(y >> 4);
-    const int32_t w = f.get(map, TileMap::width), h = f.get(map, TileMap::height);
-    if (f.get(map, TileMap::wrap) == 1) {
+    const int32_t w = f.get(map, TileMapHeader::width), h = f.get(map, TileMapHeader::height);
+    if (f.get(map, TileMapHeader::wrap) == 1) {
         // The console's remainder traps on a zero divisor.
-        if (w == 0 || h == 0) do_break(0x8006AB10);
+        if (w == 0 || h == 0) do_break(function_address<tile_map_block_chunk> + 0x9C);
         bx = static_cast<uint8_t>(bx % w);
         by = static_cast<uint8_t>(by % h);
     } else if (bx >= w || by >= h) {
-        return TileMap::kNoChunk;
+        return TileMapHeader::kNoChunk;
     }
-    return f.rd<uint8_t>(f.get(map, TileMap::blocks) + by * w + bx);
+    return f.rd<uint8_t>(f.get(map, TileMapHeader::blocks) + by * w + bx);
 }
 
 struct Strip {
@@ -64,7 +64,7 @@ struct Strip {
 Strip strip_of(const Frame& f, uint32_t map, int16_t x, int16_t y) {
     uint8_t bx = 0, by = 0;
     Strip s{block_lookup(f, map, x, y, bx, by), 0, 0};
-    if (s.chunk != TileMap::kNoChunk) {
+    if (s.chunk != TileMapHeader::kNoChunk) {
         s.col = static_cast<int16_t>((s.chunk << 4) | (x & 0xF));
         s.row = static_cast<int16_t>(y & 0xF);
     }
@@ -72,8 +72,8 @@ Strip strip_of(const Frame& f, uint32_t map, int16_t x, int16_t y) {
 }
 
 uint32_t tile_addr(const Frame& f, uint32_t map, const Strip& s) {
-    const int32_t stride = f.get(map, TileMap::stride);
-    return f.get(map, TileMap::tiles) + 2u * static_cast<uint32_t>(s.row * stride + s.col);
+    const int32_t stride = f.get(map, TileMapHeader::stride);
+    return f.get(map, TileMapHeader::tiles) + 2u * static_cast<uint32_t>(s.row * stride + s.col);
 }
 
 // A strip position of the current map, or none.
@@ -81,7 +81,7 @@ bool locate(const Frame& f, int16_t x, int16_t y, uint32_t& addr) {
     const uint32_t map = current_map(f);
     if (map == 0) return false;
     const Strip s = strip_of(f, map, x, y);
-    if (s.chunk == TileMap::kNoChunk) return false;
+    if (s.chunk == TileMapHeader::kNoChunk) return false;
     addr = tile_addr(f, map, s);
     return true;
 }
@@ -96,7 +96,7 @@ int run(const Frame& f, bool vertical, int line) {
     if (dst == 0) f.hung_up(TileMapGlobals::kSourceFile, line);
     if (count <= 0) return 1;
     const uint32_t map = current_map(f);
-    const uint32_t step = vertical && map != 0 ? 2u * static_cast<uint32_t>(f.get(map, TileMap::stride)) : 2u;
+    const uint32_t step = vertical && map != 0 ? 2u * static_cast<uint32_t>(f.get(map, TileMapHeader::stride)) : 2u;
     int in_block = 16;
     uint32_t src = 0;
     for (int32_t i = 0; i < count; i++) {
@@ -150,23 +150,23 @@ Span split_span(int32_t start, int32_t len) {
 
 using namespace game::stage;
 
-// func_8006A99C(coordinate): its cell, rounding toward minus infinity.
-GAME_FUNC(0x8006A99C, 0x7C) {
+// tile_cell_of(coordinate): its cell, rounding toward minus infinity.
+GAME_FUNC(0x8006A99C, 0x7C, tile_cell_of) {
     Frame f(rdram, ctx);
     f.ret(cell_of(s16(f.arg_u32(0))));
 }
 
-// func_8006AA18(map, x, y): 1 when the cell lies on the map (wrap ignored).
-GAME_FUNC(0x8006AA18, 0x5C) {
+// tile_map_cell_on_map(map, x, y): 1 when the cell lies on the map (wrap ignored).
+GAME_FUNC(0x8006AA18, 0x5C, tile_map_cell_on_map) {
     Frame f(rdram, ctx);
     const uint32_t map = f.arg_u32(0);
     const int16_t x = s16(f.arg_u32(1)), y = s16(f.arg_u32(2));
-    f.ret(x >= 0 && y >= 0 && ((x >> 4) & 0xFF) < f.get(map, TileMap::width) &&
-                     ((y >> 4) & 0xFF) < f.get(map, TileMap::height));
+    f.ret(x >= 0 && y >= 0 && ((x >> 4) & 0xFF) < f.get(map, TileMapHeader::width) &&
+                     ((y >> 4) & 0xFF) < f.get(map, TileMapHeader::height));
 }
 
-// func_8006AA74(map, &block column, &block row, x, y): the chunk of the block.
-GAME_FUNC(0x8006AA74, 0x108) {
+// tile_map_block_chunk(map, &block column, &block row, x, y): the chunk of the block.
+GAME_FUNC(0x8006AA74, 0x108, tile_map_block_chunk) {
     Frame f(rdram, ctx);
     const uint32_t map = f.arg_u32(0), pbx = f.arg_u32(1), pby = f.arg_u32(2);
     const int16_t x = s16(f.arg_u32(3)), y = static_cast<int16_t>(f.arg_u32(4));
@@ -179,29 +179,29 @@ GAME_FUNC(0x8006AA74, 0x108) {
     f.ret(chunk);
 }
 
-// func_8006AB7C(map, &strip column, &row, x, y): the chunk and the cell's
+// tile_map_strip_position(map, &strip column, &row, x, y): the chunk and the cell's
 // place in the tile strip.
-GAME_FUNC(0x8006AB7C, 0x74) {
+GAME_FUNC(0x8006AB7C, 0x74, tile_map_strip_position) {
     Frame f(rdram, ctx);
     const uint32_t map = f.arg_u32(0), pcol = f.arg_u32(1), prow = f.arg_u32(2);
     const Strip s = strip_of(f, map, s16(f.arg_u32(3)), static_cast<int16_t>(f.arg_u32(4)));
-    if (s.chunk != TileMap::kNoChunk) {
+    if (s.chunk != TileMapHeader::kNoChunk) {
         f.wr<int16_t>(pcol, s.col);
         f.wr<int16_t>(prow, s.row);
     }
     f.ret(s.chunk);
 }
 
-// func_8006ABF0(x, y): the current stage's tile, 0xFFFF outside.
-GAME_FUNC(0x8006ABF0, 0xA4) {
+// stage_tile_read(x, y): the current stage's tile, 0xFFFF outside.
+GAME_FUNC(0x8006ABF0, 0xA4, stage_tile_read) {
     Frame f(rdram, ctx);
     uint32_t a = 0;
     f.ret(locate(f, s16(f.arg_u32(0)), s16(f.arg_u32(1)), a) ? f.rd<uint16_t>(a) : TileCode::kNone);
 }
 
-// func_8006B1C8(x, y, tile): rewrites the tile in its chunk, so every block
+// stage_tile_write(x, y, tile): rewrites the tile in its chunk, so every block
 // sharing the chunk changes with it.
-GAME_FUNC(0x8006B1C8, 0xBC) {
+GAME_FUNC(0x8006B1C8, 0xBC, stage_tile_write) {
     Frame f(rdram, ctx);
     uint32_t a = 0;
     if (!locate(f, s16(f.arg_u32(0)), s16(f.arg_u32(1)), a)) return f.ret(0);
@@ -209,20 +209,20 @@ GAME_FUNC(0x8006B1C8, 0xBC) {
     f.ret(1);
 }
 
-// func_8006AC94(dst, x, y, count, stop tile): a run of tiles along a row.
-GAME_FUNC(0x8006AC94, 0x194) {
+// stage_tiles_read_row(dst, x, y, count, stop tile): a run of tiles along a row.
+GAME_FUNC(0x8006AC94, 0x194, stage_tiles_read_row) {
     Frame f(rdram, ctx);
     f.ret(run(f, false, 973));
 }
 
-// func_8006AE28(dst, x, y, count, stop tile): a run down a column.
-GAME_FUNC(0x8006AE28, 0x178) {
+// stage_tiles_read_column(dst, x, y, count, stop tile): a run down a column.
+GAME_FUNC(0x8006AE28, 0x178, stage_tiles_read_column) {
     Frame f(rdram, ctx);
     f.ret(run(f, true, 1022));
 }
 
-// func_8006AFA0(dst, x, y, width, height): a rectangle of tiles, packed.
-GAME_FUNC(0x8006AFA0, 0x228) {
+// stage_tiles_read_rect(dst, x, y, width, height): a rectangle of tiles, packed.
+GAME_FUNC(0x8006AFA0, 0x228, stage_tiles_read_rect) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0);
     const int16_t x = s16(f.arg_u32(1));
@@ -231,7 +231,7 @@ GAME_FUNC(0x8006AFA0, 0x228) {
     if (dst == 0) f.hung_up(TileMapGlobals::kSourceFile, 1066);
     if (height <= 0) return f.ret(1);
     const uint32_t map = current_map(f);
-    const uint32_t stride = map != 0 ? 2u * static_cast<uint32_t>(f.get(map, TileMap::stride)) : 0;
+    const uint32_t stride = map != 0 ? 2u * static_cast<uint32_t>(f.get(map, TileMapHeader::stride)) : 0;
     int row_in_block = 16;
     uint32_t row_ptr = 0;
     for (int32_t r = 0; r < height; r++) {
@@ -260,38 +260,38 @@ GAME_FUNC(0x8006AFA0, 0x228) {
     f.ret(1);
 }
 
-// func_8006B284(x, y as floats): 1 when the cell lies on the current map.
-GAME_FUNC(0x8006B284, 0x84) {
+// stage_position_on_map(x, y as floats): 1 when the cell lies on the current map.
+GAME_FUNC(0x8006B284, 0x84, stage_position_on_map) {
     Frame f(rdram, ctx);
     const uint32_t map = current_map(f);
     if (map == 0) return f.ret(0);
-    f.call<func_8006AA18>(map, world_cell(f.arg_f(0)), world_cell(f.arg_f(1)));
+    f.call<tile_map_cell_on_map>(map, world_cell(f.arg_f(0)), world_cell(f.arg_f(1)));
 }
 
-// func_8006B308(x, y as floats): the chunk of the block at that position.
-GAME_FUNC(0x8006B308, 0x88) {
+// stage_position_chunk(x, y as floats): the chunk of the block at that position.
+GAME_FUNC(0x8006B308, 0x88, stage_position_chunk) {
     Frame f(rdram, ctx);
     const uint32_t map = current_map(f);
-    if (map == 0) return f.ret(TileMap::kNoChunk);
+    if (map == 0) return f.ret(TileMapHeader::kNoChunk);
     uint8_t bx = 0, by = 0;
     f.ret(block_lookup(f, map, world_cell(f.arg_f(0)), world_cell(f.arg_f(1)), bx, by));
 }
 
-// func_8006B390(x, y as floats): the map's byte for the strip position of
+// stage_position_strip_byte(x, y as floats): the map's byte for the strip position of
 // that position, 255 without a chunk.
-GAME_FUNC(0x8006B390, 0xC4) {
+GAME_FUNC(0x8006B390, 0xC4, stage_position_strip_byte) {
     Frame f(rdram, ctx);
     const uint32_t map = current_map(f);
-    if (map == 0) return f.ret(TileMap::kNoChunk);
+    if (map == 0) return f.ret(TileMapHeader::kNoChunk);
     const Strip s = strip_of(f, map, world_cell(f.arg_f(0)), world_cell(f.arg_f(1)));
-    if (s.chunk == TileMap::kNoChunk) return f.ret(TileMap::kNoChunk);
-    const int32_t index = s.row * f.get(map, TileMap::width) + s.col;
-    f.ret(f.rd<uint8_t>(f.get(map, TileMap::byte_table) + static_cast<uint32_t>(index)));
+    if (s.chunk == TileMapHeader::kNoChunk) return f.ret(TileMapHeader::kNoChunk);
+    const int32_t index = s.row * f.get(map, TileMapHeader::width) + s.col;
+    f.ret(f.rd<uint8_t>(f.get(map, TileMapHeader::byte_table) + static_cast<uint32_t>(index)));
 }
 
-// func_8006B6E4(&rest start, &rest length, start, length): 1 when the span
+// block_span_split(&rest start, &rest length, start, length): 1 when the span
 // crosses a block edge; the rest begins at that edge.
-GAME_FUNC(0x8006B6E4, 0xF4) {
+GAME_FUNC(0x8006B6E4, 0xF4, block_span_split) {
     Frame f(rdram, ctx);
     const Span sp = split_span(s16(f.arg_u32(2)), s16(f.arg_u32(3)));
     f.wr<int16_t>(f.arg_u32(0), sp.rest_start);
@@ -299,9 +299,9 @@ GAME_FUNC(0x8006B6E4, 0xF4) {
     f.ret(sp.split ? 1 : 0);
 }
 
-// func_8006B454(dst, dst stride, src, src stride, column, row, count): one
+// tiles_copy_column(dst, dst stride, src, src stride, column, row, count): one
 // column of tiles.
-GAME_FUNC(0x8006B454, 0x100) {
+GAME_FUNC(0x8006B454, 0x100, tiles_copy_column) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0), src = f.arg_u32(2);
     const int32_t ds = s16(f.arg_u32(1)), ss = s16(f.arg_u32(3));
@@ -312,9 +312,9 @@ GAME_FUNC(0x8006B454, 0x100) {
     }
 }
 
-// func_8006B554(dst, src, src stride, column, row, count): one row of tiles
+// tiles_copy_row(dst, src, src stride, column, row, count): one row of tiles
 // into consecutive destination tiles.
-GAME_FUNC(0x8006B554, 0xCC) {
+GAME_FUNC(0x8006B554, 0xCC, tiles_copy_row) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
     const int32_t ss = s16(f.arg_u32(2)), col = s16(f.arg_u32(3));
@@ -323,9 +323,9 @@ GAME_FUNC(0x8006B554, 0xCC) {
     for (int32_t i = 0; i < count; i++) copy_tile(f, dst + 2u * i, from + 2u * i);
 }
 
-// func_8006B620(dst, dst stride, src, src stride, column, row, width,
+// tiles_copy_rect: tiles_copy_rect(dst, dst stride, src, src stride, column, row, width,
 // height): a rectangle of tiles.
-GAME_FUNC(0x8006B620, 0xC4) {
+GAME_FUNC(0x8006B620, 0xC4, tiles_copy_rect) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0), src = f.arg_u32(2);
     const int32_t ds = s16(f.arg_u32(1)), ss = s16(f.arg_u32(3));
@@ -339,17 +339,17 @@ GAME_FUNC(0x8006B620, 0xC4) {
     }
 }
 
-// func_8006B7D8(layer, dst, dst stride, src, x, y, width, height): copies a
+// map_layer_rect_copy(layer, dst, dst stride, src, x, y, width, height): copies a
 // rectangle out of a source laid out like the layer's tile strip, piece by
 // piece between block edges; pieces without a chunk are left as they were.
-GAME_FUNC(0x8006B7D8, 0x32C) {
+GAME_FUNC(0x8006B7D8, 0x32C, map_layer_rect_copy) {
     Frame f(rdram, ctx);
     const uint32_t layer = f.arg_u32(0), dst = f.arg_u32(1), src = f.arg_u32(3);
     const int32_t ds = s16(f.arg_u32(2));
     const int16_t x = static_cast<int16_t>(f.arg_u32(4)), y = static_cast<int16_t>(f.arg_u32(5));
     const int16_t w = static_cast<int16_t>(f.arg_u32(6)), h = static_cast<int16_t>(f.arg_u32(7));
     const uint32_t map = f.get(layer, MapLayer::tile_map);
-    const int16_t ss = f.get(map, TileMap::stride);
+    const int16_t ss = f.get(map, TileMapHeader::stride);
     // The pieces of a span between block edges, as (start, length).
     auto pieces = [](int16_t start, int16_t len, auto&& each) {
         while (len > 0) {
@@ -364,14 +364,14 @@ GAME_FUNC(0x8006B7D8, 0x32C) {
     pieces(y, h, [&](int16_t py, int16_t ph) {
         pieces(x, w, [&](int16_t px, int16_t pw) {
             const Strip s = strip_of(f, map, px, py);
-            if (s.chunk == TileMap::kNoChunk) return;
+            if (s.chunk == TileMapHeader::kNoChunk) return;
             const uint32_t at = dst + 2u * static_cast<uint32_t>((py - y) * ds + (px - x));
             if (w == 1) {
-                f.call<func_8006B454>(at, ds, src, ss, s.col, s.row, ph);
+                f.call<tiles_copy_column>(at, ds, src, ss, s.col, s.row, ph);
             } else if (h == 1) {
-                f.call<func_8006B554>(at, src, ss, s.col, s.row, pw);
+                f.call<tiles_copy_row>(at, src, ss, s.col, s.row, pw);
             } else {
-                f.call<func_8006B620>(at, ds, src, ss, s.col, s.row, pw, ph);
+                f.call<tiles_copy_rect>(at, ds, src, ss, s.col, s.row, pw, ph);
             }
         });
     });

@@ -19,9 +19,9 @@ Size size_at(const Frame& f, uint32_t rec) { return {f.get(rec, ImageSize::width
 
 using namespace game::stage;
 
-// func_8006BB04(dst, &dst stride, src, &size): copies whole 8-byte units of
+// tile_image_copy_units(dst, &dst stride, src, &size): copies whole 8-byte units of
 // each row from a packed source into rows of the destination.
-GAME_FUNC(0x8006BB04, 0xE8) {
+GAME_FUNC(0x8006BB04, 0xE8, tile_image_copy_units) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0), src = f.arg_u32(2);
     const int32_t stride = f.get(f.arg_u32(1), ImageSize::width) / 4 * 4;
@@ -36,9 +36,9 @@ GAME_FUNC(0x8006BB04, 0xE8) {
     }
 }
 
-// func_8006BBEC(dst, src, &size, palette): draws the source's opaque pixels
+// tile_image_overlay_opaque(dst, src, &size, palette): draws the source's opaque pixels
 // (palette entry bit 0) over the destination.
-GAME_FUNC(0x8006BBEC, 0x84) {
+GAME_FUNC(0x8006BBEC, 0x84, tile_image_overlay_opaque) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0), src = f.arg_u32(1), palette = f.arg_u32(3);
     const Size sz = size_at(f, f.arg_u32(2));
@@ -49,9 +49,9 @@ GAME_FUNC(0x8006BBEC, 0x84) {
     }
 }
 
-// func_8006BC70(dst, tiles, &tile size, entries, count, palette): builds
+// tile_images_compose(dst, tiles, &tile size, entries, count, palette): builds
 // count composite tiles, each a base tile with up to four overlays.
-GAME_FUNC(0x8006BC70, 0x134) {
+GAME_FUNC(0x8006BC70, 0x134, tile_images_compose) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0), entry = f.arg_u32(3);
     const uint32_t tiles = f.arg_u32(1), size_rec = f.arg_u32(2);
@@ -62,25 +62,25 @@ GAME_FUNC(0x8006BC70, 0x134) {
     for (int32_t e = 0; e < count; e++) {
         // The tile width heads the size record, so it doubles as the packed
         // destination's stride.
-        f.call<func_8006BB04>(dst, size_rec, tiles + f.get(entry, CompositeTile::base) * size, size_rec);
+        f.call<tile_image_copy_units>(dst, size_rec, tiles + f.get(entry, CompositeTile::base) * size, size_rec);
         for (uint32_t k = 0; k < CompositeTile::kMaxOverlays; k++) {
             const uint16_t code = f.get(entry, CompositeTile::overlays[k]);
             if (code == CompositeTile::kOverlayEnd) break;
-            f.call<func_8006BBEC>(dst, tiles + code * size, size_rec, palette);
+            f.call<tile_image_overlay_opaque>(dst, tiles + code * size, size_rec, palette);
         }
         dst += size;
         entry += CompositeTile::kSize;
     }
 }
 
-// func_8006BDA4(dst, &dst size, &tile size, tiles, codes): fills the
+// tile_image_grid_fill(dst, &dst size, &tile size, tiles, codes): fills the
 // destination with a grid of tiles named by the code list.
-GAME_FUNC(0x8006BDA4, 0x1AC) {
+GAME_FUNC(0x8006BDA4, 0x1AC, tile_image_grid_fill) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0), dst_size = f.arg_u32(1), tile_size = f.arg_u32(2), tiles = f.arg_u32(3);
     uint32_t codes = f.arg_u32(4);
     const Size d = size_at(f, dst_size), t = size_at(f, tile_size);
-    if (t.w == 0 || t.h == 0) do_break(0x8006BE10);
+    if (t.w == 0 || t.h == 0) do_break(function_address<tile_image_grid_fill> + 0x6C);
     const int32_t columns = d.w / t.w, rows = d.h / t.h;
     const uint32_t size = static_cast<uint32_t>(static_cast<int16_t>(t.w * t.h));
     uint32_t row_start = dst;
@@ -90,7 +90,7 @@ GAME_FUNC(0x8006BDA4, 0x1AC) {
             const uint16_t code = f.rd<uint16_t>(codes);
             codes += 2;
             if (code >= TileImages::kCodeLimit) f.hung_up(TileImages::kSourceFile, 1641);
-            f.call<func_8006BB04>(at, dst_size, tiles + code * size, tile_size);
+            f.call<tile_image_copy_units>(at, dst_size, tiles + code * size, tile_size);
             at += static_cast<uint32_t>(t.w);
         }
         row_start += static_cast<uint32_t>(d.w * t.h);

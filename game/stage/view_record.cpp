@@ -20,9 +20,9 @@ void copy3(const Frame& f, uint32_t dst, uint32_t src) {
     for (uint32_t i = 0; i < 12; i += 4) f.wr<uint32_t>(dst + i, f.rd<uint32_t>(src + i));
 }
 
-float sin_deg(const Frame& f, float a) { return f.call_f<func_80066DE4>(a); }
-float cos_deg(const Frame& f, float a) { return f.call_f<func_80066E88>(a); }
-float direction_angle(const Frame& f, float x, float y) { return f.call_f<func_80067114>(x, y); }
+float sin_deg(const Frame& f, float a) { return f.call_f<angle_sine>(a); }
+float cos_deg(const Frame& f, float a) { return f.call_f<angle_cosine>(a); }
+float direction_angle(const Frame& f, float x, float y) { return f.call_f<vector_angle_degrees>(x, y); }
 
 // The pitch of the look direction, in degrees.
 float pitch_of(const Frame& f, uint32_t vr) {
@@ -42,8 +42,8 @@ uint16_t with_bit(uint16_t flags, uint16_t bit, bool on) {
 
 using namespace game::stage;
 
-// func_8006C3C4(record): clears the per-step eye movement and rotation change.
-GAME_FUNC(0x8006C3C4, 0x2C) {
+// view_steps_clear(record): clears the per-step eye movement and rotation change.
+GAME_FUNC(0x8006C3C4, 0x2C, view_steps_clear) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     for (uint32_t i = 0; i < 3; i++) {
@@ -52,8 +52,8 @@ GAME_FUNC(0x8006C3C4, 0x2C) {
     }
 }
 
-// func_8006CB3C(): resets the current record's zoom state.
-GAME_FUNC(0x8006CB3C, 0x3C) {
+// view_zoom_reset(): resets the current record's zoom state.
+GAME_FUNC(0x8006CB3C, 0x3C, view_zoom_reset) {
     Frame f(rdram, ctx);
     const uint32_t vr = current_view(f);
     f.set(vr, ViewRecord::zoom_target, 500.0f);
@@ -62,17 +62,17 @@ GAME_FUNC(0x8006CB3C, 0x3C) {
     f.set(vr, ViewRecord::second_object, 0);
 }
 
-// func_8006C380(record): field of view 40 degrees and its initial tangent.
-GAME_FUNC(0x8006C380, 0x44) {
+// view_record_fov_init(record): field of view 40 degrees and its initial tangent.
+GAME_FUNC(0x8006C380, 0x44, view_record_fov_init) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
-    f.call<func_80065728>(vr, 8, 0);
+    f.call<memory_fill_halves>(vr, 8, 0);
     f.set(vr, ViewRecord::field_of_view, 40.0f);
     f.wr<uint32_t>(ViewRecord::tan_half_fov.at(vr), f.rd<uint32_t>(ViewData::initial_tan_half_fov.addr));
 }
 
-// func_8006C848(record): runs the view routine and notes whether the eye moved.
-GAME_FUNC(0x8006C848, 0xC8) {
+// view_record_step(record): runs the view routine and notes whether the eye moved.
+GAME_FUNC(0x8006C848, 0xC8, view_record_step) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     float before[3], after[3];
@@ -88,21 +88,21 @@ GAME_FUNC(0x8006C848, 0xC8) {
     f.ret(moved);
 }
 
-// func_8006C910(record): target, up and zoom defaults, the standard view
+// view_record_defaults(record): target, up and zoom defaults, the standard view
 // routine, and one step so the first projection exists.
-GAME_FUNC(0x8006C910, 0x4C) {
+GAME_FUNC(0x8006C910, 0x4C, view_record_defaults) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     f.set(vr, ViewRecord::target[2], 1.0f);
     f.set(vr, ViewRecord::up[1], 1.0f);
-    f.call<func_8006C3C4>(vr);
-    f.call<func_8006CB3C>();
-    f.set(vr, ViewRecord::routine, function_address<func_8006C3F0>);
-    f.call<func_8006C848>(vr);
+    f.call<view_steps_clear>(vr);
+    f.call<view_zoom_reset>();
+    f.set(vr, ViewRecord::routine, function_address<view_routine_standard>);
+    f.call<view_record_step>(vr);
 }
 
-// func_8006C95C(&current record pointer): set-up at game start.
-GAME_FUNC(0x8006C95C, 0x80) {
+// view_records_setup(&current record pointer): set-up at game start.
+GAME_FUNC(0x8006C95C, 0x80, view_records_setup) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     // The records follow the pointer word.
@@ -111,13 +111,13 @@ GAME_FUNC(0x8006C95C, 0x80) {
     f.wr<uint32_t>(p, first + ViewRecord::kSize * f.get(GameGlobals::kAddress, GameGlobals::play_index));
     // The block holds one record.
     for (uint32_t i = 0; i < 1; i++) {
-        f.call<func_8006C380>(first + ViewRecord::kSize * i);
-        f.call<func_8006C910>(first + ViewRecord::kSize * i);
+        f.call<view_record_fov_init>(first + ViewRecord::kSize * i);
+        f.call<view_record_defaults>(first + ViewRecord::kSize * i);
     }
 }
 
-// func_8006C77C(&current record pointer): loads the stage's view set-up.
-GAME_FUNC(0x8006C77C, 0xCC) {
+// view_record_stage_load(&current record pointer): loads the stage's view set-up.
+GAME_FUNC(0x8006C77C, 0xCC, view_record_stage_load) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.rd<uint32_t>(f.arg_u32(0));
     const uint32_t d = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
@@ -125,21 +125,21 @@ GAME_FUNC(0x8006C77C, 0xCC) {
     copy3(f, ViewRecord::rotation.at(vr), StageDesc::rotation.at(d));
     copy3(f, ViewRecord::target.at(vr), StageDesc::target.at(d));
     f.set(vr, ViewRecord::routine, f.get(d, StageDesc::view_routine));
-    f.call<func_8006C3C4>(vr);
-    f.call<func_8006CB3C>();
+    f.call<view_steps_clear>(vr);
+    f.call<view_zoom_reset>();
 }
 
-// func_8006C530(eye, target): stores both.
-GAME_FUNC(0x8006C530, 0x3C) {
+// view_eye_target_set(eye, target): stores both.
+GAME_FUNC(0x8006C530, 0x3C, view_eye_target_set) {
     Frame f(rdram, ctx);
     const uint32_t vr = current_view(f);
     copy3(f, ViewRecord::eye.at(vr), f.arg_u32(0));
     copy3(f, ViewRecord::target.at(vr), f.arg_u32(1));
 }
 
-// func_8006C56C(eye, target, roll, field of view): the look set-up; the up
+// view_look_set(eye, target, roll, field of view): the look set-up; the up
 // vector is the roll about the look direction.
-GAME_FUNC(0x8006C56C, 0x110) {
+GAME_FUNC(0x8006C56C, 0x110, view_look_set) {
     Frame f(rdram, ctx);
     const uint32_t vr = current_view(f);
     const float roll = f.arg_word_f(2), fov = f.arg_word_f(3);
@@ -155,8 +155,8 @@ GAME_FUNC(0x8006C56C, 0x110) {
     f.set(vr, ViewRecord::up[2], sr * sp);
 }
 
-// func_8006C67C(&eye, &target, &roll, &field of view): reads the look back.
-GAME_FUNC(0x8006C67C, 0x100) {
+// view_look_get(&eye, &target, &roll, &field of view): reads the look back.
+GAME_FUNC(0x8006C67C, 0x100, view_look_get) {
     Frame f(rdram, ctx);
     const uint32_t vr = current_view(f);
     const uint32_t out_roll = f.arg_u32(2), out_fov = f.arg_u32(3);
@@ -170,8 +170,8 @@ GAME_FUNC(0x8006C67C, 0x100) {
     f.wr<float>(out_roll, roll);
 }
 
-// func_8006C9DC(target as f12, mode): starts a zoom toward the target.
-GAME_FUNC(0x8006C9DC, 0x98) {
+// view_zoom_start(target as f12, mode): starts a zoom toward the target.
+GAME_FUNC(0x8006C9DC, 0x98, view_zoom_start) {
     Frame f(rdram, ctx);
     const uint32_t vr = current_view(f);
     const float target = f.arg_f(0);
@@ -183,9 +183,9 @@ GAME_FUNC(0x8006C9DC, 0x98) {
     f.set(vr, ViewRecord::zoom_target, target);
 }
 
-// func_8006CA74(speed as f12, mode): sets the zoom speed; mode 1 also turns
+// view_zoom_speed_set(speed as f12, mode): sets the zoom speed; mode 1 also turns
 // the direction to the speed's sign.
-GAME_FUNC(0x8006CA74, 0x6C) {
+GAME_FUNC(0x8006CA74, 0x6C, view_zoom_speed_set) {
     Frame f(rdram, ctx);
     const uint32_t vr = current_view(f);
     const float speed = f.arg_f(0);
@@ -196,8 +196,8 @@ GAME_FUNC(0x8006CA74, 0x6C) {
     f.set(vr, ViewRecord::zoom_speed, speed);
 }
 
-// func_8006CAE0(lock): sets or clears the lock; r2 = the flags.
-GAME_FUNC(0x8006CAE0, 0x2C) {
+// view_lock_set(lock): sets or clears the lock; r2 = the flags.
+GAME_FUNC(0x8006CAE0, 0x2C, view_lock_set) {
     Frame f(rdram, ctx);
     const uint32_t vr = current_view(f);
     const uint16_t flags = with_bit(f.get(vr, ViewRecord::flags), ViewRecord::kLock, f.arg_u32(0) != 0);
@@ -205,19 +205,19 @@ GAME_FUNC(0x8006CAE0, 0x2C) {
     f.ret(flags);
 }
 
-// func_8006CB0C(object): the second object to keep in view.
-GAME_FUNC(0x8006CB0C, 0x10) {
+// view_second_object_set(object): the second object to keep in view.
+GAME_FUNC(0x8006CB0C, 0x10, view_second_object_set) {
     Frame f(rdram, ctx);
     f.set(current_view(f), ViewRecord::second_object, f.arg_u32(0));
 }
 
-// func_8006CB1C(distance as f12), func_8006CB2C(distance as f12): the
+// view_nearest_set: view_nearest_set(distance as f12), view_farthest_set(distance as f12): the
 // framing distance range.
-GAME_FUNC(0x8006CB1C, 0x10) {
+GAME_FUNC(0x8006CB1C, 0x10, view_nearest_set) {
     Frame f(rdram, ctx);
     f.set(current_view(f), ViewRecord::nearest, f.arg_f(0));
 }
-GAME_FUNC(0x8006CB2C, 0x10) {
+GAME_FUNC(0x8006CB2C, 0x10, view_farthest_set) {
     Frame f(rdram, ctx);
     f.set(current_view(f), ViewRecord::farthest, f.arg_f(0));
 }

@@ -260,6 +260,8 @@ extern "C" void unload_overlays(int32_t ram, uint32_t size) {
     }
 }
 
+extern "C" zadove_func_ptr get_function(int32_t vram) { return lookup_function(vram); }
+
 extern "C" zadove_func_ptr get_function_slow(int32_t vram) {
     if (zadove_func_ptr f = func_map.find_outside(vram)) {
         return f;

@@ -36,38 +36,23 @@ inline constexpr float ShiftScaleMap[16] = {
 };
 
 struct Interpreter;
-// The GPU side's objects, handed over by setup; the display-list side never
-// owns them.
-struct Application;
-struct ApplicationWindow;
-struct RenderWorker;
-struct ShaderLibrary;
-struct BufferUploader;
 struct PresentQueue;
-struct SharedQueueResources;
 class ShaderSubmission;
 
 struct State {
+    // What the state works with and never owns, handed over by setup: the
+    // GPU side is reached only through the queue, cache and submission
+    // interfaces below.
     struct External {
-        Application* app = nullptr;
-        ApplicationWindow* appWindow = nullptr;
         Interpreter* interpreter = nullptr;
-        void* device = nullptr;
-        void* swapChain = nullptr;
-        RenderWorker* framebufferGraphicsWorker = nullptr;
-        ShaderLibrary* shaderLibrary = nullptr;
-        BufferUploader* bufferUploaders[3] = {};
         WorkloadQueue* workloadQueue = nullptr;
         PresentQueue* presentQueue = nullptr;
-        SharedQueueResources* sharedQueueResources = nullptr;
         // The raster-shader cache, which compiles submitted descriptions.
         ShaderSubmission* rasterShaderCache = nullptr;
         TextureCache* textureCache = nullptr;
         EmulatorConfiguration* emulatorConfig = nullptr;
         EnhancementConfiguration* enhancementConfig = nullptr;
         UserConfiguration* userConfig = nullptr;
-        ProfilingTimer* timers[2] = {};
-        uint32_t graphicsAPI = 0;
         // The GPU work of closing a frame and of filling a present.
         FrameSubmission* frameSubmission = nullptr;
     };

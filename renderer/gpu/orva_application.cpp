@@ -241,25 +241,14 @@ int Application::setup(uint32_t threadId) {
     presentQueue->setup(presentExt);
 
     State::External stateExt;
-    stateExt.app = this;
-    stateExt.appWindow = appWindow.get();
     stateExt.interpreter = interpreter.get();
-    stateExt.device = device.get();
-    stateExt.swapChain = swapChain.get();
-    stateExt.framebufferGraphicsWorker = framebufferGraphicsWorker.get();
-    stateExt.shaderLibrary = shaderLibrary.get();
-    for (uint32_t i = 0; i < 3; i++) stateExt.bufferUploaders[i] = bufferUploaders[i].get();
     stateExt.workloadQueue = workloadQueue.get();
     stateExt.presentQueue = presentQueue.get();
-    stateExt.sharedQueueResources = &res;
     stateExt.rasterShaderCache = rasterShaderCache.get();
     stateExt.textureCache = textureCache.get();
     stateExt.emulatorConfig = &emulatorConfig;
     stateExt.enhancementConfig = &enhancementConfig;
     stateExt.userConfig = &userConfig;
-    stateExt.timers[0] = &displayListTimer;
-    stateExt.timers[1] = &screenUpdateTimer;
-    stateExt.graphicsAPI = uint32_t(graphicsAPI);
     GPUFrameSubmission::External submissionExt;
     submissionExt.framebufferWorker = framebufferGraphicsWorker.get();
     submissionExt.drawDataUploader = bufferUploaders[0].get();
@@ -298,10 +287,37 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t
     }
 }
 
+void Application::processGraphicsTask(uint32_t ucodeText, uint32_t ucodeData, uint32_t dlStart,
+                                      const std::function<void(uint32_t gbiFamily)>& beforeList) {
+    if (!graphicsTaskSeen) {
+        state->rsp->reset();
+        graphicsTaskSeen = true;
+    }
+    interpreter->loadUCodeGBI(ucodeText, ucodeData, true);
+    if (beforeList) {
+        const GBI* gbi = interpreter->currentGBI;
+        beforeList(gbi != nullptr ? gbi->family : uint32_t(GBIFamily::Unknown));
+    }
+    processDisplayLists(core.RDRAM, dlStart, 0, true);
+}
+
 void Application::updateScreen() {
     appWindow->sdlCheckFilterInstallation();
     screenUpdateTimer.logAndRestart();
     state->updateScreen(core.decodeVI(), false);
+}
+
+uint64_t Application::lastPresentId() const { return state != nullptr ? state->presentCounter : 0; }
+
+bool Application::repeatLastPresent() {
+    if (state == nullptr || presentQueue == nullptr || state->presentCounter == 0) return false;
+    presentQueue->waitForPresentId(state->presentCounter);
+    presentQueue->waitForIdle();
+    Present& present = presentQueue->presents[presentQueue->previousWriteCursor()];
+    state->advancePresent(present, true);
+    present.repeat = true;
+    presentQueue->repeatLastPresent();
+    return true;
 }
 
 void Application::updateUserConfig(bool discardFramebuffers) {

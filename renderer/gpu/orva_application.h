@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "orva_application_window.h"
@@ -146,7 +147,18 @@ struct Application : ApplicationWindow::Listener {
     int setup(uint32_t threadId);
     // Start and end are RDRAM offsets; an end of 0 gives none.
     void processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t dlEnd, bool isHLE);
+    // One graphics task of the console: selects the microcode its text and
+    // data addresses name (the application's first task resets the RSP
+    // before), tells `beforeList` the family of the microcode chosen, then
+    // interprets the display list at RDRAM offset `dlStart`.
+    void processGraphicsTask(uint32_t ucodeText, uint32_t ucodeData, uint32_t dlStart,
+                             const std::function<void(uint32_t gbiFamily)>& beforeList = nullptr);
     void updateScreen();
+    // The id of the last present queued; 0 before the first.
+    uint64_t lastPresentId() const;
+    // Shows the last present again, once it and all before it are shown,
+    // as the screen of a held game; false, doing nothing, before the first.
+    bool repeatLastPresent();
     // Hand the configurations to the render thread; the user configuration
     // is expected validated.
     void updateUserConfig(bool discardFramebuffers);
@@ -171,6 +183,8 @@ struct Application : ApplicationWindow::Listener {
 
 private:
     void waitForQueuesIdle();
+
+    bool graphicsTaskSeen = false;
 };
 
 }  // namespace Orva

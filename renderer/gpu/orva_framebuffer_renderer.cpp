@@ -179,6 +179,29 @@ void FramebufferRenderer::resetFramebuffers(RenderWorker* worker, bool viewUbers
     }
 }
 
+FramebufferRenderer::DrawParams FramebufferRenderer::DrawParams::forPair(
+    RenderWorker* worker, RenderFramebufferStorage* fbStorage, const Workload& workload, uint32_t fbPairIndex,
+    uint32_t fbWidth, uint32_t targetWidth, uint32_t targetHeight, hlslpp::float2 scale, float horizontalMisalignment,
+    const WorkloadConfiguration& config, RasterShaderCache* rasterShaderCache) {
+    DrawParams p;
+    p.worker = worker;
+    p.fbStorage = fbStorage;
+    p.workload = &workload;
+    p.fbPairIndex = fbPairIndex;
+    p.fbWidth = fbWidth;
+    p.resolutionWidth = targetWidth;
+    p.resolutionHeight = targetHeight;
+    p.rasterShaderCache = rasterShaderCache;
+    p.resolutionScale = scale;
+    p.aspectRatioSource = config.aspectRatioSource;
+    p.aspectRatioTarget = config.aspectRatioTarget;
+    p.extOriginPercentage = config.extAspectPercentage;
+    p.horizontalMisalignment = horizontalMisalignment;
+    p.postBlendNoise = config.postBlendNoise;
+    p.postBlendNoiseNegative = config.postBlendNoiseNegative;
+    return p;
+}
+
 void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
     kiln::RenderDevice* device = p.worker->device;
     framebufferCount++;

@@ -19,6 +19,7 @@
 #include "orva_raster_shader.h"
 #include "orva_render_target_manager.h"
 #include "orva_workload_buffers.h"
+#include "orva_workload_configuration.h"
 
 namespace Orva {
 
@@ -106,6 +107,14 @@ public:
         bool postBlendNoise = false;
         bool postBlendNoiseNegative = false;
         uint32_t maxGameCalls = UINT32_MAX;
+
+        // One pair's draw as the frame's configuration gives it: `scale`
+        // and the target size in the target's own pixels, the colour
+        // image width in console pixels.
+        static DrawParams forPair(RenderWorker* worker, RenderFramebufferStorage* fbStorage, const Workload& workload,
+                                  uint32_t fbPairIndex, uint32_t fbWidth, uint32_t targetWidth, uint32_t targetHeight,
+                                  hlslpp::float2 scale, float horizontalMisalignment,
+                                  const WorkloadConfiguration& config, RasterShaderCache* rasterShaderCache);
     };
 
     enum class InstanceType : uint32_t {

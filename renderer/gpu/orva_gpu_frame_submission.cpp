@@ -152,6 +152,14 @@ void GPUFrameSubmission::renderPairsToRAM(Workload& workload, uint32_t first, ui
     framebufferRenderer->updateTextureCache(ext.textureCache);
     framebufferRenderer->resetFramebuffers(worker, false, workload.ditherNoiseStrength, renderTargetManager.multisampling);
     const EmulatorConfiguration emulator = ext.emulatorConfig != nullptr ? *ext.emulatorConfig : EmulatorConfiguration();
+    // Native pixels: both aspect ratios 1, no extended origins, no
+    // misalignment.
+    WorkloadConfiguration native;
+    native.aspectRatioSource = 1.0f;
+    native.aspectRatioTarget = 1.0f;
+    native.extAspectPercentage = 0.0f;
+    native.postBlendNoise = emulator.postBlendNoise;
+    native.postBlendNoiseNegative = emulator.postBlendNoiseNegative;
     for (RenderToRAMPair& images : batch) {
         RenderFramebufferKey key;
         key.colorTargetKey = RenderTargetKey(images.color->addressStart, images.color->width, images.color->siz,
@@ -161,21 +169,9 @@ void GPUFrameSubmission::renderPairsToRAM(Workload& workload, uint32_t first, ui
                                                    Framebuffer::Type::Depth)
                                  : RenderTargetKey(0, images.color->width, 2, Framebuffer::Type::Depth);
         images.storage = &framebufferObjects->get(key, images.colorTarget, images.depthTarget);
-        FramebufferRenderer::DrawParams p;
-        p.worker = worker;
-        p.fbStorage = images.storage;
-        p.workload = &workload;
-        p.fbPairIndex = images.pairIndex;
-        p.fbWidth = images.color->width;
-        p.resolutionWidth = images.color->width;
-        p.resolutionHeight = images.color->height;
-        p.rasterShaderCache = ext.rasterShaderCache;
-        // Native pixels: both aspect ratios 1, no extended origins, no
-        // misalignment.
-        p.resolutionScale = scale;
-        p.postBlendNoise = emulator.postBlendNoise;
-        p.postBlendNoiseNegative = emulator.postBlendNoiseNegative;
-        framebufferRenderer->addFramebuffer(p);
+        framebufferRenderer->addFramebuffer(FramebufferRenderer::DrawParams::forPair(
+            worker, images.storage, workload, images.pairIndex, images.color->width, images.color->width,
+            images.color->height, scale, 0.0f, native, ext.rasterShaderCache));
     }
 
     std::vector<BufferUploader*> uploaders;

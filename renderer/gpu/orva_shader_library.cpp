@@ -144,7 +144,7 @@ struct Builder {
 };
 
 // The program of a multisampled record for the sample count; none for a
-// count without one, so the record is made from an empty blob.
+// count without one.
 const char* bySamples(uint32_t count, const char* x2, const char* x4, const char* x8) {
     switch (count) {
     case 2: return x2;
@@ -257,14 +257,24 @@ void ShaderLibrary::setupMultisamplingShaders(kiln::RenderInterface* renderInter
                Output::ColorAndDepth, false, multisampling);
     const Set copySet{{Texture, 1}};
     b.graphics(rtCopyDepthToColor, fullScreen.get(), "RtCopyDepthToColorPS", {copySet}, 4, Output::Color, false);
-    b.graphics(rtCopyDepthToColorMS, fullScreen.get(),
-               bySamples(n, "RtCopyDepthToColor2XPS", "RtCopyDepthToColor4XPS", "RtCopyDepthToColor8XPS"),
-               {copySet}, 4, Output::Color, false, multisampling);
     b.graphics(rtCopyColorToDepth, fullScreen.get(), "RtCopyColorToDepthPS", {copySet}, 4, Output::ColorAndDepth,
                false);
-    b.graphics(rtCopyColorToDepthMS, fullScreen.get(),
-               bySamples(n, "RtCopyColorToDepth2XPS", "RtCopyColorToDepth4XPS", "RtCopyColorToDepth8XPS"),
-               {copySet}, 4, Output::ColorAndDepth, false, multisampling);
+    // Only multisampled targets are resolved or copied from per sample, and
+    // one sample has no such programs: the records stay empty then.
+    rtCopyDepthToColorMS = {};
+    rtCopyColorToDepthMS = {};
+    textureResolve = {};
+    if (n > 1) {
+        b.graphics(rtCopyDepthToColorMS, fullScreen.get(),
+                   bySamples(n, "RtCopyDepthToColor2XPS", "RtCopyDepthToColor4XPS", "RtCopyDepthToColor8XPS"),
+                   {copySet}, 4, Output::Color, false, multisampling);
+        b.graphics(rtCopyColorToDepthMS, fullScreen.get(),
+                   bySamples(n, "RtCopyColorToDepth2XPS", "RtCopyColorToDepth4XPS", "RtCopyColorToDepth8XPS"),
+                   {copySet}, 4, Output::ColorAndDepth, false, multisampling);
+        b.graphics(textureResolve, fullScreen.get(),
+                   bySamples(n, "TextureResolveSamples2XPS", "TextureResolveSamples4XPS", "TextureResolveSamples8XPS"),
+                   {copySet}, 16, Output::Color, false);
+    }
     b.graphics(postProcess, fullScreen.get(), "PostProcessPS",
                {{{ConstantBuffer, 0}, {Texture, 1}, {Texture, 2}, {Texture, 3}, sampler(4, linear.clampClamp)}}, 0,
                Output::Color, true, multisampling);
@@ -288,9 +298,6 @@ void ShaderLibrary::setupMultisamplingShaders(kiln::RenderInterface* renderInter
     const Set testZSet1{{ConstantBuffer, 0}, {Texture, 1}, {Texture, 2}};
     b.compute(rspVertexTestZ, "RSPVertexTestZCS", {testZSet0, testZSet1}, 24, 1, 1);
     b.compute(rspVertexTestZMS, "RSPVertexTestZCSMS", {testZSet0, testZSet1}, 24, 1, 1);
-    b.graphics(textureResolve, fullScreen.get(),
-               bySamples(n, "TextureResolveSamples2XPS", "TextureResolveSamples4XPS", "TextureResolveSamples8XPS"),
-               {copySet}, 16, Output::Color, false);
 }
 
 }  // namespace Orva

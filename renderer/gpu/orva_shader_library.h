@@ -87,7 +87,8 @@ struct ShaderLibrary : SamplerLibrary {
     ~ShaderLibrary() = default;
 
     void setupCommonShaders(kiln::RenderInterface* renderInterface, kiln::RenderDevice* device);
-    // Replaces the records that depend on the sample count.
+    // Replaces the records that depend on the sample count; those made for
+    // multisampled targets alone are left empty at one sample.
     void setupMultisamplingShaders(kiln::RenderInterface* renderInterface, kiln::RenderDevice* device,
                                    const kiln::RenderMultisampling& multisampling);
 };

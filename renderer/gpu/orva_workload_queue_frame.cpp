@@ -220,23 +220,9 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& p
             renderFramebufferManager->storages.erase(key.hash());
             out.storage = &renderFramebufferManager->get(key, out.colorTarget, out.depthTarget);
         }
-        FramebufferRenderer::DrawParams p;
-        p.worker = worker;
-        p.fbStorage = out.storage;
-        p.workload = &workload;
-        p.fbPairIndex = out.pairIndex;
-        p.fbWidth = out.color->width;
-        p.resolutionWidth = out.scaledWidth;
-        p.resolutionHeight = out.scaledHeight;
-        p.rasterShaderCache = ext.rasterShaderCache;
-        p.resolutionScale = out.scale;
-        p.aspectRatioSource = config.aspectRatioSource;
-        p.aspectRatioTarget = config.aspectRatioTarget;
-        p.extOriginPercentage = config.extAspectPercentage;
-        p.horizontalMisalignment = float(out.colorTarget->misalignX);
-        p.postBlendNoise = config.postBlendNoise;
-        p.postBlendNoiseNegative = config.postBlendNoiseNegative;
-        framebufferRenderer->addFramebuffer(p);
+        framebufferRenderer->addFramebuffer(FramebufferRenderer::DrawParams::forPair(
+            worker, out.storage, workload, out.pairIndex, out.color->width, out.scaledWidth, out.scaledHeight,
+            out.scale, float(out.colorTarget->misalignX), config, ext.rasterShaderCache));
     }
 
     // The GPU tiles are only known now that the frame's texture snapshot

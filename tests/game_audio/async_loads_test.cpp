@@ -58,7 +58,7 @@ TEST_F(AsyncLoadsTest, PieceSizeFollowsPieceCount) {
         {0x3000, 0, 4096}, {0x3000, 3, 4096}, {0x1000, 5, 0x400}, {0x100, 64, 256}, {0x1001, 1, 0x1100}};
     for (const auto& c : cases) {
         make<AsyncLoad>(record(0));  // free again for the next case
-        uint32_t r = call_u32(func_80008668, 0x1000u, 0x80300000u, c.size, 2, c.pieces, kQueue, 0x12u);
+        uint32_t r = call_u32(audio_async_load_claim, 0x1000u, 0x80300000u, c.size, 2, c.pieces, kQueue, 0x12u);
         ASSERT_EQ(r, record(0));
         EXPECT_EQ(get(r, AsyncLoad::piece_size), c.piece) << c.size << "/" << c.pieces;
         EXPECT_EQ(get(r, AsyncLoad::countdown), 3);
@@ -68,13 +68,13 @@ TEST_F(AsyncLoadsTest, PieceSizeFollowsPieceCount) {
 
 TEST_F(AsyncLoadsTest, AllRecordsInUseGivesNone) {
     for (uint32_t i = 0; i < AsyncLoad::kCount; i++) put(record(i), AsyncLoad::in_use, 1);
-    EXPECT_EQ(caller.call(func_80008668, 0u, 0x80300000u, 16, 2, 0, kQueue, 0u), 0);
+    EXPECT_EQ(caller.call(audio_async_load_claim, 0u, 0x80300000u, 16, 2, 0, kQueue, 0u), 0);
 }
 
 TEST_F(AsyncLoadsTest, ItemInMemoryAnswersAtOnce) {
-    auto& find = replace<func_800073F8>("find loaded");
+    auto& find = replace<audio_asset_find_loaded>("find loaded");
     find.returns(0x80340000);
-    EXPECT_EQ(call_u32(func_800078B4, 0, 7, 0, 0x42, kQueue), 0x80340000u);
+    EXPECT_EQ(call_u32(audio_async_load_start, 0, 7, 0, 0x42, kQueue), 0x80340000u);
     EXPECT_EQ(seq_status(7), 2);
     const auto msg = received();
     ASSERT_TRUE(msg.has_value());
@@ -82,36 +82,36 @@ TEST_F(AsyncLoadsTest, ItemInMemoryAnswersAtOnce) {
 }
 
 TEST_F(AsyncLoadsTest, SequenceLoadsInPiecesAndReports) {
-    auto& alloc = replace<func_80003A5C>("cache alloc");
+    auto& alloc = replace<audio_cache_alloc>("cache alloc");
     alloc.returns(0x80350000);
-    auto& dma = replace<func_800077AC>("dma request");
+    auto& dma = replace<audio_dma_request>("dma request");
     sequence_three_on(AssetEntry::kMediumCart);
-    EXPECT_EQ(call_u32(func_800078B4, 0, 3, 0, 0x09, kQueue), 0x80350000u);
+    EXPECT_EQ(call_u32(audio_async_load_start, 0, 3, 0, 0x09, kQueue), 0x80350000u);
     EXPECT_EQ(alloc.last_call().arg(1), 0x1810u);
     EXPECT_EQ(seq_status(3), 1);
     // A second request while loading is refused.
-    EXPECT_EQ(caller.call(func_800078B4, 0, 3, 0, 0x09, kQueue), 0);
+    EXPECT_EQ(caller.call(audio_async_load_start, 0, 3, 0, 0x09, kQueue), 0);
 
     uint32_t r = record(0);
-    caller.call(func_8000877C, 0);
-    caller.call(func_8000877C, 0);
+    caller.call(audio_async_loads_step, 0);
+    caller.call(audio_async_loads_step, 0);
     EXPECT_EQ(dma.call_count(), 0u);
-    caller.call(func_8000877C, 0);  // third step: first piece
+    caller.call(audio_async_loads_step, 0);  // third step: first piece
     ASSERT_EQ(dma.call_count(), 1u);
     EXPECT_EQ(dma.last_call().arg(3), 0x4000u);
     EXPECT_EQ(dma.last_call().arg(4), 0x80350000u);
     EXPECT_EQ(dma.last_call().arg(5), 4096u);
     EXPECT_EQ(dma.last_call().arg(6), AsyncLoad::reply_queue.at(r));
-    caller.call(func_8000877C, 0);  // no reply yet
+    caller.call(audio_async_loads_step, 0);  // no reply yet
     EXPECT_EQ(dma.call_count(), 1u);
     send(AsyncLoad::reply_queue.at(r));
-    caller.call(func_8000877C, 0);  // remainder
+    caller.call(audio_async_loads_step, 0);  // remainder
     ASSERT_EQ(dma.call_count(), 2u);
     EXPECT_EQ(dma.last_call().arg(3), 0x5000u);
     EXPECT_EQ(dma.last_call().arg(5), 0x810u);
     EXPECT_FALSE(received().has_value());
     send(AsyncLoad::reply_queue.at(r));
-    caller.call(func_8000877C, 0);  // complete
+    caller.call(audio_async_loads_step, 0);  // complete
     EXPECT_EQ(get(r, AsyncLoad::in_use), 0);
     EXPECT_EQ(seq_status(3), 2);
     const auto msg = received();
@@ -123,11 +123,11 @@ TEST_F(AsyncLoadsTest, SequenceLoadsInPiecesAndReports) {
 // so the item load completes and reports, and a script load's wait for its
 // piece returns.
 TEST_F(AsyncLoadsTest, LoadsFromMediumOneComplete) {
-    replace<func_80003A5C>("cache alloc").returns(0x80350000);
-    auto& dma = replace<func_800077AC>("dma request");
+    replace<audio_cache_alloc>("cache alloc").returns(0x80350000);
+    auto& dma = replace<audio_dma_request>("dma request");
     sequence_three_on(AssetEntry::kMediumNone);
-    EXPECT_EQ(call_u32(func_800078B4, 0, 3, 0, 0x09, kQueue), 0x80350000u);
-    for (int step = 0; step < 5; step++) caller.call(func_8000877C, 0);  // two pieces, then done
+    EXPECT_EQ(call_u32(audio_async_load_start, 0, 3, 0, 0x09, kQueue), 0x80350000u);
+    for (int step = 0; step < 5; step++) caller.call(audio_async_loads_step, 0);  // two pieces, then done
     EXPECT_EQ(get(record(0), AsyncLoad::in_use), 0);
     EXPECT_EQ(seq_status(3), 2);
     const auto msg = received();
@@ -136,8 +136,8 @@ TEST_F(AsyncLoadsTest, LoadsFromMediumOneComplete) {
 
     constexpr uint32_t kStatus = 0x80360000;
     mem().write<uint8_t>(kStatus, 0);
-    EXPECT_EQ(caller.call(func_8000859C, 3, 0x80370000u, kStatus), 0);
-    for (int step = 0; step < 8 && mem().read<uint8_t>(kStatus) == 0; step++) caller.call(func_80008378, 0);
+    EXPECT_EQ(caller.call(audio_script_sequence_load, 3, 0x80370000u, kStatus), 0);
+    for (int step = 0; step < 8 && mem().read<uint8_t>(kStatus) == 0; step++) caller.call(audio_script_loads_step, 0);
     EXPECT_EQ(mem().read<uint8_t>(kStatus), 1) << "the script load reports done";
     EXPECT_EQ(dma.call_count(), 0u) << "nothing is transferred";
 }
@@ -152,7 +152,7 @@ TEST_F(AsyncLoadsTest, PreloadOfMovedSampleIsDropped) {
     const uint32_t preloads = Driver::preload_queue.at(kDriver);
     caller.call(osCreateMesgQueue_zadove, preloads, Driver::preload_messages.at(kDriver), 8u);
     caller.call(osSendMesg_zadove, preloads, 0x00FFFFFFu, 0);
-    EXPECT_EQ(caller.call(func_80008FF8, 0), 1);
+    EXPECT_EQ(caller.call(audio_preloads_step, 0), 1);
     EXPECT_EQ(get(p, SamplePreload::state), SamplePreload::kDone);
     EXPECT_EQ(get(kDriver, Driver::preload_count), 0);
     EXPECT_EQ(get(kSampleRec, SampleRecord::data), 0x9000u);
@@ -161,16 +161,16 @@ TEST_F(AsyncLoadsTest, PreloadOfMovedSampleIsDropped) {
 
 TEST_F(AsyncLoadsTest, ScriptSampleLoadOfResidentSampleReportsTwo) {
     constexpr uint32_t kInst = 0x80230000, kStatus = 0x80240003;
-    auto& inst = replace<func_8000B808>("instrument");
+    auto& inst = replace<bank_instrument>("instrument");
     inst.returns(kInst);
     put(Instrument::sound.at(kInst), Sound::sample, kSampleRec);
     put(kSampleRec, SampleRecord::bits, 0x800u);  // medium 0: in memory
-    EXPECT_EQ(caller.call(func_800080E8, 4, 0x105, kStatus), 0);
+    EXPECT_EQ(caller.call(audio_script_sample_load, 4, 0x105, kStatus), 0);
     EXPECT_EQ(inst.last_call().arg(1), 5u);
     EXPECT_EQ(mem().read<uint8_t>(kStatus), 2);
     EXPECT_EQ(get(kDriver, Driver::next_script_load), 0);
     inst.returns(0);
-    EXPECT_EQ(caller.call(func_800080E8, 4, 5, kStatus), -1);
+    EXPECT_EQ(caller.call(audio_script_sample_load, 4, 5, kStatus), -1);
     EXPECT_EQ(mem().read<uint8_t>(kStatus), 0);
 }
 

@@ -74,7 +74,7 @@ TEST_F(BankRelocationTest, RelocatesInstrumentsDrumsAndSamplesOnce) {
     sample_at(0x300, 0x100, 0x10);
     sample_at(0x320, (1u << kMediumBits) | SampleRecord::kPreload | 0x80, 0x20);
 
-    caller.call(func_80007490, 3u - 3u, kB, kRecord);
+    caller.call(bank_relocate, 3u - 3u, kB, kRecord);
     EXPECT_EQ(get(kB, BankBlock::drums), kB + 0x100);
     EXPECT_EQ(w(kB + 0x100), kB + 0x280);
     EXPECT_EQ(BankBlock::instruments.get(rdram(), kB, 0), kB + 0x200);
@@ -99,7 +99,7 @@ TEST_F(BankRelocationTest, RelocatesInstrumentsDrumsAndSamplesOnce) {
     EXPECT_EQ(get(kInfo, BankInfo::drums), kB + 0x100);
 
     // A second pass changes nothing below the lists.
-    caller.call(func_80008AFC, Instrument::sound.at(kB + 0x200), kB, kRecord);
+    caller.call(bank_sample_relocate, Instrument::sound.at(kB + 0x200), kB, kRecord);
     EXPECT_EQ(get(kB + 0x300, SampleRecord::data), kBank1Data + 0x10);
 }
 
@@ -109,7 +109,7 @@ TEST_F(BankRelocationTest, EmptySampleKeepsOffsetsAndDrumListWithoutDrumsStaysOf
     BankBlock::instruments.set(rdram(), kB, 0, 0x200u);
     plain_instrument(0x200, 0x300);
     sample_at(0x300, 0, 0x10);
-    caller.call(func_80007490, 0u, kB, kRecord);
+    caller.call(bank_relocate, 0u, kB, kRecord);
     EXPECT_EQ(get(kB, BankBlock::drums), 0x100u);
     EXPECT_EQ(get(kInfo, BankInfo::drums), 0x100u);
     EXPECT_EQ(get(Instrument::sound.at(kB + 0x200), Sound::sample), kB + 0x300);
@@ -122,10 +122,10 @@ TEST_F(BankRelocationTest, APreloadListThatIsFullTakesNoMore) {
     put(Instrument::sound.at(kB + 0x200), Sound::sample, kB + 0x300);
     sample_at(0x300, (1u << kMediumBits) | SampleRecord::kPreload | 0x80, 0x20);
     put(kDriver, Driver::preload_sample_count, 767);
-    caller.call(func_80009334, Instrument::sound.at(kB + 0x200));
+    caller.call(bank_sample_mark_preload, Instrument::sound.at(kB + 0x200));
     EXPECT_EQ(get(kDriver, Driver::preload_sample_count), 768);
     EXPECT_EQ(Driver::preload_samples.get(rdram(), kDriver, 767), kB + 0x300);
-    caller.call(func_80009334, Instrument::sound.at(kB + 0x200));
+    caller.call(bank_sample_mark_preload, Instrument::sound.at(kB + 0x200));
     EXPECT_EQ(get(kDriver, Driver::preload_sample_count), 768);
     EXPECT_EQ(get(kDriver, Driver::preload_count), 0);
 }
@@ -136,13 +136,13 @@ TEST_F(BankRelocationTest, InstrumentCountIsCutTo127) {
     BankBlock::instruments.set(rdram(), kB, 127, 0x900u);
     put(kB + 0x800, Instrument::high_key, Instrument::kNoHighKey);
     put(Instrument::sound.at(kB + 0x800), Sound::sample, 0x80000001u);
-    caller.call(func_80007490, 0u, kB, kRecord);
+    caller.call(bank_relocate, 0u, kB, kRecord);
     EXPECT_EQ(BankBlock::instruments.get(rdram(), kB, 126), kB + 0x800);
     EXPECT_EQ(BankBlock::instruments.get(rdram(), kB, 127), 0x900u);
 }
 
 TEST_F(BankRelocationTest, SynchronousPreloadWithoutRoomLeavesSampleOnItsMedium) {
-    auto& alloc = replace<func_8000576C>("sample cache");
+    auto& alloc = replace<sample_cache_persistent>("sample cache");
     // No room in the cache: the sample stays on its medium.
     uint32_t s = kB + 0x320;
     bank(1, 0);
@@ -150,7 +150,7 @@ TEST_F(BankRelocationTest, SynchronousPreloadWithoutRoomLeavesSampleOnItsMedium)
     BankBlock::instruments.set(rdram(), kB, 0, 0x200u);
     plain_instrument(0x200, 0x320);
     sample_at(0x320, (1u << kMediumBits) | SampleRecord::kPreload | 0x80, 0x20);
-    caller.call(func_80008C3C, 0u, kB, kRecord, 0u);
+    caller.call(bank_relocate_and_preload, 0u, kB, kRecord, 0u);
     ASSERT_EQ(alloc.call_count(), 1u);
     EXPECT_EQ(alloc.last_call().arg(0), 0x80u);
     EXPECT_EQ(alloc.last_call().arg(1), 6u);
@@ -162,14 +162,14 @@ TEST_F(BankRelocationTest, SynchronousPreloadWithoutRoomLeavesSampleOnItsMedium)
 }
 
 TEST_F(BankRelocationTest, BackgroundPreloadQueuesAndStartsTheLastOne) {
-    auto& entry = replace<func_8000571C>("temporary sample cache");
+    auto& entry = replace<sample_cache_temporary>("temporary sample cache");
     entry.returns(static_cast<gpr>(static_cast<int32_t>(0x80400000)));
     bank(1, 0);
     put(kB, BankBlock::drums, 0u);
     BankBlock::instruments.set(rdram(), kB, 0, 0x200u);
     plain_instrument(0x200, 0x320);
     sample_at(0x320, (1u << kMediumBits) | SampleRecord::kPreload | 0x2000, 0x20);
-    caller.call(func_80008C3C, 0u, kB, kRecord, 1u);
+    caller.call(bank_relocate_and_preload, 0u, kB, kRecord, 1u);
     ASSERT_EQ(get(kDriver, Driver::preload_count), 1);
     const uint32_t p = Driver::preloads.at(kDriver, 0);
     EXPECT_EQ(get(p, SamplePreload::check), 0x2000u + 0x00100020u + 2u);
@@ -185,7 +185,7 @@ TEST_F(BankRelocationTest, DistinctSamplesByDataAddress) {
     sample_at(0x320, 1, 0x10);
     sample_at(0x340, 1, 0x30);
     uint32_t n = 0;
-    for (uint32_t s : {a, b, c}) n = call_u32(func_800091B8, s, n, kList);
+    for (uint32_t s : {a, b, c}) n = call_u32(bank_sample_list_add, s, n, kList);
     EXPECT_EQ(n, 2u);
     EXPECT_EQ(w(kList), a);
     EXPECT_EQ(w(kList + 4), c);

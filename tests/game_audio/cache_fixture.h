@@ -35,8 +35,8 @@ constexpr uint32_t kDriver = Driver::kAddress;
 class CacheFixture : public zadove::test::GameTest {
 protected:
     CacheFixture()
-        : discard_bank_(replace<func_8000344C>("discard bank")),
-          disable_player_(replace<func_8000DAE8>("disable player")) {
+        : discard_bank_(replace<bank_discard_notes>("discard bank")),
+          disable_player_(replace<music_player_stop>("disable player")) {
         put(kDriver, Driver::notes, kNotes);
     }
 
@@ -47,8 +47,8 @@ protected:
     void make_cache(uint32_t c, uint32_t persistent_size, uint32_t temp_start, uint32_t temp_size) {
         make_pool(AudioCache::persistent_pool.at(c), temp_start + temp_size, persistent_size);
         make_pool(TemporaryCache::pool.at(AudioCache::temporary.at(c)), temp_start, temp_size);
-        caller.call(func_80003718, c);
-        caller.call(func_8000372C, AudioCache::temporary.at(c));
+        caller.call(audio_cache_persistent_empty, c);
+        caller.call(audio_cache_temporary_empty, AudioCache::temporary.at(c));
     }
     uint32_t side(uint32_t c, int s) {
         return TemporaryCache::sides.at(AudioCache::temporary.at(c), static_cast<uint32_t>(s));
@@ -58,10 +58,10 @@ protected:
     int32_t next_side(uint32_t c) { return get(AudioCache::temporary.at(c), TemporaryCache::next_side); }
 
     uint32_t alloc(int32_t kind, uint32_t size, int32_t cache_kind, int32_t id) {
-        return call_u32(func_80003A5C, kind, size, cache_kind, id);
+        return call_u32(audio_cache_alloc, kind, size, cache_kind, id);
     }
     uint32_t find(int32_t kind, int32_t cache_kind, int32_t id) {
-        return call_u32(func_80004160, kind, cache_kind, id);
+        return call_u32(audio_cache_find, kind, cache_kind, id);
     }
 
     uint32_t player(int n) { return Driver::players.at(kDriver, static_cast<uint32_t>(n)); }

@@ -164,7 +164,7 @@ TEST_F(CacheTest, PersistentHalfRefusesASeventeenthEntry) {
 
 TEST_F(CacheTest, ResidentItemsAreFoundFirstForEveryCacheKind) {
     make_pool(Driver::resident_pool.at(kDriver), 0x80700000, 0x1000);
-    uint32_t r = static_cast<uint32_t>(caller.call(func_80005698, AssetTable::kBanks, 5, 0x208));
+    uint32_t r = static_cast<uint32_t>(caller.call(audio_resident_alloc, AssetTable::kBanks, 5, 0x208));
     EXPECT_EQ(r, 0x80700000u);
     EXPECT_EQ(mem().read<int16_t>(CacheEntry::kind.at(Driver::resident_entries.at(kDriver))), AssetTable::kBanks);
     EXPECT_EQ(mem().read<int16_t>(CacheEntry::id.at(Driver::resident_entries.at(kDriver))), 5);
@@ -172,7 +172,7 @@ TEST_F(CacheTest, ResidentItemsAreFoundFirstForEveryCacheKind) {
     alloc(AssetTable::kBanks, 0x100, AudioCache::kTemporary, 5);
     for (int k : {0, 1, 2, 3}) EXPECT_EQ(find(AssetTable::kBanks, k, 5), r) << k;
     // Another kind with the same id is not this entry; cache kind 3 looks nowhere else.
-    EXPECT_EQ(caller.call(func_80005640, AssetTable::kSequences, 5), 0);
+    EXPECT_EQ(caller.call(audio_resident_find, AssetTable::kSequences, 5), 0);
     alloc(AssetTable::kSequences, 0x100, AudioCache::kTemporary, 5);
     EXPECT_EQ(find(AssetTable::kSequences, AudioCache::kResident, 5), 0u);
     EXPECT_EQ(find(AssetTable::kSequences, AudioCache::kTemporary, 5), kTemp);
@@ -180,24 +180,24 @@ TEST_F(CacheTest, ResidentItemsAreFoundFirstForEveryCacheKind) {
 
 TEST_F(CacheTest, ResidentListStopsAtPoolEndAndAtThirtyTwoEntries) {
     make_pool(Driver::resident_pool.at(kDriver), 0x80700000, 0x20);
-    EXPECT_NE(caller.call(func_80005698, AssetTable::kSequences, 1, 0x20), 0);
-    EXPECT_EQ(caller.call(func_80005698, AssetTable::kSequences, 2, 0x10), 0);
+    EXPECT_NE(caller.call(audio_resident_alloc, AssetTable::kSequences, 1, 0x20), 0);
+    EXPECT_EQ(caller.call(audio_resident_alloc, AssetTable::kSequences, 2, 0x10), 0);
     EXPECT_EQ(mem().read<uint32_t>(Driver::resident_entries.at(kDriver) + CacheEntry::kSize), 0u);
     EXPECT_EQ(mem().read<int32_t>(AudioPool::count.at(Driver::resident_pool.at(kDriver))), 1);
 
     make_pool(Driver::resident_pool.at(kDriver), 0x80700000, 0x1000);
-    for (int i = 0; i < 32; i++) ASSERT_NE(caller.call(func_80005698, AssetTable::kSampleBanks, i, 0x10), 0) << i;
+    for (int i = 0; i < 32; i++) ASSERT_NE(caller.call(audio_resident_alloc, AssetTable::kSampleBanks, i, 0x10), 0) << i;
     zadove::test::MemoryWatch watch;
-    EXPECT_EQ(caller.call(func_80005698, AssetTable::kSampleBanks, 32, 0x10), 0);
+    EXPECT_EQ(caller.call(audio_resident_alloc, AssetTable::kSampleBanks, 32, 0x10), 0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80005640, AssetTable::kSampleBanks, 31)), 0x80700000u + 31 * 0x10);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(audio_resident_find, AssetTable::kSampleBanks, 31)), 0x80700000u + 31 * 0x10);
 }
 
 TEST_F(CacheTest, DiscardSequenceStopsOnlyEnabledPlayersOfIt) {
     play(0, 4);
     play(2, 4);
     mem().write<uint8_t>(MusicPlayer::seq_id.at(player(1)), 4);  // not enabled
-    caller.call(func_80003530, 4);
+    caller.call(sequence_discard, 4);
     ASSERT_EQ(disable_player().call_count(), 2u);
     EXPECT_EQ(disable_player().calls()[0].arg(0), player(0));
     EXPECT_EQ(disable_player().calls()[1].arg(0), player(2));
@@ -217,9 +217,9 @@ TEST_F(StatusTest, IsLoadedAndSetStatusPerKind) {
         zadove_func_ptr is_loaded, set;
         uint32_t table;
     };
-    for (Kind k : {Kind{func_800066E4, func_8000678C, Driver::sequence_status.at(kDriver)},
-                   Kind{func_800066A8, func_8000675C, Driver::bank_status.at(kDriver)},
-                   Kind{func_80006720, func_800067BC, Driver::sample_bank_status.at(kDriver)}}) {
+    for (Kind k : {Kind{sequence_is_loaded, sequence_set_status, Driver::sequence_status.at(kDriver)},
+                   Kind{bank_is_loaded, bank_set_status, Driver::bank_status.at(kDriver)},
+                   Kind{sample_bank_is_loaded, sample_bank_set_status, Driver::sample_bank_status.at(kDriver)}}) {
         for (uint8_t s : {0, 1, 2, 3, 4, 5}) {
             mem().write<uint8_t>(k.table + 7, s);
             EXPECT_EQ(caller.call(k.is_loaded, 7), s >= 2 ? 1 : 0) << int(s);
@@ -254,9 +254,9 @@ protected:
 };
 
 TEST_F(BankReleaseTest, NotesOfTheBankAreFreedAndOnlyIdleOwnersFinished) {
-    FakeFunction& disable = replace<func_8000B2D4>("disable note");
-    FakeFunction& unlink = replace<func_8000C170>("unlink");
-    FakeFunction& append = replace<func_8000DB94>("append");
+    FakeFunction& disable = replace<note_disable>("disable note");
+    FakeFunction& unlink = replace<note_list_remove>("unlink");
+    FakeFunction& append = replace<audio_list_append>("append");
     struct N {
         uint8_t bank, state, priority;
         bool finished;
@@ -270,7 +270,7 @@ TEST_F(BankReleaseTest, NotesOfTheBankAreFreedAndOnlyIdleOwnersFinished) {
         put(note(n), Note::layer, layer);
         mem().write<uint8_t>(layer, 0x81);
     }
-    caller.call(func_8000344C, 6);
+    caller.call(bank_discard_notes, 6);
     for (int n = 0; n < 4; n++) {
         EXPECT_EQ(mem().read<uint8_t>(0x80310000 + 0x100 * n), notes[n].finished ? 0x41 : 0x81) << n;
     }

@@ -127,7 +127,7 @@ TEST_F(ChannelScriptTest, LayersStartAndAreFreed) {
 }
 
 TEST_F(ChannelScriptTest, Instruments) {
-    auto& lookup = replace<func_8000B808>("instrument lookup");
+    auto& lookup = replace<bank_instrument>("instrument lookup");
     run(0, {0xC1, 0x7F, 0xFE});
     EXPECT_EQ(get(ch(), SeqChannel::instrument), 0);
     EXPECT_EQ(get(ch(), SeqChannel::instrument_record), 1u);
@@ -155,7 +155,7 @@ TEST_F(ChannelScriptTest, Instruments) {
 }
 
 TEST_F(ChannelScriptTest, BankSelectTakesTheListEntryWhenTheBankIsInMemory) {
-    auto& find = replace<func_80004160>("find");
+    auto& find = replace<audio_cache_find>("find");
     // Bank list of sequence 2: three banks 7, 8, 9.
     constexpr uint32_t kList = 0x80510000;
     mem().write<uint16_t>(kList + 4, 0x0010);
@@ -222,7 +222,7 @@ TEST_F(ChannelScriptTest, RegisterAndDataCommands) {
 TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
     const uint32_t c = ch();
     const uint32_t env = SeqChannel::envelope.at(c);
-    auto& sample_load = replace<func_800080E8>("sample load");
+    auto& sample_load = replace<audio_script_sample_load>("sample load");
     put(c, SeqChannel::bank_id, 4);
     auto flag = [&](uint8_t bit) { return (get(c, SeqChannel::flags) & bit) != 0; };
     auto changed = [&](uint8_t bit) { return (get(c, SeqChannel::changes) & bit) != 0; };

@@ -11,7 +11,7 @@ constexpr uint32_t kChannelStride = 0x100;
 class RingTest : public DriverTest {
 protected:
     void SetUp() override {
-        caller.call(func_8000AC70);
+        caller.call(audio_command_ring_start);
         mem().write<int16_t>(Driver::player_count.at(kDriver), 3);
         for (uint32_t pl = 0; pl < 3; pl++) {
             mem().write<uint8_t>(MusicPlayer::flags.at(player(pl)), MusicPlayer::kEnabled);
@@ -25,15 +25,15 @@ protected:
     static uint32_t cmd(uint8_t opcode, uint8_t pl, uint8_t ch, uint8_t arg) {
         return (uint32_t{opcode} << 24) | (uint32_t{pl} << 16) | (uint32_t{ch} << 8) | arg;
     }
-    void post(uint32_t word, uint32_t value) { caller.call(func_8000A364, word, value); }
+    void post(uint32_t word, uint32_t value) { caller.call(audio_command_post_word_2, word, value); }
     void post_f(uint32_t word, float value) { post(word, zadove_float_to_bits(value)); }
     uint8_t write_pos() { return mem().read<uint8_t>(Driver::ring_write.at(kDriver)); }
     uint8_t flushed_pos() { return mem().read<uint8_t>(Driver::ring_flushed.at(kDriver)); }
     uint32_t batch_queue() { return mem().read<uint32_t>(Driver::batch_queue.at(kDriver)); }
     // Flush and run what the flush published, as the next audio frame does.
     void flush_and_run() {
-        caller.call(func_8000A3E8);
-        for (int64_t m; (m = take(batch_queue())) >= 0;) caller.call(func_8000A480, static_cast<uint32_t>(m));
+        caller.call(audio_commands_flush);
+        for (int64_t m; (m = take(batch_queue())) >= 0;) caller.call(audio_command_batch_drain, static_cast<uint32_t>(m));
     }
     float f32(uint32_t addr) { return zadove_bits_to_float(mem().read<uint32_t>(addr)); }
     void set_f32(uint32_t addr, float v) { mem().write<uint32_t>(addr, zadove_float_to_bits(v)); }
@@ -55,12 +55,12 @@ TEST_F(RingTest, SetUpMakesTheThreeQueues) {
 TEST_F(RingTest, PostersPlaceTheValueAsTheirWidthSays) {
     constexpr uint32_t kValueWord = 0x80530000;
     mem().write<uint32_t>(kValueWord, 0xDEADBEEF);
-    caller.call(func_8000A2F4, 0x41000000u, kValueWord);
-    caller.call(func_8000A340, 0x42000000u, 0x12345678u);
-    caller.call(func_8000A388, 0x43000000u, 0x1ABu);
-    caller.call(func_8000A3B8, 0x44000000u, 0x1ABCDu);
-    caller.call(func_8000ABEC, 1u, 2u, 3u);
-    caller.call(func_8000AC34);
+    caller.call(audio_command_post_indirect, 0x41000000u, kValueWord);
+    caller.call(audio_command_post_word, 0x42000000u, 0x12345678u);
+    caller.call(audio_command_post_u8, 0x43000000u, 0x1ABu);
+    caller.call(audio_command_post_u16, 0x44000000u, 0x1ABCDu);
+    caller.call(audio_command_post_probe, 1u, 2u, 3u);
+    caller.call(audio_command_post_probe_clear);
     const uint32_t expect[][2] = {{0x41000000, 0xDEADBEEF}, {0x42000000, 0x12345678}, {0x43000000, 0xAB000000},
                                   {0x44000000, 0xABCD0000}, {0xFA010203, 1},          {0xFA000000, 0}};
     for (uint32_t i = 0; i < 6; i++) {
@@ -69,9 +69,9 @@ TEST_F(RingTest, PostersPlaceTheValueAsTheirWidthSays) {
     }
     EXPECT_EQ(write_pos(), 6);
 
-    caller.call(func_8000AC58, 0x80123450u);
+    caller.call(audio_per_call_routine_set, 0x80123450u);
     EXPECT_EQ(mem().read<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr), 0x80123450u);
-    caller.call(func_8000AC64);
+    caller.call(audio_per_call_routine_clear);
     EXPECT_EQ(mem().read<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr), 0u);
 }
 
@@ -79,7 +79,7 @@ TEST_F(RingTest, AFullRingDropsTheNewestPost) {
     for (uint32_t i = 0; i < 256; i++) post(0x40000000, i);
     EXPECT_EQ(write_pos(), 255);
     EXPECT_EQ(mem().read<uint32_t>(slot(254) + 4), 254u);
-    caller.call(func_8000A3E8);
+    caller.call(audio_commands_flush);
     EXPECT_EQ(take(batch_queue()), 0x00FF);
     EXPECT_EQ(mem().read<int32_t>(game::AudioDriverGlobals::max_batch_size.addr), 255);
 }
@@ -87,19 +87,19 @@ TEST_F(RingTest, AFullRingDropsTheNewestPost) {
 TEST_F(RingTest, AFailedFlushTravelsWithTheNextOne) {
     for (uint32_t i = 0; i < 5; i++) {
         post(0x40000000, i);
-        caller.call(func_8000A3E8);
+        caller.call(audio_commands_flush);
     }
     EXPECT_EQ(flushed_pos(), 4);  // the fifth found the queue full
     EXPECT_EQ(take(batch_queue()), 0x0001);
     post(0x40000000, 5);
-    caller.call(func_8000A3E8);
+    caller.call(audio_commands_flush);
     EXPECT_EQ(flushed_pos(), 6);
     for (int64_t expect : {0x0102, 0x0203, 0x0304, 0x0406}) EXPECT_EQ(take(batch_queue()), expect);
 
     // Discard drops what was posted since the last flush.
     post(0x40000000, 6);
     mem().write<uint8_t>(Driver::batch_stopped.at(kDriver), 1);
-    caller.call(func_8000A468);
+    caller.call(audio_commands_discard);
     EXPECT_EQ(flushed_pos(), 7);
     EXPECT_EQ(mem().read<uint8_t>(Driver::batch_stopped.at(kDriver)), 0);
 }
@@ -214,12 +214,12 @@ TEST_F(RingTest, PlayerCommandsAndFades) {
 }
 
 TEST_F(RingTest, GlobalCommandsReachTheirNeighbours) {
-    FakeFunction& load = replace<func_800068F8>("load sequence");
-    FakeFunction& start = replace<func_80006E0C>("start sequence");
-    FakeFunction& start_value = replace<func_80006E5C>("start with value");
-    FakeFunction& disable = replace<func_8000DAE8>("disable player");
-    FakeFunction& async4 = replace<func_80006B14>("async load");
-    FakeFunction& f6 = replace<func_80006CA8>("loader f6");
+    FakeFunction& load = replace<sequence_preload>("load sequence");
+    FakeFunction& start = replace<sequence_start>("start sequence");
+    FakeFunction& start_value = replace<sequence_start_with_value>("start with value");
+    FakeFunction& disable = replace<music_player_stop>("disable player");
+    FakeFunction& async4 = replace<sample_bank_load_async>("async load");
+    FakeFunction& f6 = replace<sequence_unload_banks>("loader f6");
     set_f32(MusicPlayer::volume.at(player(1)), 0.5f);
     post(cmd(AudioCmdEntry::kLoadSequence, 0, 9, 0), 0);
     post(cmd(AudioCmdEntry::kStartSequence, 1, 7, 2), 30);

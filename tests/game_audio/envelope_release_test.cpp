@@ -19,7 +19,7 @@ TEST_F(EnvelopeReleaseTest, RateTableFallsFromFourTimesKToNone) {
     mem().write<uint32_t>(0x800ABBE0, zadove_float_to_bits(0.33f));
     mem().write<uint32_t>(0x800ABBE4, zadove_float_to_bits(0.66f));
     mem().write<uint32_t>(kTable, 0xFFFFFFFF);
-    caller.call(func_80002FF0);
+    caller.call(audio_envelope_rates_init);
     const float k = 1.0f / 768.0f * 256.0f;
     const struct {
         uint32_t i;
@@ -37,7 +37,7 @@ TEST_F(EnvelopeReleaseTest, OnlyPermanentLoadsSurviveTheReset) {
         mem().write<uint8_t>(a + game::LoadStatus::kItems - 1, 3);
     }
     mem().write<uint8_t>(Driver::sequence_status.at(kDriver) + 70, 9);  // the reset state byte follows
-    caller.call(func_8000335C);
+    caller.call(audio_load_status_reset);
     for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver),
                        Driver::sequence_status.at(kDriver)}) {
         EXPECT_EQ(mem().read_bytes(a, 5), (std::vector<uint8_t>{5, 0, 0, 0, 5}));
@@ -47,9 +47,9 @@ TEST_F(EnvelopeReleaseTest, OnlyPermanentLoadsSurviveTheReset) {
 }
 
 TEST_F(EnvelopeReleaseTest, ReleasingABankFreesItsNotes) {
-    FakeFunction& disable = replace<func_8000B2D4>("disable note");
-    FakeFunction& unlink = replace<func_8000C170>("unlink note");
-    FakeFunction& append = replace<func_8000DB94>("append note");
+    FakeFunction& disable = replace<note_disable>("disable note");
+    FakeFunction& unlink = replace<note_list_remove>("unlink note");
+    FakeFunction& append = replace<audio_list_append>("append note");
     constexpr uint32_t kLayer0 = 0x80580000, kLayer2 = 0x80580100;
     mem().write<uint32_t>(Driver::notes.at(kDriver), kNotes);
     mem().write<int32_t>(Driver::note_count.at(kDriver), 4);
@@ -68,10 +68,10 @@ TEST_F(EnvelopeReleaseTest, ReleasingABankFreesItsNotes) {
     mem().write<uint8_t>(kLayer0, 0x81);
     mem().write<uint8_t>(kLayer2, 0x81);
 
-    caller.call(func_8000344C, 9u);
+    caller.call(bank_discard_notes, 9u);
     EXPECT_EQ(disable.call_count(), 0u);
 
-    caller.call(func_8000344C, 7u);
+    caller.call(bank_discard_notes, 7u);
     EXPECT_EQ(mem().read<uint8_t>(kLayer0), 0x41);
     EXPECT_EQ(mem().read<uint8_t>(kLayer2), 0x81);  // free and busy notes leave their layers
     ASSERT_EQ(disable.call_count(), 3u);

@@ -27,13 +27,13 @@ protected:
         mem().write<uint32_t>(Driver::command_lists.at(kDriver), kCmdBuf0);
         mem().write<uint32_t>(Driver::command_lists.at(kDriver) + 4, kCmdBuf1);
         for (int i = 0; i < 3; i++) mem().write<uint32_t>(Driver::output_buffers.at(kDriver) + 4 * i, kOut[i]);
-        output = &replace<func_8000AD10>("hand to output");
-        age = &replace<func_80005F80>("age dma buffers");
-        loads = &replace<func_80007B44>("advance loads");
-        reset_step = &replace<func_80004AD8>("reset step");
-        drain = &replace<func_8000A480>("drain batch");
-        flush = &replace<func_8000A3E8>("flush");
-        synth = &replace<func_800007B0>("synthesis");
+        output = &replace<audio_output_hand_off>("hand to output");
+        age = &replace<sample_dma_buffers_age>("age dma buffers");
+        loads = &replace<audio_loads_step>("advance loads");
+        reset_step = &replace<audio_reset_step>("reset step");
+        drain = &replace<audio_command_batch_drain>("drain batch");
+        flush = &replace<audio_commands_flush>("flush");
+        synth = &replace<audio_synthesis_frame>("synthesis");
         synth->does([](uint8_t* rdram, zadove_context* ctx) {
             wr<uint32_t>(rdram, game::arg_u32(rdram, ctx, 1), kCommandsWritten);
             game::ret(ctx, game::arg_u32(rdram, ctx, 0) + kCommandsWritten * 8);
@@ -47,7 +47,7 @@ protected:
     FakeFunction* flush = nullptr;
     FakeFunction* synth = nullptr;
 
-    uint32_t frame() { return static_cast<uint32_t>(caller.call(func_80009930)); }
+    uint32_t frame() { return static_cast<uint32_t>(caller.call(audio_driver_frame)); }
 
 };
 
@@ -217,7 +217,7 @@ TEST_F(OutputHandOffTest, PassesBufferAndLengthToTheAudioHook) {
         handed.emplace_back(game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1));
         game::ret(ctx, 0x55);
     });
-    EXPECT_EQ(caller.call(func_8000AD10, kOut[1], 0x740u), 0u);
+    EXPECT_EQ(caller.call(audio_output_hand_off, kOut[1], 0x740u), 0u);
     EXPECT_EQ(handed, (std::vector<std::pair<uint32_t, uint32_t>>{{kOut[1], 0x740u}}));
 }
 

@@ -22,7 +22,7 @@ protected:
         for (uint32_t p = 0; p < 128; p++) mem().write<float>(AudioData::kNoteTable + 4 * p, 1.0f + p / 16.0f);
         script(0x1000, {0xFE});
         start_channel(0, 0x1000);
-        EXPECT_EQ(call_s32(func_8000D6BC, ch(), 0), 0);
+        EXPECT_EQ(call_s32(channel_claim_layer, ch(), 0), 0);
         l_ = layer(ch(), 0);
     }
     uint32_t ch() const { return channel(0); }
@@ -32,11 +32,11 @@ protected:
     }
     // One note command through the script and the parse.
     int32_t next_note() {
-        const int32_t cmd = call_s32(func_8000E02C, l_);
+        const int32_t cmd = call_s32(layer_script_run, l_);
         if (cmd < 0) return -2;
-        return call_s32(func_8000E804, l_, cmd);
+        return call_s32(layer_note_parse, l_, cmd);
     }
-    int32_t resolve(int32_t pitch) { return call_s32(func_8000E398, l_, pitch); }
+    int32_t resolve(int32_t pitch) { return call_s32(layer_note_resolve, l_, pitch); }
     void channel_plays_raw_code(uint8_t code) {
         put(ch(), SeqChannel::instrument, code);
         put(ch(), SeqChannel::flags, get(ch(), SeqChannel::flags) | SeqChannel::kInstrumentSet);
@@ -102,14 +102,14 @@ TEST_F(LayerScriptTest, VelocityAndGateFromThePlayersTables) {
 
 TEST_F(LayerScriptTest, ADelayCommandEndsTheLayer) {
     layer_at(0, {0xC9, 3, 0xFE, 0x05, 1});
-    EXPECT_EQ(call_s32(func_8000E02C, l()), -1);
+    EXPECT_EQ(call_s32(layer_script_run, l()), -1);
     EXPECT_EQ(get(l(), SeqLayer::flags) & (SeqLayer::kEnabled | SeqLayer::kFinished), SeqLayer::kFinished);
 }
 
 TEST_F(LayerScriptTest, AScriptWithoutANoteRestsATick) {
     layer_at(0, {0xF4, static_cast<uint8_t>(-2)});
     testing::internal::CaptureStderr();
-    EXPECT_EQ(call_s32(func_8000E02C, l()), -1);
+    EXPECT_EQ(call_s32(layer_script_run, l()), -1);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(get(l(), SeqLayer::flags) & (SeqLayer::kEnabled | SeqLayer::kSilent), SeqLayer::kEnabled | SeqLayer::kSilent);
     EXPECT_EQ(get(l(), SeqLayer::delay), 1);
@@ -148,7 +148,7 @@ TEST_F(LayerScriptTest, InstrumentSoundsAndTheirTuning) {
 }
 
 TEST_F(LayerScriptTest, DrumsTakeTheirEnvelopePanAndSound) {
-    auto& drums = replace<func_8000B8DC>("drum lookup");
+    auto& drums = replace<bank_drum>("drum lookup");
     constexpr uint32_t kDrum = 0x80500000;
     mem().write<uint8_t>(Drum::release_rate.at(kDrum), 0x21);
     mem().write<uint8_t>(Drum::pan.at(kDrum), 0x10);
@@ -207,23 +207,23 @@ TEST_F(LayerScriptTest, GlideModeOneLastsOneNoteAndModeFiveChains) {
     EXPECT_EQ(resolve(next_note()), 1);
     EXPECT_FLOAT_EQ(get(l(), SeqLayer::freq_ratio), 1.0f + 0x30 / 16.0f) << "mode 1 starts at the target";
     EXPECT_FLOAT_EQ(get(glide, Portamento::extent), (1.0f + 0x10 / 16.0f) / (1.0f + 0x30 / 16.0f) - 1.0f);
-    caller.call(func_8000DE44, l());
+    caller.call(layer_note_prepare, l());
     EXPECT_EQ(get(glide, Portamento::mode), 0);
 
     layer_at(0x10, {0xC7, 0x05, 0x30, 4, 0x10, 4});
     EXPECT_EQ(resolve(next_note()), 1);
     EXPECT_EQ(get(l(), SeqLayer::glide_target), 0x10) << "the next note glides from this one";
-    caller.call(func_8000DE44, l());
+    caller.call(layer_note_prepare, l());
     EXPECT_EQ(get(glide, Portamento::mode), 5);
 }
 
 TEST_F(LayerScriptTest, NoteStartAllocatesAndStartsTheNote) {
     constexpr uint32_t kNote = 0x80520000;
-    auto& alloc = replace<func_8000C560>("allocate").returns(kNote);
-    auto& vibrato = replace<func_8000CEEC>("vibrato start");
-    auto& glide = replace<func_8000CFA4>("portamento start");
+    auto& alloc = replace<layer_note_alloc>("allocate").returns(kNote);
+    auto& vibrato = replace<note_vibrato_start>("vibrato start");
+    auto& glide = replace<note_portamento_start>("portamento start");
     mem().write<uint32_t>(Note::layer.at(kNote), l());
-    EXPECT_EQ(call_s32(func_8000DED0, l(), 0), 0);
+    EXPECT_EQ(call_s32(layer_note_start, l(), 0), 0);
     EXPECT_EQ(get(l(), SeqLayer::note), kNote);
     EXPECT_EQ(alloc.call_count(), 1u);
     EXPECT_EQ(vibrato.call_count(), 1u);
@@ -231,8 +231,8 @@ TEST_F(LayerScriptTest, NoteStartAllocatesAndStartsTheNote) {
 
     // Continuous notes with the same sound keep the sounding note.
     put(l(), SeqLayer::flags, get(l(), SeqLayer::flags) | SeqLayer::kContinuous | SeqLayer::kSounding);
-    replace<func_8000BD38>("wave update");
-    EXPECT_EQ(call_s32(func_8000DED0, l(), 1), 0);
+    replace<note_wave_update_harmonic>("wave update");
+    EXPECT_EQ(call_s32(layer_note_start, l(), 1), 0);
     EXPECT_EQ(alloc.call_count(), 1u);
     EXPECT_EQ(vibrato.call_count(), 1u);
     EXPECT_EQ(glide.call_count(), 2u);
@@ -243,7 +243,7 @@ TEST_F(LayerScriptTest, NoteStartAllocatesAndStartsTheNote) {
     mem().write<uint32_t>(SampleRecord::bits.at(kSample), (2u << SampleRecord::kCodecShift) | (1u << 26));
     put(l(), SeqLayer::sound, kSound);
     put(l(), SeqLayer::flags, SeqLayer::kEnabled);
-    EXPECT_EQ(call_s32(func_8000DED0, l(), 0), -1);
+    EXPECT_EQ(call_s32(layer_note_start, l(), 0), -1);
     EXPECT_TRUE(silent());
     EXPECT_EQ(alloc.call_count(), 1u);
 }
@@ -256,8 +256,8 @@ TEST_F(LayerScriptTest, CommandsLeaveTheirFields) {
     const uint32_t env = SeqLayer::envelope.at(l());
     const uint32_t glide = SeqLayer::portamento.at(l());
     auto flag = [&](uint8_t bit) { return (get(l(), SeqLayer::flags) & bit) != 0; };
-    auto& release = replace<func_8000BC14>("release");
-    auto& lookup = replace<func_8000EC48>("instrument lookup");
+    auto& release = replace<layer_note_release>("release");
+    auto& lookup = replace<channel_instrument_lookup>("instrument lookup");
     size_t releases = 0;
     mem().write<float>(AudioData::kFineBendTable + 4 * 0x7F, 0.75f);
     const CommandRow rows[] = {
@@ -325,7 +325,7 @@ TEST_F(LayerScriptTest, CommandsLeaveTheirFields) {
         put(env, EnvelopeSettings::release_rate, 0x66);
         put(SeqLayer::script.at(l()), ScriptState::position, kSeq + at);
         releases = release.call_count();
-        EXPECT_EQ(call_s32(func_8000E02C, l()), 0x05);
+        EXPECT_EQ(call_s32(layer_script_run, l()), 0x05);
         EXPECT_EQ(position_of(SeqLayer::script.at(l())), kSeq + end + 1) << "the arguments read";
         r.check();
         at = end + 2;

@@ -45,9 +45,9 @@ protected:
         mem().write<uint32_t>(Driver::drive_handle.at(kDriver), kDrive);
         mem().write<int16_t>(Driver::player_count.at(kDriver), 3);
         caller.call(osCreateMesgQueue_zadove, Driver::copy_queue.at(kDriver), Driver::copy_message.at(kDriver), 1);
-        caller.call(func_80007B74, kDmaRoutine);
-        invalidate_ = &replace(game::function_address<func_8000AC90>, "invalidate");
-        relocate_ = &replace(game::function_address<func_80008C3C>, "relocate bank");
+        caller.call(audio_dma_routine_set, kDmaRoutine);
+        invalidate_ = &replace(game::function_address<audio_dcache_invalidate>, "invalidate");
+        relocate_ = &replace(game::function_address<bank_relocate_and_preload>, "relocate bank");
         // The cartridge transfer: copies from the fake ROM and replies.
         fake(kDmaRoutine, "dma").does([this](uint8_t* rdram, zadove_context* ctx) {
             uint32_t mesg = game::arg_u32(rdram, ctx, 1);
@@ -93,7 +93,7 @@ protected:
     uint32_t load(int32_t kind, int32_t id, uint32_t* flag) {
         constexpr uint32_t kFlag = 0x80700000;
         mem().write<uint32_t>(kFlag, 0xAAAA);
-        uint32_t r = static_cast<uint32_t>(caller.call(func_800071C8, kind, id, kFlag));
+        uint32_t r = static_cast<uint32_t>(caller.call(audio_asset_load, kind, id, kFlag));
         *flag = mem().read<uint32_t>(kFlag);
         return r;
     }
@@ -111,11 +111,11 @@ TEST_F(LoadingTest, AliasesAreFollowedOneLevel) {
     entry(kSeqTable, 1, {2, 0, 2, 2});
     entry(kSeqTable, 3, {1, 0, 2, 2});
     entry(kSeqTable, 2, {0x40, 0x10, 2, 2});
-    EXPECT_EQ(caller.call(func_800073BC, AssetTable::kSequences, 3), 1);
-    EXPECT_EQ(caller.call(func_800073BC, AssetTable::kSequences, 1), 2);
-    EXPECT_EQ(caller.call(func_800073BC, AssetTable::kSequences, 2), 2);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000744C, AssetTable::kSampleBanks)), kSampleTable);
-    EXPECT_EQ(caller.call(func_8000744C, 3), 0);
+    EXPECT_EQ(caller.call(audio_asset_resolve, AssetTable::kSequences, 3), 1);
+    EXPECT_EQ(caller.call(audio_asset_resolve, AssetTable::kSequences, 1), 2);
+    EXPECT_EQ(caller.call(audio_asset_resolve, AssetTable::kSequences, 2), 2);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(audio_asset_table_of, AssetTable::kSampleBanks)), kSampleTable);
+    EXPECT_EQ(caller.call(audio_asset_table_of, 3), 0);
 }
 
 TEST_F(LoadingTest, LoadCopiesOnceThenFindsTheItemInMemory) {
@@ -179,7 +179,7 @@ TEST_F(LoadingTest, CopyIsCutIntoKilobytePieces) {
                           Case{5, {16}}}) {
         sizes.clear();
         rom_fill(0x800, c.size, 3);
-        caller.call(func_80007674, 0x800u, 0x80440000u, c.size, 2);
+        caller.call(audio_copy_sync, 0x800u, 0x80440000u, c.size, 2);
         EXPECT_EQ(sizes, c.pieces) << c.size;
         EXPECT_TRUE(same_as_rom(0x80440000, 0x800, c.size)) << c.size;
     }
@@ -187,18 +187,18 @@ TEST_F(LoadingTest, CopyIsCutIntoKilobytePieces) {
 
 TEST_F(LoadingTest, RefusedRequestsStartNothingAndDoNotWait) {
     mem().write<int32_t>(Driver::stop_timer.at(kDriver), 17);
-    EXPECT_EQ(caller.call(func_800077AC, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16,
+    EXPECT_EQ(caller.call(audio_dma_request, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16,
                           Driver::copy_queue.at(kDriver), 2, 0u),
               -1);
-    caller.call(func_80007674, 0u, 0x80440000u, 0x800u, 2);  // would block for good if it waited
+    caller.call(audio_copy_sync, 0u, 0x80440000u, 0x800u, 2);  // would block for good if it waited
     mem().write<int32_t>(Driver::stop_timer.at(kDriver), 16);
-    EXPECT_EQ(caller.call(func_800077AC, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16,
+    EXPECT_EQ(caller.call(audio_dma_request, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16,
                           Driver::copy_queue.at(kDriver), 5, 0u),
               0);
-    caller.call(func_80007674, 0u, 0x80440000u, 0x800u, 5);
+    caller.call(audio_copy_sync, 0u, 0x80440000u, 0x800u, 5);
     EXPECT_TRUE(sizes.empty());
     // The disk drive gets its request, but no reply is waited for.
-    caller.call(func_80007674, 0u, 0x80440000u, 0x20u, 3);
+    caller.call(audio_copy_sync, 0u, 0x80440000u, 0x20u, 3);
     EXPECT_EQ(sizes, (std::vector<uint32_t>{0x20}));
     EXPECT_EQ(mem().read<uint32_t>(game::OSPiHandle::transfer_mode.at(kDrive)), 2u);
 }
@@ -215,7 +215,7 @@ TEST_F(LoadingTest, UncopiedSampleBankGivesItsDeviceAddressToTheBank) {
         for (uint32_t i = 0; i < 6; i++)
             relocation_words[i] = rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 2) + 4 * i);
     });
-    uint32_t addr = static_cast<uint32_t>(caller.call(func_800070EC, 7));
+    uint32_t addr = static_cast<uint32_t>(caller.call(bank_load, 7));
     EXPECT_EQ(addr, kBankTemp);
     ASSERT_EQ(relocate().call_count(), 1u);
     EXPECT_EQ(relocate().last_call().arg(0), 7u);
@@ -228,13 +228,13 @@ TEST_F(LoadingTest, UncopiedSampleBankGivesItsDeviceAddressToTheBank) {
 
     // Loaded already: not relocated again.
     mem().write<uint8_t>(Driver::bank_status.at(kDriver) + 7, LoadStatus::kEvictable);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_800070EC, 7)), kBankTemp);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(bank_load, 7)), kBankTemp);
     EXPECT_EQ(relocate().call_count(), 1u);
 }
 
 TEST_F(LoadingTest, SequenceStartsWithItsBanksAndDefaultBank) {
-    FakeFunction& reset = replace(game::function_address<func_80010230>, "reset player");
-    FakeFunction& skip = replace(game::function_address<func_800101E0>, "skip ahead");
+    FakeFunction& reset = replace(game::function_address<music_player_reset>, "reset player");
+    FakeFunction& skip = replace(game::function_address<music_player_skip_ahead>, "skip ahead");
     entry(kSeqTable, 2, {0x300, 0x30, 2, 2});
     entry(kSeqTable, 6, {2, 0, 0, 0});  // alias of 2
     entry(kBankTable, 3, {0x400, 0x10, 1, 2});
@@ -246,7 +246,7 @@ TEST_F(LoadingTest, SequenceStartsWithItsBanksAndDefaultBank) {
     mem().write<uint8_t>(MusicPlayer::flags.at(m), 0x40);
     mem().write<uint8_t>(ScriptState::depth.at(MusicPlayer::script.at(m)), 9);
     mem().write<uint16_t>(MusicPlayer::delay.at(m), 9);
-    caller.call(func_80006E5C, 1, 6, 0x1234);
+    caller.call(sequence_start_with_value, 1, 6, 0x1234);
     EXPECT_EQ(mem().read<uint32_t>(MusicPlayer::skip_counter.at(m)), 0x1234u);
     EXPECT_EQ(disable_player().last_call().arg(0), m);
     EXPECT_EQ(reset.last_call().arg(0), m);
@@ -264,12 +264,12 @@ TEST_F(LoadingTest, SequenceStartsWithItsBanksAndDefaultBank) {
 
     // Empty list: default bank 0xFF. While stopping, nothing starts.
     bank_list(2, 0x20, {});
-    caller.call(func_80006E0C, 0, 2, 0);
+    caller.call(sequence_start, 0, 2, 0);
     EXPECT_EQ(mem().read<uint8_t>(MusicPlayer::bank_id.at(player(0))), 0xFF);
     EXPECT_EQ(mem().read<uint32_t>(MusicPlayer::skip_counter.at(player(0))), 0u);
     mem().write<int32_t>(Driver::stop_timer.at(kDriver), 1);
     size_t resets = reset.call_count();
-    caller.call(func_80006E0C, 2, 2, 0);
+    caller.call(sequence_start, 2, 2, 0);
     EXPECT_EQ(reset.call_count(), resets);
 }
 
@@ -281,7 +281,7 @@ TEST_F(LoadingTest, UnloadingForgetsAllButResidentBanks) {
     uint32_t flag;
     load(AssetTable::kBanks, 3, &flag);
     mem().write<uint8_t>(Driver::bank_status.at(kDriver) + 4, LoadStatus::kResident);
-    caller.call(func_80006CA8, 9);
+    caller.call(sequence_unload_banks, 9);
     EXPECT_EQ(side_id(Driver::caches.at(kDriver, AssetTable::kBanks), 0), -1);
     EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 3), LoadStatus::kNotLoaded);
     EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 4), LoadStatus::kResident);
@@ -290,12 +290,12 @@ TEST_F(LoadingTest, UnloadingForgetsAllButResidentBanks) {
 }
 
 TEST_F(LoadingTest, OneSampleIsCopiedIntoTheSampleCache) {
-    FakeFunction& sample_cache = replace(game::function_address<func_8000576C>, "sample cache").returns(0x80450000);
+    FakeFunction& sample_cache = replace(game::function_address<sample_cache_persistent>, "sample cache").returns(0x80450000);
     constexpr uint32_t r = 0x80460000;
     mem().write<uint32_t>(r, 0x20000000u | SampleRecord::kRelocated | (2u << SampleRecord::kMediumShift) | 0x50);
     mem().write<uint32_t>(SampleRecord::data.at(r), 0x7000);
     rom_fill(0x7000, 0x60, 4);
-    EXPECT_EQ(caller.call(func_80006960, r, 3), 0);
+    EXPECT_EQ(caller.call(bank_sample_load, r, 3), 0);
     EXPECT_EQ(sample_cache.last_call().arg(0), 0x50u);
     EXPECT_EQ(sample_cache.last_call().arg(1), 3u);
     EXPECT_EQ(sample_cache.last_call().arg(2), 0x7000u);
@@ -304,20 +304,20 @@ TEST_F(LoadingTest, OneSampleIsCopiedIntoTheSampleCache) {
     EXPECT_EQ(mem().read<uint32_t>(r), 0x20000000u | SampleRecord::kRelocated | 0x50);
     EXPECT_EQ(mem().read<uint32_t>(SampleRecord::data.at(r)), 0x80450000u);
     // In memory now: nothing more to do.
-    EXPECT_EQ(caller.call(func_80006960, r, 3), 0);
+    EXPECT_EQ(caller.call(bank_sample_load, r, 3), 0);
     EXPECT_EQ(sample_cache.call_count(), 1u);
 
     mem().write<uint32_t>(r, SampleRecord::kRelocated | (2u << SampleRecord::kMediumShift) | 0x50);
     sample_cache.returns(0);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80006960, r, 3)), -1);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(bank_sample_load, r, 3)), -1);
 }
 
 TEST_F(LoadingTest, AsyncSampleBankRefusalStillReplies) {
-    FakeFunction& async = replace(game::function_address<func_800078B4>, "async load").returns(0);
+    FakeFunction& async = replace(game::function_address<audio_async_load_start>, "async load").returns(0);
     constexpr uint32_t q = 0x80470000;
     caller.call(osCreateMesgQueue_zadove, q, q + 0x18, 1);
     entry(kSampleTable, 2, {1, 0, 0, 0});
-    caller.call(func_80006B14, 2, 4, 0x55, q);
+    caller.call(sample_bank_load_async, 2, 4, 0x55, q);
     ASSERT_EQ(async.call_count(), 1u);
     EXPECT_EQ(async.last_call().arg(0), 2u);
     EXPECT_EQ(async.last_call().arg(1), 1u);

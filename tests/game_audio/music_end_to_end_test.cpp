@@ -74,8 +74,8 @@ protected:
     // One pass of the game: the sound layer's tick, then an audio frame
     // through driver and microcode. The frame's left samples.
     std::vector<int16_t> frame() {
-        caller.call(func_80010558);
-        const uint32_t task = call_u32(func_80009930);
+        caller.call(sound_tick);
+        const uint32_t task = call_u32(audio_driver_frame);
         if (task == 0) return {};
         EXPECT_TRUE(run_audio_task(rdram(), task));
         const uint32_t index = static_cast<uint32_t>(get(kDriver, Driver::output_index));
@@ -185,7 +185,7 @@ TEST_F(MusicTest, AReverbSendLeavesAFadingEchoInTheRests) {
 TEST_F(MusicTest, AnEffectPlaysOverTheMusicAndEnds) {
     start();
     Frames f = play(2);
-    caller.call(func_8001B7B0, 5u, static_cast<uint32_t>(-1), 1u, 63u, zadove_float_to_bits(1.0f));
+    caller.call(effect_start, 5u, static_cast<uint32_t>(-1), 1u, 63u, zadove_float_to_bits(1.0f));
     const uint32_t slot = get(game::EffectEngine::last_slot);
     ASSERT_NE(slot, 0u);
     for (const auto& frame_samples : play(30)) f.push_back(frame_samples);

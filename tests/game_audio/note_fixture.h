@@ -52,9 +52,9 @@ protected:
     // Notes 0..count-1 on the global free list, the channel and player pools empty.
     void start_notes(int count) {
         put(kDriver, Driver::note_count, count);
-        caller.call(func_8000BDF0);
-        caller.call(func_8000BDA0, SeqChannel::note_pool.at(kChannel));
-        caller.call(func_8000BDA0, MusicPlayer::note_pool.at(kPlayer));
+        caller.call(note_pool_global_init);
+        caller.call(note_pool_init, SeqChannel::note_pool.at(kChannel));
+        caller.call(note_pool_init, MusicPlayer::note_pool.at(kPlayer));
     }
     uint32_t count_of(uint32_t head) { return get(head, AudioListNode::item); }
     uint32_t walk_length(uint32_t head) {

@@ -25,10 +25,10 @@ protected:
             mem().write<int16_t>(a + 2, v);
             a += 4;
         }
-        caller.call(func_8000CFD0, kEnv, kPoints);
+        caller.call(envelope_init, kEnv, kPoints);
         mem().write<uint8_t>(Envelope::state.at(kEnv), 1);
     }
-    float step() { return caller.call_f(func_8000CFF0, kEnv); }
+    float step() { return caller.call_f(envelope_step, kEnv); }
     uint8_t state() { return mem().read<uint8_t>(Envelope::state.at(kEnv)) & Envelope::kStateMask; }
 };
 
@@ -91,10 +91,10 @@ TEST_F(Modulation, PortamentoEndsAfter127UpdatesAndSwitchesOff) {
     mem().write<uint16_t>(Portamento::speed.at(p), 0x100);
     mem().write<float>(Portamento::extent.at(p), 1.0f);
     float f = 0;
-    for (int i = 0; i < 126; i++) f = caller.call_f(func_8000CBFC, p);
+    for (int i = 0; i < 126; i++) f = caller.call_f(portamento_step, p);
     EXPECT_EQ(mem().read<uint8_t>(Portamento::mode.at(p)), 1u);
     EXPECT_FLOAT_EQ(f, 1.0f + 126.0f / 256.0f);
-    f = caller.call_f(func_8000CBFC, p);
+    f = caller.call_f(portamento_step, p);
     EXPECT_EQ(mem().read<uint8_t>(Portamento::mode.at(p)), 0u);
     EXPECT_FLOAT_EQ(f, 1.0f + 127.0f / 256.0f);
 }
@@ -103,7 +103,7 @@ TEST_F(Modulation, VibratoDepthZeroLeavesThePitch) {
     const uint32_t v = 0x80320300;
     mem().write<uint32_t>(Vibrato::channel.at(v), Note::kNoLayer);
     mem().write<float>(Vibrato::rate.at(v), 5000.0f);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8000CC9C, v), 1.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(vibrato_step, v), 1.0f);
     EXPECT_EQ(mem().read<uint32_t>(Vibrato::phase.at(v)), 0u);
 }
 
@@ -117,12 +117,12 @@ TEST_F(Modulation, VibratoFollowsTheChannelTargetsAndReadsTheWave) {
     mem().write<uint16_t>(SeqChannel::vibrato_rate_target.at(kChannel), 1024);
     mem().write<uint16_t>(SeqChannel::vibrato_delay.at(kChannel), 1);
     for (int i = 0; i < 64; i++) mem().write<int16_t>(wave + 2 * i, static_cast<int16_t>(i * 256));
-    caller.call(func_8000CEEC, n);
+    caller.call(note_vibrato_start, n);
     const uint32_t v = Note::vibrato.at(n);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8000CC9C, v), 1.0f) << "delay";
-    caller.call_f(func_8000CC9C, v);
+    EXPECT_FLOAT_EQ(caller.call_f(vibrato_step, v), 1.0f) << "delay";
+    caller.call_f(vibrato_step, v);
     EXPECT_FLOAT_EQ(mem().read<float>(Vibrato::depth.at(v)), 200.0f);
-    const float f = caller.call_f(func_8000CC9C, v);
+    const float f = caller.call_f(vibrato_step, v);
     EXPECT_FLOAT_EQ(mem().read<float>(Vibrato::depth.at(v)), 400.0f);
     // Phase 2048 after two samples at rate 1024: sample 2, high byte 2.
     EXPECT_EQ(mem().read<uint32_t>(Vibrato::phase.at(v)), 2048u);

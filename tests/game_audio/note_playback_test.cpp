@@ -23,7 +23,7 @@ TEST_F(NotePlaybackTest, PitchHalvesFromTwoAndCapsBothRanges) {
     for (Case c : {Case{1.0f, false, -32768}, Case{0.5f, false, 16384}, Case{2.0f, true, -32768},
                    Case{3.0f, true, 49152 - 65536}, Case{4.0f, true, static_cast<int16_t>(63897)}}) {
         mem().write<uint8_t>(Params::flags1.at(kRec), c.halved ? 0 : 1);
-        caller.call(func_8000B164, kRec, c.f);
+        caller.call(voice_params_set_pitch, kRec, c.f);
         EXPECT_EQ(mem().read<uint8_t>(Params::flags1.at(kRec)) & 1, c.halved ? 1 : 0) << c.f;
         EXPECT_EQ(mem().read<int16_t>(Params::rate.at(kRec)), c.pitch) << c.f;
     }
@@ -34,12 +34,12 @@ TEST_F(NotePlaybackTest, SoundEntryByKeyRange) {
     mem().write<uint8_t>(game::Instrument::low_key.at(ins), 40);
     mem().write<uint8_t>(game::Instrument::high_key.at(ins), 80);
     for (auto [key, off] : {std::pair{0u, 8u}, {39u, 8u}, {40u, 0x10u}, {80u, 0x10u}, {81u, 0x18u}}) {
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000B7CC, ins, key)), ins + off) << key;
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(instrument_sound_for_key, ins, key)), ins + off) << key;
     }
 }
 
 TEST_F(NotePlaybackTest, BankLookupErrorCodes) {
-    FakeFunction& loaded = replace<func_800066A8>("bank loaded");
+    FakeFunction& loaded = replace<bank_is_loaded>("bank loaded");
     loaded.does([](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, game::arg_u32(rdram, ctx, 0) == 2 ? 0 : 1); });
     const uint32_t table = 0x80300200, ins = 0x80300300;
     mem().write<uint32_t>(Driver::bank_info.at(kDriver), table);
@@ -49,13 +49,13 @@ TEST_F(NotePlaybackTest, BankLookupErrorCodes) {
     put(bank1, game::BankInfo::instruments, ins);
     mem().write<uint32_t>(ins, 0x80301000);
     mem().write<uint32_t>(ins + 4, 0);
-    EXPECT_EQ(caller.call(func_8000B808, 0xFF, 0), 0);
-    EXPECT_EQ(caller.call(func_8000B808, 2, 0), 0);
+    EXPECT_EQ(caller.call(bank_instrument, 0xFF, 0), 0);
+    EXPECT_EQ(caller.call(bank_instrument, 2, 0), 0);
     EXPECT_EQ(mem().read<uint32_t>(Driver::error_word.at(kDriver)), 0x10000002u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000B808, 1, 0)), 0x80301000u);
-    EXPECT_EQ(caller.call(func_8000B808, 1, 1), 0);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(bank_instrument, 1, 0)), 0x80301000u);
+    EXPECT_EQ(caller.call(bank_instrument, 1, 1), 0);
     EXPECT_EQ(mem().read<uint32_t>(Driver::error_word.at(kDriver)), 0x1000101u);
-    EXPECT_EQ(caller.call(func_8000B808, 1, 2), 0);
+    EXPECT_EQ(caller.call(bank_instrument, 1, 2), 0);
     EXPECT_EQ(mem().read<uint32_t>(Driver::error_word.at(kDriver)), 0x3000102u);
 }
 
@@ -64,7 +64,7 @@ TEST_F(NotePlaybackTest, DisableClearsPlayState) {
     mem().write<uint8_t>(Note::synth.at(n), 0xE3);
     mem().write<uint8_t>(Note::priority.at(n), 5);
     mem().write<uint8_t>(Note::envelope.at(n), 4);
-    caller.call(func_8000B2D4, n);
+    caller.call(note_disable, n);
     EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(n)), 0x03);
     EXPECT_EQ(mem().read<uint8_t>(Note::priority.at(n)), 0);
     EXPECT_EQ(mem().read<uint32_t>(Note::layer.at(n)), Note::kNoLayer);

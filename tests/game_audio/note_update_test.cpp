@@ -27,10 +27,10 @@ protected:
 };
 
 TEST_F(NoteUpdate, EnvelopeEndedWhileHeldFreesTheNoteAndMarksTheLayer) {
-    const uint32_t n = static_cast<uint32_t>(caller.call(func_8000C560, kLayer));
+    const uint32_t n = static_cast<uint32_t>(caller.call(layer_note_alloc, kLayer));
     ASSERT_EQ(n, note_at(0));
     mem().write<uint8_t>(Envelope::state.at(Note::envelope.at(n)), 0);
-    caller.call(func_8000B338);
+    caller.call(notes_update);
     EXPECT_EQ(mem().read<uint8_t>(Note::priority.at(n)), 0u);
     EXPECT_EQ(mem().read<uint8_t>(SeqLayer::flags.at(kLayer)) & 0x02, 0x02);
     EXPECT_EQ(walk_length(NotePool::free.at(kGlobalPool)), 1u);
@@ -38,25 +38,25 @@ TEST_F(NoteUpdate, EnvelopeEndedWhileHeldFreesTheNoteAndMarksTheLayer) {
 }
 
 TEST_F(NoteUpdate, StolenNoteSoundsOnKeptAttributesThenPassesToTheNewLayer) {
-    const uint32_t n = static_cast<uint32_t>(caller.call(func_8000C560, kLayer));
+    const uint32_t n = static_cast<uint32_t>(caller.call(layer_note_alloc, kLayer));
     mem().write<float>(SeqLayer::note_freq.at(kLayer), 1.0f);
     mem().write<float>(SeqLayer::note_velocity.at(kLayer), 1.0f);
-    caller.call(func_8000B338);  // envelope on its hang point at level 0
+    caller.call(notes_update);  // envelope on its hang point at level 0
     mem().write<float>(Envelope::level.at(Note::envelope.at(n)), 0.5f);
     // The layer lets go; the new layer waits for the release to end.
-    caller.call(func_8000BC14, kLayer);
-    caller.call(func_8000C3A0, n, kLayer2);
+    caller.call(layer_note_release, kLayer);
+    caller.call(note_hand_over, n, kLayer2);
     mem().write<float>(SeqLayer::note_velocity.at(kLayer), 0.0f);  // the kept attributes stand
     mem().write<int8_t>(Driver::output_mode.at(kDriver), 3);
     mem().write<float>(AudioData::mono_factor.addr, 1.0f);
-    caller.call(func_8000B338);  // the release request turns the hang into a release
+    caller.call(notes_update);  // the release request turns the hang into a release
     EXPECT_EQ(mem().read<uint32_t>(Note::layer.at(n)), Note::kNoLayer);
     EXPECT_EQ(mem().read<int16_t>(Params::volume_left.at(kRecords)), 500) << "kept velocity 1.0 at level 0.5";
-    caller.call(func_8000B338);
+    caller.call(notes_update);
     EXPECT_FLOAT_EQ(mem().read<float>(Envelope::level.at(Note::envelope.at(n))), 0.25f);
-    caller.call(func_8000B338);  // 0.0 after the second fade step
+    caller.call(notes_update);  // 0.0 after the second fade step
     EXPECT_EQ(mem().read<uint8_t>(Envelope::state.at(Note::envelope.at(n))) & Envelope::kStateMask, 0u);
-    caller.call(func_8000B338);
+    caller.call(notes_update);
     EXPECT_EQ(mem().read<uint32_t>(Note::layer.at(n)), kLayer2);
     EXPECT_EQ(mem().read<uint32_t>(SeqLayer::note.at(kLayer2)), n);
     EXPECT_EQ(mem().read<uint32_t>(Note::wanted_layer.at(n)), Note::kNoLayer);
@@ -79,17 +79,17 @@ TEST_F(NoteUpdate, PanSelectsTableEndsAndIgnoresBitSeven) {
     };
     for (Case c : {Case{0, 0, 127}, Case{0x7F, 127, 0}, Case{0xFF, 127, 0}, Case{0x80, 0, 127}, Case{0x40, 64, 63}}) {
         mem().write<uint8_t>(NoteAttributes::pan.at(a), c.pan);
-        caller.call(func_8000ADA0, n, kRecords, a);
+        caller.call(note_write_update_params, n, kRecords, a);
         EXPECT_EQ(mem().read<int16_t>(Params::volume_left.at(kRecords)), c.left) << int(c.pan);
         EXPECT_EQ(mem().read<int16_t>(Params::volume_right.at(kRecords)), c.right) << int(c.pan);
     }
 }
 
 TEST_F(NoteUpdate, ChannelWithoutPlayerIsStoppedAndTheNoteWaits) {
-    const uint32_t n = static_cast<uint32_t>(caller.call(func_8000C560, kLayer));
-    FakeFunction& stop = replace<func_8000D86C>("channel stop");
+    const uint32_t n = static_cast<uint32_t>(caller.call(layer_note_alloc, kLayer));
+    FakeFunction& stop = replace<channel_stop>("channel stop");
     mem().write<uint32_t>(SeqChannel::player.at(kChannel), 0);
-    caller.call(func_8000B338);
+    caller.call(notes_update);
     ASSERT_EQ(stop.calls().size(), 1u);
     EXPECT_EQ(stop.calls()[0].arg(0), kChannel);
     EXPECT_EQ(mem().read<uint8_t>(Note::priority.at(n)), 1u);
@@ -97,7 +97,7 @@ TEST_F(NoteUpdate, ChannelWithoutPlayerIsStoppedAndTheNoteWaits) {
 }
 
 TEST_F(NoteUpdate, DecayKeepsAttributesAndSetsTheSustainLevel) {
-    const uint32_t n = static_cast<uint32_t>(caller.call(func_8000C560, kLayer));
+    const uint32_t n = static_cast<uint32_t>(caller.call(layer_note_alloc, kLayer));
     const uint32_t rates = 0x80334000;
     mem().write<uint32_t>(Driver::envelope_rate_table.at(kDriver), rates);
     mem().write<float>(rates + 4 * 3, 0.125f);
@@ -112,7 +112,7 @@ TEST_F(NoteUpdate, DecayKeepsAttributesAndSetsTheSustainLevel) {
     // filter start at +0x54, and the word at +0x50 is not the note's to write.
     const uint32_t gap = game::Note::kept_stereo.offset + 1;
     mem().write<uint32_t>(n + gap, 0xA5A5A5A5u);
-    caller.call(func_8000BBF4, kLayer);
+    caller.call(layer_note_decay, kLayer);
     EXPECT_EQ(mem().read<uint8_t>(Note::release_state.at(n)), 1u);
     EXPECT_EQ(mem().read<uint8_t>(Note::priority.at(n)), 2u);
     EXPECT_EQ(mem().read<uint32_t>(Note::prev_layer.at(n)), kLayer);
@@ -130,7 +130,7 @@ TEST_F(NoteUpdate, DecayKeepsAttributesAndSetsTheSustainLevel) {
 }
 
 TEST_F(NoteUpdate, ChannelChangesReachItsLayersAndPlayerFadeStops) {
-    const uint32_t n = static_cast<uint32_t>(caller.call(func_8000C560, kLayer));
+    const uint32_t n = static_cast<uint32_t>(caller.call(layer_note_alloc, kLayer));
     mem().write<uint32_t>(SeqChannel::layers.at(kChannel), kLayer);
     mem().write<uint32_t>(MusicPlayer::channels.at(kPlayer), kChannel);
     mem().write<float>(SeqChannel::volume.at(kChannel), 0.5f);
@@ -147,7 +147,7 @@ TEST_F(NoteUpdate, ChannelChangesReachItsLayersAndPlayerFadeStops) {
     mem().write<float>(MusicPlayer::volume_scale.at(kPlayer), 1.0f);
     mem().write<float>(MusicPlayer::volume.at(kPlayer), 0.5f);
     mem().write<uint8_t>(MusicPlayer::flags.at(kPlayer), 0x80 | MusicPlayer::kVolumeChanged);
-    caller.call(func_8000CAB8, kPlayer);
+    caller.call(music_player_update_volume, kPlayer);
     EXPECT_FLOAT_EQ(mem().read<float>(MusicPlayer::applied_volume.at(kPlayer)), 0.5f);
     EXPECT_FLOAT_EQ(mem().read<float>(SeqChannel::applied_volume.at(kChannel)), 0.0625f);
     EXPECT_FLOAT_EQ(mem().read<float>(SeqLayer::note_freq.at(kLayer)), 3.0f);
@@ -157,13 +157,13 @@ TEST_F(NoteUpdate, ChannelChangesReachItsLayersAndPlayerFadeStops) {
     EXPECT_EQ(mem().read<uint8_t>(MusicPlayer::flags.at(kPlayer)) & MusicPlayer::kVolumeChanged, 0);
     (void)n;
     // A fade-out that runs out stops the player.
-    FakeFunction& stop = replace<func_8000DAE8>("player stop");
+    FakeFunction& stop = replace<music_player_stop>("player stop");
     mem().write<uint8_t>(MusicPlayer::fade_state.at(kPlayer), 2);
     mem().write<int16_t>(MusicPlayer::fade_timer.at(kPlayer), 2);
     mem().write<float>(MusicPlayer::volume_step.at(kPlayer), -0.4f);
-    caller.call(func_8000CAB8, kPlayer);
+    caller.call(music_player_update_volume, kPlayer);
     EXPECT_TRUE(stop.calls().empty());
-    caller.call(func_8000CAB8, kPlayer);
+    caller.call(music_player_update_volume, kPlayer);
     ASSERT_EQ(stop.calls().size(), 1u);
     EXPECT_FLOAT_EQ(mem().read<float>(MusicPlayer::volume.at(kPlayer)), 0.0f);
 }

@@ -18,69 +18,69 @@ protected:
 };
 
 TEST_F(PoolTest, AllocationRoundsTo16AndFailsPastTheEnd) {
-    caller.call(func_800036F0, kPool, kBase, 0x40u);
-    EXPECT_EQ(call32(func_80003698, kPool, 0u), kBase);  // zero bytes: cur, still counted
+    caller.call(audio_pool_init, kPool, kBase, 0x40u);
+    EXPECT_EQ(call32(audio_pool_alloc, kPool, 0u), kBase);  // zero bytes: cur, still counted
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(call32(func_80003698, kPool, 1u), kBase);
+    EXPECT_EQ(call32(audio_pool_alloc, kPool, 1u), kBase);
     EXPECT_EQ(cur(), kBase + 16);
-    EXPECT_EQ(call32(func_80003698, kPool, 0x31u), 0u);  // rounds to 0x40, 0x30 left
+    EXPECT_EQ(call32(audio_pool_alloc, kPool, 0x31u), 0u);  // rounds to 0x40, 0x30 left
     EXPECT_EQ(cur(), kBase + 16);
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(call32(func_80003698, kPool, 0x30u), kBase + 16);  // ends exactly at the end
+    EXPECT_EQ(call32(audio_pool_alloc, kPool, 0x30u), kBase + 16);  // ends exactly at the end
     EXPECT_EQ(cur(), kBase + 0x40);
     EXPECT_EQ(count(), 3);
-    EXPECT_EQ(call32(func_80003698, kPool, 0u), kBase + 0x40);
+    EXPECT_EQ(call32(audio_pool_alloc, kPool, 0u), kBase + 0x40);
 
-    caller.call(func_8000375C, kPool);
+    caller.call(audio_pool_empty, kPool);
     EXPECT_EQ(cur(), kBase);
     EXPECT_EQ(count(), 0);
 }
 
 TEST_F(PoolTest, MakingOverAnUnalignedBaseStaysInsideTheBlock) {
-    caller.call(func_800036F0, kPool, kBase + 5, 100u);
+    caller.call(audio_pool_init, kPool, kBase + 5, 100u);
     EXPECT_EQ(start(), kBase + 16);
     EXPECT_EQ(cur(), kBase + 16);
     // The block ends at base + 105: 89 bytes from the aligned start.
     EXPECT_EQ(size(), 89);
     EXPECT_EQ(count(), 0);
-    EXPECT_EQ(call32(func_80003698, kPool, 80u), kBase + 16);
-    EXPECT_EQ(call32(func_80003698, kPool, 16u), 0u);
+    EXPECT_EQ(call32(audio_pool_alloc, kPool, 80u), kBase + 16);
+    EXPECT_EQ(call32(audio_pool_alloc, kPool, 16u), 0u);
 }
 
 TEST_F(PoolTest, ClearedAndCoprocessorVariants) {
-    FakeFunction& writeback = replace<func_8000ACD0>("writeback");
-    caller.call(func_800036F0, kPool, kBase, 0x100u);
+    FakeFunction& writeback = replace<audio_dcache_write_back>("writeback");
+    caller.call(audio_pool_init, kPool, kBase, 0x100u);
     for (uint32_t i = 0; i < 0x40; i++) mem().write<uint8_t>(kBase + i, 0xAA);
 
     zadove::test::MemoryWatch watch;
     watch.allow(kPool, 16).allow(kBase, 0x10);
-    EXPECT_EQ(call32(func_8000363C, kPool, 9u), kBase);
+    EXPECT_EQ(call32(audio_pool_alloc_cleared, kPool, 9u), kBase);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(mem().read<uint8_t>(kBase + i), 0) << i;
     EXPECT_EQ(mem().read<uint8_t>(kBase + 16), 0xAA);
 
-    EXPECT_EQ(call32(func_800035F8, kPool, 0x10u), kBase + 0x10 + game::AudioHeap::kUncachedOffset);
+    EXPECT_EQ(call32(audio_pool_alloc_uncached, kPool, 0x10u), kBase + 0x10 + game::AudioHeap::kUncachedOffset);
     EXPECT_EQ(mem().read<uint8_t>(kBase + 0x10), 0xAA);
     ASSERT_EQ(writeback.call_count(), 1u);
     EXPECT_EQ(writeback.last_call().arg(0), kBase + 0x10);
     EXPECT_EQ(writeback.last_call().arg(1), 0x10u);
 
-    EXPECT_EQ(call32(func_800035B4, kPool, 0x14u), kBase + 0x20 + game::AudioHeap::kUncachedOffset);
+    EXPECT_EQ(call32(audio_pool_alloc_cleared_uncached, kPool, 0x14u), kBase + 0x20 + game::AudioHeap::kUncachedOffset);
     for (uint32_t i = 0x20; i < 0x40; i++) EXPECT_EQ(mem().read<uint8_t>(kBase + i), 0) << i;
     EXPECT_EQ(writeback.last_call().arg(1), 0x14u);
 
     // Failures return 0 and invalidate nothing.
-    EXPECT_EQ(call32(func_800035F8, kPool, 0x1000u), 0u);
-    EXPECT_EQ(call32(func_800035B4, kPool, 0x1000u), 0u);
+    EXPECT_EQ(call32(audio_pool_alloc_uncached, kPool, 0x1000u), 0u);
+    EXPECT_EQ(call32(audio_pool_alloc_cleared_uncached, kPool, 0x1000u), 0u);
     EXPECT_EQ(writeback.call_count(), 2u);
 }
 
 TEST_F(PoolTest, HeapSplitsIntoTheTreeOfPools) {
-    FakeFunction& empty_half = replace<func_80003718>("empty persistent half");
-    FakeFunction& init_half = replace<func_8000372C>("init temporary half");
+    FakeFunction& empty_half = replace<audio_cache_persistent_empty>("empty persistent half");
+    FakeFunction& init_half = replace<audio_cache_temporary_empty>("init temporary half");
     mem().write<uint32_t>(game::AudioHeap::size.addr, 0x10000);
     mem().write<uint32_t>(Driver::spare_pool.at(kDriver), 0x80123450);
-    caller.call(func_8000376C, 0x2000u);
+    caller.call(audio_heap_split, 0x2000u);
     EXPECT_EQ(pstart(Driver::boot_pool.at(kDriver)), game::AudioHeap::kAddress);
     EXPECT_EQ(size(Driver::boot_pool.at(kDriver)), 0x2000);
     EXPECT_EQ(pstart(Driver::reset_pool.at(kDriver)), game::AudioHeap::kAddress + 0x2000);
@@ -101,10 +101,10 @@ TEST_F(PoolTest, HeapSplitsIntoTheTreeOfPools) {
 
     // A leftover allocation from the previous configuration is rewound.
     mem().write<uint32_t>(AudioPool::cur.at(Driver::reset_pool.at(kDriver)), game::AudioHeap::kAddress + 0x2100);
-    caller.call(func_800037CC, rec);
-    caller.call(func_80003850, areas);
-    caller.call(func_800038D4, Driver::persistent_cache_sizes.at(kDriver));
-    caller.call(func_80003998, Driver::temporary_cache_sizes.at(kDriver));
+    caller.call(audio_reset_pool_split, rec);
+    caller.call(audio_cache_pool_split, areas);
+    caller.call(audio_persistent_caches_init, Driver::persistent_cache_sizes.at(kDriver));
+    caller.call(audio_temporary_caches_init, Driver::temporary_cache_sizes.at(kDriver));
 
     const uint32_t reset = game::AudioHeap::kAddress + 0x2000;
     EXPECT_EQ(pstart(Driver::work_pool.at(kDriver)), reset);

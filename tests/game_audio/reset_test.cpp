@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         stand_in_for_the_rebuilds_neighbours();
         mem().write<uint32_t>(game::AudioHeap::size.addr, kHeapSize);
-        caller.call(func_8000376C, kBootSize);
+        caller.call(audio_heap_split, kBootSize);
         mem().write<int32_t>(Driver::refresh_rate.at(kDriver), 60);
         mem().write<uint32_t>(AudioData::tempo_numerator.addr, zadove_float_to_bits(48.0f));
         mem().write<int16_t>(AudioData::tempo_denominator.addr, 2);
@@ -46,7 +46,7 @@ TEST_F(ResetTest, RebuildDerivesTheFrameQuantities) {
     } cases[] = {{1, 544, 528, 560, 3}, {2, 1088, 1056, 1104, 6}};
     for (const Case& c : cases) {
         write_config(32000, c.m, 4, 0);
-        caller.call(func_80004DD4);
+        caller.call(audio_rebuild);
         EXPECT_EQ(get(kDriver, Driver::target_samples), c.target);
         EXPECT_EQ(get(kDriver, Driver::min_output_samples), c.min);
         EXPECT_EQ(get(kDriver, Driver::max_output_samples), c.max);
@@ -83,7 +83,7 @@ TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
     mem().write_bytes(kSettings + game::ReverbSettings::kSize, s1);
     for (uint32_t i = 0; i < 8; i++)
         mem().write<int16_t>(AudioData::kLowPassTable + 3 * 16 + 2 * i, static_cast<int16_t>(100 + i));
-    caller.call(func_80004DD4);
+    caller.call(audio_rebuild);
 
     uint32_t u0 = Driver::reverbs.at(kDriver, 0), u1 = Driver::reverbs.at(kDriver, 1);
     EXPECT_EQ(mem().read<int8_t>(Driver::reverb_count.at(kDriver)), 2);
@@ -130,7 +130,7 @@ TEST_F(ResetTest, AResetTakesItsFramesAndEndsRebuilt) {
         mem().write<uint8_t>(Driver::reset_state.at(kDriver), 5);
         int calls = 0, synthesised = 0;
         while (mem().read<uint8_t>(Driver::reset_state.at(kDriver)) != 0 && calls < 100) {
-            synthesised += static_cast<int>(caller.call(func_80004AD8));
+            synthesised += static_cast<int>(caller.call(audio_reset_step));
             calls++;
         }
         EXPECT_EQ(calls, m == 1 ? 29 : 17);
@@ -154,9 +154,9 @@ TEST_F(ResetTest, FadeAndReleaseOnTheWayDown) {
     mem().write<uint16_t>(game::SynthReverb::decay.at(Driver::reverbs.at(kDriver, 0)), 900);
     mem().write<uint8_t>(Driver::reset_state.at(kDriver), 4);
     mem().write<int32_t>(Driver::reset_frames_left.at(kDriver), 1);
-    EXPECT_EQ(caller.call(func_80004AD8), 1u);
+    EXPECT_EQ(caller.call(audio_reset_step), 1u);
     EXPECT_EQ(mem().read<uint16_t>(game::SynthReverb::decay.at(Driver::reverbs.at(kDriver, 0))), 600);
-    EXPECT_EQ(caller.call(func_80004AD8), 1u);  // frames done: notes released
+    EXPECT_EQ(caller.call(audio_reset_step), 1u);  // frames done: notes released
     EXPECT_EQ(mem().read<uint8_t>(Driver::reset_state.at(kDriver)), 3);
     EXPECT_EQ(mem().read<int32_t>(Driver::reset_frames_left.at(kDriver)), 16);
     EXPECT_EQ(mem().read<uint8_t>(Envelope::state.at(Note::envelope.at(kNotes))), 0x12);
@@ -172,13 +172,13 @@ TEST_F(ResetTest, FilterHelpers) {
                              static_cast<int16_t>(-20 * static_cast<int>(i)));
         mem().write<int16_t>(AudioData::kHighPassTable + 16 * 2 + 2 * i, static_cast<int16_t>(7));
     }
-    caller.call(func_80004774, kDst, 2u, 3u);
+    caller.call(audio_filter_band, kDst, 2u, 3u);
     for (int i = 0; i < 8; i++) EXPECT_EQ(mem().read<int16_t>(kDst + 2 * i), (10 * i + 1 - 20 * i) / 2) << i;
-    caller.call(func_80004774, kDst, 0u, 3u);  // high-pass alone: the entry before
+    caller.call(audio_filter_band, kDst, 0u, 3u);  // high-pass alone: the entry before
     EXPECT_EQ(mem().read<int16_t>(kDst + 2), 7);
-    caller.call(func_80004774, kDst, 2u, 0u);
+    caller.call(audio_filter_band, kDst, 2u, 0u);
     EXPECT_EQ(mem().read<int16_t>(kDst + 2), 11);
-    caller.call(func_80004698, kDst);
+    caller.call(audio_filter_clear, kDst);
     for (int i = 0; i < 8; i++) EXPECT_EQ(mem().read<int16_t>(kDst + 2 * i), 0);
 }
 
@@ -187,10 +187,10 @@ TEST_F(ResetTest, FilterHelpers) {
 TEST_F(ResetTest, CoefficientSeries) {
     constexpr uint32_t kDst = 0x80550000;
     mem().write<uint32_t>(AudioData::coefficient_series.addr, zadove_float_to_bits(2.0f));
-    caller.call(func_800042C4, 100.0f, 0.5f, kDst);
+    caller.call(audio_filter_series, 100.0f, 0.5f, kDst);
     const int16_t halving[8] = {200, 100, 50, 25, 12, 6, 3, 1};
     for (int i = 0; i < 8; i++) EXPECT_EQ(mem().read<int16_t>(kDst + 2 * i), halving[i]) << i;
-    caller.call(func_800042C4, -30000.0f, -1.5f, kDst);
+    caller.call(audio_filter_series, -30000.0f, -1.5f, kDst);
     EXPECT_EQ(mem().read<int16_t>(kDst), -32768);
     EXPECT_EQ(mem().read<int16_t>(kDst + 2), 32767);
 }

@@ -50,14 +50,14 @@ TEST_F(ReverbStagesTest, AWrappingRingPartLoadsInTwoPiecesThenMixesAndDecays) {
         {0x14020CC0u, kRingLeftPhys},       {0x14020E60u, kRingRightPhys},
         {0x0C343000u, 0x0C800940u},         {0x0C34E000u, 0x0C800C80u},
     };
-    EXPECT_EQ(run(func_80001470, 0xB0u, 0u, 2u), expected);
+    EXPECT_EQ(run(reverb_wet_input, 0xB0u, 0u, 2u), expected);
 
     put(unit(0), SynthReverb::command_flags, 1);
     const Commands stored = {
         {0x15040C80u, kRingLeftPhys + 200}, {0x15040E20u, kRingRightPhys + 200},
         {0x15020CC0u, kRingLeftPhys},       {0x15020E60u, kRingRightPhys},
     };
-    EXPECT_EQ(run(func_8000157C, 0u, 2u), stored);
+    EXPECT_EQ(run(reverb_wet_output, 0u, 2u), stored);
     EXPECT_EQ(get(unit(0), SynthReverb::command_flags), 0) << "cleared after every store";
 }
 
@@ -80,10 +80,10 @@ TEST_F(ReverbStagesTest, AReducedRateRingIsReadAlignedAndResampled) {
         {0x0A000C80u, 0x03E001A0u},            {0x0C1A0000u, 0x0E200C80u},
         {0x0C1A1000u, 0x03E00E20u},
     };
-    EXPECT_EQ(run(func_80001470, 0xB0u, 0u, 0u), expected);
+    EXPECT_EQ(run(reverb_wet_input, 0xB0u, 0u, 0u), expected);
 
     item(0, 0).set(ReverbRingItem::left, 0x80510000u);
-    EXPECT_EQ(run(func_8000157C, 0u, 0u), (Commands{{0x15340C80u, 0x00510000u}}));
+    EXPECT_EQ(run(reverb_wet_output, 0u, 0u), (Commands{{0x15340C80u, 0x00510000u}}));
 }
 
 TEST_F(ReverbStagesTest, FilterCommandsOnlyForTheSidesWithCoefficients) {
@@ -92,7 +92,7 @@ TEST_F(ReverbStagesTest, FilterCommandsOnlyForTheSidesWithCoefficients) {
         .set(SynthReverb::command_flags, 1)
         .set(SynthReverb::filters, {0u, 0x80520000u})
         .set(SynthReverb::filter_states, {0u, 0x80520100u});
-    EXPECT_EQ(run(func_80000E24, 0x160u, 1u), (Commands{{0x07020160u, 0x80520000u}, {0x07010E20u, 0x80520100u}}));
+    EXPECT_EQ(run(reverb_wet_filter, 0x160u, 1u), (Commands{{0x07020160u, 0x80520000u}, {0x07010E20u, 0x80520100u}}));
 }
 
 TEST_F(ReverbStagesTest, FeedGoesOnlyIntoAFullRateUnit) {
@@ -100,7 +100,7 @@ TEST_F(ReverbStagesTest, FeedGoesOnlyIntoAFullRateUnit) {
     make_unit(1, 2);
     put(unit(0), SynthReverb::feed_index, 1);
     put(unit(0), SynthReverb::feed_gain, 0x2000);
-    EXPECT_TRUE(run(func_80000EF4, 0u, 3u).empty());
+    EXPECT_TRUE(run(reverb_feed_unit, 0u, 3u).empty());
 
     make_unit(1, 1);
     item(1, 3).set(ReverbRingItem::start, 4).set(ReverbRingItem::length_a, 0x20);
@@ -109,7 +109,7 @@ TEST_F(ReverbStagesTest, FeedGoesOnlyIntoAFullRateUnit) {
         {0x140203E0u, left + 8}, {0x14020580u, right + 8}, {0x0C342000u, 0x0C8003E0u},
         {0x150203E0u, left + 8}, {0x15020580u, right + 8},
     };
-    EXPECT_EQ(run(func_80000EF4, 0u, 3u), expected);
+    EXPECT_EQ(run(reverb_feed_unit, 0u, 3u), expected);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(SampleCacheTest, MakesBothCachesAndZeroesAPoolThatDoesNotFit) {
     make_pool(Driver::temporary_area.at(kDriver), 0x80310000, 0x100);
     put(kPersistent, SampleCache::count, 7);
     put(kTemporary, SampleCache::count, 7);
-    caller.call(func_800057BC, 0x800, 0x200);
+    caller.call(sample_caches_init, 0x800, 0x200);
     EXPECT_EQ(get(SampleCache::pool.at(kPersistent), AudioPool::start), 0x80300000u);
     EXPECT_EQ(get(SampleCache::pool.at(kPersistent), AudioPool::size), 0x800);
     EXPECT_EQ(get(SampleCache::pool.at(kTemporary), AudioPool::size), 0);
@@ -46,7 +46,7 @@ TEST_F(SampleCacheTest, MakesBothCachesAndZeroesAPoolThatDoesNotFit) {
 TEST_F(SampleCacheTest, PersistentSampleGetsAnEntryAndRestoresToItsHome) {
     make_pool(SampleCache::pool.at(kPersistent), 0x80300000, 0x100);
     put(kPersistent, SampleCache::count, 0);
-    uint32_t copy = call_u32(func_8000576C, 0x40, 5, 0x00123450, 1);
+    uint32_t copy = call_u32(sample_cache_persistent, 0x40, 5, 0x00123450, 1);
     EXPECT_EQ(copy, 0x80300000u);
     auto e = record<SampleCacheEntry>(SampleCache::entries.at(kPersistent, 0));
     EXPECT_EQ(e.get(SampleCacheEntry::in_use), 1);
@@ -55,15 +55,15 @@ TEST_F(SampleCacheTest, PersistentSampleGetsAnEntryAndRestoresToItsHome) {
     EXPECT_EQ(e.get(SampleCacheEntry::size), 0x40);
     EXPECT_EQ(get(kPersistent, SampleCache::count), 1);
     // No room for a second one.
-    EXPECT_EQ(caller.call(func_8000576C, 0x100, 5, 0x1000, 1), 0);
+    EXPECT_EQ(caller.call(sample_cache_persistent, 0x100, 5, 0x1000, 1), 0);
 
     // A record pointing at the copy goes home with the entry's medium; others stay.
     constexpr uint32_t rec = 0x80320000, other = 0x80320010;
     make<SampleRecord>(rec).set(SampleRecord::bits, 0x10000040u | (2u << 26)).set(SampleRecord::data, copy);
     make<SampleRecord>(other).set(SampleRecord::bits, 0x10000040u).set(SampleRecord::data, copy + 0x10);
-    caller.call(func_80005CAC, e.addr(), rec);
-    caller.call(func_80005CAC, e.addr(), other);
-    caller.call(func_80005CAC, e.addr(), 0);
+    caller.call(sample_cache_restore, e.addr(), rec);
+    caller.call(sample_cache_restore, e.addr(), other);
+    caller.call(sample_cache_restore, e.addr(), 0);
     EXPECT_EQ(get(rec, SampleRecord::bits), 0x10000040u | (1u << 26));
     EXPECT_EQ(get(rec, SampleRecord::data), 0x00123450u);
     EXPECT_EQ(get(other, SampleRecord::data), copy + 0x10);
@@ -96,7 +96,7 @@ TEST_F(SampleCacheTest, TemporarySampleEndsThePendingPreloadsItOverlaps) {
     }
     put(kDriver, Driver::preload_count, static_cast<int32_t>(n));
 
-    EXPECT_EQ(call_u32(func_8000571C, 0x40, 3, 0x00200000, 2), kStart);
+    EXPECT_EQ(call_u32(sample_cache_temporary, 0x40, 3, 0x00200000, 2), kStart);
     for (uint32_t i = 0; i < n; i++) {
         EXPECT_EQ(get(Driver::preloads.at(kDriver, i), SamplePreload::state), rows[i].expected) << "row " << i;
     }
@@ -111,10 +111,10 @@ TEST_F(SampleCacheTest, UnaskedShortBufferReturnsToItsQueueAtTheThirdAgeing) {
     put(array, SampleDmaBuffer::ttl, SampleDmaBuffer::kTtlFill);
     put(kDriver, Driver::short_dma_write, 255);
     Driver::short_dma_queue.set(rdram(), kDriver, 255, 9);
-    caller.call(func_80005F80);
-    caller.call(func_80005F80);
+    caller.call(sample_dma_buffers_age);
+    caller.call(sample_dma_buffers_age);
     EXPECT_EQ(get(kDriver, Driver::short_dma_write), 255);
-    caller.call(func_80005F80);
+    caller.call(sample_dma_buffers_age);
     EXPECT_EQ(get(array, SampleDmaBuffer::ttl), 0);
     EXPECT_EQ(get(array, SampleDmaBuffer::queue_pos), 255);
     EXPECT_EQ(Driver::short_dma_queue.get(rdram(), kDriver, 255), 0);

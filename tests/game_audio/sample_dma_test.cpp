@@ -18,8 +18,8 @@ constexpr uint32_t kIndex = 0x80600000;  // the caller's buffer index byte
 
 class SampleDmaTest : public zadove::test::GameTest {
 protected:
-    SampleDmaTest() : transfer_(replace<func_800077AC>("transfer")) {
-        replace<func_8000ACD0>("write back");
+    SampleDmaTest() : transfer_(replace<audio_dma_request>("transfer")) {
+        replace<audio_dcache_write_back>("write back");
     }
     void pools(uint32_t work_size, uint32_t spare_start = 0, uint32_t spare_size = 0) {
         make<AudioPool>(Driver::work_pool.at(kDriver))
@@ -34,13 +34,13 @@ protected:
     void make_buffers(int notes, int multiple) {
         put(kDriver, Driver::note_count, notes);
         put(kDriver, Driver::frame_multiple, multiple);
-        caller.call(func_800063A8, notes);
+        caller.call(sample_dma_buffers_init, notes);
     }
     uint32_t buffer(uint32_t i) { return get(kDriver, Driver::dma_buffers) + SampleDmaBuffer::kSize * i; }
     int32_t count() { return get(kDriver, Driver::dma_buffer_count); }
     int32_t shorts() { return get(kDriver, Driver::short_dma_buffer_count); }
     uint32_t fetch(uint32_t rom, uint32_t n, bool long_lived = false) {
-        return call_u32(func_8000606C, rom, n, long_lived ? 1u : 0u, kIndex, 2u);
+        return call_u32(sample_dma_request, rom, n, long_lived ? 1u : 0u, kIndex, 2u);
     }
     zadove::test::FakeFunction& transfer_;
 };
@@ -108,7 +108,7 @@ TEST_F(SampleDmaTest, ARequestFillsAShortBufferOnceAndLaterRequestsFindIt) {
     EXPECT_EQ(get(buffer(0), SampleDmaBuffer::ttl), SampleDmaBuffer::kTtlFill);
     EXPECT_EQ(get(kDriver, Driver::dmas_started), 1);
 
-    caller.call(func_80005F80);
+    caller.call(sample_dma_buffers_age);
     EXPECT_EQ(fetch(0x1300, 0x100), get(buffer(0), SampleDmaBuffer::addr) + 0xD0);
     EXPECT_EQ(transfer_.call_count(), 1u) << "a hit needs no transfer";
     EXPECT_EQ(get(buffer(0), SampleDmaBuffer::ttl), SampleDmaBuffer::kTtlShort);

@@ -38,8 +38,8 @@ constexpr int16_t kThreshold = 5760;
 class SequenceTest : public zadove::test::GameTest {
 protected:
     SequenceTest() {
-        replace<func_800066E4>("sequence loaded").returns(1);
-        replace<func_800066A8>("bank loaded").returns(1);
+        replace<sequence_is_loaded>("sequence loaded").returns(1);
+        replace<bank_is_loaded>("bank loaded").returns(1);
         synthetic_song::place_argument_table(rdram());
         put(kDriver, Driver::tempo_factor, kThreshold);
         put(kDriver, Driver::player_count, 1);
@@ -47,9 +47,9 @@ protected:
         mem().write<uint32_t>(Driver::work_pool.at(kDriver) + game::AudioPool::start.offset, kChannelPool);
         mem().write<uint32_t>(Driver::work_pool.at(kDriver) + game::AudioPool::cur.offset, kChannelPool);
         mem().write<int32_t>(Driver::work_pool.at(kDriver) + game::AudioPool::size.offset, 0x10000);
-        caller.call(func_800104A4);
-        caller.call(func_80010300, 0);
-        caller.call(func_80010230, player());
+        caller.call(sequence_players_init);
+        caller.call(music_player_alloc_channels, 0);
+        caller.call(music_player_reset, player());
     }
     static uint32_t player() { return Driver::players.at(kDriver, 0); }
     uint32_t channel(uint32_t n) const { return MusicPlayer::channels.get(rdram(), player(), n); }
@@ -89,10 +89,10 @@ protected:
     // Channel n started at an offset of the sequence.
     void start_channel(uint32_t n, uint32_t offset) {
         put(player(), MusicPlayer::seq_data, kSeq);
-        caller.call(func_8000DA50, player(), n, kSeq + offset);
+        caller.call(channel_start, player(), n, kSeq + offset);
     }
-    void tick_player() { caller.call(func_8000F984, player()); }
-    void tick_channel(uint32_t n) { caller.call(func_8000ED6C, channel(n)); }
+    void tick_player() { caller.call(music_player_update, player()); }
+    void tick_channel(uint32_t n) { caller.call(channel_tick, channel(n)); }
     int8_t value_of(uint32_t cursor) const { return get(cursor, ScriptState::value); }
     uint32_t position_of(uint32_t cursor) const { return get(cursor, ScriptState::position); }
     static uint32_t player_cursor() { return MusicPlayer::script.at(player()); }

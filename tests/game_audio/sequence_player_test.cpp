@@ -22,12 +22,12 @@ uint32_t layer_addr(uint32_t n) { return Driver::layers.at(kDriver, n); }
 class SequencePlayerTest : public zadove::test::GameTest {
 protected:
     SequencePlayerTest()
-        : release_(replace<func_8000BC14>("release note")),
-          seq_loaded_(replace<func_800066E4>("seq loaded")),
-          bank_loaded_(replace<func_800066A8>("bank loaded")) {
+        : release_(replace<layer_note_release>("release note")),
+          seq_loaded_(replace<sequence_is_loaded>("seq loaded")),
+          bank_loaded_(replace<bank_is_loaded>("bank loaded")) {
         seq_loaded_.returns(1);
         bank_loaded_.returns(1);
-        caller.call(func_800104A4);
+        caller.call(sequence_players_init);
     }
     uint32_t free_count() { return get(Driver::free_layers.at(kDriver), AudioListNode::item); }
     zadove::test::FakeFunction &release_, &seq_loaded_, &bank_loaded_;
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(SequencePlayerTest, ResetLinksAllLayersAndPointsChannelsAtTheDummy) {
     EXPECT_EQ(free_count(), 64u);
-    caller.call(func_800104A4);
+    caller.call(sequence_players_init);
     EXPECT_EQ(free_count(), 64u) << "a second reset must not lose linked layers";
     uint32_t p = player_addr(1);
     EXPECT_EQ(MusicPlayer::channels.get(rdram(), p, 15), Driver::dummy_channel.at(kDriver));
@@ -52,7 +52,7 @@ TEST_F(SequencePlayerTest, LayerClaimsStopWhenTheFreeListIsEmpty) {
     put(SeqChannel::envelope.at(kChannel), EnvelopeSettings::points, 0x80123450u);
     for (int i = 0; i < 64; i++) {
         uint32_t ch = kChannel + 0x100 * static_cast<uint32_t>(i / 6);
-        EXPECT_EQ(call_s32(func_8000D6BC, ch, i % 6), 0) << i;
+        EXPECT_EQ(call_s32(channel_claim_layer, ch, i % 6), 0) << i;
     }
     uint32_t first = SeqChannel::layers.get(rdram(), kChannel, 0);
     EXPECT_EQ(first, layer_addr(63)) << "claims pop the tail";
@@ -61,12 +61,12 @@ TEST_F(SequencePlayerTest, LayerClaimsStopWhenTheFreeListIsEmpty) {
     EXPECT_EQ(get(SeqLayer::envelope.at(first), EnvelopeSettings::points), 0x80123450u);
     EXPECT_EQ(get(first, SeqLayer::instrument), 0xFF);
     constexpr uint32_t kOther = 0x80310000;
-    EXPECT_EQ(call_s32(func_8000D6BC, kOther, 0), -1);
+    EXPECT_EQ(call_s32(channel_claim_layer, kOther, 0), -1);
     EXPECT_EQ(SeqChannel::layers.get(rdram(), kOther, 0), 0u);
-    caller.call(func_8000D81C, kChannel, 0);
+    caller.call(channel_free_layer, kChannel, 0);
     EXPECT_EQ(free_count(), 1u);
     EXPECT_EQ(get(first, SeqLayer::flags), SeqLayer::kFinished);
-    EXPECT_EQ(call_s32(func_8000D6BC, kOther, 0), 0);
+    EXPECT_EQ(call_s32(channel_claim_layer, kOther, 0), 0);
 }
 
 TEST_F(SequencePlayerTest, TempoTicksOnceThresholdIsReached) {
@@ -75,12 +75,12 @@ TEST_F(SequencePlayerTest, TempoTicksOnceThresholdIsReached) {
     put(p, MusicPlayer::flags, MusicPlayer::kEnabled | MusicPlayer::kPaused);
     put(p, MusicPlayer::tempo, 2000);
     for (uint16_t acc : {2000, 4000, 240}) {
-        caller.call(func_8000F984, p);
+        caller.call(music_player_update, p);
         EXPECT_EQ(get(p, MusicPlayer::tempo_acc), acc);
     }
     EXPECT_EQ(get(p, MusicPlayer::update_counter), 3u);
     bank_loaded_.returns(0);
-    caller.call(func_8000F984, p);
+    caller.call(music_player_update, p);
     EXPECT_EQ(get(p, MusicPlayer::flags) & MusicPlayer::kEnabled, 0);
 }
 
@@ -89,7 +89,7 @@ TEST_F(SequencePlayerTest, GateTicksEqualToTheDelayReleaseOnTheFirstDecrement) {
     put(l, SeqLayer::flags, SeqLayer::kEnabled);
     put(l, SeqLayer::delay, 6);
     put(l, SeqLayer::gate_ticks, 5);
-    caller.call(func_8000DD40, l);
+    caller.call(layer_tick, l);
     EXPECT_EQ(get(l, SeqLayer::delay), 5);
     EXPECT_EQ(release_.call_count(), 1u);
     EXPECT_EQ(get(l, SeqLayer::flags) & SeqLayer::kSilent, SeqLayer::kSilent);

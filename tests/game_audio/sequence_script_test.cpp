@@ -112,7 +112,7 @@ TEST_F(SequenceScriptTest, FadeOutWithoutDurationLocksTheFadeCommandsOut) {
     EXPECT_EQ(get(player(), MusicPlayer::fade_timer), 0);
     EXPECT_EQ(get(player(), MusicPlayer::fade_in_time), 0);
     EXPECT_FLOAT_EQ(get(player(), MusicPlayer::volume), 1.0f);
-    caller.call(func_8000CAB8, player());
+    caller.call(music_player_update_volume, player());
     EXPECT_NE(get(player(), MusicPlayer::flags) & MusicPlayer::kEnabled, 0) << "no fade runs, the player plays on";
 }
 
@@ -161,7 +161,7 @@ TEST_F(SequenceScriptTest, PushesAtDepthFourAreRefusedWithOneWarning) {
     EXPECT_EQ(mem().read<uint32_t>(ScriptState::counters.at(player_cursor())), counters) << "the loop counters hold";
 
     // Channel scripts warn for their player; a reset arms the warning again.
-    caller.call(func_80010230, player());
+    caller.call(music_player_reset, player());
     script(0x20, {0xCC, 0, 0xE4, 0xCC, 9, 0xFE});
     start_channel(0, 0x20);
     put(channel(0), SeqChannel::lookup_table, kSeq + 0x30);
@@ -249,9 +249,9 @@ TEST_F(SequenceScriptTest, PlayerSettings) {
 // commands without an effect read none).
 TEST_F(SequenceScriptTest, CommandsLeaveTheirFields) {
     const uint32_t p = player();
-    auto& load = replace<func_8000859C>("sequence load");
-    auto& reserve = replace<func_8000BFF4>("reserve notes");
-    auto& give_back = replace<func_8000BE94>("give notes back");
+    auto& load = replace<audio_script_sequence_load>("sequence load");
+    auto& reserve = replace<note_pool_fill>("reserve notes");
+    auto& give_back = replace<note_pool_give_back>("give notes back");
     auto port = [&](uint32_t n) { return MusicPlayer::ports.get(rdram(), p, n); };
     const CommandRow rows[] = {
         {"no effect, no arguments", {0x10, 0x3F, 0x60, 0x6F, 0xC0, 0xC4, 0xCA, 0xCB, 0xCF, 0xD8, 0xE0, 0xEF},

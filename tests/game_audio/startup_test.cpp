@@ -51,7 +51,7 @@ TEST_F(StartupTest, BringsTheDriverUp) {
     mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr + 4,
                           0x12345678);  // past the block and the routine word
     mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr, 0x80123450);
-    caller.call(func_80007B8C);
+    caller.call(audio_driver_start);
 
     EXPECT_EQ(mem().read<uint32_t>(game::AudioHeap::kAddress + 0x40000), 0u);
     EXPECT_EQ(mem().read<uint32_t>(kDriver + Driver::kSize - 4), 0u);
@@ -92,14 +92,14 @@ TEST_F(StartupTest, BringsTheDriverUp) {
 
 TEST_F(StartupTest, AResidentPoolThatDoesNotFitIsEmpty) {
     mem().write<uint32_t>(AudioHeap::resident_pool_size.addr, 0x20000);
-    caller.call(func_80007B8C);
+    caller.call(audio_driver_start);
     EXPECT_EQ(mem().read<uint32_t>(AudioHeap::resident_pool_size.addr), 0u);
     EXPECT_EQ(mem().read<uint32_t>(Driver::resident_pool.at(kDriver)), 0u);
     EXPECT_EQ(mem().read<int32_t>(AudioPool::size.at(Driver::resident_pool.at(kDriver))), 0);
 }
 
 TEST_F(StartupTest, TableFixingKeepsTheMediumParameterAndBase) {
-    caller.call(func_800067EC, kBanks, 0x1000u, 5u);
+    caller.call(audio_asset_table_relocate, kBanks, 0x1000u, 5u);
     EXPECT_EQ(get(kBanks, game::AssetTable::medium_param), 5);
     EXPECT_EQ(get(kBanks, game::AssetTable::rom_base), 0x1000u);
     EXPECT_EQ(get(game::AssetTable::entries.at(kBanks, 0), game::AssetEntry::addr), 0x1100u);

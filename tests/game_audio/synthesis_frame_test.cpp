@@ -36,15 +36,15 @@ protected:
         // The frame's list at kList, with room to spare.
         mem().write<uint32_t>(Driver::command_write.at(kState), kList);
         mem().write<int32_t>(Driver::max_commands.at(kState), 4096);
-        advance = &replace<func_8001012C>("advance");
-        invalidate = &replace<func_8000AC90>("invalidate");
+        advance = &replace<sequences_update>("advance");
+        invalidate = &replace<audio_dcache_invalidate>("invalidate");
         fakes = {advance, invalidate};
         // Stages and voices each leave one marker command naming who wrote it.
-        stage(replace<func_80001470>("in"), "in", 0, 2, 0x100);
-        stage(replace<func_80000E24>("filter"), "filter", 0, 2, 0x200);
-        stage(replace<func_8000157C>("out"), "out", 0, 1, 0x300);
-        stage(replace<func_80000EF4>("feed"), "feed", 0, 1, 0x400);
-        stage(replace<func_80001B28>("voice"), "voice", 5, 0, 0x500);
+        stage(replace<reverb_wet_input>("in"), "in", 0, 2, 0x100);
+        stage(replace<reverb_wet_filter>("filter"), "filter", 0, 2, 0x200);
+        stage(replace<reverb_wet_output>("out"), "out", 0, 1, 0x300);
+        stage(replace<reverb_feed_unit>("feed"), "feed", 0, 1, 0x400);
+        stage(replace<voice_synthesize>("voice"), "voice", 5, 0, 0x500);
     }
 
     // cmd_arg: where the command pointer is; who_arg: the unit or voice index.
@@ -94,20 +94,20 @@ TEST_F(SynthesisFrameTest, EmittersWriteTheirExactWords) {
         uint32_t w0, w1;
     };
     const Case cases[] = {
-        {func_80000FA0, 0x12345678, 0xCAFEBABE, 0, 0, 0x02345678, 0xCAFEBABE},
-        {func_800011EC, 0x3C0, 0x13C0, 0x12345, 0, 0x03002345, 0x03C013C0},
-        {func_80001228, 0x1FF, 0x123C0, 0x800A0000, 0, 0x07FF23C0, 0x800A0000},
-        {func_8000124C, 0x10180, 0x800B0000, 0, 0, 0x07020180, 0x800B0000},
-        {func_80000FF8, 0x101, 0x1940, 0x580, 0x10234, 0x08011940, 0x05800234},
-        {func_80001164, 0x110, 0x3C0, 0x10000, 0x1A0, 0x0E1001A0, 0x03C00000},
-        {func_80001064, 0x580, 0x103E0, 0x100B8, 0, 0x110000B8, 0x058003E0},
-        {func_80001088, 0x114, 0xFFFF8000, 0xFFFF, 0x12345, 0x12148000, 0xFFFF2345},
-        {func_800010C4, 0x10580, 0x1000, 0x00123450, 0, 0x14000580, 0x00123450},
-        {func_800010C4, 0x940, 0x340, 0x00123450, 0, 0x14340940, 0x00123450},
-        {func_800010EC, 0x3C0, 0x2F0, 0x00310000, 0, 0x152F03C0, 0x00310000},
-        {func_80001114, 0x1000, 0x12000, 0, 0, 0x16000000, 0x10002000},
-        {func_80001148, 0x106, 0x00400000, 0, 0, 0x17060000, 0x00400000},
-        {func_80001198, 0x3C0, 0x103C0, 0x10340, 0x101, 0x19010340, 0x03C003C0},
+        {audio_command_clear, 0x12345678, 0xCAFEBABE, 0, 0, 0x02345678, 0xCAFEBABE},
+        {audio_command_voice_effect, 0x3C0, 0x13C0, 0x12345, 0, 0x03002345, 0x03C013C0},
+        {audio_command_filter, 0x1FF, 0x123C0, 0x800A0000, 0, 0x07FF23C0, 0x800A0000},
+        {audio_command_filter_coefficients, 0x10180, 0x800B0000, 0, 0, 0x07020180, 0x800B0000},
+        {audio_command_set_buffers, 0x101, 0x1940, 0x580, 0x10234, 0x08011940, 0x05800234},
+        {audio_command_gain, 0x110, 0x3C0, 0x10000, 0x1A0, 0x0E1001A0, 0x03C00000},
+        {audio_command_join, 0x580, 0x103E0, 0x100B8, 0, 0x110000B8, 0x058003E0},
+        {audio_command_envelope_ramps, 0x114, 0xFFFF8000, 0xFFFF, 0x12345, 0x12148000, 0xFFFF2345},
+        {audio_command_load, 0x10580, 0x1000, 0x00123450, 0, 0x14000580, 0x00123450},
+        {audio_command_load, 0x940, 0x340, 0x00123450, 0, 0x14340940, 0x00123450},
+        {audio_command_store, 0x3C0, 0x2F0, 0x00310000, 0, 0x152F03C0, 0x00310000},
+        {audio_command_envelope_levels, 0x1000, 0x12000, 0, 0, 0x16000000, 0x10002000},
+        {audio_command_pcm_decode, 0x106, 0x00400000, 0, 0, 0x17060000, 0x00400000},
+        {audio_command_voice_effect_2, 0x3C0, 0x103C0, 0x10340, 0x101, 0x19010340, 0x03C003C0},
     };
     for (size_t i = 0; i < std::size(cases); i++) {
         const Case& c = cases[i];
@@ -138,7 +138,7 @@ TEST_F(SynthesisFrameTest, FrameSplitsIntoUpdatesAndCountsCommands) {
     for (const Case& c : cases) {
         set_updates(c.u, 184, 192, 176);
         mem().write<uint32_t>(Driver::last_codebook.at(kState), 0x80123456);
-        const uint32_t end = static_cast<uint32_t>(caller.call(func_800007B0, kList, kCount, kOut, c.frames));
+        const uint32_t end = static_cast<uint32_t>(caller.call(audio_synthesis_frame, kList, kCount, kOut, c.frames));
         std::vector<uint32_t> expect;
         uint32_t out = kOut;
         for (uint32_t n : c.counts) {
@@ -165,7 +165,7 @@ TEST_F(SynthesisFrameTest, PostUpdateBookkeepingKeepsLiveVoicesAndDropsStoppedOn
     mem().write<uint8_t>(note_harmonic(note_at(1)), 7);
     voice(1, 0, 0xC0, 0);
     voice(1, 1, 0xC0, 0);
-    caller.call(func_80000724, 1);
+    caller.call(voices_finish_update, 1);
     EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(note_at(0))), 0x88);
     EXPECT_EQ(mem().read<uint8_t>(params_at(1, 0)), 0xC0);
     EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(note_at(1))), 0x48);
@@ -186,7 +186,7 @@ TEST_F(SynthesisFrameTest, RingPartsAndWrap) {
     };
     for (Case t : {Case{10, 184, 184, 0, 102}, Case{108, 184, 184, 0, 0}, Case{150, 184, 100, 84, 42}}) {
         mem().write<int32_t>(Reverb::next_pos.at(u), t.next);
-        caller.call(func_80000470, t.c, 2, 0);
+        caller.call(reverb_ring_advance, t.c, 2, 0);
         const uint32_t it = Reverb::items.at(u, 2);
         EXPECT_EQ(mem().read<int16_t>(Item::samples.at(it)), t.c / 2);
         EXPECT_EQ(mem().read<int16_t>(Item::full_samples.at(it)), t.c);
@@ -217,7 +217,7 @@ TEST_F(SynthesisFrameTest, RingCopyTakesEveryRateThSampleAcrossTheWrap) {
         mem().write<int16_t>(kWetR + 2 * i, static_cast<int16_t>(-100 - i));
     }
     mem().write<int32_t>(Reverb::next_pos.at(u), 1);
-    caller.call(func_80000470, 12, 0, 1);
+    caller.call(reverb_ring_advance, 12, 0, 1);
     ASSERT_EQ(invalidate->call_count(), 1u);
     EXPECT_EQ(invalidate->last_call().arg(0), kWetL);
     EXPECT_EQ(invalidate->last_call().arg(1), 0x340u);
@@ -247,7 +247,7 @@ TEST_F(SynthesisFrameTest, UpdateOrdersVoicesByReverbUnitAndRunsStages) {
     voice(1, 3, 0x00, 0);  // disabled
     voice(1, 4, 0x80, 0);
     voice(1, 5, 0x80, 1);
-    const uint32_t end = static_cast<uint32_t>(caller.call(func_800016A8, kOut, 160, kList, 1));
+    const uint32_t end = static_cast<uint32_t>(caller.call(audio_synthesis_update, kOut, 160, kList, 1));
     EXPECT_EQ(log, (std::vector<std::string>{"in0", "voice2", "voice4", "filter0", "out0", "feed0", "voice0",
                                              "voice5", "voice1"}));
     EXPECT_EQ(end, kList + 8 * 12);
@@ -270,7 +270,7 @@ TEST_F(SynthesisFrameTest, NoReverbUnitsProcessVoicesInIndexOrderDryOnly) {
     voice(0, 0, 0x80, 2);
     voice(0, 1, 0x80, 0);
     voice(0, 2, 0x80, 1);
-    caller.call(func_800016A8, kOut, 16, kList, 0);
+    caller.call(audio_synthesis_update, kOut, 16, kList, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"voice0", "voice1", "voice2"}));
 }
 
@@ -284,7 +284,7 @@ TEST_F(SynthesisFrameTest, VoicesThatNoLongerFitTheListAreLeftOut) {
     // Update 0 of 2 without reverb sets aside 2 x 3 commands; the clear is one
     // more, and each voice asks room for its most (48 + 5).
     mem().write<int32_t>(Driver::max_commands.at(kState), 6 + 1 + 53);
-    const uint32_t end = static_cast<uint32_t>(caller.call(func_800016A8, kOut, 16, kList, 0));
+    const uint32_t end = static_cast<uint32_t>(caller.call(audio_synthesis_update, kOut, 16, kList, 0));
     EXPECT_EQ(log, (std::vector<std::string>{"voice0"}));
     EXPECT_EQ(end, kList + 8 * 4) << "clear, one voice, interleave, store";
     EXPECT_EQ(words(end - 8, end - 4), (std::vector<uint32_t>{0x150403C0}));
@@ -307,7 +307,7 @@ TEST_F(SynthesisFrameTest, FrameRunsRingBookkeepingForUnitsInUseAndStepsTheirCou
         mem().write<uint32_t>(Item::left.at(Reverb::items.at(unit(0), i)), 0x80242000);
         mem().write<uint32_t>(Item::right.at(Reverb::items.at(unit(0), i)), 0x80242340);
     }
-    for (int frame = 0; frame < 3; frame++) caller.call(func_800007B0, kList, kCount, kOut, 200);
+    for (int frame = 0; frame < 3; frame++) caller.call(audio_synthesis_frame, kList, kCount, kOut, 200);
     // Two frames ignored, the third copies both of its updates.
     EXPECT_EQ(invalidate->call_count(), 2u);
     EXPECT_EQ(mem().read<uint8_t>(Reverb::frames_to_ignore.at(unit(0))), 0);

@@ -299,10 +299,10 @@ inline void dma_through_the_runtime(uint8_t* rdram, zadove_context* ctx) { osEPi
 // runs a translated function with arguments.
 template <class Call>
 void start_sound(uint8_t* rdram, Call call) {
-    call(func_80010520);
+    call(sound_init);
     game::SoundLayer::row118_pending.set(rdram, game::SoundLayer::kNoPending);  // no held sound wanted
-    call(func_80010558);
-    call(func_8000A340, 0x82000000u | kMusic << 8, 0u);
+    call(sound_tick);
+    call(audio_command_post_word, 0x82000000u | kMusic << 8, 0u);
 }
 
 // Runs the audio task the driver's frame returned through the microcode.

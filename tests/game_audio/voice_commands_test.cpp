@@ -57,7 +57,7 @@ protected:
     }
     std::vector<uint32_t> run_voice(uint32_t c) {
         const uint32_t end =
-            static_cast<uint32_t>(caller.call(func_80001B28, 0, kParams, kState, 0x80310000, c, kList, 0));
+            static_cast<uint32_t>(caller.call(voice_synthesize, 0, kParams, kState, 0x80310000, c, kList, 0));
         return words(kList, end);
     }
     std::vector<uint32_t> words(uint32_t from, uint32_t to) {
@@ -191,7 +191,7 @@ TEST_F(VoiceCommandsTest, SendLevelChangeUsesTheRampedMixer) {
     mem().write<uint32_t>(game::AudioData::mix_out_plain.addr, 0x11223344);
     mem().write<uint8_t>(Params::reverb_send.at(kParams), 10);
     mem().write<uint16_t>(Params::volume_left.at(kParams), 0x100);
-    const uint32_t end = static_cast<uint32_t>(caller.call(func_80002818, kList, kParams, kState, 160, 0x3C0, 0, 0));
+    const uint32_t end = static_cast<uint32_t>(caller.call(voice_mix, kList, kParams, kState, 160, 0x3C0, 0, 0));
     EXPECT_EQ(words(kList, end),
               (std::vector<uint32_t>{0x12000100, 0x00CC0000, 0x16000000, 0, 0x133CA000, 0x11223344}));
     EXPECT_EQ(mem().read<uint16_t>(State::volume_left.at(kState)), 20 * 0xCC);
@@ -202,7 +202,7 @@ TEST_F(VoiceCommandsTest, SteadyDelayReloadsTheSavedTail) {
     mem().write<uint8_t>(Params::delay_left.at(kParams), 8);
     mem().write<uint8_t>(State::prev_delay_left.at(kState), 8);
     mem().write<uint8_t>(State::prev_delay_right.at(kState), 3);
-    const uint32_t end = static_cast<uint32_t>(caller.call(func_80002D0C, kList, kParams, kState, 32, 0, 1));
+    const uint32_t end = static_cast<uint32_t>(caller.call(voice_interaural_delay, kList, kParams, kState, 32, 0, 1));
     const uint32_t tail = phys(kBuffers + 0xA0);
     EXPECT_EQ(words(kList, end), (std::vector<uint32_t>{0x0A0005C0, 0x03C00020, 0x140105C0, tail, 0x0A0003C0,
                                                         0x05C80020, 0x150105E0, tail, 0x04047FFF, 0x05C00940}));
@@ -238,7 +238,7 @@ TEST_F(VoiceCommandsTest, TwoPartSampleJoinsBothHalvesAtTheInterleaveBuffer) {
 }
 
 TEST_F(VoiceCommandsTest, SampleFromAnotherMediumIsFetchedThroughTheSampleDma) {
-    FakeFunction& dma = replace<func_8000606C>("sample dma");
+    FakeFunction& dma = replace<sample_dma_request>("sample dma");
     dma.returns(static_cast<int32_t>(0x80250008u));
     mem().write<uint32_t>(kSample, 0x04000000);  // ADPCM, medium 1
     mem().write<uint32_t>(Driver::last_codebook.at(Driver::kAddress), kBook + 8);
@@ -256,7 +256,7 @@ TEST_F(VoiceCommandsTest, SampleFromAnotherMediumIsFetchedThroughTheSampleDma) {
 TEST_F(VoiceCommandsTest, ChangingDelayStretchesTheVoice) {
     mem().write<uint8_t>(Params::delay_right.at(kParams), 12);
     mem().write<uint8_t>(State::prev_delay_right.at(kState), 4);
-    const uint32_t end = static_cast<uint32_t>(caller.call(func_80002D0C, kList, kParams, kState, 32, 0, 2));
+    const uint32_t end = static_cast<uint32_t>(caller.call(voice_interaural_delay, kList, kParams, kState, 32, 0, 2));
     const uint32_t tail = phys(kBuffers + 0xA0);
     const uint32_t ratio = ((32u << 15) / 2 - 1) / ((32 + 12 - 4 - 2) / 2);
     EXPECT_EQ(words(kList, end),

@@ -3,6 +3,7 @@
 // tilt.
 #include "handler_fixture.h"
 
+#include "game/records/shared_states.h"
 #include "game/records/stage.h"
 
 namespace handler_test {
@@ -14,10 +15,10 @@ constexpr float kPi = 3.14159265f;
 class AimTest : public HandlerTest {
 protected:
     AimTest() {
-        replace<func_80066DE4>("sin").does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_sine>("sin").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = std::sin(ctx->f12.fl * kPi / 180.0f);
         });
-        replace<func_80066E88>("cos").does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_cosine>("cos").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = std::cos(ctx->f12.fl * kPi / 180.0f);
         });
         put(AimData::aim_half_turn, kPi);
@@ -35,30 +36,30 @@ TEST_F(AimTest, ChargeOpensALaunchWindowThatClosesAsTheStickSpringsBack) {
     put(kWork, ObjWork::aim_angle, -30.0f);
     put(kObject, GameObject::sub_state, 0);
     magnitudes(50.0f, 60.0f);
-    caller.call(func_80032E64, kObject, kWork);
+    caller.call(aim_launch_charge_track, kObject, kWork);
     EXPECT_EQ(get(kWork, ObjWork::launch_window), 6);  // 60 / 12 + 1
     EXPECT_EQ(get(kWork, ObjWork::charge_kept), 85.0f);
     EXPECT_EQ(get(kWork, ObjWork::aim_kept), -30.0f);
     EXPECT_EQ(get(kWork, ObjWork::charged_frames), 1);
-    EXPECT_EQ(calls(game::function_address<func_80038E80>), 1u);
+    EXPECT_EQ(calls(game::function_address<aim_marker_attach_held>), 1u);
     put(kWork, ObjWork::charged_frames, 40);
-    caller.call(func_80032E64, kObject, kWork);
+    caller.call(aim_launch_charge_track, kObject, kWork);
     EXPECT_EQ(get(kWork, ObjWork::charged_frames), 40);
 
     for (int32_t left = 5; left >= 0; left--) {
         magnitudes(60.0f, 30.0f);
-        caller.call(func_80032E64, kObject, kWork);
+        caller.call(aim_launch_charge_track, kObject, kWork);
         EXPECT_EQ(get(kWork, ObjWork::launch_window), left);
     }
     EXPECT_EQ(get(kWork, ObjWork::charge_kept), 85.0f);
-    caller.call(func_80032E64, kObject, kWork);  // window shut: the charge is reset
+    caller.call(aim_launch_charge_track, kObject, kWork);  // window shut: the charge is reset
     EXPECT_EQ(get(kWork, ObjWork::charge_kept), 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::charged_frames), 0);
 
     // A previous magnitude truncating to 0 resets every frame.
     put(kWork, ObjWork::launch_window, 3);
     magnitudes(0.9f, 60.0f);
-    caller.call(func_80032E64, kObject, kWork);
+    caller.call(aim_launch_charge_track, kObject, kWork);
     EXPECT_EQ(get(kWork, ObjWork::launch_window), 0);
 }
 
@@ -78,13 +79,13 @@ TEST_F(AimTest, LaunchNeedsTheStickAtRestWithinTheWindowAndAnAimAboveMinusNinety
     for (const auto& c : cases) {
         put(kWork, ObjWork::aim_kept, c.aim);
         put(kWork, ObjWork::launch_window, c.window);
-        EXPECT_EQ(call_u32(func_80032F9C, kObject, static_cast<uint32_t>(c.m)), c.launched) << c.m << " " << c.aim;
+        EXPECT_EQ(call_u32(aim_launch_release_try, kObject, static_cast<uint32_t>(c.m)), c.launched) << c.m << " " << c.aim;
     }
     // Aimed straight up: all of the 8.0 goes into y, which is never above -2.
     EXPECT_NEAR(get(kObject, GameObject::velocity[0]), 0.0f, 1e-5f);
     EXPECT_NEAR(get(kObject, GameObject::velocity[1]), -8.0f, 1e-5f);
     put(kWork, ObjWork::aim_kept, 80.0f);  // nearly flat
-    caller.call(func_80032F9C, kObject, 0u);
+    caller.call(aim_launch_release_try, kObject, 0u);
     EXPECT_EQ(get(kObject, GameObject::velocity[1]), -2.0f);
     EXPECT_EQ(sound->last_call().arg(0), 66u);
 }
@@ -99,40 +100,40 @@ TEST_F(AimTest, LaunchHandsTheStageItsEffectOnlyWhenTheStageHasOne) {
     put(AimData::launch_depth, 1.0f);
     put(GameGlobals::stage_descs.at(G), StageDescSet::current, kStageDesc);
     put(kStageDesc, StageDesc::flags, 0x80000000u);
-    put(AimData::launch_params[2], 0x1234u);
-    EXPECT_EQ(call_u32(func_80032F9C, kObject, 0u), 1u);  // slot 5 empty: no call through address 0
+    put(SharedStateTables::spawn_args[2], 0x1234u);
+    EXPECT_EQ(call_u32(aim_launch_release_try, kObject, 0u), 1u);  // slot 5 empty: no call through address 0
     service_slot(5, "launch effect");
     std::vector<float> pos;
     last_service().does([&](uint8_t* rdram, zadove_context* ctx) {
         for (uint32_t i = 0; i < 3; i++) pos.push_back(rd<float>(rdram, static_cast<uint32_t>(ctx->r5) + 4 * i));
     });
-    EXPECT_EQ(call_u32(func_80032F9C, kObject, 0u), 1u);
+    EXPECT_EQ(call_u32(aim_launch_release_try, kObject, 0u), 1u);
     EXPECT_EQ(last_service().last_call().arg(0), 0x400Fu);
     EXPECT_EQ(last_service().last_call().arg(2), 0x1234u);
     EXPECT_EQ(pos, (std::vector<float>{50.0f, 30.0f, 2.0f}));
 }
 
 TEST_F(AimTest, TimeLimitEndsTheStateOnItsLastFrameAndFeedsTheLevelSound) {
-    FakeFunction& level = replace<func_80067ACC>("level sound");
+    FakeFunction& level = replace<sound_request_level_loop>("level sound");
     put(kWork, ObjWork::time_limit, 360);
     int frames = 0;
-    while (call_u32(func_80033494, kObject) == 1) frames++;
+    while (call_u32(aim_launch_time_limit_step, kObject) == 1) frames++;
     EXPECT_EQ(frames, 359);  // the 360th call ends it
     EXPECT_EQ(level.call_count(), 359u);
     EXPECT_EQ(level.last_call().arg(1), 1u);
-    EXPECT_EQ(calls(game::function_address<func_8002D76C>), 1u);
-    EXPECT_EQ(call_u32(func_80033494, kObject), 0u);  // stays ended at 0
+    EXPECT_EQ(calls(game::function_address<takeover_aim_closed>), 1u);
+    EXPECT_EQ(call_u32(aim_launch_time_limit_step, kObject), 0u);  // stays ended at 0
     EXPECT_EQ(get(kWork, ObjWork::time_limit), 0);
 }
 
 TEST_F(AimTest, CancelButtonsEndTheState) {
     put(kPad, PadState::pressed, 0x1000);
-    EXPECT_EQ(call_u32(func_80033160, kObject), 0u);
+    EXPECT_EQ(call_u32(aim_launch_cancel_check, kObject), 0u);
     for (uint16_t b : {0x0001, 0x0008, 0x2000, 0x4000}) {
         put(kPad, PadState::pressed, b);
-        EXPECT_EQ(call_u32(func_80033160, kObject), 1u) << b;
+        EXPECT_EQ(call_u32(aim_launch_cancel_check, kObject), 1u) << b;
     }
-    EXPECT_EQ(calls(game::function_address<func_8002D76C>), 4u);
+    EXPECT_EQ(calls(game::function_address<takeover_aim_closed>), 4u);
 }
 
 TEST_F(AimTest, GaugeDrainsToZeroWithoutAPullAndItsVelocityIsLimitedOnlyWhenFalling) {
@@ -142,23 +143,23 @@ TEST_F(AimTest, GaugeDrainsToZeroWithoutAPullAndItsVelocityIsLimitedOnlyWhenFall
     put(AimData::gauge_fall, 3.0f);
     put(kWork, ObjWork::gauge, 20.0f);
     put(kWork, ObjWork::gauge_velocity, 2.0f);
-    caller.call(func_80033760, kObject, 0.0f);  // rebound of 40 limited to 16, then held at the target
+    caller.call(aim_launch_gauge_follow, kObject, 0.0f);  // rebound of 40 limited to 16, then held at the target
     EXPECT_EQ(get(kWork, ObjWork::gauge_velocity), 16.0f);
     EXPECT_EQ(get(kWork, ObjWork::gauge), 0.0f);
     put(kWork, ObjWork::gauge, 20.0f);
     put(kWork, ObjWork::gauge_velocity, -1.0f);
-    caller.call(func_80033760, kObject, 0.0f);
+    caller.call(aim_launch_gauge_follow, kObject, 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::gauge_velocity), -4.0f);
     EXPECT_EQ(get(kWork, ObjWork::gauge), 16.0f);
     // -7 -> 9, -10 -> 0 (below: both zeroed).
-    caller.call(func_80033760, kObject, 0.0f);
+    caller.call(aim_launch_gauge_follow, kObject, 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::gauge), 9.0f);
-    caller.call(func_80033760, kObject, 0.0f);
+    caller.call(aim_launch_gauge_follow, kObject, 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::gauge), 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::gauge_velocity), 0.0f);
     // Pulling: unlimited growth of the velocity.
     put(kWork, ObjWork::gauge_velocity, 30.0f);
-    caller.call(func_80033760, kObject, 100.0f);
+    caller.call(aim_launch_gauge_follow, kObject, 100.0f);
     EXPECT_EQ(get(kWork, ObjWork::gauge_velocity), 30.0f + 100.0f * 0.5f * std::cos(30.0f * kPi / 180.0f));
 }
 
@@ -167,12 +168,12 @@ TEST_F(AimTest, FlightAngleIsZeroWhileBarelyMovingSideways) {
     for (float vx : {-0.99f, 0.0f, 0.5f}) {
         put(kObject, GameObject::velocity[0], vx);
         put(kObject, GameObject::velocity[1], -50.0f);
-        caller.call(func_80033AE4, kWork, kObject);
+        caller.call(aim_launch_flight_angle, kWork, kObject);
         EXPECT_EQ(caller.ctx()->f0.fl, 0.0f) << vx;
     }
     put(kObject, GameObject::velocity[0], 2.0f);
     put(kObject, GameObject::velocity[1], -2.0f);
-    caller.call(func_80033AE4, kWork, kObject);
+    caller.call(aim_launch_flight_angle, kWork, kObject);
     EXPECT_NEAR(caller.ctx()->f0.fl, -45.0f, 1e-4f);
 }
 
@@ -187,25 +188,25 @@ TEST_F(AimTest, ProbeTiltFoldsTheAngleAndKeepsProbeZeroWhereItWas) {
         put(kObject, GameObject::local_rot[2], a);
         mem().write<float>(kYOffsets, -10.0f);
         put(kObject, GameObject::local_pos[1], 100.0f);
-        caller.call(func_800331A4, kObject);
+        caller.call(aim_launch_probe_tilt, kObject);
         EXPECT_EQ(mem().read<float>(kYOffsets), -2.0f) << a;  // (-4 + 3) x 2
         EXPECT_EQ(mem().read<float>(kYOffsets + 4), 18.0f);
         EXPECT_EQ(get(kObject, GameObject::local_pos[1]), 92.0f);
     }
     put(kObject, GameObject::local_rot[2], -10.0f);
-    caller.call(func_800331A4, kObject);
+    caller.call(aim_launch_probe_tilt, kObject);
     EXPECT_EQ(mem().read<float>(kYOffsets), -6.0f);
     // An angle that no turn brings into range tilts as the upright one.
     put(AimData::tilt_heights[0], static_cast<int16_t>(5));
     for (float a : {INFINITY, -INFINITY, NAN}) {
         put(kObject, GameObject::local_rot[2], a);
-        caller.call(func_800331A4, kObject);
+        caller.call(aim_launch_probe_tilt, kObject);
         EXPECT_EQ(mem().read<float>(kYOffsets), 2.0f) << a;  // (-4 + 5) x 2
     }
     // No probes: nothing moves.
     put(kHeader, ProbeHeader::count, 0u);
     put(kObject, GameObject::local_pos[1], 100.0f);
-    caller.call(func_800331A4, kObject);
+    caller.call(aim_launch_probe_tilt, kObject);
     EXPECT_EQ(get(kObject, GameObject::local_pos[1]), 100.0f);
 }
 
@@ -224,38 +225,38 @@ TEST_F(AimTest, FirstPhaseLaunchesIntoTheFlightOnlyAfterAFullCharge) {
         put(kWork, ObjWork::charged_frames, c.frames);
         put(kWork, ObjWork::charge_kept, c.charge);
         put(kWork, ObjWork::rides_parent, 1);
-        EXPECT_EQ(call_u32(func_800334EC, kObject), 0u);
+        EXPECT_EQ(call_u32(aim_launch_phase_stand_check, kObject), 0u);
         EXPECT_EQ(get(kObject, GameObject::sub_state), c.sub) << c.frames << " " << c.charge;
         EXPECT_EQ(get(kWork, ObjWork::rides_parent), 0u);
     }
     put(kWork, ObjWork::launch_window, 0);  // no launch: the phase goes on
-    EXPECT_EQ(call_u32(func_800334EC, kObject), 1u);
+    EXPECT_EQ(call_u32(aim_launch_phase_stand_check, kObject), 1u);
     put(kWork, ObjWork::contact_all, 0u);  // off the ground: the second phase
     put(kObject, GameObject::sub_state, 0);
-    EXPECT_EQ(call_u32(func_800334EC, kObject), 0u);
+    EXPECT_EQ(call_u32(aim_launch_phase_stand_check, kObject), 0u);
     EXPECT_EQ(get(kObject, GameObject::sub_state), 1u);
 }
 
 TEST_F(AimTest, FrameRunsThePhaseMotionOnlyWhenItsTestLetsIt) {
     FakeFunction& test = fake(0x807E0000, "phase test");
     FakeFunction& motion = fake(0x807E0100, "phase motion");
-    replace<func_800491B8>("draw params");
+    replace<object_draw_adjust_set>("draw params");
     put(kWork, ObjWork::sub_state_block[1], 0x807E0000u);
     put(kWork, ObjWork::sub_state_block[4], 0x807E0100u);
     put(kWork, ObjWork::turn_step, 6.0f);
     put(kHeader, ProbeHeader::count, 0u);
-    result(game::function_address<func_800421B4>, 0);
-    caller.call(func_80033EA4, kObject);
+    result(game::function_address<own_behaviour_may_run>, 0);
+    caller.call(aim_launch_frame, kObject);
     EXPECT_EQ(test.call_count(), 0u);
-    result(game::function_address<func_800421B4>, 1);
+    result(game::function_address<own_behaviour_may_run>, 1);
     test.returns(0);
-    caller.call(func_80033EA4, kObject);
+    caller.call(aim_launch_frame, kObject);
     EXPECT_EQ(motion.call_count(), 0u);
     test.returns(1);
-    caller.call(func_80033EA4, kObject);
+    caller.call(aim_launch_frame, kObject);
     EXPECT_EQ(motion.call_count(), 1u);
-    EXPECT_EQ(bitsf(routine(game::function_address<func_80041214>).last_call().arg(1)), 6.0f);
-    EXPECT_EQ(calls(game::function_address<func_80023EA0>), 1u);
+    EXPECT_EQ(bitsf(routine(game::function_address<turn_angle_approach>).last_call().arg(1)), 6.0f);
+    EXPECT_EQ(calls(game::function_address<speed_approach>), 1u);
 }
 
 }  // namespace

@@ -58,8 +58,7 @@ protected:
         place_probes(standard_probes());
         for (uint32_t i = 0; i < kProbes; i++) set_probe(static_cast<int>(i), 0);
         // A full shape.
-        mem().write<uint32_t>(game::ProbeData::kShapes + 4 * kFullShape, kShapeBitmaps);
-        for (int r = 0; r < 16; r++) mem().write<uint16_t>(kShapeBitmaps + 2 * r, 0xFFFF);
+        zadove::test::place_tile_shape(kFullShape, kShapeBitmaps, [](int, int) { return true; });
         record<GameObject>(kObj).set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
         record<GameObject>(kObj).set(GameObject::velocity_factor, {1.0f, 1.0f, 1.0f});
         // The ground resolution's windows: every push of a pixel or more
@@ -74,7 +73,7 @@ protected:
         }
         mem().write_bytes(game::ContactData::winner_codes.addr, {3, 4, 5, 3});
         // Exact cosines of degrees.
-        replace<func_80066E88>("cos").does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_cosine>("cos").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0));
         });
     }

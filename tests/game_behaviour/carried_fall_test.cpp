@@ -20,10 +20,10 @@ protected:
     // Gravity, the plain motion, then the collision step its touched state
     // installs: the position is read after the push-out.
     void frame() {
-        caller.call(func_8003A958, kObj);
-        caller.call(func_8003A5EC, kObj);
+        caller.call(carried_state_fall, kObj);
+        caller.call(carried_motion_plain, kObj);
         world_from_local();
-        caller.call(func_80049FD0, kObj);
+        caller.call(probe_and_standard_step, kObj);
     }
 };
 

@@ -34,12 +34,12 @@ protected:
     static constexpr uint32_t G = GameGlobals::kAddress;
 
     CarriedTest() {
-        caller.call(func_80044E38, ObjListSet::kAddress);
-        caller.call(func_8004393C, ObjListSet::free_records.at(ObjListSet::kAddress));
-        caller.call(func_80064BAC);
+        caller.call(object_lists_setup, ObjListSet::kAddress);
+        caller.call(free_records_refill, ObjListSet::free_records.at(ObjListSet::kAddress));
+        caller.call(heap_init);
         mem().write<uint32_t>(kKindSlot, kDesc);
         put(kDesc, ObjKindDesc::image_data, kSelectorBase);
-        replace<func_80051100>("kind slot").returns(kKindSlot);
+        replace<resource_set_find_slot>("kind slot").returns(kKindSlot);
         // Each object gets a display record of its own.
         fake(ObjectCoreRoutines::kGfxCreate, "display record").does([this](uint8_t*, zadove_context* ctx) {
             const uint32_t o = static_cast<uint32_t>(ctx->r4);
@@ -47,7 +47,7 @@ protected:
             ctx->r2 = 1;
         });
         // And a probe set with an empty header.
-        replace<func_80052B04>("probe set").does([this](uint8_t*, zadove_context* ctx) {
+        replace<object_probe_set_create>("probe set").does([this](uint8_t*, zadove_context* ctx) {
             const uint32_t o = static_cast<uint32_t>(ctx->r4);
             const uint32_t set = kSetArea + (o & 0x3FFFF), header = kHeaderArea + (o & 0x3FFFF);
             put(o, GameObject::probe_set, set);
@@ -55,7 +55,7 @@ protected:
             put(header, ProbeHeader::scale, GameObject::local_scale.at(o));
             ctx->r2 = 1;
         });
-        sound = &replace<func_80067818>("sound");
+        sound = &replace<sound_request_effect>("sound");
         put(G, GameGlobals::screen_draw_state, GameGlobals::screen_draw_states.at(G));
     }
     uint32_t screen_state() { return get(G, GameGlobals::screen_draw_state); }
@@ -64,21 +64,21 @@ protected:
 
     // A player in its slot of the current list, with a cleared work record.
     void add_player() {
-        caller.call(func_80045C44, kPlayer);
+        caller.call(object_record_blank, kPlayer);
         put(kPlayer, GameObject::id, 0x40010000u);
         put(kPlayer, GameObject::work, kPlayerWork);
         for (uint32_t i = 0; i < 0x1550; i += 4) mem().write<uint32_t>(kPlayerWork + i, 0);
         list(kPlayer);
     }
     // Puts the object into the current list, as the pending list does.
-    void list(uint32_t o) { caller.call(func_800440E4, o); }
+    void list(uint32_t o) { caller.call(object_current_enter, o); }
 
     void set_up_kind(uint16_t kind) {
         mem().write<uint16_t>(kKindId, kind);
-        caller.call(func_80039A00, kKindId);
+        caller.call(carried_kind_entry, kKindId);
     }
     uint32_t spawn_free(float x = 0.0f) {
-        return call_u32(func_8003BA24, x, 0.0f, fbits(0.0f));
+        return call_u32(carried_free_spawn_capped, x, 0.0f, fbits(0.0f));
     }
 
     static constexpr uint32_t kKindId = 0x80110400;

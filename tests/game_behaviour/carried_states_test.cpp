@@ -6,6 +6,7 @@
 #include "carried_kinds_fixture.h"
 
 #include "game/records/behaviour_data.h"
+#include "game/records/game_globals.h"
 #include "game/records/object_list_set.h"
 #include "game/records/screen_draw_state.h"
 
@@ -34,10 +35,10 @@ protected:
         put(kRegistry, ObjList::slots, kSlots);
     }
     uint32_t pooled(uint16_t kind, uint32_t pool_word) {
-        const uint32_t o = call_u32(func_8003BA90, 0.0f, 0.0f, fbits(0.0f), mem().read<uint32_t>(pool_word),
+        const uint32_t o = call_u32(carried_kind_spawn, 0.0f, 0.0f, fbits(0.0f), mem().read<uint32_t>(pool_word),
                                     static_cast<uint32_t>(kind), 0u);
         EXPECT_NE(o, 0u);
-        caller.call(func_8003AE00, o);
+        caller.call(carried_work_clear, o);
         return o;
     }
     uint32_t free_object() { return pooled(K::kFree, K::kFreePoolWord); }
@@ -58,7 +59,7 @@ TEST_F(CarriedStatesTest, ActiveStatesFourAndFiveRaiseTheFlagBitOfTheirKindOnly)
     };
     for (const auto& c : cases) {
         put(G, GameGlobals::kind_flags, c.before);
-        caller.call(func_8003B540, c.o, c.state);
+        caller.call(carried_set_active_state, c.o, c.state);
         EXPECT_EQ(kind_flags(), c.after) << std::hex << get(c.o, GameObject::kind_code) << " state " << c.state;
         EXPECT_EQ(get(c.o, GameObject::mode), K::kModeActive);
         EXPECT_EQ(get(c.o, GameObject::sub_state), c.state);
@@ -69,23 +70,23 @@ TEST_F(CarriedStatesTest, ActiveStatesFourAndFiveRaiseTheFlagBitOfTheirKindOnly)
 
 TEST_F(CarriedStatesTest, EventRoutineTakesOnlyTheThreeStates) {
     const uint32_t o = free_object();
-    caller.call(func_8003B540, o, 2u);
+    caller.call(carried_set_active_state, o, 2u);
     for (uint32_t code : {0u, 2u, 103u, 106u, 0x101u}) {
-        caller.call(func_8003ACEC, o, code);
+        caller.call(carried_event, o, code);
         EXPECT_EQ(get(o, GameObject::mode), K::kModeActive) << code;
         EXPECT_EQ(get(o, GameObject::sub_state), 2u) << code;
     }
-    caller.call(func_8003ACEC, o, 105u);
+    caller.call(carried_event, o, 105u);
     EXPECT_EQ(get(o, GameObject::mode), K::kModeHeld);
     EXPECT_EQ(get(o, GameObject::state_routine), kRoutineBase + 0x100 + 0x20);
-    caller.call(func_8003ACEC, o, 1u);
+    caller.call(carried_event, o, 1u);
     EXPECT_EQ(get(o, GameObject::mode), K::kModeActive);
     EXPECT_EQ(get(o, GameObject::sub_state), 2u);
     put(G, GameGlobals::frame_counter, 1234);
-    caller.call(func_8003ACEC, o, 104u);
+    caller.call(carried_event, o, 104u);
     EXPECT_EQ(get(o, GameObject::mode), K::kModeFlight);
     EXPECT_EQ(get(o, GameObject::sub_state), 0u);
-    EXPECT_EQ(get(o, GameObject::state_routine), game::function_address<func_8003AAB8>);
+    EXPECT_EQ(get(o, GameObject::state_routine), game::function_address<carried_state_flight>);
     EXPECT_EQ(get(work(o), CarriedWork::rest_frame), 1234);
     EXPECT_EQ(get(header(o), ProbeHeader::kind_data), kShape1);
 }
@@ -96,7 +97,7 @@ TEST_F(CarriedStatesTest, ProbeShapesAreScaledAndAnEmptySetOnlyTakesTheShapeWord
     put(h, ProbeHeader::y_offsets, kOffsets + 0x10);
     put(h, ProbeHeader::thirds, kOffsets + 0x20);
     mem().write<uint32_t>(kOffsets, fbits(99.0f));
-    caller.call(func_8003A060, o, 1u);
+    caller.call(carried_probe_shape_load, o, 1u);
     EXPECT_EQ(get(h, ProbeHeader::kind_data), kShape1);
     EXPECT_EQ(mem().read<uint32_t>(kOffsets), fbits(99.0f));
 
@@ -104,7 +105,7 @@ TEST_F(CarriedStatesTest, ProbeShapesAreScaledAndAnEmptySetOnlyTakesTheShapeWord
     for (uint32_t i = 0; i < 6; i++) mem().write<uint16_t>(kShape0 + 2 * i, static_cast<uint16_t>(points[i]));
     record<GameObject>(o).set(GameObject::local_scale, {2.0f, 0.5f, 1.0f});
     put(h, ProbeHeader::count, 2u);
-    caller.call(func_8003A060, o, 0u);
+    caller.call(carried_probe_shape_load, o, 0u);
     EXPECT_EQ(mem().read<float>(kOffsets), 4.0f);
     EXPECT_EQ(mem().read<float>(kOffsets + 4), -2.0f);
     EXPECT_EQ(mem().read<float>(kOffsets + 0x10), -2.0f);
@@ -132,7 +133,7 @@ TEST_F(CarriedStatesTest, PulseStaysWithinOneToThreeAndTurnsBackAtTheEnds) {
         uint8_t direction;
     } expected[] = {{1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 0}, {2, 1}, {2, 1}, {1, 1}, {1, 1}, {2, 0}};
     for (const auto& e : expected) {
-        caller.call(func_80039DF0, o);
+        caller.call(carried_pulse, o);
         const int32_t frame = get(block, ObjStepBlock::step);
         EXPECT_EQ(frame, e.frame);
         EXPECT_EQ(get(block, ObjStepBlock::counter), e.direction);
@@ -144,7 +145,7 @@ TEST_F(CarriedStatesTest, PulseStaysWithinOneToThreeAndTurnsBackAtTheEnds) {
 
 TEST_F(CarriedStatesTest, TheSeenPlayerIsKnockedAwayOrCollectsIt) {
     add_player();
-    FakeFunction& collect = replace<func_8004012C>("collect");
+    FakeFunction& collect = replace<collect_touched_by_kind>("collect");
     const uint32_t p = free_object(), w = work(p);
     put(p, GameObject::world_pos[0], 50.0f);
     const struct {
@@ -157,7 +158,7 @@ TEST_F(CarriedStatesTest, TheSeenPlayerIsKnockedAwayOrCollectsIt) {
         put(w, CarriedWork::contact_state, 0);
         put(w, CarriedWork::knock_back, 1);
         put(kPlayer, GameObject::world_pos[0], s.player_x);
-        caller.call(func_80039F48, p, kPlayer);
+        caller.call(carried_contact, p, kPlayer);
         EXPECT_EQ(get(kPlayerWork, ObjWork::shared_state_args[0]), s.speed) << s.player_x;
         EXPECT_EQ(get(kPlayerWork, ObjWork::shared_state_args[1]), fbits(-3.99f));
         EXPECT_EQ(get(w, CarriedWork::contact_state), CarriedWork::kKnockedBack);
@@ -166,22 +167,22 @@ TEST_F(CarriedStatesTest, TheSeenPlayerIsKnockedAwayOrCollectsIt) {
     }
     // Knocked back: the player's touch is ignored until the state clears.
     put(w, CarriedWork::knock_back, 0);
-    caller.call(func_80039F48, p, kPlayer);
+    caller.call(carried_contact, p, kPlayer);
     EXPECT_EQ(collect.call_count(), 0u);
     put(w, CarriedWork::contact_state, 0);
     put(kPlayer, GameObject::mode, 8);
-    caller.call(func_80039F48, p, kPlayer);
+    caller.call(carried_contact, p, kPlayer);
     EXPECT_EQ(collect.call_count(), 0u) << "a player in a mode above 7";
     put(kPlayer, GameObject::mode, 7);
     put(G, GameGlobals::form_variant, 1);
-    caller.call(func_80039F48, p, kPlayer);
+    caller.call(carried_contact, p, kPlayer);
     EXPECT_EQ(collect.call_count(), 0u) << "touching ignored";
     put(G, GameGlobals::form_variant, 0);
     put(p, GameObject::mode, K::kModeFlight);
-    caller.call(func_80039F48, p, kPlayer);
+    caller.call(carried_contact, p, kPlayer);
     EXPECT_EQ(collect.call_count(), 0u) << "in flight without knock-back";
     put(p, GameObject::mode, K::kModeActive);
-    caller.call(func_80039F48, p, kPlayer);
+    caller.call(carried_contact, p, kPlayer);
     ASSERT_EQ(collect.call_count(), 1u);
     EXPECT_EQ(collect.last_call().arg(0), p);
     EXPECT_EQ(collect.last_call().arg(1), kPlayer);
@@ -190,24 +191,24 @@ TEST_F(CarriedStatesTest, TheSeenPlayerIsKnockedAwayOrCollectsIt) {
 TEST_F(CarriedStatesTest, AFlightArrivesWithinAFramesTravelOrOnANewContact) {
     add_player();
     FakeFunction& hook = fake(0x807F8000, "arrival hook");
-    put(D::arrival_hook, 0x807F8000u);
+    put(GameGlobals::kAddress, GameGlobals::arrival_hook, 0x807F8000u);
     const uint32_t marker = 0x80320000;
     put(kPlayerWork, ObjWork::aim_marker, marker);
     record<GameObject>(marker).set(GameObject::world_pos, {100.0f, 40.0f, 0.0f});
     put(G, GameGlobals::current_slot, 6);
     put(G, GameGlobals::slot_counters[6], 8);
     const uint32_t o = free_object();
-    caller.call(func_8003AE4C, o, kPlayer);
+    caller.call(carried_flight_toward_marker, o, kPlayer);
     EXPECT_EQ(get(work(o), CarriedWork::countdown), 20u);
     EXPECT_EQ(get(work(o), CarriedWork::result), 2);
-    caller.call(func_8003B6F8, o);
+    caller.call(carried_flight_start, o);
     record<GameObject>(o).set(GameObject::velocity, {0.25f, 0.0f, 0.0f});
     record<GameObject>(o).set(GameObject::world_pos, {98.9f, 40.0f, 0.0f});
-    caller.call(func_8003AAB8, o);
+    caller.call(carried_state_flight, o);
     EXPECT_EQ(hook.call_count(), 0u) << "1.1 from the target with a speed below 1.0";
     EXPECT_EQ(get(o, GameObject::kind_word), 1);
     put(o, GameObject::world_pos[0], 99.0f);
-    caller.call(func_8003AAB8, o);
+    caller.call(carried_state_flight, o);
     ASSERT_EQ(hook.call_count(), 1u);
     EXPECT_EQ(hook.last_call().arg(0), o);
     EXPECT_EQ(hook.last_call().arg(1), 2u);
@@ -216,12 +217,12 @@ TEST_F(CarriedStatesTest, AFlightArrivesWithinAFramesTravelOrOnANewContact) {
 
     // Without a hook an arriving object goes silently; a contact new this
     // frame is an arrival wherever it is.
-    put(D::arrival_hook, 0u);
+    put(GameGlobals::kAddress, GameGlobals::arrival_hook, 0u);
     const uint32_t second = free_object();
-    caller.call(func_8003B6F8, second);
+    caller.call(carried_flight_start, second);
     put(get(second, GameObject::probe_set), ObjProbeSet::contact, 0x100u);
     const size_t sounds = sound->call_count();
-    caller.call(func_8003AAB8, second);
+    caller.call(carried_state_flight, second);
     EXPECT_EQ(sound->call_count(), sounds);
     EXPECT_EQ(get(second, GameObject::kind_word), 0) << "no trail step on arrival";
     EXPECT_EQ(get(ObjectRun::change_flag), 1u);
@@ -231,11 +232,11 @@ TEST_F(CarriedStatesTest, APuffAtSixteenFadesToZeroAndGoesTheFrameAfter) {
     const uint32_t puff = pooled(K::kPuff, K::kPuffPoolWord);
     const uint32_t g = get(puff, GameObject::gfx);
     put(g, ObjGfx::prim_colour[3], 16);
-    caller.call(func_8003A994, puff);
+    caller.call(carried_puff_fade, puff);
     EXPECT_EQ(get(g, ObjGfx::prim_colour[3]), 0u);
     EXPECT_EQ(get(puff, GameObject::list_state), GameObject::kListNone);
     put(ObjectRun::change_flag, 0);
-    caller.call(func_8003A994, puff);
+    caller.call(carried_puff_fade, puff);
     EXPECT_EQ(get(ObjectRun::change_flag), 1u);
 }
 
@@ -243,17 +244,17 @@ TEST_F(CarriedStatesTest, TrailPuffsComeEveryFourthCallAndTryAgainWhileThePoolIs
     const uint32_t o = free_object();
     record<GameObject>(o).set(GameObject::world_pos, {1.0f, 2.0f, 3.0f});
     record<GameObject>(o).set(GameObject::base_scale, {1.5f, 1.5f, 1.5f});
-    for (int i = 0; i < 3; i++) caller.call(func_8003A7B0, o);
+    for (int i = 0; i < 3; i++) caller.call(carried_flight_puff, o);
     EXPECT_EQ(get(o, GameObject::kind_word), 3);
-    caller.call(func_8003A7B0, o);
+    caller.call(carried_flight_puff, o);
     EXPECT_EQ(get(o, GameObject::kind_word), 0);
     const uint32_t puff = ObjPoolElement::object.at(K::kPools[5].storage);
     EXPECT_EQ(get(puff, GameObject::kind_code), K::kPuff);
     EXPECT_EQ(get(puff, GameObject::local_scale[0]), 1.5f);
-    EXPECT_EQ(get(puff, GameObject::state_routine), game::function_address<func_8003B218>);
+    EXPECT_EQ(get(puff, GameObject::state_routine), game::function_address<carried_puff_init>);
     EXPECT_EQ(get(get(puff, GameObject::gfx), ObjGfx::prim_colour[3]), 255u);
-    for (int i = 0; i < 7; i++) ASSERT_NE(call_u32(func_8003BC64, 0.0f, 0.0f, 0u, 0u), 0u);
-    for (int i = 0; i < 5; i++) caller.call(func_8003A7B0, o);
+    for (int i = 0; i < 7; i++) ASSERT_NE(call_u32(carried_puff_spawn, 0.0f, 0.0f, 0u, 0u), 0u);
+    for (int i = 0; i < 5; i++) caller.call(carried_flight_puff, o);
     EXPECT_EQ(get(o, GameObject::kind_word), 5) << "the count keeps growing";
 }
 
@@ -266,7 +267,7 @@ TEST_F(CarriedStatesTest, LandingKeepsHalfAUnitOfSlideAndBounceOffAFlatSlideOnly
     for (const auto& c : cases) {
         record<GameObject>(o).set(GameObject::velocity, {c.vx, 3.0f, 0.0f});
         put(o, GameObject::velocity_step[1], 1.0f);
-        caller.call(func_8003A524, o);
+        caller.call(carried_landing_slide, o);
         EXPECT_EQ(get(o, GameObject::velocity[0]), c.after) << c.vx;
         EXPECT_EQ(get(o, GameObject::velocity[1]), 0.0f);
         EXPECT_EQ(get(o, GameObject::velocity_step[1]), 0.0f);
@@ -277,23 +278,23 @@ TEST_F(CarriedStatesTest, LandingKeepsHalfAUnitOfSlideAndBounceOffAFlatSlideOnly
     put(set, ObjProbeSet::carrier, t);
     put(o, GameObject::mode, K::kModeFlight);
     record<GameObject>(o).set(GameObject::velocity, {1.5f, -2.0f, 0.0f});
-    caller.call(func_8003A3FC, o);
+    caller.call(carried_bounce, o);
     EXPECT_EQ(get(o, GameObject::velocity[0]), 1.5f);
     EXPECT_EQ(get(o, GameObject::velocity[1]), 2.0f);
     put(t, GameObject::local_rot[2], 90.0f);
-    caller.call(func_8003A3FC, o);
+    caller.call(carried_bounce, o);
     // (1.5, 2.0) across the vertical line: (-1.5, 2.0).
     EXPECT_EQ(get(o, GameObject::velocity[0]), -1.5f);
     EXPECT_EQ(get(o, GameObject::velocity[1]), 2.0f);
     put(o, GameObject::mode, K::kModeActive);
-    caller.call(func_8003A3FC, o);
+    caller.call(carried_bounce, o);
     EXPECT_EQ(get(o, GameObject::velocity[0]), 0.0f);
     EXPECT_EQ(get(o, GameObject::velocity[1]), 1.0f);
 }
 
 TEST_F(CarriedStatesTest, LaunchTowardThePlayerIsTwoWhenStraightBelowAndFiveBeyondFortyEight) {
     const uint32_t o = free_object();
-    caller.call(func_8003B41C, o);
+    caller.call(carried_throw_toward_player, o);
     EXPECT_EQ(get(o, GameObject::velocity[0]), 0.0f) << "no player";
     add_player();
     put(o, GameObject::world_pos[0], 100.0f);
@@ -302,12 +303,12 @@ TEST_F(CarriedStatesTest, LaunchTowardThePlayerIsTwoWhenStraightBelowAndFiveBeyo
     } cases[] = {{100.0f, 2.0f}, {124.0f, 3.5f}, {148.0f, 5.0f}, {149.0f, 5.0f}, {76.0f, -3.5f}, {52.0f, -5.0f}, {51.0f, -5.0f}};
     for (const auto& c : cases) {
         put(kPlayer, GameObject::world_pos[0], c.player_x);
-        caller.call(func_8003B41C, o);
+        caller.call(carried_throw_toward_player, o);
         EXPECT_EQ(get(o, GameObject::velocity[0]), c.vx) << c.player_x;
         EXPECT_EQ(get(o, GameObject::velocity[1]), -3.0f);
     }
     put(kPlayer, GameObject::world_pos[0], std::nextafter(100.0f, 0.0f));
-    caller.call(func_8003B41C, o);
+    caller.call(carried_throw_toward_player, o);
     EXPECT_NEAR(get(o, GameObject::velocity[0]), -2.0f, 1e-5f);
 }
 
@@ -317,7 +318,7 @@ TEST_F(CarriedStatesTest, TrailEffectsComeFromTheEffectServiceAndAStageWithoutOn
     put(o, GameObject::pivot[0], 1.0f);
     put(o, GameObject::pivot_z, 2.0f);
     record<GameObject>(o).set(GameObject::local_scale, {0.5f, 0.25f, 1.0f});
-    for (int i = 0; i < 4; i++) caller.call(func_8003A6F0, o);
+    for (int i = 0; i < 4; i++) caller.call(trail_effect_emit, o);
     EXPECT_EQ(get(o, GameObject::kind_word), 0) << "the empty slot is skipped, the count still restarts";
     const uint32_t service = 0x807F9000;
     mem().write<uint32_t>(kSlots + 4 * ServiceRegistry::kEffectSlot, service);
@@ -326,7 +327,7 @@ TEST_F(CarriedStatesTest, TrailEffectsComeFromTheEffectServiceAndAStageWithoutOn
         const uint32_t a = static_cast<uint32_t>(ctx->r4);
         for (uint32_t i = 0; i < 10; i++) seen.push_back(mem().read<float>(a + 4 * i));
     });
-    for (int i = 0; i < 8; i++) caller.call(func_8003A6F0, o);
+    for (int i = 0; i < 8; i++) caller.call(trail_effect_emit, o);
     ASSERT_EQ(seen.size(), 20u);
     EXPECT_EQ(std::vector<float>(seen.begin(), seen.begin() + 10),
               (std::vector<float>{0.0f, 11.0f, 20.0f, 32.0f, 2.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
@@ -339,26 +340,26 @@ TEST_F(CarriedStatesTest, ColoursFollowTheScreenFadeOneFrameBehind) {
     };
     using C = std::vector<uint32_t>;
     record<ObjGfx>(g).set(ObjGfx::env_colour, {7, 7, 7, 7});
-    caller.call(func_8003AF90, o);
+    caller.call(carried_colours_initial, o);
     EXPECT_EQ(colour(ObjGfx::prim_colour), (C{255, 255, 255}));
     EXPECT_EQ(colour(ObjGfx::env_colour), (C{7, 7, 7})) << "with the fade off only colour A";
-    caller.call(func_8003A620, o);
+    caller.call(carried_fade_colours, o);
     EXPECT_EQ(colour(ObjGfx::prim_colour), (C{255, 255, 255})) << "no fade, no follow";
 
     put(s, ScreenDrawState::overlay_on, 1);
     put(s, ScreenDrawState::overlay_level, 100);
-    caller.call(func_8003AF90, o);
+    caller.call(carried_colours_initial, o);
     EXPECT_EQ(colour(ObjGfx::prim_colour), (C{100, 100, 100}));
     EXPECT_EQ(colour(ObjGfx::env_colour), (C{100, 100, 100}));
     put(s, ScreenDrawState::overlay_level, 60);
-    caller.call(func_8003A620, o);
+    caller.call(carried_fade_colours, o);
     EXPECT_EQ(colour(ObjGfx::prim_colour), (C{100, 100, 100})) << "colour A takes colour B of the frame before";
     EXPECT_EQ(colour(ObjGfx::env_colour), (C{60, 60, 60}));
-    caller.call(func_8003A620, o);
+    caller.call(carried_fade_colours, o);
     EXPECT_EQ(colour(ObjGfx::prim_colour), (C{60, 60, 60})) << "settled without a player: colour B";
     add_player();
     mem().write_bytes(ScreenDrawState::kSpareColour, {1, 2, 3});
-    caller.call(func_8003A620, o);
+    caller.call(carried_fade_colours, o);
     EXPECT_EQ(colour(ObjGfx::prim_colour), (C{1, 2, 3})) << "settled with a player: the reference colour";
 }
 
@@ -369,12 +370,12 @@ TEST_F(CarriedStatesTest, AFallOverADeadlyTileEndsTheObject) {
     put(o, GameObject::velocity_step[1], 0.5f);
     put(o, GameObject::target_velocity[1], 1.25f);
     put(get(o, GameObject::probe_set), ObjProbeSet::contact, 0x200u);
-    caller.call(func_8003A854, o);
+    caller.call(carried_state_fall_pulse, o);
     EXPECT_EQ(get(o, GameObject::velocity[0]), 0.0f) << "standing stops the slide";
     EXPECT_EQ(get(o, GameObject::velocity[1]), 1.25f) << "gravity up to the terminal speed";
     put(ObjectRun::change_flag, 0);
     mem().write<uint8_t>(entries, 0x63);
-    caller.call(func_8003A854, o);
+    caller.call(carried_state_fall_pulse, o);
     EXPECT_EQ(get(ObjectRun::change_flag), 1u);
     EXPECT_EQ(get(o, GameObject::velocity[1]), 1.25f);
 }

@@ -18,11 +18,11 @@ protected:
         carrier_is_player();
         make<PadState>(kPad);
         put(G, GameGlobals::pad_state, kPad);
-        replace<func_8005FE48>();
-        released = &replace<func_800447C8>("release");
+        replace<object_category_lists_unregister>();
+        released = &replace<object_tree_release>("release");
         released->does([this](uint8_t*, zadove_context* ctx) {
             const uint32_t o = static_cast<uint32_t>(ctx->r4);
-            if (get(o, GameObject::parent) != 0) caller.call(func_80048060, o);
+            if (get(o, GameObject::parent) != 0) caller.call(object_unparent, o);
         });
         // Thrown out of a full line: the follower itself comes back as the
         // thrown object. Exchange: the incoming object settles at the
@@ -31,12 +31,12 @@ protected:
             mem().write<uint32_t>(kThrowTable + 4 * i, thrower.addr());
         thrower.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5; });
         for (uint32_t i = 0; i < 12; i++)
-            mem().write<uint32_t>(kExchangeTable + 4 * i, game::address_of<func_8003F4DC>());
+            mem().write<uint32_t>(kExchangeTable + 4 * i, game::address_of<follower_exchange_incoming_settles>());
         for (uint32_t i = 0; i < 6; i++) {
             mem().write<uint32_t>(FollowRingData::kThrowRoutines + 4 * i, mem().read<uint32_t>(kThrowTable + 4 * i));
         }
         for (uint32_t i = 0; i < 12; i++)
-            mem().write<uint32_t>(FollowRingData::kReplaceRoutines + 4 * i, game::address_of<func_8003F4DC>());
+            mem().write<uint32_t>(FollowRingData::kReplaceRoutines + 4 * i, game::address_of<follower_exchange_incoming_settles>());
     }
     void press(uint16_t pressed, uint16_t held = 0) {
         put(kPad, PadState::pressed, pressed);
@@ -51,13 +51,13 @@ TEST_F(CollectTest, SixJoinTheLineAndTheSeventhTakesTheOldestFollowersPlace) {
     // Object 0 is a follower already: the exchange takes it first.
     line({0});
     put(obj(0), GameObject::parent, kCarrier);
-    for (uint32_t i = 1; i < 6; i++) caller.call(func_8004012C, obj(i), kCarrier);
+    for (uint32_t i = 1; i < 6; i++) caller.call(collect_touched_by_kind, obj(i), kCarrier);
     EXPECT_EQ(positions(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(get(obj(3), GameObject::parent), kCarrier);
     EXPECT_EQ(get(obj(3), GameObject::attach_mode), 1);
-    EXPECT_EQ(get(obj(3), GameObject::override_routine), game::function_address<func_800489D0>);
+    EXPECT_EQ(get(obj(3), GameObject::override_routine), game::function_address<object_parent_override_call>);
     EXPECT_EQ(messages.size(), 5u);
-    caller.call(func_8004012C, obj(6), kCarrier);
+    caller.call(collect_touched_by_kind, obj(6), kCarrier);
     EXPECT_EQ(positions(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(thrower.call_count(), 1u);
     EXPECT_EQ(thrower.last_call().arg(1), obj(0));
@@ -70,33 +70,33 @@ TEST_F(CollectTest, AFullLineOfKeptKindsTakesNothingAndLeavesTheCollectableAttac
     line({0, 1, 2, 3, 4, 5});
     object(7, FollowKind::kPickup);
     object(8, FollowKind::kRider);
-    caller.call(func_80048114, obj(8), obj(7));
-    replace<func_80067818>();
-    caller.call(func_8004012C, obj(7), kCarrier);
+    caller.call(object_child_adopt, obj(8), obj(7));
+    replace<sound_request_effect>();
+    caller.call(collect_touched_by_kind, obj(7), kCarrier);
     EXPECT_EQ(get(obj(7), GameObject::parent), obj(8)) << "not orphaned by a failed exchange";
     EXPECT_EQ(released->call_count(), 0u);
-    caller.call(func_8004012C, obj(9), kCarrier);  // a follower kind is not collectable
+    caller.call(collect_touched_by_kind, obj(9), kCarrier);  // a follower kind is not collectable
     EXPECT_EQ(count(), 6u);
 }
 
 TEST_F(CollectTest, AddingToAFullRingMakesNothing) {
-    FakeFunction& create = replace<func_8003BB20>("follower create");
+    FakeFunction& create = replace<carried_ring_spawn>("follower create");
     line({0, 1, 2, 3, 4, 5, 6, 7});
-    caller.call(func_80040860, kCarrier, 0x80300000u, 0x80300010u);
+    caller.call(follower_spawn_new, kCarrier, 0x80300000u, 0x80300010u);
     EXPECT_EQ(create.call_count(), 0u);
     EXPECT_EQ(count(), 8u);
 }
 
 TEST_F(CollectTest, RemovalWithAPuffSkipsAMissingService) {
-    replace<func_80067818>();
+    replace<sound_request_effect>();
     FakeFunction& puff = puff_service();
     line({0, 1, 2});
-    caller.call(func_80040964, kWork, 1u, 1u);
+    caller.call(follower_remove_with_puff, kWork, 1u, 1u);
     EXPECT_EQ(positions(), (std::vector<int>{0, 2}));
     EXPECT_EQ(puff.call_count(), 1u);
     EXPECT_EQ(puff.last_call().arg(1), GameObject::local_scale.at(obj(1)));
     no_puff_service();
-    caller.call(func_80040964, kWork, 0u, 0u);
+    caller.call(follower_remove_with_puff, kWork, 0u, 0u);
     EXPECT_EQ(positions(), (std::vector<int>{2}));
     EXPECT_EQ(released->call_count(), 2u);
 }
@@ -106,16 +106,16 @@ protected:
     static constexpr uint32_t kHeld = 9, kMarker = 8;
     HoldTest() {
         put(kCarrier, GameObject::mode, 1);
-        create = &replace<func_8003BB58>("held create");
+        create = &replace<carried_held_spawn>("held create");
         create->does([this](uint8_t*, zadove_context* ctx) {
             object(kHeld, FollowKind::kHeld);
             put(obj(kHeld), GameObject::variant, static_cast<int32_t>(ctx->r4));
             ctx->r2 = obj(kHeld);
         });
-        replace<func_8003B764>().returns(0);
-        aim = &replace<func_80038E18>("aim set-up");
-        aiming = &replace<func_8002EF78>("aiming state");
-        after_throw = &replace<func_8002EFF8>("after the throw");
+        replace<carried_free_pooled_count>().returns(0);
+        aim = &replace<aim_marker_spawn_aimed>("aim set-up");
+        aiming = &replace<aiming_state_enter>("aiming state");
+        after_throw = &replace<aiming_alternative_enter>("after the throw");
     }
     FakeFunction* create = nullptr;
     FakeFunction* aim = nullptr;
@@ -130,10 +130,10 @@ TEST_F(HoldTest, ZOrACButtonTakesTheFirstFollowerInHand) {
     put(obj(1), GameObject::parent, 0u);
     for (uint16_t b : {uint16_t(0x8000), uint16_t(0x4000), uint16_t(0x1000)}) {
         press(b);
-        EXPECT_EQ(call_s32(func_8003BEC8, kCarrier), 0) << b;
+        EXPECT_EQ(call_s32(hold_check, kCarrier), 0) << b;
     }
     press(0x0002);
-    EXPECT_EQ(call_s32(func_8003BEC8, kCarrier), 1);
+    EXPECT_EQ(call_s32(hold_check, kCarrier), 1);
     EXPECT_EQ(get(kWork, ObjWork::held_object), obj(kHeld));
     EXPECT_EQ(get(obj(kHeld), GameObject::variant), 5) << "the follower's variant";
     EXPECT_EQ(get(obj(kHeld), GameObject::parent), kCarrier);
@@ -144,14 +144,14 @@ TEST_F(HoldTest, ZOrACButtonTakesTheFirstFollowerInHand) {
     EXPECT_EQ(aiming->call_count(), 1u);
     // Holding is blocked outside mode 1 and while the tile flags are set.
     put(kWork, ObjWork::tile_flags, 1);
-    EXPECT_EQ(call_s32(func_8003BE44, kCarrier), 0);
+    EXPECT_EQ(call_s32(hold_take_on_press, kCarrier), 0);
 }
 
 TEST_F(HoldTest, EightCollectablesAboutKeepTheFollowerInLine) {
-    replace<func_8003B764>().returns(8);
+    replace<carried_free_pooled_count>().returns(8);
     line({0});
     press(HoldData::kThrowButtons);
-    EXPECT_EQ(call_s32(func_8003BE44, kCarrier), 0);
+    EXPECT_EQ(call_s32(hold_take_on_press, kCarrier), 0);
     EXPECT_EQ(count(), 1u);
 }
 
@@ -168,8 +168,8 @@ TEST_F(HoldTest, ThrowOrStashByHoldModeAndButtons) {
         {0, 0x4000, 0x2000, false, true},
         {0, 0x0000, 0x0008, false, false},
     };
-    FakeFunction& thrown = replace<func_80040804>("throw").returns(1);
-    FakeFunction& stash = replace<func_8003FBE4>("stash");
+    FakeFunction& thrown = replace<throw_held>("throw").returns(1);
+    FakeFunction& stash = replace<hold_stash>("stash");
     for (const auto& c : cases) {
         const size_t t = thrown.call_count(), s = stash.call_count();
         object(kHeld, FollowKind::kHeld);
@@ -177,14 +177,14 @@ TEST_F(HoldTest, ThrowOrStashByHoldModeAndButtons) {
         put(kWork, ObjWork::alternate_flag, 1);
         put(kWork, ObjWork::hold_mode, c.hold_mode);
         press(c.pressed, c.held);
-        caller.call(func_8003BEC8, kCarrier);
+        caller.call(hold_check, kCarrier);
         EXPECT_EQ(thrown.call_count() - t, c.thrown ? 1u : 0u) << c.hold_mode << " " << c.pressed;
         EXPECT_EQ(stash.call_count() - s, c.stashed ? 1u : 0u) << c.hold_mode << " " << c.pressed;
     }
     // In mode 4 nothing happens; a queued object near its end is thrown at once.
     put(kCarrier, GameObject::mode, 4);
     press(0x0001);
-    EXPECT_EQ(call_s32(func_8003BD60, kCarrier, kWork), 0);
+    EXPECT_EQ(call_s32(hold_throw_or_stash, kCarrier, kWork), 0);
     put(kCarrier, GameObject::mode, 1);
     object(kHeld, FollowKind::kQueuedB);
     put(obj(kHeld), GameObject::kind_word, 10);
@@ -192,31 +192,31 @@ TEST_F(HoldTest, ThrowOrStashByHoldModeAndButtons) {
     put(kWork, ObjWork::hold_mode, 1);
     press(0, 0x0001);
     const size_t t = thrown.call_count();
-    EXPECT_EQ(call_s32(func_8003BD60, kCarrier, kWork), 1);
+    EXPECT_EQ(call_s32(hold_throw_or_stash, kCarrier, kWork), 1);
     EXPECT_EQ(thrown.call_count(), t + 1);
     // An empty hand with the flag set goes to the state after a throw.
     put(kWork, ObjWork::held_object, 0u);
-    EXPECT_EQ(call_s32(func_8003BD60, kCarrier, kWork), 1);
+    EXPECT_EQ(call_s32(hold_throw_or_stash, kCarrier, kWork), 1);
 }
 
 TEST_F(HoldTest, AQueuedObjectIsThrownAlongTheFacingWithoutAMarker) {
-    replace<func_8005FDC4>();
-    replace<func_80067818>();
+    replace<object_category_lists_register>();
+    replace<sound_request_effect>();
     // Made top-level: off its parent (the detached list is not set up here).
-    replace<func_8004816C>().does([this](uint8_t*, zadove_context* ctx) { caller.call(func_80048060, ctx->r4); });
-    FakeFunction& detach_marker = replace<func_80038F38>("marker detached");
-    replace<func_80066E88>().returns_f(-1.0f);
-    replace<func_80066DE4>().returns_f(0.0f);
+    replace<object_detach>().does([this](uint8_t*, zadove_context* ctx) { caller.call(object_unparent, ctx->r4); });
+    FakeFunction& detach_marker = replace<aim_marker_release_later>("marker detached");
+    replace<angle_cosine>().returns_f(-1.0f);
+    replace<angle_sine>().returns_f(0.0f);
     put(HoldData::throw_x, 4.0f);
     put(HoldData::throw_side[0], 7);
     put(HoldData::throw_side[1], 9);
     object(kHeld, FollowKind::kQueuedA);
-    caller.call(func_80048114, kCarrier, obj(kHeld));
+    caller.call(object_child_adopt, kCarrier, obj(kHeld));
     put(kWork, ObjWork::held_object, obj(kHeld));
     put(header(kHeld), ProbeHeader::box_record, header(kHeld) + 0x100);
     put(header(kHeld) + 0x100, game::ProbeBoxRecord::want_list0, 1);
     record<GameObject>(kCarrier).set(GameObject::world_pos, {30.0f, 40.0f, 2.0f});
-    EXPECT_EQ(call_s32(func_80040804, kCarrier, obj(kHeld)), 1);
+    EXPECT_EQ(call_s32(throw_held, kCarrier, obj(kHeld)), 1);
     EXPECT_EQ(get(obj(kHeld), GameObject::parent), 0u);
     EXPECT_EQ(get(obj(kHeld), GameObject::local_pos[0]), 30.0f);
     EXPECT_EQ(get(obj(kHeld), GameObject::velocity[0]), -4.0f);
@@ -228,18 +228,18 @@ TEST_F(HoldTest, AQueuedObjectIsThrownAlongTheFacingWithoutAMarker) {
 }
 
 TEST_F(HoldTest, PuttingBackEndsHoldingAndAMissingMarkerIsNotReleased) {
-    FakeFunction& follower = replace<func_8003BB20>("follower create");
+    FakeFunction& follower = replace<carried_ring_spawn>("follower create");
     follower.does([this](uint8_t*, zadove_context* ctx) {
         object(7, FollowKind::kFollower);
         ctx->r2 = obj(7);
     });
-    replace<func_80044658>();
+    replace<object_release>();
     object(kHeld, FollowKind::kHeld);
     record<GameObject>(obj(kHeld)).set(GameObject::world_pos, {3.0f, 4.0f, 0.0f});
     put(kWork, ObjWork::held_object, obj(kHeld));
     put(kWork, ObjWork::alternate_flag, 1);
     line({0, 1});
-    caller.call(func_80040C48, kCarrier, kWork);
+    caller.call(hold_put_back_interrupted, kCarrier, kWork);
     EXPECT_EQ(positions(), (std::vector<int>{0, 1, 7}));
     EXPECT_EQ(get(slot(2), FollowerSlot::state), 1) << "it joins from where it was held";
     EXPECT_EQ(get(slot(2), FollowerSlot::join_x), 3.0f);
@@ -248,7 +248,7 @@ TEST_F(HoldTest, PuttingBackEndsHoldingAndAMissingMarkerIsNotReleased) {
     EXPECT_EQ(released->call_count(), 0u) << "no aim marker to release";
     // With a marker it is released.
     put(kWork, ObjWork::aim_marker, obj(kMarker));
-    caller.call(func_8003F85C, kWork);
+    caller.call(hold_end, kWork);
     EXPECT_EQ(released->last_call().arg(0), obj(kMarker));
     EXPECT_EQ(get(kWork, ObjWork::aim_marker), 0u);
 }

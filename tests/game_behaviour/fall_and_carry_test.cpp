@@ -19,17 +19,17 @@ TEST_F(FallTest, SquashStartsTheLiftWhenItsTimerRunsOutAndNeverWrapsRound) {
     } cases[] = {{3, 2, 0}, {1, 0, 1}, {0, 0, 1}, {-5, 0, 1}};
     for (const auto& c : cases) {
         put(kWork, ObjWork::block_timer, c.timer);
-        const size_t before = calls(game::function_address<func_8002E7C8>);
-        caller.call(func_800308D0, kObject);
+        const size_t before = calls(game::function_address<takeover_fly_off>);
+        caller.call(takeover_squash_frame, kObject);
         EXPECT_EQ(get(kWork, ObjWork::block_timer), c.after) << c.timer;
-        EXPECT_EQ(calls(game::function_address<func_8002E7C8>) - before, c.lifts) << c.timer;
+        EXPECT_EQ(calls(game::function_address<takeover_fly_off>) - before, c.lifts) << c.timer;
     }
     // Still moving: no count.
     put(kObject, GameObject::local_scale[1], 0.75f);
     put(kObject, GameObject::base_scale[1], 1.0f);
     put(FallData::squash_rate_y, 0.125f);
     put(kWork, ObjWork::block_timer, 1);
-    caller.call(func_800308D0, kObject);
+    caller.call(takeover_squash_frame, kObject);
     EXPECT_EQ(get(kWork, ObjWork::block_timer), 1);
     EXPECT_EQ(get(kObject, GameObject::local_scale[1]), 0.625f);
 }
@@ -40,19 +40,19 @@ TEST_F(FallTest, ShrinkHidesOnceBothAxesAreAtTheFloor) {
     put(kObject, GameObject::local_scale[0], 1.0f);
     put(kObject, GameObject::local_scale[1], 0.5f);
     put(kObject, GameObject::local_scale[2], 3.0f);
-    caller.call(func_800307D4, kObject);
+    caller.call(takeover_shrink_step, kObject);
     EXPECT_EQ(get(kObject, GameObject::hidden), 0u);
     EXPECT_EQ(get(kObject, GameObject::local_scale[1]), 0.25f);
-    caller.call(func_800307D4, kObject);
+    caller.call(takeover_shrink_step, kObject);
     EXPECT_EQ(get(kObject, GameObject::local_scale[0]), 0.25f);
     EXPECT_EQ(get(kObject, GameObject::hidden), 1u);
     EXPECT_EQ(get(kObject, GameObject::local_scale[2]), 3.0f);
-    caller.call(func_800307D4, kObject);
-    EXPECT_EQ(calls(game::function_address<func_8003D894>), 2u);
+    caller.call(takeover_shrink_step, kObject);
+    EXPECT_EQ(calls(game::function_address<hidden_flag_set_subtree>), 2u);
 }
 
 TEST_F(FallTest, FlyOffPullsTowardTheCameraAndDivesOnlyWhileOnScreen) {
-    replace<func_8002F5F4>("scene change");
+    replace<scene_change>("scene change");
     put(kCamera, CameraRecord::centre[0], 100.0f);
     put(FallData::fly_pull, 0.5f);
     put(FallData::fly_depth_step, 0.25f);
@@ -70,7 +70,7 @@ TEST_F(FallTest, FlyOffPullsTowardTheCameraAndDivesOnlyWhileOnScreen) {
         put(kObject, GameObject::velocity[1], -6.75f);
         put(kObject, GameObject::velocity[2], c.vz);
         put(kObject, GameObject::screen_y, c.y);
-        caller.call(func_8003063C, kObject);
+        caller.call(takeover_fly_off_frame, kObject);
         EXPECT_EQ(get(kObject, GameObject::velocity[0]), c.vx_after) << c.vx;
         EXPECT_EQ(get(kObject, GameObject::velocity[1]), -7.0f);
         EXPECT_EQ(get(kObject, GameObject::velocity[2]), c.vz_after) << c.y;
@@ -78,72 +78,72 @@ TEST_F(FallTest, FlyOffPullsTowardTheCameraAndDivesOnlyWhileOnScreen) {
 }
 
 TEST_F(FallTest, LiftStartsPastLevelThreeAndFliesOffAtEight) {
-    FakeFunction& leave1 = replace<func_8005FB2C>("leave 1");
+    FakeFunction& leave1 = replace<object_leave_targets>("leave 1");
     put(kHeader, ProbeHeader::in_list[1], 1);
     put(FallData::lift_speed_y, -1.0f);
-    put(kObject, GameObject::state_routine, game::function_address<func_80030520>);
+    put(kObject, GameObject::state_routine, game::function_address<takeover_lift_wait>);
     put(G, GameGlobals::sequence_level, 3);
-    caller.call(func_80030520, kObject);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80030520>);
+    caller.call(takeover_lift_wait, kObject);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<takeover_lift_wait>);
     put(G, GameGlobals::sequence_level, 4);
-    caller.call(func_80030520, kObject);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_800305D0>);
+    caller.call(takeover_lift_wait, kObject);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<takeover_lift_frame>);
     EXPECT_EQ(get(kObject, GameObject::velocity[1]), -1.0f);
     EXPECT_EQ(leave1.call_count(), 1u);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{519}));
     put(kWork, ObjWork::created, 1);
     put(G, GameGlobals::sequence_level, 8);
-    caller.call(func_800305D0, kObject);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_8003063C>);
+    caller.call(takeover_lift_frame, kObject);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<takeover_fly_off_frame>);
     EXPECT_EQ(get(kWork, ObjWork::created), 0u);
 }
 
 TEST_F(FallTest, FollowerReleaseAddsOneEveryFortyFramesAndEndsAtSix) {
-    replace<func_8005FA48>("enter 0");
+    replace<object_join_seekers>("enter 0");
     put(FallData::follower_scale, 2.0f);
     put(kObject, GameObject::local_scale[0], 1.5f);
     put(kObject, GameObject::mode, 10);
-    routine(game::function_address<func_80040860>).does([&](uint8_t* rdram, zadove_context* ctx) {
+    routine(game::function_address<follower_spawn_new>).does([&](uint8_t* rdram, zadove_context* ctx) {
         EXPECT_EQ(rd<float>(rdram, static_cast<uint32_t>(ctx->r6)), 3.0f);
         EXPECT_EQ(static_cast<uint32_t>(ctx->r5), GameObject::world_pos.at(kObject));
         wr<uint8_t>(rdram, ObjWork::follower_count.at(kWork), rd<uint8_t>(rdram, ObjWork::follower_count.at(kWork)) + 1);
     });
     put(kWork, ObjWork::follower_count, 4);
-    caller.call(func_800309C4, kObject);
+    caller.call(takeover_follower_release_step, kObject);
     EXPECT_EQ(get(kWork, ObjWork::release_timer), 40);
-    for (int i = 0; i < 40; i++) caller.call(func_800309C4, kObject);
+    for (int i = 0; i < 40; i++) caller.call(takeover_follower_release_step, kObject);
     EXPECT_EQ(get(kWork, ObjWork::follower_count), 5u);
-    for (int i = 0; i < 41; i++) caller.call(func_800309C4, kObject);
+    for (int i = 0; i < 41; i++) caller.call(takeover_follower_release_step, kObject);
     EXPECT_EQ(get(kWork, ObjWork::follower_count), 6u);
     EXPECT_EQ(get(kObject, GameObject::mode), 10u);
-    for (int i = 0; i < 41; i++) caller.call(func_800309C4, kObject);
+    for (int i = 0; i < 41; i++) caller.call(takeover_follower_release_step, kObject);
     EXPECT_EQ(get(kObject, GameObject::mode), 1u);  // six: the state ends
     // A line already past six never grows into the rest of the ring.
     for (uint8_t n : {7, 8}) {
         put(kWork, ObjWork::follower_count, n);
         put(kObject, GameObject::mode, 10);
         put(kWork, ObjWork::release_timer, 0);
-        caller.call(func_800309C4, kObject);
+        caller.call(takeover_follower_release_step, kObject);
         EXPECT_EQ(get(kWork, ObjWork::follower_count), n);
         EXPECT_EQ(get(kObject, GameObject::mode), 1u);
     }
-    EXPECT_EQ(calls(game::function_address<func_80040860>), 2u);
+    EXPECT_EQ(calls(game::function_address<follower_spawn_new>), 2u);
 }
 
 TEST_F(FallTest, FallRestsAtTheChainsEndOnGroundAndLiftsOffScreen) {
-    FakeFunction& visible = replace<func_800592AC>("on screen").returns(1);
+    FakeFunction& visible = replace<object_on_screen_or_fixed>("on screen").returns(1);
     put(kWork, ObjWork::step_result, 1u);
     put(kWork, ObjWork::contact_all, 0x100u);
-    caller.call(func_8003033C, kObject);
-    EXPECT_EQ(calls(game::function_address<func_8002D2F0>), 1u);
+    caller.call(takeover_fall_frame, kObject);
+    EXPECT_EQ(calls(game::function_address<takeover_fall_landed>), 1u);
     EXPECT_EQ(visible.call_count(), 0u);
     put(kWork, ObjWork::contact_all, 0u);
-    result(game::function_address<func_80028220>, 0);
-    caller.call(func_8003033C, kObject);
+    result(game::function_address<step_chain_rerun>, 0);
+    caller.call(takeover_fall_frame, kObject);
     EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
     visible.returns(0);
-    caller.call(func_8003033C, kObject);
-    EXPECT_EQ(calls(game::function_address<func_8002E7C8>), 1u);
+    caller.call(takeover_fall_frame, kObject);
+    EXPECT_EQ(calls(game::function_address<takeover_fly_off>), 1u);
 }
 
 class CarryTest : public HandlerTest {
@@ -154,10 +154,10 @@ protected:
         put(kWork, ObjWork::touched_item, kItem);
         put(kObject, GameObject::mode, 1);
         messages = &fake(0x807E0000, "item message");
-        replace<func_80048060>("detach");
-        replace<func_80047F9C>("attach");
-        replace<func_8004816C>("to top level");
-        replace<func_800447C8>("release");
+        replace<object_unparent>("detach");
+        replace<object_child_attach>("attach");
+        replace<object_detach>("to top level");
+        replace<object_tree_release>("release");
     }
     void flags(uint16_t v) { put(kItemHeader, ProbeHeader::flags, v); }
     FakeFunction* messages = nullptr;
@@ -165,30 +165,30 @@ protected:
 
 TEST_F(CarryTest, TakeAttemptTestsTheKindFirstThenCarryThenMessage) {
     put(kWork, ObjWork::holding, 1);
-    EXPECT_EQ(call_u32(func_800322BC, kObject, kWork), 1u);  // already holding: nothing
+    EXPECT_EQ(call_u32(carry_take_try, kObject, kWork), 1u);  // already holding: nothing
     EXPECT_TRUE(sounds().empty());
     put(kWork, ObjWork::holding, 0);
 
     flags(0x18);
-    EXPECT_EQ(call_u32(func_800322BC, kObject, kWork), 0u);
+    EXPECT_EQ(call_u32(carry_take_try, kObject, kWork), 0u);
     EXPECT_EQ(get(kWork, ObjWork::holding), 1u);
     EXPECT_EQ(get(kWork, ObjWork::carry_time), 1500);
-    EXPECT_EQ(get(kItem, GameObject::state_routine), game::function_address<func_80065284>);
+    EXPECT_EQ(get(kItem, GameObject::state_routine), game::function_address<removal_routine_empty>);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{22}));
     EXPECT_EQ(messages->call_count(), 0u);
 
     put(kWork, ObjWork::holding, 0);
     flags(0x10);
     put(kItem, GameObject::message_routine, 0x807E0000u);
-    caller.call(func_800322BC, kObject, kWork);
+    caller.call(carry_take_try, kObject, kWork);
     EXPECT_EQ(messages->last_call().arg(1), 101u);
     EXPECT_EQ(get(kWork, ObjWork::holding), 0u);
 
     put(kItem, GameObject::kind_code, 0x41DA);  // used at once, whatever its flags
     flags(0x08);
-    caller.call(func_800322BC, kObject, kWork);
-    EXPECT_EQ(calls(game::function_address<func_8002D5EC>), 1u);
-    EXPECT_EQ(calls(game::function_address<func_8002B470>), 1u);
+    caller.call(carry_take_try, kObject, kWork);
+    EXPECT_EQ(calls(game::function_address<takeover_carried_off>), 1u);
+    EXPECT_EQ(calls(game::function_address<pickup_collect>), 1u);
     EXPECT_EQ(get(kWork, ObjWork::touched_item), 0u);
     EXPECT_EQ(sounds().back(), 21u);
 }
@@ -197,31 +197,31 @@ TEST_F(CarryTest, UseSpawnsACopyBeforeItMessagesAndPutDownMessagesBeforeItSpits)
     put(kItem, GameObject::message_routine, 0x807E0000u);
     put(kWork, ObjWork::holding, 1);
     flags(0x3);
-    result(game::function_address<func_8003B9D8>, 0);
-    caller.call(func_80032A8C, kObject, kWork);
-    EXPECT_EQ(calls(game::function_address<func_8003B9D8>), 1u);
+    result(game::function_address<carried_free_copy_sound>, 0);
+    caller.call(carry_use_held, kObject, kWork);
+    EXPECT_EQ(calls(game::function_address<carried_free_copy_sound>), 1u);
     EXPECT_EQ(messages->call_count(), 0u);
     EXPECT_EQ(get(Rumble::strength[0]), 20u);
 
     put(kWork, ObjWork::touched_item, kItem);
     flags(0x300);
-    caller.call(func_80032564, kObject, kWork);
+    caller.call(carry_put_down_reacting, kObject, kWork);
     EXPECT_EQ(messages->last_call().arg(1), 103u);
-    EXPECT_EQ(calls(game::function_address<func_8003E304>), 0u);
+    EXPECT_EQ(calls(game::function_address<spit_launch>), 0u);
     EXPECT_EQ(get(kWork, ObjWork::last_requester), kItem);
     EXPECT_EQ(get(kWork, ObjWork::request_word), 10u);
     put(kWork, ObjWork::touched_item, kItem);
     put(kItem, GameObject::message_routine, 0u);
-    caller.call(func_80032564, kObject, kWork);
+    caller.call(carry_put_down_reacting, kObject, kWork);
     EXPECT_EQ(get(kItem, GameObject::mode), 103u);
     put(kWork, ObjWork::touched_item, kItem);
     flags(0x100);
-    caller.call(func_80032564, kObject, kWork);
-    EXPECT_EQ(calls(game::function_address<func_8003E304>), 1u);
+    caller.call(carry_put_down_reacting, kObject, kWork);
+    EXPECT_EQ(calls(game::function_address<spit_launch>), 1u);
     put(kWork, ObjWork::touched_item, kItem);
     flags(0);
-    caller.call(func_80032564, kObject, kWork);
-    EXPECT_EQ(calls(game::function_address<func_8003E240>), 1u);
+    caller.call(carry_put_down_reacting, kObject, kWork);
+    EXPECT_EQ(calls(game::function_address<shrink_put_down>), 1u);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{21, 23, 23, 23, 23}));
 }
 
@@ -244,10 +244,10 @@ TEST_F(CarryTest, ReleaseTestPutsAwayOnAHardPullOrWhenTheCarryTimeRunsOut) {
         flags(c.flags);
         put(stick(), StickInput::y, c.stick);
         put(kWork, ObjWork::carry_time, c.time);
-        const size_t put_back = calls(game::function_address<func_80040C48>);
-        EXPECT_EQ(call_u32(func_8003200C, kObject), c.released) << int(c.mode) << " " << c.stick << " " << c.time;
+        const size_t put_back = calls(game::function_address<hold_put_back_interrupted>);
+        EXPECT_EQ(call_u32(carry_release_test, kObject), c.released) << int(c.mode) << " " << c.stick << " " << c.time;
         EXPECT_EQ(get(kWork, ObjWork::carry_time), c.time_after);
-        EXPECT_EQ(calls(game::function_address<func_80040C48>) - put_back, c.released);  // the carrying mode's entry
+        EXPECT_EQ(calls(game::function_address<hold_put_back_interrupted>) - put_back, c.released);  // the carrying mode's entry
     }
 }
 
@@ -261,14 +261,14 @@ TEST_F(CarryTest, FollowUpPosesByTheGroundAndTheFall) {
     for (const auto& c : cases) {
         put(kWork, ObjWork::contact_all, c.contact);
         put(kObject, GameObject::velocity[1], c.vy);
-        EXPECT_EQ(call_u32(func_800320C4, kObject), 1u);
-        EXPECT_EQ(routine(game::function_address<func_8002B9E4>).last_call().arg(2), c.sub);
+        EXPECT_EQ(call_u32(carry_follow_up_on_press, kObject), 1u);
+        EXPECT_EQ(routine(game::function_address<mode_sub_state_set>).last_call().arg(2), c.sub);
     }
     put(kWork, ObjWork::follow_up_block, 1);
-    EXPECT_EQ(call_u32(func_800320C4, kObject), 0u);
+    EXPECT_EQ(call_u32(carry_follow_up_on_press, kObject), 0u);
     put(kWork, ObjWork::follow_up_block, 0);
     put(G, GameGlobals::button_flags[3], 0);
-    EXPECT_EQ(call_u32(func_800320C4, kObject), 0u);
+    EXPECT_EQ(call_u32(carry_follow_up_on_press, kObject), 0u);
 }
 
 TEST_F(CarryTest, EndingTheActionRewindsARisingCarriersStep) {
@@ -279,22 +279,22 @@ TEST_F(CarryTest, EndingTheActionRewindsARisingCarriersStep) {
     const uint32_t steps = GameObject::step_block.at(kObject);
     put(steps, ObjStepBlock::step, 4);
     put(steps, ObjStepBlock::tick, 9u);
-    caller.call(func_80032CA0, kObject, kWork);
+    caller.call(carry_action_end_replay_rise, kObject, kWork);
     EXPECT_EQ(get(kObject, GameObject::mode), 1u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80043450>);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<restored_mode_frame>);
     EXPECT_EQ(get(steps, ObjStepBlock::step), 3);
     EXPECT_EQ(get(steps, ObjStepBlock::tick), 0u);
     EXPECT_EQ(get(steps, ObjStepBlock::counter), 2u);
-    EXPECT_EQ(get(steps, ObjStepBlock::routine), game::function_address<func_80024748>);
+    EXPECT_EQ(get(steps, ObjStepBlock::routine), game::function_address<step_counted_run>);
     put(kObject, GameObject::velocity[1], 0.0f);
-    caller.call(func_80032CA0, kObject, kWork);
+    caller.call(carry_action_end_replay_rise, kObject, kWork);
     EXPECT_EQ(get(steps, ObjStepBlock::step), 3);
 }
 
 class FloorTest : public HandlerTest {
 protected:
     FloorTest() {
-        tile = &replace<func_80053924>("tile");
+        tile = &replace<tile_map_read_point>("tile");
         put(G, GameGlobals::button_flags[1], 1);
     }
     FakeFunction* tile = nullptr;
@@ -315,13 +315,13 @@ TEST_F(FloorTest, FloorTestStartsTheMoveOffFloorsItMayLeave) {
         tile->returns(c.tile);
         put(kSet, ObjProbeSet::layer, c.layer);
         put(kSet, ObjProbeSet::contact, c.mask);
-        const size_t before = calls(game::function_address<func_8002DB78>);
-        EXPECT_EQ(call_u32(func_80033FB0, kObject), c.moved) << std::hex << c.tile << " " << int(c.layer);
-        EXPECT_EQ(calls(game::function_address<func_8002DB78>) - before, c.moved);
+        const size_t before = calls(game::function_address<knock_vertical>);
+        EXPECT_EQ(call_u32(ground_drop_through_test, kObject), c.moved) << std::hex << c.tile << " " << int(c.layer);
+        EXPECT_EQ(calls(game::function_address<knock_vertical>) - before, c.moved);
     }
     put(G, GameGlobals::button_flags[1], 0);
     tile->returns(0);
-    EXPECT_EQ(call_u32(func_80033FB0, kObject), 0u);
+    EXPECT_EQ(call_u32(ground_drop_through_test, kObject), 0u);
 }
 
 TEST_F(FloorTest, StandingOnTheParentOfTheBlockingKindsKeepsTheObjectWhenTheStageSaysSo) {
@@ -330,19 +330,19 @@ TEST_F(FloorTest, StandingOnTheParentOfTheBlockingKindsKeepsTheObjectWhenTheStag
     put(s, GameObject::kind_code, 0x4508);
     put(kSet, ObjProbeSet::carrier, s);
     put(G, GameGlobals::stage_words[0], 2);
-    EXPECT_EQ(call_u32(func_80033FB0, kObject), 1u);  // not its parent
+    EXPECT_EQ(call_u32(ground_drop_through_test, kObject), 1u);  // not its parent
     put(kObject, GameObject::parent, s);
-    EXPECT_EQ(call_u32(func_80033FB0, kObject), 0u);
+    EXPECT_EQ(call_u32(ground_drop_through_test, kObject), 0u);
     put(G, GameGlobals::stage_words[0], 1);
-    EXPECT_EQ(call_u32(func_80033FB0, kObject), 1u);
+    EXPECT_EQ(call_u32(ground_drop_through_test, kObject), 1u);
 }
 
 TEST_F(FloorTest, HangStepRoutineSkipsItsTestWhenTheStepStopped) {
-    result(game::function_address<func_80021958>, 0);
-    EXPECT_EQ(call_u32(func_80032DEC, kObject), 0u);
-    result(game::function_address<func_80021958>, 1);
+    result(game::function_address<behaviour_step_full>, 0);
+    EXPECT_EQ(call_u32(carry_hang_extension_test, kObject), 0u);
+    result(game::function_address<behaviour_step_full>, 1);
     put(kWork, ObjWork::extension_state, 2);
-    EXPECT_EQ(call_u32(func_80032DEC, kObject), 1u);
+    EXPECT_EQ(call_u32(carry_hang_extension_test, kObject), 1u);
     const uint32_t end = 0x80210000, anchor = 0x80210400;
     put(kWork, ObjWork::extension_end, end);
     put(end, GameObject::parent, anchor);
@@ -350,10 +350,10 @@ TEST_F(FloorTest, HangStepRoutineSkipsItsTestWhenTheStepStopped) {
     put(kObject, GameObject::world_pos[0], 20.0f);
     put(EntryData::off_support_factor, 0.25f);
     put(kWork, ObjWork::extension_state, 0);
-    EXPECT_EQ(call_u32(func_80032DEC, kObject), 0u);
+    EXPECT_EQ(call_u32(carry_hang_extension_test, kObject), 0u);
     EXPECT_EQ(get(kObject, GameObject::velocity[0]), 5.0f);
     EXPECT_EQ(get(kObject, GameObject::velocity[1]), -7.0f);
-    EXPECT_EQ(calls(game::function_address<func_8002DAF0>), 1u);  // the move off the extension
+    EXPECT_EQ(calls(game::function_address<knock_work_reset>), 1u);  // the move off the extension
 }
 
 }  // namespace

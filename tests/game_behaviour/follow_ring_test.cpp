@@ -12,8 +12,8 @@ using game::TrailEntry;
 
 class RingTest : public FollowRingTest {
 protected:
-    uint32_t settle() { return game::address_of<func_8003E5EC>(); }
-    uint32_t join() { return game::address_of<func_8003E618>(); }
+    uint32_t settle() { return game::address_of<follower_slot_init_settle>(); }
+    uint32_t join() { return game::address_of<follower_slot_init_join>(); }
     void states(std::initializer_list<uint8_t> s) {
         uint32_t i = 0;
         for (uint8_t v : s) put(slot(i++), FollowerSlot::state, v);
@@ -28,7 +28,7 @@ protected:
 TEST_F(RingTest, AppendFillsTheSlotBehindTheLastAndMarksTheOlderOnes) {
     line({0, 1, 2}, 6);
     states({3, 3, 3, 3, 3, 3, 3, 3});
-    caller.call(func_8003E658, kWork, obj(3), 0u, settle());
+    caller.call(follow_ring_append, kWork, obj(3), 0u, settle());
     EXPECT_EQ(positions(), (std::vector<int>{0, 1, 2, 3}));
     // Slots 6, 7, 0 hold the old line; slot 1 is the new settling follower.
     EXPECT_EQ(all_states(), (std::vector<int>{4, 0, 3, 3, 3, 3, 4, 4}));
@@ -37,7 +37,7 @@ TEST_F(RingTest, AppendFillsTheSlotBehindTheLastAndMarksTheOlderOnes) {
     mem().write<float>(0x80300000, 12.5f);
     mem().write<float>(0x80300004, -3.0f);
     put(slot(2), FollowerSlot::join_fraction, 0.7f);
-    caller.call(func_8003E658, kWork, obj(4), 0x80300000u, join());
+    caller.call(follow_ring_append, kWork, obj(4), 0x80300000u, join());
     EXPECT_EQ(get(slot(2), FollowerSlot::state), 1);
     EXPECT_EQ(get(slot(2), FollowerSlot::join_x), 12.5f);
     EXPECT_EQ(get(slot(2), FollowerSlot::join_y), -3.0f);
@@ -46,7 +46,7 @@ TEST_F(RingTest, AppendFillsTheSlotBehindTheLastAndMarksTheOlderOnes) {
 
 TEST_F(RingTest, AFullRingRefusesTheAppend) {
     line({0, 1, 2, 3, 4, 5, 6, 7}, 3);
-    caller.call(func_8003E658, kWork, obj(8), 0u, settle());
+    caller.call(follow_ring_append, kWork, obj(8), 0u, settle());
     EXPECT_EQ(count(), 8u);
     EXPECT_EQ(positions(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7})) << "no live object word overwritten";
 }
@@ -58,7 +58,7 @@ TEST_F(RingTest, RemovalClosesUpMovingOnlyTheObjectWords) {
     line({0, 1, 2, 3, 4}, 5);
     for (uint32_t s = 0; s < 8; s++) put(slot(s), FollowerSlot::delay, 100 + s);
     states({3, 3, 3, 3, 3, 3, 3, 3});
-    caller.call(func_8003E7E0, kWork, 1u);
+    caller.call(follow_ring_remove, kWork, 1u);
     EXPECT_EQ(positions(), (std::vector<int>{0, 2, 3, 4}));
     EXPECT_EQ(get(slot(6), FollowerSlot::delay), 106) << "the delay stays with its slot";
     // The moved queued objects know their new slots.
@@ -72,11 +72,11 @@ TEST_F(RingTest, RemovalClosesUpMovingOnlyTheObjectWords) {
 TEST_F(RingTest, RemovalAtOrPastTheCountChangesNothing) {
     line({0, 1}, 0);
     for (uint32_t k : {2u, 3u, 0xFFFFu}) {
-        caller.call(func_8003E7E0, kWork, k);
+        caller.call(follow_ring_remove, kWork, k);
         EXPECT_EQ(count(), 2u) << k;
     }
     line({}, 4);
-    caller.call(func_80040940, kWork, 0u);
+    caller.call(follow_ring_remove_at, kWork, 0u);
     EXPECT_EQ(count(), 0u) << "an empty count does not wrap to 255";
 }
 
@@ -92,7 +92,7 @@ TEST_F(RingTest, ReplaceDropsAPositionAndFillsPositionFive) {
     };
     for (const auto& c : cases) {
         line({0, 1, 2, 3, 4, 5}, 2);
-        caller.call(func_8003E6C4, kWork, c.c, obj(9), 0u, settle());
+        caller.call(follow_ring_replace, kWork, c.c, obj(9), 0u, settle());
         EXPECT_EQ(positions(), c.after) << c.c;
         EXPECT_EQ(head(), c.head) << c.c;
         EXPECT_EQ(count(), 6u);
@@ -104,9 +104,9 @@ TEST_F(RingTest, ReleaseOfTheQueuedKindsKeepsTheOthersInLine) {
     object(3, FollowKind::kQueuedB);
     line({0, 1, 2, 3}, 7);
     for (uint32_t i = 0; i < 6; i++) mem().write<float>(FollowRingData::launch_speeds.at(i), 1.0f + i);
-    replace<func_8005FE48>();
-    replace<func_8004816C>();
-    caller.call(func_8003F03C, kCarrier);
+    replace<object_category_lists_unregister>();
+    replace<object_detach>();
+    caller.call(follow_ring_release_queued, kCarrier);
     EXPECT_EQ(positions(), (std::vector<int>{0, 2}));
     EXPECT_EQ(get(obj(1), GameObject::sub_state), 2);
     EXPECT_EQ(get(obj(3), GameObject::sub_state), 3);
@@ -114,7 +114,7 @@ TEST_F(RingTest, ReleaseOfTheQueuedKindsKeepsTheOthersInLine) {
     EXPECT_EQ(get(obj(1), GameObject::velocity[0]), 2.0f);
     EXPECT_EQ(get(obj(3), GameObject::velocity[0]), 3.0f);
     EXPECT_EQ(get(obj(3), GameObject::velocity[1]), -4.0f);
-    EXPECT_EQ(get(obj(3), GameObject::motion_routine), game::function_address<func_800483B8>);
+    EXPECT_EQ(get(obj(3), GameObject::motion_routine), game::function_address<object_motion_default>);
     EXPECT_EQ(messages, (std::vector<std::pair<uint32_t, uint32_t>>{{obj(1), 1}, {obj(3), 1}}));
 }
 
@@ -129,9 +129,9 @@ protected:
         // One routine table for every trail selector: settle, join, then
         // the line-keeping routines.
         for (uint32_t i = 0; i < 4; i++) mem().write<uint32_t>(FollowRingData::kStateTables + 4 * i, kTable);
-        const uint32_t routines[] = {game::address_of<func_80041760>(), game::address_of<func_80041838>(),
-                                     game::address_of<func_80041B5C>(), game::address_of<func_80041BCC>(),
-                                     game::address_of<func_80041C54>(), game::address_of<func_80041CCC>()};
+        const uint32_t routines[] = {game::address_of<follower_state_settle>(), game::address_of<follower_state_join>(),
+                                     game::address_of<follower_state_fall_back>(), game::address_of<follower_state_keep_distance>(),
+                                     game::address_of<follower_state_close_up_fast>(), game::address_of<follower_state_close_up>()};
         for (uint32_t i = 0; i < 6; i++) mem().write<uint32_t>(kTable + 4 * i, routines[i]);
         for (uint32_t i = 0; i < 6; i++) {
             mem().write<float>(FollowRingData::kDepthNormal + 4 * i, -1.0f - i);
@@ -147,9 +147,9 @@ protected:
             put(t, TrailEntry::z, 0.5f);
             put(t, TrailEntry::angle, static_cast<int16_t>(e));
         }
-        sound = &replace<func_80067818>("sound");
+        sound = &replace<sound_request_effect>("sound");
     }
-    void frame() { caller.call(func_80041D3C, kCarrier); }
+    void frame() { caller.call(follow_ring_frame, kCarrier); }
     FakeFunction* sound = nullptr;
 };
 
@@ -166,7 +166,7 @@ TEST_F(WalkTest, ANewFollowerSettlesThirtyFiveFramesThenJoinsAndFallsIntoLine) {
     record<GameObject>(obj(0)).set(GameObject::world_pos, {20.0f, 10.0f, 0.0f});
     put(obj(0), GameObject::motion_routine, 0x80123456u);
     put(kCarrier, GameObject::local_scale[0], 1.0f);
-    caller.call(func_8003E658, kWork, obj(0), 0u, settle());
+    caller.call(follow_ring_append, kWork, obj(0), 0u, settle());
     for (int i = 0; i < 34; i++) frame();
     EXPECT_EQ(get(slot(0), FollowerSlot::state), 0);
     EXPECT_EQ(get(obj(0), GameObject::motion_routine), 0x80123456u);
@@ -274,11 +274,11 @@ protected:
     DropTest() {
         // The drop table is the launch table one word earlier.
         for (uint32_t i = 0; i < 6; i++) put(FollowRingData::launch_speeds[i], 10.0f + i);
-        replace<func_8005FE48>();
-        replace<func_8005FDC4>();
-        replace<func_8004816C>();
-        released = &replace<func_800447C8>("release");
-        made = &replace<func_8003B8F0>("collectable").returns(0);
+        replace<object_category_lists_unregister>();
+        replace<object_category_lists_register>();
+        replace<object_detach>();
+        released = &replace<object_tree_release>("release");
+        made = &replace<carried_free_spawn>("collectable").returns(0);
     }
     FakeFunction* released = nullptr;
     FakeFunction* made = nullptr;
@@ -291,14 +291,14 @@ TEST_F(DropTest, SomeKindsAreDroppedFromThePositionTheyHadAndTheOthersStay) {
     object(3, FollowKind::kJoiner);
     object(4, FollowKind::kFollower);
     line({0, 1, 2, 3, 4}, 6);
-    caller.call(func_8003EE80, kCarrier);
+    caller.call(follower_line_drop_kinds, kCarrier);
     EXPECT_EQ(positions(), (std::vector<int>{0, 2}));
     EXPECT_EQ(get(obj(1), GameObject::velocity[0]), 11.0f) << "dropped from position 1";
     EXPECT_EQ(get(obj(3), GameObject::velocity[0]), 12.0f) << "position 2 once the queued one left";
     EXPECT_EQ(released->last_call().arg(0), obj(4)) << "a follower gives way to a collectable, here none";
     // A line of kept kinds stays as it is.
     line({0, 2}, 3);
-    caller.call(func_8003EE80, kCarrier);
+    caller.call(follower_line_drop_kinds, kCarrier);
     EXPECT_EQ(positions(), (std::vector<int>{0, 2}));
     EXPECT_EQ(head(), 3u);
 }
@@ -306,7 +306,7 @@ TEST_F(DropTest, SomeKindsAreDroppedFromThePositionTheyHadAndTheOthersStay) {
 TEST_F(DropTest, TheWholeLineScattersTheFirstFarthest) {
     for (uint32_t i = 0; i < 6; i++) object(i, i % 2 == 0 ? FollowKind::kCompanionB : FollowKind::kQueuedB);
     line({0, 1, 2, 3, 4, 5}, 5);
-    caller.call(func_8003ECCC, kCarrier);
+    caller.call(follower_line_drop_all, kCarrier);
     EXPECT_EQ(count(), 0u);
     EXPECT_EQ(head(), (5u + 6u) & 7) << "the slots are not cleared, the head moves past them";
     // Position p is handled with 6 - p followers left: both kinds read the
@@ -314,7 +314,7 @@ TEST_F(DropTest, TheWholeLineScattersTheFirstFarthest) {
     const float expected[] = {15.0f, 14.0f, 13.0f, 12.0f, 11.0f, 10.0f};
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(get(obj(i), GameObject::velocity[0]), expected[i]) << i;
     // An empty line keeps its head.
-    caller.call(func_8003ECCC, kCarrier);
+    caller.call(follower_line_drop_all, kCarrier);
     EXPECT_EQ(head(), 3u);
 }
 

@@ -37,17 +37,17 @@ protected:
         put(kRegistry, ObjList::slots, kSlots);
         zadove::test::place_sine_table(mem(), zadove::test::game_data::kSineExactOne);
         zadove::test::place_degree_factors(mem(), zadove::test::game_data::kSineExactOne);
-        replace<func_8002B3A0>("music mode");
-        replace<func_800653D8>("random").returns(0);
-        sound = &replace<func_80067818>("sound");
-        replace<func_80067BF8>("sound args").returns(0x800F95B0);
-        replace<func_80067DD8>("value args").returns(0x800F95B0);
-        replace<func_80067930>("busy").does([this](uint8_t*, zadove_context* ctx) {
+        replace<gauge_music_mode>("music mode");
+        replace<random_next>("random").returns(0);
+        sound = &replace<sound_request_effect>("sound");
+        replace<sound_args_pan_class>("sound args").returns(0x800F95B0);
+        replace<sound_args_pan_class_param_index>("value args").returns(0x800F95B0);
+        replace<sound_request_table_busy>("busy").does([this](uint8_t*, zadove_context* ctx) {
             ctx->r2 = playing.count(static_cast<uint32_t>(ctx->r4)) ? playing[static_cast<uint32_t>(ctx->r4)] : 0;
         });
-        table_op(replace<func_80067878>("stop"), "stop");
-        table_op(replace<func_80067838>("start"), "start");
-        table_op(replace<func_800678F0>("update"), "update");
+        table_op(replace<sound_request_table_stop>("stop"), "stop");
+        table_op(replace<sound_request_table_start>("start"), "start");
+        table_op(replace<sound_request_table_update>("update"), "update");
         put(kWork, ObjWork::bubble_count, 0);
     }
     void table_op(FakeFunction& fk, std::string op) {
@@ -62,7 +62,7 @@ protected:
     }
     std::vector<std::string> trigger() {
         table.clear();
-        caller.call(func_800426F8, kWork);
+        caller.call(trigger_r_sounds, kWork);
         return table;
     }
     uint32_t event(uint32_t i) { return ObjWork::events.at(kWork, i); }
@@ -97,17 +97,17 @@ TEST_F(FrameServicesTest, SupplyCountdownEndsAtEightAndSparklesOnEveryEighthValu
     put(S::sparkle_depth, 1.0f);
     record<GameObject>(kObject).set(GameObject::world_pos, {100.0f, 50.0f, 4.0f});
     put(G, GameGlobals::boost_timer, 10);
-    for (int i = 0; i < 10; i++) caller.call(func_80042314, kObject);
+    for (int i = 0; i < 10; i++) caller.call(supply_countdown, kObject);
     EXPECT_EQ(get(G, GameGlobals::boost_timer), 0);
     EXPECT_EQ(get(G, GameGlobals::slot_counters[2]), 8) << "the counter returns to 8 when the countdown ends";
     ASSERT_EQ(sparkles.size(), 2u) << "at 8 and at 0";
     EXPECT_EQ(sparkles[0], (std::vector<float>{100.0f, 70.0f, 3.0f}));
     // A counter of 8 or less keeps a running countdown.
     put(G, GameGlobals::boost_timer, 5);
-    caller.call(func_800422CC, 4u);
+    caller.call(slot_counter_set, 4u);
     EXPECT_EQ(get(G, GameGlobals::boost_timer), 5);
     put(G, GameGlobals::slot_counters[2], 9);
-    caller.call(func_800422CC, 4u);
+    caller.call(slot_counter_set, 4u);
     EXPECT_EQ(get(G, GameGlobals::boost_timer), 0);
     EXPECT_EQ(get(G, GameGlobals::slot_counters[2]), 4);
 }
@@ -121,15 +121,15 @@ TEST_F(FrameServicesTest, SwayStartsByTheRiseWithItsEdges) {
         int32_t mode;
     } cases[] = {
         {23.5f, 0, 0.0f, 0},
-        {24.0f, game::function_address<func_80049148>, -17.0f, 1},
-        {180.0f, game::function_address<func_80049148>, 22.0f, 1},
-        {180.5f, game::function_address<func_80049148>, -30.0f, 2},
+        {24.0f, game::function_address<position_y_shift_plus>, -17.0f, 1},
+        {180.0f, game::function_address<position_y_shift_plus>, 22.0f, 1},
+        {180.5f, game::function_address<position_y_shift_plus>, -30.0f, 2},
     };
     for (const auto& c : cases) {
         put(kWork, ObjWork::oscillation_mode, 0);
         put(kWork, ObjWork::oscillation_offset, 0.0f);
         put(kWork, ObjWork::rise, c.rise);
-        caller.call(func_80041338, kWork);
+        caller.call(sway_start_from_rise, kWork);
         EXPECT_EQ(get(kWork, ObjWork::oscillation_routine), c.routine) << c.rise;
         EXPECT_EQ(get(kWork, ObjWork::oscillation_offset), c.offset) << c.rise;
         EXPECT_EQ(get(kWork, ObjWork::oscillation_mode), c.mode) << c.rise;
@@ -137,10 +137,10 @@ TEST_F(FrameServicesTest, SwayStartsByTheRiseWithItsEdges) {
             EXPECT_EQ(get(kWork, ObjWork::oscillation_step), 5.0f);
         }
     }
-    caller.call(func_800413C8, kWork, fbits(8.0f));
-    EXPECT_EQ(get(kWork, ObjWork::oscillation_routine), game::function_address<func_80049180>);
+    caller.call(sway_start_other, kWork, fbits(8.0f));
+    EXPECT_EQ(get(kWork, ObjWork::oscillation_routine), game::function_address<position_y_shift_minus>);
     EXPECT_EQ(get(kWork, ObjWork::oscillation_offset), -30.0f);
-    caller.call(func_800413C8, kWork, fbits(-1.0f));
+    caller.call(sway_start_other, kWork, fbits(-1.0f));
     EXPECT_EQ(get(kWork, ObjWork::oscillation_routine), 0u);
 }
 
@@ -154,7 +154,7 @@ TEST_F(FrameServicesTest, TheTrackedLevelLandsOnItsTargetRatherThanPassIt) {
     } cases[] = {{0, 30}, {80, 100}, {70, 100}, {100, 100}, {150, 120}, {120, 100}, {129, 100}};
     for (const auto& c : cases) {
         put(kWork, ObjWork::level, c.level);
-        caller.call(func_80041FE8, kObject);
+        caller.call(level_track_sub_state, kObject);
         EXPECT_EQ(get(kWork, ObjWork::level), c.after) << c.level;
     }
 }
@@ -164,14 +164,14 @@ TEST_F(FrameServicesTest, LoopingPoseSoundsPlayOnOnlyWhileTheirPoseLasts) {
     put(kObject, GameObject::sub_state, 14);
     playing[54] = 1;
     put(GameObject::step_block.at(kObject), ObjStepBlock::step, 11);
-    EXPECT_EQ(services(func_80042880), (Ops{"stop 54"}));
+    EXPECT_EQ(services(pose_loop_sounds), (Ops{"stop 54"}));
     put(GameObject::step_block.at(kObject), ObjStepBlock::step, 12);
-    EXPECT_EQ(services(func_80042880), (Ops{"update 54"}));
+    EXPECT_EQ(services(pose_loop_sounds), (Ops{"update 54"}));
     // Sub-state 26 starts its sound; the surface movement picks row 29 or
     // 208 by the tile under probe 1.
     playing.clear();
     put(kObject, GameObject::sub_state, 26);
-    EXPECT_EQ(services(func_80042880), (Ops{"start 55"}));
+    EXPECT_EQ(services(pose_loop_sounds), (Ops{"start 55"}));
 }
 
 TEST_F(FrameServicesTest, HoldingTheTriggerFromTheStartStopsItsOtherSoundOnlyAfterARelease) {
@@ -199,7 +199,7 @@ protected:
         });
         put(S::bubble_depth_step, -1.0f);
     }
-    void frame() { caller.call(func_800431D8, kObject, kWork); }
+    void frame() { caller.call(event_bubble_spawn, kObject, kWork); }
     FakeFunction* service = nullptr;
     uint32_t next_bubble = 0;
 };
@@ -211,7 +211,7 @@ TEST_F(EventBubblesTest, ThreeLiveBubblesBlockNewOnesAndAReleaseFreesItsSlot) {
     EXPECT_EQ(get(kWork, ObjWork::event_pending), 1) << "the fourth waits in the ring";
     EXPECT_EQ(service->last_call().arg(1), 2u) << "type 2 gives code 2";
     EXPECT_EQ(get(0x80300000, GameObject::local_pos[2]), -3.0f) << "older bubbles step back";
-    caller.call(func_800430AC, 0x80300400u);
+    caller.call(event_bubble_release, 0x80300400u);
     EXPECT_EQ(get(kWork, ObjWork::bubbles[1]), 0u);
     EXPECT_EQ(get(kWork, ObjWork::bubble_count), 2);
     frame();
@@ -235,7 +235,7 @@ TEST_F(EventBubblesTest, EventsWithoutABubbleAreConsumedAndAStageWithoutTheServi
     frame();
     ASSERT_EQ(service->call_count(), 1u);
     EXPECT_EQ(service->last_call().arg(1), 0u);
-    EXPECT_EQ(service->last_call().arg(5), game::function_address<func_800430AC>);
+    EXPECT_EQ(service->last_call().arg(5), game::function_address<event_bubble_release>);
     EXPECT_EQ(hook.last_call().arg(1), 5u) << "an event worth more than 1";
     mem().write<uint32_t>(kSlots + 4 * S::kBubbleService, 0);
     log_event(3, 2, 1);
@@ -261,26 +261,26 @@ TEST_F(FrameServicesTest, TheFootOffsetDriftsHalfAUnitTowardItsGoal) {
         put(kWork, ObjWork::contact_carried, c.carried);
         put(kSet, ObjProbeSet::in_medium, c.medium);
         put(kObject, GameObject::pivot[1], c.value);
-        caller.call(func_800425D4, kObject, kWork);
+        caller.call(foot_offset_drift, kObject, kWork);
         EXPECT_EQ(get(kObject, GameObject::pivot[1]), c.after) << c.value;
     }
 }
 
 TEST_F(FrameServicesTest, TheTimedVariantEndsWithItsCountdownOutsideSubStateThirtyThree) {
-    auto& back = replace<func_8001DC5C>("form");
-    replace<func_8003262C>("end action");
-    replace<func_80067A50>("pitch factor");
+    auto& back = replace<player_form_apply>("form");
+    replace<carry_action_finish_put_down>("end action");
+    replace<sound_request_extra_factor>("pitch factor");
     put(G, GameGlobals::form_variant, 1);
     put(kObject, GameObject::mode, 1);
     put(kWork, ObjWork::return_timer, 2);
-    caller.call(func_800424A4, kObject, kWork);
+    caller.call(form_time_limit_countdown, kObject, kWork);
     EXPECT_EQ(back.call_count(), 0u);
     put(kObject, GameObject::sub_state, 0x21);
-    caller.call(func_800424A4, kObject, kWork);
+    caller.call(form_time_limit_countdown, kObject, kWork);
     EXPECT_EQ(get(kWork, ObjWork::return_timer), 0);
     EXPECT_EQ(back.call_count(), 0u);
     put(kObject, GameObject::sub_state, 0);
-    caller.call(func_800424A4, kObject, kWork);
+    caller.call(form_time_limit_countdown, kObject, kWork);
     ASSERT_EQ(back.call_count(), 1u);
     EXPECT_EQ(back.last_call().arg(2), 0u);
     EXPECT_EQ(sound->last_call().arg(0), 0x84u);

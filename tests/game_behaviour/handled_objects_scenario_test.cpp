@@ -42,14 +42,14 @@ protected:
         // Every trail selector plays settle, join, then falls back to the
         // wanted delay and holds it, alternating states 2 and 3.
         for (uint32_t i = 0; i < 4; i++) setw(FollowRingData::kStateTables + 4 * i, kStateTable);
-        const uint32_t routines[] = {game::address_of<func_80041760>(), game::address_of<func_80041838>(),
-                                     game::address_of<func_80041B5C>(), game::address_of<func_80041CCC>()};
+        const uint32_t routines[] = {game::address_of<follower_state_settle>(), game::address_of<follower_state_join>(),
+                                     game::address_of<follower_state_fall_back>(), game::address_of<follower_state_close_up>()};
         for (uint32_t i = 0; i < 4; i++) setw(kStateTable + 4 * i, routines[i]);
         put(FollowRingData::join_rate, 0.25f);
         // Points: class 2 is worth 10, read from the low bits.
         put(game::PickupTables::masks[0], 0xFu);
         put(game::PickupTables::points[2], 10);
-        sound = &replace<func_80067818>("sound");
+        sound = &replace<sound_request_effect>("sound");
     }
     static uint32_t obj(uint32_t i) { return kObjects + kStride * i; }
     static uint32_t set_of(uint32_t i) { return obj(i) + 0x400; }
@@ -83,10 +83,10 @@ protected:
         const float nx = x() + 2.0f;
         put(kObj, GameObject::local_pos[0], nx);
         world_from_local();
-        call_u32(func_80021958, kObj);
+        call_u32(behaviour_step_full, kObj);
         world_from_local();
-        caller.call(func_8001EA24, kObj);
-        caller.call(func_80041D3C, kObj);
+        caller.call(trail_history_phase, kObj);
+        caller.call(follow_ring_frame, kObj);
     }
     uint32_t count() { return get(kBehaviourWork, ObjWork::follower_count); }
     uint32_t follower(uint32_t p) {
@@ -97,13 +97,13 @@ protected:
 };
 
 TEST_F(HandledObjectsScenario, CollectCarryHoldThrowDefeatCatchSpitAndDrop) {
-    replace<func_8005FE48>();
-    replace<func_800447C8>();  // released objects: the released list is not set up here
+    replace<object_category_lists_unregister>();
+    replace<object_tree_release>();  // released objects: the released list is not set up here
     // Two companions touched: they join the line.
     object(0, FollowKind::kCompanionA, 60.0f, 150.0f);
     object(1, FollowKind::kCompanionB, 70.0f, 150.0f);
-    caller.call(func_8004012C, obj(0), kObj);
-    caller.call(func_8004012C, obj(1), kObj);
+    caller.call(collect_touched_by_kind, obj(0), kObj);
+    caller.call(collect_touched_by_kind, obj(1), kObj);
     ASSERT_EQ(count(), 2u);
     EXPECT_EQ(get(obj(0), GameObject::parent), kObj);
 
@@ -124,19 +124,19 @@ TEST_F(HandledObjectsScenario, CollectCarryHoldThrowDefeatCatchSpitAndDrop) {
     // Taken in hand: a follower of kind 0x4004 joins, then Z takes it.
     const uint32_t f = object(2, FollowKind::kFollower, 0.0f, 0.0f);
     put(f, GameObject::variant, 4);
-    caller.call(func_80048114, kObj, f);
-    caller.call(func_8003E658, kBehaviourWork, f, 0u, game::address_of<func_8003E5EC>());
-    replace<func_8003B764>().returns(0);
-    replace<func_8003BB58>().does([this](uint8_t*, zadove_context* ctx) {
+    caller.call(object_child_adopt, kObj, f);
+    caller.call(follow_ring_append, kBehaviourWork, f, 0u, game::address_of<follower_slot_init_settle>());
+    replace<carried_free_pooled_count>().returns(0);
+    replace<carried_held_spawn>().does([this](uint8_t*, zadove_context* ctx) {
         object(3, FollowKind::kHeld, 0.0f, 0.0f);
         put(obj(3), GameObject::variant, static_cast<int32_t>(ctx->r4));
         put(obj(3), GameObject::slot, game::ObjList::kNone);
         ctx->r2 = obj(3);
     });
-    replace<func_80038E18>();
-    FakeFunction& aiming = replace<func_8002EF78>("aiming state");
+    replace<aim_marker_spawn_aimed>();
+    FakeFunction& aiming = replace<aiming_state_enter>("aiming state");
     put(kPad, game::PadState::pressed, uint16_t{0x2000});
-    EXPECT_EQ(call_s32(func_8003BEC8, kObj), 1);
+    EXPECT_EQ(call_s32(hold_check, kObj), 1);
     EXPECT_EQ(aiming.call_count(), 1u);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::held_object), obj(3));
     EXPECT_EQ(get(obj(3), GameObject::variant), 4);
@@ -150,25 +150,25 @@ TEST_F(HandledObjectsScenario, CollectCarryHoldThrowDefeatCatchSpitAndDrop) {
     put(game::HoldData::throw_x, 4.0f);
     put(game::HoldData::throw_angle[0], 0.0f);
     put(game::HoldData::throw_angle[1], 0.0f);
-    replace<func_8003B8F0>().does([this](uint8_t*, zadove_context* ctx) {
+    replace<carried_free_spawn>().does([this](uint8_t*, zadove_context* ctx) {
         object(4, FollowKind::kPickup, ctx->f12.fl, ctx->f14.fl);
         ctx->r2 = obj(4);
     });
-    replace<func_8003AE4C>();
-    replace<func_80038F38>();
-    replace<func_80044194>();
-    FakeFunction& after_throw = replace<func_8002EFF8>("after the throw");
-    EXPECT_EQ(call_s32(func_8003BEC8, kObj), 1);
+    replace<carried_flight_toward_marker>();
+    replace<aim_marker_release_later>();
+    replace<object_pending_add>();
+    FakeFunction& after_throw = replace<aiming_alternative_enter>("after the throw");
+    EXPECT_EQ(call_s32(hold_check, kObj), 1);
     EXPECT_EQ(after_throw.call_count(), 1u);
     const uint32_t thrown = obj(4);
     EXPECT_EQ(get(thrown, GameObject::velocity[0]), 4.0f);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::held_object), 0u);
 
     // A chain of defeats by the thrown object: 2, 4, 8 and 16 times 10.
-    replace<func_80067D5C>();
+    replace<sound_args_pan_param>();
     for (uint32_t k = 0; k < 4; k++) {
         const uint32_t enemy = object(5 + k, 0x4100, 100.0f + 10 * k, 150.0f);
-        caller.call(func_8003DC78, enemy, thrown);
+        caller.call(defeat_spin_fall, enemy, thrown);
         EXPECT_EQ(get(enemy, GameObject::mode), game::DefeatData::kModeSpin);
     }
     EXPECT_EQ(get(G, GameGlobals::tallies[1]), 10 * (2 + 4 + 8 + 16));
@@ -178,22 +178,22 @@ TEST_F(HandledObjectsScenario, CollectCarryHoldThrowDefeatCatchSpitAndDrop) {
     // Caught by the reach tip and spat out along the aim.
     const uint32_t tip = object(9, 0x4020, 50.0f, 150.0f);
     const uint32_t caught = object(10, 0x4100, 60.0f, 140.0f);
-    caller.call(func_8003DF38, tip, caught);
+    caller.call(caught_object_hold, tip, caught);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::touched_item), caught);
     EXPECT_EQ(get(caught, GameObject::parent), tip);
     EXPECT_EQ(get(caught, GameObject::local_pos[0]), 10.0f);
-    caller.call(func_8003DF18, caught);
+    caller.call(caught_object_state_frame, caught);
     EXPECT_EQ(get(caught, GameObject::local_pos[0]), 5.0f) << "pulled in";
     put(kBehaviourWork, ObjWork::hold_angle, 0.0f);
     put(kBehaviourWork, ObjWork::facing_factor, 1.0f);
-    caller.call(func_8003E304, caught);
+    caller.call(spit_launch, caught);
     EXPECT_EQ(get(caught, GameObject::mode), game::CatchData::kModeSpat);
     EXPECT_EQ(get(caught, GameObject::velocity[0]), 3.0f);
 
     // Hurt: the whole line drops and scatters.
-    replace<func_8004816C>().does([this](uint8_t*, zadove_context* ctx) { caller.call(func_80048060, ctx->r4); });
+    replace<object_detach>().does([this](uint8_t*, zadove_context* ctx) { caller.call(object_unparent, ctx->r4); });
     for (uint32_t i = 0; i < 7; i++) put(FollowRingData::drop_speeds[i], 1.0f + i);
-    caller.call(func_8003ECCC, kObj);
+    caller.call(follower_line_drop_all, kObj);
     EXPECT_EQ(count(), 0u);
     EXPECT_EQ(get(obj(0), GameObject::parent), 0u);
     EXPECT_EQ(get(obj(0), GameObject::velocity[0]), 3.0f) << "the first of two flies farthest";

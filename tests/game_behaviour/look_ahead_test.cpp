@@ -25,9 +25,9 @@ protected:
         setw(kSlots + 4, 1);
         put(GameGlobals::kAddress, GameGlobals::service_registry, kServices);
         put(kServices, game::ObjList::slots, kServiceSlots);
-        sounds = &replace<func_80067818>("sound");
-        repose = &replace<func_8002DBE4>("re-pose");
-        random = &replace<func_800653D8>("random").returns(5);
+        sounds = &replace<sound_request_effect>("sound");
+        repose = &replace<sub_state_switch_reset>("re-pose");
+        random = &replace<random_next>("random").returns(5);
     }
     // Candidates in slots 0, 2, 3, ...: moving, of class 0, at the
     // searcher's height.
@@ -47,7 +47,7 @@ protected:
     }
     void search(bool moving) {
         put(kBehaviourWork, ObjWork::depth_setting, moving ? 1 : 0);
-        caller.call(func_800356E8, kRecord, kObj, kBehaviourWork);
+        caller.call(look_ahead_search, kRecord, kObj, kBehaviourWork);
     }
     uint32_t found() { return get(kRecord, LookAheadRecord::found); }
     int32_t relation() { return get(kRecord, LookAheadRecord::relation); }
@@ -134,7 +134,7 @@ TEST_F(LookAheadTest, DistanceClass) {
         put(kRecord, LookAheadRecord::best_distance, d);
         put(kBehaviourWork, ObjWork::near_object, 1);
         put(kBehaviourWork, ObjWork::trigger_mark, 1);
-        EXPECT_EQ(call_s32(func_8003588C, kBehaviourWork, kRecord), cls) << d;
+        EXPECT_EQ(call_s32(look_ahead_distance_class_clear, kBehaviourWork, kRecord), cls) << d;
         EXPECT_EQ(get(kBehaviourWork, ObjWork::repeat_period), cls);
         EXPECT_EQ(get(kBehaviourWork, ObjWork::distance_mark), 2);
         EXPECT_EQ(get(kBehaviourWork, ObjWork::near_object), 0);
@@ -147,24 +147,24 @@ TEST_F(LookAheadTest, NearReactionWithItsEffectOnlyWhereAServiceIsInstalled) {
     mem().write_bytes(LookAheadData::near_pose.addr, {80, 81});
     put(kObj, GameObject::local_scale[1], 0.5f);
     // Within 8: the close pose, no sound.
-    EXPECT_EQ(call_u32(func_80035900, kPose, float_word(8.0f), kObj, kBehaviourWork, 1u), 1u);
+    EXPECT_EQ(call_u32(look_ahead_near_reaction, kPose, float_word(8.0f), kObj, kBehaviourWork, 1u), 1u);
     EXPECT_EQ(pose(), 71);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::second_repeats_left), 2);
     EXPECT_EQ(sounds->call_count(), 0u);
     // Within 32 with no service in slot 16: the pose and the sound, and no
     // call through an empty slot.
-    EXPECT_EQ(call_u32(func_80035900, kPose, float_word(32.0f), kObj, kBehaviourWork, 0u), 1u);
+    EXPECT_EQ(call_u32(look_ahead_near_reaction, kPose, float_word(32.0f), kObj, kBehaviourWork, 0u), 1u);
     EXPECT_EQ(pose(), 80);
     EXPECT_EQ(sounds->last_call().arg(0), 13u);
     FakeFunction& effect = near_service();
-    EXPECT_EQ(call_u32(func_80035900, kPose, float_word(9.0f), kObj, kBehaviourWork, 0u), 1u);
+    EXPECT_EQ(call_u32(look_ahead_near_reaction, kPose, float_word(9.0f), kObj, kBehaviourWork, 0u), 1u);
     ASSERT_EQ(effect.call_count(), 1u);
     EXPECT_EQ(effect.last_call().arg(0), kObj);
     EXPECT_EQ(effect.last_call().arg(1), 12u);
     EXPECT_EQ(effect.last_call().arg(2), float_word(0.0f));
     EXPECT_EQ(effect.last_call().arg(3), float_word(-17.0f));
     EXPECT_EQ(effect.last_call().arg(4), 0u);
-    EXPECT_EQ(call_u32(func_80035900, kPose, float_word(32.5f), kObj, kBehaviourWork, 0u), 0u);
+    EXPECT_EQ(call_u32(look_ahead_near_reaction, kPose, float_word(32.5f), kObj, kBehaviourWork, 0u), 0u);
     EXPECT_EQ(effect.call_count(), 1u);
 }
 
@@ -177,19 +177,19 @@ TEST_F(LookAheadTest, NearObjectAnnouncedOncePerFlag) {
     group->returns(1);
     put(kBehaviourWork, ObjWork::near_object, 1);
     // No effect service: the sounds are still made, and the move follows.
-    caller.call(func_80037D88, kObj);
+    caller.call(free_move_announce_near, kObj);
     std::vector<uint32_t> ids;
     for (const auto& c : sounds->calls()) ids.push_back(c.arg(0));
     EXPECT_EQ(ids, (std::vector<uint32_t>{202, 13}));
     EXPECT_EQ(get(kBehaviourWork, ObjWork::near_object), 0);
     FakeFunction& effect = near_service();
-    caller.call(func_80037D88, kObj);
+    caller.call(free_move_announce_near, kObj);
     EXPECT_EQ(sounds->call_count(), 2u);
     EXPECT_EQ(effect.call_count(), 0u);
     put(kBehaviourWork, ObjWork::near_object, 1);
     put(kObj, GameObject::local_scale[0], 2.0f);
     put(kObj, GameObject::local_scale[1], 1.0f);
-    caller.call(func_80037D88, kObj);
+    caller.call(free_move_announce_near, kObj);
     ASSERT_EQ(effect.call_count(), 1u);
     EXPECT_EQ(effect.last_call().arg(2), float_word(12.0f));
     EXPECT_EQ(effect.last_call().arg(3), float_word(-25.0f));
@@ -202,17 +202,17 @@ TEST_F(LookAheadTest, GuardedMoves) {
     stick(30);
     // Without move permission the object is never reset: the free move runs.
     work(ObjWork::step_result, 0u);
-    EXPECT_EQ(call_u32(func_800376A4, kObj, 3u), 1u);
+    EXPECT_EQ(call_u32(grouped_move_guard, kObj, 3u), 1u);
     EXPECT_EQ(repose->call_count(), 0u);
     // With it, an object that does not keep moving is reset to sub-state 21.
     work(ObjWork::step_result, 1u);
-    EXPECT_EQ(call_u32(func_800376A4, kObj, 3u), 0u);
+    EXPECT_EQ(call_u32(grouped_move_guard, kObj, 3u), 0u);
     EXPECT_EQ(reposed(), 21u);
     // A ground class with a vertical-probe contact moves on.
     work(ObjWork::probe_shape, 1);
     work(ObjWork::contact_all, 0x1000u);
     group->returns(5);
-    EXPECT_EQ(call_u32(func_800376A4, kObj, 3u), 5u);
+    EXPECT_EQ(call_u32(grouped_move_guard, kObj, 3u), 5u);
     EXPECT_EQ(group_moves().back(), (std::pair<uint32_t, uint32_t>{3, 3}));
 }
 
@@ -221,7 +221,7 @@ TEST_F(LookAheadTest, LookAheadSubStateAtExactlyThirtyTwoIsTheFarOne) {
     mem().write_bytes(LookAheadData::close_pose.addr, {70, 71});
     for (auto [dx, sub] : {std::pair{32.0f, 39u}, {31.5f, 80u}, {6.0f, 70u}}) {
         add(0, dx, 0, 6);
-        caller.call(func_80037380, kObj, 2u);
+        caller.call(grouped_move_look_ahead, kObj, 2u);
         EXPECT_EQ(reposed(), sub) << dx;
     }
     EXPECT_EQ(get(kBehaviourWork, ObjWork::distance_mark), 2);
@@ -252,7 +252,7 @@ TEST_F(LevelTest, LevelDecisionInPlace) {
         progress(c.x);
         put(kBehaviourWork, ObjWork::holding, c.holding);
         put(kBehaviourWork, ObjWork::pause_timer, 0);
-        caller.call(func_80035BC8, kBehaviourWork, kPose);
+        caller.call(idle_level_pose, kBehaviourWork, kPose);
         EXPECT_EQ(pose(), c.after) << int(c.before) << " at " << c.x;
         EXPECT_EQ(get(kBehaviourWork, ObjWork::pause_timer), c.timer);
     }
@@ -261,20 +261,20 @@ TEST_F(LevelTest, LevelDecisionInPlace) {
 TEST_F(LevelTest, IdleSubStatesAlternateBelowTheLowerThreshold) {
     progress(5);
     put(kObj, GameObject::sub_state, 48);
-    caller.call(func_80035FEC, kObj, kBehaviourWork);
+    caller.call(idle_sub_state_by_level, kObj, kBehaviourWork);
     EXPECT_EQ(reposed(), 51u);
     put(kObj, GameObject::sub_state, 51);
-    caller.call(func_80035FEC, kObj, kBehaviourWork);
+    caller.call(idle_sub_state_by_level, kObj, kBehaviourWork);
     EXPECT_EQ(reposed(), 48u);
     progress(20);
-    caller.call(func_80035FEC, kObj, kBehaviourWork);
+    caller.call(idle_sub_state_by_level, kObj, kBehaviourWork);
     EXPECT_EQ(reposed(), 53u);
     // Exactly at the upper threshold the rest sub-state 52 is avoided.
     put(kBehaviourWork, ObjWork::depth_setting, 1);
-    replace<func_800351BC>("ground dispatcher").returns(1);
-    EXPECT_EQ(call_u32(func_800361A8, kObj), 1u);
+    replace<ground_dispatch>("ground dispatcher").returns(1);
+    EXPECT_EQ(call_u32(idle_rest_below_upper, kObj), 1u);
     progress(19);
-    EXPECT_EQ(call_u32(func_800361A8, kObj), 0u);
+    EXPECT_EQ(call_u32(idle_rest_below_upper, kObj), 0u);
     EXPECT_EQ(reposed(), 52u);
 }
 
@@ -285,7 +285,7 @@ TEST_F(LevelTest, RandomPosesOfTheLists) {
     auto pick = [&](int32_t relation, int32_t mask) {
         put(kRecord, LookAheadRecord::relation, relation);
         put(kRecord, LookAheadRecord::decision, mask);
-        return call_u32(func_80035AE8, kBehaviourWork, kRecord);
+        return call_u32(look_ahead_random_pose, kBehaviourWork, kRecord);
     };
     mem().write<uint32_t>(LookAheadData::poses_variant0.at(0), kPoseLists);
     EXPECT_EQ(pick(0, 0), 39u) << "a mask of 0 picks the first entry";
@@ -306,7 +306,7 @@ TEST_F(LevelTest, WaitPoseOfVariantOneRepeatsAsAnotherPose) {
     mem().write_bytes(kPoseLists, {48, 48, 48, 48, 48, 48, 48, 48});
     put(kBehaviourWork, ObjWork::depth_setting, 1);  // the moving search: nothing found
     std::vector<uint32_t> got;
-    for (int i = 0; i < 9; i++) got.push_back(call_u32(func_80035ED8, kObj, kBehaviourWork) & 0xFF);
+    for (int i = 0; i < 9; i++) got.push_back(call_u32(look_ahead_pose_variant_1, kObj, kBehaviourWork) & 0xFF);
     EXPECT_EQ(got, (std::vector<uint32_t>{48, 50, 50, 50, 50, 50, 50, 50, 48}));
 }
 

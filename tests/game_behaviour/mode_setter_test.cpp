@@ -26,7 +26,7 @@ protected:
             put(SubStateTables::flags[s], static_cast<uint8_t>(s + 150));
             put(SubStateTables::probe_shapes[s], static_cast<uint8_t>(s + 200));
         }
-        routine(game::function_address<func_8001D808>).returns_f(12.5f);
+        routine(game::function_address<facing_change_turn_angle>).returns_f(12.5f);
     }
     void set(uint8_t mode, uint8_t sub) {
         put(kPlayer, GameObject::mode, mode);
@@ -42,7 +42,7 @@ TEST_F(ModeSetterTest, ASharedStateKeepsItsModeWhileTheSubStateAndItsTablesChang
     set(5, 3);
     put(kWork, ObjWork::saved_mode, 0xAA);
     put(kWork, ObjWork::step_result, 7u);
-    caller.call(func_8002B9E4, kPlayer, 0x101, 0x207, 1);
+    caller.call(mode_sub_state_set, kPlayer, 0x101, 0x207, 1);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 5u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 7u);
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 0xAAu);
@@ -53,46 +53,46 @@ TEST_F(ModeSetterTest, ASharedStateKeepsItsModeWhileTheSubStateAndItsTablesChang
     EXPECT_EQ(get(kWork, ObjWork::sub_state_byte), 107u);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_flag), 157u);
     EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
-    EXPECT_EQ(routine(game::function_address<func_8001DD60>).last_call().arg(2), 207u);
-    EXPECT_EQ(routine(game::function_address<func_80023144>).last_call().arg(1), 1u);
+    EXPECT_EQ(routine(game::function_address<player_probe_column_set>).last_call().arg(2), 207u);
+    EXPECT_EQ(routine(game::function_address<motion_preset_of_sub_state>).last_call().arg(1), 1u);
     // Above mode 1 the chain starts without its animation.
-    EXPECT_EQ(routine(game::function_address<func_80028038>).call_count(), 1u);
-    EXPECT_EQ(routine(game::function_address<func_80027FBC>).call_count(), 0u);
+    EXPECT_EQ(routine(game::function_address<step_chain_sub_state_start_unanimated>).call_count(), 1u);
+    EXPECT_EQ(routine(game::function_address<step_chain_sub_state_start>).call_count(), 0u);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 12.5f);
 
     set(1, 7);
-    caller.call(func_8002B9E4, kPlayer, 0, 8, 0);
+    caller.call(mode_sub_state_set, kPlayer, 0, 8, 0);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 0u);
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
-    EXPECT_EQ(routine(game::function_address<func_80027FBC>).call_count(), 1u);
+    EXPECT_EQ(routine(game::function_address<step_chain_sub_state_start>).call_count(), 1u);
 }
 
 TEST_F(ModeSetterTest, ModeThreeKeepsModeAndClassAndTheAlternateFlagClearsTheClass) {
     set(3, 2);
     put(kWork, ObjWork::sub_state_class, 9);
-    caller.call(func_8002B9E4, kPlayer, 1, 4, 0);
+    caller.call(mode_sub_state_set, kPlayer, 1, 4, 0);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 3u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 4u);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 9u);
 
     set(1, 2);
     put(kWork, ObjWork::alternate_flag, 1);
-    caller.call(func_8002B9E4, kPlayer, 1, 4, 0);
+    caller.call(mode_sub_state_set, kPlayer, 1, 4, 0);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 0u);
 
     // Class 2 (sub-state 7) is stored as 0 when leaving sub-state 15.
     put(kWork, ObjWork::alternate_flag, 0);
     set(1, 15);
-    caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
+    caller.call(mode_sub_state_set, kPlayer, 1, 7, 0);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 0u);
     set(1, 14);
-    caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
+    caller.call(mode_sub_state_set, kPlayer, 1, 7, 0);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 2u);
     set(1, 22);
-    caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
+    caller.call(mode_sub_state_set, kPlayer, 1, 7, 0);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 0u) << "leaving sub-state 22";
     set(2, 14);
-    caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
+    caller.call(mode_sub_state_set, kPlayer, 1, 7, 0);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 0u) << "in mode 2";
     EXPECT_EQ(get(kPlayer, GameObject::mode), 2u);
 }
@@ -110,14 +110,14 @@ TEST_F(ModeSetterTest, AClassFourSupportTurnsRequestsIntoTheCarriedSubState) {
         put(kProbes, ObjProbeSet::carrier, 0u);
         if (c.support_class >= 0) support(static_cast<uint32_t>(c.support_class));
         set(1, c.current);
-        caller.call(func_8002B9E4, kPlayer, c.mode, c.requested, 0);
+        caller.call(mode_sub_state_set, kPlayer, c.mode, c.requested, 0);
         EXPECT_EQ(get(kPlayer, GameObject::sub_state), c.expected)
             << c.support_class << " " << int(c.current) << " " << int(c.requested);
     }
 }
 
 TEST_F(ModeSetterTest, LeavingASoundingSubStatePlaysTheLeaveEventOnce) {
-    FakeFunction& event = sound<func_800677F8>();
+    FakeFunction& event = sound<sound_request_event>();
     const struct {
         uint8_t from, to, alternate;
         size_t events;
@@ -125,10 +125,10 @@ TEST_F(ModeSetterTest, LeavingASoundingSubStatePlaysTheLeaveEventOnce) {
     for (const auto& c : cases) {
         set(1, 0);
         put(kWork, ObjWork::alternate_flag, 0);
-        caller.call(func_8002B9E4, kPlayer, 1, c.from, 0);
+        caller.call(mode_sub_state_set, kPlayer, 1, c.from, 0);
         put(kWork, ObjWork::alternate_flag, c.alternate);
         const size_t before = event.call_count();
-        caller.call(func_8002B9E4, kPlayer, 1, c.to, 0);
+        caller.call(mode_sub_state_set, kPlayer, 1, c.to, 0);
         EXPECT_EQ(event.call_count() - before, c.events) << int(c.from) << " -> " << int(c.to);
         if (c.events) {
             EXPECT_EQ(event.last_call().arg(0), 24u);
@@ -137,49 +137,49 @@ TEST_F(ModeSetterTest, LeavingASoundingSubStatePlaysTheLeaveEventOnce) {
 }
 
 TEST_F(ModeSetterTest, SubStatesStartWithTheirSounds) {
-    FakeFunction& effect = sound<func_80067818>();
-    FakeFunction& table = sound<func_80067838>();
-    routine(game::function_address<func_8001D770>).returns(4);
-    routine(game::function_address<func_8001D840>).returns(90);
+    FakeFunction& effect = sound<sound_request_effect>();
+    FakeFunction& table = sound<sound_request_table_start>();
+    routine(game::function_address<slot_sound_parameter>).returns(4);
+    routine(game::function_address<stick_x_scaled>).returns(90);
     put(kPlayer, GameObject::screen_x, 100);
-    caller.call(func_8002B9E4, kPlayer, 1, 26, 0);
+    caller.call(mode_sub_state_set, kPlayer, 1, 26, 0);
     ASSERT_EQ(table.call_count(), 1u);
     EXPECT_EQ(table.last_call().arg(0), 55u);
     EXPECT_EQ(table.last_call().arg(1), 0u);
     EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::param), 90);
     EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::object_class), 4);
-    for (uint8_t sub : {37, 73}) caller.call(func_8002B9E4, kPlayer, 1, sub, 0);
-    for (uint8_t sub : {41, 74}) caller.call(func_8002B9E4, kPlayer, 1, sub, 0);
-    for (uint8_t sub : {27, 39, 57, 75}) caller.call(func_8002B9E4, kPlayer, 1, sub, 0);
+    for (uint8_t sub : {37, 73}) caller.call(mode_sub_state_set, kPlayer, 1, sub, 0);
+    for (uint8_t sub : {41, 74}) caller.call(mode_sub_state_set, kPlayer, 1, sub, 0);
+    for (uint8_t sub : {27, 39, 57, 75}) caller.call(mode_sub_state_set, kPlayer, 1, sub, 0);
     EXPECT_EQ(first_args(effect), (std::vector<uint32_t>{10, 10, 202, 202}));
     EXPECT_EQ(table.call_count(), 1u);
 }
 
 TEST_F(ModeSetterTest, DetachingAsksTheSupportOnlyWhenItIsTheParent) {
-    FakeFunction& detach = replace<func_8004816C>("detach");
-    FakeFunction& handler = routine(game::function_address<func_80061170>);
+    FakeFunction& detach = replace<object_detach>("detach");
+    FakeFunction& handler = routine(game::function_address<rider_release_by_parent_class>);
     put(kProbes, ObjProbeSet::carrier, kOther);
-    caller.call(func_8002AE90, kPlayer);
+    caller.call(behaviour_parent_leave, kPlayer);
     EXPECT_EQ(detach.call_count() + handler.call_count(), 0u) << "no parent: nothing";
 
     put(kPlayer, GameObject::parent, 0x80207000u);
-    caller.call(func_8002AE90, kPlayer);
+    caller.call(behaviour_parent_leave, kPlayer);
     EXPECT_EQ(handler.call_count(), 0u);
     EXPECT_EQ(detach.call_count(), 1u);
 
     put(kPlayer, GameObject::parent, kOther);
     handler.does([](uint8_t* rdram, zadove_context*) { GameObject::parent.set(rdram, kPlayer, 0u); });
-    caller.call(func_8002AE90, kPlayer);
+    caller.call(behaviour_parent_leave, kPlayer);
     EXPECT_EQ(handler.call_count(), 1u);
     EXPECT_EQ(detach.call_count(), 1u) << "the handler let go of it: the parent is read again";
 }
 
 TEST_F(ModeSetterTest, SecondStepBlockIsReenteredOnlyWithARoutine) {
-    FakeFunction& reenter = routine(game::function_address<func_80028170>).returns(3);
-    EXPECT_EQ(call_s32(func_80028320, kPlayer), 0);
+    FakeFunction& reenter = routine(game::function_address<step_block_rerun>).returns(3);
+    EXPECT_EQ(call_s32(step_second_block_rerun, kPlayer), 0);
     EXPECT_EQ(reenter.call_count(), 0u);
     put(ObjWork::second_steps.at(kWork), game::ObjStepBlock::routine, 0x80401000u);
-    EXPECT_EQ(call_s32(func_80028320, kPlayer), 3);
+    EXPECT_EQ(call_s32(step_second_block_rerun, kPlayer), 3);
     EXPECT_EQ(reenter.last_call().arg(1), kWork + 0x80);
     EXPECT_EQ(reenter.last_call().arg(2), kWork);
 }
@@ -196,8 +196,8 @@ TEST_F(ModeSetterTest, WindDownClearsTheSlotAndTheActionWords) {
     put(kWork, ObjWork::oscillation_routine, 0x80401010u);
     put(kCamera, CameraRecord::speed[0], 3.0f);
     put(kCamera, CameraRecord::speed[1], 4.0f);
-    FakeFunction& depth_speed = replace<func_8006CA74>("depth speed");
-    caller.call(func_8002BBF4, kWork, kPlayer);
+    FakeFunction& depth_speed = replace<view_zoom_speed_set>("depth speed");
+    caller.call(shared_wind_down_hold, kWork, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 4) << "the priority stays";
     EXPECT_EQ(get(kWork, ObjWork::turn_offset), 0.0f);
@@ -207,7 +207,7 @@ TEST_F(ModeSetterTest, WindDownClearsTheSlotAndTheActionWords) {
     EXPECT_EQ(get(kCamera, CameraRecord::shake_left), 0u);
     EXPECT_EQ(get(kProbes, ObjProbeSet::chain_counter), 0u);
     EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u) << "and the camera hold";
-    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_80065284>);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<removal_routine_empty>);
     EXPECT_EQ(get(kWork, ObjWork::movement_counter), 0u);
     EXPECT_EQ(get(kWork, ObjWork::oscillation_routine), 0u);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.0f) << "the held camera does not move";

@@ -20,7 +20,7 @@ constexpr uint32_t kCamera = 0x80376000, kRegistry = 0x80377000, kServiceSlots =
 class MotionRoutineTest : public BehaviourFixture {
 protected:
     MotionRoutineTest() {
-        replace<func_80066DE4>("sin").does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_sine>("sin").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
         });
         setf(MotionRoutineData::x_scale.addr, 1.0f);
@@ -67,7 +67,7 @@ TEST_F(MotionRoutineTest, DisplacementIsLimitedAndStopsAtContacts) {
         place(100.0f, 100.0f);
         speed(c.vx, c.vy);
         put(kBehaviourWork, ObjWork::contact_all, c.contacts);
-        caller.call(func_800233B4, kObj);
+        caller.call(motion_standard, kObj);
         EXPECT_EQ(x() - 100.0f, c.dx) << c.vx << "," << c.vy;
         EXPECT_EQ(y() - 100.0f, c.dy) << c.vx << "," << c.vy;
     }
@@ -77,11 +77,11 @@ TEST_F(MotionRoutineTest, ModifiersLastOneFrame) {
     speed(0.0f, 0.0f);
     put(kObj, GameObject::displacement[0], 3.0f);
     put(kObj, GameObject::velocity_factor[0], 2.0f);
-    caller.call(func_8002387C, kObj);  // thrown away before the move
+    caller.call(motion_standard_clean, kObj);  // thrown away before the move
     EXPECT_EQ(x(), 100.0f);
     EXPECT_EQ(get(kObj, GameObject::velocity_factor[0]), 1.0f);
     put(kObj, GameObject::displacement[0], 3.0f);
-    caller.call(func_800233B4, kObj);
+    caller.call(motion_standard, kObj);
     EXPECT_EQ(x(), 103.0f);
     EXPECT_EQ(get(kObj, GameObject::displacement[0]), 0.0f);
 }
@@ -91,12 +91,12 @@ TEST_F(MotionRoutineTest, ViewEdgeStopKeepsTheObjectInView) {
     put(kObj, GameObject::proj_scale, 2.0f);
     put(kObj, GameObject::screen_x, 296);  // right edge at 304
     speed(3.0f, 0.0f);
-    caller.call(func_800233B4, kObj);
+    caller.call(motion_standard, kObj);
     EXPECT_EQ(x(), 572.0f);  // world x on 500 + 144 / 2
     // Without a projection scale there is no margin to keep: no move.
     place(100.0f, 100.0f);
     put(kObj, GameObject::proj_scale, 0.0f);
-    caller.call(func_800233B4, kObj);
+    caller.call(motion_standard, kObj);
     EXPECT_EQ(x(), 100.0f);
     EXPECT_TRUE(std::isfinite(x()));
 }
@@ -106,7 +106,7 @@ TEST_F(MotionRoutineTest, SlopeClimbWhileStanding) {
     setf(MotionRoutineData::flat_low.addr, -2.0f);
     put(kSet, ObjProbeSet::contact, 0x00000F00u);
     speed(0.0f, 1.0f);
-    caller.call(func_800233B4, kObj);
+    caller.call(motion_standard, kObj);
     EXPECT_EQ(y(), 105.0f);
 }
 
@@ -124,7 +124,7 @@ TEST_F(MotionRoutineTest, StepHeightLift) {
         put(kBehaviourWork, ObjWork::lift_mode, c.mode);
         put(kObj + 0x14C, game::ObjStepBlock::step, c.step);
         put(kBehaviourWork, ObjWork::step_copy, c.copy);
-        caller.call(func_800243F8, kObj);
+        caller.call(motion_step_height_lift, kObj);
         EXPECT_EQ(y() - 100.0f, c.dy) << int(c.mode) << " " << c.step << " " << c.copy;
     }
 }
@@ -137,21 +137,21 @@ TEST_F(MotionRoutineTest, SkidAndLandingBursts) {
     mem().write<uint32_t>(EffectData::kBurstCounts + 4 * 1, 1);
     burst_tables();
     put(kObj, GameObject::target_velocity[0], 1.5f);
-    caller.call(func_80021E8C, kObj);
+    caller.call(effect_skid_burst, kObj);
     EXPECT_EQ(effect.call_count(), 0u);
     put(kObj, GameObject::target_velocity[0], 2.0f);
-    caller.call(func_80021E8C, kObj);
+    caller.call(effect_skid_burst, kObj);
     EXPECT_EQ(effect.call_count(), 2u);
     // Landing: below 4.5 nothing, at 4.5 a burst and the shake request.
     put(kObj, GameObject::saved_velocity[1], 4.4f);
-    caller.call(func_80022594, kObj);
+    caller.call(effect_landing_impact, kObj);
     EXPECT_EQ(effect.call_count(), 2u);
     put(kObj, GameObject::saved_velocity[1], 4.5f);
-    caller.call(func_80022594, kObj);
+    caller.call(effect_landing_impact, kObj);
     EXPECT_EQ(effect.call_count(), 3u);
     EXPECT_EQ(mem().read<uint8_t>(game::Rumble::strength.addr), 30);
     put(kObj, GameObject::sub_state, 15);
-    caller.call(func_80022594, kObj);
+    caller.call(effect_landing_impact, kObj);
     EXPECT_EQ(big.call_count(), 1u);
     EXPECT_EQ(get(kCamera, game::CameraRecord::landed_next), 1);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::landing_timer), 32);
@@ -162,10 +162,10 @@ TEST_F(MotionRoutineTest, EffectsWithAnEmptyServiceSlotAreSkipped) {
     mem().write<uint32_t>(EffectData::kBurstCounts + 4 * 2, 1);
     burst_tables();
     put(kObj, GameObject::target_velocity[0], 2.0f);
-    caller.call(func_80021E8C, kObj);
-    caller.call(func_8002269C, 1.0f, 2.0f, bits(3.0f), bits(1.0f), 3);
+    caller.call(effect_skid_burst, kObj);
+    caller.call(effect_debris, 1.0f, 2.0f, bits(3.0f), bits(1.0f), 3);
     put(GameGlobals::kAddress, GameGlobals::screen_draw_state, 0x80379000u);
-    caller.call(func_8002288C, kObj, bits(1.0f), bits(1.0f));
+    caller.call(effect_shot, kObj, bits(1.0f), bits(1.0f));
     SUCCEED();  // no lookup of address 0
 }
 
@@ -177,17 +177,17 @@ TEST_F(MotionRoutineTest, DebrisGrowsParticleByParticle) {
     debris.does([&](uint8_t*, zadove_context* ctx) {
         sizes.push_back(mem().read<float>(static_cast<uint32_t>(ctx->r4) + 12));
     });
-    caller.call(func_8002269C, 1.0f, 2.0f, bits(3.0f), bits(1.0f), 3);
+    caller.call(effect_debris, 1.0f, 2.0f, bits(3.0f), bits(1.0f), 3);
     EXPECT_EQ(sizes, (std::vector<float>{1.0f, 1.5f, 2.0f}));
-    caller.call(func_8002269C, 1.0f, 2.0f, bits(3.0f), bits(1.0f), 0);
+    caller.call(effect_debris, 1.0f, 2.0f, bits(3.0f), bits(1.0f), 0);
     EXPECT_EQ(debris.call_count(), 3u);
 }
 
 TEST_F(MotionRoutineTest, SweepWindowAndClasses) {
-    FakeFunction& release = replace<func_800447C8>("release");
-    FakeFunction& defeat = replace<func_8003DBB4>("defeat");
-    replace<func_8004613C>("create").returns(0);
-    replace<func_80067818>("sound");
+    FakeFunction& release = replace<object_tree_release>("release");
+    FakeFunction& defeat = replace<defeat_plain>("defeat");
+    replace<object_create>("create").returns(0);
+    replace<sound_request_effect>("sound");
     struct Case {
         uint32_t id;
         int32_t sx, sy;
@@ -201,12 +201,12 @@ TEST_F(MotionRoutineTest, SweepWindowAndClasses) {
         put(kObj, GameObject::id, c.id);
         put(kObj, GameObject::screen_x, c.sx);
         put(kObj, GameObject::screen_y, c.sy);
-        caller.call(func_80022448, kObj);
+        caller.call(landing_sweep_object, kObj);
         if (c.swept) released++;
         EXPECT_EQ(release.call_count(), released) << std::hex << c.id << " " << std::dec << c.sx << "," << c.sy;
     }
     put(kObj, GameObject::id, 0x40102C00u);  // class 11
-    caller.call(func_80022448, kObj);
+    caller.call(landing_sweep_object, kObj);
     EXPECT_EQ(defeat.call_count(), 1u);
 }
 

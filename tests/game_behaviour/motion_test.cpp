@@ -32,11 +32,11 @@ TEST_F(MotionTest, ApproachPrimitives) {
         zadove_func_ptr fn;
         float v, t, s, want;
     } cases[] = {
-        {func_80023DD0, 5.0f, 2.0f, 1.0f, 4.0f},    {func_80023DD0, 2.5f, 2.0f, 1.0f, 2.0f},
-        {func_80023DD0, 0.0f, 2.0f, 1.5f, 1.5f},    {func_80023DD0, 1.9f, 2.0f, 1.5f, 1.9f + 1.5f},
-        {func_80023E18, -5.0f, -2.0f, 1.0f, -4.0f}, {func_80023E18, -2.5f, -2.0f, 1.0f, -2.0f},
-        {func_80023E18, 0.0f, -2.0f, 1.5f, -1.5f},  {func_80023E18, -1.9f, -2.0f, 1.5f, -1.9f - 1.5f},
-        {func_80023E18, 0.0f, 0.0f, 1.0f, 0.0f},    {func_80023DD0, NAN, 0.0f, 1.0f, NAN},
+        {speed_approach_from_above, 5.0f, 2.0f, 1.0f, 4.0f},    {speed_approach_from_above, 2.5f, 2.0f, 1.0f, 2.0f},
+        {speed_approach_from_above, 0.0f, 2.0f, 1.5f, 1.5f},    {speed_approach_from_above, 1.9f, 2.0f, 1.5f, 1.9f + 1.5f},
+        {speed_approach_from_below, -5.0f, -2.0f, 1.0f, -4.0f}, {speed_approach_from_below, -2.5f, -2.0f, 1.0f, -2.0f},
+        {speed_approach_from_below, 0.0f, -2.0f, 1.5f, -1.5f},  {speed_approach_from_below, -1.9f, -2.0f, 1.5f, -1.9f - 1.5f},
+        {speed_approach_from_below, 0.0f, 0.0f, 1.0f, 0.0f},    {speed_approach_from_above, NAN, 0.0f, 1.0f, NAN},
     };
     for (const Case& c : cases) {
         const float got = approach(c.fn, c.v, c.t, c.s);
@@ -52,7 +52,7 @@ TEST_F(MotionTest, ApproachRunsPastANegativeYTargetAndBack) {
         steps(0.0f, 1.5f);
         std::vector<float> seen;
         for (int i = 0; i < 4; i++) {
-            caller.call(func_80023EA0, kObj);
+            caller.call(speed_approach, kObj);
             seen.push_back(vy());
         }
         const std::vector<float> want =
@@ -61,7 +61,7 @@ TEST_F(MotionTest, ApproachRunsPastANegativeYTargetAndBack) {
     }
     put(kObj, GameObject::motion_index, 7);
     speed(0.0f, 0.0f);
-    caller.call(func_80023EA0, kObj);
+    caller.call(speed_approach, kObj);
     EXPECT_EQ(get(kObj, GameObject::motion_index), 7);  // no x speed: the word is kept
 }
 
@@ -77,7 +77,7 @@ TEST_F(MotionTest, KnockBackAwayFromTheHitSide) {
         speed(c.product, 0.0f);
         steps(9.0f, 9.0f);
         put(kBehaviourWork, ObjWork::trigger_side, c.hit_side);
-        caller.call(func_800231C8, kObj, 1);
+        caller.call(motion_knock_back, kObj, 1);
         EXPECT_EQ(vx(), c.want) << c.product << "/" << int(c.hit_side);
         EXPECT_EQ(vy(), -3.0f);
         EXPECT_EQ(get(kObj, GameObject::velocity_step[0]), 0.0f);
@@ -90,7 +90,7 @@ TEST_F(MotionTest, SubStatePresetIsMirroredForSideOne) {
     FakeFunction& zero = fake(0x80401000, "preset").does([&](uint8_t*, zadove_context*) { target(0.0f, 2.0f); });
     put(kObj, GameObject::sub_state, 5);
     mem().write<uint32_t>(MotionData::kSubStatePresets + 4 * 5, zero.addr());
-    caller.call(func_80023144, kObj, 1);
+    caller.call(motion_preset_of_sub_state, kObj, 1);
     EXPECT_EQ(mem().read<uint32_t>(GameObject::target_velocity[0].at(kObj)), 0x80000000u);  // -0.0
     EXPECT_EQ(get(kObj, GameObject::pose), 1);
 }
@@ -100,7 +100,7 @@ TEST_F(MotionTest, StickSmoothingDeadZoneAndRimSnap) {
     put(GameGlobals::kAddress, GameGlobals::pad_state, kPad);
     setf(game::StickData::test_degrees.addr, static_cast<float>(M_PI));
     setf(game::StickData::angle_degrees.addr, static_cast<float>(M_PI));
-    replace<func_80066DE4>("sin").does([](uint8_t*, zadove_context* ctx) {
+    replace<angle_sine>("sin").does([](uint8_t*, zadove_context* ctx) {
         ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
     });
     // The arc tangent's own constants: pi for the left half-plane.
@@ -109,7 +109,7 @@ TEST_F(MotionTest, StickSmoothingDeadZoneAndRimSnap) {
     auto run = [&](int8_t rx, int8_t ry) {
         put(kPad, game::PadState::stick_x, rx);
         put(kPad, game::PadState::stick_y, ry);
-        caller.call(func_80022E0C);
+        caller.call(stick_input_update);
     };
     std::vector<int16_t> plain;
     for (int i = 0; i < 7; i++) {
@@ -119,7 +119,7 @@ TEST_F(MotionTest, StickSmoothingDeadZoneAndRimSnap) {
     EXPECT_EQ(plain, (std::vector<int16_t>{26, 39, 45, 48, 50, 51, 51}));
     run(0, 0);
     EXPECT_EQ(get(stick(), StickInput::x_plain), 11);
-    EXPECT_EQ(mem().read<int16_t>(game::StickData::kPrevious + 6), 51);  // the copy of the frame before
+    EXPECT_EQ(mem().read<int16_t>(game::StickInput::x_plain.at(game::GameGlobals::stick_previous.at(game::GameGlobals::kAddress))), 51);  // the copy of the frame before
     run(0, 0);
     EXPECT_EQ(get(stick(), StickInput::x_plain), 0);
     run(127, 0);  // at the rim: full deflection at once
@@ -135,7 +135,7 @@ TEST_F(MotionTest, DeadZoneMap) {
     struct Case {
         int32_t a, b, want;
     } cases[] = {{14, 14, 0}, {-14, -14, 0}, {15, 15, 1}, {-15, -15, -1}, {69, 69, 54}, {-69, -69, -54}, {30, 1, 1}};
-    for (const Case& c : cases) EXPECT_EQ(call_s32(func_80022A58, c.a, c.b), c.want) << c.a << "," << c.b;
+    for (const Case& c : cases) EXPECT_EQ(call_s32(stick_dead_zone_map, c.a, c.b), c.want) << c.a << "," << c.b;
 }
 
 TEST_F(MotionTest, RunRampsOverTwentyFrames) {
@@ -145,7 +145,7 @@ TEST_F(MotionTest, RunRampsOverTwentyFrames) {
         put(stick(), StickInput::x, x);
         std::vector<float> targets;
         for (int i = 0; i < 25; i++) {
-            caller.call(func_800238A8, kObj);
+            caller.call(motion_stick_walk_run, kObj);
             targets.push_back(get(kObj, GameObject::target_velocity[0]));
         }
         const float sign = x > 0 ? 1.0f : -1.0f;
@@ -155,7 +155,7 @@ TEST_F(MotionTest, RunRampsOverTwentyFrames) {
         EXPECT_EQ(get(kBehaviourWork, ObjWork::run_up), 20u);
     }
     put(stick(), StickInput::x, int16_t{0});
-    caller.call(func_800238A8, kObj);
+    caller.call(motion_stick_walk_run, kObj);
     EXPECT_EQ(get(kObj, GameObject::target_velocity[0]), 0.0f);
     EXPECT_EQ(get(kObj, GameObject::velocity_step[0]), 0.5f);
 }
@@ -163,14 +163,14 @@ TEST_F(MotionTest, RunRampsOverTwentyFrames) {
 TEST_F(MotionTest, FullSpeedRunStopsAtAWallAheadAndHoldsWithTheStickAtRest) {
     put(stick(), StickInput::x, int16_t{0});
     target(7.0f, 0.0f);
-    caller.call(func_80023A2C, kObj);
+    caller.call(motion_stick_full_speed, kObj);
     EXPECT_EQ(get(kObj, GameObject::target_velocity[0]), 4.0f);
     EXPECT_EQ(get(kObj, GameObject::velocity_step[0]), 0.0f);
     setf(MotionData::full_step_plus.addr, 0.5f);
     put(stick(), StickInput::x, int16_t{54});
     put(kBehaviourWork, ObjWork::contact_all, 0x10000000u);
     speed(3.0f, 0.0f);
-    caller.call(func_80023A2C, kObj);
+    caller.call(motion_stick_full_speed, kObj);
     EXPECT_EQ(vx(), 0.0f);
     EXPECT_EQ(get(kObj, GameObject::velocity_step[0]), 0.0f);
 }
@@ -182,7 +182,7 @@ TEST_F(MotionTest, SwingKeepsTheStrongestPush) {
     put(kBehaviourWork, ObjWork::facing_factor, 1.0f);
     for (float m : {60.0f, 20.0f}) {
         put(stick(), StickInput::magnitude, m);
-        caller.call(func_80024260, kObj);
+        caller.call(motion_swing_push, kObj);
         EXPECT_EQ(get(kBehaviourWork, ObjWork::swing_peak), 54.0f);
         EXPECT_EQ(get(kBehaviourWork, ObjWork::swing_speed), 54.0f);
         EXPECT_EQ(vy(), -54.0f);  // turn angle 0: straight up

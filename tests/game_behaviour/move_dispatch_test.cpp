@@ -37,7 +37,7 @@ TEST_F(MoveDispatchTest, DispatcherOfTheSharedStates) {
         put(kObj, GameObject::velocity_step[0], 9.0f);
         work(ObjWork::turn_in_place, c.turn);
         work(ObjWork::run_up, 0u);
-        caller.call(func_800345AC, kObj);
+        caller.call(move_dispatch, kObj);
         EXPECT_EQ(runs, std::vector<MoveRun>{c.want}) << c.what;
         EXPECT_EQ(get(kBehaviourWork, ObjWork::run_up), c.run_up) << c.what;
         EXPECT_EQ(side(), c.side_after) << c.what;
@@ -50,16 +50,16 @@ TEST_F(MoveDispatchTest, LightTouchCountsFromItsSecondFrame) {
     put(kPrevStick, StickInput::side, 0);
     side(1);
     stick(9);
-    EXPECT_EQ(call_u32(func_8003510C, kObj), 0u);
+    EXPECT_EQ(call_u32(stick_counted_magnitude, kObj), 0u);
     EXPECT_EQ(side(), 0) << "the side of the frame before";
     side(1);
-    EXPECT_EQ(call_u32(func_8003510C, kObj), 9u);
+    EXPECT_EQ(call_u32(stick_counted_magnitude, kObj), 9u);
     EXPECT_EQ(side(), 1);
     stick(-10);
-    EXPECT_EQ(call_u32(func_8003510C, kObj), 10u);
-    EXPECT_EQ(get(kBehaviourWork, ObjWork::state_word_40), 0u);
+    EXPECT_EQ(call_u32(stick_counted_magnitude, kObj), 10u);
+    EXPECT_EQ(get(kBehaviourWork, ObjWork::small_input_count), 0u);
     stick(0);
-    EXPECT_EQ(call_u32(func_8003510C, kObj), 0u);
+    EXPECT_EQ(call_u32(stick_counted_magnitude, kObj), 0u);
     EXPECT_EQ(side(), 0);
 }
 
@@ -71,13 +71,13 @@ TEST_F(MoveDispatchTest, GroundDispatcher) {
     put(kMarker, GameObject::world_pos[0], -5.0f);
     put(kMarker, GameObject::local_pos[0], -5.0f);
     side(0);
-    EXPECT_EQ(call_u32(func_800351BC, kObj, 6u), 0u);
+    EXPECT_EQ(call_u32(ground_dispatch, kObj, 6u), 0u);
     EXPECT_EQ(runs, (std::vector<MoveRun>{{15, 115, 0}}));
     // A marker ahead leaves the move to the group, with the side turned to the facing.
     runs.clear();
     put(kMarker, GameObject::local_pos[0], 5.0f);
     group->returns(7);
-    EXPECT_EQ(call_u32(func_800351BC, kObj, 6u), 7u);
+    EXPECT_EQ(call_u32(ground_dispatch, kObj, 6u), 7u);
     EXPECT_TRUE(runs.empty());
     EXPECT_EQ(group_moves(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 6}}));
     EXPECT_EQ(side(), 1);
@@ -86,13 +86,13 @@ TEST_F(MoveDispatchTest, GroundDispatcher) {
     work(ObjWork::aim_marker, 0u);
     for (float v : {2.0f, -2.0f}) {
         speed(v);
-        EXPECT_EQ(call_u32(func_800351BC, kObj, 6u), 7u) << v;
+        EXPECT_EQ(call_u32(ground_dispatch, kObj, 6u), 7u) << v;
     }
     EXPECT_TRUE(runs.empty());
     speed(2.5f);
-    EXPECT_EQ(call_u32(func_800351BC, kObj, 6u), 0u);
+    EXPECT_EQ(call_u32(ground_dispatch, kObj, 6u), 0u);
     speed(-2.5f);
-    EXPECT_EQ(call_u32(func_800351BC, kObj, 6u), 0u);
+    EXPECT_EQ(call_u32(ground_dispatch, kObj, 6u), 0u);
     EXPECT_EQ(runs, (std::vector<MoveRun>{{2, 102, 1}, {13, 113, 1}}));
 }
 
@@ -101,20 +101,20 @@ TEST_F(MoveDispatchTest, GroupNineteenLeavesMovesTowardTheFacingToTheState) {
     side(1);
     stick(40);
     work(ObjWork::step_result, 1u);
-    EXPECT_EQ(call_u32(func_80037498, kObj, 19u, kBehaviourWork), 1u);
+    EXPECT_EQ(call_u32(grouped_move_free, kObj, 19u, kBehaviourWork), 1u);
     EXPECT_TRUE(group_moves().empty());
     group->returns(0);
-    EXPECT_EQ(call_u32(func_80037498, kObj, 2u, kBehaviourWork), 0u);
+    EXPECT_EQ(call_u32(grouped_move_free, kObj, 2u, kBehaviourWork), 0u);
     EXPECT_EQ(group_moves(), (std::vector<std::pair<uint32_t, uint32_t>>{{3, 2}}));
     // Coasting away from the facing runs the coast move; toward it the
     // group's move, and its step when that move did not take over.
     stick(0);
     speed(-3.0f);
-    EXPECT_EQ(call_u32(func_80037498, kObj, 2u, kBehaviourWork), 0u);
+    EXPECT_EQ(call_u32(grouped_move_free, kObj, 2u, kBehaviourWork), 0u);
     EXPECT_EQ(runs, (std::vector<MoveRun>{{13, 113, 1}}));
     speed(3.0f);
-    EXPECT_EQ(call_u32(func_80037498, kObj, 19u, kBehaviourWork), 1u);
-    EXPECT_EQ(call_u32(func_80037498, kObj, 2u, kBehaviourWork), 0u);
+    EXPECT_EQ(call_u32(grouped_move_free, kObj, 19u, kBehaviourWork), 1u);
+    EXPECT_EQ(call_u32(grouped_move_free, kObj, 2u, kBehaviourWork), 0u);
     EXPECT_EQ(get(kObj, GameObject::velocity_step[0]), 0.5f);
     EXPECT_EQ(group_moves().back(), (std::pair<uint32_t, uint32_t>{2, 2}));
 }
@@ -133,7 +133,7 @@ TEST_F(MoveDispatchTest, StopMoveClearsTheSpeedButForTheRunAhead) {
         side(c.side);
         speed(4.0f);
         work(ObjWork::contact_all, c.contacts);
-        EXPECT_EQ(call_u32(func_80037C2C, kObj), c.result) << c.x;
+        EXPECT_EQ(call_u32(move_stop_unless_run, kObj), c.result) << c.x;
         EXPECT_EQ(get(kObj, GameObject::velocity[0]), c.speed_after) << c.x;
     }
 }
@@ -141,13 +141,13 @@ TEST_F(MoveDispatchTest, StopMoveClearsTheSpeedButForTheRunAhead) {
 TEST_F(MoveDispatchTest, NoMovesWithoutPermission) {
     stick(30);
     work(ObjWork::step_result, 0u);
-    EXPECT_EQ(call_u32(func_8003776C, kObj, 12u), 1u);
-    EXPECT_EQ(call_u32(func_8003790C, kObj, 15u), 1u);
+    EXPECT_EQ(call_u32(group_run_moves, kObj, 12u), 1u);
+    EXPECT_EQ(call_u32(group_slope_moves, kObj, 15u), 1u);
     EXPECT_TRUE(group_moves().empty());
     // At rest the run check still moves: the coast beyond the band.
     stick(0);
     speed(3.0f);
-    call_u32(func_8003776C, kObj, 12u);
+    call_u32(group_run_moves, kObj, 12u);
     EXPECT_EQ(group_moves(), (std::vector<std::pair<uint32_t, uint32_t>>{{13, 12}}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(MoveDispatchTest, SlopeMovesAtRest) {
         runs.clear();
         speed(c.v);
         work(ObjWork::probe_shape, c.ground);
-        EXPECT_EQ(call_u32(func_8003790C, kObj, 15u), c.result) << c.v;
+        EXPECT_EQ(call_u32(group_slope_moves, kObj, 15u), c.result) << c.v;
         EXPECT_EQ(runs, c.want) << c.v << " ground " << int(c.ground);
     }
 }
@@ -179,18 +179,18 @@ TEST_F(MoveDispatchTest, InterruptChecksStopAtTheFirstTransition) {
             ctx->r2 = result;
         });
     };
-    check(replace<func_800309B8>(), "empty", 0);
-    check(replace<func_800415D0>(), "follow-up", 0);
-    check(replace<func_80033FB0>(), "tile", 1);
-    check(replace<func_8003200C>(), "linked", 0);
-    check(replace<func_8003BEC8>(), "hold", 0);
-    EXPECT_EQ(call_u32(func_800415FC, kObj), 1u);
+    check(replace<interrupt_check_empty>(), "empty", 0);
+    check(replace<carry_follow_up_check>(), "follow-up", 0);
+    check(replace<ground_drop_through_test>(), "tile", 1);
+    check(replace<carry_release_test>(), "linked", 0);
+    check(replace<hold_check>(), "hold", 0);
+    EXPECT_EQ(call_u32(interrupt_check_list, kObj), 1u);
     EXPECT_EQ(order, (std::vector<std::string>{"empty", "follow-up", "tile"}));
     order.clear();
-    EXPECT_EQ(call_u32(func_80041698, kObj), 0u);
+    EXPECT_EQ(call_u32(interrupt_check_list_no_tile, kObj), 0u);
     EXPECT_EQ(order, (std::vector<std::string>{"empty", "follow-up", "linked", "hold"}));
     order.clear();
-    EXPECT_EQ(call_u32(func_80041714, kObj), 0u);
+    EXPECT_EQ(call_u32(interrupt_check_linked, kObj), 0u);
     EXPECT_EQ(order, (std::vector<std::string>{"follow-up", "linked"}));
 }
 

@@ -46,16 +46,16 @@ protected:
                 runs.push_back({i, static_cast<uint32_t>(ctx->r5), static_cast<uint32_t>(ctx->r6)});
             });
         }
-        band = &replace<func_80040CE0>("band move").returns(3);
-        stick_band = &replace<func_80040C9C>("stick band").returns(2);
-        ground_band = &replace<func_80040D78>("ground band").returns(1);
-        standing = &replace<func_80040FD4>("standing move").returns(15);
-        low_speed = &replace<func_80040F5C>("low-speed move").returns(16);
+        band = &replace<move_band_by_stick>("band move").returns(3);
+        stick_band = &replace<stick_x_band>("stick band").returns(2);
+        ground_band = &replace<ground_speed_band>("ground band").returns(1);
+        standing = &replace<move_code_standing>("standing move").returns(15);
+        low_speed = &replace<hold_aim_pose>("low-speed move").returns(16);
         // The base code unchanged by the modifiers.
-        modified = &replace<func_80040E24>("modified move").does([](uint8_t*, zadove_context* ctx) {
+        modified = &replace<move_code_modified>("modified move").does([](uint8_t*, zadove_context* ctx) {
             ctx->r2 = ctx->r5;
         });
-        group = &replace<func_8004115C>("group move").returns(1);
+        group = &replace<move_group_run>("group move").returns(1);
         // Bands of the speed thresholds: +-2 around the rest.
         for (auto [high, low] : {std::pair{MoveThresholds::rest_high, MoveThresholds::rest_low},
                                  {MoveThresholds::ground_high, MoveThresholds::ground_low},

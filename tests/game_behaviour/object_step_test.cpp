@@ -11,7 +11,7 @@ namespace {
 
 class ObjectStepTest : public BehaviourFixture {
 protected:
-    uint32_t step(zadove_func_ptr variant = func_80021958) { return call_u32(variant, kObj); }
+    uint32_t step(zadove_func_ptr variant = behaviour_step_full) { return call_u32(variant, kObj); }
     uint32_t contact_probe() { return work_word(ObjWork::contact_probe); }
     uint32_t contact_all() { return work_word(ObjWork::contact_all); }
 };
@@ -32,7 +32,7 @@ TEST_F(ObjectStepTest, BlockingMaskFollowsTheContactsAndTheFacing) {
         put(kObj, GameObject::pose, c.facing);
         put(kSet, ObjProbeSet::chain_counter, 7);
         put(kSet, ObjProbeSet::contact, 0x12345678u);
-        caller.call(func_80021884, kSet, kBehaviourWork, kObj);
+        caller.call(behaviour_block_mask, kSet, kBehaviourWork, kObj);
         EXPECT_EQ(mask(), c.mask) << std::hex << c.contacts << " facing " << c.facing;
         EXPECT_EQ(get(kSet, ObjProbeSet::chain_counter), c.chain_cleared ? 0 : 7) << std::hex << c.contacts;
     }
@@ -54,12 +54,12 @@ TEST_F(ObjectStepTest, StandingOnASlopedFloorTheObjectFollowsTheSlope) {
     // Every floor tile slopes by 10 degrees; the surface routine of "on the
     // ground" stores the slope, and the slope reaction of the ground
     // decisions drifts the object along it.
-    replace<func_80066DE4>("sin").does([](uint8_t*, zadove_context* ctx) {
+    replace<angle_sine>("sin").does([](uint8_t*, zadove_context* ctx) {
         ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
     });
-    mem().write<uint32_t>(game::ProbeData::angle_routines.at(0), game::function_address<func_8004A960>);
+    mem().write<uint32_t>(game::ProbeData::angle_routines.at(0), game::function_address<tile_angle_from_table>);
     setf(game::ProbeData::angles.at(kFloor & 0x3F), 10.0f);
-    mem().write<uint32_t>(game::ObjectStepData::kSurfaceRoutines + 16, game::function_address<func_8001F8DC>);
+    mem().write<uint32_t>(game::ObjectStepData::kSurfaceRoutines + 16, game::function_address<slope_store>);
     setf(game::ProbeData::flat_high.addr, 1.0f);
     setf(game::ProbeData::flat_low.addr, -1.0f);
     setf(game::ProbeData::kDrifts, 2.0f);  // row 0 (sloped), class 0
@@ -129,12 +129,12 @@ TEST_F(ObjectStepTest, SharedStateStepSkipsTheSideProbesOfAStandingModeTenObject
     put(kObj, GameObject::pose, 1);
     place(58.0f, 154.0f);
     put(kObj, GameObject::mode, 10);
-    step(func_80021A44);
+    step(behaviour_step_shared);
     EXPECT_EQ(contact_probe() & 0xFFFF0000u, 0u);
     EXPECT_EQ(mask() & 0xFF00000Fu, 0u);
     put(kObj, GameObject::mode, 1);
     place(58.0f, 154.0f);
-    step(func_80021A44);
+    step(behaviour_step_shared);
     EXPECT_NE(contact_probe() & 0x000F0000u, 0u);
 }
 
@@ -143,7 +143,7 @@ TEST_F(ObjectStepTest, HeldStateStepBouncesOffTheFloor) {
     put(kObj, GameObject::sub_state, 3);
     place(40.0f, 154.0f);
     put(kObj, GameObject::velocity[1], 2.0f);
-    step(func_80021B44);
+    step(behaviour_step_held);
     EXPECT_EQ(get(kObj, GameObject::velocity[1]), -2.0f);
     EXPECT_EQ(mem().read<uint8_t>(game::Rumble::strength.addr), 80);
 }

@@ -34,14 +34,14 @@ protected:
             effects.push_back({game::arg_u32(rdram(), ctx, 0), get(SoundArgs::kAddress, SoundArgs::param)});
         });
     }
-    FakeFunction& effect() { return sound<func_80067818>(); }
+    FakeFunction& effect() { return sound<sound_request_effect>(); }
     int32_t counter() { return get(G, GameGlobals::slot_counters[2]); }
     void set_counter(int32_t c) { put(G, GameGlobals::slot_counters[2], c); }
     void item(uint16_t kind, uint32_t value) {
         put(kItem, GameObject::kind_code, kind);
         put(kItemHeader, ProbeHeader::item_bits, value << 4);
     }
-    uint32_t music() { return sound<func_800679F0>().last_call().arg(0); }
+    uint32_t music() { return sound<sound_request_music_state>().last_call().arg(0); }
     // (effect, SoundArgs +0x14 when it was requested)
     std::vector<std::pair<uint32_t, int32_t>> effects;
 };
@@ -52,25 +52,25 @@ TEST_F(TallyTest, MusicModeFollowsTheCounterComparedUnsigned) {
     const std::pair<int32_t, uint32_t> cases[] = {{0, 2}, {1, 0}, {7, 0}, {8, 1}, {9, 3}, {-1, 3}};
     for (const auto& [c, mode] : cases) {
         set_counter(c);
-        caller.call(func_8002B3A0);
+        caller.call(gauge_music_mode);
         EXPECT_EQ(music(), mode) << c;
     }
     set_counter(8);
-    caller.call(func_8002B428, 6);
+    caller.call(gauge_raise_to, 6);
     EXPECT_EQ(counter(), 8);
     set_counter(2);
-    caller.call(func_8002B428, 6);
+    caller.call(gauge_raise_to, 6);
     EXPECT_EQ(counter(), 6);
     EXPECT_EQ(music(), 0u);
-    caller.call(func_8002B428, 9);
+    caller.call(gauge_raise_to, 9);
     EXPECT_EQ(music(), 3u);
     set_counter(-1);
-    caller.call(func_8002B428, 6);
+    caller.call(gauge_raise_to, 6);
     EXPECT_EQ(counter(), -1) << "compared unsigned, -1 is not below 6";
 }
 
 TEST_F(TallyTest, AHitCostsThreeAndTheLastOnesEmptyTheGauge) {
-    FakeFunction& trigger = replace<func_8004977C>("stage trigger");
+    FakeFunction& trigger = replace<stage_one_shot_trigger_120>("stage trigger");
     const struct {
         int32_t before, boost, after;
         Effects effects;
@@ -87,7 +87,7 @@ TEST_F(TallyTest, AHitCostsThreeAndTheLastOnesEmptyTheGauge) {
         put(SoundArgs::kAddress, SoundArgs::param, 3);
         set_counter(c.before);
         put(G, GameGlobals::boost_timer, c.boost);
-        EXPECT_EQ(call_s32(func_8002B798, kPlayer), 1);
+        EXPECT_EQ(call_s32(gauge_hit_try, kPlayer), 1);
         EXPECT_EQ(counter(), c.after) << c.before;
         EXPECT_EQ(get(G, GameGlobals::boost_timer), 0);
         EXPECT_EQ(effects, c.effects) << c.before;
@@ -96,13 +96,13 @@ TEST_F(TallyTest, AHitCostsThreeAndTheLastOnesEmptyTheGauge) {
     EXPECT_EQ(trigger.call_count(), 2u);
     effects.clear();
     set_counter(0);
-    EXPECT_EQ(call_s32(func_8002B798, kPlayer), 0);
+    EXPECT_EQ(call_s32(gauge_hit_try, kPlayer), 0);
     EXPECT_TRUE(effects.empty());
 }
 
 TEST_F(TallyTest, PickUpsFillTheGaugeByTheirValue) {
-    replace<func_80049674>();
-    replace<func_80049724>();
+    replace<stage_one_shot_trigger_155>();
+    replace<stage_one_shot_trigger_115>();
     put(G, GameGlobals::streak_bonus_off, 1);
     const struct {
         int32_t before, boost;
@@ -126,7 +126,7 @@ TEST_F(TallyTest, PickUpsFillTheGaugeByTheirValue) {
         set_counter(c.before);
         put(G, GameGlobals::boost_timer, c.boost);
         item(0x4031, c.value);
-        caller.call(func_8002B470, kPlayer, kWork);
+        caller.call(pickup_collect, kPlayer, kWork);
         EXPECT_EQ(counter(), c.after) << c.before << " " << c.value;
         EXPECT_EQ(get(G, GameGlobals::boost_timer), c.boost_after);
         EXPECT_EQ(effects, c.effects) << c.before << " " << c.value;
@@ -138,7 +138,7 @@ TEST_F(TallyTest, PickUpsFillTheGaugeByTheirValue) {
     put(G, GameGlobals::drop_kind, 1);
     set_counter(0);
     item(0x4031, 0);
-    caller.call(func_8002B470, kPlayer, kWork);
+    caller.call(pickup_collect, kPlayer, kWork);
     EXPECT_EQ(counter(), 7);
 }
 
@@ -148,21 +148,21 @@ TEST_F(TallyTest, ItemsFallIntoCategoriesByKind) {
                                                    {0x4035, 5}, {0x45BD, 5}};
     for (const auto& [kind, category] : cases) {
         put(kItem, GameObject::kind_code, kind);
-        EXPECT_EQ(call_u32(func_8002B088, kItem), category) << std::hex << kind;
+        EXPECT_EQ(call_u32(pickup_category, kItem), category) << std::hex << kind;
     }
 }
 
 TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
-    FakeFunction& bonus = replace<func_8002B124>("bonus");
-    FakeFunction& favoured = replace<func_80049674>("favoured");
-    FakeFunction& counted = replace<func_80049724>("counted");
+    FakeFunction& bonus = replace<streak_bonus_drop>("bonus");
+    FakeFunction& favoured = replace<stage_one_shot_trigger_155>("favoured");
+    FakeFunction& counted = replace<stage_one_shot_trigger_115>("counted");
     put(G, GameGlobals::stage_counter, 0);
     for (int i = 0; i < 12; i++) {
         item(0x4032, 1);
-        caller.call(func_8002B200, kPlayer, kItem, 1);
+        caller.call(pickup_tally, kPlayer, kItem, 1);
         if (i == 2) {
             item(0x4999, 1);  // category 5 in the middle does not break the streak
-            caller.call(func_8002B200, kPlayer, kItem, 1);
+            caller.call(pickup_tally, kPlayer, kItem, 1);
         }
     }
     EXPECT_EQ(bonus.call_count(), 2u);
@@ -171,12 +171,12 @@ TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
     EXPECT_EQ(get(G, GameGlobals::tallies[0]), 10 * 78);
     EXPECT_EQ(get(G, GameGlobals::tallies[1]), 10);
     item(0x4033, 1);
-    caller.call(func_8002B200, kPlayer, kItem, 1);
+    caller.call(pickup_tally, kPlayer, kItem, 1);
     EXPECT_EQ(get(G, GameGlobals::pickup_streak), 1);
 
     put(G, GameGlobals::last_pickup_category, 3);
     put(G, GameGlobals::pickup_streak, 99);
-    caller.call(func_8002B200, kPlayer, kItem, 1);
+    caller.call(pickup_tally, kPlayer, kItem, 1);
     EXPECT_EQ(get(G, GameGlobals::pickup_streak), 99);
     EXPECT_EQ(bonus.call_count(), 2u);
 
@@ -187,25 +187,25 @@ TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
     const size_t counted_before = counted.call_count();
     put(G, GameGlobals::drop_kind, 3);
     item(0x4033, 1);
-    caller.call(func_8002B200, kPlayer, kItem, 1);
+    caller.call(pickup_tally, kPlayer, kItem, 1);
     EXPECT_EQ(favoured.call_count(), 1u);
     EXPECT_EQ(counted.call_count(), counted_before + 1);
     put(G, GameGlobals::drop_kind, 4);
     item(0x4034, 1);
     const int32_t fours = get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]);
-    caller.call(func_8002B200, kPlayer, kItem, 1);
+    caller.call(pickup_tally, kPlayer, kItem, 1);
     EXPECT_EQ(get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]), fours);
     put(G, GameGlobals::drop_kind, 7);
-    caller.call(func_8002B200, kPlayer, kItem, 1);
+    caller.call(pickup_tally, kPlayer, kItem, 1);
     EXPECT_EQ(get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]), fours + 1);
     item(0x4033, 1);
 
     // Points never fall below 0, neither do those of category 5.
     put(PickupTables::points[2], -5000);
-    caller.call(func_8002B200, kPlayer, kItem, 2);
+    caller.call(pickup_tally, kPlayer, kItem, 2);
     EXPECT_EQ(get(G, GameGlobals::tallies[0]), 0);
     item(0x4999, 2);
-    caller.call(func_8002B200, kPlayer, kItem, 2);
+    caller.call(pickup_tally, kPlayer, kItem, 2);
     EXPECT_EQ(get(G, GameGlobals::tallies[1]), 0);
 
     // The streak multiplies up to a stage count of 30, and never on stage 78.
@@ -221,18 +221,18 @@ TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
         put(G, GameGlobals::tallies[0], 0);
         put(G, GameGlobals::stage_counter, m.stage_counter);
         put(GameGlobals::stage_descs.at(G), game::StageDescSet::codes[0], m.stage);
-        caller.call(func_8002B200, kPlayer, kItem, 1);
+        caller.call(pickup_tally, kPlayer, kItem, 1);
         EXPECT_EQ(get(G, GameGlobals::tallies[0]), m.points) << m.stage_counter << " " << int(m.stage);
     }
 }
 
 TEST_F(TallyTest, QueueLogsEveryValueButOneAndDropsTheOldestWhenFull) {
-    replace<func_80049674>();
-    replace<func_80049724>();
+    replace<stage_one_shot_trigger_155>();
+    replace<stage_one_shot_trigger_115>();
     item(0x4999, 1);
-    caller.call(func_8002B200, kPlayer, kItem, 1);
+    caller.call(pickup_tally, kPlayer, kItem, 1);
     EXPECT_EQ(get(kWork, ObjWork::event_pending), 0) << "value 1 is never logged";
-    caller.call(func_8002B200, kPlayer, kItem, 4);
+    caller.call(pickup_tally, kPlayer, kItem, 4);
     EXPECT_EQ(get(kWork, ObjWork::event_pending), 1);
     EXPECT_EQ(get(ObjWork::events.at(kWork, 0), PickupEvent::code), 4u);
     EXPECT_EQ(get(ObjWork::events.at(kWork, 0), PickupEvent::word), 1) << "category 5 logs 1";
@@ -240,11 +240,11 @@ TEST_F(TallyTest, QueueLogsEveryValueButOneAndDropsTheOldestWhenFull) {
     put(kWork, ObjWork::event_write, 29);
     put(kWork, ObjWork::event_pending, 29);
     put(kWork, ObjWork::event_read, 0);
-    caller.call(func_8002B03C, kPlayer, 0x105, 77);
+    caller.call(event_queue_log, kPlayer, 0x105, 77);
     EXPECT_EQ(get(kWork, ObjWork::event_pending), 30);
     EXPECT_EQ(get(kWork, ObjWork::event_write), 0);
     EXPECT_EQ(get(ObjWork::events.at(kWork, 29), PickupEvent::code), 5u);
-    caller.call(func_8002B03C, kPlayer, 6, 78);
+    caller.call(event_queue_log, kPlayer, 6, 78);
     EXPECT_EQ(get(kWork, ObjWork::event_pending), 30);
     EXPECT_EQ(get(kWork, ObjWork::event_read), 1);
     EXPECT_EQ(get(ObjWork::events.at(kWork, 0), PickupEvent::word), 78);
@@ -265,7 +265,7 @@ TEST_F(TallyTest, BonusSpawnsAboveTheViewAndSkipsWhatTheStageLacks) {
         for (uint32_t i = 0; i < 3; i++) position.push_back(rd<float>(rdram, game::arg_u32(rdram, ctx, 0) + 4 * i));
     });
     FakeFunction& spawn = service(5, 0x80401400);
-    caller.call(func_8002B124);
+    caller.call(streak_bonus_drop);
     EXPECT_EQ(get(kRecord, game::BonusSpawnRecord::kind), 0x4035u);
     EXPECT_EQ(get(kRecord, game::BonusSpawnRecord::offset_y), -4.0f);
     EXPECT_EQ(position, (std::vector<float>{100.0f, 34.0f, 7.0f}));
@@ -278,14 +278,14 @@ TEST_F(TallyTest, BonusSpawnsAboveTheViewAndSkipsWhatTheStageLacks) {
     // A record without its routine is still filled in; nothing is dropped.
     put(kRecord, game::BonusSpawnRecord::routine, 0u);
     put(kRecord, game::BonusSpawnRecord::kind, static_cast<uint16_t>(0));
-    caller.call(func_8002B124);
+    caller.call(streak_bonus_drop);
     EXPECT_EQ(get(kRecord, game::BonusSpawnRecord::kind), 0x4035u);
     EXPECT_EQ(drop.call_count(), 1u);
     EXPECT_EQ(spawn.call_count(), 2u);
 
     put(G, GameGlobals::bonus_spawn, 0u);
     mem().write<uint32_t>(kSlots + 4 * 5, 0);
-    caller.call(func_8002B124);
+    caller.call(streak_bonus_drop);
     EXPECT_EQ(drop.call_count(), 1u);
     EXPECT_EQ(spawn.call_count(), 2u);
     EXPECT_EQ(effects.size(), 3u) << "the sound still plays";

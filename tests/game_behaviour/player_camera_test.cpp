@@ -16,12 +16,12 @@ using game::PlayerCameraData;
 class CameraTest : public SharedStateTest {
 protected:
     CameraTest() {
-        player = &replace<func_8004700C>("player").returns(kPlayer);
+        player = &replace<player_find>("player").returns(kPlayer);
         put(kView, ViewRecord::tan_half_fov, 1.0f);
         put(kCamera, CameraRecord::centre[0], 400.0f);
         put(kCamera, CameraRecord::centre[1], 300.0f);
         // The map: every point inside unless a test says otherwise.
-        tile = &replace<func_80053924>("tile").does([this](uint8_t*, zadove_context* ctx) {
+        tile = &replace<tile_map_read_point>("tile").does([this](uint8_t*, zadove_context* ctx) {
             const float x = zadove_freg(ctx, 12).fl, y = zadove_freg(ctx, 14).fl;
             game::ret(ctx, outside(x, y) ? game::TileCode::kNone : 0x0101);
         });
@@ -40,11 +40,11 @@ protected:
     // setters recorded.
     void mode_zero_routines() {
         for (uint32_t m = 0; m < 6; m++) {
-            put(PlayerCameraData::limit_routines[m], game::function_address<func_80029044>);
-            put(PlayerCameraData::drift_routines[m], game::function_address<func_800299E0>);
+            put(PlayerCameraData::limit_routines[m], game::function_address<player_camera_limits_free>);
+            put(PlayerCameraData::drift_routines[m], game::function_address<player_camera_drift_free>);
         }
-        replace<func_8006C9DC>();
-        replace<func_8006CA74>();
+        replace<view_zoom_start>();
+        replace<view_zoom_speed_set>();
     }
     // The motion the mode-2 limit step of an axis leaves for each screen
     // position of the held object on that axis.
@@ -52,7 +52,7 @@ protected:
                             uint32_t k) {
         for (const auto& [position, motion] : cases) {
             put(held, axis == 0 ? GameObject::screen_x : GameObject::screen_y, position);
-            caller.call(axis == 0 ? func_80028BFC : func_80028E80, kCamera, kPlayer, k);
+            caller.call(axis == 0 ? player_camera_x_limit_linked : player_camera_y_limit_linked, kCamera, kPlayer, k);
             EXPECT_EQ(get(kCamera, CameraRecord::speed[axis]), motion) << position;
         }
     }
@@ -60,59 +60,79 @@ protected:
     FakeFunction *player = nullptr, *tile = nullptr;
 };
 
-TEST_F(CameraTest, HoldFreezesOnceAndTheReinstalledCameraLiftsItAfterASceneEnd) {
-    caller.call(func_8002AF54);
+TEST_F(CameraTest, HoldFreezesOnceAndTheReinstalledCameraLiftsIt) {
+    caller.call(player_camera_hold);
     EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u);
     EXPECT_EQ(get(G, GameGlobals::freeze_flag), 1u);
-    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_80065284>);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<removal_routine_empty>);
     put(kCamera, CameraRecord::follow, 0x80401500u);
-    caller.call(func_8002AF54);
+    caller.call(player_camera_hold);
     EXPECT_EQ(get(kCamera, CameraRecord::follow), 0x80401500u) << "the second hold changes nothing";
 
-    caller.call(func_8002AFA0);
-    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002ABD0>);
+    caller.call(player_camera_resume);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<player_camera_update>);
     EXPECT_EQ(get(kCamera, CameraRecord::target), kPlayer);
-    EXPECT_EQ(get(kCamera, CameraRecord::second), game::function_address<func_8006920C>);
+    EXPECT_EQ(get(kCamera, CameraRecord::second), game::function_address<camera_shake_handler>);
     EXPECT_EQ(get(kCamera, CameraRecord::countdown), 30);
-    EXPECT_EQ(get(G, GameGlobals::after_input), game::function_address<func_80022E4C>);
-    EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u) << "no scene end signalled: still frozen";
-    put(G, GameGlobals::transition_end, 1);
-    caller.call(func_8002AFA0);
-    EXPECT_EQ(get(G, GameGlobals::freeze_level), 0u);
+    EXPECT_EQ(get(G, GameGlobals::after_input), game::function_address<stick_input_install>);
+    EXPECT_EQ(get(G, GameGlobals::freeze_level), 0u) << "no scene end needed";
     EXPECT_EQ(get(G, GameGlobals::freeze_flag), 0u);
+    EXPECT_EQ(get(G, GameGlobals::transition_end), 0u);
 
-    caller.call(func_8002AE54, kOther);
-    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002AD14>);
+    caller.call(player_camera_fixed_install, kOther);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<player_camera_fixed_step>);
     EXPECT_EQ(get(kCamera, CameraRecord::second), 0u);
 
     player->returns(0);
     put(kCamera, CameraRecord::target_pos[0], 5.0f);
-    caller.call(func_8002ADE4, G);
+    caller.call(player_camera_install, G);
     EXPECT_EQ(get(kCamera, CameraRecord::target), 0u);
     EXPECT_EQ(get(kCamera, CameraRecord::target_pos[0]), 5.0f);
-    EXPECT_EQ(call_s32(func_8002ABD0, kCamera), 0) << "no target: the camera stays";
+    EXPECT_EQ(call_s32(player_camera_update, kCamera), 0) << "no target: the camera stays";
+}
+
+// The resume ends a freeze by its level byte alone: the scene-end flag has a
+// meaning of its own and neither lifts a freeze nor keeps one.
+TEST_F(CameraTest, TheResumeLiftsTheFreezeByItsLevelOnly) {
+    struct Row {
+        uint8_t level, flag, scene_end;
+        uint8_t level_after, flag_after;
+    };
+    for (const Row& r : {Row{1, 1, 0, 0, 0}, Row{2, 1, 1, 0, 0}, Row{0, 1, 1, 0, 1}, Row{0, 0, 0, 0, 0}}) {
+        put(G, GameGlobals::freeze_level, r.level);
+        put(G, GameGlobals::freeze_flag, r.flag);
+        put(G, GameGlobals::transition_end, r.scene_end);
+        SCOPED_TRACE(::testing::Message() << "level " << int(r.level) << ", flag " << int(r.flag) << ", scene end "
+                                          << int(r.scene_end));
+        put(kCamera, CameraRecord::follow, 0u);
+        caller.call(player_camera_resume);
+        EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<player_camera_update>);
+        EXPECT_EQ(get(G, GameGlobals::freeze_level), r.level_after);
+        EXPECT_EQ(get(G, GameGlobals::freeze_flag), r.flag_after);
+        EXPECT_EQ(get(G, GameGlobals::transition_end), r.scene_end);
+    }
 }
 
 TEST_F(CameraTest, VerticalStateFollowsTheClassAfterItsCountdown) {
     const uint32_t kOffset = 0x80209000;
-    caller.call(func_8002ADE4, G);
+    caller.call(player_camera_install, G);
     put(kWork, ObjWork::sub_state_class, 1);
-    for (int i = 0; i < 30; i++) caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    for (int i = 0; i < 30; i++) caller.call(player_camera_vertical_state_step, kCamera, kPlayer, kWork, kOffset, 0);
     EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 0);
-    caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    caller.call(player_camera_vertical_state_step, kCamera, kPlayer, kWork, kOffset, 0);
     EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 1) << "on the 31st call";
 
-    caller.call(func_8002ADE4, G);
-    for (int i = 0; i < 20; i++) caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    caller.call(player_camera_install, G);
+    for (int i = 0; i < 20; i++) caller.call(player_camera_vertical_state_step, kCamera, kPlayer, kWork, kOffset, 0);
     put(kWork, ObjWork::sub_state_class, 0);
-    for (int i = 0; i < 10; i++) caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    for (int i = 0; i < 10; i++) caller.call(player_camera_vertical_state_step, kCamera, kPlayer, kWork, kOffset, 0);
     put(kWork, ObjWork::sub_state_class, 1);
-    for (int i = 0; i < 10; i++) caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    for (int i = 0; i < 10; i++) caller.call(player_camera_vertical_state_step, kCamera, kPlayer, kWork, kOffset, 0);
     EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 0);
-    caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    caller.call(player_camera_vertical_state_step, kCamera, kPlayer, kWork, kOffset, 0);
     EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 1) << "on the 11th call of the second run";
 
-    caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 5);
+    caller.call(player_camera_vertical_state_step, kCamera, kPlayer, kWork, kOffset, 5);
     EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 0) << "mode 5 resets it";
 }
 
@@ -138,7 +158,7 @@ TEST_F(CameraTest, VerticalStatesOneAndTwoLeaveByScreenHeightAndOffset) {
         put(kPlayer, GameObject::screen_y, c.screen_y);
         mem().write<float>(kOffset, c.dx);
         mem().write<float>(kOffset + 4, c.dy);
-        caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+        caller.call(player_camera_vertical_state_step, kCamera, kPlayer, kWork, kOffset, 0);
         EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), c.after)
             << c.state << " " << int(c.cls) << " " << c.screen_y << " " << c.dx << " " << c.dy;
     }
@@ -160,13 +180,13 @@ TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
         put(kOther, GameObject::kind_code, c.kind);
         put(kWork, ObjWork::alternate_flag, c.alternate);
         put(GameGlobals::stage_descs.at(G), game::StageDescSet::codes[0], c.stage);
-        EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), c.mode) << std::hex << c.kind;
+        EXPECT_EQ(call_u32(player_camera_mode_select, kPlayer, kWork), c.mode) << std::hex << c.kind;
     }
     put(kProbes, ObjProbeSet::carrier, 0u);
     put(kPlayer, GameObject::mode, 8);
-    EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), 1u);
+    EXPECT_EQ(call_u32(player_camera_mode_select, kPlayer, kWork), 1u);
     put(kPlayer, GameObject::mode, 104);
-    EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), 1u);
+    EXPECT_EQ(call_u32(player_camera_mode_select, kPlayer, kWork), 1u);
 }
 
 // On a flat support the height the target moved by is no motion; on any
@@ -189,7 +209,7 @@ TEST_F(CameraTest, FlatSupportsHideTheTargetsVerticalMovement) {
         put(kCamera, CameraRecord::target_pos[1], 0.0f);
         put(kPlayer, GameObject::world_pos[0], 2.0f);
         put(kPlayer, GameObject::world_pos[1], 6.0f);
-        caller.call(func_80028620, kOffset, kPlayer, kCamera);
+        caller.call(player_camera_motion_from_offset, kOffset, kPlayer, kCamera);
         EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 2.0f);
         EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), c.dy) << std::hex << c.kind << " " << c.class_bits;
         EXPECT_EQ(get(kCamera, CameraRecord::target_pos[1]), 6.0f) << "the target's position kept for the next frame";
@@ -198,20 +218,20 @@ TEST_F(CameraTest, FlatSupportsHideTheTargetsVerticalMovement) {
 
 // A target taken over in sub-state 29 is followed without drift.
 TEST_F(CameraTest, TheTakenOverSubState29DoesNotDrift) {
-    replace<func_8006C9DC>();
-    replace<func_8006CA74>();
+    replace<view_zoom_start>();
+    replace<view_zoom_speed_set>();
     FakeFunction& limit = fake(0x80401C00, "limit");
     FakeFunction& drift = fake(0x80401D00, "drift");
     for (uint32_t m = 0; m < 6; m++) {
         put(PlayerCameraData::limit_routines[m], 0x80401C00u);
         put(PlayerCameraData::drift_routines[m], 0x80401D00u);
     }
-    caller.call(func_8002ADE4, G);
+    caller.call(player_camera_install, G);
     put(kPlayer, GameObject::mode, 10);
     for (const auto& [sub, drifts] : {std::pair{29, 0u}, std::pair{28, 1u}}) {
         put(kPlayer, GameObject::sub_state, static_cast<uint8_t>(sub));
         const size_t before = drift.call_count();
-        caller.call(func_8002ABD0, kCamera);
+        caller.call(player_camera_update, kCamera);
         EXPECT_EQ(drift.call_count() - before, drifts) << sub;
     }
     EXPECT_EQ(limit.call_count(), 2u);
@@ -220,16 +240,16 @@ TEST_F(CameraTest, TheTakenOverSubState29DoesNotDrift) {
 
 TEST_F(CameraTest, AStillTargetKeepsTheCameraStillAndTheMoveIsClamped) {
     mode_zero_routines();
-    caller.call(func_8002ADE4, G);
+    caller.call(player_camera_install, G);
     put(kPlayer, GameObject::world_pos[0], 50.0f);
     put(kCamera, CameraRecord::target_pos[0], 50.0f);
     put(kCamera, CameraRecord::start[0], 100.0f);
-    EXPECT_EQ(call_s32(func_8002ABD0, kCamera), 0);
+    EXPECT_EQ(call_s32(player_camera_update, kCamera), 0);
     EXPECT_EQ(get(kCamera, CameraRecord::start[0]), 100.0f);
 
     put(kCamera, CameraRecord::speed[0], 20.0f);
     put(kCamera, CameraRecord::speed[1], -3.0f);
-    caller.call(func_80029C60, kCamera);
+    caller.call(player_camera_move_clamped, kCamera);
     EXPECT_EQ(get(kCamera, CameraRecord::start[0]), 115.0f);
     EXPECT_EQ(get(kCamera, CameraRecord::top_left[0]), 115.0f);
     EXPECT_EQ(get(kCamera, CameraRecord::top_left[1]), -3.0f);
@@ -259,17 +279,17 @@ TEST_F(CameraTest, ARunningTargetIsFollowedWithAGrowingDriftUpToTheMapEdge) {
     outside = [](float x, float) { return x >= 400.0f; };
     put(kCamera, CameraRecord::screen_width, 320.0f);
     put(kCamera, CameraRecord::screen_height, 240.0f);
-    caller.call(func_8005A52C, kCamera);
+    caller.call(camera_derive, kCamera);
     ASSERT_EQ(get(kCamera, CameraRecord::centre[0]), 160.0f);
 
     put(kPlayer, GameObject::world_pos[0], 1000.0f);
     put(kPlayer, GameObject::velocity[0], 4.0f);  // the x drift at its plain scale
     put(kPlayer, GameObject::screen_x, 300);       // far right of the middle
-    caller.call(func_8002ADE4, G);
+    caller.call(player_camera_install, G);
     const auto frame = [&] {
         put(kPlayer, GameObject::world_pos[0], get(kPlayer, GameObject::world_pos[0]) + 4.0f);
-        const int32_t moving = call_s32(func_8002ABD0, kCamera);
-        caller.call(func_8005A52C, kCamera);
+        const int32_t moving = call_s32(player_camera_update, kCamera);
+        caller.call(camera_derive, kCamera);
         return moving;
     };
 
@@ -303,13 +323,13 @@ TEST_F(CameraTest, DriftSnapsAtTheFarLeftAndStopsAgainstANewGoal) {
     put(PlayerCameraData::drift_far_right, 0.2f);
     const uint32_t steps = ObjWork::drift_step.at(kWork), goals = ObjWork::drift_goal.at(kWork);
     put(kPlayer, GameObject::screen_x, 20);
-    caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+    caller.call(player_camera_x_zones_free, kCamera, steps, goals, kPlayer, 0);
     EXPECT_EQ(get(kCamera, CameraRecord::drift[0]), -2.25f);
     EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), -2.25f);
 
     put(kCamera, CameraRecord::drift[0], -1.0f);
     put(kPlayer, GameObject::screen_x, 300);
-    caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+    caller.call(player_camera_x_zones_free, kCamera, steps, goals, kPlayer, 0);
     EXPECT_EQ(get(kCamera, CameraRecord::drift[0]), 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), 2.25f);
     EXPECT_EQ(get(kWork, ObjWork::drift_step[0]), 0.2f);
@@ -320,14 +340,14 @@ TEST_F(CameraTest, DriftSnapsAtTheFarLeftAndStopsAgainstANewGoal) {
     put(kCamera, CameraRecord::speed[0], 1.0f);
     put(kWork, ObjWork::drift_goal[1], 3.0f);
     put(kWork, ObjWork::drift_step[1], 0.5f);
-    caller.call(func_80029220, kCamera, kPlayer, kWork);
+    caller.call(player_camera_drift_apply, kCamera, kPlayer, kWork);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::drift[0]), 0.15f);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[0]), 1.15f);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::drift[1]), 0.5f) << "y at the plain scale";
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[1]), 0.5f);
 
     // Mode 2 neither drifts nor adds the drift.
-    caller.call(func_80029B00, kCamera, kPlayer, kWork);
+    caller.call(player_camera_drift_linked, kCamera, kPlayer, kWork);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[0]), 1.15f);
 }
 
@@ -358,46 +378,46 @@ TEST_F(CameraTest, DriftZonesSetTheirGoalsAndSteps) {
         float goal_after, step_after, velocity_after;
     } cases[] = {
         // x of mode 0: far left, left middle, near right, right middle, far right.
-        {func_800292D4, 20, 0.0f, 0.0f, 1.0f, 0, -2.25f, 0.11f, -2.25f},
-        {func_800292D4, 20, 0.0f, 0.0f, 1.0f, 1, -2.25f, 0.11f, 0.0f},
-        {func_800292D4, 20, 0.0f, 0.0f, -1.0f, 1, -2.25f, 0.11f, -1.0f},
-        {func_800292D4, 50, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_800292D4, 100, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
-        {func_800292D4, 60, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
-        {func_800292D4, 100, 0.0f, -1.0f, 0.5f, 0, -2.25f, 0.12f, 0.0f},
-        {func_800292D4, 100, 0.0f, 1.0f, 0.5f, 0, 0.0f, kKept, 0.5f},
-        {func_800292D4, 180, 2.25f, -1.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_800292D4, 180, 2.25f, 1.0f, 0.5f, 0, 2.25f, kKept, 0.5f},
-        {func_800292D4, 180, 2.25f, 0.0f, 0.5f, 0, 2.25f, kKept, 0.5f},
-        {func_800292D4, 240, -2.25f, 1.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_800292D4, 230, -2.25f, 1.0f, 0.5f, 0, -2.25f, kKept, 0.5f},
-        {func_800292D4, 210, 0.0f, 1.0f, -0.5f, 0, 2.25f, 0.15f, 0.0f},
-        {func_800292D4, 300, 0.0f, 0.0f, 0.5f, 0, 2.25f, 0.13f, 0.5f},
-        {func_800292D4, 300, 0.0f, 0.0f, 0.5f, 1, 2.25f, 0.14f, 0.5f},
+        {player_camera_x_zones_free, 20, 0.0f, 0.0f, 1.0f, 0, -2.25f, 0.11f, -2.25f},
+        {player_camera_x_zones_free, 20, 0.0f, 0.0f, 1.0f, 1, -2.25f, 0.11f, 0.0f},
+        {player_camera_x_zones_free, 20, 0.0f, 0.0f, -1.0f, 1, -2.25f, 0.11f, -1.0f},
+        {player_camera_x_zones_free, 50, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_x_zones_free, 100, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {player_camera_x_zones_free, 60, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {player_camera_x_zones_free, 100, 0.0f, -1.0f, 0.5f, 0, -2.25f, 0.12f, 0.0f},
+        {player_camera_x_zones_free, 100, 0.0f, 1.0f, 0.5f, 0, 0.0f, kKept, 0.5f},
+        {player_camera_x_zones_free, 180, 2.25f, -1.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_x_zones_free, 180, 2.25f, 1.0f, 0.5f, 0, 2.25f, kKept, 0.5f},
+        {player_camera_x_zones_free, 180, 2.25f, 0.0f, 0.5f, 0, 2.25f, kKept, 0.5f},
+        {player_camera_x_zones_free, 240, -2.25f, 1.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_x_zones_free, 230, -2.25f, 1.0f, 0.5f, 0, -2.25f, kKept, 0.5f},
+        {player_camera_x_zones_free, 210, 0.0f, 1.0f, -0.5f, 0, 2.25f, 0.15f, 0.0f},
+        {player_camera_x_zones_free, 300, 0.0f, 0.0f, 0.5f, 0, 2.25f, 0.13f, 0.5f},
+        {player_camera_x_zones_free, 300, 0.0f, 0.0f, 0.5f, 1, 2.25f, 0.14f, 0.5f},
         // x of the other modes.
-        {func_80029574, 180, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
-        {func_80029574, 260, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_80029574, 261, 0.0f, 0.0f, -0.5f, 0, 2.25f, 0.17f, 0.0f},
-        {func_80029574, 160, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_80029574, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_80029574, 39, 0.0f, 0.0f, 0.5f, 0, -2.25f, 0.16f, 0.0f},
+        {player_camera_x_zones_other, 180, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {player_camera_x_zones_other, 260, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_x_zones_other, 261, 0.0f, 0.0f, -0.5f, 0, 2.25f, 0.17f, 0.0f},
+        {player_camera_x_zones_other, 160, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_x_zones_other, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_x_zones_other, 39, 0.0f, 0.0f, 0.5f, 0, -2.25f, 0.16f, 0.0f},
         // y of mode 0, of mode 0 on landing, and of the other modes.
-        {func_80029678, 19, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.19f, 0.0f},
-        {func_80029678, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_80029678, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.18f, 0.0f},
-        {func_800298B4, -20, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.23f, 0.0f},
-        {func_800298B4, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_800298B4, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.24f, 0.0f},
-        {func_80029774, 19, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
-        {func_80029774, -20, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_80029774, -40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_80029774, -41, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.22f, 0.0f},
-        {func_80029774, 20, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
-        {func_80029774, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.21f, 0.0f},
+        {player_camera_y_zones_free, 19, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.19f, 0.0f},
+        {player_camera_y_zones_free, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_y_zones_free, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.18f, 0.0f},
+        {player_camera_y_zones_landing, -20, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.23f, 0.0f},
+        {player_camera_y_zones_landing, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_y_zones_landing, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.24f, 0.0f},
+        {player_camera_y_zones_other, 19, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {player_camera_y_zones_other, -20, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_y_zones_other, -40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_y_zones_other, -41, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.22f, 0.0f},
+        {player_camera_y_zones_other, 20, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {player_camera_y_zones_other, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.21f, 0.0f},
     };
     const uint32_t steps = ObjWork::drift_step.at(kWork), goals = ObjWork::drift_goal.at(kWork);
     for (const auto& c : cases) {
-        const bool y = c.zones == func_80029678 || c.zones == func_800298B4 || c.zones == func_80029774;
+        const bool y = c.zones == player_camera_y_zones_free || c.zones == player_camera_y_zones_landing || c.zones == player_camera_y_zones_other;
         const uint32_t axis = y ? 1 : 0;
         put(kPlayer, y ? GameObject::screen_y : GameObject::screen_x, c.position);
         put(kWork, ObjWork::depth_setting, c.depth_setting);
@@ -443,26 +463,26 @@ TEST_F(CameraTest, LimitStepsCancelByScreenPosition) {
         float goal, motion, after;
         int32_t base_set = 0;
     } cases[] = {
-        {func_80028A78, 161, 0.0f, 3.0f, 0.0f},  {func_80028A78, 160, 0.0f, 3.0f, 3.0f},
-        {func_80028A78, 161, -0.4f, 3.0f, 3.0f}, {func_80028A78, 39, 0.0f, -3.0f, 0.0f},
-        {func_80028A78, 40, 0.0f, -3.0f, -3.0f}, {func_80028A78, 39, 1.0f, -3.0f, -3.0f},
-        {func_80028B64, 39, 0.0f, 3.0f, 0.0f},   {func_80028B64, 40, 0.0f, 3.0f, 3.0f},
-        {func_80028B64, 161, 0.0f, -3.0f, 0.0f}, {func_80028B64, 160, 0.0f, -3.0f, -3.0f},
-        {func_80028D3C, 161, 0.0f, 3.0f, 3.0f},  {func_80028D3C, 160, 0.0f, 3.0f, 0.0f},
-        {func_80028DB4, 19, 0.0f, 3.0f, 0.0f},   {func_80028DB4, 20, 0.0f, 3.0f, 3.0f},
-        {func_80028DB4, -19, 0.0f, -3.0f, 0.0f}, {func_80028DB4, -20, 0.0f, -3.0f, -3.0f},
-        {func_80028DB4, 69, 0.0f, 3.0f, 0.0f, 1}, {func_80028DB4, 70, 0.0f, 3.0f, 3.0f, 1},
+        {player_camera_x_limit, 161, 0.0f, 3.0f, 0.0f},  {player_camera_x_limit, 160, 0.0f, 3.0f, 3.0f},
+        {player_camera_x_limit, 161, -0.4f, 3.0f, 3.0f}, {player_camera_x_limit, 39, 0.0f, -3.0f, 0.0f},
+        {player_camera_x_limit, 40, 0.0f, -3.0f, -3.0f}, {player_camera_x_limit, 39, 1.0f, -3.0f, -3.0f},
+        {player_camera_x_limit_depth_support, 39, 0.0f, 3.0f, 0.0f},   {player_camera_x_limit_depth_support, 40, 0.0f, 3.0f, 3.0f},
+        {player_camera_x_limit_depth_support, 161, 0.0f, -3.0f, 0.0f}, {player_camera_x_limit_depth_support, 160, 0.0f, -3.0f, -3.0f},
+        {player_camera_x_limit_lift, 161, 0.0f, 3.0f, 3.0f},  {player_camera_x_limit_lift, 160, 0.0f, 3.0f, 0.0f},
+        {player_camera_y_limit, 19, 0.0f, 3.0f, 0.0f},   {player_camera_y_limit, 20, 0.0f, 3.0f, 3.0f},
+        {player_camera_y_limit, -19, 0.0f, -3.0f, 0.0f}, {player_camera_y_limit, -20, 0.0f, -3.0f, -3.0f},
+        {player_camera_y_limit, 69, 0.0f, 3.0f, 0.0f, 1}, {player_camera_y_limit, 70, 0.0f, 3.0f, 3.0f, 1},
         // Mode 2 in y: the target's own movement (the motion given is replaced).
-        {func_80028E80, -20, 0.0f, 3.0f, 0.0f},  {func_80028E80, -19, 0.0f, 3.0f, 3.0f},
-        {func_80028E80, 20, 0.0f, -3.0f, 0.0f},  {func_80028E80, 19, 0.0f, -3.0f, -3.0f},
+        {player_camera_y_limit_linked, -20, 0.0f, 3.0f, 0.0f},  {player_camera_y_limit_linked, -19, 0.0f, 3.0f, 3.0f},
+        {player_camera_y_limit_linked, 20, 0.0f, -3.0f, 0.0f},  {player_camera_y_limit_linked, 19, 0.0f, -3.0f, -3.0f},
     };
     for (const auto& c : cases) {
-        const bool y = c.step == func_80028DB4 || c.step == func_80028E80;
+        const bool y = c.step == player_camera_y_limit || c.step == player_camera_y_limit_linked;
         const uint32_t axis = y ? 1 : 0;
         put(kPlayer, y ? GameObject::screen_y : GameObject::screen_x, c.position);
         put(kWork, ObjWork::drift_goal[0], c.goal);
         put(kCamera, CameraRecord::stage_camera_word, c.base_set);
-        put(kCamera, CameraRecord::speed[axis], c.step == func_80028E80 ? 7.0f : c.motion);
+        put(kCamera, CameraRecord::speed[axis], c.step == player_camera_y_limit_linked ? 7.0f : c.motion);
         put(kPlayer, GameObject::world_pos[1], c.motion);  // the own movement of mode 2
         caller.call(c.step, kCamera, kPlayer, 0);
         EXPECT_EQ(get(kCamera, CameraRecord::speed[axis]), c.after)
@@ -508,9 +528,9 @@ TEST_F(CameraTest, EachModesLimitsUseItsStepsAndIndex) {
         uint32_t mode;
         float x_still_goal, x_other_goal, y;
     } cases[] = {
-        {func_80029044, 0, 0.0f, 3.0f, 0.0f}, {func_80029080, 1, 0.0f, 3.0f, 0.0f},
-        {func_800290B8, 2, 3.0f, 3.0f, 3.0f}, {func_800290F0, 3, 0.0f, 0.0f, 0.0f},
-        {func_80029128, 4, 0.0f, 3.0f, 3.0f}, {func_80029148, 5, 3.0f, 3.0f, 0.0f},
+        {player_camera_limits_free, 0, 0.0f, 3.0f, 0.0f}, {player_camera_limits_aim_launch, 1, 0.0f, 3.0f, 0.0f},
+        {player_camera_limits_linked, 2, 3.0f, 3.0f, 3.0f}, {player_camera_limits_depth_support, 3, 0.0f, 0.0f, 0.0f},
+        {player_camera_limits_flat_support, 4, 0.0f, 3.0f, 3.0f}, {player_camera_limits_lift, 5, 3.0f, 3.0f, 0.0f},
     };
     for (const auto& c : cases) {
         for (uint32_t k = 0; k < 6; k++) {
@@ -539,7 +559,7 @@ TEST_F(CameraTest, EachModesDriftUsesItsIndex) {
     put(kPlayer, GameObject::screen_x, 300);
     put(kPlayer, GameObject::screen_y, 0);
     const std::pair<zadove_func_ptr, uint32_t> routines[] = {
-        {func_80029A90, 1}, {func_80029B10, 3}, {func_80029B80, 4}, {func_80029BF0, 5}};
+        {player_camera_drift_aim_launch, 1}, {player_camera_drift_depth_support, 3}, {player_camera_drift_flat_support, 4}, {player_camera_drift_lift, 5}};
     for (const auto& [drift, mode] : routines) {
         for (uint32_t k = 0; k < 6; k++) {
             const bool own = k == mode;
@@ -563,10 +583,10 @@ TEST_F(CameraTest, FollowLimitsOfModeFiveNeverFollowTowardNegativeX) {
     put(kPlayer, GameObject::screen_x, 300);
     put(kCamera, CameraRecord::speed[0], -3.0f);
     put(kCamera, CameraRecord::speed[1], 4.0f);
-    caller.call(func_80029148, kCamera, kPlayer, kWork);
+    caller.call(player_camera_limits_lift, kCamera, kPlayer, kWork);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.0f);
     put(kCamera, CameraRecord::speed[0], 3.0f);
-    caller.call(func_80029128, kCamera, kPlayer, kWork);
+    caller.call(player_camera_limits_flat_support, kCamera, kPlayer, kWork);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), 4.0f) << "mode 4 leaves the vertical motion";
 }
 
@@ -582,7 +602,7 @@ TEST_F(CameraTest, ModeTwoFollowsTheHeldObjectUnlessItRunsFreeTowardAFarSide) {
     put(kHeld, GameObject::world_pos[0], 2.0f);    // the held object's: 2
     expect_held_motion(kHeld, 0, {{281, 3.0f}, {282, 5.0f}}, 2);
     put(kHeld, GameObject::world_pos[0], -2.0f);
-    caller.call(func_80028BFC, kCamera, kPlayer, 2);
+    caller.call(player_camera_x_limit_linked, kCamera, kPlayer, 2);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 3.0f) << "moving apart: the target's own movement";
 
     // Toward the left the held object runs free only right of screen x 38.
@@ -607,7 +627,7 @@ TEST_F(CameraTest, ModeZeroLimitsTheVerticalMotionOnlyOnLandingOrWithTheCameraFl
         put(kWork, ObjWork::contact_all, c.contact);
         put(kWork, ObjWork::contact_all_prev, c.contact_prev);
         put(kWork, ObjWork::camera_flag, c.flag);
-        caller.call(func_80029044, kCamera, kPlayer, kWork);
+        caller.call(player_camera_limits_free, kCamera, kPlayer, kWork);
         EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), c.after) << std::hex << c.contact << " " << int(c.flag);
     }
 }
@@ -627,8 +647,8 @@ TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
         zadove_func_ptr step;
         uint32_t axis;
         float motion, after;
-    } zones[] = {{func_80028A78, 0, 0.5f, 0.0f}, {func_80028A78, 0, -0.5f, 0.0f}, {func_80028A78, 0, 0.625f, 0.625f},
-                 {func_80028DB4, 1, 0.5f, 0.0f}, {func_80028DB4, 1, -0.5f, 0.0f}, {func_80028DB4, 1, 0.625f, 0.625f}};
+    } zones[] = {{player_camera_x_limit, 0, 0.5f, 0.0f}, {player_camera_x_limit, 0, -0.5f, 0.0f}, {player_camera_x_limit, 0, 0.625f, 0.625f},
+                 {player_camera_y_limit, 1, 0.5f, 0.0f}, {player_camera_y_limit, 1, -0.5f, 0.0f}, {player_camera_y_limit, 1, 0.625f, 0.625f}};
     for (const auto& z : zones) {
         put(kCamera, CameraRecord::speed[z.axis], z.motion);
         caller.call(z.step, kCamera, kPlayer, 0);
@@ -645,7 +665,7 @@ TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
     put(kHeld, GameObject::screen_x, 100);
     put(kPlayer, GameObject::world_pos[0], 3.0f);
     put(kHeld, GameObject::world_pos[0], 1.0f);
-    caller.call(func_80028BFC, kCamera, kPlayer, 2);
+    caller.call(player_camera_x_limit_linked, kCamera, kPlayer, 2);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 4.0f);
 
     // A goal at the bound of the left-middle range counts as zero: the
@@ -656,7 +676,7 @@ TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
     for (const auto& [goal, after] : {std::pair{-0.5f, -2.25f}, std::pair{-0.625f, -0.625f}}) {
         put(kCamera, CameraRecord::speed[0], -1.0f);
         put(kWork, ObjWork::drift_goal[0], goal);
-        caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+        caller.call(player_camera_x_zones_free, kCamera, steps, goals, kPlayer, 0);
         EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), after) << goal;
     }
 
@@ -665,7 +685,7 @@ TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
     put(kWork, ObjWork::drift_goal[0], 0.0f);
     put(kCamera, CameraRecord::speed[0], -1.0f);
     put(kPlayer, GameObject::screen_x, 160);
-    caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+    caller.call(player_camera_x_zones_free, kCamera, steps, goals, kPlayer, 0);
     EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), -2.25f);
     // On landing, a height exactly at the low line still drifts down.
     put(PlayerCameraData::y_low[0], 10);
@@ -674,7 +694,7 @@ TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
     for (const auto& [screen_y, goal] : {std::pair{10, -3.0f}, std::pair{11, 0.0f}}) {
         put(kWork, ObjWork::drift_goal[1], 1.0f);
         put(kPlayer, GameObject::screen_y, screen_y);
-        caller.call(func_800298B4, kCamera, steps, goals, kPlayer, 0);
+        caller.call(player_camera_y_zones_landing, kCamera, steps, goals, kPlayer, 0);
         EXPECT_EQ(get(kWork, ObjWork::drift_goal[1]), goal) << screen_y;
     }
 
@@ -685,7 +705,7 @@ TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
     for (const auto& [high, after] : {std::pair{5.5f, -10.0f}, std::pair{5.25f, -5.5f}}) {
         put(PlayerCameraData::edge_left_high, high);
         put(kCamera, CameraRecord::speed[0], -10.0f);
-        caller.call(func_8002A148, kCamera);
+        caller.call(player_camera_limit_x, kCamera);
         EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), after) << high;
     }
 }
@@ -695,7 +715,7 @@ TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     put(kCamera, CameraRecord::centre[0], 174.7f);
     put(kCamera, CameraRecord::speed[0], -20.0f);
     outside = [](float x, float) { return x < 11.0f; };
-    EXPECT_EQ(call_s32(func_8002A148, kCamera), 1);
+    EXPECT_EQ(call_s32(player_camera_limit_x, kCamera), 1);
     // Left edge at -5.3: one outside tile ahead (16) and the way to the next
     // boundary (5.3); less the extra unit.
     EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -20.0f + 21.3f - 1.0f, 1e-3);
@@ -704,25 +724,25 @@ TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     // goes on.
     put(kCamera, CameraRecord::speed[0], -20.0f);
     outside = [](float x, float) { return x < 100.0f; };
-    EXPECT_EQ(call_s32(func_8002A148, kCamera), 1);
+    EXPECT_EQ(call_s32(player_camera_limit_x, kCamera), 1);
     EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -20.0f + 21.3f - 1.0f, 1e-3);
 
     put(kCamera, CameraRecord::speed[0], -20.0f);
     outside = [](float x, float) { return x < 11.0f || x > 300.0f; };
-    EXPECT_EQ(call_s32(func_8002A148, kCamera), 0) << "both sides out";
+    EXPECT_EQ(call_s32(player_camera_limit_x, kCamera), 0) << "both sides out";
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), -20.0f);
 
     put(kCamera, CameraRecord::speed[0], -10.0f);
     outside = [](float x, float) { return x < 11.0f; };
     put(kCamera, CameraRecord::centre[0], 164.7f);
     put(PlayerCameraData::edge_left_high, 5.0f);
-    EXPECT_EQ(call_s32(func_8002A148, kCamera), 1);
+    EXPECT_EQ(call_s32(player_camera_limit_x, kCamera), 1);
     EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -10.0f + 5.3f - 1.0f, 1e-3) << "no search below 16";
 
     put(kCamera, CameraRecord::centre[1], 134.7f);
     put(kCamera, CameraRecord::speed[1], -20.0f);
     outside = [](float, float y) { return y < 11.0f; };
-    EXPECT_EQ(call_s32(func_8002A630, kCamera), 1);
+    EXPECT_EQ(call_s32(player_camera_limit_y, kCamera), 1);
     EXPECT_NEAR(get(kCamera, CameraRecord::speed[1]), -20.0f + 21.3f, 1e-3) << "no extra unit in y";
 }
 
@@ -731,22 +751,22 @@ TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
 TEST_F(CameraTest, ViewScaleIsTakenAtTheMapPlane) {
     const uint32_t kOut = 0x80209100, kList = 0x80209200, kListSlots = 0x80209300, kMap = 0x8020A000;
     mem().write<float>(kOut, 5.0f);
-    caller.call(func_8002A0D0, kOut);
+    caller.call(player_camera_map_view_scale, kOut);
     EXPECT_EQ(mem().read<float>(kOut), 5.0f);
     put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
     put(kList, game::ObjList::slots, kListSlots);
-    caller.call(func_8002A0D0, kOut);
+    caller.call(player_camera_map_view_scale, kOut);
     EXPECT_EQ(mem().read<float>(kOut), 5.0f) << "a list without a map";
     mem().write<uint32_t>(kListSlots + 4 * game::ObjListSet::kMapSlot, kMap);
     put(kMap, GameObject::world_pos[2], 120.7f);  // 120 after the floor
     put(kView, ViewRecord::eye[2], 0.0f);
-    caller.call(func_8002A0D0, kOut);
+    caller.call(player_camera_map_view_scale, kOut);
     EXPECT_EQ(mem().read<float>(kOut), 2.0f) << "(120 - 0 + 120) / 120";
 }
 
 TEST_F(CameraTest, FallOutBelowTheMapEdgeSkipsATakenOverTarget) {
-    FakeFunction& below = replace<func_800475EC>("below").returns(1);
-    FakeFunction& fall = replace<func_8002FC7C>("fall");
+    FakeFunction& below = replace<object_bottom_edge_test>("below").returns(1);
+    FakeFunction& fall = replace<shared_state_request_fly_off>("fall");
     put(kCamera, CameraRecord::centre[1], 134.7f);
     outside = [](float, float y) { return y < 11.0f; };
     put(kPlayer, GameObject::view_half_h, 12);
@@ -759,18 +779,18 @@ TEST_F(CameraTest, FallOutBelowTheMapEdgeSkipsATakenOverTarget) {
         put(kCamera, CameraRecord::speed[1], -20.0f);
         put(kPlayer, GameObject::mode, c.mode);
         put(kPlayer, GameObject::sub_state, c.sub);
-        caller.call(func_8002AAF0, kCamera, kPlayer);
+        caller.call(player_camera_limit_y_fall_out, kCamera, kPlayer);
         expected += c.falls;
         EXPECT_EQ(fall.call_count(), expected) << int(c.mode) << " " << int(c.sub);
     }
     EXPECT_EQ(below.last_call().arg(2), 252u);
     EXPECT_EQ(below.last_call().arg(1), GameObject::velocity.at(kPlayer));
-    EXPECT_EQ(sound<func_800677F8>().last_call().arg(0), 2u);
+    EXPECT_EQ(sound<sound_request_event>().last_call().arg(0), 2u);
     // In a medium the margin is half the height.
     put(kProbes, ObjProbeSet::in_medium, static_cast<uint8_t>(1));
     put(kPlayer, GameObject::height, static_cast<int16_t>(-7));
     put(kCamera, CameraRecord::speed[1], -20.0f);
-    caller.call(func_8002AAF0, kCamera, kPlayer);
+    caller.call(player_camera_limit_y_fall_out, kCamera, kPlayer);
     EXPECT_EQ(below.last_call().arg(2), 236u) << "-7 >> 1 is -4";
     // The probe columns lie 10 inside the view's sides.
     std::vector<float> columns;
@@ -779,8 +799,8 @@ TEST_F(CameraTest, FallOutBelowTheMapEdgeSkipsATakenOverTarget) {
 }
 
 TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
-    FakeFunction& goal = replace<func_8006C9DC>("goal");
-    FakeFunction& speed = replace<func_8006CA74>("speed");
+    FakeFunction& goal = replace<view_zoom_start>("goal");
+    FakeFunction& speed = replace<view_zoom_speed_set>("speed");
     put(PlayerCameraData::depth_goals[0], 450.0f);
     put(PlayerCameraData::depth_goals[1], 100.0f);
     put(PlayerCameraData::depth_speeds[0], 3.0f);
@@ -790,7 +810,7 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     put(kWork, ObjWork::depth_cap_index, 9);
     put(kView, ViewRecord::eye[2], 200.0f);
     put(kCamera, CameraRecord::depth_speed, 2.0f);
-    caller.call(func_80029FA4, kCamera, kPlayer);
+    caller.call(player_camera_depth_step_follow, kCamera, kPlayer);
     EXPECT_EQ(goal.last_call().f12, 400.0f) << "index 9 caps with entry 6";
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.5f) << "stopped by the settled view, then one acceleration";
     EXPECT_EQ(get(kWork, ObjWork::view_settled), 1);
@@ -800,7 +820,7 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     put(kOther, GameObject::kind_code, 0x4128);
     put(kView, ViewRecord::flags, ViewRecord::kZooming);
     put(kCamera, CameraRecord::depth_speed, 1.0f);
-    caller.call(func_80029FA4, kCamera, kPlayer);
+    caller.call(player_camera_depth_step_follow, kCamera, kPlayer);
     EXPECT_EQ(goal.last_call().f12, 450.0f) << "not above 500";
     EXPECT_EQ(speed.last_call().f12, 1.5f);
 
@@ -812,10 +832,10 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     put(PlayerCameraData::depth_accels[1], 0.5f);
     put(kView, ViewRecord::eye[2], 460.0f);
     put(kCamera, CameraRecord::depth_speed, 0.6f);
-    caller.call(func_80029FA4, kCamera, kPlayer);
+    caller.call(player_camera_depth_step_follow, kCamera, kPlayer);
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.0f);
     put(kCamera, CameraRecord::depth_speed, -2.9f);
-    caller.call(func_80029FA4, kCamera, kPlayer);
+    caller.call(player_camera_depth_step_follow, kCamera, kPlayer);
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), -3.0f) << "no faster than the largest speed";
 
     // On kind 0x4128 a goal above 500 comes down to 500, and a settled view
@@ -824,7 +844,7 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     put(kView, ViewRecord::flags, static_cast<uint16_t>(0));
     put(kView, ViewRecord::eye[2], 300.0f);
     put(kCamera, CameraRecord::depth_speed, 2.0f);
-    caller.call(func_80029FA4, kCamera, kPlayer);
+    caller.call(player_camera_depth_step_follow, kCamera, kPlayer);
     EXPECT_EQ(goal.last_call().f12, 500.0f);
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.5f);
 
@@ -833,21 +853,21 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     put(kProbes, ObjProbeSet::carrier, 0u);
     put(kView, ViewRecord::flags, ViewRecord::kZooming);
     put(kCamera, CameraRecord::depth_speed, 4.5f);
-    caller.call(func_80029FA4, kCamera, kPlayer);
+    caller.call(player_camera_depth_step_follow, kCamera, kPlayer);
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 5.5f) << "4.5 + 0.5 x 2, below 3 x 2";
     put(kCamera, CameraRecord::depth_speed, 5.8f);
-    caller.call(func_80029FA4, kCamera, kPlayer);
+    caller.call(player_camera_depth_step_follow, kCamera, kPlayer);
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 6.0f);
 }
 
 TEST_F(CameraTest, FixedCameraStaysStillInsideTheMap) {
-    replace<func_8006C9DC>();
-    replace<func_8006CA74>();
-    FakeFunction& derive = replace<func_8005A52C>("derive");
+    replace<view_zoom_start>();
+    replace<view_zoom_speed_set>();
+    FakeFunction& derive = replace<camera_derive>("derive");
     put(kCamera, CameraRecord::target, kPlayer);
     put(kCamera, CameraRecord::speed[0], 5.0f);
     put(kCamera, CameraRecord::start[0], 100.0f);
-    EXPECT_EQ(call_s32(func_8002AD14, kCamera), 1);
+    EXPECT_EQ(call_s32(player_camera_fixed_step, kCamera), 1);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.0f);
     EXPECT_EQ(get(kCamera, CameraRecord::start[0]), 100.0f);
     EXPECT_EQ(derive.call_count(), 1u);
@@ -856,32 +876,32 @@ TEST_F(CameraTest, FixedCameraStaysStillInsideTheMap) {
 TEST_F(CameraTest, AmbientVolumeFallsWithTheTargetsHeight) {
     const uint32_t descs = GameGlobals::stage_descs.at(G);
     put(descs, game::StageDescSet::codes[0], 52);
-    FakeFunction& start = sound<func_80067838>();
-    FakeFunction& update = sound<func_800678F0>();
-    FakeFunction& busy = sound<func_80067930>();
+    FakeFunction& start = sound<sound_request_table_start>();
+    FakeFunction& update = sound<sound_request_table_update>();
+    FakeFunction& busy = sound<sound_request_table_busy>();
     const std::pair<float, int32_t> cases[] = {{0.0f, 127}, {964.0f, 63}, {1928.0f, 0}, {2500.0f, 0}, {-100.0f, 127}};
     for (const auto& [y, volume] : cases) {
         put(kPlayer, GameObject::world_pos[1], y);
-        caller.call(func_8002848C, kPlayer);
+        caller.call(ambient_height_sound, kPlayer);
         EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::param), volume) << y;
     }
     put(descs, game::StageDescSet::codes[0], 158);
     put(kPlayer, GameObject::world_pos[1], 844.0f);
-    caller.call(func_8002848C, kPlayer);
+    caller.call(ambient_height_sound, kPlayer);
     EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::param), 63) << "stage 158's level is 1688";
     EXPECT_EQ(start.last_call().arg(0), 64u);
     busy.returns(1);
-    caller.call(func_8002848C, kPlayer);
+    caller.call(ambient_height_sound, kPlayer);
     EXPECT_EQ(update.call_count(), 1u);
     EXPECT_EQ(start.call_count(), 6u);
 
     put(descs, game::StageDescSet::codes[0], 27);
-    FakeFunction& event = sound<func_800677F8>();
+    FakeFunction& event = sound<sound_request_event>();
     put(kPlayer, GameObject::world_pos[1], 1055.9f);
-    caller.call(func_8002848C, kPlayer);
+    caller.call(ambient_height_sound, kPlayer);
     EXPECT_EQ(event.last_call().arg(0), 40u);
     put(kPlayer, GameObject::world_pos[1], 1056.0f);
-    caller.call(func_8002848C, kPlayer);
+    caller.call(ambient_height_sound, kPlayer);
     EXPECT_EQ(event.last_call().arg(0), 39u);
 }
 

@@ -22,12 +22,12 @@ protected:
         put(kObj, GameObject::id, 0x40010200u);
         put(kObj, GameObject::mode, 1);
         facing(1);
-        replace<func_800415D0>("follow-up").returns(0);
-        replace<func_8003BEC8>("hold check").returns(0);
-        repose = &replace<func_8002DB14>("re-pose");
-        landing = &replace<func_8002DB78>("landing entry");
-        replace<func_800678F0>("rising sound");
-        stop_sound = &replace<func_80067878>("sound stop");
+        replace<carry_follow_up_check>("follow-up").returns(0);
+        replace<hold_check>("hold check").returns(0);
+        repose = &replace<knock_stand>("re-pose");
+        landing = &replace<knock_vertical>("landing entry");
+        replace<sound_request_table_update>("rising sound");
+        stop_sound = &replace<sound_request_table_stop>("sound stop");
         // The rise: the first phase toward -6 at 2 a frame, the second holds
         // it toward -3 at 0.5.
         put(JumpData::first_targets[0], -6.0f);
@@ -40,7 +40,7 @@ protected:
     }
     // The object pass: the speed approach and the move by the speed.
     void move() {
-        caller.call(func_80023EA0, kObj);
+        caller.call(speed_approach, kObj);
         put(kObj, GameObject::local_pos[1], y() + get(kObj, GameObject::velocity[1]));
         world_from_local();
     }
@@ -52,7 +52,7 @@ TEST_F(PlayerMovesScenario, JumpLandingThenAMoveFromTheStickAndTheAimMarker) {
     std::vector<float> speeds;
     float top = y();
     int frames = 0;
-    while (call_u32(func_80034CC8, kObj) == 1 && frames++ < 40) {
+    while (call_u32(state_step_rising_loop_sound, kObj) == 1 && frames++ < 40) {
         move();
         speeds.push_back(get(kObj, GameObject::velocity[1]));
         top = std::min(top, y());
@@ -71,7 +71,7 @@ TEST_F(PlayerMovesScenario, JumpLandingThenAMoveFromTheStickAndTheAimMarker) {
     frames = 0;
     const size_t entries_before = landing->call_count();
     for (; frames < 80; frames++) {
-        call_u32(func_80034EA0, kObj);
+        call_u32(state_step_landing, kObj);
         if (get(kBehaviourWork, ObjWork::hit_wait) == 14) break;
         move();
     }
@@ -90,13 +90,13 @@ TEST_F(PlayerMovesScenario, JumpLandingThenAMoveFromTheStickAndTheAimMarker) {
     put(kBehaviourWork, ObjWork::depth_setting, 1);
     stick(40);
     side(1);
-    EXPECT_EQ(call_u32(func_80036638, kObj), 0u) << "a move took over";
+    EXPECT_EQ(call_u32(state_step_idle_level, kObj), 0u) << "a move took over";
     EXPECT_EQ(runs, (std::vector<MoveRun>{{2, 102, 1}}));
 
     // The aim marker at the aim distance, pulled in until it is on screen.
-    replace<func_80046804>("pool creation").returns(kMarker);
-    replace<func_80047090>("instance").returns(0x200);
-    replace<func_80047AB8>("world position");
+    replace<pool_object_create>("pool creation").returns(kMarker);
+    replace<kind_free_instance_number>("instance").returns(0x200);
+    replace<object_world_position>("world position");
     make<GameObject>(kMarker);
     put(kMarker, GameObject::magic, GameObject::kMagic);
     put(kMarker, GameObject::work, kMarkerWork);
@@ -112,13 +112,13 @@ TEST_F(PlayerMovesScenario, JumpLandingThenAMoveFromTheStickAndTheAimMarker) {
     put(AimMarkerData::magnitude_low, -1.0f);
     put(AimMarkerData::magnitude_high, 1.0f);
     std::vector<float> tried;
-    replace<func_8004742C>("screen position").does([&](uint8_t*, zadove_context* ctx) {
+    replace<object_screen_position_int>("screen position").does([&](uint8_t*, zadove_context* ctx) {
         const float lx = get(kMarker, GameObject::local_pos[0]);
         tried.push_back(lx);
         mem().write<int32_t>(static_cast<uint32_t>(ctx->r4), 160 + static_cast<int32_t>(2.0f * lx));
         mem().write<int32_t>(static_cast<uint32_t>(ctx->r5), 120);
     });
-    caller.call(func_80038E18, kObj);
+    caller.call(aim_marker_spawn_aimed, kObj);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::aim_marker), kMarker);
     EXPECT_EQ(get(kMarker, GameObject::parent), kObj);
     EXPECT_EQ(get(kObj, GameObject::child_count), 1);

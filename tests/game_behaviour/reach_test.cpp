@@ -20,14 +20,14 @@ protected:
         put(kWork, ObjWork::extension_object, obj(kExtension));
         put(kWork, ObjWork::extension_end, obj(kEnd));
         put(obj(kExtension), GameObject::parent, kCarrier);
-        replace<func_80066DE4>().does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_sine>().does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
         });
-        replace<func_80066E88>().does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_cosine>().does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0));
         });
-        sounds = &replace<func_80067818>("sound");
-        placed = &replace<func_8003CE84>("segment placement");
+        sounds = &replace<sound_request_effect>("sound");
+        placed = &replace<reach_segment_place>("segment placement");
     }
     uint8_t state() { return get(kWork, ObjWork::extension_state); }
     FakeFunction* placed = nullptr;
@@ -42,7 +42,7 @@ TEST_F(ReachTest, AShrinkingExtensionStopsAtItsBaseLengthAndRests) {
     put(x, GameObject::velocity[0], -2.0f);
     put(x, GameObject::target_velocity[0], -4.0f);
     put(x, GameObject::velocity_step[0], 0.5f);
-    caller.call(func_8003D0B0, x);
+    caller.call(reach_segment_frame, x);
     EXPECT_LT(get(x, GameObject::velocity[0]), -2.0f) << "toward its target";
     EXPECT_EQ(get(x, GameObject::local_scale[0]), 1.0f);
     EXPECT_EQ(state(), 0) << "below its base length it is back";
@@ -50,7 +50,7 @@ TEST_F(ReachTest, AShrinkingExtensionStopsAtItsBaseLengthAndRests) {
     // Coming back, the sound plays once.
     EXPECT_EQ(sounds->call_count(), 1u);
     put(kWork, ObjWork::extension_state, 1);
-    caller.call(func_8003D0B0, x);
+    caller.call(reach_segment_frame, x);
     EXPECT_EQ(sounds->call_count(), 1u);
 }
 
@@ -59,7 +59,7 @@ TEST_F(ReachTest, AHookedExtensionKeepsItsLengthAndSpeed) {
     put(kWork, ObjWork::extension_state, 3);
     put(x, GameObject::local_scale[0], 3.0f);
     put(x, GameObject::velocity[0], 1.0f);
-    caller.call(func_8003D0B0, x);
+    caller.call(reach_segment_frame, x);
     EXPECT_EQ(get(x, GameObject::local_scale[0]), 3.0f);
     EXPECT_EQ(get(x, GameObject::velocity[0]), 1.0f);
     EXPECT_EQ(state(), 3);
@@ -72,12 +72,12 @@ TEST_F(ReachTest, TheSquashIsExactlyOneUpToTheSpeedThreshold) {
     record<GameObject>(obj(kEnd)).set(GameObject::base_scale, {1.0f, 1.0f, 1.0f});
     for (float v : {0.0f, -2.0f, 2.0f}) {
         put(obj(kExtension), GameObject::velocity[0], v);
-        caller.call(func_8003D254, obj(kEnd), kCarrier, kWork);
+        caller.call(reach_squash_by_speed, obj(kEnd), kCarrier, kWork);
         EXPECT_EQ(get(obj(kEnd), GameObject::local_scale[0]), 2.0f) << v;
         EXPECT_EQ(get(obj(kEnd), GameObject::local_scale[1]), 3.0f) << v;
     }
     put(obj(kExtension), GameObject::velocity[0], 3.0f);  // r = 0.5: 1 + 1.5 sin 45
-    caller.call(func_8003D254, obj(kEnd), kCarrier, kWork);
+    caller.call(reach_squash_by_speed, obj(kEnd), kCarrier, kWork);
     const float k = 1.0f + 1.5f * static_cast<float>(std::sin(M_PI / 4));
     EXPECT_NEAR(get(obj(kEnd), GameObject::local_scale[0]), 2.0f * k, 1e-5);
 }
@@ -90,11 +90,11 @@ TEST_F(ReachTest, CloseObjectsFaceTheCatcherWhateverTheAngle) {
     record<GameObject>(obj(3)).set(GameObject::world_pos, {0.0f, 5.9f, 0.0f});
     put(obj(3), GameObject::pose, 1);
     put(obj(4), GameObject::world_rot[2], -90.0f);  // B lies at 90 degrees from A: 180 off R's direction
-    EXPECT_EQ(call_s32(func_8003C3C0, obj(2), obj(3), obj(4), 0u), 1) << "5.9 away";
+    EXPECT_EQ(call_s32(reach_direction_test, obj(2), obj(3), obj(4), 0u), 1) << "5.9 away";
     put(obj(3), GameObject::world_pos[1], 20.0f);
-    EXPECT_EQ(call_s32(func_8003C3C0, obj(2), obj(3), obj(4), 0u), 0) << "180 degrees off";
+    EXPECT_EQ(call_s32(reach_direction_test, obj(2), obj(3), obj(4), 0u), 0) << "180 degrees off";
     put(obj(4), GameObject::world_rot[2], 80.0f);
-    EXPECT_EQ(call_s32(func_8003C3C0, obj(2), obj(3), obj(4), 0u), 1) << "10 degrees off";
+    EXPECT_EQ(call_s32(reach_direction_test, obj(2), obj(3), obj(4), 0u), 1) << "10 degrees off";
 }
 
 TEST_F(ReachTest, EndOffsetsComeFromThePoseRowTheAngleSelects) {
@@ -119,7 +119,7 @@ TEST_F(ReachTest, EndOffsetsComeFromThePoseRowTheAngleSelects) {
     for (const auto& c : cases) {
         put(ReachData::pose_gain_up, c.gain_up);
         put(ReachData::pose_gain_down, c.gain_down);
-        caller.call(func_8003CC14, kOut, kOut + 4, c.base, zadove_float_to_bits(c.angle));
+        caller.call(reach_end_offsets, kOut, kOut + 4, c.base, zadove_float_to_bits(c.angle));
         EXPECT_EQ(mem().read<float>(kOut), 2.0f * static_cast<float>(c.row)) << c.base << " " << c.angle;
         EXPECT_EQ(mem().read<float>(kOut + 4), -3.0f * static_cast<float>(c.row)) << c.base << " " << c.angle;
     }
@@ -129,10 +129,10 @@ class TipTest : public ReachTest {
 protected:
     TipTest() {
         // The tip's probe step reports tile `tile` at the position.
-        replace<func_80047AB8>();
-        step = &replace<func_80049E7C>("probe step");
+        replace<object_world_position>();
+        step = &replace<probe_step_bulk_at>("probe step");
         step->does([this](uint8_t*, zadove_context*) { entry_tile(tile); });
-        replace<func_80049864>().returns_f(17.0f);
+        replace<probe_world_x>().returns_f(17.0f);
         put(header(kEnd), ProbeHeader::y_offsets, header(kEnd) + 0x100);
         put(header(kEnd), ProbeHeader::entries, header(kEnd) + 0x200);
         put(header(kEnd), ProbeHeader::count, 1u);
@@ -153,7 +153,7 @@ TEST_F(TipTest, SolidTilesBlockTheTipButNotTheEmptyOrThePassableKinds) {
     for (const auto& [t, blocks] : cases) {
         tile = t;
         put(kWork, ObjWork::extension_state, 2);
-        caller.call(func_8003C7C4, obj(kEnd), kCarrier, kWork);
+        caller.call(reach_tip_tile_block, obj(kEnd), kCarrier, kWork);
         EXPECT_EQ(state(), blocks ? 3 : 2) << std::hex << t;
         if (blocks) {
             EXPECT_EQ(get(kWork, ObjWork::extension_hooked_frames), 8);
@@ -162,16 +162,16 @@ TEST_F(TipTest, SolidTilesBlockTheTipButNotTheEmptyOrThePassableKinds) {
 }
 
 TEST_F(TipTest, ContactsAreIgnoredAtPriorityTwoAndGrabbableObjectsAreCaught) {
-    FakeFunction& caught = replace<func_8003DF38>("catch");
+    FakeFunction& caught = replace<caught_object_hold>("catch");
     put(obj(kEnd), GameObject::local_pos[0], 50.0f);  // well out of the ignored square
     put(kCarrierProbes, ObjProbeSet::in_medium, 1);  // no facing test
     put(header(5), ProbeHeader::flags, 0xC0);
     put(kWork, ObjWork::shared_state_priority, 2);
-    caller.call(func_8003C510, obj(kEnd), obj(5), 0x80300000u, 0u);
+    caller.call(reach_tip_contact, obj(kEnd), obj(5), 0x80300000u, 0u);
     EXPECT_EQ(caught.call_count(), 0u);
     put(kWork, ObjWork::shared_state_priority, 1);
     put(kWork, ObjWork::extension_state, 2);
-    caller.call(func_8003C510, obj(kEnd), obj(5), 0x80300000u, 0u);
+    caller.call(reach_tip_contact, obj(kEnd), obj(5), 0x80300000u, 0u);
     EXPECT_EQ(caught.call_count(), 1u);
     EXPECT_EQ(state(), 1) << "the grab brings the reach back";
     EXPECT_EQ(get(work(kEnd), ReachWork::stretch_x), 1.0f);
@@ -180,7 +180,7 @@ TEST_F(TipTest, ContactsAreIgnoredAtPriorityTwoAndGrabbableObjectsAreCaught) {
     put(header(6), ProbeHeader::flags, 0x80);
     put(header(6), ProbeHeader::contact_routine, touched.addr());
     mem().write<float>(0x80300000, 1.0f);
-    caller.call(func_8003C510, obj(kEnd), obj(6), 0x80300000u, 7u);
+    caller.call(reach_tip_contact, obj(kEnd), obj(6), 0x80300000u, 7u);
     ASSERT_EQ(touched.call_count(), 1u);
     EXPECT_EQ(touched.last_call().arg(1), obj(kEnd));
     EXPECT_EQ(mem().read<float>(touched.last_call().arg(2)), -1.0f);
@@ -188,13 +188,13 @@ TEST_F(TipTest, ContactsAreIgnoredAtPriorityTwoAndGrabbableObjectsAreCaught) {
 }
 
 TEST_F(ReachTest, SetUpDestroysWhatWasMadeWhenAPartIsMissing) {
-    FakeFunction& destroy = replace<func_800445A4>("destroy");
-    FakeFunction& alloc = replace<func_80045A34>("work alloc");
-    FakeFunction& create = replace<func_8004613C>("create");
-    replace<func_80047090>().returns(3);
+    FakeFunction& destroy = replace<object_destroy>("destroy");
+    FakeFunction& alloc = replace<object_work_alloc>("work alloc");
+    FakeFunction& create = replace<object_create>("create");
+    replace<kind_free_instance_number>().returns(3);
     // No work record: the player is destroyed.
     alloc.returns(0);
-    caller.call(func_800436E0, kCarrier);
+    caller.call(player_init, kCarrier);
     EXPECT_EQ(destroy.call_count(), 1u);
     EXPECT_EQ(destroy.last_call().arg(0), kCarrier);
     // The end object cannot be made: the extension, then the player.
@@ -204,7 +204,7 @@ TEST_F(ReachTest, SetUpDestroysWhatWasMadeWhenAPartIsMissing) {
     put(obj(kEnd), GameObject::probe_set, 0u);
     int made = 0;
     create.does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = made++ == 0 ? obj(kExtension) : obj(kEnd); });
-    caller.call(func_800436E0, kCarrier);
+    caller.call(player_init, kCarrier);
     ASSERT_EQ(destroy.call_count(), 3u);
     EXPECT_EQ(destroy.calls()[1].arg(0), obj(kExtension));
     EXPECT_EQ(destroy.calls()[2].arg(0), kCarrier);

@@ -19,10 +19,10 @@ protected:
         put(GameGlobals::kAddress, GameGlobals::view, kView);
         display_ = &fake(0x80406000, "display");
         put(kLayerWork, SceneryLayer::display_routine, display_->addr());
-        lock_ = &replace<func_8006CAE0>("view lock");
-        replace<func_8006C9DC>("depth target");
-        replace<func_8006CA74>("depth speed");
-        sounds_ = &replace<func_80067818>("sound");
+        lock_ = &replace<view_lock_set>("view lock");
+        replace<view_zoom_start>("depth target");
+        replace<view_zoom_speed_set>("depth speed");
+        sounds_ = &replace<sound_request_effect>("sound");
     }
     int alpha() { return get(kLayerGfx, game::ObjGfx::prim_colour[3]); }
     FakeFunction* display_;
@@ -32,13 +32,13 @@ protected:
 
 TEST_F(SceneryLayerTest, FadeInAfterTheViewReachesItsDepth) {
     put(kView, game::ViewRecord::eye[2], 400.0f);
-    caller.call(func_8001C300, kLayer);
+    caller.call(scenery_layer_fade_in, kLayer);
     EXPECT_EQ(lock_->last_call().arg(0), 1u);
     EXPECT_EQ(alpha(), 0);
     put(kView, game::ViewRecord::eye[2], 500.0f);
     int frames = 0;
     while (get(kLayerWork, SceneryLayer::state) != 1 && frames < 100) {
-        caller.call(func_8001C300, kLayer);
+        caller.call(scenery_layer_fade_in, kLayer);
         frames++;
         if (frames == 63) {
             EXPECT_EQ(alpha(), 252);
@@ -56,7 +56,7 @@ TEST_F(SceneryLayerTest, FadeOutEndsWithAlphaZero) {
     put(kLayerWork, SceneryLayer::state, 1);
     std::vector<int> alphas;
     while (get(kLayerWork, SceneryLayer::state) != 0 && alphas.size() < 100) {
-        caller.call(func_8001C234, kLayer);
+        caller.call(scenery_layer_fade_out, kLayer);
         alphas.push_back(alpha());
     }
     EXPECT_EQ(alphas.front(), 251);
@@ -66,17 +66,17 @@ TEST_F(SceneryLayerTest, FadeOutEndsWithAlphaZero) {
 }
 
 TEST_F(SceneryLayerTest, PerspectiveScaleKeepsThePreviousScaleAtTheEyesPlane) {
-    replace<func_8006E154>("layer set-up");
-    replace<func_80045A34>("work").returns(kLayerWork);
+    replace<display_start>("layer set-up");
+    replace<object_work_alloc>("work").returns(kLayerWork);
     put(kView, game::ViewRecord::tan_half_fov, 1.0f);  // c = 120
     put(kView, game::ViewRecord::eye[2], 100.0f);
     put(kLayer, GameObject::local_scale[0], 2.0f);
     put(kLayer, GameObject::local_pos[2], 220.0f);  // k = 120 / 240
-    caller.call(func_8001C4F0, kLayer);
+    caller.call(scenery_depth_layer_init, kLayer);
     EXPECT_EQ(get(kLayer, GameObject::local_scale[0]), 4.0f);
     EXPECT_EQ(get(kLayer, GameObject::local_scale[1]), 4.0f);
     put(kLayer, GameObject::local_pos[2], -20.0f);  // d - eye + c = 0
-    caller.call(func_8001C4F0, kLayer);
+    caller.call(scenery_depth_layer_init, kLayer);
     EXPECT_EQ(get(kLayer, GameObject::local_scale[0]), 4.0f);
     EXPECT_EQ(get(kLayerWork, SceneryLayer::marker), SceneryLayer::kWorkMarker);
 }

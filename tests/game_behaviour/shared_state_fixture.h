@@ -53,11 +53,11 @@ protected:
         for (uint32_t a : kNeighbours) routines[a] = &replace(a);
         // Every sub-state's parameter block: one block of zeros.
         for (uint32_t i = 0; i < game::SubStateTables::kCount; i++) put(game::SubStateTables::blocks[i], kBlock);
-        for (uint32_t a : {game::function_address<func_800677F8>, game::function_address<func_80067818>,
-                           game::function_address<func_80067838>, game::function_address<func_80067878>,
-                           game::function_address<func_800678B0>, game::function_address<func_800678F0>,
-                           game::function_address<func_80067930>, game::function_address<func_800679F0>,
-                           game::function_address<func_80067A50>, game::function_address<func_80067ACC>}) {
+        for (uint32_t a : {game::function_address<sound_request_event>, game::function_address<sound_request_effect>,
+                           game::function_address<sound_request_table_start>, game::function_address<sound_request_table_stop>,
+                           game::function_address<sound_request_table_stop_most>, game::function_address<sound_request_table_update>,
+                           game::function_address<sound_request_table_busy>, game::function_address<sound_request_music_state>,
+                           game::function_address<sound_request_extra_factor>, game::function_address<sound_request_level_loop>}) {
             sounds[a] = &replace(a);
         }
     }
@@ -96,15 +96,15 @@ protected:
     std::map<uint32_t, FakeFunction*> routines, sounds;
 
     static constexpr uint32_t kNeighbours[] = {
-        game::function_address<func_8001D770>, game::function_address<func_8001D808>, game::function_address<func_8001D840>,
-        game::function_address<func_8001DC5C>, game::function_address<func_8001DD60>, game::function_address<func_80021A44>,
-        game::function_address<func_80021E8C>, game::function_address<func_80022EB4>, game::function_address<func_8002301C>,
-        game::function_address<func_80023144>, game::function_address<func_800231C8>, game::function_address<func_80027FBC>,
-        game::function_address<func_80028038>, game::function_address<func_80028118>, game::function_address<func_80028170>,
-        game::function_address<func_8003262C>, game::function_address<func_80032564>, game::function_address<func_80032E38>,
-        game::function_address<func_800340DC>, game::function_address<func_800345AC>, game::function_address<func_8003D894>,
-        game::function_address<func_8003ECCC>, game::function_address<func_8003F03C>, game::function_address<func_80040C0C>,
-        game::function_address<func_80040C48>, game::function_address<func_800422CC>, game::function_address<func_80061170>,
+        game::function_address<slot_sound_parameter>, game::function_address<facing_change_turn_angle>, game::function_address<stick_x_scaled>,
+        game::function_address<player_form_apply>, game::function_address<player_probe_column_set>, game::function_address<behaviour_step_shared>,
+        game::function_address<effect_skid_burst>, game::function_address<motion_preset_stop>, game::function_address<motion_preset_analog_run_fall>,
+        game::function_address<motion_preset_of_sub_state>, game::function_address<motion_knock_back>, game::function_address<step_chain_sub_state_start>,
+        game::function_address<step_chain_sub_state_start_unanimated>, game::function_address<step_chain_pair_start>, game::function_address<step_block_rerun>,
+        game::function_address<carry_action_finish_put_down>, game::function_address<carry_put_down_reacting>, game::function_address<aim_launch_charge_marker_remove>,
+        game::function_address<jump_force_sub_state>, game::function_address<move_dispatch>, game::function_address<hidden_flag_set_subtree>,
+        game::function_address<follower_line_drop_all>, game::function_address<follow_ring_release_queued>, game::function_address<player_linked_objects_restore>,
+        game::function_address<hold_put_back_interrupted>, game::function_address<slot_counter_set>, game::function_address<rider_release_by_parent_class>,
     };
 };
 

@@ -13,10 +13,10 @@ using game::SharedStateTables;
 class HandlersTest : public SharedStateTest {
 protected:
     HandlersTest()
-        : detach(replace<func_8004816C>("detach")),
-          leave_all(replace<func_8005FE48>("leave lists")),
-          leave_0(replace<func_8005FA94>("leave list 0")),
-          leave_3(replace<func_8005FBC0>("leave list 3")) {}
+        : detach(replace<object_detach>("detach")),
+          leave_all(replace<object_category_lists_unregister>("leave lists")),
+          leave_0(replace<object_leave_seekers>("leave list 0")),
+          leave_3(replace<object_leave_riders>("leave list 3")) {}
     FakeFunction &detach, &leave_all, &leave_0, &leave_3;
 };
 
@@ -30,25 +30,25 @@ TEST_F(HandlersTest, TableTakeoverHoldsTheCameraByItsEntry) {
     const struct {
         uint32_t entry;
         uint32_t follow;
-    } cases[] = {{13, 0x80401800u}, {10, game::function_address<func_8002AD14>},
-                 {3, game::function_address<func_80065284>}};
+    } cases[] = {{13, 0x80401800u}, {10, game::function_address<player_camera_fixed_step>},
+                 {3, game::function_address<removal_routine_empty>}};
     for (const auto& c : cases) {
         put(G, GameGlobals::freeze_level, 0);
         put(kCamera, CameraRecord::follow, 0x80401800u);
         put(kPlayer, GameObject::mode, 1);
-        put(kWork, ObjWork::shared_state, game::function_address<func_8002C3B4>);
+        put(kWork, ObjWork::shared_state, game::function_address<takeover_from_table>);
         put(kWork, ObjWork::shared_state_args[1], fbits(static_cast<float>(c.entry) + 0.75f));
         put(kWork, ObjWork::shared_state_args[3], kOther);
         put(kWork, ObjWork::probe_shape, static_cast<uint8_t>(5));
         put(kWork, ObjWork::created, static_cast<uint8_t>(1));
         put(kWork, ObjWork::exit_pending, static_cast<uint8_t>(1));
         put(kWork, ObjWork::step_result, 1u);
-        caller.call(func_8002C3B4, kPlayer);
+        caller.call(takeover_from_table, kPlayer);
         EXPECT_EQ(get(kWork, ObjWork::probe_shape), 0u);
         EXPECT_EQ(get(kWork, ObjWork::created), 0u);
         EXPECT_EQ(get(kWork, ObjWork::exit_pending), 0u);
         EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
-        EXPECT_EQ(routine(game::function_address<func_8001DC5C>).last_call().arg(2), 0u);
+        EXPECT_EQ(routine(game::function_address<player_form_apply>).last_call().arg(2), 0u);
         EXPECT_EQ(entry.last_call().arg(2), kOther);
         EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
         EXPECT_EQ(get(kPlayer, GameObject::sub_state), 40u + c.entry);
@@ -62,7 +62,7 @@ TEST_F(HandlersTest, TableTakeoverHoldsTheCameraByItsEntry) {
 }
 
 TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
-    FakeFunction& handler = routine(game::function_address<func_80061170>);
+    FakeFunction& handler = routine(game::function_address<rider_release_by_parent_class>);
     FakeFunction& carried = service(30, 0x80401900);
     put(kWork, ObjWork::carried_object, 0x80209000u);
     const struct {
@@ -86,7 +86,7 @@ TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
         put(kHeader, ProbeHeader::want_list0, 1);
         put(kHeader, ProbeHeader::want_list1, 1);
         put(kHeader, ProbeHeader::want_list3, 1);
-        caller.call(func_8002CF94, kPlayer, kWork);
+        caller.call(takeover_leave_support_parent, kPlayer, kWork);
         EXPECT_EQ(handler.call_count() - h, c.handler);
         EXPECT_EQ(detach.call_count() - d, c.detach);
         EXPECT_EQ(leave_all.call_count() - a, c.leave_all);
@@ -98,30 +98,30 @@ TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
     EXPECT_EQ(carried.call_count(), 4u);
     EXPECT_EQ(carried.last_call().arg(0), 0x80209000u);
     EXPECT_EQ(carried.last_call().arg(1), 1u);
-    EXPECT_EQ(routine(game::function_address<func_80040C48>).call_count(), 4u);
+    EXPECT_EQ(routine(game::function_address<hold_put_back_interrupted>).call_count(), 4u);
 }
 
 TEST_F(HandlersTest, HardHitCostsTheCounterOnlyWhenItHoldsSomething) {
-    FakeFunction& hit = replace<func_8002B698>("hit");
+    FakeFunction& hit = replace<gauge_hit>("hit");
     put(G, GameGlobals::current_slot, 1);
-    caller.call(func_8002D53C, kPlayer);
+    caller.call(takeover_hit_hard, kPlayer);
     EXPECT_EQ(hit.call_count(), 0u);
-    EXPECT_EQ(sound<func_800679F0>().last_call().arg(0), 2u) << "the music mode is still decided";
+    EXPECT_EQ(sound<sound_request_music_state>().last_call().arg(0), 2u) << "the music mode is still decided";
     EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 16u);
-    EXPECT_EQ(routine(game::function_address<func_8003ECCC>).call_count(), 1u);
+    EXPECT_EQ(routine(game::function_address<follower_line_drop_all>).call_count(), 1u);
     put(G, GameGlobals::slot_counters[1], 4);
-    caller.call(func_8002D53C, kPlayer);
+    caller.call(takeover_hit_hard, kPlayer);
     EXPECT_EQ(hit.call_count(), 1u);
 }
 
 TEST_F(HandlersTest, TallySnapshotRegistersTheSpawnRecordOnlyForAPendingEntry) {
-    FakeFunction& back = replace<func_80048BD8>("back-reference");
+    FakeFunction& back = replace<object_holder_note>("back-reference");
     put(G, GameGlobals::tallies[0], 1234);
     put(G, GameGlobals::stage_counter, 17);
     put(G, GameGlobals::slot_counters[7], 6);
     put(G, GameGlobals::pickup_history[119], 9);
-    caller.call(func_8002D0B4, kPlayer);
+    caller.call(takeover_save_tallies, kPlayer);
     EXPECT_EQ(back.call_count(), 0u);
     EXPECT_EQ(get(G, GameGlobals::saved_tallies[0]), 1234);
     EXPECT_EQ(get(G, GameGlobals::saved_stage_counter), 17);
@@ -129,71 +129,71 @@ TEST_F(HandlersTest, TallySnapshotRegistersTheSpawnRecordOnlyForAPendingEntry) {
     EXPECT_EQ(get(G, GameGlobals::saved_pickup_history[119]), 9u);
     put(G, GameGlobals::pending_entry, 0x80209000u);
     put(game::BackReferences::player_spawn_record, 0x8020A000u);
-    caller.call(func_8002D0B4, kPlayer);
+    caller.call(takeover_save_tallies, kPlayer);
     EXPECT_EQ(back.last_call().arg(1), 0x8020A000u);
 }
 
 TEST_F(HandlersTest, FlyOffStopsOneOfTheTakeoverSoundsAndSkipsAnEmptyService) {
-    FakeFunction& stop = sound<func_80067878>();
-    sound<func_80067930>().returns(1);
-    caller.call(func_8002E7C8, kPlayer);
+    FakeFunction& stop = sound<sound_request_table_stop>();
+    sound<sound_request_table_busy>().returns(1);
+    caller.call(takeover_fly_off, kPlayer);
     ASSERT_EQ(stop.call_count(), 1u);
     EXPECT_EQ(stop.last_call().arg(0), 22u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 11u);
-    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_8002381C>);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<motion_plain>);
     FakeFunction& lift = service(12, 0x80401A00);
-    caller.call(func_8002E7C8, kPlayer);
+    caller.call(takeover_fly_off, kPlayer);
     EXPECT_EQ(lift.last_call().arg(0), kPlayer);
 }
 
 TEST_F(HandlersTest, HeldModesKeepTheirPriorityAndModeSixLengthComesFromTheCountRecord) {
     put(kWork, ObjWork::shared_state_priority, 4);
-    put(kPlayer, GameObject::motion_routine, game::function_address<func_800233B4>);
-    caller.call(func_8002BC6C, kPlayer);
+    put(kPlayer, GameObject::motion_routine, game::function_address<motion_standard>);
+    caller.call(held_mode_5_enter, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 5u);
     EXPECT_EQ(get(kPlayer, GameObject::motion_routine), 0u);
-    EXPECT_EQ(call_s32(func_8002FDF8, kPlayer), 1) << "a second priority-4 request is taken";
+    EXPECT_EQ(call_s32(shared_state_request_mode_5, kPlayer), 1) << "a second priority-4 request is taken";
 
     const uint32_t kCount = 0x8020B000;
     put(G, GameGlobals::count_record, kCount);
     for (const auto& [v, frames] : {std::pair{0, 288}, std::pair{1, 220}, std::pair{-3, 288}}) {
         mem().write<int32_t>(kCount, v);
-        caller.call(func_8002BD4C, kPlayer);
+        caller.call(held_mode_6_enter, kPlayer);
         EXPECT_EQ(get(kWork, ObjWork::mode_frames), frames) << v;
     }
     EXPECT_EQ(get(kPlayer, GameObject::mode), 6u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80031B38>);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<shared_frame_hold_timer>);
     put(kPlayer, GameObject::local_rot[2], 5.0f);
-    caller.call(func_8002BDCC, kPlayer);
+    caller.call(held_mode_7_enter, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 7u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80031B38>);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<shared_frame_hold_timer>);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 0.0f);
     put(kWork, ObjWork::shared_state_priority, 4);
-    caller.call(func_8002CBF0, kPlayer);
+    caller.call(shared_launch_release_rise, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<restored_mode_frame>);
     EXPECT_EQ(get(kPlayer, GameObject::target_velocity[1]), 4.5f);
 }
 
 TEST_F(HandlersTest, ResetsUseTheLowByteOfTheSubStateAndTheActionFlag) {
-    caller.call(func_8002DBE4, kPlayer, 0x114, 1);
+    caller.call(sub_state_switch_reset, kPlayer, 0x114, 1);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 0x14u);
     put(kWork, ObjWork::fall_puffs_enabled, 1);
     put(kWork, ObjWork::hit_word, static_cast<uint16_t>(9));
-    caller.call(func_8002DB14, kPlayer);
+    caller.call(knock_stand, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::hit_word), 0u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
     EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 1u);
     EXPECT_EQ(get(kWork, ObjWork::camera_flag), 1u);
     put(kWork, ObjWork::action_flag, 1);
-    caller.call(func_8002DB14, kPlayer);
+    caller.call(knock_stand, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 23u);
     EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 0u);
 }
 
 TEST_F(HandlersTest, SupportChoosesTheReactionSubState) {
-    FakeFunction& stick = routine(game::function_address<func_800345AC>);
+    FakeFunction& stick = routine(game::function_address<move_dispatch>);
     const uint32_t kParentHeader = 0x8020C000, kParentProbes = 0x8020C100;
     const uint32_t kParent = 0x8020C200;
     put(kParent, GameObject::probe_set, kParentProbes);
@@ -218,7 +218,7 @@ TEST_F(HandlersTest, SupportChoosesTheReactionSubState) {
         put(kParentHeader, ProbeHeader::rider_bits, c.rider_bits);
         put(kWork, ObjWork::lift_mode, static_cast<uint8_t>(1));
         const size_t before = stick.call_count();
-        caller.call(func_8002E110, kPlayer);
+        caller.call(sub_state_from_support, kPlayer);
         EXPECT_EQ(get(kWork, ObjWork::lift_mode), c.sub == 27 ? 0u : 1u);
         if (c.sub == 0xFF) {
             EXPECT_EQ(stick.call_count(), before + 1);
@@ -243,7 +243,7 @@ TEST_F(HandlersTest, FollowersTakeTheObjectsScaleRoundTheRing) {
         put(o, GameObject::base_scale[2], 0.5f);
         put(o, GameObject::local_scale[0], 9.0f);
     }
-    caller.call(func_8002E90C, kPlayer, kWork);
+    caller.call(followers_scale_with_carrier, kPlayer, kWork);
     for (uint32_t i = 0; i < 8; i++) {
         const uint32_t o = kFollower + 0x280 * i;
         EXPECT_EQ(get(o, GameObject::local_scale[0]), i == 1 ? 9.0f : 2.0f * (1.0f + i)) << i;
@@ -254,27 +254,27 @@ TEST_F(HandlersTest, FollowersTakeTheObjectsScaleRoundTheRing) {
     EXPECT_EQ(get(kWork, ObjWork::first_follower), 6u);
     put(kWork, ObjWork::follower_count, 0);
     put(kFollower, GameObject::local_scale[0], 7.0f);
-    caller.call(func_8002E90C, kPlayer, kWork);
+    caller.call(followers_scale_with_carrier, kPlayer, kWork);
     EXPECT_EQ(get(kFollower, GameObject::local_scale[0]), 7.0f);
 }
 
 TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
-    FakeFunction& table = sound<func_80067838>();
+    FakeFunction& table = sound<sound_request_table_start>();
     put(kPlayer, GameObject::mode, 1);
     put(kPlayer, GameObject::local_rot[2], 30.0f);
     put(kWork, ObjWork::shared_state_priority, 3);
-    caller.call(func_8002D208, kPlayer);
+    caller.call(takeover_fall, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 17u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_8003033C>);
-    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_8002381C>);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<takeover_fall_frame>);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<motion_plain>);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 3);
     EXPECT_EQ(table.last_call().arg(0), 22u);
     EXPECT_EQ(get(game::Rumble::strength[0]), 100u);
     EXPECT_EQ(get(game::Rumble::decay[0]), 9u);
-    EXPECT_EQ(routine(game::function_address<func_80028118>).last_call().arg(1), game::SharedStateChains::kTakeover);
+    EXPECT_EQ(routine(game::function_address<step_chain_pair_start>).last_call().arg(1), game::SharedStateChains::kTakeover);
 }
 
 // Each takeover: its sub-state, per-frame routine and chain pair, the sound
@@ -282,8 +282,8 @@ TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
 // priority it leaves (3 after the lift and the knock-back, else kept).
 TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
     using Chains = game::SharedStateChains;
-    FakeFunction &effect = sound<func_80067818>(), &event = sound<func_800677F8>(), &table = sound<func_80067838>();
-    FakeFunction& pair = routine(game::function_address<func_80028118>);
+    FakeFunction &effect = sound<sound_request_effect>(), &event = sound<sound_request_event>(), &table = sound<sound_request_table_start>();
+    FakeFunction& pair = routine(game::function_address<step_chain_pair_start>);
     const struct {
         zadove_func_ptr handler;
         uint8_t sub;
@@ -292,16 +292,16 @@ TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
         uint8_t rumble;
         int32_t priority;
     } cases[] = {
-        {func_8002D208, 17, game::function_address<func_8003033C>, Chains::kTakeover, {134}, {1}, {22}, 100, 3},
-        {func_8002D34C, 10, game::function_address<func_8003048C>, Chains::kKnockBack, {}, {13}, {35}, 100, 3},
-        {func_8002D3FC, 12, game::function_address<func_8003085C>, Chains::kTakeover, {83}, {14}, {}, 0, 4},
-        {func_8002D49C, 13, game::function_address<func_800308D0>, Chains::kFlyOff, {}, {25}, {}, 0, 4},
-        {func_8002D53C, 16, game::function_address<func_8003085C>, Chains::kTakeover, {}, {}, {}, 0, 4},
-        {func_8002D5EC, 5, game::function_address<func_800312F0>, Chains::kCarried, {506}, {}, {}, 70, 4},
-        {func_8002D76C, 6, game::function_address<func_80031368>, Chains::kAim, {507}, {}, {}, 0, 4},
-        {func_8002E7C8, 11, game::function_address<func_80030520>, Chains::kFlyOff, {}, {}, {21}, 0, 4},
-        {func_8002CC3C, 31, game::function_address<func_80031778>, Chains::kWindDown, {}, {}, {}, 0, 4},
-        {func_8002CD7C, 34, game::function_address<func_80031FD8>, 0, {}, {24}, {}, 0, 4},
+        {takeover_fall, 17, game::function_address<takeover_fall_frame>, Chains::kTakeover, {134}, {1}, {22}, 100, 3},
+        {takeover_knock_back, 10, game::function_address<takeover_knock_back_frame>, Chains::kKnockBack, {}, {13}, {35}, 100, 3},
+        {takeover_stop_still, 12, game::function_address<takeover_shrink_frame>, Chains::kTakeover, {83}, {14}, {}, 0, 4},
+        {takeover_squash, 13, game::function_address<takeover_squash_frame>, Chains::kFlyOff, {}, {25}, {}, 0, 4},
+        {takeover_hit_hard, 16, game::function_address<takeover_shrink_frame>, Chains::kTakeover, {}, {}, {}, 0, 4},
+        {takeover_carried_off, 5, game::function_address<shared_frame_chain_to_aim>, Chains::kCarried, {506}, {}, {}, 70, 4},
+        {takeover_aim_closed, 6, game::function_address<shared_frame_chain_restore_full>, Chains::kAim, {507}, {}, {}, 0, 4},
+        {takeover_fly_off, 11, game::function_address<takeover_lift_wait>, Chains::kFlyOff, {}, {}, {21}, 0, 4},
+        {takeover_hold, 31, game::function_address<shared_frame_own_check>, Chains::kWindDown, {}, {}, {}, 0, 4},
+        {takeover_off_stage, 34, game::function_address<shared_frame_plain>, 0, {}, {24}, {}, 0, 4},
     };
     put(kHeader, ProbeHeader::primary, 0x80401E00u);
     const auto since = [](FakeFunction& fn, size_t from) {
@@ -336,7 +336,7 @@ TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
     EXPECT_EQ(get(G, GameGlobals::game_mode), 9u) << "the removal ends the stage's play state";
     EXPECT_EQ(get(kPlayer, GameObject::hidden), 1u);
     EXPECT_EQ(get(kHeader, ProbeHeader::primary), 0u);
-    FakeFunction& level = sound<func_80067ACC>();
+    FakeFunction& level = sound<sound_request_level_loop>();
     ASSERT_EQ(level.call_count(), 1u) << "the aim state's looping level sound";
     EXPECT_EQ(level.last_call().arg(0), 1u);
     EXPECT_EQ(level.last_call().arg(1), 0u);
@@ -344,7 +344,7 @@ TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
     // The squash keeps the base scale for its routine and blocks requests.
     put(kPlayer, GameObject::base_scale[0], 2.0f);
     put(kPlayer, GameObject::base_scale[1], 3.0f);
-    caller.call(func_8002D49C, kPlayer);
+    caller.call(takeover_squash, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::oscillation_offset), 2.0f);
     EXPECT_EQ(get(kWork, ObjWork::oscillation_step), 3.0f);
     EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);
@@ -353,7 +353,7 @@ TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
 // The light handlers stay in mode 1: the reaction sub-state and the work
 // fields each one resets.
 TEST_F(HandlersTest, LightHandlersSwitchToTheirReactionSubStates) {
-    FakeFunction& table = sound<func_80067838>();
+    FakeFunction& table = sound<sound_request_table_start>();
     put(SharedStateTables::knock_up_speed, 6.5f);
     put(kWork, ObjWork::shared_state_args[0], fbits(1.0f));
     put(kWork, ObjWork::shared_state_args[1], fbits(2.0f));
@@ -364,8 +364,8 @@ TEST_F(HandlersTest, LightHandlersSwitchToTheirReactionSubStates) {
         uint8_t action, sub;
         uint8_t hit_ready;  // 0xFF: untouched
     } cases[] = {
-        {func_8002DB78, 0, 14, 1}, {func_8002DB78, 1, 23, 1}, {func_8002ECA8, 0, 14, 0},
-        {func_8002ECF0, 0, 14, 0}, {func_8002ED3C, 0, 20, 0xFF}, {func_8002EE98, 0, 34, 0xFF},
+        {knock_vertical, 0, 14, 1}, {knock_vertical, 1, 23, 1}, {knock_up, 0, 14, 0},
+        {knock_away, 0, 14, 0}, {knock_pushed, 0, 20, 0xFF}, {sub_state_still, 0, 34, 0xFF},
     };
     for (const auto& c : cases) {
         put(kPlayer, GameObject::mode, 1);
@@ -381,35 +381,35 @@ TEST_F(HandlersTest, LightHandlersSwitchToTheirReactionSubStates) {
     }
     // The knock-ups: the wait and the loop bank, and their speeds.
     EXPECT_EQ(get(kWork, ObjWork::hit_wait), 0);
-    caller.call(func_8002ECA8, kPlayer);
+    caller.call(knock_up, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::hit_wait), 25);
     EXPECT_EQ(get(kWork, ObjWork::loop_bank), 3u);
     EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), 6.5f);
-    caller.call(func_8002ECF0, kPlayer);
+    caller.call(knock_away, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::velocity[2]), 3.0f);
     // The push plays table row 3 and faces the way the request saw.
-    caller.call(func_8002ED3C, kPlayer);
+    caller.call(knock_pushed, kPlayer);
     EXPECT_EQ(table.last_call().arg(0), 3u);
-    EXPECT_EQ(routine(game::function_address<func_80023144>).last_call().arg(1), 1u);
+    EXPECT_EQ(routine(game::function_address<motion_preset_of_sub_state>).last_call().arg(1), 1u);
     // The still sub-state ends the fall puffs.
-    caller.call(func_8002EE98, kPlayer);
+    caller.call(sub_state_still, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 0u);
 
     // The switch with fall puffs: seven of them, and the run-up cleared.
     put(kWork, ObjWork::run_up, 20u);
-    caller.call(func_8002DC30, kPlayer, 3, 0);
+    caller.call(sub_state_switch_fall_puffs, kPlayer, 3, 0);
     EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 1u);
     EXPECT_EQ(get(kWork, ObjWork::fall_puffs_left), 7);
     EXPECT_EQ(get(kWork, ObjWork::run_up), 0u);
-    EXPECT_EQ(routine(game::function_address<func_80021E8C>).last_call().arg(0), kPlayer);
+    EXPECT_EQ(routine(game::function_address<effect_skid_burst>).last_call().arg(0), kPlayer);
 }
 
 TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
-    replace<func_8005FA48>();
-    replace<func_8005FAE0>();
-    replace<func_8005FB74>();
-    replace<func_80047AB8>();
-    replace<func_8004700C>().returns(kPlayer);
+    replace<object_join_seekers>();
+    replace<object_join_targets>();
+    replace<object_join_riders>();
+    replace<object_world_position>();
+    replace<player_find>().returns(kPlayer);
     put(kPlayer, GameObject::mode, 10);
     put(kWork, ObjWork::shared_state_args[0], fbits(2.0f));
     put(kWork, ObjWork::shared_state_args[1], fbits(-1.0f));
@@ -419,9 +419,9 @@ TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
     put(SharedStateTables::return_z_far, 2.0f);
     put(kPlayer, GameObject::world_pos[2], 5.0f);
     put(kPlayer, GameObject::hidden, 1);
-    caller.call(func_8002EB04, kPlayer);
+    caller.call(shared_state_return_at_speeds, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<restored_mode_frame>);
     EXPECT_EQ(get(kPlayer, GameObject::velocity[0]), 2.0f);
     EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), -1.0f);
     EXPECT_EQ(get(kPlayer, GameObject::local_pos[2]), 1.0f);
@@ -429,26 +429,26 @@ TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
     EXPECT_EQ(get(kHeader, ProbeHeader::want_list1), 1);
     EXPECT_EQ(get(kWork, ObjWork::return_timer), 300);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
-    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002ABD0>);
-    EXPECT_EQ(sound<func_80067A50>().last_call().arg(0), 1u);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<player_camera_update>);
+    EXPECT_EQ(sound<sound_request_extra_factor>().last_call().arg(0), 1u);
 }
 
 TEST_F(HandlersTest, SceneEndFlagsTheFreezeForRelease) {
     put(kWork, ObjWork::shared_state_priority, 6);
-    caller.call(func_8002CF40, kPlayer);
+    caller.call(scripted_scene_end, kPlayer);
     EXPECT_EQ(get(G, GameGlobals::transition_end), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<restored_mode_frame>);
 }
 
 TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
     put(kPlayer, GameObject::ground_angle, 10.0f);
-    routine(game::function_address<func_8001D808>).returns_f(25.0f);
+    routine(game::function_address<facing_change_turn_angle>).returns_f(25.0f);
     put(kPlayer, GameObject::pose, 1);
-    caller.call(func_8002DC8C, kPlayer, 3, 1);
+    caller.call(sub_state_switch_on_slope, kPlayer, 3, 1);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 10.0f);
     put(kPlayer, GameObject::pose, 0);
-    caller.call(func_8002DC8C, kPlayer, 3, 0);
+    caller.call(sub_state_switch_on_slope, kPlayer, 3, 0);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), -10.0f);
     EXPECT_EQ(get(kWork, ObjWork::push_block_action), 1u);
 }
@@ -457,21 +457,21 @@ TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
 // rise and its chain, or gives the object back to mode 1.
 TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
     using Chains = game::SharedStateChains;
-    FakeFunction& pair = routine(game::function_address<func_80028118>);
-    FakeFunction& shown = routine(game::function_address<func_80040C0C>);
+    FakeFunction& pair = routine(game::function_address<step_chain_pair_start>);
+    FakeFunction& shown = routine(game::function_address<player_linked_objects_restore>);
     put(SharedStateTables::launch_step_y, -0.75f);
     put(SharedStateTables::release_step_y, -0.5f);
-    const std::pair<zadove_func_ptr, uint32_t> launches[] = {{func_8002CB1C, Chains::kLaunchA},
-                                                             {func_8002CB50, Chains::kLaunchB}};
+    const std::pair<zadove_func_ptr, uint32_t> launches[] = {{shared_launch_enter_a, Chains::kLaunchA},
+                                                             {shared_launch_enter_b, Chains::kLaunchB}};
     for (const auto& [handler, chain] : launches) {
         put(kWork, ObjWork::created, static_cast<uint8_t>(0));
         put(kWork, ObjWork::step_result, 1u);
         caller.call(handler, kPlayer);
         EXPECT_EQ(pair.last_call().arg(1), chain);
-        EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_800314B4>);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<shared_frame_launch>);
         EXPECT_EQ(get(kPlayer, GameObject::target_velocity[1]), 4.5f);
         EXPECT_EQ(get(kPlayer, GameObject::velocity_step[1]), -0.75f);
-        EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_800233B4>);
+        EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<motion_standard>);
         EXPECT_EQ(get(kWork, ObjWork::created), 1u);
         EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
     }
@@ -479,7 +479,7 @@ TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
 
     put(kWork, ObjWork::created, static_cast<uint8_t>(0));
     put(kWork, ObjWork::shared_state_priority, 4);
-    caller.call(func_8002CBF0, kPlayer);
+    caller.call(shared_launch_release_rise, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::velocity_step[1]), -0.5f);
     EXPECT_EQ(get(kWork, ObjWork::created), 1u);
     EXPECT_EQ(shown.call_count(), 3u);
@@ -488,45 +488,45 @@ TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
     put(kPlayer, GameObject::sub_state, 5);
     put(kWork, ObjWork::created, static_cast<uint8_t>(0));
     put(kWork, ObjWork::shared_state_priority, 3);
-    caller.call(func_8002CA68, kPlayer);
+    caller.call(held_release_airborne, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<restored_mode_frame>);
     EXPECT_EQ(get(kWork, ObjWork::created), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
 
-    const std::pair<zadove_func_ptr, uint32_t> closings[] = {{func_8002BCA4, Chains::kMode6End},
-                                                             {func_8002BE1C, Chains::kMode7End}};
+    const std::pair<zadove_func_ptr, uint32_t> closings[] = {{held_mode_6_closing, Chains::kMode6End},
+                                                             {held_mode_7_closing, Chains::kMode7End}};
     for (const auto& [handler, chain] : closings) {
         put(kWork, ObjWork::step_result, 1u);
         caller.call(handler, kPlayer);
         EXPECT_EQ(pair.last_call().arg(1), chain);
-        EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80031BC8>);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<shared_frame_closing_chain>);
         EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
     }
 }
 
 TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
     put(kPlayer, GameObject::mode, 8);
-    caller.call(func_8002D76C, kPlayer);
+    caller.call(takeover_aim_closed, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 6u) << "an empty spawn slot spawns nothing";
-    EXPECT_EQ(routine(game::function_address<func_80032E38>).last_call().arg(0), kWork);
+    EXPECT_EQ(routine(game::function_address<aim_launch_charge_marker_remove>).last_call().arg(0), kWork);
 
     FakeFunction& spawn = service(5, 0x80401B00);
-    FakeFunction& carry_end = routine(game::function_address<func_80032564>);
+    FakeFunction& carry_end = routine(game::function_address<carry_put_down_reacting>);
     put(kStage, game::StageDesc::flags, 0x40000000u);
     put(SharedStateTables::spawn_args[1], 0x77u);
-    caller.call(func_8002D5EC, kPlayer);
+    caller.call(takeover_carried_off, kPlayer);
     EXPECT_EQ(carry_end.call_count(), 0u) << "holding nothing";
     put(kWork, ObjWork::holding, static_cast<uint8_t>(1));
-    caller.call(func_8002D5EC, kPlayer);
+    caller.call(takeover_carried_off, kPlayer);
     EXPECT_EQ(carry_end.call_count(), 1u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 5u);
     EXPECT_EQ(spawn.last_call().arg(0), 0x400Fu);
     EXPECT_EQ(spawn.last_call().arg(1), GameObject::world_pos.at(kPlayer));
     EXPECT_EQ(spawn.last_call().arg(2), 0x77u);
     EXPECT_EQ(get(game::Rumble::strength[0]), 70u);
-    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_8002387C>);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<motion_standard_clean>);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class SlopeTest : public BehaviourFixture {
 protected:
     SlopeTest() {
         // The tile handlers' slope values, by tile: tile low byte as the value.
-        replace<func_8004A97C>("slope value").does([this](uint8_t*, zadove_context* ctx) {
+        replace<tile_angle_by_code>("slope value").does([this](uint8_t*, zadove_context* ctx) {
             const auto it = values_.find(static_cast<uint16_t>(ctx->r4));
             ctx->f0.fl = it == values_.end() ? 0.0f : it->second;
         });
@@ -23,7 +23,7 @@ protected:
         setf(0x80382000, left);
         setf(0x80382004, right);
         setf(0x80382010, x);
-        caller.call(func_8001EF3C, 0x80382000, 0x80382010, bits(centre));
+        caller.call(slope_border_blend, 0x80382000, 0x80382010, bits(centre));
         return caller.ctx()->f0.fl;
     }
     std::map<uint16_t, float> values_;
@@ -37,7 +37,7 @@ TEST_F(SlopeTest, BlendMixesTheNearerNeighbourTowardTheBorder) {
 
 TEST_F(SlopeTest, SlopeAngleFollowsTheFootTileAndItsNeighbours) {
     // Without ground contact: -0.0.
-    caller.call(func_8001F8DC, kObj);
+    caller.call(slope_store, kObj);
     EXPECT_TRUE(std::signbit(get(kObj, GameObject::ground_angle)));
     EXPECT_EQ(get(kObj, GameObject::ground_angle), 0.0f);
     // On a foot tile of value 6 at the centre of its cell: -6.
@@ -49,7 +49,7 @@ TEST_F(SlopeTest, SlopeAngleFollowsTheFootTileAndItsNeighbours) {
     place(40.0f, 152.0f);
     set_probe(4, kFoot);
     put(kBehaviourWork, ObjWork::contact_probe, 0x200u);
-    caller.call(func_8001F8DC, kObj);
+    caller.call(slope_store, kObj);
     EXPECT_EQ(get(kObj, GameObject::ground_angle), -6.0f);
 }
 
@@ -62,11 +62,11 @@ TEST_F(SlopeTest, SteepSlopesAreRefusedAndTheModifiersKept) {
     put(kBehaviourWork, ObjWork::contact_probe, 0x200u);
     put(kObj, GameObject::ground_angle, 12.0f);
     put(kObj, GameObject::velocity_factor[0], 0.5f);
-    replace<func_8004A97C>("slope value with a side effect").does([&](uint8_t*, zadove_context* ctx) {
+    replace<tile_angle_by_code>("slope value with a side effect").does([&](uint8_t*, zadove_context* ctx) {
         put(kObj, GameObject::velocity_factor[0], 9.0f);  // a tile handler changes the modifiers
         ctx->f0.fl = 95.0f;
     });
-    caller.call(func_8001F7E8, kObj);
+    caller.call(slope_store_limited, kObj);
     EXPECT_EQ(get(kObj, GameObject::ground_angle), 12.0f);
     EXPECT_EQ(get(kObj, GameObject::velocity_factor[0]), 0.5f);
     EXPECT_EQ(get(kObj, GameObject::velocity[1]), 4.0f);
@@ -87,34 +87,34 @@ protected:
 };
 
 TEST_F(ContactTest, PushOnlyTheWayTheObjectFaces) {
-    FakeFunction& push = replace<func_8002F9D4>("push");
+    FakeFunction& push = replace<shared_state_request_push>("push");
     put(kBehaviourWork, ObjWork::facing_factor, 1.0f);
     place(100.0f, 100.0f);
     vec(kVecA, {0.0f, 0.0f, 0.0f});
-    touch(func_8001DE40);
+    touch(contact_push_facing);
     EXPECT_EQ(push.call_count(), 0u);
     vec(kVecA, {2.0f, 0.0f, 0.0f});
     vec(kVecB, {5.0f, 0.0f, 0.0f});
-    touch(func_8001DE40);
+    touch(contact_push_facing);
     EXPECT_EQ(push.call_count(), 1u);
     EXPECT_EQ(x(), 103.0f);
 }
 
 TEST_F(ContactTest, LandingOnAnotherObject) {
-    FakeFunction& bounce = replace<func_8002FABC>("bounce");
-    FakeFunction& stomp = replace<func_8003DD70>("stomp");
+    FakeFunction& bounce = replace<shared_state_request_knock_vertical>("bounce");
+    FakeFunction& stomp = replace<defeat_squash>("stomp");
     place(100.0f, 100.0f);
     vec(kVecA, {0.0f, 3.0f, 0.0f});
     vec(kVecB, {0.0f, 1.0f, 0.0f});
     put(GameGlobals::kAddress, GameGlobals::form_variant, 1);
-    touch(func_8001DF28);
+    touch(contact_land_on_other);
     EXPECT_EQ(stomp.call_count(), 0u);
     EXPECT_EQ(y(), 96.0f);
     EXPECT_EQ(get(kSet, ObjProbeSet::contact_cooldown), 3);
     ASSERT_EQ(bounce.call_count(), 1u);
     EXPECT_EQ(bounce.last_call().arg(1), bits(-7.0f));
     put(GameGlobals::kAddress, GameGlobals::form_variant, 0);
-    touch(func_8001DF28);
+    touch(contact_land_on_other);
     ASSERT_EQ(stomp.call_count(), 1u);
     EXPECT_EQ(stomp.last_call().arg(0), kOther);
 }
@@ -129,13 +129,13 @@ TEST_F(ContactTest, SurfaceReactionAtTheExactBorderTakesTheUpperTable) {
     vec(kVecA, {0.0f, -2.0f, 0.0f});  // exactly -half
     for (float vy : {-1.0f, 1.0f}) {
         put(kObj, GameObject::velocity[1], vy);
-        touch(func_8001E094);
+        touch(contact_player_surface);
     }
     EXPECT_EQ(upper.call_count(), 2u);
     EXPECT_EQ(lower.call_count(), 0u);
     EXPECT_EQ(upper.last_call().f12, 2.0f * -1.0f);
     vec(kVecA, {0.0f, -3.0f, 0.0f});
-    touch(func_8001E094);
+    touch(contact_player_surface);
     EXPECT_EQ(lower.call_count(), 1u);
 }
 

@@ -31,8 +31,8 @@ protected:
         put(kDescriptor, game::KindDescriptor::animation_bank, 0x80390000u);
         put(kObj, GameObject::gfx, kGfxRecord);
         put(kGfxRecord, game::ObjGfx::draw_a, kSlot);
-        sounds_ = &replace<func_80067818>("sound");
-        page_load_ = &replace<func_800520E0>("page load");
+        sounds_ = &replace<sound_request_effect>("sound");
+        page_load_ = &replace<stream_page_in>("page load");
     }
     void chain(uint32_t c, uint32_t steps, uint32_t period, uint32_t entry, uint32_t poses) {
         record<StepChain>(c)
@@ -60,7 +60,7 @@ TEST_F(StepChainTest, StartRunsTheEntryAndShowsThePose) {
         block().set(ObjStepBlock::step, 2).set(ObjStepBlock::chain, kOtherChain);
     });
     put(kChain, StepChain::entry_routine, entry.addr());
-    caller.call(func_80028118, kObj, kChain, kOtherChain);
+    caller.call(step_chain_pair_start, kObj, kChain, kOtherChain);
     EXPECT_EQ(entry.call_count(), 1u);
     EXPECT_EQ(pose(), 202);  // from the chain the entry left
     ASSERT_EQ(page_load_->call_count(), 1u);
@@ -75,7 +75,7 @@ TEST_F(StepChainTest, ANullEntryLeavesTheBlockAsItWas) {
     put(kObj, GameObject::frame_id, uint16_t{7});
     mem().write<uint32_t>(game::ChainPairs::normal.at(9), kChain);
     put(kObj, GameObject::sub_state, 9);
-    caller.call(func_80027FBC, kObj);
+    caller.call(step_chain_sub_state_start, kObj);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::normal_chain), kChain);
     EXPECT_EQ(block().get(ObjStepBlock::chain), kChain);
     EXPECT_EQ(step(), 3);
@@ -85,17 +85,17 @@ TEST_F(StepChainTest, ANullEntryLeavesTheBlockAsItWas) {
 }
 
 TEST_F(StepChainTest, RunSwitchesToTheAlternateChainAtTheSameStep) {
-    EXPECT_EQ(call_u32(func_80028288, kObj), 0u);  // no routine: nothing
+    EXPECT_EQ(call_u32(step_chain_run, kObj), 0u);  // no routine: nothing
     put(kBehaviourWork, ObjWork::normal_chain, kChain);
     put(kBehaviourWork, ObjWork::alternate_chain, kOtherChain);
-    block().set(ObjStepBlock::chain, kChain).set(ObjStepBlock::routine, game::function_address<func_80024748>);
+    block().set(ObjStepBlock::chain, kChain).set(ObjStepBlock::routine, game::function_address<step_counted_run>);
     block().set(ObjStepBlock::counter, 3);
     put(kBehaviourWork, ObjWork::alternate_flag, 1);
-    EXPECT_EQ(call_u32(func_80028288, kObj), 0u);
+    EXPECT_EQ(call_u32(step_chain_run, kObj), 0u);
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(pose(), 201);
-    EXPECT_EQ(call_u32(func_80028288, kObj), 0u);
-    EXPECT_EQ(call_u32(func_80028220, kObj), 3u);  // the counted run ended
+    EXPECT_EQ(call_u32(step_chain_run, kObj), 0u);
+    EXPECT_EQ(call_u32(step_chain_rerun, kObj), 3u);  // the counted run ended
 }
 
 TEST_F(StepChainTest, AnimationSetLoadsOnlyWhatTheSlotDoesNotShow) {
@@ -103,9 +103,9 @@ TEST_F(StepChainTest, AnimationSetLoadsOnlyWhatTheSlotDoesNotShow) {
     put(kSlot, game::AnimationSlot::page, int16_t{5});
     put(kSlot, game::AnimationSlot::buffer, 1u);
     mem().write<uint32_t>(game::AnimationSlot::bank_bases.at(kSlot, 1), kBank);
-    caller.call(func_800245A0, kObj, kSlot, kTable, 5, kBank);
+    caller.call(pose_page_load, kObj, kSlot, kTable, 5, kBank);
     EXPECT_EQ(page_load_->call_count(), 0u);
-    caller.call(func_800245A0, kObj, kSlot, kTable, 5, kBank + 0x200);
+    caller.call(pose_page_load, kObj, kSlot, kTable, 5, kBank + 0x200);
     EXPECT_EQ(page_load_->call_count(), 1u);
     EXPECT_EQ(page_load_->last_call().arg(1), kTable);
     // Holding something: the page is patched and loaded from a copy.
@@ -117,31 +117,31 @@ TEST_F(StepChainTest, AnimationSetLoadsOnlyWhatTheSlotDoesNotShow) {
         for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(mem().read<uint32_t>(copy + 4 * i), i == 9 ? 0xABCDu : i) << i;
         EXPECT_EQ(ctx->r6, 0u);
     });
-    caller.call(func_800245A0, kObj, kSlot, kTable, 6, kBank);
+    caller.call(pose_page_load, kObj, kSlot, kTable, 6, kBank);
     EXPECT_EQ(get(kSlot, game::AnimationSlot::page), 6);
     put(kObj, GameObject::mode, 8);  // modes 8, 10 and 2 load the plain page
     page_load_->does([&](uint8_t*, zadove_context* ctx) { EXPECT_EQ(static_cast<uint32_t>(ctx->r5), kTable); });
-    caller.call(func_800245A0, kObj, kSlot, kTable, 7, kBank);
+    caller.call(pose_page_load, kObj, kSlot, kTable, 7, kBank);
 }
 
 TEST_F(StepChainTest, CountedRunsForwardAndBackward) {
     chain(kChain, 5, 1, 0, kPoses);
     block().set(ObjStepBlock::chain, kChain);
     put(kBehaviourWork, ObjWork::normal_chain, kChain);  // what every run selects
-    caller.call(func_800247E4, kObj);
+    caller.call(step_once_forward_enter, kObj);
     std::vector<int32_t> steps;
     std::vector<uint32_t> results;
     for (int i = 0; i < 6; i++) {
-        results.push_back(call_u32(func_80028288, kObj));
+        results.push_back(call_u32(step_chain_run, kObj));
         steps.push_back(step());
     }
     EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 4, 4}));
     EXPECT_EQ(results, (std::vector<uint32_t>{0, 0, 0, 0, 3, 3}));
-    caller.call(func_80024814, kObj);
+    caller.call(step_once_backward_enter, kObj);
     steps = {step()};
     results.clear();
     for (int i = 0; i < 5; i++) {
-        results.push_back(call_u32(func_80028288, kObj));
+        results.push_back(call_u32(step_chain_run, kObj));
         steps.push_back(step());
     }
     EXPECT_EQ(steps, (std::vector<int32_t>{4, 3, 2, 1, 0, 0}));
@@ -150,10 +150,10 @@ TEST_F(StepChainTest, CountedRunsForwardAndBackward) {
 
 TEST_F(StepChainTest, CountedRunPlaysItsCueSounds) {
     block().set(ObjStepBlock::chain, kChain).set(ObjStepBlock::counter, 4);
-    for (int i = 0; i < 3; i++) caller.call(func_80024680, kBlock, kObj, 77, 2, 3);
+    for (int i = 0; i < 3; i++) caller.call(step_block_counted_run, kBlock, kObj, 77, 2, 3);
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{77, 77}));
     block().set(ObjStepBlock::step, 0).set(ObjStepBlock::counter, 4);
-    for (int i = 0; i < 3; i++) caller.call(func_80024680, kBlock, kObj, 0, 2, 3);
+    for (int i = 0; i < 3; i++) caller.call(step_block_counted_run, kBlock, kObj, 0, 2, 3);
     EXPECT_EQ(sounds_->call_count(), 2u);  // sound 0 plays nothing
 }
 
@@ -165,7 +165,7 @@ TEST_F(StepChainTest, PingPongTurnsAtBothEnds) {
         std::vector<int32_t> shown;
         std::vector<uint32_t> results;
         for (int i = 0; i < 8; i++) {
-            results.push_back(call_u32(func_80024840, kObj));
+            results.push_back(call_u32(step_ping_pong, kObj));
             shown.push_back(step());
         }
         if (n == 4) {
@@ -182,11 +182,11 @@ TEST_F(StepChainTest, PingPongTurnsAtBothEnds) {
 TEST_F(StepChainTest, PacedAdvanceKeepsTheRemainderAndCuesAfterTheWrap) {
     chain(kChain, 12, 10, 0, kPoses);
     block().set(ObjStepBlock::chain, kChain).set(ObjStepBlock::tick, 7u);
-    EXPECT_EQ(call_u32(func_80024D30, kObj, 25, 5, 0, 99), 0u);
+    EXPECT_EQ(call_u32(step_paced_advance, kObj, 25, 5, 0, 99), 0u);
     EXPECT_EQ(block().get(ObjStepBlock::tick), 2u);
     EXPECT_EQ(step(), 1);
     block().set(ObjStepBlock::step, 11).set(ObjStepBlock::tick, 0u);
-    EXPECT_EQ(call_u32(func_80024D30, kObj, 10, 5, 0, 99), 1u);
+    EXPECT_EQ(call_u32(step_paced_advance, kObj, 10, 5, 0, 99), 1u);
     EXPECT_EQ(step(), 0);
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{5}));
 }
@@ -194,7 +194,7 @@ TEST_F(StepChainTest, PacedAdvanceKeepsTheRemainderAndCuesAfterTheWrap) {
 TEST_F(StepChainTest, PacedAdvanceOfAChainWithPeriodZeroPacesAsPeriodOne) {
     chain(kChain, 4, 0, 0, kPoses);
     block().set(ObjStepBlock::chain, kChain).set(ObjStepBlock::tick, 0u);
-    EXPECT_EQ(call_u32(func_80024D30, kObj, 3, 0, -1, -1), 0u);
+    EXPECT_EQ(call_u32(step_paced_advance, kObj, 3, 0, -1, -1), 0u);
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(block().get(ObjStepBlock::tick), 0u);
 }
@@ -202,17 +202,17 @@ TEST_F(StepChainTest, PacedAdvanceOfAChainWithPeriodZeroPacesAsPeriodOne) {
 TEST_F(StepChainTest, WalkPacesByTheGroundSpeedWithItsMinimum) {
     chain(kChain, 12, 100, 0, kPoses);
     block().set(ObjStepBlock::chain, kChain);
-    caller.call(func_80024FE4, kObj);
-    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<func_80024E04>);
+    caller.call(step_walk_enter, kObj);
+    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<step_walk>);
     put(kObj, GameObject::velocity[0], 0.0f);
-    caller.call(func_80024E04, kObj);
+    caller.call(step_walk, kObj);
     EXPECT_EQ(block().get(ObjStepBlock::tick), 20u);  // at rest: the minimum
     put(kObj, GameObject::velocity[0], -1.5f);
-    caller.call(func_80024E04, kObj);
+    caller.call(step_walk, kObj);
     EXPECT_EQ(block().get(ObjStepBlock::tick), 70u);
     EXPECT_EQ(step(), 1);
     put(kObj, GameObject::velocity[0], 0.0f);
-    caller.call(func_80025398, kObj);  // no minimum: at rest it never advances
+    caller.call(step_walk_unclamped, kObj);  // no minimum: at rest it never advances
     EXPECT_EQ(block().get(ObjStepBlock::tick), 70u);
 }
 

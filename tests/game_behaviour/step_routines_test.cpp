@@ -30,8 +30,8 @@ protected:
         block().set(ObjStepBlock::chain, kChain);
         put(kBehaviourWork, ObjWork::normal_chain, kChain);
         put(kBehaviourWork, ObjWork::alternate_chain, kOtherChain);
-        sounds_ = &replace<func_80067818>("sound");
-        table_sounds_ = &replace<func_80067838>("table sound");
+        sounds_ = &replace<sound_request_effect>("sound");
+        table_sounds_ = &replace<sound_request_table_start>("table sound");
     }
     void chain(uint32_t c, uint32_t steps, uint32_t period) {
         record<StepChain>(c)
@@ -42,7 +42,7 @@ protected:
     zadove::test::Record<ObjStepBlock> block() { return record<ObjStepBlock>(kBlock); }
     int32_t step() { return block().get(ObjStepBlock::step); }
     // The step routine installed in the block, called as a step run does.
-    uint32_t frame() { return call_u32(func_80028288, kObj); }
+    uint32_t frame() { return call_u32(step_chain_run, kObj); }
     std::vector<int32_t> frames(int n) {
         std::vector<int32_t> out;
         for (int i = 0; i < n; i++) {
@@ -70,7 +70,7 @@ TEST_F(StepRoutineTest, HalfwayApproachToTheLastStep) {
         block().set(ObjStepBlock::step, 0);
         std::vector<int32_t> got;
         for (size_t i = 0; i < c.want.size(); i++) {
-            caller.call(func_8002491C, kObj);
+            caller.call(step_halfway_to_last, kObj);
             got.push_back(step());
         }
         EXPECT_EQ(got, c.want) << c.steps;
@@ -85,24 +85,24 @@ TEST_F(StepRoutineTest, MarkerAimNeedsAHeldObject) {
     chain(kChain, 10, 1);
     put(kBehaviourWork, ObjWork::aim_marker, kMarker);
     block().set(ObjStepBlock::step, 3);
-    caller.call(func_80024A74, kObj);  // a marker but nothing in hand: the halfway approach
+    caller.call(step_marker_aim, kObj);  // a marker but nothing in hand: the halfway approach
     EXPECT_EQ(step(), 6);
     put(kBehaviourWork, ObjWork::held_object, kHeld);
     record<GameObject>(kHeld).set(GameObject::world_pos, {10.0f, 10.0f});
     record<GameObject>(kMarker).set(GameObject::world_pos, {20.0f, 10.0f});  // level: 0 degrees
-    caller.call(func_80024A74, kObj);
+    caller.call(step_marker_aim, kObj);
     EXPECT_EQ(step(), 0);
     record<GameObject>(kMarker).set(GameObject::world_pos, {20.0f, 20.0f});  // below: -45, the last step
-    caller.call(func_80024A74, kObj);
+    caller.call(step_marker_aim, kObj);
     EXPECT_EQ(step(), 9);
 }
 
 TEST_F(StepRoutineTest, StickRunPacesByTheVerticalStick) {
     chain(kChain, 15, 100);
-    caller.call(func_8002691C, kObj);
+    caller.call(step_vertical_run_enter, kObj);
     put(kBehaviourWork, ObjWork::lift_mode, 3);
     EXPECT_EQ(frame(), 0u);
-    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<func_800268BC>);
+    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<step_vertical_run_wait>);
     put(kBehaviourWork, ObjWork::lift_mode, 1);
     frame();
     std::vector<uint32_t> ticks;
@@ -119,8 +119,8 @@ TEST_F(StepRoutineTest, StickRunWithPeriodZeroAdvancesEveryFrame) {
         uint32_t routine;
         int32_t start;
         std::vector<int32_t> want;
-    } cases[] = {{game::function_address<func_8002674C>, 0, {1, 2, 3}},
-                 {game::function_address<func_8002680C>, 14, {13, 12, 11}}};
+    } cases[] = {{game::function_address<step_vertical_run_forward>, 0, {1, 2, 3}},
+                 {game::function_address<step_vertical_run_backward>, 14, {13, 12, 11}}};
     chain(kChain, 15, 0);
     for (const Case& c : cases) {
         block().set(ObjStepBlock::step, c.start).set(ObjStepBlock::counter, 14).set(ObjStepBlock::tick, 0u);
@@ -131,9 +131,9 @@ TEST_F(StepRoutineTest, StickRunWithPeriodZeroAdvancesEveryFrame) {
 
 TEST_F(StepRoutineTest, MusicChainFollowsTheSongAndKeepsItsStepWithoutOne) {
     int32_t port = 5;
-    replace<func_80067A10>("music port").does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = port; });
+    replace<sound_request_music_port>("music port").does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = port; });
     chain(kChain, 12, 1);
-    caller.call(func_80025E64, kObj);
+    caller.call(step_music_enter, kObj);
     EXPECT_EQ(step(), 9);
     frame();
     EXPECT_EQ(step(), 4);
@@ -163,10 +163,10 @@ TEST_F(StepRoutineTest, LoopsAndCounters) {
         std::vector<int32_t> want;
         uint32_t last_result;
     } cases[] = {
-        {"step counter", func_8002570C, 4, 5, {1, 2, 3, 3, 3}, 1},
-        {"plain once", func_800247E4, 3, 4, {1, 2, 2, 2}, 3},
-        {"do nothing", func_80024908, 3, 2, {0, 0}, 0},
-        {"ping-pong", func_800248D8, 3, 6, {1, 2, 1, 0, 1, 2}, 0},
+        {"step counter", step_count_forward_enter, 4, 5, {1, 2, 3, 3, 3}, 1},
+        {"plain once", step_once_forward_enter, 3, 4, {1, 2, 2, 2}, 3},
+        {"do nothing", step_idle_enter, 3, 2, {0, 0}, 0},
+        {"ping-pong", step_ping_pong_enter, 3, 6, {1, 2, 1, 0, 1, 2}, 0},
     };
     for (const Case& c : cases) {
         chain(kChain, c.steps, 1);
@@ -187,20 +187,20 @@ TEST_F(StepRoutineTest, BankLoopFoldsIntoItsBank) {
     chain(StepData::kBankLoopNormal, 32, 5);
     chain(StepData::kBankLoopAlternate, 32, 5);
     mem().write<uint32_t>(StepData::kLoopChains, StepData::kBankLoopNormal);
-    caller.call(func_80025A64, kObj);
+    caller.call(step_bank_loop_enter, kObj);
     EXPECT_EQ(get(StepData::kBankLoopNormal, StepChain::ticks_per_step), 1u);
     EXPECT_EQ(step(), 16);
     block().set(ObjStepBlock::step, 31);
-    caller.call(func_800259FC, kObj);
+    caller.call(step_bank_loop, kObj);
     EXPECT_EQ(step(), 16);  // the wrap to 0 folded back into bank 1
     put(kBehaviourWork, ObjWork::loop_bank, 1);
-    caller.call(func_800259FC, kObj);
+    caller.call(step_bank_loop, kObj);
     EXPECT_EQ(step(), 1);
 }
 
 TEST_F(StepRoutineTest, CountedRunSoundsOnceOnItsCue) {
     chain(kChain, 30, 1);
-    caller.call(func_80027EDC, kObj);
+    caller.call(step_counted_cue_121_enter, kObj);
     const auto steps = frames(32);
     EXPECT_EQ(steps.back(), 29);
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{0x79}));
@@ -210,7 +210,7 @@ TEST_F(StepRoutineTest, LandingSequenceRestsThenLoops) {
     chain(kChain, 40, 1);
     put(kObj, GameObject::velocity[1], 0.0f);
     put(kBehaviourWork, ObjWork::prev_sub_state, 19);
-    caller.call(func_80025908, kObj);
+    caller.call(step_landing_rest_enter, kObj);
     EXPECT_EQ(step(), 3);
     EXPECT_EQ(block().get(ObjStepBlock::counter), 9);
     // The run of 9 at period 2 moves to step 11 and ends; the rest begins.
@@ -227,7 +227,7 @@ TEST_F(StepRoutineTest, LandingSequenceRestsThenLoops) {
 TEST_F(StepRoutineTest, FlapAlternatesUntilTheRise) {
     chain(kChain, 10, 1);
     put(kObj, GameObject::velocity[1], -1.0f);
-    caller.call(func_800273E0, kObj);
+    caller.call(step_flap_enter, kObj);
     EXPECT_EQ(frames(5), (std::vector<int32_t>{1, 2, 1, 2, 1}));
     put(kObj, GameObject::velocity[1], 3.0f);
     EXPECT_EQ(frames(2), (std::vector<int32_t>{3, 3}));
@@ -237,7 +237,7 @@ TEST_F(StepRoutineTest, RunningStopHoldsUntilTheSpeedWindow) {
     chain(kChain, 20, 5);
     setf(SequenceData::stop_low.addr, -0.25f);
     setf(SequenceData::stop_high.addr, 0.25f);
-    caller.call(func_80026398, kObj);
+    caller.call(step_running_stop_enter, kObj);
     EXPECT_EQ(get(kChain, StepChain::ticks_per_step), 0u);
     EXPECT_EQ(frames(2), (std::vector<int32_t>{1, 2}));
     put(kBehaviourWork, ObjWork::contact_all, 0x100u);
@@ -245,7 +245,7 @@ TEST_F(StepRoutineTest, RunningStopHoldsUntilTheSpeedWindow) {
     EXPECT_EQ(frames(2), (std::vector<int32_t>{15, 15}));
     put(kObj, GameObject::velocity[0], 0.1f);
     frame();
-    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<func_80024748>);
+    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<step_counted_run>);
     EXPECT_EQ(get(kChain, StepChain::ticks_per_step), 2u);
 }
 
@@ -253,7 +253,7 @@ TEST_F(StepRoutineTest, WholeChainRepeatsByItsCount) {
     chain(kChain, 3, 1);
     put(kBehaviourWork, ObjWork::repeat_period, 1);
     put(kBehaviourWork, ObjWork::distance_mark, 3);
-    caller.call(func_800279E8, kObj);
+    caller.call(step_whole_repeat_enter, kObj);
     std::vector<uint32_t> results;
     for (int i = 0; i < 9; i++) results.push_back(frame());
     EXPECT_EQ(results, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 3}));
@@ -265,27 +265,27 @@ TEST_F(StepRoutineTest, RepeatCountsOfZeroCloseTheSequence) {
     chain(kChain, 3, 1);
     put(kBehaviourWork, ObjWork::repeat_period, 1);
     put(kBehaviourWork, ObjWork::distance_mark, 0);
-    caller.call(func_800279E8, kObj);
+    caller.call(step_whole_repeat_enter, kObj);
     frames(2);
     EXPECT_EQ(frame(), 3u);
     // The second count, and the count lowered only near another object.
     chain(kChain, 40, 1);
     put(kBehaviourWork, ObjWork::second_repeats_left, 0);
-    caller.call(func_800272D0, kObj);
+    caller.call(step_second_repeat_enter, kObj);
     frames(7 + 9);
-    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<func_80024778>);
+    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<step_counted_run_backward>);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::second_repeats_left), 0);
-    FakeFunction& search = replace<func_800356E8>("look-ahead").does([&](uint8_t*, zadove_context* ctx) {
+    FakeFunction& search = replace<look_ahead_search>("look-ahead").does([&](uint8_t*, zadove_context* ctx) {
         put(static_cast<uint32_t>(ctx->r4), game::LookAheadRecord::best_distance, 320.0f);
     });
     put(kBehaviourWork, ObjWork::distance_mark, 0);
     put(kBehaviourWork, ObjWork::prev_sub_state, 0x15);
-    caller.call(func_80027168, kObj);
+    caller.call(step_near_repeat_enter, kObj);
     frames(8);
     frame();
     EXPECT_EQ(search.call_count(), 1u);
     EXPECT_EQ(step(), 2);
-    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<func_80024778>);
+    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<step_counted_run_backward>);
 }
 
 TEST_F(StepRoutineTest, RepeatsNearAnotherObjectUntilTheCountRunsOut) {
@@ -293,11 +293,11 @@ TEST_F(StepRoutineTest, RepeatsNearAnotherObjectUntilTheCountRunsOut) {
     put(kBehaviourWork, ObjWork::repeat_period, 1);
     put(kBehaviourWork, ObjWork::distance_mark, 2);
     float distance = 320.0f;
-    replace<func_800356E8>("look-ahead").does([&](uint8_t*, zadove_context* ctx) {
+    replace<look_ahead_search>("look-ahead").does([&](uint8_t*, zadove_context* ctx) {
         put(static_cast<uint32_t>(ctx->r4), game::LookAheadRecord::best_distance, distance);
     });
     put(kBehaviourWork, ObjWork::prev_sub_state, 0x15);
-    caller.call(func_80027168, kObj);
+    caller.call(step_near_repeat_enter, kObj);
     for (int repeat = 0; repeat < 3; repeat++) {
         frames(9);
         EXPECT_EQ(step(), 3) << repeat;  // nobody near: steps 3..11 again
@@ -320,10 +320,10 @@ TEST_F(StepRoutineTest, GatedSequencesWaitForTheirCondition) {
         std::function<void()> open;  // makes the condition hold
         std::vector<int32_t> after;    // steps of the frames after it
     } cases[] = {
-        {"A: speed window", func_80025634, 12, true, [&] { put(kObj, GameObject::velocity[0], 0.0f); }, {3, 3, 4, 4}},
-        {"C: ground contact", func_80025B30, 3, false, [&] { put(kBehaviourWork, ObjWork::contact_all, 0x100u); },
+        {"A: speed window", step_speed_gate_enter, 12, true, [&] { put(kObj, GameObject::velocity[0], 0.0f); }, {3, 3, 4, 4}},
+        {"C: ground contact", step_until_ground_enter, 3, false, [&] { put(kBehaviourWork, ObjWork::contact_all, 0x100u); },
          {15, 16, 16, 16}},
-        {"G: global count", func_80027B78, 3, true,
+        {"G: global count", step_level_wait_enter, 3, true,
          [&] {
              put(GameGlobals::kAddress, GameGlobals::sequence_level, 4);
              put(kObj, GameObject::velocity[1], 1.0f);
@@ -350,7 +350,7 @@ TEST_F(StepRoutineTest, GatedSequencesWaitForTheirCondition) {
 
 TEST_F(StepRoutineTest, LoopWhileASharedStateIsPendingThenClose) {
     chain(kChain, 40, 1);
-    caller.call(func_800276E0, kObj);
+    caller.call(step_pending_loop_enter, kObj);
     EXPECT_EQ(table_sounds_->call_count(), 1u);
     frames(15);
     EXPECT_EQ(step(), 15);
@@ -362,14 +362,14 @@ TEST_F(StepRoutineTest, LoopWhileASharedStateIsPendingThenClose) {
     frames(8);
     frame();
     EXPECT_EQ(step(), 24);
-    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<func_80024748>);
+    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<step_counted_run>);
 }
 
 TEST_F(StepRoutineTest, JumpLandingAndRecovery) {
     chain(kChain, 60, 1);
     chain(kOtherChain, 60, 1);
     put(kBehaviourWork, ObjWork::block_timer, 1);
-    caller.call(func_80026CDC, kObj);
+    caller.call(step_jump_land_enter, kObj);
     EXPECT_EQ(get(kChain, StepChain::ticks_per_step), 0u);
     EXPECT_EQ(frames(3), (std::vector<int32_t>{1, 2, 2}));  // the rise waits on step 2
     put(kBehaviourWork, ObjWork::contact_all, 0x100u);
@@ -393,7 +393,7 @@ TEST_F(StepRoutineTest, CycleCountedSequencesChangeThePaceEachCycle) {
     mem().write<int32_t>(SequenceData::kCycleLast, 4);
     mem().write<int32_t>(SequenceData::kCycleFirst, 2);
     chain(kChain, 40, 1);
-    caller.call(func_80027CB0, kObj);
+    caller.call(step_cycle_forward_enter, kObj);
     for (int i = 0; i < 3 * 2; i++) frame();  // the first run: counter 2 at period 3
     EXPECT_EQ(get(kChain, StepChain::step_count), 1u);
     EXPECT_EQ(get(kChain, StepChain::ticks_per_step), 2u);
@@ -406,7 +406,7 @@ TEST_F(StepRoutineTest, CycleCountedSequencesChangeThePaceEachCycle) {
     // start with 3.
     mem().write<int32_t>(SequenceData::kBackStart, 5);
     mem().write<int32_t>(SequenceData::kBackStop, 2);
-    caller.call(func_80027D2C, kObj);
+    caller.call(step_back_run_enter, kObj);
     std::vector<uint32_t> back;
     std::vector<int32_t> steps;
     for (int i = 0; i < 4; i++) {

@@ -34,7 +34,7 @@ protected:
     float angle() { return get(kObj, GameObject::local_rot[2]); }
     void turn(float from, float step) {
         put(kObj, GameObject::local_rot[2], from);
-        caller.call(func_80041214, kObj, fbits(step));
+        caller.call(turn_angle_approach, kObj, fbits(step));
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(TurnsTest, TurnStepIsAtLeastTwoDegreesAndTurnsUpwardPastOneSeventy) {
 }
 
 TEST_F(TurnsTest, SwayDoesNothingOffAndStopsOnItsWayDownWritingTheScalesOnce) {
-    caller.call(func_80041450, kObj);
+    caller.call(sway_step, kObj);
     EXPECT_EQ(get(kGfx, ObjGfx::adjust), 0u);
     put(kWork, ObjWork::oscillation_routine, 0x80049148u);
     put(kWork, ObjWork::oscillation_value, 10.0f);
@@ -71,7 +71,7 @@ TEST_F(TurnsTest, SwayDoesNothingOffAndStopsOnItsWayDownWritingTheScalesOnce) {
     put(TurnData::sway_stop_damping, 0.5f);
     put(TurnData::sway_gain_x[0], 0.25f);
     put(TurnData::sway_gain_y[0], 0.5f);
-    caller.call(func_80041450, kObj);
+    caller.call(sway_step, kObj);
     // v = -15, a = -5: passed zero downward with a negative acceleration.
     EXPECT_EQ(get(kWork, ObjWork::oscillation_routine), 0u);
     EXPECT_EQ(get(kWork, ObjWork::oscillation_value), -5.0f);
@@ -79,14 +79,14 @@ TEST_F(TurnsTest, SwayDoesNothingOffAndStopsOnItsWayDownWritingTheScalesOnce) {
     EXPECT_EQ(get(kWork, ObjWork::oscillation_step), 5.0f);
     EXPECT_NE(get(kGfx, ObjGfx::adjust_factors[0]), 0.0f) << "the draw scales are written that frame";
     put(kGfx, ObjGfx::adjust_factors[0], 0.0f);
-    caller.call(func_80041450, kObj);
+    caller.call(sway_step, kObj);
     EXPECT_EQ(get(kGfx, ObjGfx::adjust_factors[0]), 0.0f) << "and not after";
     // At the top it turns back.
     put(kWork, ObjWork::oscillation_routine, 0x80049148u);
     put(kWork, ObjWork::oscillation_value, 88.0f);
     put(kWork, ObjWork::oscillation_offset, 0.0f);
     put(kWork, ObjWork::oscillation_step, 5.0f);
-    caller.call(func_80041450, kObj);
+    caller.call(sway_step, kObj);
     EXPECT_EQ(get(kWork, ObjWork::oscillation_value), 90.0f);
     EXPECT_EQ(get(kWork, ObjWork::oscillation_step), -5.0f);
 }
@@ -101,7 +101,7 @@ TEST_F(TurnsTest, StickBandsAndTheirEdges) {
         put(GameGlobals::stick.at(G), StickInput::x, c.x);
         put(kObj, GameObject::sub_state, c.sub);
         put(kWork, ObjWork::probe_shape, c.shape);
-        EXPECT_EQ(call_u32(func_80040CE0, kObj), c.band) << c.x << " " << int(c.sub);
+        EXPECT_EQ(call_u32(move_band_by_stick, kObj), c.band) << c.x << " " << int(c.sub);
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(TurnsTest, MoveCodeModifiersInTheirOrder) {
     put(kWork, ObjWork::probe_shape, 1);
     const auto code = [&](int16_t stick_y) {
         put(GameGlobals::stick.at(G), StickInput::y, stick_y);
-        return call_u32(func_80040E24, kObj, 20u);
+        return call_u32(move_code_modified, kObj, 20u);
     };
     EXPECT_EQ(code(-39), 20u);
     EXPECT_EQ(code(39), 20u);
@@ -146,13 +146,13 @@ TEST_F(TurnsTest, MoveSetsWithoutARoutineForTheCodeAnswerOne) {
     mem().write<uint32_t>(MoveTables::kGroupTables + 4 * 3, kTable);
     mem().write<uint32_t>(kTable + 4 * 5, kRoutine);
     auto& routine = fake(kRoutine, "move").returns(0);
-    EXPECT_EQ(call_u32(func_8004115C, kObj, 4u, 3u), 1u);
-    EXPECT_EQ(call_u32(func_8004115C, kObj, 5u, 3u), 0u);
+    EXPECT_EQ(call_u32(move_group_run, kObj, 4u, 3u), 1u);
+    EXPECT_EQ(call_u32(move_group_run, kObj, 5u, 3u), 0u);
     EXPECT_EQ(routine.last_call().arg(2), 3u);
     mem().write<uint32_t>(MoveTables::routines.at(7), kRoutine);
     mem().write<uint8_t>(MoveTables::arguments.at(7), 42);
     put(kObj, GameObject::pose, 1);
-    EXPECT_EQ(call_u32(func_8004106C, kObj, 7u), 0u);
+    EXPECT_EQ(call_u32(move_table_run_facing, kObj, 7u), 0u);
     EXPECT_EQ(routine.last_call().arg(1), 42u);
     EXPECT_EQ(routine.last_call().arg(2), 1u);
 }
@@ -170,7 +170,7 @@ TEST_F(TurnsTest, OnACountingTileTheStickIsHeldForAimingAndElsewhereTheFlagsRese
         put(stick, StickInput::x, c.x);
         put(stick, StickInput::y, c.y);
         put(kWork, ObjWork::tile_flags, 1);
-        caller.call(func_80042F50, kObj, kWork);
+        caller.call(aim_stick_on_tile, kObj, kWork);
         EXPECT_EQ(get(stick, StickInput::x), c.x_after) << c.x;
         EXPECT_EQ(get(stick, StickInput::y), c.y_after);
         EXPECT_EQ(get(kWork, ObjWork::tile_flags), 3u);
@@ -180,14 +180,14 @@ TEST_F(TurnsTest, OnACountingTileTheStickIsHeldForAimingAndElsewhereTheFlagsRese
     // Not on the ground flag's tiles: the aiming flag goes, bit 0 stays.
     put(kWork, ObjWork::probe_shape, 0);
     put(kWork, ObjWork::tile_flags, 3);
-    caller.call(func_80042F50, kObj, kWork);
+    caller.call(aim_stick_on_tile, kObj, kWork);
     EXPECT_EQ(get(kWork, ObjWork::tile_flags), 1u);
     EXPECT_EQ(get(kWork, ObjWork::follow_up_block), 0);
     put(kWork, ObjWork::probe_shape, 1);
     set_tile(1, 1, 0x0300);
     put(kObj, GameObject::mode, 1);
     put(kObj, GameObject::sub_state, 0x14);
-    caller.call(func_80042F50, kObj, kWork);
+    caller.call(aim_stick_on_tile, kObj, kWork);
     EXPECT_EQ(get(kWork, ObjWork::follow_up_block), 1) << "kept in sub-state 20 on a tile without bit 0";
     EXPECT_EQ(get(stick, StickInput::x), 30);
 }

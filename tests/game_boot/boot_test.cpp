@@ -52,15 +52,15 @@ TEST_F(BootPiecesTest, VideoModeFollowsTheTvType) {
 
 TEST_F(BootPiecesTest, SegmentedRomReadsGoThroughTheSegmentTable) {
     put(BootPlacements::segment_table[3], 0x00B00000);
-    caller.call(func_8006758C, 0x80200000u, 0x0312345Au, 0x18u);
+    caller.call(rom_read_segmented, 0x80200000u, 0x0312345Au, 0x18u);
     // Bits 28-31 of the reference are not part of the segment number.
-    caller.call(func_8006758C, 0x80200000u, 0xF3000010u, 4u);
+    caller.call(rom_read_segmented, 0x80200000u, 0xF3000010u, 4u);
     EXPECT_EQ(logged(), Strings({"DmaMgr_RequestSync(80200000,C2345A,18)", "DmaMgr_RequestSync(80200000,B00010,4)"}));
 }
 
 TEST_F(BootPiecesTest, IndirectCallPassesItsThreeArgumentsAndResult) {
     fake(0x80250000, "routine", 3, 77);
-    EXPECT_EQ(caller.call(func_800675D0, 1u, 2u, 3u, 0x80250000u), 77u);
+    EXPECT_EQ(caller.call(routine_call_three, 1u, 2u, 3u, 0x80250000u), 77u);
     EXPECT_EQ(logged(), Strings({"routine(1,2,3)"}));
 }
 
@@ -87,7 +87,7 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
     put(G, GameGlobals::next_play_index, 2);
     put(game::MainLoop::image_block, 0x80230000);
 
-    caller.call(func_80068F10);
+    caller.call(game_init);
 
     EXPECT_EQ(logged(),
               Strings({"fill(800F7EA0,14F0,0)", "heap()", "osSetEventMesg(5,801004B0,1)", "DmaMgr_Init",

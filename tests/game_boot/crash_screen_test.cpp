@@ -169,16 +169,16 @@ TEST_F(CrashScreenTest, RegistryPagePrintsNonEmptyEntriesFromRowFourAndStopsAfte
     caller.call(Fault_SetFramebuffer, kFb, kFbWidth, 16u);
     for (int i = 0; i < 3; i++) entry(i, i == 1 ? 0 : 0x80500000u);
     put(game::OvlRegistry::count, 3);
-    EXPECT_EQ(caller.call(func_800708D4, 0), 3u);
+    EXPECT_EQ(caller.call(crash_overlay_entries_print, 0), 3u);
     EXPECT_EQ(px(32, 32), game::CrashScreen::kColourNormal);  // row 4
     EXPECT_EQ(px(32, 40), game::CrashScreen::kColourNormal);  // row 5
     EXPECT_EQ(mem().read<uint16_t>(kFb + (48u * kFbWidth + 32) * 2), kBackground);
 
     for (int i = 0; i < 30; i++) entry(i, 0x80500000u);
     put(game::OvlRegistry::count, 30);
-    EXPECT_EQ(caller.call(func_800708D4, 0), 24u);
-    EXPECT_EQ(caller.call(func_800708D4, 24), 30u);
-    EXPECT_EQ(caller.call(func_800708D4, 30), 30u);
+    EXPECT_EQ(caller.call(crash_overlay_entries_print, 0), 24u);
+    EXPECT_EQ(caller.call(crash_overlay_entries_print, 24), 30u);
+    EXPECT_EQ(caller.call(crash_overlay_entries_print, 30), 30u);
 }
 
 TEST_F(CrashScreenTest, OverlayPageWithNoOverlaysShowsDeltaZeroAndEndsThePageRun) {
@@ -189,7 +189,7 @@ TEST_F(CrashScreenTest, OverlayPageWithNoOverlaysShowsDeltaZeroAndEndsThePageRun
     set_glyph('0', kSolid);
     uint32_t t = 0x80200000;
     put(t, game::OSThread::pc, 0x80401234u);
-    caller.call(func_80070988, t);
+    caller.call(crash_overlay_page_draw, t);
     EXPECT_EQ(get(game::CrashScreen::page_index), 5);
     EXPECT_EQ(get(game::CrashScreen::text_colour), game::CrashScreen::kColourNormal);
 }

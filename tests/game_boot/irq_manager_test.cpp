@@ -24,7 +24,7 @@ protected:
     }
     void add(uint32_t client, uint32_t queue, int32_t capacity) {
         make_queue(queue, kBuffers + (queue - kQueueA), capacity);
-        caller.call(func_80075120, kMgr, client, queue);
+        caller.call(irq_client_add, kMgr, client, queue);
     }
     std::vector<uint32_t> clients() {
         std::vector<uint32_t> out;
@@ -43,21 +43,21 @@ TEST_F(IrqManagerTest, ClientsAreServedNewestFirstAndCanLeave) {
     EXPECT_EQ(clients(), (std::vector<uint32_t>{kClientC, kClientB, kClientA}));
     EXPECT_EQ(get(kClientB, game::IrqClient::queue), kQueueB);
 
-    caller.call(func_80075170, kMgr, kClientB);  // middle
+    caller.call(irq_client_remove, kMgr, kClientB);  // middle
     EXPECT_EQ(clients(), (std::vector<uint32_t>{kClientC, kClientA}));
-    caller.call(func_80075170, kMgr, kClientB);  // not listed: nothing changes
+    caller.call(irq_client_remove, kMgr, kClientB);  // not listed: nothing changes
     EXPECT_EQ(clients(), (std::vector<uint32_t>{kClientC, kClientA}));
-    caller.call(func_80075170, kMgr, kClientC);  // head
+    caller.call(irq_client_remove, kMgr, kClientC);  // head
     EXPECT_EQ(clients(), (std::vector<uint32_t>{kClientA}));
-    caller.call(func_80075170, kMgr, kClientA);  // the only one
+    caller.call(irq_client_remove, kMgr, kClientA);  // the only one
     EXPECT_EQ(get(kMgr, game::IrqMgr::first_client), 0u);
 }
 
 TEST_F(IrqManagerTest, AFullClientQueueLosesOnlyItsOwnCopy) {
     add(kClientA, kQueueA, 1);
     add(kClientB, kQueueB, 4);
-    caller.call(func_800751FC, kMgr, 0x1111u);
-    caller.call(func_800751FC, kMgr, 0x2222u);
+    caller.call(irq_clients_broadcast, kMgr, 0x1111u);
+    caller.call(irq_clients_broadcast, kMgr, 0x2222u);
     EXPECT_EQ(take(kQueueA), 0x1111);
     EXPECT_EQ(take(kQueueA), -1);
     EXPECT_EQ(take(kQueueB), 0x1111);
@@ -67,21 +67,21 @@ TEST_F(IrqManagerTest, AFullClientQueueLosesOnlyItsOwnCopy) {
 TEST_F(IrqManagerTest, RetracePeriodIsMeasuredOnceBetweenTheFirstTwo) {
     didurarizod::console_clock::SteppedScope stepped;
     add(kClientA, kQueueA, 8);
-    caller.call(func_80075388, kMgr);
+    caller.call(irq_retrace_handle, kMgr);
     uint64_t first = get(game::IrqGlobals::first_retrace);
     EXPECT_EQ(first, didurarizod::osGetTime());
     EXPECT_EQ(get(game::IrqGlobals::retrace_period), 0u);
 
     // 16 ms of console time to the second retrace: 750000 counts.
     didurarizod::console_clock::advance(std::chrono::milliseconds(16));
-    caller.call(func_80075388, kMgr);
+    caller.call(irq_retrace_handle, kMgr);
     uint64_t period = get(game::IrqGlobals::retrace_period);
     EXPECT_EQ(period, 750000u);
     EXPECT_EQ(get(game::IrqGlobals::period_copy), period);
     EXPECT_EQ(get(game::IrqGlobals::first_retrace), first);
 
     didurarizod::console_clock::advance(std::chrono::milliseconds(20));
-    caller.call(func_80075388, kMgr);
+    caller.call(irq_retrace_handle, kMgr);
     EXPECT_EQ(get(game::IrqGlobals::retrace_period), period);
     EXPECT_EQ(get(game::IrqGlobals::retrace_count), 3);
     for (int i = 0; i < 3; i++) EXPECT_EQ(take(kQueueA), game::IrqMgr::retrace_msg.at(kMgr));
@@ -91,7 +91,7 @@ TEST_F(IrqManagerTest, PreResetArmsHalfASecondTimerThenResetImminentFollows) {
     didurarizod::console_clock::SteppedScope stepped;
     add(kClientA, kQueueA, 8);
     put(game::OsGlobals::clock_rate, 46875000);
-    caller.call(func_8007524C, kMgr);
+    caller.call(irq_pre_reset_handle, kMgr);
     EXPECT_EQ(get(game::IrqGlobals::reset_state), 1);
     EXPECT_EQ(get(kMgr, game::IrqMgr::reset_phase), 1u);
     uint64_t t = get(kMgr, game::IrqMgr::pre_reset_time);
@@ -108,7 +108,7 @@ TEST_F(IrqManagerTest, PreResetArmsHalfASecondTimerThenResetImminentFollows) {
     EXPECT_EQ(mem().read<uint32_t>(timer + didurarizod::timer::kMessage), game::IrqMgr::kMsgResetTimer);
     EXPECT_EQ(take(kQueueA), game::IrqMgr::pre_reset_msg.at(kMgr));
 
-    caller.call(func_80075348, kMgr);
+    caller.call(irq_reset_imminent_handle, kMgr);
     EXPECT_EQ(get(game::IrqGlobals::reset_state), 2);
     EXPECT_EQ(get(kMgr, game::IrqMgr::reset_phase), 2u);
     EXPECT_EQ(take(kQueueA), game::IrqMgr::reset_msg.at(kMgr));
@@ -119,7 +119,7 @@ TEST_F(IrqManagerTest, ThreadDispatchesByValueAndEndsAfterTheResetTimer) {
     for (uint32_t m : {game::IrqMgr::kMsgRetrace, 12345u, game::IrqMgr::kMsgRetrace, game::IrqMgr::kMsgResetTimer, game::IrqMgr::kMsgRetrace}) {
         send(game::IrqMgr::queue.at(kMgr), m);
     }
-    caller.call(func_80075468, kMgr);
+    caller.call(irq_manager_thread, kMgr);
     EXPECT_EQ(get(game::IrqGlobals::retrace_count), 2);
     EXPECT_EQ(get(game::IrqGlobals::reset_state), 2);
     EXPECT_EQ(take(kQueueA), game::IrqMgr::retrace_msg.at(kMgr));
@@ -136,7 +136,7 @@ TEST_F(IrqManagerTest, WaitForKindDropsOtherKinds) {
     send(kQueueA, game::IrqMgr::reset_msg.at(kMgr));
     send(kQueueA, game::IrqMgr::retrace_msg.at(kMgr));
     send(kQueueA, game::IrqMgr::pre_reset_msg.at(kMgr));
-    caller.call(func_800756A8, kQueueA, 0x10001u);  // kind 1 by its low halfword
+    caller.call(irq_queue_wait_kind, kQueueA, 0x10001u);  // kind 1 by its low halfword
     EXPECT_EQ(take(kQueueA), game::IrqMgr::pre_reset_msg.at(kMgr));
     EXPECT_EQ(take(kQueueA), -1);
 }

@@ -5,6 +5,7 @@
 #include "game/records/boot.h"
 #include "game/records/game_globals.h"
 #include "game/records/graphics_context.h"
+#include "game/records/graphics_threads.h"
 #include "game/records/irq_manager.h"
 #include "game/records/pad.h"
 #include "game/records/object_list.h"
@@ -25,6 +26,7 @@ using game::MainLoop;
 using game::ObjListSet;
 using game::PadState;
 using game::StageDesc;
+using game::ViThread;
 using zadove::test::FakeFunction;
 using Strings = std::vector<std::string>;
 
@@ -42,9 +44,9 @@ class MainLoopTest : public BootTest {};
 
 TEST_F(MainLoopTest, DeferredCallsRunInOrderOnceAndTheTwentyFirstIsRefused) {
     fake(0x80250000, "deferred", 1);
-    for (uint32_t i = 0; i < 20; i++) EXPECT_EQ(caller.call(func_80068470, 0x80250000u, i), 1u);
-    EXPECT_EQ(caller.call(func_80068470, 0x80250000u, 99u), 0u);
-    caller.call(func_800684E8, G);
+    for (uint32_t i = 0; i < 20; i++) EXPECT_EQ(caller.call(deferred_call_add, 0x80250000u, i), 1u);
+    EXPECT_EQ(caller.call(deferred_call_add, 0x80250000u, 99u), 0u);
+    caller.call(deferred_calls_run, G);
     Strings want;
     for (uint32_t i = 0; i < 20; i++) want.push_back("deferred(" + std::to_string(i) + ")");
     // Arguments below 10 read the same in hex and decimal; the rest differ.
@@ -55,16 +57,16 @@ TEST_F(MainLoopTest, DeferredCallsRunInOrderOnceAndTheTwentyFirstIsRefused) {
     }
     EXPECT_EQ(logged(), want);
     EXPECT_EQ(get(G, GameGlobals::deferred_count), 0);
-    caller.call(func_800684E8, G);
+    caller.call(deferred_calls_run, G);
     EXPECT_EQ(logged().size(), 20u);
 }
 
 TEST_F(MainLoopTest, ADeferredCallWithoutRoutineStopsTheGame) {
-    EXPECT_HUNG_UP(caller.call(func_80068470, 0u, 5u), MainLoop::kDeferredFile, 424);
+    EXPECT_HUNG_UP(caller.call(deferred_call_add, 0u, 5u), MainLoop::kDeferredFile, 424);
 }
 
 TEST_F(MainLoopTest, SyncRingWrapsAndDrainsOnlyTheNewSlot) {
-    caller.call(func_8006767C, G);
+    caller.call(sync_queues_create, G);
     auto queue = [](uint32_t i) { return GameGlobals::sync_queues.at(G, i); };
     auto waiting = [this](uint32_t q) { return get(q, game::OSMesgQueue::valid_count); };
     for (uint32_t i = 0; i < 3; i++) didurarizod::osSendMesg(rdram(), queue(0), 0x100 + i, 0);
@@ -72,43 +74,43 @@ TEST_F(MainLoopTest, SyncRingWrapsAndDrainsOnlyTheNewSlot) {
     put(G, GameGlobals::sync_index, 9);
     put(G, GameGlobals::sync_counts[0], 2);
     put(G, GameGlobals::sync_counts[1], 1);
-    caller.call(func_800675F0, G);
+    caller.call(sync_ring_advance, G);
     EXPECT_EQ(get(G, GameGlobals::sync_index), 0);
     EXPECT_EQ(get(G, GameGlobals::sync_counts[0]), 0);
     EXPECT_EQ(get(G, GameGlobals::sync_counts[1]), 1);
     // Two of slot 0's three messages were taken; slot 1 untouched.
     EXPECT_EQ(waiting(queue(0)), 1);
     EXPECT_EQ(waiting(queue(1)), 1);
-    caller.call(func_800675F0, G);
+    caller.call(sync_ring_advance, G);
     EXPECT_EQ(get(G, GameGlobals::sync_index), 1);
     EXPECT_EQ(waiting(queue(1)), 0);
     // A slot with no count costs nothing.
-    caller.call(func_800675F0, G);
+    caller.call(sync_ring_advance, G);
     EXPECT_EQ(get(G, GameGlobals::sync_index), 2);
 }
 
 TEST_F(MainLoopTest, ImageBufferIsAllocatedOnceAlignedAndFreedBack) {
-    caller.call(func_80064BAC);
-    caller.call(func_800683A4);
+    caller.call(heap_init);
+    caller.call(image_buffer_alloc);
     uint32_t block = get(MainLoop::image_block);
     ASSERT_NE(block, 0u);
     uint32_t image = get(G, GameGlobals::image_buffer);
     EXPECT_EQ(image % 64, 0u);
     EXPECT_GE(image, block);
     EXPECT_LE(image + 320 * 240 * 2, block + MainLoop::kImageAlloc);
-    caller.call(func_800683A4);
+    caller.call(image_buffer_alloc);
     EXPECT_EQ(get(MainLoop::image_block), block);
-    caller.call(func_80068438);
+    caller.call(image_buffer_free);
     EXPECT_EQ(get(MainLoop::image_block), 0u);
     EXPECT_EQ(get(G, GameGlobals::image_buffer), 0u);
     // The freed block serves the next request again.
-    caller.call(func_800683A4);
+    caller.call(image_buffer_alloc);
     EXPECT_EQ(get(MainLoop::image_block), block);
 }
 
 TEST_F(MainLoopTest, AFailedImageAllocationStopsTheGame) {
     stand_in(0x80064D1C, "alloc", 1, 0);
-    EXPECT_HUNG_UP(caller.call(func_800683A4), MainLoop::kImageFile, 376);
+    EXPECT_HUNG_UP(caller.call(image_buffer_alloc), MainLoop::kImageFile, 376);
     EXPECT_EQ(logged(), Strings({"alloc(25840)"}));
 }
 
@@ -123,15 +125,15 @@ protected:
         stand_in(0x80072FF0, "frame-done");
         stand_in(0x800716C0, "request");
         stand_in(0x800716F8, "reply");
-        caller.call(func_8006767C, G);
+        caller.call(sync_queues_create, G);
     }
 };
 
 TEST_F(HandshakeTest, OnlyLaterFramesWaitForTheSchedulerAndRunTheDeferredCalls) {
     fake(0x80250000, "deferred", 1);
     put(G, GameGlobals::image_buffer, 0x80201000);
-    caller.call(func_80068470, 0x80250000u, 7u);
-    caller.call(func_800685AC, G);
+    caller.call(deferred_call_add, 0x80250000u, 7u);
+    caller.call(frame_handshake_first, G);
     EXPECT_EQ(logged(), Strings({"request()", "reply()"}));
     EXPECT_EQ(get(G, GameGlobals::handshake), 0x80068560u);
     EXPECT_EQ(get(G, GameGlobals::image_copy), 0x80201000u);
@@ -162,7 +164,7 @@ TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
     put(G, GameGlobals::state_routine, 0x80260000);
     put(G, GameGlobals::handshake, 0x800685AC);
     put(G, GameGlobals::freeze_level, 2);
-    ASSERT_HUNG_UP(caller.call(func_80068E24), kStopFile, 1);
+    ASSERT_HUNG_UP(caller.call(main_loop_run), kStopFile, 1);
     // Pass 1 cleared the handshake word from inside the sound tick, so no
     // handshake runs at all.
     EXPECT_EQ(logged(), Strings({"state(800F7EA0)", "rumble(1)", "sound-tick", "state(800F7EA0)", "rumble(1)",
@@ -178,11 +180,18 @@ TEST_F(HandshakeTest, TheLoopCallsTheHandshakeAndFlipsTheDrawBuffer) {
     stand_in(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
         if (++passes == 3) game::hung_up(rdram, ctx, kStopFile, 1);
     });
-    stand_in(0x8005DB34, "flip");
+    // The flip is handed the globals again: the handshake leaves a0 as it
+    // likes, as a console routine may.
+    replace(0x800716F8, "reply").does([](uint8_t*, zadove_context* ctx) {
+        boot_test::log_call("reply()");
+        ctx->r4 = static_cast<gpr>(static_cast<int32_t>(0x8077DEAD));
+    });
+    stand_in(0x8005DB34, "flip", 1);
     put(G, GameGlobals::state_routine, 0x80260000);
     put(G, GameGlobals::handshake, 0x800685AC);
-    EXPECT_HUNG_UP(caller.call(func_80068E24), kStopFile, 1);
-    EXPECT_EQ(logged(), Strings({"request()", "reply()", "flip()", "frame-done()", "request()", "reply()", "flip()"}));
+    EXPECT_HUNG_UP(caller.call(main_loop_run), kStopFile, 1);
+    EXPECT_EQ(logged(), Strings({"request()", "reply()", "flip(800F7EA0)", "frame-done()", "request()", "reply()",
+                                 "flip(800F7EA0)"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -215,7 +224,7 @@ protected:
 TEST_F(TransitionTest, PhasesRunUntilTheListFinishesThenPlayBegins) {
     put(G, GameGlobals::game_mode, 7);
     put(G, GameGlobals::stage_set_up, 1);
-    caller.call(func_80068CF8, 0x80270000u, 0x80270100u, 0x80270200u);
+    caller.call(transition_arm, 0x80270000u, 0x80270100u, 0x80270200u);
     EXPECT_EQ(get(G, GameGlobals::state_routine), 0x80068C74u);
     EXPECT_EQ(get(GameGlobals::play_lists.at(G), ObjListSet::pass_routine), 0x800448BCu);
     int passes = 0;
@@ -232,7 +241,7 @@ TEST_F(TransitionTest, PhasesRunUntilTheListFinishesThenPlayBegins) {
     EXPECT_EQ(get(G, GameGlobals::handshake), 0x800685ACu);
     EXPECT_EQ(get(G, GameGlobals::transition_end), 1);  // code 7
     EXPECT_EQ(get(G, GameGlobals::stage_set_up), 0);
-    EXPECT_EQ(get(MainLoop::started_fresh), 0u);
+    EXPECT_EQ(get(ViThread::black), 0u);
 }
 
 TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADescriptor) {
@@ -246,11 +255,11 @@ TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADe
     fake(0x80270000, "teardown", 1);
     // No descriptor yet at the first start: nothing to read the row from.
     ASSERT_EQ(get(kDescs, game::StageDescSet::current), 0u);
-    caller.call(func_800689F0, G);
+    caller.call(game_state_start, G);
     EXPECT_EQ(logged(), Strings({"rumble-reset()", "load-save()", "teardown(800F7EA0)"}));
     EXPECT_EQ(get(G, GameGlobals::first_start), 0);
     EXPECT_EQ(get(G, GameGlobals::transition_end), 0);
-    EXPECT_EQ(get(MainLoop::started_fresh), 1u);
+    EXPECT_EQ(get(ViThread::black), 1u);
     EXPECT_EQ(get(game::FrameBuild::retraces_per_frame), 1);
 
     // A later start with the stage's row playing stops it; the start flag
@@ -258,19 +267,19 @@ TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADe
     boot_test::clear_log();
     put(kDescs, game::StageDescSet::current, kStage);
     put(kStage, StageDesc::table_sound_row, 17);
-    put(MainLoop::started_fresh, 0);
+    put(ViThread::black, 0);
     put(G, GameGlobals::start_flag, 1);
-    caller.call(func_800689F0, G);
+    caller.call(game_state_start, G);
     EXPECT_EQ(logged(), Strings({"rumble-reset()", "playing?(11,0)", "stop(11,0)", "teardown(800F7EA0)"}));
     EXPECT_EQ(get(G, GameGlobals::start_flag), 0);
-    EXPECT_EQ(get(MainLoop::started_fresh), 0u);
+    EXPECT_EQ(get(ViThread::black), 0u);
 }
 
 TEST_F(TransitionTest, PlaySlotSelectionPointsTheSlotAndIndexRecords) {
     quiet({0x80044CA0});
     // The selected slot is also the play index that the index records
     // follow.
-    caller.call(func_8006863C, 2);
+    caller.call(play_slot_select, 2);
     constexpr uint32_t kLists = GameGlobals::play_lists.at(G);
     constexpr uint32_t kListStride = game::ObjList::kSize;
     EXPECT_EQ(get(G, GameGlobals::play_index), 2);
@@ -309,7 +318,7 @@ TEST_F(TransitionTest, StageSoundStartByScene) {
         put(kStage, StageDesc::sound_event, c.event);
         put(kStage, StageDesc::table_sound_row, c.row);
         put(MainLoop::last_sound_scene, c.last);
-        caller.call(func_800688CC, G);
+        caller.call(stage_sounds_start, G);
         EXPECT_EQ(logged(), c.want);
         EXPECT_EQ(get(MainLoop::last_sound_scene), c.last_after);
     }
@@ -342,7 +351,7 @@ protected:
 };
 
 TEST_F(PlayTest, AFrameRunsInputViewCameraObjectsAndDrawList) {
-    caller.call(func_80068D94, G);
+    caller.call(play_state_frame, G);
     EXPECT_EQ(logged(), Strings({"input(800F7EA0)", "view(800F8298)", "camera-update(80301000,1)",
                                  "camera-step(80301000)", "play-frame(800F87F8)", "draw-entries(800F8868)"}));
 }
@@ -356,7 +365,7 @@ TEST_F(PlayTest, ViewHoldSkipsOnlyTheViewUpdate) {
         boot_test::clear_log();
         put(G, GameGlobals::view_hold, c.hold);
         put(G, GameGlobals::transition_end, c.end);
-        caller.call(func_80068D94, G);
+        caller.call(play_state_frame, G);
         Strings log = logged();
         bool viewed = std::find(log.begin(), log.end(), "view(800F8298)") != log.end();
         EXPECT_EQ(viewed, c.view);
@@ -369,7 +378,7 @@ TEST_F(PlayTest, InputHoldMasksButtonsAndStick) {
     put(kPad, PadState::stick_x, 0x40);
     put(kPad, PadState::stick_y, -0x40);
     put(G, GameGlobals::freeze_level, 1);
-    caller.call(func_80068340, G);
+    caller.call(frame_input_read, G);
     EXPECT_EQ(get(kPad, PadState::buttons), 0x30C0);
     EXPECT_EQ(get(kPad, PadState::stick_x), 0);
     EXPECT_EQ(get(kPad, PadState::stick_y), 0);
@@ -391,7 +400,7 @@ TEST_F(PlayTest, QuitCombinationFiresOnceInPlayStatesOnly) {
         put(G, GameGlobals::state_routine, 0x80068D94);
         put(game::SaveArea::kAddress, game::SaveArea::option_word, c.save_word);
         press(0x2000, 0x1000);
-        EXPECT_EQ(caller.call(func_8006806C, G), c.fires ? 1u : 0u);
+        EXPECT_EQ(caller.call(reset_and_quit_check, G), c.fires ? 1u : 0u);
         if (c.fires) {
             EXPECT_EQ(get(G, GameGlobals::quit_block), 1);
             EXPECT_EQ(get(G, GameGlobals::requested_mode), 0);
@@ -400,7 +409,7 @@ TEST_F(PlayTest, QuitCombinationFiresOnceInPlayStatesOnly) {
             EXPECT_EQ(get(G, GameGlobals::last_stage_number), 27u);
             EXPECT_EQ(get(game::Rumble::decay[0]), 1);
             // Holding the buttons does not fire again.
-            EXPECT_EQ(caller.call(func_8006806C, G), 0u);
+            EXPECT_EQ(caller.call(reset_and_quit_check, G), 0u);
         } else {
             EXPECT_EQ(get(G, GameGlobals::requested_mode), 0xEE);
         }
@@ -408,7 +417,7 @@ TEST_F(PlayTest, QuitCombinationFiresOnceInPlayStatesOnly) {
     // Pressed without the held button does nothing.
     put(G, GameGlobals::quit_block, 0);
     press(0, 0x1000);
-    EXPECT_EQ(caller.call(func_8006806C, G), 0u);
+    EXPECT_EQ(caller.call(reset_and_quit_check, G), 0u);
 }
 
 TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
@@ -418,7 +427,7 @@ TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
     stand_in(0x800678D0, "stop-all");
     stand_in(0x800679B0, "scene", 1);
     stand_in(0x80071D6C, "poll", 0, static_cast<gpr>(-1));
-    EXPECT_EQ(caller.call(func_8006806C, G), 1u);
+    EXPECT_EQ(caller.call(reset_and_quit_check, G), 1u);
     EXPECT_EQ(get(G, GameGlobals::quit_block), 0);
     EXPECT_EQ(get(G, GameGlobals::state_routine), 0x80067FF4u);
     put(game::OsGlobals::tv_type, 1);
@@ -431,14 +440,14 @@ TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
 TEST_F(PlayTest, PlayerCombinationNeedsAllFourButtonsAndAPlayer) {
     uint32_t player = 0;
     stand_in(0x80047058, "player").does([&](uint8_t*, zadove_context* ctx) { game::ret(ctx, player); });
-    stand_in(game::function_address<func_8002FC3C>, "shared-state", 1);
+    stand_in(game::function_address<shared_state_request_fall>, "shared-state", 1);
     press(0xE020, 0);
-    EXPECT_EQ(caller.call(func_80068190, G), 0u);
+    EXPECT_EQ(caller.call(player_combo_check, G), 0u);
     player = 0x80310000;
     press(0xE000, 0);
-    EXPECT_EQ(caller.call(func_80068190, G), 0u);
+    EXPECT_EQ(caller.call(player_combo_check, G), 0u);
     press(0xE020, 0);
-    EXPECT_EQ(caller.call(func_80068190, G), 1u);
+    EXPECT_EQ(caller.call(player_combo_check, G), 1u);
     EXPECT_EQ(logged().back(), "shared-state(80310000)");
 }
 
@@ -448,11 +457,11 @@ TEST_F(PlayTest, TimedSoundCountsDownWithStartAndStopEvents) {
     // The level is the low half of the countdown word: the looping sound
     // follows the time left.
     put(G, GameGlobals::timed_countdown, 0x10003);
-    for (int i = 0; i < 3; i++) caller.call(func_8006823C);
+    for (int i = 0; i < 3; i++) caller.call(timed_sound_update);
     EXPECT_EQ(logged(), Strings({"level(0,2)", "event(14)", "level(0,1)", "level(0,0)"}));
     put(G, GameGlobals::timed_countdown, 1);
-    caller.call(func_8006823C);
-    caller.call(func_8006823C);
+    caller.call(timed_sound_update);
+    caller.call(timed_sound_update);
     EXPECT_EQ(logged().back(), "event(15)");
     EXPECT_EQ(get(G, GameGlobals::timed_active), 0);
 
@@ -460,18 +469,18 @@ TEST_F(PlayTest, TimedSoundCountsDownWithStartAndStopEvents) {
     boot_test::clear_log();
     put(G, GameGlobals::timed_countdown, 2);
     put(G, GameGlobals::freeze_level, 2);
-    caller.call(func_8006823C);
+    caller.call(timed_sound_update);
     EXPECT_TRUE(logged().empty());
     EXPECT_EQ(get(G, GameGlobals::timed_countdown), 2);
 
     // Stopping it at once.
     put(G, GameGlobals::freeze_level, 0);
-    caller.call(func_8006823C);
+    caller.call(timed_sound_update);
     boot_test::clear_log();
-    caller.call(func_800682D4);
+    caller.call(timed_sound_stop);
     EXPECT_EQ(logged(), Strings({"event(15)", "level(0,0)"}));
     EXPECT_EQ(get(G, GameGlobals::timed_countdown), 0);
-    caller.call(func_800682D4);
+    caller.call(timed_sound_stop);
     EXPECT_EQ(logged().size(), 2u);
 }
 

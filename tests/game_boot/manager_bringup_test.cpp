@@ -44,8 +44,8 @@ TEST_F(ManagerBringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEnd
     constexpr uint32_t kIrqStackTop = 0x80500000;
     spawn_idle();
     uint32_t main_thread = spawn(3, 10, [&](uint8_t* rdram, zadove_context* ctx) {
-        game::call<func_800755E0>(rdram, ctx, IrqMgr::kAddress, kIrqStackTop, 24, 1);
-        game::call<func_8007C540>(rdram, ctx);
+        game::call<irq_manager_create>(rdram, ctx, IrqMgr::kAddress, kIrqStackTop, 24, 1);
+        game::call<pad_manager_start>(rdram, ctx);
         // Both managers wait on their queues; the controller manager is the
         // interrupt manager's only client.
         EXPECT_EQ(get(IrqMgr::kAddress, IrqMgr::first_client), PadMgr::kAddress + PadMgr::kIrqClient);
@@ -56,7 +56,7 @@ TEST_F(ManagerBringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEnd
         // Both higher-priority threads have run by the time the send returns.
         EXPECT_EQ(get(game::IrqGlobals::retrace_count), 1);
         EXPECT_EQ(get(PadMgr::states.at(PadMgr::kAddress), PadState::buttons), 0x2000u);
-        game::call<func_8007C5EC>(rdram, ctx);
+        game::call<pad_game_records_read>(rdram, ctx);
         EXPECT_EQ(get(game::Pads::game_records.addr, PadState::pressed), 0x2000u);
 
         game::call<osSendMesg_zadove>(rdram, ctx, IrqMgr::queue.at(IrqMgr::kAddress), IrqMgr::kMsgResetTimer, 1);

@@ -84,14 +84,14 @@ TEST_F(ManagerThreadTest, SyncReadsOfPlainAndCompressedFilesAndAnOverlayLoad) {
     uint32_t block = 0;
     mem().write_bytes(0x80190000 + 46, std::vector<uint8_t>(4, 0xEE));
     run([&](Caller& c) {
-        c.call(func_80064BAC);
+        c.call(heap_init);
         c.call(DmaMgr_Init);
         c.call(DmaMgr_RequestSync, kPlain, 0x1000u, 0x1000u);
         c.call(DmaMgr_RequestSync, kUnpacked, 0x8000u, 16u + 0x40u);
         // Dirty the heap so the bss clear shows.
-        uint32_t probe = static_cast<uint32_t>(c.call(func_80064DD0, 0x48u));
+        uint32_t probe = static_cast<uint32_t>(c.call(heap_alloc_back, 0x48u));
         for (uint32_t i = 0; i < 0x48; i += 4) wr<uint32_t>(c.rdram(), probe + i, 0xCDCDCDCD);
-        c.call(func_80064E84, probe);
+        c.call(heap_release, probe);
         block = static_cast<uint32_t>(c.call(Overlay_AllocateAndLoad, 0x10000u, 0x10028u, kLink, kLink + 0x48));
     });
     std::vector<uint8_t> expected_plain;
@@ -115,9 +115,9 @@ protected:
         put(game::GameEeprom::block_counts[2], 256);
         // A slow clock keeps the 15 ms settling pauses short.
         put(game::OsGlobals::clock_rate, 46875ull);
-        lock_ptr_ = &replace<func_8007CDA0>("serial lock");
-        unlock_ptr_ = &replace<func_8007CDCC>("serial unlock");
-        sound_ptr_ = &replace<func_800679D0>("sound mode");
+        lock_ptr_ = &replace<eeprom_serial_lock_take>("serial lock");
+        unlock_ptr_ = &replace<eeprom_serial_lock_give>("serial unlock");
+        sound_ptr_ = &replace<sound_request_music_mode>("sound mode");
         // The serial lock hands the manager the controller manager's queue.
         lock_ptr_->does([](uint8_t* rdram, zadove_context* ctx) {
             game::EepMgr::serial_queue.set(rdram, game::arg_u32(rdram, ctx, 0), 0x8010E000u);
@@ -158,23 +158,23 @@ TEST_F(SaveThreadTest, BlankEepromGetsTheDefaultsThenASaveRewritesOnlyChangedBlo
     int32_t load_result = -1, save_result = -1, reload_result = -1;
     std::vector<uint8_t> after_start, saved;
     run([&](Caller& c) {
-        c.call(func_80069964);
+        c.call(save_data_startup);
         after_start = eeprom();
         // Start-up found nothing valid: the area stays zero.
         EXPECT_EQ(rd<uint8_t>(c.rdram(), piece(1) + 1), 0);
         wr<uint8_t>(c.rdram(), piece(1) + 1, 0x77);
-        save_result = static_cast<int32_t>(c.call(func_8006988C));
+        save_result = static_cast<int32_t>(c.call(save_data_write));
         saved = eeprom();
         // Saving the same image again sends no block.
         size_t before = lock_ptr_->call_count();
-        EXPECT_EQ(c.call(func_80069A80, game::SaveImage::kAddress), 0u);
+        EXPECT_EQ(c.call(save_data_copies_write, game::SaveImage::kAddress), 0u);
         EXPECT_EQ(lock_ptr_->call_count() - before, 0u);
         wr<uint8_t>(c.rdram(), piece(1) + 1, 0);
-        load_result = static_cast<int32_t>(c.call(func_800697F0));
+        load_result = static_cast<int32_t>(c.call(save_data_load));
         // A damaged copy A in the manager's shadow falls back to copy B.
         wr<uint8_t>(c.rdram(), piece(1) + 1, 0);
         wr<uint8_t>(c.rdram(), game::GameEeprom::kShadow + 3, 0x01);
-        reload_result = static_cast<int32_t>(c.call(func_800697F0));
+        reload_result = static_cast<int32_t>(c.call(save_data_load));
     });
     // Start-up wrote the default payload with its trailer into both copies.
     std::vector<uint8_t> image = after_start;

@@ -66,7 +66,7 @@ protected:
         mem().write<int8_t>(raw(port) + 3, y);
         mem().write<uint8_t>(raw(port) + 4, error);
     }
-    void update() { caller.call(func_80074908, kMgr); }
+    void update() { caller.call(pad_records_update, kMgr); }
     void status(uint32_t port, uint16_t type, uint8_t flags, uint8_t error) {
         uint32_t s = game::PadMgr::status.at(kMgr) + game::OSContStatusRecord::kSize * port;
         put(s, game::OSContStatusRecord::type, type);
@@ -102,7 +102,7 @@ TEST_F(PadManagerTest, EdgesAccumulateUntilTheCopyOutDeliversThemOnce) {
     EXPECT_EQ(get(rec(0), game::PadState::move_y), -20);
     EXPECT_EQ(get(rec(0), game::PadState::logical_x), 23);
 
-    caller.call(func_8007C5EC);
+    caller.call(pad_game_records_read);
     uint32_t game0 = game::Pads::game_records.addr;
     EXPECT_EQ(get(game0, game::PadState::pressed), 0x8000u);
     EXPECT_EQ(get(game0, game::PadState::released), 0x8000u);
@@ -112,7 +112,7 @@ TEST_F(PadManagerTest, EdgesAccumulateUntilTheCopyOutDeliversThemOnce) {
     EXPECT_EQ(get(rec(0), game::PadState::released), 0u);
     EXPECT_EQ(get(rec(0), game::PadState::move_x), 0);
 
-    caller.call(func_8007C5EC);
+    caller.call(pad_game_records_read);
     EXPECT_EQ(get(game0, game::PadState::pressed), 0u);
     EXPECT_EQ(get(game0, game::PadState::move_x), 0);
     EXPECT_EQ(get(game0, game::PadState::stick_x), 30);
@@ -122,7 +122,7 @@ TEST_F(PadManagerTest, OverrunRepeatsAndNoResponseZeroesAndForgetsThePort) {
     set_raw(0, 0x0010, 40, 0, 0);
     update();
     put(kMgr, game::PadMgr::accessory[0], game::PadMgr::kAccessoryRumble);
-    caller.call(func_80074C88, kMgr, kOut, 1);
+    caller.call(pad_records_copy_out, kMgr, kOut, 1);
 
     set_raw(0, 0x0020, -40, 0, game::OSContPadRecord::kErrOverrun);
     update();
@@ -149,7 +149,7 @@ TEST_F(PadManagerTest, OverrunRepeatsAndNoResponseZeroesAndForgetsThePort) {
 
 TEST_F(PadManagerTest, AnUnknownReadErrorStopsTheGame) {
     set_raw(0, 0, 0, 0, 2);
-    EXPECT_HUNG_UP(caller.call(func_80074908, kMgr), "padmgr.c", 320);
+    EXPECT_HUNG_UP(caller.call(pad_records_update, kMgr), "padmgr.c", 320);
     // The stop leaves the record lock taken; give it back for the check.
     send(game::PadMgr::record_lock.at(kMgr), 0);
 }
@@ -162,7 +162,7 @@ TEST_F(PadManagerTest, CrashScreenCopyOutComputesThisReadsEdgesAndLeavesTheManag
     put(kOut, game::PadState::pressed, 0x0800);
     MemoryWatch watch;
     watch.allow(kOut, 4 * game::PadState::kSize).allow(game::PadMgr::si_lock.at(kMgr), 0x30).allow(0x807F0000, 0x10000);
-    caller.call(func_80074C88, kMgr, kOut, 0);
+    caller.call(pad_records_copy_out, kMgr, kOut, 0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     EXPECT_EQ(get(kOut, game::PadState::buttons), 0x4001u);
     EXPECT_EQ(get(kOut, game::PadState::prev_buttons), 0x0001u);
@@ -177,7 +177,7 @@ TEST_F(PadManagerTest, ReadCycleKeepsOnlyTheFirstControllerAndTracksConnections)
     for (Port& p : ports) p = Port{true, 0x9000, 1};
     ports[0].buttons = 0x1000;
     ports[2].device = 0;  // port 3 does not answer the query
-    caller.call(func_80074AE8, kMgr);
+    caller.call(pad_read_cycle, kMgr);
     EXPECT_EQ(get(rec(0), game::PadState::buttons), 0x1000u);
     for (uint32_t i = 1; i < 4; i++) {
         EXPECT_EQ(get(rec(i), game::PadState::buttons), 0u) << i;
@@ -190,11 +190,11 @@ TEST_F(PadManagerTest, ReadCycleKeepsOnlyTheFirstControllerAndTracksConnections)
 
 TEST_F(PadManagerTest, AControllerThatStopsAnsweringReadsAsNoResponse) {
     ports[0] = Port{true, 0x0400, 1};
-    caller.call(func_80074AE8, kMgr);
+    caller.call(pad_read_cycle, kMgr);
     EXPECT_EQ(get(rec(0), game::PadState::buttons), 0x0400u);
     EXPECT_EQ(get(kMgr, game::PadMgr::seen[0]), 1u);
     ports[0].answers = false;
-    caller.call(func_80074AE8, kMgr);
+    caller.call(pad_read_cycle, kMgr);
     EXPECT_EQ(get(rec(0), game::PadState::buttons), 0u) << "no stuck buttons";
     EXPECT_EQ(get(rec(0), game::PadState::error), game::OSContPadRecord::kErrNoResponse);
     EXPECT_EQ(get(rec(0), game::PadState::released), 0x0400u);
@@ -203,28 +203,28 @@ TEST_F(PadManagerTest, AControllerThatStopsAnsweringReadsAsNoResponse) {
 
 TEST_F(PadManagerTest, PreResetZeroesInputAndStopsMotorsForThreeRetraces) {
     ports[0] = Port{true, 0x1000, (uint64_t{1} << 32) | 1};
-    caller.call(func_800748C0, kMgr, 0, 1);
-    caller.call(func_80074C64, kMgr);
+    caller.call(pad_rumble_request_set, kMgr, 0, 1);
+    caller.call(pad_input_off, kMgr);
     EXPECT_EQ(get(kMgr, game::PadMgr::stop_countdown), 3u);
     for (int n = 0; n < 3; n++) {
         rumbles.clear();
-        caller.call(func_80074AE8, kMgr);
+        caller.call(pad_read_cycle, kMgr);
         EXPECT_EQ(get(rec(0), game::PadState::buttons), 0u);
         EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>{{0, false}})) << n;
     }
     EXPECT_EQ(get(kMgr, game::PadMgr::stop_countdown), 0u);
     // With input off the rumble update no longer runs, nor counts down.
     rumbles.clear();
-    caller.call(func_80074AE8, kMgr);
+    caller.call(pad_read_cycle, kMgr);
     EXPECT_TRUE(rumbles.empty());
     EXPECT_EQ(get(kMgr, game::PadMgr::rumble_countdown), 240u);
 }
 
 TEST_F(PadManagerTest, CrashScreenStopsMotorsWhateverIsRequested) {
     ports[0] = Port{true, 0, (uint64_t{1} << 32) | 1};
-    caller.call(func_800748C0, kMgr, 0, 1);
+    caller.call(pad_rumble_request_set, kMgr, 0, 1);
     put(game::CrashScreen::crash_kind, 1);
-    caller.call(func_80074AE8, kMgr);
+    caller.call(pad_read_cycle, kMgr);
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>{{0, false}}));
     EXPECT_EQ(get(kMgr, game::PadMgr::rumble_countdown), 240u);
 }
@@ -234,27 +234,27 @@ TEST_F(PadManagerTest, RumbleUpdateProbesStartsAndStopsTheMotor) {
     put(kMgr, game::PadMgr::seen[0], 1);
     status(0, game::OSContStatusRecord::kTypeStandard, 1, 0);
 
-    caller.call(func_800745E0, kMgr);  // frame 0 probes port 0
+    caller.call(pad_rumble_update, kMgr);  // frame 0 probes port 0
     EXPECT_EQ(get(kMgr, game::PadMgr::accessory[0]), game::PadMgr::kAccessoryRumble);
     EXPECT_EQ(get(kMgr, game::PadMgr::commands[0]), 3u);
     EXPECT_TRUE(rumbles.empty());
 
-    caller.call(func_800748D8, kMgr, 0x80330000u);  // four request bytes
+    caller.call(pad_rumble_requests_set, kMgr, 0x80330000u);  // four request bytes
     mem().write<uint8_t>(0x80330000, 1);
-    caller.call(func_800748D8, kMgr, 0x80330000u);
+    caller.call(pad_rumble_requests_set, kMgr, 0x80330000u);
     EXPECT_EQ(get(kMgr, game::PadMgr::rumble_countdown), 240u);
-    caller.call(func_800745E0, kMgr);
+    caller.call(pad_rumble_update, kMgr);
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>{{0, true}}));
 
-    caller.call(func_800748C0, kMgr, 0, 0);
+    caller.call(pad_rumble_request_set, kMgr, 0, 0);
     rumbles.clear();
-    for (int n = 0; n < 4; n++) caller.call(func_800745E0, kMgr);
+    for (int n = 0; n < 4; n++) caller.call(pad_rumble_update, kMgr);
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>(3, {0, false}))) << "three stops, then quiet";
     EXPECT_EQ(get(kMgr, game::PadMgr::commands[0]), 0u);
     EXPECT_EQ(get(game::Pads::rumble_frame), 6u);
 
     status(0, game::OSContStatusRecord::kTypeStandard, 0, 0);  // accessory pulled
-    caller.call(func_800745E0, kMgr);
+    caller.call(pad_rumble_update, kMgr);
     EXPECT_EQ(get(kMgr, game::PadMgr::accessory[0]), game::PadMgr::kAccessoryNone);
 }
 
@@ -266,29 +266,29 @@ TEST_F(PadManagerTest, ProbeResultsOfOtherAccessoriesAndMissingControllers) {
     ports[1].device = (uint64_t{2} << 32) | 1;  // another accessory
     ports[2].device = 0;                        // no standard controller
     put(game::Pads::rumble_frame, 16);
-    caller.call(func_800745E0, kMgr);
+    caller.call(pad_rumble_update, kMgr);
     EXPECT_EQ(get(kMgr, game::PadMgr::accessory[1]), game::PadMgr::kAccessoryOther);
     put(game::Pads::rumble_frame, 32);
-    caller.call(func_800745E0, kMgr);
+    caller.call(pad_rumble_update, kMgr);
     EXPECT_EQ(get(kMgr, game::PadMgr::accessory[2]), game::PadMgr::kAccessoryNone);
     EXPECT_EQ(get(game::Pads::accessory_errors), 1);
     // Between probes nothing is asked of the ports.
     put(game::Pads::rumble_frame, 49);
     ports[3].device = (uint64_t{1} << 32) | 1;
-    caller.call(func_800745E0, kMgr);
+    caller.call(pad_rumble_update, kMgr);
     EXPECT_EQ(get(kMgr, game::PadMgr::accessory[3]), game::PadMgr::kAccessoryNone);
 }
 
 TEST_F(PadManagerTest, SerialLockWrappersForTheEepromManager) {
     constexpr uint32_t kEep = 0x80340000;
     put(kEep, game::EepMgr::owner, kMgr);
-    caller.call(func_8007CDA0, kEep);
+    caller.call(eeprom_serial_lock_take, kEep);
     EXPECT_EQ(get(kEep, game::EepMgr::serial_queue), game::Pads::kSiQueue);
     EXPECT_EQ(get(game::PadMgr::si_lock.at(kMgr), game::OSMesgQueue::valid_count), 0) << "lock taken";
-    caller.call(func_8007CDCC, kEep);
+    caller.call(eeprom_serial_lock_give, kEep);
     EXPECT_EQ(get(kEep, game::EepMgr::serial_queue), 0u);
-    EXPECT_EQ(call_u32(func_8007C61C), game::Pads::kSiQueue);
-    caller.call(func_8007C640, game::Pads::kSiQueue);
+    EXPECT_EQ(call_u32(pad_lock_take), game::Pads::kSiQueue);
+    caller.call(pad_lock_give, game::Pads::kSiQueue);
 }
 
 TEST_F(PadManagerTest, Accessors) {

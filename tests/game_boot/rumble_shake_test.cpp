@@ -16,7 +16,7 @@ protected:
     std::string motors(uint32_t port, int frames) {
         std::string s;
         for (int i = 0; i < frames; i++) {
-            caller.call(func_80069030, 0);
+            caller.call(rumble_step, 0);
             s += get(game::Rumble::motor[port]) ? '1' : '0';
         }
         return s;
@@ -46,22 +46,22 @@ TEST_F(RumbleTest, HoldKeepsTheStrengthThenDecayWearsItDown) {
     set(0, 100, 3, 40);
     EXPECT_EQ(motors(0, 3), "111");
     EXPECT_EQ(strength(0), 100);
-    caller.call(func_80069030, 0);
+    caller.call(rumble_step, 0);
     EXPECT_EQ(strength(0), 60);
-    caller.call(func_80069030, 0);
+    caller.call(rumble_step, 0);
     EXPECT_EQ(strength(0), 20);
-    caller.call(func_80069030, 0);
+    caller.call(rumble_step, 0);
     EXPECT_EQ(strength(0), 0) << "a decay not below the strength ends it";
     set(1, 50, 0, 150);  // decay clamped to 100
-    caller.call(func_80069030, 0);
+    caller.call(rumble_step, 0);
     EXPECT_EQ(get(game::Rumble::decay[1]), 100);
     EXPECT_EQ(strength(1), 0);
 }
 
 TEST_F(RumbleTest, StopSilencesEveryMotorButTheStrengthStillDecays) {
     for (uint32_t i = 0; i < 4; i++) set(i, 100, 0, 10);
-    caller.call(func_80069030, 0);
-    caller.call(func_80069030, 1);
+    caller.call(rumble_step, 0);
+    caller.call(rumble_step, 1);
     for (uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(get(game::Rumble::motor[i]), 0u);
         EXPECT_EQ(strength(i), 80);
@@ -73,13 +73,13 @@ TEST_F(RumbleTest, StopSilencesEveryMotorButTheStrengthStillDecays) {
 TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
     set(0, 100, 0, 0);
     set(2, 100, 0, 0);
-    caller.call(func_80069030, 0);
+    caller.call(rumble_step, 0);
     EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[0]), 1u);
     EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[1]), 0u);
     EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[2]), 1u);
 
     set(0, 77, 5, 9);
-    caller.call(func_8006915C);
+    caller.call(rumble_reset);
     EXPECT_EQ(strength(0), 0u);
     EXPECT_EQ(get(game::Rumble::hold[0]), 0u);
     EXPECT_EQ(get(game::Rumble::decay[0]), 1u);
@@ -98,9 +98,9 @@ protected:
         for (int i = 0; i < 8; i++) mem().write<float>(game::CameraShake::kTable + game::CameraShake::kRowSize + 4 * i, kRow1[i]);
         put(kCam, game::CameraRecord::shake_row, 1);
         put(kCam, game::CameraRecord::top_left[1], 10.0f);
-        derived_ = &replace<func_8005A52C>("derived values");
+        derived_ = &replace<camera_derive>("derived values");
     }
-    float frame() { return caller.call_f(func_8006920C, kCam); }
+    float frame() { return caller.call_f(camera_shake_handler, kCam); }
     float height() { return get(kCam, game::CameraRecord::top_left[1]); }
     FakeFunction* derived_ = nullptr;
 };
@@ -133,7 +133,7 @@ TEST_F(ShakeTest, TailFollowsTheLowBitsAndRunsOnItsOwn) {
 }
 
 TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
-    put(kCam, game::CameraRecord::follow, game::function_address<&func_80065284>);
+    put(kCam, game::CameraRecord::follow, game::function_address<removal_routine_empty>);
     record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 0, 1.0f);
     record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 1, 20.0f);
     record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 2, 3.0f);
@@ -172,8 +172,8 @@ protected:
         mem().write<uint32_t>(kObj + 0x174u, kProbeSet);
         mem().write<uint32_t>(kProbeSet + 0x0u, kHeader);
         place(100, 50);
-        selector_ = &replace<func_8004590C>("display selector");
-        sound_ = &replace<func_80011D1C>("sound effect");
+        selector_ = &replace<object_palette_select>("display selector");
+        sound_ = &replace<sfx_play>("sound effect");
     }
     void place(int32_t x, int32_t y) {
         mem().write<int32_t>(kObj + 0x34u, x);
@@ -195,7 +195,7 @@ TEST_F(RotatingBlockTest, FourTurnsComeBackToTheStart) {
                           {2, kBase + 512, 0x2242, 0x2244},
                           {0, kBase + 1024, 0x4222, 0x2244}};
     for (const Step& s : steps) {
-        EXPECT_EQ(caller.call(func_800692D4, kObj), 1u);
+        EXPECT_EQ(caller.call(rotating_block_turn, kObj), 1u);
         EXPECT_EQ(state(), s.state);
         EXPECT_EQ(selector_->last_call().arg(0), kObj);
         EXPECT_EQ(selector_->last_call().arg(1), s.selector);
@@ -225,7 +225,7 @@ TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
         size_t sounds = sound_->call_count();
         MemoryWatch watch;
         watch.allow(0x807F0000, 0x10000);
-        EXPECT_EQ(caller.call(func_800692D4, kObj), c.result);
+        EXPECT_EQ(caller.call(rotating_block_turn, kObj), c.result);
         if (c.result == 0) {
             EXPECT_TRUE(watch.unchanged_outside_allowed());
             EXPECT_EQ(sound_->call_count(), sounds);

@@ -69,7 +69,7 @@ TEST_F(DecompressTest, LiteralsAndOverlappingBackReferences) {
         body(c.size, c.codes, c.literals);
         MemoryWatch watch;
         watch.allow(kDest, c.size);
-        caller.call(func_8006F560, kBody, kDest);
+        caller.call(compressed_body_expand, kBody, kDest);
         EXPECT_EQ(mem().read_bytes(kDest, c.size), c.expected) << c.what;
         EXPECT_TRUE(watch.unchanged_outside_allowed()) << c.what;
     }
@@ -80,7 +80,7 @@ TEST_F(DecompressTest, LongestReferenceReachesBack4096Bytes) {
     for (int i = 0; i < 18; i++) pattern.push_back(static_cast<uint8_t>(0x30 + i));
     mem().write_bytes(kDest - 4096, pattern);
     body(18, {0x0000, 0xFFFF}, {});
-    caller.call(func_8006F560, kBody, kDest);
+    caller.call(compressed_body_expand, kBody, kDest);
     EXPECT_EQ(mem().read_bytes(kDest, 18), pattern);
 }
 
@@ -169,7 +169,7 @@ TEST_F(DmaStepTest, ShortFileIsCompleteAfterTheFirstRead) {
     EXPECT_EQ(count(game::DmaMgr::kPiQueue), 1);
     EXPECT_EQ(count(game::DmaMgr::kRequestQueue), 1);
     EXPECT_EQ(get(game::DmaMgr::request_slots[0]), kReq);
-    EXPECT_EQ(caller.call(func_8007DC5C, kReq), 0u);
+    EXPECT_EQ(caller.call(dma_request_continue, kReq), 0u);
     EXPECT_EQ(count(game::DmaMgr::kPiQueue), 1) << "no second transfer";
 }
 
@@ -178,21 +178,21 @@ TEST_F(DmaStepTest, PlainFileIsReadAgainWhole) {
     send(100);
     EXPECT_EQ(mem().read_bytes(kDest, 16), rom_at(kFile, 16));
     EXPECT_EQ(mem().read_bytes(kDest + 16, 84), std::vector<uint8_t>(84, 0));
-    EXPECT_EQ(caller.call(func_8007DC5C, kReq), 1u);
+    EXPECT_EQ(caller.call(dma_request_continue, kReq), 1u);
     EXPECT_EQ(mem().read_bytes(kDest, 100), rom_at(kFile, 100));
     EXPECT_EQ(count(game::DmaMgr::kPiQueue), 2);
     EXPECT_EQ(count(game::DmaMgr::kRequestQueue), 2) << "queued again for its body completion";
-    EXPECT_EQ(caller.call(func_8007DC5C, kReq), 0u);
+    EXPECT_EQ(caller.call(dma_request_continue, kReq), 0u);
 }
 
 TEST_F(DmaStepTest, CompressedBodyGoesToAHeapBlockOrTheRequestIsDropped) {
-    caller.call(func_80064BAC);
+    caller.call(heap_init);
     for (uint32_t body_len : {0x40u, 0x300000u}) {
         std::vector<uint8_t> header = be_words({game::CmprHeader::kMagic, body_len, 0, 0});
         std::copy(header.begin(), header.end(), rom_.begin() + kFile);
         set_rom();
         send(16 + body_len);
-        uint32_t r = call_u32(func_8007DC5C, kReq);
+        uint32_t r = call_u32(dma_request_continue, kReq);
         EXPECT_EQ(get(kReq, game::DmaRequest::compressed), 1);
         EXPECT_EQ(get(kReq, game::DmaRequest::cur_vrom), kFile + 16);
         EXPECT_EQ(get(kReq, game::DmaRequest::cur_len), body_len);
@@ -234,8 +234,8 @@ protected:
         put(game::GameEeprom::block_counts[2], 256);
         caller.call(eepmgr_Setup, kMgr, game::PadMgr::kAddress, 2u, kShadow);
         // Registered once the fixture has cleared the function map.
-        lock_ptr_ = &replace<func_8007CDA0>("serial lock");
-        unlock_ptr_ = &replace<func_8007CDCC>("serial unlock");
+        lock_ptr_ = &replace<eeprom_serial_lock_take>("serial lock");
+        unlock_ptr_ = &replace<eeprom_serial_lock_give>("serial unlock");
     }
     void TearDown() override {
         while (zadove::saving_thread_pass()) {
@@ -300,20 +300,20 @@ class SaveHelperTest : public GameTest {};
 
 TEST_F(SaveHelperTest, ChecksumRotatesWithinSixteenBits) {
     constexpr uint32_t kCopy = 0x80200000;
-    EXPECT_EQ(caller.call(func_800699BC, kCopy), 0u);
+    EXPECT_EQ(caller.call(save_data_checksum, kCopy), 0u);
     mem().write<uint8_t>(kCopy, 1);
     mem().write<uint32_t>(kCopy + 0x3FC, 0xFFFFFFFF);  // trailer not summed
-    EXPECT_EQ(caller.call(func_800699BC, kCopy), 0x0400u);
+    EXPECT_EQ(caller.call(save_data_checksum, kCopy), 0x0400u);
     mem().write<uint8_t>(kCopy, 0);
     mem().write<uint8_t>(kCopy + 1017, 0x80);
-    EXPECT_EQ(caller.call(func_800699BC, kCopy), 0x0100u);
+    EXPECT_EQ(caller.call(save_data_checksum, kCopy), 0x0100u);
 }
 
 TEST_F(SaveHelperTest, SoundOptionCallsTheModeWrapperAndKeepsTheLowBits) {
-    FakeFunction& mode = replace<func_800679D0>("sound mode");
+    FakeFunction& mode = replace<sound_request_music_mode>("sound mode");
     mem().write_words(game::SaveTables::sound_options.addr, {0x11, 0x22, 0x33, 0x44});
     put(game::SaveArea::kAddress, game::SaveArea::sound_option, 0xFF);
-    caller.call(func_800694BC, 2u);
+    caller.call(sound_option_apply, 2u);
     EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::sound_option), 0xBF);
     ASSERT_EQ(mode.call_count(), 1u);
     EXPECT_EQ(mode.last_call().arg(0), 0x33u);
@@ -325,21 +325,21 @@ TEST_F(SaveHelperTest, RecordsNarrowAndWidenSixElements) {
     MemoryWatch watch;
     watch.allow(game::SaveArea::single_table.at(game::SaveArea::kAddress, 3), game::SaveArea::kPackedElements)
         .allow(game::SaveArea::kAddress + game::SaveArea::two_level_slot(2, 4), game::SaveArea::kPackedElements);
-    caller.call(func_80069610, 3u, kHalves);
-    caller.call(func_80069684, 2u, 4u, kHalves);
+    caller.call(ranking_name_store, 3u, kHalves);
+    caller.call(save_table_name_store, 2u, 4u, kHalves);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::single_table[3]), 0x30);
     EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::kAddress + game::SaveArea::two_level_slot(2, 4) + 5), 0x35);
     put(game::SaveArea::kAddress, game::SaveArea::single_table[3], 0xF0);
-    caller.call(func_80069644, 3u, kOut);
+    caller.call(ranking_name_load, 3u, kOut);
     EXPECT_EQ(mem().read<uint16_t>(kOut), 0x00F0);
     EXPECT_EQ(mem().read<uint16_t>(kOut + 10), 0x0035);
-    caller.call(func_800696D4, 2u, 4u, kOut + 0x20);
+    caller.call(save_table_name_load, 2u, 4u, kOut + 0x20);
     EXPECT_EQ(mem().read<uint16_t>(kOut + 0x20 + 2), 0x0031);
     // Counts below one copy nothing.
     MemoryWatch none;
-    caller.call(func_80069508, kOut, kHalves, 0u);
-    caller.call(func_8006958C, kOut, kHalves, static_cast<uint32_t>(-3));
+    caller.call(halves_narrow_copy, kOut, kHalves, 0u);
+    caller.call(bytes_widen_copy, kOut, kHalves, static_cast<uint32_t>(-3));
     EXPECT_TRUE(none.unchanged_outside_allowed());
 }
 
@@ -350,13 +350,13 @@ TEST_F(SaveHelperTest, ProgressFlagAndQuery) {
     for (const Case& c : {Case{0xFFFFFFFF, 0, 0x80FFFFFF}, Case{0xFFFFFFFF, 5, 0x00FFFFEF},
                           Case{0x00FFFFDF, 5, 0x00FFFFDF}, Case{0xFF000001, 0, 0x80000001}}) {
         put(game::SaveArea::kAddress, game::SaveArea::progress_flags, c.before);
-        caller.call(func_80069728, c.n);
+        caller.call(progress_flag_update, c.n);
         EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::progress_flags), c.after) << std::hex << c.before << " n " << c.n;
     }
     for (auto [word, expected] : {std::pair{0x0000FFFFu, 0u}, std::pair{0x00010000u, 1u}, std::pair{0x10000000u, 1u},
                                   std::pair{0xE000FFFFu, 0u}}) {
         put(game::SaveArea::kAddress, game::SaveArea::second_flags, word);
-        EXPECT_EQ(caller.call(func_8006976C), expected) << std::hex << word;
+        EXPECT_EQ(caller.call(save_second_flags_any), expected) << std::hex << word;
     }
 }
 

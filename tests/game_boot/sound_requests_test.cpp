@@ -20,7 +20,7 @@ TEST_F(SoundRequestTest, PanMappingScalesAndClamps) {
     };
     for (Case c : {Case{-100000, -128}, Case{-321, -128}, Case{-320, -128}, Case{-3, -1}, Case{0, 0}, Case{25, 10},
                    Case{320, 128}, Case{640, 256}, Case{641, 255}, Case{100000, 255}}) {
-        EXPECT_EQ(call_s32(func_80067B74, c.v), c.pan) << c.v;
+        EXPECT_EQ(call_s32(sound_pan_from_screen, c.v), c.pan) << c.v;
     }
 }
 
@@ -31,7 +31,7 @@ TEST_F(SoundRequestTest, ColumnCheckTakesTheSignedLowHalfword) {
     };
     for (Case c : {Case{0, 1}, Case{9, 1}, Case{10, 0}, Case{0xFFFFFFFF, 0}, Case{0x8000, 0}, Case{0x10005, 1},
                    Case{0xFFFF0003, 1}}) {
-        EXPECT_EQ(caller.call(func_800677CC, c.column), c.ok) << std::hex << c.column;
+        EXPECT_EQ(caller.call(sound_request_column_valid, c.column), c.ok) << std::hex << c.column;
     }
 }
 
@@ -41,10 +41,10 @@ TEST_F(SoundRequestTest, ColumnTestedWrappersPassTheHalfwordColumnOrNothing) {
         uint32_t target;
         bool has_record;
     };
-    const Wrapper wrappers[] = {{func_80067838, game::function_address<&func_80015E74>, true},
-                                {func_80067878, game::function_address<&func_80011990>, false},
-                                {func_800678F0, game::function_address<&func_8001759C>, true},
-                                {func_80067930, game::function_address<&func_80011928>, false}};
+    const Wrapper wrappers[] = {{sound_request_table_start, game::function_address<table_sound_start>, true},
+                                {sound_request_table_stop, game::function_address<held_sound_stop>, false},
+                                {sound_request_table_update, game::function_address<table_sound_update>, true},
+                                {sound_request_table_busy, game::function_address<held_sound_in_use>, false}};
     for (const Wrapper& w : wrappers) {
         SCOPED_TRACE(testing::Message() << std::hex << w.target);
         FakeFunction& layer = replace(w.target, "sound layer");
@@ -72,23 +72,23 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
         int nargs;
     };
     const Case cases[] = {
-        {func_800677F8, game::function_address<&func_80010A74>, {49, 0}, {49, 0}, 1},
-        {func_80067818, game::function_address<&func_80011D1C>, {618, game::SoundArgs::kAddress}, {618, game::SoundArgs::kAddress}, 2},
-        {func_800678B0, game::function_address<&func_80011C64>, {}, {}, 0},
-        {func_800678D0, game::function_address<&func_80011C3C>, {}, {}, 0},
-        {func_80067970, game::function_address<&func_80010640>, {}, {}, 0},
-        {func_80067990, game::function_address<&func_80010688>, {}, {}, 0},
-        {func_800679B0, game::function_address<&func_80010730>, {0x1234, 0}, {0x1234, 0}, 1},
-        {func_800679D0, game::function_address<&func_800106CC>, {2, 0}, {2, 0}, 1},
-        {func_800679F0, game::function_address<&func_800186E0>, {3, 0}, {3, 0}, 1},
-        {func_80067A10, game::function_address<&func_80018E68>, {}, {}, 0},
-        {func_80067A30, game::function_address<&func_80018EE8>, {0x12345678, 0}, {0x12345678, 0}, 1},
-        {func_80067AAC, game::function_address<&func_80010558>, {}, {}, 0},
+        {sound_request_event, game::function_address<sound_event_raise>, {49, 0}, {49, 0}, 1},
+        {sound_request_effect, game::function_address<sfx_play>, {618, game::SoundArgs::kAddress}, {618, game::SoundArgs::kAddress}, 2},
+        {sound_request_table_stop_most, game::function_address<held_sounds_stop_all>, {}, {}, 0},
+        {sound_request_stop_all, game::function_address<held_sounds_drop_all>, {}, {}, 0},
+        {sound_request_pause, game::function_address<sound_pause>, {}, {}, 0},
+        {sound_request_resume, game::function_address<sound_resume>, {}, {}, 0},
+        {sound_request_scene, game::function_address<sound_scene_change>, {0x1234, 0}, {0x1234, 0}, 1},
+        {sound_request_music_mode, game::function_address<sound_set_output_option>, {2, 0}, {2, 0}, 1},
+        {sound_request_music_state, game::function_address<music_mode_step>, {3, 0}, {3, 0}, 1},
+        {sound_request_music_port, game::function_address<sound_music_port>, {}, {}, 0},
+        {sound_request_music_mask, game::function_address<sound_set_channel_flags>, {0x12345678, 0}, {0x12345678, 0}, 1},
+        {sound_request_tick, game::function_address<sound_tick>, {}, {}, 0},
         // Halfword arguments arrive sign-extended from their low 16 bits.
-        {func_80067A50, game::function_address<&func_80018C98>, {0x1FFFF, 0}, {0xFFFFFFFF, 0}, 1},
-        {func_80067A78, game::function_address<&func_80018EBC>, {0x28000, 0x30007}, {0xFFFF8000, 7}, 2},
-        {func_80067ACC, game::function_address<&func_80018CB0>, {1, 0xF00D2}, {1, 0xD2}, 2},
-        {func_80067AF4, game::function_address<&func_80018C80>, {0xFFFE, 0}, {0xFFFFFFFE, 0}, 1},
+        {sound_request_extra_factor, game::function_address<sound_set_pitch_shift>, {0x1FFFF, 0}, {0xFFFFFFFF, 0}, 1},
+        {sound_request_halfword_pair, game::function_address<sound_store_pair>, {0x28000, 0x30007}, {0xFFFF8000, 7}, 2},
+        {sound_request_level_loop, game::function_address<sound_level_loops>, {1, 0xF00D2}, {1, 0xD2}, 2},
+        {sound_request_halfword, game::function_address<sound_set_scene50_select>, {0xFFFE, 0}, {0xFFFFFFFE, 0}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.target);
@@ -102,7 +102,7 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
 
 TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
     for (uint32_t f = 0; f < 28; f += 4) mem().write<uint32_t>(game::SoundArgs::kAddress + f, 0xEEEEEEEE);
-    EXPECT_EQ(call_u32(func_80067DD8, 11, 22, 33, 640, -320),
+    EXPECT_EQ(call_u32(sound_args_pan_class_param_index, 11, 22, 33, 640, -320),
               game::SoundArgs::kAddress);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
@@ -114,8 +114,8 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
     EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::level)), 0xEEEEEEEEu);
 
     // Without pan the previous position pair stays.
-    caller.call(func_80067E68, 44);
-    caller.call(func_80067D48, 55, 66);
+    caller.call(sound_args_level_set, 44);
+    caller.call(sound_args_param_index_set, 55, 66);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
     EXPECT_EQ(word(game::SoundArgs::level), 44);
@@ -123,7 +123,7 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
     EXPECT_EQ(word(game::SoundArgs::index), 66);
 
     // The swapped pair: a to word 2, b to word 1; one-coordinate forms use y 60.
-    EXPECT_EQ(call_u32(func_80067F58, 7, 8, 25), game::SoundArgs::kAddress);
+    EXPECT_EQ(call_u32(sound_args_pan_x_variant_class, 7, 8, 25), game::SoundArgs::kAddress);
     EXPECT_EQ(word(game::SoundArgs::object_class), 8);
     EXPECT_EQ(word(game::SoundArgs::variant), 7);
     EXPECT_EQ(pan_x(), 10);
@@ -133,20 +133,20 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
         zadove_func_ptr fn;
         game::Field<int32_t> field;
     };
-    for (Single s : {Single{func_80067BF8, game::SoundArgs::object_class}, Single{func_80067C30, game::SoundArgs::variant},
-                     Single{func_80067CAC, game::SoundArgs::sub_variant}, Single{func_80067D5C, game::SoundArgs::param}}) {
+    for (Single s : {Single{sound_args_pan_class, game::SoundArgs::object_class}, Single{sound_args_pan_variant, game::SoundArgs::variant},
+                     Single{sound_args_pan_sub_variant, game::SoundArgs::sub_variant}, Single{sound_args_pan_param, game::SoundArgs::param}}) {
         caller.call(s.fn, 99, -3, 0);
         EXPECT_EQ(word(s.field), 99);
         EXPECT_EQ(pan_x(), -1);
         EXPECT_EQ(pan_y(), 0);
     }
-    caller.call(func_80067CE4, 1, 2, 0, 0);
+    caller.call(sound_args_pan_class_sub_variant, 1, 2, 0, 0);
     EXPECT_EQ(word(game::SoundArgs::object_class), 1);
     EXPECT_EQ(word(game::SoundArgs::sub_variant), 2);
-    caller.call(func_80067D94, 3, 4, 0, 0);
+    caller.call(sound_args_pan_class_param, 3, 4, 0, 0);
     EXPECT_EQ(word(game::SoundArgs::object_class), 3);
     EXPECT_EQ(word(game::SoundArgs::param), 4);
-    caller.call(func_80067ED8, 5, 6, 641);
+    caller.call(sound_args_pan_x_class_variant, 5, 6, 641);
     EXPECT_EQ(word(game::SoundArgs::object_class), 5);
     EXPECT_EQ(word(game::SoundArgs::variant), 6);
     EXPECT_EQ(pan_x(), 255);
@@ -154,17 +154,17 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
 }
 
 TEST_F(SoundRequestTest, FirstFreeColumnStartsTheSoundThere) {
-    FakeFunction& query = replace<func_80011928>("table query");
-    FakeFunction& start = replace<func_80015E74>("table start");
+    FakeFunction& query = replace<held_sound_in_use>("table query");
+    FakeFunction& start = replace<table_sound_start>("table start");
     query.does([](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, game::arg_u32(rdram, ctx, 1) < 3 ? 1 : 0); });
-    EXPECT_EQ(caller.call(func_80067F78, 40, game::SoundArgs::kAddress), 3u);
+    EXPECT_EQ(caller.call(sound_request_table_start_free, 40, game::SoundArgs::kAddress), 3u);
     ASSERT_EQ(start.call_count(), 1u);
     EXPECT_EQ(start.last_call().arg(0), 40u);
     EXPECT_EQ(start.last_call().arg(1), 3u);
     EXPECT_EQ(start.last_call().arg(2), game::SoundArgs::kAddress);
 
     query.returns(1).does(nullptr);
-    EXPECT_EQ(caller.call(func_80067F78, 40, game::SoundArgs::kAddress), 10u);
+    EXPECT_EQ(caller.call(sound_request_table_start_free, 40, game::SoundArgs::kAddress), 10u);
     EXPECT_EQ(start.call_count(), 1u);
 }
 
@@ -174,7 +174,7 @@ TEST_F(SoundRequestTest, CounterRunsOneToFour) {
     };
     for (Case c : {Case{4, 1}, Case{1, 2}, Case{3, 4}, Case{0, 1}, Case{-5, -4}}) {
         put(game::SoundRequests::counter, c.before);
-        EXPECT_EQ(caller.call(func_80067B3C), 1u);
+        EXPECT_EQ(caller.call(sound_request_counter_step), 1u);
         EXPECT_EQ(get(game::SoundRequests::counter), c.after) << c.before;
     }
 }

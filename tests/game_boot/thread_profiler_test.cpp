@@ -23,7 +23,7 @@ protected:
     void add(int n, int32_t pri) {
         put(thread(n), game::OSThread::priority, pri);
         os().pri_of[thread(n)] = pri;
-        caller.call(func_8007C670, n, thread(n));
+        caller.call(profiler_slot_register, n, thread(n));
     }
     int16_t state(int n) { return get(slot(n), ProfilerSlot::state); }
     uint64_t ran(int n) { return get(slot(n), ProfilerSlot::this_frame); }
@@ -53,13 +53,13 @@ TEST_F(ProfilerTest, RunAndWaitAccumulateRunningTimeAndHandOver) {
     add(4, 12);
     add(7, 15);
     as(3, 10, 1000);
-    caller.call(func_8007C844);
+    caller.call(profiler_thread_run);
     EXPECT_EQ(state(3), ProfilerSlot::kRunning);
     EXPECT_EQ(current(), 3);
 
     // A higher thread becoming ready takes over from the caller.
     as(3, 10, 1600);
-    caller.call(func_8007C6F0, 4);
+    caller.call(profiler_thread_ready, 4);
     EXPECT_EQ(state(3), ProfilerSlot::kReady);
     EXPECT_EQ(ran(3), 600u);
     EXPECT_EQ(started(3), 0u);
@@ -69,13 +69,13 @@ TEST_F(ProfilerTest, RunAndWaitAccumulateRunningTimeAndHandOver) {
 
     // A lower one only becomes ready.
     as(4, 12, 1700);
-    caller.call(func_8007C6F0, 1);
+    caller.call(profiler_thread_ready, 1);
     EXPECT_EQ(state(1), ProfilerSlot::kReady);
     EXPECT_EQ(state(4), ProfilerSlot::kRunning);
 
     // Waiting hands over to the highest ready slot.
     as(4, 12, 2000);
-    caller.call(func_8007CA94);
+    caller.call(profiler_thread_wait);
     EXPECT_EQ(state(4), ProfilerSlot::kWaiting);
     EXPECT_EQ(ran(4), 400u);
     EXPECT_EQ(current(), 3);
@@ -84,28 +84,28 @@ TEST_F(ProfilerTest, RunAndWaitAccumulateRunningTimeAndHandOver) {
 }
 
 TEST_F(ProfilerTest, NextSlotPrefersPriorityThenTheLowerSlotAndFallsBackToIdle) {
-    EXPECT_EQ(caller.call(func_8007C974), 1u);
+    EXPECT_EQ(caller.call(profiler_next_slot), 1u);
     add(6, 14);
     add(9, 14);
     add(12, 0);
     for (int n : {6, 9, 12}) put(slot(n), ProfilerSlot::state, ProfilerSlot::kReady);
-    EXPECT_EQ(caller.call(func_8007C974), 6u);
+    EXPECT_EQ(caller.call(profiler_next_slot), 6u);
     put(slot(6), ProfilerSlot::state, ProfilerSlot::kWaiting);
-    EXPECT_EQ(caller.call(func_8007C974), 9u);
+    EXPECT_EQ(caller.call(profiler_next_slot), 9u);
     put(slot(9), ProfilerSlot::state, ProfilerSlot::kRunning);
     // Priority 0 does not count.
-    EXPECT_EQ(caller.call(func_8007C974), 1u);
+    EXPECT_EQ(caller.call(profiler_next_slot), 1u);
 
     // A lone thread that waits hands the processor to the idle slot.
     as(9, 14, 50);
-    caller.call(func_8007CA94);
+    caller.call(profiler_thread_wait);
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(state(1), ProfilerSlot::kRunning);
 }
 
 TEST_F(ProfilerTest, SnapshotMovesTheFrameAndTotalsSlotsFromThree) {
     for (int n = 1; n <= 20; n++) put(slot(n), ProfilerSlot::this_frame, 0x100000000ull * n + 1);
-    caller.call(func_8007CBC0);
+    caller.call(profiler_frame_snapshot);
     uint64_t total = 0;
     for (int n = 3; n <= 20; n++) {
         EXPECT_EQ(last_frame(n), 0x100000000ull * n + 1);
@@ -117,7 +117,7 @@ TEST_F(ProfilerTest, SnapshotMovesTheFrameAndTotalsSlotsFromThree) {
         EXPECT_EQ(ran(n), 0x100000000ull * n + 1);
         EXPECT_EQ(last_frame(n), 0u);
     }
-    caller.call(func_8007CBC0);
+    caller.call(profiler_frame_snapshot);
     EXPECT_EQ(last_frame(0), 0u);
 }
 

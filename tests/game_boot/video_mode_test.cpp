@@ -38,7 +38,7 @@ TEST_F(VideoModeTest, InitialValues) {
 }
 
 TEST_F(VideoModeTest, LetterboxWindowBuildsAndAppliesTheMode) {
-    caller.call(func_8007EE28, kState, 20, 220);
+    caller.call(vi_mode_letterbox_set, kState, 20, 220);
     EXPECT_EQ(get(kState, ViModeState::upper), 40);
     EXPECT_EQ(get(kState, ViModeState::lower), -40);
     EXPECT_EQ(get(kState, ViModeState::height), 200);

@@ -27,23 +27,23 @@ constexpr uint32_t kGfx = 0x80123000;
 class ChildSpawnersTest : public zadove::test::GameTest {
 protected:
     ChildSpawnersTest() {
-        instance = &replace<func_80047090>("free instance").returns(0x605);
-        create = &replace<func_8004613C>("create").returns(static_cast<int32_t>(kChild));
-        attach = &replace<func_80047F9C>("attach");
-        put_on_list = &replace<func_80044194>("put on list");
-        world_pos = &replace<func_80047AB8>("world position");
+        instance = &replace<kind_free_instance_number>("free instance").returns(0x605);
+        create = &replace<object_create>("create").returns(static_cast<int32_t>(kChild));
+        attach = &replace<object_child_attach>("attach");
+        put_on_list = &replace<object_pending_add>("put on list");
+        world_pos = &replace<object_world_position>("world position");
         world_pos->does([](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t out = static_cast<uint32_t>(ctx->r4);
             wr<float>(rdram, out, 1.0f);
             wr<float>(rdram, out + 4, 2.0f);
             wr<float>(rdram, out + 8, 3.0f);
         });
-        draw_flag = &replace<func_80058958>("draw flag").returns(1);
-        register_ = &replace<func_8005FDC4>("register categories");
-        leave = &replace<func_8005FE48>("leave categories");
-        join013 = &replace<func_8005FCA8>("join 0 1 3");
-        join2 = &replace<func_8005FC0C>("join 2");
-        leave013 = &replace<func_8005FD1C>("leave 0 1 3");
+        draw_flag = &replace<screen_overlay_query>("draw flag").returns(1);
+        register_ = &replace<object_category_lists_register>("register categories");
+        leave = &replace<object_category_lists_unregister>("leave categories");
+        join013 = &replace<object_join_contact_lists>("join 0 1 3");
+        join2 = &replace<object_join_carriers>("join 2");
+        leave013 = &replace<object_leave_contact_lists>("leave 0 1 3");
         put(kChild, GameObject::id_low, 0x1C00 | 0x3FF);
         put(kChild, GameObject::attach_mode, 7);
         put(kChild, GameObject::work, 0xDEAD0000u);
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(ChildSpawnersTest, AttachedChildGetsInstanceNumberAndCategories) {
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_800576EC, kParent)), kChild);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(child_marker_b_create, kParent)), kChild);
     EXPECT_EQ(instance->last_call().arg(0), 0x404Eu);
     EXPECT_EQ(create->last_call().arg(0), 0x404E0000u);
     EXPECT_EQ(create->last_call().arg(1), 0u);
@@ -64,11 +64,11 @@ TEST_F(ChildSpawnersTest, AttachedChildGetsInstanceNumberAndCategories) {
     EXPECT_EQ(register_->last_call().arg(0), kChild);
 
     create->returns(0);
-    for (zadove_func_ptr f : {func_800576CC, func_8005770C}) {
+    for (zadove_func_ptr f : {child_marker_a_create, child_marker_c_create}) {
         EXPECT_EQ(caller.call(f, kParent), 0);
     }
-    EXPECT_EQ(caller.call(func_80055370, kParent, 0x4444), 0);
-    EXPECT_EQ(caller.call(func_80056458, kParent, 9), 0);
+    EXPECT_EQ(caller.call(child_create_attached, kParent, 0x4444), 0);
+    EXPECT_EQ(caller.call(mode_child_create, kParent, 9), 0);
     EXPECT_EQ(attach->call_count(), 1u);
     EXPECT_EQ(register_->call_count(), 1u);
     EXPECT_EQ(instance->calls()[1].arg(0), 0x404Cu);
@@ -77,20 +77,20 @@ TEST_F(ChildSpawnersTest, AttachedChildGetsInstanceNumberAndCategories) {
 
 TEST_F(ChildSpawnersTest, OverlayChildNeedsTheDrawFlagAndKeepsOddModes) {
     draw_flag->returns(0);
-    EXPECT_EQ(caller.call(func_80057640, kParent, 2), 0);
+    EXPECT_EQ(caller.call(overlay_child_create, kParent, 2), 0);
     EXPECT_EQ(create->call_count(), 0u);
     draw_flag->returns(1);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80057640, kParent, 4)), kChild);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(overlay_child_create, kParent, 4)), kChild);
     EXPECT_EQ(create->last_call().arg(0), 0x405F0000u);
     EXPECT_EQ(get(kChild, GameObject::work), 0xDEAD0000u);
-    caller.call(func_80057640, kParent, 2);
+    caller.call(overlay_child_create, kParent, 2);
     EXPECT_EQ(get(kChild, GameObject::work), 2u);
 }
 
 TEST_F(ChildSpawnersTest, ChildrenMadeAtTheParentsPosition) {
     put(game::ChildSpawnerData::above_offset, 0.5f);
     put(game::ChildSpawnerData::below_offset, 0.25f);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80057978, kParent)), kChild);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(above_child_create, kParent)), kChild);
     EXPECT_EQ(world_pos->last_call().arg(1), kParent);
     EXPECT_EQ(create->last_call().arg(0), 0x40070000u);
     EXPECT_EQ(create->last_call().arg(1), zadove_float_to_bits(1.0f));
@@ -99,14 +99,14 @@ TEST_F(ChildSpawnersTest, ChildrenMadeAtTheParentsPosition) {
     EXPECT_EQ(get(kChild, GameObject::attach_mode), 1);
     EXPECT_EQ(attach->call_count(), 1u);
 
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80053CD8, kParent)), kChild);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(below_object_create, kParent)), kChild);
     EXPECT_EQ(create->last_call().arg(0), 0x40580000u);
     EXPECT_EQ(create->last_call().arg(3), zadove_float_to_bits(2.75f));
     EXPECT_EQ(put_on_list->last_call().arg(0), kChild);
     EXPECT_EQ(attach->call_count(), 1u);
 
     mem().write_words(GameObject::world_pos.at(kParent), {0x11, 0x22, 0x33});
-    caller.call(func_800553F4, kParent, 0x4100);
+    caller.call(object_create_at_source, kParent, 0x4100);
     EXPECT_EQ(create->last_call().arg(1), 0x11u);
     EXPECT_EQ(create->last_call().arg(3), 0x33u);
     EXPECT_EQ(put_on_list->call_count(), 2u);
@@ -114,17 +114,17 @@ TEST_F(ChildSpawnersTest, ChildrenMadeAtTheParentsPosition) {
 
 TEST_F(ChildSpawnersTest, LinkChildRecordsItsObject) {
     put(kParent, GameObject::hidden, 1);
-    caller.call(func_800554AC, kParent, 0xFFF0);
+    caller.call(shape_morph_create, kParent, 0xFFF0);
     EXPECT_EQ(create->last_call().arg(0), 0x44E40000u);
     EXPECT_EQ(get(kChild, GameObject::work), kParent);
     EXPECT_EQ(get(kChild, GameObject::kind_word), -16);
     EXPECT_EQ(get(kParent, GameObject::hidden), 1);
 
     create->returns(0);
-    caller.call(func_800554AC, kParent, 0x0007);
+    caller.call(shape_morph_create, kParent, 0x0007);
     EXPECT_EQ(get(kParent, GameObject::frame_id), 7);
     EXPECT_EQ(get(kParent, GameObject::hidden), 0);
-    caller.call(func_8005546C, kParent, 0x4100);  // pool exhausted: nothing is written through 0
+    caller.call(linked_object_create, kParent, 0x4100);  // pool exhausted: nothing is written through 0
     EXPECT_EQ(put_on_list->call_count(), 0u);
 }
 
@@ -133,15 +133,15 @@ TEST_F(ChildSpawnersTest, ParkingAndResumingRestoresTheParent) {
     put(kChild, GameObject::work, kWork);
     put(kParent, GameObject::state_routine, 0x80401234);
     put(kParent, GameObject::motion_routine, 0x80405678);
-    caller.call(func_800564D0, kChild);
-    EXPECT_EQ(get(kParent, GameObject::state_routine), game::function_address<func_80056450>);
+    caller.call(parent_park, kChild);
+    EXPECT_EQ(get(kParent, GameObject::state_routine), game::function_address<parked_parent_idle>);
     EXPECT_EQ(get(kParent, GameObject::hidden), 1);
     EXPECT_EQ(get(kParent, GameObject::motion_routine), 0u);
     EXPECT_EQ(leave->last_call().arg(0), kParent);
-    caller.call(func_80056484, kChild);
+    caller.call(parent_resume, kChild);
     EXPECT_EQ(get(kParent, GameObject::state_routine), 0x80401234u);
     EXPECT_EQ(get(kParent, GameObject::hidden), 0);
-    EXPECT_EQ(get(kParent, GameObject::motion_routine), game::function_address<func_800483B8>);
+    EXPECT_EQ(get(kParent, GameObject::motion_routine), game::function_address<object_motion_default>);
     EXPECT_EQ(join013->last_call().arg(0), kParent);
     EXPECT_EQ(join2->last_call().arg(0), kParent);
 }
@@ -153,11 +153,11 @@ TEST_F(ChildSpawnersTest, ParkingTwoLinks) {
     put(kA, GameObject::state_routine, 0x80400010);
     put(kB, GameObject::state_routine, 0x80400020);
     put(kB, GameObject::probe_set, 0x80300000);
-    caller.call(func_800554F4, kParent);
+    caller.call(links_park, kParent);
     EXPECT_EQ(get(kWork, ParkingWork::saved_state_a), 0x80400010u);
     EXPECT_EQ(get(kWork, ParkingWork::saved_state_b), 0x80400020u);
-    EXPECT_EQ(get(kA, GameObject::state_routine), game::function_address<func_80055464>);
-    EXPECT_EQ(get(kB, GameObject::state_routine), game::function_address<func_80055464>);
+    EXPECT_EQ(get(kA, GameObject::state_routine), game::function_address<parked_links_idle>);
+    EXPECT_EQ(get(kB, GameObject::state_routine), game::function_address<parked_links_idle>);
     EXPECT_EQ(get(kB, GameObject::hidden), 1);
     ASSERT_EQ(leave013->call_count(), 1u);
     EXPECT_EQ(leave013->last_call().arg(0), kB);
@@ -165,19 +165,19 @@ TEST_F(ChildSpawnersTest, ParkingTwoLinks) {
     // One object linked twice: parked once, its flag left as it was.
     mem().write_words(ParkingWork::link_a.at(kWork), {kB, kB});
     put(kB, GameObject::hidden, 0);
-    caller.call(func_800554F4, kParent);
+    caller.call(links_park, kParent);
     EXPECT_EQ(get(kB, GameObject::hidden), 0);
     EXPECT_EQ(leave013->call_count(), 2u);
 }
 
 TEST_F(ChildSpawnersTest, WorkWordAndFadeColours) {
     put(kParent, GameObject::work, kWork);
-    caller.call(func_8005772C, kParent, 0x1234);
+    caller.call(object_work_word_set, kParent, 0x1234);
     EXPECT_EQ(get(kWork, ParkingWork::word), 0u);
     put(kParent, GameObject::mode, 1);
-    caller.call(func_8005772C, kParent, 0x1234);
+    caller.call(object_work_word_set, kParent, 0x1234);
     EXPECT_EQ(get(kWork, ParkingWork::word), 0x1234u);
-    caller.call(func_8005772C, 0, 0x1234);
+    caller.call(object_work_word_set, 0, 0x1234);
 
     put(game::GameGlobals::kAddress, game::GameGlobals::screen_draw_state, kDrawState);
     put(kDrawState, game::ScreenDrawState::overlay_level, 0x70);
@@ -185,10 +185,10 @@ TEST_F(ChildSpawnersTest, WorkWordAndFadeColours) {
     put(kParent, GameObject::gfx, kGfx);
     mem().write_bytes(game::ObjGfx::base_colour.at(kGfx), {0xA1, 0xA2, 0xA3});
     mem().write_bytes(game::ObjGfx::prim_colour.at(kGfx), {1, 2, 3, 4, 5, 6, 7, 8});
-    caller.call(func_80057754, kParent);  // stage bits clear: unchanged
+    caller.call(object_fade_colours_apply, kParent);  // stage bits clear: unchanged
     EXPECT_EQ(mem().read_bytes(game::ObjGfx::prim_colour.at(kGfx), 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     put(kStage, game::StageDesc::flags, 0x10000000u);
-    caller.call(func_80057754, kParent);
+    caller.call(object_fade_colours_apply, kParent);
     EXPECT_EQ(mem().read_bytes(game::ObjGfx::prim_colour.at(kGfx), 8), (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 4, 0x70, 0x70, 0x70, 8}));
 }
 

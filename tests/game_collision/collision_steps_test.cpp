@@ -36,12 +36,12 @@ TEST_F(StepTest, LandingReactions) {
         uint8_t mode;
         float vy;
     } cases[] = {{0x40, 0, -3.0f}, {0x80, 0, 0.0f}, {0, 0, 4.0f}, {0xC0, 103, -2.0f}, {0x40, 103, -2.0f}};
-    auto& push = pushes(game::function_address<func_8004CEF8>, {{1, {0, -2.0f, true}}});
+    auto& push = pushes(game::function_address<probe_entry_push_layered_biased>, {{1, {0, -2.0f, true}}});
     for (const Case& c : cases) {
         speeds(1.0f, 3.0f);
         setw(ObjProbeSet::contact.at(kSet), 0);
         floor(c.flags, c.mode);
-        resolve(func_8004DC08, 1);
+        resolve(resolve_floor_react, 1);
         EXPECT_EQ(f(GameObject::velocity[1].at(kObj)), c.vy) << c.flags << "/" << int(c.mode);
         EXPECT_EQ(contacts(), 0x0F00u);
     }
@@ -50,14 +50,14 @@ TEST_F(StepTest, LandingReactions) {
 }
 
 TEST_F(StepTest, LandingCountsOnlyNewFloorContacts) {
-    pushes(game::function_address<func_8004CEF8>, {{1, {0, -2.0f, true}}});
+    pushes(game::function_address<probe_entry_push_layered_biased>, {{1, {0, -2.0f, true}}});
     floor(0, 0, false);
-    resolve(func_8004DC08, 1);
+    resolve(resolve_floor_react, 1);
     floor(0, 0, true);
-    resolve(func_8004DC08, 1);
+    resolve(resolve_floor_react, 1);
     EXPECT_EQ(mem().read<uint8_t>(ObjProbeSet::landings.at(kSet)), 1);
     floor(0, 0, false);
-    resolve(func_8004DC08, 1);
+    resolve(resolve_floor_react, 1);
     EXPECT_EQ(mem().read<uint8_t>(ObjProbeSet::landings.at(kSet)), 2);
 }
 
@@ -75,7 +75,7 @@ TEST_F(StepTest, LedgeReactions) {
         setw(GameObject::motion_index.at(kObj), 0);
         setw(ObjProbeSet::prev_contact.at(kSet), 0x0F00);
         set_probe(1, 0);
-        resolve(func_8004DC08, 1);
+        resolve(resolve_floor_react, 1);
         EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), c.x) << c.flags;
         EXPECT_EQ(f(GameObject::velocity[0].at(kObj)), c.vx) << c.flags;
         EXPECT_EQ(w(GameObject::motion_index.at(kObj)), c.dir) << c.flags;
@@ -84,7 +84,7 @@ TEST_F(StepTest, LedgeReactions) {
     // Without floor contact last frame the object simply falls.
     set_flags(0x400);
     setw(ObjProbeSet::prev_contact.at(kSet), 0);
-    resolve(func_8004DC08, 1);
+    resolve(resolve_floor_react, 1);
     EXPECT_EQ(f(GameObject::velocity[0].at(kObj)), 2.0f);
 }
 
@@ -96,32 +96,32 @@ TEST_F(StepTest, LedgeOfAChildRunsItsMotionBackwards) {
     speeds(2.0f, 0.0f);
     float seen = 0;
     auto& motion = fake(kMotion, "motion").does([&](uint8_t*, zadove_context*) { seen = f(GameObject::velocity[0].at(kObj)); });
-    resolve(func_8004DC08, 1);
+    resolve(resolve_floor_react, 1);
     EXPECT_EQ(motion.call_count(), 1u);
     EXPECT_EQ(seen, -2.0f);
     EXPECT_EQ(f(GameObject::velocity[0].at(kObj)), 0.0f);
     // No motion routine: nothing at all.
     setw(GameObject::motion_routine.at(kObj), 0);
     speeds(2.0f, 0.0f);
-    resolve(func_8004DC08, 1);
+    resolve(resolve_floor_react, 1);
     EXPECT_EQ(f(GameObject::velocity[0].at(kObj)), 2.0f);
 }
 
 TEST_F(StepTest, CeilingBouncesOrStops) {
-    pushes(game::function_address<func_8004CE68>, {{0, {0, 3.0f, true}}});
+    pushes(game::function_address<probe_entry_push_up_biased>, {{0, {0, 3.0f, true}}});
     set_probe(0, 0x0100);
     for (uint16_t flags : {uint16_t{0x10}, uint16_t{0}}) {
         set_flags(flags);
         speeds(0.0f, -5.0f);
-        resolve(func_8004DAA0, 0);
+        resolve(resolve_ceiling_react, 0);
         EXPECT_EQ(f(GameObject::velocity[1].at(kObj)), flags ? 5.0f : 0.0f);
     }
     EXPECT_EQ(contacts(), 0xF000u);
 }
 
 TEST_F(StepTest, FrontContactFollowsTheFacing) {
-    pushes(game::function_address<func_8004CF88>, {{2, {-1.0f, 0, true}}, {3, {-1.0f, 0, true}}});
-    pushes(game::function_address<func_8004D06C>, {{2, {1.0f, 0, true}}, {3, {1.0f, 0, true}}});
+    pushes(game::function_address<probe_entry_push_right_biased>, {{2, {-1.0f, 0, true}}, {3, {-1.0f, 0, true}}});
+    pushes(game::function_address<probe_entry_push_left_biased>, {{2, {1.0f, 0, true}}, {3, {1.0f, 0, true}}});
     speeds(1.0f, 1.0f);
     struct Case {
         bool mirrored;
@@ -129,10 +129,10 @@ TEST_F(StepTest, FrontContactFollowsTheFacing) {
         uint32_t want;
     } cases[] = {{false, 2, 0xF00000F0}, {true, 2, 0xF000000F}, {false, 3, 0}, {true, 3, 0}};
     for (const Case& c : cases) {
-        FakeFunction m(game::function_address<func_80049018>, "mirror", zadove::test::ReplacesTranslation);
+        FakeFunction m(game::function_address<object_mirror_flag>, "mirror", zadove::test::ReplacesTranslation);
         m.returns(c.mirrored);
         for (int i = 0; i < 5; i++) set_probe(i, i == c.probe ? 0x0100 : 0);
-        resolve(func_8004E79C, 0);
+        resolve(collision_step_by_motion, 0);
         EXPECT_EQ(contacts(), c.want) << c.mirrored << c.probe;
     }
 }
@@ -140,11 +140,11 @@ TEST_F(StepTest, FrontContactFollowsTheFacing) {
 TEST_F(StepTest, LargerPushOutOfAPairWinsAndITakesTies) {
     set_probe(2, 0, {-3.0f, 0, true});
     set_probe(3, 0, {3.0f, 0, true});
-    caller.call(func_8004E4C4, kObj, kSet, 2, 3, 0);
+    caller.call(probe_pair_push_larger, kObj, kSet, 2, 3, 0);
     EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), 97.0f);
     set_probe(0, 0, {0, 1.0f, true});
     set_probe(1, 0, {0, -1.5f, true});
-    caller.call(func_8004E4C4, kObj, kSet, 0, 1, 1);
+    caller.call(probe_pair_push_larger, kObj, kSet, 0, 1, 1);
     EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 198.5f);
 }
 
@@ -159,10 +159,10 @@ TEST_F(StepTest, LandingEffect) {
     speeds(0.0f, -4.0f);
     mem().write<uint8_t>(ObjProbeSet::effect_counter.at(kSet), 2);
     auto& service = fake(kService, "landing effect");
-    caller.call(func_8004E658, kObj, kSet);
+    caller.call(probe_landing_effect, kObj, kSet);
     EXPECT_EQ(service.call_count(), 0u);  // not enabled
     setw(game::GameGlobals::frame_counter.at(game::GameGlobals::kAddress), 1);
-    caller.call(func_8004E658, kObj, kSet);
+    caller.call(probe_landing_effect, kObj, kSet);
     ASSERT_EQ(service.call_count(), 1u);
     const auto& c = service.last_call();
     EXPECT_EQ(c.f12, 10.0f);
@@ -172,37 +172,37 @@ TEST_F(StepTest, LandingEffect) {
     EXPECT_EQ(c.arg(4), 1u);
     EXPECT_EQ(c.arg(5), kObj);
     EXPECT_EQ(mem().read<uint8_t>(ObjProbeSet::effect_counter.at(kSet)), 1);
-    caller.call(func_8004E658, kObj, kSet);
-    caller.call(func_8004E658, kObj, kSet);
+    caller.call(probe_landing_effect, kObj, kSet);
+    caller.call(probe_landing_effect, kObj, kSet);
     EXPECT_EQ(service.call_count(), 2u);
     EXPECT_EQ(mem().read<uint8_t>(ObjProbeSet::effect_counter.at(kSet)), 0);
 }
 
 TEST_F(StepTest, OneProbeFloorStepLandsOnlyWhenNotRising) {
-    pushes(game::function_address<func_8004CEF8>, {{0, {0, -3.0f, true}}});
+    pushes(game::function_address<probe_entry_push_layered_biased>, {{0, {0, -3.0f, true}}});
     set_probe(0, 0x0100);
     setw(ObjProbeSet::contact.at(kSet), 0x1234);
     speeds(0.0f, -1.0f);
-    caller.call(func_8004E5C8, kObj);
+    caller.call(collision_step_floor_only, kObj);
     EXPECT_EQ(w(ObjProbeSet::prev_contact.at(kSet)), 0x1234u);
     EXPECT_EQ(contacts(), 0u);
     EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 200.0f);
     speeds(0.0f, 2.0f);
-    caller.call(func_8004E5C8, kObj);
+    caller.call(collision_step_floor_only, kObj);
     EXPECT_EQ(contacts(), 0x0F00u);
     EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 197.0f);
 }
 
 TEST_F(StepTest, StandardStepEndsWithTileReactionAndSurfaceStep) {
-    auto& probing = replace(game::function_address<func_80049F68>, "probing");
-    auto& reaction = replace(game::function_address<func_8004AB60>, "tile reaction");
-    auto& surface = replace(game::function_address<func_8004A9C4>, "surface step");
-    pushes(game::function_address<func_8004CEF8>, {{1, {0, -2.0f, true}}});
+    auto& probing = replace(game::function_address<probe_step_bulk>, "probing");
+    auto& reaction = replace(game::function_address<surface_medium_track>, "tile reaction");
+    auto& surface = replace(game::function_address<surface_factors_apply>, "surface step");
+    pushes(game::function_address<probe_entry_push_layered_biased>, {{1, {0, -2.0f, true}}});
     for (int i = 0; i < 5; i++) set_probe(i, 0);
     set_probe(1, 0x0100);
     set_probe(4, 0x0777);
     speeds(0.0f, 1.0f);
-    caller.call(func_80049FD0, kObj);
+    caller.call(probe_and_standard_step, kObj);
     EXPECT_EQ(probing.last_call().arg(0), kObj);
     EXPECT_EQ(probing.last_call().arg(1), kSet);
     EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 198.0f);
@@ -234,10 +234,10 @@ protected:
         setf(game::ContactData::direction_signs.addr, 1.0f);
         setf(game::ContactData::direction_signs.addr + 4, -1.0f);
         auto deg = [](float d) { return static_cast<float>(d * M_PI / 180.0); };
-        replace(game::function_address<func_80066DE4>, "sin").does([=](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(deg(ctx->f12.fl)); });
-        replace(game::function_address<func_80066E88>, "cos").does([=](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(deg(ctx->f12.fl)); });
+        replace(game::function_address<angle_sine>, "sin").does([=](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(deg(ctx->f12.fl)); });
+        replace(game::function_address<angle_cosine>, "cos").does([=](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(deg(ctx->f12.fl)); });
     }
-    FakeFunction& surface_angle(float g) { return replace(game::function_address<func_8004A97C>, "tile angle").returns_f(g); }
+    FakeFunction& surface_angle(float g) { return replace(game::function_address<tile_angle_by_code>, "tile angle").returns_f(g); }
 };
 
 TEST_F(BounceTest, RisingObjectsPassThroughOneWayTiles) {
@@ -247,11 +247,11 @@ TEST_F(BounceTest, RisingObjectsPassThroughOneWayTiles) {
         uint16_t code;
         float vy;
         bool pushed;
-    } cases[] = {{func_8004E124, 0, 0x0200, -2.0f, false}, {func_8004E124, 0, 0x0300, -2.0f, true},
-                 {func_8004E124, 0, 0x0100, -2.0f, true},  {func_8004E1E8, 1, 0x0200, -2.0f, false},
-                 {func_8004E1E8, 1, 0x0200, 0.0f, true},   {func_8004E1E8, 1, 0x3A00, 2.0f, false}};
-    pushes(game::function_address<func_8004CEC4>, {{0, {0, 1.0f, true}}});
-    FakeFunction& floor_push = pushes(game::function_address<func_8004CF54>, {{1, {0, -1.0f, true}}});
+    } cases[] = {{bounce_resolve_ceiling, 0, 0x0200, -2.0f, false}, {bounce_resolve_ceiling, 0, 0x0300, -2.0f, true},
+                 {bounce_resolve_ceiling, 0, 0x0100, -2.0f, true},  {bounce_resolve_floor, 1, 0x0200, -2.0f, false},
+                 {bounce_resolve_floor, 1, 0x0200, 0.0f, true},   {bounce_resolve_floor, 1, 0x3A00, 2.0f, false}};
+    pushes(game::function_address<probe_entry_push_up>, {{0, {0, 1.0f, true}}});
+    FakeFunction& floor_push = pushes(game::function_address<probe_entry_push_down>, {{1, {0, -1.0f, true}}});
     for (const Case& c : cases) {
         setw(ObjProbeSet::contact.at(kSet), 0);
         set_probe(c.probe, c.code);
@@ -268,7 +268,7 @@ TEST_F(BounceTest, StraightDownOntoAFlatFloorGoesStraightUp) {
     set_probe(1, 0x0100);
     setw(ObjProbeSet::contact.at(kSet), 0x0F00);
     speeds(0.0f, 5.0f);
-    caller.call(func_8004E95C, kObj, kSet);
+    caller.call(velocity_bounce_off_surface, kObj, kSet);
     EXPECT_NEAR(f(GameObject::velocity[0].at(kObj)), 0.0f, 1e-4);
     EXPECT_NEAR(f(GameObject::velocity[1].at(kObj)), -5.0f, 1e-4);
 }
@@ -276,7 +276,7 @@ TEST_F(BounceTest, StraightDownOntoAFlatFloorGoesStraightUp) {
 TEST_F(BounceTest, NoContactKeepsTheVelocity) {
     auto& angle = surface_angle(0.0f);
     speeds(3.0f, 4.0f);
-    caller.call(func_8004E95C, kObj, kSet);
+    caller.call(velocity_bounce_off_surface, kObj, kSet);
     EXPECT_EQ(angle.call_count(), 0u);
     EXPECT_EQ(f(GameObject::velocity[0].at(kObj)), 3.0f);
     EXPECT_EQ(f(GameObject::velocity[1].at(kObj)), 4.0f);
@@ -288,7 +288,7 @@ TEST_F(BounceTest, FastSidewaysHitUsesTheFrontWallAndTurns) {
     set_probe(1, 0x0111);
     setw(ObjProbeSet::contact.at(kSet), 0xF000FFF0);  // front, ceiling, floor and side A
     speeds(4.0f, 1.0f);
-    caller.call(func_8004E95C, kObj, kSet);
+    caller.call(velocity_bounce_off_surface, kObj, kSet);
     ASSERT_EQ(angle.call_count(), 1u);
     EXPECT_EQ(angle.last_call().arg(0), 0x0122u);
     EXPECT_EQ(angle.last_call().arg(1), 0u);
@@ -302,13 +302,13 @@ TEST_F(BounceTest, FastSidewaysHitUsesTheFrontWallAndTurns) {
 
 TEST_F(BounceTest, BouncingStepResolvesAndReflects) {
     surface_angle(0.0f);
-    replace(game::function_address<func_8004AB60>, "tile reaction");
-    replace(game::function_address<func_8004A9C4>, "surface step");
-    pushes(game::function_address<func_8004CF54>, {{1, {0, -2.0f, true}}});
+    replace(game::function_address<surface_medium_track>, "tile reaction");
+    replace(game::function_address<surface_factors_apply>, "surface step");
+    pushes(game::function_address<probe_entry_push_down>, {{1, {0, -2.0f, true}}});
     for (int i = 0; i < 5; i++) set_probe(i, 0);
     set_probe(1, 0x0100);
     speeds(0.0f, 3.0f);
-    caller.call(func_8004EC10, kObj);
+    caller.call(collision_step_bouncing, kObj);
     EXPECT_EQ(contacts(), 0x0F00u);
     EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 198.0f);
     EXPECT_NEAR(f(GameObject::velocity[1].at(kObj)), -3.0f, 1e-4);

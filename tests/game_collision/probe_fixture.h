@@ -16,6 +16,7 @@
 #include "game/records/probes.h"
 #include "game/records/screen_draw_state.h"
 #include "zadove_test/game_fixture.h"
+#include "zadove_test/tile_grid.h"
 
 namespace collision_test {
 
@@ -42,7 +43,7 @@ constexpr uint8_t kRightHalf = 5;  // columns 8-15 solid
 class ProbeTest : public zadove::test::GameTest {
 protected:
     ProbeTest() {
-        caller.call(func_80064BAC);  // the game heap
+        caller.call(heap_init);  // the game heap
         shape(kFull, [](int, int) { return true; });
         shape(kLowRows, [](int, int r) { return r <= 5; });
         shape(kShape4, [](int, int) { return true; });
@@ -50,20 +51,20 @@ protected:
         // The point lookup stands in for the stage's map: the push-outs are
         // tested on tiles placed by cell, and the lookups they make are
         // counted.
-        lookup_ = &replace<func_800534C0>("tile lookup");
+        lookup_ = &replace<tile_map_read_filtered>("tile lookup");
         lookup_->does([this](uint8_t*, zadove_context* ctx) {
             auto cell = std::make_pair(floor16(ctx->f12.fl), floor16(ctx->f14.fl));
             auto it = tiles_.find(cell);
             ctx->r2 = it == tiles_.end() ? 0 : it->second;
         });
-        kind_data_ = &replace<func_8005BDF8>("kind probe data");
+        kind_data_ = &replace<kind_probe_records>("kind probe data");
         kind_data_->returns(kKindData);
         // Exact sines and cosines of degrees, so that the expected values
         // are the formulas' own.
-        replace<func_80066DE4>("sin").does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_sine>("sin").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
         });
-        replace<func_80066E88>("cos").does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_cosine>("cos").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0));
         });
         put(kObject, GameObject::kind_code, kKind);
@@ -75,21 +76,14 @@ protected:
 
     template <class F>
     void shape(uint8_t b, F solid) {
-        uint32_t bitmap = kBitmaps + 32 * b;
-        mem().write<uint32_t>(ProbeData::kShapes + 4 * b, bitmap);
-        for (int r = 0; r < 16; r++) {
-            uint16_t bits = 0;
-            for (int c = 0; c < 16; c++)
-                if (solid(c, r)) bits |= static_cast<uint16_t>(0x8000 >> c);
-            mem().write<uint16_t>(bitmap + 2 * r, bits);
-        }
+        zadove::test::place_tile_shape(b, kBitmaps + 32 * b, solid);
     }
     void tile(int col, int row, uint16_t code) { tiles_[{col, row}] = code; }
 
     // Kind data of n probes (x, y, third each) and the kind bits; builds the
     // header through the game's own build routine.
     uint32_t build(const std::vector<std::vector<int16_t>>& probes, uint16_t kind_bits, uint16_t flags = 0) {
-        uint32_t header = call_u32(func_80064D1C, ProbeHeader::kSize);
+        uint32_t header = call_u32(heap_alloc, ProbeHeader::kSize);
         make<ProbeHeader>(header)
             .set(ProbeHeader::scale, GameObject::local_scale.at(kObject))
             .set(ProbeHeader::flags, flags);
@@ -101,7 +95,7 @@ protected:
                 .set(game::ProbeKindPoint::y, probes[i][1])
                 .set(game::ProbeKindPoint::third, probes[i][2]);
         mem().write<uint16_t>(kKindData + game::ProbeKindPoint::kSize * n, kind_bits);
-        EXPECT_EQ(caller.call(func_8004A780, kObject, kProbeSet, n), 1);
+        EXPECT_EQ(caller.call(probe_header_tables_build, kObject, kProbeSet, n), 1);
         return header;
     }
     uint32_t header() { return get(kProbeSet, ObjProbeSet::header); }

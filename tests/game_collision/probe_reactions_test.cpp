@@ -17,10 +17,10 @@ TEST_F(ReactionTest, RunnersCallBackOnlyOnSolidTilesUnlessUnguarded) {
         bool guarded;
         bool applies;
         const char* name;
-    } runners[] = {{func_8004D150, true, false, "D150"}, {func_8004D23C, true, false, "D23C"},
-                   {func_8004D1F0, false, false, "D1F0"}, {func_8004D2DC, false, false, "D2DC"},
-                   {func_8004D328, true, false, "D328"}, {func_8004D618, true, true, "D618"},
-                   {func_8004D698, false, true, "D698"}};
+    } runners[] = {{probe_solid_callback, true, false, "D150"}, {probe_solid_callback_main, true, false, "D23C"},
+                   {probe_callback_always, false, false, "D1F0"}, {probe_callback_always_twin, false, false, "D2DC"},
+                   {probe_solid_entry_callback, true, false, "D328"}, {probe_solid_callback_push, true, true, "D618"},
+                   {probe_callback_push_always, false, true, "D698"}};
     const uint16_t codes[] = {0x0000, 0xFFFF, 0x3A00, 0x4700, 0x0100, 0x4800};
     for (const Runner& r : runners) {
         for (uint16_t code : codes) {
@@ -47,7 +47,7 @@ TEST_F(ReactionTest, RunnersCallBackOnlyOnSolidTilesUnlessUnguarded) {
                     EXPECT_EQ(c.arg(3), 0x1234u) << r.name;
                     EXPECT_EQ(caller.ctx()->r2, 77);
                 } else {
-                    EXPECT_EQ(c.arg(2), r.fn == func_8004D328 ? entry(2) : 0x1234u) << r.name;
+                    EXPECT_EQ(c.arg(2), r.fn == probe_solid_entry_callback ? entry(2) : 0x1234u) << r.name;
                 }
             }
             EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), r.applies && ran ? 6.0f : 5.0f) << r.name;
@@ -59,11 +59,11 @@ TEST_F(ReactionTest, RunnersCallBackOnlyOnSolidTilesUnlessUnguarded) {
 TEST_F(ReactionTest, ApplyMovesByValidPushOutsEachTime) {
     setf(GameObject::local_pos[0].at(kObj), 10.0f);
     set_probe(1, 0x100, {3.0f, -2.0f, false});
-    caller.call(func_8004D3C4, kObj, 1);
+    caller.call(probe_push_apply, kObj, 1);
     EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), 10.0f);
     set_probe(1, 0x100, {3.0f, -2.0f, true});
-    caller.call(func_8004D3C4, kObj, 1);
-    caller.call(func_8004D3C4, kObj, 1);
+    caller.call(probe_push_apply, kObj, 1);
+    caller.call(probe_push_apply, kObj, 1);
     EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), 16.0f);
     EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), -4.0f);
 }
@@ -75,9 +75,9 @@ TEST_F(ReactionTest, CancelByPassThroughBits) {
         uint8_t bit;
         bool y;
         const char* name;
-    } cases[] = {{func_8004D414, true, 2, true, "D414"},  {func_8004D470, false, 2, true, "D470"},
-                 {func_8004D4C0, true, 1, false, "D4C0"}, {func_8004D51C, false, 1, false, "D51C"},
-                 {func_8004D56C, true, 1, false, "D56C"}, {func_8004D5C8, false, 1, false, "D5C8"}};
+    } cases[] = {{probe_cancel_push_y_valid, true, 2, true, "D414"},  {probe_cancel_push_y, false, 2, true, "D470"},
+                 {probe_cancel_side_a_valid, true, 1, false, "D4C0"}, {probe_cancel_left_push, false, 1, false, "D51C"},
+                 {probe_cancel_side_b_valid, true, 1, false, "D56C"}, {probe_cancel_right_push, false, 1, false, "D5C8"}};
     for (const Case& c : cases) {
         for (uint16_t code : {uint16_t{0x0000}, uint16_t{0x0100}, uint16_t{0x0200}, uint16_t{0x0300}, uint16_t{0xFFFF}}) {
             for (bool valid : {false, true}) {
@@ -105,13 +105,13 @@ protected:
         setf(GameObject::local_pos[1].at(kObj), 200.0f);
     }
     void upper() { setf(GameObject::world_pos[1].at(kObj), 300.0f); }  // world y below the reference
-    void select(float extra = 0.0f) { caller.call(func_8004D6C8, kObj, 1, 2, 3, bits(extra)); }
+    void select(float extra = 0.0f) { caller.call(probe_triple_ground_resolve, kObj, 1, 2, 3, bits(extra)); }
     uint8_t winner() { return mem().read<uint8_t>(game::ObjWork::ground_probe.at(kWork)); }
 };
 
 TEST_F(SelectionTest, EmptyCellsMoveNothing) {
     upper();
-    auto& push = pushes(game::function_address<func_8004CEF8>, {});
+    auto& push = pushes(game::function_address<probe_entry_push_layered_biased>, {});
     select();
     EXPECT_EQ(push.call_count(), 0u);
     EXPECT_EQ(winner(), 13);
@@ -123,7 +123,7 @@ TEST_F(SelectionTest, FirstBranchWindowAndTies) {
     for (int i = 1; i <= 3; i++) set_probe(i, 0x100);
     // Probe 2 is visited first, so it wins the tie with probe 3; probe 1
     // stays inside the window, valid and unapplied.
-    FakeFunction& push = pushes(game::function_address<func_8004CEF8>,
+    FakeFunction& push = pushes(game::function_address<probe_entry_push_layered_biased>,
                                 {{1, {0, -4.0f, true}}, {2, {0.5f, -10.0f, true}}, {3, {0, -10.0f, true}}});
     select();
     EXPECT_EQ(winner(), 10);
@@ -138,7 +138,7 @@ TEST_F(SelectionTest, FirstBranchWindowAndTies) {
 TEST_F(SelectionTest, FirstBranchDropsPositiveAndBlockedPushOuts) {
     upper();
     for (int i = 1; i <= 3; i++) set_probe(i, 0x100);
-    pushes(game::function_address<func_8004CEF8>, {{1, {0, 5.0f, true}}, {2, {0, -10.0f, true}}});
+    pushes(game::function_address<probe_entry_push_layered_biased>, {{1, {0, 5.0f, true}}, {2, {0, -10.0f, true}}});
     mem().write<uint32_t>(game::ObjWork::contact_probe.at(kWork), 0x2000);
     select();
     EXPECT_EQ(winner(), 13);
@@ -155,7 +155,7 @@ TEST_F(SelectionTest, StandingOnAnObjectInTheFirstBranch) {
     upper();
     set_probe(2, 0x100);
     setw(kSet + 4, 0x80500000);
-    auto& push = pushes(game::function_address<func_8004CEF8>, {{2, {0, -10.0f, true}}});
+    auto& push = pushes(game::function_address<probe_entry_push_layered_biased>, {{2, {0, -10.0f, true}}});
     mem().write<uint8_t>(game::ObjWork::ground_probe.at(kWork), 99);
     select();
     EXPECT_EQ(push.call_count(), 0u);
@@ -166,7 +166,7 @@ TEST_F(SelectionTest, SecondBranchAddsTheExtraPush) {
     setf(GameObject::world_pos[1].at(kObj), 100.0f);
     setw(kSet + 4, 0x80500000);  // ignored here
     for (int i = 1; i <= 3; i++) set_probe(i, 0x100);
-    pushes(game::function_address<func_8004CEF8>, {{1, {0, -5.0f, true}}, {2, {0, -4.0f, false}}, {3, {0, -1.0f, true}}});
+    pushes(game::function_address<probe_entry_push_layered_biased>, {{1, {0, -5.0f, true}}, {2, {0, -4.0f, false}}, {3, {0, -1.0f, true}}});
     select(-2.0f);
     // Probe 2 is invalid and gets no extra; probe 1 reaches -7 and wins.
     EXPECT_EQ(winner(), 11);

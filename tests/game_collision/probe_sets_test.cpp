@@ -30,15 +30,15 @@ TEST_F(ProbeSetTest, BuildScalesKindValuesAndInstallsTheDefaultHandlers) {
     EXPECT_EQ(get(header(), ProbeHeader::secondary), kHandlerA);
     EXPECT_EQ(code(1), 0);
 
-    caller.call(func_8004A498, kObject);
-    caller.call(func_8004A498, kObject);
+    caller.call(object_probe_tables_scale, kObject);
+    caller.call(object_probe_tables_scale, kObject);
     EXPECT_FLOAT_EQ(offset(0, 0), 64.0f);  // 8 * 2, scaled twice more
     EXPECT_FLOAT_EQ(offset(1, 1), 432.0f);
-    caller.call(func_800498D4, kObject);
+    caller.call(object_probe_tables_refill, kObject);
     EXPECT_FLOAT_EQ(offset(0, 0), 16.0f);
     EXPECT_FLOAT_EQ(offset(1, 1), 48.0f);
 
-    caller.call(func_8004A6AC, kProbeSet);
+    caller.call(probe_header_tables_free, kProbeSet);
     for (int t = 0; t < 3; t++) EXPECT_EQ(table(t), 0u);
     EXPECT_EQ(get(header(), ProbeHeader::entries), 0u);
 }
@@ -73,27 +73,27 @@ TEST_F(ProbeSetTest, OwnHandlerModeHonoursTheHeaderFlags) {
 TEST_F(ProbeSetTest, ReleaseSkipsTablesThatWereNeverAllocated) {
     build({{1, 1, 1}}, 0);
     uint32_t y = table(1), t3 = table(2);
-    caller.call(func_80064E84, y);
-    caller.call(func_80064E84, t3);
+    caller.call(heap_release, y);
+    caller.call(heap_release, t3);
     put(header(), ProbeHeader::y_offsets, 0);
     put(header(), ProbeHeader::thirds, 0);
-    caller.call(func_8004A6AC, kProbeSet);
+    caller.call(probe_header_tables_free, kProbeSet);
     EXPECT_EQ(table(0), 0u);
     EXPECT_EQ(get(header(), ProbeHeader::entries), 0u);
     put(kProbeSet, ObjProbeSet::header, 0u);
-    caller.call(func_8004A6AC, kProbeSet);  // a released set is left alone
-    caller.call(func_8004A028, kObject);
+    caller.call(probe_header_tables_free, kProbeSet);  // a released set is left alone
+    caller.call(probe_primary_handler_call, kObject);
 }
 
 TEST_F(ProbeSetTest, PrimaryHandlerRunsWithTheObject) {
     FakeFunction handler(kHandlerA, "handler");
     build({{0, 0, 0}}, 3);
-    caller.call(func_8004A028, kObject, 7, 8);
+    caller.call(probe_primary_handler_call, kObject, 7, 8);
     ASSERT_EQ(handler.call_count(), 1u);
     EXPECT_EQ(handler.last_call().arg(0), kObject);
     EXPECT_EQ(handler.last_call().arg(1), 7u);
     put(kObject, GameObject::probe_set, 0);
-    caller.call(func_8004A028, kObject);
+    caller.call(probe_primary_handler_call, kObject);
     EXPECT_EQ(handler.call_count(), 1u);
 }
 
@@ -117,9 +117,9 @@ protected:
 };
 
 TEST_F(ProbingTest, ProbePointsMirrorTheXOffsetOnly) {
-    EXPECT_FLOAT_EQ(caller.call_f(func_80049864, kProbeSet, 0, kObject, zadove_float_to_bits(100.0f)), 108.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(probe_world_x, kProbeSet, 0, kObject, zadove_float_to_bits(100.0f)), 108.0f);
     mirror();
-    EXPECT_FLOAT_EQ(caller.call_f(func_80049864, kProbeSet, 0, kObject, zadove_float_to_bits(100.0f)), 92.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(probe_world_x, kProbeSet, 0, kObject, zadove_float_to_bits(100.0f)), 92.0f);
 }
 
 TEST_F(ProbingTest, StepLooksUpLastProbeFirstAndMasksSecondLayerCodes) {
@@ -127,7 +127,7 @@ TEST_F(ProbingTest, StepLooksUpLastProbeFirstAndMasksSecondLayerCodes) {
     tile(5, 3, 0x0101);  // probe 1 at (92, 60)
     put(entry(0), ProbeEntry::valid, 1);
     put(entry(0), ProbeEntry::push_x, 3.0f);
-    caller.call(func_80049D74, kObject, kProbeSet);
+    caller.call(probe_set_step, kObject, kProbeSet);
     ASSERT_EQ(lookup_->call_count(), 2u);
     EXPECT_FLOAT_EQ(lookup_->calls()[0].f12, 92.0f);
     EXPECT_EQ(lookup_->calls()[0].arg(3), kObject);
@@ -140,23 +140,23 @@ TEST_F(ProbingTest, StepLooksUpLastProbeFirstAndMasksSecondLayerCodes) {
 }
 
 TEST_F(ProbingTest, OnlyObjectsWithinTenUnitsOfTheMapPlaneAreProbed) {
-    caller.call(func_80049D74, kObject, kProbeSet);  // z 60 = plane + 10
+    caller.call(probe_set_step, kObject, kProbeSet);  // z 60 = plane + 10
     EXPECT_EQ(lookup_->call_count(), 2u);
     put(kObject, GameObject::local_pos[2], 60.01f);
-    caller.call(func_80049D74, kObject, kProbeSet);
+    caller.call(probe_set_step, kObject, kProbeSet);
     EXPECT_EQ(lookup_->call_count(), 2u);
     EXPECT_EQ(code(0), 0xFFFF);
     EXPECT_EQ(code(1), 0xFFFF);
     put(kObject, GameObject::local_pos[2], 55.0f);
     mem().write<uint32_t>(kSlots + 4 * game::ObjListSet::kMapSlot, 0);  // no map object
-    caller.call(func_80049D74, kObject, kProbeSet);
+    caller.call(probe_set_step, kObject, kProbeSet);
     EXPECT_EQ(lookup_->call_count(), 2u);
     EXPECT_EQ(code(0), 0xFFFF);
 }
 
 TEST_F(ProbingTest, BulkStepPassesTheTablesAndPosition) {
-    FakeFunction& bulk = replace<func_80052D1C>("bulk lookup");
-    caller.call(func_80049F68, kObject, kProbeSet);
+    FakeFunction& bulk = replace<tile_map_probes_lookup>("bulk lookup");
+    caller.call(probe_step_bulk, kObject, kProbeSet);
     ASSERT_EQ(bulk.call_count(), 1u);
     const auto& c = bulk.last_call();
     EXPECT_EQ(c.arg(0), entry(0));
@@ -166,7 +166,7 @@ TEST_F(ProbingTest, BulkStepPassesTheTablesAndPosition) {
     EXPECT_EQ(c.arg(4), kObject);
     EXPECT_FLOAT_EQ(get(c.arg(5), game::WorldPosition::z), 60.0f);
     uint32_t pos = position(0, 0, 70.0f);
-    caller.call(func_80049E7C, kObject, kProbeSet, pos);
+    caller.call(probe_step_bulk_at, kObject, kProbeSet, pos);
     EXPECT_EQ(bulk.call_count(), 1u);
     EXPECT_EQ(code(0), 0xFFFF);
 }

@@ -13,7 +13,7 @@ protected:
         put(ProbeData::deep_right_any, 6.0f);
         put(ProbeData::edge_right_low, -1.0f);
         put(ProbeData::edge_right_high, 1.0f);
-        put(ProbeData::angle_routines[0], game::function_address<func_8004A960>);
+        put(ProbeData::angle_routines[0], game::function_address<tile_angle_from_table>);
         put(ProbeData::angles[kFull], 45.0f);
     }
     float push_x() { return get(entry(0), ProbeEntry::push_x); }
@@ -30,13 +30,13 @@ TEST_F(PushOutTest, UpwardCountsToTheFirstEmptyPixel) {
     tile(0, 2, 0x0100 | kLowRows);
     uint32_t pos = at(3.0f, 35.25f, 0x0100 | kLowRows);
     put(entry(0), ProbeEntry::push_x, 9.0f);
-    caller.call(func_8004CE68, kObject, 0, zadove_float_to_bits(1.0f), pos);
+    caller.call(probe_entry_push_up_biased, kObject, 0, zadove_float_to_bits(1.0f), pos);
     EXPECT_FLOAT_EQ(push_y(), 1.0f + 2.75f);  // rows 3-5, new y 38
     EXPECT_FLOAT_EQ(push_x(), 0.0f);
     EXPECT_EQ(valid(0), 1);
     // Kind bit 0 clear: not solid for the upward walk.
     pos = at(3.0f, 35.25f, 0x0200 | kLowRows);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004AF8C, kObject, 0, pos), 0.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_up, kObject, 0, pos), 0.0f);
     EXPECT_EQ(valid(0), 0);
 }
 
@@ -44,7 +44,7 @@ TEST_F(PushOutTest, UpwardWalksIntoTheTileAboveAndReportsIt) {
     tile(0, 2, 0x0100 | kFull);
     tile(0, 3, 0x0300 | kLowRows);
     uint32_t pos = at(3.0f, 46.5f, 0x0100 | kFull);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004AF8C, kObject, 0, pos), 7.5f);  // rows 14-15, then 0-5
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_up, kObject, 0, pos), 7.5f);  // rows 14-15, then 0-5
     EXPECT_EQ(code(0), 0x0300 | kLowRows);
     EXPECT_EQ(valid(0), 1);
 }
@@ -54,14 +54,14 @@ TEST_F(PushOutTest, DeepRunsRestoreTheCodeAndGiveTheFixedValue) {
     tile(0, 3, 0x0300 | kFull);
     uint32_t pos = at(3.0f, 35.25f, 0x0100 | kFull);
     stored(3.0f, 33.25f);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004AF8C, kObject, 0, pos), 4.0f - 2.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_up, kObject, 0, pos), 4.0f - 2.0f);
     EXPECT_EQ(code(0), 0x0100 | kFull);
     EXPECT_EQ(valid(0), 0);
 }
 
 TEST_F(PushOutTest, WalksStopSixteenTilesBeyondTheFirst) {
     for (int r = 0; r < 40; r++) tile(0, r, 0x0100 | kFull);
-    caller.call_f(func_8004AF8C, kObject, 0, at(3.0f, 32.0f, 0x0100 | kFull));
+    caller.call_f(pushout_up, kObject, 0, at(3.0f, 32.0f, 0x0100 | kFull));
     EXPECT_EQ(lookup_->call_count(), 16u);
 }
 
@@ -69,34 +69,34 @@ TEST_F(PushOutTest, DownwardAcceptsOnlyKindBitOneBelow) {
     tile(0, 2, 0x0200 | kFull);
     tile(0, 1, 0x0100 | kFull);
     uint32_t pos = at(3.0f, 32.5f, 0x0200 | kFull);  // row 0: one row left
-    caller.call(func_8004CF54, kObject, 0, entry(0), pos);
+    caller.call(probe_entry_push_down, kObject, 0, entry(0), pos);
     EXPECT_FLOAT_EQ(push_y(), -1.5f);
     tile(0, 1, 0x0200 | kLowRows);  // rows 15 down to 6 empty
-    caller.call(func_8004CF54, kObject, 0, entry(0), at(3.0f, 32.5f, 0x0200 | kFull));
+    caller.call(probe_entry_push_down, kObject, 0, entry(0), at(3.0f, 32.5f, 0x0200 | kFull));
     EXPECT_FLOAT_EQ(push_y(), -1.5f);
     put(ProbeData::deep_down, -7.0f);
     tile(0, 1, 0x0200 | kFull);
     tile(0, 0, 0);
-    caller.call(func_8004CF54, kObject, 0, entry(0), at(3.0f, 34.5f, 0x0200 | kFull));
+    caller.call(probe_entry_push_down, kObject, 0, entry(0), at(3.0f, 34.5f, 0x0200 | kFull));
     EXPECT_FLOAT_EQ(push_y(), -7.0f);  // 3 + 16 rows
     EXPECT_EQ(valid(0), 0);
 }
 
 TEST_F(PushOutTest, SidewaysMembersAndTheirShapeFilters) {
     uint32_t pos = at(12.5f, 3.0f, 0x0100 | kRightHalf);
-    caller.call(func_8004CF88, kObject, 0, zadove_float_to_bits(0.5f), pos);
+    caller.call(probe_entry_push_right_biased, kObject, 0, zadove_float_to_bits(0.5f), pos);
     EXPECT_FLOAT_EQ(push_x(), 0.5f + 3.5f);  // columns 12-15
     EXPECT_FLOAT_EQ(push_y(), 0.0f);
     EXPECT_EQ(valid(0), 1);
-    caller.call(func_8004D06C, kObject, 0, zadove_float_to_bits(0.0f), at(12.5f, 3.0f, 0x0100 | kRightHalf));
+    caller.call(probe_entry_push_left_biased, kObject, 0, zadove_float_to_bits(0.0f), at(12.5f, 3.0f, 0x0100 | kRightHalf));
     EXPECT_FLOAT_EQ(push_x(), -5.5f);  // columns 12 down to 8
 
     // Shape 4 is open for the filtered rightward member only.
     pos = at(4.0f, 3.0f, 0x0100 | kShape4);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004BDA4, kObject, 0, pos), 0.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_right, kObject, 0, pos), 0.0f);
     EXPECT_EQ(valid(0), 0);
     tile(1, 0, 0);
-    caller.call(func_8004D038, kObject, 0, entry(0), at(13.0f, 3.0f, 0x0000 | kShape4));
+    caller.call(probe_entry_push_right_any, kObject, 0, entry(0), at(13.0f, 3.0f, 0x0000 | kShape4));
     EXPECT_FLOAT_EQ(push_x(), 3.0f);
     EXPECT_EQ(valid(0), 1);
 }
@@ -104,9 +104,9 @@ TEST_F(PushOutTest, SidewaysMembersAndTheirShapeFilters) {
 TEST_F(PushOutTest, RightwardWalkContinuesOnlyIntoSolidFirstColumns) {
     tile(1, 0, 0x0100 | kFull);
     uint32_t pos = at(14.0f, 3.0f, 0x0100 | kFull);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004C4D0, kObject, 0, pos), 6.0f);  // 2 + 16 columns: deep
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_right_any, kObject, 0, pos), 6.0f);  // 2 + 16 columns: deep
     tile(1, 0, 0x0100 | kRightHalf);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004C4D0, kObject, 0, at(14.0f, 3.0f, 0x0100 | kFull)), 2.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_right_any, kObject, 0, at(14.0f, 3.0f, 0x0100 | kFull)), 2.0f);
     EXPECT_EQ(code(0), 0x0100 | kFull);
 }
 
@@ -130,24 +130,24 @@ TEST_F(PushOutTest, EveryWalkGoesOnIntoTheNextTileItsRuleAccepts) {
         uint16_t code_after;
     };
     const Case cases[] = {
-        {"up", func_8004AF8C, 3.0f, 46.5f, 0x0100 | kFull, 0, 3, 0x0300 | kLowRows, 7.5f, 0x0300 | kLowRows},
-        {"up, kind bit 0 clear above", func_8004AF8C, 3.0f, 46.5f, 0x0100 | kFull, 0, 3, 0x0200 | kFull, 1.5f,
+        {"up", pushout_up, 3.0f, 46.5f, 0x0100 | kFull, 0, 3, 0x0300 | kLowRows, 7.5f, 0x0300 | kLowRows},
+        {"up, kind bit 0 clear above", pushout_up, 3.0f, 46.5f, 0x0100 | kFull, 0, 3, 0x0200 | kFull, 1.5f,
          0x0200 | kFull},
-        {"down", func_8004BA14, 3.0f, 33.5f, 0x0200 | kFull, 0, 1, 0x0200 | kHighRows, -6.5f, 0x0200 | kHighRows},
-        {"down, kind bit 1 clear below", func_8004BA14, 3.0f, 33.5f, 0x0200 | kFull, 0, 1, 0x0100 | kHighRows, -2.5f,
+        {"down", pushout_down, 3.0f, 33.5f, 0x0200 | kFull, 0, 1, 0x0200 | kHighRows, -6.5f, 0x0200 | kHighRows},
+        {"down, kind bit 1 clear below", pushout_down, 3.0f, 33.5f, 0x0200 | kFull, 0, 1, 0x0100 | kHighRows, -2.5f,
          0x0200 | kFull},
-        {"right", func_8004BDA4, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0100 | kLeftColumns, 5.0f, 0x0100 | kLeftColumns},
-        {"right, shape 4 next", func_8004BDA4, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0100 | kShape4, 2.0f,
+        {"right", pushout_right, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0100 | kLeftColumns, 5.0f, 0x0100 | kLeftColumns},
+        {"right, shape 4 next", pushout_right, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0100 | kShape4, 2.0f,
          0x0100 | kFull},
-        {"right, the next tile's own row", func_8004BDA4, 14.0f, 9.0f, 0x0100 | kFull, 1, 0, 0x0100 | kLeftColumns,
+        {"right, the next tile's own row", pushout_right, 14.0f, 9.0f, 0x0100 | kFull, 1, 0, 0x0100 | kLeftColumns,
          2.0f, 0x0100 | kFull},
-        {"left", func_8004C13C, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0100 | kRightColumns, -5.5f,
+        {"left", pushout_left, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0100 | kRightColumns, -5.5f,
          0x0100 | kRightColumns},
-        {"left, shape 3 next", func_8004C13C, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0100 | kShape3, -2.5f,
+        {"left, shape 3 next", pushout_left, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0100 | kShape3, -2.5f,
          0x0100 | kFull},
-        {"right, any kind", func_8004C4D0, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0000 | kLeftColumns, 5.0f,
+        {"right, any kind", pushout_right_any, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0000 | kLeftColumns, 5.0f,
          0x0000 | kLeftColumns},
-        {"left, any kind", func_8004C834, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0000 | kRightColumns, -5.5f,
+        {"left, any kind", pushout_left_any, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0000 | kRightColumns, -5.5f,
          0x0000 | kRightColumns},
     };
     for (const Case& c : cases) {
@@ -163,23 +163,23 @@ TEST_F(PushOutTest, EveryWalkGoesOnIntoTheNextTileItsRuleAccepts) {
 
 TEST_F(PushOutTest, EdgeTestInsideTheBandAndBeyondIt) {
     uint32_t pos = at(4.0f, 3.0f, 0x0100 | kFull);
-    caller.call(func_8004CFE4, kObject, 0, zadove_float_to_bits(0.5f), pos);
+    caller.call(probe_entry_edge_right, kObject, 0, zadove_float_to_bits(0.5f), pos);
     EXPECT_FLOAT_EQ(push_x(), 1.0f);
     EXPECT_EQ(valid(0), 1);
     tile(-1, 0, 0x0100 | kFull);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004C9F4, kObject, 0, zadove_float_to_bits(8.0f), pos), 1.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(edge_test_right, kObject, 0, zadove_float_to_bits(8.0f), pos), 1.0f);
     tile(-1, 0, 0x0100 | kShape4);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004C9F4, kObject, 0, zadove_float_to_bits(8.0f), pos), 0.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(edge_test_right, kObject, 0, zadove_float_to_bits(8.0f), pos), 0.0f);
     tile(-1, 0, 0x3900 | kFull);  // slope class
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004C9F4, kObject, 0, zadove_float_to_bits(8.0f), pos), 0.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(edge_test_right, kObject, 0, zadove_float_to_bits(8.0f), pos), 0.0f);
 }
 
 TEST_F(PushOutTest, LayeredDownwardOnASolidTile) {
     tile(0, 2, 0x0100 | kFull);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004B3F8, kObject, 0, at(3.0f, 43.5f, 0x0100 | kFull)), -1.5f);  // 12 rows
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_down_layered, kObject, 0, at(3.0f, 43.5f, 0x0100 | kFull)), -1.5f);  // 12 rows
     EXPECT_EQ(valid(0), 1);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004B3F8, kObject, 0, at(3.0f, 36.5f, 0x0100 | kFull)), -5.5f);
-    caller.call(func_8004CEF8, kObject, 0, zadove_float_to_bits(1.0f), at(3.0f, 36.5f, 0x0100 | kFull));
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_down_layered, kObject, 0, at(3.0f, 36.5f, 0x0100 | kFull)), -5.5f);
+    caller.call(probe_entry_push_layered_biased, kObject, 0, zadove_float_to_bits(1.0f), at(3.0f, 36.5f, 0x0100 | kFull));
     EXPECT_FLOAT_EQ(push_y(), -4.5f);
 }
 
@@ -195,12 +195,12 @@ TEST_F(PushOutTest, FallingOntoATileSolidFromBelowIsLimitedBySlope) {
         put(ProbeData::angles[kLowRows], c.angle);
         uint32_t pos = at(10.0f, 36.5f, 0x0200 | kFull);
         stored(c.stored_x, c.stored_y);
-        EXPECT_NEAR(caller.call_f(func_8004B3F8, kObject, 0, pos), c.expected, 1e-5) << c.stored_x << " " << c.angle;
+        EXPECT_NEAR(caller.call_f(pushout_down_layered, kObject, 0, pos), c.expected, 1e-5) << c.stored_x << " " << c.angle;
         EXPECT_EQ(valid(0), c.stored_y < 36.5f ? 1 : 0);
     }
     // Not falling: no limit on deep runs.
     uint32_t pos = at(10.0f, 43.5f, 0x0200 | kFull);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004B3F8, kObject, 0, pos), -12.5f);
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_down_layered, kObject, 0, pos), -12.5f);
 }
 
 TEST_F(PushOutTest, ThickStackUnderAThinTopTileEmptiesTheProbe) {
@@ -208,7 +208,7 @@ TEST_F(PushOutTest, ThickStackUnderAThinTopTileEmptiesTheProbe) {
     tile(0, 1, 0x0200 | kFull);
     tile(0, 0, 0x0200 | kFull);
     uint32_t pos = at(3.0f, 47.5f, 0x0400 | kFull);
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004B3F8, kObject, 0, pos), 0.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_down_layered, kObject, 0, pos), 0.0f);
     EXPECT_EQ(code(0), 0);
 }
 
@@ -216,10 +216,10 @@ TEST_F(PushOutTest, AngleCallPicksTheSlotByRowAndHighBits) {
     FakeFunction angle(0x80405000, "angle");
     angle.returns_f(33.0f);
     put(ProbeData::angle_routines[4 * 2 + 3], angle.addr());
-    EXPECT_FLOAT_EQ(caller.call_f(func_8004A97C, 0x123401C5, 2), 33.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(tile_angle_by_code, 0x123401C5, 2), 33.0f);
     EXPECT_EQ(angle.last_call().arg(0), 0x01C5u);
-    for (auto [fn, v] : {std::pair<zadove_func_ptr, float>{func_8004A924, 0.0f}, {func_8004A930, 180.0f}, {func_8004A940, -90.0f},
-                         {func_8004A950, 90.0f}})
+    for (auto [fn, v] : {std::pair<zadove_func_ptr, float>{tile_angle_zero, 0.0f}, {tile_angle_180, 180.0f}, {tile_angle_minus_90, -90.0f},
+                         {tile_angle_90, 90.0f}})
         EXPECT_FLOAT_EQ(caller.call_f(fn, 0), v);
 }
 

@@ -32,39 +32,39 @@ TEST_F(SpawnTest, PopListTakesTheFirstObjectAndRemembersThePlayer) {
     put(other, GameObject::kind_code, 0x1234);
     put(kList, PopList::count, 2);
     mem().write_words(kList + PopList::kSlots, {0, other, 0, kObj});
-    EXPECT_EQ(run(func_8005D7F4, kList), other);
+    EXPECT_EQ(run(pop_list_take, kList), other);
     EXPECT_EQ(get(kList, PopList::count), 1);
     EXPECT_EQ(word(kList + PopList::kSlots + 4), 0u);
     EXPECT_EQ(get(kList, PopList::popped_player), 0u);
 
     pop_blocked(1);
-    run(func_8005D87C, kList, 1);  // blocked
+    run(pop_list_pop_if_allowed, kList, 1);  // blocked
     EXPECT_EQ(get(kList, PopList::count), 1);
     pop_blocked(0);
-    run(func_8005D87C, kList, 0);  // no flag
+    run(pop_list_pop_if_allowed, kList, 0);  // no flag
     EXPECT_EQ(get(kList, PopList::count), 1);
-    run(func_8005D87C, kList, 1);
+    run(pop_list_pop_if_allowed, kList, 1);
     EXPECT_EQ(get(kList, PopList::count), 0);
     EXPECT_EQ(get(kList, PopList::popped_player), kObj);
-    EXPECT_EQ(run(func_8005D7F4, kList), 0u) << "empty";
+    EXPECT_EQ(run(pop_list_take, kList), 0u) << "empty";
 }
 
 TEST_F(SpawnTest, NoSpawnAndAlwaysInside) {
     const uint32_t sp = 0x80223000;
     put(sp, game::SpawnPoint::kind, game::SpawnPoint::kNoSpawn);
-    EXPECT_EQ(run(func_80059FD4, sp), 0u);
+    EXPECT_EQ(run(spawn_point_spawn, sp), 0u);
     put(sp, game::SpawnAreaPoint::lead, game::SpawnPoint::kAlwaysInside);
-    EXPECT_EQ(run(func_80059F64, sp, sp), 1u);
-    EXPECT_EQ(run(func_80059EBC, sp, sp), 1u);
+    EXPECT_EQ(run(spawn_area_test_fixed, sp, sp), 1u);
+    EXPECT_EQ(run(spawn_area_test_by_depth, sp, sp), 1u);
 }
 
 TEST_F(SpawnTest, PlayerMovedComparesTheWatchedPosition) {
-    replace<func_80047058>("player").returns(kObj);
+    replace<player_get>("player").returns(kObj);
     record<GameObject>(kObj).set(GameObject::world_pos, {1.0f, 2.0f, 3.0f});
     record<GameObject>(kObj).set(GameObject::prev_world_pos, {1.0f, 2.0f, 3.0f});
-    EXPECT_EQ(run(func_8005A0B0), 0u);
+    EXPECT_EQ(run(player_moved_since_watch), 0u);
     put(kObj, GameObject::prev_world_pos[2], 3.5f);
-    EXPECT_EQ(run(func_8005A0B0), 1u);
+    EXPECT_EQ(run(player_moved_since_watch), 1u);
 }
 
 // The watch of the frame: every listed object's off-screen routine, then the
@@ -97,10 +97,10 @@ TEST_F(SpawnTest, TheFrameWatchChecksObjectsAndPlacesThePlayer) {
     });
     put(a, GameObject::offscreen_routine, 0x80310000u);
     put(c, GameObject::offscreen_routine, 0x80310000u);
-    auto& spawn = replace<func_80059FD4>("spawn");
-    replace<func_8004700C>("player search").returns(0);
+    auto& spawn = replace<spawn_point_spawn>("spawn");
+    replace<player_find>("player search").returns(0);
 
-    run(func_8005A484, cam);
+    run(camera_moved_watch, cam);
     ASSERT_EQ(check.call_count(), 2u) << "b has no check";
     EXPECT_EQ(check.calls()[0].arg(0), a);
     EXPECT_EQ(check.calls()[1].arg(0), c);
@@ -109,7 +109,7 @@ TEST_F(SpawnTest, TheFrameWatchChecksObjectsAndPlacesThePlayer) {
     EXPECT_EQ(spawn.calls()[1].arg(0), placements + 2 * StagePlacement::kSize);
 
     put(game::ObjListSet::kAddress, game::ObjListSet::player, kObj);
-    run(func_8005A3D4, cam);
+    run(camera_stage_player_spawn, cam);
     EXPECT_EQ(spawn.call_count(), 2u) << "a registered player is not spawned again";
 }
 

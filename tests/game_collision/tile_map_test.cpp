@@ -9,18 +9,18 @@ constexpr uint32_t kPair = 0x80310000, kBuf = 0x80310100, kPickup = 0x80320000;
 
 class TileMapTest : public TileMapFixture {
 protected:
-    uint16_t read(float x, float y) { return static_cast<uint16_t>(caller.call(func_80053924, x, y)); }
+    uint16_t read(float x, float y) { return static_cast<uint16_t>(caller.call(tile_map_read_point, x, y)); }
     uint16_t read_as(float x, float y) {
-        return static_cast<uint16_t>(caller.call(func_800534C0, x, y, 0, kObj, kPair));
+        return static_cast<uint16_t>(caller.call(tile_map_read_filtered, x, y, 0, kObj, kPair));
     }
     // The pick-up object with the given id, found by id and collected.
     FakeFunction* find_ = nullptr;
     FakeFunction* collect_ = nullptr;
     void pickup_exists(uint32_t id) {
-        find_ = &replace(game::function_address<func_80046DEC>, "find").does([this, id](uint8_t*, zadove_context* ctx) {
+        find_ = &replace(game::function_address<object_find_by_id>, "find").does([this, id](uint8_t*, zadove_context* ctx) {
             ctx->r2 = static_cast<uint32_t>(ctx->r4) == id ? static_cast<gpr>(static_cast<int32_t>(kPickup)) : 0;
         });
-        collect_ = &replace(game::function_address<func_8006F324>, "collect");
+        collect_ = &replace(game::function_address<pickup_tile_object_collect>, "collect");
     }
 };
 
@@ -32,10 +32,10 @@ TEST_F(TileMapTest, MapObjectIsLookedUpOnlyWhenReady) {
     mem().write<uint8_t>(GameObject::mode.at(kMapObj), 1);
     EXPECT_EQ(read(16, 32), 0x0105);
     EXPECT_EQ(w(game::TileMapGlobals::map_view.addr), kMapObj);
-    caller.call(func_80052CD0);
+    caller.call(tile_map_cache_clear);
     EXPECT_EQ(w(game::TileMapGlobals::map_view.addr), 0u);
     // An unloaded layer reads as no map.
-    setw(game::TileMap::tiles.at(kTileMap), 0);
+    setw(game::TileMapHeader::tiles.at(kTileMap), 0);
     EXPECT_EQ(read(16, 32), 0xFFFF);
     setw(game::LayerGfx::holder.at(kGfx), 0);
     EXPECT_EQ(read(16, 32), 0xFFFF);
@@ -95,9 +95,9 @@ TEST_F(TileMapTest, OtherKindsAndMissingPickupsLeaveTheCell) {
 }
 
 TEST_F(TileMapTest, PointWrite) {
-    EXPECT_EQ(caller.call(func_800538BC, 20.0f, 40.0f, 0x12345), 1);
+    EXPECT_EQ(caller.call(tile_map_write_point, 20.0f, 40.0f, 0x12345), 1);
     EXPECT_EQ(tile(1, 2), 0x2345);
-    EXPECT_EQ(caller.call(func_800538BC, 2000.0f, 40.0f, 1), 0);
+    EXPECT_EQ(caller.call(tile_map_write_point, 2000.0f, 40.0f, 1), 0);
 }
 
 TEST_F(TileMapTest, PickupMarkerCodesTheInstance) {
@@ -105,30 +105,30 @@ TEST_F(TileMapTest, PickupMarkerCodesTheInstance) {
     setf(GameObject::local_pos[0].at(kPickup), 40.0f);
     setf(GameObject::local_pos[1].at(kPickup), 50.0f);
     setw(GameObject::id.at(kPickup), 0x406F2005);
-    EXPECT_EQ(caller.call(func_80053690, 0, kPickup), 1);
+    EXPECT_EQ(caller.call(tile_map_pickup_mark, 0, kPickup), 1);
     EXPECT_EQ(tile(2, 3), 0x48C5);
     // Instance 64 does not fit in six bits.
     set_tile(2, 3, 0x4811);
     setw(GameObject::id.at(kPickup), 0x406F2040);
-    EXPECT_EQ(caller.call(func_80053690, 0, kPickup), 0);
+    EXPECT_EQ(caller.call(tile_map_pickup_mark, 0, kPickup), 0);
     EXPECT_EQ(tile(2, 3), 0x4811);
     // Off the map.
     setw(GameObject::id.at(kPickup), 0x406F2005);
     setf(GameObject::local_pos[0].at(kPickup), -20.0f);
-    EXPECT_EQ(caller.call(func_80053690, 0, kPickup), 0);
+    EXPECT_EQ(caller.call(tile_map_pickup_mark, 0, kPickup), 0);
 }
 
 TEST_F(TileMapTest, ColumnRead) {
     for (int r = 0; r < 4; r++) set_tile(2, 5 + r, static_cast<uint16_t>(0x100 + r));
     mem().write<uint16_t>(kBuf, 0xAAAA);
-    caller.call(func_80053790, 40.0f, 80.0f, kBuf, 0);
+    caller.call(tile_map_read_column, 40.0f, 80.0f, kBuf, 0);
     EXPECT_EQ(mem().read<uint16_t>(kBuf), 0xAAAA);
-    caller.call(func_80053790, 40.0f, 80.0f, kBuf, 3);
+    caller.call(tile_map_read_column, 40.0f, 80.0f, kBuf, 3);
     for (int r = 0; r < 3; r++) EXPECT_EQ(mem().read<uint16_t>(kBuf + 2 * r), 0x100 + r);
     // Without a map the buffer is only cleared.
     mem().write<uint8_t>(GameObject::mode.at(kMapObj), 0);
-    caller.call(func_80052CD0);
-    caller.call(func_80053790, 40.0f, 80.0f, kBuf, 3);
+    caller.call(tile_map_cache_clear);
+    caller.call(tile_map_read_column, 40.0f, 80.0f, kBuf, 3);
     for (int r = 0; r < 3; r++) EXPECT_EQ(mem().read<uint16_t>(kBuf + 2 * r), 0);
 }
 
@@ -149,7 +149,7 @@ protected:
         setf(kXOffs + 4 * i, dx);
         setf(kYOffs + 4 * i, dy);
     }
-    gpr lookup(int count) { return caller.call(func_80052D1C, kEntries, count, kXOffs, kYOffs, kObj, kWorld); }
+    gpr lookup(int count) { return caller.call(tile_map_probes_lookup, kEntries, count, kXOffs, kYOffs, kObj, kWorld); }
 };
 
 TEST_F(BulkLookupTest, AtMostNineteenProbesGetTiles) {

@@ -43,13 +43,13 @@ TEST_F(FakesTest, AFakeAtATranslatedFunctionFailsNamingTheAddress) {
 
 TEST_F(FakesTest, AFakeSaidToReplaceATranslationStandsInForIt) {
     FakeFunction& free_block = replace(0x80064E84, "free");
-    caller.call(func_8004EDB4, kBlock);  // frees its block through the heap's free
+    caller.call(layer_block_free, kBlock);  // frees its block through the heap's free
     ASSERT_EQ(free_block.call_count(), 1u);
     EXPECT_EQ(free_block.last_call().arg(0), kBlock);
     EXPECT_TRUE(free_block.replaces_translation());
 
     // The same by the function's name, and for a fake made by hand.
-    FakeFunction& alloc = replace<func_80064DD0>("alloc").returns(0);
+    FakeFunction& alloc = replace<heap_alloc_back>("alloc").returns(0);
     FakeFunction direct(0x80065728, "fill", ReplacesTranslation);
     EXPECT_EQ(alloc.addr(), 0x80064DD0u);
     EXPECT_EQ(direct.name(), "fill");
@@ -89,7 +89,7 @@ TEST_F(FakesTest, EveryTestStartsWithTheGameFunctionsAndNoFakes) {
     // What the fixture does between tests.
     zadove::test::reset_game_function_map();
 
-    caller.call(func_8004EDB4, kBlock);
+    caller.call(layer_block_free, kBlock);
     EXPECT_EQ(free_block.call_count(), 0u) << "the real free runs again";
     // Looked up inside the call, where the caller turns a miss into a failure.
     auto through_address = +[](uint8_t* rdram, zadove_context* ctx) { zadove_call_addr(rdram, ctx, kFreeAddress); };
@@ -104,7 +104,7 @@ protected:
 };
 
 TEST_F(MemberFakeTest, AFakeHeldAsAMemberIsInPlace) {
-    caller.call(func_8004EDB4, kBlock);
+    caller.call(layer_block_free, kBlock);
     EXPECT_EQ(free_block_.call_count(), 1u);
 }
 

@@ -23,20 +23,20 @@ protected:
 
 TEST_F(FatalStopsTest, ASizeOfZeroOrLessStopsWithTheFileAndLine) {
     for (int32_t size : {0, -1, INT_MIN}) {
-        EXPECT_HUNG_UP(caller.call(func_8004EDD8, size), "bg.c", 157) << "size " << size;
-        EXPECT_HUNG_UP(caller.call(func_8004EDD8, size), kBlockFile, 157) << "size " << size;
+        EXPECT_HUNG_UP(caller.call(layer_block_alloc_zeroed, size), "bg.c", 157) << "size " << size;
+        EXPECT_HUNG_UP(caller.call(layer_block_alloc_zeroed, size), kBlockFile, 157) << "size " << size;
     }
 }
 
 TEST_F(FatalStopsTest, TheFileMayBeNamedByItsAddressWithNothingPlaced) {
     mem().clear();
-    EXPECT_HUNG_UP(caller.call(func_8004EDD8, 0), kBlockFile, 157);
+    EXPECT_HUNG_UP(caller.call(layer_block_alloc_zeroed, 0), kBlockFile, 157);
 }
 
 TEST_F(FatalStopsTest, AStopBehindAReplacedNeighbour) {
-    replace<func_80064DD0>("alloc").returns(0);
-    EXPECT_HUNG_UP(caller.call(func_8004EE68), "canvas.c", 189);
-    ASSERT_HUNG_UP(caller.call(func_8004EE68), kCanvasFile, 189);
+    replace<heap_alloc_back>("alloc").returns(0);
+    EXPECT_HUNG_UP(caller.call(layer_canvas_alloc), "canvas.c", 189);
+    ASSERT_HUNG_UP(caller.call(layer_canvas_alloc), kCanvasFile, 189);
 }
 
 TEST_F(FatalStopsTest, AFakeThatStopsAndADirectCall) {
@@ -49,14 +49,14 @@ TEST_F(FatalStopsTest, AFakeThatStopsAndADirectCall) {
 
 TEST_F(FatalStopsTest, TheCallerKeepsTheStopForLaterChecks) {
     caller.expect_hungup();
-    caller.call(func_8004EDD8, 0);
+    caller.call(layer_block_alloc_zeroed, 0);
     EXPECT_TRUE(zadove::test::stopped_at(caller.hungup(), "bg.c", 157));
     EXPECT_EQ(caller.hungup()->file_addr, kBlockFile);
 }
 
 TEST_F(FatalStopsTest, AWrongOrMissingStopFailsWithWhatHappened) {
-    replace<func_80064DD0>("alloc").returns(0x80300000);
-    replace<func_80065728>("fill");
+    replace<heap_alloc_back>("alloc").returns(0x80300000);
+    replace<memory_fill_halves>("fill");
     struct Case {
         const char* what;
         int32_t size;
@@ -71,12 +71,12 @@ TEST_F(FatalStopsTest, AWrongOrMissingStopFailsWithWhatHappened) {
              Case{"no stop", 16, "bg.c", 157, "but the call returned"},
          }) {
         SCOPED_TRACE(c.what);
-        EXPECT_NONFATAL_FAILURE(EXPECT_HUNG_UP(caller.call(func_8004EDD8, c.size), c.file, c.line), c.message);
+        EXPECT_NONFATAL_FAILURE(EXPECT_HUNG_UP(caller.call(layer_block_alloc_zeroed, c.size), c.file, c.line), c.message);
     }
 }
 
 TEST_F(FatalStopsTest, AnUnexpectedStopStillFailsTheTest) {
-    EXPECT_NONFATAL_FAILURE(caller.call(func_8004EDD8, 0), "Fault_HungUp(\"bg.c\", 157)");
+    EXPECT_NONFATAL_FAILURE(caller.call(layer_block_alloc_zeroed, 0), "Fault_HungUp(\"bg.c\", 157)");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using zadove::test::GameTest;
 
 class FunctionFormTest : public GameTest {};
 
-static_assert(game::function_address<&func_80064C14> == 0x80064C14u, "the generated address of a numbered function");
+static_assert(game::function_address<heap_block_split> == 0x80064C14u, "the generated address of a numbered function");
 static_assert(game::function_address<&Fault_HungUp> == 0, "a routine without a console address is called directly");
 
 TEST_F(FunctionFormTest, EachFunctionStandsAtItsAddress) {
@@ -19,7 +19,7 @@ TEST_F(FunctionFormTest, EachFunctionStandsAtItsAddress) {
         zadove_func_ptr fn;
         uint32_t addr;
     };
-    for (const Case& c : {Case{func_80064C14, 0x80064C14}, Case{func_80064BAC, 0x80064BAC},
+    for (const Case& c : {Case{heap_block_split, 0x80064C14}, Case{heap_init, 0x80064BAC},
                           Case{fsin, game::function_address<&fsin>},
                           Case{Idle_ThreadEntry, game::function_address<&Idle_ThreadEntry>}}) {
         EXPECT_EQ(get_function(static_cast<int32_t>(c.addr)), c.fn) << std::hex << c.addr;
@@ -33,8 +33,8 @@ TEST_F(FunctionFormTest, EachFunctionStandsAtItsAddress) {
 // A named call goes through the callee's console address, so whatever
 // stands there now (a test's stand-in, a mod's patch) is what runs.
 TEST_F(FunctionFormTest, ANamedCallReachesWhateverStandsAtTheAddress) {
-    auto& report = replace<func_80064B64>("heap report").returns(0);
-    EXPECT_EQ(caller.call(func_80064C14, 0u, 0x40u), 0u);  // no block: report and give nothing
+    auto& report = replace<heap_report_failure>("heap report").returns(0);
+    EXPECT_EQ(caller.call(heap_block_split, 0u, 0x40u), 0u);  // no block: report and give nothing
     ASSERT_EQ(report.call_count(), 1u);
     EXPECT_EQ(report.last_call().arg(0), 0u);
     EXPECT_EQ(report.last_call().arg(1), 0x40u);
@@ -70,7 +70,7 @@ TEST(FunctionResultTest, ResultsAreTheirLowWordSignExtended) {
 TEST_F(FunctionFormTest, AnAddressReadFromMemoryComesBackSignExtended) {
     const uint32_t head_word = 0x800BFFE0, record = 0x800BB828;
     mem().write<uint32_t>(head_word, record);
-    caller.call(func_80019B94);
+    caller.call(sound_commands_head);
     EXPECT_EQ(static_cast<uint64_t>(caller.ctx()->r2), 0xFFFFFFFF00000000ull | record);
 }
 

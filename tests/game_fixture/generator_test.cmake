@@ -23,6 +23,10 @@ foreach(want
         "#define GAME_NAME_0x80001000 func_80001000"
         "extern \"C\" void func_80001000(uint8_t* rdram, zadove_context* ctx);"
         "function_address<&func_80001000> = 0x80001000u;"
+        "inline constexpr zadove_func_ptr first_step = func_80001000;"
+        "inline constexpr zadove_func_ptr second_step = func_80001080;"
+        "#define GAME_SYMBOL_first_step func_80001000"
+        "function_address<&func_80001080> = 0x80001080u;"
         "function_address<&named_one> = 0x80001040u;"
         "function_address<&entry_one> = 0x8E000010u;"
         "extern \"C\" void routine_one(uint8_t* rdram, zadove_context* ctx);"
@@ -44,4 +48,12 @@ endif()
 run(FALSE "${dir}/good.cpp;${dir}/twice.cpp")
 if(NOT err MATCHES "defined[ \t\r\n]+twice")
     message(FATAL_ERROR "a second definition refused without saying why: ${err}")
+endif()
+run(FALSE "${dir}/unnamed.cpp")
+if(NOT err MATCHES "names[ \t\r\n]+the[ \t\r\n]+function")
+    message(FATAL_ERROR "a function without a name refused without saying why: ${err}")
+endif()
+run(FALSE "${dir}/good.cpp;${dir}/name_twice.cpp")
+if(NOT err MATCHES "first_step[ \t\r\n]+of[ \t\r\n]+func_80002000[ \t\r\n]+is[ \t\r\n]+taken")
+    message(FATAL_ERROR "a name given twice refused without saying why: ${err}")
 endif()

@@ -27,9 +27,9 @@ TEST_F(TablesTest, TheDegreeSineReadsThePlacedTables) {
     for (int32_t one : {data::kSineOne, data::kSineExactOne}) {
         zadove::test::place_sine_table(mem(), one);
         zadove::test::place_degree_factors(mem(), one);
-        EXPECT_FLOAT_EQ(caller.call_f(func_80066DE4, 90.0f), 1.0f) << one;
-        EXPECT_NEAR(caller.call_f(func_80066DE4, 30.0f), 0.5f, 1e-3f) << one;  // the table has 16-unit steps
-        EXPECT_NEAR(caller.call_f(func_80066E88, 60.0f), 0.5f, 1e-3f) << one;  // the table has 16-unit steps
+        EXPECT_FLOAT_EQ(caller.call_f(angle_sine, 90.0f), 1.0f) << one;
+        EXPECT_NEAR(caller.call_f(angle_sine, 30.0f), 0.5f, 1e-3f) << one;  // the table has 16-unit steps
+        EXPECT_NEAR(caller.call_f(angle_cosine, 60.0f), 0.5f, 1e-3f) << one;  // the table has 16-unit steps
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(BgLayerTest, CopyModeLayerWithPalette) {
     for (uint32_t mode : {0u, 1u}) {
         mem().write<uint32_t>(kHolder, kList);
         layer(2, 1, mode);
-        caller.call(func_8007D5E0, kRecord, kHolder);
+        caller.call(bg_layer_draw, kRecord, kHolder);
         expect_common_fields(2, 1);
         EXPECT_EQ(get(bg(), UObjScaleBg::frame_w), 320 * 4);
         EXPECT_EQ(get(bg(), UObjScaleBg::frame_h), 240 * 4);
@@ -85,18 +85,18 @@ TEST_F(BgLayerTest, CopyModeLayerWithPalette) {
 
 TEST_F(BgLayerTest, CopyModeLayerWithoutPalette) {
     layer(0, 2, 0);
-    caller.call(func_8007D5E0, kRecord, kHolder);
+    caller.call(bg_layer_draw, kRecord, kHolder);
     std::vector<Cmd> want{kPipe,      {0xBA000018, 0x00200080}, {0xB9000003, 1}, {0xB900031D, 1},
                           {0x02000000, bg()}, kPipe};
     EXPECT_EQ(commands(kList + 48), want);
 }
 
 TEST_F(BgLayerTest, ScaledLayerWithDefaultColours) {
-    FakeFunction& state = replace<func_800773A4>("render state");
-    FakeFunction& palette = replace<func_8007711C>("format palette");
+    FakeFunction& state = replace<render_state_entry_first_half>("render state");
+    FakeFunction& palette = replace<palette_load_for_ci>("format palette");
     layer(2, 1, 2);
     put(kRecord, BgLayer::pre_list, 0x80270000);
-    caller.call(func_8007DB34, kRecord, kHolder);
+    caller.call(bg_image_draw, kRecord, kHolder);
     expect_common_fields(2, 1);
     EXPECT_EQ(get(bg(), UObjScaleBg::frame_w), 640);
     EXPECT_EQ(get(bg(), UObjScaleBg::frame_h), 1920);
@@ -123,14 +123,14 @@ TEST_F(BgLayerTest, ScaledLayerWithDefaultColours) {
 }
 
 TEST_F(BgLayerTest, ScaledLayerWithItsOwnColoursAfterTheHelpersCommands) {
-    FakeFunction& state = replace<func_800773A4>("render state");
+    FakeFunction& state = replace<render_state_entry_first_half>("render state");
     appends(state, {0xAAAAAAAA, 0u});
-    replace<func_8007711C>("format palette");
+    replace<palette_load_for_ci>("format palette");
     layer(0, 2, 7);
     put(kRecord, BgLayer::colour, 5);
     put(kRecord, BgLayer::prim_colour, 0x11223344);
     put(kRecord, BgLayer::env_colour, 0x55667788);
-    caller.call(func_8007D5E0, kRecord, kHolder);
+    caller.call(bg_layer_draw, kRecord, kHolder);
     std::vector<Cmd> want{kPipe,
                           {0xFA000000, 0x11223344},
                           {0xFB000000, 0x55667788},
@@ -157,7 +157,7 @@ protected:
 
 TEST_F(QuadTest, QuadTakesVerticesFromTheScratchTop) {
     for (uint32_t i = 0; i < 64; i += 4) mem().write<uint32_t>(0x80318000 - 64 + i, 0xEEEEEEEE);
-    caller.call(func_8007E030, kHolder, 10, 20, 30, 40, 5, 6);
+    caller.call(textured_quad_draw_offset, kHolder, 10, 20, 30, 40, 5, 6);
     const uint32_t v = 0x80318000 - 64;
     EXPECT_EQ(top(), v);
     EXPECT_EQ(vertex(v), (std::vector<int16_t>{10, 20, 0, 5 * 64, 6 * 64}));
@@ -169,7 +169,7 @@ TEST_F(QuadTest, QuadTakesVerticesFromTheScratchTop) {
     std::vector<Cmd> want{{0x0400103F, v}, {0xB1000204, 0x00000406}};
     EXPECT_EQ(commands(), want);
 
-    caller.call(func_8007E134, kHolder, 1, 2, 3, 4);
+    caller.call(textured_quad_draw, kHolder, 1, 2, 3, 4);
     EXPECT_EQ(top(), v - 64);
     EXPECT_EQ(vertex(v - 64), (std::vector<int16_t>{1, 2, 0, 0, 0}));
     EXPECT_EQ(vertex(v - 32), (std::vector<int16_t>{4, 6, 0, 3 * 64, 4 * 64}));
@@ -177,8 +177,8 @@ TEST_F(QuadTest, QuadTakesVerticesFromTheScratchTop) {
 }
 
 TEST_F(QuadTest, LargeImageIsDrawnInOverlappingStrips) {
-    FakeFunction& loader = replace<func_80077084>("texture load");
-    caller.call(func_8007E200, kHolder, kImage, 0u, 2u, 320u, 240u, 7u, 9u);
+    FakeFunction& loader = replace<texture_load_cached>("texture load");
+    caller.call(image_draw_in_strips, kHolder, kImage, 0u, 2u, 320u, 240u, 7u, 9u);
     ASSERT_EQ(loader.call_count(), 48u);
     auto cmds = commands();
     ASSERT_EQ(cmds.size(), 96u);
@@ -200,8 +200,8 @@ TEST_F(QuadTest, LargeImageIsDrawnInOverlappingStrips) {
 }
 
 TEST_F(QuadTest, ImageThatFitsIsOneLoadAndOneQuad) {
-    FakeFunction& loader = replace<func_80077084>("texture load");
-    caller.call(func_8007E200, kHolder, kImage, 2u, 1u, 64u, 32u, 0u, 0u);
+    FakeFunction& loader = replace<texture_load_cached>("texture load");
+    caller.call(image_draw_in_strips, kHolder, kImage, 2u, 1u, 64u, 32u, 0u, 0u);
     ASSERT_EQ(loader.call_count(), 1u);
     EXPECT_EQ(loader.last_call().arg(5), 32u);
     auto cmds = commands();
@@ -210,8 +210,8 @@ TEST_F(QuadTest, ImageThatFitsIsOneLoadAndOneQuad) {
 }
 
 TEST_F(QuadTest, ImageTooWideForTwoRowsIsNotDrawn) {
-    FakeFunction& loader = replace<func_80077084>("texture load");
-    caller.call(func_8007E200, kHolder, kImage, 0u, 3u, 800u, 4u, 0u, 0u);
+    FakeFunction& loader = replace<texture_load_cached>("texture load");
+    caller.call(image_draw_in_strips, kHolder, kImage, 0u, 3u, 800u, 4u, 0u, 0u);
     EXPECT_EQ(loader.call_count(), 0u);
     EXPECT_EQ(count(), 0u);
 }

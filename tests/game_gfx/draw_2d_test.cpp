@@ -24,21 +24,21 @@ protected:
 TEST_F(Draw2dTest, ColourImageAndScissorLimitedByTheGameConstant) {
     layer(0, 2, 320, 240);
     put(FrameBuild::scissor_limit, 400.0f);
-    caller.call(func_80073728, kRecord, kHolder);
+    caller.call(picture_color_image_set, kRecord, kHolder);
     std::vector<Cmd> want{kPipe, {0xFF000000 | 2 << 19 | 319, 0x80250000}, {0xED000000, (400 * 4) << 12 | 240 * 4}};
     EXPECT_EQ(commands(), want);
 
     mem().write<uint32_t>(kHolder, kList);
     put(FrameBuild::scissor_limit, 200.5f);
     layer(4, 1, 128, 240);
-    caller.call(func_80073728, kRecord, kHolder);
+    caller.call(picture_color_image_set, kRecord, kHolder);
     want = {kPipe, {0xFF000000 | 4 << 21 | 1 << 19 | 127, 0x80250000}, {0xED000000, (200 * 4) << 12 | 200 * 4}};
     EXPECT_EQ(commands(), want);
 }
 
 TEST_F(Draw2dTest, TextureRenderStateBySize) {
     layer(4, 1, 64, 64);
-    caller.call(func_80073844, kRecord, kHolder, 0x12345678u);
+    caller.call(picture_copy_mode_set, kRecord, kHolder, 0x12345678u);
     std::vector<Cmd> want{kPipe,
                           {0xBA000018, 0x0CF0},
                           {0xB9000003, 0x0F0A0000},
@@ -48,7 +48,7 @@ TEST_F(Draw2dTest, TextureRenderStateBySize) {
 
     mem().write<uint32_t>(kHolder, kList);
     layer(0, 2, 64, 64);
-    caller.call(func_80073844, kRecord, kHolder, 0x12345678u);
+    caller.call(picture_copy_mode_set, kRecord, kHolder, 0x12345678u);
     want = {kPipe, {0xBA000018, 0x00200000}, {0xB9000003, 0x12345678}, {0xB900031D, 0x12345678}};
     EXPECT_EQ(commands(), want);
 }
@@ -72,19 +72,19 @@ TEST_F(Draw2dTest, FillStateBySize) {
     for (const Case& c : cases) {
         mem().write<uint32_t>(kHolder, kList);
         layer(0, c.siz, 64, 64);
-        caller.call(func_8007393C, kRecord, kHolder, 0xABCDu);
+        caller.call(picture_fill_mode_set, kRecord, kHolder, 0xABCDu);
         EXPECT_EQ(commands(), c.want) << int(c.siz);
     }
 }
 
 TEST_F(Draw2dTest, SegmentStateListsAndTileSetUp) {
-    caller.call(func_80073A78, 0xDEADu, kHolder);
+    caller.call(picture_target_restore, 0xDEADu, kHolder);
     std::vector<Cmd> want{kPipe, {0x06000000, 0x0D000150}, {0x06000000, 0x0D000198}};
     EXPECT_EQ(commands(), want);
 
     mem().write<uint32_t>(kHolder, kList);
     layer(2, 1, 64, 64);
-    caller.call(func_80073AD4, kRecord, kHolder, 1u, 2u, 3u, 20u, 10u);
+    caller.call(picture_tile_setup, kRecord, kHolder, 1u, 2u, 3u, 20u, 10u);
     want = {{0xF5100000 | 2 << 21, 0x07000000},
             kPipe,
             {0xF5080000 | 2 << 21 | 3 << 9, 0},
@@ -103,7 +103,7 @@ TEST_F(Draw2dTest, EightBitImageLoadAndRectangle) {
     for (const Case& c : cases) {
         mem().write<uint32_t>(kHolder, kList);
         layer(4, 1, 320, 240);
-        caller.call(func_80073BA8, kRecord, kHolder, 0x80260000u, 5, 6, c.w, c.h);
+        caller.call(picture_image_rect_draw, kRecord, kHolder, 0x80260000u, 5, 6, c.w, c.h);
         std::vector<Cmd> want{{0xFD100000 | 4 << 21, 0x80260000},
                               {0xE6000000, 0},
                               {0xF3000000, 0x07000000 | c.lrs << 12 | c.dxt},
@@ -134,10 +134,10 @@ TEST_F(Draw2dTest, TilesOnARingLayerInCopyMode) {
         {"wrapped by the scroll", 290, 30, 40, 20, {r(10, 51, 25, 66, 0, 0)}},
     };
     for (const TileCase& c : cases) {
-        FakeFunction& loader = replace<func_80077084>("texture load");
+        FakeFunction& loader = replace<texture_load_cached>("texture load");
         mem().write<uint32_t>(kHolder, kList);
         layer(0, 2, 320, 240, c.scroll_x, c.scroll_y);
-        caller.call(func_80073D58, kRecord, kHolder, 0x80260000u, c.x, c.y, 16u, 16u);
+        caller.call(layer_ring_tile_draw, kRecord, kHolder, 0x80260000u, c.x, c.y, 16u, 16u);
         ASSERT_EQ(loader.call_count(), 1u) << c.name;
         const auto& call = loader.last_call();
         EXPECT_EQ(call.arg(0), kHolder);
@@ -161,10 +161,10 @@ TEST_F(Draw2dTest, TilesOnARingLayerInCopyMode) {
 }
 
 TEST_F(Draw2dTest, LoaderAppendsBeforeTheRectanglesOfAnOtherSizeLayer) {
-    FakeFunction& loader = replace<func_80077084>("texture load");
+    FakeFunction& loader = replace<texture_load_cached>("texture load");
     appends(loader, {0xAAAAAAAA, 0xBBBBBBBBu});
     layer(0, 2, 320, 240);
-    caller.call(func_80073D58, kRecord, kHolder, 0x80260000u, 0, 0, 8u, 8u);
+    caller.call(layer_ring_tile_draw, kRecord, kHolder, 0x80260000u, 0, 0, 8u, 8u);
     auto cmds = commands();
     ASSERT_EQ(cmds.size(), 4u);
     EXPECT_EQ(cmds[0], Cmd(0xAAAAAAAA, 0xBBBBBBBB));
@@ -173,7 +173,7 @@ TEST_F(Draw2dTest, LoaderAppendsBeforeTheRectanglesOfAnOtherSizeLayer) {
 
 TEST_F(Draw2dTest, EightBitTileLoadsItselfAndDrawsInOneCycle) {
     layer(4, 1, 320, 240);
-    caller.call(func_80073D58, kRecord, kHolder, 0x80260000u, 10, 20, 16u, 8u);
+    caller.call(layer_ring_tile_draw, kRecord, kHolder, 0x80260000u, 10, 20, 16u, 8u);
     std::vector<Cmd> want{{0xFD100000 | 4 << 21, 0x80260000},
                           {0xF5100000 | 4 << 21, 0x07000000},
                           {0xE6000000, 0},
@@ -192,13 +192,13 @@ TEST_F(Draw2dTest, FillRectanglesOnARingLayer) {
         return Cmd(0xF6000000 | (lrx & 0x3FF) * 4 << 12 | (lry & 0x3FF) * 4, (ulx & 0x3FF) * 4 << 12 | (uly & 0x3FF) * 4);
     };
     layer(0, 2, 320, 240);
-    caller.call(func_800742A8, kRecord, kHolder, 310, 224, 16u, 16u);
+    caller.call(layer_ring_fill_rect, kRecord, kHolder, 310, 224, 16u, 16u);
     std::vector<Cmd> want{fill(310, 224, 325, 239), fill(310, 239, 319, 239), fill(0, 0, 5, 0)};
     EXPECT_EQ(commands(), want);
 
     mem().write<uint32_t>(kHolder, kList);
     layer(4, 1, 320, 240);
-    caller.call(func_800742A8, kRecord, kHolder, 100, 230, 16u, 16u);
+    caller.call(layer_ring_fill_rect, kRecord, kHolder, 100, 230, 16u, 16u);
     want = {fill(100, 230, 116, 246), fill(100, 0, 116, 6)};
     EXPECT_EQ(commands(), want) << "8-bit layers draw without the inclusive adjustment";
 }

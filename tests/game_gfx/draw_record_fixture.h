@@ -23,13 +23,13 @@ using zadove::test::FakeFunction;
 
 // The frame-build routines the drawers hand the list to.
 namespace frame_build {
-inline constexpr uint32_t kRenderStateFirst = game::function_address<func_800773A4>;
-inline constexpr uint32_t kRenderStateSecond = game::function_address<func_80077338>;
-inline constexpr uint32_t kImagePalette = game::function_address<func_800733D8>;
-inline constexpr uint32_t kPaletteLoad = game::function_address<func_8007711C>;
-inline constexpr uint32_t kTextureLoad = game::function_address<func_80077084>;
-inline constexpr uint32_t kBandLoad = game::function_address<func_80077038>;
-inline constexpr uint32_t kObjRectangle = game::function_address<func_8007E200>;
+inline constexpr uint32_t kRenderStateFirst = game::function_address<render_state_entry_first_half>;
+inline constexpr uint32_t kRenderStateSecond = game::function_address<render_state_entry_second_half>;
+inline constexpr uint32_t kImagePalette = game::function_address<sprite_image_palette_load>;
+inline constexpr uint32_t kPaletteLoad = game::function_address<palette_load_for_ci>;
+inline constexpr uint32_t kTextureLoad = game::function_address<texture_load_cached>;
+inline constexpr uint32_t kBandLoad = game::function_address<texture_block_load_through>;
+inline constexpr uint32_t kObjRectangle = game::function_address<image_draw_in_strips>;
 }  // namespace frame_build
 
 constexpr uint32_t kHolder = 0x80300000;

@@ -72,7 +72,7 @@ TEST_F(DrawRecordsTest, WalkListsEveryLiveSlotWithKindZeroForNothingDrawn) {
     put(list, game::ObjList::count, 3);
     put(list, game::ObjList::slots, slots);
     mem().write_words(slots, {a, b, c});
-    run(func_8005F7D8, list);
+    run(draw_entries_build, list);
     const uint32_t rec = kArrays + 0x6000 + 2 * 20;
     EXPECT_EQ(get(DrawEntry::kArray, DrawEntry::kind), 0x77);
     EXPECT_EQ(get(DrawEntry::kArray, DrawEntry::record), 0x80311000u);
@@ -89,7 +89,7 @@ TEST_F(DrawRecordsTest, WalkListsEveryLiveSlotWithKindZeroForNothingDrawn) {
     EXPECT_EQ(get(rec, DrawCallNode::flags), 2);
 
     put(b, GameObject::screen_x, 50);
-    run(func_8005F7D8, list);
+    run(draw_entries_build, list);
     EXPECT_EQ(get(gfx(b), ObjGfx::culled), 0) << "back on screen";
     EXPECT_EQ(get(DrawEntry::kArray + DrawEntry::kSize, DrawEntry::record), kArrays + 0x6000 + 20);
 }
@@ -98,21 +98,21 @@ TEST_F(DrawRecordsTest, FatalStops) {
     zadove::test::place_stop_files(mem(), {{ObjectDraw::kMagicFile, "draw.c"}});
     uint32_t o = object(0, 4, 0);
     put(o, GameObject::magic, 0x12345678u);
-    EXPECT_HUNG_UP(run(func_8005F700, o), "draw.c", ObjectDraw::kMagicLine);
+    EXPECT_HUNG_UP(run(object_draw_record_get, o), "draw.c", ObjectDraw::kMagicLine);
 
     // A type-4 record beyond the installed memory.
     zadove::test::Caller other;
     GameGlobals::draw_arrays.set(rdram(), kGlobals, 4, 0x80900000u);
-    EXPECT_HUNG_UP(other.call(func_8005EA4C, object(1, 4, 0)), ObjectDraw::kRangeFile, ObjectDraw::kRangeLine);
+    EXPECT_HUNG_UP(other.call(draw_type_4_fill, object(1, 4, 0)), ObjectDraw::kRangeFile, ObjectDraw::kRangeLine);
 
     zadove::test::Caller slots;
     put(ObjectDraw::slot_index, 151);
-    EXPECT_EQ(static_cast<uint32_t>(slots.call(func_8005D8C0)), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * 151);
-    EXPECT_HUNG_UP(slots.call(func_8005D8C0), ObjectDraw::kSlotFile, ObjectDraw::kSlotLine);
+    EXPECT_EQ(static_cast<uint32_t>(slots.call(matrix_slot_next)), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * 151);
+    EXPECT_HUNG_UP(slots.call(matrix_slot_next), ObjectDraw::kSlotFile, ObjectDraw::kSlotLine);
 
     zadove::test::Caller marks;
     put(DrawTypePool::kPools, DrawTypePool::slots, 0);
-    EXPECT_HUNG_UP(marks.call(func_8005D96C, DrawTypePool::kPools), ObjectDraw::kMarkFile, ObjectDraw::kMarkLine);
+    EXPECT_HUNG_UP(marks.call(draw_pool_mark_all_used, DrawTypePool::kPools), ObjectDraw::kMarkFile, ObjectDraw::kMarkLine);
 }
 
 // Marking a pool sets its zero bytes to 1, as far as its slot count.
@@ -121,7 +121,7 @@ TEST_F(DrawRecordsTest, MarkingAPoolTakesEverySlot) {
     put(DrawTypePool::kPools, DrawTypePool::slots, 6);
     put(DrawTypePool::kPools, DrawTypePool::in_use, kFlags);
     mem().write_bytes(kFlags, {0, 1, 0, 2, 0, 0, 0, 0});
-    run(func_8005D96C, DrawTypePool::kPools);
+    run(draw_pool_mark_all_used, DrawTypePool::kPools);
     for (uint32_t i = 0; i < 8; i++) {
         const uint8_t want[8] = {1, 1, 1, 2, 1, 1, 0, 0};
         EXPECT_EQ(mem().read<uint8_t>(kFlags + i), want[i]) << i;
@@ -130,11 +130,11 @@ TEST_F(DrawRecordsTest, MarkingAPoolTakesEverySlot) {
 
 TEST_F(DrawRecordsTest, TypeFourWithoutARecordAndHiddenObjects) {
     GameGlobals::draw_arrays.set(rdram(), kGlobals, 4, 0u);
-    EXPECT_EQ(run(func_8005EA4C, object(0, 4, 0)), 0u);
+    EXPECT_EQ(run(draw_type_4_fill, object(0, 4, 0)), 0u);
     uint32_t o = object(1, 6, 3);
     put(o, GameObject::hidden, 1);
-    EXPECT_EQ(run(func_8005EB38, o), 0u);
-    EXPECT_EQ(run(func_8005EB38, object(2, 6, -1)), 0u);
+    EXPECT_EQ(run(draw_type_6_fill, o), 0u);
+    EXPECT_EQ(run(draw_type_6_fill, object(2, 6, -1)), 0u);
 }
 
 TEST_F(DrawRecordsTest, TypeOneColoursAndScaleOfRowOneOnly) {
@@ -151,7 +151,7 @@ TEST_F(DrawRecordsTest, TypeOneColoursAndScaleOfRowOneOnly) {
     record<GameObject>(o).set(GameObject::world_pos, 2, -500.0f);
     for (uint8_t mode : {0, 2}) {
         put(g, ObjGfx::mode, mode);
-        EXPECT_EQ(run(func_8005E30C, o), rec);
+        EXPECT_EQ(run(draw_type_1_fill, o), rec);
         EXPECT_EQ(get(rec, game::MatrixImageRecord::frame), 0x34);
         EXPECT_EQ(get(rec, game::MatrixImageRecord::image), 0x80260000u);
         EXPECT_EQ(mem().read<uint8_t>(game::MatrixImageRecord::prim.at(rec) + 3), 4);
@@ -175,7 +175,7 @@ TEST_F(DrawRecordsTest, TypeTwoCallbackLoadsTheMatrixAndCallsTheRoutine) {
     put(gctx, game::GfxBuffer::cursor, list);
     const uint32_t node = 0x80272000;
     put(node, DrawCallNode::arg, o);
-    run(func_8005E598, node, gctx);
+    run(draw_type_2_matrix_call, node, gctx);
     EXPECT_EQ(word(list), 0x01020040u);
     EXPECT_EQ(word(list + 4), (kArrays + 0x2000 + 3 * 88) & 0x1FFFFFFF);
     EXPECT_EQ(get(gctx, game::GfxBuffer::cursor), list + 8);
@@ -184,7 +184,7 @@ TEST_F(DrawRecordsTest, TypeTwoCallbackLoadsTheMatrixAndCallsTheRoutine) {
     EXPECT_EQ(draw.last_call().arg(1), o);
 
     put(g, ObjGfx::node_flags, 0xC5);
-    uint32_t n = run(func_8005E620, o);
+    uint32_t n = run(draw_type_2_fill, o);
     EXPECT_EQ(n, kArrays + 0x2000 + 3 * 88 + game::MatrixCallRecord::kNode);
     EXPECT_EQ(get(n, DrawCallNode::kind), DrawCallNode::kKind);
     EXPECT_EQ(get(n, DrawCallNode::routine), 0x8005E598u);
@@ -204,7 +204,7 @@ TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
     put(0x80550000, game::LayerDrawRecord::mode_data, 7u);
     put(ObjectDraw::slot_index, 0);
     mem().write<uint32_t>(game::GameMatrices::kConstantA, 0x3F800000u);
-    run(func_8005F930, kGlobals);
+    run(draw_pools_build, kGlobals);
     ASSERT_EQ(sprite.call_count(), 600u);
     EXPECT_EQ(sprite.calls()[299].arg(0), 0x80400000u + 56 * 299);
     EXPECT_EQ(sprite.calls()[300].arg(0), 0x80500000u);
@@ -224,6 +224,18 @@ TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
 }
 
+// The type-0 records start without an image, whatever a1 held: each
+// object's draw helper stores its image before the record is drawn.
+TEST_F(DrawRecordsTest, TypeZeroRecordsStartWithoutAnImage) {
+    constexpr uint32_t kArray = 0x80400000;
+    run(draw_type_0_records_init, kArray, 0x80777770u);
+    for (uint32_t i : {0u, DrawTypePool::kType0Records - 1}) {
+        const uint32_t r = kArray + DrawTypePool::kRecordSize[0] * i;
+        EXPECT_EQ(get(r, game::SpriteImageRecord::image), 0u) << i;
+        EXPECT_EQ(get(r, game::SpriteImageRecord::scale_x), 1.0f) << i;
+    }
+}
+
 TEST_F(DrawRecordsTest, CurrentArraysFollowTheParity) {
     const uint32_t gg = kGlobals;
     for (uint32_t t = 0; t < 7; t++) {
@@ -231,7 +243,7 @@ TEST_F(DrawRecordsTest, CurrentArraysFollowTheParity) {
         mem().write<uint32_t>(DrawTypePool::records_odd.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80500000 + t);
     }
     put(gg, GameGlobals::draw_parity, 1);
-    run(func_8005DAE4, gg);
+    run(draw_arrays_select, gg);
     EXPECT_EQ(GameGlobals::draw_arrays.get(rdram(), gg, 6), 0x80500006u);
     // Every pool's in-use bytes are cleared, as far as its slot count; a
     // pool without an array is passed over.
@@ -241,7 +253,7 @@ TEST_F(DrawRecordsTest, CurrentArraysFollowTheParity) {
         put(pool, DrawTypePool::in_use, t == 4 ? 0u : flags);
         for (uint32_t i = 0; i < 11; i++) mem().write<uint8_t>(flags + i, 1);
     }
-    run(func_8005F904, gg);
+    run(draw_pools_reset, gg);
     for (uint32_t t = 0; t < 7; t++) {
         const uint32_t flags = 0x80600000 + 0x1000 * t;
         EXPECT_EQ(mem().read<uint8_t>(flags + 9), t == 4 ? 1u : 0u) << t;
@@ -270,7 +282,7 @@ TEST_F(DrawRecordsTest, TypeZeroPlacesTheSpriteByDepth) {
         .set(GameObject::world_scale, {2.0f, 1.0f, 1.0f})
         .set(GameObject::world_rot, 2, 90.0f);
     // Extent at depth 120: 240, half the screen's; p = (40, 70).
-    EXPECT_EQ(run(func_8005DCB4, o), rec);
+    EXPECT_EQ(run(draw_type_0_fill, o), rec);
     EXPECT_EQ(get(rec, SpriteImageRecord::image), 0x80260000u);
     EXPECT_EQ(get(rec, SpriteImageRecord::pixel_base), 0x80262000u);
     EXPECT_EQ(get(rec, SpriteImageRecord::list), 0u);
@@ -284,20 +296,20 @@ TEST_F(DrawRecordsTest, TypeZeroPlacesTheSpriteByDepth) {
 
     // At the eye the extent is clamped: the sprite stays finite.
     record<GameObject>(o).set(GameObject::world_pos, 2, -500.0f);
-    run(func_8005DCB4, o);
+    run(draw_type_0_fill, o);
     EXPECT_FLOAT_EQ(get(rec, SpriteImageRecord::scale_y), 12.0f);
 
     put(o, GameObject::hidden, 1);
-    EXPECT_EQ(run(func_8005DCB4, o), 0u);
-    EXPECT_EQ(run(func_8005DCB4, object(1, 0, -1)), 0u);
+    EXPECT_EQ(run(draw_type_0_fill, o), 0u);
+    EXPECT_EQ(run(draw_type_0_fill, object(1, 0, -1)), 0u);
 }
 
 // The strips of the sprite image follow the object's screen position.
 TEST_F(DrawRecordsTest, SpriteImageFollowsTheScreenPosition) {
     uint32_t o = object(0, 0, 0);
     put(gfx(o), ObjGfx::draw_a, 0x80260000u);
-    auto& centre = replace<func_8007348C>("centre sprite image");
-    run(func_8005DC70, o);
+    auto& centre = replace<sprite_image_centre_set>("centre sprite image");
+    run(object_sprite_strips_follow, o);
     ASSERT_EQ(centre.call_count(), 1u);
     EXPECT_EQ(centre.last_call().arg(0), 0x80260000u);
     EXPECT_EQ(centre.last_call().arg(1), 100u);
@@ -313,7 +325,7 @@ TEST_F(DrawRecordsTest, ObjectTransformTurnsAboutThePivot) {
     for (uint32_t i = 0; i < 16; i++) mem().write<float>(m + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
     mem().write<float>(angles + 8, 90.0f);
     mem().write<float>(pivot, 10.0f);
-    run(func_8005DF6C, m, 1, 0, angles, local, pivot);
+    run(draw_object_transform, m, 1, 0, angles, local, pivot);
     auto at = [&](int r, int c) { return mem().read<float>(m + 4 * (4 * r + c)); };
     EXPECT_NEAR(10.0f * at(0, 0) + at(3, 0), -10.0f, 1e-4f);
     EXPECT_NEAR(10.0f * at(0, 1) + at(3, 1), 0.0f, 1e-4f);

@@ -28,9 +28,9 @@ protected:
     }
     void player(uint32_t mirror) {
         if (mirror_flag == nullptr) {
-            replace<func_8004700C>("player exists").returns(kPlayer);
-            replace<func_80047058>("player").returns(kPlayer);
-            mirror_flag = &replace<func_80049018>("mirror flag");
+            replace<player_find>("player exists").returns(kPlayer);
+            replace<player_get>("player").returns(kPlayer);
+            mirror_flag = &replace<object_mirror_flag>("mirror flag");
         }
         mirror_flag->returns(mirror);
         put(kPlayer, game::GameObject::gfx, kGfx);
@@ -61,11 +61,11 @@ TEST_F(DrawStateTest, OverlayModeFromTheStageFlags) {
         mem().write<uint8_t>(ScreenDrawState::overlay_on.at(kState), 7);
         mem().write<uint8_t>(ScreenDrawState::overlay_level.at(kState), 9);
         mem().write<uint32_t>(game::StageDesc::flags.at(kStageRec), c.flags);
-        run(func_8005896C);
+        run(screen_overlay_mode_from_stage);
         EXPECT_EQ(word(ScreenDrawState::overlay_routine.at(kState)), c.routine) << std::hex << c.flags;
         EXPECT_EQ(mem().read<uint8_t>(ScreenDrawState::overlay_on.at(kState)), c.on) << std::hex << c.flags;
         EXPECT_EQ(mem().read<uint8_t>(ScreenDrawState::overlay_level.at(kState)), c.level) << std::hex << c.flags;
-        EXPECT_EQ(run(func_80058958), c.on);
+        EXPECT_EQ(run(screen_overlay_query), c.on);
         EXPECT_EQ(static_cast<uint32_t>(caller.ctx()->r3), ScreenDrawState::overlay_routine.at(kState));
     }
 }
@@ -75,7 +75,7 @@ TEST_F(DrawStateTest, PhaseZeroFillsTheLevelAndScalesTheOutline) {
         player(mirror);
         mem().write_bytes(ScreenDrawState::kColours, {11, 12, 13});
         mem().write<uint8_t>(ScreenDrawState::overlay_level.at(kState), 50);
-        run(func_80058924, 0);
+        run(screen_overlay_routine, 0);
         EXPECT_EQ(mem().read<uint8_t>(ScreenDrawState::kSpareColour), 11);
         EXPECT_EQ(mem().read<uint8_t>(ScreenDrawState::kSpareColour + 2), 13);
         for (uint32_t i = 0; i < 72; i++) ASSERT_EQ(mem().read<uint8_t>(ScreenDrawState::kColours + i), 50) << i;
@@ -91,7 +91,7 @@ TEST_F(DrawStateTest, PhaseZeroFillsTheLevelAndScalesTheOutline) {
 TEST_F(DrawStateTest, PhaseOneWritesTheRenderStateAndTheColours) {
     player(0);
     for (uint32_t i = 0; i < 72; i++) mem().write<uint8_t>(ScreenDrawState::kColours + i, static_cast<uint8_t>(i));
-    run(func_80058924, 1);
+    run(screen_overlay_routine, 1);
     const uint32_t expect[14] = {0xE7000000, 0,          0xB6000000, 0x001F3205, 0xBA000018, 0x0008AC00, 0xB9000003,
                                  0x0F0A7008, 0xB900031D, 0x0F0A7008, 0xFC127E24, 0xFFFFF3F9, 0xB7000000, 0x00000204};
     for (uint32_t i = 0; i < 14; i++) EXPECT_EQ(word(kBuffer + 4 * i), expect[i]) << i;
@@ -102,11 +102,11 @@ TEST_F(DrawStateTest, PhaseOneWritesTheRenderStateAndTheColours) {
 }
 
 TEST_F(DrawStateTest, NoPlayerNoOverlay) {
-    replace<func_8004700C>("player exists");
-    auto& p = replace<func_80047058>("player");
+    replace<player_find>("player exists");
+    auto& p = replace<player_get>("player");
     mem().write_bytes(ScreenDrawState::kColours, {1, 2, 3});
-    run(func_80058924, 0);
-    run(func_80058924, 1);
+    run(screen_overlay_routine, 0);
+    run(screen_overlay_routine, 1);
     EXPECT_EQ(p.call_count(), 0u);
     EXPECT_EQ(mem().read<uint8_t>(ScreenDrawState::kSpareColour), 0);
 }
@@ -128,41 +128,41 @@ TEST_F(DrawStateTest, CapacityPredicate) {
         put(kGlobals, GameGlobals::game_mode, c.mode);
         put(kGlobals, GameGlobals::slot_mask, c.f);
         put(GameGlobals::save_area.at(kGlobals), game::SaveArea::option_word, c.g);
-        EXPECT_EQ(run(func_80058A14), c.r) << std::hex << c.f << " " << c.g;
+        EXPECT_EQ(run(item_capacity_check), c.r) << std::hex << c.f << " " << c.g;
     }
 }
 
 TEST_F(DrawStateTest, RegistrationByKindCode) {
     const uint32_t a = object(0x80215000, 0x10), b = object(0x80215100, 0x20), c = object(0x80215200, 0x30);
     const uint32_t d = object(0x80215300, 0x40), a2 = object(0x80215400, 0x10);
-    run(func_80058B18);
-    EXPECT_EQ(run(func_80058B98, a), 1u);
-    EXPECT_EQ(run(func_80058B98, a2), 0u) << "same kind code, free slots";
-    EXPECT_EQ(run(func_80058B98, b), 1u);
-    EXPECT_EQ(run(func_80058B98, c), 1u);
-    EXPECT_EQ(run(func_80058B98, d), 0u) << "all three slots taken";
-    EXPECT_EQ(run(func_80058B44, 0xFFFF0020), b) << "low 16 bits of the key";
-    EXPECT_EQ(run(func_80058B44, 0x40), 0u);
-    EXPECT_EQ(run(func_80058C10, 0x40), 0u);
+    run(screen_slots_clear);
+    EXPECT_EQ(run(screen_slot_register, a), 1u);
+    EXPECT_EQ(run(screen_slot_register, a2), 0u) << "same kind code, free slots";
+    EXPECT_EQ(run(screen_slot_register, b), 1u);
+    EXPECT_EQ(run(screen_slot_register, c), 1u);
+    EXPECT_EQ(run(screen_slot_register, d), 0u) << "all three slots taken";
+    EXPECT_EQ(run(screen_slot_find, 0xFFFF0020), b) << "low 16 bits of the key";
+    EXPECT_EQ(run(screen_slot_find, 0x40), 0u);
+    EXPECT_EQ(run(screen_slot_unregister, 0x40), 0u);
     EXPECT_EQ(word(ScreenDrawState::slots.at(kState, 2)), c);
-    EXPECT_EQ(run(func_80058C10, 0x20), 1u);
+    EXPECT_EQ(run(screen_slot_unregister, 0x20), 1u);
     EXPECT_EQ(word(ScreenDrawState::slots.at(kState, 1)), 0u);
-    EXPECT_EQ(run(func_80058B98, d), 1u);
+    EXPECT_EQ(run(screen_slot_register, d), 1u);
     EXPECT_EQ(word(ScreenDrawState::slots.at(kState, 1)), d) << "first free slot";
 }
 
 TEST_F(DrawStateTest, StageResetClearsSlotsAndTakesTheMode) {
-    auto& empty = replace<func_80052CA0>("empty");
+    auto& empty = replace<stage_reset_hook_empty>("empty");
     mem().write_words(ScreenDrawState::slots.at(kState), {1, 2, 3});
     mem().write<uint32_t>(game::StageDesc::flags.at(kStageRec), 0x20000000);
     mem().write<uint32_t>(kState + 0x38, 0x5555);
-    run(func_80058C7C);
+    run(screen_draw_state_stage_reset);
     EXPECT_EQ(empty.call_count(), 1u);
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(word(ScreenDrawState::slots.at(kState, i)), 0u);
     EXPECT_EQ(word(kState + 0x38), 0u);
     EXPECT_EQ(mem().read<uint8_t>(ScreenDrawState::overlay_level.at(kState)), 255);
-    EXPECT_EQ(run(func_800582CC), ScreenDrawState::kColours);
-    EXPECT_EQ(run(func_800582D8), ScreenDrawState::kSpareColour);
+    EXPECT_EQ(run(screen_colours_address), ScreenDrawState::kColours);
+    EXPECT_EQ(run(screen_spare_colour_address), ScreenDrawState::kSpareColour);
 }
 
 }  // namespace

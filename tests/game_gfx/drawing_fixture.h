@@ -51,8 +51,8 @@ protected:
 
     MeshTest() {
         mem().write<uint32_t>(kCursor, kList);
-        alloc = &replace<func_80064D1C>("heap alloc");
-        free_ = &replace<func_80064E84>("heap free");
+        alloc = &replace<heap_alloc>("heap alloc");
+        free_ = &replace<heap_release>("heap free");
         alloc->does([this](uint8_t*, zadove_context* ctx) {
             if (heap_fails) return game::ret(ctx, 0);
             const uint32_t size = static_cast<uint32_t>(ctx->r4);

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         mem().write<float>(FrameBuild::ortho_near.addr, -1.0f);
         mem().write<float>(FrameBuild::ortho_far.addr, 1.0f);
-        caller.call(func_80076AA0, kContext);
+        caller.call(gfx_setup, kContext);
         setw(FrameBuild::draw_entries.addr, kEntries);
         mem().write<uint16_t>(FrameRecord::width.at(kFrameRec), 320);
         mem().write<uint16_t>(FrameRecord::height.at(kFrameRec), 240);
@@ -27,12 +27,12 @@ protected:
         setw(UcodeRow::data.at(FrameBuild::kUcodeTable + UcodeRow::kSize), kRow1Data);
         // The frame-record pool and the task scheduler stand aside: the test
         // observes what the frame build hands them.
-        take_record_ = &replace<func_80071760>("take frame record").returns(kFrameRec);
-        take_task_ = &replace<func_8007288C>("take task").returns(kTask);
-        fill_ = &replace<func_80072940>("fill task");
-        submit_ = &replace<func_800728CC>("submit graphics");
-        cpu_ = &replace<func_800728EC>("submit cpu routine");
-        marker_ = &replace<func_8007291C>("submit marker");
+        take_record_ = &replace<frame_pool_take>("take frame record").returns(kFrameRec);
+        take_task_ = &replace<rsp_task_take>("take task").returns(kTask);
+        fill_ = &replace<graphics_task_fill>("fill task");
+        submit_ = &replace<rsp_task_submit_graphics>("submit graphics");
+        cpu_ = &replace<rsp_task_submit_routine>("submit cpu routine");
+        marker_ = &replace<rsp_task_submit_marker>("submit marker");
     }
     void entry(int i, uint8_t kind, uint32_t rec) {
         mem().write<uint8_t>(kEntries + 8 * i, kind);
@@ -70,7 +70,7 @@ TEST_F(FrameTest, SetUpGivesTheInitialContextAndRecords) {
 }
 
 TEST_F(FrameTest, FrameBuildsTheListAndSubmitsTaskAndMarker) {
-    caller.call(func_80076828);
+    caller.call(gfx_frame_build);
     EXPECT_EQ(w(FrameBuild::buffer_index.addr), 1u);
     EXPECT_EQ(w(FrameBuild::current_buffer.addr), kBuf1);
     EXPECT_EQ(w(GfxBuffer::busy.at(kBuf1)), 1u);
@@ -111,14 +111,14 @@ TEST_F(FrameTest, FrameBuildsTheListAndSubmitsTaskAndMarker) {
 
     // The next frame takes the other buffer.
     setw(GfxContext::framebuffer.at(kContext), 0);
-    caller.call(func_80076828);
+    caller.call(gfx_frame_build);
     EXPECT_EQ(w(FrameBuild::current_buffer.addr), FrameBuild::kBuffers);
 }
 
 TEST_F(FrameTest, DepthBufferIsClearedAndBoundWhenSet) {
     constexpr uint32_t kZ = 0x80380000;
     setw(GfxContext::z_buffer.at(kContext), kZ);
-    caller.call(func_80076828);
+    caller.call(gfx_frame_build);
     uint32_t start = kBuf1 + GfxBuffer::kListStart + 8 * open(kBuf1).size();
     std::vector<Cmd> want = {{0x06000000, 0x0D000180}, {0xF9000000, 3},          {0x06000000, 0x0D000168},
                              {0x06000000, 0x0D000150}, {0xE7000000, 0},          {0xFF10013F, kZ},
@@ -131,7 +131,7 @@ TEST_F(FrameTest, DepthBufferIsClearedAndBoundWhenSet) {
 
 TEST_F(FrameTest, ResetFlagSubmitsOnlyTheMarker) {
     setw(IrqGlobals::reset_state.addr, 1);
-    caller.call(func_80076828);
+    caller.call(gfx_frame_build);
     EXPECT_EQ(take_record_->call_count(), 0u);
     EXPECT_EQ(fill_->call_count(), 0u);
     EXPECT_EQ(submit_->call_count(), 0u);
@@ -145,7 +145,7 @@ TEST_F(FrameTest, CpuRoutineSplitClosesTwiceWithOneFrameRecord) {
     mem().write<uint16_t>(DrawCallNode::flags.at(kRec), DrawCallNode::kCpuTask);
     entry(0, 9, kRec);
     setw(FrameBuild::loaded_ucode_row.addr, 1);
-    caller.call(func_80076828);
+    caller.call(gfx_frame_build);
     EXPECT_EQ(take_record_->call_count(), 1u);
     ASSERT_EQ(submit_->call_count(), 2u);
     ASSERT_EQ(cpu_->call_count(), 1u);
@@ -170,9 +170,9 @@ TEST_F(FrameTest, WalkSkipsEmptyEntriesAndReopensAfterGenericRecords) {
     auto draws = [](uint32_t tag) {
         return [tag](uint8_t* rdram, zadove_context* ctx) { gfx::append(rdram, static_cast<uint32_t>(ctx->r5), 0x12345678, tag); };
     };
-    FakeFunction& k4 = replace<func_80078C20>("kind 4").does(draws(4));
-    FakeFunction& k3 = replace<func_800787F8>("kind 3").does(draws(3));
-    caller.call(func_8007662C, kListPtr);
+    FakeFunction& k4 = replace<matrix_image_record_draw>("kind 4").does(draws(4));
+    FakeFunction& k3 = replace<scaled_image_record_draw>("kind 3").does(draws(3));
+    caller.call(draw_entries_walk, kListPtr);
 
     std::vector<Cmd> want = {{0xB4000000, kRow1Data}, {0xAF000FFF, kRow1Text}};
     append(want, open(kBuf1));
@@ -193,7 +193,7 @@ TEST_F(FrameTest, GraphicsTaskIsFilledFromTheTemplateAndTheMicrocodeRow) {
     constexpr uint32_t kFilled = 0x80370000;
     for (uint32_t i = 0; i < OSTask::kSize; i += 4) setw(FrameBuild::kGraphicsTaskTemplate + i, 0xA0000000 | i);
     for (uint32_t i = 0; i < SchedTask::kSize; i += 4) setw(kFilled + i, 0xDEADBEEF);
-    caller.call(func_80072940, kFilled, 1u);
+    caller.call(graphics_task_fill, kFilled, 1u);
     const Record<OSTask> task = record<OSTask>(kFilled);
     EXPECT_EQ(task.get(OSTask::type), 0xA0000000u);
     EXPECT_EQ(task.get(OSTask::boot_ucode_size), 0xA000000Cu);
@@ -236,7 +236,7 @@ TEST_F(FrameTest, GenericRecordChoosesMicrocodeByFlags) {
         setw(DrawCallNode::arg.at(kRec), kOwnList);
         mem().write<uint16_t>(DrawCallNode::flags.at(kRec), c.flags);
         size_t before = routine.call_count();
-        caller.call(func_8007638C, kRec, kListPtr);
+        caller.call(draw_record_generic, kRec, kListPtr);
         std::vector<Cmd> got = written();
         ASSERT_FALSE(got.empty());
         if (c.row < 0) {
@@ -258,7 +258,7 @@ TEST_F(FrameTest, GenericRecordChoosesMicrocodeByFlags) {
     setw(kListPtr, kList);
     setw(DrawCallNode::routine.at(kRec), 0);
     setw(DrawCallNode::arg.at(kRec), 0);
-    caller.call(func_8007638C, kRec, kListPtr);
+    caller.call(draw_record_generic, kRec, kListPtr);
     EXPECT_EQ(w(kListPtr), kList);
 }
 

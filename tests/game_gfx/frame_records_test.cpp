@@ -13,7 +13,7 @@ constexpr uint32_t kOut = 0x80340000;
 class ImageRecordTest : public PictureTest {
 protected:
     void init(uint32_t w, uint32_t h, int32_t x, int32_t y, uint32_t fmt, uint32_t siz, uint32_t addr) {
-        caller.call(func_8007340C, kRecord, w, h, x, y, fmt, siz, addr);
+        caller.call(sprite_image_init, kRecord, w, h, x, y, fmt, siz, addr);
     }
     uint8_t strips() { return get(kRecord, SpriteImage::strip_count); }
     uint32_t txtr(int k, uint32_t off) { return kStrips + 48 * k + off; }
@@ -41,13 +41,13 @@ TEST_F(ImageRecordTest, InitialiserClearsTheRecordAndStoresTheFields) {
 TEST_F(ImageRecordTest, A320By240RgbaImageIsCutInto48OverlappingStrips) {
     init(320, 240, 160, 120, 0, 2, 0x80123450);
     EXPECT_EQ(strips(), 48);
-    caller.call(func_8007336C, kRecord, kOut, kOut + 4);
+    caller.call(sprite_image_space_needed, kRecord, kOut, kOut + 4);
     EXPECT_EQ(mem().read<uint32_t>(kOut), 2304u);
     EXPECT_EQ(mem().read<uint32_t>(kOut + 4), 24u);
 
     MemoryWatch watch;
     watch.allow(0x807F0000, 0x10000).allow(kRecord, 0x20).allow(kStrips, 2304);
-    caller.call(func_80073390, kRecord, kStrips, 0u);
+    caller.call(sprite_image_records_attach, kRecord, kStrips, 0u);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     // Strip 0: rows 0-5; strip 1 starts on strip 0's last row.
     EXPECT_EQ(mem().read<uint32_t>(txtr(0, 0)), 0x1033u);
@@ -93,29 +93,29 @@ TEST_F(ImageRecordTest, NothingIsDerivedWithoutImageOrSpace) {
     init(64, 64, 0, 0, 0, 2, SpriteImage::kNoImage);
     MemoryWatch watch;
     watch.allow(0x807F0000, 0x10000).allow(kRecord, 0x20);
-    caller.call(func_80073390, kRecord, kStrips, 0u);
-    caller.call(func_8007348C, kRecord, 3, 4);
+    caller.call(sprite_image_records_attach, kRecord, kStrips, 0u);
+    caller.call(sprite_image_centre_set, kRecord, 3, 4);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 }
 
 TEST_F(ImageRecordTest, PaletteSetterAndPaletteRecord) {
     init(32, 32, 0, 0, 2, 1, 0x80100000);
-    caller.call(func_800733B4, kRecord, 0x80110000u, 0x1234u, 16u);
+    caller.call(sprite_image_palette_set, kRecord, 0x80110000u, 0x1234u, 16u);
     EXPECT_EQ(get(kRecord, SpriteImage::mode), 0x1234);
     EXPECT_EQ(get(kRecord, SpriteImage::palette), 0x80110000u);
     EXPECT_EQ(get(kRecord, SpriteImage::palette_last), 15);
-    caller.call(func_80073390, kRecord, 0u, kPalTxtr);
+    caller.call(sprite_image_records_attach, kRecord, 0u, kPalTxtr);
     const uint32_t want[] = {0x30, 0x0B000000, 0x0100000F, 0x00000000, 0xFFFFFFFF, 0};
     for (int i = 0; i < 6; i++) EXPECT_EQ(mem().read<uint32_t>(kPalTxtr + 4 * i), want[i]) << i;
-    caller.call(func_800733B4, kRecord, 0x80110000u, 0u, 0u);
+    caller.call(sprite_image_palette_set, kRecord, 0x80110000u, 0u, 0u);
     EXPECT_EQ(get(kRecord, SpriteImage::palette_last), 0);
 }
 
 TEST_F(ImageRecordTest, PaletteLoadPassesTheEntryCount) {
-    FakeFunction& loader = replace<func_80077270>("palette load");
+    FakeFunction& loader = replace<palette_load_colours>("palette load");
     init(32, 32, 0, 0, 2, 1, 0x80100000);
-    caller.call(func_800733B4, kRecord, 0x80110000u, 0u, 256u);
-    caller.call(func_800733D8, kRecord, kHolder);
+    caller.call(sprite_image_palette_set, kRecord, 0x80110000u, 0u, 256u);
+    caller.call(sprite_image_palette_load, kRecord, kHolder);
     ASSERT_EQ(loader.call_count(), 1u);
     EXPECT_EQ(loader.last_call().arg(0), kHolder);
     EXPECT_EQ(loader.last_call().arg(1), 0x80110000u);
@@ -124,12 +124,12 @@ TEST_F(ImageRecordTest, PaletteLoadPassesTheEntryCount) {
 
 TEST_F(ImageRecordTest, MovingRebuildsTheStripPositionsOnlyOnChange) {
     init(64, 8, 10, 10, 0, 2, 0x80100000);
-    caller.call(func_80073390, kRecord, kStrips, 0u);
-    caller.call(func_8007348C, kRecord, 20, -3);
+    caller.call(sprite_image_records_attach, kRecord, kStrips, 0u);
+    caller.call(sprite_image_centre_set, kRecord, 20, -3);
     EXPECT_EQ(mem().read<int16_t>(spr(0, 0)), 20 * 4 - 64 * 2);
     EXPECT_EQ(mem().read<int16_t>(spr(0, 8)), -3 * 4 - 8 * 2);
     mem().write<int16_t>(spr(0, 0), 0x5555);
-    caller.call(func_8007348C, kRecord, 20, -3);
+    caller.call(sprite_image_centre_set, kRecord, 20, -3);
     EXPECT_EQ(mem().read<int16_t>(spr(0, 0)), 0x5555) << "same position, no rebuild";
 }
 
@@ -161,7 +161,7 @@ TEST_F(ScrollTest, ScrollWrapsWithCarryIntoTheRows) {
     };
     for (const Case& c : cases) {
         layer(256, 256, c.x, c.y);
-        caller.call(func_800735A4, kRecord, c.dx, c.dy);
+        caller.call(picture_scroll, kRecord, c.dx, c.dy);
         EXPECT_EQ(x(), c.want_x) << c.x << "," << c.y << " by " << c.dx << "," << c.dy;
         EXPECT_EQ(y(), c.want_y) << c.x << "," << c.y << " by " << c.dx << "," << c.dy;
     }
@@ -171,25 +171,25 @@ TEST_F(ScrollTest, WrapOfAnyPositionThroughPointers) {
     layer(100, 50, 0, 0);
     mem().write<int32_t>(kOut, -150);
     mem().write<int32_t>(kOut + 4, 0);
-    caller.call(func_800734F0, kRecord, kOut, kOut + 4);
+    caller.call(picture_position_wrap, kRecord, kOut, kOut + 4);
     EXPECT_EQ(mem().read<int32_t>(kOut), 50);
     EXPECT_EQ(mem().read<int32_t>(kOut + 4), 48);
 }
 
 TEST_F(ScrollTest, ZeroSizedLayerKeepsItsPosition) {
     layer(0, 0, 5, 5);
-    caller.call(func_800735A4, kRecord, 3, 4);
+    caller.call(picture_scroll, kRecord, 3, 4);
     EXPECT_EQ(x(), 8);
     EXPECT_EQ(y(), 9);
 }
 
 TEST_F(ScrollTest, SubPixelCarryOnlyOnX) {
     layer(256, 256, 10, 10);
-    caller.call(func_80073694, kRecord, 0, 0, 40, 70);
+    caller.call(picture_scroll_sub_pixel, kRecord, 0, 0, 40, 70);
     EXPECT_EQ(x(), 11);
     EXPECT_EQ(sub_x(), 8);
     EXPECT_EQ(sub_y(), 70) << "y sub-pixels are not carried";
-    caller.call(func_80073694, kRecord, 0, 0, -20, -100);
+    caller.call(picture_scroll_sub_pixel, kRecord, 0, 0, -20, -100);
     EXPECT_EQ(x(), 10);
     EXPECT_EQ(sub_x(), 20);
     EXPECT_EQ(sub_y(), -30);
@@ -197,7 +197,7 @@ TEST_F(ScrollTest, SubPixelCarryOnlyOnX) {
 
 TEST_F(ScrollTest, FloatScrollSplitsIntoWholeAndSubPixels) {
     layer(256, 256, 10, 10);
-    caller.call(func_800735EC, kRecord, zadove_float_to_bits(-0.25f), zadove_float_to_bits(2.5f));
+    caller.call(picture_scroll_float, kRecord, zadove_float_to_bits(-0.25f), zadove_float_to_bits(2.5f));
     EXPECT_EQ(x(), 9);
     EXPECT_EQ(sub_x(), 24);
     EXPECT_EQ(y(), 12);

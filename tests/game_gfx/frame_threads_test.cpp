@@ -76,7 +76,7 @@ protected:
 
 TEST_F(FrameThreadsTest, GraphicsThreadAnswersEachRequestAfterTheFrameRoutine) {
     game_threads = {GfxThread::kThread};
-    FakeFunction& frame = replace<func_80076828>();
+    FakeFunction& frame = replace<gfx_frame_build>();
     run_main([&](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, FrameBuild::context.addr, kGfx);
         wr<uint32_t>(rdram, kGfx + GfxContext::framebuffer.offset, 0x80350000);
@@ -89,9 +89,9 @@ TEST_F(FrameThreadsTest, GraphicsThreadAnswersEachRequestAfterTheFrameRoutine) {
             wr<int32_t>(rdram, IrqGlobals::reset_state.addr, 1);
         });
 
-        zadove_call(rdram, ctx, func_800715E0);
+        zadove_call(rdram, ctx, gfx_thread_create);
         EXPECT_EQ(frame.call_count(), 0u);
-        zadove_call(rdram, ctx, func_800716C0);
+        zadove_call(rdram, ctx, gfx_frame_request);
         // The graphics thread ran ahead of the main thread.
         EXPECT_EQ(rd<int32_t>(rdram, FrameBuild::graphics_state.addr), FrameBuild::kStateRequested);
         EXPECT_EQ(frame.call_count(), 1u);
@@ -99,11 +99,11 @@ TEST_F(FrameThreadsTest, GraphicsThreadAnswersEachRequestAfterTheFrameRoutine) {
             EXPECT_EQ(rd<uint64_t>(rdram, FrameTiming::kAddress + f), 0u);
             EXPECT_EQ(rd<uint64_t>(rdram, FrameTiming::kAddress + f + FrameTiming::kPrevious), 0x100000000ull + f);
         }
-        zadove_call(rdram, ctx, func_800716F8);
+        zadove_call(rdram, ctx, gfx_frame_wait);
         EXPECT_EQ(rd<int32_t>(rdram, FrameBuild::graphics_state.addr), FrameBuild::kStateReplied);
 
-        zadove_call(rdram, ctx, func_800716C0);
-        zadove_call(rdram, ctx, func_800716F8);
+        zadove_call(rdram, ctx, gfx_frame_request);
+        zadove_call(rdram, ctx, gfx_frame_wait);
         EXPECT_EQ(frame.call_count(), 2u);
         EXPECT_EQ(held(rdram, GfxThread::kDoneQueue), 0);
     });
@@ -120,21 +120,21 @@ TEST_F(FrameThreadsTest, PoolCountsWhatTheMainThreadTakesAndGivesBack) {
         wr<uint32_t>(rdram, FrameBuild::context.addr, kGfx);
         wr<uint16_t>(rdram, kTable + FrameRecord::width.offset, 320);
         wr<uint16_t>(rdram, kTable + FrameRecord::height.offset, 240);
-        zadove_call(rdram, ctx, func_80071740, 3u, kTable);
+        zadove_call(rdram, ctx, frame_pool_fill_entry, 3u, kTable);
         EXPECT_EQ(rd<int32_t>(rdram, ViThread::registered.addr), 3);
         EXPECT_EQ(rd<int32_t>(rdram, ViThread::main_taken.addr), -3);
         EXPECT_EQ(rd<uint16_t>(rdram, kGfx + GfxContext::width.offset), 320u);
         EXPECT_EQ(rd<uint16_t>(rdram, kGfx + GfxContext::height.offset), 240u);
 
-        EXPECT_EQ(U32(zadove_call(rdram, ctx, func_80071760)), kTable);
-        EXPECT_EQ(U32(zadove_call(rdram, ctx, func_80071760)), kTable + 0x20);
+        EXPECT_EQ(U32(zadove_call(rdram, ctx, frame_pool_take)), kTable);
+        EXPECT_EQ(U32(zadove_call(rdram, ctx, frame_pool_take)), kTable + 0x20);
         EXPECT_EQ(rd<int32_t>(rdram, ViThread::main_taken.addr), -1);
-        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007185C)), 4);
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, frame_pool_available)), 4);
         // A jammed record comes out first again.
-        zadove_call(rdram, ctx, func_800717BC, kTable + 0x20);
+        zadove_call(rdram, ctx, frame_pool_jam, kTable + 0x20);
         EXPECT_EQ(rd<int32_t>(rdram, ViThread::main_taken.addr), -2);
-        EXPECT_EQ(U32(zadove_call(rdram, ctx, func_80071760)), kTable + 0x20);
-        zadove_call(rdram, ctx, func_8007180C, kTable);
+        EXPECT_EQ(U32(zadove_call(rdram, ctx, frame_pool_take)), kTable + 0x20);
+        zadove_call(rdram, ctx, frame_pool_put, kTable);
         EXPECT_EQ(take(rdram, ctx, ViThread::kPoolQueue), int64_t{kTable + 0x40});
         EXPECT_EQ(take(rdram, ctx, ViThread::kPoolQueue), int64_t{kTable});
     });
@@ -156,7 +156,7 @@ TEST_F(FrameThreadsTest, ViThreadHoldsEachRecordItsRetracesAndReturnsThePrevious
         wr<uint8_t>(rdram, a + FrameRecord::retraces.offset, 2);
         wr<uint8_t>(rdram, b + FrameRecord::retraces.offset, 1);
         wr<uint8_t>(rdram, c + FrameRecord::retraces.offset, 1);
-        zadove_call(rdram, ctx, func_80071B0C, kIrqManager);
+        zadove_call(rdram, ctx, vi_thread_create, kIrqManager);
         EXPECT_EQ(IrqMgr::first_client.get(rdram, kIrqManager), ViThread::kRetraceClient) << "retrace queue is a client";
 
         send(rdram, ctx, ViThread::kDisplayQueue, a);
@@ -193,13 +193,13 @@ TEST_F(FrameThreadsTest, DrainingThePoolCollectsTheShownRecordToo) {
             wr<uint32_t>(rdram, kRecs + 0x20 * i, fb);
             wr<uint8_t>(rdram, kRecs + 0x20 * i + FrameRecord::retraces.offset, 1);
         }
-        zadove_call(rdram, ctx, func_80071B0C, kIrqManager);
-        zadove_call(rdram, ctx, func_80071740, 3u, kRecs);
-        uint32_t shown = U32(zadove_call(rdram, ctx, func_80071760));
+        zadove_call(rdram, ctx, vi_thread_create, kIrqManager);
+        zadove_call(rdram, ctx, frame_pool_fill_entry, 3u, kRecs);
+        uint32_t shown = U32(zadove_call(rdram, ctx, frame_pool_take));
         send(rdram, ctx, ViThread::kDisplayQueue, shown);
         // The 0 sent for the last record is answered after one retrace.
         send(rdram, ctx, ViThread::kRetraceQueue, kRetraceMsg);
-        zadove_call(rdram, ctx, func_80071900);
+        zadove_call(rdram, ctx, frame_pool_drain);
         EXPECT_EQ(rd<int32_t>(rdram, ViThread::registered.addr), 0);
         EXPECT_EQ(held(rdram, ViThread::kPoolQueue), 0);
         EXPECT_EQ(rd<int32_t>(rdram, ViThread::main_taken.addr), 1) << "the shown record was taken back by the main thread";
@@ -221,7 +221,7 @@ protected:
         FrameThreadsTest::SetUp();
         game_threads = {RspScheduler::kSpThread.record,    RspScheduler::kDpThread.record,       RspScheduler::kWorkerThread.record,
                         RspScheduler::kAudioThread.record, RspScheduler::kDispatchThread.record, RspScheduler::kGateThread.record};
-        replace<func_80010520>();
+        replace<sound_init>();
     }
     static void start(uint8_t* rdram, zadove_context* ctx) {
         zadove_call(rdram, ctx, osCreateMesgQueue_zadove, ViThread::kDisplayQueue, ViThread::kDisplayBuffer, 1);
@@ -230,10 +230,10 @@ protected:
         wr<uint16_t>(rdram, kOwner + GfxBuffer::width.offset, 320);
         wr<uint16_t>(rdram, kOwner + GfxBuffer::height.offset, 240);
         wr<uint8_t>(rdram, kOwner + GfxBuffer::size.offset, 2);
-        zadove_call(rdram, ctx, func_800729DC, kIrqManager);
+        zadove_call(rdram, ctx, rsp_scheduler_create, kIrqManager);
     }
     static uint32_t take_task(uint8_t* rdram, zadove_context* ctx) {
-        return U32(zadove_call(rdram, ctx, func_8007288C, kOwner));
+        return U32(zadove_call(rdram, ctx, rsp_task_take, kOwner));
     }
 };
 
@@ -249,7 +249,7 @@ TEST_F(SchedulerTest, RoutineAndMarkerCompleteThroughTheDpSide) {
         EXPECT_EQ(t, SchedTask::kRecords);
         EXPECT_EQ(rd<int32_t>(rdram, t + SchedTask::state.offset), SchedTask::kTaken);
         EXPECT_EQ(rd<uint32_t>(rdram, t + SchedTask::owner.offset), kOwner);
-        zadove_call(rdram, ctx, func_800728EC, t, kRoutineAddr, 0x55u);
+        zadove_call(rdram, ctx, rsp_task_submit_routine, t, kRoutineAddr, 0x55u);
         ASSERT_EQ(routine.call_count(), 1u);
         EXPECT_EQ(routine.last_call().arg(0), 0x55u);
         EXPECT_EQ(routine.last_call().arg(1), kOwner);
@@ -257,22 +257,22 @@ TEST_F(SchedulerTest, RoutineAndMarkerCompleteThroughTheDpSide) {
         EXPECT_EQ(held(rdram, RspScheduler::kFreeTasks.queue), 16);
         EXPECT_EQ(rd<uint32_t>(rdram, RspScheduler::current_rdp.addr), 0u);
 
-        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 1);
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, frame_done_queue_empty)), 1);
         wr<int32_t>(rdram, FrameBuild::graphics_state.addr, FrameBuild::kStateReplied);
         uint32_t m = take_task(rdram, ctx);
-        zadove_call(rdram, ctx, func_8007291C, m);
+        zadove_call(rdram, ctx, rsp_task_submit_marker, m);
         EXPECT_EQ(rd<int32_t>(rdram, FrameBuild::graphics_state.addr), FrameBuild::kStateFrameEnd);
         EXPECT_EQ(rd<uint32_t>(rdram, kOwner + GfxBuffer::busy.offset), 0u);
         EXPECT_EQ(take(rdram, ctx, ViThread::kDisplayQueue), int64_t{kOwnerRecord});
-        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 0);
-        zadove_call(rdram, ctx, func_80072FF0);
-        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 1);
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, frame_done_queue_empty)), 0);
+        zadove_call(rdram, ctx, frame_done_wait);
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, frame_done_queue_empty)), 1);
         EXPECT_EQ(rd<int32_t>(rdram, m + SchedTask::state.offset), SchedTask::kFree);
     });
 }
 
 TEST_F(SchedulerTest, AudioTaskAsksTheRunningGraphicsTaskToYieldAndRunsNext) {
-    FakeFunction& audio_frame = replace<func_80009930>();
+    FakeFunction& audio_frame = replace<audio_driver_frame>();
     audio_frame.returns(static_cast<int32_t>(kAudioTask));
     run_main([&](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, kAudioTask + game::OSTask::type.offset, SchedTask::kTypeAudio);
@@ -280,15 +280,15 @@ TEST_F(SchedulerTest, AudioTaskAsksTheRunningGraphicsTaskToYieldAndRunsNext) {
         start(rdram, ctx);
 
         // Gate closed: the audio thread stops before building a frame.
-        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_80071D6C)), -1);
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, audio_gate_close)), -1);
         send(rdram, ctx, RspScheduler::kAudioRetraceQueue, kRetraceMsg);
         EXPECT_EQ(audio_frame.call_count(), 0u);
-        zadove_call(rdram, ctx, func_80071D40);
+        zadove_call(rdram, ctx, audio_gate_open);
         EXPECT_EQ(audio_frame.call_count(), 1u);
 
         uint32_t g = take_task(rdram, ctx);
         wr<uint32_t>(rdram, g + game::OSTask::type.offset, SchedTask::kTypeGraphics);
-        zadove_call(rdram, ctx, func_800728CC, g, 0x80380000u);
+        zadove_call(rdram, ctx, rsp_task_submit_graphics, g, 0x80380000u);
         EXPECT_EQ(rd<uint32_t>(rdram, g + game::OSTask::data_ptr.offset), 0x80380000u);
         EXPECT_EQ(rd<int32_t>(rdram, g + SchedTask::state.offset), SchedTask::kRunning);
         EXPECT_EQ(rd<uint32_t>(rdram, RspScheduler::current_rsp.addr), g);

@@ -7,14 +7,14 @@ using SmallTest = GfxTest;
 constexpr uint32_t kLine = 0x80450000, kView = 0x80460000;
 
 TEST_F(SmallTest, DebugLineRoutines) {
-    caller.call(func_8007910C, kLine, -42);
-    caller.call(func_80079124, kLine);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80079118, kLine)), -42);
-    EXPECT_EQ(caller.call(func_80079140, kLine), 1u);
-    caller.call(func_80079134, kLine);
-    EXPECT_EQ(caller.call(func_80079140, kLine), 0u);
-    caller.call(func_80079124, kLine);
-    caller.call(func_8007914C, kLine);
+    caller.call(debug_value_line_set, kLine, -42);
+    caller.call(debug_value_line_show, kLine);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(debug_value_line_get, kLine)), -42);
+    EXPECT_EQ(caller.call(debug_value_line_shown, kLine), 1u);
+    caller.call(debug_value_line_hide, kLine);
+    EXPECT_EQ(caller.call(debug_value_line_shown, kLine), 0u);
+    caller.call(debug_value_line_show, kLine);
+    caller.call(debug_value_line_clear, kLine);
     EXPECT_EQ(w(kLine), 0u);
     EXPECT_EQ(w(DebugValueLine::shown.at(kLine)), 0u);
 }
@@ -22,7 +22,7 @@ TEST_F(SmallTest, DebugLineRoutines) {
 TEST_F(SmallTest, DebugLinePrintsIntoTheList) {
     mem().write_string(FrameBuild::kDebugLineFormat, "%d");
     setw(kLine, 7);
-    caller.call(func_80079060, kLine, kListPtr);
+    caller.call(debug_value_line_print, kLine, kListPtr);
     EXPECT_GT(w(kListPtr), kList + 8 * 45);  // printer set-up plus the glyph
 }
 
@@ -31,23 +31,23 @@ TEST_F(SmallTest, ViewRecordDefaultsAndSetters) {
     mem().write<uint16_t>(GfxContext::height.at(kContext), 240);
     setw(FrameBuild::view_record_word.addr, 0x43A00000);
     for (uint32_t i = 0; i < 0x34; i += 4) setw(kView + i, 0xDEADBEEF);
-    caller.call(func_8007B4F0, kView);
+    caller.call(view_2d_defaults, kView);
     const uint32_t want[9] = {0, 0x43A00000, zadove_float_to_bits(6.0f), 0, 0, 0, 2, 320, 240};
     for (uint32_t i = 0; i < 9; i++) EXPECT_EQ(w(kView + 4 * i), want[i]) << i;
-    caller.call(func_8007B55C, kView, 1u, 2u, 3u);
-    caller.call(func_8007B580, kView, 4u, 5u, 6u, 7u);
-    caller.call(func_8007B59C, kView);
+    caller.call(view_2d_coords_set, kView, 1u, 2u, 3u);
+    caller.call(view_2d_extra_set, kView, 4u, 5u, 6u, 7u);
+    caller.call(view_2d_frame_image_set, kView);
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(w(kView + 4 * i), i + 1);
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(w(View2DRecord::extra.at(kView, i)), i + 4);
-    EXPECT_EQ(w(View2DRecord::word_10.at(kView)), View2DRecord::kSegment15);
-    caller.call(func_80078E40, kView);
+    EXPECT_EQ(w(View2DRecord::texture.at(kView)), View2DRecord::kSegment15);
+    caller.call(default_colour_store, kView);
     EXPECT_EQ(mem().read_bytes(kView, 4), (std::vector<uint8_t>{150, 200, 250, 255}));
 }
 
 TEST_F(SmallTest, FramebufferCopyDrawsFortyBands) {
     constexpr uint32_t kSrc = 0x80600000;
     setw(GfxContext::z_buffer.at(kContext), kSrc);
-    caller.call(func_80078E74, 0u, kListPtr);
+    caller.call(previous_picture_copy, 0u, kListPtr);
     std::vector<Cmd> got = written();
     ASSERT_EQ(got.size(), 2u + 40 * 10);
     EXPECT_EQ(got[0], (Cmd{0x06000000, 0x800A9600}));
@@ -61,14 +61,14 @@ TEST_F(SmallTest, FramebufferCopyDrawsFortyBands) {
 }
 
 TEST_F(SmallTest, OneLineRoutines) {
-    EXPECT_EQ(caller.call(func_80077880, 0x1234u), 0x1234u);
+    EXPECT_EQ(caller.call(word_identity, 0x1234u), 0x1234u);
     setw(kLine, 0xCAFEF00D);
     MemoryWatch watch;
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007788C, kLine)), 0xCAFEF00Du);
-    caller.call(func_8007B550, 1u);
-    caller.call(func_80078E68, 1u);
-    caller.call(func_800787F0);
-    caller.call(func_80076B44, 1u);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(word_read_back, kLine)), 0xCAFEF00Du);
+    caller.call(row_shift_record_ignore, 1u);
+    caller.call(framework_stub_empty_1, 1u);
+    caller.call(framework_stub_empty_2);
+    caller.call(render_state_stub_empty, 1u);
     EXPECT_TRUE(watch.allow(zadove::test::kDefaultStackTop - 0x1000, 0x1000).unchanged_outside_allowed());
 }
 

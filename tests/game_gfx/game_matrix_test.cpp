@@ -41,11 +41,11 @@ protected:
 TEST_F(GameMatrixTest, Copies) {
     sample(GameMatrices::kConstantA);
     identity(GameMatrices::kConstantB);
-    caller.call(func_8007FCF0, kM);
+    caller.call(matrix_load_constant_a, kM);
     EXPECT_EQ(bytes(kM), bytes(GameMatrices::kConstantA));
-    caller.call(func_80080050, kM);
+    caller.call(matrix_load_constant_b, kM);
     EXPECT_EQ(bytes(kM), bytes(GameMatrices::kConstantB));
-    for (zadove_func_ptr f : {func_8007FD30, func_80080090}) {
+    for (zadove_func_ptr f : {matrix_copy, matrix_copy_twin}) {
         sample(kB);
         identity(kM);
         caller.call(f, kM, kB);
@@ -61,7 +61,7 @@ TEST_F(GameMatrixTest, ProductPremultiplies) {
         b[k] = 1.0f / (k + 2);
     }
     put(kB, b);
-    caller.call(func_800800CC, kM, kB);
+    caller.call(matrix_multiply_pre, kM, kB);
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++) {
             float v = ((b[4 * i] * m[j] + b[4 * i + 1] * m[4 + j]) + b[4 * i + 2] * m[8 + j]) + b[4 * i + 3] * m[12 + j];
@@ -74,18 +74,18 @@ TEST_F(GameMatrixTest, UnitScalesLeaveTheMatrixUntouched) {
     mem().write<uint32_t>(kM + 4, 0x7FC00001);  // a NaN with a payload
     mem().write<uint32_t>(kM + 20, 0xFFC00002);
     std::vector<uint8_t> before = bytes(kM);
-    caller.call(func_80080440, kM, bits(1), bits(1));
-    caller.call(func_80080824, kM, bits(1), bits(1), bits(1));
-    caller.call(func_80080D54, kM, bits(1), bits(1));
+    caller.call(matrix_scale_2d_pre, kM, bits(1), bits(1));
+    caller.call(matrix_scale_pre, kM, bits(1), bits(1), bits(1));
+    caller.call(matrix_scale_2d_post, kM, bits(1), bits(1));
     EXPECT_EQ(bytes(kM), before);
 
     identity(kM);
-    caller.call(func_80080824, kM, bits(2), bits(3), bits(4));
-    caller.call(func_80080D54, kM, bits(0.5f), bits(1));
+    caller.call(matrix_scale_pre, kM, bits(2), bits(3), bits(4));
+    caller.call(matrix_scale_2d_post, kM, bits(0.5f), bits(1));
     EXPECT_EQ(at(kM, 0, 0), 1.0f);
     EXPECT_EQ(at(kM, 1, 1), 3.0f);
     EXPECT_EQ(at(kM, 2, 2), 4.0f);
-    caller.call(func_80080440, kM, bits(2), bits(-1));
+    caller.call(matrix_scale_2d_pre, kM, bits(2), bits(-1));
     EXPECT_EQ(at(kM, 0, 0), 2.0f);
     EXPECT_EQ(at(kM, 1, 1), -3.0f);
 }
@@ -93,7 +93,7 @@ TEST_F(GameMatrixTest, UnitScalesLeaveTheMatrixUntouched) {
 TEST_F(GameMatrixTest, RotationsOfTheIdentityAgreeBothWaysButNotOfOtherMatrices) {
     const struct {
         zadove_func_ptr pre, post;
-    } pairs[] = {{func_800804E0, func_80080FCC}, {func_800805C8, func_80080EE0}, {func_800806B0, func_80080DF4}};
+    } pairs[] = {{matrix_rotate_z_pre, matrix_rotate_z_post}, {matrix_rotate_y_pre, matrix_rotate_y_post}, {matrix_rotate_x_pre, matrix_rotate_x_post}};
     for (const auto& p : pairs) {
         identity(kM);
         identity(kB);
@@ -108,7 +108,7 @@ TEST_F(GameMatrixTest, RotationsOfTheIdentityAgreeBothWaysButNotOfOtherMatrices)
         EXPECT_NE(bytes(kM), bytes(kB));
     }
     identity(kM);
-    caller.call(func_800804E0, kM, bits(0.7f));
+    caller.call(matrix_rotate_z_pre, kM, bits(0.7f));
     EXPECT_NEAR(at(kM, 0, 0), std::cos(0.7), 1e-6);
     EXPECT_NEAR(at(kM, 0, 1), std::sin(0.7), 1e-6);
     EXPECT_NEAR(at(kM, 1, 0), -std::sin(0.7), 1e-6);
@@ -117,8 +117,8 @@ TEST_F(GameMatrixTest, RotationsOfTheIdentityAgreeBothWaysButNotOfOtherMatrices)
 TEST_F(GameMatrixTest, AxisRotationAboutZMatchesTheZRotation) {
     sample(kM);
     sample(kB);
-    caller.call(func_80080914, kM, bits(40), bits(0), bits(0), bits(2.5f));  // degrees, unnormalised axis
-    caller.call(func_800804E0, kB, bits(40 * (3.14159265f / 180.0f)));
+    caller.call(matrix_rotate_axis_pre, kM, bits(40), bits(0), bits(0), bits(2.5f));  // degrees, unnormalised axis
+    caller.call(matrix_rotate_z_pre, kB, bits(40 * (3.14159265f / 180.0f)));
     for (int k = 0; k < 16; k++) EXPECT_NEAR(mem().read<float>(kM + 4 * k), mem().read<float>(kB + 4 * k), 1e-5) << k;
     // Row 3 is left as it was.
     EXPECT_EQ(at(kM, 3, 0), 0.25f * 12 - 1.5f);
@@ -128,22 +128,22 @@ TEST_F(GameMatrixTest, Translations) {
     sample(kM);
     float m[16];
     for (int k = 0; k < 16; k++) m[k] = mem().read<float>(kM + 4 * k);
-    caller.call(func_80080C84, kM, bits(1), bits(2), bits(3));
+    caller.call(matrix_translate_pre, kM, bits(1), bits(2), bits(3));
     for (int j = 0; j < 4; j++) EXPECT_EQ(at(kM, 3, j), m[12 + j] + ((1 * m[j] + 2 * m[4 + j]) + 3 * m[8 + j]));
 
     // Post-multiplied: rows scale the offset by their w, w of 0 stays put.
     const float v[16] = {1, 2, 3, 0, 4, 5, 6, 0.5f, 7, 8, 9, 0, 10, 11, 12, 1};
     put(kM, v);
-    caller.call(func_800811D0, kM, bits(100), bits(200), bits(300));
+    caller.call(matrix_translate_post, kM, bits(100), bits(200), bits(300));
     const float want[16] = {1, 2, 3, 0, 54, 105, 156, 0.5f, 7, 8, 9, 0, 110, 211, 312, 1};
     for (int k = 0; k < 16; k++) EXPECT_EQ(mem().read<float>(kM + 4 * k), want[k]) << k;
     put(kM, v);
-    caller.call(func_800810B8, kM, bits(100), bits(200));
+    caller.call(matrix_translate_2d_post, kM, bits(100), bits(200));
     EXPECT_EQ(at(kM, 1, 2), 6.0f);
     EXPECT_EQ(at(kM, 3, 1), 211.0f);
     EXPECT_EQ(at(kM, 0, 0), 1.0f);
     put(kM, v);
-    caller.call(func_80080798, kM, bits(1), bits(-1));
+    caller.call(matrix_translate_2d_pre, kM, bits(1), bits(-1));
     EXPECT_EQ(at(kM, 3, 0), 10.0f + (1.0f - 4.0f));
 }
 
@@ -153,13 +153,13 @@ TEST_F(GameMatrixTest, PointTransforms) {
     mem().write<float>(0x80100200, 1);
     mem().write<float>(0x80100204, -1);
     mem().write<float>(0x80100208, 2);
-    caller.call(func_80081344, 0x80100200u, 0x80100200u, kM);  // in place
+    caller.call(matrix_transform_point, 0x80100200u, 0x80100200u, kM);  // in place
     EXPECT_EQ(mem().read<float>(0x80100200), 1 - 4 + 14 + 10.0f);
     EXPECT_EQ(mem().read<float>(0x80100204), 2 - 5 + 16 + 11.0f);
     EXPECT_EQ(mem().read<float>(0x80100208), 3 - 6 + 18 + 12.0f);
     mem().write<float>(0x80100210, 2);
     mem().write<float>(0x80100214, 3);
-    caller.call(func_800813E0, 0x80100220u, 0x80100210u, kM);
+    caller.call(matrix_transform_point_2d, 0x80100220u, 0x80100210u, kM);
     EXPECT_EQ(mem().read<float>(0x80100220), 2 + 12 + 10.0f);
     EXPECT_EQ(mem().read<float>(0x80100224), 4 + 15 + 11.0f);
 }
@@ -167,17 +167,17 @@ TEST_F(GameMatrixTest, PointTransforms) {
 TEST_F(GameMatrixTest, FixedTwinsRoundThroughTheConversion) {
     caller.call(gMtxIdent, kFixed);
     std::vector<uint8_t> ident = bytes(kFixed);
-    for (zadove_func_ptr f : {func_8007FEC8, func_8007FF0C, func_8007FF58}) {
+    for (zadove_func_ptr f : {mtx_rotate_z_pre, mtx_rotate_y_pre, mtx_rotate_x_pre}) {
         caller.call(f, kFixed, bits(0));
         EXPECT_EQ(bytes(kFixed), ident);
     }
-    caller.call(func_8007FDC4, kFixed, bits(0), bits(1), bits(1), bits(0));
+    caller.call(mtx_rotate_axis_pre, kFixed, bits(0), bits(1), bits(1), bits(0));
     EXPECT_EQ(bytes(kFixed), ident);
 
-    caller.call(func_8007FFF0, kFixed, bits(1.5f), bits(-2), bits(0));
-    caller.call(func_8007FE20, kFixed, bits(2), bits(2), bits(1));
-    caller.call(func_8007FFA4, kFixed, bits(1), bits(0));
-    caller.call(func_8007FE74, kFixed, bits(1), bits(0.5f));
+    caller.call(mtx_translate_pre, kFixed, bits(1.5f), bits(-2), bits(0));
+    caller.call(mtx_scale_pre, kFixed, bits(2), bits(2), bits(1));
+    caller.call(mtx_translate_2d_pre, kFixed, bits(1), bits(0));
+    caller.call(mtx_scale_2d_pre, kFixed, bits(1), bits(0.5f));
     caller.call(guMtxL2F, kM, kFixed);
     const float want[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3.5f, -2, 0, 1};
     for (int k = 0; k < 16; k++) EXPECT_EQ(mem().read<float>(kM + 4 * k), want[k]) << k;
@@ -185,13 +185,13 @@ TEST_F(GameMatrixTest, FixedTwinsRoundThroughTheConversion) {
     // A := B x A, B untouched.
     caller.call(guTranslate, kFixed + 64, bits(0), bits(0), bits(4));
     std::vector<uint8_t> b = bytes(kFixed + 64);
-    caller.call(func_8007FD6C, kFixed, kFixed + 64);
+    caller.call(mtx_multiply_pre, kFixed, kFixed + 64);
     EXPECT_EQ(bytes(kFixed + 64), b);
     caller.call(guMtxL2F, kM, kFixed);
     EXPECT_EQ(at(kM, 3, 0), 3.5f);
     EXPECT_EQ(at(kM, 3, 2), 4.0f);
 
-    for (zadove_func_ptr f : {func_8007FDBC, func_8007FEC0, func_8007FF50, func_8007FF9C, func_80080044}) {
+    for (zadove_func_ptr f : {matrix_table_gap_1, matrix_table_gap_2, matrix_table_gap_3, matrix_table_gap_4, matrix_table_gap_5}) {
         zadove::test::MemoryWatch watch;
         caller.call(f, kFixed);
         EXPECT_TRUE(watch.unchanged_outside_allowed());

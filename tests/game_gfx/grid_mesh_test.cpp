@@ -26,7 +26,7 @@ protected:
         put(kGlobals, game::GameGlobals::screen_draw_state, kDrawState);
         mem().write<uint8_t>(game::ScreenDrawState::overlay_level.at(kDrawState), 0x90);
     }
-    void set_up(int nx, int ny, int w, int h, int panels) { caller.call(func_80056584, kMesh, nx, ny, w, h, panels); }
+    void set_up(int nx, int ny, int w, int h, int panels) { caller.call(grid_mesh_setup, kMesh, nx, ny, w, h, panels); }
     uint32_t vtx(int k, int i) const {
         const int n = zadove::test::ConsoleArena::get().read<int32_t>(game::GridMesh::verts.at(kMesh));
         return kMesh + 16 * static_cast<uint32_t>(k * n + i);
@@ -59,7 +59,7 @@ TEST_F(GridMeshTest, SetUpCentresBothBuffers) {
 TEST_F(GridMeshTest, UpdateFlipsCopiesAndResetsColours) {
     set_up(3, 2, 32, 16, 2);
     mem().write<uint32_t>(kMesh + game::GridMesh::kColours + 4 * 4, 0x11223344);
-    caller.call(func_800577D8, kMesh);
+    caller.call(grid_mesh_update, kMesh);
     EXPECT_EQ(mem().read<int32_t>(game::GridMesh::drawn.at(kMesh)), 0);
     EXPECT_EQ(mem().read<int32_t>(game::GridMesh::writing.at(kMesh)), 1);
     EXPECT_EQ(mem().read<uint32_t>(vtx(1, 4) + 12), 0x11223344u);
@@ -67,12 +67,12 @@ TEST_F(GridMeshTest, UpdateFlipsCopiesAndResetsColours) {
     for (int i = 0; i < 9; i++) EXPECT_EQ(mem().read<uint32_t>(kMesh + game::GridMesh::kColours + 4 * i), 0x909090FFu);
 
     mem().write<uint32_t>(0x80130000, kMesh);
-    caller.call(func_8005780C, 0x80130000);
+    caller.call(grid_mesh_update_held, 0x80130000);
     EXPECT_EQ(mem().read<int32_t>(game::GridMesh::drawn.at(kMesh)), 1);
     EXPECT_EQ(mem().read<int32_t>(game::GridMesh::writing.at(kMesh)), 0);
     EXPECT_EQ(mem().read<uint32_t>(vtx(0, 4) + 12), 0x909090FFu);
-    caller.call(func_800577D8, 0);
-    caller.call(func_8005780C, 0);
+    caller.call(grid_mesh_update, 0);
+    caller.call(grid_mesh_update_held, 0);
 }
 
 TEST_F(GridMeshTest, OversizedGridKeepsItsShapeFields) {
@@ -80,8 +80,8 @@ TEST_F(GridMeshTest, OversizedGridKeepsItsShapeFields) {
     zadove::test::MemoryWatch watch;
     watch.allow(kMesh, game::GridMesh::kVertexStorage).allow(kMesh + game::GridMesh::kColours, game::GridMesh::kSize - game::GridMesh::kColours);
     watch.allow(0x80700000, 0x100000);  // console stack
-    caller.call(func_800577D8, kMesh);
-    caller.call(func_80056584, kMesh, 4, 3, 32, 32, 2);
+    caller.call(grid_mesh_update, kMesh);
+    caller.call(grid_mesh_setup, kMesh, 4, 3, 32, 32, 2);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     EXPECT_EQ(mem().read<int32_t>(game::GridMesh::verts.at(kMesh)), 20);
     EXPECT_EQ(mem().read<int32_t>(game::GridMesh::nx.at(kMesh)), 4);
@@ -89,16 +89,16 @@ TEST_F(GridMeshTest, OversizedGridKeepsItsShapeFields) {
 }
 
 TEST_F(GridMeshTest, AllocationAndRelease) {
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80056564)), kHeapBase);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(grid_mesh_alloc)), kHeapBase);
     EXPECT_EQ(alloc->last_call().arg(0), game::GridMesh::kSize);
-    caller.call(func_80056538, 0x80130000);
+    caller.call(grid_mesh_alloc_into, 0x80130000);
     EXPECT_EQ(mem().read<uint32_t>(0x80130000), kHeapBase + game::GridMesh::kSize);
-    caller.call(func_80056518, 0x80200000);
-    caller.call(func_800568E0, 0);
-    caller.call(func_80056904, 0x80130000);
+    caller.call(grid_mesh_free, 0x80200000);
+    caller.call(grid_mesh_free_if_set, 0);
+    caller.call(grid_mesh_free_held, 0x80130000);
     mem().write<uint32_t>(0x80130004, 0);
-    caller.call(func_80056904, 0x80130004);
-    caller.call(func_80056904, 0);
+    caller.call(grid_mesh_free_held, 0x80130004);
+    caller.call(grid_mesh_free_held, 0);
     ASSERT_EQ(free_->call_count(), 2u);
     EXPECT_EQ(free_->calls()[1].arg(0), kHeapBase + game::GridMesh::kSize);
     EXPECT_EQ(mem().read<uint32_t>(0x80130000), kHeapBase + game::GridMesh::kSize);
@@ -111,7 +111,7 @@ const std::vector<Cmd> kHeader = {
 
 TEST_F(GridMeshTest, NoPanelsWritesHeaderAndPalette) {
     set_up(2, 2, 8, 8, 0);
-    caller.call(func_80056F40, kMesh, kCursor, kImages, kPalette, 0x1234580);
+    caller.call(grid_mesh_draw_image, kMesh, kCursor, kImages, kPalette, 0x1234580);
     auto expected = kHeader;
     expected.push_back({0xFA000000, 0xFFFFFF80});
     expected.push_back({0xB7000000, 0x00000204});
@@ -126,9 +126,9 @@ TEST_F(GridMeshTest, NoPanelsWritesHeaderAndPalette) {
 
 TEST_F(GridMeshTest, PanelsLoadTheirImagesAndShareRows) {
     set_up(2, 2, 4, 8, 2);  // a texture narrower than 8 texels
-    caller.call(func_800574D0, kMesh);
-    caller.call(func_800574D0, kMesh);  // drawn buffer 1
-    caller.call(func_80056F40, kMesh, kCursor, kImages, kPalette, 0xFF);
+    caller.call(grid_mesh_flip, kMesh);
+    caller.call(grid_mesh_flip, kMesh);  // drawn buffer 1
+    caller.call(grid_mesh_draw_image, kMesh, kCursor, kImages, kPalette, 0xFF);
     const auto cmds = commands();
     const uint32_t v0 = vtx(1, 0);
     const auto panel = [&](uint32_t v, uint32_t img, int t) {
@@ -171,7 +171,7 @@ TEST_F(GridMeshTest, ObjectDrawUsesItsWorkRecordAndAdvancesTheCursor) {
     mem().write<uint32_t>(game::ObjGfx::palette.at(kGfx), kPalette);
     mem().write_bytes(game::ObjGfx::prim_colour.at(kGfx), {1, 2, 3, 4});
     kind_value->does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? 16 : 8; });
-    caller.call(func_80057890, kRec, kObject);
+    caller.call(grid_mesh_draw_alt_hook, kRec, kObject);
     const auto cmds = commands(game::GfxBuffer::cursor.at(kRec));
     ASSERT_EQ(cmds.size(), 9u + 13u);
     EXPECT_EQ(cmds[6], Cmd(0xFA000000, 0x01020304));

@@ -10,7 +10,7 @@ constexpr uint32_t kTex = 0x80360000;
 class RectTest : public DrawRecordTest {
 protected:
     void front(uint32_t fmt, uint32_t siz, uint32_t w, uint32_t h, float cx, float cy, float sx, float sy) {
-        caller.call(func_8007A700, kHolder, kTex, fmt, siz, w, h, zadove_float_to_bits(cx), zadove_float_to_bits(cy),
+        caller.call(scaled_image_draw, kHolder, kTex, fmt, siz, w, h, zadove_float_to_bits(cx), zadove_float_to_bits(cy),
                     zadove_float_to_bits(sx), zadove_float_to_bits(sy));
     }
 };
@@ -87,10 +87,10 @@ TEST_F(RectTest, ImagesLargerThanOneLoadGoToTheBandedDrawer) {
 }
 
 TEST_F(RectTest, BandedDrawerEndsWithALoadLimitBelowTwoRows) {
-    caller.call(func_80079D48, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
+    caller.call(scaled_image_draw_bands, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
                 zadove_float_to_bits(120.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f), 128u, 128u);
     EXPECT_LE(neighbour(frame_build::kBandLoad).call_count(), 64u);
-    caller.call(func_80079D48, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
+    caller.call(scaled_image_draw_bands, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
                 zadove_float_to_bits(120.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(-1.0f), 128u, 100u);
     EXPECT_LE(neighbour(frame_build::kBandLoad).call_count(), 130u);
 }
@@ -101,14 +101,14 @@ TEST_F(DrawRecordTest, ScaledImageRecordScalesAboutItsOffsetPoint) {
     put(kImage, SpriteImage::width, 32);
     put(kImage, SpriteImage::height, 16);
     put(kImage, SpriteImage::centre_x, 4);
-    caller.call(func_80078980, kRecord, kImage, 1u);
+    caller.call(scaled_image_record_init, kRecord, kImage, 1u);
     EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 3);
     EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x800787F8u);
     EXPECT_EQ(get(kRecord, ScaledImageRecord::frame), 1);
     put(kRecord, ScaledImageRecord::x, 104.0f);
     put(kRecord, ScaledImageRecord::y, 50.0f);
     put(kRecord, ScaledImageRecord::scale_x, 2.0f);
-    caller.call(func_800787F8, kRecord, kHolder);
+    caller.call(scaled_image_record_draw, kRecord, kHolder);
     // Centre x = 104 - 4 * (2 - 1) = 100; half width 31.
     auto cmds = commands();
     ASSERT_EQ(cmds.size(), 6u);
@@ -121,18 +121,18 @@ TEST_F(DrawRecordTest, ScaledImageRecordScalesAboutItsOffsetPoint) {
 TEST_F(DrawRecordTest, ClippedWritersCutAtTheWindow) {
     set_window(10, 20, 300, 200);
     // Left at 8 px, top at 16 px: both cut, the start moved on by the cut.
-    caller.call(func_80079160, kHolder, 32, 64, 1300, 900, 3u, 0u, 0u, 1024u, 512u);
+    caller.call(texture_rect_clipped_write, kHolder, 32, 64, 1300, 900, 3u, 0u, 0u, 1024u, 512u);
     std::vector<Cmd> expect = {{0xE4000000 | 1200u << 12 | 800u, 3u << 24 | 40u << 12 | 80u},
                                {0xB4000000, 64u << 16 | 64u}, {0xB3000000, 1024u << 16 | 512u}};
     EXPECT_EQ(commands(), expect);
 
     mem().write<uint32_t>(kHolder, kDlStart);
-    caller.call(func_800792D4, kHolder, 100, 100, 200, 200, 0u, 0u, 0u, 1024u, 1024u);
+    caller.call(texture_rect_clipped_write_copy, kHolder, 100, 100, 200, 200, 0u, 0u, 0u, 1024u, 1024u);
     EXPECT_EQ(commands()[2].w1, (1024u << 18) | 1024u);
 
     // Entirely right of the window: nothing, the pointer stays.
     mem().write<uint32_t>(kHolder, kDlStart);
-    caller.call(func_80079160, kHolder, 1200, 100, 1300, 200, 0u, 0u, 0u, 1024u, 1024u);
+    caller.call(texture_rect_clipped_write, kHolder, 1200, 100, 1300, 200, 0u, 0u, 0u, 1024u, 1024u);
     EXPECT_EQ(mem().read<uint32_t>(kHolder), kDlStart);
 }
 
@@ -149,7 +149,7 @@ TEST_F(RectTest, TwoPicturesShareOneRectangle) {
             .set(game::SpriteImage::height, 16);
     }
     // Frame 1 of A, frame 2 of B: 32 x 16 x 2 bytes each.
-    caller.call(func_80079948, kHolder, kImage, 1u, kImageB, 2u, zadove_float_to_bits(84.5f),
+    caller.call(two_frame_rect_draw, kHolder, kImage, 1u, kImageB, 2u, zadove_float_to_bits(84.5f),
                 zadove_float_to_bits(42.5f), zadove_float_to_bits(115.5f), zadove_float_to_bits(57.5f));
     auto images = with_opcode(0xFD);
     ASSERT_EQ(images.size(), 2u);
@@ -175,7 +175,7 @@ TEST_F(RectTest, TwoPicturesShareOneRectangle) {
 // s at its first column.
 TEST_F(RectTest, WindowsOfAWiderTexture) {
     auto window = [&](int32_t column, int32_t row, int32_t w, int32_t h, float sx) {
-        caller.call(func_8007B2DC, kHolder, kTex, 0u, 2u, 64, column, row, w, h, zadove_float_to_bits(100.0f),
+        caller.call(scaled_window_draw, kHolder, kTex, 0u, 2u, 64, column, row, w, h, zadove_float_to_bits(100.0f),
                     zadove_float_to_bits(50.0f), zadove_float_to_bits(sx), zadove_float_to_bits(1.0f));
     };
     window(0, 4, 64, 8, 1.0f);
@@ -214,7 +214,7 @@ TEST_F(RectTest, TallWindowsLoadTheirBandsFromTheWindowsRows) {
     for (const Row& row : {Row{1.0f, {0, 31}, {32, 9}, 0}, Row{-1.0f, {8, 0}, {32, 9}, 39u << 5}}) {
         mem().write<uint32_t>(kHolder, kDlStart);
         const size_t before = neighbour(frame_build::kBandLoad).call_count();
-        caller.call(func_8007B2DC, kHolder, kTex, 0u, 2u, 64, 8, 4, 16, 40, zadove_float_to_bits(100.0f),
+        caller.call(scaled_window_draw, kHolder, kTex, 0u, 2u, 64, 8, 4, 16, 40, zadove_float_to_bits(100.0f),
                     zadove_float_to_bits(100.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(row.sy));
         const auto& bands = neighbour(frame_build::kBandLoad).calls();
         ASSERT_EQ(bands.size() - before, 2u) << row.sy;

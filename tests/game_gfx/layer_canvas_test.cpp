@@ -33,11 +33,11 @@ constexpr uint32_t kPalette = 0x80103000;
 class LayerTest : public DrawingTest {
 protected:
     void SetUp() override {
-        caller.call(func_80064BAC);
+        caller.call(heap_init);
         rebuild = &fake(game::ObjectCoreRoutines::kGfxRebuild, "build gfx");
         rebuild->returns(1);
-        wrap = &replace<func_800734F0>("wrap");
-        copy = &replace<func_8006B7D8>("copy tiles");
+        wrap = &replace<picture_position_wrap>("wrap");
+        copy = &replace<map_layer_rect_copy>("copy tiles");
         // Game data: dead zone, mask thresholds and bits, action tables.
         put(LayerCanvases::dead_high, 1.0f);
         put(LayerCanvases::dead_low_x, -1.0f);
@@ -53,21 +53,21 @@ protected:
         mem().write<uint32_t>(LayerCanvases::kSecondRoutines + 4 * 2, 0x8004FB98);
         mem().write<uint8_t>(LayerCanvases::kActions + 0, 1);  // request 0, still: whole image
         mem().write<uint8_t>(LayerCanvases::kActions + 4, 2);  // request 0, moving down: row strip
-        record<game::TileMap>(kMap)
-            .set(game::TileMap::width_px, 320)
-            .set(game::TileMap::height_px, 240)
-            .set(game::TileMap::cell_columns, 20)
-            .set(game::TileMap::cell_rows, 15);
+        record<game::TileMapHeader>(kMap)
+            .set(game::TileMapHeader::width_px, 320)
+            .set(game::TileMapHeader::height_px, 240)
+            .set(game::TileMapHeader::cell_columns, 20)
+            .set(game::TileMapHeader::cell_rows, 15);
         record<game::MapLayer>(kHolder)
             .set(game::MapLayer::tile_images, 1u)     // map loaded
             .set(game::MapLayer::source_tiles, 0x77u)  // passed to the copier
             .set(game::MapLayer::tile_map, kMap);
         put(kObject, game::GameObject::kind_desc, kDesc);
-        gfx = call_u32(func_8004F3D8);
+        gfx = call_u32(layer_record_alloc);
         put(kObject, game::GameObject::gfx, gfx);
     }
     uint32_t build() {
-        EXPECT_EQ(caller.call(func_8004F2B0, kObject), 1);
+        EXPECT_EQ(caller.call(layer_build, kObject), 1);
         return get(gfx, LayerGfx::canvas);
     }
     template <class... A>
@@ -111,31 +111,31 @@ TEST_F(LayerTest, BuildMakesTheCanvasAndImageRecord) {
     EXPECT_EQ(get(img, BgLayer::prim_colour), 0xFFFFFFFFu);
     EXPECT_EQ(wrap->last_call().arg(1), BgLayer::scroll_x.at(img));
 
-    caller.call(func_8004F38C, gfx);  // everything goes back to the heap
+    caller.call(layer_record_release, gfx);  // everything goes back to the heap
 }
 
 TEST_F(LayerTest, UnloadedMapOrFailedRebuildMakesNoCanvas) {
     put(kHolder, game::MapLayer::tile_images, 0u);
-    EXPECT_EQ(caller.call(func_8004F2B0, kObject), 1);
+    EXPECT_EQ(caller.call(layer_build, kObject), 1);
     EXPECT_EQ(get(gfx, LayerGfx::canvas), 0u);
-    EXPECT_EQ(caller.call(func_800504D0, gfx, 1.0f, 1.0f), 0);
-    EXPECT_EQ(caller.call(func_800504D0, 0, 1.0f, 1.0f), 0);
+    EXPECT_EQ(caller.call(layer_frame_step, gfx, 1.0f, 1.0f), 0);
+    EXPECT_EQ(caller.call(layer_frame_step, 0, 1.0f, 1.0f), 0);
     rebuild->returns(0);
-    EXPECT_EQ(caller.call(func_8004F2B0, kObject), 0);
+    EXPECT_EQ(caller.call(layer_build, kObject), 0);
 }
 
 TEST_F(LayerTest, StepsAreClampedAndTheDeadZoneRecordsNothing) {
     const uint32_t c = build();
-    caller.call(func_8004F44C, c, 200.0f, 150.0f);
+    caller.call(layer_canvas_place, c, 200.0f, 150.0f);
     EXPECT_EQ(get(c, LayerCanvas::left), 40);
     EXPECT_EQ(get(c, LayerCanvas::bottom), 270);
-    caller.call(func_8004F5FC, c, 20.0f, 0.0f);
+    caller.call(layer_canvas_step, c, 20.0f, 0.0f);
     EXPECT_EQ(get(c, LayerCanvas::centre_x), 215.0f);
     EXPECT_EQ(get(c, LayerCanvas::step_x), 15.0f);
     EXPECT_EQ(get(c, LayerCanvas::mask), 1);
     EXPECT_EQ(get(c, LayerCanvas::prev_mask), 9);
     EXPECT_EQ(get(c, LayerCanvas::prev_left), 40);
-    caller.call(func_8004F5FC, c, 0.5f, -30.0f);
+    caller.call(layer_canvas_step, c, 0.5f, -30.0f);
     EXPECT_EQ(get(c, LayerCanvas::centre_x), 215.0f);
     EXPECT_EQ(get(c, LayerCanvas::step_x), 0.0f);
     EXPECT_EQ(get(c, LayerCanvas::centre_y), 135.0f);
@@ -144,39 +144,39 @@ TEST_F(LayerTest, StepsAreClampedAndTheDeadZoneRecordsNothing) {
 
 TEST_F(LayerTest, FirstRedrawTestIsForcedThenOnlyChangesCount) {
     const uint32_t c = build();
-    caller.call(func_8004F44C, c, 200.0f, 150.0f);
+    caller.call(layer_canvas_place, c, 200.0f, 150.0f);
     put(c, LayerCanvas::prev_mask, get(c, LayerCanvas::mask));
-    caller.call(func_8004F44C, c, 200.0f, 150.0f);
-    EXPECT_EQ(caller.call(func_8004F7C4, gfx), 1);
-    EXPECT_EQ(caller.call(func_8004F7C4, gfx), 0);
-    caller.call(func_8004F44C, c, 205.0f, 150.0f);  // left 45: same cell as 40
-    EXPECT_EQ(caller.call(func_8004F7C4, gfx), 0);
-    caller.call(func_8004F44C, c, 190.0f, 150.0f);  // left 30: a new cell
-    EXPECT_EQ(caller.call(func_8004F7C4, gfx), 1);
+    caller.call(layer_canvas_place, c, 200.0f, 150.0f);
+    EXPECT_EQ(caller.call(layer_redraw_test, gfx), 1);
+    EXPECT_EQ(caller.call(layer_redraw_test, gfx), 0);
+    caller.call(layer_canvas_place, c, 205.0f, 150.0f);  // left 45: same cell as 40
+    EXPECT_EQ(caller.call(layer_redraw_test, gfx), 0);
+    caller.call(layer_canvas_place, c, 190.0f, 150.0f);  // left 30: a new cell
+    EXPECT_EQ(caller.call(layer_redraw_test, gfx), 1);
 }
 
 TEST_F(LayerTest, StripBuffersUseTheTenSlotsThenTheHeap) {
     const uint32_t q = LayerGfx::requests.at(gfx, 0);
     put(LayerCanvases::slot_index, 8);
     for (uint32_t k : {8u, 9u, 0u}) {
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8004FCB0, q, 52)), LayerCanvases::kSlots + LayerCanvases::kSlotSize * k);
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(tile_request_buffer_get, q, 52)), LayerCanvases::kSlots + LayerCanvases::kSlotSize * k);
         EXPECT_EQ(get(q, TileRunRequest::buffer_kind), 1u);
     }
-    const uint32_t block = static_cast<uint32_t>(caller.call(func_8004FCB0, q, 20 * 15));
+    const uint32_t block = static_cast<uint32_t>(caller.call(tile_request_buffer_get, q, 20 * 15));
     EXPECT_EQ(get(q, TileRunRequest::buffer_kind), 2u);
     EXPECT_NE(block, 0u);
     put(q, TileRunRequest::buffer, block);
-    caller.call(func_8004FC60, q);
+    caller.call(tile_request_buffer_release, q);
     EXPECT_EQ(get(q, TileRunRequest::buffer_kind), 0u);
     EXPECT_EQ(get(q, TileRunRequest::buffer), 0u);
     // The freed block is served again.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8004FCB0, q, 20 * 15)), block);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(tile_request_buffer_get, q, 20 * 15)), block);
 }
 
 TEST_F(LayerTest, FirstFrameRepaintsTheWholeImage) {
     const uint32_t c = build();
-    caller.call(func_8004F44C, c, 176.0f, 136.0f);  // left 16, top 16
-    EXPECT_EQ(caller.call(func_800504D0, gfx, 0.0f, 0.0f), 1);
+    caller.call(layer_canvas_place, c, 176.0f, 136.0f);  // left 16, top 16
+    EXPECT_EQ(caller.call(layer_frame_step, gfx, 0.0f, 0.0f), 1);
     const uint32_t q = LayerGfx::requests.at(gfx, 0);
     EXPECT_EQ(get(q, TileRunRequest::pending), 1);
     EXPECT_EQ(get(q, TileRunRequest::cell_x), 1);
@@ -199,53 +199,53 @@ TEST_F(LayerTest, FirstFrameRepaintsTheWholeImage) {
 
     // After the paint the draw pass marks it unchanged; a still frame then
     // releases the request buffers and reports nothing.
-    caller.call(func_8004F290, gfx);
-    EXPECT_EQ(caller.call(func_800504D0, gfx, 0.0f, 0.0f), 0);
+    caller.call(layer_mark_unchanged, gfx);
+    EXPECT_EQ(caller.call(layer_frame_step, gfx, 0.0f, 0.0f), 0);
     EXPECT_EQ(get(q, TileRunRequest::buffer_kind), 0u);
 }
 
 TEST_F(LayerTest, QueuedRunsAreHandedOverWithImagePositions) {
     const uint32_t c = build();
-    caller.call(func_8004F44C, c, 165.0f, 123.0f);  // left 5, top 3
-    for (int i = 0; i < 20; i++) caller.call(func_80050258, gfx, -5 - i, 250, 2, 3, 0x80104000 + 4 * i);
-    expect_stop(LayerCanvases::kFile1220, 1220, func_80050258, gfx, 0, 0, 1, 1, 0);
+    caller.call(layer_canvas_place, c, 165.0f, 123.0f);  // left 5, top 3
+    for (int i = 0; i < 20; i++) caller.call(layer_tile_run_queue, gfx, -5 - i, 250, 2, 3, 0x80104000 + 4 * i);
+    expect_stop(LayerCanvases::kFile1220, 1220, layer_tile_run_queue, gfx, 0, 0, 1, 1, 0);
     const uint32_t queue = LayerGfx::queue.at(gfx);
     EXPECT_EQ(get(queue, TileRunQueue::count), 20);
-    EXPECT_EQ(caller.call(func_800502E8, gfx), 1);
+    EXPECT_EQ(caller.call(layer_tile_runs_hand_over, gfx), 1);
     EXPECT_EQ(get(queue, TileRunQueue::count), 0);
     EXPECT_EQ(get(queue, TileRunQueue::handed), 20);
     const uint32_t e = TileRunQueue::runs.at(queue, 0);
     EXPECT_EQ(get(e, game::TileRun::image_x), -5 - 5);  // remainder keeps the sign
     EXPECT_EQ(get(e, game::TileRun::image_y), 10 - 3);
     EXPECT_EQ(get(TileRunQueue::runs.at(queue, 19), game::TileRun::codes), 0x80104000u + 76);
-    EXPECT_EQ(caller.call(func_800502E8, gfx), 0);
+    EXPECT_EQ(caller.call(layer_tile_runs_hand_over, gfx), 0);
 }
 
 TEST_F(LayerTest, SingleTileStoresAreChecked) {
     build();
-    expect_stop(LayerCanvases::kFile1284, 1284, func_80050404, gfx, 22, 0, 7);
-    expect_stop(LayerCanvases::kFile1291, 1291, func_80050404, gfx, 0, 17, 7);
-    expect_stop(LayerCanvases::kFile1297, 1297, func_80050404, gfx, 1, 1, 7);
+    expect_stop(LayerCanvases::kFile1284, 1284, layer_tile_code_store, gfx, 22, 0, 7);
+    expect_stop(LayerCanvases::kFile1291, 1291, layer_tile_code_store, gfx, 0, 17, 7);
+    expect_stop(LayerCanvases::kFile1297, 1297, layer_tile_code_store, gfx, 1, 1, 7);
     const uint32_t q = LayerGfx::requests.at(gfx, 0);
     put(q, TileRunRequest::cols, 21);
     put(q, TileRunRequest::rows, 2);
-    caller.call(func_80050210, gfx, 0x1234);  // fresh buffer of one code
+    caller.call(layer_fill_code, gfx, 0x1234);  // fresh buffer of one code
     const uint32_t buf = get(q, TileRunRequest::buffer);
     ASSERT_NE(buf, 0u);
     EXPECT_EQ(mem().read<uint16_t>(buf + 2 * 41), 0x1234);
-    EXPECT_EQ(caller.call(func_80050404, gfx, 3, 1, 0xBEEF), 1);
+    EXPECT_EQ(caller.call(layer_tile_code_store, gfx, 3, 1, 0xBEEF), 1);
     EXPECT_EQ(mem().read<uint16_t>(buf + 2 * 23), 0xBEEF);
     EXPECT_EQ(get(q, TileRunRequest::pending), 1);
     // Within the game's bounds but past this buffer's 42 codes: refused.
     zadove::test::MemoryWatch watch;
     watch.allow(0x80700000, 0x100000);
-    EXPECT_EQ(caller.call(func_80050404, gfx, 10, 15, 0xBEEF), 0);
+    EXPECT_EQ(caller.call(layer_tile_code_store, gfx, 10, 15, 0xBEEF), 0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 }
 
 TEST_F(LayerTest, CentringSnapsToTilesAroundTheScreenCentre) {
     const uint32_t c = build();
-    caller.call(func_80050048, gfx, 100.7f, -40.0f, 0.0f, 2.0f, 1.0f);
+    caller.call(layer_recentre_repaint, gfx, 100.7f, -40.0f, 0.0f, 2.0f, 1.0f);
     EXPECT_EQ(get(c, LayerCanvas::step_scale_x), 2.0f);
     EXPECT_EQ(get(c, LayerCanvas::centre_x), 192.0f + 160.0f);  // 201.4 -> 192
     EXPECT_EQ(get(c, LayerCanvas::centre_y), -48.0f + 120.0f);  // -40 >> 4 << 4 = -48
@@ -258,7 +258,7 @@ TEST_F(LayerTest, CentringSnapsToTilesAroundTheScreenCentre) {
     put(kGlobals, game::GameGlobals::view, kView);
     put(kView, game::ViewRecord::tan_half_fov, 1.0f);
     record<game::ViewRecord>(kView).set(game::ViewRecord::eye, 2, 0.0f);
-    caller.call(func_8004FEC8, gfx, 100.0f, 0.0f, 120.0f);  // f = 120 / 240: ox = 64
+    caller.call(layer_centre_on_view, gfx, 100.0f, 0.0f, 120.0f);  // f = 120 / 240: ox = 64
     EXPECT_EQ(get(c, LayerCanvas::scroll_mode), 3);
     EXPECT_EQ(get(c, LayerCanvas::centre_x), 64.0f + 160.0f);  // (100 - 64) * 2 = 72 -> 64
 }
@@ -266,7 +266,7 @@ TEST_F(LayerTest, CentringSnapsToTilesAroundTheScreenCentre) {
 TEST_F(LayerTest, LoadRegistrySetUp) {
     using game::LoadRegistry;
     mem().write<uint32_t>(LoadRegistry::kAddress + LoadRegistry::kSize - 4, 0xFFFFFFFF);
-    caller.call(func_800505F0);
+    caller.call(load_registry_init);
     EXPECT_EQ(mem().read<uint32_t>(LoadRegistry::kAddress + LoadRegistry::kSize - 4), 0u);
     EXPECT_EQ(get(LoadRegistry::kList, game::ObjList::capacity), 150);
     EXPECT_EQ(get(LoadRegistry::kList, game::ObjList::slots), LoadRegistry::kSlots);

@@ -23,7 +23,7 @@ protected:
     }
     void grid(int w, int cols, int h, int rows, std::vector<uint32_t> slots) {
         mem().write_words(kSlotTable, slots);
-        caller.call(func_80053A20, kVerts, w, cols, h, rows, kColour, kSlotTable);
+        caller.call(quad_grid_vertices_fill, kVerts, w, cols, h, rows, kColour, kSlotTable);
     }
 };
 
@@ -68,12 +68,12 @@ TEST_F(QuadGridTest, EmptyGridsWriteNothing) {
 }
 
 TEST_F(QuadGridTest, RecordAllocatorStopsWhenTheHeapIsFull) {
-    auto& alloc = replace<func_80064DD0>("alloc").returns(0x80350010);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8004ED70)), 0x80350010u);
+    auto& alloc = replace<heap_alloc_back>("alloc").returns(0x80350010);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(image_record_alloc)), 0x80350010u);
     EXPECT_EQ(alloc.last_call().arg(0), 68u);
     alloc.returns(0);
     zadove::test::place_stop_files(mem(), {{game::ContactData::kSourceFile, "record.c"}});
-    EXPECT_HUNG_UP(caller.call(func_8004ED70), "record.c", 128);
+    EXPECT_HUNG_UP(caller.call(image_record_alloc), "record.c", 128);
 }
 
 }  // namespace

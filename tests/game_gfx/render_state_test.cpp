@@ -9,24 +9,24 @@ constexpr uint32_t kPalette = 0x80420000, kImage = 0x80430000;
 
 TEST_F(RenderStateTest, PaletteLoadsOnlyWhenItChanges) {
     setw(FrameBuild::cached_texture.addr, kImage);
-    caller.call(func_8007711C, kListPtr, 2, 1, kPalette);
+    caller.call(palette_load_for_ci, kListPtr, 2, 1, kPalette);
     std::vector<Cmd> want = {{0xFD100000, kPalette}, {0xE8000000, 0}, {0xF5000100, 0x07000000},
                              {0xE6000000, 0},        {0xF0000000, 0x073FC000}, {0xE7000000, 0}};
     EXPECT_EQ(written(), want);
     EXPECT_EQ(w(FrameBuild::cached_palette.addr), kPalette);
     EXPECT_EQ(w(FrameBuild::cached_texture.addr), 0u);
     // Same palette again, or another mode: nothing.
-    caller.call(func_8007711C, kListPtr, 2, 0, kPalette);
-    caller.call(func_8007711C, kListPtr, 0, 0, kPalette + 0x20);
+    caller.call(palette_load_for_ci, kListPtr, 2, 0, kPalette);
+    caller.call(palette_load_for_ci, kListPtr, 0, 0, kPalette + 0x20);
     EXPECT_EQ(written().size(), want.size());
-    caller.call(func_8007711C, kListPtr, 2, 0, kPalette + 0x20);
+    caller.call(palette_load_for_ci, kListPtr, 2, 0, kPalette + 0x20);
     EXPECT_EQ(written()[10], (Cmd{0xF0000000, 0x0703C000}));
 }
 
 TEST_F(RenderStateTest, CountedPaletteLoad) {
-    caller.call(func_80077270, kListPtr, 0, 16);
+    caller.call(palette_load_colours, kListPtr, 0, 16);
     EXPECT_TRUE(written().empty());
-    caller.call(func_80077270, kListPtr, kPalette, 32);
+    caller.call(palette_load_colours, kListPtr, kPalette, 32);
     ASSERT_EQ(written().size(), 6u);
     EXPECT_EQ(written()[4], (Cmd{0xF0000000, 0x07000000 | 31 << 14}));
 }
@@ -35,20 +35,20 @@ TEST_F(RenderStateTest, BlockLoadUsesDxtTableAndForgetsPaletteWhenLarge) {
     // 32 x 16 16-bit texels: 8 words per row, dxt from the table.
     mem().write<int16_t>(FrameBuild::dxt_table.addr + 2 * 8, 0x100);
     setw(FrameBuild::cached_palette.addr, kPalette);
-    caller.call(func_80076DB8, kListPtr, kImage, 2, 32, 16, 0x100);
+    caller.call(texture_block_load, kListPtr, kImage, 2, 32, 16, 0x100);
     std::vector<Cmd> want = {{0xFD100000, kImage}, {0xF5100100, 0x07000000}, {0xE6000000, 0},
                              {0xF3000000, 0x07000000 | 511 << 12 | 0x100}};
     EXPECT_EQ(written(), want);
     EXPECT_EQ(w(FrameBuild::cached_palette.addr), kPalette);
     // 320 x 16 16-bit texels: 80 words per row (dxt computed), 5120 texels.
     setw(kListPtr, kList);
-    caller.call(func_80076DB8, kListPtr, kImage, 2, 320, 16, 0);
+    caller.call(texture_block_load, kListPtr, kImage, 2, 320, 16, 0);
     EXPECT_EQ(written()[3], (Cmd{0xF3000000, 0x07000000 | 2047 << 12 | (80 + 2047) / 80}));
     EXPECT_EQ(w(FrameBuild::cached_palette.addr), 0u);
 }
 
 TEST_F(RenderStateTest, ImageLoadSetsTileAndCachesImage) {
-    caller.call(func_80077084, kListPtr, kImage, 2, 1, 16, 8, 3);  // CI 8-bit 16 x 8, palette 3
+    caller.call(texture_load_cached, kListPtr, kImage, 2, 1, 16, 8, 3);  // CI 8-bit 16 x 8, palette 3
     std::vector<Cmd> got = written();
     ASSERT_EQ(got.size(), 6u);
     EXPECT_EQ(got[3], (Cmd{0xF3000000, 0x07000000 | 63 << 12 | mem().read<uint16_t>(FrameBuild::dxt_table.addr + 4)}));
@@ -56,12 +56,12 @@ TEST_F(RenderStateTest, ImageLoadSetsTileAndCachesImage) {
     EXPECT_EQ(got[4], (Cmd{0xF5000000 | 2 << 21 | 1 << 19 | 2 << 9, 3 << 20 | 0x80200}));
     EXPECT_EQ(got[5], (Cmd{0xF2000000, 15 << 14 | 7 << 2}));
     EXPECT_EQ(w(FrameBuild::cached_texture.addr), kImage);
-    caller.call(func_80077084, kListPtr, kImage, 2, 1, 16, 8, 3);
+    caller.call(texture_load_cached, kListPtr, kImage, 2, 1, 16, 8, 3);
     EXPECT_EQ(written().size(), 6u);
 }
 
 TEST_F(RenderStateTest, TwoTileSetUp) {
-    caller.call(func_80076EDC, kListPtr, 0, 2, 32, 32, 0, 3, 1, 0x80);
+    caller.call(render_tiles_two_setup, kListPtr, 0, 2, 32, 32, 0, 3, 1, 0x80);
     std::vector<Cmd> want = {{0xF5000000 | 2 << 19 | 8 << 9, 0x80200},
                              {0xF2000000, 31 << 14 | 31 << 2},
                              {0xF5000000 | 3 << 21 | 1 << 19 | 4 << 9 | 0x80, 0x01080200},
@@ -70,9 +70,9 @@ TEST_F(RenderStateTest, TwoTileSetUp) {
 }
 
 TEST_F(RenderStateTest, FillRectangleClampsAndSkipsOffScreen) {
-    caller.call(func_80076BF0, kListPtr, -5, 10, 100, -1, 0x1234);
+    caller.call(fill_rect_draw, kListPtr, -5, 10, 100, -1, 0x1234);
     EXPECT_TRUE(written().empty());
-    caller.call(func_80076BF0, kListPtr, -5, 10, 100, 50, 0x1234);
+    caller.call(fill_rect_draw, kListPtr, -5, 10, 100, 50, 0x1234);
     std::vector<Cmd> want = {{0xE7000000, 0}, {0xBA000018, 0x00300000}, {0xB9000003, 0}, {0xB900031D, 0},
                              {0xF7000000, 0x12341234}, {0xF6000000 | 100 << 14 | 50 << 2, 10 << 2}, {0xE7000000, 0}};
     EXPECT_EQ(written(), want);
@@ -80,13 +80,13 @@ TEST_F(RenderStateTest, FillRectangleClampsAndSkipsOffScreen) {
 
 TEST_F(RenderStateTest, BlendColourAndRenderStateEntries) {
     setw(0x80440000, 0x11223344);
-    caller.call(func_80076B50, 0x80440000, kListPtr);
+    caller.call(blend_colour_set, 0x80440000, kListPtr);
     std::vector<Cmd> want = {{0xF9000000, 0x11223344}, {0xEE000000, 0xFFFFFFFF}, {0xF9000000, 0x11223344},
                              {0xEE000000, 0xFFFFFFFF}, {0x06000000, 0x800A8530}, {0xF9000000, 3}};
     EXPECT_EQ(written(), want);
     setw(kListPtr, kList);
-    caller.call(func_80077338, kListPtr, 0x8000, 2);
-    caller.call(func_800773A4, kListPtr, 0xC000, 2);
+    caller.call(render_state_entry_second_half, kListPtr, 0x8000, 2);
+    caller.call(render_state_entry_first_half, kListPtr, 0xC000, 2);
     want = {{0x06000000, 0x800A8638 + 256 + 64}, {0x06000000, 0x800A8638 + 256}, {0xBA000E02, 0xC000}};
     EXPECT_EQ(written(), want);
 }

@@ -37,14 +37,14 @@ const std::vector<Cmd> kWindowOpening = {{0xE7000000, 0}, {0xFCFFFFFF, 0xFFFCFC7
 
 TEST_F(RowShiftTest, WindowOfNoRowsOrNoAmplitudeDrawsNoRectangles) {
     window_rec(0.3f, 0.2f, 5.0f, 0, 10, 319, 9);
-    caller.call(func_8007BA6C, kRecord, kHolder);
+    caller.call(row_shift_window_draw, kRecord, kHolder);
     auto expect = kWindowOpening;
     expect.push_back({0xE7000000, 0});
     EXPECT_EQ(commands(), expect);
 
     mem().write<uint32_t>(kHolder, kDlStart);
     window_rec(0.3f, 0.2f, 0.0f, 0, 0, 319, 13);
-    caller.call(func_8007BA6C, kRecord, kHolder);
+    caller.call(row_shift_window_draw, kRecord, kHolder);
     EXPECT_TRUE(with_opcode(0xE4).empty());
     // 320 columns: 640 bytes a row, six rows a load, so three bands for 14 rows.
     auto loads = with_opcode(0xF4);
@@ -57,7 +57,7 @@ TEST_F(RowShiftTest, WindowOfNoRowsOrNoAmplitudeDrawsNoRectangles) {
 
 TEST_F(RowShiftTest, WindowRowsShiftTheirTextureStart) {
     window_rec(0.0f, 0.5f, 4.0f, 8, 20, 71, 23);
-    caller.call(func_8007BA6C, kRecord, kHolder);
+    caller.call(row_shift_window_draw, kRecord, kHolder);
     auto rects = with_opcode(0xE4);
     auto halves = with_opcode(0xB4);
     std::vector<int32_t> rows;
@@ -79,7 +79,7 @@ TEST_F(RowShiftTest, WindowRowsShiftTheirTextureStart) {
 
 TEST_F(RowShiftTest, FullRowsShiftInThirtySecondsTheOtherWay) {
     band_rec(1.0f, 0.25f, 4.0f, 10, 64, 40);
-    caller.call(func_8007B5B0, kRecord, kHolder);
+    caller.call(row_shift_band_draw, kRecord, kHolder);
     std::vector<Cmd> opening = {{0xE7000000, 0}, {0xBA000018, 0x00000CF0}, {0xB9000003, 0x0F0A4000},
                                 {0xB900031D, 0x0F0A4000}, {0xFCFFFFFF, 0xFFFCFC7E}};
     auto cmds = commands();
@@ -110,15 +110,15 @@ TEST_F(RowShiftTest, FullRowsShiftInThirtySecondsTheOtherWay) {
 
 TEST_F(RowShiftTest, RowsTooWideForOneLoadDrawNothingInsteadOfLooping) {
     band_rec(1.0f, 0.25f, 3.0f, 0, 4096, 10);
-    caller.call(func_8007B5B0, kRecord, kHolder);
+    caller.call(row_shift_band_draw, kRecord, kHolder);
     EXPECT_EQ(commands().size(), 6u);
     mem().write<uint32_t>(kHolder, kDlStart);
     window_rec(1.0f, 0.25f, 3.0f, 0, 0, 4000, 10);
-    caller.call(func_8007BA6C, kRecord, kHolder);
+    caller.call(row_shift_window_draw, kRecord, kHolder);
     EXPECT_EQ(commands().size(), 6u);
     mem().write<uint32_t>(kHolder, kDlStart);
     band_rec(1.0f, 0.25f, 3.0f, 0, 64, 0);
-    caller.call(func_8007B5B0, kRecord, kHolder);
+    caller.call(row_shift_band_draw, kRecord, kHolder);
     EXPECT_EQ(commands().size(), 6u);
 }
 

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(ScreenQuadsTest, StateBlockWritesTheCombinerOfItsMode) {
-    caller.call(func_80053CF8, kObject, 0, kCursor);
+    caller.call(blend_state_block_write, kObject, 0, kCursor);
     const std::vector<Cmd> expected = {
         {0xE7000000, 0},          {0xB6000000, 0x001F3205}, {0xE7000000, 0},          {0xBA000018, 0x00182CB0},
         {0xB9000003, 0x0C184241}, {0xB900031D, 0x0C184241}, {0xE7000000, 0},          {0xF9000000, 0xFFFFFF01},
@@ -59,12 +59,12 @@ TEST_F(ScreenQuadsTest, StateBlockWritesTheCombinerOfItsMode) {
     EXPECT_EQ(commands(), expected);
 
     mem().write<uint32_t>(kCursor, kList);
-    caller.call(func_80053CF8, kObject, 1, kCursor);
+    caller.call(blend_state_block_write, kObject, 1, kCursor);
     ASSERT_EQ(commands().size(), 12u);
     EXPECT_EQ(commands()[10], Cmd(0xFC32FFFF, 0x1FFCF438));
 
     mem().write<uint32_t>(kCursor, kList);
-    caller.call(func_80053CF8, kObject, 2, kCursor);
+    caller.call(blend_state_block_write, kObject, 2, kCursor);
     ASSERT_EQ(commands().size(), 11u);
     EXPECT_EQ(commands()[10], Cmd(0xBB000001, 0x80008000));
 }
@@ -72,7 +72,7 @@ TEST_F(ScreenQuadsTest, StateBlockWritesTheCombinerOfItsMode) {
 TEST_F(ScreenQuadsTest, OneCellLoadsMaskAndScreenPatch) {
     mem().write<int32_t>(kBlock, 1);
     cell(0, -8, 8, 8, -8, 0, 0, 16, 16);
-    caller.call(func_80053EE4, kObject, kBlock, kCursor);
+    caller.call(masked_screen_quads_draw, kObject, kBlock, kCursor);
     const std::vector<Cmd> expected = {
         {0x0400103F, kBlock + 8},
         {0xFD880007, kMasks + 2 * 8 * 16},
@@ -102,7 +102,7 @@ TEST_F(ScreenQuadsTest, ClippedCells) {
     cell(0, -200, 8, -150, -8, 0, 0, 16, 16);  // wholly left of the screen: vertices only
     cell(1, -8, 0, 8, -8, 0, 0, 16, 16);       // top-left y 0: one row lower
     cell(2, -104, 8, -92, -8, 0, 0, 16, 16);   // 4 pixels cut on the left
-    caller.call(func_80053EE4, kObject, kBlock, kCursor);
+    caller.call(masked_screen_quads_draw, kObject, kBlock, kCursor);
     const auto cmds = commands();
     ASSERT_EQ(cmds.size(), 1u + 19u + 19u);
     EXPECT_EQ(cmds[0], Cmd(0x0400103F, kBlock + 8));
@@ -119,7 +119,7 @@ TEST_F(ScreenQuadsTest, LargeScaleProductDrawsCellsLastFirst) {
     cell(0, 500, 8, 510, -8, 0, 0, 16, 16);
     cell(1, 500, 8, 510, -8, 0, 0, 16, 16);
     mem().write<float>(game::GameObject::proj_scale.at(kObject), 1.0f);
-    caller.call(func_80053EE4, kObject, kBlock, kCursor);
+    caller.call(masked_screen_quads_draw, kObject, kBlock, kCursor);
     const std::vector<Cmd> expected = {{0x0400103F, kBlock + 8 + 64}, {0x0400103F, kBlock + 8}};
     EXPECT_EQ(commands(), expected);  // both off screen on the right: x0 = x1 = 319
 }
@@ -132,7 +132,7 @@ TEST_F(ScreenQuadsTest, BlockSizeFollowsTheGrid) {
         SCOPED_TRACE(c.cols * 10 + c.rows);
         const size_t before = alloc->call_count();
         heap_next = kHeapBase;
-        const uint32_t block = static_cast<uint32_t>(caller.call(func_80054530, 16, c.cols, 24, c.rows, 0x80120000,
+        const uint32_t block = static_cast<uint32_t>(caller.call(quad_grid_block_create, 16, c.cols, 24, c.rows, 0x80120000,
                                                                  0x80121000));
         if (c.size == 0) {
             EXPECT_EQ(block, 0u);
@@ -153,9 +153,9 @@ TEST_F(ScreenQuadsTest, BlockSizeFollowsTheGrid) {
     }
     heap_fails = true;
     const size_t fills = fill->call_count();
-    EXPECT_EQ(caller.call(func_80054530, 16, 1, 16, 1, 0, 0), 0);
+    EXPECT_EQ(caller.call(quad_grid_block_create, 16, 1, 16, 1, 0, 0), 0);
     EXPECT_EQ(fill->call_count(), fills);
-    caller.call(func_800545F4, 0x80200100);
+    caller.call(quad_grid_block_free, 0x80200100);
     EXPECT_EQ(free_->last_call().arg(0), 0x80200100u);
 }
 

@@ -11,8 +11,8 @@ using game::MeshKey;
 using game::MeshSource;
 using game::SpriteMesh;
 using game::Vtx;
-constexpr uint32_t kRenderState2D = game::function_address<func_80077338>;
-constexpr uint32_t kPaletteLoad = game::function_address<func_8007711C>;
+constexpr uint32_t kRenderState2D = game::function_address<render_state_entry_second_half>;
+constexpr uint32_t kPaletteLoad = game::function_address<palette_load_for_ci>;
 
 class SpriteMeshTest : public ViewTest {
 protected:
@@ -76,11 +76,11 @@ TEST_F(SpriteMeshTest, LinearInterpolationTruncatesTowardZeroAndExtrapolates) {
     // Key 1 (current) element 0: (100, -10); key 2: (200, -20).
     mem().write<int16_t>(kSrc + kSrcStride * 1, 10);
     mem().write<int16_t>(kSrc + kSrcStride * 2, 0);
-    run(func_80063414, kMesh);
+    run(sprite_mesh_vertices_build, kMesh);
     EXPECT_EQ(work_x(0), 8) << "10 + trunc(-2.5)";
     EXPECT_EQ(work_y(0), -12);  // -10 + trunc(-2.5)
     put(kMesh, SpriteMesh::factor_b, 1.5f);
-    run(func_80063414, kMesh);
+    run(sprite_mesh_vertices_build, kMesh);
     EXPECT_EQ(work_x(1), 101 + 150);
     EXPECT_EQ(work_y(2), static_cast<int16_t>(2 - 10 - 15));
     // Vertices: positions from the work buffer, s and t of the current key.
@@ -94,7 +94,7 @@ TEST_F(SpriteMeshTest, LinearInterpolationTruncatesTowardZeroAndExtrapolates) {
 
 TEST_F(SpriteMeshTest, CubicMirrorsTheMissingKeysAtBothEnds) {
     const uint32_t weights = 0x80260000;
-    caller.call(func_800667D4, 0.4f, weights);
+    caller.call(spline_weights_at, 0.4f, weights);
     float w[4];
     for (uint32_t i = 0; i < 4; i++) w[i] = getf(weights + 4 * i);
     auto expect_x = [&](float q0, float q1, float q2, float q3) {
@@ -112,7 +112,7 @@ TEST_F(SpriteMeshTest, CubicMirrorsTheMissingKeysAtBothEnds) {
         if (c.segment + 1 == c.segments) mem().write<int16_t>(kSrc + 3 * kSrcStride, 5000);
         float q0 = c.segment == 0 ? 2 * c.q[1] - c.q[2] : c.q[0];
         float q3 = c.segment + 1 == c.segments ? 2 * c.q[2] - c.q[1] : c.q[3];
-        run(func_80063414, kMesh);
+        run(sprite_mesh_vertices_build, kMesh);
         EXPECT_EQ(work_x(0), expect_x(q0, c.q[1], c.q[2], q3)) << c.segments << "/" << c.segment;
     }
 }
@@ -121,7 +121,7 @@ TEST_F(SpriteMeshTest, TwentyFiveTrianglesLoadThirtyThirtyAndFifteen) {
     mesh(25, 1, 0, 0.0f);
     fake_neighbours();
     const uint32_t palette = 0x80270000;
-    run(func_80062E30, kListPtr, kImage, palette, kMesh);
+    run(sprite_mesh_draw_ci8, kListPtr, kImage, palette, kMesh);
     EXPECT_EQ(cmd(0, 0), kRenderState2D);
     EXPECT_EQ(cmd(1, 0), kPaletteLoad);
     EXPECT_EQ(cmd(1, 1), 1u);
@@ -163,7 +163,7 @@ TEST_F(SpriteMeshTest, TwentyFiveTrianglesLoadThirtyThirtyAndFifteen) {
 TEST_F(SpriteMeshTest, TenTrianglesLoadOnceAndWidthFourUsesTheWholeLine) {
     mesh(10, 1, 0, 0.0f, 4, 2048);  // w * h = 8192: the load is capped
     fake_neighbours();
-    run(func_80063F08, kListPtr, kImage, 0, kMesh);
+    run(sprite_mesh_draw_ci8_interpolated, kListPtr, kImage, 0, kMesh);
     EXPECT_EQ(cmd(2, 0), 0x040079DFu);
     EXPECT_EQ(cmd(6, 1), 0x07000000u | (0x7FFu << 12) | 0x800u);
     EXPECT_EQ(commands(), 2u + 1 + 7 + 10) << "no load after the only batch";
@@ -172,7 +172,7 @@ TEST_F(SpriteMeshTest, TenTrianglesLoadOnceAndWidthFourUsesTheWholeLine) {
 TEST_F(SpriteMeshTest, AMeshWithoutTrianglesDrawsNothing) {
     mesh(0, 1, 0, 0.0f);
     fake_neighbours();
-    run(func_80062E30, kListPtr, kImage, 0, kMesh);
+    run(sprite_mesh_draw_ci8, kListPtr, kImage, 0, kMesh);
     EXPECT_EQ(commands(), 2u) << "only the neighbours' render state";
 }
 
@@ -180,7 +180,7 @@ TEST_F(SpriteMeshTest, TintedMeshWritesItsOwnRenderState) {
     mesh(1, 1, 0, 0.0f);
     const uint32_t colours = 0x80270000;
     mem().write_bytes(colours, {1, 2, 3, 4, 5, 6, 7, 8});
-    run(func_80064354, kListPtr, kImage, colours, kMesh);
+    run(sprite_mesh_draw_i8_tinted, kListPtr, kImage, colours, kMesh);
     const uint32_t expect[8][2] = {{0xE7000000, 0},          {0xBA000018, 0x00082C80}, {0xB9000003, 0x00504340},
                                    {0xB900031D, 0x00504340}, {0xFA000000, 0x01020304}, {0xFB000000, 0x05060708},
                                    {0xFC30FE61, 0x55FEF379}, {0xBB000001, 0x80008000}};

@@ -27,9 +27,9 @@ protected:
         put(Draw2D::sprite_angle_to_units, 65536.0f / 360.0f);
         put(Draw2D::sprite_cos_fraction, 1.0f / 32767.0f);
         put(Draw2D::sprite_sin_fraction, 1.0f / 32767.0f);
-        caller.call(func_80077E88, kRecord, kImage);
+        caller.call(sprite_image_record_init, kRecord, kImage);
     }
-    void draw() { caller.call(func_80077930, kRecord, kHolder); }
+    void draw() { caller.call(sprite_image_record_draw, kRecord, kHolder); }
     void scales(float x, float y) {
         put(kRecord, SpriteImageRecord::scale_x, x);
         put(kRecord, SpriteImageRecord::scale_y, y);
@@ -133,10 +133,10 @@ TEST_F(SpriteTest, FloatSineAndCosine) {
     put(Draw2D::float_sin_fraction, 1.0f / 32767.0f);
     put(Draw2D::float_cos_angle, 65536.0f / 360.0f);
     put(Draw2D::float_cos_fraction, 1.0f / 32767.0f);
-    EXPECT_NEAR(caller.call_f(func_800778A0, 30.0f), 0.5f, 2e-3);
-    EXPECT_NEAR(caller.call_f(func_800778E8, 60.0f), 0.5f, 2e-3);
-    EXPECT_NEAR(caller.call_f(func_800778A0, -90.0f), -1.0f, 2e-3);
-    EXPECT_NEAR(caller.call_f(func_800778E8, 180.0f), -1.0f, 2e-3);
+    EXPECT_NEAR(caller.call_f(draw_2d_sine, 30.0f), 0.5f, 2e-3);
+    EXPECT_NEAR(caller.call_f(draw_2d_cosine, 60.0f), 0.5f, 2e-3);
+    EXPECT_NEAR(caller.call_f(draw_2d_sine, -90.0f), -1.0f, 2e-3);
+    EXPECT_NEAR(caller.call_f(draw_2d_cosine, 180.0f), -1.0f, 2e-3);
 }
 
 TEST_F(DrawRecordTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
@@ -148,12 +148,12 @@ TEST_F(DrawRecordTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
     put(kImage, SpriteImage::height, 9);
     put(kImage, SpriteImage::centre_x, 10);
     put(kImage, SpriteImage::centre_y, 20);
-    caller.call(func_80078D7C, kRecord, kImage, 0x80380000u, 2u, 1u);
+    caller.call(matrix_image_record_init, kRecord, kImage, 0x80380000u, 2u, 1u);
     EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 4);
     EXPECT_EQ(get(kRecord, MatrixImageRecord::flags), 0x04);
     EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x80078C20u);
     put(kRecord, MatrixImageRecord::list, 0x803B0000);
-    caller.call(func_80078C20, kRecord, kHolder);
+    caller.call(matrix_image_record_draw, kRecord, kHolder);
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x06000000, 0x803B0000}, {0x01020040, 0x80380000}};
     EXPECT_EQ(commands(), expect);
@@ -168,24 +168,24 @@ TEST_F(DrawRecordTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
     EXPECT_EQ(neighbour(frame_build::kImagePalette).last_call().arg(0), kImage);
     EXPECT_EQ(neighbour(frame_build::kRenderStateSecond).last_call().arg(1), 0x55u);
 
-    caller.call(func_80078D7C, kRecord, kImage, 0x80380000u, 2u, 0u);
+    caller.call(matrix_image_record_init, kRecord, kImage, 0x80380000u, 2u, 0u);
     EXPECT_EQ(get(kRecord, MatrixImageRecord::flags), 0);
 }
 
 TEST_F(DrawRecordTest, ModelListPointsItsSegmentAndSkipsAMissingMatrix) {
-    caller.call(func_8007BE70, kRecord, 0x80380000u, 0x80201230u);
+    caller.call(model_record_init, kRecord, 0x80380000u, 0x80201230u);
     EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 8);
     EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x8007BEE8u);
     put(kRecord, ModelRecord::built_at, 0x06001230);
-    caller.call(func_8007BEE8, kRecord, kHolder);
+    caller.call(model_record_draw, kRecord, kHolder);
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0}, {0xFB000000, 0}, {0xBC001806, 0x00200000},
                                {0x01020040, 0x80380000}, {0x06000000, 0x80201230}};
     EXPECT_EQ(commands(), expect);
     EXPECT_EQ(neighbour(frame_build::kRenderStateSecond).last_call().arg(1), 0x8000u);
 
     mem().write<uint32_t>(kHolder, kDlStart);
-    caller.call(func_8007BE70, kRecord, 0u, 0x80201230u);
-    caller.call(func_8007BEE8, kRecord, kHolder);
+    caller.call(model_record_init, kRecord, 0u, 0x80201230u);
+    caller.call(model_record_draw, kRecord, kHolder);
     expect = {{0xE7000000, 0}, {0xFA000000, 0}, {0xFB000000, 0}, {0x06000000, 0x80201230}};
     EXPECT_EQ(commands(), expect);
 }

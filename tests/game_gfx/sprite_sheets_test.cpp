@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(SheetTest, ScreenFrameCentresEachPartAtItsScaledOffset) {
-    caller.call(func_80078B60, kRecord, kSheet);
+    caller.call(sheet_screen_record_init, kRecord, kSheet);
     EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 6);
     EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x80078A40u);
     put(kRecord, SheetScreenRecord::frame, 1);
@@ -39,7 +39,7 @@ TEST_F(SheetTest, ScreenFrameCentresEachPartAtItsScaledOffset) {
     put(kRecord, SheetScreenRecord::scale_x, 2.0f);
     put(kRecord, SheetScreenRecord::scale_y, 2.0f);
     put(kRecord, SheetScreenRecord::list, 0x803B0000);
-    caller.call(func_80078A40, kRecord, kHolder);
+    caller.call(sheet_screen_record_draw, kRecord, kHolder);
     // Centre (84, 58), half extents 15 and 7: quarter pixels 276..396, 204..260.
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x06000000, 0x803B0000}, {0x06000000, 0x803B0000},
@@ -57,16 +57,16 @@ TEST_F(SheetTest, ScreenFrameCentresEachPartAtItsScaledOffset) {
     mem().write<uint32_t>(kHolder, kDlStart);
     put(kRecord, SheetScreenRecord::frame, 0);
     put(kRecord, SheetScreenRecord::list, 0);
-    caller.call(func_80078A40, kRecord, kHolder);
+    caller.call(sheet_screen_record_draw, kRecord, kHolder);
     EXPECT_EQ(commands().size(), 3u);
 }
 
 TEST_F(SheetTest, MatrixFramePlacesObjectRectanglesAroundTheOrigin) {
     put(kParts, SheetPart::offset_y, -4);
-    caller.call(func_80078040, kRecord, kSheet, 0x80380000u);
+    caller.call(sheet_matrix_record_init, kRecord, kSheet, 0x80380000u);
     EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 7);
     put(kRecord, SheetMatrixRecord::frame, 1);
-    caller.call(func_80077F30, kRecord, kHolder);
+    caller.call(sheet_matrix_record_draw, kRecord, kHolder);
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x01020040, 0x80380000}};
     EXPECT_EQ(commands(), expect);
@@ -78,7 +78,7 @@ TEST_F(SheetTest, MatrixFramePlacesObjectRectanglesAroundTheOrigin) {
 }
 
 TEST_F(SheetTest, RelocationShiftsEveryPointerByTheLoadDistance) {
-    caller.call(func_8007814C, kSheet, kSheet - 0x50000);
+    caller.call(sprite_sheet_relocate_entry, kSheet, kSheet - 0x50000);
     EXPECT_EQ(get(kSheet, SpriteSheet::palette), 0x80350400u);
     EXPECT_EQ(get(kSheet, SpriteSheet::extra), 0x80350500u);
     EXPECT_EQ(get(kSheet, SpriteSheet::frames), kFrames + 0x50000);
@@ -95,7 +95,7 @@ TEST_F(DrawRecordTest, RelocationOfASheetMovedWhole) {
     put(at + 0x20, SheetFrame::parts, base + 0x60);
     put(at + 0x60, SheetPart::texture, base + 0x100);
     put(at + 0x60 + SheetPart::kSize, SheetPart::texture, base + 0x200);
-    caller.call(func_8007814C, at, base);
+    caller.call(sprite_sheet_relocate_entry, at, base);
     EXPECT_EQ(get(at, SpriteSheet::palette), base + 0x40 + d);
     EXPECT_EQ(get(at, SpriteSheet::extra), base + 0x50 + d);
     EXPECT_EQ(get(at, SpriteSheet::frames), at + 0x20);
@@ -107,7 +107,7 @@ TEST_F(DrawRecordTest, RelocationOfASheetMovedWhole) {
 TEST_F(SheetTest, QuadPartWritesFourVerticesAndTwoTriangles) {
     const int8_t corners[8] = {-8, -4, 8, -4, 8, 4, -8, 4};
     for (uint32_t i = 0; i < 8; i++) put(kParts, SheetPart::corners[i], corners[i]);
-    caller.call(func_800782CC, kParts, kHolder, 2u, 1u);
+    caller.call(sheet_part_draw_quad, kParts, kHolder, 2u, 1u);
     const uint32_t v = kScratchTop - 64;
     std::vector<Cmd> expect = {{0x0400103F, v}, {0xB1000204, 0x00000406}};
     EXPECT_EQ(commands(), expect);

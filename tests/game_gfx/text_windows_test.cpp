@@ -48,9 +48,9 @@ protected:
         create = &replace(0x8004613C, "create").returns(static_cast<int32_t>(kObject));
         destroy = &replace(0x800445A4, "destroy");
         make_gfx = &fake(game::ObjectCoreRoutines::kGfxCreate, "make gfx").returns(1);
-        replace<func_8005AB3C>("new image record").returns(static_cast<int32_t>(kImageRec));
-        setup_image = &replace<func_8005B8D4>("set up image");
-        free_image = &replace<func_8005AB10>("free image record");
+        replace<image_frame_alloc>("new image record").returns(static_cast<int32_t>(kImageRec));
+        setup_image = &replace<draw_type_setup_call>("set up image");
+        free_image = &replace<image_frame_free>("free image record");
         put(kObject, GameObject::kind_desc, kDesc);
         put(kObject, GameObject::gfx, kGfx);
         mem().write_bytes(TextWindows::kWidthTable, {2, 3, 4, 8, 8});
@@ -95,7 +95,7 @@ TEST_F(TextWindowTest, LinePaintsGlyphsAtTheirAdvance) {
     constexpr uint32_t kDst = 0x80110000, kCodes = 0x80111000;
     mem().write_bytes(kDst, std::vector<uint8_t>(16 * 16 + 8, 0xEE));
     mem().write_words(kCodes, {0x00010000, 0x00021000});  // 1, 0, 2, end
-    EXPECT_EQ(caller.call(func_8005C060, kDst, TextWindows::kWidthTable, kCodes, 32, 1), 3);
+    EXPECT_EQ(caller.call(text_line_paint, kDst, TextWindows::kWidthTable, kCodes, 32, 1), 3);
     for (uint32_t row = 0; row < 16; row++) {
         for (uint32_t x = 0; x < 16; x++) {
             uint8_t want = 0;
@@ -109,7 +109,7 @@ TEST_F(TextWindowTest, LinePaintsGlyphsAtTheirAdvance) {
 
 TEST_F(TextWindowTest, CreationLoadsTheTextAndPaintsTheFirstPage) {
     put_text(3, 32, 16, {1, 2, 0x1000, 0xFFFF});
-    const uint32_t o = static_cast<uint32_t>(caller.call(func_8005CEBC, 0x4024, 3, 0x11, 0x22, 0x33, 0));
+    const uint32_t o = static_cast<uint32_t>(caller.call(text_window_create, 0x4024, 3, 0x11, 0x22, 0x33, 0));
     ASSERT_EQ(o, kObject);
     EXPECT_EQ(create->last_call().arg(0), 0x40242005u);
     EXPECT_EQ(create->last_call().arg(1), 0x11u);
@@ -141,72 +141,72 @@ TEST_F(TextWindowTest, CreationLoadsTheTextAndPaintsTheFirstPage) {
     EXPECT_EQ(s.arg(6), 16u);
 
     // A second window of the kind waits for the first one's release.
-    EXPECT_EQ(caller.call(func_8005CEBC, 0x4024, 3, 0, 0, 0, 0), 0);
-    caller.call(func_8005CBE0, w);
+    EXPECT_EQ(caller.call(text_window_create, 0x4024, 3, 0, 0, 0, 0), 0);
+    caller.call(text_window_work_release, w);
     EXPECT_EQ(get(TextWindows::unique_open), 0);
     EXPECT_EQ(free_->call_count(), 2u);  // text and layer 0
     EXPECT_EQ(free_image->last_call().arg(0), kImageRec);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005CEBC, 0x4024, 3, 0, 0, 0, 0)), kObject);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(text_window_create, 0x4024, 3, 0, 0, 0, 0)), kObject);
 }
 
 TEST_F(TextWindowTest, FailedCreationsDestroyOrTouchNothing) {
     put_text(3, 32, 16, {1, 0x1000, 0xFFFF});
     instance->returns(1023);
-    EXPECT_EQ(caller.call(func_8005CEBC, 0x4100, 3, 0, 0, 0, 0), 0);
+    EXPECT_EQ(caller.call(text_window_create, 0x4100, 3, 0, 0, 0, 0), 0);
     instance->returns(5);
     create->returns(0);
     zadove::test::MemoryWatch watch;
     watch.allow(0x80700000, 0x100000);
-    EXPECT_EQ(caller.call(func_8005CEBC, 0x4100, 3, 0, 0, 0, 0), 0);
+    EXPECT_EQ(caller.call(text_window_create, 0x4100, 3, 0, 0, 0, 0), 0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     create->returns(static_cast<int32_t>(kObject));
     make_gfx->returns(0);
-    EXPECT_EQ(caller.call(func_8005CEBC, 0x4100, 3, 0, 0, 0, 0), 0);
+    EXPECT_EQ(caller.call(text_window_create, 0x4100, 3, 0, 0, 0, 0), 0);
     EXPECT_EQ(destroy->last_call().arg(0), kObject);
 }
 
 TEST_F(TextWindowTest, AlternateTextsAreChosenByTheOptionWord) {
     put_text(180, 32, 16, {1, 0x1000, 0xFFFF});
     put(game::GameGlobals::save_area.at(kGlobals), game::SaveArea::option_word, 1u << 26);
-    ASSERT_EQ(static_cast<uint32_t>(caller.call(func_8005CEBC, 0x4100, 3, 0, 0, 0, 0)), kObject);
+    ASSERT_EQ(static_cast<uint32_t>(caller.call(text_window_create, 0x4100, 3, 0, 0, 0, 0)), kObject);
     EXPECT_EQ(get(work(), TextWindowWork::text_id), 180u);
 }
 
 TEST_F(TextWindowTest, ScrollingPaintsTheNextLineAtTheBottom) {
     put_text(3, 16, 16, {1, 0x1000, 0x2002, 2, 0x1000, 3, 0x1000, 4, 0x1000, 0xFFFF});
-    ASSERT_EQ(static_cast<uint32_t>(caller.call(func_8005CEBC, 0x4100, 3, 0, 0, 0, 0)), kObject);
+    ASSERT_EQ(static_cast<uint32_t>(caller.call(text_window_create, 0x4100, 3, 0, 0, 0, 0)), kObject);
     const uint32_t w = work();
     // Page of two lines: line 1, wait 2, line 2; the index is on line 3.
     EXPECT_EQ(get(w, TextWindowWork::wait), 2);
     EXPECT_EQ(get(w, TextWindowWork::index), 5);
     EXPECT_EQ(get(kObject, GameObject::kind_word), 16);
     EXPECT_EQ(mem().read<uint8_t>(layer(0) + 8 * 16), glyph_byte(0, 2, 0));
-    caller.call(func_8005C594, kObject);
+    caller.call(text_window_scroll_step, kObject);
     EXPECT_EQ(mem().read<uint8_t>(layer(0) + 8 * 15), glyph_byte(0, 2, 0));  // one row up
     EXPECT_EQ(get(kObject, GameObject::kind_word), 15);
     put(kObject, GameObject::kind_word, 1);
-    caller.call(func_8005C594, kObject);
+    caller.call(text_window_scroll_step, kObject);
     EXPECT_EQ(get(kObject, GameObject::kind_word), 16);
     EXPECT_EQ(mem().read<uint8_t>(layer(0) + 8 * 16), glyph_byte(0, 3, 0));  // line 3 at row H
     EXPECT_EQ(get(w, TextWindowWork::index), 7);
     EXPECT_EQ(get(w, TextWindowWork::wait), 1);
     put(kObject, GameObject::kind_word, 1);
-    caller.call(func_8005C594, kObject);  // line 4; the wait runs out: mode 2
+    caller.call(text_window_scroll_step, kObject);  // line 4; the wait runs out: mode 2
     EXPECT_EQ(get(w, TextWindowWork::wait), 0);
     EXPECT_EQ(get(w, TextWindowWork::index), 10 - 1);
     EXPECT_EQ(get(kObject, GameObject::kind_word), 0);  // text ended
-    caller.call(func_8005C594, kObject);
+    caller.call(text_window_scroll_step, kObject);
     EXPECT_EQ(get(kObject, GameObject::mode), 2);
 }
 
 TEST_F(TextWindowTest, ThreeLayerWindowsFlash) {
     put_text(3, 16, 16, {1, 0x1000, 0xFFFF});
-    ASSERT_EQ(static_cast<uint32_t>(caller.call(func_8005CEBC, 0x4100, 3, 0, 0, 0, 1)), kObject);
+    ASSERT_EQ(static_cast<uint32_t>(caller.call(text_window_create, 0x4100, 3, 0, 0, 0, 1)), kObject);
     EXPECT_EQ(mem().read<uint8_t>(layer(1)), glyph_byte(1, 1, 0));
     EXPECT_EQ(mem().read<uint8_t>(layer(2)), glyph_byte(2, 1, 0));
     std::vector<uint32_t> shown;
     for (int i = 0; i < 55; i++) {
-        caller.call(func_8005C4CC, kObject);
+        caller.call(text_window_flash_step, kObject);
         shown.push_back(get(kDesc, game::ObjKindDesc::images));
     }
     EXPECT_EQ(shown[7], layer(0));
@@ -221,7 +221,7 @@ TEST_F(TextWindowTest, CameraFollowingWindow) {
     put_text(3, 16, 16, {1, 0x1000, 0xFFFF});
     record<GameObject>(kObject).set(GameObject::local_scale, 0, 2.0f);
     record<GameObject>(kObject).set(GameObject::local_scale, 1, 3.0f);
-    const uint32_t o = static_cast<uint32_t>(caller.call(func_8005D078, 0x4100, 3, 5.0f, 6.0f, 0.5f, 2.0f));
+    const uint32_t o = static_cast<uint32_t>(caller.call(text_window_create_following, 0x4100, 3, 5.0f, 6.0f, 0.5f, 2.0f));
     ASSERT_EQ(o, kObject);
     EXPECT_EQ(create->last_call().arg(2), zadove_float_to_bits(74.0f));
     EXPECT_EQ(create->last_call().arg(3), zadove_float_to_bits(-896.0f));

@@ -42,7 +42,7 @@ protected:
         mem().write<int32_t>(game::ObjGfx::slot.at(kGfx), 2);
         put(kHolder, game::MapLayer::tile_images, kTiles);
         put(kHolder, game::MapLayer::tile_map, kTileLayer);
-        put(kTileLayer, game::TileMap::anim, 5);
+        put(kTileLayer, game::TileMapHeader::anim, 5);
         mem().write<uint32_t>(LayerDrawRecord::kModeRoutines + 4, 0x8005EBF8);
         mem().write<uint8_t>(game::ObjGfx::mode.at(kGfx), 1);
         record<GameObject>(kObj).set(GameObject::local_scale, {1.0f, 1.0f});
@@ -69,7 +69,7 @@ TEST_F(TileLayerTest, FillCopiesTheObjectIntoItsLayerRecord) {
     record<GameObject>(kObj).set(GameObject::world_pos, 0, 100.9f);
     record<GameObject>(kObj).set(GameObject::world_pos, 1, -20.9f);
     mem().write_bytes(game::ObjGfx::prim_colour.at(kGfx), {1, 2, 3, 4, 5, 6, 7, 8});
-    EXPECT_EQ(run(func_8005EC98, kObj), LayerDrawRecord::node.at(kLayer));
+    EXPECT_EQ(run(draw_type_5_fill, kObj), LayerDrawRecord::node.at(kLayer));
     const uint32_t n = LayerDrawRecord::node.at(kLayer);
     EXPECT_EQ(get(n, DrawCallNode::kind), DrawCallNode::kKind);
     EXPECT_EQ(get(n, DrawCallNode::routine), LayerGfx::kPaintAndShow);
@@ -91,13 +91,13 @@ TEST_F(TileLayerTest, FillCopiesTheObjectIntoItsLayerRecord) {
 
 TEST_F(TileLayerTest, FillOfNothingToShow) {
     put(kObj, GameObject::hidden, 1);
-    EXPECT_EQ(run(func_8005EC98, kObj), 0u);
+    EXPECT_EQ(run(draw_type_5_fill, kObj), 0u);
     put(kObj, GameObject::hidden, 0);
     mem().write<int32_t>(game::ObjGfx::slot.at(kGfx), -1);
-    EXPECT_EQ(run(func_8005EC98, kObj), 0u);
+    EXPECT_EQ(run(draw_type_5_fill, kObj), 0u);
     mem().write<int32_t>(game::ObjGfx::slot.at(kGfx), 2);
     put(kHolder, game::MapLayer::tile_images, 0u);
-    EXPECT_EQ(run(func_8005EC98, kObj), 0u);
+    EXPECT_EQ(run(draw_type_5_fill, kObj), 0u);
     EXPECT_EQ(word(kLayer), 0u);
 }
 
@@ -112,7 +112,7 @@ TEST_F(TileLayerTest, ARepaintRequestHandsThePendingRunsOver) {
     mem().write<uint32_t>(LayerGfx::depth_kind.at(kGfx), 0x10000000);
     record<GameObject>(kObj).set(GameObject::world_pos, 2, 120.0f);
     record<GameObject>(kObj).set(GameObject::local_scale, 0, 3.0f);
-    run(func_8005EC98, kObj);
+    run(draw_type_5_fill, kObj);
     EXPECT_FLOAT_EQ(getf(LayerDrawRecord::scale_x.at(kLayer)), 1.5f);
     EXPECT_FLOAT_EQ(getf(LayerDrawRecord::scale_y.at(kLayer)), 0.5f);
     EXPECT_EQ(mem().read<uint16_t>(LayerDrawRecord::anim.at(kLayer)), 5);
@@ -136,7 +136,7 @@ TEST_F(TileLayerTest, FloatScrollSplitsIntoPixelsAndThirtySeconds) {
     mem().write<uint8_t>(LayerDrawRecord::scroll_mode.at(kLayer), 1);
     setf(LayerDrawRecord::scroll_fx.at(kLayer), 3.75f);
     setf(LayerDrawRecord::scroll_fy.at(kLayer), -0.5f);
-    run(func_8005EFE8, kImage, kLayer);
+    run(layer_image_scroll, kImage, kLayer);
     EXPECT_EQ(mem().read<int32_t>(BgLayer::scroll_x.at(kImage)), 3);
     EXPECT_EQ(mem().read<int32_t>(BgLayer::sub_x.at(kImage)), 24);
     EXPECT_EQ(mem().read<int32_t>(BgLayer::scroll_y.at(kImage)), -1);
@@ -147,7 +147,7 @@ TEST_F(TileLayerTest, FloatScrollSplitsIntoPixelsAndThirtySeconds) {
     auto& by_int = replace(0x800735A4, "scroll by");
     mem().write<uint8_t>(LayerDrawRecord::scroll_mode.at(kLayer), 0);
     mem().write<int32_t>(LayerDrawRecord::scroll_x.at(kLayer), 17);
-    run(func_8005EFE8, kImage, kLayer);
+    run(layer_image_scroll, kImage, kLayer);
     EXPECT_EQ(mem().read<int32_t>(BgLayer::scroll_x.at(kImage)), 17);
     ASSERT_EQ(wrap.call_count(), 1u);
     EXPECT_EQ(wrap.last_call().arg(1), BgLayer::scroll_x.at(kImage));
@@ -171,7 +171,7 @@ TEST_F(TileLayerTest, PlacementCentresAndFlagsScaledImages) {
         setf(LayerDrawRecord::scale_y.at(kLayer), c.sy);
         record<game::ViewRecord>(kView).set(game::ViewRecord::last_eye, 0, c.ox);
         mem().write<uint32_t>(LayerDrawRecord::mode_data.at(kLayer), c.mode_data);
-        run(func_8005F0EC, kImage, kLayer);
+        run(layer_image_place, kImage, kLayer);
         EXPECT_EQ(mem().read<int16_t>(BgLayer::frame_x.at(kImage)), c.x) << c.sx << "," << c.sy << " " << c.ox;
         EXPECT_EQ(mem().read<int16_t>(BgLayer::frame_y.at(kImage)), c.y) << c.sx << "," << c.sy;
         EXPECT_EQ(word(BgLayer::mode.at(kImage)), c.flag) << c.sx << "," << c.sy << " " << c.mode_data;
@@ -199,7 +199,7 @@ TEST_F(TileLayerTest, PaintingResolvesAnimatedCodesAndSkipsEmptyRuns) {
     entry(0, 32, 48, 0, 0, kCodes + 2);  // a single tile
     entry(1, 0, 0, 0, 3, kCodes);        // zero columns: nothing
     entry(2, -16, 0, 1, 2, kCodes);      // a column of two
-    run(func_8005F3F4, kListPtr, kLayer);
+    run(layer_tile_runs_paint, kListPtr, kLayer);
     EXPECT_EQ(painted, (std::vector<std::string>{"32769 32,48", "7 -16,0", "32769 -16,16"}));
     EXPECT_EQ(mem().read<uint8_t>(TileRunQueue::handed.at(LayerDrawRecord::queue.at(kLayer))), 0);
 
@@ -212,7 +212,7 @@ TEST_F(TileLayerTest, PaintingResolvesAnimatedCodesAndSkipsEmptyRuns) {
         .set(game::TilePaintRequest::cols, 1)
         .set(game::TilePaintRequest::rows, 1)
         .set(game::TilePaintRequest::codes, kCodes + 4);
-    run(func_8005F510, kListPtr, kLayer);
+    run(layer_tile_requests_paint, kListPtr, kLayer);
     EXPECT_EQ(painted, (std::vector<std::string>{"8 64,0"}));
     EXPECT_EQ(mem().read<uint8_t>(q), 0);
 }
@@ -221,14 +221,14 @@ TEST_F(TileLayerTest, PaintingFrameRunsInOrderAndHandsOverToShowing) {
     std::vector<std::string> order;
     const uint32_t list0 = 0x80280000;
     mem().write<uint32_t>(game::GfxBuffer::cursor.at(kGctx), list0);
-    for (auto [addr, name] : std::vector<std::pair<uint32_t, const char*>>{{game::function_address<func_800734F0>, "wrap"},
-                                                                           {game::function_address<func_800735A4>, "scroll"},
-                                                                           {game::function_address<func_80073728>, "colour image"},
-                                                                           {game::function_address<func_80073844>, "copy mode"},
-                                                                           {game::function_address<func_80073A78>, "restore"},
-                                                                           {game::function_address<func_8007DB34>, "background"}}) {
+    for (auto [addr, name] : std::vector<std::pair<uint32_t, const char*>>{{game::function_address<picture_position_wrap>, "wrap"},
+                                                                           {game::function_address<picture_scroll>, "scroll"},
+                                                                           {game::function_address<picture_color_image_set>, "colour image"},
+                                                                           {game::function_address<picture_copy_mode_set>, "copy mode"},
+                                                                           {game::function_address<picture_target_restore>, "restore"},
+                                                                           {game::function_address<bg_image_draw>, "background"}}) {
         std::string n = name;
-        bool takes_list = addr != game::function_address<func_800734F0> && addr != game::function_address<func_800735A4>;
+        bool takes_list = addr != game::function_address<picture_position_wrap> && addr != game::function_address<picture_scroll>;
         replace(addr, name).does([&order, n, takes_list](uint8_t* rdram, zadove_context* ctx) {
             order.push_back(n);
             if (takes_list) wr<uint32_t>(rdram, U32(ctx->r5), rd<uint32_t>(rdram, U32(ctx->r5)) + 8);
@@ -239,14 +239,14 @@ TEST_F(TileLayerTest, PaintingFrameRunsInOrderAndHandsOverToShowing) {
     put(node, DrawCallNode::arg, kLayer);
     put(node, DrawCallNode::routine, LayerGfx::kPaintAndShow);
     mem().write<int16_t>(LayerDrawRecord::shown_w.at(kLayer), 33);
-    run(func_8005F5D0, node, kGctx);
+    run(layer_node_paint_and_show, node, kGctx);
     EXPECT_EQ(order, (std::vector<std::string>{"wrap", "scroll", "colour image", "copy mode", "restore", "background"}));
     EXPECT_EQ(word(game::GfxBuffer::cursor.at(kGctx)), list0 + 32);
     EXPECT_EQ(get(node, DrawCallNode::routine), LayerGfx::kShowOnly);
     EXPECT_EQ(mem().read<int16_t>(BgLayer::frame_w.at(kImage)), 0) << "the painting frame leaves the shown size";
 
     order.clear();
-    run(func_8005F690, node, kGctx);
+    run(layer_node_show, node, kGctx);
     EXPECT_EQ(order, (std::vector<std::string>{"wrap", "scroll", "background"}));
     EXPECT_EQ(word(game::GfxBuffer::cursor.at(kGctx)), list0 + 40);
     EXPECT_EQ(mem().read<int16_t>(BgLayer::frame_w.at(kImage)), 33);

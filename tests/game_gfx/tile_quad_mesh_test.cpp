@@ -24,9 +24,9 @@ protected:
     uint32_t build(int w, int h, int cols, int rows, const std::vector<uint32_t>& idx, const std::vector<uint8_t>& orient) {
         mem().write_words(kIndices, idx);
         mem().write_bytes(kOrients, orient);
-        caller.call(func_80054614, kWord);
+        caller.call(tile_quad_mesh_alloc, kWord);
         const uint32_t rec = mem().read<uint32_t>(kWord);
-        caller.call(func_80054640, rec, w, h, cols, rows, kIndices, kOrients, kPalette, kTiles);
+        caller.call(tile_quad_mesh_build, rec, w, h, cols, rows, kIndices, kOrients, kPalette, kTiles);
         return rec;
     }
     static std::vector<Cmd> tile_load(uint32_t tile, uint32_t lrs_dxt, uint32_t line, uint32_t size) {
@@ -64,7 +64,7 @@ TEST_F(TileQuadMeshTest, BuildGroupsCellsByTile) {
     EXPECT_EQ(mem().read<int16_t>(v + 128 + 10), 8 * 128);
     for (int i = 0; i < 12; i++) EXPECT_EQ(mem().read<uint32_t>(v + 16 * i + 12), 0xFFFFFFFFu);
 
-    caller.call(func_80054AF0, rec);
+    caller.call(tile_quad_mesh_free, rec);
     ASSERT_EQ(free_->call_count(), 3u);
     EXPECT_EQ(free_->calls()[0].arg(0), v);
     EXPECT_EQ(free_->calls()[1].arg(0), counts);
@@ -73,7 +73,7 @@ TEST_F(TileQuadMeshTest, BuildGroupsCellsByTile) {
 
 TEST_F(TileQuadMeshTest, DrawLoadsEachUsedTileOnce) {
     const uint32_t rec = build(16, 8, 3, 1, {2, 0, 2}, {0, 0, 0});
-    caller.call(func_80054B28, rec, kCursor);
+    caller.call(tile_quad_mesh_draw, rec, kCursor);
     const uint32_t verts = mem().read<uint32_t>(game::TileQuadMesh::vertices.at(rec));
     const uint32_t lrs_dxt = (((16 * 8 + 1) >> 1) - 1) << 12 | (0x7FF + 2) / 2;
     std::vector<Cmd> expected = {{0xB6000000, 0x001F3205}, {0xE7000000, 0},          {0xBA000018, 0x0000AC80},
@@ -92,7 +92,7 @@ TEST_F(TileQuadMeshTest, DrawLoadsEachUsedTileOnce) {
 TEST_F(TileQuadMeshTest, VerticesGoInBatchesOfEightCells) {
     std::vector<uint32_t> idx(9, 0);
     const uint32_t rec = build(8, 8, 9, 1, idx, std::vector<uint8_t>(9, 0));
-    caller.call(func_80054B28, rec, kCursor);
+    caller.call(tile_quad_mesh_draw, rec, kCursor);
     const uint32_t verts = mem().read<uint32_t>(game::TileQuadMesh::vertices.at(rec));
     std::vector<Cmd> vtx;
     for (const Cmd& c : commands()) {
@@ -103,15 +103,15 @@ TEST_F(TileQuadMeshTest, VerticesGoInBatchesOfEightCells) {
 }
 
 TEST_F(TileQuadMeshTest, FailedVertexAllocationLeavesAnEmptyMesh) {
-    caller.call(func_80054614, kWord);
+    caller.call(tile_quad_mesh_alloc, kWord);
     const uint32_t rec = mem().read<uint32_t>(kWord);
     heap_fails = true;
     mem().write_words(kIndices, {0, 1});
     zadove::test::MemoryWatch watch(0x80000000, 0x1000);
-    caller.call(func_80054640, rec, 8, 8, 2, 1, kIndices, kOrients, kPalette, kTiles);
+    caller.call(tile_quad_mesh_build, rec, 8, 8, 2, 1, kIndices, kOrients, kPalette, kTiles);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     EXPECT_EQ(mem().read<uint32_t>(game::TileQuadMesh::vertices.at(rec)), 0u);
-    caller.call(func_80054B28, rec, kCursor);  // header and tile 0 only
+    caller.call(tile_quad_mesh_draw, rec, kCursor);  // header and tile 0 only
     EXPECT_EQ(commands().size(), 7u + 8u);
 }
 

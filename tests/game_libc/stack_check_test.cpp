@@ -95,18 +95,18 @@ TEST_F(StackCheckTest, CleanupKeepsTheListConsistent) {
 }
 
 TEST_F(StackCheckTest, NameRegistryHoldsAHundred) {
-    caller.call(func_8007E458);
-    EXPECT_EQ(call_u32(func_8007E40C, 5), DebugNames::kDefaultName);
-    for (uint32_t i = 0; i < DebugNames::kMaxEntries + 1; i++) caller.call(func_8007E3D0, i, 0x80180000 + i);
+    caller.call(debug_names_clear);
+    EXPECT_EQ(call_u32(debug_name_find, 5), DebugNames::kDefaultName);
+    for (uint32_t i = 0; i < DebugNames::kMaxEntries + 1; i++) caller.call(debug_name_add, i, 0x80180000 + i);
     EXPECT_EQ(get(DebugNames::count), 100u);
-    EXPECT_EQ(call_u32(func_8007E40C, 42), 0x8018002Au);
-    EXPECT_EQ(call_u32(func_8007E40C, 100), DebugNames::kDefaultName);
+    EXPECT_EQ(call_u32(debug_name_find, 42), 0x8018002Au);
+    EXPECT_EQ(call_u32(debug_name_find, 100), DebugNames::kDefaultName);
     // The first entry with the key wins.
-    caller.call(func_8007E458);
-    caller.call(func_8007E3D0, 7, 0x80190000u);
-    caller.call(func_8007E3D0, 7, 0x80190010u);
-    EXPECT_EQ(call_u32(func_8007E40C, 7), 0x80190000u);
-    EXPECT_EQ(call_u32(func_8007E40C, 42), DebugNames::kDefaultName);
+    caller.call(debug_names_clear);
+    caller.call(debug_name_add, 7, 0x80190000u);
+    caller.call(debug_name_add, 7, 0x80190010u);
+    EXPECT_EQ(call_u32(debug_name_find, 7), 0x80190000u);
+    EXPECT_EQ(call_u32(debug_name_find, 42), DebugNames::kDefaultName);
 }
 
 TEST_F(StackCheckTest, AprintfFormatsThroughTheRecordsRoutine) {

@@ -25,22 +25,22 @@ protected:
 
 TEST_F(KindResourcesTest, ADescriptorLoadsEachPresentPartAndTheRecordPublishesIt) {
     mem().write_words(kDesc, {16, part(0x100, 2, 0x400, 26), 0, 0, 16, part(0x200, 3, 0x500, 6)});
-    caller.call(func_80050B38, 0x14005u, kDesc);
+    caller.call(kind_parts_load, 0x14005u, kDesc);
     const uint32_t r = record(0x4005);
-    EXPECT_EQ(call_u32(func_8005BB28, 0x4005u), 2u);
-    EXPECT_EQ(call_u32(func_8005BC68, 0x4005u), 0u);
-    EXPECT_EQ(call_u32(func_8005BDA8, 0x4005u), 3u);
-    const uint32_t a0 = call_u32(func_8005BB78, 0x4005u), a2 = call_u32(func_8005BDF8, 0x4005u);
+    EXPECT_EQ(call_u32(kind_box_count, 0x4005u), 2u);
+    EXPECT_EQ(call_u32(kind_surface_count, 0x4005u), 0u);
+    EXPECT_EQ(call_u32(kind_probe_count, 0x4005u), 3u);
+    const uint32_t a0 = call_u32(kind_box_records, 0x4005u), a2 = call_u32(kind_probe_records, 0x4005u);
     EXPECT_EQ(a0, get(r, KindResources::arrays[0]));
     EXPECT_EQ(mem().read<uint8_t>(a0 + 51), static_cast<uint8_t>(51 + 0x100));
     EXPECT_EQ(mem().read<uint8_t>(a2 + 17), static_cast<uint8_t>(17 + 0x200));
-    EXPECT_EQ(call_u32(func_8005BCB8, 0x4005u), 0u);
+    EXPECT_EQ(call_u32(kind_surface_records, 0x4005u), 0u);
     const uint32_t header0 = get(kDesc, KindPartsDesc::blocks[0]);
     EXPECT_TRUE(in_use(header0)) << "the reference became the loaded header block";
 
-    caller.call(func_80050AFC, kDesc);
+    caller.call(kind_parts_free, kDesc);
     EXPECT_FALSE(in_use(header0));
-    caller.call(func_8005BA40, 0x4005u);
+    caller.call(kind_resource_release, 0x4005u);
     EXPECT_FALSE(in_use(a0));
     EXPECT_FALSE(in_use(a2));
     EXPECT_EQ(mem().read_bytes(r, KindResources::kSize), std::vector<uint8_t>(24, 0));
@@ -49,17 +49,17 @@ TEST_F(KindResourcesTest, ADescriptorLoadsEachPresentPartAndTheRecordPublishesIt
 TEST_F(KindResourcesTest, AnEmptyDescriptorAndKindsOutsideTheTableLoadAndChangeNothing) {
     mem().write_words(kDesc, {0, 0, 0, 0, 0, 0});
     zadove::test::MemoryWatch watch;
-    caller.call(func_80050B38, 0x4005u, kDesc);
+    caller.call(kind_parts_load, 0x4005u, kDesc);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     EXPECT_EQ(rom_read->call_count(), 0u);
     // Kind 0x4000 has no record; ids below it or past the table have none either.
     for (uint32_t id : {0x4000u, 0x3FF0u, 0x4001u + KindResources::kRecords}) {
         zadove::test::MemoryWatch w;
-        caller.call(func_8005BA80, id, 4u, 0x01000000u);
-        caller.call(func_8005BA40, id);
+        caller.call(kind_box_records_load, id, 4u, 0x01000000u);
+        caller.call(kind_resource_release, id);
         EXPECT_TRUE(w.unchanged_outside_allowed()) << std::hex << id;
-        EXPECT_EQ(call_u32(func_8005BB28, id), 0u) << std::hex << id;
-        EXPECT_EQ(call_u32(func_8005BDF8, id), 0u) << std::hex << id;
+        EXPECT_EQ(call_u32(kind_box_count, id), 0u) << std::hex << id;
+        EXPECT_EQ(call_u32(kind_probe_records, id), 0u) << std::hex << id;
     }
 }
 
@@ -69,15 +69,15 @@ TEST_F(KindResourcesTest, AKindDataRecordLoadsItsPartsAndItsReleaseUndoesAll) {
     std::copy(parts.begin(), parts.end(), data.begin() + KindData::kParts);
     put(RecordIdEntry::kTable, RecordIdEntry::id, 0x4002);
     put(RecordIdEntry::kTable, RecordIdEntry::source, place(0x800, data));
-    const uint32_t rec = call_u32(func_80051CB8, 0x4002u);
+    const uint32_t rec = call_u32(kind_data_load, 0x4002u);
     ASSERT_NE(rec, 0u);
     EXPECT_EQ(get(rec, KindData::kind_id), 0x4002);
-    const uint32_t array = call_u32(func_8005BB78, 0x4002u);
+    const uint32_t array = call_u32(kind_box_records, 0x4002u);
     ASSERT_NE(array, 0u);
-    caller.call(func_80051C80, rec);
+    caller.call(kind_data_free, rec);
     EXPECT_FALSE(in_use(rec));
     EXPECT_FALSE(in_use(array));
-    EXPECT_EQ(call_u32(func_8005BB78, 0x4002u), 0u);
+    EXPECT_EQ(call_u32(kind_box_records, 0x4002u), 0u);
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ protected:
     static constexpr uint32_t kRomSize = 0x40000;
 
     LoadingTest() : rom(kRomSize, 0) {
-        caller.call(func_80064BAC);  // the heap
-        caller.call(func_800505F0);  // the registry and its list, as the boot sets them up
+        caller.call(heap_init);  // the heap
+        caller.call(load_registry_init);  // the registry and its list, as the boot sets them up
         put(BootPlacements::segment_table[1], kSegment1);
-        rom_read = &replace<func_8006758C>("rom read");
+        rom_read = &replace<rom_read_segmented>("rom read");
         rom_read->does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t ram = game::arg_u32(rdram, ctx, 0), ref = game::arg_u32(rdram, ctx, 1);
             const uint32_t size = game::arg_u32(rdram, ctx, 2);

@@ -74,7 +74,7 @@ protected:
             didurarizod::osStartThread(rdram, idle);
             Caller c(static_cast<uint32_t>(ctx->r29) - 0x100);
             c.call(DmaMgr_Init);
-            if (GetParam() != 0) c.call(func_80064DD0, GetParam());
+            if (GetParam() != 0) c.call(heap_alloc_back, GetParam());
             body(c);
             finish();
         });
@@ -92,25 +92,25 @@ protected:
 TEST_P(OverlayLoadingTest, ASecondLoadSharesTheBaseAndTwoReleasesFreeItOnce) {
     uint32_t first = 0, second = 0;
     run([&](Caller& c) {
-        first = static_cast<uint32_t>(c.call(func_80050A50, kOvlDesc));
-        second = static_cast<uint32_t>(c.call(func_80050A50, kOvlDesc));
+        first = static_cast<uint32_t>(c.call(overlay_load_shared, kOvlDesc));
+        second = static_cast<uint32_t>(c.call(overlay_load_shared, kOvlDesc));
     });
     ASSERT_NE(first, 0u);
     EXPECT_EQ(second, first);
     EXPECT_EQ(loads, std::vector<uint32_t>{first}) << "read and relocated once";
     EXPECT_EQ(mem().read<uint32_t>(first + 4), first + 8) << "its data pointer follows the load address";
     EXPECT_EQ(mem().read_bytes(first + 0x28, 0x20), std::vector<uint8_t>(0x20, 0)) << "bss cleared";
-    const uint32_t entry = call_u32(func_800506B4, kOvlRom, 0u);
+    const uint32_t entry = call_u32(load_registry_find, kOvlRom, 0u);
     EXPECT_EQ(get(entry, LoadRegistryEntry::uses), 2);
     EXPECT_EQ(get(OvlRegistry::entries.at(0), OvlRegistryEntry::link_start), kLink);
     EXPECT_EQ(get(OvlRegistry::count), 0) << "only a kind load counts an entry";
 
-    caller.call(func_80050A2C, first);
+    caller.call(load_registry_address_release, first);
     EXPECT_TRUE(in_use(first));
-    caller.call(func_80050A2C, first);
+    caller.call(load_registry_address_release, first);
     EXPECT_FALSE(in_use(first));
     EXPECT_EQ(registry_count(), 0);
-    EXPECT_EQ(call_u32(func_800506B4, kOvlRom, 0u), 0u);
+    EXPECT_EQ(call_u32(load_registry_find, kOvlRom, 0u), 0u);
 }
 
 // A file in the ROM file decompressor's format holding `data` as literals.
@@ -140,7 +140,7 @@ TEST_P(OverlayLoadingTest, KindsOfOneOverlayShareItAndAreEnteredAtItsLoadAddress
     }
     put(kDescriptorData + 4, ObjKindProfile::code_in_overlay, 1);
     mem().write_words(kDescriptorData + 4 + ObjKindProfile::kOvlDesc, {kOvlRom, kOvlRomEnd, kLink, kLink + 0x48});
-    mem().write<uint32_t>(KindTables::kLoaders + 4, function_address<func_80051758>);
+    mem().write<uint32_t>(KindTables::kLoaders + 4, function_address<kind_loader_method_2>);
     auto& init = fake(0x80280000, "type init");
     init.does([](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0) + 4, kDescriptorData);
@@ -158,8 +158,8 @@ TEST_P(OverlayLoadingTest, KindsOfOneOverlayShareItAndAreEnteredAtItsLoadAddress
     mem().write_words(kIds, {0x40324031, 0xFFFF0000});
     put(kRooms, StageRoomSet::current_room, 0u);
 
-    caller.call(func_80051C24, GameGlobals::resource_set.at(G));
-    run([&](Caller& c) { c.call(func_800519C0, GameGlobals::resource_set.at(G), kScene, kRooms); });
+    caller.call(resource_set_reset, GameGlobals::resource_set.at(G));
+    run([&](Caller& c) { c.call(resource_set_build, GameGlobals::resource_set.at(G), kScene, kRooms); });
 
     ASSERT_EQ(loads.size(), 1u);
     const uint32_t base = loads[0];
@@ -183,7 +183,7 @@ TEST_P(OverlayLoadingTest, KindsOfOneOverlayShareItAndAreEnteredAtItsLoadAddress
     EXPECT_EQ(get(OvlRegistry::entries.at(1), OvlRegistryEntry::link_start), 0u) << "a shared overlay is not read";
 
     // The purge of both kinds releases the overlay once each: freed by the last.
-    caller.call(func_80051BE8, set);
+    caller.call(resource_set_purge, set);
     EXPECT_FALSE(in_use(base));
     EXPECT_EQ(registry_count(), 0);
 }

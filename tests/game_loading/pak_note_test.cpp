@@ -10,8 +10,8 @@ using namespace game;
 class PakNoteTest : public zadove::test::GameTest {
 protected:
     PakNoteTest() {
-        lock = &replace<func_8007C61C>("pad lock").returns(0x8010E000u);
-        unlock = &replace<func_8007C640>("pad unlock");
+        lock = &replace<pad_lock_take>("pad lock").returns(0x8010E000u);
+        unlock = &replace<pad_lock_give>("pad unlock");
     }
     zadove::test::FakeFunction* lock = nullptr;
     zadove::test::FakeFunction* unlock = nullptr;
@@ -19,11 +19,11 @@ protected:
 
 TEST_F(PakNoteTest, EveryStepPassesOnTheMissingPakAndReleasesTheLock) {
     constexpr uint32_t kBuffer = 0x80200000, kHolder = 0x80200100, kArea = 0x80200200;
-    EXPECT_EQ(call_s32(func_80052300, kBuffer, 0u, 1u), PakNote::kNoPak);
-    EXPECT_EQ(call_s32(func_80052354, kBuffer, kHolder), PakNote::kNoPak);
-    EXPECT_EQ(call_s32(func_80052798, 0u), PakNote::kNoPak);
-    EXPECT_EQ(call_s32(func_80052674, 0u, kArea), 0) << "no state: no size";
-    EXPECT_EQ(call_s32(func_80052464, 0u, kBuffer), 0);
+    EXPECT_EQ(call_s32(pak_note_read_write, kBuffer, 0u, 1u), PakNote::kNoPak);
+    EXPECT_EQ(call_s32(pak_note_create, kBuffer, kHolder), PakNote::kNoPak);
+    EXPECT_EQ(call_s32(pak_note_delete, 0u), PakNote::kNoPak);
+    EXPECT_EQ(call_s32(pak_note_name_get, 0u, kArea), 0) << "no state: no size";
+    EXPECT_EQ(call_s32(pak_note_open_read, 0u, kBuffer), 0);
     EXPECT_EQ(lock->call_count(), 3u);
     EXPECT_EQ(unlock->call_count(), 3u);
     EXPECT_EQ(unlock->last_call().arg(0), 0x8010E000u);

@@ -14,8 +14,8 @@ constexpr uint16_t kKind = 0x4010;
 class ProbeRecordsTest : public LoadingTest {
 protected:
     ProbeRecordsTest() {
-        caller.call(func_80044E38, 0x800F87F8u);  // the object lists with the category lists
-        caller.call(func_80045C44, kObject);
+        caller.call(object_lists_setup, 0x800F87F8u);  // the object lists with the category lists
+        caller.call(object_record_blank, kObject);
         put(kObject, GameObject::id, static_cast<uint32_t>(kKind) << 16);
     }
     uint32_t record() { return KindResources::kTable + KindResources::kSize * (kKind - KindResources::kFirstKind); }
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(ProbeRecordsTest, AKindWithoutResourcesGetsABareHeader) {
-    EXPECT_EQ(call_u32(func_80052B04, kObject), 1u);
+    EXPECT_EQ(call_u32(object_probe_set_create, kObject), 1u);
     const uint32_t h = header();
     ASSERT_NE(h, 0u);
     EXPECT_EQ(get(h, ProbeHeader::honour_lists), 0);
@@ -32,12 +32,12 @@ TEST_F(ProbeRecordsTest, AKindWithoutResourcesGetsABareHeader) {
     EXPECT_EQ(get(h, ProbeHeader::primary), 0u);
     EXPECT_EQ(get(h, ProbeHeader::scale), GameObject::local_scale.at(kObject));
     const uint32_t ps = get(kObject, GameObject::probe_set);
-    caller.call(func_800528C8, kObject);
+    caller.call(object_probe_set_free, kObject);
     EXPECT_EQ(get(kObject, GameObject::probe_set), 0u);
     EXPECT_FALSE(in_use(ps));
     EXPECT_FALSE(in_use(h));
     zadove::test::MemoryWatch watch;
-    caller.call(func_800528C8, kObject);  // no probe set: nothing
+    caller.call(object_probe_set_free, kObject);  // no probe set: nothing
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 }
 
@@ -48,7 +48,7 @@ TEST_F(ProbeRecordsTest, BoxAndSurfacePartsCopyIntoTheHeaderAndChooseTheCarrierR
     mem().write_words(record(), {1, kBox, 1, kSurface, 0, 0});
     mem().write<uint32_t>(0x800A6508 + 4 * 0, 0x80280000u);
     mem().write<uint32_t>(0x800A6538 + 4 * 0, 0x80280100u);
-    EXPECT_EQ(call_u32(func_80052B04, kObject), 1u);
+    EXPECT_EQ(call_u32(object_probe_set_create, kObject), 1u);
     const uint32_t h = header();
     EXPECT_EQ(get(h, ProbeHeader::honour_lists), 1);
     EXPECT_EQ(get(h, ProbeHeader::want_list2), 1);
@@ -62,11 +62,11 @@ TEST_F(ProbeRecordsTest, BoxAndSurfacePartsCopyIntoTheHeaderAndChooseTheCarrierR
     EXPECT_EQ(get(h, ProbeHeader::keep_routine), 0x80280100u);
     // With bit 14 of the id's low half the class picks a player-only routine.
     put(kObject, GameObject::id_low, 0x4000 | (2 << 10));
-    caller.call(func_80062564, kObject, get(kObject, GameObject::probe_set));
-    EXPECT_EQ(get(h, ProbeHeader::attach_routine), function_address<func_80061C78>);
+    caller.call(probe_header_surface_bind, kObject, get(kObject, GameObject::probe_set));
+    EXPECT_EQ(get(h, ProbeHeader::attach_routine), function_address<carrier_attach_player_rotated_box>);
     put(kObject, GameObject::id_low, 0x4000 | (4 << 10));
-    caller.call(func_80062564, kObject, get(kObject, GameObject::probe_set));
-    EXPECT_EQ(get(h, ProbeHeader::attach_routine), function_address<func_80061C78>) << "class 4 keeps it";
+    caller.call(probe_header_surface_bind, kObject, get(kObject, GameObject::probe_set));
+    EXPECT_EQ(get(h, ProbeHeader::attach_routine), function_address<carrier_attach_player_rotated_box>) << "class 4 keeps it";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(ResourceLoadingTest, PartsShareOneBlockAtEightByteSteps) {
     const uint32_t p1 = place(0x1000, {1, 2, 3, 4, 5}), p2 = place(0x1100, std::vector<uint8_t>(8, 0x22));
     const uint32_t p3 = place(0x1200, {7, 8, 9});
     entry(0, 0x0005, record(0x0, {5, p1, 8, p2, 0, 0, 3, p3}));
-    const uint32_t r = call_u32(func_8006A0F8, 0x0005u);
+    const uint32_t r = call_u32(resource_record_load, 0x0005u);
     ASSERT_NE(r, 0u);
     const uint32_t base = get(r, ResourceRecord::part1);
     EXPECT_EQ(get(base - HeapBlockHeader::kSize, HeapBlockHeader::size), 64u) << "24 bytes from the back end";
@@ -40,19 +40,19 @@ TEST_F(ResourceLoadingTest, PartsShareOneBlockAtEightByteSteps) {
     EXPECT_EQ(get(r, ResourceRecord::part3), base + 16);
     EXPECT_EQ(mem().read<uint8_t>(base + 16 + 2), 9);
     EXPECT_EQ(get(r, ResourceRecord::id), 0x0005);
-    caller.call(func_80069CA0, r);
+    caller.call(resource_record_free, r);
     EXPECT_FALSE(in_use(base));
     EXPECT_FALSE(in_use(r));
 }
 
 TEST_F(ResourceLoadingTest, ARecordWithoutPartsAllocatesNoPartsBlock) {
     entry(0, 0x0006, record(0x0, {}));
-    const uint32_t free_before = call_u32(func_8006502C);
-    const uint32_t r = call_u32(func_8006A0F8, 0x0006u);
-    EXPECT_EQ(free_before - call_u32(func_8006502C), 144u) << "only the record's own block";
-    caller.call(func_8006A64C, 0x80200100u);  // an empty set releases nothing
+    const uint32_t free_before = call_u32(heap_free_bytes);
+    const uint32_t r = call_u32(resource_record_load, 0x0006u);
+    EXPECT_EQ(free_before - call_u32(heap_free_bytes), 144u) << "only the record's own block";
+    caller.call(loaded_set_release, 0x80200100u);  // an empty set releases nothing
     make_set(kSetA);
-    EXPECT_EQ(call_u32(func_8006A8AC, kSetA, 0x0006u, 1u), 1u);
+    EXPECT_EQ(call_u32(loaded_set_load, kSetA, 0x0006u, 1u), 1u);
     EXPECT_NE(get(kSetA, LoadedResourceSet::record), r);
 }
 
@@ -72,36 +72,36 @@ TEST_F(ResourceLoadingTest, AMapSharesItsPart2AndGetsADefaultSizeHeader) {
     entry(0, kMapId, record(0x0, {12, p1, 12, h2, 0, 0, 12, h3, 12, blocks[0], 12, blocks[1], 12, blocks[2], 12, blocks[3]}));
     make_set(kSetA);
     make_set(kSetB);
-    ASSERT_EQ(call_u32(func_8006A8AC, kSetA, static_cast<uint32_t>(kMapId), 7u), 1u);
-    ASSERT_EQ(call_u32(func_8006A8AC, kSetB, static_cast<uint32_t>(kMapId), 7u), 1u);
+    ASSERT_EQ(call_u32(loaded_set_load, kSetA, static_cast<uint32_t>(kMapId), 7u), 1u);
+    ASSERT_EQ(call_u32(loaded_set_load, kSetB, static_cast<uint32_t>(kMapId), 7u), 1u);
     const uint32_t shared = get(kSetA, LoadedResourceSet::shared_part2);
     EXPECT_EQ(mem().read<uint32_t>(shared + 4), 0xAAAA5555u);
     EXPECT_EQ(get(kSetB, LoadedResourceSet::shared_part2), data2) << "the second set holds the key of the same copy";
     EXPECT_EQ(get(kSetA, LoadedResourceSet::table_count), 32);
     EXPECT_EQ(get(kSetA, LoadedResourceSet::part1_a), 5);
     const uint32_t map = get(kSetA, LoadedResourceSet::map_header);
-    EXPECT_EQ(get(map, TileMapHeader::width), 320);
-    EXPECT_EQ(get(map, TileMapHeader::height), 240);
-    EXPECT_EQ(get(map, TileMapHeader::columns), 20);
-    EXPECT_EQ(get(map, TileMapHeader::rows), 15);
+    EXPECT_EQ(get(map, TileMapHeader::width_px), 320);
+    EXPECT_EQ(get(map, TileMapHeader::height_px), 240);
+    EXPECT_EQ(get(map, TileMapHeader::cell_columns), 20);
+    EXPECT_EQ(get(map, TileMapHeader::cell_rows), 15);
     EXPECT_EQ(get(map, TileMapHeader::first_word), 0x1234u);
-    EXPECT_EQ(get(map, TileMapHeader::first_word_256), 0x12);
-    EXPECT_EQ(get(map, TileMapHeader::part1_a_256), 2);
-    EXPECT_EQ(get(map, TileMapHeader::part1_b_256), 4);
-    EXPECT_EQ(get(map, TileMapHeader::table_count_16), 2);
-    EXPECT_EQ(get(map, TileMapHeader::block_b_count), 4);
-    EXPECT_EQ(mem().read<uint8_t>(get(map, TileMapHeader::block_c)), 3);
+    EXPECT_EQ(get(map, TileMapHeader::anim), 0x12);
+    EXPECT_EQ(get(map, TileMapHeader::width), 2);
+    EXPECT_EQ(get(map, TileMapHeader::height), 4);
+    EXPECT_EQ(get(map, TileMapHeader::stride), 2);
+    EXPECT_EQ(get(map, TileMapHeader::composite_count), 4);
+    EXPECT_EQ(mem().read<uint8_t>(get(map, TileMapHeader::tiles)), 3);
 
-    caller.call(func_8006A64C, kSetA);
+    caller.call(loaded_set_release, kSetA);
     EXPECT_TRUE(in_use(shared)) << "set B still uses it";
-    caller.call(func_8006A64C, kSetB);
+    caller.call(loaded_set_release, kSetB);
     EXPECT_FALSE(in_use(shared));
     EXPECT_EQ(registry_count(), 0);
 }
 
 TEST_F(ResourceLoadingTest, APart2WithoutPart3Stops) {
     entry(0, 0x0007, record(0x0, {0, 0, 8, 0x01001100}));
-    EXPECT_HUNG_UP(caller.call(func_8006A0F8, 0x0007u), 0x800B0F20u, 150);
+    EXPECT_HUNG_UP(caller.call(resource_record_load, 0x0007u), 0x800B0F20u, 150);
 }
 
 TEST_F(ResourceLoadingTest, NoHeapForThePartsBlockStops) {
@@ -109,15 +109,15 @@ TEST_F(ResourceLoadingTest, NoHeapForThePartsBlockStops) {
     struct Case {
         Field<uint32_t> size, addr;
     } cases[] = {{ResourceRecord::part1_size, ResourceRecord::part1}, {ResourceRecord::part4_size, ResourceRecord::part4}};
-    replace<func_80064DD0>("alloc").returns(0);
+    replace<heap_alloc_back>("alloc").returns(0);
     for (const Case& c : cases) {
         mem().write_bytes(kRecord, std::vector<uint8_t>(ResourceRecord::kSize, 0));
         put(kRecord, c.size, 8u);
         put(kRecord, c.addr, 0x01001000u);
-        EXPECT_HUNG_UP(caller.call(func_80069E98, kRecord, 5u), 0x800B0F20u + 16, 203) << c.size.offset;
+        EXPECT_HUNG_UP(caller.call(resource_parts_load, kRecord, 5u), 0x800B0F20u + 16, 203) << c.size.offset;
     }
     mem().write_bytes(kRecord, std::vector<uint8_t>(ResourceRecord::kSize, 0));
-    caller.call(func_80069E98, kRecord, 5u);
+    caller.call(resource_parts_load, kRecord, 5u);
     EXPECT_EQ(get(kRecord, ResourceRecord::id), 5) << "no parts: nothing to allocate";
 }
 

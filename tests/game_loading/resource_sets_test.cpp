@@ -25,12 +25,12 @@ constexpr uint32_t kScene = 0x80200100, kPlacementHolder = 0x80200400, kPlacemen
 class ResourceSetTest : public LoadingTest {
 protected:
     ResourceSetTest() {
-        caller.call(func_80051C24, GameGlobals::resource_set.at(G));
+        caller.call(resource_set_reset, GameGlobals::resource_set.at(G));
         set = get(G, GameGlobals::resource_set);
         type_ref = place(0x0, be_words({static_cast<uint32_t>(kType) << 16}));
         put(kDescriptorData + 4, ObjKindProfile::code_in_overlay, 0);
-        mem().write<uint32_t>(kDescriptorData + 4 + 4, function_address<func_8005BE50>);
-        mem().write<uint32_t>(KindTables::kLoaders + 4 * kType, function_address<func_80051734>);
+        mem().write<uint32_t>(kDescriptorData + 4 + 4, function_address<main_kind_entry>);
+        mem().write<uint32_t>(KindTables::kLoaders + 4 * kType, function_address<kind_loader_method_1>);
         init = &fake(0x80280000, "type init");
         init->does([](uint8_t* rdram, zadove_context* ctx) {
             wr<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0) + 4, kDescriptorData);
@@ -65,7 +65,7 @@ protected:
         for (uint32_t i = 0; i < ids.size(); i++) mem().write<uint16_t>(kFixedIds + 2 * i, ids[i]);
     }
     uint32_t build() {
-        return call_u32(func_800519C0, GameGlobals::resource_set.at(G), kScene, kRoomSet);
+        return call_u32(resource_set_build, GameGlobals::resource_set.at(G), kScene, kRoomSet);
     }
     uint8_t count() { return get(set, ResourceSet::count); }
     uint32_t desc(uint32_t i) { return mem().read<uint32_t>(ResourceSet::slots.at(set, i)); }
@@ -88,14 +88,14 @@ TEST_F(ResourceSetTest, ABuildListsEachKindOnceSortsTheSetAndEntersEveryKind) {
     EXPECT_EQ(ids(), (std::vector<uint16_t>{0x4002, 0x4005, 0x4010}));
     EXPECT_EQ(desc(3), 0u);
     for (uint32_t i = 0; i < 3; i++) {
-        EXPECT_EQ(get(desc(i), ObjKindDesc::entry), function_address<func_8005BE60>);
+        EXPECT_EQ(get(desc(i), ObjKindDesc::entry), function_address<text_window_state_start>);
         EXPECT_EQ(get(desc(i), ObjKindDesc::overlay_base), 0u);
         EXPECT_EQ(get(desc(i), ObjKindDesc::kind_class), ObjKindDesc::kNoHeader);
         EXPECT_EQ(get(desc(i), ObjKindDesc::type), kType);
     }
     EXPECT_EQ(init->call_count(), 3u);
     EXPECT_EQ(registry_count(), 0) << "main-segment code loads nothing";
-    for (uint16_t id : {0x4002, 0x4005, 0x4010}) EXPECT_EQ(get(call_u32(func_80051194, id), ObjKindDesc::kind_id), id);
+    for (uint16_t id : {0x4002, 0x4005, 0x4010}) EXPECT_EQ(get(call_u32(resource_set_kind_desc, id), ObjKindDesc::kind_id), id);
 
     // A second build keeps what is there and adds only the new kind.
     fixed_ids({0x4007, 0x4005});
@@ -108,16 +108,16 @@ TEST_F(ResourceSetTest, LookupsStopOnNoKindAndOnAKindOutsideTheSet) {
     kind(0, 0x4002);
     fixed_ids({0x4002});
     build();
-    EXPECT_EQ(call_u32(func_80051100, 0x4001u), 0u);
-    EXPECT_EQ(call_u32(func_80051100, 0x4003u), 0u);
-    EXPECT_HUNG_UP(caller.call(func_80051194, 0xFFFFu), 0x800B0A30u, 149);
-    EXPECT_HUNG_UP(caller.call(func_80051194, 0x4003u), 0x800B0A40u, 161);
+    EXPECT_EQ(call_u32(resource_set_find_slot, 0x4001u), 0u);
+    EXPECT_EQ(call_u32(resource_set_find_slot, 0x4003u), 0u);
+    EXPECT_HUNG_UP(caller.call(resource_set_kind_desc, 0xFFFFu), 0x800B0A30u, 149);
+    EXPECT_HUNG_UP(caller.call(resource_set_kind_desc, 0x4003u), 0x800B0A40u, 161);
 }
 
 TEST_F(ResourceSetTest, TheObjectsOfTheStartRoomAndTheirChildrenAreListed) {
     constexpr uint32_t kRoom = 0x80200700, kRoomSlots = 0x80200740;
     constexpr uint32_t kObject = 0x80201000, kChild = 0x80201400;
-    replace<func_80043E10>("tree walk").does([&](uint8_t* rdram, zadove_context* ctx) {
+    replace<object_tree_walk_pre>("tree walk").does([&](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t o = game::arg_u32(rdram, ctx, 0), routine = game::arg_u32(rdram, ctx, 1);
         game::call_addr(rdram, ctx, routine, o);
         if (o == kObject) game::call_addr(rdram, ctx, routine, kChild);
@@ -141,12 +141,12 @@ TEST_F(ResourceSetTest, A164KindBuildIsTakenAnd165Stop) {
     }
     fixed_ids(list);
     EXPECT_HUNG_UP(build(), 0x800B0A9Cu, 655);
-    caller.call(func_80051C24, GameGlobals::resource_set.at(G));
+    caller.call(resource_set_reset, GameGlobals::resource_set.at(G));
     list.pop_back();
     fixed_ids(list);
     EXPECT_EQ(build(), 1u);
     EXPECT_EQ(count(), 164);
-    EXPECT_EQ(get(call_u32(func_80051194, 0x50A3u), ObjKindDesc::kind_id), 0x50A3);
+    EXPECT_EQ(get(call_u32(resource_set_kind_desc, 0x50A3u), ObjKindDesc::kind_id), 0x50A3);
 }
 
 TEST_F(ResourceSetTest, APurgeDiscardsTheKindsNoObjectKeeps) {
@@ -155,18 +155,18 @@ TEST_F(ResourceSetTest, APurgeDiscardsTheKindsNoObjectKeeps) {
     build();
     put(desc(1), ObjKindDesc::kept, 1);
     const uint32_t kept = desc(1);
-    caller.call(func_80051BE8, set);
+    caller.call(resource_set_purge, set);
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(finish->call_count(), 2u);
-    EXPECT_EQ(call_u32(func_80051200, 0x4002u), 0u);
-    EXPECT_EQ(call_u32(func_80051200, 0x4005u), 1u);
-    EXPECT_EQ(call_u32(func_80051100, 0x4002u), 0u) << "holes until the next build";
+    EXPECT_EQ(call_u32(resource_set_contains, 0x4002u), 0u);
+    EXPECT_EQ(call_u32(resource_set_contains, 0x4005u), 1u);
+    EXPECT_EQ(call_u32(resource_set_find_slot, 0x4002u), 0u) << "holes until the next build";
     // The next build packs the set again and reloads what is needed.
     fixed_ids({0x4010});
     build();
     EXPECT_EQ(ids(), (std::vector<uint16_t>{0x4005, 0x4010}));
-    EXPECT_EQ(call_u32(func_80051194, 0x4005u), kept);
-    EXPECT_NE(call_u32(func_80051194, 0x4010u), 0u);
+    EXPECT_EQ(call_u32(resource_set_kind_desc, 0x4005u), kept);
+    EXPECT_NE(call_u32(resource_set_kind_desc, 0x4010u), 0u);
 }
 
 TEST_F(ResourceSetTest, HeaderBlocksAreLoadedAndFreedWithTheRecordAndAFinaliserRunsOnce) {
@@ -186,8 +186,8 @@ TEST_F(ResourceSetTest, HeaderBlocksAreLoadedAndFreedWithTheRecordAndAFinaliserR
     EXPECT_EQ(get(d, ObjKindDesc::header_blocks[1]), 0u);
     EXPECT_EQ(get(d, ObjKindDesc::kind_class), 2);
 
-    caller.call(func_8005ACD4, ObjKindDesc::type_record.at(d));
-    caller.call(func_8005ACD4, ObjKindDesc::type_record.at(d));
+    caller.call(kind_type_record_finalise, ObjKindDesc::type_record.at(d));
+    caller.call(kind_type_record_finalise, ObjKindDesc::type_record.at(d));
     EXPECT_EQ(finish->call_count(), 1u) << "the second finalise sees the empty type";
     EXPECT_EQ(get(d, ObjKindDesc::type), ObjKindDesc::kTypeEmpty);
 }
@@ -209,8 +209,8 @@ TEST_F(ResourceSetTest, DrawSetUpOfDisplayClassesGetsTheTypeRecordsWords) {
     header[0] = 1;     // a display class
     header[0x20] = 3;  // its draw type
     kind(0, 0x4002, place(0x200, header));
-    const uint32_t d = call_u32(func_80050EE0);
-    EXPECT_EQ(call_u32(func_800517F4, d, 0x4002u), 0u) << "the handler refused";
+    const uint32_t d = call_u32(kind_desc_alloc);
+    EXPECT_EQ(call_u32(kind_desc_load, d, 0x4002u), 0u) << "the handler refused";
     ASSERT_EQ(handler.call_count(), 1u);
     const auto& c = handler.last_call();
     EXPECT_EQ(c.arg(0), 0x80240000u);
@@ -224,47 +224,56 @@ TEST_F(ResourceSetTest, DrawSetUpOfDisplayClassesGetsTheTypeRecordsWords) {
 
 TEST_F(ResourceSetTest, KindTableAndTypeFailuresStop) {
     kind(0, 0x4002);
-    EXPECT_HUNG_UP(caller.call(func_80050C8C, 0x4003u), 0x800B0A00u, 590);
+    EXPECT_HUNG_UP(caller.call(kind_table_entry_find, 0x4003u), 0x800B0A00u, 590);
     init->does([](uint8_t*, zadove_context* ctx) { ctx->r2 = 0; });
-    const uint32_t d = call_u32(func_80050EE0);
-    EXPECT_HUNG_UP(caller.call(func_800517F4, d, 0x4002u), 0x800B0C60u, 511);
+    const uint32_t d = call_u32(kind_desc_alloc);
+    EXPECT_HUNG_UP(caller.call(kind_desc_load, d, 0x4002u), 0x800B0C60u, 511);
     put(RecordIdEntry::kTable, RecordIdEntry::source, 0u);
-    EXPECT_HUNG_UP(caller.call(func_8005B134, ObjKindDesc::type_record.at(d), 0x4002u), 0x800B0C50u, 495);
-    mem().write<uint32_t>(0x80200F00, call_u32(func_80050EE0));
-    EXPECT_HUNG_UP(caller.call(func_80051504, 0x80200F00u), 0x800B0A50u, 315);
+    EXPECT_HUNG_UP(caller.call(kind_type_record_init, ObjKindDesc::type_record.at(d), 0x4002u), 0x800B0C50u, 495);
+    mem().write<uint32_t>(0x80200F00, call_u32(kind_desc_alloc));
+    EXPECT_HUNG_UP(caller.call(kind_desc_type_record_build, 0x80200F00u), 0x800B0A50u, 315);
 }
 
-TEST_F(ResourceSetTest, AFreshStartClearsTheHolderAndTheSetButNotTheWordBehindIt) {
+TEST_F(ResourceSetTest, AFreshStartZeroFillsTheBytesFromItsHolderAndMakesThePlaySetCurrent) {
     kind(0, 0x4002);
     fixed_ids({0x4002});
     build();
-    const uint32_t behind = GameGlobals::resource_sets.at(G, 0) + ResourceSet::kSize;
-    mem().write<uint32_t>(behind, 0x12345678);
-    // A holder elsewhere than the globals' own word.
+    // A holder elsewhere than the globals' own word: 668 bytes from it are
+    // cleared, the word behind them kept.
     constexpr uint32_t kHolder = 0x80200F00;
-    mem().write<uint32_t>(kHolder, 0xFFFFFFFF);
-    mem().write<uint32_t>(kHolder + 4, 0xFFFFFFFF);
-    caller.call(func_80051C24, kHolder);
+    for (uint32_t i = 0; i <= 4 + ResourceSet::kSize; i += 4) mem().write<uint32_t>(kHolder + i, 0xFFFFFFFF);
+    caller.call(resource_set_reset, kHolder);
     EXPECT_EQ(mem().read<uint32_t>(kHolder), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kHolder + 4), 0xFFFFFFFFu);
+    EXPECT_EQ(mem().read<uint32_t>(kHolder + 4), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(kHolder + ResourceSet::kSize), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(kHolder + 4 + ResourceSet::kSize), 0xFFFFFFFFu);
+    EXPECT_EQ(get(G, GameGlobals::resource_set), GameGlobals::resource_sets.at(G, 0));
+
+    // At play index 1 the globals' holder still clears set 0 behind it,
+    // not the set of the index, which becomes current as it stands.
+    build();
+    const uint32_t set1 = GameGlobals::resource_sets.at(G, 1);
+    mem().write<uint32_t>(set1, 0x12345678);
+    put(G, GameGlobals::play_index, 1);
+    caller.call(resource_set_reset, GameGlobals::resource_set.at(G));
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(desc(0), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(behind), 0x12345678u);
-    EXPECT_EQ(get(G, GameGlobals::resource_set), GameGlobals::resource_sets.at(G, 0));
+    EXPECT_EQ(mem().read<uint32_t>(set1), 0x12345678u);
+    EXPECT_EQ(get(G, GameGlobals::resource_set), set1);
 }
 
 TEST_F(ResourceSetTest, ThePlayResetsOfSceneSetUp) {
     put(G, GameGlobals::creation_hook, 7u);
-    put(G, GameGlobals::stage_word_e80, 7u);
-    caller.call(func_80052298);
+    put(G, GameGlobals::content_flags[1], 7u);
+    caller.call(scene_globals_reset);
     EXPECT_EQ(get(G, GameGlobals::creation_hook), 0u);
-    EXPECT_EQ(get(G, GameGlobals::stage_word_e80), 0u);
+    EXPECT_EQ(get(G, GameGlobals::content_flags[1]), 0u);
     put(G, GameGlobals::boost_timer, 9);
-    caller.call(func_800522B8, G + GameGlobals::kPlayState);
+    caller.call(play_state_reset, G + GameGlobals::kPlayState);
     EXPECT_EQ(get(G, GameGlobals::boost_timer), 0);
     EXPECT_EQ(get(G, GameGlobals::last_pickup_category), 5);
     EXPECT_EQ(get(G, GameGlobals::play_scale), 1.0f);
-    EXPECT_EQ(call_u32(func_80052CB8, 3u), 0u);
+    EXPECT_EQ(call_u32(zero_result_callback, 3u), 0u);
 }
 
 }  // namespace

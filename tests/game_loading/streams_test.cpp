@@ -26,7 +26,7 @@ protected:
         put(page + StreamPage::kPieces, StreamPiece::size, 6);
         put(page + StreamPage::kPieces, StreamPiece::ref, piece);
     }
-    void show(int16_t page) { caller.call(func_800520E0, kRecord, kTable, static_cast<uint32_t>(page), small); }
+    void show(int16_t page) { caller.call(stream_page_in, kRecord, kTable, static_cast<uint32_t>(page), small); }
     uint32_t block = 0, small = 0, piece = 0;
 };
 
@@ -93,7 +93,7 @@ TEST_F(StreamTest, ASourceFromTheKindDataFillsBothHalvesWithAPage) {
     put(RecordIdEntry::kTable, RecordIdEntry::source, data_ref);
     constexpr uint32_t kSource = 0x80202000;
 
-    caller.call(func_80051DA0, kSource, 0xABCD0000u | kKind);
+    caller.call(stream_source_load, kSource, 0xABCD0000u | kKind);
     const uint32_t kind_data = get(kSource, StreamSource::kind_data);
     ASSERT_NE(kind_data, 0u);
     EXPECT_EQ(get(kind_data, KindData::kind_id), kKind);
@@ -101,7 +101,7 @@ TEST_F(StreamTest, ASourceFromTheKindDataFillsBothHalvesWithAPage) {
     const uint32_t pages = get(kSource, StreamSource::page_table);
     EXPECT_EQ(get(pages + StreamPage::kSize, StreamPage::block), block);
 
-    caller.call(func_80051EE4, kRecord, kSource, 1u);
+    caller.call(stream_page_fill_both, kRecord, kSource, 1u);
     EXPECT_EQ(get(kRecord, StreamRecord::page), 1);
     EXPECT_EQ(get(kRecord, StreamRecord::shown), kBuffer) << "half 0 is shown";
     EXPECT_EQ(get(kRecord, StreamRecord::fill_half), 0u);

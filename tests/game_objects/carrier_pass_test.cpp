@@ -13,8 +13,8 @@ protected:
     static constexpr uint32_t kLink = 0x80260000;
     // A carrier at world (0, 100, 0) whose surface is its box: half size
     // (50, 10, 50) around its position, so its top lies at y = 90.
-    uint32_t carrier(int n, uint32_t attach = game::function_address<func_800615D0>,
-                     uint32_t keep = game::function_address<func_800611C0>) {
+    uint32_t carrier(int n, uint32_t attach = game::function_address<carrier_attach_world_box>,
+                     uint32_t keep = game::function_address<carrier_keep_world_box>) {
         const uint32_t c = body(n, {0, 100, 0}, {50, 10, 50}, kCarrier, 0x10020000);
         record<ProbeHeader>(header(c))
             .set(ProbeHeader::surface_half, {50, 10, 50})
@@ -28,10 +28,10 @@ protected:
     // The world transform of one frame for a carrier and its riders.
     void move(uint32_t c, float dx) {
         put(c, GameObject::local_pos[0], get(c, GameObject::local_pos[0]) + dx);
-        caller.call(func_80047C38, c);
+        caller.call(object_world_transform_update, c);
         for (int i = 0; i < 20; i++) {
             const uint32_t child = get(c, GameObject::children[i]);
-            if (child != 0) caller.call(func_80047C38, child);
+            if (child != 0) caller.call(object_world_transform_update, child);
         }
     }
 };
@@ -53,8 +53,8 @@ TEST_F(CarrierPassTest, ARiderSunkLessThanSixteenUnitsIsAttached) {
             EXPECT_EQ(get(r, GameObject::local_pos[0]), 10.0f);
             EXPECT_NEAR(get(r, GameObject::local_pos[1]), row.depth - 15.0f, 1e-4);
         }
-        caller.call(func_8005FE48, c);  // out of the next row's pass
-        caller.call(func_8005FE48, r);
+        caller.call(object_category_lists_unregister, c);  // out of the next row's pass
+        caller.call(object_category_lists_unregister, r);
     }
 }
 
@@ -76,39 +76,39 @@ TEST_F(CarrierPassTest, TheRiderTestsAtTheirLimits) {
     const Row rows[] = {
         // World box: x within B's half width alone, y sunk 0 up to below 16,
         // z within the sum of the half depths.
-        {func_80060274, {0, 100, 0}, {50, 85, 0}, far, 1, 0.0f},
-        {func_80060274, {0, 100, 0}, {50.5f, 85, 0}, far, 0, -0.5f},
-        {func_80060274, {0, 100, 0}, {-52, 85, 0}, far, 0, kAny},
-        {func_80060274, {0, 100, 0}, {0, 84.5f, 0}, far, 0, kAny},
-        {func_80060274, {0, 100, 0}, {0, 100.9f, 0}, far, 1, kAny},
-        {func_80060274, {0, 100, 0}, {0, 101, 0}, far, 0, kAny},
-        {func_80060274, {0, 100, 0}, {0, 85, 55}, far, 1, kAny},
-        {func_80060274, {0, 100, 0}, {0, 85, -55.5f}, far, 0, kAny},
+        {carrier_world_box_test, {0, 100, 0}, {50, 85, 0}, far, 1, 0.0f},
+        {carrier_world_box_test, {0, 100, 0}, {50.5f, 85, 0}, far, 0, -0.5f},
+        {carrier_world_box_test, {0, 100, 0}, {-52, 85, 0}, far, 0, kAny},
+        {carrier_world_box_test, {0, 100, 0}, {0, 84.5f, 0}, far, 0, kAny},
+        {carrier_world_box_test, {0, 100, 0}, {0, 100.9f, 0}, far, 1, kAny},
+        {carrier_world_box_test, {0, 100, 0}, {0, 101, 0}, far, 0, kAny},
+        {carrier_world_box_test, {0, 100, 0}, {0, 85, 55}, far, 1, kAny},
+        {carrier_world_box_test, {0, 100, 0}, {0, 85, -55.5f}, far, 0, kAny},
         // Local box: the same from the local position.
-        {func_80060624, {0, 100, 0}, far, {50, 85, 0}, 1, 0.0f},
-        {func_80060624, {0, 100, 0}, far, {50.5f, 85, 0}, 0, kAny},
-        {func_80060624, {0, 100, 0}, far, {0, 101, 0}, 0, kAny},
+        {carrier_local_box_test, {0, 100, 0}, far, {50, 85, 0}, 1, 0.0f},
+        {carrier_local_box_test, {0, 100, 0}, far, {50.5f, 85, 0}, 0, kAny},
+        {carrier_local_box_test, {0, 100, 0}, far, {0, 101, 0}, 0, kAny},
         // Rotated box: B at (10, 20) turned by 90 degrees, so the offset
         // (dx, dy) becomes (-dy, dx).
-        {func_800603E8, {20, 0, 0}, {-5, -50, 0}, far, 1, 0.0f},
-        {func_800603E8, {20, 0, 0}, {-5, -50.5f, 0}, far, 0, kAny},
-        {func_800603E8, {20, 0, 0}, {-5, 50, 0}, far, 1, 0.0f},
-        {func_800603E8, {20, 0, 0}, {10.9f, 20, 0}, far, 1, kAny},
-        {func_800603E8, {20, 0, 0}, {11, 20, 0}, far, 0, kAny},
-        {func_800603E8, {20, 0, 0}, {-6, 20, 0}, far, 0, kAny},
+        {carrier_rotated_box_test, {20, 0, 0}, {-5, -50, 0}, far, 1, 0.0f},
+        {carrier_rotated_box_test, {20, 0, 0}, {-5, -50.5f, 0}, far, 0, kAny},
+        {carrier_rotated_box_test, {20, 0, 0}, {-5, 50, 0}, far, 1, 0.0f},
+        {carrier_rotated_box_test, {20, 0, 0}, {10.9f, 20, 0}, far, 1, kAny},
+        {carrier_rotated_box_test, {20, 0, 0}, {11, 20, 0}, far, 0, kAny},
+        {carrier_rotated_box_test, {20, 0, 0}, {-6, 20, 0}, far, 0, kAny},
         // Rotated point: A's half x (5, set by the caller) against the
         // turned x, B's half height against the turned y.
-        {func_80060798, {0, 0, 0}, {20, 25, 50}, far, 1, 0.0f},
-        {func_80060798, {0, 0, 0}, {20, 25.5f, 0}, far, 0, -0.5f},
-        {func_80060798, {0, 0, 0}, {20.5f, 25, 0}, far, 0, kAny},
-        {func_80060798, {0, 0, 0}, {20, 25, 50.5f}, far, 0, kAny},
+        {carrier_rotated_point_test, {0, 0, 0}, {20, 25, 50}, far, 1, 0.0f},
+        {carrier_rotated_point_test, {0, 0, 0}, {20, 25.5f, 0}, far, 0, -0.5f},
+        {carrier_rotated_point_test, {0, 0, 0}, {20.5f, 25, 0}, far, 0, kAny},
+        {carrier_rotated_point_test, {0, 0, 0}, {20, 25, 50.5f}, far, 0, kAny},
         // Local point: height and depth only.
-        {func_800608D4, {0, 0, 0}, far, {999, 10, -50}, 1, kAny},
-        {func_800608D4, {0, 0, 0}, far, {0, -10.5f, 0}, 0, kAny},
-        {func_800608D4, {0, 0, 0}, far, {0, 0, 50.5f}, 0, kAny},
+        {carrier_local_point_test, {0, 0, 0}, far, {999, 10, -50}, 1, kAny},
+        {carrier_local_point_test, {0, 0, 0}, far, {0, -10.5f, 0}, 0, kAny},
+        {carrier_local_point_test, {0, 0, 0}, far, {0, 0, 50.5f}, 0, kAny},
         // Sphere of squared radius 100 about the centre, from A's bottom centre.
-        {func_80060960, {0, 100, 0}, {6, 87, 0}, far, 1, 36.0f},
-        {func_80060960, {0, 100, 0}, {6, 87, 0.5f}, far, 0, kAny},
+        {carrier_sphere_test, {0, 100, 0}, {6, 87, 0}, far, 1, 36.0f},
+        {carrier_sphere_test, {0, 100, 0}, {6, 87, 0.5f}, far, 0, kAny},
     };
     for (const Row& row : rows) {
         put(link, ObjLink::b, b);
@@ -119,7 +119,7 @@ TEST_F(CarrierPassTest, TheRiderTestsAtTheirLimits) {
         put(link, ObjLink::cosine, 0.0f);
         record<ObjLink>(link)
             .set(ObjLink::b_centre, {row.b_centre.x, row.b_centre.y, row.b_centre.z})
-            .set(ObjLink::b_half, {row.test == func_80060960 ? 100.0f : 50.0f, 10.0f, 50.0f});
+            .set(ObjLink::b_half, {row.test == carrier_sphere_test ? 100.0f : 50.0f, 10.0f, 50.0f});
         put(link, ObjLink::a_half[0], 5.0f);
         const float w[3] = {row.world.x, row.world.y, row.world.z}, l[3] = {row.local.x, row.local.y, row.local.z};
         for (uint32_t i = 0; i < 3; i++) {
@@ -149,38 +149,38 @@ TEST_F(CarrierPassTest, TheKeepRoutinesLetGoOnTheirConditions) {
     };
     const Row rows[] = {
         // Falling away: below 0 and below the carrier's fall.
-        {func_800611C0, {0, 85, 0}, 0, -1, -2, true},
-        {func_800611C0, {0, 85, 0}, 0, -3, -2, false},
-        {func_800611C0, {0, 85, 0}, 0, 1, 2, true},
-        {func_800611C0, {50.5f, 85, 0}, 0, 0, 0, false},
+        {carrier_keep_world_box, {0, 85, 0}, 0, -1, -2, true},
+        {carrier_keep_world_box, {0, 85, 0}, 0, -3, -2, false},
+        {carrier_keep_world_box, {0, 85, 0}, 0, 1, 2, true},
+        {carrier_keep_world_box, {50.5f, 85, 0}, 0, 0, 0, false},
         // Moving against the carrier's angle (here straight down the y axis).
-        {func_800612B4, {0, 85, 0}, 5, 0, 0, true},
-        {func_800612B4, {0, 85, 0}, 0, -0.5f, 0, false},
+        {carrier_keep_local_box, {0, 85, 0}, 5, 0, 0, true},
+        {carrier_keep_local_box, {0, 85, 0}, 0, -0.5f, 0, false},
         // The held speed window, both axes, both ends.
-        {func_800613B4, {0, 0, 0}, 2, -2, 0, true},
-        {func_800613B4, {0, 0, 0}, 2.5f, 0, 0, false},
-        {func_800613B4, {0, 0, 0}, -2.5f, 0, 0, false},
-        {func_800613B4, {0, 0, 0}, 0, 2.5f, 0, false},
-        {func_800613B4, {0, 0, 0}, 0, -2.5f, 0, false},
-        {func_800613B4, {0, 10.5f, 0}, 0, 0, 0, false},
+        {carrier_keep_local_point, {0, 0, 0}, 2, -2, 0, true},
+        {carrier_keep_local_point, {0, 0, 0}, 2.5f, 0, 0, false},
+        {carrier_keep_local_point, {0, 0, 0}, -2.5f, 0, 0, false},
+        {carrier_keep_local_point, {0, 0, 0}, 0, 2.5f, 0, false},
+        {carrier_keep_local_point, {0, 0, 0}, 0, -2.5f, 0, false},
+        {carrier_keep_local_point, {0, 10.5f, 0}, 0, 0, 0, false},
         // Squared distances 109 and 116 are kept, 116.81 is not.
-        {func_800614CC, {10, 95, 3}, 0, 0, 0, true},
-        {func_800614CC, {10, 95, 4}, 0, 0, 0, true},
-        {func_800614CC, {10, 95, 4.1f}, 0, 0, 0, false},
-        {func_800614CC, {10, 95, 0}, 0, -1, 0, false},
+        {carrier_keep_sphere, {10, 95, 3}, 0, 0, 0, true},
+        {carrier_keep_sphere, {10, 95, 4}, 0, 0, 0, true},
+        {carrier_keep_sphere, {10, 95, 4.1f}, 0, 0, 0, false},
+        {carrier_keep_sphere, {10, 95, 0}, 0, -1, 0, false},
     };
     for (const Row& row : rows) {
         const size_t n = &row - rows;
         // A fresh rider each row: one let go waits for the next frame's
         // list update before it can be adopted again.
-        if (n > 0) caller.call(func_80060FE0, c);
+        if (n > 0) caller.call(carrier_riders_detach, c);
         const uint32_t r = body(1 + int(n), {0, 0, 0}, {5, 5, 5}, 0);
         put(link, ObjLink::b, c);
         put(link, ObjLink::b_probe_set, probes(c));
         put(link, ObjLink::a, r);
         put(link, ObjLink::a_probe_set, probes(r));
         put(link, ObjLink::budget, 20);
-        caller.call(func_80060ED0, link);
+        caller.call(rider_attach, link);
         ASSERT_EQ(parent(r), c);
         const float v[3] = {row.pos.x, row.pos.y, row.pos.z};
         for (uint32_t i = 0; i < 3; i++) {
@@ -194,10 +194,10 @@ TEST_F(CarrierPassTest, TheKeepRoutinesLetGoOnTheirConditions) {
         record<ObjLink>(link)
             .set(ObjLink::ancestor_speed, {0.0f, row.ancestor_vy})
             .set(ObjLink::b_centre, {0.0f, 100.0f, 0.0f})
-            .set(ObjLink::b_half, {row.keep == func_800614CC ? 100.0f : 50.0f, 10.0f, 50.0f});
+            .set(ObjLink::b_half, {row.keep == carrier_keep_sphere ? 100.0f : 50.0f, 10.0f, 50.0f});
         caller.call(row.keep, link, list(3));
         EXPECT_EQ(parent(r), row.stays ? c : 0u) << "row " << n;
-        if (row.keep == func_800613B4 && !row.stays) {
+        if (row.keep == carrier_keep_local_point && !row.stays) {
             EXPECT_EQ(get(probes(r), ObjProbeSet::attach_cooldown), 20) << "row " << n;
         }
     }
@@ -237,8 +237,8 @@ TEST_F(CarrierPassTest, CarriersWithoutRoutinesChangeNothing) {
     const uint32_t r = rider(1, 10, 2);
     carrier_pass();
     EXPECT_EQ(parent(r), 0u);
-    caller.call(func_8005FE48, idle);
-    const uint32_t c = carrier(2, game::function_address<func_800615D0>, 0);
+    caller.call(object_category_lists_unregister, idle);
+    const uint32_t c = carrier(2, game::function_address<carrier_attach_world_box>, 0);
     carrier_pass();
     ASSERT_EQ(parent(r), c);
     put(r, GameObject::velocity[1], -3.0f);
@@ -268,10 +268,10 @@ TEST_F(CarrierPassTest, BudgetForbiddenRidersAndCooldowns) {
     const uint32_t link = make<ObjLink>(kLink).addr();
     put(link, ObjLink::a, r);
     put(link, ObjLink::a_probe_set, probes(r));
-    caller.call(func_8006112C, link);
+    caller.call(rider_let_go_cooldown, link);
     EXPECT_EQ(parent(r), 0u);
     EXPECT_EQ(get(probes(r), ObjProbeSet::attach_cooldown), 20);
-    caller.call(func_8005FB74, r);
+    caller.call(object_join_riders, r);
     place(r, {200, 86, 0});
     carrier_pass();
     EXPECT_EQ(get(probes(r), ObjProbeSet::attach_cooldown), 19);
@@ -285,22 +285,22 @@ TEST_F(CarrierPassTest, AttachAndDetachKeepTheWorldPosition) {
     put(link, ObjLink::a, r);
     put(link, ObjLink::a_probe_set, probes(r));
     put(link, ObjLink::budget, 3);
-    caller.call(func_80060ED0, link);
+    caller.call(rider_attach, link);
     EXPECT_EQ(get(link, ObjLink::budget), 2);
     EXPECT_EQ(get(r, GameObject::local_pos[0]), 10.0f);
     EXPECT_EQ(get(r, GameObject::local_pos[1]), -10.0f);
-    caller.call(func_80047C38, r);
+    caller.call(object_world_transform_update, r);
     EXPECT_EQ(get(r, GameObject::world_pos[0]), 100.0f);
     EXPECT_EQ(get(r, GameObject::world_pos[1]), 50.0f);
 
     // Of three children only the one that rides is let go.
     const uint32_t other = body(2, {0, 0, 0}, {1, 1, 1}, 0), bare = body(3, {0, 0, 0}, {1, 1, 1}, 0);
     put(bare, GameObject::probe_set, 0);
-    caller.call(func_80048114, c, other);
-    caller.call(func_80048114, c, bare);
+    caller.call(object_child_adopt, c, other);
+    caller.call(object_child_adopt, c, bare);
     put(c, GameObject::local_pos[0], 0.0f);
-    caller.call(func_80047C38, c);
-    caller.call(func_80060FE0, c);
+    caller.call(object_world_transform_update, c);
+    caller.call(carrier_riders_detach, c);
     EXPECT_EQ(parent(r), 0u);
     EXPECT_EQ(parent(other), c);
     EXPECT_EQ(parent(bare), c);
@@ -318,7 +318,7 @@ TEST_F(CarrierPassTest, TheParentsClassChoosesHowARiderIsLetGo) {
     put(link, ObjLink::b, c);
     put(link, ObjLink::a, r);
     put(link, ObjLink::a_probe_set, probes(r));
-    caller.call(func_80060ED0, link);
+    caller.call(rider_attach, link);
     ASSERT_EQ(parent(r), c);
     record<GameObject>(r).set(GameObject::world_rot, {10.0f, 20.0f, 30.0f});
     for (uint32_t k = 0; k < 16; k++) put(InteractionData::release_handlers[k], k == 5 ? kRelease : 0x807F0000 + k);
@@ -327,9 +327,9 @@ TEST_F(CarrierPassTest, TheParentsClassChoosesHowARiderIsLetGo) {
         const uint32_t l = U32(ctx->r4);
         given_rider = rd<uint32_t>(rdram, ObjLink::a.at(l));
         given_probes = rd<uint32_t>(rdram, ObjLink::a_probe_set.at(l));
-        caller.call(func_8006106C, l);
+        caller.call(rider_detach_keep_angle, l);
     });
-    caller.call(func_80061170, r);
+    caller.call(rider_release_by_parent_class, r);
     EXPECT_EQ(given_rider, r);
     EXPECT_EQ(given_probes, probes(r));
     EXPECT_EQ(parent(r), 0u);
@@ -338,7 +338,7 @@ TEST_F(CarrierPassTest, TheParentsClassChoosesHowARiderIsLetGo) {
     EXPECT_EQ(get(r, GameObject::local_rot[2]), 30.0f);
     // Let go already, it has no parent whose class could be read.
     given_rider = 0;
-    caller.call(func_80061170, r);
+    caller.call(rider_release_by_parent_class, r);
     EXPECT_EQ(given_rider, 0u);
 }
 
@@ -354,9 +354,9 @@ TEST_F(CarrierPassTest, PolesAndRoundTopsTakeTheirRiders) {
     };
     put(InteractionData::held_speed_low, -8.0f);
     put(InteractionData::held_speed_high, 8.0f);
-    const uint32_t pole = carrier(0, game::function_address<func_80061EFC>, game::function_address<func_800613B4>);
+    const uint32_t pole = carrier(0, game::function_address<carrier_attach_player_rotated_point>, game::function_address<carrier_keep_local_point>);
     const uint32_t p = body(game::ObjListSet::kPlayerSlot, {0, 0, 0}, {5, 5, 5}, kRider, 0x40010000);
-    ASSERT_EQ(call_u32(func_8004700C), p);
+    ASSERT_EQ(call_u32(player_find), p);
     put(p, GameObject::work, 0x80270000u);
     // The pole's rows end with the one that takes the player.
     const Row pole_rows[] = {
@@ -376,20 +376,20 @@ TEST_F(CarrierPassTest, PolesAndRoundTopsTakeTheirRiders) {
         EXPECT_EQ(get(p, GameObject::ground_angle), row.attached ? 0.0f : 45.0f) << "row " << n;
         EXPECT_EQ(get(p, GameObject::velocity[2]), row.attached ? 0.0f : 3.0f) << "row " << n;
     }
-    caller.call(func_8005FE48, pole);
+    caller.call(object_category_lists_unregister, pole);
 
     const Row round_rows[] = {{{6, 87, 0}, 0, 0, true}, {{6, 87, 0.5f}, 0, 0, false}, {{0, 85, 0}, -1, 0, false}};
     int k = game::ObjListSet::kPlayerSlot + 1;
     for (const Row& row : round_rows) {
         const size_t n = &row - round_rows;
-        const uint32_t c = carrier(k++, game::function_address<func_800621A8>, game::function_address<func_800614CC>);
+        const uint32_t c = carrier(k++, game::function_address<carrier_attach_sphere>, game::function_address<carrier_keep_sphere>);
         put(header(c), ProbeHeader::surface_half[0], int16_t(10));
         const uint32_t r = body(k++, row.at, {5, 5, 5}, kRider);
         put(r, GameObject::velocity[1], row.vy);
         carrier_pass();
         EXPECT_EQ(parent(r), row.attached ? c : 0u) << "round row " << n;
-        caller.call(func_8005FE48, c);
-        caller.call(func_8005FE48, r);
+        caller.call(object_category_lists_unregister, c);
+        caller.call(object_category_lists_unregister, r);
     }
 }
 
@@ -399,18 +399,18 @@ TEST_F(CarrierPassTest, RidersArePlacedOnTheSurface) {
     carrier_pass();
     ASSERT_EQ(parent(r), c);
     for (float depth : {0.0f, 2.0f}) {
-        caller.call(func_80062684, c, zadove_float_to_bits(depth));
+        caller.call(carrier_riders_place_on_surface, c, zadove_float_to_bits(depth));
         // Box bottom at local y + 5 against the top at -10.
         EXPECT_EQ(get(r, GameObject::local_pos[1]) + 5.0f, -10.0f + depth) << depth;
     }
     // The turning carrier's form also notes the angle word it placed them at.
     put(c, GameObject::world_rot[2], 30.0f);
-    caller.call(func_80062748, c, zadove_float_to_bits(1.0f));
+    caller.call(carrier_riders_place_note_angle, c, zadove_float_to_bits(1.0f));
     EXPECT_EQ(get(r, GameObject::local_pos[1]) + 5.0f, -9.0f);
     EXPECT_EQ(get(header(c), ProbeHeader::carrier_word), zadove_float_to_bits(30.0f));
     // The facing placement uses the rider's half width and facing factor.
     put(InteractionData::facing_factors[0], 2.0f);
-    caller.call(func_80062818, c);
+    caller.call(carrier_riders_place_by_facing, c);
     EXPECT_EQ(get(r, GameObject::local_pos[0]), 10.0f);
 }
 
@@ -428,7 +428,7 @@ TEST_F(CarrierPassTest, ThePlayerRidesOnACircularTop) {
         put(p, GameObject::local_pos[0], row.x);
         put(p, GameObject::local_pos[1], -20.0f);
         put(p, GameObject::velocity[1], 1.0f);
-        caller.call(func_800628E4, c, 0u);
+        caller.call(carrier_riders_place_on_circle, c, 0u);
         EXPECT_EQ(get(p, GameObject::local_pos[0]), row.x);
         EXPECT_EQ(get(p, GameObject::local_pos[1]), row.y) << row.x;
         EXPECT_EQ(get(p, GameObject::velocity[1]), row.x == 50 ? 0.0f : 1.0f);
@@ -445,7 +445,7 @@ TEST_F(CarrierPassTest, ACircularTopsRoutineGetsCarrierRiderAndPositionAndSetsTh
         wr<float>(rdram, static_cast<uint32_t>(ctx->r6), 7.0f);
     });
     put(p, GameObject::local_pos[0], 3.0f);
-    caller.call(func_800628E4, c, 0x80400000u);
+    caller.call(carrier_riders_place_on_circle, c, 0x80400000u);
     ASSERT_EQ(routine.call_count(), 1u);
     EXPECT_EQ(routine.last_call().arg(0), c);
     EXPECT_EQ(routine.last_call().arg(1), p);
@@ -454,7 +454,7 @@ TEST_F(CarrierPassTest, ACircularTopsRoutineGetsCarrierRiderAndPositionAndSetsTh
 
 TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
     constexpr uint32_t kSurface = 0x80250000;
-    replace<func_8005BCB8>("surface record").returns(kSurface);
+    replace<kind_surface_records>("surface record").returns(kSurface);
     for (int16_t i = 0; i < 7; i++) mem().write<int16_t>(kSurface + 2 * i, int16_t(i + 1));
     // The keep table starts inside the attach table's 16 words: written
     // last, it holds.
@@ -466,14 +466,14 @@ TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
         uint32_t attach;
     };
     const uint32_t kUnchanged = 0x12345678;
-    for (const Row& row : {Row{3 << 10, 0x80300003}, Row{0x4000 | (1 << 10), game::function_address<func_800617DC>},
-                           Row{0x4000 | (9 << 10), game::function_address<func_800617DC>},
-                           Row{0x4000 | (2 << 10), game::function_address<func_80061C78>},
-                           Row{0x4000 | (3 << 10), game::function_address<func_80061EFC>},
+    for (const Row& row : {Row{3 << 10, 0x80300003}, Row{0x4000 | (1 << 10), game::function_address<carrier_attach_player_world_box>},
+                           Row{0x4000 | (9 << 10), game::function_address<carrier_attach_player_world_box>},
+                           Row{0x4000 | (2 << 10), game::function_address<carrier_attach_player_rotated_box>},
+                           Row{0x4000 | (3 << 10), game::function_address<carrier_attach_player_rotated_point>},
                            Row{0x4000 | (5 << 10), kUnchanged}, Row{0x4000 | (12 << 10), kUnchanged}}) {
         put(o, GameObject::id_low, row.low);
         put(header(o), ProbeHeader::attach_routine, kUnchanged);
-        caller.call(func_80062564, o, probes(o));
+        caller.call(probe_header_surface_bind, o, probes(o));
         EXPECT_EQ(get(header(o), ProbeHeader::attach_routine), row.attach) << row.low;
         EXPECT_EQ(get(header(o), ProbeHeader::keep_routine), 0x80310000u + ((row.low >> 10) & 0xF)) << row.low;
     }
@@ -483,10 +483,10 @@ TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
     // The box binder copies the kind's 26-byte box record behind the
     // contact counter.
     constexpr uint32_t kBox = 0x80251000;
-    replace<func_8005BB78>("box record").returns(kBox);
+    replace<kind_box_records>("box record").returns(kBox);
     for (uint32_t i = 0; i < 28; i++) mem().write<uint8_t>(kBox + i, uint8_t(0x40 + i));
     put(header(o), ProbeHeader::contacts, 7u);
-    caller.call(func_80062518, o, probes(o));
+    caller.call(probe_header_box_bind, o, probes(o));
     EXPECT_EQ(get(header(o), ProbeHeader::box_record), kBox);
     EXPECT_EQ(get(header(o), ProbeHeader::contacts), 7u);
     EXPECT_EQ(get(header(o), ProbeHeader::box_centre[0]), 0x4041);
@@ -496,9 +496,9 @@ TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
 // The player-only attach routine: a player that may not ride is marked as
 // resting on the carrier every frame instead of being attached.
 TEST_F(CarrierPassTest, APlayerThatMayNotRideIsMarkedInstead) {
-    const uint32_t c = carrier(0, game::function_address<func_800617DC>);
+    const uint32_t c = carrier(0, game::function_address<carrier_attach_player_world_box>);
     const uint32_t p = body(game::ObjListSet::kPlayerSlot, {0, 86, 0}, {5, 5, 5}, kRider, 0x40010000);
-    ASSERT_EQ(call_u32(func_8004700C), p);
+    ASSERT_EQ(call_u32(player_find), p);
     constexpr uint32_t kWork = 0x80270000;
     put(p, GameObject::work, kWork);
     put(probes(p), ObjProbeSet::contact, ObjProbeSet::kFloorContact);
@@ -520,7 +520,7 @@ TEST_F(CarrierPassTest, APlayerThatMayNotRideIsMarkedInstead) {
 // A turned carrier tests its riders in its own frame and keeps them turning
 // with it.
 TEST_F(CarrierPassTest, ATurnedCarrierTakesRidersInItsOwnFrame) {
-    const uint32_t c = carrier(0, game::function_address<func_800619BC>, game::function_address<func_800612B4>);
+    const uint32_t c = carrier(0, game::function_address<carrier_attach_rotated_box>, game::function_address<carrier_keep_local_box>);
     put(c, GameObject::local_rot[2], 90.0f);
     // At 90 degrees the rider's offset (-13, -10) turns to (10, -13): 2 units
     // into the surface. It must move along the carrier's angle to land.

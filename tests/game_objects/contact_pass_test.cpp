@@ -135,7 +135,7 @@ TEST_F(ContactPassTest, LeavingListZeroEndsTheScanAndTheNextObjectGoesOn) {
     std::vector<Contact> seen;
     contact_routine(seen).does([&](uint8_t* rdram, zadove_context* ctx) {
         seen.push_back({U32(ctx->r4), U32(ctx->r5), 0, 0});
-        if (seen.size() == 1) caller.call(func_8005FA94, U32(ctx->r4));
+        if (seen.size() == 1) caller.call(object_leave_seekers, U32(ctx->r4));
         (void)rdram;
     });
     const uint32_t b1 = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker);
@@ -155,7 +155,7 @@ TEST_F(ContactPassTest, LayeredObjectsLeaveTheCallToTheOtherSide) {
     std::vector<Contact> b_seen, a_seen;
     contact_routine(b_seen);
     contact_routine(a_seen, kAlternate);
-    FakeFunction& behaviour = replace<func_8003DC78>("layered contact");
+    FakeFunction& behaviour = replace<defeat_spin_fall>("layered contact");
     const uint32_t b = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker);
     put(b, GameObject::mode, GameObject::kModeLayered);
     put(header(b), ProbeHeader::contact_routine_a, kRoutine);
@@ -190,7 +190,7 @@ TEST_F(ContactPassTest, ALiveCountAboveTheSlotsStopsAtTheListsEnd) {
     put(header(t), ProbeHeader::contact_routine_a, kRoutine);
     body(2, {1, 0, 0}, {10, 10, 10}, kTarget);
     ASSERT_EQ(get(list(1), ObjList::slots), get(list(0), ObjList::slots) + 4 * 150);
-    caller.call(func_80060CF0, get(list(0), ObjList::slots), 200u);
+    caller.call(contact_pass_run, get(list(0), ObjList::slots), 200u);
     EXPECT_EQ(seen.size(), 0u) << "the list-1 object was not taken for a seeker";
     EXPECT_EQ(contacts(b), 2u);
 }

@@ -23,26 +23,31 @@ protected:
 };
 
 TEST_F(DisplaySelectorTest, AChangedSelectorMarksTheRecord) {
-    caller.call(func_8004590C, o, 0x80330200u);
+    caller.call(object_palette_select, o, 0x80330200u);
     EXPECT_EQ(get(kGfx, ObjGfx::palette), 0x80330200u);
     EXPECT_EQ(get(kGfx, ObjGfx::palette_changed), 1u);
     // The same value again leaves the mark as the display code left it.
     put(kGfx, ObjGfx::palette_changed, 0);
-    caller.call(func_8004590C, o, 0x80330200u);
+    caller.call(object_palette_select, o, 0x80330200u);
     EXPECT_EQ(get(kGfx, ObjGfx::palette_changed), 0u);
     // Back to the kind's own palette, unmarked.
     put(kGfx, ObjGfx::palette_changed, 1);
-    caller.call(func_800458EC, o);
+    caller.call(object_palette_reset, o);
     EXPECT_EQ(get(kGfx, ObjGfx::palette), 0x80330000u);
     EXPECT_EQ(get(kGfx, ObjGfx::palette_changed), 0u);
 }
 
-TEST_F(DisplaySelectorTest, ARecordOutsideTheCachedSegmentIsNotWritten) {
-    put(o, GameObject::gfx, 0u);
-    MemoryWatch watch;
-    caller.call(func_8004590C, o, 0x80330200u);
-    caller.call(func_800458EC, o);
-    EXPECT_TRUE(watch.unchanged_outside_allowed());
+// Outside the cached segment a selection stops the game; the reset writes
+// nothing.
+TEST_F(DisplaySelectorTest, ARecordOutsideTheCachedSegmentStopsASelection) {
+    for (uint32_t g : {0u, 0xA0250000u, 0x81250000u}) {
+        put(o, GameObject::gfx, g);
+        MemoryWatch watch;
+        zadove::test::Caller select;
+        EXPECT_HUNG_UP(select.call(object_palette_select, o, 0x80330200u), 0x800B0610u, 435) << std::hex << g;
+        caller.call(object_palette_reset, o);
+        EXPECT_TRUE(watch.unchanged_outside_allowed()) << std::hex << g;
+    }
 }
 
 // A change of draw type gives the slot back to the old type's pool and
@@ -62,14 +67,14 @@ TEST_F(DisplaySelectorTest, ADrawTypeChangeMovesTheRecordToTheNewPool) {
         type_seen = GameObject::draw_type.get(rdram, obj);
         ctx->r2 = 1;
     });
-    caller.call(func_800457A0, o, 2);
+    caller.call(object_draw_type_change, o, 2);
     EXPECT_EQ(mem().read<uint8_t>(kInUse + 2), 0) << "the old slot is free";
     EXPECT_EQ(mem().read<uint8_t>(kInUse + 1), 1);
     EXPECT_EQ(slot_seen, -1);
     EXPECT_EQ(type_seen, 2);
     EXPECT_EQ(get(o, GameObject::draw_type), 2);
     // The same type again changes nothing.
-    caller.call(func_800457A0, o, 2);
+    caller.call(object_draw_type_change, o, 2);
     EXPECT_EQ(rebuild.call_count(), 1u);
 }
 
@@ -78,15 +83,15 @@ TEST_F(DisplaySelectorTest, DrawTypesThatCannotBeConvertedStopTheGame) {
     fake(game::ObjectCoreRoutines::kGfxRebuild, "rebuild display record").returns(0);
     for (uint32_t type : {3u, 5u, 7u, 8u}) {
         zadove::test::Caller c;
-        EXPECT_HUNG_UP(c.call(func_800457A0, o, type), 0x800B0610u, 0) << type;
+        EXPECT_HUNG_UP(c.call(object_draw_type_change, o, type), 0x800B0610u, 0) << type;
     }
     put(o, GameObject::draw_type, 5);
     zadove::test::Caller layer;
-    EXPECT_HUNG_UP(layer.call(func_800457A0, o, 0), 0x800B0610u, 0);
+    EXPECT_HUNG_UP(layer.call(object_draw_type_change, o, 0), 0x800B0610u, 0);
     // A record the new pool has no room for.
     put(o, GameObject::draw_type, 4);
     zadove::test::Caller full;
-    EXPECT_HUNG_UP(full.call(func_800457A0, o, 0), 0x800B0610u, 0);
+    EXPECT_HUNG_UP(full.call(object_draw_type_change, o, 0), 0x800B0610u, 0);
     EXPECT_EQ(get(o, GameObject::draw_type), 0);
 }
 

@@ -9,16 +9,16 @@ constexpr uint32_t kFillCheckFile = 0x800B0DA0;
 
 class HeapTest : public ObjectsTest {
 protected:
-    HeapTest() { caller.call(func_80064BAC); }
-    uint32_t front(uint32_t n) { return static_cast<uint32_t>(caller.call(func_80064D1C, n)); }
-    uint32_t back(uint32_t n) { return static_cast<uint32_t>(caller.call(func_80064DD0, n)); }
-    void release(uint32_t p) { caller.call(func_80064E84, p); }
+    HeapTest() { caller.call(heap_init); }
+    uint32_t front(uint32_t n) { return static_cast<uint32_t>(caller.call(heap_alloc, n)); }
+    uint32_t back(uint32_t n) { return static_cast<uint32_t>(caller.call(heap_alloc_back, n)); }
+    void release(uint32_t p) { caller.call(heap_release, p); }
     // The header in front of the data a caller was given.
     static uint32_t header(uint32_t p) { return p - HeapBlockHeader::kSize; }
     uint32_t block_size(uint32_t p) { return get(header(p), HeapBlockHeader::size); }
-    uint32_t free_bytes() { return static_cast<uint32_t>(caller.call(func_8006502C)); }
-    uint32_t used_bytes() { return static_cast<uint32_t>(caller.call(func_80064FEC)); }
-    uint32_t free_blocks() { return static_cast<uint32_t>(caller.call(func_80065060)); }
+    uint32_t free_bytes() { return static_cast<uint32_t>(caller.call(heap_free_bytes)); }
+    uint32_t used_bytes() { return static_cast<uint32_t>(caller.call(heap_used_bytes)); }
+    uint32_t free_blocks() { return static_cast<uint32_t>(caller.call(heap_free_block_count)); }
 };
 
 TEST_F(HeapTest, SetUpLeavesOneFreeBlockOfTheWholeArena) {
@@ -108,7 +108,7 @@ TEST_F(HeapTest, ThreeFreeBlocksMergeAndTheCountDropsByTwo) {
 TEST_F(HeapTest, ResizeCopiesAndFreesTheOldBlock) {
     uint32_t p = front(8);
     mem().write_words(p, {0x11223344, 0x55667788});
-    uint32_t q = static_cast<uint32_t>(caller.call(func_80064F38, p, 64u));
+    uint32_t q = static_cast<uint32_t>(caller.call(heap_resize, p, 64u));
     ASSERT_NE(q, 0u);
     EXPECT_EQ(mem().read<uint32_t>(q), 0x11223344u);
     EXPECT_EQ(mem().read<uint32_t>(q + 4), 0x55667788u);
@@ -118,33 +118,33 @@ TEST_F(HeapTest, ResizeCopiesAndFreesTheOldBlock) {
 TEST_F(HeapTest, AResizeThatCannotBeHadKeepsTheOldBlock) {
     uint32_t p = front(8);
     mem().write<uint32_t>(p, 0xCAFEF00D);
-    EXPECT_EQ(run(func_80064F38, p, 0x300000u), 0u);
+    EXPECT_EQ(run(heap_resize, p, 0x300000u), 0u);
     EXPECT_EQ(get(header(p), HeapBlockHeader::in_use), 1u);
     EXPECT_EQ(mem().read<uint32_t>(p), 0xCAFEF00Du);
 }
 
 TEST_F(HeapTest, LiveTestAndReport) {
     uint32_t p = front(40);
-    EXPECT_EQ(run(func_80064F94, p), 1u);
-    EXPECT_EQ(run(func_80064F94, 0u), 0u);
-    EXPECT_EQ(run(func_80064F94, p | 0x01000000u), 0u);
-    EXPECT_EQ(run(func_80064F94, GameHeap::kArenaEnd - 1), 0u);
-    caller.call(func_80064B64, 0u, 5000u);
+    EXPECT_EQ(run(heap_is_live_pointer, p), 1u);
+    EXPECT_EQ(run(heap_is_live_pointer, 0u), 0u);
+    EXPECT_EQ(run(heap_is_live_pointer, p | 0x01000000u), 0u);
+    EXPECT_EQ(run(heap_is_live_pointer, GameHeap::kArenaEnd - 1), 0u);
+    caller.call(heap_report_failure, 0u, 5000u);
     EXPECT_EQ(get(HeapReport::kAddress, HeapReport::requested), 5000u);
     EXPECT_EQ(get(HeapReport::kAddress, HeapReport::free_bytes), 2066256u - 64);
     EXPECT_EQ(get(HeapReport::kAddress, HeapReport::used_bytes), 64u);
     EXPECT_EQ(get(HeapReport::kAddress, HeapReport::free_blocks), 1u);
-    caller.call(func_80064B38);
+    caller.call(heap_report_clear);
     EXPECT_EQ(get(HeapReport::kAddress, HeapReport::free_bytes), 0u);
 }
 
 TEST_F(HeapTest, FillAndItsCheck) {
     uint32_t p = front(16);
-    caller.call(func_800650B0, p, 16u, 0x1ABCD);  // cut to 16 bits
+    caller.call(memory_fill_signed_halves, p, 16u, 0x1ABCD);  // cut to 16 bits
     EXPECT_EQ(mem().read<uint16_t>(p + 14), 0xABCDu);
-    caller.call(func_800650D8, p, 16u, 0xFFFFABCD);
+    caller.call(memory_fill_check, p, 16u, 0xFFFFABCD);
     mem().write<uint16_t>(p + 6, 0);
-    EXPECT_HUNG_UP(caller.call(func_800650D8, p, 16u, 0xABCD), kFillCheckFile, 53);
+    EXPECT_HUNG_UP(caller.call(memory_fill_check, p, 16u, 0xABCD), kFillCheckFile, 53);
 }
 
 }  // namespace

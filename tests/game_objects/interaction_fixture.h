@@ -46,7 +46,7 @@ protected:
         for (uint32_t i = 0; i < 3; i++) mem().write<float>(scale + 4 * i, 1.0f);
         put(o, GameObject::probe_set, ps);
         place(o, pos);
-        caller.call(func_800440E4, o);
+        caller.call(object_current_enter, o);
         return o;
     }
     void place(uint32_t o, Vec pos) {
@@ -63,10 +63,10 @@ protected:
 
     // One frame of a pass, as the per-frame run starts it.
     void contact_pass() {
-        caller.call(func_80060CF0, get(list(0), ObjList::slots), static_cast<uint32_t>(count(list(0))));
+        caller.call(contact_pass_run, get(list(0), ObjList::slots), static_cast<uint32_t>(count(list(0))));
     }
     void carrier_pass() {
-        caller.call(func_800623C8, get(list(2), ObjList::slots), static_cast<uint32_t>(count(list(2))));
+        caller.call(carrier_pass_run, get(list(2), ObjList::slots), static_cast<uint32_t>(count(list(2))));
     }
 };
 

@@ -57,15 +57,15 @@ protected:
     static constexpr uint32_t kGfxBase = 0x80130000, kProbeBase = 0x80138000;
 
     KindsTest() {
-        caller.call(func_80044E38, ObjListSet::kAddress);
-        caller.call(func_8004393C, ObjListSet::free_records.at(ObjListSet::kAddress));
+        caller.call(object_lists_setup, ObjListSet::kAddress);
+        caller.call(free_records_refill, ObjListSet::free_records.at(ObjListSet::kAddress));
         put(GameGlobals::kAddress, GameGlobals::camera, kCamera);
         put(GameGlobals::kAddress, GameGlobals::view, kView);
         put(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current, kStage);
         set_view(1.0f, 10.0f);
         // Observed as calls: their arguments are what the kinds compute.
-        gfx_step = &replace<func_800504D0>("display step");
-        gfx_update = &replace<func_80050048>("display update");
+        gfx_step = &replace<layer_frame_step>("display step");
+        gfx_update = &replace<layer_recentre_repaint>("display update");
     }
 
     void set_view(float tan_half_fov, float eye_z) {
@@ -82,7 +82,7 @@ protected:
     // (whose header points to a ProbeEntry array).
     uint32_t object(int n, uint32_t id) {
         const uint32_t o = ObjectRecords::kAddress + n * GameObject::kSize;
-        caller.call(func_80045C44, o);
+        caller.call(object_record_blank, o);
         put(o, GameObject::id, id);
         attach_resources(o, n);
         return o;

@@ -32,14 +32,14 @@ protected:
 
 TEST_F(NeighbourTest, ProjectionWithTheViewMargins) {
     put(kObj, GameObject::world_pos[2], 10.7f);
-    caller.call(func_80047128, kObj);
+    caller.call(object_projection_update, kObj);
     // E = (60 + 10) * 2 = 140: horizontal (140 * 1.5 * 2 - 320) / 2 - 3, vertical (280 - 240) / 2 - 4.
     EXPECT_EQ(get(kObj, GameObject::margin[0]), 47.0f);
     EXPECT_EQ(get(kObj, GameObject::margin[1]), 16.0f);
     EXPECT_FLOAT_EQ(get(kObj, GameObject::proj_scale), 60.0f / 70.0f);
     // At the depth origin the scale is 1 and the vertical margin the view's offset.
     put(kObj, GameObject::world_pos[2], 0.0f);
-    caller.call(func_80047128, kObj);
+    caller.call(object_projection_update, kObj);
     EXPECT_EQ(get(kObj, GameObject::proj_scale), 1.0f);
     EXPECT_EQ(get(kObj, GameObject::margin[1]), -4.0f);
 }
@@ -57,13 +57,13 @@ TEST_F(NeighbourTest, OffScreenRemovalUsesStrictScreenBounds) {
     // x = -16 and 336 touch the edge from outside: off screen.
     for (Step s : {Step{-16, 0, 0}, Step{-15, 1, 0}, Step{335, 1, 0}, Step{336, 1, 1}}) {
         put(kObj, GameObject::screen_x, s.x);
-        caller.call(func_80048D74, kObj, 0x80400000u);
+        caller.call(object_offscreen_watch, kObj, 0x80400000u);
         EXPECT_EQ(get(kObj, GameObject::seen_on_screen), s.seen) << s.x;
         EXPECT_EQ(routine.call_count(), s.removals) << s.x;
     }
     // Once the player stands on it, it stays.
     put(kPlayerProbes, game::ObjProbeSet::carrier, kObj);
-    caller.call(func_80048D74, kObj, 0x80400000u);
+    caller.call(object_offscreen_watch, kObj, 0x80400000u);
     EXPECT_EQ(routine.call_count(), 1u);
 }
 
@@ -76,12 +76,12 @@ TEST_F(NeighbourTest, StateStepRunsTheProbeHandlerFirst) {
     });
     fake(0x80400200, "state").does([&](uint8_t*, zadove_context*) { order.push_back("state"); });
     put(kObj, GameObject::state_routine, 0x80400200);
-    caller.call(func_80048A30, kObj);  // no probe set
+    caller.call(object_state_step, kObj);  // no probe set
     put(kObj, GameObject::probe_set, kProbes);
     put(kProbes, game::ObjProbeSet::header, kHeader);
-    caller.call(func_80048A30, kObj);  // no handler in the header
+    caller.call(object_state_step, kObj);  // no handler in the header
     put(kHeader, game::ProbeHeader::primary, 0x80400100u);
-    caller.call(func_80048A30, kObj);
+    caller.call(object_state_step, kObj);
     EXPECT_EQ(order, (std::vector<std::string>{"state", "state", "handler", "state"}));
     EXPECT_EQ(handler.call_count(), 1u);
 }
@@ -89,9 +89,9 @@ TEST_F(NeighbourTest, StateStepRunsTheProbeHandlerFirst) {
 TEST_F(NeighbourTest, SpawnRecordMarkedInUse) {
     constexpr uint32_t kRecord = 0x80309000;
     mem().write<uint32_t>(kRecord, 0x30020001);
-    caller.call(func_80048E9C, kObj, kRecord);
+    caller.call(object_spawn_record_bind, kObj, kRecord);
     EXPECT_EQ(mem().read<uint32_t>(kRecord), 0xFFFFFFFFu);
-    caller.call(func_80048CA4, kObj);  // the object's end frees the record again
+    caller.call(object_holder_restore, kObj);  // the object's end frees the record again
     EXPECT_EQ(mem().read<uint32_t>(kRecord), 0x30020001u);
 }
 

@@ -37,13 +37,13 @@ using zadove::test::MemoryWatch;
 class ObjectsTest : public zadove::test::GameTest {
 protected:
     void set_up_lists() {
-        caller.call(func_80044E38, ObjListSet::kAddress);
-        caller.call(func_8004393C, ObjListSet::free_records.at(ObjListSet::kAddress));
+        caller.call(object_lists_setup, ObjListSet::kAddress);
+        caller.call(free_records_refill, ObjListSet::free_records.at(ObjListSet::kAddress));
     }
 
     // A blank record at addr with the given id.
     uint32_t object(uint32_t addr, uint32_t id) {
-        caller.call(func_80045C44, addr);
+        caller.call(object_record_blank, addr);
         put(addr, GameObject::id, id);
         return addr;
     }

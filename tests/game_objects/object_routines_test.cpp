@@ -22,7 +22,7 @@ constexpr uint32_t kParentOverrideFn = 0x807F4000;  // where no section is loade
 class RoutineTest : public ObjectTest {
 protected:
     RoutineTest() {
-        probe = &replace<func_8004A028>("probe handler");
+        probe = &replace<probe_primary_handler_call>("probe handler");
         state = &fake(kStateFn, "state").does([this](uint8_t*, zadove_context*) { order.push_back("state"); });
         override_fn = &fake(kOverrideFn, "override");
         motion = &fake(kMotionFn, "motion");
@@ -43,58 +43,58 @@ protected:
 
 TEST_F(RoutineTest, FrozenObjectsKeepTheirStateRoutineButNotTheirMotion) {
     freeze(true);
-    EXPECT_EQ(caller.call(func_800489BC, kObj), 1u);
-    caller.call(func_80048A84, kObj);
-    caller.call(func_80048B24, kObj);
+    EXPECT_EQ(caller.call(object_is_frozen, kObj), 1u);
+    caller.call(object_state_step_guarded, kObj);
+    caller.call(object_motion_step_guarded, kObj);
     EXPECT_EQ(state->call_count(), 1u);
     EXPECT_EQ(motion->call_count(), 0u);
     EXPECT_EQ(order, (std::vector<std::string>{"probe", "state"}));
     EXPECT_EQ(state->last_call().arg(0), kObj);
     freeze(false);
-    EXPECT_EQ(caller.call(func_800489BC, kObj), 0u);
-    caller.call(func_80048B24, kObj);
+    EXPECT_EQ(caller.call(object_is_frozen, kObj), 0u);
+    caller.call(object_motion_step_guarded, kObj);
     ASSERT_EQ(motion->call_count(), 1u);
     EXPECT_EQ(motion->last_call().arg(0), kObj);
     // No motion routine: nothing to call.
     put(kObj, GameObject::motion_routine, 0);
-    caller.call(func_80048AE0, kObj);
+    caller.call(object_motion_step, kObj);
     EXPECT_EQ(motion->call_count(), 1u);
 }
 
 TEST_F(RoutineTest, OverrideTakesTheFrame) {
     override_fn->returns(1);
-    caller.call(func_80048A84, kObj);
-    caller.call(func_80048B24, kObj);
+    caller.call(object_state_step_guarded, kObj);
+    caller.call(object_motion_step_guarded, kObj);
     EXPECT_EQ(state->call_count(), 0u);
     EXPECT_EQ(motion->call_count(), 0u);
     EXPECT_EQ(override_fn->call_count(), 2u);
     EXPECT_EQ(override_fn->last_call().arg(0), kObj);
     override_fn->returns(0);
-    caller.call(func_80048A84, kObj);
+    caller.call(object_state_step_guarded, kObj);
     EXPECT_EQ(state->call_count(), 1u);
 }
 
 TEST_F(RoutineTest, UnsetOverrideLetsTheStepsRun) {
     put(kObj, GameObject::override_routine, 0);
-    caller.call(func_80048A84, kObj);
-    caller.call(func_80048B24, kObj);
+    caller.call(object_state_step_guarded, kObj);
+    caller.call(object_motion_step_guarded, kObj);
     EXPECT_EQ(state->call_count(), 1u);
     EXPECT_EQ(motion->call_count(), 1u);
     // A parent without an override does not take the child's frame.
     put(kObj, GameObject::parent, kParentObj);
-    EXPECT_EQ(caller.call(func_800489D0, kObj), 0u);
+    EXPECT_EQ(caller.call(object_parent_override_call, kObj), 0u);
 }
 
 TEST_F(RoutineTest, ParentOverride) {
     FakeFunction& parent_override = fake(kParentOverrideFn, "parent override").returns(5);
-    EXPECT_EQ(caller.call(func_800489D0, kObj), 0u);  // no parent
+    EXPECT_EQ(caller.call(object_parent_override_call, kObj), 0u);  // no parent
     put(kObj, GameObject::parent, kParentObj);
     put(kParentObj, GameObject::override_routine, kParentOverrideFn);
-    EXPECT_EQ(caller.call(func_800489D0, kObj), 5u);
+    EXPECT_EQ(caller.call(object_parent_override_call, kObj), 5u);
     EXPECT_EQ(parent_override.last_call().arg(0), kParentObj);
     EXPECT_EQ(parent_override.last_call().arg(1), kObj);
     freeze(true);
-    EXPECT_EQ(caller.call(func_800489D0, kObj), 1u);
+    EXPECT_EQ(caller.call(object_parent_override_call, kObj), 1u);
     EXPECT_EQ(parent_override.call_count(), 1u);
 }
 
@@ -119,13 +119,13 @@ TEST_F(RoutineTest, MissingRoutinesStopTheGame) {
 }
 
 TEST_F(RoutineTest, RemovalRoutinesOfASubtreeChildrenFirst) {
-    EXPECT_EQ(caller.call(func_80048B5C, kObj), 77u);
-    FakeFunction& walk = replace<func_80043E88>("post-order walk");
-    caller.call(func_80048BA0, kObj);
+    EXPECT_EQ(caller.call(object_removal_call, kObj), 77u);
+    FakeFunction& walk = replace<object_tree_walk_post>("post-order walk");
+    caller.call(object_tree_removal_call, kObj);
     ASSERT_EQ(walk.call_count(), 1u);
     EXPECT_EQ(walk.last_call().arg(0), kObj);
-    EXPECT_EQ(walk.last_call().arg(1), game::function_address<func_80048B5C>);
-    EXPECT_EQ(caller.call(func_80065284, kObj), 0u);
+    EXPECT_EQ(walk.last_call().arg(1), game::function_address<object_removal_call>);
+    EXPECT_EQ(caller.call(removal_routine_empty, kObj), 0u);
 }
 
 TEST_F(RoutineTest, SubtreeRemovalRunsChildrenBeforeParents) {
@@ -133,11 +133,11 @@ TEST_F(RoutineTest, SubtreeRemovalRunsChildrenBeforeParents) {
     std::vector<uint32_t> removed;
     removal->does([&](uint8_t*, zadove_context* ctx) { removed.push_back(static_cast<uint32_t>(ctx->r4)); });
     for (uint32_t c : {kChildA, kChildB, kGrandChild}) put(c, GameObject::removal_routine, kRemovalFn);
-    caller.call(func_80048BA0, kObj);
+    caller.call(object_tree_removal_call, kObj);
     EXPECT_EQ(removed, (std::vector<uint32_t>{kGrandChild, kChildA, kChildB, kObj}));
     // A child without a removal routine stops the game.
     put(kChildB, GameObject::removal_routine, 0);
-    EXPECT_HUNG_UP(caller.call(func_80048BA0, kObj), kNoRemovalFile, 3141);
+    EXPECT_HUNG_UP(caller.call(object_tree_removal_call, kObj), kNoRemovalFile, 3141);
 }
 
 class MotionTest : public ObjectTest {
@@ -169,7 +169,7 @@ TEST_F(MotionTest, DefaultStepAppliesMultipliersAndBlocking) {
         put(kObj, GameObject::velocity_factor[2], 9.0f);
         put(kObj, GameObject::displacement[0], 1.0f);
         put(kObj, GameObject::displacement[1], -1.0f);
-        caller.call(func_800483B8, kObj);
+        caller.call(object_motion_default, kObj);
         float step = c.blocked ? 0.0f : c.vx * 2.0f + 1.0f;
         EXPECT_EQ(get(kObj, GameObject::local_pos[0]), 10.0f + step) << c.vx << " " << c.flags;
         EXPECT_EQ(get(kObj, GameObject::last_step_x), step);
@@ -185,7 +185,7 @@ TEST_F(MotionTest, DefaultStepAppliesMultipliersAndBlocking) {
     put(kObj, GameObject::probe_set, 0);
     put(kObj, GameObject::local_pos[0], 0.0f);
     velocity(-1.0f, 0, 0);
-    caller.call(func_800483B8, kObj);
+    caller.call(object_motion_default, kObj);
     EXPECT_EQ(get(kObj, GameObject::local_pos[0]), -1.0f);
 }
 
@@ -198,7 +198,7 @@ TEST_F(MotionTest, ComponentTowardTarget) {
     std::vector<uint32_t> results;
     std::vector<float> values;
     for (int i = 0; i < 3; i++) {
-        results.push_back(static_cast<uint32_t>(caller.call(func_80048F84, base, 1)));
+        results.push_back(static_cast<uint32_t>(caller.call(velocity_component_approach, base, 1)));
         values.push_back(get(kObj, GameObject::velocity[1]));
     }
     EXPECT_EQ(results, (std::vector<uint32_t>{0, 1, 0}));
@@ -207,28 +207,28 @@ TEST_F(MotionTest, ComponentTowardTarget) {
     put(kObj, GameObject::velocity[1], 3.0f);
     put(kObj, GameObject::target_velocity[1], 1.0f);
     put(kObj, GameObject::velocity_step[1], 5.0f);
-    EXPECT_EQ(caller.call(func_80048F84, base, 1), 1u);
+    EXPECT_EQ(caller.call(velocity_component_approach, base, 1), 1u);
     EXPECT_EQ(get(kObj, GameObject::velocity[1]), 1.0f);
 }
 
 TEST_F(MotionTest, VelocityHelpers) {
     velocity(0, -0.0f, 0);
-    EXPECT_EQ(caller.call(func_80048548, kObj), 0u);
-    caller.call(func_80048378, GameObject::velocity.at(kObj));
+    EXPECT_EQ(caller.call(object_is_moving, kObj), 0u);
+    caller.call(vector_zero_sign_clear, GameObject::velocity.at(kObj));
     EXPECT_EQ(mem().read<uint32_t>(GameObject::velocity.at(kObj, 1)), 0u);  // +0.0
     velocity(1, 2, 3);
-    EXPECT_EQ(caller.call(func_80048548, kObj), 1u);
-    caller.call(func_80048EDC, kObj);
+    EXPECT_EQ(caller.call(object_is_moving, kObj), 1u);
+    caller.call(object_velocity_save, kObj);
     EXPECT_EQ(get(kObj, GameObject::saved_velocity[2]), 3.0f);
     MemoryWatch watch;
-    caller.call(func_80048320, 0u);  // null: nothing
+    caller.call(vector_save_copy, 0u);  // null: nothing
     EXPECT_TRUE(watch.allow(0x807F0000, 0xFFF0).unchanged_outside_allowed());
 }
 
 TEST_F(MotionTest, DescriptorAndRecordCopies) {
     uint32_t desc = 0x80350000;
     for (uint32_t i = 0; i < 11; i++) mem().write<uint32_t>(desc + 4 * i, 100 + i);
-    caller.call(func_80048490, kObj, desc);
+    caller.call(object_motion_params_load, kObj, desc);
     EXPECT_EQ(get(kObj, GameObject::state_entry_index), 100);
     EXPECT_EQ(get(kObj, GameObject::pose), 101);
     EXPECT_EQ(mem().read<uint32_t>(GameObject::target_velocity.at(kObj)), 102u);
@@ -239,16 +239,16 @@ TEST_F(MotionTest, DescriptorAndRecordCopies) {
     uint32_t src = 0x80351000, dst = 0x80352000;
     for (uint32_t i = 0; i < 28; i++) mem().write<uint32_t>(src + 4 * i, 0xA0000000u + i);
     mem().write<uint32_t>(dst + 112, 0x5A5A5A5A);
-    caller.call(func_800484EC, dst, src);
+    caller.call(motion_record_copy, dst, src);
     EXPECT_EQ(mem().read_bytes(dst, 112), mem().read_bytes(src, 112));
     EXPECT_EQ(mem().read<uint32_t>(dst + 112), 0x5A5A5A5Au);
-    caller.call(func_80048348, dst);
+    caller.call(motion_record_clear, dst);
     EXPECT_EQ(mem().read_bytes(dst, 112), std::vector<uint8_t>(112, 0));
     EXPECT_EQ(mem().read<uint32_t>(dst + 112), 0x5A5A5A5Au);
 
     for (auto [d, s, file, line] : {std::tuple{0u, src, 0x800B0800u, 2761}, std::tuple{dst, 0u, 0x800B0810u, 2768}}) {
         zadove::test::Caller stopped;
-        EXPECT_HUNG_UP(stopped.call(func_800484EC, d, s), file, line);
+        EXPECT_HUNG_UP(stopped.call(motion_record_copy, d, s), file, line);
     }
 }
 
@@ -258,16 +258,16 @@ TEST_F(MotionTest, ScaledEdges) {
     mem().write<int16_t>(size + 2, -5);
     setf(scale, 2.0f);
     setf(scale + 4, 3.0f);
-    EXPECT_EQ(caller.call_f(func_800490A8, size, scale), 3.0f);  // half 3: 6 - 3
+    EXPECT_EQ(caller.call_f(size_scaled_edge, size, scale), 3.0f);  // half 3: 6 - 3
     setf(pos, 10.0f);
     setf(pos + 4, 10.0f);
-    caller.call(func_800490D8, pos, size, scale);
+    caller.call(position_x_shift_plus, pos, size, scale);
     EXPECT_EQ(f(pos), 13.0f);
-    caller.call(func_80049110, pos, size, scale);
+    caller.call(position_x_shift_minus, pos, size, scale);
     EXPECT_EQ(f(pos), 10.0f);
-    caller.call(func_80049148, pos, size, scale);  // half -2: -6 + 2 = -4
+    caller.call(position_y_shift_plus, pos, size, scale);  // half -2: -6 + 2 = -4
     EXPECT_EQ(f(pos + 4), 6.0f);
-    caller.call(func_80049180, pos, size, scale);
+    caller.call(position_y_shift_minus, pos, size, scale);
     EXPECT_EQ(f(pos + 4), 10.0f);
 }
 
@@ -275,12 +275,12 @@ TEST_F(MotionTest, KindValuesSizeAndDrawRecordWords) {
     constexpr uint32_t kKind = 0x80360000;
     put(kObj, GameObject::kind_desc, kKind);
     put(kObj, GameObject::draw_type, 3);
-    FakeFunction& lookup = replace<func_8005B238>("kind value").does([](uint8_t*, zadove_context* ctx) {
+    FakeFunction& lookup = replace<image_value_handler_call>("kind value").does([](uint8_t*, zadove_context* ctx) {
         ctx->r2 = ctx->r6 == 0 ? 0xFFFF0040u : 24;  // key 0 is taken as s16
     });
     put(kObj, GameObject::local_scale[0], 0.5f);
     put(kObj, GameObject::local_scale[1], 1.5f);
-    caller.call(func_8004924C, kObj);
+    caller.call(object_size_from_image, kObj);
     EXPECT_EQ(get(kObj, GameObject::width), 32);
     EXPECT_EQ(get(kObj, GameObject::height), 36);
     ASSERT_EQ(lookup.call_count(), 2u);
@@ -290,12 +290,12 @@ TEST_F(MotionTest, KindValuesSizeAndDrawRecordWords) {
     EXPECT_EQ(lookup.calls()[1].arg(3), kObj);
 
     put(kObj, GameObject::gfx, kDraw);
-    caller.call(func_800491B8, kObj, 0xA, 0xB, 0xC);
+    caller.call(object_draw_adjust_set, kObj, 0xA, 0xB, 0xC);
     EXPECT_EQ(mem().read<uint32_t>(game::ObjGfx::adjust_factors.at(kDraw, 0)), 0xBu);
     EXPECT_EQ(mem().read<uint32_t>(game::ObjGfx::adjust_factors.at(kDraw, 1)), 0xCu);
     EXPECT_EQ(get(kDraw, game::ObjGfx::adjust), 0xAu);
     put(kObj, GameObject::draw_type, 2);
-    EXPECT_HUNG_UP(caller.call(func_800491B8, kObj, 1, 2, 3), 0x800B0870u, 3630);
+    EXPECT_HUNG_UP(caller.call(object_draw_adjust_set, kObj, 1, 2, 3), 0x800B0870u, 3630);
 }
 
 TEST_F(MotionTest, MirrorByte) {
@@ -307,7 +307,7 @@ TEST_F(MotionTest, MirrorByte) {
     put(ObjectScreenData::mirror_bytes[1], 0x22);
     for (auto [pose, byte] : {std::pair{0u, 0x11u}, std::pair{1u, 0x22u}, std::pair{2u, 0x11u}}) {
         mem().write<uint32_t>(GameObject::pose.at(kObj), pose);
-        EXPECT_EQ(caller.call(func_80049830, kObj), byte);
+        EXPECT_EQ(caller.call(object_mirror_byte, kObj), byte);
     }
 }
 
@@ -329,7 +329,7 @@ protected:
 
 TEST_F(FrameSequenceTest, ForwardLapsEverySixStepsOnThreeEntriesOfTwoTicks) {
     table(3, 2);
-    EXPECT_EQ(caller.call(func_800486F4, kObj), 1u);
+    EXPECT_EQ(caller.call(object_steps_start_forward, kObj), 1u);
     std::vector<int32_t> shown;
     std::vector<uint32_t> results;
     for (int i = 0; i < 12; i++) {
@@ -338,21 +338,21 @@ TEST_F(FrameSequenceTest, ForwardLapsEverySixStepsOnThreeEntriesOfTwoTicks) {
     }
     EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2, 0}));
     EXPECT_EQ(results, (std::vector<uint32_t>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(static_cast<int16_t>(caller.call(func_8004894C, kObj)), -1);
+    EXPECT_EQ(static_cast<int16_t>(caller.call(object_steps_frame_value, kObj)), -1);
     // Stop, and continue from where it stood.
     put(steps(kObj), ObjStepBlock::step, 2);
-    caller.call(func_8004870C, kObj);
+    caller.call(object_steps_continue_forward, kObj);
     EXPECT_EQ(index(), 2);
-    EXPECT_EQ(get(steps(kObj), ObjStepBlock::routine), game::function_address<func_80048690>);
-    EXPECT_EQ(static_cast<int16_t>(caller.call(func_8004894C, kObj)), -21);
-    EXPECT_EQ(caller.call(func_80048680, kObj), 1u);
+    EXPECT_EQ(get(steps(kObj), ObjStepBlock::routine), game::function_address<object_steps_forward>);
+    EXPECT_EQ(static_cast<int16_t>(caller.call(object_steps_frame_value, kObj)), -21);
+    EXPECT_EQ(caller.call(object_steps_stop, kObj), 1u);
     EXPECT_EQ(index(), 0);
     EXPECT_EQ(get(steps(kObj), ObjStepBlock::routine), 0u);
 }
 
 TEST_F(FrameSequenceTest, BackwardWrapsToTheEnd) {
     table(3, 1);
-    caller.call(func_80048780, kObj);
+    caller.call(object_steps_start_backward, kObj);
     EXPECT_EQ(index(), 2);
     std::vector<int32_t> shown;
     std::vector<uint32_t> results;
@@ -366,7 +366,7 @@ TEST_F(FrameSequenceTest, BackwardWrapsToTheEnd) {
 
 TEST_F(FrameSequenceTest, PingPongDoesNotRepeatTheEnds) {
     table(4, 1);
-    caller.call(func_8004884C, kObj);
+    caller.call(object_steps_start_ping_pong, kObj);
     EXPECT_EQ(get(steps(kObj), ObjStepBlock::prev_step), -1);
     std::vector<int32_t> shown{index()};
     std::vector<uint32_t> results;
@@ -378,7 +378,7 @@ TEST_F(FrameSequenceTest, PingPongDoesNotRepeatTheEnds) {
     EXPECT_EQ(results, (std::vector<uint32_t>{0, 0, 0, 2, 0, 0, 1, 0}));
     // Two ticks per entry hold each entry twice.
     table(3, 2);
-    caller.call(func_8004884C, kObj);
+    caller.call(object_steps_start_ping_pong, kObj);
     shown = {index()};
     for (int i = 0; i < 8; i++) {
         step();
@@ -396,10 +396,10 @@ TEST_F(FrameSequenceTest, ClockLockedObjectsShowTheSameFrame) {
     constexpr uint32_t kOther = 0x80390000;
     put(steps(kOther), ObjStepBlock::chain, get(steps(kObj), ObjStepBlock::chain));
     put(GameGlobals::kAddress, GameGlobals::frame_counter, 5);
-    caller.call(func_800488F8, kObj);
+    caller.call(object_steps_start_clock, kObj);
     EXPECT_EQ(index(), 2);  // (5 / 2) mod 3
     put(GameGlobals::kAddress, GameGlobals::frame_counter, 11);
-    caller.call(func_800488F8, kOther);
+    caller.call(object_steps_start_clock, kOther);
     EXPECT_EQ(get(steps(kOther), ObjStepBlock::step), 2);
     struct Case {
         uint32_t clock;
@@ -410,7 +410,7 @@ TEST_F(FrameSequenceTest, ClockLockedObjectsShowTheSameFrame) {
         put(GameGlobals::kAddress, GameGlobals::frame_counter, c.clock);
         EXPECT_EQ(step(), c.result) << c.clock;
         EXPECT_EQ(index(), c.index);
-        caller.call(func_80048874, kOther);
+        caller.call(object_steps_clock, kOther);
         EXPECT_EQ(get(steps(kOther), ObjStepBlock::step), c.index);
     }
 }
@@ -430,14 +430,14 @@ TEST_F(FrameSequenceDeathTest, ClockLockedTableWithoutTicksBreaks) {
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            caller.call(func_80048874, kObj);
+            caller.call(object_steps_clock, kObj);
         },
         ::testing::ExitedWithCode(1), "Encountered break at original vram 0x80048874");
     table(0, 2);
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            caller.call(func_800488F8, kObj);
+            caller.call(object_steps_start_clock, kObj);
         },
         ::testing::ExitedWithCode(1), "Encountered break at original vram 0x800488F8");
 }

@@ -22,23 +22,23 @@ protected:
 
 TEST_F(CheckedMemoryTest, CopiesWholeHalfwordsAndBytes) {
     MemoryWatch watch;
-    caller.call(func_80065528, kDst, kSrc, 2);
+    caller.call(memory_copy_halves, kDst, kSrc, 2);
     EXPECT_EQ(mem().read_bytes(kDst, 3), (std::vector<uint8_t>{1, 2, 0}));
-    caller.call(func_800655F4, kDst + 0x10, kSrc + 1, 3);
+    caller.call(memory_copy_bytes, kDst + 0x10, kSrc + 1, 3);
     EXPECT_EQ(mem().read_bytes(kDst + 0x10, 4), (std::vector<uint8_t>{2, 3, 4, 0}));
     watch.allow(kDst, 2).allow(kDst + 0x10, 3).allow(0x807F0000, 0xFFF0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 }
 
 TEST_F(CheckedMemoryTest, FillsHalfwordsAndBytes) {
-    caller.call(func_80065728, kDst, 6, 0xBEEF);
+    caller.call(memory_fill_halves, kDst, 6, 0xBEEF);
     EXPECT_EQ(mem().read_bytes(kDst, 8), (std::vector<uint8_t>{0xBE, 0xEF, 0xBE, 0xEF, 0xBE, 0xEF, 0, 0}));
-    caller.call(func_800657CC, kDst + 0x10, 3, 0x1A5);  // only the low byte counts
+    caller.call(memory_fill_bytes, kDst + 0x10, 3, 0x1A5);  // only the low byte counts
     EXPECT_EQ(mem().read_bytes(kDst + 0x10, 4), (std::vector<uint8_t>{0xA5, 0xA5, 0xA5, 0}));
 }
 
 TEST_F(CheckedMemoryTest, OverlappingCopyUpwardRepeatsTheStart) {
-    caller.call(func_800655F4, kSrc + 2, kSrc, 6);
+    caller.call(memory_copy_bytes, kSrc + 2, kSrc, 6);
     EXPECT_EQ(mem().read_bytes(kSrc, 8), (std::vector<uint8_t>{1, 2, 1, 2, 1, 2, 1, 2}));
 }
 
@@ -62,18 +62,18 @@ TEST_P(RefusedRangeTest, StopsWithoutWriting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, RefusedRangeTest,
-    ::testing::Values(RefusedCall{"half copy of 3 bytes", func_80065528, kDst, kSrc, 3, "memcpy16.c", 456},
-                      RefusedCall{"half copy of 0 bytes", func_80065528, kDst, kSrc, 0, "memcpy16.c", 456},
-                      RefusedCall{"half copy of negative size", func_80065528, kDst, kSrc, 0xFFFFFFFE, "memcpy16.c", 456},
-                      RefusedCall{"half copy from a ROM reference", func_80065528, kDst, 0x81000000, 2, "memcpy16.c", 456},
-                      RefusedCall{"half copy to null", func_80065528, 0, kSrc, 2, "memcpy16.c", 456},
-                      RefusedCall{"byte copy from null", func_800655F4, kDst, 0, 1, "memcpy8.c", 484},
-                      RefusedCall{"byte copy from segment bits", func_800655F4, kDst, 0x88000000, 1, "memcpy8.c", 484},
-                      RefusedCall{"byte copy of 0", func_800655F4, kDst, kSrc, 0, "memcpy8.c", 484},
-                      RefusedCall{"half fill of odd size", func_80065728, kDst, 5, 0, "memset16.c", 583},
-                      RefusedCall{"half fill to segment bits", func_80065728, 0x81000000, 2, 0, "memset16.c", 583},
-                      RefusedCall{"byte fill to null", func_800657CC, 0, 4, 0, "memset8.c", 612},
-                      RefusedCall{"byte fill of 0", func_800657CC, kDst, 0, 0, "memset8.c", 612}),
+    ::testing::Values(RefusedCall{"half copy of 3 bytes", memory_copy_halves, kDst, kSrc, 3, "memcpy16.c", 456},
+                      RefusedCall{"half copy of 0 bytes", memory_copy_halves, kDst, kSrc, 0, "memcpy16.c", 456},
+                      RefusedCall{"half copy of negative size", memory_copy_halves, kDst, kSrc, 0xFFFFFFFE, "memcpy16.c", 456},
+                      RefusedCall{"half copy from a ROM reference", memory_copy_halves, kDst, 0x81000000, 2, "memcpy16.c", 456},
+                      RefusedCall{"half copy to null", memory_copy_halves, 0, kSrc, 2, "memcpy16.c", 456},
+                      RefusedCall{"byte copy from null", memory_copy_bytes, kDst, 0, 1, "memcpy8.c", 484},
+                      RefusedCall{"byte copy from segment bits", memory_copy_bytes, kDst, 0x88000000, 1, "memcpy8.c", 484},
+                      RefusedCall{"byte copy of 0", memory_copy_bytes, kDst, kSrc, 0, "memcpy8.c", 484},
+                      RefusedCall{"half fill of odd size", memory_fill_halves, kDst, 5, 0, "memset16.c", 583},
+                      RefusedCall{"half fill to segment bits", memory_fill_halves, 0x81000000, 2, 0, "memset16.c", 583},
+                      RefusedCall{"byte fill to null", memory_fill_bytes, 0, 4, 0, "memset8.c", 612},
+                      RefusedCall{"byte fill of 0", memory_fill_bytes, kDst, 0, 0, "memset8.c", 612}),
     [](const ::testing::TestParamInfo<RefusedCall>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -83,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CheckedMemoryTest, CopyChecksOnlyTheSourceSegment) {
     // A destination with segment bits is the caller's affair.
-    EXPECT_EQ(caller.call(func_800654B4, 0x81000000u, kSrc, 4, 2), 1u);
-    EXPECT_EQ(caller.call(func_800654B4, kDst, 0x80F00000u, 4, 2), 1u);
-    EXPECT_EQ(caller.call(func_800654B4, kDst, 0x81000000u, 4, 2), 0u);
-    EXPECT_EQ(caller.call(func_800656BC, 0x81000000u, 4, 2), 0u);
-    EXPECT_EQ(caller.call(func_800656BC, kDst, 4, 2), 1u);
+    EXPECT_EQ(caller.call(memory_copy_allowed, 0x81000000u, kSrc, 4, 2), 1u);
+    EXPECT_EQ(caller.call(memory_copy_allowed, kDst, 0x80F00000u, 4, 2), 1u);
+    EXPECT_EQ(caller.call(memory_copy_allowed, kDst, 0x81000000u, 4, 2), 0u);
+    EXPECT_EQ(caller.call(memory_fill_allowed, 0x81000000u, 4, 2), 0u);
+    EXPECT_EQ(caller.call(memory_fill_allowed, kDst, 4, 2), 1u);
 }
 
 // A unit of 0 cannot divide the size: the checks end in the division's
@@ -98,26 +98,26 @@ TEST_F(CheckedMemoryDeathTest, ZeroUnitBreaks) {
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            caller.call(func_800654B4, kDst, kSrc, 4, 0);
+            caller.call(memory_copy_allowed, kDst, kSrc, 4, 0);
         },
         ::testing::ExitedWithCode(1), "Encountered break at original vram 0x800654B4");
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            caller.call(func_800656BC, kDst, 4, 0);
+            caller.call(memory_fill_allowed, kDst, 4, 0);
         },
         ::testing::ExitedWithCode(1), "Encountered break at original vram 0x800656BC");
     // Refused before the division: nothing to break on.
-    EXPECT_EQ(caller.call(func_800654B4, 0u, kSrc, 4, 0), 0u);
-    EXPECT_EQ(caller.call(func_800656BC, kDst, -1, 0), 0u);
+    EXPECT_EQ(caller.call(memory_copy_allowed, 0u, kSrc, 4, 0), 0u);
+    EXPECT_EQ(caller.call(memory_fill_allowed, kDst, -1, 0), 0u);
 }
 
 using ObjectUtilitiesTest = ObjUtilTest;
 
 TEST_F(ObjectUtilitiesTest, VectorCopies) {
     mem().write_words(kSrc, {1, 2, 3, 4});
-    caller.call(func_80065490, kDst, kSrc);
-    caller.call(func_80065474, kDst + 0x20, kSrc);
+    caller.call(vector_copy_3, kDst, kSrc);
+    caller.call(vector_copy_2, kDst + 0x20, kSrc);
     EXPECT_EQ(mem().read<uint32_t>(kDst + 8), 3u);
     EXPECT_EQ(mem().read<uint32_t>(kDst + 12), 0u);
     EXPECT_EQ(mem().read<uint32_t>(kDst + 0x24), 2u);
@@ -127,9 +127,9 @@ TEST_F(ObjectUtilitiesTest, VectorCopies) {
 TEST_F(ObjectUtilitiesTest, ByteComparison) {
     mem().write_bytes(kSrc, {1, 2, 3});
     mem().write_bytes(kDst, {1, 2, 4});
-    EXPECT_EQ(caller.call(func_800652B4, kSrc, kDst, 2), 1u);
-    EXPECT_EQ(caller.call(func_800652B4, kSrc, kDst, 3), 0u);
-    EXPECT_EQ(caller.call(func_800652B4, kSrc, kDst, 0), 1u);
+    EXPECT_EQ(caller.call(memory_bytes_equal, kSrc, kDst, 2), 1u);
+    EXPECT_EQ(caller.call(memory_bytes_equal, kSrc, kDst, 3), 0u);
+    EXPECT_EQ(caller.call(memory_bytes_equal, kSrc, kDst, 0), 1u);
 }
 
 TEST_F(ObjectUtilitiesTest, InsertionSortIsUnsignedAndLeavesShortArrays) {
@@ -142,13 +142,13 @@ TEST_F(ObjectUtilitiesTest, InsertionSortIsUnsignedAndLeavesShortArrays) {
         return v;
     };
     put({3, 1, 0xFFFF, 2});
-    caller.call(func_80065200, kDst, 4);
+    caller.call(halves_insertion_sort, kDst, 4);
     EXPECT_EQ(get(4), (std::vector<uint16_t>{1, 2, 3, 0xFFFF}));
     put({5, 4});
-    caller.call(func_80065200, kDst, 1);
+    caller.call(halves_insertion_sort, kDst, 1);
     EXPECT_EQ(get(2), (std::vector<uint16_t>{5, 4}));
     put({9, 8, 7, 6, 5});
-    caller.call(func_80065200, kDst, 3);  // only the first three
+    caller.call(halves_insertion_sort, kDst, 3);  // only the first three
     EXPECT_EQ(get(5), (std::vector<uint16_t>{7, 8, 9, 6, 5}));
 }
 
@@ -156,24 +156,24 @@ TEST_F(ObjectUtilitiesTest, ReloadingCounterS16) {
     mem().write<int16_t>(kDst, 0);
     std::vector<uint32_t> results, counters;
     for (int i = 0; i < 5; i++) {
-        results.push_back(static_cast<uint32_t>(caller.call(func_800651B0, kDst, 3, 0)));
+        results.push_back(static_cast<uint32_t>(caller.call(countdown_halfword_step, kDst, 3, 0)));
         counters.push_back(static_cast<uint32_t>(mem().read<int16_t>(kDst)));
     }
     EXPECT_EQ(results, (std::vector<uint32_t>{1, 0, 0, 1, 0}));
     EXPECT_EQ(counters, (std::vector<uint32_t>{2, 1, 0, 2, 1}));
     // One-shot: stays at 0 and reports on every call after expiry.
     mem().write<int16_t>(kDst, 1);
-    EXPECT_EQ(caller.call(func_800651B0, kDst, 3, 1), 0u);
-    EXPECT_EQ(caller.call(func_800651B0, kDst, 3, 1), 1u);
+    EXPECT_EQ(caller.call(countdown_halfword_step, kDst, 3, 1), 0u);
+    EXPECT_EQ(caller.call(countdown_halfword_step, kDst, 3, 1), 1u);
     EXPECT_EQ(mem().read<int16_t>(kDst), 0);
-    EXPECT_EQ(caller.call(func_800651B0, kDst, 3, 1), 1u);
+    EXPECT_EQ(caller.call(countdown_halfword_step, kDst, 3, 1), 1u);
 }
 
 TEST_F(ObjectUtilitiesTest, CountdownS32) {
     mem().write<int32_t>(kDst, 0);
     std::vector<uint32_t> results, counters;
     for (int i = 0; i < 4; i++) {
-        results.push_back(static_cast<uint32_t>(caller.call(func_8006528C, kDst, 2)));
+        results.push_back(static_cast<uint32_t>(caller.call(countdown_word_step, kDst, 2)));
         counters.push_back(mem().read<uint32_t>(kDst));
     }
     EXPECT_EQ(results, (std::vector<uint32_t>{0, 0, 1, 0}));
@@ -182,7 +182,7 @@ TEST_F(ObjectUtilitiesTest, CountdownS32) {
 
 TEST_F(ObjectUtilitiesTest, EmptyRoutineReturnsZero) {
     caller.ctx()->r2 = 5;
-    EXPECT_EQ(caller.call(func_80065284), 0u);
+    EXPECT_EQ(caller.call(removal_routine_empty), 0u);
 }
 
 }  // namespace

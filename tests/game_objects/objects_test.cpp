@@ -28,10 +28,10 @@ protected:
         put(GameGlobals::kAddress, GameGlobals::camera, kCamera);
         put(kView, game::ViewRecord::tan_half_fov, 1.0f);
         set_up_lists();
-        caller.call(func_80064BAC);
+        caller.call(heap_init);
     }
     static constexpr uint32_t kView = 0x80180000, kCamera = 0x80180100;
-    void enter(uint32_t o) { caller.call(func_800440E4, o); }
+    void enter(uint32_t o) { caller.call(object_current_enter, o); }
 };
 
 TEST_F(ObjectCoreTest, TheCurrentListTakes118OrdinaryObjectsAndThe119thStops) {
@@ -61,9 +61,9 @@ class CreationTest : public ObjectCoreTest {
 protected:
     static constexpr uint32_t kDesc = 0x80110000, kKindSlotAddr = 0x80110200, kEntry = 0x80400100;
     CreationTest() {
-        kind_slot = &replace<func_80051100>("kind slot");
+        kind_slot = &replace<resource_set_find_slot>("kind slot");
         gfx = &fake(0x80045730, "display record");
-        probes = &replace<func_80052B04>("probe set");
+        probes = &replace<object_probe_set_create>("probe set");
         mem().write<uint32_t>(kKindSlotAddr, kDesc);
         put(kDesc, ObjKindDesc::entry, kEntry);
         put(kDesc, ObjKindDesc::draw_type, 2);
@@ -77,13 +77,13 @@ protected:
 
 TEST_F(CreationTest, CreatesAMainRecordForItsKind) {
     put(ObjectRecords::default_release_hook, 1);
-    uint32_t o = static_cast<uint32_t>(caller.call(func_8004613C, 0x40202205u, fbits(1.5f), fbits(2.0f), fbits(-3.0f)));
+    uint32_t o = static_cast<uint32_t>(caller.call(object_create, 0x40202205u, fbits(1.5f), fbits(2.0f), fbits(-3.0f)));
     ASSERT_EQ(o, ObjectRecords::kAddress);
     EXPECT_EQ(get(o, GameObject::magic), GameObject::kMagic);
     EXPECT_EQ(get(o, GameObject::id), 0x40202205u);
     EXPECT_EQ(get(o, GameObject::kind_desc), kDesc);
     EXPECT_EQ(get(o, GameObject::state_routine), kEntry);
-    EXPECT_EQ(get(o, GameObject::removal_routine), game::function_address<func_80045BD8>);
+    EXPECT_EQ(get(o, GameObject::removal_routine), game::function_address<object_release_hook_default>);
     EXPECT_EQ(get(o, GameObject::draw_type), 2u);
     EXPECT_EQ(get(o, GameObject::local_pos[2]), -3.0f);
     EXPECT_EQ(get(o, GameObject::world_pos[0]), 1.5f);
@@ -92,63 +92,63 @@ TEST_F(CreationTest, CreatesAMainRecordForItsKind) {
     EXPECT_EQ(kind_slot->last_call().arg(0), 0x4020u);
 
     put(ObjectRecords::default_release_hook, 0);
-    uint32_t second = static_cast<uint32_t>(caller.call(func_8004613C, 0x40200000u, 0, 0, 0));
+    uint32_t second = static_cast<uint32_t>(caller.call(object_create, 0x40200000u, 0, 0, 0));
     EXPECT_EQ(second, ObjectRecords::kAddress + GameObject::kSize);
-    EXPECT_EQ(get(second, GameObject::removal_routine), game::function_address<func_80065284>);
+    EXPECT_EQ(get(second, GameObject::removal_routine), game::function_address<removal_routine_empty>);
 }
 
 TEST_F(CreationTest, FailedCreationGivesTheRecordBack) {
-    EXPECT_EQ(run(func_8004613C, 0xFFFF0000u, 0, 0, 0), 0u);
+    EXPECT_EQ(run(object_create, 0xFFFF0000u, 0, 0, 0), 0u);
     EXPECT_EQ(kind_slot->call_count(), 0u);
     kind_slot->returns(0);
-    EXPECT_EQ(run(func_8004613C, 0x40200000u, 0, 0, 0), 0u);
+    EXPECT_EQ(run(object_create, 0x40200000u, 0, 0, 0), 0u);
     kind_slot->returns(kKindSlotAddr);
     gfx->returns(0);
-    EXPECT_EQ(run(func_8004613C, 0x40200000u, 0, 0, 0), 0u);
+    EXPECT_EQ(run(object_create, 0x40200000u, 0, 0, 0), 0u);
     EXPECT_EQ(in_use(), 0);
     EXPECT_EQ(get(ObjectRecords::kAddress, GameObject::record_state), GameObject::kRecordFree);
 }
 
 TEST_F(CreationTest, WorkMemoryInlineOrFromTheHeapAndItsRelease) {
-    uint32_t a = static_cast<uint32_t>(caller.call(func_8004613C, 0x40200000u, 0, 0, 0));
+    uint32_t a = static_cast<uint32_t>(caller.call(object_create, 0x40200000u, 0, 0, 0));
     mem().write<uint32_t>(GameObject::inline_work.at(a), 0xFFFFFFFF);
-    EXPECT_EQ(run(func_80045A34, a, 48u), GameObject::inline_work.at(a));
+    EXPECT_EQ(run(object_work_alloc, a, 48u), GameObject::inline_work.at(a));
     EXPECT_EQ(mem().read<uint32_t>(GameObject::inline_work.at(a)), 0u);
     EXPECT_EQ(get(a, GameObject::work_is_inline), 1u);
-    EXPECT_HUNG_UP(caller.call(func_80045A34, a, 8u), kRecordFile, 591);
+    EXPECT_HUNG_UP(caller.call(object_work_alloc, a, 8u), kRecordFile, 591);
 
-    uint32_t b = static_cast<uint32_t>(caller.call(func_8004613C, 0x40200000u, 0, 0, 0));
-    const uint32_t before = static_cast<uint32_t>(caller.call(func_8006502C));
-    uint32_t w = static_cast<uint32_t>(caller.call(func_80045A34, b, 2208u));
+    uint32_t b = static_cast<uint32_t>(caller.call(object_create, 0x40200000u, 0, 0, 0));
+    const uint32_t before = static_cast<uint32_t>(caller.call(heap_free_bytes));
+    uint32_t w = static_cast<uint32_t>(caller.call(object_work_alloc, b, 2208u));
     EXPECT_EQ(get(b, GameObject::work), w);
     EXPECT_EQ(w + 2224, GameHeap::kArenaEnd) << "back end, 16 bytes above a front-end block";
     FakeFunction& work_release = fake(0x80400200, "work release");
     put(b, GameObject::work_release, 0x80400200);
-    caller.call(func_80045BD8, b);
+    caller.call(object_release_hook_default, b);
     EXPECT_EQ(work_release.last_call().arg(0), w);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8006502C)), before);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(heap_free_bytes)), before);
     EXPECT_EQ(get(b, GameObject::record_state), GameObject::kRecordFree);
     EXPECT_EQ(get(ObjectRun::change_flag), 1u);
 
-    EXPECT_HUNG_UP(caller.call(func_80045A34, 0x81000000u, 8u), kRecordFile, 582);
+    EXPECT_HUNG_UP(caller.call(object_work_alloc, 0x81000000u, 8u), kRecordFile, 582);
 }
 
 TEST_F(CreationTest, PoolsHandOutAndTakeBackElements) {
     constexpr uint32_t kPool = 0x80120000, kStorage = 0x80121000;
-    caller.call(func_8004667C, kPool, kStorage, 2);
+    caller.call(pool_init, kPool, kStorage, 2);
     EXPECT_EQ(count(get(ObjListSet::kAddress, ObjListSet::pools)), 1);
-    uint32_t a = static_cast<uint32_t>(caller.call(func_80046804, kPool, 0x40200000u, fbits(1.0f), fbits(2.0f), fbits(3.0f)));
-    uint32_t b = static_cast<uint32_t>(caller.call(func_80046804, kPool, 0x40200000u, 0, 0, 0));
+    uint32_t a = static_cast<uint32_t>(caller.call(pool_object_create, kPool, 0x40200000u, fbits(1.0f), fbits(2.0f), fbits(3.0f)));
+    uint32_t b = static_cast<uint32_t>(caller.call(pool_object_create, kPool, 0x40200000u, 0, 0, 0));
     EXPECT_EQ(a, ObjPoolElement::object.at(kStorage));
     EXPECT_EQ(b, ObjPoolElement::object.at(kStorage + ObjPoolElement::kSize));
     EXPECT_EQ(get(a, GameObject::local_pos[2]), 3.0f);
     EXPECT_EQ(get(a, GameObject::record_state), GameObject::kRecordPoolInUse);
-    EXPECT_EQ(run(func_80046804, kPool, 0x40200000u, 0, 0, 0), 0u) << "pool full";
-    caller.call(func_80045BD8, a);
-    EXPECT_EQ(run(func_80046804, kPool, 0x40200000u, 0, 0, 0), a) << "the element is reused";
-    caller.call(func_80045BD8, a);
-    caller.call(func_80045BD8, b);
-    caller.call(func_80046560);
+    EXPECT_EQ(run(pool_object_create, kPool, 0x40200000u, 0, 0, 0), 0u) << "pool full";
+    caller.call(object_release_hook_default, a);
+    EXPECT_EQ(run(pool_object_create, kPool, 0x40200000u, 0, 0, 0), a) << "the element is reused";
+    caller.call(object_release_hook_default, a);
+    caller.call(object_release_hook_default, b);
+    caller.call(pools_unused_drop);
     EXPECT_EQ(count(get(ObjListSet::kAddress, ObjListSet::pools)), 0);
     EXPECT_EQ(in_use(), 0) << "pool objects do not use main records";
 }
@@ -157,14 +157,14 @@ TEST_F(CreationTest, AReleasedObjectWaitsThreeFramesForItsReleaseHook) {
     put(ObjectRecords::default_release_hook, 1);
     FakeFunction& pass = fake(0x80400300, "object pass");
     put(ObjListSet::kAddress, ObjListSet::pass_routine, 0x80400300);
-    uint32_t o = static_cast<uint32_t>(caller.call(func_8004613C, 0x40200000u, 0, 0, 0));
+    uint32_t o = static_cast<uint32_t>(caller.call(object_create, 0x40200000u, 0, 0, 0));
     enter(o);
-    caller.call(func_800445A4, o);
+    caller.call(object_destroy, o);
     EXPECT_EQ(get(o, GameObject::list_state), GameObject::kListReleased);
     EXPECT_EQ(slot(current(), 6), ObjList::kVacated);
     for (int frame = 1; frame <= 3; frame++) {
         EXPECT_EQ(get(o, GameObject::record_state), GameObject::kRecordMainInUse) << frame;
-        caller.call(func_80044A54, ObjListSet::kAddress);
+        caller.call(object_lists_frame_run, ObjListSet::kAddress);
     }
     EXPECT_EQ(get(o, GameObject::record_state), GameObject::kRecordFree);
     EXPECT_EQ(count(ObjListSet::released.at(ObjListSet::kAddress)), 0);
@@ -177,9 +177,9 @@ TEST_F(ObjectCoreTest, PendingObjectsEnterInQueueOrderAndRun) {
     for (int i = 0; i < 3; i++) {
         object(loose(i), 0x40200000);
         put(loose(i), GameObject::state_routine, 0x80400400);
-        caller.call(func_80044194, loose(i));
+        caller.call(object_pending_add, loose(i));
     }
-    caller.call(func_80044250, ObjListSet::kAddress);
+    caller.call(pending_list_drain, ObjListSet::kAddress);
     ASSERT_EQ(routine.call_count(), 3u);
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(routine.calls()[i].arg(0), loose(i));
@@ -199,7 +199,7 @@ TEST_F(ObjectCoreTest, DrawOrderSort) {
         mem().write<uint32_t>(kArray + 4 * i, o);
         objs.push_back(o);
     }
-    caller.call(func_80044FE4, kArray, 18);
+    caller.call(draw_list_sort, kArray, 18);
     std::vector<uint32_t> want = objs;
     std::sort(want.begin(), want.end(), [&](uint32_t a, uint32_t b) {
         auto key = [&](uint32_t o) {
@@ -217,11 +217,11 @@ TEST_F(ObjectCoreTest, TheDrawListIsRebuiltOnEveryChangeWithDescendantsAfterThei
     put(c, GameObject::world_pos[2], 3.0f);
     enter(a);
     enter(b);
-    caller.call(func_80047F9C, a, c);
+    caller.call(object_child_attach, a, c);
     const uint32_t draw = ObjListSet::draw.at(ObjListSet::kAddress);
     for (int rebuild = 0; rebuild < 2; rebuild++) {
         put(ObjectRun::change_flag, 1);
-        EXPECT_EQ(run(func_800451F0, ObjListSet::kAddress), current());
+        EXPECT_EQ(run(draw_list_rebuild, ObjListSet::kAddress), current());
         ASSERT_EQ(count(draw), 3) << "rebuild " << rebuild;
         EXPECT_EQ(slot(draw, 0), c) << "deepest first";
         EXPECT_EQ(slot(draw, 1), b);
@@ -230,20 +230,20 @@ TEST_F(ObjectCoreTest, TheDrawListIsRebuiltOnEveryChangeWithDescendantsAfterThei
     }
     // Without the change flag the list stands as it is.
     put(a, GameObject::world_pos[2], 9.0f);
-    caller.call(func_800451F0, ObjListSet::kAddress);
+    caller.call(draw_list_rebuild, ObjListSet::kAddress);
     EXPECT_EQ(slot(draw, 0), c);
 }
 
 TEST_F(ObjectCoreTest, AppendingToAFullListStoresNothingPastItsSlots) {
     constexpr uint32_t kList = 0x80110000, kSlots = 0x80110100, kItems = 0x80110200;
-    caller.call(func_80058110, kList, kSlots, 2);
+    caller.call(pointer_list_init, kList, kSlots, 2);
     uint32_t parent = object(loose(0), 0x40200000);
-    caller.call(func_80047F9C, parent, object(loose(1), 0x40200000));
-    caller.call(func_80047F9C, parent, object(loose(2), 0x40200000));
+    caller.call(object_child_attach, parent, object(loose(1), 0x40200000));
+    caller.call(object_child_attach, parent, object(loose(2), 0x40200000));
     mem().write_words(kItems, {parent});
     MemoryWatch watch;
     watch.allow(kList, 20).allow(kSlots, 8);
-    caller.call(func_80045144, kList, kItems, 1);
+    caller.call(draw_list_append_trees, kList, kItems, 1);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     EXPECT_EQ(count(kList), 2);
     EXPECT_EQ(mem().read<uint32_t>(kSlots + 4), loose(1));
@@ -269,13 +269,13 @@ TEST_F(SearchTest, InstanceNumbersRunFrom512To1022ThenNone) {
         enlist(current(), 6 + p, parent);
         for (int c = 0; c < 20 && made < 511; c++) child(parent, c, object(loose(p * 21 + 1 + c), 0x40501C00u | (512 + made++)));
     }
-    EXPECT_EQ(run(func_80047090, 0x4050), 1023u);
-    EXPECT_EQ(run(func_80047090, 0x4051), 512u);
+    EXPECT_EQ(run(kind_free_instance_number, 0x4050), 1023u);
+    EXPECT_EQ(run(kind_free_instance_number, 0x4051), 512u);
     // Free number 700 (a child): it is handed out again.
     for (int i = 0; i < 26 * 21; i++) {
         if (get(loose(i), GameObject::id) == (0x40501C00u | 700)) put(loose(i), GameObject::id, 0x40520000);
     }
-    EXPECT_EQ(run(func_80047090, 0x4050), 700u);
+    EXPECT_EQ(run(kind_free_instance_number, 0x4050), 700u);
 }
 
 TEST_F(SearchTest, PreOrderFirstMatchCurrentBeforeDetached) {
@@ -288,21 +288,21 @@ TEST_F(SearchTest, PreOrderFirstMatchCurrentBeforeDetached) {
     child(a, 0, b);
     enlist(ObjListSet::detached.at(ObjListSet::kAddress), 0, d);
     enlist(ObjListSet::detached.at(ObjListSet::kAddress), 1, c);
-    EXPECT_EQ(run(func_80046E88, 0x4061), b) << "pre-order, current list first";
-    EXPECT_EQ(run(func_80046DEC, 0x40610001u), c);
-    EXPECT_EQ(run(func_80046E28, a, 0x40610000u), b);
-    EXPECT_EQ(run(func_80046E28, b, 0x40610000u), 0u) << "the object itself is not tested";
+    EXPECT_EQ(run(object_find_by_kind, 0x4061), b) << "pre-order, current list first";
+    EXPECT_EQ(run(object_find_by_id, 0x40610001u), c);
+    EXPECT_EQ(run(object_find_below_by_id, a, 0x40610000u), b);
+    EXPECT_EQ(run(object_find_below_by_id, b, 0x40610000u), 0u) << "the object itself is not tested";
     FakeFunction& matcher = fake(0x80400500, "matcher");
-    EXPECT_EQ(run(func_80046DEC, 0xFFFFFFFFu), 0u);
-    EXPECT_EQ(run(func_80046E28, a, 0xFFFFFFFFu), 0u);
-    EXPECT_EQ(run(func_80046EB4, a, 0xFFFFFFFFu), 0u);
-    EXPECT_EQ(run(func_80046F44, a, 0xFFFFFFFFu), 0u);
-    caller.call(func_80046D2C, 0x80400500u, 0u);
+    EXPECT_EQ(run(object_find_by_id, 0xFFFFFFFFu), 0u);
+    EXPECT_EQ(run(object_find_below_by_id, a, 0xFFFFFFFFu), 0u);
+    EXPECT_EQ(run(object_find_below_by_kind, a, 0xFFFFFFFFu), 0u);
+    EXPECT_EQ(run(object_find_below_by_class, a, 0xFFFFFFFFu), 0u);
+    caller.call(object_search_all, 0x80400500u, 0u);
     EXPECT_EQ(matcher.call_count(), 4u) << "A, B, then the detached D and C";
-    EXPECT_EQ(run(func_80046F18, 7), 0u);
-    EXPECT_EQ(run(func_8004700C), 0u);
+    EXPECT_EQ(run(object_find_by_class, 7), 0u);
+    EXPECT_EQ(run(player_find), 0u);
     enlist(current(), 5, d);
-    EXPECT_EQ(run(func_8004700C), d) << "slot 5 wins over any search";
+    EXPECT_EQ(run(player_find), d) << "slot 5 wins over any search";
 }
 
 // Hierarchy and world positions.
@@ -313,16 +313,16 @@ protected:
         put(p, GameObject::local_pos[0], x);
         put(p, GameObject::local_pos[1], y);
         put(p, GameObject::local_rot[2], angle);
-        caller.call(func_80047C38, p);
+        caller.call(object_world_transform_update, p);
         return p;
     }
     uint32_t child_of(uint32_t p, int i, uint8_t mode, float x, float y) {
         uint32_t c = object(loose(i), 0x40710000);
-        caller.call(func_80047F9C, p, c);
+        caller.call(object_child_attach, p, c);
         put(c, GameObject::attach_mode, mode);
         put(c, GameObject::local_pos[0], x);
         put(c, GameObject::local_pos[1], y);
-        caller.call(func_80047C38, c);
+        caller.call(object_world_transform_update, c);
         return c;
     }
     void mirror(uint32_t o) {
@@ -336,34 +336,34 @@ protected:
 
 TEST_F(HierarchyTest, TwentyChildrenAtMostAndTheFreedSlotIsReused) {
     uint32_t p = parent_at(0, 0, 0);
-    for (int i = 1; i <= 20; i++) caller.call(func_80047F9C, p, object(loose(i), 0x40710000));
+    for (int i = 1; i <= 20; i++) caller.call(object_child_attach, p, object(loose(i), 0x40710000));
     uint32_t extra = object(loose(21), 0x40710000);
-    EXPECT_HUNG_UP(caller.call(func_80047F9C, p, extra), 0x800B07A0u, 2406);
-    caller.call(func_80048060, loose(4));
-    caller.call(func_80047F9C, p, loose(21));
+    EXPECT_HUNG_UP(caller.call(object_child_attach, p, extra), 0x800B07A0u, 2406);
+    caller.call(object_unparent, loose(4));
+    caller.call(object_child_attach, p, loose(21));
     EXPECT_EQ(get(loose(21), GameObject::slot), 3);
-    EXPECT_EQ(run(func_80047EB0, p, loose(21)), 1u);
-    EXPECT_EQ(run(func_80047EB0, p, loose(4)), 0u);
+    EXPECT_EQ(run(object_has_child, p, loose(21)), 1u);
+    EXPECT_EQ(run(object_has_child, p, loose(4)), 0u);
 }
 
 TEST_F(HierarchyTest, ChildSlotsAreSearchedByIdWhateverTheCount) {
     uint32_t p = parent_at(0, 0, 0);
-    for (int i = 1; i <= 3; i++) caller.call(func_80047F9C, p, object(loose(i), 0x40710000u + i));
-    caller.call(func_80048060, loose(1));
-    caller.call(func_80048060, loose(2));
+    for (int i = 1; i <= 3; i++) caller.call(object_child_attach, p, object(loose(i), 0x40710000u + i));
+    caller.call(object_unparent, loose(1));
+    caller.call(object_unparent, loose(2));
     ASSERT_EQ(get(p, GameObject::child_count), 1);
     // Slot 19 holds a child the count does not cover.
     record<GameObject>(p).set(GameObject::children, 19, object(loose(5), 0x40719999u));
     FakeFunction& routine = fake(0x80400600, "routine");
     routine.returns(0x77);
-    EXPECT_EQ(run(func_80047F34, GameObject::children.at(p), 0x40719999u, 0x80400600u), 0x77u);
+    EXPECT_EQ(run(child_slots_call_by_id, GameObject::children.at(p), 0x40719999u, 0x80400600u), 0x77u);
     ASSERT_EQ(routine.call_count(), 1u);
     EXPECT_EQ(routine.last_call().arg(0), loose(5));
     EXPECT_EQ(routine.last_call().arg(1), GameObject::children.at(p, 19));
-    EXPECT_EQ(run(func_80047F34, GameObject::children.at(p), 0x40710001u, 0x80400600u), 0u);
+    EXPECT_EQ(run(child_slots_call_by_id, GameObject::children.at(p), 0x40710001u, 0x80400600u), 0u);
     EXPECT_EQ(routine.call_count(), 1u) << "no child has the id: nothing is called";
     // Removing by id takes the child off its parent.
-    caller.call(func_800480E8, GameObject::children.at(p), 0x40710003u);
+    caller.call(child_slots_unparent_by_id, GameObject::children.at(p), 0x40710003u);
     EXPECT_EQ(get(loose(3), GameObject::parent), 0u);
     EXPECT_EQ(get(p, GameObject::child_count), 0);
 }
@@ -372,13 +372,13 @@ TEST_F(HierarchyTest, DetachingKeepsTheWorldPosition) {
     uint32_t p = parent_at(100, 50, 0);
     uint32_t c = child_of(p, 1, GameObject::kAttachOffset, 10, 5);
     EXPECT_EQ(wx(c), 110.0f);
-    caller.call(func_8004816C, c);
+    caller.call(object_detach, c);
     EXPECT_EQ(get(c, GameObject::local_pos[0]), 110.0f);
     EXPECT_EQ(get(c, GameObject::local_pos[1]), 55.0f);
     EXPECT_EQ(get(c, GameObject::attach_mode), GameObject::kAttachFree);
     EXPECT_EQ(get(p, GameObject::child_count), 0);
     EXPECT_EQ(get(c, GameObject::list_state), GameObject::kListDetached);
-    EXPECT_HUNG_UP(caller.call(func_8004816C, c), 0x800B07F0u, 2546);
+    EXPECT_HUNG_UP(caller.call(object_detach, c), 0x800B07F0u, 2546);
 }
 
 TEST_F(HierarchyTest, AttachModesAgainstARotatedAndMirroredParent) {
@@ -395,7 +395,7 @@ TEST_F(HierarchyTest, AttachModesAgainstARotatedAndMirroredParent) {
         uint32_t c = child_of(p, 1, k.mode, 10, 0);
         EXPECT_NEAR(wx(c), k.x, 1e-4) << int(k.mode) << k.mirrored_parent;
         EXPECT_NEAR(wy(c), k.y, 1e-4) << int(k.mode) << k.mirrored_parent;
-        caller.call(func_80047AB8, 0x80140000u, c);
+        caller.call(object_world_position, 0x80140000u, c);
         EXPECT_NEAR(mem().read<float>(0x80140000), k.x, 1e-4);
         EXPECT_NEAR(mem().read<float>(0x80140004), k.y, 1e-4);
     }

@@ -9,8 +9,8 @@ namespace {
 class ScreenTest : public ObjectTest {
 protected:
     void SetUp() override {
-        margin_x = &replace<func_80058D94>("horizontal margin").returns_f(5.0f);
-        margin_y = &replace<func_80058E08>("vertical margin").returns_f(7.0f);
+        margin_x = &replace<view_margin_x>("horizontal margin").returns_f(5.0f);
+        margin_y = &replace<view_margin_y>("vertical margin").returns_f(7.0f);
         put(kView, ViewRecord::tan_half_fov, 2.0f);  // d = 60
         put(kView, ViewRecord::eye[2], 0.0f);
     }
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(ScreenTest, ProjectionAtTheFlooredDepth) {
     put(kObj, GameObject::world_pos[2], 10.7f);
-    caller.call(func_80047128, kObj);
+    caller.call(object_projection_update, kObj);
     EXPECT_FLOAT_EQ(get(kObj, GameObject::proj_scale), 60.0f / 70.0f);
     EXPECT_EQ(get(kObj, GameObject::margin[0]), 5.0f);
     EXPECT_EQ(get(kObj, GameObject::margin[1]), 7.0f);
@@ -56,8 +56,8 @@ TEST_F(ScreenTest, CacheRule) {
         put(kView, ViewRecord::moved, c.view_changed);
         put(GameGlobals::kAddress, GameGlobals::stage_set_up, c.mode);
         size_t before = projections();
-        caller.call(func_8004733C, 0x80200000u, 0x80200004u, kObj);
-        caller.call(func_8004733C, 0x80200000u, 0x80200004u, kObj);
+        caller.call(object_screen_position, 0x80200000u, 0x80200004u, kObj);
+        caller.call(object_screen_position, 0x80200000u, 0x80200004u, kObj);
         EXPECT_EQ(projections() - before, c.projects ? 4u : 0u) << c.what;
     }
 }
@@ -71,19 +71,19 @@ TEST_F(ScreenTest, ScreenPositionOfTheWorldPosition) {
     put(kObj, GameObject::world_pos[1], 20.0f);
     put(kCamera, CameraRecord::top_left[0], 10.0f);
     put(kCamera, CameraRecord::top_left[1], 19.0f);
-    EXPECT_EQ(caller.call_f(func_8004733C, 0x80200000u, 0x80200004u, kObj), 0.5f);
+    EXPECT_EQ(caller.call_f(object_screen_position, 0x80200000u, 0x80200004u, kObj), 0.5f);
     EXPECT_EQ(f(0x80200000), 12.0f);
     EXPECT_EQ(f(0x80200004), -0.5f);
     // Integer forms truncate toward zero.
-    caller.call(func_800474B0, kObj);
+    caller.call(object_screen_position_store, kObj);
     EXPECT_EQ(get(kObj, GameObject::screen_x), 12);
     EXPECT_EQ(get(kObj, GameObject::screen_y), 0);
     EXPECT_EQ(projections(), 0u);
     // Single coordinates, and the local position against the camera.
-    EXPECT_EQ(caller.call_f(func_800471D8, 30.0f, kObj, 1), 4.5f);  // (30 - 19 - 2) * 0.5
+    EXPECT_EQ(caller.call_f(object_coordinate_to_screen, 30.0f, kObj, 1), 4.5f);  // (30 - 19 - 2) * 0.5
     put(kObj, GameObject::local_pos[0], 11.0f);
     put(kObj, GameObject::local_pos[1], 21.0f);
-    caller.call(func_800470F4, 0x80200010u, kObj);
+    caller.call(object_camera_offset, 0x80200010u, kObj);
     EXPECT_EQ(f(0x80200010), 1.0f);
     EXPECT_EQ(f(0x80200014), 2.0f);
 }
@@ -91,7 +91,7 @@ TEST_F(ScreenTest, ScreenPositionOfTheWorldPosition) {
 TEST_F(ScreenTest, ForcedProjection) {
     cached_identity();
     put(ObjectScreenData::no_depth, -99999.0f);
-    caller.call(func_80047488, 0x80200000u, 0x80200004u, kObj);
+    caller.call(object_screen_position_fresh, 0x80200000u, 0x80200004u, kObj);
     EXPECT_EQ(margin_x->call_count(), 1u);
     EXPECT_EQ(margin_y->call_count(), 1u);
     EXPECT_EQ(get(kObj, GameObject::prev_world_pos[2]), -99999.0f);
@@ -102,7 +102,7 @@ TEST_F(ScreenTest, SingleCoordinateRefreshesOnlyItsAxis) {
     cached_identity();
     put(kObj, GameObject::prev_world_pos[2], 0.0f);  // depth moved
     put(kObj, GameObject::margin[1], 1.0f);
-    float x = caller.call_f(func_800471D8, 2.0f, kObj, 0);
+    float x = caller.call_f(object_coordinate_to_screen, 2.0f, kObj, 0);
     EXPECT_EQ(margin_x->call_count(), 1u);
     EXPECT_EQ(margin_y->call_count(), 0u);
     EXPECT_EQ(get(kObj, GameObject::margin[1]), 1.0f);
@@ -122,10 +122,10 @@ TEST_F(ScreenTest, ScreenBoundEdges) {
         uint32_t result;
     };
     // Widths/heights of 7 give a half of 3; -7 a half of -4.
-    for (Case c : {Case{func_800474D8, 7, 97, 1}, Case{func_800474D8, 7, 96, 0}, Case{func_80047534, 7, 103, 1},
-                   Case{func_80047534, 7, 104, 0}, Case{func_800474D8, -7, 104, 1}, Case{func_800474D8, -7, 103, 0},
-                   Case{func_80047590, 7, 47, 1}, Case{func_80047590, 7, 46, 0}, Case{func_800475EC, 7, 53, 1},
-                   Case{func_800475EC, 7, 54, 0}, Case{func_800475EC, -7, 46, 1}}) {
+    for (Case c : {Case{object_left_edge_test, 7, 97, 1}, Case{object_left_edge_test, 7, 96, 0}, Case{object_right_edge_test, 7, 103, 1},
+                   Case{object_right_edge_test, 7, 104, 0}, Case{object_left_edge_test, -7, 104, 1}, Case{object_left_edge_test, -7, 103, 0},
+                   Case{object_top_edge_test, 7, 47, 1}, Case{object_top_edge_test, 7, 46, 0}, Case{object_bottom_edge_test, 7, 53, 1},
+                   Case{object_bottom_edge_test, 7, 54, 0}, Case{object_bottom_edge_test, -7, 46, 1}}) {
         put(kObj, GameObject::width, c.size);
         put(kObj, GameObject::height, c.size);
         EXPECT_EQ(caller.call(c.fn, kObj, 0x80200000u, c.limit), c.result) << c.size << " " << c.limit;
@@ -134,8 +134,8 @@ TEST_F(ScreenTest, ScreenBoundEdges) {
     put(kObj, GameObject::world_pos[0], 3.0f);
     put(kObj, GameObject::width, 7);
     setf(0x80200000, -0.5f);
-    EXPECT_EQ(caller.call(func_800474D8, kObj, 0x80200000u, 0), 1u);
-    EXPECT_EQ(caller.call(func_80047534, kObj, 0x80200000u, 6), 0u);  // 5.5 -> 5
+    EXPECT_EQ(caller.call(object_left_edge_test, kObj, 0x80200000u, 0), 1u);
+    EXPECT_EQ(caller.call(object_right_edge_test, kObj, 0x80200000u, 6), 0u);  // 5.5 -> 5
 }
 
 TEST_F(ScreenTest, PlacementInTheCameraPlane) {
@@ -144,7 +144,7 @@ TEST_F(ScreenTest, PlacementInTheCameraPlane) {
     put(kCamera, CameraRecord::centre[1], 200.0f);
     put(kObj, GameObject::gfx, kDraw);
     put(kDraw, game::ObjGfx::field_pair, 0xFF);
-    caller.call(func_800485B8, kObj, bits(6.0f), bits(-3.0f));
+    caller.call(object_place_in_camera_plane, kObj, bits(6.0f), bits(-3.0f));
     float scale = 60.0f / 70.0f;
     EXPECT_EQ(get(kObj, GameObject::local_pos[0]), 6.0f / scale + 100.0f);
     EXPECT_EQ(get(kObj, GameObject::local_pos[1]), -3.0f / scale + 200.0f);
@@ -154,7 +154,7 @@ TEST_F(ScreenTest, PlacementInTheCameraPlane) {
     // No draw record: nothing written through a null pointer.
     put(kObj, GameObject::gfx, 0);
     MemoryWatch watch;
-    caller.call(func_800485B8, kObj, bits(6.0f), bits(-3.0f));
+    caller.call(object_place_in_camera_plane, kObj, bits(6.0f), bits(-3.0f));
     EXPECT_TRUE(watch.allow(0x807F0000, 0xFFF0).unchanged_outside_allowed());
 }
 
@@ -166,9 +166,9 @@ TEST_F(ScreenTest, ViewBoxOverlapAndVelocityClasses) {
     put(kCamera, CameraRecord::centre[0], 0.7f);
     put(kCamera, CameraRecord::half_width, 90);
     put(kCamera, CameraRecord::half_height, 45);
-    EXPECT_EQ(caller.call(func_80048EFC, kObj), 1u);  // exactly touching on x and y
+    EXPECT_EQ(caller.call(object_in_view_box, kObj), 1u);  // exactly touching on x and y
     put(kObj, GameObject::world_pos[0], 101.0f);
-    EXPECT_EQ(caller.call(func_80048EFC, kObj), 0u);
+    EXPECT_EQ(caller.call(object_in_view_box, kObj), 0u);
 
     put(ObjectScreenData::classify_high, 1.0f);
     put(ObjectScreenData::classify_low, -1.0f);
@@ -181,7 +181,7 @@ TEST_F(ScreenTest, ViewBoxOverlapAndVelocityClasses) {
         put(kObj, GameObject::velocity[0], c.vx);
         put(kObj, GameObject::velocity[1], c.vy);
         put(kObj, GameObject::velocity[2], c.vz);
-        EXPECT_EQ(caller.call(func_80048214, kObj), c.mask);
+        EXPECT_EQ(caller.call(object_velocity_classify, kObj), c.mask);
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(ScreenTest, SubtreeProjectionWalksParentsFirst) {
     small_tree();
     float depth = 1.0f;
     for (uint32_t x : {kObj, kChildA, kGrandChild, kChildB}) put(x, GameObject::world_pos[2], depth++);
-    caller.call(func_800471A0, kObj);
+    caller.call(object_tree_projection_update, kObj);
     std::vector<float> depths;
     for (const auto& c : margin_x->calls()) depths.push_back(c.f12);
     EXPECT_EQ(depths, (std::vector<float>{1, 2, 3, 4}));

@@ -32,7 +32,7 @@ TEST_F(StatesTest, SetStateReadsEachTableAtItsRowWidth) {
     mem().write<uint32_t>(kMotions, 1);
     entry(StateTables::entries_a.addr, 6, kEntries, 1, kStartFake);
     start->does([](uint8_t* rdram, zadove_context* ctx) { wr<uint32_t>(rdram, ObjStepBlock::step.at(steps(U32(ctx->r4))), 3); });
-    caller.call(func_8006F070, o, 0x101, 0x206, 0);
+    caller.call(table_kind_state_set_a, o, 0x101, 0x206, 0);
     EXPECT_EQ(get(o, GameObject::mode), 1u);
     EXPECT_EQ(get(o, GameObject::sub_state), 6u);
     EXPECT_EQ(routine(o), 0x80403000u);
@@ -45,7 +45,7 @@ TEST_F(StatesTest, SetStateReadsEachTableAtItsRowWidth) {
     put(StateTables::motions_b[3], kMotions + 0x100);
     mem().write<uint32_t>(kMotions + 0x100 + 44, 2);
     entry(StateTables::entries_b.addr, 3, kEntries + 0x200, 2, 0);
-    caller.call(func_8006F49C, o, 1, 3, 1);
+    caller.call(table_kind_state_set_b, o, 1, 3, 1);
     EXPECT_EQ(routine(o), 0x80403100u);
     EXPECT_EQ(mem().read<uint32_t>(GameObject::motion_index.at(o)), 1u);
     EXPECT_EQ(get(steps(o), ObjStepBlock::chain), kEntries + 0x200 + 40);
@@ -63,7 +63,7 @@ TEST_F(StatesTest, MotionDescriptorComesFromTheSubStatesArray) {
     mem().write_words(kMotions + 88, words);
     put(o, GameObject::sub_state, 3);
     mem().write<uint32_t>(GameObject::velocity[1].at(o), 0x80000000);  // -0.0 becomes +0.0
-    caller.call(func_8006EABC, o, 2);
+    caller.call(table_kind_motion_set_a, o, 2);
     EXPECT_EQ(mem().read<uint32_t>(GameObject::motion_index.at(o)), 2u);
     EXPECT_EQ(get(o, GameObject::state_entry_index), 0x1000);
     EXPECT_EQ(get(o, GameObject::pose), 0x1001);
@@ -74,7 +74,7 @@ TEST_F(StatesTest, MotionDescriptorComesFromTheSubStatesArray) {
 
 TEST_F(StatesTest, StateStepRunsTheStepRoutineThenShowsItsFrame) {
     MemoryWatch watch;
-    caller.call(func_8006E7F0, o);
+    caller.call(table_kind_state_step, o);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 
     mem().write<uint16_t>(kFrames + 2 * 5, 0x77);
@@ -82,7 +82,7 @@ TEST_F(StatesTest, StateStepRunsTheStepRoutineThenShowsItsFrame) {
     put(steps(o), ObjStepBlock::chain, kEntries);
     put(steps(o), ObjStepBlock::routine, kStepFake);
     step_fn->does([](uint8_t* rdram, zadove_context* ctx) { wr<uint32_t>(rdram, ObjStepBlock::step.at(steps(U32(ctx->r4))), 5); });
-    caller.call(func_8006E7F0, o);
+    caller.call(table_kind_state_step, o);
     EXPECT_EQ(step_fn->call_count(), 1u);
     EXPECT_EQ(get(o, GameObject::frame_id), 0x77u);
 }
@@ -91,9 +91,9 @@ class ProbeCheckTest : public StatesTest {
 protected:
     void SetUp() override {
         StatesTest::SetUp();
-        probe_step = &replace<func_80049D74>("probe step");
-        probe_test = &replace<func_8004D150>("probe test");
-        probe_push = &replace<func_8004D618>("probe push");
+        probe_step = &replace<probe_set_step>("probe step");
+        probe_test = &replace<probe_solid_callback>("probe test");
+        probe_push = &replace<probe_solid_callback_push>("probe push");
         put(BuiltInKindData::landing_speed, 1.0f);
     }
     FakeFunction *probe_step = nullptr, *probe_test = nullptr, *probe_push = nullptr;
@@ -115,17 +115,17 @@ TEST_F(ProbeCheckTest, LandsOnlyWhenFallingFasterThanTheLandingSpeed) {
         put(entry0, ProbeEntry::valid, c.push_valid);
         put(set, ObjProbeSet::carrier, c.carrier);
         const size_t pushes = probe_push->call_count();
-        EXPECT_EQ(run(func_8006E84C, o), c.landed) << c.speed_y << " " << int(c.push_valid);
+        EXPECT_EQ(run(table_kind_probe_landing, o), c.landed) << c.speed_y << " " << int(c.push_valid);
         EXPECT_EQ(probe_push->call_count() - pushes, c.floor_push ? 2u : 1u);
         if (c.floor_push) {
             EXPECT_EQ(probe_push->last_call().arg(1), 0u);
-            EXPECT_EQ(probe_push->last_call().arg(2), game::function_address<func_80065284>);
+            EXPECT_EQ(probe_push->last_call().arg(2), game::function_address<removal_routine_empty>);
         }
     }
     EXPECT_EQ(probe_step->last_call().arg(0), o);
     EXPECT_EQ(probe_step->last_call().arg(1), set);
     EXPECT_EQ(probe_test->last_call().arg(1), 0u);
-    EXPECT_EQ(probe_test->last_call().arg(2), game::function_address<func_8004CEF8>);
+    EXPECT_EQ(probe_test->last_call().arg(2), game::function_address<probe_entry_push_layered_biased>);
     EXPECT_EQ(probe_test->last_call().arg(3), fbits(1.0f));
 }
 
@@ -133,14 +133,14 @@ TEST_F(ProbeCheckTest, SideProbeFollowsTheDirectionOfTravel) {
     const struct {
         float x, ref;
         uint32_t probe, test_cb, push_cb;
-    } cases[] = {{5.0f, 4.0f, 3, game::function_address<func_8004D06C>, game::function_address<func_8004D56C>},
-                 {4.0f, 4.0f, 2, game::function_address<func_8004CF88>, game::function_address<func_8004D4C0>},
-                 {-1.0f, 4.0f, 2, game::function_address<func_8004CF88>, game::function_address<func_8004D4C0>}};
+    } cases[] = {{5.0f, 4.0f, 3, game::function_address<probe_entry_push_left_biased>, game::function_address<probe_cancel_side_b_valid>},
+                 {4.0f, 4.0f, 2, game::function_address<probe_entry_push_right_biased>, game::function_address<probe_cancel_side_a_valid>},
+                 {-1.0f, 4.0f, 2, game::function_address<probe_entry_push_right_biased>, game::function_address<probe_cancel_side_a_valid>}};
     for (const auto& c : cases) {
         put(o, GameObject::world_pos[0], c.x);
         put(o, GameObject::prev_world_pos[0], c.ref);
         const size_t tests = probe_test->call_count(), pushes = probe_push->call_count();
-        caller.call(func_8006E84C, o);
+        caller.call(table_kind_probe_landing, o);
         const auto& t = probe_test->calls()[tests];
         const auto& p = probe_push->calls()[pushes];
         EXPECT_EQ(t.arg(1), c.probe);
@@ -165,7 +165,7 @@ TEST_F(StatesTest, EffectRequestHandsTheStageItsBlock) {
     service.does([&](uint8_t* rdram, zadove_context* ctx) {
         for (uint32_t i = 0; i < 10; i++) block.push_back(rd<float>(rdram, U32(ctx->r4) + 4 * i));
     });
-    caller.call(func_8006EB90, o);
+    caller.call(table_kind_effect_request, o);
     EXPECT_EQ(block, (std::vector<float>{0.0f, 1.0f, 2.0f, 2.5f, 3.0f, 3.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
 }
 
@@ -177,21 +177,21 @@ TEST_F(StatesTest, DropLeavesOnlyACarrierOfKind4040) {
         constexpr uint32_t kWork = 0x80160000;
         put(p, GameObject::work, kWork);
         put(kWork, ObjWork::carried, child);
-        caller.call(func_800440E4, p);
-        caller.call(func_800440E4, child);
-        caller.call(func_80048114, p, child);
+        caller.call(object_current_enter, p);
+        caller.call(object_current_enter, child);
+        caller.call(object_child_adopt, p, child);
         ASSERT_EQ(get(child, GameObject::parent), p);
         put(p, GameObject::world_pos[0], 10.0f);
         put(child, GameObject::local_pos[0], 2.0f);
         put(child, GameObject::world_pos[0], 12.0f);
         const bool carrier = parent_kind == 0x4040;
-        caller.call(func_8006E970, child);
+        caller.call(table_kind_carrier_drop, child);
         EXPECT_EQ(get(child, GameObject::parent), carrier ? 0u : p);
         EXPECT_EQ(get(kWork, ObjWork::carried), carrier ? 0u : child);
         EXPECT_EQ(get(child, GameObject::local_pos[0]), carrier ? 12.0f : 2.0f);
         if (!carrier) continue;
-        caller.call(func_8006E9D4, child);
-        EXPECT_EQ(get(header_of(child), ProbeHeader::contact_routine), game::function_address<func_8006EDF4>);
+        caller.call(table_kind_contact_install, child);
+        EXPECT_EQ(get(header_of(child), ProbeHeader::contact_routine), game::function_address<table_kinds_contact>);
     }
 }
 

@@ -32,11 +32,11 @@ protected:
         effect = &fake(kEffect, "effect");
         place = &fake(kPlace, "place");
         // Observed: a kind without a probe check never steps its probes.
-        probe_step = &replace<func_80049D74>("probe step");
-        sound = &replace<func_80067818>("sound");
-        pan_x = &replace<func_80067E78>("pan x");
+        probe_step = &replace<probe_set_step>("probe step");
+        sound = &replace<sound_request_effect>("sound");
+        pan_x = &replace<sound_args_pan_x>("pan x");
         pan_x->returns(0x800F95B0);
-        pan_xy = &replace<func_80067BBC>("pan xy");
+        pan_xy = &replace<sound_args_pan>("pan xy");
         pan_xy->returns(0x800F95B0);
     }
     uint8_t sub_state(uint32_t o) { return get(o, GameObject::sub_state); }
@@ -47,29 +47,29 @@ protected:
 TEST_F(TableKindsTest, EntrySetsTheSpawnerHookOnlyForKind4070) {
     constexpr uint32_t kCode = 0x80170000;
     for (uint16_t kind : {0x406F, 0x466B, 0x473C, 0x473D, 0x4070}) {
-        put(GameGlobals::kAddress, GameGlobals::spawn_hook_4070, 0x12345678);
+        put(GameGlobals::kAddress, GameGlobals::burst_spawn_hook, 0x12345678);
         mem().write<uint16_t>(kCode, kind);
-        EXPECT_EQ(run(func_8006E7C8, kCode), game::function_address<func_8006F178>);
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::spawn_hook_4070), kind == 0x4070 ? game::function_address<func_8006F0DC> : 0x12345678u);
+        EXPECT_EQ(run(table_kinds_entry, kCode), game::function_address<table_kinds_init>);
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::burst_spawn_hook), kind == 0x4070 ? game::function_address<spawned_pickup_spawn> : 0x12345678u);
     }
-    EXPECT_EQ(get_function(static_cast<int32_t>(game::function_address<func_8006F178>)), func_8006F178);
-    EXPECT_EQ(get_function(static_cast<int32_t>(game::function_address<func_8006F0DC>)), func_8006F0DC);
+    EXPECT_EQ(get_function(static_cast<int32_t>(game::function_address<table_kinds_init>)), table_kinds_init);
+    EXPECT_EQ(get_function(static_cast<int32_t>(game::function_address<spawned_pickup_spawn>)), spawned_pickup_spawn);
 }
 
 TEST_F(TableKindsTest, InitDispatchesByKindCode) {
     const uint32_t other = object(0, 0x40710000);
     MemoryWatch watch;
-    caller.call(func_8006F178, other);
+    caller.call(table_kinds_init, other);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 
     const uint32_t spawned = object(1, 0x40700000), tile = object(2, 0x406F0000), sw = object(3, 0x473D0000);
-    for (uint32_t o : {spawned, tile, sw}) caller.call(func_8006F178, o);
+    for (uint32_t o : {spawned, tile, sw}) caller.call(table_kinds_init, o);
     EXPECT_EQ(sub_state(spawned), 2u);
     EXPECT_EQ(routine(spawned), 0x80405002u);
-    EXPECT_EQ(get(spawned, GameObject::motion_routine), game::function_address<func_800483B8>);
-    EXPECT_EQ(get(header_of(spawned), ProbeHeader::contact_routine), game::function_address<func_8006EDF4>);
-    EXPECT_EQ(routine(tile), game::function_address<func_8006F36C>);
-    EXPECT_EQ(get(tile, GameObject::motion_routine), game::function_address<func_800483B8>);
+    EXPECT_EQ(get(spawned, GameObject::motion_routine), game::function_address<object_motion_default>);
+    EXPECT_EQ(get(header_of(spawned), ProbeHeader::contact_routine), game::function_address<table_kinds_contact>);
+    EXPECT_EQ(routine(tile), game::function_address<pickup_tile_state_mark>);
+    EXPECT_EQ(get(tile, GameObject::motion_routine), game::function_address<object_motion_default>);
     EXPECT_EQ(sub_state(sw), 1u);
     EXPECT_EQ(get(sw, GameObject::hidden), 1u);
     EXPECT_EQ(get(sw, GameObject::motion_routine), 0u);
@@ -81,39 +81,39 @@ TEST_F(TableKindsTest, InitDispatchesByKindCode) {
 
 TEST_F(TableKindsTest, ContactKnocksLooseOnlyThePlayerOrAHolderInMode104) {
     const uint32_t o = object(0, 0x40700000), other = object(1, 0x40020000);
-    caller.call(func_8006E9EC, o);
+    caller.call(spawned_pickup_init, o);
     for (uint8_t mode : {0, 103, 105}) {
         put(other, GameObject::mode, mode);
-        caller.call(func_8006EDF4, o, other);
+        caller.call(table_kinds_contact, o, other);
         EXPECT_EQ(sub_state(o), 2u);
     }
     put(other, GameObject::mode, 104);
-    caller.call(func_8006EDF4, o, other);
+    caller.call(table_kinds_contact, o, other);
     EXPECT_EQ(sub_state(o), 6u);
 
-    caller.call(func_8006E9EC, o);
+    caller.call(spawned_pickup_init, o);
     put(other, GameObject::id, 0x40010000);
-    caller.call(func_8006EDF4, o, other);  // no parent: nothing to drop
+    caller.call(table_kinds_contact, o, other);  // no parent: nothing to drop
     EXPECT_EQ(sub_state(o), 6u);
     EXPECT_EQ(routine(o), 0x80405006u);
 }
 
 TEST_F(TableKindsTest, TimedSwitchKindHidesAndShowsWithOneEffectPerChange) {
     const uint32_t o = object(0, 0x466B0000);
-    caller.call(func_8006EA60, o);
+    caller.call(switch_kind_init, o);
     for (int round = 0; round < 2; round++) {
         put(GameGlobals::kAddress, GameGlobals::timed_countdown, 0);
-        caller.call(func_8006EC5C, o);
+        caller.call(switch_kind_state_wait, o);
         EXPECT_EQ(sub_state(o), 1u);
         put(GameGlobals::kAddress, GameGlobals::timed_countdown, 30);
-        caller.call(func_8006EC5C, o);
+        caller.call(switch_kind_state_wait, o);
         EXPECT_EQ(sub_state(o), 4u);
         EXPECT_EQ(get(o, GameObject::hidden), 0u);
-        EXPECT_EQ(get(o, GameObject::motion_routine), game::function_address<func_800483B8>);
-        caller.call(func_8006EF6C, o);
+        EXPECT_EQ(get(o, GameObject::motion_routine), game::function_address<object_motion_default>);
+        caller.call(switch_kind_state_shown, o);
         EXPECT_EQ(sub_state(o), 4u);
         put(GameGlobals::kAddress, GameGlobals::timed_countdown, 0);
-        caller.call(func_8006EF6C, o);
+        caller.call(switch_kind_state_shown, o);
         EXPECT_EQ(sub_state(o), 1u);
         EXPECT_EQ(get(o, GameObject::hidden), 1u);
         EXPECT_EQ(get(o, GameObject::motion_routine), 0u);
@@ -123,30 +123,30 @@ TEST_F(TableKindsTest, TimedSwitchKindHidesAndShowsWithOneEffectPerChange) {
 
 TEST_F(TableKindsTest, StillSwitchKindShowsWithoutMotionAndIsReleasedAfter) {
     const uint32_t o = object(0, 0x473D0000), falls = object(1, 0x473C0000);
-    caller.call(func_800440E4, o);
-    caller.call(func_8006EA60, o);
-    caller.call(func_8006EA60, falls);
+    caller.call(object_current_enter, o);
+    caller.call(switch_kind_init, o);
+    caller.call(switch_kind_init, falls);
     put(GameGlobals::kAddress, GameGlobals::boost_timer, 1);
-    caller.call(func_8006EC5C, o);
-    caller.call(func_8006EC5C, falls);
+    caller.call(switch_kind_state_wait, o);
+    caller.call(switch_kind_state_wait, falls);
     EXPECT_EQ(sub_state(o), 4u);
     EXPECT_EQ(get(o, GameObject::motion_routine), 0u);
-    EXPECT_EQ(get(falls, GameObject::motion_routine), game::function_address<func_800483B8>);
+    EXPECT_EQ(get(falls, GameObject::motion_routine), game::function_address<object_motion_default>);
     put(GameGlobals::kAddress, GameGlobals::boost_timer, 0);
     const size_t probe_steps = probe_step->call_count();
-    caller.call(func_8006EF6C, o);
+    caller.call(switch_kind_state_shown, o);
     EXPECT_EQ(probe_step->call_count(), probe_steps);  // no probe check for 0x473D
     EXPECT_EQ(get(o, GameObject::mode), GameObject::kModeReleased);
     EXPECT_EQ(effect->call_count(), 3u);
 }
 
 TEST_F(TableKindsTest, TileKindRetriesUntilItsTileIsMarked) {
-    FakeFunction& mark = replace<func_80053690>("mark tile");
+    FakeFunction& mark = replace<tile_map_pickup_mark>("mark tile");
     const uint32_t o = object(0, 0x406F2005);
-    caller.call(func_8006F1F0, o);
+    caller.call(pickup_tile_object_init, o);
     for (int i = 0; i < 3; i++) {
         frame(o);
-        EXPECT_EQ(routine(o), game::function_address<func_8006F36C>);
+        EXPECT_EQ(routine(o), game::function_address<pickup_tile_state_mark>);
     }
     EXPECT_EQ(mark.call_count(), 3u);
     EXPECT_EQ(mark.last_call().arg(1), o);
@@ -156,19 +156,19 @@ TEST_F(TableKindsTest, TileKindRetriesUntilItsTileIsMarked) {
     frame(o);
     EXPECT_EQ(routine(o), 0x80406001u);
     EXPECT_EQ(mark.call_count(), 4u);
-    caller.call(func_8006F324, o);
+    caller.call(pickup_tile_object_collect, o);
     EXPECT_EQ(sub_state(o), 3u);
 }
 
 TEST_F(TableKindsTest, FallingPickupSoundsEveryFrameAndIsPlacedAtTheEnd) {
     const uint32_t o = object(0, 0x406F2005);
-    caller.call(func_800440E4, o);
+    caller.call(object_current_enter, o);
     put(BuiltInKindData::fall_speed, 2.0f);
     // Speed y 0 rising by 1 toward 5.
     put(o, GameObject::target_velocity[1], 5.0f);
     put(o, GameObject::velocity_step[1], 1.0f);
     put(o, GameObject::screen_x, 77);
-    for (int i = 0; i < 3; i++) caller.call(func_8006F408, o);
+    for (int i = 0; i < 3; i++) caller.call(pickup_tile_state_rise, o);
     EXPECT_EQ(sound->call_count(), 3u);
     EXPECT_EQ(sound->last_call().arg(0), 40u);
     EXPECT_EQ(sound->last_call().arg(1), 0x800F95B0u);
@@ -181,12 +181,12 @@ TEST_F(TableKindsTest, FallingPickupSoundsEveryFrameAndIsPlacedAtTheEnd) {
 
 TEST_F(TableKindsTest, CollectEndCountsAndPlacesAtTheWorldPosition) {
     const uint32_t o = object(0, 0x40700000);
-    caller.call(func_800440E4, o);
+    caller.call(object_current_enter, o);
     put(BuiltInKindData::collect_speed, 0.5f);
     put(o, GameObject::target_velocity[1], 5.0f);
     put(o, GameObject::velocity_step[1], 1.0f);
     put(GameGlobals::kAddress, GameGlobals::tallies[GameGlobals::kTallyPickups], 4);
-    caller.call(func_8006ED48, o);
+    caller.call(table_kinds_state_collect, o);
     EXPECT_EQ(place->last_call().arg(1), GameObject::world_pos.at(o));
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::tallies[GameGlobals::kTallyPickups]), 5);
     EXPECT_EQ(sound->last_call().arg(0), 40u);
@@ -195,9 +195,9 @@ TEST_F(TableKindsTest, CollectEndCountsAndPlacesAtTheWorldPosition) {
 
 TEST_F(TableKindsTest, SpawnerCreatesAStartedObjectWithTheGivenSpeed) {
     constexpr uint32_t kDesc = 0x80110000, kKindSlotAddr = 0x80110200;
-    FakeFunction& kind_slot = replace<func_80051100>("kind slot");
+    FakeFunction& kind_slot = replace<resource_set_find_slot>("kind slot");
     FakeFunction& gfx = fake(0x80045730, "display record");
-    FakeFunction& probe_set = replace<func_80052B04>("probe set");
+    FakeFunction& probe_set = replace<object_probe_set_create>("probe set");
     mem().write<uint32_t>(kKindSlotAddr, kDesc);
     put(kDesc, game::ObjKindDesc::entry, 0x8006E7C8u);
     kind_slot.returns(kKindSlotAddr);
@@ -210,7 +210,7 @@ TEST_F(TableKindsTest, SpawnerCreatesAStartedObjectWithTheGivenSpeed) {
     constexpr uint32_t kPos = 0x80170000, kSpeedIn = 0x80170010;
     mem().write_words(kPos, {fbits(1.0f), fbits(2.0f), fbits(3.0f)});
     mem().write_words(kSpeedIn, {fbits(-1.0f), fbits(0.5f), fbits(0.25f)});
-    const uint32_t o = run(func_8006F0DC, kPos, kSpeedIn);
+    const uint32_t o = run(spawned_pickup_spawn, kPos, kSpeedIn);
     ASSERT_NE(o, 0u);
     EXPECT_EQ(get(o, GameObject::id), 0x40702200u);  // first free instance 512
     EXPECT_EQ(get(o, GameObject::local_pos[1]), 2.0f);
@@ -220,7 +220,7 @@ TEST_F(TableKindsTest, SpawnerCreatesAStartedObjectWithTheGivenSpeed) {
     EXPECT_EQ(get(ObjListSet::pending.at(ObjListSet::kAddress), ObjList::count), 1);
 
     kind_slot.returns(0);  // the kind is not in the resource set
-    EXPECT_EQ(run(func_8006F0DC, kPos, kSpeedIn), 0u);
+    EXPECT_EQ(run(spawned_pickup_spawn, kPos, kSpeedIn), 0u);
 }
 
 }  // namespace

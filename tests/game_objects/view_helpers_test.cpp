@@ -31,8 +31,8 @@ TEST_F(ViewHelpersTest, NearestSideOfABox) {
         mem().write<float>(kV + 4, row.vy);
         mem().write<float>(kH, 10.0f);
         mem().write<float>(kH + 4, 10.0f);
-        EXPECT_EQ(call_u32(func_80062AEC, kV, kH), row.side) << row.vx << "," << row.vy;
-        EXPECT_EQ(call_u32(func_80062BA0, kV, kH, kOut), row.side);
+        EXPECT_EQ(call_u32(box_nearest_side, kV, kH), row.side) << row.vx << "," << row.vy;
+        EXPECT_EQ(call_u32(box_nearest_side_margins, kV, kH, kOut), row.side);
         EXPECT_EQ(mem().read<float>(kOut), row.mx);
         EXPECT_EQ(mem().read<float>(kOut + 4), row.my);
     }
@@ -53,7 +53,7 @@ TEST_F(ViewHelpersTest, CentringOnTheViewWithTheDepthFactor) {
     // q = 120 / 0.5 = 240; the depth is floored first.
     for (const Row& row : {Row{300.0f, 1.0f}, Row{300.75f, 1.0f}, Row{540.0f, 2.0f}, Row{60.0f, 0.0f}}) {
         put(o, GameObject::local_pos[2], row.z);
-        EXPECT_EQ(caller.call_f(func_80062C70, o), row.factor) << row.z;
+        EXPECT_EQ(caller.call_f(object_centre_on_view_scaled, o), row.factor) << row.z;
         EXPECT_EQ(get(o, GameObject::local_pos[0]), 260.0f);
         EXPECT_EQ(get(o, GameObject::local_pos[1]), 160.0f);
         EXPECT_EQ(get(o, GameObject::local_scale[0]), row.factor);
@@ -64,22 +64,22 @@ TEST_F(ViewHelpersTest, CentringOnTheViewWithTheDepthFactor) {
 TEST_F(ViewHelpersTest, DispatcherCallsOnlyItsFiveRoutines) {
     FakeFunction& routine = fake(0x807E0000, "dispatched");
     put(ViewHelperData::dispatch_routines[4], 0x807E0000u);
-    EXPECT_EQ(call_u32(func_80062DD4, 4u), 1u);
-    EXPECT_EQ(call_u32(func_80062DD4, 5u), 0u);
-    EXPECT_EQ(call_u32(func_80062DD4, 0x105u), 0u) << "an u8 index: 0x105 is 5";
+    EXPECT_EQ(call_u32(view_routine_dispatch, 4u), 1u);
+    EXPECT_EQ(call_u32(view_routine_dispatch, 5u), 0u);
+    EXPECT_EQ(call_u32(view_routine_dispatch, 0x105u), 0u) << "an u8 index: 0x105 is 5";
     EXPECT_EQ(routine.call_count(), 1u);
 }
 
 TEST_F(ViewHelpersTest, ControllerRecordsAreCopiedForTheFrame) {
     constexpr uint32_t kTarget = 0x80250100;
-    replace<func_8007C5EC>("pad read").does([](uint8_t* rdram, zadove_context*) {
+    replace<pad_game_records_read>("pad read").does([](uint8_t* rdram, zadove_context*) {
         for (uint32_t i = 0; i < 96; i++) wr<uint8_t>(rdram, Pads::game_records.addr + i, uint8_t(i + 1));
     });
     for (uint32_t i = 0; i < 24; i++) mem().write<uint8_t>(Pads::kFrozenRecord + i, 0xEE);
     mem().write<uint32_t>(kTarget, 0x1234);
     for (uint8_t frozen : {0, 1}) {
         put(GameGlobals::kAddress, GameGlobals::freeze_flag, frozen);
-        caller.call(func_80064920, kTarget);
+        caller.call(pad_frame_records_take, kTarget);
         EXPECT_EQ(mem().read<uint8_t>(Pads::frame_records.addr), frozen ? 0xEE : 1);
         EXPECT_EQ(mem().read<uint8_t>(Pads::frame_records.addr + 95), 96);
         EXPECT_EQ(mem().read<uint32_t>(kTarget), frozen ? Pads::frame_records.addr : 0x1234u);
@@ -92,14 +92,14 @@ TEST_F(ViewHelpersTest, TheScreenFixedObjectGetsItsInstanceAndValue) {
     record<CameraRecord>(kCamera).set(CameraRecord::top_right, {320.0f}).set(CameraRecord::bottom_right, {320.0f, 240.0f});
     const uint32_t made = object(ObjectRecords::kAddress, 0);
     std::vector<uint32_t> args;
-    replace<func_8004613C>("create").does([&](uint8_t* rdram, zadove_context* ctx) {
+    replace<object_create>("create").does([&](uint8_t* rdram, zadove_context* ctx) {
         args = {U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7)};
         wr<uint32_t>(rdram, GameObject::id.at(made), U32(ctx->r4));
         ctx->r2 = made;
     });
-    replace<func_80047090>("instance").returns(0x205);
-    FakeFunction& pending = replace<func_80044194>("enter pending");
-    caller.call(func_80062D50, 0x1C7u);
+    replace<kind_free_instance_number>("instance").returns(0x205);
+    FakeFunction& pending = replace<object_pending_add>("enter pending");
+    caller.call(screen_fixed_object_create, 0x1C7u);
     EXPECT_EQ(args, (std::vector<uint32_t>{0x400D2000, fbits(160.0f), fbits(88.0f), fbits(500.0f)}));
     EXPECT_EQ(get(made, GameObject::id), 0x400D2205u);
     EXPECT_EQ(get(made, GameObject::kind_word), 0xC7);
@@ -108,8 +108,8 @@ TEST_F(ViewHelpersTest, TheScreenFixedObjectGetsItsInstanceAndValue) {
     EXPECT_EQ(pending.call_count(), 1u);
 
     // No record to create it in: nothing else happens.
-    replace<func_8004613C>("create").returns(0);
-    caller.call(func_80062D50, 1u);
+    replace<object_create>("create").returns(0);
+    caller.call(screen_fixed_object_create, 1u);
     EXPECT_EQ(pending.call_count(), 1u);
 }
 

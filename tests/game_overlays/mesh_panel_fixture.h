@@ -61,24 +61,24 @@ protected:
         put(kEntryList + game::ObjStateEntry::kSize, game::ObjStateEntry::frame_ids, 0x80306000u);
         mem().write<uint16_t>(0x80306000, 0x0102);
         start = &fake(kStartRoutine, "entry start");
-        profile = &replace<func_80051194>("profile").returns(kDesc);
-        work = &replace<func_80045A34>("work").returns(kWork);
-        destroy = &replace<func_800445A4>("destroy");
-        heap = &replace<func_80064D1C>("heap").does([this](uint8_t*, zadove_context* ctx) {
+        profile = &replace<resource_set_kind_desc>("profile").returns(kDesc);
+        work = &replace<object_work_alloc>("work").returns(kWork);
+        destroy = &replace<object_destroy>("destroy");
+        heap = &replace<heap_alloc>("heap").does([this](uint8_t*, zadove_context* ctx) {
             const bool fails = allocations++ == fail_at;
             ctx->r2 = fails ? 0 : kHeap + kHeapStep * allocations;
             if (!fails) live.insert(static_cast<uint32_t>(ctx->r2));
         });
-        free_block = &replace<func_80064E84>("free").does([this](uint8_t*, zadove_context* ctx) {
+        free_block = &replace<heap_release>("free").does([this](uint8_t*, zadove_context* ctx) {
             EXPECT_EQ(live.erase(static_cast<uint32_t>(ctx->r4)), 1u) << "freed once, and only what was had";
         });
         // The kind's texture size: key 0 the width, key 1 the height (only
         // their low bytes count).
-        replace<func_8004921C>("kind value").does([this](uint8_t*, zadove_context* ctx) {
+        replace<object_kind_value>("kind value").does([this](uint8_t*, zadove_context* ctx) {
             ctx->r2 = ctx->r5 == 0 ? texture_w : texture_h;
         });
-        render_state = &replace<func_80077338>("render state");
-        palette = &replace<func_8007711C>("palette");
+        render_state = &replace<render_state_entry_second_half>("render state");
+        palette = &replace<palette_load_for_ci>("palette");
     }
     uint32_t block() { return get(get(kObject, GameObject::work), game::AnimatedPanelWork::block); }
     int16_t position_value(uint32_t i) { return mem().read<int16_t>(base() + layout.positions + 2 * i); }
@@ -100,7 +100,7 @@ protected:
         EXPECT_EQ(get(kObject, GameObject::work_release), release);
         EXPECT_EQ(get(kGfx, ObjGfx::draw_b), draw);
         EXPECT_EQ(get(kGfx, ObjGfx::frame_flags), gfx_record);
-        EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<func_800483B8>);
+        EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<object_motion_default>);
         EXPECT_EQ(get(kObject, GameObject::mode), 1u);
         EXPECT_EQ(get(kObject, GameObject::sub_state), 1u);
         EXPECT_EQ(get(kObject, GameObject::state_routine), kStateRoutine);

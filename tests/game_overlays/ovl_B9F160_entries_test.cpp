@@ -40,10 +40,10 @@ protected:
     uint32_t entry(uint32_t i) const { return Work::entry(kWork, i); }
     // The game's sine and cosine read a table of the ROM; here they are exact.
     void exact_trigonometry() {
-        replace<func_80066DE4>("sine").does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = std::sin(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
         });
-        replace<func_80066E88>("cosine").does([](uint8_t*, zadove_context* ctx) {
+        replace<angle_cosine>("cosine").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = std::cos(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
         });
     }
@@ -51,33 +51,33 @@ protected:
 
 TEST_P(SwarmEntriesTest, GateOpensEverySecondFrameAndTheFirstOutGrowToSix) {
     int opened = 0;
-    for (int frame = 0; frame < 6; frame++) opened += caller.call(func_8043F150, kSwarm);
+    for (int frame = 0; frame < 6; frame++) opened += caller.call(swarm_frame_gate, kSwarm);
     EXPECT_EQ(opened, 3);
-    EXPECT_EQ(caller.call(func_8043F150, kSwarm), 0);  // the seventh, like the first
-    for (int frame = 0; frame < 8; frame++) caller.call(func_8043F33C, kSwarm);
+    EXPECT_EQ(caller.call(swarm_frame_gate, kSwarm), 0);  // the seventh, like the first
+    for (int frame = 0; frame < 8; frame++) caller.call(swarm_let_out_first, kSwarm);
     EXPECT_EQ(get(kWork, Work::out_count), Data::kFirstOut);
     put(kWork, Work::out_count, 40);  // already beyond the first ones: left as it is
-    caller.call(func_8043F33C, kSwarm);
+    caller.call(swarm_let_out_first, kSwarm);
     EXPECT_EQ(get(kWork, Work::out_count), 40);
 }
 
 TEST_P(SwarmEntriesTest, HummingStartsInAFreeColumnThenIsKeptUp) {
-    FakeFunction& args = replace<func_80067D5C>("sound args");
+    FakeFunction& args = replace<sound_args_pan_param>("sound args");
     args.returns(kArgs);
-    FakeFunction& start = replace<func_80067F78>("start");
+    FakeFunction& start = replace<sound_request_table_start_free>("start");
     start.returns(3);
-    FakeFunction& update = replace<func_800678F0>("update");
+    FakeFunction& update = replace<sound_request_table_update>("update");
     put(kSwarm, GameObject::sound_column, Data::kNoColumn);
     put(kSwarm, GameObject::screen_x, 70);
     put(kSwarm, GameObject::screen_y, 90);
-    caller.call(func_8043EF80, kSwarm, zadove_float_to_bits(20.0f), zadove_float_to_bits(60.0f));
+    caller.call(swarm_hum, kSwarm, zadove_float_to_bits(20.0f), zadove_float_to_bits(60.0f));
     EXPECT_EQ(args.last_call().arg(0), 40u);
     EXPECT_EQ(args.last_call().arg(1), 70u);
     EXPECT_EQ(args.last_call().arg(2), 90u);
     EXPECT_EQ(start.last_call().arg(0), Data::kSwarmSound);
     EXPECT_EQ(start.last_call().arg(1), kArgs);
     EXPECT_EQ(get(kSwarm, GameObject::sound_column), 3);
-    caller.call(func_8043EFF8, kSwarm, zadove_float_to_bits(33.0f));
+    caller.call(swarm_hum_at_volume, kSwarm, zadove_float_to_bits(33.0f));
     EXPECT_EQ(start.call_count(), 1u);
     ASSERT_EQ(update.call_count(), 1u);
     EXPECT_EQ(update.last_call().arg(0), Data::kSwarmSound);
@@ -87,7 +87,7 @@ TEST_P(SwarmEntriesTest, HummingStartsInAFreeColumnThenIsKeptUp) {
     // All columns busy: it stays without one and asks again next time.
     start.returns(Data::kNoColumn);
     put(kSwarm, GameObject::sound_column, Data::kNoColumn);
-    caller.call(func_8043EFF8, kSwarm, zadove_float_to_bits(10.0f));
+    caller.call(swarm_hum_at_volume, kSwarm, zadove_float_to_bits(10.0f));
     EXPECT_EQ(get(kSwarm, GameObject::sound_column), Data::kNoColumn);
     EXPECT_EQ(update.call_count(), 1u);
 }
@@ -101,9 +101,9 @@ TEST_P(SwarmEntriesTest, SpeedStepsGrowOrStopAtTheTarget) {
         put(kSwarm, GameObject::velocity[1], v);
         put(kSwarm, GameObject::target_velocity[1], target);
         put(kSwarm, GameObject::velocity_step[1], step);
-        caller.call(func_8043FBA8, kSwarm);
+        caller.call(swarm_vertical_toward_target, kSwarm);
         EXPECT_FLOAT_EQ(get(kSwarm, GameObject::velocity[1]), after) << v << " " << step;
-        caller.call(func_8043FB94, kSwarm);
+        caller.call(swarm_vertical_accelerate, kSwarm);
         EXPECT_FLOAT_EQ(get(kSwarm, GameObject::velocity[1]), after + step) << v << " " << step;
     }
 }
@@ -117,14 +117,14 @@ TEST_P(SwarmEntriesTest, PointStaysWithinReachOfTheSwarm) {
     for (const auto& [x, y, ax, ay] : cases) {
         put(kWork, Work::point[0], x);
         put(kWork, Work::point[1], y);
-        caller.call(func_8043F360, kSwarm);
+        caller.call(swarm_point_follow, kSwarm);
         EXPECT_FLOAT_EQ(get(kWork, Work::point[0]), ax) << x;
         EXPECT_FLOAT_EQ(get(kWork, Work::point[1]), ay) << y;
     }
 }
 
 TEST_P(SwarmEntriesTest, PositionTestsAgainstThePlayerAndTheHolder) {
-    FakeFunction& who = replace<func_8004700C>("player");
+    FakeFunction& who = replace<player_find>("player");
     record<GameObject>(kSwarm).set(GameObject::world_pos, {200.0f, 100.0f, 0.0f});
     put(kWork, Work::point[0], 205.0f);
     put(kWork, Work::point[1], 93.0f);
@@ -141,20 +141,20 @@ TEST_P(SwarmEntriesTest, PositionTestsAgainstThePlayerAndTheHolder) {
         record<GameObject>(kPlayer).set(GameObject::world_pos, {200.0f + dx, 100.0f + dy, 0.0f});
         record<GameObject>(kParent).set(GameObject::world_pos, {200.0f + dx, 100.0f + dy, 0.0f});
         put(kSwarm, GameObject::parent, has_parent ? kParent : 0u);
-        EXPECT_EQ(caller.call(func_804406D0, kSwarm), far) << dx << " " << dy;
-        EXPECT_EQ(caller.call(func_80440950, kSwarm), arrived) << dx << " " << dy;
-        EXPECT_EQ(caller.call(func_80440E3C, kSwarm), mid) << dx << " " << dy;
-        EXPECT_EQ(caller.call(func_804410DC, kSwarm), home) << dx << " " << dy;
-        EXPECT_EQ(caller.call(func_80441330, kSwarm), out) << dx << " " << dy;
-        EXPECT_EQ(caller.call(func_804413E0, kSwarm), strayed) << dx << " " << dy;
+        EXPECT_EQ(caller.call(swarm_player_in_far_window, kSwarm), far) << dx << " " << dy;
+        EXPECT_EQ(caller.call(swarm_at_point, kSwarm), arrived) << dx << " " << dy;
+        EXPECT_EQ(caller.call(swarm_player_in_mid_window, kSwarm), mid) << dx << " " << dy;
+        EXPECT_EQ(caller.call(swarm_back_at_holder, kSwarm), home) << dx << " " << dy;
+        EXPECT_EQ(caller.call(swarm_player_out_of_far_window, kSwarm), out) << dx << " " << dy;
+        EXPECT_EQ(caller.call(swarm_strayed_from_holder, kSwarm), strayed) << dx << " " << dy;
     }
     // Held off, the player close by is not seen.
     who.returns(kPlayer);
     record<GameObject>(kPlayer).set(GameObject::world_pos, {200.0f, 100.0f, 0.0f});
     put(kWork, Work::hold_off, 1);
-    EXPECT_EQ(caller.call(func_804406D0, kSwarm), 0);
+    EXPECT_EQ(caller.call(swarm_player_in_far_window, kSwarm), 0);
     put(kWork, Work::point[0], 208.0f);
-    EXPECT_EQ(caller.call(func_80440950, kSwarm), 0);
+    EXPECT_EQ(caller.call(swarm_at_point, kSwarm), 0);
 }
 
 TEST_P(SwarmEntriesTest, CursorTakesFreeEntriesInTurnFromTheTemplate) {
@@ -162,37 +162,37 @@ TEST_P(SwarmEntriesTest, CursorTakesFreeEntriesInTurnFromTheTemplate) {
     for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, i % 3 == 0 ? -1 : 2);
     put(kWork, Work::cursor, 1);
     // cursor 1: 3 is the first free one, then 6; from 148 it wraps to 0
-    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(3));
+    EXPECT_EQ(call_u32(swarm_take_entry, kSwarm), entry(3));
     EXPECT_EQ(get(kWork, Work::cursor), 4);
     EXPECT_EQ(mem().read<uint32_t>(entry(3) + 0x2C), 0x12Cu);
     EXPECT_EQ(get(entry(3), SwarmEntry::state), 0x100);
-    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(6));
+    EXPECT_EQ(call_u32(swarm_take_entry, kSwarm), entry(6));
     put(kWork, Work::cursor, 148);
-    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(0));
+    EXPECT_EQ(call_u32(swarm_take_entry, kSwarm), entry(0));
     EXPECT_EQ(get(kWork, Work::cursor), 1);
     EXPECT_EQ(get(kWork, Work::taken), 3);
-    caller.call(func_8043F310, kSwarm);
+    caller.call(swarm_reset_cursor, kSwarm);
     EXPECT_EQ(get(kWork, Work::cursor), 0);
     // Given back, an entry is found again; given back twice, it counts once.
-    caller.call(func_8043F42C, kSwarm, entry(3));
-    caller.call(func_8043F42C, kSwarm, entry(3));
+    caller.call(swarm_give_back_entry, kSwarm, entry(3));
+    caller.call(swarm_give_back_entry, kSwarm, entry(3));
     EXPECT_EQ(get(kWork, Work::taken), 2);
-    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(3));
+    EXPECT_EQ(call_u32(swarm_take_entry, kSwarm), entry(3));
     // A template that reads free still gives a taken entry; with none free
     // there is nothing to take.
     mem().write<int32_t>(base + Data::kEntryTemplate, -1);
-    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(9));
+    EXPECT_EQ(call_u32(swarm_take_entry, kSwarm), entry(9));
     EXPECT_EQ(get(entry(9), SwarmEntry::state), SwarmEntry::kOut);
     for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, 2);
     put(kWork, Work::cursor, 400);  // a cursor out of range starts within the array
-    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), 0u);
+    EXPECT_EQ(call_u32(swarm_take_entry, kSwarm), 0u);
 }
 
 TEST_P(SwarmEntriesTest, EntriesAreLetOutInOrderUpToAll) {
     for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, -1);
     put(kWork, Work::next_out, 148);
     put(kWork, Work::out_count, 147);
-    for (int call = 0; call < 5; call++) caller.call(func_8043FDF0, kSwarm);
+    for (int call = 0; call < 5; call++) caller.call(swarm_let_out_next, kSwarm);
     EXPECT_EQ(get(kWork, Work::out_count), 150);
     EXPECT_EQ(get(kWork, Work::next_out), 1);
     for (uint32_t i : {148u, 149u, 0u}) EXPECT_EQ(get(entry(i), SwarmEntry::state), SwarmEntry::kOut) << i;
@@ -201,11 +201,11 @@ TEST_P(SwarmEntriesTest, EntriesAreLetOutInOrderUpToAll) {
 
 TEST_P(SwarmEntriesTest, EntriesArePlacedOnTheRingAndScatterAtRandomHeadings) {
     exact_trigonometry();
-    FakeFunction& random = replace<func_800653D8>("random");
+    FakeFunction& random = replace<random_next>("random");
     random.returns(360 * 20 + 90);  // 90 degrees
     const uint32_t e = entry(5);
     put(e, SwarmEntry::velocity[0], 3.0f);
-    caller.call(func_8043F240, kSwarm, e);
+    caller.call(swarm_place_entry, kSwarm, e);
     EXPECT_FLOAT_EQ(get(e, SwarmEntry::angle), 90.0f);
     EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 0.0f, 1e-3f);
     EXPECT_NEAR(get(e, SwarmEntry::pos[1]), 50.0f, 1e-3f);
@@ -217,7 +217,7 @@ TEST_P(SwarmEntriesTest, EntriesArePlacedOnTheRingAndScatterAtRandomHeadings) {
     put(e, SwarmEntry::pace, 1.5f);
     put(entry(149), SwarmEntry::pace, 1.0f);
     random.returns(180);
-    caller.call(func_8043FBDC, kSwarm);
+    caller.call(swarm_scatter_entries, kSwarm);
     EXPECT_NEAR(get(e, SwarmEntry::velocity[0]), -3.0f, 1e-3f);
     EXPECT_NEAR(get(entry(149), SwarmEntry::velocity[0]), -2.0f, 1e-3f);
     EXPECT_FLOAT_EQ(get(entry(4), SwarmEntry::velocity[0]), 0.0f);  // not out: still
@@ -225,11 +225,11 @@ TEST_P(SwarmEntriesTest, EntriesArePlacedOnTheRingAndScatterAtRandomHeadings) {
     // A step within the ring keeps the heading; past it, back on the ring.
     put(e, SwarmEntry::pos[0], 10.0f);
     put(e, SwarmEntry::pos[1], 0.0f);
-    caller.call(func_8043FEAC, kSwarm);
+    caller.call(swarm_move_entries, kSwarm);
     EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 7.0f, 1e-3f);
     put(e, SwarmEntry::pos[0], -48.0f);
     random.returns(0);
-    caller.call(func_8043FEAC, kSwarm);
+    caller.call(swarm_move_entries, kSwarm);
     EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 50.0f, 1e-3f);
     EXPECT_NEAR(get(e, SwarmEntry::pos[1]), 0.0f, 1e-3f);
     EXPECT_NEAR(get(e, SwarmEntry::velocity[0]), 0.75f, 1e-3f);
@@ -237,11 +237,11 @@ TEST_P(SwarmEntriesTest, EntriesArePlacedOnTheRingAndScatterAtRandomHeadings) {
 
 TEST_P(SwarmEntriesTest, WorkSetUpClearsAndPlacesEveryEntryBeforeAnyIsOut) {
     exact_trigonometry();
-    replace<func_800653D8>("random").returns(360 * 50);  // 0 degrees, a pace of 0.55
+    replace<random_next>("random").returns(360 * 50);  // 0 degrees, a pace of 0.55
     for (uint32_t i = 0; i < Work::kSize; i += 4) mem().write<uint32_t>(kWork + i, 0xAAAAAAAA);
     record<GameObject>(kSwarm).set(GameObject::local_pos, {30.0f, -12.0f, 0.0f});
     mem().write<float>(base + Data::kCarriedTuning, 0.25f);
-    caller.call(func_80441D98, kSwarm);
+    caller.call(swarm_work_init, kSwarm);
     for (uint32_t i = 0; i < Work::kEntries; i++) {
         EXPECT_EQ(get(entry(i), SwarmEntry::state), SwarmEntry::kFree) << i;
         EXPECT_NEAR(get(entry(i), SwarmEntry::pos[0]), 50.0f, 1e-3f) << i;
@@ -264,7 +264,7 @@ TEST_P(SwarmEntriesTest, DisplaySetUpFramesTheEntriesListAndTheHookCallsIt) {
     put(kSwarm, GameObject::gfx, kGfx);
     const uint32_t list = base + Data::kEntryList;
     for (uint32_t i = 0; i < 8 * Data::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
-    caller.call(func_80441D38, kSwarm);
+    caller.call(swarm_display_set_up, kSwarm);
     EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), base + 0x2CE8);
     EXPECT_EQ(mem().read<uint32_t>(list), 0xE7000000u);
     EXPECT_EQ(mem().read<uint32_t>(list + 8), 0xF7000000u);
@@ -274,7 +274,7 @@ TEST_P(SwarmEntriesTest, DisplaySetUpFramesTheEntriesListAndTheHookCallsIt) {
     EXPECT_EQ(mem().read<uint32_t>(list + 8 * 152 + 4), 0u);
 
     put(kContext, game::GfxBuffer::cursor, kFrameList);
-    caller.call(func_80441BE8, kContext, kSwarm);
+    caller.call(swarm_draw, kContext, kSwarm);
     EXPECT_EQ(mem().read<uint32_t>(kFrameList), 0x06000000u);
     EXPECT_EQ(mem().read<uint32_t>(kFrameList + 4), list);
     EXPECT_EQ(get(kContext, game::GfxBuffer::cursor), kFrameList + 8);
@@ -305,7 +305,7 @@ TEST_P(SwarmEntriesTest, EntriesAreDrawnAsSquaresOfTheirLevelClippedToTheScreen)
     }
     put(kWork, Work::draw_level, 14);
     for (uint32_t i = 0; i < 8 * Data::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
-    caller.call(func_804400F0, kSwarm);
+    caller.call(swarm_build_squares, kSwarm);
     EXPECT_EQ(mem().read<uint32_t>(list + 8), 0xF7000000u);
     EXPECT_EQ(mem().read<uint32_t>(list + 12), 0x000E000Eu);
     for (uint32_t i = 0; i < std::size(cases); i++) {
@@ -320,7 +320,7 @@ TEST_P(SwarmEntriesTest, EntriesAreDrawnAsSquaresOfTheirLevelClippedToTheScreen)
     const std::tuple<int32_t, uint32_t, int32_t> levels[] = {{15, 0x000F000F, 3}, {40, 0x000F000F, 3}, {-2, 0, 0}};
     for (const auto& [level, colour, size] : levels) {
         put(kWork, Work::draw_level, level);
-        EXPECT_EQ(caller.call(func_8044045C, kSwarm), size) << level;
+        EXPECT_EQ(caller.call(swarm_level_colour, kSwarm), size) << level;
         EXPECT_EQ(mem().read<uint32_t>(list + 12), colour) << level;
     }
 }

@@ -46,7 +46,7 @@ protected:
             .set(GameObject::work, kWork)
             .set(GameObject::local_pos, {100.0f, 50.0f, 0.0f});
         make<GameObject>(kPlayer).set(GameObject::local_pos, {40.0f, 50.0f, 0.0f});
-        player = &replace<func_8004700C>("player");
+        player = &replace<player_find>("player");
         player->returns(kPlayer);
         // The data's start velocities: a pair an order.
         const uint32_t pairs[] = {Data::kLeaveVelocity, Data::kGoVelocity, Data::kDiveVelocity, Data::kCircleVelocity};
@@ -75,12 +75,12 @@ TEST_P(SwarmStatesTest, OrdersGoToTheirSubStateFacingThePlayerWithTheirVelocity)
     enum Facing { kToward, kAway };
     // order, sub-state, facing, pair number (-1: velocity left as it was)
     const std::tuple<const char*, void (*)(uint8_t*, zadove_context*), uint8_t, Facing, int> orders[] = {
-        {"leave", func_8043F46C, Data::kSwarmSubLeaving, kToward, 0},
-        {"go", func_8043F504, Data::kSwarmSubGoing, kToward, 1},
-        {"circle", func_8043F6F4, Data::kSwarmSubCircling, kToward, 3},
-        {"flee", func_8043F780, Data::kSwarmSubFleeing, kAway, 3},
-        {"gather", func_8043F814, Data::kSwarmSubGathering, kToward, -1},
-        {"hover", func_8043F86C, Data::kSwarmSubHovering, kToward, -1}};
+        {"leave", swarm_order_leave, Data::kSwarmSubLeaving, kToward, 0},
+        {"go", swarm_order_go, Data::kSwarmSubGoing, kToward, 1},
+        {"circle", swarm_order_circle, Data::kSwarmSubCircling, kToward, 3},
+        {"flee", swarm_order_flee, Data::kSwarmSubFleeing, kAway, 3},
+        {"gather", swarm_order_gather, Data::kSwarmSubGathering, kToward, -1},
+        {"hover", swarm_order_hover, Data::kSwarmSubHovering, kToward, -1}};
     // player (0 none) and its x -> the step facing him
     const std::tuple<uint32_t, float, int32_t> players[] = {{kPlayer, 40.0f, 0}, {kPlayer, 100.0f, 1},
                                                             {kPlayer, 180.0f, 1}, {0, 0.0f, 1}};
@@ -104,10 +104,10 @@ TEST_P(SwarmStatesTest, OrdersGoToTheirSubStateFacingThePlayerWithTheirVelocity)
 
 TEST_P(SwarmStatesTest, GoingHandsTheSwarmToTheDefaultMotion) {
     put(kSwarm, GameObject::motion_routine, 0u);
-    caller.call(func_8043F504, kSwarm);
-    EXPECT_EQ(get(kSwarm, GameObject::motion_routine), game::address_of<func_800483B8>());
-    caller.call(func_8043F46C, kSwarm);  // the other orders leave the motion alone
-    EXPECT_EQ(get(kSwarm, GameObject::motion_routine), game::address_of<func_800483B8>());
+    caller.call(swarm_order_go, kSwarm);
+    EXPECT_EQ(get(kSwarm, GameObject::motion_routine), game::address_of<object_motion_default>());
+    caller.call(swarm_order_leave, kSwarm);  // the other orders leave the motion alone
+    EXPECT_EQ(get(kSwarm, GameObject::motion_routine), game::address_of<object_motion_default>());
 }
 
 TEST_P(SwarmStatesTest, DiveClosesOnThePlayersHeightAtMostThreeAFrame) {
@@ -119,7 +119,7 @@ TEST_P(SwarmStatesTest, DiveClosesOnThePlayersHeightAtMostThreeAFrame) {
     for (const auto& [who, dy, climb] : cases) {
         player->returns(who);
         put(kPlayer, GameObject::local_pos[1], 50.0f + dy);
-        caller.call(func_8043F5E4, kSwarm);
+        caller.call(swarm_order_dive, kSwarm);
         EXPECT_EQ(get(kSwarm, GameObject::sub_state), Data::kSwarmSubDiving);
         EXPECT_FLOAT_EQ(get(kSwarm, GameObject::velocity[1]), -0.75f + climb) << dy << " " << who;
         EXPECT_EQ(get(kSwarm, GameObject::velocity[0]), who == 0 ? 3.0f : -3.0f) << dy;
@@ -129,14 +129,14 @@ TEST_P(SwarmStatesTest, DiveClosesOnThePlayersHeightAtMostThreeAFrame) {
 TEST_P(SwarmStatesTest, StepSwitchesKeepTheModeAndMoveStepOrSubState) {
     // switch, from (sub-state, step), player x -> (sub-state, step)
     const std::tuple<const char*, void (*)(uint8_t*, zadove_context*), uint8_t, int32_t, float, uint8_t, int32_t>
-        cases[] = {{"next step", func_8043F6CC, 4, 0, 40.0f, 4, 1},
-                   {"next step", func_8043F6CC, 9, 2, 40.0f, 9, 3},
-                   {"next sub-state", func_8043F8C4, 4, 1, 40.0f, 5, 1},
-                   {"next sub-state", func_8043F8C4, 0, 0, 40.0f, 1, 0},
-                   {"turn", func_8043F914, 6, 0, 40.0f, 6, 1},
-                   {"turn", func_8043F914, 6, 1, 40.0f, 6, 0},
-                   {"face left", func_8043F93C, 3, 1, 40.0f, 3, 0},
-                   {"face right", func_8043F93C, 3, 0, 160.0f, 3, 1}};
+        cases[] = {{"next step", swarm_order_next_step, 4, 0, 40.0f, 4, 1},
+                   {"next step", swarm_order_next_step, 9, 2, 40.0f, 9, 3},
+                   {"next sub-state", swarm_order_next_sub_state, 4, 1, 40.0f, 5, 1},
+                   {"next sub-state", swarm_order_next_sub_state, 0, 0, 40.0f, 1, 0},
+                   {"turn", swarm_order_turn_about, 6, 0, 40.0f, 6, 1},
+                   {"turn", swarm_order_turn_about, 6, 1, 40.0f, 6, 0},
+                   {"face left", swarm_order_face_player, 3, 1, 40.0f, 3, 0},
+                   {"face right", swarm_order_face_player, 3, 0, 160.0f, 3, 1}};
     for (const auto& [name, action, sub, step, x, to_sub, to_step] : cases) {
         put(kPlayer, GameObject::local_pos[0], x);
         state(sub, step);
@@ -148,18 +148,18 @@ TEST_P(SwarmStatesTest, StepSwitchesKeepTheModeAndMoveStepOrSubState) {
 TEST_P(SwarmStatesTest, LastSubStateHasNoNextOne) {
     state(12, 1);
     put(kSwarm, GameObject::state_routine, 0x80401234u);
-    caller.call(func_8043F8C4, kSwarm);
+    caller.call(swarm_order_next_sub_state, kSwarm);
     EXPECT_EQ(get(kSwarm, GameObject::sub_state), 12);
     EXPECT_EQ(get(kSwarm, GameObject::state_routine), 0x80401234u);
     state(11, 1);
-    caller.call(func_8043F8C4, kSwarm);
+    caller.call(swarm_order_next_sub_state, kSwarm);
     expect_state(12, 1, "to the last");
 }
 
 TEST_P(SwarmStatesTest, FacingThePlayerAlreadyLeavesTheStepRunning) {
     state(3, 0);
     put(kSwarm, GameObject::target_velocity[0], -7.0f);  // not copied again
-    caller.call(func_8043F93C, kSwarm);
+    caller.call(swarm_order_face_player, kSwarm);
     EXPECT_EQ(get(kSwarm, GameObject::target_velocity[0]), -7.0f);
     EXPECT_EQ(get(kSwarm, GameObject::motion_index), 0);
 }
@@ -167,15 +167,15 @@ TEST_P(SwarmStatesTest, FacingThePlayerAlreadyLeavesTheStepRunning) {
 TEST_P(SwarmStatesTest, SwarmMovesOnToItsNextSubStateUnlessHeldOff) {
     state(2, 1);
     put(kWork, Work::hold_off, 1);
-    caller.call(func_8043F9A0, kSwarm);
+    caller.call(swarm_order_next_unless_held, kSwarm);
     EXPECT_EQ(get(kSwarm, GameObject::sub_state), 2);
     put(kWork, Work::hold_off, 0);
-    caller.call(func_8043F9A0, kSwarm);
+    caller.call(swarm_order_next_unless_held, kSwarm);
     expect_state(3, 1, "not held off");
 }
 
 TEST_P(SwarmStatesTest, RightScreenEdgeTurnsTheSwarmToThePlayer) {
-    FakeFunction& edge = replace<func_80047534>("right edge");
+    FakeFunction& edge = replace<object_right_edge_test>("right edge");
     // edge reached, player x -> r2, step after (from step 1)
     const std::tuple<int, float, uint32_t, int32_t> cases[] = {
         {0, 40.0f, 0u, 1}, {1, 40.0f, 1u, 0}, {1, 160.0f, 1u, 1}};
@@ -183,7 +183,7 @@ TEST_P(SwarmStatesTest, RightScreenEdgeTurnsTheSwarmToThePlayer) {
         edge.returns(reached);
         put(kPlayer, GameObject::local_pos[0], x);
         state(3, 1);
-        EXPECT_EQ(call_u32(func_8043FA00, kSwarm), r2) << reached << " " << x;
+        EXPECT_EQ(call_u32(swarm_screen_edge_turn, kSwarm), r2) << reached << " " << x;
         EXPECT_EQ(get(kSwarm, GameObject::motion_index), step) << reached << " " << x;
     }
     EXPECT_EQ(edge.last_call().arg(0), kSwarm);
@@ -234,19 +234,19 @@ using Log = std::vector<std::string>;
 TEST_P(SwarmStateRoutinesTest, StatesStepTheEntriesTakeTheirOrderWhenTheTestIsMetAndHum) {
     // routine, its volume, its test, its order, its own steps
     const std::tuple<void (*)(uint8_t*, zadove_context*), float, const char*, const char*, Log> states[] = {
-        {func_804407B8, 10.0f, "near", "leave", {}},
-        {func_804409F8, 11.0f, "close", "dive", {"speed", "edge"}},
-        {func_80440D94, 12.0f, "at point", "circle", {}},
-        {func_80441454, 15.0f, "strayed", "gather", {}},
-        {func_804414C8, 16.0f, "near", "go", {}},
-        {func_80441544, 17.0f, "at holder", "hover", {}},
-        {func_804415C4, 18.0f, "close", "flee", {}},
-        {func_804416CC, 21.0f, "gone", "hover", {"edge"}},
-        {func_80441788, 22.0f, "at point", "turn", {"speed"}},
-        {func_8044185C, 23.0f, "near", "dive", {"speed"}},
-        {func_8044194C, 24.0f, "strayed", "gather", {"fall"}},
-        {func_80441A38, 25.0f, "gone", "next sub-state", {}},
-        {func_80441AD8, 26.0f, "close", "next step", {"edge"}}};
+        {swarm_state_carried, 10.0f, "near", "leave", {}},
+        {swarm_state_going, 11.0f, "close", "dive", {"speed", "edge"}},
+        {swarm_state_diving, 12.0f, "at point", "circle", {}},
+        {swarm_state_stray_check, 15.0f, "strayed", "gather", {}},
+        {swarm_state_alone, 16.0f, "near", "go", {}},
+        {swarm_state_gathering, 17.0f, "at holder", "hover", {}},
+        {swarm_state_flee_check, 18.0f, "close", "flee", {}},
+        {swarm_state_fleeing, 21.0f, "gone", "hover", {"edge"}},
+        {swarm_state_rising, 22.0f, "at point", "turn", {"speed"}},
+        {swarm_state_leaving, 23.0f, "near", "dive", {"speed"}},
+        {swarm_state_falling, 24.0f, "strayed", "gather", {"fall"}},
+        {swarm_state_until_player_gone, 25.0f, "gone", "next sub-state", {}},
+        {swarm_state_kept_on_screen, 26.0f, "close", "next step", {"edge"}}};
     for (const auto& [routine, volume, test, order, own] : states) {
         for (const gpr met : {0, 1}) {
             for (const gpr open : {0, 1}) {
@@ -278,15 +278,15 @@ TEST_P(SwarmStateRoutinesTest, StatesOfTheirOwnShape) {
     };
     // Hovering scatters its entries before it flees.
     answers = {{"close", 0}};
-    EXPECT_EQ(run(func_80440F08), with({"close"}));
+    EXPECT_EQ(run(swarm_state_hovering), with({"close"}));
     answers = {{"close", 1}};
-    EXPECT_EQ(run(func_80440F08), with({"close", "scatter", "flee"}));
+    EXPECT_EQ(run(swarm_state_hovering), with({"close", "scatter", "flee"}));
     EXPECT_EQ(fakes["hum"]->last_call().arg(1), zadove_float_to_bits(13.0f));
-    EXPECT_EQ(run(func_804412BC), with({"control"}));
+    EXPECT_EQ(run(swarm_state_circling), with({"control"}));
     EXPECT_EQ(fakes["hum"]->last_call().arg(1), zadove_float_to_bits(14.0f));
-    EXPECT_EQ(run(func_80441650), with({}));
+    EXPECT_EQ(run(swarm_state_resting), with({}));
     EXPECT_EQ(fakes["hum"]->last_call().arg(1), zadove_float_to_bits(19.0f));
-    EXPECT_EQ(run(func_80441690), with({"unless held"}));
+    EXPECT_EQ(run(swarm_state_waiting), with({"unless held"}));
     EXPECT_EQ(fakes["hum"]->last_call().arg(1), zadove_float_to_bits(20.0f));
 }
 
@@ -304,7 +304,7 @@ TEST_P(SwarmStateRoutinesTest, ControlStepSteersToThePlayerAndCirclesAgainAtHold
         record<GameObject>(kPlayer).set(GameObject::world_pos, {100.0f + dx, 50.0f + dy, 0.0f});
         record<GameObject>(kSwarm).set(GameObject::velocity, {vx, vy, 0.0f});
         answers = {};
-        EXPECT_EQ(call_u32(func_804411A0, kSwarm), 0u);
+        EXPECT_EQ(call_u32(swarm_steer_to_player, kSwarm), 0u);
         EXPECT_EQ(get(kSwarm, GameObject::velocity[0]), to_vx) << dx << " " << vx;
         EXPECT_EQ(get(kSwarm, GameObject::velocity[1]), to_vy) << dy << " " << vy;
     }
@@ -313,7 +313,7 @@ TEST_P(SwarmStateRoutinesTest, ControlStepSteersToThePlayerAndCirclesAgainAtHold
     for (const auto& [holder, point, again] : ends) {
         answers = {{"at holder", holder}, {"at point", point}};
         log.clear();
-        EXPECT_EQ(call_u32(func_804411A0, kSwarm), again ? 1u : 0u);
+        EXPECT_EQ(call_u32(swarm_steer_to_player, kSwarm), again ? 1u : 0u);
         EXPECT_EQ(std::count(log.begin(), log.end(), "circle"), again ? 1 : 0) << holder << " " << point;
     }
 }

@@ -24,7 +24,7 @@ protected:
     uint32_t matrices(uint32_t n) const { return StageCtlWork::matrix_bank_address(kWork, n); }
     void walk(uint32_t list_start, uint32_t matrix_start, uint32_t m) {
         mem().write<uint32_t>(kHolder, list_start);
-        caller.call(func_8044D1F4, kHolder, matrix_start, 0u, m, 0u, kObject);
+        caller.call(stage_controller_draw_node, kHolder, matrix_start, 0u, m, 0u, kObject);
     }
     uint32_t hook_list(uint32_t m, uint32_t index) const { return kHookTag | model_index(m) << 12 | index; }
 
@@ -53,8 +53,8 @@ TEST_P(SceneryRendererTest, ALaneLayerOutsideTheLanesOrWithoutItsTableWritesNoth
     for (int32_t lane : {12, -1, 3}) {
         mem().write<uint32_t>(kHolder, bank(0));
         mem().write<int32_t>(kCounter, 0);
-        caller.call(func_8044DC48, kHolder, matrices(0), kCounter, static_cast<uint32_t>(lane), kObject);
-        caller.call(func_8044DD48, kHolder, matrices(0), kCounter, static_cast<uint32_t>(lane), kObject);
+        caller.call(stage_controller_draw_lane_base_layer, kHolder, matrices(0), kCounter, static_cast<uint32_t>(lane), kObject);
+        caller.call(stage_controller_draw_lane_upper_layers, kHolder, matrices(0), kCounter, static_cast<uint32_t>(lane), kObject);
         EXPECT_EQ(mem().read<uint32_t>(kHolder), bank(0)) << lane;
     }
 }
@@ -86,8 +86,8 @@ TEST_P(SceneryRendererTest, ALaneDrawsItsLayersWithTheirRenderStatesAndRecordsUn
 
     mem().write<uint32_t>(kHolder, bank(0));
     mem().write<int32_t>(kCounter, 0);
-    caller.call(func_8044DC48, kHolder, matrices(0), kCounter, 4u, kObject);
-    caller.call(func_8044DD48, kHolder, matrices(0), kCounter, 4u, kObject);
+    caller.call(stage_controller_draw_lane_base_layer, kHolder, matrices(0), kCounter, 4u, kObject);
+    caller.call(stage_controller_draw_lane_upper_layers, kHolder, matrices(0), kCounter, 4u, kObject);
     const auto list = display_list(bank(0), mem().read<uint32_t>(kHolder));
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
         {0x06000000, states + 72 * 2}, {0x06000000, 0x0B000000},
@@ -106,7 +106,7 @@ TEST_P(SceneryRendererTest, ALaneDrawsItsLayersWithTheirRenderStatesAndRecordsUn
 
 TEST_P(SceneryRendererTest, TheFrameStepFillsTheSpareBankWhileTheHookDrawsTheCurrentOne) {
     constexpr uint32_t kBuffer = 0x80190200, kFrameList = 0x80191000;
-    caller.call(func_804556D8, kObject);
+    caller.call(stage_controller_banks_setup, kObject);
     auto hook = [&] {
         put(kBuffer, GfxBuffer::cursor, kFrameList);
         caller.call_addr(get(kGfx, ObjGfx::draw_b), kBuffer, kObject);
@@ -117,7 +117,7 @@ TEST_P(SceneryRendererTest, TheFrameStepFillsTheSpareBankWhileTheHookDrawsTheCur
     EXPECT_EQ(list_from(bank(0)).size(), 1u) << "an empty list before the first frame step";
 
     set_slot(12, row(2));
-    caller.call(func_8045111C, kObject, 20u);
+    caller.call(stage_controller_frame_step, kObject, 20u);
     EXPECT_EQ(get(kWork, StageCtlWork::list_bank), 1u);
     EXPECT_EQ(hook(), bank(1));
     EXPECT_EQ(lane_routine->call_count(), 1u);
@@ -130,13 +130,13 @@ TEST_P(SceneryRendererTest, TheFrameStepFillsTheSpareBankWhileTheHookDrawsTheCur
     EXPECT_EQ(first.back().first, 0xB8000000u);
     EXPECT_EQ(list_from(bank(0)).size(), 1u) << "the drawn bank is left alone";
 
-    caller.call(func_8045111C, kObject, 20u);
+    caller.call(stage_controller_frame_step, kObject, 20u);
     EXPECT_EQ(hook(), bank(0));
     const auto second = list_from(bank(0));
     ASSERT_EQ(second.size(), first.size()) << "the same scenery in the other bank";
     EXPECT_EQ(second[6], (std::pair<uint32_t, uint32_t>{0x01020040, matrices(0) + 64})) << "with the other bank's matrices";
-    caller.call(func_8045111C, kObject, 20u);
-    caller.call(func_8045111C, kObject, 20u);
+    caller.call(stage_controller_frame_step, kObject, 20u);
+    caller.call(stage_controller_frame_step, kObject, 20u);
     EXPECT_EQ(get(kWork, StageCtlWork::list_bank), 0u) << "two steps in one frame: the bank as before them";
     EXPECT_EQ(hook(), bank(0));
 }
@@ -159,7 +159,7 @@ TEST_P(SceneryRendererTest, ScenerySpillingPastItsBankStopsAtTheLimitsAndKeepsTh
         // Bank 1, its matrices and the record behind them hold a pattern that must survive.
         for (uint32_t a = bank(1); a < bank(1) + StageCtlWork::kListBankSize; a += 4) mem().write<uint32_t>(a, 0x5A5A5A5A);
         for (uint32_t a = matrices(1); a < matrices(1) + StageCtlWork::kMatrixBankSize + 64; a += 4) mem().write<uint32_t>(a, 0x5A5A5A5A);
-        caller.call(func_8045111C, kObject, 20u);
+        caller.call(stage_controller_frame_step, kObject, 20u);
         EXPECT_EQ(get(kWork, StageCtlWork::list_bank), 0u);
         const auto list = list_from(bank(0), StageCtlWork::kListBankCommands);
         ASSERT_EQ(list.back().first, 0xB8000000u) << "the list ends inside its bank";
@@ -187,8 +187,8 @@ TEST_P(SceneryRendererTest, TheWorkReleaseGivesBackEveryHeldOverlayAndTheSharedB
     put(kWork, StageCtlWork::overlay_bases[2], 0x80740000u);
     put(kWork, StageCtlWork::overlay_bases[13], 0x80750000u);
     put(kWork, StageCtlWork::overlay_bases[17], 0x80760000u);
-    auto& buffer_free = replace<func_80068438>("shared buffer free");
-    caller.call(func_80455704, kWork);
+    auto& buffer_free = replace<image_buffer_free>("shared buffer free");
+    caller.call(stage_controller_work_release, kWork);
     ASSERT_EQ(release->call_count(), 3u);
     EXPECT_EQ(release->calls()[0].arg(0), 0x80740000u);
     EXPECT_EQ(release->calls()[1].arg(0), 0x80750000u);
@@ -198,20 +198,20 @@ TEST_P(SceneryRendererTest, TheWorkReleaseGivesBackEveryHeldOverlayAndTheSharedB
     put(kWork, StageCtlWork::overlay_bases[2], 0u);
     put(kWork, StageCtlWork::overlay_bases[13], 0u);
     put(kWork, StageCtlWork::overlay_bases[17], 0u);
-    caller.call(func_80455704, kWork);
+    caller.call(stage_controller_work_release, kWork);
     EXPECT_EQ(buffer_free.call_count(), 2u) << "also with nothing held";
 }
 
 TEST_P(SceneryRendererTest, ALaneLoaderKeepsItsBaseAndTableAndAReleaseGivesItUpOnce) {
     put(kWork, StageCtlWork::overlay_bases[5], 0u);
-    caller.call(func_8044AD74, kObject);  // lane 5: descriptor 9
+    caller.call(stage_controller_lane_5_load, kObject);  // lane 5: descriptor 9
     EXPECT_EQ(loaded, (std::vector<uint32_t>{9}));
     EXPECT_EQ(get(kWork, StageCtlWork::overlay_bases[5]), data_base(9));
     EXPECT_EQ(table_slot(5), data_base(9) + kDataTableOffset);
-    caller.call(func_8044A5CC, kObject);  // lane 0: its real overlay answers its table
+    caller.call(stage_controller_lane_0_load, kObject);  // lane 0: its real overlay answers its table
     EXPECT_EQ(table_slot(0), kLane0Base + StageDataOverlayBD4A20::kStageDataTable);
-    caller.call(func_8044ADEC, kObject);
-    caller.call(func_8044ADEC, kObject);
+    caller.call(stage_controller_lane_5_release, kObject);
+    caller.call(stage_controller_lane_5_release, kObject);
     ASSERT_EQ(release->call_count(), 1u);
     EXPECT_EQ(release->last_call().arg(0), data_base(9));
     EXPECT_EQ(get(kWork, StageCtlWork::overlay_bases[5]), 0u);

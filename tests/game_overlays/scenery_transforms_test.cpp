@@ -39,7 +39,7 @@ TEST_P(SceneryTransformsTest, TheSelectorBuildsTheRotationOfTheNonZeroAngles) {
         SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << ", " << c.z);
         fill(7.0f);
         set_angles(c.x, c.y, c.z);
-        caller.call(func_8044CA18, kMatrix, kAngles);
+        caller.call(stage_controller_build_rotation, kMatrix, kAngles);
         for (uint32_t i = 0; i < 3; i++)
             for (uint32_t j = 0; j < 3; j++) EXPECT_NEAR(el(i, j), c.rows[i][j], 1e-6) << i << "," << j;
         EXPECT_EQ(el(3, 3), 7.0f) << "only the 3x3 part";
@@ -52,7 +52,7 @@ TEST_P(SceneryTransformsTest, AssemblyScaleProductAndFixedPointForm) {
     mem().write<float>(kVector + 4, -2.0f);
     mem().write<float>(kVector + 8, 3.0f);
     fill(9.0f);
-    caller.call(func_8044CCE4, kMatrix, kVector, kAngles);
+    caller.call(stage_controller_build_transform, kMatrix, kVector, kAngles);
     EXPECT_EQ(el(3, 0), 1.5f);
     EXPECT_EQ(el(3, 1), -2.0f);
     EXPECT_EQ(el(0, 3), 0.0f);
@@ -62,12 +62,12 @@ TEST_P(SceneryTransformsTest, AssemblyScaleProductAndFixedPointForm) {
     mem().write<float>(kVector + 4, 2.0f);
     mem().write<float>(kVector + 8, 1.0f);
     mem().write<float>(kMatrix + MtxF::at(0, 1), 0.1f);
-    caller.call(func_8044CB6C, kMatrix, kVector);
+    caller.call(stage_controller_scale_rows, kMatrix, kVector);
     EXPECT_EQ(el(0, 1), 0.1f);
     EXPECT_EQ(el(1, 1), 2.0f);
     EXPECT_EQ(el(2, 2), 1.0f);
     // The product may overwrite its operand: M x M.
-    caller.call(func_8044C360, kMatrix, kMatrix, kMatrix);
+    caller.call(stage_controller_matrix_multiply, kMatrix, kMatrix, kMatrix);
     EXPECT_NEAR(el(1, 1), 4.0f, 1e-6);
     EXPECT_NEAR(el(3, 0), 1.5f + 1.5f, 1e-6);
     EXPECT_NEAR(el(3, 1), -2.0f * 2.0f + -2.0f + 0.1f * 1.5f, 1e-5);
@@ -76,7 +76,7 @@ TEST_P(SceneryTransformsTest, AssemblyScaleProductAndFixedPointForm) {
     mem().write<float>(kMatrix + MtxF::at(0, 0), 1.0f);
     mem().write<float>(kMatrix + MtxF::at(0, 1), -1.5f);
     mem().write<float>(kMatrix + MtxF::at(3, 3), 1.0f);
-    caller.call(func_8044C260, kMatrix, kFixed);
+    caller.call(stage_controller_matrix_to_fixed, kMatrix, kFixed);
     EXPECT_EQ(mem().read<uint32_t>(kFixed + 0x00), 0x0001FFFEu);
     EXPECT_EQ(mem().read<uint32_t>(kFixed + 0x20), 0x00008000u);
     EXPECT_EQ(mem().read<uint32_t>(kFixed + 0x1C), 0x00000001u);
@@ -91,14 +91,14 @@ TEST_P(SceneryTransformsTest, ChannelsSampleConstantsKeysAndUnwrappedAngles) {
     channel(0, 2, 0);  // keyed: 30000, -30000
     channel(1, 1, 2);  // constant 100
     channel(2, 3, 2);  // keyed: 100, 160
-    caller.call(func_8044CED4, kOut, kChannels, kPool, 0u, 1u, 30u);
+    caller.call(stage_controller_sample_rotation, kOut, kChannels, kPool, 0u, 1u, 30u);
     EXPECT_FLOAT_EQ(mem().read<float>(kOut), 180.0f) << "the short way round";
     EXPECT_FLOAT_EQ(mem().read<float>(kOut + 4), 100.0f * 360.0f / 65536.0f);
-    caller.call(func_8044CD4C, kOut, kChannels, kPool, 0u, 1u, 15u);
+    caller.call(stage_controller_sample_translation, kOut, kChannels, kPool, 0u, 1u, 15u);
     EXPECT_FLOAT_EQ(mem().read<float>(kOut), 30000.0f + 0.25f * -60000.0f);
     EXPECT_FLOAT_EQ(mem().read<float>(kOut + 4), 100.0f) << "a constant ignores the key and the tick";
     EXPECT_FLOAT_EQ(mem().read<float>(kOut + 8), 115.0f);
-    caller.call(func_8044CD4C, kOut, kChannels, kPool, 1u, 2u, 0u);
+    caller.call(stage_controller_sample_translation, kOut, kChannels, kPool, 1u, 2u, 0u);
     EXPECT_FLOAT_EQ(mem().read<float>(kOut + 8), 160.0f) << "tick 0 reads only its key";
 }
 

@@ -23,15 +23,15 @@ protected:
         put(kCamera, CameraRecord::top_left[1], 20.0f);
         put(kCamera, CameraRecord::top_left[2], 30.0f);
         once = &routine("state routine");
-        instance = &replace<func_80047090>("free instance");
+        instance = &replace<kind_free_instance_number>("free instance");
         instance->returns(0x205);
-        create = &replace<func_8004613C>("create");
+        create = &replace<object_create>("create");
         create->does([this](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, next(game::arg_u32(rdram, ctx, 0) >> 16)); });
-        window = &replace<func_8005D078>("text-window object");
+        window = &replace<text_window_create_following>("text-window object");
         window->does([this](uint8_t* rdram, zadove_context* ctx) {
             game::ret(ctx, windows_left-- > 0 ? next(game::arg_u32(rdram, ctx, 0)) : 0u);
         });
-        attach = &replace<func_80047F9C>("attach");
+        attach = &replace<object_child_attach>("attach");
         attach->does([](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t parent = game::arg_u32(rdram, ctx, 0), child = game::arg_u32(rdram, ctx, 1);
             for (uint32_t i = 0; i < GameObject::kMaxChildren; i++) {
@@ -41,7 +41,7 @@ protected:
                 }
             }
         });
-        destroy = &replace<func_800445A4>("destroy subtree");
+        destroy = &replace<object_destroy>("destroy subtree");
     }
     uint32_t next(uint32_t kind) {
         const uint32_t o = kRecords + 0x280 * made_++;
@@ -58,22 +58,22 @@ private:
 };
 
 TEST_P(StageChildrenTest, TheLookupFindsTheLowestSlotOfAKind) {
-    EXPECT_EQ(call_u32(func_80444408, kObject, 0x40EEu), 0u) << "no children";
+    EXPECT_EQ(call_u32(stage_controller_find_child, kObject, 0x40EEu), 0u) << "no children";
     const uint32_t a = next(0x40EE), b = next(0x40EE), c = next(0x4505);
     put(kObject, GameObject::children[3], b);
     put(kObject, GameObject::children[5], a);
     put(kObject, GameObject::children[1], c);
-    EXPECT_EQ(call_u32(func_80444408, kObject, 0x40EEu), b);
-    EXPECT_EQ(call_u32(func_8044448C, kObject, 0x123440EEu), b);
-    EXPECT_EQ(call_u32(func_80444408, kObject, 0x4505u), c);
+    EXPECT_EQ(call_u32(stage_controller_find_child, kObject, 0x40EEu), b);
+    EXPECT_EQ(call_u32(stage_controller_find_child_of_kind, kObject, 0x123440EEu), b);
+    EXPECT_EQ(call_u32(stage_controller_find_child, kObject, 0x4505u), c);
 }
 
 TEST_P(StageChildrenTest, TheGuideIsMadeOnceAttachedFreeAndSetUpAtOnce) {
-    caller.call(func_80445DF0, kObject);
-    caller.call(func_80445DF0, kObject);
+    caller.call(stage_controller_ensure_guide, kObject);
+    caller.call(stage_controller_ensure_guide, kObject);
     ASSERT_EQ(create->call_count(), 1u);
     EXPECT_EQ(create->last_call().arg(0), 0x46E52205u) << "class 8 and the free instance number";
-    const uint32_t guide = call_u32(func_80444408, kObject, 0x46E5u);
+    const uint32_t guide = call_u32(stage_controller_find_child, kObject, 0x46E5u);
     ASSERT_NE(guide, 0u);
     EXPECT_EQ(get(guide, GameObject::local_pos[0]), 160.0f);
     EXPECT_EQ(get(guide, GameObject::local_pos[2]), -200.0f);
@@ -84,80 +84,80 @@ TEST_P(StageChildrenTest, TheGuideIsMadeOnceAttachedFreeAndSetUpAtOnce) {
 
 TEST_P(StageChildrenTest, NoFreeInstanceNumberMakesNothing) {
     instance->returns(1023);
-    EXPECT_EQ(call_u32(func_80444A40, kObject, 0u, 0u, 0u), 0u);
-    caller.call(func_804449C0, kObject);
+    EXPECT_EQ(call_u32(stage_controller_spawn_cursor, kObject, 0u, 0u, 0u), 0u);
+    caller.call(stage_controller_spawn_fade, kObject);
     EXPECT_EQ(create->call_count(), 0u);
 }
 
 TEST_P(StageChildrenTest, TheCueObjectSitsInFrontOfTheCameraUnderItsHolder) {
     mem().write<float>(at(StageCtlOverlay::cue_holder_depth), 5.0f);
     mem().write<float>(at(StageCtlOverlay::cue_depth), -7.0f);
-    const uint32_t h = call_u32(func_80444B28, kObject, 0x4024u, 31u, 1.0f, 2.0f, 3.0f, 4.0f);
+    const uint32_t h = call_u32(stage_controller_spawn_cue, kObject, 0x4024u, 31u, 1.0f, 2.0f, 3.0f, 4.0f);
     ASSERT_NE(h, 0u);
     EXPECT_EQ(get(h, GameObject::world_pos[2]), 35.0f);
-    const uint32_t o = call_u32(func_80444408, h, 0x4024u);
+    const uint32_t o = call_u32(stage_controller_find_child, h, 0x4024u);
     ASSERT_NE(o, 0u);
     EXPECT_EQ(get(o, GameObject::local_pos[0]), 10.0f);
     EXPECT_EQ(get(o, GameObject::world_pos[2]), 23.0f);
     EXPECT_EQ(get(o, GameObject::mode), 2);
     EXPECT_EQ(window->last_call().arg(1), 31u);
     windows_left = 0;
-    EXPECT_NE(call_u32(func_80444B28, kObject, 0x4024u, 31u, 1.0f, 2.0f, 3.0f, 4.0f), 0u) << "the holder stays empty";
+    EXPECT_NE(call_u32(stage_controller_spawn_cue, kObject, 0x4024u, 31u, 1.0f, 2.0f, 3.0f, 4.0f), 0u) << "the holder stays empty";
 }
 
 TEST_P(StageChildrenTest, AHolderWhoseObjectsCannotAllBeMadeGoesAgain) {
     windows_left = 2;
-    EXPECT_EQ(call_u32(func_804452AC, kObject), 0u);
+    EXPECT_EQ(call_u32(stage_controller_spawn_tally, kObject), 0u);
     EXPECT_EQ(destroy->call_count(), 1u);
     windows_left = 3;
-    const uint32_t h = call_u32(func_804452AC, kObject);
+    const uint32_t h = call_u32(stage_controller_spawn_tally, kObject);
     ASSERT_NE(h, 0u);
     EXPECT_EQ(destroy->call_count(), 1u);
-    EXPECT_NE(call_u32(func_80444408, h, 0x4021u), 0u);
+    EXPECT_NE(call_u32(stage_controller_find_child, h, 0x4021u), 0u);
     // The mark holder and its figure are removed together.
-    auto& mark = replace<func_8005C9A8>("mark for removal");
-    auto& release = replace<func_800447C8>("release subtree");
-    caller.call(func_8044580C, kObject);
+    auto& mark = replace<text_window_display_drop>("mark for removal");
+    auto& release = replace<object_tree_release>("release subtree");
+    caller.call(stage_controller_remove_mark, kObject);
     EXPECT_EQ(release.call_count(), 0u) << "no mark holder";
     windows_left = 1;
-    ASSERT_NE(call_u32(func_80445148, kObject), 0u);
-    caller.call(func_8044580C, kObject);
+    ASSERT_NE(call_u32(stage_controller_spawn_mark, kObject), 0u);
+    caller.call(stage_controller_remove_mark, kObject);
     EXPECT_EQ(mark.call_count(), 1u);
     EXPECT_EQ(release.call_count(), 1u);
 }
 
 TEST_P(StageChildrenTest, CompanionSettingsReachTheirChildByKind) {
     put(kObject, GameObject::work, 0x80500000u);
-    caller.call(func_8044FEF4, kObject, 3.5f);
+    caller.call(stage_controller_set_panel_level, kObject, 3.5f);
     EXPECT_EQ(get(0x80500000u, StageCtlWork::delay_counter), 50.0f) << "also without the panel";
     const uint32_t panel = next(0x40F5);
     put(kObject, GameObject::children[0], panel);
     for (auto [option, number] : std::vector<std::pair<uint32_t, uint16_t>>{{0u, 16}, {1u << 26, 10}, {3u << 26, 10}}) {
         put(SaveArea::kAddress, SaveArea::option_word, option);
-        caller.call(func_8044FE64, kObject, 0x102u, 10u);
+        caller.call(stage_controller_set_panel_number, kObject, 0x102u, 10u);
         EXPECT_EQ(get(panel, GameObject::frame_id), number) << option;
         EXPECT_EQ(get(panel, GameObject::sub_state), 2);
     }
-    caller.call(func_8044FEF4, kObject, 3.5f);
+    caller.call(stage_controller_set_panel_level, kObject, 3.5f);
     EXPECT_EQ(get(panel, GameObject::pivot[1]), 3.5f);
     for (auto [n, r] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {7, 0}, {-3, 0}, {1, 0}, {6, 5}}) {
-        EXPECT_EQ(call_s32(func_8044FE40, static_cast<uint32_t>(n)), r) << n;
+        EXPECT_EQ(call_s32(stage_controller_companion_lane_index, static_cast<uint32_t>(n)), r) << n;
     }
     // The companion's word: 0 without the companion or its work record.
-    EXPECT_EQ(call_u32(func_804500F8, kObject), 0u);
+    EXPECT_EQ(call_u32(stage_controller_companion_word, kObject), 0u);
     const uint32_t companion = next(0x4505);
     put(kObject, GameObject::children[1], companion);
-    EXPECT_EQ(call_u32(func_804500F8, kObject), 0u);
+    EXPECT_EQ(call_u32(stage_controller_companion_word, kObject), 0u);
     put(companion, GameObject::work, 0x80510000u);
-    put(0x80510000u, StageCompanionWork::word_5c, 77u);
-    EXPECT_EQ(call_u32(func_804500F8, kObject), 77u);
+    put(0x80510000u, StageCompanionWork::selected_box, 77u);
+    EXPECT_EQ(call_u32(stage_controller_companion_word, kObject), 77u);
     // A missing mark holder is made, without its variant that call.
     windows_left = 1;
-    caller.call(func_8045030C, kObject, 4u);
-    const uint32_t mark = call_u32(func_80444408, kObject, 0x40F6u);
+    caller.call(stage_controller_set_mark_sub_state, kObject, 4u);
+    const uint32_t mark = call_u32(stage_controller_find_child, kObject, 0x40F6u);
     ASSERT_NE(mark, 0u);
     EXPECT_EQ(get(mark, GameObject::sub_state), 0);
-    caller.call(func_8045030C, kObject, 4u);
+    caller.call(stage_controller_set_mark_sub_state, kObject, 4u);
     EXPECT_EQ(get(mark, GameObject::sub_state), 4);
 }
 
@@ -178,18 +178,18 @@ TEST_P(StageChildrenTest, TheDelayBringsTheLanesCompanionsInOnceAfterFiftyFrames
             game::ret(ctx, holder);
         };
     };
-    auto& group = replace<func_80444D5C>("group holder").does(spawner(0x40F3));
-    auto& text = replace<func_80444F4C>("text holder").does(spawner(0x40F4));
+    auto& group = replace<stage_controller_spawn_group>("group holder").does(spawner(0x40F3));
+    auto& text = replace<stage_controller_spawn_text>("text holder").does(spawner(0x40F4));
     const auto flags = [&] {
         return std::array{get(kWork, StageCtlWork::display_flag_a), get(kWork, StageCtlWork::display_flag_b)};
     };
     put(kWork, StageCtlWork::current_lane, 2);
-    for (int frame = 0; frame < 50; frame++) caller.call(func_80450220, kObject);
+    for (int frame = 0; frame < 50; frame++) caller.call(stage_controller_scene_delay_step, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::delay_counter), 50.0f);
     EXPECT_EQ(group.call_count(), 0u);
     EXPECT_EQ(flags(), (std::array{0, 0}));
     EXPECT_EQ(get(kWork, StageCtlWork::sub_slot_copy), 3u);
-    for (int frame = 0; frame < 3; frame++) caller.call(func_80450220, kObject);
+    for (int frame = 0; frame < 3; frame++) caller.call(stage_controller_scene_delay_step, kObject);
     ASSERT_EQ(group.call_count(), 1u);
     ASSERT_EQ(text.call_count(), 1u);
     const auto bits = [](float v) { return zadove_float_to_bits(v); };
@@ -201,7 +201,7 @@ TEST_P(StageChildrenTest, TheDelayBringsTheLanesCompanionsInOnceAfterFiftyFrames
     EXPECT_EQ(flags(), (std::array{1, 1}));
     for (int32_t lane : {0, 7, 12, -1}) {
         put(kWork, StageCtlWork::current_lane, lane);
-        caller.call(func_80450220, kObject);
+        caller.call(stage_controller_scene_delay_step, kObject);
         EXPECT_EQ(flags(), (std::array{0, 0})) << lane;
     }
     EXPECT_EQ(get(kWork, StageCtlWork::delay_counter), 50.0f);
@@ -210,11 +210,11 @@ TEST_P(StageChildrenTest, TheDelayBringsTheLanesCompanionsInOnceAfterFiftyFrames
     put(kObject, GameObject::children[0], 0u);
     put(kObject, GameObject::children[1], 0u);
     slot = 0;
-    replace<func_804500F8>("companion word").returns(9);
+    replace<stage_controller_companion_word>("companion word").returns(9);
     put(SaveArea::kAddress, SaveArea::option_word, 1u << 26);
     put(kWork, StageCtlWork::current_lane, 6);
     put(kWork, StageCtlWork::display_flag_b, 1);
-    caller.call(func_8045012C, kObject);
+    caller.call(stage_controller_play_delay_step, kObject);
     ASSERT_EQ(group.call_count(), 2u);
     EXPECT_EQ((std::array{group.last_call().arg(1), group.last_call().arg(2), group.last_call().arg(4),
                           group.last_call().arg(5)}),
@@ -223,7 +223,7 @@ TEST_P(StageChildrenTest, TheDelayBringsTheLanesCompanionsInOnceAfterFiftyFrames
     EXPECT_EQ(flags(), (std::array{1, 0}));
     EXPECT_EQ(get(kWork, StageCtlWork::sub_slot_copy), 9u);
     put(kWork, StageCtlWork::delay_counter, 10.0f);
-    caller.call(func_8045012C, kObject);
+    caller.call(stage_controller_play_delay_step, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::delay_counter), 11.0f);
 }
 

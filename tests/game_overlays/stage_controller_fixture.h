@@ -33,7 +33,7 @@ protected:
         EXPECT_TRUE(zadove::test::load_game_overlay(0xBD4A20, kLane0Base));
         zadove::test::place_sine_table(mem(), zadove::test::game_data::kSineExactOne);
         zadove::test::place_degree_factors(mem(), zadove::test::game_data::kSineExactOne);
-        caller.call(func_80064BAC);
+        caller.call(heap_init);
         make<GameObject>(kObject).set(GameObject::kind_code, StageCtlOverlay::kKindCode);
         put(kObject, GameObject::gfx, kGfx);
         for (uint32_t k = 0; k < StageCtlOverlay::kStageDataTables; k++) {
@@ -42,13 +42,13 @@ protected:
             mem().write<uint32_t>(desc + 4, kDescRom + 0x100 * k + 0x80);
             if (k != 0) fake(data_base(k), "stage data entry").returns(static_cast<int32_t>(data_base(k) + kDataTableOffset));
         }
-        load = &replace<func_80050A50>("overlay load");
+        load = &replace<overlay_load_shared>("overlay load");
         load->does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t k = (rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0)) - kDescRom) / 0x100;
             loaded.push_back(k);
             game::ret(ctx, data_base(k));
         });
-        release = &replace<func_80050A2C>("overlay release");
+        release = &replace<load_registry_address_release>("overlay release");
     }
 
     // Where the fake loader puts descriptor k.

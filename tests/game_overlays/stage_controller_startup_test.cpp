@@ -27,39 +27,39 @@ protected:
             mem().write<uint32_t>(at(StageCtlOverlay::init_list) + 4 * i, r.addr());
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {game::function_address<&func_804558BC>, "menu set-up"}}) {
+                 {game::function_address<stage_controller_menu_setup>, "menu set-up"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
-        for (auto [fake, name] : {std::pair{&replace<func_8044FD5C>("colour step"), "colour step"},
-                                  {&replace<func_80450490>("fade level"), "fade level"},
-                                  {&replace<func_8044E684>("lane view"), "lane view"},
-                                  {&replace<func_804558BC>("menu set-up"), "menu set-up"},
-                                  {&replace<func_80455CC0>("mode-3 stage"), "mode-3 stage"}}) {
+        for (auto [fake, name] : {std::pair{&replace<stage_controller_set_background_colours>("colour step"), "colour step"},
+                                  {&replace<stage_controller_set_fade_level>("fade level"), "fade level"},
+                                  {&replace<stage_controller_lane_view>("lane view"), "lane view"},
+                                  {&replace<stage_controller_menu_setup>("menu set-up"), "menu set-up"},
+                                  {&replace<stage_controller_mode_3_dispatch>("mode-3 stage"), "mode-3 stage"}}) {
             fake->does([this, name = std::string(name)](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
         // The spawners need the object core's kinds, the stage routines
         // the stage steps: stood in for here.
         for (auto [fn, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {game::address_of<func_80455864>(), "default set-up"}, {game::address_of<func_80455CC0>(), "mode-3 stage"},
-                 {game::address_of<func_80456CE0>(), "mode-1 stage"}}) {
+                 {game::address_of<stage_controller_default_setup>(), "default set-up"}, {game::address_of<stage_controller_mode_3_dispatch>(), "mode-3 stage"},
+                 {game::address_of<stage_controller_mode_1_dispatch>(), "mode-1 stage"}}) {
             replace(fn, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
-        replace<func_80444998>("companions").does([this](uint8_t*, zadove_context*) { calls.push_back("companions"); });
-        replace<func_80444AB4>("marker").does([this](uint8_t*, zadove_context*) { calls.push_back("marker"); });
-        replace<func_80444A40>("cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("cursor"); });
-        replace<func_80450A74>("place cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("place cursor"); });
-        replace<func_804503B4>("cue child").does([this](uint8_t*, zadove_context*) { calls.push_back("cue child"); });
-        replace<func_80051194>("kind resources").returns(0x80190000);
-        replace<func_8006CFC0>("per-stage reset").does([this](uint8_t*, zadove_context*) { calls.push_back("reset"); });
-        replace<func_8006D774>("descriptor flags");
-        sound_scene = &replace<func_800679B0>("sound scene");
+        replace<stage_controller_spawn_fixed_children>("companions").does([this](uint8_t*, zadove_context*) { calls.push_back("companions"); });
+        replace<stage_controller_spawn_marker>("marker").does([this](uint8_t*, zadove_context*) { calls.push_back("marker"); });
+        replace<stage_controller_spawn_cursor>("cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("cursor"); });
+        replace<stage_controller_place_cursor>("place cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("place cursor"); });
+        replace<stage_controller_ensure_badge>("cue child").does([this](uint8_t*, zadove_context*) { calls.push_back("cue child"); });
+        replace<resource_set_kind_desc>("kind resources").returns(0x80190000);
+        replace<stage_words_reset>("per-stage reset").does([this](uint8_t*, zadove_context*) { calls.push_back("reset"); });
+        replace<stage_desc_keep_all_set>("descriptor flags");
+        sound_scene = &replace<sound_request_scene>("sound scene");
         mem().write<uint32_t>(table_slot_address(17), 0);  // written by the loads
     }
     uint32_t table_slot_address(uint32_t slot) const { return at(StageCtlOverlay::stage_data_tables) + 4 * slot; }
     void start(uint8_t pads, int32_t mode) {
         put(PadMgr::kAddress, PadMgr::connected, pads);
         put(GameGlobals::kAddress, GameGlobals::stage_mode, mode);
-        put(kObject, GameObject::state_routine, game::address_of<func_80457090>());
+        put(kObject, GameObject::state_routine, game::address_of<stage_controller_start_dispatch>());
         caller.call_addr(get(kObject, GameObject::state_routine), kObject);
     }
     bool called(const std::string& name) const { return std::find(calls.begin(), calls.end(), name) != calls.end(); }
@@ -70,10 +70,10 @@ protected:
 
 TEST_P(StageStartupTest, TheKindEntryAnswersTheDispatcherOfTheLoadedImageOnlyForItsKind) {
     mem().write<uint16_t>(0x80190000, 0x40EB);
-    EXPECT_EQ(call_u32(func_804443E0, 0x80190000u), game::address_of<func_80457090>());
-    EXPECT_EQ(game::address_of<func_80457090>(), base + 0x12CB0);
+    EXPECT_EQ(call_u32(stage_controller_entry, 0x80190000u), game::address_of<stage_controller_start_dispatch>());
+    EXPECT_EQ(game::address_of<stage_controller_start_dispatch>(), base + 0x12CB0);
     mem().write<uint16_t>(0x80190000, 0x40EC);
-    EXPECT_EQ(call_u32(func_804443E0, 0x80190000u), 0u);
+    EXPECT_EQ(call_u32(stage_controller_entry, 0x80190000u), 0u);
 }
 
 TEST_P(StageStartupTest, EachStartUpEndsInItsSubStateOfRowOne) {
@@ -91,7 +91,7 @@ TEST_P(StageStartupTest, EachStartUpEndsInItsSubStateOfRowOne) {
         SCOPED_TRACE(::testing::Message() << "pads " << int(c.pads) << ", mode " << c.mode);
         make<GameObject>(kObject).set(GameObject::kind_code, StageCtlOverlay::kKindCode);
         put(kObject, GameObject::gfx, kGfx);
-        caller.call(func_80064BAC);
+        caller.call(heap_init);
         put(MainLoop::image_block, 0u);
         calls.clear();
         const size_t scenes = sound_scene->call_count();
@@ -127,7 +127,7 @@ TEST_P(StageStartupTest, TheMenuStartUpRestoresTheLastChosenEntry) {
 TEST_P(StageStartupTest, TheCommonSetUpLoadsTheCompanionsSetsItsStartValuesAndRunsTheInitList) {
     start(0x1, 1);
     const uint32_t w = work();
-    EXPECT_EQ(get(kObject, GameObject::work_release), game::address_of<func_80455704>());
+    EXPECT_EQ(get(kObject, GameObject::work_release), game::address_of<stage_controller_work_release>());
     EXPECT_EQ(get(w, StageCtlWork::stage_data_tables), at(StageCtlOverlay::stage_data_tables));
     // Descriptors 6, 5, 7, 8 in that order, into their base words and slots.
     EXPECT_EQ(loaded, (std::vector<uint32_t>{6, 5, 7, 8}));
@@ -155,7 +155,7 @@ TEST_P(StageStartupTest, TheCommonSetUpLoadsTheCompanionsSetsItsStartValuesAndRu
     // Both banks empty and the display hook installed.
     EXPECT_EQ(display_list(StageCtlWork::list_bank_address(w, 0), StageCtlWork::list_bank_address(w, 0) + 8)[0].first, 0xB8000000u);
     EXPECT_EQ(display_list(StageCtlWork::list_bank_address(w, 1), StageCtlWork::list_bank_address(w, 1) + 8)[0].first, 0xB8000000u);
-    EXPECT_EQ(get(kGfx, ObjGfx::draw_b), game::address_of<func_80455688>());
+    EXPECT_EQ(get(kGfx, ObjGfx::draw_b), game::address_of<stage_controller_draw_hook>());
     EXPECT_EQ(get(kGfx, ObjGfx::frame_flags), at(StageCtlOverlay::display_record));
     EXPECT_EQ(get(kObject, GameObject::kind_desc), 0x80190000u);
     EXPECT_EQ(get(kObject, GameObject::fullness), 255);
@@ -171,7 +171,7 @@ TEST_P(StageStartupTest, AnEmptyInitListWordIsSkipped) {
 
 TEST_P(StageStartupTest, TheStateSetterKeepsTheLowBytesAndTakesTheTableEntry) {
     make<GameObject>(kObject);
-    caller.call(func_80457164, kObject, 0x101u, 0x20Bu);
+    caller.call(stage_controller_set_state, kObject, 0x101u, 0x20Bu);
     EXPECT_EQ(get(kObject, GameObject::mode), 1);
     EXPECT_EQ(get(kObject, GameObject::sub_state), 11);
     EXPECT_EQ(get(kObject, GameObject::state_routine), kStateRoutines + 44u);

@@ -35,7 +35,7 @@ TEST_P(StageFlagsTest, StageFlagsComeFromTheOptionWordAndTheParameters) {
         put(G, GameGlobals::drop_kind, -1);
         put(G, GameGlobals::stage_flags_ready, 0u);
         for (uint32_t i = 0; i < 5; i++) put(G, GameGlobals::stage_counts[i], 9u);
-        caller.call(func_8044459C);
+        caller.call(stage_controller_derive_stage_flags);
         EXPECT_EQ(flags(), c.flags);
         EXPECT_EQ(get(G, GameGlobals::score), c.total);
         EXPECT_EQ(get(G, GameGlobals::stage_counts[0]), c.packed ? 60000u : 0u);
@@ -43,30 +43,30 @@ TEST_P(StageFlagsTest, StageFlagsComeFromTheOptionWordAndTheParameters) {
         EXPECT_EQ(get(G, GameGlobals::stage_flags_ready), c.ready);
     }
     put(G, GameGlobals::slot_mask, 0xFFFFFFFFu);
-    caller.call(func_80444840);
+    caller.call(stage_controller_clear_option_flags);
     EXPECT_EQ(flags(), 0xFFFE0F3Fu);
     put(G, GameGlobals::one_shot_flags[1], 1);
-    caller.call(func_80444890);
+    caller.call(stage_controller_clear_stage_flags);
     EXPECT_EQ(flags(), 0u);
     EXPECT_EQ(get(G, GameGlobals::one_shot_flags[1]), 0);
 }
 
 TEST_P(StageFlagsTest, WrappersMakeTheirOneRequest) {
-    auto& effect = replace<func_80067818>("sound effect");
-    auto& layer = replace<func_80067AF4>("sound layer");
-    caller.call(func_804459C8);
+    auto& effect = replace<sound_request_effect>("sound effect");
+    auto& layer = replace<sound_request_halfword>("sound layer");
+    caller.call(stage_controller_sound_menu_move);
     EXPECT_EQ(effect.last_call().arg(0), 516u);
-    caller.call(func_80445B74, 0x18000u);
+    caller.call(stage_controller_set_sound_layer, 0x18000u);
     EXPECT_EQ(static_cast<int32_t>(layer.last_call().arg(0)), -32768);
-    caller.call(func_80445C04);
+    caller.call(stage_controller_rumble_menu_choose);
     EXPECT_EQ(get(Rumble::strength[0]), 50);
     EXPECT_EQ(get(Rumble::hold[0]), 10);
     EXPECT_EQ(get(Rumble::decay[0]), 9);
-    caller.call(func_80445C9C);
+    caller.call(stage_controller_rumble_timeline);
     EXPECT_EQ(get(Rumble::hold[0]), 30);
-    caller.call(func_804448AC);
+    caller.call(stage_controller_block_quit_on_exit);
     EXPECT_EQ(get(G, GameGlobals::quit_block), 1);
-    caller.call(func_804448BC);
+    caller.call(stage_controller_allow_quit);
     EXPECT_EQ(get(G, GameGlobals::quit_block), 0);
 }
 

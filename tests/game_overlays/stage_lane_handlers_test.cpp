@@ -29,27 +29,27 @@ TEST_P(LaneHandlersTest, EachHandlerMovesItsLaneAndEndsAtItsMark) {
         int32_t value_after, current_after;
     };
     for (const Case& c : {
-             Case{"lane 2 above high steps down", func_80447680, 2, 0, 7100, 60, 7040, -1},
-             Case{"lane 2 steps past high before it tests", func_80447680, 2, 0, 7040, 60, 6980, -1},
-             Case{"lane 2 at high becomes current", func_80447680, 2, 0, 6980, 60, 960, 2},
-             Case{"lane 2 enter", func_80447680, 2, 1, 5000, 60, 960, 2},
-             Case{"lane 2 leave goes to top", func_80447680, 2, 2, 5000, 60, 7920, -1},
-             Case{"lane 2's departure steps below 1", func_804478C8, 2, 0, 30, 60, -30, -1},
-             Case{"lane 2's departure ends at 0 and stays", func_804478C8, 2, 0, -30, 60, 0, -1},
-             Case{"lane 3 up to top", func_80447B88, 3, 0, 7900, 60, 7920, -1},
-             Case{"lane 4 wraps: 900 is below 960", func_80448140, 4, 0, 1000, 100, 6920, -1},
-             Case{"lane 4 wraps whatever the event", func_80448140, 4, 1, 960, 0, 960, -1},
-             Case{"lane 5 down to 0", func_80448574, 5, 0, 40, 60, 0, -1},
-             Case{"lane 5 restarts below 960 with step 0", func_80448648, 5, 0, 900, 0, 7020, -1},
-             Case{"lane 6 up to low", func_80448790, 6, 0, 900, 60, 960, 6},
-             Case{"lane 6 short of low", func_80448790, 6, 0, 800, 60, 860, -1},
-             Case{"lane 6 up to top", func_80448838, 6, 0, 7900, 60, 7920, -1},
-             Case{"lane 6 wraps", func_80448960, 6, 0, 1000, 10, 990, -1},
-             Case{"lane 7 down to 0", func_80448BE8, 7, 0, 10, 60, 0, -1},
-             Case{"lane 9 up to top", func_8044996C, 9, 0, 2700, 60, 2760, -1},
-             Case{"lane 10 up to top", func_80449E6C, 10, 0, 2000, 60, 2060, -1},
-             Case{"lane 11 up to low", func_8044A28C, 11, 0, 900, 60, 960, 11},
-             Case{"lane 11 up to top", func_8044A348, 11, 0, 2700, 100, 2760, -1},
+             Case{"lane 2 above high steps down", stage_controller_lane_2_down_to_high, 2, 0, 7100, 60, 7040, -1},
+             Case{"lane 2 steps past high before it tests", stage_controller_lane_2_down_to_high, 2, 0, 7040, 60, 6980, -1},
+             Case{"lane 2 at high becomes current", stage_controller_lane_2_down_to_high, 2, 0, 6980, 60, 960, 2},
+             Case{"lane 2 enter", stage_controller_lane_2_down_to_high, 2, 1, 5000, 60, 960, 2},
+             Case{"lane 2 leave goes to top", stage_controller_lane_2_down_to_high, 2, 2, 5000, 60, 7920, -1},
+             Case{"lane 2's departure steps below 1", stage_controller_lane_2_down_to_zero, 2, 0, 30, 60, -30, -1},
+             Case{"lane 2's departure ends at 0 and stays", stage_controller_lane_2_down_to_zero, 2, 0, -30, 60, 0, -1},
+             Case{"lane 3 up to top", stage_controller_lane_3_up_to_top, 3, 0, 7900, 60, 7920, -1},
+             Case{"lane 4 wraps: 900 is below 960", stage_controller_lane_4_loop, 4, 0, 1000, 100, 6920, -1},
+             Case{"lane 4 wraps whatever the event", stage_controller_lane_4_loop, 4, 1, 960, 0, 960, -1},
+             Case{"lane 5 down to 0", stage_controller_lane_5_down_to_zero, 5, 0, 40, 60, 0, -1},
+             Case{"lane 5 restarts below 960 with step 0", stage_controller_lane_5_loop, 5, 0, 900, 0, 7020, -1},
+             Case{"lane 6 up to low", stage_controller_lane_6_up_to_low, 6, 0, 900, 60, 960, 6},
+             Case{"lane 6 short of low", stage_controller_lane_6_up_to_low, 6, 0, 800, 60, 860, -1},
+             Case{"lane 6 up to top", stage_controller_lane_6_up_to_top, 6, 0, 7900, 60, 7920, -1},
+             Case{"lane 6 wraps", stage_controller_lane_6_loop, 6, 0, 1000, 10, 990, -1},
+             Case{"lane 7 down to 0", stage_controller_lane_7_down_to_zero, 7, 0, 10, 60, 0, -1},
+             Case{"lane 9 up to top", stage_controller_lane_9_up_to_top, 9, 0, 2700, 60, 2760, -1},
+             Case{"lane 10 up to top", stage_controller_lane_10_up_to_top, 10, 0, 2000, 60, 2060, -1},
+             Case{"lane 11 up to low", stage_controller_lane_11_up_to_low, 11, 0, 900, 60, 960, 11},
+             Case{"lane 11 up to top", stage_controller_lane_11_up_to_top, 11, 0, 2700, 100, 2760, -1},
          }) {
         SCOPED_TRACE(c.what);
         set(c.lane, c.v);
@@ -62,7 +62,7 @@ TEST_P(LaneHandlersTest, EachHandlerMovesItsLaneAndEndsAtItsMark) {
 
 TEST_P(LaneHandlersTest, AGateThatRefusesEndsTheHandlerBeforeTheCounterMoves) {
     for (auto [handler, lane, word] : std::vector<std::tuple<zadove_func_ptr, int, uint32_t>>{
-             {func_80447B88, 3, StageCtlOverlay::lane3_step_hook}, {func_80448574, 5, StageCtlOverlay::lane5_step_hook}}) {
+             {stage_controller_lane_3_up_to_top, 3, StageCtlOverlay::lane3_step_hook}, {stage_controller_lane_5_down_to_zero, 5, StageCtlOverlay::lane5_step_hook}}) {
         auto& gate = routine("gate");
         gate.returns(0);
         mem().write<uint32_t>(at(word), gate.addr());
@@ -84,12 +84,12 @@ TEST_P(LaneHandlersTest, LaneElevensRangesFollowItsValueOnlyOnTheFrameEvent) {
     mem().write<int32_t>(at(StageCtlOverlay::lane11_range_highs), 1000);
     const uint32_t flag = StageCtlWork::lane_record(kWork, 11);
     set(11, 500);
-    step(func_8044A28C, 0, 10);
+    step(stage_controller_lane_11_up_to_low, 0, 10);
     EXPECT_EQ(mem().read<int32_t>(flag), 1);
     set(11, 1500);
-    step(func_8044A348, 2, 10);
+    step(stage_controller_lane_11_up_to_top, 2, 10);
     EXPECT_EQ(mem().read<int32_t>(flag), 1) << "the leave event leaves the flags alone";
-    step(func_8044A348, 0, 10);
+    step(stage_controller_lane_11_up_to_top, 0, 10);
     EXPECT_EQ(mem().read<int32_t>(flag), 0);
 }
 

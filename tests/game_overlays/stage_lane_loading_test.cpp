@@ -9,24 +9,24 @@ class StageLaneLoadingTest : public SceneryTest {
 protected:
     StageLaneLoadingTest() {
         // The real loaders, set-up dispatchers and releases of the lanes.
-        const uint32_t loaders[12] = {game::address_of<func_8044A5CC>(), game::address_of<func_8044A6F4>(),
-                                      game::address_of<func_8044A81C>(), game::address_of<func_8044A944>(),
-                                      game::address_of<func_8044AA6C>(), game::address_of<func_8044AD74>(),
-                                      game::address_of<func_8044AE9C>(), game::address_of<func_8044AFC4>(),
-                                      game::address_of<func_8044B0EC>(), game::address_of<func_8044B214>(),
-                                      game::address_of<func_8044B33C>(), game::address_of<func_8044B464>()};
-        const uint32_t set_ups[12] = {game::address_of<func_8044A684>(), game::address_of<func_8044A7AC>(),
-                                      game::address_of<func_8044A8D4>(), game::address_of<func_8044A9FC>(),
-                                      game::address_of<func_8044AB24>(), game::address_of<func_8044AE2C>(),
-                                      game::address_of<func_8044AF54>(), game::address_of<func_8044B07C>(),
-                                      game::address_of<func_8044B1A4>(), game::address_of<func_8044B2CC>(),
-                                      game::address_of<func_8044B3F4>(), game::address_of<func_8044B51C>()};
-        const uint32_t releases[12] = {game::address_of<func_8044A644>(), game::address_of<func_8044A76C>(),
-                                       game::address_of<func_8044A894>(), game::address_of<func_8044A9BC>(),
-                                       game::address_of<func_8044AAE4>(), game::address_of<func_8044ADEC>(),
-                                       game::address_of<func_8044AF14>(), game::address_of<func_8044B03C>(),
-                                       game::address_of<func_8044B164>(), game::address_of<func_8044B28C>(),
-                                       game::address_of<func_8044B3B4>(), game::address_of<func_8044B4DC>()};
+        const uint32_t loaders[12] = {game::address_of<stage_controller_lane_0_load>(), game::address_of<stage_controller_lane_1_load>(),
+                                      game::address_of<stage_controller_lane_2_load>(), game::address_of<stage_controller_lane_3_load>(),
+                                      game::address_of<stage_controller_lane_4_load>(), game::address_of<stage_controller_lane_5_load>(),
+                                      game::address_of<stage_controller_lane_6_load>(), game::address_of<stage_controller_lane_7_load>(),
+                                      game::address_of<stage_controller_lane_8_load>(), game::address_of<stage_controller_lane_9_load>(),
+                                      game::address_of<stage_controller_lane_10_load>(), game::address_of<stage_controller_lane_11_load>()};
+        const uint32_t set_ups[12] = {game::address_of<stage_controller_lane_0_setup>(), game::address_of<stage_controller_lane_1_setup>(),
+                                      game::address_of<stage_controller_lane_2_setup>(), game::address_of<stage_controller_lane_3_setup>(),
+                                      game::address_of<stage_controller_lane_4_setup>(), game::address_of<stage_controller_lane_5_setup>(),
+                                      game::address_of<stage_controller_lane_6_setup>(), game::address_of<stage_controller_lane_7_setup>(),
+                                      game::address_of<stage_controller_lane_8_setup>(), game::address_of<stage_controller_lane_9_setup>(),
+                                      game::address_of<stage_controller_lane_10_setup>(), game::address_of<stage_controller_lane_11_setup>()};
+        const uint32_t releases[12] = {game::address_of<stage_controller_lane_0_release>(), game::address_of<stage_controller_lane_1_release>(),
+                                       game::address_of<stage_controller_lane_2_release>(), game::address_of<stage_controller_lane_3_release>(),
+                                       game::address_of<stage_controller_lane_4_release>(), game::address_of<stage_controller_lane_5_release>(),
+                                       game::address_of<stage_controller_lane_6_release>(), game::address_of<stage_controller_lane_7_release>(),
+                                       game::address_of<stage_controller_lane_8_release>(), game::address_of<stage_controller_lane_9_release>(),
+                                       game::address_of<stage_controller_lane_10_release>(), game::address_of<stage_controller_lane_11_release>()};
         post_load = &routine("post-load hook");
         for (uint32_t l = 0; l < 12; l++) {
             mem().write<uint32_t>(at(StageCtlOverlay::lane_loaders) + 4 * l, loaders[l]);
@@ -46,7 +46,7 @@ protected:
 
 TEST_P(StageLaneLoadingTest, TheLoadStepLoadsEachLaneInASlotOnceAndThePictureCompanions) {
     slots(3, 3, -100);
-    caller.call(func_8044EFA0, kObject);
+    caller.call(stage_controller_load_step, kObject);
     EXPECT_EQ(loaded, (std::vector<uint32_t>{3}));
     EXPECT_EQ(post_load->call_count(), 1u);
     EXPECT_EQ(post_load->last_call().arg(1), 3u);
@@ -55,15 +55,15 @@ TEST_P(StageLaneLoadingTest, TheLoadStepLoadsEachLaneInASlotOnceAndThePictureCom
 
     loaded.clear();
     slots(12, 11, -100);
-    caller.call(func_8044EFA0, kObject);
+    caller.call(stage_controller_load_step, kObject);
     EXPECT_EQ(loaded, (std::vector<uint32_t>{15, 16})) << "lane 11, then the companion of the final stretch";
     EXPECT_EQ(table_slot(14), data_base(16) + kDataTableOffset);
     loaded.clear();
     slots(0, -1, -100);
-    caller.call(func_8044EFA0, kObject);
+    caller.call(stage_controller_load_step, kObject);
     EXPECT_EQ(loaded, (std::vector<uint32_t>{0, 17}));
     loaded.clear();
-    caller.call(func_8044EFA0, kObject);
+    caller.call(stage_controller_load_step, kObject);
     EXPECT_TRUE(loaded.empty()) << "everything in play is held";
 }
 
@@ -72,20 +72,20 @@ TEST_P(StageLaneLoadingTest, ALaneThatLeftTheSlotsIsReleasedInTheSixthFrame) {
     put(kWork, StageCtlWork::overlay_bases[4], 0x80740000u);
     put(kWork, StageCtlWork::overlay_bases[5], 0x80750000u);
     put(kWork, StageCtlWork::release_lane, -100);
-    caller.call(func_8044F178, kObject);
+    caller.call(stage_controller_schedule_release, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::release_lane), 4);
     EXPECT_EQ(get(kWork, StageCtlWork::release_delay), 5);
     for (int frame = 1; frame <= 5; frame++) {
-        caller.call(func_8044F384, kObject);
+        caller.call(stage_controller_delayed_release, kObject);
         EXPECT_EQ(release->call_count(), 0u) << frame;
     }
-    caller.call(func_8044F384, kObject);
+    caller.call(stage_controller_delayed_release, kObject);
     ASSERT_EQ(release->call_count(), 1u);
     EXPECT_EQ(release->last_call().arg(0), 0x80740000u);
     EXPECT_EQ(get(kWork, StageCtlWork::overlay_bases[4]), 0u);
     EXPECT_EQ(get(kWork, StageCtlWork::release_lane), -100);
     EXPECT_EQ(get(kWork, StageCtlWork::release_delay), 0);
-    caller.call(func_8044F384, kObject);
+    caller.call(stage_controller_delayed_release, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::release_delay), 0);
     EXPECT_EQ(release->call_count(), 1u);
 }
@@ -93,12 +93,12 @@ TEST_P(StageLaneLoadingTest, ALaneThatLeftTheSlotsIsReleasedInTheSixthFrame) {
 TEST_P(StageLaneLoadingTest, APendingCompanionNoLongerHeldDoesNotBlockLaterReleases) {
     put(kWork, StageCtlWork::release_lane, -1);
     put(kWork, StageCtlWork::overlay_bases[StageCtlWork::kCompanionBase17], 0u);
-    caller.call(func_8044F28C, kObject);
+    caller.call(stage_controller_release_step, kObject);
     EXPECT_EQ(release->call_count(), 0u);
     EXPECT_EQ(get(kWork, StageCtlWork::release_lane), -100);
     put(kWork, StageCtlWork::release_lane, 12);
     put(kWork, StageCtlWork::overlay_bases[StageCtlWork::kCompanionBase16], 0x80760000u);
-    caller.call(func_8044F28C, kObject);
+    caller.call(stage_controller_release_step, kObject);
     EXPECT_EQ(release->last_call().arg(0), 0x80760000u);
     EXPECT_EQ(get(kWork, StageCtlWork::overlay_bases[StageCtlWork::kCompanionBase16]), 0u);
 }
@@ -121,7 +121,7 @@ TEST_P(StageLaneLoadingTest, SlotRoutinesRunInDirectionOrderAndStopAtAZeroAnswer
         order.clear();
         answer = c.answer;
         put(kWork, StageCtlWork::slot_direction[0], c.direction);
-        caller.call(func_8044EDC4, kTable, 10u, kObject);
+        caller.call(stage_controller_run_slot_routines, kTable, 10u, kObject);
         EXPECT_EQ(order, c.order) << c.direction << ", " << c.answer;
     }
     EXPECT_EQ(next.last_call().arg(0), 0u);
@@ -129,7 +129,7 @@ TEST_P(StageLaneLoadingTest, SlotRoutinesRunInDirectionOrderAndStopAtAZeroAnswer
     EXPECT_EQ(next.last_call().arg(2), 10u);
     order.clear();
     slots(-100, -100, 4);
-    caller.call(func_8044EDC4, kTable, 10u, kObject);
+    caller.call(stage_controller_run_slot_routines, kTable, 10u, kObject);
     EXPECT_TRUE(order.empty()) << "no lane in the slots: no table entry read";
 }
 
@@ -137,7 +137,7 @@ TEST_P(StageLaneLoadingTest, AStretchStartAsksForItsLaneAndLoadsIt) {
     put(kWork, StageCtlWork::frame_timer, 9.0f);
     mem().write<uint32_t>(at(StageCtlOverlay::state_table) + 4 * (14 + 2), 0x807E0008);
     slots(-100, -100, -1);
-    caller.call(func_8045089C, kObject);
+    caller.call(stage_controller_start_stretch_to_lane_7, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::next_lane), 7);
     EXPECT_EQ(get(kWork, StageCtlWork::previous_lane), -1);
     EXPECT_EQ(get(kWork, StageCtlWork::current_lane), -100);
@@ -150,7 +150,7 @@ TEST_P(StageLaneLoadingTest, AStretchStartAsksForItsLaneAndLoadsIt) {
     EXPECT_EQ(get(kObject, GameObject::state_routine), 0x807E0008u);
     auto& hook = routine("leave hook");
     mem().write<uint32_t>(at(StageCtlOverlay::lane_leave_hooks) + 4 * 7, hook.addr());
-    for (uint32_t lane : {12u, static_cast<uint32_t>(-1), 7u}) caller.call(func_804503F8, 0x55u, lane);
+    for (uint32_t lane : {12u, static_cast<uint32_t>(-1), 7u}) caller.call(stage_controller_lane_leave_hook, 0x55u, lane);
     ASSERT_EQ(hook.call_count(), 1u);
     EXPECT_EQ(hook.last_call().arg(0), 0x55u);
 }

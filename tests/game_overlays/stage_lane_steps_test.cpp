@@ -28,19 +28,19 @@ TEST_P(StageLaneStepsTest, HandlersMoveTheValueTowardTheirBoundAndEndThere) {
         int32_t value_after, current_after, result;
     };
     for (const Case& c : {
-             Case{"A lands on high and makes the lane current", func_80446F60, 0, 0, 7920, 900, 960, 0, 1},
-             Case{"A short of high", func_80446F60, 0, 0, 7920, 100, 7820, -1, 1},
-             Case{"B up to low", func_80449148, 8, 0, 900, 60, 960, 8, 1},
-             Case{"C clamps at top", func_804473F8, 1, 0, 7900, 60, 7920, -1, 1},
-             Case{"D clamps at 0", func_80449A04, 9, 0, 30, 60, 0, -1, 1},
-             Case{"D ends at once in mode 1", func_80449A04, 9, 1, 30, 60, 30, 9, 1},
-             Case{"A jumps to top in mode 2", func_804490A0, 8, 2, 5000, 60, 2760, -1, 1},
-             Case{"R wraps to 7020 less the step", func_80447520, 1, 0, 960, 10, 7010, -1, 1},
-             Case{"R ignores the mode", func_80447520, 1, 1, 2000, 10, 1990, -1, 1},
-             Case{"lane 4 holds below high", func_80447FE0, 4, 0, 100, 60, 160, -1, 0},
-             Case{"lane 4 holds above low", func_80448094, 4, 0, 5000, 60, 4940, -1, 0},
-             Case{"lane 2 tests before it steps", func_80447744, 2, 0, 950, 60, 1010, -1, 1},
-             Case{"lane 2 current the call after", func_80447744, 2, 0, 1010, 60, 960, 2, 1},
+             Case{"A lands on high and makes the lane current", stage_controller_lane_0_down_to_high, 0, 0, 7920, 900, 960, 0, 1},
+             Case{"A short of high", stage_controller_lane_0_down_to_high, 0, 0, 7920, 100, 7820, -1, 1},
+             Case{"B up to low", stage_controller_lane_8_up_to_low, 8, 0, 900, 60, 960, 8, 1},
+             Case{"C clamps at top", stage_controller_lane_1_up_to_top, 1, 0, 7900, 60, 7920, -1, 1},
+             Case{"D clamps at 0", stage_controller_lane_9_down_to_zero, 9, 0, 30, 60, 0, -1, 1},
+             Case{"D ends at once in mode 1", stage_controller_lane_9_down_to_zero, 9, 1, 30, 60, 30, 9, 1},
+             Case{"A jumps to top in mode 2", stage_controller_lane_8_down_to_high, 8, 2, 5000, 60, 2760, -1, 1},
+             Case{"R wraps to 7020 less the step", stage_controller_lane_1_loop, 1, 0, 960, 10, 7010, -1, 1},
+             Case{"R ignores the mode", stage_controller_lane_1_loop, 1, 1, 2000, 10, 1990, -1, 1},
+             Case{"lane 4 holds below high", stage_controller_lane_4_up_to_top, 4, 0, 100, 60, 160, -1, 0},
+             Case{"lane 4 holds above low", stage_controller_lane_4_down_to_zero, 4, 0, 5000, 60, 4940, -1, 0},
+             Case{"lane 2 tests before it steps", stage_controller_lane_2_up_to_low, 2, 0, 950, 60, 1010, -1, 1},
+             Case{"lane 2 current the call after", stage_controller_lane_2_up_to_low, 2, 0, 1010, 60, 960, 2, 1},
          }) {
         SCOPED_TRACE(c.what);
         const bool far = c.lane >= 7;
@@ -57,11 +57,11 @@ TEST_P(StageLaneStepsTest, AHookThatSaysNoHoldsTheStepBack) {
     hook.returns(0);
     mem().write<uint32_t>(at(StageCtlOverlay::lane3_step_hook), hook.addr());
     set(3, 500, 960, 7020, 7920);
-    EXPECT_EQ(step(func_80447C64, 0, 60), 0);
+    EXPECT_EQ(step(stage_controller_lane_3_down_to_zero, 0, 60), 0);
     EXPECT_EQ(value(3), 500);
     EXPECT_EQ(hook.last_call().arg(1), 3u);
     hook.returns(1);
-    EXPECT_EQ(step(func_80447C64, 0, 60), 1);
+    EXPECT_EQ(step(stage_controller_lane_3_down_to_zero, 0, 60), 1);
     EXPECT_EQ(value(3), 440);
 }
 
@@ -71,7 +71,7 @@ TEST_P(StageLaneStepsTest, TheStateRoutineRunsTheHandlerOfTheLanesState) {
     const uint32_t table = at(StageCtlOverlay::lane_state_tables) + 20 * 6;
     mem().write<uint32_t>(table + 4 * 3, handler.addr());
     put(kWork, StageCtlWork::lane_state[6], 3);
-    EXPECT_EQ(call_s32(func_8044899C, 2u, 9u, 45u, kObject), 0);
+    EXPECT_EQ(call_s32(stage_controller_lane_6_state, 2u, 9u, 45u, kObject), 0);
     const auto& call = handler.last_call();
     EXPECT_EQ(call.arg(0), 2u);
     EXPECT_EQ(call.arg(1), 9u);
@@ -79,7 +79,7 @@ TEST_P(StageLaneStepsTest, TheStateRoutineRunsTheHandlerOfTheLanesState) {
     EXPECT_EQ(call.arg(3), 45u) << "the step";
     EXPECT_EQ(call.arg(4), kObject);
     put(kWork, StageCtlWork::lane_state[6], 2);
-    EXPECT_NE(call_s32(func_8044899C, 2u, 9u, 45u, kObject), 0) << "no handler for the state";
+    EXPECT_NE(call_s32(stage_controller_lane_6_state, 2u, 9u, 45u, kObject), 0) << "no handler for the state";
     EXPECT_EQ(handler.call_count(), 1u);
 }
 
@@ -90,21 +90,21 @@ TEST_P(StageLaneStepsTest, LaneEffectsDepthCountersRangesAndTheFinalStretch) {
     mem().write<int16_t>(record + 8, 3);
     set_slot(2, table);
     for (auto [x, depth] : std::vector<std::pair<int32_t, int32_t>>{{700, 0}, {959, 179}, {960, 180}, {7100, 100}, {7300, 0}}) {
-        caller.call(func_804475C0, static_cast<uint32_t>(x), kObject);
+        caller.call(stage_controller_lane_2_depth, static_cast<uint32_t>(x), kObject);
         EXPECT_EQ(get(kWork, StageCtlWork::lane2_depth), depth) << x;
     }
     EXPECT_EQ(mem().read<float>(StageCtlWork::lane_aux(kWork, 2)), 2.0f) << "only the middle stretch turns the angle";
     set_slot(2, 0);
-    caller.call(func_804475C0, 960u, kObject);
+    caller.call(stage_controller_lane_2_depth, 960u, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::lane2_depth), 0) << "no table to read the level from";
     // Lane 3's counters move every second call.
     const uint32_t counters = StageCtlWork::lane_record(kWork, 3) + 8;
     mem().write<int32_t>(counters, 2);
     mem().write<int32_t>(counters + 8, 7);
     set(3, 5000, 960, 7020, 7920);
-    step(func_80447D38, 0, 10);
+    step(stage_controller_lane_3_loop_and_count, 0, 10);
     EXPECT_EQ(mem().read<int32_t>(counters), 2);
-    step(func_80447D38, 0, 10);
+    step(stage_controller_lane_3_loop_and_count, 0, 10);
     EXPECT_EQ(mem().read<int32_t>(counters), 0);
     EXPECT_EQ(mem().read<int32_t>(counters + 4), 1);
     EXPECT_EQ(mem().read<int32_t>(counters + 8), 0);
@@ -120,7 +120,7 @@ TEST_P(StageLaneStepsTest, LaneEffectsDepthCountersRangesAndTheFinalStretch) {
         mem().write<int32_t>(at(StageCtlOverlay::lane11_range_highs) + 4 * i, highs[i]);
     }
     put(kWork, StageCtlWork::display_flag_a, 77);
-    caller.call(func_8044A060, 800u, kObject);
+    caller.call(stage_controller_lane_11_range_flags, 800u, kObject);
     const uint32_t range_flags = StageCtlWork::lane_record(kWork, 11);
     EXPECT_EQ(mem().read<int32_t>(range_flags), 0) << "range 2 overrides range 0";
     EXPECT_EQ(mem().read<int32_t>(range_flags + 4), 0);
@@ -130,11 +130,11 @@ TEST_P(StageLaneStepsTest, LaneEffectsDepthCountersRangesAndTheFinalStretch) {
     // The final stretch.
     put(kWork, StageCtlWork::slot_direction[0], 3);
     put(kWork, StageCtlWork::final_value, 955);
-    caller.call(func_804481E0, 0u, 0u, 10u, kObject);
+    caller.call(stage_controller_final_stretch_step, 0u, 0u, 10u, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::final_value), 960);
     put(kWork, StageCtlWork::slot_direction[2], 2);
     put(kWork, StageCtlWork::final_value, 5);
-    caller.call(func_804481E0, 2u, 0u, 10u, kObject);
+    caller.call(stage_controller_final_stretch_step, 2u, 0u, 10u, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::final_value), 0);
     EXPECT_EQ(get(kWork, StageCtlWork::current_lane), 12);
 }

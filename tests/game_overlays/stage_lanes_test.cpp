@@ -33,10 +33,10 @@ TEST_P(StageLanesTest, TheSlotOfALanePicksItsOpenClosedOrResetSetUp) {
                          Case{2, 5, 2, 2, 7, 960, 4}}) {
         SCOPED_TRACE(::testing::Message() << "slots " << c.next << ", " << c.previous << ", " << c.current);
         slots(c.next, c.previous, c.current);
-        caller.call(func_8044A558, kObject, 2u, 0x80190000u, 0x80190004u);
+        caller.call(stage_controller_slot_of_lane, kObject, 2u, 0x80190000u, 0x80190004u);
         EXPECT_EQ(mem().read<int32_t>(0x80190000), c.code);
         EXPECT_EQ(mem().read<int32_t>(0x80190004), c.direction);
-        caller.call(func_8044A8D4, kObject);
+        caller.call(stage_controller_lane_2_setup, kObject);
         EXPECT_EQ(value(2), c.value);
         EXPECT_EQ(state(2), c.state);
         EXPECT_EQ(get(kWork, StageCtlWork::lane_low[2]), 960);
@@ -57,33 +57,33 @@ TEST_P(StageLanesTest, LaneKindsStoreTheirLanesConstantsInTheirOrder) {
     });
     for (uint32_t l : {8u, 9u}) mem().write<uint32_t>(at(StageCtlOverlay::lane_hook_table) + 4 * l, hook.addr());
     put(kWork, StageCtlWork::lane_value[9], 1234);
-    caller.call(func_804469FC, kObject);  // lane 9's reset keeps its value
+    caller.call(stage_controller_lane_9_reset, kObject);  // lane 9's reset keeps its value
     EXPECT_EQ(value(9), 1234);
     EXPECT_EQ(state(9), 4);
     EXPECT_EQ(state_seen, 0) << "lanes 8 to 10 set the state after their hook";
-    caller.call(func_804468D4, kObject);
+    caller.call(stage_controller_lane_8_reset, kObject);
     EXPECT_EQ(value(8), 960);
     EXPECT_EQ(state(8), 4);
-    caller.call(func_80446B9C, kObject);
+    caller.call(stage_controller_lane_10_to_high, kObject);
     EXPECT_EQ(value(10), 1560) << "lane 10's high bound";
     EXPECT_EQ(state(10), 2);
-    caller.call(func_80446C40, kObject);  // lane 11: no hook
+    caller.call(stage_controller_lane_11_reset, kObject);  // lane 11: no hook
     EXPECT_EQ(value(11), 960);
     EXPECT_EQ(get(kWork, StageCtlWork::lane_high[11]), 1860);
     EXPECT_EQ(get(kWork, StageCtlWork::lane_top[11]), 2760);
     // Lane 7 closed clears the first eight words of its lane record only.
     const uint32_t record = StageCtlWork::lane_record(kWork, 7);
     for (uint32_t i = 0; i < 10; i++) mem().write<uint32_t>(record + 4 * i, 0x11);
-    caller.call(func_80446704, kObject);
+    caller.call(stage_controller_lane_7_set_closed, kObject);
     for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(mem().read<uint32_t>(record + 4 * i), i < 8 ? 0u : 0x11u) << i;
     EXPECT_EQ(value(7), 0);
     EXPECT_EQ(get(kWork, StageCtlWork::lane_lower2[7]), 1860);
     // Lane 0 closed keeps its high bound; lane 3 open clears four aux words.
     put(kWork, StageCtlWork::lane_high[0], 5);
-    caller.call(func_80445E94, kObject);
+    caller.call(stage_controller_lane_0_set_closed, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::lane_high[0]), 5);
     for (uint32_t i = 0; i < 5; i++) mem().write<uint32_t>(StageCtlWork::lane_aux(kWork, 3) + 4 * i, 0x22);
-    caller.call(func_804461C0, kObject);
+    caller.call(stage_controller_lane_3_set_open, kObject);
     for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(mem().read<uint32_t>(StageCtlWork::lane_aux(kWork, 3) + 4 * i), i < 4 ? 0u : 0x22u);
 }
 
@@ -91,13 +91,13 @@ TEST_P(StageLanesTest, ThePerLaneRoutineTakesItsTableAndSkipsEmptyWordsAndOtherL
     auto& first = routine("first table"), &second = routine("second table");
     mem().write<uint32_t>(at(StageCtlOverlay::lane_routines) + 4 * 6, first.addr());
     mem().write<uint32_t>(at(StageCtlOverlay::lane_routines_flagged) + 4 * 6, second.addr());
-    caller.call(func_80446CD0, 6u, 0u, kObject);
-    caller.call(func_80446CD0, 6u, 1u, kObject);
+    caller.call(stage_controller_run_lane_routine, 6u, 0u, kObject);
+    caller.call(stage_controller_run_lane_routine, 6u, 1u, kObject);
     ASSERT_EQ(first.call_count(), 1u);
     ASSERT_EQ(second.call_count(), 1u);
     EXPECT_EQ(second.last_call().arg(0), kObject);
     EXPECT_EQ(second.last_call().arg(3), 6u);
-    for (uint32_t lane : {12u, static_cast<uint32_t>(-100), 5u}) caller.call(func_80446CD0, lane, 1u, kObject);
+    for (uint32_t lane : {12u, static_cast<uint32_t>(-100), 5u}) caller.call(stage_controller_run_lane_routine, lane, 1u, kObject);
     EXPECT_EQ(second.call_count(), 1u) << "no lane, or a lane whose word is empty";
 }
 
@@ -118,7 +118,7 @@ TEST_P(StageLanesTest, TheFrameValueFollowsTheSlots) {
         slots(c.next, c.previous, c.current);
         put(kWork, StageCtlWork::lane_value[4], c.lane4);
         put(kWork, StageCtlWork::frame_value, -5);
-        caller.call(func_80446D70, kObject);
+        caller.call(stage_controller_update_frame_value, kObject);
         EXPECT_EQ(get(kWork, StageCtlWork::frame_value), c.expected);
     }
 }

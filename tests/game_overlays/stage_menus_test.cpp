@@ -23,7 +23,7 @@ protected:
         open_entries(3);
     }
     void open_entries(uint8_t n) { put(GameGlobals::kAddress, GameGlobals::open_menu_entries, n); }
-    void page(uint32_t c = kPage) { caller.call(func_8044B740, kObject, kMenu, c); }
+    void page(uint32_t c = kPage) { caller.call(stage_controller_menu_page, kObject, kMenu, c); }
     int32_t cursor() const { return get(kMenu, StageMenuRecord::cursor); }
     void push(int8_t y) {
         set_work(StageCtlWork::stick_latch, 1);
@@ -108,7 +108,7 @@ TEST_P(MenuPageTest, For65CallsAfterAChoiceInputIsIgnoredButPositionsAndFlagsAre
 
 TEST_P(MenuPageTest, ThePageRoutinesPassTheirPageNumbers) {
     const std::pair<zadove_func_ptr, uint32_t> pages[] = {
-        {func_8044BA04, 0}, {func_8044BA64, 3}, {func_8044BA84, 4}, {func_8044BAA4, 5}};
+        {stage_controller_menu_page_0, 0}, {stage_controller_menu_page_3, 3}, {stage_controller_menu_page_4, 4}, {stage_controller_menu_page_5, 5}};
     for (auto [routine, number] : pages) {
         caller.call(routine, kObject, kMenu);
         EXPECT_EQ(get(kMenu, StageMenuRecord::entry_positions[0]), 100.0f * number);
@@ -133,7 +133,7 @@ TEST_P(MenuTest, StartOrARunsTheEntryUnderTheCursorThenRemembersIt) {
         put(kObject, GameObject::sub_state, 0);
         set_work(StageCtlWork::menu_entry, c.entry);
         press(c.entry % 2 ? PadButton::kA : PadButton::kStart);
-        run(func_80453F10);
+        run(stage_controller_menu_input);
         std::vector<std::string> expected = c.calls;
         expected.insert(expected.end(), {"sound515", "confirm_rumble"});
         EXPECT_EQ(logged({"load_saved_game", "clear_stage_flags", "clear_one_shots", "create_fade",
@@ -165,7 +165,7 @@ TEST_P(MenuTest, TheStickMovesTheMenuCursorRoundItsFourEntriesOncePerPush) {
         stick(0, c.y);
         set_work(StageCtlWork::stick_latch, c.latch);
         set_work(StageCtlWork::menu_entry, c.from);
-        run(func_80453DC4);
+        run(stage_controller_menu_stick);
         EXPECT_EQ(work(StageCtlWork::menu_entry), c.to) << int(c.y) << " from " << c.from;
         const std::vector<std::string> moved{"menu_cursor_sound", "sound516"};
         EXPECT_EQ(logged({"menu_cursor_sound", "sound516"}), c.moved ? moved : std::vector<std::string>{});
@@ -175,7 +175,7 @@ TEST_P(MenuTest, TheStickMovesTheMenuCursorRoundItsFourEntriesOncePerPush) {
     // The menu frame moves the cursor after the lane's routine, before the
     // list is written.
     log.clear();
-    run(func_80453FF0);
+    run(stage_controller_menu_frame);
     EXPECT_EQ(logged({"lane_state_routine", "menu_cursor_step", "scenery_list"}),
               (std::vector<std::string>{"lane_state_routine", "menu_cursor_step", "scenery_list"}));
     EXPECT_EQ(neighbour("menu_cursor_step").last_call().arg(0), kObject);
@@ -185,13 +185,13 @@ TEST_P(MenuTest, TheFadeOutWithTheSceneryHandsOverAfterTenFrames) {
     option(0);
     std::vector<float> levels;
     on("fade_level", [&](uint8_t*, zadove_context* ctx) { levels.push_back(ctx->f12.fl); });
-    run(func_804540C8, 9);
+    run(stage_controller_fade_out_by_option, 9);
     EXPECT_EQ(levels, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(calls("scenery_list"), 9u);
     EXPECT_EQ(neighbour("lane_state_routine").last_call().arg(1), 20u);
     EXPECT_EQ(state_request->call_count(), 0u);
     log.clear();
-    run(func_804540C8);
+    run(stage_controller_fade_out_by_option);
     EXPECT_EQ(log, (std::vector<std::string>{"clear_exit_flag"}));
     ASSERT_EQ(state_request->call_count(), 1u);
     EXPECT_EQ(state_request->last_call().arg(2), 41u);
@@ -200,7 +200,7 @@ TEST_P(MenuTest, TheFadeOutWithTheSceneryHandsOverAfterTenFrames) {
 
 TEST_P(MenuTest, BDoesNothingInTheMenu) {
     press(PadButton::kB);
-    run(func_80453F10);
+    run(stage_controller_menu_input);
     EXPECT_TRUE(log.empty());
 }
 
@@ -214,7 +214,7 @@ TEST_P(MenuTest, TheContinueDispatchFallsBackToEntry0OutsideStages1To5) {
     for (auto [field, entry] : cases) {
         const size_t before = routines[entry]->call_count();
         put(SaveArea::kAddress, SaveArea::second_flags_high, field);
-        run(func_80453B04);
+        run(stage_controller_continue_dispatch);
         EXPECT_EQ(routines[entry]->call_count(), before + 1) << field;
     }
 }
@@ -225,12 +225,12 @@ TEST_P(MenuTest, TheExitFadeHoldsClearToTenThenFadesAndAsksByTheExitRoute) {
     set_work(StageCtlWork::exit_lane_step, 33);
     std::vector<float> levels;
     on("fade_level", [&](uint8_t*, zadove_context* ctx) { levels.push_back(ctx->f12.fl); });
-    run(func_804552B4, 13);
+    run(stage_controller_exit_fade, 13);
     EXPECT_EQ(levels, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(state_request->call_count(), 0u);
     EXPECT_EQ(neighbour("lane_state_routine").last_call().arg(1), 33u);
     put(GameGlobals::kAddress, GameGlobals::stage_flags_ready, 1);
-    run(func_804552B4);
+    run(stage_controller_exit_fade);
     ASSERT_EQ(state_request->call_count(), 1u);
     EXPECT_EQ(state_request->last_call().arg(1), 6u);
     EXPECT_EQ(state_request->last_call().arg(2), 2u);

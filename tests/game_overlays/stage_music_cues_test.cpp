@@ -34,9 +34,9 @@ protected:
         for (uint32_t i = 0; i < 9; i++) mem().write<float>(base + StageCtlOverlay::cue_thresholds + 4 * i, marks[i]);
         const float first_marks[4] = {590.0f, 570.0f, 550.0f, 530.0f};
         for (uint32_t i = 0; i < 4; i++) mem().write<float>(base + StageCtlOverlay::lane7_first_marks + 4 * i, first_marks[i]);
-        cue = &replace<func_80445904>("cue sound");
-        sound552 = &replace<func_80445930>("sound 552");
-        sound551 = &replace<func_80445954>("sound 551");
+        cue = &replace<stage_controller_sound_numbered_cue>("cue sound");
+        sound552 = &replace<stage_controller_sound_top_cue>("sound 552");
+        sound551 = &replace<stage_controller_sound_zone_cue>("sound 551");
     }
     void option(uint32_t bits) { put(GameGlobals::save_area.at(GameGlobals::kAddress), SaveArea::option_word, bits << 26); }
     void timer(float t) { put(kWork, StageCtlWork::frame_timer, t); }
@@ -48,7 +48,7 @@ protected:
         std::vector<int32_t> expected(8, 0);
         for (auto z : zones) {
             timer(z.t);
-            for (int pass = 0; pass < 2; pass++) EXPECT_EQ(caller.call(func_80448FB4, 0, 0, 2, 20, kObject), 1);
+            for (int pass = 0; pass < 2; pass++) EXPECT_EQ(caller.call(stage_controller_lane_7_cues, 0, 0, 2, 20, kObject), 1);
             if (z.flag != 99) expected[z.flag] = 1;
             for (uint32_t n = 0; n < 8; n++) {
                 EXPECT_EQ(mem().read<int32_t>(flags + 4 * n), expected[n]) << "t = " << z.t << ", flag " << n;
@@ -66,11 +66,11 @@ TEST_P(MusicCueTest, LaneEightFirstLadderGivesEachZonesCueOnce) {
     option(0);
     const uint32_t flags = StageCtlWork::lane8_cue_flags.at(kWork);
     timer(80.0f);
-    caller.call(func_80449670, 0, 0, 2, 20, kObject);
+    caller.call(stage_controller_lane_8_cues_and_wobble, 0, 0, 2, 20, kObject);
     EXPECT_EQ(cue->calls().size(), 0u);
     EXPECT_EQ(mem().read<int32_t>(flags + 24), 0);
     timer(100.0f);  // the low zone: flag 6 set, no cue
-    caller.call(func_80449670, 0, 0, 2, 20, kObject);
+    caller.call(stage_controller_lane_8_cues_and_wobble, 0, 0, 2, 20, kObject);
     EXPECT_EQ(cue->calls().size(), 0u);
     EXPECT_EQ(mem().read<int32_t>(flags + 24), 1);
     const struct {
@@ -79,7 +79,7 @@ TEST_P(MusicCueTest, LaneEightFirstLadderGivesEachZonesCueOnce) {
     } zones[] = {{500.0f, 0, 1}, {600.0f, 3, 2}, {640.0f, 5, 3}, {660.0f, 2, 4}, {700.0f, 4, 5}, {720.0f, 1, 6}};
     for (auto z : zones) {
         timer(z.t);
-        for (int pass = 0; pass < 2; pass++) caller.call(func_80449670, 0, 0, 2, 20, kObject);
+        for (int pass = 0; pass < 2; pass++) caller.call(stage_controller_lane_8_cues_and_wobble, 0, 0, 2, 20, kObject);
         EXPECT_EQ(mem().read<int32_t>(flags + 4 * z.flag), 1) << "t = " << z.t;
         EXPECT_EQ(cue->last_call().arg(0), z.cue) << "t = " << z.t;
     }
@@ -92,15 +92,15 @@ TEST_P(MusicCueTest, LaneEightWobbleAnglesTurnOnlyInTheWobbleMode) {
     timer(100.0f);  // the second ladder's low zone sets the mode
     put(kWork, StageCtlWork::lane8_wobble_angles[0], 354.0f);
     put(kWork, StageCtlWork::lane8_wobble_angles[1], 30.0f);
-    EXPECT_EQ(caller.call(func_80449670, 0, 0, 2, 20, kObject), 1);
+    EXPECT_EQ(caller.call(stage_controller_lane_8_cues_and_wobble, 0, 0, 2, 20, kObject), 1);
     EXPECT_EQ(get(kWork, StageCtlWork::lane8_wobble_angles[0]), 0.0f);  // 360 wraps to 0
     EXPECT_EQ(get(kWork, StageCtlWork::lane8_wobble_angles[1]), 42.0f);
     put(kWork, StageCtlWork::lane8_wobble_mode, 0);
     timer(80.0f);
-    caller.call(func_80449670, 0, 0, 2, 20, kObject);
+    caller.call(stage_controller_lane_8_cues_and_wobble, 0, 0, 2, 20, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::lane8_wobble_angles[1]), 0.0f);
     timer(450.0f);
-    caller.call(func_80449670, 0, 0, 2, 20, kObject);
+    caller.call(stage_controller_lane_8_cues_and_wobble, 0, 0, 2, 20, kObject);
     EXPECT_EQ(cue->last_call().arg(0), 6u);
 }
 

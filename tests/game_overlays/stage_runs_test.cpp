@@ -31,7 +31,7 @@ TEST_P(StageRunTest, Mode1StartUpRunsTheStageOfStageSlotOrNothing) {
     stage_slot(3, 1);
     for (uint32_t i = 0; i < 12; i++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 0x90 + 4 * i, 1.0f + i);
     mem().write<uint32_t>(StageCtlWork::lane_record(kWork, 4) + 8, 99);
-    run(func_80456CE0);
+    run(stage_controller_mode_1_dispatch);
     EXPECT_EQ(work(StageCtlWork::current_lane), 4);
     EXPECT_EQ(work(StageCtlWork::stage_step), 11);
     EXPECT_EQ(steps[11]->call_count(), 1u);
@@ -44,7 +44,7 @@ TEST_P(StageRunTest, Mode1StartUpRunsTheStageOfStageSlotOrNothing) {
     EXPECT_EQ(std::bit_cast<float>(cue.arg(5)), 4.0f);  // T[2v + 1]
     EXPECT_EQ(std::bit_cast<float>(cue.arg(6)), 3.0f);  // T[2v]
     option(2);
-    run(func_80456CE0);
+    run(stage_controller_mode_1_dispatch);
     const auto& second = neighbour("create_cue").last_call();
     EXPECT_EQ(std::bit_cast<float>(second.arg(3)), -107.0f);
     EXPECT_EQ(std::bit_cast<float>(second.arg(5)), 10.0f);  // T[8 + v]
@@ -53,18 +53,18 @@ TEST_P(StageRunTest, Mode1StartUpRunsTheStageOfStageSlotOrNothing) {
     log.clear();
     for (uint8_t slot : {6, 255}) {
         stage_slot(slot);
-        run(func_80456CE0);
+        run(stage_controller_mode_1_dispatch);
     }
     EXPECT_TRUE(log.empty());
     stage_slot(2, 4);
-    run(func_80456CE0);
+    run(stage_controller_mode_1_dispatch);
     EXPECT_EQ(work(StageCtlWork::stage_step), 8);
     EXPECT_EQ(calls("create_cue"), 2u);
 }
 
 TEST_P(StageRunTest, Mode3StageRoutinesTakeTheLaneIntoUseAndRunTheirHook) {
     const std::pair<zadove_func_ptr, int32_t> stages[] = {
-        {func_804559F0, 0}, {func_80455A68, 1}, {func_80455AE0, 2}, {func_80455B58, 3}, {func_80455BD0, 4}};
+        {stage_controller_mode_3_stage_0, 0}, {stage_controller_mode_3_stage_1, 1}, {stage_controller_mode_3_stage_2, 2}, {stage_controller_mode_3_stage_3, 3}, {stage_controller_mode_3_stage_4, 4}};
     for (auto [routine, g] : stages) {
         run(routine);
         EXPECT_EQ(work(StageCtlWork::current_lane), g + 1);
@@ -81,7 +81,7 @@ TEST_P(StageRunTest, Mode3StartUpTakesStage0ForSlotsOutside0To5) {
     const std::pair<uint8_t, int32_t> cases[] = {{0, 1}, {3, 4}, {5, 6}, {6, 1}, {255, 1}};
     for (auto [slot, lane] : cases) {
         stage_slot(slot);
-        run(func_80455CC0);
+        run(stage_controller_mode_3_dispatch);
         EXPECT_EQ(work(StageCtlWork::current_lane), lane) << int(slot);
     }
     EXPECT_EQ(steps[16]->call_count(), 1u);
@@ -91,13 +91,13 @@ TEST_P(StageRunTest, Mode3StartUpTakesStage0ForSlotsOutside0To5) {
 TEST_P(StageRunTest, Mode1Stage0CreatesItsCueFromTheFirstFloatBlockAndStage5None) {
     stage_slot(0, 2);
     for (uint32_t i = 0; i < 12; i++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 4 * i, 1.0f + i);
-    run(func_80456CE0);
+    run(stage_controller_mode_1_dispatch);
     EXPECT_EQ(work(StageCtlWork::stage_step), 2);
     EXPECT_EQ(neighbour("create_cue").last_call().arg(2), 5u);  // 3 + v
     EXPECT_EQ(std::bit_cast<float>(neighbour("create_cue").last_call().arg(5)), 6.0f);
     set_work(StageCtlWork::current_lane, 3);
     stage_slot(5, 0);
-    run(func_80456CE0);
+    run(stage_controller_mode_1_dispatch);
     EXPECT_EQ(work(StageCtlWork::stage_step), 17);
     EXPECT_EQ(steps[17]->call_count(), 1u);
     EXPECT_EQ(work(StageCtlWork::current_lane), 3);
@@ -110,15 +110,15 @@ TEST_P(StageRunTest, TheSavedStagesStartRoutineClampsStageSlotTo1To5) {
         stage_slot(slot);
         const size_t index = hook > 5 ? hook - 1 : hook;  // entry 5 is empty
         const size_t before = hooks[index]->call_count();
-        run(func_80445D30);
+        run(stage_controller_start_saved_stage);
         EXPECT_EQ(hooks[index]->call_count(), before + 1) << int(slot);
     }
 }
 
 TEST_P(StageRunTest, HookCallsOnlyTakeSetEntriesOf0To13) {
-    for (int32_t i : {-1, 5, 14, 100}) caller.call(func_80445CC4, i);
+    for (int32_t i : {-1, 5, 14, 100}) caller.call(stage_controller_run_slot_hook, i);
     for (auto* hook : hooks) EXPECT_EQ(hook->call_count(), 0u);
-    caller.call(func_80445D08, 13);
+    caller.call(stage_controller_slot_hook_with_sound, 13);
     EXPECT_EQ(hooks.back()->call_count(), 1u);
     EXPECT_EQ(calls("sound_event22"), 1u);
 }
@@ -140,7 +140,7 @@ TEST_P(StageRunTest, TheStageTimelineSendsCuesAndNotesOnlyWhenTheirWordsChange) 
                   {400, 0}, {600, 0}, {800, 0}, {801, 0}, {899, 0}, {900, 1}};
     for (const auto& frame : frames) {
         set_work(StageCtlWork::frame_timer, frame.before);
-        EXPECT_EQ(static_cast<int32_t>(caller.call(func_804549D4, timer, cue, cue + 4, kObject)), frame.result) << frame.before;
+        EXPECT_EQ(static_cast<int32_t>(caller.call(stage_controller_stage_timeline, timer, cue, cue + 4, kObject)), frame.result) << frame.before;
     }
     EXPECT_EQ(events, (std::vector<std::string>{"note 1", "note 2", "sound", "note 3", "cue 1", "cue 3", "cue 3", "cue 3",
                                                 "cue 2", "note 5"}));
@@ -152,7 +152,7 @@ TEST_P(StageRunTest, AStageTimelineThatEndsDrawsItsFrameThenLeavesForTheNextLane
     set_work(StageCtlWork::frame_timer, 5.0f);
     set_work(StageCtlWork::current_lane, 2);
     stage_slot(1, 7);
-    run(func_80454D74);
+    run(stage_controller_stage_1_timeline);
     EXPECT_EQ(work(StageCtlWork::stage_step), 6);
     EXPECT_EQ(work(StageCtlWork::current_lane), StageCtlWork::kNoLane);
     EXPECT_EQ(work(StageCtlWork::next_lane), 3);
@@ -167,11 +167,11 @@ TEST_P(StageRunTest, AStageTimelineThatEndsDrawsItsFrameThenLeavesForTheNextLane
 
 TEST_P(StageRunTest, ALoadingRoutineMakesItsLaneCurrentOnceOneIs) {
     set_work(StageCtlWork::current_lane, StageCtlWork::kNoLane);
-    run(func_80454F30);
+    run(stage_controller_stage_3_loading);
     EXPECT_EQ(work(StageCtlWork::current_lane), StageCtlWork::kNoLane);
     EXPECT_EQ(calls("slot_routines"), 1u);
     set_work(StageCtlWork::current_lane, 9);
-    run(func_80454F30);
+    run(stage_controller_stage_3_loading);
     EXPECT_EQ(work(StageCtlWork::current_lane), 4);
     EXPECT_EQ(work(StageCtlWork::stage_step), 10);
     EXPECT_EQ(neighbour("lane_child_code").last_call().arg(0), 4u);
@@ -182,7 +182,7 @@ TEST_P(StageRunTest, TheResultsEntryGradesTheScore) {
     const std::pair<int32_t, uint8_t> cases[] = {{-5, 0}, {9999, 0}, {10000, 1}, {14999, 1}, {15000, 2}, {29999, 2}, {30000, 3}};
     for (auto [score, grade] : cases) {
         put(GameGlobals::kAddress, GameGlobals::score, score);
-        run(func_804538C8);
+        run(stage_controller_results_entry);
         EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::results_grade), grade) << score;
         EXPECT_EQ(neighbour("grade_sound").last_call().arg(0), 4u - grade) << score;
     }
@@ -197,27 +197,27 @@ TEST_P(StageRunTest, TheResultsEntryGradesTheScore) {
 TEST_P(StageRunTest, AStageSlotPastTheResultBytesRecordsNothing) {
     put(GameGlobals::kAddress, GameGlobals::score, 20000);
     stage_slot(6, 9);
-    run(func_804538C8);
+    run(stage_controller_results_entry);
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::results_grade), 2);
     stage_slot(7, 9);
     set_work(StageCtlWork::current_lane, 3);
-    caller.call(func_8045341C, kObject, 4);
+    caller.call(stage_controller_leave_lane, kObject, 4);
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::last_menu_entry), 0);
     stage_slot(5, 9);
-    caller.call(func_8045341C, kObject, 4);
+    caller.call(stage_controller_leave_lane, kObject, 4);
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_results[5]), 9);
 }
 
 TEST_P(StageRunTest, LeavingWithoutACurrentLaneStillAsksForTheNext) {
     set_work(StageCtlWork::current_lane, -1);
-    caller.call(func_8045341C, kObject, 2);
+    caller.call(stage_controller_leave_lane, kObject, 2);
     EXPECT_EQ(neighbour("lane_leave_routine").last_call().arg(1), 0xFFFFFFFFu);  // the callee skips it
     EXPECT_EQ(work(StageCtlWork::next_lane), 2);
     EXPECT_EQ(work(StageCtlWork::previous_lane), -1);
 }
 
 TEST_P(StageRunTest, MakingALaneCurrentWithExtrasAddsTheFixedViewFigureHoldAndSound) {
-    run(func_80453868);
+    run(stage_controller_show_lane_3);
     EXPECT_EQ(logged({"load_lane", "fixed_view", "store_view", "create_lane_child", "create_figure", "lane_child_state",
                       "fade_hold_child", "sound_scene41"}),
               (std::vector<std::string>{"load_lane", "fixed_view", "store_view", "create_lane_child", "create_figure",
@@ -226,7 +226,7 @@ TEST_P(StageRunTest, MakingALaneCurrentWithExtrasAddsTheFixedViewFigureHoldAndSo
 }
 
 TEST_P(StageRunTest, AStageEntrySetsItsStepRunsItsRoutineAndState1_1) {
-    run(func_80453AC4);
+    run(stage_controller_stage_4_entry);
     EXPECT_EQ(work(StageCtlWork::stage_step), 12);
     EXPECT_EQ(steps[12]->call_count(), 1u);
     EXPECT_EQ(get(kObject, GameObject::mode), 1);
@@ -238,7 +238,7 @@ class SceneChainTest : public StageSceneTest {};
 TEST_P(SceneChainTest, AWaitWhoseLaneIsCurrentEntersItsSceneInItsFirstFrame) {
     set_work(StageCtlWork::current_lane, 2);
     set_work(StageCtlWork::delay_counter, 30.0f);
-    run(func_8045323C);
+    run(stage_controller_chain_wait_scene_0);
     EXPECT_EQ(work(StageCtlWork::sub_mode), 13);
     EXPECT_EQ(work(StageCtlWork::delay_counter), 0.0f);
     EXPECT_EQ(neighbour("create_scene_cue").last_call().arg(1), 0u);
@@ -255,14 +255,14 @@ TEST_P(SceneChainTest, ASceneRunsTheDemoTimelineAndWhenItEndsLeavesForItsNextLan
     on("send_cue", [&](uint8_t* rdram, zadove_context* ctx) { cues.push_back(game::arg_u32(rdram, ctx, 1)); });
     for (float t : {10.0f, 15.0f, 16.0f, 226.0f, 401.0f, 450.0f, 501.0f}) {
         set_work(StageCtlWork::frame_timer, t - 1.0f);
-        run(func_80452CC4);
+        run(stage_controller_chain_scene_2);
     }
     EXPECT_EQ(cues, (std::vector<uint32_t>{1, 3, 3, 2}));
     EXPECT_EQ(mem().read<int32_t>(StageCtlWork::lane_record(kWork, 3)), 0);
     EXPECT_EQ(calls("frame_step"), 7u);
     EXPECT_EQ(neighbour("frame_step").last_call().arg(1), 44u);
     set_work(StageCtlWork::frame_timer, 600.0f);
-    run(func_80452CC4);
+    run(stage_controller_chain_scene_2);
     EXPECT_EQ(calls("frame_step"), 7u);
     EXPECT_EQ(work(StageCtlWork::sub_mode), 18);
     EXPECT_EQ(work(StageCtlWork::next_lane), 4);
@@ -272,15 +272,15 @@ TEST_P(SceneChainTest, ASceneRunsTheDemoTimelineAndWhenItEndsLeavesForItsNextLan
 }
 
 TEST_P(SceneChainTest, TheResultsHoldEndsAt390AndTheChainWaitsForEachLane) {
-    run(func_80452BA0, 389);
+    run(stage_controller_results_hold, 389);
     EXPECT_EQ(calls("frame_step"), 389u);
-    run(func_80452BA0);
+    run(stage_controller_results_hold);
     EXPECT_EQ(work(StageCtlWork::sub_mode), 12);
     EXPECT_EQ(work(StageCtlWork::next_lane), 1);
-    run(func_8045323C);
+    run(stage_controller_chain_wait_scene_0);
     EXPECT_EQ(work(StageCtlWork::sub_mode), 12);
     set_work(StageCtlWork::current_lane, 1);
-    run(func_8045323C);
+    run(stage_controller_chain_wait_scene_0);
     EXPECT_EQ(work(StageCtlWork::sub_mode), 13);
 }
 
@@ -292,7 +292,7 @@ TEST_P(SceneChainTest, TheWaitsListAlternatesBanksWithTheReleaseStepsAfterIt) {
     set_work(StageCtlWork::current_lane, StageCtlWork::kNoLane);
     for (int frame = 0; frame < 2; frame++) {
         log.clear();
-        run(func_8045310C);
+        run(stage_controller_stretch_scenery_frame);
         EXPECT_EQ(log, (std::vector<std::string>{"colour_step", "scenery_list", "release_scheduling", "delayed_release"}));
         EXPECT_EQ(work(StageCtlWork::list_bank), frame == 0 ? 1u : 0u);
     }
@@ -302,7 +302,7 @@ TEST_P(SceneChainTest, TheWaitsListAlternatesBanksWithTheReleaseStepsAfterIt) {
 TEST_P(SceneChainTest, TheCameraRunStopsAt344ThenHolds150Frames) {
     int frames = 0;
     while (work(StageCtlWork::sub_mode) != 28 && frames < 1000) {
-        run(func_80452FDC);
+        run(stage_controller_camera_run);
         frames++;
     }
     EXPECT_EQ(frames, 344 + 151);
@@ -318,13 +318,13 @@ TEST_P(SceneChainTest, Scene5NotifiesTheFigureOncePerSwitchToPhase0) {
     set_work(StageCtlWork::chain_phase_5, 4);
     for (float t : {401.0f, 402.0f}) {
         set_work(StageCtlWork::frame_timer, t - 1.0f);
-        run(func_80452DD8);
+        run(stage_controller_chain_scene_5);
     }
     EXPECT_EQ(calls("notify_figure"), 1u);
     EXPECT_EQ(neighbour("send_cue").last_call().arg(1), 2u);
     EXPECT_EQ(calls("frame_step"), 2u);
     set_work(StageCtlWork::frame_timer, 500.0f);
-    run(func_80452DD8);
+    run(stage_controller_chain_scene_5);
     EXPECT_EQ(work(StageCtlWork::sub_mode), 24);
     EXPECT_EQ(work(StageCtlWork::next_lane), 11);
     EXPECT_EQ(calls("frame_step"), 2u);
@@ -334,7 +334,7 @@ class LanePresetTest : public StageSceneTest {};
 
 TEST_P(LanePresetTest, PresetsWriteTheirLaneAndLeaveBlankEntries) {
     set_work(StageCtlWork::lane_high[0], 5);
-    for (zadove_func_ptr preset : {func_804544DC, func_804545A8, func_80454604, func_804544C8, func_8045464C}) run(preset);
+    for (zadove_func_ptr preset : {stage_controller_lane_0_preset, stage_controller_lane_5_preset, stage_controller_lane_7_preset, stage_controller_preset_final_value, stage_controller_preset_base_value}) run(preset);
     EXPECT_EQ(work(StageCtlWork::lane_value[0]), 0x3C0);
     EXPECT_EQ(work(StageCtlWork::lane_high[0]), 5);
     EXPECT_EQ(work(StageCtlWork::lane_top[0]), 0x1EF0);
@@ -360,41 +360,41 @@ protected:
 };
 
 TEST_P(LaneCueLadderTest, Lane8FirstLadderGivesEachZonesCueOnce) {
-    ladder(func_80449318, 80.0f);
+    ladder(stage_controller_lane_8_first_ladder, 80.0f);
     EXPECT_EQ(flag(6), 0);
-    ladder(func_80449318, 100.0f);
+    ladder(stage_controller_lane_8_first_ladder, 100.0f);
     EXPECT_EQ(flag(6), 1);
     EXPECT_EQ(calls("music_cue"), 0u);
-    ladder(func_80449318, 660.0f);  // below T5
+    ladder(stage_controller_lane_8_first_ladder, 660.0f);  // below T5
     EXPECT_EQ(neighbour("music_cue").last_call().arg(0), 4u);
-    ladder(func_80449318, 661.0f);
+    ladder(stage_controller_lane_8_first_ladder, 661.0f);
     EXPECT_EQ(calls("music_cue"), 1u);
-    ladder(func_80449318, 720.0f);
+    ladder(stage_controller_lane_8_first_ladder, 720.0f);
     EXPECT_EQ(neighbour("music_cue").last_call().arg(0), 6u);
     EXPECT_EQ(flag(6), 0);
     EXPECT_EQ(flag(1), 1);
 }
 
 TEST_P(LaneCueLadderTest, Lane8SecondLadderAndLane7SecondLadderZones) {
-    ladder(func_804494C4, 430.0f);
+    ladder(stage_controller_lane_8_second_ladder, 430.0f);
     EXPECT_EQ(neighbour("music_cue").last_call().arg(0), 5u);
     for (uint32_t n = 0; n < 7; n++) mem().write<int32_t>(kFlags + 4 * n, 0);
-    ladder(func_80448E18, 660.0f);  // above T1
+    ladder(stage_controller_lane_7_second_ladder, 660.0f);  // above T1
     EXPECT_EQ(flag(4), 1);
     EXPECT_EQ(calls("sound551"), 1u);
-    ladder(func_80448E18, 701.0f);
+    ladder(stage_controller_lane_7_second_ladder, 701.0f);
     EXPECT_EQ(calls("sound552"), 1u);
-    ladder(func_80448E18, 400.0f);
+    ladder(stage_controller_lane_7_second_ladder, 400.0f);
     EXPECT_EQ(calls("sound551"), 1u);
 }
 
 TEST_P(LaneCueLadderTest, Lane7HandlerPicksItsLadderByTheOptionField) {
     const uint32_t flags = StageCtlWork::lane_record(kWork, 7);
     set_work(StageCtlWork::frame_timer, 701.0f);
-    EXPECT_EQ(caller.call(func_80448FB4, 0, 0, 0, 0, kObject), 1);
+    EXPECT_EQ(caller.call(stage_controller_lane_7_cues, 0, 0, 0, 0, kObject), 1);
     EXPECT_EQ(neighbour("lane7_first_ladder").last_call().arg(1), flags);
     option(3);
-    caller.call(func_80448FB4, 0, 0, 0, 0, kObject);
+    caller.call(stage_controller_lane_7_cues, 0, 0, 0, 0, kObject);
     EXPECT_EQ(mem().read<int32_t>(flags), 1);
     EXPECT_EQ(calls("sound552"), 1u);
 }

@@ -18,12 +18,12 @@ TEST_P(SavedStageTest, TheProgressWordIsUnpackedOnlyWhenItNamesAStage) {
     // Result bytes 1, 2, 3, 0, 1 and stage 5 (bits 16-18).
     const uint32_t w = 1u << 27 | 2u << 25 | 3u << 23 | 0u << 21 | 1u << 19 | 5u << 16;
     put(SaveArea::kAddress, SaveArea::second_flags, w & ~(7u << 16));
-    caller.call(func_80453C6C);
+    caller.call(stage_controller_restore_progress);
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::open_menu_entries), 9) << "no stage saved: nothing restored";
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_results[0]), 0);
 
     put(SaveArea::kAddress, SaveArea::second_flags, w);
-    caller.call(func_80453C6C);
+    caller.call(stage_controller_restore_progress);
     const uint8_t results[5] = {1, 2, 3, 0, 1};
     for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_results[i]), results[i]) << i;
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_pause), 5);
@@ -31,29 +31,29 @@ TEST_P(SavedStageTest, TheProgressWordIsUnpackedOnlyWhenItNamesAStage) {
 }
 
 TEST_P(SavedStageTest, TheSavedStagesHookIsClampedToStagesOneToFive) {
-    auto& hook = logged(game::function_address<&func_80445CC4>, "hook");
+    auto& hook = logged(game::function_address<stage_controller_run_slot_hook>, "hook");
     for (auto [s, index] : std::vector<std::pair<uint8_t, uint32_t>>{{0, 2}, {1, 2}, {2, 3}, {4, 5}, {5, 6}, {6, 6}, {255, 6}}) {
         slot(s);
-        caller.call(func_80445D30, kObject);
+        caller.call(stage_controller_start_saved_stage, kObject);
         EXPECT_EQ(hook.last_call().arg(0), index) << int(s);
     }
 }
 
 TEST_P(SavedStageTest, TheModeThreeSwitchRunsStageFiveItselfAndStageZeroForUnknownSlots) {
     const char* stages[5] = {"stage 0", "stage 1", "stage 2", "stage 3", "stage 4"};
-    const uint32_t links[5] = {game::function_address<&func_804559F0>, game::function_address<&func_80455A68>, game::function_address<&func_80455AE0>,
-                               game::function_address<&func_80455B58>, game::function_address<&func_80455BD0>};
+    const uint32_t links[5] = {game::function_address<stage_controller_mode_3_stage_0>, game::function_address<stage_controller_mode_3_stage_1>, game::function_address<stage_controller_mode_3_stage_2>,
+                               game::function_address<stage_controller_mode_3_stage_3>, game::function_address<stage_controller_mode_3_stage_4>};
     for (int i = 0; i < 5; i++) logged(links[i], stages[i]);
-    logged(game::function_address<&func_8044EFA0>, "load lanes");
-    logged(game::function_address<&func_804559B4>, "tail");
-    auto& hook = logged(game::function_address<&func_80445CC4>, "hook");
+    logged(game::function_address<stage_controller_load_step>, "load lanes");
+    logged(game::function_address<stage_controller_mode_3_finish>, "tail");
+    auto& hook = logged(game::function_address<stage_controller_run_slot_hook>, "hook");
     table_routine(StageCtlOverlay::step_table + 4 * 16, "step 16");
     for (auto [s, expected] : std::vector<std::pair<uint8_t, std::vector<std::string>>>{
              {0, {"stage 0"}}, {3, {"stage 3"}}, {6, {"stage 0"}}, {255, {"stage 0"}},
              {5, {"load lanes", "step 16", "tail", "hook"}}}) {
         log.clear();
         slot(s);
-        caller.call(func_80455CC0, kObject);
+        caller.call(stage_controller_mode_3_dispatch, kObject);
         EXPECT_EQ(log, expected) << int(s);
     }
     EXPECT_EQ(get(kWork, StageCtlWork::current_lane), 6);
@@ -62,22 +62,22 @@ TEST_P(SavedStageTest, TheModeThreeSwitchRunsStageFiveItselfAndStageZeroForUnkno
     // An empty step entry is skipped; the rest of stage 5's set-up runs.
     mem().write<uint32_t>(at(StageCtlOverlay::step_table + 4 * 16), 0u);
     log.clear();
-    caller.call(func_80455C48, kObject);
+    caller.call(stage_controller_mode_3_stage_5, kObject);
     EXPECT_EQ(log, (std::vector<std::string>{"load lanes", "tail", "hook"}));
 }
 
 TEST_P(SavedStageTest, TheMenuSetUpPutsLaneZeroCurrentAtItsResetAndReadsTheViewBack) {
-    for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{{game::function_address<&func_8044EFA0>, "load lanes"},
-                                                                           {game::function_address<&func_804449C0>, "fade"},
+    for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{{game::function_address<stage_controller_load_step>, "load lanes"},
+                                                                           {game::function_address<stage_controller_spawn_fade>, "fade"},
                                                                            }) {
         logged(link, name);
     }
-    log_into(replace<func_80450490>("fade level"), "fade level");
-    log_into(replace<func_8044FD5C>("colours"), "colours");
-    log_into(replace<func_8044E684>("lane view"), "lane view");
-    log_into(replace<func_8006C67C>("view read-back"), "view read-back");
+    log_into(replace<stage_controller_set_fade_level>("fade level"), "fade level");
+    log_into(replace<stage_controller_set_background_colours>("colours"), "colours");
+    log_into(replace<stage_controller_lane_view>("lane view"), "lane view");
+    log_into(replace<view_look_get>("view read-back"), "view read-back");
     put(kWork, StageCtlWork::current_lane, -1);
-    caller.call(func_804558BC, kObject);
+    caller.call(stage_controller_menu_setup, kObject);
     EXPECT_EQ(log, (std::vector<std::string>{"load lanes", "fade", "fade level", "colours", "view read-back", "lane view"}));
     EXPECT_EQ(get(kWork, StageCtlWork::current_lane), 0);
     EXPECT_EQ(get(kWork, StageCtlWork::fade_counter), 10.0f);

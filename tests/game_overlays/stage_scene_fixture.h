@@ -142,7 +142,7 @@ protected:
             game::GameObject::mode.set(rdram, object, game::arg_u32(rdram, ctx, 1));
             game::GameObject::sub_state.set(rdram, object, game::arg_u32(rdram, ctx, 2));
         });
-        state_request = &replace<func_8006E0FC>("game-state request");
+        state_request = &replace<game_state_change_request>("game-state request");
     }
 
     // What the stand-in named `name` does besides logging its call.

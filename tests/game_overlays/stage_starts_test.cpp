@@ -19,10 +19,10 @@ protected:
             r.does([this, k](uint8_t*, zadove_context*) { steps.push_back(k); });
             mem().write<uint32_t>(at(StageCtlOverlay::step_table) + 4 * k, r.addr());
         }
-        replace<func_80450490>("fade level");
-        replace<func_804449C0>("fade object");
-        cue = &replace<func_80444B28>("cue object");
-        panel = &replace<func_8044FEF4>("panel value");
+        replace<stage_controller_set_fade_level>("fade level");
+        replace<stage_controller_spawn_fade>("fade object");
+        cue = &replace<stage_controller_spawn_cue>("cue object");
+        panel = &replace<stage_controller_set_panel_level>("panel value");
     }
     std::vector<uint32_t> steps;
     zadove::test::FakeFunction *cue, *panel;
@@ -35,8 +35,8 @@ TEST_P(StageStartsTest, ModeOneBeginsTheChosenStageAtItsLaterStepWithTheEntrysCu
     const uint32_t record = StageCtlWork::lane_record(kWork, 3);
     for (uint32_t i = 0; i < 10; i++) mem().write<uint32_t>(record + 4 * i, 9);
     put(SaveArea::kAddress, SaveArea::option_word, 0u);
-    mem().write<uint32_t>(at(StageCtlOverlay::lane_loaders) + 4 * 3, game::address_of<func_8044A944>());
-    caller.call(func_80456CE0, kObject);
+    mem().write<uint32_t>(at(StageCtlOverlay::lane_loaders) + 4 * 3, game::address_of<stage_controller_lane_3_load>());
+    caller.call(stage_controller_mode_1_dispatch, kObject);
     EXPECT_EQ(get(kWork, StageCtlWork::current_lane), 3);
     EXPECT_EQ(get(kWork, StageCtlWork::stage_step), 8);
     EXPECT_EQ(steps, (std::vector<uint32_t>{8}));
@@ -54,15 +54,15 @@ TEST_P(StageStartsTest, ModeOneBeginsTheChosenStageAtItsLaterStepWithTheEntrysCu
     // Another option field takes the single float twice; an entry past 3
     // makes no cue; a stage past 5 runs nothing.
     put(SaveArea::kAddress, SaveArea::option_word, 2u << 26);
-    caller.call(func_80456CE0, kObject);
+    caller.call(stage_controller_mode_1_dispatch, kObject);
     EXPECT_EQ(as_float(cue->last_call().arg(5)), 10.0f);
     EXPECT_EQ(as_float(cue->last_call().arg(6)), 10.0f);
     put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 4);
-    caller.call(func_80456CE0, kObject);
+    caller.call(stage_controller_mode_1_dispatch, kObject);
     EXPECT_EQ(cue->call_count(), 2u);
     steps.clear();
     put(GameGlobals::kAddress, GameGlobals::trigger_pause, 6);
-    caller.call(func_80456CE0, kObject);
+    caller.call(stage_controller_mode_1_dispatch, kObject);
     EXPECT_TRUE(steps.empty());
 }
 
@@ -72,14 +72,14 @@ TEST_P(StageStartsTest, ModeThreeTakesTheStagesDataIntoUseAndRunsItsHook) {
     for (auto [slot, lane, step] : std::vector<std::tuple<uint8_t, int32_t, uint32_t>>{{3, 4, 10}, {255, 1, 1}}) {
         steps.clear();
         put(GameGlobals::kAddress, GameGlobals::trigger_pause, slot);
-        caller.call(func_80455CC0, kObject);
+        caller.call(stage_controller_mode_3_dispatch, kObject);
         EXPECT_EQ(get(kWork, StageCtlWork::current_lane), lane) << int(slot);
         EXPECT_EQ(steps, (std::vector<uint32_t>{step}));
     }
     ASSERT_EQ(hook.call_count(), 1u) << "stage 3's hook is entry 5";
     EXPECT_EQ(hook.last_call().arg(0), 5u);
     EXPECT_EQ(panel->call_count(), 2u);
-    for (uint32_t i : {14u, static_cast<uint32_t>(-1)}) caller.call(func_80445CC4, i);
+    for (uint32_t i : {14u, static_cast<uint32_t>(-1)}) caller.call(stage_controller_run_slot_hook, i);
     EXPECT_EQ(hook.call_count(), 1u);
 }
 

@@ -16,7 +16,7 @@ TEST_P(TitleTest, EachFrameWritesTheSpareBankAndMakesItCurrent) {
     on("scenery_list", [&](uint8_t* rdram, zadove_context* ctx) {
         lists.emplace_back(rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0)), game::arg_u32(rdram, ctx, 1));
     });
-    run(func_80450928, 3);
+    run(stage_controller_title_frame, 3);
     ASSERT_EQ(lists.size(), 3u);
     for (uint32_t i = 0; i < 3; i++) {
         const uint32_t bank = (i + 1) & 1;
@@ -28,22 +28,22 @@ TEST_P(TitleTest, EachFrameWritesTheSpareBankAndMakesItCurrent) {
 
 TEST_P(TitleTest, StartOrAStartsTheStretchToLane0AndBIsIgnored) {
     press(PadButton::kB);
-    run(func_80450928);
+    run(stage_controller_title_frame);
     EXPECT_EQ(calls("stretch_to_lane0"), 0u);
     EXPECT_EQ(work(StageCtlWork::frame_timer), 1.0f);
     for (uint16_t button : {PadButton::kStart, PadButton::kA}) {
         log.clear();
         press(button);
-        run(func_80450928);
+        run(stage_controller_title_frame);
         EXPECT_EQ(logged({"sound590", "rumble", "remove_marker", "stretch_to_lane0", "stretch_to_lane7"}),
                   (std::vector<std::string>{"sound590", "rumble", "remove_marker", "stretch_to_lane0"}));
     }
 }
 
 TEST_P(TitleTest, WithoutInputTheStretchToLane7StartsWhenTheTimerBecomes241) {
-    run(func_80450928, 240);
+    run(stage_controller_title_frame, 240);
     EXPECT_EQ(calls("stretch_to_lane7"), 0u);
-    run(func_80450928);
+    run(stage_controller_title_frame);
     EXPECT_EQ(calls("stretch_to_lane7"), 1u);
     EXPECT_EQ(calls("remove_marker"), 1u);
     EXPECT_EQ(work(StageCtlWork::frame_timer), 241.0f);
@@ -51,11 +51,11 @@ TEST_P(TitleTest, WithoutInputTheStretchToLane7StartsWhenTheTimerBecomes241) {
 
 TEST_P(TitleTest, FadeInLowersTheLevelOver30FramesThenSetsState1_3) {
     set_work(StageCtlWork::fade_counter, 30.0f);
-    run(func_804505B0, 29);
+    run(stage_controller_fade_in_frame, 29);
     EXPECT_EQ(calls("fade_level"), 29u);
     EXPECT_EQ(neighbour("fade_level").last_call().f12, 1.0f);
     EXPECT_EQ(neighbour("fade_level").last_call().f14, 30.0f);
-    run(func_804505B0);
+    run(stage_controller_fade_in_frame);
     EXPECT_EQ(calls("remove_fade"), 1u);
     EXPECT_EQ(get(kObject, GameObject::mode), 1);
     EXPECT_EQ(get(kObject, GameObject::sub_state), 3);
@@ -65,13 +65,13 @@ TEST_P(TitleTest, StretchChangeWaitTakesItsSubModeOnlyOnceALaneIsCurrent) {
     set_work(StageCtlWork::current_lane, StageCtlWork::kNoLane);
     set_work(StageCtlWork::sub_mode, 3);
     set_work(StageCtlWork::frame_timer, 7.0f);
-    caller.call(func_80450F94, kObject, 4);
+    caller.call(stage_controller_stretch_change_wait, kObject, 4);
     EXPECT_EQ(work(StageCtlWork::sub_mode), 3);
     EXPECT_EQ(work(StageCtlWork::frame_timer), 7.0f);
     EXPECT_EQ(calls("slot_routines"), 1u);
     EXPECT_EQ(neighbour("slot_routines").last_call().arg(0), at(StageCtlOverlay::lane_state_table));
     set_work(StageCtlWork::current_lane, 2);
-    caller.call(func_80450F94, kObject, 4);
+    caller.call(stage_controller_stretch_change_wait, kObject, 4);
     EXPECT_EQ(work(StageCtlWork::sub_mode), 4);
     EXPECT_EQ(work(StageCtlWork::frame_timer), 0.0f);
     EXPECT_EQ(neighbour("lane_state_routine").last_call().arg(1), 20u);
@@ -86,7 +86,7 @@ TEST_P(TitleTest, StickLatchIsSetOnlyNearTheCentre) {
     for (const auto& c : cases) {
         set_work(StageCtlWork::stick_latch, 0);
         stick(c.x, c.y);
-        run(func_8045043C);
+        run(stage_controller_relatch_stick);
         EXPECT_EQ(work(StageCtlWork::stick_latch), c.latch) << int(c.x) << "," << int(c.y);
     }
 }
@@ -103,7 +103,7 @@ TEST_P(TitleTest, TheIntroEndsInSubMode2WithItsFigureByTheSoundOption) {
         option(c.option);
         set_work(StageCtlWork::frame_timer, 140.0f);
         set_work(StageCtlWork::sub_mode, 1);
-        run(func_80450B48);
+        run(stage_controller_intro_end);
         EXPECT_EQ(work(StageCtlWork::frame_timer), 0.0f);
         EXPECT_EQ(work(StageCtlWork::sub_mode), 2);
         const auto& cue = neighbour("create_cue").last_call();
@@ -121,7 +121,7 @@ TEST_P(TitleTest, LeavingALaneAsksForTheNextAndRunsTheLeftLanesLeaveRoutine) {
     set_work(StageCtlWork::current_lane, 3);
     set_work(StageCtlWork::slot_direction[0], 5);
     set_work(StageCtlWork::slot_direction[1], 5);
-    run(func_80450F20);
+    run(stage_controller_ask_for_next_lane);
     EXPECT_EQ(work(StageCtlWork::next_lane), 4);
     EXPECT_EQ(work(StageCtlWork::previous_lane), 3);
     EXPECT_EQ(work(StageCtlWork::current_lane), StageCtlWork::kNoLane);
@@ -169,14 +169,14 @@ protected:
 };
 
 TEST_P(OpeningTest, TheIntroMovesLanesFromItsSecondFrameAndEndsAtFrame140) {
-    run(func_80450D80);
+    run(stage_controller_intro_frame);
     EXPECT_EQ(calls("scenery_list"), 1u);
     EXPECT_EQ(calls("slot_routines"), 0u);
     EXPECT_EQ(calls("sound_event22"), 0u);
-    run(func_80450D80, 138);
+    run(stage_controller_intro_frame, 138);
     EXPECT_EQ(calls("sound_event22"), 1u);
     EXPECT_EQ(calls("intro_end"), 0u);
-    run(func_80450D80);
+    run(stage_controller_intro_frame);
     EXPECT_EQ(calls("intro_end"), 1u);
     EXPECT_EQ(work(StageCtlWork::camera_step), 141);
     EXPECT_EQ(neighbour("intro_view").last_call().arg(1), 141u);
@@ -185,13 +185,13 @@ TEST_P(OpeningTest, TheIntroMovesLanesFromItsSecondFrameAndEndsAtFrame140) {
 
 TEST_P(OpeningTest, TitleIntroAndTheFourScenesRunThroughTheirFramesToTheGameStateRequest) {
     const std::map<int32_t, zadove_func_ptr> routines = {
-        {2, func_804515E8}, {3, func_80451690}, {4, func_80451A00}, {5, func_80451AA8},
-        {6, func_80451E64}, {7, func_80451F0C}, {8, func_8045243C}, {10, func_8045254C}};
+        {2, stage_controller_opening_scene_a}, {3, stage_controller_opening_wait_after_a}, {4, stage_controller_opening_scene_b}, {5, stage_controller_opening_wait_after_b},
+        {6, stage_controller_opening_scene_c}, {7, stage_controller_opening_wait_after_c}, {8, stage_controller_opening_scene_d}, {10, stage_controller_closing_fade_frame}};
     put(GameGlobals::kAddress, GameGlobals::stage_mode, 3);
     set_work(StageCtlWork::current_lane, 0);
-    run(func_80450928, 241);  // the title times out
+    run(stage_controller_title_frame, 241);  // the title times out
     ASSERT_EQ(calls("stretch_to_lane7"), 1u);
-    while (calls("intro_end") == 0) run(func_80450D80);
+    while (calls("intro_end") == 0) run(stage_controller_intro_frame);
     std::vector<int32_t> sub_modes;
     float camera_at_fade = -1;
     for (int frame = 0; frame < 20000 && state_request->call_count() == 0; frame++) {
@@ -223,7 +223,7 @@ TEST_P(OpeningTest, AReachedPhaseSendsItsCueAgainAfterAnother) {
     on("send_cue", [&](uint8_t* rdram, zadove_context* ctx) { sent.push_back(game::arg_u32(rdram, ctx, 1)); });
     for (float t : {0.0f, 1.0f, 240.0f, 241.0f, 270.0f, 480.0f, 600.0f}) {
         set_work(StageCtlWork::frame_timer, t);
-        caller.call(func_80451704, kObject, timer, phase);
+        caller.call(stage_controller_opening_timeline_b2, kObject, timer, phase);
     }
     EXPECT_EQ(sent, (std::vector<uint32_t>{1, 2, 3, 1, 2}));
     EXPECT_EQ(get(kWork, StageCtlWork::opening_phase_b), 0);
@@ -232,9 +232,9 @@ TEST_P(OpeningTest, AReachedPhaseSendsItsCueAgainAfterAnother) {
 TEST_P(OpeningTest, ScenesAndTwoWaitsSkipOnStartAOrBButTheWaitBeforeSceneCDoesNot) {
     set_work(StageCtlWork::current_lane, StageCtlWork::kNoLane);
     press(PadButton::kB);
-    run(func_80451AA8);
+    run(stage_controller_opening_wait_after_b);
     EXPECT_EQ(calls("skip_fade"), 0u);
-    for (zadove_func_ptr routine : {func_80451690, func_80451F0C, func_804515E8, func_8045243C}) run(routine);
+    for (zadove_func_ptr routine : {stage_controller_opening_wait_after_a, stage_controller_opening_wait_after_c, stage_controller_opening_scene_a, stage_controller_opening_scene_d}) run(routine);
     EXPECT_EQ(calls("skip_fade"), 4u);
     EXPECT_EQ(std::bit_cast<float>(neighbour("skip_fade").last_call().arg(1)), 10.0f);
 }

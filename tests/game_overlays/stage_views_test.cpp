@@ -40,7 +40,7 @@ protected:
         put(ObjectMathData::spline_outer_last, 1.0f / 6.0f);
         put(kObject, GameObject::work, kWork);
         put(GameGlobals::kAddress, GameGlobals::pad_state, kPad);
-        set_up = &replace<func_8006C56C>("view set-up");
+        set_up = &replace<view_look_set>("view set-up");
         set_up->does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t pos = game::arg_u32(rdram, ctx, 0), target = game::arg_u32(rdram, ctx, 1);
             for (uint32_t i = 0; i < 3; i++) {
@@ -51,7 +51,7 @@ protected:
             view[7] = zadove_bits_to_float(game::arg_u32(rdram, ctx, 3));
             views++;
         });
-        read_back = &replace<func_8006C67C>("view read-back");
+        read_back = &replace<view_look_get>("view read-back");
         read_back->does([this](uint8_t* rdram, zadove_context* ctx) {
             for (uint32_t i = 0; i < 3; i++) {
                 wr<float>(rdram, game::arg_u32(rdram, ctx, 0) + 4 * i, view[i]);
@@ -99,7 +99,7 @@ TEST_P(KeyframeTrackTest, OneKeyGivesItsValuesAtEveryTime) {
     key(0, 30, 45, 100);
     track(1);
     for (int32_t t : {0, 29, 30, 500}) {
-        caller.call(func_8044BFA8, kSample, kTrack, t);
+        caller.call(stage_controller_sample_track, kSample, kTrack, t);
         const std::vector<float> s = sample();
         for (uint32_t j = 0; j < 6; j++) EXPECT_FLOAT_EQ(s[j], 100.0f + 10 * j) << "t = " << t;
         EXPECT_FLOAT_EQ(s[6], 45.0f);
@@ -112,21 +112,21 @@ TEST_P(KeyframeTrackTest, TheSpanAndItsFactorComeFromTheKeyLengths) {
     key(1, 20, 0, 100);
     key(2, 30, 0, 200);
     track(3);
-    auto& blend = replace<func_8044BBB0>("blend");
+    auto& blend = replace<stage_controller_blend_keys>("blend");
     const uint32_t k1 = kKeys + 20, k2 = kKeys + 40;
-    caller.call(func_8044BFA8, kSample, kTrack, 10);
+    caller.call(stage_controller_sample_track, kSample, kTrack, 10);
     EXPECT_EQ(blend.last_call().f12, 0.0f);
     EXPECT_EQ(blend.last_call().arg(3), k1);
-    caller.call(func_8044BFA8, kSample, kTrack, 25);
+    caller.call(stage_controller_sample_track, kSample, kTrack, 25);
     EXPECT_EQ(blend.last_call().f12, 0.75f);
     EXPECT_EQ(blend.last_call().arg(4), k2);
     for (int32_t t : {30, 90}) {  // the last key and past the end: all four keys are key 2
-        caller.call(func_8044BFA8, kSample, kTrack, t);
+        caller.call(stage_controller_sample_track, kSample, kTrack, t);
         for (int i = 2; i < 6; i++) EXPECT_EQ(blend.last_call().arg(i), k2) << "t = " << t;
         EXPECT_EQ(blend.last_call().f12, 0.0f);
     }
     // At time 0 the key before the first is key 1 mirrored about key 0.
-    caller.call(func_8044BFA8, kSample, kTrack, 0);
+    caller.call(stage_controller_sample_track, kSample, kTrack, 0);
     const uint32_t mirror = blend.last_call().arg(2);
     EXPECT_NE(mirror, kKeys);
     EXPECT_EQ(get(mirror, StageTrackKey::values[0]), -100);
@@ -138,7 +138,7 @@ TEST_P(KeyframeTrackTest, AHoldOnTheNextKeyFreezesTheSpan) {
     key(1, 10, 0, 500, 1);
     key(2, 10, 0, 900);
     track(3);
-    caller.call(func_8044BFA8, kSample, kTrack, 7);
+    caller.call(stage_controller_sample_track, kSample, kTrack, 7);
     EXPECT_FLOAT_EQ(sample()[0], 50.0f);
     EXPECT_FLOAT_EQ(sample()[5], 100.0f);
 }
@@ -146,17 +146,28 @@ TEST_P(KeyframeTrackTest, AHoldOnTheNextKeyFreezesTheSpan) {
 TEST_P(KeyframeTrackTest, MirroredAnglesWrapAcrossTheHalfTurn) {
     key(0, 10, 170, 30);
     key(1, 10, -170, 10);
-    caller.call(func_8044BE84, kKeys, kKeys + 20, kSample);
+    caller.call(stage_controller_mirror_key, kKeys, kKeys + 20, kSample);
     EXPECT_EQ(get(kSample, StageTrackKey::angle), 150);
     EXPECT_EQ(get(kSample, StageTrackKey::values[0]), 50);
     EXPECT_EQ(get(kSample, StageTrackKey::values[6]), 2 * 90 - 70);
+}
+
+TEST_P(KeyframeTrackTest, TheAngleBlendRunsContinuousAcrossTheHalfTurn) {
+    // 170, -170, 170, -170 are blended as 170, 190, 170, 190: at t = 0 the
+    // weights are 1/6, 2/3, 1/6 and 0.
+    const int16_t angles[4] = {170, -170, 170, -170};
+    for (int32_t i = 0; i < 4; i++) key(i, 10, angles[i], 0);
+    const uint32_t k = StageTrackKey::kSize;
+    caller.call(stage_controller_blend_keys, 0.0f, kSample, kKeys, kKeys + k, kKeys + 2 * k, kKeys + 3 * k);
+    EXPECT_NEAR(sample()[6], 170.0f / 6.0f + 190.0f * 2.0f / 3.0f + 170.0f / 6.0f, 1e-4);
+    EXPECT_EQ(get(kKeys + k, StageTrackKey::angle), -170) << "the keys themselves stay";
 }
 
 TEST_P(KeyframeTrackTest, ATrackWithoutKeysLeavesTheSample) {
     key(0, 10, 0, 100);
     track(0);
     mem().write<float>(kSample, 12.5f);
-    caller.call(func_8044BFA8, kSample, kTrack, 5);
+    caller.call(stage_controller_sample_track, kSample, kTrack, 5);
     EXPECT_EQ(mem().read<float>(kSample), 12.5f);
 }
 
@@ -164,29 +175,29 @@ using ViewSettingTest = StageViewTest;
 
 TEST_P(ViewSettingTest, TheTitleViewAndThePanBetweenTheFixedPairs) {
     floats(at(StageCtlOverlay::title_view), {1, 2, 3, 4, 5, 6});
-    caller.call(func_8044E87C);
+    caller.call(stage_controller_title_view);
     EXPECT_EQ(view, (View{1, 2, 3, 4, 5, 6, 0, 40}));
     floats(at(StageCtlOverlay::pan_start), {0, 0, 0, 10, 20, 30});
     floats(at(StageCtlOverlay::pan_end), {100, 200, 300, 10, 40, 70});
-    caller.call(func_8044E9C0, kObject, zadove_float_to_bits(1000.0f));
+    caller.call(stage_controller_pan_view, kObject, zadove_float_to_bits(1000.0f));
     EXPECT_EQ(view, (View{50, 100, 150, 10, 30, 50, 0, 40}));
     for (float counter : {2000.0f, 9000.0f}) {
-        caller.call(func_8044E9C0, kObject, zadove_float_to_bits(counter));
+        caller.call(stage_controller_pan_view, kObject, zadove_float_to_bits(counter));
         EXPECT_EQ(view, (View{100, 200, 300, 10, 40, 70, 0, 40}));
     }
-    caller.call(func_8044E9C0, kObject, zadove_float_to_bits(-1000.0f));
+    caller.call(stage_controller_pan_view, kObject, zadove_float_to_bits(-1000.0f));
     EXPECT_EQ(view, (View{-50, -100, -150, 10, 10, 10, 0, 40}));
 }
 
 TEST_P(ViewSettingTest, TrackViewsSampleTheControllersTracks) {
     put(kWork, StageCtlWork::camera_tracks, kTrack);
-    auto& sampler = replace<func_8044BFA8>("track sampler");
-    caller.call(func_8044E8B0, kObject, 500);
+    auto& sampler = replace<stage_controller_sample_track>("track sampler");
+    caller.call(stage_controller_intro_track_view, kObject, 500);
     EXPECT_EQ(sampler.last_call().arg(1), kTrack + 8);
     EXPECT_EQ(sampler.last_call().arg(2), 179u);
-    caller.call(func_8044E8B0, kObject, 12);
+    caller.call(stage_controller_intro_track_view, kObject, 12);
     EXPECT_EQ(sampler.last_call().arg(2), 12u);
-    caller.call(func_80450568, kObject);
+    caller.call(stage_controller_rest_track_view, kObject);
     EXPECT_EQ(sampler.last_call().arg(1), kTrack);
     EXPECT_EQ(sampler.last_call().arg(2), 0u);
 }
@@ -197,10 +208,10 @@ TEST_P(ViewSettingTest, TheLaneViewAndTheChangeBlend) {
         floats(at(StageCtlOverlay::lane_views) + 24 * e, {v, v, v, -v, -v, -v});
     }
     put(kWork, StageCtlWork::current_lane, -1);
-    caller.call(func_8044E684, kObject);
+    caller.call(stage_controller_lane_view, kObject);
     EXPECT_EQ(view, (View{0, 0, 0, 0, 0, 0, 0, 40}));
     put(kWork, StageCtlWork::current_lane, 4);
-    caller.call(func_8044E684, kObject);
+    caller.call(stage_controller_lane_view, kObject);
     EXPECT_EQ(view, (View{5, 5, 5, -5, -5, -5, 0, 40}));
     // A change from lane 2 to lane 3 with change length 100 for lane 2.
     put(kWork, StageCtlWork::current_lane, StageCtlWork::kNoLane);
@@ -212,17 +223,17 @@ TEST_P(ViewSettingTest, TheLaneViewAndTheChangeBlend) {
     put(kWork, StageCtlWork::view_value, zadove_float_to_bits(7.0f));
     put(kWork, StageCtlWork::view_word, zadove_float_to_bits(33.0f));
     put(kWork, StageCtlWork::lane_value[2], 0);
-    caller.call(func_8044E684, kObject);
+    caller.call(stage_controller_lane_view, kObject);
     EXPECT_EQ(view, (View{4, 4, 4, -4, -4, -4, 7, 33}));  // w = 1: the next lane's view at once
     put(kWork, StageCtlWork::lane_value[2], 75);           // w = sqrt(0.25)
-    caller.call(func_8044E684, kObject);
+    caller.call(stage_controller_lane_view, kObject);
     EXPECT_EQ(view, (View{52, 52, 52, 48, 48, 48, 7, 33}));
     put(kWork, StageCtlWork::slot_direction[0], 3);  // the previous lane leads: w = sqrt(0.75)
-    caller.call(func_8044E684, kObject);
+    caller.call(stage_controller_lane_view, kObject);
     EXPECT_FLOAT_EQ(view[0], 100.0f + (3.0f - 100.0f) * std::sqrt(0.75f));
     const int before = views;
     put(kWork, StageCtlWork::lane_value[2], 100);  // reached the change length: the view stays
-    caller.call(func_8044E684, kObject);
+    caller.call(stage_controller_lane_view, kObject);
     EXPECT_EQ(views, before);
 }
 
@@ -233,7 +244,7 @@ TEST_P(FreeCameraTest, OnlyLanesOneToSixHaveTheCamera) {
     put(kPad, PadState::buttons, 0x0010);
     for (int32_t lane : {7, 0}) {
         put(kWork, StageCtlWork::current_lane, lane);
-        caller.call(func_8044E2E4, kObject);
+        caller.call(stage_controller_free_camera, kObject);
         EXPECT_EQ(views, 0);
         EXPECT_EQ(get(kWork, StageCtlWork::camera_idle), 0.0f);
     }
@@ -257,7 +268,7 @@ TEST_P(FreeCameraTest, HeldButtonsTurnTheViewWithinTheLanesLimits) {
     // Straight behind the target at distance 100: closer and farther together move closer.
     view = View{0, 0, -100, 0, 0, 0, 3, 40};
     put(kPad, PadState::buttons, 0x0010 | 0x2000);
-    caller.call(func_8044E2E4, kObject);
+    caller.call(stage_controller_free_camera, kObject);
     EXPECT_NEAR(view[2], -99.0f, 1e-3f);
     EXPECT_EQ(view[6], 3.0f);
     EXPECT_EQ(get(kWork, StageCtlWork::drift_steps[1]), 0.0f);
@@ -265,7 +276,7 @@ TEST_P(FreeCameraTest, HeldButtonsTurnTheViewWithinTheLanesLimits) {
     // Below the lane's minimum distance: raised to it though closer is held.
     view = View{0, 0, -20, 0, 0, 0, 0, 40};
     put(kPad, PadState::buttons, 0x0010);
-    caller.call(func_8044E2E4, kObject);
+    caller.call(stage_controller_free_camera, kObject);
     EXPECT_NEAR(view[2], -50.0f, 1e-3f);
 }
 
@@ -275,9 +286,9 @@ TEST_P(FreeCameraTest, AnIdleViewDriftsOnlyAfterThreeHundredFrames) {
     floats(at(StageCtlOverlay::drift_angle_step), {1.0f, 0.5f, 2.0f, -2.0f, 2.0f, -2.0f, 2.0f, -2.0f});
     floats(at(StageCtlOverlay::pitch_degrees), {180.0f / 3.14159265f, 180.0f / 3.14159265f});
     view = View{0, 0, -100, 0, 0, 0, 0, 40};
-    for (int i = 0; i < 301; i++) caller.call(func_8044E2E4, kObject);
+    for (int i = 0; i < 301; i++) caller.call(stage_controller_free_camera, kObject);
     EXPECT_EQ(views, 0);
-    caller.call(func_8044E2E4, kObject);
+    caller.call(stage_controller_free_camera, kObject);
     EXPECT_EQ(views, 1);
     for (uint32_t i = 0; i < 3; i++) EXPECT_LE(std::fabs(get(kWork, StageCtlWork::drift_steps[i])), 2.0f);
     EXPECT_EQ(get(kWork, StageCtlWork::drift_angle), 1.0f);
@@ -287,7 +298,7 @@ using LaneColourTest = StageViewTest;
 
 TEST_P(LaneColourTest, ColoursFadeLevelAndTheLaneRoutineReachTheCompanions) {
     std::map<uint32_t, uint32_t> objects{{0x450C, kBackground}, {0x4505, kCompanion}, {0x4014, kFade}};
-    replace<func_80046E88>("find kind").does([&objects](uint8_t* rdram, zadove_context* ctx) {
+    replace<object_find_by_kind>("find kind").does([&objects](uint8_t* rdram, zadove_context* ctx) {
         const auto it = objects.find(game::arg_u32(rdram, ctx, 0) & 0xFFFF);
         game::ret(ctx, it == objects.end() ? 0u : it->second);
     });
@@ -297,41 +308,41 @@ TEST_P(LaneColourTest, ColoursFadeLevelAndTheLaneRoutineReachTheCompanions) {
     put(kCompanion, GameObject::work, kCompanionWork);
     mem().write_bytes(at(StageCtlOverlay::lane_colours), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     put(kWork, StageCtlWork::current_lane, -1);
-    caller.call(func_8044FD5C, kObject);
+    caller.call(stage_controller_set_background_colours, kObject);
     EXPECT_EQ(mem().read_bytes(kGfx + 0xC, 8), (std::vector<uint8_t>{0, 1, 2, 3, 0, 4, 5, 6}));
     put(kWork, StageCtlWork::current_lane, StageCtlWork::kNoLane);
-    auto& blend = replace<func_8044F424>("colour blend");
-    caller.call(func_8044FD5C, kObject);
+    auto& blend = replace<stage_controller_blend_change_colours>("colour blend");
+    caller.call(stage_controller_set_background_colours, kObject);
     EXPECT_EQ(blend.last_call().arg(1), kObject);
 
     // Fade level 255 n / d, truncated.
-    caller.call(func_80450490, 15.0f, 30.0f);
+    caller.call(stage_controller_set_fade_level, 15.0f, 30.0f);
     EXPECT_EQ(get(kGfx + 0x200, ObjGfx::prim_colour[3]), 127);
-    caller.call(func_80450490, -1.0f, 30.0f);
+    caller.call(stage_controller_set_fade_level, -1.0f, 30.0f);
     EXPECT_EQ(get(kGfx + 0x200, ObjGfx::prim_colour[3]), 0xFF);
 
     // The lane routine of lanes 1-6 for the kind-0x4505 object.
     auto& routine = fake(0x807E0000, "lane routine");
     mem().write<uint32_t>(at(StageCtlOverlay::lane_step_routines) + 4, 0x807E0000);
     put(kWork, StageCtlWork::current_lane, 2);
-    caller.call(func_8044FFC0, kObject);
+    caller.call(stage_controller_companion_lane_step, kObject);
     EXPECT_EQ(routine.last_call().arg(1), kCompanionWork);
-    EXPECT_EQ(get(kCompanionWork, StageLaneCompanionWork::lane_routine_on), 1);
+    EXPECT_EQ(get(kCompanionWork, StageCompanionWork::active), 1);
     put(kWork, StageCtlWork::current_lane, 3);  // no routine: the word stays
-    caller.call(func_8044FFC0, kObject);
-    EXPECT_EQ(get(kCompanionWork, StageLaneCompanionWork::lane_routine_on), 1);
+    caller.call(stage_controller_companion_lane_step, kObject);
+    EXPECT_EQ(get(kCompanionWork, StageCompanionWork::active), 1);
     put(kWork, StageCtlWork::current_lane, 7);
-    caller.call(func_8044FFC0, kObject);
-    EXPECT_EQ(get(kCompanionWork, StageLaneCompanionWork::lane_routine_on), 0);
+    caller.call(stage_controller_companion_lane_step, kObject);
+    EXPECT_EQ(get(kCompanionWork, StageCompanionWork::active), 0);
 
     // The fade start: sub-mode 10 (9 for the skip's fade), the fade object
     // made, level 0.
-    auto& create = replace<func_804449C0>("create fade");
+    auto& create = replace<stage_controller_spawn_fade>("create fade");
     const struct {
         zadove_func_ptr start;
         int32_t sub_mode;
         float length;
-    } fades[] = {{func_80450760, 10, 45.0f}, {func_804506FC, 9, 10.0f}};
+    } fades[] = {{stage_controller_start_fade, 10, 45.0f}, {stage_controller_start_skip_fade, 9, 10.0f}};
     for (const auto& c : fades) {
         put(kWork, StageCtlWork::fade_counter, 4.0f);
         put(kGfx + 0x200, ObjGfx::prim_colour[3], 0x80);
@@ -344,7 +355,7 @@ TEST_P(LaneColourTest, ColoursFadeLevelAndTheLaneRoutineReachTheCompanions) {
         EXPECT_EQ(get(kGfx + 0x200, ObjGfx::prim_colour[3]), 0);
     }
     objects.clear();  // without the fade object nothing happens
-    caller.call(func_80450490, 30.0f, 30.0f);
+    caller.call(stage_controller_set_fade_level, 30.0f, 30.0f);
     EXPECT_EQ(get(kGfx + 0x200, ObjGfx::prim_colour[3]), 0);
 }
 
@@ -382,7 +393,7 @@ TEST_P(LaneColourTest, AStretchChangeBlendsTheTwoLanesColours) {
         put(kWork, StageCtlWork::next_lane, c.next);
         put(kWork, StageCtlWork::previous_lane, c.previous);
         put(kWork, StageCtlWork::slot_direction[0], c.direction);
-        caller.call(func_8044F424, kOut, kObject);
+        caller.call(stage_controller_blend_change_colours, kOut, kObject);
         std::vector<uint8_t> expected;
         for (uint8_t i = 0; i < 6; i++) expected.push_back(static_cast<uint8_t>(c.first + i));
         EXPECT_EQ(mem().read_bytes(kOut, 6), expected)

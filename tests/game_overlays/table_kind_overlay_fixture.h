@@ -56,7 +56,7 @@ protected:
     // entry whose start routine ran once.
     void expect_init(uint32_t gfx, uint32_t mode, uint32_t sub, uint32_t routine, int32_t motion, int32_t entry_index,
                      int32_t pose, const FakeFunction& start) {
-        EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<func_800483B8>);
+        EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<object_motion_default>);
         EXPECT_EQ(get(kObject, GameObject::hidden), 0u);
         EXPECT_EQ(get(kGfx, game::ObjGfx::frame_flags), gfx);
         EXPECT_EQ(get(kObject, GameObject::kind_word), 0);

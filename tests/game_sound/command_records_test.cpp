@@ -45,22 +45,22 @@ protected:
         // The posters and the reset handshake stand in for the driver's, so
         // that the tests see the commands; the two engine stops for the
         // engines, whose calls the configuration switch is checked for.
-        post32_ = &replace<func_8000A340>("post32");
-        post8_ = &replace<func_8000A388>("post8");
-        post16_ = &replace<func_8000A3B8>("post16");
-        reset_done_ = &replace<func_8000A84C>("reset done");
-        reset_request_ = &replace<func_8000A8F8>("reset request");
-        stop_effects_ = &replace<func_8001AF80>("stop effects");
-        release_music_ = &replace<func_80019F90>("release music");
+        post32_ = &replace<audio_command_post_word>("post32");
+        post8_ = &replace<audio_command_post_u8>("post8");
+        post16_ = &replace<audio_command_post_u16>("post16");
+        reset_done_ = &replace<audio_reset_done_poll>("reset done");
+        reset_request_ = &replace<audio_reset_request>("reset request");
+        stop_effects_ = &replace<effects_stop_all>("stop effects");
+        release_music_ = &replace<music_slots_free_all>("release music");
         // Each poster records the {word, value} pair it would put in the ring.
         post32_->does([this](uint8_t*, zadove_context* ctx) { posted.push_back({w(ctx->r4), w(ctx->r5)}); });
         post8_->does([this](uint8_t*, zadove_context* ctx) { posted.push_back({w(ctx->r4), (w(ctx->r5) & 0xFF) << 24}); });
         post16_->does([this](uint8_t*, zadove_context* ctx) { posted.push_back({w(ctx->r4), (w(ctx->r5) & 0xFFFF) << 16}); });
-        caller.call(func_80019160);
+        caller.call(sound_commands_init);
     }
     static uint32_t w(gpr v) { return static_cast<uint32_t>(v); }
-    void run() { caller.call(func_80019184); }
-    uint32_t head() { return call_u32(func_80019B94); }
+    void run() { caller.call(sound_commands_process); }
+    uint32_t head() { return call_u32(sound_commands_head); }
     std::vector<uint32_t> list() {
         std::vector<uint32_t> v;
         for (uint32_t r = head(); r != 0; r = get(r, SoundCmdRecord::next)) v.push_back(r);
@@ -73,12 +73,12 @@ protected:
         put(kChannelRec, SeqChannel::flags, SeqChannel::kEnabled);
     }
     uint32_t music_record(int32_t type) {
-        const uint32_t r = call_u32(func_8001AB9C, kSlot);
+        const uint32_t r = call_u32(sound_command_for_music, kSlot);
         put(r, SoundCmdRecord::type, type);
         return r;
     }
     uint32_t effect_record(int32_t type) {
-        const uint32_t r = call_u32(func_8001BABC, kEffect);
+        const uint32_t r = call_u32(sound_command_for_effect, kEffect);
         put(r, SoundCmdRecord::type, type);
         return r;
     }
@@ -89,53 +89,53 @@ protected:
 };
 
 TEST_F(ProcessorTest, PoolAppendsInOrderUnlinksAndRunsOut) {
-    uint32_t a = static_cast<uint32_t>(caller.call(func_80019AC4));
-    uint32_t b = static_cast<uint32_t>(caller.call(func_80019AC4));
-    uint32_t c = static_cast<uint32_t>(caller.call(func_80019AC4));
+    uint32_t a = static_cast<uint32_t>(caller.call(sound_command_alloc));
+    uint32_t b = static_cast<uint32_t>(caller.call(sound_command_alloc));
+    uint32_t c = static_cast<uint32_t>(caller.call(sound_command_alloc));
     EXPECT_EQ(a, pool_record(0));
     EXPECT_EQ(list(), (std::vector<uint32_t>{a, b, c}));
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019BA0)), c);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019A78, b)), c);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(sound_commands_tail)), c);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(sound_command_unlink, b)), c);
     EXPECT_EQ(list(), (std::vector<uint32_t>{a, c}));
     EXPECT_EQ(get(c, SoundCmdRecord::prev), a);
     // The freed record is reused first, but joins at the tail.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019AC4)), b);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(sound_command_alloc)), b);
     EXPECT_EQ(list(), (std::vector<uint32_t>{a, c, b}));
-    caller.call(func_80019A78, a);
+    caller.call(sound_command_unlink, a);
     EXPECT_EQ(head(), c);
     EXPECT_EQ(get(c, SoundCmdRecord::prev), 0u);
 
-    for (uint32_t i = 0; i < SoundCommands::pool.count; i++) caller.call(func_80019AC4);
+    for (uint32_t i = 0; i < SoundCommands::pool.count; i++) caller.call(sound_command_alloc);
     EXPECT_EQ(list().size(), SoundCommands::pool.count);
-    EXPECT_EQ(caller.call(func_80019AC4), 0u);
-    EXPECT_EQ(caller.call(func_80019D30, 0, 5, 0), 0u);  // a full pool makes makers no-ops
-    caller.call(func_800199B0);
+    EXPECT_EQ(caller.call(sound_command_alloc), 0u);
+    EXPECT_EQ(caller.call(sound_command_start_sequence, 0, 5, 0), 0u);  // a full pool makes makers no-ops
+    caller.call(sound_commands_clear);
     EXPECT_EQ(head(), 0u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019AC4)), pool_record(0));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(sound_command_alloc)), pool_record(0));
 }
 
 TEST_F(ProcessorTest, OwnerReleaseDropsOnlyItsRecords) {
     put(kSlot, MusicSlot::state, 7);
     uint32_t m1 = music_record(13), e1 = effect_record(7), m2 = music_record(9);
-    caller.call(func_80019D30, 1, 2, 3);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019CB8, 9, kSlot)), m2);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019CB8, 7, kSlot)), 0u);
-    caller.call(func_80019BE0, kSlot);
+    caller.call(sound_command_start_sequence, 1, 2, 3);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(sound_command_find_music, 9, kSlot)), m2);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(sound_command_find_music, 7, kSlot)), 0u);
+    caller.call(sound_commands_drop_music, kSlot);
     EXPECT_EQ(list().size(), 2u);
     EXPECT_EQ(list()[0], e1);
-    caller.call(func_80019C4C, kEffect);
+    caller.call(sound_commands_drop_effect, kEffect);
     EXPECT_EQ(list().size(), 1u);
     EXPECT_EQ(get(m1, SoundCmdRecord::in_use), 0);
 }
 
 TEST_F(ProcessorTest, PlainRecordsPostTheirCommands) {
-    caller.call(func_80019D30, 1, 0x23, 0x1234);
-    caller.call(func_80019D78, 2, 90);
-    caller.call(func_800190A4);
-    caller.call(func_800190D0);
-    caller.call(func_800190FC);
-    caller.call(func_80019128, 3);
-    caller.call(func_80019128, 4);  // out of range: dropped silently
+    caller.call(sound_command_start_sequence, 1, 0x23, 0x1234);
+    caller.call(sound_command_stop_player, 2, 90);
+    caller.call(sound_command_pause_all);
+    caller.call(sound_command_resume_all);
+    caller.call(sound_command_resume_all_notes);
+    caller.call(sound_command_output_mode, 3);
+    caller.call(sound_command_output_mode, 4);  // out of range: dropped silently
     run();
     EXPECT_EQ(posted, (std::vector<Posted>{
                           {0x82012300, 0x1234},
@@ -149,14 +149,14 @@ TEST_F(ProcessorTest, PlainRecordsPostTheirCommands) {
 }
 
 TEST_F(ProcessorTest, ZeroLengthRampPostsTargetAtOnce) {
-    caller.call(func_80019DB8, 2, 5, 77);
+    caller.call(sound_command_sequence_port, 2, 5, 77);
     run();
     EXPECT_EQ(posted, (std::vector<Posted>{{command_word(0x46, 2, 0, 5), 77u << 24}}));
     EXPECT_EQ(head(), 0u);
 }
 
 TEST_F(ProcessorTest, RampOfNFramesPostsNPlusOneValues) {
-    caller.call(func_80019E00, 1, 3, 10, 40, 3);
+    caller.call(sound_command_sequence_port_ramp, 1, 3, 10, 40, 3);
     for (int pass = 0; pass < 5; pass++) run();
     std::vector<Posted> want;
     for (uint32_t v : {10u, 20u, 30u, 40u}) want.push_back({command_word(0x46, 1, 0, 3), v << 24});
@@ -165,7 +165,7 @@ TEST_F(ProcessorTest, RampOfNFramesPostsNPlusOneValues) {
 }
 
 TEST_F(ProcessorTest, ChannelPortWaitsForTheChannel) {
-    caller.call(func_80019E98, 2, 4, 1, 9);
+    caller.call(sound_command_channel_port, 2, 4, 1, 9);
     run();
     EXPECT_TRUE(posted.empty());
     // The player alone is not enough.
@@ -179,12 +179,12 @@ TEST_F(ProcessorTest, ChannelPortWaitsForTheChannel) {
 }
 
 TEST_F(ProcessorTest, RecordsBehindAResetWaitForIt) {
-    caller.call(func_80019040, 4);
+    caller.call(sound_config_switch, 4);
     EXPECT_EQ(stop_effects_->call_count(), 1u);
     EXPECT_EQ(release_music_->call_count(), 1u);
     EXPECT_EQ(posted, (std::vector<Posted>{{0x83000000, 0}, {0x83010000, 0}, {0x83020000, 0}}));
     posted.clear();
-    caller.call(func_800190D0);  // queued behind the reset
+    caller.call(sound_command_resume_all);  // queued behind the reset
 
     run();
     ASSERT_EQ(reset_request_->call_count(), 1u);

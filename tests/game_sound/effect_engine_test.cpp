@@ -9,9 +9,9 @@ class EffectEngineTest : public SoundEngineTest {
 protected:
     // Brings a started slot to playing: trigger on a silent channel, then sound.
     void play(uint32_t s) {
-        caller.call(func_8001B004);
+        caller.call(effects_update);
         set_sounding(channel(s), true);
-        caller.call(func_8001B004);
+        caller.call(effects_update);
         ASSERT_EQ(state(s), E::kPlaying);
     }
 };
@@ -68,11 +68,11 @@ TEST_F(EffectEngineTest, PriorityDecidesWhetherAChannelIsStolen) {
     uint32_t h = start_held(7, -1, 2);
     EXPECT_EQ(state(h), E::kWaiting);
     put(a, E::priority, 2.0f);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(h), E::kWaiting);
     EXPECT_EQ(state(a), E::kTriggered);
     put(a, E::priority, 2.5f);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(a), E::kFree);
     EXPECT_EQ(state(h), E::kTaken);
     EXPECT_EQ(channel(h), 2);
@@ -90,9 +90,9 @@ TEST_F(EffectEngineTest, HeldVictimWaitsAndComesBackWhenAChannelFrees) {
     EXPECT_EQ(drop().call_count(), 0u);
     play(a);
     set_sounding(0, false);
-    caller.call(func_8001B004);  // a ends at slot 1, h's retry at slot 0 came first
+    caller.call(effects_update);  // a ends at slot 1, h's retry at slot 0 came first
     EXPECT_EQ(state(a), E::kFree);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(h), E::kTaken);
     EXPECT_EQ(channel(h), 0);
 }
@@ -114,8 +114,8 @@ TEST_F(EffectEngineTest, GroupMateTakesTheSameChannelWhileOthersAreFree) {
 TEST_F(EffectEngineTest, SilentEffectIsScoredWithTheDataConstant) {
     uint32_t s[4];
     for (int i = 0; i < 4; i++) s[i] = start_one_shot(100 + i, -1, 5, 63, i == 3 ? 0.0f : 1.0f);
-    EXPECT_EQ(caller.call_f(func_8001B6F4, s[3]), 100.0f);  // the score of a silent effect
-    EXPECT_EQ(caller.call_f(func_8001B6F4, s[0]), 5.0f);
+    EXPECT_EQ(caller.call_f(effect_score, s[3]), 100.0f);  // the score of a silent effect
+    EXPECT_EQ(caller.call_f(effect_score, s[0]), 5.0f);
     uint32_t fresh = start_one_shot(9, -1, 6);
     EXPECT_EQ(channel(fresh), 3);
     EXPECT_EQ(state(s[3]), E::kFree);
@@ -124,21 +124,21 @@ TEST_F(EffectEngineTest, SilentEffectIsScoredWithTheDataConstant) {
 TEST_F(EffectEngineTest, LifecycleTriggersWithNumberSplitAcrossPorts) {
     set_sounding(0, true);  // the channel still sounds from before
     uint32_t a = start_one_shot(300, -1, 1);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(a), E::kTaken);
     set_sounding(0, false);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(a), E::kTriggered);
     EXPECT_EQ(port_writes(), (std::vector<PortWrite>{{2, 0, 1, 0}, {2, 0, 0, 0}, {2, 0, 4, 44}, {2, 0, 5, 2}}));
     EXPECT_EQ(current(a, E::volume), 1.0f);
     EXPECT_EQ(current(a, E::pan), 63.0f);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(a), E::kTriggered);
     set_sounding(0, true);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(a), E::kPlaying);
     set_sounding(0, false);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(a), E::kFree);
     ASSERT_EQ(drop().call_count(), 1u);
     EXPECT_EQ(drop().last_call().arg(0), a);
@@ -146,23 +146,23 @@ TEST_F(EffectEngineTest, LifecycleTriggersWithNumberSplitAcrossPorts) {
 
 TEST_F(EffectEngineTest, NothingSoundsWhilePlayerTwoIsDisabled) {
     uint32_t a = start_one_shot(3, -1, 1);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     put(player_record(kPlayer2), game::MusicPlayer::flags, 0);
     set_sounding(0, true);
-    EXPECT_EQ(caller.call(func_8001B618, 0), 0u);
-    caller.call(func_8001B004);
+    EXPECT_EQ(caller.call(effect_channel_sounding, 0), 0u);
+    caller.call(effects_update);
     EXPECT_EQ(state(a), E::kTriggered);
 }
 
 TEST_F(EffectEngineTest, ParametersRampThroughRecordsInFixedOrder) {
     uint32_t a = start_one_shot(3, -1, 1);
-    caller.call(func_8001B004);  // triggered: currents reset
+    caller.call(effects_update);  // triggered: currents reset
     made.clear();
-    caller.call(func_8001BC68, a, zadove_float_to_bits(0.5f), 2);
-    caller.call(func_8001BCD0, a, zadove_float_to_bits(2.0f), 0);
-    caller.call(func_8001BC8C, a, 10, 0);
-    caller.call(func_8001BCF4, a, 80, 0);
-    caller.call(func_8001B004);
+    caller.call(effect_set_volume, a, zadove_float_to_bits(0.5f), 2);
+    caller.call(effect_set_frequency, a, zadove_float_to_bits(2.0f), 0);
+    caller.call(effect_set_pan, a, 10, 0);
+    caller.call(effect_set_fourth, a, 80, 0);
+    caller.call(effects_update);
     ASSERT_EQ(made.size(), 4u);
     const int32_t types[] = {game::SoundCmdRecord::kTypeFrequency, game::SoundCmdRecord::kTypeVolume, game::SoundCmdRecord::kTypePan, game::SoundCmdRecord::kTypeFourth};
     const float values[] = {2.0f, 0.75f, 10.0f, 80.0f};
@@ -174,46 +174,46 @@ TEST_F(EffectEngineTest, ParametersRampThroughRecordsInFixedOrder) {
         EXPECT_EQ(get(made[i].record, game::SoundCmdRecord::ramp_source), triples[i].at(a));
     }
     made.clear();
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(get(made[0].record, game::SoundCmdRecord::value), 0.5f);
     made.clear();
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_TRUE(made.empty());
     // Setters ignore slot 0; no records before the trigger.
-    caller.call(func_8001BC68, 0, zadove_float_to_bits(0.1f), 0);
+    caller.call(effect_set_volume, 0, zadove_float_to_bits(0.1f), 0);
     uint32_t b = start_one_shot(4, -1, 1);
     set_sounding(1, true);
-    caller.call(func_8001BC68, b, zadove_float_to_bits(0.1f), 0);
-    caller.call(func_8001B004);
+    caller.call(effect_set_volume, b, zadove_float_to_bits(0.1f), 0);
+    caller.call(effects_update);
     EXPECT_TRUE(made.empty());
 }
 
 TEST_F(EffectEngineTest, FullRecordPoolDefersTheChange) {
     uint32_t a = start_one_shot(3, -1, 1);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     make_record().returns(0).does(nullptr);
-    caller.call(func_8001BCD0, a, zadove_float_to_bits(2.0f), 0);
-    caller.call(func_8001B004);
+    caller.call(effect_set_frequency, a, zadove_float_to_bits(2.0f), 0);
+    caller.call(effects_update);
     EXPECT_EQ(current(a, E::frequency), 1.0f);
 }
 
 TEST_F(EffectEngineTest, PauseAndResumeKeepFrequencyTargetsAndHoldTriggers) {
     uint32_t a = start_one_shot(3, -1, 1);
-    caller.call(func_8001B004);
-    caller.call(func_8001BCD0, a, zadove_float_to_bits(1.5f), 0);
+    caller.call(effects_update);
+    caller.call(effect_set_frequency, a, zadove_float_to_bits(1.5f), 0);
     uint32_t b = start_one_shot(4, -1, 1);
-    caller.call(func_8001B960, 1);
-    caller.call(func_8001B960, 1);  // a second pause keeps the saved value
+    caller.call(effects_pause, 1);
+    caller.call(effects_pause, 1);  // a second pause keeps the saved value
     EXPECT_EQ(target(a, E::frequency), 0.0f);
     EXPECT_EQ(get(b, E::paused), 1);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(b), E::kTaken);
-    caller.call(func_8001B960, 0);
+    caller.call(effects_pause, 0);
     EXPECT_EQ(target(a, E::frequency), 1.5f);
     EXPECT_EQ(target(b, E::frequency), 1.0f);
     EXPECT_EQ(get(a, E::paused), 0);
-    caller.call(func_8001B004);
+    caller.call(effects_update);
     EXPECT_EQ(state(b), E::kTriggered);
 }
 
@@ -222,10 +222,10 @@ TEST_F(EffectEngineTest, StopEndsOnlyHeldEffects) {
     uint32_t o = start_one_shot(8, -1, 1);
     play(h);
     size_t before = channel_port().call_count();
-    caller.call(func_8001B8FC, o);
+    caller.call(effect_stop_held, o);
     EXPECT_EQ(state(o), E::kTriggered);
-    caller.call(func_8001B8FC, 0);
-    caller.call(func_8001B8FC, h);
+    caller.call(effect_stop_held, 0);
+    caller.call(effect_stop_held, h);
     EXPECT_EQ(state(h), E::kFree);
     ASSERT_EQ(channel_port().call_count(), before + 1);
     EXPECT_EQ(port_writes().back(), (PortWrite{2, 0, 1, 0}));
@@ -236,7 +236,7 @@ TEST_F(EffectEngineTest, StopEndsOnlyHeldEffects) {
     uint32_t w = start_held(9, -1, 5);
     ASSERT_EQ(state(w), E::kWaiting);
     before = channel_port().call_count();
-    caller.call(func_8001B8FC, w);
+    caller.call(effect_stop_held, w);
     EXPECT_EQ(state(w), E::kFree);
     EXPECT_EQ(channel_port().call_count(), before);
 }
@@ -244,7 +244,7 @@ TEST_F(EffectEngineTest, StopEndsOnlyHeldEffects) {
 TEST_F(EffectEngineTest, StopAllFreesEverySlotAndRestartsTheSequence) {
     uint32_t a = start_one_shot(1, -1, 1);
     uint32_t h = start_held(2, -1, 1);
-    caller.call(func_8001AF80);
+    caller.call(effects_stop_all);
     EXPECT_EQ(state(a), E::kFree);
     EXPECT_EQ(state(h), E::kFree);
     ASSERT_EQ(drop().call_count(), 2u);
@@ -270,9 +270,9 @@ TEST_F(EffectEngineTest, FullTableAndPendingResetStartNothing) {
 }
 
 TEST_F(EffectEngineTest, ShortFormsUseDefaults) {
-    caller.call(func_8001B730, 12);
+    caller.call(effect_start_plain, 12);
     uint32_t a = get(game::EffectEngine::last_slot);
-    uint32_t h = static_cast<uint32_t>(caller.call(func_8001B770, 13));
+    uint32_t h = static_cast<uint32_t>(caller.call(effect_start_held_plain, 13));
     EXPECT_EQ(get(a, E::number), 12);
     EXPECT_EQ(get(a, E::group), -1);
     EXPECT_EQ(get(h, E::kind), E::kHeld);

@@ -19,30 +19,30 @@ using game::function_address;
 using zadove::test::FakeFunction;
 
 // The neighbours of the entry points.
-constexpr uint32_t kDriverStartUp = game::function_address<func_80007B8C>;
-constexpr uint32_t kRingFlush = game::function_address<func_8000A3E8>;
-constexpr uint32_t kChannelPort = game::function_address<func_8000A9CC>;
-constexpr uint32_t kTableSoundStart = game::function_address<func_80015E74>;
-constexpr uint32_t kTableSoundUpdate = game::function_address<func_8001759C>;
-constexpr uint32_t kGameSound = game::function_address<func_80011D1C>;
-constexpr uint32_t kMusicMode = game::function_address<func_800186E0>;
-constexpr uint32_t kVariantChoice = game::function_address<func_80018B78>;
-constexpr uint32_t kMusicStartUp = game::function_address<func_80018F90>;
-constexpr uint32_t kMusicStep = game::function_address<func_8001A028>;
-constexpr uint32_t kMusicStartNow = game::function_address<func_8001A7A0>;
-constexpr uint32_t kMusicStartQueued = game::function_address<func_8001A850>;
-constexpr uint32_t kMusicStop = game::function_address<func_8001A900>;
-constexpr uint32_t kMusicVolume = game::function_address<func_8001ADC4>;
-constexpr uint32_t kMusicEnableMask = game::function_address<func_8001AE64>;
-constexpr uint32_t kEffectStopAll = game::function_address<func_8001AF80>;
-constexpr uint32_t kEffectStep = game::function_address<func_8001B004>;
-constexpr uint32_t kEffectCue = game::function_address<func_8001B7B0>;
-constexpr uint32_t kEffectStop = game::function_address<func_8001B8FC>;
-constexpr uint32_t kEffectPause = game::function_address<func_8001B960>;
-constexpr uint32_t kEffectVolume = game::function_address<func_8001BC68>;
-constexpr uint32_t kProcessor = game::function_address<func_80019184>;
-constexpr uint32_t kOutputModeRecord = game::function_address<func_80019128>;
-constexpr uint32_t kConfigSwitch = game::function_address<func_80019040>;
+constexpr uint32_t kDriverStartUp = game::function_address<audio_driver_start>;
+constexpr uint32_t kRingFlush = game::function_address<audio_commands_flush>;
+constexpr uint32_t kChannelPort = game::function_address<audio_channel_port>;
+constexpr uint32_t kTableSoundStart = game::function_address<table_sound_start>;
+constexpr uint32_t kTableSoundUpdate = game::function_address<table_sound_update>;
+constexpr uint32_t kGameSound = game::function_address<sfx_play>;
+constexpr uint32_t kMusicMode = game::function_address<music_mode_step>;
+constexpr uint32_t kVariantChoice = game::function_address<music_choose_variant>;
+constexpr uint32_t kMusicStartUp = game::function_address<music_init>;
+constexpr uint32_t kMusicStep = game::function_address<music_update>;
+constexpr uint32_t kMusicStartNow = game::function_address<music_play>;
+constexpr uint32_t kMusicStartQueued = game::function_address<music_play_queued>;
+constexpr uint32_t kMusicStop = game::function_address<music_slot_stop>;
+constexpr uint32_t kMusicVolume = game::function_address<music_slot_set_volume>;
+constexpr uint32_t kMusicEnableMask = game::function_address<music_slot_set_enable_mask>;
+constexpr uint32_t kEffectStopAll = game::function_address<effects_stop_all>;
+constexpr uint32_t kEffectStep = game::function_address<effects_update>;
+constexpr uint32_t kEffectCue = game::function_address<effect_start>;
+constexpr uint32_t kEffectStop = game::function_address<effect_stop_held>;
+constexpr uint32_t kEffectPause = game::function_address<effects_pause>;
+constexpr uint32_t kEffectVolume = game::function_address<effect_set_volume>;
+constexpr uint32_t kProcessor = game::function_address<sound_commands_process>;
+constexpr uint32_t kOutputModeRecord = game::function_address<sound_command_output_mode>;
+constexpr uint32_t kConfigSwitch = game::function_address<sound_config_switch>;
 
 class EntryPointsTest : public zadove::test::GameTest {
 protected:

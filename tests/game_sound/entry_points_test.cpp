@@ -16,7 +16,7 @@ TEST_F(EntryPointsTest, StartUpBringsUpDriverAndMusicAndClearsState) {
     put(game::SoundLayer::third_music, 3);
     set_entry(0, 0, 5);
     set_entry(118, 9, 6);
-    caller.call(func_80010520);
+    caller.call(sound_init);
     EXPECT_EQ(log, (std::vector<uint32_t>{kDriverStartUp, kMusicStartUp}));
     EXPECT_EQ(get(game::SoundLayer::main_music) | get(game::SoundLayer::second_music) |
                   get(game::SoundLayer::third_music),
@@ -28,17 +28,17 @@ TEST_F(EntryPointsTest, StartUpBringsUpDriverAndMusicAndClearsState) {
 TEST_F(EntryPointsTest, TickRunsEnginesThenProcessorThenFlushUnlessResetPending) {
     put(game::SoundLayer::held_countdown, -1);
     put(game::SoundLayer::row118_pending, game::SoundLayer::kNoPending);
-    caller.call(func_80010558);
+    caller.call(sound_tick);
     EXPECT_EQ(log, (std::vector<uint32_t>{kMusicStep, kEffectStep, kProcessor, kRingFlush}));
     log.clear();
     put(game::SoundCommands::reset_pending, 1);
-    caller.call(func_80010558);
+    caller.call(sound_tick);
     EXPECT_EQ(log, (std::vector<uint32_t>{kMusicStep, kEffectStep, kProcessor}));
 }
 
 TEST_F(EntryPointsTest, CutStopsHeldSoundsOnTheSixthTickAndSparesRow21) {
     put(game::SoundLayer::row118_pending, game::SoundLayer::kNoPending);
-    caller.call(func_80010A74, 1);
+    caller.call(sound_event_raise, 1);
     EXPECT_EQ(get(game::SoundLayer::held_countdown), 5);
     EXPECT_EQ(get(game::SoundLayer::loops_suppressed), 1);
     // The cut plays piece 26 and then stops every sound, then the two game sounds.
@@ -51,16 +51,16 @@ TEST_F(EntryPointsTest, CutStopsHeldSoundsOnTheSixthTickAndSparesRow21) {
     set_entry(3, 4, kEffect);
     set_entry(21, 0, kEffect + 0x40);
     for (int tick = 1; tick <= 5; tick++) {
-        caller.call(func_80010558);
+        caller.call(sound_tick);
         EXPECT_EQ(count(kEffectStop), 0u) << tick;
     }
-    caller.call(func_80010558);
+    caller.call(sound_tick);
     ASSERT_EQ(count(kEffectStop), 1u);
     EXPECT_EQ(neighbour(kEffectStop).last_call().arg(0), kEffect);
     EXPECT_EQ(entry(3, 4), 0u);
     EXPECT_EQ(entry(21, 0), kEffect + 0x40);
     EXPECT_EQ(get(game::SoundLayer::held_countdown), -1);
-    caller.call(func_80010558);
+    caller.call(sound_tick);
     EXPECT_EQ(count(kEffectStop), 1u);
 }
 
@@ -75,7 +75,7 @@ TEST_F(EntryPointsTest, Row118StartedUpdatedOrFadedByThePendingValue) {
     }
     // Idle with a value pending: started with the value.
     put(game::SoundLayer::row118_pending, 300);
-    caller.call(func_80010558);
+    caller.call(sound_tick);
     ASSERT_EQ(count(kTableSoundStart), 1u);
     EXPECT_EQ(neighbour(kTableSoundStart).last_call().arg(0), 118u);
     EXPECT_EQ(neighbour(kTableSoundStart).last_call().arg(1), 0u);
@@ -84,12 +84,12 @@ TEST_F(EntryPointsTest, Row118StartedUpdatedOrFadedByThePendingValue) {
     // Busy with a value pending: updated.
     set_entry(118, 0, kEffect);
     put(game::SoundLayer::row118_pending, 7);
-    caller.call(func_80010558);
+    caller.call(sound_tick);
     ASSERT_EQ(count(kTableSoundUpdate), 1u);
     EXPECT_EQ(seen, 7u);
     EXPECT_EQ(count(kEffectVolume), 0u);
     // Busy without a value: faded out over 60 frames.
-    caller.call(func_80010558);
+    caller.call(sound_tick);
     ASSERT_EQ(count(kEffectVolume), 1u);
     auto& c = neighbour(kEffectVolume).last_call();
     EXPECT_EQ(c.arg(0), kEffect);
@@ -101,8 +101,8 @@ TEST_F(EntryPointsTest, Row118StartedUpdatedOrFadedByThePendingValue) {
 
 TEST_F(EntryPointsTest, PauseAndResumeCueEffectsAndHalveTheMusic) {
     put(game::SoundLayer::main_music, kSlot);
-    caller.call(func_80010640);
-    caller.call(func_80010640);  // already paused: nothing more
+    caller.call(sound_pause);
+    caller.call(sound_pause);  // already paused: nothing more
     ASSERT_EQ(count(kEffectCue), 1u);
     auto& cue = neighbour(kEffectCue).last_call();
     EXPECT_EQ(cue.arg(0), 84u);
@@ -114,7 +114,7 @@ TEST_F(EntryPointsTest, PauseAndResumeCueEffectsAndHalveTheMusic) {
     EXPECT_EQ(neighbour(kMusicVolume).last_call().arg(1), zadove_float_to_bits(0.5f));
 
     put(game::SoundLayer::dimmed, 1);
-    caller.call(func_80010688);
+    caller.call(sound_resume);
     EXPECT_EQ(neighbour(kEffectCue).last_call().arg(0), 96u);
     EXPECT_EQ(neighbour(kEffectPause).last_call().arg(0), 0u);
     EXPECT_EQ(neighbour(kMusicVolume).last_call().arg(1), zadove_float_to_bits(0.6f));
@@ -123,17 +123,17 @@ TEST_F(EntryPointsTest, PauseAndResumeCueEffectsAndHalveTheMusic) {
 
 TEST_F(EntryPointsTest, OutputModeFromTheSoundOption) {
     for (auto [option, mode] : {std::pair{0, 0}, {1, 3}, {2, 1}}) {
-        caller.call(func_800106CC, option);
+        caller.call(sound_set_output_option, option);
         EXPECT_EQ(neighbour(kOutputModeRecord).last_call().arg(0), static_cast<uint32_t>(mode)) << option;
     }
-    caller.call(func_800106CC, 3);
+    caller.call(sound_set_output_option, 3);
     EXPECT_EQ(count(kOutputModeRecord), 3u);
 }
 
 TEST_F(EntryPointsTest, SceneZeroOnlyStopsHeldSounds) {
     set_entry(5, 0, kEffect);
     set_entry(21, 3, kEffect + 0x40);
-    caller.call(func_80010730, 0);
+    caller.call(sound_scene_change, 0);
     EXPECT_EQ(entry(5, 0), 0u);
     EXPECT_EQ(entry(21, 3), kEffect + 0x40);
     EXPECT_EQ(count(kMusicStartQueued), 0u);
@@ -149,7 +149,7 @@ TEST_F(EntryPointsTest, SceneConfigurationSwitchPrecedesTheMusic) {
         log.clear();
         size_t switches = count(kConfigSwitch);
         put(kSlot, game::MusicSlot::start_delay, 0);
-        caller.call(func_80010730, c.code);
+        caller.call(sound_scene_change, c.code);
         EXPECT_EQ(get(game::SoundLayer::scene_code), c.code);
         EXPECT_EQ(get(game::SoundLayer::scene_config), c.config) << c.code;
         EXPECT_EQ(neighbour(kMusicStartQueued).last_call().arg(0), static_cast<uint32_t>(c.piece)) << c.code;
@@ -168,14 +168,14 @@ TEST_F(EntryPointsTest, Scene50MaskFollowsTheSelector) {
     neighbour(kMusicStartQueued).returns(kSlot);
     for (auto [select, mask] : {std::pair{2, 0x8}, {3, 0xC}, {0, 0xE}, {7, 0xE}}) {
         put(game::SoundLayer::scene50_select, select);
-        caller.call(func_80010730, 50);
+        caller.call(sound_scene_change, 50);
         auto& c = neighbour(kMusicEnableMask).last_call();
         EXPECT_EQ(c.arg(0), kSlot);
         EXPECT_EQ(c.arg(1), static_cast<uint32_t>(mask)) << select;
     }
     // Selector 1 leaves the mask that the music start set (0).
     put(game::SoundLayer::scene50_select, 1);
-    caller.call(func_80010730, 50);
+    caller.call(sound_scene_change, 50);
     EXPECT_EQ(neighbour(kMusicEnableMask).last_call().arg(1), 0u);
 }
 
@@ -183,7 +183,7 @@ TEST_F(EntryPointsTest, Scene36KeepsTheRoomMusicOfCertainPieces) {
     put(game::SoundLayer::main_music, kSlot);
     put(kSlot, game::MusicSlot::sequence, 22);
     neighbour(kMusicStartNow).returns(kSlot + 0x100);
-    caller.call(func_80010730, 36);
+    caller.call(sound_scene_change, 36);
     // Only event 11: the second music takes piece 12 at once.
     EXPECT_EQ(count(kMusicStartQueued), 0u);
     ASSERT_EQ(count(kMusicStartNow), 1u);
@@ -203,7 +203,7 @@ TEST_F(EntryPointsTest, LevelDrivenLoops) {
                    Case{1, 207, -1, {114}}, Case{1, 206, -1, {113}}, Case{2, 500, -1, {}}}) {
         for (uint32_t row = 111; row <= 114; row++) set_entry(row, 0, kEffect + row);
         size_t before = count(kEffectStop);
-        caller.call(func_80018CB0, c.mode, c.level);
+        caller.call(sound_level_loops, c.mode, c.level);
         std::vector<uint32_t> stopped;
         for (size_t i = before; i < count(kEffectStop); i++) {
             stopped.push_back(neighbour(kEffectStop).calls()[i].arg(0) - kEffect);
@@ -214,7 +214,7 @@ TEST_F(EntryPointsTest, LevelDrivenLoops) {
     for (auto [level, row] : {std::pair{210, 112}, {211, 111}, {29, -1}}) {
         for (uint32_t r = 111; r <= 114; r++) set_entry(r, 0, 0);
         size_t before = count(kTableSoundStart);
-        caller.call(func_80018CB0, 0, level);
+        caller.call(sound_level_loops, 0, level);
         if (row < 0) {
             EXPECT_EQ(count(kTableSoundStart), before);
         } else {
@@ -225,25 +225,25 @@ TEST_F(EntryPointsTest, LevelDrivenLoops) {
     // Suppressed: all four stop.
     for (uint32_t row = 111; row <= 114; row++) set_entry(row, 0, kEffect + row);
     put(game::SoundLayer::loops_suppressed, 1);
-    caller.call(func_80018CB0, 0, 250);
+    caller.call(sound_level_loops, 0, 250);
     for (uint32_t row = 111; row <= 114; row++) EXPECT_EQ(entry(row, 0), 0u);
 }
 
 TEST_F(EntryPointsTest, TableQueriesAndStopsStayInBounds) {
     set_entry(118, 9, kEffect);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80011928, 118, 9)), 1);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80011928, 118, 8)), 0);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80011928, 119, 0)), -1);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80011928, 0, 10)), -1);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(held_sound_in_use, 118, 9)), 1);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(held_sound_in_use, 118, 8)), 0);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(held_sound_in_use, 119, 0)), -1);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(held_sound_in_use, 0, 10)), -1);
     // Past the last column nothing beyond the table is touched.
     uint32_t past = game::SfxTable::entry(118, 10).addr;
     mem().write<uint32_t>(past, 0xDEADBEEF);
-    caller.call(func_80011990, 118, 10);
+    caller.call(held_sound_stop, 118, 10);
     EXPECT_EQ(mem().read<uint32_t>(past), 0xDEADBEEFu);
     // Row 50 takes its companion in row 28 with it.
     set_entry(50, 2, kEffect + 4);
     set_entry(28, 0, kEffect + 8);
-    caller.call(func_80011990, 50, 2);
+    caller.call(held_sound_stop, 50, 2);
     EXPECT_EQ(entry(50, 2), 0u);
     EXPECT_EQ(entry(28, 0), 0u);
     EXPECT_EQ(count(kEffectStop), 2u);
@@ -256,36 +256,36 @@ TEST_F(EntryPointsTest, ChannelMaskFromFlagByte) {
     for (Case c : {Case{0x00, 0xFF}, Case{0xFF, 0x00}, Case{0x02, 0xFE}, Case{0x80, 0xFD}, Case{0x01, 0xFB},
                    Case{0x08, 0xF7}, Case{0x04, 0xEF}, Case{0x10, 0xDF}, Case{0x40, 0xBF}, Case{0x20, 0x7F},
                    Case{0xFFFFFF00, 0xFF}}) {
-        caller.call(func_80018EE8, c.flags);
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80018EF4)), c.mask) << std::hex << c.flags;
+        caller.call(sound_set_channel_flags, c.flags);
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(sound_channel_flag_mask)), c.mask) << std::hex << c.flags;
     }
 }
 
 TEST_F(EntryPointsTest, MainMusicPortReadsDisabledAsOne) {
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80018E68)), -1);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(sound_music_port)), -1);
     put(game::SoundLayer::main_music, kSlot);
     put(kSlot, game::MusicSlot::player, 1);
     neighbour(kChannelPort).returns(static_cast<gpr>(-1));
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80018E68)), 1);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(sound_music_port)), 1);
     auto& c = neighbour(kChannelPort).last_call();
     EXPECT_EQ(c.arg(0), 1u);
     EXPECT_EQ(c.arg(1), 15u);
     EXPECT_EQ(c.arg(2), 0u);
     neighbour(kChannelPort).returns(5);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80018E68)), 5);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(sound_music_port)), 5);
 }
 
 TEST_F(EntryPointsTest, PieceTwentyInterruptsAndReturns) {
     put(game::SoundLayer::main_music, kSlot);
     put(kSlot, game::MusicSlot::sequence, 14);
     neighbour(kMusicStartQueued).returns(kSlot + 0x100);
-    caller.call(func_80010A74, 9);
+    caller.call(sound_event_raise, 9);
     EXPECT_EQ(get(game::SoundLayer::saved_piece), 14);
     EXPECT_EQ(get(game::SoundLayer::interrupting), 1);
     EXPECT_EQ(neighbour(kMusicStartQueued).last_call().arg(0), 20u);
     EXPECT_EQ(neighbour(kMusicStop).last_call().arg(0), kSlot);
     put(kSlot + 0x100, game::MusicSlot::sequence, 20);
-    caller.call(func_80010A74, 18);
+    caller.call(sound_event_raise, 18);
     EXPECT_EQ(get(game::SoundLayer::interrupting), 0);
     EXPECT_EQ(neighbour(kMusicStartQueued).last_call().arg(0), 14u);
     EXPECT_EQ(neighbour(kGameSound).last_call().arg(0), 135u);
@@ -293,7 +293,7 @@ TEST_F(EntryPointsTest, PieceTwentyInterruptsAndReturns) {
 
 TEST_F(EntryPointsTest, FinaleStopsEverythingAndCallsTheSounds) {
     put(game::SoundLayer::third_music, kSlot + 0x200);
-    caller.call(func_80010A74, 48);
+    caller.call(sound_event_raise, 48);
     EXPECT_EQ(neighbour(kMusicStop).last_call().arg(0), kSlot + 0x200);
     EXPECT_EQ(get(game::SoundLayer::third_music), kSlot + 0x200);  // third handle kept
     EXPECT_EQ(neighbour(kMusicStartQueued).last_call().arg(0), 48u);
@@ -307,7 +307,7 @@ TEST_F(EntryPointsTest, EventOutOfRangeStops) {
     EXPECT_DEATH(
         {
             dup2(2, 1);
-            caller.call(func_80010A74, 50);
+            caller.call(sound_event_raise, 50);
         },
         "Switch-case out of bounds in func_80010A74");
 }

@@ -14,11 +14,11 @@ protected:
     void SetUp() override {
         SoundEngineTest::SetUp();
         // The command records music control makes are what the tests check.
-        stop_player_ = &replace<func_80019D78>("stop player");
-        drop_music_ = &replace<func_80019BE0>("drop music records");
-        make_music_ = &replace<func_8001AB9C>("music record");
-        resume_ = &replace<func_800190D0>("resume all");
-        clear_pool_ = &replace<func_80019160>("clear pool");
+        stop_player_ = &replace<sound_command_stop_player>("stop player");
+        drop_music_ = &replace<sound_commands_drop_music>("drop music records");
+        make_music_ = &replace<sound_command_for_music>("music record");
+        resume_ = &replace<sound_command_resume_all>("resume all");
+        clear_pool_ = &replace<sound_commands_init>("clear pool");
         make_music_->does([this](uint8_t*, zadove_context* ctx) {
             const uint32_t r = kMusicRecords + game::SoundCmdRecord::kSize * static_cast<uint32_t>(music_made.size());
             music_made.push_back(r);
@@ -28,7 +28,7 @@ protected:
             for (uint32_t c = 0; c < 16; c++)
                 record<game::MusicPlayer>(player_record(p))
                     .set(game::MusicPlayer::channels, c, kMusicChannels + 0x1000 * p + kChannelStride * c);
-        caller.call(func_80019F90);
+        caller.call(music_slots_free_all);
     }
     void enable(int p, bool on) {
         put(player_record(static_cast<uint32_t>(p)), game::MusicPlayer::flags, on ? game::MusicPlayer::kEnabled : 0);
@@ -36,10 +36,10 @@ protected:
     int32_t mstate(uint32_t s) { return get(s, M::state); }
     int16_t player(uint32_t s) { return get(s, M::player); }
     uint32_t now(int seq, int arg = 0, int mode = 2) {
-        return static_cast<uint32_t>(caller.call(func_8001A7A0, seq, arg, mode));
+        return static_cast<uint32_t>(caller.call(music_play, seq, arg, mode));
     }
-    uint32_t queued(int seq, int mode) { return static_cast<uint32_t>(caller.call(func_8001A850, seq, 0, mode)); }
-    void frame() { caller.call(func_8001A028); }
+    uint32_t queued(int seq, int mode) { return static_cast<uint32_t>(caller.call(music_play_queued, seq, 0, mode)); }
+    void frame() { caller.call(music_update); }
     uint32_t current() { return get(game::MusicControl::current); }
     // Runs a pending slot to playing on its player.
     void bring_up(uint32_t s) {
@@ -95,7 +95,7 @@ TEST_F(MusicTest, QueuedStartsWaitForFreePlayers) {
     uint32_t q0 = queued(6, 0);
     frame();
     EXPECT_EQ(mstate(q0), M::kQueued);
-    caller.call(func_8001A900, q0, 0);  // a queued stop frees without posting
+    caller.call(music_slot_stop, q0, 0);  // a queued stop frees without posting
     EXPECT_EQ(mstate(q0), M::kFree);
     EXPECT_EQ(stop_player_->call_count(), 0u);
     EXPECT_EQ(get(game::MusicControl::newest_request), 0u);
@@ -106,12 +106,12 @@ TEST_F(MusicTest, QueuedStartsWaitForFreePlayers) {
     q0 = queued(8, 0);
     frame();
     EXPECT_EQ(mstate(q0), M::kQueued);
-    caller.call(func_8001A900, a, 30);
+    caller.call(music_slot_stop, a, 30);
     ASSERT_EQ(stop_player_->call_count(), 1u);
     EXPECT_EQ(stop_player_->last_call().arg(1), 30u);
     EXPECT_EQ(mstate(a), M::kStopping);
     enable(0, false);
-    caller.call(func_8001A900, q1, 0);  // pending: cancelled, player 1 freed
+    caller.call(music_slot_stop, q1, 0);  // pending: cancelled, player 1 freed
     frame();
     EXPECT_EQ(mstate(a), M::kFree);
     EXPECT_EQ(mstate(q0), M::kPending);
@@ -143,7 +143,7 @@ TEST_F(MusicTest, StoppedPieceDoesNotReleaseItsSuccessorsPlayer) {
     bring_up(b);
     uint32_t c = now(7);  // both owned: takes the other player of the current (b)
     EXPECT_EQ(player(c), 0);
-    caller.call(func_8001A900, a, 0);
+    caller.call(music_slot_stop, a, 0);
     enable(0, false);
     frame();
     EXPECT_EQ(mstate(a), M::kFree);
@@ -155,10 +155,10 @@ TEST_F(MusicTest, SlotUpdateQueuesRecordsForChanges) {
     bring_up(a);
     music_made.clear();
     put(kMusicChannels + kChannelStride * 3, game::SeqChannel::flags, game::SeqChannel::kNoNewNotes);
-    caller.call(func_8001ADC4, a, zadove_float_to_bits(0.5f), 0);
-    caller.call(func_8001ADE8, a, -60, 2);
-    caller.call(func_8001AE1C, a, 3, 1);
-    caller.call(func_8001AEC4, a, 0x12);
+    caller.call(music_slot_set_volume, a, zadove_float_to_bits(0.5f), 0);
+    caller.call(music_slot_set_player_param, a, -60, 2);
+    caller.call(music_slot_set_enable_bit, a, 3, 1);
+    caller.call(music_slot_set_volume_mask, a, 0x12);
     frame();
     // Seen mask matches the wanted one: no type 11.
     EXPECT_EQ(get(a, M::enable_mask_seen), 0x0008);
@@ -171,7 +171,7 @@ TEST_F(MusicTest, SlotUpdateQueuesRecordsForChanges) {
     EXPECT_EQ(get(music_made[2], game::SoundCmdRecord::mask_addr), M::volume_mask_wanted.at(a));
     EXPECT_EQ(get(a, M::volume_mask_applied), 0x12);
     music_made.clear();
-    caller.call(func_8001AE1C, a, 3, 0);
+    caller.call(music_slot_set_enable_bit, a, 3, 0);
     frame();
     ASSERT_EQ(music_made.size(), 2u);
     EXPECT_EQ(get(music_made[0], game::SoundCmdRecord::type), game::SoundCmdRecord::kTypeChannelFlags);
@@ -183,7 +183,7 @@ TEST_F(MusicTest, ModeStepSwitchesArrangements) {
     uint32_t a = now(5);
     put(game::SoundLayer::main_music, a);
     put(a, M::volume_mask_wanted, 0x1234);
-    caller.call(func_800186E0, 2);
+    caller.call(music_mode_step, 2);
     EXPECT_EQ(get(game::SoundLayer::last_music_mode), 2);
     EXPECT_EQ(get(a, M::enable_mask_wanted), 0x7800);
     EXPECT_EQ(get(a, M::volume_mask_wanted), 0x1234);
@@ -199,30 +199,30 @@ TEST_F(MusicTest, ModeStepSwitchesArrangements) {
         put(a, M::sequence, static_cast<int16_t>(c.seq));
         put(a, M::volume_mask_wanted, 0);
         put(a, M::enable_mask_wanted, 0xFFFF);
-        caller.call(func_800186E0, c.mode);
+        caller.call(music_mode_step, c.mode);
         EXPECT_EQ(get(a, M::enable_mask_wanted), c.enable) << c.seq << "/" << c.mode;
         EXPECT_EQ(get(a, M::volume_mask_wanted), c.chvol) << c.seq << "/" << c.mode;
     }
     // Piece 36 takes the variant choice, which acts only in scene 15.
     put(a, M::sequence, 36);
     put(a, M::enable_mask_wanted, 0x1111);
-    caller.call(func_800186E0, 0);
+    caller.call(music_mode_step, 0);
     EXPECT_EQ(get(a, M::enable_mask_wanted), 0x1111);
     put(game::SoundLayer::scene_code, 15);
     put(game::SoundLayer::last_music_variant, 4);
-    caller.call(func_800186E0, 2);
+    caller.call(music_mode_step, 2);
     EXPECT_EQ(get(a, M::enable_mask_wanted), 0x7863);
-    caller.call(func_80018B78, 9);
+    caller.call(music_choose_variant, 9);
     EXPECT_EQ(get(a, M::enable_mask_wanted), 0x784B);
     // No handle: nothing, not even the mode word.
     put(game::SoundLayer::main_music, 0);
-    caller.call(func_800186E0, 1);
+    caller.call(music_mode_step, 1);
     EXPECT_EQ(get(game::SoundLayer::last_music_mode), 2);
 }
 
 TEST_F(MusicTest, StartUpStopsEverythingAndFreesTheTable) {
     uint32_t a = now(5);
-    caller.call(func_80018F90);
+    caller.call(music_init);
     EXPECT_EQ(mstate(a), M::kFree);
     EXPECT_EQ(clear_pool_->call_count(), 1u);
     EXPECT_EQ(resume_->call_count(), 1u);
@@ -231,7 +231,7 @@ TEST_F(MusicTest, StartUpStopsEverythingAndFreesTheTable) {
     EXPECT_EQ(sequence_port().call_count(), 1u);  // the effect sequence restarts
     for (uint32_t i = 0; i < game::MusicControl::slots.count; i++) EXPECT_NE(now(1), 0u);
     EXPECT_EQ(now(1), 0u);
-    EXPECT_EQ(caller.call(func_8001A5C4, 2), static_cast<gpr>(-1));
+    EXPECT_EQ(caller.call(music_other_player, 2), static_cast<gpr>(-1));
 }
 
 }  // namespace

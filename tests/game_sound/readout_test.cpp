@@ -22,7 +22,7 @@ class ReadoutTest : public zadove::test::GameTest {
 protected:
     void SetUp() override {
         // The cells are what the read-out draws: the cell write records them.
-        cell_ = &replace<func_80050404>("set cell");
+        cell_ = &replace<layer_tile_code_store>("set cell");
         cell_->does([this](uint8_t*, zadove_context* ctx) {
             EXPECT_EQ(static_cast<uint32_t>(ctx->r4), kRecord);
             cells[{static_cast<int>(ctx->r5), static_cast<int>(ctx->r6)}] = static_cast<uint32_t>(ctx->r7);
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(ReadoutTest, LargeCharacterTilesInOrder) {
-    caller.call(func_8001BE40, kRecord, 3, 6, 7);
+    caller.call(readout_draw_big_char, kRecord, 3, 6, 7);
     ASSERT_EQ(cell_->call_count(), 4u);
     const int want[4][3] = {{6, 12, 28}, {7, 12, 29}, {6, 13, 30}, {7, 13, 31}};
     for (int k = 0; k < 4; k++) {
@@ -66,7 +66,7 @@ TEST_F(ReadoutTest, NumberReadOut) {
     };
     for (Case c : {Case{10, 0, 45, 0}, Case{95, -1, 8, 5}, Case{5, -1, 25, 1}, Case{90, 80, 8, 0}, Case{0x1AB, -1, 16, 1}}) {
         cells.clear();
-        caller.call(func_8001BF80, kObject, c.value);
+        caller.call(readout_draw_number, kObject, c.value);
         EXPECT_EQ(code_at(1, 5), c.tens) << c.value;
         EXPECT_EQ(code_at(2, 5), c.units) << c.value;
         if (c.label_row < 0) {
@@ -80,22 +80,22 @@ TEST_F(ReadoutTest, NumberReadOut) {
 }
 
 TEST_F(ReadoutTest, SecondLabelTable) {
-    caller.call(func_8001C01C, kObject, 6);
+    caller.call(readout_draw_label_b, kObject, 6);
     ASSERT_EQ(cells.size(), 32u);
     for (int i = 0; i < 8; i++) EXPECT_EQ(code_at(1 + i, 6), 150 + 48 + i);
     cells.clear();
-    caller.call(func_8001C01C, kObject, 7);
-    caller.call(func_8001C01C, kObject, -1);
+    caller.call(readout_draw_label_b, kObject, 7);
+    caller.call(readout_draw_label_b, kObject, -1);
     EXPECT_TRUE(cells.empty());
 }
 
 TEST_F(ReadoutTest, SetUpCopiesWordsAndStartsTheDisplay) {
-    FakeFunction& start = replace<func_8006E154>("start display");
+    FakeFunction& start = replace<display_start>("start display");
     constexpr uint32_t kCamera = 0x80302000;
     put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
     put(kCamera, game::CameraRecord::centre[0], zadove_bits_to_float(0x11111111));
     put(kCamera, game::CameraRecord::centre[1], zadove_bits_to_float(0x22222222));
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8001BE30)), 0x8001C0B4u);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(readout_setup_address)), 0x8001C0B4u);
     caller.call_addr(0x8001C0B4, kObject);
     EXPECT_EQ(zadove_float_to_bits(get(kObject, game::GameObject::local_pos[0])), 0x11111111u);
     EXPECT_EQ(zadove_float_to_bits(get(kObject, game::GameObject::local_pos[1])), 0x22222222u);

@@ -19,17 +19,17 @@ protected:
         SoundEngineTest::SetUp();
         put(game::EffectEngine::channel_count, 16);
         // The entry points the catalogue asks or starts are checked as calls.
-        row29_ = &replace<func_80011928>("table sound playing");
-        stop_music_ = &replace<func_8001137C>("stop music");
-        start_music_ = &replace<func_800113B0>("start music");
-        level_loops_ = &replace<func_80018CB0>("level loops");
+        row29_ = &replace<held_sound_in_use>("table sound playing");
+        stop_music_ = &replace<sound_stop_main_music>("stop music");
+        start_music_ = &replace<sound_play_second_music>("start music");
+        level_loops_ = &replace<sound_level_loops>("level loops");
     }
 
     // Frees the table, runs one request and lists the effects it started.
     std::vector<Started> request(int id, uint32_t args = kArgs) {
         for (uint32_t i = 0; i < game::EffectEngine::slots.count; i++) put(game::EffectEngine::slots.at(i), E::state, E::kFree);
         put(game::EffectEngine::last_slot, 0);
-        caller.call(func_80011D1C, id, args);
+        caller.call(sfx_play, id, args);
         std::vector<Started> out;
         for (uint32_t i = 0; i < game::EffectEngine::slots.count && state(game::EffectEngine::slots.at(i)) != E::kFree; i++) {
             uint32_t s = game::EffectEngine::slots.at(i);
@@ -135,10 +135,10 @@ TEST_F(CatalogueTest, PositionGivesPanAndDistanceAttenuation) {
     mem().write<int16_t>(kPan, 63);
     mem().write<float>(kVol, 1.0f);
     set_args(-40, 64);
-    caller.call(func_80011AE4, kArgs, kPan, kVol);
+    caller.call(sfx_place, kArgs, kPan, kVol);
     EXPECT_EQ(mem().read<int16_t>(kPan), 0);
     EXPECT_EQ(mem().read<float>(kVol), 0.5f);
-    caller.call(func_80011AE4, 0, kPan, kVol);
+    caller.call(sfx_place, 0, kPan, kVol);
 }
 
 TEST_F(CatalogueTest, RandomDetune) {

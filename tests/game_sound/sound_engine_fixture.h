@@ -45,11 +45,11 @@ protected:
         player.set(game::MusicPlayer::flags, game::MusicPlayer::kEnabled);
         for (uint32_t c = 0; c < 16; c++) player.set(game::MusicPlayer::channels, c, kChannelRecords + kChannelStride * c);
         put(game::EffectEngine::channel_count, 4);
-        make_record_ = &replace<func_8001BABC>("effect record");
-        drop_ = &replace<func_80019C4C>("drop effect records");
-        channel_port_ = &replace<func_80019E98>("channel port");
-        start_sequence_ = &replace<func_80019D30>("start sequence");
-        sequence_port_ = &replace<func_80019DB8>("sequence port");
+        make_record_ = &replace<sound_command_for_effect>("effect record");
+        drop_ = &replace<sound_commands_drop_effect>("drop effect records");
+        channel_port_ = &replace<sound_command_channel_port>("channel port");
+        start_sequence_ = &replace<sound_command_start_sequence>("start sequence");
+        sequence_port_ = &replace<sound_command_sequence_port>("sequence port");
         make_record().does([this](uint8_t*, zadove_context* ctx) {
             const uint32_t r = kRecords + game::SoundCmdRecord::kSize * static_cast<uint32_t>(made.size());
             made.push_back({static_cast<uint32_t>(ctx->r4), r});
@@ -71,11 +71,11 @@ protected:
     }
 
     uint32_t start_one_shot(int number, int group, int priority, int pan = 63, float volume = 1.0f) {
-        caller.call(func_8001B7B0, number, group, priority, pan, volume);
+        caller.call(effect_start, number, group, priority, pan, volume);
         return get(game::EffectEngine::last_slot);
     }
     uint32_t start_held(int number, int group, int priority, int pan = 63, float volume = 1.0f) {
-        return call_u32(func_8001B84C, number, group, priority, pan, volume);
+        return call_u32(effect_start_held, number, group, priority, pan, volume);
     }
     int32_t state(uint32_t s) { return get(s, E::state); }
     int16_t channel(uint32_t s) { return get(s, E::channel); }

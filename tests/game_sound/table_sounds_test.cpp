@@ -14,13 +14,13 @@ protected:
         put(game::EffectEngine::channel_count, 16);
         // The table's query, the entry stop and the sound event stand in for
         // the entry points', which the row rules are checked against.
-        playing_ = &replace<func_80011928>("table playing");
+        playing_ = &replace<held_sound_in_use>("table playing");
         playing_->does([](uint8_t* rdram, zadove_context* ctx) {
             const auto row = static_cast<uint32_t>(ctx->r4), column = static_cast<uint32_t>(ctx->r5);
             game::ret(ctx, game::SfxTable::entry(row, column).get(rdram) != 0 ? 1 : 0);
         });
-        stop_entry_ = &replace<func_80011990>("stop entry");
-        event_ = &replace<func_80010A74>("sound event");
+        stop_entry_ = &replace<held_sound_stop>("stop entry");
+        event_ = &replace<sound_event_raise>("sound event");
         set_args(64, 64, 0);
     }
     void set_args(int16_t x, int16_t y, int32_t p14) {
@@ -28,8 +28,8 @@ protected:
         put(kArgs, game::SoundPanPair::y, y);
         put(kArgs, game::SoundArgs::param, p14);
     }
-    void start(int row, int column = 0) { caller.call(func_80015E74, row, column, kArgs); }
-    void update(int row, int column = 0) { caller.call(func_8001759C, row, column, kArgs); }
+    void start(int row, int column = 0) { caller.call(table_sound_start, row, column, kArgs); }
+    void update(int row, int column = 0) { caller.call(table_sound_update, row, column, kArgs); }
     uint32_t entry(uint32_t row, uint32_t column = 0) { return get(game::SfxTable::entry(row, column)); }
     void set_entry(uint32_t row, uint32_t column, uint32_t slot) { put(game::SfxTable::entry(row, column), slot); }
 
@@ -55,9 +55,9 @@ TEST_F(TableSoundsTest, StartStopsTheEntrysEffectFirst) {
     EXPECT_EQ(get(held, E::state), E::kFree);
     EXPECT_EQ(entry(0, 3), held);
     // Out-of-range requests change nothing.
-    caller.call(func_80015E74, 119, 0, kArgs);
-    caller.call(func_80015E74, 1, 10, kArgs);
-    caller.call(func_8001759C, -1, 0, kArgs);
+    caller.call(table_sound_start, 119, 0, kArgs);
+    caller.call(table_sound_start, 1, 10, kArgs);
+    caller.call(table_sound_update, -1, 0, kArgs);
 }
 
 TEST_F(TableSoundsTest, LevelActionOfRowFifty) {

@@ -19,15 +19,15 @@ constexpr uint32_t kRomListWord = 0x200, kRomList = 0x210, kRomPlacements = 0x30
 class StageDescTest : public StageTest {
 protected:
     void SetUp() override {
-        caller.call(func_80064BAC);  // game heap
-        reads_ = &replace<func_800675D0>("rom read via");
+        caller.call(heap_init);  // game heap
+        reads_ = &replace<routine_call_three>("rom read via");
         reads_->does([](uint8_t* rdram, zadove_context* ctx) {
-            EXPECT_EQ(static_cast<uint32_t>(ctx->r7), game::function_address<func_8006758C>);
+            EXPECT_EQ(static_cast<uint32_t>(ctx->r7), game::function_address<rom_read_segmented>);
             const uint32_t dst = static_cast<uint32_t>(ctx->r4), rom = static_cast<uint32_t>(ctx->r5);
             for (uint32_t i = 0; i < static_cast<uint32_t>(ctx->r6); i++)
                 wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, kRomImage + rom + i));
         });
-        caller.call(func_8006DF14, kDescs);
+        caller.call(stage_desc_set_init, kDescs);
         put(kDescs, StageDescSet::table, kTable);
         put(G, GameGlobals::stage_room_set, kStage);
     }
@@ -65,7 +65,7 @@ protected:
     static uint32_t placement(uint32_t desc, uint32_t i) { return StageDesc::placements.at(desc, i); }
     uint32_t current() { return get(kDescs, StageDescSet::current); }
     uint32_t make_current(uint8_t code) {
-        EXPECT_EQ(caller.call(func_8006DA0C, kDescs, code), 1u);
+        EXPECT_EQ(caller.call(stage_desc_make_current, kDescs, code), 1u);
         return current();
     }
     int16_t live() { return get(StageDescSet::registry.at(kDescs), ObjList::count); }
@@ -83,8 +83,8 @@ TEST_F(StageDescTest, SetUpRegistersElevenFreeRecords) {
         EXPECT_EQ(get(r, StageDesc::list_header), StageDesc::header.at(r));
         EXPECT_EQ(get(StageDesc::header.at(r), StagePlacementList::placements), StageDesc::placements.at(r));
     }
-    EXPECT_EQ(call_s32(func_8006D360), -1);
-    EXPECT_EQ(call_u32(func_8006D554), desc(0));
+    EXPECT_EQ(call_s32(stage_desc_highest_used_slot), -1);
+    EXPECT_EQ(call_u32(stage_desc_next_record), desc(0));
 }
 
 TEST_F(StageDescTest, LoadCopiesTheHeadAndPlacementsAndKeepsTheRecordsOwnList) {
@@ -122,12 +122,12 @@ TEST_F(StageDescTest, LoadStopsAtThePlacementLimitOrWithoutHeap) {
     EXPECT_EQ(get(StageDesc::header.at(current()), StagePlacementList::count), 149);
     rom_descriptor(0x8000, 150);
     table_entry(2, StageDescTableEntry::kResident, 0x8000);
-    EXPECT_HUNG_UP(caller.call(func_8006DA0C, kDescs, 2), StageDescSet::kSourceFile, 416);
+    EXPECT_HUNG_UP(caller.call(stage_desc_make_current, kDescs, 2), StageDescSet::kSourceFile, 416);
     // No heap for the placements read from the ROM.
     rom_descriptor(0x9000, 1);
     table_entry(3, StageDescTableEntry::kResident, 0x9000);
-    replace<func_80064D1C>("alloc").returns(0);
-    EXPECT_HUNG_UP(caller.call(func_8006DA0C, kDescs, 3), StageDescSet::kSourceFile, 406);
+    replace<heap_alloc>("alloc").returns(0);
+    EXPECT_HUNG_UP(caller.call(stage_desc_make_current, kDescs, 3), StageDescSet::kSourceFile, 406);
 }
 
 TEST_F(StageDescTest, SlotsFillUpThenTheSpareIsReused) {
@@ -137,12 +137,12 @@ TEST_F(StageDescTest, SlotsFillUpThenTheSpareIsReused) {
     }
     table_entry(40, 0, 0x1000);
     for (int c = 0; c < 11; c++) EXPECT_EQ(make_current(static_cast<uint8_t>(10 + c)), desc(c)) << c;
-    EXPECT_EQ(call_u32(func_8006D554), 0u);
+    EXPECT_EQ(call_u32(stage_desc_next_record), 0u);
     EXPECT_EQ(make_current(21), StageDescSet::kSpare) << "all eleven slots used";
     EXPECT_EQ(make_current(40), StageDescSet::kSpare) << "a kind other than 1";
     EXPECT_EQ(get(StageDescSet::kSpare, StageDesc::code), 40);
-    EXPECT_EQ(call_u32(func_8006D6F8, 21), 0u) << "the spare is not registered";
-    EXPECT_EQ(call_u32(func_8006D6F8, 15), desc(5));
+    EXPECT_EQ(call_u32(stage_desc_find_code, 21), 0u) << "the spare is not registered";
+    EXPECT_EQ(call_u32(stage_desc_find_code, 15), desc(5));
 }
 
 TEST_F(StageDescTest, ReleaseFreesOnlyRecordsNotKept) {
@@ -153,20 +153,20 @@ TEST_F(StageDescTest, ReleaseFreesOnlyRecordsNotKept) {
     }
     // All kept: nothing changes.
     MemoryWatch watch;
-    caller.call(func_8006D6B4, kDescs);
+    caller.call(stage_desc_release_unkept, kDescs);
     EXPECT_TRUE(watch.allow(0x80700000, 0x100000).unchanged_outside_allowed());
     EXPECT_EQ(live(), 11);
     // Unkeep all, keep code 1 again.
-    caller.call(func_8006D774, 0);
-    caller.call(func_8006D72C, 1, 1);
+    caller.call(stage_desc_keep_all_set, 0);
+    caller.call(stage_desc_keep_set, 1, 1);
     put(kDescs, StageDescSet::current, 0);
-    caller.call(func_8006D6B4, kDescs);
+    caller.call(stage_desc_release_unkept, kDescs);
     EXPECT_EQ(get(desc(0), StageDesc::code), StageDesc::kFree);
     EXPECT_EQ(get(desc(1), StageDesc::code), 1);
     EXPECT_EQ(get(desc(2), StageDesc::code), StageDesc::kFree);
     EXPECT_EQ(live(), 9);
     EXPECT_EQ(get(StageDescSet::slots[0]), desc(0)) << "the slot keeps its record";
-    EXPECT_EQ(call_s32(func_8006D360), 1);
+    EXPECT_EQ(call_s32(stage_desc_highest_used_slot), 1);
     // The next load takes the slot after the highest used one.
     rom_descriptor(0x9000, 1);
     table_entry(9, StageDescTableEntry::kResident, 0x9000);
@@ -178,10 +178,10 @@ TEST_F(StageDescTest, PlacementSearchIgnoresClassBits) {
     table_entry(1, StageDescTableEntry::kResident, 0x1000);
     const uint32_t r = make_current(1);
     const uint32_t header = StageDesc::header.at(r);
-    EXPECT_EQ(call_u32(func_8006DAF4, header, (0x0102u << 16) | 2u | 0xFC00u), placement(r, 2));
+    EXPECT_EQ(call_u32(stage_placement_find, header, (0x0102u << 16) | 2u | 0xFC00u), placement(r, 2));
     put(placement(r, 3), StagePlacement::id, (0x0103u << 16) | 3u | 0x0C00u);
-    EXPECT_EQ(call_u32(func_8006DAF4, header, (0x0103u << 16) | 3u), placement(r, 3));
-    EXPECT_EQ(call_u32(func_8006DAF4, header, (0x0103u << 16) | 2u), 0u);
+    EXPECT_EQ(call_u32(stage_placement_find, header, (0x0103u << 16) | 3u), placement(r, 3));
+    EXPECT_EQ(call_u32(stage_placement_find, header, (0x0103u << 16) | 2u), 0u);
 }
 
 TEST_F(StageDescTest, StartPositions) {
@@ -220,14 +220,14 @@ TEST_F(StageDescTest, StartPositions) {
         put(G, GameGlobals::pending_entry, c.extra ? kEntry : 0);
         put(kEntry, StageEntry::placement, c.id);
         put(r, StageDesc::start[0], 77.0f);
-        caller.call(func_8006DD34, r);
+        caller.call(stage_start_choose, r);
         EXPECT_EQ(start(), c.expect) << int(c.mode) << " " << c.id;
         EXPECT_EQ(get(r, StageDesc::start_copy), 9.0f);
     }
     put(G, GameGlobals::game_mode, 5);
     put(kStage, StageRoomSet::applied, 1);
     put(kEntry, StageEntry::placement, 0x00510001u);
-    EXPECT_HUNG_UP(caller.call(func_8006DD34, r), StageDescSet::kSourceFile, 574);
+    EXPECT_HUNG_UP(caller.call(stage_start_choose, r), StageDescSet::kSourceFile, 574);
 }
 
 TEST_F(StageDescTest, SelectionChoosesTheCodeByModeAndEntries) {
@@ -246,7 +246,7 @@ TEST_F(StageDescTest, SelectionChoosesTheCodeByModeAndEntries) {
         put(G, GameGlobals::game_mode, c.mode);
         put(kStage, StageRoomSet::applied, c.pending ? 1 : 0);
         put(G, GameGlobals::pending_entry, c.extra ? kExtra : 0);
-        EXPECT_EQ(caller.call(func_8006D7E8, kDescs), c.code) << int(c.mode);
+        EXPECT_EQ(caller.call(stage_desc_entry_code, kDescs), c.code) << int(c.mode);
     }
     // Selection stores the code, loads, places the start and clears the pending mark.
     rom_descriptor(0x1000, 1);
@@ -256,7 +256,7 @@ TEST_F(StageDescTest, SelectionChoosesTheCodeByModeAndEntries) {
     put(kEntry, StageEntry::placement, 0xFFFFFFFFu);
     put(kEntry, StageEntry::x, 40.0f);
     put(G, GameGlobals::pending_entry, 0);
-    caller.call(func_8006DDCC, kDescs);
+    caller.call(stage_desc_select, kDescs);
     EXPECT_EQ(get(kDescs, StageDescSet::codes[2]), 5);
     EXPECT_EQ(get(current(), StageDesc::code), 5);
     EXPECT_EQ(get(current(), StageDesc::start[0]), 40.0f);
@@ -265,48 +265,48 @@ TEST_F(StageDescTest, SelectionChoosesTheCodeByModeAndEntries) {
     rom_descriptor(0x2000, 1);
     table_entry(6, StageDescTableEntry::kResident, 0x2000);
     put(G, GameGlobals::pending_entry, kExtra);
-    EXPECT_HUNG_UP(caller.call(func_8006DA0C, kDescs, 6), StageDescSet::kSourceFile, 472);
+    EXPECT_HUNG_UP(caller.call(stage_desc_make_current, kDescs, 6), StageDescSet::kSourceFile, 472);
 }
 
 TEST_F(StageDescTest, ResolutionFillsKindDataAndStopsOnAMissingOne) {
-    FakeFunction& data = replace<func_80051194>("resource data");
+    FakeFunction& data = replace<resource_set_kind_desc>("resource data");
     data.does([](uint8_t*, zadove_context* ctx) { game::ret(ctx, 0x80600000u + static_cast<uint32_t>(ctx->r4)); });
     rom_descriptor(0x1000, 3);
     table_entry(1, StageDescTableEntry::kResident, 0x1000);
     const uint32_t r = make_current(1);
     record<StageDesc>(r).set(StageDesc::grid_width, 1).set(StageDesc::grid_height, 1);
     put(placement(r, 1), StagePlacement::kind, StagePlacement::kNone);
-    caller.call(func_8006DE24);
+    caller.call(stage_placements_kind_data_resolve);
     EXPECT_EQ(get(placement(r, 0), StagePlacement::data), 0x80600100u);
     EXPECT_EQ(get(placement(r, 1), StagePlacement::data), 0u) << "no kind";
     EXPECT_EQ(get(placement(r, 2), StagePlacement::data), 0x80600102u);
     EXPECT_EQ(data.call_count(), 2u);
     data.returns(0).does(nullptr);
-    EXPECT_HUNG_UP(caller.call(func_8006DE24), StageDescSet::kSourceFile, 693);
+    EXPECT_HUNG_UP(caller.call(stage_placements_kind_data_resolve), StageDescSet::kSourceFile, 693);
 }
 
 TEST_F(StageDescTest, FreeingAHeapBuiltHeadReleasesItsBlocks) {
     constexpr uint32_t kHead = 0x80390000;
     put(kHead, StageDescHead::grid_width, 2);
     put(kHead, StageDescHead::grid_height, 1);
-    const uint32_t list = call_u32(func_80064D1C, 8);
+    const uint32_t list = call_u32(heap_alloc, 8);
     std::vector<uint32_t> blocks{list};
     for (uint32_t i = 0; i < 2; i++) {
-        const uint32_t e = call_u32(func_80064D1C, StagePlacementList::kSize), b = call_u32(func_80064D1C, 64);
+        const uint32_t e = call_u32(heap_alloc, StagePlacementList::kSize), b = call_u32(heap_alloc, 64);
         put(e, StagePlacementList::placements, b);
         mem().write<uint32_t>(list + 4 * i, e);
         blocks.push_back(e);
         blocks.push_back(b);
     }
     put(kHead, StageDescHead::lists, list);
-    FakeFunction& freed = replace<func_80064E84>("free");
-    caller.call(func_8006D46C, kHead);
+    FakeFunction& freed = replace<heap_release>("free");
+    caller.call(stage_desc_lists_free, kHead);
     std::vector<uint32_t> got;
     for (auto& c : freed.calls()) got.push_back(c.arg(0));
     EXPECT_EQ(got, (std::vector<uint32_t>{blocks[2], blocks[1], blocks[4], blocks[3], blocks[0]}));
     EXPECT_EQ(get(kHead, StageDescHead::lists), 0u);
     put(G, GameGlobals::pending_entry, kExtra);
-    caller.call(func_8006D1C0);
+    caller.call(stage_extra_entry_forget);
     EXPECT_EQ(get(G, GameGlobals::pending_entry), 0u);
 }
 

@@ -19,20 +19,20 @@ constexpr uint32_t kOther = 0x80101000;
 class StageRoomsTest : public StageTest {
 protected:
     void SetUp() override {
-        keep = &replace<func_8004627C>();
-        off_list = &replace<func_8004457C>();
-        add = &replace<func_80043D34>();
-        empty = &replace<func_80043F00>();
-        ring_next = &replace<func_80057C9C>();
-        finish = &replace<func_80043C94>();
-        update = &replace<func_800471A0>();
-        player = &replace<func_80047058>();
-        request = &replace<func_8006E0FC>();
-        angles = &replace<func_8002BEB0>();
+        keep = &replace<object_tree_keep>();
+        off_list = &replace<object_current_remove>();
+        add = &replace<object_list_enqueue>();
+        empty = &replace<object_list_empty>();
+        ring_next = &replace<pointer_list_dequeue>();
+        finish = &replace<object_listing_end>();
+        update = &replace<object_tree_projection_update>();
+        player = &replace<player_get>();
+        request = &replace<game_state_change_request>();
+        angles = &replace<pooled_reset_default_lists>();
         put(G, GameGlobals::play_index, 1);
         set = kSets + StageRoomSet::kSize;
         put(set, StageRoomSet::current_room, 0x12345678);  // the second set's words survive the set-up
-        caller.call(func_8005D420, kHolder);
+        caller.call(stage_rooms_setup, kHolder);
     }
     uint32_t room(int k) const { return StageRoomSet::rooms.at(set, static_cast<uint32_t>(k)); }
     static uint32_t list_of(uint32_t room) { return StageRoom::list.at(room); }
@@ -64,7 +64,7 @@ TEST_F(StageRoomsTest, PlaySetUpLeavesTheSyncRingAndTheCameraAlone) {
                 {GameGlobals::sync_slots.at(G), GameGlobals::kSyncSlots * GameGlobals::kSyncSlotsStride},
                 {GameGlobals::camera_records.at(G), CameraRecord::kSize}};
     for (const auto& k : kept) mem().write_bytes(k.at, std::vector<uint8_t>(k.size, 0xA5));
-    caller.call(func_8005D420, kHolder);
+    caller.call(stage_rooms_setup, kHolder);
     for (const auto& k : kept) EXPECT_EQ(mem().read_bytes(k.at, k.size), std::vector<uint8_t>(k.size, 0xA5)) << k.at;
     const uint32_t room_slots_end = StageRooms::room_slots.at(decltype(StageRooms::room_slots)::count);
     EXPECT_EQ(room_slots_end, StageRooms::kReturnPointList) << "the room slots run up to the return-point list";
@@ -77,15 +77,15 @@ TEST_F(StageRoomsTest, PlayerMovedIntoRoomTwoKeepsOnlyThatRoom) {
     put(kPlayer, GameObject::kind_code, ObjId::kPlayerKind);
     put(kPlayer, GameObject::slot, 3);
     put(kOther, GameObject::slot, GameObject::kNoSlot);
-    caller.call(func_8005D1C8, room(2), kPlayer);
-    caller.call(func_8005D1C8, room(4), kOther);
+    caller.call(stage_room_object_move, room(2), kPlayer);
+    caller.call(stage_room_object_move, room(4), kOther);
     EXPECT_EQ(get(set, StageRoomSet::current_room), room(2));
     EXPECT_EQ(keep->call_count(), 2u);
     ASSERT_EQ(off_list->call_count(), 1u);
     EXPECT_EQ(off_list->last_call().arg(0), kPlayer);
     EXPECT_EQ(add->calls()[0].arg(0), list_of(room(2)));
     EXPECT_EQ(add->calls()[0].arg(1), kPlayer);
-    caller.call(func_8005D160, kHolder);
+    caller.call(stage_rooms_empty_others, kHolder);
     std::vector<uint32_t> emptied;
     for (const auto& c : empty->calls()) {
         emptied.push_back(c.arg(0));
@@ -102,7 +102,7 @@ TEST_F(StageRoomsTest, BadObjectsStopTheGame) {
     put(kOther, GameObject::parent, kPlayer);
     for (const Case& c : {Case{0, StageRooms::kFileNullObject, 66}, Case{1, StageRooms::kFileBadObject, 73},
                           Case{kOther, StageRooms::kFileHasParent, 81}}) {
-        EXPECT_HUNG_UP(caller.call(func_8005D1C8, room(0), c.object), c.file, c.line);
+        EXPECT_HUNG_UP(caller.call(stage_room_object_move, room(0), c.object), c.file, c.line);
     }
     EXPECT_EQ(add->call_count(), 0u);
 }
@@ -119,7 +119,7 @@ TEST_F(StageRoomsTest, CollectingTakesTheCurrentRoomsObjects) {
         game::ret(ctx, queue.empty() ? 0u : queue.front());
         if (!queue.empty()) queue.erase(queue.begin());
     });
-    caller.call(func_8005D730, kArriving, kResult);
+    caller.call(stage_room_collect_for_arrival, kArriving, kResult);
     EXPECT_EQ(get(kResult, CollectedObjects::count), 2);
     EXPECT_EQ(record<CollectedObjects>(kResult).get(CollectedObjects::objects, 0), kOther);
     EXPECT_EQ(record<CollectedObjects>(kResult).get(CollectedObjects::objects, 1), kPlayer);
@@ -130,7 +130,7 @@ TEST_F(StageRoomsTest, CollectingTakesTheCurrentRoomsObjects) {
     // The empty room cleared the current-room word: the next take is 0 at once.
     EXPECT_EQ(get(set, StageRoomSet::current_room), 0u);
     const size_t asked = ring_next->call_count();
-    EXPECT_EQ(caller.call(func_8005D29C, set), 0);
+    EXPECT_EQ(caller.call(stage_room_take_next, set), 0);
     EXPECT_EQ(ring_next->call_count(), asked);
 }
 
@@ -139,7 +139,7 @@ TEST_F(StageRoomsTest, CollectingNeedsAMatchingDestination) {
     put(set, StageRoomSet::destination, kDestInUse);
     put(kDestInUse, RoomDestination::id, 0x40770203);
     put(kOther, GameObject::id, 0x40770204);
-    caller.call(func_8005D730, kOther, 0x80103000);
+    caller.call(stage_room_collect_for_arrival, kOther, 0x80103000);
     EXPECT_EQ(ring_next->call_count(), 0u);
 }
 
@@ -151,7 +151,7 @@ TEST_F(StageRoomsTest, ApplyingADestination) {
         .set(RoomDestination::camera_x, 9.5f)
         .set(RoomDestination::camera_y, -8.25f)
         .set(RoomDestination::code, 0x2A);
-    caller.call(func_8005D320, kDest);
+    caller.call(room_destination_apply, kDest);
     EXPECT_EQ(mem().read_bytes(kDestInUse, RoomDestination::kSize), mem().read_bytes(kDest, RoomDestination::kSize));
     EXPECT_EQ(get(set, StageRoomSet::destination), kDestInUse);
     EXPECT_EQ(get(set, StageRoomSet::applied), 1);
@@ -163,37 +163,37 @@ TEST_F(StageRoomsTest, ApplyingADestination) {
 TEST_F(StageRoomsTest, ReApplyingNeedsAnOccupiedRoom) {
     constexpr uint32_t kRoom = 0x80105000, kDest = 0x80104000;
     put(kSets, StageRoomSet::current_room, 0);
-    EXPECT_HUNG_UP(caller.call(func_8005D388), StageRooms::kFileNoRoom, 180);
+    EXPECT_HUNG_UP(caller.call(room_destination_reapply), StageRooms::kFileNoRoom, 180);
 
     put(kSets, StageRoomSet::current_room, kRoom);
-    EXPECT_HUNG_UP(caller.call(func_8005D388), StageRooms::kFileEmptyRoom, 188);
+    EXPECT_HUNG_UP(caller.call(room_destination_reapply), StageRooms::kFileEmptyRoom, 188);
 
     put(list_of(kRoom), ObjList::count, 1);
     put(kSets, StageRoomSet::destination, kDest);
     put(kDest, RoomDestination::code, 7);
-    caller.call(func_8005D388);
+    caller.call(room_destination_reapply);
     EXPECT_EQ(request->last_call().arg(1), 7u);
 }
 
 TEST_F(StageRoomsTest, ReturnPointsAreTakenAndGivenBackNewestFirst) {
     std::vector<uint32_t> taken;
     for (int i = 0; i < 10; i++) {
-        const uint32_t p = static_cast<uint32_t>(caller.call(func_8005D5A8));
+        const uint32_t p = static_cast<uint32_t>(caller.call(return_point_take));
         ASSERT_EQ(p, point(i));
         EXPECT_EQ(get(p, ReturnPoint::in_use), 1);
         taken.push_back(p);
     }
-    EXPECT_EQ(caller.call(func_8005D5A8), 0);  // at most ten
+    EXPECT_EQ(caller.call(return_point_take), 0);  // at most ten
     for (int i = 9; i >= 0; i--) {
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D608)), taken[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(return_point_give_back)), taken[static_cast<size_t>(i)]) << i;
         EXPECT_EQ(get(taken[static_cast<size_t>(i)], ReturnPoint::in_use), 0);
     }
-    EXPECT_EQ(caller.call(func_8005D608), 0);
+    EXPECT_EQ(caller.call(return_point_give_back), 0);
     // Given back and free for the next take.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(0));
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(1));
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D608)), point(1));
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(1));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(return_point_take)), point(0));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(return_point_take)), point(1));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(return_point_give_back)), point(1));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(return_point_take)), point(1));
 }
 
 TEST_F(StageRoomsTest, RecordingAndReturningToAPoint) {
@@ -204,7 +204,7 @@ TEST_F(StageRoomsTest, RecordingAndReturningToAPoint) {
     put(G, GameGlobals::camera, kCamera);
     record<CameraRecord>(kCamera).set(CameraRecord::top_left, {100.0f, 200.0f});
     put(G, GameGlobals::requested_mode, 0x05);
-    caller.call(func_8005D64C);
+    caller.call(return_point_record);
     const uint32_t p = point(0);
     const auto dest = record<ReturnPoint>(p).part(ReturnPoint::destination);
     EXPECT_EQ(get(p, ReturnPoint::in_use), 1);
@@ -218,11 +218,11 @@ TEST_F(StageRoomsTest, RecordingAndReturningToAPoint) {
     EXPECT_EQ(dest.get(RoomDestination::code), 0x05) << "the mode is the destination's request code";
     EXPECT_EQ(get(G, GameGlobals::restore_position), 1u);
 
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D6F0)), p);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(return_point_return)), p);
     EXPECT_EQ(get(kDestInUse, RoomDestination::id), 0xFFFFFFFFu);
     EXPECT_EQ(request->last_call().arg(1), 0x05u);
     EXPECT_EQ(request->last_call().arg(2), 0x17u);
-    EXPECT_EQ(caller.call(func_8005D6F0), 0);
+    EXPECT_EQ(caller.call(return_point_return), 0);
 }
 
 }  // namespace

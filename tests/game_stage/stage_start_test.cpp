@@ -26,19 +26,19 @@ protected:
 
     void start(int16_t stage) {
         put(kDesc, StageDesc::stage_number, stage);
-        caller.call(func_8006D1CC);
+        caller.call(stage_start_bookkeeping);
     }
     uint32_t camera_word() { return static_cast<uint32_t>(get(kCamera, CameraRecord::stage_camera_word)); }
     // Marks the words a reset clears, so a test can tell whether one ran.
     void dirty_stage_words() {
-        put(G, GameGlobals::hook_e74, 7);
+        put(G, GameGlobals::platform_spawn_hook, 7);
         put(G, GameGlobals::last_pickup_category, 0);
         put(G, GameGlobals::slot_mask, 0xFFFFFFFFu);
         put(G, GameGlobals::stage_words[0], 3);
         mem().write<uint32_t>(GameGlobals::pickup_history.at(G, 0x40), 0x12345678);
     }
     bool reset_ran() {
-        return get(G, GameGlobals::hook_e74) == 0 && get(G, GameGlobals::last_pickup_category) == 5 &&
+        return get(G, GameGlobals::platform_spawn_hook) == 0 && get(G, GameGlobals::last_pickup_category) == 5 &&
                get(G, GameGlobals::slot_mask) == 0xFFFFF1FFu;
     }
 };
@@ -127,11 +127,11 @@ TEST_F(StageStartTest, HighestSetPerStageWord) {
     } cases[] = {{{0, 0, 0, 0}, -1}, {{1, 0, 0, 0}, 0}, {{1, 0, 5, 0}, 2}, {{0, 0, 0, 9}, 3}};
     for (const auto& c : cases) {
         for (uint32_t i = 0; i < 4; i++) put(G, GameGlobals::stage_words[1 + i], c.w[i]);
-        EXPECT_EQ(call_s32(func_8006D2E0), c.want);
+        EXPECT_EQ(call_s32(stage_words_highest_set), c.want);
     }
-    caller.call(func_8006D34C, 0x80200000u, 0x1234u);
+    caller.call(word_store, 0x80200000u, 0x1234u);
     EXPECT_EQ(mem().read<uint32_t>(0x80200000), 0x1234u);
-    caller.call(func_8006D340, 0x80200000u);
+    caller.call(word_mark_used, 0x80200000u);
     EXPECT_EQ(mem().read<uint32_t>(0x80200000), 0xFFFFFFFFu) << "marked as used";
 }
 
@@ -154,7 +154,7 @@ TEST_F(StageStartTest, RequestsWriteTheValueByteOfTheirCode) {
             .allow(GameGlobals::play_lists.at(G), 4)
             .allow(0x80700000, 0x100000);
         // High bits of code and value are dropped on the way in.
-        EXPECT_EQ(caller.call(func_8006E0FC, 0xDEADu, 0x100u | c.code, 0x200u | (c.code + 0x40)), 1u);
+        EXPECT_EQ(caller.call(game_state_change_request, 0xDEADu, 0x100u | c.code, 0x200u | (c.code + 0x40)), 1u);
         EXPECT_TRUE(watch.unchanged_outside_allowed());
         EXPECT_EQ(mem().read<uint8_t>(byte), c.code + 0x40);
         EXPECT_EQ(get(G, GameGlobals::requested_mode), c.code);
@@ -166,7 +166,7 @@ TEST_F(StageStartTest, RequestsArmTheTransitionWithThePlayFinishOnlyForPlayCodes
     for (uint32_t code : {0u, 3u, 5u, 6u, 7u, 8u, 9u}) {
         SCOPED_TRACE(code);
         put(G, GameGlobals::state_routine, 0);
-        EXPECT_EQ(caller.call(func_8006E06C, code, 1u), 1u);
+        EXPECT_EQ(caller.call(game_state_request, code, 1u), 1u);
         EXPECT_EQ(get(G, GameGlobals::state_routine), 0x80068C74u);
         EXPECT_EQ(get(GameGlobals::play_lists.at(G), ObjListSet::pass_routine), 0x800448BCu);
         EXPECT_EQ(get(G, GameGlobals::teardown), 0x8006872Cu);

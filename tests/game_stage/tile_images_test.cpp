@@ -30,7 +30,7 @@ TEST_F(TileImagesTest, ImageCopyMovesWholeUnitsAndRoundsTheStride) {
     fill(kDst, 64, 0xEE);
     size(kSize, 12, 3);  // one unit of 8 per row; the source advances by 8 only
     mem().write<int16_t>(kStride, 19);  // rounded to 16
-    caller.call(func_8006BB04, kDst, kStride, kTiles, kSize);
+    caller.call(tile_image_copy_units, kDst, kStride, kTiles, kSize);
     const auto d = bytes(kDst, 48);
     for (int r = 0; r < 3; r++) {
         for (int i = 0; i < 8; i++) EXPECT_EQ(d[r * 16 + i], r * 8 + i + 1) << r << "," << i;
@@ -46,7 +46,7 @@ TEST_F(TileImagesTest, OpaqueOverlayFollowsPaletteBitZero) {
     mem().write<uint16_t>(kPalette + 4, 0x0000);
     mem().write<uint16_t>(kPalette + 6, 0x8421);
     size(kSize, 4, 2);
-    caller.call(func_8006BBEC, kDst, kTiles, kSize, kPalette);
+    caller.call(tile_image_overlay_opaque, kDst, kTiles, kSize, kPalette);
     EXPECT_EQ(bytes(kDst, 9), (std::vector<uint8_t>{0x77, 1, 0x77, 3, 0x77, 1, 0x77, 3, 0}));
 }
 
@@ -66,13 +66,13 @@ TEST_F(TileImagesTest, CompositesLayerOverlaysUntilTheEndMark) {
             .set(CompositeTile::overlays, {entries[e][1], entries[e][2], entries[e][3], entries[e][4]});
     }
     fill(kDst, 3 * sz, 0xEE);
-    caller.call(func_8006BC70, kDst, kTiles, kSize, kList, 2, kPalette);
+    caller.call(tile_images_compose, kDst, kTiles, kSize, kList, 2, kPalette);
     EXPECT_EQ(bytes(kDst, sz), bytes(kTiles + sz, sz));
     const auto base = bytes(kTiles + 2 * sz, sz), over = bytes(kTiles + 3 * sz, sz), got = bytes(kDst + sz, sz);
     for (int i = 0; i < sz; i++) EXPECT_EQ(got[i], (over[i] & 1) ? over[i] : base[i]) << i;
     EXPECT_EQ(bytes(kDst + 2 * sz, sz), std::vector<uint8_t>(sz, 0xEE)) << "count 2 builds two";
     fill(kDst, sz, 0xEE);
-    caller.call(func_8006BC70, kDst, kTiles, kSize, kList, 0, kPalette);
+    caller.call(tile_images_compose, kDst, kTiles, kSize, kList, 0, kPalette);
     EXPECT_EQ(bytes(kDst, sz), std::vector<uint8_t>(sz, 0xEE));
 }
 
@@ -85,7 +85,7 @@ TEST_F(TileImagesTest, GridFillsWholeTilesAndLeavesTheRest) {
     const uint16_t codes[6] = {5, 0, 299, 7, 7, 1};
     for (int i = 0; i < 6; i++) mem().write<uint16_t>(kList + 2u * i, codes[i]);
     fill(kDst, dw * dh, 0xEE);
-    caller.call(func_8006BDA4, kDst, kDstSize, kSize, kTiles, kList);
+    caller.call(tile_image_grid_fill, kDst, kDstSize, kSize, kTiles, kList);
     const auto d = bytes(kDst, dw * dh);
     for (int gr = 0; gr < 2; gr++)
         for (int gc = 0; gc < 3; gc++) {
@@ -104,7 +104,7 @@ TEST_F(TileImagesTest, GridCode300StopsTheGame) {
     size(kDstSize, 16, 1);
     mem().write<uint16_t>(kList, 299);
     mem().write<uint16_t>(kList + 2, 300);
-    EXPECT_HUNG_UP(caller.call(func_8006BDA4, kDst, kDstSize, kSize, kTiles, kList), TileImages::kSourceFile, 1641);
+    EXPECT_HUNG_UP(caller.call(tile_image_grid_fill, kDst, kDstSize, kSize, kTiles, kList), TileImages::kSourceFile, 1641);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ protected:
         put(ViewData::follow_factor, 1.0f);
         put(ViewData::fit_sign, 1.0f);
         put(ViewData::fit_scale, 1.0f);
-        caller.call(func_8006C95C, GameGlobals::view.at(G));
+        caller.call(view_records_setup, GameGlobals::view.at(G));
     }
     // Clip-space x/w, y/w and w of a vertex under the context's matrix.
     struct Clip {
@@ -61,7 +61,7 @@ TEST_F(ViewTest, SetUpLeavesDefaultsAndAFirstProjection) {
     EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 500.0f);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_speed), 1.0f);
     EXPECT_EQ(flags(), 0);
-    EXPECT_EQ(get(kRec, ViewRecord::routine), game::function_address<func_8006C3F0>);
+    EXPECT_EQ(get(kRec, ViewRecord::routine), game::function_address<view_routine_standard>);
     EXPECT_EQ(get(kRec, ViewRecord::last_eye[2]), -500.0f);
     // The back-step puts 240 units of height and 320 of width exactly in view.
     const Clip top = project(0.0f, 120.0f, 0.0f), right = project(160.0f, 0.0f, 0.0f);
@@ -75,7 +75,7 @@ TEST_F(ViewTest, SetUpLeavesDefaultsAndAFirstProjection) {
 TEST_F(ViewTest, RotationBuilderTranslatesThenRotates) {
     put(ProjectionData::rotation_x_scale, 1000.0f);
     put(ProjectionData::rotation_y_scale, 1000.0f);
-    caller.call(func_8006BF80, 50.0f, 0.0f, bits(0.0f), bits(0.0f), bits(0.0f), bits(90.0f));
+    caller.call(view_matrix_build_rotated, 50.0f, 0.0f, bits(0.0f), bits(0.0f), bits(0.0f), bits(90.0f));
     // (70, 0, 0) moves to (120, 0, 0) and turns a quarter about z.
     const Clip c = project(70.0f, 0.0f, 0.0f);
     EXPECT_NEAR(std::fabs(c.y), 1.0f, 1e-3);
@@ -83,14 +83,14 @@ TEST_F(ViewTest, RotationBuilderTranslatesThenRotates) {
 }
 
 TEST_F(ViewTest, LookAtBuildersCentreTheTargetWithZNegated) {
-    caller.call(func_8006C258, 0.0f, 0.0f, bits(500.0f), bits(100.0f), bits(0.0f), bits(0.0f), bits(0.0f),
+    caller.call(view_matrix_build_look_at, 0.0f, 0.0f, bits(500.0f), bits(100.0f), bits(0.0f), bits(0.0f), bits(0.0f),
                 bits(1.0f), bits(0.0f));
     Clip c = project(100.0f, 0.0f, 0.0f);
     EXPECT_NEAR(c.x, 0.0f, 1e-3);
     EXPECT_NEAR(c.y, 0.0f, 1e-3);
     EXPECT_GT(c.w, 0.0f);
     EXPECT_GT(project(100.0f, 50.0f, 0.0f).y, 0.0f) << "up is +y";
-    caller.call(func_8006C0F4, 10.0f, 20.0f, bits(300.0f), bits(10.0f), bits(20.0f), bits(-200.0f));
+    caller.call(view_matrix_build_stepped_look_at, 10.0f, 20.0f, bits(300.0f), bits(10.0f), bits(20.0f), bits(-200.0f));
     c = project(10.0f, 20.0f, 200.0f);
     EXPECT_NEAR(c.x, 0.0f, 1e-3);
     EXPECT_NEAR(c.y, 0.0f, 1e-3);
@@ -99,7 +99,7 @@ TEST_F(ViewTest, LookAtBuildersCentreTheTargetWithZNegated) {
     view().set(ViewRecord::eye, {0.0f, 0.0f, 500.0f});
     view().set(ViewRecord::target, {-40.0f, 0.0f, 0.0f});
     view().set(ViewRecord::rotation_step, {1.0f, 2.0f, 3.0f});
-    caller.call(func_8006C4D0, kRec);
+    caller.call(view_routine_look_at, kRec);
     c = project(-40.0f, 0.0f, 0.0f);
     EXPECT_NEAR(c.x, 0.0f, 1e-3);
     EXPECT_EQ(get(kRec, ViewRecord::rotation_step[2]), 0.0f) << "per-step changes cleared";
@@ -113,14 +113,14 @@ TEST_F(ViewTest, StandardRoutineStepsEyeZAndRotations) {
         put(kRec, ViewRecord::eye[2], c.z);
         put(kRec, ViewRecord::eye_step[2], c.dz);
         put(kRec, ViewRecord::eye_step[0], 7.0f);  // x and y movement are not applied here
-        caller.call(func_8006C3F0, kRec);
+        caller.call(view_routine_standard, kRec);
         EXPECT_EQ(get(kRec, ViewRecord::eye[2]), c.expect_z) << c.z << "+" << c.dz;
         EXPECT_EQ(get(kRec, ViewRecord::eye[0]), 0.0f);
         EXPECT_EQ(get(kRec, ViewRecord::eye_step[2]), 0.0f);
     }
     view().set(ViewRecord::rotation, {350.0f, -10.0f, 360.0f});
     view().set(ViewRecord::rotation_step, {20.0f, -5.0f, 0.0f});
-    caller.call(func_8006C3F0, kRec);
+    caller.call(view_routine_standard, kRec);
     EXPECT_EQ(get(kRec, ViewRecord::rotation[0]), 10.0f);
     EXPECT_EQ(get(kRec, ViewRecord::rotation[1]), -15.0f);
     EXPECT_EQ(get(kRec, ViewRecord::rotation[2]), 360.0f);
@@ -131,47 +131,47 @@ TEST_F(ViewTest, StepReportsWhetherTheEyeMoved) {
     FakeFunction& routine = fake(0x80412340, "view routine");
     put(kRec, ViewRecord::routine, routine.addr());
     view().set(ViewRecord::eye, {1.0f, 2.0f, 600.0f});
-    EXPECT_EQ(caller.call(func_8006C848, kRec), 0u);
+    EXPECT_EQ(caller.call(view_record_step, kRec), 0u);
     EXPECT_EQ(get(kRec, ViewRecord::moved), 0u);
     EXPECT_EQ(routine.last_call().arg(0), kRec);
     EXPECT_EQ(get(kRec, ViewRecord::last_eye[2]), 100.0f);
     routine.does([](uint8_t* rdram, zadove_context* ctx) {
         ViewRecord::eye.set(rdram, static_cast<uint32_t>(ctx->r4), 1, 2.5f);
     });
-    EXPECT_EQ(caller.call(func_8006C848, kRec), 1u);
+    EXPECT_EQ(caller.call(view_record_step, kRec), 1u);
     EXPECT_EQ(get(kRec, ViewRecord::last_eye[1]), 2.5f);
     routine.does([](uint8_t* rdram, zadove_context* ctx) {
         ViewRecord::eye.set(rdram, static_cast<uint32_t>(ctx->r4), 0, NAN);
     });
-    EXPECT_EQ(caller.call(func_8006C848, kRec), 1u) << "NaN counts as a move";
+    EXPECT_EQ(caller.call(view_record_step, kRec), 1u) << "NaN counts as a move";
 }
 
 TEST_F(ViewTest, ZoomStartAndSpeedHonourModeAndLock) {
     put(kRec, ViewRecord::eye[2], 400.0f);
-    caller.call(func_8006C9DC, 500.7f, 0);
+    caller.call(view_zoom_start, 500.7f, 0);
     EXPECT_EQ(flags(), 0) << "same integer part as the current target";
     EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 500.0f);
-    caller.call(func_8006C9DC, 600.0f, 0);
+    caller.call(view_zoom_start, 600.0f, 0);
     EXPECT_EQ(flags(), ViewRecord::kZooming | ViewRecord::kZoomUp);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 600.0f);
-    caller.call(func_8006C9DC, 300.0f, 0);
+    caller.call(view_zoom_start, 300.0f, 0);
     EXPECT_EQ(flags(), ViewRecord::kZooming);
-    caller.call(func_8006C9DC, 700.0f, 2);
+    caller.call(view_zoom_start, 700.0f, 2);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 300.0f) << "other modes do nothing";
 
-    EXPECT_EQ(caller.call(func_8006CAE0, 1), static_cast<gpr>(ViewRecord::kZooming | ViewRecord::kLock));
-    caller.call(func_8006C9DC, 800.0f, 0);
-    caller.call(func_8006CA74, 9.0f, 0);
+    EXPECT_EQ(caller.call(view_lock_set, 1), static_cast<gpr>(ViewRecord::kZooming | ViewRecord::kLock));
+    caller.call(view_zoom_start, 800.0f, 0);
+    caller.call(view_zoom_speed_set, 9.0f, 0);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 300.0f);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_speed), 1.0f);
-    caller.call(func_8006CA74, -2.0f, 1);
+    caller.call(view_zoom_speed_set, -2.0f, 1);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_speed), -2.0f);
     EXPECT_EQ(flags() & ViewRecord::kZoomUp, 0);
-    caller.call(func_8006CA74, 2.0f, 1);
+    caller.call(view_zoom_speed_set, 2.0f, 1);
     EXPECT_EQ(flags() & ViewRecord::kZoomUp, ViewRecord::kZoomUp);
-    caller.call(func_8006C9DC, 800.0f, 1);
+    caller.call(view_zoom_start, 800.0f, 1);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 800.0f);
-    EXPECT_EQ(caller.call(func_8006CAE0, 0), static_cast<gpr>(ViewRecord::kZooming | ViewRecord::kZoomUp));
+    EXPECT_EQ(caller.call(view_lock_set, 0), static_cast<gpr>(ViewRecord::kZooming | ViewRecord::kZoomUp));
 }
 
 TEST_F(ViewTest, ZoomStepRunsPastTheTargetBeforeSnapping) {
@@ -181,7 +181,7 @@ TEST_F(ViewTest, ZoomStepRunsPastTheTargetBeforeSnapping) {
     put(kRec, ViewRecord::flags, ViewRecord::kZooming | ViewRecord::kZoomUp);
     std::vector<float> zs;
     for (int i = 0; i < 6; i++) {
-        caller.call(func_8006CB78, kRec);
+        caller.call(view_zoom_step, kRec);
         zs.push_back(get(kRec, ViewRecord::eye[2]));
     }
     EXPECT_EQ(zs, (std::vector<float>{509, 510, 511, 510, 510, 510}));
@@ -189,7 +189,7 @@ TEST_F(ViewTest, ZoomStepRunsPastTheTargetBeforeSnapping) {
 }
 
 TEST_F(ViewTest, ZoomAndCreepRoutinesStepBeforeTheStandardRoutine) {
-    FakeFunction& player = replace<func_8004700C>("player");
+    FakeFunction& player = replace<player_find>("player");
     const struct {
         const char* what;
         zadove_func_ptr routine;
@@ -197,13 +197,13 @@ TEST_F(ViewTest, ZoomAndCreepRoutinesStepBeforeTheStandardRoutine) {
         uint32_t player;
         float z, expect;
     } cases[] = {
-        {"zoom", func_8006CF04, 0, 0, 508.0f, 512.0f},
-        {"zoom, frozen at level 1", func_8006CF04, 1, 0, 508.0f, 512.0f},
-        {"zoom, frozen at level 2", func_8006CF04, 2, 0, 508.0f, 511.0f},
-        {"creep", func_8006CF94, 0, kObjA, 400.0f, 402.0f},
-        {"creep, no player", func_8006CF94, 0, 0, 400.0f, 403.0f},
-        {"creep, frozen", func_8006CF94, 1, kObjA, 400.0f, 403.0f},
-        {"creep, at the limit", func_8006CF94, 0, kObjA, 300.0f, 303.0f},
+        {"zoom", view_routine_zoom, 0, 0, 508.0f, 512.0f},
+        {"zoom, frozen at level 1", view_routine_zoom, 1, 0, 508.0f, 512.0f},
+        {"zoom, frozen at level 2", view_routine_zoom, 2, 0, 508.0f, 511.0f},
+        {"creep", view_routine_creep, 0, kObjA, 400.0f, 402.0f},
+        {"creep, no player", view_routine_creep, 0, 0, 400.0f, 403.0f},
+        {"creep, frozen", view_routine_creep, 1, kObjA, 400.0f, 403.0f},
+        {"creep, at the limit", view_routine_creep, 0, kObjA, 300.0f, 303.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,19 +224,19 @@ TEST_F(ViewTest, SmallSettersOfTheViewRecord) {
     view().set(ViewRecord::eye, {1.0f, 2.0f, 600.0f});
     view().set(ViewRecord::eye_step, {4.0f, 5.0f, 6.0f});
     view().set(ViewRecord::rotation_step, {7.0f, 8.0f, 9.0f});
-    caller.call(func_8006C3C4, kRec);
+    caller.call(view_steps_clear, kRec);
     for (uint32_t i = 0; i < 3; i++) {
         EXPECT_EQ(get(kRec, ViewRecord::eye_step[i]), 0.0f) << i;
         EXPECT_EQ(get(kRec, ViewRecord::rotation_step[i]), 0.0f) << i;
     }
     EXPECT_EQ(get(kRec, ViewRecord::eye[2]), 600.0f) << "the eye stays";
 
-    caller.call(func_8006CB0C, kObjB);
+    caller.call(view_second_object_set, kObjB);
     EXPECT_EQ(get(kRec, ViewRecord::second_object), kObjB);
     put(kRec, ViewRecord::zoom_target, 700.0f);
     put(kRec, ViewRecord::zoom_speed, -3.0f);
     put(kRec, ViewRecord::flags, ViewRecord::kZooming | ViewRecord::kLock);
-    caller.call(func_8006CB3C);
+    caller.call(view_zoom_reset);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 500.0f);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_speed), 1.0f);
     EXPECT_EQ(flags(), 0);
@@ -244,9 +244,9 @@ TEST_F(ViewTest, SmallSettersOfTheViewRecord) {
 }
 
 TEST_F(ViewTest, StandInsReturnNothing) {
-    for (zadove_func_ptr fn : {func_8006BF60, func_8006BF6C, func_8006C4C8}) EXPECT_EQ(call_u32(fn, 7u), 0u);
+    for (zadove_func_ptr fn : {view_stub_zero_1, view_stub_zero_2, view_stub_zero_3}) EXPECT_EQ(call_u32(fn, 7u), 0u);
     MemoryWatch watch;
-    caller.call(func_8006BF50, 0x1234u);
+    caller.call(view_stub_empty, 0x1234u);
     EXPECT_TRUE(watch.allow(0x80700000, 0x100000).unchanged_outside_allowed());
 }
 
@@ -265,39 +265,39 @@ TEST_F(ViewTest, FittingTwoObjects) {
     for (auto c : cases) {
         record<GameObject>(kObjA).set(GameObject::world_pos, {c.ax, c.ay});
         record<GameObject>(kObjB).set(GameObject::world_pos, {c.bx, c.by});
-        caller.call(func_8006CB1C, c.nearest);
-        caller.call(func_8006CB2C, c.farthest);
+        caller.call(view_nearest_set, c.nearest);
+        caller.call(view_farthest_set, c.farthest);
         put(kRec, ViewRecord::eye[2], c.z);
-        caller.call(func_8006CCB4, kRec, kObjA, kObjB);
+        caller.call(view_fit_two_objects, kRec, kObjA, kObjB);
         EXPECT_EQ(get(kRec, ViewRecord::eye[2]), c.expect) << c.z;
     }
 }
 
 TEST_F(ViewTest, LockedRoutineFramesThePlayerInsteadOfZooming) {
-    replace(game::function_address<func_8004700C>, "player").returns(kObjA);
-    FakeFunction& below = replace(game::function_address<func_800475EC>, "below screen");
+    replace(game::function_address<player_find>, "player").returns(kObjA);
+    FakeFunction& below = replace(game::function_address<object_bottom_edge_test>, "below screen");
     put(kRec, ViewRecord::eye[2], 500.0f);
     put(kRec, ViewRecord::zoom_target, 600.0f);
     put(kRec, ViewRecord::flags, ViewRecord::kZooming | ViewRecord::kZoomUp | ViewRecord::kLock);
-    caller.call(func_8006CF40, kRec);
+    caller.call(view_routine_framing, kRec);
     EXPECT_EQ(get(kRec, ViewRecord::eye[2]), 505.0f) << "one-object follow: z x 1.0 + 5";
     EXPECT_EQ(flags() & ViewRecord::kZooming, ViewRecord::kZooming);
     EXPECT_EQ(below.call_count(), 1u);
     put(kRec, ViewRecord::flags, ViewRecord::kZooming | ViewRecord::kZoomUp);
-    caller.call(func_8006CF40, kRec);
+    caller.call(view_routine_framing, kRec);
     EXPECT_EQ(get(kRec, ViewRecord::eye[2]), 506.0f) << "unlocked: the zoom step";
 }
 
 TEST_F(ViewTest, FramingDropsTheSecondObjectWhenThePlayerFalls) {
-    replace(game::function_address<func_8004700C>, "player").returns(kObjA);
-    FakeFunction& below = replace(game::function_address<func_800475EC>, "below screen").returns(1);
-    FakeFunction& sound = replace(game::function_address<func_800677F8>, "sound event");
-    FakeFunction& fall = replace(game::function_address<func_8002FC7C>, "fall state");
+    replace(game::function_address<player_find>, "player").returns(kObjA);
+    FakeFunction& below = replace(game::function_address<object_bottom_edge_test>, "below screen").returns(1);
+    FakeFunction& sound = replace(game::function_address<sound_request_event>, "sound event");
+    FakeFunction& fall = replace(game::function_address<shared_state_request_fly_off>, "fall state");
     put(kObjA, GameObject::height, 30);
     put(G, GameGlobals::framing_mode, 2);
     put(kRec, ViewRecord::second_object, kObjB);
     put(kRec, ViewRecord::eye[2], 500.0f);
-    caller.call(func_8006CDF4, kRec);
+    caller.call(view_frame_player_and_second, kRec);
     EXPECT_EQ(below.last_call().arg(0), kObjA);
     EXPECT_EQ(below.last_call().arg(1), GameObject::velocity.at(kObjA));
     EXPECT_EQ(below.last_call().arg(2), 270u);
@@ -311,13 +311,13 @@ TEST_F(ViewTest, FramingDropsTheSecondObjectWhenThePlayerFalls) {
     put(kObjA, GameObject::mode, 10);
     put(kObjA, GameObject::sub_state, 12);
     put(kRec, ViewRecord::second_object, kObjB);
-    caller.call(func_8006CDF4, kRec);
+    caller.call(view_frame_player_and_second, kRec);
     EXPECT_EQ(below.call_count(), 1u);
     EXPECT_EQ(get(kRec, ViewRecord::second_object), kObjB);
     // Frozen: no distance change.
     put(G, GameGlobals::freeze_level, 1);
     put(kRec, ViewRecord::eye[2], 500.0f);
-    caller.call(func_8006CDF4, kRec);
+    caller.call(view_frame_player_and_second, kRec);
     EXPECT_EQ(get(kRec, ViewRecord::eye[2]), 500.0f);
 }
 
@@ -331,28 +331,28 @@ TEST_F(ViewTest, LookSetUpAndReadBack) {
     auto component = [&](uint32_t v, uint32_t i) { return mem().read<float>(v + 4 * i); };
     put3(kEye, 0, 0, 0);
     put3(kTarget, 30, 40, 50);
-    caller.call(func_8006C56C, kEye, kTarget, bits(0.0f), bits(60.0f));
+    caller.call(view_look_set, kEye, kTarget, bits(0.0f), bits(60.0f));
     EXPECT_EQ(get(kRec, ViewRecord::field_of_view), 60.0f);
     EXPECT_NEAR(get(kRec, ViewRecord::tan_half_fov), std::tan(30.0f * kDeg), 1e-5);
     EXPECT_NEAR(get(kRec, ViewRecord::up[0]), 0.0f, 1e-6);
     EXPECT_EQ(get(kRec, ViewRecord::up[1]), 1.0f);
     EXPECT_NEAR(get(kRec, ViewRecord::up[2]), 0.0f, 1e-6);
     EXPECT_EQ(get(kRec, ViewRecord::target[1]), 40.0f);
-    caller.call(func_8006C67C, kEyeOut, kTargetOut, kRollOut, kFovOut);
+    caller.call(view_look_get, kEyeOut, kTargetOut, kRollOut, kFovOut);
     EXPECT_EQ(component(kEyeOut, 2), 0.0f);
     EXPECT_EQ(component(kTargetOut, 2), 50.0f);
     EXPECT_NEAR(mem().read<float>(kRollOut), 0.0f, 1e-3);
     EXPECT_EQ(mem().read<float>(kFovOut), 60.0f);
     // A level look along +z with a quarter roll: up along +x, read back as 90.
     put3(kTarget, 0, 0, 100);
-    caller.call(func_8006C56C, kEye, kTarget, bits(90.0f), bits(40.0f));
+    caller.call(view_look_set, kEye, kTarget, bits(90.0f), bits(40.0f));
     EXPECT_NEAR(get(kRec, ViewRecord::up[0]), 1.0f, 1e-3);
     EXPECT_NEAR(get(kRec, ViewRecord::up[1]), 0.0f, 1e-3);
-    caller.call(func_8006C67C, kEyeOut, kTargetOut, kRollOut, kFovOut);
+    caller.call(view_look_get, kEyeOut, kTargetOut, kRollOut, kFovOut);
     EXPECT_NEAR(mem().read<float>(kRollOut), 90.0f, 0.1);
     // Eye and target alone.
     put3(kEye, 1, 2, 3);
-    caller.call(func_8006C530, kEye, kTarget);
+    caller.call(view_eye_target_set, kEye, kTarget);
     EXPECT_EQ(get(kRec, ViewRecord::eye[2]), 3.0f);
     EXPECT_EQ(get(kRec, ViewRecord::field_of_view), 40.0f);
 }
@@ -368,7 +368,7 @@ TEST_F(ViewTest, StageReloadTakesTheDescriptorsViewSetUp) {
     put(kRec, ViewRecord::zoom_target, 123.0f);
     put(kRec, ViewRecord::flags, 7);
     put(kRec, ViewRecord::rotation_step[0], 4.0f);
-    caller.call(func_8006C77C, GameGlobals::view.at(G));
+    caller.call(view_record_stage_load, GameGlobals::view.at(G));
     EXPECT_EQ(get(kRec, ViewRecord::eye[0]), 10.0f);
     EXPECT_EQ(get(kRec, ViewRecord::eye[2]), 12.0f);
     EXPECT_EQ(get(kRec, ViewRecord::rotation[2]), 15.0f);

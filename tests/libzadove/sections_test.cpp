@@ -198,7 +198,13 @@ TEST_F(SectionsTest, LookupsAtTheEdgesOfRdramAndOffTheWordGrid) {
         {0x00001000, "low address"},                 {0xA0000400, "uncached view of RDRAM"},
     };
     for (const auto& c : cases) ov::add_loaded_function(static_cast<int32_t>(c.addr), marker<50>);
-    for (const auto& c : cases) EXPECT_EQ(get_function(static_cast<int32_t>(c.addr)), &marker<50>) << c.what;
+    // The inline lookup of translated code and the one with C linkage that
+    // code built apart links against agree everywhere.
+    zadove_func_ptr (*const linked)(int32_t) = get_function;
+    for (const auto& c : cases) {
+        EXPECT_EQ(lookup_function(static_cast<int32_t>(c.addr)), &marker<50>) << c.what;
+        EXPECT_EQ(linked(static_cast<int32_t>(c.addr)), &marker<50>) << c.what;
+    }
 }
 
 TEST(SectionsDeathTest, MissingFunctionIsFatalWithItsAddress) {

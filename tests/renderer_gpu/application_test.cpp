@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "orva_application.h"
 #include "orva_gpu_workload_queue.h"
+#include "orva_gbi.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
@@ -137,6 +140,66 @@ TEST_F(ApplicationTest, AnUnsupportedGraphicsAPIFailsSetUpWithItsMessage) {
     kiln::test::StderrCapture capture;
     EXPECT_EQ(app->setup(0), 2);
     EXPECT_EQ(capture.take(), "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
+}
+
+// A start-up reports no error that is not one: with one sample the
+// multisampled programs are not attempted.
+TEST_F(ApplicationTest, SetUpReportsNoFailedPipelineWhateverTheSampleCount) {
+    using AA = Orva::UserConfiguration::Antialiasing;
+    appConfig.useConfigurationFile = false;  // each start takes the count given here
+    for (AA antialiasing : {AA::None, AA::MSAA4X}) {
+        SCOPED_TRACE(int(antialiasing));
+        app = std::make_unique<Application>(core, appConfig);
+        app->userConfig.antialiasing = antialiasing;
+        kiln::test::StderrCapture capture;
+        const int result = app->setup(0);
+        const std::string messages = capture.take();
+        ASSERT_EQ(result, 0) << messages;
+        EXPECT_EQ(messages.find("failed to create"), std::string::npos) << messages;
+        app->end();
+    }
+}
+
+// The shell's way in: a task names its microcode by its text and data
+// addresses, and the family found is told before the list runs.
+TEST_F(ApplicationTest, AGraphicsTaskTellsItsMicrocodeFamilyBeforeItsListRuns) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    const std::string name = "RSP Gfx ucode F3DEX       1.21 test build";
+    rdram.writeBytes(0x3000, std::vector<uint8_t>(name.begin(), name.end()));
+    DisplayListBuilder b(rdram, 0x2000);
+    b.command(0xB8000000, 0);
+
+    std::vector<uint32_t> families;
+    uint32_t interruptBefore = 0xFFFFFFFF;
+    testing::internal::CaptureStdout();
+    app->processGraphicsTask(0x4000, 0x3000, 0x2000, [&](uint32_t family) {
+        families.push_back(family);
+        interruptBefore = miInterrupt;
+    });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(families, std::vector<uint32_t>{Orva::GBIFamily::F3DEX});
+    EXPECT_EQ(interruptBefore, 0u) << "told before the list ran";
+    EXPECT_EQ(miInterrupt, 0x01u);
+
+    // A microcode of no known family is told as Unknown, and its task still
+    // ends with the SP interrupt.
+    miInterrupt = 0;
+    kiln::test::StderrCapture capture;
+    app->processGraphicsTask(0x5000, 0x6000, 0x2000, [&](uint32_t family) { families.push_back(family); });
+    capture.take();
+    EXPECT_EQ(families.back(), uint32_t(Orva::GBIFamily::Unknown));
+    EXPECT_EQ(miInterrupt, 0x01u);
+    app->processGraphicsTask(0x5000, 0x6000, 0x2000);
+    EXPECT_EQ(interruptChecks, 3);
+}
+
+TEST_F(ApplicationTest, NoPresentIsRepeatedBeforeTheFirst) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    EXPECT_EQ(app->lastPresentId(), 0u);
+    EXPECT_FALSE(app->repeatLastPresent());
+    EXPECT_EQ(app->lastPresentId(), 0u);
 }
 
 TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {

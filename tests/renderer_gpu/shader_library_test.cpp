@@ -96,13 +96,30 @@ TEST_F(ShaderLibraryTest, EveryRecordWithEmbeddedProgramsIsCreated) {
             EXPECT_TRUE(*sampler != nullptr && (*sampler)->isValid());
 }
 
-TEST_F(ShaderLibraryTest, OneSampleLeavesTheMultisampledRecordsWithoutPrograms) {
+bool empty(const ShaderRecord& record) { return record.pipeline == nullptr && record.pipelineLayout == nullptr; }
+
+// One sample has no per-sample programs: their records are not attempted
+// (no failure is reported), also when a multisampled pattern came before.
+TEST_F(ShaderLibraryTest, OneSampleLeavesTheMultisampledRecordsEmptyAndReportsNothing) {
     setUpLibrary(1);
-    EXPECT_FALSE(library->textureResolve.pipeline->isValid());
-    EXPECT_FALSE(library->rtCopyDepthToColorMS.pipeline->isValid());
-    EXPECT_FALSE(library->rtCopyColorToDepthMS.pipeline->isValid());
+    EXPECT_EQ(setUpMessages.find("failed to create"), std::string::npos) << setUpMessages;
+    EXPECT_TRUE(empty(library->textureResolve));
+    EXPECT_TRUE(empty(library->rtCopyDepthToColorMS));
+    EXPECT_TRUE(empty(library->rtCopyColorToDepthMS));
     EXPECT_TRUE(valid(library->rtCopyDepthToColor));
     EXPECT_TRUE(valid(library->rtCopyColorToDepth));
+
+    setUpLibrary(4);
+    ASSERT_TRUE(valid(library->textureResolve));
+    StderrCapture capture;
+    RenderMultisampling one;
+    one.sampleCount = 1;
+    library->setupMultisamplingShaders(renderInterface.get(), device.get(), one);
+    const std::string messages = capture.take();
+    EXPECT_EQ(messages.find("failed to create"), std::string::npos) << messages;
+    EXPECT_TRUE(empty(library->textureResolve));
+    EXPECT_TRUE(empty(library->rtCopyDepthToColorMS));
+    EXPECT_TRUE(empty(library->rtCopyColorToDepthMS));
 }
 
 TEST_F(ShaderLibraryTest, ANewSamplePatternReplacesOnlyTheMultisampledRecords) {

@@ -1,8 +1,12 @@
-// Controller enumeration on SDL's virtual game controllers.
+// Controller enumeration, choice and sampling on SDL's virtual game
+// controllers.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "controller_devices.h"
+#include "input_sample.h"
 #include "launcher.h"
 
 namespace {
@@ -15,9 +19,8 @@ protected:
     }
     static void TearDownTestSuite() { SDL_Quit(); }
     void TearDown() override {
-        g_controllers.activate(-1);
+        player.devices().activate(-1);
         while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-        g_settings.controller.clear();
     }
     // A virtual game controller; SDL gives it a standard mapping.
     static int attach(const char* name) {
@@ -32,6 +35,8 @@ protected:
         EXPECT_GE(index, 0) << SDL_GetError();
         return index;
     }
+    TavikSettings settings;
+    input::Input player{settings};
     // Virtual devices come with player numbers; real ones may have none.
     static void clear_player_index(int index) {
         SDL_Joystick* j = SDL_JoystickOpen(index);
@@ -75,10 +80,10 @@ TEST_F(ControllerDevicesTest, AutomaticChoiceKeepsTheActiveControllerAndAMissing
     c.refresh("");
     EXPECT_EQ(c.id(), first);
 
-    g_settings.controller = "not-connected";
-    input_open_controller();
-    EXPECT_EQ(input_current_controller_id(), -1);
-    input::ControllerState s = input_current_controller_state();
+    settings.controller = "not-connected";
+    player.open_controller();
+    EXPECT_EQ(player.current_controller_id(), -1);
+    input::ControllerState s = player.current_controller_state();
     EXPECT_EQ(s.axes[0], 0.0f);
     EXPECT_FALSE(s.buttons[0]);
 }
@@ -97,6 +102,44 @@ TEST_F(ControllerDevicesTest, StateReadsAxesAndButtons) {
     EXPECT_EQ(s.axes[0], -1.0f);
     EXPECT_TRUE(s.buttons[SDL_CONTROLLER_BUTTON_A]);
     (void)index;
+}
+
+// A choice made in the overlay opens at the next sample; a held game gets
+// no input, a running one the chosen controller's.
+TEST_F(ControllerDevicesTest, AChosenControllerOpensAtTheNextSampleAndFeedsTheConsole) {
+    attach("First");
+    attach("Second");
+    input_bindings_reset_defaults(settings.bindings);
+    player.open_controller();
+    const std::vector<input::ControllerDevice> devices = player.controllers();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(player.current_controller_id(), devices[0].instance_id);
+
+    player.select_controller(devices[1].id);
+    EXPECT_EQ(settings.controller, devices[1].id);
+    EXPECT_EQ(player.current_controller_id(), devices[0].instance_id) << "not before the sample";
+    const auto sampled = [&](bool held) {
+        player.sample(held);
+        uint16_t buttons = 0xFFFF;
+        float x = 1.0f, y = 1.0f;
+        EXPECT_TRUE(player.get(0, &buttons, &x, &y));
+        EXPECT_EQ(x, 0.0f);
+        EXPECT_EQ(y, 0.0f);
+        return buttons;
+    };
+    EXPECT_EQ(sampled(true), 0);
+    EXPECT_EQ(player.current_controller_id(), devices[1].instance_id);
+
+    SDL_Joystick* second = SDL_JoystickFromInstanceID(devices[1].instance_id);
+    ASSERT_NE(second, nullptr);
+    SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickUpdate();
+    SDL_GameControllerUpdate();
+    EXPECT_EQ(sampled(false), input::action_bits[input::A]);
+    EXPECT_EQ(sampled(true), 0) << "a held game gets nothing";
+    uint16_t buttons = 0;
+    float x = 0.0f, y = 0.0f;
+    EXPECT_FALSE(player.get(1, &buttons, &x, &y)) << "port 0 is the only one";
 }
 
 TEST(HexTest, BytesAsLowerCaseDigits) {

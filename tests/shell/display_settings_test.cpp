@@ -24,12 +24,12 @@ struct FakeDisplay final : display::DisplayTarget {
 
 class DisplaySettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_settings = TavikSettings{}; }
     std::string apply(bool with_msaa) {
         ::testing::internal::CaptureStderr();
-        apply_display_settings(&fake, with_msaa);
+        apply_display_settings(&fake, settings, with_msaa);
         return ::testing::internal::GetCapturedStderr();
     }
+    TavikSettings settings;
     FakeDisplay fake;
 };
 
@@ -45,11 +45,11 @@ TEST_F(DisplaySettingsTest, SettingsMapOntoTheConfigurationAndAreValidated) {
         {2, 40, 0, 1, 40.0, 2, 32, 0, 1, 32.0},
     };
     for (const auto& c : cases) {
-        g_settings.resolution = c.resolution;
-        g_settings.ssaa = c.ssaa;
-        g_settings.upscale2d = c.upscale2d;
-        g_settings.filter = c.filter;
-        g_settings.multiplier = c.multiplier;
+        settings.resolution = c.resolution;
+        settings.ssaa = c.ssaa;
+        settings.upscale2d = c.upscale2d;
+        settings.filter = c.filter;
+        settings.multiplier = c.multiplier;
         apply(false);
         EXPECT_EQ(fake.config.resolution, c.want_resolution) << c.resolution;
         EXPECT_EQ(fake.config.downsampleMultiplier, c.want_downsample) << c.ssaa;
@@ -62,14 +62,14 @@ TEST_F(DisplaySettingsTest, SettingsMapOntoTheConfigurationAndAreValidated) {
 }
 
 TEST_F(DisplaySettingsTest, LogLineNamesTheAppliedConfiguration) {
-    g_settings.resolution = 2;
-    g_settings.multiplier = 3.0;
-    g_settings.ssaa = 2;
-    g_settings.msaa = 4;
-    g_settings.upscale2d = 2;
-    g_settings.filter = 0;
-    g_settings.crt = 0.25f;
-    g_settings.crop = 3;
+    settings.resolution = 2;
+    settings.multiplier = 3.0;
+    settings.ssaa = 2;
+    settings.msaa = 4;
+    settings.upscale2d = 2;
+    settings.filter = 0;
+    settings.crt = 0.25f;
+    settings.crop = 3;
     EXPECT_EQ(apply(true),
               "[display] resolution=manual x3 ssaa=2 msaa=4 upscale2D=all filter=nearest crt=0.25 crop=3\n");
     EXPECT_EQ(fake.multisampling_updates, 1);
@@ -92,12 +92,12 @@ TEST_F(DisplaySettingsTest, MsaaIsReadOnlyWhenAskedAndOnlyWhenTheGpuSupportsIt) 
     for (const auto& c : cases) {
         fake = FakeDisplay{};
         fake.supported = c.supported;
-        g_settings.msaa = c.msaa;
+        settings.msaa = c.msaa;
         const std::string err = apply(c.with_msaa);
         EXPECT_EQ(fake.config.antialiasing, c.want_aa) << c.msaa;
         EXPECT_EQ(fake.multisampling_updates, c.want_updates) << c.msaa;
         EXPECT_EQ(err.find(c.message), 0u) << err;
-        EXPECT_EQ(g_settings.msaa, c.msaa) << "the settings keep the user's choice";
+        EXPECT_EQ(settings.msaa, c.msaa) << "the settings keep the user's choice";
     }
 }
 

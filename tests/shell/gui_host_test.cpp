@@ -10,13 +10,11 @@
 #include <mutex>
 #include <vector>
 
-#include "launcher.h"
 #include "orva_application.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gui_host.h"
 #include "orva_render_worker.h"
-#include "overlay.h"
-#include "overlay_state.h"
+#include "shell.h"
 #include "renderer_context.h"
 #include "zadove_test/gpu_fixture.h"
 #include "zadove_test/window_video.h"
@@ -46,13 +44,11 @@ protected:
         config.detectDataPath = false;
         app = std::make_unique<Application>(core, config);
         ASSERT_EQ(app->setup(0), 0);
-        g_settings = TavikSettings{};
-        g_settings_path = directory / "settings.ini";
-        overlay::detail::g_menu_visibility = -1;
+        shell.settings.path = directory / "settings.ini";
         host = std::make_unique<OrvaGuiHost>(app.get());
     }
     void TearDown() override {
-        overlay::detach();
+        shell.overlay.detach();
         host.reset();
         if (app != nullptr) app->end();
         app.reset();
@@ -108,9 +104,9 @@ protected:
         if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) e.button.button = SDL_BUTTON_LEFT;
         return e;
     }
-    static bool send(uint32_t type) {
+    bool send(uint32_t type) {
         SDL_Event e = event(type);
-        return overlay::handle_event(&e);
+        return shell.overlay.handle_event(&e);
     }
 
     std::vector<uint8_t> rdram = std::vector<uint8_t>(1u << 20, 0);
@@ -120,6 +116,7 @@ protected:
     SDL_Window* window = nullptr;
     std::unique_ptr<Application> app;
     std::unique_ptr<OrvaGuiHost> host;
+    Shell shell{"shell_tests"};
 };
 
 TEST_F(OverlayHostTest, TheHostIsInstalledInThePresentQueueAndRemovedAgain) {
@@ -169,15 +166,15 @@ TEST_F(OverlayHostTest, AnApplicationWithoutItsPresentQueueGetsNoHost) {
 
 TEST_F(OverlayHostTest, TheOpenOverlayIsDrawnOverTheScreenAndTheClosedOneDrawsNothing) {
     ASSERT_TRUE(host->install());
-    overlay::attach(*host, nullptr);
+    shell.overlay.attach(*host, nullptr);
     // In fullscreen play the menu bar hides itself: a closed overlay shows nothing.
-    g_settings.fullscreen = true;
-    overlay::draw();
+    shell.settings.record.fullscreen = true;
+    shell.overlay.draw();
     const std::vector<uint8_t> closed = present();
     EXPECT_EQ(closed, std::vector<uint8_t>(closed.size(), 0xFF));
 
-    overlay::toggle();
-    for (int i = 0; i < 2; i++) overlay::draw();
+    shell.overlay.toggle();
+    for (int i = 0; i < 2; i++) shell.overlay.draw();
     const std::vector<uint8_t> open = present();
     // Below the centred settings window only the dimming covers the game:
     // black at alpha 150 over white.
@@ -186,22 +183,22 @@ TEST_F(OverlayHostTest, TheOpenOverlayIsDrawnOverTheScreenAndTheClosedOneDrawsNo
     // inside; at least it is no longer the plain dimmed game.
     EXPECT_NE(rgb(open, kWidth / 2, kHeight / 2), rgb(open, 2, kHeight - 2));
 
-    overlay::toggle();
-    overlay::draw();
+    shell.overlay.toggle();
+    shell.overlay.draw();
     EXPECT_EQ(present(), closed);
 }
 
 TEST_F(OverlayHostTest, WhileTheOverlayIsOpenItTakesKeysAndMouseAndAfterwardsTheGameGetsThem) {
     ASSERT_TRUE(host->install());
-    overlay::attach(*host, nullptr);
-    overlay::draw();
+    shell.overlay.attach(*host, nullptr);
+    shell.overlay.draw();
     const uint32_t types[] = {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION};
     for (uint32_t type : types) EXPECT_FALSE(send(type)) << "closed, event 0x" << std::hex << type;
-    overlay::toggle();
-    overlay::draw();
+    shell.overlay.toggle();
+    shell.overlay.draw();
     for (uint32_t type : types) EXPECT_TRUE(send(type)) << "open, event 0x" << std::hex << type;
-    overlay::toggle();
-    overlay::draw();
+    shell.overlay.toggle();
+    shell.overlay.draw();
     for (uint32_t type : types) EXPECT_FALSE(send(type)) << "closed again, event 0x" << std::hex << type;
 }
 

@@ -1,5 +1,5 @@
 // The settings overlay run headless: Dear ImGui frames with no renderer,
-// input injected as SDL events through overlay::handle_event, widgets
+// input injected as SDL events through the overlay's handle_event, widgets
 // reached through keyboard navigation by their Dear ImGui ids.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -10,18 +10,14 @@
 #include <variant>
 #include <vector>
 
-#include "audio.h"
-#include "controller_devices.h"
 #include "didurarizod/threads.h"
 #include "imgui_compat.h"
-#include "launcher.h"
-#include "overlay.h"
-#include "overlay_state.h"
+#include "shell.h"
 #include "zadove_test/files.h"
 
 namespace {
 
-using namespace overlay::detail;
+using namespace overlay;
 
 // Stands in for the renderer's host: no backends, the SDL events the
 // platform backend would translate written straight into Dear ImGui's io.
@@ -90,35 +86,22 @@ protected:
     static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override {
-        g_settings = TavikSettings{};
-        input_bindings_reset_defaults(g_settings.bindings);
-        g_settings_path = dir.path() / "settings.ini";
-        audio_set_volume(1.0f);
-        audio_set_muted(false);
-        g_page = kVideo;
-        g_menu_visibility = -1;
-        g_confirm_quit = g_cancel_quit = g_save_failed = false;
-        g_action = 0;
-        g_window_mode_request = -1;
-        overlay::attach(host, &fake);
-        SDL_Event lost{};
-        lost.type = SDL_WINDOWEVENT;
-        lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        send(lost);  // forgets any shortcut state of an earlier test
+        input_bindings_reset_defaults(settings.bindings);
+        shell.settings.path = dir.path() / "settings.ini";
+        gui.attach(host, &fake);
         frame();
     }
     void TearDown() override {
-        overlay::detach();
-        g_controllers.activate(-1);
+        gui.detach();
+        shell.input.devices().activate(-1);
         while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-        input_open_controller();
         if (game_pause::manual()) game_pause::toggle_manual();
     }
 
     void frame(int n = 1) {
-        for (int i = 0; i < n; i++) overlay::draw();
+        for (int i = 0; i < n; i++) gui.draw();
     }
-    bool send(SDL_Event e) { return overlay::handle_event(&e); }
+    bool send(SDL_Event e) { return gui.handle_event(&e); }
     static SDL_Event key_event(SDL_Scancode code, bool down, bool repeat = false) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -168,8 +151,8 @@ protected:
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
         const int id = SDL_JoystickGetDeviceInstanceID(index);
-        input_open_controller();
-        EXPECT_EQ(input_current_controller_id(), id);
+        shell.input.open_controller();
+        EXPECT_EQ(shell.input.current_controller_id(), id);
         return id;
     }
 
@@ -205,8 +188,8 @@ protected:
         return w->NavRectRel[0];
     }
     ImGuiWindow* content() { return window("##content"); }
-    void activate_cell(const char* label) { activate(content(), id_in(content(), {g_page, "##bindings", label})); }
-    void activate_on_page(const char* label) { activate(content(), id_in(content(), {g_page, label})); }
+    void activate_cell(const char* label) { activate(content(), id_in(content(), {gui.page(), "##bindings", label})); }
+    void activate_on_page(const char* label) { activate(content(), id_in(content(), {gui.page(), label})); }
     void choose(const char* combo, const char* item) {
         activate_on_page(combo);
         ImGuiWindow* popup = window("##Combo_00");
@@ -241,17 +224,25 @@ protected:
         send(e);
         frame();
     }
-    bool visible() const { return g_visible.load(); }
+    bool visible() const { return gui.settings_shown(); }
+    // The page shown next, with the settings window closed.
+    void hide_on_page(int page) {
+        gui.show_page(page);
+        gui.toggle();
+    }
 
     zadove::test::TempDir dir;
     HeadlessHost host;
     FakeDisplay fake;
+    Shell shell{"shell_tests"};
+    TavikSettings& settings = shell.settings.record;
+    Overlay& gui = shell.overlay;
 };
 
 TEST_F(OverlayTest, KeysOpenCloseAndSwitchPages) {
     EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
     EXPECT_TRUE(visible());
-    EXPECT_TRUE(overlay::is_visible());
+    EXPECT_TRUE(gui.is_visible());
     const struct {
         SDL_Scancode code;
         int page;
@@ -259,16 +250,16 @@ TEST_F(OverlayTest, KeysOpenCloseAndSwitchPages) {
                  {SDL_SCANCODE_PAGEUP, 0}, {SDL_SCANCODE_PAGEUP, 3},   {SDL_SCANCODE_PAGEDOWN, 0}};
     for (const auto& p : pages) {
         EXPECT_TRUE(key(p.code));
-        EXPECT_EQ(g_page, p.page);
+        EXPECT_EQ(gui.page(), p.page);
     }
     EXPECT_TRUE(send(key_event(SDL_SCANCODE_A, true))) << "a shown overlay takes every key";
     send(key_event(SDL_SCANCODE_F1, true, true));
-    EXPECT_EQ(g_menu_visibility, -1) << "a repeat is no command";
+    EXPECT_EQ(gui.menu_visibility(), -1) << "a repeat is no command";
     EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
     EXPECT_FALSE(visible());
-    EXPECT_TRUE(std::filesystem::exists(g_settings_path)) << "closing saves";
+    EXPECT_TRUE(std::filesystem::exists(shell.settings.path)) << "closing saves";
     EXPECT_FALSE(key(SDL_SCANCODE_PAGEDOWN)) << "hidden, the game's keys go on";
-    EXPECT_EQ(g_page, 0);
+    EXPECT_EQ(gui.page(), 0);
 }
 
 TEST_F(OverlayTest, QuitEventIsNeverConsumed) {
@@ -276,9 +267,9 @@ TEST_F(OverlayTest, QuitEventIsNeverConsumed) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(send(quit));
-    overlay::detach();
+    gui.detach();
     EXPECT_FALSE(send(key_event(SDL_SCANCODE_ESCAPE, true))) << "detached, nothing is consumed";
-    EXPECT_FALSE(overlay::handle_event(nullptr));
+    EXPECT_FALSE(gui.handle_event(nullptr));
 }
 
 TEST_F(OverlayTest, EscapeGoesToAnOpenComboFirst) {
@@ -294,32 +285,34 @@ TEST_F(OverlayTest, EscapeGoesToAnOpenComboFirst) {
 
 TEST_F(OverlayTest, F1ShowsAndHidesTheMenuBar) {
     EXPECT_NE(window("##MainMenuBar"), nullptr) << "windowed play shows the bar";
-    EXPECT_TRUE(key(SDL_SCANCODE_F1));
-    EXPECT_EQ(window("##MainMenuBar"), nullptr);
-    EXPECT_TRUE(key(SDL_SCANCODE_F1));
-    EXPECT_NE(window("##MainMenuBar"), nullptr);
-    g_menu_visibility = -1;
-    g_settings.fullscreen = true;
+    settings.fullscreen = true;
     frame();
     EXPECT_EQ(window("##MainMenuBar"), nullptr) << "fullscreen play hides it";
+    EXPECT_TRUE(key(SDL_SCANCODE_F1));
+    EXPECT_NE(window("##MainMenuBar"), nullptr);
+    EXPECT_TRUE(key(SDL_SCANCODE_F1));
+    EXPECT_EQ(window("##MainMenuBar"), nullptr);
+    settings.fullscreen = false;
+    frame();
+    EXPECT_EQ(window("##MainMenuBar"), nullptr) << "F1's choice holds in windowed play too";
     key(SDL_SCANCODE_F1);
     EXPECT_NE(window("##MainMenuBar"), nullptr);
 }
 
 TEST_F(OverlayTest, FailedSaveKeepsTheWindowOpenOnce) {
     key(SDL_SCANCODE_ESCAPE);
-    g_settings_path = dir.path() / "missing" / "settings.ini";
+    shell.settings.path = dir.path() / "missing" / "settings.ini";
     ::testing::internal::CaptureStderr();
     key(SDL_SCANCODE_ESCAPE);
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(visible());
-    EXPECT_TRUE(g_save_failed);
+    EXPECT_TRUE(gui.save_failed());
     ImGuiWindow* w = window("##tavik_overlay");
     ::testing::internal::CaptureStderr();
     activate(w, id_in(w, {"Close anyway"}));
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(visible()) << "the second close closes without a save";
-    EXPECT_FALSE(g_save_failed);
+    EXPECT_FALSE(gui.save_failed());
 }
 
 TEST_F(OverlayTest, MenuBarItems) {
@@ -342,34 +335,33 @@ TEST_F(OverlayTest, MenuBarItems) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        g_visible = false;
-        g_page = 1;
+        hide_on_page(1);
         menu(c.menu, c.item);
-        EXPECT_EQ(g_action.exchange(0), c.action);
-        EXPECT_EQ(g_window_mode_request.exchange(-1), c.window_mode);
+        EXPECT_EQ(static_cast<int>(gui.take_action()), c.action);
+        EXPECT_EQ(gui.take_window_mode_request(), c.window_mode);
         EXPECT_EQ(visible(), c.page >= 0);
         if (c.page >= 0) {
-            EXPECT_EQ(g_page, c.page);
+            EXPECT_EQ(gui.page(), c.page);
         }
-        EXPECT_EQ(g_confirm_quit, c.confirm_quit);
-        if (g_confirm_quit) {
-            EXPECT_TRUE(overlay::is_visible()) << "the quit dialog holds the game";
+        EXPECT_EQ(gui.confirming_quit(), c.confirm_quit);
+        if (gui.confirming_quit()) {
+            EXPECT_TRUE(gui.is_visible()) << "the quit dialog holds the game";
             EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
             frame();
-            EXPECT_FALSE(g_confirm_quit) << "Escape cancels the dialog";
+            EXPECT_FALSE(gui.confirming_quit()) << "Escape cancels the dialog";
         }
     }
-    g_settings.fullscreen = true;
-    g_settings.borderless_window = true;
+    settings.fullscreen = true;
+    settings.borderless_window = true;
     menu("Video", "Borderless fullscreen");
-    EXPECT_EQ(g_window_mode_request.exchange(-1), 1) << "from fullscreen back to the windowed mode in use";
+    EXPECT_EQ(gui.take_window_mode_request(), 1) << "from fullscreen back to the windowed mode in use";
 
     menu("Game", "Pause game");
     EXPECT_TRUE(game_pause::manual());
     menu("Audio", "Mute");
-    EXPECT_TRUE(audio_get_muted());
-    EXPECT_TRUE(g_settings.muted);
-    EXPECT_TRUE(std::filesystem::exists(g_settings_path));
+    EXPECT_TRUE(shell.audio.muted());
+    EXPECT_TRUE(settings.muted);
+    EXPECT_TRUE(std::filesystem::exists(shell.settings.path));
 }
 
 TEST_F(OverlayTest, QuitDialogQuitPostsTheQuitAction) {
@@ -377,23 +369,23 @@ TEST_F(OverlayTest, QuitDialogQuitPostsTheQuitAction) {
     ImGuiWindow* dialog = window("Quit game?");
     ASSERT_NE(dialog, nullptr);
     activate(dialog, id_in(dialog, {"Quit"}));
-    EXPECT_EQ(g_action.exchange(0), 2);
+    EXPECT_EQ(static_cast<int>(gui.take_action()), 2);
 }
 
 TEST_F(OverlayTest, VideoPageChangesSettingsAndAppliesThem) {
     key(SDL_SCANCODE_ESCAPE);
     ::testing::internal::CaptureStderr();
     choose("##resolution", "3x (960x720)");
-    EXPECT_EQ(g_settings.resolution, 2);
-    EXPECT_EQ(g_settings.multiplier, 3.0);
+    EXPECT_EQ(settings.resolution, 2);
+    EXPECT_EQ(settings.multiplier, 3.0);
     EXPECT_EQ(fake.config.resolution, 2);
     EXPECT_EQ(fake.config.resolutionMultiplier, 3.0);
     choose("##ssaa", "3x");
-    EXPECT_EQ(g_settings.ssaa, 3);
+    EXPECT_EQ(settings.ssaa, 3);
     EXPECT_EQ(fake.config.downsampleMultiplier, 3);
     choose("##resolution", "Native (320x240)");
-    EXPECT_EQ(g_settings.resolution, 0);
-    EXPECT_EQ(g_settings.ssaa, 1) << "native turns supersampling off";
+    EXPECT_EQ(settings.resolution, 0);
+    EXPECT_EQ(settings.ssaa, 1) << "native turns supersampling off";
     choose("##up2d", "All");
     EXPECT_EQ(fake.config.upscale2D, 2);
     choose("##filter", "Linear");
@@ -405,35 +397,35 @@ TEST_F(OverlayTest, VideoPageChangesSettingsAndAppliesThem) {
     EXPECT_EQ(applied, 5);
 
     choose("##msaa", "MSAA 4x");
-    EXPECT_EQ(g_settings.msaa, 4);
+    EXPECT_EQ(settings.msaa, 4);
     EXPECT_EQ(fake.user_config_updates, applied) << "the sample count applies at the next start";
     choose("##mode", "Borderless fullscreen");
-    EXPECT_EQ(g_window_mode_request.exchange(-1), 2);
+    EXPECT_EQ(gui.take_window_mode_request(), 2);
 
     ImGuiWindow* c = content();
     const ImRect crt = rect_of(c, id_in(c, {0, "##crt"}));
     click(crt.Max.x - 2, crt.GetCenter().y);
-    EXPECT_FLOAT_EQ(g_settings.crt, 1.0f);
+    EXPECT_FLOAT_EQ(settings.crt, 1.0f);
     ASSERT_FALSE(fake.crt.empty());
     EXPECT_FLOAT_EQ(fake.crt.back(), 1.0f);
     EXPECT_EQ(fake.user_config_updates, applied) << "the CRT strength is no user-configuration change";
-    EXPECT_FALSE(std::filesystem::exists(g_settings_path)) << "the page itself does not save";
+    EXPECT_FALSE(std::filesystem::exists(shell.settings.path)) << "the page itself does not save";
 }
 
 TEST_F(OverlayTest, AudioPageSetsVolumeAndMute) {
     key(SDL_SCANCODE_ESCAPE);
     key(SDL_SCANCODE_PAGEDOWN);
-    ASSERT_EQ(g_page, kAudio);
-    audio_set_muted(true);
+    ASSERT_EQ(gui.page(), kAudio);
+    shell.audio.set_muted(true);
     ImGuiWindow* c = content();
     const ImRect vol = rect_of(c, id_in(c, {1, "##vol"}));
     click(vol.Min.x + 1, vol.GetCenter().y);
-    EXPECT_FLOAT_EQ(audio_get_volume(), 0.0f);
-    EXPECT_FALSE(audio_get_muted()) << "moving the slider unmutes";
-    EXPECT_TRUE(std::filesystem::exists(g_settings_path)) << "saved when the drag ends";
+    EXPECT_FLOAT_EQ(shell.audio.volume(), 0.0f);
+    EXPECT_FALSE(shell.audio.muted()) << "moving the slider unmutes";
+    EXPECT_TRUE(std::filesystem::exists(shell.settings.path)) << "saved when the drag ends";
     activate_on_page("Mute");
-    EXPECT_TRUE(audio_get_muted());
-    EXPECT_TRUE(g_settings.muted);
+    EXPECT_TRUE(shell.audio.muted());
+    EXPECT_TRUE(settings.muted);
 }
 
 TEST_F(OverlayTest, OtherControllersAreIgnoredAndShouldersSwitchPages) {
@@ -444,17 +436,17 @@ TEST_F(OverlayTest, OtherControllersAreIgnoredAndShouldersSwitchPages) {
     EXPECT_FALSE(send(pad_event(id, SDL_CONTROLLER_BUTTON_X, true))) << "hidden, the game's buttons go on";
     key(SDL_SCANCODE_ESCAPE);
     EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
-    EXPECT_EQ(g_page, 1);
+    EXPECT_EQ(gui.page(), 1);
     EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
     EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
-    EXPECT_EQ(g_page, 3);
+    EXPECT_EQ(gui.page(), 3);
     EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_B));
     EXPECT_FALSE(visible()) << "B closes";
 }
 
 TEST_F(OverlayTest, ReverseABSwapsSelectAndBack) {
     const int id = attach_controller();
-    g_settings.reverse_ab.insert(input_controllers().front().id);
+    settings.reverse_ab.insert(shell.input.controllers().front().id);
     key(SDL_SCANCODE_ESCAPE);
     // The page starts with navigation on its first item, the resolution combo.
     frame();
@@ -495,63 +487,63 @@ TEST_F(OverlayTest, StartBackShortcut) {
         SCOPED_TRACE(n++);
         EXPECT_EQ(send(pad_event(id, s.button, s.down)), s.consumed);
         EXPECT_EQ(visible(), s.visible);
-        EXPECT_EQ(overlay::is_visible(), s.blocks);
+        EXPECT_EQ(gui.is_visible(), s.blocks);
     }
 }
 
 TEST_F(OverlayTest, KeyboardCapture) {
     key(SDL_SCANCODE_ESCAPE);
-    g_page = kControls;
-    frame();
-    const InputBinding before = g_settings.bindings.bindings[input::A];
+    gui.show_page(kControls);
+    frame(2);  // the page's first item takes the navigation
+    const InputBinding before = settings.bindings.bindings[input::A];
     activate_cell("###kb0");
-    EXPECT_EQ(g_capture_target, kKeyboardCapture);
+    EXPECT_EQ(gui.capture_target(), kKeyboardCapture);
     EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
-    EXPECT_EQ(g_capture_target, kNoCapture);
+    EXPECT_EQ(gui.capture_target(), kNoCapture);
     EXPECT_TRUE(visible()) << "Escape cancelled the capture only";
-    EXPECT_EQ(g_settings.bindings.bindings[input::A].key, before.key);
+    EXPECT_EQ(settings.bindings.bindings[input::A].key, before.key);
 
     // The Space release of the first capture reached the GUI, so this press
     // is a new one there.
     activate_cell("###kb0");
     SDL_Event pad_down = pad_event(-1, SDL_CONTROLLER_BUTTON_X, true);
     EXPECT_TRUE(send(pad_down));
-    EXPECT_EQ(g_capture_target, kKeyboardCapture) << "a keyboard cell ignores buttons";
+    EXPECT_EQ(gui.capture_target(), kKeyboardCapture) << "a keyboard cell ignores buttons";
     EXPECT_TRUE(send(key_event(SDL_SCANCODE_SPACE, true, true)));
-    EXPECT_EQ(g_capture_target, kKeyboardCapture) << "repeats are ignored";
+    EXPECT_EQ(gui.capture_target(), kKeyboardCapture) << "repeats are ignored";
     EXPECT_TRUE(send(key_event(SDL_SCANCODE_SPACE, true)));
-    EXPECT_EQ(g_capture_target, kNoCapture);
-    EXPECT_EQ(g_settings.bindings.bindings[input::A].key, 44);
-    EXPECT_TRUE(std::filesystem::exists(g_settings_path));
+    EXPECT_EQ(gui.capture_target(), kNoCapture);
+    EXPECT_EQ(settings.bindings.bindings[input::A].key, 44);
+    EXPECT_TRUE(std::filesystem::exists(shell.settings.path));
     frame();
 
-    g_settings.bindings.bindings[input::B].key = -1;
-    g_settings.bindings.deadzone = 0.4f;
+    settings.bindings.bindings[input::B].key = -1;
+    settings.bindings.deadzone = 0.4f;
     activate_on_page("Reset to defaults");
-    EXPECT_NE(g_settings.bindings.bindings[input::B].key, -1);
-    EXPECT_FLOAT_EQ(g_settings.bindings.deadzone, 0.15f);
+    EXPECT_NE(settings.bindings.bindings[input::B].key, -1);
+    EXPECT_FLOAT_EQ(settings.bindings.deadzone, 0.15f);
 }
 
 TEST_F(OverlayTest, ControllerCapture) {
     const int id = attach_controller();
     key(SDL_SCANCODE_ESCAPE);
-    g_page = kControls;
-    frame();
-    auto& b = g_settings.bindings.bindings;
+    gui.show_page(kControls);
+    frame(2);  // the page's first item takes the navigation
+    auto& b = settings.bindings.bindings;
     const auto start_capture = [&](const char* cell) {
         activate_cell(cell);
-        ASSERT_EQ(g_capture_target, kControllerCapture) << cell;
+        ASSERT_EQ(gui.capture_target(), kControllerCapture) << cell;
     };
 
     start_capture("###ct2");
     EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_BACK));
-    EXPECT_EQ(g_capture_target, kNoCapture) << "Back cancels";
+    EXPECT_EQ(gui.capture_target(), kNoCapture) << "Back cancels";
     EXPECT_NE(b[input::Z].btn, SDL_CONTROLLER_BUTTON_BACK);
 
     b[input::Z].axis = 4;
     start_capture("###ct2");
     send(key_event(SDL_SCANCODE_SPACE, true));
-    EXPECT_EQ(g_capture_target, kControllerCapture) << "a controller cell ignores keys";
+    EXPECT_EQ(gui.capture_target(), kControllerCapture) << "a controller cell ignores keys";
     send(pad_event(id, SDL_CONTROLLER_BUTTON_X, true));
     EXPECT_EQ(b[input::Z].btn, SDL_CONTROLLER_BUTTON_X);
     EXPECT_EQ(b[input::Z].axis, -1) << "a button replaces the axis";
@@ -561,7 +553,7 @@ TEST_F(OverlayTest, ControllerCapture) {
     // A trigger held when the capture starts must come back to rest first.
     SDL_JoystickSetVirtualAxis(SDL_JoystickFromInstanceID(id), SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     SDL_GameControllerUpdate();
-    input_open_controller();
+    shell.input.open_controller();
     start_capture("###ct3");
     const struct {
         int axis;
@@ -575,7 +567,7 @@ TEST_F(OverlayTest, ControllerCapture) {
     };
     for (const auto& m : moves) {
         EXPECT_TRUE(send(axis_event(id, m.axis, m.value)));
-        EXPECT_EQ(g_capture_target == kNoCapture, m.captured) << m.axis << " " << m.value;
+        EXPECT_EQ(gui.capture_target() == kNoCapture, m.captured) << m.axis << " " << m.value;
     }
     EXPECT_EQ(b[input::Start].axis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
     EXPECT_EQ(b[input::Start].axis_direction, 1);
@@ -591,15 +583,15 @@ TEST_F(OverlayTest, ControllerCapture) {
 TEST_F(OverlayTest, ChangingTheNavigationControllerCancelsAControllerCapture) {
     attach_controller();
     key(SDL_SCANCODE_ESCAPE);
-    g_page = kControls;
-    frame();
+    gui.show_page(kControls);
+    frame(2);  // the page's first item takes the navigation
     activate_cell("###ct0");
-    ASSERT_EQ(g_capture_target, kControllerCapture);
-    g_controllers.activate(-1);
+    ASSERT_EQ(gui.capture_target(), kControllerCapture);
+    shell.input.devices().activate(-1);
     SDL_JoystickDetachVirtual(0);
-    input_open_controller();
+    shell.input.open_controller();
     send(key_event(SDL_SCANCODE_A, false));
-    EXPECT_EQ(g_capture_target, kNoCapture);
+    EXPECT_EQ(gui.capture_target(), kNoCapture);
 }
 
 TEST(ControllerCellTextTest, ButtonsAndAxes) {

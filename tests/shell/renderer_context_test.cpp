@@ -1,125 +1,22 @@
-// The display-list dump of the renderer context, over console memory of the
-// test's own.
+// The renderer context on a window of the test's own, over console memory
+// of the test's own: graphics tasks, the display-list dump the shell asks
+// for, screen updates and pauses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "didurarizod/os_types.h"
 #include "didurarizod/threads.h"
+#include "orva_application.h"
+#include "shell.h"
 #include "renderer_context.h"
 #include "zadove_test/window_video.h"
-
-namespace {
-
-constexpr uint32_t kBase = 0x80000000;
-
-class DisplayListDumpTest : public ::testing::Test {
-protected:
-    // One command at a console address, as host-order words.
-    void command(uint32_t address, uint32_t w0, uint32_t w1) {
-        std::memcpy(&rdram[address - kBase], &w0, 4);
-        std::memcpy(&rdram[address - kBase + 4], &w1, 4);
-    }
-    std::string dump(uint32_t address, bool verbose) {
-        ::testing::internal::CaptureStderr();
-        dump_dl_summary(rdram.data(), address, 7, verbose);
-        return ::testing::internal::GetCapturedStderr();
-    }
-    static std::string lastLine(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines.empty() ? "" : lines.back();
-    }
-
-    std::vector<uint8_t> rdram = std::vector<uint8_t>(8u << 20, 0);
-};
-
-TEST_F(DisplayListDumpTest, ACallReturnsAndTheWalkEndsAtTheTopLevelEnd) {
-    command(0x80001000, 0x06000000, 0x80002000);
-    command(0x80001008, 0xB8000000, 0);
-    command(0x80002000, 0xB8000000, 0);
-    const std::string out = dump(0x80001000, false);
-    EXPECT_NE(out.find("[dl] frame 7: walking DL 0x80001000\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("[dl]   DL call 0x80002000 -> 0x80002000\n"), std::string::npos) << out;
-    EXPECT_EQ(lastLine(out), "[dl]   3 commands: DL=1 ENDDL=2");
-}
-
-TEST_F(DisplayListDumpTest, NineteenNestedCallsStopAfterTheEighteenthPush) {
-    for (uint32_t i = 0; i < 19; i++) command(0x80001000 + 0x100 * i, 0x06000000, 0x80001000 + 0x100 * (i + 1));
-    const std::string out = dump(0x80001000, false);
-    EXPECT_NE(out.find("[dl]   DL stack overflow\n"), std::string::npos) << out;
-    EXPECT_EQ(lastLine(out), "[dl]   19 commands: DL=19");
-}
-
-TEST_F(DisplayListDumpTest, SegmentedAddressesUseTheSegmentBaseAndUnnamedOpcodesAreCounted) {
-    command(0x80001000, 0xBC000006 | (3u << 10), 0x00200000);
-    command(0x80001008, 0x06000000, 0x03000040);
-    command(0x80001010, 0x07000000, 0);
-    command(0x80001018, 0xB8000000, 0);
-    command(0x80200040, 0xB8000000, 0);
-    const std::string out = dump(0x80001000, false);
-    EXPECT_NE(out.find("DL call 0x03000040 -> 0x80200040\n"), std::string::npos) << out;
-    EXPECT_EQ(lastLine(out), "[dl]   5 commands: DL=1 op07=1 ENDDL=2 MOVEWORD=1");
-}
-
-TEST_F(DisplayListDumpTest, AnAddressOutsideRdramStopsTheWalk) {
-    const std::string start = dump(0x00001000, false);
-    EXPECT_NE(start.find("[dl]   bad DL address 0x00001000, stopping\n"), std::string::npos) << start;
-    EXPECT_EQ(lastLine(start), "[dl]   0 commands:");
-    command(0x80001000, 0x06010000, 0x80900000);
-    const std::string branch = dump(0x80001000, false);
-    EXPECT_NE(branch.find("DL branch 0x80900000 -> 0x80900000\n"), std::string::npos) << branch;
-    EXPECT_NE(branch.find("[dl]   bad DL address 0x80900000, stopping\n"), std::string::npos) << branch;
-}
-
-TEST_F(DisplayListDumpTest, VerboseLinesNameEachCommandAndShowTheRecordsTheyPointTo) {
-    command(0x80001000, 0x03860010, 0x80003000);
-    command(0x80001008, 0xB8000000, 0);
-    for (uint32_t i = 0; i < 6; i++) {
-        const uint32_t value = 0x11110000 + i;
-        std::memcpy(&rdram[0x3000 + 4 * i], &value, 4);
-    }
-    const std::string out = dump(0x80001000, true);
-    EXPECT_NE(out.find("[dl] 80001000 03860010 80003000 MOVEMEM\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("[dl]            -> 80003000: 11110000 11110001 11110002 11110003 11110004 11110005\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("[dl] 80001008 B8000000 00000000 ENDDL\n"), std::string::npos) << out;
-}
-
-TEST_F(DisplayListDumpTest, AMicrocodeLoadShowsTheNextCommandsRaw) {
-    command(0x80001000, 0xB4000000, 0x00400000);
-    command(0x80001008, 0xAF000FFF, 0x00500000);
-    command(0x80001010, 0xE7000000, 0);
-    command(0x80001018, 0xB8000000, 0);
-    const std::string out = dump(0x80001000, false);
-    EXPECT_NE(out.find("LOAD_UCODE text=0x00500000 data=0x00400000 (size 0x1000); next commands raw:\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("[dl]     raw E7000000 00000000\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("[dl]     raw B8000000 00000000\n"), std::string::npos) << out;
-}
-
-TEST(GbiNameTest, NamesTheCommandBytesItKnowsAndNoOther) {
-    EXPECT_STREQ(gbi1_name(0xB8), "ENDDL");
-    EXPECT_STREQ(gbi1_name(0xE9), "RDPFULLSYNC");
-    EXPECT_STREQ(gbi1_name(0x09), "SPRITE2D_BASE");
-    EXPECT_EQ(gbi1_name(0x02), nullptr);
-    EXPECT_EQ(gbi1_name(0xF1), nullptr);
-}
-
-}  // namespace
-
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
-#include "didurarizod/os_types.h"
-#include "orva_application.h"
-#include "window.h"
 
 namespace {
 
@@ -149,20 +46,30 @@ protected:
         std::filesystem::remove_all(home, ignored);
     }
 
+    std::unique_ptr<OrvaRendererContext> create_render_context() {
+        return std::make_unique<OrvaRendererContext>(rdram.data(), window, shell.settings.record, shell.overlay,
+                                                     shell.window.requests);
+    }
+
     std::filesystem::path home;
     std::string previousHome;
     SDL_Window* window = nullptr;
     std::vector<uint8_t> rdram = std::vector<uint8_t>(8u << 20, 0);
+    Shell shell{"shell_tests"};
 };
 
 TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
     ::testing::internal::CaptureStderr();
-    auto context = create_render_context(rdram.data(), window, false);
+    auto context = create_render_context();
     const std::string created = ::testing::internal::GetCapturedStderr();
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
     EXPECT_EQ(context->get_setup_result(), 0);
     EXPECT_EQ(context->get_chosen_api(), 2);
     EXPECT_NE(created.find("[Orva] Application initialized\n"), std::string::npos) << created;
+    // The first start has multisampling off: no pipeline is attempted that
+    // has no program at one sample.
+    EXPECT_EQ(shell.settings.record.msaa, 0);
+    EXPECT_EQ(created.find("failed to create"), std::string::npos) << created;
 
     const uint32_t end_dl = 0xB8000000;
     std::memcpy(&rdram[0x1000], &end_dl, 4);
@@ -187,7 +94,6 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
     EXPECT_EQ(told.find(line), 0u) << told;
     EXPECT_EQ(told.find("[Orva] ucode change", line.size()), std::string::npos) << told;
 
-    g_vi_origin = 0;
     context->update_screen();
     context->shutdown();
     EXPECT_FALSE(context->valid());
@@ -196,6 +102,56 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
     context->update_screen();
     EXPECT_TRUE(std::filesystem::exists(home / ".taviks_revar_zadove" / "orva.json") ||
                 std::filesystem::exists(home / ".config" / ".taviks_revar_zadove" / "orva.json"));
+}
+
+// F9 dumps the next task's list in full, with the microcode family the
+// renderer chose for it; TAVIK_DLDUMP dumps a summary of every N-th task,
+// whose place a pending request takes.
+TEST_F(RendererContextTest, DumpsTheDisplayListOnRequestAndEveryNthTask) {
+    setenv("TAVIK_DLDUMP", "2", 1);
+    ::testing::internal::CaptureStderr();
+    auto context = create_render_context();
+    const std::string created = ::testing::internal::GetCapturedStderr();
+    unsetenv("TAVIK_DLDUMP");
+    if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
+
+    const uint32_t end_dl = 0xB8000000;
+    std::memcpy(&rdram[0x1000], &end_dl, 4);
+    OSTask task{};
+    task.type = didurarizod::kOsTaskGraphics;
+    task.ucode = 0x1234;
+    task.data_ptr = 0x80001000;
+    SDL_KeyboardEvent f9{};
+    f9.type = SDL_KEYDOWN;
+    f9.keysym.scancode = SDL_SCANCODE_F9;
+    const auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+        return n;
+    };
+    const struct {
+        bool request;
+        size_t walks;
+        bool verbose;
+    } tasks[] = {
+        {false, 0, false}, {false, 1, false}, {true, 1, true}, {true, 1, true}, {false, 0, false}, {false, 1, false},
+    };
+    int number = 0;
+    for (const auto& t : tasks) {
+        SCOPED_TRACE(++number);
+        ::testing::internal::CaptureStderr();
+        if (t.request) shell.window.handle_hotkey(f9);
+        context->send_dl(&task);
+        const std::string out = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(count(out, "[dl] frame " + std::to_string(number) + ": walking DL 0x80001000\n"), t.walks) << out;
+        EXPECT_EQ(count(out, "[dl]   1 commands: ENDDL=1\n"), t.walks) << out;
+        EXPECT_EQ(count(out, "[dl] task ucode text 0x00001234 data 0x00000000 -> Orva GBI Unknown\n"),
+                  t.verbose ? 1u : 0u)
+            << out;
+        EXPECT_EQ(count(out, "[dl] 80001000 B8000000 00000000 ENDDL\n"), t.verbose ? 1u : 0u) << out;
+    }
+    EXPECT_FALSE(shell.window.requests.dl_dump.load()) << "every request was served";
+    context->shutdown();
 }
 
 }  // namespace
@@ -207,7 +163,7 @@ TEST_F(RendererContextTest, FiftyContextsStartAndStopTheirThreadsCleanly) {
     // waiting thread could miss hangs one of these shutdowns.
     for (int i = 0; i < 50; i++) {
         ::testing::internal::CaptureStderr();
-        auto context = create_render_context(rdram.data(), window, false);
+        auto context = create_render_context();
         const std::string created = ::testing::internal::GetCapturedStderr();
         if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
         context->update_screen();
@@ -222,7 +178,6 @@ TEST_F(RendererContextTest, FiftyContextsStartAndStopTheirThreadsCleanly) {
 
 #include "didurarizod/vi.h"
 #include "orva_gpu_present_queue.h"
-#include "orva_state.h"
 
 namespace {
 
@@ -264,11 +219,10 @@ public:
 
 TEST_F(RendererContextTest, AScreenUpdateShowsThePictureInTheWindow) {
     ::testing::internal::CaptureStderr();
-    auto context = create_render_context(rdram.data(), window, false);
+    auto context = create_render_context();
     const std::string created = ::testing::internal::GetCapturedStderr();
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
-    auto* orva = static_cast<OrvaRendererContext*>(context.get());
-    Orva::Application* app = orva->application();
+    Orva::Application* app = context->application();
     WindowCapture capture(app->device.get());
     {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
@@ -294,7 +248,7 @@ TEST_F(RendererContextTest, AScreenUpdateShowsThePictureInTheWindow) {
     regs[didurarizod::VI_X_SCALE] = 0x400;
     regs[didurarizod::VI_Y_SCALE] = 0x400;
     context->update_screen();
-    app->presentQueue->waitForPresentId(app->state->presentCounter);
+    app->presentQueue->waitForPresentId(app->lastPresentId());
     app->presentQueue->waitForIdle();
     regs = saved;
 
@@ -318,10 +272,10 @@ TEST_F(RendererContextTest, AScreenUpdateShowsThePictureInTheWindow) {
 // new one, so a closed overlay does not stay on screen.
 TEST_F(RendererContextTest, APausedGameShowsItsLastPictureAgain) {
     ::testing::internal::CaptureStderr();
-    auto context = create_render_context(rdram.data(), window, false);
+    auto context = create_render_context();
     const std::string created = ::testing::internal::GetCapturedStderr();
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
-    Orva::Application* app = static_cast<OrvaRendererContext*>(context.get())->application();
+    Orva::Application* app = context->application();
     WindowCapture capture(app->device.get());
     {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
@@ -343,33 +297,33 @@ TEST_F(RendererContextTest, APausedGameShowsItsLastPictureAgain) {
     regs[didurarizod::VI_Y_SCALE] = 0x400;
     auto update = [&] {
         context->update_screen();
-        app->presentQueue->waitForPresentId(app->state->presentCounter);
+        app->presentQueue->waitForPresentId(app->lastPresentId());
         app->presentQueue->waitForIdle();
     };
 
     paint(0xF801);  // red
     update();
-    const uint64_t first = app->state->presentCounter;
+    const uint64_t first = app->lastPresentId();
     ASSERT_NE(first, 0u);
     EXPECT_EQ(capture.pixel(160, 120), 0xFFFF0000u);
 
     game_pause::set_paused(true);
     paint(0x003F);  // blue, not shown while paused
     update();
-    EXPECT_GT(app->state->presentCounter, first);
+    EXPECT_GT(app->lastPresentId(), first);
     EXPECT_TRUE(app->presentQueue->presents[app->presentQueue->previousWriteCursor()].repeat);
     EXPECT_EQ(capture.pixel(160, 120), 0xFFFF0000u);
 
     game_pause::set_paused(false);
     update();  // the blue picture is new: shown
     EXPECT_EQ(capture.pixel(160, 120), 0xFF0000FFu);
-    const uint64_t shown = app->state->presentCounter;
+    const uint64_t shown = app->lastPresentId();
     update();  // nothing new, still right after the pause: shown again
-    EXPECT_GT(app->state->presentCounter, shown);
-    const uint64_t again = app->state->presentCounter;
+    EXPECT_GT(app->lastPresentId(), shown);
+    const uint64_t again = app->lastPresentId();
     update();
     update();  // nothing new, long after the pause: no present
-    EXPECT_EQ(app->state->presentCounter, again);
+    EXPECT_EQ(app->lastPresentId(), again);
     regs = saved;
     {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);

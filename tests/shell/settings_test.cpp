@@ -19,7 +19,6 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_settings = TavikSettings{};
         for (const char* v : {"TAVIK_RES", "TAVIK_SSAA", "TAVIK_MSAA", "TAVIK_UPSCALE2D", "TAVIK_FILTER", "TAVIK_CRT",
                               "TAVIK_CROP", "TAVIK_FULLSCREEN"}) {
             unsetenv(v);
@@ -27,11 +26,12 @@ protected:
     }
     void load(const std::string& text) {
         std::ofstream(dir / "settings.ini", std::ios::binary) << text;
-        settings_load(dir / "settings.ini");
+        settings_load(dir / "settings.ini", settings);
     }
     std::string file_text(const fs::path& p) const { return zadove::test::read_text_file(p); }
     zadove::test::TempDir temp;
     const fs::path& dir = temp.path();
+    TavikSettings settings;
 };
 
 TEST_F(SettingsTest, ValuesAreClampedAsRead) {
@@ -48,36 +48,36 @@ TEST_F(SettingsTest, ValuesAreClampedAsRead) {
         {"resolution = 1e300\nmultiplier = 2\nssaa = -1e300\nmsaa = 1e12\ncrop = nan\n", 2, 2.0, 1, 2147483647, 0},
     };
     for (const auto& c : cases) {
-        g_settings = TavikSettings{};
+        settings = TavikSettings{};
         load(c.text);
-        EXPECT_EQ(g_settings.resolution, c.resolution) << c.text;
-        EXPECT_EQ(g_settings.multiplier, c.multiplier) << c.text;
-        EXPECT_EQ(g_settings.ssaa, c.ssaa) << c.text;
-        EXPECT_EQ(g_settings.msaa, c.msaa) << c.text;
-        EXPECT_EQ(g_settings.crop, c.crop) << c.text;
+        EXPECT_EQ(settings.resolution, c.resolution) << c.text;
+        EXPECT_EQ(settings.multiplier, c.multiplier) << c.text;
+        EXPECT_EQ(settings.ssaa, c.ssaa) << c.text;
+        EXPECT_EQ(settings.msaa, c.msaa) << c.text;
+        EXPECT_EQ(settings.crop, c.crop) << c.text;
     }
 }
 
 TEST_F(SettingsTest, CommentsBlanksAndLineEnds) {
     load("# filter = 0\n  # filter = 1\r\nfilter\t=\t1\r\n\nnonsense\nvolume = 0.25\r\n");
-    EXPECT_EQ(g_settings.filter, 1);
-    EXPECT_FLOAT_EQ(g_settings.volume, 0.25f);
+    EXPECT_EQ(settings.filter, 1);
+    EXPECT_FLOAT_EQ(settings.volume, 0.25f);
 }
 
 TEST_F(SettingsTest, ReverseAbAndBindings) {
     load("reverse_ab.pad-1 = 1\nreverse_ab.pad-2 = 1\nreverse_ab.pad-1 = 0\nreverse_ab. = 1\n"
          "bind.A.axis = 3\nbind.B.btn = 31\nbind.B.key = 600\nbind.Z.axis = 6\nbind.Z.axis_direction = 0\n"
          "bind.Nope.key = 3\nbind.deadzone = 0.9\n");
-    EXPECT_EQ(g_settings.reverse_ab, (std::set<std::string>{"pad-2"}));
+    EXPECT_EQ(settings.reverse_ab, (std::set<std::string>{"pad-2"}));
     // A keeps its factory button, so the axis given in the file is dropped.
-    EXPECT_EQ(g_settings.bindings.bindings[input::A].btn, 0);
-    EXPECT_EQ(g_settings.bindings.bindings[input::A].axis, -1);
-    EXPECT_EQ(g_settings.bindings.bindings[input::B].btn, 31);
-    EXPECT_EQ(g_settings.bindings.bindings[input::B].key, -1);
-    EXPECT_EQ(g_settings.bindings.bindings[input::Z].axis, -1);
-    EXPECT_EQ(g_settings.bindings.bindings[input::Z].axis_direction, 1);
-    EXPECT_EQ(g_settings.bindings.bindings[input::StickUp].key, 26) << "untouched bindings keep the factory set";
-    EXPECT_FLOAT_EQ(g_settings.bindings.deadzone, 0.5f);
+    EXPECT_EQ(settings.bindings.bindings[input::A].btn, 0);
+    EXPECT_EQ(settings.bindings.bindings[input::A].axis, -1);
+    EXPECT_EQ(settings.bindings.bindings[input::B].btn, 31);
+    EXPECT_EQ(settings.bindings.bindings[input::B].key, -1);
+    EXPECT_EQ(settings.bindings.bindings[input::Z].axis, -1);
+    EXPECT_EQ(settings.bindings.bindings[input::Z].axis_direction, 1);
+    EXPECT_EQ(settings.bindings.bindings[input::StickUp].key, 26) << "untouched bindings keep the factory set";
+    EXPECT_FLOAT_EQ(settings.bindings.deadzone, 0.5f);
 }
 
 TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
@@ -103,17 +103,17 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
               std::string::npos);
     EXPECT_NE(text.find("bind.deadzone = 0.15\n"), std::string::npos);
 
-    settings_load(dir / "settings.ini");
-    EXPECT_EQ(g_settings.resolution, 2);
-    EXPECT_EQ(g_settings.multiplier, 2.5);
-    EXPECT_FLOAT_EQ(g_settings.crt, 0.3f);
-    EXPECT_NEAR(g_settings.volume, 0.123457f, 1e-6f);
-    EXPECT_TRUE(g_settings.fullscreen);
-    EXPECT_EQ(g_settings.controller, "usb-1234");
-    EXPECT_EQ(g_settings.reverse_ab, s.reverse_ab);
-    EXPECT_EQ(g_settings.bindings.bindings[input::CUp].key, 5);
-    EXPECT_EQ(g_settings.bindings.bindings[input::CUp].axis_direction, -1);
-    EXPECT_TRUE(g_settings.bindings.invert_y);
+    settings_load(dir / "settings.ini", settings);
+    EXPECT_EQ(settings.resolution, 2);
+    EXPECT_EQ(settings.multiplier, 2.5);
+    EXPECT_FLOAT_EQ(settings.crt, 0.3f);
+    EXPECT_NEAR(settings.volume, 0.123457f, 1e-6f);
+    EXPECT_TRUE(settings.fullscreen);
+    EXPECT_EQ(settings.controller, "usb-1234");
+    EXPECT_EQ(settings.reverse_ab, s.reverse_ab);
+    EXPECT_EQ(settings.bindings.bindings[input::CUp].key, 5);
+    EXPECT_EQ(settings.bindings.bindings[input::CUp].axis_direction, -1);
+    EXPECT_TRUE(settings.bindings.invert_y);
 }
 
 TEST_F(SettingsTest, SaveKeepsThePreviousFileAndFailsCleanly) {
@@ -141,25 +141,25 @@ TEST_F(SettingsTest, EnvironmentOverrides) {
         const char* value;
         std::function<bool()> check;
     } cases[] = {
-        {"TAVIK_RES", "40", [] { return g_settings.resolution == 2 && g_settings.multiplier == 40.0; }},
-        {"TAVIK_RES", "Native", [] { return g_settings.resolution == 0; }},
-        {"TAVIK_RES", "huge", [] { return g_settings.resolution == 1; }},
-        {"TAVIK_UPSCALE2D", "2", [] { return g_settings.upscale2d == 0; }},
-        {"TAVIK_UPSCALE2D", "1", [] { return g_settings.upscale2d == 2; }},
-        {"TAVIK_UPSCALE2D", "Scaled", [] { return g_settings.upscale2d == 1; }},
-        {"TAVIK_FULLSCREEN", "", [] { return g_settings.fullscreen; }},
-        {"TAVIK_FULLSCREEN", "0", [] { return !g_settings.fullscreen; }},
-        {"TAVIK_SSAA", "-3", [] { return g_settings.ssaa == 1; }},
-        {"TAVIK_SSAA", "12", [] { return g_settings.ssaa == 12; }},
-        {"TAVIK_CROP", "-1", [] { return g_settings.crop == 0; }},
-        {"TAVIK_CRT", "3", [] { return g_settings.crt == 1.0f; }},
-        {"TAVIK_FILTER", "LINEAR", [] { return g_settings.filter == 1; }},
+        {"TAVIK_RES", "40", [this] { return settings.resolution == 2 && settings.multiplier == 40.0; }},
+        {"TAVIK_RES", "Native", [this] { return settings.resolution == 0; }},
+        {"TAVIK_RES", "huge", [this] { return settings.resolution == 1; }},
+        {"TAVIK_UPSCALE2D", "2", [this] { return settings.upscale2d == 0; }},
+        {"TAVIK_UPSCALE2D", "1", [this] { return settings.upscale2d == 2; }},
+        {"TAVIK_UPSCALE2D", "Scaled", [this] { return settings.upscale2d == 1; }},
+        {"TAVIK_FULLSCREEN", "", [this] { return settings.fullscreen; }},
+        {"TAVIK_FULLSCREEN", "0", [this] { return !settings.fullscreen; }},
+        {"TAVIK_SSAA", "-3", [this] { return settings.ssaa == 1; }},
+        {"TAVIK_SSAA", "12", [this] { return settings.ssaa == 12; }},
+        {"TAVIK_CROP", "-1", [this] { return settings.crop == 0; }},
+        {"TAVIK_CRT", "3", [this] { return settings.crt == 1.0f; }},
+        {"TAVIK_FILTER", "LINEAR", [this] { return settings.filter == 1; }},
     };
     for (const auto& c : cases) {
-        g_settings = TavikSettings{};
+        settings = TavikSettings{};
         setenv(c.var, c.value, 1);
         ::testing::internal::CaptureStderr();
-        settings_apply_env();
+        settings_apply_env(settings);
         std::string err = ::testing::internal::GetCapturedStderr();
         unsetenv(c.var);
         EXPECT_TRUE(c.check()) << c.var << "=" << c.value;

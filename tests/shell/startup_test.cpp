@@ -7,14 +7,11 @@
 #include <fstream>
 #include <optional>
 
-#include "audio.h"
 #include "data_folder.h"
 #include "didurarizod/console_clock.h"
 #include "didurarizod/threads.h"
-#include "launcher.h"
 #include "memory_watch.h"
-#include "overlay.h"
-#include "window.h"
+#include "shell.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
 #include "zadove_test/harness.h"
@@ -61,10 +58,7 @@ TEST(MemoryWatchTest, AddressesOutsideRamAreReported) {
 
 class HotkeyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_settings = TavikSettings{};
-        g_settings_path = dir.path() / "settings.ini";
-    }
+    void SetUp() override { shell.settings.path = dir.path() / "settings.ini"; }
     static SDL_KeyboardEvent key(SDL_Scancode code, uint16_t mod = 0, bool repeat = false) {
         SDL_KeyboardEvent e{};
         e.type = SDL_KEYDOWN;
@@ -74,10 +68,14 @@ protected:
         return e;
     }
     std::string saved() const {
-        std::ifstream in(g_settings_path);
+        std::ifstream in(shell.settings.path);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    void handle_hotkey(const SDL_KeyboardEvent& key) { shell.window.handle_hotkey(key); }
+    void update_pause() { shell.window.update_pause(); }
     zadove::test::TempDir dir;
+    Shell shell{"shell_tests"};
+    TavikSettings& settings = shell.settings.record;
 };
 
 TEST_F(HotkeyTest, CrtStepsOncePerPress) {
@@ -85,27 +83,35 @@ TEST_F(HotkeyTest, CrtStepsOncePerPress) {
         float from, to;
     } cases[] = {{0.0f, 0.25f}, {0.3f, 0.5f}, {0.5f, 1.0f}, {0.8f, 0.0f}};
     for (const auto& c : cases) {
-        g_settings.crt = c.from;
+        settings.crt = c.from;
         ::testing::internal::CaptureStderr();
         handle_hotkey(key(SDL_SCANCODE_F10));
         handle_hotkey(key(SDL_SCANCODE_F10, 0, true));
         ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(g_settings.crt, c.to) << c.from;
+        EXPECT_EQ(settings.crt, c.to) << c.from;
     }
-    EXPECT_TRUE(g_crt_changed.exchange(false));
+    EXPECT_TRUE(shell.window.requests.crt_changed.exchange(false));
     EXPECT_NE(saved().find("crt = 0\n"), std::string::npos);
 }
 
 TEST_F(HotkeyTest, CtrlMTogglesMuteAndSaves) {
-    g_audio_muted = false;
     handle_hotkey(key(SDL_SCANCODE_M));
-    EXPECT_FALSE(g_audio_muted) << "M alone does nothing";
+    EXPECT_FALSE(shell.audio.muted()) << "M alone does nothing";
     handle_hotkey(key(SDL_SCANCODE_M, KMOD_LCTRL));
-    EXPECT_TRUE(g_audio_muted);
-    EXPECT_TRUE(g_settings.muted);
+    EXPECT_TRUE(shell.audio.muted());
+    EXPECT_TRUE(settings.muted);
     EXPECT_NE(saved().find("muted = 1\n"), std::string::npos);
     handle_hotkey(key(SDL_SCANCODE_M, KMOD_RCTRL));
-    EXPECT_FALSE(g_audio_muted);
+    EXPECT_FALSE(shell.audio.muted());
+}
+
+TEST_F(HotkeyTest, F9AsksTheRendererForOneDump) {
+    ::testing::internal::CaptureStderr();
+    handle_hotkey(key(SDL_SCANCODE_F9));
+    handle_hotkey(key(SDL_SCANCODE_F9, 0, true));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[dl] F9: dumping the next display list\n");
+    EXPECT_TRUE(shell.window.requests.dl_dump.exchange(false));
+    EXPECT_FALSE(shell.window.requests.crt_changed.load());
 }
 
 TEST_F(HotkeyTest, ManualPauseHoldsUntilReleased) {
@@ -152,7 +158,8 @@ TEST(WindowCloseDeathTest, ClosingTheWindowWritesPendingSavesAndExitsWithZero) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
-            update_gfx(nullptr);
+            Shell shell("shell_tests");
+            shell.window.update();
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");

@@ -1,12 +1,13 @@
 // The one form of a translated game function. Every file of game code
 // includes this header (and the record headers it reads).
 //
-//   // Split: keeps `size` bytes as the block (game/objects/heap.cpp).
-//   GAME_FUNC(0x80064C14, 0x78) {
+//   // Split: keeps `size` bytes as the block; a rest above 32 bytes
+//   // becomes a new free block behind it.
+//   GAME_FUNC(0x80064C14, 0x78, heap_block_split) {
 //       Frame f(rdram, ctx);
 //       const uint32_t block = f.arg_u32(0), size = f.arg_u32(1);
 //       if (block == 0) {
-//           f.call<func_80064B64>(0u, size);
+//           f.call<heap_report_failure>(0u, size);
 //           return f.ret(0);
 //       }
 //       const uint32_t old_size = f.get(block, HeapBlockHeader::size);
@@ -14,11 +15,31 @@
 //       f.ret(block);
 //   }
 //
-// GAME_FUNC declares, defines and registers func_80064C14 with C linkage:
-// its address and size are written once, the offset in its section is
-// derived. Declarations of every game function (for callers in any file)
+// GAME_FUNC declares, defines and registers heap_block_split with C linkage:
+// its address, size and name are written once, the offset in its section
+// is derived. Declarations of every game function (for callers in any file)
 // are generated from these lines into game/functions.h, so adding a
-// function is one edit in one place.
+// function is one edit in one place. The func_ symbol is the console's
+// name for it (the lookup, mods and the game's own tables know it by its
+// address); `heap_block_split` is ours, and callers, fakes and tests use it
+// so that a call site says what it calls.
+//
+// How a function is named (the generator refuses a GAME_FUNC without a
+// name, and a name given twice):
+//   - snake_case, subject first, then what it does: heap_block_split,
+//     object_destroy, stage_lane_step, camera_hold_release;
+//   - a main-segment function's subject is the record or service it works
+//     on (heap, object, pool, probe, camera, stage, sound, note, ...);
+//   - an overlay's functions start with the overlay's content name, which
+//     its file name carries after the ROM address
+//     (ovl_B9BEA0_tile_panel.cpp: tile_panel_init, tile_panel_draw);
+//   - routines reached through tables say their role (swarm_state_scatter,
+//     flyer_draw_hook), with a number where only the role is known
+//     (swarm_order_3);
+//   - the console library's functions keep their source names
+//     (GAME_NAMED_FUNC: osCreateThread, DmaMgr_SendRequest).
+// Every function's heading comment is one form: `// Subject: what it does,
+// and why where it is not plain`, directly above its GAME_FUNC line.
 //
 // The other forms:
 //   GAME_NAMED_FUNC(Name, 0xADDRESS, 0xSIZE)  a function with a source name
@@ -28,8 +49,8 @@
 //   GAME_ROUTINE(Name)  a game routine with no console address (nothing
 //       calls it through an address); called directly
 //   GAME_ALIAS(Name, Target);  a second name of a function
-//   GAME_FUNC_SAME(0xADDRESS, 0xSIZE, func_X);  func_X's body registered
-//       again at a second address of its section, named after it
+//   GAME_FUNC_SAME(0xADDRESS, 0xSIZE, name, target);  target's body
+//       registered again at a second address of its section, as `name`
 //
 // A file of an overlay (game/overlays/ovl_BA4640.cpp) defines its section
 // before it includes this header, and declares it once after:
@@ -41,8 +62,8 @@
 // overlay's code never uses its link addresses as they stand:
 // overlay_address(0x8045751C) is where that link address lies now,
 // overlay_base() + 0x131D8 an offset into the overlay's image, and
-// address_of<func_80457090>() the current address of a function (of any
-// section) that the code hands out as data. call<func_X> finds a function
+// address_of<swarm_draw_hook>() the current address of a function (of any
+// section) that the code hands out as data. call<name> finds a function
 // of an overlay where that overlay is loaded now.
 // Every other file is in the main section.
 #pragma once
@@ -158,7 +179,7 @@ inline zadove_func_ptr resolve() {
     }
 }
 
-// call<func_80064B64>(rdram, ctx, args...): a named translated function.
+// call<heap_report_failure>(rdram, ctx, args...): a named translated function.
 template <auto Fn, class... Args>
 inline gpr call(uint8_t* rdram, zadove_context* ctx, Args... args) {
     return zadove_call(rdram, ctx, resolve<Fn>(), args...);
@@ -254,7 +275,7 @@ public:
         global.set(rdram, value);
     }
 
-    // f.call<func_80064B64>(args...): a named translated function.
+    // f.call<heap_report_failure>(args...): a named translated function.
     template <auto Fn, class... Args>
     gpr call(Args... args) const {
         return game::call<Fn>(rdram, ctx, args...);
@@ -296,20 +317,26 @@ public:
     extern "C" void name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
 
 // The name of a function at an address comes from the generated map
-// (GAME_NAME_0x80064C14 is func_80064C14).
+// (GAME_NAME_0x80064C14 is heap_block_split); the generator also makes `name`
+// a constant that callers use in its place, and this checks that the line
+// and the generated list agree.
 #define GAME_FUNC_NAMED_(name, address, size) GAME_FUNC_DEFINE_(name, address, size)
-#define GAME_FUNC(address, size) GAME_FUNC_NAMED_(GAME_NAME_##address, address, size)
+#define GAME_FUNC(address, size, name)                                                              \
+    static_assert(::game::function_address<name> == (address), "the generated list names " #name); \
+    GAME_FUNC_NAMED_(GAME_NAME_##address, address, size)
 #define GAME_NAMED_FUNC(name, address, size) GAME_FUNC_DEFINE_(name, address, size)
 
 // One body registered at a second address of its section (the game's
-// copies of one routine): func_<address> is another name of `target`,
-// which this file defines.
+// copies of one routine): `name` at `address` is another name of `target`'s
+// body, which this file defines.
 #define GAME_FUNC_SAME_NAMED_(name, address, size, target)                                          \
     extern "C" void name(uint8_t* rdram, zadove_context* ctx) __attribute__((alias(#target)));     \
     static const ::game::FunctionRegistrar ZADOVE_CAT(game_function_registrar_, name)(              \
         GAME_SECTION_ROM, name, (address) - (GAME_SECTION_RAM), (size))
 #define GAME_FUNC_SAME_(name, address, size, target) GAME_FUNC_SAME_NAMED_(name, address, size, target)
-#define GAME_FUNC_SAME(address, size, target) GAME_FUNC_SAME_(GAME_NAME_##address, address, size, target)
+#define GAME_FUNC_SAME(address, size, name, target)                                                 \
+    static_assert(::game::function_address<name> == (address), "the generated list names " #name); \
+    GAME_FUNC_SAME_(GAME_NAME_##address, address, size, GAME_SYMBOL_##target)
 
 #define GAME_ENTRY(name, address)                                                                   \
     extern "C" void name(uint8_t* rdram, zadove_context* ctx);                                      \
@@ -324,20 +351,24 @@ public:
 
 // The section of an overlay's file (see the top of this header): its size
 // is the overlay's code, which the image on the cartridge begins with (the
-// loader finds a section by its code lying inside the range it loads). overlay_address and
-// overlay_base have internal linkage, one pair per overlay file.
+// loader finds a section by its code lying inside the range it loads). overlay_address,
+// overlay_base and overlay_f32 (an f32 of the overlay's image at an offset)
+// have internal linkage, one set per overlay file.
 #define GAME_OVERLAY_SECTION(size)                                                                  \
     ZADOVE_SECTION(GAME_SECTION_ROM, GAME_SECTION_RAM, (size),                                      \
                    ::game::overlay_section_number(GAME_SECTION_ROM), ::game::overlay_index(GAME_SECTION_ROM)); \
     GAME_OVERLAY_ADDRESSES()
 // The address helpers alone, for the further files of an overlay too large
-// for one (game/overlays/ovl_BA4640/*.cpp): one of them declares the section.
+// for one (game/overlays/ovl_BA4640_stage_controller/*.cpp): one of them declares the section.
 #define GAME_OVERLAY_ADDRESSES()                                                                    \
     namespace {                                                                                     \
     [[maybe_unused]] inline uint32_t overlay_address(uint32_t link) {                               \
         return ::game::relocated<::game::SectionSite{GAME_SECTION_ROM, GAME_SECTION_RAM}>(link);    \
     }                                                                                               \
     [[maybe_unused]] inline uint32_t overlay_base() { return overlay_address(GAME_SECTION_RAM); }   \
+    [[maybe_unused]] inline float overlay_f32(const ::game::Frame& f, uint32_t offset) {            \
+        return f.rd<float>(overlay_base() + offset);                                                \
+    }                                                                                               \
     }                                                                                               \
     static_assert(true, "")
 

@@ -1,2 +1,2 @@
-GAME_FUNC(0x80001000, 0x40) {
+GAME_FUNC(0x80001000, 0x40, first_again) {
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/record.h"
+#include "game/records/os.h"
 
 namespace game {
 
@@ -111,7 +112,7 @@ struct SampleRecord {
                               kCodecReverbRing = 4;
     // Addresses of bank data lie at or above this; below it a value is
     // still an offset.
-    static constexpr uint32_t kAddressFloor = 0x80000000;
+    static constexpr uint32_t kAddressFloor = ConsoleMemory::kCached;
     static constexpr Field<uint32_t> bits{0x0};
     static constexpr Field<uint32_t> data{0x4};
     static constexpr Field<uint32_t> loop{0x8};   // SampleLoop

@@ -21,13 +21,6 @@ struct AudioCommand {
     static constexpr uint32_t opcode(uint32_t code) { return code << 24; }
     // Commands name console memory by its physical address.
     static constexpr uint32_t physical(uint32_t addr) { return addr - 0x80000000u; }
-
-    // Writes one command at cmd; the address past it.
-    static uint32_t put(uint8_t* rdram, uint32_t cmd, uint32_t w0, uint32_t w1) {
-        word0.set(rdram, cmd, w0);
-        word1.set(rdram, cmd, w1);
-        return cmd + kSize;
-    }
 };
 
 // The microcode's data memory as the driver lays it out.

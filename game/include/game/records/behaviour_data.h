@@ -58,8 +58,17 @@ struct MotionData {
     static constexpr GlobalArray<float, 3> step_base_x{0x80099D9C};   // by magnitude level
     static constexpr GlobalArray<float, 3> step_base_y{0x80099DA8};
     static constexpr GlobalArray<float, 5> step_factor{0x80099DB4};   // by speed class
-    // Preset constants from 0x800AFCA0 to 0x800AFD04, in address order.
-    static constexpr uint32_t kPresetConstants = 0x800AFCA0;
+    // The presets' constants: target speeds and steps per axis.
+    static constexpr Global<float> stand_step_y{0x800AFCA0};
+    static constexpr Global<float> walk_step_x{0x800AFCA4}, walk_target_x{0x800AFCA8}, walk_step_y{0x800AFCAC};
+    static constexpr Global<float> stroll_step_x{0x800AFCB0}, stroll_step_y{0x800AFCB4};
+    static constexpr Global<float> run_step_x{0x800AFCB8}, run_step_y{0x800AFCBC};
+    static constexpr Global<float> dash_step_x{0x800AFCC0}, dash_target_x{0x800AFCC4}, dash_step_y{0x800AFCC8};
+    static constexpr Global<float> brake_step_y{0x800AFCCC}, analog_run_step_y{0x800AFCD0};
+    static constexpr Global<float> hop_step_x{0x800AFCD4}, hop_step_y{0x800AFCD8}, hop_target_y{0x800AFCDC};
+    static constexpr Global<float> rise_step_x{0x800AFCE0}, rise_step_y{0x800AFCE4}, drop_step_y{0x800AFCE8};
+    static constexpr Global<float> settle_step_x{0x800AFCEC}, settle_step_y{0x800AFCF0}, fall_step_y{0x800AFCF4};
+    static constexpr Global<float> float_target_y{0x800AFD00}, float_step_y{0x800AFD04};
     static constexpr Global<float> knock_back_factor{0x800AFCF8}, knock_back_rise{0x800AFCFC};
     static constexpr Global<float> run_fast_step{0x800AFD24}, run_span{0x800AFD28}, run_base{0x800AFD2C},
         run_step{0x800AFD30}, creep_span{0x800AFD34}, creep_step{0x800AFD38};
@@ -161,7 +170,7 @@ struct SceneryLayer {
 
 // The analog input update.
 struct StickData {
-    static constexpr uint32_t kPrevious = 0x800F899C;  // the previous frame's StickInput
+    // The previous frame's StickInput is GameGlobals::stick_previous.
     static constexpr Global<float> test_degrees{0x800AFC98}, angle_degrees{0x800AFC9C};
 };
 

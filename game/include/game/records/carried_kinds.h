@@ -35,13 +35,13 @@ struct CarriedKinds {
     static constexpr int32_t kFreeListCap = 8;  // listed free objects before none is made in hand
 
     static constexpr CarriedPool kMarkerPool{kMarker, 0x800C3D50, 0x800C3D58, 0x800C3D68, 2};
-    static constexpr CarriedPool kPools[] = {
-        {kFree, 0x800C4268, 0x800C4280, 0x800C4290, 8}, {kRing, 0x800C426C, 0x800C5690, 0x800C56A0, 8},
-        {kHeld, 0x800C4270, 0x800C6AA0, 0x800C6AB0, 2}, {kFlagA, 0x800C4274, 0x800C6FB0, 0x800C6FC0, 1},
-        {kFlagB, 0x800C4278, 0x800C7240, 0x800C7250, 1}, {kPuff, 0x800C427C, 0x800C74D0, 0x800C74E0, 8},
-    };
     static constexpr uint32_t kFreePoolWord = 0x800C4268, kRingPoolWord = 0x800C426C, kHeldPoolWord = 0x800C4270,
                               kFlagAPoolWord = 0x800C4274, kFlagBPoolWord = 0x800C4278, kPuffPoolWord = 0x800C427C;
+    static constexpr CarriedPool kPools[] = {
+        {kFree, kFreePoolWord, 0x800C4280, 0x800C4290, 8},   {kRing, kRingPoolWord, 0x800C5690, 0x800C56A0, 8},
+        {kHeld, kHeldPoolWord, 0x800C6AA0, 0x800C6AB0, 2},   {kFlagA, kFlagAPoolWord, 0x800C6FB0, 0x800C6FC0, 1},
+        {kFlagB, kFlagBPoolWord, 0x800C7240, 0x800C7250, 1}, {kPuff, kPuffPoolWord, 0x800C74D0, 0x800C74E0, 8},
+    };
 
     // The display table every pooled kind draws from unless its initialiser
     // sets another; a variant selects its block of 512 in it.
@@ -81,8 +81,7 @@ struct CarriedData {
     static constexpr Global<float> active_fall_step{0x800B01E0}, loose_fall_step{0x800B01E4};
     // The aim marker's initialiser, returned by its kind entry.
     static constexpr uint32_t kMarkerInit = 0x80039970;
-    // Called with (object, result) when a flight arrives, 0 = none.
-    static constexpr Global<uint32_t> arrival_hook{0x800F8D18};
+    // The routine a flight's arrival calls is GameGlobals::arrival_hook.
     static constexpr float kTerminalSpeed = 7.0f;
 };
 

@@ -8,6 +8,13 @@
 
 namespace game {
 
+// A check's fatal stop: the console address of the source-file name it
+// reports (text in game data) and the line.
+struct FatalStop {
+    uint32_t file;
+    int32_t line;
+};
+
 // The fault manager (one, at kAddress): its thread, event queue, the
 // framebuffer the pages draw into, and its stack.
 struct FaultMgrState {
@@ -32,6 +39,8 @@ struct CrashScreen {
     static constexpr uint16_t kColourNormal = 0xFFFF, kColourHeading = 0x7FC1, kColourCurrentOverlay = 0xFFC1,
                               kColourMemory = 0x7BFF, kBoxPixel = 0x0001;
     static constexpr uint32_t kFontGroupBytes = 64;  // eight codes: 8 rows of two words
+    // A framebuffer the VI shows from here up is taken as the crash screen's.
+    static constexpr uint32_t kLowestFramebuffer = 0x80100000;
 
     static constexpr GlobalArray<PadState, PadMgr::kPorts, PadState::kSize> pads{0x80108630};
     static constexpr Global<int32_t> page_index{0x80108690};  // first registry entry of the overlay page

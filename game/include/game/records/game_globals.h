@@ -113,22 +113,30 @@ struct GameGlobals {
     static constexpr Field<uint8_t> form_variant{0xB14};
     static constexpr Field<uint32_t> phase_hook{0xB24};
     static constexpr Field<float> play_scale{0xB28};
-    static constexpr Field<uint8_t> play_flag_b2c{0xB2C};
+    static constexpr Field<uint8_t> history_hidden{0xB2C};  // 1 hides the pick-up history strip
     static constexpr Field<int32_t> stage_counter{0xB30}, saved_stage_counter{0xBAC};
     // The pick-up history beside stage_counter and its saved copy.
     static constexpr ArrayField<uint8_t, 120> pickup_history{0xB34}, saved_pickup_history{0xBB0};
     // Words of the per-play record that every stage reset clears (the
     // hooks hold routines that kinds of the stage install).
     static constexpr Field<int32_t> reaction_pending{0xB1C}, reaction_done{0xB20};
-    static constexpr Field<int32_t> stage_word_c78{0xC78};
+    // The doors opened with a key: their count, and from stage_marks their
+    // ObjIds; the list outlives the objects.
+    static constexpr Field<int32_t> opened_door_count{0xC78};
     static constexpr ArrayField<int32_t, 10> stage_marks{0xC7C};  // -1 after a reset
     static constexpr Field<uint32_t> value_hook{0xE6C};  // (bubble, value) for an event worth more than 1
-    static constexpr Field<uint32_t> hook_e74{0xE74}, hook_e8c{0xE8C}, hook_ea4{0xEA4}, spawn_hook_40b8{0xEB4};
-    static constexpr Field<uint32_t> spawn_hook_45cb{0xE70};  // the hook block of the flyer entering to a home point
-    // Words the stage-words reset clears beside creation_hook.
-    static constexpr Field<uint32_t> stage_word_e7c{0xE7C};
-    static constexpr Field<uint32_t> stage_word_e80{0xE80};
-    static constexpr Field<uint32_t> stage_word_e84{0xE84};
+    // Spawn routines that an overlay's entry installs for kinds of other
+    // overlays: the gate's platform, the key (kind 0x4301), the one-object
+    // pool's kind 0x401F, the breakable block (kind 0x40B8).
+    static constexpr Field<uint32_t> platform_spawn_hook{0xE74}, key_spawn_hook{0xE8C}, pooled_spawn_hook{0xEA4},
+        block_spawn_hook{0xEB4};
+    static constexpr Field<uint32_t> flyer_hook_block{0xE70};  // the hook block of the flyer entering to a home point
+    // Called with (object, its work word +0x10) when a carried object's
+    // flight arrives; 0 = none (the arriving object is released silently).
+    static constexpr Field<uint32_t> arrival_hook{0xE78};
+    // Raised to 1 by a block's flag contents, cleared by the stage-words
+    // reset beside creation_hook; [2] also has kind 0x469A's object released.
+    static constexpr ArrayField<uint32_t, 3> content_flags{0xE7C};
     static constexpr uint32_t kInputBlockSize = 64;  // input_hook and the stick records, cleared at a stage start
     static constexpr uint32_t kSlotMaskStageBits = 0xE00;  // bits 9-11 of slot_mask, cleared by a stage reset
     static constexpr Field<int32_t> streak_bonus_off{0xC28};
@@ -166,11 +174,14 @@ struct GameGlobals {
     // it is non-zero (a burst clears it); the collectible pieces' overlay
     // puts the address of its counter there.
     static constexpr Field<uint32_t> overlay_shared_word{0xF74};
-    static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
-    static constexpr Field<int32_t> panel_counter_f80{0xF80};  // cleared with stage_counts by the rising panel
-    static constexpr Field<int32_t> request_word_fb4{0xFB4};   // cleared before a finished panel's request
+    static constexpr Field<uint32_t> burst_spawn_hook{0xF78};  // kind 0x4070's: scatters burst pieces
+    // The figure that drops in (its number, 0 = none); the rising panel
+    // clears it with stage_counts.
+    static constexpr Field<int32_t> arriving_figure{0xF80};
 
-    static constexpr Field<uint32_t> stage_flags_ready{0xFB4};  // 1 once StageFlags is derived; the exit fade's game state follows it
+    // 1 once StageFlags is derived; the exit fade's game state follows it. A
+    // finished panel clears it before its request.
+    static constexpr Field<uint32_t> stage_flags_ready{0xFB4};
     static constexpr Embedded<SaveArea> save_area{0xFB8};
     static constexpr Field<uint32_t> screen_draw_state{0x13B8};
     static constexpr ArrayField<ScreenDrawState, 1, kScreenDrawStateStride> screen_draw_states{0x13BC};
@@ -189,9 +200,9 @@ struct MainLoop {
     static constexpr Global<int32_t> phase_step{0x800A6EC0};
     static constexpr GlobalArray<uint32_t, 2> phase_list{0x800A6EC4};
     static constexpr Global<uint32_t> phase_routine{0x800A6ECC};
-    static constexpr Global<uint32_t> started_fresh{0x800A8488};
     // The frame handshake's state and the retraces per frame are the
-    // graphics framework's: FrameBuild::graphics_state, retraces_per_frame.
+    // graphics framework's: FrameBuild::graphics_state, retraces_per_frame;
+    // so is the black flag a state start raises (ViThread::black).
     static constexpr Global<uint8_t> loop_started{0x800F9409};
     // Source-file names of its fatal stops (text in game data).
     static constexpr uint32_t kDeferredFile = 0x800B0E18, kImageFile = 0x800B0E0C;

@@ -73,9 +73,12 @@ struct UcodeRow {
 // The 2D view record of the framework's view routines.
 struct View2DRecord {
     static constexpr ArrayField<float, 3> coords{0x00};
-    static constexpr Field<uint32_t> word_04{0x04};  // from FrameBuild::view_record_word
+    // The row-shift drawers read it as their parameters: the phase, its step
+    // per row and the amplitude, the first row, the texture and its format.
+    static constexpr Field<uint32_t> phase_step{0x04};  // from FrameBuild::view_record_word
     static constexpr Field<float> depth{0x08};      // 6.0
-    static constexpr Field<uint32_t> word_0c{0x0C}, word_10{0x10}, word_14{0x14}, word_18{0x18};
+    static constexpr Field<uint32_t> first_row{0x0C}, texture{0x10}, format{0x14};
+    static constexpr Field<uint32_t> reserved{0x18};  // 2 at the defaults; neither drawer reads it
     static constexpr Field<uint32_t> width{0x1C}, height{0x20};
     static constexpr ArrayField<uint32_t, 4> extra{0x24};
     static constexpr uint32_t kSegment15 = 0x0F000000;
@@ -124,7 +127,7 @@ struct FrameBuild {
 
     // Game data.
     static constexpr uint32_t kUcodeTable = 0x800A9A30;  // UcodeRows
-    static constexpr uint32_t kIdentityMtx = 0x800AA310;
+    // The frame's modelview is the constant matrix GameMatrices::kConstantA.
     static constexpr Global<float> ortho_near{0x800B26C4}, ortho_far{0x800B26C8};
     static constexpr GlobalArray<int16_t, 33> dxt_table{0x800A85F0};  // by 64-bit words per row 0..32
     static constexpr uint32_t kRenderStateTable = 0x800A8638;        // 128-byte entries, two lists each

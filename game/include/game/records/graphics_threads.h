@@ -59,7 +59,9 @@ struct ViThread {
 
     static constexpr Global<int32_t> registered{0x800A8484};  // records registered in the pool
     static constexpr Global<int32_t> main_taken{0x800A8480};  // taken minus put back by thread 3
-    static constexpr Global<int32_t> black{0x800A8488};       // non-zero blanks each shown frame
+    // Non-zero blanks each shown frame: raised at a game-state start whose
+    // start flag was clear, lowered when the transition ends.
+    static constexpr Global<int32_t> black{0x800A8488};
     // While IrqGlobals::reset_state is non-zero no frame is shown, no audio
     // frame is built and the frame build submits only its marker.
 };

@@ -47,7 +47,8 @@ struct HoldData {
 
 // The companion pools and the results block the stage-end tally fills.
 struct CompanionData {
-    static constexpr Global<uint32_t> pool_a{0x800C4274}, pool_b{0x800C4278};
+    // Their pools are the carried kinds' (CarriedKinds::kFlagAPoolWord and
+    // kFlagBPoolWord).
     static constexpr int32_t kVariantA = 7, kVariantB = 6;
     // Points, bonus, two counters in swapped order, the last tally, and
     // the number of items collected.

@@ -23,26 +23,26 @@ struct MoveTables {
 
 // Thresholds of the move decisions (speed bands, their steps).
 struct MoveThresholds {
-    // func_80040D78: the ground speed below which the middle band ends.
+    // ground_speed_band: the ground speed below which the middle band ends.
     static constexpr Global<float> slow_speed{0x800B02E4};
-    // func_800345AC: the dead band of the total speed, the step after a coast.
+    // move_dispatch: the dead band of the total speed, the step after a coast.
     static constexpr Global<float> rest_high{0x800B00AC}, rest_low{0x800B00B0}, coast_step{0x800B00B4};
-    // func_800351BC: the ground speed that coasts.
+    // ground_dispatch: the ground speed that coasts.
     static constexpr Global<float> ground_high{0x800B00D8}, ground_low{0x800B00DC};
-    // func_80037498.
+    // grouped_move_free.
     static constexpr Global<float> free_rest_high{0x800B00F0}, free_rest_low{0x800B00F4}, free_step{0x800B00F8};
-    // func_800376A4: the band of the alternate chain.
+    // grouped_move_guard: the band of the alternate chain.
     static constexpr Global<float> guard_high{0x800B00FC}, guard_low{0x800B0100};
-    // func_8003776C.
+    // group_run_moves.
     static constexpr Global<float> run_alt_high{0x800B0104}, run_alt_low{0x800B0108};
     static constexpr Global<float> run_rest_high{0x800B010C}, run_rest_low{0x800B0110};
-    // func_8003790C.
+    // group_slope_moves.
     static constexpr Global<float> slope_fast_high{0x800B0114}, slope_fast_low{0x800B0118},
         slope_total_low{0x800B011C};
     static constexpr Global<float> slope_rest_high{0x800B0120}, slope_rest_low{0x800B0124};
     static constexpr Global<float> slope_ground_high{0x800B0128}, slope_ground_low{0x800B012C};
     // The alternating step moves: routine per entry (8), and the two
-    // routines by the side flag of func_800388BC (4).
+    // routines by the side flag of side_step_by_stick (4).
     static constexpr GlobalArray<uint32_t, 8> alternation{0x8009EBB8};
     static constexpr GlobalArray<uint32_t, 4> side_steps{0x8009EBD8};
 };
@@ -96,7 +96,7 @@ struct SteeringData {
 struct AimMarkerData {
     static constexpr uint16_t kKind = 0x4003;
     static constexpr uint32_t kIdClass = 0x2000;
-    static constexpr Global<uint32_t> pool{0x800C3D50};  // two elements
+    // Its pool of two is CarriedKinds::kMarkerPool.
     static constexpr uint32_t kGfx = 0x8009EBE8;
     static constexpr GlobalArray<uint8_t, 2> start_modes{0x8009EBFC};
     static constexpr GlobalArray<uint32_t, 3> mode_routines{0x8009EBF0};  // the start modes follow

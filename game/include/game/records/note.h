@@ -9,6 +9,12 @@
 
 namespace game {
 
+// One point of an envelope's point list (bank data).
+struct EnvelopePoint {
+    static constexpr uint32_t kSize = 4;
+    static constexpr Field<int16_t> time{0x0}, value{0x2};
+};
+
 struct Envelope {
     static constexpr uint32_t kSize = 0x20;
     // state: the state in the low four bits, requests above them.
@@ -22,7 +28,7 @@ struct Envelope {
     static constexpr Field<uint8_t> next_point{0x01};
     static constexpr Field<int16_t> steps_left{0x02};
     static constexpr Field<float> sustain{0x04}, step{0x08}, fade_rate{0x0C}, level{0x10}, target{0x14};
-    static constexpr Field<uint32_t> points{0x1C};  // {s16 time, s16 value} per point
+    static constexpr Field<uint32_t> points{0x1C};  // EnvelopePoint list
 };
 
 // Pitch slide; a note's copy of its layer's.

@@ -34,6 +34,8 @@ struct ObjKindDesc {
     // A layer kind's type record from here is its layer holder.
     static constexpr Embedded<MapLayer> map_layer{0x4C};
     static constexpr Field<uint32_t> animation{0x54};
+    // A streamed kind's two stream bytes, from its KindData.
+    static constexpr Field<uint8_t> stream_byte_a{0x58}, stream_byte_b{0x59};
     static constexpr Field<uint32_t> type_data{0x6C};
     // Three more arguments of the draw set-up.
     static constexpr Field<int16_t> draw_setup_first{0x74};
@@ -45,12 +47,13 @@ struct ObjKindDesc {
     static constexpr Field<uint32_t> images{0x80};
     static constexpr Field<uint32_t> image_record{0x84};
     static constexpr Field<uint32_t> image_data{0x88};
-    // The second cell map a kind may trace (its cells are image_record's):
-    // the property table and the number of columns.
-    static constexpr Field<uint32_t> second_cell_props{0x8C};
-    static constexpr Field<uint32_t> type_data_copy{0x90};  // copied from type_data + 0x24 for type 0
+    static constexpr Field<uint32_t> type_data_copy{0x90};  // KindTypeData::copied_word, for type 0
     static constexpr Field<uint8_t> kept{0x94};             // mirrors GameObject::kept of its object
-    static constexpr Field<int16_t> second_cell_columns{0x96};
+};
+
+// The record ObjKindDesc::type_data points to.
+struct KindTypeData {
+    static constexpr Field<uint32_t> copied_word{0x24};  // into ObjKindDesc::type_data_copy for type 0
 };
 
 // Game data: whether the kind's code is in an overlay, and then the

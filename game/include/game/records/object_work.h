@@ -95,7 +95,8 @@ struct ObjWork {
     static constexpr Field<uint32_t> contact_carried{0x038};
     static constexpr Field<uint32_t> contact_carried_prev{0x03C};
 
-    static constexpr Field<uint32_t> state_word_40{0x040};  // cleared with the shared-state slot
+    // Counts small stick inputs (by 2 a frame); cleared with the shared-state slot.
+    static constexpr Field<uint32_t> small_input_count{0x040};
     static constexpr Field<int32_t> distance_mark{0x044};   // set to 2 with the distance class
     static constexpr Field<int32_t> repeat_period{0x048};   // ticks per step of a repeated part
     static constexpr Field<int32_t> second_repeats_left{0x04C};
@@ -221,9 +222,10 @@ struct ObjWork {
     // An exit object's work keeps the address of its destination record
     // (a RoomDestination) here.
     static constexpr Field<uint32_t> exit_destination{0x260};
-    // The splash object (ScreenDrawState::splash_object), which has no
-    // trail, keeps here its splash routine and the argument it is called
-    // with ahead of position and size.
+    // The surface object found through the service block
+    // (ScreenDrawState::surface_service), which has no trail, keeps here
+    // its splash routine and the argument it is called with ahead of
+    // position and size.
     static constexpr Field<uint32_t> splash_argument{0x115C};
     static constexpr Field<uint32_t> splash_routine{0x1160};
     // Its service block (handed to the wake routine) starts at +0x1150;

@@ -120,6 +120,15 @@ struct OSViMode {
     static constexpr ArrayField<OSViFieldRegs, 2, OSViFieldRegs::kSize> fields{0x28};
 };
 
+// The console's memory as the library addresses it: RDRAM seen through the
+// cached segment (KSEG0) from kCached and the uncached one (KSEG1) from
+// kUncached; a physical address is the low 29 bits.
+struct ConsoleMemory {
+    static constexpr uint32_t kCached = 0x80000000, kUncached = 0xA0000000;
+    static constexpr uint32_t kCachedEnd = 0x80800000;  // the end of 8 MiB of RDRAM, the most there is
+    static constexpr uint32_t kPhysicalMask = 0x1FFFFFFF;
+};
+
 // The library's globals in console memory.
 struct OsGlobals {
     static constexpr Global<int32_t> tv_type{0x80000300};    // boot word: the TV type, which picks the video mode

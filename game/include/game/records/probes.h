@@ -8,7 +8,7 @@
 
 namespace game {
 
-// The world position of an object as func_80047AB8 writes it into its
+// The world position of an object as object_world_position writes it into its
 // caller's frame; the probes and the collision steps are given it.
 struct WorldPosition {
     static constexpr uint32_t kSize = 12;
@@ -164,8 +164,7 @@ struct ProbeData {
         edge_left_high{0x800B08D8}, edge_left_low{0x800B08DC};
     // Facing factors of the bulk lookup's x offsets.
     static constexpr Global<float> mirror_factor{0x800A60D4}, plain_factor{0x800A60D8};
-    // Per-kind resource records: 24 bytes from kind 0x4001.
-    static constexpr uint32_t kKindRecords = 0x800DB450;
+    // The per-kind resource records are KindResources.
 };
 
 // Game data of the contact resolvers and collision steps.

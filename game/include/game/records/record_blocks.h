@@ -19,10 +19,7 @@ struct RecordBlock {
     static constexpr uint32_t kSize = 24;
 };
 
-// Base address per segment of a segmented ROM address (bits 24-27).
-struct RomSegments {
-    static constexpr GlobalArray<uint32_t, 16> bases{0x800A6DD4};
-    static constexpr uint32_t kSegmentShift = 24, kSegmentMask = 0xF, kOffsetMask = 0x00FFFFFF;
-};
+// The base of each segment of a segmented ROM address (bits 24-27) is
+// BootPlacements::segment_table.
 
 }  // namespace game

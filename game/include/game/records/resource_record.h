@@ -30,6 +30,12 @@ struct ResourceRecord {
     static constexpr Field<uint8_t> map_byte{0x60};
 };
 
+// The start of a resource's loaded part 1, as the loader reads it.
+struct ResourcePart1 {
+    static constexpr Field<int16_t> set_a{0x4}, set_b{0x6};        // copied into LoadedResourceSet part1_a, part1_b
+    static constexpr Field<int16_t> width_px{0x8}, height_px{0xA};  // a map's size; / 256 its blocks
+};
+
 // 12 bytes in loaded data describing a block to load.
 struct ResourcePartHeader {
     static constexpr Field<uint32_t> alloc_size{0x0}, read_size{0x4}, rom{0x8};
@@ -47,18 +53,26 @@ struct LoadedResourceSet {
     static constexpr Field<uint32_t> map_header{0x20};
 };
 
+// The stage's tile map, built by the map resource's load (zero-filled heap
+// block) and read by the tile grid and the layers. A cell is 16 x 16 units,
+// a block 16 x 16 cells.
 struct TileMapHeader {
     static constexpr uint32_t kSize = 48;
-    static constexpr Field<uint32_t> first_word{0x00};
-    static constexpr Field<int16_t> first_word_256{0x04};
-    static constexpr Field<int16_t> width{0x06}, height{0x08}, columns{0x0A}, rows{0x0C};
-    static constexpr Field<int16_t> part1_a_256{0x12}, part1_b_256{0x14};
-    static constexpr Field<int16_t> table_count_16{0x16};
-    static constexpr Field<uint32_t> block_a{0x18};
-    static constexpr Field<int16_t> block_b_count{0x1C};
-    static constexpr Field<uint32_t> block_b{0x20}, block_c{0x24};
-    static constexpr Field<uint8_t> map_byte{0x28};
-    static constexpr Field<uint32_t> block_d{0x2C};
+    static constexpr uint8_t kNoChunk = 255;          // block table entry of a block without a chunk
+    static constexpr Field<uint32_t> first_word{0x00};  // first word of part 2's data
+    static constexpr Field<uint16_t> anim{0x04};  // first_word / 256: the offset added to animated tile codes
+    static constexpr Field<int16_t> width_px{0x06}, height_px{0x08};      // the map in pixels
+    static constexpr Field<int16_t> cell_columns{0x0A}, cell_rows{0x0C};  // the map in cells (pixels / 16)
+    static constexpr Field<int16_t> width{0x12};   // blocks; the row stride of the block table
+    static constexpr Field<int16_t> height{0x14};  // blocks
+    // u16 tiles per row of the tile strip; for a one-row map, its width in cells.
+    static constexpr Field<int16_t> stride{0x16};
+    static constexpr Field<uint32_t> blocks{0x18};          // u8 chunk per block, row-major
+    static constexpr Field<int16_t> composite_count{0x1C};  // CompositeTiles at `composites`
+    static constexpr Field<uint32_t> composites{0x20};      // 0 once they are painted into the tile images
+    static constexpr Field<uint32_t> tiles{0x24};  // tile strip: 16 rows of `stride` u16; 0 while not loaded
+    static constexpr Field<uint8_t> wrap{0x28};    // 1 wraps blocks past the right or bottom edge
+    static constexpr Field<uint32_t> byte_table{0x2C};  // a byte per strip position
 };
 
 }  // namespace game

@@ -38,7 +38,7 @@ struct BendStripWork {
     static constexpr Field<uint32_t> vertices{0x00};  // n of 16 bytes
     static constexpr Field<uint32_t> columns{0x04};   // n / 2 BendColumn
     static constexpr Field<uint32_t> angles{0x08};    // n / 2 f32, degrees
-    static constexpr Field<int32_t> unused_0c{0x0C};
+    static constexpr Field<int32_t> reserved{0x0C};  // 0 at set-up; no reader known
     static constexpr Field<float> bend{0x10};  // per column at full phase, degrees
     static constexpr Field<float> phase{0x14};
     static constexpr Field<float> phase_speed{0x18};

@@ -13,12 +13,12 @@ struct ScreenDrawState {
     // Routines the object pass calls when non-zero: view_update once per
     // frame, list_hook with the current list, overlay_routine before (0)
     // and after (1) the objects run.
-    // The object that makes splashes (the water surface's service block), 0 = none.
-    static constexpr Field<uint32_t> splash_object{0x00};
+    // The water surface's service block (a SurfaceService), 0 = none.
+    static constexpr Field<uint32_t> surface_service{0x00};
     static constexpr Field<uint32_t> view_update{0x04};
     // The object the stage turns about (its angle, and its centre in its work).
     static constexpr Field<uint32_t> rotation_reference{0x08};
-    static constexpr Field<uint32_t> word_34{0x34};    // cleared at reset
+    static constexpr Field<uint32_t> reserved{0x34};   // cleared at reset; no reader known
     static constexpr Field<uint32_t> list_hook{0x38};  // cleared at reset
     static constexpr ArrayField<float, 3> offset{0x3C};  // reset to 0.0; copied to each listed object
     static constexpr ArrayField<float, 3> scale{0x48};   // reset to 1.0

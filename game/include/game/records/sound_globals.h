@@ -7,6 +7,8 @@ namespace game {
 
 struct SoundLayer {
     static constexpr int16_t kNoPending = static_cast<int16_t>(0xFF00);  // row118_pending: none
+    // The game's dispatch of the sound events: its jump and the jump table.
+    static constexpr uint32_t kEventJump = 0x80010A9C, kEventJumpTable = 0x800A1E10;
 
     static constexpr Global<uint8_t> paused{0x80099260};
     static constexpr Global<uint8_t> interrupting{0x80099264};  // piece 20 interrupts an alternative-arrangement piece

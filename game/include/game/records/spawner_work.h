@@ -13,7 +13,7 @@ struct ParkingWork {
     static constexpr Field<uint32_t> saved_state_a{0x4};  // link_a's state routine
     static constexpr Field<uint32_t> saved_state_b{0x8};
     static constexpr Field<uint32_t> link_a{0xC}, link_b{0x10};
-    static constexpr Field<uint32_t> word{0x18};  // set by func_8005772C
+    static constexpr Field<uint32_t> word{0x18};  // set by object_work_word_set
 };
 
 struct ChildSpawnerData {

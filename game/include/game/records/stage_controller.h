@@ -193,10 +193,12 @@ struct StageMenuRecord {
     static constexpr Field<int32_t> chosen{0x68};
 };
 
-// The work record of the controller's kind-0x4505 companion, as far as the
-// controller reads it.
+// The work record of the controller's kind-0x4505 companion (the box-group
+// controller), as far as the stage controller reads and writes it.
 struct StageCompanionWork {
-    static constexpr Field<uint32_t> word_5c{0x5C};
+    static constexpr Field<uint32_t> selected_box{0x5C};
+    // Its active flag: 1 while a lane routine of lanes 1-6 runs for it.
+    static constexpr Field<int32_t> active{0x60};
 };
 
 // The stage-controller overlay's image: code, then the data tables at
@@ -295,6 +297,8 @@ struct StageCtlOverlay {
     static constexpr uint32_t pan_end = 0x13C78;          // view pair
     static constexpr uint32_t lane7_first_marks = 0x14044;  // four f32 marks of lane 7's first cue ladder
     static constexpr uint32_t cue_thresholds = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
+    static constexpr uint32_t opening_marks = 0x140BC;  // fifteen f32 marks of the opening scenes' timelines
+    static constexpr uint32_t run_marks = 0x14114;      // five f32 marks of the run's cue ladder, latest first
     static constexpr uint32_t drift_angle_step = 0x1407C;  // f32 constants of the free camera
     static constexpr uint32_t drift_easing = 0x14080;
     static constexpr uint32_t yaw_step_limits = 0x14084;      // largest positive, then negative step
@@ -308,11 +312,6 @@ struct StageCtlOverlay {
     // Arguments of the intro's figure: the first set's two floats at +4 and
     // +0, the second set's one at +8.
     static constexpr uint32_t intro_figure_floats = 0x140B0;
-};
-
-// The work record of the stage controller's kind-0x4505 companion.
-struct StageLaneCompanionWork {
-    static constexpr Field<int32_t> lane_routine_on{0x60};  // 1 while a lane routine of lanes 1-6 runs for it
 };
 
 // A keyframe track of the stage controller's views: keys of eight values

@@ -10,7 +10,7 @@ namespace game {
 
 // Step chains that these handlers start (StepChain addresses).
 struct HandlerChains {
-    static constexpr uint32_t kRest = 0x8009C620;
+    // The rest chain these handlers start is SharedStateChains::kWindDown.
     static constexpr uint32_t kLandingFirst = 0x8009CA88;
     static constexpr uint32_t kLift = 0x8009CAA8;
     static constexpr uint32_t kCarryHold = 0x8009CEDC, kCarryHoldTaken = 0x8009CF0C;
@@ -97,8 +97,7 @@ struct AimData {
     static constexpr Global<float> held_high{0x800B0088}, held_low{0x800B008C};
     static constexpr Global<float> tumble_high{0x800B0090}, tumble_low{0x800B0094};
     // The launched effect's parameter, by the top two bits of the stage's
-    // flags.
-    static constexpr GlobalArray<uint32_t, 4> launch_params{0x8009DF18};
+    // flags, is SharedStateTables::spawn_args.
     // Probe height by the folded angle 0..180.
     static constexpr GlobalArray<int16_t, 181> tilt_heights{0x8009E914};
 };

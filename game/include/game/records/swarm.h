@@ -37,9 +37,8 @@ struct SwarmOverlay {
     static constexpr uint8_t kSwarmSubAlone = 2, kSwarmSubCarried = 0;
     static constexpr uint32_t kTouchSound = 92, kSwarmSound = 86;
     static constexpr int16_t kNoColumn = 10;
-    // The routine the touch of the partner hands him to, set outside the
-    // overlay.
-    static constexpr Global<uint32_t> touch_handler{0x800F8D18};
+    // The touch of the partner hands him to GameGlobals::arrival_hook, set
+    // outside the overlay.
     static constexpr float kWindow = 120.0f;
     // The holder's rest pivot, and the height above it at which its swarm
     // is made.

@@ -4,32 +4,19 @@
 #pragma once
 
 #include "game/record.h"
+#include "game/records/resource_record.h"
 
 namespace game {
 
-// Reached from the map object (GameObject in slot 1 of the current object
-// list) through its ObjGfx +0x1B0 (the MapLayer) and MapLayer::tile_map.
-// A cell is 16 x 16 units, a block 16 x 16 cells.
-struct TileMap {
-    static constexpr uint8_t kNoChunk = 255;      // block table entry of a block without a chunk
-    static constexpr Field<uint16_t> anim{0x04};  // animation offset added to animated tile codes
-    static constexpr Field<int16_t> width_px{0x06}, height_px{0x08};          // the map in pixels
-    static constexpr Field<int16_t> cell_columns{0x0A}, cell_rows{0x0C};      // the map in cells (pixels / 16)
-    static constexpr Field<int16_t> width{0x12};  // blocks; the row stride of the block table
-    static constexpr Field<int16_t> height{0x14};  // blocks
-    // u16 tiles per row of the tile strip; for a one-row map, its width in cells.
-    static constexpr Field<int16_t> stride{0x16};
-    static constexpr Field<uint32_t> blocks{0x18};      // u8 chunk per block, row-major
-    static constexpr Field<uint32_t> tiles{0x24};       // tile strip: 16 rows of `stride` u16; 0 while not loaded
-    static constexpr Field<uint8_t> wrap{0x28};         // 1 wraps blocks past the right or bottom edge
-    static constexpr Field<uint32_t> byte_table{0x2C};  // a byte per strip position
-};
+// The map (TileMapHeader) is reached from the map object (GameObject in
+// slot 1 of the current object list) through its ObjGfx +0x1B0 (the
+// MapLayer) and MapLayer::tile_map.
 
 // The layer holder of the map object's display record (ObjGfx +0x1B0).
 struct MapLayer {
     static constexpr Field<uint32_t> tile_images{0x0C};  // 256-byte 16 x 16 images, one per tile code
     static constexpr Field<uint32_t> source_tiles{0x1C};  // tile array laid out like the strip, for rectangle copies
-    static constexpr Field<uint32_t> tile_map{0x20};     // TileMap
+    static constexpr Field<uint32_t> tile_map{0x20};     // TileMapHeader
 };
 
 // A u16 tile code: the high byte is the kind byte, its top five bits the

@@ -282,7 +282,8 @@ constexpr uint32_t kFunctionTableSpan = 0x00800000;
 extern "C" zadove_func_ptr zadove_function_table[kFunctionTableSpan / 4];
 extern "C" zadove_func_ptr get_function_slow(int32_t vram);
 
-inline zadove_func_ptr get_function(int32_t vram) {
+// The lookup inline at a call of translated code.
+inline zadove_func_ptr lookup_function(int32_t vram) {
     const uint32_t offset = ::didurarizod::console_address::offset(vram);
     // In RDRAM and word-aligned, in one test.
     if ((offset & ~(kFunctionTableSpan - 4)) == 0) [[likely]] {
@@ -291,7 +292,11 @@ inline zadove_func_ptr get_function(int32_t vram) {
     return get_function_slow(vram);
 }
 
-#define LOOKUP_FUNC(val) get_function((int32_t)(val))
+// The same lookup with C linkage, out of line: native mod code and mod
+// libraries built apart from this program link against it by name.
+extern "C" zadove_func_ptr get_function(int32_t vram);
+
+#define LOOKUP_FUNC(val) lookup_function((int32_t)(val))
 
 // Address of offset in section number `index` wherever that section is
 // loaded now.
@@ -437,7 +442,7 @@ inline float zadove_arg_f(uint8_t* rdram, zadove_context* ctx, int n) {
 }
 
 // A call through a console address (function pointers in game data, overlay
-// entries): resolved by get_function at the moment of the call.
+// entries): resolved by lookup_function at the moment of the call.
 template <class... Args>
 inline gpr zadove_call_addr(uint8_t* rdram, zadove_context* ctx, uint32_t addr, Args... args) {
     return zadove_call(rdram, ctx, LOOKUP_FUNC(addr), args...);

@@ -7,10 +7,10 @@
 //   class CanvasTest : public zadove::test::GameTest {};
 //
 //   TEST_F(CanvasTest, NoRoomForACanvasStops) {
-//       replace<func_80064DD0>("alloc").returns(0);      // stands in for the heap's own
+//       replace<heap_alloc_back>("alloc").returns(0);      // stands in for the heap's own
 //       FakeFunction& log = fake(0x807E0000, "log");     // the game has nothing there
 //       make<game::AudioListNode>(0x80300000).set(game::AudioListNode::next, 0x80300000u);
-//       EXPECT_HUNG_UP(caller.call(func_8004EE68), 0x800B0918u, 189);
+//       EXPECT_HUNG_UP(caller.call(layer_canvas_alloc), 0x800B0918u, 189);
 //   }
 #pragma once
 
@@ -356,7 +356,7 @@ private:
 
 }  // namespace zadove::test
 
-// EXPECT_HUNG_UP(caller.call(func_8004EDD8, 0), "canvas.c", 157): the
+// EXPECT_HUNG_UP(caller.call(layer_block_alloc_zeroed, 0), "canvas.c", 157): the
 // statement ends in Fault_HungUp with that file (a name or the console
 // address of the name) and line. Takes a trailing << message, as the gtest
 // expectations do; ASSERT_HUNG_UP also ends the test on failure.

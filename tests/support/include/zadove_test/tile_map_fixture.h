@@ -14,6 +14,7 @@
 #include "game/records/probes.h"
 #include "game/records/tile_grid.h"
 #include "zadove_test/game_fixture.h"
+#include "zadove_test/tile_grid.h"
 
 namespace tile_map_test {
 
@@ -25,7 +26,7 @@ using zadove::test::FakeFunction;
 
 constexpr uint32_t kList = 0x80200000, kSlots = 0x80200100, kMapObj = 0x80200200, kGfx = 0x80200400,
                    kHolder = 0x80200600, kTileMap = 0x80200700, kBlocks = 0x80200800, kTiles = 0x80201000;
-constexpr int kBlocksWide = 4, kStride = 16 * kBlocksWide * kBlocksWide;
+constexpr int kBlocksWide = 4;
 constexpr uint32_t kObj = 0x80300000, kSet = 0x80300400, kHeader = 0x80300500, kEntries = 0x80300600,
                    kWork = 0x80300A00, kXOffs = 0x80300C00, kYOffs = 0x80300D00, kWorld = 0x80300E00;
 
@@ -44,13 +45,7 @@ protected:
         put(kMapObj, GameObject::gfx, kGfx);
         put(kGfx, game::LayerGfx::holder, kHolder);
         put(kHolder, game::MapLayer::tile_map, kTileMap);
-        record<game::TileMap>(kTileMap)
-            .set(game::TileMap::width, kBlocksWide)
-            .set(game::TileMap::height, kBlocksWide)
-            .set(game::TileMap::stride, kStride)
-            .set(game::TileMap::blocks, kBlocks)
-            .set(game::TileMap::tiles, kTiles);
-        for (int i = 0; i < kBlocksWide * kBlocksWide; i++) mem().write<uint8_t>(kBlocks + i, i);
+        grid.place();
         // The object: not mirrored (draw type 7), with five probes.
         put(kObj, GameObject::draw_type, GameObject::kDrawOwnRoutine);
         put(kObj, GameObject::id, 0x40030000u);
@@ -59,18 +54,17 @@ protected:
         put(kSet, ObjProbeSet::header, kHeader);
         put(kHeader, ProbeHeader::entries, kEntries);
     }
+    const zadove::test::TileGrid grid{kTileMap, kBlocks, kTiles, kBlocksWide, kBlocksWide};
+
     void setw(uint32_t a, uint32_t v) { mem().write<uint32_t>(a, v); }
     uint32_t w(uint32_t a) { return mem().read<uint32_t>(a); }
     void setf(uint32_t a, float v) { mem().write<float>(a, v); }
     float f(uint32_t a) { return mem().read<float>(a); }
     static uint32_t bits(float v) { return zadove_float_to_bits(v); }
 
-    uint32_t tile_addr(int col, int row) {
-        const int chunk = (row >> 4) * kBlocksWide + (col >> 4);
-        return kTiles + 2u * static_cast<uint32_t>((row & 15) * kStride + chunk * 16 + (col & 15));
-    }
-    void set_tile(int col, int row, uint16_t code) { mem().write<uint16_t>(tile_addr(col, row), code); }
-    uint16_t tile(int col, int row) { return mem().read<uint16_t>(tile_addr(col, row)); }
+    uint32_t tile_addr(int col, int row) { return grid.tile_addr(col, row); }
+    void set_tile(int col, int row, uint16_t code) { grid.set(col, row, code); }
+    uint16_t tile(int col, int row) { return grid.at(col, row); }
 
     uint32_t entry(int i) { return kEntries + ProbeEntry::kSize * static_cast<uint32_t>(i); }
     void set_probe(int i, uint16_t code, Push p = {0, 0, false}) {
@@ -88,7 +82,7 @@ protected:
     uint32_t contacts() { return get(kSet, ObjProbeSet::contact); }
 
     // The facing stands in: the steps resolve the probes by side.
-    FakeFunction& mirror(bool on) { return replace<func_80049018>("mirror").returns(on ? 1 : 0); }
+    FakeFunction& mirror(bool on) { return replace<object_mirror_flag>("mirror").returns(on ? 1 : 0); }
     // A push-out routine that leaves the given push-out in the probe's entry
     // (probes not listed get none); the resolvers are tested on what the
     // push-outs give, not on tile shapes.

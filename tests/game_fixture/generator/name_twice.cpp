@@ -1,0 +1,2 @@
+GAME_FUNC(0x80002000, 0x40, first_step) {
+}

@@ -424,8 +424,10 @@ GAME_FUNC(0x804B9750, 0x50, bar_platform_long_work_set_up) {
 }
 GAME_FUNC(0x804BA5DC, 0x5C, bar_platform_tilt_work_set_up) {
     Frame f(rdram, ctx);
+    // Taken before the calls below, which leave nothing of a0.
+    const uint32_t o = f.arg_u32(0);
     set_up_work<bar_platform_tilt_end_lists, bar_platform_tilt_build_vertices>(f, Bar::kTilt);
-    const uint32_t w = work_of(f, f.arg_u32(0));
+    const uint32_t w = work_of(f, o);
     f.set(w, BarPlatformWork::tilt_angle, 0.0f);
     f.set(w, BarPlatformWork::tilt_speed, 0.0f);
 }

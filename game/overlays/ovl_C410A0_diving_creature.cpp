@@ -19,6 +19,8 @@
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
 #include "game/records/rumble.h"
+#include "game/records/screen_draw_state.h"
+#include "game/records/surface_strip.h"
 #include "overlays/kind_routines.h"
 
 using game::GameGlobals;
@@ -109,9 +111,9 @@ void loop_animation(const game::Frame& f, uint32_t w, int32_t last) {
 uint32_t surface_work(const game::Frame& f) {
     const uint32_t state = f.get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
     if (state == 0) return 0;
-    const uint32_t service = f.rd<uint32_t>(state);
+    const uint32_t service = f.get(state, game::ScreenDrawState::surface_service);
     if (service == 0) return 0;
-    const uint32_t surface = f.rd<uint32_t>(service);
+    const uint32_t surface = f.get(service, game::SurfaceService::surface);
     return surface == 0 ? 0 : work_of(f, surface);
 }
 void make_waves(const game::Frame& f, uint32_t o) {

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/records/camera.h"
 #include "game/records/carried_kinds.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/math_constants.h"
 #include "game/records/move_data.h"
 #include "game/records/object_pool.h"
 #include "game/records/object_work.h"
+#include "game/records/view.h"
 #include "zadove_test/scene_fixture.h"
 
 namespace {
@@ -44,6 +45,8 @@ protected:
         put(AimMarkerData::magnitude_high, 2.0f);
         put(AimMarkerData::depth, 0.0f);
         put(game::SteeringData::half_turn, static_cast<float>(M_PI));
+        put(game::MathConstants::half_pi_atan2, static_cast<float>(M_PI / 2));
+        put(game::MathConstants::minus_half_pi_atan2, static_cast<float>(-M_PI / 2));
         put(game::SteeringData::strength_scale, 90.0f);
         put(game::SteeringData::least_rate, 0.5f);
         put(game::SteeringData::low_rate, 1.0f);
@@ -61,6 +64,10 @@ protected:
 };
 
 TEST_F(AimMarkerScene, PulledInOnScreenSteersOntoTheStickAndGoesBackToItsPool) {
+    // Aiming happens in play, while the view follows the player: a marker
+    // fresh from its pool has no projection of its own yet, and one cached
+    // from a still view would put it at the screen's corner.
+    put(get(G, GameGlobals::view), game::ViewRecord::moved, 1u);
     caller.call(aim_marker_spawn_aimed, player);
     const uint32_t m = get(w, ObjWork::aim_marker);
     ASSERT_NE(m, 0u);
@@ -71,7 +78,6 @@ TEST_F(AimMarkerScene, PulledInOnScreenSteersOntoTheStickAndGoesBackToItsPool) {
     EXPECT_EQ(x(m), 76.0f);
     EXPECT_EQ(y(m), 0.0f);
     step();
-    printf("DBG state %x aimed %x kw %d mode %d screen %d %d wx %f cam %f %f\n", get(m, GameObject::state_routine), game::function_address<aim_marker_state_aimed>, get(m, GameObject::kind_word), get(m, GameObject::mode), get(m, GameObject::screen_x), get(m, GameObject::screen_y), world_x(m), get(camera(), game::CameraRecord::top_left[0]), get(camera(), game::CameraRecord::centre[0]));
     EXPECT_EQ(table_sounds_playing(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}}));
 
     // The heading turns toward straight up with a rate that builds up, and

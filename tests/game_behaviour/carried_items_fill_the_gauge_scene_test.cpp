@@ -103,8 +103,8 @@ TEST_F(CarriedItemsScene, SixItemsOfOneKindFillTheGaugeDropTheBonusAndHitsEmptyI
     // Taken (22), the gain (608, with 578 first where it fills), used (21);
     // a full gauge takes no more and sounds nothing; the sixth of the
     // streak drops the bonus with its sound.
-    EXPECT_EQ(one_shots(), (std::vector<int32_t>{22, 608, 21, 22, 608, 21, 22, 578, 608, 21, 22, 21, 22, 21, 22, 593,
-                                                 21}));
+    EXPECT_EQ(one_shots(),
+              (std::vector<int32_t>{22, 608, 21, 22, 608, 21, 22, 578, 608, 21, 22, 21, 22, 21, 22, 593, 21}));
     EXPECT_EQ(music, (std::vector<int32_t>{0, 0, 1, 1, 1, 1}));
     // The streak multiplies each item's points: 10 x (1 + ... + 6).
     EXPECT_EQ(get(G, GameGlobals::pickup_streak), 6);

@@ -25,24 +25,29 @@ using game::ViewRecord;
 
 constexpr uint32_t G = GameGlobals::kAddress;
 constexpr float kRun = 4.0f, kDriftStep = 0.3f;
+constexpr int32_t kLeftReset = 100;  // left of it a drift to the right ends
 // The map is 4 blocks of 16 tiles of 16 units wide.
 constexpr float kMapEnd = 1024.0f;
 
 class PlayerCameraScene : public zadove::test::SceneTest {
 protected:
     PlayerCameraScene() {
-        start_scene();
+        zadove::test::SceneSetup setup;
+        setup.player_x = 150.0f;
+        start_scene(setup);
         // Every camera mode limits and drifts as the free mode does.
         for (uint32_t m = 0; m < PlayerCameraData::kModes; m++) {
             put(PlayerCameraData::limit_routines[m], game::function_address<player_camera_limits_free>);
             put(PlayerCameraData::drift_routines[m], game::function_address<player_camera_drift_free>);
         }
-        // Free mode: past 200 on the screen the drift sets out toward the
-        // right at its step; the middle of the screen is 160.
+        // Free mode: past 260 on the screen the drift sets out toward the
+        // right at its step; a motion to the right right of 160 waits for
+        // it; left of 100 the drift ends.
         put(PlayerCameraData::x_far_left[0], 40);
         put(PlayerCameraData::x_centre[0], 160);
         put(PlayerCameraData::x_near_right[0], 200);
         put(PlayerCameraData::x_right_middle[0], 260);
+        put(PlayerCameraData::x_left_reset[0], kLeftReset);
         put(PlayerCameraData::y_high[0], -100);
         put(PlayerCameraData::y_high_reset[0], 100);
         put(PlayerCameraData::drift_far_right, kDriftStep);
@@ -95,54 +100,80 @@ protected:
     float stop_at = 4000.0f;
 };
 
-TEST_F(PlayerCameraScene, FollowsTheRunnerWithAGrowingDriftAndStopsWhereTheMapEnds) {
+// A runner left of the middle of the screen is followed step for step and
+// kept where it is on the screen, until the view's right edge meets the
+// map's end; there the camera stands while the player runs on.
+TEST_F(PlayerCameraScene, FollowsTheRunnerAndStopsWhereTheMapEnds) {
+    step();  // the player's screen place, as the stage's first frames leave it
     caller.call(player_camera_install, G);
     const uint32_t cam = camera();
     EXPECT_EQ(get(cam, CameraRecord::target), player) << "the player found in its slot";
     EXPECT_EQ(get(cam, CameraRecord::follow), game::function_address<player_camera_update>);
-    ASSERT_EQ(camera_x(), 0.0f);
 
     // Standing: nothing moves.
     stop_at = 0.0f;
     frame(5);
     EXPECT_EQ(camera_x(), 0.0f);
-    EXPECT_EQ(x(player), 64.0f);
+    EXPECT_EQ(get(player, GameObject::screen_x), 150);
 
-    // Running right: the camera stays until the player is past the middle
-    // of the screen, then takes its steps plus a drift that grows by its
-    // step up to 2.25 a frame.
+    // Running: the camera measures the run a frame after the object pass
+    // made it, then takes every step of it.
     stop_at = 4000.0f;
+    frame(2);
+    const int32_t kept = get(player, GameObject::screen_x);
+    EXPECT_EQ(kept, 154);
+    for (int i = 0; i < 20; i++) {
+        const float before = camera_x();
+        frame();
+        EXPECT_EQ(camera_x() - before, kRun) << i;
+        EXPECT_EQ(get(player, GameObject::screen_x), kept) << i;
+    }
+    EXPECT_EQ(get(cam, CameraRecord::drift[0]), 0.0f);
+
+    // On to the end of the map: the view's last column stops one past the
+    // map's last tile, as the edge limit pulls it back, and the player runs
+    // on to the right of the screen, where the drift it draws is pulled
+    // back as well.
+    stop_at = kMapEnd - 40.0f;
     int frames = 0;
-    while (get(player, GameObject::screen_x) <= 160 && frames++ < 100) frame();
-    ASSERT_LT(frames, 100) << "the player never reached the middle of the screen";
-    EXPECT_EQ(camera_x(), 0.0f) << "no follow before the middle";
+    for (; frames < 400 && get(player, GameObject::velocity[0]) != 0.0f; frames++) frame();
+    ASSERT_LT(frames, 400);
+    frame(4);
+    EXPECT_NEAR(camera_x(), kMapEnd - 319.0f, 1e-2f);
+    EXPECT_EQ(get(cam, CameraRecord::top_left[1]), 0.0f) << "no vertical move while running on the floor";
+    EXPECT_GT(get(player, GameObject::screen_x), 260);
+    const float edge = camera_x();
+    frame(20);
+    EXPECT_EQ(camera_x(), edge) << "standing at the edge";
+    EXPECT_GT(get(cam, CameraRecord::drift[0]), 0.0f);
+    EXPECT_EQ(get(view, ViewRecord::eye[2]), depth) << "the depth kept its goal";
+}
+
+// A player standing at the far right of the screen draws the camera: the
+// drift grows by its step, at the half scale of a standing player, and
+// ends once the player is left of the reset line.
+TEST_F(PlayerCameraScene, StandingAtTheFarRightDrawsTheCameraToTheResetLine) {
+    stop_at = 0.0f;
+    put(player, GameObject::local_pos[0], 280.0f);
+    step();
+    caller.call(player_camera_install, G);
     std::vector<float> steps;
-    for (int i = 0; i < 12; i++) {
+    for (int i = 0; i < 400 && (steps.size() < 2 || steps.back() != 0.0f); i++) {
         const float before = camera_x();
         frame();
         steps.push_back(camera_x() - before);
     }
-    for (size_t i = 1; i < steps.size(); i++) EXPECT_GE(steps[i], steps[i - 1] - 1e-3f) << i;
-    EXPECT_NEAR(steps.back(), kRun + 2.25f, 1e-2f);
-    EXPECT_EQ(get(cam, CameraRecord::drift[0]), 2.25f);
-    // Ahead of the runner: the drift has moved it left of the middle.
-    const int32_t ahead = get(player, GameObject::screen_x);
-    EXPECT_LT(ahead, 160);
-
-    // On to the end of the map: the view's right edge stops at it and the
-    // player runs on to the right of the screen.
-    stop_at = kMapEnd - 40.0f;
-    for (frames = 0; frames < 400 && get(player, GameObject::velocity[0]) != 0.0f; frames++) frame();
-    ASSERT_LT(frames, 400);
-    frame(4);
-    EXPECT_NEAR(camera_x(), kMapEnd - 320.0f + 1.0f, 1e-2f);
-    EXPECT_EQ(get(cam, CameraRecord::top_left[1]), 0.0f) << "no vertical move while running on the floor";
-    EXPECT_EQ(get(player, GameObject::screen_x), static_cast<int32_t>(x(player) - camera_x()));
-    EXPECT_GT(get(player, GameObject::screen_x), 260);
-    const float edge = camera_x();
+    ASSERT_GE(steps.size(), 10u);
+    ASSERT_EQ(steps.back(), 0.0f) << "the drift never ended";
+    for (size_t i = 0; i < 7; i++)
+        EXPECT_NEAR(steps[i], 0.5f * kDriftStep * static_cast<float>(i + 1), 1e-3f) << i;
+    for (size_t i = 7; i + 2 < steps.size(); i++) EXPECT_NEAR(steps[i], 0.5f * 2.25f, 1e-3f) << i;
+    const int32_t sx = get(player, GameObject::screen_x);
+    EXPECT_LT(sx, kLeftReset);
+    EXPECT_GE(sx, kLeftReset - 2);
+    EXPECT_EQ(get(camera(), CameraRecord::drift[0]), 0.0f);
     frame(10);
-    EXPECT_EQ(camera_x(), edge) << "standing at the edge";
-    EXPECT_EQ(get(view, ViewRecord::eye[2]), depth) << "the depth kept its goal";
+    EXPECT_EQ(get(player, GameObject::screen_x), sx) << "nothing draws it any more";
 }
 
 TEST_F(PlayerCameraScene, AHoldFreezesThePlayerAndTheResumedCameraFollowsAgain) {

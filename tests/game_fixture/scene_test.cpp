@@ -44,7 +44,7 @@ TEST_F(SceneFixtureTest, APlacedObjectEntersRunsAndIsReleasedWithWhatItHeld) {
     init.does([](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t o = game::arg_u32(rdram, ctx, 0);
         GameObject::velocity.set(rdram, o, 0, 2.0f);
-        GameObject::motion_routine.set(rdram, o, game::function_address<func_800483B8>);
+        GameObject::motion_routine.set(rdram, o, game::function_address<object_motion_default>);
     });
     add_kind_with_init(kKind, init.addr());
     const uint32_t free_before = heap_free();
@@ -63,7 +63,7 @@ TEST_F(SceneFixtureTest, APlacedObjectEntersRunsAndIsReleasedWithWhatItHeld) {
     EXPECT_EQ(world_x(o), 102.0f);
     EXPECT_EQ(get(o, GameObject::screen_x), 102 - 32);
 
-    caller.call(func_800445A4, o);
+    caller.call(object_destroy, o);
     step(2);
     EXPECT_EQ(get(o, GameObject::record_state), GameObject::kRecordMainInUse) << "the released list counts down";
     step();

@@ -30,12 +30,12 @@ protected:
         base = load_overlay(kRom, GetParam());
         // The image's data: the drift, burst and boxed-drift states, the
         // colour fades, and the steps the states read.
-        const uint32_t states[] = {game::address_of<func_80401438>(), game::address_of<func_80401780>(),
-                                   game::address_of<func_804017FC>()};
+        const uint32_t states[] = {game::address_of<item_carrier_state_line_drift>(), game::address_of<item_carrier_state_burst>(),
+                                   game::address_of<item_carrier_state_box_drift>()};
         for (uint32_t sub = 1; sub <= 3; sub++) image_word(D::kStateTable + D::kStateRow + 4 * sub, states[sub - 1]);
         for (uint32_t p = 0; p < W::kPhases; p++) {
             image_word(D::kFadeRoutines + 4 * p,
-                       p % 2 == 0 ? game::address_of<func_80400AC8>() : game::address_of<func_80400B10>());
+                       p % 2 == 0 ? game::address_of<item_carrier_fade_up>() : game::address_of<item_carrier_fade_down>());
             image_word(D::kFadeComponents + 4 * p, p % 4);
         }
         mem().write<float>(base + D::kVelocityStep, 0.25f);
@@ -64,7 +64,7 @@ TEST_P(ItemCarrierScene, ContentHangsOnTheCarrierUntilCollectedThenItBurstsAndGo
     const uint32_t carrier = place(kCarrierKind, 160.0f, 80.0f);
     step();
     ASSERT_TRUE(live(carrier));
-    EXPECT_EQ(get(carrier, GameObject::state_routine), game::address_of<func_80401438>()) << "drifting";
+    EXPECT_EQ(get(carrier, GameObject::state_routine), game::address_of<item_carrier_state_line_drift>()) << "drifting";
     const std::vector<uint32_t> held = children(carrier);
     ASSERT_EQ(held.size(), 1u);
     const uint32_t content = held[0];
@@ -104,7 +104,7 @@ TEST_P(ItemCarrierScene, ContentHangsOnTheCarrierUntilCollectedThenItBurstsAndGo
     EXPECT_EQ(records_in_use(), records_before + 1);
     EXPECT_TRUE(live(content));
 
-    caller.call(func_800445A4, content);
+    caller.call(object_destroy, content);
     step(3);
     EXPECT_EQ(records_in_use(), records_before);
     EXPECT_EQ(heap_free(), heap_before) << "work, display records and probe sets all given back";

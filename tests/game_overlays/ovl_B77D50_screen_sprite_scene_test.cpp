@@ -22,14 +22,23 @@ protected:
     ScreenSpriteScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        // State 1 idles; sub-state 1's motion falls at 2 a frame.
+        // State 1 idles; its motion falls at 2 a frame.
         mem().write<uint32_t>(base + Data::kStateTable + 4, game::address_of<screen_sprite_idle>());
         const uint32_t descriptor = scene_memory(game::MotionDescriptor::kSize);
         mem().write<float>(descriptor + 4 * 3, 2.0f);
         mem().write<float>(descriptor + 4 * 6, 2.0f);
-        mem().write<uint32_t>(base + Data::kMotionTable + 4, descriptor);
-        mem().write<uint32_t>(base + Data::kEntryTables + 4, scene_memory(game::ObjStateEntry::kSize));
+        // The state setter leaves the sub-state as it is: both are set.
+        for (uint32_t sub = 0; sub < 2; sub++) {
+            mem().write<uint32_t>(base + Data::kMotionTable + 4 * sub, descriptor);
+            mem().write<uint32_t>(base + Data::kEntryTables + 4 * sub, still_entry());
+        }
         desc = add_overlay_kind(kKind, kRom);
+    }
+    // An entry without a start routine, showing pose 0.
+    uint32_t still_entry() {
+        const uint32_t entry = scene_memory(game::ObjStateEntry::kSize);
+        put(entry, game::ObjStateEntry::frame_ids, scene_memory(4));
+        return entry;
     }
     uint32_t base = 0, desc = 0;
 };
@@ -53,7 +62,7 @@ TEST_P(ScreenSpriteScene, TakesItsProfileAndWorkAndMovesByItsState) {
     EXPECT_EQ(y(sprite), 20.0f);
     EXPECT_EQ(x(sprite), 0.0f);
 
-    caller.call(func_800445A4, sprite);
+    caller.call(object_destroy, sprite);
     step(3);
     EXPECT_FALSE(live(sprite));
     EXPECT_EQ(records_in_use(), records_before);

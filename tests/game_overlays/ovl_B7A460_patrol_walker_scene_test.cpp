@@ -36,7 +36,8 @@ protected:
             mem().write<float>(walks + MotionDescriptor::kSize * m + 4 * 5, kStep);
         }
         const uint32_t stills = scene_memory(2 * MotionDescriptor::kSize);
-        for (uint32_t sub = 0; sub < D::kSubStates; sub++) word(D::kMotionTables + 4 * sub, sub == kWalk ? walks : stills);
+        for (uint32_t sub = 0; sub < D::kSubStates; sub++)
+            word(D::kMotionTables + 4 * sub, sub == kWalk ? walks : stills);
         // One pose walking; a turn of two steps, one a frame.
         const uint32_t poses = scene_memory(4);
         const uint32_t walk = chain(1, poses), turn = chain(2, poses);
@@ -99,7 +100,7 @@ TEST_P(PatrolWalkerScene, WalksToAndFroWithinItsPatrol) {
     EXPECT_LT(most, kHome + 100.0f + 4 * kTop);
     EXPECT_TRUE(sounds().empty());
 
-    caller.call(func_800445A4, walker);
+    caller.call(object_destroy, walker);
     step(3);
     EXPECT_FALSE(live(walker));
     EXPECT_EQ(records_in_use(), records_before);

@@ -34,10 +34,12 @@ protected:
         for (int32_t v = 0; v < Data::kMesh.count; v++)
             mem().write<int32_t>(base + Data::kMesh.sources + MeshVertexSource::kSize * v, v);
         mem().write<float>(base + Data::kFadeInStep, 0.25f);
-        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4, game::address_of<fading_panel_state_rest>());
-        mem().write<uint32_t>(base + Data::kRoutines + 2 * Data::kRoutineRow, game::address_of<fading_panel_state_fade_in>());
+        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4,
+                              game::address_of<fading_panel_state_rest>());
+        mem().write<uint32_t>(base + Data::kRoutines + 2 * Data::kRoutineRow,
+                              game::address_of<fading_panel_state_fade_in>());
         const uint32_t descriptor = scene_memory(game::MotionDescriptor::kSize);
-        const uint32_t entry = scene_memory(game::ObjStateEntry::kSize);
+        const uint32_t entry = still_entry();
         for (uint32_t sub = 0; sub < 2; sub++) {
             mem().write<uint32_t>(base + Data::kMotions + 4 * sub, descriptor);
             mem().write<uint32_t>(base + Data::kEntries + 4 * sub, entry);
@@ -45,9 +47,17 @@ protected:
         add_overlay_kind(kKind, kRom);
     }
     uint32_t block(uint32_t o) { return get(get(o, GameObject::work), FadingPanelWork::block); }
-    int16_t position(uint32_t o, uint32_t i) { return mem().read<int16_t>(get(block(o), MeshPanelBlock::positions) + 2 * i); }
+    int16_t position(uint32_t o, uint32_t i) {
+        return mem().read<int16_t>(get(block(o), MeshPanelBlock::positions) + 2 * i);
+    }
     float fade(uint32_t o) { return get(get(o, GameObject::work), FadingPanelWork::fade); }
 
+    // An entry without a start routine, showing pose 0.
+    uint32_t still_entry() {
+        const uint32_t entry = scene_memory(game::ObjStateEntry::kSize);
+        put(entry, game::ObjStateEntry::frame_ids, scene_memory(4));
+        return entry;
+    }
     uint32_t base = 0;
 };
 
@@ -58,7 +68,8 @@ TEST_P(FadingPanelScene, FadesFromOneKeyShapeToTheOtherAndGivesItsMeshBack) {
     step();
     ASSERT_TRUE(live(panel));
     ASSERT_NE(block(panel), 0u);
-    for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++) EXPECT_NE(get(block(panel), MeshPanelBlock::buffers[b]), 0u) << b;
+    for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++)
+        EXPECT_NE(get(block(panel), MeshPanelBlock::buffers[b]), 0u) << b;
     step(3);
     EXPECT_EQ(fade(panel), 0.0f);
     for (uint32_t i = 0; i < kPositions; i++) EXPECT_EQ(position(panel, i), static_cast<int16_t>(i)) << i;
@@ -73,11 +84,13 @@ TEST_P(FadingPanelScene, FadesFromOneKeyShapeToTheOtherAndGivesItsMeshBack) {
     step();
     const int32_t blended = get(block(panel), MeshPanelBlock::position_count);
     for (int32_t i = 0; i < blended; i++) EXPECT_EQ(position(panel, i), 100 + 2 * i) << i;
-    // The buffer last filled carries the first vertex's position.
+    // A frame's buffer is filled before the blend: the next one carries
+    // the full shape.
+    step();
     const uint32_t filled = get(block(panel), MeshPanelBlock::last_filled);
     EXPECT_EQ(get(filled, game::MeshPanelVertex::pos[0]), 100);
 
-    caller.call(func_800445A4, panel);
+    caller.call(object_destroy, panel);
     step(3);
     EXPECT_FALSE(live(panel));
     EXPECT_EQ(records_in_use(), records_before);

@@ -82,7 +82,7 @@ TEST_P(SpokedWheelScene, TheWheelTurnsAndCarriesItsRimPlatformsRound) {
         EXPECT_NE(get(p, GameObject::work), 0u) << i << ": its own init ran";
     }
 
-    caller.call(func_800445A4, wheel);
+    caller.call(object_destroy, wheel);
     step(3);
     EXPECT_FALSE(live(wheel));
     for (uint32_t p : platforms) EXPECT_FALSE(live(p));

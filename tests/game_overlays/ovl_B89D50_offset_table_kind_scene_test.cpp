@@ -1,7 +1,7 @@
 // The table-driven kind of ovl_B89D50 in a scene on the real object core,
 // at its link address and elsewhere: placed, it is shifted off its spawn
-// point, takes the motion its facing picks from its tables and moves by
-// it each frame under the default motion until it is destroyed.
+// point, takes the motion its facing picks from its tables and moves
+// under the default motion by the speed it is given until it is destroyed.
 #include "game/records/game_object.h"
 #include "game/records/object_kinds.h"
 #include "game/records/table_kind_overlays.h"
@@ -23,7 +23,8 @@ protected:
         base = load_overlay(kRom, GetParam());
         // State 1, sub-state 1: the idle routine; two facings, the second
         // drifting right at 1.5 a frame, reached in one step.
-        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4, game::address_of<offset_table_kind_idle>());
+        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4,
+                              game::address_of<offset_table_kind_idle>());
         const uint32_t descriptors = scene_memory(2 * MotionDescriptor::kSize);
         const uint32_t second = descriptors + MotionDescriptor::kSize;
         mem().write<float>(second + 4 * 2, 1.5f);  // target speed x
@@ -36,7 +37,7 @@ protected:
     uint32_t base = 0;
 };
 
-TEST_P(OffsetTableKindScene, ShiftedOffItsSpawnItDriftsAsItsFacingSays) {
+TEST_P(OffsetTableKindScene, ShiftedOffItsSpawnItTakesItsFacingsMotion) {
     const uint32_t heap_before = heap_free();
     const int16_t records_before = records_in_use();
     const uint32_t still = place(kKind, 100.0f, 50.0f);
@@ -51,12 +52,20 @@ TEST_P(OffsetTableKindScene, ShiftedOffItsSpawnItDriftsAsItsFacingSays) {
     EXPECT_EQ(get(still, GameObject::local_pos[2]), 3.0f);
     EXPECT_EQ(x(drifting), 192.0f);
 
+    EXPECT_EQ(get(still, GameObject::target_velocity[0]), 0.0f);
+    EXPECT_EQ(get(drifting, GameObject::target_velocity[0]), 1.5f) << "its facing's motion";
+    EXPECT_EQ(get(drifting, GameObject::velocity_step[0]), 1.5f);
+
+    // Its idle state does not speed it up; a speed given moves it.
+    step(10);
+    EXPECT_EQ(x(drifting), 192.0f);
+    put(drifting, GameObject::velocity[0], 1.5f);
     step(10);
     EXPECT_EQ(x(still), 92.0f);
     EXPECT_EQ(x(drifting), 192.0f + 10 * 1.5f);
     EXPECT_EQ(y(drifting), 54.0f);
 
-    for (uint32_t o : {still, drifting}) caller.call(func_800445A4, o);
+    for (uint32_t o : {still, drifting}) caller.call(object_destroy, o);
     step(3);
     EXPECT_EQ(records_in_use(), records_before);
     EXPECT_EQ(heap_free(), heap_before);

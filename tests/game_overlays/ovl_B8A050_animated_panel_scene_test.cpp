@@ -31,15 +31,22 @@ protected:
         // The vertices take the positions backwards.
         for (int32_t v = 0; v < Data::kMesh.count; v++)
             mem().write<int32_t>(base + Data::kMesh.sources + MeshVertexSource::kSize * v, Data::kMesh.count - 1 - v);
-        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4, game::address_of<animated_panel_state_turn_by_pad>());
+        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4,
+                              game::address_of<animated_panel_state_turn_by_pad>());
         mem().write<uint32_t>(base + Data::kMotions + 4, scene_memory(game::MotionDescriptor::kSize));
-        mem().write<uint32_t>(base + Data::kEntries + 4, scene_memory(game::ObjStateEntry::kSize));
+        mem().write<uint32_t>(base + Data::kEntries + 4, still_entry());
         pad = scene_memory(game::PadState::kSize);
         put(game::GameGlobals::kAddress, game::GameGlobals::pad_state, pad);
         add_overlay_kind(kKind, kRom);
     }
     uint32_t block(uint32_t o) { return get(get(o, GameObject::work), AnimatedPanelWork::block); }
 
+    // An entry without a start routine, showing pose 0.
+    uint32_t still_entry() {
+        const uint32_t entry = scene_memory(game::ObjStateEntry::kSize);
+        put(entry, game::ObjStateEntry::frame_ids, scene_memory(4));
+        return entry;
+    }
     uint32_t base = 0, pad = 0;
 };
 
@@ -65,7 +72,7 @@ TEST_P(AnimatedPanelScene, TurnsWhileTheButtonsAreHeldAndGivesItsMeshBack) {
     step(5);
     EXPECT_EQ(get(panel, GameObject::local_rot[1]), 5.0f);
 
-    caller.call(func_800445A4, panel);
+    caller.call(object_destroy, panel);
     step(3);
     EXPECT_FALSE(live(panel));
     EXPECT_EQ(records_in_use(), records_before);

@@ -28,7 +28,8 @@ protected:
         base = load_overlay(kRom, GetParam());
         // Mode 1, sub-state 1 cycles; one still motion, an entry without a
         // start routine.
-        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4, game::address_of<frame_cycler_state_cycle>());
+        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4,
+                              game::address_of<frame_cycler_state_cycle>());
         mem().write<uint32_t>(base + Data::kMotions + 4, scene_memory(game::MotionDescriptor::kSize));
         mem().write<uint32_t>(base + Data::kEntries + 4, scene_memory(game::ObjStateEntry::kSize));
         // The kind's image holder: a strip of pictures and the word the
@@ -74,11 +75,11 @@ TEST_P(FrameCyclerScene, EachCountsItsPictureDownAndTheLastGivesTheTableBack) {
     EXPECT_EQ(counter(first), 58);
     EXPECT_EQ(counter(second), 62);
 
-    caller.call(func_800445A4, first);
+    caller.call(object_destroy, first);
     step(3);
     EXPECT_EQ(live_count(), 1);
     EXPECT_EQ(counter(second), 59) << "counting on alone";
-    caller.call(func_800445A4, second);
+    caller.call(object_destroy, second);
     step(3);
     EXPECT_EQ(live_count(), 0);
     EXPECT_EQ(records_in_use(), records_before);

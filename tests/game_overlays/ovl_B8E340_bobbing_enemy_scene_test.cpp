@@ -79,7 +79,7 @@ TEST_P(CirclerSpawnerScene, WaitsForThePlayerThenPlacesFourCirclersAndGoes) {
     step(30);
     EXPECT_EQ(circlers(), placed);
 
-    for (uint32_t c : placed) caller.call(func_800445A4, c);
+    for (uint32_t c : placed) caller.call(object_destroy, c);
     step(3);
     EXPECT_EQ(records_in_use(), records_before);
     EXPECT_EQ(heap_free(), heap_before) << "work, display records and probe sets all given back";

@@ -1,7 +1,9 @@
 // The launcher in a scene on the real object core, at its link address and
-// elsewhere: placed, it makes its ten held objects as its children, sends
-// them out one a frame in turn with the launch sound, waits on one that
-// has not come back, and destroyed, gives back all it made.
+// elsewhere: placed, it makes its ten held objects as its children through
+// the game's creation and sends them out at the player in turn, seven
+// frames apart, with the launch sound; it waits on one that has not come
+// back and sends it again once it has. Destroyed, it gives back all it and
+// its children made.
 #include <algorithm>
 
 #include "game/records/game_object.h"
@@ -21,59 +23,74 @@ protected:
     LauncherScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        // Mode 1, sub-kind 0 sends out as they are.
-        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow, game::address_of<launcher_state_send_out>());
+        // Mode 1: a ready object launches at the player; one sent out keeps
+        // re-applying its state until it is made ready again. The held
+        // objects are of the launcher's kind and run the same table (and
+        // the kind's init, making held objects of their own while records
+        // last).
+        const uint32_t row = base + Data::kRoutines + Data::kRoutineRow;
+        mem().write<uint32_t>(row, game::address_of<launcher_state_send_at_player>());
+        mem().write<uint32_t>(row + 4, game::address_of<launcher_state_reapply>());
+        mem().write<float>(base + Data::kAimFactor, 0.5f);
         add_overlay_kind(Data::kKind, kRom);
     }
     uint32_t work(uint32_t o) { return get(o, GameObject::work); }
-    uint32_t held(uint32_t o, uint32_t k) { return get(work(o), LauncherWork::held[k]); }
+    bool out(uint32_t h) { return get(h, GameObject::sub_state) != 0; }
 
     uint32_t base = 0;
 };
 
-TEST_P(LauncherScene, MakesTenHeldAndSendsThemOutInTurn) {
+TEST_P(LauncherScene, SendsItsTenHeldAtThePlayerInTurn) {
     const uint32_t heap_before = heap_free();
     const int16_t records_before = records_in_use();
-    const uint32_t launcher = place(Data::kKind, 160.0f, 100.0f);
+    const uint32_t launcher = place(Data::kKind, 400.0f, 100.0f);
     step();
     ASSERT_TRUE(live(launcher));
     ASSERT_NE(work(launcher), 0u);
     EXPECT_EQ(get(work(launcher), LauncherWork::count), 10);
     std::vector<uint32_t> made;
-    for (uint32_t k = 0; k < LauncherWork::kSlots; k++) made.push_back(held(launcher, k));
-    std::vector<uint32_t> kids = children(launcher);
+    for (uint32_t k = 0; k < LauncherWork::kSlots; k++) made.push_back(get(work(launcher), LauncherWork::held[k]));
+    std::vector<uint32_t> kids = children(launcher), sorted = made;
     std::sort(kids.begin(), kids.end());
-    std::vector<uint32_t> sorted = made;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(kids, sorted) << "each held one its child";
     for (uint32_t h : made) {
         EXPECT_EQ(get(h, GameObject::kind_code), Data::kKind);
         EXPECT_EQ(get(h, GameObject::attach_mode), GameObject::kAttachOffset);
+        EXPECT_EQ(world_x(h), 400.0f) << "at the launcher";
     }
-    const size_t sounds_before = one_shots().size();
 
-    // One a frame: three frames send out the first three.
-    step(3);
-    for (uint32_t k = 0; k < 3; k++) EXPECT_EQ(get(made[k], GameObject::sub_state), 1) << k;
-    EXPECT_EQ(get(made[3], GameObject::sub_state), 0);
-    EXPECT_EQ(get(work(launcher), LauncherWork::turn), 3);
-    EXPECT_EQ(one_shots().size(), sounds_before + 3);
-    EXPECT_EQ(one_shots().back(), static_cast<int32_t>(Data::kLaunchSound));
+    // The frame each is sent out on.
+    std::vector<int> sent(made.size(), -1);
+    for (int frame = 0; frame < 80; frame++) {
+        step();
+        for (size_t k = 0; k < made.size(); k++)
+            if (sent[k] < 0 && out(made[k])) sent[k] = frame;
+    }
+    for (size_t k = 0; k < made.size(); k++) {
+        ASSERT_GE(sent[k], 0) << k;
+        if (k > 0) {
+            EXPECT_EQ(sent[k] - sent[k - 1], 7) << k;
+        }
+    }
+    // Aimed at the player far to the left and below: the fastest speeds
+    // the aim allows, and the lift.
+    EXPECT_EQ(get(made[0], GameObject::velocity[0]), -Data::kMaxSpeedX);
+    EXPECT_EQ(get(made[0], GameObject::velocity[1]), Data::kMaxSpeedY + Data::kLift);
+    EXPECT_FALSE(one_shots().empty());
+    for (int32_t id : one_shots()) EXPECT_EQ(id, static_cast<int32_t>(Data::kLaunchSound));
 
-    // The rest go, the turn comes round to the first, which has not come
-    // back: the launcher waits on it.
-    step(7);
+    // The turn is back at the first, which is still out: it waits.
     EXPECT_EQ(get(work(launcher), LauncherWork::turn), 0);
-    step(5);
+    step(20);
     EXPECT_EQ(get(work(launcher), LauncherWork::turn), 0);
-    EXPECT_EQ(one_shots().size(), sounds_before + 10);
-    // Back again, it is sent out at once.
+    // Back and ready, it goes again.
     put(made[0], GameObject::sub_state, uint8_t{0});
-    step();
-    EXPECT_EQ(get(made[0], GameObject::sub_state), 1);
+    step(2);
+    EXPECT_TRUE(out(made[0]));
     EXPECT_EQ(get(work(launcher), LauncherWork::turn), 1);
 
-    caller.call(func_800445A4, launcher);
+    caller.call(object_destroy, launcher);
     step(3);
     EXPECT_FALSE(live(launcher));
     for (uint32_t h : made) EXPECT_FALSE(live(h));

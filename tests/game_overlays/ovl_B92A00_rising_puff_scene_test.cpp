@@ -2,6 +2,8 @@
 // and elsewhere: a child of its carrier, put away at the carrier's origin;
 // sent out, it leaves from where it is, rises, grows and fades through its
 // animation and is put away again at its last pose, ready to go once more.
+#include <algorithm>
+
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
@@ -26,27 +28,23 @@ protected:
         start_scene();
         base = load_overlay(kRom, GetParam());
         mem().write<uint32_t>(base + Puff::kRoutines + Puff::kRoutineRow, game::address_of<rising_puff_state_wait>());
-        mem().write<uint32_t>(base + Puff::kRoutines + Puff::kRoutineRow + 4, game::address_of<rising_puff_state_fly>());
-        // Waiting: still. Flying: entry 1, rising by up to 3 in steps of 1.
+        mem().write<uint32_t>(base + Puff::kRoutines + Puff::kRoutineRow + 4,
+                              game::address_of<rising_puff_state_fly>());
+        // Waiting: still. Flying: rising by up to 3 in steps of 1.
         const uint32_t still = scene_memory(game::MotionDescriptor::kSize);
         const uint32_t flight = scene_memory(game::MotionDescriptor::kSize);
-        mem().write<int32_t>(flight, 1);
         mem().write<float>(flight + 4 * 3, 3.0f);
         mem().write<float>(flight + 4 * 6, 1.0f);
         mem().write<uint32_t>(base + Puff::kMotions, still);
         mem().write<uint32_t>(base + Puff::kMotions + 4, flight);
-        // Entry 0 shows pose 0; entry 1 plays the sixteen poses forward,
-        // one a frame.
+        // Its one entry plays the sixteen poses forward, one a frame.
         const uint32_t poses = scene_memory(2 * kPoses);
         for (int16_t i = 0; i < kPoses; i++) mem().write<int16_t>(poses + 2 * i, i);
-        for (uint32_t e = 0; e < 2; e++) {
-            const uint32_t entry = base + Puff::kEntries + game::ObjStateEntry::kSize * e;
-            record<StepChain>(entry)
-                .set(StepChain::step_count, e == 0 ? 1u : static_cast<uint32_t>(kPoses))
-                .set(StepChain::ticks_per_step, 1u)
-                .set(StepChain::pose_numbers, poses);
-            if (e == 1) put(entry, StepChain::entry_routine, game::function_address<object_steps_start_forward>);
-        }
+        record<StepChain>(base + Puff::kEntries)
+            .set(StepChain::step_count, static_cast<uint32_t>(kPoses))
+            .set(StepChain::ticks_per_step, 1u)
+            .set(StepChain::entry_routine, game::function_address<object_steps_start_forward>)
+            .set(StepChain::pose_numbers, poses);
         mem().write<float>(base + Puff::kSpeedFactor, 1.0f);
         mem().write<float>(base + Puff::kScaleFactor, 1.25f);
         mem().write<float>(base + Puff::kLaunchScale, 0.5f);
@@ -90,7 +88,8 @@ TEST_P(RisingPuffScene, RisesFadesAndIsPutAwayAgainAtItsCarrier) {
             if (get(puff, GameObject::hidden) != 0) break;
             EXPECT_LT(y(puff), last_y) << frames;
             EXPECT_GT(get(puff, GameObject::local_scale[0]), last_scale) << frames;
-            EXPECT_EQ(opacity(puff), 255 - Puff::kFadePerPose * static_cast<int16_t>(get(puff, GameObject::frame_id))) << frames;
+            const int fade = Puff::kFadePerPose * static_cast<int16_t>(get(puff, GameObject::frame_id));
+            EXPECT_EQ(opacity(puff), std::max(0, 255 - fade)) << frames;
             last_y = y(puff);
             last_scale = get(puff, GameObject::local_scale[0]);
         }
@@ -104,7 +103,7 @@ TEST_P(RisingPuffScene, RisesFadesAndIsPutAwayAgainAtItsCarrier) {
         EXPECT_EQ(world_y(puff), kCarrierY);
     }
 
-    caller.call(func_800445A4, carrier);
+    caller.call(object_destroy, carrier);
     step(3);
     EXPECT_FALSE(live(puff));
     EXPECT_EQ(records_in_use(), records_before);

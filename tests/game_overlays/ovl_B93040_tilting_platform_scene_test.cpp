@@ -82,7 +82,7 @@ TEST_P(TiltingPlatformScene, SwingsBackLevelWithItsSoundAndStopsItWhenRemoved) {
     put(work(platform), Work::speed, 6.0f);
     step(2);
     ASSERT_TRUE(sounding());
-    caller.call(func_800445A4, platform);
+    caller.call(object_destroy, platform);
     step(3);
     EXPECT_FALSE(sounding());
     EXPECT_FALSE(live(platform));

@@ -21,7 +21,8 @@ protected:
         base = load_overlay(kRom, GetParam());
         // State 1, sub-state 0 counts; one still motion, an entry without
         // a start routine.
-        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow, game::address_of<counting_table_kind_count>());
+        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow,
+                              game::address_of<counting_table_kind_count>());
         mem().write<uint32_t>(base + Data::kMotions, scene_memory(game::MotionDescriptor::kSize));
         mem().write<uint32_t>(base + Data::kEntries, scene_memory(game::ObjStateEntry::kSize));
         add_overlay_kind(kKind, kRom);
@@ -43,7 +44,7 @@ TEST_P(CountingTableKindScene, CountsItsFramesRoundFrom256) {
     EXPECT_EQ(get(o, GameObject::kind_word), 0);
     EXPECT_EQ(x(o), 60.0f);
 
-    caller.call(func_800445A4, o);
+    caller.call(object_destroy, o);
     step(3);
     EXPECT_FALSE(live(o));
     EXPECT_EQ(heap_free(), heap_before);

@@ -32,7 +32,7 @@ TEST_P(InertKindScene, StaysWhereItWasPlacedUntilDestroyed) {
     EXPECT_EQ(x(o), 120.0f);
     EXPECT_EQ(y(o), 80.0f);
 
-    caller.call(func_800445A4, o);
+    caller.call(object_destroy, o);
     step(3);
     EXPECT_FALSE(live(o));
     EXPECT_EQ(records_in_use(), records_before);

@@ -41,9 +41,9 @@ protected:
         const uint32_t entries = scene_memory(game::ObjStateEntry::kSize);
         for (const auto& [routines, motions, table, frame] :
              {std::tuple{Data::kBallRoutines, Data::kBallMotions, Data::kBallEntries,
-                         game::address_of<func_80438300>()},
+                         game::address_of<marked_ball_state_roll>()},
               std::tuple{Data::kPartRoutines, Data::kPartMotions, Data::kPartEntries,
-                         game::address_of<func_804369C8>()}}) {
+                         game::address_of<marked_ball_state_idle>()}}) {
             image_word(routines + 4 * Data::kMode, frame);
             image_word(motions, descriptors);
             image_word(table, entries);
@@ -106,7 +106,7 @@ TEST_P(MarkedBallScene, FallsOntoTheFloorRollsAlongItAndAWallStopsIt) {
     EXPECT_NEAR(y(ball) + 37.0f, kFloorTop, 1.0f);
     EXPECT_EQ(world_x(parts[0]), world_x(ball) + Data::kPartX) << "the part rolls with it";
 
-    caller.call(func_800445A4, ball);
+    caller.call(object_destroy, ball);
     step(3);
     EXPECT_FALSE(live(ball));
     EXPECT_FALSE(live(parts[0]));

@@ -38,7 +38,7 @@ protected:
         mem().write<uint32_t>(row + 4 * Data::kFieldMoving, game::address_of<screen_backdrop_state_move>());
         mem().write<uint32_t>(row + 4 * Data::kFieldDrifting, game::address_of<screen_backdrop_state_drift>());
         const uint32_t still = scene_memory(game::MotionDescriptor::kSize);
-        const uint32_t entry = scene_memory(game::ObjStateEntry::kSize);
+        const uint32_t entry = still_entry();
         for (uint32_t sub = 0; sub < 3; sub++) {
             mem().write<uint32_t>(base + Data::kMotions + 4 * sub, still);
             mem().write<uint32_t>(base + Data::kEntries + 4 * sub, entry);
@@ -66,6 +66,12 @@ protected:
         }
     }
 
+    // An entry without a start routine, showing pose 0.
+    uint32_t still_entry() {
+        const uint32_t entry = scene_memory(game::ObjStateEntry::kSize);
+        put(entry, game::ObjStateEntry::frame_ids, scene_memory(4));
+        return entry;
+    }
     uint32_t base = 0;
 };
 
@@ -114,7 +120,7 @@ TEST_P(ScreenBackdropScene, DriftsInsideItsWindowOnceTheBoostRuns) {
     EXPECT_GT(moved, 100) << "it drifts";
     expect_in_window(w);
 
-    caller.call(func_800445A4, backdrop);
+    caller.call(object_destroy, backdrop);
     step(3);
     EXPECT_FALSE(live(backdrop));
     EXPECT_EQ(records_in_use(), records_before);

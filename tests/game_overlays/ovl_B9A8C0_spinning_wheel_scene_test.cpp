@@ -32,7 +32,7 @@ protected:
             {Data::kDrivenWheelRoutines, game::address_of<spinning_wheel_driven_state_spin>()}};
         for (const auto& [table, routine] : routines) mem().write<uint32_t>(base + table + 4, routine);
         mem().write<uint32_t>(base + Data::kMotionLists, scene_memory(game::MotionDescriptor::kSize));
-        mem().write<uint32_t>(base + Data::kEntryLists, scene_memory(game::ObjStateEntry::kSize));
+        mem().write<uint32_t>(base + Data::kEntryLists, still_entry());
         for (uint32_t band : {Data::kRiderWheelQuiet, Data::kMachineQuiet, Data::kDrivenWheelQuiet, Data::kStopBand}) {
             mem().write<float>(base + band, -0.1f);
             mem().write<float>(base + band + 4, 0.1f);
@@ -60,6 +60,12 @@ protected:
         return d;
     }
 
+    // An entry without a start routine, showing pose 0.
+    uint32_t still_entry() {
+        const uint32_t entry = scene_memory(game::ObjStateEntry::kSize);
+        put(entry, game::ObjStateEntry::frame_ids, scene_memory(4));
+        return entry;
+    }
     uint32_t base = 0;
 };
 
@@ -90,7 +96,7 @@ TEST_P(SpinningWheelScene, TheMachineAndItsTwoWheelsTurnAtTheirSpeedsHumming) {
     }
     EXPECT_EQ(hums(), 3u);
 
-    caller.call(func_800445A4, machine);
+    caller.call(object_destroy, machine);
     step(3);
     EXPECT_EQ(hums(), 0u) << "each hum stopped with its wheel";
     for (uint32_t w : wheels) EXPECT_FALSE(live(w));
@@ -125,7 +131,7 @@ TEST_P(SpinningWheelScene, ThePushedRiderWheelSlowsToAStopAndFallsSilent) {
     step(5);
     EXPECT_EQ(angle(wheel), rest);
 
-    caller.call(func_800445A4, wheel);
+    caller.call(object_destroy, wheel);
     step(3);
     EXPECT_FALSE(live(wheel));
     EXPECT_EQ(heap_free(), heap_before);

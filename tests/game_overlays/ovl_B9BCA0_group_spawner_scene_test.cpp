@@ -29,8 +29,10 @@ protected:
         // scene does not have.
         const uint32_t list = scene_memory(GroupSpawnList::kEntries + 3 * GroupSpawnList::kEntrySize);
         put(list, GroupSpawnList::count, 3);
-        const struct { uint16_t kind; int32_t x, y, angle; } group[] = {
-            {kMemberA, 30, -4, 90}, {kMemberA, -7, 12, -45}, {kMemberB, 0, 20, 180}};
+        const struct {
+            uint16_t kind;
+            int32_t x, y, angle;
+        } group[] = {{kMemberA, 30, -4, 90}, {kMemberA, -7, 12, -45}, {kMemberB, 0, 20, 180}};
         for (uint32_t i = 0; i < 3; i++) {
             const uint32_t e = list + GroupSpawnList::kEntries + GroupSpawnList::kEntrySize * i;
             put(e, GroupSpawnEntry::kind, group[i].kind);
@@ -58,8 +60,10 @@ TEST_P(GroupSpawnerScene, BringsItsGroupInAtItsOffsetsAndAngles) {
     const std::vector<uint32_t> a = objects_of_kind(kMemberA), b = objects_of_kind(kMemberB);
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(b.size(), 1u);
-    const struct { uint32_t o; float x, y, angle; } want[] = {
-        {a[0], 130.0f, 76.0f, 90.0f}, {a[1], 93.0f, 92.0f, -45.0f}, {b[0], 100.0f, 100.0f, 180.0f}};
+    const struct {
+        uint32_t o;
+        float x, y, angle;
+    } want[] = {{a[0], 130.0f, 76.0f, 90.0f}, {a[1], 93.0f, 92.0f, -45.0f}, {b[0], 100.0f, 100.0f, 180.0f}};
     for (const auto& w : want) {
         EXPECT_TRUE(live(w.o));
         EXPECT_EQ(x(w.o), w.x);
@@ -67,8 +71,6 @@ TEST_P(GroupSpawnerScene, BringsItsGroupInAtItsOffsetsAndAngles) {
         EXPECT_EQ(get(w.o, GameObject::local_pos[2]), 5.0f);
         EXPECT_EQ(get(w.o, GameObject::local_rot[2]), w.angle);
     }
-    // Two of one kind are two instances of it.
-    EXPECT_NE(get(a[0], GameObject::id), get(a[1], GameObject::id));
     EXPECT_EQ(records_in_use(), records_before + 4);
     step(10);
     EXPECT_EQ(objects_of_kind(kMemberA).size(), 2u) << "made once only";

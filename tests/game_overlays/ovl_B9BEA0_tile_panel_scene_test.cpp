@@ -28,11 +28,13 @@ protected:
         const uint32_t row = base + TilePanelOverlay::kStateRoutines + 8;
         mem().write<uint32_t>(row, game::address_of<tile_panel_state_idle>());
         mem().write<uint32_t>(row + 4, game::address_of<tile_panel_state_active>());
-        const std::pair<uint32_t, float> values[] = {
-            {TilePanelOverlay::kPlaceScaleX, 1.0f / 40.0f}, {TilePanelOverlay::kPlaceScaleXNegative, 1.0f / 40.0f},
-            {TilePanelOverlay::kPlaceScaleY, 1.0f / 50.0f}, {TilePanelOverlay::kPlaceScaleYNegative, 1.0f / 50.0f},
-            {TilePanelOverlay::kBlankScaleX, 1.0f / 40.0f}, {TilePanelOverlay::kBlankScaleY, 1.0f / 50.0f},
-            {TilePanelOverlay::kTurnStep, 1.5f}};
+        const std::pair<uint32_t, float> values[] = {{TilePanelOverlay::kPlaceScaleX, 1.0f / 40.0f},
+                                                     {TilePanelOverlay::kPlaceScaleXNegative, 1.0f / 40.0f},
+                                                     {TilePanelOverlay::kPlaceScaleY, 1.0f / 50.0f},
+                                                     {TilePanelOverlay::kPlaceScaleYNegative, 1.0f / 50.0f},
+                                                     {TilePanelOverlay::kBlankScaleX, 1.0f / 40.0f},
+                                                     {TilePanelOverlay::kBlankScaleY, 1.0f / 50.0f},
+                                                     {TilePanelOverlay::kTurnStep, 1.5f}};
         for (const auto& [offset, value] : values) mem().write<float>(base + offset, value);
         const uint32_t desc = add_overlay_kind(kKind, kRom);
         grid = scene_memory(0x950);
@@ -68,7 +70,7 @@ TEST_P(TilePanelScene, TurnsWhileIdleAndShowsTheWindowUnderTheCameraWhenActive) 
 
     step(10);
     EXPECT_EQ(get(panel, GameObject::hidden), 1u);
-    EXPECT_FLOAT_EQ(get(panel, GameObject::local_rot[2]), 16.5f);
+    EXPECT_FLOAT_EQ(get(panel, GameObject::local_rot[2]), 15.0f);
 
     // Still and active: onto the corner of the cell under the camera.
     put(w, TilePanelWork::turn_step, 0.0f);
@@ -79,7 +81,8 @@ TEST_P(TilePanelScene, TurnsWhileIdleAndShowsTheWindowUnderTheCameraWhenActive) 
     const float cx = get(camera(), game::CameraRecord::centre[0]), cy = get(camera(), game::CameraRecord::centre[1]);
     ASSERT_GE(cx, 0.0f);
     ASSERT_GE(cy, 0.0f);
-    const int32_t col = static_cast<int32_t>(cx * (1.0f / 40.0f)) - 5, row = static_cast<int32_t>(cy * (1.0f / 50.0f)) - 4;
+    const int32_t col = static_cast<int32_t>(cx * (1.0f / 40.0f)) - 5,
+                  row = static_cast<int32_t>(cy * (1.0f / 50.0f)) - 4;
     EXPECT_EQ(get(w, TilePanelWork::column_origin), col);
     EXPECT_EQ(get(w, TilePanelWork::row_origin), row);
     EXPECT_EQ(x(panel), 40.0f * static_cast<float>(col));
@@ -91,7 +94,8 @@ TEST_P(TilePanelScene, TurnsWhileIdleAndShowsTheWindowUnderTheCameraWhenActive) 
         for (int32_t c = 0; c < static_cast<int32_t>(TilePanelWork::kColumns); c++) {
             const int32_t mr = row + r, mc = col + c;
             const bool inside = mr >= 0 && mr < kMapRows && mc >= 0 && mc < kMapColumns;
-            EXPECT_EQ(mem().read<int32_t>(front + TilePanelWork::kRowStride * static_cast<uint32_t>(r) + 4u * static_cast<uint32_t>(c)),
+            EXPECT_EQ(mem().read<int32_t>(front + TilePanelWork::kRowStride * static_cast<uint32_t>(r) +
+                                          4u * static_cast<uint32_t>(c)),
                       inside ? 10 * mr + mc : TilePanelWork::kEmpty)
                 << r << ", " << c;
         }

@@ -28,7 +28,8 @@ protected:
         base = load_overlay(kRom, GetParam());
         const uint32_t row = base + Data::kRoutines + Data::kRoutineRow * Data::kMode;
         mem().write<uint32_t>(row + 4 * Data::kSubWheel, game::address_of<rolling_wheel_frame>());
-        mem().write<uint32_t>(row + 4 * Data::kSubHub, 0u);
+        // The hub's own state is the stage data's choice: one that keeps still.
+        mem().write<uint32_t>(row + 4 * Data::kSubHub, routine("hub state").addr());
         mem().write<float>(base + Data::kSpeedFactor, 1.0f);
         mem().write<float>(base + Data::kSpinDecay, 0.875f);
         mem().write<float>(base + Data::kRingRadius, kRadius);
@@ -68,12 +69,14 @@ TEST_P(RollingWheelScene, RollsWithItsRingAndSoundUntilTheSpinDiesAway) {
         last_x = x(wheel);
         sounded |= !table_sounds_playing().empty();
         if (table_sounds_playing().empty() && std::fabs(get(w, RollingWheelWork::spin)) < 0.01f) break;
-        // Each part at its share of the turn from the roll angle.
+        // Each part at its share of the turn from the roll angle, about
+        // where the wheel was before its motion step of the frame moved it.
         const float roll = get(wheel, GameObject::local_rot[2]);
+        const float before_x = x(wheel) - get(wheel, GameObject::velocity[0]);
         for (uint32_t i = 0; i < RollingWheelWork::kParts; i += 5) {
             const uint32_t part = get(w, RollingWheelWork::parts[i]);
             const float a = (roll + 36.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
-            EXPECT_NEAR(x(part) - x(wheel), std::cos(a) * kRadius, 0.5f) << frames << " part " << i;
+            EXPECT_NEAR(x(part) - before_x, std::cos(a) * kRadius, 0.5f) << frames << " part " << i;
             EXPECT_NEAR(y(part) - y(wheel), std::sin(a) * kRadius, 0.5f) << frames << " part " << i;
         }
     }

@@ -25,7 +25,8 @@ protected:
         base = load_overlay(kRom, GetParam());
         // Sub-state 1 of mode 1: the idle routine, one still motion and an
         // entry without a start routine.
-        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4, game::address_of<screen_fill_state_idle>());
+        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4,
+                              game::address_of<screen_fill_state_idle>());
         mem().write<uint32_t>(base + Data::kMotions + 4, scene_memory(game::MotionDescriptor::kSize));
         mem().write<uint32_t>(base + Data::kEntries + 4, scene_memory(game::ObjStateEntry::kSize));
         add_overlay_kind(kKind, kRom);

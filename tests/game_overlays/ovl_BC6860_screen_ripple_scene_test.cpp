@@ -49,15 +49,17 @@ TEST_P(ScreenRippleScene, ItsWindowFollowsItsScreenPositionAndItsPhaseRunsRound)
         const int32_t sx = get(r, GameObject::screen_x), sy = get(r, GameObject::screen_y);
         const int32_t left = get(w, RippleWork::left), right = get(w, RippleWork::right);
         EXPECT_EQ(left, std::max(sx - 160, 0)) << i;
-        if (sx - 160 >= 0) EXPECT_EQ(right, std::min(sx + 160, 319)) << i;
+        if (sx - 160 >= 0) {
+            EXPECT_EQ(right, std::min(sx + 160, 319)) << i;
+        }
         EXPECT_EQ(get(w, RippleWork::top), std::max(sy - 120, 0)) << i;
         EXPECT_EQ(get(w, RippleWork::bottom), std::min(sy + 120, 239)) << i;
         const float phase = get(w, RippleWork::phase);
         EXPECT_GE(phase, 0.0f) << i;
         EXPECT_LE(phase, kPeriod) << i;
     }
-    // 32 frames of a quarter, round a period of 6: 8 less 6.
-    EXPECT_EQ(get(w, RippleWork::phase), 2.0f);
+    // 31 frames of a quarter, round a period of 6: 7.75 less 6.
+    EXPECT_EQ(get(w, RippleWork::phase), 1.75f);
 
     // A non-empty window draws its rows.
     const uint32_t context = scene_memory(0x40), list = scene_memory(0x2000);

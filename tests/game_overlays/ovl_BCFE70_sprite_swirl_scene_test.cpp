@@ -59,7 +59,6 @@ TEST_P(SpriteSwirlScene, ParksItsParentWhileItTwistsThenHandsItBack) {
     const uint32_t swirl = create(new_id(kSwirl), 0.0f, 0.0f);
     ASSERT_NE(swirl, 0u);
     caller.call(object_child_attach, parent, swirl);
-    caller.call(object_pending_add, swirl);
     step(3);
     ASSERT_TRUE(live(swirl));
     const uint32_t w = get(swirl, GameObject::work);

@@ -26,9 +26,9 @@ protected:
     RisingPanelScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        const uint32_t states[] = {game::address_of<rising_panel_state_grow>(), game::address_of<rising_panel_state_hold>(),
-                                   game::address_of<rising_panel_state_fade>(),
-                                   game::address_of<rising_panel_state_request_change>()};
+        const uint32_t states[] = {
+            game::address_of<rising_panel_state_grow>(), game::address_of<rising_panel_state_hold>(),
+            game::address_of<rising_panel_state_fade>(), game::address_of<rising_panel_state_request_change>()};
         for (uint32_t m = 0; m < 4; m++) mem().write<uint32_t>(base + Data::kStateTable + 4 * m, states[m]);
         // The step entry plays its poses forward with the game's own chain.
         const uint32_t entry = base + Data::kStepEntry;

@@ -1,7 +1,7 @@
 // The mesh platform in a scene on the real object core, heap and grid-mesh
 // code, at its link address and elsewhere: where the stage draws meshes it
 // makes its grid mesh and draws with it; the game's default motion carries
-// it along its descriptor's speed; removed, the mesh goes with its work.
+// it along at the speed it is given; removed, the mesh goes with its work.
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/mesh_platform.h"
@@ -29,18 +29,18 @@ protected:
         start_scene();
         base = load_overlay(kRom, GetParam());
         mem().write<uint32_t>(base + Data::kStateTable + 4, game::address_of<mesh_platform_state_carry>());
-        // One descriptor: entry 0, a steady speed to the right reached at once.
-        const uint32_t motions = scene_memory(game::MotionDescriptor::kSize);
-        mem().write<float>(motions + 4 * 2, kSpeed);  // target speed x
-        mem().write<float>(motions + 4 * 5, kSpeed);  // its step
-        mem().write<uint32_t>(base + Data::kMotionLists, motions);
+        mem().write<uint32_t>(base + Data::kMotionLists, scene_memory(game::MotionDescriptor::kSize));
         add_overlay_kind(kKind, kRom);
         // The stage draws meshes: the screen overlay is on and the stage fades.
         const uint32_t screen = scene_memory(0x100);
         put(GameGlobals::kAddress, GameGlobals::screen_draw_state, screen);
         put(screen, game::ScreenDrawState::overlay_on, uint8_t{1});
         put(stage(), game::StageDesc::flags, get(stage(), game::StageDesc::flags) | game::StageDesc::kFadeColourBits);
-        // Moving a display record to another pool is display code.
+        // Moving a display record to another pool is display code: the
+        // scene's display records hold no pool slot.
+        replace<draw_pool_slot_release>("display pool slot").does([](uint8_t* rdram, zadove_context* ctx) {
+            game::ObjGfx::slot.set(rdram, GameObject::gfx.get(rdram, game::arg_u32(rdram, ctx, 0)), int32_t{-1});
+        });
         fake(game::ObjectCoreRoutines::kGfxRebuild, "display record rebuild").returns(1);
     }
     uint32_t base = 0;
@@ -59,6 +59,8 @@ TEST_P(MeshPlatformScene, MakesItsMeshMovesAlongAndGivesTheMeshBack) {
     EXPECT_EQ(get(get(p, GameObject::gfx), game::ObjGfx::draw_b), game::address_of<grid_mesh_draw_hook>());
     EXPECT_EQ(get(p, GameObject::state_routine), game::address_of<mesh_platform_state_carry>());
 
+    // Whatever moves it sets its speed; the game's default motion carries it.
+    put(p, GameObject::velocity[0], kSpeed);
     step(2);
     const float x0 = x(p);
     step(10);

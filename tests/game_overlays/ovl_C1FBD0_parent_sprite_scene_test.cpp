@@ -43,8 +43,11 @@ TEST_P(ParentSpriteScene, FollowsItsParentsFacingSizeAndOpacity) {
     const int16_t records_before = records_in_use();
     const uint32_t parent = place(kPlainParentKind, 100.0f, 80.0f);
     step();
-    const uint32_t sprite = call_u32(child_create_attached, parent, static_cast<uint32_t>(kSpriteKind) << 16);
+    const uint32_t sprite = call_u32(child_create_attached, parent, uint32_t{kSpriteKind});
     ASSERT_NE(sprite, 0u);
+    // Its base size, as its kind's data gives it.
+    for (uint32_t i = 0; i < 3; i++) put(sprite, GameObject::base_scale[i], 1.0f);
+    step();  // its init, run by the tree's step
     put(parent, GameObject::local_scale[0], 1.5f);
     put(parent, GameObject::local_scale[1], 0.5f);
     put(get(parent, GameObject::gfx), ObjGfx::prim_colour[0], uint8_t{100});
@@ -64,13 +67,13 @@ TEST_P(ParentSpriteScene, FollowsItsParentsFacingSizeAndOpacity) {
         EXPECT_FLOAT_EQ(y(sprite), row.y) << row.facing;
         EXPECT_FLOAT_EQ(world_x(sprite), 100.0f + row.x) << row.facing;
     }
-    EXPECT_FLOAT_EQ(get(sprite, GameObject::local_scale[1]), 0.5f * get(sprite, GameObject::base_scale[1]));
+    EXPECT_FLOAT_EQ(get(sprite, GameObject::local_scale[1]), 0.5f) << "the parent's size";
     EXPECT_EQ(get(get(sprite, GameObject::gfx), ObjGfx::prim_colour[3]), 200);
     put(get(parent, GameObject::gfx), ObjGfx::prim_colour[0], uint8_t{200});
     step();
     EXPECT_EQ(get(get(sprite, GameObject::gfx), ObjGfx::prim_colour[3]), 255) << "held at full";
 
-    caller.call(func_800445A4, parent);
+    caller.call(object_destroy, parent);
     step(3);
     EXPECT_FALSE(live(sprite)) << "it goes with its parent's tree";
     EXPECT_EQ(records_in_use(), records_before);
@@ -80,14 +83,15 @@ TEST_P(ParentSpriteScene, FollowsItsParentsFacingSizeAndOpacity) {
 TEST_P(ParentSpriteScene, UnderTheCompensatedParentItSitsByTheParentsHeight) {
     const uint32_t parent = place(D::kCompensatedParentKind, 100.0f, 80.0f);
     step();
-    const uint32_t sprite = call_u32(child_create_attached, parent, static_cast<uint32_t>(kSpriteKind) << 16);
+    const uint32_t sprite = call_u32(child_create_attached, parent, uint32_t{kSpriteKind});
     ASSERT_NE(sprite, 0u);
+    // The parent's pixel size, as its own code keeps it.
+    put(parent, GameObject::width, int16_t{40});
     put(parent, GameObject::local_scale[1], 2.0f);
     step(2);
     EXPECT_EQ(get(sprite, GameObject::sub_state), 1);
-    const float width = get(parent, GameObject::width);
-    ASSERT_NE(width, 0.0f);
-    EXPECT_FLOAT_EQ(y(sprite), width * 0.5f * 2.0f);
+    EXPECT_FLOAT_EQ(y(sprite), 40.0f * 0.5f * 2.0f);
+    EXPECT_FLOAT_EQ(world_y(sprite), 80.0f + 40.0f);
     EXPECT_FLOAT_EQ(x(sprite), 0.0f);
 }
 

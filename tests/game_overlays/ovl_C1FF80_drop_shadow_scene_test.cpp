@@ -41,22 +41,26 @@ TEST_P(DropShadowScene, LiesOnTheFloorBelowItsParentFainterTheHigherItIs) {
     const float floor_top = 16.0f * 10;  // the scene's floor row
     const uint32_t parent = place(kParentKind, 100.0f, floor_top - 8.0f);
     step();
-    const uint32_t shadow = call_u32(child_create_attached, parent, static_cast<uint32_t>(kShadowKind) << 16);
+    const uint32_t shadow = call_u32(child_create_attached, parent, uint32_t{kShadowKind});
     ASSERT_NE(shadow, 0u);
+    // It places itself in the world: the parent's code attaches it so.
+    put(shadow, GameObject::attach_mode, GameObject::kAttachFree);
+    // Its base size, as its kind's data gives it.
+    for (uint32_t i = 0; i < 3; i++) put(shadow, GameObject::base_scale[i], 1.0f);
     step(2);
     ASSERT_TRUE(live(shadow));
     EXPECT_EQ(get(shadow, GameObject::hidden), 0) << "it found the floor";
     const uint8_t near_opacity = get(get(shadow, GameObject::gfx), ObjGfx::prim_colour[3]);
     const float near_scale = get(shadow, GameObject::local_scale[0]);
-    EXPECT_EQ(near_opacity, D::kFullOpacity);
+    EXPECT_EQ(near_opacity, D::kFullOpacity - 28) << "the parent's own cell is open";
     EXPECT_NEAR(world_y(shadow), floor_top, 16.0f) << "on the floor under its parent";
     EXPECT_EQ(world_x(shadow), world_x(parent));
 
-    // Two cells higher: fainter by two steps and smaller.
+    // Two cells higher: fainter by two more steps and smaller.
     put(parent, GameObject::local_pos[1], floor_top - 40.0f);
     step(2);
     EXPECT_EQ(get(shadow, GameObject::hidden), 0);
-    EXPECT_EQ(get(get(shadow, GameObject::gfx), ObjGfx::prim_colour[3]), D::kFullOpacity - 28 * 2);
+    EXPECT_EQ(get(get(shadow, GameObject::gfx), ObjGfx::prim_colour[3]), D::kFullOpacity - 28 * 3);
     EXPECT_LT(get(shadow, GameObject::local_scale[0]), near_scale);
     EXPECT_NEAR(world_y(shadow), floor_top, 16.0f) << "still on the floor";
 
@@ -64,7 +68,7 @@ TEST_P(DropShadowScene, LiesOnTheFloorBelowItsParentFainterTheHigherItIs) {
     step();
     EXPECT_EQ(get(shadow, GameObject::hidden), 1) << "hidden with its parent";
 
-    caller.call(func_800445A4, parent);
+    caller.call(object_destroy, parent);
     step(3);
     EXPECT_FALSE(live(shadow));
     EXPECT_EQ(records_in_use(), records_before);

@@ -1,10 +1,13 @@
 // The pooled flyer in a scene on the real object core, at its link address
-// and elsewhere: the kind's build offers the service, a flyer made through
-// it takes a companion child through the game's own child creation, eases
-// to the speed its angle and facing give, and goes with its child when
-// destroyed, giving its pool element back.
+// and elsewhere, with the coloured light's overlay loaded beside it: the
+// kind's build offers the service, a flyer made through it takes its light
+// as a companion through the game's own child creation, feeds it the
+// brightness its pose gives, eases to the speed its angle and facing give,
+// and goes with its light when destroyed, giving its pool element back.
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/light_source.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list.h"
 #include "game/records/object_pool.h"
@@ -17,13 +20,15 @@ namespace {
 using game::GameGlobals;
 using game::GameObject;
 using game::MotionDescriptor;
+using game::ObjGfx;
 using game::ObjList;
 using game::ObjPool;
 using game::ObjStateEntry;
 using D = game::PooledFlyerOverlay;
 
 constexpr uint32_t kRom = 0xC20520, kLink = 0x804C0A60;
-constexpr uint16_t kCompanionKind = 0x405F;
+constexpr uint32_t kLightRom = 0xC23320, kLightAt = 0x80650000;
+using L = game::LightSourceOverlay;
 
 class PooledFlyerScene : public zadove::test::SceneTest, public ::testing::WithParamInterface<uint32_t> {
 protected:
@@ -41,9 +46,13 @@ protected:
         put(base + D::kPoseEntries, ObjStateEntry::step_length, 3u);
         put(base + D::kPoseEntries, ObjStateEntry::start_routine, game::address_of<object_steps_start_forward>());
         put(base + D::kPoseEntries, ObjStateEntry::frame_ids, poses);
+        // The brightness handed to the light at each pose.
+        mem().write<float>(base + D::kChildValues + 4 * 1, 0.5f);
+        mem().write<float>(base + D::kChildValues + 4 * 2, 0.75f);
         add_overlay_kind(D::kKind, kRom);
-        // The companion's code is in an overlay of its own, not loaded here.
-        add_kind_with_init(kCompanionKind, routine("companion").addr());
+        const uint32_t light = load_overlay(kLightRom, kLightAt);
+        mem().write<uint32_t>(light + L::kStateTable + 4, game::address_of<light_source_state_shine>());
+        add_overlay_kind(L::kColouredKind, kLightRom);
         // The screen overlay is on: companions are made.
         uint32_t screen = get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
         if (screen == 0) {
@@ -74,26 +83,37 @@ TEST_P(PooledFlyerScene, FliesOffWithItsCompanionAndGivesEverythingBack) {
     ASSERT_TRUE(live(o));
     const std::vector<uint32_t> held = children(o);
     ASSERT_EQ(held.size(), 1u);
-    EXPECT_EQ(get(held[0], GameObject::kind_code), kCompanionKind);
-    EXPECT_EQ(rd<uint32_t>(rdram(), get(o, GameObject::work)), held[0]) << "its work names the companion";
-    EXPECT_EQ(records_in_use(), records_before + 1) << "the companion in a main record";
+    const uint32_t light = held[0];
+    EXPECT_EQ(get(light, GameObject::kind_code), L::kColouredKind);
+    EXPECT_EQ(rd<uint32_t>(rdram(), get(o, GameObject::work)), light) << "its work names the light";
+    EXPECT_EQ(records_in_use(), records_before + 1) << "the light in a main record";
+    // Made with the flyer's number 3: the third of the light's colours.
+    const uint32_t light_gfx = get(light, GameObject::gfx);
+    EXPECT_EQ(get(light_gfx, ObjGfx::prim_colour[0]), 64);
+    EXPECT_EQ(get(light_gfx, ObjGfx::prim_colour[1]), 255);
+    EXPECT_EQ(get(light_gfx, ObjGfx::prim_colour[2]), 255);
+    const uint32_t light_work = get(light, GameObject::work);
+    ASSERT_NE(light_work, 0u) << "its own work record, not the number it was made with";
 
     // Facing 0 at angle 0: toward the left at 2 a frame, eased in by 2.
     std::vector<int> poses;
+    std::vector<float> brightness;
     for (int frame = 0; frame < 8; frame++) {
         step();
         poses.push_back(get(o, GameObject::frame_id));
+        brightness.push_back(get(light_work, game::LightSourceWork::brightness));
     }
     EXPECT_EQ(get(o, GameObject::velocity[0]), -2.0f);
     EXPECT_LT(x(o), 200.0f - 2.0f * 6);
     EXPECT_EQ(y(o), 80.0f);
-    EXPECT_EQ(world_x(held[0]), world_x(o)) << "the companion rides along";
+    EXPECT_EQ(world_x(light), world_x(o)) << "the light rides along";
     EXPECT_EQ(poses, (std::vector<int>{1, 1, 2, 2, 2, 1, 1, 1}));
+    EXPECT_EQ(brightness, (std::vector<float>{0.5f, 0.5f, 0.75f, 0.75f, 0.75f, 0.5f, 0.5f, 0.5f}));
 
-    caller.call(func_800445A4, o);
+    caller.call(object_destroy, o);
     step(3);
     EXPECT_FALSE(live(o));
-    EXPECT_FALSE(live(held[0]));
+    EXPECT_FALSE(live(light));
     EXPECT_EQ(get(base + D::kPool, ObjPool::in_use), 0) << "the pool element given back";
     EXPECT_EQ(records_in_use(), records_before);
     EXPECT_EQ(heap_free(), heap_before);

@@ -23,7 +23,8 @@ protected:
     ScreenPictureScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        mem().write<uint32_t>(base + D::kStateTable + D::kStateStride * 1, game::address_of<screen_picture_state_animate>());
+        mem().write<uint32_t>(base + D::kStateTable + D::kStateStride * 1,
+                              game::address_of<screen_picture_state_animate>());
         // Variant 0's motion: standing still, step entry 0, pose 0.
         mem().write<uint32_t>(base + D::kMotionLists, scene_memory(MotionDescriptor::kSize));
         const uint32_t first_pose = scene_memory(4);
@@ -65,7 +66,7 @@ TEST_P(ScreenPictureScene, ShowsItsFramesOnItsMeshAndGivesItBack) {
     EXPECT_EQ(x(o), 120.0f);
     EXPECT_EQ(y(o), 80.0f);
 
-    caller.call(func_800445A4, o);
+    caller.call(object_destroy, o);
     step(3);
     EXPECT_FALSE(live(o));
     EXPECT_EQ(records_in_use(), records_before);

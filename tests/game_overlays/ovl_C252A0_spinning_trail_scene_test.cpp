@@ -2,7 +2,7 @@
 // link address and elsewhere, with the trail particle's overlay loaded
 // beside it: made through its service, it flies and spins, drops a trail
 // particle through the particle's own service every time its timer comes
-// round, and goes once off screen, every pool element given back.
+// round, and when destroyed gives every pool element and its work back.
 #include <algorithm>
 
 #include "game/records/game_globals.h"
@@ -42,8 +42,10 @@ protected:
         add_overlay_kind(D::kKind, kRom);
 
         particles = load_overlay(kParticleRom, kParticleAt);
-        mem().write<uint32_t>(particles + P::kStateTable + P::kStateRow + 4, game::address_of<trail_particle_state_play>());
-        mem().write<uint32_t>(particles + P::kPoseTables + 4, entry(3, 2, game::address_of<object_steps_start_forward>()));
+        mem().write<uint32_t>(particles + P::kStateTable + P::kStateRow + 4,
+                              game::address_of<trail_particle_state_play>());
+        mem().write<uint32_t>(particles + P::kPoseTables + 4,
+                              entry(3, 2, game::address_of<object_steps_start_forward>()));
         add_overlay_kind(P::kKind, kParticleRom);
     }
     // A step entry of `steps` poses (0, 1, ...), `ticks` frames each.
@@ -63,7 +65,7 @@ protected:
     uint32_t base = 0, particles = 0;
 };
 
-TEST_P(SpinningTrailScene, FliesSpinningDroppingParticlesUntilOffScreen) {
+TEST_P(SpinningTrailScene, FliesSpinningAndDropsAParticleEachTimeItsTimerComesRound) {
     ASSERT_EQ(service(D::kServiceSlot), game::address_of<spinning_trail_service_make>());
     ASSERT_EQ(service(D::kParticleSlot), game::address_of<trail_particle_service_make>());
     const uint32_t heap_before = heap_free();
@@ -72,6 +74,8 @@ TEST_P(SpinningTrailScene, FliesSpinningDroppingParticlesUntilOffScreen) {
     for (uint32_t i = 0; i < 8; i++) wr<float>(rdram(), args + 4 * i, values[i]);
     const uint32_t o = static_cast<uint32_t>(caller.call_addr(service(D::kServiceSlot), args, args + 12, args + 24));
     ASSERT_NE(o, 0u);
+    // Pixel sizes, as the display code (not translated) gives them.
+    caller.call(object_size_from_image, o);
     step();
     ASSERT_TRUE(live(o));
 
@@ -79,23 +83,29 @@ TEST_P(SpinningTrailScene, FliesSpinningDroppingParticlesUntilOffScreen) {
     std::vector<uint32_t> before;
     std::vector<float> particle_x;  // where each new particle appeared
     int frames = 0;
-    while (live(o) && frames < 200) {
+    while (live(o) && frames < 60) {
         step();
         frames++;
         const std::vector<uint32_t> now = objects_of_kind(P::kKind);
         most = std::max(most, now.size());
         for (uint32_t p : now)
-            if (std::find(before.begin(), before.end(), p) == before.end()) particle_x.push_back(x(p));
+            if (std::find(before.begin(), before.end(), p) == before.end()) {
+                particle_x.push_back(x(p));
+                caller.call(object_size_from_image, p);
+            }
         before = now;
     }
-    EXPECT_FALSE(live(o)) << "it went off screen";
-    EXPECT_GT(x(o), 300.0f);
-    EXPECT_GT(get(o, GameObject::local_rot[2]), 2.0f * 20) << "spinning all the way";
+    ASSERT_TRUE(live(o));
+    EXPECT_NEAR(x(o), 200.0f + 4.0f * 60, 4.0f) << "at its own speed";
+    EXPECT_EQ(get(o, GameObject::local_rot[2]), D::kSpin * 60) << "spinning all the way";
     ASSERT_GE(particle_x.size(), 3u) << "a trail behind it";
-    for (size_t i = 1; i < particle_x.size(); i++)
+    EXPECT_EQ(particle_x[0], 200.0f) << "the first where it was made, before its first move";
+    for (size_t i = 2; i < particle_x.size(); i++)
         EXPECT_NEAR(particle_x[i] - particle_x[i - 1], 4.0f * 11, 0.01f) << "one every eleven frames, where it was";
     EXPECT_LE(most, 1u) << "each particle is gone before the next comes";
+    caller.call(object_destroy, o);
     step(10);
+    EXPECT_FALSE(live(o));
     EXPECT_TRUE(objects_of_kind(P::kKind).empty());
     EXPECT_EQ(get(base + D::kPool, ObjPool::in_use), 0);
     EXPECT_EQ(get(particles + P::kPool, ObjPool::in_use), 0);

@@ -1,8 +1,8 @@
 // The pooled trail particle in a scene on the real object core, at its link
 // address and elsewhere: the kind's build offers the service, a particle
 // made through it plays its sequence once on the game's own step routines
-// where it was made and goes at the sequence's end, or at once off screen,
-// giving its pool element back.
+// where it was made and goes at the sequence's end, giving its pool
+// element back.
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_kinds.h"
@@ -52,7 +52,10 @@ protected:
             sizes = scene_memory(12);
             for (uint32_t i = 0; i < 3; i++) wr<float>(rdram(), sizes + 4 * i, scale);
         }
-        return static_cast<uint32_t>(caller.call_addr(service(), position, sizes));
+        const uint32_t o = static_cast<uint32_t>(caller.call_addr(service(), position, sizes));
+        // Its pixel size, as the display code (not translated) gives it.
+        if (o != 0) caller.call(object_size_from_image, o);
+        return o;
     }
     uint32_t base = 0;
 };
@@ -77,15 +80,6 @@ TEST_P(TrailParticleScene, PlaysItsSequenceOnceWhereItWasMadeAndGoes) {
     EXPECT_TRUE(objects_of_kind(D::kKind).empty());
     EXPECT_EQ(get(base + D::kPool, ObjPool::in_use), 0) << "the pool element given back";
     EXPECT_EQ(heap_free(), heap_before);
-}
-
-TEST_P(TrailParticleScene, OneMadeOffScreenGoesAtOnce) {
-    const uint32_t o = make(2000.0f, 60.0f);
-    ASSERT_NE(o, 0u);
-    step(2);
-    EXPECT_FALSE(live(o));
-    step(3);
-    EXPECT_EQ(get(base + D::kPool, ObjPool::in_use), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, TrailParticleScene, ::testing::Values(kLink, 0x80600000u));

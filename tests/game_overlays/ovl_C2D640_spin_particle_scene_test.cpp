@@ -82,7 +82,8 @@ TEST_P(SpinParticleScene, ARequestedParticleDriftsSpinsFadesAndGivesItsElementBa
 TEST_P(SpinParticleScene, ThePoolHoldsOnlySoManyAtOnce) {
     std::vector<uint32_t> made;
     for (uint32_t i = 0; i < D::kPoolElements + 2; i++) {
-        const uint32_t o = static_cast<uint32_t>(caller.call_addr(service(), request(50.0f + 8.0f * i, 60.0f, 1.0f, 0.0f)));
+        const uint32_t o =
+            static_cast<uint32_t>(caller.call_addr(service(), request(50.0f + 8.0f * i, 60.0f, 1.0f, 0.0f)));
         if (o != 0) made.push_back(o);
     }
     EXPECT_EQ(made.size(), D::kPoolElements);

@@ -47,7 +47,8 @@ protected:
         put(entry, ObjStateEntry::frame_ids, values);
         // Colour index 2 of the first table.
         for (uint32_t i = 0; i < 8; i++)
-            wr<uint8_t>(rdram(), base + D::kColourTables[0] + 2 * D::kColourEntrySize + i, static_cast<uint8_t>(0xF0 + i));
+            wr<uint8_t>(rdram(), base + D::kColourTables[0] + 2 * D::kColourEntrySize + i,
+                        static_cast<uint8_t>(0xF0 + i));
         add_overlay_kind(kKind, kRom);
     }
     uint32_t service() const {

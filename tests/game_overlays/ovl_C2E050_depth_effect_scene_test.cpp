@@ -13,6 +13,7 @@
 #include "game/records/object_kinds.h"
 #include "game/records/object_list.h"
 #include "game/records/object_pool.h"
+#include "game/records/view.h"
 #include "zadove_test/scene_fixture.h"
 
 namespace {
@@ -41,8 +42,12 @@ protected:
         mem().write<uint32_t>(base + D::kEntries + 4u * D::kSubKindA, forward_entry({1, 2, 3}, 2));
         mem().write<uint32_t>(base + D::kEntries + 4u * D::kSubKindB, forward_entry({9}, 4));
         mem().write<float>(base + D::kDepthOffset, 0.5f);
-        for (uint32_t i = 0; i < D::kColourEntrySize; i++) mem().write<uint8_t>(base + D::kColourTable + i, static_cast<uint8_t>(0x10 + i));
+        for (uint32_t i = 0; i < D::kColourEntrySize; i++)
+            mem().write<uint8_t>(base + D::kColourTable + i, static_cast<uint8_t>(0x10 + i));
         put(player, GameObject::local_pos[2], 3.0f);
+        // The camera pans (its view marked moved): what is made in the middle
+        // of a frame is projected anew on its first one.
+        put(get(GameGlobals::kAddress, GameGlobals::view), game::ViewRecord::moved, 1u);
         add_overlay_kind(D::kKindA, kRom);
         add_overlay_kind(D::kKindB, kRom);
     }

@@ -35,7 +35,8 @@ protected:
         const uint32_t still = scene_memory(2 * MotionDescriptor::kSize);
         const uint32_t rolls = scene_memory(2 * MotionDescriptor::kSize);
         for (uint32_t n = 0; n < 2; n++) {
-            put(rolls + MotionDescriptor::kSize * n, MotionDescriptor::params[0], std::bit_cast<uint32_t>(n == 0 ? -2.0f : 2.0f));
+            put(rolls + MotionDescriptor::kSize * n, MotionDescriptor::params[0],
+                std::bit_cast<uint32_t>(n == 0 ? -2.0f : 2.0f));
             put(rolls + MotionDescriptor::kSize * n, MotionDescriptor::params[3], std::bit_cast<uint32_t>(0.5f));
         }
         mem().write<uint32_t>(base + D::kMotionLists + 4u * D::kChoosing, still);

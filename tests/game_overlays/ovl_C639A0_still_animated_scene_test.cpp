@@ -20,7 +20,8 @@ protected:
     StillAnimatedScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kModeRunning, game::address_of<still_animated_state_play>());
+        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kModeRunning,
+                              game::address_of<still_animated_state_play>());
         // The running mode's descriptors: all still, each on entry 0.
         const uint32_t motions = scene_memory(4 * game::MotionDescriptor::kSize);
         mem().write<uint32_t>(base + Data::kMotions + 4 * Data::kModeRunning, motions);

@@ -25,26 +25,28 @@ protected:
     PulsingObjectScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        mem().write<uint32_t>(base + Data::kStateTable + 4 * kAnimate, game::address_of<pulsing_object_state_animate>());
+        mem().write<uint32_t>(base + Data::kStateTable + 4 * kAnimate,
+                              game::address_of<pulsing_object_state_animate>());
         mem().write<uint32_t>(base + Data::kStateTable + 4 * kPulse, game::address_of<pulsing_object_state_pulse>());
         // Both modes' descriptors still and on entry 0, whose poses 3 and 4
         // play a frame each.
         const uint32_t motions = scene_memory(4 * game::MotionDescriptor::kSize);
         for (uint8_t m : {kAnimate, kPulse}) mem().write<uint32_t>(base + Data::kMotions + 4 * m, motions);
         const uint32_t played = forward_entry({3, 4}, 1);
-        for (uint32_t i = 0; i < ObjStateEntry::kSize; i += 4) mem().write<uint32_t>(base + Data::kEntries + i, mem().read<uint32_t>(played + i));
+        for (uint32_t i = 0; i < ObjStateEntry::kSize; i += 4)
+            mem().write<uint32_t>(base + Data::kEntries + i, mem().read<uint32_t>(played + i));
         // Factors from 1 up to 1.5, down to 0.5 and back, a quarter a frame.
         mem().write<float>(base + Data::kPulseSum, 2.0f);
         mem().write<float>(base + Data::kFirstTarget, 1.5f);
         mem().write<float>(base + Data::kPulseStep, 0.25f);
         add_overlay_kind(kKind, kRom);
     }
+    // Its maker sets the mode once it has queued it (the queue clears it),
+    // and the base scale, as a stage's placement gives it.
     uint32_t place_in_mode(uint8_t mode, float at_x) {
-        const uint32_t o = create(new_id(kKind), at_x, 60.0f);
-        EXPECT_NE(o, 0u);
+        const uint32_t o = place(kKind, at_x, 60.0f);
         put(o, GameObject::mode, mode);
-        caller.call(object_tree_projection_update, o);
-        caller.call(object_pending_add, o);
+        for (uint32_t i = 0; i < 3; i++) put(o, GameObject::base_scale[i], 2.0f);
         return o;
     }
     uint32_t base = 0;
@@ -56,6 +58,7 @@ TEST_P(PulsingObjectScene, PulsesItsWidthAboutItsOriginWhilePlaying) {
     step();
     ASSERT_TRUE(live(o));
     const float base_scale = get(o, GameObject::base_scale[0]);
+    ASSERT_EQ(base_scale, 2.0f);
     std::vector<float> factors;
     std::vector<uint16_t> poses;
     for (int i = 0; i < 8; i++) {

@@ -22,7 +22,8 @@ protected:
     AnimatedDecorationScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kMode, game::address_of<animated_decoration_state_play>());
+        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kMode,
+                              game::address_of<animated_decoration_state_play>());
         // The mode's descriptors by facing; the one it takes still.
         const uint32_t motions = scene_memory(2 * game::MotionDescriptor::kSize);
         mem().write<uint32_t>(base + Data::kMotionTable + 4 * Data::kMode, motions);

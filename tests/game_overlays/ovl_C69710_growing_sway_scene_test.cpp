@@ -26,8 +26,10 @@ protected:
     GrowingSwayScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kGrowing, game::address_of<growing_sway_state_grow>());
-        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kSwaying, game::address_of<growing_sway_state_sway>());
+        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kGrowing,
+                              game::address_of<growing_sway_state_grow>());
+        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kSwaying,
+                              game::address_of<growing_sway_state_sway>());
         mem().write<float>(base + Data::kStartScale, 0.25f);
         mem().write<float>(base + Data::kGrowth, 0.125f);
         // Two poses; the keyframes alternate them, two frames each, the
@@ -44,6 +46,7 @@ protected:
             put(at, SwayKeyframe::pose, static_cast<int32_t>(k % 2));
             put(at, SwayKeyframe::frames, k + 1 == Data::kLongCount ? 3u : 2u);
         }
+        set_box(kLongKind, 8, 16);
         add_overlay_kind(kLongKind, kRom);
     }
     float scale(uint32_t o) const { return get(o, GameObject::local_scale[0]); }
@@ -54,10 +57,11 @@ protected:
 };
 
 TEST_P(GrowingSwayScene, GrowsJoinsTheTargetsAtHalfSizeThenSways) {
+    // Its target scale is set outside the kind, as a stage's placement gives it.
     const uint32_t o = place(kLongKind, 100.0f, 0.0f);
+    put(o, GameObject::base_scale[0], 1.0f);
     step();
     ASSERT_TRUE(live(o));
-    ASSERT_EQ(get(o, GameObject::base_scale[0]), 1.0f) << "the kind's full size";
     EXPECT_EQ(scale(o), 0.25f);
     step();
     EXPECT_EQ(scale(o), 0.375f);

@@ -25,7 +25,8 @@ protected:
     HoveringDrifterScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kMode, game::address_of<hovering_drifter_state_drift>());
+        mem().write<uint32_t>(base + Data::kStateTable + 4 * Data::kMode,
+                              game::address_of<hovering_drifter_state_drift>());
         // Drift at 2 a frame, reached in steps of a half; bob between +1 and
         // -1, a quarter a frame; entry 0 plays poses 5 and 6.
         const uint32_t d = base + Data::kMotion;
@@ -35,7 +36,8 @@ protected:
         put(d, MotionDescriptor::params[4], std::bit_cast<uint32_t>(0.25f));
         mem().write<float>(base + Data::kStartSpeedY, -1.0f);
         const uint32_t played = forward_entry({5, 6}, 1);
-        for (uint32_t i = 0; i < ObjStateEntry::kSize; i += 4) mem().write<uint32_t>(base + Data::kEntries + i, mem().read<uint32_t>(played + i));
+        for (uint32_t i = 0; i < ObjStateEntry::kSize; i += 4)
+            mem().write<uint32_t>(base + Data::kEntries + i, mem().read<uint32_t>(played + i));
         add_overlay_kind(kKind, kRom);
     }
     float vx(uint32_t o) const { return get(o, GameObject::velocity[0]); }

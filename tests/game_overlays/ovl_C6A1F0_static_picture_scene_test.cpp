@@ -48,13 +48,12 @@ TEST_P(StaticPictureScene, StaysWhereItWasPutUntilDestroyed) {
 
 TEST_P(StaticPictureScene, MadeInAModeBeyondTheTableItGoesAtOnce) {
     const uint32_t heap_before = heap_free();
-    const uint32_t o = create(new_id(kKind), 150.0f, 90.0f);
-    ASSERT_NE(o, 0u);
+    // Its maker sets the mode once it has queued it (the queue clears it).
+    const uint32_t o = place(kKind, 150.0f, 90.0f);
     put(o, GameObject::mode, static_cast<uint8_t>(Data::kModes));
-    caller.call(object_tree_projection_update, o);
-    caller.call(object_pending_add, o);
-    step(3);
+    step();  // it comes in, its init sends it away
     EXPECT_FALSE(live(o));
+    step(3);  // the release countdown
     EXPECT_TRUE(objects_of_kind(kKind).empty());
     EXPECT_EQ(heap_free(), heap_before);
 }

@@ -12,6 +12,7 @@
 #include "game/records/object_kinds.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
+#include "game/records/pad.h"
 #include "game/records/probes.h"
 #include "game/records/resource_record.h"
 #include "game/records/resource_set.h"
@@ -100,7 +101,7 @@ void SceneTest::start_scene(const SceneSetup& setup) {
     // Tile angles: every slot of the angle routines reads the angle table,
     // which holds 0 (flat) until a test gives a slope its angle.
     for (uint32_t i = 0; i < game::ProbeData::angle_routines.count; i++)
-        put(game::ProbeData::angle_routines[i], game::function_address<func_8004A960>);
+        put(game::ProbeData::angle_routines[i], game::function_address<tile_angle_from_table>);
     // What the game's projection reads: a 4:3 screen, and a field of view
     // whose depth origin is the plane objects stand in, so a world unit
     // is a screen pixel there.
@@ -109,42 +110,45 @@ void SceneTest::start_scene(const SceneSetup& setup) {
 
     // The game's initialisation, in its order, without the threads and
     // the services behind them.
-    caller.call(func_80068ED4);
-    caller.call(func_80064BAC);
+    caller.call(game_globals_clear);
+    caller.call(heap_init);
     // Of the system bring-up, the graphics context the view writes its
     // projection into.
-    caller.call(func_80076AA0, GameGlobals::gfx_context.at(G));
-    caller.call(func_8006C95C, GameGlobals::view.at(G));
-    caller.call(func_80051C24, GameGlobals::resource_set.at(G));
-    caller.call(func_800505F0);
-    caller.call(func_8005AA68, GameGlobals::camera.at(G));
-    caller.call(func_80044E38, GameGlobals::play_lists.at(G));
-    caller.call(func_8006DF14, GameGlobals::stage_descs.at(G));
-    caller.call(func_80058160, GameGlobals::service_registry.at(G));
-    caller.call(func_8005D420, GameGlobals::stage_room_set.at(G));
+    caller.call(gfx_setup, GameGlobals::gfx_context.at(G));
+    caller.call(view_records_setup, GameGlobals::view.at(G));
+    caller.call(resource_set_reset, GameGlobals::resource_set.at(G));
+    caller.call(load_registry_init);
+    caller.call(camera_create, GameGlobals::camera.at(G));
+    caller.call(object_lists_setup, GameGlobals::play_lists.at(G));
+    caller.call(stage_desc_set_init, GameGlobals::stage_descs.at(G));
+    caller.call(service_registry_setup, GameGlobals::service_registry.at(G));
+    caller.call(stage_rooms_setup, GameGlobals::stage_room_set.at(G));
     // The change to play: the object pass becomes the lists' pass routine.
-    caller.call(func_80068CF8, 0u, 0u, 0u);
+    caller.call(transition_arm, 0u, 0u, 0u);
     // A data word of the game's: released objects give back what they hold.
     put(game::ObjectRecords::default_release_hook, 1u);
     // The pass's routine pairs are the stage's data: each object's state
     // step, parents first, then its motion step, children first; a frozen
     // frame takes the same pair (the scene's stage never freezes).
     for (uint32_t frozen = 0; frozen < 2; frozen++) {
-        put(game::ObjectRun::parent_first_routines[frozen], game::function_address<func_80048A84>);
-        put(game::ObjectRun::children_first_routines[frozen], game::function_address<func_80048B24>);
+        put(game::ObjectRun::parent_first_routines[frozen], game::function_address<object_state_step_guarded>);
+        put(game::ObjectRun::children_first_routines[frozen], game::function_address<object_motion_step_guarded>);
     }
 
     // The stage's set-up, in its order: play index 0's records, the
     // stage's view and camera, then the free records of the lists.
-    caller.call(func_8006863C, 0u);
+    caller.call(play_slot_select, 0u);
     build_stage(setup);
-    caller.call(func_8006C77C, GameGlobals::view.at(G));
-    caller.call(func_8005A9BC, GameGlobals::camera.at(G), stage());
-    caller.call(func_80044C58, GameGlobals::play_lists.at(G));
+    caller.call(view_record_stage_load, GameGlobals::view.at(G));
+    caller.call(camera_stage_setup, GameGlobals::camera.at(G), stage());
+    caller.call(object_lists_refresh, GameGlobals::play_lists.at(G));
+    // The controller's record as the input thread fills it: nothing held
+    // until a test presses something.
+    put(G, GameGlobals::pad_state, scene_memory(game::PadState::kSize));
     build_map(setup);
     if (setup.player) build_player(setup);
     // The player noted in the lists, as the set-up's last step does.
-    caller.call(func_80044C58, GameGlobals::play_lists.at(G));
+    caller.call(object_lists_refresh, GameGlobals::play_lists.at(G));
 }
 
 // The stage descriptor as a stage load leaves it, in the set's first record.
@@ -156,7 +160,7 @@ void SceneTest::build_stage(const SceneSetup& setup) {
         .set(game::StageDesc::x_max, setup.stage_x_max)
         .set(game::StageDesc::y_min, 0.0f)
         .set(game::StageDesc::y_max, static_cast<float>(16 * grid_.rows()))
-        .set(game::StageDesc::view_routine, game::function_address<func_8006C3F0>);
+        .set(game::StageDesc::view_routine, game::function_address<view_routine_standard>);
     put(GameGlobals::stage_descs.at(G), game::StageDescSet::current, s);
 }
 
@@ -165,19 +169,19 @@ uint32_t SceneTest::stage() const { return get(GameGlobals::stage_descs.at(G), g
 // The map object of the stage's layer kind, listed in its slot; the
 // collision code reads the tile grid through its display record.
 void SceneTest::build_map(const SceneSetup& setup) {
-    caller.call(func_80045C44, kMapObject);
+    caller.call(object_record_blank, kMapObject);
     put(kMapObject, GameObject::id, kMapId);
     put(kMapObject, GameObject::mode, 1);
     put(kMapObject, GameObject::gfx, kSceneArea + kMapGfx);
     // Its layer is drawn, not stepped.
-    put(kMapObject, GameObject::state_routine, game::function_address<func_80065284>);
+    put(kMapObject, GameObject::state_routine, game::function_address<removal_routine_empty>);
     for (uint32_t i = 0; i < game::LayerGfx::kSize; i++) wr<uint8_t>(rdram(), kSceneArea + kMapGfx + i, 0);
     put(kSceneArea + kMapGfx, game::LayerGfx::holder, kSceneArea + kMapLayer);
     put(kSceneArea + kMapLayer, game::MapLayer::tile_map, grid_.header());
     grid_.place();
     shape(kFullShape, [](int, int) { return true; });
     if (setup.floor_row >= 0) grid_.row(setup.floor_row, 0, grid_.columns() - 1, kFloor);
-    caller.call(func_800440E4, kMapObject);
+    caller.call(object_current_enter, kMapObject);
 }
 
 void SceneTest::shape(uint8_t s, const std::function<bool(int, int)>& solid) {
@@ -193,9 +197,9 @@ void SceneTest::build_player(const SceneSetup& setup) {
     player = create(static_cast<uint32_t>(game::ObjId::kPlayerKind) << 16, setup.player_x, setup.player_y);
     ASSERT_NE(player, 0u) << "no player";
     put(player, GameObject::mode, 1);
-    put(player, GameObject::motion_routine, game::function_address<func_800483B8>);
-    ASSERT_NE(call_u32(func_80045A34, player, kPlayerWorkSize), 0u) << "no work record for the player";
-    caller.call(func_800440E4, player);
+    put(player, GameObject::motion_routine, game::function_address<object_motion_default>);
+    ASSERT_NE(call_u32(object_work_alloc, player, kPlayerWorkSize), 0u) << "no work record for the player";
+    caller.call(object_current_enter, player);
 }
 
 // ---------------------------------------------------------------------------
@@ -205,7 +209,7 @@ void SceneTest::stand_in_services() {
     // of the game's heap has the fields the object code reads.
     fake(game::ObjectCoreRoutines::kGfxCreate, "display record").does([](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t o = game::arg_u32(rdram, ctx, 0);
-        const uint32_t g = static_cast<uint32_t>(game::call<func_80064D1C>(rdram, ctx, kGfxSize));
+        const uint32_t g = static_cast<uint32_t>(game::call<heap_alloc>(rdram, ctx, kGfxSize));
         if (g != 0) {
             for (uint32_t i = 0; i < kGfxSize; i++) wr<uint8_t>(rdram, g + i, 0);
             GameObject::gfx.set(rdram, o, g);
@@ -215,7 +219,7 @@ void SceneTest::stand_in_services() {
     fake(game::ObjectCoreRoutines::kGfxTeardown, "display record teardown")
         .does([](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t o = game::arg_u32(rdram, ctx, 0);
-            game::call<func_80064E84>(rdram, ctx, GameObject::gfx.get(rdram, o));
+            game::call<heap_release>(rdram, ctx, GameObject::gfx.get(rdram, o));
             GameObject::gfx.set(rdram, o, 0u);
         });
     // The size of a kind's image comes with its images from the ROM: every
@@ -225,7 +229,7 @@ void SceneTest::stand_in_services() {
     });
     put(game::ImageData::value_handlers[kSceneDrawType], image_size.addr());
     // Overlay loads read the ROM: the section is where the scene loaded it.
-    replace<func_80050A50>("overlay load").does([this](uint8_t* rdram, zadove_context* ctx) {
+    replace<overlay_load_shared>("overlay load").does([this](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t rom = game::OvlDesc::vrom_start.get(rdram, game::arg_u32(rdram, ctx, 0));
         const auto it = overlay_bases_.find(rom);
         EXPECT_NE(it, overlay_bases_.end()) << "a kind's overlay at ROM " << std::hex << rom << " is not loaded";
@@ -238,31 +242,31 @@ void SceneTest::stand_in_services() {
         r.pan_y = game::SoundPanPair::y.get(rdram, game::SoundArgs::pan_pair.at(args));
         r.param = game::SoundArgs::param.get(rdram, args);
     };
-    replace<func_80011D1C>("one-shot effect").does([this, pan](uint8_t* rdram, zadove_context* ctx) {
+    replace<sfx_play>("one-shot effect").does([this, pan](uint8_t* rdram, zadove_context* ctx) {
         SoundRequest r{SoundRequest::kOneShot, game::arg_s32(rdram, ctx, 0)};
         pan(rdram, game::arg_u32(rdram, ctx, 1), r);
         sounds_.push_back(r);
     });
-    replace<func_80010A74>("sound event").does([this](uint8_t* rdram, zadove_context* ctx) {
+    replace<sound_event_raise>("sound event").does([this](uint8_t* rdram, zadove_context* ctx) {
         sounds_.push_back({SoundRequest::kEvent, game::arg_s32(rdram, ctx, 0)});
     });
-    replace<func_80015E74>("table sound start").does([this, pan](uint8_t* rdram, zadove_context* ctx) {
+    replace<table_sound_start>("table sound start").does([this, pan](uint8_t* rdram, zadove_context* ctx) {
         SoundRequest r{SoundRequest::kTableStart, game::arg_s32(rdram, ctx, 0), game::arg_s32(rdram, ctx, 1)};
         pan(rdram, game::arg_u32(rdram, ctx, 2), r);
         sounds_.push_back(r);
         playing_.insert({r.id, r.column});
     });
-    replace<func_8001759C>("table sound update").does([this, pan](uint8_t* rdram, zadove_context* ctx) {
+    replace<table_sound_update>("table sound update").does([this, pan](uint8_t* rdram, zadove_context* ctx) {
         SoundRequest r{SoundRequest::kTableUpdate, game::arg_s32(rdram, ctx, 0), game::arg_s32(rdram, ctx, 1)};
         pan(rdram, game::arg_u32(rdram, ctx, 2), r);
         sounds_.push_back(r);
     });
-    replace<func_80011990>("table sound stop").does([this](uint8_t* rdram, zadove_context* ctx) {
+    replace<held_sound_stop>("table sound stop").does([this](uint8_t* rdram, zadove_context* ctx) {
         SoundRequest r{SoundRequest::kTableStop, game::arg_s32(rdram, ctx, 0), game::arg_s32(rdram, ctx, 1)};
         sounds_.push_back(r);
         playing_.erase({r.id, r.column});
     });
-    replace<func_80011928>("table sound query").does([this](uint8_t* rdram, zadove_context* ctx) {
+    replace<held_sound_in_use>("table sound query").does([this](uint8_t* rdram, zadove_context* ctx) {
         game::ret(ctx, playing_.count({game::arg_s32(rdram, ctx, 0), game::arg_s32(rdram, ctx, 1)}) != 0 ? 1 : 0);
     });
 }
@@ -282,7 +286,7 @@ uint32_t SceneTest::add_kind(uint16_t kind, uint32_t descriptor, uint32_t entry)
     const uint32_t set = get(G, GameGlobals::resource_set);
     const uint8_t count = get(set, game::ResourceSet::count);
     EXPECT_LT(count, game::ResourceSet::kSlotCount) << "the resource set is full";
-    const uint32_t desc = call_u32(func_80050EE0);
+    const uint32_t desc = call_u32(kind_desc_alloc);
     EXPECT_NE(desc, 0u) << "no kind record";
     put(desc, game::ObjKindDesc::kind_id, kind);
     put(desc, game::ObjKindDesc::type, kSceneKindType);
@@ -293,10 +297,10 @@ uint32_t SceneTest::add_kind(uint16_t kind, uint32_t descriptor, uint32_t entry)
     while (rd<uint32_t>(rdram(), game::ResourceSet::slots.at(set, slot)) != 0) slot++;
     wr<uint32_t>(rdram(), game::ResourceSet::slots.at(set, slot), desc);
     put(set, game::ResourceSet::count, static_cast<uint8_t>(count + 1));
-    caller.call(func_80050FCC, set);
+    caller.call(resource_set_sort, set);
     if (entry == 0) {
-        wr<uint32_t>(rdram(), game::KindTables::kLoaders + 4u * kSceneKindType, game::function_address<func_80051734>);
-        caller.call(func_800518F8, game::ResourceSet::slots.at(set), 1);
+        wr<uint32_t>(rdram(), game::KindTables::kLoaders + 4u * kSceneKindType, game::function_address<kind_loader_method_1>);
+        caller.call(resource_set_entries_get, game::ResourceSet::slots.at(set), 1);
     }
     return desc;
 }
@@ -335,12 +339,22 @@ void SceneTest::set_probe_points(uint16_t kind, const std::vector<ProbePoint>& p
         .set(game::KindResources::arrays, 2, array);
 }
 
+void SceneTest::set_box(uint16_t kind, int16_t half_x, int16_t half_y) {
+    const uint32_t box = scene_memory(game::KindBoxRecord::kSize);
+    record<game::KindBoxRecord>(box)
+        .set(game::KindBoxRecord::half, 0, half_x)
+        .set(game::KindBoxRecord::half, 1, half_y);
+    const uint32_t r =
+        game::KindResources::kTable + game::KindResources::kSize * (kind - game::KindResources::kFirstKind);
+    record<game::KindResources>(r).set(game::KindResources::counts, 0, 1u).set(game::KindResources::arrays, 0, box);
+}
+
 // ---------------------------------------------------------------------------
 
-uint32_t SceneTest::new_id(uint16_t kind) { return static_cast<uint32_t>(kind) << 16 | call_u32(func_80047090, kind); }
+uint32_t SceneTest::new_id(uint16_t kind) { return static_cast<uint32_t>(kind) << 16 | call_u32(kind_free_instance_number, kind); }
 
 uint32_t SceneTest::create(uint32_t id, float x, float y, float z) {
-    return call_u32(func_8004613C, id, fbits(x), fbits(y), fbits(z));
+    return call_u32(object_create, id, fbits(x), fbits(y), fbits(z));
 }
 
 uint32_t SceneTest::place(uint16_t kind, float x, float y, float z) {
@@ -348,14 +362,14 @@ uint32_t SceneTest::place(uint16_t kind, float x, float y, float z) {
     EXPECT_NE(o, 0u) << "no object of kind " << std::hex << kind;
     if (o == 0) return 0;
     // Brought up to date as a stage room's object is when it is taken out.
-    caller.call(func_800471A0, o);
-    caller.call(func_80044194, o);
+    caller.call(object_tree_projection_update, o);
+    caller.call(object_pending_add, o);
     return o;
 }
 
 void SceneTest::step(int frames) {
     for (int i = 0; i < frames; i++) {
-        caller.call(func_80044A54, GameGlobals::play_lists.at(G));
+        caller.call(object_lists_frame_run, GameGlobals::play_lists.at(G));
         put(G, GameGlobals::frame_counter, get(G, GameGlobals::frame_counter) + 1);
     }
 }
@@ -401,7 +415,7 @@ bool SceneTest::live(uint32_t o) const {
            get(o, GameObject::list_state) != GameObject::kListReleased;
 }
 
-uint32_t SceneTest::heap_free() { return call_u32(func_8006502C); }
+uint32_t SceneTest::heap_free() { return call_u32(heap_free_bytes); }
 
 int16_t SceneTest::records_in_use() const { return get(game::ObjectRecords::in_use); }
 

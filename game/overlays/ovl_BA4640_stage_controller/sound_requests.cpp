@@ -33,7 +33,7 @@ GAME_FUNC(0x80445978, 0x2C, stage_controller_sound_554) {
 GAME_FUNC(0x804459A4, 0x24, stage_controller_sound_menu_choose) { effect(Frame(rdram, ctx), 515); }
 GAME_FUNC(0x804459C8, 0x24, stage_controller_sound_menu_move) { effect(Frame(rdram, ctx), 516); }
 GAME_FUNC(0x804459EC, 0x24, stage_controller_sound_page_choose) { effect(Frame(rdram, ctx), 514); }
-// The title's confirm sound takes its argument record from the caller's a1.
+// stage_controller_sound_title_confirm: the title's confirm sound takes its argument record from the caller's a1.
 GAME_FUNC(0x80445A10, 0x24, stage_controller_sound_title_confirm) {
     Frame f(rdram, ctx);
     f.call<sound_request_effect>(590u, f.arg_u32(1));

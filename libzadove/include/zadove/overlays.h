@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "zadove/console_library.h"
 #include "zadove/translated.h"
 
 struct SectionTableEntry {
@@ -26,7 +27,6 @@ void load_overlays(uint32_t rom, int32_t ram_addr, uint32_t size);
 void load_overlay_by_id(uint32_t id, uint32_t ram_addr);
 void unload_overlay_by_id(uint32_t id);
 void unload_overlays(int32_t ram_addr, uint32_t size);
-void osGetMemSize_zadove(uint8_t* rdram, zadove_context* ctx);
 }
 
 bool is_manual_patch_symbol(uint32_t vram);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "didurarizod/os_types.h"
+#include "zadove/console_library.h"
 #include "zadove/translated.h"
 
 // The RSP data memory of the task being run (byte i at index i ^ 3, as in
@@ -39,10 +40,3 @@ bool run_task(uint8_t* rdram, const OSTask* task);
 
 }  // namespace zadove::rsp
 
-extern "C" {
-void osSpTaskStartGo_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSpTaskLoad_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSpTaskYield_zadove(uint8_t* rdram, zadove_context* ctx);
-void __osSpSetPc_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSpTaskYielded_zadove(uint8_t* rdram, zadove_context* ctx);
-}

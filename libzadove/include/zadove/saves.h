@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "zadove/console_library.h"
 #include "zadove/translated.h"
 #include "zadove/zadove.h"
 
@@ -71,10 +72,3 @@ bool flush_saving(std::chrono::milliseconds max_wait);
 
 }  // namespace didurarizod
 
-extern "C" {
-void osEepromProbe_zadove(uint8_t* rdram, zadove_context* ctx);
-void osEepromWrite_zadove(uint8_t* rdram, zadove_context* ctx);
-void osEepromLongWrite_zadove(uint8_t* rdram, zadove_context* ctx);
-void osEepromRead_zadove(uint8_t* rdram, zadove_context* ctx);
-void osEepromLongRead_zadove(uint8_t* rdram, zadove_context* ctx);
-}

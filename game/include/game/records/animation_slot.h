@@ -11,7 +11,10 @@ namespace game {
 // A streamed-resource record of the object core (ObjGfx::draw_a).
 struct AnimationSlot {
     static constexpr Field<int16_t> page{0x000};       // the page shown
-    static constexpr Field<uint32_t> buffer{0x00C};    // index of the buffer in use
+    // The half the stream fills next (StreamRecord::fill_half), not the one
+    // shown: a page asked for again right after its load is read into the
+    // other half too.
+    static constexpr Field<uint32_t> buffer{0x00C};
     static constexpr ArrayField<uint32_t, 2> bank_bases{0x3DC};  // bank loaded into each buffer
 };
 

@@ -20,6 +20,14 @@ struct KindResources {
     static constexpr ArrayField<uint32_t, kParts, 8> arrays{0x04};
 };
 
+// Part 0 element: the kind's box, copied into the probe header (centre,
+// half sizes, then the category lists the kind asks for).
+struct KindBoxRecord {
+    static constexpr uint32_t kSize = 26;
+    static constexpr ArrayField<int16_t, 3> centre{0x00}, half{0x06};
+    static constexpr Field<int16_t> want_list0{0x0C}, want_list1{0x0E}, want_list3{0x10};
+};
+
 // ROM descriptor of a kind's three parts: (header block size, ROM
 // reference) pairs, the reference replaced by the loaded block.
 struct KindPartsDesc {

@@ -119,6 +119,10 @@ protected:
     // them to the probe set an object of the kind gets at creation. A kind
     // without them gets a probe set with no probes and no entries.
     void set_probe_points(uint16_t kind, const std::vector<ProbePoint>& points, uint16_t kind_bits = 0);
+    // The kind's box (half sizes about its centre) as its resource data
+    // gives it: objects of the kind made after this take part in the
+    // contact lists they ask for.
+    void set_box(uint16_t kind, int16_t half_x, int16_t half_y);
 
     // --- objects ----------------------------------------------------------
 
@@ -163,6 +167,8 @@ protected:
 
     uint32_t camera() const { return get(game::GameGlobals::kAddress, game::GameGlobals::camera); }
     uint32_t stage() const;
+    // The controller's pad record (game::PadState) the frame reads.
+    uint32_t pad() const { return get(game::GameGlobals::kAddress, game::GameGlobals::pad_state); }
     const TileGrid& grid() const { return grid_; }
     // Tile shape `shape` placed in the scene's area.
     void shape(uint8_t shape, const std::function<bool(int c, int r)>& solid);

@@ -93,7 +93,7 @@ void each_iteration(benchmark::State& state, Body body) {
     }
 }
 
-#define MEMORY_BENCHMARK(name, ...)                                                     \
+#define MEMORY_BENCHMARK(name, ...)                                                 \
     void BM_##name(benchmark::State& state) { each_iteration(state, __VA_ARGS__); } \
     BENCHMARK(BM_##name)
 

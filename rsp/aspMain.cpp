@@ -46,7 +46,18 @@ constexpr int kMixOldScaleElement = 6;
 constexpr int kEffectElement = 7;
 
 // Scalar registers with a fixed role during a task.
-enum Reg : int { kR5 = 5, kR15 = 15, kCmdW1 = 25, kCmdW0 = 26, kR23 = 23, kR24 = 24, kR27 = 27, kR28 = 28, kR29 = 29, kR30 = 30 };
+enum Reg : int {
+    kR5 = 5,
+    kR15 = 15,
+    kCmdW1 = 25,
+    kCmdW0 = 26,
+    kR23 = 23,
+    kR24 = 24,
+    kR27 = 27,
+    kR28 = 28,
+    kR29 = 29,
+    kR30 = 30
+};
 
 // Labels that are not command entry points.
 constexpr uint32_t kStart = 0x1014;
@@ -210,7 +221,8 @@ void Asp::interleave() {
         // its high half, so the pairs go out right sample first.
         for (uint32_t k = 0; k < bytes; k += 8) {
             __m128i left4 = _mm_shufflelo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dmem + l + k)), 0xB1);
-            __m128i right4 = _mm_shufflelo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dmem + rr + k)), 0xB1);
+            __m128i right4 =
+                _mm_shufflelo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dmem + rr + k)), 0xB1);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + out + 2 * k), _mm_unpacklo_epi16(right4, left4));
         }
         return;
@@ -396,7 +408,8 @@ void Asp::adpcm_frames() {
         do {
             int entry = dmem_u8(in) & 0xF;
             if (books_stay && (made & (1u << entry)) == 0) {
-                predictors[entry] = predictor(kCodebook + 32 * static_cast<uint32_t>(entry), static_cast<int16_t>(residual_weight));
+                predictors[entry] =
+                    predictor(kCodebook + 32 * static_cast<uint32_t>(entry), static_cast<int16_t>(residual_weight));
                 made |= 1u << entry;
             }
             if (books_stay && predictors[entry].fits_32_bits) {
@@ -407,15 +420,17 @@ void Asp::adpcm_frames() {
                 __m128i history = RSP::pair(dmem_s16(group - 4), dmem_s16(group - 2));
                 for (int g = 0; g < 2; g++) {
                     const __m128i r = res[g];
-                    const __m128i r01 = _mm_shuffle_epi32(r, 0x00), r23 = _mm_shuffle_epi32(r, 0x55), r45 = _mm_shuffle_epi32(r, 0xAA);
+                    const __m128i r01 = _mm_shuffle_epi32(r, 0x00), r23 = _mm_shuffle_epi32(r, 0x55),
+                                  r45 = _mm_shuffle_epi32(r, 0xAA);
                     const __m128i r6 = _mm_shuffle_epi32(_mm_shufflehi_epi16(r, 0xAA), 0xFF);
                     __m128i sums[2];
                     for (int h = 0; h < 2; h++) {
                         __m128i last = h == 0 ? _mm_unpacklo_epi16(r6, r) : _mm_unpackhi_epi16(r6, r);
-                        sums[h] = _mm_add_epi32(
-                            _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p.pairs[0][h], history), _mm_madd_epi16(p.pairs[1][h], r01)),
-                                          _mm_add_epi32(_mm_madd_epi16(p.pairs[2][h], r23), _mm_madd_epi16(p.pairs[3][h], r45))),
-                            _mm_madd_epi16(p.pairs[4][h], last));
+                        sums[h] = _mm_add_epi32(_mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p.pairs[0][h], history),
+                                                                            _mm_madd_epi16(p.pairs[1][h], r01)),
+                                                              _mm_add_epi32(_mm_madd_epi16(p.pairs[2][h], r23),
+                                                                            _mm_madd_epi16(p.pairs[3][h], r45))),
+                                                _mm_madd_epi16(p.pairs[4][h], last));
                     }
                     __m128i samples = RSP::scale_and_clamp(sums[0], sums[1], scale);
                     RSP::dmem_store8(group + 16 * static_cast<uint32_t>(g), samples);
@@ -552,7 +567,8 @@ void Asp::resample() {
                 uint32_t sample = start + 2 * (pos >> 16);
                 uint32_t weights = kResampleWeights + 8 * ((pos & 0xFFFF) >> 10);
                 int64_t sum = 0x8000;
-                for (uint32_t t = 0; t < 4; t++) sum += 2 * int64_t{dmem_s16(sample + 2 * t)} * dmem_s16(weights + 2 * t);
+                for (uint32_t t = 0; t < 4; t++)
+                    sum += 2 * int64_t{dmem_s16(sample + 2 * t)} * dmem_s16(weights + 2 * t);
                 dmem_w16(out + 2 * k, static_cast<uint16_t>(clamp16(sum >> 16)));
                 pos += rate * 2;
             }
@@ -573,7 +589,8 @@ void Asp::nearest_resample() {
     uint32_t step = (w0() & 0xFFFF) * 4;
     uint32_t pos = (in << 16) | (w1() & 0xFFFF);
     do {
-        for (uint32_t q = 0; q < 4; q++) dmem_w16(out + 2 * q, static_cast<uint16_t>(dmem_s16(((pos + q * step) >> 16) & 0xFFFE)));
+        for (uint32_t q = 0; q < 4; q++)
+            dmem_w16(out + 2 * q, static_cast<uint16_t>(dmem_s16(((pos + q * step) >> 16) & 0xFFFE)));
         pos += 4 * step;
         out += 8;
         n -= 8;
@@ -594,7 +611,8 @@ void Asp::filter() {
     }
     if (weight < 0x10000) {
         __m128i taps[4];
-        for (int k = 0; k < 4; k++) taps[k] = RSP::pair(static_cast<int16_t>(c[2 * k]), static_cast<int16_t>(c[2 * k + 1]));
+        for (int k = 0; k < 4; k++)
+            taps[k] = RSP::pair(static_cast<int16_t>(c[2 * k]), static_cast<int16_t>(c[2 * k + 1]));
         // Pair t of a block is (sample t, sample t - 1) as one multiply-add
         // lane; taps 2-3, 4-5 and 6-7 take the pairs 2, 4 and 6 samples
         // back, from this block's pairs and the last block's. Pairs 8 and 7
@@ -609,10 +627,12 @@ void Asp::filter() {
             __m128i back2_low = _mm_or_si128(_mm_slli_si128(pairs_low, 8), _mm_srli_si128(last_high, 8));
             __m128i back2_high = _mm_or_si128(_mm_slli_si128(pairs_high, 8), _mm_srli_si128(pairs_low, 8));
             __m128i back6_low = _mm_or_si128(_mm_slli_si128(last_high, 8), _mm_srli_si128(last_low, 8));
-            __m128i low = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pairs_low, taps[0]), _mm_madd_epi16(back2_low, taps[1])),
-                                        _mm_add_epi32(_mm_madd_epi16(last_high, taps[2]), _mm_madd_epi16(back6_low, taps[3])));
-            __m128i high = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pairs_high, taps[0]), _mm_madd_epi16(back2_high, taps[1])),
-                                         _mm_add_epi32(_mm_madd_epi16(pairs_low, taps[2]), _mm_madd_epi16(back2_low, taps[3])));
+            __m128i low =
+                _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pairs_low, taps[0]), _mm_madd_epi16(back2_low, taps[1])),
+                              _mm_add_epi32(_mm_madd_epi16(last_high, taps[2]), _mm_madd_epi16(back6_low, taps[3])));
+            __m128i high =
+                _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pairs_high, taps[0]), _mm_madd_epi16(back2_high, taps[1])),
+                              _mm_add_epi32(_mm_madd_epi16(pairs_low, taps[2]), _mm_madd_epi16(back2_low, taps[3])));
             RSP::dmem_store8(buf, RSP::round_q15_and_clamp(low, high));
             h = x;
             last_low = pairs_low;
@@ -680,7 +700,8 @@ void Asp::mix_gain() {
             // each sample is mixed alone, so whole host lines serve.
             for (uint32_t at = 0; at < bytes; at += 16) {
                 __m128i* to = reinterpret_cast<__m128i*>(dmem + out + at);
-                _mm_storeu_si128(to, mix(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + in + at))));
+                _mm_storeu_si128(
+                    to, mix(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + in + at))));
             }
             return;
         }
@@ -713,7 +734,8 @@ void Asp::saturating_add() {
         for (uint32_t g = 0; g < 4; g++) {
             RSP::r128 d = load8(dst + 16 * g), s = load8(src + 16 * g);
             RSP::VADD(d, d, s, flags, acc);
-            for (int e = 0; e < 8; e++) dmem_w16(dst + 16 * g + 2 * static_cast<uint32_t>(e), static_cast<uint16_t>(d.get(e)));
+            for (int e = 0; e < 8; e++)
+                dmem_w16(dst + 16 * g + 2 * static_cast<uint32_t>(e), static_cast<uint16_t>(d.get(e)));
         }
         src += 64;
         dst += 64;
@@ -728,11 +750,14 @@ void Asp::envelope_mix() {
     uint32_t in = ((w0() >> 16) & 0xFF) * 16;
     int32_t count = static_cast<int32_t>((w0() >> 8) & 0xFF);
     uint32_t mode = w0() & 7;
-    uint32_t a = (w1() >> 24) * 16, b = ((w1() >> 16) & 0xFF) * 16, c = ((w1() >> 8) & 0xFF) * 16, d = (w1() & 0xFF) * 16;
+    uint32_t a = (w1() >> 24) * 16, b = ((w1() >> 16) & 0xFF) * 16, c = ((w1() >> 8) & 0xFF) * 16,
+             d = (w1() & 0xFF) * 16;
     const __m128i invert_left = (mode & 1) ? _mm_set1_epi16(-1) : _mm_setzero_si128();
     const __m128i invert_right = (mode & 2) ? _mm_set1_epi16(-1) : _mm_setzero_si128();
     // Every step works on each halfword alone, so lines stay in host order.
-    auto add_into = [](uint32_t addr, __m128i value) { RSP::dmem_set_line(addr, _mm_adds_epi16(RSP::dmem_line(addr), value)); };
+    auto add_into = [](uint32_t addr, __m128i value) {
+        RSP::dmem_set_line(addr, _mm_adds_epi16(RSP::dmem_line(addr), value));
+    };
     do {
         const __m128i left_level = _mm_set1_epi16(left), right_level = _mm_set1_epi16(right);
         const __m128i send_level = _mm_set1_epi16(send);
@@ -778,11 +803,11 @@ void Asp::voice_effect() {
 }
 
 // A jump: the target's label, with the jump's source line for the error.
-#define ASP_JUMP(t)                  \
-    {                                \
-        pc = ((t) & 0xFFF) | 0x1000; \
-        jump_line = __LINE__;        \
-        continue;                    \
+#define ASP_JUMP(t)                \
+    {                              \
+        pc = ((t)&0xFFF) | 0x1000; \
+        jump_line = __LINE__;      \
+        continue;                  \
     }
 
 void Asp::report_bad_jump(uint32_t target, int line) const {
@@ -821,22 +846,46 @@ int Asp::run() {
                 int16_t entry = dmem_s16(kHandlerTable + ((r[kCmdW0] >> 23) & 0xFE));
                 ASP_JUMP(static_cast<uint32_t>(static_cast<int32_t>(entry)));
             }
-            case 0x1148: clear(); break;
+            case 0x1148:
+                clear();
+                break;
             case 0x1178:
                 dmem_w16(kBufIn, static_cast<uint16_t>(w0()));
                 dmem_w32(kBufOut, w1());
                 break;
-            case 0x118C: interleave(); break;
-            case 0x11E4: move(); break;
-            case 0x121C: dmem_w32(kLoopAddr, w1() & 0xFFFFFF); break;
-            case 0x122C: decoder_history(); [[fallthrough]];
-            case 0x12F8: adpcm_frames(); break;
-            case 0x14F0: resample_prepare(); [[fallthrough]];
-            case 0x1528: resample(); break;
-            case 0x1780: block_copy(); break;
-            case 0x17C8: duplicate(); break;
-            case 0x182C: keep_every_second(); break;
-            case 0x1880: envelope_mix(); break;
+            case 0x118C:
+                interleave();
+                break;
+            case 0x11E4:
+                move();
+                break;
+            case 0x121C:
+                dmem_w32(kLoopAddr, w1() & 0xFFFFFF);
+                break;
+            case 0x122C:
+                decoder_history();
+                [[fallthrough]];
+            case 0x12F8:
+                adpcm_frames();
+                break;
+            case 0x14F0:
+                resample_prepare();
+                [[fallthrough]];
+            case 0x1528:
+                resample();
+                break;
+            case 0x1780:
+                block_copy();
+                break;
+            case 0x17C8:
+                duplicate();
+                break;
+            case 0x182C:
+                keep_every_second();
+                break;
+            case 0x1880:
+                envelope_mix();
+                break;
             case 0x19EC:
                 send = static_cast<int16_t>(((w0() >> 16) & 0xFF) << 7);
                 send_ramp = static_cast<int16_t>(w0());
@@ -853,16 +902,27 @@ int Asp::run() {
             case 0x1A60:
                 dma_write(w0(), w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16);
                 break;
-            case 0x1A70: dma_read(kCodebook, w1() & 0xFFFFFF, (w0() & 0xFFFF) - 1); break;
+            case 0x1A70:
+                dma_read(kCodebook, w1() & 0xFFFFFF, (w0() & 0xFFFF) - 1);
+                break;
             case 0x1A58:
             case 0x1A68:
             case 0x1A78:
             case 0x1A88:
-            case 0x1A98: break;
-            case 0x1B00: mix_gain(); break;
-            case 0x1B6C: decoder_history(); [[fallthrough]];
-            case 0x1BBC: pcm8_frames(); break;
-            case 0x1C28: gain(); break;
+            case 0x1A98:
+                break;
+            case 0x1B00:
+                mix_gain();
+                break;
+            case 0x1B6C:
+                decoder_history();
+                [[fallthrough]];
+            case 0x1BBC:
+                pcm8_frames();
+                break;
+            case 0x1C28:
+                gain();
+                break;
             case 0x1C7C: {
                 uint32_t mode = (w0() >> 16) & 0xFF;
                 zero(kScratch, 16);
@@ -877,24 +937,38 @@ int Asp::run() {
                 filter();
                 break;
             }
-            case 0x1CD8: filter(); break;
-            case 0x1DCC: saturating_add(); break;
-            case 0x1E3C: nearest_resample(); break;
-            case 0x1EB8: voice_effect(); break;
-            case 0x1F08: dma_read(kScratch, w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16 - 1); [[fallthrough]];
+            case 0x1CD8:
+                filter();
+                break;
+            case 0x1DCC:
+                saturating_add();
+                break;
+            case 0x1E3C:
+                nearest_resample();
+                break;
+            case 0x1EB8:
+                voice_effect();
+                break;
+            case 0x1F08:
+                dma_read(kScratch, w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16 - 1);
+                [[fallthrough]];
             case 0x1F10:
                 dmem_w32(kScratch + 4, dmem_u32(kScratch + 4) + 1);
                 dmem_w32(kScratch + 8, r[kR27]);
                 dmem_w32(kScratch + 12, r[kR30]);
                 dmem_w16(kScratch, static_cast<uint16_t>(w0()));
                 [[fallthrough]];
-            case 0x1F1C: dma_write(kScratch, w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16); [[fallthrough]];
-            case 0x1F3C: break;
+            case 0x1F1C:
+                dma_write(kScratch, w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16);
+                [[fallthrough]];
+            case 0x1F3C:
+                break;
             case 0x1F60:
                 std::printf("aspMain: jump to undefined L_0F60\n");
                 std::fflush(stdout);
                 return kAspExitBadJump;
-            case 0x1FDC: return kAspExitStopLabel;
+            case 0x1FDC:
+                return kAspExitStopLabel;
             default:
                 end_command = false;
                 break;

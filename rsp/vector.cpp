@@ -1,7 +1,6 @@
 // Vector-unit helpers shared by the translated microcode's handlers.
 #include "rsp/vector.h"
 
-
 namespace RSP {
 
 namespace {

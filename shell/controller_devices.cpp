@@ -48,7 +48,8 @@ ControllerState Controllers::state() const {
     ControllerState s;
     if (active_ == nullptr) return s;
     for (int a = 0; a < 6; a++) {
-        float v = static_cast<float>(SDL_GameControllerGetAxis(active_, static_cast<SDL_GameControllerAxis>(a))) / 32767.0f;
+        float v =
+            static_cast<float>(SDL_GameControllerGetAxis(active_, static_cast<SDL_GameControllerAxis>(a))) / 32767.0f;
         s.axes[static_cast<size_t>(a)] = std::clamp(v, -1.0f, 1.0f);
     }
     for (int b = 0; b <= 20; b++) {

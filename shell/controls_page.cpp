@@ -23,9 +23,9 @@ constexpr float kAxisRest = 0.2f;
 constexpr float kAxisCapture = 0.6f;
 
 const char* const kActionLabels[kNumActions] = {
-    "A",         "B",          "Z",          "Start",       "L (shoulder)", "R (shoulder)",
-    "C Up",      "C Down",     "C Left",     "C Right",     "D-pad Up",     "D-pad Down",
-    "D-pad Left", "D-pad Right", "Stick Up", "Stick Down",  "Stick Left",   "Stick Right",
+    "A",          "B",           "Z",        "Start",      "L (shoulder)", "R (shoulder)",
+    "C Up",       "C Down",      "C Left",   "C Right",    "D-pad Up",     "D-pad Down",
+    "D-pad Left", "D-pad Right", "Stick Up", "Stick Down", "Stick Left",   "Stick Right",
 };
 
 void heading(const char* text) { ImGui::TextColored(kHeadingColour, "%s", text); }
@@ -45,7 +45,7 @@ void release_face_keys() {
 }  // namespace
 
 std::string controller_cell_text(const InputBinding& b, bool reverse_ab) {
-    static const char* const kButtons[] = {"A",       "B",  "X",  "Y",        "Back",       "Guide",      "Start", "L-stick",
+    static const char* const kButtons[] = {"A",       "B",  "X",  "Y",       "Back",    "Guide",   "Start",  "L-stick",
                                            "R-stick", "LB", "RB", "D-pad ↑", "D-pad ↓", "D-pad ←", "D-pad →"};
     if (b.btn >= 0) {
         if (b.btn <= 1 && reverse_ab) return kButtons[1 - b.btn];
@@ -55,13 +55,20 @@ std::string controller_cell_text(const InputBinding& b, bool reverse_ab) {
     }
     const bool negative = b.axis_direction < 0;
     switch (b.axis) {
-        case 0: return negative ? "L-stick left" : "L-stick right";
-        case 1: return negative ? "L-stick up" : "L-stick down";
-        case 2: return negative ? "R-stick left" : "R-stick right";
-        case 3: return negative ? "R-stick up" : "R-stick down";
-        case 4: return "L-trigger";
-        case 5: return "R-trigger";
-        default: return "Unbound";
+        case 0:
+            return negative ? "L-stick left" : "L-stick right";
+        case 1:
+            return negative ? "L-stick up" : "L-stick down";
+        case 2:
+            return negative ? "R-stick left" : "R-stick right";
+        case 3:
+            return negative ? "R-stick up" : "R-stick down";
+        case 4:
+            return "L-trigger";
+        case 5:
+            return "R-trigger";
+        default:
+            return "Unbound";
     }
 }
 
@@ -116,8 +123,9 @@ void Overlay::draw_controls_tab() {
         settings_.save();
     }
     ImGui::EndDisabled();
-    help("If B selects and A goes back, swap the labels and menu controls for this controller. Gameplay bindings stay "
-         "the same.");
+    help(
+        "If B selects and A goes back, swap the labels and menu controls for this controller. Gameplay bindings stay "
+        "the same.");
 
     InputBindings& bindings = record.bindings;
     heading("DEADZONE");
@@ -133,8 +141,9 @@ void Overlay::draw_controls_tab() {
 
     ImGui::TextColored(kTitleColour, "BUTTON MAPPING");
     ImGui::Separator();
-    help("Choose a cell, then press a key, button or trigger, or move a stick. Release held axes first. Esc or Back "
-         "cancels.");
+    help(
+        "Choose a cell, then press a key, button or trigger, or move a stick. Release held axes first. Esc or Back "
+        "cancels.");
 
     constexpr ImGuiTableFlags kTableFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders;
     if (ImGui::BeginTable("##bindings", 3, kTableFlags)) {

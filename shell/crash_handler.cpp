@@ -82,7 +82,10 @@ bool parse_hex(const char*& p, const char* end, unsigned long long& out) {
     const char* start = p;
     while (p < end) {
         char c = *p;
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (d < 0) break;
         out = (out << 4) | static_cast<unsigned>(d);
         p++;

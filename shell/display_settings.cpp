@@ -18,10 +18,14 @@ void UserConfiguration::validate() {
 
 uint32_t UserConfiguration::msaaSampleCount() const {
     switch (antialiasing) {
-        case 1: return 2;
-        case 2: return 4;
-        case 3: return 8;
-        default: return 1;
+        case 1:
+            return 2;
+        case 2:
+            return 4;
+        case 3:
+            return 8;
+        default:
+            return 1;
     }
 }
 

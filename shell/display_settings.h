@@ -10,12 +10,12 @@ namespace display {
 
 // The renderer's user configuration as far as the shell writes it.
 struct UserConfiguration {
-    int32_t resolution = 1;      // 0 native, 1 fit window, 2 manual multiplier
-    int32_t antialiasing = 0;    // 0 off, 1 two, 2 four, 3 eight samples
+    int32_t resolution = 1;    // 0 native, 1 fit window, 2 manual multiplier
+    int32_t antialiasing = 0;  // 0 off, 1 two, 2 four, 3 eight samples
     double resolutionMultiplier = 4.0;
     int32_t downsampleMultiplier = 1;
-    int32_t filtering = 2;       // 0..2
-    int32_t upscale2D = 1;       // 0..2
+    int32_t filtering = 2;  // 0..2
+    int32_t upscale2D = 1;  // 0..2
 
     // Clamps every field to its range in place.
     void validate();

@@ -33,8 +33,6 @@ constexpr size_t kRdramBytes = 0x800000;
 constexpr size_t kUpperOffset = 0x20000000;
 constexpr size_t kUpperSize = 0xE0000000;
 
-
-
 // Argument slots of the console's variable-argument convention: 0-3 in
 // r4-r7, the rest on the caller's stack at sp + 4n.
 struct ConsoleArgs {
@@ -137,7 +135,9 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx) {
         const char conv = fmt[j];
         const bool wide = longs >= 2;
         switch (conv) {
-            case '%': out.push_back('%'); break;
+            case '%':
+                out.push_back('%');
+                break;
             case 'd':
             case 'i':
                 if (wide) {
@@ -156,7 +156,9 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx) {
                     out += piece((spec + conv).c_str(), args.take32());
                 }
                 break;
-            case 'c': out += piece((spec + "c").c_str(), static_cast<int>(args.take32() & 0xFF)); break;
+            case 'c':
+                out += piece((spec + "c").c_str(), static_cast<int>(args.take32() & 0xFF));
+                break;
             case 'e':
             case 'f':
             case 'g':
@@ -174,8 +176,12 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx) {
                 out += piece((spec + "s").c_str(), s.c_str());
                 break;
             }
-            case 'p': out += piece("0x%08X", args.take32()); break;
-            default: out += piece("%%%c", conv); break;
+            case 'p':
+                out += piece("0x%08X", args.take32());
+                break;
+            default:
+                out += piece("%%%c", conv);
+                break;
         }
         i = j + 1;
     }
@@ -228,9 +234,10 @@ void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size) {
 extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
     // The memory-watch thread waits for this store.
     std::atomic_ref<uint8_t*>(g_rdram).store(rdram);
-    std::fprintf(stderr,
-                 "[ZADOVE] on_init_callback \xe2\x80\x94 ROM loaded, overlays init done, entrypoint starting (rdram=%p)\n",
-                 static_cast<void*>(rdram));
+    std::fprintf(
+        stderr,
+        "[ZADOVE] on_init_callback \xe2\x80\x94 ROM loaded, overlays init done, entrypoint starting (rdram=%p)\n",
+        static_cast<void*>(rdram));
     std::fflush(stderr);
     ctx->r29 = static_cast<gpr>(static_cast<int32_t>(kStackTop));
     std::memset(zadove_mem::host(rdram, kBssStart), 0, kBssSize);

@@ -37,4 +37,3 @@ extern "C" void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx) {
     }
     std::fflush(stderr);
 }
-

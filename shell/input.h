@@ -8,10 +8,10 @@
 #include <string>
 
 struct InputBinding {
-    int32_t key = -1;             // SDL scancode 0..511
-    int32_t btn = -1;             // SDL game-controller button 0..31
-    int32_t axis = -1;            // SDL game-controller axis 0..5
-    int32_t axis_direction = 1;   // -1 or 1
+    int32_t key = -1;            // SDL scancode 0..511
+    int32_t btn = -1;            // SDL game-controller button 0..31
+    int32_t axis = -1;           // SDL game-controller axis 0..5
+    int32_t axis_direction = 1;  // -1 or 1
 };
 
 constexpr size_t kNumActions = 18;
@@ -28,8 +28,24 @@ void input_bindings_reset_defaults(InputBindings& b);
 namespace input {
 
 enum Action : size_t {
-    A, B, Z, Start, L, R, CUp, CDown, CLeft, CRight, DUp, DDown, DLeft, DRight,
-    StickUp, StickDown, StickLeft, StickRight,
+    A,
+    B,
+    Z,
+    Start,
+    L,
+    R,
+    CUp,
+    CDown,
+    CLeft,
+    CRight,
+    DUp,
+    DDown,
+    DLeft,
+    DRight,
+    StickUp,
+    StickDown,
+    StickLeft,
+    StickRight,
 };
 
 extern const std::array<const char*, kNumActions> action_names;

@@ -6,13 +6,12 @@
 namespace input {
 
 const std::array<const char*, kNumActions> action_names = {
-    "A",     "B",     "Z",     "Start", "L",     "R",      "CUp",     "CDown",     "CLeft",
+    "A",      "B",   "Z",     "Start", "L",      "R",       "CUp",       "CDown",     "CLeft",
     "CRight", "DUp", "DDown", "DLeft", "DRight", "StickUp", "StickDown", "StickLeft", "StickRight",
 };
 
 const std::array<uint16_t, 14> action_bits = {
-    0x8000, 0x4000, 0x2000, 0x1000, 0x0020, 0x0010, 0x0008,
-    0x0004, 0x0002, 0x0001, 0x0800, 0x0400, 0x0200, 0x0100,
+    0x8000, 0x4000, 0x2000, 0x1000, 0x0020, 0x0010, 0x0008, 0x0004, 0x0002, 0x0001, 0x0800, 0x0400, 0x0200, 0x0100,
 };
 
 namespace {
@@ -103,9 +102,9 @@ void input_bindings_reset_defaults(InputBindings& b) {
         int32_t key, btn, axis, dir;
     };
     static const Default defaults[kNumActions] = {
-        {44, 0, -1, 1},  {225, 2, -1, 1}, {29, -1, 4, 1},  {40, 6, -1, 1},  {20, 9, -1, 1},  {8, 10, -1, 1},
-        {12, -1, 3, -1}, {14, -1, 3, 1},  {13, -1, 2, -1}, {15, -1, 2, 1},  {23, 11, -1, 1}, {10, 12, -1, 1},
-        {9, 13, -1, 1},  {11, 14, -1, 1}, {26, -1, 1, -1}, {22, -1, 1, 1},  {4, -1, 0, -1},  {7, -1, 0, 1},
+        {44, 0, -1, 1},  {225, 2, -1, 1}, {29, -1, 4, 1},  {40, 6, -1, 1}, {20, 9, -1, 1},  {8, 10, -1, 1},
+        {12, -1, 3, -1}, {14, -1, 3, 1},  {13, -1, 2, -1}, {15, -1, 2, 1}, {23, 11, -1, 1}, {10, 12, -1, 1},
+        {9, 13, -1, 1},  {11, 14, -1, 1}, {26, -1, 1, -1}, {22, -1, 1, 1}, {4, -1, 0, -1},  {7, -1, 0, 1},
     };
     for (size_t i = 0; i < kNumActions; i++) {
         b.bindings[i] = {defaults[i].key, defaults[i].btn, defaults[i].axis, defaults[i].dir};

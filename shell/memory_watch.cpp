@@ -46,8 +46,8 @@ void memory_watch_thread() {
             if (v != e.last) {
                 const auto us =
                     std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
-                std::fprintf(stderr, "[WATCH @%lluuS] %s 0x%08X -> 0x%08X\n", static_cast<unsigned long long>(us.count()),
-                             e.text.c_str(), e.last, v);
+                std::fprintf(stderr, "[WATCH @%lluuS] %s 0x%08X -> 0x%08X\n",
+                             static_cast<unsigned long long>(us.count()), e.text.c_str(), e.last, v);
                 std::fflush(stderr);
                 e.last = v;
             }

@@ -43,17 +43,38 @@ void feed_pad_button(int nav_button, bool down) {
     using gui_compat::PadKey;
     PadKey key;
     switch (nav_button) {
-        case SDL_CONTROLLER_BUTTON_A: key = PadKey::FaceDown; break;
-        case SDL_CONTROLLER_BUTTON_B: key = PadKey::FaceRight; break;
-        case SDL_CONTROLLER_BUTTON_X: key = PadKey::FaceLeft; break;
-        case SDL_CONTROLLER_BUTTON_Y: key = PadKey::FaceUp; break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = PadKey::L1; break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = PadKey::R1; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: key = PadKey::DpadUp; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = PadKey::DpadDown; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = PadKey::DpadLeft; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = PadKey::DpadRight; break;
-        default: return;
+        case SDL_CONTROLLER_BUTTON_A:
+            key = PadKey::FaceDown;
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            key = PadKey::FaceRight;
+            break;
+        case SDL_CONTROLLER_BUTTON_X:
+            key = PadKey::FaceLeft;
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            key = PadKey::FaceUp;
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            key = PadKey::L1;
+            break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            key = PadKey::R1;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            key = PadKey::DpadUp;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            key = PadKey::DpadDown;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            key = PadKey::DpadLeft;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            key = PadKey::DpadRight;
+            break;
+        default:
+            return;
     }
     gui_compat::set_pad_key(key, down);
 }
@@ -264,9 +285,7 @@ void Overlay::toggle() {
     }
 }
 
-bool Overlay::is_visible() const {
-    return visible_.load() || menu_open_.load() || shortcut_blocks_input_.load();
-}
+bool Overlay::is_visible() const { return visible_.load() || menu_open_.load() || shortcut_blocks_input_.load(); }
 
 bool Overlay::handle_event(SDL_Event* event) {
     std::lock_guard<std::mutex> lock(attach_mutex_);
@@ -368,7 +387,8 @@ void Overlay::process_actions(SDL_Window* window) {
     const Action action = take_action();
     const std::filesystem::path data_folder = settings_.path.parent_path();
     switch (action) {
-        case Action::None: break;
+        case Action::None:
+            break;
         case Action::Restart:
         case Action::Quit: {
             {
@@ -387,8 +407,12 @@ void Overlay::process_actions(SDL_Window* window) {
             audio_.set_paused(was_paused);
             break;
         }
-        case Action::OpenDataFolder: open_folder(data_folder, window); break;
-        case Action::OpenSaveFolder: open_folder(data_folder / "saves", window); break;
+        case Action::OpenDataFolder:
+            open_folder(data_folder, window);
+            break;
+        case Action::OpenSaveFolder:
+            open_folder(data_folder / "saves", window);
+            break;
     }
 }
 

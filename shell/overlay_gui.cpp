@@ -25,22 +25,14 @@ struct ThemeColour {
     ImVec4 colour;
 };
 const ThemeColour kTheme[] = {
-    {ImGuiCol_WindowBg, {0.055f, 0.095f, 0.075f, 0.98f}},
-    {ImGuiCol_Border, {0.25f, 0.35f, 0.29f, 1.0f}},
-    {ImGuiCol_PopupBg, {0.08f, 0.13f, 0.10f, 1.0f}},
-    {ImGuiCol_MenuBarBg, {0.055f, 0.095f, 0.075f, 1.0f}},
-    {ImGuiCol_Button, {0.13f, 0.22f, 0.17f, 1.0f}},
-    {ImGuiCol_ButtonHovered, {0.19f, 0.37f, 0.24f, 1.0f}},
-    {ImGuiCol_ButtonActive, {0.19f, 0.48f, 0.26f, 1.0f}},
-    {ImGuiCol_FrameBg, {0.11f, 0.17f, 0.14f, 1.0f}},
-    {ImGuiCol_FrameBgHovered, {0.16f, 0.30f, 0.20f, 1.0f}},
-    {ImGuiCol_FrameBgActive, {0.18f, 0.36f, 0.23f, 1.0f}},
-    {ImGuiCol_Header, {0.13f, 0.29f, 0.19f, 1.0f}},
-    {ImGuiCol_HeaderHovered, {0.17f, 0.36f, 0.23f, 1.0f}},
-    {ImGuiCol_HeaderActive, {0.18f, 0.41f, 0.22f, 1.0f}},
-    {ImGuiCol_CheckMark, {0.53f, 0.88f, 0.56f, 1.0f}},
-    {ImGuiCol_SliderGrab, {0.53f, 0.88f, 0.56f, 1.0f}},
-    {ImGuiCol_NavHighlight, {0.68f, 0.98f, 0.63f, 1.0f}},
+    {ImGuiCol_WindowBg, {0.055f, 0.095f, 0.075f, 0.98f}},   {ImGuiCol_Border, {0.25f, 0.35f, 0.29f, 1.0f}},
+    {ImGuiCol_PopupBg, {0.08f, 0.13f, 0.10f, 1.0f}},        {ImGuiCol_MenuBarBg, {0.055f, 0.095f, 0.075f, 1.0f}},
+    {ImGuiCol_Button, {0.13f, 0.22f, 0.17f, 1.0f}},         {ImGuiCol_ButtonHovered, {0.19f, 0.37f, 0.24f, 1.0f}},
+    {ImGuiCol_ButtonActive, {0.19f, 0.48f, 0.26f, 1.0f}},   {ImGuiCol_FrameBg, {0.11f, 0.17f, 0.14f, 1.0f}},
+    {ImGuiCol_FrameBgHovered, {0.16f, 0.30f, 0.20f, 1.0f}}, {ImGuiCol_FrameBgActive, {0.18f, 0.36f, 0.23f, 1.0f}},
+    {ImGuiCol_Header, {0.13f, 0.29f, 0.19f, 1.0f}},         {ImGuiCol_HeaderHovered, {0.17f, 0.36f, 0.23f, 1.0f}},
+    {ImGuiCol_HeaderActive, {0.18f, 0.41f, 0.22f, 1.0f}},   {ImGuiCol_CheckMark, {0.53f, 0.88f, 0.56f, 1.0f}},
+    {ImGuiCol_SliderGrab, {0.53f, 0.88f, 0.56f, 1.0f}},     {ImGuiCol_NavHighlight, {0.68f, 0.98f, 0.63f, 1.0f}},
 };
 
 void title(const char* text) { ImGui::TextColored(kTitleColour, "%s", text); }
@@ -183,9 +175,9 @@ void Overlay::draw_video_page() {
     title("VIDEO");
 
     heading("INTERNAL RESOLUTION");
-    static const char* const kResolutions[] = {"Native (320x240)", "Fit window",      "2x (640x480)",
-                                               "3x (960x720)",     "4x (1280x960)",   "5x (1600x1200)",
-                                               "6x (1920x1440)",   "8x (2560x1920)",  "10x (3200x2400)"};
+    static const char* const kResolutions[] = {"Native (320x240)", "Fit window",     "2x (640x480)",
+                                               "3x (960x720)",     "4x (1280x960)",  "5x (1600x1200)",
+                                               "6x (1920x1440)",   "8x (2560x1920)", "10x (3200x2400)"};
     int res = resolution_item();
     if (combo("##resolution", &res, kResolutions, 9)) {
         if (res == 0) {
@@ -198,8 +190,9 @@ void Overlay::draw_video_page() {
             record.multiplier = kFixedMultipliers[res - 2];
         }
     }
-    help("Native is the console's own 320x240. Fit window picks the largest whole multiple of 240 lines. 2x-8x is a "
-         "fixed size and enables supersampling.");
+    help(
+        "Native is the console's own 320x240. Fit window picks the largest whole multiple of 240 lines. 2x-8x is a "
+        "fixed size and enables supersampling.");
 
     heading("SUPERSAMPLING");
     static const char* const kSsaa[] = {"Off", "2x", "3x", "4x", "5x"};
@@ -207,8 +200,9 @@ void Overlay::draw_video_page() {
     int ssaa = std::clamp(record.ssaa - 1, 0, 4);
     if (combo("##ssaa", &ssaa, kSsaa, 5)) record.ssaa = ssaa + 1;
     ImGui::EndDisabled();
-    help("Draws the game N times larger again, then shrinks it back down. Smooths edges but costs 4x / 9x / 16x the "
-         "pixels. Fixed resolution only.");
+    help(
+        "Draws the game N times larger again, then shrinks it back down. Smooths edges but costs 4x / 9x / 16x the "
+        "pixels. Fixed resolution only.");
 
     heading("ANTI-ALIASING");
     static const char* const kMsaa[] = {"Off", "MSAA 2x", "MSAA 4x", "MSAA 8x"};
@@ -218,14 +212,16 @@ void Overlay::draw_video_page() {
     if (record.msaa != initial_msaa_) {
         ImGui::TextColored(kWarningColour, "Restart required to apply the new MSAA setting.");
     }
-    help("Smooths 3D polygon edges. Tavik is mostly 2D so expect little visible change. Orva cannot swap sample "
-         "counts live, so this takes effect at next launch.");
+    help(
+        "Smooths 3D polygon edges. Tavik is mostly 2D so expect little visible change. Orva cannot swap sample "
+        "counts live, so this takes effect at next launch.");
 
     heading("UPSCALE 2D");
     static const char* const kUp2d[] = {"Original", "Scaled only", "All"};
     combo("##up2d", &record.upscale2d, kUp2d, 3);
-    help("Which 2D sprites and backgrounds are drawn at the high resolution. Original is blocky but never seams; "
-         "Scaled only is the default.");
+    help(
+        "Which 2D sprites and backgrounds are drawn at the high resolution. Original is blocky but never seams; "
+        "Scaled only is the default.");
 
     heading("OUTPUT FILTER");
     static const char* const kFilters[] = {"Nearest", "Linear", "Pixel scaling"};
@@ -235,8 +231,9 @@ void Overlay::draw_video_page() {
     heading("CRT FILTER");
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::SliderFloat("##crt", &record.crt, 0.0f, 1.0f, record.crt == 0.0f ? "Off" : "%.2f");
-    help("Dark gaps between scanlines plus an aperture grille. Needs a tall window; fades out below ~3 window pixels "
-         "per native line. F10 cycles off / 0.25 / 0.5 / 1.0.");
+    help(
+        "Dark gaps between scanlines plus an aperture grille. Needs a tall window; fades out below ~3 window pixels "
+        "per native line. F10 cycles off / 0.25 / 0.5 / 1.0.");
 
     heading("OVERSCAN CROP (PIXELS)");
     ImGui::SetNextItemWidth(-1.0f);
@@ -250,8 +247,7 @@ void Overlay::draw_video_page() {
     help("F11 or Alt+Enter also toggles fullscreen while playing.");
 
     if (record.resolution != before.resolution || record.multiplier != before.multiplier ||
-        record.ssaa != before.ssaa || record.upscale2d != before.upscale2d ||
-        record.filter != before.filter) {
+        record.ssaa != before.ssaa || record.upscale2d != before.upscale2d || record.filter != before.filter) {
         apply_display_settings(display_, record, false);
     }
     if (record.crt != before.crt && display_ != nullptr) display_->updateEnhancementConfig(record.crt);
@@ -273,9 +269,10 @@ void Overlay::draw_audio_page() {
     if (ImGui::Button(muted ? "Unmute" : "Mute", ImVec2(button_width, 0.0f))) toggle_mute_and_save();
     help("Ctrl+M toggles mute during play. Pause freezes the game and audio.");
     heading("ABOUT AUDIO");
-    help("Tavik's Revar mixes music, effects and voice together inside the Vexon audio microcode (aspMain) before the "
-         "samples reach us. There is no separate per-channel split to expose, so Master Volume is the only control "
-         "available.");
+    help(
+        "Tavik's Revar mixes music, effects and voice together inside the Vexon audio microcode (aspMain) before the "
+        "samples reach us. There is no separate per-channel split to expose, so Master Volume is the only control "
+        "available.");
 }
 
 namespace {
@@ -295,7 +292,8 @@ void draw_about_page() {
              "F10 - cycle CRT filter (off / 0.25 / 0.5 / 1.0)", "F11 or Alt+Enter - toggle fullscreen",
              "F9 - dump the next display list to stderr"});
     heading("Credits");
-    ImGui::TextWrapped("This zadove would not exist without the people and projects whose work it stands on. Thank you.");
+    ImGui::TextWrapped(
+        "This zadove would not exist without the people and projects whose work it stands on. Thank you.");
     ImGui::TextDisabled("Toolchain and runtime");
     bullets({"The authors of the translation toolchain and its runtime"});
     ImGui::TextDisabled("Renderer");
@@ -306,8 +304,9 @@ void draw_about_page() {
     bullets({"SDL2", "Dear ImGui", "Vulkan"});
     ImGui::TextDisabled("Game source");
     bullets({"The reconstruction project whose source this port builds on"});
-    ImGui::TextDisabled("Tavik's Revar remains its owner's property. No game data is included; a ROM you supply is "
-                        "required.");
+    ImGui::TextDisabled(
+        "Tavik's Revar remains its owner's property. No game data is included; a ROM you supply is "
+        "required.");
 }
 
 }  // namespace
@@ -344,15 +343,16 @@ void Overlay::draw_settings_window() {
         window_size_[1] = now.y;
         const ImGuiStyle& style = ImGui::GetStyle();
 
-        const char* footer = save_failed_                 ? "Could not save settings"
+        const char* footer = save_failed_                    ? "Could not save settings"
                              : capture_target_ != kNoCapture ? "Esc / Back cancels binding"
-                                                              : "LB / RB  Tabs     A  Select     B  Back";
+                                                             : "LB / RB  Tabs     A  Select     B  Back";
         const char* close_label = save_failed_ ? "Close anyway" : "Done";
         const float quit_width = std::max(110.0f, ImGui::CalcTextSize("Quit game").x + 2.0f * style.FramePadding.x);
         const float close_width = std::max(110.0f, ImGui::CalcTextSize(close_label).x + 2.0f * style.FramePadding.x);
         const float buttons_width = quit_width + style.ItemSpacing.x + close_width;
         const float footer_text_width = ImGui::CalcTextSize(footer).x;
-        const bool one_line = footer_text_width + style.ItemSpacing.x + buttons_width <= ImGui::GetContentRegionAvail().x;
+        const bool one_line =
+            footer_text_width + style.ItemSpacing.x + buttons_width <= ImGui::GetContentRegionAvail().x;
         const float button_height = ImGui::GetFrameHeight();
         float footer_height = style.ItemSpacing.y * 2.0f + button_height;
         if (!one_line && save_failed_) footer_height += ImGui::GetTextLineHeightWithSpacing();
@@ -377,10 +377,18 @@ void Overlay::draw_settings_window() {
             }
             ImGui::PushID(page_);
             switch (page_) {
-                case kVideo: draw_video_page(); break;
-                case kAudio: draw_audio_page(); break;
-                case kControls: draw_controls_tab(); break;
-                default: draw_about_page(); break;
+                case kVideo:
+                    draw_video_page();
+                    break;
+                case kAudio:
+                    draw_audio_page();
+                    break;
+                case kControls:
+                    draw_controls_tab();
+                    break;
+                default:
+                    draw_about_page();
+                    break;
             }
             ImGui::PopID();
         }

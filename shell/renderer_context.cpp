@@ -149,15 +149,14 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     core.DMEM = registers_.dmem;
     core.IMEM = registers_.imem;
     core.MI_INTR_REG = &registers_.mi_intr;
-    uint32_t** const dpc_registers[] = {&core.DPC_START_REG,  &core.DPC_END_REG,     &core.DPC_CURRENT_REG,
-                                        &core.DPC_STATUS_REG, &core.DPC_CLOCK_REG,   &core.DPC_BUFBUSY_REG,
+    uint32_t** const dpc_registers[] = {&core.DPC_START_REG,    &core.DPC_END_REG,   &core.DPC_CURRENT_REG,
+                                        &core.DPC_STATUS_REG,   &core.DPC_CLOCK_REG, &core.DPC_BUFBUSY_REG,
                                         &core.DPC_PIPEBUSY_REG, &core.DPC_TMEM_REG};
     for (size_t i = 0; i < std::size(dpc_registers); i++) *dpc_registers[i] = &registers_.dpc[i];
-    uint32_t** const vi_registers[] = {&core.VI_STATUS_REG,  &core.VI_ORIGIN_REG,  &core.VI_WIDTH_REG,
-                                       &core.VI_V_INTR_REG,  &core.VI_V_CURRENT_REG, &core.VI_BURST_REG,
-                                       &core.VI_V_SYNC_REG,  &core.VI_H_SYNC_REG,  &core.VI_LEAP_REG,
-                                       &core.VI_H_START_REG, &core.VI_V_START_REG, &core.VI_V_BURST_REG,
-                                       &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG};
+    uint32_t** const vi_registers[] = {
+        &core.VI_STATUS_REG,  &core.VI_ORIGIN_REG,  &core.VI_WIDTH_REG,   &core.VI_V_INTR_REG, &core.VI_V_CURRENT_REG,
+        &core.VI_BURST_REG,   &core.VI_V_SYNC_REG,  &core.VI_H_SYNC_REG,  &core.VI_LEAP_REG,   &core.VI_H_START_REG,
+        &core.VI_V_START_REG, &core.VI_V_BURST_REG, &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG};
     for (size_t i = 0; i < std::size(vi_registers); i++) *vi_registers[i] = &registers_.vi[i];
     core.checkInterrupts = &check_no_interrupts;
 

@@ -19,7 +19,7 @@
 namespace Orva {
 struct Application;
 class Inspector;
-}
+}  // namespace Orva
 namespace overlay {
 class Overlay;
 }

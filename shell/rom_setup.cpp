@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kTitle = "Tavik's Revar - ROM selection";
 constexpr const char* kPickerTitle = "Choose your USA Tavik's Revar ROM";
-constexpr const char* kConvertFailed = "Could not convert the ROM in the data folder. Check that the folder is writable.";
+constexpr const char* kConvertFailed =
+    "Could not convert the ROM in the data folder. Check that the folder is writable.";
 constexpr const char* kPickerInitFailed =
     "Could not initialize the ROM picker. You can also place your USA ROM in data/taviks_revar.z64.";
 constexpr const char* kPickerFailed = "Could not open the ROM picker.";
@@ -66,7 +67,10 @@ rom_setup::PickFn picker = pick_with_dialog;
 rom_setup::ShowErrorFn show_error = show_error_box;
 
 constexpr int hex_digit(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
 }
 
 std::optional<uint64_t> parse_hash(const char* text) {
@@ -116,13 +120,16 @@ std::string refusal_reason(const std::filesystem::path& stored) {
     if (!std::filesystem::is_regular_file(status)) return "the stored ROM is not a file";
     std::vector<uint8_t> image;
     switch (rom_file::read(stored, image)) {
-        case rom_file::RomReadResult::Ok: break;
-        case rom_file::RomReadResult::ReadFailed: return "the stored ROM could not be read";
+        case rom_file::RomReadResult::Ok:
+            break;
+        case rom_file::RomReadResult::ReadFailed:
+            return "the stored ROM could not be read";
         case rom_file::RomReadResult::WrongSize: {
             const uintmax_t size = std::filesystem::file_size(stored, ec);
             return "the stored ROM has " + std::to_string(ec ? 0 : size) + " bytes, not 16 MiB";
         }
-        case rom_file::RomReadResult::UnknownFormat: return "the stored ROM is not a dump in any known byte order";
+        case rom_file::RomReadResult::UnknownFormat:
+            return "the stored ROM is not a dump in any known byte order";
     }
     if (expected_hash()) {
         return hash_of(image) == *expected_hash() ? std::string() : "the stored ROM is not the supported dump";
@@ -174,9 +181,14 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
     }
 
     switch (rom_file::read(chosen, image)) {
-        case rom_file::RomReadResult::Ok: break;
-        case rom_file::RomReadResult::ReadFailed: show_error(window, kUnreadable); return false;
-        default: show_error(window, kNotSupported); return false;
+        case rom_file::RomReadResult::Ok:
+            break;
+        case rom_file::RomReadResult::ReadFailed:
+            show_error(window, kUnreadable);
+            return false;
+        default:
+            show_error(window, kNotSupported);
+            return false;
     }
     if (!rom_setup::image_is_supported(image)) {
         show_error(window, kNotSupported);

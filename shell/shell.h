@@ -17,7 +17,8 @@
 struct Shell {
     // `program` is the path the program was started by.
     explicit Shell(std::string program)
-        : input(settings.record), overlay(settings, audio, input, std::move(program)),
+        : input(settings.record),
+          overlay(settings, audio, input, std::move(program)),
           window(settings, audio, input, overlay) {}
 
     Settings settings;

@@ -40,8 +40,12 @@ struct Ring {
     bool started = false;
 
     explicit Ring(uint32_t n)
-        : ping(0x80200000 + 0x100 * n), pong(ping + 0x20), park(ping + 0x40),
-          echo(0x80100000 + 0x1000 * n), driver(echo + 0x200), idle(echo + 0x400) {}
+        : ping(0x80200000 + 0x100 * n),
+          pong(ping + 0x20),
+          park(ping + 0x40),
+          echo(0x80100000 + 0x1000 * n),
+          driver(echo + 0x200),
+          idle(echo + 0x400) {}
 };
 
 Ring& ring(uint32_t n) {

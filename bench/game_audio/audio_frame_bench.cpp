@@ -30,12 +30,13 @@ std::vector<uint8_t> sixteen_voices() {
     };
     constexpr uint32_t kChannels = 0x38, kChannelBytes = 10, kLayers = 0xD8, kLayerBytes = 7;
     put({0xDD, 120, 0xDB, 127, 0xD7, 0xFF, 0xFF});
-    for (uint8_t n = 0; n < 16; n++) put({static_cast<uint8_t>(0x90 | n), 0x00, static_cast<uint8_t>(kChannels + kChannelBytes * n)});
+    for (uint8_t n = 0; n < 16; n++)
+        put({static_cast<uint8_t>(0x90 | n), 0x00, static_cast<uint8_t>(kChannels + kChannelBytes * n)});
     put({0xFD, 0xFF, 0xFF, 0xFF});
     for (uint8_t n = 0; n < 16; n++) {
         at = kChannels + kChannelBytes * n;
-        put({0xC1, static_cast<uint8_t>(n % 2), 0xDF, 40, 0x88, 0x00, static_cast<uint8_t>(kLayers + kLayerBytes * (n % 4)),
-             0xFD, 0xFF, 0xFF});
+        put({0xC1, static_cast<uint8_t>(n % 2), 0xDF, 40, 0x88, 0x00,
+             static_cast<uint8_t>(kLayers + kLayerBytes * (n % 4)), 0xFD, 0xFF, 0xFF});
     }
     for (uint8_t k = 0; k < 4; k++) {
         at = kLayers + kLayerBytes * k;
@@ -75,7 +76,8 @@ struct Song {
         return n;
     }
     int16_t frame_samples() const {
-        return Driver::output_lengths.get(rdram, kDriver, static_cast<uint32_t>(Driver::output_index.get(rdram, kDriver)));
+        return Driver::output_lengths.get(rdram, kDriver,
+                                          static_cast<uint32_t>(Driver::output_index.get(rdram, kDriver)));
     }
     uint8_t* rdram = ConsoleArena::get().rdram();
     zadove_context ctx;

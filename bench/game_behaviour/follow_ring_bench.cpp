@@ -39,7 +39,8 @@ struct Console : bench::GameConsole {
         put(kPad, game::PadState::buttons, uint16_t{0x0001});  // a throw button held: the check stashes on B only
         // Every trail selector plays the line-keeping routine of state 3.
         for (uint32_t i = 0; i < 4; i++) wr<uint32_t>(rdram, FollowRingData::kStateTables + 4 * i, kTable);
-        for (uint32_t s = 0; s < 8; s++) wr<uint32_t>(rdram, kTable + 4 * s, game::address_of<follower_state_keep_distance>());
+        for (uint32_t s = 0; s < 8; s++)
+            wr<uint32_t>(rdram, kTable + 4 * s, game::address_of<follower_state_keep_distance>());
         for (uint32_t e = 0; e < 256; e++) {
             const uint32_t t = ObjWork::trail.at(kWork, e);
             put(t, game::TrailEntry::x, static_cast<float>(e));

@@ -34,7 +34,7 @@ constexpr uint32_t kList = 0x80200000, kSlots = 0x80200100, kMapObj = 0x80200200
                    kShapes = 0x80210000;
 constexpr int kBlocksWide = 4, kStride = 16 * kBlocksWide * kBlocksWide;
 constexpr uint32_t kObjectBase = 0x80400000, kObjectStride = 0x2000;
-constexpr float kProbes[12][2] = {{0, 0},  {-3, -8}, {3, -8}, {-4, 8}, {0, 8},  {4, 8},
+constexpr float kProbes[12][2] = {{0, 0},  {-3, -8}, {3, -8}, {-4, 8},  {0, 8},  {4, 8},
                                   {8, -4}, {8, 0},   {8, 4},  {-8, -4}, {-8, 0}, {-8, 4}};
 
 struct Console : bench::GameConsole {
@@ -75,8 +75,7 @@ struct Console : bench::GameConsole {
     }
     uint32_t object(int i) {
         const uint32_t o = kObjectBase + kObjectStride * static_cast<uint32_t>(i);
-        const uint32_t set = o + 0x280, header = o + 0x2A0, entries = o + 0x320, offsets = o + 0x440,
-                       work = o + 0x600;
+        const uint32_t set = o + 0x280, header = o + 0x2A0, entries = o + 0x320, offsets = o + 0x440, work = o + 0x600;
         put(o, GameObject::draw_type, GameObject::kDrawOwnRoutine);
         put(o, GameObject::id, 0x40030000u);
         put(o, GameObject::probe_set, set);
@@ -135,12 +134,17 @@ void do_nothing(uint8_t*, zadove_context*) {}
 void BM_ObjectStepOf150ObjectsCollisionStubbed(benchmark::State& state) {
     Console c;
     const std::pair<uint32_t, zadove_func_ptr> collision[] = {
-        {game::function_address<probe_lookup>, probe_lookup}, {game::function_address<probe_callback_always>, probe_callback_always},
-        {game::function_address<probe_cancel_push_y_valid>, probe_cancel_push_y_valid}, {game::function_address<probe_triple_ground_resolve>, probe_triple_ground_resolve},
-        {game::function_address<probe_solid_callback_main>, probe_solid_callback_main}, {game::function_address<probe_callback_push_always>, probe_callback_push_always},
-        {game::function_address<surface_medium_track>, surface_medium_track}, {game::function_address<surface_factors_apply>, surface_factors_apply},
+        {game::function_address<probe_lookup>, probe_lookup},
+        {game::function_address<probe_callback_always>, probe_callback_always},
+        {game::function_address<probe_cancel_push_y_valid>, probe_cancel_push_y_valid},
+        {game::function_address<probe_triple_ground_resolve>, probe_triple_ground_resolve},
+        {game::function_address<probe_solid_callback_main>, probe_solid_callback_main},
+        {game::function_address<probe_callback_push_always>, probe_callback_push_always},
+        {game::function_address<surface_medium_track>, surface_medium_track},
+        {game::function_address<surface_factors_apply>, surface_factors_apply},
     };
-    for (const auto& [addr, fn] : collision) zadove::overlays::add_loaded_function(static_cast<int32_t>(addr), do_nothing);
+    for (const auto& [addr, fn] : collision)
+        zadove::overlays::add_loaded_function(static_cast<int32_t>(addr), do_nothing);
     run_steps(state, c);
     for (const auto& [addr, fn] : collision) zadove::overlays::add_loaded_function(static_cast<int32_t>(addr), fn);
 }

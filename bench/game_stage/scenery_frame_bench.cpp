@@ -71,7 +71,8 @@ void BM_SceneryFrameFillingABank(benchmark::State& state) {
     for (auto _ : state) zadove_call(c.rdram, &c.ctx, stage_controller_frame_step, kObject, 20u);
     const uint32_t bank = StageCtlWork::list_bank_address(kWork, StageCtlWork::list_bank.get(c.rdram, kWork));
     uint32_t commands = 0;
-    while (commands < StageCtlWork::kListBankCommands && rd<uint32_t>(c.rdram, bank + 8 * commands) != 0xB8000000u) commands++;
+    while (commands < StageCtlWork::kListBankCommands && rd<uint32_t>(c.rdram, bank + 8 * commands) != 0xB8000000u)
+        commands++;
     state.counters["commands"] = commands + 1;
     state.SetItemsProcessed(state.iterations() * (commands + 1));
 }

@@ -22,7 +22,8 @@ void BM_InterpretFrame(benchmark::State& bench) {
     const Orva::Workload& done = renderer.workloadQueue.workloads[renderer.workloadQueue.previousWriteCursor()];
     uint32_t calls = 0;
     for (uint32_t p = 0; p < done.fbPairCount; p++)
-        for (uint32_t j = 0; j < done.fbPairs[p].projectionCount; j++) calls += done.fbPairs[p].projections[j].gameCallCount;
+        for (uint32_t j = 0; j < done.fbPairs[p].projectionCount; j++)
+            calls += done.fbPairs[p].projections[j].gameCallCount;
     if (done.drawData.triangleIndices.size() != 3 * kTriangles || calls != kCalls) {
         bench.SkipWithError("the frame did not draw its triangles and calls");
     }

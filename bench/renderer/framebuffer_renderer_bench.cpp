@@ -35,11 +35,13 @@ struct Context {
         if (device == nullptr) return;
         library = std::make_unique<Orva::ShaderLibrary>(false, false);
         library->setupCommonShaders(renderInterface.get(), device.get());
-        worker = std::make_unique<Orva::RenderWorker>(device.get(), "Bench Graphics", kiln::RenderCommandListType::DIRECT);
+        worker =
+            std::make_unique<Orva::RenderWorker>(device.get(), "Bench Graphics", kiln::RenderCommandListType::DIRECT);
         shaderCache = std::make_unique<Orva::RasterShaderCache>(0, 1);
         shaderCache->setup(device.get(), kiln::RenderShaderFormat::SPIRV, library.get(), {});
         shaderCache->getGPUShaderUber()->waitForPipelineCreation();
-        renderer = std::make_unique<Orva::FramebufferRenderer>(worker.get(), false, Orva::UserConfiguration::GraphicsAPI::Vulkan, library.get());
+        renderer = std::make_unique<Orva::FramebufferRenderer>(
+            worker.get(), false, Orva::UserConfiguration::GraphicsAPI::Vulkan, library.get());
 
         // One pair of textured rectangles, each with a scissor and origins.
         workload.begin(1);

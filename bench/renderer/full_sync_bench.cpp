@@ -37,7 +37,10 @@ void BM_FrameClose(benchmark::State& bench) {
     bench.counters["triangles"] = double(done.drawData.triangleIndices.size() / 3);
     bench.counters["render_to_RAM"] = renderer.state.renderedToRAM ? 1 : 0;
 }
-BENCHMARK(BM_FrameClose<Part::Interpretation>)->Name("BM_InterpretationAlone")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameClose<Part::Interpretation>)
+    ->Name("BM_InterpretationAlone")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameClose<Part::FullSync>)->Name("BM_FullSync")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -124,7 +124,13 @@ void BM_GameFrame(benchmark::State& bench) {
     bench.counters["target_width"] = found != res.renderTargetManager.targets.end() ? found->second->width : 0;
 }
 // Arguments: the resolution multiplier, and 1 to write the frame into RDRAM.
-BENCHMARK(BM_GameFrame)->ArgNames({"scale", "to_RAM"})->Args({1, 0})->Args({4, 0})->Args({1, 1})->Args({4, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameFrame)
+    ->ArgNames({"scale", "to_RAM"})
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

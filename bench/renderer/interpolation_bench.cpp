@@ -40,7 +40,8 @@ struct Frames {
         }
         for (uint32_t c = 0; c < kCalls; c++) {
             const float x = float(c % 25) * 4.0f + step, y = float(c / 25) * 4.0f;
-            const uint32_t t = builder.addTransform(workload, translation(x, y, 0), c % 2 == 0 ? c : Orva::GameFrame::kNoTransformId);
+            const uint32_t t =
+                builder.addTransform(workload, translation(x, y, 0), c % 2 == 0 ? c : Orva::GameFrame::kNoTransformId);
             builder.addCall(workload, 1 + c % 4, kTrianglesPerCall, t, t);
         }
         Orva::DrawData& d = workload.drawData;
@@ -137,7 +138,8 @@ BENCHMARK(BM_CopyInterpolatedArrays)->Unit(benchmark::kMicrosecond);
 // copies being in the upload buffers.
 void BM_InterpolationProcessorsWithUploads(benchmark::State& bench) {
     std::unique_ptr<kiln::RenderInterface> renderInterface = kiln::CreateVulkanInterface(nullptr);
-    std::unique_ptr<kiln::RenderDevice> device = renderInterface != nullptr ? renderInterface->createDevice("") : nullptr;
+    std::unique_ptr<kiln::RenderDevice> device =
+        renderInterface != nullptr ? renderInterface->createDevice("") : nullptr;
     if (device == nullptr) {
         bench.SkipWithError("no Vulkan device");
         return;

@@ -68,4 +68,3 @@ void BM_KeyHashBaseline(benchmark::State& state) {
 BENCHMARK(BM_KeyHashBaseline);
 
 }  // namespace
-

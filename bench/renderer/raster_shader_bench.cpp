@@ -36,8 +36,8 @@ Context& context() {
 
 // A textured, fogged, depth-tested draw in two cycles.
 Orva::ShaderDescription sampleDescription(uint32_t variant) {
-    return {0x00121824 + variant, 0xFF33FFFF, 0xC8112078, 0x00102C00, Orva::RenderFlag::SmoothShading |
-                                                                           Orva::RenderFlag::UsesTexture0};
+    return {0x00121824 + variant, 0xFF33FFFF, 0xC8112078, 0x00102C00,
+            Orva::RenderFlag::SmoothShading | Orva::RenderFlag::UsesTexture0};
 }
 
 void BM_SpecialisedPipeline(benchmark::State& state) {

@@ -51,8 +51,8 @@ struct Frame {
         writeMtx(rdram, kMatrices, projection);
         for (uint32_t m = 0; m < kModels; m++) {
             // Each model sits a little further along x, in front of the camera.
-            const float model[4][4] = {{0.01f, 0, 0, 0}, {0, 0.01f, 0, 0}, {0, 0, 0.01f, 0},
-                                       {float(m) * 0.02f - 0.3f, 0, -2, 1}};
+            const float model[4][4] = {
+                {0.01f, 0, 0, 0}, {0, 0.01f, 0, 0}, {0, 0, 0.01f, 0}, {float(m) * 0.02f - 0.3f, 0, -2, 1}};
             writeMtx(rdram, kMatrices + 64 * (m + 1), model);
         }
         // 32 vertices a call's load can take 8 of.

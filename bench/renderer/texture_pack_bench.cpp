@@ -37,11 +37,10 @@ struct Context {
         Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
         for (uint32_t i = 0; i < kFiles; i++) {
             const std::string name = "tex/" + std::to_string(i) + ".png";
-            zadove::test::writeFile(pack / name,
-                                    zadove::test::pngBytes(kSide, kSide, std::vector<uint32_t>(kSide * kSide,
-                                                                                               0xFF000000u | i)));
-            database.textures.push_back(
-                zadove::test::packEntry(0x1000 + i, name, Orva::ReplacementOperation::Preload));
+            zadove::test::writeFile(
+                pack / name,
+                zadove::test::pngBytes(kSide, kSide, std::vector<uint32_t>(kSide * kSide, 0xFF000000u | i)));
+            database.textures.push_back(zadove::test::packEntry(0x1000 + i, name, Orva::ReplacementOperation::Preload));
         }
         zadove::test::writeDatabase(pack, database);
         renderInterface = kiln::CreateVulkanInterface(nullptr);
@@ -49,7 +48,8 @@ struct Context {
         if (device == nullptr) return;
         library = std::make_unique<Orva::ShaderLibrary>(false, false);
         library->setupCommonShaders(renderInterface.get(), device.get());
-        direct = std::make_unique<Orva::RenderWorker>(device.get(), "Bench Direct", kiln::RenderCommandListType::DIRECT);
+        direct =
+            std::make_unique<Orva::RenderWorker>(device.get(), "Bench Direct", kiln::RenderCommandListType::DIRECT);
         copy = std::make_unique<Orva::RenderWorker>(device.get(), "Bench Copy", kiln::RenderCommandListType::COPY);
     }
     ~Context() { std::filesystem::remove_all(pack); }
@@ -66,8 +66,8 @@ void BM_LoadPack(benchmark::State& state) {
         state.SkipWithError("no Vulkan device");
         return;
     }
-    const uint32_t threads = state.range(0) > 0 ? uint32_t(state.range(0))
-                                                : std::max(1u, std::thread::hardware_concurrency());
+    const uint32_t threads =
+        state.range(0) > 0 ? uint32_t(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
     Orva::GPUTextureCache cache(c.direct.get(), c.copy.get(), threads, c.library.get());
     cache.setReplacementPoolMaxSize(1ull << 32);
     for (auto _ : state) {
@@ -77,8 +77,8 @@ void BM_LoadPack(benchmark::State& state) {
         }
     }
     state.counters["stream threads"] = threads;
-    state.counters["files/s"] = benchmark::Counter(double(kFiles) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["files/s"] =
+        benchmark::Counter(double(kFiles) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadPack)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -96,8 +96,8 @@ void BM_DecodeFilesOnOneHostThread(benchmark::State& state) {
             stbi_image_free(pixels);
         }
     }
-    state.counters["files/s"] = benchmark::Counter(double(kFiles) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["files/s"] =
+        benchmark::Counter(double(kFiles) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeFilesOnOneHostThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -28,8 +28,10 @@ void BM_AudioFrame(benchmark::State& state) {
     zadove::rsp::set_callbacks({get_rsp_microcode});
     const bench::OneCore pin;
     for (auto _ : state) benchmark::DoNotOptimize(zadove::rsp::run_task(rdram, &task));
-    state.counters["x_real_time_32k"] = benchmark::Counter(frame_seconds(32000), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["x_real_time_48k"] = benchmark::Counter(frame_seconds(48000), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_real_time_32k"] =
+        benchmark::Counter(frame_seconds(32000), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_real_time_48k"] =
+        benchmark::Counter(frame_seconds(48000), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_AudioFrame);
 

@@ -22,7 +22,9 @@ inline uint16_t r16(uint8_t* rdram, uint32_t addr) {
     std::memcpy(&v, host(rdram, console_address::halfword(addr)), 2);
     return v;
 }
-inline void w16(uint8_t* rdram, uint32_t addr, uint16_t v) { std::memcpy(host(rdram, console_address::halfword(addr)), &v, 2); }
+inline void w16(uint8_t* rdram, uint32_t addr, uint16_t v) {
+    std::memcpy(host(rdram, console_address::halfword(addr)), &v, 2);
+}
 inline uint8_t r8(uint8_t* rdram, uint32_t addr) { return *host(rdram, console_address::byte(addr)); }
 inline void w8(uint8_t* rdram, uint32_t addr, uint8_t v) { *host(rdram, console_address::byte(addr)) = v; }
 

@@ -42,8 +42,7 @@ void post_event(EventRegistration EventsContext::*event, EventMessageSource sour
     std::lock_guard lock(ev.mutex);
     const EventRegistration& reg = ev.*event;
     if (reg.queue != 0) {
-        enqueue_external_message_src(static_cast<int32_t>(reg.queue), static_cast<int32_t>(reg.message), false,
-                                     source);
+        enqueue_external_message_src(static_cast<int32_t>(reg.queue), static_cast<int32_t>(reg.message), false, source);
     }
 }
 
@@ -74,8 +73,7 @@ void gfx_thread_func(uint8_t* rdram, std::binary_semaphore* ready, SDL_Window* w
     set_native_thread_name("Gfx Thread");
     set_native_thread_priority(ThreadPriority::Normal);
     renderer::GraphicsConfig applied = renderer::get_graphics_config();
-    std::unique_ptr<RendererContext_t> context =
-        renderer::create_render_context(rdram, window, applied.developer_mode);
+    std::unique_ptr<RendererContext_t> context = renderer::create_render_context(rdram, window, applied.developer_mode);
     renderer_chosen_api.store(context->get_chosen_api());
     if (!context->valid()) {
         renderer_setup_result.store(context->get_setup_result());
@@ -118,11 +116,16 @@ std::string setup_error_message(int result) {
     std::string api = renderer::get_graphics_api_name(static_cast<renderer::GraphicsApi>(renderer_chosen_api.load()));
     const std::string drivers = "\nPlease make sure your GPU drivers and your OS are up to date.";
     switch (result) {
-        case 1: return "Failed to load dynamic libraries. Make sure the DLLs are next to the zadove executable.";
-        case 2: return api + " is not supported on this platform. Please select a different graphics API.";
-        case 3: return "Unable to initialize " + api + "." + drivers;
-        case 4: return "Unable to find compatible graphics device." + drivers;
-        default: return {};
+        case 1:
+            return "Failed to load dynamic libraries. Make sure the DLLs are next to the zadove executable.";
+        case 2:
+            return api + " is not supported on this platform. Please select a different graphics API.";
+        case 3:
+            return "Unable to initialize " + api + "." + drivers;
+        case 4:
+            return "Unable to find compatible graphics device." + drivers;
+        default:
+            return {};
     }
 }
 
@@ -141,7 +144,8 @@ void init_events(uint8_t* rdram, SDL_Window* window) {
     int result = renderer_setup_result.load();
     if (result != 0) {
         if (result <= 4) {
-            error_handling::message_box(("An error has been encountered on startup: " + setup_error_message(result)).c_str());
+            error_handling::message_box(
+                ("An error has been encountered on startup: " + setup_error_message(result)).c_str());
         }
         throw std::runtime_error("Failed to initialize the renderer");
     }
@@ -176,11 +180,20 @@ void osSetEventMesg(uint8_t*, uint32_t event, uint32_t queue, uint32_t msg) {
     EventsContext& ev = events_context();
     EventRegistration* reg = nullptr;
     switch (event) {
-        case OS_EVENT_SP: reg = &ev.sp; break;
-        case OS_EVENT_SI: reg = &ev.si; break;
-        case OS_EVENT_AI: reg = &ev.ai; break;
-        case OS_EVENT_DP: reg = &ev.dp; break;
-        default: return;
+        case OS_EVENT_SP:
+            reg = &ev.sp;
+            break;
+        case OS_EVENT_SI:
+            reg = &ev.si;
+            break;
+        case OS_EVENT_AI:
+            reg = &ev.ai;
+            break;
+        case OS_EVENT_DP:
+            reg = &ev.dp;
+            break;
+        default:
+            return;
     }
     std::lock_guard lock(ev.mutex);
     reg->queue = queue;
@@ -197,9 +210,12 @@ float get_resolution_scale() { return resolution_scale.load(); }
 uint32_t get_target_framerate(uint32_t game_rate) {
     renderer::GraphicsConfig config = renderer::get_graphics_config();
     switch (config.rr_option) {
-        case renderer::kRefreshDisplay: return get_display_refresh_rate();
-        case renderer::kRefreshManual: return static_cast<uint32_t>(config.rr_manual_value);
-        default: return game_rate;
+        case renderer::kRefreshDisplay:
+            return get_display_refresh_rate();
+        case renderer::kRefreshManual:
+            return static_cast<uint32_t>(config.rr_manual_value);
+        default:
+            return game_rate;
     }
 }
 

@@ -39,8 +39,7 @@ void set_callbacks(const callbacks_t& callbacks) { renderer_callbacks = callback
 
 std::unique_ptr<RendererContext> create_render_context(uint8_t* rdram, SDL_Window* window, bool developer_mode) {
     if (renderer_callbacks.create_render_context == nullptr) {
-        error_handling::message_box(
-            "[Error] The mandatory render callback `create_render_context` was not registered");
+        error_handling::message_box("[Error] The mandatory render callback `create_render_context` was not registered");
         error_handling::quick_exit("renderer_context", 17, "create_render_context");
     }
     return renderer_callbacks.create_render_context(rdram, window, developer_mode);
@@ -51,10 +50,14 @@ std::string get_graphics_api_name(GraphicsApi api) {
         return renderer_callbacks.get_graphics_api_name(api);
     }
     switch (api) {
-        case GraphicsApi::Auto: return "Auto";
-        case GraphicsApi::D3D12: return "D3D12";
-        case GraphicsApi::Vulkan: return "Vulkan";
-        case GraphicsApi::Metal: return "Metal";
+        case GraphicsApi::Auto:
+            return "Auto";
+        case GraphicsApi::D3D12:
+            return "D3D12";
+        case GraphicsApi::Vulkan:
+            return "Vulkan";
+        case GraphicsApi::Metal:
+            return "Metal";
     }
     return "[Unknown graphics API]";
 }
@@ -107,10 +110,9 @@ void on_displaylist_parsed(uint32_t dl) { dispatch_displaylist_events(dl, Displa
 void on_displaylist_completed(uint32_t dl) { dispatch_displaylist_events(dl, DisplaylistEvent::Completed); }
 }  // namespace extensions
 
-void set_callbacks(const rsp::callbacks_t& rsp, const renderer::callbacks_t& renderer,
-                   const audio_callbacks_t& audio, const input::callbacks_t& input, const gfx_callbacks_t&,
-                   const events::callbacks_t& events, const error_handling::callbacks_t& error_handling,
-                   const threads::callbacks_t& threads) {
+void set_callbacks(const rsp::callbacks_t& rsp, const renderer::callbacks_t& renderer, const audio_callbacks_t& audio,
+                   const input::callbacks_t& input, const gfx_callbacks_t&, const events::callbacks_t& events,
+                   const error_handling::callbacks_t& error_handling, const threads::callbacks_t& threads) {
     rsp::set_callbacks(rsp);
     renderer::set_callbacks(renderer);
     set_audio_callbacks(audio);

@@ -271,8 +271,7 @@ uint32_t this_thread() { return thread_self; }
 // Console thread operations
 // ---------------------------------------------------------------------------
 
-void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp,
-                    int32_t pri) {
+void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp, int32_t pri) {
     const ThreadView thread(rdram, t);
     thread.set_priority(pri);
     thread.set_initial_stack(sp - 16);

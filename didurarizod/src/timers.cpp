@@ -121,8 +121,8 @@ void timer_thread(uint8_t*) {
             // A timer armed without a queue only keeps time, as on the
             // console; delivering to queue 0 would write through address 0.
             if (armed.queue != 0) {
-                enqueue_external_message_src(static_cast<int32_t>(armed.queue),
-                                             static_cast<int32_t>(armed.message), false, EventMessageSource::Timer);
+                enqueue_external_message_src(static_cast<int32_t>(armed.queue), static_cast<int32_t>(armed.message),
+                                             false, EventMessageSource::Timer);
             }
             if (armed.interval == 0) continue;
             // Re-armed from the moment it fired: lateness is not caught up.
@@ -138,9 +138,7 @@ uint64_t duration_to_ticks(std::chrono::nanoseconds d) {
     return static_cast<uint64_t>(d.count() / 1000) * 46875 / 1000;
 }
 
-std::chrono::microseconds ticks_to_duration(uint64_t ticks) {
-    return std::chrono::microseconds(ticks * 1000 / 46875);
-}
+std::chrono::microseconds ticks_to_duration(uint64_t ticks) { return std::chrono::microseconds(ticks * 1000 / 46875); }
 
 std::chrono::microseconds ticks_to_duration_ceil(uint64_t ticks) {
     return std::chrono::microseconds((ticks * 1000 + 46874) / 46875);

@@ -21,9 +21,15 @@ uint32_t entry_of(const Frame& f, int32_t kind, int32_t id) {
 
 void set_status(const Frame& f, int32_t kind, int32_t id, uint8_t status) {
     switch (kind) {
-        case AssetTable::kSequences: f.call<sequence_set_status>(id, status); break;
-        case AssetTable::kBanks: f.call<bank_set_status>(id, status); break;
-        default: f.call<sample_bank_set_status>(id, status); break;
+        case AssetTable::kSequences:
+            f.call<sequence_set_status>(id, status);
+            break;
+        case AssetTable::kBanks:
+            f.call<bank_set_status>(id, status);
+            break;
+        default:
+            f.call<sample_bank_set_status>(id, status);
+            break;
     }
 }
 
@@ -33,11 +39,9 @@ int32_t resolve(const Frame& f, int32_t kind, int32_t id) {
 
 // Copies `size` bytes of an item from its medium; medium 1 goes through a
 // routine that takes the table's parameter.
-void copy_from_medium(const Frame& f, uint32_t table, uint32_t device, uint32_t dest,
-                      uint32_t size, int32_t medium) {
+void copy_from_medium(const Frame& f, uint32_t table, uint32_t device, uint32_t dest, uint32_t size, int32_t medium) {
     if (medium == AssetEntry::kMediumNone) {
-        f.call<audio_copy_medium1>(device, dest, size,
-                              static_cast<int32_t>(f.get(table, AssetTable::medium_param)));
+        f.call<audio_copy_medium1>(device, dest, size, static_cast<int32_t>(f.get(table, AssetTable::medium_param)));
     } else {
         f.call<audio_copy_sync>(device, dest, size, medium);
     }
@@ -99,20 +103,26 @@ GAME_FUNC(0x800071C8, 0x1F4, audio_asset_load) {
     int32_t policy = f.get(e, AssetEntry::policy);
     gpr dest = 0;
     switch (policy) {
-        case AssetEntry::kPolicyResident: dest = f.call<audio_resident_alloc>(kind, id, size); break;
+        case AssetEntry::kPolicyResident:
+            dest = f.call<audio_resident_alloc>(kind, id, size);
+            break;
         case AssetEntry::kPolicyPersistent:
             dest = f.call<audio_cache_alloc>(kind, size, AudioCache::kPersistent, id);
             break;
-        case AssetEntry::kPolicyTemporary: dest = f.call<audio_cache_alloc>(kind, size, AudioCache::kTemporary, id); break;
+        case AssetEntry::kPolicyTemporary:
+            dest = f.call<audio_cache_alloc>(kind, size, AudioCache::kTemporary, id);
+            break;
         case AssetEntry::kPolicyEither:
-        case AssetEntry::kPolicyNotCopied: dest = f.call<audio_cache_alloc>(kind, size, AudioCache::kEither, id); break;
-        default: break;  // no placement for other policies
+        case AssetEntry::kPolicyNotCopied:
+            dest = f.call<audio_cache_alloc>(kind, size, AudioCache::kEither, id);
+            break;
+        default:
+            break;  // no placement for other policies
     }
     if (dest == 0) return f.ret(0);
     f.wr<uint32_t>(flag, 1);
     copy_from_medium(f, table_addr, f.get(e, AssetEntry::addr), static_cast<uint32_t>(dest), size, medium);
-    set_status(f, kind, id,
-               policy == AssetEntry::kPolicyResident ? LoadStatus::kResident : LoadStatus::kLoaded);
+    set_status(f, kind, id, policy == AssetEntry::kPolicyResident ? LoadStatus::kResident : LoadStatus::kLoaded);
     f.ret(dest);
 }
 

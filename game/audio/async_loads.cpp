@@ -20,10 +20,14 @@ uint32_t round16(uint32_t n) { return (n + 15) & ~15u; }
 
 uint32_t status_addr(int kind, uint32_t id) {
     switch (kind) {
-        case AssetTable::kSequences: return Driver::sequence_status.at(Driver::kAddress, id);
-        case AssetTable::kBanks: return Driver::bank_status.at(Driver::kAddress, id);
-        case AssetTable::kSampleBanks: return Driver::sample_bank_status.at(Driver::kAddress, id);
-        default: return 0;
+        case AssetTable::kSequences:
+            return Driver::sequence_status.at(Driver::kAddress, id);
+        case AssetTable::kBanks:
+            return Driver::bank_status.at(Driver::kAddress, id);
+        case AssetTable::kSampleBanks:
+            return Driver::sample_bank_status.at(Driver::kAddress, id);
+        default:
+            return 0;
     }
 }
 
@@ -110,8 +114,7 @@ void finish_item(const Frame& f, uint32_t r) {
             f.set(rec, RelocationRecord::addrs[side], 0u);
             f.set(rec, RelocationRecord::media[side], 0u);
             if (sb != BankInfo::kNoSampleBank) {
-                uint32_t a = static_cast<uint32_t>(
-                    f.call<sample_bank_load>(sb, RelocationRecord::media.at(rec, side)));
+                uint32_t a = static_cast<uint32_t>(f.call<sample_bank_load>(sb, RelocationRecord::media.at(rec, side)));
                 f.set(rec, RelocationRecord::addrs[side], a);
             }
         }
@@ -158,7 +161,7 @@ void transfer_piece(const Frame& f, uint32_t r, uint32_t size, uint32_t label) {
     f.call<audio_dcache_invalidate>(ram, size);
     f.call<osCreateMesgQueue_zadove>(Load::reply_queue.at(r), Load::reply_slot.at(r), 1);
     f.call<audio_dma_request>(Load::io.at(r), 0, 0, f.get(r, Load::dev_next), ram, size, Load::reply_queue.at(r),
-                          static_cast<int32_t>(f.get(r, Load::medium)), label);
+                              static_cast<int32_t>(f.get(r, Load::medium)), label);
 }
 
 }  // namespace
@@ -230,7 +233,8 @@ GAME_FUNC(0x800078B4, 0x290, audio_async_load_start) {
     }
     if (dest == 0) return f.ret(0);
     uint32_t message = (data << 24) | ((static_cast<uint32_t>(kind) & 0xFF) << 16) | ((id & 0xFF) << 8) | final_status;
-    f.call<audio_async_load_claim>(f.get(e, AssetEntry::addr), dest, size, static_cast<int32_t>(medium), pieces, queue, message);
+    f.call<audio_async_load_claim>(f.get(e, AssetEntry::addr), dest, size, static_cast<int32_t>(medium), pieces, queue,
+                                   message);
     set_status(f, kind, id, LoadStatus::kLoading);
     f.ret(dest);
 }
@@ -304,7 +308,8 @@ GAME_FUNC(0x80008800, 0x258, audio_async_load_step) {
 
     int32_t left = f.get(r, AsyncLoad::bytes_left);
     if (left == 0) return finish_item(f, r);
-    step_piece<AsyncLoad, audio_async_load_request_piece, audio_async_load_request_medium1>(f, r, left, f.get(r, AsyncLoad::piece_size));
+    step_piece<AsyncLoad, audio_async_load_request_piece, audio_async_load_request_medium1>(
+        f, r, left, f.get(r, AsyncLoad::piece_size));
 }
 
 // Request a piece: a0 = record, a1 = size (rounded up to 16).
@@ -363,8 +368,8 @@ GAME_FUNC(0x80008FF8, 0x1C0, audio_preloads_step) {
             uint32_t size = bits & SampleRecord::kSizeMask;
             f.set(Driver::kAddress, Driver::preload_count, n);
             f.call<audio_async_load_claim>(f.get(s, SampleRecord::data), f.get(p, SamplePreload::dest), size,
-                                  static_cast<int32_t>(sample_medium(bits)), (size >> 12) + 1, queue,
-                                  f.get(p, SamplePreload::message));
+                                           static_cast<int32_t>(sample_medium(bits)), (size >> 12) + 1, queue,
+                                           f.get(p, SamplePreload::message));
             return f.ret(1);
         }
         f.set(p, SamplePreload::state, SamplePreload::kDone);
@@ -396,7 +401,8 @@ GAME_FUNC(0x80008378, 0x18C, audio_script_loads_step) {
             f.set(r, ScriptLoad::state, ScriptLoad::kDone);
             f.wr<uint8_t>(f.get(r, ScriptLoad::status), 1);
         } else {
-            step_piece<ScriptLoad, audio_script_load_request_piece, audio_script_load_request_medium1>(f, r, left, ScriptLoad::kPiece);
+            step_piece<ScriptLoad, audio_script_load_request_piece, audio_script_load_request_medium1>(
+                f, r, left, ScriptLoad::kPiece);
         }
     }
 }
@@ -430,10 +436,10 @@ GAME_FUNC(0x800080E8, 0x1B0, audio_script_sample_load) {
     if (dest == 0) {
         f.set(r, ScriptLoad::ram_next, 0u);
         uint32_t codec = bits >> SampleRecord::kCodecShift;
-        f.wr<uint8_t>(status, (medium == static_cast<uint32_t>(game::AssetEntry::kMediumNone) ||
-                               codec == SampleRecord::kCodecNone)
-                                  ? 0
-                                  : 3);
+        f.wr<uint8_t>(
+            status,
+            (medium == static_cast<uint32_t>(game::AssetEntry::kMediumNone) || codec == SampleRecord::kCodecNone) ? 0
+                                                                                                                  : 3);
         return f.ret(-1);
     }
     f.set(r, ScriptLoad::ram_next, dest);

@@ -12,9 +12,7 @@ namespace {
 
 using Driver = AudioDriverState;
 
-void add_to(const Frame& f, uint32_t addr, uint32_t base) {
-    f.wr<uint32_t>(addr, f.rd<uint32_t>(addr) + base);
-}
+void add_to(const Frame& f, uint32_t addr, uint32_t base) { f.wr<uint32_t>(addr, f.rd<uint32_t>(addr) + base); }
 template <class T>
 void add_to(const Frame& f, uint32_t record, Field<T> field, uint32_t base) {
     add_to(f, field.at(record), base);
@@ -25,7 +23,6 @@ uint32_t info_of(const Frame& f, uint32_t bank) {
 }
 
 uint32_t medium_of(uint32_t bits) { return (bits & SampleRecord::kMediumMask) >> SampleRecord::kMediumShift; }
-
 
 void append_preload(const Frame& f, uint32_t record) {
     // Past its 768 slots the list would run into its own count and the
@@ -73,7 +70,7 @@ void copy_preloads(const Frame& f, int32_t mode, uint32_t record, bool were_runn
             if (m == static_cast<uint32_t>(AssetEntry::kMediumNone)) {
                 uint32_t t = f.get(Driver::kAddress, Driver::asset_tables[AssetTable::kSampleBanks]);
                 f.call<audio_copy_medium1>(device, dest, size,
-                                      static_cast<int32_t>(f.get(t, AssetTable::medium_param)));
+                                           static_cast<int32_t>(f.get(t, AssetTable::medium_param)));
             } else {
                 f.call<audio_copy_sync>(device, dest, size, m);
             }
@@ -101,8 +98,8 @@ void copy_preloads(const Frame& f, int32_t mode, uint32_t record, bool were_runn
         uint32_t bits = f.get(s, SampleRecord::bits);
         uint32_t size = bits & SampleRecord::kSizeMask;
         f.call<audio_async_load_claim>(f.get(s, SampleRecord::data), f.get(p, SamplePreload::dest), size,
-                              medium_of(bits), (size >> 12) + 1, Driver::preload_queue.at(Driver::kAddress),
-                              f.get(p, SamplePreload::message));
+                                       medium_of(bits), (size >> 12) + 1, Driver::preload_queue.at(Driver::kAddress),
+                                       f.get(p, SamplePreload::message));
     }
 }
 

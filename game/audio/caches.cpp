@@ -23,16 +23,18 @@ uint32_t cache_of(int32_t kind) {
 // The three status arrays lie one after another in the order of the kinds.
 uint32_t status_of(int32_t kind) {
     switch (kind) {
-        case AssetTable::kSequences: return Driver::sequence_status.at(Driver::kAddress);
-        case AssetTable::kBanks: return Driver::bank_status.at(Driver::kAddress);
-        case AssetTable::kSampleBanks: return Driver::sample_bank_status.at(Driver::kAddress);
-        default: return 0;
+        case AssetTable::kSequences:
+            return Driver::sequence_status.at(Driver::kAddress);
+        case AssetTable::kBanks:
+            return Driver::bank_status.at(Driver::kAddress);
+        case AssetTable::kSampleBanks:
+            return Driver::sample_bank_status.at(Driver::kAddress);
+        default:
+            return 0;
     }
 }
 
-uint8_t status(const Frame& f, uint32_t table, int16_t id) {
-    return f.rd<uint8_t>(table + static_cast<uint32_t>(id));
-}
+uint8_t status(const Frame& f, uint32_t table, int16_t id) { return f.rd<uint8_t>(table + static_cast<uint32_t>(id)); }
 void set_status(const Frame& f, uint32_t table, int16_t id, uint8_t s) {
     f.wr<uint8_t>(table + static_cast<uint32_t>(id), s);
 }
@@ -41,9 +43,7 @@ uint32_t side_addr(uint32_t temp, int side) { return TemporaryCache::sides.at(te
 int16_t side_id(const Frame& f, uint32_t temp, int side) { return f.get(side_addr(temp, side), CacheEntry::id); }
 
 uint32_t player_at(int16_t n) { return Driver::players.at(Driver::kAddress, static_cast<uint32_t>(n)); }
-bool player_enabled(const Frame& f, uint32_t p) {
-    return (f.get(p, MusicPlayer::flags) & MusicPlayer::kEnabled) != 0;
-}
+bool player_enabled(const Frame& f, uint32_t p) { return (f.get(p, MusicPlayer::flags) & MusicPlayer::kEnabled) != 0; }
 
 bool player_plays(const Frame& f, int32_t seq_id) {
     int16_t players = f.get(Driver::kAddress, Driver::player_count);
@@ -145,8 +145,8 @@ uint32_t alloc_temporary(const Frame& f, int32_t kind, uint32_t size, int32_t id
     // The new item may overlap the other side's: that one is forgotten.
     const uint32_t other = side_addr(temp, next ^ 1);
     const int16_t other_id = f.get(other, CacheEntry::id);
-    const bool overlapped = next == 0 ? f.get(other, CacheEntry::addr) < start + size
-                                      : result < f.get(pool, AudioPool::cur);
+    const bool overlapped =
+        next == 0 ? f.get(other, CacheEntry::addr) < start + size : result < f.get(pool, AudioPool::cur);
     if (other_id != -1 && overlapped) {
         evict(f, kind, table, other_id);
         f.set(other, CacheEntry::id, int16_t{-1});
@@ -245,7 +245,8 @@ GAME_FUNC(0x80004160, 0x58, audio_cache_find) {
     int32_t cache_kind = f.arg_s32(1);
     int32_t id = f.arg_s32(2);
     gpr found = f.call<audio_resident_find>(kind, id);
-    if (found == 0 && cache_kind != game::AudioCache::kResident) found = f.call<audio_cache_search>(kind, cache_kind, id);
+    if (found == 0 && cache_kind != game::AudioCache::kResident)
+        found = f.call<audio_cache_search>(kind, cache_kind, id);
     f.ret(found);
 }
 

@@ -97,7 +97,7 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                 case 0x1:
                     f.wr<int8_t>(port(n), -1);
                     f.call<audio_script_sample_load>(static_cast<uint32_t>(f.get(ch, C::bank_id)),
-                                          static_cast<uint32_t>(static_cast<uint8_t>(value())), port(n));
+                                                     static_cast<uint32_t>(static_cast<uint8_t>(value())), port(n));
                     break;
                 case 0x2: {
                     const uint16_t offset = static_cast<uint16_t>(script_s16(f, s));
@@ -115,7 +115,9 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                     if (q < C::kNumPorts) set_value(f.get(other(n), C::ports[q]));
                     break;
                 }
-                case 0x5: set_value(value() - f.rd<int8_t>(port(n))); break;
+                case 0x5:
+                    set_value(value() - f.rd<int8_t>(port(n)));
+                    break;
                 case 0x6:
                     set_value(f.rd<int8_t>(port(n)));
                     if (n < 2) f.wr<int8_t>(port(n), -1);
@@ -132,8 +134,10 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                     if (op < 0x88) {
                         if (!layer_slot(op, k)) break;
                         const uint32_t layer = f.get(ch, C::layers[k]);
-                        if (layer == 0) set_value(-1);
-                        else set_value((f.get(layer, SeqLayer::flags) & SeqLayer::kFinished) ? 1 : 0);
+                        if (layer == 0)
+                            set_value(-1);
+                        else
+                            set_value((f.get(layer, SeqLayer::flags) & SeqLayer::kFinished) ? 1 : 0);
                     } else {
                         const uint16_t offset = static_cast<uint16_t>(script_s16(f, s));
                         if (layer_slot(op, k)) start_layer_at(f, ch, k, base + offset);
@@ -147,7 +151,8 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                         start_layer_at(f, ch, k, base + script_data_u16(f, dyn() + 2 * value()));
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             continue;
         }
@@ -166,48 +171,92 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
             continue;
         }
         switch (op) {
-            case 0xB0: f.set(ch, C::filter, base + w1); break;
-            case 0xB1: f.set(ch, C::filter, 0u); break;
-            case 0xB2: set_reg(script_data_u16(f, base + w1 + 2 * value())); break;
+            case 0xB0:
+                f.set(ch, C::filter, base + w1);
+                break;
+            case 0xB1:
+                f.set(ch, C::filter, 0u);
+                break;
+            case 0xB2:
+                set_reg(script_data_u16(f, base + w1 + 2 * value()));
+                break;
             case 0xB3: {
                 const uint32_t filter = f.get(ch, C::filter);
                 if (filter != 0) f.call<audio_filter_band>(filter, static_cast<uint32_t>(b1 >> 4), b1 & 0xFu);
                 break;
             }
-            case 0xB4: f.set(ch, C::lookup_table, base + reg()); break;
-            case 0xB5: set_reg(script_data_u16(f, dyn() + 2 * value())); break;
-            case 0xB6: set_value(f.rd<int8_t>(dyn() + value())); break;
-            case 0xB7: set_reg(w1 != 0 ? random() % w1 : random()); break;
-            case 0xB8: set_value(static_cast<int32_t>(w1 != 0 ? random() % w1 : random())); break;
-            case 0xB9: f.set(ch, C::velocity_range, b1); break;
-            case 0xBA: f.set(ch, C::gate_random, b1); break;
+            case 0xB4:
+                f.set(ch, C::lookup_table, base + reg());
+                break;
+            case 0xB5:
+                set_reg(script_data_u16(f, dyn() + 2 * value()));
+                break;
+            case 0xB6:
+                set_value(f.rd<int8_t>(dyn() + value()));
+                break;
+            case 0xB7:
+                set_reg(w1 != 0 ? random() % w1 : random());
+                break;
+            case 0xB8:
+                set_value(static_cast<int32_t>(w1 != 0 ? random() % w1 : random()));
+                break;
+            case 0xB9:
+                f.set(ch, C::velocity_range, b1);
+                break;
+            case 0xBA:
+                f.set(ch, C::gate_random, b1);
+                break;
             case 0xBB:
                 f.set(ch, C::param_pair_a, b1);
                 f.set(ch, C::param_pair_b, static_cast<int16_t>(a2));
                 break;
-            case 0xBC: set_reg(reg() + a1); break;
-            case 0xC1: f.call<channel_set_instrument>(ch, static_cast<uint32_t>(b1)); break;
-            case 0xC2: f.set(ch, C::lookup_table, base + w1); break;
-            case 0xC3: clear_bits(f, ch, C::flags, C::kLargeNotes); break;
-            case 0xC4: set_bits(f, ch, C::flags, C::kLargeNotes); break;
+            case 0xBC:
+                set_reg(reg() + a1);
+                break;
+            case 0xC1:
+                f.call<channel_set_instrument>(ch, static_cast<uint32_t>(b1));
+                break;
+            case 0xC2:
+                f.set(ch, C::lookup_table, base + w1);
+                break;
+            case 0xC3:
+                clear_bits(f, ch, C::flags, C::kLargeNotes);
+                break;
+            case 0xC4:
+                set_bits(f, ch, C::flags, C::kLargeNotes);
+                break;
             case 0xC5:
                 if (value() != -1) f.set(ch, C::lookup_table, base + script_data_u16(f, dyn() + 2 * value()));
                 break;
-            case 0xC6: select_bank(f, ch, p, b1); break;
-            case 0xC7: f.wr<uint8_t>(base + static_cast<uint16_t>(a2), static_cast<uint8_t>(value() + b1)); break;
-            case 0xC8: set_value(value() - a1); break;
-            case 0xC9: set_value(value() & a1); break;
+            case 0xC6:
+                select_bank(f, ch, p, b1);
+                break;
+            case 0xC7:
+                f.wr<uint8_t>(base + static_cast<uint16_t>(a2), static_cast<uint8_t>(value() + b1));
+                break;
+            case 0xC8:
+                set_value(value() - a1);
+                break;
+            case 0xC9:
+                set_value(value() & a1);
+                break;
             case 0xCA:
                 f.set(ch, C::mute_behaviour, b1);
                 changed(C::kVolumeChanged);
                 break;
-            case 0xCB: set_value(f.rd<int8_t>(base + w1 + value())); break;
-            case 0xCC: set_value(a1); break;
+            case 0xCB:
+                set_value(f.rd<int8_t>(base + w1 + value()));
+                break;
+            case 0xCC:
+                set_value(a1);
+                break;
             case 0xCD:
                 // Only 16 channel slots exist.
                 if (b1 < MusicPlayer::kNumChannels && !is_dummy(other(b1))) f.call<channel_stop>(other(b1));
                 break;
-            case 0xCE: set_reg(w1); break;
+            case 0xCE:
+                set_reg(w1);
+                break;
             case 0xCF: {
                 const uint32_t at = base + w1;
                 const uint32_t low = at + 1;
@@ -216,16 +265,24 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                 break;
             }
             case 0xD0:
-                if (b1 & 1) set_bits(f, ch, C::flags, C::kStereoEffects);
-                else clear_bits(f, ch, C::flags, C::kStereoEffects);
+                if (b1 & 1)
+                    set_bits(f, ch, C::flags, C::kStereoEffects);
+                else
+                    clear_bits(f, ch, C::flags, C::kStereoEffects);
                 break;
-            case 0xD1: f.set(ch, C::alloc_policy, b1); break;
-            case 0xD2: f.set(C::envelope.at(ch), EnvelopeSettings::sustain, b1); break;
+            case 0xD1:
+                f.set(ch, C::alloc_policy, b1);
+                break;
+            case 0xD2:
+                f.set(C::envelope.at(ch), EnvelopeSettings::sustain, b1);
+                break;
             case 0xD3:
                 f.set(ch, C::freq_scale, bend(f, AudioData::kPitchBend, static_cast<int8_t>(b1)));
                 changed(C::kFreqChanged);
                 break;
-            case 0xD4: f.set(ch, C::reverb, b1); break;
+            case 0xD4:
+                f.set(ch, C::reverb, b1);
+                break;
             case 0xD7:
                 f.set(ch, C::vibrato_rate_time, 0);
                 f.set(ch, C::vibrato_rate_start, static_cast<uint16_t>(b1 * 32));
@@ -236,9 +293,15 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                 f.set(ch, C::vibrato_depth_time, 0);
                 f.set(ch, C::vibrato_depth_target, static_cast<uint16_t>(b1 * 8));
                 break;
-            case 0xD9: f.set(C::envelope.at(ch), EnvelopeSettings::release_rate, b1); break;
-            case 0xDA: f.set(C::envelope.at(ch), EnvelopeSettings::points, base + w1); break;
-            case 0xDB: f.set(ch, C::transposition, static_cast<int16_t>(static_cast<int8_t>(b1))); break;
+            case 0xD9:
+                f.set(C::envelope.at(ch), EnvelopeSettings::release_rate, b1);
+                break;
+            case 0xDA:
+                f.set(C::envelope.at(ch), EnvelopeSettings::points, base + w1);
+                break;
+            case 0xDB:
+                f.set(ch, C::transposition, static_cast<int16_t>(static_cast<int8_t>(b1)));
+                break;
             case 0xDC:
                 f.set(ch, C::pan_weight, b1);
                 changed(C::kPanChanged);
@@ -269,7 +332,9 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                 f.set(ch, C::vibrato_depth_target, static_cast<uint16_t>(static_cast<uint8_t>(a2) * 8));
                 f.set(ch, C::vibrato_depth_time, static_cast<uint16_t>(static_cast<uint8_t>(a3) * 16));
                 break;
-            case 0xE3: f.set(ch, C::vibrato_delay, static_cast<uint16_t>(b1 * 16)); break;
+            case 0xE3:
+                f.set(ch, C::vibrato_delay, static_cast<uint16_t>(b1 * 16));
+                break;
             case 0xE4: {
                 if (value() == -1) break;
                 const uint8_t depth = f.get(s, S::depth);
@@ -283,8 +348,12 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                 f.set(s, S::position, base + script_data_u16(f, dyn() + 2 * value()));
                 break;
             }
-            case 0xE5: f.set(ch, C::reverb_index, b1); break;
-            case 0xE6: f.set(ch, C::effect_mode, b1); break;
+            case 0xE5:
+                f.set(ch, C::reverb_index, b1);
+                break;
+            case 0xE6:
+                f.set(ch, C::effect_mode, b1);
+                break;
             case 0xE7: {
                 uint8_t block[8];
                 for (uint32_t i = 0; i < 8; i++) block[i] = f.rd<uint8_t>(base + w1 + i);
@@ -297,7 +366,9 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                 parameter_block(f, ch, block);
                 break;
             }
-            case 0xE9: f.call<channel_set_priorities>(ch, static_cast<uint32_t>(b1)); break;
+            case 0xE9:
+                f.call<channel_set_priorities>(ch, static_cast<uint32_t>(b1));
+                break;
             case 0xEA:
                 set_bits(f, ch, C::flags, C::kScriptStopped);
                 return ChannelTick::kLayers;
@@ -320,14 +391,21 @@ ChannelTick run_channel_script(const Frame& f, uint32_t ch) {
                 f.set(ch, C::effect_mode, 0);
                 f.set(ch, C::freq_scale, 1.0f);
                 break;
-            case 0xED: f.set(ch, C::gain, b1); break;
+            case 0xED:
+                f.set(ch, C::gain, b1);
+                break;
             case 0xEE:
                 f.set(ch, C::freq_scale, bend(f, AudioData::kFineBendTable + 4 * 0x80, static_cast<int8_t>(b1)));
                 changed(C::kFreqChanged);
                 break;
-            case 0xF0: f.call<note_pool_give_back>(C::note_pool.at(ch)); break;
-            case 0xF1: f.call<note_pool_fill>(C::note_pool.at(ch), static_cast<uint32_t>(b1)); break;
-            default: break;
+            case 0xF0:
+                f.call<note_pool_give_back>(C::note_pool.at(ch));
+                break;
+            case 0xF1:
+                f.call<note_pool_fill>(C::note_pool.at(ch), static_cast<uint32_t>(b1));
+                break;
+            default:
+                break;
         }
     }
     script_warn(p, f.get(s, S::position), "runs without a delay; it waits a tick");
@@ -362,8 +440,8 @@ GAME_FUNC(0x8000EC48, 0x70, channel_instrument_lookup) {
     const uint32_t ch = f.arg_u32(0);
     const uint32_t instrument = f.arg_u32(1) & 0xFF;
     const uint32_t record_slot = f.arg_u32(2), envelope_slot = f.arg_u32(3);
-    const uint32_t ins =
-        static_cast<uint32_t>(f.call<bank_instrument>(static_cast<uint32_t>(f.get(ch, SeqChannel::bank_id)), instrument));
+    const uint32_t ins = static_cast<uint32_t>(
+        f.call<bank_instrument>(static_cast<uint32_t>(f.get(ch, SeqChannel::bank_id)), instrument));
     if (ins == 0) {
         f.wr<uint32_t>(record_slot, 0u);
         return f.ret(0);

@@ -26,8 +26,7 @@ void post(const Frame& f, uint32_t word, uint32_t value) {
     uint8_t next = static_cast<uint8_t>(pos + 1);
     // One slot stays free so a full ring never looks empty: the newest
     // entry is dropped and its slot reused by the next post.
-    if (next != f.get(Driver::kAddress, Driver::ring_flushed))
-        f.set(Driver::kAddress, Driver::ring_write, next);
+    if (next != f.get(Driver::kAddress, Driver::ring_flushed)) f.set(Driver::kAddress, Driver::ring_write, next);
 }
 
 struct Entry {
@@ -65,71 +64,85 @@ void player_command(const Frame& f, const Entry& e) {
     uint32_t p = player_at(e.player);
     int32_t value = static_cast<int32_t>(e.value);
     switch (e.opcode) {
-    case Cmd::kPlayerVolume:
-        update_f32(f, p, MusicPlayer::volume_scale, e.value_f32(), MusicPlayer::flags, MusicPlayer::kVolumeChanged);
-        break;
-    case Cmd::kPlayerPort:
-        if (e.arg < MusicPlayer::ports.count) f.set(p, MusicPlayer::ports[e.arg], e.value_s8());
-        break;
-    case Cmd::kTempo: f.set(p, MusicPlayer::tempo, static_cast<int16_t>(value * 48)); break;
-    case Cmd::kTranspose: f.set(p, MusicPlayer::transposition, e.value_s8()); break;
-    case Cmd::kTempoChange: f.set(p, MusicPlayer::tempo_offset, static_cast<int16_t>(value * 48)); break;
-    case Cmd::kFadeTo: fade_to(f, p, static_cast<float>(e.channel) / 127.0f, value); break;
-    case Cmd::kFadeScaled:
-        fade_to(f, p, static_cast<float>(e.channel) / 100.0f * f.get(p, MusicPlayer::volume), value);
-        break;
-    case Cmd::kFadeBack: {
-        if (f.get(p, MusicPlayer::fade_state) == MusicPlayer::kFadingToStop) break;
-        float saved = f.get(p, MusicPlayer::saved_volume);
-        if (value == 0) {
-            f.set(p, MusicPlayer::volume, saved);
-        } else {
-            f.set(p, MusicPlayer::fade_state, MusicPlayer::kFading);
-            f.set(p, MusicPlayer::fade_timer, static_cast<int16_t>(value));
-            f.set(p, MusicPlayer::volume_step, (saved - f.get(p, MusicPlayer::volume)) / static_cast<float>(value));
+        case Cmd::kPlayerVolume:
+            update_f32(f, p, MusicPlayer::volume_scale, e.value_f32(), MusicPlayer::flags, MusicPlayer::kVolumeChanged);
+            break;
+        case Cmd::kPlayerPort:
+            if (e.arg < MusicPlayer::ports.count) f.set(p, MusicPlayer::ports[e.arg], e.value_s8());
+            break;
+        case Cmd::kTempo:
+            f.set(p, MusicPlayer::tempo, static_cast<int16_t>(value * 48));
+            break;
+        case Cmd::kTranspose:
+            f.set(p, MusicPlayer::transposition, e.value_s8());
+            break;
+        case Cmd::kTempoChange:
+            f.set(p, MusicPlayer::tempo_offset, static_cast<int16_t>(value * 48));
+            break;
+        case Cmd::kFadeTo:
+            fade_to(f, p, static_cast<float>(e.channel) / 127.0f, value);
+            break;
+        case Cmd::kFadeScaled:
+            fade_to(f, p, static_cast<float>(e.channel) / 100.0f * f.get(p, MusicPlayer::volume), value);
+            break;
+        case Cmd::kFadeBack: {
+            if (f.get(p, MusicPlayer::fade_state) == MusicPlayer::kFadingToStop) break;
+            float saved = f.get(p, MusicPlayer::saved_volume);
+            if (value == 0) {
+                f.set(p, MusicPlayer::volume, saved);
+            } else {
+                f.set(p, MusicPlayer::fade_state, MusicPlayer::kFading);
+                f.set(p, MusicPlayer::fade_timer, static_cast<int16_t>(value));
+                f.set(p, MusicPlayer::volume_step, (saved - f.get(p, MusicPlayer::volume)) / static_cast<float>(value));
+            }
+            break;
         }
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
 }
 
 void channel_command(const Frame& f, uint32_t c, const Entry& e) {
     switch (e.opcode) {
-    case Cmd::kVolumeScale:
-        update_f32(f, c, SeqChannel::volume_scale, e.value_f32(), SeqChannel::changes, SeqChannel::kVolumeChanged);
-        break;
-    case Cmd::kVolume:
-        update_f32(f, c, SeqChannel::volume, e.value_f32(), SeqChannel::changes, SeqChannel::kVolumeChanged);
-        break;
-    case Cmd::kPan:
-        if (static_cast<int8_t>(f.get(c, SeqChannel::pan)) != e.value_s8()) {
-            f.set(c, SeqChannel::pan, e.value_s8());
-            set_bits(f, c, SeqChannel::changes, SeqChannel::kPanChanged);
+        case Cmd::kVolumeScale:
+            update_f32(f, c, SeqChannel::volume_scale, e.value_f32(), SeqChannel::changes, SeqChannel::kVolumeChanged);
+            break;
+        case Cmd::kVolume:
+            update_f32(f, c, SeqChannel::volume, e.value_f32(), SeqChannel::changes, SeqChannel::kVolumeChanged);
+            break;
+        case Cmd::kPan:
+            if (static_cast<int8_t>(f.get(c, SeqChannel::pan)) != e.value_s8()) {
+                f.set(c, SeqChannel::pan, e.value_s8());
+                set_bits(f, c, SeqChannel::changes, SeqChannel::kPanChanged);
+            }
+            break;
+        case Cmd::kFreqScale:
+            update_f32(f, c, SeqChannel::freq_scale, e.value_f32(), SeqChannel::changes, SeqChannel::kFreqChanged);
+            break;
+        case Cmd::kReverb:
+            f.set(c, SeqChannel::reverb, e.value_s8());
+            break;
+        case Cmd::kChannelPort:
+            if (e.arg < SeqChannel::ports.count) f.set(c, SeqChannel::ports[e.arg], e.value_s8());
+            break;
+        case Cmd::kNoNewNotes: {
+            uint8_t flags = f.get(c, SeqChannel::flags) & ~SeqChannel::kNoNewNotes;
+            f.set(c, SeqChannel::flags, flags | ((e.value_u8() & 1) ? SeqChannel::kNoNewNotes : 0));
+            break;
         }
-        break;
-    case Cmd::kFreqScale:
-        update_f32(f, c, SeqChannel::freq_scale, e.value_f32(), SeqChannel::changes, SeqChannel::kFreqChanged);
-        break;
-    case Cmd::kReverb: f.set(c, SeqChannel::reverb, e.value_s8()); break;
-    case Cmd::kChannelPort:
-        if (e.arg < SeqChannel::ports.count) f.set(c, SeqChannel::ports[e.arg], e.value_s8());
-        break;
-    case Cmd::kNoNewNotes: {
-        uint8_t flags = f.get(c, SeqChannel::flags) & ~SeqChannel::kNoNewNotes;
-        f.set(c, SeqChannel::flags, flags | ((e.value_u8() & 1) ? SeqChannel::kNoNewNotes : 0));
-        break;
-    }
-    case Cmd::kMuteBehaviour: f.set(c, SeqChannel::mute_behaviour, e.value_s8()); break;
-    case Cmd::kVibratoDepth:
-        f.set(c, SeqChannel::vibrato_depth_target, static_cast<uint16_t>(e.value_u8() * 8));
-        f.set(c, SeqChannel::vibrato_depth_time, 1);
-        break;
-    case Cmd::kVibratoRate:
-        f.set(c, SeqChannel::vibrato_rate_target, static_cast<uint16_t>(e.value_u8() * 32));
-        f.set(c, SeqChannel::vibrato_rate_time, 1);
-        break;
-    default: break;
+        case Cmd::kMuteBehaviour:
+            f.set(c, SeqChannel::mute_behaviour, e.value_s8());
+            break;
+        case Cmd::kVibratoDepth:
+            f.set(c, SeqChannel::vibrato_depth_target, static_cast<uint16_t>(e.value_u8() * 8));
+            f.set(c, SeqChannel::vibrato_depth_time, 1);
+            break;
+        case Cmd::kVibratoRate:
+            f.set(c, SeqChannel::vibrato_rate_target, static_cast<uint16_t>(e.value_u8() * 32));
+            f.set(c, SeqChannel::vibrato_rate_time, 1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -179,48 +192,61 @@ void global_command(const Frame& f, const Entry& e) {
     uint32_t p = player_at(e.player);
     int32_t value = static_cast<int32_t>(e.value);
     switch (e.opcode) {
-    case Cmd::kLoadSequence: f.call<sequence_preload>(uint32_t{e.channel}, 3u); break;
-    case Cmd::kStartSequence:
-    case Cmd::kStartSequence2:
-        f.call<sequence_start>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
-        f.call<music_player_fade_in>(uint32_t{e.player}, e.value);
-        break;
-    case Cmd::kStopPlayer:
-        if ((f.get(p, MusicPlayer::flags) & MusicPlayer::kEnabled) == 0) break;
-        if (value == 0) {
-            f.call<music_player_stop>(p);
-        } else {
-            f.call<music_player_fade_to_stop>(uint32_t{e.player}, e.value);
-        }
-        break;
-    case Cmd::kStartWithValue:
-        f.call<sequence_start_with_value>(uint32_t{e.player}, uint32_t{e.channel}, e.value);
-        break;
-    case Cmd::kChannelMask: f.set(Driver::kAddress, Driver::channel_masks[e.player], e.value_u16()); break;
-    case Cmd::kOutputMode: f.set(Driver::kAddress, Driver::output_mode, static_cast<uint8_t>(e.value)); break;
-    case Cmd::kMuteAll: for_each_player(f, 0, MusicPlayer::kMuted | MusicPlayer::kVolumeChanged); break;
-    case Cmd::kUnmuteAll:
-        if (value == 1) finish_stopped_notes(f);
-        for_each_player(f, MusicPlayer::kMuted, MusicPlayer::kVolumeChanged);
-        break;
-    case Cmd::kLoadSound:
-        f.call<bank_sound_load_samples>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
-        break;
-    case Cmd::kAsyncLoadSampleBank:
-        f.call<sample_bank_load_async>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg},
-                              Driver::finished_load_queue.at(Driver::kAddress));
-        break;
-    case Cmd::kAsyncLoadSequenceBanks:
-        f.call<sequence_load_banks_async>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg},
-                              Driver::finished_load_queue.at(Driver::kAddress));
-        break;
-    case Cmd::kUnloadSequenceBanks: f.call<sequence_unload_banks>(uint32_t{e.channel}); break;
-    case Cmd::kReset:
-        f.set(Driver::kAddress, Driver::reset_state, Driver::kResetStart);
-        f.set(Driver::kAddress, Driver::config_index, static_cast<uint8_t>(e.value));
-        break;
-    case Cmd::kPerCallRoutine: f.set(AudioDriverGlobals::per_call_routine, e.value); break;
-    default: break;
+        case Cmd::kLoadSequence:
+            f.call<sequence_preload>(uint32_t{e.channel}, 3u);
+            break;
+        case Cmd::kStartSequence:
+        case Cmd::kStartSequence2:
+            f.call<sequence_start>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
+            f.call<music_player_fade_in>(uint32_t{e.player}, e.value);
+            break;
+        case Cmd::kStopPlayer:
+            if ((f.get(p, MusicPlayer::flags) & MusicPlayer::kEnabled) == 0) break;
+            if (value == 0) {
+                f.call<music_player_stop>(p);
+            } else {
+                f.call<music_player_fade_to_stop>(uint32_t{e.player}, e.value);
+            }
+            break;
+        case Cmd::kStartWithValue:
+            f.call<sequence_start_with_value>(uint32_t{e.player}, uint32_t{e.channel}, e.value);
+            break;
+        case Cmd::kChannelMask:
+            f.set(Driver::kAddress, Driver::channel_masks[e.player], e.value_u16());
+            break;
+        case Cmd::kOutputMode:
+            f.set(Driver::kAddress, Driver::output_mode, static_cast<uint8_t>(e.value));
+            break;
+        case Cmd::kMuteAll:
+            for_each_player(f, 0, MusicPlayer::kMuted | MusicPlayer::kVolumeChanged);
+            break;
+        case Cmd::kUnmuteAll:
+            if (value == 1) finish_stopped_notes(f);
+            for_each_player(f, MusicPlayer::kMuted, MusicPlayer::kVolumeChanged);
+            break;
+        case Cmd::kLoadSound:
+            f.call<bank_sound_load_samples>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
+            break;
+        case Cmd::kAsyncLoadSampleBank:
+            f.call<sample_bank_load_async>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg},
+                                           Driver::finished_load_queue.at(Driver::kAddress));
+            break;
+        case Cmd::kAsyncLoadSequenceBanks:
+            f.call<sequence_load_banks_async>(uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg},
+                                              Driver::finished_load_queue.at(Driver::kAddress));
+            break;
+        case Cmd::kUnloadSequenceBanks:
+            f.call<sequence_unload_banks>(uint32_t{e.channel});
+            break;
+        case Cmd::kReset:
+            f.set(Driver::kAddress, Driver::reset_state, Driver::kResetStart);
+            f.set(Driver::kAddress, Driver::config_index, static_cast<uint8_t>(e.value));
+            break;
+        case Cmd::kPerCallRoutine:
+            f.set(AudioDriverGlobals::per_call_routine, e.value);
+            break;
+        default:
+            break;
     }
 }
 

@@ -99,7 +99,7 @@ GAME_FUNC(0x80009930, 0x890, audio_driver_frame) {
     int16_t old_count = f.get(Driver::kAddress, Driver::output_lengths[old]);
     if (static_cast<uint32_t>(f.get(Driver::kAddress, Driver::stop_timer)) < kStopTimerLimit && old_count != 0) {
         f.call<audio_output_hand_off>(f.get(Driver::kAddress, Driver::output_buffers[old]),
-                              static_cast<uint32_t>(static_cast<int32_t>(old_count) * 4));
+                                      static_cast<uint32_t>(static_cast<int32_t>(old_count) * 4));
     }
 
     run_per_call_routine(f);
@@ -174,8 +174,8 @@ GAME_FUNC(0x80009930, 0x890, audio_driver_frame) {
     // synthesis takes a noise wave from the driver's own code bytes at it.
     uint32_t seed = f.get(Driver::kAddress, Driver::random_seed) + static_cast<uint32_t>(counter);
     seed *= static_cast<uint32_t>(f.call<osGetCount_zadove>());
-    seed += static_cast<uint32_t>(static_cast<int32_t>(
-        f.rd<int16_t>(out_buffer + 2 * (static_cast<uint32_t>(counter) & 0xFF))));
+    seed += static_cast<uint32_t>(
+        static_cast<int32_t>(f.rd<int16_t>(out_buffer + 2 * (static_cast<uint32_t>(counter) & 0xFF))));
     f.set(Driver::kAddress, Driver::random_seed, seed);
     f.set(game::AudioDriverGlobals::noise_read_ptr, game::function_address<audio_driver_frame> + (seed & 0xFFF0));
 
@@ -199,4 +199,3 @@ GAME_FUNC(0x8000AD10, 0x90, audio_output_hand_off) {
     f.call<game::hooks::ai_set_next_buffer>(f.arg_u32(0), f.arg_u32(1));
     f.ret(0);
 }
-

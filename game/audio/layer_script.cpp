@@ -30,9 +30,7 @@ constexpr int32_t kMaxGlideSpeed = 0x7FFF;
 uint32_t channel_of(const Frame& f, uint32_t l) { return f.get(l, L::channel); }
 uint32_t player_of(const Frame& f, uint32_t l) { return f.get(channel_of(f, l), C::player); }
 
-float squared_velocity(const Frame& f, uint32_t v, Global<float> k) {
-    return static_cast<float>(v * v) / f.get(k);
-}
+float squared_velocity(const Frame& f, uint32_t v, Global<float> k) { return static_cast<float>(v * v) / f.get(k); }
 
 float note_ratio(const Frame& f, uint32_t pitch) { return f.rd<float>(AudioData::kNoteTable + 4 * pitch); }
 
@@ -55,21 +53,29 @@ int32_t run_layer_script(const Frame& f, uint32_t l) {
             return -1;
         }
         switch (op) {
-            case 0xC1: f.set(l, L::velocity, squared_velocity(f, script_u8(f, s), AudioData::layer_velocity_k)); break;
-            case 0xC2: f.set(l, L::transposition, static_cast<int16_t>(script_u8(f, s))); break;
-            case 0xC3: f.set(l, L::short_duration, static_cast<int16_t>(script_var(f, s))); break;
+            case 0xC1:
+                f.set(l, L::velocity, squared_velocity(f, script_u8(f, s), AudioData::layer_velocity_k));
+                break;
+            case 0xC2:
+                f.set(l, L::transposition, static_cast<int16_t>(script_u8(f, s)));
+                break;
+            case 0xC3:
+                f.set(l, L::short_duration, static_cast<int16_t>(script_var(f, s)));
+                break;
             case 0xC4:
             case 0xC5:
-                if (op == 0xC4) set_bits(f, l, L::flags, L::kContinuous);
-                else clear_bits(f, l, L::flags, L::kContinuous);
+                if (op == 0xC4)
+                    set_bits(f, l, L::flags, L::kContinuous);
+                else
+                    clear_bits(f, l, L::flags, L::kContinuous);
                 clear_bits(f, l, L::flags, L::kBlocked);
                 f.call<layer_note_release>(l);
                 break;
             case 0xC6: {
                 const uint8_t i = script_u8(f, s);
                 if (i < 0x7F) {
-                    const uint32_t r = static_cast<uint32_t>(
-                        f.call<channel_instrument_lookup>(ch, static_cast<uint32_t>(i), L::instrument_record.at(l), envelope));
+                    const uint32_t r = static_cast<uint32_t>(f.call<channel_instrument_lookup>(
+                        ch, static_cast<uint32_t>(i), L::instrument_record.at(l), envelope));
                     f.set(l, L::instrument, static_cast<uint8_t>(r != 0 ? i + 1 : L::kChannelInstrument));
                 } else if (i == 0x7F) {
                     f.set(l, L::instrument, L::kDrums);
@@ -85,31 +91,43 @@ int32_t run_layer_script(const Frame& f, uint32_t l) {
                 const uint8_t mode = script_u8(f, s);
                 const uint8_t pitch = script_u8(f, s);
                 f.set(glide, Portamento::mode, mode);
-                const int32_t target = f.get(ch, C::transposition) + pitch + f.get(l, L::transposition) +
-                                       f.get(p, P::transposition);
+                const int32_t target =
+                    f.get(ch, C::transposition) + pitch + f.get(l, L::transposition) + f.get(p, P::transposition);
                 f.set(l, L::glide_target, static_cast<uint8_t>((target & 0x80) ? 0 : target));
                 const int32_t time = (mode & Portamento::kTempoRelative) ? script_u8(f, s) : script_var(f, s);
                 f.set(l, L::glide_time, static_cast<int16_t>(time));
                 break;
             }
-            case 0xC8: f.set(L::portamento.at(l), Portamento::mode, 0); break;
-            case 0xC9: f.set(l, L::gate, script_u8(f, s)); break;
-            case 0xCA: f.set(l, L::pan, script_u8(f, s)); break;
+            case 0xC8:
+                f.set(L::portamento.at(l), Portamento::mode, 0);
+                break;
+            case 0xC9:
+                f.set(l, L::gate, script_u8(f, s));
+                break;
+            case 0xCA:
+                f.set(l, L::pan, script_u8(f, s));
+                break;
             case 0xCB: {
                 const uint16_t offset = static_cast<uint16_t>(script_s16(f, s));
                 f.set(envelope, EnvelopeSettings::points, base + offset);
                 f.set(envelope, EnvelopeSettings::release_rate, script_u8(f, s));
                 break;
             }
-            case 0xCC: set_bits(f, l, L::flags, L::kOwnPan); break;
-            case 0xCD: f.set(l, L::stereo, script_u8(f, s)); break;
+            case 0xCC:
+                set_bits(f, l, L::flags, L::kOwnPan);
+                break;
+            case 0xCD:
+                f.set(l, L::stereo, script_u8(f, s));
+                break;
             case 0xCE: {
                 const int8_t b = static_cast<int8_t>(script_u8(f, s));
                 f.set(l, L::freq_scale,
                       f.rd<float>(AudioData::kFineBendTable + 4 * (static_cast<uint32_t>(b + 0x80) & 0xFF)));
                 break;
             }
-            case 0xCF: f.set(envelope, EnvelopeSettings::release_rate, script_u8(f, s)); break;
+            case 0xCF:
+                f.set(envelope, EnvelopeSettings::release_rate, script_u8(f, s));
+                break;
             default:
                 if ((op & 0xF0) == 0xD0) {
                     const uint8_t e = f.rd<uint8_t>(f.get(p, P::velocity_table) + (op & 0xFu));
@@ -234,8 +252,8 @@ int32_t resolve_note(const Frame& f, uint32_t l, int32_t pitch) {
     if (instrument == 0) {
         const uint32_t index =
             static_cast<uint32_t>(pitch + f.get(ch, C::transposition) + f.get(l, L::transposition)) & 0xFF;
-        const uint32_t drum = static_cast<uint32_t>(
-            f.call<bank_drum>(static_cast<uint32_t>(f.get(ch, C::bank_id)), index));
+        const uint32_t drum =
+            static_cast<uint32_t>(f.call<bank_drum>(static_cast<uint32_t>(f.get(ch, C::bank_id)), index));
         if (drum == 0) {
             f.set(l, L::duration, f.get(l, L::delay));
             return silent();
@@ -248,12 +266,12 @@ int32_t resolve_note(const Frame& f, uint32_t l, int32_t pitch) {
         f.set(l, L::freq_ratio, f.get(sound, Sound::tuning));
         same = sound == old_sound ? 1 : 0;
     } else {
-        const int32_t transposed = pitch + f.get(p, P::transposition) + f.get(ch, C::transposition) +
-                                   f.get(l, L::transposition);
+        const int32_t transposed =
+            pitch + f.get(p, P::transposition) + f.get(ch, C::transposition) + f.get(l, L::transposition);
         if (transposed & 0x80) return silent();
         const uint32_t key = static_cast<uint32_t>(transposed) & 0x7F;
-        const uint32_t record = selector != L::kChannelInstrument ? f.get(l, L::instrument_record)
-                                                                  : f.get(ch, C::instrument_record);
+        const uint32_t record =
+            selector != L::kChannelInstrument ? f.get(l, L::instrument_record) : f.get(ch, C::instrument_record);
         const uint32_t glide = L::portamento.at(l);
         const uint8_t mode = f.get(glide, Portamento::mode);
         // Without a record: the synthetic sound of a reverb unit for codes

@@ -57,7 +57,6 @@ void start_with_value(const Frame& f, uint32_t value) {
 using namespace game::audio;
 using game::AssetTable;
 
-
 // sequence_bank_list: bank list of a sequence: a0 = sequence id, a1 = address of the count; the
 // address of its first bank id, 0 when it has none.
 GAME_FUNC(0x80006C40, 0x68, sequence_bank_list) {
@@ -154,8 +153,7 @@ GAME_FUNC(0x80006CA8, 0xBC, sequence_unload_banks) {
     BankList list = bank_list(f, f.arg_s32(0));
     for (uint32_t i = 0; i < list.count; i++) {
         int32_t bank = resolve(f, AssetTable::kBanks, f.rd<uint8_t>(list.first + i));
-        if (f.get(Driver::kAddress, Driver::bank_status[static_cast<uint32_t>(bank)]) ==
-            game::LoadStatus::kResident) {
+        if (f.get(Driver::kAddress, Driver::bank_status[static_cast<uint32_t>(bank)]) == game::LoadStatus::kResident) {
             continue;
         }
         f.call<bank_forget>(bank);

@@ -20,13 +20,8 @@ constexpr Embedded<Node> kPoolLists[4] = {NotePool::free, NotePool::decaying, No
 
 constexpr uint32_t global_pool() { return Driver::global_note_pool.at(Driver::kAddress); }
 
-
-void push_back(const Frame& f, uint32_t head, uint32_t n) {
-    f.call<audio_list_append>(head, n);
-}
-uint32_t pop_tail(const Frame& f, uint32_t head) {
-    return static_cast<uint32_t>(f.call<audio_list_pop_tail>(head));
-}
+void push_back(const Frame& f, uint32_t head, uint32_t n) { f.call<audio_list_append>(head, n); }
+uint32_t pop_tail(const Frame& f, uint32_t head) { return static_cast<uint32_t>(f.call<audio_list_pop_tail>(head)); }
 uint32_t owner_pool(const Frame& f, uint32_t n) { return f.get(Note::link.at(n), Node::owner); }
 
 void quick_release(const Frame& f, uint32_t n) {
@@ -204,8 +199,7 @@ GAME_FUNC(0x8000B9C0, 0x234, layer_note_end) {
                 const uint32_t p = f.get(c, SeqChannel::player);
                 if (p != 0 && (f.get(p, MusicPlayer::flags) & MusicPlayer::kMuted) &&
                     (f.get(c, SeqChannel::mute_behaviour) & SeqChannel::kMuteStopsSamples)) {
-                    set_bits(f, Note::synth.at(n), game::VoiceSynthParams::flags,
-                             game::VoiceSynthParams::kFinished);
+                    set_bits(f, Note::synth.at(n), game::VoiceSynthParams::flags, game::VoiceSynthParams::kFinished);
                 }
                 f.set(n, Note::priority, f.get(c, SeqChannel::release_priority));
             } else {

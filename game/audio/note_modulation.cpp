@@ -30,12 +30,16 @@ float follow_target(const Frame& f, uint32_t v, Field<float> value_field, Field<
     uint16_t counter = f.get(v, counter_field);
     if (counter == 0 && static_cast<int32_t>(value) != static_cast<int32_t>(target_word)) {
         const uint16_t time = f.get(c, time_field);
-        if (time == 0) value = target;
-        else counter = time;
+        if (time == 0)
+            value = target;
+        else
+            counter = time;
     }
     if (counter != 0) {
-        if (counter == 1) value = target;
-        else value += (target - value) / static_cast<float>(counter);
+        if (counter == 1)
+            value = target;
+        else
+            value += (target - value) / static_cast<float>(counter);
         counter = static_cast<uint16_t>(counter - 1);
     }
     f.set(v, value_field, value);

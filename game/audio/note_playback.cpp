@@ -19,9 +19,7 @@ void copy_bytes(const Frame& f, uint32_t dst, uint32_t src, uint32_t n) {
     for (uint32_t i = 0; i < n; i++) f.wr<uint8_t>(dst + i, f.rd<uint8_t>(src + i));
 }
 
-float table_f(const Frame& f, uint32_t table, int32_t i) {
-    return f.rd<float>(table + static_cast<uint32_t>(4 * i));
-}
+float table_f(const Frame& f, uint32_t table, int32_t i) { return f.rd<float>(table + static_cast<uint32_t>(4 * i)); }
 
 // A channel without a player (or a layer without a channel) is never muted:
 // reading through the null address would leave console memory.
@@ -290,7 +288,7 @@ GAME_FUNC(0x8000C7E0, 0x130, notes_init) {
         f.set(n, Note::kept_velocity, 0.0f);
         f.set(Note::synth_state.at(n), game::VoiceSynthState::buffers,
               static_cast<uint32_t>(f.call<audio_pool_alloc_uncached>(Driver::work_pool.at(Driver::kAddress),
-                                                          game::VoiceSynthState::kBuffersSize)));
+                                                                      game::VoiceSynthState::kBuffersSize)));
     }
 }
 
@@ -327,8 +325,9 @@ GAME_FUNC(0x8000C910, 0x1A8, channel_apply_changes) {
                   f.get(c, SeqChannel::applied_volume) * f.get(l, SeqLayer::random_velocity));
         }
         if ((changes & SeqChannel::kPanChanged) || all) {
-            const int32_t pan = (f.get(c, SeqChannel::weighted_pan) +
-                                 static_cast<int32_t>((128 - weight) * f.get(l, SeqLayer::pan))) >> 7;
+            const int32_t pan =
+                (f.get(c, SeqChannel::weighted_pan) + static_cast<int32_t>((128 - weight) * f.get(l, SeqLayer::pan))) >>
+                7;
             f.set(l, SeqLayer::note_pan, static_cast<uint8_t>(pan));
         }
     }
@@ -373,8 +372,10 @@ GAME_FUNC(0x8000B7CC, 0x3C, instrument_sound_for_key) {
     const uint32_t ins = f.arg_u32(0);
     const uint32_t key = f.arg_u32(1) & 0xFF;
     uint32_t sound = Instrument::high_sound.at(ins);
-    if (key < f.get(ins, Instrument::low_key)) sound = Instrument::low_sound.at(ins);
-    else if (key <= f.get(ins, Instrument::high_key)) sound = Instrument::sound.at(ins);
+    if (key < f.get(ins, Instrument::low_key))
+        sound = Instrument::low_sound.at(ins);
+    else if (key <= f.get(ins, Instrument::high_key))
+        sound = Instrument::sound.at(ins);
     f.ret(sound);
 }
 

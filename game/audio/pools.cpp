@@ -68,8 +68,7 @@ void split_pool(const Frame& f, Embedded<AudioPool> parent, Embedded<AudioPool> 
 // each) are carved from one area, then each half (at `half` in its cache)
 // is emptied by `finish`.
 template <auto Finish>
-void make_cache_pools(const Frame& f, Embedded<AudioPool> area, uint32_t half, uint32_t half_pool,
-                      uint32_t sizes) {
+void make_cache_pools(const Frame& f, Embedded<AudioPool> area, uint32_t half, uint32_t half_pool, uint32_t sizes) {
     const uint32_t area_addr = area.at(Driver::kAddress);
     rewind(f, area_addr);
     for (uint32_t i = 0; i < Driver::caches.count; i++) {
@@ -164,15 +163,15 @@ GAME_FUNC(0x80003850, 0x84, audio_cache_pool_split) {
 // sample banks), then each persistent half is emptied.
 GAME_FUNC(0x800038D4, 0xC4, audio_persistent_caches_init) {
     Frame f(rdram, ctx);
-    make_cache_pools<audio_cache_persistent_empty>(f, Driver::persistent_area, 0, game::AudioCache::persistent_pool.offset,
-                                    f.arg_u32(0));
+    make_cache_pools<audio_cache_persistent_empty>(f, Driver::persistent_area, 0,
+                                                   game::AudioCache::persistent_pool.offset, f.arg_u32(0));
 }
 
 // audio_temporary_caches_init: make the temporary cache pools: a0 = the three sizes, then each temporary
 // half is emptied.
 GAME_FUNC(0x80003998, 0xC4, audio_temporary_caches_init) {
     Frame f(rdram, ctx);
-    make_cache_pools<audio_cache_temporary_empty>(f, Driver::temporary_area, game::AudioCache::temporary.offset,
-                                    game::AudioCache::temporary.offset + game::TemporaryCache::pool.offset,
-                                    f.arg_u32(0));
+    make_cache_pools<audio_cache_temporary_empty>(
+        f, Driver::temporary_area, game::AudioCache::temporary.offset,
+        game::AudioCache::temporary.offset + game::TemporaryCache::pool.offset, f.arg_u32(0));
 }

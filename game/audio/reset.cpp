@@ -110,9 +110,9 @@ void build_reverb(const Frame& f, uint32_t u, uint32_t s, int32_t updates) {
     f.set(sound, Sound::sample, sample);
     f.set(sound, Sound::tuning, 1.0f);
     uint32_t bits = f.get(sample, SampleRecord::bits);
-    f.set(sample, SampleRecord::bits, (SampleRecord::kCodecReverbRing << SampleRecord::kCodecShift) |
-                               (bits & (SampleRecord::kPreload | SampleRecord::kRelocated)) |
-                               ((window * 2) & SampleRecord::kSizeMask));
+    f.set(sample, SampleRecord::bits,
+          (SampleRecord::kCodecReverbRing << SampleRecord::kCodecShift) |
+              (bits & (SampleRecord::kPreload | SampleRecord::kRelocated)) | ((window * 2) & SampleRecord::kSizeMask));
     f.set(sample, SampleRecord::data, left);
     f.set(sample, SampleRecord::loop, loop);
     f.set(loop, SampleLoop::start, 0);
@@ -222,50 +222,52 @@ GAME_FUNC(0x80004AD8, 0x2FC, audio_reset_step) {
     int32_t k = frame_k(f);
     int32_t left = f.get(d, Driver::reset_frames_left);
     switch (f.get(d, Driver::reset_state)) {
-    case Driver::kResetStart: {
-        int32_t players = f.get(d, Driver::player_count);
-        for (int32_t n = 0; n < players; n++) f.call<music_player_stop>(Driver::players.at(d, static_cast<uint32_t>(n)));
-        f.set(d, Driver::reset_frames_left, 4 / k);
-        f.set(d, Driver::reset_state, Driver::kResetFade);
-        break;
-    }
-    case Driver::kResetFade:
-        if (left != 0) {
-            f.set(d, Driver::reset_frames_left, left - 1);
-            f.call<audio_reverb_fade>();
-        } else {
-            release_notes(f);
-            f.set(d, Driver::reset_frames_left, 16 / k);
-            f.set(d, Driver::reset_state, Driver::kResetReleaseTime);
-        }
-        break;
-    case Driver::kResetReleaseTime:
-        if (left != 0) {
-            f.set(d, Driver::reset_frames_left, left - 1);
-            f.call<audio_reverb_fade>();
-        } else {
+        case Driver::kResetStart: {
+            int32_t players = f.get(d, Driver::player_count);
+            for (int32_t n = 0; n < players; n++)
+                f.call<music_player_stop>(Driver::players.at(d, static_cast<uint32_t>(n)));
             f.set(d, Driver::reset_frames_left, 4 / k);
-            f.set(d, Driver::reset_state, Driver::kResetSilence);
+            f.set(d, Driver::reset_state, Driver::kResetFade);
+            break;
         }
-        break;
-    case Driver::kResetSilence:
-        f.call<audio_output_silence>();
-        if (left != 0) {
-            f.set(d, Driver::reset_frames_left, left - 1);
-        } else {
-            f.set(d, Driver::reset_state, Driver::kResetRebuild);
-            f.call<sample_caches_reset>();
-        }
-        break;
-    case Driver::kResetRebuild:
-        f.call<audio_rebuild>();
-        f.set(d, Driver::reset_state, Driver::kResetIdle);
-        for (uint32_t i = 0; i < Driver::kOutputBuffers; i++) {
-            f.set(d, Driver::output_lengths[i], f.get(d, Driver::max_output_samples));
-            zero_samples(f, f.get(d, Driver::output_buffers[i]));
-        }
-        break;
-    default: break;
+        case Driver::kResetFade:
+            if (left != 0) {
+                f.set(d, Driver::reset_frames_left, left - 1);
+                f.call<audio_reverb_fade>();
+            } else {
+                release_notes(f);
+                f.set(d, Driver::reset_frames_left, 16 / k);
+                f.set(d, Driver::reset_state, Driver::kResetReleaseTime);
+            }
+            break;
+        case Driver::kResetReleaseTime:
+            if (left != 0) {
+                f.set(d, Driver::reset_frames_left, left - 1);
+                f.call<audio_reverb_fade>();
+            } else {
+                f.set(d, Driver::reset_frames_left, 4 / k);
+                f.set(d, Driver::reset_state, Driver::kResetSilence);
+            }
+            break;
+        case Driver::kResetSilence:
+            f.call<audio_output_silence>();
+            if (left != 0) {
+                f.set(d, Driver::reset_frames_left, left - 1);
+            } else {
+                f.set(d, Driver::reset_state, Driver::kResetRebuild);
+                f.call<sample_caches_reset>();
+            }
+            break;
+        case Driver::kResetRebuild:
+            f.call<audio_rebuild>();
+            f.set(d, Driver::reset_state, Driver::kResetIdle);
+            for (uint32_t i = 0; i < Driver::kOutputBuffers; i++) {
+                f.set(d, Driver::output_lengths[i], f.get(d, Driver::max_output_samples));
+                zero_samples(f, f.get(d, Driver::output_buffers[i]));
+            }
+            break;
+        default:
+            break;
     }
     f.ret(f.get(d, Driver::reset_state) >= Driver::kResetReleaseTime ? 1 : 0);
 }
@@ -355,10 +357,12 @@ GAME_FUNC(0x80004DD4, 0x86C, audio_rebuild) {
     f.call<notes_init>();
     f.call<note_pool_global_init>();
     f.set(d, Driver::update_voice_params,
-          work_alloc<audio_pool_alloc_cleared>(f, notes * static_cast<uint32_t>(updates) * game::VoiceSynthParams::kSize));
+          work_alloc<audio_pool_alloc_cleared>(f,
+                                               notes * static_cast<uint32_t>(updates) * game::VoiceSynthParams::kSize));
     for (uint32_t i = 0; i < Driver::command_lists.count; i++) {
         f.set(d, Driver::command_lists[i],
-              work_alloc<audio_pool_alloc_cleared_uncached>(f, static_cast<uint32_t>(max_cmds) * game::AudioTask::kAbiCmdSize));
+              work_alloc<audio_pool_alloc_cleared_uncached>(
+                  f, static_cast<uint32_t>(max_cmds) * game::AudioTask::kAbiCmdSize));
     }
     f.set(d, Driver::envelope_rate_table, work_alloc<audio_pool_alloc>(f, 256 * sizeof(float)));
     f.call<audio_envelope_rates_init>();

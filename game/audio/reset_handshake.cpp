@@ -98,8 +98,8 @@ GAME_FUNC(0x8000A7C8, 0x64, audio_finished_load_poll) {
     Frame f(rdram, ctx);
     uint32_t out = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
-    if (static_cast<int32_t>(f.call<osRecvMesg_zadove>(Driver::finished_load_queue.at(Driver::kAddress), frame.addr(),
-                                                       kNoBlock)) != 0) {
+    if (static_cast<int32_t>(
+            f.call<osRecvMesg_zadove>(Driver::finished_load_queue.at(Driver::kAddress), frame.addr(), kNoBlock)) != 0) {
         f.wr<uint32_t>(out, 0);
         f.ret(0);
         return;

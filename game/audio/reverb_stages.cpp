@@ -35,8 +35,7 @@ uint32_t u16(uint32_t x) { return x & 0xFFFFu; }
 
 // Loads (kLoad) or stores (kSave) both channels of a ring part.
 template <auto Transfer>
-uint32_t ring_part(const Frame& f, uint32_t cmd, uint32_t dmem, uint32_t pos, uint32_t bytes,
-                   uint32_t j) {
+uint32_t ring_part(const Frame& f, uint32_t cmd, uint32_t dmem, uint32_t pos, uint32_t bytes, uint32_t j) {
     return static_cast<uint32_t>(f.call<Transfer>(cmd, dmem, pos, bytes, j));
 }
 

@@ -65,8 +65,8 @@ void give_back(const Frame& f, uint32_t entry) {
     for (int32_t b = 0; b < n; b++) {
         uint32_t info = bank_info(f, b);
         uint8_t id1 = f.get(info, BankInfo::sample_bank1), id2 = f.get(info, BankInfo::sample_bank2);
-        bool match = id == 0 || (id1 != BankInfo::kNoSampleBank && id1 == id) ||
-                     (id2 != BankInfo::kNoSampleBank && id2 == id);
+        bool match =
+            id == 0 || (id1 != BankInfo::kNoSampleBank && id1 == id) || (id2 != BankInfo::kNoSampleBank && id2 == id);
         if (match && bank_ready(f, 2, b)) restore_bank(f, entry, b);
     }
 }
@@ -117,8 +117,7 @@ uint32_t temporary_entry(const Frame& f, uint32_t size) {
         if (f.get(rec, SamplePreload::state) != SamplePreload::kPending) continue;
         uint32_t start = f.get(rec, SamplePreload::dest);
         uint32_t end =
-            start + (f.get(f.get(rec, SamplePreload::sample), SampleRecord::bits) & SampleRecord::kSizeMask) -
-            1;
+            start + (f.get(f.get(rec, SamplePreload::sample), SampleRecord::bits) & SampleRecord::kSizeMask) - 1;
         if (overlaps(start, end, before, after)) f.set(rec, SamplePreload::state, SamplePreload::kDone);
     }
 

@@ -13,9 +13,7 @@ namespace {
 using Driver = AudioDriverState;
 using Buffer = SampleDmaBuffer;
 
-uint32_t buf(const Frame& f, uint32_t i) {
-    return f.get(Driver::kAddress, Driver::dma_buffers) + Buffer::kSize * i;
-}
+uint32_t buf(const Frame& f, uint32_t i) { return f.get(Driver::kAddress, Driver::dma_buffers) + Buffer::kSize * i; }
 
 // One reuse queue: a ring of 256 buffer indices with its read and write positions.
 struct Queue {
@@ -78,7 +76,8 @@ uint32_t make_buffers(const Frame& f, uint32_t first, uint32_t wanted) {
     const uint32_t spare = Driver::spare_pool.at(Driver::kAddress);
     uint32_t count = first;
     for (uint32_t i = 0; i < wanted; i++) {
-        uint32_t block = static_cast<uint32_t>(f.call<audio_pool_alloc_uncached>(Driver::work_pool.at(Driver::kAddress), size));
+        uint32_t block =
+            static_cast<uint32_t>(f.call<audio_pool_alloc_uncached>(Driver::work_pool.at(Driver::kAddress), size));
         if (block == 0 && f.get(spare, AudioPool::start) != 0)
             block = static_cast<uint32_t>(f.call<audio_pool_alloc_uncached>(spare, size));
         if (block == 0) break;
@@ -165,8 +164,8 @@ GAME_FUNC(0x8000606C, 0x33C, sample_dma_request) {
     bool have = false;
     // Each fill needs an I/O message of this frame's set; with all of them
     // in flight the request is refused as when no buffer is free.
-    const bool can_fill = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::dmas_started)) <
-                          Driver::sample_dma_io.count;
+    const bool can_fill =
+        static_cast<uint32_t>(f.get(Driver::kAddress, Driver::dmas_started)) < Driver::sample_dma_io.count;
 
     if (longlived || index >= shorts) {
         for (uint32_t i = shorts; i < count; i++) {
@@ -214,7 +213,7 @@ GAME_FUNC(0x8000606C, 0x33C, sample_dma_request) {
     uint32_t mesg = Driver::sample_dma_io.at(Driver::kAddress, dmas);
     f.set(Driver::kAddress, Driver::dmas_started, dmas + 1);
     f.call<audio_dma_request>(mesg, 0, 0, aligned, f.get(b, Buffer::addr), static_cast<uint32_t>(size),
-                          Driver::sample_dma_queue.at(Driver::kAddress), medium, 0);
+                              Driver::sample_dma_queue.at(Driver::kAddress), medium, 0);
     f.wr<uint8_t>(index_ptr, static_cast<uint8_t>(taken));
     f.ret(inside(f, b, rom));
 }

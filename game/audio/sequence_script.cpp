@@ -59,10 +59,18 @@ int32_t common_command(const Frame& f, uint32_t player, uint32_t s, uint8_t op, 
     };
     int32_t result = 0;
     switch (op) {
-        case 0xF2: if (value < 0) pos += distance; break;
-        case 0xF3: if (value == 0) pos += distance; break;
-        case 0xF4: pos += distance; break;
-        case 0xF5: if (value >= 0) pos = target; break;
+        case 0xF2:
+            if (value < 0) pos += distance;
+            break;
+        case 0xF3:
+            if (value == 0) pos += distance;
+            break;
+        case 0xF4:
+            pos += distance;
+            break;
+        case 0xF5:
+            if (value >= 0) pos = target;
+            break;
         case 0xF6:
             if (!refuse_pop()) depth--;
             break;
@@ -71,8 +79,10 @@ int32_t common_command(const Frame& f, uint32_t player, uint32_t s, uint8_t op, 
             const uint32_t k = depth - 1u;
             const uint8_t left = static_cast<uint8_t>(f.get(s, S::counters[k]) - 1);
             f.set(s, S::counters[k], left);
-            if (left != 0) pos = f.get(s, S::stack[k]);
-            else depth--;
+            if (left != 0)
+                pos = f.get(s, S::stack[k]);
+            else
+                depth--;
             break;
         }
         case 0xF8:
@@ -81,9 +91,15 @@ int32_t common_command(const Frame& f, uint32_t player, uint32_t s, uint8_t op, 
             f.set(s, S::stack[depth], pos);
             depth++;
             break;
-        case 0xF9: if (value < 0) pos = target; break;
-        case 0xFA: if (value == 0) pos = target; break;
-        case 0xFB: pos = target; break;
+        case 0xF9:
+            if (value < 0) pos = target;
+            break;
+        case 0xFA:
+            if (value == 0) pos = target;
+            break;
+        case 0xFB:
+            pos = target;
+            break;
         case 0xFC:
             if (refuse_push()) break;
             f.set(s, S::stack[depth], pos);
@@ -95,13 +111,16 @@ int32_t common_command(const Frame& f, uint32_t player, uint32_t s, uint8_t op, 
             result = script_var(f, s);
             pos = f.get(s, S::position);
             break;
-        case 0xFE: result = 1; break;
+        case 0xFE:
+            result = 1;
+            break;
         case 0xFF:
             if (depth == 0) return -1;
             depth--;
             pos = f.get(s, S::stack[depth]);
             break;
-        default: return 0;
+        default:
+            return 0;
     }
     f.set(s, S::position, pos);
     f.set(s, S::depth, depth);
@@ -190,8 +209,12 @@ SeqTick run_sequence_script(const Frame& f, uint32_t p) {
                     if (!is_dummy(ch)) f.call<channel_stop>(ch);
                     break;
                 }
-                case 0x5: set_value(value() - f.rd<int8_t>(port(n))); break;
-                case 0x7: f.wr<int8_t>(port(n), value()); break;
+                case 0x5:
+                    set_value(value() - f.rd<int8_t>(port(n)));
+                    break;
+                case 0x7:
+                    f.wr<int8_t>(port(n), value());
+                    break;
                 case 0x8:
                     set_value(f.rd<int8_t>(port(n)));
                     if (n < 2) f.wr<int8_t>(port(n), -1);
@@ -212,7 +235,8 @@ SeqTick run_sequence_script(const Frame& f, uint32_t p) {
                     f.call<audio_script_sequence_load>(static_cast<uint32_t>(id), base + offset, port(n));
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             continue;
         }
@@ -229,9 +253,15 @@ SeqTick run_sequence_script(const Frame& f, uint32_t p) {
                 f.wr<uint8_t>(base + offset, static_cast<uint8_t>(value() + add));
                 break;
             }
-            case 0xC8: set_value(value() - script_u8(f, s)); break;
-            case 0xC9: set_value(value() & script_u8(f, s)); break;
-            case 0xCC: set_value(script_u8(f, s)); break;
+            case 0xC8:
+                set_value(value() - script_u8(f, s));
+                break;
+            case 0xC9:
+                set_value(value() & script_u8(f, s));
+                break;
+            case 0xCC:
+                set_value(script_u8(f, s));
+                break;
             case 0xCD: {
                 const uint16_t offset = static_cast<uint16_t>(script_s16(f, s));
                 const uint8_t depth = f.get(s, S::depth);
@@ -250,25 +280,42 @@ SeqTick run_sequence_script(const Frame& f, uint32_t p) {
                 set_value(static_cast<int32_t>(m != 0 ? r % m : r));
                 break;
             }
-            case 0xD0: f.set(p, P::alloc_policy, script_u8(f, s)); break;
-            case 0xD1: f.set(p, P::gate_table, base + static_cast<uint16_t>(script_s16(f, s))); break;
-            case 0xD2: f.set(p, P::velocity_table, base + static_cast<uint16_t>(script_s16(f, s))); break;
-            case 0xD3: f.set(p, P::mute_behaviour, script_u8(f, s)); break;
-            case 0xD4: f.set(p, P::flags, static_cast<uint8_t>(f.get(p, P::flags) | P::kMuted)); break;
+            case 0xD0:
+                f.set(p, P::alloc_policy, script_u8(f, s));
+                break;
+            case 0xD1:
+                f.set(p, P::gate_table, base + static_cast<uint16_t>(script_s16(f, s)));
+                break;
+            case 0xD2:
+                f.set(p, P::velocity_table, base + static_cast<uint16_t>(script_s16(f, s)));
+                break;
+            case 0xD3:
+                f.set(p, P::mute_behaviour, script_u8(f, s));
+                break;
+            case 0xD4:
+                f.set(p, P::flags, static_cast<uint8_t>(f.get(p, P::flags) | P::kMuted));
+                break;
             case 0xD5:
                 f.set(p, P::mute_volume_scale, static_cast<int8_t>(script_u8(f, s)) / 127.0f);
                 break;
-            case 0xD6: script_s16(f, s); break;
-            case 0xD7:
-                f.call<music_player_configure_channels>(p, static_cast<uint32_t>(static_cast<uint16_t>(script_s16(f, s))));
+            case 0xD6:
+                script_s16(f, s);
                 break;
-            case 0xD9: f.set(p, P::volume_scale, static_cast<int8_t>(script_u8(f, s)) / 127.0f); break;
+            case 0xD7:
+                f.call<music_player_configure_channels>(p,
+                                                        static_cast<uint32_t>(static_cast<uint16_t>(script_s16(f, s))));
+                break;
+            case 0xD9:
+                f.set(p, P::volume_scale, static_cast<int8_t>(script_u8(f, s)) / 127.0f);
+                break;
             case 0xDA: {
                 const uint8_t mode = script_u8(f, s);
                 fade_command(f, p, mode, script_s16(f, s));
                 break;
             }
-            case 0xDB: volume_command(f, p, script_u8(f, s)); break;
+            case 0xDB:
+                volume_command(f, p, script_u8(f, s));
+                break;
             case 0xDC:
                 f.set(p, P::tempo_offset, static_cast<int16_t>(static_cast<int8_t>(script_u8(f, s)) * 48));
                 break;
@@ -281,17 +328,22 @@ SeqTick run_sequence_script(const Frame& f, uint32_t p) {
                 break;
             }
             case 0xDE:
-                f.set(p, P::transposition, static_cast<int16_t>(f.get(p, P::transposition) +
-                                                                static_cast<int8_t>(script_u8(f, s))));
+                f.set(p, P::transposition,
+                      static_cast<int16_t>(f.get(p, P::transposition) + static_cast<int8_t>(script_u8(f, s))));
                 break;
-            case 0xDF: f.set(p, P::transposition, static_cast<int16_t>(static_cast<int8_t>(script_u8(f, s)))); break;
-            case 0xF0: f.call<note_pool_give_back>(P::note_pool.at(p)); break;
+            case 0xDF:
+                f.set(p, P::transposition, static_cast<int16_t>(static_cast<int8_t>(script_u8(f, s))));
+                break;
+            case 0xF0:
+                f.call<note_pool_give_back>(P::note_pool.at(p));
+                break;
             case 0xF1: {
                 const uint8_t notes = script_u8(f, s);
                 f.call<note_pool_fill>(P::note_pool.at(p), static_cast<uint32_t>(notes));
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     script_warn(p, f.get(s, S::position), "runs without a delay; it waits a tick");
@@ -314,8 +366,7 @@ bool tempo_tick(const Frame& f, uint32_t p) {
     f.call<sequence_set_status>(static_cast<uint32_t>(seq), LoadStatus::kLoaded);
     f.call<bank_set_status>(static_cast<uint32_t>(bank), LoadStatus::kLoaded);
     if ((flags & P::kMuted) && (f.get(p, P::mute_behaviour) & P::kMuteStopsScript)) return false;
-    const int32_t s =
-        static_cast<int32_t>(f.get(p, P::tempo_acc)) + f.get(p, P::tempo) + f.get(p, P::tempo_offset);
+    const int32_t s = static_cast<int32_t>(f.get(p, P::tempo_acc)) + f.get(p, P::tempo) + f.get(p, P::tempo_offset);
     f.set(p, P::update_counter, f.get(p, P::update_counter) + 1);
     const int32_t threshold = f.get(Driver::kAddress, Driver::tempo_factor);
     if (s < threshold) {

@@ -21,7 +21,6 @@ using Dmem = AudioDmem;
 // The voice list of one update holds at most this many voices.
 constexpr int kMaxVoiceList = 60;
 
-
 uint32_t reverb_unit(uint32_t j) { return Driver::reverbs.at(Driver::kAddress, j); }
 
 uint32_t update_params(const Frame& f, int k, int n) {
@@ -179,12 +178,8 @@ GAME_FUNC(0x800016A8, 0x480, audio_synthesis_update) {
     const int units = f.get(Driver::kAddress, Driver::reverb_count);
     const int32_t voices = f.get(Driver::kAddress, Driver::note_count);
 
-    auto reverb_of = [&](int n) {
-        return f.get(update_params(f, k, n), Params::flags1) >> Params::kReverbShift;
-    };
-    auto enabled = [&](int n) {
-        return (f.get(update_params(f, k, n), Params::flags) & Params::kEnabled) != 0;
-    };
+    auto reverb_of = [&](int n) { return f.get(update_params(f, k, n), Params::flags1) >> Params::kReverbShift; };
+    auto enabled = [&](int n) { return (f.get(update_params(f, k, n), Params::flags) & Params::kEnabled) != 0; };
 
     // Voices grouped by reverb unit, those naming no unit last.
     int16_t list[kMaxVoiceList];
@@ -206,8 +201,8 @@ GAME_FUNC(0x800016A8, 0x480, audio_synthesis_update) {
     int next = 0;
     auto voice = [&](int n) {
         if (!command_room(f, cmd, static_cast<uint32_t>(k), kVoiceCommands + kDecodePassCommands)) return;
-        cmd = static_cast<uint32_t>(
-            f.call<voice_synthesize>(n, update_params(f, k, n), Note::synth_state.at(note_record(f, n)), out, c, cmd, k));
+        cmd = static_cast<uint32_t>(f.call<voice_synthesize>(n, update_params(f, k, n),
+                                                             Note::synth_state.at(note_record(f, n)), out, c, cmd, k));
     };
     for (int r = 0; r < units; r++) {
         const uint32_t unit = reverb_unit(static_cast<uint32_t>(r));
@@ -218,8 +213,7 @@ GAME_FUNC(0x800016A8, 0x480, audio_synthesis_update) {
             if (f.get(unit, Reverb::filters[0]) != 0 || f.get(unit, Reverb::filters[1]) != 0)
                 cmd = static_cast<uint32_t>(f.call<reverb_wet_filter>(cmd, c * 2, r));
             cmd = static_cast<uint32_t>(f.call<reverb_wet_output>(cmd, r, k));
-            if (f.get(unit, Reverb::feed_index) != -1)
-                cmd = static_cast<uint32_t>(f.call<reverb_feed_unit>(cmd, r, k));
+            if (f.get(unit, Reverb::feed_index) != -1) cmd = static_cast<uint32_t>(f.call<reverb_feed_unit>(cmd, r, k));
         }
     }
     while (next < listed) voice(list[next++]);
@@ -229,4 +223,3 @@ GAME_FUNC(0x800016A8, 0x480, audio_synthesis_update) {
     cmd = put_command(f, cmd, Cmd::opcode(Cmd::kSave) | ((c * 4) >> 4 & 0xFFu) << 16 | Dmem::kOut, Cmd::physical(out));
     f.ret(cmd);
 }
-

@@ -75,7 +75,7 @@ GAME_FUNC(0x80007674, 0x124, audio_copy_sync) {
     // copies nothing and posts nothing here, would block the thread for good.
     auto piece = [&](uint32_t size, uint32_t label) {
         gpr r = f.call<audio_dma_request>(Driver::copy_io.at(Driver::kAddress), kCopyPriority, kRead, device, ram, size,
-                                      queue, medium, label);
+                                          queue, medium, label);
         if (r == 0 && medium == game::AssetEntry::kMediumCart) f.call<osRecvMesg_zadove>(queue, 0u, kBlock);
     };
     while (left >= kCopyPiece) {

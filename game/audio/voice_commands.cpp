@@ -40,7 +40,6 @@ void load(const Frame& f, uint32_t& cmd, uint32_t dmem, uint32_t bytes, uint32_t
 // The note's own copy of its parameters, beside its synthesis state.
 uint32_t own_copy(uint32_t st) { return st - Note::synth_state.offset + Note::synth.offset; }
 
-
 int source_option(uint8_t flags1) { return (flags1 >> Params::kSourceShift) & 3; }
 bool synthetic(uint8_t flags1) { return (flags1 & Params::kSynthetic) != 0; }
 bool two_parts(uint8_t flags1) { return (flags1 & Params::kTwoParts) != 0; }
@@ -167,8 +166,7 @@ GAME_FUNC(0x80002818, 0x374, voice_mix) {
              Cmd::opcode(Cmd::kRamp) | u8((prev_send & 0x7Fu) * 2) << 16 | u16(static_cast<uint32_t>(send_ramp)),
              static_cast<uint32_t>(static_cast<uint16_t>(ramp_l)) << 16 | static_cast<uint16_t>(ramp_r));
         emit(f, cmd, Cmd::opcode(Cmd::kVolumes), static_cast<uint32_t>(cur_l) << 16 | cur_r);
-        uint32_t w0 = f.get(game::AudioData::mix_base_word) | u8(input >> 4) << 16 |
-                      static_cast<uint32_t>(c) << 8;
+        uint32_t w0 = f.get(game::AudioData::mix_base_word) | u8(input >> 4) << 16 | static_cast<uint32_t>(c) << 8;
         if (prev_send & 0x80) w0 |= 4;
         if (b0 & Params::kMixFlagHigh) w0 |= 2;
         if (b0 & Params::kMixFlagLow) w0 |= 1;
@@ -233,11 +231,9 @@ GAME_FUNC(0x80002D0C, 0x2E4, voice_interaural_delay) {
         }
     }
     if (delay != 0) {
-        emit(f, cmd, Cmd::opcode(Cmd::kSave) | u8(((delay + 15) >> 4) * 16 >> 4) << 16 | u16(Dmem::kDelay + b),
-             tail);
+        emit(f, cmd, Cmd::opcode(Cmd::kSave) | u8(((delay + 15) >> 4) * 16 >> 4) << 16 | u16(Dmem::kDelay + b), tail);
     }
-    emit(f, cmd, Cmd::opcode(Cmd::kDelayMix) | (((b + 63) >> 4) & 0xFC) << 16 | 0x7FFF,
-         Dmem::kDelay << 16 | target);
+    emit(f, cmd, Cmd::opcode(Cmd::kDelayMix) | (((b + 63) >> 4) & 0xFC) << 16 | 0x7FFF, Dmem::kDelay << 16 | target);
     f.ret(cmd);
 }
 
@@ -343,8 +339,10 @@ GAME_FUNC(0x80001B28, 0xC48, voice_synthesize) {
                     excess = 0;
                     // A sample without decoding cannot loop (its passes never
                     // advance the output): it ends instead of spinning forever.
-                    if (loop_count != 0 && codec != SampleRecord::kCodecNone) restart = true;
-                    else finished = true;
+                    if (loop_count != 0 && codec != SampleRecord::kCodecNone)
+                        restart = true;
+                    else
+                        finished = true;
                 }
 
                 if (codec != SampleRecord::kCodecNone) {
@@ -370,8 +368,7 @@ GAME_FUNC(0x80001B28, 0xC48, voice_synthesize) {
                     const uint32_t set_w1 = (Dmem::kDecoded + s) << 16 | u16(static_cast<uint32_t>(decoded * 2));
                     emit(f, cmd, set_w0, set_w1);
                     if (codec == SampleRecord::kCodecPcm8)
-                        emit(f, cmd, Cmd::opcode(Cmd::kPcmDecode) | u8(static_cast<uint32_t>(flags)) << 16,
-                             decoder);
+                        emit(f, cmd, Cmd::opcode(Cmd::kPcmDecode) | u8(static_cast<uint32_t>(flags)) << 16, decoder);
                     else
                         emit(f, cmd,
                              Cmd::opcode(Cmd::kDecode) |
@@ -440,8 +437,10 @@ GAME_FUNC(0x80001B28, 0xC48, voice_synthesize) {
     cmd = static_cast<uint32_t>(f.call<voice_final_resample>(cmd, st, bytes, rate, input, flags));
 
     const int option = source_option(b1);
-    if (option == 3) emit(f, cmd, Cmd::opcode(Cmd::kEffect2) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
-    else if (option == 2) emit(f, cmd, Cmd::opcode(Cmd::kEffect) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
+    if (option == 3)
+        emit(f, cmd, Cmd::opcode(Cmd::kEffect2) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
+    else if (option == 2)
+        emit(f, cmd, Cmd::opcode(Cmd::kEffect) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
 
     const uint32_t gain = f.get(p, Params::gain);
     if (gain != 0)
@@ -455,12 +454,13 @@ GAME_FUNC(0x80001B28, 0xC48, voice_synthesize) {
     }
 
     uint32_t side = 0;
-    if (f.get(p, Params::delay_left) != 0 || f.get(st, State::prev_delay_left) != 0) side = 1;
-    else if (f.get(p, Params::delay_right) != 0 || f.get(st, State::prev_delay_right) != 0) side = 2;
+    if (f.get(p, Params::delay_left) != 0 || f.get(st, State::prev_delay_left) != 0)
+        side = 1;
+    else if (f.get(p, Params::delay_right) != 0 || f.get(st, State::prev_delay_right) != 0)
+        side = 2;
 
     cmd = static_cast<uint32_t>(f.call<voice_mix>(cmd, p, st, c, Dmem::kOut, side, flags));
     if (b0 & Params::kDelayEffect)
         cmd = static_cast<uint32_t>(f.call<voice_interaural_delay>(cmd, p, st, bytes, flags & 1, side));
     f.ret(cmd);
 }
-

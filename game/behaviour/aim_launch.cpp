@@ -87,7 +87,8 @@ GAME_FUNC(0x8002D898, 0xC0, aim_launch_enter) {
 GAME_FUNC(0x8002D958, 0x50, aim_launch_phase_stand_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    set_phase(f, o, kModeAim, 0, function_address<aim_launch_phase_stand_test>, function_address<aim_launch_phase_stand_motion>);
+    set_phase(f, o, kModeAim, 0, function_address<aim_launch_phase_stand_test>,
+              function_address<aim_launch_phase_stand_motion>);
     f.set(w, ObjWork::launch_window, 0);
     f.set(w, ObjWork::turn_offset, 0.0f);
     f.call<motion_preset_drop>(o);
@@ -97,7 +98,8 @@ GAME_FUNC(0x8002D958, 0x50, aim_launch_phase_stand_enter) {
 GAME_FUNC(0x8002D9A8, 0x4C, aim_launch_phase_air_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    set_phase(f, o, kModeAimLater, 1, function_address<aim_launch_phase_air_test>, function_address<aim_launch_phase_air_motion>);
+    set_phase(f, o, kModeAimLater, 1, function_address<aim_launch_phase_air_test>,
+              function_address<aim_launch_phase_air_motion>);
     f.set(w, ObjWork::launch_window, 0);
     f.call<motion_preset_drop>(o);
 }
@@ -106,7 +108,8 @@ GAME_FUNC(0x8002D9A8, 0x4C, aim_launch_phase_air_enter) {
 GAME_FUNC(0x8002D9F4, 0x5C, aim_launch_phase_slide_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    set_phase(f, o, kModeAimLater, 2, function_address<aim_launch_phase_slide_test>, function_address<aim_launch_phase_slide_motion>);
+    set_phase(f, o, kModeAimLater, 2, function_address<aim_launch_phase_slide_test>,
+              function_address<aim_launch_phase_slide_motion>);
     f.set(w, ObjWork::turn_offset, 0.0f);
     f.call<motion_preset_settle>(o);
     f.call<aim_launch_charge_marker_remove>(w);
@@ -116,7 +119,8 @@ GAME_FUNC(0x8002D9F4, 0x5C, aim_launch_phase_slide_enter) {
 GAME_FUNC(0x8002DA50, 0xA0, aim_launch_phase_flight_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    set_phase(f, o, kModeAimLater, 3, function_address<aim_launch_phase_flight_test>, function_address<aim_launch_phase_flight_motion>);
+    set_phase(f, o, kModeAimLater, 3, function_address<aim_launch_phase_flight_test>,
+              function_address<aim_launch_phase_flight_motion>);
     f.set(w, ObjWork::launch_window, 0);
     f.set(o, GameObject::velocity_step[0], 0.0f);
     f.set(o, GameObject::velocity_step[1], 0.0f);

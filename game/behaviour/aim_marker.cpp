@@ -246,8 +246,8 @@ GAME_FUNC(0x80039970, 0x90, aim_marker_start) {
     f.set(m, GameObject::kind_word, 0);
     f.call<aim_marker_set_mode>(m, U32(f.get(AimMarkerData::start_modes[i])));
     const uint32_t parent = f.get(m, GameObject::parent);
-    const uint32_t args = U32(f.call<sound_args_pan_param>(f.get(m, GameObject::screen_x), f.get(parent, GameObject::screen_x),
-                                                    f.get(parent, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan_param>(
+        f.get(m, GameObject::screen_x), f.get(parent, GameObject::screen_x), f.get(parent, GameObject::screen_y)));
     f.call<sound_request_table_start>(kSoundRow, 0u, args);
     changed(f);
 }

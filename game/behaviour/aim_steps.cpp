@@ -17,7 +17,9 @@ uint32_t step_of(float v) { return v < 0.0f ? 0xFFFFFFFFu : static_cast<uint32_t
 
 uint32_t step_count(const Frame& f, uint32_t o) { return f.get(chain_of(f, step_block_of(o)), StepChain::step_count); }
 int32_t step(const Frame& f, uint32_t o) { return f.get(step_block_of(o), ObjStepBlock::step); }
-void set_step(const Frame& f, uint32_t o, uint32_t s) { f.set(step_block_of(o), ObjStepBlock::step, static_cast<int32_t>(s)); }
+void set_step(const Frame& f, uint32_t o, uint32_t s) {
+    f.set(step_block_of(o), ObjStepBlock::step, static_cast<int32_t>(s));
+}
 void set_routine(const Frame& f, uint32_t o, uint32_t r) { f.set(step_block_of(o), ObjStepBlock::routine, r); }
 
 uint32_t stick() { return GameGlobals::stick.at(GameGlobals::kAddress); }
@@ -67,7 +69,8 @@ GAME_FUNC(0x80024C1C, 0x74, step_stick_aim) {
 GAME_FUNC(0x80024C90, 0x2C, step_stick_aim_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    set_step(f, o, static_cast<uint32_t>(StepData::aim_start.get(f.rdram, f.get(work_of(f, o), ObjWork::prev_sub_state))));
+    set_step(f, o,
+             static_cast<uint32_t>(StepData::aim_start.get(f.rdram, f.get(work_of(f, o), ObjWork::prev_sub_state))));
     set_routine(f, o, function_address<step_stick_aim>);
 }
 
@@ -84,7 +87,8 @@ GAME_FUNC(0x80024A74, 0x1A8, step_marker_aim) {
     }
     const float dx = f.get(marker, GameObject::world_pos[0]) - f.get(held, GameObject::world_pos[0]);
     const float dy = f.get(marker, GameObject::world_pos[1]) - f.get(held, GameObject::world_pos[1]);
-    const float a = -(f.call_f<fatan2>(dy, f.get(w, ObjWork::facing_factor) * dx) * 180.0f / f.get(StepData::aim_degrees));
+    const float a =
+        -(f.call_f<fatan2>(dy, f.get(w, ObjWork::facing_factor) * dx) * 180.0f / f.get(StepData::aim_degrees));
     const uint32_t count = step_count(f, o);
     const float q = 90.0f / static_cast<float>(count);
     if (std::fabs(a - q * static_cast<float>(static_cast<uint32_t>(step(f, o)))) < q) return f.ret(0);
@@ -160,8 +164,10 @@ GAME_FUNC(0x800264B4, 0x164, step_stick_lean) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t want = wanted_lean(f);
     uint32_t c = static_cast<uint32_t>(step(f, o)) % 10;
-    if (c < want) c++;
-    else if (c > want) c--;
+    if (c < want)
+        c++;
+    else if (c > want)
+        c--;
     const bool positive = f.get(stick(), StickInput::x) > 0;
     set_step(f, o, static_cast<uint32_t>(StepData::lean_offsets.get(f.rdram, offset_index(f, o, positive))) + c);
     f.ret(0);
@@ -172,6 +178,7 @@ GAME_FUNC(0x80026618, 0x134, step_stick_lean_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const bool positive = f.get(stick(), StickInput::x) > 0;
-    set_step(f, o, static_cast<uint32_t>(StepData::lean_offsets.get(f.rdram, offset_index(f, o, positive))) + wanted_lean(f));
+    set_step(f, o,
+             static_cast<uint32_t>(StepData::lean_offsets.get(f.rdram, offset_index(f, o, positive))) + wanted_lean(f));
     set_routine(f, o, function_address<step_stick_lean>);
 }

@@ -134,8 +134,10 @@ GAME_FUNC(0x80024260, 0xE0, motion_swing_push) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     float m = stick_magnitude(f);
     m = m < 15.0f ? 15.0f : m > 54.0f ? 54.0f : m;
-    if (m > f.get(w, ObjWork::swing_peak)) f.set(w, ObjWork::swing_peak, m);
-    else m = f.get(w, ObjWork::swing_peak);
+    if (m > f.get(w, ObjWork::swing_peak))
+        f.set(w, ObjWork::swing_peak, m);
+    else
+        m = f.get(w, ObjWork::swing_peak);
     const float factor = MotionData::swing_factor.get(f.rdram, f.get(w, ObjWork::speed_class));
     f.call<motion_swing_speed_approach>(o, f.get(MotionData::swing_scale) * m * factor);
     const int32_t left = f.get(w, ObjWork::swing_countdown);
@@ -150,9 +152,12 @@ GAME_FUNC(0x80024188, 0xD8, motion_swing_speed_approach) {
     const float wanted = f.arg_word_f(1);
     float r = f.get(w, ObjWork::swing_speed);
     const float rise = f.get(MotionData::swing_rise);
-    if (std::fabs(wanted - r) < rise) r = wanted;
-    else if (wanted - r < 0.0f) r -= f.get(MotionData::swing_fall);
-    else r += rise;
+    if (std::fabs(wanted - r) < rise)
+        r = wanted;
+    else if (wanted - r < 0.0f)
+        r -= f.get(MotionData::swing_fall);
+    else
+        r += rise;
     f.set(w, ObjWork::swing_speed, r);
     const float angle = f.get(o, GameObject::local_rot[2]);
     f.set(o, GameObject::velocity[0], f.call_f<angle_sine>(angle) * r * f.get(w, ObjWork::facing_factor));

@@ -26,10 +26,10 @@ inline uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject
 // The player object, or 0 while there is none.
 inline uint32_t player(const Frame& f) { return static_cast<uint32_t>(f.call<player_find>()); }
 inline uint32_t probes_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::probe_set); }
-inline uint32_t entry_of(const Frame& f, uint32_t set, uint32_t i) {
-    return collision::entry_of_set(f.rdram, set, i);
+inline uint32_t entry_of(const Frame& f, uint32_t set, uint32_t i) { return collision::entry_of_set(f.rdram, set, i); }
+inline uint16_t tile_of(const Frame& f, uint32_t set, uint32_t i) {
+    return f.get(entry_of(f, set, i), ProbeEntry::code);
 }
-inline uint16_t tile_of(const Frame& f, uint32_t set, uint32_t i) { return f.get(entry_of(f, set, i), ProbeEntry::code); }
 inline bool probe_valid(const Frame& f, uint32_t set, uint32_t i) {
     return f.get(entry_of(f, set, i), ProbeEntry::valid) != 0;
 }
@@ -60,7 +60,8 @@ inline uint32_t camera_record(const Frame& f) { return f.get(GameGlobals::kAddre
 // The stage byte of the current play index.
 inline uint8_t stage_code(const Frame& f) {
     const uint32_t descs = GameGlobals::stage_descs.at(GameGlobals::kAddress);
-    return f.get(descs, StageDescSet::codes[static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index))]);
+    return f.get(descs,
+                 StageDescSet::codes[static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index))]);
 }
 
 // The counter of the current slot.
@@ -82,7 +83,7 @@ inline uint32_t current_slot_sound(const Frame& f) { return U32(f.call<slot_soun
 // object's screen position as the pan.
 inline uint32_t panned_sound_args(const Frame& f, uint32_t o) {
     return U32(f.call<sound_args_pan_class>(current_slot_sound(f), f.get(o, GameObject::screen_x),
-                                     f.get(o, GameObject::screen_y)));
+                                            f.get(o, GameObject::screen_y)));
 }
 
 // A sound effect with the current slot's parameter, panned to the object.
@@ -96,8 +97,8 @@ inline void object_sound(const Frame& f, uint32_t o, uint32_t effect) {
 inline void level_sound(const Frame& f, uint32_t o, uint32_t effect) {
     const uint32_t w = work_of(f, o);
     const uint32_t value = current_slot_sound(f);
-    const uint32_t args =
-        U32(f.call<sound_args_pan_x_class_variant>(value, f.get(w, ObjWork::surface_class), f.get(o, GameObject::screen_x)));
+    const uint32_t args = U32(f.call<sound_args_pan_x_class_variant>(value, f.get(w, ObjWork::surface_class),
+                                                                     f.get(o, GameObject::screen_x)));
     f.call<sound_request_effect>(effect, args);
 }
 
@@ -208,7 +209,6 @@ void each_child(const Frame& f, uint32_t o, Visit&& visit) {
         visit(child);
     }
 }
-
 
 // A tile under the feet that counts for the move choice and the aim stick:
 // a tile of the map, no slope, bit 0 of its kind set, and of the layer the

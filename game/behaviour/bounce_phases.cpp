@@ -21,7 +21,8 @@ bool side_hit(const Frame& f, uint32_t o, uint32_t w, Global<float> high, Global
     if (v >= f.get(low) && v <= f.get(high)) return false;
     const uint32_t c = either(f, w);
     const uint32_t speeds = GameObject::velocity.at(o);
-    if (v > 0.0f) return (c & ObjWork::kContactPlusX) != 0 || f.call<object_right_edge_test>(o, speeds, kScreenRight) != 0;
+    if (v > 0.0f)
+        return (c & ObjWork::kContactPlusX) != 0 || f.call<object_right_edge_test>(o, speeds, kScreenRight) != 0;
     return (c & ObjWork::kContactMinusX) != 0 || f.call<object_left_edge_test>(o, speeds, kScreenLeft) != 0;
 }
 

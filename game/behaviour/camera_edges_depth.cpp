@@ -48,8 +48,8 @@ float view_scale(const Frame& f, uint32_t c) {
 
 // Outside probes before the first map tile along a line, in world units.
 float run_length(const Frame& f, float x, float y, float dx, float dy, int32_t n) {
-    return f.call_f<player_camera_edge_run_length>(x, y, zadove_float_to_bits(dx), zadove_float_to_bits(dy), zadove_float_to_bits(0.0f),
-                                   n);
+    return f.call_f<player_camera_edge_run_length>(x, y, zadove_float_to_bits(dx), zadove_float_to_bits(dy),
+                                                   zadove_float_to_bits(0.0f), n);
 }
 
 // How far past a view edge the map begins, toward +axis (`ahead` false:
@@ -93,7 +93,8 @@ bool edge_limit(const Frame& f, uint32_t c, uint32_t axis, float extra, Global<f
     const float la = point(low_edge, across_a, false), lb = point(low_edge, across_b, false);
     const float ha = point(high_edge, across_a, true), hb = point(high_edge, across_b, true);
     const bool low_out = !in_range(la, f.get(low_a_lo), f.get(low_hi)) || !in_range(lb, f.get(low_b_lo), f.get(low_hi));
-    const bool high_out = !in_range(ha, f.get(high_lo), f.get(high_hi)) || !in_range(hb, f.get(high_lo), f.get(high_hi));
+    const bool high_out =
+        !in_range(ha, f.get(high_lo), f.get(high_hi)) || !in_range(hb, f.get(high_lo), f.get(high_hi));
     if (low_out == high_out) return false;
     f.set(c, CameraRecord::speed[axis], low_out ? m + std::max(la, lb) - extra : m - std::max(ha, hb) + extra);
     return true;
@@ -199,7 +200,8 @@ GAME_FUNC(0x80029D84, 0x64, player_camera_depth_support_cap) {
     Frame f(rdram, ctx);
     const uint32_t d = f.arg_u32(0), t = f.arg_u32(1);
     const uint32_t s = object_support(f, t);
-    if (s == 0 || f.get(s, GameObject::kind_code) != kDepthKind || !(f.get(d, DepthStep::goal) > kDepthKindGoal)) return;
+    if (s == 0 || f.get(s, GameObject::kind_code) != kDepthKind || !(f.get(d, DepthStep::goal) > kDepthKindGoal))
+        return;
     f.set(d, DepthStep::goal, kDepthKindGoal);
     if (settled(f, d)) f.set(d, DepthStep::velocity, 0.0f);
 }
@@ -280,10 +282,12 @@ GAME_FUNC(0x8002AD14, 0xD0, player_camera_fixed_step) {
     f.call<player_camera_limit_x>(c);
     f.call<player_camera_limit_y_fall_out>(c, t);
     for (uint32_t axis = 0; axis < 2; axis++) {
-        f.set(c, CameraRecord::start[axis],
-              f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::start[axis]), f.get(c, CameraRecord::speed[axis])));
+        f.set(
+            c, CameraRecord::start[axis],
+            f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::start[axis]), f.get(c, CameraRecord::speed[axis])));
     }
-    for (uint32_t axis = 0; axis < 3; axis++) f.set(c, CameraRecord::top_left[axis], f.get(c, CameraRecord::start[axis]));
+    for (uint32_t axis = 0; axis < 3; axis++)
+        f.set(c, CameraRecord::top_left[axis], f.get(c, CameraRecord::start[axis]));
     {
         ZadoveStackFrame frame(ctx, DepthStep::kSize);
         const uint32_t d = start_depth_step(f, frame, c, t);

@@ -90,7 +90,8 @@ GAME_FUNC(0x80028BFC, 0x140, player_camera_x_limit_linked) {
     f.set(c, CameraRecord::speed[0], with_linked(own, e, free));
     if (dead_zone(f, c, 0, Data::limit_linked_x_low, Data::limit_linked_x_high)) return;
     const int32_t sx = f.get(t, GameObject::screen_x);
-    if (f.get(c, CameraRecord::speed[0]) > 0.0f ? !(sx > at(f, Data::x_centre, k)) : !(sx < at(f, Data::x_near_right, k))) {
+    if (f.get(c, CameraRecord::speed[0]) > 0.0f ? !(sx > at(f, Data::x_centre, k))
+                                                : !(sx < at(f, Data::x_near_right, k))) {
         cancel(f, c, 0);
     }
 }
@@ -208,9 +209,7 @@ struct ZoneArgs {
     uint32_t c, steps, goals, t, k;
 };
 
-ZoneArgs zone_args(const Frame& f) {
-    return {f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
-}
+ZoneArgs zone_args(const Frame& f) { return {f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)}; }
 
 void run_zones(const Frame& f, uint32_t c, uint32_t t, uint32_t w, bool mode_0, bool landing, uint32_t k) {
     const uint32_t steps = ObjWork::drift_step.at(w), goals = ObjWork::drift_goal.at(w);
@@ -248,7 +247,8 @@ GAME_FUNC(0x800292D4, 0x2A0, player_camera_x_zones_free) {
             }
         } else if (x.goal() > 0.0f) {
             if (sx < at(f, Data::x_left_reset, a.k)) x.reset();
-        } else if (in_range(x.goal(), f.get(Data::drift_zero_left_low), f.get(Data::drift_zero_left_high)) && m < 0.0f) {
+        } else if (in_range(x.goal(), f.get(Data::drift_zero_left_low), f.get(Data::drift_zero_left_high)) &&
+                   m < 0.0f) {
             x.push(Data::drift_from_left, -kDriftX);
         }
     } else if (sx < at(f, Data::x_near_right, a.k)) {
@@ -359,7 +359,8 @@ GAME_FUNC(0x80029220, 0xB4, player_camera_drift_apply) {
     if (m < 0.5f) m = 0.5f;
     const uint32_t goals = ObjWork::drift_goal.at(w), steps = ObjWork::drift_step.at(w);
     f.call<player_camera_drift_axis_approach>(CameraRecord::drift.at(c, 0), goals, steps, zadove_float_to_bits(m), 0);
-    f.call<player_camera_drift_axis_approach>(CameraRecord::drift.at(c, 1), goals, steps, zadove_float_to_bits(1.0f), 1);
+    f.call<player_camera_drift_axis_approach>(CameraRecord::drift.at(c, 1), goals, steps, zadove_float_to_bits(1.0f),
+                                              1);
     f.set(c, CameraRecord::speed[0], f.get(c, CameraRecord::speed[0]) + f.get(c, CameraRecord::drift[0]));
     f.set(c, CameraRecord::speed[1], f.get(c, CameraRecord::speed[1]) + f.get(c, CameraRecord::drift[1]));
 }

@@ -464,7 +464,9 @@ GAME_FUNC(0x800327D0, 0xA8, carry_action_ending_choice) {
 GAME_FUNC(0x80033FB0, 0x12C, ground_drop_through_test) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    const uint32_t tile = U32(f.call<tile_map_read_point>(f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]) - 8.0f)) & 0xFFFF;
+    const uint32_t tile = U32(f.call<tile_map_read_point>(f.get(o, GameObject::world_pos[0]),
+                                                          f.get(o, GameObject::world_pos[1]) - 8.0f)) &
+                          0xFFFF;
     if (f.get(GameGlobals::kAddress, GameGlobals::button_flags[1]) == 0) return f.ret(0);
     const uint32_t set = f.get(o, GameObject::probe_set);
     if ((f.get(set, ObjProbeSet::contact) & 0xF000) != 0) return f.ret(0);

@@ -7,9 +7,7 @@
 using namespace game;
 using namespace game::behaviour;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // hidden_flag_from_parent(object): takes its parent's not-drawn flag.
 GAME_FUNC(0x8003D884, 0x10, hidden_flag_from_parent) {
@@ -25,7 +23,7 @@ GAME_FUNC(0x8003D894, 0x48, hidden_flag_set_subtree) {
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::hidden, f.arg_u32(1) & 0xFF);
     f.call<slot_array_walk>(GameObject::children.at(o), static_cast<int32_t>(f.get(o, GameObject::child_count)),
-                          address_of<object_tree_walk_pre>(), address_of<hidden_flag_from_parent>());
+                            address_of<object_tree_walk_pre>(), address_of<hidden_flag_from_parent>());
 }
 
 // caught_object_hold(catcher, object): caught, when the player holds no other
@@ -70,8 +68,10 @@ GAME_FUNC(0x8003DE00, 0x118, caught_object_squeeze_pull) {
         const float least = f.get(CatchData::least_stretch);
         float sx = f.get(r, ReachWork::stretch_x) * f.get(CatchData::stretch_x);
         float sy = f.get(r, ReachWork::stretch_y) * f.get(CatchData::stretch_y);
-        if (sx < least) sx = least;
-        else if (sx > 2.0f) sx = 2.0f;
+        if (sx < least)
+            sx = least;
+        else if (sx > 2.0f)
+            sx = 2.0f;
         if (sy < least) sy = least;
         f.set(r, ReachWork::stretch_x, sx);
         f.set(r, ReachWork::stretch_y, sy);

@@ -12,9 +12,7 @@ using namespace game::behaviour;
 namespace game::behaviour {
 namespace {
 
-void start_pair(const Frame& f, uint32_t o, uint32_t chain) {
-    f.call<step_chain_pair_start>(o, chain, chain);
-}
+void start_pair(const Frame& f, uint32_t o, uint32_t chain) { f.call<step_chain_pair_start>(o, chain, chain); }
 
 void set_speeds(const Frame& f, uint32_t o, float x, float y) {
     f.set(o, GameObject::velocity[0], x);
@@ -143,7 +141,8 @@ GAME_FUNC(0x8002BF60, 0xBC, entry_thrown_toward_requester) {
     f.set(o, GameObject::target_velocity[1], 4.5f);
     f.set(o, GameObject::velocity_step[0], 0.0f);
     f.set(o, GameObject::velocity_step[1], f.get(EntryData::thrown_step_y));
-    f.set(o, GameObject::velocity[0], (f.get(r, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0])) / 40.0f);
+    f.set(o, GameObject::velocity[0],
+          (f.get(r, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0])) / 40.0f);
     f.set(o, GameObject::local_pos[2], f.get(r, GameObject::world_pos[2]) + f.get(EntryData::thrown_depth));
     f.set(w, ObjWork::exit_level, f.get(w, ObjWork::level_argument) - 10.0f);
 }

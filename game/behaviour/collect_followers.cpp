@@ -15,7 +15,9 @@ constexpr uint32_t kVectorBytes = 12;
 uint32_t settle_fill() { return address_of<follower_slot_init_settle>(); }
 uint32_t join_fill() { return address_of<follower_slot_init_join>(); }
 
-void launch_setup(const Frame& f, uint32_t o, uint32_t w, uint32_t motion) { f.call<follower_launch_hop>(o, w, motion); }
+void launch_setup(const Frame& f, uint32_t o, uint32_t w, uint32_t motion) {
+    f.call<follower_launch_hop>(o, w, motion);
+}
 
 // Copies of an object's world position and base scale, on the stack of
 // the caller, that the exchange routines place the newcomer with.
@@ -90,7 +92,7 @@ GAME_FUNC(0x8003F75C, 0x138, follower_exchange_select) {
     const uint16_t kind = kind_of(f, o);
     const uint32_t cls = (kind == FollowKind::kPickup || kind == FollowKind::kFollower || kind == FollowKind::kHeld) ? 0
                          : queued_kind(kind)                                                                         ? 1
-                                                                                                                     : 2;
+                                             : 2;
     const uint32_t routine = f.rd<uint32_t>(FollowRingData::kReplaceRoutines + 16 * cls +
                                             8 * (kind_of(f, follower) == FollowKind::kFollower ? 1 : 0) + 4 * flag);
     f.ret(f.call_addr(routine, o, follower, p, w, a, b, carrier));
@@ -122,11 +124,11 @@ enum class Newcomer { kFollowerItself, kFreshFollower, kIncoming };
 
 struct Exchange {
     Newcomer who;
-    bool join;              // blends in from the position vector, else settles
+    bool join;  // blends in from the position vector, else settles
     bool flag_from_incoming;
     bool launch_only_if_thrown;  // nothing happens unless the follower was thrown out
     bool reset_sub_state, message;
-    uint32_t motion;        // of the launch set-up, 0 for none
+    uint32_t motion;  // of the launch set-up, 0 for none
     bool release_follower;
     bool release_incoming = false;  // when the follower itself comes back
 };
@@ -149,7 +151,8 @@ void exchange(uint8_t* rdram, zadove_context* ctx) {
         newcomer = follower;
     }
     if constexpr (E.who != Newcomer::kIncoming) {
-        if constexpr (E.who == Newcomer::kFreshFollower) f.set(newcomer, GameObject::state_routine, function_address<carried_ring_held_init>);
+        if constexpr (E.who == Newcomer::kFreshFollower)
+            f.set(newcomer, GameObject::state_routine, function_address<carried_ring_held_init>);
         copy_vector(f, GameObject::local_pos.at(newcomer), pos);
         copy_vector(f, GameObject::local_scale.at(newcomer), scale);
         copy_vector(f, GameObject::base_scale.at(newcomer), scale);
@@ -158,10 +161,13 @@ void exchange(uint8_t* rdram, zadove_context* ctx) {
             f.set(newcomer, GameObject::attach_mode, 1);
         }
     }
-    if constexpr (E.reset_sub_state) f.set(newcomer, GameObject::sub_state, U32(f.call<follower_start_sub_state>()) & 0xFF);
+    if constexpr (E.reset_sub_state)
+        f.set(newcomer, GameObject::sub_state, U32(f.call<follower_start_sub_state>()) & 0xFF);
     if constexpr (E.message) send_message(f, newcomer, kMessageJoined);
-    if (E.join) f.call<follow_ring_replace>(w, k, newcomer, pos, join_fill());
-    else f.call<follow_ring_replace>(w, k, newcomer, 0u, settle_fill());
+    if (E.join)
+        f.call<follow_ring_replace>(w, k, newcomer, pos, join_fill());
+    else
+        f.call<follow_ring_replace>(w, k, newcomer, 0u, settle_fill());
     if constexpr (E.motion != 0) launch_setup(f, newcomer, w, E.motion);
     if constexpr (E.release_follower) f.call<object_tree_release>(follower);
     f.ret(1);
@@ -169,17 +175,18 @@ void exchange(uint8_t* rdram, zadove_context* ctx) {
 
 constexpr uint32_t kDefaultMotion = function_address<object_motion_default>;
 constexpr Exchange kTakesPlace{Newcomer::kFollowerItself, true, false, true, false, false, 0, false, true};
-constexpr Exchange kTakesPlaceSettling{Newcomer::kFollowerItself, false, true, false, false, false,
-                                       function_address<carried_motion_plain>, false};
+constexpr Exchange kTakesPlaceSettling{
+    Newcomer::kFollowerItself, false, true, false, false, false, function_address<carried_motion_plain>, false};
 constexpr Exchange kFreshJoining{Newcomer::kFreshFollower, true, false, false, false, false, 0, false};
-constexpr Exchange kFreshSettling{Newcomer::kFreshFollower, false, false, false, false, false,
-                                  function_address<carried_motion_plain>, false};
+constexpr Exchange kFreshSettling{
+    Newcomer::kFreshFollower, false, false, false, false, false, function_address<carried_motion_plain>, false};
 constexpr Exchange kIncomingJoining{Newcomer::kIncoming, true, false, false, true, true, 0, true};
 constexpr Exchange kIncomingSettling{Newcomer::kIncoming, false, false, false, true, true, kDefaultMotion, true};
 constexpr Exchange kIncomingJoiningKept{Newcomer::kIncoming, true, false, false, true, true, 0, false};
 constexpr Exchange kIncomingSettlingKept{Newcomer::kIncoming, false, false, false, true, true, kDefaultMotion, false};
 constexpr Exchange kIncomingAsItIs{Newcomer::kIncoming, false, false, false, false, true, kDefaultMotion, false};
-constexpr Exchange kIncomingAsItIsReleasing{Newcomer::kIncoming, false, false, false, false, true, kDefaultMotion, true};
+constexpr Exchange kIncomingAsItIsReleasing{Newcomer::kIncoming, false, false, false, false, true,
+                                            kDefaultMotion,      true};
 
 }  // namespace
 
@@ -264,14 +271,21 @@ GAME_FUNC(0x8004012C, 0x88, collect_touched_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t x = f.arg_u32(0), c = f.arg_u32(1);
     switch (kind_of(f, x)) {
-    case FollowKind::kPickup: f.call<collect_pickup_as_follower>(x, c); break;
-    case FollowKind::kCompanionA:
-    case FollowKind::kCompanionB:
-    case FollowKind::kRider:
-    case FollowKind::kJoiner: f.call<collect_object_as_is>(x, c); break;
-    case FollowKind::kQueuedA:
-    case FollowKind::kQueuedB: f.call<collect_queued_into_ring>(x, c); break;
-    default: break;
+        case FollowKind::kPickup:
+            f.call<collect_pickup_as_follower>(x, c);
+            break;
+        case FollowKind::kCompanionA:
+        case FollowKind::kCompanionB:
+        case FollowKind::kRider:
+        case FollowKind::kJoiner:
+            f.call<collect_object_as_is>(x, c);
+            break;
+        case FollowKind::kQueuedA:
+        case FollowKind::kQueuedB:
+            f.call<collect_queued_into_ring>(x, c);
+            break;
+        default:
+            break;
     }
 }
 
@@ -291,7 +305,8 @@ GAME_FUNC(0x80040860, 0xE0, follower_spawn_new) {
     copy_vector(f, GameObject::base_scale.at(fresh), scale);
     launch_setup(f, fresh, w, function_address<carried_motion_plain>);
     f.set(fresh, GameObject::state_routine, function_address<carried_ring_held_init>);
-    f.call<sound_request_effect>(17u, U32(f.call<sound_args_pan_x_class>(current_slot_sound(f), f.get(c, GameObject::screen_x))));
+    f.call<sound_request_effect>(
+        17u, U32(f.call<sound_args_pan_x_class>(current_slot_sound(f), f.get(c, GameObject::screen_x))));
     f.call<follow_ring_append>(w, fresh, 0u, settle_fill());
 }
 

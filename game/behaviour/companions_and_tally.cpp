@@ -16,7 +16,7 @@ void spawn_companion(uint8_t* rdram, zadove_context* ctx) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), y = f.arg_f(1), z = f.arg_word_f(2);
     f.ret(f.call<carried_companion_spawn>(x, y, z, f.rd<uint32_t>(PoolWord), static_cast<uint32_t>(Kind),
-                      static_cast<uint32_t>(Variant)));
+                                          static_cast<uint32_t>(Variant)));
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ void shared_state_by_push(uint8_t* rdram, zadove_context* ctx, uint32_t entry) {
 
 }  // namespace
 
-// contact_push_shared_state: contact_push_shared_state / contact_push_shared_state_2: a shared state of priority 2, pushed by
-// the reversed vector.
+// contact_push_shared_state: contact_push_shared_state / contact_push_shared_state_2: a shared state of priority 2,
+// pushed by the reversed vector.
 GAME_FUNC(0x8001DDA0, 0x50, contact_push_shared_state) { shared_state_by_push(rdram, ctx, 0); }
 GAME_FUNC(0x8001DDF0, 0x50, contact_push_shared_state_2) { shared_state_by_push(rdram, ctx, 1); }
 

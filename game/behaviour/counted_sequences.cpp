@@ -140,8 +140,10 @@ GAME_FUNC(0x80027634, 0x68, step_pending_loop) {
     Frame f(rdram, ctx);
     const Seq s(f);
     if (counted_run(f, s.o) != 0) {
-        if (f.get(s.w, ObjWork::shared_state) == 0) f.call<step_pending_loop_restart>(s.o);
-        else s.stage({.step = 24, .tick = 0, .counter = 5, .routine = once()});
+        if (f.get(s.w, ObjWork::shared_state) == 0)
+            f.call<step_pending_loop_restart>(s.o);
+        else
+            s.stage({.step = 24, .tick = 0, .counter = 5, .routine = once()});
     }
     f.ret(0);
 }
@@ -268,8 +270,10 @@ GAME_FUNC(0x80027DAC, 0xC8, step_cycle_back) {
     const int32_t step = f.get(s.block, ObjStepBlock::step);
     const bool at_end = step == table(f, SequenceData::kBackCycleEnd, i);
     if (cycles(s) == 0) {
-        if (at_end) f.call<step_cycle_back_close>(s.o);
-        else s.stage({.step = step - 1});
+        if (at_end)
+            f.call<step_cycle_back_close>(s.o);
+        else
+            s.stage({.step = step - 1});
     } else if (at_end) {
         s.stage({.step = table(f, SequenceData::kBackCycleFirst, i)});
         f.call<step_cycle_back_next>(s.o);

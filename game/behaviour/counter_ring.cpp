@@ -132,7 +132,8 @@ GAME_FUNC(0x8001CBB8, 0x24, ring_mark_set_state) {
 GAME_FUNC(0x8001CB34, 0x30, ring_mark_message) {
     Frame f(rdram, ctx);
     const uint32_t mark = f.arg_u32(0);
-    if (f.arg_u32(1) == kMarkMessageSwitch) f.call<ring_mark_set_state>(mark, static_cast<uint32_t>(f.get(mark, GameObject::sub_state)));
+    if (f.arg_u32(1) == kMarkMessageSwitch)
+        f.call<ring_mark_set_state>(mark, static_cast<uint32_t>(f.get(mark, GameObject::sub_state)));
 }
 
 // ring_mark_place: ring_mark_place(mark) -> f0: the mark's place on the ring around the
@@ -144,7 +145,8 @@ GAME_FUNC(0x8001C648, 0x100, ring_mark_place) {
     const uint32_t i = ring_index(f, mark);
     const float a = static_cast<float>(static_cast<int32_t>(i)) * -45.0f;
     const float r = f.get(meter, GameObject::local_scale[0]) * -12.0f + f.get(mark, GameObject::local_scale[0]) * -6.0f;
-    f.call<object_place_in_camera_plane>(mark, degrees_sin(f, a) * r + CounterRing::kScreenX, degrees_cos(f, a) * r + CounterRing::kScreenY);
+    f.call<object_place_in_camera_plane>(mark, degrees_sin(f, a) * r + CounterRing::kScreenX,
+                                         degrees_cos(f, a) * r + CounterRing::kScreenY);
     const float d = f.get(CounterRing::mark_depth_step);
     const float depth = f.get(mark, GameObject::local_pos[2]) + static_cast<float>(i & 1) * d + d;
     f.set(mark, GameObject::local_pos[2], depth);
@@ -223,7 +225,7 @@ GAME_FUNC(0x8001CA40, 0xF4, ring_mark_state_fall) {
     f.set(mark, GameObject::local_rot[2], turn);
     f.set(mark, GameObject::velocity[1],
           f.call_f<float_sum_capped>(f.get(mark, GameObject::velocity[1]), f.get(mark, GameObject::velocity_step[1]),
-                                  f.get(mark, GameObject::target_velocity[1])));
+                                     f.get(mark, GameObject::target_velocity[1])));
     const float x = f.get(w, RingMarkWork::fall_x) + f.get(mark, GameObject::velocity[0]);
     const float y = f.get(w, RingMarkWork::fall_y) + f.get(mark, GameObject::velocity[1]);
     f.set(w, RingMarkWork::fall_x, x);
@@ -432,8 +434,10 @@ GAME_FUNC(0x8001D274, 0x8C, ring_meter_state_emptying) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t left = f.get(w, RingMeterWork::emptying);
-    if (left == 0) set_state(f, o, kStateEmpty);
-    else f.set(w, RingMeterWork::emptying, left - 1);
+    if (left == 0)
+        set_state(f, o, kStateEmpty);
+    else
+        f.set(w, RingMeterWork::emptying, left - 1);
     f.call<ring_meter_common>(o);
     if (counter(f) != 0) f.call<ring_meter_start_some>(o);
     f.call<ring_meter_scale_ease>(o);
@@ -445,8 +449,10 @@ GAME_FUNC(0x8001D300, 0x98, ring_meter_state_some) {
     const int32_t c = counter(f);
     f.call<ring_meter_common>(o);
     if (c > 7) set_state(f, o, kStateFull);
-    if (c >= 1) f.call<ring_meter_blink_halves>(o);
-    else set_state(f, o, kStateEmptying);
+    if (c >= 1)
+        f.call<ring_meter_blink_halves>(o);
+    else
+        set_state(f, o, kStateEmptying);
     f.call<ring_meter_scale_ease>(o);
 }
 // State 3: counter 8.
@@ -508,7 +514,8 @@ GAME_FUNC(0x8001CE8C, 0xE4, ring_meter_blink_halves) {
     const uint8_t v = CounterRing::blink_states.get(f.rdram, phase);
     const int32_t n = f.get(w, RingMeterWork::mark_count);
     for (int32_t k = 0; k < n; k++) {
-        if (static_cast<uint8_t>((n - k) & 1) == parity) f.wr<uint8_t>(RingMeterWork::commands.at(w, static_cast<uint32_t>(k)), v);
+        if (static_cast<uint8_t>((n - k) & 1) == parity)
+            f.wr<uint8_t>(RingMeterWork::commands.at(w, static_cast<uint32_t>(k)), v);
     }
     if (phase == 1) {
         f.set(w, RingMeterWork::phase, 0u);

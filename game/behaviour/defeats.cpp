@@ -27,12 +27,12 @@ void set_chain(const Frame& f, uint32_t o, uint32_t c) {
 void vertical_step(const Frame& f, uint32_t o) {
     f.set(o, GameObject::velocity[1],
           f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
-                                  f.get(o, GameObject::target_velocity[1])));
+                                     f.get(o, GameObject::target_velocity[1])));
 }
 
 void chain_sound(const Frame& f, uint32_t o, uint32_t effect) {
     const uint32_t args = U32(f.call<sound_args_pan_param>(defeat_chain(f, o), f.get(o, GameObject::screen_x),
-                                                  f.get(o, GameObject::screen_y)));
+                                                           f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(effect, args);
 }
 
@@ -154,8 +154,7 @@ GAME_FUNC(0x8003DD18, 0x58, defeat_squash_frame) {
     const uint32_t o = f.arg_u32(0);
     const int32_t c = f.get(o, GameObject::kind_word);
     f.set(o, GameObject::kind_word, c - 32);
-    f.set(o, GameObject::local_scale[1],
-          static_cast<float>(c) * (1.0f / 256.0f) * f.get(o, GameObject::base_scale[1]));
+    f.set(o, GameObject::local_scale[1], static_cast<float>(c) * (1.0f / 256.0f) * f.get(o, GameObject::base_scale[1]));
     if (c - 32 < 16) f.call<defeat_sound_and_puff>(o);
 }
 
@@ -164,8 +163,8 @@ GAME_FUNC(0x8003DD18, 0x58, defeat_squash_frame) {
 GAME_FUNC(0x8003DD70, 0x90, defeat_squash) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), source = f.arg_u32(1);
-    f.call<sound_request_effect>(0x22Fu, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x),
-                                                           f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        0x22Fu, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
     f.set(o, GameObject::mode, DefeatData::kModeSquash);
     f.set(o, GameObject::state_routine, function_address<defeat_squash_frame>);
     f.set(o, GameObject::kind_word, DefeatData::kCountdown);
@@ -231,8 +230,7 @@ void launch_shrunk(const Frame& f, uint32_t o, uint8_t mode, uint32_t frame_rout
     f.set(o, GameObject::state_routine, frame_routine);
     if (new_flight) f.set(probes_of(f, o), ObjProbeSet::landings, 0u);
     f.call<caught_object_launch_speeds>(o);
-    for (uint32_t i = 0; i < 2; i++)
-        f.set(o, GameObject::local_scale[i], f.get(o, GameObject::base_scale[i]) * factor);
+    for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::local_scale[i], f.get(o, GameObject::base_scale[i]) * factor);
     f.set(o, GameObject::offscreen_routine, function_address<object_offscreen_restore_release>);
     f.set(o, GameObject::motion_routine, function_address<object_motion_default>);
 }
@@ -254,8 +252,7 @@ GAME_FUNC(0x8003E240, 0x94, shrink_put_down) {
 GAME_FUNC(0x8003E304, 0xD0, spit_launch) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    launch_shrunk(f, o, CatchData::kModeSpat, function_address<spit_fall_regrow>, true,
-                  f.get(CatchData::spat_scale));
+    launch_shrunk(f, o, CatchData::kModeSpat, function_address<spit_fall_regrow>, true, f.get(CatchData::spat_scale));
     const uint32_t header = probe_header_of(f, o);
     f.set(header, ProbeHeader::primary, f.get(header, ProbeHeader::secondary));
     if (f.get(header, ProbeHeader::want_list0) != 0) f.set(probes_of(f, o), ObjProbeSet::contact_cooldown, 20);

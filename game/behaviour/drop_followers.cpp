@@ -68,9 +68,9 @@ GAME_FUNC(0x8003EB90, 0x44, follower_release_sub_kept) { release_follower<-1, fo
 GAME_FUNC(0x8003E8C0, 0xA8, follower_to_collectable) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(1);
-    const uint32_t made = U32(f.call<carried_free_spawn>(f.get(o, GameObject::local_pos[0]),
-                                          f.get(o, GameObject::local_pos[1]), f.get(o, GameObject::local_pos[2]),
-                                          f.get(o, GameObject::variant)));
+    const uint32_t made =
+        U32(f.call<carried_free_spawn>(f.get(o, GameObject::local_pos[0]), f.get(o, GameObject::local_pos[1]),
+                                       f.get(o, GameObject::local_pos[2]), f.get(o, GameObject::variant)));
     if (made == 0) return f.ret(0);
     f.set(made, GameObject::state_routine, function_address<carried_replacement_first_frame>);
     clear_list_wishes(f, made);
@@ -89,24 +89,29 @@ GAME_FUNC(0x8003ECCC, 0x1B4, follower_line_drop_all) {
     for (uint32_t p = 0; p < n; p++) {
         const uint32_t r = n - p, o = ring_object(f, w, p);
         switch (kind_of(f, o)) {
-        case FollowKind::kFollower: {
-            const uint32_t made = U32(f.call<follower_to_collectable>(0u, o));
-            f.call<object_tree_release>(o);
-            if (made != 0) scatter(f, made, r - 1);
-            break;
-        }
-        case FollowKind::kCompanionA:
-        case FollowKind::kCompanionB:
-        case FollowKind::kRider:
-        case FollowKind::kJoiner: {
-            const uint32_t freed = U32(f.call<follower_release_sub_kept>(0u, o));
-            f.set(freed, GameObject::velocity[1], -4.0f);
-            f.set(freed, GameObject::velocity[0], f.get(FollowRingData::drop_speeds[r]));
-            break;
-        }
-        case FollowKind::kQueuedA: scatter(f, U32(f.call<follower_release_sub_2>(0u, o)), r - 1); break;
-        case FollowKind::kQueuedB: scatter(f, U32(f.call<follower_release_sub_3>(0u, o)), r - 1); break;
-        default: break;
+            case FollowKind::kFollower: {
+                const uint32_t made = U32(f.call<follower_to_collectable>(0u, o));
+                f.call<object_tree_release>(o);
+                if (made != 0) scatter(f, made, r - 1);
+                break;
+            }
+            case FollowKind::kCompanionA:
+            case FollowKind::kCompanionB:
+            case FollowKind::kRider:
+            case FollowKind::kJoiner: {
+                const uint32_t freed = U32(f.call<follower_release_sub_kept>(0u, o));
+                f.set(freed, GameObject::velocity[1], -4.0f);
+                f.set(freed, GameObject::velocity[0], f.get(FollowRingData::drop_speeds[r]));
+                break;
+            }
+            case FollowKind::kQueuedA:
+                scatter(f, U32(f.call<follower_release_sub_2>(0u, o)), r - 1);
+                break;
+            case FollowKind::kQueuedB:
+                scatter(f, U32(f.call<follower_release_sub_3>(0u, o)), r - 1);
+                break;
+            default:
+                break;
         }
     }
     f.set(w, ObjWork::first_follower, (f.get(w, ObjWork::first_follower) + f.get(w, ObjWork::follower_count)) & 7);
@@ -123,25 +128,27 @@ GAME_FUNC(0x8003EE80, 0x184, follower_line_drop_kinds) {
     for (uint32_t i = 0; i < n; i++) {
         const uint32_t o = ring_object(f, w, p);
         switch (kind_of(f, o)) {
-        case FollowKind::kFollower: {
-            const uint32_t made = U32(f.call<follower_to_collectable>(0u, o));
-            f.call<object_tree_release>(o);
-            f.call<follow_ring_launch_remove>(w, made, p);
-            break;
-        }
-        case FollowKind::kQueuedA:
-            f.call<follower_release_sub_2>(0u, o);
-            f.call<follow_ring_launch_remove>(w, o, p);
-            break;
-        case FollowKind::kQueuedB:
-            f.call<follower_release_sub_3>(0u, o);
-            f.call<follow_ring_launch_remove>(w, o, p);
-            break;
-        case FollowKind::kJoiner:
-            f.call<follower_release_sub_kept>(0u, o);
-            f.call<follow_ring_launch_remove>(w, o, p);
-            break;
-        default: p++; break;
+            case FollowKind::kFollower: {
+                const uint32_t made = U32(f.call<follower_to_collectable>(0u, o));
+                f.call<object_tree_release>(o);
+                f.call<follow_ring_launch_remove>(w, made, p);
+                break;
+            }
+            case FollowKind::kQueuedA:
+                f.call<follower_release_sub_2>(0u, o);
+                f.call<follow_ring_launch_remove>(w, o, p);
+                break;
+            case FollowKind::kQueuedB:
+                f.call<follower_release_sub_3>(0u, o);
+                f.call<follow_ring_launch_remove>(w, o, p);
+                break;
+            case FollowKind::kJoiner:
+                f.call<follower_release_sub_kept>(0u, o);
+                f.call<follow_ring_launch_remove>(w, o, p);
+                break;
+            default:
+                p++;
+                break;
         }
     }
 }

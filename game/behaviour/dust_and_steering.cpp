@@ -83,8 +83,8 @@ GAME_FUNC(0x8003943C, 0x3EC, steer_heading_step) {
     const uint32_t heading = f.arg_u32(0), rate = f.arg_u32(1);
     const int16_t h = static_cast<int16_t>(f.arg_u32(2));
     const float a = f.rd<float>(heading);
-    const float t =
-        f.call_f<fatan2>(static_cast<float>(stick_y(f)), static_cast<float>(h)) * 180.0f / f.get(SteeringData::half_turn);
+    const float t = f.call_f<fatan2>(static_cast<float>(stick_y(f)), static_cast<float>(h)) * 180.0f /
+                    f.get(SteeringData::half_turn);
     float d = t - a;
     if (d > 180.0f) {
         d -= 360.0f;

@@ -142,18 +142,19 @@ GAME_FUNC(0x80021F54, 0x32C, effect_burst_from_table) {
     const uint32_t turned = frame.addr();
     for (uint32_t i = 0; i < n; i++) {
         f.call<effect_rotate_point>(turned, table_entry(f, EffectData::kBurstX, v, i) * sx,
-                              table_entry(f, EffectData::kBurstY, v, i) * sy + yo, s, c);
+                                    table_entry(f, EffectData::kBurstY, v, i) * sy + yo, s, c);
         const float px = f.rd<float>(turned) + p.x, py = f.rd<float>(turned + 4) + p.y;
         f.call<effect_rotate_point>(turned + 8, table_entry(f, EffectData::kBurstVelX, v, i) * g,
-                              table_entry(f, EffectData::kBurstVelY, v, i), s, c);
+                                    table_entry(f, EffectData::kBurstVelY, v, i), s, c);
         const float qx = f.rd<float>(turned + 8), qy = f.rd<float>(turned + 12);
         const float size = table_entry(f, EffectData::kBurstSizes, v, i) * k;
         if (v == 3) {
             spawn(f, EffectData::kBigEffectSlot,
-                  {px, py, z, 4.0f * size, 4.0f * size, qx, qy, f.get(EffectData::big_param1), f.get(EffectData::big_param2)});
+                  {px, py, z, 4.0f * size, 4.0f * size, qx, qy, f.get(EffectData::big_param1),
+                   f.get(EffectData::big_param2)});
         } else {
-            spawn(f, EffectData::kEffectSlot, {px, py, z, size, size, qx, qy, f.get(EffectData::big_param1),
-                                               f.get(EffectData::big_param2)});
+            spawn(f, EffectData::kEffectSlot,
+                  {px, py, z, size, size, qx, qy, f.get(EffectData::big_param1), f.get(EffectData::big_param2)});
         }
     }
 }
@@ -262,7 +263,7 @@ GAME_FUNC(0x80022558, 0x3C, landing_sweep_all) {
     Frame f(rdram, ctx);
     const uint32_t list = f.get(ObjListSet::kAddress, ObjListSet::current);
     f.call<slot_array_walk>(f.get(list, ObjList::slots), static_cast<int32_t>(f.get(list, ObjList::count)),
-                          function_address<object_tree_walk_post>, function_address<landing_sweep_object>);
+                            function_address<object_tree_walk_post>, function_address<landing_sweep_object>);
 }
 
 // landing_sweep_object(object): destroy what is of class 10 on screen, defeat what

@@ -102,7 +102,8 @@ GAME_FUNC(0x8001DBEC, 0x4C, player_probe_offsets_of_form) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t column = f.get(work_of(f, o), ObjWork::probe_shape);
-    const uint32_t list = f.rd<uint32_t>(FacingData::kFormShapes + 4 * (FacingData::kShapeColumns * form_of(f) + column));
+    const uint32_t list =
+        f.rd<uint32_t>(FacingData::kFormShapes + 4 * (FacingData::kShapeColumns * form_of(f) + column));
     f.call<player_probe_offsets_from_list>(o, list);
 }
 
@@ -122,7 +123,8 @@ GAME_FUNC(0x8001DC5C, 0x104, player_form_apply) {
     } else {
         f.set(GameGlobals::kAddress, GameGlobals::form_variant, form);
         f.set(w, ObjWork::form_factor, FacingData::form_factor.get(f.rdram, form));
-        f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + FacingData::form_lift.get(f.rdram, form));
+        f.set(o, GameObject::local_pos[1],
+              f.get(o, GameObject::local_pos[1]) + FacingData::form_lift.get(f.rdram, form));
     }
     const float v = FacingData::form_scale.get(f.rdram, form_of(f));
     for (int i = 2; i >= 0; i--) f.set(o, GameObject::local_scale[i], v);

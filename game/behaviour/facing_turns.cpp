@@ -27,8 +27,8 @@ GAME_FUNC(0x80041214, 0x124, turn_angle_approach) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const float step = std::max(f.arg_word_f(1), kMinTurn);
     const float cur = wrapped(f, f.get(o, kTurnAngle));
-    const float tgt =
-        wrapped(f, f.get(w, ObjWork::turn_offset) + f.get(w, ObjWork::facing_factor) * f.get(o, GameObject::ground_angle));
+    const float tgt = wrapped(
+        f, f.get(w, ObjWork::turn_offset) + f.get(w, ObjWork::facing_factor) * f.get(o, GameObject::ground_angle));
     const float d = cur - tgt;
     if (f.get(TurnData::turned_low) <= d && d <= f.get(TurnData::turned_high)) return;
     if (f.call_f<float_absolute>(d) < step) return f.set(o, kTurnAngle, tgt);
@@ -86,6 +86,7 @@ GAME_FUNC(0x80041450, 0x180, sway_step) {
     const uint32_t k = a >= 0.0f ? 1 : 0;
     f.set(w, ObjWork::oscillation_offset, v);
     f.set(w, ObjWork::oscillation_value, a);
-    f.call<object_draw_adjust_set>(o, f.get(w, ObjWork::oscillation_routine), 1.0f - f.get(TurnData::sway_gain_x[k]) * s,
-                          1.0f + f.get(TurnData::sway_gain_y[k]) * s);
+    f.call<object_draw_adjust_set>(o, f.get(w, ObjWork::oscillation_routine),
+                                   1.0f - f.get(TurnData::sway_gain_x[k]) * s,
+                                   1.0f + f.get(TurnData::sway_gain_y[k]) * s);
 }

@@ -16,14 +16,13 @@ namespace {
 constexpr int32_t kLiftLevel = 3, kFlyLevel = 8;
 constexpr uint8_t kMaxFollowers = 6;
 
-void frame_service(const Frame& f, uint32_t o, uint32_t w) {
-    f.call<pose_loop_sounds>(o, w);
-}
+void frame_service(const Frame& f, uint32_t o, uint32_t w) { f.call<pose_loop_sounds>(o, w); }
 uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<step_chain_rerun>(o)); }
 
 void fall_toward_target(const Frame& f, uint32_t o) {
-    const float vy = f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
-                                             f.get(o, GameObject::target_velocity[1]));
+    const float vy =
+        f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
+                                   f.get(o, GameObject::target_velocity[1]));
     f.set(o, GameObject::velocity[1], vy);
 }
 

@@ -6,10 +6,11 @@
 using namespace game;
 using namespace game::behaviour;
 
-
 namespace {
 
-void mark(const Frame& f, uint32_t w, uint32_t first, uint32_t n) { f.call<follow_ring_mark_catch_up>(w, first, n & 0xFF); }
+void mark(const Frame& f, uint32_t w, uint32_t first, uint32_t n) {
+    f.call<follow_ring_mark_catch_up>(w, first, n & 0xFF);
+}
 
 void renumber(const Frame& f, uint32_t o, uint32_t slot) { f.call<follower_slot_number_store>(o, slot & 0xFFFF); }
 
@@ -21,10 +22,17 @@ GAME_FUNC(0x8003E4C8, 0x58, follower_slot_number_store) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), slot = f.arg_u32(1) & 0xFFFF, w = work_of(f, o);
     switch (kind_of(f, o)) {
-    case FollowKind::kRider: f.set(w, ObjWork::rider_ring_slot, slot); break;
-    case FollowKind::kQueuedA: f.set(w, ObjWork::queued_ring_slot, slot); break;
-    case FollowKind::kQueuedB: f.set(w, ObjWork::queued_b_ring_slot, slot); break;
-    default: break;
+        case FollowKind::kRider:
+            f.set(w, ObjWork::rider_ring_slot, slot);
+            break;
+        case FollowKind::kQueuedA:
+            f.set(w, ObjWork::queued_ring_slot, slot);
+            break;
+        case FollowKind::kQueuedB:
+            f.set(w, ObjWork::queued_b_ring_slot, slot);
+            break;
+        default:
+            break;
     }
 }
 
@@ -211,7 +219,8 @@ GAME_FUNC(0x80041D3C, 0x150, follow_ring_frame) {
     f.set(c, FollowerContext::delay, FollowRingData::kFirstDelay);
     f.set(c, FollowerContext::newest, f.get(w, ObjWork::trail_newest));
     f.set(c, FollowerContext::carrier_taken, f.get(carrier, GameObject::mode) == 10 ? 1u : 0u);
-    f.set(c, FollowerContext::depth, posed_depths(f, carrier) ? FollowRingData::kDepthPosed : FollowRingData::kDepthNormal);
+    f.set(c, FollowerContext::depth,
+          posed_depths(f, carrier) ? FollowRingData::kDepthPosed : FollowRingData::kDepthNormal);
     f.set(c, FollowerContext::lift, f.get(w, ObjWork::follower_bob));
     f.set(c, FollowerContext::pan_x, f.get(carrier, GameObject::screen_x));
     f.set(c, FollowerContext::pan_y, f.get(carrier, GameObject::screen_y));
@@ -289,9 +298,8 @@ GAME_FUNC(0x80041914, 0x248, follower_place_on_trail) {
             const uint32_t m = ((marks & 0xF) + 1) & 0xFF;
             f.set(c, FollowerContext::landings, m);
             f.set(e, TrailEntry::marks, (marks & 0xF0) | (m & 0xF));
-            const uint32_t args = U32(f.call<sound_args_pan_variant_class>(f.get(e, TrailEntry::surface), m,
-                                                          f.get(c, FollowerContext::pan_x),
-                                                          f.get(c, FollowerContext::pan_y)));
+            const uint32_t args = U32(f.call<sound_args_pan_variant_class>(
+                f.get(e, TrailEntry::surface), m, f.get(c, FollowerContext::pan_x), f.get(c, FollowerContext::pan_y)));
             f.call<sound_request_effect>(29u, args);
             f.set(set, ObjProbeSet::contact, 1u);
         }
@@ -321,8 +329,10 @@ GAME_FUNC(0x80041B5C, 0x70, follower_state_fall_back) {
     const uint32_t c = f.arg_u32(0), s = context_slot(f, c);
     const uint32_t want = f.get(c, FollowerContext::delay);
     uint32_t d = f.get(s, FollowerSlot::delay);
-    if (d < want) d++;
-    else f.set(s, FollowerSlot::state, f.get(s, FollowerSlot::state) + 1);
+    if (d < want)
+        d++;
+    else
+        f.set(s, FollowerSlot::state, f.get(s, FollowerSlot::state) + 1);
     place(f, c, d);
 }
 

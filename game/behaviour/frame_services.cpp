@@ -36,12 +36,16 @@ void update(const Frame& f, uint32_t row, uint32_t args) { f.call<sound_request_
 // A looping sound that plays on while its condition holds.
 void keep_while(const Frame& f, uint32_t row, bool holds, uint32_t args) {
     if (!busy(f, row)) return;
-    if (holds) update(f, row, args);
-    else stop(f, row);
+    if (holds)
+        update(f, row, args);
+    else
+        stop(f, row);
 }
 void start_or_update(const Frame& f, uint32_t row, uint32_t args) {
-    if (busy(f, row)) update(f, row, args);
-    else start(f, row, args);
+    if (busy(f, row))
+        update(f, row, args);
+    else
+        start(f, row, args);
 }
 
 bool one_of(uint8_t v, std::initializer_list<uint8_t> values) {
@@ -146,8 +150,10 @@ GAME_FUNC(0x80042558, 0x20, pickup_hit_countdown) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const int32_t n = f.get(w, ObjWork::pickup_timer);
-    if (n != 0) f.set(w, ObjWork::pickup_timer, n - 1);
-    else f.set(w, ObjWork::last_gain, 0);
+    if (n != 0)
+        f.set(w, ObjWork::pickup_timer, n - 1);
+    else
+        f.set(w, ObjWork::last_gain, 0);
 }
 
 // slot_counter_set(value): the current slot's counter; a boosted counter ends
@@ -155,7 +161,8 @@ GAME_FUNC(0x80042558, 0x20, pickup_hit_countdown) {
 GAME_FUNC(0x800422CC, 0x48, slot_counter_set) {
     Frame f(rdram, ctx);
     const auto counter = slot_counter(f);
-    if (static_cast<uint32_t>(f.get(GameGlobals::kAddress, counter)) > 8) f.set(GameGlobals::kAddress, GameGlobals::boost_timer, 0);
+    if (static_cast<uint32_t>(f.get(GameGlobals::kAddress, counter)) > 8)
+        f.set(GameGlobals::kAddress, GameGlobals::boost_timer, 0);
     f.set(GameGlobals::kAddress, counter, f.arg_s32(0));
     f.call<gauge_music_mode>();
 }
@@ -193,8 +200,8 @@ GAME_FUNC(0x800424A4, 0xB4, form_time_limit_countdown) {
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     int32_t n = f.get(w, ObjWork::return_timer);
     if (n != 0) f.set(w, ObjWork::return_timer, --n);
-    if (n != 0 || f.get(GameGlobals::kAddress, GameGlobals::form_variant) != 1 || f.get(o, GameObject::mode) != kModeOwn ||
-        f.get(o, GameObject::sub_state) == 0x21)
+    if (n != 0 || f.get(GameGlobals::kAddress, GameGlobals::form_variant) != 1 ||
+        f.get(o, GameObject::mode) != kModeOwn || f.get(o, GameObject::sub_state) == 0x21)
         return;
     f.call<player_form_apply>(o, w, 0u, 0u);
     f.call<carry_action_finish_put_down>(o, w);
@@ -291,7 +298,8 @@ GAME_FUNC(0x80041338, 0x90, sway_start_from_rise) {
     const float v = f.get(w, ObjWork::rise);
     if (v < 24.0f) return f.set(w, ObjWork::oscillation_routine, 0u);
     if (v > 180.0f) return start_sway(f, w, function_address<position_y_shift_plus>, -30.0f, 2);
-    start_sway(f, w, function_address<position_y_shift_plus>, (v - 24.0f) * f.get(TurnData::sway_rise_factor) - 17.0f, 1);
+    start_sway(f, w, function_address<position_y_shift_plus>, (v - 24.0f) * f.get(TurnData::sway_rise_factor) - 17.0f,
+               1);
 }
 
 // sway_start_other(work, value): the other sway; a negative value ends it.
@@ -323,8 +331,9 @@ GAME_FUNC(0x80042880, 0x5AC, pose_loop_sounds) {
     const uint32_t marker = f.get(w, ObjWork::aim_marker);
     if (busy(f, 1)) {
         if (marker != 0)
-            update(f, 1, U32(f.call<sound_args_pan_param>(f.get(marker, GameObject::screen_x), f.get(o, GameObject::screen_x),
-                                                   f.get(o, GameObject::screen_y))));
+            update(f, 1,
+                   U32(f.call<sound_args_pan_param>(f.get(marker, GameObject::screen_x), f.get(o, GameObject::screen_x),
+                                                    f.get(o, GameObject::screen_y))));
         else
             stop(f, 1);
     }
@@ -340,8 +349,10 @@ GAME_FUNC(0x80042880, 0x5AC, pose_loop_sounds) {
     }
     const int32_t step = f.get(step_block_of(o), ObjStepBlock::step);
     keep_while(f, 54, own && sub == 14 && static_cast<uint32_t>(step) >= 12, panned_sound_args(f, o));
-    if (own && sub == 26) start_or_update(f, 55, panned_sound_args(f, o));
-    else stop_if_busy(f, 55);
+    if (own && sub == 26)
+        start_or_update(f, 55, panned_sound_args(f, o));
+    else
+        stop_if_busy(f, 55);
     keep_while(f, 90, mode == kModeHeldCarried, panned_sound_args(f, o));
 }
 
@@ -407,7 +418,8 @@ GAME_FUNC(0x800431D8, 0x1CC, event_bubble_spawn) {
         uint32_t code;
         int32_t value;
         bool bubble;
-    } kTypes[] = {{0, -1, true}, {0, 0, false}, {2, 1, true}, {4, 2, true}, {6, 3, true}, {8, 0, true}, {10, 8, true}, {10, 9, true}};
+    } kTypes[] = {{0, -1, true}, {0, 0, false}, {2, 1, true},  {4, 2, true},
+                  {6, 3, true},  {8, 0, true},  {10, 8, true}, {10, 9, true}};
     const uint8_t type = f.get(entry, PickupEvent::code);
     if (type >= 8 || !kTypes[type].bubble) {
         f.set(w, ObjWork::event_pending, f.get(w, ObjWork::event_pending) - 1);
@@ -423,8 +435,9 @@ GAME_FUNC(0x800431D8, 0x1CC, event_bubble_spawn) {
                                          -f.get(S::bubble_height[slot]), function_address<event_bubble_release>));
     if (obj == 0) return;
     f.call<event_bubble_take_slot>(w, slot, obj, idx);
-    const uint32_t args = U32(f.call<sound_args_pan_class_param_index>(current_slot_sound(f), kTypes[type].value, f.get(entry, PickupEvent::word),
-                                                    f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan_class_param_index>(
+        current_slot_sound(f), kTypes[type].value, f.get(entry, PickupEvent::word), f.get(o, GameObject::screen_x),
+        f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(0x56u, args);
 }
 

@@ -10,7 +10,9 @@ namespace {
 
 bool on_ground(const Frame& f, uint32_t o) { return standing(f.get(work_of(f, o), ObjWork::contact_all)); }
 float speed(const Frame& f, uint32_t o, uint32_t axis) { return f.get(o, GameObject::velocity[axis]); }
-bool within(const Frame& f, float v, Global<float> low, Global<float> high) { return f.get(low) <= v && v <= f.get(high); }
+bool within(const Frame& f, float v, Global<float> low, Global<float> high) {
+    return f.get(low) <= v && v <= f.get(high);
+}
 
 // Each stage: the object's block, the object and its work record.
 struct Seq {
@@ -90,8 +92,10 @@ GAME_FUNC(0x800257EC, 0x68, step_landing_rest) {
         if (counted_run(f, s.o) == 3) s.stage({.tick = 0});
     } else {
         const uint32_t tick = f.get(s.block, ObjStepBlock::tick);
-        if (tick <= 31) s.stage({.tick = tick + 1});
-        else f.call<step_landing_close_begin>(s.o);
+        if (tick <= 31)
+            s.stage({.tick = tick + 1});
+        else
+            f.call<step_landing_close_begin>(s.o);
     }
     f.ret(0);
 }
@@ -163,8 +167,10 @@ GAME_FUNC(0x80026CDC, 0x34, step_jump_land_enter) {
 GAME_FUNC(0x80026C84, 0x58, step_jump_air) {
     Frame f(rdram, ctx);
     const Seq s(f);
-    if (on_ground(f, s.o)) f.call<step_jump_land_begin>(s.block, s.o);
-    else counted_run(f, s.o);
+    if (on_ground(f, s.o))
+        f.call<step_jump_land_begin>(s.block, s.o);
+    else
+        counted_run(f, s.o);
     f.ret(0);
 }
 GAME_FUNC(0x80026C4C, 0x38, step_jump_land_begin) {
@@ -189,8 +195,10 @@ GAME_FUNC(0x80026B80, 0x78, step_jump_recover_begin) {
 GAME_FUNC(0x80026B08, 0x78, step_jump_recover) {
     Frame f(rdram, ctx);
     const Seq s(f);
-    if (f.get(s.w, ObjWork::block_timer) == 0) f.call<step_jump_recover_close>(s.block);
-    else if (counted_run(f, s.o) == 3) s.stage({.step = 13, .tick = 0, .counter = 9});
+    if (f.get(s.w, ObjWork::block_timer) == 0)
+        f.call<step_jump_recover_close>(s.block);
+    else if (counted_run(f, s.o) == 3)
+        s.stage({.step = 13, .tick = 0, .counter = 9});
     f.ret(0);
 }
 GAME_FUNC(0x80026AE4, 0x24, step_jump_recover_close) {
@@ -216,7 +224,8 @@ GAME_FUNC(0x80027820, 0x80, step_stick_run_to_slope) {
     Frame f(rdram, ctx);
     const Seq s(f);
     if (counted_run(f, s.o) == 3 && on_ground(f, s.o) &&
-        f.get(s.o, GameObject::local_rot[2]) == f.get(s.o, GameObject::ground_angle) * f.get(s.w, ObjWork::facing_factor)) {
+        f.get(s.o, GameObject::local_rot[2]) ==
+            f.get(s.o, GameObject::ground_angle) * f.get(s.w, ObjWork::facing_factor)) {
         s.stage({.step = 8, .tick = 0, .counter = 5, .routine = once()});
     }
     f.ret(0);

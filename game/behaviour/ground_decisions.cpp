@@ -64,8 +64,10 @@ GAME_FUNC(0x80020014, 0x2A0, ground_decisions) {
     } else {
         const uint8_t sub = f.get(o, GameObject::sub_state);
         const float vy = f.get(o, GameObject::velocity[1]);
-        if (sub == 19 || sub == 33) f.set(w, ObjWork::rising_frames, 0u);
-        else f.set(w, ObjWork::rising_frames, vy > 0.0f ? f.get(w, ObjWork::rising_frames) + 1 : 0u);
+        if (sub == 19 || sub == 33)
+            f.set(w, ObjWork::rising_frames, 0u);
+        else
+            f.set(w, ObjWork::rising_frames, vy > 0.0f ? f.get(w, ObjWork::rising_frames) + 1 : 0u);
         if (vy > 0.0f) {
             if (f.call<ground_decision_rising>(o) == 0) return f.ret(0);
         } else if (bumped(probe) || bumped(carried)) {
@@ -83,8 +85,8 @@ GAME_FUNC(0x80020014, 0x2A0, ground_decisions) {
     f.ret(1);
 }
 
-// ground_decision_trigger_tiles: ground_decision_trigger_tiles(object, probe set, W) -> v0: trigger tiles under the twelve
-// probes.
+// ground_decision_trigger_tiles: ground_decision_trigger_tiles(object, probe set, W) -> v0: trigger tiles under the
+// twelve probes.
 GAME_FUNC(0x8001F2DC, 0x19C, ground_decision_trigger_tiles) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), set = f.arg_u32(1), w = f.arg_u32(2);
@@ -122,7 +124,8 @@ GAME_FUNC(0x8001F478, 0xE8, ground_decision_let_go) {
         const float a = f.get(w, ObjWork::hold_angle);
         const uint32_t sector = a < -45.0f ? 0 : a < 45.0f ? 1 : 2;
         const uint32_t facing = static_cast<uint32_t>(f.get(o, GameObject::pose));
-        let_go = (f.get(w, ObjWork::contact_probe) & f.rd<uint32_t>(ObjectStepData::kLetGoMasks + 4 * (3 * facing + sector))) != 0;
+        let_go = (f.get(w, ObjWork::contact_probe) &
+                  f.rd<uint32_t>(ObjectStepData::kLetGoMasks + 4 * (3 * facing + sector))) != 0;
     }
     if (!let_go) return f.ret(1);
     f.call<sub_state_off_extension>(o);
@@ -154,9 +157,12 @@ GAME_FUNC(0x8001FBE8, 0x158, ground_decision_medium) {
 GAME_FUNC(0x8001FD40, 0x5C, ground_decision_left_medium) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    if (f.get(w, ObjWork::movement_counter) != 0) f.call<sub_state_bump_below>(o);
-    else if (standing(f.get(w, ObjWork::contact_probe))) f.call<sub_state_back_on_ground>(o);
-    else f.call<knock_vertical>(o);
+    if (f.get(w, ObjWork::movement_counter) != 0)
+        f.call<sub_state_bump_below>(o);
+    else if (standing(f.get(w, ObjWork::contact_probe)))
+        f.call<sub_state_back_on_ground>(o);
+    else
+        f.call<knock_vertical>(o);
 }
 
 // ground_decision_landing: ground_decision_landing(object) -> v0: landing.
@@ -170,7 +176,8 @@ GAME_FUNC(0x8001FA34, 0xE8, ground_decision_landing) {
         f.call<sub_state_landing>(c.o);
         return f.ret(0);
     }
-    const bool fresh = standing(f.get(c.w, ObjWork::contact_carried_prev)) && !standing(f.get(c.w, ObjWork::contact_probe_prev));
+    const bool fresh =
+        standing(f.get(c.w, ObjWork::contact_carried_prev)) && !standing(f.get(c.w, ObjWork::contact_probe_prev));
     if (fresh ? (sub == 25 || sub == 26) : sub == 27) {
         f.call<sub_state_action_landing>(c.o);
         return f.ret(0);
@@ -214,8 +221,10 @@ GAME_FUNC(0x8001FDE8, 0x130, ground_decision_bump) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (f.get(o, GameObject::mode) >= 9) return f.ret(1);
-    if (f.get(w, ObjWork::phase_flag) != 0) f.call<jump_rise_end>(o);
-    else if (support_of(f, probes_of(f, o)) != 0) f.call<rider_release_by_parent_class>(o);
+    if (f.get(w, ObjWork::phase_flag) != 0)
+        f.call<jump_rise_end>(o);
+    else if (support_of(f, probes_of(f, o)) != 0)
+        f.call<rider_release_by_parent_class>(o);
     const uint8_t sub = f.get(o, GameObject::sub_state);
     if (sub == 15 || sub == 35 || f.get(w, ObjWork::camera_flag) == 0) return f.ret(1);
     const float vy = f.get(o, GameObject::velocity[1]);

@@ -24,7 +24,8 @@ GAME_FUNC(0x8002DD44, 0x124, sub_state_jump_off_floor) {
     f.set(o, GameObject::velocity[1], f.get(set, ObjProbeSet::in_medium) != 0 ? -3.5f : -7.0f);
     f.call<knock_vertical>(o);
     const uint32_t support = f.get(set, ObjProbeSet::carrier);
-    if (support == 0 || (f.get(support, GameObject::kind_code) != 0x4080 && f.get(support, GameObject::kind_code) != 0x4081))
+    if (support == 0 ||
+        (f.get(support, GameObject::kind_code) != 0x4080 && f.get(support, GameObject::kind_code) != 0x4081))
         f.call<effect_burst_from_table>(o, 0u);
     f.set(w, ObjWork::fall_puffs_enabled, 0);
     object_sound(f, o, mode == 1 && sub == 54 ? 104 : 4);
@@ -69,7 +70,8 @@ GAME_FUNC(0x8002DFF8, 0xB8, sub_state_off_extension) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t end = f.get(w, ObjWork::extension_end);
-    const float d = f.get(f.get(end, GameObject::parent), GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0]);
+    const float d =
+        f.get(f.get(end, GameObject::parent), GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0]);
     set_sub_state(f, o, 32, U32(f.get(o, GameObject::motion_index)));
     f.call<knock_work_reset>(w);
     f.set(o, GameObject::velocity[1], -7.0f);

@@ -29,9 +29,7 @@ void enter_held_mode(const Frame& f, uint32_t o, uint8_t mode, uint32_t routine)
     f.set(o, GameObject::state_routine, routine);
 }
 
-void chain_pair(const Frame& f, uint32_t o, uint32_t chain) {
-    f.call<step_chain_pair_start>(o, chain, chain);
-}
+void chain_pair(const Frame& f, uint32_t o, uint32_t chain) { f.call<step_chain_pair_start>(o, chain, chain); }
 
 // The closing chain of mode 6 or 7.
 void closing_chain(const Frame& f, uint32_t o, uint32_t chain) {

@@ -179,8 +179,7 @@ GAME_FUNC(0x8003F970, 0x134, hold_return_to_line) {
     if (n >= FollowRingData::kLine) {
         if (f.call<follower_exchange_in_full_line>(h, w, n, a, b, c, 0u) == 0) return;
     } else {
-        const uint32_t o = U32(f.call<carried_ring_spawn>(0.0f, 0.0f, 0u,
-                                           f.get(h, GameObject::variant)));
+        const uint32_t o = U32(f.call<carried_ring_spawn>(0.0f, 0.0f, 0u, f.get(h, GameObject::variant)));
         // Without a follower to stand for it the held object stays in hand.
         if (o == 0) return;
         f.set(o, GameObject::state_routine, function_address<carried_ring_held_init>);
@@ -223,8 +222,10 @@ GAME_FUNC(0x8003FBE4, 0x64, hold_stash) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = work_of(f, c), h = f.get(w, ObjWork::held_object);
     const uint16_t kind = kind_of(f, h);
-    if (kind == FollowKind::kHeld) f.call<hold_return_to_line>(h, c, w);
-    else if (queued_kind(kind)) f.call<hold_stash_queued>(h, c, w);
+    if (kind == FollowKind::kHeld)
+        f.call<hold_return_to_line>(h, c, w);
+    else if (queued_kind(kind))
+        f.call<hold_stash_queued>(h, c, w);
 }
 
 // hold_put_back_interrupted(carrier, W): puts a held object back when the carrier is
@@ -320,10 +321,9 @@ GAME_FUNC(0x800404C8, 0x140, throw_speeds_toward_marker) {
 GAME_FUNC(0x800405C8, 0x118, throw_held_collectable) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), h = f.arg_u32(1);
-    const uint32_t o = U32(f.call<carried_free_spawn>(f.get(c, GameObject::world_pos[0]),
-                                       f.get(c, GameObject::world_pos[1]),
-                                       f.get(c, GameObject::world_pos[2]) + f.get(HoldData::thrown_depth),
-                                       f.get(h, GameObject::variant)));
+    const uint32_t o = U32(f.call<carried_free_spawn>(
+        f.get(c, GameObject::world_pos[0]), f.get(c, GameObject::world_pos[1]),
+        f.get(c, GameObject::world_pos[2]) + f.get(HoldData::thrown_depth), f.get(h, GameObject::variant)));
     if (o == 0) return f.ret(0);
     f.call<carried_flight_toward_marker>(o, c);
     f.call<throw_speeds_toward_marker>(o, c);
@@ -427,8 +427,9 @@ GAME_FUNC(0x80041EC0, 0x98, hold_place_for_pose) {
     float x = f.rd<float>(e) * f.get(c, GameObject::local_scale[0]);
     if (f.get(c, kFacing) != 0) x = -x;
     f.set(h, GameObject::local_pos[0], x);
-    f.set(h, GameObject::local_pos[1], -f.rd<float>(e + 4) * f.get(c, GameObject::local_scale[1]) +
-                                           0.5f * (24.0f - static_cast<float>(f.get(h, GameObject::height))));
+    f.set(h, GameObject::local_pos[1],
+          -f.rd<float>(e + 4) * f.get(c, GameObject::local_scale[1]) +
+              0.5f * (24.0f - static_cast<float>(f.get(h, GameObject::height))));
     f.wr<uint32_t>(GameObject::local_pos.at(h, 2), f.rd<uint32_t>(e + 8));
 }
 
@@ -436,8 +437,7 @@ GAME_FUNC(0x80041EC0, 0x98, hold_place_for_pose) {
 GAME_FUNC(0x80040F5C, 0x8C, hold_aim_pose) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = work_of(f, c), m = f.get(w, ObjWork::aim_marker);
-    if (m != 0)
-        return f.ret(f.get(m, GameObject::world_pos[1]) < f.get(c, GameObject::world_pos[1]) ? 18 : 16);
+    if (m != 0) return f.ret(f.get(m, GameObject::world_pos[1]) < f.get(c, GameObject::world_pos[1]) ? 18 : 16);
     const int16_t y = f.get(GameGlobals::stick.at(GameGlobals::kAddress), StickInput::y);
     if (y < -39) return f.ret(f.get(w, kHoldFlag) != 0 ? 16 : 17);
     f.ret(y < 40 ? 16 : 18);

@@ -72,8 +72,7 @@ GAME_FUNC(0x8003431C, 0xA4, jump_relaunch_check) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (f.call<jump_stick_down_check>(o, w) != 0) return f.ret(0);
-    if (vertical_speed(f, o) > f.get(JumpData::relaunch_speed) && button_held(f) &&
-        f.get(w, ObjWork::hit_ready) != 0) {
+    if (vertical_speed(f, o) > f.get(JumpData::relaunch_speed) && button_held(f) && f.get(w, ObjWork::hit_ready) != 0) {
         if (f.get(w, ObjWork::relaunch_variant) != 0) {
             f.call<sub_state_thrown_off>(o);
         } else {

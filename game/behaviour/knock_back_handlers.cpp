@@ -10,8 +10,7 @@ using namespace game::behaviour;
 
 namespace {
 
-constexpr uint8_t kSubStand = 14, kSubActionHit = 23, kSubActionCarried = 22, kSubPushed = 20,
-                  kSubStill = 34;
+constexpr uint8_t kSubStand = 14, kSubActionHit = 23, kSubActionCarried = 22, kSubPushed = 20, kSubStill = 34;
 constexpr uint8_t kSubRideA = 25, kSubRideB = 26, kSubOnClass3 = 27, kSubOnClass4 = 29;
 constexpr uint32_t kPushSoundRow = 3;
 constexpr uint16_t kUnscaledFollowerKind = 0x4301;
@@ -207,21 +206,23 @@ GAME_FUNC(0x8002E110, 0x11C, sub_state_from_support) {
     }
     if (f.get(w, ObjWork::rides_parent) != 0) {
         const uint32_t bits = f.get(probe_header_of(f, f.get(o, GameObject::parent)), ProbeHeader::rider_bits) & 3;
-        if (bits == 1) sub_state(f, o, kSubRideA);
-        else if (bits == 2) sub_state(f, o, kSubRideB);
+        if (bits == 1)
+            sub_state(f, o, kSubRideA);
+        else if (bits == 2)
+            sub_state(f, o, kSubRideB);
         return;
     }
     switch (class_of(f, s)) {
-    case 3:
-        sub_state(f, o, kSubOnClass3);
-        f.set(w, ObjWork::lift_mode, 0);
-        break;
-    case 4:
-        sub_state(f, o, kSubOnClass4);
-        break;
-    default:
-        f.call<move_dispatch>(o);
-        break;
+        case 3:
+            sub_state(f, o, kSubOnClass3);
+            f.set(w, ObjWork::lift_mode, 0);
+            break;
+        case 4:
+            sub_state(f, o, kSubOnClass4);
+            break;
+        default:
+            f.call<move_dispatch>(o);
+            break;
     }
 }
 

@@ -25,8 +25,9 @@ uint32_t current_list(const Frame& f) { return f.get(ObjListSet::kAddress, ObjLi
 // The walk over the current list with a matcher.
 void search_current_list(const Frame& f, uint32_t record, uint32_t searcher, uint32_t w, uint32_t matcher) {
     const uint32_t list = current_list(f);
-    f.call<look_ahead_walk_slots>(record, f.get(list, ObjList::slots), static_cast<int32_t>(f.get(list, ObjList::count)),
-                          f.get(w, ObjWork::facing_factor_other), f.get(searcher, GameObject::world_pos[0]), matcher);
+    f.call<look_ahead_walk_slots>(
+        record, f.get(list, ObjList::slots), static_cast<int32_t>(f.get(list, ObjList::count)),
+        f.get(w, ObjWork::facing_factor_other), f.get(searcher, GameObject::world_pos[0]), matcher);
 }
 
 bool in_window(const Frame& f, uint32_t record, uint32_t candidate) {
@@ -81,8 +82,8 @@ GAME_FUNC(0x80035540, 0x100, look_ahead_walk_slots) {
         if (o == 1 || o == searcher) continue;
         const int16_t children = f.get(o, GameObject::child_count);
         if (children != 0) {
-            f.call<look_ahead_walk_slots>(record, GameObject::children.at(o), static_cast<int32_t>(children), look, origin,
-                                  matcher);
+            f.call<look_ahead_walk_slots>(record, GameObject::children.at(o), static_cast<int32_t>(children), look,
+                                          origin, matcher);
         }
         const float dx = f.get(o, GameObject::world_pos[0]) - origin;
         f.set(record, LookAheadRecord::dx, dx);
@@ -91,8 +92,8 @@ GAME_FUNC(0x80035540, 0x100, look_ahead_walk_slots) {
     }
 }
 
-// look_ahead_search_class_six: look_ahead_search_class_six / look_ahead_search_moving (record, searcher, work): the class-6 and
-// the moving-object searches of the current list.
+// look_ahead_search_class_six: look_ahead_search_class_six / look_ahead_search_moving (record, searcher, work): the
+// class-6 and the moving-object searches of the current list.
 GAME_FUNC(0x80035640, 0x54, look_ahead_search_class_six) {
     Frame f(rdram, ctx);
     search_current_list(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), function_address<look_ahead_match_class_six>);
@@ -197,8 +198,8 @@ GAME_FUNC(0x80035900, 0xEC, look_ahead_near_reaction) {
     }
     if (d > LookAheadData::kNear) return f.ret(0);
     f.wr<uint8_t>(pose, f.get(LookAheadData::near_pose[variant]));
-    f.call<sound_request_effect>(kNearSound,
-                          U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        kNearSound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
     // An empty service slot would end the program through the lookup of
     // address 0: the effect is left out instead.
     call_if_set(f, objects::service_routine(f, kNearService), o, kNearEffect, 0.0f,
@@ -295,8 +296,8 @@ GAME_FUNC(0x80035C80, 0xAC, look_ahead_pose_variant_0_set) {
     repose(f, o, f.rd<uint8_t>(s.pose()));
 }
 
-// idle_next_pose_variant_1: idle_next_pose_variant_1 / idle_next_pose_variant_0 (object): once the pose has finished, the
-// next pose of variant 1 (unturned) or of variant 0.
+// idle_next_pose_variant_1: idle_next_pose_variant_1 / idle_next_pose_variant_0 (object): once the pose has finished,
+// the next pose of variant 1 (unturned) or of variant 0.
 GAME_FUNC(0x800371FC, 0x48, idle_next_pose_variant_1) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
@@ -393,7 +394,8 @@ GAME_FUNC(0x800361A8, 0xB8, idle_rest_below_upper) {
 GAME_FUNC(0x80036838, 0xC8, idle_wait_or_stand) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call<behaviour_step_full>(o) == 0 || f.call<interrupt_check_list>(o) != 0 || f.call<ground_dispatch>(o, 0u) == 0) {
+    if (f.call<behaviour_step_full>(o) == 0 || f.call<interrupt_check_list>(o) != 0 ||
+        f.call<ground_dispatch>(o, 0u) == 0) {
         return f.ret(0);
     }
     if (!may_move(f, w)) return f.ret(1);
@@ -460,8 +462,8 @@ GAME_FUNC(0x80037D88, 0x13C, free_move_announce_near) {
         if (f.get(w, ObjWork::near_object) != 0 &&
             f.get(s.record(), LookAheadRecord::best_distance) < LookAheadData::kFar) {
             object_sound(f, o, kSpotSound);
-            f.call<sound_request_effect>(
-                kNearSound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+            f.call<sound_request_effect>(kNearSound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x),
+                                                                                f.get(o, GameObject::screen_y))));
             f.set(w, ObjWork::near_object, 0);
             // Skipped when the slot is empty (the lookup of 0 would end the program).
             call_if_set(f, objects::service_routine(f, kNearService), o, kNearEffect,

@@ -17,8 +17,8 @@ uint32_t counted_run(const Frame& f, uint32_t o, uint32_t sound, int32_t cue) {
 
 // A sound with a variant in the arguments' word +0xC.
 void variant_sound(const Frame& f, uint32_t o, uint32_t sound, uint32_t variant) {
-    const uint32_t args = U32(f.call<sound_args_pan_class_sub_variant>(current_slot_sound(f), variant, f.get(o, GameObject::screen_x),
-                                                    f.get(o, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan_class_sub_variant>(
+        current_slot_sound(f), variant, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(sound, args);
 }
 
@@ -140,7 +140,8 @@ GAME_FUNC(0x80027504, 0x68, step_counted_by_tally_enter) {
     const uint32_t record = f.get(GameGlobals::kAddress, GameGlobals::count_record);
     int32_t n = f.rd<int32_t>(record);
     if (n < 1) n = f.rd<int32_t>(record + 4);
-    f.set(step_block_of(o), ObjStepBlock::routine, n < 7 ? function_address<step_counted_cue_137> : function_address<step_counted_cue_138>);
+    f.set(step_block_of(o), ObjStepBlock::routine,
+          n < 7 ? function_address<step_counted_cue_137> : function_address<step_counted_cue_138>);
 }
 GAME_FUNC(0x800275A0, 0x30, step_counted_cue_16_enter) {
     Frame f(rdram, ctx);
@@ -239,7 +240,8 @@ GAME_FUNC(0x80026D10, 0x110, step_level_swing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = step_block_of(o);
     const int32_t slot = f.get(GameGlobals::kAddress, GameGlobals::current_slot);
-    const int32_t count = f.rd<int32_t>(GameGlobals::slot_counters.at(GameGlobals::kAddress, static_cast<uint32_t>(slot)));
+    const int32_t count =
+        f.rd<int32_t>(GameGlobals::slot_counters.at(GameGlobals::kAddress, static_cast<uint32_t>(slot)));
     const int32_t threshold = f.rd<int32_t>(StepData::kLevelThresholds + 4 * static_cast<uint32_t>(count));
     const bool slow = f.get(work_of(f, o), ObjWork::level) < threshold;
     f.set(chain_of(f, block), StepChain::ticks_per_step, slow ? 2u : 1u);

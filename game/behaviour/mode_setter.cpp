@@ -21,22 +21,32 @@ constexpr uint32_t kEffectStep = 10, kEffectLeap = 202;
 // The sound a sub-state starts with.
 void start_sound(const Frame& f, uint32_t o, uint32_t sub) {
     switch (sub) {
-    case 26: {
-        const uint32_t value = U32(f.call<slot_sound_parameter>());
-        const uint32_t analog = U32(f.call<stick_x_scaled>());
-        const uint32_t args = U32(f.call<sound_args_pan_class_param>(value, analog, f.get(o, GameObject::screen_x),
-                                                         f.get(o, GameObject::screen_y)));
-        f.call<sound_request_table_start>(kAnalogSoundRow, 0, args);
-        break;
-    }
-    case 37: case 38: case 55: case 56: case 63: case 64: case 72: case 73:
-        f.call<sound_request_effect>(kEffectStep, panned_sound_args(f, o));
-        break;
-    case 41: case 58: case 65: case 74:
-        f.call<sound_request_effect>(kEffectLeap, panned_sound_args(f, o));
-        break;
-    default:
-        break;
+        case 26: {
+            const uint32_t value = U32(f.call<slot_sound_parameter>());
+            const uint32_t analog = U32(f.call<stick_x_scaled>());
+            const uint32_t args = U32(f.call<sound_args_pan_class_param>(value, analog, f.get(o, GameObject::screen_x),
+                                                                         f.get(o, GameObject::screen_y)));
+            f.call<sound_request_table_start>(kAnalogSoundRow, 0, args);
+            break;
+        }
+        case 37:
+        case 38:
+        case 55:
+        case 56:
+        case 63:
+        case 64:
+        case 72:
+        case 73:
+            f.call<sound_request_effect>(kEffectStep, panned_sound_args(f, o));
+            break;
+        case 41:
+        case 58:
+        case 65:
+        case 74:
+            f.call<sound_request_effect>(kEffectLeap, panned_sound_args(f, o));
+            break;
+        default:
+            break;
     }
 }
 
@@ -48,7 +58,7 @@ GAME_FUNC(0x8002B7EC, 0x40, sub_state_block_load) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), sub = f.arg_u32(1) & 0xFF;
     f.call<memory_copy_halves>(ObjWork::sub_state_block.at(work_of(f, o)), f.get(SubStateTables::blocks[sub]),
-                          ObjWork::kSubStateBlockSize);
+                               ObjWork::kSubStateBlockSize);
 }
 
 // mode_sub_state_write(object, mode, sub-state): the switch proper. A mode of 2 or

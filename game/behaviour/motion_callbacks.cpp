@@ -74,9 +74,15 @@ GAME_FUNC(0x80034B74, 0x48, motion_turn_stretch) {
     facing_turn(f, o);
     f.call<jump_stretch>(o);
 }
-GAME_FUNC(0x80034BBC, 0x28, motion_fall_after_pose) { run_all<jump_fall_targets, speed_approach_medium_fall>(rdram, ctx); }
-GAME_FUNC(0x80034E18, 0x88, motion_ground_step) { ground_step(rdram, ctx, JumpData::ground_slow_step, JumpData::ground_fast_step); }
-GAME_FUNC(0x80034F80, 0x88, motion_ground_step_2) { ground_step(rdram, ctx, JumpData::ground_slow_step2, JumpData::ground_fast_step2); }
+GAME_FUNC(0x80034BBC, 0x28, motion_fall_after_pose) {
+    run_all<jump_fall_targets, speed_approach_medium_fall>(rdram, ctx);
+}
+GAME_FUNC(0x80034E18, 0x88, motion_ground_step) {
+    ground_step(rdram, ctx, JumpData::ground_slow_step, JumpData::ground_fast_step);
+}
+GAME_FUNC(0x80034F80, 0x88, motion_ground_step_2) {
+    ground_step(rdram, ctx, JumpData::ground_slow_step2, JumpData::ground_fast_step2);
+}
 GAME_FUNC(0x8003635C, 0x40, motion_facing_turn) {
     Frame f(rdram, ctx);
     facing_turn(f, f.arg_u32(0));
@@ -91,7 +97,9 @@ GAME_FUNC(0x8003669C, 0x60, motion_turn_shot_step_2) {
     facing_turn(f, o);
     if (f.get(step_block_of(o), ObjStepBlock::step) == 2) f.call<effect_shot>(o, 4.0f, -2.0f);
 }
-GAME_FUNC(0x800372EC, 0x28, motion_vertical_stick) { run_all<motion_stick_vertical, speed_approach_sub_state_y>(rdram, ctx); }
+GAME_FUNC(0x800372EC, 0x28, motion_vertical_stick) {
+    run_all<motion_stick_vertical, speed_approach_sub_state_y>(rdram, ctx);
+}
 GAME_FUNC(0x80038078, 0x48, motion_run_lean_turn) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
@@ -118,7 +126,9 @@ GAME_FUNC(0x800384E4, 0x74, motion_walk_or_brake) {
     }
     f.call<speed_approach>(o);
 }
-GAME_FUNC(0x80038684, 0x30, motion_run_dust_facing) { run_all<effect_run_dust, motion_run_target_facing, speed_approach>(rdram, ctx); }
+GAME_FUNC(0x80038684, 0x30, motion_run_dust_facing) {
+    run_all<effect_run_dust, motion_run_target_facing, speed_approach>(rdram, ctx);
+}
 GAME_FUNC(0x80037028, 0x20, motion_stick_tilt) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);

@@ -25,8 +25,10 @@ struct Preset {
 };
 
 void store(const Frame& f, uint32_t o, Field<float> field, Value v) {
-    if (v.kind == Value::Number) f.set(o, field, v.number);
-    else if (v.kind == Value::Data) f.set(o, field, f.rd<float>(v.addr));
+    if (v.kind == Value::Number)
+        f.set(o, field, v.number);
+    else if (v.kind == Value::Data)
+        f.set(o, field, f.rd<float>(v.addr));
 }
 
 void apply(const Frame& f, uint32_t o, const Preset& p) {

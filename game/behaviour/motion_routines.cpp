@@ -33,19 +33,24 @@ GAME_FUNC(0x800233B4, 0x468, motion_standard) {
     const uint32_t contacts = f.get(w, ObjWork::contact_all);
     const float slope = f.get(o, GameObject::ground_angle);
 
-    const float vx = f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) *
-                         f.call_f<angle_cosine>(slope) +
-                     f.get(o, GameObject::displacement[0]) + f.get(w, ObjWork::extra_velocity[0]);
+    const float vx =
+        f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) * f.call_f<angle_cosine>(slope) +
+        f.get(o, GameObject::displacement[0]) + f.get(w, ObjWork::extra_velocity[0]);
     const float limit = MotionRoutineData::limits.get(f.rdram, f.get(w, ObjWork::probe_shape));
     const float d = clamp(vx * f.get(MotionRoutineData::x_scale) * m, -limit, limit);
-    const bool right_edge = sx + e > MotionRoutineData::kScreenRight, left_edge = sx - e <= MotionRoutineData::kScreenLeft;
+    const bool right_edge = sx + e > MotionRoutineData::kScreenRight,
+               left_edge = sx - e <= MotionRoutineData::kScreenLeft;
     if (d > f.get(MotionRoutineData::dead_high) || d < f.get(MotionRoutineData::dead_low)) {
         if (d > 0.0f) {
-            if (right_edge) f.call<motion_view_edge_stop>(o);
-            else if (!(contacts & ObjWork::kContactPlusX)) move(f, o, 0, d);
+            if (right_edge)
+                f.call<motion_view_edge_stop>(o);
+            else if (!(contacts & ObjWork::kContactPlusX))
+                move(f, o, 0, d);
         } else {
-            if (left_edge) f.call<motion_view_edge_stop>(o);
-            else if (!(contacts & ObjWork::kContactMinusX)) move(f, o, 0, d);
+            if (left_edge)
+                f.call<motion_view_edge_stop>(o);
+            else if (!(contacts & ObjWork::kContactMinusX))
+                move(f, o, 0, d);
         }
     } else if (right_edge || left_edge) {
         f.call<motion_view_edge_stop>(o);
@@ -69,7 +74,9 @@ GAME_FUNC(0x800233B4, 0x468, motion_standard) {
                       (ey >= 0.0f || bumped(contacts));
     if (!held) move(f, o, 1, ey);
 
-    move(f, o, 2, f.get(o, GameObject::velocity[2]) * f.get(o, GameObject::velocity_factor[2]) + f.get(o, GameObject::last_step_x));
+    move(f, o, 2,
+         f.get(o, GameObject::velocity[2]) * f.get(o, GameObject::velocity_factor[2]) +
+             f.get(o, GameObject::last_step_x));
     if (f.get(w, ObjWork::camera_flag) != 0) {
         const float speed_y = f.get(o, GameObject::velocity[1]);
         f.set(w, ObjWork::rise, speed_y >= 0.0f ? f.get(w, ObjWork::rise) + speed_y : 0.0f);
@@ -140,6 +147,8 @@ GAME_FUNC(0x800243F8, 0xE4, motion_step_height_lift) {
     if ((f.get(pad, PadState::buttons) & MotionRoutineData::kLiftButton) && s == 0) return move(f, o, 1, 2.0f);
     const uint8_t mode = f.get(w, ObjWork::lift_mode);
     const float sy = f.get(o, GameObject::local_scale[1]);
-    if (mode == 2 && s <= 7 && s < p) move(f, o, 1, MotionRoutineData::step_heights.get(f.rdram, s) * sy);
-    else if (mode == 1 && s <= 7 && p < s) move(f, o, 1, -MotionRoutineData::step_heights.get(f.rdram, p) * sy);
+    if (mode == 2 && s <= 7 && s < p)
+        move(f, o, 1, MotionRoutineData::step_heights.get(f.rdram, s) * sy);
+    else if (mode == 1 && s <= 7 && p < s)
+        move(f, o, 1, -MotionRoutineData::step_heights.get(f.rdram, p) * sy);
 }

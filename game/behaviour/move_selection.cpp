@@ -47,7 +47,8 @@ GAME_FUNC(0x80040E24, 0x138, move_code_modified) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int32_t base = f.arg_s32(1);
     const uint32_t marker = f.get(w, ObjWork::aim_marker);
-    if (marker != 0 && f.get(marker, GameObject::world_pos[1]) < f.get(o, GameObject::world_pos[1])) return f.ret(base + 8);
+    if (marker != 0 && f.get(marker, GameObject::world_pos[1]) < f.get(o, GameObject::world_pos[1]))
+        return f.ret(base + 8);
     if (f.get(w, ObjWork::turn_in_place) != 0) return f.ret(base);
     if (f.get(w, ObjWork::probe_shape) != 0) {
         const uint16_t tile = static_cast<uint16_t>(
@@ -72,8 +73,7 @@ GAME_FUNC(0x80040FD4, 0x50, move_code_standing) {
 GAME_FUNC(0x8004106C, 0x44, move_table_run_facing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
-    f.call_addr(f.get(MoveTables::routines[n]), o, U32(f.get(MoveTables::arguments[n])),
-                f.get(o, kFacing));
+    f.call_addr(f.get(MoveTables::routines[n]), o, U32(f.get(MoveTables::arguments[n])), f.get(o, kFacing));
     f.ret(0);
 }
 

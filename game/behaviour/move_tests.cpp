@@ -29,8 +29,10 @@ GAME_FUNC(0x80040D78, 0xB0, ground_speed_band) {
     const uint32_t o = f.arg_u32(0);
     const float v = std::fabs(ground_speed(f, o, true));
     uint32_t band;
-    if (v > 1.5f) band = 3;
-    else if (v > f.get(MoveThresholds::slow_speed)) band = 2;
+    if (v > 1.5f)
+        band = 3;
+    else if (v > f.get(MoveThresholds::slow_speed))
+        band = 2;
     else {
         const uint8_t sub = f.get(o, GameObject::sub_state);
         band = sub == 3 || sub == 6 || sub == 8 ? 1 : 2;
@@ -52,8 +54,7 @@ GAME_FUNC(0x80041024, 0x48, move_run_stick_side) {
 GAME_FUNC(0x800410B0, 0x8C, move_run_unless_easing) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1);
-    if (std::abs(stick_x(f)) < std::abs(previous_stick_x(f)) &&
-        f.get(o, GameObject::velocity[0]) <= 1.5f)
+    if (std::abs(stick_x(f)) < std::abs(previous_stick_x(f)) && f.get(o, GameObject::velocity[0]) <= 1.5f)
         return f.ret(1);
     run_move(f, o, i, stick_side(f));
     f.ret(0);

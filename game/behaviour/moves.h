@@ -32,9 +32,7 @@ inline gpr run_move_facing(const Frame& f, uint32_t o, uint32_t i) { return run_
 inline uint32_t band_move(const Frame& f, uint32_t o) { return U32(f.call<move_band_by_stick>(o)); }
 inline uint32_t stick_band(const Frame& f, uint32_t o) { return U32(f.call<stick_x_band>(o)); }
 inline uint32_t ground_band(const Frame& f, uint32_t o) { return U32(f.call<ground_speed_band>(o)); }
-inline uint32_t standing_move(const Frame& f, uint32_t o) {
-    return U32(f.call<move_code_standing>(o));
-}
+inline uint32_t standing_move(const Frame& f, uint32_t o) { return U32(f.call<move_code_standing>(o)); }
 inline uint32_t modified_move(const Frame& f, uint32_t o, uint32_t base) {
     return U32(f.call<move_code_modified>(o, base));
 }
@@ -54,7 +52,9 @@ inline bool outside(float v, Global<float> high, Global<float> low, const Frame&
 inline uint32_t level_of(const Frame& f) { return U32(f.get(GameGlobals::kAddress, slot_counter(f))); }
 
 // Mode 1, sub-state `sub`, the current facing, with the resets of a re-pose.
-inline void repose(const Frame& f, uint32_t o, uint32_t sub) { f.call<sub_state_switch_reset>(o, sub & 0xFF, facing_of(f, o)); }
+inline void repose(const Frame& f, uint32_t o, uint32_t sub) {
+    f.call<sub_state_switch_reset>(o, sub & 0xFF, facing_of(f, o));
+}
 
 inline bool stays(const Frame& f, uint32_t w) { return f.get(w, ObjWork::depth_setting) != 0; }
 inline bool may_move(const Frame& f, uint32_t w) { return f.get(w, ObjWork::step_result) != 0; }

@@ -110,7 +110,7 @@ GAME_FUNC(0x80025B4C, 0x21C, step_stick_paced) {
     const uint32_t o = f.arg_u32(0);
     const int16_t x = stick_x(f);
     const uint32_t n = (f.get(work_of(f, o), ObjWork::contact_all) >> 28) == 0 ? static_cast<uint32_t>(x < 0 ? -x : x)
-                                                                              : walk_pace(f, o);
+                                                                               : walk_pace(f, o);
     f.ret(advance(f, o, at_least(n, 20), 1, 3, 10));
 }
 

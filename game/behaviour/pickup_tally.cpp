@@ -90,12 +90,27 @@ GAME_FUNC(0x8002B088, 0x9C, pickup_category) {
     Frame f(rdram, ctx);
     uint32_t category;
     switch (f.get(f.arg_u32(0), GameObject::kind_code)) {
-    case 0x4030: category = 0; break;
-    case 0x4031: category = 1; break;
-    case 0x4032: category = 2; break;
-    case 0x4033: category = 3; break;
-    case 0x4034: case 0x45BC: case 0x45BF: case 0x45F3: category = 4; break;
-    default: category = PickupTables::kCategoryOther; break;
+        case 0x4030:
+            category = 0;
+            break;
+        case 0x4031:
+            category = 1;
+            break;
+        case 0x4032:
+            category = 2;
+            break;
+        case 0x4033:
+            category = 3;
+            break;
+        case 0x4034:
+        case 0x45BC:
+        case 0x45BF:
+        case 0x45F3:
+            category = 4;
+            break;
+        default:
+            category = PickupTables::kCategoryOther;
+            break;
     }
     f.ret(category);
 }

@@ -159,9 +159,10 @@ GAME_FUNC(0x80028774, 0x174, player_camera_mode_select) {
         } else if (kind == kDepthKind) {
             mode = 3;
         } else {
-            const float lo = f.get(PlayerCameraData::support_speed_low), hi = f.get(PlayerCameraData::support_speed_high);
-            const bool steady =
-                in_range(f.get(s, GameObject::velocity[0]), lo, hi) && in_range(f.get(s, GameObject::velocity[1]), lo, hi);
+            const float lo = f.get(PlayerCameraData::support_speed_low),
+                        hi = f.get(PlayerCameraData::support_speed_high);
+            const bool steady = in_range(f.get(s, GameObject::velocity[0]), lo, hi) &&
+                                in_range(f.get(s, GameObject::velocity[1]), lo, hi);
             mode = steady && linked(f, w) ? 2 : 0;
         }
     }
@@ -217,10 +218,12 @@ GAME_FUNC(0x80029C60, 0x60, player_camera_move_clamped) {
     f.call<layer_step_clamp>(CameraRecord::speed.at(c, 0));
     f.call<layer_step_clamp>(CameraRecord::speed.at(c, 1));
     for (uint32_t axis = 0; axis < 2; axis++) {
-        f.set(c, CameraRecord::start[axis],
-              f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::start[axis]), f.get(c, CameraRecord::speed[axis])));
+        f.set(
+            c, CameraRecord::start[axis],
+            f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::start[axis]), f.get(c, CameraRecord::speed[axis])));
     }
-    for (uint32_t axis = 0; axis < 3; axis++) f.set(c, CameraRecord::top_left[axis], f.get(c, CameraRecord::start[axis]));
+    for (uint32_t axis = 0; axis < 3; axis++)
+        f.set(c, CameraRecord::top_left[axis], f.get(c, CameraRecord::start[axis]));
 }
 
 // player_camera_update(camera): the player camera's update; 1 while it moves. A
@@ -252,10 +255,17 @@ GAME_FUNC(0x8002848C, 0x78, ambient_height_sound) {
     Frame f(rdram, ctx);
     const uint32_t t = f.arg_u32(0);
     switch (stage_code(f)) {
-    case 27: f.call<ambient_height_event>(t); break;
-    case 52: f.call<ambient_height_loop>(t, zadove_float_to_bits(1928.0f)); break;
-    case 158: f.call<ambient_height_loop>(t, zadove_float_to_bits(1688.0f)); break;
-    default: break;
+        case 27:
+            f.call<ambient_height_event>(t);
+            break;
+        case 52:
+            f.call<ambient_height_loop>(t, zadove_float_to_bits(1928.0f));
+            break;
+        case 158:
+            f.call<ambient_height_loop>(t, zadove_float_to_bits(1688.0f));
+            break;
+        default:
+            break;
     }
 }
 

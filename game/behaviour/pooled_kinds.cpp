@@ -62,26 +62,26 @@ GAME_FUNC(0x800389BC, 0x38, aim_marker_pool_set_up) {
 GAME_FUNC(0x80039A00, 0xBC, carried_kind_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-    case K::kFree:
-        f.call<carried_pool_free_set_up>();
-        return f.ret(function_address<carried_free_init>);
-    case K::kRing:
-        f.call<carried_pool_ring_set_up>();
-        return f.ret(function_address<carried_ring_held_init>);
-    case K::kHeld:
-        f.call<carried_pool_held_set_up>();
-        return f.ret(function_address<carried_ring_held_init>);
-    case K::kFlagA:
-        f.call<carried_pool_flag_a_set_up>();
-        return f.ret(function_address<carried_flag_init>);
-    case K::kFlagB:
-        f.call<carried_pool_flag_b_set_up>();
-        return f.ret(function_address<carried_flag_init>);
-    case K::kPuff:
-        f.call<carried_pool_puff_set_up>();
-        return f.ret(function_address<carried_puff_init>);
-    default:
-        return f.ret(0);
+        case K::kFree:
+            f.call<carried_pool_free_set_up>();
+            return f.ret(function_address<carried_free_init>);
+        case K::kRing:
+            f.call<carried_pool_ring_set_up>();
+            return f.ret(function_address<carried_ring_held_init>);
+        case K::kHeld:
+            f.call<carried_pool_held_set_up>();
+            return f.ret(function_address<carried_ring_held_init>);
+        case K::kFlagA:
+            f.call<carried_pool_flag_a_set_up>();
+            return f.ret(function_address<carried_flag_init>);
+        case K::kFlagB:
+            f.call<carried_pool_flag_b_set_up>();
+            return f.ret(function_address<carried_flag_init>);
+        case K::kPuff:
+            f.call<carried_pool_puff_set_up>();
+            return f.ret(function_address<carried_puff_init>);
+        default:
+            return f.ret(0);
     }
 }
 
@@ -141,8 +141,9 @@ GAME_FUNC(0x8003B0D0, 0xEC, carried_free_init) {
         f.call<probe_header_rebind>(o);
         f.call<object_category_lists_register>(o);
     } else {
-        o = U32(f.call<carried_free_spawn_capped>(f.get(placed, GameObject::local_pos[0]), f.get(placed, GameObject::local_pos[1]),
-                                      f.get(placed, GameObject::local_pos[2])));
+        o = U32(f.call<carried_free_spawn_capped>(f.get(placed, GameObject::local_pos[0]),
+                                                  f.get(placed, GameObject::local_pos[1]),
+                                                  f.get(placed, GameObject::local_pos[2])));
         if (o == 0) {
             f.call<carried_make_inert>(placed);
             return;
@@ -255,7 +256,7 @@ GAME_FUNC(0x8003BA90, 0x90, carried_kind_spawn) {
 GAME_FUNC(0x8003BB20, 0x38, carried_ring_spawn) {
     Frame f(rdram, ctx);
     f.ret(U32(f.call<carried_kind_spawn>(f.arg_f(0), f.arg_f(1), f.arg_u32(2), pool_of(f, K::kRingPoolWord),
-                                    U32(K::kRing), f.arg_u32(3))));
+                                         U32(K::kRing), f.arg_u32(3))));
 }
 GAME_FUNC(0x8003BB58, 0x3C, carried_held_spawn) {
     Frame f(rdram, ctx);

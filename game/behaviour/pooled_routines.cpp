@@ -46,7 +46,7 @@ void set_colour(const Frame& f, uint32_t g, ArrayField<uint8_t, 4> c, uint8_t r,
 void gravity(const Frame& f, uint32_t o) {
     f.set(o, GameObject::velocity[1],
           f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
-                                  f.get(o, GameObject::target_velocity[1])));
+                                     f.get(o, GameObject::target_velocity[1])));
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ GAME_FUNC(0x8003A620, 0xD0, carried_fade_colours) {
     const Fade fade = screen_fade(f);
     if (!fade.on) return;
     const uint32_t g = f.get(o, GameObject::gfx);
-    const uint8_t b[3] = {f.get(g, ObjGfx::env_colour[0]), f.get(g, ObjGfx::env_colour[1]), f.get(g, ObjGfx::env_colour[2])};
+    const uint8_t b[3] = {f.get(g, ObjGfx::env_colour[0]), f.get(g, ObjGfx::env_colour[1]),
+                          f.get(g, ObjGfx::env_colour[2])};
     const bool settled = b[0] == fade.level && b[1] == fade.level && b[2] == fade.level;
     if (settled && f.call<player_find>() != 0) {
         const uint32_t ref = U32(f.call<screen_spare_colour_address>());
@@ -213,7 +214,7 @@ GAME_FUNC(0x80039F48, 0x118, carried_contact) {
         return;
     if (f.get(w, CarriedWork::knock_back) != 0) {
         const float speed = f.get(t, GameObject::world_pos[0]) > f.get(p, GameObject::world_pos[0]) ? kKnockBackSpeed
-                                                                                                   : -kKnockBackSpeed;
+                                                                                                    : -kKnockBackSpeed;
         // The touch routine is entered with the touching object still in a1.
         f.call<carried_touched>(p, t);
         f.call<shared_state_request_knock_away>(t, speed, kKnockBackRise, 0.0f);

@@ -98,10 +98,17 @@ GAME_FUNC(0x8003ACEC, 0x6C, carried_event) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (static_cast<uint8_t>(f.arg_u32(1))) {
-    case kEventActive: f.call<carried_set_active_state>(o, U32(f.get(o, GameObject::sub_state))); break;
-    case kEventFlight: f.call<carried_flight_start>(o); break;
-    case kEventHeld: f.call<carried_set_held_state>(o, U32(f.get(o, GameObject::sub_state))); break;
-    default: break;
+        case kEventActive:
+            f.call<carried_set_active_state>(o, U32(f.get(o, GameObject::sub_state)));
+            break;
+        case kEventFlight:
+            f.call<carried_flight_start>(o);
+            break;
+        case kEventHeld:
+            f.call<carried_set_held_state>(o, U32(f.get(o, GameObject::sub_state)));
+            break;
+        default:
+            break;
     }
 }
 
@@ -428,7 +435,7 @@ GAME_FUNC(0x8003A7B0, 0xA4, carried_flight_puff) {
     if (n <= 3) return;
     const uint32_t puff =
         U32(f.call<carried_puff_spawn>(f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]),
-                                  f.get(o, GameObject::world_pos[2]), U32(f.get(o, GameObject::variant))));
+                                       f.get(o, GameObject::world_pos[2]), U32(f.get(o, GameObject::variant))));
     if (puff == 0) return;
     f.call<vector_copy_3>(GameObject::local_scale.at(puff), GameObject::base_scale.at(o));
     f.call<vector_copy_3>(GameObject::base_scale.at(puff), GameObject::base_scale.at(o));
@@ -460,8 +467,10 @@ GAME_FUNC(0x8003B41C, 0xE8, carried_throw_toward_player) {
     float vx = 0.0f;
     if (p != 0) {
         const float d = f.get(p, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0]);
-        if (d < 0.0f) vx = d < -48.0f ? -5.0f : 3.0f * d / 48.0f - 2.0f;
-        else vx = d > 48.0f ? 5.0f : 2.0f + 3.0f * d / 48.0f;
+        if (d < 0.0f)
+            vx = d < -48.0f ? -5.0f : 3.0f * d / 48.0f - 2.0f;
+        else
+            vx = d > 48.0f ? 5.0f : 2.0f + 3.0f * d / 48.0f;
     }
     f.set(o, GameObject::velocity[0], vx);
 }

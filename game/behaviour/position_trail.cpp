@@ -46,8 +46,10 @@ GAME_FUNC(0x8001EA24, 0x118, trail_history_phase) {
     const float dx = f.get(o, GameObject::world_pos[0]) - f.get(o, GameObject::prev_world_pos[0]);
     const float dy = f.get(o, GameObject::world_pos[1]) - f.get(o, GameObject::prev_world_pos[1]);
     const float hi = f.get(TrailData::still_high), lo = f.get(TrailData::still_low);
-    if (dx > hi || dx < lo || dy > hi || dy < lo) f.call<trail_moving_branch>(o, w, pos);
-    else f.call<trail_still_branch>(o, w, pos);
+    if (dx > hi || dx < lo || dy > hi || dy < lo)
+        f.call<trail_moving_branch>(o, w, pos);
+    else
+        f.call<trail_still_branch>(o, w, pos);
 }
 
 // trail_still_branch(object, W, position): the branch of an object that did not
@@ -82,7 +84,8 @@ GAME_FUNC(0x8001E834, 0x1F0, trail_moving_branch) {
         const float v = f.get(o, GameObject::target_velocity[0]);
         if (v > f.get(TrailData::standing_high) || v < f.get(TrailData::standing_low)) {
             if (std::fabs(f.get(w, ObjWork::last_trail_x) - f.get(pos, WorldPosition::x)) >= 1.0f ||
-                std::fabs(f.get(w, ObjWork::last_trail_y) - f.get(pos, WorldPosition::y)) >= f.get(TrailData::record_rise) ||
+                std::fabs(f.get(w, ObjWork::last_trail_y) - f.get(pos, WorldPosition::y)) >=
+                    f.get(TrailData::record_rise) ||
                 f.call<trail_follower_on_air_point>(w) != 0) {
                 record(f, o, w, pos);
             }
@@ -114,14 +117,14 @@ GAME_FUNC(0x8001E324, 0x154, trail_record_point) {
     f.set(e, TrailEntry::y, y + kTrailLift * f.get(w, ObjWork::scale_copy[1]));
     f.set(e, TrailEntry::z, f.get(pos, WorldPosition::z));
     f.set(e, TrailEntry::surface, f.get(w, ObjWork::surface_class));
-    const uint32_t kinds =
-        contact_kind(f.get(w, ObjWork::contact_probe) | f.get(w, ObjWork::contact_carried)) | f.get(set, ObjProbeSet::in_medium);
+    const uint32_t kinds = contact_kind(f.get(w, ObjWork::contact_probe) | f.get(w, ObjWork::contact_carried)) |
+                           f.get(set, ObjProbeSet::in_medium);
     f.set(e, TrailEntry::marks, (kinds << 4) & 0xFF);
     const float angle = f.get(o, GameObject::local_rot[2]) * f.get(w, ObjWork::facing_factor_other);
     f.set(e, TrailEntry::angle, static_cast<int16_t>(static_cast<int32_t>(angle)));
     f.set(w, ObjWork::trail_newest, i);
-    const uint32_t offset = (f.get(o, GameObject::mode) == 10 ? 16 : 0) + (f.get(o, GameObject::sub_state) == 0 ? 8 : 0) +
-                            (support_of(f, set) != 0 ? 4 : 0);
+    const uint32_t offset = (f.get(o, GameObject::mode) == 10 ? 16 : 0) +
+                            (f.get(o, GameObject::sub_state) == 0 ? 8 : 0) + (support_of(f, set) != 0 ? 4 : 0);
     const uint32_t routine = f.rd<uint32_t>(TrailData::kDelayRoutines + offset);
     zadove_freg(ctx, 12).fl = angle;  // the delay routines take the angle in f12 after four words
     call_if_set(f, routine, w, count, first, i);
@@ -144,8 +147,10 @@ GAME_FUNC(0x8001E478, 0x1FC, trail_speed_level_step) {
         if (level != 0) f.set(w, ObjWork::speed_level, level - 1);
         return;
     }
-    if (level < target) f.set(w, ObjWork::speed_level, level + 1);
-    else if (level > target) f.set(w, ObjWork::speed_level, level - 1);
+    if (level < target)
+        f.set(w, ObjWork::speed_level, level + 1);
+    else if (level > target)
+        f.set(w, ObjWork::speed_level, level - 1);
 }
 
 // trail_follower_on_air_point: trail_follower_on_air_point(W) -> v0: 1 when a follower stands on a point recorded in

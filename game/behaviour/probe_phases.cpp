@@ -172,7 +172,8 @@ void request_side(const Frame& f, uint32_t o) {
         toward = S == Side::Minus ? v <= 0.0f : v >= 0.0f;
     }
     const float value = toward ? (S == Side::Minus ? -1.0f : 1.0f) : 0.0f;
-    const uint32_t callback = S == Side::Minus ? function_address<probe_entry_edge_right> : function_address<probe_entry_edge_left>;
+    const uint32_t callback =
+        S == Side::Minus ? function_address<probe_entry_edge_right> : function_address<probe_entry_edge_left>;
     for (uint32_t k = First; k < First + 3; k++) f.call<probe_solid_callback_main>(o, k, callback, value);
 }
 
@@ -195,7 +196,8 @@ void side_push(const Frame& f, uint32_t w, uint32_t o, uint32_t entries, uint32_
             break;
         }
     }
-    const uint32_t callback = S == Side::Minus ? function_address<probe_cancel_left_push> : function_address<probe_cancel_right_push>;
+    const uint32_t callback =
+        S == Side::Minus ? function_address<probe_cancel_left_push> : function_address<probe_cancel_right_push>;
     f.call<probe_callback_push_always>(o, f.rd<uint32_t>(probe_table + 4 * i), callback);
     side_bits<S>(f, w, entries);
 }
@@ -277,13 +279,17 @@ GAME_FUNC(0x800216C4, 0x11C, probe_phase_back_push) {
     const bool front_free = (f.get(w, ObjWork::contact_probe) >> 28) == 0;
     if (f.get(o, GameObject::pose) != 0) {
         f.call<probe_phase_request_back_minus_x>(o);
-        if (front_free) f.call<probe_phase_side_push_minus_x>(w, o, e.addr, ObjectStepData::back_probes.addr);
-        else f.call<probe_phase_side_bits_minus_x>(w, e.addr);
+        if (front_free)
+            f.call<probe_phase_side_push_minus_x>(w, o, e.addr, ObjectStepData::back_probes.addr);
+        else
+            f.call<probe_phase_side_bits_minus_x>(w, e.addr);
         or_contacts(f, w, (f.get(w, ObjWork::contact_probe) & ObjWork::kContactMinusX) << 4);
     } else {
         f.call<probe_phase_request_back_plus_x>(o);
-        if (front_free) f.call<probe_phase_side_push_plus_x>(w, o, e.addr, ObjectStepData::back_probes.addr);
-        else f.call<probe_phase_side_bits_plus_x>(w, e.addr);
+        if (front_free)
+            f.call<probe_phase_side_push_plus_x>(w, o, e.addr, ObjectStepData::back_probes.addr);
+        else
+            f.call<probe_phase_side_bits_plus_x>(w, e.addr);
         or_contacts(f, w, (f.get(w, ObjWork::contact_probe) & ObjWork::kContactPlusX) << 8);
     }
 }

@@ -20,7 +20,8 @@ float sin_deg(const Frame& f, float a) { return f.call_f<angle_sine>(a); }
 float cos_deg(const Frame& f, float a) { return f.call_f<angle_cosine>(a); }
 
 void reach_sound(const Frame& f, uint32_t o, uint32_t effect) {
-    f.call<sound_request_effect>(effect, U32(f.call<sound_args_pan_x_class>(current_slot_sound(f), f.get(o, GameObject::screen_x))));
+    f.call<sound_request_effect>(
+        effect, U32(f.call<sound_args_pan_x_class>(current_slot_sound(f), f.get(o, GameObject::screen_x))));
 }
 
 // A work record for the object, or the object destroyed without one.
@@ -181,7 +182,8 @@ GAME_FUNC(0x800436E0, 0x170, player_init) {
     f.set(p, GameObject::state_routine, function_address<restored_mode_frame>);
     set_changed(f);
     const int32_t play = f.get(G, GameGlobals::play_index);
-    if (f.rd<uint8_t>(ReachData::kStageBytes + static_cast<uint32_t>(play)) == 81 && f.call<stage_words_highest_set>() == 2)
+    if (f.rd<uint8_t>(ReachData::kStageBytes + static_cast<uint32_t>(play)) == 81 &&
+        f.call<stage_words_highest_set>() == 2)
         f.set(probes_of(f, p), ObjProbeSet::layer, 1);
     const uint32_t found = player(f);
     if (found != 0) f.set(work_of(f, found), ObjWork::init_cleared, 0);
@@ -356,8 +358,10 @@ GAME_FUNC(0x8003D0B0, 0x1D4, reach_segment_frame) {
               f.get(p, GameObject::local_scale[1]) * f.get(x, GameObject::base_scale[1]) -
                   f.get(ReachData::thickness) * f.get(x, GameObject::local_scale[0]));
     }
-    if (f.get(x, GameObject::parent) == p) f.call<reach_segment_place>(x, w);
-    else f.call<reach_hang_move>(x, p);
+    if (f.get(x, GameObject::parent) == p)
+        f.call<reach_segment_place>(x, w);
+    else
+        f.call<reach_hang_move>(x, p);
     const uint32_t xw = work_of(f, x);
     if (flag == 1 && f.get(xw, ReachWork::sound_latch) == 0) {
         f.set(xw, ReachWork::sound_latch, 1u);
@@ -375,8 +379,10 @@ GAME_FUNC(0x8003D254, 0xE8, reach_squash_by_speed) {
     if (e < 0.0f) e = 0.0f;
     const float r = std::fabs(e / (f.get(y, GameObject::local_scale[0]) * f.get(ReachData::squash_scale)));
     const float k = std::max(1.0f, 1.0f + 1.5f * sin_deg(f, 90.0f * r));
-    f.set(o, GameObject::local_scale[0], k * f.get(y, GameObject::local_scale[0]) * f.get(o, GameObject::base_scale[0]));
-    f.set(o, GameObject::local_scale[1], f.get(y, GameObject::local_scale[1]) * f.get(o, GameObject::base_scale[1]) / k);
+    f.set(o, GameObject::local_scale[0],
+          k * f.get(y, GameObject::local_scale[0]) * f.get(o, GameObject::base_scale[0]));
+    f.set(o, GameObject::local_scale[1],
+          f.get(y, GameObject::local_scale[1]) * f.get(o, GameObject::base_scale[1]) / k);
 }
 
 // reach_tip_spring_back(tip, player): the tip's size springs back to the player's.
@@ -389,8 +395,10 @@ GAME_FUNC(0x8003D33C, 0x108, reach_tip_spring_back) {
     const float d = r - 1.0f;
     if (!(f.get(ReachData::size_low) <= d && d <= f.get(ReachData::size_high))) {
         if (std::fabs(d) < f.get(ReachData::size_snap)) r = 1.0f;
-        if (d > 0.0f) r -= d / 4.0f;
-        else r += d / 4.0f;
+        if (d > 0.0f)
+            r -= d / 4.0f;
+        else
+            r += d / 4.0f;
     }
     f.set(t, GameObject::local_scale[0], r * tx);
     f.set(t, GameObject::local_scale[1], ty / r);

@@ -111,9 +111,12 @@ GAME_FUNC(0x800421B4, 0xDC, own_behaviour_may_run) {
     f.set(w, ObjWork::last_gain, 0);
     if (v == 1) return f.ret(1);
     f.call<behaviour_step_shared>(o);
-    if (v > 7) f.call<hit_reaction_strong>(o, w);
-    else if (v >= 2) f.call<hit_reaction_middle>(o, w);
-    else f.call<hit_reaction_low>(o, w);
+    if (v > 7)
+        f.call<hit_reaction_strong>(o, w);
+    else if (v >= 2)
+        f.call<hit_reaction_middle>(o, w);
+    else
+        f.call<hit_reaction_low>(o, w);
     f.ret(0);
 }
 

@@ -73,7 +73,8 @@ GAME_FUNC(0x8002CEEC, 0x54, scene_landing_second) {
 GAME_FUNC(0x8002F5F4, 0x84, scene_change) {
     Frame f(rdram, ctx);
     const int32_t slot = f.get(GameGlobals::kAddress, GameGlobals::current_slot);
-    const uint32_t mask = EntryData::slot_masks.get(rdram, U32(slot)) & f.get(GameGlobals::kAddress, GameGlobals::slot_mask);
+    const uint32_t mask =
+        EntryData::slot_masks.get(rdram, U32(slot)) & f.get(GameGlobals::kAddress, GameGlobals::slot_mask);
     f.set(GameGlobals::kAddress, GameGlobals::slot_mask, mask);
     f.call<game_state_change_request>(0u, 22u, (mask & 0xFF) != 0 ? 8u : 29u);
     f.call<player_camera_still_install>();

@@ -23,7 +23,8 @@ uint32_t view(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals:
 void display(const Frame& f, uint32_t o) { f.call_addr(f.get(work_of(f, o), SceneryLayer::display_routine), o); }
 void next_routine(const Frame& f, uint32_t o) {
     const int32_t state = f.get(work_of(f, o), SceneryLayer::state);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(SceneryLayer::state_routines.addr + 4 * static_cast<uint32_t>(state)));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(SceneryLayer::state_routines.addr + 4 * static_cast<uint32_t>(state)));
 }
 
 void set_work(const Frame& f, uint32_t o, uint32_t display_routine) {
@@ -61,8 +62,8 @@ GAME_FUNC(0x8001C158, 0xDC, scenery_map_copy_init) {
     if (m == 0) return static_cast<void>(f.call<scenery_layer_kind_init>(o));
     const uint32_t r = f.get(gfx_of(f, m), LayerGfx::canvas);
     f.call<layer_recentre_repaint>(gfx_of(f, o), f.get(r, LayerCanvas::edge_left), f.get(r, LayerCanvas::edge_top),
-                          f.get(o, GameObject::world_pos[2]), f.get(r, LayerCanvas::step_scale_x),
-                          f.get(r, LayerCanvas::step_scale_y));
+                                   f.get(o, GameObject::world_pos[2]), f.get(r, LayerCanvas::step_scale_x),
+                                   f.get(r, LayerCanvas::step_scale_y));
     f.call<object_running_set>(o, function_address<scenery_map_copy_show>);
     set_flags_nibble(f, o);
     f.set(o, GameObject::local_scale[0], f.get(m, GameObject::local_scale[0]));

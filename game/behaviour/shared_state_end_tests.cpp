@@ -93,20 +93,24 @@ GAME_FUNC(0x80030BDC, 0xF4, end_test_level) {
 // end_test_rising(object): ends once the object rises.
 GAME_FUNC(0x80030CD0, 0x44, end_test_rising) {
     Frame f(rdram, ctx);
-    end_when(f, [&](uint32_t o) { return f.get(o, GameObject::velocity[1]) > 0.0f; }, function_address<held_release_airborne>);
+    end_when(
+        f, [&](uint32_t o) { return f.get(o, GameObject::velocity[1]) > 0.0f; },
+        function_address<held_release_airborne>);
 }
 
-// end_test_scale_then_release: end_test_scale_then_release(object), end_test_scale_then_landing(object): end once the scale is back
-// near the base scale.
+// end_test_scale_then_release: end_test_scale_then_release(object), end_test_scale_then_landing(object): end once the
+// scale is back near the base scale.
 GAME_FUNC(0x80030D14, 0x64, end_test_scale_then_release) {
     Frame f(rdram, ctx);
-    end_when(f, [&](uint32_t o) { return scale_settled(f, o, f.get(StateFrameData::scale_window_a)); },
-             function_address<held_release_airborne>);
+    end_when(
+        f, [&](uint32_t o) { return scale_settled(f, o, f.get(StateFrameData::scale_window_a)); },
+        function_address<held_release_airborne>);
 }
 GAME_FUNC(0x80030D78, 0x64, end_test_scale_then_landing) {
     Frame f(rdram, ctx);
-    end_when(f, [&](uint32_t o) { return scale_settled(f, o, f.get(StateFrameData::scale_window_b)); },
-             function_address<scene_landing_first>);
+    end_when(
+        f, [&](uint32_t o) { return scale_settled(f, o, f.get(StateFrameData::scale_window_b)); },
+        function_address<scene_landing_first>);
 }
 
 // end_test_chain_to_aim(object, work): the chain's end enters the aim state.
@@ -172,8 +176,9 @@ GAME_FUNC(0x80030F30, 0x74, end_test_chain_restore) {
 // end_test_scale_exact(object): ends when the scale is exactly the base scale.
 GAME_FUNC(0x80030FA4, 0x44, end_test_scale_exact) {
     Frame f(rdram, ctx);
-    end_when(f, [&](uint32_t o) { return f.get(o, GameObject::base_scale[0]) == f.get(o, GameObject::local_scale[0]); },
-             function_address<shared_launch_release>);
+    end_when(
+        f, [&](uint32_t o) { return f.get(o, GameObject::base_scale[0]) == f.get(o, GameObject::local_scale[0]); },
+        function_address<shared_launch_release>);
 }
 
 // end_test_left_top(object, work): the frame after the object left the top of
@@ -190,8 +195,7 @@ GAME_FUNC(0x80030FE8, 0x78, end_test_left_top) {
             return f.ret(0);
         }
     }
-    if (f.get(o, GameObject::screen_y) + f.get(o, GameObject::height) < 0 &&
-        f.call<view_routine_dispatch>(0u) != 0)
+    if (f.get(o, GameObject::screen_y) + f.get(o, GameObject::height) < 0 && f.call<view_routine_dispatch>(0u) != 0)
         f.set(o, GameObject::kind_word, 2);
     f.ret(1);
 }
@@ -199,5 +203,6 @@ GAME_FUNC(0x80030FE8, 0x78, end_test_left_top) {
 // end_test_ground_contact(object): ends on ground contact.
 GAME_FUNC(0x80031060, 0x40, end_test_ground_contact) {
     Frame f(rdram, ctx);
-    end_when(f, [&](uint32_t o) { return work_standing(f, work_of(f, o)); }, function_address<shared_launch_release_rise>);
+    end_when(
+        f, [&](uint32_t o) { return work_standing(f, work_of(f, o)); }, function_address<shared_launch_release_rise>);
 }

@@ -18,9 +18,7 @@ void post_step(const Frame& f, uint32_t o, uint32_t w) { f.call<shared_frame_pos
 void object_step(const Frame& f, uint32_t o) { f.call<behaviour_step_shared>(o); }
 uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<step_chain_rerun>(o)); }
 void keep_step_result(const Frame& f, uint32_t o, uint32_t w) { f.set(w, ObjWork::step_result, step_refresh(f, o)); }
-bool hit_runner(const Frame& f, uint32_t o, uint32_t w) {
-    return f.call<own_behaviour_may_run>(o, w) != 0;
-}
+bool hit_runner(const Frame& f, uint32_t o, uint32_t w) { return f.call<own_behaviour_may_run>(o, w) != 0; }
 bool runner(const Frame& f, uint32_t o, uint32_t w) { return f.call<shared_state_run_pending>(o, w) != 0; }
 
 // The scale ease toward the base scale, as the routines of the end tests
@@ -131,7 +129,8 @@ GAME_FUNC(0x8003159C, 0x5C, shared_frame_align_shrink) {
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.call<shared_frame_align_x>(o, w);
     post_step(f, o, w);
-    f.call<shared_frame_scale_ease>(o, -0.005f, f.get(o, GameObject::base_scale[0]) * f.get(StateFrameData::aligned_scale), -1.0f);
+    f.call<shared_frame_scale_ease>(o, -0.005f,
+                                    f.get(o, GameObject::base_scale[0]) * f.get(StateFrameData::aligned_scale), -1.0f);
 }
 
 // ---------------------------------------------------------------------------

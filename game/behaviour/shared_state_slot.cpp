@@ -10,7 +10,7 @@ using namespace game::behaviour;
 
 namespace {
 
-constexpr uint8_t kModeClosed = 8;   // refuses every request
+constexpr uint8_t kModeClosed = 8;  // refuses every request
 constexpr uint8_t kModeTakenOver = 10;
 constexpr uint8_t kLastOpenMode = 4;  // the contact setter refuses modes above
 constexpr int32_t kContactPriority = 2;
@@ -87,9 +87,15 @@ GAME_FUNC(0x8002F7AC, 0xC0, shared_state_request_takeover) {
     f.ret(ok ? 1 : 0);
 }
 
-GAME_FUNC(0x8002F86C, 0x40, shared_state_request_launch_a) { plain_setter<4, function_address<shared_launch_enter_a>>(rdram, ctx); }
-GAME_FUNC(0x8002F8AC, 0x40, shared_state_request_launch_b) { plain_setter<4, function_address<shared_launch_enter_b>>(rdram, ctx); }
-GAME_FUNC(0x8002F8EC, 0x40, shared_state_request_release_rise) { plain_setter<4, function_address<shared_launch_release_rise>>(rdram, ctx); }
+GAME_FUNC(0x8002F86C, 0x40, shared_state_request_launch_a) {
+    plain_setter<4, function_address<shared_launch_enter_a>>(rdram, ctx);
+}
+GAME_FUNC(0x8002F8AC, 0x40, shared_state_request_launch_b) {
+    plain_setter<4, function_address<shared_launch_enter_b>>(rdram, ctx);
+}
+GAME_FUNC(0x8002F8EC, 0x40, shared_state_request_release_rise) {
+    plain_setter<4, function_address<shared_launch_release_rise>>(rdram, ctx);
+}
 GAME_FUNC(0x8002F92C, 0x40, shared_state_request_knock_up) { plain_setter<1, function_address<knock_up>>(rdram, ctx); }
 
 // shared_state_request_knock_away(object, x, y, z): a knock with the speed it gives.
@@ -138,8 +144,12 @@ GAME_FUNC(0x8002FABC, 0x54, shared_state_request_knock_vertical) {
     f.ret(ok ? 1 : 0);
 }
 
-GAME_FUNC(0x8002FB10, 0x40, shared_state_request_support_sub_state) { plain_setter<1, function_address<sub_state_from_support>>(rdram, ctx); }
-GAME_FUNC(0x8002FB50, 0x40, shared_state_request_still) { plain_setter<1, function_address<sub_state_still>>(rdram, ctx); }
+GAME_FUNC(0x8002FB10, 0x40, shared_state_request_support_sub_state) {
+    plain_setter<1, function_address<sub_state_from_support>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FB50, 0x40, shared_state_request_still) {
+    plain_setter<1, function_address<sub_state_still>>(rdram, ctx);
+}
 
 // shared_state_request_closed_aim(object): the one request a closed object takes.
 GAME_FUNC(0x8002FB90, 0x2C, shared_state_request_closed_aim) {
@@ -151,11 +161,19 @@ GAME_FUNC(0x8002FB90, 0x2C, shared_state_request_closed_aim) {
     f.set(w, ObjWork::block_timer, kClosedBlockFrames);
 }
 
-GAME_FUNC(0x8002FBBC, 0x40, shared_state_request_stop_still) { plain_setter<3, function_address<takeover_stop_still>>(rdram, ctx); }
-GAME_FUNC(0x8002FBFC, 0x40, shared_state_request_squash) { plain_setter<3, function_address<takeover_squash>>(rdram, ctx); }
+GAME_FUNC(0x8002FBBC, 0x40, shared_state_request_stop_still) {
+    plain_setter<3, function_address<takeover_stop_still>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FBFC, 0x40, shared_state_request_squash) {
+    plain_setter<3, function_address<takeover_squash>>(rdram, ctx);
+}
 GAME_FUNC(0x8002FC3C, 0x40, shared_state_request_fall) { plain_setter<3, function_address<takeover_fall>>(rdram, ctx); }
-GAME_FUNC(0x8002FC7C, 0x40, shared_state_request_fly_off) { plain_setter<3, function_address<takeover_fly_off_request>>(rdram, ctx); }
-GAME_FUNC(0x8002FCBC, 0x40, shared_state_request_scene_change) { plain_setter<3, function_address<scene_change>>(rdram, ctx); }
+GAME_FUNC(0x8002FC7C, 0x40, shared_state_request_fly_off) {
+    plain_setter<3, function_address<takeover_fly_off_request>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FCBC, 0x40, shared_state_request_scene_change) {
+    plain_setter<3, function_address<scene_change>>(rdram, ctx);
+}
 
 // shared_state_request_return(object, speed x, speed y): back to mode 1 at these speeds;
 // only a running priority-6 state keeps it out.
@@ -169,14 +187,30 @@ GAME_FUNC(0x8002FCFC, 0x3C, shared_state_request_return) {
     f.set(w, ObjWork::shared_state_priority, kReturnPriority);
 }
 
-GAME_FUNC(0x8002FD38, 0x40, shared_state_request_hit_hard) { plain_setter<5, function_address<takeover_hit_hard>>(rdram, ctx); }
-GAME_FUNC(0x8002FD78, 0x40, shared_state_request_fixed_camera) { plain_setter<6, function_address<scene_fixed_camera>>(rdram, ctx); }
-GAME_FUNC(0x8002FDB8, 0x40, shared_state_request_scene_end) { plain_setter<6, function_address<scene_end>>(rdram, ctx); }
-GAME_FUNC(0x8002FDF8, 0x40, shared_state_request_mode_5) { plain_setter<4, function_address<held_mode_5_enter>>(rdram, ctx); }
-GAME_FUNC(0x8002FE38, 0x40, shared_state_request_scripted_end) { plain_setter<6, function_address<scripted_scene_end>>(rdram, ctx); }
-GAME_FUNC(0x8002FE78, 0x40, shared_state_request_mode_6_closing) { plain_setter<4, function_address<held_mode_6_closing>>(rdram, ctx); }
-GAME_FUNC(0x8002FEB8, 0x40, shared_state_request_release_stand) { plain_setter<4, function_address<held_release_stand>>(rdram, ctx); }
-GAME_FUNC(0x8002FEF8, 0x40, shared_state_request_mode_6) { plain_setter<4, function_address<held_mode_6_enter>>(rdram, ctx); }
+GAME_FUNC(0x8002FD38, 0x40, shared_state_request_hit_hard) {
+    plain_setter<5, function_address<takeover_hit_hard>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FD78, 0x40, shared_state_request_fixed_camera) {
+    plain_setter<6, function_address<scene_fixed_camera>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FDB8, 0x40, shared_state_request_scene_end) {
+    plain_setter<6, function_address<scene_end>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FDF8, 0x40, shared_state_request_mode_5) {
+    plain_setter<4, function_address<held_mode_5_enter>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FE38, 0x40, shared_state_request_scripted_end) {
+    plain_setter<6, function_address<scripted_scene_end>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FE78, 0x40, shared_state_request_mode_6_closing) {
+    plain_setter<4, function_address<held_mode_6_closing>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FEB8, 0x40, shared_state_request_release_stand) {
+    plain_setter<4, function_address<held_release_stand>>(rdram, ctx);
+}
+GAME_FUNC(0x8002FEF8, 0x40, shared_state_request_mode_6) {
+    plain_setter<4, function_address<held_mode_6_enter>>(rdram, ctx);
+}
 
 // shared_state_request_mode_7(object): nothing for an object already taken over.
 GAME_FUNC(0x8002FF38, 0x50, shared_state_request_mode_7) {
@@ -198,7 +232,9 @@ GAME_FUNC(0x8002FF88, 0x54, shared_state_request_hold) {
     f.ret(ok ? 1 : 0);
 }
 
-GAME_FUNC(0x8002FFDC, 0x40, shared_state_request_off_stage) { plain_setter<6, function_address<takeover_off_stage>>(rdram, ctx); }
+GAME_FUNC(0x8002FFDC, 0x40, shared_state_request_off_stage) {
+    plain_setter<6, function_address<takeover_off_stage>>(rdram, ctx);
+}
 
 // block_timer_countdown(object): one frame off the block countdown; the new value.
 GAME_FUNC(0x80030104, 0x1C, block_timer_countdown) {

@@ -55,7 +55,9 @@ float smoothed(const Frame& f, uint32_t o, float x, float y, float centre) {
     return f.call_f<slope_border_blend>(pair, point, centre);
 }
 
-void store_slope(const Frame& f, uint32_t o) { f.set(o, GameObject::ground_angle, f.call_f<slope_angle_by_contact>(o)); }
+void store_slope(const Frame& f, uint32_t o) {
+    f.set(o, GameObject::ground_angle, f.call_f<slope_angle_by_contact>(o));
+}
 
 bool support_class_3(const Frame& f, uint32_t o) {
     const uint32_t support = support_of(f, probes_of(f, o));
@@ -70,8 +72,10 @@ GAME_FUNC(0x8001F27C, 0x60, slope_angle_by_contact) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t c = f.get(w, ObjWork::contact_probe);
     float v = 0.0f;
-    if (c & 0x200) v = f.call_f<slope_smoothed_at_foot>(o);
-    else if (standing(c)) v = f.call_f<slope_smoothed_searching_lower>(o, w);
+    if (c & 0x200)
+        v = f.call_f<slope_smoothed_at_foot>(o);
+    else if (standing(c))
+        v = f.call_f<slope_smoothed_searching_lower>(o, w);
     f.ret_f(-v);
 }
 
@@ -80,11 +84,12 @@ GAME_FUNC(0x8001F050, 0x8C, slope_smoothed_at_foot) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float c = slope_value(f, tile_of(f, probes_of(f, o), kFootProbe));
-    f.ret_f(smoothed(f, o, f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]) + foot_offset(f, o), c));
+    f.ret_f(
+        smoothed(f, o, f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]) + foot_offset(f, o), c));
 }
 
-// slope_smoothed_searching_lower: slope_smoothed_searching_lower(object, W) -> f0: the same, searching a tile lower when the
-// foot probe is not on a sloped tile.
+// slope_smoothed_searching_lower: slope_smoothed_searching_lower(object, W) -> f0: the same, searching a tile lower
+// when the foot probe is not on a sloped tile.
 GAME_FUNC(0x8001F0DC, 0x1A0, slope_smoothed_searching_lower) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1), set = probes_of(f, o);

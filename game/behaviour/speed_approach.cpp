@@ -45,8 +45,10 @@ GAME_FUNC(0x80023E64, 0x3C, motion_index_from_speed) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float v = f.get(o, GameObject::velocity[0]);
-    if (v < 0.0f) f.set(o, GameObject::motion_index, 0);
-    else if (v > 0.0f) f.set(o, GameObject::motion_index, 1);
+    if (v < 0.0f)
+        f.set(o, GameObject::motion_index, 0);
+    else if (v > 0.0f)
+        f.set(o, GameObject::motion_index, 1);
 }
 
 // speed_approach(object): x by the x rule, y always from above.
@@ -54,9 +56,10 @@ GAME_FUNC(0x80023EA0, 0xF0, speed_approach) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::velocity[0], approach_x(f, o));
-    f.set(o, GameObject::velocity[1],
-          f.call_f<speed_approach_from_above>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::target_velocity[1]),
-                                  f.get(o, GameObject::velocity_step[1])));
+    f.set(
+        o, GameObject::velocity[1],
+        f.call_f<speed_approach_from_above>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::target_velocity[1]),
+                                            f.get(o, GameObject::velocity_step[1])));
     f.call<motion_index_from_speed>(o);
 }
 
@@ -76,7 +79,8 @@ GAME_FUNC(0x80024020, 0xA0, speed_approach_y_by_target) {
     const float v = f.get(o, GameObject::velocity[1]), t = f.get(o, GameObject::target_velocity[1]),
                 s = f.get(o, GameObject::velocity_step[1]);
     const bool below = f.get(work_of(f, o), ObjWork::sub_state_flag) != 0 || t < 0.0f;
-    f.set(o, GameObject::velocity[1], below ? f.call_f<speed_approach_from_below>(v, t, s) : f.call_f<speed_approach_from_above>(v, t, s));
+    f.set(o, GameObject::velocity[1],
+          below ? f.call_f<speed_approach_from_below>(v, t, s) : f.call_f<speed_approach_from_above>(v, t, s));
     f.call<motion_index_from_speed>(o);
 }
 
@@ -90,7 +94,7 @@ GAME_FUNC(0x80023F90, 0x90, speed_approach_medium_fall) {
     const float vy = f.get(probes_of(f, o), ObjProbeSet::in_medium) != 0
                          ? f.call_f<speed_approach_from_below>(v, f.get(MotionData::fixed_fall_target), 0.3f)
                          : f.call_f<speed_approach_from_above>(v, f.get(o, GameObject::target_velocity[1]),
-                                                   f.get(o, GameObject::velocity_step[1]));
+                                                               f.get(o, GameObject::velocity_step[1]));
     f.set(o, GameObject::velocity[1], vy);
     f.call<motion_index_from_speed>(o);
 }

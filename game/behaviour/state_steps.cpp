@@ -21,11 +21,16 @@ enum class Check { kNone, kFive, kFour, kLinked, kTile };
 
 gpr interrupt(const Frame& f, Check check, uint32_t o) {
     switch (check) {
-        case Check::kFive: return f.call<interrupt_check_list>(o);
-        case Check::kFour: return f.call<interrupt_check_list_no_tile>(o);
-        case Check::kLinked: return f.call<interrupt_check_linked>(o);
-        case Check::kTile: return f.call<ground_drop_through_test>(o);
-        case Check::kNone: break;
+        case Check::kFive:
+            return f.call<interrupt_check_list>(o);
+        case Check::kFour:
+            return f.call<interrupt_check_list_no_tile>(o);
+        case Check::kLinked:
+            return f.call<interrupt_check_linked>(o);
+        case Check::kTile:
+            return f.call<ground_drop_through_test>(o);
+        case Check::kNone:
+            break;
     }
     return 0;
 }
@@ -55,7 +60,9 @@ void step_member(uint8_t* rdram, zadove_context* ctx) {
 
 // state_step_relaunch: members of the step shape.
 GAME_FUNC(0x80034980, 0x64, state_step_relaunch) { step_member<Check::kFour, jump_relaunch_check>(rdram, ctx); }
-GAME_FUNC(0x80034B28, 0x4C, state_step_grounded_countdown) { step_member<Check::kNone, grounded_countdown_check>(rdram, ctx); }
+GAME_FUNC(0x80034B28, 0x4C, state_step_grounded_countdown) {
+    step_member<Check::kNone, grounded_countdown_check>(rdram, ctx);
+}
 GAME_FUNC(0x80034DCC, 0x4C, state_step_pose_end) { step_member<Check::kNone, jump_pose_end_check>(rdram, ctx); }
 GAME_FUNC(0x80034EA0, 0x64, state_step_landing) { step_member<Check::kFour, jump_landing_check>(rdram, ctx); }
 GAME_FUNC_SAME(0x80034F34, 0x4C, state_step_pose_end_2, state_step_pose_end);
@@ -65,19 +72,45 @@ GAME_FUNC(0x80036478, 0x64, state_step_ground_group_4) { step_member<Check::kFiv
 GAME_FUNC_SAME(0x800364DC, 0x64, state_step_idle_2, state_step_idle);
 GAME_FUNC(0x80036540, 0x64, state_step_parent_kept) { step_member<Check::kFive, state_check_parent_kept>(rdram, ctx); }
 GAME_FUNC(0x80036638, 0x64, state_step_idle_level) { step_member<Check::kFive, idle_check_level>(rdram, ctx); }
-GAME_FUNC(0x800366FC, 0x64, state_step_rest_below_upper) { step_member<Check::kFive, idle_rest_below_upper>(rdram, ctx); }
-GAME_FUNC(0x80036F38, 0x6C, state_step_waiting) { step_member<Check::kLinked, waiting_state_check, -1, true>(rdram, ctx); }
-GAME_FUNC(0x80037094, 0x6C, state_step_swing_start) { step_member<Check::kLinked, state_check_swing_start, -1, true>(rdram, ctx); }
-GAME_FUNC(0x80037170, 0x6C, state_step_pose_end_linked) { step_member<Check::kLinked, state_check_pose_end, -1, true>(rdram, ctx); }
-GAME_FUNC(0x80037280, 0x6C, state_step_next_pose_0) { step_member<Check::kLinked, idle_next_pose_variant_0, -1, true>(rdram, ctx); }
-GAME_FUNC(0x80037314, 0x6C, state_step_next_pose_1) { step_member<Check::kLinked, idle_next_pose_variant_1, -1, true>(rdram, ctx); }
-GAME_FUNC(0x80037EC4, 0x64, state_step_guarded_group_1) { step_member<Check::kFive, grouped_move_guard, 1>(rdram, ctx); }
-GAME_FUNC(0x80037F50, 0x64, state_step_guarded_group_2) { step_member<Check::kFive, grouped_move_guard, 2>(rdram, ctx); }
-GAME_FUNC(0x80037FB4, 0x64, state_step_guarded_group_3) { step_member<Check::kFive, grouped_move_guard, 3>(rdram, ctx); }
-GAME_FUNC(0x800380C0, 0x64, state_step_guarded_group_5) { step_member<Check::kFive, grouped_move_guard, 5>(rdram, ctx); }
-GAME_FUNC(0x80038124, 0x64, state_step_guarded_group_6) { step_member<Check::kFive, grouped_move_guard, 6>(rdram, ctx); }
-GAME_FUNC(0x80038188, 0x64, state_step_guarded_group_9) { step_member<Check::kFive, grouped_move_guard, 9>(rdram, ctx); }
-GAME_FUNC(0x800381EC, 0x64, state_step_guarded_group_10) { step_member<Check::kFive, grouped_move_guard, 10>(rdram, ctx); }
+GAME_FUNC(0x800366FC, 0x64, state_step_rest_below_upper) {
+    step_member<Check::kFive, idle_rest_below_upper>(rdram, ctx);
+}
+GAME_FUNC(0x80036F38, 0x6C, state_step_waiting) {
+    step_member<Check::kLinked, waiting_state_check, -1, true>(rdram, ctx);
+}
+GAME_FUNC(0x80037094, 0x6C, state_step_swing_start) {
+    step_member<Check::kLinked, state_check_swing_start, -1, true>(rdram, ctx);
+}
+GAME_FUNC(0x80037170, 0x6C, state_step_pose_end_linked) {
+    step_member<Check::kLinked, state_check_pose_end, -1, true>(rdram, ctx);
+}
+GAME_FUNC(0x80037280, 0x6C, state_step_next_pose_0) {
+    step_member<Check::kLinked, idle_next_pose_variant_0, -1, true>(rdram, ctx);
+}
+GAME_FUNC(0x80037314, 0x6C, state_step_next_pose_1) {
+    step_member<Check::kLinked, idle_next_pose_variant_1, -1, true>(rdram, ctx);
+}
+GAME_FUNC(0x80037EC4, 0x64, state_step_guarded_group_1) {
+    step_member<Check::kFive, grouped_move_guard, 1>(rdram, ctx);
+}
+GAME_FUNC(0x80037F50, 0x64, state_step_guarded_group_2) {
+    step_member<Check::kFive, grouped_move_guard, 2>(rdram, ctx);
+}
+GAME_FUNC(0x80037FB4, 0x64, state_step_guarded_group_3) {
+    step_member<Check::kFive, grouped_move_guard, 3>(rdram, ctx);
+}
+GAME_FUNC(0x800380C0, 0x64, state_step_guarded_group_5) {
+    step_member<Check::kFive, grouped_move_guard, 5>(rdram, ctx);
+}
+GAME_FUNC(0x80038124, 0x64, state_step_guarded_group_6) {
+    step_member<Check::kFive, grouped_move_guard, 6>(rdram, ctx);
+}
+GAME_FUNC(0x80038188, 0x64, state_step_guarded_group_9) {
+    step_member<Check::kFive, grouped_move_guard, 9>(rdram, ctx);
+}
+GAME_FUNC(0x800381EC, 0x64, state_step_guarded_group_10) {
+    step_member<Check::kFive, grouped_move_guard, 10>(rdram, ctx);
+}
 GAME_FUNC(0x80038250, 0x64, state_step_run_group_12) { step_member<Check::kFive, group_run_moves, 12>(rdram, ctx); }
 GAME_FUNC(0x800382B4, 0x64, state_step_run_group_13) { step_member<Check::kFive, group_run_moves, 13>(rdram, ctx); }
 GAME_FUNC(0x80038318, 0x64, state_step_run_group_14) { step_member<Check::kFive, group_run_moves, 14>(rdram, ctx); }
@@ -87,7 +120,9 @@ GAME_FUNC(0x80038480, 0x64, state_step_slope_group_16) { step_member<Check::kFiv
 GAME_FUNC(0x80038558, 0x64, state_step_slope_group_17) { step_member<Check::kFive, group_slope_moves, 17>(rdram, ctx); }
 GAME_FUNC(0x800385BC, 0x64, state_step_slope_group_18) { step_member<Check::kFive, group_slope_moves, 18>(rdram, ctx); }
 GAME_FUNC(0x80038620, 0x64, state_step_stop_unless_run) { step_member<Check::kFive, move_stop_unless_run>(rdram, ctx); }
-GAME_FUNC(0x8003872C, 0x64, state_step_stick_direction) { step_member<Check::kTile, state_check_stick_direction>(rdram, ctx); }
+GAME_FUNC(0x8003872C, 0x64, state_step_stick_direction) {
+    step_member<Check::kTile, state_check_stick_direction>(rdram, ctx);
+}
 GAME_FUNC(0x80038850, 0x64, state_step_alternation) { step_member<Check::kTile, alternating_step_move>(rdram, ctx); }
 GAME_FUNC(0x8003892C, 0x64, state_step_side_step) { step_member<Check::kTile, side_step_by_stick>(rdram, ctx); }
 
@@ -96,7 +131,8 @@ GAME_FUNC(0x8003892C, 0x64, state_step_side_step) { step_member<Check::kTile, si
 GAME_FUNC(0x80034CC8, 0x90, state_step_rising_loop_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<behaviour_step_full>(o) != 0 && f.call<interrupt_check_list_no_tile>(o) == 0 && f.call<jump_rising_check>(o) != 0) {
+    if (f.call<behaviour_step_full>(o) != 0 && f.call<interrupt_check_list_no_tile>(o) == 0 &&
+        f.call<jump_rising_check>(o) != 0) {
         f.call<sound_request_table_update>(kLoopRow, 0u, panned_sound_args(f, o));
         return f.ret(1);
     }
@@ -155,9 +191,12 @@ GAME_FUNC(0x800342C0, 0x5C, jump_rise_phase) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (f.get(work_of(f, o), ObjWork::loop_bank)) {
-        case 0: return f.ret(f.call<jump_rise_first_phase>(o));
-        case 1: return f.ret(f.call<jump_rise_hold>(o));
-        default: return f.ret(0);
+        case 0:
+            return f.ret(f.call<jump_rise_first_phase>(o));
+        case 1:
+            return f.ret(f.call<jump_rise_hold>(o));
+        default:
+            return f.ret(0);
     }
 }
 

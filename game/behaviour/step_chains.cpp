@@ -40,11 +40,11 @@ void set_pair_of_sub_state(const Frame& f, uint32_t o, uint32_t w) {
 // the current slot.
 void set_animation(const Frame& f, uint32_t o, int16_t pose) {
     const uint32_t kind = f.get(o, GameObject::kind_desc);
-    const uint32_t bank = f.get(f.get(kind, ObjKindDesc::descriptor), KindDescriptor::animation_bank) +
-                          KindDescriptor::kSlotBankSize *
-                              static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::current_slot));
+    const uint32_t bank =
+        f.get(f.get(kind, ObjKindDesc::descriptor), KindDescriptor::animation_bank) +
+        KindDescriptor::kSlotBankSize * static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::current_slot));
     f.call<pose_page_load>(o, f.get(f.get(o, GameObject::gfx), ObjGfx::draw_a), f.get(kind, ObjKindDesc::animation),
-                          static_cast<int32_t>(pose), bank);
+                           static_cast<int32_t>(pose), bank);
 }
 
 }  // namespace
@@ -159,7 +159,8 @@ GAME_FUNC(0x800245A0, 0xC8, pose_page_load) {
     const uint32_t o = f.arg_u32(0), slot = f.arg_u32(1), table = f.arg_u32(2), bank = f.arg_u32(4);
     const int16_t page = static_cast<int16_t>(f.arg_u32(3));
     const uint32_t buffer = f.get(slot, AnimationSlot::buffer);
-    if (f.get(slot, AnimationSlot::page) == page && f.rd<uint32_t>(AnimationSlot::bank_bases.at(slot, buffer)) == bank) {
+    if (f.get(slot, AnimationSlot::page) == page &&
+        f.rd<uint32_t>(AnimationSlot::bank_bases.at(slot, buffer)) == bank) {
         return;
     }
     const uint8_t mode = f.get(o, GameObject::mode);

@@ -33,8 +33,10 @@ void stick_run(const Frame& f, uint32_t o) {
     if (tick > period) {
         f.set(block, ObjStepBlock::counter, counter - 1);
         int32_t step = f.get(block, ObjStepBlock::step);
-        if (Forward) step = step + 1 < 15 ? step + 1 : 0;
-        else step -= 1;
+        if (Forward)
+            step = step + 1 < 15 ? step + 1 : 0;
+        else
+            step -= 1;
         f.set(block, ObjStepBlock::step, step);
         tick = (tick - 1) % period + 1;
     }

@@ -17,9 +17,7 @@ uint32_t stick_record() { return GameGlobals::stick.at(GameGlobals::kAddress); }
 
 int16_t map(const Frame& f, int32_t a, int32_t b) { return static_cast<int16_t>(f.call<stick_dead_zone_map>(a, b)); }
 
-float length(int32_t x, int32_t y) {
-    return std::sqrt(static_cast<float>(x * x) + static_cast<float>(y * y));
-}
+float length(int32_t x, int32_t y) { return std::sqrt(static_cast<float>(x * x) + static_cast<float>(y * y)); }
 
 float degrees(const Frame& f, int32_t y, int32_t x, Global<float> divisor) {
     return 180.0f * f.call_f<fatan2>(static_cast<float>(y), static_cast<float>(x)) / f.get(divisor);
@@ -47,8 +45,10 @@ GAME_FUNC(0x80022A58, 0x68, stick_dead_zone_map) {
     Frame f(rdram, ctx);
     const int32_t avg = (f.arg_s32(0) + f.arg_s32(1)) >> 1;
     int32_t v = 0;
-    if (avg > kDeadZone) v = avg - kDeadZone > kLimit ? kLimit : avg - kDeadZone;
-    else if (avg < -kDeadZone) v = avg + kDeadZone < -kLimit ? -kLimit : avg + kDeadZone;
+    if (avg > kDeadZone)
+        v = avg - kDeadZone > kLimit ? kLimit : avg - kDeadZone;
+    else if (avg < -kDeadZone)
+        v = avg + kDeadZone < -kLimit ? -kLimit : avg + kDeadZone;
     f.ret(static_cast<int16_t>(v));
 }
 
@@ -63,9 +63,12 @@ GAME_FUNC(0x80022B20, 0x24C, stick_analog_process) {
     const float c = f.call_f<float_absolute>(f.call_f<angle_cosine>(d));
     const float sn = f.call_f<float_absolute>(f.call_f<angle_sine>(d));
     int16_t x;
-    if (m >= 53.0f / c - 20.0f * sn && d <= 50.0f) x = kLimit;
-    else if (m >= 53.0f / c - 20.0f * sn && d >= 130.0f) x = -kLimit;
-    else x = map(f, rx, f.get(s, StickInput::x));
+    if (m >= 53.0f / c - 20.0f * sn && d <= 50.0f)
+        x = kLimit;
+    else if (m >= 53.0f / c - 20.0f * sn && d >= 130.0f)
+        x = -kLimit;
+    else
+        x = map(f, rx, f.get(s, StickInput::x));
     f.set(s, StickInput::x, x);
     const int16_t y = map(f, ry, f.get(s, StickInput::y));
     f.set(s, StickInput::y, y);

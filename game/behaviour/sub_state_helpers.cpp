@@ -229,8 +229,7 @@ GAME_FUNC(0x8002EF78, 0x58, aiming_state_enter) {
 GAME_FUNC(0x8002EFF8, 0x110, aiming_alternative_enter) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    enter_secondary(f, o, w, kModeAimAlternative, function_address<alternative_frame>,
-                    HandlerChains::kAimAlternative);
+    enter_secondary(f, o, w, kModeAimAlternative, function_address<alternative_frame>, HandlerChains::kAimAlternative);
     f.set(w, ObjWork::push_block_action, 0);
     const int32_t slot = f.get(GameGlobals::kAddress, GameGlobals::current_slot);
     const bool loud = (slot == 6 || slot == 7) && f.get(GameGlobals::kAddress, GameGlobals::boost_timer) != 0;

@@ -36,7 +36,9 @@ GAME_FUNC(0x80020820, 0x24, surface_probe_zero) {
 // surface_phase_plain: surface_phase_plain / surface_phase_held(object, probe set, W): the surface phase
 // with the plain table and with the table of sub-state 3.
 GAME_FUNC(0x8001F904, 0x98, surface_phase_plain) { surface_phase(Frame(rdram, ctx), ObjectStepData::kSurfaceRoutines); }
-GAME_FUNC(0x8001F99C, 0x98, surface_phase_held) { surface_phase(Frame(rdram, ctx), ObjectStepData::kSurfaceRoutinesHeld); }
+GAME_FUNC(0x8001F99C, 0x98, surface_phase_held) {
+    surface_phase(Frame(rdram, ctx), ObjectStepData::kSurfaceRoutinesHeld);
+}
 
 // surface_medium_landing(object, probe set, W): landing effects on a kind-0x10 tile
 // and the hold that keeps an object on one it slipped off.
@@ -70,9 +72,11 @@ GAME_FUNC(0x8001F560, 0x248, surface_medium_landing) {
         }
         const int32_t sx = f.get(o, GameObject::screen_x), sy = f.get(o, GameObject::screen_y);
         if (standing(f.get(w, ObjWork::contact_all))) {
-            f.call<sound_request_effect>(kLandingSound, U32(f.call<sound_args_pan_class_variant>(current_slot_sound(f), 4u, sx, sy)));
+            f.call<sound_request_effect>(kLandingSound,
+                                         U32(f.call<sound_args_pan_class_variant>(current_slot_sound(f), 4u, sx, sy)));
         } else {
-            f.call<sound_request_effect>(kLandingAirSound, U32(f.call<sound_args_pan_class>(current_slot_sound(f), sx, sy)));
+            f.call<sound_request_effect>(kLandingAirSound,
+                                         U32(f.call<sound_args_pan_class>(current_slot_sound(f), sx, sy)));
         }
         return;
     }
@@ -81,7 +85,8 @@ GAME_FUNC(0x8001F560, 0x248, surface_medium_landing) {
         const float d = f.get(o, GameObject::world_pos[1]) - f.get(o, GameObject::prev_world_pos[1]);
         f.set(o, GameObject::world_pos[1], f.get(o, GameObject::prev_world_pos[1]));
         f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) - d);
-        if (f.get(o, GameObject::velocity[1]) < 0.0f) f.set(o, GameObject::velocity[1], f.get(ObjectStepData::held_fall_speed));
+        if (f.get(o, GameObject::velocity[1]) < 0.0f)
+            f.set(o, GameObject::velocity[1], f.get(ObjectStepData::held_fall_speed));
         f.set(set, ObjProbeSet::in_medium, 1u);
     }
 }

@@ -26,9 +26,7 @@ void take_over(const Frame& f, uint32_t o, uint8_t sub, uint32_t routine) {
     f.set(o, GameObject::state_routine, routine);
 }
 
-void chain_pair(const Frame& f, uint32_t o, uint32_t chain) {
-    f.call<step_chain_pair_start>(o, chain, chain);
-}
+void chain_pair(const Frame& f, uint32_t o, uint32_t chain) { f.call<step_chain_pair_start>(o, chain, chain); }
 
 void rumble(const Frame& f, uint8_t strength, uint8_t hold, uint8_t decay) {
     f.set(Rumble::strength[0], strength);
@@ -113,9 +111,9 @@ GAME_FUNC(0x8002D0B4, 0xB0, takeover_save_tallies) {
     }
     f.set(g, GameGlobals::saved_stage_counter, f.get(g, GameGlobals::stage_counter));
     f.call<memory_copy_halves>(GameGlobals::saved_pickup_history.at(g), GameGlobals::pickup_history.at(g),
-                          GameGlobals::pickup_history.count);
+                               GameGlobals::pickup_history.count);
     f.call<memory_copy_halves>(GameGlobals::saved_slot_counters.at(g), GameGlobals::slot_counters.at(g),
-                          4 * GameGlobals::slot_counters.count);
+                               4 * GameGlobals::slot_counters.count);
 }
 
 GAME_FUNC(0x8002D164, 0x34, takeover_leave_and_save) {

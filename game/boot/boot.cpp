@@ -17,9 +17,9 @@ using game::BootPlacements;
 using game::ConsoleMemory;
 using game::DrawEntry;
 using game::FrameBuild;
-using game::ViThread;
 using game::GameGlobals;
 using game::StackPlacement;
+using game::ViThread;
 
 constexpr uint32_t G = GameGlobals::kAddress;
 

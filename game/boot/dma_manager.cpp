@@ -85,7 +85,7 @@ GAME_ROUTINE(DmaMgr_SendRequest) {
     f.call<osSendMesg_zadove>(DmaMgr::kRequestQueue, req, kBlock);
     uint32_t len = f.get(req, DmaRequest::cur_len);
     f.call<DmaMgr_Read>(DmaRequest::io_mesg.at(req), 1u, kPiRead, f.get(req, DmaRequest::cur_vrom),
-                f.get(req, DmaRequest::cur_addr), len, DmaMgr::kPiQueue, len);
+                        f.get(req, DmaRequest::cur_addr), len, DmaMgr::kPiQueue, len);
 }
 
 // dma_request_continue: looks at what the transfer just finished brought: 0 when the request is
@@ -117,8 +117,8 @@ GAME_FUNC(0x8007DC5C, 0x3D4, dma_request_continue) {
     }
     f.call<osSendMesg_zadove>(DmaMgr::kRequestQueue, req, kBlock);
     f.call<DmaMgr_Read>(DmaRequest::io_mesg.at(req), f.get(req, DmaRequest::priority), kPiRead,
-                f.get(req, DmaRequest::cur_vrom), f.get(req, DmaRequest::cur_addr), f.get(req, DmaRequest::cur_len), DmaMgr::kPiQueue,
-                DmaMgr::kPieceSize);
+                        f.get(req, DmaRequest::cur_vrom), f.get(req, DmaRequest::cur_addr),
+                        f.get(req, DmaRequest::cur_len), DmaMgr::kPiQueue, DmaMgr::kPieceSize);
     f.ret(1);
 }
 
@@ -147,7 +147,8 @@ GAME_ROUTINE(DmaMgr_RequestSync) {
     uint32_t dest = f.arg_u32(0), vrom = f.arg_u32(1), size = f.arg_u32(2);
     constexpr uint32_t kRequestSpace = (DmaRequest::kSize + 7) & ~7u;
     ZadoveStackFrame frame(ctx, kRequestSpace + OSMesgQueue::kSize + 8);
-    uint32_t req = frame.addr(0), queue = frame.addr(kRequestSpace), slot = frame.addr(kRequestSpace + OSMesgQueue::kSize);
+    uint32_t req = frame.addr(0), queue = frame.addr(kRequestSpace),
+             slot = frame.addr(kRequestSpace + OSMesgQueue::kSize);
     f.call<osCreateMesgQueue_zadove>(queue, slot, 1u);
     f.call<DmaMgr_SendRequest>(req, dest, vrom, size, 0u, queue, 0u);
     f.call<osRecvMesg_zadove>(queue, 0u, kBlock);

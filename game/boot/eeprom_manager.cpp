@@ -76,8 +76,8 @@ GAME_ROUTINE(eepmgr_Create) {
     f.call<osCreateMesgQueue_zadove>(EepMgr::request_queue.at(mgr), EepMgr::request_slots.at(mgr),
                                      EepMgr::kRequestQueueSlots);
     f.call<osCreateMesgQueue_zadove>(EepMgr::reply_queue.at(mgr), EepMgr::reply_slot.at(mgr), 1u);
-    f.call<osCreateThread_zadove>(EepMgr::thread.at(mgr), id, game::function_address<&eepmgr_ThreadEntry>, mgr,
-                                  stack, priority);
+    f.call<osCreateThread_zadove>(EepMgr::thread.at(mgr), id, game::function_address<&eepmgr_ThreadEntry>, mgr, stack,
+                                  priority);
     f.call<osStartThread_zadove>(EepMgr::thread.at(mgr));
 }
 

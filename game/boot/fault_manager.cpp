@@ -113,10 +113,14 @@ ComboPoll combo_step(uint8_t* rdram, zadove_context* ctx, ComboState& s, uint16_
             s.state = 0;
         }
     } else if (st == kStateChord) {
-        if (pressed == (kChordFirst | kChordSecond)) s.state = kStateClose;
-        else if (pressed == kChordFirst) s.state = kStateFirstOnly;
-        else if (pressed == kChordSecond) s.state = kStateSecondOnly;
-        else s.state = 0;
+        if (pressed == (kChordFirst | kChordSecond))
+            s.state = kStateClose;
+        else if (pressed == kChordFirst)
+            s.state = kStateFirstOnly;
+        else if (pressed == kChordSecond)
+            s.state = kStateSecondOnly;
+        else
+            s.state = 0;
     } else if (st == kStateFirstOnly) {
         s.state = pressed == kChordSecond ? kStateClose : 0;
     } else if (st == kStateSecondOnly) {
@@ -317,7 +321,8 @@ GAME_ROUTINE(Fault_LogThreadContext) {
     log(rdram, ctx, FaultTexts::kLogHead);
     log(rdram, ctx, FaultTexts::kLogThread, t);
     log(rdram, ctx, FaultTexts::kLogCause, f.get(t, OSThread::id), CrashScreen::cause_names.get(rdram, cause));
-    log(rdram, ctx, FaultTexts::kLogPc, f.get(t, OSThread::pc), f.get(t, OSThread::status), f.get(t, OSThread::bad_vaddr));
+    log(rdram, ctx, FaultTexts::kLogPc, f.get(t, OSThread::pc), f.get(t, OSThread::status),
+        f.get(t, OSThread::bad_vaddr));
     for (int k = 0; k < 9; k++) {
         log(rdram, ctx, FaultTexts::kLogRegLine + 0x20 * static_cast<uint32_t>(k), reg(3 * k), reg(3 * k + 1),
             reg(3 * k + 2));

@@ -60,7 +60,8 @@ uint32_t stack_word(uint8_t* rdram, uint32_t addr) {
 
 namespace game::boot {
 
-PatternedStackFrame::PatternedStackFrame(uint8_t* rdram, zadove_context* ctx, uint32_t bytes) : ctx_(ctx), saved_(ctx->r29) {
+PatternedStackFrame::PatternedStackFrame(uint8_t* rdram, zadove_context* ctx, uint32_t bytes)
+    : ctx_(ctx), saved_(ctx->r29) {
     uint32_t size = (bytes + 7u) & ~7u;
     uint32_t top = static_cast<uint32_t>(saved_);
     for (uint32_t a = top - 4; a + 4 > top - size; a -= 4) wr<uint32_t>(rdram, a, kFramePattern);
@@ -235,7 +236,8 @@ GAME_FUNC(0x80070988, 0x418, crash_overlay_page_draw) {
         set_colour(rdram, CrashScreen::kColourCurrentOverlay);
         print_entry(rdram, ctx, 32, 24, FaultTexts::kOverlayCurrent, match);
     }
-    f.set(CrashScreen::page_index, static_cast<int32_t>(f.call<crash_overlay_entries_print>(f.get(CrashScreen::page_index))));
+    f.set(CrashScreen::page_index,
+          static_cast<int32_t>(f.call<crash_overlay_entries_print>(f.get(CrashScreen::page_index))));
     set_colour(rdram, CrashScreen::kColourNormal);
 }
 
@@ -258,8 +260,8 @@ GAME_FUNC(0x80070DA0, 0x210, crash_word_table_page_draw) {
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
     printf_at(rdram, ctx, 36, 18, FaultTexts::kWordHead);
     for (uint32_t i = 0; i < CrashScreen::word_table.count; i++) {
-        printf_at(rdram, ctx, static_cast<int>(82 + 52 * (i % 4)), static_cast<int>(28 + 9 * (i / 4)), FaultTexts::kWord,
-                  CrashScreen::word_table.get(rdram, i));
+        printf_at(rdram, ctx, static_cast<int>(82 + 52 * (i % 4)), static_cast<int>(28 + 9 * (i / 4)),
+                  FaultTexts::kWord, CrashScreen::word_table.get(rdram, i));
     }
 }
 
@@ -302,7 +304,8 @@ GAME_ROUTINE(Fault_PrintFPCSR) {
     printf_at(rdram, ctx, x, y, FaultTexts::kFpcsr, v);
     const int i = fpcsr_index(v);
     if (i >= 0) {
-        printf_at(rdram, ctx, x + 100, y, FaultTexts::kFpcsrName, CrashScreen::fpe_names.get(rdram, static_cast<uint32_t>(i)));
+        printf_at(rdram, ctx, x + 100, y, FaultTexts::kFpcsrName,
+                  CrashScreen::fpe_names.get(rdram, static_cast<uint32_t>(i)));
     }
 }
 
@@ -311,7 +314,8 @@ GAME_ROUTINE(Fault_PrintThreadContext) {
     uint32_t t = f.arg_u32(0);
     const uint32_t cause = cause_index(f.get(t, OSThread::cause));
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, 24);
-    printf_at(rdram, ctx, 30, 20, FaultTexts::kThreadCause, f.get(t, OSThread::id), CrashScreen::cause_names.get(rdram, cause));
+    printf_at(rdram, ctx, 30, 20, FaultTexts::kThreadCause, f.get(t, OSThread::id),
+              CrashScreen::cause_names.get(rdram, cause));
     printf_at(rdram, ctx, 30, 29, FaultTexts::kPcStatus, f.get(t, OSThread::pc), f.get(t, OSThread::status),
               f.get(t, OSThread::bad_vaddr));
     draw_rec(rdram, ctx, kPageX, 40, kPageW, 184);
@@ -328,4 +332,3 @@ GAME_ROUTINE(Fault_PrintThreadContext) {
     }
     f.call<osWritebackDCacheAll_zadove>();
 }
-

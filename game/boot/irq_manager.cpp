@@ -48,10 +48,17 @@ GAME_FUNC(0x80075468, 0x178, irq_manager_thread) {
     for (;;) {
         f.call<osRecvMesg_zadove>(IrqMgr::queue.at(mgr), msg_slot, kBlock);
         switch (f.rd<uint32_t>(msg_slot)) {
-            case IrqMgr::kMsgRetrace: f.call<irq_retrace_handle>(mgr); break;
-            case IrqMgr::kMsgPreNmi: f.call<irq_pre_reset_handle>(mgr); break;
-            case IrqMgr::kMsgResetTimer: f.call<irq_reset_imminent_handle>(mgr); return;
-            default: break;
+            case IrqMgr::kMsgRetrace:
+                f.call<irq_retrace_handle>(mgr);
+                break;
+            case IrqMgr::kMsgPreNmi:
+                f.call<irq_pre_reset_handle>(mgr);
+                break;
+            case IrqMgr::kMsgResetTimer:
+                f.call<irq_reset_imminent_handle>(mgr);
+                return;
+            default:
+                break;
         }
     }
 }

@@ -521,8 +521,8 @@ GAME_FUNC(0x80068470, 0x78, deferred_call_add) {
 GAME_FUNC(0x800684E8, 0x78, deferred_calls_run) {
     Frame f(rdram, ctx);
     uint32_t g = f.arg_u32(0);
-    for (int16_t i = 0; i < f.get(g, GameGlobals::deferred_count) && i < static_cast<int16_t>(GameGlobals::kMaxDeferred);
-         i++) {
+    for (int16_t i = 0;
+         i < f.get(g, GameGlobals::deferred_count) && i < static_cast<int16_t>(GameGlobals::kMaxDeferred); i++) {
         const uint32_t entry = GameGlobals::deferred.at(g, static_cast<uint32_t>(i));
         f.call_addr(f.get(entry, game::DeferredCall::routine), f.get(entry, game::DeferredCall::argument));
     }
@@ -568,4 +568,3 @@ GAME_FUNC(0x80068438, 0x38, image_buffer_free) {
     if (block != 0) f.call<heap_release>(block);
     f.call<image_buffer_forget>();
 }
-

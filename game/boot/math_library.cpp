@@ -20,15 +20,25 @@ constexpr int kContinuedFractionDepth = 24;
 // The rounding families, each through a signed 32-bit integer; a half is
 // added in the argument's own precision.
 template <class T>
-int32_t floor_of(T v) { return to_s32(std::floor(static_cast<double>(v))); }
+int32_t floor_of(T v) {
+    return to_s32(std::floor(static_cast<double>(v)));
+}
 template <class T>
-int32_t ceil_of(T v) { return to_s32(std::ceil(static_cast<double>(v))); }
+int32_t ceil_of(T v) {
+    return to_s32(std::ceil(static_cast<double>(v)));
+}
 template <class T>
-int32_t trunc_of(T v) { return to_s32(std::trunc(static_cast<double>(v))); }
+int32_t trunc_of(T v) {
+    return to_s32(std::trunc(static_cast<double>(v)));
+}
 template <class T>
-int32_t nearby_of(T v) { return to_s32(std::nearbyint(static_cast<double>(v))); }
+int32_t nearby_of(T v) {
+    return to_s32(std::nearbyint(static_cast<double>(v)));
+}
 template <class T>
-int32_t half_up_of(T v) { return to_s32(std::floor(static_cast<double>(v + static_cast<T>(0.5)))); }
+int32_t half_up_of(T v) {
+    return to_s32(std::floor(static_cast<double>(v + static_cast<T>(0.5))));
+}
 
 // One member of a family: the argument a float (f12) or a double, the
 // result the rounded value in the argument's type or the integer itself.
@@ -97,7 +107,8 @@ GAME_ROUTINE(fatan2) {
     float a = y / x;
     if (x < 0.0f) {
         float atan = f.call_f<Math_FAtanContFracF>(std::fabs(a));
-        f.ret_f(y < 0.0f ? -(f.get(MathConstants::pi_atan2_neg_y) - atan) : f.get(MathConstants::pi_atan2_pos_y) - atan);
+        f.ret_f(y < 0.0f ? -(f.get(MathConstants::pi_atan2_neg_y) - atan)
+                         : f.get(MathConstants::pi_atan2_pos_y) - atan);
     } else {
         f.ret_f(f.call_f<Math_FAtanContFracF>(a));
     }

@@ -95,7 +95,8 @@ GAME_ROUTINE(DoRelocation) {
                 f.wr<uint32_t>(p, (lo & 0xFFFF0000u) | (a & 0xFFFF));
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }

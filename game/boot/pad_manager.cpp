@@ -16,8 +16,8 @@ namespace {
 using game::OSContPadRecord;
 using game::OSContStatusRecord;
 using game::PadMgr;
-using game::PadState;
 using game::Pads;
+using game::PadState;
 
 constexpr uint32_t kBlock = game::OSMesgQueue::kBlock;
 constexpr uint32_t kEventSi = 5;
@@ -102,14 +102,13 @@ void result_s8(uint8_t* rdram, zadove_context* ctx, game::Field<int8_t> field) {
 
 }  // namespace
 
-
 GAME_FUNC(0x8007C540, 0xAC, pad_manager_start) {
     Frame f(rdram, ctx);
     f.call<osCreateMesgQueue_zadove>(Pads::kSiQueue, Pads::si_queue_slot.addr, 1);
     f.call<osSetEventMesg_zadove>(kEventSi, Pads::kSiQueue, 0);
     f.call<StackCheck_Init>(Pads::kStackCheck, Pads::kStackBottom, Pads::kStackTop, 0, kStackMinFree, Pads::kStackName);
     f.call<pad_manager_init>(PadMgr::kAddress, Pads::kSiQueue, game::IrqMgr::kAddress, kThreadId, kPriority,
-                          Pads::kStackTop);
+                             Pads::kStackTop);
 }
 
 GAME_FUNC(0x80075020, 0x100, pad_manager_init) {
@@ -129,8 +128,8 @@ GAME_FUNC(0x80075020, 0x100, pad_manager_init) {
     f.call<PadSetup_Init>(si, PadMgr::connected.at(mgr), PadMgr::status.at(mgr));
     f.set(mgr, PadMgr::count, kPorts);
     f.call<osContSetCh_zadove>(kPorts);
-    f.call<osCreateThread_zadove>(PadMgr::thread.at(mgr), id, game::function_address<pad_manager_thread>, mgr, stack_top,
-                                  priority);
+    f.call<osCreateThread_zadove>(PadMgr::thread.at(mgr), id, game::function_address<pad_manager_thread>, mgr,
+                                  stack_top, priority);
     f.call<osStartThread_zadove>(PadMgr::thread.at(mgr));
 }
 
@@ -161,10 +160,17 @@ GAME_FUNC(0x80074E04, 0x21C, pad_manager_thread) {
     for (bool running = true; running;) {
         f.call<osRecvMesg_zadove>(PadMgr::irq_queue.at(mgr), msg_slot, kBlock);
         switch (f.rd<int16_t>(f.rd<uint32_t>(msg_slot))) {
-            case game::IrqMgr::kKindRetrace: f.call<pad_read_cycle>(mgr); break;
-            case game::IrqMgr::kKindPreReset: f.call<pad_input_off>(mgr); break;
-            case game::IrqMgr::kKindResetImminent: running = false; break;
-            default: break;
+            case game::IrqMgr::kKindRetrace:
+                f.call<pad_read_cycle>(mgr);
+                break;
+            case game::IrqMgr::kKindPreReset:
+                f.call<pad_input_off>(mgr);
+                break;
+            case game::IrqMgr::kKindResetImminent:
+                running = false;
+                break;
+            default:
+                break;
         }
     }
     f.call<irq_client_remove>(f.get(mgr, PadMgr::irq_mgr), mgr + PadMgr::kIrqClient);
@@ -179,7 +185,8 @@ GAME_FUNC(0x80074AE8, 0x17C, pad_read_cycle) {
     // The port's read-out leaves the record of a controller that does not
     // answer untouched; marked "no response" beforehand, an unplugged
     // controller reads as one instead of repeating its last input.
-    for (uint32_t i = 0; i < kPorts; i++) f.set(raw_of(mgr, i), OSContPadRecord::error, OSContPadRecord::kErrNoResponse);
+    for (uint32_t i = 0; i < kPorts; i++)
+        f.set(raw_of(mgr, i), OSContPadRecord::error, OSContPadRecord::kErrNoResponse);
     f.call<osContGetReadData_zadove>(raw_of(mgr, 0));
     // Only the first controller's input reaches the game.
     clear_bytes(f, raw_of(mgr, 1), OSContPadRecord::kSize * (kPorts - 1));
@@ -234,7 +241,8 @@ GAME_FUNC(0x80074908, 0x1E0, pad_records_update) {
                     PadMgr::commands.set(rdram, mgr, i, PadMgr::kCommandsUnanswered);
                 }
                 break;
-            default: f.hung_up(Pads::kSourceFile, kBadErrorLine);
+            default:
+                f.hung_up(Pads::kSourceFile, kBadErrorLine);
         }
         derive(f, rec, true);
     }

@@ -14,7 +14,22 @@ using namespace game;
 namespace {
 
 enum StopIndex : uint32_t {
-    k150, k203, k299, k381, k412, k423, k447, k458, k493, k523, k534, k557, k568, k592, k603, k665
+    k150,
+    k203,
+    k299,
+    k381,
+    k412,
+    k423,
+    k447,
+    k458,
+    k493,
+    k523,
+    k534,
+    k557,
+    k568,
+    k592,
+    k603,
+    k665
 };
 constexpr int32_t kLines[] = {150, 203, 299, 381, 412, 423, 447, 458, 493, 523, 534, 557, 568, 592, 603, 665};
 
@@ -31,7 +46,8 @@ void free_block(const Frame& f, uint32_t p) {
 }
 
 // One map block into an empty slot of the map header.
-void map_block(const Frame& f, uint32_t map, Field<uint32_t> slot, uint32_t header, StopIndex taken, StopIndex no_memory) {
+void map_block(const Frame& f, uint32_t map, Field<uint32_t> slot, uint32_t header, StopIndex taken,
+               StopIndex no_memory) {
     if (f.get(map, slot) != 0) stop(f, taken);
     const uint32_t block = U32(f.call<resource_block_load>(header, f.get(header, ResourcePartHeader::alloc_size), 0u));
     if (block == 0) stop(f, no_memory);
@@ -114,7 +130,8 @@ GAME_FUNC(0x80069E98, 0x124, resource_parts_load) {
 GAME_FUNC(0x80069E18, 0x80, resource_parts_free) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
-    for (const Field<uint32_t> part : {ResourceRecord::part1, ResourceRecord::part2, ResourceRecord::part3, ResourceRecord::part4}) {
+    for (const Field<uint32_t> part :
+         {ResourceRecord::part1, ResourceRecord::part2, ResourceRecord::part3, ResourceRecord::part4}) {
         if (const uint32_t p = f.get(r, part); p != 0) return free_block(f, p);
     }
 }
@@ -144,7 +161,7 @@ GAME_FUNC(0x8006A084, 0x74, resource_data_blocks_load) {
     const uint32_t r = f.arg_u32(0);
     for (uint32_t i : {1u, 0u, 2u, 3u}) {
         const uint32_t block = U32(f.call<resource_block_load>(f.get(r, ResourceRecord::blocks[i]),
-                                                         f.get(r, ResourceRecord::block_sizes[i]), 1u));
+                                                               f.get(r, ResourceRecord::block_sizes[i]), 1u));
         f.set(r, ResourceRecord::blocks[i], block);
     }
 }
@@ -253,7 +270,8 @@ GAME_FUNC(0x8006A64C, 0x78, loaded_set_release) {
     release_shared(f, LoadedResourceSet::shared_part4.at(set));
     free_block(f, f.get(set, LoadedResourceSet::table));
     if (const uint32_t map = f.get(set, LoadedResourceSet::map_header); map != 0) {
-        for (const Field<uint32_t> b : {TileMapHeader::blocks, TileMapHeader::composites, TileMapHeader::tiles, TileMapHeader::byte_table}) {
+        for (const Field<uint32_t> b :
+             {TileMapHeader::blocks, TileMapHeader::composites, TileMapHeader::tiles, TileMapHeader::byte_table}) {
             free_block(f, f.get(map, b));
         }
         f.call<heap_release>(map);
@@ -313,7 +331,8 @@ GAME_FUNC(0x8006A8AC, 0xC0, loaded_set_load) {
     f.set(set, LoadedResourceSet::caller_byte, byte);
     f.set(set, LoadedResourceSet::part1_a, f.get(part1, ResourcePart1::set_a));
     f.set(set, LoadedResourceSet::part1_b, f.get(part1, ResourcePart1::set_b));
-    if (f.call<loaded_set_part2_share>(set) == 0 || f.call<loaded_set_part4_share>(set) == 0 || f.call<loaded_set_table_load>(set) == 0) {
+    if (f.call<loaded_set_part2_share>(set) == 0 || f.call<loaded_set_part4_share>(set) == 0 ||
+        f.call<loaded_set_table_load>(set) == 0) {
         f.call<loaded_set_release>(set);
         return f.ret(0);
     }

@@ -69,8 +69,8 @@ GAME_FUNC(0x80069964, 0x58, save_data_startup) {
 GAME_FUNC(0x80069C10, 0x90, eeprom_manager_start) {
     Frame f(rdram, ctx);
     using game::GameEeprom;
-    f.call<StackCheck_Init>(GameEeprom::kStackCheck, GameEeprom::kStackBottom, GameEeprom::kStackTop, 0u,
-                            kStackMinFree, GameEeprom::kStackName);
+    f.call<StackCheck_Init>(GameEeprom::kStackCheck, GameEeprom::kStackBottom, GameEeprom::kStackTop, 0u, kStackMinFree,
+                            GameEeprom::kStackName);
     // The shadow is the 2048 bytes just above the stack.
     f.call<eepmgr_Create>(kEepMgr, game::PadMgr::kAddress, game::EepMgr::kType16k, GameEeprom::kShadow, kThreadId,
                           kThreadPriority, GameEeprom::kStackTop);
@@ -204,4 +204,3 @@ GAME_FUNC(0x8006976C, 0x84, save_second_flags_any) {
     Frame f(rdram, ctx);
     f.ret((f.get(SaveArea::kAddress, SaveArea::second_flags) & 0x1FFF0000u) != 0 ? 1 : 0);
 }
-

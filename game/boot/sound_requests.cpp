@@ -160,26 +160,42 @@ GAME_FUNC(0x80067BBC, 0x3C, sound_args_pan) {
 // sound_args_pan_class: the builders, by the words their leading arguments fill.
 GAME_FUNC(0x80067BF8, 0x38, sound_args_pan_class) { build<true, SoundArgs::object_class>(rdram, ctx); }
 GAME_FUNC(0x80067C30, 0x38, sound_args_pan_variant) { build<true, SoundArgs::variant>(rdram, ctx); }
-GAME_FUNC(0x80067C68, 0x44, sound_args_pan_class_variant) { build<true, SoundArgs::object_class, SoundArgs::variant>(rdram, ctx); }
+GAME_FUNC(0x80067C68, 0x44, sound_args_pan_class_variant) {
+    build<true, SoundArgs::object_class, SoundArgs::variant>(rdram, ctx);
+}
 GAME_FUNC(0x80067CAC, 0x38, sound_args_pan_sub_variant) { build<true, SoundArgs::sub_variant>(rdram, ctx); }
-GAME_FUNC(0x80067CE4, 0x44, sound_args_pan_class_sub_variant) { build<true, SoundArgs::object_class, SoundArgs::sub_variant>(rdram, ctx); }
+GAME_FUNC(0x80067CE4, 0x44, sound_args_pan_class_sub_variant) {
+    build<true, SoundArgs::object_class, SoundArgs::sub_variant>(rdram, ctx);
+}
 GAME_FUNC(0x80067D5C, 0x38, sound_args_pan_param) { build<true, SoundArgs::param>(rdram, ctx); }
-GAME_FUNC(0x80067D94, 0x44, sound_args_pan_class_param) { build<true, SoundArgs::object_class, SoundArgs::param>(rdram, ctx); }
+GAME_FUNC(0x80067D94, 0x44, sound_args_pan_class_param) {
+    build<true, SoundArgs::object_class, SoundArgs::param>(rdram, ctx);
+}
 GAME_FUNC(0x80067DD8, 0x4C, sound_args_pan_class_param_index) {
     build<true, SoundArgs::object_class, SoundArgs::param, SoundArgs::index>(rdram, ctx);
 }
-GAME_FUNC(0x80067E24, 0x44, sound_args_pan_variant_class) { build<true, SoundArgs::variant, SoundArgs::object_class>(rdram, ctx); }
+GAME_FUNC(0x80067E24, 0x44, sound_args_pan_variant_class) {
+    build<true, SoundArgs::variant, SoundArgs::object_class>(rdram, ctx);
+}
 
 GAME_FUNC(0x80067D28, 0x10, sound_args_param_set) { build<false, SoundArgs::param>(rdram, ctx); }
 GAME_FUNC(0x80067D38, 0x10, sound_args_index_set) { build<false, SoundArgs::index>(rdram, ctx); }
-GAME_FUNC(0x80067D48, 0x14, sound_args_param_index_set) { build<false, SoundArgs::param, SoundArgs::index>(rdram, ctx); }
+GAME_FUNC(0x80067D48, 0x14, sound_args_param_index_set) {
+    build<false, SoundArgs::param, SoundArgs::index>(rdram, ctx);
+}
 GAME_FUNC(0x80067E68, 0x10, sound_args_level_set) { build<false, SoundArgs::level>(rdram, ctx); }
 
 GAME_FUNC(0x80067E78, 0x20, sound_args_pan_x) { at_default_y<sound_args_pan, 0>(rdram, ctx); }
 GAME_FUNC(0x80067E98, 0x20, sound_args_pan_x_class) { at_default_y<sound_args_pan_class, 1>(rdram, ctx); }
 GAME_FUNC(0x80067EB8, 0x20, sound_args_pan_x_variant) { at_default_y<sound_args_pan_variant, 1>(rdram, ctx); }
-GAME_FUNC(0x80067ED8, 0x20, sound_args_pan_x_class_variant) { at_default_y<sound_args_pan_class_variant, 2>(rdram, ctx); }
+GAME_FUNC(0x80067ED8, 0x20, sound_args_pan_x_class_variant) {
+    at_default_y<sound_args_pan_class_variant, 2>(rdram, ctx);
+}
 GAME_FUNC(0x80067EF8, 0x20, sound_args_pan_x_sub_variant) { at_default_y<sound_args_pan_sub_variant, 1>(rdram, ctx); }
-GAME_FUNC(0x80067F18, 0x20, sound_args_pan_x_class_sub_variant) { at_default_y<sound_args_pan_class_sub_variant, 2>(rdram, ctx); }
+GAME_FUNC(0x80067F18, 0x20, sound_args_pan_x_class_sub_variant) {
+    at_default_y<sound_args_pan_class_sub_variant, 2>(rdram, ctx);
+}
 GAME_FUNC(0x80067F38, 0x20, sound_args_pan_x_param) { at_default_y<sound_args_pan_param, 1>(rdram, ctx); }
-GAME_FUNC(0x80067F58, 0x20, sound_args_pan_x_variant_class) { at_default_y<sound_args_pan_variant_class, 2>(rdram, ctx); }
+GAME_FUNC(0x80067F58, 0x20, sound_args_pan_x_variant_class) {
+    at_default_y<sound_args_pan_variant_class, 2>(rdram, ctx);
+}

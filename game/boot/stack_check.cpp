@@ -48,7 +48,8 @@ GAME_ROUTINE(StackCheck_Init) {
     if (tail != 0) f.set(tail, StackCheckEntry::next, e);
     if (f.get(StackCheck::list_head) == 0) f.set(StackCheck::list_head, e);
     f.set(StackCheck::list_tail, e);
-    if (fill != StackCheckEntry::kNoFill && bottom < top) fill_words(f.rdram, bottom, fill, words_covering(top - bottom));
+    if (fill != StackCheckEntry::kNoFill && bottom < top)
+        fill_words(f.rdram, bottom, fill, words_covering(top - bottom));
 }
 
 GAME_ROUTINE(StackCheck_Cleanup) {

@@ -36,9 +36,7 @@ void run(uint8_t* rdram, int32_t n, uint64_t t) {
 
 uint64_t now(uint8_t* rdram, zadove_context* ctx) { return game::boot::console_time(Frame(rdram, ctx)); }
 
-int32_t caller_id(uint8_t* rdram, zadove_context* ctx) {
-    return S32(game::call<osGetThreadId_zadove>(rdram, ctx, 0));
-}
+int32_t caller_id(uint8_t* rdram, zadove_context* ctx) { return S32(game::call<osGetThreadId_zadove>(rdram, ctx, 0)); }
 
 // The recording operations change the records with interrupts masked.
 struct MaskedSection {
@@ -131,4 +129,3 @@ GAME_FUNC(0x8007CBC0, 0x1E0, profiler_frame_snapshot) {
     }
     f.set(at(0), ProfilerSlot::last_frame, total);
 }
-

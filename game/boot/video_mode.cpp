@@ -55,7 +55,8 @@ GAME_ROUTINE(ViMode_Configure) {
     const Timing& t = kTimings[tv];
 
     const bool interlaced = !mode_n || !lowres;
-    uint32_t control = OSViMode::kCtrlPixelAdvance3 | OSViMode::kCtrlGamma | OSViMode::kCtrlGammaDither | (fb16 ? OSViMode::kCtrl16Bit : OSViMode::kCtrl32Bit);
+    uint32_t control = OSViMode::kCtrlPixelAdvance3 | OSViMode::kCtrlGamma | OSViMode::kCtrlGammaDither |
+                       (fb16 ? OSViMode::kCtrl16Bit : OSViMode::kCtrl32Bit);
     if (aa_off) {
         control |= fb16 ? OSViMode::kCtrlResampleOnly : OSViMode::kCtrlNeither;
     } else {
@@ -114,8 +115,8 @@ GAME_ROUTINE(ViMode_Init) {
     const uint32_t s = f.arg_u32(0);
     f.set(s, ViModeState::height, 240);
     f.set(s, ViModeState::width, 320);
-    for (auto field : {ViModeState::right, ViModeState::left, ViModeState::lower, ViModeState::upper,
-                       ViModeState::editor_state}) {
+    for (auto field :
+         {ViModeState::right, ViModeState::left, ViModeState::lower, ViModeState::upper, ViModeState::editor_state}) {
         f.set(s, field, 0);
     }
     f.set(s, ViModeState::tv_type, f.get(game::OsGlobals::tv_type));
@@ -208,4 +209,3 @@ GAME_ROUTINE(ViMode_Update) {
     }
     f.call<ViMode_Save>(s);
 }
-

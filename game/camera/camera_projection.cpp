@@ -53,8 +53,7 @@ using namespace game::camera;
 
 // view_stub_empty: Stand-ins that do nothing; the second leaves r4 in its caller's argument
 // slot as the console routine did.
-GAME_FUNC(0x8006BF50, 0x10, view_stub_empty) {
-}
+GAME_FUNC(0x8006BF50, 0x10, view_stub_empty) {}
 GAME_FUNC(0x8006BF60, 0xC, view_stub_zero_1) {
     Frame f(rdram, ctx);
     f.wr<uint32_t>(static_cast<uint32_t>(ctx->r29), f.arg_u32(0));
@@ -130,9 +129,9 @@ GAME_FUNC(0x8006C3F0, 0xD8, view_routine_standard) {
         f.set(vr, ViewRecord::rotation[i], r);
     }
     auto word = [&](uint32_t addr) { return f.rd<uint32_t>(addr); };
-    f.call<view_matrix_build_rotated>(f.get(vr, ViewRecord::eye[0]), f.get(vr, ViewRecord::eye[1]), word(ViewRecord::eye.at(vr, 2)),
-                          word(ViewRecord::rotation.at(vr, 0)), word(ViewRecord::rotation.at(vr, 1)),
-                          word(ViewRecord::rotation.at(vr, 2)));
+    f.call<view_matrix_build_rotated>(f.get(vr, ViewRecord::eye[0]), f.get(vr, ViewRecord::eye[1]),
+                                      word(ViewRecord::eye.at(vr, 2)), word(ViewRecord::rotation.at(vr, 0)),
+                                      word(ViewRecord::rotation.at(vr, 1)), word(ViewRecord::rotation.at(vr, 2)));
     f.call<view_steps_clear>(vr);
 }
 
@@ -141,10 +140,10 @@ GAME_FUNC(0x8006C4D0, 0x60, view_routine_look_at) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     auto word = [&](uint32_t addr) { return f.rd<uint32_t>(addr); };
-    f.call<view_matrix_build_look_at>(f.get(vr, ViewRecord::eye[0]), f.get(vr, ViewRecord::eye[1]), word(ViewRecord::eye.at(vr, 2)),
-                          word(ViewRecord::target.at(vr, 0)), word(ViewRecord::target.at(vr, 1)),
-                          word(ViewRecord::target.at(vr, 2)), word(ViewRecord::up.at(vr, 0)),
-                          word(ViewRecord::up.at(vr, 1)), word(ViewRecord::up.at(vr, 2)));
+    f.call<view_matrix_build_look_at>(
+        f.get(vr, ViewRecord::eye[0]), f.get(vr, ViewRecord::eye[1]), word(ViewRecord::eye.at(vr, 2)),
+        word(ViewRecord::target.at(vr, 0)), word(ViewRecord::target.at(vr, 1)), word(ViewRecord::target.at(vr, 2)),
+        word(ViewRecord::up.at(vr, 0)), word(ViewRecord::up.at(vr, 1)), word(ViewRecord::up.at(vr, 2)));
     f.call<view_steps_clear>(vr);
 }
 

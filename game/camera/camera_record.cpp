@@ -103,7 +103,8 @@ GAME_FUNC(0x8005A71C, 0x108, camera_scroll) {
     if (dy > hi || dy < lo2) f.set(c, CameraRecord::speed[1], dy);
     for (uint32_t axis = 0; axis < 2; axis++) {
         f.set(c, CameraRecord::top_left[axis],
-              f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::top_left[axis]), f.get(c, CameraRecord::speed[axis])));
+              f.call_f<float_sum_thousandths>(f.get(c, CameraRecord::top_left[axis]),
+                                              f.get(c, CameraRecord::speed[axis])));
     }
     f.call<camera_derive>(c);
     f.ret(1);

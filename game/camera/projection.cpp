@@ -53,18 +53,35 @@ Edge edge_of(const Frame& f) {
 
 // The edge tests differ in the edge compared and the side of the view it
 // is compared with.
-enum class Side { kLeftPast, kWhollyLeft, kRightPast, kWhollyRight, kAbovePast, kWhollyAbove, kBelowPast, kWhollyBelow };
+enum class Side {
+    kLeftPast,
+    kWhollyLeft,
+    kRightPast,
+    kWhollyRight,
+    kAbovePast,
+    kWhollyAbove,
+    kBelowPast,
+    kWhollyBelow
+};
 bool edge_test(const Frame& f, Side side) {
     const Edge e = edge_of(f);
     switch (side) {
-        case Side::kLeftPast: return e.x - e.hw < e.cx - e.e * f.get(ViewTestData::left_past);
-        case Side::kWhollyLeft: return e.x + e.hw < e.cx - e.e * f.get(ViewTestData::wholly_left);
-        case Side::kRightPast: return e.x + e.hw > e.cx + e.e * f.get(ViewTestData::right_past);
-        case Side::kWhollyRight: return e.x - e.hw > e.cx + e.e * f.get(ViewTestData::wholly_right);
-        case Side::kAbovePast: return e.y - e.hh < e.cy - e.e;
-        case Side::kWhollyAbove: return e.y + e.hh < e.cy - e.e;
-        case Side::kBelowPast: return e.y + e.hh > e.cy + e.e;
-        case Side::kWhollyBelow: return e.y - e.hh > e.cy + e.e;
+        case Side::kLeftPast:
+            return e.x - e.hw < e.cx - e.e * f.get(ViewTestData::left_past);
+        case Side::kWhollyLeft:
+            return e.x + e.hw < e.cx - e.e * f.get(ViewTestData::wholly_left);
+        case Side::kRightPast:
+            return e.x + e.hw > e.cx + e.e * f.get(ViewTestData::right_past);
+        case Side::kWhollyRight:
+            return e.x - e.hw > e.cx + e.e * f.get(ViewTestData::wholly_right);
+        case Side::kAbovePast:
+            return e.y - e.hh < e.cy - e.e;
+        case Side::kWhollyAbove:
+            return e.y + e.hh < e.cy - e.e;
+        case Side::kBelowPast:
+            return e.y + e.hh > e.cy + e.e;
+        case Side::kWhollyBelow:
+            return e.y - e.hh > e.cy + e.e;
     }
     return false;
 }
@@ -80,15 +97,14 @@ bool step_above(const Frame& f, float edge, float bound, uint32_t step) {
 // tested against it, a large step the other way against the high bound.
 struct StepAxis {
     GlobalArray<float, 3> thresholds;
-    Field<float> low_edge, high_edge;  // of the camera
+    Field<float> low_edge, high_edge;    // of the camera
     Field<float> low_bound, high_bound;  // of the stage descriptor
 };
 void step_axis(const Frame& f, const StepAxis& a) {
     const uint32_t c = f.arg_u32(0), bits = f.arg_u32(1);
     const float step = f.arg_word_f(1);
     const uint32_t st = f.get(c, CameraRecord::stage_desc);
-    const float k0 = a.thresholds.get(f.rdram, 0), k1 = a.thresholds.get(f.rdram, 1),
-                k2 = a.thresholds.get(f.rdram, 2);
+    const float k0 = a.thresholds.get(f.rdram, 0), k1 = a.thresholds.get(f.rdram, 1), k2 = a.thresholds.get(f.rdram, 2);
     bool r;
     if (step > k0) {
         r = step < k2 ? step_below(f, f.get(c, a.low_edge), f.get(st, a.low_bound), bits)
@@ -197,8 +213,8 @@ GAME_FUNC(0x800591D0, 0x1C, position_copy_twin) {
 GAME_FUNC(0x80059278, 0x34, object_on_screen_by_size) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<screen_rect_visible>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y), f.get(o, GameObject::width),
-                          f.get(o, GameObject::height));
+    f.call<screen_rect_visible>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y),
+                                f.get(o, GameObject::width), f.get(o, GameObject::height));
 }
 
 // object_on_screen_or_fixed(record): records of the always-drawn class pass at once.
@@ -207,7 +223,7 @@ GAME_FUNC(0x800592AC, 0x54, object_on_screen_or_fixed) {
     const uint32_t r = f.arg_u32(0);
     if ((f.get(r, GameObject::id) >> ObjId::kGroupShift) == ObjId::kGroupFixedSlot) return f.ret(1);
     f.call<screen_rect_visible>(f.get(r, GameObject::screen_x), f.get(r, GameObject::screen_y),
-                          f.get(r, GameObject::view_half_w), f.get(r, GameObject::view_half_h));
+                                f.get(r, GameObject::view_half_w), f.get(r, GameObject::view_half_h));
 }
 
 // biased_depth_at_most: biased_depth_at_most / biased_depth_at_least(p, q, limit): the biased depth of p + q

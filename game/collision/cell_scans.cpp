@@ -127,10 +127,9 @@ GAME_FUNC(0x8005558C, 0x4AC, object_cell_map_trace) {
     f.ret(trace(rdram, m, mirror, dx, dy, out_x, out_y, CellScanData::kMaxPoints));
 }
 
-// object_picture_paint_into_shape: object_picture_paint_into_shape(object, image, its row widths, its top and bottom row,
-// stack: the shape's row widths, the shape's top and bottom row, the frame
-// size record, the pose): paints the kind's picture for the pose into the
-// shape in the image (its non-zero bytes), row by row.
+// object_picture_paint_into_shape: object_picture_paint_into_shape(object, image, its row widths, its top and bottom
+// row, stack: the shape's row widths, the shape's top and bottom row, the frame size record, the pose): paints the
+// kind's picture for the pose into the shape in the image (its non-zero bytes), row by row.
 //
 // Shape row y takes picture row top + (y - shape top) * (picture rows) /
 // (shape rows), both spans counted from top to bottom row inclusive. The

@@ -148,9 +148,9 @@ GAME_FUNC(0x800553F4, 0x70, object_create_at_source) {
     Frame f(rdram, ctx);
     const uint32_t src = f.arg_u32(0);
     const uint32_t kind = f.arg_u32(1);
-    const uint32_t o = create(f, kind, f.rd<uint32_t>(GameObject::world_pos.at(src, 0)),
-                              f.rd<uint32_t>(GameObject::world_pos.at(src, 1)),
-                              f.rd<uint32_t>(GameObject::world_pos.at(src, 2)));
+    const uint32_t o =
+        create(f, kind, f.rd<uint32_t>(GameObject::world_pos.at(src, 0)),
+               f.rd<uint32_t>(GameObject::world_pos.at(src, 1)), f.rd<uint32_t>(GameObject::world_pos.at(src, 2)));
     if (o != 0) f.call<object_pending_add>(o);
     f.ret(o);
 }

@@ -21,7 +21,11 @@ struct Resolve {
     Frame f;
     uint32_t o, s, i, world, e;
     Resolve(uint8_t* rdram, zadove_context* ctx)
-        : f(rdram, ctx), o(f.arg_u32(0)), s(f.arg_u32(1)), i(f.arg_u32(2)), world(f.arg_u32(3)),
+        : f(rdram, ctx),
+          o(f.arg_u32(0)),
+          s(f.arg_u32(1)),
+          i(f.arg_u32(2)),
+          world(f.arg_u32(3)),
           e(entry_of_set(rdram, s, i)) {}
     uint16_t code() const { return f.get(e, ProbeEntry::code); }
     bool solid() const { return collision::solid(code()); }
@@ -174,10 +178,14 @@ GAME_FUNC(0x8004DC08, 0x1CC, resolve_floor_react) {
         if (f.get(r.e, ProbeEntry::valid_before) == 0)
             f.set(r.s, ObjProbeSet::landings, f.get(r.s, ObjProbeSet::landings) + 1);
         const uint16_t bits = r.kind_bits();
-        if (r.hops()) r.set_speed_y(-2.0f);
-        else if (bits & ProbeHeader::kFloorBounce) r.set_speed_y(-r.speed_y());
-        else if (bits & ProbeHeader::kFloorStop) r.set_speed_y(0.0f);
-        else r.set_speed_y(4.0f);
+        if (r.hops())
+            r.set_speed_y(-2.0f);
+        else if (bits & ProbeHeader::kFloorBounce)
+            r.set_speed_y(-r.speed_y());
+        else if (bits & ProbeHeader::kFloorStop)
+            r.set_speed_y(0.0f);
+        else
+            r.set_speed_y(4.0f);
         r.touch(ObjProbeSet::kFloorContact);
         return;
     }
@@ -194,8 +202,10 @@ GAME_FUNC(0x8004DC08, 0x1CC, resolve_floor_react) {
     } else {
         f.call<vector_copy_3>(GameObject::local_pos.at(r.o), GameObject::world_pos.at(r.o));
     }
-    if (bits & ProbeHeader::kLedgeTurn) f.call<object_turn_around>(r.o);
-    else f.set(r.o, GameObject::velocity[0], 0.0f);
+    if (bits & ProbeHeader::kLedgeTurn)
+        f.call<object_turn_around>(r.o);
+    else
+        f.set(r.o, GameObject::velocity[0], 0.0f);
 }
 
 // resolve_floor_plain: floor without reaction.
@@ -206,9 +216,13 @@ GAME_FUNC(0x8004DDD4, 0x98, resolve_floor_plain) {
     if (r.valid()) r.touch(ObjProbeSet::kFloorContact);
 }
 
-GAME_FUNC(0x8004DE6C, 0xEC, resolve_side_a_react) { side<probe_entry_push_right_biased>(rdram, ctx, true, ObjProbeSet::kSideAContact); }
+GAME_FUNC(0x8004DE6C, 0xEC, resolve_side_a_react) {
+    side<probe_entry_push_right_biased>(rdram, ctx, true, ObjProbeSet::kSideAContact);
+}
 GAME_FUNC(0x8004DF58, 0x70, resolve_side_a_plain) { side<probe_entry_push_right_biased>(rdram, ctx, false, 0); }
-GAME_FUNC(0x8004DFC8, 0xEC, resolve_side_b_react) { side<probe_entry_push_left_biased>(rdram, ctx, true, ObjProbeSet::kSideBContact); }
+GAME_FUNC(0x8004DFC8, 0xEC, resolve_side_b_react) {
+    side<probe_entry_push_left_biased>(rdram, ctx, true, ObjProbeSet::kSideBContact);
+}
 GAME_FUNC(0x8004E0B4, 0x70, resolve_side_b_plain) { side<probe_entry_push_left_biased>(rdram, ctx, false, 0); }
 
 // probe_pair_push_larger(object, set, i, j, component): moves by the larger push-out
@@ -287,7 +301,8 @@ GAME_FUNC(0x8004E79C, 0x140, collision_step_by_motion) {
         resolve<resolve_ceiling_plain>(f, o, s, 0, world);
         resolve<resolve_floor_react>(f, o, s, 1, world);
     }
-    resolve_sides<resolve_side_a_plain, resolve_side_b_react, resolve_side_a_react, resolve_side_b_plain>(f, o, s, world);
+    resolve_sides<resolve_side_a_plain, resolve_side_b_react, resolve_side_a_react, resolve_side_b_plain>(f, o, s,
+                                                                                                          world);
 }
 
 GAME_FUNC(0x8004E8DC, 0x80, collision_step_standard) {
@@ -299,12 +314,24 @@ GAME_FUNC(0x8004E8DC, 0x80, collision_step_standard) {
 }
 
 // bounce_resolve_ceiling: bouncing resolvers.
-GAME_FUNC(0x8004E124, 0xC4, bounce_resolve_ceiling) { bounce_side<probe_entry_push_up>(rdram, ctx, true, ObjProbeSet::kCeilingContact); }
-GAME_FUNC(0x8004E1E8, 0xC4, bounce_resolve_floor) { bounce_side<probe_entry_push_down>(rdram, ctx, true, ObjProbeSet::kFloorContact); }
-GAME_FUNC(0x8004E2AC, 0x98, bounce_resolve_side_a_touch) { bounce_side<probe_entry_push_right_any>(rdram, ctx, false, ObjProbeSet::kSideAContact); }
-GAME_FUNC(0x8004E344, 0x74, bounce_resolve_side_a_plain) { bounce_side<probe_entry_push_right_any>(rdram, ctx, false, 0); }
-GAME_FUNC(0x8004E3B8, 0x98, bounce_resolve_side_b_touch) { bounce_side<probe_entry_push_left_any>(rdram, ctx, false, ObjProbeSet::kSideBContact); }
-GAME_FUNC(0x8004E450, 0x74, bounce_resolve_side_b_plain) { bounce_side<probe_entry_push_left_any>(rdram, ctx, false, 0); }
+GAME_FUNC(0x8004E124, 0xC4, bounce_resolve_ceiling) {
+    bounce_side<probe_entry_push_up>(rdram, ctx, true, ObjProbeSet::kCeilingContact);
+}
+GAME_FUNC(0x8004E1E8, 0xC4, bounce_resolve_floor) {
+    bounce_side<probe_entry_push_down>(rdram, ctx, true, ObjProbeSet::kFloorContact);
+}
+GAME_FUNC(0x8004E2AC, 0x98, bounce_resolve_side_a_touch) {
+    bounce_side<probe_entry_push_right_any>(rdram, ctx, false, ObjProbeSet::kSideAContact);
+}
+GAME_FUNC(0x8004E344, 0x74, bounce_resolve_side_a_plain) {
+    bounce_side<probe_entry_push_right_any>(rdram, ctx, false, 0);
+}
+GAME_FUNC(0x8004E3B8, 0x98, bounce_resolve_side_b_touch) {
+    bounce_side<probe_entry_push_left_any>(rdram, ctx, false, ObjProbeSet::kSideBContact);
+}
+GAME_FUNC(0x8004E450, 0x74, bounce_resolve_side_b_plain) {
+    bounce_side<probe_entry_push_left_any>(rdram, ctx, false, 0);
+}
 
 // velocity_bounce_off_surface(object, set): reflects the velocity off the touched surface.
 GAME_FUNC(0x8004E95C, 0x2B4, velocity_bounce_off_surface) {
@@ -316,8 +343,10 @@ GAME_FUNC(0x8004E95C, 0x2B4, velocity_bounce_off_surface) {
     uint32_t probe;
     bool wall = false;
     if (c & ObjProbeSet::kFrontContact) {
-        if ((c & ObjProbeSet::kFloorContact) && steep) probe = 1;
-        else if (!(c & ObjProbeSet::kFloorContact) && (c & ObjProbeSet::kCeilingContact) && steep) probe = 0;
+        if ((c & ObjProbeSet::kFloorContact) && steep)
+            probe = 1;
+        else if (!(c & ObjProbeSet::kFloorContact) && (c & ObjProbeSet::kCeilingContact) && steep)
+            probe = 0;
         else {
             probe = mirrored(f, o) ? 3 : 2;
             wall = true;
@@ -352,7 +381,8 @@ GAME_FUNC(0x8004EC10, 0x160, collision_step_bouncing) {
         begin_step(f, o, s, world);
         resolve<bounce_resolve_ceiling>(f, o, s, 0, world);
         resolve<bounce_resolve_floor>(f, o, s, 1, world);
-        resolve_sides<bounce_resolve_side_a_plain, bounce_resolve_side_b_touch, bounce_resolve_side_a_touch, bounce_resolve_side_b_plain>(f, o, s, world);
+        resolve_sides<bounce_resolve_side_a_plain, bounce_resolve_side_b_touch, bounce_resolve_side_a_touch,
+                      bounce_resolve_side_b_plain>(f, o, s, world);
     }
     f.call<probe_pairs_push>(o, s);
     f.call<velocity_bounce_off_surface>(o, s);

@@ -43,8 +43,10 @@ inline bool layer_sees(uint32_t code, uint8_t layer) {
 // narrowed to s16, then divided by 16 toward minus infinity.
 inline int16_t cell_of(float v) {
     int32_t i;
-    if (std::isnan(v) || v >= 2147483648.0f || v < -2147483648.0f) i = 0x7FFFFFFF;
-    else i = static_cast<int32_t>(v);
+    if (std::isnan(v) || v >= 2147483648.0f || v < -2147483648.0f)
+        i = 0x7FFFFFFF;
+    else
+        i = static_cast<int32_t>(v);
     return static_cast<int16_t>(static_cast<int16_t>(i) >> 4);
 }
 

@@ -11,9 +11,7 @@ using namespace game::collision;
 namespace game::collision {
 namespace {
 
-uint16_t code_of(uint8_t* rdram, uint32_t o, uint32_t i) {
-    return ProbeEntry::code.get(rdram, entry_of(rdram, o, i));
-}
+uint16_t code_of(uint8_t* rdram, uint32_t o, uint32_t i) { return ProbeEntry::code.get(rdram, entry_of(rdram, o, i)); }
 
 // The callback with the object's world position in this frame as a3.
 void run_with_world(const Frame& f, uint32_t o, uint32_t i, uint32_t a2, uint32_t cb) {
@@ -101,10 +99,18 @@ GAME_FUNC(0x8004D3C4, 0x50, probe_push_apply) {
     apply(f, o, e);
 }
 
-GAME_FUNC(0x8004D414, 0x5C, probe_cancel_push_y_valid) { cancel(rdram, ctx, true, TileCode::kSolidDown, ProbeEntry::push_y); }
-GAME_FUNC(0x8004D470, 0x50, probe_cancel_push_y) { cancel(rdram, ctx, false, TileCode::kSolidDown, ProbeEntry::push_y); }
-GAME_FUNC(0x8004D4C0, 0x5C, probe_cancel_side_a_valid) { cancel(rdram, ctx, true, TileCode::kSolidUp, ProbeEntry::push_x); }
-GAME_FUNC(0x8004D51C, 0x50, probe_cancel_left_push) { cancel(rdram, ctx, false, TileCode::kSolidUp, ProbeEntry::push_x); }
+GAME_FUNC(0x8004D414, 0x5C, probe_cancel_push_y_valid) {
+    cancel(rdram, ctx, true, TileCode::kSolidDown, ProbeEntry::push_y);
+}
+GAME_FUNC(0x8004D470, 0x50, probe_cancel_push_y) {
+    cancel(rdram, ctx, false, TileCode::kSolidDown, ProbeEntry::push_y);
+}
+GAME_FUNC(0x8004D4C0, 0x5C, probe_cancel_side_a_valid) {
+    cancel(rdram, ctx, true, TileCode::kSolidUp, ProbeEntry::push_x);
+}
+GAME_FUNC(0x8004D51C, 0x50, probe_cancel_left_push) {
+    cancel(rdram, ctx, false, TileCode::kSolidUp, ProbeEntry::push_x);
+}
 GAME_FUNC_SAME(0x8004D56C, 0x5C, probe_cancel_side_b_valid, probe_cancel_side_a_valid);
 GAME_FUNC_SAME(0x8004D5C8, 0x50, probe_cancel_right_push, probe_cancel_left_push);
 

@@ -58,7 +58,8 @@ GAME_FUNC(0x80049C70, 0xC8, probe_lookup) {
     const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1), i = f.arg_u32(2), pos = f.arg_u32(3);
     const uint32_t header = header_of(rdram, ps);
     const float x = f.call_f<probe_world_x>(ps, i, o, f.rd<uint32_t>(WorldPosition::x.at(pos)));
-    const float y = f.get(pos, WorldPosition::y) + f.rd<float>(probe_value_at(rdram, header, ProbeHeader::y_offsets, i));
+    const float y =
+        f.get(pos, WorldPosition::y) + f.rd<float>(probe_value_at(rdram, header, ProbeHeader::y_offsets, i));
     const uint32_t e = entry_at(rdram, header, i);
     const uint32_t code = U32(f.call<tile_map_read_filtered>(x, y, 0, o, ProbeEntry::scratch.at(e)));
     f.set(e, ProbeEntry::code, layer_code(code & 0xFFFF));
@@ -92,7 +93,7 @@ GAME_FUNC(0x80049E7C, 0xEC, probe_step_bulk_at) {
     const uint32_t map = map_object(rdram);
     if (map != 0 && near_plane(rdram, ctx, map, f.get(pos, WorldPosition::z))) {
         f.call<tile_map_probes_lookup>(f.get(header, ProbeHeader::entries), n, f.get(header, ProbeHeader::x_offsets),
-                              f.get(header, ProbeHeader::y_offsets), o, pos);
+                                       f.get(header, ProbeHeader::y_offsets), o, pos);
     } else {
         switch_all_off(rdram, ctx, ps, n);
     }

@@ -63,10 +63,14 @@ enum class NextTile { Any, KindBit0NotShape4, KindBit0NotShape3, KindBit1 };
 bool accepted(uint32_t code, NextTile rule) {
     const uint8_t kind = kind_byte(code);
     switch (rule) {
-        case NextTile::Any: return true;
-        case NextTile::KindBit0NotShape4: return (kind & TileCode::kSolidUp) && shape(code) != 4;
-        case NextTile::KindBit0NotShape3: return (kind & TileCode::kSolidUp) && shape(code) != 3;
-        case NextTile::KindBit1: return (kind & TileCode::kSolidDown) != 0;
+        case NextTile::Any:
+            return true;
+        case NextTile::KindBit0NotShape4:
+            return (kind & TileCode::kSolidUp) && shape(code) != 4;
+        case NextTile::KindBit0NotShape3:
+            return (kind & TileCode::kSolidUp) && shape(code) != 3;
+        case NextTile::KindBit1:
+            return (kind & TileCode::kSolidDown) != 0;
     }
     return false;
 }
@@ -112,7 +116,8 @@ struct HorizontalAxis {
     int32_t left, start;
 
     HorizontalAxis(const Frame& f, uint32_t w)
-        : row_bits(f.get(w, Horizontal::row_bits)), left(f.get(w, Horizontal::columns_left)),
+        : row_bits(f.get(w, Horizontal::row_bits)),
+          left(f.get(w, Horizontal::columns_left)),
           start(f.get(w, Horizontal::bit_index)) {}
     bool solid(uint8_t*, uint32_t, int32_t dir, int32_t k) const { return horizontal_pixel(row_bits, dir, start + k); }
     void enter(const Frame& f, uint32_t w, uint32_t code, int32_t) {
@@ -190,7 +195,8 @@ void give_push_out(const Frame& f, uint32_t o, uint32_t e, uint32_t pos, uint32_
 
 // ---- vertical walks ----
 
-void fill_vertical_walk(uint8_t* rdram, uint32_t w, uint32_t code, const Point& p, int32_t rows_left, uint32_t scratch) {
+void fill_vertical_walk(uint8_t* rdram, uint32_t w, uint32_t code, const Point& p, int32_t rows_left,
+                        uint32_t scratch) {
     ProbeWalk::code.set(rdram, w, code);
     Vertical::mask.set(rdram, w, 0x8000u >> (p.xi & 15));
     Vertical::rows_left.set(rdram, w, rows_left);
@@ -283,8 +289,8 @@ void edge_test(uint8_t* rdram, zadove_context* ctx, const EdgeTest& t) {
     if (f.get(t.low) <= q && q <= f.get(t.high)) return f.ret_f(t.result);
     const float x2 = p.x - q;
     const uint32_t code2 = lookup(rdram, ctx, x2, p.y, o, ProbeEntry::scratch.at(e));
-    const bool usable = !no_tile(code2) && !is_slope(code2) && (kind_byte(code2) & TileCode::kSolidUp) &&
-                        shape(code2) != t.open_shape;
+    const bool usable =
+        !no_tile(code2) && !is_slope(code2) && (kind_byte(code2) & TileCode::kSolidUp) && shape(code2) != t.open_shape;
     f.ret_f(usable && solid_at(rdram, code2, static_cast<int32_t>(x2), p.yi) ? t.result : 0.0f);
 }
 
@@ -373,12 +379,20 @@ GAME_FUNC(0x8004CC28, 0x240, edge_test_left) {
 // probe_entry_push_up_biased: wrappers storing a result in a probe entry.
 GAME_FUNC(0x8004CE68, 0x5C, probe_entry_push_up_biased) { wrapper<pushout_up>(rdram, ctx, Axis::Vertical, true); }
 GAME_FUNC(0x8004CEC4, 0x34, probe_entry_push_up) { wrapper<pushout_up>(rdram, ctx, Axis::Vertical, false); }
-GAME_FUNC(0x8004CEF8, 0x5C, probe_entry_push_layered_biased) { wrapper<pushout_down_layered>(rdram, ctx, Axis::Vertical, true); }
+GAME_FUNC(0x8004CEF8, 0x5C, probe_entry_push_layered_biased) {
+    wrapper<pushout_down_layered>(rdram, ctx, Axis::Vertical, true);
+}
 GAME_FUNC(0x8004CF54, 0x34, probe_entry_push_down) { wrapper<pushout_down>(rdram, ctx, Axis::Vertical, false); }
-GAME_FUNC(0x8004CF88, 0x5C, probe_entry_push_right_biased) { wrapper<pushout_right>(rdram, ctx, Axis::Horizontal, true); }
+GAME_FUNC(0x8004CF88, 0x5C, probe_entry_push_right_biased) {
+    wrapper<pushout_right>(rdram, ctx, Axis::Horizontal, true);
+}
 GAME_FUNC(0x8004D06C, 0x5C, probe_entry_push_left_biased) { wrapper<pushout_left>(rdram, ctx, Axis::Horizontal, true); }
-GAME_FUNC(0x8004D038, 0x34, probe_entry_push_right_any) { wrapper<pushout_right_any>(rdram, ctx, Axis::Horizontal, false); }
-GAME_FUNC(0x8004D11C, 0x34, probe_entry_push_left_any) { wrapper<pushout_left_any>(rdram, ctx, Axis::Horizontal, false); }
+GAME_FUNC(0x8004D038, 0x34, probe_entry_push_right_any) {
+    wrapper<pushout_right_any>(rdram, ctx, Axis::Horizontal, false);
+}
+GAME_FUNC(0x8004D11C, 0x34, probe_entry_push_left_any) {
+    wrapper<pushout_left_any>(rdram, ctx, Axis::Horizontal, false);
+}
 GAME_FUNC(0x8004CFE4, 0x54, probe_entry_edge_right) { edge_wrapper<edge_test_right>(rdram, ctx); }
 GAME_FUNC(0x8004D0C8, 0x54, probe_entry_edge_left) { edge_wrapper<edge_test_left>(rdram, ctx); }
 

@@ -28,7 +28,7 @@ void area_test(uint8_t* rdram, zadove_context* ctx, const int32_t (&bounds)[4]) 
     const int16_t lead = f.get(point, SpawnAreaPoint::lead);
     if (lead == SpawnPoint::kAlwaysInside) return f.ret(1);
     f.call<box_overlap_test>(f.get(point, SpawnAreaPoint::words[0]), f.get(point, SpawnAreaPoint::words[1]),
-                          f.get(box, SpawnAreaBox::extent), lead, bounds[0], bounds[1], bounds[2], bounds[3]);
+                             f.get(box, SpawnAreaBox::extent), lead, bounds[0], bounds[1], bounds[2], bounds[3]);
 }
 
 }  // namespace
@@ -41,9 +41,9 @@ GAME_FUNC(0x80059FD4, 0x9C, spawn_point_spawn) {
     Frame f(rdram, ctx);
     const uint32_t sp = f.arg_u32(0);
     if (f.get(sp, SpawnPoint::kind) == SpawnPoint::kNoSpawn) return f.ret(0);
-    const uint32_t o = U32(f.call<object_create>(f.get(sp, SpawnPoint::creator_words[0]),
-                                                 f.get(sp, SpawnPoint::creator_words[1]),
-                                                 f.get(sp, SpawnPoint::creator_words[2]), 0, 0));
+    const uint32_t o =
+        U32(f.call<object_create>(f.get(sp, SpawnPoint::creator_words[0]), f.get(sp, SpawnPoint::creator_words[1]),
+                                  f.get(sp, SpawnPoint::creator_words[2]), 0, 0));
     if (o == 0) return f.ret(0);
     if (f.get(o, GameObject::state_routine) == 0) f.hung_up(SpawnGlobals::kSourceFile, SpawnGlobals::kNoRoutineLine);
     f.call<object_spawn_record_bind>(o, sp);

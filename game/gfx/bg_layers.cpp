@@ -31,8 +31,8 @@ void draw_layer(const Frame& f, uint32_t rec, uint32_t holder) {
 
     const uint8_t format = f.get(rec, BgLayer::format);
     const uint8_t size = f.get(rec, BgLayer::size);
-    const uint16_t image_y = static_cast<uint16_t>(f.get(rec, BgLayer::scroll_y) * FrameRecord::kSubUnit +
-                                                   f.get(rec, BgLayer::sub_y));
+    const uint16_t image_y =
+        static_cast<uint16_t>(f.get(rec, BgLayer::scroll_y) * FrameRecord::kSubUnit + f.get(rec, BgLayer::sub_y));
     f.set(b, UObjScaleBg::image_x, f.get(rec, BgLayer::scroll_x) * FrameRecord::kSubUnit + f.get(rec, BgLayer::sub_x));
     f.set(b, UObjScaleBg::image_w, f.get(rec, BgLayer::width) * 4);
     f.set(b, UObjScaleBg::frame_x, f.get(rec, BgLayer::frame_x) * 4);
@@ -67,9 +67,9 @@ void draw_layer(const Frame& f, uint32_t rec, uint32_t holder) {
         }
         dl.hand_over([&] {
             f.call<render_state_entry_first_half>(holder, static_cast<uint32_t>(mode_h),
-                                  colour != 0 ? static_cast<uint32_t>(colour) : BgLayer::kPlainEntry);
+                                                  colour != 0 ? static_cast<uint32_t>(colour) : BgLayer::kPlainEntry);
             f.call<palette_load_for_ci>(holder, static_cast<uint32_t>(format), static_cast<uint32_t>(size),
-                                  f.get(rec, BgLayer::palette));
+                                        f.get(rec, BgLayer::palette));
         });
         const uint32_t pre = f.get(rec, BgLayer::pre_list);
         if (pre != 0) dl.call(pre);
@@ -151,8 +151,8 @@ GAME_FUNC(0x8007E200, 0x1D0, image_draw_in_strips) {
     const uint32_t space = SpriteImage::strip_space(format);
     const uint32_t rbytes = SpriteImage::row_bytes(static_cast<uint32_t>(w), size);
     auto load = [&](uint32_t address, int32_t rows) {
-        f.call<texture_load_cached>(holder, address, format, size, static_cast<uint32_t>(w), static_cast<uint32_t>(rows),
-                              0u);
+        f.call<texture_load_cached>(holder, address, format, size, static_cast<uint32_t>(w),
+                                    static_cast<uint32_t>(rows), 0u);
     };
     if (rbytes * static_cast<uint32_t>(h) <= space) {
         load(image, h);

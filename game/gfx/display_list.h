@@ -188,7 +188,9 @@ constexpr Command fill_rect(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t l
 constexpr Command set_scissor(uint32_t mode, uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
     return {kSetScissor | xy12(ulx, uly), (mode & 3) << 24 | xy12(lrx, lry)};
 }
-constexpr Command set_prim_depth(uint32_t z, uint32_t dz) { return {kSetPrimDepth, (z & 0xFFFF) << 16 | (dz & 0xFFFF)}; }
+constexpr Command set_prim_depth(uint32_t z, uint32_t dz) {
+    return {kSetPrimDepth, (z & 0xFFFF) << 16 | (dz & 0xFFFF)};
+}
 constexpr uint32_t image_bits(uint32_t fmt, uint32_t siz) { return (fmt & 7) << 21 | (siz & 3) << 19; }
 constexpr Command set_color_image(uint32_t fmt, uint32_t siz, uint32_t width, uint32_t address) {
     return {kSetCImg | image_bits(fmt, siz) | ((width - 1) & 0xFFF), address};
@@ -204,8 +206,8 @@ struct TileAxis {
 constexpr Command set_tile(uint32_t fmt, uint32_t siz, uint32_t line, uint32_t tmem, uint32_t tile,
                            uint32_t palette = 0, TileAxis t = {}, TileAxis s = {}) {
     return {kSetTile | image_bits(fmt, siz) | (line & 0x1FF) << 9 | (tmem & 0x1FF),
-            (tile & 7) << 24 | (palette & 0xF) << 20 | (t.cm & 3) << 18 | (t.mask & 0xF) << 14 |
-                (t.shift & 0xF) << 10 | (s.cm & 3) << 8 | (s.mask & 0xF) << 4 | (s.shift & 0xF)};
+            (tile & 7) << 24 | (palette & 0xF) << 20 | (t.cm & 3) << 18 | (t.mask & 0xF) << 14 | (t.shift & 0xF) << 10 |
+                (s.cm & 3) << 8 | (s.mask & 0xF) << 4 | (s.shift & 0xF)};
 }
 constexpr Command set_tile_size(uint32_t tile, uint32_t uls, uint32_t ult, uint32_t lrs, uint32_t lrt) {
     return {kSetTileSize | xy12(uls, ult), (tile & 7) << 24 | xy12(lrs, lrt)};

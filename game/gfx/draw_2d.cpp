@@ -200,8 +200,8 @@ GAME_FUNC(0x80073D58, 0x550, layer_ring_tile_draw) {
     const int n = collect_pieces(f, rec, x, y, w, h, adj, pieces);
     for (int i = 0; i < n; i++) {
         const Piece& p = pieces[i];
-        dl.tex_rect(as_word(p.ulx * 4), as_word(p.uly * 4), as_word(p.lrx * 4), as_word(p.lry * 4),
-                    gbi::kTxRenderTile, as_word(p.s * 32), as_word(p.t * 32), dsdx, 1024);
+        dl.tex_rect(as_word(p.ulx * 4), as_word(p.uly * 4), as_word(p.lrx * 4), as_word(p.lry * 4), gbi::kTxRenderTile,
+                    as_word(p.s * 32), as_word(p.t * 32), dsdx, 1024);
     }
     dl.store();
 }

@@ -379,7 +379,9 @@ GAME_FUNC(0x8007662C, 0x1FC, draw_entries_walk) {
         }
         uint8_t kind = f.get(e, DrawEntry::kind);
         switch (kind) {
-            case ScaledImageRecord::kKind: f.call<scaled_image_record_draw>(rec, lp); break;
+            case ScaledImageRecord::kKind:
+                f.call<scaled_image_record_draw>(rec, lp);
+                break;
             case MatrixImageRecord::kKind:
                 select_row(rdram, ctx, lp, 1);
                 f.call<matrix_image_record_draw>(rec, lp);
@@ -388,7 +390,9 @@ GAME_FUNC(0x8007662C, 0x1FC, draw_entries_walk) {
                 select_row(rdram, ctx, lp, 0);
                 f.call<sprite_image_record_draw>(rec, lp);
                 break;
-            case SheetScreenRecord::kKind: f.call<sheet_screen_record_draw>(rec, lp); break;
+            case SheetScreenRecord::kKind:
+                f.call<sheet_screen_record_draw>(rec, lp);
+                break;
             case SheetMatrixRecord::kKind:
                 select_row(rdram, ctx, lp, 1);
                 f.call<sheet_matrix_record_draw>(rec, lp);

@@ -218,7 +218,7 @@ GAME_FUNC(0x800733D8, 0x34, sprite_image_palette_load) {
     const uint32_t rec = f.arg_u32(0);
     const uint32_t holder = f.arg_u32(1);
     f.call<palette_load_colours>(holder, f.get(rec, SpriteImage::palette),
-                          static_cast<uint32_t>(f.get(rec, SpriteImage::palette_last)) + 1);
+                                 static_cast<uint32_t>(f.get(rec, SpriteImage::palette_last)) + 1);
 }
 
 GAME_FUNC(0x800734F0, 0xB4, picture_position_wrap) {

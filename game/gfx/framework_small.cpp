@@ -154,4 +154,3 @@ GAME_FUNC(0x8007788C, 0x14, word_read_back) {
     f.wr<uint32_t>(p, v);
     f.ret(v);
 }
-

@@ -279,4 +279,3 @@ GAME_FUNC(0x8007FEC0, 0x8, matrix_table_gap_2) {}
 GAME_FUNC(0x8007FF50, 0x8, matrix_table_gap_3) {}
 GAME_FUNC(0x8007FF9C, 0x8, matrix_table_gap_4) {}
 GAME_FUNC(0x80080044, 0xC, matrix_table_gap_5) {}
-

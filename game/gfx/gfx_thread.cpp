@@ -28,8 +28,8 @@ GAME_FUNC(0x800715E0, 0xE0, gfx_thread_create) {
     f.call<osCreateMesgQueue_zadove>(GfxThread::kRequestQueue, GfxThread::kRequestBuffer, 1);
     f.call<StackCheck_Init>(GfxThread::kStackCheck, GfxThread::kStackBottom, GfxThread::kStackTop, 0u,
                             GfxThread::kStackThreshold, GfxThread::kStackName);
-    f.call<osCreateThread_zadove>(GfxThread::kThread, GfxThread::kThreadId, GfxThread::kEntry, 0u,
-                                  GfxThread::kStackTop, GfxThread::kPriority);
+    f.call<osCreateThread_zadove>(GfxThread::kThread, GfxThread::kThreadId, GfxThread::kEntry, 0u, GfxThread::kStackTop,
+                                  GfxThread::kPriority);
     f.call<osStartThread_zadove>(GfxThread::kThread);
 }
 

@@ -16,30 +16,61 @@ constexpr int32_t kShadowOffset = 4;
 constexpr size_t kSetupCommands = 45;
 constexpr size_t kColorCommand = 25;
 constexpr Command kSetup[kSetupCommands] = {
-    {0xE7000000, 0x00000000}, {0xBA000018, 0x0000ECF0}, {0xB9000003, 0x00504244}, {0xB900031D, 0x00504244},
-    {0xFC11FE23, 0xFFFFF3F9}, {0xFCFFFFFF, 0xFFFCF279}, {0xFD500000, GfxPrintFont::kTexture}, {0xF5500000, 0x07000000},
-    {0xE6000000, 0x00000000}, {0xF3000000, 0x073FF800}, {0xE7000000, 0x00000000}, {0xF5400200, 0x00000000},
-    {0xF2000000, 0x0003C3FC}, {0xFD100000, GfxPrintFont::kPalettes}, {0xE8000000, 0x00000000}, {0xF5000100, 0x07000000},
-    {0xE6000000, 0x00000000}, {0xF0000000, 0x070FC000}, {0xE7000000, 0x00000000}, {0xF5400200, 0x02100000},
-    {0xF2000000, 0x0203C3FC}, {0xF5400200, 0x04200000}, {0xF2000000, 0x0403C3FC}, {0xF5400200, 0x06300000},
-    {0xF2000000, 0x0603C3FC}, {0xFA000000, 0x00000000}, {0xFD480000, GfxPrintFont::kPatternTexture}, {0xF5480200, 0x0700C010},
-    {0xE6000000, 0x00000000}, {0xF4000000, 0x0700201C}, {0xE7000000, 0x00000000}, {0xF5400200, 0x0140C010},
-    {0xF2000000, 0x0100401C}, {0xFD100000, GfxPrintFont::kPatternPalette}, {0xE8000000, 0x00000000}, {0xF5000140, 0x07000000},
-    {0xE6000000, 0x00000000}, {0xF0000000, 0x0703C000}, {0xE7000000, 0x00000000}, {0xF5400200, 0x0340C010},
-    {0xF2000000, 0x0300401C}, {0xF5400200, 0x0540C010}, {0xF2000000, 0x0500401C}, {0xF5400200, 0x0740C010},
+    {0xE7000000, 0x00000000},
+    {0xBA000018, 0x0000ECF0},
+    {0xB9000003, 0x00504244},
+    {0xB900031D, 0x00504244},
+    {0xFC11FE23, 0xFFFFF3F9},
+    {0xFCFFFFFF, 0xFFFCF279},
+    {0xFD500000, GfxPrintFont::kTexture},
+    {0xF5500000, 0x07000000},
+    {0xE6000000, 0x00000000},
+    {0xF3000000, 0x073FF800},
+    {0xE7000000, 0x00000000},
+    {0xF5400200, 0x00000000},
+    {0xF2000000, 0x0003C3FC},
+    {0xFD100000, GfxPrintFont::kPalettes},
+    {0xE8000000, 0x00000000},
+    {0xF5000100, 0x07000000},
+    {0xE6000000, 0x00000000},
+    {0xF0000000, 0x070FC000},
+    {0xE7000000, 0x00000000},
+    {0xF5400200, 0x02100000},
+    {0xF2000000, 0x0203C3FC},
+    {0xF5400200, 0x04200000},
+    {0xF2000000, 0x0403C3FC},
+    {0xF5400200, 0x06300000},
+    {0xF2000000, 0x0603C3FC},
+    {0xFA000000, 0x00000000},
+    {0xFD480000, GfxPrintFont::kPatternTexture},
+    {0xF5480200, 0x0700C010},
+    {0xE6000000, 0x00000000},
+    {0xF4000000, 0x0700201C},
+    {0xE7000000, 0x00000000},
+    {0xF5400200, 0x0140C010},
+    {0xF2000000, 0x0100401C},
+    {0xFD100000, GfxPrintFont::kPatternPalette},
+    {0xE8000000, 0x00000000},
+    {0xF5000140, 0x07000000},
+    {0xE6000000, 0x00000000},
+    {0xF0000000, 0x0703C000},
+    {0xE7000000, 0x00000000},
+    {0xF5400200, 0x0340C010},
+    {0xF2000000, 0x0300401C},
+    {0xF5400200, 0x0540C010},
+    {0xF2000000, 0x0500401C},
+    {0xF5400200, 0x0740C010},
     {0xF2000000, 0x0700401C},
 };
 
 // The render mode of each printing mode: colour (tinted by the primitive
 // colour) and pattern (glyph times the pattern texture, two cycles).
-constexpr Command kColourMode[4] = {gbi::other_mode_h(gbi::kTextLut, 0x0000C000),
-                                    gbi::other_mode_h(gbi::kCycleType, 0x00000000),
-                                    gbi::other_mode_l(gbi::kRenderMode, 0x00504240),
-                                    gbi::set_combine(0x11FE23, 0xFFFFF3F9)};
-constexpr Command kPatternMode[4] = {gbi::other_mode_h(gbi::kTextLut, 0x00008000),
-                                     gbi::other_mode_h(gbi::kCycleType, 0x00100000),
-                                     gbi::other_mode_l(gbi::kRenderMode, 0x0C184240),
-                                     gbi::set_combine(0x1115FF, 0xFFFFFE38)};
+constexpr Command kColourMode[4] = {
+    gbi::other_mode_h(gbi::kTextLut, 0x0000C000), gbi::other_mode_h(gbi::kCycleType, 0x00000000),
+    gbi::other_mode_l(gbi::kRenderMode, 0x00504240), gbi::set_combine(0x11FE23, 0xFFFFF3F9)};
+constexpr Command kPatternMode[4] = {
+    gbi::other_mode_h(gbi::kTextLut, 0x00008000), gbi::other_mode_h(gbi::kCycleType, 0x00100000),
+    gbi::other_mode_l(gbi::kRenderMode, 0x0C184240), gbi::set_combine(0x1115FF, 0xFFFFFE38)};
 
 // One command at the printer's list cursor.
 void emit(uint8_t* rdram, uint32_t p, Command c) { append(rdram, GfxPrintState::dlist.at(p), c); }
@@ -218,4 +249,3 @@ GAME_NAMED_FUNC(gfxprint_printf, 0x8007FAAC, 0x244) {
     for (int n = 1; n < 4; n++) f.wr<uint32_t>(sp + 4 * static_cast<uint32_t>(n), f.arg_u32(n));
     f.ret(f.call<gfxprint_vprintf>(f.arg_u32(0), f.arg_u32(1), sp + 8));
 }
-

@@ -13,9 +13,9 @@ namespace {
 
 // Exponent bits and the top mantissa bit, sign excluded.
 uint32_t trig_class(float x) { return (zadove_float_to_bits(x) >> 22) & 0x1FF; }
-constexpr uint32_t kTinyClass = 230;     // |x| below 2^-12
-constexpr uint32_t kDirectClass = 254;   // |x| below 1.5
-constexpr uint32_t kHugeClass = 310;     // |x| of 2^28 and above
+constexpr uint32_t kTinyClass = 230;    // |x| below 2^-12
+constexpr uint32_t kDirectClass = 254;  // |x| below 1.5
+constexpr uint32_t kHugeClass = 310;    // |x| of 2^28 and above
 
 double rd_d(uint8_t* rdram, uint32_t addr) { return rd<double>(rdram, addr); }
 
@@ -25,9 +25,7 @@ float polynomial(uint8_t* rdram, const TrigConstants& k, double d) {
     return static_cast<float>(d + (d * s) * poly);
 }
 
-int32_t round_half_away(double dn) {
-    return console_args::to_s32(dn >= 0.0 ? dn + 0.5 : dn - 0.5);
-}
+int32_t round_half_away(double dn) { return console_args::to_s32(dn >= 0.0 ? dn + 0.5 : dn - 0.5); }
 
 float out_of_range(uint8_t* rdram, const TrigConstants& k, float x) {
     return std::isnan(x) ? rd<float>(rdram, k.nan_result) : rd<float>(rdram, k.huge_result);
@@ -109,4 +107,3 @@ GAME_ROUTINE(guNormalize) {
     f.wr<float>(py, y * m);
     f.wr<float>(pz, z * m);
 }
-

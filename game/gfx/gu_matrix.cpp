@@ -106,8 +106,7 @@ GAME_ROUTINE(guScaleF) {
 
 GAME_ROUTINE(guScale) {
     Frame f(rdram, ctx);
-    via_local_float<guScaleF>(rdram, ctx, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2),
-                    f.arg_u32(3));
+    via_local_float<guScaleF>(rdram, ctx, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
 GAME_ROUTINE(guTranslateF) {
@@ -122,8 +121,7 @@ GAME_ROUTINE(guTranslateF) {
 
 GAME_ROUTINE(guTranslate) {
     Frame f(rdram, ctx);
-    via_local_float<guTranslateF>(rdram, ctx, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2),
-                    f.arg_u32(3));
+    via_local_float<guTranslateF>(rdram, ctx, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
 GAME_ROUTINE(guOrthoF) {
@@ -245,8 +243,8 @@ GAME_ROUTINE(guMtxXFMF) {
     uint32_t mf = f.arg_u32(0);
     float x = f.arg_word_f(1), y = f.arg_word_f(2), z = f.arg_word_f(3);
     for (int j = 0; j < 3; j++) {
-        float o = ((x * get(rdram, mf, 0, j) + y * get(rdram, mf, 1, j)) + z * get(rdram, mf, 2, j)) +
-                  get(rdram, mf, 3, j);
+        float o =
+            ((x * get(rdram, mf, 0, j) + y * get(rdram, mf, 1, j)) + z * get(rdram, mf, 2, j)) + get(rdram, mf, 3, j);
         f.wr<float>(f.arg_u32(4 + j), o);
     }
 }

@@ -18,8 +18,8 @@ struct Window {
 };
 Window window(const Frame& f) {
     const uint32_t c = f.get(FrameBuild::context);
-    return {f.get(c, GfxContext::scissor_left), f.get(c, GfxContext::scissor_top),
-            f.get(c, GfxContext::scissor_right), f.get(c, GfxContext::scissor_bottom)};
+    return {f.get(c, GfxContext::scissor_left), f.get(c, GfxContext::scissor_top), f.get(c, GfxContext::scissor_right),
+            f.get(c, GfxContext::scissor_bottom)};
 }
 
 // A picture of half extents hw, hh about (cx, cy) wholly outside the
@@ -47,7 +47,6 @@ int32_t edge_correction(int32_t start, int32_t step) {
 }
 
 uint32_t st_word(int32_t s, int32_t t) { return gbi::st(static_cast<uint32_t>(s), static_cast<uint32_t>(t)); }
-
 
 // The banded drawer's render tile: clamped in s and t, its line the row's
 // 64-bit words.
@@ -123,13 +122,12 @@ void draw_bands(const Frame& f, DisplayList& w, const Bands& p) {
     const Command settile = clamped_render_tile(fmt, siz, rb);
     int32_t xcorr = edge_correction(xl, dsdx);
 
-    auto band = [&](float a, float b, uint32_t load_row, int32_t load_rows, int32_t ult, int32_t lrt,
-                    int32_t t_start) {
+    auto band = [&](float a, float b, uint32_t load_row, int32_t load_rows, int32_t ult, int32_t lrt, int32_t t_start) {
         int32_t yl = trunc_s32((top + a) * 4.0f), yh = trunc_s32((top + b) * 4.0f);
         if (yh < win.top * 4 || yl > win.bottom * 4) return;  // outside: skipped, the loop still advances
         w.hand_over([&] {
-            f.call<texture_block_load_through>(w.holder(), tex + rb * (static_cast<uint32_t>(p.row) + load_row), fmt, siz,
-                                  p.line_width, load_rows);
+            f.call<texture_block_load_through>(w.holder(), tex + rb * (static_cast<uint32_t>(p.row) + load_row), fmt,
+                                               siz, p.line_width, load_rows);
         });
         w.put(settile);
         w.put(gbi::set_tile_size(gbi::kTxRenderTile, 0, static_cast<uint32_t>(ult * 4),
@@ -203,7 +201,7 @@ GAME_FUNC(0x800787F8, 0x188, scaled_image_record_draw) {
     const float y = f.get(rec, R::y) - static_cast<float>(f.get(img, SpriteImage::centre_y)) * (sy - 1.0f);
     w.hand_over([&] {
         f.call<scaled_image_draw>(w.holder(), i.pixels, i.fmt, i.siz, i.width, i.height, zadove_float_to_bits(x),
-                              zadove_float_to_bits(y), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
+                                  zadove_float_to_bits(y), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
     });
     w.store();
 }
@@ -224,11 +222,12 @@ GAME_FUNC(0x8007A700, 0x200, scaled_image_draw) {
     uint32_t rb = SpriteImage::row_bytes(static_cast<uint32_t>(width), siz), limit = SpriteImage::strip_space(fmt);
     if (static_cast<uint32_t>(height) * rb > limit) {
         f.call<scaled_image_draw_bands>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
-                    zadove_float_to_bits(cy), zadove_float_to_bits(sx), zadove_float_to_bits(sy), rb, limit);
+                                        zadove_float_to_bits(cy), zadove_float_to_bits(sx), zadove_float_to_bits(sy),
+                                        rb, limit);
     } else {
         f.call<scaled_image_draw_single_load>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
-                    zadove_float_to_bits(cy - hh), zadove_float_to_bits(cx + hw), zadove_float_to_bits(cy + hh),
-                    mirror);
+                                              zadove_float_to_bits(cy - hh), zadove_float_to_bits(cx + hw),
+                                              zadove_float_to_bits(cy + hh), mirror);
     }
 }
 
@@ -300,7 +299,8 @@ GAME_FUNC(0x80079448, 0x500, two_texture_rect_draw) {
     const float left = f.arg_word_f(6), top = f.arg_word_f(7), right = f.arg_word_f(8), bottom = f.arg_word_f(9);
     const uint32_t tex_b = f.arg_u32(10), fmt_b = f.arg_u32(11) & 0xFF, siz_b = f.arg_u32(12) & 0xFF;
 
-    const uint32_t bytes_a = static_cast<uint32_t>(height) * SpriteImage::row_bytes(static_cast<uint32_t>(width), siz_a);
+    const uint32_t bytes_a =
+        static_cast<uint32_t>(height) * SpriteImage::row_bytes(static_cast<uint32_t>(width), siz_a);
     const uint32_t tmem_b = (bytes_a + 7) >> 3;  // in 64-bit words
     w.hand_over([&] {
         f.call<texture_block_load>(w.holder(), tex_a, siz_a, width, height, 0u);
@@ -325,17 +325,16 @@ GAME_FUNC(0x80079948, 0xD8, two_frame_rect_draw) {
     const uint32_t img_a = f.arg_u32(1), frame_a = f.arg_u32(2) & 0xFF;
     const uint32_t img_b = f.arg_u32(3), frame_b = f.arg_u32(4) & 0xFF;
     auto pixels = [&](uint32_t img, uint32_t frame) {
-        return f.get(img, SpriteImage::pixels) +
-               frame * SpriteImage::frame_bytes(f.get(img, SpriteImage::width), f.get(img, SpriteImage::height),
-                                                f.get(img, SpriteImage::size));
+        return f.get(img, SpriteImage::pixels) + frame * SpriteImage::frame_bytes(f.get(img, SpriteImage::width),
+                                                                                  f.get(img, SpriteImage::height),
+                                                                                  f.get(img, SpriteImage::size));
     };
-    f.call<two_texture_rect_draw>(holder, pixels(img_a, frame_a), static_cast<uint32_t>(f.get(img_a, SpriteImage::format)),
-                          static_cast<uint32_t>(f.get(img_a, SpriteImage::size)),
-                          static_cast<uint32_t>(f.get(img_a, SpriteImage::width)),
-                          static_cast<uint32_t>(f.get(img_a, SpriteImage::height)), f.arg_u32(5), f.arg_u32(6),
-                          f.arg_u32(7), f.arg_u32(8), pixels(img_b, frame_b),
-                          static_cast<uint32_t>(f.get(img_b, SpriteImage::format)),
-                          static_cast<uint32_t>(f.get(img_b, SpriteImage::size)));
+    f.call<two_texture_rect_draw>(
+        holder, pixels(img_a, frame_a), static_cast<uint32_t>(f.get(img_a, SpriteImage::format)),
+        static_cast<uint32_t>(f.get(img_a, SpriteImage::size)), static_cast<uint32_t>(f.get(img_a, SpriteImage::width)),
+        static_cast<uint32_t>(f.get(img_a, SpriteImage::height)), f.arg_u32(5), f.arg_u32(6), f.arg_u32(7),
+        f.arg_u32(8), pixels(img_b, frame_b), static_cast<uint32_t>(f.get(img_b, SpriteImage::format)),
+        static_cast<uint32_t>(f.get(img_b, SpriteImage::size)));
 }
 
 // scaled_window_draw_bands: the banded drawer of a window: 8007A700's drawer arguments, then the
@@ -375,10 +374,11 @@ GAME_FUNC(0x8007B2DC, 0x220, scaled_window_draw) {
     const uint32_t first_row = tex + rb * static_cast<uint32_t>(row);
     if (column == 0 && width == full && static_cast<uint32_t>(height) * rb <= limit) {
         f.call<scaled_image_draw_single_load>(holder, first_row, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
-                              zadove_float_to_bits(cy - hh), zadove_float_to_bits(cx + hw),
-                              zadove_float_to_bits(cy + hh), mirror);
+                                              zadove_float_to_bits(cy - hh), zadove_float_to_bits(cx + hw),
+                                              zadove_float_to_bits(cy + hh), mirror);
     } else {
-        f.call<scaled_window_draw_bands>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx), zadove_float_to_bits(cy),
-                              zadove_float_to_bits(sx), zadove_float_to_bits(sy), rb, limit, column, row);
+        f.call<scaled_window_draw_bands>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
+                                         zadove_float_to_bits(cy), zadove_float_to_bits(sx), zadove_float_to_bits(sy),
+                                         rb, limit, column, row);
     }
 }

@@ -322,10 +322,10 @@ GAME_FUNC(0x8004F79C, 0x28, layer_canvas_action) {
 GAME_FUNC(0x8004F7C4, 0x98, layer_redraw_test) {
     Frame f(rdram, ctx);
     const uint32_t c = canvas_of(rdram, f.arg_u32(0));
-    const bool redraw = f.get(c, LayerCanvas::forced) != 0 ||
-                        f.get(c, LayerCanvas::mask) != f.get(c, LayerCanvas::prev_mask) ||
-                        cell(rdram, ctx, f.get(c, LayerCanvas::left)) != cell(rdram, ctx, f.get(c, LayerCanvas::prev_left)) ||
-                        cell(rdram, ctx, f.get(c, LayerCanvas::top)) != cell(rdram, ctx, f.get(c, LayerCanvas::prev_top));
+    const bool redraw =
+        f.get(c, LayerCanvas::forced) != 0 || f.get(c, LayerCanvas::mask) != f.get(c, LayerCanvas::prev_mask) ||
+        cell(rdram, ctx, f.get(c, LayerCanvas::left)) != cell(rdram, ctx, f.get(c, LayerCanvas::prev_left)) ||
+        cell(rdram, ctx, f.get(c, LayerCanvas::top)) != cell(rdram, ctx, f.get(c, LayerCanvas::prev_top));
     f.set(c, LayerCanvas::forced, 0);
     f.ret(redraw ? 1 : 0);
 }
@@ -476,7 +476,7 @@ GAME_FUNC(0x8004FD78, 0xCC, layer_request_fetch) {
     f.set(q, TileRunRequest::buffer, buf);
     zero_fill(rdram, ctx, buf, static_cast<uint32_t>(2 * n));
     f.call<map_layer_rect_copy>(f.get(r, LayerGfx::holder), buf, cols, f.get(r, LayerGfx::holder_word), col, row, cols,
-                          rows);
+                                rows);
 }
 
 GAME_FUNC(0x8004FE44, 0x70, layer_request_repaint) {
@@ -595,8 +595,10 @@ GAME_FUNC(0x800502E8, 0x11C, layer_tile_runs_hand_over) {
     const int32_t w = f.get(c, LayerCanvas::width), h = f.get(c, LayerCanvas::height);
     for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(TileRunQueue::kMaxRuns); i++) {
         const uint32_t e = TileRunQueue::runs.at(queue, i);
-        const int32_t ix = rem(f.get(e, TileRun::map_x), w) + static_cast<int16_t>(f.call<layer_canvas_edge_offset>(c, 0));
-        const int32_t iy = rem(f.get(e, TileRun::map_y), h) + static_cast<int16_t>(f.call<layer_canvas_edge_offset>(c, 1));
+        const int32_t ix =
+            rem(f.get(e, TileRun::map_x), w) + static_cast<int16_t>(f.call<layer_canvas_edge_offset>(c, 0));
+        const int32_t iy =
+            rem(f.get(e, TileRun::map_y), h) + static_cast<int16_t>(f.call<layer_canvas_edge_offset>(c, 1));
         f.set(e, TileRun::image_x, static_cast<int16_t>(ix));
         f.set(e, TileRun::image_y, static_cast<int16_t>(iy));
     }

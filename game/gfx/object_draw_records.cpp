@@ -35,7 +35,9 @@ constexpr float kPi = 3.14159265358979f;
 uint32_t current_array(uint8_t* rdram, uint32_t type) {
     return GameGlobals::draw_arrays.get(rdram, GameGlobals::kAddress, type);
 }
-uint32_t pool_field(uint32_t type, Field<uint32_t> field) { return field.at(DrawTypePool::kPools + DrawTypePool::kSize * type); }
+uint32_t pool_field(uint32_t type, Field<uint32_t> field) {
+    return field.at(DrawTypePool::kPools + DrawTypePool::kSize * type);
+}
 
 // The fill routines' common start: the record of the object's slot, or 0.
 uint32_t record_of(uint8_t* rdram, uint32_t o, uint32_t type) {
@@ -49,7 +51,8 @@ uint32_t record_of(uint8_t* rdram, uint32_t o, uint32_t type) {
 
 uint32_t frame_flags(uint8_t* rdram, uint32_t o) {
     const uint32_t g = GameObject::gfx.get(rdram, o);
-    return rd<uint32_t>(rdram, ObjGfx::frame_flags.get(rdram, g) + 4 * static_cast<uint32_t>(GameObject::pose.get(rdram, o)));
+    return rd<uint32_t>(rdram,
+                        ObjGfx::frame_flags.get(rdram, g) + 4 * static_cast<uint32_t>(GameObject::pose.get(rdram, o)));
 }
 
 uint32_t bits(float f) { return zadove_float_to_bits(f); }
@@ -60,7 +63,8 @@ uint32_t word(uint8_t* rdram, uint32_t vector, uint32_t i) { return rd<uint32_t>
 // rows 2 and 0, z rows 0 and 1.
 void rotate_by(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t angles) {
     static constexpr uint32_t kRows[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-    for (uint32_t i = 0; i < 3; i++) game::call<matrix_rows_rotate>(rdram, ctx, m, word(rdram, angles, i), kRows[i][0], kRows[i][1]);
+    for (uint32_t i = 0; i < 3; i++)
+        game::call<matrix_rows_rotate>(rdram, ctx, m, word(rdram, angles, i), kRows[i][0], kRows[i][1]);
 }
 
 // The mirror bits as row factors.
@@ -96,7 +100,8 @@ void copy_word(uint8_t* rdram, zadove_context* ctx, Field<uint32_t> from, Field<
 // M = translation to the camera-relative position of the object.
 void translate_to_object(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t p, uint32_t o) {
     game::call<camera_relative_centred>(rdram, ctx, p, GameObject::world_pos.at(o));
-    game::call<matrix_translation_make>(rdram, ctx, m, word(rdram, p, 0), word(rdram, p, 1), bits(-zadove_bits_to_float(word(rdram, p, 2))));
+    game::call<matrix_translation_make>(rdram, ctx, m, word(rdram, p, 0), word(rdram, p, 1),
+                                        bits(-zadove_bits_to_float(word(rdram, p, 2))));
 }
 
 // The matrix of draw types 1 and 3, converted into the slot `dest`.
@@ -106,8 +111,8 @@ void sprite_matrix(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t des
     const uint32_t g = GameObject::gfx.get(rdram, o);
     translate_to_object(rdram, ctx, m, p, o);
     const uint32_t ff = frame_flags(rdram, o);
-    game::call<draw_object_transform>(rdram, ctx, m, ff & 1, (ff >> 1) & 1, GameObject::world_rot.at(o), GameObject::local_rot.at(o),
-                              GameObject::pivot.at(o));
+    game::call<draw_object_transform>(rdram, ctx, m, ff & 1, (ff >> 1) & 1, GameObject::world_rot.at(o),
+                                      GameObject::local_rot.at(o), GameObject::pivot.at(o));
     float sx = GameObject::world_scale.get(rdram, o, 0), sy = GameObject::world_scale.get(rdram, o, 1);
     const uint32_t adjust = ObjGfx::adjust.get(rdram, g);
     if (adjust != 0) {
@@ -147,8 +152,10 @@ GAME_FUNC(0x8005D8C0, 0x5C, matrix_slot_next) {
 GAME_FUNC(0x8005DAE4, 0x50, draw_arrays_select) {
     Frame f(rdram, ctx);
     const uint32_t gg = f.arg_u32(0);
-    const Field<uint32_t> which = f.get(gg, GameGlobals::draw_parity) != 0 ? DrawTypePool::records_odd : DrawTypePool::records_even;
-    for (uint32_t t = 0; t < DrawTypePool::kTypes; t++) GameGlobals::draw_arrays.set(rdram, gg, t, f.rd<uint32_t>(pool_field(t, which)));
+    const Field<uint32_t> which =
+        f.get(gg, GameGlobals::draw_parity) != 0 ? DrawTypePool::records_odd : DrawTypePool::records_even;
+    for (uint32_t t = 0; t < DrawTypePool::kTypes; t++)
+        GameGlobals::draw_arrays.set(rdram, gg, t, f.rd<uint32_t>(pool_field(t, which)));
 }
 
 // draw_parity_flip(globals): the parity from the frame counter's byte.
@@ -174,24 +181,33 @@ GAME_FUNC(0x8005DAA4, 0x40, draw_pool_slot_give_back) {
 }
 
 // matrix_record_mode_set(record, mode): the blend value of the mode.
-GAME_FUNC(0x8005E2E8, 0x24, matrix_record_mode_set) { mode_fields(rdram, ctx, MatrixImageRecord::list, MatrixImageRecord::render_entry); }
+GAME_FUNC(0x8005E2E8, 0x24, matrix_record_mode_set) {
+    mode_fields(rdram, ctx, MatrixImageRecord::list, MatrixImageRecord::render_entry);
+}
 
 // sprite_record_mode_set(record, mode): the same for the sprite record of draw type 0.
-GAME_FUNC(0x8005DBCC, 0x24, sprite_record_mode_set) { mode_fields(rdram, ctx, SpriteImageRecord::list, SpriteImageRecord::render_entry); }
+GAME_FUNC(0x8005DBCC, 0x24, sprite_record_mode_set) {
+    mode_fields(rdram, ctx, SpriteImageRecord::list, SpriteImageRecord::render_entry);
+}
 
 // sprite_record_image_take(record, object): the sprite image.
-GAME_FUNC(0x8005DBF0, 0x44, sprite_record_image_take) { copy_word(rdram, ctx, ObjGfx::draw_a, SpriteImageRecord::image); }
+GAME_FUNC(0x8005DBF0, 0x44, sprite_record_image_take) {
+    copy_word(rdram, ctx, ObjGfx::draw_a, SpriteImageRecord::image);
+}
 
 // sprite_record_pixels_take(record, object): the pixels of an object that draws its own
 // (0: the image's).
-GAME_FUNC(0x8005DC34, 0x3C, sprite_record_pixels_take) { copy_word(rdram, ctx, ObjGfx::draw_c, SpriteImageRecord::pixel_base); }
+GAME_FUNC(0x8005DC34, 0x3C, sprite_record_pixels_take) {
+    copy_word(rdram, ctx, ObjGfx::draw_c, SpriteImageRecord::pixel_base);
+}
 
 // object_sprite_strips_follow(object): the sprite image's strips follow the object's
 // screen position.
 GAME_FUNC(0x8005DC70, 0x44, object_sprite_strips_follow) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), g = f.get(o, GameObject::gfx);
-    f.call<sprite_image_centre_set>(f.get(g, ObjGfx::draw_a), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y));
+    f.call<sprite_image_centre_set>(f.get(g, ObjGfx::draw_a), f.get(o, GameObject::screen_x),
+                                    f.get(o, GameObject::screen_y));
 }
 
 // draw_type_0_fill(object): draw type 0, a sprite placed on screen by its
@@ -261,8 +277,9 @@ GAME_FUNC(0x8005E598, 0x88, draw_type_2_matrix_call) {
     Frame f(rdram, ctx);
     const uint32_t n = f.arg_u32(0), buffer = f.arg_u32(1);
     const uint32_t o = f.get(n, DrawCallNode::arg), g = f.get(o, GameObject::gfx);
-    const uint32_t m = (current_array(rdram, 2) + DrawTypePool::kRecordSize[2] * static_cast<uint32_t>(f.get(g, ObjGfx::slot))) &
-                       kPhysicalMask;
+    const uint32_t m =
+        (current_array(rdram, 2) + DrawTypePool::kRecordSize[2] * static_cast<uint32_t>(f.get(g, ObjGfx::slot))) &
+        kPhysicalMask;
     gfx::append(rdram, GfxBuffer::cursor.at(buffer), gbi::mtx(gbi::kMtxModelviewLoad, m));
     f.call_addr(f.get(g, ObjGfx::draw_b), buffer, o);
 }
@@ -346,7 +363,7 @@ GAME_FUNC(0x8005F700, 0xD8, object_draw_record_get) {
     uint8_t culled = 0;
     if ((f.get(o, GameObject::id) >> ObjId::kGroupShift) == ObjectDraw::kCullClass) {
         const bool on = f.call<screen_rect_visible>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y),
-                                              f.get(g, ObjGfx::cull_w), f.get(g, ObjGfx::cull_h)) != 0;
+                                                    f.get(g, ObjGfx::cull_w), f.get(g, ObjGfx::cull_h)) != 0;
         culled = on ? 0 : 1;
     }
     f.set(g, ObjGfx::culled, culled);
@@ -377,7 +394,8 @@ GAME_FUNC(0x8005DB78, 0x54, draw_type_0_records_init) {
     const uint32_t a = f.arg_u32(0);
     // No image yet: each object's draw helper stores its image before the
     // record is drawn.
-    for (uint32_t i = 0; i < DrawTypePool::kType0Records; i++) f.call<sprite_image_record_init>(a + DrawTypePool::kRecordSize[0] * i, 0u);
+    for (uint32_t i = 0; i < DrawTypePool::kType0Records; i++)
+        f.call<sprite_image_record_init>(a + DrawTypePool::kRecordSize[0] * i, 0u);
 }
 
 // draw_pools_free_all: frees every slot of every pool; each pool's slot count

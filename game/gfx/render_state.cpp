@@ -28,8 +28,8 @@ void load_palette(uint8_t* rdram, uint32_t lp, uint32_t palette, uint32_t count)
 
 uint32_t tile_line(uint32_t width, uint32_t size) { return ((((width << size) + 1) >> 1) + 7) >> 3; }
 
-void set_tile(uint8_t* rdram, uint32_t lp, uint32_t tile, uint32_t fmt, uint32_t size, uint32_t width,
-              uint32_t height, uint32_t palette, uint32_t tmem) {
+void set_tile(uint8_t* rdram, uint32_t lp, uint32_t tile, uint32_t fmt, uint32_t size, uint32_t width, uint32_t height,
+              uint32_t palette, uint32_t tmem) {
     DisplayList l(rdram, lp);
     l.put(gbi::set_tile(fmt, size, tile_line(width, size), tmem, tile, palette, kClamp, kClamp));
     // The size is cut to its field before the 10.2 shift, as the game does:
@@ -70,7 +70,9 @@ GAME_FUNC(0x80077270, 0xC8, palette_load_colours) {
 }
 
 // render_state_entry_second_half: (list, TLUT mode, entry): the second half of a render-state entry.
-GAME_FUNC(0x80077338, 0x6C, render_state_entry_second_half) { render_state_entry(rdram, ctx, FrameBuild::kRenderStateEntrySize / 2); }
+GAME_FUNC(0x80077338, 0x6C, render_state_entry_second_half) {
+    render_state_entry(rdram, ctx, FrameBuild::kRenderStateEntrySize / 2);
+}
 
 // render_state_entry_first_half: (list, TLUT mode, entry): the first half of a render-state entry.
 GAME_FUNC(0x800773A4, 0x68, render_state_entry_first_half) { render_state_entry(rdram, ctx, 0); }

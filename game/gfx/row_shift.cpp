@@ -148,4 +148,3 @@ GAME_FUNC(0x8007B5B0, 0x4BC, row_shift_band_draw) {
     w.pipe_sync();
     w.store();
 }
-

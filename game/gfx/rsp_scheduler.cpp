@@ -83,12 +83,14 @@ GAME_FUNC(0x800729DC, 0x614, rsp_scheduler_create) {
     for (const SchedQueue& q : RspScheduler::kAllQueues) f.call<osCreateMesgQueue_zadove>(q.queue, q.buffer, q.slots);
     f.call<osSetEventMesg_zadove>(RspScheduler::kEventSp, RspScheduler::kSpEvent.queue, 0u);
     f.call<osSetEventMesg_zadove>(RspScheduler::kEventDp, RspScheduler::kDpEvent.queue, 0u);
-    for (const SchedThread* t : {&RspScheduler::kSpThread, &RspScheduler::kDpThread, &RspScheduler::kWorkerThread,
-                                  &RspScheduler::kAudioThread, &RspScheduler::kDispatchThread, &RspScheduler::kGateThread})
+    for (const SchedThread* t :
+         {&RspScheduler::kSpThread, &RspScheduler::kDpThread, &RspScheduler::kWorkerThread, &RspScheduler::kAudioThread,
+          &RspScheduler::kDispatchThread, &RspScheduler::kGateThread})
         create_thread(rdram, ctx, *t);
     for (int k = 0; k < SchedTask::kCount; k++) f.call<rsp_task_free>(SchedTask::kRecords + SchedTask::kSize * U32(k));
-    for (const SchedThread* t : {&RspScheduler::kSpThread, &RspScheduler::kDpThread, &RspScheduler::kAudioThread,
-                                  &RspScheduler::kWorkerThread, &RspScheduler::kDispatchThread, &RspScheduler::kGateThread})
+    for (const SchedThread* t :
+         {&RspScheduler::kSpThread, &RspScheduler::kDpThread, &RspScheduler::kAudioThread, &RspScheduler::kWorkerThread,
+          &RspScheduler::kDispatchThread, &RspScheduler::kGateThread})
         f.call<osStartThread_zadove>(t->record);
 }
 
@@ -335,8 +337,8 @@ GAME_FUNC(0x80071FF0, 0xF8, rsp_scheduler_routine_thread) {
         recv(rdram, ctx, RspScheduler::kRoutineWork, frame.addr(0));
         uint32_t task = f.rd<uint32_t>(frame.addr(0));
         uint32_t owner = f.get(task, SchedTask::owner);
-        uint32_t bytes = U32(f.get(owner, GfxBuffer::width)) * f.get(owner, GfxBuffer::height) *
-                         f.get(owner, GfxBuffer::size);
+        uint32_t bytes =
+            U32(f.get(owner, GfxBuffer::width)) * f.get(owner, GfxBuffer::height) * f.get(owner, GfxBuffer::size);
         uint32_t fb = f.get(owner, GfxBuffer::framebuffer);
         f.call<osInvalDCache_zadove>(fb, bytes);
         f.call_addr(f.get(task, SchedTask::routine), f.get(task, SchedTask::routine_arg), owner);
@@ -384,11 +386,20 @@ GAME_FUNC(0x80072320, 0x150, rsp_scheduler_dispatch_thread) {
         if (recv(rdram, ctx, RspScheduler::kYielded, frame.addr(4), kNoBlock) == 0)
             jam(rdram, ctx, RspScheduler::kRun, f.rd<uint32_t>(frame.addr(4)));
         switch (type_of(rdram, task)) {
-            case SchedTask::kTypeGraphics: f.call<rsp_task_start_graphics>(task); break;
-            case SchedTask::kTypeAudio: f.call<rsp_task_start_audio>(task); break;
-            case SchedTask::kTypeRoutine: f.call<rsp_task_start_routine>(task); break;
-            case SchedTask::kTypeMarker: f.call<rsp_task_start_marker>(task); break;
-            default: break;
+            case SchedTask::kTypeGraphics:
+                f.call<rsp_task_start_graphics>(task);
+                break;
+            case SchedTask::kTypeAudio:
+                f.call<rsp_task_start_audio>(task);
+                break;
+            case SchedTask::kTypeRoutine:
+                f.call<rsp_task_start_routine>(task);
+                break;
+            case SchedTask::kTypeMarker:
+                f.call<rsp_task_start_marker>(task);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -402,5 +413,3 @@ GAME_FUNC(0x80071C94, 0xAC, rsp_scheduler_submit_thread) {
         send(rdram, ctx, RspScheduler::kRun, f.rd<uint32_t>(frame.addr(0)));
     }
 }
-
-

@@ -24,7 +24,9 @@ uint32_t player_buffer(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
     return ObjGfx::draw_c.get(rdram, GameObject::gfx.get(rdram, player));
 }
 
-uint32_t overlay_vertex(uint32_t buffer, uint32_t i) { return buffer + ScreenDrawState::kVertexOffset + Vtx::kSize * i; }
+uint32_t overlay_vertex(uint32_t buffer, uint32_t i) {
+    return buffer + ScreenDrawState::kVertexOffset + Vtx::kSize * i;
+}
 
 uint32_t slot(uint32_t s, int i) { return ScreenDrawState::slots.at(s, static_cast<uint32_t>(i)); }
 
@@ -46,10 +48,12 @@ GAME_FUNC(0x800582D8, 0xC, screen_spare_colour_address) {
 GAME_FUNC(0x800582E4, 0x4BC, screen_overlay_phase_0) {
     Frame f(rdram, ctx);
     if (f.call<player_find>() == 0) return;
-    for (uint32_t i = 0; i < 3; i++) f.wr<uint8_t>(ScreenDrawState::kSpareColour + i, f.rd<uint8_t>(ScreenDrawState::kColours + i));
+    for (uint32_t i = 0; i < 3; i++)
+        f.wr<uint8_t>(ScreenDrawState::kSpareColour + i, f.rd<uint8_t>(ScreenDrawState::kColours + i));
     const uint32_t s = state(rdram);
     const uint8_t level = f.get(s, ScreenDrawState::overlay_level);
-    for (uint32_t i = 0; i < 3 * ScreenDrawState::kOverlayVertices; i++) f.wr<uint8_t>(ScreenDrawState::kColours + i, level);
+    for (uint32_t i = 0; i < 3 * ScreenDrawState::kOverlayVertices; i++)
+        f.wr<uint8_t>(ScreenDrawState::kColours + i, level);
     uint32_t player;
     const uint32_t buffer = player_buffer(rdram, ctx, player);
     const bool mirrored = f.call<object_mirror_flag>(player) == 1;
@@ -95,7 +99,8 @@ GAME_FUNC(0x80058924, 0x34, screen_overlay_routine) {
 GAME_FUNC(0x80058958, 0x14, screen_overlay_query) {
     Frame f(rdram, ctx);
     const uint32_t s = state(rdram);
-    f.ret_u64(static_cast<uint64_t>(f.get(s, ScreenDrawState::overlay_on)) << 32 | ScreenDrawState::overlay_routine.at(s));
+    f.ret_u64(static_cast<uint64_t>(f.get(s, ScreenDrawState::overlay_on)) << 32 |
+              ScreenDrawState::overlay_routine.at(s));
 }
 
 // screen_overlay_mode_from_stage: the overlay mode of the current stage.

@@ -63,7 +63,8 @@ GAME_FUNC(0x80053EE4, 0x64C, masked_screen_quads_draw) {
     const FrameImage mask = object_frame_image(rdram, ctx, object);
     const int ox = f.get(object, GameObject::screen_x);
     const int oy = f.get(object, GameObject::screen_y);
-    const bool backwards = GameObject::local_scale.get(rdram, object, 1) * f.get(object, GameObject::proj_scale) >= 1.0f;
+    const bool backwards =
+        GameObject::local_scale.get(rdram, object, 1) * f.get(object, GameObject::proj_scale) >= 1.0f;
     const int count = static_cast<int32_t>(f.get(block, QuadGridBlock::count));
 
     DisplayList dl(rdram, cur);
@@ -108,7 +109,8 @@ GAME_FUNC(0x80053EE4, 0x64C, masked_screen_quads_draw) {
 
         // The screen patch under the cell.
         const uint32_t m = u(((2 * (x1 - x0)) + 7) >> 3);
-        dl.put(gbi::set_texture_image(gbi::kFmtRgba, gbi::kSiz16b, kScreenWidth, gbi::segment_address(kScreenSegment, 0)));
+        dl.put(
+            gbi::set_texture_image(gbi::kFmtRgba, gbi::kSiz16b, kScreenWidth, gbi::segment_address(kScreenSegment, 0)));
         dl.put(gbi::set_tile(gbi::kFmtRgba, gbi::kSiz16b, m, 0, gbi::kTxLoadTile, 0, kClamp, kClamp));
         dl.load_sync();
         dl.put(gbi::load_tile(gbi::kTxLoadTile, u(x0 * 4), u(y0 * 4), u((x1 - 1) * 4), u(y1 * 4)));

@@ -28,7 +28,8 @@ public:
         a_ += 3;
         if (a_ != SpriteMesh::kBatchVertices) return;
         a_ = 0;
-        const uint32_t at = vertices_ + static_cast<uint32_t>(SpriteMesh::kBatchVertices) * Vtx::kSize * static_cast<uint32_t>(m_);
+        const uint32_t at =
+            vertices_ + static_cast<uint32_t>(SpriteMesh::kBatchVertices) * Vtx::kSize * static_cast<uint32_t>(m_);
         if (m_ < full_) {
             list_.put(gbi::vtx(SpriteMesh::kBatchVertices, 0, at));
         } else if (rest_ >= 1) {
@@ -159,7 +160,7 @@ GAME_FUNC(0x80064354, 0x4DC, sprite_mesh_draw_i8_tinted) {
     DisplayList list(rdram, ptr);
     list.pipe_sync();
     list.put(gbi::other_mode_h(gbi::kOtherModeHAll, 0x00082C80));  // one cycle, bilinear, dither
-    list.other_mode_l(0x00504340);                                   // forced blend by input alpha
+    list.other_mode_l(0x00504340);                                 // forced blend by input alpha
     list.put(gbi::set_prim_color(rgba_at(rdram, colours)));
     list.put(gbi::set_env_color(rgba_at(rdram, colours + 4)));
     list.put(gbi::set_combine(0x30FE61, 0x55FEF379));

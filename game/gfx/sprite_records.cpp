@@ -48,7 +48,9 @@ GAME_FUNC(0x80077930, 0x558, sprite_image_record_draw) {
     const uint32_t img = f.get(rec, R::image);
 
     open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
-    w.hand_over([&] { f.call<render_state_entry_first_half>(w.holder(), f.get(img, SpriteImage::mode), f.get(rec, R::render_entry)); });
+    w.hand_over([&] {
+        f.call<render_state_entry_first_half>(w.holder(), f.get(img, SpriteImage::mode), f.get(rec, R::render_entry));
+    });
     const uint32_t list = f.get(rec, R::list);
     if (list != 0) w.call(list);
 
@@ -161,7 +163,8 @@ GAME_FUNC(0x8007BEE8, 0x148, model_record_draw) {
     DisplayList w(rdram, f.arg_u32(1));
     open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
     w.hand_over([&] {
-        f.call<render_state_entry_second_half>(w.holder(), static_cast<uint32_t>(R::kKeepLutMode), f.get(rec, R::render_entry));
+        f.call<render_state_entry_second_half>(w.holder(), static_cast<uint32_t>(R::kKeepLutMode),
+                                               f.get(rec, R::render_entry));
     });
     const uint32_t list = f.get(rec, R::list);
     const uint32_t built_at = f.get(rec, R::built_at);

@@ -22,9 +22,10 @@ template <class Record>
 void open_sheet_record(const Frame& f, DisplayList& w, uint32_t rec, uint32_t sh) {
     open_colours(w, f.get(rec, Record::prim), f.get(rec, Record::env));
     w.hand_over([&] {
-        f.call<render_state_entry_second_half>(w.holder(), f.get(sh, SpriteSheet::mode), f.get(rec, Record::render_entry));
+        f.call<render_state_entry_second_half>(w.holder(), f.get(sh, SpriteSheet::mode),
+                                               f.get(rec, Record::render_entry));
         f.call<palette_load_for_ci>(w.holder(), f.get(sh, SpriteSheet::format), f.get(sh, SpriteSheet::size),
-                              f.get(sh, SpriteSheet::palette));
+                                    f.get(sh, SpriteSheet::palette));
     });
     const uint32_t list = f.get(rec, Record::list);
     if (list != 0) w.call(list);
@@ -65,18 +66,18 @@ GAME_FUNC(0x80078A40, 0x120, sheet_screen_record_draw) {
     open_sheet_record<R>(f, w, rec, sh);
     const uint32_t list = f.get(rec, R::list);
     w.hand_over([&] {
-        f.call<sprite_sheet_frame_draw_scaled_entry>(sh, w.holder(), trunc_s32(f.get(rec, R::x)), trunc_s32(f.get(rec, R::y)),
-                              zadove_float_to_bits(f.get(rec, R::scale_x)),
-                              zadove_float_to_bits(f.get(rec, R::scale_y)), static_cast<uint32_t>(f.get(rec, R::frame)),
-                              list);
+        f.call<sprite_sheet_frame_draw_scaled_entry>(
+            sh, w.holder(), trunc_s32(f.get(rec, R::x)), trunc_s32(f.get(rec, R::y)),
+            zadove_float_to_bits(f.get(rec, R::scale_x)), zadove_float_to_bits(f.get(rec, R::scale_y)),
+            static_cast<uint32_t>(f.get(rec, R::frame)), list);
     });
     w.store();
 }
 
 GAME_FUNC(0x800780F0, 0x3C, sprite_sheet_frame_draw_scaled_entry) {
     Frame f(rdram, ctx);
-    f.call<sprite_sheet_frame_draw_scaled>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4), f.arg_u32(5),
-                          f.arg_u32(6), f.arg_u32(7));
+    f.call<sprite_sheet_frame_draw_scaled>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4),
+                                           f.arg_u32(5), f.arg_u32(6), f.arg_u32(7));
 }
 
 GAME_FUNC(0x8007861C, 0xB8, sprite_sheet_frame_draw_scaled) {
@@ -89,8 +90,8 @@ GAME_FUNC(0x8007861C, 0xB8, sprite_sheet_frame_draw_scaled) {
     call_frame_list(f, w, list);
     w.hand_over([&] {
         f.call<sheet_frame_parts_draw_scaled>(frame_entry(f, sh, frame), w.holder(),
-                              static_cast<uint32_t>(f.get(sh, SpriteSheet::format)),
-                              static_cast<uint32_t>(f.get(sh, SpriteSheet::size)), x, y, sx, sy);
+                                              static_cast<uint32_t>(f.get(sh, SpriteSheet::format)),
+                                              static_cast<uint32_t>(f.get(sh, SpriteSheet::size)), x, y, sx, sy);
     });
     w.store();
 }
@@ -103,8 +104,8 @@ GAME_FUNC(0x800784AC, 0xD8, sheet_frame_parts_draw_scaled) {
     uint32_t args[7];
     for (int i = 0; i < 7; i++) args[i] = f.arg_u32(1 + i);
     for (uint32_t k = 0; k < parts; k++) {
-        f.call<sheet_part_draw_scaled>(array + SheetPart::kSize * k, args[0], args[1], args[2], args[3], args[4], args[5],
-                              args[6]);
+        f.call<sheet_part_draw_scaled>(array + SheetPart::kSize * k, args[0], args[1], args[2], args[3], args[4],
+                                       args[5], args[6]);
     }
 }
 
@@ -117,9 +118,9 @@ GAME_FUNC(0x80078184, 0xC0, sheet_part_draw_scaled) {
     const float px = static_cast<float>(f.get(part, SheetPart::offset_x)) * sx + static_cast<float>(x);
     const float py = static_cast<float>(f.get(part, SheetPart::offset_y)) * sy + static_cast<float>(y);
     f.call<scaled_image_draw>(holder, f.get(part, SheetPart::texture), fmt, siz,
-                          static_cast<uint32_t>(f.get(part, SheetPart::width)),
-                          static_cast<uint32_t>(f.get(part, SheetPart::height)), zadove_float_to_bits(px),
-                          zadove_float_to_bits(py), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
+                              static_cast<uint32_t>(f.get(part, SheetPart::width)),
+                              static_cast<uint32_t>(f.get(part, SheetPart::height)), zadove_float_to_bits(px),
+                              zadove_float_to_bits(py), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
 }
 
 GAME_FUNC(0x80078040, 0xB0, sheet_matrix_record_init) {
@@ -142,7 +143,9 @@ GAME_FUNC(0x80077F30, 0x110, sheet_matrix_record_draw) {
     open_sheet_record<R>(f, w, rec, sh);
     const uint32_t list = f.get(rec, R::list);
     w.put(gbi::mtx(gbi::kMtxModelviewLoad, f.get(rec, R::mtx)));
-    w.hand_over([&] { f.call<sprite_sheet_frame_draw_entry>(sh, w.holder(), static_cast<uint32_t>(f.get(rec, R::frame)), list); });
+    w.hand_over([&] {
+        f.call<sprite_sheet_frame_draw_entry>(sh, w.holder(), static_cast<uint32_t>(f.get(rec, R::frame)), list);
+    });
     w.store();
 }
 
@@ -159,8 +162,8 @@ GAME_FUNC(0x800786D4, 0x8C, sprite_sheet_frame_draw) {
     call_frame_list(f, w, list);
     w.hand_over([&] {
         f.call<sheet_frame_parts_draw>(frame_entry(f, sh, frame), w.holder(),
-                              static_cast<uint32_t>(f.get(sh, SpriteSheet::format)),
-                              static_cast<uint32_t>(f.get(sh, SpriteSheet::size)));
+                                       static_cast<uint32_t>(f.get(sh, SpriteSheet::format)),
+                                       static_cast<uint32_t>(f.get(sh, SpriteSheet::size)));
     });
     w.store();
 }

@@ -44,12 +44,13 @@ void mark_changed(uint8_t* rdram) { ObjectRun::change_flag.set(rdram, 1); }
 // r2 of the last paint is the line's code count.
 int32_t paint_line(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t w, int32_t row) {
     const int32_t stride = stride_of(rdram, o);
-    const uint32_t codes = TextWindowWork::text.get(rdram, w) + 2 * static_cast<uint32_t>(TextWindowWork::index.get(rdram, w));
+    const uint32_t codes =
+        TextWindowWork::text.get(rdram, w) + 2 * static_cast<uint32_t>(TextWindowWork::index.get(rdram, w));
     int32_t n = 0;
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        n = static_cast<int32_t>(game::call<text_line_paint>(rdram, ctx, layer(rdram, w, k) + static_cast<uint32_t>(row * stride),
-                                                           TextWindowWork::widths.get(rdram, w), codes,
-                                                           GameObject::width.get(rdram, o), k));
+        n = static_cast<int32_t>(game::call<text_line_paint>(
+            rdram, ctx, layer(rdram, w, k) + static_cast<uint32_t>(row * stride), TextWindowWork::widths.get(rdram, w),
+            codes, GameObject::width.get(rdram, o), k));
     }
     return n;
 }
@@ -84,7 +85,8 @@ GAME_FUNC(0x8005BE80, 0xD0, glyph_read) {
     const uint32_t code = f.arg_u32(1) & 0xFFFF;
     const uint32_t bank = f.arg_u32(2);
     if (bank > 2) return;
-    f.call<rom_read_segmented>(dst, TextWindows::kGlyphBanks[bank] + TextWindows::kGlyphBytes * code, TextWindows::kGlyphBytes);
+    f.call<rom_read_segmented>(dst, TextWindows::kGlyphBanks[bank] + TextWindows::kGlyphBytes * code,
+                               TextWindows::kGlyphBytes);
 }
 
 GAME_FUNC(0x8005BF50, 0x110, glyph_paint) {
@@ -104,7 +106,9 @@ GAME_FUNC(0x8005BF50, 0x110, glyph_paint) {
     }
     for (int32_t row = 0; row < TextWindows::kGlyphRows; row++) {
         for (int32_t i = 0; i < n; i++) {
-            wr<uint8_t>(rdram, dst + static_cast<uint32_t>(row * stride + i), rd<uint8_t>(rdram, scratch + static_cast<uint32_t>(row) * TextWindows::kGlyphRow + static_cast<uint32_t>(i)));
+            wr<uint8_t>(rdram, dst + static_cast<uint32_t>(row * stride + i),
+                        rd<uint8_t>(rdram, scratch + static_cast<uint32_t>(row) * TextWindows::kGlyphRow +
+                                               static_cast<uint32_t>(i)));
         }
     }
 }
@@ -118,7 +122,8 @@ GAME_FUNC(0x8005C060, 0x114, text_line_paint) {
     const uint32_t codes = f.arg_u32(2);
     const int32_t stride = static_cast<int16_t>(f.arg_u32(3)) / 2;
     const uint32_t bank = f.arg_u32(4);
-    if (TextWindows::kLineRows * stride > 0) fill_byte_run(rdram, dst, 0, static_cast<uint32_t>(TextWindows::kLineRows * stride));
+    if (TextWindows::kLineRows * stride > 0)
+        fill_byte_run(rdram, dst, 0, static_cast<uint32_t>(TextWindows::kLineRows * stride));
     ZadoveStackFrame frame(ctx, 0x20 + TextWindows::kGlyphBytes);
     const uint32_t scratch = frame.addr(0x20);
     int32_t x = 0, count = 0;
@@ -144,7 +149,7 @@ GAME_FUNC(0x8005C174, 0x108, text_window_string_paint) {
     const uint32_t off = static_cast<uint32_t>(x + y * stride_of(rdram, o));
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
         f.call<text_line_paint>(layer(rdram, w, k) + off, f.get(w, TextWindowWork::widths), codes,
-                    f.get(o, GameObject::width), k);
+                                f.get(o, GameObject::width), k);
     }
 }
 
@@ -241,7 +246,8 @@ GAME_FUNC(0x8005C594, 0x2BC, text_window_scroll_step) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t w = work_of(rdram, o);
     f.call<text_window_flash_step>(o);
-    if (f.get(w, TextWindowWork::wait) == 0 && code_at(rdram, w, f.get(w, TextWindowWork::index)) == TextWindows::kTextEnd) {
+    if (f.get(w, TextWindowWork::wait) == 0 &&
+        code_at(rdram, w, f.get(w, TextWindowWork::index)) == TextWindows::kTextEnd) {
         f.call<text_window_mode_set>(o, 2);
         return;
     }
@@ -380,8 +386,8 @@ GAME_FUNC(0x8005CC90, 0x22C, text_window_text_load) {
     f.set(w, TextWindowWork::shown_layer, 0);
     f.set(w, TextWindowWork::frame, 0);
     f.set(w, TextWindowWork::total, 0);
-    f.call<draw_type_setup_call>(rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0, width,
-                height, 0);
+    f.call<draw_type_setup_call>(rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0, width, height,
+                                 0);
     f.ret(1);
 }
 
@@ -443,4 +449,3 @@ GAME_FUNC(0x8005D078, 0x98, text_window_create_following) {
     f.set(o, GameObject::draw_group, GameObject::kDrawLast);
     f.ret(o);
 }
-

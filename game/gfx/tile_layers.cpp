@@ -26,7 +26,7 @@ uint16_t resolve(uint8_t* rdram, uint16_t code, uint32_t anim_addr) {
 void paint(uint8_t* rdram, zadove_context* ctx, uint32_t img, uint32_t list, uint32_t base, uint16_t code, int32_t x,
            int32_t y) {
     game::call<layer_ring_tile_draw>(rdram, ctx, img, list, base + LayerDrawRecord::kTileBytes * code, x, y,
-                              LayerDrawRecord::kTileSize, LayerDrawRecord::kTileSize);
+                                     LayerDrawRecord::kTileSize, LayerDrawRecord::kTileSize);
 }
 
 void set_mode(uint8_t* rdram, uint32_t l, uint8_t value) {
@@ -279,8 +279,8 @@ GAME_FUNC(0x8005F510, 0xC0, layer_tile_requests_paint) {
         const uint32_t q = LayerDrawRecord::requests.at(l, j);
         if (f.get(q, TilePaintRequest::active) == 0) continue;
         f.call<layer_tiles_paint_rect>(img, list, base, f.get(q, TilePaintRequest::codes), LayerDrawRecord::anim.at(l),
-                              f.get(q, TilePaintRequest::x), f.get(q, TilePaintRequest::y),
-                              f.get(q, TilePaintRequest::cols), f.get(q, TilePaintRequest::rows));
+                                       f.get(q, TilePaintRequest::x), f.get(q, TilePaintRequest::y),
+                                       f.get(q, TilePaintRequest::cols), f.get(q, TilePaintRequest::rows));
         f.set(q, TilePaintRequest::active, 0);
     }
 }

@@ -19,7 +19,8 @@ bool on_main_thread(uint8_t* rdram, zadove_context* ctx) {
 void add(uint8_t* rdram, Global<int32_t> counter, int32_t delta) { counter.set(rdram, counter.get(rdram) + delta); }
 
 void wait_retrace(uint8_t* rdram, zadove_context* ctx) {
-    game::call<irq_queue_wait_kind>(rdram, ctx, ViThread::kRetraceQueue, static_cast<int32_t>(ViThread::kRetraceMessage));
+    game::call<irq_queue_wait_kind>(rdram, ctx, ViThread::kRetraceQueue,
+                                    static_cast<int32_t>(ViThread::kRetraceMessage));
 }
 
 }  // namespace

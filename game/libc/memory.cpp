@@ -167,4 +167,3 @@ GAME_ROUTINE(lldiv_zadove) {
     f.set(result, game::LldivResult::rem, num - prod);
     f.ret(result);
 }
-

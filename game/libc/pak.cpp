@@ -28,7 +28,7 @@ int32_t select_bank(const Frame& f, uint32_t pfs, uint32_t bank) {
 }
 int32_t read_block(const Frame& f, uint32_t pfs, uint32_t block, uint32_t buffer) {
     return static_cast<int32_t>(f.call<__osContRamRead_zadove>(f.get(pfs, PakRecord::queue),
-                                                              f.get(pfs, PakRecord::channel), block & 0xFFFF, buffer));
+                                                               f.get(pfs, PakRecord::channel), block & 0xFFFF, buffer));
 }
 int32_t write_block(const Frame& f, uint32_t pfs, uint32_t block, uint32_t buffer) {
     return static_cast<int32_t>(f.call<__osContRamWrite_zadove>(
@@ -161,7 +161,8 @@ GAME_ROUTINE(__osPfsReleasePages) {
     uint16_t next = unit(rdram, table, start);
     uint32_t bank_in_question = next == PakInodeTable::kUnitEndOfFile ? bank : static_cast<uint32_t>(next >> 8);
     int32_t lowest = bank_in_question != 0 ? 1 : first_file_page;
-    if (next != PakInodeTable::kUnitEndOfFile && static_cast<int32_t>(next & 0xFF) < lowest) return f.ret(kInconsistent);
+    if (next != PakInodeTable::kUnitEndOfFile && static_cast<int32_t>(next & 0xFF) < lowest)
+        return f.ret(kInconsistent);
 
     wr<uint16_t>(rdram, plast, next);
     if (flag == 1) set_unit(rdram, table, start, PakInodeTable::kUnitNotUsed);
@@ -204,8 +205,9 @@ GAME_ROUTINE(osDriveRomInit) {
 namespace {
 // Every address the RSP will follow.
 constexpr game::Field<uint32_t> kTaskAddressFields[] = {
-    game::OSTask::ucode,       game::OSTask::ucode_data,       game::OSTask::dram_stack, game::OSTask::output_buff,
-    game::OSTask::output_buff_size, game::OSTask::data_ptr, game::OSTask::yield_data};
+    game::OSTask::ucode,       game::OSTask::ucode_data,       game::OSTask::dram_stack,
+    game::OSTask::output_buff, game::OSTask::output_buff_size, game::OSTask::data_ptr,
+    game::OSTask::yield_data};
 }  // namespace
 
 GAME_ROUTINE(_VirtualToPhysicalTask) {
@@ -229,4 +231,3 @@ GAME_ROUTINE(__osGetCurrFaultedThread) {
     Frame f(rdram, ctx);
     f.ret(f.get(game::OsGlobals::faulted_thread));
 }
-

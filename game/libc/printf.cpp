@@ -151,8 +151,9 @@ GAME_ROUTINE(_Printf) {
         PrintField::qual.set(rdram, x.at, qual);
         f.call<static_4_80089EA0>(x.at, static_cast<uint32_t>(code), pap, prefix);
 
-        width = x.get(PrintField::width) - (x.get(PrintField::prefix_len) + x.get(PrintField::prefix_zeros) + x.get(PrintField::first_len) +
-                                     x.get(PrintField::first_zeros) + x.get(PrintField::second_len) + x.get(PrintField::second_zeros));
+        width = x.get(PrintField::width) -
+                (x.get(PrintField::prefix_len) + x.get(PrintField::prefix_zeros) + x.get(PrintField::first_len) +
+                 x.get(PrintField::first_zeros) + x.get(PrintField::second_len) + x.get(PrintField::second_zeros));
         bool left = (x.flags() & PrintField::kFlagMinus) != 0;
         if (!left && !pad(PrintfTables::kSpaces, width)) return finish();
         if (!put(prefix, x.get(PrintField::prefix_len))) return finish();
@@ -289,7 +290,8 @@ GAME_ROUTINE(_Litob) {
     if ((code == 'd' || code == 'i') && static_cast<int64_t>(v) < 0) v = 0 - v;
     int32_t prec = x.get(PrintField::prec);
     uint32_t i = kLitobBufferSize;
-    if (v != 0 || prec != 0) wr<uint8_t>(rdram, buf + --i, rd<uint8_t>(rdram, digits + static_cast<uint32_t>(v % base)));
+    if (v != 0 || prec != 0)
+        wr<uint8_t>(rdram, buf + --i, rd<uint8_t>(rdram, digits + static_cast<uint32_t>(v % base)));
     int64_t rest = static_cast<int64_t>(v / base);
     while (rest > 0 && i > 0) {
         f.call<lldiv_zadove>(qr, zadove_u64{static_cast<uint64_t>(rest)}, zadove_u64{base});
@@ -482,8 +484,8 @@ GAME_NAMED_FUNC(static_4_8008F7B0, 0x8008F7B0, 0x5C0) {
     }
     x.set(PrintField::prec, prec);
     if ((flags & (PrintField::kFlagZero | PrintField::kFlagMinus)) == PrintField::kFlagZero) {
-        int32_t n = x.get(PrintField::prefix_len) + x.get(PrintField::first_len) + x.get(PrintField::first_zeros) + x.get(PrintField::second_len) +
-                    x.get(PrintField::second_zeros);
+        int32_t n = x.get(PrintField::prefix_len) + x.get(PrintField::first_len) + x.get(PrintField::first_zeros) +
+                    x.get(PrintField::second_len) + x.get(PrintField::second_zeros);
         if (n < x.get(PrintField::width)) x.set(PrintField::prefix_zeros, x.get(PrintField::width) - n);
     }
 }
@@ -496,4 +498,3 @@ GAME_ROUTINE(osSyncPrintf) {
     game::hooks::sync_printf(rdram, ctx);
     for (int i = 0; i < 4; i++) MEM_W(4 * i, ctx->r29) = static_cast<int32_t>(args[i]);
 }
-

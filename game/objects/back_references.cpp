@@ -122,7 +122,8 @@ GAME_FUNC(0x80048CC0, 0x38, object_tree_holders_restore) {
 GAME_FUNC(0x80048CF8, 0x54, object_tree_holders_restore_positions) {
     Frame f(rdram, ctx);
     const bool with_position = f.get(kGlobals, GameGlobals::restore_position) != 0;
-    walk(f, f.arg_u32(0), with_position ? function_address<object_holder_restore_position> : function_address<object_holder_restore>);
+    walk(f, f.arg_u32(0),
+         with_position ? function_address<object_holder_restore_position> : function_address<object_holder_restore>);
 }
 
 // object_tree_restore_and_release(object): restores the subtree's back-references, then
@@ -158,8 +159,9 @@ GAME_FUNC(0x80048D74, 0x74, object_offscreen_watch) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), routine = f.arg_u32(1);
     if (f.call<player_rides_on>(o) != 0) return;
-    const gpr on_screen = f.call<screen_rect_visible>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y),
-                                                f.get(o, GameObject::view_half_w), f.get(o, GameObject::view_half_h));
+    const gpr on_screen =
+        f.call<screen_rect_visible>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y),
+                                    f.get(o, GameObject::view_half_w), f.get(o, GameObject::view_half_h));
     if (on_screen != 0) {
         f.set(o, GameObject::seen_on_screen, 1);
     } else if (f.get(o, GameObject::seen_on_screen) != 0) {
@@ -185,8 +187,8 @@ GAME_FUNC(0x80048E30, 0x6C, object_outside_area_remove) {
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t x = frame.addr(0), y = frame.addr(4);
     f.call<world_to_screen_at_camera_depth>(x, y, f.rd<uint32_t>(GameObject::world_pos.at(o, 0)),
-                          f.rd<uint32_t>(GameObject::world_pos.at(o, 1)),
-                          f.rd<uint32_t>(GameObject::world_pos.at(o, 2)));
+                                            f.rd<uint32_t>(GameObject::world_pos.at(o, 1)),
+                                            f.rd<uint32_t>(GameObject::world_pos.at(o, 2)));
     if (f.call<spawn_area_test_by_depth>(x, GameObject::view_half_w.at(o)) != 0) return;
     if (f.call<player_rides_on>(o) != 0) return;
     f.call<object_tree_restore_and_release>(o);

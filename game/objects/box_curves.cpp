@@ -392,4 +392,3 @@ GAME_FUNC(0x80066190, 0x128, mtx_build_pose_offset) {
     pose_mtx(f, ObjectMathData::pose_offset_factors);
     mtx_translate_at(f, mtx, offset);
 }
-

@@ -48,7 +48,8 @@ void store_surface(const Frame& f, uint32_t link, Surface shape) {
         f.set(link, ObjLink::b_half[0], r * r);
     }
     f.set(link, ObjLink::b_centre[0],
-          shape == Surface::Rotated ? f.call_f<probe_surface_offset_x>(b, ps) : f.call_f<probe_surface_centre_x_world>(b, ps));
+          shape == Surface::Rotated ? f.call_f<probe_surface_offset_x>(b, ps)
+                                    : f.call_f<probe_surface_centre_x_world>(b, ps));
     const float y = f.get(h, ProbeHeader::surface_centre[1]) * header_scale(f, h, 1);
     f.set(link, ObjLink::b_centre[1], shape == Surface::Rotated ? y : y + f.get(b, GameObject::world_pos[1]));
     f.set(link, ObjLink::b_centre[2],
@@ -64,10 +65,12 @@ bool set_margin(const Frame& f, uint32_t link, uint32_t i, float m) {
 // width, sunk less than the landing depth, overlapping in z.
 bool resting_margins(const Frame& f, uint32_t link) {
     auto get = [&](ArrayField<float, 3> v, uint32_t i) { return f.get(link, v[i]); };
-    if (!set_margin(f, link, 0, get(ObjLink::b_half, 0) - std::fabs(get(ObjLink::b_centre, 0) - get(ObjLink::a_centre, 0)))) {
+    if (!set_margin(f, link, 0,
+                    get(ObjLink::b_half, 0) - std::fabs(get(ObjLink::b_centre, 0) - get(ObjLink::a_centre, 0)))) {
         return false;
     }
-    const float y = (get(ObjLink::b_half, 1) + get(ObjLink::a_half, 1)) - (get(ObjLink::b_centre, 1) - get(ObjLink::a_centre, 1));
+    const float y =
+        (get(ObjLink::b_half, 1) + get(ObjLink::a_half, 1)) - (get(ObjLink::b_centre, 1) - get(ObjLink::a_centre, 1));
     if (!set_margin(f, link, 1, y) || !(y < InteractionData::kLandingDepth)) return false;
     return set_margin(f, link, 2,
                       (get(ObjLink::b_half, 2) + get(ObjLink::a_half, 2)) -
@@ -210,7 +213,8 @@ GAME_FUNC(0x800603E8, 0x23C, carrier_rotated_box_test) {
     f.set(link, ObjLink::a_centre[1], t.y + f.get(h, ProbeHeader::box_centre[1]) * header_scale(f, h, 1));
     f.set(link, ObjLink::a_centre[2],
           f.get(a, GameObject::world_pos[2]) + f.get(h, ProbeHeader::box_centre[2]) * header_scale(f, h, 2));
-    for (uint32_t i = 0; i < 3; i++) f.set(link, ObjLink::a_half[i], f.get(h, ProbeHeader::box_half[i]) * header_scale(f, h, i));
+    for (uint32_t i = 0; i < 3; i++)
+        f.set(link, ObjLink::a_half[i], f.get(h, ProbeHeader::box_half[i]) * header_scale(f, h, i));
     f.ret(resting_margins(f, link) ? 1 : 0);
 }
 
@@ -233,11 +237,11 @@ GAME_FUNC(0x80060798, 0x13C, carrier_rotated_point_test) {
     const Turned t = turn(f, link, cx - f.get(link, ObjLink::b_centre[0]), cy - f.get(link, ObjLink::b_centre[1]));
     f.set(link, ObjLink::difference[0], t.x);
     f.set(link, ObjLink::difference[1], t.y);
-    const bool pass =
-        set_margin(f, link, 0, f.get(link, ObjLink::a_half[0]) - std::fabs(t.x)) &&
-        set_margin(f, link, 1, f.get(link, ObjLink::b_half[1]) - std::fabs(t.y)) &&
-        set_margin(f, link, 2,
-                   f.get(link, ObjLink::b_half[2]) - std::fabs(f.get(a, GameObject::world_pos[2]) - f.get(link, ObjLink::b_centre[2])));
+    const bool pass = set_margin(f, link, 0, f.get(link, ObjLink::a_half[0]) - std::fabs(t.x)) &&
+                      set_margin(f, link, 1, f.get(link, ObjLink::b_half[1]) - std::fabs(t.y)) &&
+                      set_margin(f, link, 2,
+                                 f.get(link, ObjLink::b_half[2]) -
+                                     std::fabs(f.get(a, GameObject::world_pos[2]) - f.get(link, ObjLink::b_centre[2])));
     f.ret(pass ? 1 : 0);
 }
 
@@ -246,8 +250,9 @@ GAME_FUNC(0x800608D4, 0x8C, carrier_local_point_test) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t a = f.get(link, ObjLink::a);
-    const bool pass = set_margin(f, link, 1, f.get(link, ObjLink::b_half[1]) - std::fabs(f.get(a, GameObject::local_pos[1]))) &&
-                      set_margin(f, link, 2, f.get(link, ObjLink::b_half[2]) - std::fabs(f.get(a, GameObject::local_pos[2])));
+    const bool pass =
+        set_margin(f, link, 1, f.get(link, ObjLink::b_half[1]) - std::fabs(f.get(a, GameObject::local_pos[1]))) &&
+        set_margin(f, link, 2, f.get(link, ObjLink::b_half[2]) - std::fabs(f.get(a, GameObject::local_pos[2])));
     f.ret(pass ? 1 : 0);
 }
 
@@ -255,10 +260,11 @@ GAME_FUNC(0x800608D4, 0x8C, carrier_local_point_test) {
 GAME_FUNC(0x80060960, 0x130, carrier_sphere_test) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    store_box<probe_box_centre_x_world>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set), GameObject::world_pos, link,
-                             ObjLink::a_centre, ObjLink::a_half);
+    store_box<probe_box_centre_x_world>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set),
+                                        GameObject::world_pos, link, ObjLink::a_centre, ObjLink::a_half);
     const float dx = f.get(link, ObjLink::b_centre[0]) - f.get(link, ObjLink::a_centre[0]);
-    const float dy = f.get(link, ObjLink::b_centre[1]) - (f.get(link, ObjLink::a_centre[1]) + f.get(link, ObjLink::a_half[1]));
+    const float dy =
+        f.get(link, ObjLink::b_centre[1]) - (f.get(link, ObjLink::a_centre[1]) + f.get(link, ObjLink::a_half[1]));
     const float dz = f.get(link, ObjLink::b_centre[2]) - f.get(link, ObjLink::a_centre[2]);
     f.set(link, ObjLink::margin[0], dx * dx);
     f.set(link, ObjLink::margin[1], dy * dy);
@@ -276,7 +282,8 @@ GAME_FUNC(0x800611C0, 0xF4, carrier_keep_world_box) {
 GAME_FUNC(0x800612B4, 0x100, carrier_keep_local_box) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    keep_each<carrier_local_box_test, rider_detach_keep_angle>(f, link, [&](uint32_t c) { return speed_along(f, link, c) < 0.0f; });
+    keep_each<carrier_local_box_test, rider_detach_keep_angle>(
+        f, link, [&](uint32_t c) { return speed_along(f, link, c) < 0.0f; });
 }
 
 GAME_FUNC(0x800613B4, 0x118, carrier_keep_local_point) {
@@ -300,8 +307,8 @@ GAME_FUNC(0x800614CC, 0x104, carrier_keep_sphere) {
 GAME_FUNC(0x800615D0, 0x20C, carrier_attach_world_box) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    attach_from_list<carrier_world_box_test>(f, link, f.arg_u32(1), Surface::World,
-                                    [&](uint32_t a) { return rising_slower(f, link, a); }, [](uint32_t) {});
+    attach_from_list<carrier_world_box_test>(
+        f, link, f.arg_u32(1), Surface::World, [&](uint32_t a) { return rising_slower(f, link, a); }, [](uint32_t) {});
 }
 
 // carrier_attach_player_world_box: the player only; a player that may not ride is marked as resting instead.
@@ -369,8 +376,8 @@ GAME_FUNC(0x80061EFC, 0x2AC, carrier_attach_player_rotated_point) {
 GAME_FUNC(0x800621A8, 0x1D4, carrier_attach_sphere) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    attach_from_list<carrier_sphere_test>(f, link, f.arg_u32(1), Surface::Sphere,
-                                    [&](uint32_t a) { return rising_slower(f, link, a); }, [](uint32_t) {});
+    attach_from_list<carrier_sphere_test>(
+        f, link, f.arg_u32(1), Surface::Sphere, [&](uint32_t a) { return rising_slower(f, link, a); }, [](uint32_t) {});
 }
 
 // carrier_rider_cooldowns_tick: counts down the re-attach cooldowns of list 3.
@@ -447,16 +454,22 @@ GAME_FUNC(0x80062564, 0x120, probe_header_surface_bind) {
         return;
     }
     switch (cls) {
-    case 0: case 1: case 6: case 7: case 8: case 9: case 10:
-        f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_world_box>);
-        break;
-    case 2:
-        f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_rotated_box>);
-        break;
-    case 3:
-        f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_rotated_point>);
-        break;
-    default:
-        break;
+        case 0:
+        case 1:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+            f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_world_box>);
+            break;
+        case 2:
+            f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_rotated_box>);
+            break;
+        case 3:
+            f.set(h, ProbeHeader::attach_routine, function_address<carrier_attach_player_rotated_point>);
+            break;
+        default:
+            break;
     }
 }

@@ -112,7 +112,8 @@ GAME_FUNC(0x8006009C, 0x1D8, contact_box_overlap) {
     if (apart(f, link, 0)) return f.ret(0);
     for (uint32_t i = 1; i < 3; i++) {
         const float s = header_scale(f, h, i);
-        f.set(link, ObjLink::a_centre[i], f.get(h, ProbeHeader::box_centre[i]) * s + f.get(a, GameObject::world_pos[i]));
+        f.set(link, ObjLink::a_centre[i],
+              f.get(h, ProbeHeader::box_centre[i]) * s + f.get(a, GameObject::world_pos[i]));
         f.set(link, ObjLink::a_half[i], f.get(h, ProbeHeader::box_half[i]) * s);
         if (apart(f, link, i)) return f.ret(0);
     }
@@ -133,7 +134,8 @@ GAME_FUNC(0x80060A90, 0x260, contact_targets_scan) {
         if (ps == 0 || f.get(ps, ObjProbeSet::contact_cooldown) != 0) return true;
         f.set(link, ObjLink::a, a);
         f.set(link, ObjLink::a_probe_set, ps);
-        if (a == b || f.get(a, GameObject::list_state) == GameObject::kListReleased || held_by_freeze(f, a)) return true;
+        if (a == b || f.get(a, GameObject::list_state) == GameObject::kListReleased || held_by_freeze(f, a))
+            return true;
         if (f.call<contact_box_overlap>(link) == 0) return true;
         count_contact(f, f.get(link, ObjLink::b_probe_set));
         count_contact(f, ps);

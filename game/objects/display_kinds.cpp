@@ -112,8 +112,8 @@ GAME_FUNC(0x8006E654, 0xC4, stamping_kind_stamp) {
     const uint32_t gfx_record = f.get(o, GameObject::gfx);
     f.set(o, GameObject::hidden, 0);
     f.call<display_step_camera>(o);
-    f.call<layer_tile_run_queue>(gfx_record, f.get(StampingKind::column), f.get(StampingKind::row), kStampParam, kStampParam,
-                          StampingKind::kEntryData);
+    f.call<layer_tile_run_queue>(gfx_record, f.get(StampingKind::column), f.get(StampingKind::row), kStampParam,
+                                 kStampParam, StampingKind::kEntryData);
     const int16_t column = static_cast<int16_t>(f.get(StampingKind::column) + StampingKind::kStep);
     f.set(StampingKind::column, column);
     if (column / StampingKind::kStep == StampingKind::kColumnsPerRow) {

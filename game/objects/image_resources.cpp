@@ -42,8 +42,8 @@ bool build_frame(const Frame& f, uint32_t rec, const FrameBuild& b) {
             const uint32_t image =
                 b.image + b.step * static_cast<uint32_t>(static_cast<int32_t>(f.get(t, TileList::offset_index)));
             f.call<image_frame_tile_fill>(rec, i, image, f.get(t, TileList::x), f.get(t, TileList::y),
-                                  zadove_float_to_bits(f.get(t, TileList::scale_x)),
-                                  zadove_float_to_bits(f.get(t, TileList::scale_y)));
+                                          zadove_float_to_bits(f.get(t, TileList::scale_x)),
+                                          zadove_float_to_bits(f.get(t, TileList::scale_y)));
         }
         return true;
     }
@@ -56,8 +56,8 @@ bool build_frame(const Frame& f, uint32_t rec, const FrameBuild& b) {
 template <uint32_t Format, uint32_t Size, uint32_t Tlut, uint32_t Entries>
 void preset(const Frame& f) {
     // (record, width, height, centre x, step, image, tile list, palette)
-    const FrameBuild b{f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), 0,       Format, Size,
-                       f.arg_u32(4), f.arg_u32(5), f.arg_u32(6), f.arg_u32(7), Tlut,   Entries};
+    const FrameBuild b{f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), 0,    Format, Size, f.arg_u32(4),
+                       f.arg_u32(5), f.arg_u32(6), f.arg_u32(7), Tlut, Entries};
     f.ret(build_frame(f, f.arg_u32(0), b) ? 1 : 0);
 }
 
@@ -158,7 +158,8 @@ GAME_FUNC(0x8005B36C, 0x118, image_frame_tile_fill) {
 GAME_FUNC(0x8005B270, 0x6C, sprite_scale_value) {
     Frame f(rdram, ctx);
     const float scale = f.arg_f(0);
-    if (scale >= f.get(ImageData::scale_low) && scale <= f.get(ImageData::scale_high)) return f.ret(UObjSprite::kScaleOne);
+    if (scale >= f.get(ImageData::scale_low) && scale <= f.get(ImageData::scale_high))
+        return f.ret(UObjSprite::kScaleOne);
     // The console's floor to a word: a quotient no word holds (a zero
     // scale's infinity, NaN) gives its invalid-operation word 0x7FFFFFFF,
     // a negative one its two's complement.
@@ -223,7 +224,7 @@ GAME_FUNC(0x8005B238, 0x38, image_value_handler_call) {
 // image, tile list, palette, TLUT mode, palette entries).
 GAME_FUNC(0x8005B54C, 0x150, image_frame_build) {
     Frame f(rdram, ctx);
-    const FrameBuild b{f.arg_u32(1), f.arg_u32(2), f.arg_u32(3),  f.arg_u32(4),  f.arg_u32(5),  f.arg_u32(6),
+    const FrameBuild b{f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4),  f.arg_u32(5),  f.arg_u32(6),
                        f.arg_u32(7), f.arg_u32(8), f.arg_u32(9), f.arg_u32(10), f.arg_u32(11), f.arg_u32(12)};
     f.ret(build_frame(f, f.arg_u32(0), b) ? 1 : 0);
 }
@@ -252,11 +253,12 @@ GAME_FUNC(0x8005AD30, 0x110, image_holder_image_resolve) {
         f.set(r, ImageHolder::image, 0u);
         return f.ret(1);
     }
-    const uint32_t size = static_cast<uint32_t>(f.get(r, ImageHolder::strip_size[0]) * f.get(r, ImageHolder::strip_size[1]));
+    const uint32_t size =
+        static_cast<uint32_t>(f.get(r, ImageHolder::strip_size[0]) * f.get(r, ImageHolder::strip_size[1]));
     const uint32_t block = U32(f.call<heap_alloc_back>(size));
     if (block == 0) stop(f, ImageResourceStops::kNoTileImageMemory);
     f.call<tile_image_grid_fill>(block, ImageHolder::strip_size.at(r), ImageHolder::tile_columns.at(r), source,
-                          f.get(r, ImageHolder::tile_source));
+                                 f.get(r, ImageHolder::tile_source));
     if (f.call<load_registry_copy_moved>(source, block) != 0) {
         f.call<heap_release>(source);
         f.set(r, ImageHolder::image, 0u);
@@ -270,7 +272,8 @@ GAME_FUNC(0x8005AF18, 0x74, image_holder_resolve_with_tiles) {
     const uint32_t r = f.arg_u32(0);
     f.call<image_holder_image_resolve>(r);
     const uint32_t map = f.get(r, ImageHolder::tile_table);
-    if (map != 0 && f.get(map, TileMapHeader::composites) != 0) return f.ret(f.call<loaded_set_tiles_append>(r + ImageHolder::kSet));
+    if (map != 0 && f.get(map, TileMapHeader::composites) != 0)
+        return f.ret(f.call<loaded_set_tiles_append>(r + ImageHolder::kSet));
     f.ret(1);
 }
 
@@ -287,8 +290,9 @@ GAME_FUNC(0x8005AE40, 0xD8, loaded_set_tiles_append) {
     f.call<load_registry_copy_moved>(old, grown);
     f.set(s, LoadedResourceSet::shared_part2, grown);
     if (grown == 0) stop(f, ImageResourceStops::kNoGrownImageMemory);
-    f.call<tile_images_compose>(grown + size, grown, LoadedResourceSet::part1_a.at(s), f.get(map, TileMapHeader::composites),
-                          static_cast<uint32_t>(c), f.get(s, LoadedResourceSet::shared_part4));
+    f.call<tile_images_compose>(grown + size, grown, LoadedResourceSet::part1_a.at(s),
+                                f.get(map, TileMapHeader::composites), static_cast<uint32_t>(c),
+                                f.get(s, LoadedResourceSet::shared_part4));
     f.set(map, TileMapHeader::first_word, size + static_cast<uint32_t>(a * b * c));
     f.call<heap_release>(f.get(map, TileMapHeader::composites));
     f.set(map, TileMapHeader::composites, 0u);
@@ -300,7 +304,8 @@ GAME_FUNC(0x8005AF8C, 0x120, image_holder_load) {
     const uint32_t r = f.arg_u32(0);
     const uint16_t id = static_cast<uint16_t>(f.arg_u32(1));
     const uint32_t set = r + ImageHolder::kSet;
-    if (f.call<loaded_set_load>(set, static_cast<uint32_t>(id), static_cast<uint32_t>(f.get(r, ImageHolder::kind))) == 0 ||
+    if (f.call<loaded_set_load>(set, static_cast<uint32_t>(id), static_cast<uint32_t>(f.get(r, ImageHolder::kind))) ==
+            0 ||
         f.get(set, LoadedResourceSet::record) == 0) {
         return f.ret(1);
     }
@@ -309,7 +314,8 @@ GAME_FUNC(0x8005AF8C, 0x120, image_holder_load) {
         f.set(r, ImageHolder::strip_size[1], f.rd<int16_t>(t + 10));
         f.set(r, ImageHolder::size[0], f.rd<int16_t>(t + 0));
         f.set(r, ImageHolder::size[1], f.rd<int16_t>(t + 2));
-        f.set(r, ImageHolder::area, static_cast<int16_t>(f.get(r, ImageHolder::size[0]) * f.get(r, ImageHolder::size[1])));
+        f.set(r, ImageHolder::area,
+              static_cast<int16_t>(f.get(r, ImageHolder::size[0]) * f.get(r, ImageHolder::size[1])));
     }
     uint32_t palette = f.get(r, ImageHolder::palette);
     if ((palette & kRomSegmentMask) != 0) {

@@ -132,7 +132,8 @@ GAME_FUNC(0x80051504, 0x108, kind_desc_type_record_build) {
             f.get(desc, ObjKindDesc::image_record), static_cast<uint32_t>(f.get(desc, ObjKindDesc::draw_type)),
             static_cast<int32_t>(f.get(desc, ObjKindDesc::draw_setup_third)), f.get(desc, ObjKindDesc::images),
             f.get(desc, ObjKindDesc::image_data), static_cast<int32_t>(f.get(desc, ObjKindDesc::draw_setup_first)),
-            static_cast<int32_t>(f.get(desc, ObjKindDesc::draw_setup_second)), f.get(desc, ObjKindDesc::header_blocks[0]));
+            static_cast<int32_t>(f.get(desc, ObjKindDesc::draw_setup_second)),
+            f.get(desc, ObjKindDesc::header_blocks[0]));
         if (ok == 0) return f.ret(0);
     }
     const uint32_t type_data = f.get(desc, ObjKindDesc::type_data);
@@ -189,7 +190,8 @@ GAME_FUNC(0x80051B48, 0x64, kind_desc_discard) {
     const uint32_t desc = f.rd<uint32_t>(slot);
     f.call<kind_desc_header_blocks_free>(desc);
     f.call<kind_type_record_finalise>(ObjKindDesc::type_record.at(desc));
-    if (f.get(desc, ObjKindDesc::code_in_overlay) == 1) f.call<load_registry_address_release>(f.get(desc, ObjKindDesc::overlay_base));
+    if (f.get(desc, ObjKindDesc::code_in_overlay) == 1)
+        f.call<load_registry_address_release>(f.get(desc, ObjKindDesc::overlay_base));
     f.call<heap_release>(desc);
     f.wr<uint32_t>(slot, 0u);
     f.ret(1);

@@ -109,7 +109,8 @@ GAME_FUNC(0x8005BA40, 0x40, kind_resource_release) {
 
 GAME_FUNC(0x8005B9E8, 0x48, kind_resources_free_all) {
     Frame f(rdram, ctx);
-    for (uint32_t i = 0; i < KindResources::kRecords; i++) f.call<kind_resource_free>(KindResources::kTable + KindResources::kSize * i);
+    for (uint32_t i = 0; i < KindResources::kRecords; i++)
+        f.call<kind_resource_free>(KindResources::kTable + KindResources::kSize * i);
 }
 
 GAME_FUNC(0x8005B940, 0x2C, kind_resources_clear) {

@@ -20,7 +20,9 @@ using namespace game::objects;
 namespace game::objects {
 namespace {
 
-uint32_t find_entry(const Frame& f, uint32_t value, bool by_ram) { return U32(f.call<load_registry_find>(value, by_ram ? 1u : 0u)); }
+uint32_t find_entry(const Frame& f, uint32_t value, bool by_ram) {
+    return U32(f.call<load_registry_find>(value, by_ram ? 1u : 0u));
+}
 
 void kind_loader_method(const Frame& f) {
     const uint32_t desc = f.arg_u32(0);
@@ -49,7 +51,8 @@ GAME_FUNC(0x80050674, 0x40, load_registry_ram_matches) {
 GAME_FUNC(0x800506B4, 0x6C, load_registry_find) {
     Frame f(rdram, ctx);
     const uint32_t value = f.arg_u32(0), by_ram = f.arg_u32(1);
-    const uint32_t predicate = by_ram != 0 ? function_address<load_registry_ram_matches> : function_address<load_registry_key_matches>;
+    const uint32_t predicate =
+        by_ram != 0 ? function_address<load_registry_ram_matches> : function_address<load_registry_key_matches>;
     f.ret(f.call<pointer_list_find>(LoadRegistry::kList, predicate, value));
 }
 

@@ -268,7 +268,9 @@ GAME_FUNC(0x80044E38, 0x1AC, object_lists_setup) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     const uint32_t play = static_cast<uint32_t>(play_index(f));
-    auto init = [&](uint32_t list, uint32_t slots, int16_t capacity) { f.call<pointer_list_init>(list, slots, capacity); };
+    auto init = [&](uint32_t list, uint32_t slots, int16_t capacity) {
+        f.call<pointer_list_init>(list, slots, capacity);
+    };
     init(ObjListSet::free_records.at(s), ObjListSlots::free_records.addr, static_cast<int16_t>(ObjectRecords::kCount));
     f.set(ObjListSet::free_records.at(s), ObjList::counter, ObjectRecords::in_use.addr);
     init(ObjListSet::current_lists.at(s), ObjListSlots::current.addr, ObjListSlots::kCapacity);

@@ -26,9 +26,7 @@ uint32_t element(uint32_t storage, int i) { return storage + ObjPoolElement::kSi
 void add_s16(const Frame& f, uint32_t a, int d) { f.wr<int16_t>(a, f.rd<int16_t>(a) + d); }
 void add_count(const Frame& f, uint32_t l, int d) { f.set(l, ObjList::count, f.get(l, ObjList::count) + d); }
 uint32_t in_use_counter(const Frame& f) { return f.get(free_list(), ObjList::counter); }
-void zero(const Frame& f, uint32_t a, uint32_t bytes) {
-    fill_words(f.rdram, a, 0, words_covering(bytes));
-}
+void zero(const Frame& f, uint32_t a, uint32_t bytes) { fill_words(f.rdram, a, 0, words_covering(bytes)); }
 
 void set_subtree_state(const Frame& f, uint32_t o, uint8_t value) {
     f.set(o, GameObject::kept, value);
@@ -148,7 +146,8 @@ GAME_FUNC(0x80044658, 0x170, object_release) {
         f.call<object_current_remove>(o);
     }
     f.call<object_category_lists_unregister>(o);
-    if (f.call<object_list_enqueue>(ObjListSet::released.at(ObjListSet::kAddress), o) == 0) stop(f, ObjRecordStops::kReleasedFull);
+    if (f.call<object_list_enqueue>(ObjListSet::released.at(ObjListSet::kAddress), o) == 0)
+        stop(f, ObjRecordStops::kReleasedFull);
     f.set(o, GameObject::mode, GameObject::kModeReleased);
     f.set(o, GameObject::release_frames, 3);
     f.set(o, GameObject::list_state, GameObject::kListReleased);
@@ -240,9 +239,9 @@ GAME_FUNC(0x80045CAC, 0x368, object_record_prepare) {
         f.wr<uint32_t>(GameObject::prev_world_pos.at(o, i), pos[i]);
     }
     f.set(o, GameObject::state_routine, f.get(desc, ObjKindDesc::entry));
-    f.set(o, GameObject::removal_routine, f.get(ObjectRecords::default_release_hook) != 0
-                                              ? function_address<object_release_hook_default>
-                                              : function_address<removal_routine_empty>);
+    f.set(o, GameObject::removal_routine,
+          f.get(ObjectRecords::default_release_hook) != 0 ? function_address<object_release_hook_default>
+                                                          : function_address<removal_routine_empty>);
     f.set(o, GameObject::draw_type, f.get(desc, ObjKindDesc::draw_type));
     if (f.call_addr(ObjectCoreRoutines::kGfxCreate, o) == 0) return f.ret(0);
     if (f.call<object_probe_set_create>(o) == 0) return f.ret(0);

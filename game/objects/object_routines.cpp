@@ -327,8 +327,7 @@ GAME_FUNC(0x8004921C, 0x30, object_kind_value) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), key = f.arg_u32(1);
     const uint32_t record = ObjKindDesc::type_record.at(f.get(o, GameObject::kind_desc));
-    f.ret(f.call<image_value_handler_call>(record, static_cast<uint32_t>(f.get(o, GameObject::draw_type)),
-                      key, o));
+    f.ret(f.call<image_value_handler_call>(record, static_cast<uint32_t>(f.get(o, GameObject::draw_type)), key, o));
 }
 
 // object_size_from_image(object): pixel size from the kind's image size and the scale.
@@ -406,7 +405,8 @@ GAME_FUNC(0x800488F8, 0x54, object_steps_start_clock) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t clock = static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::frame_counter));
     const uint32_t frames = divu(clock, chain_ticks(f, o), function_address<object_steps_start_clock>);
-    start_steps(f, o, static_cast<int32_t>(remu(frames, chain_length(f, o), function_address<object_steps_start_clock>)),
+    start_steps(f, o,
+                static_cast<int32_t>(remu(frames, chain_length(f, o), function_address<object_steps_start_clock>)),
                 function_address<object_steps_clock>);
 }
 

@@ -34,8 +34,8 @@ GAME_FUNC(0x8006E154, 0x5C, display_start) {
     const uint32_t sx = f.arg_u32(2), sy = f.arg_u32(3);
     const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
     f.call<layer_recentre_repaint>(f.get(o, GameObject::gfx), f.rd<uint32_t>(StageDesc::start.at(stage, 0)),
-                          f.rd<uint32_t>(StageDesc::start.at(stage, 1)), f.rd<uint32_t>(GameObject::world_pos.at(o, 2)),
-                          sx, sy);
+                                   f.rd<uint32_t>(StageDesc::start.at(stage, 1)),
+                                   f.rd<uint32_t>(GameObject::world_pos.at(o, 2)), sx, sy);
     f.call<object_running_set>(o, routine);
 }
 
@@ -66,7 +66,7 @@ GAME_FUNC(0x8006E2B0, 0x30, display_step_camera) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t cam = f.get(GameGlobals::kAddress, GameGlobals::camera);
     f.call<layer_frame_step>(f.get(o, GameObject::gfx), f.rd<uint32_t>(CameraRecord::speed.at(cam, 0)),
-                          f.rd<uint32_t>(CameraRecord::speed.at(cam, 1)));
+                             f.rd<uint32_t>(CameraRecord::speed.at(cam, 1)));
 }
 
 GAME_FUNC(0x8006E2E0, 0x20, display_plain_kind_step) {

@@ -25,10 +25,10 @@ struct TableSet {
     GlobalArray<uint32_t, N> entries;
 };
 
-constexpr TableSet<7, table_kind_motion_set_a, table_kind_entry_start_a> kSetA{StateTables::kRoutinesA, StateTables::kRoutineRowA,
-                                                          StateTables::motions_a, StateTables::entries_a};
-constexpr TableSet<4, table_kind_motion_set_b, table_kind_entry_start_b> kSetB{StateTables::kRoutinesB, StateTables::kRoutineRowB,
-                                                          StateTables::motions_b, StateTables::entries_b};
+constexpr TableSet<7, table_kind_motion_set_a, table_kind_entry_start_a> kSetA{
+    StateTables::kRoutinesA, StateTables::kRoutineRowA, StateTables::motions_a, StateTables::entries_a};
+constexpr TableSet<4, table_kind_motion_set_b, table_kind_entry_start_b> kSetB{
+    StateTables::kRoutinesB, StateTables::kRoutineRowB, StateTables::motions_b, StateTables::entries_b};
 
 constexpr uint32_t kDropPosition = 16;  // stack bytes for a world position
 

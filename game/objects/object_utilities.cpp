@@ -21,7 +21,8 @@ bool size_allowed(int32_t size, int32_t unit, uint32_t vram) {
     return size % unit == 0;
 }
 
-bool copy_allowed(uint32_t dst, uint32_t src, int32_t size, int32_t unit, uint32_t vram = function_address<memory_copy_allowed>) {
+bool copy_allowed(uint32_t dst, uint32_t src, int32_t size, int32_t unit,
+                  uint32_t vram = function_address<memory_copy_allowed>) {
     return dst != 0 && src != 0 && size_allowed(size, unit, vram) && (src & kSegmentBits) == 0;
 }
 
@@ -164,4 +165,3 @@ GAME_FUNC(0x80065284, 0x8, removal_routine_empty) {
     Frame f(rdram, ctx);
     f.ret(0);
 }
-

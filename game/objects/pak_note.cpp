@@ -20,7 +20,8 @@ void unlock(const Frame& f, uint32_t queue) { f.call<pad_lock_give>(queue); }
 
 int32_t find_note(const Frame& f, uint32_t file_no) {
     return code(f.call<osPfsFindFile_zadove>(PakNote::kFileSystem, static_cast<uint32_t>(f.get(PakNote::company)),
-                                             f.get(PakNote::game_code), PakNote::kGameName, PakNote::kExtName, file_no));
+                                             f.get(PakNote::game_code), PakNote::kGameName, PakNote::kExtName,
+                                             file_no));
 }
 
 int32_t read_write(const Frame& f, uint32_t file_no, uint32_t direction, uint32_t buffer) {
@@ -44,7 +45,8 @@ GAME_FUNC(0x80052354, 0x110, pak_note_create) {
     const uint32_t max = local.addr(), used = local.addr(4), free_bytes = local.addr(8);
     if (const int32_t e = code(f.call<osPfsNumFiles_zadove>(PakNote::kFileSystem, max, used)); e != 0) return f.ret(e);
     if (f.rd<int32_t>(used) >= f.rd<int32_t>(max)) return f.ret(PakNote::kDirectoryFull);
-    if (const int32_t e = code(f.call<osPfsFreeBlocks_zadove>(PakNote::kFileSystem, free_bytes)); e != 0) return f.ret(e);
+    if (const int32_t e = code(f.call<osPfsFreeBlocks_zadove>(PakNote::kFileSystem, free_bytes)); e != 0)
+        return f.ret(e);
     if (f.rd<int32_t>(free_bytes) < static_cast<int32_t>(PakNote::kLength)) return f.ret(PakNote::kPakFull);
     if (const int32_t e = code(f.call<osPfsAllocateFile_zadove>(
             PakNote::kFileSystem, static_cast<uint32_t>(f.get(PakNote::company)), f.get(PakNote::game_code),
@@ -68,7 +70,7 @@ GAME_FUNC(0x80052464, 0xCC, pak_note_open_read) {
         if (e == PakNote::kFileNotFound) {
             f.call<pak_note_create>(buffer, file_no);
         } else if (e == 0 && code(f.call<osPfsFileState_zadove>(PakNote::kFileSystem, f.rd<uint32_t>(file_no),
-                                                                  PakNote::kState)) == 0) {
+                                                                PakNote::kState)) == 0) {
             read_write(f, f.rd<uint32_t>(file_no), 0, buffer);
         }
     }

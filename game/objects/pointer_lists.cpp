@@ -300,7 +300,7 @@ GAME_FUNC(0x80058160, 0x4C, service_registry_setup) {
     Frame f(rdram, ctx);
     const uint32_t record = f.arg_u32(0);
     f.call<pointer_list_init>(ServiceRegistry::lists.at(record), ServiceRegistry::slots.addr,
-                          static_cast<int16_t>(ServiceRegistry::slots.count));
+                              static_cast<int16_t>(ServiceRegistry::slots.count));
     const int32_t play = f.get(GameGlobals::kAddress, GameGlobals::play_index);
     f.set(record, ServiceRegistry::current, ServiceRegistry::lists.at(record, play));
 }
@@ -345,5 +345,5 @@ GAME_FUNC(0x80058290, 0x3C, object_list_draw_offsets_apply) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     f.call<slot_array_walk>(f.get(l, ObjList::slots), f.get(l, ObjList::count), function_address<object_tree_walk_pre>,
-                          function_address<object_draw_offsets_take>);
+                            function_address<object_draw_offsets_take>);
 }

@@ -105,7 +105,8 @@ GAME_FUNC(0x8006586C, 0x6C, float_round_half_away) {
 // float_round_biased(f32): the same with the game's own biases.
 GAME_FUNC(0x800658D8, 0x64, float_round_biased) {
     Frame f(rdram, ctx);
-    f.ret(round_away(f.arg_f(0), f.get(ObjectMathData::round_bias_positive), f.get(ObjectMathData::round_bias_negative)));
+    f.ret(
+        round_away(f.arg_f(0), f.get(ObjectMathData::round_bias_positive), f.get(ObjectMathData::round_bias_negative)));
 }
 
 // int_absolute(s32): absolute value.
@@ -261,4 +262,3 @@ GAME_FUNC(0x80065984, 0x68, ellipse_point) {
     f.wr<float>(rx, radius_x * c + cx);
     f.wr<float>(ry, radius_y * s + cy);
 }
-

@@ -224,8 +224,8 @@ GAME_FUNC(0x800519C0, 0x100, resource_set_build) {
     const uint32_t list = local.addr();
     for (uint32_t i = 0; i < LoadList::kEntries; i++) f.wr<uint16_t>(list + 2 * i, LoadList::kNoId);
     // The scene record's head starts behind its first word.
-    const int32_t n =
-        static_cast<int32_t>(f.call<load_list_fill_scene>(list, scene + 4, f.get(scene_data, StageRoomSet::current_room)));
+    const int32_t n = static_cast<int32_t>(
+        f.call<load_list_fill_scene>(list, scene + 4, f.get(scene_data, StageRoomSet::current_room)));
     if (n > static_cast<int32_t>(ResourceSet::kMaxNewKinds)) stop(f, ResourceSetStops::kTooManyNewKinds);
     if (f.call<resource_set_records_add>(set, n) == 0) stop(f, ResourceSetStops::kNoRecordMemory);
     const int32_t given = static_cast<int32_t>(f.call<resource_set_ids_assign>(set, list, n));
@@ -265,7 +265,7 @@ GAME_FUNC(0x80051BE8, 0x3C, resource_set_purge) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const gpr left = f.call<resource_set_each_unkept>(function_address<kind_desc_discard>, ResourceSet::slots.at(set),
-                                            static_cast<uint32_t>(f.get(set, ResourceSet::count)));
+                                                      static_cast<uint32_t>(f.get(set, ResourceSet::count)));
     f.set(set, ResourceSet::count, static_cast<uint8_t>(left));
 }
 
@@ -278,5 +278,6 @@ GAME_FUNC(0x80051C24, 0x5C, resource_set_reset) {
     const uint32_t holder = f.arg_u32(0);
     fill_words(rdram, holder, 0, (4 + ResourceSet::kSize) / 4);
     const uint32_t index = static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index));
-    f.set(GameGlobals::kAddress, GameGlobals::resource_set, GameGlobals::resource_sets.at(GameGlobals::kAddress, index));
+    f.set(GameGlobals::kAddress, GameGlobals::resource_set,
+          GameGlobals::resource_sets.at(GameGlobals::kAddress, index));
 }

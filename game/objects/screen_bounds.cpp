@@ -48,8 +48,8 @@ void edge_test(const Frame& f) {
     const int32_t limit = f.arg_s32(2);
     const auto size = Axis == 0 ? GameObject::width : GameObject::height;
     const float half = static_cast<float>(f.get(o, size) >> 1);
-    const float point = f.get(o, GameObject::world_pos[Axis]) + f.rd<float>(offset + 4 * Axis) +
-                        static_cast<float>(Side) * half;
+    const float point =
+        f.get(o, GameObject::world_pos[Axis]) + f.rd<float>(offset + 4 * Axis) + static_cast<float>(Side) * half;
     const int32_t projected = static_cast<int32_t>(f.call_f<object_coordinate_to_screen>(point, o, Axis));
     f.ret((AtOrBelow ? limit >= projected : projected >= limit) ? 1 : 0);
 }
@@ -187,7 +187,7 @@ GAME_FUNC(0x80048EFC, 0x88, object_in_view_box) {
     const int32_t cx = static_cast<int32_t>(f.get(cam, CameraRecord::centre[0]));
     const int32_t cy = static_cast<int32_t>(f.get(cam, CameraRecord::centre[1]));
     f.call<box_overlap_test>(x, y, half_h, half_w, cx, cy, f.get(cam, CameraRecord::half_height),
-                          f.get(cam, CameraRecord::half_width));
+                             f.get(cam, CameraRecord::half_width));
 }
 
 // object_velocity_classify(object): which way the velocity leaves the band between the

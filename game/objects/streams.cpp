@@ -106,7 +106,8 @@ GAME_FUNC(0x80051EE4, 0x178, stream_page_fill_both) {
         const uint32_t n = f.get(page, StreamPage::pieces);
         for (uint32_t i = 0; i < n; i++) {
             const uint32_t piece = piece_at(page, i);
-            const uint32_t size = (static_cast<uint32_t>(static_cast<uint16_t>(f.get(piece, StreamPiece::size))) + 1) & ~1u;
+            const uint32_t size =
+                (static_cast<uint32_t>(static_cast<uint16_t>(f.get(piece, StreamPiece::size))) + 1) & ~1u;
             const uint32_t index = f.get(piece, StreamPiece::index);
             rom_read(f, half + U32(f.call<stream_piece_offset>(index)), f.get(piece, StreamPiece::ref), size);
             // The half's table in list order.

@@ -22,14 +22,22 @@ constexpr uint32_t kSpawnIdBase = 0x40702000;
 constexpr uint32_t kCollectSound = 40;
 constexpr float kFallStartSpeed = -4.0f;
 
-void set_state_a(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) { f.call<table_kind_state_set_a>(o, mode, sub, 0); }
-void set_state_b(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) { f.call<table_kind_state_set_b>(o, mode, sub, 0); }
-void speed_y_toward_target(const Frame& f, uint32_t o) { f.call<velocity_component_approach>(GameObject::velocity.at(o), 1); }
+void set_state_a(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) {
+    f.call<table_kind_state_set_a>(o, mode, sub, 0);
+}
+void set_state_b(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) {
+    f.call<table_kind_state_set_b>(o, mode, sub, 0);
+}
+void speed_y_toward_target(const Frame& f, uint32_t o) {
+    f.call<velocity_component_approach>(GameObject::velocity.at(o), 1);
+}
 void step(const Frame& f, uint32_t o) { f.call<table_kind_state_step>(o); }
 uint32_t probe_and_land(const Frame& f, uint32_t o) { return U32(f.call<table_kind_probe_landing>(o)); }
 void effect(const Frame& f, uint32_t o) { f.call<table_kind_effect_request>(o); }
 void release(const Frame& f, uint32_t o) { f.call<object_tree_release>(o); }
-uint32_t probe_header(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header); }
+uint32_t probe_header(const Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
+}
 uint16_t kind_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::kind_code); }
 float speed_y(const Frame& f, uint32_t o) { return f.get(o, GameObject::velocity[1]); }
 
@@ -43,10 +51,15 @@ void sound_panned(const Frame& f, uint32_t args) { f.call<sound_request_effect>(
 // the word at +0xAA4), or none for any other kind.
 bool watched_switch(const Frame& f, uint16_t kind, int32_t& value) {
     switch (kind) {
-        case KindCode::kTimedSwitch: value = f.get(kGlobals, GameGlobals::timed_countdown); return true;
+        case KindCode::kTimedSwitch:
+            value = f.get(kGlobals, GameGlobals::timed_countdown);
+            return true;
         case KindCode::kSwitchFalls:
-        case KindCode::kSwitchStill: value = f.get(kGlobals, GameGlobals::boost_timer); return true;
-        default: return false;
+        case KindCode::kSwitchStill:
+            value = f.get(kGlobals, GameGlobals::boost_timer);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -75,12 +88,19 @@ GAME_FUNC(0x8006F178, 0x78, table_kinds_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (kind_of(f, o)) {
-        case KindCode::kPickupTile: f.call<pickup_tile_object_init>(o); break;
-        case KindCode::kSpawned: f.call<spawned_pickup_init>(o); break;
+        case KindCode::kPickupTile:
+            f.call<pickup_tile_object_init>(o);
+            break;
+        case KindCode::kSpawned:
+            f.call<spawned_pickup_init>(o);
+            break;
         case KindCode::kTimedSwitch:
         case KindCode::kSwitchFalls:
-        case KindCode::kSwitchStill: f.call<switch_kind_init>(o); break;
-        default: break;
+        case KindCode::kSwitchStill:
+            f.call<switch_kind_init>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -144,7 +164,8 @@ GAME_FUNC(0x8006EDF4, 0x80, table_kinds_contact) {
             set_state_a(f, o, 1, 6);
             f.call<table_kind_carrier_drop>(o);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -248,7 +269,8 @@ GAME_FUNC(0x8006EF6C, 0x104, switch_kind_state_shown) {
             effect(f, o);
             release(f, o);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -296,4 +318,3 @@ GAME_FUNC(0x8006F408, 0x94, pickup_tile_state_rise) {
     place(f, GameObject::local_pos.at(o));
     release(f, o);
 }
-

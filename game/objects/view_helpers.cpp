@@ -72,14 +72,17 @@ GAME_FUNC(0x80062D14, 0x3C, object_centre_on_view) {
 GAME_FUNC(0x80062D50, 0x84, screen_fixed_object_create) {
     Frame f(rdram, ctx);
     const uint8_t value = static_cast<uint8_t>(f.arg_u32(0));
-    const uint16_t instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(ViewHelperData::kScreenFixedKind));
-    const uint32_t id = (static_cast<uint32_t>(ViewHelperData::kScreenFixedKind) << 16) | ViewHelperData::kScreenFixedClass;
+    const uint16_t instance =
+        static_cast<uint16_t>(f.call<kind_free_instance_number>(ViewHelperData::kScreenFixedKind));
+    const uint32_t id =
+        (static_cast<uint32_t>(ViewHelperData::kScreenFixedKind) << 16) | ViewHelperData::kScreenFixedClass;
     const uint32_t o = U32(f.call<object_create>(id, zadove_float_to_bits(160.0f), zadove_float_to_bits(88.0f),
                                                  zadove_float_to_bits(500.0f)));
     // No free record: there is no object to set up.
     if (o == 0) return;
     const uint16_t low = f.get(o, GameObject::id_low);
-    f.set(o, GameObject::id_low, static_cast<uint16_t>((low & ~ObjId::kInstanceMask) | (instance & ObjId::kInstanceMask)));
+    f.set(o, GameObject::id_low,
+          static_cast<uint16_t>((low & ~ObjId::kInstanceMask) | (instance & ObjId::kInstanceMask)));
     f.call<object_centre_on_view>(o);
     f.call<object_kept_set>(o, 1u);
     f.call<object_pending_add>(o);

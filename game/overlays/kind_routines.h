@@ -112,7 +112,8 @@ inline bool start_table_entry(const Frame& f, uint32_t entries) {
 inline void show_step_pose(const Frame& f, uint32_t o) {
     const uint32_t block = GameObject::step_block.at(o);
     const uint32_t frames = f.get(f.get(block, ObjStepBlock::chain), ObjStateEntry::frame_ids);
-    f.set(o, GameObject::frame_id, f.rd<uint16_t>(frames + 2u * static_cast<uint32_t>(f.get(block, ObjStepBlock::step))));
+    f.set(o, GameObject::frame_id,
+          f.rd<uint16_t>(frames + 2u * static_cast<uint32_t>(f.get(block, ObjStepBlock::step))));
 }
 
 // (object): the step routine of the playing entry, then the pose number of
@@ -187,7 +188,8 @@ inline void mesh_panel_free_contents(const Frame& f, uint32_t block) {
 // Moves the block's buffer index on: 0, 1, 2, then 0 again.
 inline void mesh_panel_advance(const Frame& f, uint32_t block) {
     const uint16_t index = f.get(block, MeshPanelBlock::next_buffer);
-    f.set(block, MeshPanelBlock::next_buffer, static_cast<uint16_t>(index >= MeshPanelBlock::kBuffers - 1 ? 0 : index + 1));
+    f.set(block, MeshPanelBlock::next_buffer,
+          static_cast<uint16_t>(index >= MeshPanelBlock::kBuffers - 1 ? 0 : index + 1));
 }
 
 // The next buffer filled from the positions and vertex sources; the index
@@ -300,8 +302,8 @@ inline uint32_t make_pooled(const Frame& f, uint32_t pool, uint16_t kind, uint16
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));
     if (instance == ObjId::kNoInstance) return 0;
     const uint32_t id = static_cast<uint32_t>(kind) << 16 | id_low | instance;
-    return static_cast<uint32_t>(
-        f.call<pool_object_create>(pool, id, f.rd<uint32_t>(position), f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
+    return static_cast<uint32_t>(f.call<pool_object_create>(
+        pool, id, f.rd<uint32_t>(position), f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
 }
 
 // (object, mode, sub-state): the routine word at routines + row * mode +
@@ -345,11 +347,13 @@ inline void release_particle(const Frame& f) {
 inline uint32_t make_particle(const Frame& f, uint32_t pool, uint32_t id, uint32_t request) {
     if (current_list_full(f)) return 0;
     const uint32_t at = ParticleRequest::position.at(request);
-    const uint32_t o = U32(f.call<pool_object_create>(pool, id, f.rd<uint32_t>(at), f.rd<uint32_t>(at + 4), f.rd<uint32_t>(at + 8)));
+    const uint32_t o =
+        U32(f.call<pool_object_create>(pool, id, f.rd<uint32_t>(at), f.rd<uint32_t>(at + 4), f.rd<uint32_t>(at + 8)));
     if (o == 0) return 0;
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(id >> 16));
-    f.set(o, GameObject::id_low,
-          static_cast<uint16_t>((f.get(o, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
+    f.set(
+        o, GameObject::id_low,
+        static_cast<uint16_t>((f.get(o, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
     for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::local_scale[i], f.get(request, ParticleRequest::scale[i]));
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
     for (uint32_t i = 0; i < 2; i++) {
@@ -436,8 +440,8 @@ inline void set_table_mode(const Frame& f, uint32_t routines, uint32_t row) {
 
 // A pooled kind's entry that takes its slot whatever the slot holds: the
 // pool, the service, and r2 = the kind's init.
-inline void set_up_pooled_service_in_slot(const Frame& f, uint32_t pool, uint32_t storage, uint32_t elements, uint32_t slot,
-                                          uint32_t service, uint32_t init) {
+inline void set_up_pooled_service_in_slot(const Frame& f, uint32_t pool, uint32_t storage, uint32_t elements,
+                                          uint32_t slot, uint32_t service, uint32_t init) {
     f.call<pool_init>(pool, storage, elements);
     f.call<pointer_list_put>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), slot, service);
     f.ret(init);
@@ -467,7 +471,8 @@ inline void start_entry_from_pose(const Frame& f, uint32_t o, uint32_t entry) {
     f.call_addr(start, o);
     const auto step = static_cast<int32_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id)));
     f.set(GameObject::step_block.at(o), ObjStepBlock::step, step);
-    f.set(o, GameObject::frame_id, f.rd<uint16_t>(f.get(entry, ObjStateEntry::frame_ids) + 2u * static_cast<uint32_t>(step)));
+    f.set(o, GameObject::frame_id,
+          f.rd<uint16_t>(f.get(entry, ObjStateEntry::frame_ids) + 2u * static_cast<uint32_t>(step)));
 }
 
 // The first child of the kind among the object's child slots, 0 when none:
@@ -504,7 +509,6 @@ inline bool meshes_enabled(const Frame& f) {
     return (f.get(stage, StageDesc::flags) & StageDesc::kFadeColourBits) != 0;
 }
 
-
 // Kinds with one list of state entries and a mode row in their state table.
 
 // (object, mode, variant, n): as set_table_mode, then motion descriptor n
@@ -522,7 +526,8 @@ void set_mode_variant_and_motion(const Frame& f, uint32_t routines, uint32_t row
 // leaves both.
 inline void start_listed_entry(const Frame& f, uint32_t entries) {
     const uint32_t o = f.arg_u32(0);
-    start_entry_from_pose(f, o, entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+    start_entry_from_pose(
+        f, o, entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
 }
 
 // (object, facing n): compact motion n of the sub-state's list (the third

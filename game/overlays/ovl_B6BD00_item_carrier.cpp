@@ -46,14 +46,19 @@ constexpr uint32_t kCombineHigh = 0xFC30FE61, kCombineLow = 0x44FE7339;
 constexpr uint32_t kPaletteColours = 256;
 
 uint32_t data(uint32_t offset) { return overlay_base() + offset; }
-uint32_t probe_header(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header); }
+uint32_t probe_header(const Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
+}
 
-void set_state(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) { f.call<item_carrier_set_state>(o, mode, sub); }
+void set_state(const Frame& f, uint32_t o, uint32_t mode, uint32_t sub) {
+    f.call<item_carrier_set_state>(o, mode, sub);
+}
 
 bool fast_kind(uint16_t kind) { return kind >= 0x46AC && kind <= 0x46AE; }
 
 void play_at(const Frame& f, uint32_t sound, uint32_t o) {
-    f.call<sound_request_effect>(sound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        sound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 // What a carrier kind holds: a child of the content kind with a sub-kind, a
@@ -166,11 +171,12 @@ GAME_FUNC(0x80400068, 0xB0, item_carrier_attach_child) {
     const auto sub = static_cast<uint8_t>(f.arg_u32(2));
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));
     if (instance == ObjId::kNoInstance) return f.ret(0);
-    const uint32_t child = U32(f.call<object_create>(kind << 16 | kSpawnClass | instance, 0u, U32(sub),
-                                                     zadove_float_to_bits(kSpawnDepth)));
+    const uint32_t child = U32(
+        f.call<object_create>(kind << 16 | kSpawnClass | instance, 0u, U32(sub), zadove_float_to_bits(kSpawnDepth)));
     if (child == 0) return f.ret(0);
     f.call<object_child_attach>(parent, child);
-    for (uint32_t i = 0; i < 3; i++) f.set(child, GameObject::local_scale[i], f.get(parent, GameObject::local_scale[i]));
+    for (uint32_t i = 0; i < 3; i++)
+        f.set(child, GameObject::local_scale[i], f.get(parent, GameObject::local_scale[i]));
     if (sub != D::kKeepSubKind) f.set(child, GameObject::sub_state, sub);
     f.ret(child);
 }
@@ -182,9 +188,12 @@ GAME_FUNC(0x80400118, 0xC4, item_carrier_is_absent) {
     const bool triggered = f.get(GameGlobals::kAddress, GameGlobals::trigger_block) == 1;
     const uint32_t slots = f.get(GameGlobals::kAddress, GameGlobals::slot_mask);
     bool skip = false;
-    if (kind == 0x4692) skip = triggered || (slots & 0x1440) != 0;
-    else if (kind == 0x4693) skip = (slots & 0x2880) != 0 || triggered;
-    else if (kind == 0x46AA || kind == 0x46AE) skip = f.call<item_capacity_check>() == 0;
+    if (kind == 0x4692)
+        skip = triggered || (slots & 0x1440) != 0;
+    else if (kind == 0x4693)
+        skip = (slots & 0x2880) != 0 || triggered;
+    else if (kind == 0x46AA || kind == 0x46AE)
+        skip = f.call<item_capacity_check>() == 0;
     f.ret(skip ? 1 : 0);
 }
 
@@ -332,7 +341,8 @@ GAME_FUNC(0x80400F7C, 0x25C, item_carrier_build_sprite) {
             rgba = rgba << 8 | value;
             sum[c] += value;
         }
-        gfx::put_vertex(rdram, buffer + Vtx::kSize * v, corners[v].x, corners[v].y, 0, corners[v].s, corners[v].t, rgba);
+        gfx::put_vertex(rdram, buffer + Vtx::kSize * v, corners[v].x, corners[v].y, 0, corners[v].s, corners[v].t,
+                        rgba);
     }
     // The centre blends the corners.
     const uint32_t centre = sum[0] / 4 << 24 | sum[1] / 4 << 16 | sum[2] / 4 << 8 | sum[3] / 4;
@@ -345,7 +355,8 @@ GAME_FUNC(0x80400F7C, 0x25C, item_carrier_build_sprite) {
 GAME_FUNC(0x804011D8, 0x88, item_carrier_collect) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<object_array_detach_all>(GameObject::children.at(o), U32(static_cast<int32_t>(f.get(o, GameObject::child_count))));
+    f.call<object_array_detach_all>(GameObject::children.at(o),
+                                    U32(static_cast<int32_t>(f.get(o, GameObject::child_count))));
     f.call<object_category_lists_unregister>(o);
     const uint32_t header = probe_header(f, o);
     f.set(header, ProbeHeader::primary, 0u);

@@ -80,7 +80,9 @@ uint32_t add_wave(const game::Frame& f, uint32_t waves, float x, float velocity,
     return r;
 }
 
-float profile_at(const game::Frame& f, uint32_t work, int k) { return SurfaceWork::profile.get(f.rdram, work, static_cast<uint32_t>(k)); }
+float profile_at(const game::Frame& f, uint32_t work, int k) {
+    return SurfaceWork::profile.get(f.rdram, work, static_cast<uint32_t>(k));
+}
 void lower_profile(const game::Frame& f, uint32_t work, int k, float v) {
     if (k < 0 || k >= SurfaceWork::kColumns) return;
     if (v < profile_at(f, work, k)) SurfaceWork::profile.set(f.rdram, work, static_cast<uint32_t>(k), v);
@@ -113,7 +115,8 @@ void push_player(const game::Frame& f, uint32_t o) {
     if (player == 0) return;
     ZadoveStackFrame locals(f.ctx, 16);
     const uint32_t offset = locals.addr(0);
-    if (f.call<surface_strip_player_on_wake>(o, player, offset) == 1) f.call<shared_state_request_contact>(player, o, offset, 0u);
+    if (f.call<surface_strip_player_on_wake>(o, player, offset) == 1)
+        f.call<shared_state_request_contact>(player, o, offset, 0u);
 }
 
 }  // namespace
@@ -129,11 +132,20 @@ GAME_FUNC(0x804079E0, 0x80, surface_strip_init_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (f.get(o, GameObject::kind_code)) {
-        case SurfaceOverlay::kSurfaceKind: f.call<surface_strip_init>(o); break;
-        case SurfaceOverlay::kLeftWakeKind: f.call<surface_strip_left_wake_init>(o); break;
-        case SurfaceOverlay::kRightWakeKind: f.call<surface_strip_right_wake_init>(o); break;
-        case SurfaceOverlay::kSplashKind: f.call<surface_strip_splash_init>(o); break;
-        default: break;
+        case SurfaceOverlay::kSurfaceKind:
+            f.call<surface_strip_init>(o);
+            break;
+        case SurfaceOverlay::kLeftWakeKind:
+            f.call<surface_strip_left_wake_init>(o);
+            break;
+        case SurfaceOverlay::kRightWakeKind:
+            f.call<surface_strip_right_wake_init>(o);
+            break;
+        case SurfaceOverlay::kSplashKind:
+            f.call<surface_strip_splash_init>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -143,7 +155,8 @@ GAME_FUNC(0x80407A60, 0xC4, surface_strip_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     for (uint32_t i = 0; i < 3; i++) f.set(o, GameObject::local_scale[i], 1.0f);
-    f.set(o, GameObject::kind_desc, static_cast<uint32_t>(f.call<resource_set_kind_desc>(f.get(o, GameObject::kind_code))));
+    f.set(o, GameObject::kind_desc,
+          static_cast<uint32_t>(f.call<resource_set_kind_desc>(f.get(o, GameObject::kind_code))));
     if (f.call<surface_strip_work_alloc>(o) == 0) {
         f.call<object_destroy>(o);
         return;
@@ -265,8 +278,8 @@ GAME_FUNC(0x80407EDC, 0x98, surface_strip_wake_state_idle) {
     f.set(w, WakeWork::surface, surface);
     const float x = f.get(w, WakeWork::start_x);
     f.set(o, GameObject::local_pos[0], x);
-    const uint32_t r = static_cast<uint32_t>(f.call_addr(f.get(w, WakeWork::add_wave), work_of(f, surface) + SurfaceWork::kWaves, x,
-                                                         f.get(w, WakeWork::speed), 0.0f));
+    const uint32_t r = static_cast<uint32_t>(f.call_addr(
+        f.get(w, WakeWork::add_wave), work_of(f, surface) + SurfaceWork::kWaves, x, f.get(w, WakeWork::speed), 0.0f));
     f.set(w, WakeWork::wave, r);
     if (r != 0) f.call<surface_strip_wake_set_state>(o, 1, 2, 0);
 }
@@ -390,7 +403,8 @@ GAME_FUNC(0x804084C8, 0x9C, surface_strip_splash_state_wait) {
     const float x = f.get(o, GameObject::local_pos[0]);
     f.set(w, SplashWork::x, x);
     f.set(w, SplashWork::wave,
-          static_cast<uint32_t>(f.call<surface_strip_add_splash>(work_of(f, surface) + SurfaceWork::kWaves, x, 0.0f, 0.0f)));
+          static_cast<uint32_t>(
+              f.call<surface_strip_add_splash>(work_of(f, surface) + SurfaceWork::kWaves, x, 0.0f, 0.0f)));
     f.call<surface_strip_splash_set_state>(o, 1, 2);
 }
 
@@ -456,9 +470,9 @@ GAME_FUNC(0x80408710, 0x3CC, surface_strip_draw) {
     l.put(0xB9000003u, 0x0F0A4000u);
     l.put(0xB900031Du, 0x0F0A4000u);
     l.put(gbi::set_prim_color(gbi::rgba(f.get(g, ObjGfx::prim_colour[0]), f.get(g, ObjGfx::prim_colour[1]),
-                                         f.get(g, ObjGfx::prim_colour[2]), 0xFF)));
+                                        f.get(g, ObjGfx::prim_colour[2]), 0xFF)));
     l.put(gbi::set_env_color(gbi::rgba(f.get(g, ObjGfx::base_colour[0]), f.get(g, ObjGfx::base_colour[1]),
-                                        f.get(g, ObjGfx::base_colour[2]), 0xC8)));
+                                       f.get(g, ObjGfx::base_colour[2]), 0xC8)));
     l.put(0xFCFFB9FFu, 0xFF725B2Du);
     l.put(0xB7000000u, 0x00000204u);
     l.put(gbi::texture(0x8000, 0x8000, 0, 0, 1));
@@ -493,15 +507,18 @@ GAME_FUNC(0x80408ADC, 0x1E0, surface_strip_dip_profile) {
     const int32_t g = d >= 0 ? d >> 3 : (d + 7) >> 3;
     float h;
     const float step0 = f.get(r, SurfaceWave::step);
-    if (d >= 0) h = -static_cast<float>(7 - e) * step0 / 8.0f;
-    else h = e != 0 ? static_cast<float>(e - 8) * step0 / 8.0f : 0.0f;
+    if (d >= 0)
+        h = -static_cast<float>(7 - e) * step0 / 8.0f;
+    else
+        h = e != 0 ? static_cast<float>(e - 8) * step0 / 8.0f : 0.0f;
     int32_t right = g, left_col = g - 1;
     float ar = h, al = h + step0;
     const int32_t m = f.get(r, SurfaceWave::half_width);
     for (int32_t i = 0; i < m; i++) {
         const float amp = f.get(r, SurfaceWave::amplitude);
         if (right >= 0 && right < SurfaceWork::kColumns) lower_profile(f, w, right, -f.call_f<angle_cosine>(ar) * amp);
-        if (left_col >= 0 && left_col < SurfaceWork::kColumns) lower_profile(f, w, left_col, -f.call_f<angle_cosine>(al) * amp);
+        if (left_col >= 0 && left_col < SurfaceWork::kColumns)
+            lower_profile(f, w, left_col, -f.call_f<angle_cosine>(al) * amp);
         const float step = f.get(r, SurfaceWave::step);
         al += step;
         ar -= step;
@@ -551,13 +568,15 @@ GAME_FUNC(0x80408F40, 0x178, surface_strip_shape_profile) {
 // surface_strip_left_wake_profile: profile routine of the left wake's records.
 GAME_FUNC(0x804090B8, 0x2C, surface_strip_left_wake_profile) {
     Frame f(rdram, ctx);
-    f.call<surface_strip_shape_profile>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), overlay_base() + SurfaceOverlay::kLeftWakeShape);
+    f.call<surface_strip_shape_profile>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2),
+                                        overlay_base() + SurfaceOverlay::kLeftWakeShape);
 }
 
 // surface_strip_right_wake_profile: profile routine of the right wake's records.
 GAME_FUNC(0x804090E4, 0x2C, surface_strip_right_wake_profile) {
     Frame f(rdram, ctx);
-    f.call<surface_strip_shape_profile>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), overlay_base() + SurfaceOverlay::kRightWakeShape);
+    f.call<surface_strip_shape_profile>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2),
+                                        overlay_base() + SurfaceOverlay::kRightWakeShape);
 }
 
 // surface_strip_apply_profiles: every wave's profile routine, in order.
@@ -639,7 +658,8 @@ GAME_FUNC(0x804093A8, 0x270, surface_strip_build_vertices) {
     for (int k = 0; k < SurfaceWork::kColumns; k++) {
         const auto x = static_cast<int16_t>(8 * k);
         const auto s = static_cast<int16_t>(k == 0 ? 0 : 64 * (8 * k - 1));
-        const uint32_t top = w + SurfaceWork::kVertices + Vtx::kSize * static_cast<uint32_t>(2 * k), bottom = top + Vtx::kSize;
+        const uint32_t top = w + SurfaceWork::kVertices + Vtx::kSize * static_cast<uint32_t>(2 * k),
+                       bottom = top + Vtx::kSize;
         const float height = profile_at(f, w, k);
         f.set(top, Vtx::x, x);
         f.set(top, Vtx::y, static_cast<int16_t>(static_cast<int32_t>(height)));
@@ -715,8 +735,9 @@ GAME_FUNC(0x80409858, 0x88, surface_strip_travelling_update) {
     } else if (f.get(r, SurfaceWave::spawns_left) != 0) {
         f.set(r, SurfaceWave::spawns_left, f.get(r, SurfaceWave::spawns_left) - 1);
         f.set(r, SurfaceWave::spawn_timer, 15u);
-        f.call<surface_strip_add_standing>(waves, f.get(r, SurfaceWave::x), 0.0f,
-                              f.get(r, SurfaceWave::amplitude) * overlay_f32(f, SurfaceOverlay::kStandingFactor));
+        f.call<surface_strip_add_standing>(
+            waves, f.get(r, SurfaceWave::x), 0.0f,
+            f.get(r, SurfaceWave::amplitude) * overlay_f32(f, SurfaceOverlay::kStandingFactor));
     }
     f.call<surface_strip_wave_step>(r);
 }
@@ -739,7 +760,8 @@ GAME_FUNC(0x80409928, 0x1F4, surface_strip_add_travelling) {
     Frame f(rdram, ctx);
     const float x = f.arg_word_f(1);
     const uint32_t r = add_wave(f, f.arg_u32(0), x, f.arg_word_f(2), f.arg_word_f(3),
-                                {0.25f, 30.0f, 3, 15, 3, game::address_of<surface_strip_travelling_update>(), game::address_of<surface_strip_dip_profile>()});
+                                {0.25f, 30.0f, 3, 15, 3, game::address_of<surface_strip_travelling_update>(),
+                                 game::address_of<surface_strip_dip_profile>()});
     if (r == 0) return f.ret(0);
     f.set(r, SurfaceWave::start_x, x);
     f.set(r, SurfaceWave::travelling, 1u);
@@ -750,7 +772,8 @@ GAME_FUNC(0x80409928, 0x1F4, surface_strip_add_travelling) {
 GAME_FUNC(0x80409B1C, 0x1B4, surface_strip_add_standing) {
     Frame f(rdram, ctx);
     const uint32_t r = add_wave(f, f.arg_u32(0), f.arg_word_f(1), f.arg_word_f(2), f.arg_word_f(3),
-                                {0.25f, 30.0f, 0, 0, 3, game::address_of<surface_strip_standing_update>(), game::address_of<surface_strip_dip_profile>()});
+                                {0.25f, 30.0f, 0, 0, 3, game::address_of<surface_strip_standing_update>(),
+                                 game::address_of<surface_strip_dip_profile>()});
     f.ret(r != 0 ? 1 : 0);
 }
 
@@ -770,15 +793,15 @@ GAME_FUNC(0x80409CD0, 0x1D4, surface_strip_add_wake_record) {
 // surface_strip_add_left_wake: record adder of the left wake.
 GAME_FUNC(0x80409EA4, 0x3C, surface_strip_add_left_wake) {
     Frame f(rdram, ctx);
-    f.ret(static_cast<uint32_t>(f.call<surface_strip_add_wake_record>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3),
-                                                      game::address_of<surface_strip_left_wake_profile>())));
+    f.ret(static_cast<uint32_t>(f.call<surface_strip_add_wake_record>(
+        f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), game::address_of<surface_strip_left_wake_profile>())));
 }
 
 // surface_strip_add_right_wake: record adder of the right wake.
 GAME_FUNC(0x80409EE0, 0x3C, surface_strip_add_right_wake) {
     Frame f(rdram, ctx);
-    f.ret(static_cast<uint32_t>(f.call<surface_strip_add_wake_record>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3),
-                                                      game::address_of<surface_strip_right_wake_profile>())));
+    f.ret(static_cast<uint32_t>(f.call<surface_strip_add_wake_record>(
+        f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), game::address_of<surface_strip_right_wake_profile>())));
 }
 
 // surface_strip_add_splash: r4 = waves, r5 = x, r6 = velocity, r7 = amplitude: a splash record;
@@ -786,7 +809,8 @@ GAME_FUNC(0x80409EE0, 0x3C, surface_strip_add_right_wake) {
 GAME_FUNC(0x80409F1C, 0x1D4, surface_strip_add_splash) {
     Frame f(rdram, ctx);
     f.ret(add_wave(f, f.arg_u32(0), f.arg_word_f(1), f.arg_word_f(2), f.arg_word_f(3),
-                   {0.25f, 9.0f, 3, 15, 10, game::address_of<surface_strip_splash_record_update>(), game::address_of<surface_strip_splash_profile>()}));
+                   {0.25f, 9.0f, 3, 15, 10, game::address_of<surface_strip_splash_record_update>(),
+                    game::address_of<surface_strip_splash_profile>()}));
 }
 
 // surface_strip_add_wave_pair: service +0x10: two travelling waves from x, one each way; r2 = 1. When
@@ -798,7 +822,8 @@ GAME_FUNC(0x8040A0F0, 0x4C, surface_strip_add_wave_pair) {
     const float velocity = f.arg_word_f(2);
     const int first = first_free_wave(f, waves);
     if (f.call<surface_strip_add_travelling>(waves, x, zadove_float_to_bits(velocity), amplitude) == 0) return f.ret(0);
-    if (f.call<surface_strip_add_travelling>(waves, x, zadove_float_to_bits(-velocity), amplitude) != 0) return f.ret(1);
+    if (f.call<surface_strip_add_travelling>(waves, x, zadove_float_to_bits(-velocity), amplitude) != 0)
+        return f.ret(1);
     const uint32_t r = wave_at(waves, first);
     f.set(r, SurfaceWave::update, 0u);
     f.set(r, SurfaceWave::profile, 0u);
@@ -889,8 +914,8 @@ GAME_FUNC(0x8040A2F4, 0x118, surface_strip_work_init) {
 // The surface's state: routine of the 2-wide table, motion and entry.
 GAME_FUNC(0x8040A40C, 0x64, surface_strip_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<surface_strip_set_motion, surface_strip_start_entry>(f, overlay_base() + SurfaceOverlay::kSurfaceStates,
-                                                               SurfaceOverlay::kSurfaceStateRow);
+    game::kinds::set_table_state<surface_strip_set_motion, surface_strip_start_entry>(
+        f, overlay_base() + SurfaceOverlay::kSurfaceStates, SurfaceOverlay::kSurfaceStateRow);
 }
 
 // surface_strip_end_offscreen: off screen a wake's (or the splash's) record ends at once and it waits
@@ -918,8 +943,8 @@ GAME_FUNC(0x8040A4D0, 0x90, surface_strip_attach_child) {
     ZadoveStackFrame locals(f.ctx, 16);
     const uint32_t pos = locals.addr(0);
     world_position(f, pos, parent);
-    const uint32_t child = static_cast<uint32_t>(
-        f.call<object_create>(kind << 16 | instance, f.rd<uint32_t>(pos), f.rd<uint32_t>(pos + 4), f.rd<uint32_t>(pos + 8)));
+    const uint32_t child = static_cast<uint32_t>(f.call<object_create>(
+        kind << 16 | instance, f.rd<uint32_t>(pos), f.rd<uint32_t>(pos + 4), f.rd<uint32_t>(pos + 8)));
     if (child != 0) {
         f.call<object_child_attach>(parent, child);
         f.set(child, GameObject::attach_mode, uint8_t{1});

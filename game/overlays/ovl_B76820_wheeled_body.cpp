@@ -70,10 +70,10 @@ void probe_reaction(const Frame& f, uint32_t o, uint32_t probe, uint32_t test, u
 // of the step counter, at the wheel number's column.
 uint32_t hop(const Frame& f, uint32_t wheel, uint32_t table, int32_t steps) {
     const uint32_t w = work_of(f, wheel);
-    const uint32_t row = data(table) + D::kHopRow * static_cast<uint32_t>(f.get(w, W::hop_step)) +
-                         4 * f.get(w, W::number);
-    return static_cast<uint32_t>(
-        f.call<wheeled_body_wheel_hop_step>(wheel, f.rd<uint32_t>(row), f.rd<uint32_t>(row + 4), static_cast<uint32_t>(steps)));
+    const uint32_t row =
+        data(table) + D::kHopRow * static_cast<uint32_t>(f.get(w, W::hop_step)) + 4 * f.get(w, W::number);
+    return static_cast<uint32_t>(f.call<wheeled_body_wheel_hop_step>(
+        wheel, f.rd<uint32_t>(row), f.rd<uint32_t>(row + 4), static_cast<uint32_t>(steps)));
 }
 
 bool follows_body(const Frame& f, uint32_t wheel) {
@@ -150,14 +150,16 @@ GAME_FUNC(0x8040AC54, 0x5C, wheeled_body_probe_left_wall) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (moving<0, -1>(f, o)) {
-        probe_reaction(f, o, f.arg_u32(1), address_of<probe_entry_push_right_biased>(), address_of<probe_cancel_left_push>());
+        probe_reaction(f, o, f.arg_u32(1), address_of<probe_entry_push_right_biased>(),
+                       address_of<probe_cancel_left_push>());
     }
 }
 GAME_FUNC(0x8040ACB0, 0x5C, wheeled_body_probe_right_wall) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (moving<0, 1>(f, o)) {
-        probe_reaction(f, o, f.arg_u32(1), address_of<probe_entry_push_left_biased>(), address_of<probe_cancel_right_push>());
+        probe_reaction(f, o, f.arg_u32(1), address_of<probe_entry_push_left_biased>(),
+                       address_of<probe_cancel_right_push>());
     }
 }
 GAME_FUNC(0x8040AD0C, 0x5C, wheeled_body_probe_ceiling) {
@@ -173,7 +175,8 @@ GAME_FUNC(0x8040AD68, 0xC0, wheeled_body_probe_floor) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!moving<1, 1>(f, o) && f.get(o, GameObject::sub_state) != 2) return;
-    probe_reaction(f, o, f.arg_u32(1), address_of<probe_entry_push_layered_biased>(), address_of<removal_routine_empty>());
+    probe_reaction(f, o, f.arg_u32(1), address_of<probe_entry_push_layered_biased>(),
+                   address_of<removal_routine_empty>());
     const uint32_t w = work_of(f, o);
     f.set(w, B::ground, static_cast<uint16_t>(f.get(w, B::ground) | B::kLanded));
 }
@@ -273,7 +276,8 @@ GAME_FUNC(0x8040B168, 0x70, wheeled_body_wheel_state_hop) {
 GAME_FUNC(0x8040B1D8, 0x64, wheeled_body_wheel_state_short_hop) {
     Frame f(rdram, ctx);
     const uint32_t wheel = f.arg_u32(0);
-    if (hop(f, wheel, D::kHopB, D::kHopBSteps) != 0) f.set(wheel, GameObject::state_routine, address_of<wheeled_body_wheel_state_hop>());
+    if (hop(f, wheel, D::kHopB, D::kHopBSteps) != 0)
+        f.set(wheel, GameObject::state_routine, address_of<wheeled_body_wheel_state_hop>());
 }
 // wheeled_body_wheel_state_reset(wheel): back on its base with its hop sequence from the
 // start, then the routine of the body's sub-state.

@@ -82,8 +82,8 @@ GAME_FUNC(0x8040C1F8, 0x244, screen_sprite_draw) {
     const int32_t w = static_cast<int16_t>(f.call<object_kind_value>(o, 0u));
     const int32_t h = static_cast<int16_t>(f.call<object_kind_value>(o, 1u));
     const uint32_t profile = f.get(o, GameObject::kind_desc);
-    const uint32_t image = f.get(profile, ObjKindDesc::images) +
-                           static_cast<uint32_t>(f.get(o, GameObject::hidden) * w * h);
+    const uint32_t image =
+        f.get(profile, ObjKindDesc::images) + static_cast<uint32_t>(f.get(o, GameObject::hidden) * w * h);
     const uint32_t palette = f.get(profile, ObjKindDesc::image_data);
     f.call<render_state_entry_first_half>(holder, kTlutMode, 0u);
     f.call<palette_load_for_ci>(holder, gbi::kFmtCi, 1u, palette);
@@ -116,7 +116,8 @@ GAME_FUNC(0x8040C43C, 0x8, screen_sprite_idle) {}
 GAME_FUNC(0x8040C444, 0x6C, screen_sprite_work_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::kind_desc, static_cast<uint32_t>(f.call<resource_set_kind_desc>(f.get(o, GameObject::kind_code))));
+    f.set(o, GameObject::kind_desc,
+          static_cast<uint32_t>(f.call<resource_set_kind_desc>(f.get(o, GameObject::kind_code))));
     const uint32_t work = static_cast<uint32_t>(f.call<object_work_alloc>(o, ScreenSpriteWork::kSize));
     f.set(o, GameObject::work, work);
     if (work == 0) return f.ret(0);

@@ -36,8 +36,8 @@ constexpr float kVanishScale = 4.0f;
 constexpr float kReleasedSpread = -0.5f, kReleasedRise = -4.0f;
 constexpr float kItemRise = -4.0f;
 constexpr uint32_t kBelow = 4;  // the contact side of a player under the block
-constexpr uint32_t kResting = 1, kJump = 2, kSquash = 3, kRestore = 4, kTiltDown = 5, kTiltBack = 6,
-                   kTiltUp = 7, kTiltUpBack = 8, kTallyFull = 9, kSpent = 10;
+constexpr uint32_t kResting = 1, kJump = 2, kSquash = 3, kRestore = 4, kTiltDown = 5, kTiltBack = 6, kTiltUp = 7,
+                   kTiltUpBack = 8, kTallyFull = 9, kSpent = 10;
 constexpr uint32_t kMode = 1;
 constexpr uint32_t kContentBase = 512;
 
@@ -48,7 +48,8 @@ void set_state(const Frame& f, uint32_t o, uint32_t sub) {
 }
 
 void play_at(const Frame& f, uint32_t sound, uint32_t o) {
-    f.call<sound_request_effect>(sound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        sound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 // A flag content: the count is spent, the stage word set, and the flag sound.
@@ -97,8 +98,10 @@ void tilt(const Frame& f, float end, uint32_t next, bool gives_content) {
     float a = angle + static_cast<float>(Direction) * kTiltStep * f.call_f<angle_cosine>(kTiltRate * angle);
     if (Direction < 0 ? a < end : a > end) {
         a = end;
-        if (gives_content) f.call<struck_block_give_content>(o);
-        else f.call<object_category_lists_register>(o);
+        if (gives_content)
+            f.call<struck_block_give_content>(o);
+        else
+            f.call<object_category_lists_register>(o);
         set_state(f, o, next);
     }
     f.set(o, GameObject::local_rot[2], a);
@@ -125,14 +128,29 @@ GAME_FUNC(0x8040C610, 0xC8, struck_block_init_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (f.get(o, GameObject::kind_code)) {
-    case 0x4085: f.call<struck_block_kind_4085_init>(o); break;
-    case 0x4086: f.call<struck_block_kind_4086_init>(o); break;
-    case 0x4087: f.call<struck_block_kind_4087_init>(o); break;
-    case 0x4524: f.call<struck_block_timed_init>(o); break;
-    case 0x4684: f.call<struck_block_kind_4684_init>(o); break;
-    case 0x4699: f.call<struck_block_kind_4699_init>(o); break;
-    case 0x469A: f.call<struck_block_switch_init>(o); break;
-    default: break;
+        case 0x4085:
+            f.call<struck_block_kind_4085_init>(o);
+            break;
+        case 0x4086:
+            f.call<struck_block_kind_4086_init>(o);
+            break;
+        case 0x4087:
+            f.call<struck_block_kind_4087_init>(o);
+            break;
+        case 0x4524:
+            f.call<struck_block_timed_init>(o);
+            break;
+        case 0x4684:
+            f.call<struck_block_kind_4684_init>(o);
+            break;
+        case 0x4699:
+            f.call<struck_block_kind_4699_init>(o);
+            break;
+        case 0x469A:
+            f.call<struck_block_switch_init>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -302,7 +320,8 @@ GAME_FUNC(0x8040CF4C, 0xB0, struck_block_content_object) {
     f.set(w, W::count, f.get(w, W::count) - 1);
 }
 
-// struck_block_content_flag_1: struck_block_content_flag_1, struck_block_content_flag_2, struck_block_content_flag_3(object): the flag contents.
+// struck_block_content_flag_1: struck_block_content_flag_1, struck_block_content_flag_2,
+// struck_block_content_flag_3(object): the flag contents.
 GAME_FUNC(0x8040CFFC, 0x50, struck_block_content_flag_1) {
     Frame f(rdram, ctx);
     set_flag(f, f.arg_u32(0), GameGlobals::content_flags[0]);
@@ -354,21 +373,21 @@ GAME_FUNC(0x8040D230, 0x150, struck_block_spent_check) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     switch (f.get(w, W::parameter)) {
-    case 0:
-    case 4:
-    case 5:
-        if (f.get(w, W::count) == 0) set_state(f, o, kSpent);
-        break;
-    case W::kTallied:
-        if (f.get(w, W::count) <= 9) f.set(o, GameObject::kind_word, f.get(o, GameObject::kind_word) - 1);
-        if (f.get(o, GameObject::kind_word) == 0) set_state(f, o, kSpent);
-        if (f.get(w, W::tally) > 9) set_state(f, o, kTallyFull);
-        break;
-    case W::kSwitch:
-        f.call<struck_block_switch_follow>(o);
-        break;
-    default:
-        break;
+        case 0:
+        case 4:
+        case 5:
+            if (f.get(w, W::count) == 0) set_state(f, o, kSpent);
+            break;
+        case W::kTallied:
+            if (f.get(w, W::count) <= 9) f.set(o, GameObject::kind_word, f.get(o, GameObject::kind_word) - 1);
+            if (f.get(o, GameObject::kind_word) == 0) set_state(f, o, kSpent);
+            if (f.get(w, W::tally) > 9) set_state(f, o, kTallyFull);
+            break;
+        case W::kSwitch:
+            f.call<struck_block_switch_follow>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -442,10 +461,13 @@ GAME_FUNC(0x8040D59C, 0x124, struck_block_state_jump) {
         f.set(o, GameObject::velocity[1], 0.0f);
         set_state(f, o, kSquash);
     } else {
-        if (f.call<struck_block_scale_step>(o, 0u) == 1) f.set(w, W::target_scale[0], f.get(o, GameObject::base_scale[0]));
-        if (f.call<struck_block_scale_step>(o, 1u) == 1) f.set(w, W::target_scale[1], f.get(o, GameObject::base_scale[1]));
+        if (f.call<struck_block_scale_step>(o, 0u) == 1)
+            f.set(w, W::target_scale[0], f.get(o, GameObject::base_scale[0]));
+        if (f.call<struck_block_scale_step>(o, 1u) == 1)
+            f.set(w, W::target_scale[1], f.get(o, GameObject::base_scale[1]));
     }
-    if (f.get(w, W::count) != 0 && f.get(o, GameObject::velocity[1]) >= 0.0f && f.get(o, GameObject::saved_velocity[1]) < 0.0f)
+    if (f.get(w, W::count) != 0 && f.get(o, GameObject::velocity[1]) >= 0.0f &&
+        f.get(o, GameObject::saved_velocity[1]) < 0.0f)
         f.call<struck_block_give_content>(o);
 }
 
@@ -474,8 +496,9 @@ GAME_FUNC(0x8040D728, 0x98, struck_block_state_restore) {
     set_state(f, o, kResting);
 }
 
-// struck_block_state_tilt_down: struck_block_state_tilt_down, struck_block_state_tilt_down_return, struck_block_state_tilt_up, struck_block_state_tilt_up_return(object): the
-// tilts to -45 and +45 degrees and their returns.
+// struck_block_state_tilt_down: struck_block_state_tilt_down, struck_block_state_tilt_down_return,
+// struck_block_state_tilt_up, struck_block_state_tilt_up_return(object): the tilts to -45 and +45 degrees and their
+// returns.
 GAME_FUNC(0x8040D7C0, 0xF4, struck_block_state_tilt_down) {
     Frame f(rdram, ctx);
     tilt<-1, 1>(f, -kFullTilt, kTiltBack, true);
@@ -643,8 +666,9 @@ GAME_FUNC(0x8040E2A0, 0x154, struck_block_release_burst_object) {
         zadove_float_to_bits(f.get(o, GameObject::local_pos[2]) - overlay_f32(f, D::kBurstDepth))));
     if (b != 0) {
         const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(D::kBurstKind));
-        f.set(b, GameObject::id_low, static_cast<uint16_t>((f.get(b, GameObject::id_low) & ObjId::kClassMask) |
-                                                           (instance & ObjId::kInstanceMask)));
+        f.set(b, GameObject::id_low,
+              static_cast<uint16_t>((f.get(b, GameObject::id_low) & ObjId::kClassMask) |
+                                    (instance & ObjId::kInstanceMask)));
         f.set(b, GameObject::kind_word, static_cast<int32_t>(value));
         f.call<object_pending_add>(b);
         f.set(b, GameObject::attach_mode, GameObject::kAttachFree);

@@ -141,8 +141,8 @@ void done_handler(const Frame& f) {
 template <uint32_t Sound>
 void request_sound(const Frame& f) {
     const uint32_t o = f.arg_u32(0);
-    const uint32_t pan = static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x),
-                                                                       f.get(o, GameObject::screen_y)));
+    const uint32_t pan =
+        static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(Sound, pan);
 }
 

@@ -52,7 +52,9 @@ struct Layout {
 Layout layout(const Frame& f, uint32_t g) {
     return {f.get(g, G::columns), f.get(g, G::rows), f.get(g, G::cell_width), f.get(g, G::cell_height)};
 }
-uint32_t point(const Layout& l, uint32_t g, uint32_t i, uint32_t j) { return g + G::kPointSize * (i * (l.rows + 1) + j); }
+uint32_t point(const Layout& l, uint32_t g, uint32_t i, uint32_t j) {
+    return g + G::kPointSize * (i * (l.rows + 1) + j);
+}
 uint32_t first_set(uint32_t g, uint32_t k) { return g + G::kFirstSet + G::kBufferSize * k; }
 uint32_t second_set(uint32_t g, uint32_t k) { return g + G::kSecondSet + G::kBufferSize * k; }
 
@@ -214,33 +216,34 @@ GAME_FUNC(0x8040F830, 0x284, screen_grid_state_animate) {
         const uint32_t h = f.get(g, G::fill_buffer);
         const bool frozen = f.get(GameGlobals::kAddress, GameGlobals::stage_set_up) == 1;
         switch (variant) {
-        case 0:
-        case 4:
-            if (!frozen) f.call<screen_grid_curl_rows>(g, o);
-            f.call<screen_grid_cells_from_points>(g, first_set(g, h));
-            f.call<screen_grid_cells_from_points>(g, second_set(g, h));
-            f.call<screen_grid_copy_colours>(g, second_set(g, h));
-            break;
-        case 1:
-            count_up(f, o);
-            f.call<screen_grid_cells_from_points>(g, first_set(g, h));
-            f.call<screen_grid_copy_colours>(g, second_set(g, h));
-            break;
-        case 2:
-            if (!frozen) f.call<screen_grid_twist_points>(g, o);
-            f.call<screen_grid_cells_from_points>(g, first_set(g, h));
-            break;
-        case 3:
-            if (!frozen) f.call<screen_grid_drop_points>(g, o);
-            f.call<screen_grid_cells_as_tiles>(g, first_set(g, h));
-            break;
-        default:
-            break;
+            case 0:
+            case 4:
+                if (!frozen) f.call<screen_grid_curl_rows>(g, o);
+                f.call<screen_grid_cells_from_points>(g, first_set(g, h));
+                f.call<screen_grid_cells_from_points>(g, second_set(g, h));
+                f.call<screen_grid_copy_colours>(g, second_set(g, h));
+                break;
+            case 1:
+                count_up(f, o);
+                f.call<screen_grid_cells_from_points>(g, first_set(g, h));
+                f.call<screen_grid_copy_colours>(g, second_set(g, h));
+                break;
+            case 2:
+                if (!frozen) f.call<screen_grid_twist_points>(g, o);
+                f.call<screen_grid_cells_from_points>(g, first_set(g, h));
+                break;
+            case 3:
+                if (!frozen) f.call<screen_grid_drop_points>(g, o);
+                f.call<screen_grid_cells_as_tiles>(g, first_set(g, h));
+                break;
+            default:
+                break;
         }
     }
     f.call<object_centre_on_view_scaled>(o);
     for (uint32_t i = 0; i < 2; i++)
-        f.set(o, GameObject::local_scale[i], f.get(o, GameObject::local_scale[i]) * f.get(o, GameObject::base_scale[i]));
+        f.set(o, GameObject::local_scale[i],
+              f.get(o, GameObject::local_scale[i]) * f.get(o, GameObject::base_scale[i]));
     const int32_t n = f.get(o, GameObject::kind_word);
     if (n == D::kShowAt) f.set(o, GameObject::hidden, uint8_t{0});
     if (n == D::kHideAt) f.set(o, GameObject::hidden, uint8_t{1});
@@ -273,9 +276,10 @@ GAME_FUNC(0x8040FABC, 0x230, screen_grid_init) {
     static constexpr uint32_t kCellWidth[D::kVariants] = {16, 32, 32, 32, 16};
     static constexpr uint32_t kCellHeight[D::kVariants] = {40, 30, 30, 30, 40};
     if (gridded) {
-        const uint32_t callbacks[D::kVariants] = {address_of<screen_grid_draw_rows>(), address_of<screen_grid_draw_fade>(),
-                                                  address_of<screen_grid_draw_twist>(), address_of<screen_grid_draw_drop>(),
-                                                  address_of<screen_grid_draw_rows>()};
+        const uint32_t callbacks[D::kVariants] = {
+            address_of<screen_grid_draw_rows>(), address_of<screen_grid_draw_fade>(),
+            address_of<screen_grid_draw_twist>(), address_of<screen_grid_draw_drop>(),
+            address_of<screen_grid_draw_rows>()};
         f.set(f.get(o, GameObject::gfx), ObjGfx::draw_b, callbacks[variant]);
     }
     f.set(o, GameObject::local_pos[2], f.get(o, GameObject::local_pos[2]) - kDepthDrop);
@@ -290,7 +294,7 @@ GAME_FUNC(0x8040FABC, 0x230, screen_grid_init) {
     f.set(w, W::variant, variant);
     if (gridded) {
         if (f.call<screen_grid_layout_set_up>(w, f.get(frame, FrameRecord::pixels), D::kScreenWidth, D::kScreenHeight,
-                                  kCellWidth[variant], kCellHeight[variant]) == 0) {
+                                              kCellWidth[variant], kCellHeight[variant]) == 0) {
             f.call<object_destroy>(o);
             return;
         }
@@ -489,9 +493,12 @@ GAME_FUNC(0x80410F28, 0x400, screen_grid_curl_rows) {
             f.set(p, P::y, tenths(row_y - depth));
             f.set(p, P::z, tenths(depth));
             int32_t grey;
-            if (a <= 80.0f) grey = 80;
-            else if (a <= 130.0f) grey = static_cast<int32_t>(255.0f - 3.5f * (130.0f - a));
-            else if (a <= 150.0f) grey = 255;
+            if (a <= 80.0f)
+                grey = 80;
+            else if (a <= 130.0f)
+                grey = static_cast<int32_t>(255.0f - 3.5f * (130.0f - a));
+            else if (a <= 150.0f)
+                grey = 255;
             else {
                 grey = static_cast<int32_t>(255.0f - 3.5f * (a - 150.0f));
                 if (grey < 0) grey = 255;

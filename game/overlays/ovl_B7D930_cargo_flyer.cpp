@@ -73,15 +73,17 @@ void effect_at(const Frame& f, uint32_t o, int32_t type, float z, float sx, floa
 }
 
 void set_size(const Frame& f, uint32_t o) {
-    f.set(o, GameObject::width, static_cast<int16_t>(static_cast<int32_t>(f.get(o, GameObject::local_scale[0]) * kWidthPerScale)));
-    f.set(o, GameObject::height, static_cast<int16_t>(static_cast<int32_t>(f.get(o, GameObject::local_scale[1]) * kHeightPerScale)));
+    f.set(o, GameObject::width,
+          static_cast<int16_t>(static_cast<int32_t>(f.get(o, GameObject::local_scale[0]) * kWidthPerScale)));
+    f.set(o, GameObject::height,
+          static_cast<int16_t>(static_cast<int32_t>(f.get(o, GameObject::local_scale[1]) * kHeightPerScale)));
 }
 
 // The two parts of the codes at `codes`, each at its pose set 0 depth.
 void make_parts(const Frame& f, uint32_t o, uint32_t w, uint32_t codes) {
     for (uint32_t i = 0; i < 2; i++) {
         const uint32_t part = U32(f.call<cargo_flyer_make_child>(o, f.rd<uint16_t>(data(codes) + 2 * i),
-                                                       f.rd<uint32_t>(data(D::kPartDepths) + 4 * i)));
+                                                                 f.rd<uint32_t>(data(D::kPartDepths) + 4 * i)));
         f.set(w, W::parts[i], part);
     }
 }
@@ -150,7 +152,8 @@ bool lower_payload(const Frame& f, uint32_t o, uint32_t p, uint32_t constants, f
 void leave_when_past(const Frame& f, uint32_t o) {
     const uint16_t kind = f.get(o, GameObject::kind_code);
     const int32_t sx = f.get(o, GameObject::screen_x);
-    if ((kind == D::kBobRight && sx > 400) || (kind == D::kBobLeft && sx < -80)) f.call<cargo_flyer_bobber_come_round>(o);
+    if ((kind == D::kBobRight && sx > 400) || (kind == D::kBobLeft && sx < -80))
+        f.call<cargo_flyer_bobber_come_round>(o);
 }
 
 // +1 for the kinds that cross to the right, -1 for the one going left.
@@ -208,20 +211,31 @@ GAME_FUNC(0x8041D708, 0xE4, cargo_flyer_init_by_kind) {
     switch (f.get(o, GameObject::kind_code)) {
         case D::kCrossA:
         case D::kCrossB:
-        case D::kCrossC: f.call<cargo_flyer_crosser_init>(o); break;
-        case D::kHoming: f.call<cargo_flyer_homing_init>(o); break;
+        case D::kCrossC:
+            f.call<cargo_flyer_crosser_init>(o);
+            break;
+        case D::kHoming:
+            f.call<cargo_flyer_homing_init>(o);
+            break;
         case D::kBobRight:
-        case D::kBobLeft: f.call<cargo_flyer_bobber_init>(o); break;
+        case D::kBobLeft:
+            f.call<cargo_flyer_bobber_init>(o);
+            break;
         case D::kCargo:
             f.call<cargo_flyer_block_init>(o);
             takes_work = false;
             break;
-        case D::kRide: f.call<cargo_flyer_ride_init>(o); break;
-        default: takes_work = false; break;
+        case D::kRide:
+            f.call<cargo_flyer_ride_init>(o);
+            break;
+        default:
+            takes_work = false;
+            break;
     }
     if (takes_work && work_of(f, o) == 0) return;
     f.set(o, GameObject::removal_routine, address_of<cargo_flyer_remove>());
-    f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(D::kSoundRow, pan_of(f, o))));
+    f.set(o, GameObject::sound_column,
+          static_cast<int16_t>(f.call<sound_request_table_start_free>(D::kSoundRow, pan_of(f, o))));
 }
 
 // cargo_flyer_block_set_contact(block): its contact routine; carried by the homing flyer
@@ -316,7 +330,8 @@ GAME_FUNC(0x8041DB1C, 0x70, cargo_flyer_sound_follow) {
     const uint32_t pan = pan_of(f, o);
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == 10) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(D::kSoundRow, pan)));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(D::kSoundRow, pan)));
     } else {
         f.call<sound_request_table_update>(D::kSoundRow, static_cast<uint32_t>(column), pan);
     }
@@ -481,7 +496,8 @@ GAME_FUNC(0x8041E2A0, 0x168, cargo_flyer_homing_work_init) {
     const float d = std::floor(z);
     const float h = (120.0f / a + (d - b)) * a;
     const uint32_t c = camera(f);
-    f.set(o, GameObject::local_pos[0], h * overlay_f32(f, D::kHomingViewFactor) + f.get(c, CameraRecord::centre[0]) + 64.0f);
+    f.set(o, GameObject::local_pos[0],
+          h * overlay_f32(f, D::kHomingViewFactor) + f.get(c, CameraRecord::centre[0]) + 64.0f);
     f.set(o, GameObject::local_pos[1], f.get(c, CameraRecord::centre[1]) - h - 48.0f);
 }
 
@@ -548,8 +564,10 @@ GAME_FUNC(0x8041E62C, 0x68, cargo_flyer_face_player) {
     const uint32_t player = U32(f.call<player_find>());
     if (player == 0) return;
     const float d = f.get(o, GameObject::world_pos[0]) - f.get(player, GameObject::world_pos[0]);
-    if (d < 0.0f) f.set(o, GameObject::pose, 1);
-    else if (d > 0.0f) f.set(o, GameObject::pose, 0);
+    if (d < 0.0f)
+        f.set(o, GameObject::pose, 1);
+    else if (d > 0.0f)
+        f.set(o, GameObject::pose, 0);
 }
 
 // cargo_flyer_set_bands(flyer): the bands it keeps to: 32 high, 80 above the player
@@ -576,10 +594,14 @@ GAME_FUNC(0x8041E734, 0xA0, cargo_flyer_steer_into_bands) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     const float y = f.get(o, GameObject::world_pos[1]), x = f.get(o, GameObject::world_pos[0]);
-    if (y < f.get(w, W::band_y[0])) f.set(o, GameObject::target_velocity[1], 1.5f);
-    else if (y > f.get(w, W::band_y[1])) f.set(o, GameObject::target_velocity[1], -1.5f);
-    if (x < f.get(w, W::band_x[0])) f.set(o, GameObject::target_velocity[0], 2.0f);
-    else if (x > f.get(w, W::band_x[1])) f.set(o, GameObject::target_velocity[0], -2.0f);
+    if (y < f.get(w, W::band_y[0]))
+        f.set(o, GameObject::target_velocity[1], 1.5f);
+    else if (y > f.get(w, W::band_y[1]))
+        f.set(o, GameObject::target_velocity[1], -1.5f);
+    if (x < f.get(w, W::band_x[0]))
+        f.set(o, GameObject::target_velocity[0], 2.0f);
+    else if (x > f.get(w, W::band_x[1]))
+        f.set(o, GameObject::target_velocity[0], -2.0f);
 }
 
 // cargo_flyer_edge_check(flyer, work): the edge state: in view once wholly inside,
@@ -592,8 +614,10 @@ GAME_FUNC(0x8041E7D4, 0x1D4, cargo_flyer_edge_check) {
     int16_t edge = f.get(w, W::edge);
     if (edge == W::kEdgeUnseen && f.call<view_inside_horizontally>(pos, size) != 0) edge = W::kEdgeInView;
     const float x = f.get(o, GameObject::local_pos[0]);
-    if (x < f.get(w, W::bounds[0])) edge = W::kEdgeLeft;
-    else if (x > f.get(w, W::bounds[1])) edge = W::kEdgeRight;
+    if (x < f.get(w, W::bounds[0]))
+        edge = W::kEdgeLeft;
+    else if (x > f.get(w, W::bounds[1]))
+        edge = W::kEdgeRight;
     if (edge == W::kEdgeLeft && f.call<view_right_edge_past>(pos, size) != 0) {
         f.set(o, GameObject::local_pos[0], x - 0.5f);
     } else if (edge == W::kEdgeRight && f.call<view_left_edge_past>(pos, size) != 0) {
@@ -654,7 +678,8 @@ GAME_FUNC(0x8041E9F4, 0x1AC, cargo_flyer_state_patrol) {
             f.set(o, GameObject::motion_routine, 0u);
             set_sub(f, o, D::kTake);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -824,10 +849,9 @@ GAME_FUNC(0x8041F390, 0x204, cargo_flyer_state_at_home) {
     if (player != 0) f.call<shared_state_request_mode_6_closing>(player);
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(D::kDropKind));
     if (instance != ObjId::kNoInstance) {
-        const uint32_t thrown = U32(f.call<object_create>(static_cast<uint32_t>(D::kDropKind) << 16 | instance,
-                                                          f.rd<uint32_t>(GameObject::world_pos.at(o, 0)),
-                                                          f.rd<uint32_t>(GameObject::world_pos.at(o, 1)),
-                                                          f.rd<uint32_t>(GameObject::world_pos.at(o, 2))));
+        const uint32_t thrown = U32(f.call<object_create>(
+            static_cast<uint32_t>(D::kDropKind) << 16 | instance, f.rd<uint32_t>(GameObject::world_pos.at(o, 0)),
+            f.rd<uint32_t>(GameObject::world_pos.at(o, 1)), f.rd<uint32_t>(GameObject::world_pos.at(o, 2))));
         if (thrown != 0) {
             f.set(thrown, GameObject::velocity[0], vx);
             f.set(thrown, GameObject::velocity[1], vy);
@@ -860,8 +884,10 @@ GAME_FUNC(0x8041F634, 0x88, cargo_flyer_keep_mid_height) {
     const uint32_t o = f.arg_u32(0);
     const float c = camera_mid_y(f), y = f.get(o, GameObject::world_pos[1]);
     const float ly = f.get(o, GameObject::local_pos[1]);
-    if (y > c + 30.0f) f.set(o, GameObject::local_pos[1], ly - 3.0f);
-    else if (y < c - 30.0f) f.set(o, GameObject::local_pos[1], ly + 3.0f);
+    if (y > c + 30.0f)
+        f.set(o, GameObject::local_pos[1], ly - 3.0f);
+    else if (y < c - 30.0f)
+        f.set(o, GameObject::local_pos[1], ly + 3.0f);
 }
 
 // cargo_flyer_state_cross(flyer): a bobbing flyer crosses the view.
@@ -909,7 +935,8 @@ GAME_FUNC(0x8041F950, 0xD0, cargo_flyer_state_make_carried) {
     const uint32_t w = work_of(f, o);
     f.call<cargo_flyer_sound_follow>(o);
     if (!parent_kept(f, o, w)) return;
-    const uint32_t p = U32(f.call<cargo_flyer_make_child>(o, uint32_t{D::kDropKind}, f.rd<uint32_t>(data(D::kCarriedDepth))));
+    const uint32_t p =
+        U32(f.call<cargo_flyer_make_child>(o, uint32_t{D::kDropKind}, f.rd<uint32_t>(data(D::kCarriedDepth))));
     f.set(w, W::payload, p);
     if (p != 0) f.set(p, GameObject::local_pos[1], 8.0f * f.get(o, GameObject::local_scale[1]));
     set_sub(f, o, D::kLowerThirdSub);
@@ -926,7 +953,8 @@ GAME_FUNC(0x8041FA20, 0xF4, cargo_flyer_state_lower_carried) {
     const float threshold = 16.0f * f.get(o, GameObject::local_scale[1]);
     if (!parent_kept(f, o, w)) return;
     if (p != 0) {
-        const float y = f.get(p, GameObject::local_pos[1]) + overlay_f32(f, D::kLowerThird) * f.get(o, GameObject::local_scale[1]);
+        const float y =
+            f.get(p, GameObject::local_pos[1]) + overlay_f32(f, D::kLowerThird) * f.get(o, GameObject::local_scale[1]);
         f.set(p, GameObject::local_pos[1], y);
         if (y - overlay_f32(f, D::kLowerThird + 4) > threshold) {
             f.set(w, W::interval, int16_t{10});
@@ -1017,8 +1045,7 @@ GAME_FUNC(0x8041FE5C, 0x78, cargo_flyer_make_child) {
     const auto kind = static_cast<uint16_t>(f.arg_u32(1));
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));
     if (instance == ObjId::kNoInstance) return f.ret(0u);
-    const uint32_t child =
-        U32(f.call<object_create>(static_cast<uint32_t>(kind) << 16 | instance, 0u, 0u, depth));
+    const uint32_t child = U32(f.call<object_create>(static_cast<uint32_t>(kind) << 16 | instance, 0u, 0u, depth));
     if (child != 0) f.call<object_child_attach>(o, child);
     f.ret(child);
 }
@@ -1144,7 +1171,8 @@ GAME_FUNC(0x804201E0, 0x340, cargo_flyer_ride_state_ride) {
                 f.set(o, GameObject::target_velocity[1], t);
             } else {
                 f.set(w, RideWork::held, 1u);
-                for (uint32_t i = 0; i < 3; i++) f.set(w, RideWork::rider_pos[i], f.get(rider, GameObject::local_pos[i]));
+                for (uint32_t i = 0; i < 3; i++)
+                    f.set(w, RideWork::rider_pos[i], f.get(rider, GameObject::local_pos[i]));
             }
         }
     } else {
@@ -1192,5 +1220,6 @@ GAME_FUNC(0x80420520, 0xB8, cargo_flyer_ride_init) {
 // cargo_flyer_ride_set_state(platform, state, sub-state, motion set): the ride's state.
 GAME_FUNC(0x804205D8, 0x68, cargo_flyer_ride_set_state) {
     Frame f(rdram, ctx);
-    kinds::set_table_state<cargo_flyer_ride_set_motion, cargo_flyer_ride_start_entry>(f, data(D::kRideRoutines), D::kRideRow);
+    kinds::set_table_state<cargo_flyer_ride_set_motion, cargo_flyer_ride_start_entry>(f, data(D::kRideRoutines),
+                                                                                      D::kRideRow);
 }

@@ -242,7 +242,8 @@ GAME_FUNC(0x804215E8, 0xA8, segmented_walker_segment_init) {
 // segmented_walker_segment_set_state: segment mode setter (segment, mode, sub-kind, descriptor).
 GAME_FUNC(0x80421690, 0x6C, segmented_walker_segment_set_state) {
     Frame f(rdram, ctx);
-    kinds::set_table_state<segmented_walker_segment_set_motion, segmented_walker_segment_start_entry>(f, data(Data::kSegmentRoutines), Data::kSegmentRoutineRow);
+    kinds::set_table_state<segmented_walker_segment_set_motion, segmented_walker_segment_start_entry>(
+        f, data(Data::kSegmentRoutines), Data::kSegmentRoutineRow);
 }
 
 // Head step runner.
@@ -327,7 +328,8 @@ GAME_FUNC(0x80421C00, 0x70, segmented_walker_sound_follow) {
     const uint32_t args = pan_of(f, o);
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == static_cast<int16_t>(kNoColumn)) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(kWalkSoundRow, args)));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(kWalkSoundRow, args)));
     } else {
         f.call<sound_request_table_update>(kWalkSoundRow, static_cast<uint32_t>(column), args);
     }
@@ -540,12 +542,14 @@ GAME_FUNC(0x8042247C, 0xDC, segmented_walker_head_init) {
     f.call<segmented_walker_head_set_state>(o, 1u, 1u, 0u);
     f.set(o, GameObject::removal_routine, address_of<segmented_walker_head_remove>());
     f.call<segmented_walker_head_set_contact>(o);
-    f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(kWalkSoundRow, pan_of(f, o))));
+    f.set(o, GameObject::sound_column,
+          static_cast<int16_t>(f.call<sound_request_table_start_free>(kWalkSoundRow, pan_of(f, o))));
     if (f.call<segmented_walker_make_segments>(o, w) == 0) f.call<object_destroy>(o);
 }
 
 // segmented_walker_head_set_state: head mode setter (head, mode, sub-kind, descriptor).
 GAME_FUNC(0x80422558, 0x68, segmented_walker_head_set_state) {
     Frame f(rdram, ctx);
-    kinds::set_table_state<segmented_walker_head_set_motion, segmented_walker_head_start_entry>(f, data(Data::kHeadRoutines), Data::kHeadRoutineRow);
+    kinds::set_table_state<segmented_walker_head_set_motion, segmented_walker_head_start_entry>(
+        f, data(Data::kHeadRoutines), Data::kHeadRoutineRow);
 }

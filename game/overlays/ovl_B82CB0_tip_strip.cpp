@@ -38,7 +38,8 @@ void put_point(const Frame& f, uint32_t at, float x, float y, int16_t z) {
 }
 
 // A pair's two vertices across the centre at (x, y), turned by `mid`.
-void put_pair(const Frame& f, uint32_t out, uint32_t pair, float x, float y, float mid, int16_t z_left, int16_t z_right) {
+void put_pair(const Frame& f, uint32_t out, uint32_t pair, float x, float y, float mid, int16_t z_left,
+              int16_t z_right) {
     const float c = f.call_f<angle_cosine>(mid), s = f.call_f<angle_sine>(mid);
     const uint32_t v = out + 2 * MeshPanelVertex::kPositionSize * pair;
     put_point(f, v, x - kHalfWidth * c, y - kHalfWidth * s, z_left);
@@ -94,14 +95,15 @@ void curl_core(const Frame& f) {
 
 // The chain's shape from its joint angles.
 void chain_shape_of(const Frame& f, uint32_t w) {
-    f.call<tip_strip_chain_shape>(f.get(w, MeshPanelBlock::positions), Work::joints.at(w), f.get(w, MeshPanelBlock::position_count),
-                          w + Work::kCentreLine, Work::end_pos.at(w), Work::end_angle.at(w));
+    f.call<tip_strip_chain_shape>(f.get(w, MeshPanelBlock::positions), Work::joints.at(w),
+                                  f.get(w, MeshPanelBlock::position_count), w + Work::kCentreLine, Work::end_pos.at(w),
+                                  Work::end_angle.at(w));
 }
 
 // The joint angles between two poses at the work's blend.
 void blend_joints(const Frame& f, uint32_t w, uint32_t pose_a, uint32_t pose_b) {
     f.call<tip_strip_blend_joints>(Work::joints.at(w), pose_a, pose_b, zadove_float_to_bits(f.get(w, Work::blend)),
-                          static_cast<uint32_t>(f.get(w, MeshPanelBlock::position_count)) / 2);
+                                   static_cast<uint32_t>(f.get(w, MeshPanelBlock::position_count)) / 2);
 }
 
 // Bend up by the speed; at the limit, held there and state `next`.
@@ -265,15 +267,32 @@ GAME_FUNC(0x80422A10, 0xF8, tip_strip_init_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (f.get(o, GameObject::kind_code)) {
-        case Data::kTipKind: f.call<tip_strip_tip_init>(o); break;
-        case Data::kHungTipKind: f.call<tip_strip_hung_tip_init>(o); break;
-        case Data::kMountKind: f.call<tip_strip_mount_init>(o); break;
-        case Data::kCurlKind: f.call<tip_strip_curl_init>(o); break;
-        case Data::kCurlTwinKind: f.call<tip_strip_twin_init>(o); break;
-        case Data::kChainKind: f.call<tip_strip_chain_init>(o); break;
-        case Data::kSwayKind: f.call<tip_strip_sway_init>(o); break;
-        case Data::kSwayTwinKind: f.call<tip_strip_sway_twin_init>(o); break;
-        default: break;
+        case Data::kTipKind:
+            f.call<tip_strip_tip_init>(o);
+            break;
+        case Data::kHungTipKind:
+            f.call<tip_strip_hung_tip_init>(o);
+            break;
+        case Data::kMountKind:
+            f.call<tip_strip_mount_init>(o);
+            break;
+        case Data::kCurlKind:
+            f.call<tip_strip_curl_init>(o);
+            break;
+        case Data::kCurlTwinKind:
+            f.call<tip_strip_twin_init>(o);
+            break;
+        case Data::kChainKind:
+            f.call<tip_strip_chain_init>(o);
+            break;
+        case Data::kSwayKind:
+            f.call<tip_strip_sway_init>(o);
+            break;
+        case Data::kSwayTwinKind:
+            f.call<tip_strip_sway_twin_init>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -397,7 +416,8 @@ GAME_FUNC(0x80422FA8, 0x90, tip_strip_mesh_set_up) {
         f.wr<int16_t>(w + Work::kPositions + i, f.rd<int16_t>(rest + i));
     f.set(block, MeshPanelBlock::sources, overlay_base() + Data::kVertexSources);
     f.set(block, MeshPanelBlock::vertex_count, Data::kVertices);
-    for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++) f.set(block, MeshPanelBlock::buffers[b], w + Work::kBuffers[b]);
+    for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++)
+        f.set(block, MeshPanelBlock::buffers[b], w + Work::kBuffers[b]);
     f.set(block, MeshPanelBlock::next_buffer, 0);
 }
 
@@ -432,7 +452,8 @@ GAME_FUNC(0x80423120, 0x224, tip_strip_draw_commands) {
     f.call<render_state_entry_second_half>(holder, gfx::gbi::kTlutRgba16, 5u);
     f.call<palette_load_for_ci>(holder, gfx::gbi::kFmtCi, 1u, palette);
     gfx::DisplayList dl(rdram, holder);
-    dl.put(0xFA000000u, static_cast<uint32_t>(f.rd<uint8_t>(colours)) << 24 | static_cast<uint32_t>(f.rd<uint8_t>(colours + 1)) << 16 |
+    dl.put(0xFA000000u, static_cast<uint32_t>(f.rd<uint8_t>(colours)) << 24 |
+                            static_cast<uint32_t>(f.rd<uint8_t>(colours + 1)) << 16 |
                             static_cast<uint32_t>(f.rd<uint8_t>(colours + 2)) << 8 | f.rd<uint8_t>(colours + 3));
     dl.put(0xFD500000u, texture);
     dl.put(0xF5500000u, 0x07018000u);
@@ -458,8 +479,8 @@ GAME_FUNC(0x80423344, 0xB0, tip_strip_draw) {
     const uint32_t dc = f.arg_u32(0), o = f.arg_u32(1);
     const uint32_t texture = mesh_panel_texture(f, o);
     f.call<tip_strip_draw_commands>(GfxBuffer::cursor.at(dc), work_of(f, o), texture,
-                          f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data),
-                          ObjGfx::prim_colour.at(f.get(o, GameObject::gfx)));
+                                    f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data),
+                                    ObjGfx::prim_colour.at(f.get(o, GameObject::gfx)));
 }
 
 // tip_strip_fill_buffer(object): the next vertex buffer from the positions, y
@@ -574,7 +595,8 @@ GAME_FUNC(0x80423C54, 0x164, tip_strip_curl_init) {
 // tip_strip_curl_set_state: tip_strip_curl_set_state(object, state, sub-state, motion).
 GAME_FUNC(0x80423DB8, 0x6C, tip_strip_curl_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<tip_strip_curl_set_motion, tip_strip_curl_start_entry>(f, overlay_base() + Data::kCurl.routines, Data::kCurl.row);
+    set_table_state<tip_strip_curl_set_motion, tip_strip_curl_start_entry>(f, overlay_base() + Data::kCurl.routines,
+                                                                           Data::kCurl.row);
 }
 
 // tip_strip_twin_set_motion(object, n): the twin curling strip's motion n.
@@ -637,7 +659,8 @@ GAME_FUNC(0x804243EC, 0x164, tip_strip_twin_init) {
 
 GAME_FUNC(0x80424550, 0x6C, tip_strip_twin_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<tip_strip_twin_set_motion, tip_strip_twin_start_entry>(f, overlay_base() + Data::kCurlTwin.routines, Data::kCurlTwin.row);
+    set_table_state<tip_strip_twin_set_motion, tip_strip_twin_start_entry>(f, overlay_base() + Data::kCurlTwin.routines,
+                                                                           Data::kCurlTwin.row);
 }
 
 // tip_strip_chain_set_motion(object, n): the chain's motion n.
@@ -735,7 +758,8 @@ GAME_FUNC(0x80424CA4, 0x1B0, tip_strip_chain_init) {
 
 GAME_FUNC(0x80424E54, 0x6C, tip_strip_chain_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<tip_strip_chain_set_motion, tip_strip_chain_start_entry>(f, overlay_base() + Data::kChain.routines, Data::kChain.row);
+    set_table_state<tip_strip_chain_set_motion, tip_strip_chain_start_entry>(f, overlay_base() + Data::kChain.routines,
+                                                                             Data::kChain.row);
 }
 
 // tip_strip_sway_set_motion(object, n): the swaying strips' motion n.
@@ -795,7 +819,8 @@ GAME_FUNC(0x80425324, 0xE4, tip_strip_sway_twin_init) {
 
 GAME_FUNC(0x80425408, 0x6C, tip_strip_sway_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<tip_strip_sway_set_motion, tip_strip_sway_start_entry>(f, overlay_base() + Data::kSway.routines, Data::kSway.row);
+    set_table_state<tip_strip_sway_set_motion, tip_strip_sway_start_entry>(f, overlay_base() + Data::kSway.routines,
+                                                                           Data::kSway.row);
 }
 
 // tip_strip_tip_set_motion(object, n): the tip part's motion n.
@@ -821,8 +846,9 @@ GAME_FUNC(0x804255A4, 0x4C, tip_strip_tip_state_sound) {
     const uint32_t o = f.arg_u32(0);
     f.call<tip_strip_tip_run_step>(o);
     if (f.get(o, GameObject::frame_id) != Data::kTipSoundPose) return;
-    f.call<sound_request_effect>(static_cast<uint32_t>(Data::kTipSound),
-                          U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        static_cast<uint32_t>(Data::kTipSound),
+        U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 // tip_strip_tip_init: tip_strip_tip_init(object), tip_strip_hung_tip_init(object): init of the tip part.
@@ -839,5 +865,6 @@ GAME_FUNC_SAME(0x80425638, 0x48, tip_strip_hung_tip_init, tip_strip_tip_init);
 
 GAME_FUNC(0x80425680, 0x6C, tip_strip_tip_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<tip_strip_tip_set_motion, tip_strip_tip_start_entry>(f, overlay_base() + Data::kTip.routines, Data::kTip.row);
+    set_table_state<tip_strip_tip_set_motion, tip_strip_tip_start_entry>(f, overlay_base() + Data::kTip.routines,
+                                                                         Data::kTip.row);
 }

@@ -167,9 +167,9 @@ GAME_FUNC(0x80426FCC, 0x50, fading_panel_update_shape) {
     const uint32_t o = f.arg_u32(0);
     f.call<fading_panel_fill_buffer>(o);
     const uint32_t w = f.get(o, GameObject::work), block = f.get(w, FadingPanelWork::block);
-    f.call<fading_panel_blend_shapes>(f.get(block, MeshPanelBlock::positions), overlay_base() + Data::kShapeFrom,
-                          overlay_base() + Data::kShapeTo, std::bit_cast<uint32_t>(f.get(w, FadingPanelWork::fade)),
-                          U32(f.get(block, MeshPanelBlock::position_count)));
+    f.call<fading_panel_blend_shapes>(
+        f.get(block, MeshPanelBlock::positions), overlay_base() + Data::kShapeFrom, overlay_base() + Data::kShapeTo,
+        std::bit_cast<uint32_t>(f.get(w, FadingPanelWork::fade)), U32(f.get(block, MeshPanelBlock::position_count)));
 }
 
 // fading_panel_state_rest(object): the resting state's per-frame routine.
@@ -193,5 +193,6 @@ GAME_FUNC(0x804270AC, 0x6C, fading_panel_state_fade_out) {
 // fading_panel_set_state: fading_panel_set_state(object, mode, sub-state, motion index).
 GAME_FUNC(0x80427118, 0x6C, fading_panel_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<fading_panel_set_motion, fading_panel_start_entry>(f, overlay_base() + Data::kRoutines, Data::kRoutineRow);
+    set_table_state<fading_panel_set_motion, fading_panel_start_entry>(f, overlay_base() + Data::kRoutines,
+                                                                       Data::kRoutineRow);
 }

@@ -65,15 +65,18 @@ void put_vertex(const Frame& f, uint32_t v, int16_t x, int16_t y) {
 int16_t on_rim(float c) { return static_cast<int16_t>(static_cast<int32_t>(c * kRadius)); }
 
 // The player stands on the platform.
-bool rides(const Frame& f, uint32_t player, uint32_t o) { return player != 0 && f.get(player, GameObject::parent) == o; }
+bool rides(const Frame& f, uint32_t player, uint32_t o) {
+    return player != 0 && f.get(player, GameObject::parent) == o;
+}
 
 // A looping table sound as loud as the platform tilts, started in a free
 // column while it has none (a row with none free leaves 10, tried again
 // next frame).
 void keep_tilt_sound(const Frame& f, uint32_t o, uint32_t row, uint32_t column_at) {
-    const auto volume = std::min(127, static_cast<int32_t>(127.0f * std::fabs(f.get(o, GameObject::local_rot[2])) / 90.0f));
-    const uint32_t args = U32(f.call<sound_args_pan_class_param>(U32(f.call<slot_sound_parameter>()), volume, f.get(o, GameObject::screen_x),
-                                                    f.get(o, GameObject::screen_y)));
+    const auto volume =
+        std::min(127, static_cast<int32_t>(127.0f * std::fabs(f.get(o, GameObject::local_rot[2])) / 90.0f));
+    const uint32_t args = U32(f.call<sound_args_pan_class_param>(
+        U32(f.call<slot_sound_parameter>()), volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     const int16_t column = f.rd<int16_t>(column_at);
     if (column == Ride::kNoColumn) {
         f.wr<int16_t>(column_at, static_cast<int16_t>(f.call<sound_request_table_start_free>(row, args)));
@@ -95,10 +98,14 @@ void stop_table_sound(const Frame& f, uint32_t row, uint32_t column_at) {
 GAME_FUNC(0x80427940, 0x54, spoked_wheel_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-    case Ride::kRideKind: return f.ret(address_of<spoked_wheel_ride_init>());
-    case Ride::kWheelKind: return f.ret(address_of<spoked_wheel_init>());
-    case Ride::kViewLockKind: return f.ret(address_of<spoked_wheel_view_lock_init>());
-    default: return f.ret(0u);
+        case Ride::kRideKind:
+            return f.ret(address_of<spoked_wheel_ride_init>());
+        case Ride::kWheelKind:
+            return f.ret(address_of<spoked_wheel_init>());
+        case Ride::kViewLockKind:
+            return f.ret(address_of<spoked_wheel_view_lock_init>());
+        default:
+            return f.ret(0u);
     }
 }
 
@@ -106,8 +113,8 @@ GAME_FUNC(0x80427940, 0x54, spoked_wheel_entry) {
 GAME_FUNC(0x80427994, 0x34, spoked_wheel_ride_break_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<sound_request_effect>(Ride::kBreakSound,
-                          U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        Ride::kBreakSound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 // spoked_wheel_ride_set_motion(object, direction): the sub-state's motion descriptor.
@@ -154,8 +161,8 @@ GAME_FUNC(0x80427BEC, 0x40, spoked_wheel_ride_tilt_sound_stop) {
 GAME_FUNC(0x80427C2C, 0x40, spoked_wheel_ride_landing_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t args = U32(f.call<sound_args_pan_class>(U32(f.call<slot_sound_parameter>()), f.get(o, GameObject::screen_x),
-                                                    f.get(o, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan_class>(
+        U32(f.call<slot_sound_parameter>()), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(Ride::kLandingSound, args);
 }
 
@@ -187,8 +194,9 @@ GAME_FUNC(0x80427DC8, 0x14C, spoked_wheel_ride_must_break) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<probe_set_step>(o, f.get(o, GameObject::probe_set));
-    const uint32_t routines[4] = {address_of<probe_entry_push_layered_biased>(), address_of<probe_entry_push_up_biased>(),
-                                  address_of<probe_entry_push_left_biased>(), address_of<probe_entry_push_right_biased>()};
+    const uint32_t routines[4] = {address_of<probe_entry_push_layered_biased>(),
+                                  address_of<probe_entry_push_up_biased>(), address_of<probe_entry_push_left_biased>(),
+                                  address_of<probe_entry_push_right_biased>()};
     for (uint32_t i = 0; i < 4; i++) {
         f.call<probe_solid_callback>(o, i, routines[i], zadove_float_to_bits(1.0f));
         if (f.get(collision::entry_of(rdram, o, i), ProbeEntry::valid) != 0) return f.ret(1u);
@@ -253,7 +261,8 @@ GAME_FUNC(0x80428080, 0x54, spoked_wheel_ride_bob) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t w = f.get(o, GameObject::work);
-    f.set(o, GameObject::local_pos[1], f.get(w, RideWork::home_y) + f.call_f<angle_sine>(f.get(w, RideWork::bob_angle)) * 8.0f);
+    f.set(o, GameObject::local_pos[1],
+          f.get(w, RideWork::home_y) + f.call_f<angle_sine>(f.get(w, RideWork::bob_angle)) * 8.0f);
 }
 
 // spoked_wheel_ride_state_wait(platform): waiting for a rider.
@@ -308,7 +317,8 @@ GAME_FUNC(0x80428294, 0x1CC, spoked_wheel_ride_tilt_by_stick) {
     float speed = f.get(w, RideWork::tilt_speed);
     const float angle = f.get(o, GameObject::local_rot[2]);
     if (std::fabs(s) < 80.0f) {
-        speed = (s != 0.0f || speed != 0.0f) ? speed - overlay_f32(f, Ride::kTiltPerStick) * s : overlay_f32(f, Ride::kTiltRest);
+        speed = (s != 0.0f || speed != 0.0f) ? speed - overlay_f32(f, Ride::kTiltPerStick) * s
+                                             : overlay_f32(f, Ride::kTiltRest);
     } else if (s > 0.0f) {
         speed -= overlay_f32(f, Ride::kTiltFullRight);
     } else {
@@ -388,8 +398,9 @@ GAME_FUNC(0x80428698, 0xB8, spoked_wheel_ride_level_off) {
         a -= std::copysign(overlay_f32(f, Ride::kLevelStep), a);
     }
     f.set(o, GameObject::local_rot[2], a);
-    f.set(o, GameObject::velocity[1], std::clamp(f.get(o, GameObject::velocity[1]), overlay_f32(f, Ride::kFallLimitLow),
-                                                overlay_f32(f, Ride::kFallLimitHigh)));
+    f.set(o, GameObject::velocity[1],
+          std::clamp(f.get(o, GameObject::velocity[1]), overlay_f32(f, Ride::kFallLimitLow),
+                     overlay_f32(f, Ride::kFallLimitHigh)));
     if (a == 0.0f) f.call<spoked_wheel_ride_set_state>(o, 1u, 0u, 0u);
 }
 
@@ -437,7 +448,8 @@ GAME_FUNC(0x804287CC, 0xD4, spoked_wheel_ride_init) {
 // spoked_wheel_ride_set_state(object, mode, state, direction): state setter.
 GAME_FUNC(0x804288A0, 0x64, spoked_wheel_ride_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<spoked_wheel_ride_set_motion, spoked_wheel_ride_start_entry>(f, overlay_base() + Ride::kRoutines, 16);
+    set_table_state<spoked_wheel_ride_set_motion, spoked_wheel_ride_start_entry>(f, overlay_base() + Ride::kRoutines,
+                                                                                 16);
 }
 
 // spoked_wheel_set_motion(object, direction): the sub-state's motion descriptor.
@@ -617,7 +629,8 @@ GAME_FUNC(0x8042923C, 0xC0, spoked_wheel_view_lock_state_carry) {
 // spoked_wheel_view_lock_set_state(object, mode, state, direction): state setter.
 GAME_FUNC(0x804292FC, 0x64, spoked_wheel_view_lock_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<spoked_wheel_view_lock_set_motion, spoked_wheel_view_lock_start_entry>(f, overlay_base() + Ride::kViewRoutines, 4);
+    set_table_state<spoked_wheel_view_lock_set_motion, spoked_wheel_view_lock_start_entry>(
+        f, overlay_base() + Ride::kViewRoutines, 4);
 }
 
 // spoked_wheel_view_lock_work_init(object): the on-board flag, clear.
@@ -650,7 +663,8 @@ GAME_FUNC(0x804293FC, 0x70, spoked_wheel_make_platform) {
     const uint32_t o = f.arg_u32(0), x = f.arg_u32(1), y = f.arg_u32(2);
     const uint32_t n = U32(f.call<kind_free_instance_number>(Data::kPlatformKind));
     if (n == Data::kNoInstance) return f.ret(0u);
-    const uint32_t p = U32(f.call<object_create>(static_cast<uint32_t>(Data::kPlatformKind) << 16 | 0x0400u | n, x, y, 0u));
+    const uint32_t p =
+        U32(f.call<object_create>(static_cast<uint32_t>(Data::kPlatformKind) << 16 | 0x0400u | n, x, y, 0u));
     if (p != 0) {
         f.call<object_child_attach>(o, p);
         f.call<object_category_lists_register>(p);

@@ -29,7 +29,8 @@ GAME_FUNC(0x80429AE0, 0x88, offset_table_kind_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     init_table_kind(f, o, overlay_base() + TableKindOverlayB89D50::kGfxRecord);
-    f.call<offset_table_kind_set_state>(o, kFirstState, kFirstSubState, static_cast<uint32_t>(f.get(o, GameObject::pose)));
+    f.call<offset_table_kind_set_state>(o, kFirstState, kFirstSubState,
+                                        static_cast<uint32_t>(f.get(o, GameObject::pose)));
     f.set(o, GameObject::local_pos[0], f.get(o, GameObject::local_pos[0]) + kSpawnShiftX);
     f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + kSpawnShiftY);
     f.set(o, GameObject::local_pos[2], f.rd<float>(overlay_base() + TableKindOverlayB89D50::kLocalZ));
@@ -53,6 +54,6 @@ GAME_FUNC(0x80429C3C, 0x8, offset_table_kind_idle) {}
 // offset_table_kind_set_state: offset_table_kind_set_state(object, state, sub-state, motion set).
 GAME_FUNC(0x80429C44, 0xC4, offset_table_kind_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<offset_table_kind_set_motion, offset_table_kind_start_entry>(f, overlay_base() + TableKindOverlayB89D50::kRoutines,
-                                                  TableKindOverlayB89D50::kRoutineRow);
+    set_table_state<offset_table_kind_set_motion, offset_table_kind_start_entry>(
+        f, overlay_base() + TableKindOverlayB89D50::kRoutines, TableKindOverlayB89D50::kRoutineRow);
 }

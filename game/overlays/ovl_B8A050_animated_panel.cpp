@@ -122,7 +122,8 @@ GAME_FUNC(0x8042A2EC, 0xF4, animated_panel_fill_buffer) {
 GAME_FUNC(0x8042A3E0, 0x64, animated_panel_work_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (mesh_panel_make<animated_panel_mesh_alloc, animated_panel_mesh_free>(f, o, AnimatedPanelWork::kSize) == 0) return f.ret(0);
+    if (mesh_panel_make<animated_panel_mesh_alloc, animated_panel_mesh_free>(f, o, AnimatedPanelWork::kSize) == 0)
+        return f.ret(0);
     f.call<animated_panel_fill_buffer>(o);
     f.set(f.get(o, GameObject::gfx), ObjGfx::draw_b, address_of<animated_panel_draw>());
     f.ret(1);
@@ -156,5 +157,6 @@ GAME_FUNC(0x8042A464, 0x140, animated_panel_state_turn_by_pad) {
 // animated_panel_set_state: animated_panel_set_state(object, mode, sub-state, motion index).
 GAME_FUNC(0x8042A5A4, 0x6C, animated_panel_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<animated_panel_set_motion, animated_panel_start_entry>(f, overlay_base() + Data::kRoutines, Data::kRoutineRow);
+    set_table_state<animated_panel_set_motion, animated_panel_start_entry>(f, overlay_base() + Data::kRoutines,
+                                                                           Data::kRoutineRow);
 }

@@ -53,7 +53,9 @@ uint32_t mesh_of(const Frame& f, uint32_t o) { return f.get(work_of(f, o), Work:
 int32_t table_s32(const Frame& f, uint32_t table, uint32_t i) { return f.rd<int32_t>(table + 4u * i); }
 
 uint32_t direction(const Frame& f, uint32_t o) { return f.get(work_of(f, o), Work::facing) == 1 ? 1u : 0u; }
-void set_state(const Frame& f, uint32_t o, uint32_t state) { f.call<ribbon_enemy_set_state>(o, 1u, state, direction(f, o)); }
+void set_state(const Frame& f, uint32_t o, uint32_t state) {
+    f.call<ribbon_enemy_set_state>(o, 1u, state, direction(f, o));
+}
 
 uint32_t pan_of(const Frame& f, uint32_t o) {
     return U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
@@ -486,8 +488,8 @@ GAME_FUNC(0x8042BFF4, 0x1A0, ribbon_enemy_hurt_body) {
 GAME_FUNC(0x8042C194, 0x44, ribbon_enemy_hit_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), sound = f.arg_u32(1);
-    const uint32_t args = U32(f.call<sound_args_pan_param>(U32(3 - f.get(o, GameObject::hit_points)),
-                                                    f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan_param>(
+        U32(3 - f.get(o, GameObject::hit_points)), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(sound, args);
 }
 
@@ -521,7 +523,8 @@ GAME_FUNC(0x8042C2E0, 0x78, ribbon_enemy_state_shrink) {
     const float step = overlay_f32(f, Data::kShrinkStep);
     for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::local_scale[i], f.get(o, GameObject::local_scale[i]) - step);
     f.set(o, GameObject::kind_word, f.get(o, GameObject::kind_word) + 1);
-    if (overlay_f32(f, Data::kShrinkLimit) > f.get(o, GameObject::local_scale[0])) f.call<object_tree_restore_and_release>(o);
+    if (overlay_f32(f, Data::kShrinkLimit) > f.get(o, GameObject::local_scale[0]))
+        f.call<object_tree_restore_and_release>(o);
 }
 
 // Second defeat stage: until frame 300, then the shrinking.
@@ -619,7 +622,8 @@ GAME_FUNC(0x8042C750, 0x1A0, ribbon_enemy_state_walk_in) {
     if (n == 5) f.call<sound_request_event>(27u);
     if (n <= 482) f.set(o, GameObject::local_pos[0], f.get(o, GameObject::local_pos[0]) - 0.5f);
     if (n == 568) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(kWalkInRow, pan_of(f, o))));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(kWalkInRow, pan_of(f, o))));
         f.call<stage_trigger_hook_call>(static_cast<uint32_t>(-101));
     }
     if (n == 572) {
@@ -707,8 +711,8 @@ GAME_FUNC(0x8042CB90, 0x1D8, ribbon_enemy_state_closing) {
     const uint32_t fade = U32(std::min(520 - n, 255)) & 0xFF;
     const int32_t across = (600 - 10 * n) / 2, down = (180 - 3 * n) / 2;
     const auto channel = [](int32_t v) { return U32(v) & 0xFF; };
-    f.call<ribbon_enemy_set_colours>(mesh_of(f, o), fade, channel(kRest - across), channel(kRest - down), fade, channel(kRest + across),
-                          channel(kRest + down));
+    f.call<ribbon_enemy_set_colours>(mesh_of(f, o), fade, channel(kRest - across), channel(kRest - down), fade,
+                                     channel(kRest + across), channel(kRest + down));
 }
 
 // Stand: still until its pose is back at 0, then following again.
@@ -848,8 +852,8 @@ GAME_FUNC(0x8042D33C, 0x1D0, ribbon_enemy_init) {
     f.set(o, GameObject::work_release, address_of<ribbon_enemy_work_release>());
     // The release may run before the copy exists, should the mesh fail.
     f.set(w, Work::rest_copy, 0u);
-    f.call<ribbon_enemy_mesh_build>(o, w, 64u, 2u, data(Data::kStripRows), data(Data::kRowCounts), data(Data::kRowQuads), 2u,
-                          data(Data::kTriangles));
+    f.call<ribbon_enemy_mesh_build>(o, w, 64u, 2u, data(Data::kStripRows), data(Data::kRowCounts),
+                                    data(Data::kRowQuads), 2u, data(Data::kTriangles));
     const uint32_t mesh = f.get(w, Work::mesh);
     if (mesh == 0) return (void)f.call<object_destroy>(o);
     f.set(w, Work::wave_phase, static_cast<int32_t>(U32(f.call<random_next>()) & 0x3F));

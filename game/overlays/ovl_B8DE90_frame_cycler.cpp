@@ -84,7 +84,8 @@ GAME_FUNC(0x8042DE88, 0x6C, frame_cycler_state_cycle) {
     f.call<frame_cycler_run_step>(o);
     const uint32_t counter = f.get(f.get(o, GameObject::work), FrameCyclerWork::counter);
     const int16_t c = f.rd<int16_t>(counter);
-    f.call<image_holder_strip_select>(ObjKindDesc::type_record.at(f.get(o, GameObject::kind_desc)), static_cast<uint32_t>(c) & 0xFF);
+    f.call<image_holder_strip_select>(ObjKindDesc::type_record.at(f.get(o, GameObject::kind_desc)),
+                                      static_cast<uint32_t>(c) & 0xFF);
     f.wr<int16_t>(counter, static_cast<int16_t>((c - 1) & FrameCyclerOverlay::kFrameMask));
 }
 
@@ -101,6 +102,6 @@ GAME_FUNC(0x8042DEF4, 0x40, frame_cycler_work_release) {
 // frame_cycler_set_state: frame_cycler_set_state(object, mode, state, direction).
 GAME_FUNC(0x8042DF34, 0x98, frame_cycler_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<frame_cycler_set_motion, frame_cycler_start_entry>(f, overlay_base() + FrameCyclerOverlay::kRoutines,
-                                                  FrameCyclerOverlay::kRoutineRow);
+    set_table_state<frame_cycler_set_motion, frame_cycler_start_entry>(
+        f, overlay_base() + FrameCyclerOverlay::kRoutines, FrameCyclerOverlay::kRoutineRow);
 }

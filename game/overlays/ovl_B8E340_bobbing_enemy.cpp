@@ -149,7 +149,8 @@ void join_contacts(const Frame& f, uint32_t o) {
 // side when `right`) and 200 lower, its circle 10 below it.
 void circler_place(const Frame& f, uint32_t o, uint32_t w, bool right) {
     for (uint32_t i = 0; i < 3; i++) f.set(w, Circle::home[i], f.get(o, GameObject::local_pos[i]));
-    f.set(o, GameObject::local_pos[0], f.get(o, GameObject::local_pos[0]) + (right ? Data::kWakeDistance : -Data::kWakeDistance));
+    f.set(o, GameObject::local_pos[0],
+          f.get(o, GameObject::local_pos[0]) + (right ? Data::kWakeDistance : -Data::kWakeDistance));
     f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) - 2.0f * Data::kWakeDistance);
     for (uint32_t i = 0; i < 3; i++) f.set(w, Circle::start[i], f.get(o, GameObject::local_pos[i]));
     call_with_floats<bobbing_enemy_circler_set_circle>(f, o, 0.0f, -10.0f);
@@ -223,14 +224,29 @@ GAME_FUNC(0x8042E0F0, 0xA8, bobbing_enemy_init_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (f.get(o, GameObject::kind_code)) {
-        case Data::kBobberKind: f.call<bobbing_enemy_bobber_init>(o); break;
-        case Data::kPacerKind: f.call<bobbing_enemy_pacer_init>(o); break;
-        case Data::kRiserKind: f.call<bobbing_enemy_riser_init>(o); break;
-        case Data::kCirclerKind: f.call<bobbing_enemy_circler_init>(o); break;
-        case Data::kDecorKind: f.call<bobbing_enemy_decor_init>(o); break;
-        case Data::kArmKind: f.call<bobbing_enemy_arm_init>(o); break;
-        case Data::kEmptyKind: f.call<bobbing_enemy_empty_init>(o); break;
-        default: break;
+        case Data::kBobberKind:
+            f.call<bobbing_enemy_bobber_init>(o);
+            break;
+        case Data::kPacerKind:
+            f.call<bobbing_enemy_pacer_init>(o);
+            break;
+        case Data::kRiserKind:
+            f.call<bobbing_enemy_riser_init>(o);
+            break;
+        case Data::kCirclerKind:
+            f.call<bobbing_enemy_circler_init>(o);
+            break;
+        case Data::kDecorKind:
+            f.call<bobbing_enemy_decor_init>(o);
+            break;
+        case Data::kArmKind:
+            f.call<bobbing_enemy_arm_init>(o);
+            break;
+        case Data::kEmptyKind:
+            f.call<bobbing_enemy_empty_init>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -547,7 +563,8 @@ GAME_FUNC(0x8042F894, 0x114, bobbing_enemy_circler_place_on_circle) {
 GAME_FUNC(0x8042F9A8, 0x30, bobbing_enemy_circler_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    call_with_floats<bobbing_enemy_circler_move_centre>(f, o, f.get(o, GameObject::velocity[0]), f.get(o, GameObject::velocity[1]));
+    call_with_floats<bobbing_enemy_circler_move_centre>(f, o, f.get(o, GameObject::velocity[0]),
+                                                        f.get(o, GameObject::velocity[1]));
     f.call<bobbing_enemy_circler_place_on_circle>(o);
 }
 GAME_FUNC(0x8042F9D8, 0x18, bobbing_enemy_circler_set_contact) {
@@ -570,20 +587,23 @@ GAME_FUNC(0x8042FA9C, 0x4C, bobbing_enemy_circler_turn_test) {
     call_by_facing(f, f.arg_u32(0), Data::kTurnTests);
 }
 
-// bobbing_enemy_circler_swing_start_right: bobbing_enemy_circler_swing_start_right, bobbing_enemy_circler_swing_start_left(object): the swing's start to each side.
+// bobbing_enemy_circler_swing_start_right: bobbing_enemy_circler_swing_start_right,
+// bobbing_enemy_circler_swing_start_left(object): the swing's start to each side.
 GAME_FUNC(0x8042FAE8, 0x40, bobbing_enemy_circler_swing_start_right) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::velocity[0], 2.0f);
     f.set(o, kAngle, -40.0f);
-    f.set(o, GameObject::velocity[1], (f.get(w, Circle::centre[0]) - f.get(w, Circle::home[0])) * overlay_f32(f, Data::kSwingRiseRight));
+    f.set(o, GameObject::velocity[1],
+          (f.get(w, Circle::centre[0]) - f.get(w, Circle::home[0])) * overlay_f32(f, Data::kSwingRiseRight));
 }
 GAME_FUNC(0x8042FB28, 0x44, bobbing_enemy_circler_swing_start_left) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::velocity[0], -2.0f);
     f.set(o, kAngle, -40.0f);
-    f.set(o, GameObject::velocity[1], (f.get(w, Circle::centre[0]) - f.get(w, Circle::home[0])) * overlay_f32(f, Data::kSwingRiseLeft));
+    f.set(o, GameObject::velocity[1],
+          (f.get(w, Circle::centre[0]) - f.get(w, Circle::home[0])) * overlay_f32(f, Data::kSwingRiseLeft));
 }
 
 // bobbing_enemy_circler_turn_around(object): the turn-around.
@@ -613,13 +633,14 @@ GAME_FUNC(0x8042FC38, 0x60, bobbing_enemy_circler_state_brake) {
     f.call<bobbing_enemy_circler_run_step>(o);
 }
 
-// bobbing_enemy_circler_brake_right: bobbing_enemy_circler_brake_right, bobbing_enemy_circler_brake_left(object): braking to a stop while the lean
-// comes back upright.
+// bobbing_enemy_circler_brake_right: bobbing_enemy_circler_brake_right, bobbing_enemy_circler_brake_left(object):
+// braking to a stop while the lean comes back upright.
 GAME_FUNC(0x8042FC98, 0x9C, bobbing_enemy_circler_brake_right) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const float vx = f.get(o, GameObject::velocity[0]);
-    if (overlay_f32(f, Data::kBrakeRight) < vx) f.set(o, GameObject::velocity[0], std::fmax(0.0f, vx - f.get(o, GameObject::velocity_step[0])));
+    if (overlay_f32(f, Data::kBrakeRight) < vx)
+        f.set(o, GameObject::velocity[0], std::fmax(0.0f, vx - f.get(o, GameObject::velocity_step[0])));
     const float a = f.get(o, kAngle);
     if (a < 0.0f) {
         f.set(o, kAngle, a + f.get(w, Circle::rate));
@@ -632,7 +653,8 @@ GAME_FUNC(0x8042FD34, 0xA0, bobbing_enemy_circler_brake_left) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const float vx = f.get(o, GameObject::velocity[0]);
-    if (overlay_f32(f, Data::kBrakeLeft) > vx) f.set(o, GameObject::velocity[0], std::fmin(0.0f, vx + f.get(o, GameObject::velocity_step[0])));
+    if (overlay_f32(f, Data::kBrakeLeft) > vx)
+        f.set(o, GameObject::velocity[0], std::fmin(0.0f, vx + f.get(o, GameObject::velocity_step[0])));
     const float a = f.get(o, kAngle);
     if (a > 0.0f) {
         f.set(o, kAngle, a - f.get(w, Circle::rate));
@@ -654,7 +676,8 @@ GAME_FUNC(0x8042FE28, 0x6C, bobbing_enemy_circler_state_accelerate) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     call_by_facing(f, o, Data::kAccelerations);
-    if (static_cast<int32_t>(f.call<bobbing_enemy_circler_run_step>(o)) == 2) f.call<bobbing_enemy_circler_level_out>(o);
+    if (static_cast<int32_t>(f.call<bobbing_enemy_circler_run_step>(o)) == 2)
+        f.call<bobbing_enemy_circler_level_out>(o);
 }
 
 // bobbing_enemy_circler_state_pause(object): a hundred frames, then the swing.
@@ -676,8 +699,9 @@ GAME_FUNC(0x8042FEDC, 0x58, bobbing_enemy_circler_state_swing) {
     f.call<bobbing_enemy_circler_run_step>(o);
 }
 
-// bobbing_enemy_circler_speed_up_right: bobbing_enemy_circler_speed_up_right, bobbing_enemy_circler_speed_up_left(object): speeding up to the target speed,
-// leaning with it; there the swing starts.
+// bobbing_enemy_circler_speed_up_right: bobbing_enemy_circler_speed_up_right,
+// bobbing_enemy_circler_speed_up_left(object): speeding up to the target speed, leaning with it; there the swing
+// starts.
 GAME_FUNC(0x8042FF34, 0x8C, bobbing_enemy_circler_speed_up_right) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
@@ -735,13 +759,15 @@ GAME_FUNC(0x80430174, 0x24, bobbing_enemy_circler_drift_right) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::velocity[1],
-          (f.get(o, GameObject::local_pos[0]) - f.get(work_of(f, o), Circle::home[0])) * overlay_f32(f, Data::kDriftRight));
+          (f.get(o, GameObject::local_pos[0]) - f.get(work_of(f, o), Circle::home[0])) *
+              overlay_f32(f, Data::kDriftRight));
 }
 GAME_FUNC(0x80430198, 0x24, bobbing_enemy_circler_drift_left) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::velocity[1],
-          (f.get(o, GameObject::local_pos[0]) - f.get(work_of(f, o), Circle::home[0])) * overlay_f32(f, Data::kDriftLeft));
+          (f.get(o, GameObject::local_pos[0]) - f.get(work_of(f, o), Circle::home[0])) *
+              overlay_f32(f, Data::kDriftLeft));
 }
 GAME_FUNC(0x804301BC, 0xE0, bobbing_enemy_circler_swing_rise) {
     Frame f(rdram, ctx);
@@ -758,7 +784,8 @@ GAME_FUNC(0x8043037C, 0x74, bobbing_enemy_circler_state_fall_off) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float vy = f.get(o, GameObject::velocity[1]);
-    if (f.get(o, GameObject::target_velocity[1]) > vy) f.set(o, GameObject::velocity[1], vy + f.get(o, GameObject::velocity_step[1]));
+    if (f.get(o, GameObject::target_velocity[1]) > vy)
+        f.set(o, GameObject::velocity[1], vy + f.get(o, GameObject::velocity_step[1]));
     f.set(o, kAngle, f.get(o, kAngle) + kSpinStep);
     if (f.call<object_bottom_edge_test>(o, GameObject::velocity.at(o), static_cast<uint32_t>(Data::kFallLimit)) == 1)
         f.call<object_tree_release>(o);
@@ -838,7 +865,8 @@ GAME_FUNC(0x804308DC, 0xEC, bobbing_enemy_spawn_staircase) {
     float x = f.get(s, GameObject::local_pos[0]), y = f.get(s, GameObject::local_pos[1]);
     const float z = f.get(s, GameObject::local_pos[2]);
     for (uint32_t i = 0; i < 4; i++) {
-        f.call<bobbing_enemy_spawn_circler>(s, zadove_float_to_bits(x), zadove_float_to_bits(y), zadove_float_to_bits(z), i & 1);
+        f.call<bobbing_enemy_spawn_circler>(s, zadove_float_to_bits(x), zadove_float_to_bits(y),
+                                            zadove_float_to_bits(z), i & 1);
         x += (i & 1) == 0 ? dx + 20.0f : dx - 20.0f;
         y -= 20.0f;
     }

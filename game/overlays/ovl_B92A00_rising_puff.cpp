@@ -20,7 +20,7 @@ GAME_OVERLAY_SECTION(Puff::kCodeSize);
 namespace {
 
 constexpr uint8_t kState = 1;
-constexpr auto kOpacity = ObjGfx::env_colour[1];           // the puff's: 255 opaque, 0 clear
+constexpr auto kOpacity = ObjGfx::env_colour[1];             // the puff's: 255 opaque, 0 clear
 constexpr auto kRiseLimit = GameObject::target_velocity[1];  // a magnitude, from the motion
 constexpr auto kRiseStep = GameObject::velocity_step[1];
 
@@ -148,7 +148,8 @@ GAME_FUNC(0x80432B64, 0x4C, rising_puff_set_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
-    f.call<object_motion_params_load>(o, word_for_sub_state(f, overlay_base() + Puff::kMotions, o) + MotionDescriptor::kSize * n);
+    f.call<object_motion_params_load>(
+        o, word_for_sub_state(f, overlay_base() + Puff::kMotions, o) + MotionDescriptor::kSize * n);
 }
 
 // rising_puff_start_entry(object): enters the state entry; a start routine restarts

@@ -95,7 +95,8 @@ GAME_FUNC(0x80432DE0, 0x28, tilting_platform_entry) {
     f.ret(carrier ? address_of<tilting_platform_carrier_init>() : address_of<tilting_platform_init>());
 }
 
-// tilting_platform_state_carry: tilting_platform_state_carry(object), tilting_platform_state_carry_2(object): the children moved with it.
+// tilting_platform_state_carry: tilting_platform_state_carry(object), tilting_platform_state_carry_2(object): the
+// children moved with it.
 GAME_FUNC(0x80432E08, 0x20, tilting_platform_state_carry) {
     Frame f(rdram, ctx);
     carry_children(f, f.arg_u32(0));
@@ -109,7 +110,8 @@ GAME_FUNC(0x80432E48, 0x58, tilting_platform_sound_stop) {
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == Tilt::kNoSound) return;
     const auto col = static_cast<uint32_t>(column);
-    if (f.call<sound_request_table_busy>(Tilt::kTiltSound, col) != 0) f.call<sound_request_table_stop>(Tilt::kTiltSound, col);
+    if (f.call<sound_request_table_busy>(Tilt::kTiltSound, col) != 0)
+        f.call<sound_request_table_stop>(Tilt::kTiltSound, col);
     f.set(o, GameObject::sound_column, Tilt::kNoSound);
 }
 
@@ -121,7 +123,8 @@ GAME_FUNC(0x80432EA0, 0x120, tilting_platform_sound_follow) {
     const float rate = std::fmin(std::fabs((f.get(o, kLastAngle) - f.get(o, kAngle)) * 5.0f), 2.0f);
     const auto loudness = static_cast<int32_t>(rate * 63.5f);
     const auto height = static_cast<int32_t>(127.0f * std::fabs(f.get(o, kAngle)) / Tilt::kUpperLimit);
-    const uint32_t args = U32(f.call<sound_args_pan_param>(loudness, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args =
+        U32(f.call<sound_args_pan_param>(loudness, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_args_index_set>(height);
     if (loudness == 0) {
         f.call<tilting_platform_sound_stop>(o);
@@ -129,7 +132,8 @@ GAME_FUNC(0x80432EA0, 0x120, tilting_platform_sound_follow) {
     }
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == Tilt::kNoSound) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(Tilt::kTiltSound, args)));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(Tilt::kTiltSound, args)));
     } else {
         f.call<sound_request_table_update>(Tilt::kTiltSound, static_cast<uint32_t>(column), args);
     }
@@ -193,10 +197,12 @@ GAME_FUNC(0x8043311C, 0x2F4, tilting_platform_state_tilt) {
     f.set(w, Work::speed, (f.get(o, kAngle) * f.get(w, Work::return_gain) + speed) * f.get(w, Work::damping));
     if (f.get(o, kAngle) > f.get(w, Work::upper)) {
         f.set(o, kAngle, f.get(w, Work::upper));
-        if (f.get(w, Work::speed) > 0.0f) f.set(w, Work::speed, f.get(w, Work::speed) * overlay_f32(f, Tilt::kUpperBounce));
+        if (f.get(w, Work::speed) > 0.0f)
+            f.set(w, Work::speed, f.get(w, Work::speed) * overlay_f32(f, Tilt::kUpperBounce));
     } else if (f.get(o, kAngle) < f.get(w, Work::lower)) {
         f.set(o, kAngle, f.get(w, Work::lower));
-        if (f.get(w, Work::speed) < 0.0f) f.set(w, Work::speed, f.get(w, Work::speed) * overlay_f32(f, Tilt::kLowerBounce));
+        if (f.get(w, Work::speed) < 0.0f)
+            f.set(w, Work::speed, f.get(w, Work::speed) * overlay_f32(f, Tilt::kLowerBounce));
     }
     f.call<tilting_platform_sound_follow>(o);
 }

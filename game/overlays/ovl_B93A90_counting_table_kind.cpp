@@ -41,8 +41,8 @@ GAME_FUNC(0x80433860, 0x54, counting_table_kind_init) {
 // counting_table_kind_set_state: counting_table_kind_set_state(object, state, sub-state, motion set).
 GAME_FUNC(0x804338B4, 0x64, counting_table_kind_set_state) {
     Frame f(rdram, ctx);
-    set_table_state<counting_table_kind_set_motion, counting_table_kind_start_entry>(f, overlay_base() + TableKindOverlayB93A90::kRoutines,
-                                                  TableKindOverlayB93A90::kRoutineRow);
+    set_table_state<counting_table_kind_set_motion, counting_table_kind_start_entry>(
+        f, overlay_base() + TableKindOverlayB93A90::kRoutines, TableKindOverlayB93A90::kRoutineRow);
 }
 
 // counting_table_kind_set_motion: counting_table_kind_set_motion(object, motion set).

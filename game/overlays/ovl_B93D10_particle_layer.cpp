@@ -34,32 +34,43 @@ namespace {
 // The copies of one kind.
 struct OnePixel {
     static constexpr const ParticleLayerLayout& layout = game::kOnePixelLayer;
-    static constexpr auto work_set_up = particle_layer_one_pixel_work_init, clear = particle_layer_one_pixel_clear_drift, heads = particle_layer_one_pixel_set_up_buffers,
+    static constexpr auto work_set_up = particle_layer_one_pixel_work_init,
+                          clear = particle_layer_one_pixel_clear_drift, heads = particle_layer_one_pixel_set_up_buffers,
                           head_writer = particle_layer_one_pixel_list_heads, hook = particle_layer_one_pixel_draw;
-    static constexpr auto setter = particle_layer_one_pixel_set_state, motion = particle_layer_one_pixel_set_motion, enter = particle_layer_one_pixel_start_entry;
-    static constexpr auto scatter = particle_layer_one_pixel_scatter, accelerate = particle_layer_one_pixel_accelerate, phase = particle_layer_one_pixel_advance_phase,
-                          drift = particle_layer_one_pixel_drift, move = particle_layer_one_pixel_move, full_wrap = particle_layer_one_pixel_wrap,
-                          falling_wrap = particle_layer_one_pixel_wrap_below, all_in = particle_layer_one_pixel_all_in, build = particle_layer_one_pixel_build_list;
+    static constexpr auto setter = particle_layer_one_pixel_set_state, motion = particle_layer_one_pixel_set_motion,
+                          enter = particle_layer_one_pixel_start_entry;
+    static constexpr auto scatter = particle_layer_one_pixel_scatter, accelerate = particle_layer_one_pixel_accelerate,
+                          phase = particle_layer_one_pixel_advance_phase, drift = particle_layer_one_pixel_drift,
+                          move = particle_layer_one_pixel_move, full_wrap = particle_layer_one_pixel_wrap,
+                          falling_wrap = particle_layer_one_pixel_wrap_below, all_in = particle_layer_one_pixel_all_in,
+                          build = particle_layer_one_pixel_build_list;
     static constexpr bool kAnimated = false;
 };
 struct TwoPixel {
     static constexpr const ParticleLayerLayout& layout = game::kTwoPixelLayer;
-    static constexpr auto work_set_up = particle_layer_two_pixel_work_init, clear = particle_layer_two_pixel_clear_drift, heads = particle_layer_two_pixel_set_up_buffers,
+    static constexpr auto work_set_up = particle_layer_two_pixel_work_init,
+                          clear = particle_layer_two_pixel_clear_drift, heads = particle_layer_two_pixel_set_up_buffers,
                           head_writer = particle_layer_two_pixel_list_heads, hook = particle_layer_two_pixel_draw;
-    static constexpr auto setter = particle_layer_two_pixel_set_state, motion = particle_layer_two_pixel_set_motion, enter = particle_layer_two_pixel_start_entry;
-    static constexpr auto scatter = particle_layer_two_pixel_scatter, accelerate = particle_layer_two_pixel_accelerate, phase = particle_layer_two_pixel_advance_phase,
-                          drift = particle_layer_two_pixel_drift, move = particle_layer_two_pixel_move, full_wrap = particle_layer_two_pixel_wrap,
-                          falling_wrap = particle_layer_two_pixel_wrap_below, all_in = particle_layer_two_pixel_all_in, build = particle_layer_two_pixel_build_list;
+    static constexpr auto setter = particle_layer_two_pixel_set_state, motion = particle_layer_two_pixel_set_motion,
+                          enter = particle_layer_two_pixel_start_entry;
+    static constexpr auto scatter = particle_layer_two_pixel_scatter, accelerate = particle_layer_two_pixel_accelerate,
+                          phase = particle_layer_two_pixel_advance_phase, drift = particle_layer_two_pixel_drift,
+                          move = particle_layer_two_pixel_move, full_wrap = particle_layer_two_pixel_wrap,
+                          falling_wrap = particle_layer_two_pixel_wrap_below, all_in = particle_layer_two_pixel_all_in,
+                          build = particle_layer_two_pixel_build_list;
     static constexpr bool kAnimated = false;
 };
 struct Sprite {
     static constexpr const ParticleLayerLayout& layout = game::kSpriteLayer;
-    static constexpr auto work_set_up = particle_layer_sprite_work_init, clear = particle_layer_sprite_clear_work, heads = particle_layer_sprite_set_up_buffers,
-                          head_writer = particle_layer_sprite_list_heads;
-    static constexpr auto setter = particle_layer_sprite_set_state, motion = particle_layer_sprite_set_motion, enter = particle_layer_sprite_start_entry;
-    static constexpr auto scatter = particle_layer_sprite_scatter, accelerate = particle_layer_sprite_accelerate, phase = particle_layer_sprite_advance_phase,
-                          drift = particle_layer_sprite_drift, move = particle_layer_sprite_move, full_wrap = particle_layer_sprite_wrap,
-                          falling_wrap = particle_layer_sprite_wrap_below, all_in = particle_layer_sprite_all_in, build = particle_layer_sprite_build_list;
+    static constexpr auto work_set_up = particle_layer_sprite_work_init, clear = particle_layer_sprite_clear_work,
+                          heads = particle_layer_sprite_set_up_buffers, head_writer = particle_layer_sprite_list_heads;
+    static constexpr auto setter = particle_layer_sprite_set_state, motion = particle_layer_sprite_set_motion,
+                          enter = particle_layer_sprite_start_entry;
+    static constexpr auto scatter = particle_layer_sprite_scatter, accelerate = particle_layer_sprite_accelerate,
+                          phase = particle_layer_sprite_advance_phase, drift = particle_layer_sprite_drift,
+                          move = particle_layer_sprite_move, full_wrap = particle_layer_sprite_wrap,
+                          falling_wrap = particle_layer_sprite_wrap_below, all_in = particle_layer_sprite_all_in,
+                          build = particle_layer_sprite_build_list;
     static constexpr auto animate = particle_layer_sprite_animate;
     static constexpr bool kAnimated = true;
 };
@@ -151,8 +162,10 @@ void moving_frame(const Frame& f, bool falling_in) {
     f.call<K::accelerate>(o);
     f.call<K::drift>(o);
     f.call<K::move>(o);
-    if (falling_in) f.call<K::falling_wrap>(o);
-    else f.call<K::full_wrap>(o);
+    if (falling_in)
+        f.call<K::falling_wrap>(o);
+    else
+        f.call<K::full_wrap>(o);
     if constexpr (K::kAnimated) f.call<K::animate>(o);
     f.call<K::build>(o);
 }
@@ -177,7 +190,8 @@ void scatter(const Frame& f) {
 void accelerate(const Frame& f) {
     const uint32_t o = f.arg_u32(0);
     const float vy = f.get(o, GameObject::velocity[1]);
-    if (vy < f.get(o, GameObject::target_velocity[1])) f.set(o, GameObject::velocity[1], vy + f.get(o, GameObject::velocity_step[1]));
+    if (vy < f.get(o, GameObject::target_velocity[1]))
+        f.set(o, GameObject::velocity[1], vy + f.get(o, GameObject::velocity_step[1]));
 }
 
 template <class K>
@@ -190,9 +204,11 @@ void advance_phase(const Frame& f) {
 template <class K>
 void drift(const Frame& f) {
     const uint32_t w = work_of(f, f.arg_u32(0));
-    const float impulse = image_f(f, K::layout.impulse), lower = image_f(f, K::layout.lower), upper = image_f(f, K::layout.upper);
+    const float impulse = image_f(f, K::layout.impulse), lower = image_f(f, K::layout.lower),
+                upper = image_f(f, K::layout.upper);
     const auto clamp = [&](float v) { return v > upper ? upper : (v < lower ? lower : v); };
-    for (uint32_t i = static_cast<uint32_t>(f.rd<int32_t>(w + K::layout.phase)); i < K::layout.count; i += Data::kDriftPeriod) {
+    for (uint32_t i = static_cast<uint32_t>(f.rd<int32_t>(w + K::layout.phase)); i < K::layout.count;
+         i += Data::kDriftPeriod) {
         const float a = static_cast<float>(random(f) % 360);
         const uint32_t d = drift_of(K::layout, w, i);
         f.wr<float>(d, clamp(f.rd<float>(d) + impulse * f.call_f<angle_cosine>(a)));
@@ -229,10 +245,14 @@ void wrap(const Frame& f, bool top) {
     for (uint32_t i = 0; i < K::layout.count; i++) {
         const uint32_t p = position(K::layout, w, i);
         const float x = f.rd<float>(p), y = f.rd<float>(p + 4);
-        if (x > Data::kScreenWidth) f.wr<float>(p, x - Data::kScreenWidth);
-        else if (x < 0.0f) f.wr<float>(p, x + Data::kScreenWidth);
-        if (y > Data::kScreenHeight) f.wr<float>(p + 4, y - Data::kScreenHeight);
-        else if (top && y < 0.0f) f.wr<float>(p + 4, y + Data::kScreenHeight);
+        if (x > Data::kScreenWidth)
+            f.wr<float>(p, x - Data::kScreenWidth);
+        else if (x < 0.0f)
+            f.wr<float>(p, x + Data::kScreenWidth);
+        if (y > Data::kScreenHeight)
+            f.wr<float>(p + 4, y - Data::kScreenHeight);
+        else if (top && y < 0.0f)
+            f.wr<float>(p + 4, y + Data::kScreenHeight);
     }
 }
 
@@ -250,7 +270,8 @@ template <class K, class Command>
 void build(const Frame& f, float right, float bottom, Command&& command) {
     const uint32_t w = work_of(f, f.arg_u32(0));
     const int32_t b = 1 - f.rd<int32_t>(w + K::layout.buffer_index);
-    auto l = game::gfx::DisplayList::at(f.rdram, w + static_cast<uint32_t>(b) * K::layout.buffer_size + K::layout.list_start);
+    auto l = game::gfx::DisplayList::at(f.rdram,
+                                        w + static_cast<uint32_t>(b) * K::layout.buffer_size + K::layout.list_start);
     for (uint32_t i = 0; i < K::layout.count; i++) {
         const uint32_t p = position(K::layout, w, i);
         const float x = f.rd<float>(p), y = f.rd<float>(p + 4);
@@ -285,56 +306,148 @@ constexpr uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
 GAME_FUNC(0x80433AB0, 0x54, particle_layer_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-        case Data::kOnePixelKind: return f.ret(game::address_of<particle_layer_one_pixel_init>());
-        case Data::kTwoPixelKind: return f.ret(game::address_of<particle_layer_two_pixel_init>());
-        case Data::kSpriteKind: return f.ret(game::address_of<particle_layer_sprite_init>());
-        default: return f.ret(0);
+        case Data::kOnePixelKind:
+            return f.ret(game::address_of<particle_layer_one_pixel_init>());
+        case Data::kTwoPixelKind:
+            return f.ret(game::address_of<particle_layer_two_pixel_init>());
+        case Data::kSpriteKind:
+            return f.ret(game::address_of<particle_layer_sprite_init>());
+        default:
+            return f.ret(0);
     }
 }
 
 // particle_layer_one_pixel_start_entry: the one-pixel layer (0x4093).
-GAME_FUNC(0x80433B04, 0x78, particle_layer_one_pixel_start_entry) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + OnePixel::layout.steps); }
-GAME_FUNC(0x80433B7C, 0x5C, particle_layer_one_pixel_set_motion) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + OnePixel::layout.motions); }
-GAME_FUNC(0x80433BD8, 0x34, particle_layer_one_pixel_accelerate) { Frame f(rdram, ctx); accelerate(f); }
-GAME_FUNC(0x80433C0C, 0x24, particle_layer_one_pixel_advance_phase) { Frame f(rdram, ctx); advance_phase<OnePixel>(f); }
-GAME_FUNC(0x80433C30, 0xF0, particle_layer_one_pixel_scatter) { Frame f(rdram, ctx); scatter<OnePixel>(f); }
-GAME_FUNC(0x80433D20, 0x16C, particle_layer_one_pixel_drift) { Frame f(rdram, ctx); drift<OnePixel>(f); }
-GAME_FUNC(0x80433E8C, 0x174, particle_layer_one_pixel_move) { Frame f(rdram, ctx); move<OnePixel>(f); }
-GAME_FUNC(0x80434000, 0x9C, particle_layer_one_pixel_wrap) { Frame f(rdram, ctx); wrap<OnePixel>(f, true); }
-GAME_FUNC(0x8043409C, 0x84, particle_layer_one_pixel_wrap_below) { Frame f(rdram, ctx); wrap<OnePixel>(f, false); }
-GAME_FUNC(0x80434120, 0x44, particle_layer_one_pixel_all_in) { Frame f(rdram, ctx); all_in<OnePixel>(f); }
+GAME_FUNC(0x80433B04, 0x78, particle_layer_one_pixel_start_entry) {
+    Frame f(rdram, ctx);
+    game::kinds::start_and_show_table_entry(f, overlay_base() + OnePixel::layout.steps);
+}
+GAME_FUNC(0x80433B7C, 0x5C, particle_layer_one_pixel_set_motion) {
+    Frame f(rdram, ctx);
+    game::kinds::set_table_motion(f, overlay_base() + OnePixel::layout.motions);
+}
+GAME_FUNC(0x80433BD8, 0x34, particle_layer_one_pixel_accelerate) {
+    Frame f(rdram, ctx);
+    accelerate(f);
+}
+GAME_FUNC(0x80433C0C, 0x24, particle_layer_one_pixel_advance_phase) {
+    Frame f(rdram, ctx);
+    advance_phase<OnePixel>(f);
+}
+GAME_FUNC(0x80433C30, 0xF0, particle_layer_one_pixel_scatter) {
+    Frame f(rdram, ctx);
+    scatter<OnePixel>(f);
+}
+GAME_FUNC(0x80433D20, 0x16C, particle_layer_one_pixel_drift) {
+    Frame f(rdram, ctx);
+    drift<OnePixel>(f);
+}
+GAME_FUNC(0x80433E8C, 0x174, particle_layer_one_pixel_move) {
+    Frame f(rdram, ctx);
+    move<OnePixel>(f);
+}
+GAME_FUNC(0x80434000, 0x9C, particle_layer_one_pixel_wrap) {
+    Frame f(rdram, ctx);
+    wrap<OnePixel>(f, true);
+}
+GAME_FUNC(0x8043409C, 0x84, particle_layer_one_pixel_wrap_below) {
+    Frame f(rdram, ctx);
+    wrap<OnePixel>(f, false);
+}
+GAME_FUNC(0x80434120, 0x44, particle_layer_one_pixel_all_in) {
+    Frame f(rdram, ctx);
+    all_in<OnePixel>(f);
+}
 
 // One-pixel list: a fill rectangle whose corners are the particle's pixel.
 GAME_FUNC(0x80434164, 0x1DC, particle_layer_one_pixel_build_list) {
     Frame f(rdram, ctx);
-    build<OnePixel>(f, Data::kScreenWidth, Data::kScreenHeight, [](game::gfx::DisplayList& l, int32_t x, int32_t y, uint32_t) {
-        const uint32_t corner = (u(x) & 0x3FF) << 14 | (u(y) * 4 & 0xFFC);
-        l.put(gbi::kFillRect | corner, corner);
-    });
+    build<OnePixel>(f, Data::kScreenWidth, Data::kScreenHeight,
+                    [](game::gfx::DisplayList& l, int32_t x, int32_t y, uint32_t) {
+                        const uint32_t corner = (u(x) & 0x3FF) << 14 | (u(y) * 4 & 0xFFC);
+                        l.put(gbi::kFillRect | corner, corner);
+                    });
 }
 
-GAME_FUNC(0x80434340, 0x40, particle_layer_one_pixel_state_wait) { Frame f(rdram, ctx); waiting<OnePixel>(f); }
-GAME_FUNC(0x80434380, 0x70, particle_layer_one_pixel_state_fall_in) { Frame f(rdram, ctx); falling_in<OnePixel>(f); }
-GAME_FUNC(0x804343F0, 0x50, particle_layer_one_pixel_state_move) { Frame f(rdram, ctx); moving_frame<OnePixel>(f, false); }
-GAME_FUNC(0x80434440, 0x50, particle_layer_one_pixel_draw) { Frame f(rdram, ctx); draw_hook<OnePixel>(f); }
-GAME_FUNC(0x80434490, 0x50, particle_layer_one_pixel_list_heads) { Frame f(rdram, ctx); fill_heads(f); }
-GAME_FUNC(0x804344E0, 0x5C, particle_layer_one_pixel_set_up_buffers) { Frame f(rdram, ctx); buffer_heads<OnePixel>(f, game::address_of<particle_layer_one_pixel_draw>()); }
-GAME_FUNC(0x8043453C, 0x2C, particle_layer_one_pixel_clear_drift) { Frame f(rdram, ctx); clear_drift<OnePixel>(f); }
-GAME_FUNC(0x80434568, 0x40, particle_layer_one_pixel_work_init) { Frame f(rdram, ctx); work_set_up<OnePixel>(f); }
-GAME_FUNC(0x804345A8, 0x8C, particle_layer_one_pixel_init) { Frame f(rdram, ctx); init<OnePixel>(f); }
-GAME_FUNC(0x80434634, 0x6C, particle_layer_one_pixel_set_state) { Frame f(rdram, ctx); setter<OnePixel>(f); }
+GAME_FUNC(0x80434340, 0x40, particle_layer_one_pixel_state_wait) {
+    Frame f(rdram, ctx);
+    waiting<OnePixel>(f);
+}
+GAME_FUNC(0x80434380, 0x70, particle_layer_one_pixel_state_fall_in) {
+    Frame f(rdram, ctx);
+    falling_in<OnePixel>(f);
+}
+GAME_FUNC(0x804343F0, 0x50, particle_layer_one_pixel_state_move) {
+    Frame f(rdram, ctx);
+    moving_frame<OnePixel>(f, false);
+}
+GAME_FUNC(0x80434440, 0x50, particle_layer_one_pixel_draw) {
+    Frame f(rdram, ctx);
+    draw_hook<OnePixel>(f);
+}
+GAME_FUNC(0x80434490, 0x50, particle_layer_one_pixel_list_heads) {
+    Frame f(rdram, ctx);
+    fill_heads(f);
+}
+GAME_FUNC(0x804344E0, 0x5C, particle_layer_one_pixel_set_up_buffers) {
+    Frame f(rdram, ctx);
+    buffer_heads<OnePixel>(f, game::address_of<particle_layer_one_pixel_draw>());
+}
+GAME_FUNC(0x8043453C, 0x2C, particle_layer_one_pixel_clear_drift) {
+    Frame f(rdram, ctx);
+    clear_drift<OnePixel>(f);
+}
+GAME_FUNC(0x80434568, 0x40, particle_layer_one_pixel_work_init) {
+    Frame f(rdram, ctx);
+    work_set_up<OnePixel>(f);
+}
+GAME_FUNC(0x804345A8, 0x8C, particle_layer_one_pixel_init) {
+    Frame f(rdram, ctx);
+    init<OnePixel>(f);
+}
+GAME_FUNC(0x80434634, 0x6C, particle_layer_one_pixel_set_state) {
+    Frame f(rdram, ctx);
+    setter<OnePixel>(f);
+}
 
 // particle_layer_two_pixel_start_entry: the two-pixel layer (0x4094).
-GAME_FUNC(0x804346A0, 0x78, particle_layer_two_pixel_start_entry) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + TwoPixel::layout.steps); }
-GAME_FUNC(0x80434718, 0x5C, particle_layer_two_pixel_set_motion) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + TwoPixel::layout.motions); }
+GAME_FUNC(0x804346A0, 0x78, particle_layer_two_pixel_start_entry) {
+    Frame f(rdram, ctx);
+    game::kinds::start_and_show_table_entry(f, overlay_base() + TwoPixel::layout.steps);
+}
+GAME_FUNC(0x80434718, 0x5C, particle_layer_two_pixel_set_motion) {
+    Frame f(rdram, ctx);
+    game::kinds::set_table_motion(f, overlay_base() + TwoPixel::layout.motions);
+}
 GAME_FUNC_SAME(0x80434774, 0x34, particle_layer_two_pixel_accelerate, particle_layer_one_pixel_accelerate);
-GAME_FUNC(0x804347A8, 0x24, particle_layer_two_pixel_advance_phase) { Frame f(rdram, ctx); advance_phase<TwoPixel>(f); }
-GAME_FUNC(0x804347CC, 0xF0, particle_layer_two_pixel_scatter) { Frame f(rdram, ctx); scatter<TwoPixel>(f); }
-GAME_FUNC(0x804348BC, 0x16C, particle_layer_two_pixel_drift) { Frame f(rdram, ctx); drift<TwoPixel>(f); }
-GAME_FUNC(0x80434A28, 0x174, particle_layer_two_pixel_move) { Frame f(rdram, ctx); move<TwoPixel>(f); }
-GAME_FUNC(0x80434B9C, 0x9C, particle_layer_two_pixel_wrap) { Frame f(rdram, ctx); wrap<TwoPixel>(f, true); }
-GAME_FUNC(0x80434C38, 0x84, particle_layer_two_pixel_wrap_below) { Frame f(rdram, ctx); wrap<TwoPixel>(f, false); }
-GAME_FUNC(0x80434CBC, 0x44, particle_layer_two_pixel_all_in) { Frame f(rdram, ctx); all_in<TwoPixel>(f); }
+GAME_FUNC(0x804347A8, 0x24, particle_layer_two_pixel_advance_phase) {
+    Frame f(rdram, ctx);
+    advance_phase<TwoPixel>(f);
+}
+GAME_FUNC(0x804347CC, 0xF0, particle_layer_two_pixel_scatter) {
+    Frame f(rdram, ctx);
+    scatter<TwoPixel>(f);
+}
+GAME_FUNC(0x804348BC, 0x16C, particle_layer_two_pixel_drift) {
+    Frame f(rdram, ctx);
+    drift<TwoPixel>(f);
+}
+GAME_FUNC(0x80434A28, 0x174, particle_layer_two_pixel_move) {
+    Frame f(rdram, ctx);
+    move<TwoPixel>(f);
+}
+GAME_FUNC(0x80434B9C, 0x9C, particle_layer_two_pixel_wrap) {
+    Frame f(rdram, ctx);
+    wrap<TwoPixel>(f, true);
+}
+GAME_FUNC(0x80434C38, 0x84, particle_layer_two_pixel_wrap_below) {
+    Frame f(rdram, ctx);
+    wrap<TwoPixel>(f, false);
+}
+GAME_FUNC(0x80434CBC, 0x44, particle_layer_two_pixel_all_in) {
+    Frame f(rdram, ctx);
+    all_in<TwoPixel>(f);
+}
 
 // Two-pixel list: a 2 x 2 fill rectangle from the particle's pixel.
 GAME_FUNC(0x80434D00, 0x1F4, particle_layer_two_pixel_build_list) {
@@ -342,32 +455,87 @@ GAME_FUNC(0x80434D00, 0x1F4, particle_layer_two_pixel_build_list) {
     build<TwoPixel>(f, image_f(f, game::ParticleLayerData::kTwoPixelRight), game::ParticleLayerData::kTwoPixelBottom,
                     [](game::gfx::DisplayList& l, int32_t x, int32_t y, uint32_t) {
                         const uint32_t y1 = y + 1 < 0 ? 0 : u(y + 1);
-                        l.put(gbi::kFillRect | (u(x + 1) & 0x3FF) << 14 | (y1 & 0x3FF) << 2, (u(x) & 0x3FF) << 14 | (u(y) & 0x3FF) << 2);
+                        l.put(gbi::kFillRect | (u(x + 1) & 0x3FF) << 14 | (y1 & 0x3FF) << 2,
+                              (u(x) & 0x3FF) << 14 | (u(y) & 0x3FF) << 2);
                     });
 }
 
-GAME_FUNC(0x80434EF4, 0x40, particle_layer_two_pixel_state_wait) { Frame f(rdram, ctx); waiting<TwoPixel>(f); }
-GAME_FUNC(0x80434F34, 0x70, particle_layer_two_pixel_state_fall_in) { Frame f(rdram, ctx); falling_in<TwoPixel>(f); }
-GAME_FUNC(0x80434FA4, 0x50, particle_layer_two_pixel_state_move) { Frame f(rdram, ctx); moving_frame<TwoPixel>(f, false); }
-GAME_FUNC(0x80434FF4, 0x50, particle_layer_two_pixel_draw) { Frame f(rdram, ctx); draw_hook<TwoPixel>(f); }
+GAME_FUNC(0x80434EF4, 0x40, particle_layer_two_pixel_state_wait) {
+    Frame f(rdram, ctx);
+    waiting<TwoPixel>(f);
+}
+GAME_FUNC(0x80434F34, 0x70, particle_layer_two_pixel_state_fall_in) {
+    Frame f(rdram, ctx);
+    falling_in<TwoPixel>(f);
+}
+GAME_FUNC(0x80434FA4, 0x50, particle_layer_two_pixel_state_move) {
+    Frame f(rdram, ctx);
+    moving_frame<TwoPixel>(f, false);
+}
+GAME_FUNC(0x80434FF4, 0x50, particle_layer_two_pixel_draw) {
+    Frame f(rdram, ctx);
+    draw_hook<TwoPixel>(f);
+}
 GAME_FUNC_SAME(0x80435044, 0x50, particle_layer_two_pixel_list_heads, particle_layer_one_pixel_list_heads);
-GAME_FUNC(0x80435094, 0x5C, particle_layer_two_pixel_set_up_buffers) { Frame f(rdram, ctx); buffer_heads<TwoPixel>(f, game::address_of<particle_layer_two_pixel_draw>()); }
-GAME_FUNC(0x804350F0, 0x2C, particle_layer_two_pixel_clear_drift) { Frame f(rdram, ctx); clear_drift<TwoPixel>(f); }
-GAME_FUNC(0x8043511C, 0x40, particle_layer_two_pixel_work_init) { Frame f(rdram, ctx); work_set_up<TwoPixel>(f); }
-GAME_FUNC(0x8043515C, 0x8C, particle_layer_two_pixel_init) { Frame f(rdram, ctx); init<TwoPixel>(f); }
-GAME_FUNC(0x804351E8, 0x6C, particle_layer_two_pixel_set_state) { Frame f(rdram, ctx); setter<TwoPixel>(f); }
+GAME_FUNC(0x80435094, 0x5C, particle_layer_two_pixel_set_up_buffers) {
+    Frame f(rdram, ctx);
+    buffer_heads<TwoPixel>(f, game::address_of<particle_layer_two_pixel_draw>());
+}
+GAME_FUNC(0x804350F0, 0x2C, particle_layer_two_pixel_clear_drift) {
+    Frame f(rdram, ctx);
+    clear_drift<TwoPixel>(f);
+}
+GAME_FUNC(0x8043511C, 0x40, particle_layer_two_pixel_work_init) {
+    Frame f(rdram, ctx);
+    work_set_up<TwoPixel>(f);
+}
+GAME_FUNC(0x8043515C, 0x8C, particle_layer_two_pixel_init) {
+    Frame f(rdram, ctx);
+    init<TwoPixel>(f);
+}
+GAME_FUNC(0x804351E8, 0x6C, particle_layer_two_pixel_set_state) {
+    Frame f(rdram, ctx);
+    setter<TwoPixel>(f);
+}
 
 // particle_layer_sprite_start_entry: the sprite layer (0x4095).
-GAME_FUNC(0x80435254, 0x78, particle_layer_sprite_start_entry) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + Sprite::layout.steps); }
-GAME_FUNC(0x804352CC, 0x5C, particle_layer_sprite_set_motion) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + Sprite::layout.motions); }
+GAME_FUNC(0x80435254, 0x78, particle_layer_sprite_start_entry) {
+    Frame f(rdram, ctx);
+    game::kinds::start_and_show_table_entry(f, overlay_base() + Sprite::layout.steps);
+}
+GAME_FUNC(0x804352CC, 0x5C, particle_layer_sprite_set_motion) {
+    Frame f(rdram, ctx);
+    game::kinds::set_table_motion(f, overlay_base() + Sprite::layout.motions);
+}
 GAME_FUNC_SAME(0x80435328, 0x34, particle_layer_sprite_accelerate, particle_layer_one_pixel_accelerate);
-GAME_FUNC(0x8043535C, 0x24, particle_layer_sprite_advance_phase) { Frame f(rdram, ctx); advance_phase<Sprite>(f); }
-GAME_FUNC(0x80435380, 0xF0, particle_layer_sprite_scatter) { Frame f(rdram, ctx); scatter<Sprite>(f); }
-GAME_FUNC(0x80435470, 0x16C, particle_layer_sprite_drift) { Frame f(rdram, ctx); drift<Sprite>(f); }
-GAME_FUNC(0x804355DC, 0x16C, particle_layer_sprite_move) { Frame f(rdram, ctx); move<Sprite>(f); }
-GAME_FUNC(0x80435748, 0x9C, particle_layer_sprite_wrap) { Frame f(rdram, ctx); wrap<Sprite>(f, true); }
-GAME_FUNC(0x804357E4, 0x84, particle_layer_sprite_wrap_below) { Frame f(rdram, ctx); wrap<Sprite>(f, false); }
-GAME_FUNC(0x80435868, 0x44, particle_layer_sprite_all_in) { Frame f(rdram, ctx); all_in<Sprite>(f); }
+GAME_FUNC(0x8043535C, 0x24, particle_layer_sprite_advance_phase) {
+    Frame f(rdram, ctx);
+    advance_phase<Sprite>(f);
+}
+GAME_FUNC(0x80435380, 0xF0, particle_layer_sprite_scatter) {
+    Frame f(rdram, ctx);
+    scatter<Sprite>(f);
+}
+GAME_FUNC(0x80435470, 0x16C, particle_layer_sprite_drift) {
+    Frame f(rdram, ctx);
+    drift<Sprite>(f);
+}
+GAME_FUNC(0x804355DC, 0x16C, particle_layer_sprite_move) {
+    Frame f(rdram, ctx);
+    move<Sprite>(f);
+}
+GAME_FUNC(0x80435748, 0x9C, particle_layer_sprite_wrap) {
+    Frame f(rdram, ctx);
+    wrap<Sprite>(f, true);
+}
+GAME_FUNC(0x804357E4, 0x84, particle_layer_sprite_wrap_below) {
+    Frame f(rdram, ctx);
+    wrap<Sprite>(f, false);
+}
+GAME_FUNC(0x80435868, 0x44, particle_layer_sprite_all_in) {
+    Frame f(rdram, ctx);
+    all_in<Sprite>(f);
+}
 
 // Sprite list: an 8 x 8 textured rectangle at the frame of the particle's
 // group, copied at 4 texels a pixel across the sheet.
@@ -385,7 +553,10 @@ GAME_FUNC(0x804358AC, 0x264, particle_layer_sprite_build_list) {
                   });
 }
 
-GAME_FUNC(0x80435B10, 0x40, particle_layer_sprite_state_wait) { Frame f(rdram, ctx); waiting<Sprite>(f); }
+GAME_FUNC(0x80435B10, 0x40, particle_layer_sprite_state_wait) {
+    Frame f(rdram, ctx);
+    waiting<Sprite>(f);
+}
 
 // Sprite animation: the frame group of this frame steps through its four
 // frames, so each group shows a frame for four frames.
@@ -398,8 +569,14 @@ GAME_FUNC(0x80435B50, 0x68, particle_layer_sprite_animate) {
     f.wr<uint32_t>(at, next > game::SpriteLayerWork::kFrames - 1 ? 0 : next);
 }
 
-GAME_FUNC(0x80435BB8, 0x78, particle_layer_sprite_state_fall_in) { Frame f(rdram, ctx); falling_in<Sprite>(f); }
-GAME_FUNC(0x80435C30, 0x58, particle_layer_sprite_state_move) { Frame f(rdram, ctx); moving_frame<Sprite>(f, false); }
+GAME_FUNC(0x80435BB8, 0x78, particle_layer_sprite_state_fall_in) {
+    Frame f(rdram, ctx);
+    falling_in<Sprite>(f);
+}
+GAME_FUNC(0x80435C30, 0x58, particle_layer_sprite_state_move) {
+    Frame f(rdram, ctx);
+    moving_frame<Sprite>(f, false);
+}
 
 // particle_layer_sprite_draw: (display-list record, layer): the sprite sheet of the layer's frame as the
 // render tile, with its palette, then the shared list and the buffer built
@@ -425,7 +602,10 @@ GAME_FUNC(0x80436024, 0x20, particle_layer_sprite_list_heads) {
         game::gfx::DisplayList::at(f.rdram, f.rd<uint32_t>(holder)).end_list();
 }
 
-GAME_FUNC(0x80436044, 0x5C, particle_layer_sprite_set_up_buffers) { Frame f(rdram, ctx); buffer_heads<Sprite>(f, game::address_of<particle_layer_sprite_draw>()); }
+GAME_FUNC(0x80436044, 0x5C, particle_layer_sprite_set_up_buffers) {
+    Frame f(rdram, ctx);
+    buffer_heads<Sprite>(f, game::address_of<particle_layer_sprite_draw>());
+}
 
 // Sprite work: no drift, the frames at 0 and each particle in a random
 // frame group.
@@ -434,9 +614,19 @@ GAME_FUNC(0x804360A0, 0xA8, particle_layer_sprite_clear_work) {
     clear_drift<Sprite>(f);
     const uint32_t w = work_of(f, f.arg_u32(0));
     for (uint32_t g = 0; g < game::SpriteLayerWork::kGroups; g++) f.set(w, game::SpriteLayerWork::counters[g], 0u);
-    for (uint32_t i = 0; i < Sprite::layout.count; i++) f.set(w, game::SpriteLayerWork::groups[i], random(f) % game::SpriteLayerWork::kGroups);
+    for (uint32_t i = 0; i < Sprite::layout.count; i++)
+        f.set(w, game::SpriteLayerWork::groups[i], random(f) % game::SpriteLayerWork::kGroups);
 }
 
-GAME_FUNC(0x80436148, 0x40, particle_layer_sprite_work_init) { Frame f(rdram, ctx); work_set_up<Sprite>(f); }
-GAME_FUNC(0x80436188, 0xAC, particle_layer_sprite_init) { Frame f(rdram, ctx); init<Sprite>(f); }
-GAME_FUNC(0x80436234, 0x6C, particle_layer_sprite_set_state) { Frame f(rdram, ctx); setter<Sprite>(f); }
+GAME_FUNC(0x80436148, 0x40, particle_layer_sprite_work_init) {
+    Frame f(rdram, ctx);
+    work_set_up<Sprite>(f);
+}
+GAME_FUNC(0x80436188, 0xAC, particle_layer_sprite_init) {
+    Frame f(rdram, ctx);
+    init<Sprite>(f);
+}
+GAME_FUNC(0x80436234, 0x6C, particle_layer_sprite_set_state) {
+    Frame f(rdram, ctx);
+    setter<Sprite>(f);
+}

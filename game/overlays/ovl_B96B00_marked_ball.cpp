@@ -36,11 +36,14 @@ void add_spin(const Frame& f, game::Field<float> amount, float sign) {
     const uint32_t w = work_of(f, f.arg_u32(0));
     f.set(w, MarkedBallWork::spin, f.get(w, MarkedBallWork::spin) + sign * f.get(w, amount));
 }
-uint32_t header_of(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header); }
+uint32_t header_of(const Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header);
+}
 // The player's half-height: its box's centre and half-extent in y, scaled.
 float half_height(const Frame& f, uint32_t player) {
     const uint32_t header = header_of(f, player);
-    const float extent = static_cast<float>(f.get(header, ProbeHeader::box_half[1]) + f.get(header, ProbeHeader::box_centre[1]));
+    const float extent =
+        static_cast<float>(f.get(header, ProbeHeader::box_half[1]) + f.get(header, ProbeHeader::box_centre[1]));
     return extent * f.rd<float>(f.get(header, ProbeHeader::scale) + 4);
 }
 
@@ -57,13 +60,16 @@ void write_vec(const Frame& f, uint32_t at, Vec v) {
 Vec world_of(const Frame& f, uint32_t o) {
     return {f.get(o, GameObject::world_pos[0]), f.get(o, GameObject::world_pos[1]), f.get(o, GameObject::world_pos[2])};
 }
-uint32_t contact_of(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::contact); }
+uint32_t contact_of(const Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::contact);
+}
 bool probe_pushed(const Frame& f, uint32_t o, uint32_t probe) {
     return f.get(game::collision::entry_of(f.rdram, o, probe), game::ProbeEntry::valid) != 0;
 }
 // The slope under the ball in degrees: its ground probe's tile, row 0.
 float slope_of(const Frame& f, uint32_t o) {
-    return f.call_f<tile_angle_by_code>(f.get(game::collision::entry_of(f.rdram, o, Data::kGroundProbe), game::ProbeEntry::code), 0u);
+    return f.call_f<tile_angle_by_code>(
+        f.get(game::collision::entry_of(f.rdram, o, Data::kGroundProbe), game::ProbeEntry::code), 0u);
 }
 float spin_of(const Frame& f, uint32_t o) { return f.get(work_of(f, o), MarkedBallWork::spin); }
 void set_spin(const Frame& f, uint32_t o, float spin) { f.set(work_of(f, o), MarkedBallWork::spin, spin); }
@@ -91,10 +97,14 @@ void set_state(const Frame& f, uint32_t routines) {
 GAME_FUNC(0x804368A0, 0x54, marked_ball_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-        case Data::kPartKind: return f.ret(game::address_of<marked_ball_part_init>());
-        case Data::kBallKind: return f.ret(game::address_of<marked_ball_init>());
-        case Data::kMarkerKind: return f.ret(game::address_of<marked_ball_marker_init>());
-        default: return f.ret(0);
+        case Data::kPartKind:
+            return f.ret(game::address_of<marked_ball_part_init>());
+        case Data::kBallKind:
+            return f.ret(game::address_of<marked_ball_init>());
+        case Data::kMarkerKind:
+            return f.ret(game::address_of<marked_ball_marker_init>());
+        default:
+            return f.ret(0);
     }
 }
 
@@ -122,12 +132,13 @@ GAME_FUNC(0x804369D8, 0xFC, marked_ball_make_part) {
     const uint32_t ball = f.arg_u32(0);
     const auto n = static_cast<uint16_t>(f.call<kind_free_instance_number>(Data::kPartKind));
     if (n == game::ObjId::kNoInstance) return f.ret(0);
-    const uint32_t part = U32(f.call<object_create>(static_cast<uint32_t>(Data::kPartKind) << 16 | n,
-                                                     std::bit_cast<uint32_t>(Data::kPartX), std::bit_cast<uint32_t>(Data::kPartY),
-                                                     std::bit_cast<uint32_t>(Data::kPartZ)));
+    const uint32_t part = U32(
+        f.call<object_create>(static_cast<uint32_t>(Data::kPartKind) << 16 | n, std::bit_cast<uint32_t>(Data::kPartX),
+                              std::bit_cast<uint32_t>(Data::kPartY), std::bit_cast<uint32_t>(Data::kPartZ)));
     if (part == 0) return f.ret(0);
     f.set(part, GameObject::id_low,
-          static_cast<uint16_t>((f.get(part, GameObject::id_low) & game::ObjId::kClassMask) | (n & game::ObjId::kInstanceMask)));
+          static_cast<uint16_t>((f.get(part, GameObject::id_low) & game::ObjId::kClassMask) |
+                                (n & game::ObjId::kInstanceMask)));
     f.set(part, GameObject::fullness, 255);
     f.set(part, GameObject::hidden, uint8_t{0});
     f.set(f.get(part, GameObject::gfx), game::ObjGfx::frame_flags, overlay_base() + Data::kPartGfx);
@@ -145,8 +156,8 @@ GAME_FUNC(0x80436AD4, 0x68, marked_ball_part_set_state) {
     set_state<marked_ball_part_set_motion, marked_ball_part_start_entry>(f, overlay_base() + Data::kPartRoutines);
 }
 
-// marked_ball_player_touch_side_b: marked_ball_player_touch_side_b(ball) and marked_ball_player_touch_side_a(ball): r2 = 1 when the player
-// touching the ball has contact bits on the one side or the other.
+// marked_ball_player_touch_side_b: marked_ball_player_touch_side_b(ball) and marked_ball_player_touch_side_a(ball): r2
+// = 1 when the player touching the ball has contact bits on the one side or the other.
 GAME_FUNC(0x80436B3C, 0x40, marked_ball_player_touch_side_b) {
     Frame f(rdram, ctx);
     const uint32_t player = U32(f.call<player_find>());
@@ -208,9 +219,12 @@ GAME_FUNC(0x80436D8C, 0xB0, marked_ball_probe_tiles) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<probe_set_step>(o, f.get(o, GameObject::probe_set));
-    f.call<probe_solid_callback>(o, Data::kGroundProbe, game::address_of<probe_entry_push_layered_biased>(), std::bit_cast<uint32_t>(2.0f));
-    f.call<probe_solid_callback>(o, Data::kSideProbeA, game::address_of<probe_entry_push_right_biased>(), std::bit_cast<uint32_t>(-1.0f));
-    f.call<probe_solid_callback>(o, Data::kSideProbeB, game::address_of<probe_entry_push_left_biased>(), std::bit_cast<uint32_t>(1.0f));
+    f.call<probe_solid_callback>(o, Data::kGroundProbe, game::address_of<probe_entry_push_layered_biased>(),
+                                 std::bit_cast<uint32_t>(2.0f));
+    f.call<probe_solid_callback>(o, Data::kSideProbeA, game::address_of<probe_entry_push_right_biased>(),
+                                 std::bit_cast<uint32_t>(-1.0f));
+    f.call<probe_solid_callback>(o, Data::kSideProbeB, game::address_of<probe_entry_push_left_biased>(),
+                                 std::bit_cast<uint32_t>(1.0f));
     f.call<probe_solid_callback_push>(o, Data::kGroundProbe, game::address_of<removal_routine_empty>());
     f.call<probe_solid_callback_push>(o, Data::kSideProbeA, game::address_of<probe_cancel_side_a_valid>());
     f.call<probe_solid_callback_push>(o, Data::kSideProbeB, game::address_of<probe_cancel_side_b_valid>());
@@ -225,7 +239,8 @@ GAME_FUNC(0x80436E3C, 0x70, marked_ball_response_at) {
     if (!(steps >= 1.0f)) return f.ret_f(0.0f);
     const auto i = static_cast<int32_t>(steps);
     const uint32_t table = overlay_base() + Data::kResponseTable;
-    const float t = f.rd<float>(table + 4u * static_cast<uint32_t>(i)), below = f.rd<float>(table + 4u * static_cast<uint32_t>(i - 1));
+    const float t = f.rd<float>(table + 4u * static_cast<uint32_t>(i)),
+                below = f.rd<float>(table + 4u * static_cast<uint32_t>(i - 1));
     f.ret_f(t + (t - below) * (u - Data::kResponseStep * static_cast<float>(i)) / Data::kResponseStep);
 }
 
@@ -249,7 +264,8 @@ GAME_FUNC(0x80436F3C, 0x10C, marked_ball_rider_turn) {
     if (c < -1.0f || c > 1.0f) return;
     const float a = f.call_f<Math_FAcosF>(c) * image_f(f, Data::kAngleFactor);
     const float spin = f.get(w, MarkedBallWork::spin);
-    const float shift = spin * f.call_f<float_absolute>(f.call_f<angle_sine>(a)) * radius * image_f(f, Data::kShiftFactor);
+    const float shift =
+        spin * f.call_f<float_absolute>(f.call_f<angle_sine>(a)) * radius * image_f(f, Data::kShiftFactor);
     const float k = f.call_f<marked_ball_rider_leverage>(a);
     f.set(w, MarkedBallWork::spin,
           spin - (f.get(w, MarkedBallWork::contact_factor) * k -
@@ -271,10 +287,22 @@ GAME_FUNC(0x80437048, 0xD0, marked_ball_rider_place) {
 }
 
 // marked_ball_spin_minus_decrement: push adjusters of the spin.
-GAME_FUNC(0x80437118, 0x18, marked_ball_spin_minus_decrement) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_decrement, -1.0f); }
-GAME_FUNC(0x80437130, 0x18, marked_ball_spin_plus_decrement) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_decrement, 1.0f); }
-GAME_FUNC(0x80437148, 0x18, marked_ball_spin_plus_increment) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_increment, 1.0f); }
-GAME_FUNC(0x80437160, 0x18, marked_ball_spin_minus_increment) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_increment, -1.0f); }
+GAME_FUNC(0x80437118, 0x18, marked_ball_spin_minus_decrement) {
+    Frame f(rdram, ctx);
+    add_spin(f, MarkedBallWork::push_decrement, -1.0f);
+}
+GAME_FUNC(0x80437130, 0x18, marked_ball_spin_plus_decrement) {
+    Frame f(rdram, ctx);
+    add_spin(f, MarkedBallWork::push_decrement, 1.0f);
+}
+GAME_FUNC(0x80437148, 0x18, marked_ball_spin_plus_increment) {
+    Frame f(rdram, ctx);
+    add_spin(f, MarkedBallWork::push_increment, 1.0f);
+}
+GAME_FUNC(0x80437160, 0x18, marked_ball_spin_minus_increment) {
+    Frame f(rdram, ctx);
+    add_spin(f, MarkedBallWork::push_increment, -1.0f);
+}
 
 // marked_ball_player_take_push(ball, player): a player that can react, and whose feet are
 // on something, takes the push.
@@ -282,7 +310,9 @@ GAME_FUNC(0x80437178, 0x44, marked_ball_player_take_push) {
     Frame f(rdram, ctx);
     const uint32_t player = f.arg_u32(1);
     if (f.rd<uint8_t>(work_of(f, player) + Data::kPlayerHeld) != 0) return;
-    if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) == 0) return;
+    if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) ==
+        0)
+        return;
     f.call<shared_state_request_push>(player);
 }
 
@@ -296,8 +326,14 @@ void hold_pusher(const Frame& f, float sign) {
     const float q = reach * reach - y * y;
     f.set(player, GameObject::local_pos[0], f.get(o, GameObject::world_pos[0]) + (q < 0.0f ? x : sign * std::sqrt(q)));
 }
-GAME_FUNC(0x804371BC, 0xAC, marked_ball_hold_pusher_right) { Frame f(rdram, ctx); hold_pusher(f, 1.0f); }
-GAME_FUNC(0x80437268, 0xAC, marked_ball_hold_pusher_left) { Frame f(rdram, ctx); hold_pusher(f, -1.0f); }
+GAME_FUNC(0x804371BC, 0xAC, marked_ball_hold_pusher_right) {
+    Frame f(rdram, ctx);
+    hold_pusher(f, 1.0f);
+}
+GAME_FUNC(0x80437268, 0xAC, marked_ball_hold_pusher_left) {
+    Frame f(rdram, ctx);
+    hold_pusher(f, -1.0f);
+}
 
 // marked_ball_push_turn(ball, player, p): the push turns the ball by how the
 // player runs (a) against how the ball moves (b).
@@ -341,7 +377,8 @@ GAME_FUNC(0x80437440, 0x68, marked_ball_player_may_ride) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), p = f.arg_u32(2);
     if (f.rd<uint8_t>(work_of(f, player) + Data::kPlayerHeld) != 0) return f.ret(0);
-    if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) != 0) {
+    if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) !=
+        0) {
         return f.ret(0);
     }
     f.ret(std::fabs(f.rd<float>(p)) <= f.get(work_of(f, o), MarkedBallWork::radius) ? 1 : 0);
@@ -365,8 +402,14 @@ GAME_FUNC(0x804374E8, 0x34, marked_ball_start_riding) {
     set_contact(f, o, MarkedBallWork::kRiding);
 }
 
-GAME_FUNC(0x8043751C, 0x10, marked_ball_clear_contact) { Frame f(rdram, ctx); set_contact(f, f.arg_u32(0), MarkedBallWork::kNoContact); }
-GAME_FUNC(0x8043752C, 0x14, marked_ball_start_pushing) { Frame f(rdram, ctx); set_contact(f, f.arg_u32(0), MarkedBallWork::kPushing); }
+GAME_FUNC(0x8043751C, 0x10, marked_ball_clear_contact) {
+    Frame f(rdram, ctx);
+    set_contact(f, f.arg_u32(0), MarkedBallWork::kNoContact);
+}
+GAME_FUNC(0x8043752C, 0x14, marked_ball_start_pushing) {
+    Frame f(rdram, ctx);
+    set_contact(f, f.arg_u32(0), MarkedBallWork::kPushing);
+}
 
 // marked_ball_carry_rider(ball, player, p): the rider at offset p turns the ball and
 // is carried on its top; one that can no longer ride is let off where it
@@ -396,12 +439,16 @@ GAME_FUNC(0x80437650, 0xEC, marked_ball_keep_pusher) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), p = f.arg_u32(2);
     if (f.rd<float>(p + 4) + half_height(f, player) < 0.0f) return (void)f.call<marked_ball_clear_contact>(o);
-    const float length = f.call_f<marked_ball_pair_length>(p), reach = f.call_f<marked_ball_contact_distance>(o, player);
+    const float length = f.call_f<marked_ball_pair_length>(p),
+                reach = f.call_f<marked_ball_contact_distance>(o, player);
     if (reach < length) return (void)f.call<marked_ball_clear_contact>(o);
     const float x = f.rd<float>(p);
-    if (x > 0.0f) f.call<marked_ball_hold_pusher_right>(o, player, p);
-    else if (x < 0.0f) f.call<marked_ball_hold_pusher_left>(o, player, p);
-    else f.set(player, GameObject::local_pos[0], f.get(o, GameObject::world_pos[0]));
+    if (x > 0.0f)
+        f.call<marked_ball_hold_pusher_right>(o, player, p);
+    else if (x < 0.0f)
+        f.call<marked_ball_hold_pusher_left>(o, player, p);
+    else
+        f.set(player, GameObject::local_pos[0], f.get(o, GameObject::world_pos[0]));
     f.call<marked_ball_push_turn>(o, player, p);
 }
 
@@ -411,7 +458,8 @@ GAME_FUNC(0x8043773C, 0xD8, marked_ball_try_push) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), d = f.arg_u32(2);
     if (f.rd<float>(d + 4) + half_height(f, player) < 0.0f) return;
-    if (f.call_f<marked_ball_contact_distance>(o, player) >= f.call_f<marked_ball_pair_length>(d)) f.call<marked_ball_start_pushing>(o);
+    if (f.call_f<marked_ball_contact_distance>(o, player) >= f.call_f<marked_ball_pair_length>(d))
+        f.call<marked_ball_start_pushing>(o);
 }
 
 // marked_ball_try_land(ball, player, d): a player at d above the ball and within
@@ -420,7 +468,8 @@ GAME_FUNC(0x80437814, 0xF0, marked_ball_try_land) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), d = f.arg_u32(2);
     if (f.rd<float>(d + 4) + half_height(f, player) >= 0.0f) return;
-    if (f.call_f<marked_ball_pair_length>(d) <= f.get(work_of(f, o), MarkedBallWork::radius)) f.call<marked_ball_start_riding>(o, player);
+    if (f.call_f<marked_ball_pair_length>(d) <= f.get(work_of(f, o), MarkedBallWork::radius))
+        f.call<marked_ball_start_riding>(o, player);
 }
 
 // marked_ball_in_object_list(object): r2 = 1 while it holds a slot of the current object
@@ -501,8 +550,8 @@ GAME_FUNC(0x80437B74, 0x90, marked_ball_slope_pull) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const float s = slope_of(f, o);
-    const float pull = f.get(w, MarkedBallWork::slope_gain) * f.call_f<angle_sine>(s) / f.get(w, MarkedBallWork::radius) *
-                       0.5f * image_f(f, Data::kSlopeFactor);
+    const float pull = f.get(w, MarkedBallWork::slope_gain) * f.call_f<angle_sine>(s) /
+                       f.get(w, MarkedBallWork::radius) * 0.5f * image_f(f, Data::kSlopeFactor);
     set_spin(f, o, spin_of(f, o) + pull);
 }
 
@@ -523,7 +572,8 @@ GAME_FUNC(0x80437CBC, 0x34, marked_ball_gravity) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float vy = f.get(o, GameObject::velocity[1]);
-    if (vy < f.get(o, GameObject::target_velocity[1])) f.set(o, GameObject::velocity[1], vy + f.get(o, GameObject::velocity_step[1]));
+    if (vy < f.get(o, GameObject::target_velocity[1]))
+        f.set(o, GameObject::velocity[1], vy + f.get(o, GameObject::velocity_step[1]));
 }
 
 // marked_ball_spin_block(ball): the spin stops against a wall, a marker's side, the
@@ -533,16 +583,19 @@ GAME_FUNC(0x80437CF0, 0x12C, marked_ball_spin_block) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const float spin = spin_of(f, o);
     if (spin == 0.0f) return;
-    const uint32_t stage = f.get(f.get(game::GameGlobals::kAddress, game::GameGlobals::camera), game::CameraRecord::stage_desc);
+    const uint32_t stage =
+        f.get(f.get(game::GameGlobals::kAddress, game::GameGlobals::camera), game::CameraRecord::stage_desc);
     const float x = f.get(o, GameObject::local_pos[0]), half = static_cast<float>(f.get(o, GameObject::width)) / 2.0f;
     const int32_t marker = f.get(w, MarkedBallWork::marker);
     bool rolls;
     if (spin > 0.0f) {
         const float left = f.get(stage, game::StageDesc::x_min) + Data::kLeftEdgeMargin;
-        rolls = !probe_pushed(f, o, Data::kSideProbeA) && marker >= 0 && x > left + half && f.call<marked_ball_held_side_b>(o) == 0;
+        rolls = !probe_pushed(f, o, Data::kSideProbeA) && marker >= 0 && x > left + half &&
+                f.call<marked_ball_held_side_b>(o) == 0;
     } else {
         const float right = f.get(stage, game::StageDesc::x_max);
-        rolls = !probe_pushed(f, o, Data::kSideProbeB) && marker <= 0 && x < right - half && f.call<marked_ball_held_side_a>(o) == 0;
+        rolls = !probe_pushed(f, o, Data::kSideProbeB) && marker <= 0 && x < right - half &&
+                f.call<marked_ball_held_side_a>(o) == 0;
     }
     if (!rolls) set_spin(f, o, 0.0f);
 }
@@ -618,8 +671,10 @@ GAME_FUNC(0x80438180, 0x74, marked_ball_turn_roll_angle) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     float angle = f.get(o, GameObject::local_rot[2]) + spin_of(f, o);
-    if (angle >= 360.0f) angle -= 360.0f;
-    else if (angle < 0.0f) angle += 360.0f;
+    if (angle >= 360.0f)
+        angle -= 360.0f;
+    else if (angle < 0.0f)
+        angle += 360.0f;
     f.set(o, GameObject::local_rot[2], angle);
 }
 
@@ -642,10 +697,14 @@ GAME_FUNC(0x80438234, 0xCC, marked_ball_sound_follow) {
         f.call<marked_ball_sound_stop>(o);
         return;
     }
-    const uint32_t args = U32(f.call<sound_args_pan_param>(Data::kSoundValue, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan_param>(Data::kSoundValue, f.get(o, GameObject::screen_x),
+                                                           f.get(o, GameObject::screen_y)));
     const int16_t column = f.get(o, GameObject::sound_column);
-    if (column == 10) f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kSoundRow, args)));
-    else f.call<sound_request_table_update>(Data::kSoundRow, column, args);
+    if (column == 10)
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kSoundRow, args)));
+    else
+        f.call<sound_request_table_update>(Data::kSoundRow, column, args);
 }
 
 // marked_ball_state_roll(ball): its frame: the velocity's outcode, the tile probes,

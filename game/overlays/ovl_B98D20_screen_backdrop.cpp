@@ -20,10 +20,10 @@
 #include "gfx/display_list.h"
 #include "overlays/kind_routines.h"
 
+using game::CameraRecord;
 using game::GameObject;
 using game::ScreenBackdropWork;
 using game::ScreenParticle;
-using game::CameraRecord;
 using Data = game::ScreenBackdropOverlay;
 namespace gbi = game::gfx::gbi;
 
@@ -64,10 +64,14 @@ float fold(float at, float far, float span) {
 // bit 1 mirrors t.
 uint32_t flip_code(uint16_t rotation) {
     switch (rotation) {
-        case 1024: return 3;
-        case 2048: return 2;
-        case 3072: return 1;
-        default: return 0;
+        case 1024:
+            return 3;
+        case 2048:
+            return 2;
+        case 3072:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -141,7 +145,8 @@ GAME_FUNC(0x80438E24, 0x9C, screen_backdrop_fade_in_layers) {
     Frame f(rdram, ctx);
     const uint32_t w = f.get(f.arg_u32(0), GameObject::work);
     for (uint32_t i = 0; i < ScreenBackdropWork::kLayers; i++) {
-        const float level = f.get(w, ScreenBackdropWork::layer_level[i]), ceiling = ScreenBackdropWork::kLayerCeiling[i];
+        const float level = f.get(w, ScreenBackdropWork::layer_level[i]),
+                    ceiling = ScreenBackdropWork::kLayerCeiling[i];
         if (level >= ceiling) continue;
         f.set(w, ScreenBackdropWork::layer_level[i], std::fmin(level + ScreenBackdropWork::kLayerStep[i], ceiling));
     }
@@ -172,7 +177,8 @@ GAME_FUNC(0x80439E24, 0x58, screen_backdrop_draw) {
 GAME_FUNC(0x8043A27C, 0x104, screen_backdrop_set_state) {
     Frame f(rdram, ctx);
     f.set(f.arg_u32(0), GameObject::kind_word, 0);
-    game::kinds::set_table_state<screen_backdrop_set_motion, screen_backdrop_start_entry>(f, overlay_base() + Data::kRoutines, Data::kRoutineRow);
+    game::kinds::set_table_state<screen_backdrop_set_motion, screen_backdrop_start_entry>(
+        f, overlay_base() + Data::kRoutines, Data::kRoutineRow);
 }
 
 // screen_backdrop_load_row_texture(cursor holder, backdrop, row): the texture of a group's row
@@ -235,7 +241,8 @@ GAME_FUNC(0x80439218, 0x1C4, screen_backdrop_follow_and_drift) {
 GAME_FUNC(0x804393DC, 0xBC, screen_backdrop_fold_into_window) {
     Frame f(rdram, ctx);
     const uint32_t w = work_of(f, f.arg_u32(0)), c = camera(f);
-    const float left = f.get(c, CameraRecord::centre[0]) - kScreenLeft, top = f.get(c, CameraRecord::centre[1]) - kScreenTop;
+    const float left = f.get(c, CameraRecord::centre[0]) - kScreenLeft,
+                top = f.get(c, CameraRecord::centre[1]) - kScreenTop;
     for (uint32_t i = 0; i < ScreenBackdropWork::kParticles; i++) {
         const uint32_t p = ScreenBackdropWork::particle(w, i);
         f.set(p, ScreenParticle::x, left + fold(f.get(p, ScreenParticle::x) - left, kFarX, kSpanX));
@@ -279,8 +286,8 @@ GAME_FUNC(0x804395D0, 0x5DC, screen_backdrop_particle_rectangle) {
     const auto step = [](bool mirrored) { return mirrored ? 0xFC00u : 0x0400u; };
     const bool ms = (flip & 1) != 0, mt = (flip & 2) != 0;
     game::gfx::DisplayList l(f.rdram, f.arg_u32(0));
-    l.tex_rect(static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1), static_cast<uint32_t>(y1), 0,
-               start(x0 - ulx, ms), start(y0 - uly, mt), step(ms), step(mt));
+    l.tex_rect(static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1),
+               static_cast<uint32_t>(y1), 0, start(x0 - ulx, ms), start(y0 - uly, mt), step(ms), step(mt));
     l.store();
 }
 
@@ -373,7 +380,8 @@ GAME_FUNC(0x80439F08, 0x290, screen_backdrop_scatter) {
         f.set(p, ScreenParticle::y, y - kScreenTop + oy);
         f.set(p, ScreenParticle::speed_x, 0.0f);
         f.set(p, ScreenParticle::speed_y, 0.0f);
-        f.set(p, ScreenParticle::group, static_cast<uint8_t>(f.call<random_next>() & (ScreenBackdropWork::kGroups - 1)));
+        f.set(p, ScreenParticle::group,
+              static_cast<uint8_t>(f.call<random_next>() & (ScreenBackdropWork::kGroups - 1)));
         f.set(p, ScreenParticle::rotation, uint16_t{0});
     }
     for (uint32_t i = 0; i < ScreenBackdropWork::runs.count; i++) ScreenBackdropWork::runs.set(f.rdram, w, i, 0.0f);
@@ -382,7 +390,8 @@ GAME_FUNC(0x80439F08, 0x290, screen_backdrop_scatter) {
     f.set(w, ScreenBackdropWork::phase, 2);
     for (uint32_t i = 0; i < ScreenBackdropWork::kEntries; i++) {
         ScreenBackdropWork::entry_key.set(f.rdram, w, i, int16_t{-1});
-        ScreenBackdropWork::entry_in_use.set(f.rdram, w, i, static_cast<uint8_t>(i < ScreenBackdropWork::kEntriesInUse ? 1 : 0));
+        ScreenBackdropWork::entry_in_use.set(f.rdram, w, i,
+                                             static_cast<uint8_t>(i < ScreenBackdropWork::kEntriesInUse ? 1 : 0));
     }
 }
 

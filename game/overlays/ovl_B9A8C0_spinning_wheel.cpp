@@ -30,7 +30,9 @@ constexpr auto kAngle = GameObject::local_rot[2];
 uint32_t probe_header_of(const Frame& f, uint32_t o) {
     return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
 }
-float header_scale(const Frame& f, uint32_t h, uint32_t i) { return f.rd<float>(f.get(h, ProbeHeader::scale) + 4u * i); }
+float header_scale(const Frame& f, uint32_t h, uint32_t i) {
+    return f.rd<float>(f.get(h, ProbeHeader::scale) + 4u * i);
+}
 
 // True strictly inside the band (low, high) at `band`.
 bool quiet(const Frame& f, uint32_t band, float speed) {
@@ -48,10 +50,12 @@ void hum(const Frame& f, uint32_t band, Volume volume_of) {
         return;
     }
     const auto volume = static_cast<int32_t>(std::fabs(volume_of(speed * 127.0f)));
-    const uint32_t args = U32(f.call<sound_args_pan_param>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args =
+        U32(f.call<sound_args_pan_param>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == Data::kNoSound) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kSoundRow, args)));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kSoundRow, args)));
     } else {
         f.call<sound_request_table_update>(Data::kSoundRow, static_cast<uint32_t>(column), args);
     }
@@ -107,10 +111,14 @@ void make_wheel_work(const Frame& f, float speed) {
 GAME_FUNC(0x8043A660, 0x54, spinning_wheel_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-        case Data::kRiderWheelKind: return f.ret(address_of<spinning_wheel_rider_init>());
-        case Data::kMachineKind: return f.ret(address_of<spinning_wheel_machine_init>());
-        case Data::kDrivenWheelKind: return f.ret(address_of<spinning_wheel_driven_init>());
-        default: return f.ret(0);
+        case Data::kRiderWheelKind:
+            return f.ret(address_of<spinning_wheel_rider_init>());
+        case Data::kMachineKind:
+            return f.ret(address_of<spinning_wheel_machine_init>());
+        case Data::kDrivenWheelKind:
+            return f.ret(address_of<spinning_wheel_driven_init>());
+        default:
+            return f.ret(0);
     }
 }
 
@@ -183,7 +191,8 @@ GAME_FUNC(0x8043AA34, 0x1E4, spinning_wheel_carry_rider) {
     const float half = f.get(h, ProbeHeader::surface_half[0]) * header_scale(f, h, 0);
     ZadoveStackFrame locals(ctx, WorldPosition::kSize);
     f.call<object_world_position>(locals.addr(0), o);
-    const float x = f.get(p, WorldPosition::x) - f.get(locals.addr(0), WorldPosition::x) + f.get(r, GameObject::velocity[0]);
+    const float x =
+        f.get(p, WorldPosition::x) - f.get(locals.addr(0), WorldPosition::x) + f.get(r, GameObject::velocity[0]);
     f.set(p, WorldPosition::x, x);
     const float along = x / half;
     if (along < -1.0f || along > 1.0f) return;
@@ -272,7 +281,8 @@ GAME_FUNC(0x8043ADFC, 0x28, spinning_wheel_remove) {
 // spinning_wheel_rider_init(object): the rider wheel's init.
 GAME_FUNC(0x8043AE24, 0xA0, spinning_wheel_rider_init) {
     Frame f(rdram, ctx);
-    wheel_init<spinning_wheel_rider_work_init, spinning_wheel_rider_set_contact>(f, address_of<spinning_wheel_rider_set_state>());
+    wheel_init<spinning_wheel_rider_work_init, spinning_wheel_rider_set_contact>(
+        f, address_of<spinning_wheel_rider_set_state>());
 }
 
 // spinning_wheel_rider_set_state(object, mode, sub-kind, descriptor): the rider wheel's set-state.
@@ -374,10 +384,10 @@ GAME_FUNC(0x8043B31C, 0x130, spinning_wheel_machine_init) {
     const float x = f.get(o, GameObject::local_pos[0]), y = f.get(o, GameObject::local_pos[1]);
     const float speed = f.get(work_of(f, o), Machine::speed);
     const uint32_t one = zadove_float_to_bits(1.0f);
-    f.call<spinning_wheel_machine_attach_wheel>(o, zadove_float_to_bits(x + 94.0f), zadove_float_to_bits(y - 67.0f), one,
-                          zadove_float_to_bits(speed * -2.0f));
-    f.call<spinning_wheel_machine_attach_wheel>(o, zadove_float_to_bits(x + 163.0f), zadove_float_to_bits(y - 46.0f), one,
-                          zadove_float_to_bits(speed * 2.0f));
+    f.call<spinning_wheel_machine_attach_wheel>(o, zadove_float_to_bits(x + 94.0f), zadove_float_to_bits(y - 67.0f),
+                                                one, zadove_float_to_bits(speed * -2.0f));
+    f.call<spinning_wheel_machine_attach_wheel>(o, zadove_float_to_bits(x + 163.0f), zadove_float_to_bits(y - 46.0f),
+                                                one, zadove_float_to_bits(speed * 2.0f));
     f.set(o, GameObject::removal_routine, address_of<spinning_wheel_remove>());
     f.set(o, GameObject::sound_column, Data::kNoSound);
     f.set(ObjectRun::change_flag, 1);
@@ -413,7 +423,8 @@ GAME_FUNC(0x8043B624, 0x4C, spinning_wheel_driven_work_init) {
 // spinning_wheel_driven_init(object): the driven wheel's init.
 GAME_FUNC(0x8043B688, 0xA0, spinning_wheel_driven_init) {
     Frame f(rdram, ctx);
-    wheel_init<spinning_wheel_driven_work_init, spinning_wheel_driven_set_contact>(f, address_of<spinning_wheel_driven_set_state>());
+    wheel_init<spinning_wheel_driven_work_init, spinning_wheel_driven_set_contact>(
+        f, address_of<spinning_wheel_driven_set_state>());
 }
 
 // spinning_wheel_driven_set_state(object, mode, sub-kind, descriptor): the driven wheel's set-state.

@@ -39,12 +39,14 @@ GAME_FUNC(0x8043BA58, 0x108, group_spawner_spawn_group) {
         const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));
         const float x = f.get(o, GameObject::local_pos[0]) + static_cast<float>(f.get(e, GroupSpawnEntry::x));
         const float y = f.get(o, GameObject::local_pos[1]) + static_cast<float>(f.get(e, GroupSpawnEntry::y));
-        const uint32_t c = U32(f.call<object_create>(static_cast<uint32_t>(kind) << 16 | 0x800u, zadove_float_to_bits(x),
-                                                     zadove_float_to_bits(y), zadove_float_to_bits(f.get(o, GameObject::local_pos[2]))));
+        const uint32_t c = U32(f.call<object_create>(static_cast<uint32_t>(kind) << 16 | 0x800u,
+                                                     zadove_float_to_bits(x), zadove_float_to_bits(y),
+                                                     zadove_float_to_bits(f.get(o, GameObject::local_pos[2]))));
         if (c == 0) continue;
         f.set(c, GameObject::local_rot[2], static_cast<float>(f.get(e, GroupSpawnEntry::angle)));
         f.set(c, GameObject::id_low,
-              static_cast<uint16_t>((f.get(c, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
+              static_cast<uint16_t>((f.get(c, GameObject::id_low) & ObjId::kClassMask) |
+                                    (instance & ObjId::kInstanceMask)));
         f.call<object_pending_add>(c);
     }
 }
@@ -70,5 +72,6 @@ GAME_FUNC(0x8043BBAC, 0x44, group_spawner_set_state) {
     const auto sub = static_cast<uint8_t>(f.arg_u32(2));
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + GroupSpawnerOverlay::kStateRoutines + 4u * (mode + sub)));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + GroupSpawnerOverlay::kStateRoutines + 4u * (mode + sub)));
 }

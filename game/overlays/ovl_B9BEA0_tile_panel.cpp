@@ -72,8 +72,10 @@ void blank(const game::Frame& f, uint32_t buf, int32_t col0, int32_t col1, int32
 
 // The twelve commands of one tile: its texture loaded into the tile that
 // the vertex's texture coordinates place, then the two triangles of its entry.
-void put_tile(const game::Frame& f, game::gfx::DisplayList& l, uint32_t tiles, int32_t n, uint32_t vertex, uint32_t entry) {
-    const int32_t s = f.rd<int16_t>(vertex + TileGrid::kVertexS) >> 6, t = f.rd<int16_t>(vertex + TileGrid::kVertexT) >> 6;
+void put_tile(const game::Frame& f, game::gfx::DisplayList& l, uint32_t tiles, int32_t n, uint32_t vertex,
+              uint32_t entry) {
+    const int32_t s = f.rd<int16_t>(vertex + TileGrid::kVertexS) >> 6,
+                  t = f.rd<int16_t>(vertex + TileGrid::kVertexT) >> 6;
     l.load_sync();
     l.put(0xFD500000u, tiles + TileGrid::kTileBytes * static_cast<uint32_t>(n));
     l.put(0xF5500000u, 0x07000000u);
@@ -159,9 +161,12 @@ GAME_FUNC(0x8043C370, 0x4A8, tile_panel_blank_outside_view) {
     const uint32_t buf = buffer(w, f.arg_s32(1));
     const PanelView p = camera_in_panel(f, o);
     const float hx = 160.0f, hy = 120.0f;
-    const float xs[4] = {p.u + hx * p.c - hy * p.s, p.u + hx * p.c + hy * p.s, p.u - hx * p.c + hy * p.s, p.u - hx * p.c - hy * p.s};
-    const float ys[4] = {p.v + hx * p.s + hy * p.c, p.v + hx * p.s - hy * p.c, p.v - hx * p.s - hy * p.c, p.v - hx * p.s + hy * p.c};
-    const float sx = overlay_f32(f, TilePanelOverlay::kBlankScaleX), sy = overlay_f32(f, TilePanelOverlay::kBlankScaleY);
+    const float xs[4] = {p.u + hx * p.c - hy * p.s, p.u + hx * p.c + hy * p.s, p.u - hx * p.c + hy * p.s,
+                         p.u - hx * p.c - hy * p.s};
+    const float ys[4] = {p.v + hx * p.s + hy * p.c, p.v + hx * p.s - hy * p.c, p.v - hx * p.s - hy * p.c,
+                         p.v - hx * p.s + hy * p.c};
+    const float sx = overlay_f32(f, TilePanelOverlay::kBlankScaleX),
+                sy = overlay_f32(f, TilePanelOverlay::kBlankScaleY);
     const int32_t c0 = f.get(w, TilePanelWork::column_origin), r0 = f.get(w, TilePanelWork::row_origin);
     int32_t colmin = INT32_MAX, colmax = INT32_MIN, rowmin = INT32_MAX, rowmax = INT32_MIN;
     for (int i = 0; i < 4; i++) {
@@ -196,10 +201,12 @@ GAME_FUNC(0x8043C818, 0x16C, tile_panel_copy_cells) {
         for (int32_t c = 0; c < wcols && written < TilePanelWork::kCells; c++, written++, at += 4) {
             const int32_t mc = c0 + c;
             const bool inside = mr >= 0 && mr < rows && mc >= 0 && mc < cols;
-            f.wr<int32_t>(at, inside ? f.rd<int32_t>(map + 4u * static_cast<uint32_t>(mr * cols + mc)) : TilePanelWork::kEmpty);
+            f.wr<int32_t>(
+                at, inside ? f.rd<int32_t>(map + 4u * static_cast<uint32_t>(mr * cols + mc)) : TilePanelWork::kEmpty);
         }
     }
-    if ((f.get(w, TilePanelWork::flags) & TilePanelWork::kRebuild) != 0) f.call<tile_panel_blank_outside_view>(o, static_cast<uint32_t>(next));
+    if ((f.get(w, TilePanelWork::flags) & TilePanelWork::kRebuild) != 0)
+        f.call<tile_panel_blank_outside_view>(o, static_cast<uint32_t>(next));
     f.set(w, TilePanelWork::front, next);
 }
 
@@ -209,10 +216,12 @@ GAME_FUNC(0x8043C984, 0x21C, tile_panel_place_window) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o), grid = grid_of(f, o);
     const PanelView p = camera_in_panel(f, o);
-    const int32_t col = p.u < 0.0f ? -6 - console_args::to_s32(-p.u * overlay_f32(f, TilePanelOverlay::kPlaceScaleXNegative))
-                                   : console_args::to_s32(p.u * overlay_f32(f, TilePanelOverlay::kPlaceScaleX)) - 5;
-    const int32_t row = p.v < 0.0f ? -5 - console_args::to_s32(-p.v * overlay_f32(f, TilePanelOverlay::kPlaceScaleYNegative))
-                                   : console_args::to_s32(p.v * overlay_f32(f, TilePanelOverlay::kPlaceScaleY)) - 4;
+    const int32_t col = p.u < 0.0f
+                            ? -6 - console_args::to_s32(-p.u * overlay_f32(f, TilePanelOverlay::kPlaceScaleXNegative))
+                            : console_args::to_s32(p.u * overlay_f32(f, TilePanelOverlay::kPlaceScaleX)) - 5;
+    const int32_t row = p.v < 0.0f
+                            ? -5 - console_args::to_s32(-p.v * overlay_f32(f, TilePanelOverlay::kPlaceScaleYNegative))
+                            : console_args::to_s32(p.v * overlay_f32(f, TilePanelOverlay::kPlaceScaleY)) - 4;
     f.set(w, TilePanelWork::column_origin, col);
     f.set(w, TilePanelWork::row_origin, row);
     const float x = static_cast<float>(col) * 40.0f - f.get(grid, TileGrid::offset_x);
@@ -246,7 +255,8 @@ GAME_FUNC(0x8043CCA4, 0x4C, tile_panel_work_release) {
     const uint32_t w = f.arg_u32(0);
     const uint32_t cells = f.get(w, TilePanelWork::cells);
     if (cells != 0) f.call<heap_release>(cells);
-    const uint32_t argument = f.get(w, TilePanelWork::release_argument), callback = f.get(w, TilePanelWork::release_callback);
+    const uint32_t argument = f.get(w, TilePanelWork::release_argument),
+                   callback = f.get(w, TilePanelWork::release_callback);
     if (argument != 0 && callback != 0) f.call_addr(callback, argument);
 }
 
@@ -287,7 +297,8 @@ GAME_FUNC(0x8043CCF0, 0x1EC, tile_panel_init) {
         f.set(w, TilePanelWork::pivot_y, f.rd<float>(at + 4));
     }
     const uint32_t grid = grid_of(f, o);
-    const uint32_t size = 4u * static_cast<uint32_t>(f.get(grid, TileGrid::map_columns) * f.get(grid, TileGrid::map_rows));
+    const uint32_t size =
+        4u * static_cast<uint32_t>(f.get(grid, TileGrid::map_columns) * f.get(grid, TileGrid::map_rows));
     const uint32_t cells = U32(f.call<heap_alloc>(size));
     f.set(w, TilePanelWork::cells, cells);
     if (cells == 0) {
@@ -314,5 +325,6 @@ GAME_FUNC(0x8043CEDC, 0x44, tile_panel_set_state) {
     const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + TilePanelOverlay::kStateRoutines + 8u * mode + 4u * sub));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + TilePanelOverlay::kStateRoutines + 8u * mode + 4u * sub));
 }

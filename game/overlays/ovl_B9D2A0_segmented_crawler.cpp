@@ -17,13 +17,13 @@
 
 #include <cmath>
 
-using game::SegmentedCrawlerOverlay;
 using game::GameGlobals;
 using game::GameObject;
 using game::ObjProbeSet;
 using game::ObjStateEntry;
 using game::ObjStepBlock;
 using game::ProbeHeader;
+using game::SegmentedCrawlerOverlay;
 using game::SegmentWork;
 
 GAME_OVERLAY_SECTION(SegmentedCrawlerOverlay::kCodeSize);
@@ -32,7 +32,9 @@ namespace {
 
 using Frame = game::Frame;
 
-uint32_t data_u32(const Frame& f, uint32_t offset, uint32_t i = 0) { return f.rd<uint32_t>(overlay_base() + offset + 4 * i); }
+uint32_t data_u32(const Frame& f, uint32_t offset, uint32_t i = 0) {
+    return f.rd<uint32_t>(overlay_base() + offset + 4 * i);
+}
 uint32_t facing_of(const Frame& f, uint32_t o) { return static_cast<uint32_t>(f.get(o, GameObject::pose)); }
 uint32_t step_of(uint32_t o) { return GameObject::step_block.at(o); }
 int16_t pose_of(const Frame& f, uint32_t o) { return static_cast<int16_t>(f.get(o, GameObject::frame_id)); }
@@ -47,12 +49,17 @@ void set_facing(const Frame& f, uint32_t o, uint32_t facing) {
     f.set(o, GameObject::pose, static_cast<int32_t>(facing));
 }
 // The facing toward the side of larger x when `larger` holds.
-uint32_t facing_toward(const Frame& f, bool larger) { return data_u32(f, SegmentedCrawlerOverlay::kFacings, larger ? 1 : 0); }
+uint32_t facing_toward(const Frame& f, bool larger) {
+    return data_u32(f, SegmentedCrawlerOverlay::kFacings, larger ? 1 : 0);
+}
 
-void speed_x_toward_target(const Frame& f, uint32_t o) { f.call<velocity_component_approach>(GameObject::velocity.at(o), 0u); }
+void speed_x_toward_target(const Frame& f, uint32_t o) {
+    f.call<velocity_component_approach>(GameObject::velocity.at(o), 0u);
+}
 void fall(const Frame& f, uint32_t o) {
     f.set(o, GameObject::velocity[1],
-          f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]), f.get(o, GameObject::target_velocity[1])));
+          f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
+                                     f.get(o, GameObject::target_velocity[1])));
 }
 uint32_t sound_args(const Frame& f, uint32_t o) {
     return U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
@@ -96,13 +103,17 @@ GAME_FUNC(0x8043D07C, 0xD8, segmented_crawler_sound_follow) {
     const uint32_t o = f.arg_u32(0);
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == 10) {
-        const auto c = static_cast<int16_t>(f.call<sound_request_table_start_free>(SegmentedCrawlerOverlay::kSoundRow, sound_args(f, o)));
+        const auto c = static_cast<int16_t>(
+            f.call<sound_request_table_start_free>(SegmentedCrawlerOverlay::kSoundRow, sound_args(f, o)));
         f.set(o, GameObject::sound_column, c);
-        if (c != 10) f.call<sound_request_table_start>(SegmentedCrawlerOverlay::kSoundRow, static_cast<uint32_t>(c), sound_args(f, o));
+        if (c != 10)
+            f.call<sound_request_table_start>(SegmentedCrawlerOverlay::kSoundRow, static_cast<uint32_t>(c),
+                                              sound_args(f, o));
         return;
     }
     if (f.call<sound_request_table_busy>(SegmentedCrawlerOverlay::kSoundRow, static_cast<uint32_t>(column)) != 0)
-        f.call<sound_request_table_update>(SegmentedCrawlerOverlay::kSoundRow, static_cast<uint32_t>(column), sound_args(f, o));
+        f.call<sound_request_table_update>(SegmentedCrawlerOverlay::kSoundRow, static_cast<uint32_t>(column),
+                                           sound_args(f, o));
 }
 
 // segmented_crawler_sound_stop: stops the looping sound.
@@ -120,7 +131,8 @@ GAME_FUNC(0x8043D194, 0x40, segmented_crawler_walking_targets) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::velocity_step[0], overlay_f32(f, SegmentedCrawlerOverlay::kWalkStepX));
-    f.set(o, GameObject::target_velocity[0], overlay_f32(f, SegmentedCrawlerOverlay::kWalkSpeeds + 4 * facing_of(f, o)));
+    f.set(o, GameObject::target_velocity[0],
+          overlay_f32(f, SegmentedCrawlerOverlay::kWalkSpeeds + 4 * facing_of(f, o)));
     f.set(o, GameObject::velocity_step[1], overlay_f32(f, SegmentedCrawlerOverlay::kWalkStepY));
     f.set(o, GameObject::target_velocity[1], 5.0f);
 }
@@ -182,7 +194,8 @@ GAME_FUNC(0x8043D41C, 0x1FC, segmented_crawler_keep_formation) {
         f.set(o, GameObject::velocity_step[0], 0.0f);
         f.set(o, GameObject::velocity[0], 0.0f);
     };
-    if (vx > overlay_f32(f, SegmentedCrawlerOverlay::kMovingAbove) || vx < overlay_f32(f, SegmentedCrawlerOverlay::kMovingBelow)) {
+    if (vx > overlay_f32(f, SegmentedCrawlerOverlay::kMovingAbove) ||
+        vx < overlay_f32(f, SegmentedCrawlerOverlay::kMovingBelow)) {
         if (vx * g > 0.0f) {
             if (std::fabs(g) > overlay_f32(f, SegmentedCrawlerOverlay::kCatchUpDistance)) {
                 const float v = overlay_f32(f, SegmentedCrawlerOverlay::kCatchUpFactor) * s;
@@ -218,11 +231,13 @@ GAME_FUNC(0x8043D618, 0xF0, segmented_crawler_request_effect) {
     const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::trail_effect_hook);
     if ((f.get(GameGlobals::kAddress, GameGlobals::frame_counter) & 7) != 0 || hook == 0) return;
     const uint32_t r = U32(f.call<random_next>()) & 3;
-    const float angle = f.get(o, GameObject::local_rot[2]) + overlay_f32(f, SegmentedCrawlerOverlay::kEffectAngles + 4 * r);
+    const float angle =
+        f.get(o, GameObject::local_rot[2]) + overlay_f32(f, SegmentedCrawlerOverlay::kEffectAngles + 4 * r);
     const float s = f.call_f<angle_sine>(angle), c = f.call_f<angle_cosine>(angle);
     ZadoveStackFrame locals(ctx, 16);
     const uint32_t v = locals.addr(0);
-    f.wr<float>(v, (12.0f * c - 10.5f * s) * -overlay_f32(f, SegmentedCrawlerOverlay::kFacingSigns + 4 * facing_of(f, o)));
+    f.wr<float>(v,
+                (12.0f * c - 10.5f * s) * -overlay_f32(f, SegmentedCrawlerOverlay::kFacingSigns + 4 * facing_of(f, o)));
     f.wr<float>(v + 4, -12.0f * s - 10.5f * c);
     f.wr<float>(v + 8, overlay_f32(f, SegmentedCrawlerOverlay::kEffectZ));
     f.call_addr(hook, v, o);
@@ -233,7 +248,8 @@ GAME_FUNC(0x8043D618, 0xF0, segmented_crawler_request_effect) {
 GAME_FUNC(0x8043D708, 0x190, segmented_crawler_step_walk_cycle) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), block = step_of(o);
-    const auto amount = static_cast<uint32_t>(console_args::to_s32(std::fabs(f.get(o, GameObject::velocity[0])) * 256.0f));
+    const auto amount =
+        static_cast<uint32_t>(console_args::to_s32(std::fabs(f.get(o, GameObject::velocity[0])) * 256.0f));
     const uint32_t acc = f.get(block, ObjStepBlock::tick) + amount;
     f.set(block, ObjStepBlock::tick, acc);
     const uint32_t length = f.get(f.get(block, ObjStepBlock::chain), ObjStateEntry::step_length);
@@ -241,8 +257,9 @@ GAME_FUNC(0x8043D708, 0x190, segmented_crawler_step_walk_cycle) {
     f.set(block, ObjStepBlock::tick, after_steps(acc, length));
     const int16_t pose = pose_of(f, o);
     if (pose == 4 || pose == 8) {
-        const uint32_t sound = f.get(o, GameObject::kind_code) == SegmentedCrawlerOverlay::kHead ? SegmentedCrawlerOverlay::kHeadStepSound
-                                                                                        : SegmentedCrawlerOverlay::kSegmentStepSound;
+        const uint32_t sound = f.get(o, GameObject::kind_code) == SegmentedCrawlerOverlay::kHead
+                                   ? SegmentedCrawlerOverlay::kHeadStepSound
+                                   : SegmentedCrawlerOverlay::kSegmentStepSound;
         f.call<sound_request_effect>(sound, sound_args(f, o));
     }
     if (pose + 1 > 11) {
@@ -387,7 +404,8 @@ GAME_FUNC(0x8043DC00, 0xDC, segmented_crawler_step_trail_follow) {
     if (player == 0) return f.ret(0);
     const uint32_t pw = f.get(player, GameObject::work);
     const uint32_t slot = game::ObjWork::followers.at(pw, f.get(f.get(o, GameObject::work), SegmentWork::trail_slot));
-    const uint32_t index = (static_cast<uint32_t>(f.get(pw, game::ObjWork::trail_newest)) + f.get(slot, game::FollowerSlot::delay)) & 0xFF;
+    const uint32_t index =
+        (static_cast<uint32_t>(f.get(pw, game::ObjWork::trail_newest)) + f.get(slot, game::FollowerSlot::delay)) & 0xFF;
     if (f.get(slot, game::FollowerSlot::state) < 2) {
         f.call<segmented_crawler_distance_cycle>(o, 280u);
     } else if ((f.get(game::ObjWork::trail.at(pw, index), game::TrailEntry::marks) >> 4) == 0) {
@@ -447,7 +465,8 @@ GAME_FUNC(0x8043DDF8, 0x94, segmented_crawler_head_edge_turn) {
     const int32_t half = f.get(o, GameObject::width) >> 1, x = f.get(o, GameObject::screen_x);
     const uint32_t facing = facing_of(f, o);
     const bool grounded = (contact & 0xF0000000u) == 0 && (contact & ObjProbeSet::kFloorContact) != 0;
-    if (!grounded || (facing == 1 && x + half > 320) || (facing == 0 && x - half < 0)) f.call<segmented_crawler_head_set_state>(o, 2u);
+    if (!grounded || (facing == 1 && x + half > 320) || (facing == 0 && x - half < 0))
+        f.call<segmented_crawler_head_set_state>(o, 2u);
 }
 
 // segmented_crawler_head_state_fall: falling until it lands.
@@ -507,7 +526,8 @@ GAME_FUNC(0x8043E040, 0xB8, segmented_crawler_head_init) {
     f.set(o, GameObject::fullness, 255);
     f.set(o, GameObject::hidden, uint8_t{0});
     const uint32_t facing =
-        player == 0 ? 0u : facing_toward(f, f.get(o, GameObject::world_pos[0]) < f.get(player, GameObject::world_pos[0]));
+        player == 0 ? 0u
+                    : facing_toward(f, f.get(o, GameObject::world_pos[0]) < f.get(player, GameObject::world_pos[0]));
     set_facing(f, o, facing);
     f.set(o, GameObject::mode, uint8_t{1});
     f.call<segmented_crawler_head_set_state>(o, 0u);
@@ -560,8 +580,10 @@ GAME_FUNC(0x8043E158, 0x110, segmented_crawler_body_state_chase) {
 GAME_FUNC(0x8043E268, 0x68, segmented_crawler_body_state_follow) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(o, GameObject::parent) != 0) f.call<segmented_crawler_keep_formation>(o);
-    else speed_x_toward_target(f, o);
+    if (f.get(o, GameObject::parent) != 0)
+        f.call<segmented_crawler_keep_formation>(o);
+    else
+        speed_x_toward_target(f, o);
     f.call<segmented_crawler_run_step>(o);
     fall(f, o);
 }
@@ -598,7 +620,8 @@ GAME_FUNC(0x8043E3C4, 0x84, segmented_crawler_body_state_fall_facing) {
     const uint32_t player = U32(f.call<player_find>());
     if (player != 0)
         f.set(o, GameObject::pose,
-              static_cast<int32_t>(facing_toward(f, f.get(o, GameObject::world_pos[0]) < f.get(player, GameObject::world_pos[0]))));
+              static_cast<int32_t>(
+                  facing_toward(f, f.get(o, GameObject::world_pos[0]) < f.get(player, GameObject::world_pos[0]))));
     f.call<segmented_crawler_run_step>(o);
 }
 
@@ -607,7 +630,8 @@ GAME_FUNC(0x8043E448, 0x48, segmented_crawler_body_face_as_player) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t player = U32(f.call<player_find>());
-    if (player != 0) f.set(o, GameObject::pose, static_cast<int32_t>(facing_toward(f, f.get(player, GameObject::pose) != 0)));
+    if (player != 0)
+        f.set(o, GameObject::pose, static_cast<int32_t>(facing_toward(f, f.get(player, GameObject::pose) != 0)));
 }
 
 // segmented_crawler_body_set_state: segment set-state, mode 1 (segment, state, facing).
@@ -636,7 +660,8 @@ GAME_FUNC(0x8043E514, 0xA8, segmented_crawler_body_set_chase_state) {
     f.set(o, GameObject::state_routine, data_u32(f, SegmentedCrawlerOverlay::kSegmentAltRoutines, state));
     f.call<segmented_crawler_body_chase_entry>(o);
     const uint32_t header = header_of(f, o);
-    f.set(header, ProbeHeader::kind_bits, f.rd<uint16_t>(overlay_base() + SegmentedCrawlerOverlay::kSegmentAltCodes + 2 * state));
+    f.set(header, ProbeHeader::kind_bits,
+          f.rd<uint16_t>(overlay_base() + SegmentedCrawlerOverlay::kSegmentAltCodes + 2 * state));
     f.set(header, ProbeHeader::primary, data_u32(f, SegmentedCrawlerOverlay::kSegmentAltResponses, state));
     f.set(f.get(o, GameObject::probe_set), ObjProbeSet::contact, 0u);
     f.call<segmented_crawler_sound_stop>(o);
@@ -677,13 +702,23 @@ GAME_FUNC(0x8043E65C, 0x7C, segmented_crawler_body_hit) {
 GAME_FUNC(0x8043E6D8, 0x8C, segmented_crawler_body_message) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), message = f.arg_u32(1) & 0xFF;
-    const uint32_t state = f.get(o, GameObject::sub_state), facing = static_cast<uint32_t>(f.get(o, GameObject::motion_index));
+    const uint32_t state = f.get(o, GameObject::sub_state),
+                   facing = static_cast<uint32_t>(f.get(o, GameObject::motion_index));
     switch (message) {
-    case 1: f.call<segmented_crawler_body_set_state>(o, state, facing); break;
-    case 104: f.call<segmented_crawler_body_start_chase>(o); break;
-    case 105: f.call<segmented_crawler_body_set_chase_state>(o, state, facing); break;
-    case 107: f.call<segmented_crawler_sound_stop>(o); break;
-    default: break;
+        case 1:
+            f.call<segmented_crawler_body_set_state>(o, state, facing);
+            break;
+        case 104:
+            f.call<segmented_crawler_body_start_chase>(o);
+            break;
+        case 105:
+            f.call<segmented_crawler_body_set_chase_state>(o, state, facing);
+            break;
+        case 107:
+            f.call<segmented_crawler_sound_stop>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -760,8 +795,10 @@ GAME_FUNC(0x8043E8C4, 0x9C, segmented_crawler_body_init) {
 GAME_FUNC(0x8043E960, 0xE0, segmented_crawler_make_segment) {
     Frame f(rdram, ctx);
     const uint32_t creator = f.arg_u32(0);
-    const uint32_t instance = U32(f.call<kind_free_instance_number>(uint32_t{SegmentedCrawlerOverlay::kSegment})) & 0xFFFF;
-    const uint32_t id = uint32_t{SegmentedCrawlerOverlay::kSegment} << 16 | SegmentedCrawlerOverlay::kSegmentClass << 10 | instance;
+    const uint32_t instance =
+        U32(f.call<kind_free_instance_number>(uint32_t{SegmentedCrawlerOverlay::kSegment})) & 0xFFFF;
+    const uint32_t id =
+        uint32_t{SegmentedCrawlerOverlay::kSegment} << 16 | SegmentedCrawlerOverlay::kSegmentClass << 10 | instance;
     const uint32_t s = U32(f.call<object_create>(id, 0u, 0u, 0u));
     if (s == 0) return f.ret(0);
     if (f.call<segmented_crawler_body_work_alloc>(s) == 0) {
@@ -772,9 +809,11 @@ GAME_FUNC(0x8043E960, 0xE0, segmented_crawler_make_segment) {
     f.set(s, GameObject::attach_mode, uint8_t{1});
     f.set(s, GameObject::local_pos[0], f.get(creator, GameObject::local_pos[0]));
     f.set(s, GameObject::local_pos[1], f.get(creator, GameObject::local_pos[1]));
-    f.set(s, GameObject::local_pos[2], f.get(creator, GameObject::local_pos[2]) + overlay_f32(f, SegmentedCrawlerOverlay::kSegmentDepth));
+    f.set(s, GameObject::local_pos[2],
+          f.get(creator, GameObject::local_pos[2]) + overlay_f32(f, SegmentedCrawlerOverlay::kSegmentDepth));
     f.set(s, GameObject::pose, f.get(creator, GameObject::pose));
     f.call<object_category_lists_register>(s);
-    if (f.get(creator, GameObject::kind_code) == SegmentedCrawlerOverlay::kSegment) f.set(f.get(creator, GameObject::work), SegmentWork::next, s);
+    if (f.get(creator, GameObject::kind_code) == SegmentedCrawlerOverlay::kSegment)
+        f.set(f.get(creator, GameObject::work), SegmentWork::next, s);
     f.ret(s);
 }

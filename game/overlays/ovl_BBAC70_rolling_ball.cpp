@@ -35,7 +35,9 @@ uint16_t ride_flags(const Frame& f, uint32_t w) { return f.get(w, RollingBallWor
 void set_ride_flags(const Frame& f, uint32_t w, uint32_t flags) {
     f.set(w, RollingBallWork::ride_flags, static_cast<uint16_t>(flags));
 }
-bool on_floor(const Frame& f, uint32_t w) { return (f.get(w, RollingBallWork::floor_flags) & RollingBallWork::kOnFloor) != 0; }
+bool on_floor(const Frame& f, uint32_t w) {
+    return (f.get(w, RollingBallWork::floor_flags) & RollingBallWork::kOnFloor) != 0;
+}
 
 // The word of the player's probe set that names what it stands on.
 uint32_t carrier_word(const Frame& f, uint32_t player) {
@@ -157,7 +159,8 @@ GAME_FUNC(0x8045AC6C, 0x2DC, rolling_ball_state_roll) {
         }
         f.set(w, RollingBallWork::spin, spin);
     } else {
-        if (f.get(o, GameObject::velocity[1]) > Data::kTopFallSpeed) f.set(o, GameObject::velocity[1], Data::kTopFallSpeed);
+        if (f.get(o, GameObject::velocity[1]) > Data::kTopFallSpeed)
+            f.set(o, GameObject::velocity[1], Data::kTopFallSpeed);
         set_state(f, o, Data::kSubAir);
         f.set(w, RollingBallWork::spin, f.get(w, RollingBallWork::spin) * tuning(f, Data::kLostFloorSpinDecay));
     }
@@ -340,7 +343,8 @@ GAME_FUNC(0x8045B518, 0x7C, rolling_ball_init_resting) {
 // rolling_ball_set_state: rolling_ball_set_state(object, mode, sub-state, motion).
 GAME_FUNC(0x8045B594, 0x6C, rolling_ball_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<rolling_ball_set_motion, rolling_ball_start_entry>(f, overlay_base() + Data::kRoutines, Data::kRoutineRow);
+    game::kinds::set_table_state<rolling_ball_set_motion, rolling_ball_start_entry>(f, overlay_base() + Data::kRoutines,
+                                                                                    Data::kRoutineRow);
 }
 
 // rolling_ball_set_motion(object, motion): the descriptor of the sub-state's list;
@@ -349,8 +353,8 @@ GAME_FUNC(0x8045B600, 0x4C, rolling_ball_set_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
-    f.call<object_motion_params_load>(o, game::kinds::word_for_sub_state(f, overlay_base() + Data::kMotions, o) +
-                                 game::MotionDescriptor::kSize * n);
+    f.call<object_motion_params_load>(
+        o, game::kinds::word_for_sub_state(f, overlay_base() + Data::kMotions, o) + game::MotionDescriptor::kSize * n);
 }
 
 // rolling_ball_start_entry(object): the state entry; once it has a routine, the frame

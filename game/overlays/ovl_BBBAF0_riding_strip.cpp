@@ -141,11 +141,20 @@ GAME_FUNC(0x8045B8B8, 0x140, riding_strip_init) {
     f.set(gfx, game::ObjGfx::draw_b, address_of<riding_strip_draw>());
     const uint16_t kind = f.get(o, GameObject::kind_code);
     switch (variant_of(kind)) {
-    case 0: f.call<riding_strip_setup_a>(o); break;
-    case 1: f.call<riding_strip_setup_b>(o); break;
-    case 2: f.call<riding_strip_setup_c>(o); break;
-    case 3: f.call<riding_strip_setup_d>(o); break;
-    default: break;
+        case 0:
+            f.call<riding_strip_setup_a>(o);
+            break;
+        case 1:
+            f.call<riding_strip_setup_b>(o);
+            break;
+        case 2:
+            f.call<riding_strip_setup_c>(o);
+            break;
+        case 3:
+            f.call<riding_strip_setup_d>(o);
+            break;
+        default:
+            break;
     }
     if (kind >= 0x4108 && kind <= 0x410B) f.set(o, GameObject::pose, 0);
     if (kind >= 0x469C && kind <= 0x469F) f.set(o, GameObject::pose, 1);
@@ -188,10 +197,9 @@ GAME_FUNC(0x8045BBF4, 0xD0, riding_strip_work_alloc) {
     if (w == 0) return f.ret(0);
     f.set(o, GameObject::work, w);
     f.call<memory_fill_halves>(w, BendStripWork::kSize, 0u);
-    const std::pair<game::Field<uint32_t>, uint32_t> blocks[] = {
-        {BendStripWork::vertices, n * BendVertex::kSize},
-        {BendStripWork::columns, (n / 2) * BendColumn::kSize},
-        {BendStripWork::angles, (n / 2) * 4}};
+    const std::pair<game::Field<uint32_t>, uint32_t> blocks[] = {{BendStripWork::vertices, n * BendVertex::kSize},
+                                                                 {BendStripWork::columns, (n / 2) * BendColumn::kSize},
+                                                                 {BendStripWork::angles, (n / 2) * 4}};
     for (const auto& [field, size] : blocks) {
         const uint32_t b = U32(f.call<heap_alloc>(size));
         f.set(w, field, b);
@@ -230,7 +238,8 @@ GAME_FUNC(0x8045BF84, 0x280, riding_strip_build_vertices) {
         const uint32_t c = column_at(f, w, i);
         const float a = f.rd<float>(angle_at(f, w, i));
         const float s = sin_deg(f, a), co = cos_deg(f, a);
-        const float x = f.get(c, BendColumn::pos[0]), y = f.get(c, BendColumn::pos[1]), z = f.get(c, BendColumn::pos[2]);
+        const float x = f.get(c, BendColumn::pos[0]), y = f.get(c, BendColumn::pos[1]),
+                    z = f.get(c, BendColumn::pos[2]);
         for (uint32_t side = 0; side < 2; side++) {
             const float sign = side == 0 ? 1.0f : -1.0f;
             const uint32_t v = vertices + BendVertex::kSize * (2u * static_cast<uint32_t>(i) + side);
@@ -252,7 +261,8 @@ GAME_FUNC(0x8045C204, 0x49C, riding_strip_draw) {
     const uint32_t dc = f.arg_u32(0), o = f.arg_u32(1);
     const uint32_t h0 = U32(f.call<object_kind_value>(o, 0u)) & 0xFF, h1 = U32(f.call<object_kind_value>(o, 1u));
     const uint32_t desc = f.get(o, GameObject::kind_desc);
-    const uint32_t texture = f.get(desc, game::ObjKindDesc::images) + (f.get(o, GameObject::frame_id) & 0xFFu) * h0 * h1;
+    const uint32_t texture =
+        f.get(desc, game::ObjKindDesc::images) + (f.get(o, GameObject::frame_id) & 0xFFu) * h0 * h1;
     const uint32_t w = work_of(f, o);
     const uint32_t holder = game::GfxBuffer::cursor.at(dc);
     f.call<render_state_entry_second_half>(holder, 0x8000u, 0u, o);
@@ -342,7 +352,8 @@ GAME_FUNC(0x8045D680, 0x40, riding_strip_set_state) {
     const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kRoutines + Data::kRoutineRow * mode + 4u * sub));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + Data::kRoutines + Data::kRoutineRow * mode + 4u * sub));
 }
 
 // ---------------------------------------------------------------------------
@@ -372,7 +383,8 @@ Boxes boxes_of(const Frame& f, uint32_t strip, uint32_t player) {
     b.player[1] = static_cast<int32_t>(static_cast<float>(f.get(h, ProbeHeader::box_half[1])) * box_scale(f, h, 1));
     b.player[2] = static_cast<int32_t>(static_cast<float>(f.get(h, ProbeHeader::box_half[2])) * box_scale(f, h, 2));
     b.column[0] = static_cast<int32_t>(f.get(strip, GameObject::local_scale[0]) * 8.0f);
-    b.column[1] = static_cast<int32_t>(f.get(strip, GameObject::local_scale[1]) * f.get(work_of(f, strip), BendStripWork::half_height));
+    b.column[1] = static_cast<int32_t>(f.get(strip, GameObject::local_scale[1]) *
+                                       f.get(work_of(f, strip), BendStripWork::half_height));
     b.column[2] = b.player[2];
     return b;
 }
@@ -383,15 +395,19 @@ uint32_t test_column(const Frame& f, uint32_t strip, uint32_t player, uint32_t p
     const uint32_t w = work_of(f, strip), c = column_at(f, w, i);
     ZadoveStackFrame locals(f.ctx, 40);
     const uint32_t point = locals.addr(0), half_c = locals.addr(12), half_p = locals.addr(24);
-    f.wr<float>(point, f.get(c, BendColumn::pos[0]) * facing_scale(f, strip) * f.get(strip, GameObject::local_scale[0]) + f.rd<float>(pos));
-    f.wr<float>(point + 4, f.get(c, BendColumn::pos[1]) * f.get(strip, GameObject::local_scale[1]) + f.rd<float>(pos + 4));
-    f.wr<float>(point + 8, f.get(c, BendColumn::pos[2]) * f.get(strip, GameObject::local_scale[2]) + f.rd<float>(pos + 8));
+    f.wr<float>(point,
+                f.get(c, BendColumn::pos[0]) * facing_scale(f, strip) * f.get(strip, GameObject::local_scale[0]) +
+                    f.rd<float>(pos));
+    f.wr<float>(point + 4,
+                f.get(c, BendColumn::pos[1]) * f.get(strip, GameObject::local_scale[1]) + f.rd<float>(pos + 4));
+    f.wr<float>(point + 8,
+                f.get(c, BendColumn::pos[2]) * f.get(strip, GameObject::local_scale[2]) + f.rd<float>(pos + 8));
     for (uint32_t k = 0; k < 3; k++) {
         f.wr<int32_t>(half_c + 4 * k, b.column[k]);
         f.wr<int32_t>(half_p + 4 * k, b.player[k]);
     }
-    return U32(f.call<riding_strip_box_sides>(point, half_c, GameObject::world_pos.at(player), half_p, BendColumn::offset.at(c),
-                                     BendColumn::reach.at(c)));
+    return U32(f.call<riding_strip_box_sides>(point, half_c, GameObject::world_pos.at(player), half_p,
+                                              BendColumn::offset.at(c), BendColumn::reach.at(c)));
 }
 
 // The rider placed on his column: across by the test's offset, on top of it
@@ -404,7 +420,8 @@ void place_rider(const Frame& f, uint32_t strip, uint32_t player, uint32_t c) {
           f.get(c, BendColumn::pos[1]) * f.get(strip, GameObject::local_scale[1]) -
               static_cast<float>(f.get(c, BendColumn::reach[1]) - 2) -
               static_cast<float>(f.get(h, ProbeHeader::box_centre[1])) * box_scale(f, h, 1));
-    f.set(player, GameObject::local_pos[2], f.get(player, GameObject::world_pos[2]) - f.get(strip, GameObject::world_pos[2]));
+    f.set(player, GameObject::local_pos[2],
+          f.get(player, GameObject::world_pos[2]) - f.get(strip, GameObject::world_pos[2]));
 }
 
 void hold_player(const Frame& f, uint32_t player) {
@@ -426,8 +443,8 @@ GAME_FUNC(0x8045C6A0, 0xC0, riding_strip_release_rider) {
     const uint32_t p = U32(f.call<player_find>());
     if (p != 0 && f.get(p, GameObject::mode) != 1) return;
     const int32_t volume = std::clamp(f.get(w, BendStripWork::rider_index) * 4, 0, 127);
-    const uint32_t args =
-        U32(f.call<sound_args_pan_param>(volume, f.get(rider, GameObject::screen_x), f.get(rider, GameObject::screen_y)));
+    const uint32_t args = U32(
+        f.call<sound_args_pan_param>(volume, f.get(rider, GameObject::screen_x), f.get(rider, GameObject::screen_y)));
     f.call<sound_request_effect>(Data::kReleaseSound, args);
 }
 
@@ -521,7 +538,8 @@ GAME_FUNC(0x8045CCEC, 0x618, riding_strip_carry_rider) {
                                  : Data::kJumpSpeed;
         f.call<shared_state_request_knock_vertical>(player, zadove_float_to_bits(launch));
         f.call<riding_strip_release_rider>(w, player, here);
-        const uint32_t args = U32(f.call<sound_args_pan>(f.get(player, GameObject::screen_x), f.get(player, GameObject::screen_y)));
+        const uint32_t args =
+            U32(f.call<sound_args_pan>(f.get(player, GameObject::screen_x), f.get(player, GameObject::screen_y)));
         f.call<sound_request_effect>(Data::kJumpSound, args);
         f.set(game::Rumble::strength[0], uint8_t{50});
         f.set(game::Rumble::hold[0], uint8_t{10});
@@ -533,7 +551,8 @@ GAME_FUNC(0x8045CCEC, 0x618, riding_strip_carry_rider) {
     const uint32_t sides = test_column(f, strip, player, pos, i, b);
     f.set(w, BendStripWork::hold, (sides & 8u) != 0 ? 1 : 0);
     const auto reach = static_cast<float>(f.get(c, BendColumn::reach[0]));
-    const bool over = f.call<riding_strip_in_range>(f.get(c, BendColumn::offset[0]), -reach, zadove_float_to_bits(reach)) != 0;
+    const bool over =
+        f.call<riding_strip_in_range>(f.get(c, BendColumn::offset[0]), -reach, zadove_float_to_bits(reach)) != 0;
     const float vy = f.get(player, GameObject::velocity[1]);
     if (over) {
         place_rider(f, strip, player, c);
@@ -566,7 +585,8 @@ GAME_FUNC(0x8045D304, 0x120, riding_strip_contact) {
         return;
     }
     const uint32_t h = probe_header(f, other);
-    f.wr<float>(pos + 4, f.rd<float>(pos + 4) + static_cast<float>(f.get(h, ProbeHeader::box_centre[1])) * box_scale(f, h, 1));
+    f.wr<float>(pos + 4,
+                f.rd<float>(pos + 4) + static_cast<float>(f.get(h, ProbeHeader::box_centre[1])) * box_scale(f, h, 1));
     if (parent == 0) {
         if (f.get(other, GameObject::velocity[1]) > 0.0f) f.call<riding_strip_land_rider>(strip, other, pos);
     } else if (parent == strip) {

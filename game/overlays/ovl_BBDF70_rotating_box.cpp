@@ -34,8 +34,10 @@ void set_box_flags(const game::Frame& f, uint32_t w, uint16_t v) { f.set(w, Rota
 // This frame's contact: its side bit and the lasting state it goes with;
 // the other sides and states are cleared.
 void mark_contact(const game::Frame& f, uint32_t w, uint16_t side, uint16_t state) {
-    constexpr uint16_t kCleared = RotatingBoxWork::kContactSides | RotatingBoxWork::kStanding | RotatingBoxWork::kBeside;
-    set_box_flags(f, w, static_cast<uint16_t>((box_flags(f, w) & ~kCleared) | side | state | RotatingBoxWork::kTouching));
+    constexpr uint16_t kCleared =
+        RotatingBoxWork::kContactSides | RotatingBoxWork::kStanding | RotatingBoxWork::kBeside;
+    set_box_flags(f, w,
+                  static_cast<uint16_t>((box_flags(f, w) & ~kCleared) | side | state | RotatingBoxWork::kTouching));
 }
 
 // The response both kinds of box share: the push-out of this frame turned
@@ -61,7 +63,8 @@ void push_player(const game::Frame& f, uint32_t player, uint32_t w) {
     f.set(player, GameObject::local_pos[1], f.get(player, GameObject::local_pos[1]) + dy);
     // Speed y is positive while he falls.
     const float speed = f.get(player, GameObject::velocity[1]);
-    if (((flags & RotatingBoxWork::kAbove) != 0 && speed > 0.0f) || ((flags & RotatingBoxWork::kBelow) != 0 && speed < 0.0f)) {
+    if (((flags & RotatingBoxWork::kAbove) != 0 && speed > 0.0f) ||
+        ((flags & RotatingBoxWork::kBelow) != 0 && speed < 0.0f)) {
         f.set(player, GameObject::velocity[1], 0.0f);
     }
 }
@@ -95,7 +98,8 @@ GAME_FUNC(0x8045DDAC, 0x60C, rotating_box_push_out) {
     if (y > hh + v || y < -hh - v || x > hw + v || x < -(hw + v)) {
         // Out of reach: he is neither beside nor on it any more; the side
         // bits only mean something with kTouching.
-        set_box_flags(f, w, static_cast<uint16_t>(box_flags(f, w) & ~(RotatingBoxWork::kBeside | RotatingBoxWork::kStanding)));
+        set_box_flags(
+            f, w, static_cast<uint16_t>(box_flags(f, w) & ~(RotatingBoxWork::kBeside | RotatingBoxWork::kStanding)));
         return;
     }
     if (std::fabs(x) <= hw + tuning(f, Data::kEdgeReach)) {
@@ -140,10 +144,14 @@ GAME_FUNC(0x8045E490, 0x4C0, rotating_box_carry_player) {
     const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), w = f.arg_u32(2);
     const uint32_t parent = f.get(o, GameObject::parent);
     if ((box_flags(f, w) & RotatingBoxWork::kStanding) != 0) {
-        f.set(w, RotatingBoxWork::carry_x, f.get(parent, GameObject::world_pos[0]) - f.get(parent, GameObject::prev_world_pos[0]));
-        f.set(w, RotatingBoxWork::carry_y, f.get(parent, GameObject::world_pos[1]) - f.get(parent, GameObject::prev_world_pos[1]));
-        f.set(player, GameObject::local_pos[0], f.get(player, GameObject::local_pos[0]) + f.get(w, RotatingBoxWork::carry_x));
-        f.set(player, GameObject::local_pos[1], f.get(player, GameObject::local_pos[1]) + f.get(w, RotatingBoxWork::carry_y));
+        f.set(w, RotatingBoxWork::carry_x,
+              f.get(parent, GameObject::world_pos[0]) - f.get(parent, GameObject::prev_world_pos[0]));
+        f.set(w, RotatingBoxWork::carry_y,
+              f.get(parent, GameObject::world_pos[1]) - f.get(parent, GameObject::prev_world_pos[1]));
+        f.set(player, GameObject::local_pos[0],
+              f.get(player, GameObject::local_pos[0]) + f.get(w, RotatingBoxWork::carry_x));
+        f.set(player, GameObject::local_pos[1],
+              f.get(player, GameObject::local_pos[1]) + f.get(w, RotatingBoxWork::carry_y));
     }
     push_player(f, player, w);
 }
@@ -184,7 +192,8 @@ GAME_FUNC(0x8045EE2C, 0xA4, rotating_box_init) {
     const uint32_t w = U32(f.call<object_work_alloc>(o, RotatingBoxWork::kSize));
     f.set(o, GameObject::work, w);
     f.set(w, RotatingBoxWork::half_width, f.get(o, GameObject::local_scale[0]) * Data::kHalfWidth);
-    f.set(w, RotatingBoxWork::flags, static_cast<uint16_t>(f.get(w, RotatingBoxWork::flags) & ~RotatingBoxWork::kInitCleared));
+    f.set(w, RotatingBoxWork::flags,
+          static_cast<uint16_t>(f.get(w, RotatingBoxWork::flags) & ~RotatingBoxWork::kInitCleared));
     f.set(w, RotatingBoxWork::half_height, f.get(o, GameObject::local_scale[1]) * Data::kHalfHeight);
 }
 

@@ -35,7 +35,8 @@ float tuning(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base(
 // found a wall.
 uint32_t probe_group(const Frame& f, uint32_t o, uint32_t first, uint32_t end, uint32_t wall, float direction,
                      uint32_t push) {
-    const uint32_t entries = f.get(f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header), ProbeHeader::entries);
+    const uint32_t entries =
+        f.get(f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header), ProbeHeader::entries);
     uint32_t blocked = 0;
     for (uint32_t i = first; i < end; i++) {
         f.call<probe_solid_callback>(o, i, wall, zadove_float_to_bits(direction));
@@ -74,14 +75,16 @@ GAME_FUNC(0x8045F1BC, 0xD4, rolling_wheel_update_sound) {
     const uint32_t o = f.arg_u32(0);
     const float s = std::fabs(f.get(work_of(f, o), RollingWheelWork::spin));
     const int32_t value = s > 2.0f ? 127 : static_cast<int32_t>(s * 63.5f);
-    const uint32_t args = U32(f.call<sound_args_pan_param>(value, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args =
+        U32(f.call<sound_args_pan_param>(value, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     if (value == 0) {
         f.call<rolling_wheel_stop_sound>(o);
         return;
     }
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == Data::kNoColumn)
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kRollSound, args)));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kRollSound, args)));
     else
         f.call<sound_request_table_update>(Data::kRollSound, column, args);
 }
@@ -102,8 +105,10 @@ GAME_FUNC(0x8045F2A0, 0x1B0, rolling_wheel_probe_tiles) {
     const uint32_t set = f.get(o, GameObject::probe_set);
     f.call<probe_set_step>(o, set);
     const uint32_t n = f.get(f.get(set, game::ObjProbeSet::header), ProbeHeader::count);
-    const uint32_t left = probe_group(f, o, 0, n / 2, address_of<probe_entry_push_right_biased>(), -1.0f, address_of<probe_cancel_side_a_valid>());
-    const uint32_t right = probe_group(f, o, n / 2, n, address_of<probe_entry_push_left_biased>(), 1.0f, address_of<probe_cancel_side_b_valid>());
+    const uint32_t left = probe_group(f, o, 0, n / 2, address_of<probe_entry_push_right_biased>(), -1.0f,
+                                      address_of<probe_cancel_side_a_valid>());
+    const uint32_t right = probe_group(f, o, n / 2, n, address_of<probe_entry_push_left_biased>(), 1.0f,
+                                       address_of<probe_cancel_side_b_valid>());
     f.ret(left | right << 8);
 }
 
@@ -248,7 +253,8 @@ GAME_FUNC(0x8045FAB0, 0x70, rolling_wheel_set_state) {
     const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
     f.set(o, GameObject::sub_state, sub);
     f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kRoutines + Data::kRoutineRow * mode + 4u * sub));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + Data::kRoutines + Data::kRoutineRow * mode + 4u * sub));
     f.call<object_motion_params_load>(o, overlay_base() + Data::kMotion);
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }

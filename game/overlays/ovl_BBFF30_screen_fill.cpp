@@ -86,7 +86,8 @@ GAME_FUNC(0x8045FE54, 0x110, screen_fill_draw) {
     l.pipe_sync();
     l.put(gbi::other_mode_h(gbi::kOtherModeHAll, gbi::kCycleFill | gbi::kModeOneCycle));
     l.other_mode_l(0);
-    l.put(gbi::set_fill_color(rgba5551(f, ObjGfx::prim_colour.at(gfx)) << 16 | rgba5551(f, ObjGfx::env_colour.at(gfx))));
+    l.put(
+        gbi::set_fill_color(rgba5551(f, ObjGfx::prim_colour.at(gfx)) << 16 | rgba5551(f, ObjGfx::env_colour.at(gfx))));
     l.put(gbi::fill_rect(0, 0, ScreenFillOverlay::kRight, ScreenFillOverlay::kBottom));
     l.store();
 }
@@ -97,6 +98,6 @@ GAME_FUNC(0x8045FF64, 0x8, screen_fill_state_idle) {}
 // screen_fill_set_state: screen_fill_set_state(object, mode, sub-state, step).
 GAME_FUNC(0x8045FF6C, 0x64, screen_fill_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<screen_fill_set_motion, screen_fill_start_entry>(f, overlay_base() + ScreenFillOverlay::kRoutines,
-                                                               ScreenFillOverlay::kRoutineRow);
+    game::kinds::set_table_state<screen_fill_set_motion, screen_fill_start_entry>(
+        f, overlay_base() + ScreenFillOverlay::kRoutines, ScreenFillOverlay::kRoutineRow);
 }

@@ -55,9 +55,9 @@ constexpr float kArmZ = std::bit_cast<float>(0x3B03126Fu), kAnchorZ = std::bit_c
 constexpr float kWeightZ = kAnchorZ;
 // Pumping gains: up and down above the gain switch amplitude, then below it.
 constexpr float kLongGains[4] = {std::bit_cast<float>(0x3C03126Fu), std::bit_cast<float>(0x3BE56042u),
-                             std::bit_cast<float>(0x3C1374BCu), std::bit_cast<float>(0x3B449BA6u)};
+                                 std::bit_cast<float>(0x3C1374BCu), std::bit_cast<float>(0x3B449BA6u)};
 constexpr float kWideGains[4] = {std::bit_cast<float>(0x3BE56042u), std::bit_cast<float>(0x3BC49BA6u),
-                             std::bit_cast<float>(0x3C03126Fu), std::bit_cast<float>(0x3B03126Fu)};
+                                 std::bit_cast<float>(0x3C03126Fu), std::bit_cast<float>(0x3B03126Fu)};
 
 float pos(const Frame& f, uint32_t o, uint32_t i) { return f.get(o, GameObject::local_pos[i]); }
 float speed(const Frame& f, uint32_t o, uint32_t i) { return f.get(o, GameObject::velocity[i]); }
@@ -110,7 +110,8 @@ void swing_step(const Frame& f, const Data::Law& law, float arm) {
 // (object): its angle in degrees, from the pivot to where it is.
 void swing_angle(const Frame& f, uint32_t divisor) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    const float a = f.call_f<fatan2>(pos(f, o, 0) - f.get(w, SwingWork::pivot_x), pos(f, o, 1) - f.get(w, SwingWork::pivot_y));
+    const float a =
+        f.call_f<fatan2>(pos(f, o, 0) - f.get(w, SwingWork::pivot_x), pos(f, o, 1) - f.get(w, SwingWork::pivot_y));
     f.set(o, GameObject::local_rot[2], a * 180.0f / overlay_f32(f, divisor));
 }
 
@@ -119,8 +120,10 @@ void clamp_pair(const Frame& f) {
     const uint32_t v = f.arg_u32(0);
     for (uint32_t i = 0; i < 2; i++) {
         const float x = f.rd<float>(v + 4 * i);
-        if (x > kSpeedLimit) f.wr<float>(v + 4 * i, kSpeedLimit);
-        else if (x < -kSpeedLimit) f.wr<float>(v + 4 * i, -kSpeedLimit);
+        if (x > kSpeedLimit)
+            f.wr<float>(v + 4 * i, kSpeedLimit);
+        else if (x < -kSpeedLimit)
+            f.wr<float>(v + 4 * i, -kSpeedLimit);
     }
 }
 
@@ -130,7 +133,8 @@ float stick_value(const Frame& f) { return static_cast<float>(static_cast<int32_
 // speed back (sign +1), within the limits.
 template <auto Clamp>
 void carry_speed(const Frame& f, uint32_t player, uint32_t o, float sign) {
-    for (uint32_t i = 0; i < 2; i++) f.set(player, GameObject::velocity[i], speed(f, player, i) + sign * speed(f, o, i));
+    for (uint32_t i = 0; i < 2; i++)
+        f.set(player, GameObject::velocity[i], speed(f, player, i) + sign * speed(f, o, i));
     f.call<Clamp>(GameObject::velocity.at(player));
 }
 
@@ -157,12 +161,16 @@ void pump(const Frame& f, const Data::Pumping& k, Drive&& drive) {
     float amplitude = f.get(w, SwingWork::amplitude);
     if (h * g > 0.0f) {
         const float d = drive(h, g, previous);
-        if (d > 0.0f) amplitude += std::fabs(d * f.call_f<fcos>(phase)) * up;
-        else if (d < 0.0f) amplitude -= std::fabs(d * f.call_f<fcos>(phase)) * down;
+        if (d > 0.0f)
+            amplitude += std::fabs(d * f.call_f<fcos>(phase)) * up;
+        else if (d < 0.0f)
+            amplitude -= std::fabs(d * f.call_f<fcos>(phase)) * down;
     }
     const float ceiling = overlay_f32(f, k.ceiling);
-    if (amplitude < 0.0f) amplitude = 0.0f;
-    else if (amplitude > ceiling) amplitude = ceiling;
+    if (amplitude < 0.0f)
+        amplitude = 0.0f;
+    else if (amplitude > ceiling)
+        amplitude = ceiling;
     f.set(w, SwingWork::amplitude, amplitude);
     f.set(w, SwingWork::stick, g);
 }
@@ -202,7 +210,8 @@ void keep_sound(const Frame& f, uint32_t o, int32_t row, uint32_t args) {
 // Stops every busy column of the row; the next start finds a free one.
 void stop_row(const Frame& f, uint32_t o, int32_t row) {
     for (uint32_t c = 0; c < kColumns; c++)
-        if (static_cast<int32_t>(f.call<sound_request_table_busy>(row, c)) == 1) f.call<sound_request_table_stop>(row, c);
+        if (static_cast<int32_t>(f.call<sound_request_table_busy>(row, c)) == 1)
+            f.call<sound_request_table_stop>(row, c);
     f.set(o, GameObject::sound_column, kNoColumn);
 }
 
@@ -216,17 +225,20 @@ uint32_t push_out_sides(const Frame& f, uint32_t side1_limit, uint32_t side2_lim
     if (side == kSide1) {
         if (speed(f, player, 0) > overlay_f32(f, side1_limit))
             f.set(player, GameObject::local_pos[0], pos(f, player, 0) - (hx - ox - 1.0f));
-        f.set(pw, game::ObjWork::contact_pending, f.get(pw, game::ObjWork::contact_pending) | game::ObjWork::kContactPlusX);
+        f.set(pw, game::ObjWork::contact_pending,
+              f.get(pw, game::ObjWork::contact_pending) | game::ObjWork::kContactPlusX);
     } else if (side == kSide2) {
         if (speed(f, player, 0) < overlay_f32(f, side2_limit))
             f.set(player, GameObject::local_pos[0], pos(f, player, 0) + (ox + hx - 1.0f));
-        f.set(pw, game::ObjWork::contact_pending, f.get(pw, game::ObjWork::contact_pending) | game::ObjWork::kContactMinusX);
+        f.set(pw, game::ObjWork::contact_pending,
+              f.get(pw, game::ObjWork::contact_pending) | game::ObjWork::kContactMinusX);
     }
     return side;
 }
 
 void set_contact_routine(const Frame& f, uint32_t o, uint32_t routine) {
-    f.set(f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header), game::ProbeHeader::contact_routine, routine);
+    f.set(f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header), game::ProbeHeader::contact_routine,
+          routine);
 }
 
 // The follower's work: the platform's pivot copied from its parent. r2 = 0
@@ -286,14 +298,22 @@ void quad(game::gfx::DisplayList& l, uint32_t k) {
 GAME_FUNC(0x80460590, 0xA4, swing_platform_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-    case kPlatformKind: return f.ret(game::address_of<swing_platform_init>());
-    case kLongKind: return f.ret(game::address_of<swing_platform_long_init>());
-    case kWideKind: return f.ret(game::address_of<swing_platform_wide_init>());
-    case kArmKind: return f.ret(game::address_of<swing_platform_arm_init>());
-    case kAnchorKind: return f.ret(game::address_of<swing_platform_anchor_init>());
-    case kWeightKind: return f.ret(game::address_of<swing_platform_weight_init>());
-    case kCarrierKind: return f.ret(game::address_of<swing_platform_carrier_init>());
-    default: return f.ret(0);
+        case kPlatformKind:
+            return f.ret(game::address_of<swing_platform_init>());
+        case kLongKind:
+            return f.ret(game::address_of<swing_platform_long_init>());
+        case kWideKind:
+            return f.ret(game::address_of<swing_platform_wide_init>());
+        case kArmKind:
+            return f.ret(game::address_of<swing_platform_arm_init>());
+        case kAnchorKind:
+            return f.ret(game::address_of<swing_platform_anchor_init>());
+        case kWeightKind:
+            return f.ret(game::address_of<swing_platform_weight_init>());
+        case kCarrierKind:
+            return f.ret(game::address_of<swing_platform_carrier_init>());
+        default:
+            return f.ret(0);
     }
 }
 
@@ -352,17 +372,13 @@ GAME_FUNC(0x804608BC, 0x4C, swing_platform_note_stick) {
 }
 GAME_FUNC_SAME(0x80460908, 0x4C, swing_platform_note_stick_carrying, swing_platform_note_stick);
 
-GAME_FUNC(0x80460954, 0x60, swing_platform_clamp_speed) {
-    clamp_pair(Frame(rdram, ctx));
-}
+GAME_FUNC(0x80460954, 0x60, swing_platform_clamp_speed) { clamp_pair(Frame(rdram, ctx)); }
 
 GAME_FUNC(0x804609B4, 0x118, swing_platform_swing_step) {
     swing_step<swing_platform_clamp_speed>(Frame(rdram, ctx), Data::kPlatformLaw, kPlatformArm);
 }
 
-GAME_FUNC(0x80460ACC, 0x6C, swing_platform_swing_angle) {
-    swing_angle(Frame(rdram, ctx), Data::kPlatformLaw.divisor);
-}
+GAME_FUNC(0x80460ACC, 0x6C, swing_platform_swing_angle) { swing_angle(Frame(rdram, ctx), Data::kPlatformLaw.divisor); }
 
 // 0x410E free: swings; the player landing on it has his speed made
 // relative to it.
@@ -425,7 +441,8 @@ GAME_FUNC(0x80460D3C, 0x7C, swing_platform_init) {
 
 GAME_FUNC(0x80460DB8, 0x64, swing_platform_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<swing_platform_set_motion, swing_platform_start_entry>(f, overlay_base() + Data::kPlatform.routines, 8);
+    game::kinds::set_table_state<swing_platform_set_motion, swing_platform_start_entry>(
+        f, overlay_base() + Data::kPlatform.routines, 8);
 }
 
 // 0x410F: descriptor, state entry, step block.
@@ -452,8 +469,9 @@ GAME_FUNC(0x80460F94, 0x120, swing_platform_long_swing_sound) {
     const uint32_t o = f.arg_u32(0);
     const float out = std::fabs(f.get(o, GameObject::local_rot[2])) * 126.0f / 90.0f;
     const int32_t volume = out > 126.0f ? 126 : static_cast<int32_t>(out);
-    keep_sound(f, o, kSwingSound,
-               U32(f.call<sound_args_pan_param>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    keep_sound(
+        f, o, kSwingSound,
+        U32(f.call<sound_args_pan_param>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 GAME_FUNC_SAME(0x804610B4, 0x20, swing_platform_long_move_riders, swing_platform_move_riders);
@@ -465,21 +483,20 @@ GAME_FUNC(0x804610D4, 0xB8, swing_platform_long_drive) {
     const float h = f.arg_f(0), g = f.arg_f(1), c = f.arg_word_f(2);
     const float x = c * h, ax = std::fabs(x);
     float drive = 0.0f;
-    if (ax > 10.0f) drive = overlay_f32(f, Data::kLongDriveAbove);
-    else if (ax > overlay_f32(f, Data::kLongDeadZone)) drive = (ax + 8.0f) * overlay_f32(f, Data::kLongSlope);
+    if (ax > 10.0f)
+        drive = overlay_f32(f, Data::kLongDriveAbove);
+    else if (ax > overlay_f32(f, Data::kLongDeadZone))
+        drive = (ax + 8.0f) * overlay_f32(f, Data::kLongSlope);
     const float d = overlay_f32(f, Data::kLongStickFactor) * h * g + drive;
     f.ret_f(x < 0.0f ? -d : d);
 }
 
-GAME_FUNC(0x8046118C, 0x50, swing_platform_long_decay) {
-    decay(Frame(rdram, ctx), Data::kLongPumping);
-}
+GAME_FUNC(0x8046118C, 0x50, swing_platform_long_decay) { decay(Frame(rdram, ctx), Data::kLongPumping); }
 
 GAME_FUNC(0x804611DC, 0x190, swing_platform_long_pump) {
     Frame f(rdram, ctx);
-    pump(f, Data::kLongPumping, [&](float h, float g, float previous) {
-        return f.call_f<swing_platform_long_drive>(h, g, g - previous);
-    });
+    pump(f, Data::kLongPumping,
+         [&](float h, float g, float previous) { return f.call_f<swing_platform_long_drive>(h, g, g - previous); });
 }
 
 // Free: decay and the stick noted.
@@ -491,7 +508,8 @@ GAME_FUNC(0x8046136C, 0x4C, swing_platform_long_free_step) {
 }
 
 GAME_FUNC(0x804613B8, 0x78, swing_platform_long_pumping_step) {
-    pumping_step<swing_platform_long_decay, swing_platform_long_pump>(Frame(rdram, ctx), Data::kLongPumping, kLongGains);
+    pumping_step<swing_platform_long_decay, swing_platform_long_pump>(Frame(rdram, ctx), Data::kLongPumping,
+                                                                      kLongGains);
 }
 
 GAME_FUNC_SAME(0x80461430, 0x60, swing_platform_long_clamp_speed, swing_platform_clamp_speed);
@@ -500,9 +518,7 @@ GAME_FUNC(0x80461490, 0x118, swing_platform_long_swing_step) {
     swing_step<swing_platform_long_clamp_speed>(Frame(rdram, ctx), Data::kLongLaw, kLongArm);
 }
 
-GAME_FUNC(0x804615A8, 0x6C, swing_platform_long_swing_angle) {
-    swing_angle(Frame(rdram, ctx), Data::kLongLaw.divisor);
-}
+GAME_FUNC(0x804615A8, 0x6C, swing_platform_long_swing_angle) { swing_angle(Frame(rdram, ctx), Data::kLongLaw.divisor); }
 
 // 0x410F free: the player boarding it hears it and rides.
 GAME_FUNC(0x80461614, 0xB8, swing_platform_long_state_free) {
@@ -515,8 +531,8 @@ GAME_FUNC(0x80461614, 0xB8, swing_platform_long_state_free) {
     f.call<swing_platform_long_swing_angle>(o);
     f.call<swing_platform_long_run_step>(o);
     if (f.get(player, GameObject::parent) == o) {
-        const uint32_t args = U32(f.call<sound_args_pan_class>(U32(f.call<slot_sound_parameter>()), f.get(o, GameObject::screen_x),
-                                                        f.get(o, GameObject::screen_y)));
+        const uint32_t args = U32(f.call<sound_args_pan_class>(
+            U32(f.call<slot_sound_parameter>()), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
         f.call<sound_request_effect>(kBoardingSound, args);
         f.set(work_of(f, player), game::ObjWork::rides_parent, uint8_t{1});
         f.call<swing_platform_long_set_state>(o, kMode, kCarrying, 0);
@@ -605,7 +621,8 @@ GAME_FUNC(0x804619EC, 0xE0, swing_platform_long_init) {
 
 GAME_FUNC(0x80461ACC, 0x64, swing_platform_long_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<swing_platform_long_set_motion, swing_platform_long_start_entry>(f, overlay_base() + Data::kLongPlatform.routines, 8);
+    game::kinds::set_table_state<swing_platform_long_set_motion, swing_platform_long_start_entry>(
+        f, overlay_base() + Data::kLongPlatform.routines, 8);
 }
 
 // 0x4110: descriptor, state entry, step block.
@@ -626,18 +643,19 @@ GAME_FUNC(0x80461C80, 0x90, swing_platform_wide_drive) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), ax = std::fabs(x);
     float d = 0.0f;
-    if (ax > 10.0f) d = 1.0f;
-    else if (ax > overlay_f32(f, Data::kWideDeadZone)) d = (ax + 8.0f) / 18.0f;
+    if (ax > 10.0f)
+        d = 1.0f;
+    else if (ax > overlay_f32(f, Data::kWideDeadZone))
+        d = (ax + 8.0f) / 18.0f;
     f.ret_f(x < 0.0f ? -d : d);
 }
 
-GAME_FUNC(0x80461D10, 0x50, swing_platform_wide_decay) {
-    decay(Frame(rdram, ctx), Data::kWidePumping);
-}
+GAME_FUNC(0x80461D10, 0x50, swing_platform_wide_decay) { decay(Frame(rdram, ctx), Data::kWidePumping); }
 
 GAME_FUNC(0x80461D60, 0x190, swing_platform_wide_pump) {
     Frame f(rdram, ctx);
-    pump(f, Data::kWidePumping, [&](float h, float g, float previous) { return f.call_f<swing_platform_wide_drive>((g - previous) * h); });
+    pump(f, Data::kWidePumping,
+         [&](float h, float g, float previous) { return f.call_f<swing_platform_wide_drive>((g - previous) * h); });
 }
 
 GAME_FUNC(0x80461EF0, 0x4C, swing_platform_wide_free_step) {
@@ -648,7 +666,8 @@ GAME_FUNC(0x80461EF0, 0x4C, swing_platform_wide_free_step) {
 }
 
 GAME_FUNC(0x80461F3C, 0x78, swing_platform_wide_pumping_step) {
-    pumping_step<swing_platform_wide_decay, swing_platform_wide_pump>(Frame(rdram, ctx), Data::kWidePumping, kWideGains);
+    pumping_step<swing_platform_wide_decay, swing_platform_wide_pump>(Frame(rdram, ctx), Data::kWidePumping,
+                                                                      kWideGains);
 }
 
 GAME_FUNC_SAME(0x80461FB4, 0x60, swing_platform_wide_clamp_speed, swing_platform_clamp_speed);
@@ -657,9 +676,7 @@ GAME_FUNC(0x80462014, 0x118, swing_platform_wide_swing_step) {
     swing_step<swing_platform_wide_clamp_speed>(Frame(rdram, ctx), Data::kWideLaw, kWideArm);
 }
 
-GAME_FUNC(0x8046212C, 0x6C, swing_platform_wide_swing_angle) {
-    swing_angle(Frame(rdram, ctx), Data::kWideLaw.divisor);
-}
+GAME_FUNC(0x8046212C, 0x6C, swing_platform_wide_swing_angle) { swing_angle(Frame(rdram, ctx), Data::kWideLaw.divisor); }
 
 // 0x4110 free: the player boarding it rides.
 GAME_FUNC(0x80462198, 0x88, swing_platform_wide_state_free) {
@@ -716,7 +733,8 @@ GAME_FUNC(0x80462374, 0x7C, swing_platform_wide_init) {
 
 GAME_FUNC(0x804623F0, 0x64, swing_platform_wide_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<swing_platform_wide_set_motion, swing_platform_wide_start_entry>(f, overlay_base() + Data::kWidePlatform.routines, 8);
+    game::kinds::set_table_state<swing_platform_wide_set_motion, swing_platform_wide_start_entry>(
+        f, overlay_base() + Data::kWidePlatform.routines, 8);
 }
 
 // swing_platform_arm_set_motion: the arm (0x4500).
@@ -789,7 +807,8 @@ GAME_FUNC(0x80462850, 0x84, swing_platform_anchor_init) {
 }
 GAME_FUNC(0x804628D4, 0x58, swing_platform_anchor_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_and_motion<swing_platform_anchor_set_motion>(f, overlay_base() + Data::kAnchor.routines, 4);
+    game::kinds::set_mode_variant_and_motion<swing_platform_anchor_set_motion>(
+        f, overlay_base() + Data::kAnchor.routines, 4);
 }
 
 // swing_platform_carrier_set_motion: the swing carrier (0x4503).
@@ -829,14 +848,17 @@ GAME_FUNC(0x80462ABC, 0x198, swing_platform_carrier_state_rising) {
     if (platform == 0) return;
     f.call<carrier_riders_place_on_surface>(o, kRiderLift);
     const float amplitude = f.get(work_of(f, platform), SwingWork::amplitude);
-    if (amplitude > overlay_f32(f, Data::kCarrierSoundAmplitude)) f.call<swing_platform_carrier_play_sound>(o, kCarrierSound);
-    else f.call<swing_platform_carrier_stop_sound>(o, kCarrierSound);
+    if (amplitude > overlay_f32(f, Data::kCarrierSoundAmplitude))
+        f.call<swing_platform_carrier_play_sound>(o, kCarrierSound);
+    else
+        f.call<swing_platform_carrier_stop_sound>(o, kCarrierSound);
     if (carries_player(f, platform)) {
         if (f.get(work_of(f, o), SwingCarrierWork::start_y) - pos(f, o, 1) > kRise) {
             f.call<swing_platform_carrier_stop_sound>(o, kCarrierSound);
             return carrier_state(f, o, kAtTop);
         }
-        if (strictly_between(platform_phase(f, platform), overlay_f32(f, Data::kRisePhaseLow), overlay_f32(f, Data::kRisePhaseHigh))) {
+        if (strictly_between(platform_phase(f, platform), overlay_f32(f, Data::kRisePhaseLow),
+                             overlay_f32(f, Data::kRisePhaseHigh))) {
             f.set(o, GameObject::velocity[1], amplitude * overlay_f32(f, Data::kRiseSpeed));
             return;
         }
@@ -853,10 +875,12 @@ GAME_FUNC(0x80462C54, 0x118, swing_platform_carrier_state_sinking) {
     f.call<carrier_riders_place_on_surface>(o, kRiderLift);
     if (pos(f, o, 1) >= f.get(work_of(f, o), SwingCarrierWork::start_y)) return carrier_state(f, o, kWaiting);
     if (carries_player(f, platform) &&
-        strictly_between(platform_phase(f, platform), overlay_f32(f, Data::kReboardPhaseLow), overlay_f32(f, Data::kReboardPhaseHigh)))
+        strictly_between(platform_phase(f, platform), overlay_f32(f, Data::kReboardPhaseLow),
+                         overlay_f32(f, Data::kReboardPhaseHigh)))
         return carrier_state(f, o, kRising);
     f.set(o, GameObject::velocity[1],
-          f.call_f<float_sum_capped>(speed(f, o, 1), f.get(o, GameObject::velocity_step[1]), f.get(o, GameObject::target_velocity[1])));
+          f.call_f<float_sum_capped>(speed(f, o, 1), f.get(o, GameObject::velocity_step[1]),
+                                     f.get(o, GameObject::target_velocity[1])));
 }
 
 // Carrier contact: the x sides push the player out; landing on its top
@@ -867,12 +891,14 @@ GAME_FUNC(0x80462D6C, 0x1C8, swing_platform_carrier_contact) {
     if (f.get(player, GameObject::kind_code) != game::ObjId::kPlayerKind) return;
     if (push_out_sides(f, Data::kCarrierSide1, Data::kCarrierSide2) != kSide4) return;
     if (f.get(player, GameObject::mode) == kPlayerStunned) return;
-    if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) != 0) {
+    if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) !=
+        0) {
         f.call<shared_state_request_contact>(player, o, offset, 0u);
         return;
     }
     if (speed(f, player, 1) < overlay_f32(f, Data::kCarrierTopSpeed)) {
-        f.set(player, GameObject::local_pos[1], pos(f, player, 1) + (f.rd<float>(offset + 4) + f.rd<float>(half + 4) + 1.0f));
+        f.set(player, GameObject::local_pos[1],
+              pos(f, player, 1) + (f.rd<float>(offset + 4) + f.rd<float>(half + 4) + 1.0f));
         f.set(player, GameObject::velocity[1], speed(f, player, 1) * overlay_f32(f, Data::kCarrierTopFactor));
     }
     const uint32_t pw = work_of(f, player);
@@ -944,7 +970,8 @@ GAME_FUNC(0x80463198, 0xC8, swing_platform_carrier_init) {
 
 GAME_FUNC(0x80463260, 0x58, swing_platform_carrier_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_and_motion<swing_platform_carrier_set_motion>(f, overlay_base() + Data::kCarrier.routines, 16);
+    game::kinds::set_mode_variant_and_motion<swing_platform_carrier_set_motion>(
+        f, overlay_base() + Data::kCarrier.routines, 16);
 }
 
 // swing_platform_weight_set_motion: the carrier weight (0x4502).
@@ -1039,5 +1066,6 @@ GAME_FUNC(0x80463A7C, 0xA4, swing_platform_weight_init) {
 
 GAME_FUNC(0x80463B20, 0x58, swing_platform_weight_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_and_motion<swing_platform_weight_set_motion>(f, overlay_base() + Data::kWeight.routines, 4);
+    game::kinds::set_mode_variant_and_motion<swing_platform_weight_set_motion>(
+        f, overlay_base() + Data::kWeight.routines, 4);
 }

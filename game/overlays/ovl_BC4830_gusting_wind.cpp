@@ -20,9 +20,9 @@
 #include "overlays/kind_routines.h"
 
 using game::GameObject;
+using game::Vtx;
 using game::WindLayerLayout;
 using game::WindOverlay;
-using game::Vtx;
 using game::WindQuad;
 using game::WindWork;
 
@@ -34,19 +34,25 @@ namespace {
 // here, over the kind's layout and the names of its copies.
 struct WindSource {
     static constexpr const WindLayerLayout& layout = game::kWindLayer;
-    static constexpr auto work_set_up = gusting_wind_work_alloc, counters = gusting_wind_reset_counters, vertices = gusting_wind_setup_vertices,
-                          buffers = gusting_wind_setup_buffers, close = gusting_wind_close_buffers, draw = gusting_wind_draw;
-    static constexpr auto setter = gusting_wind_set_state, motion = gusting_wind_set_motion, enter = gusting_wind_start_entry;
-    static constexpr auto move = gusting_wind_move_particles, emit = gusting_wind_emit_quad, build = gusting_wind_build_list, spawn = gusting_wind_spawn_particle,
+    static constexpr auto work_set_up = gusting_wind_work_alloc, counters = gusting_wind_reset_counters,
+                          vertices = gusting_wind_setup_vertices, buffers = gusting_wind_setup_buffers,
+                          close = gusting_wind_close_buffers, draw = gusting_wind_draw;
+    static constexpr auto setter = gusting_wind_set_state, motion = gusting_wind_set_motion,
+                          enter = gusting_wind_start_entry;
+    static constexpr auto move = gusting_wind_move_particles, emit = gusting_wind_emit_quad,
+                          build = gusting_wind_build_list, spawn = gusting_wind_spawn_particle,
                           wind = gusting_wind_gust_cycle;
     static constexpr bool kGusts = true;
 };
 struct DriftLayer {
     static constexpr const WindLayerLayout& layout = game::kDriftLayer;
-    static constexpr auto work_set_up = gusting_wind_drift_work_alloc, counters = gusting_wind_drift_reset_counters, vertices = gusting_wind_drift_setup_vertices,
-                          buffers = gusting_wind_drift_setup_buffers, close = gusting_wind_drift_close_buffers, draw = gusting_wind_drift_draw;
-    static constexpr auto setter = gusting_wind_drift_set_state, motion = gusting_wind_drift_set_motion, enter = gusting_wind_drift_start_entry;
-    static constexpr auto move = gusting_wind_drift_move_particles, emit = gusting_wind_drift_emit_quad, build = gusting_wind_drift_build_list, spawn = gusting_wind_drift_spawn_particle,
+    static constexpr auto work_set_up = gusting_wind_drift_work_alloc, counters = gusting_wind_drift_reset_counters,
+                          vertices = gusting_wind_drift_setup_vertices, buffers = gusting_wind_drift_setup_buffers,
+                          close = gusting_wind_drift_close_buffers, draw = gusting_wind_drift_draw;
+    static constexpr auto setter = gusting_wind_drift_set_state, motion = gusting_wind_drift_set_motion,
+                          enter = gusting_wind_drift_start_entry;
+    static constexpr auto move = gusting_wind_drift_move_particles, emit = gusting_wind_drift_emit_quad,
+                          build = gusting_wind_drift_build_list, spawn = gusting_wind_drift_spawn_particle,
                           wind = gusting_wind_drift_take_wind;
     static constexpr bool kGusts = false;
 };
@@ -89,7 +95,8 @@ void init(const Frame& f) {
     if constexpr (K::kGusts) {
         const float z = f.get(o, GameObject::local_pos[2]) + WindOverlay::kChildDepth;
         f.call<gusting_wind_make_drift>(o, zadove_float_to_bits(f.get(o, GameObject::local_pos[0])),
-                              zadove_float_to_bits(f.get(o, GameObject::local_pos[1])), zadove_float_to_bits(z));
+                                        zadove_float_to_bits(f.get(o, GameObject::local_pos[1])),
+                                        zadove_float_to_bits(z));
         f.set(o, GameObject::sound_column, WindOverlay::kNoSound);
         f.set(o, GameObject::removal_routine, game::address_of<gusting_wind_remove>());
     }
@@ -117,7 +124,8 @@ template <class K>
 void vertices(const Frame& f) {
     const uint32_t w = work_of(f, f.arg_u32(0));
     constexpr int16_t kFar = WindQuad::kPictureTexels << 5;
-    constexpr int16_t kCornerS[WindQuad::kCorners] = {0, kFar, kFar, 0}, kCornerT[WindQuad::kCorners] = {0, 0, kFar, kFar};
+    constexpr int16_t kCornerS[WindQuad::kCorners] = {0, kFar, kFar, 0},
+                      kCornerT[WindQuad::kCorners] = {0, 0, kFar, kFar};
     const uint32_t quads = 2 * K::layout.count;
     for (uint32_t q = 0; q < quads; q++) {
         for (uint32_t c = 0; c < WindQuad::kCorners; c++) {
@@ -202,10 +210,13 @@ void build(const Frame& f) {
     ZadoveStackFrame locals(f.ctx, 8);
     const uint32_t holder = locals.addr(0);
     f.wr<uint32_t>(holder, w + static_cast<uint32_t>(b) * l.buffer_size);
-    const float angle = f.call_f<vector_angle_degrees>(f.get(o, GameObject::velocity[0]), f.get(o, GameObject::velocity[1]));
+    const float angle =
+        f.call_f<vector_angle_degrees>(f.get(o, GameObject::velocity[0]), f.get(o, GameObject::velocity[1]));
     const float sine = f.call_f<angle_sine>(angle), cosine = f.call_f<angle_cosine>(angle);
-    constexpr float kCornerX[WindQuad::kCorners] = {-WindQuad::kHalfSize, WindQuad::kHalfSize, WindQuad::kHalfSize, -WindQuad::kHalfSize};
-    constexpr float kCornerY[WindQuad::kCorners] = {-WindQuad::kHalfSize, -WindQuad::kHalfSize, WindQuad::kHalfSize, WindQuad::kHalfSize};
+    constexpr float kCornerX[WindQuad::kCorners] = {-WindQuad::kHalfSize, WindQuad::kHalfSize, WindQuad::kHalfSize,
+                                                    -WindQuad::kHalfSize};
+    constexpr float kCornerY[WindQuad::kCorners] = {-WindQuad::kHalfSize, -WindQuad::kHalfSize, WindQuad::kHalfSize,
+                                                    WindQuad::kHalfSize};
     const uint32_t frame = w + l.vertices + static_cast<uint32_t>(b) * l.count * WindQuad::kSize;
     for (uint32_t i = 0, n = spawned<K>(f, w); i < n; i++) {
         const uint32_t p = w + l.positions + 8 * i, quad = frame + WindQuad::kSize * i;
@@ -286,7 +297,8 @@ GAME_FUNC(0x804645D0, 0x40, gusting_wind_entry) {
 GAME_FUNC(0x80464610, 0x40, gusting_wind_stop_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<sound_request_table_stop>(WindOverlay::kWindSound, static_cast<uint32_t>(f.get(o, GameObject::sound_column)));
+    f.call<sound_request_table_stop>(WindOverlay::kWindSound,
+                                     static_cast<uint32_t>(f.get(o, GameObject::sound_column)));
     f.set(o, GameObject::sound_column, WindOverlay::kNoSound);
 }
 
@@ -298,10 +310,12 @@ GAME_FUNC(0x80464650, 0x94, gusting_wind_update_sound) {
     const float target = f.get(o, GameObject::target_velocity[0]);
     const int32_t volume =
         target == 0.0f ? 0 : static_cast<int32_t>(std::fabs(f.get(o, GameObject::velocity[0]) * 127.0f / target));
-    const uint32_t args = U32(f.call<sound_args_pan_param>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args =
+        U32(f.call<sound_args_pan_param>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == WindOverlay::kNoSound) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(WindOverlay::kWindSound, args)));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(WindOverlay::kWindSound, args)));
     } else {
         f.call<sound_request_table_update>(WindOverlay::kWindSound, static_cast<uint32_t>(column), args);
     }
@@ -318,9 +332,11 @@ GAME_FUNC(0x80464DAC, 0xF8, gusting_wind_gust_cycle) {
     const float speed = f.get(o, GameObject::velocity[0]);
     if (t < WindOverlay::kRiseEnd) {
         const float target = f.get(o, GameObject::target_velocity[0]);
-        f.set(o, GameObject::velocity[0], speed + (target - speed) * f.rd<float>(overlay_base() + WindOverlay::kRiseFactor));
+        f.set(o, GameObject::velocity[0],
+              speed + (target - speed) * f.rd<float>(overlay_base() + WindOverlay::kRiseFactor));
     } else if (t < WindOverlay::kFallEnd) {
-        f.set(o, GameObject::velocity[0], speed + (0.0f - speed) * f.rd<float>(overlay_base() + WindOverlay::kFallFactor));
+        f.set(o, GameObject::velocity[0],
+              speed + (0.0f - speed) * f.rd<float>(overlay_base() + WindOverlay::kFallFactor));
     } else if (t < WindOverlay::kCalmEnd) {
         f.set(o, GameObject::velocity[0], 0.0f);
     } else {
@@ -357,34 +373,103 @@ GAME_FUNC(0x80466010, 0x1E8, gusting_wind_make_drift) {
 }
 
 // gusting_wind_start_entry: the wind source (0x4096).
-GAME_FUNC(0x804646E4, 0x78, gusting_wind_start_entry) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + WindSource::layout.steps); }
-GAME_FUNC(0x8046475C, 0x5C, gusting_wind_set_motion) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + WindSource::layout.motions); }
-GAME_FUNC(0x804647B8, 0x134, gusting_wind_move_particles) { Frame f(rdram, ctx); move<WindSource>(f); }
-GAME_FUNC(0x804648EC, 0xDC, gusting_wind_emit_quad) { Frame f(rdram, ctx); emit_quad(f); }
-GAME_FUNC(0x804649C8, 0x298, gusting_wind_build_list) { Frame f(rdram, ctx); build<WindSource>(f); }
+GAME_FUNC(0x804646E4, 0x78, gusting_wind_start_entry) {
+    Frame f(rdram, ctx);
+    game::kinds::start_and_show_table_entry(f, overlay_base() + WindSource::layout.steps);
+}
+GAME_FUNC(0x8046475C, 0x5C, gusting_wind_set_motion) {
+    Frame f(rdram, ctx);
+    game::kinds::set_table_motion(f, overlay_base() + WindSource::layout.motions);
+}
+GAME_FUNC(0x804647B8, 0x134, gusting_wind_move_particles) {
+    Frame f(rdram, ctx);
+    move<WindSource>(f);
+}
+GAME_FUNC(0x804648EC, 0xDC, gusting_wind_emit_quad) {
+    Frame f(rdram, ctx);
+    emit_quad(f);
+}
+GAME_FUNC(0x804649C8, 0x298, gusting_wind_build_list) {
+    Frame f(rdram, ctx);
+    build<WindSource>(f);
+}
 // gusting_wind_run_step: Sub-state 1 of the state table: the playing step entry's routine and its
 // pose, nothing of the layer's own.
-GAME_FUNC(0x80464C60, 0x74, gusting_wind_run_step) { Frame f(rdram, ctx); game::kinds::run_table_step(f); }
-GAME_FUNC(0x80464CD4, 0xD8, gusting_wind_spawn_particle) { Frame f(rdram, ctx); spawn<WindSource>(f); }
-GAME_FUNC(0x80464EA4, 0xF4, gusting_wind_state_spawning) { Frame f(rdram, ctx); spawning<WindSource>(f); }
-GAME_FUNC(0x80464F98, 0x48, gusting_wind_state_steady) { Frame f(rdram, ctx); steady<WindSource>(f); }
-GAME_FUNC(0x80464FE0, 0x58, gusting_wind_draw) { Frame f(rdram, ctx); draw<WindSource>(f); }
-GAME_FUNC(0x80465038, 0x20, gusting_wind_close_buffers) { Frame f(rdram, ctx); close_buffers(f); }
-GAME_FUNC(0x80465058, 0x5C, gusting_wind_setup_buffers) { Frame f(rdram, ctx); buffers<WindSource>(f); }
-GAME_FUNC(0x804650B4, 0x188, gusting_wind_setup_vertices) { Frame f(rdram, ctx); vertices<WindSource>(f); }
-GAME_FUNC(0x8046523C, 0x2C, gusting_wind_reset_counters) { Frame f(rdram, ctx); counters<WindSource>(f); }
-GAME_FUNC(0x80465268, 0x40, gusting_wind_work_alloc) { Frame f(rdram, ctx); work_set_up<WindSource>(f); }
-GAME_FUNC(0x804652D0, 0xE8, gusting_wind_init) { Frame f(rdram, ctx); init<WindSource>(f); }
-GAME_FUNC(0x804653B8, 0x6C, gusting_wind_set_state) { Frame f(rdram, ctx); setter<WindSource>(f); }
+GAME_FUNC(0x80464C60, 0x74, gusting_wind_run_step) {
+    Frame f(rdram, ctx);
+    game::kinds::run_table_step(f);
+}
+GAME_FUNC(0x80464CD4, 0xD8, gusting_wind_spawn_particle) {
+    Frame f(rdram, ctx);
+    spawn<WindSource>(f);
+}
+GAME_FUNC(0x80464EA4, 0xF4, gusting_wind_state_spawning) {
+    Frame f(rdram, ctx);
+    spawning<WindSource>(f);
+}
+GAME_FUNC(0x80464F98, 0x48, gusting_wind_state_steady) {
+    Frame f(rdram, ctx);
+    steady<WindSource>(f);
+}
+GAME_FUNC(0x80464FE0, 0x58, gusting_wind_draw) {
+    Frame f(rdram, ctx);
+    draw<WindSource>(f);
+}
+GAME_FUNC(0x80465038, 0x20, gusting_wind_close_buffers) {
+    Frame f(rdram, ctx);
+    close_buffers(f);
+}
+GAME_FUNC(0x80465058, 0x5C, gusting_wind_setup_buffers) {
+    Frame f(rdram, ctx);
+    buffers<WindSource>(f);
+}
+GAME_FUNC(0x804650B4, 0x188, gusting_wind_setup_vertices) {
+    Frame f(rdram, ctx);
+    vertices<WindSource>(f);
+}
+GAME_FUNC(0x8046523C, 0x2C, gusting_wind_reset_counters) {
+    Frame f(rdram, ctx);
+    counters<WindSource>(f);
+}
+GAME_FUNC(0x80465268, 0x40, gusting_wind_work_alloc) {
+    Frame f(rdram, ctx);
+    work_set_up<WindSource>(f);
+}
+GAME_FUNC(0x804652D0, 0xE8, gusting_wind_init) {
+    Frame f(rdram, ctx);
+    init<WindSource>(f);
+}
+GAME_FUNC(0x804653B8, 0x6C, gusting_wind_set_state) {
+    Frame f(rdram, ctx);
+    setter<WindSource>(f);
+}
 
 // gusting_wind_drift_start_entry: the drift layer (0x4097).
-GAME_FUNC(0x80465424, 0x78, gusting_wind_drift_start_entry) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + DriftLayer::layout.steps); }
-GAME_FUNC(0x8046549C, 0x5C, gusting_wind_drift_set_motion) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + DriftLayer::layout.motions); }
-GAME_FUNC(0x804654F8, 0x134, gusting_wind_drift_move_particles) { Frame f(rdram, ctx); move<DriftLayer>(f); }
+GAME_FUNC(0x80465424, 0x78, gusting_wind_drift_start_entry) {
+    Frame f(rdram, ctx);
+    game::kinds::start_and_show_table_entry(f, overlay_base() + DriftLayer::layout.steps);
+}
+GAME_FUNC(0x8046549C, 0x5C, gusting_wind_drift_set_motion) {
+    Frame f(rdram, ctx);
+    game::kinds::set_table_motion(f, overlay_base() + DriftLayer::layout.motions);
+}
+GAME_FUNC(0x804654F8, 0x134, gusting_wind_drift_move_particles) {
+    Frame f(rdram, ctx);
+    move<DriftLayer>(f);
+}
 GAME_FUNC_SAME(0x8046562C, 0xDC, gusting_wind_drift_emit_quad, gusting_wind_emit_quad);
-GAME_FUNC(0x80465708, 0x298, gusting_wind_drift_build_list) { Frame f(rdram, ctx); build<DriftLayer>(f); }
-GAME_FUNC(0x804659A0, 0x70, gusting_wind_drift_run_step) { Frame f(rdram, ctx); game::kinds::run_table_step(f); }
-GAME_FUNC(0x80465A10, 0xD8, gusting_wind_drift_spawn_particle) { Frame f(rdram, ctx); spawn<DriftLayer>(f); }
+GAME_FUNC(0x80465708, 0x298, gusting_wind_drift_build_list) {
+    Frame f(rdram, ctx);
+    build<DriftLayer>(f);
+}
+GAME_FUNC(0x804659A0, 0x70, gusting_wind_drift_run_step) {
+    Frame f(rdram, ctx);
+    game::kinds::run_table_step(f);
+}
+GAME_FUNC(0x80465A10, 0xD8, gusting_wind_drift_spawn_particle) {
+    Frame f(rdram, ctx);
+    spawn<DriftLayer>(f);
+}
 
 // gusting_wind_drift_take_wind: the wind of the source it belongs to; alone, it keeps its own.
 GAME_FUNC(0x80465AE8, 0x1C, gusting_wind_drift_take_wind) {
@@ -393,13 +478,40 @@ GAME_FUNC(0x80465AE8, 0x1C, gusting_wind_drift_take_wind) {
     if (parent != 0) f.set(o, GameObject::velocity[0], f.get(parent, GameObject::velocity[0]));
 }
 
-GAME_FUNC(0x80465B04, 0xE0, gusting_wind_drift_state_spawning) { Frame f(rdram, ctx); spawning<DriftLayer>(f); }
-GAME_FUNC(0x80465BE4, 0x48, gusting_wind_drift_state_steady) { Frame f(rdram, ctx); steady<DriftLayer>(f); }
-GAME_FUNC(0x80465C2C, 0x60, gusting_wind_drift_draw) { Frame f(rdram, ctx); draw<DriftLayer>(f); }
+GAME_FUNC(0x80465B04, 0xE0, gusting_wind_drift_state_spawning) {
+    Frame f(rdram, ctx);
+    spawning<DriftLayer>(f);
+}
+GAME_FUNC(0x80465BE4, 0x48, gusting_wind_drift_state_steady) {
+    Frame f(rdram, ctx);
+    steady<DriftLayer>(f);
+}
+GAME_FUNC(0x80465C2C, 0x60, gusting_wind_drift_draw) {
+    Frame f(rdram, ctx);
+    draw<DriftLayer>(f);
+}
 GAME_FUNC_SAME(0x80465C8C, 0x20, gusting_wind_drift_close_buffers, gusting_wind_close_buffers);
-GAME_FUNC(0x80465CAC, 0x5C, gusting_wind_drift_setup_buffers) { Frame f(rdram, ctx); buffers<DriftLayer>(f); }
-GAME_FUNC(0x80465D08, 0x188, gusting_wind_drift_setup_vertices) { Frame f(rdram, ctx); vertices<DriftLayer>(f); }
-GAME_FUNC(0x80465E90, 0x28, gusting_wind_drift_reset_counters) { Frame f(rdram, ctx); counters<DriftLayer>(f); }
-GAME_FUNC(0x80465EB8, 0x40, gusting_wind_drift_work_alloc) { Frame f(rdram, ctx); work_set_up<DriftLayer>(f); }
-GAME_FUNC(0x80465EF8, 0xAC, gusting_wind_drift_init) { Frame f(rdram, ctx); init<DriftLayer>(f); }
-GAME_FUNC(0x80465FA4, 0x6C, gusting_wind_drift_set_state) { Frame f(rdram, ctx); setter<DriftLayer>(f); }
+GAME_FUNC(0x80465CAC, 0x5C, gusting_wind_drift_setup_buffers) {
+    Frame f(rdram, ctx);
+    buffers<DriftLayer>(f);
+}
+GAME_FUNC(0x80465D08, 0x188, gusting_wind_drift_setup_vertices) {
+    Frame f(rdram, ctx);
+    vertices<DriftLayer>(f);
+}
+GAME_FUNC(0x80465E90, 0x28, gusting_wind_drift_reset_counters) {
+    Frame f(rdram, ctx);
+    counters<DriftLayer>(f);
+}
+GAME_FUNC(0x80465EB8, 0x40, gusting_wind_drift_work_alloc) {
+    Frame f(rdram, ctx);
+    work_set_up<DriftLayer>(f);
+}
+GAME_FUNC(0x80465EF8, 0xAC, gusting_wind_drift_init) {
+    Frame f(rdram, ctx);
+    init<DriftLayer>(f);
+}
+GAME_FUNC(0x80465FA4, 0x6C, gusting_wind_drift_set_state) {
+    Frame f(rdram, ctx);
+    setter<DriftLayer>(f);
+}

@@ -48,8 +48,8 @@ GAME_FUNC(0x80466610, 0xE0, screen_ripple_draw) {
         const uint32_t record = locals.addr(0);
         f.call<view_2d_defaults>(record);
         f.call<view_2d_coords_set>(record, std::bit_cast<uint32_t>(f.get(w, RippleWork::phase)),
-                              std::bit_cast<uint32_t>(f.get(w, RippleWork::row_step)),
-                              std::bit_cast<uint32_t>(f.get(w, RippleWork::amplitude)));
+                                   std::bit_cast<uint32_t>(f.get(w, RippleWork::row_step)),
+                                   std::bit_cast<uint32_t>(f.get(w, RippleWork::amplitude)));
         f.call<view_2d_extra_set>(record, x0, y0, x1, y1);
         f.call<view_2d_frame_image_set>(record);
         f.call<row_shift_window_draw>(record, holder);

@@ -68,8 +68,9 @@ std::pair<uint8_t, uint8_t> extent(const Frame& f, uint32_t bytes, int32_t n, ui
 void trace(const Frame& f, uint32_t w, uint32_t o, uint32_t xs, uint32_t ys, game::Field<int32_t> count,
            game::Field<int16_t> pose, game::Field<uint8_t> top, game::Field<uint8_t> bottom) {
     // An outline longer than its lists is cut at their end.
-    const int32_t n = std::min(static_cast<int32_t>(f.call<object_cell_map_trace>(o, w + xs, w + ys, MorphWork::width.at(w), f.get(w, pose))),
-                               static_cast<int32_t>(MorphWork::kOutlinePoints));
+    const int32_t n = std::min(
+        static_cast<int32_t>(f.call<object_cell_map_trace>(o, w + xs, w + ys, MorphWork::width.at(w), f.get(w, pose))),
+        static_cast<int32_t>(MorphWork::kOutlinePoints));
     f.set(w, count, n);
     const int16_t h = f.get(w, MorphWork::height);
     const auto [lo, hi] = extent(f, w + ys, n, static_cast<uint8_t>(h));
@@ -130,9 +131,9 @@ GAME_FUNC(0x80466950, 0xBC, shape_morph_follow) {
     const uint32_t a = f.get(w, MorphWork::old_form), b = f.get(w, MorphWork::new_form);
     const float t = f.get(w, MorphWork::blend);
     for (uint32_t i = 0; i < 2; i++)
-        GameObject::local_scale.set(rdram, m, i,
-                                    (1.0f - t) * GameObject::local_scale.get(rdram, a, i) +
-                                        t * GameObject::local_scale.get(rdram, b, i));
+        GameObject::local_scale.set(
+            rdram, m, i,
+            (1.0f - t) * GameObject::local_scale.get(rdram, a, i) + t * GameObject::local_scale.get(rdram, b, i));
     const float angle = GameObject::local_rot.get(rdram, p, 2);
     GameObject::local_rot.set(rdram, m, 2, f.call<object_mirror_flag>(p) != 0 ? -angle : angle);
 }
@@ -230,9 +231,9 @@ GAME_FUNC(0x80467834, 0xD8, shape_morph_state_row_widths) {
     f.call<shape_morph_flip_mesh>(m);
     const uint32_t a = f.get(w, MorphWork::old_form), b = f.get(w, MorphWork::new_form);
     f.call<cell_map_row_counts>(picture(f, a, f.get(w, MorphWork::old_pose)), palette(f, a), GameObject::width.at(a),
-                          w + MorphWork::kOldRows);
+                                w + MorphWork::kOldRows);
     f.call<cell_map_row_counts>(picture(f, b, f.get(w, MorphWork::new_pose)), palette(f, b), GameObject::width.at(b),
-                          w + MorphWork::kNewRows);
+                                w + MorphWork::kNewRows);
     set_state(f, m, kPlot);
     f.call<shape_morph_follow>(m);
 }
@@ -251,7 +252,8 @@ GAME_FUNC(0x8046790C, 0x200, shape_morph_blend_outlines) {
     float at = 0.0f;
     for (int32_t i = 0; i < n; i++, at += d) {
         const auto j = static_cast<uint32_t>(static_cast<int32_t>(at));
-        const uint32_t ia = resample_new ? static_cast<uint32_t>(i) : j, ib = resample_new ? j : static_cast<uint32_t>(i);
+        const uint32_t ia = resample_new ? static_cast<uint32_t>(i) : j,
+                       ib = resample_new ? j : static_cast<uint32_t>(i);
         const auto mix = [&](uint32_t old_list, uint32_t new_list) {
             const float from = static_cast<float>(f.rd<uint8_t>(w + old_list + ia));
             const float to = static_cast<float>(f.rd<uint8_t>(w + new_list + ib));
@@ -270,8 +272,12 @@ GAME_FUNC(0x80467B0C, 0x198, shape_morph_plot_outline) {
     const uint32_t w = work_of(f, f.arg_u32(0));
     const uint32_t frame = building_frame(f, w);
     const int32_t width = f.get(w, MorphWork::width);
-    const auto x = [&](int32_t i) { return static_cast<int32_t>(f.rd<uint8_t>(w + MorphWork::kBlendX + static_cast<uint32_t>(i))); };
-    const auto y = [&](int32_t i) { return static_cast<int32_t>(f.rd<uint8_t>(w + MorphWork::kBlendY + static_cast<uint32_t>(i))); };
+    const auto x = [&](int32_t i) {
+        return static_cast<int32_t>(f.rd<uint8_t>(w + MorphWork::kBlendX + static_cast<uint32_t>(i)));
+    };
+    const auto y = [&](int32_t i) {
+        return static_cast<int32_t>(f.rd<uint8_t>(w + MorphWork::kBlendY + static_cast<uint32_t>(i)));
+    };
     const auto plot = [&](int32_t px, int32_t py) {
         f.wr<uint8_t>(frame + static_cast<uint32_t>(py * width + px), MorphWork::kOutline);
     };
@@ -320,8 +326,9 @@ GAME_FUNC(0x80467E20, 0x90, shape_morph_state_clear_outside) {
     Frame f(rdram, ctx);
     const uint32_t m = f.arg_u32(0), w = work_of(f, m);
     f.call<shape_morph_flip_mesh>(m);
-    f.call<image_corner_region_fill>(static_cast<int32_t>(f.get(w, MorphWork::width)), static_cast<int32_t>(f.get(w, MorphWork::height)),
-                          building_frame(f, w), 0u, uint32_t{MorphWork::kInside});
+    f.call<image_corner_region_fill>(static_cast<int32_t>(f.get(w, MorphWork::width)),
+                                     static_cast<int32_t>(f.get(w, MorphWork::height)), building_frame(f, w), 0u,
+                                     uint32_t{MorphWork::kInside});
     f.call<shape_morph_copy_to_bank>(m);
     set_state(f, m, kPaintOld);
     f.call<shape_morph_follow>(m);
@@ -331,9 +338,10 @@ GAME_FUNC(0x80467E20, 0x90, shape_morph_state_clear_outside) {
 GAME_FUNC(0x80467EB0, 0x78, shape_morph_paint_old) {
     Frame f(rdram, ctx);
     const uint32_t w = work_of(f, f.arg_u32(0));
-    f.call<object_picture_paint_into_shape>(f.get(w, MorphWork::old_form), building_frame(f, w), w + MorphWork::kOldRows,
-                          MorphWork::old_top.at(w), w + MorphWork::kShapeRows, MorphWork::shape_top.at(w),
-                          MorphWork::width.at(w), static_cast<int32_t>(f.get(w, MorphWork::old_pose)));
+    f.call<object_picture_paint_into_shape>(
+        f.get(w, MorphWork::old_form), building_frame(f, w), w + MorphWork::kOldRows, MorphWork::old_top.at(w),
+        w + MorphWork::kShapeRows, MorphWork::shape_top.at(w), MorphWork::width.at(w),
+        static_cast<int32_t>(f.get(w, MorphWork::old_pose)));
 }
 
 // Sub-state 4: the filled shape's rows and extent, then the old painting.
@@ -342,7 +350,7 @@ GAME_FUNC(0x80467F28, 0xF8, shape_morph_state_paint_old) {
     const uint32_t m = f.arg_u32(0), w = work_of(f, m);
     f.call<shape_morph_flip_mesh>(m);
     f.call<cell_map_row_counts>(building_frame(f, w), palette(f, f.get(w, MorphWork::old_form)), MorphWork::width.at(w),
-                          w + MorphWork::kShapeRows);
+                                w + MorphWork::kShapeRows);
     const auto [lo, hi] = extent(f, w + MorphWork::kBlendY, f.get(w, MorphWork::blend_count),
                                  static_cast<uint8_t>(f.get(w, MorphWork::height)));
     f.set(w, MorphWork::shape_top, lo);
@@ -385,10 +393,10 @@ GAME_FUNC(0x80468100, 0x8C, shape_morph_state_paint_new) {
     Frame f(rdram, ctx);
     const uint32_t m = f.arg_u32(0), w = work_of(f, m);
     f.call<shape_morph_flip_mesh>(m);
-    f.call<object_picture_paint_into_shape>(f.get(w, MorphWork::new_form), building_frame(f, w) + MorphWork::kBankStride,
-                          w + MorphWork::kNewRows, MorphWork::new_top.at(w), w + MorphWork::kShapeRows,
-                          MorphWork::shape_top.at(w), MorphWork::width.at(w),
-                          static_cast<int32_t>(f.get(w, MorphWork::new_pose)));
+    f.call<object_picture_paint_into_shape>(
+        f.get(w, MorphWork::new_form), building_frame(f, w) + MorphWork::kBankStride, w + MorphWork::kNewRows,
+        MorphWork::new_top.at(w), w + MorphWork::kShapeRows, MorphWork::shape_top.at(w), MorphWork::width.at(w),
+        static_cast<int32_t>(f.get(w, MorphWork::new_pose)));
     f.call<shape_morph_step>(m);
 }
 
@@ -472,11 +480,12 @@ GAME_FUNC(0x804682B4, 0x400, shape_morph_init) {
     f.set(w, MorphWork::height, height);
     const int32_t hw = width / 2, hh = height / 2, s = width * 128, mid = (height >> 1) * 128;
     const int32_t corners[MorphWork::kVertexCount][4] = {
-        {-hw, -hh, 0, 0},  {hw, -hh, s, 0},  {hw, 0, s, mid},         {-hw, 1, 0, mid},
-        {-hw, 1, 0, 128},  {hw, 0, s, 128},  {hw, hh, s, mid + 128},  {-hw, hh, 0, mid + 128},
+        {-hw, -hh, 0, 0}, {hw, -hh, s, 0}, {hw, 0, s, mid},        {-hw, 1, 0, mid},
+        {-hw, 1, 0, 128}, {hw, 0, s, 128}, {hw, hh, s, mid + 128}, {-hw, hh, 0, mid + 128},
     };
     for (uint32_t i = 0; i < MorphWork::kVertexCount; i++)
-        put_vertex(f, w + MorphWork::kVertices + Vtx::kSize * i, corners[i][0], corners[i][1], corners[i][2], corners[i][3]);
+        put_vertex(f, w + MorphWork::kVertices + Vtx::kSize * i, corners[i][0], corners[i][1], corners[i][2],
+                   corners[i][3]);
     f.set(w, MorphWork::mesh, 0);
     if (game::kinds::meshes_enabled(f)) {
         const uint32_t mesh = static_cast<uint32_t>(f.call<grid_mesh_alloc>());

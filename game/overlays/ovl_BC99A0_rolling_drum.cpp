@@ -77,9 +77,9 @@ void enter(const Frame& f, uint32_t t, uint32_t sub) { f.call<rolling_drum_tread
 
 // The y velocity that brings the tread to the rim at height v this frame.
 void steer_to(const Frame& f, uint32_t t, float v) {
-    GameObject::velocity.set(f.rdram, t, 1,
-                             (kRadius - v) * GameObject::local_scale.get(f.rdram, t, 1) -
-                                 GameObject::local_pos.get(f.rdram, t, 1));
+    GameObject::velocity.set(
+        f.rdram, t, 1,
+        (kRadius - v) * GameObject::local_scale.get(f.rdram, t, 1) - GameObject::local_pos.get(f.rdram, t, 1));
 }
 
 void turn(const Frame& f, uint32_t w) {
@@ -118,8 +118,9 @@ void put_corner(const Frame& f, uint32_t v, int16_t x, int16_t y, int16_t s, int
 GAME_FUNC(0x80469740, 0x40, rolling_drum_entry) {
     Frame f(rdram, ctx);
     const uint16_t kind = f.rd<uint16_t>(f.arg_u32(0));
-    f.ret(kind == kDrumKind ? game::address_of<rolling_drum_init>()
-                            : kind == kTreadKind ? game::address_of<rolling_drum_tread_init>() : 0u);
+    f.ret(kind == kDrumKind    ? game::address_of<rolling_drum_init>()
+          : kind == kTreadKind ? game::address_of<rolling_drum_tread_init>()
+                               : 0u);
 }
 
 // Tread: motion n of the sub-state's list.
@@ -128,7 +129,7 @@ GAME_FUNC(0x80469780, 0x4C, rolling_drum_tread_set_motion) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
     f.call<object_motion_params_load>(o, game::kinds::word_for_sub_state(f, overlay_base() + Data::kTreadMotions, o) +
-                                 game::MotionDescriptor::kSize * n);
+                                             game::MotionDescriptor::kSize * n);
 }
 
 // rolling_drum_tread_draw: the tread's draw routine: it is not seen.
@@ -542,7 +543,8 @@ GAME_FUNC(0x8046AFC8, 0xC4, rolling_drum_play_sound) {
         f.call<sound_args_pan_param>(f.arg_u32(1), f.get(t, GameObject::screen_x), f.get(t, GameObject::screen_y)));
     const int16_t column = f.get(t, GameObject::sound_column);
     if (column == kNoColumn) {
-        f.set(t, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(kSpinSound, args)));
+        f.set(t, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(kSpinSound, args)));
         return;
     }
     const auto state = static_cast<int32_t>(f.call<sound_request_table_busy>(kSpinSound, column));
@@ -673,7 +675,8 @@ GAME_FUNC(0x8046B40C, 0x4A8, rolling_drum_build_list) {
     l.put(0xF3000000u, 0x07000000u | (lrs & 0xFFF) << 12 | dxt);
     l.pipe_sync();
     l.put(0xF5480000u | line << 9, 0u);
-    l.put(0xF2000000u, (static_cast<uint32_t>((tw - 1) * 4) & 0xFFC) << 12 | (static_cast<uint32_t>(th * 4 - 4) & 0xFFF));
+    l.put(0xF2000000u,
+          (static_cast<uint32_t>((tw - 1) * 4) & 0xFFC) << 12 | (static_cast<uint32_t>(th * 4 - 4) & 0xFFF));
     l.put(game::gfx::gbi::move_word(game::gfx::gbi::kMwNumLight, 0, game::gfx::gbi::num_lights(1)));
     l.put(game::gfx::gbi::move_word(game::gfx::gbi::kMwNumLight, 0, game::gfx::gbi::num_lights(1)));
     l.put(0x03860010u, w + DrumWork::kDirectional);
@@ -683,7 +686,8 @@ GAME_FUNC(0x8046B40C, 0x4A8, rolling_drum_build_list) {
     // Face 0's second triangle is wound the other way round.
     l.put(0xB1000406u, 0x00020006u);
     for (uint32_t k = 1; k < kCorners; k++)
-        l.put(0xB1000000u | (8 * k) << 16 | (8 * k + 4) << 8 | (8 * k + 6), (8 * k + 2) << 16 | (8 * k) << 8 | (8 * k + 6));
+        l.put(0xB1000000u | (8 * k) << 16 | (8 * k + 4) << 8 | (8 * k + 6),
+              (8 * k + 2) << 16 | (8 * k) << 8 | (8 * k + 6));
     l.put(0xBD000000u, 0u);
     l.end_list();
     f.set(w, DrumWork::buffer_index, n);
@@ -696,7 +700,9 @@ GAME_FUNC(0x8046B8B4, 0x2AC, rolling_drum_build_vertices) {
     const uint32_t w = work_of(f, f.arg_u32(0));
     const float turned = f.get(w, DrumWork::angle) * overlay_f32(f, Data::kAngleFactor) / 180.0f;
     const float spacing = overlay_f32(f, Data::kCornerSpacing);
-    const auto vertex = [&](uint32_t i) { return w + DrumWork::kVertices + game::Vtx::kSize * (i % DrumWork::kVertexCount); };
+    const auto vertex = [&](uint32_t i) {
+        return w + DrumWork::kVertices + game::Vtx::kSize * (i % DrumWork::kVertexCount);
+    };
     for (uint32_t v = 0; v < kCorners; v++) {
         const float s = f.call_f<fsin>(static_cast<float>(v) * spacing / 6.0f + turned);
         const float e = std::fabs(4.0f * s);

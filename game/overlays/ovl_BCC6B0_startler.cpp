@@ -53,7 +53,8 @@ void move(const game::Frame& f, uint32_t o) {
     f.call_addr(f.rd<uint32_t>(overlay_base() + Data::kMovements + 4 * face), o);
 }
 void sound(const game::Frame& f, uint32_t o, int32_t n) {
-    f.call<sound_request_effect>(n, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        n, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 int32_t count_frame(const game::Frame& f, uint32_t o) {
     const int32_t n = f.get(o, GameObject::kind_word) + 1;
@@ -66,7 +67,9 @@ int32_t count_frame(const game::Frame& f, uint32_t o) {
 void count_action(const game::Frame& f, uint32_t w) {
     f.set(w, StartlerWork::actions, std::min(f.get(w, StartlerWork::actions) + 1, StartlerWork::kLastAction));
 }
-uint32_t contact_word(const game::Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::contact); }
+uint32_t contact_word(const game::Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::contact);
+}
 
 // The player within reach on the given side of it (its facing, or the
 // facing turned for behind).
@@ -142,7 +145,8 @@ GAME_FUNC(0x8046C50C, 0x104, startler_contact) {
             enter(f, o, kBump);
             f.call<shared_state_request_knock_vertical>(other, kBumpHop);
             const bool first = side == kSide1;
-            GameObject::velocity.set(rdram, o, 0, overlay_f32(f, first ? Data::kBumpSpeedSide1 : Data::kBumpSpeedOther));
+            GameObject::velocity.set(rdram, o, 0,
+                                     overlay_f32(f, first ? Data::kBumpSpeedSide1 : Data::kBumpSpeedOther));
             GameObject::velocity.set(rdram, other, 0, first ? -kPlayerPush : kPlayerPush);
             sound(f, o, kBumpSound);
         }
@@ -196,8 +200,9 @@ GAME_FUNC(0x8046C6F0, 0x9C, startler_event) {
 GAME_FUNC(0x8046C78C, 0x38, startler_apply_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t fr = f.get(work_of(f, o), StartlerWork::frames) +
-                        StartlerFrame::kSize * static_cast<uint32_t>(f.get(GameObject::step_block.at(o), ObjStepBlock::step));
+    const uint32_t fr =
+        f.get(work_of(f, o), StartlerWork::frames) +
+        StartlerFrame::kSize * static_cast<uint32_t>(f.get(GameObject::step_block.at(o), ObjStepBlock::step));
     GameObject::local_scale.set(rdram, o, 0, f.get(fr, StartlerFrame::scale_x));
     GameObject::local_scale.set(rdram, o, 1, f.get(fr, StartlerFrame::scale_y));
     GameObject::local_rot.set(rdram, o, 2, f.get(fr, StartlerFrame::angle));
@@ -259,7 +264,9 @@ GAME_FUNC(0x8046CA1C, 0x13C, startler_state_watch_ahead) {
     if (player_near(f, o, player, facing(f, o))) return alarm(f, o);
     if (count_frame(f, o) < kWatchFrames) return;
     const uint32_t w = work_of(f, o);
-    enter(f, o, f.rd<uint8_t>(overlay_base() + Data::kDecisions + static_cast<uint32_t>(f.get(w, StartlerWork::actions) >> 2)));
+    enter(
+        f, o,
+        f.rd<uint8_t>(overlay_base() + Data::kDecisions + static_cast<uint32_t>(f.get(w, StartlerWork::actions) >> 2)));
     count_action(f, w);
     if (sub_mode(f, o) != kAltWalk) sound(f, o, kLookSound);
 }
@@ -271,7 +278,9 @@ GAME_FUNC(0x8046CB58, 0xA8, startler_state_decide) {
     y_step(f, o);
     if (count_frame(f, o) <= 0) return;
     const uint32_t w = work_of(f, o);
-    const uint8_t next = (f.get(w, StartlerWork::actions) & 0x2) != 0 ? kWatchAhead : sub_mode(f, o) == kChoiceA ? kChoiceB : 5;
+    const uint8_t next = (f.get(w, StartlerWork::actions) & 0x2) != 0 ? kWatchAhead
+                         : sub_mode(f, o) == kChoiceA                 ? kChoiceB
+                                                                      : 5;
     enter(f, o, next);
     count_action(f, w);
 }
@@ -399,8 +408,9 @@ GAME_FUNC(0x8046D218, 0xF0, startler_state_thrown) {
     const uint32_t o = f.arg_u32(0);
     const float grow = overlay_f32(f, Data::kRegrowth);
     for (uint32_t i = 0; i < 2; i++)
-        GameObject::local_scale.set(rdram, o, i,
-                                    std::min(GameObject::local_scale.get(rdram, o, i) + grow, GameObject::base_scale.get(rdram, o, i)));
+        GameObject::local_scale.set(
+            rdram, o, i,
+            std::min(GameObject::local_scale.get(rdram, o, i) + grow, GameObject::base_scale.get(rdram, o, i)));
     f.set(o, GameObject::hidden, 0);
     move(f, o);
     if ((contact_word(f, o) & game::ObjProbeSet::kFloorContact) != 0 && GameObject::velocity.get(rdram, o, 0) == 0.0f)

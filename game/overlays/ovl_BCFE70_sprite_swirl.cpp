@@ -62,7 +62,8 @@ GAME_FUNC(0x8046FC20, 0x7C, sprite_swirl_follow_parent) {
     const uint32_t p = f.get(o, GameObject::parent);
     if (p == 0) return;
     const float factor = overlay_f32(f, Data::kScaleFactor);
-    for (uint32_t i = 0; i < 2; i++) GameObject::local_scale.set(rdram, o, i, GameObject::local_scale.get(rdram, p, i) * factor);
+    for (uint32_t i = 0; i < 2; i++)
+        GameObject::local_scale.set(rdram, o, i, GameObject::local_scale.get(rdram, p, i) * factor);
     const float angle = GameObject::local_rot.get(rdram, p, 2);
     GameObject::local_rot.set(rdram, o, 2, f.call<object_mirror_flag>(p) != 0 ? -angle : angle);
 }
@@ -74,8 +75,9 @@ GAME_FUNC(0x8046FC9C, 0x468, sprite_swirl_measure_distances) {
     const int32_t cx = f.get(w, SwirlWork::centre_x), cy = f.get(w, SwirlWork::centre_y);
     const float k = overlay_f32(f, Data::kDistanceFactor);
     for (uint32_t i = 0; i < SwirlWork::kVertices; i++)
-        SwirlWork::distance.set(rdram, w, i,
-                                scaled_distance(SwirlWork::rest_x.get(rdram, w, i), SwirlWork::rest_y.get(rdram, w, i), cx, cy, k));
+        SwirlWork::distance.set(
+            rdram, w, i,
+            scaled_distance(SwirlWork::rest_x.get(rdram, w, i), SwirlWork::rest_y.get(rdram, w, i), cx, cy, k));
     f.set(w, SwirlWork::origin_distance, scaled_distance(0, 0, cx, cy, k));
 }
 
@@ -221,7 +223,8 @@ GAME_FUNC(0x80470A28, 0x3C0, sprite_swirl_init) {
     const int32_t width = f.get(p, GameObject::width), height = f.get(p, GameObject::height);
     const uint32_t images = f.get(p, GameObject::kind_desc);
     f.set(w, SwirlWork::image,
-          f.get(images, game::ObjKindDesc::images) + static_cast<uint32_t>(width * height * f.get(p, GameObject::frame_id)));
+          f.get(images, game::ObjKindDesc::images) +
+              static_cast<uint32_t>(width * height * f.get(p, GameObject::frame_id)));
     f.set(w, SwirlWork::palette, f.get(images, game::ObjKindDesc::image_data));
     f.set(w, SwirlWork::width, width);
     f.set(w, SwirlWork::height, height);

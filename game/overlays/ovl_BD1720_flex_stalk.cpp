@@ -118,10 +118,17 @@ GAME_FUNC(0x804714D0, 0x60, flex_stalk_init_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (f.get(o, GameObject::kind_code)) {
-        case kStalkKind: f.call<flex_stalk_init>(o); break;
-        case kPlatformKind: f.call<flex_stalk_platform_init>(o); break;
-        case kCarrierKind: f.call<flex_stalk_carrier_init>(o); break;
-        default: break;
+        case kStalkKind:
+            f.call<flex_stalk_init>(o);
+            break;
+        case kPlatformKind:
+            f.call<flex_stalk_platform_init>(o);
+            break;
+        case kCarrierKind:
+            f.call<flex_stalk_carrier_init>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -161,7 +168,8 @@ GAME_FUNC(0x804716A4, 0x30, flex_stalk_remove) {
 GAME_FUNC(0x804716D4, 0x144, flex_stalk_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::kind_desc, static_cast<uint32_t>(f.call<resource_set_kind_desc>(f.get(o, GameObject::kind_code))));
+    f.set(o, GameObject::kind_desc,
+          static_cast<uint32_t>(f.call<resource_set_kind_desc>(f.get(o, GameObject::kind_code))));
     if (f.call<flex_stalk_work_alloc>(o) == 0) {
         f.call<object_destroy>(o);
         return;
@@ -232,8 +240,8 @@ GAME_FUNC(0x80471970, 0x88, flex_stalk_platform_frame) {
     f.set(w, StalkWork::was_riding, f.get(w, StalkWork::riding));
     f.set(w, StalkWork::riding, static_cast<int32_t>(f.call<flex_stalk_player_on>(o)));
     if (f.get(w, StalkWork::was_riding) == 0 && f.get(w, StalkWork::riding) != 0)
-        f.call<sound_request_effect>(kBoardSound,
-                              f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+        f.call<sound_request_effect>(
+            kBoardSound, f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
 }
 
 // Platform: enter a state.
@@ -390,11 +398,12 @@ GAME_FUNC(0x80471DB4, 0x6C, flex_stalk_work_init) {
 GAME_FUNC(0x80471E20, 0x198, flex_stalk_build_quads) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), v = f.arg_u32(1);
-    const auto x = static_cast<int32_t>(f.get(w, StalkWork::tip_x)), y = static_cast<int32_t>(f.get(w, StalkWork::tip_y));
+    const auto x = static_cast<int32_t>(f.get(w, StalkWork::tip_x)),
+               y = static_cast<int32_t>(f.get(w, StalkWork::tip_y));
     const int32_t mx = x >> 1, my = y >> 1;
-    const int32_t corners[8][4] = {{-64, 0, 0, 0},         {64, 0, 4096, 0},        {mx - 64, my, 0, 2048},
-                                   {mx + 64, my, 4096, 2048}, {mx - 64, my, 0, 0},     {mx + 64, my, 4096, 0},
-                                   {x - 64, y, 0, 2048},     {x + 64, y, 4096, 2048}};
+    const int32_t corners[8][4] = {
+        {-64, 0, 0, 0},      {64, 0, 4096, 0},       {mx - 64, my, 0, 2048}, {mx + 64, my, 4096, 2048},
+        {mx - 64, my, 0, 0}, {mx + 64, my, 4096, 0}, {x - 64, y, 0, 2048},   {x + 64, y, 4096, 2048}};
     for (uint32_t i = 0; i < 8; i++)
         put_vertex(f, v + game::Vtx::kSize * i, corners[i][0], corners[i][1], static_cast<int16_t>(corners[i][2]),
                    static_cast<int16_t>(corners[i][3]));
@@ -421,7 +430,8 @@ GAME_FUNC(0x80471FB8, 0x40C, flex_stalk_draw) {
     const uint32_t line = static_cast<uint32_t>((tw + 7) >> 3) & 0x1FF;
     const uint32_t block = 0x07000000u | (static_cast<uint32_t>(l) & 0xFFF) << 12 | (static_cast<uint32_t>(d) & 0xFFF);
     const uint32_t tile = 0xF5680000u | line << 9;
-    const uint32_t size = (static_cast<uint32_t>((tw - 1) * 4) & 0xFFF) << 12 | (static_cast<uint32_t>((th - 1) * 4) & 0xFFF);
+    const uint32_t size =
+        (static_cast<uint32_t>((tw - 1) * 4) & 0xFFF) << 12 | (static_cast<uint32_t>((th - 1) * 4) & 0xFFF);
     const uint32_t texture = f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::images);
     game::gfx::DisplayList list(rdram, holder);
     list.put(0x0400207Fu, v);
@@ -466,7 +476,8 @@ GAME_FUNC(0x80472440, 0x21C, flex_stalk_read_stick) {
         f.call<flex_stalk_play_grow_sound>(o, platform);
     } else {
         f.call<flex_stalk_stop_grow_sound>(o);
-        if (f.get(w, StalkWork::tip_x) != f.get(w, StalkWork::goal_x) || f.get(w, StalkWork::tip_y) != f.get(w, StalkWork::goal_y))
+        if (f.get(w, StalkWork::tip_x) != f.get(w, StalkWork::goal_x) ||
+            f.get(w, StalkWork::tip_y) != f.get(w, StalkWork::goal_y))
             f.call<flex_stalk_play_return_sound>(o, platform);
         else
             f.call<flex_stalk_stop_return_sound>(o);
@@ -529,7 +540,8 @@ GAME_FUNC(0x80472820, 0x3DC, flex_stalk_state_steer) {
         const float dx = x - gx, dy = y - gy;
         const float speed = std::clamp(0.5f * std::sqrt(dx * dx + dy * dy), 0.5f, 2.0f);
         const auto [sx, sy] = axis_steps(f, dx, dy, speed);
-        if ((x < gx && f.call<flex_stalk_wall_toward_right>(w) == 0) || (x > gx && f.call<flex_stalk_wall_toward_left>(w) == 0))
+        if ((x < gx && f.call<flex_stalk_wall_toward_right>(w) == 0) ||
+            (x > gx && f.call<flex_stalk_wall_toward_left>(w) == 0))
             x = approach(x, gx, sx);
         y = approach(y, gy, sy);
         f.set(o, GameObject::kind_word, kIdleFrames);
@@ -600,9 +612,9 @@ GAME_FUNC(0x80472DA0, 0x90, flex_stalk_spawn) {
     const uint32_t pos = f.arg_u32(0), scale = f.arg_u32(1);
     const auto n = static_cast<uint16_t>(f.call<kind_free_instance_number>(kStalkKind));
     if (n == game::ObjId::kNoInstance) return f.ret(0);
-    const uint32_t o = static_cast<uint32_t>(f.call<object_create>(static_cast<uint32_t>(kStalkKind) << 16 | kStalkClassBits | n,
-                                                                   f.rd<uint32_t>(pos), f.rd<uint32_t>(pos + 4),
-                                                                   f.rd<uint32_t>(pos + 8)));
+    const uint32_t o = static_cast<uint32_t>(
+        f.call<object_create>(static_cast<uint32_t>(kStalkKind) << 16 | kStalkClassBits | n, f.rd<uint32_t>(pos),
+                              f.rd<uint32_t>(pos + 4), f.rd<uint32_t>(pos + 8)));
     if (o != 0 && scale != 0)
         for (uint32_t i = 0; i < 3; i++) GameObject::local_scale.set(rdram, o, i, f.rd<float>(scale + 4 * i));
     f.ret(o);

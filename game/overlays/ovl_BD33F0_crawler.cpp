@@ -142,8 +142,12 @@ GAME_FUNC(0x804733F0, 0xD4, crawler_probe_side) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1);
     const bool ahead = (i == kSideA && facing(f, o) == 0) || (i == kSideB && facing(f, o) != 0);
-    if (ahead) push_out(f, o, i, game::address_of<probe_entry_push_right_biased>(), game::address_of<probe_cancel_left_push>());
-    else push_out(f, o, i, game::address_of<probe_entry_push_left_biased>(), game::address_of<probe_cancel_right_push>());
+    if (ahead)
+        push_out(f, o, i, game::address_of<probe_entry_push_right_biased>(),
+                 game::address_of<probe_cancel_left_push>());
+    else
+        push_out(f, o, i, game::address_of<probe_entry_push_left_biased>(),
+                 game::address_of<probe_cancel_right_push>());
     if (f.get(collision::entry_of(rdram, o, i), ProbeEntry::valid) != 0) raise(f, o, CrawlerWork::kTurnDue);
 }
 
@@ -172,8 +176,10 @@ GAME_FUNC(0x80473520, 0x1A0, crawler_probe_bottom) {
     set_angle(f, o, d > ease || d < overlay_f32(f, Data::kSlopeBelow) ? a - ease * d : a - d);
     float vx = u * f.call_f<angle_cosine>(0.5f * v);
     const int32_t face = f.get(o, GameObject::motion_index);
-    if (face != 0 && v < 0.0f) vx *= overlay_f32(f, Data::kDownhillFactor);
-    else if (face == 0 && v > 0.0f) vx *= overlay_f32(f, Data::kUphillFactor);
+    if (face != 0 && v < 0.0f)
+        vx *= overlay_f32(f, Data::kDownhillFactor);
+    else if (face == 0 && v > 0.0f)
+        vx *= overlay_f32(f, Data::kUphillFactor);
     GameObject::velocity.set(rdram, o, 0, vx);
     raise(f, o, CrawlerWork::kOnFloor);
 }
@@ -190,7 +196,8 @@ GAME_FUNC(0x804736C0, 0x14C, crawler_motion_step) {
     f.set(work_of(f, o), CrawlerWork::flags, 0);
     const uint32_t probes = f.get(o, GameObject::probe_set);
     f.call<probe_set_step>(o, probes);
-    const uint32_t count = std::min(f.get(collision::header_of(rdram, probes), game::ProbeHeader::count), Data::kProbes);
+    const uint32_t count =
+        std::min(f.get(collision::header_of(rdram, probes), game::ProbeHeader::count), Data::kProbes);
     for (uint32_t i = count; i-- > 0;) {
         const bool solid = collision::solid(f.get(collision::entry_of(rdram, o, i), ProbeEntry::code));
         if (i == kLedgeProbe) {
@@ -205,10 +212,13 @@ GAME_FUNC(0x804736C0, 0x14C, crawler_motion_step) {
 GAME_FUNC(0x8047380C, 0x70, crawler_apply_frame) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t fr = f.get(work_of(f, o), CrawlerWork::frames) +
-                        CrawlerFrame::kSize * static_cast<uint32_t>(f.get(GameObject::step_block.at(o), ObjStepBlock::step));
-    GameObject::local_pos.set(rdram, o, 0, GameObject::local_pos.get(rdram, o, 0) + static_cast<float>(f.get(fr, CrawlerFrame::dx)));
-    GameObject::local_pos.set(rdram, o, 1, GameObject::local_pos.get(rdram, o, 1) + static_cast<float>(f.get(fr, CrawlerFrame::dy)));
+    const uint32_t fr =
+        f.get(work_of(f, o), CrawlerWork::frames) +
+        CrawlerFrame::kSize * static_cast<uint32_t>(f.get(GameObject::step_block.at(o), ObjStepBlock::step));
+    GameObject::local_pos.set(rdram, o, 0,
+                              GameObject::local_pos.get(rdram, o, 0) + static_cast<float>(f.get(fr, CrawlerFrame::dx)));
+    GameObject::local_pos.set(rdram, o, 1,
+                              GameObject::local_pos.get(rdram, o, 1) + static_cast<float>(f.get(fr, CrawlerFrame::dy)));
     GameObject::local_scale.set(rdram, o, 0, f.get(fr, CrawlerFrame::scale_x));
     GameObject::local_scale.set(rdram, o, 1, f.get(fr, CrawlerFrame::scale_y));
     set_angle(f, o, f.get(fr, CrawlerFrame::angle));
@@ -249,8 +259,10 @@ GAME_FUNC(0x80473980, 0x7C, crawler_state_walk) {
     f.call<crawler_motion_step>(o);
     const int32_t count = f.get(o, GameObject::kind_word) + 1;
     f.set(o, GameObject::kind_word, count);
-    if (count == kWalkFrames) enter(f, o, kAction);
-    else if ((f.get(work_of(f, o), CrawlerWork::flags) & CrawlerWork::kTurnDue) != 0) enter(f, o, kTurnStart);
+    if (count == kWalkFrames)
+        enter(f, o, kAction);
+    else if ((f.get(work_of(f, o), CrawlerWork::flags) & CrawlerWork::kTurnDue) != 0)
+        enter(f, o, kTurnStart);
 }
 
 // Turning: facing flipped at the end of the first half, walking again at
@@ -277,8 +289,9 @@ GAME_FUNC(0x80473A78, 0xBC, crawler_state_airborne) {
     const uint32_t o = f.arg_u32(0);
     const float grow = overlay_f32(f, Data::kRegrowth);
     for (uint32_t i = 0; i < 2; i++)
-        GameObject::local_scale.set(rdram, o, i,
-                                    std::min(GameObject::local_scale.get(rdram, o, i) + grow, GameObject::base_scale.get(rdram, o, i)));
+        GameObject::local_scale.set(
+            rdram, o, i,
+            std::min(GameObject::local_scale.get(rdram, o, i) + grow, GameObject::base_scale.get(rdram, o, i)));
     f.set(o, GameObject::hidden, 0);
     const float d = velocity(f, o, 1) - kLandingSpeed;
     f.call<crawler_motion_step>(o);
@@ -334,10 +347,11 @@ GAME_FUNC(0x80473B9C, 0x17C, crawler_state_action) {
         game::kinds::call_service(f, ServiceRegistry::kEffectSlot, e);
     }
     enter(f, o, kAirborne);
-    const uint32_t made =
-        static_cast<uint32_t>(f.call<crawler_spawn_object>(GameObject::local_pos.get(rdram, o, 0) + dx, y0, z, angle_of(f, o)));
+    const uint32_t made = static_cast<uint32_t>(
+        f.call<crawler_spawn_object>(GameObject::local_pos.get(rdram, o, 0) + dx, y0, z, angle_of(f, o)));
     if (made != 0) f.set(made, GameObject::pose, f.get(o, GameObject::pose));
-    f.call<sound_request_effect>(kActionSound, static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(kActionSound, static_cast<uint32_t>(f.call<sound_args_pan>(
+                                                   f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 // Burst: hidden, its subtree released, and the burst effect where it was.

@@ -25,7 +25,8 @@ using Data = StageDataOverlayBD4A20;
 constexpr Keys kTimeline{540, 960, 7020, 7440};
 
 float variant_level(const Frame& f, int32_t variant, uint32_t which) {
-    return f.rd<float>(overlay_base() + Data::kVariantLevels + Data::kVariantLevelsSize * static_cast<uint32_t>(variant) + which);
+    return f.rd<float>(overlay_base() + Data::kVariantLevels +
+                       Data::kVariantLevelsSize * static_cast<uint32_t>(variant) + which);
 }
 
 // Scale hook of variant V: (1.0, y, 1.0), the plateau swinging while the
@@ -38,11 +39,12 @@ void variant_scale(const Frame& f, int32_t variant) {
     float y;
     if (f.get(work, StageCtlWork::menu_entry) == variant) {
         y = f.call_f<lane0_scenery_swinging_plateau>(t, kTimeline.k0, kTimeline.k1, kTimeline.k2, kTimeline.k3, 1.0f,
-                                    variant_level(f, variant, Data::kSwingBase), 1.0f,
-                                    variant_level(f, variant, Data::kSwingAmplitude),
-                                    f.get(work, StageCtlWork::lane0_swing_angle));
+                                                     variant_level(f, variant, Data::kSwingBase), 1.0f,
+                                                     variant_level(f, variant, Data::kSwingAmplitude),
+                                                     f.get(work, StageCtlWork::lane0_swing_angle));
     } else {
-        y = scenery::call_envelope<lane0_scenery_three_level>(f, t, kTimeline, 1.0f, variant_level(f, variant, Data::kPlateau), 1.0f);
+        y = scenery::call_envelope<lane0_scenery_three_level>(f, t, kTimeline, 1.0f,
+                                                              variant_level(f, variant, Data::kPlateau), 1.0f);
     }
     scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
@@ -83,7 +85,8 @@ GAME_FUNC(0x804747C0, 0xC, lane0_scenery_entry) {
 // Three-level envelope: keys k0-k3, levels L0-L2.
 GAME_FUNC(0x804747CC, 0xAC, lane0_scenery_three_level) {
     Frame f(rdram, ctx);
-    f.ret_f(scenery::three_level(f.arg_s32(0), scenery::arg_keys(f), f.arg_word_f(5), f.arg_word_f(6), f.arg_word_f(7)));
+    f.ret_f(
+        scenery::three_level(f.arg_s32(0), scenery::arg_keys(f), f.arg_word_f(5), f.arg_word_f(6), f.arg_word_f(7)));
 }
 
 // Swing: f12 = angle, f14 = base, r6 = amplitude.

@@ -41,10 +41,13 @@ float world_x(const Frame& f, uint32_t o) { return GameObject::world_pos.get(f.r
 float world_y(const Frame& f, uint32_t o) { return GameObject::world_pos.get(f.rdram, o, 1); }
 bool mirrored(const Frame& f, uint32_t o) { return f.call<object_mirror_flag>(o) != 0; }
 
-void enter(const Frame& f, uint32_t o, uint32_t sub, uint32_t facing) { f.call<chaser_set_state>(o, kMode, sub, facing); }
+void enter(const Frame& f, uint32_t o, uint32_t sub, uint32_t facing) {
+    f.call<chaser_set_state>(o, kMode, sub, facing);
+}
 
 void play_at(const Frame& f, uint32_t sound, uint32_t o) {
-    f.call<sound_request_effect>(sound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        sound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 void stop_moving(const Frame& f, uint32_t o, uint32_t w) {
@@ -169,7 +172,7 @@ GAME_FUNC(0x8049EC3C, 0xB0, chaser_steer_height) {
     if (player == 0) return;
     const uint32_t w = work_of(f, o);
     const float target = (flags_of(f, w) & ChaserWork::kFollowHeight) != 0 ? world_y(f, player) - kHeightAbovePlayer
-                                                                            : f.get(w, ChaserWork::home_y);
+                                                                           : f.get(w, ChaserWork::home_y);
     float step = (target - world_y(f, o)) * overlay_f32(f, Data::kClimbGain);
     if (step < overlay_f32(f, Data::kClimbLow)) step = overlay_f32(f, Data::kClimbLow);
     if (step > overlay_f32(f, Data::kClimbHigh)) step = overlay_f32(f, Data::kClimbHigh);
@@ -285,15 +288,18 @@ GAME_FUNC(0x8049F1AC, 0x20C, chaser_state_hit_reaction) {
     const uint32_t w = work_of(f, o);
     f.call<chaser_mesh_flip>(o);
     if (f.get(w, ChaserWork::hits_left) != 0) {
-        const uint32_t spring_x = overlay_base() + Data::kSpringDisplacement, spring_v = overlay_base() + Data::kSpringVelocity;
+        const uint32_t spring_x = overlay_base() + Data::kSpringDisplacement,
+                       spring_v = overlay_base() + Data::kSpringVelocity;
         const int32_t n = f.get(o, GameObject::kind_word);
         if (n == 0) {
-            for (uint32_t i = 0; i < 2; i++) GameObject::base_scale.set(rdram, o, i, GameObject::local_scale.get(rdram, o, i));
+            for (uint32_t i = 0; i < 2; i++)
+                GameObject::base_scale.set(rdram, o, i, GameObject::local_scale.get(rdram, o, i));
             f.wr<float>(spring_x, 0.0f);
             f.wr<float>(spring_v, overlay_f32(f, Data::kWobbleStart));
         }
         const float d = f.rd<float>(spring_x);
-        for (uint32_t i = 0; i < 2; i++) GameObject::local_scale.set(rdram, o, i, GameObject::base_scale.get(rdram, o, i) * (1.0f + d));
+        for (uint32_t i = 0; i < 2; i++)
+            GameObject::local_scale.set(rdram, o, i, GameObject::base_scale.get(rdram, o, i) * (1.0f + d));
         const uint32_t g = f.get(o, GameObject::gfx);
         const auto shade = static_cast<uint8_t>(std::abs(240 - 60 * (n & 7)) + 15);
         f.wr<uint8_t>(ObjGfx::prim_colour[1].at(g), shade);
@@ -301,21 +307,24 @@ GAME_FUNC(0x8049F1AC, 0x20C, chaser_state_hit_reaction) {
         f.set(o, GameObject::kind_word, n + 1);
         const float moved = d + f.rd<float>(spring_v);
         f.wr<float>(spring_x, moved);
-        f.wr<float>(spring_v, (f.rd<float>(spring_v) - overlay_f32(f, Data::kWobbleStiffness) * moved) * overlay_f32(f, Data::kWobbleDamping));
+        f.wr<float>(spring_v, (f.rd<float>(spring_v) - overlay_f32(f, Data::kWobbleStiffness) * moved) *
+                                  overlay_f32(f, Data::kWobbleDamping));
         if (n + 1 <= kHitFrames) return;
         const uint16_t kind = f.get(o, GameObject::kind_code);
         if (kind == Data::kStopper || kind == Data::kHomeKeeper) enter(f, o, kStoppingMover, facing_of(f, o));
         if (kind == Data::kFader) enter(f, o, kFadingMover, facing_of(f, o));
         f.wr<uint8_t>(ObjGfx::prim_colour[1].at(g), 255);
         f.wr<uint8_t>(ObjGfx::prim_colour[2].at(g), 255);
-        for (uint32_t i = 0; i < 2; i++) GameObject::local_scale.set(rdram, o, i, GameObject::base_scale.get(rdram, o, i));
+        for (uint32_t i = 0; i < 2; i++)
+            GameObject::local_scale.set(rdram, o, i, GameObject::base_scale.get(rdram, o, i));
         return;
     }
     f.set(o, GameObject::hidden, 1);
     ZadoveStackFrame locals(ctx, 16);
     const float size = 2.0f * GameObject::local_scale.get(rdram, o, 0);
     for (uint32_t i = 0; i < 3; i++) f.wr<float>(locals.addr(4 * i), size);
-    game::kinds::call_service(f, Data::kBurstSlot, GameObject::world_pos.at(o), locals.addr(0), uint32_t{Data::kBurstKind});
+    game::kinds::call_service(f, Data::kBurstSlot, GameObject::world_pos.at(o), locals.addr(0),
+                              uint32_t{Data::kBurstKind});
     f.call<object_tree_release>(o);
 }
 
@@ -385,7 +394,8 @@ GAME_FUNC(0x8049F5F8, 0x1E0, chaser_contact) {
     f.set(other, GameObject::sub_state, 1);
     f.call_addr(f.get(other, GameObject::message_routine), other, 1u);
     take_hit(f, o, w);
-    const uint32_t args = U32(f.call<sound_args_pan>(f.get(other, GameObject::screen_x), f.get(other, GameObject::screen_y)));
+    const uint32_t args =
+        U32(f.call<sound_args_pan>(f.get(other, GameObject::screen_x), f.get(other, GameObject::screen_y)));
     f.set(args, game::SoundArgs::param, 1);
     f.call<sound_request_effect>(kHitSound, args);
 }
@@ -447,7 +457,8 @@ GAME_FUNC(0x8049FBAC, 0x6C, chaser_set_state) {
     const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
     f.set(o, GameObject::sub_state, sub);
     f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kStateTable + Data::kStateRow * mode + 4u * sub));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + Data::kStateTable + Data::kStateRow * mode + 4u * sub));
     f.call<chaser_set_motion>(o, f.arg_u32(3));
     f.call<chaser_start_entry>(o);
 }
@@ -459,7 +470,7 @@ GAME_FUNC(0x8049FC18, 0x4C, chaser_set_motion) {
     const uint32_t o = f.arg_u32(0), facing = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(facing));
     f.call<object_motion_params_load>(o, game::kinds::word_for_sub_state(f, overlay_base() + Data::kMotionPairs, o) +
-                                 game::MotionDescriptor::kSize * facing);
+                                             game::MotionDescriptor::kSize * facing);
 }
 
 // chaser_start_entry: the sub-state's step entry of the descriptor's entry index; its start
@@ -467,8 +478,7 @@ GAME_FUNC(0x8049FC18, 0x4C, chaser_set_motion) {
 GAME_FUNC(0x8049FC64, 0x7C, chaser_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    game::kinds::start_entry_from_pose(
-        f, o,
-        game::kinds::word_for_sub_state(f, overlay_base() + Data::kStepEntries, o) +
-            game::ObjStateEntry::kSize * U32(f.get(o, GameObject::state_entry_index)));
+    game::kinds::start_entry_from_pose(f, o,
+                                       game::kinds::word_for_sub_state(f, overlay_base() + Data::kStepEntries, o) +
+                                           game::ObjStateEntry::kSize * U32(f.get(o, GameObject::state_entry_index)));
 }

@@ -101,7 +101,7 @@ GAME_FUNC(0x804A0278, 0x4C, mesh_platform_set_motion) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
     f.call<object_motion_params_load>(o, game::kinds::word_for_sub_state(f, overlay_base() + Data::kMotionLists, o) +
-                                 game::MotionDescriptor::kSize * n);
+                                             game::MotionDescriptor::kSize * n);
 }
 
 // mesh_platform_start_entry: the step entry of the state-entry index (one array for every sub-state);
@@ -120,5 +120,6 @@ GAME_FUNC(0x804A02C4, 0x7C, mesh_platform_start_entry) {
     const auto step = static_cast<int16_t>(f.get(o, GameObject::frame_id));
     f.set(block, ObjStepBlock::step, static_cast<int32_t>(step));
     f.set(o, GameObject::frame_id,
-          f.rd<uint16_t>(f.get(entry, game::ObjStateEntry::frame_ids) + 2u * static_cast<uint32_t>(static_cast<int32_t>(step))));
+          f.rd<uint16_t>(f.get(entry, game::ObjStateEntry::frame_ids) +
+                         2u * static_cast<uint32_t>(static_cast<int32_t>(step))));
 }

@@ -30,9 +30,9 @@ GAME_OVERLAY_SECTION(Data::kCodeSize);
 namespace {
 
 constexpr uint8_t kPlay = 1;
-constexpr uint8_t kStartUp = 0, kIdle = 1, kAction2 = 2, kAction3 = 3, kAction6 = 6, kBumpA = 9, kWalkA = 11, kTurn = 13,
-                  kCursorTurn = 14, kCursorWait = 15, kRunStart = 16, kRunLeft = 17, kRunTurn = 18, kRunRight = 19,
-                  kHop = 20, kLandingWait = 21, kDropIn = 22;
+constexpr uint8_t kStartUp = 0, kIdle = 1, kAction2 = 2, kAction3 = 3, kAction6 = 6, kBumpA = 9, kWalkA = 11,
+                  kTurn = 13, kCursorTurn = 14, kCursorWait = 15, kRunStart = 16, kRunLeft = 17, kRunTurn = 18,
+                  kRunRight = 19, kHop = 20, kLandingWait = 21, kDropIn = 22;
 constexpr uint32_t kFirstMotionState = 16;  // states from here on keep their motion
 constexpr float kLeft = 70.0f, kRight = 250.0f, kTop = 110.0f, kBottom = 170.0f;
 constexpr float kCentre = 160.0f, kHopAt = 210.0f, kLanding = 140.0f, kArrivalY = -20.0f;
@@ -43,14 +43,20 @@ constexpr uint8_t kAlphaStep = 5, kAlphaDone = 250;
 constexpr int32_t kFootstep = 1, kCentreTurnSound = 27, kHopSound = 4, kDropSound = 630;
 
 uint32_t direction(const game::Frame& f, uint32_t o) { return static_cast<uint32_t>(f.get(o, GameObject::pose)); }
-void set_direction(const game::Frame& f, uint32_t o, uint32_t d) { f.set(o, GameObject::pose, static_cast<int32_t>(d)); }
+void set_direction(const game::Frame& f, uint32_t o, uint32_t d) {
+    f.set(o, GameObject::pose, static_cast<int32_t>(d));
+}
 float x_of(const game::Frame& f, uint32_t o) { return GameObject::local_pos.get(f.rdram, o, 0); }
 float y_of(const game::Frame& f, uint32_t o) { return GameObject::local_pos.get(f.rdram, o, 1); }
 void set_x(const game::Frame& f, uint32_t o, float v) { GameObject::local_pos.set(f.rdram, o, 0, v); }
 void set_y(const game::Frame& f, uint32_t o, float v) { GameObject::local_pos.set(f.rdram, o, 1, v); }
 float scale(const game::Frame& f, uint32_t o, uint32_t i) { return GameObject::local_scale.get(f.rdram, o, i); }
-uint32_t figure_number(const game::Frame& f, uint32_t o) { return f.get(o, GameObject::kind_code) - (HubFigure::kFirstKind - 1u); }
-uint32_t arriving(const game::Frame& f) { return static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::arriving_figure)); }
+uint32_t figure_number(const game::Frame& f, uint32_t o) {
+    return f.get(o, GameObject::kind_code) - (HubFigure::kFirstKind - 1u);
+}
+uint32_t arriving(const game::Frame& f) {
+    return static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::arriving_figure));
+}
 uint32_t random(const game::Frame& f) { return U32(f.call<random_next>()); }
 
 void set_state(const game::Frame& f, uint32_t o, uint32_t state) { f.call<hub_figure_set_state>(o, kPlay, state); }
@@ -58,12 +64,16 @@ bool pose_ended(const game::Frame& f, uint32_t o) { return f.call<hub_figure_ste
 bool cursor_took_it(const game::Frame& f, uint32_t o) { return f.call<hub_figure_check_cursor>(o) != 0; }
 uint32_t sound_word(const game::Frame& f, uint32_t o) { return U32(f.call<hub_figure_sound_word>(o)); }
 void footstep(const game::Frame& f, uint32_t o) {
-    f.call<sound_request_effect>(kFootstep, U32(f.call<sound_args_pan_x_class_variant>(sound_word(f, o), 1u, f.get(o, GameObject::screen_x))));
+    f.call<sound_request_effect>(
+        kFootstep, U32(f.call<sound_args_pan_x_class_variant>(sound_word(f, o), 1u, f.get(o, GameObject::screen_x))));
 }
 void run_sound(const game::Frame& f, uint32_t o, int32_t n) {
-    f.call<sound_request_effect>(n, U32(f.call<sound_args_pan_x_class>(sound_word(f, o), f.get(o, GameObject::screen_x))));
+    f.call<sound_request_effect>(n,
+                                 U32(f.call<sound_args_pan_x_class>(sound_word(f, o), f.get(o, GameObject::screen_x))));
 }
-float probe(const game::Frame& f, uint32_t o, float x, float y) { return f.call_f<hub_figure_probe_neighbours>(o, x, y); }
+float probe(const game::Frame& f, uint32_t o, float x, float y) {
+    return f.call_f<hub_figure_probe_neighbours>(o, x, y);
+}
 
 // The x velocity stepped toward its target and added to x.
 void run_x(const game::Frame& f, uint32_t o) {
@@ -90,7 +100,8 @@ void neighbour_test(const game::Frame& f) {
     for (uint32_t i = 0; i < FigureWork::kTestedNeighbours; i++) {
         const uint32_t e = f.rd<uint32_t>(table + 4 * i);
         if (e == 0) continue;
-        const float ea = GameObject::local_pos.get(f.rdram, e, Axis), eq = GameObject::local_pos.get(f.rdram, e, 1 - Axis);
+        const float ea = GameObject::local_pos.get(f.rdram, e, Axis),
+                    eq = GameObject::local_pos.get(f.rdram, e, 1 - Axis);
         const bool beyond = Sign > 0 ? ea >= p + along : ea <= p - along;
         if (!beyond) continue;
         const float d = Sign > 0 ? (p + along) - (ea - along) : (ea + along) - (p - along);
@@ -209,7 +220,8 @@ GAME_FUNC(0x804A1398, 0x50, hub_figure_scale_by_depth) {
     const float s = overlay_f32(f, Data::kScaleGain) * y;
     GameObject::local_scale.set(rdram, o, 0, s);
     GameObject::local_scale.set(rdram, o, 1, s);
-    GameObject::local_pos.set(rdram, o, 2, overlay_f32(f, Data::kDepthGain) * (180.0f - y) + overlay_f32(f, Data::kDepthOffset));
+    GameObject::local_pos.set(rdram, o, 2,
+                              overlay_f32(f, Data::kDepthGain) * (180.0f - y) + overlay_f32(f, Data::kDepthOffset));
     f.set(game::ObjectRun::change_flag, 1);
 }
 
@@ -217,7 +229,8 @@ GAME_FUNC(0x804A1398, 0x50, hub_figure_scale_by_depth) {
 GAME_FUNC(0x804A13E8, 0x1C, hub_figure_sound_word) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.ret(f.rd<uint32_t>(overlay_base() + Data::kSoundWords + 4u * (f.get(o, GameObject::kind_code) - HubFigure::kFirstKind)));
+    f.ret(f.rd<uint32_t>(overlay_base() + Data::kSoundWords +
+                         4u * (f.get(o, GameObject::kind_code) - HubFigure::kFirstKind)));
 }
 
 // Start-up: the group's other figures as neighbours, then strolling, the
@@ -278,11 +291,15 @@ GAME_FUNC(0x804A1604, 0x21C, hub_figure_next_action) {
     } else if ((random(f) & 1) != 0) {
         const uint32_t d = direction(f, o);
         const float x = x_of(f, o) + overlay_f32(f, Data::kLookX + 4 * d) * scale(f, o, 0);
-        const float y = y_of(f, o) + overlay_f32(f, Data::kLookY + 4 * d) * scale(f, o, 1) * overlay_f32(f, Data::kLookYFactor);
+        const float y =
+            y_of(f, o) + overlay_f32(f, Data::kLookY + 4 * d) * scale(f, o, 1) * overlay_f32(f, Data::kLookYFactor);
         const float depth = probe(f, o, x, y);
-        if (depth == 0.0f && f.call<hub_figure_off_floor>(x, y) == 0) next = kWalkA + static_cast<uint32_t>(phase);
-        else if ((random(f) & 3) != 0) next = phase == 0 ? kAction6 : kAction3;
-        else next = kBumpA + (random(f) & 1);
+        if (depth == 0.0f && f.call<hub_figure_off_floor>(x, y) == 0)
+            next = kWalkA + static_cast<uint32_t>(phase);
+        else if ((random(f) & 3) != 0)
+            next = phase == 0 ? kAction6 : kAction3;
+        else
+            next = kBumpA + (random(f) & 1);
         phase ^= 1;
     } else if ((random(f) & 1) != 0) {
         if ((random(f) & 1) != 0) set_direction(f, o, direction(f, o) ^ 1);
@@ -398,8 +415,12 @@ GAME_FUNC(0x804A1D18, 0x1E8, hub_figure_dim_at_edges) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float x = x_of(f, o), y = y_of(f, o);
-    float a = x < 110.0f ? (110.0f - x) * overlay_f32(f, Data::kDimLeft) : x > 210.0f ? (x - 210.0f) * overlay_f32(f, Data::kDimRight) : 0.0f;
-    float b = y < 125.0f ? (125.0f - y) * overlay_f32(f, Data::kDimTop) : y > 160.0f ? (y - 160.0f) * overlay_f32(f, Data::kDimBottom) : 0.0f;
+    float a = x < 110.0f   ? (110.0f - x) * overlay_f32(f, Data::kDimLeft)
+              : x > 210.0f ? (x - 210.0f) * overlay_f32(f, Data::kDimRight)
+                           : 0.0f;
+    float b = y < 125.0f   ? (125.0f - y) * overlay_f32(f, Data::kDimTop)
+              : y > 160.0f ? (y - 160.0f) * overlay_f32(f, Data::kDimBottom)
+                           : 0.0f;
     a = std::clamp(a, 0.0f, 1.0f);
     b = std::clamp(b, 0.0f, 1.0f);
     const auto level = static_cast<uint8_t>(static_cast<int32_t>((1.0f - (a + b) * 0.5f) * 255.0f));
@@ -527,7 +548,8 @@ GAME_FUNC(0x804A23E0, 0x154, hub_figure_state_run_right) {
     GameObject::velocity.set(rdram, o, 1, -kRunSpeed);
     f.set(w, FigureWork::ground_y, y_of(f, o));
     set_state(f, o, kHop);
-    const uint32_t fade = U32(f.call<object_create>(static_cast<uint32_t>(HubFigure::kFadeKind) << 16, kCentre, 120.0f, 0x7F7FFFFFu));
+    const uint32_t fade =
+        U32(f.call<object_create>(static_cast<uint32_t>(HubFigure::kFadeKind) << 16, kCentre, 120.0f, 0x7F7FFFFFu));
     // Without a fade-out there is nothing to attach; the fade then ends at once.
     if (fade != 0) {
         f.call<object_child_attach>(o, fade);
@@ -564,7 +586,8 @@ GAME_FUNC(0x804A2534, 0xB4, hub_figure_state_hop) {
 GAME_FUNC(0x804A25E8, 0x68, hub_figure_state_landing_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (pose_ended(f, o) && arriving(f) == 0) set_state(f, o, f.get(o, GameObject::child_count) > 1 ? kCursorWait : kIdle);
+    if (pose_ended(f, o) && arriving(f) == 0)
+        set_state(f, o, f.get(o, GameObject::child_count) > 1 ? kCursorWait : kIdle);
     f.call<hub_figure_scale_by_depth>(o);
 }
 
@@ -598,7 +621,8 @@ GAME_FUNC(0x804A2714, 0x8C, hub_figure_state_fade_out) {
     }
     const uint32_t row = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);
     const uint32_t column = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);
-    f.call<game_state_change_request>(0u, 7u, f.rd<uint8_t>(overlay_base() + Data::kDestinations + Data::kDestinationRow * row + column));
+    f.call<game_state_change_request>(
+        0u, 7u, f.rd<uint8_t>(overlay_base() + Data::kDestinations + Data::kDestinationRow * row + column));
     f.set(GameGlobals::kAddress, GameGlobals::transition_end, 1);
     if (gfx != 0) f.set(gfx, ObjGfx::prim_colour[3], uint8_t{255});
 }
@@ -612,7 +636,8 @@ GAME_FUNC(0x804A27A0, 0x78, hub_figure_set_state) {
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::sub_state, state);
     f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kStateTable + 4u * (Data::kStates * mode + state)));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + Data::kStateTable + 4u * (Data::kStates * mode + state)));
     f.call<hub_figure_set_motion>(o, direction(f, o));
     f.call<hub_figure_start_pose>(o);
 }
@@ -640,7 +665,9 @@ GAME_FUNC(0x804A28A4, 0x6C, hub_figure_start_pose) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     game::kinds::start_entry_and_pose(
-        f, o, overlay_base() + Data::kStepEntries + game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+        f, o,
+        overlay_base() + Data::kStepEntries +
+            game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
 }
 
 // Pose step: r2 = the step routine's end report, 0 without one.

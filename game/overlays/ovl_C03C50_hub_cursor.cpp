@@ -44,10 +44,12 @@ void changed(const game::Frame& f) { f.set(game::ObjectRun::change_flag, 1); }
 // The height above the target that follows the pose's frame.
 void hang(const game::Frame& f, uint32_t o) {
     const float frame = static_cast<float>(f.get(o, GameObject::frame_id));
-    GameObject::local_pos.set(f.rdram, o, 1, (frame * kFrameRise + kHangHeight) * GameObject::local_scale.get(f.rdram, o, 1));
+    GameObject::local_pos.set(f.rdram, o, 1,
+                              (frame * kFrameRise + kHangHeight) * GameObject::local_scale.get(f.rdram, o, 1));
 }
 void copy_scale(const game::Frame& f, uint32_t o, uint32_t from) {
-    for (uint32_t i = 0; i < 2; i++) GameObject::local_scale.set(f.rdram, o, i, GameObject::local_scale.get(f.rdram, from, i));
+    for (uint32_t i = 0; i < 2; i++)
+        GameObject::local_scale.set(f.rdram, o, i, GameObject::local_scale.get(f.rdram, from, i));
 }
 
 // The nearest child of the target's group that `Ahead`(dx, dy) accepts,
@@ -195,15 +197,32 @@ GAME_FUNC(0x804A455C, 0x194, hub_cursor_state_move) {
     const uint32_t t = f.get(o, GameObject::parent);
     uint32_t c = t;
     switch (f.get(w, CursorWork::stick)) {
-        case kUp: c = U32(f.call<hub_cursor_nearest_up>(t)); break;
-        case kDown: c = U32(f.call<hub_cursor_nearest_down>(t)); break;
-        case kLeft: c = U32(f.call<hub_cursor_nearest_left>(t)); break;
-        case kUp | kLeft: c = U32(f.call<hub_cursor_nearest_up_left>(t)); break;
-        case kDown | kLeft: c = U32(f.call<hub_cursor_nearest_down_left>(t)); break;
-        case kRight: c = U32(f.call<hub_cursor_nearest_right>(t)); break;
-        case kUp | kRight: c = U32(f.call<hub_cursor_nearest_up_right>(t)); break;
-        case kDown | kRight: c = U32(f.call<hub_cursor_nearest_down_right>(t)); break;
-        default: break;  // no direction: it stays
+        case kUp:
+            c = U32(f.call<hub_cursor_nearest_up>(t));
+            break;
+        case kDown:
+            c = U32(f.call<hub_cursor_nearest_down>(t));
+            break;
+        case kLeft:
+            c = U32(f.call<hub_cursor_nearest_left>(t));
+            break;
+        case kUp | kLeft:
+            c = U32(f.call<hub_cursor_nearest_up_left>(t));
+            break;
+        case kDown | kLeft:
+            c = U32(f.call<hub_cursor_nearest_down_left>(t));
+            break;
+        case kRight:
+            c = U32(f.call<hub_cursor_nearest_right>(t));
+            break;
+        case kUp | kRight:
+            c = U32(f.call<hub_cursor_nearest_up_right>(t));
+            break;
+        case kDown | kRight:
+            c = U32(f.call<hub_cursor_nearest_down_right>(t));
+            break;
+        default:
+            break;  // no direction: it stays
     }
     const bool marker = f.get(c, GameObject::kind_code) == HubFigure::kMarkerKind;
     if (marker && (pos(f, c, 0) <= kMarkerLeft || pos(f, c, 0) >= kMarkerRight)) c = t;
@@ -245,7 +264,8 @@ GAME_FUNC(0x804A4768, 0x160, hub_cursor_state_wait_input) {
     f.call<sound_request_effect>(kChooseSound, 0u);
     const uint32_t t = f.get(w, CursorWork::target);
     const uint16_t kind = f.get(t, GameObject::kind_code);
-    if (kind != HubFigure::kMarkerKind) f.set(GameGlobals::kAddress, GameGlobals::current_slot, static_cast<int32_t>(kind - HubFigure::kFirstKind));
+    if (kind != HubFigure::kMarkerKind)
+        f.set(GameGlobals::kAddress, GameGlobals::current_slot, static_cast<int32_t>(kind - HubFigure::kFirstKind));
     f.set(f.get(t, GameObject::work), game::FigureWork::cursor, game::FigureWork::kChosen);
     set_state(f, o, kChosen);
     if (kind == HubFigure::kMarkerKind) return;
@@ -277,7 +297,8 @@ GAME_FUNC(0x804A491C, 0x44, hub_cursor_set_state) {
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::sub_state, state);
     f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kStateTable + 4u * (Data::kStates * mode + state)));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + Data::kStateTable + 4u * (Data::kStates * mode + state)));
 }
 
 // Pose start: the entry of the pose index, its routine and its frame.
@@ -285,7 +306,9 @@ GAME_FUNC(0x804A4960, 0x6C, hub_cursor_start_pose) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     game::kinds::start_entry_and_pose(
-        f, o, overlay_base() + Data::kStepEntries + game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+        f, o,
+        overlay_base() + Data::kStepEntries +
+            game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
 }
 
 // hub_cursor_step_pose: pose step.

@@ -31,12 +31,20 @@ constexpr uint32_t kStepSound = 127, kOtherStepSound = 128;
 constexpr float kHopVelocity = -3.0f;
 
 uint32_t facing_of(const Frame& f, uint32_t o) { return U32(f.get(o, GameObject::motion_index)); }
-uint32_t header_of(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header); }
-uint32_t probe(const Frame& f, uint32_t o, uint32_t i) { return f.get(header_of(f, o), ProbeHeader::entries) + ProbeEntry::kSize * i; }
+uint32_t header_of(const Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header);
+}
+uint32_t probe(const Frame& f, uint32_t o, uint32_t i) {
+    return f.get(header_of(f, o), ProbeHeader::entries) + ProbeEntry::kSize * i;
+}
 bool touches(const Frame& f, uint32_t o, uint32_t i) { return f.get(probe(f, o, i), ProbeEntry::valid) != 0; }
 
-void enter(const Frame& f, uint32_t o, uint32_t sub, uint32_t facing) { f.call<floor_walker_set_state>(o, kMode, sub, facing); }
-void approach(const Frame& f, uint32_t o, uint32_t i) { f.call<floor_walker_velocity_approach>(GameObject::velocity.at(o), i); }
+void enter(const Frame& f, uint32_t o, uint32_t sub, uint32_t facing) {
+    f.call<floor_walker_set_state>(o, kMode, sub, facing);
+}
+void approach(const Frame& f, uint32_t o, uint32_t i) {
+    f.call<floor_walker_velocity_approach>(GameObject::velocity.at(o), i);
+}
 bool toggled(const Frame& f, uint32_t o) { return f.call<floor_walker_check_toggle>(o) != 0; }
 
 // A carried kind's init: the common part, the carrier sub-state and the
@@ -57,7 +65,8 @@ void first_frame(const Frame& f, uint16_t carrier, uint32_t sub) {
 
 void put_instance(const Frame& f, uint32_t o, uint32_t n) {
     const uint16_t low = f.get(o, GameObject::id_low);
-    f.set(o, GameObject::id_low, static_cast<uint16_t>((low & game::ObjId::kClassMask) | (n & game::ObjId::kInstanceMask)));
+    f.set(o, GameObject::id_low,
+          static_cast<uint16_t>((low & game::ObjId::kClassMask) | (n & game::ObjId::kInstanceMask)));
 }
 
 }  // namespace
@@ -75,8 +84,8 @@ GAME_FUNC(0x804B62A0, 0x128, floor_walker_entry) {
     const uint32_t ready = overlay_base() + Data::kPoolReady;
     if (kind == Data::kWalkerKind && f.rd<uint32_t>(ready) == 0) {
         f.call<pool_init>(overlay_base() + Data::kPool, overlay_base() + Data::kPoolRecords, Data::kPoolSize);
-        f.call<pointer_list_put>(f.get(game::GameGlobals::kAddress, game::GameGlobals::service_registry), Data::kServiceSlot,
-                              game::address_of<floor_walker_service_make>());
+        f.call<pointer_list_put>(f.get(game::GameGlobals::kAddress, game::GameGlobals::service_registry),
+                                 Data::kServiceSlot, game::address_of<floor_walker_service_make>());
         f.wr<uint32_t>(ready, 1);
     }
     f.ret(game::address_of<floor_walker_init>());
@@ -86,7 +95,8 @@ GAME_FUNC(0x804B62A0, 0x128, floor_walker_entry) {
 GAME_FUNC(0x804B63C8, 0x38, floor_walker_play_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), id = f.arg_u32(1);
-    f.call<sound_request_effect>(id, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        id, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 // Edge-marker stop: both probes touch and the tile ahead marks the edge on
@@ -97,7 +107,8 @@ GAME_FUNC(0x804B6400, 0xA4, floor_walker_stop_at_edge) {
     if (!touches(f, o, 0) || !touches(f, o, 1)) return f.ret(0);
     const auto tile = static_cast<uint8_t>(f.get(probe(f, o, 1), ProbeEntry::code));
     const uint32_t facing = facing_of(f, o);
-    const bool edge = ((tile == 0x54 || tile == 0x55) && facing == 1) || ((tile == 0x56 || tile == 0x57) && facing == 0);
+    const bool edge =
+        ((tile == 0x54 || tile == 0x55) && facing == 1) || ((tile == 0x56 || tile == 0x57) && facing == 0);
     if (!edge) return f.ret(0);
     GameObject::velocity.set(rdram, o, 0, 0.0f);
     f.ret(1);
@@ -151,7 +162,8 @@ GAME_FUNC(0x804B6660, 0x98, floor_walker_state_hop) {
     if (n <= kHopFrames) return;
     f.call<probe_handlers_default_set>(f.get(o, GameObject::probe_set));
     f.call<object_category_lists_register>(o);
-    for (uint32_t i = 0; i < 2; i++) f.wr<uint32_t>(GameObject::velocity.at(o) + 4 * i, f.get(o, GameObject::motion_params[i]));
+    for (uint32_t i = 0; i < 2; i++)
+        f.wr<uint32_t>(GameObject::velocity.at(o) + 4 * i, f.get(o, GameObject::motion_params[i]));
     const uint16_t pose = f.get(o, GameObject::frame_id);
     enter(f, o, f.get(o, GameObject::sub_state), facing_of(f, o));
     f.set(o, GameObject::frame_id, pose);
@@ -165,7 +177,8 @@ GAME_FUNC(0x804B66F8, 0x98, floor_walker_check_toggle) {
     if (f.call<rotating_block_turn>(o) == 0) return f.ret(0);
     f.set(header_of(f, o), ProbeHeader::primary, 0u);
     f.call<object_category_lists_unregister>(o);
-    for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::motion_params[i], f.rd<uint32_t>(GameObject::velocity.at(o) + 4 * i));
+    for (uint32_t i = 0; i < 2; i++)
+        f.set(o, GameObject::motion_params[i], f.rd<uint32_t>(GameObject::velocity.at(o) + 4 * i));
     GameObject::velocity.set(rdram, o, 0, 0.0f);
     GameObject::velocity.set(rdram, o, 1, kHopVelocity);
     GameObject::velocity_step.set(rdram, o, 1, overlay_f32(f, Data::kHopStep));
@@ -270,7 +283,9 @@ GAME_FUNC(0x804B6AC0, 0x138, floor_walker_set_orientation) {
     const auto bits = static_cast<uint32_t>(static_cast<int32_t>(GameObject::local_pos.get(rdram, o, 0)) >> 4) & 3u;
     const Orientation& r = kOrientations[bits];
     f.set(o, GameObject::variant, r.state);
-    if (r.selector != 0) f.call<object_palette_select>(o, f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::image_data) + r.selector);
+    if (r.selector != 0)
+        f.call<object_palette_select>(
+            o, f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::image_data) + r.selector);
     const uint32_t header = header_of(f, o);
     f.set(header, ProbeHeader::edge_a, static_cast<int16_t>(r.code_a));
     f.set(header, ProbeHeader::edge_b, static_cast<int16_t>(r.code_b));
@@ -289,7 +304,8 @@ GAME_FUNC(0x804B6BF8, 0x84, floor_walker_init_common) {
     f.set(o, GameObject::sound_column, int16_t{10});
     f.set(o, GameObject::motion_routine, game::address_of<object_motion_default>());
     f.set(game::ObjectRun::change_flag, 1);
-    if (f.get(o, GameObject::work) == 0) f.set(o, GameObject::work, U32(f.call<object_work_alloc>(o, WalkerWork::kSize)));
+    if (f.get(o, GameObject::work) == 0)
+        f.set(o, GameObject::work, U32(f.call<object_work_alloc>(o, WalkerWork::kSize)));
 }
 
 // floor_walker_init: init of the free walker: sub-state 0; one made without a keep word stays
@@ -316,8 +332,8 @@ GAME_FUNC(0x804B6CE4, 0x10C, floor_walker_enter_carrier) {
     const uint32_t n = U32(f.call<kind_free_instance_number>(code)) & 0xFFFF;
     if (n == game::ObjId::kNoInstance) return f.ret(0);
     const uint32_t pos = GameObject::local_pos.at(o);
-    const uint32_t carrier = U32(f.call<object_create>(code << 16 | 0x2000u, f.rd<uint32_t>(pos), f.rd<uint32_t>(pos + 4),
-                                                       f.rd<uint32_t>(pos + 8)));
+    const uint32_t carrier = U32(f.call<object_create>(code << 16 | 0x2000u, f.rd<uint32_t>(pos),
+                                                       f.rd<uint32_t>(pos + 4), f.rd<uint32_t>(pos + 8)));
     if (carrier == 0) return f.ret(0);
     put_instance(f, carrier, n);
     f.set(carrier, GameObject::work, o);
@@ -340,25 +356,33 @@ GAME_FUNC(0x804B6CE4, 0x10C, floor_walker_enter_carrier) {
 GAME_FUNC(0x804B6DF0, 0x38, floor_walker_carried_first_frame) { first_frame(Frame(rdram, ctx), 0x4041, kCarried); }
 
 // floor_walker_carried_init: init of 0x46DB-0x46E0.
-GAME_FUNC(0x804B6E28, 0x48, floor_walker_carried_init) { init_carried(Frame(rdram, ctx), kCarried, game::address_of<floor_walker_carried_first_frame>()); }
+GAME_FUNC(0x804B6E28, 0x48, floor_walker_carried_init) {
+    init_carried(Frame(rdram, ctx), kCarried, game::address_of<floor_walker_carried_first_frame>());
+}
 
 // floor_walker_kind_4043_first_frame: first frame of 0x4043: into a 0x45AA carrier.
 GAME_FUNC(0x804B6E70, 0x38, floor_walker_kind_4043_first_frame) { first_frame(Frame(rdram, ctx), 0x45AA, kCarriedToo); }
 
 // floor_walker_kind_4043_init: init of 0x4043.
-GAME_FUNC(0x804B6EA8, 0x48, floor_walker_kind_4043_init) { init_carried(Frame(rdram, ctx), kCarriedToo, game::address_of<floor_walker_kind_4043_first_frame>()); }
+GAME_FUNC(0x804B6EA8, 0x48, floor_walker_kind_4043_init) {
+    init_carried(Frame(rdram, ctx), kCarriedToo, game::address_of<floor_walker_kind_4043_first_frame>());
+}
 
 // floor_walker_kind_4044_first_frame: first frame of 0x4044: into a 0x45AB carrier.
 GAME_FUNC(0x804B6EF0, 0x38, floor_walker_kind_4044_first_frame) { first_frame(Frame(rdram, ctx), 0x45AB, kCarriedToo); }
 
 // floor_walker_kind_4044_init: init of 0x4044.
-GAME_FUNC(0x804B6F28, 0x48, floor_walker_kind_4044_init) { init_carried(Frame(rdram, ctx), kCarriedToo, game::address_of<floor_walker_kind_4044_first_frame>()); }
+GAME_FUNC(0x804B6F28, 0x48, floor_walker_kind_4044_init) {
+    init_carried(Frame(rdram, ctx), kCarriedToo, game::address_of<floor_walker_kind_4044_first_frame>());
+}
 
 // floor_walker_kind_4045_first_frame: first frame of 0x4045: into a 0x45AC carrier.
 GAME_FUNC(0x804B6F70, 0x38, floor_walker_kind_4045_first_frame) { first_frame(Frame(rdram, ctx), 0x45AC, kCarriedToo); }
 
 // floor_walker_kind_4045_init: init of 0x4045.
-GAME_FUNC(0x804B6FA8, 0x48, floor_walker_kind_4045_init) { init_carried(Frame(rdram, ctx), kCarriedToo, game::address_of<floor_walker_kind_4045_first_frame>()); }
+GAME_FUNC(0x804B6FA8, 0x48, floor_walker_kind_4045_init) {
+    init_carried(Frame(rdram, ctx), kCarriedToo, game::address_of<floor_walker_kind_4045_first_frame>());
+}
 
 // Enter a state: the sub-state's routine, the facing's motion, its entry.
 GAME_FUNC(0x804B6FF0, 0x58, floor_walker_set_state) {
@@ -379,7 +403,7 @@ GAME_FUNC(0x804B7048, 0x78, floor_walker_set_motion) {
     const uint32_t o = f.arg_u32(0), facing = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(facing));
     f.call<object_motion_params_load>(o, game::kinds::word_for_sub_state(f, overlay_base() + Data::kMotionPairs, o) +
-                                 game::MotionDescriptor::kSize * facing);
+                                             game::MotionDescriptor::kSize * facing);
     const float scale = GameObject::local_scale.get(rdram, o, 0);
     f.set(o, GameObject::target_velocity[0], f.get(o, GameObject::target_velocity[0]) * scale);
     f.set(o, GameObject::velocity_step[0], f.get(o, GameObject::velocity_step[0]) * scale);
@@ -398,7 +422,7 @@ GAME_FUNC(0x804B7124, 0x9C, floor_walker_service_make) {
     Frame f(rdram, ctx);
     const uint32_t pos = f.arg_u32(0), keep = f.arg_u32(1);
     const uint32_t o = U32(f.call<pool_object_create>(overlay_base() + Data::kPool, 0x403A2800u, f.rd<uint32_t>(pos),
-                                                 f.rd<uint32_t>(pos + 4), f.rd<uint32_t>(pos + 8)));
+                                                      f.rd<uint32_t>(pos + 4), f.rd<uint32_t>(pos + 8)));
     if (o != 0) {
         put_instance(f, o, U32(f.call<kind_free_instance_number>(uint32_t{Data::kWalkerKind})));
         f.call<object_pending_add>(o);

@@ -92,9 +92,7 @@ void build_list(const Frame& f, const BarPlatformKind& k) {
         f.wr<uint32_t>(p + 4, w1);
         p += 8;
     };
-    auto vertices = [&](uint32_t first) {
-        put(0x040081FFu, w + k.vertices + BarPlatformWork::kVertexSize * first);
-    };
+    auto vertices = [&](uint32_t first) { put(0x040081FFu, w + k.vertices + BarPlatformWork::kVertexSize * first); };
     auto load = [&](uint32_t image) {
         put(0xFD500000u, image);
         put(0xF5500000u, 0x07000000u);
@@ -128,13 +126,15 @@ void draw(const Frame& f, const BarPlatformKind& k) {
     const uint32_t holder = locals.addr(0);
     f.wr<uint32_t>(holder, f.get(context, GfxBuffer::cursor));
     f.call<render_state_entry_second_half>(holder, kRenderStateNoLut, 0u);
-    if (f.call<screen_overlay_query>() != 0 && (f.get(current_stage(f), StageDesc::flags) & StageDesc::kFadeColourBits) != 0) {
+    if (f.call<screen_overlay_query>() != 0 &&
+        (f.get(current_stage(f), StageDesc::flags) & StageDesc::kFadeColourBits) != 0) {
         gfx::DisplayList l(f.rdram, holder);
         l.put(0xFC11FE23u, 0xFFFFF3F9u);
         l.put(0xFA000000u, 0x7A847AFFu);
         f.wr<uint32_t>(holder, l.here());
     }
-    f.call<palette_load_for_ci>(holder, kPaletteCi, 1u, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data));
+    f.call<palette_load_for_ci>(holder, kPaletteCi, 1u,
+                                f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data));
     const uint32_t list = w + k.list_stride * f.rd<uint32_t>(w + k.selector);
     gfx::DisplayList l(f.rdram, holder);
     l.put(0x06000000u, list);
@@ -228,8 +228,10 @@ void carry_routine(const Frame& f) {
     f.call<carrier_riders_place_on_surface>(o, zadove_float_to_bits(kPlacementOffset));
     f.call<Step>(o);
     f.call<List>(o);
-    if (f.get(player, GameObject::parent) == o) store_carry(f, o, player, Kind);
-    else f.call<EnterState>(o, 1u, 0u, U32(f.get(o, GameObject::pose)));
+    if (f.get(player, GameObject::parent) == o)
+        store_carry(f, o, player, Kind);
+    else
+        f.call<EnterState>(o, 1u, 0u, U32(f.get(o, GameObject::pose)));
 }
 
 }  // namespace
@@ -238,10 +240,14 @@ void carry_routine(const Frame& f) {
 GAME_FUNC(0x804B7E20, 0x54, bar_platform_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-    case Bar::kShortKind: return f.ret(address_of<bar_platform_short_init>());
-    case Bar::kLongKind: return f.ret(address_of<bar_platform_long_init>());
-    case Bar::kTiltKind: return f.ret(address_of<bar_platform_tilt_init>());
-    default: return f.ret(0);
+        case Bar::kShortKind:
+            return f.ret(address_of<bar_platform_short_init>());
+        case Bar::kLongKind:
+            return f.ret(address_of<bar_platform_long_init>());
+        case Bar::kTiltKind:
+            return f.ret(address_of<bar_platform_tilt_init>());
+        default:
+            return f.ret(0);
     }
 }
 
@@ -252,13 +258,16 @@ GAME_FUNC(0x804B7E74, 0xA0, bar_platform_keep_sound) {
     const uint32_t args = U32(f.call<sound_args_pan_x>(f.get(o, GameObject::screen_x)));
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == Bar::kNoSound) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(Bar::kSoundRow, args)));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(Bar::kSoundRow, args)));
         return;
     }
     const auto col = static_cast<uint32_t>(column);
     const uint32_t state = U32(f.call<sound_request_table_busy>(Bar::kSoundRow, col));
-    if (state == 0) f.call<sound_request_table_start>(Bar::kSoundRow, col, args);
-    else if (state == 1) f.call<sound_request_table_update>(Bar::kSoundRow, col, args);
+    if (state == 0)
+        f.call<sound_request_table_start>(Bar::kSoundRow, col, args);
+    else if (state == 1)
+        f.call<sound_request_table_update>(Bar::kSoundRow, col, args);
 }
 
 // bar_platform_restart_sound(object): restarts the looping sound once it has ended.
@@ -269,7 +278,8 @@ GAME_FUNC(0x804B7F14, 0x58, bar_platform_restart_sound) {
     if (column == Bar::kNoSound) return;
     const auto col = static_cast<uint32_t>(column);
     if (f.call<sound_request_table_busy>(Bar::kSoundRow, col) != 0) return;
-    f.call<sound_request_table_start>(Bar::kSoundRow, col, U32(f.call<sound_args_pan_x>(f.get(o, GameObject::screen_x))));
+    f.call<sound_request_table_start>(Bar::kSoundRow, col,
+                                      U32(f.call<sound_args_pan_x>(f.get(o, GameObject::screen_x))));
 }
 
 // bar_platform_stop_sound(object): stops the looping sound; the column stays.
@@ -279,7 +289,8 @@ GAME_FUNC(0x804B7F6C, 0x48, bar_platform_stop_sound) {
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == Bar::kNoSound) return;
     const auto col = static_cast<uint32_t>(column);
-    if (f.call<sound_request_table_busy>(Bar::kSoundRow, col) != 0) f.call<sound_request_table_stop>(Bar::kSoundRow, col);
+    if (f.call<sound_request_table_busy>(Bar::kSoundRow, col) != 0)
+        f.call<sound_request_table_stop>(Bar::kSoundRow, col);
 }
 
 // bar_platform_removal(object): removal.
@@ -323,16 +334,19 @@ GAME_FUNC(0x804B91DC, 0x6C, bar_platform_long_state_free) {
 }
 GAME_FUNC(0x804B9F30, 0x74, bar_platform_tilt_state_free) {
     Frame f(rdram, ctx);
-    free_routine<bar_platform_tilt_run_step, bar_platform_tilt_build_list, bar_platform_tilt_set_state, bar_platform_tilt_swing_free>(f);
+    free_routine<bar_platform_tilt_run_step, bar_platform_tilt_build_list, bar_platform_tilt_set_state,
+                 bar_platform_tilt_swing_free>(f);
 }
 
 // Carry routines: the standing objects placed, the player carried while it
 // stands on the bar, free again once it has left.
 GAME_FUNC(0x804B85C4, 0xB0, bar_platform_short_state_carry) {
-    carry_routine<bar_platform_short_run_step, bar_platform_short_build_list, bar_platform_short_set_state, Bar::kShort>(Frame(rdram, ctx));
+    carry_routine<bar_platform_short_run_step, bar_platform_short_build_list, bar_platform_short_set_state,
+                  Bar::kShort>(Frame(rdram, ctx));
 }
 GAME_FUNC(0x804B9248, 0xB4, bar_platform_long_state_carry) {
-    carry_routine<bar_platform_long_run_step, bar_platform_long_build_list, bar_platform_long_set_state, Bar::kLong>(Frame(rdram, ctx));
+    carry_routine<bar_platform_long_run_step, bar_platform_long_build_list, bar_platform_long_set_state, Bar::kLong>(
+        Frame(rdram, ctx));
 }
 // bar_platform_tilt_state_carry: the tilting bar writes the carry value also in the frame the player leaves.
 GAME_FUNC(0x804BA0C8, 0xB8, bar_platform_tilt_state_carry) {
@@ -345,7 +359,8 @@ GAME_FUNC(0x804BA0C8, 0xB8, bar_platform_tilt_state_carry) {
     f.call<bar_platform_tilt_run_step>(o);
     f.call<bar_platform_tilt_swing_pushed>(o);
     f.call<bar_platform_tilt_build_list>(o);
-    if (f.get(player, GameObject::parent) != o) f.call<bar_platform_tilt_set_state>(o, 1u, 0u, U32(f.get(o, GameObject::pose)));
+    if (f.get(player, GameObject::parent) != o)
+        f.call<bar_platform_tilt_set_state>(o, 1u, 0u, U32(f.get(o, GameObject::pose)));
     store_carry(f, o, player, Bar::kTilt);
 }
 
@@ -449,15 +464,18 @@ GAME_FUNC(0x804BA638, 0x44, bar_platform_tilt_work_alloc) {
 // bar_platform_short_init: Inits.
 GAME_FUNC(0x804B8B54, 0xAC, bar_platform_short_init) {
     Frame f(rdram, ctx);
-    init<bar_platform_short_work_alloc, bar_platform_short_draw, bar_platform_short_set_state, bar_platform_short_start_entry>(f, Bar::kShort);
+    init<bar_platform_short_work_alloc, bar_platform_short_draw, bar_platform_short_set_state,
+         bar_platform_short_start_entry>(f, Bar::kShort);
 }
 GAME_FUNC(0x804B97E4, 0xAC, bar_platform_long_init) {
     Frame f(rdram, ctx);
-    init<bar_platform_long_work_alloc, bar_platform_long_draw, bar_platform_long_set_state, bar_platform_long_start_entry>(f, Bar::kLong);
+    init<bar_platform_long_work_alloc, bar_platform_long_draw, bar_platform_long_set_state,
+         bar_platform_long_start_entry>(f, Bar::kLong);
 }
 GAME_FUNC(0x804BA67C, 0xAC, bar_platform_tilt_init) {
     Frame f(rdram, ctx);
-    init<bar_platform_tilt_work_alloc, bar_platform_tilt_draw, bar_platform_tilt_set_state, bar_platform_tilt_start_entry>(f, Bar::kTilt);
+    init<bar_platform_tilt_work_alloc, bar_platform_tilt_draw, bar_platform_tilt_set_state,
+         bar_platform_tilt_start_entry>(f, Bar::kTilt);
 }
 
 // bar_platform_short_set_state: enter a state (object, mode, sub-state, motion index).

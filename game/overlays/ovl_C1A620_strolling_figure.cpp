@@ -38,7 +38,9 @@ float pos(const game::Frame& f, uint32_t o, uint32_t i) { return GameObject::loc
 void changed(const game::Frame& f) { f.set(game::ObjectRun::change_flag, 1); }
 void enter(const game::Frame& f, uint32_t o, uint8_t sub) { f.call<strolling_figure_set_state>(o, 1u, uint32_t{sub}); }
 bool alone(const game::Frame& f, uint32_t o) { return f.get(o, GameObject::child_count) < 2; }
-void full_brightness(const game::Frame& f, uint32_t o) { f.call<strolling_figure_full_brightness>(f.get(o, GameObject::gfx)); }
+void full_brightness(const game::Frame& f, uint32_t o) {
+    f.call<strolling_figure_full_brightness>(f.get(o, GameObject::gfx));
+}
 // The step with f12 = `arg`; r2 of the step routine.
 uint32_t step(const game::Frame& f, uint32_t o, float arg) {
     zadove_freg(f.ctx, 12).fl = arg;
@@ -84,8 +86,8 @@ GAME_FUNC(0x804BAC0C, 0x70, strolling_figure_attach_companion) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t k = static_cast<uint16_t>(f.get(o, GameObject::kind_code) - HubFigure::kFirstKind);
     const uint32_t id = uint32_t{HubFigure::kCompanionKind} << 16 | ((kChildInstance + k) & 0xFFFF);
-    const uint32_t c = U32(f.call<object_create>(id, zadove_float_to_bits(0.0f), zadove_float_to_bits(4.0f),
-                                                 zadove_float_to_bits(0.01f)));
+    const uint32_t c = U32(
+        f.call<object_create>(id, zadove_float_to_bits(0.0f), zadove_float_to_bits(4.0f), zadove_float_to_bits(0.01f)));
     if (c == 0) return;
     GameObject::base_scale.set(rdram, c, 0, overlay_f32(f, Data::kChildScaleX));
     GameObject::base_scale.set(rdram, c, 1, overlay_f32(f, Data::kChildScaleY));
@@ -100,7 +102,8 @@ GAME_FUNC(0x804BAC7C, 0x78, strolling_figure_scale_by_height) {
     const float s = overlay_f32(f, Data::kScalePerHeight) * h;
     GameObject::local_scale.set(rdram, o, 0, GameObject::base_scale.get(rdram, o, 0) * s);
     GameObject::local_scale.set(rdram, o, 1, s * GameObject::base_scale.get(rdram, o, 1));
-    GameObject::local_pos.set(rdram, o, 2, overlay_f32(f, Data::kDepthFactor) * (180.0f - h) + overlay_f32(f, Data::kDepthOffset));
+    GameObject::local_pos.set(rdram, o, 2,
+                              overlay_f32(f, Data::kDepthFactor) * (180.0f - h) + overlay_f32(f, Data::kDepthOffset));
     changed(f);
 }
 

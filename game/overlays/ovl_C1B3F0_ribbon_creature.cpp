@@ -50,7 +50,9 @@ float scale(const game::Frame& f, uint32_t o, uint32_t i) { return GameObject::l
 uint32_t draw_random(const game::Frame& f) { return U32(f.call<random_next>()); }
 uint32_t tip_of(const game::Frame& f, uint32_t ribbon) { return f.get(work_of(f, ribbon), RibbonWork::tip); }
 uint32_t slot_tip(const game::Frame& f, uint32_t slot) { return tip_of(f, f.get(slot, RibbonSlot::ribbon)); }
-void show_tip_frame(const game::Frame& f, uint32_t slot, uint16_t frame) { f.set(slot_tip(f, slot), GameObject::frame_id, frame); }
+void show_tip_frame(const game::Frame& f, uint32_t slot, uint16_t frame) {
+    f.set(slot_tip(f, slot), GameObject::frame_id, frame);
+}
 uint16_t frame_at(const game::Frame& f, uint32_t table, int32_t i) {
     return f.rd<uint16_t>(overlay_base() + table + 2u * static_cast<uint32_t>(i));
 }
@@ -58,7 +60,8 @@ int32_t to_int(float v) { return static_cast<int32_t>(v); }
 
 // A sound panned at the object's place on the screen.
 void sound_at(const game::Frame& f, uint32_t sound, uint32_t o) {
-    f.call<sound_request_effect>(sound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        sound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
 // Timers have run out once they lie inside their pair of limits.
@@ -70,7 +73,9 @@ bool timer_a_out(const game::Frame& f, uint32_t slot, uint32_t low, uint32_t hig
 }
 
 void set_main(const game::Frame& f, uint32_t slot, uint32_t routine) { f.set(slot, RibbonSlot::main_routine, routine); }
-void set_second(const game::Frame& f, uint32_t slot, uint32_t routine) { f.set(slot, RibbonSlot::second_routine, routine); }
+void set_second(const game::Frame& f, uint32_t slot, uint32_t routine) {
+    f.set(slot, RibbonSlot::second_routine, routine);
+}
 
 // The ribbon stops swaying: its targets become where it is.
 void freeze_targets(const game::Frame& f, uint32_t ribbon) {
@@ -79,7 +84,9 @@ void freeze_targets(const game::Frame& f, uint32_t ribbon) {
     f.set(w, RibbonWork::target_angle, f.get(w, RibbonWork::angle));
 }
 
-void end_anchor_attack(const game::Frame& f, uint32_t anchor) { f.set(work_of(f, anchor), AnchorWork::attack_running, 0); }
+void end_anchor_attack(const game::Frame& f, uint32_t anchor) {
+    f.set(work_of(f, anchor), AnchorWork::attack_running, 0);
+}
 
 // Back to swaying and waiting.
 void resume_swaying(const game::Frame& f, uint32_t slot) {
@@ -135,16 +142,22 @@ Box box_of(const game::Frame& f, uint32_t x) {
 bool is_player(const game::Frame& f, uint32_t o) { return f.get(o, GameObject::kind_code) == game::ObjId::kPlayerKind; }
 
 // Point k of the ribbon's strip.
-int16_t point(const game::Frame& f, uint32_t w, uint32_t k, uint32_t c) { return RibbonWork::points.get(f.rdram, w, 3 * k + c); }
+int16_t point(const game::Frame& f, uint32_t w, uint32_t k, uint32_t c) {
+    return RibbonWork::points.get(f.rdram, w, 3 * k + c);
+}
 void set_point(const game::Frame& f, uint32_t w, uint32_t k, uint32_t c, int32_t v) {
     RibbonWork::points.set(f.rdram, w, 3 * k + c, static_cast<int16_t>(v));
 }
-float control(const game::Frame& f, uint32_t w, uint32_t i, uint32_t c) { return RibbonWork::control.get(f.rdram, w, 3 * i + c); }
+float control(const game::Frame& f, uint32_t w, uint32_t i, uint32_t c) {
+    return RibbonWork::control.get(f.rdram, w, 3 * i + c);
+}
 
 // Angles of the strip in whole degrees, wrapped once into -180..180.
 int16_t wrap_degrees(int32_t a) {
-    if (a > 180) a -= 360;
-    else if (a < -180) a += 360;
+    if (a > 180)
+        a -= 360;
+    else if (a < -180)
+        a += 360;
     return static_cast<int16_t>(a);
 }
 int16_t perpendicular(const game::Frame& f, uint32_t w, uint32_t k) {
@@ -224,13 +237,14 @@ void decrease_timer(const game::Frame& f, uint32_t w, game::Field<float> timer) 
 // Ribbon and tip are spawned with the id's instance number put in bits 0-9.
 void put_instance(const game::Frame& f, uint32_t o, uint32_t n) {
     f.set(o, GameObject::id_low,
-          static_cast<uint16_t>((n & game::ObjId::kInstanceMask) | (f.get(o, GameObject::id_low) & game::ObjId::kClassMask)));
+          static_cast<uint16_t>((n & game::ObjId::kInstanceMask) |
+                                (f.get(o, GameObject::id_low) & game::ObjId::kClassMask)));
 }
 
 // A ribbon of the anchor into `slot` at (x, y, z bits) with the motion
 // record; 0 when it could not be made and set up.
-uint32_t spawn_ribbon(const game::Frame& f, uint32_t anchor, uint32_t slot, float x, float y, uint32_t z_bits, float sx, float sy,
-                      uint32_t motion) {
+uint32_t spawn_ribbon(const game::Frame& f, uint32_t anchor, uint32_t slot, float x, float y, uint32_t z_bits, float sx,
+                      float sy, uint32_t motion) {
     const auto n = static_cast<uint32_t>(f.call<kind_free_instance_number>(uint32_t{Data::kRibbonKind}) & 0xFFFF);
     if (n == game::ObjId::kNoInstance) return 0;
     const uint32_t id = uint32_t{Data::kRibbonKind} << 16 | Data::kRibbonClass | n;
@@ -259,8 +273,10 @@ void tip_animation(const game::Frame& f, int16_t frames, uint32_t table, uint32_
         step = 0;
         f.set(slot, RibbonSlot::step, step);
         const int16_t repeats = f.get(slot, RibbonSlot::repeats);
-        if (repeats != 0) f.set(slot, RibbonSlot::repeats, static_cast<int16_t>(repeats - 1));
-        else f.call<ribbon_creature_pick_behaviour>(slot);
+        if (repeats != 0)
+            f.set(slot, RibbonSlot::repeats, static_cast<int16_t>(repeats - 1));
+        else
+            f.call<ribbon_creature_pick_behaviour>(slot);
         index = 0;
     } else {
         f.set(slot, RibbonSlot::step, step);
@@ -298,15 +314,22 @@ GAME_FUNC(0x804BB940, 0x98, ribbon_creature_init) {
     const uint16_t kind = f.get(o, GameObject::kind_code);
     if (kind < Data::kFirstKind || kind > Data::kLastKind) return;
     switch (kind) {
-    case Data::kAnchorKind: f.ret(U32(f.call<ribbon_creature_triple_anchor_init>(o))); break;
-    case Data::kTipKind: f.ret(U32(f.call<ribbon_creature_tip_init>(o))); break;
-    case Data::kRibbonKind: f.ret(U32(f.call<ribbon_creature_ribbon_init>(o))); break;
-    case Data::kFirstSingleKind:
-    case Data::kFirstSingleKind + 1:
-    case Data::kFirstSingleKind + 2:
-        f.ret(U32(f.call<ribbon_creature_single_anchor_init>(o, uint32_t{kind} - Data::kFirstSingleKind)));
-        break;
-    default: break;  // the two kinds with nothing to set up
+        case Data::kAnchorKind:
+            f.ret(U32(f.call<ribbon_creature_triple_anchor_init>(o)));
+            break;
+        case Data::kTipKind:
+            f.ret(U32(f.call<ribbon_creature_tip_init>(o)));
+            break;
+        case Data::kRibbonKind:
+            f.ret(U32(f.call<ribbon_creature_ribbon_init>(o)));
+            break;
+        case Data::kFirstSingleKind:
+        case Data::kFirstSingleKind + 1:
+        case Data::kFirstSingleKind + 2:
+            f.ret(U32(f.call<ribbon_creature_single_anchor_init>(o, uint32_t{kind} - Data::kFirstSingleKind)));
+            break;
+        default:
+            break;  // the two kinds with nothing to set up
     }
 }
 
@@ -331,7 +354,7 @@ GAME_FUNC(0x804BBA18, 0xFC, ribbon_creature_ribbon_init) {
     // as well for the table builder that takes them.
     if (f.rd<uint32_t>(counter) == 0) {
         f.call<bezier_weights_table>(overlay_base() + Data::kWeights, Data::kWeightRows, 0.0f,
-                              1.0f / static_cast<float>(Data::kWeightRows));
+                                     1.0f / static_cast<float>(Data::kWeightRows));
     }
     if (f.call<ribbon_creature_ribbon_work_alloc>(o) == 0) return f.ret(0);
     f.call<ribbon_creature_ribbon_work_init>(o);
@@ -438,7 +461,8 @@ GAME_FUNC(0x804BC24C, 0x244, ribbon_creature_ribbon_draw) {
     const uint32_t context = f.arg_u32(0), o = f.arg_u32(1), w = work_of(f, o);
     const uint32_t tw = U32(f.call<object_kind_value>(o, 0u)) & 0xFF, th = U32(f.call<object_kind_value>(o, 1u)) & 0xFF;
     const uint32_t frame = f.get(o, GameObject::frame_id) & 0xFFu;
-    const uint32_t image = f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::images) + frame * ((tw * th) & 0xFFFF);
+    const uint32_t image =
+        f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::images) + frame * ((tw * th) & 0xFFFF);
     const uint32_t holder = game::GfxBuffer::cursor.at(context);
     f.call<render_state_entry_second_half>(holder, 0x8000u, 0u);
     f.call<palette_load_for_ci>(holder, 2u, 1u, f.get(f.get(o, GameObject::gfx), ObjGfx::palette));
@@ -493,11 +517,14 @@ GAME_FUNC(0x804BC514, 0x358, ribbon_creature_arc_points) {
         f.wr<int16_t>(q + 6 * i + 2, static_cast<int16_t>(to_int(y)));
         f.wr<int16_t>(q + 6 * i + 4, static_cast<int16_t>(to_int(z)));
     };
-    auto put_cp = [&](uint32_t i, uint32_t c) { put_q(i, control(f, w, c, 0), control(f, w, c, 1), control(f, w, c, 2)); };
+    auto put_cp = [&](uint32_t i, uint32_t c) {
+        put_q(i, control(f, w, c, 0), control(f, w, c, 1), control(f, w, c, 2));
+    };
     auto arc = [&](uint32_t first) {
         for (uint32_t k = 0; k < Data::kWeightRows; k++) {
-            f.call<weighted_sum_s16_triples>(overlay_base() + Data::kWeights + Data::kWeightRowSize * k, q, q + 6, q + 12, q + 18,
-                                  RibbonWork::points.at(w) + RibbonWork::kPointSize * (first + k));
+            f.call<weighted_sum_s16_triples>(overlay_base() + Data::kWeights + Data::kWeightRowSize * k, q, q + 6,
+                                             q + 12, q + 18,
+                                             RibbonWork::points.at(w) + RibbonWork::kPointSize * (first + k));
         }
     };
     const float c2 = overlay_f32(f, Data::kFirstArcX);
@@ -535,10 +562,12 @@ GAME_FUNC(0x804BC948, 0xD8, ribbon_creature_ease_shape) {
     const uint32_t w = f.arg_u32(0);
     const float k = overlay_f32(f, Data::kEaseRate), high = overlay_f32(f, Data::kEaseHigh);
     const float da = (f.get(w, RibbonWork::target_angle) - f.get(w, RibbonWork::angle)) * k;
-    if (da > high || da < overlay_f32(f, Data::kEaseAngleLow)) f.set(w, RibbonWork::angle, f.get(w, RibbonWork::angle) + da);
+    if (da > high || da < overlay_f32(f, Data::kEaseAngleLow))
+        f.set(w, RibbonWork::angle, f.get(w, RibbonWork::angle) + da);
     const float d = f.get(w, RibbonWork::target_length) - f.get(w, RibbonWork::length);
     const float dl = d > -1.0f && d < 1.0f ? 0.0f : d * k;
-    if (dl > high || dl < overlay_f32(f, Data::kEaseLengthLow)) f.set(w, RibbonWork::length, f.get(w, RibbonWork::length) + dl);
+    if (dl > high || dl < overlay_f32(f, Data::kEaseLengthLow))
+        f.set(w, RibbonWork::length, f.get(w, RibbonWork::length) + dl);
 }
 
 // ribbon_creature_place_tip: the tip at the last point, set back along its own direction.
@@ -607,7 +636,8 @@ GAME_FUNC(0x804BCE64, 0x90, ribbon_creature_ribbon_update) {
 // ribbon_creature_ribbon_set_state: ribbon state (mode, sub-kind, motion).
 GAME_FUNC(0x804BCEF4, 0x64, ribbon_creature_ribbon_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<ribbon_creature_ribbon_set_motion, ribbon_creature_ribbon_start_entry>(f, overlay_base() + Data::kRibbonStates, Data::kRibbonStateRow);
+    game::kinds::set_table_state<ribbon_creature_ribbon_set_motion, ribbon_creature_ribbon_start_entry>(
+        f, overlay_base() + Data::kRibbonStates, Data::kRibbonStateRow);
 }
 
 // The ribbon's tip: made, attached and set up; r2 = 1 when it exists.
@@ -618,7 +648,8 @@ GAME_FUNC(0x804BCF58, 0x10C, ribbon_creature_make_tip) {
     const auto n = static_cast<uint32_t>(f.call<kind_free_instance_number>(uint32_t{Data::kTipKind}) & 0xFFFF);
     if (n == game::ObjId::kNoInstance) return f.ret(0);
     const uint32_t id = uint32_t{Data::kTipKind} << 16 | Data::kTipClass | n;
-    const uint32_t t = U32(f.call<object_create>(id, 0u, 0u, zadove_float_to_bits(overlay_f32(f, Data::kTipHeight) * sz)));
+    const uint32_t t =
+        U32(f.call<object_create>(id, 0u, 0u, zadove_float_to_bits(overlay_f32(f, Data::kTipHeight) * sz)));
     if (t == 0) return f.ret(0);
     put_instance(f, t, n);
     f.set(t, GameObject::pose, f.get(r, GameObject::pose));
@@ -717,13 +748,15 @@ GAME_FUNC(0x804BD3A0, 0x48, ribbon_creature_tip_update) {
     const uint32_t t = f.arg_u32(0);
     f.call<carrier_riders_place_note_angle>(t, 2.0f);
     const uint32_t r = f.get(t, GameObject::parent);
-    if (r != 0) f.set(work_of(f, r), RibbonWork::player_attached, static_cast<int32_t>(f.call<ribbon_creature_tip_ridden>(t)));
+    if (r != 0)
+        f.set(work_of(f, r), RibbonWork::player_attached, static_cast<int32_t>(f.call<ribbon_creature_tip_ridden>(t)));
 }
 
 // ribbon_creature_tip_set_state: tip state (mode, sub-kind, motion).
 GAME_FUNC(0x804BD3E8, 0x64, ribbon_creature_tip_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<ribbon_creature_tip_set_motion, ribbon_creature_tip_start_entry>(f, overlay_base() + Data::kTipStates, Data::kTipStateRow);
+    game::kinds::set_table_state<ribbon_creature_tip_set_motion, ribbon_creature_tip_start_entry>(
+        f, overlay_base() + Data::kTipStates, Data::kTipStateRow);
 }
 
 // ribbon_creature_triple_anchor_init: init of the three-ribbon anchor; it goes without its work or a ribbon.
@@ -848,7 +881,8 @@ GAME_FUNC(0x804BD8EC, 0x210, ribbon_creature_sway_step) {
     set_rotation(f, tip, settle(rotation(f, tip), 2.0f));
     f.call_addr(f.get(slot, RibbonSlot::behaviour), slot);
     const uint32_t w = work_of(f, ribbon);
-    sway(f, slot, w, RibbonWork::target_length, RibbonSlot::length_speed, RibbonSlot::length_low, RibbonSlot::length_high);
+    sway(f, slot, w, RibbonWork::target_length, RibbonSlot::length_speed, RibbonSlot::length_low,
+         RibbonSlot::length_high);
     sway(f, slot, w, RibbonWork::target_angle, RibbonSlot::angle_speed, RibbonSlot::angle_low, RibbonSlot::angle_high);
 }
 
@@ -908,8 +942,10 @@ GAME_FUNC(0x804BDC70, 0x108, ribbon_creature_aim_at_player) {
         ty = f.rd<float>(locals.addr(4));
     }
     float a = f.call_f<vector_angle_degrees>(tx - f.rd<float>(position), ty - f.rd<float>(position + 4));
-    if (a < 0.0f && a > -135.0f) a = -135.0f;
-    else if (a >= 0.0f && a < 135.0f) a = 135.0f;
+    if (a < 0.0f && a > -135.0f)
+        a = -135.0f;
+    else if (a >= 0.0f && a < 135.0f)
+        a = 135.0f;
     f.wr<float>(out, speed * f.call_f<angle_cosine>(a));
     f.wr<float>(out + 4, speed * f.call_f<angle_sine>(a));
 }
@@ -952,7 +988,8 @@ GAME_FUNC(0x804BDD78, 0x1C0, ribbon_creature_attack_phase_4) {
 GAME_FUNC(0x804BDF38, 0x4C, ribbon_creature_attack_phase_5) {
     Frame f(rdram, ctx);
     const uint32_t slot = f.arg_u32(0);
-    if (timer_a_out(f, slot, Data::kPauseLow, Data::kPauseHigh)) set_main(f, slot, game::address_of<ribbon_creature_attack_phase_6>());
+    if (timer_a_out(f, slot, Data::kPauseLow, Data::kPauseHigh))
+        set_main(f, slot, game::address_of<ribbon_creature_attack_phase_6>());
 }
 
 // Phase 6: the closing frames, then swaying again.
@@ -993,7 +1030,8 @@ GAME_FUNC(0x804BE044, 0x13C, ribbon_creature_hold) {
         f.set(slot, RibbonSlot::timer_a, 40.0f);
         f.set(slot, RibbonSlot::caught, RibbonSlot::kReacting);
     } else if (f.get(slot, RibbonSlot::attached) != 0 && f.get(slot, RibbonSlot::was_attached) == 0 &&
-               f.get(slot, RibbonSlot::rider_hurts) > 0 && f.get(p, GameObject::mode) <= 4 && f.get(p, GameObject::sub_state) == 15) {
+               f.get(slot, RibbonSlot::rider_hurts) > 0 && f.get(p, GameObject::mode) <= 4 &&
+               f.get(p, GameObject::sub_state) == 15) {
         f.set(slot, RibbonSlot::blink, 50);
         f.set(slot, RibbonSlot::recoil, 0);
         if (attacking) end_anchor_attack(f, anchor);
@@ -1126,8 +1164,8 @@ GAME_FUNC(0x804BE4A8, 0x2E0, ribbon_creature_hurt) {
     const float s = f.get(slot, RibbonSlot::scale) - overlay_f32(f, Data::kShrinkStep);
     f.set(slot, RibbonSlot::scale, s < smallest ? smallest : s);
     if (f.get(slot, RibbonSlot::timer_b) != 0.0f) return;
-    effect_at(f, f.get(tip, GameObject::world_pos[0]), f.get(tip, GameObject::world_pos[1]), anchor_z - overlay_f32(f, Data::kTipEffectZ),
-              record);
+    effect_at(f, f.get(tip, GameObject::world_pos[0]), f.get(tip, GameObject::world_pos[1]),
+              anchor_z - overlay_f32(f, Data::kTipEffectZ), record);
     f.set(slot, RibbonSlot::timer_b, 12.0f);
     sound_at(f, kRibbonCatchSound, anchor);
 }
@@ -1167,8 +1205,10 @@ GAME_FUNC(0x804BE828, 0x2F0, ribbon_creature_triple_anchor_update) {
     uint32_t empty = 0;
     for (uint32_t k = 0; k < AnchorWork::kSlots; k++) {
         const uint32_t slot = AnchorWork::slot(w, k);
-        if (f.get(slot, RibbonSlot::ribbon) != 0) f.call_addr(f.get(slot, RibbonSlot::main_routine), slot, anchor);
-        else empty++;
+        if (f.get(slot, RibbonSlot::ribbon) != 0)
+            f.call_addr(f.get(slot, RibbonSlot::main_routine), slot, anchor);
+        else
+            empty++;
     }
     if (empty < AnchorWork::kSlots) return;
     f.set(w, AnchorWork::effect_timer, 0.0f);
@@ -1189,13 +1229,15 @@ GAME_FUNC(0x804BEB18, 0x1EC, ribbon_creature_triple_anchor_dying) {
         if (signs & 1) dx = -dx;
         if (signs & 2) dy = -dy;
         effect_at(f, f.get(anchor, GameObject::local_pos[0]) + dx, f.get(anchor, GameObject::local_pos[1]) + dy,
-                  f.get(anchor, GameObject::local_pos[2]) - overlay_f32(f, Data::kDyingEffectZ), overlay_base() + Data::kEffectRecord);
+                  f.get(anchor, GameObject::local_pos[2]) - overlay_f32(f, Data::kDyingEffectZ),
+                  overlay_base() + Data::kEffectRecord);
         f.set(w, AnchorWork::effect_timer, 8.0f);
         sound_at(f, kRibbonCatchSound, anchor);
     }
     const float smallest = overlay_f32(f, Data::kSmallestBody), body = f.get(w, AnchorWork::body_scale);
     if (body > smallest) {
-        const float b = body - overlay_f32(f, Data::kBodyShrink) < smallest ? smallest : body - overlay_f32(f, Data::kBodyShrink);
+        const float b =
+            body - overlay_f32(f, Data::kBodyShrink) < smallest ? smallest : body - overlay_f32(f, Data::kBodyShrink);
         f.set(w, AnchorWork::body_scale, b);
         f.set(anchor, GameObject::local_scale[0], f.get(anchor, GameObject::base_scale[0]) * b);
         f.set(anchor, GameObject::local_scale[1], f.get(anchor, GameObject::base_scale[1]) * b);
@@ -1208,7 +1250,8 @@ GAME_FUNC(0x804BEB18, 0x1EC, ribbon_creature_triple_anchor_dying) {
 // ribbon_creature_triple_anchor_set_state: Three-ribbon anchor state (mode, sub-kind) and its entry.
 GAME_FUNC(0x804BED04, 0x5C, ribbon_creature_triple_anchor_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state_and_entry<ribbon_creature_anchor_start_entry>(f, overlay_base() + Data::kAnchorStates, Data::kAnchorStateRow);
+    game::kinds::set_table_state_and_entry<ribbon_creature_anchor_start_entry>(f, overlay_base() + Data::kAnchorStates,
+                                                                               Data::kAnchorStateRow);
 }
 
 // ribbon_creature_make_three_ribbons: the three ribbons of the anchor; r2 = 0 at the first that fails.
@@ -1218,10 +1261,10 @@ GAME_FUNC(0x804BED60, 0x1D0, ribbon_creature_make_three_ribbons) {
     const float sx = scale(f, anchor, 0), sy = scale(f, anchor, 1);
     for (uint32_t k = 0; k < AnchorWork::kSlots; k++) {
         const uint32_t slot = AnchorWork::slot(w, k);
-        const uint32_t ribbon =
-            spawn_ribbon(f, anchor, slot, overlay_f32(f, Data::kRibbonX + 4 * k) * sx, overlay_f32(f, Data::kRibbonY + 4 * k) * sy,
-                         f.rd<uint32_t>(overlay_base() + Data::kRibbonZ + 4 * k), overlay_f32(f, Data::kRibbonScaleX) * sx,
-                         overlay_f32(f, Data::kRibbonScaleY) * sy, k);
+        const uint32_t ribbon = spawn_ribbon(
+            f, anchor, slot, overlay_f32(f, Data::kRibbonX + 4 * k) * sx, overlay_f32(f, Data::kRibbonY + 4 * k) * sy,
+            f.rd<uint32_t>(overlay_base() + Data::kRibbonZ + 4 * k), overlay_f32(f, Data::kRibbonScaleX) * sx,
+            overlay_f32(f, Data::kRibbonScaleY) * sy, k);
         if (ribbon == 0) return f.ret(0);
         f.set(slot, RibbonSlot::rider_hurts, f.rd<int16_t>(overlay_base() + Data::kRiderHurts + 2 * k));
     }
@@ -1261,8 +1304,8 @@ GAME_FUNC(0x804BF004, 0xA8, ribbon_creature_slot_init) {
     f.set(slot, RibbonSlot::angle_high, f.get(m, RibbonMotion::angle_high));
     f.set(slot, RibbonSlot::length_low, f.get(m, RibbonMotion::length_low));
     f.set(slot, RibbonSlot::angle_low, f.get(m, RibbonMotion::angle_low));
-    for (const auto field : {RibbonSlot::hurts, RibbonSlot::attached, RibbonSlot::attacking, RibbonSlot::repeats, RibbonSlot::step,
-                             RibbonSlot::was_attached})
+    for (const auto field : {RibbonSlot::hurts, RibbonSlot::attached, RibbonSlot::attacking, RibbonSlot::repeats,
+                             RibbonSlot::step, RibbonSlot::was_attached})
         f.set(slot, field, 0);
     f.set(slot, RibbonSlot::timer_a, 0.0f);
     f.set(slot, RibbonSlot::timer_b, 0.0f);
@@ -1320,9 +1363,9 @@ GAME_FUNC(0x804BF3E0, 0x188, ribbon_creature_make_one_ribbon) {
     Frame f(rdram, ctx);
     const uint32_t anchor = f.arg_u32(0), v = f.arg_u32(1), slot = AnchorWork::slot(work_of(f, anchor), 0);
     const float sx = scale(f, anchor, 0), sy = scale(f, anchor, 1), c = overlay_f32(f, Data::kSingleScale);
-    const uint32_t ribbon = spawn_ribbon(f, anchor, slot, overlay_f32(f, Data::kRibbonX + 4 * v) * sx,
-                                         overlay_f32(f, Data::kRibbonY + 4 * v) * sy,
-                                         zadove_float_to_bits(overlay_f32(f, Data::kSingleZ) * scale(f, anchor, 2)), c * sx, c * sy, v);
+    const uint32_t ribbon = spawn_ribbon(
+        f, anchor, slot, overlay_f32(f, Data::kRibbonX + 4 * v) * sx, overlay_f32(f, Data::kRibbonY + 4 * v) * sy,
+        zadove_float_to_bits(overlay_f32(f, Data::kSingleZ) * scale(f, anchor, 2)), c * sx, c * sy, v);
     if (ribbon == 0) return f.ret(0);
     f.set(slot, RibbonSlot::rider_hurts, f.rd<int16_t>(overlay_base() + Data::kRiderHurts));
     f.ret(1);

@@ -11,9 +11,9 @@
 #include "game/records/parent_sprite.h"
 
 using game::GameObject;
+using game::ObjectRun;
 using game::ObjGfx;
 using game::ObjWork;
-using game::ObjectRun;
 using game::ParentSpriteOverlay;
 
 GAME_OVERLAY_SECTION(ParentSpriteOverlay::kCodeSize);
@@ -44,7 +44,8 @@ GAME_FUNC(0x804C0120, 0x68, parent_sprite_init) {
     f.set(o, GameObject::hidden, 0);
     const uint32_t parent = parent_or_release(f, o);
     if (parent == 0) return;
-    const uint32_t variant = f.get(parent, GameObject::kind_code) == ParentSpriteOverlay::kCompensatedParentKind ? 1 : 0;
+    const uint32_t variant =
+        f.get(parent, GameObject::kind_code) == ParentSpriteOverlay::kCompensatedParentKind ? 1 : 0;
     f.call<parent_sprite_set_mode>(o, 1, variant);
     f.set(ObjectRun::change_flag, 1);
 }
@@ -55,8 +56,8 @@ GAME_FUNC(0x804C0188, 0x100, parent_sprite_copy_scale_opacity) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t parent = f.get(o, GameObject::parent);
     for (uint32_t i = 0; i < 2; i++) {
-        GameObject::local_scale.set(rdram, o, i,
-                                    GameObject::local_scale.get(rdram, parent, i) * GameObject::base_scale.get(rdram, o, i));
+        GameObject::local_scale.set(
+            rdram, o, i, GameObject::local_scale.get(rdram, parent, i) * GameObject::base_scale.get(rdram, o, i));
     }
     const uint8_t byte = ObjGfx::prim_colour.get(rdram, f.get(parent, GameObject::gfx), 0);
     float opacity = overlay_f32(f, ParentSpriteOverlay::kOpacityFactor) * static_cast<float>(byte);
@@ -80,7 +81,8 @@ GAME_FUNC(0x804C0288, 0xDC, parent_sprite_state_by_facing) {
         const float p = GameObject::local_pos.get(rdram, parent, 1);
         const float ratio = p / h;
         y += h - p;
-        for (uint32_t i = 0; i < 2; i++) GameObject::local_scale.set(rdram, o, i, GameObject::local_scale.get(rdram, o, i) * ratio);
+        for (uint32_t i = 0; i < 2; i++)
+            GameObject::local_scale.set(rdram, o, i, GameObject::local_scale.get(rdram, o, i) * ratio);
     }
     const int32_t facing = f.get(parent, GameObject::pose);  // the parent's facing
     if (facing == 2 || facing == 3) y -= 1.0f;
@@ -97,8 +99,9 @@ GAME_FUNC(0x804C0364, 0x5C, parent_sprite_state_by_height) {
     if (parent == 0) return;
     f.call<parent_sprite_copy_scale_opacity>(o);
     const float height = static_cast<float>(f.get(parent, GameObject::width));
-    GameObject::local_pos.set(rdram, o, 1,
-                              height * overlay_f32(f, ParentSpriteOverlay::kHeightFactor) * GameObject::local_scale.get(rdram, parent, 1));
+    GameObject::local_pos.set(
+        rdram, o, 1,
+        height * overlay_f32(f, ParentSpriteOverlay::kHeightFactor) * GameObject::local_scale.get(rdram, parent, 1));
 }
 
 // Set mode: r5 = mode, r6 = variant.
@@ -109,6 +112,7 @@ GAME_FUNC(0x804C03C0, 0x40, parent_sprite_set_mode) {
     const uint32_t variant = f.arg_u32(2);
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::sub_state, static_cast<uint8_t>(variant));
-    const uint32_t cell = overlay_base() + ParentSpriteOverlay::kStateTable + ParentSpriteOverlay::kStateStride * mode + 4 * variant;
+    const uint32_t cell =
+        overlay_base() + ParentSpriteOverlay::kStateTable + ParentSpriteOverlay::kStateStride * mode + 4 * variant;
     f.set(o, GameObject::state_routine, f.rd<uint32_t>(cell));
 }

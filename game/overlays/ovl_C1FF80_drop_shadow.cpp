@@ -50,10 +50,14 @@ bool open_cell(uint16_t tile, uint8_t layer) {
     if ((kind & 2) != 0) return false;
     const bool second = (kind & TileCode::kClassMask) == TileCode::kSecondLayerClass;
     switch (layer) {
-        case 0: return true;
-        case 1: return !second;
-        case 2: return second;
-        default: return false;
+        case 0:
+            return true;
+        case 1:
+            return !second;
+        case 2:
+            return second;
+        default:
+            return false;
     }
 }
 
@@ -85,7 +89,8 @@ GAME_FUNC(0x804C04D0, 0x394, drop_shadow_state_follow) {
     const float px = f.get(world, WorldPosition::x);
     float py = f.get(world, WorldPosition::y);
     GameObject::local_pos.set(rdram, o, 0, px);
-    GameObject::local_pos.set(rdram, o, 2, f.get(world, WorldPosition::z) + overlay_f32(f, DropShadowOverlay::kDepthOffset));
+    GameObject::local_pos.set(rdram, o, 2,
+                              f.get(world, WorldPosition::z) + overlay_f32(f, DropShadowOverlay::kDepthOffset));
 
     const bool player = f.get(parent, GameObject::kind_code) == KindCode::kPlayer;
     if (player) {
@@ -95,7 +100,8 @@ GAME_FUNC(0x804C04D0, 0x394, drop_shadow_state_follow) {
             return;
         }
         if ((f.get(w, ObjWork::contact_all) & ObjWork::kStanding) != 0) {
-            for (uint32_t i = 0; i < 2; i++) GameObject::local_scale.set(rdram, o, i, GameObject::base_scale.get(rdram, o, i));
+            for (uint32_t i = 0; i < 2; i++)
+                GameObject::local_scale.set(rdram, o, i, GameObject::base_scale.get(rdram, o, i));
             GameObject::local_pos.set(rdram, o, 1, py + probe4_offset(f, parent));
             GameObject::local_rot.set(rdram, o, 2, -f.get(parent, GameObject::ground_angle));
             set_opacity(f, o, DropShadowOverlay::kFullOpacity);
@@ -134,12 +140,14 @@ GAME_FUNC(0x804C04D0, 0x394, drop_shadow_state_follow) {
     for (float s = static_cast<float>(n) - 0.5f; static_cast<int32_t>(s) < 5; s += 0.5f) {
         GameObject::local_pos.set(rdram, o, 1, py + s * 16.0f);
         f.call<probe_set_step>(o, probes);
-        f.call<probe_solid_callback>(o, 0, game::address_of<probe_entry_push_layered_biased>(), std::bit_cast<uint32_t>(2.0f));
+        f.call<probe_solid_callback>(o, 0, game::address_of<probe_entry_push_layered_biased>(),
+                                     std::bit_cast<uint32_t>(2.0f));
         const uint32_t e = collision::entry_of(rdram, o, 0);
         if (f.get(e, ProbeEntry::valid) != 0) {
             f.set(o, GameObject::hidden, 0);
             f.call<probe_solid_callback_push>(o, 0, game::address_of<removal_routine_empty>());
-            const float angle = f.call_f<tile_angle_by_code>(f.get(collision::entry_of(rdram, o, 0), ProbeEntry::code), 0);
+            const float angle =
+                f.call_f<tile_angle_by_code>(f.get(collision::entry_of(rdram, o, 0), ProbeEntry::code), 0);
             GameObject::local_scale.set(rdram, o, 0, size);
             GameObject::local_scale.set(rdram, o, 1, size);
             GameObject::local_rot.set(rdram, o, 2, (GameObject::local_rot.get(rdram, o, 2) + angle) * 0.5f);
@@ -175,7 +183,8 @@ GAME_FUNC(0x804C08E8, 0x50, drop_shadow_set_mode) {
     const uint8_t variant = static_cast<uint8_t>(f.arg_u32(2));
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::sub_state, variant);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + DropShadowOverlay::kStateTable + 4u * (mode + variant)));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + DropShadowOverlay::kStateTable + 4u * (mode + variant)));
     f.call<drop_shadow_start_entry>(o);
 }
 
@@ -183,7 +192,8 @@ GAME_FUNC(0x804C08E8, 0x50, drop_shadow_set_mode) {
 GAME_FUNC(0x804C0938, 0x78, drop_shadow_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t entry = overlay_base() + DropShadowOverlay::kPoseEntries + 20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const uint32_t entry = overlay_base() + DropShadowOverlay::kPoseEntries +
+                           20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
     f.set(GameObject::step_block.at(o), game::ObjStepBlock::chain, entry);
     const uint32_t routine = f.rd<uint32_t>(entry + 8);
     if (routine != 0) f.call_addr(routine, o);

@@ -32,9 +32,9 @@ uint32_t child_of(const game::Frame& f, uint32_t o) { return f.rd<uint32_t>(f.ge
 GAME_FUNC(0x804C0A60, 0x50, pooled_flyer_entry) {
     Frame f(rdram, ctx);
     f.call<pool_init>(overlay_base() + PooledFlyerOverlay::kPool, overlay_base() + PooledFlyerOverlay::kPoolStorage,
-                          PooledFlyerOverlay::kPoolElements);
-    f.call<pointer_list_put>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), PooledFlyerOverlay::kServiceSlot,
-                          game::address_of<pooled_flyer_service_make>());
+                      PooledFlyerOverlay::kPoolElements);
+    f.call<pointer_list_put>(f.get(GameGlobals::kAddress, GameGlobals::service_registry),
+                             PooledFlyerOverlay::kServiceSlot, game::address_of<pooled_flyer_service_make>());
     f.ret(game::address_of<pooled_flyer_init>());
 }
 
@@ -66,7 +66,8 @@ GAME_FUNC(0x804C0B5C, 0x64, pooled_flyer_state_fly) {
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 1);
     f.call<pooled_flyer_step_pose>(o);
     const auto frame = static_cast<int16_t>(f.get(o, GameObject::frame_id));
-    const uint32_t value = f.rd<uint32_t>(overlay_base() + PooledFlyerOverlay::kChildValues + 4 * static_cast<int32_t>(frame));
+    const uint32_t value =
+        f.rd<uint32_t>(overlay_base() + PooledFlyerOverlay::kChildValues + 4 * static_cast<int32_t>(frame));
     f.call<object_work_word_set>(child_of(f, o), value);
 }
 
@@ -74,8 +75,8 @@ GAME_FUNC(0x804C0B5C, 0x64, pooled_flyer_state_fly) {
 GAME_FUNC(0x804C0BC0, 0x6C, pooled_flyer_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t entry =
-        overlay_base() + PooledFlyerOverlay::kPoseEntries + 20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const uint32_t entry = overlay_base() + PooledFlyerOverlay::kPoseEntries +
+                           20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t routine = f.rd<uint32_t>(entry + 8);
     if (routine != 0) f.call_addr(routine, o);
@@ -97,7 +98,8 @@ GAME_FUNC(0x804C0C74, 0xFC, pooled_flyer_set_motion) {
     const uint32_t o = f.arg_u32(0);
     const int32_t n = f.arg_s32(1);
     f.set(o, GameObject::motion_index, n);
-    f.call<object_motion_params_load>(o, overlay_base() + PooledFlyerOverlay::kMotions + PooledFlyerOverlay::kMotionSize * static_cast<uint32_t>(n));
+    f.call<object_motion_params_load>(
+        o, overlay_base() + PooledFlyerOverlay::kMotions + PooledFlyerOverlay::kMotionSize * static_cast<uint32_t>(n));
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
     const float angle = GameObject::local_rot.get(rdram, o, 2);
     const float c = f.call_f<angle_cosine>(angle) * f.rd<float>(overlay_base() + PooledFlyerOverlay::kCosFactor);
@@ -119,7 +121,8 @@ GAME_FUNC(0x804C0D70, 0x64, pooled_flyer_set_mode) {
     const int32_t n = f.arg_s32(3);
     f.set(o, GameObject::sub_state, variant);
     f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + PooledFlyerOverlay::kStateTable + 4u * (mode + variant)));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + PooledFlyerOverlay::kStateTable + 4u * (mode + variant)));
     f.call<pooled_flyer_set_motion>(o, n);
     f.call<pooled_flyer_start_entry>(o);
 }
@@ -129,11 +132,13 @@ GAME_FUNC(0x804C0DD4, 0x8C, pooled_flyer_service_make) {
     Frame f(rdram, ctx);
     const uint32_t pos = f.arg_u32(0);
     const auto o = static_cast<uint32_t>(f.call<pool_object_create>(
-        overlay_base() + PooledFlyerOverlay::kPool, (static_cast<uint32_t>(PooledFlyerOverlay::kKind) << 16) | PooledFlyerOverlay::kIdLow,
-        f.rd<uint32_t>(pos), f.rd<uint32_t>(pos + 4), f.rd<uint32_t>(pos + 8)));
+        overlay_base() + PooledFlyerOverlay::kPool,
+        (static_cast<uint32_t>(PooledFlyerOverlay::kKind) << 16) | PooledFlyerOverlay::kIdLow, f.rd<uint32_t>(pos),
+        f.rd<uint32_t>(pos + 4), f.rd<uint32_t>(pos + 8)));
     if (o != 0) {
         const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(PooledFlyerOverlay::kKind));
-        f.set(o, GameObject::id_low, static_cast<uint16_t>((f.get(o, GameObject::id_low) & 0xFC00u) | (instance & 0x3FFu)));
+        f.set(o, GameObject::id_low,
+              static_cast<uint16_t>((f.get(o, GameObject::id_low) & 0xFC00u) | (instance & 0x3FFu)));
         f.call<object_pending_add>(o);
         f.call<probe_header_rebind>(o);
     }

@@ -16,6 +16,7 @@
 #include "game/records/stage.h"
 #include "game/records/step_block.h"
 
+using game::address_of;
 using game::ArcPendulumWork;
 using game::DroppingBlockWork;
 using game::GameGlobals;
@@ -28,7 +29,6 @@ using game::ObjStepBlock;
 using game::ProbeHeader;
 using game::StageDesc;
 using game::StageDescSet;
-using game::address_of;
 using Overlay = game::HangingHazardOverlay;
 
 GAME_OVERLAY_SECTION(Overlay::kCodeSize);
@@ -71,7 +71,8 @@ void step_pose_table(const game::Frame& f, uint32_t steps, game::Field<int16_t> 
         return f.ret(kStepEnded);
     }
     f.set(w, index, next);
-    f.set(block, ObjStepBlock::step, f.get(steps + HazardPoseStep::kSize * static_cast<uint32_t>(next), HazardPoseStep::step));
+    f.set(block, ObjStepBlock::step,
+          f.get(steps + HazardPoseStep::kSize * static_cast<uint32_t>(next), HazardPoseStep::step));
     f.ret(0);
 }
 
@@ -111,8 +112,9 @@ uint32_t spawn_rope(const game::Frame& f, uint16_t kind, float y) {
     const uint32_t id = static_cast<uint32_t>(kind) << 16 | instance;
     const uint32_t c = U32(f.call<object_create>(id, 0u, zadove_float_to_bits(y), zadove_float_to_bits(kChildZ)));
     if (c == 0) return 0;
-    f.set(c, GameObject::id_low,
-          static_cast<uint16_t>((f.get(c, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
+    f.set(
+        c, GameObject::id_low,
+        static_cast<uint16_t>((f.get(c, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
     return c;
 }
 
@@ -127,8 +129,9 @@ void init_hazard(const game::Frame& f, uint32_t o, uint32_t graphics) {
 
 // The fall's speed: the step added, up to the target.
 void accelerate_down(const game::Frame& f, uint32_t o) {
-    const float v = f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
-                                             zadove_float_to_bits(f.get(o, GameObject::target_velocity[1])));
+    const float v =
+        f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
+                                   zadove_float_to_bits(f.get(o, GameObject::target_velocity[1])));
     f.set(o, GameObject::velocity[1], v);
 }
 
@@ -328,7 +331,8 @@ GAME_FUNC(0x804C1E84, 0xA8, hanging_hazard_block_init) {
 
 GAME_FUNC(0x804C1F2C, 0x60, hanging_hazard_block_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_and_motion<hanging_hazard_block_set_motion>(f, overlay_base() + Overlay::kBlockStates, Overlay::kBlockStateRow);
+    game::kinds::set_mode_variant_and_motion<hanging_hazard_block_set_motion>(f, overlay_base() + Overlay::kBlockStates,
+                                                                              Overlay::kBlockStateRow);
 }
 
 // hanging_hazard_pendulum_pose_step: the pendulum's pose steps.
@@ -369,7 +373,8 @@ GAME_FUNC(0x804C2114, 0xE0, hanging_hazard_pendulum_swing) {
     f.set(o, GameObject::velocity[1],
           ((c - 1.0f) * (f.get(stage, StageDesc::step_factor_y) * kArcRadius) + f.get(w, ArcPendulumWork::low_y)) -
               f.get(o, GameObject::local_pos[1]));
-    f.set(w, ArcPendulumWork::angular_speed, f.get(w, ArcPendulumWork::angular_speed) + overlay_f32(f, Overlay::kSineFactor) * s);
+    f.set(w, ArcPendulumWork::angular_speed,
+          f.get(w, ArcPendulumWork::angular_speed) + overlay_f32(f, Overlay::kSineFactor) * s);
 }
 
 // hanging_hazard_pendulum_turn_rope: the rope turns with the pendulum.
@@ -456,5 +461,6 @@ GAME_FUNC(0x804C246C, 0xA8, hanging_hazard_pendulum_init) {
 
 GAME_FUNC(0x804C2514, 0x5C, hanging_hazard_pendulum_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_and_motion<hanging_hazard_pendulum_set_motion>(f, overlay_base() + Overlay::kPendulumStates, 4);
+    game::kinds::set_mode_variant_and_motion<hanging_hazard_pendulum_set_motion>(
+        f, overlay_base() + Overlay::kPendulumStates, 4);
 }

@@ -24,6 +24,7 @@
 #include "gfx/mesh_writing.h"
 #include "overlays/kind_routines.h"
 
+using game::address_of;
 using game::BlockRopeWork;
 using game::CameraRecord;
 using game::GameGlobals;
@@ -36,7 +37,6 @@ using game::ObjProbeSet;
 using game::ObjWork;
 using game::PendulumRopeWork;
 using game::ProbeHeader;
-using game::address_of;
 using game::gfx::DisplayList;
 using Overlay = game::HangingRopeOverlay;
 
@@ -58,7 +58,8 @@ struct Segment {
     int32_t w, h;
 };
 Segment segment_of(const game::Frame& f, uint32_t o) {
-    return {static_cast<int32_t>(f.call<object_kind_value>(o, 0u)), static_cast<int32_t>(f.call<object_kind_value>(o, 1u))};
+    return {static_cast<int32_t>(f.call<object_kind_value>(o, 0u)),
+            static_cast<int32_t>(f.call<object_kind_value>(o, 1u))};
 }
 
 // Row of four vertices: left-top, left-bottom, right-top, right-bottom,
@@ -76,13 +77,15 @@ void write_row(const game::Frame& f, uint32_t at, Segment seg, int32_t d, int32_
 // The texture of the rope's frame, loaded as one block for its segment.
 void put_texture(const game::Frame& f, DisplayList& dl, uint32_t o, Segment seg) {
     dl.pipe_sync();
-    game::gfx::load_block_texture(dl, game::gfx::gbi::kFmtCi, game::kinds::mesh_panel_texture(f, o), seg.w, seg.w * seg.h);
+    game::gfx::load_block_texture(dl, game::gfx::gbi::kFmtCi, game::kinds::mesh_panel_texture(f, o), seg.w,
+                                  seg.w * seg.h);
     dl.put(0xF2000000u, static_cast<uint32_t>(((4 * seg.w - 4) & 0xFFF) << 12 | ((4 * seg.h - 4) & 0xFFF)));
 }
 
 // One row's two triangles; `j` counts vertices from the last load.
 void put_row(DisplayList& dl, uint32_t j) {
-    dl.put(0xB1000000u | (2 * j) << 16 | (2 * j + 2) << 8 | (2 * j + 4), (2 * j + 2) << 16 | (2 * j + 6) << 8 | (2 * j + 4));
+    dl.put(0xB1000000u | (2 * j) << 16 | (2 * j + 2) << 8 | (2 * j + 4),
+           (2 * j + 2) << 16 | (2 * j + 6) << 8 | (2 * j + 4));
 }
 
 // The rows' vertex loads (at most eight rows each) and triangles.
@@ -125,7 +128,9 @@ void set_block_rope_variant(const game::Frame& f, uint32_t o, uint8_t variant) {
     f.call<hanging_rope_block_set_state>(o, kMode, variant);
 }
 
-void set_draw_hook(const game::Frame& f, uint32_t o, uint32_t hook) { f.set(f.get(o, GameObject::gfx), ObjGfx::draw_b, hook); }
+void set_draw_hook(const game::Frame& f, uint32_t o, uint32_t hook) {
+    f.set(f.get(o, GameObject::gfx), ObjGfx::draw_b, hook);
+}
 
 bool near_view(const game::Frame& f, uint32_t o) { return f.call<hanging_rope_block_near_view>(o) != 0; }
 
@@ -159,9 +164,12 @@ GAME_FUNC(0x804C2AC0, 0x354, hanging_rope_block_build_rows) {
         if (!straight) {
             const int32_t k = i < 8 ? i : 14 - i;
             const float v = q * static_cast<float>(k) / 7.5f;
-            if (v >= low && v <= high) d = 0;
-            else if (v > 0.0f) d = static_cast<int32_t>(std::sqrt(v));
-            else d = -static_cast<int32_t>(std::sqrt(-v));
+            if (v >= low && v <= high)
+                d = 0;
+            else if (v > 0.0f)
+                d = static_cast<int32_t>(std::sqrt(v));
+            else
+                d = -static_cast<int32_t>(std::sqrt(-v));
         }
         write_row(f, w + BlockRopeWork::kVertices + kRowBytes * static_cast<uint32_t>(i), seg, d, y);
     }
@@ -205,8 +213,10 @@ GAME_FUNC(0x804C31FC, 0xAC, hanging_rope_block_near_view) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t c = f.get(GameGlobals::kAddress, GameGlobals::camera);
     const float x = f.get(o, GameObject::world_pos[0]), y = f.get(o, GameObject::world_pos[1]);
-    const bool near = f.get(c, CameraRecord::top_left[0]) - kViewMargin <= x && x <= f.get(c, CameraRecord::top_right[0]) + kViewMargin &&
-                      f.get(c, CameraRecord::top_left[1]) - kViewMargin <= y && y <= f.get(c, CameraRecord::bottom_left[1]) + kViewBelow;
+    const bool near = f.get(c, CameraRecord::top_left[0]) - kViewMargin <= x &&
+                      x <= f.get(c, CameraRecord::top_right[0]) + kViewMargin &&
+                      f.get(c, CameraRecord::top_left[1]) - kViewMargin <= y &&
+                      y <= f.get(c, CameraRecord::bottom_left[1]) + kViewBelow;
     f.ret(near ? 1 : 0);
 }
 
@@ -253,8 +263,10 @@ GAME_FUNC(0x804C33BC, 0x150, hanging_rope_block_contact) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), offset = f.arg_u32(2), half = f.arg_u32(3);
     if (f.get(player, GameObject::kind_code) != ObjId::kPlayerKind) return;
-    const auto rise = static_cast<int32_t>(f.get(work_of(f, o), BlockRopeWork::reference_y) - f.get(o, GameObject::world_pos[1]));
-    const float ox = f.rd<float>(offset), oy = f.rd<float>(offset + 4), hx = f.rd<float>(half), hy = f.rd<float>(half + 4);
+    const auto rise =
+        static_cast<int32_t>(f.get(work_of(f, o), BlockRopeWork::reference_y) - f.get(o, GameObject::world_pos[1]));
+    const float ox = f.rd<float>(offset), oy = f.rd<float>(offset + 4), hx = f.rd<float>(half),
+                hy = f.rd<float>(half + 4);
     if (!(hy - oy > static_cast<float>(rise))) return;
     const uint32_t side = static_cast<uint32_t>(f.call<box_nearest_side>(offset, half));
     const float speed = f.get(player, GameObject::velocity[0]);
@@ -291,7 +303,8 @@ GAME_FUNC(0x804C3530, 0x44, hanging_rope_block_work_alloc) {
 GAME_FUNC(0x804C3574, 0x18, hanging_rope_block_set_contact) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header), ProbeHeader::contact_routine, address_of<hanging_rope_block_contact>());
+    f.set(f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header), ProbeHeader::contact_routine,
+          address_of<hanging_rope_block_contact>());
 }
 
 // hanging_rope_block_init: init of the block's rope; without work memory it goes with its subtree.
@@ -371,7 +384,8 @@ GAME_FUNC(0x804C3B7C, 0x168, hanging_rope_pendulum_build_rows) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const Segment seg = segment_of(f, o);
     for (int32_t i = 0; i < static_cast<int32_t>(PendulumRopeWork::kRows); i++)
-        write_row(f, w + PendulumRopeWork::kVertices + kRowBytes * static_cast<uint32_t>(i), seg, 0, i * (seg.h - kRowOverlap));
+        write_row(f, w + PendulumRopeWork::kVertices + kRowBytes * static_cast<uint32_t>(i), seg, 0,
+                  i * (seg.h - kRowOverlap));
 }
 
 GAME_FUNC(0x804C3CE4, 0x58, hanging_rope_pendulum_work_init) {
@@ -416,5 +430,6 @@ GAME_FUNC(0x804C3D80, 0x8C, hanging_rope_pendulum_init) {
 
 GAME_FUNC(0x804C3E0C, 0x64, hanging_rope_pendulum_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_and_motion<hanging_rope_pendulum_set_motion>(f, overlay_base() + Overlay::kPendulumRopeStates, 4);
+    game::kinds::set_mode_variant_and_motion<hanging_rope_pendulum_set_motion>(
+        f, overlay_base() + Overlay::kPendulumRopeStates, 4);
 }

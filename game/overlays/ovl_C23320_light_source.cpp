@@ -45,7 +45,9 @@ float weight(const game::Frame& f, uint32_t light, uint32_t weights) {
     return overlay_f32(f, weights + (vertical ? 0u : 4u));
 }
 
-float brightness(const game::Frame& f, uint32_t light) { return f.get(f.get(light, GameObject::work), LightSourceWork::brightness); }
+float brightness(const game::Frame& f, uint32_t light) {
+    return f.get(f.get(light, GameObject::work), LightSourceWork::brightness);
+}
 
 // Adds the light to three colour bytes when the weighted distance d lies in
 // range: all of it closer than 1, else its 1/d share; a channel tops at 255.
@@ -144,7 +146,8 @@ GAME_FUNC(0x804C4180, 0x334, light_source_state_shine) {
         }
         add_light(f, colours + 3u * static_cast<uint32_t>(i), d * k, b, strength);
     }
-    f.set(w, LightSourceWork::flags, static_cast<uint16_t>(f.get(w, LightSourceWork::flags) & ~LightSourceWork::kPlayerTouched));
+    f.set(w, LightSourceWork::flags,
+          static_cast<uint16_t>(f.get(w, LightSourceWork::flags) & ~LightSourceWork::kPlayerTouched));
 }
 
 // light_source_keep_player_contact: (work, offset pair, colour): the player's contact, kept for the grid.
@@ -154,7 +157,8 @@ GAME_FUNC(0x804C44B4, 0x38, light_source_keep_player_contact) {
     f.set(w, LightSourceWork::offset_x, f.rd<float>(offset));
     f.set(w, LightSourceWork::offset_y, f.rd<float>(offset + 4));
     for (uint32_t k = 0; k < 3; k++) f.set(w, LightSourceWork::colour[k], f.rd<int32_t>(colour + 4 * k));
-    f.set(w, LightSourceWork::flags, static_cast<uint16_t>(f.get(w, LightSourceWork::flags) | LightSourceWork::kPlayerTouched));
+    f.set(w, LightSourceWork::flags,
+          static_cast<uint16_t>(f.get(w, LightSourceWork::flags) | LightSourceWork::kPlayerTouched));
 }
 
 // light_source_light_object: (light, lit object, offset pair, colour): the lit object's added light.
@@ -166,8 +170,8 @@ GAME_FUNC(0x804C44EC, 0x140, light_source_light_object) {
     strengths(f, colour, b, strength);
     const float x = f.rd<float>(offset), y = f.rd<float>(offset + 4);
     const float d = f.get(light, GameObject::kind_code) == LightSourceOverlay::kVerticalKind ? y * y : x * x + y * y;
-    add_light(f, ObjGfx::env_colour.at(f.get(lit, GameObject::gfx)), d * weight(f, light, LightSourceOverlay::kTintWeights), b,
-              strength);
+    add_light(f, ObjGfx::env_colour.at(f.get(lit, GameObject::gfx)),
+              d * weight(f, light, LightSourceOverlay::kTintWeights), b, strength);
 }
 
 // light_source_light_mesh: (light, lit object, its mesh, offset pair, colour): each vertex of the
@@ -175,7 +179,8 @@ GAME_FUNC(0x804C44EC, 0x140, light_source_light_object) {
 // distance; a lit vertex becomes opaque.
 GAME_FUNC(0x804C462C, 0x360, light_source_light_mesh) {
     Frame f(rdram, ctx);
-    const uint32_t light = f.arg_u32(0), lit = f.arg_u32(1), mesh = f.arg_u32(2), offset = f.arg_u32(3), colour = f.arg_u32(4);
+    const uint32_t light = f.arg_u32(0), lit = f.arg_u32(1), mesh = f.arg_u32(2), offset = f.arg_u32(3),
+                   colour = f.arg_u32(4);
     const int32_t count = f.get(mesh, GridMesh::verts);
     if (count < 1) return;
     const uint32_t vertices = mesh + static_cast<uint32_t>(f.get(mesh, GridMesh::writing) * count) * Vtx::kSize;
@@ -186,7 +191,8 @@ GAME_FUNC(0x804C462C, 0x360, light_source_light_mesh) {
     const float c = f.call_f<angle_cosine>(angle), s = f.call_f<angle_sine>(angle);
     const bool mirrored = f.call<object_mirror_flag>(lit) == 0;
     const float s2 = mirrored ? -s : s;
-    const float sx = mirrored ? -GameObject::local_scale.get(rdram, lit, 0) : GameObject::local_scale.get(rdram, lit, 0);
+    const float sx =
+        mirrored ? -GameObject::local_scale.get(rdram, lit, 0) : GameObject::local_scale.get(rdram, lit, 0);
     const float sy = GameObject::local_scale.get(rdram, lit, 1);
     const float ox = f.rd<float>(offset), oy = f.rd<float>(offset + 4);
     const bool vertical = f.get(light, GameObject::kind_code) == LightSourceOverlay::kVerticalKind;
@@ -216,7 +222,8 @@ GAME_FUNC(0x804C498C, 0x28C, light_source_contact) {
         const uint32_t own = f.get(gfx, ObjGfx::prim_colour[k]);
         uint32_t c = own;
         if (parent == 0) {
-            const auto level = static_cast<uint32_t>(std::abs(f.get(w, LightSourceWork::phase) - LightSourceOverlay::kPhaseMiddle));
+            const auto level =
+                static_cast<uint32_t>(std::abs(f.get(w, LightSourceWork::phase) - LightSourceOverlay::kPhaseMiddle));
             c = ((own * level) & 0xFF80u) >> 7;
         } else if (kind == LightSourceOverlay::kVerticalKind) {
             const uint32_t red = f.get(f.get(parent, GameObject::gfx), ObjGfx::prim_colour[0]);
@@ -227,7 +234,8 @@ GAME_FUNC(0x804C498C, 0x28C, light_source_contact) {
         }
         f.wr<uint32_t>(colour + 4 * k, c);
     }
-    if (f.get(lit, GameObject::kind_code) == game::ObjId::kPlayerKind) f.call<light_source_keep_player_contact>(w, offset, colour);
+    if (f.get(lit, GameObject::kind_code) == game::ObjId::kPlayerKind)
+        f.call<light_source_keep_player_contact>(w, offset, colour);
     const uint32_t header = f.get(f.get(lit, GameObject::probe_set), ObjProbeSet::header);
     const uint16_t mode = f.get(header, ProbeHeader::contact_flags) & LightSourceOverlay::kLightModeMask;
     if (mode == LightSourceOverlay::kLightTint) {
@@ -237,7 +245,8 @@ GAME_FUNC(0x804C498C, 0x28C, light_source_contact) {
     if (mode != LightSourceOverlay::kLightMesh && mode != LightSourceOverlay::kLightAltMesh) return;
     const uint32_t lit_work = f.get(lit, GameObject::work);
     if (lit_work == 0) return;
-    const uint32_t mesh = f.get(lit_work, mode == LightSourceOverlay::kLightMesh ? GridMeshOwner::mesh : GridMeshOwner::alt_mesh);
+    const uint32_t mesh =
+        f.get(lit_work, mode == LightSourceOverlay::kLightMesh ? GridMeshOwner::mesh : GridMeshOwner::alt_mesh);
     if (mesh != 0) f.call<light_source_light_mesh>(light, lit, mesh, offset, colour);
 }
 
@@ -252,7 +261,8 @@ GAME_FUNC(0x804C4C30, 0x124, light_source_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), gfx = f.get(o, GameObject::gfx);
     f.set(o, GameObject::fullness, 255);
-    f.set(o, GameObject::hidden, static_cast<uint8_t>(f.get(o, GameObject::kind_code) == LightSourceOverlay::kColouredKind));
+    f.set(o, GameObject::hidden,
+          static_cast<uint8_t>(f.get(o, GameObject::kind_code) == LightSourceOverlay::kColouredKind));
     f.set(gfx, ObjGfx::frame_flags, overlay_base() + LightSourceOverlay::kGraphics);
     f.set(o, GameObject::kind_word, 0);
     f.call<light_source_set_mode>(o, 1, 0);
@@ -275,12 +285,14 @@ GAME_FUNC(0x804C4C30, 0x124, light_source_init) {
 // Set mode: r5 = mode, r6 = variant.
 GAME_FUNC(0x804C4D54, 0x50, light_source_set_mode) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state_and_entry<light_source_start_entry>(f, overlay_base() + LightSourceOverlay::kStateTable, 4);
+    game::kinds::set_table_state_and_entry<light_source_start_entry>(
+        f, overlay_base() + LightSourceOverlay::kStateTable, 4);
 }
 
 GAME_FUNC(0x804C4DA4, 0x7C, light_source_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    game::kinds::start_entry_from_pose(
-        f, o, overlay_base() + LightSourceOverlay::kPoseEntries + 20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+    game::kinds::start_entry_from_pose(f, o,
+                                       overlay_base() + LightSourceOverlay::kPoseEntries +
+                                           20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
 }

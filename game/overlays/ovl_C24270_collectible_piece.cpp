@@ -95,7 +95,8 @@ GAME_FUNC(0x804C4F80, 0x134, collectible_piece_init) {
                                     GameObject::target_velocity.get(rdram, o, 0) *
                                         overlay_f32(f, CollectiblePieceOverlay::kSpeedFactors + 4 * launch));
     GameObject::velocity.set(rdram, o, 1,
-                             -(overlay_f32(f, CollectiblePieceOverlay::kLaunchFactors + 4 * launch) * CollectiblePieceOverlay::kLaunchScale));
+                             -(overlay_f32(f, CollectiblePieceOverlay::kLaunchFactors + 4 * launch) *
+                               CollectiblePieceOverlay::kLaunchScale));
     f.call<collectible_piece_set_contact>(o);
     f.set(o, GameObject::message_routine, game::address_of<collectible_piece_message>());
     f.call<object_join_contact_lists>(o);
@@ -107,11 +108,13 @@ GAME_FUNC(0x804C50B4, 0xA4, collectible_piece_ground_bounce) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!(GameObject::velocity.get(rdram, o, 1) > 0.0f)) return;
-    if ((f.get(f.get(o, GameObject::probe_set), ObjProbeSet::contact) & CollectiblePieceOverlay::kGroundContact) == 0) return;
+    if ((f.get(f.get(o, GameObject::probe_set), ObjProbeSet::contact) & CollectiblePieceOverlay::kGroundContact) == 0)
+        return;
     GameObject::velocity.set(rdram, o, 1, CollectiblePieceOverlay::kBounceSpeed);
     f.set(work_of(f, o), CollectiblePieceWork::landed, 1);
     puff(f, o);
-    const auto args = static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const auto args =
+        static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(CollectiblePieceOverlay::kBounceSound, args);
 }
 
@@ -135,8 +138,9 @@ GAME_FUNC(0x804C5158, 0x10C, collectible_piece_collect) {
     f.set(reward, BonusSpawnRecord::offset_x, 0.0f);
     f.set(reward, BonusSpawnRecord::offset_y, -4.0f);
     f.call_addr(f.get(reward, BonusSpawnRecord::routine), GameObject::world_pos.at(o, 0), 0u);
-    f.call<sound_request_effect>(CollectiblePieceOverlay::kRewardSound,
-                          static_cast<uint32_t>(f.call<sound_args_level_set>(CollectiblePieceOverlay::kRewardSoundLevel)));
+    f.call<sound_request_effect>(
+        CollectiblePieceOverlay::kRewardSound,
+        static_cast<uint32_t>(f.call<sound_args_level_set>(CollectiblePieceOverlay::kRewardSoundLevel)));
     f.wr<int32_t>(counter(), 0);
 }
 
@@ -161,7 +165,8 @@ GAME_FUNC(0x804C52D0, 0x50, collectible_piece_set_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), direction = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(direction));
-    f.call<object_motion_params_load>(o, overlay_base() + CollectiblePieceOverlay::kMotions + game::MotionDescriptor::kSize * direction);
+    f.call<object_motion_params_load>(
+        o, overlay_base() + CollectiblePieceOverlay::kMotions + game::MotionDescriptor::kSize * direction);
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }
 
@@ -217,7 +222,8 @@ GAME_FUNC(0x804C5488, 0x180, collectible_piece_state_grow) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call<collectible_piece_ground_bounce>(o);
     const float growth = overlay_f32(f, CollectiblePieceOverlay::kGrowth);
-    const float x = GameObject::local_scale.get(rdram, o, 0) + growth, y = GameObject::local_scale.get(rdram, o, 1) + growth;
+    const float x = GameObject::local_scale.get(rdram, o, 0) + growth,
+                y = GameObject::local_scale.get(rdram, o, 1) + growth;
     const float full = GameObject::base_scale.get(rdram, o, 0);
     const bool grown = full < x;
     GameObject::local_scale.set(rdram, o, 0, grown ? full : x);
@@ -270,7 +276,8 @@ GAME_FUNC(0x804C5694, 0xC4, collectible_piece_state_shrink) {
     const uint32_t o = f.arg_u32(0);
     f.call<collectible_piece_ground_bounce>(o);
     const float shrink = overlay_f32(f, CollectiblePieceOverlay::kShrink);
-    const float x = GameObject::local_scale.get(rdram, o, 0) - shrink, y = GameObject::local_scale.get(rdram, o, 1) - shrink;
+    const float x = GameObject::local_scale.get(rdram, o, 0) - shrink,
+                y = GameObject::local_scale.get(rdram, o, 1) - shrink;
     if (x < overlay_f32(f, CollectiblePieceOverlay::kSmallestScale)) {
         f.call<collectible_piece_set_mode>(o, CollectiblePieceOverlay::kRemove);
         return;
@@ -297,6 +304,7 @@ GAME_FUNC(0x804C57AC, 0x44, collectible_piece_set_mode) {
     const uint32_t o = f.arg_u32(0);
     const auto mode = static_cast<uint8_t>(f.arg_u32(1));
     f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + CollectiblePieceOverlay::kStateTable + 4u * mode));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + CollectiblePieceOverlay::kStateTable + 4u * mode));
     f.call<collectible_piece_start_pose>(o, 0);
 }

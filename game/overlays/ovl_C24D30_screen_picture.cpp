@@ -105,8 +105,8 @@ GAME_FUNC(0x804C5B80, 0xD4, screen_picture_init) {
 // Set mode: r5 = mode, r6 = variant, r7 = direction.
 GAME_FUNC(0x804C5C54, 0x64, screen_picture_set_mode) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<screen_picture_set_motion, screen_picture_start_entry>(f, overlay_base() + ScreenPictureOverlay::kStateTable,
-                                                               ScreenPictureOverlay::kStateStride);
+    game::kinds::set_table_state<screen_picture_set_motion, screen_picture_start_entry>(
+        f, overlay_base() + ScreenPictureOverlay::kStateTable, ScreenPictureOverlay::kStateStride);
 }
 
 // screen_picture_set_motion: the motion descriptor of a direction, from the variant's list.

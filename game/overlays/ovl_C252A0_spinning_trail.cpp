@@ -16,16 +16,15 @@ using game::SpinningTrailWork;
 
 GAME_OVERLAY_SECTION(SpinningTrailOverlay::kCodeSize);
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Entry: the pool, the service unless the slot is taken, the one kind's init.
 GAME_FUNC(0x804C5F80, 0x60, spinning_trail_entry) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service(f, overlay_base() + SpinningTrailOverlay::kPool, overlay_base() + SpinningTrailOverlay::kPoolStorage,
-                                       SpinningTrailOverlay::kPoolElements, SpinningTrailOverlay::kServiceSlot, game::address_of<spinning_trail_service_make>(),
-                                       game::address_of<spinning_trail_init>());
+    game::kinds::set_up_pooled_service(
+        f, overlay_base() + SpinningTrailOverlay::kPool, overlay_base() + SpinningTrailOverlay::kPoolStorage,
+        SpinningTrailOverlay::kPoolElements, SpinningTrailOverlay::kServiceSlot,
+        game::address_of<spinning_trail_service_make>(), game::address_of<spinning_trail_init>());
 }
 
 // Init: the work record (or release at once without one), then mode 1.
@@ -76,7 +75,8 @@ GAME_FUNC(0x804C612C, 0x128, spinning_trail_state_spin) {
     }
     const uint32_t w = f.get(o, GameObject::work);
     const float t = f.get(w, SpinningTrailWork::timer);
-    if (overlay_f32(f, SpinningTrailOverlay::kTrailLower) <= t && t <= overlay_f32(f, SpinningTrailOverlay::kTrailUpper)) {
+    if (overlay_f32(f, SpinningTrailOverlay::kTrailLower) <= t &&
+        t <= overlay_f32(f, SpinningTrailOverlay::kTrailUpper)) {
         ZadoveStackFrame locals(f.ctx, 24);
         const uint32_t position = locals.addr(0), scale = locals.addr(12);
         f.call<object_world_position>(position, o);
@@ -95,8 +95,8 @@ GAME_FUNC(0x804C612C, 0x128, spinning_trail_state_spin) {
 // Set mode: r5 = mode, r6 = variant.
 GAME_FUNC(0x804C6254, 0x54, spinning_trail_set_mode) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state_and_entry<spinning_trail_start_entry>(f, overlay_base() + SpinningTrailOverlay::kStateTable,
-                                                          SpinningTrailOverlay::kStateRow);
+    game::kinds::set_table_state_and_entry<spinning_trail_start_entry>(
+        f, overlay_base() + SpinningTrailOverlay::kStateTable, SpinningTrailOverlay::kStateRow);
 }
 
 // spinning_trail_service_make: service (slot 0): r4 = position, r5 = scale (3 x f32), r6 = speed x, y;
@@ -104,8 +104,8 @@ GAME_FUNC(0x804C6254, 0x54, spinning_trail_set_mode) {
 GAME_FUNC(0x804C62A8, 0xD8, spinning_trail_service_make) {
     Frame f(rdram, ctx);
     const uint32_t position = f.arg_u32(0), scale = f.arg_u32(1), speed = f.arg_u32(2);
-    const uint32_t o = game::kinds::make_pooled(f, overlay_base() + SpinningTrailOverlay::kPool, SpinningTrailOverlay::kKind, 0,
-                                                position);
+    const uint32_t o = game::kinds::make_pooled(f, overlay_base() + SpinningTrailOverlay::kPool,
+                                                SpinningTrailOverlay::kKind, 0, position);
     if (o == 0) return f.ret(0);
     for (uint32_t i = 0; i < 3; i++) GameObject::local_scale.set(rdram, o, i, f.rd<float>(scale + 4 * i));
     for (uint32_t i = 0; i < 2; i++) {

@@ -19,9 +19,10 @@ GAME_OVERLAY_SECTION(TrailParticleOverlay::kCodeSize);
 // Entry: the pool, the service unless the slot is taken, the one kind's init.
 GAME_FUNC(0x804C6C60, 0x60, trail_particle_entry) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service(f, overlay_base() + TrailParticleOverlay::kPool, overlay_base() + TrailParticleOverlay::kPoolStorage,
-                                       TrailParticleOverlay::kPoolElements, TrailParticleOverlay::kServiceSlot, game::address_of<trail_particle_service_make>(),
-                                       game::address_of<trail_particle_init>());
+    game::kinds::set_up_pooled_service(
+        f, overlay_base() + TrailParticleOverlay::kPool, overlay_base() + TrailParticleOverlay::kPoolStorage,
+        TrailParticleOverlay::kPoolElements, TrailParticleOverlay::kServiceSlot,
+        game::address_of<trail_particle_service_make>(), game::address_of<trail_particle_init>());
 }
 
 // Init: no motion of its own, mode 1.
@@ -60,8 +61,8 @@ GAME_FUNC(0x804C6D80, 0x7C, trail_particle_state_play) {
 // Set mode: r5 = mode, r6 = variant.
 GAME_FUNC(0x804C6DFC, 0x54, trail_particle_set_mode) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state_and_entry<trail_particle_start_entry>(f, overlay_base() + TrailParticleOverlay::kStateTable,
-                                                          TrailParticleOverlay::kStateRow);
+    game::kinds::set_table_state_and_entry<trail_particle_start_entry>(
+        f, overlay_base() + TrailParticleOverlay::kStateTable, TrailParticleOverlay::kStateRow);
 }
 
 // trail_particle_service_make: service (slot 1): r4 = position, r5 = scale (3 x f32) or 0 for the
@@ -69,8 +70,8 @@ GAME_FUNC(0x804C6DFC, 0x54, trail_particle_set_mode) {
 GAME_FUNC(0x804C6E50, 0xA0, trail_particle_service_make) {
     Frame f(rdram, ctx);
     const uint32_t position = f.arg_u32(0), scale = f.arg_u32(1);
-    const uint32_t o = game::kinds::make_pooled(f, overlay_base() + TrailParticleOverlay::kPool, TrailParticleOverlay::kKind,
-                                                TrailParticleOverlay::kIdLow, position);
+    const uint32_t o = game::kinds::make_pooled(f, overlay_base() + TrailParticleOverlay::kPool,
+                                                TrailParticleOverlay::kKind, TrailParticleOverlay::kIdLow, position);
     if (o == 0) return f.ret(0);
     if (scale != 0) {
         for (uint32_t i = 0; i < 3; i++) GameObject::local_scale.set(rdram, o, i, f.rd<float>(scale + 4 * i));

@@ -38,7 +38,9 @@ float direction(const game::Frame& f, uint32_t o) {
     return overlay_f32(f, GliderOverlay::kDirectionFactors + 4 * m);
 }
 
-uint32_t rider(const game::Frame& f, uint32_t o) { return game::kinds::first_child_of_kind(f, o, game::ObjId::kPlayerKind); }
+uint32_t rider(const game::Frame& f, uint32_t o) {
+    return game::kinds::first_child_of_kind(f, o, game::ObjId::kPlayerKind);
+}
 
 // The player let go into the shared state that stops its fall.
 void drop(const game::Frame& f, uint32_t player) {
@@ -63,13 +65,15 @@ GAME_FUNC(0x804C8950, 0x158, glider_velocity) {
     const uint32_t o = f.arg_u32(0), w = f.get(o, GameObject::work);
     const float theta = nose(f, o);
     const float s = f.call_f<angle_sine>(theta);
-    const float v = std::clamp(f.get(w, GliderWork::speed) + GliderOverlay::kDiveGain * -s, GliderOverlay::kSlowest, GliderOverlay::kFastest);
+    const float v = std::clamp(f.get(w, GliderWork::speed) + GliderOverlay::kDiveGain * -s, GliderOverlay::kSlowest,
+                               GliderOverlay::kFastest);
     f.set(w, GliderWork::speed, v);
     const float c = f.call_f<angle_cosine>(theta);
     const float k = direction(f, o);
     const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), game::StageDescSet::current);
-    const float vx = (-c * v * k * GameObject::velocity_factor.get(rdram, o, 0) + GameObject::displacement.get(rdram, o, 0)) *
-                     f.get(stage, StageDesc::step_factor_x);
+    const float vx =
+        (-c * v * k * GameObject::velocity_factor.get(rdram, o, 0) + GameObject::displacement.get(rdram, o, 0)) *
+        f.get(stage, StageDesc::step_factor_x);
     float vy = (-s * v * GameObject::velocity_factor.get(rdram, o, 1) + GameObject::displacement.get(rdram, o, 1)) *
                f.get(stage, StageDesc::step_factor_y);
     if (vy > 0.0f) vy *= 0.5f;
@@ -89,17 +93,22 @@ GAME_FUNC(0x804C8AA8, 0x26C, glider_pitch) {
     const auto input = static_cast<float>(f.get(GameGlobals::stick.at(GameGlobals::kAddress), game::StickInput::x));
     float next = theta;
     if (input != 0.0f && f.get(w, GliderWork::steering) != 0) {
-        const float weight = std::max(std::fabs(f.call_f<angle_sine>(theta)), overlay_f32(f, GliderOverlay::kSteerLeast));
-        next = theta + overlay_f32(f, GliderOverlay::kSteerGain) * input * v / GliderOverlay::kFastest * weight * direction(f, o);
+        const float weight =
+            std::max(std::fabs(f.call_f<angle_sine>(theta)), overlay_f32(f, GliderOverlay::kSteerLeast));
+        next = theta + overlay_f32(f, GliderOverlay::kSteerGain) * input * v / GliderOverlay::kFastest * weight *
+                           direction(f, o);
         if (input < GliderOverlay::kQuietInputFrom && theta * next < 0.0f) {
-            const auto args = static_cast<uint32_t>(f.call<sound_args_pan_class>(static_cast<uint32_t>(f.call<slot_sound_parameter>()),
-                                                                          f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+            const auto args = static_cast<uint32_t>(
+                f.call<sound_args_pan_class>(static_cast<uint32_t>(f.call<slot_sound_parameter>()),
+                                             f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
             f.call<sound_request_effect>(GliderOverlay::kCrossingSound, args);
         }
     } else {
         const float s = f.call_f<angle_sine>(theta);
-        if (s > 0.0f) next = theta - std::max(2.0f * f.call_f<angle_cosine>(theta), 2.0f);
-        else next = theta - (overlay_f32(f, GliderOverlay::kSettle) - s);
+        if (s > 0.0f)
+            next = theta - std::max(2.0f * f.call_f<angle_cosine>(theta), 2.0f);
+        else
+            next = theta - (overlay_f32(f, GliderOverlay::kSettle) - s);
     }
     next = std::clamp(f.call_f<angle_wrap>(next), -GliderOverlay::kNoseLimit, GliderOverlay::kNoseLimit);
     GameObject::local_rot.set(rdram, o, 2, next);
@@ -112,7 +121,8 @@ GAME_FUNC(0x804C8D14, 0xAC, glider_check_rider) {
     const uint32_t o = f.arg_u32(0), player = rider(f, o);
     if (player == 0) return f.ret(0);
     const int32_t x = f.get(o, GameObject::screen_x), y = f.get(o, GameObject::screen_y);
-    if (x >= GliderOverlay::kBoxLeft && x < GliderOverlay::kBoxRight && y >= GliderOverlay::kBoxTop && y < GliderOverlay::kBoxBottom)
+    if (x >= GliderOverlay::kBoxLeft && x < GliderOverlay::kBoxRight && y >= GliderOverlay::kBoxTop &&
+        y < GliderOverlay::kBoxBottom)
         return f.ret(1);
     drop(f, player);
     f.ret(0);
@@ -193,8 +203,9 @@ GAME_FUNC(0x804C90AC, 0x70, glider_state_fall) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 0);
-    const float vy = f.call_f<float_sum_capped>(GameObject::velocity.get(rdram, o, 1), GameObject::velocity_step.get(rdram, o, 1),
-                                             f.rd<uint32_t>(GameObject::target_velocity.at(o, 1)));
+    const float vy =
+        f.call_f<float_sum_capped>(GameObject::velocity.get(rdram, o, 1), GameObject::velocity_step.get(rdram, o, 1),
+                                   f.rd<uint32_t>(GameObject::target_velocity.at(o, 1)));
     GameObject::velocity.set(rdram, o, 1, vy);
     const float turn = f.call_f<fatan2>(vy, GameObject::velocity.get(rdram, o, 0));
     GameObject::local_rot.set(rdram, o, 2, -(turn * 180.0f / overlay_f32(f, GliderOverlay::kHalfTurn)));

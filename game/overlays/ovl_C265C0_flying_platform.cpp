@@ -33,7 +33,9 @@ GAME_OVERLAY_SECTION(FlyingPlatformOverlay::kCodeSize);
 namespace {
 
 uint32_t at(uint32_t offset) { return overlay_base() + offset; }
-uint32_t header(const game::Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header); }
+uint32_t header(const game::Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
+}
 
 // The probe header's box centre, kept in the work.
 void keep_box(const game::Frame& f, uint32_t o) {
@@ -50,7 +52,8 @@ GAME_FUNC(0x804C9340, 0x64, flying_platform_entry) {
     const uint16_t kind = f.rd<uint16_t>(f.arg_u32(0));
     if (kind == FlyingPlatformOverlay::kPlatformKind) return f.ret(game::address_of<flying_platform_init>());
     if (kind != FlyingPlatformOverlay::kSpawnerKind) return f.ret(0);
-    f.call<pool_init>(at(FlyingPlatformOverlay::kPool), at(FlyingPlatformOverlay::kPoolStorage), FlyingPlatformOverlay::kPoolElements);
+    f.call<pool_init>(at(FlyingPlatformOverlay::kPool), at(FlyingPlatformOverlay::kPoolStorage),
+                      FlyingPlatformOverlay::kPoolElements);
     f.ret(game::address_of<flying_platform_spawner_init>());
 }
 
@@ -79,8 +82,10 @@ GAME_FUNC(0x804C9450, 0xA0, flying_platform_flap_top) {
     keep_box(f, o);
     const int16_t target = f.rd<int16_t>(at(FlyingPlatformOverlay::kTopHeights) + 2u * f.get(o, GameObject::frame_id));
     int16_t top = f.get(h, ProbeHeader::box_centre[1]);
-    if (top < target) top++;
-    else if (top > target) top--;
+    if (top < target)
+        top++;
+    else if (top > target)
+        top--;
     f.set(h, ProbeHeader::box_centre[1], top);
     f.set(h, ProbeHeader::surface_centre[1], top);
 }
@@ -100,13 +105,15 @@ GAME_FUNC(0x804C9518, 0xB8, flying_platform_start_toward_player) {
     const auto player = static_cast<uint32_t>(f.call<player_find>());
     const uint32_t dir =
         player != 0 && GameObject::world_pos.get(rdram, o, 0) < GameObject::world_pos.get(rdram, player, 0) ? 1u : 0u;
-    const float step = overlay_f32(f, FlyingPlatformOverlay::kSpeedStep), start = overlay_f32(f, FlyingPlatformOverlay::kStartSpeed);
+    const float step = overlay_f32(f, FlyingPlatformOverlay::kSpeedStep),
+                start = overlay_f32(f, FlyingPlatformOverlay::kStartSpeed);
     GameObject::velocity_step.set(rdram, o, 0, step);
     GameObject::velocity_step.set(rdram, o, 1, step);
     GameObject::velocity.set(rdram, o, 0, 0.0f);
     GameObject::velocity.set(rdram, o, 1, 0.0f);
     GameObject::target_velocity.set(rdram, o, 1, start);
-    GameObject::target_velocity.set(rdram, o, 0, overlay_f32(f, FlyingPlatformOverlay::kDirectionFactors + 4 * dir) * start);
+    GameObject::target_velocity.set(rdram, o, 0,
+                                    overlay_f32(f, FlyingPlatformOverlay::kDirectionFactors + 4 * dir) * start);
     f.set(o, GameObject::motion_routine, game::address_of<flying_platform_motion>());
     const uint32_t word = f.rd<uint32_t>(at(FlyingPlatformOverlay::kDirectionWords) + 4 * dir);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(word));
@@ -158,8 +165,9 @@ GAME_FUNC(0x804C9658, 0xC4, flying_platform_hover) {
         GameObject::velocity_step.set(rdram, o, 1, 0.0f);
         return;
     }
-    GameObject::target_velocity.set(rdram, o, 1,
-                                    overlay_f32(f, off < 0.0f ? FlyingPlatformOverlay::kSinkSpeed : FlyingPlatformOverlay::kRiseSpeed));
+    GameObject::target_velocity.set(
+        rdram, o, 1,
+        overlay_f32(f, off < 0.0f ? FlyingPlatformOverlay::kSinkSpeed : FlyingPlatformOverlay::kRiseSpeed));
 }
 
 // flying_platform_state_fly: the platform's one state.
@@ -175,7 +183,8 @@ GAME_FUNC(0x804C971C, 0x94, flying_platform_state_fly) {
                                     overlay_f32(f, FlyingPlatformOverlay::kTravelSpeed) *
                                         overlay_f32(f, FlyingPlatformOverlay::kDirectionFactors + 4 * facing));
     if (f.get(block, ObjStepBlock::tick) != 0 || f.get(block, ObjStepBlock::step) != 1) return;
-    const auto args = static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const auto args =
+        static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(FlyingPlatformOverlay::kFlapSound, args);
 }
 
@@ -254,15 +263,18 @@ GAME_FUNC(0x804C995C, 0xF8, flying_platform_spawn_position) {
     const uint32_t result = f.arg_u32(0), player = f.arg_u32(1);
     const uint32_t c = f.get(GameGlobals::kAddress, GameGlobals::camera);
     const auto r = static_cast<uint32_t>(f.call<random_next>());
-    const float x = (r & FlyingPlatformOverlay::kSideBit) == 0 ? f.get(c, CameraRecord::top_right[0]) + FlyingPlatformOverlay::kEdgeMargin
-                                                               : f.get(c, CameraRecord::top_left[0]) - FlyingPlatformOverlay::kEdgeMargin;
-    float y = overlay_f32(f, FlyingPlatformOverlay::kSpawnHeights + 4 * (r & 3)) + GameObject::world_pos.get(rdram, player, 1);
+    const float x = (r & FlyingPlatformOverlay::kSideBit) == 0
+                        ? f.get(c, CameraRecord::top_right[0]) + FlyingPlatformOverlay::kEdgeMargin
+                        : f.get(c, CameraRecord::top_left[0]) - FlyingPlatformOverlay::kEdgeMargin;
+    float y = overlay_f32(f, FlyingPlatformOverlay::kSpawnHeights + 4 * (r & 3)) +
+              GameObject::world_pos.get(rdram, player, 1);
     f.wr<float>(result, x);
     f.wr<float>(result + 8, overlay_f32(f, FlyingPlatformOverlay::kSpawnZ));
     const float column = f.get(c, CameraRecord::centre[0]);
     for (int32_t i = 0;; i++) {
         f.wr<float>(result + 4, y);
-        if (static_cast<uint16_t>(f.call<tile_map_read_point>(column, y)) != FlyingPlatformOverlay::kNoTile) return f.ret(1);
+        if (static_cast<uint16_t>(f.call<tile_map_read_point>(column, y)) != FlyingPlatformOverlay::kNoTile)
+            return f.ret(1);
         if (i == FlyingPlatformOverlay::kSearchLimit) return f.ret(0);
         y += overlay_f32(f, FlyingPlatformOverlay::kSearchStep);
     }
@@ -274,9 +286,9 @@ GAME_FUNC(0x804C9A54, 0x6C, flying_platform_spawn) {
     ZadoveStackFrame locals(f.ctx, 16);
     const uint32_t position = locals.addr(0);
     if (f.call<flying_platform_spawn_position>(position, f.arg_u32(0)) == 0) return;
-    const auto o = static_cast<uint32_t>(f.call<pool_object_create>(at(FlyingPlatformOverlay::kPool), FlyingPlatformOverlay::kPlatformId,
-                                                               f.rd<uint32_t>(position), f.rd<uint32_t>(position + 4),
-                                                               f.rd<uint32_t>(position + 8)));
+    const auto o = static_cast<uint32_t>(f.call<pool_object_create>(
+        at(FlyingPlatformOverlay::kPool), FlyingPlatformOverlay::kPlatformId, f.rd<uint32_t>(position),
+        f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
     if (o == 0) return;
     f.call<probe_header_rebind>(o);
     f.call<object_pending_add>(o);

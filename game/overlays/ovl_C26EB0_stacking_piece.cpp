@@ -20,20 +20,20 @@
 #include "game/records/game_globals.h"
 #include "overlays/kind_routines.h"
 
+using game::address_of;
 using game::GameGlobals;
 using game::GameObject;
+using game::ObjectRun;
 using game::ObjGfx;
 using game::ObjId;
 using game::ObjProbeSet;
 using game::ObjWork;
-using game::ObjectRun;
 using game::PieceSway;
 using game::ProbeHeader;
 using game::Rumble;
 using game::StackingPieceWork;
 using game::StageDesc;
 using game::StageDescSet;
-using game::address_of;
 using Overlay = game::StackingPieceOverlay;
 
 GAME_OVERLAY_SECTION(Overlay::kCodeSize);
@@ -43,20 +43,25 @@ namespace {
 constexpr float kMaxSwing = 80.0f, kArm = 14.0f, kStackGap = 18.0f;
 constexpr float kSideOffsetLimit = 20.0f, kCarriedLift = 2.0f;
 constexpr float kFallOffAngle = 90.0f, kThrowStep = 4.0f, kLowestThrow = -10.0f;
-constexpr uint8_t kHurtModes = 7;  // a player in a mode above this drops the tower
+constexpr uint8_t kHurtModes = 7;   // a player in a mode above this drops the tower
 constexpr uint8_t kCarryModes = 8;  // and picks up nothing from this mode on
 constexpr uint32_t kPickUpSound = 537, kFallOffSound = 538;
 constexpr uint32_t kCarryService = 30;
 
-uint32_t header_of(const game::Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header); }
+uint32_t header_of(const game::Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
+}
 float sine(const game::Frame& f, float a) { return f.call_f<angle_sine>(a); }
 float cosine(const game::Frame& f, float a) { return f.call_f<angle_cosine>(a); }
 
-void set_piece_mode(const game::Frame& f, uint32_t o, uint8_t mode, uint8_t sub) { f.call<stacking_piece_set_mode>(o, mode, sub); }
+void set_piece_mode(const game::Frame& f, uint32_t o, uint8_t mode, uint8_t sub) {
+    f.call<stacking_piece_set_mode>(o, mode, sub);
+}
 
 // A sound from the piece's place on screen, and the controller's rumble.
 void sound_and_rumble(const game::Frame& f, uint32_t o, uint32_t sound, uint8_t strength) {
-    const uint32_t args = U32(f.call<sound_args_pan_class>(U32(f.call<slot_sound_parameter>()), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan_class>(
+        U32(f.call<slot_sound_parameter>()), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(sound, args);
     f.set(Rumble::strength[0], strength);
     f.set(Rumble::hold[0], uint8_t{10});
@@ -72,7 +77,9 @@ float swing(const game::Frame& f, uint32_t o, uint32_t player, const PieceSway& 
     const uint32_t pw = f.get(player, GameObject::work);
     float a = f.get(o, GameObject::local_rot[2]);
     const float speed = f.get(player, GameObject::velocity[0]);
-    float v = speed > overlay_f32(f, c.fast) || speed < overlay_f32(f, c.slow) ? speed * overlay_f32(f, c.push_factor) * 0.25f : 0.0f;
+    float v = speed > overlay_f32(f, c.fast) || speed < overlay_f32(f, c.slow)
+                  ? speed * overlay_f32(f, c.push_factor) * 0.25f
+                  : 0.0f;
     if (f.get(pw, ObjWork::pieces_above) == 0) {
         v += a > 0.0f ? 0.5f : -0.5f;
     } else {
@@ -90,8 +97,10 @@ float swing(const game::Frame& f, uint32_t o, uint32_t player, const PieceSway& 
 // Small angles pushed out to the band's edges.
 auto push_out(const game::Frame& f, const PieceSway& c) {
     return [&f, c](float& a) {
-        if (a >= 0.0f && a < overlay_f32(f, c.band_high)) a = overlay_f32(f, c.band_high);
-        else if (overlay_f32(f, c.band_low) < a && a < 0.0f) a = overlay_f32(f, c.band_low);
+        if (a >= 0.0f && a < overlay_f32(f, c.band_high))
+            a = overlay_f32(f, c.band_high);
+        else if (overlay_f32(f, c.band_low) < a && a < 0.0f)
+            a = overlay_f32(f, c.band_low);
     };
 }
 
@@ -125,7 +134,7 @@ GAME_FUNC(0x804CAB88, 0x4C, stacking_piece_made_set_motion) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
     f.call<object_motion_params_load>(o, game::kinds::word_for_sub_state(f, overlay_base() + Overlay::kMotions, o) +
-                                 game::MotionDescriptor::kSize * n);
+                                             game::MotionDescriptor::kSize * n);
 }
 
 GAME_FUNC(0x804CABD4, 0x70, stacking_piece_made_start_entry) {
@@ -148,7 +157,8 @@ GAME_FUNC(0x804CAC44, 0x5C, stacking_piece_made_init) {
 
 GAME_FUNC(0x804CACA0, 0x58, stacking_piece_made_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_and_motion<stacking_piece_made_set_motion>(f, overlay_base() + Overlay::kMadeStates, 4);
+    game::kinds::set_mode_variant_and_motion<stacking_piece_made_set_motion>(f, overlay_base() + Overlay::kMadeStates,
+                                                                             4);
 }
 
 // stacking_piece_work_alloc: r2 = 1 with the piece's work record cleared; without one the piece goes.
@@ -200,7 +210,7 @@ GAME_FUNC(0x804CAE28, 0x34, stacking_piece_fall_speed) {
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::velocity[1],
           f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
-                                  zadove_float_to_bits(f.get(o, GameObject::target_velocity[1]))));
+                                     zadove_float_to_bits(f.get(o, GameObject::target_velocity[1]))));
 }
 
 GAME_FUNC_SAME(0x804CAE5C, 0x34, stacking_piece_fall_speed_2, stacking_piece_fall_speed);
@@ -215,10 +225,13 @@ GAME_FUNC(0x804CAE90, 0x31C, stacking_piece_sway_on_player) {
     const float a = swing(f, o, player, game::kCarriedSway, push_out(f, game::kCarriedSway));
     const uint32_t w = work_of(f, o);
     const float side = f.get(w, StackingPieceWork::side_offset);
-    f.set(w, StackingPieceWork::side_offset, f.get(player, GameObject::pose) == 0 ? std::min(side + 1.0f, kSideOffsetLimit)
-                                                                                  : std::max(side - 1.0f, -kSideOffsetLimit));
-    f.set(o, GameObject::local_pos[0], f.get(player, GameObject::local_scale[0]) * (f.get(w, StackingPieceWork::side_offset) - kArm * sine(f, a)));
-    f.set(o, GameObject::local_pos[1], f.get(player, GameObject::local_scale[1]) * (kCarriedLift - kArm * cosine(f, a)));
+    f.set(w, StackingPieceWork::side_offset,
+          f.get(player, GameObject::pose) == 0 ? std::min(side + 1.0f, kSideOffsetLimit)
+                                               : std::max(side - 1.0f, -kSideOffsetLimit));
+    f.set(o, GameObject::local_pos[0],
+          f.get(player, GameObject::local_scale[0]) * (f.get(w, StackingPieceWork::side_offset) - kArm * sine(f, a)));
+    f.set(o, GameObject::local_pos[1],
+          f.get(player, GameObject::local_scale[1]) * (kCarriedLift - kArm * cosine(f, a)));
 }
 
 GAME_FUNC(0x804CB1AC, 0x270, stacking_piece_sway_on_piece) {
@@ -319,12 +332,14 @@ GAME_FUNC(0x804CB9B4, 0xD4, stacking_piece_lying_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
-    const float accel = overlay_f32(f, Overlay::kFallTerm) - f.get(o, GameObject::velocity_factor[1]) * f.get(o, GameObject::velocity[1]);
+    const float accel = overlay_f32(f, Overlay::kFallTerm) -
+                        f.get(o, GameObject::velocity_factor[1]) * f.get(o, GameObject::velocity[1]);
     f.set(o, GameObject::velocity_step[1], accel);
     const float vy = f.get(o, GameObject::velocity[1]) + accel;
     f.set(o, GameObject::velocity[1], vy);
     f.set(o, GameObject::local_pos[1],
-          f.get(o, GameObject::local_pos[1]) + (vy + f.get(o, GameObject::displacement[1])) * f.get(stage, StageDesc::step_factor_y));
+          f.get(o, GameObject::local_pos[1]) +
+              (vy + f.get(o, GameObject::displacement[1])) * f.get(stage, StageDesc::step_factor_y));
     f.set(o, GameObject::local_pos[2],
           f.get(o, GameObject::local_pos[2]) + f.get(o, GameObject::velocity[2]) + f.get(o, GameObject::last_step_x));
     const float drag = f.get(o, GameObject::velocity_factor[0]) * f.get(o, GameObject::velocity[0]);

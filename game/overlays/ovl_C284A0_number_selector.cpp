@@ -25,7 +25,8 @@ namespace {
 uint32_t pad(const game::Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::pad_state); }
 
 uint32_t start_number_at() {
-    return StageDescSet::request_values.at(GameGlobals::stage_descs.at(GameGlobals::kAddress), NumberSelector::kRequestCode);
+    return StageDescSet::request_values.at(GameGlobals::stage_descs.at(GameGlobals::kAddress),
+                                           NumberSelector::kRequestCode);
 }
 
 }  // namespace
@@ -40,9 +41,9 @@ GAME_FUNC(0x804CC130, 0x10, number_selector_entry) {
 GAME_FUNC(0x804CC140, 0x78, number_selector_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const auto display = static_cast<uint32_t>(f.call<object_create>(NumberSelector::kDisplayId, f.rd<uint32_t>(GameObject::local_pos.at(o, 0)),
-                                                                       f.rd<uint32_t>(GameObject::local_pos.at(o, 1)),
-                                                                       NumberSelector::kDisplayDepth));
+    const auto display = static_cast<uint32_t>(
+        f.call<object_create>(NumberSelector::kDisplayId, f.rd<uint32_t>(GameObject::local_pos.at(o, 0)),
+                              f.rd<uint32_t>(GameObject::local_pos.at(o, 1)), NumberSelector::kDisplayDepth));
     if (display != 0) f.call<object_pending_add>(display);
     f.call<object_work_alloc>(o, NumberSelectorWork::kSize);
     f.call<number_selector_work_set_up>(o, display);
@@ -70,8 +71,10 @@ GAME_FUNC(0x804CC1B8, 0xF4, number_selector_step) {
         number = static_cast<uint8_t>((held & PadButton::kDUp) ? number + 1 : number - 1);
         f.set(o, GameObject::kind_word, NumberSelector::kRepeat);
     }
-    if (number > NumberSelector::kHighest) number = NumberSelector::kLowest;
-    else if (number < NumberSelector::kLowest) number = NumberSelector::kHighest;
+    if (number > NumberSelector::kHighest)
+        number = NumberSelector::kLowest;
+    else if (number < NumberSelector::kLowest)
+        number = NumberSelector::kHighest;
     f.set(w, NumberSelectorWork::number, number);
 }
 
@@ -119,7 +122,8 @@ GAME_FUNC(0x804CC3DC, 0x44, number_selector_work_set_up) {
     const uint32_t o = f.arg_u32(0), display = f.arg_u32(1);
     const uint32_t w = f.get(o, GameObject::work);
     f.set(w, NumberSelectorWork::flag, uint8_t{0});
-    if (f.rd<uint8_t>(start_number_at()) < NumberSelector::kLowest) f.wr<uint8_t>(start_number_at(), NumberSelector::kLowest);
+    if (f.rd<uint8_t>(start_number_at()) < NumberSelector::kLowest)
+        f.wr<uint8_t>(start_number_at(), NumberSelector::kLowest);
     f.set(w, NumberSelectorWork::number, f.rd<uint8_t>(start_number_at()));
     f.set(w, NumberSelectorWork::timeout, NumberSelectorWork::kStartTimeout);
     f.set(w, NumberSelectorWork::display, display);

@@ -53,7 +53,8 @@ void put_vertex(const game::Frame& f, uint32_t v, int16_t x, int16_t y, int16_t 
 // The common set-up of both bridge kinds; false when the bridge went for
 // want of memory.
 bool set_up_bridge(const game::Frame& f, uint32_t o, uint32_t n, uint32_t build, uint32_t draw) {
-    f.set(o, GameObject::kind_desc, static_cast<uint32_t>(f.call<resource_set_kind_desc>(uint32_t{f.get(o, GameObject::kind_code)})));
+    f.set(o, GameObject::kind_desc,
+          static_cast<uint32_t>(f.call<resource_set_kind_desc>(uint32_t{f.get(o, GameObject::kind_code)})));
     if (f.call<sagging_bridge_work_alloc>(o, n) == 0) {
         f.call<object_destroy>(o);
         return false;
@@ -139,8 +140,10 @@ GAME_FUNC(0x804CC480, 0xC8, sagging_bridge_init) {
     if (k < 0 || k > Data::kPostKind - Data::kFirstKind) return;
     if (k == Data::kPostKind - Data::kFirstKind) return static_cast<void>(f.call<sagging_bridge_post_init>(o));
     const auto n = static_cast<uint32_t>(8 + 4 * (k % 4));
-    if (k < Data::kFirstStrip - Data::kFirstKind) f.call<sagging_bridge_plank_init>(o, n);
-    else f.call<sagging_bridge_strip_init>(o, n);
+    if (k < Data::kFirstStrip - Data::kFirstKind)
+        f.call<sagging_bridge_plank_init>(o, n);
+    else
+        f.call<sagging_bridge_strip_init>(o, n);
 }
 
 // sagging_bridge_set_rider_handler: the rider handler in the probe header.
@@ -153,7 +156,8 @@ GAME_FUNC(0x804CC548, 0x18, sagging_bridge_set_rider_handler) {
 // sagging_bridge_plank_init: plank bridge of n points (r5).
 GAME_FUNC(0x804CC560, 0xBC, sagging_bridge_plank_init) {
     Frame f(rdram, ctx);
-    set_up_bridge(f, f.arg_u32(0), f.arg_u32(1), game::address_of<sagging_bridge_plank_vertices>(), game::address_of<sagging_bridge_plank_draw>());
+    set_up_bridge(f, f.arg_u32(0), f.arg_u32(1), game::address_of<sagging_bridge_plank_vertices>(),
+                  game::address_of<sagging_bridge_plank_draw>());
 }
 
 // sagging_bridge_strip_init: strip bridge of n points (r5), with a post at each end; without both
@@ -161,7 +165,9 @@ GAME_FUNC(0x804CC560, 0xBC, sagging_bridge_plank_init) {
 GAME_FUNC(0x804CC61C, 0x180, sagging_bridge_strip_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
-    if (!set_up_bridge(f, o, n, game::address_of<sagging_bridge_strip_vertices>(), game::address_of<sagging_bridge_strip_draw>())) return;
+    if (!set_up_bridge(f, o, n, game::address_of<sagging_bridge_strip_vertices>(),
+                       game::address_of<sagging_bridge_strip_draw>()))
+        return;
     ZadoveStackFrame locals(f.ctx, 16);
     const uint32_t at = locals.addr(0);
     for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(at + 4 * i, f.rd<uint32_t>(data(Data::kPostPosition) + 4 * i));
@@ -206,8 +212,8 @@ GAME_FUNC(0x804CC830, 0x80, sagging_bridge_make_post) {
     const uint32_t o = f.arg_u32(0), at = f.arg_u32(1), pose = f.arg_u32(2);
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(uint32_t{Data::kPostKind}));
     if (instance == game::ObjId::kNoInstance) return f.ret(0);
-    const auto post = static_cast<uint32_t>(
-        f.call<object_create>(Data::kPostId | instance, f.rd<uint32_t>(at), f.rd<uint32_t>(at + 4), f.rd<uint32_t>(at + 8)));
+    const auto post = static_cast<uint32_t>(f.call<object_create>(Data::kPostId | instance, f.rd<uint32_t>(at),
+                                                                  f.rd<uint32_t>(at + 4), f.rd<uint32_t>(at + 8)));
     if (post != 0) {
         f.call<object_child_attach>(o, post);
         f.set(post, GameObject::frame_id, static_cast<uint16_t>(pose));
@@ -307,7 +313,7 @@ GAME_FUNC(0x804CCCB4, 0x3EC, sagging_bridge_strip_vertices) {
         const uint32_t v = base + Data::kVerticesPerPoint * Vtx::kSize * static_cast<uint32_t>(k);
         int16_t top = truncated(Y - Data::kHalf), bottom = truncated(Y + Data::kHalf);
         if (k > 0) {
-            top = f.get(v - Vtx::kSize, Vtx::y);        // vertex 3 of the segment before
+            top = f.get(v - Vtx::kSize, Vtx::y);         // vertex 3 of the segment before
             bottom = f.get(v - 2 * Vtx::kSize, Vtx::y);  // its vertex 2
         }
         const int32_t s0 = k == 0 ? 0 : 2048 * (k - 1);
@@ -367,7 +373,8 @@ GAME_FUNC(0x804CD688, 0x4D0, sagging_bridge_rider_handler) {
     const float vy = GameObject::velocity.get(rdram, p, 1);
     if (game::ProbeHeader::in_list.get(rdram, header, 3) != 0) {
         for (uint32_t i = 0; i < 2; i++)
-            ObjLink::relative_speed.set(rdram, link, i, GameObject::velocity.get(rdram, p, i) - ObjLink::ancestor_speed.get(rdram, link, i));
+            ObjLink::relative_speed.set(
+                rdram, link, i, GameObject::velocity.get(rdram, p, i) - ObjLink::ancestor_speed.get(rdram, link, i));
         if (!(vy > 0.0f)) return;
         ZadoveStackFrame locals(f.ctx, 24);
         const uint32_t pw = locals.addr(0), bw = locals.addr(12);
@@ -399,8 +406,10 @@ GAME_FUNC(0x804CDB58, 0xF4, sagging_bridge_approach_proportional) {
     const float t = f.arg_word_f(1);
     float v = f.rd<float>(at);
     const float d = std::fabs(t - v);
-    if (v < t) v += d * f.rd<float>(data(Data::kRiseFactor));
-    else if (v > t) v -= d * f.rd<float>(data(Data::kFallFactor));
+    if (v < t)
+        v += d * f.rd<float>(data(Data::kRiseFactor));
+    else if (v > t)
+        v -= d * f.rd<float>(data(Data::kFallFactor));
     if (t - Data::kStep < v && v < t + Data::kStep) v = t;
     f.wr<float>(at, v);
 }
@@ -411,8 +420,10 @@ GAME_FUNC(0x804CDC4C, 0xB8, sagging_bridge_approach_by_two) {
     const uint32_t at = f.arg_u32(0);
     const float t = f.arg_word_f(1);
     float v = f.rd<float>(at);
-    if (v < t) v += Data::kStep;
-    else if (v > t) v -= Data::kStep;
+    if (v < t)
+        v += Data::kStep;
+    else if (v > t)
+        v -= Data::kStep;
     if (t - Data::kStep < v && v < t + Data::kStep) v = t;
     f.wr<float>(at, v);
 }
@@ -428,7 +439,8 @@ GAME_FUNC(0x804CDD04, 0x250, sagging_bridge_sag_points) {
         for (int32_t i = 0; i < n; i++) f.call<sagging_bridge_approach_proportional>(sag_at(f, w, i), bits(0.0f));
         return;
     }
-    f.call<sagging_bridge_approach_by_two>(sag_at(f, w, j), f.rd<uint32_t>(f.get(w, Work::targets) + 4u * static_cast<uint32_t>(j)));
+    f.call<sagging_bridge_approach_by_two>(sag_at(f, w, j),
+                                           f.rd<uint32_t>(f.get(w, Work::targets) + 4u * static_cast<uint32_t>(j)));
     if (j == 0) {
         for (int32_t i = 1; i < n; i++) f.call<sagging_bridge_approach_proportional>(sag_at(f, w, i), bits(0.0f));
     } else if (j == n - 1) {
@@ -436,9 +448,11 @@ GAME_FUNC(0x804CDD04, 0x250, sagging_bridge_sag_points) {
     } else {
         const float s = sag(f, w, j);
         for (int32_t i = 0; i < j; i++)
-            f.call<sagging_bridge_approach_by_two>(sag_at(f, w, i), bits(static_cast<float>(i) * s / static_cast<float>(j)));
+            f.call<sagging_bridge_approach_by_two>(sag_at(f, w, i),
+                                                   bits(static_cast<float>(i) * s / static_cast<float>(j)));
         for (int32_t i = n - 1; i > j; i--)
-            f.call<sagging_bridge_approach_by_two>(sag_at(f, w, i), bits(static_cast<float>(n - 1 - i) * s / static_cast<float>(n - 1 - j)));
+            f.call<sagging_bridge_approach_by_two>(
+                sag_at(f, w, i), bits(static_cast<float>(n - 1 - i) * s / static_cast<float>(n - 1 - j)));
     }
 }
 

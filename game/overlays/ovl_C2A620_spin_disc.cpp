@@ -48,7 +48,9 @@ void panned_sound(const Frame& f, uint32_t o, uint32_t sound) {
     f.call<sound_request_effect>(sound, pan);
 }
 
-uint32_t probe_header(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header); }
+uint32_t probe_header(const Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
+}
 float header_scale(const Frame& f, uint32_t header, uint32_t axis) {
     return f.rd<float>(f.get(header, ProbeHeader::scale) + 4 * axis);
 }
@@ -78,11 +80,12 @@ bool spawn_child(const Frame& f, uint32_t disc, uint16_t kind, float x, float y,
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));
     if (instance == ObjId::kNoInstance) return false;
     const uint32_t id = static_cast<uint32_t>(kind) << 16 | instance;
-    const uint32_t c = U32(f.call<object_create>(id, zadove_float_to_bits(x), zadove_float_to_bits(y),
-                                                  zadove_float_to_bits(kChildZ)));
+    const uint32_t c =
+        U32(f.call<object_create>(id, zadove_float_to_bits(x), zadove_float_to_bits(y), zadove_float_to_bits(kChildZ)));
     if (c == 0) return false;
-    f.set(c, GameObject::id_low,
-          static_cast<uint16_t>((f.get(c, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
+    f.set(
+        c, GameObject::id_low,
+        static_cast<uint16_t>((f.get(c, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
     f.call<object_child_attach>(disc, c);
     const bool made = f.call<Init>(c) != 0;
     if (register_lists) f.call<object_category_lists_register>(c);
@@ -235,11 +238,16 @@ bool disc_set_up(const Frame& f, uint32_t o) {
 GAME_FUNC(0x804CE2B0, 0x68, spin_disc_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-        case D::kWalkerKind: return f.ret(address_of<spin_disc_walker_init>());
-        case D::kDiscKind: return f.ret(address_of<spin_disc_plain_init>());
-        case D::kWalkerDiscKind: return f.ret(address_of<spin_disc_walker_disc_init>());
-        case D::kDecorationKind: return f.ret(address_of<spin_disc_decoration_init>());
-        default: return f.ret(0);
+        case D::kWalkerKind:
+            return f.ret(address_of<spin_disc_walker_init>());
+        case D::kDiscKind:
+            return f.ret(address_of<spin_disc_plain_init>());
+        case D::kWalkerDiscKind:
+            return f.ret(address_of<spin_disc_walker_disc_init>());
+        case D::kDecorationKind:
+            return f.ret(address_of<spin_disc_decoration_init>());
+        default:
+            return f.ret(0);
     }
 }
 
@@ -402,7 +410,8 @@ GAME_FUNC(0x804CE928, 0x74, spin_disc_walker_init) {
 // spin_disc_walker_set_state: (walker, mode, sub-state, motion).
 GAME_FUNC(0x804CE99C, 0x6C, spin_disc_walker_set_state) {
     Frame f(rdram, ctx);
-    kinds::set_table_state<spin_disc_walker_set_motion, spin_disc_walker_start_entry>(f, data(D::kWalkerRoutines), D::kWalkerRoutineRow);
+    kinds::set_table_state<spin_disc_walker_set_motion, spin_disc_walker_start_entry>(f, data(D::kWalkerRoutines),
+                                                                                      D::kWalkerRoutineRow);
 }
 
 // --- the discs' contact ---
@@ -448,7 +457,8 @@ GAME_FUNC(0x804CEBC0, 0x60, spin_disc_contact) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), other = f.arg_u32(1), offsets = f.arg_u32(2), radius = f.arg_u32(3);
     if (f.get(other, GameObject::kind_code) != ObjId::kPlayerKind || f.get(other, GameObject::parent) != 0) return;
-    if (f.call<spin_disc_player_inside>(o, other, offsets, radius) != 0) f.call<spin_disc_push_out_player>(o, other, offsets, radius);
+    if (f.call<spin_disc_player_inside>(o, other, offsets, radius) != 0)
+        f.call<spin_disc_push_out_player>(o, other, offsets, radius);
 }
 
 // --- the decoration ---
@@ -476,15 +486,19 @@ GAME_FUNC(0x804CEC7C, 0x3C, spin_disc_decoration_set_state) {
 // --- kind 0x4124 ---
 
 GAME_FUNC(0x804CECB8, 0x10, spin_disc_plain_show_rotation) { wheel_rotation<kPlainDiscData>(Frame(rdram, ctx)); }
-GAME_FUNC(0x804CECC8, 0x94, spin_disc_plain_advance) { advance_wheel<kPlainDiscData, spin_disc_plain_show_rotation>(Frame(rdram, ctx)); }
+GAME_FUNC(0x804CECC8, 0x94, spin_disc_plain_advance) {
+    advance_wheel<kPlainDiscData, spin_disc_plain_show_rotation>(Frame(rdram, ctx));
+}
 GAME_FUNC(0x804CED5C, 0xB0, spin_disc_plain_spin_decay) { spin_decay<kPlainDiscData>(Frame(rdram, ctx)); }
 GAME_FUNC(0x804CEE0C, 0x6C, spin_disc_plain_state_free) {
-    disc_free<spin_disc_plain_spin_decay, spin_disc_plain_advance, nullptr, spin_disc_plain_set_state>(Frame(rdram, ctx));
+    disc_free<spin_disc_plain_spin_decay, spin_disc_plain_advance, nullptr, spin_disc_plain_set_state>(
+        Frame(rdram, ctx));
 }
 GAME_FUNC(0x804CEE78, 0xB0, spin_disc_plain_spin_drive) { spin_drive<kPlainDiscData>(Frame(rdram, ctx)); }
 GAME_FUNC(0x804CEF28, 0x17C, spin_disc_plain_carry_rider) { carry_rider<kPlainDiscData>(Frame(rdram, ctx)); }
 GAME_FUNC(0x804CF0A4, 0x98, spin_disc_plain_state_ridden) {
-    disc_ridden<spin_disc_plain_spin_drive, spin_disc_plain_carry_rider, spin_disc_plain_spin_decay, spin_disc_plain_advance, nullptr, spin_disc_plain_set_state>(Frame(rdram, ctx));
+    disc_ridden<spin_disc_plain_spin_drive, spin_disc_plain_carry_rider, spin_disc_plain_spin_decay,
+                spin_disc_plain_advance, nullptr, spin_disc_plain_set_state>(Frame(rdram, ctx));
 }
 GAME_FUNC(0x804CF13C, 0x5C, spin_disc_plain_set_motion) {
     Frame f(rdram, ctx);
@@ -492,7 +506,9 @@ GAME_FUNC(0x804CF13C, 0x5C, spin_disc_plain_set_motion) {
 }
 GAME_FUNC(0x804CF198, 0xA8, spin_disc_plain_make_decoration) {
     Frame f(rdram, ctx);
-    f.ret(spawn_child<spin_disc_decoration_init>(f, f.arg_u32(0), D::kDecorationKind, kDecorationX, kDecorationY, false) ? 1 : 0);
+    f.ret(spawn_child<spin_disc_decoration_init>(f, f.arg_u32(0), D::kDecorationKind, kDecorationX, kDecorationY, false)
+              ? 1
+              : 0);
 }
 GAME_FUNC(0x804CF240, 0x14, spin_disc_plain_work_init) { disc_work_init(Frame(rdram, ctx)); }
 GAME_FUNC(0x804CF254, 0x44, spin_disc_plain_work_alloc) { disc_allocate<Disc::kSize>(Frame(rdram, ctx)); }
@@ -505,12 +521,15 @@ GAME_FUNC(0x804CF298, 0x18, spin_disc_plain_set_contact) {
 GAME_FUNC(0x804CF2B0, 0x9C, spin_disc_plain_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!disc_set_up<kPlainDiscData, spin_disc_plain_work_alloc, spin_disc_plain_work_init, spin_disc_plain_set_state, spin_disc_plain_set_contact>(f, o) ||
+    if (!disc_set_up<kPlainDiscData, spin_disc_plain_work_alloc, spin_disc_plain_work_init, spin_disc_plain_set_state,
+                     spin_disc_plain_set_contact>(f, o) ||
         f.call<spin_disc_plain_make_decoration>(o) == 0)
         f.call<object_destroy>(o);
 }
 
-GAME_FUNC(0x804CF34C, 0x58, spin_disc_plain_set_state) { disc_mode<kPlainDiscData, spin_disc_plain_set_motion>(Frame(rdram, ctx)); }
+GAME_FUNC(0x804CF34C, 0x58, spin_disc_plain_set_state) {
+    disc_mode<kPlainDiscData, spin_disc_plain_set_motion>(Frame(rdram, ctx));
+}
 
 // --- kind 0x4125 ---
 
@@ -526,15 +545,19 @@ GAME_FUNC(0x804CF3A4, 0x9C, spin_disc_walker_disc_feed_walker) {
 }
 
 GAME_FUNC(0x804CF440, 0x10, spin_disc_walker_disc_show_rotation) { wheel_rotation<kWalkerDiscData>(Frame(rdram, ctx)); }
-GAME_FUNC(0x804CF450, 0x94, spin_disc_walker_disc_advance) { advance_wheel<kWalkerDiscData, spin_disc_walker_disc_show_rotation>(Frame(rdram, ctx)); }
+GAME_FUNC(0x804CF450, 0x94, spin_disc_walker_disc_advance) {
+    advance_wheel<kWalkerDiscData, spin_disc_walker_disc_show_rotation>(Frame(rdram, ctx));
+}
 GAME_FUNC(0x804CF4E4, 0xB0, spin_disc_walker_disc_spin_decay) { spin_decay<kWalkerDiscData>(Frame(rdram, ctx)); }
 GAME_FUNC(0x804CF594, 0x74, spin_disc_walker_disc_state_free) {
-    disc_free<spin_disc_walker_disc_spin_decay, spin_disc_walker_disc_advance, spin_disc_walker_disc_feed_walker, spin_disc_walker_disc_set_state>(Frame(rdram, ctx));
+    disc_free<spin_disc_walker_disc_spin_decay, spin_disc_walker_disc_advance, spin_disc_walker_disc_feed_walker,
+              spin_disc_walker_disc_set_state>(Frame(rdram, ctx));
 }
 GAME_FUNC(0x804CF608, 0xB0, spin_disc_walker_disc_spin_drive) { spin_drive<kWalkerDiscData>(Frame(rdram, ctx)); }
 GAME_FUNC(0x804CF6B8, 0x17C, spin_disc_walker_disc_carry_rider) { carry_rider<kWalkerDiscData>(Frame(rdram, ctx)); }
 GAME_FUNC(0x804CF834, 0xA0, spin_disc_walker_disc_state_ridden) {
-    disc_ridden<spin_disc_walker_disc_spin_drive, spin_disc_walker_disc_carry_rider, spin_disc_walker_disc_spin_decay, spin_disc_walker_disc_advance, spin_disc_walker_disc_feed_walker, spin_disc_walker_disc_set_state>(
+    disc_ridden<spin_disc_walker_disc_spin_drive, spin_disc_walker_disc_carry_rider, spin_disc_walker_disc_spin_decay,
+                spin_disc_walker_disc_advance, spin_disc_walker_disc_feed_walker, spin_disc_walker_disc_set_state>(
         Frame(rdram, ctx));
 }
 GAME_FUNC(0x804CF8D4, 0x5C, spin_disc_walker_disc_set_motion) {
@@ -554,9 +577,12 @@ GAME_FUNC_SAME(0x804CFAE4, 0x18, spin_disc_walker_disc_set_contact, spin_disc_pl
 GAME_FUNC(0x804CFAFC, 0xBC, spin_disc_walker_disc_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!disc_set_up<kWalkerDiscData, spin_disc_walker_disc_work_alloc, spin_disc_walker_disc_work_init, spin_disc_walker_disc_set_state, spin_disc_walker_disc_set_contact>(f, o) ||
+    if (!disc_set_up<kWalkerDiscData, spin_disc_walker_disc_work_alloc, spin_disc_walker_disc_work_init,
+                     spin_disc_walker_disc_set_state, spin_disc_walker_disc_set_contact>(f, o) ||
         f.call<spin_disc_walker_disc_make_decoration>(o) == 0 || f.call<spin_disc_walker_disc_make_walker>(o) == 0)
         f.call<object_destroy>(o);
 }
 
-GAME_FUNC(0x804CFBB8, 0x58, spin_disc_walker_disc_set_state) { disc_mode<kWalkerDiscData, spin_disc_walker_disc_set_motion>(Frame(rdram, ctx)); }
+GAME_FUNC(0x804CFBB8, 0x58, spin_disc_walker_disc_set_state) {
+    disc_mode<kWalkerDiscData, spin_disc_walker_disc_set_motion>(Frame(rdram, ctx));
+}

@@ -21,9 +21,10 @@ GAME_OVERLAY_SECTION(SpinParticleOverlay::kCodeSize);
 // kind's set-up.
 GAME_FUNC(0x804D12D0, 0x50, spin_particle_entry) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service_in_slot(f, overlay_base() + SpinParticleOverlay::kPool, overlay_base() + SpinParticleOverlay::kPoolStorage,
-                                              SpinParticleOverlay::kPoolElements, SpinParticleOverlay::kServiceSlot,
-                                              game::address_of<spin_particle_service_make>(), game::address_of<spin_particle_init>());
+    game::kinds::set_up_pooled_service_in_slot(
+        f, overlay_base() + SpinParticleOverlay::kPool, overlay_base() + SpinParticleOverlay::kPoolStorage,
+        SpinParticleOverlay::kPoolElements, SpinParticleOverlay::kServiceSlot,
+        game::address_of<spin_particle_service_make>(), game::address_of<spin_particle_init>());
 }
 
 // Set-up: shown, alive, moving by its own motion.
@@ -42,7 +43,8 @@ GAME_FUNC(0x804D1374, 0xB8, spin_particle_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     for (uint32_t i = 0; i < 3; i++) {
-        const float step = f.get(o, GameObject::velocity[i]) * (f.get(o, GameObject::local_scale[i]) * SpinParticleOverlay::kPace);
+        const float step =
+            f.get(o, GameObject::velocity[i]) * (f.get(o, GameObject::local_scale[i]) * SpinParticleOverlay::kPace);
         f.set(o, GameObject::local_pos[i], f.get(o, GameObject::local_pos[i]) + step);
     }
 }
@@ -66,7 +68,8 @@ GAME_FUNC(0x804D1478, 0xB0, spin_particle_state_live) {
     const int32_t life = f.get(o, GameObject::kind_word);
     if (life < SpinParticleOverlay::kFadeFrames) {
         const uint32_t gfx = f.get(o, GameObject::gfx);
-        f.set(gfx, ObjGfx::prim_colour[3], static_cast<uint8_t>(f.call<spin_particle_fade_step>(f.get(gfx, ObjGfx::prim_colour[3]))));
+        f.set(gfx, ObjGfx::prim_colour[3],
+              static_cast<uint8_t>(f.call<spin_particle_fade_step>(f.get(gfx, ObjGfx::prim_colour[3]))));
     }
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 0);
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 1);
@@ -87,7 +90,8 @@ GAME_FUNC(0x804D1528, 0x38, spin_particle_set_mode) {
 // spin_particle_service_make: service (slot 3): r4 = ParticleRequest; r2 = the new particle, or 0.
 GAME_FUNC(0x804D1560, 0x110, spin_particle_service_make) {
     Frame f(rdram, ctx);
-    const uint32_t o = game::kinds::make_particle(f, overlay_base() + SpinParticleOverlay::kPool, SpinParticleOverlay::kId, f.arg_u32(0));
+    const uint32_t o = game::kinds::make_particle(f, overlay_base() + SpinParticleOverlay::kPool,
+                                                  SpinParticleOverlay::kId, f.arg_u32(0));
     if (o == 0) return f.ret(0);
     f.set(o, GameObject::kind_word, SpinParticleOverlay::kLife);
     f.set(o, GameObject::state_routine, game::address_of<spin_particle_init>());

@@ -22,10 +22,10 @@ GAME_OVERLAY_SECTION(ColourParticleOverlay::kCodeSize);
 // kind's set-up.
 GAME_FUNC(0x804D2B10, 0x50, colour_particle_entry) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service_in_slot(f, overlay_base() + ColourParticleOverlay::kPool,
-                                              overlay_base() + ColourParticleOverlay::kPoolStorage, ColourParticleOverlay::kPoolElements,
-                                              ColourParticleOverlay::kServiceSlot, game::address_of<colour_particle_service_make>(),
-                                              game::address_of<colour_particle_init>());
+    game::kinds::set_up_pooled_service_in_slot(
+        f, overlay_base() + ColourParticleOverlay::kPool, overlay_base() + ColourParticleOverlay::kPoolStorage,
+        ColourParticleOverlay::kPoolElements, ColourParticleOverlay::kServiceSlot,
+        game::address_of<colour_particle_service_make>(), game::address_of<colour_particle_init>());
 }
 
 // Set-up: shown, alive, its sequence started, the default motion.
@@ -81,7 +81,8 @@ GAME_FUNC(0x804D2DD8, 0x88, colour_particle_state_live) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t gfx = f.get(o, GameObject::gfx);
-    f.set(gfx, ObjGfx::prim_colour[3], static_cast<uint8_t>(f.call<colour_particle_fade_step>(f.get(gfx, ObjGfx::prim_colour[3]))));
+    f.set(gfx, ObjGfx::prim_colour[3],
+          static_cast<uint8_t>(f.call<colour_particle_fade_step>(f.get(gfx, ObjGfx::prim_colour[3]))));
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 0);
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 1);
     if (static_cast<int32_t>(f.call<colour_particle_run_step>(o)) != ColourParticleOverlay::kEndFrame) return;
@@ -93,15 +94,17 @@ GAME_FUNC(0x804D2DD8, 0x88, colour_particle_state_live) {
 // Set mode: r5 = mode, r6 = variant.
 GAME_FUNC(0x804D2E60, 0x38, colour_particle_set_mode) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_mode(f, overlay_base() + ColourParticleOverlay::kStateTable, ColourParticleOverlay::kStateRow);
+    game::kinds::set_table_mode(f, overlay_base() + ColourParticleOverlay::kStateTable,
+                                ColourParticleOverlay::kStateRow);
 }
 
 // colour_particle_service_make: service (slot 4): r4 = ColourParticleRequest; r2 = the new particle, or 0.
 GAME_FUNC(0x804D2E98, 0x108, colour_particle_service_make) {
     Frame f(rdram, ctx);
     const uint32_t request = f.arg_u32(0);
-    const uint32_t o = game::kinds::make_particle(f, overlay_base() + ColourParticleOverlay::kPool, ColourParticleOverlay::kId,
-                                                  ColourParticleRequest::motion.at(request));
+    const uint32_t o =
+        game::kinds::make_particle(f, overlay_base() + ColourParticleOverlay::kPool, ColourParticleOverlay::kId,
+                                   ColourParticleRequest::motion.at(request));
     if (o == 0) return f.ret(0);
     f.call<colour_particle_set_colours>(f.get(o, GameObject::gfx), f.get(request, ColourParticleRequest::colour_index));
     f.call<object_pending_add>(o);

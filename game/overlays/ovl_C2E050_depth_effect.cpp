@@ -37,7 +37,7 @@ GAME_FUNC(0x804D6300, 0x78, depth_effect_entry) {
     const uint32_t ready = overlay_base() + DepthEffectOverlay::kPoolReady;
     if (f.rd<uint32_t>(ready) == 0) {
         f.call<pool_init>(overlay_base() + DepthEffectOverlay::kPool, overlay_base() + DepthEffectOverlay::kPoolStorage,
-                              DepthEffectOverlay::kPoolElements);
+                          DepthEffectOverlay::kPoolElements);
         f.wr<uint32_t>(ready, 1u);
     }
     game::kinds::offer_service(f, DepthEffectOverlay::kServiceSlot, game::address_of<depth_effect_service_make>());
@@ -95,14 +95,15 @@ GAME_FUNC(0x804D65DC, 0x44, depth_effect_state_play) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.call<depth_effect_keep_on_screen>(o) == 0) return;
-    if (static_cast<int32_t>(f.call<depth_effect_run_step>(o)) == DepthEffectOverlay::kEnded) f.call<object_tree_release>(o);
+    if (static_cast<int32_t>(f.call<depth_effect_run_step>(o)) == DepthEffectOverlay::kEnded)
+        f.call<object_tree_release>(o);
 }
 
 // Set mode: r5 = mode, r6 = sub-kind, r7 = motion descriptor.
 GAME_FUNC(0x804D6620, 0x6C, depth_effect_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<depth_effect_set_motion, depth_effect_start_entry>(f, overlay_base() + DepthEffectOverlay::kStateTable,
-                                                               DepthEffectOverlay::kStateRow);
+    game::kinds::set_table_state<depth_effect_set_motion, depth_effect_start_entry>(
+        f, overlay_base() + DepthEffectOverlay::kStateTable, DepthEffectOverlay::kStateRow);
 }
 
 // depth_effect_service_make: service (slot 5): r4 = kind code, r5 = position (x, y), r6 = 8 colour
@@ -122,7 +123,8 @@ GAME_FUNC(0x804D668C, 0x184, depth_effect_service_make) {
     f.wr<uint32_t>(place, f.rd<uint32_t>(position));
     f.wr<uint32_t>(place + 4, f.rd<uint32_t>(position + 4));
     f.wr<float>(place + 8, f.rd<float>(at + 8) - f.rd<float>(overlay_base() + DepthEffectOverlay::kDepthOffset));
-    const uint32_t o = game::kinds::make_pooled(f, overlay_base() + DepthEffectOverlay::kPool, kind, DepthEffectOverlay::kIdLow, place);
+    const uint32_t o = game::kinds::make_pooled(f, overlay_base() + DepthEffectOverlay::kPool, kind,
+                                                DepthEffectOverlay::kIdLow, place);
     if (o == 0) return f.ret(0);
     const uint32_t gfx = f.get(o, GameObject::gfx);
     if (colours != 0) {

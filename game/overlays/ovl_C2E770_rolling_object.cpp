@@ -30,7 +30,8 @@ namespace {
 uint32_t at(uint32_t offset) { return overlay_base() + offset; }
 
 int32_t profile_entry(const game::Frame& f, int32_t pose, int32_t column) {
-    return f.rd<int16_t>(at(RollingObjectOverlay::kProfiles) + static_cast<uint32_t>(pose) * RollingObjectOverlay::kProfileRow +
+    return f.rd<int16_t>(at(RollingObjectOverlay::kProfiles) +
+                         static_cast<uint32_t>(pose) * RollingObjectOverlay::kProfileRow +
                          2u * static_cast<uint32_t>(column));
 }
 
@@ -62,14 +63,17 @@ GAME_FUNC(0x804D83B4, 0xA0, rolling_object_spawner_state) {
     const int32_t count = f.get(o, GameObject::kind_word) + 1;
     f.set(o, GameObject::kind_word, count);
     if (count <= RollingObjectOverlay::kSpawnAfter) return;
-    const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(uint32_t{RollingObjectOverlay::kRollingKind}));
+    const auto instance =
+        static_cast<uint16_t>(f.call<kind_free_instance_number>(uint32_t{RollingObjectOverlay::kRollingKind}));
     if (instance == game::ObjId::kNoInstance) return;
     const auto made = static_cast<uint32_t>(f.call<object_create>(
-        static_cast<uint32_t>(RollingObjectOverlay::kRollingKind) << 16 | instance, f.rd<uint32_t>(GameObject::local_pos.at(o, 0)),
-        f.rd<uint32_t>(GameObject::local_pos.at(o, 1)), f.rd<uint32_t>(GameObject::local_pos.at(o, 2))));
+        static_cast<uint32_t>(RollingObjectOverlay::kRollingKind) << 16 | instance,
+        f.rd<uint32_t>(GameObject::local_pos.at(o, 0)), f.rd<uint32_t>(GameObject::local_pos.at(o, 1)),
+        f.rd<uint32_t>(GameObject::local_pos.at(o, 2))));
     if (made != 0) {
         f.set(made, GameObject::id_low,
-              static_cast<uint16_t>((f.get(made, GameObject::id_low) & game::ObjId::kClassMask) | (instance & game::ObjId::kInstanceMask)));
+              static_cast<uint16_t>((f.get(made, GameObject::id_low) & game::ObjId::kClassMask) |
+                                    (instance & game::ObjId::kInstanceMask)));
         f.set(made, GameObject::attach_mode, game::GameObject::kAttachFree);
         f.call<object_pending_add>(made);
         f.call<object_category_lists_register>(made);
@@ -99,7 +103,8 @@ GAME_FUNC(0x804D84B8, 0x2F0, rolling_object_state_roll) {
     const int32_t q = a / RollingObjectOverlay::kDegreesPerColumn, r = a % RollingObjectOverlay::kDegreesPerColumn;
     const int32_t n = q + 1 > RollingObjectOverlay::kLastColumn ? q - RollingObjectOverlay::kLastColumn : q + 1;
     const int32_t pose = static_cast<int16_t>(f.get(o, GameObject::frame_id));
-    const int32_t mixed = r * profile_entry(f, pose, n) + (RollingObjectOverlay::kDegreesPerColumn - r) * profile_entry(f, pose, q);
+    const int32_t mixed =
+        r * profile_entry(f, pose, n) + (RollingObjectOverlay::kDegreesPerColumn - r) * profile_entry(f, pose, q);
     const float value = static_cast<float>(mixed) * f.rd<float>(at(RollingObjectOverlay::kProfileScale));
     f.set(w, RollingObjectWork::profile, value);
     const float previous = f.get(w, RollingObjectWork::previous);
@@ -114,8 +119,9 @@ GAME_FUNC(0x804D84B8, 0x2F0, rolling_object_state_roll) {
     f.call<probe_set_step>(o, probes);
     const uint32_t entries = f.get(f.get(probes, ObjProbeSet::header), ProbeHeader::entries);
     for (uint32_t i = 0; i < RollingObjectOverlay::kProbes; i++) {
-        const float offset = (RollingObjectOverlay::kProbeReach - RollingObjectOverlay::kProbeStep * static_cast<float>(i)) -
-                             f.get(w, RollingObjectWork::profile);
+        const float offset =
+            (RollingObjectOverlay::kProbeReach - RollingObjectOverlay::kProbeStep * static_cast<float>(i)) -
+            f.get(w, RollingObjectWork::profile);
         f.call<probe_solid_callback>(o, i, game::address_of<probe_entry_push_layered_biased>(), offset);
         if (f.get(entries + ProbeEntry::kSize * i, ProbeEntry::valid) != 0) {
             f.call<probe_solid_callback_push>(o, i, game::address_of<removal_routine_empty>());
@@ -182,7 +188,7 @@ GAME_FUNC(0x804D88E4, 0x78, rolling_object_set_motion) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
     f.call<object_motion_params_load>(o, game::kinds::word_for_sub_state(f, at(RollingObjectOverlay::kMotionLists), o) +
-                                 game::MotionDescriptor::kSize * n);
+                                             game::MotionDescriptor::kSize * n);
     const float scale = GameObject::local_scale.get(rdram, o, 0);
     GameObject::target_velocity.set(rdram, o, 0, GameObject::target_velocity.get(rdram, o, 0) * scale);
     GameObject::velocity_step.set(rdram, o, 0, scale * GameObject::velocity_step.get(rdram, o, 0));
@@ -192,7 +198,8 @@ GAME_FUNC(0x804D895C, 0x70, rolling_object_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     game::kinds::start_entry_from_pose(
-        f, o, at(RollingObjectOverlay::kStepEntries) + 20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+        f, o,
+        at(RollingObjectOverlay::kStepEntries) + 20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
 }
 
 // rolling_object_spawner_init: init of the spawner: hidden, spawning; its count starts where the record

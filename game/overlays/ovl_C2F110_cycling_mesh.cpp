@@ -170,6 +170,6 @@ GAME_FUNC(0x804D9088, 0x80, cycling_mesh_state_animation_b) {
 // cycling_mesh_set_state: set mode (object, mode, state, facing): the routine and the state's entry.
 GAME_FUNC(0x804D9108, 0x68, cycling_mesh_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state_and_entry<cycling_mesh_start_entry>(f, overlay_base() + CyclingMeshOverlay::kStateTable,
-                                                          CyclingMeshOverlay::kStateRow);
+    game::kinds::set_table_state_and_entry<cycling_mesh_start_entry>(
+        f, overlay_base() + CyclingMeshOverlay::kStateTable, CyclingMeshOverlay::kStateRow);
 }

@@ -20,9 +20,7 @@ using game::StepEffectOverlay;
 
 GAME_OVERLAY_SECTION(StepEffectOverlay::kCodeSize);
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Entry: r4 = address of the kind code; the pool sized for that kind, the
 // service unless the slot is taken, the kind's init.
@@ -30,7 +28,7 @@ GAME_FUNC(0x804E7860, 0xC0, step_effect_entry) {
     Frame f(rdram, ctx);
     const bool facing = f.rd<uint16_t>(f.arg_u32(0)) == StepEffectOverlay::kKindFacing;
     f.call<pool_init>(overlay_base() + StepEffectOverlay::kPool, overlay_base() + StepEffectOverlay::kPoolStorage,
-                          facing ? StepEffectOverlay::kPoolElementsFacing : StepEffectOverlay::kPoolElementsScreen);
+                      facing ? StepEffectOverlay::kPoolElementsFacing : StepEffectOverlay::kPoolElementsScreen);
     game::kinds::offer_service(f, StepEffectOverlay::kServiceSlot, game::address_of<step_effect_service_make>());
     f.ret(facing ? game::address_of<step_effect_facing_init>() : game::address_of<step_effect_screen_init>());
 }
@@ -40,7 +38,8 @@ GAME_FUNC(0x804E7920, 0xBC, step_effect_face_view) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     ZadoveStackFrame locals(f.ctx, 0x50);
-    const uint32_t eye = locals.addr(0x18), target = locals.addr(0x24), derived = locals.addr(0x30), word = locals.addr(0x34);
+    const uint32_t eye = locals.addr(0x18), target = locals.addr(0x24), derived = locals.addr(0x30),
+                   word = locals.addr(0x34);
     const uint32_t world = locals.addr(0x38), rel = locals.addr(0x44);
     f.call<view_look_get>(eye, target, derived, word);
     f.call<object_world_position>(world, o);
@@ -56,7 +55,8 @@ GAME_FUNC(0x804E79DC, 0x4C, step_effect_screen_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     game::kinds::init_table_kind(f, o, overlay_base() + StepEffectOverlay::kGraphics);
-    f.call<step_effect_screen_set_state>(o, StepEffectOverlay::kModeRunning, StepEffectOverlay::kSubKind, f.get(o, GameObject::pose));
+    f.call<step_effect_screen_set_state>(o, StepEffectOverlay::kModeRunning, StepEffectOverlay::kSubKind,
+                                         f.get(o, GameObject::pose));
 }
 
 // step_effect_facing_init: init of the facing kind: facing the view from its first frame.
@@ -64,7 +64,8 @@ GAME_FUNC(0x804E7A28, 0x6C, step_effect_facing_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     game::kinds::init_table_kind(f, o, overlay_base() + StepEffectOverlay::kGraphics);
-    f.call<step_effect_facing_set_state>(o, StepEffectOverlay::kModeRunning, StepEffectOverlay::kSubKind, f.get(o, GameObject::pose));
+    f.call<step_effect_facing_set_state>(o, StepEffectOverlay::kModeRunning, StepEffectOverlay::kSubKind,
+                                         f.get(o, GameObject::pose));
     f.set(f.get(o, GameObject::gfx), ObjGfx::extra, StepEffectOverlay::kFacingImageWord);
     f.set(o, GameObject::offscreen_routine, 0u);
     f.call<step_effect_face_view>(o);
@@ -102,14 +103,17 @@ GAME_FUNC(0x804E7C10, 0xC0, step_effect_state_play) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     std::array<uint8_t, StepEffectOverlay::kColourCount * StepEffectOverlay::kColourSize> colours;
-    for (uint32_t i = 0; i < colours.size(); i++) colours[i] = f.rd<uint8_t>(overlay_base() + StepEffectOverlay::kColours + i);
+    for (uint32_t i = 0; i < colours.size(); i++)
+        colours[i] = f.rd<uint8_t>(overlay_base() + StepEffectOverlay::kColours + i);
     if (f.call<step_effect_keep>(o) != 1) return;
-    if (static_cast<int32_t>(f.call<step_effect_run_step>(o)) == StepEffectOverlay::kEnded) f.call<object_tree_release>(o);
+    if (static_cast<int32_t>(f.call<step_effect_run_step>(o)) == StepEffectOverlay::kEnded)
+        f.call<object_tree_release>(o);
     // A step past the table has no colour of its own: the last one stays.
     const auto step = static_cast<uint32_t>(f.get(GameObject::step_block.at(o), ObjStepBlock::step));
     if (step >= StepEffectOverlay::kColourCount) return;
     const uint32_t gfx = f.get(o, GameObject::gfx);
-    for (uint32_t i = 0; i < 3; i++) f.set(gfx, ObjGfx::env_colour[i], colours[StepEffectOverlay::kColourSize * step + i]);
+    for (uint32_t i = 0; i < 3; i++)
+        f.set(gfx, ObjGfx::env_colour[i], colours[StepEffectOverlay::kColourSize * step + i]);
 }
 
 // step_effect_facing_state_play: Per-frame of the facing kind.
@@ -123,15 +127,15 @@ GAME_FUNC(0x804E7CD0, 0x28, step_effect_facing_state_play) {
 // step_effect_screen_set_state: set mode (kind 0x400E's table): r5 = mode, r6 = sub-kind, r7 = motion descriptor.
 GAME_FUNC(0x804E7CF8, 0x64, step_effect_screen_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<step_effect_set_motion, step_effect_start_entry>(f, overlay_base() + StepEffectOverlay::kStateTableScreen,
-                                                               StepEffectOverlay::kStateRow);
+    game::kinds::set_table_state<step_effect_set_motion, step_effect_start_entry>(
+        f, overlay_base() + StepEffectOverlay::kStateTableScreen, StepEffectOverlay::kStateRow);
 }
 
 // step_effect_facing_set_state: set mode (the facing kind's table).
 GAME_FUNC(0x804E7D5C, 0x64, step_effect_facing_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<step_effect_set_motion, step_effect_start_entry>(f, overlay_base() + StepEffectOverlay::kStateTableFacing,
-                                                               StepEffectOverlay::kStateRow);
+    game::kinds::set_table_state<step_effect_set_motion, step_effect_start_entry>(
+        f, overlay_base() + StepEffectOverlay::kStateTableFacing, StepEffectOverlay::kStateRow);
 }
 
 // step_effect_service_make: service (slot 6): r4 = position (3 x f32), r5 = scale (3 x f32) or 0 for
@@ -143,7 +147,8 @@ GAME_FUNC(0x804E7DC0, 0xB0, step_effect_service_make) {
     const uint32_t o = game::kinds::make_pooled(f, overlay_base() + StepEffectOverlay::kPool, kind, 0, position);
     if (o == 0) return f.ret(0);
     if (scale != 0) {
-        for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(GameObject::local_scale.at(o, i), f.rd<uint32_t>(scale + 4 * i));
+        for (uint32_t i = 0; i < 3; i++)
+            f.wr<uint32_t>(GameObject::local_scale.at(o, i), f.rd<uint32_t>(scale + 4 * i));
     }
     f.call<object_pending_add>(o);
     f.ret(o);

@@ -29,9 +29,10 @@ void common_init(const game::Frame& f, uint32_t o) {
 // Entry: the pool, the service unless the slot is taken, the common init.
 GAME_FUNC(0x804E9970, 0x60, colour_fade_entry) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service(f, overlay_base() + ColourFadeOverlay::kPool, overlay_base() + ColourFadeOverlay::kPoolStorage,
-                                       ColourFadeOverlay::kPoolElements, ColourFadeOverlay::kServiceSlot,
-                                       game::address_of<colour_fade_service_make>(), game::address_of<colour_fade_init>());
+    game::kinds::set_up_pooled_service(
+        f, overlay_base() + ColourFadeOverlay::kPool, overlay_base() + ColourFadeOverlay::kPoolStorage,
+        ColourFadeOverlay::kPoolElements, ColourFadeOverlay::kServiceSlot, game::address_of<colour_fade_service_make>(),
+        game::address_of<colour_fade_init>());
 }
 
 // Init: the kind's own; another kind code gets none.
@@ -65,8 +66,8 @@ GAME_FUNC(0x804E9A70, 0xB0, colour_fade_blending_init) {
     const uint32_t w = U32(f.call<object_work_alloc>(o, ColourFadeWork::kSize));
     f.set(o, GameObject::work, w);
     f.set(w, ColourFadeWork::parameter, 0.0f);
-    f.call<colour_fade_blend_start>(ObjGfx::prim_colour.at(f.get(o, GameObject::gfx)), targets, ColourFadeWork::start.at(w),
-                          ColourFadeWork::difference.at(w));
+    f.call<colour_fade_blend_start>(ObjGfx::prim_colour.at(f.get(o, GameObject::gfx)), targets,
+                                    ColourFadeWork::start.at(w), ColourFadeWork::difference.at(w));
     common_init(f, o);
     f.call<colour_fade_set_state>(o, ColourFadeOverlay::kModeRunning, ColourFadeOverlay::kSubKindBlending, 0);
 }
@@ -101,7 +102,8 @@ GAME_FUNC(0x804E9C50, 0x4C, colour_fade_frame_done) {
 // colour_fade_state_steady: Per-frame of the steady kind.
 GAME_FUNC(0x804E9C9C, 0x24, colour_fade_state_steady) {
     Frame f(rdram, ctx);
-    f.ret(static_cast<uint32_t>(f.call<colour_fade_frame_done>(f.arg_u32(0), game::address_of<colour_fade_run_step>())));
+    f.ret(
+        static_cast<uint32_t>(f.call<colour_fade_frame_done>(f.arg_u32(0), game::address_of<colour_fade_run_step>())));
 }
 
 // colour_fade_blend_colours: (display record, work): the colours at the blend's parameter.
@@ -111,7 +113,8 @@ GAME_FUNC(0x804E9CC0, 0x1BC, colour_fade_blend_colours) {
     const float t = f.get(w, ColourFadeWork::parameter);
     for (uint32_t i = 0; i < ColourFadeOverlay::kColourBytes; i++) {
         const auto offset = static_cast<int32_t>(static_cast<float>(f.get(w, ColourFadeWork::difference[i])) * t);
-        f.wr<uint8_t>(ObjGfx::prim_colour.at(gfx) + i, static_cast<uint8_t>(f.get(w, ColourFadeWork::start[i]) + offset));
+        f.wr<uint8_t>(ObjGfx::prim_colour.at(gfx) + i,
+                      static_cast<uint8_t>(f.get(w, ColourFadeWork::start[i]) + offset));
     }
 }
 
@@ -122,7 +125,8 @@ GAME_FUNC(0x804E9E7C, 0x94, colour_fade_state_blending) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t w = f.get(o, GameObject::work);
     f.call<colour_fade_blend_colours>(f.get(o, GameObject::gfx), w);
-    const auto answer = static_cast<uint32_t>(f.call<colour_fade_frame_done>(o, game::address_of<colour_fade_run_step>()));
+    const auto answer =
+        static_cast<uint32_t>(f.call<colour_fade_frame_done>(o, game::address_of<colour_fade_run_step>()));
     if (answer == 1) f.set(w, ColourFadeWork::parameter, 0.0f);
     float t = f.get(w, ColourFadeWork::parameter) + overlay_f32(f, ColourFadeOverlay::kBlendStep);
     if (t > overlay_f32(f, ColourFadeOverlay::kBlendLimit)) t = 1.0f;
@@ -144,8 +148,8 @@ GAME_FUNC(0x804E9F10, 0x88, colour_fade_blend_start) {
 // Set mode: r5 = mode, r6 = sub-kind, r7 = motion descriptor.
 GAME_FUNC(0x804E9F98, 0x6C, colour_fade_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<colour_fade_set_motion, colour_fade_start_entry>(f, overlay_base() + ColourFadeOverlay::kStateTable,
-                                                               ColourFadeOverlay::kStateRow);
+    game::kinds::set_table_state<colour_fade_set_motion, colour_fade_start_entry>(
+        f, overlay_base() + ColourFadeOverlay::kStateTable, ColourFadeOverlay::kStateRow);
 }
 
 // colour_fade_service_make: service (slot 7): r4 = position (3 x f32), r5 = scale (3 x f32) or 0,
@@ -157,7 +161,8 @@ GAME_FUNC(0x804EA004, 0xFC, colour_fade_service_make) {
     const uint32_t o = game::kinds::make_pooled(f, overlay_base() + ColourFadeOverlay::kPool, kind, 0, position);
     if (o == 0) return f.ret(0);
     if (scale != 0) {
-        for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(GameObject::local_scale.at(o, i), f.rd<uint32_t>(scale + 4 * i));
+        for (uint32_t i = 0; i < 3; i++)
+            f.wr<uint32_t>(GameObject::local_scale.at(o, i), f.rd<uint32_t>(scale + 4 * i));
     }
     if (colours != 0) game::kinds::set_gfx_colours(f, f.get(o, GameObject::gfx), colours);
     f.call<object_pending_add>(o);

@@ -13,17 +13,17 @@
 #include "game/records/object_list_set.h"
 #include "overlays/kind_routines.h"
 
+using game::address_of;
 using game::GameObject;
 using game::LeaperFollowerWork;
 using game::LeaperTrailWork;
 using game::LeaperWork;
+using game::ObjectRun;
 using game::ObjGfx;
 using game::ObjId;
 using game::ObjList;
 using game::ObjListSet;
 using game::ObjListSlots;
-using game::ObjectRun;
-using game::address_of;
 using Overlay = game::LeaperOverlay;
 
 GAME_OVERLAY_SECTION(Overlay::kCodeSize);
@@ -79,8 +79,9 @@ void leap(const game::Frame& f, float splash_x, uint32_t trail_z, uint8_t next, 
             f.set(w, LeaperWork::counter, counter + 1);
             f.call<leaper_splash>(o, zadove_float_to_bits(splash_x), zadove_float_to_bits(kSplashY), kSplashZBits);
         } else {
-            f.call<leaper_make_trail>(f.get(o, GameObject::local_pos[0]), f.get(o, GameObject::local_pos[1]),
-                                  zadove_float_to_bits(f.get(o, GameObject::local_pos[2]) + overlay_f32(f, trail_z)));
+            f.call<leaper_make_trail>(
+                f.get(o, GameObject::local_pos[0]), f.get(o, GameObject::local_pos[1]),
+                zadove_float_to_bits(f.get(o, GameObject::local_pos[2]) + overlay_f32(f, trail_z)));
             f.set(w, LeaperWork::counter, 0u);
         }
         return;
@@ -91,7 +92,8 @@ void leap(const game::Frame& f, float splash_x, uint32_t trail_z, uint8_t next, 
 }
 
 float travel_angle(const game::Frame& f, uint32_t o) {
-    return kFacingTurn + f.call_f<vector_angle_degrees>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity[0]));
+    return kFacingTurn +
+           f.call_f<vector_angle_degrees>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity[0]));
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ GAME_FUNC(0x804EED90, 0x78, leaper_entry) {
     if (kind == Overlay::kFollowerKind) return f.ret(address_of<leaper_follower_init>());
     if (kind != Overlay::kTrailKind) return f.ret(0);
     f.call<pool_init>(overlay_base() + Overlay::kTrailPool, overlay_base() + Overlay::kTrailPoolStorage,
-                          Overlay::kTrailPoolElements);
+                      Overlay::kTrailPoolElements);
     f.ret(address_of<leaper_trail_init>());
 }
 
@@ -169,15 +171,19 @@ GAME_FUNC(0x804EF078, 0x74, leaper_gravity) {
 GAME_FUNC(0x804EF0EC, 0xF8, leaper_splash) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.get(w, LeaperWork::splashed) != 0 || !(f.get(o, GameObject::local_pos[1]) > f.get(w, LeaperWork::home_y) - kSplashHeight) ||
+    if (f.get(w, LeaperWork::splashed) != 0 ||
+        !(f.get(o, GameObject::local_pos[1]) > f.get(w, LeaperWork::home_y) - kSplashHeight) ||
         !(f.get(o, GameObject::velocity[1]) > 0.0f))
         return;
     ZadoveStackFrame locals(f.ctx, 16);
     const uint32_t at = locals.addr(0);
-    for (uint32_t i = 0; i < 3; i++) f.wr<float>(at + 4 * i, f.get(o, GameObject::local_pos[i]) + f.arg_word_f(1 + static_cast<int>(i)));
-    game::kinds::call_service(f, kSplashService, uint32_t{kSplashKind}, at, overlay_base() + Overlay::kSplashParameters);
+    for (uint32_t i = 0; i < 3; i++)
+        f.wr<float>(at + 4 * i, f.get(o, GameObject::local_pos[i]) + f.arg_word_f(1 + static_cast<int>(i)));
+    game::kinds::call_service(f, kSplashService, uint32_t{kSplashKind}, at,
+                              overlay_base() + Overlay::kSplashParameters);
     f.set(w, LeaperWork::splashed, 1u);
-    f.call<sound_request_effect>(kSplashSound, U32(f.call<sound_args_pan_x_variant>(kSplashSoundArg, f.get(o, GameObject::screen_x))));
+    f.call<sound_request_effect>(
+        kSplashSound, U32(f.call<sound_args_pan_x_variant>(kSplashSoundArg, f.get(o, GameObject::screen_x))));
 }
 
 GAME_FUNC(0x804EF1E4, 0xD8, leaper_state_leap_right) {
@@ -229,15 +235,17 @@ GAME_FUNC(0x804EF4E4, 0xBC, leaper_init) {
     }
     set_leaper(f, o, 2);
     f.set(o, GameObject::motion_routine, address_of<object_motion_default>());
-    f.call<leaper_make_follower>(o, zadove_float_to_bits(f.get(o, GameObject::local_pos[0])),
-                          zadove_float_to_bits(f.get(o, GameObject::local_pos[1])),
-                          zadove_float_to_bits(f.get(o, GameObject::local_pos[2]) - overlay_f32(f, Overlay::kFollowerZ)));
+    f.call<leaper_make_follower>(
+        o, zadove_float_to_bits(f.get(o, GameObject::local_pos[0])),
+        zadove_float_to_bits(f.get(o, GameObject::local_pos[1])),
+        zadove_float_to_bits(f.get(o, GameObject::local_pos[2]) - overlay_f32(f, Overlay::kFollowerZ)));
     f.set(ObjectRun::change_flag, 1);
 }
 
 GAME_FUNC(0x804EF5A0, 0x64, leaper_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<leaper_set_motion, leaper_start_entry>(f, overlay_base() + Overlay::kLeaperStates, Overlay::kLeaperStateRow);
+    game::kinds::set_table_state<leaper_set_motion, leaper_start_entry>(f, overlay_base() + Overlay::kLeaperStates,
+                                                                        Overlay::kLeaperStateRow);
 }
 
 // leaper_follower_start_entry: the follower's step machinery.
@@ -273,8 +281,9 @@ GAME_FUNC(0x804EF754, 0x58, leaper_follower_state_ride) {
     const uint32_t o = f.arg_u32(0);
     f.call<leaper_follower_ride>(o);
     f.call<leaper_follower_run_step>(o);
-    const uint32_t scale = f.rd<uint32_t>(overlay_base() + Overlay::kFollowerScales +
-                                          4u * static_cast<uint32_t>(f.get(GameObject::step_block.at(o), game::ObjStepBlock::step)));
+    const uint32_t scale =
+        f.rd<uint32_t>(overlay_base() + Overlay::kFollowerScales +
+                       4u * static_cast<uint32_t>(f.get(GameObject::step_block.at(o), game::ObjStepBlock::step)));
     f.wr<uint32_t>(GameObject::local_scale.at(o) + 4, scale);
     f.wr<uint32_t>(GameObject::local_scale.at(o), scale);
     f.set(o, GameObject::hidden, f.get(f.get(o, GameObject::parent), GameObject::hidden));
@@ -322,7 +331,8 @@ GAME_FUNC(0x804EF878, 0x90, leaper_follower_init) {
 
 GAME_FUNC(0x804EF908, 0x54, leaper_follower_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state_and_entry<leaper_follower_start_entry>(f, overlay_base() + Overlay::kFollowerStates, 4);
+    game::kinds::set_table_state_and_entry<leaper_follower_start_entry>(f, overlay_base() + Overlay::kFollowerStates,
+                                                                        4);
 }
 
 GAME_FUNC(0x804EF95C, 0x30, leaper_follower_make_light) {
@@ -349,7 +359,8 @@ GAME_FUNC(0x804EFABC, 0x9C, leaper_trail_state_fade) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const auto step = static_cast<uint32_t>(f.get(GameObject::step_block.at(o), game::ObjStepBlock::step));
-    f.set(f.get(o, GameObject::gfx), ObjGfx::prim_colour[3], f.rd<uint8_t>(overlay_base() + Overlay::kTrailOpacity + step));
+    f.set(f.get(o, GameObject::gfx), ObjGfx::prim_colour[3],
+          f.rd<uint8_t>(overlay_base() + Overlay::kTrailOpacity + step));
     const float factor = overlay_f32(f, Overlay::kTrailScales + 4 * step);
     f.set(o, GameObject::local_scale[0], f.get(o, GameObject::local_scale[0]) * factor);
     f.set(o, GameObject::local_scale[1], f.get(o, GameObject::local_scale[1]) * factor);
@@ -377,7 +388,7 @@ GAME_FUNC(0x804EFBB4, 0x84, leaper_make_trail) {
     if (f.get(list, ObjList::count) >= ObjListSlots::kCapacity) return;
     const uint32_t id = static_cast<uint32_t>(Overlay::kTrailKind) << 16 | kTrailIdLow | instance;
     const uint32_t o = U32(f.call<pool_object_create>(overlay_base() + Overlay::kTrailPool, id, zadove_float_to_bits(x),
-                                                 zadove_float_to_bits(y), z));
+                                                      zadove_float_to_bits(y), z));
     if (o != 0) f.call<object_pending_add>(o);
 }
 
@@ -400,5 +411,6 @@ GAME_FUNC(0x804EFC38, 0x80, leaper_trail_init) {
 
 GAME_FUNC(0x804EFCB8, 0x68, leaper_trail_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<leaper_trail_set_motion, leaper_trail_start_entry>(f, overlay_base() + Overlay::kTrailStates, 4);
+    game::kinds::set_table_state<leaper_trail_set_motion, leaper_trail_start_entry>(
+        f, overlay_base() + Overlay::kTrailStates, 4);
 }

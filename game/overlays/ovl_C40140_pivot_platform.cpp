@@ -48,17 +48,19 @@ void stamp(const game::Frame& f, float offset_x, float offset_y, uint32_t patter
         return static_cast<int16_t>(f.call<tile_cell_of>(static_cast<uint32_t>(static_cast<int32_t>(s))));
     };
     const int16_t column = cell(x), row = cell(y);
-    f.call<stage_tiles_read_rect>(buffer, static_cast<uint32_t>(static_cast<int32_t>(column)), static_cast<uint32_t>(static_cast<int32_t>(row)),
-                          Data::kStampColumns, Data::kStampRows);
+    f.call<stage_tiles_read_rect>(buffer, static_cast<uint32_t>(static_cast<int32_t>(column)),
+                                  static_cast<uint32_t>(static_cast<int32_t>(row)), Data::kStampColumns,
+                                  Data::kStampRows);
     for (uint32_t e = 0; e < Data::kPatternEntries; e++) {
         const uint32_t entry = overlay_base() + pattern + 4 * e;
         const uint16_t where = f.rd<uint16_t>(entry), low = f.rd<uint16_t>(entry + 2);
         const uint16_t old = f.rd<uint16_t>(buffer + 2u * (where & 0xFF));
         if (old == Data::kUnread) continue;
         const uint16_t kind = old < 0x800 ? Data::kPlainKind : static_cast<uint16_t>(old & Data::kKindMask);
-        const auto c = static_cast<int16_t>(column + (where >> 12)), r = static_cast<int16_t>(row + ((where >> 8) & 0xF));
-        f.call<stage_tile_write>(static_cast<uint32_t>(static_cast<int32_t>(c)), static_cast<uint32_t>(static_cast<int32_t>(r)),
-                              static_cast<uint32_t>(kind | low));
+        const auto c = static_cast<int16_t>(column + (where >> 12)),
+                   r = static_cast<int16_t>(row + ((where >> 8) & 0xF));
+        f.call<stage_tile_write>(static_cast<uint32_t>(static_cast<int32_t>(c)),
+                                 static_cast<uint32_t>(static_cast<int32_t>(r)), static_cast<uint32_t>(kind | low));
     }
 }
 
@@ -78,7 +80,8 @@ uint32_t make_work(const game::Frame& f, uint32_t o) {
 GAME_FUNC(0x804F3330, 0x30, pivot_platform_entry) {
     Frame f(rdram, ctx);
     const uint16_t kind = f.rd<uint16_t>(f.arg_u32(0));
-    f.ret(kind == Data::kPlatformA || kind == Data::kPlatformB ? game::address_of<pivot_platform_init>() : game::address_of<pivot_platform_piece_init>());
+    f.ret(kind == Data::kPlatformA || kind == Data::kPlatformB ? game::address_of<pivot_platform_init>()
+                                                               : game::address_of<pivot_platform_piece_init>());
 }
 
 // pivot_platform_stamp_pattern_a: stamps (r4 = position): pattern A, 32 units left and up of it.
@@ -183,8 +186,10 @@ GAME_FUNC(0x804F3A30, 0x90, pivot_platform_state_arm) {
     const uint32_t parent = f.get(o, GameObject::parent);
     if (parent == 0) return;
     const uint16_t kind = f.get(o, GameObject::kind_code);
-    if (kind == Data::kArmA) set_angle(f, o, angle_of(f, parent) + 90.0f);
-    else if (kind == Data::kArmB) set_angle(f, o, 90.0f - angle_of(f, parent));
+    if (kind == Data::kArmA)
+        set_angle(f, o, angle_of(f, parent) + 90.0f);
+    else if (kind == Data::kArmB)
+        set_angle(f, o, 90.0f - angle_of(f, parent));
 }
 
 // pivot_platform_work_release: work release (r4 = work): the mesh block.
@@ -259,8 +264,10 @@ GAME_FUNC(0x804F3D20, 0x1D0, pivot_platform_init) {
     const uint16_t kind = f.get(o, GameObject::kind_code);
     const bool a = kind == Data::kPlatformA;
     if (!a && kind != Data::kPlatformB) return;
-    if (a) f.call<child_marker_a_create>(o);
-    else f.call<child_marker_b_create>(o);
+    if (a)
+        f.call<child_marker_a_create>(o);
+    else
+        f.call<child_marker_b_create>(o);
     const float start = a ? -30.0f : 40.0f;
     const float reach = a ? 30.0f : 40.0f;
     set_angle(f, o, start);
@@ -281,7 +288,8 @@ GAME_FUNC(0x804F3EF0, 0x64, pivot_platform_set_state) {
     const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
     f.set(o, GameObject::sub_state, sub);
     f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kStateTable + Data::kStateRow * mode + 4u * sub));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + Data::kStateTable + Data::kStateRow * mode + 4u * sub));
     f.call<pivot_platform_set_motion>(o, f.arg_u32(3));
     f.call<pivot_platform_start_entry>(o);
 }
@@ -293,7 +301,7 @@ GAME_FUNC(0x804F3F54, 0x78, pivot_platform_set_motion) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
     f.call<object_motion_params_load>(o, game::kinds::word_for_sub_state(f, overlay_base() + Data::kMotionLists, o) +
-                                 game::MotionDescriptor::kSize * n);
+                                             game::MotionDescriptor::kSize * n);
     const float sx = GameObject::local_scale.get(rdram, o, 0);
     GameObject::target_velocity.set(rdram, o, 0, GameObject::target_velocity.get(rdram, o, 0) * sx);
     GameObject::velocity_step.set(rdram, o, 0, GameObject::velocity_step.get(rdram, o, 0) * sx);
@@ -313,5 +321,6 @@ GAME_FUNC(0x804F3FCC, 0x74, pivot_platform_start_entry) {
     const auto step = static_cast<int16_t>(f.get(o, GameObject::frame_id));
     f.set(block, ObjStepBlock::step, static_cast<int32_t>(step));
     f.set(o, GameObject::frame_id,
-          f.rd<uint16_t>(f.get(entry, game::ObjStateEntry::frame_ids) + 2u * static_cast<uint32_t>(static_cast<int32_t>(step))));
+          f.rd<uint16_t>(f.get(entry, game::ObjStateEntry::frame_ids) +
+                         2u * static_cast<uint32_t>(static_cast<int32_t>(step))));
 }

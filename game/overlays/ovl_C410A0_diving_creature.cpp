@@ -102,8 +102,10 @@ int32_t count_frame(const game::Frame& f, uint32_t w) {
 // A looping animation of `last` + 1 frames.
 void loop_animation(const game::Frame& f, uint32_t w, int32_t last) {
     const int32_t n = count_frame(f, w);
-    if (n > last) f.set(w, Work::counter, 0);
-    else show_frame(f, w, n);
+    if (n > last)
+        f.set(w, Work::counter, 0);
+    else
+        show_frame(f, w, n);
 }
 
 // The stage's water surface offers two effects at an x: waves, and the
@@ -121,8 +123,8 @@ void make_waves(const game::Frame& f, uint32_t o) {
     if (w == 0) return;
     const uint32_t routine = f.get(w, game::ObjWork::splash_routine);
     if (routine == 0) return;
-    f.call_addr(routine, f.get(w, game::ObjWork::splash_argument), bits(GameObject::local_pos.get(f.rdram, o, 0)), bits(2.0f),
-                bits(20.0f));
+    f.call_addr(routine, f.get(w, game::ObjWork::splash_argument), bits(GameObject::local_pos.get(f.rdram, o, 0)),
+                bits(2.0f), bits(20.0f));
 }
 void launch_wakes(const game::Frame& f, uint32_t o) {
     const uint32_t w = surface_work(f);
@@ -133,7 +135,9 @@ void launch_wakes(const game::Frame& f, uint32_t o) {
                 bits(1.0f));
 }
 
-void set_state(const game::Frame& f, uint32_t o, uint32_t state) { f.call<diving_creature_set_state>(o, uint32_t{Data::kMode}, state); }
+void set_state(const game::Frame& f, uint32_t o, uint32_t state) {
+    f.call<diving_creature_set_state>(o, uint32_t{Data::kMode}, state);
+}
 
 }  // namespace
 
@@ -216,7 +220,8 @@ GAME_FUNC(0x804F43E8, 0x9C, diving_creature_work_alloc) {
 GAME_FUNC(0x804F4484, 0x260, diving_creature_work_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    const float x = GameObject::local_pos.get(rdram, o, 0), y = y_of(f, o), sy = GameObject::local_scale.get(rdram, o, 1);
+    const float x = GameObject::local_pos.get(rdram, o, 0), y = y_of(f, o),
+                sy = GameObject::local_scale.get(rdram, o, 1);
     f.set(w, Work::rest, 0);
     f.set(w, Work::home_y, y);
     f.set(w, Work::upper, y - 20.0f * sy);
@@ -227,7 +232,8 @@ GAME_FUNC(0x804F4484, 0x260, diving_creature_work_init) {
     f.set(w, SpriteMesh::band_w, Data::kTextureWidth);
     f.set(w, SpriteMesh::band_h, Data::kTextureRows);
     const uint32_t offsets = f.get(w, SpriteMesh::band_offsets);
-    for (uint32_t i = 0; i < Data::kOffsetCount; i++) f.wr<uint16_t>(offsets + 2 * i, f.rd<uint16_t>(data(Data::kTextureOffsets) + 2 * i));
+    for (uint32_t i = 0; i < Data::kOffsetCount; i++)
+        f.wr<uint16_t>(offsets + 2 * i, f.rd<uint16_t>(data(Data::kTextureOffsets) + 2 * i));
     f.call<diving_creature_start_rest_animation>(w);
     f.set(w, Work::hit_factor, overlay_f32(f, Data::kHitFactorStart));
     for (const uint32_t t : {Work::kTrackA, Work::kTrackB, Work::kTrackC}) {
@@ -286,8 +292,8 @@ GAME_FUNC(0x804F46E4, 0x500, diving_creature_contact) {
     game::kinds::call_service(f, Data::kRemoveSlot, theirs, 0u, Data::kRemovedKind);
     f.call<object_tree_release>(other);
     f.call<diving_creature_flinch>(o);
-    f.call<sound_request_effect>(Data::kHitSound,
-                          static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(Data::kHitSound, static_cast<uint32_t>(f.call<sound_args_pan>(
+                                                      f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
     f.set(game::Rumble::strength[0], 80);
     f.set(game::Rumble::hold[0], 30);
     f.set(game::Rumble::decay[0], 9);
@@ -482,8 +488,9 @@ GAME_FUNC(0x804F54F4, 0xA4, diving_creature_state_dive) {
 GAME_FUNC(0x804F5598, 0x70, diving_creature_start_rise) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<sound_request_effect>(Data::kDiveSound,
-                          static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    f.call<sound_request_effect>(
+        Data::kDiveSound,
+        static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
     start_animation(f, work_of(f, o), Data::kAnimRise);
     set_state(f, o, Data::kRise);
 }
@@ -503,7 +510,8 @@ GAME_FUNC(0x804F5608, 0x114, diving_creature_state_rise) {
     if (n < 30) {
         show_frame(f, w, n);
         const uint32_t child = f.get(w, Work::child);
-        if (child != 0) GameObject::local_pos.set(rdram, child, 1, static_cast<float>(n) * overlay_f32(f, Data::kRiseChildStep));
+        if (child != 0)
+            GameObject::local_pos.set(rdram, child, 1, static_cast<float>(n) * overlay_f32(f, Data::kRiseChildStep));
         f.set(w, Work::hit_factor,
               static_cast<float>(n) * overlay_f32(f, Data::kRiseFactorStep) + overlay_f32(f, Data::kRiseFactorBase));
     } else if (y_of(f, o) != upper) {
@@ -545,8 +553,10 @@ GAME_FUNC(0x804F5830, 0x6C, diving_creature_state_flinch) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call<diving_creature_run_tracks>(o);
     const int32_t n = count_frame(f, w);
-    if (n > 40) f.call<diving_creature_start_sink>(o);
-    else show_frame(f, w, n);
+    if (n > 40)
+        f.call<diving_creature_start_sink>(o);
+    else
+        show_frame(f, w, n);
 }
 
 // Above home: one kind hovers, the other swims off the way it faces.
@@ -558,7 +568,8 @@ GAME_FUNC(0x804F589C, 0x8C, diving_creature_above_home) {
     if (kind == Data::kRester) {
         set_state(f, o, Data::kHover);
     } else if (kind == Data::kSwimmer) {
-        set_speed(f, o, 0, f.rd<float>(data(Data::kSwimSpeeds) + 4 * static_cast<uint32_t>(f.get(o, GameObject::pose))));
+        set_speed(f, o, 0,
+                  f.rd<float>(data(Data::kSwimSpeeds) + 4 * static_cast<uint32_t>(f.get(o, GameObject::pose))));
         set_state(f, o, Data::kSwim);
     }
 }
@@ -610,7 +621,8 @@ GAME_FUNC(0x804F5A00, 0x1F8, diving_creature_state_sink) {
         show_frame(f, w, n);
         const uint32_t child = f.get(w, Work::child);
         if (child != 0)
-            GameObject::local_pos.set(rdram, child, 1, -128.0f - static_cast<float>(n) * overlay_f32(f, Data::kSinkChildStep));
+            GameObject::local_pos.set(rdram, child, 1,
+                                      -128.0f - static_cast<float>(n) * overlay_f32(f, Data::kSinkChildStep));
         f.set(w, Work::hit_factor, 1.0f - static_cast<float>(n) * overlay_f32(f, Data::kSinkFactorStep));
         return;
     }
@@ -651,8 +663,10 @@ GAME_FUNC(0x804F5BF8, 0xF0, diving_creature_state_swim) {
     }
     f.call<diving_creature_run_tracks>(o);
     const int32_t n = count_frame(f, w);
-    if (n >= 50) f.set(w, Work::counter, 0);
-    else show_frame(f, w, n);
+    if (n >= 50)
+        f.set(w, Work::counter, 0);
+    else
+        show_frame(f, w, n);
 }
 
 // diving_creature_set_state: (object, mode, state): the state routine of the table.

@@ -52,7 +52,8 @@ uint32_t jingle_row(const game::Frame& f) {
 }
 
 void sound_at(const game::Frame& f, uint32_t o, uint32_t id) {
-    const auto args = static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const auto args =
+        static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(id, args);
 }
 
@@ -71,9 +72,10 @@ bool resize(const game::Frame& f, uint32_t o, float step, float end, bool growin
 // Entry: the pool of one, the open service, no request yet.
 GAME_FUNC(0x805154A0, 0x58, popup_panel_entry) {
     Frame f(rdram, ctx);
-    f.call<pool_init>(at(PopupPanelOverlay::kPool), at(PopupPanelOverlay::kPoolStorage), PopupPanelOverlay::kPoolElements);
-    f.call<pointer_list_put>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), PopupPanelOverlay::kServiceSlot,
-                          game::address_of<popup_panel_service_open>());
+    f.call<pool_init>(at(PopupPanelOverlay::kPool), at(PopupPanelOverlay::kPoolStorage),
+                      PopupPanelOverlay::kPoolElements);
+    f.call<pointer_list_put>(f.get(GameGlobals::kAddress, GameGlobals::service_registry),
+                             PopupPanelOverlay::kServiceSlot, game::address_of<popup_panel_service_open>());
     f.wr<int32_t>(at(PopupPanelOverlay::kRequest), 0);
     f.ret(game::address_of<popup_panel_init>());
 }
@@ -101,25 +103,30 @@ GAME_FUNC(0x8051552C, 0x1F0, popup_panel_make_children) {
     f.set(frame, GameObject::draw_group, game::GameObject::kDrawLast);
     f.call<object_child_attach>(o, frame);
     GameObject::local_pos.set(rdram, frame, 2, overlay_f32(f, PopupPanelOverlay::kFrameZ));
-    set_size(f, frame, f.rd<float>(at(PopupPanelOverlay::kFrameFactors)) * s, f.rd<float>(at(PopupPanelOverlay::kFrameFactors + 4)) * s);
+    set_size(f, frame, f.rd<float>(at(PopupPanelOverlay::kFrameFactors)) * s,
+             f.rd<float>(at(PopupPanelOverlay::kFrameFactors + 4)) * s);
 
     const int32_t request = f.rd<int32_t>(at(PopupPanelOverlay::kRequest));
     const uint32_t number_x = f.rd<uint32_t>(at(PopupPanelOverlay::kNumberX));
     uint32_t number = 0;
     if (request < 0) {
-        number = static_cast<uint32_t>(f.call<text_window_create>(uint32_t{PopupPanelOverlay::kNumberKind}, static_cast<uint32_t>(-request), number_x,
-                                                             0u, f.rd<uint32_t>(at(PopupPanelOverlay::kDepthNegative)), 0u));
+        number = static_cast<uint32_t>(
+            f.call<text_window_create>(uint32_t{PopupPanelOverlay::kNumberKind}, static_cast<uint32_t>(-request),
+                                       number_x, 0u, f.rd<uint32_t>(at(PopupPanelOverlay::kDepthNegative)), 0u));
     } else {
-        const uint8_t stage = f.rd<uint8_t>(game::StageDescSet::codes.at(GameGlobals::stage_descs.at(GameGlobals::kAddress)) +
-                                            static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index)));
+        const uint8_t stage =
+            f.rd<uint8_t>(game::StageDescSet::codes.at(GameGlobals::stage_descs.at(GameGlobals::kAddress)) +
+                          static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index)));
         const uint32_t numbers = f.rd<uint32_t>(at(PopupPanelOverlay::kStageNumbers) + 4u * stage);
         if (numbers == 0) {
-            number = static_cast<uint32_t>(f.call<text_window_create>(uint32_t{PopupPanelOverlay::kNumberKind}, 1u, 0u, 0u,
-                                                                 f.rd<uint32_t>(at(PopupPanelOverlay::kDepthNoNumbers)), 0u));
+            number = static_cast<uint32_t>(
+                f.call<text_window_create>(uint32_t{PopupPanelOverlay::kNumberKind}, 1u, 0u, 0u,
+                                           f.rd<uint32_t>(at(PopupPanelOverlay::kDepthNoNumbers)), 0u));
         } else {
-            number = static_cast<uint32_t>(f.call<text_window_create>(
-                uint32_t{PopupPanelOverlay::kNumberKind}, uint32_t{f.rd<uint16_t>(numbers + 2u * static_cast<uint32_t>(request))}, number_x,
-                0u, f.rd<uint32_t>(at(PopupPanelOverlay::kDepthNumbered)), 0u));
+            number = static_cast<uint32_t>(
+                f.call<text_window_create>(uint32_t{PopupPanelOverlay::kNumberKind},
+                                           uint32_t{f.rd<uint16_t>(numbers + 2u * static_cast<uint32_t>(request))},
+                                           number_x, 0u, f.rd<uint32_t>(at(PopupPanelOverlay::kDepthNumbered)), 0u));
         }
     }
     f.set(w, PopupPanelWork::number, number);
@@ -221,7 +228,8 @@ GAME_FUNC(0x805159E4, 0xB4, popup_panel_state_hold_game) {
 GAME_FUNC(0x80515A98, 0x64, popup_panel_state_overshoot) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (resize(f, o, overlay_f32(f, PopupPanelOverlay::kOvershootGrowth), overlay_f32(f, PopupPanelOverlay::kOvershootSize), true))
+    if (resize(f, o, overlay_f32(f, PopupPanelOverlay::kOvershootGrowth),
+               overlay_f32(f, PopupPanelOverlay::kOvershootSize), true))
         f.call<popup_panel_set_mode>(o, PopupPanelOverlay::kSettle);
 }
 
@@ -229,7 +237,8 @@ GAME_FUNC(0x80515A98, 0x64, popup_panel_state_overshoot) {
 GAME_FUNC(0x80515AFC, 0x64, popup_panel_state_settle) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (resize(f, o, -overlay_f32(f, PopupPanelOverlay::kSettleShrink), overlay_f32(f, PopupPanelOverlay::kSettleSize), false))
+    if (resize(f, o, -overlay_f32(f, PopupPanelOverlay::kSettleShrink), overlay_f32(f, PopupPanelOverlay::kSettleSize),
+               false))
         f.call<popup_panel_set_mode>(o, PopupPanelOverlay::kGrowFull);
 }
 
@@ -254,8 +263,10 @@ GAME_FUNC(0x80515BD4, 0x130, popup_panel_state_wait_button) {
     bool close = (pressed & PopupPanelOverlay::kCloseButton) != 0;
     if (!close && (pressed & PopupPanelOverlay::kConfirmButton) != 0) {
         const int32_t count = f.get(f.get(work_of(f, o), PopupPanelWork::number), GameObject::kind_word);
-        if (count == 0) close = true;
-        else if (count > PopupPanelOverlay::kRefuseAbove) sound_at(f, o, PopupPanelOverlay::kRefuseSound);
+        if (count == 0)
+            close = true;
+        else if (count > PopupPanelOverlay::kRefuseAbove)
+            sound_at(f, o, PopupPanelOverlay::kRefuseSound);
     }
     if (!close) return;
     sound_at(f, o, PopupPanelOverlay::kCloseSound);
@@ -267,7 +278,9 @@ GAME_FUNC(0x80515BD4, 0x130, popup_panel_state_wait_button) {
 GAME_FUNC(0x80515D04, 0x6C, popup_panel_state_close) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!resize(f, o, -overlay_f32(f, PopupPanelOverlay::kClosingShrink), overlay_f32(f, PopupPanelOverlay::kClosingSize), false)) return;
+    if (!resize(f, o, -overlay_f32(f, PopupPanelOverlay::kClosingShrink),
+                overlay_f32(f, PopupPanelOverlay::kClosingSize), false))
+        return;
     f.call<popup_panel_set_mode>(o, PopupPanelOverlay::kRemove);
     f.set(o, GameObject::hidden, 1);
 }
@@ -299,16 +312,20 @@ GAME_FUNC(0x80515DD4, 0x24, popup_panel_set_mode) {
 GAME_FUNC(0x80515DF8, 0xF8, popup_panel_service_open) {
     Frame f(rdram, ctx);
     const uint32_t request = f.arg_u32(0);
-    const auto o = static_cast<uint32_t>(f.call<pool_object_create>(at(PopupPanelOverlay::kPool), PopupPanelOverlay::kId, f.rd<uint32_t>(request),
-                                                               f.rd<uint32_t>(request + 4), f.rd<uint32_t>(request + 8)));
+    const auto o = static_cast<uint32_t>(
+        f.call<pool_object_create>(at(PopupPanelOverlay::kPool), PopupPanelOverlay::kId, f.rd<uint32_t>(request),
+                                   f.rd<uint32_t>(request + 4), f.rd<uint32_t>(request + 8)));
     if (o == 0) return f.ret(0);
     f.wr<int32_t>(at(PopupPanelOverlay::kRequest), f.rd<int32_t>(request + 12));
     f.call<object_pending_add>(o);
-    const uint32_t option = (f.get(game::SaveArea::kAddress, game::SaveArea::option_word) >> PopupPanelOverlay::kOptionShift) &
-                            PopupPanelOverlay::kOptionMask;
-    const uint32_t factors = at(option == 0 ? PopupPanelOverlay::kFrameFactorsOption0 : PopupPanelOverlay::kFrameFactorsOther);
+    const uint32_t option =
+        (f.get(game::SaveArea::kAddress, game::SaveArea::option_word) >> PopupPanelOverlay::kOptionShift) &
+        PopupPanelOverlay::kOptionMask;
+    const uint32_t factors =
+        at(option == 0 ? PopupPanelOverlay::kFrameFactorsOption0 : PopupPanelOverlay::kFrameFactorsOther);
     f.wr<float>(at(PopupPanelOverlay::kFrameFactors), f.rd<float>(factors));
     f.wr<float>(at(PopupPanelOverlay::kFrameFactors + 4), f.rd<float>(factors + 4));
-    f.wr<float>(at(PopupPanelOverlay::kNumberX), option == 0 ? PopupPanelOverlay::kNumberXOption0 : PopupPanelOverlay::kNumberXOther);
+    f.wr<float>(at(PopupPanelOverlay::kNumberX),
+                option == 0 ? PopupPanelOverlay::kNumberXOption0 : PopupPanelOverlay::kNumberXOther);
     f.ret(o);
 }

@@ -7,9 +7,9 @@
 #include "game/records/game_object.h"
 #include "game/records/swinging_assembly.h"
 
+using game::address_of;
 using game::GameObject;
 using game::SwingingAssemblyWork;
-using game::address_of;
 using Overlay = game::SwingingAssemblyOverlay;
 
 GAME_OVERLAY_SECTION(Overlay::kCodeSize);
@@ -66,8 +66,9 @@ GAME_FUNC(0x80516880, 0x44C, swinging_assembly_init) {
     f.set(w, SwingingAssemblyWork::home_y, f.get(o, GameObject::local_pos[1]));
     for (const Part& p : kParts) {
         const auto instance = static_cast<uint32_t>(f.call<kind_free_instance_number>(p.kind)) & 0xFFFFu;
-        const uint32_t part = U32(f.call<object_create>(static_cast<uint32_t>(p.kind) << 16 | instance, zadove_float_to_bits(p.x),
-                                                         zadove_float_to_bits(p.y), zadove_float_to_bits(p.z)));
+        const uint32_t part =
+            U32(f.call<object_create>(static_cast<uint32_t>(p.kind) << 16 | instance, zadove_float_to_bits(p.x),
+                                      zadove_float_to_bits(p.y), zadove_float_to_bits(p.z)));
         f.set(w, SwingingAssemblyWork::parts[p.slot], part);
         if (part == 0) {
             f.call<object_destroy>(o);
@@ -93,10 +94,12 @@ GAME_FUNC(0x80516CCC, 0xB8, swinging_assembly_state_swing) {
     if (f.call<velocity_component_approach>(GameObject::velocity.at(o), 0u) != 0) {
         f.set(o, GameObject::target_velocity[0], -f.get(o, GameObject::target_velocity[0]));
         f.set(o, GameObject::target_velocity[1], -f.get(o, GameObject::target_velocity[1]));
-        f.call<sound_request_effect>(kTurnSound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+        f.call<sound_request_effect>(
+            kTurnSound, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
     }
     f.set(o, GameObject::local_rot[2], angle + f.get(o, GameObject::velocity[0]));
-    f.set(o, GameObject::local_pos[1], f.get(f.get(o, GameObject::work), SwingingAssemblyWork::home_y) + f.get(o, GameObject::velocity[1]));
+    f.set(o, GameObject::local_pos[1],
+          f.get(f.get(o, GameObject::work), SwingingAssemblyWork::home_y) + f.get(o, GameObject::velocity[1]));
 }
 
 // swinging_assembly_set_mode: (object, mode): the mode's routine.

@@ -59,6 +59,6 @@ GAME_FUNC(0x80516F5C, 0x58, still_animated_start_entry) {
 // Set mode: r5 = mode.
 GAME_FUNC(0x80516FB4, 0x5C, still_animated_set_mode) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_state<still_animated_set_motion, still_animated_start_entry>(f, overlay_base() + StillAnimatedOverlay::kStateTable,
-                                                              ModeTableKind::kFacing);
+    game::kinds::set_mode_state<still_animated_set_motion, still_animated_start_entry>(
+        f, overlay_base() + StillAnimatedOverlay::kStateTable, ModeTableKind::kFacing);
 }

@@ -18,9 +18,7 @@ using game::PulsingWork;
 
 GAME_OVERLAY_SECTION(PulsingOverlay::kCodeSize);
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Entry: the init, whatever the kind.
 GAME_FUNC(0x80517110, 0x10, pulsing_object_entry) {
@@ -50,7 +48,8 @@ GAME_FUNC(0x80517194, 0x84, pulsing_object_state_pulse) {
     }
     const float factor = f.get(o, GameObject::velocity[PulsingOverlay::kPulseAxis]);
     f.set(o, GameObject::local_scale[0], f.get(o, GameObject::base_scale[0]) * factor);
-    f.set(o, GameObject::local_pos[0], f.get(f.get(o, GameObject::work), PulsingWork::origin_x) * f.get(o, GameObject::local_scale[0]));
+    f.set(o, GameObject::local_pos[0],
+          f.get(f.get(o, GameObject::work), PulsingWork::origin_x) * f.get(o, GameObject::local_scale[0]));
     f.call<pulsing_object_run_step>(o);
 }
 
@@ -89,12 +88,13 @@ GAME_FUNC(0x8051731C, 0x6C, pulsing_object_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const auto index = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
-    game::kinds::start_entry_and_pose(f, o, overlay_base() + PulsingOverlay::kEntries + game::ObjStateEntry::kSize * index);
+    game::kinds::start_entry_and_pose(f, o,
+                                      overlay_base() + PulsingOverlay::kEntries + game::ObjStateEntry::kSize * index);
 }
 
 // Set mode: r5 = mode.
 GAME_FUNC(0x80517388, 0x58, pulsing_object_set_mode) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_state<pulsing_object_set_motion, pulsing_object_start_entry>(f, overlay_base() + PulsingOverlay::kStateTable,
-                                                              ModeTableKind::kFacing);
+    game::kinds::set_mode_state<pulsing_object_set_motion, pulsing_object_start_entry>(
+        f, overlay_base() + PulsingOverlay::kStateTable, ModeTableKind::kFacing);
 }

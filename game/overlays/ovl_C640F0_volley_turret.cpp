@@ -32,8 +32,8 @@ Shot fire_muzzle(const Frame& f, uint32_t o, uint32_t muzzle) {
     const float a = f.get(o, GameObject::world_rot[2]);
     const float s = f.call_f<angle_sine>(a), k = f.call_f<angle_cosine>(a);
     const uint32_t mirrored = f.call<object_mirror_flag>(o) != 0 ? 1 : 0;
-    const float dx = f.rd<float>(data(T::kMuzzleX) + T::kRowSize * mirrored + 4 * muzzle) *
-                     f.get(o, GameObject::local_scale[0]);
+    const float dx =
+        f.rd<float>(data(T::kMuzzleX) + T::kRowSize * mirrored + 4 * muzzle) * f.get(o, GameObject::local_scale[0]);
     const float dy = T::kMuzzleHeight * f.get(o, GameObject::local_scale[1]);
     Shot shot;
     shot.x = f.get(o, GameObject::world_pos[0]) + k * dx + s * dy;
@@ -141,7 +141,8 @@ GAME_FUNC(0x80517944, 0x6C, volley_turret_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     kinds::start_entry_and_pose(
-        f, o, data(T::kEntries) + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+        f, o,
+        data(T::kEntries) + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
 }
 
 // volley_turret_set_mode: (turret, mode): the mode's routine, motion 1 and its animation.

@@ -31,7 +31,9 @@ namespace {
 uint32_t data(uint32_t offset) { return overlay_base() + offset; }
 uint32_t data_word(const Frame& f, uint32_t table, uint32_t i) { return f.rd<uint32_t>(data(table) + 4u * i); }
 
-uint32_t palettes(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data); }
+uint32_t palettes(const Frame& f, uint32_t o) {
+    return f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data);
+}
 uint32_t palette(const Frame& f, uint32_t o, uint32_t n) { return palettes(f, o) + B::kPaletteSize * n; }
 uint32_t header(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header); }
 uint32_t step_block(uint32_t o) { return GameObject::step_block.at(o); }
@@ -45,7 +47,7 @@ void play_sound(const Frame& f, uint32_t o, uint32_t sound) {
 void fall(const Frame& f, uint32_t o) {
     f.set(o, GameObject::velocity[1],
           f.call_f<float_sum_capped>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
-                                  f.rd<uint32_t>(GameObject::target_velocity.at(o, 1))));
+                                     f.rd<uint32_t>(GameObject::target_velocity.at(o, 1))));
 }
 
 bool on_ground(const Frame& f, uint32_t o) {
@@ -91,7 +93,7 @@ uint32_t pace_of(float v) {
 GAME_FUNC(0x80517C70, 0x38, walking_bomb_entry) {
     Frame f(rdram, ctx);
     f.call<pointer_list_put>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), B::kService,
-                          address_of<walking_bomb_spawner>());
+                             address_of<walking_bomb_spawner>());
     f.ret(address_of<walking_bomb_init>());
 }
 
@@ -133,8 +135,10 @@ GAME_FUNC(0x80517DB0, 0xC8, walking_bomb_ease_speed) {
     const float target = f.get(o, GameObject::target_velocity[0]);
     const float step = f.get(o, GameObject::velocity_step[0]);
     const float g = vx - target;
-    if (g < 0.0f) f.set(o, GameObject::velocity[0], -step < g ? target : vx + step);
-    else if (g > 0.0f) f.set(o, GameObject::velocity[0], g < step ? target : vx - step);
+    if (g < 0.0f)
+        f.set(o, GameObject::velocity[0], -step < g ? target : vx + step);
+    else if (g > 0.0f)
+        f.set(o, GameObject::velocity[0], g < step ? target : vx - step);
 }
 
 // Launch: speeds without a target cleared, the fall step and limit.
@@ -193,7 +197,8 @@ GAME_FUNC(0x805181B8, 0xC4, walking_bomb_touch_player) {
 GAME_FUNC(0x8051827C, 0x30, walking_bomb_player_contact) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), other = f.arg_u32(1);
-    if (f.get(other, GameObject::kind_code) == ObjId::kPlayerKind) f.call<walking_bomb_touch_player>(o, other, f.arg_u32(2));
+    if (f.get(other, GameObject::kind_code) == ObjId::kPlayerKind)
+        f.call<walking_bomb_touch_player>(o, other, f.arg_u32(2));
 }
 
 // Contact handler: a knocking object, unless the bomb is exploding.
@@ -233,7 +238,8 @@ GAME_FUNC(0x80518C44, 0x84, walking_bomb_fade_in_colours) {
     fade += overlay_f32(f, B::kFadeStep);
     if (fade > 1.0f) fade = 1.0f;
     f.set(w, WalkingBombWork::fade, fade);
-    f.call<walking_bomb_blend_palettes>(WalkingBombWork::palette.at(w), palette(f, o, 1), palette(f, o, 0), zadove_float_to_bits(fade));
+    f.call<walking_bomb_blend_palettes>(WalkingBombWork::palette.at(w), palette(f, o, 1), palette(f, o, 0),
+                                        zadove_float_to_bits(fade));
     f.call<object_palette_select>(o, WalkingBombWork::palette.at(w));
 }
 
@@ -249,7 +255,8 @@ GAME_FUNC(0x80518CC8, 0xA0, walking_bomb_fuse_colours) {
     }
     const uint32_t w = f.get(o, GameObject::work);
     const float t = static_cast<float>(c - B::kFlashBelow) / B::kShiftSpan;
-    f.call<walking_bomb_blend_palettes>(WalkingBombWork::palette.at(w), palette(f, o, 1), palette(f, o, 2), zadove_float_to_bits(t));
+    f.call<walking_bomb_blend_palettes>(WalkingBombWork::palette.at(w), palette(f, o, 1), palette(f, o, 2),
+                                        zadove_float_to_bits(t));
     f.call<object_palette_select>(o, WalkingBombWork::palette.at(w));
 }
 
@@ -288,8 +295,10 @@ GAME_FUNC(0x80518DD8, 0x104, walking_bomb_trail_pace) {
 GAME_FUNC(0x80518EDC, 0x38, walking_bomb_chain_pace) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    if (f.get(w, PlayerTrail::walking) == 0) f.set(step_block(o), ObjStepBlock::step, 0);
-    else f.call<walking_bomb_advance_step_timer>(o, B::kWalkPace);
+    if (f.get(w, PlayerTrail::walking) == 0)
+        f.set(step_block(o), ObjStepBlock::step, 0);
+    else
+        f.call<walking_bomb_advance_step_timer>(o, B::kWalkPace);
 }
 
 // walking_bomb_chain_step: step routine of a bomb in the player's chain: it steps as fast as the
@@ -306,10 +315,14 @@ GAME_FUNC(0x80518F14, 0xDC, walking_bomb_chain_step) {
     const uint8_t state = f.rd<uint8_t>(entry + PlayerTrail::kChainState);
     const uint32_t i = (static_cast<uint32_t>(f.get(w, PlayerTrail::ring_index)) + delay) & 0xFF;
     if (state >= 2) {
-        const uint8_t flags = f.rd<uint8_t>(w + PlayerTrail::kRing + PlayerTrail::kRingEntrySize * i + PlayerTrail::kRingFlags);
-        if ((flags >> 4) == 0) f.call<walking_bomb_chain_pace>(o, w);
-        else if (f.get(w, PlayerTrail::moving_b) != 0 || f.get(w, PlayerTrail::moving_a) != 0) f.call<walking_bomb_trail_pace>(o, i, w);
-        else f.set(step_block(o), ObjStepBlock::step, B::kTrailStandStep);
+        const uint8_t flags =
+            f.rd<uint8_t>(w + PlayerTrail::kRing + PlayerTrail::kRingEntrySize * i + PlayerTrail::kRingFlags);
+        if ((flags >> 4) == 0)
+            f.call<walking_bomb_chain_pace>(o, w);
+        else if (f.get(w, PlayerTrail::moving_b) != 0 || f.get(w, PlayerTrail::moving_a) != 0)
+            f.call<walking_bomb_trail_pace>(o, i, w);
+        else
+            f.set(step_block(o), ObjStepBlock::step, B::kTrailStandStep);
     } else {
         f.call<walking_bomb_advance_step_timer>(o, B::kWalkPace);
     }
@@ -398,8 +411,9 @@ GAME_FUNC(0x80519358, 0x5C, walking_bomb_face_player) {
 GAME_FUNC(0x805193B4, 0xA0, walking_bomb_walk_toward) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), target = f.arg_u32(1);
-    const uint32_t d = target == 0 ? (f.get(o, GameObject::pose) == 1 ? 1 : 0)
-                                   : (f.get(target, GameObject::world_pos[0]) > f.get(o, GameObject::world_pos[0]) ? 1 : 0);
+    const uint32_t d = target == 0
+                           ? (f.get(o, GameObject::pose) == 1 ? 1 : 0)
+                           : (f.get(target, GameObject::world_pos[0]) > f.get(o, GameObject::world_pos[0]) ? 1 : 0);
     f.call<walking_bomb_set_free_state>(o, uint32_t{B::kSubWalk}, data_word(f, B::kWalkFacing, d));
     f.set(o, GameObject::target_velocity[0], f.rd<float>(data(B::kWalkSpeed) + 4u * d));
     f.set(o, GameObject::velocity[0], 0.0f);
@@ -524,7 +538,8 @@ GAME_FUNC(0x80519818, 0x88, walking_bomb_state_knocked) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<walking_bomb_stop_fuse_sound>(o);
-    if (f.get(o, GameObject::velocity[1]) >= 0.0f && on_ground(f, o)) f.call<walking_bomb_walk_toward>(o, U32(f.call<player_find>()));
+    if (f.get(o, GameObject::velocity[1]) >= 0.0f && on_ground(f, o))
+        f.call<walking_bomb_walk_toward>(o, U32(f.call<player_find>()));
     fall(f, o);
     f.call<walking_bomb_run_step>(o);
 }
@@ -680,15 +695,25 @@ GAME_FUNC(0x80519D20, 0xC8, walking_bomb_message) {
     const uint32_t o = f.arg_u32(0), code = f.arg_u32(1);
     const uint8_t sub = f.get(o, GameObject::sub_state);
     switch (code) {
-    case B::kMessageFree:
-        if (sub == B::kSubExplodeOnFree) f.call<walking_bomb_explode>(o);
-        else if (sub == B::kSubReleased) f.call<walking_bomb_let_go>(o);
-        else f.call<walking_bomb_set_free_state>(o, uint32_t{sub}, f.get(o, GameObject::motion_index));
-        break;
-    case B::kMessageSent: f.call<walking_bomb_set_sent_state>(o, 0u); break;
-    case B::kMessageCarried: f.call<walking_bomb_set_carried_state>(o, uint32_t{sub}, f.get(o, GameObject::motion_index)); break;
-    case B::kMessageQuiet: f.call<walking_bomb_stop_fuse_sound>(o); break;
-    default: break;
+        case B::kMessageFree:
+            if (sub == B::kSubExplodeOnFree)
+                f.call<walking_bomb_explode>(o);
+            else if (sub == B::kSubReleased)
+                f.call<walking_bomb_let_go>(o);
+            else
+                f.call<walking_bomb_set_free_state>(o, uint32_t{sub}, f.get(o, GameObject::motion_index));
+            break;
+        case B::kMessageSent:
+            f.call<walking_bomb_set_sent_state>(o, 0u);
+            break;
+        case B::kMessageCarried:
+            f.call<walking_bomb_set_carried_state>(o, uint32_t{sub}, f.get(o, GameObject::motion_index));
+            break;
+        case B::kMessageQuiet:
+            f.call<walking_bomb_stop_fuse_sound>(o);
+            break;
+        default:
+            break;
     }
 }
 

@@ -28,7 +28,8 @@ uint32_t facing_of(const game::Frame& f, uint32_t o) { return static_cast<uint32
 int32_t step_index(const game::Frame& f, uint32_t o) { return f.get(GameObject::step_block.at(o), ObjStepBlock::step); }
 
 uint32_t sound_args(const game::Frame& f, uint32_t o) {
-    return static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    return static_cast<uint32_t>(
+        f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
 }
 
 }  // namespace
@@ -55,14 +56,16 @@ GAME_FUNC(0x8051A568, 0xD8, hover_patroller_keep_hum) {
     const uint32_t o = f.arg_u32(0);
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == Data::kNoColumn) {
-        const auto got = static_cast<uint32_t>(f.call<sound_request_table_start_free>(Data::kTableSound, sound_args(f, o)));
+        const auto got =
+            static_cast<uint32_t>(f.call<sound_request_table_start_free>(Data::kTableSound, sound_args(f, o)));
         if (got == Data::kNoFreeColumn) return;
         f.set(o, GameObject::sound_column, static_cast<int16_t>(got));
         f.call<sound_request_table_start>(Data::kTableSound, got, sound_args(f, o));
         return;
     }
     const auto col = static_cast<uint32_t>(static_cast<int32_t>(column));
-    if (f.call<sound_request_table_busy>(Data::kTableSound, col) != 0) f.call<sound_request_table_update>(Data::kTableSound, col, sound_args(f, o));
+    if (f.call<sound_request_table_busy>(Data::kTableSound, col) != 0)
+        f.call<sound_request_table_update>(Data::kTableSound, col, sound_args(f, o));
 }
 
 // hover_patroller_stop_hum: the hum stopped.
@@ -177,7 +180,8 @@ GAME_FUNC(0x8051A9AC, 0xA8, hover_patroller_state_patrol) {
         f.set(o, GameObject::kind_word, f.get(o, GameObject::kind_word) + 1);
         if (f.get(o, GameObject::kind_word) >= Data::kTurnCycle)
             f.call<hover_patroller_set_state>(o, Data::kModePlay, Data::kTurnFirst, facing_of(f, o));
-        if (f.get(o, GameObject::kind_word) >= Data::kStopCycle && f.get(f.get(o, GameObject::work), Work::shots) == 0) {
+        if (f.get(o, GameObject::kind_word) >= Data::kStopCycle &&
+            f.get(f.get(o, GameObject::work), Work::shots) == 0) {
             f.set(o, GameObject::motion_routine, 0u);
             f.call<hover_patroller_set_state>(o, Data::kModePlay, Data::kFire, facing_of(f, o));
         }
@@ -225,7 +229,8 @@ GAME_FUNC(0x8051AB48, 0x11C, hover_patroller_fire) {
     const uint32_t o = f.arg_u32(0);
     const bool left = facing_of(f, o) == 0;
     const float d = left ? -Data::kMuzzleX : Data::kMuzzleX;
-    const float x = GameObject::local_pos.get(rdram, o, 0) + d, y = GameObject::local_pos.get(rdram, o, 1) + Data::kMuzzleY;
+    const float x = GameObject::local_pos.get(rdram, o, 0) + d,
+                y = GameObject::local_pos.get(rdram, o, 1) + Data::kMuzzleY;
     const float z = GameObject::local_pos.get(rdram, o, 2);
     using game::EffectArgs;
     ZadoveStackFrame locals(f.ctx, EffectArgs::kSize);
@@ -301,7 +306,8 @@ GAME_FUNC(0x8051ADC0, 0x70, hover_patroller_set_state) {
     const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
     f.set(o, GameObject::sub_state, sub);
     f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kStateTable + Data::kStateRow * mode + 4u * sub));
+    f.set(o, GameObject::state_routine,
+          f.rd<uint32_t>(overlay_base() + Data::kStateTable + Data::kStateRow * mode + 4u * sub));
     f.call<hover_patroller_set_motion>(o, facing);
     f.call<hover_patroller_start_sequence>(o);
 }

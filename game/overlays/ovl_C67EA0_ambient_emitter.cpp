@@ -33,16 +33,16 @@ uint32_t random_number(const game::Frame& f) { return static_cast<uint32_t>(f.ca
 // Entry: the particle pool, then the emitter's init.
 GAME_FUNC(0x8051B330, 0x38, ambient_emitter_entry) {
     Frame f(rdram, ctx);
-    f.call<pool_init>(overlay_base() + AmbientEmitterOverlay::kPool, overlay_base() + AmbientEmitterOverlay::kPoolStorage,
-                          AmbientEmitterOverlay::kPoolElements);
+    f.call<pool_init>(overlay_base() + AmbientEmitterOverlay::kPool,
+                      overlay_base() + AmbientEmitterOverlay::kPoolStorage, AmbientEmitterOverlay::kPoolElements);
     f.ret(game::address_of<ambient_emitter_init>());
 }
 
 // ambient_emitter_make_particle: A particle in the pool at (f12, f14, r6); r2 = it, or 0.
 GAME_FUNC(0x8051B368, 0x54, ambient_emitter_make_particle) {
     Frame f(rdram, ctx);
-    f.ret(f.call<pool_object_create>(overlay_base() + AmbientEmitterOverlay::kPool, AmbientEmitterOverlay::kParticleId, f.arg_f(0),
-                                f.arg_f(1), f.arg_u32(2)));
+    f.ret(f.call<pool_object_create>(overlay_base() + AmbientEmitterOverlay::kPool, AmbientEmitterOverlay::kParticleId,
+                                     f.arg_f(0), f.arg_f(1), f.arg_u32(2)));
 }
 
 // Particle step: four frames a pose; r2 = 0 once the last pose has had its
@@ -92,12 +92,15 @@ GAME_FUNC(0x8051B420, 0x1D4, ambient_emitter_state_emit) {
     const uint32_t speed_class = a > AmbientEmitterOverlay::kFast ? 2 : a > AmbientEmitterOverlay::kMedium ? 1 : 0;
     while (column == f.get(w, AmbientEmitterWork::column))
         column = static_cast<int32_t>(random_number(f) & AmbientEmitterOverlay::kColumnMask);
-    const uint32_t shifts = overlay_base() + (speed < 0.0f ? AmbientEmitterOverlay::kShiftsBackward : AmbientEmitterOverlay::kShifts);
+    const uint32_t shifts =
+        overlay_base() + (speed < 0.0f ? AmbientEmitterOverlay::kShiftsBackward : AmbientEmitterOverlay::kShifts);
     const int32_t shift = f.rd<int32_t>(shifts + 4 * speed_class);
-    const float x = GameObject::local_pos.get(rdram, o, 0) +
-                    static_cast<float>(column - AmbientEmitterOverlay::kCentreColumn + shift) * AmbientEmitterOverlay::kColumnWidth;
+    const float x =
+        GameObject::local_pos.get(rdram, o, 0) +
+        static_cast<float>(column - AmbientEmitterOverlay::kCentreColumn + shift) * AmbientEmitterOverlay::kColumnWidth;
     const float y = GameObject::local_pos.get(rdram, o, 1) - AmbientEmitterOverlay::kRiseBySize * size;
-    const auto p = static_cast<uint32_t>(f.call<ambient_emitter_make_particle>(x, y, f.rd<uint32_t>(GameObject::local_pos.at(o, 2))));
+    const auto p = static_cast<uint32_t>(
+        f.call<ambient_emitter_make_particle>(x, y, f.rd<uint32_t>(GameObject::local_pos.at(o, 2))));
     if (p == 0) return;
     for (uint32_t i = 0; i < 3; i++) GameObject::local_scale.set(rdram, p, 2 - i, size);
     f.set(f.get(p, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + AmbientEmitterOverlay::kParticleGraphics);

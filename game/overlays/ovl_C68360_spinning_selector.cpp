@@ -40,7 +40,8 @@ void rumble(const game::Frame& f) {
 
 // A new child of the selector; one that could not be made is not attached.
 uint32_t make_child(const game::Frame& f, uint32_t o, uint32_t id, float x, float y, uint32_t z) {
-    const auto child = static_cast<uint32_t>(f.call<object_create>(id, std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), z));
+    const auto child =
+        static_cast<uint32_t>(f.call<object_create>(id, std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), z));
     if (child != 0) f.call<object_child_attach>(o, child);
     return child;
 }
@@ -60,13 +61,15 @@ GAME_FUNC(0x8051EA10, 0x138, spinning_selector_set_up) {
     const uint32_t o = f.arg_u32(0);
     GameObject::target_velocity.set(rdram, o, 0, 0.0f);
     GameObject::motion_params.set(rdram, o, 0, 0u);  // 0.0
-    f.wr<uint32_t>(GameObject::velocity_step.at(o, 0), f.rd<uint32_t>(overlay_base() + SpinningSelectorOverlay::kSlowingStep));
+    f.wr<uint32_t>(GameObject::velocity_step.at(o, 0),
+                   f.rd<uint32_t>(overlay_base() + SpinningSelectorOverlay::kSlowingStep));
     GameObject::velocity.set(rdram, o, 0, SpinningSelectorOverlay::kStartSpeed);
     GameObject::velocity.set(rdram, o, 1, SpinningSelectorOverlay::kStartPhase);
     for (uint32_t i = 0; i < SpinningSelectorOverlay::kPieces; i++)
         make_child(f, o, SpinningSelectorOverlay::kFirstPieceId + (i << 16), SpinningSelectorOverlay::kPieceX[i],
                    SpinningSelectorOverlay::kPieceY, std::bit_cast<uint32_t>(SpinningSelectorOverlay::kPieceZ));
-    const uint32_t panel = make_child(f, o, SpinningSelectorOverlay::kPanelId, 0.0f, 0.0f, f.rd<uint32_t>(GameObject::local_pos.at(o, 2)));
+    const uint32_t panel =
+        make_child(f, o, SpinningSelectorOverlay::kPanelId, 0.0f, 0.0f, f.rd<uint32_t>(GameObject::local_pos.at(o, 2)));
     if (panel == 0) return;
     f.set(panel, GameObject::attach_mode, GameObject::kAttachFree);
     f.set(f.get(panel, GameObject::gfx), ObjGfx::prim_colour[3], uint8_t{255});
@@ -181,7 +184,8 @@ GAME_FUNC(0x8051EEA0, 0x34, spinning_selector_state_pause) {
     const uint32_t o = f.arg_u32(0);
     const int32_t frames = f.get(o, GameObject::kind_word) + 1;
     f.set(o, GameObject::kind_word, frames);
-    if (frames == SpinningSelectorOverlay::kPauseFrames) f.call<spinning_selector_set_mode>(o, SpinningSelectorOverlay::kFadeIn);
+    if (frames == SpinningSelectorOverlay::kPauseFrames)
+        f.call<spinning_selector_set_mode>(o, SpinningSelectorOverlay::kFadeIn);
 }
 
 // Mode 6: the panel fades in; once full the game-state change is asked for,
@@ -192,7 +196,8 @@ GAME_FUNC(0x8051EED4, 0x5C, spinning_selector_state_fade_in) {
     const int level = g == 0 ? 255 : f.get(g, ObjGfx::prim_colour[3]);
     if (level >= SpinningSelectorOverlay::kFadeInFull) {
         if (g != 0) f.set(g, ObjGfx::prim_colour[3], uint8_t{255});
-        f.call<game_state_change_request>(0u, SpinningSelectorOverlay::kRequestCode, SpinningSelectorOverlay::kRequestValue);
+        f.call<game_state_change_request>(0u, SpinningSelectorOverlay::kRequestCode,
+                                          SpinningSelectorOverlay::kRequestValue);
     } else {
         f.set(g, ObjGfx::prim_colour[3], static_cast<uint8_t>(level + SpinningSelectorOverlay::kFadeStep));
     }
@@ -201,5 +206,6 @@ GAME_FUNC(0x8051EED4, 0x5C, spinning_selector_state_fade_in) {
 // Mode change: r5 = mode; its routine, the frame counter cleared.
 GAME_FUNC(0x8051EF30, 0x30, spinning_selector_set_mode) {
     Frame f(rdram, ctx);
-    game::kinds::restart_mode_routine(f, f.arg_u32(0), f.arg_u32(1), overlay_base() + SpinningSelectorOverlay::kStateTable);
+    game::kinds::restart_mode_routine(f, f.arg_u32(0), f.arg_u32(1),
+                                      overlay_base() + SpinningSelectorOverlay::kStateTable);
 }

@@ -32,9 +32,9 @@ namespace {
 
 // The quad's corners: (x, y, s, t) of vertices 0 to 3.
 constexpr int16_t kCorners[4][4] = {{-8, -8, 0, 0}, {8, -8, 1024, 0}, {-8, 8, 0, 1024}, {8, 8, 1024, 1024}};
-constexpr uint32_t kTextureLine = 2;       // 64-bit words of a 16-texel 8-bit row
-constexpr uint32_t kSecondTmem = 0x20;     // where the next pose's texture goes
-constexpr uint32_t kTextureEdge = 0x3C;    // 15 texels in 10.2
+constexpr uint32_t kTextureLine = 2;     // 64-bit words of a 16-texel 8-bit row
+constexpr uint32_t kSecondTmem = 0x20;   // where the next pose's texture goes
+constexpr uint32_t kTextureEdge = 0x3C;  // 15 texels in 10.2
 constexpr gbi::TileAxis kClamp{gbi::kTxClamp};
 
 // One pose's texture through the load tile into `tmem`, described as `tile`.
@@ -53,9 +53,10 @@ void load_pose_texture(game::gfx::DisplayList& l, uint32_t texture, uint32_t tme
 // Entry: the pool, the service unless the slot is taken, the one kind's init.
 GAME_FUNC(0x8051F080, 0x50, fading_sprite_entry) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service(f, overlay_base() + FadingSpriteOverlay::kPool, overlay_base() + FadingSpriteOverlay::kPoolStorage,
-                                       FadingSpriteOverlay::kPoolElements, FadingSpriteOverlay::kServiceSlot,
-                                       game::address_of<fading_sprite_service_make>(), game::address_of<fading_sprite_init>());
+    game::kinds::set_up_pooled_service(
+        f, overlay_base() + FadingSpriteOverlay::kPool, overlay_base() + FadingSpriteOverlay::kPoolStorage,
+        FadingSpriteOverlay::kPoolElements, FadingSpriteOverlay::kServiceSlot,
+        game::address_of<fading_sprite_service_make>(), game::address_of<fading_sprite_init>());
 }
 
 // The effect's commands: r5 = the list holder. The colours with the fade
@@ -149,7 +150,8 @@ GAME_FUNC(0x8051F644, 0x8C, fading_sprite_state_play) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t g = f.get(o, GameObject::gfx);
-    f.set(g, ObjGfx::prim_colour[3], static_cast<uint8_t>(f.get(g, ObjGfx::prim_colour[3]) - FadingSpriteOverlay::kFadeStep));
+    f.set(g, ObjGfx::prim_colour[3],
+          static_cast<uint8_t>(f.get(g, ObjGfx::prim_colour[3]) - FadingSpriteOverlay::kFadeStep));
     const uint32_t v = GameObject::velocity.at(o);
     f.call<velocity_component_approach>(v, 0u);
     f.call<velocity_component_approach>(v, 1u);
@@ -169,7 +171,8 @@ GAME_FUNC(0x8051F6D0, 0x38, fading_sprite_set_mode) {
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::sub_state, sub);
     f.set(o, GameObject::state_routine,
-          f.rd<uint32_t>(overlay_base() + FadingSpriteOverlay::kStateTable + FadingSpriteOverlay::kStateRow * mode + 4u * sub));
+          f.rd<uint32_t>(overlay_base() + FadingSpriteOverlay::kStateTable + FadingSpriteOverlay::kStateRow * mode +
+                         4u * sub));
 }
 
 // fading_sprite_work_alloc: the work record with its vertex block; r2 = the work record.
@@ -211,8 +214,8 @@ GAME_FUNC(0x8051F760, 0xBC, fading_sprite_quad_vertices) {
 GAME_FUNC(0x8051F81C, 0x134, fading_sprite_service_make) {
     Frame f(rdram, ctx);
     const uint32_t request = f.arg_u32(0);
-    const uint32_t o = game::kinds::make_particle(f, overlay_base() + FadingSpriteOverlay::kPool, FadingSpriteOverlay::kId,
-                                                  ColourParticleRequest::motion.at(request));
+    const uint32_t o = game::kinds::make_particle(f, overlay_base() + FadingSpriteOverlay::kPool,
+                                                  FadingSpriteOverlay::kId, ColourParticleRequest::motion.at(request));
     if (o == 0) return f.ret(0);
     f.call<fading_sprite_set_colours>(f.get(o, GameObject::gfx), f.get(request, ColourParticleRequest::colour_index));
     uint32_t w = f.get(o, GameObject::work);

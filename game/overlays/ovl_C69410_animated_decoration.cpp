@@ -54,7 +54,8 @@ GAME_FUNC(0x80521498, 0x5C, animated_decoration_set_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), facing = f.arg_u32(1);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(facing));
-    const uint32_t motions = f.rd<uint32_t>(overlay_base() + AnimatedDecorationOverlay::kMotionTable + 4u * f.get(o, GameObject::mode));
+    const uint32_t motions =
+        f.rd<uint32_t>(overlay_base() + AnimatedDecorationOverlay::kMotionTable + 4u * f.get(o, GameObject::mode));
     f.call<object_motion_params_load>(o, motions + MotionDescriptor::kSize * facing);
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }

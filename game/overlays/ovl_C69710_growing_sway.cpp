@@ -46,7 +46,8 @@ GAME_FUNC(0x805216D0, 0x4C, growing_sway_init) {
 GAME_FUNC(0x8052171C, 0xC4, growing_sway_state_grow) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const float s = GameObject::local_scale.get(rdram, o, 0) + f.rd<float>(overlay_base() + GrowingSwayOverlay::kGrowth);
+    const float s =
+        GameObject::local_scale.get(rdram, o, 0) + f.rd<float>(overlay_base() + GrowingSwayOverlay::kGrowth);
     if (GameObject::base_scale.get(rdram, o, 0) <= s) f.call<growing_sway_set_mode>(o, GrowingSwayOverlay::kSwaying);
     const uint32_t header = f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header);
     if (s >= GrowingSwayOverlay::kJoinScale && f.get(header, game::ProbeHeader::want_list1) == 0) {
@@ -72,13 +73,14 @@ GAME_FUNC(0x80521818, 0xC0, growing_sway_keyframe_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const bool short_list = f.get(o, GameObject::kind_code) == GrowingSwayOverlay::kShortKind;
-    const uint32_t list = overlay_base() + (short_list ? GrowingSwayOverlay::kShortList : GrowingSwayOverlay::kLongList);
+    const uint32_t list =
+        overlay_base() + (short_list ? GrowingSwayOverlay::kShortList : GrowingSwayOverlay::kLongList);
     const int32_t count = short_list ? GrowingSwayOverlay::kShortCount : GrowingSwayOverlay::kLongCount;
     const uint32_t block = GameObject::step_block.at(o);
     const int32_t n = f.get(block, ObjStepBlock::step);
     const uint32_t key = list + SwayKeyframe::kSize * static_cast<uint32_t>(n);
-    const uint32_t pose =
-        overlay_base() + GrowingSwayOverlay::kPoses + SwayPose::kSize * static_cast<uint32_t>(f.get(key, SwayKeyframe::pose));
+    const uint32_t pose = overlay_base() + GrowingSwayOverlay::kPoses +
+                          SwayPose::kSize * static_cast<uint32_t>(f.get(key, SwayKeyframe::pose));
     GameObject::local_scale.set(rdram, o, 0, f.get(pose, SwayPose::scale_x));
     GameObject::local_scale.set(rdram, o, 1, f.get(pose, SwayPose::scale_y));
     GameObject::local_rot.set(rdram, o, 2, f.get(pose, SwayPose::angle));

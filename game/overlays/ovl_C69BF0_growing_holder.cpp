@@ -24,7 +24,8 @@ namespace {
 // r2 = it, or 0.
 void make_child(const game::Frame& f, uint16_t kind) {
     const auto instance = static_cast<uint32_t>(f.call<kind_free_instance_number>(kind));
-    f.ret(f.call<object_create>(static_cast<uint32_t>(kind) << 16 | instance, std::bit_cast<uint32_t>(GrowingHolderOverlay::kChildX),
+    f.ret(f.call<object_create>(static_cast<uint32_t>(kind) << 16 | instance,
+                                std::bit_cast<uint32_t>(GrowingHolderOverlay::kChildX),
                                 std::bit_cast<uint32_t>(GrowingHolderOverlay::kChildY),
                                 std::bit_cast<uint32_t>(GrowingHolderOverlay::kChildZ)));
 }

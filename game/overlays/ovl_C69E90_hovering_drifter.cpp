@@ -67,7 +67,8 @@ GAME_FUNC(0x80521F54, 0x6C, hovering_drifter_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const auto n = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
-    game::kinds::start_entry_and_pose(f, o, overlay_base() + HoveringDrifterOverlay::kEntries + ObjStateEntry::kSize * n);
+    game::kinds::start_entry_and_pose(f, o,
+                                      overlay_base() + HoveringDrifterOverlay::kEntries + ObjStateEntry::kSize * n);
 }
 
 // Animation: the step routine, when there is one, and its pose.

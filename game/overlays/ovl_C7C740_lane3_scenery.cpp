@@ -135,9 +135,14 @@ GAME_FUNC(0x80536080, 0x94, lane3_scenery_plateau_scale_6) {
 GAME_FUNC(0x805367A4, 0x8C, lane3_scenery_counter_0_part) {
     Frame f(rdram, ctx);
     switch (f.get(scenery::stage_work(f, f.arg_u32(3)), StageCtlWork::lane3_part_counters[0])) {
-    case 0: return scenery::part_emitter(f);
-    case 1: f.call<lane3_scenery_part_emitter>(f.arg_u32(0), f.arg_u32(1), 31, f.arg_u32(3)); return;
-    default: f.call<lane3_scenery_part_emitter_2>(f.arg_u32(0), f.arg_u32(1), 32, f.arg_u32(3)); return;
+        case 0:
+            return scenery::part_emitter(f);
+        case 1:
+            f.call<lane3_scenery_part_emitter>(f.arg_u32(0), f.arg_u32(1), 31, f.arg_u32(3));
+            return;
+        default:
+            f.call<lane3_scenery_part_emitter_2>(f.arg_u32(0), f.arg_u32(1), 32, f.arg_u32(3));
+            return;
     }
 }
 
@@ -145,9 +150,14 @@ GAME_FUNC(0x805367A4, 0x8C, lane3_scenery_counter_0_part) {
 GAME_FUNC(0x80536830, 0x8C, lane3_scenery_counter_1_part) {
     Frame f(rdram, ctx);
     switch (f.get(scenery::stage_work(f, f.arg_u32(3)), StageCtlWork::lane3_part_counters[1])) {
-    case 0: return scenery::part_emitter(f);
-    case 1: f.call<lane3_scenery_part_emitter_10>(f.arg_u32(0), f.arg_u32(1), 40, f.arg_u32(3)); return;
-    default: f.call<lane3_scenery_part_emitter_11>(f.arg_u32(0), f.arg_u32(1), 41, f.arg_u32(3)); return;
+        case 0:
+            return scenery::part_emitter(f);
+        case 1:
+            f.call<lane3_scenery_part_emitter_10>(f.arg_u32(0), f.arg_u32(1), 40, f.arg_u32(3));
+            return;
+        default:
+            f.call<lane3_scenery_part_emitter_11>(f.arg_u32(0), f.arg_u32(1), 41, f.arg_u32(3));
+            return;
     }
 }
 
@@ -156,14 +166,29 @@ GAME_FUNC(0x805368BC, 0x11C, lane3_scenery_counter_2_part) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0), model = f.arg_u32(1), controller = f.arg_u32(3);
     switch (f.get(scenery::stage_work(f, controller), StageCtlWork::lane3_part_counters[2])) {
-    case 0: return scenery::part_emitter(f);
-    case 1: f.call<lane3_scenery_part_emitter_3>(holder, model, 33, controller); return;
-    case 2: f.call<lane3_scenery_part_emitter_4>(holder, model, 34, controller); return;
-    case 3: f.call<lane3_scenery_part_emitter_5>(holder, model, 35, controller); return;
-    case 4: f.call<lane3_scenery_part_emitter_6>(holder, model, 36, controller); return;
-    case 5: f.call<lane3_scenery_part_emitter_7>(holder, model, 37, controller); return;
-    case 6: f.call<lane3_scenery_part_emitter_8>(holder, model, 38, controller); return;
-    default: f.call<lane3_scenery_part_emitter_9>(holder, model, 39, controller); return;
+        case 0:
+            return scenery::part_emitter(f);
+        case 1:
+            f.call<lane3_scenery_part_emitter_3>(holder, model, 33, controller);
+            return;
+        case 2:
+            f.call<lane3_scenery_part_emitter_4>(holder, model, 34, controller);
+            return;
+        case 3:
+            f.call<lane3_scenery_part_emitter_5>(holder, model, 35, controller);
+            return;
+        case 4:
+            f.call<lane3_scenery_part_emitter_6>(holder, model, 36, controller);
+            return;
+        case 5:
+            f.call<lane3_scenery_part_emitter_7>(holder, model, 37, controller);
+            return;
+        case 6:
+            f.call<lane3_scenery_part_emitter_8>(holder, model, 38, controller);
+            return;
+        default:
+            f.call<lane3_scenery_part_emitter_9>(holder, model, 39, controller);
+            return;
     }
 }
 

@@ -96,8 +96,9 @@ GAME_FUNC(0x80584220, 0x98, lane4_scenery_scale_hook_6) {
     Frame f(rdram, ctx);
     const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
-    const float y = seven_key(f, t, {60, 960, 7020, 7080}, 7200, 7920, 0.0f,
-                              tuning(f, StageDataOverlayCBA450::kLevel88), tuning(f, StageDataOverlayCBA450::kLevel8C), 0.0f);
+    const float y =
+        seven_key(f, t, {60, 960, 7020, 7080}, 7200, 7920, 0.0f, tuning(f, StageDataOverlayCBA450::kLevel88),
+                  tuning(f, StageDataOverlayCBA450::kLevel8C), 0.0f);
     scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
 
@@ -106,8 +107,9 @@ GAME_FUNC(0x805842B8, 0xBC, lane4_scenery_scale_hook_7) {
     const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = plateau(f, t, {60, 960, 7020, 7560}, 0.0f, 0.0f);
-    const float y = seven_key(f, t, {60, 960, 7020, 7080}, 7200, 7560, 0.0f, tuning(f, StageDataOverlayCBA450::kLevel90),
-                              tuning(f, StageDataOverlayCBA450::kLevel94), 0.0f);
+    const float y =
+        seven_key(f, t, {60, 960, 7020, 7080}, 7200, 7560, 0.0f, tuning(f, StageDataOverlayCBA450::kLevel90),
+                  tuning(f, StageDataOverlayCBA450::kLevel94), 0.0f);
     scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
@@ -124,10 +126,12 @@ GAME_FUNC(0x805843F4, 0xE8, lane4_scenery_scale_hook_9) {
     Frame f(rdram, ctx);
     const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
-    const float x = seven_key(f, t, {60, 960, 7020, 7080}, 7380, 7920, 0.5f, tuning(f, StageDataOverlayCBA450::kLevelA0),
-                              tuning(f, StageDataOverlayCBA450::kLevelA4), 0.5f);
-    const float y = seven_key(f, t, {60, 960, 7020, 7080}, 7320, 7920, 0.0f, tuning(f, StageDataOverlayCBA450::kLevelA8),
-                              tuning(f, StageDataOverlayCBA450::kLevelAC), 0.0f);
+    const float x =
+        seven_key(f, t, {60, 960, 7020, 7080}, 7380, 7920, 0.5f, tuning(f, StageDataOverlayCBA450::kLevelA0),
+                  tuning(f, StageDataOverlayCBA450::kLevelA4), 0.5f);
+    const float y =
+        seven_key(f, t, {60, 960, 7020, 7080}, 7320, 7920, 0.0f, tuning(f, StageDataOverlayCBA450::kLevelA8),
+                  tuning(f, StageDataOverlayCBA450::kLevelAC), 0.0f);
     scenery::write_scale(f, vec, x, y, 1.0f);
 }
 

@@ -17,7 +17,7 @@ GAME_OVERLAY_SECTION(StageDataOverlayD14550::kCodeSize);
 namespace {
 
 using Data = StageDataOverlayD14550;
-constexpr uint32_t kRowBytes = Data::kFrameWidth;                // one byte a texel
+constexpr uint32_t kRowBytes = Data::kFrameWidth;               // one byte a texel
 constexpr uint32_t kStripBytes = Data::kStripRows * kRowBytes;  // 1640: strips start five rows apart
 
 }  // namespace

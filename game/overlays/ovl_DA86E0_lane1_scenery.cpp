@@ -34,7 +34,8 @@ GAME_FUNC(0x8068293C, 0x94, lane1_scenery_fade_curve) {
     f.ret_f(v);
 }
 
-// lane1_scenery_half_fade_curve: fixed half fade G(t): 0.5, up to 1.0 over 540..960, 1.0 until 7020, down to 0.5 by 7380.
+// lane1_scenery_half_fade_curve: fixed half fade G(t): 0.5, up to 1.0 over 540..960, 1.0 until 7020, down to 0.5 by
+// 7380.
 GAME_FUNC(0x806829D0, 0xBC, lane1_scenery_half_fade_curve) {
     Frame f(rdram, ctx);
     const int32_t t = f.arg_s32(0);

@@ -15,7 +15,9 @@ namespace {
 
 using Data = StageDataOverlayDCE0D0;
 
-float plateau(const Frame& f, int32_t t, Keys k) { return scenery::call_envelope<lane6_scenery_unit_plateau>(f, t, k, 0.0f, 0.0f); }
+float plateau(const Frame& f, int32_t t, Keys k) {
+    return scenery::call_envelope<lane6_scenery_unit_plateau>(f, t, k, 0.0f, 0.0f);
+}
 float curve(const Frame& f, int32_t t, uint32_t keys, uint32_t values, int32_t n) {
     return f.call_f<lane6_scenery_keyframes>(t, overlay_base() + values, overlay_base() + keys, n);
 }
@@ -98,7 +100,8 @@ GAME_FUNC(0x806B1F2C, 0x68, lane6_scenery_unit_peak_y) {
     Frame f(rdram, ctx);
     const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
-    const float y = f.call_f<lane6_scenery_unit_peak_envelope>(t, 5220, 5640, 6420, 6720, f.rd<float>(overlay_base() + Data::kPeakLevel));
+    const float y = f.call_f<lane6_scenery_unit_peak_envelope>(t, 5220, 5640, 6420, 6720,
+                                                               f.rd<float>(overlay_base() + Data::kPeakLevel));
     scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
 

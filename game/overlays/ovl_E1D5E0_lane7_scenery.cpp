@@ -83,8 +83,8 @@ GAME_FUNC(0x80716664, 0xC4, lane7_scenery_eight_key_x) {
     const int32_t t = f.arg_s32(2);
     const uint32_t levels = overlay_base() + StageDataOverlayE1D5E0::kEnvelopeLevels;
     const auto level = [&](uint32_t i) { return f.rd<float>(levels + 4 * i); };
-    const float x = f.call_f<lane7_scenery_eight_key_envelope>(t, 60, 720, 840, 960, 1860, 2040, 2160, 2700, level(0), level(1),
-                                            level(2), level(3), level(4), level(5));
+    const float x = f.call_f<lane7_scenery_eight_key_envelope>(t, 60, 720, 840, 960, 1860, 2040, 2160, 2700, level(0),
+                                                               level(1), level(2), level(3), level(4), level(5));
     scenery::write_scale(f, vec, x, 1.0f, 1.0f);
 }
 

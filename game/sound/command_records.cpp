@@ -15,7 +15,6 @@
 namespace game::sound {
 namespace {
 
-
 using R = SoundCmdRecord;
 using Cmd = AudioCmdEntry;
 
@@ -61,15 +60,9 @@ uint32_t port_ramp(const Frame& f, int32_t type, int port, int ramp) {
     return r;
 }
 
-void post32(const Frame& f, uint32_t word, uint32_t value) {
-    f.call<audio_command_post_word>(word, value);
-}
-void post16(const Frame& f, uint32_t word, uint32_t value) {
-    f.call<audio_command_post_u16>(word, value & 0xFFFF);
-}
-void post8(const Frame& f, uint32_t word, uint32_t value) {
-    f.call<audio_command_post_u8>(word, value & 0xFF);
-}
+void post32(const Frame& f, uint32_t word, uint32_t value) { f.call<audio_command_post_word>(word, value); }
+void post16(const Frame& f, uint32_t word, uint32_t value) { f.call<audio_command_post_u16>(word, value & 0xFFFF); }
+void post8(const Frame& f, uint32_t word, uint32_t value) { f.call<audio_command_post_u8>(word, value & 0xFF); }
 
 bool music_owner_live(const Frame& f, uint32_t r) {
     if (f.get(r, R::owner_kind) != R::kOwnerMusic) return false;
@@ -127,9 +120,15 @@ After handle(const Frame& f, uint32_t r, int32_t type) {
         case R::kTypeStopPlayer:
             post32(f, Cmd::word(Cmd::kStopPlayer, player, 0, 0), length_word);
             return After::Unlink;
-        case R::kTypePauseAll: post32(f, Cmd::word(Cmd::kMuteAll, 0, 0, 0), 0); return After::Unlink;
-        case R::kTypeResumeAll: post32(f, Cmd::word(Cmd::kUnmuteAll, 0, 0, 0), 0); return After::Unlink;
-        case R::kTypeResumeAllNotes: post32(f, Cmd::word(Cmd::kUnmuteAll, 0, 0, 0), 1); return After::Unlink;
+        case R::kTypePauseAll:
+            post32(f, Cmd::word(Cmd::kMuteAll, 0, 0, 0), 0);
+            return After::Unlink;
+        case R::kTypeResumeAll:
+            post32(f, Cmd::word(Cmd::kUnmuteAll, 0, 0, 0), 0);
+            return After::Unlink;
+        case R::kTypeResumeAllNotes:
+            post32(f, Cmd::word(Cmd::kUnmuteAll, 0, 0, 0), 1);
+            return After::Unlink;
         case R::kTypeOutputMode:
             if (param >= 0 && param <= 3) post32(f, Cmd::word(Cmd::kOutputMode, 0, 0, 0), param);
             return After::Unlink;
@@ -137,33 +136,28 @@ After handle(const Frame& f, uint32_t r, int32_t type) {
             if (music) {
                 const bool done = ramp(f, r);
                 const float v = current(f, r);
-                post32(f, Cmd::word(Cmd::kVolumeScale, slot_player(f, r), channel, 0),
-                       zadove_float_to_bits(v));
+                post32(f, Cmd::word(Cmd::kVolumeScale, slot_player(f, r), channel, 0), zadove_float_to_bits(v));
                 f.set(f.get(r, R::music_owner), MusicSlot::channel_values[channel & 0xF], v);
                 return unlink_if(done);
             }
             if (effect) {
-                post32(f, Cmd::word(Cmd::kVolumeScale, player, effect_channel(f, r), 0),
-                       value_word(f, r));
+                post32(f, Cmd::word(Cmd::kVolumeScale, player, effect_channel(f, r), 0), value_word(f, r));
                 return After::Unlink;
             }
             return After::Keep;
         case R::kTypePan:
             if (!effect) return After::Keep;
-            post8(f, Cmd::word(Cmd::kPan, player, effect_channel(f, r), 0),
-                  low_byte(value_float(f, r)));
+            post8(f, Cmd::word(Cmd::kPan, player, effect_channel(f, r), 0), low_byte(value_float(f, r)));
             return After::Unlink;
         case R::kTypeFrequency:
             if (music) {
                 const uint32_t p = slot_player(f, r);
-                post16(f, Cmd::word(Cmd::kChannelMask, p, 0, 0),
-                       f.rd<uint16_t>(f.get(r, R::mask_addr)));
+                post16(f, Cmd::word(Cmd::kChannelMask, p, 0, 0), f.rd<uint16_t>(f.get(r, R::mask_addr)));
                 post32(f, Cmd::word(Cmd::kFreqScale, p, Cmd::kAllChannels, 0), value_word(f, r));
                 return After::Unlink;
             }
             if (effect) {
-                post32(f, Cmd::word(Cmd::kFreqScale, player, effect_channel(f, r), 0),
-                       value_word(f, r));
+                post32(f, Cmd::word(Cmd::kFreqScale, player, effect_channel(f, r), 0), value_word(f, r));
                 return After::Unlink;
             }
             return After::Keep;
@@ -179,8 +173,7 @@ After handle(const Frame& f, uint32_t r, int32_t type) {
                 return unlink_if(done);
             }
             if (effect) {
-                post8(f, Cmd::word(Cmd::kReverb, player, effect_channel(f, r), 0),
-                      low_byte(value_float(f, r)));
+                post8(f, Cmd::word(Cmd::kReverb, player, effect_channel(f, r), 0), low_byte(value_float(f, r)));
                 return After::Unlink;
             }
             return After::Keep;
@@ -248,7 +241,6 @@ void unlink_owned(const Frame& f, int32_t kind, Field<uint32_t> owner, uint32_t 
 
 using namespace game;
 using namespace game::sound;
-
 
 // ---------------------------------------------------------------------------
 // Record pool
@@ -347,8 +339,8 @@ GAME_FUNC(0x80019CB8, 0x78, sound_command_find_music) {
     const int32_t type = f.arg_s32(0);
     const uint32_t slot = f.arg_u32(1);
     uint32_t r = f.get(SoundCommands::head);
-    while (r != 0 && !(f.get(r, R::owner_kind) == R::kOwnerMusic && f.get(r, R::music_owner) == slot &&
-                       type_of(f, r) == type)) {
+    while (r != 0 &&
+           !(f.get(r, R::owner_kind) == R::kOwnerMusic && f.get(r, R::music_owner) == slot && type_of(f, r) == type)) {
         r = next_of(f, r);
     }
     f.ret(r);

@@ -21,11 +21,18 @@ float class_scaled(const Frame& f, uint32_t args, float freq) {
     if (f.get(SoundLayer::pitch_shift) != 0) freq = static_cast<float>(freq * f.get(Scales::pitch_shift));
     if (args == 0) return freq;
     switch (f.get(args, SoundArgs::object_class)) {
-        case 2: case 128: return static_cast<float>(freq * f.get(Scales::class_2));
-        case 4: case 16: return static_cast<float>(freq * f.get(Scales::class_4));
-        case 32: return static_cast<float>(freq * f.get(Scales::class_32));
-        case 64: return static_cast<float>(freq * f.get(Scales::class_64));
-        default: return freq;
+        case 2:
+        case 128:
+            return static_cast<float>(freq * f.get(Scales::class_2));
+        case 4:
+        case 16:
+            return static_cast<float>(freq * f.get(Scales::class_4));
+        case 32:
+            return static_cast<float>(freq * f.get(Scales::class_32));
+        case 64:
+            return static_cast<float>(freq * f.get(Scales::class_64));
+        default:
+            return freq;
     }
 }
 

@@ -156,8 +156,7 @@ void update_params(const Frame& f, uint32_t s) {
     auto diff = [&](Embedded<RampTriple> triple) {
         return std::abs(f.get(triple.at(s), RampTriple::target) - f.get(triple.at(s), RampTriple::current));
     };
-    if (diff(E::frequency) > kFreqTolerance)
-        queue_param(f, s, E::frequency, SoundCmdRecord::kTypeFrequency);
+    if (diff(E::frequency) > kFreqTolerance) queue_param(f, s, E::frequency, SoundCmdRecord::kTypeFrequency);
     if (diff(E::volume) > kVolumeTolerance) queue_param(f, s, E::volume, SoundCmdRecord::kTypeVolume);
     if (f.get(E::pan.at(s), RampTriple::target) != f.get(E::pan.at(s), RampTriple::current))
         queue_param(f, s, E::pan, SoundCmdRecord::kTypePan);
@@ -337,7 +336,8 @@ GAME_FUNC(0x8001AF80, 0x84, effects_stop_all) {
     }
     for (uint32_t i = 0; i < EffectEngine::slots.count; i++) set_state(f, EffectEngine::slots.at(i), EffectSlot::kFree);
     f.call<sound_command_start_sequence>(EffectEngine::kPlayer, 0, 0);
-    f.call<sound_command_sequence_port>(EffectEngine::kPlayer, 0, static_cast<int32_t>(f.get(EffectEngine::channel_count)));
+    f.call<sound_command_sequence_port>(EffectEngine::kPlayer, 0,
+                                        static_cast<int32_t>(f.get(EffectEngine::channel_count)));
 }
 
 // Effect update: once per frame, each slot's state steps, then its parameters.

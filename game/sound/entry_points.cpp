@@ -21,9 +21,7 @@ void set_start_mode(const Frame& f, int32_t mode) {
     if (main != 0) f.set(main, MusicSlot::start_mode, mode);
 }
 
-void play(const Frame& f, int32_t piece, int32_t fade = 0) {
-    f.call<sound_play_main_music>(piece, fade);
-}
+void play(const Frame& f, int32_t piece, int32_t fade = 0) { f.call<sound_play_main_music>(piece, fade); }
 
 void game_sound(const Frame& f, int32_t sound) { f.call<sfx_play>(sound, 0); }
 
@@ -31,9 +29,7 @@ void event(const Frame& f, int32_t number) { f.call<sound_event_raise>(number); 
 
 void stop_held(const Frame& f) { f.call<held_sounds_stop_all>(); }
 
-bool busy(const Frame& f, int32_t row) {
-    return static_cast<int32_t>(f.call<held_sound_in_use>(row, 0)) == 1;
-}
+bool busy(const Frame& f, int32_t row) { return static_cast<int32_t>(f.call<held_sound_in_use>(row, 0)) == 1; }
 
 void start_row(const Frame& f, int32_t row) { f.call<table_sound_start>(row, 0, 0); }
 void stop_row(const Frame& f, int32_t row) { f.call<held_sound_stop>(row, 0); }
@@ -103,9 +99,7 @@ bool main_piece_is(const Frame& f, std::initializer_list<int16_t> pieces) {
     return false;
 }
 
-void cue(const Frame& f, int32_t effect) {
-    f.call<effect_start>(effect, 0, 2, 63, 1.0f);
-}
+void cue(const Frame& f, int32_t effect) { f.call<effect_start>(effect, 0, 2, 63, 1.0f); }
 
 // Scene code -> music piece, for codes 1..68.
 constexpr int8_t kScenePieces[68] = {
@@ -600,22 +594,42 @@ GAME_FUNC(0x80010A74, 0x8EC, sound_event_raise) {
             game_sound(f, 660);
             game_sound(f, 134);
             break;
-        case 2: cut(f, 27); break;
-        case 3: switch_to(f, 16); break;
-        case 4: switch_to(f, 18); break;
-        case 5: switch_to(f, 22); break;
-        case 6: switch_to(f, 25); break;
-        case 7: switch_to(f, 23); break;
-        case 8: switch_to(f, 19); break;
-        case 9: f.call<sound_interrupt_music>(); break;
-        case 10: return_jingle(f, 31); break;
+        case 2:
+            cut(f, 27);
+            break;
+        case 3:
+            switch_to(f, 16);
+            break;
+        case 4:
+            switch_to(f, 18);
+            break;
+        case 5:
+            switch_to(f, 22);
+            break;
+        case 6:
+            switch_to(f, 25);
+            break;
+        case 7:
+            switch_to(f, 23);
+            break;
+        case 8:
+            switch_to(f, 19);
+            break;
+        case 9:
+            f.call<sound_interrupt_music>();
+            break;
+        case 10:
+            return_jingle(f, 31);
+            break;
         case 11: {
             second(f, 12);
             uint32_t mask = static_cast<uint32_t>(f.call<sound_channel_flag_mask>()) | 0x0100;
             f.call<music_slot_set_enable_mask>(handle(f, SoundLayer::second_music), mask);
             break;
         }
-        case 12: second(f, 57); break;
+        case 12:
+            second(f, 57);
+            break;
         case 13:
             cut(f, 27);
             game_sound(f, 134);
@@ -624,14 +638,22 @@ GAME_FUNC(0x80010A74, 0x8EC, sound_event_raise) {
             cut(f, 27);
             game_sound(f, 83);
             break;
-        case 15: f.set(SoundLayer::reverb_zone, 1); break;
-        case 16: f.set(SoundLayer::reverb_zone, 0); break;
-        case 17: finale(f, 48, 203, false); break;
+        case 15:
+            f.set(SoundLayer::reverb_zone, 1);
+            break;
+        case 16:
+            f.set(SoundLayer::reverb_zone, 0);
+            break;
+        case 17:
+            finale(f, 48, 203, false);
+            break;
         case 18:
             f.call<sound_end_interrupt>();
             game_sound(f, 135);
             break;
-        case 19: return_jingle(f, 32); break;
+        case 19:
+            return_jingle(f, 32);
+            break;
         case 20:
             f.set(SoundLayer::dimmed, 1);
             f.call<sound_apply_music_volume>();
@@ -641,26 +663,46 @@ GAME_FUNC(0x80010A74, 0x8EC, sound_event_raise) {
             f.call<sound_apply_music_volume>();
             f.call<sound_level_loops>(0, 0);
             break;
-        case 22: jingle(f, 33); break;
-        case 23: jingle(f, 34); break;
-        case 24: game_sound(f, 143); break;
-        case 25: cut(f, 26); break;
-        case 26: finale(f, 58, 203, true); break;
-        case 27: play(f, 43); break;
-        case 28: play(f, 14, 120); break;
+        case 22:
+            jingle(f, 33);
+            break;
+        case 23:
+            jingle(f, 34);
+            break;
+        case 24:
+            game_sound(f, 143);
+            break;
+        case 25:
+            cut(f, 26);
+            break;
+        case 26:
+            finale(f, 58, 203, true);
+            break;
+        case 27:
+            play(f, 43);
+            break;
+        case 28:
+            play(f, 14, 120);
+            break;
         case 29:
             play(f, 60);
             stop_held(f);
             break;
-        case 30: play(f, 44); break;
-        case 31: play(f, 37, 120); break;
+        case 30:
+            play(f, 44);
+            break;
+        case 31:
+            play(f, 37, 120);
+            break;
         case 32: {
             uint32_t main = handle(f, SoundLayer::main_music);
             if (main != 0) f.call<music_slot_set_volume>(main, 0.7f, 0);
             stop_held(f);
             break;
         }
-        case 33: play(f, 53, 120); break;
+        case 33:
+            play(f, 53, 120);
+            break;
         case 34:
             play(f, 54);
             stop_held(f);
@@ -669,7 +711,9 @@ GAME_FUNC(0x80010A74, 0x8EC, sound_event_raise) {
             play(f, 55, 120);
             stop_held(f);
             break;
-        case 37: stop_main_then_jingle(f, 49); break;
+        case 37:
+            stop_main_then_jingle(f, 49);
+            break;
         case 39:
             if (!busy(f, 109)) start_row(f, 109);
             f.call<effect_set_volume>(f.get(SfxTable::entry(109, 0)), 1.0f, 120);
@@ -679,16 +723,34 @@ GAME_FUNC(0x80010A74, 0x8EC, sound_event_raise) {
                 f.call<effect_set_volume>(f.get(SfxTable::entry(109, 0)), 0.0f, 120);
             }
             break;
-        case 41: second(f, 15); break;
-        case 42: stop_main_then_jingle(f, 59); break;
-        case 43: stop_main_then_jingle(f, 61); break;
-        case 44: finale(f, 48, 216, false); break;
-        case 45: finale(f, 58, 216, true); break;
-        case 46: return_jingle(f, 62); break;
-        case 47: return_jingle(f, 63); break;
-        case 48: finale(f, 48, 218, false); break;
-        case 49: finale(f, 58, 218, true); break;
-        default: break;  // 0, 35, 38: nothing
+        case 41:
+            second(f, 15);
+            break;
+        case 42:
+            stop_main_then_jingle(f, 59);
+            break;
+        case 43:
+            stop_main_then_jingle(f, 61);
+            break;
+        case 44:
+            finale(f, 48, 216, false);
+            break;
+        case 45:
+            finale(f, 58, 216, true);
+            break;
+        case 46:
+            return_jingle(f, 62);
+            break;
+        case 47:
+            return_jingle(f, 63);
+            break;
+        case 48:
+            finale(f, 48, 218, false);
+            break;
+        case 49:
+            finale(f, 58, 218, true);
+            break;
+        default:
+            break;  // 0, 35, 38: nothing
     }
 }
-

@@ -248,7 +248,7 @@ void step_slot(const Frame& f, uint32_t s) {
             }
             if (enabled(f, p)) break;
             f.call<sound_command_start_sequence>(p, static_cast<int32_t>(f.get(s, M::sequence)),
-                                  static_cast<int32_t>(f.get(s, M::start_arg)));
+                                                 static_cast<int32_t>(f.get(s, M::start_arg)));
             const struct {
                 Embedded<RampTriple> triple;
                 float value;
@@ -307,8 +307,25 @@ void set_mask_bit(const Frame& f, uint32_t s, Field<uint16_t> field, int channel
 
 bool has_alternatives(int seq) {
     switch (seq) {
-        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
-        case 14: case 17: case 20: case 35: case 36: case 37: case 45: case 50: case 53:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 14:
+        case 17:
+        case 20:
+        case 35:
+        case 36:
+        case 37:
+        case 45:
+        case 50:
+        case 53:
             return true;
         default:
             return false;
@@ -320,12 +337,24 @@ void choose_variant(const Frame& f, int32_t variant) {
     if (variant > 0) f.set(SoundLayer::last_music_variant, variant);
     uint16_t base;
     switch (f.get(SoundLayer::last_music_variant)) {
-        case 2: base = 0x0008; break;
-        case 3: base = 0x0028; break;
-        case 4: base = 0x0063; break;
-        case 5: base = 0x0048; break;
-        case 6: base = 0x003C; break;
-        default: base = 0x004B; break;
+        case 2:
+            base = 0x0008;
+            break;
+        case 3:
+            base = 0x0028;
+            break;
+        case 4:
+            base = 0x0063;
+            break;
+        case 5:
+            base = 0x0048;
+            break;
+        case 6:
+            base = 0x003C;
+            break;
+        default:
+            base = 0x004B;
+            break;
     }
     const uint32_t h = f.get(SoundLayer::main_music);
     if (h == 0) return;
@@ -358,22 +387,56 @@ void music_mode(const Frame& f, int32_t mode) {
         ramp_to(f, M::channel_volume.at(h), zadove_bits_to_float(0x3F2B851Fu), 60);
         int chvol = -1;
         switch (seq) {
-            case 1: case 45: chvol = 0x0002; break;
-            case 2: case 3: chvol = 0x0007; break;
-            case 4: chvol = 0x0102; break;
-            case 6: chvol = 0x001F; break;
-            case 7: chvol = 0x000E; break;
-            case 8: case 9: chvol = 0x001A; break;
-            case 10: chvol = 0x0391; break;
-            case 14: chvol = 0x0036; break;
-            case 17: chvol = 0x0405; break;
-            case 20: chvol = 0x0037; break;
-            case 35: chvol = 0x0016; break;
-            case 36: chvol = 0x004F; break;
-            case 37: chvol = 0x017B; break;
-            case 50: chvol = 0x003A; break;
-            case 53: chvol = 0x003F; break;
-            default: break;  // 5 keeps its channel-volume mask
+            case 1:
+            case 45:
+                chvol = 0x0002;
+                break;
+            case 2:
+            case 3:
+                chvol = 0x0007;
+                break;
+            case 4:
+                chvol = 0x0102;
+                break;
+            case 6:
+                chvol = 0x001F;
+                break;
+            case 7:
+                chvol = 0x000E;
+                break;
+            case 8:
+            case 9:
+                chvol = 0x001A;
+                break;
+            case 10:
+                chvol = 0x0391;
+                break;
+            case 14:
+                chvol = 0x0036;
+                break;
+            case 17:
+                chvol = 0x0405;
+                break;
+            case 20:
+                chvol = 0x0037;
+                break;
+            case 35:
+                chvol = 0x0016;
+                break;
+            case 36:
+                chvol = 0x004F;
+                break;
+            case 37:
+                chvol = 0x017B;
+                break;
+            case 50:
+                chvol = 0x003A;
+                break;
+            case 53:
+                chvol = 0x003F;
+                break;
+            default:
+                break;  // 5 keeps its channel-volume mask
         }
         if (single)
             enable(0x4000);

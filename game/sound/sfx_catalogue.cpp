@@ -97,9 +97,26 @@ int pick(int32_t v, int first, const int (&table)[N]) {
 bool special(const Ctx& c, int id, Request& r) {
     const bool silenced = c.flag(SoundLayer::loops_suppressed);
     switch (id) {
-        case 0: case 20: case 31: case 188: case 524: case 527: case 528: case 561:
-        case 566: case 567: case 568: case 569: case 570: case 580: case 581: case 583:
-        case 589: case 591: case 592: case 661:
+        case 0:
+        case 20:
+        case 31:
+        case 188:
+        case 524:
+        case 527:
+        case 528:
+        case 561:
+        case 566:
+        case 567:
+        case 568:
+        case 569:
+        case 570:
+        case 580:
+        case 581:
+        case 583:
+        case 589:
+        case 591:
+        case 592:
+        case 661:
             return true;
         case 1: {
             int32_t v = c.field(SoundArgs::variant);
@@ -132,12 +149,14 @@ bool special(const Ctx& c, int id, Request& r) {
             else
                 r.set(375 + static_cast<int>(c.rnd() % 3), 4, 3, kR | kC);
             return true;
-        case 7: case 8: {
+        case 7:
+        case 8: {
             int32_t v = c.field(SoundArgs::sub_variant);
             if (!silenced && v >= 0 && v <= 2) r.set((id == 7 ? 36 : 39) + v, 4, 3, kC);
             return true;
         }
-        case 10: case 11:
+        case 10:
+        case 11:
             if (!silenced) r.set(id == 10 ? 42 : 43, 4, 3, kR | kC);
             return true;
         case 12:
@@ -149,7 +168,8 @@ bool special(const Ctx& c, int id, Request& r) {
             if (n >= 0) r.set(n, 4, 3, kC);
             return true;
         }
-        case 18: case 118: {
+        case 18:
+        case 118: {
             static const int t18[] = {20, 382, 20, 383};
             static const int t118[] = {336, 331, 387, 331};
             int32_t v = c.f.get(SoundLayer::last_music_mode);
@@ -173,20 +193,41 @@ bool special(const Ctx& c, int id, Request& r) {
             r.set(v >= 1 && v <= 3 ? 79 + v : 83, 8, 4, 0);
             return true;
         }
-        case 45: case 46:
+        case 45:
+        case 46:
             r.set(id == 45 ? 98 : 99, -1, 4, kR);
             if (c.row29_playing())
                 r.freq = static_cast<float>(c.constant(id == 45 ? K::sound_45_freq : K::sound_46_freq));
             return true;
-        case 61: case 148: case 558: case 577: case 586: case 600: case 625: {
+        case 61:
+        case 148:
+        case 558:
+        case 577:
+        case 586:
+        case 600:
+        case 625: {
             switch (id) {
-                case 61: r.set(145, -1, 6, kR); break;
-                case 148: r.set(421, -1, 6, kR); break;
-                case 558: r.set(229, -1, 4, kR); break;
-                case 577: r.set(265, -1, 4, kR); break;
-                case 586: r.set(228, 16, 4, 0); break;
-                case 600: r.set(350, 16, 4, 0); break;
-                default: r.set(415, 19, 4, 0); break;
+                case 61:
+                    r.set(145, -1, 6, kR);
+                    break;
+                case 148:
+                    r.set(421, -1, 6, kR);
+                    break;
+                case 558:
+                    r.set(229, -1, 4, kR);
+                    break;
+                case 577:
+                    r.set(265, -1, 4, kR);
+                    break;
+                case 586:
+                    r.set(228, 16, 4, 0);
+                    break;
+                case 600:
+                    r.set(350, 16, 4, 0);
+                    break;
+                default:
+                    r.set(415, 19, 4, 0);
+                    break;
             }
             if (c.row29_playing()) r.volume = 0.5f;
             return true;
@@ -197,7 +238,8 @@ bool special(const Ctx& c, int id, Request& r) {
         case 81:
             if (!silenced) r.set(192, -1, 4, 0);
             return true;
-        case 86: case 212: {
+        case 86:
+        case 212: {
             if (id == 86) c.request(213);
             static const int t[] = {467, 468, 469, -1, -1, -1, -1, 470, 471};
             int n = pick(c.p14(), 1, t);
@@ -222,7 +264,12 @@ bool special(const Ctx& c, int id, Request& r) {
             r.set(359, 4, 5, kR | kC);
             if (c.flag(SoundLayer::switch_130)) r.volume = static_cast<float>(c.constant(K::sound_130_volume));
             return true;
-        case 151: case 152: case 153: case 154: case 155: case 156: {
+        case 151:
+        case 152:
+        case 153:
+        case 154:
+        case 155:
+        case 156: {
             static const int t[] = {647, 646, 644, 648, 645, 649};
             c.request(214);
             r.set(t[id - 151], -1, 4, 0);
@@ -234,7 +281,8 @@ bool special(const Ctx& c, int id, Request& r) {
         case 165:
             r.set(c.flag(SoundLayer::switch_165) ? 330 : 331, 4, 3, kR | kC);
             return true;
-        case 168: case 530:
+        case 168:
+        case 530:
             if (id == 168)
                 r.set(144, -1, 2, kU);
             else
@@ -246,7 +294,9 @@ bool special(const Ctx& c, int id, Request& r) {
             r.set(342, 4, 3, kR | kC);
             if (c.flag(SoundLayer::switch_175)) r.volume = static_cast<float>(c.constant(K::sound_175_volume));
             return true;
-        case 176: case 183: case 651:
+        case 176:
+        case 183:
+        case 651:
             if (!silenced) r.set(id == 176 ? 507 : id == 183 ? 510 : 523, -1, 4, kR);
             return true;
         case 178: {
@@ -286,7 +336,8 @@ bool special(const Ctx& c, int id, Request& r) {
                 c.f.call<sound_stop_main_music>(0);
             r.set(143, 12, 4, kR);
             return true;
-        case 553: case 554: {
+        case 553:
+        case 554: {
             int32_t v = c.p14();
             if (v >= 1 && v <= 6) r.set((id == 553 ? 202 : 208) + v, 0, 2, kU);
             return true;
@@ -324,29 +375,38 @@ bool special(const Ctx& c, int id, Request& r) {
 }
 
 void fixed(const Ctx& c, int id, Request& r) {
-    auto it = std::upper_bound(std::begin(kFixed), std::end(kFixed), id,
-                               [](int v, const Fixed& e) { return v < e.first; });
+    auto it =
+        std::upper_bound(std::begin(kFixed), std::end(kFixed), id, [](int v, const Fixed& e) { return v < e.first; });
     if (it == std::begin(kFixed)) return;
     const Fixed& entry = *(it - 1);
     if (id > entry.last) return;
     r.set(entry.effect + (id - entry.first), entry.group, entry.priority, entry.marks);
     switch (entry.other) {
-        case Other::kNone: break;
+        case Other::kNone:
+            break;
         case Other::kVolP14Over256Freq0875:
             r.volume = static_cast<float>(c.p14() / 256.0 + 0.5);
             r.freq = 0.875f;
             break;
-        case Other::kVolK: r.volume = static_cast<float>(c.constant(entry.k)); break;
-        case Other::kFreqK: r.freq = static_cast<float>(c.constant(entry.k)); break;
-        case Other::kFreqOnePlusP14K: r.freq = static_cast<float>(1.0 + c.p14() * c.constant(entry.k)); break;
-        case Other::kVolP14Over128: r.volume = static_cast<float>(c.p14() / 128.0); break;
-        case Other::kFreqOnePlusP14Over12: r.freq = static_cast<float>(1.0 + c.p14() / 12.0); break;
+        case Other::kVolK:
+            r.volume = static_cast<float>(c.constant(entry.k));
+            break;
+        case Other::kFreqK:
+            r.freq = static_cast<float>(c.constant(entry.k));
+            break;
+        case Other::kFreqOnePlusP14K:
+            r.freq = static_cast<float>(1.0 + c.p14() * c.constant(entry.k));
+            break;
+        case Other::kVolP14Over128:
+            r.volume = static_cast<float>(c.p14() / 128.0);
+            break;
+        case Other::kFreqOnePlusP14Over12:
+            r.freq = static_cast<float>(1.0 + c.p14() / 12.0);
+            break;
     }
 }
 
-bool in_ranges(int32_t id) {
-    return (id >= 0 && id <= 218) || (id >= 500 && id <= 661) || (id >= 1000 && id <= 1069);
-}
+bool in_ranges(int32_t id) { return (id >= 0 && id <= 218) || (id >= 500 && id <= 661) || (id >= 1000 && id <= 1069); }
 
 // Pan from the horizontal position, attenuation from the distance off screen.
 void place(const Frame& f, uint32_t pair, int16_t& pan, float& volume) {
@@ -403,7 +463,7 @@ GAME_FUNC(0x80011D1C, 0x4, sfx_play) {
     if (r.number == -1) return;
     if (!(r.marks & kU)) place(f, SoundArgs::pan_pair.at(c.args), r.pan, r.volume);
     f.call<effect_start>(static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
-                          static_cast<int32_t>(r.priority), static_cast<int32_t>(r.pan), r.volume);
+                         static_cast<int32_t>(r.priority), static_cast<int32_t>(r.pan), r.volume);
     if (r.marks & kR)
         r.freq = static_cast<float>(r.freq + static_cast<double>(8 - static_cast<int32_t>(c.rnd() % 16)) / 100.0);
     if (r.marks & kC) r.freq = class_scaled<SfxCatalogueScales>(f, c.args, r.freq);
@@ -411,5 +471,3 @@ GAME_FUNC(0x80011D1C, 0x4, sfx_play) {
     f.call<effect_set_frequency>(slot, zadove_float_to_bits(r.freq), 0);
     if (!(r.marks & kU)) zone_reverb(f, slot);
 }
-
-

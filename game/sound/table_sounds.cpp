@@ -22,8 +22,18 @@ using K = TableSoundConstants;
 enum Mark : uint8_t { kP = 1, kC = 2, kH = 4 };
 
 enum class Rule : uint8_t {
-    kNone, kVol075, kVolK, kVolP14Over5, kVolP14Over128, kVolP14Over256Half, kVolHalfFreqP14, kFreqP14Less64,
-    kVolP14Over128PlusK, kVolP14Over256PlusK, kVolP14P18, kRow86,
+    kNone,
+    kVol075,
+    kVolK,
+    kVolP14Over5,
+    kVolP14Over128,
+    kVolP14Over256Half,
+    kVolHalfFreqP14,
+    kFreqP14Less64,
+    kVolP14Over128PlusK,
+    kVolP14Over256PlusK,
+    kVolP14P18,
+    kRow86,
 };
 
 struct Row {
@@ -89,19 +99,36 @@ void apply_fixed(const Env& e, const Row& r, Params& p) {
     const Global<double> kf = e.update ? r.k_update_freq : r.k_start_freq;
     double p14 = e.p14();
     switch (r.rule) {
-        case Rule::kNone: break;
-        case Rule::kVol075: p.volume = 0.75f; break;
-        case Rule::kVolK: p.volume = static_cast<float>(e.constant(kv)); break;
-        case Rule::kVolP14Over5: p.volume = static_cast<float>(p14 / 5.0); break;
-        case Rule::kVolP14Over128: p.volume = static_cast<float>(p14 / 128.0); break;
-        case Rule::kVolP14Over256Half: p.volume = static_cast<float>(p14 / 256.0 + 0.5); break;
+        case Rule::kNone:
+            break;
+        case Rule::kVol075:
+            p.volume = 0.75f;
+            break;
+        case Rule::kVolK:
+            p.volume = static_cast<float>(e.constant(kv));
+            break;
+        case Rule::kVolP14Over5:
+            p.volume = static_cast<float>(p14 / 5.0);
+            break;
+        case Rule::kVolP14Over128:
+            p.volume = static_cast<float>(p14 / 128.0);
+            break;
+        case Rule::kVolP14Over256Half:
+            p.volume = static_cast<float>(p14 / 256.0 + 0.5);
+            break;
         case Rule::kVolHalfFreqP14:
             p.volume = static_cast<float>(p14 / 256.0 + 0.5);
             p.freq = static_cast<float>(1.0 + p14 / 256.0);
             break;
-        case Rule::kFreqP14Less64: p.freq = static_cast<float>(1.0 + (p14 - 64.0) / 256.0); break;
-        case Rule::kVolP14Over128PlusK: p.volume = static_cast<float>(p14 / 128.0 + e.constant(kv)); break;
-        case Rule::kVolP14Over256PlusK: p.volume = static_cast<float>(p14 / 256.0 + e.constant(kv)); break;
+        case Rule::kFreqP14Less64:
+            p.freq = static_cast<float>(1.0 + (p14 - 64.0) / 256.0);
+            break;
+        case Rule::kVolP14Over128PlusK:
+            p.volume = static_cast<float>(p14 / 128.0 + e.constant(kv));
+            break;
+        case Rule::kVolP14Over256PlusK:
+            p.volume = static_cast<float>(p14 / 256.0 + e.constant(kv));
+            break;
         case Rule::kVolP14P18:
             p.volume = static_cast<float>((p14 / 128.0) * (e.field(SoundArgs::index) / 512.0 + 0.75));
             break;
@@ -131,7 +158,8 @@ void apply_row(const Env& e, int row, Params& p) {
             p.set(414, 19, 4, kP);
             if (e.row29()) p.volume = 0.5f;
             return;
-        case 50: case 55:
+        case 50:
+        case 55:
             level_action(e, row == 50);
             p.set(592, -1, 1, 0);
             return;
@@ -146,12 +174,13 @@ void apply_row(const Env& e, int row, Params& p) {
         case 106: {
             uint32_t m = e.music();
             if (m == 0) return;
-            const bool loud = e.f.get(MusicSlot::volume.at(m), RampTriple::current) >
-                              e.constant(K::row_106_volume_threshold);
+            const bool loud =
+                e.f.get(MusicSlot::volume.at(m), RampTriple::current) > e.constant(K::row_106_volume_threshold);
             p.set(loud ? 526 : 655, 22, 2, 0);
             return;
         }
-        case 107: case 108:
+        case 107:
+        case 108:
             e.f.call<sfx_play>(row == 107 ? 658 : 659, 0);
             return;
         case 117: {
@@ -168,8 +197,7 @@ void apply_row(const Env& e, int row, Params& p) {
         default:
             break;
     }
-    auto it = std::lower_bound(std::begin(kRows), std::end(kRows), row,
-                               [](const Row& r, int v) { return r.row < v; });
+    auto it = std::lower_bound(std::begin(kRows), std::end(kRows), row, [](const Row& r, int v) { return r.row < v; });
     if (it != std::end(kRows) && it->row == row) apply_fixed(e, *it, p);
 }
 
@@ -242,7 +270,7 @@ GAME_FUNC(0x80015E74, 0x1728, table_sound_start) {
     place(e, p);
     uint32_t slot = static_cast<uint32_t>(
         f.call<effect_start_held>(static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
-                              static_cast<int32_t>(p.priority), static_cast<int32_t>(p.pan), p.volume));
+                                  static_cast<int32_t>(p.priority), static_cast<int32_t>(p.pan), p.volume));
     f.set(entry, slot);
     finish(e, p, slot);
 }
@@ -266,5 +294,3 @@ GAME_FUNC(0x8001759C, 0x4, table_sound_update) {
     f.call<effect_set_volume>(slot, zadove_float_to_bits(p.volume), 0);
     finish(e, p, slot);
 }
-
-

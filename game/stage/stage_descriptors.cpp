@@ -25,7 +25,9 @@ void copy_halves(const Frame& f, uint32_t dst, uint32_t src, uint32_t size) {
 uint32_t registry() { return StageDescSet::registry.at(GameGlobals::stage_descs.at(kGlobals)); }
 
 bool is_free(const Frame& f, uint32_t rec) { return f.get(rec, StageDesc::code) == StageDesc::kFree; }
-uint32_t slot_record(const Frame& f, uint32_t list, uint32_t i) { return f.rd<uint32_t>(f.get(list, ObjList::slots) + 4 * i); }
+uint32_t slot_record(const Frame& f, uint32_t list, uint32_t i) {
+    return f.rd<uint32_t>(f.get(list, ObjList::slots) + 4 * i);
+}
 
 bool entry_mode(const Frame& f) {
     const uint8_t m = f.get(kGlobals, GameGlobals::game_mode);
@@ -56,7 +58,9 @@ float corner(float v, int32_t offset) {
     return c == 0 ? 0.0f : static_cast<float>(c + offset);
 }
 
-uint32_t placement(uint32_t placements, int32_t i) { return placements + StagePlacement::kSize * static_cast<uint32_t>(i); }
+uint32_t placement(uint32_t placements, int32_t i) {
+    return placements + StagePlacement::kSize * static_cast<uint32_t>(i);
+}
 
 }  // namespace
 }  // namespace game::stage
@@ -111,7 +115,8 @@ GAME_FUNC(0x8006D420, 0x4C, stage_desc_next_slot) {
 GAME_FUNC(0x8006D554, 0x48, stage_desc_next_record) {
     Frame f(rdram, ctx);
     const int32_t i = static_cast<int32_t>(f.call<stage_desc_next_slot>());
-    f.ret(i >= static_cast<int32_t>(StageDescSet::kSlotCount) ? 0 : slot_record(f, registry(), static_cast<uint32_t>(i)));
+    f.ret(i >= static_cast<int32_t>(StageDescSet::kSlotCount) ? 0
+                                                              : slot_record(f, registry(), static_cast<uint32_t>(i)));
 }
 
 // stage_desc_record_take(kind): a resident record for kind 1 while one is left, else

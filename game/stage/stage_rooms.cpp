@@ -32,7 +32,8 @@ GAME_FUNC(0x8005D518, 0x90, return_points_setup) {
     Frame f(rdram, ctx);
     f.call<pointer_list_init>(StageRooms::kReturnPointList, StageRooms::return_point_slots.addr, ReturnPoint::kCount);
     f.call<memory_fill_halves>(StageRooms::return_points.addr, ReturnPoint::kSize * ReturnPoint::kCount, 0);
-    for (uint32_t i = 0; i < ReturnPoint::kCount; i++) f.call<pointer_list_put>(StageRooms::kReturnPointList, i, point(i));
+    for (uint32_t i = 0; i < ReturnPoint::kCount; i++)
+        f.call<pointer_list_put>(StageRooms::kReturnPointList, i, point(i));
 }
 
 GAME_FUNC(0x8005D420, 0xF8, stage_rooms_setup) {
@@ -44,7 +45,7 @@ GAME_FUNC(0x8005D420, 0xF8, stage_rooms_setup) {
     f.wr<uint32_t>(holder, set);
     for (uint32_t k = 0; k < StageRoomSet::kRooms; k++) {
         f.call<pointer_list_init>(room_list(room_of(set, k)), StageRooms::room_slots.at(StageRoom::kCapacity * k),
-                              StageRoom::kCapacity);
+                                  StageRoom::kCapacity);
     }
     f.call<return_points_setup>();
 }

@@ -33,12 +33,18 @@ void fill(const Frame& f, ArrayField<T, N, S> field, V value) {
 // the exceptions the game makes for codes 6 and 19 to 22.
 uint32_t request_byte(uint32_t code) {
     switch (code) {
-        case 6: return StageDescSet::kRequestValueOf6;
-        case 19: return StageDescSet::kRequestValueOf19;
-        case 20: return StageDescSet::kRequestValueOf20;
-        case 21: return StageDescSet::kRequestValueOf21;
-        case 22: return StageDescSet::kRequestValueOf22;
-        default: return code;
+        case 6:
+            return StageDescSet::kRequestValueOf6;
+        case 19:
+            return StageDescSet::kRequestValueOf19;
+        case 20:
+            return StageDescSet::kRequestValueOf20;
+        case 21:
+            return StageDescSet::kRequestValueOf21;
+        case 22:
+            return StageDescSet::kRequestValueOf22;
+        default:
+            return code;
     }
 }
 
@@ -49,7 +55,8 @@ using namespace game::stage;
 
 GAME_FUNC(0x8006CFC0, 0x134, stage_words_reset) {
     Frame f(rdram, ctx);
-    for (auto hook : {GameGlobals::platform_spawn_hook, GameGlobals::key_spawn_hook, GameGlobals::pooled_spawn_hook, GameGlobals::block_spawn_hook}) {
+    for (auto hook : {GameGlobals::platform_spawn_hook, GameGlobals::key_spawn_hook, GameGlobals::pooled_spawn_hook,
+                      GameGlobals::block_spawn_hook}) {
         f.set(G, hook, 0);
     }
     f.set(G, GameGlobals::opened_door_count, 0);
@@ -65,8 +72,8 @@ GAME_FUNC(0x8006CFC0, 0x134, stage_words_reset) {
     f.set(G, GameGlobals::saved_stage_counter, 0);
     f.set(G, GameGlobals::streak_bonus_off, 0);
     f.call<memory_fill_halves>(GameGlobals::pickup_history.at(G), decltype(GameGlobals::pickup_history)::count, 0);
-    f.call<memory_fill_halves>(GameGlobals::saved_pickup_history.at(G), decltype(GameGlobals::saved_pickup_history)::count,
-                          0);
+    f.call<memory_fill_halves>(GameGlobals::saved_pickup_history.at(G),
+                               decltype(GameGlobals::saved_pickup_history)::count, 0);
     f.set(G, GameGlobals::slot_mask, f.get(G, GameGlobals::slot_mask) & ~GameGlobals::kSlotMaskStageBits);
 }
 
@@ -74,7 +81,7 @@ GAME_FUNC(0x8006D0F4, 0xCC, stage_defaults_load) {
     Frame f(rdram, ctx);
     const int32_t stage = f.arg_s32(0);
     f.call<memory_copy_bytes>(GameGlobals::per_stage_records.at(G), StageData::kRecordTemplate,
-                          StageData::kRecordTemplateSize);
+                              StageData::kRecordTemplateSize);
     for (uint32_t k = 0; k < decltype(GameGlobals::per_stage_records)::count; k++) {
         f.wr<uint8_t>(GameGlobals::per_stage_records.at(G, k) + StageStart::kStageRecordByte,
                       StageRow::record_bytes.get(f.rdram, StageData::rows.at(static_cast<uint32_t>(stage)), k));
@@ -139,7 +146,7 @@ GAME_FUNC(0x8006E06C, 0x90, game_state_request) {
     f.call<game_state_request_record>(code, value);
     const bool play = code == 5 || code == 7 || code == 8;
     f.call<transition_arm>(function_address<transition_teardown>, function_address<transition_setup>,
-                          play ? function_address<transition_finish_play> : function_address<removal_routine_empty>);
+                           play ? function_address<transition_finish_play> : function_address<removal_routine_empty>);
     f.ret(1);
 }
 

@@ -162,7 +162,7 @@ GAME_FUNC(0x8006AA18, 0x5C, tile_map_cell_on_map) {
     const uint32_t map = f.arg_u32(0);
     const int16_t x = s16(f.arg_u32(1)), y = s16(f.arg_u32(2));
     f.ret(x >= 0 && y >= 0 && ((x >> 4) & 0xFF) < f.get(map, TileMapHeader::width) &&
-                     ((y >> 4) & 0xFF) < f.get(map, TileMapHeader::height));
+          ((y >> 4) & 0xFF) < f.get(map, TileMapHeader::height));
 }
 
 // tile_map_block_chunk(map, &block column, &block row, x, y): the chunk of the block.
@@ -376,4 +376,3 @@ GAME_FUNC(0x8006B7D8, 0x32C, map_layer_rect_copy) {
         });
     });
 }
-

@@ -96,4 +96,3 @@ GAME_FUNC(0x8006BDA4, 0x1AC, tile_image_grid_fill) {
         row_start += static_cast<uint32_t>(d.w * t.h);
     }
 }
-

@@ -166,8 +166,7 @@ static uint32_t elementIndex(const RenderDescriptorSetBuilder& builder, uint32_t
         return UINT32_MAX;
     }
     const uint32_t index = builder.getDescriptorIndex(binding, arrayElement);
-    if (index == UINT32_MAX)
-        fprintf(stderr, "Descriptor set binding %u has no element %u.\n", binding, arrayElement);
+    if (index == UINT32_MAX) fprintf(stderr, "Descriptor set binding %u has no element %u.\n", binding, arrayElement);
     return index;
 }
 

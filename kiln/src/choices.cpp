@@ -9,12 +9,18 @@ namespace {
 
 int deviceTypeScore(VkPhysicalDeviceType type) {
     switch (type) {
-    case VK_PHYSICAL_DEVICE_TYPE_OTHER: return 0;
-    case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU: return 3;
-    case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU: return 4;
-    case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU: return 2;
-    case VK_PHYSICAL_DEVICE_TYPE_CPU: return 1;
-    default: return -1;
+        case VK_PHYSICAL_DEVICE_TYPE_OTHER:
+            return 0;
+        case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU:
+            return 3;
+        case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU:
+            return 4;
+        case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU:
+            return 2;
+        case VK_PHYSICAL_DEVICE_TYPE_CPU:
+            return 1;
+        default:
+            return -1;
     }
 }
 
@@ -141,17 +147,21 @@ TextureViewRange computeTextureViewRange(const RenderTextureViewDesc& desc, uint
         return range;
     }
     switch (desc.dimension) {
-    case RenderTextureViewDimension::TEXTURE_1D:
-        range.viewType = range.layerCount >= 2 ? VK_IMAGE_VIEW_TYPE_1D_ARRAY : VK_IMAGE_VIEW_TYPE_1D;
-        break;
-    case RenderTextureViewDimension::TEXTURE_2D:
-        range.viewType = range.layerCount >= 2 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
-        break;
-    case RenderTextureViewDimension::TEXTURE_3D: range.viewType = VK_IMAGE_VIEW_TYPE_3D; break;
-    case RenderTextureViewDimension::TEXTURE_CUBE:
-        range.viewType = range.layerCount < 7 ? VK_IMAGE_VIEW_TYPE_CUBE : VK_IMAGE_VIEW_TYPE_CUBE_ARRAY;
-        break;
-    default: range.viewType = VK_IMAGE_VIEW_TYPE_MAX_ENUM; break;
+        case RenderTextureViewDimension::TEXTURE_1D:
+            range.viewType = range.layerCount >= 2 ? VK_IMAGE_VIEW_TYPE_1D_ARRAY : VK_IMAGE_VIEW_TYPE_1D;
+            break;
+        case RenderTextureViewDimension::TEXTURE_2D:
+            range.viewType = range.layerCount >= 2 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
+            break;
+        case RenderTextureViewDimension::TEXTURE_3D:
+            range.viewType = VK_IMAGE_VIEW_TYPE_3D;
+            break;
+        case RenderTextureViewDimension::TEXTURE_CUBE:
+            range.viewType = range.layerCount < 7 ? VK_IMAGE_VIEW_TYPE_CUBE : VK_IMAGE_VIEW_TYPE_CUBE_ARRAY;
+            break;
+        default:
+            range.viewType = VK_IMAGE_VIEW_TYPE_MAX_ENUM;
+            break;
     }
     return range;
 }

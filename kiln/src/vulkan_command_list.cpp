@@ -141,9 +141,9 @@ void VulkanCommandList::discardTexture(const RenderTexture* texture) {
     // A transition from UNDEFINED keeps the layout and lets the driver drop
     // the contents.
     const VulkanDevice* device = commandQueue->device;
-    const VkPipelineStageFlags stages = toVkPipelineStages(vulkanTexture->barrierStages | RenderBarrierStage::ALL,
-                                                           device->capabilities.geometryShader,
-                                                           device->capabilities.raytracing);
+    const VkPipelineStageFlags stages =
+        toVkPipelineStages(vulkanTexture->barrierStages | RenderBarrierStage::ALL, device->capabilities.geometryShader,
+                           device->capabilities.raytracing);
     VkImageMemoryBarrier barrier{};
     barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
     barrier.srcAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
@@ -189,16 +189,17 @@ void VulkanCommandList::setPipeline(const RenderPipeline* pipeline) {
     const auto* vulkanPipeline = backend<VulkanPipeline>(pipeline);
     if (vk == VK_NULL_HANDLE || vulkanPipeline == nullptr || vulkanPipeline->vk == VK_NULL_HANDLE) return;
     switch (vulkanPipeline->type) {
-    case VulkanPipeline::Type::Compute:
-        vkCmdBindPipeline(vk, VK_PIPELINE_BIND_POINT_COMPUTE, vulkanPipeline->vk);
-        break;
-    case VulkanPipeline::Type::Graphics:
-        vkCmdBindPipeline(vk, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkanPipeline->vk);
-        break;
-    case VulkanPipeline::Type::Raytracing:
-        vkCmdBindPipeline(vk, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, vulkanPipeline->vk);
-        break;
-    default: break;
+        case VulkanPipeline::Type::Compute:
+            vkCmdBindPipeline(vk, VK_PIPELINE_BIND_POINT_COMPUTE, vulkanPipeline->vk);
+            break;
+        case VulkanPipeline::Type::Graphics:
+            vkCmdBindPipeline(vk, VK_PIPELINE_BIND_POINT_GRAPHICS, vulkanPipeline->vk);
+            break;
+        case VulkanPipeline::Type::Raytracing:
+            vkCmdBindPipeline(vk, VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR, vulkanPipeline->vk);
+            break;
+        default:
+            break;
     }
 }
 
@@ -227,8 +228,7 @@ void VulkanCommandList::pushConstants(const VulkanPipelineLayout* layout, VkShad
                        size != 0 ? size : range.size, data);
 }
 
-void VulkanCommandList::setComputePushConstants(uint32_t rangeIndex, const void* data, uint32_t offset,
-                                                uint32_t size) {
+void VulkanCommandList::setComputePushConstants(uint32_t rangeIndex, const void* data, uint32_t offset, uint32_t size) {
     pushConstants(activeComputePipelineLayout, VK_SHADER_STAGE_COMPUTE_BIT, rangeIndex, data, offset, size);
 }
 
@@ -248,8 +248,8 @@ void VulkanCommandList::setRaytracingPushConstants(uint32_t rangeIndex, const vo
 void VulkanCommandList::setDescriptorSet(VkPipelineBindPoint bindPoint, const VulkanPipelineLayout* pipelineLayout,
                                          const RenderDescriptorSet* descriptorSet, uint32_t setIndex) {
     const auto* set = backend<VulkanDescriptorSet>(descriptorSet);
-    if (vk == VK_NULL_HANDLE || pipelineLayout == nullptr || pipelineLayout->vk == VK_NULL_HANDLE ||
-        set == nullptr || set->vk == VK_NULL_HANDLE)
+    if (vk == VK_NULL_HANDLE || pipelineLayout == nullptr || pipelineLayout->vk == VK_NULL_HANDLE || set == nullptr ||
+        set->vk == VK_NULL_HANDLE)
         return;
     vkCmdBindDescriptorSets(vk, bindPoint, pipelineLayout->vk, setIndex, 1, &set->vk, 0, nullptr);
 }
@@ -464,8 +464,8 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
     } else {
         region.extent = {srcTexture->desc.width, srcTexture->desc.height, srcTexture->desc.depth};
     }
-    vkCmdCopyImage(vk, srcTexture->vk, toVk(srcTexture->textureLayout), dstTexture->vk,
-                   toVk(dstTexture->textureLayout), 1, &region);
+    vkCmdCopyImage(vk, srcTexture->vk, toVk(srcTexture->textureLayout), dstTexture->vk, toVk(dstTexture->textureLayout),
+                   1, &region);
 }
 
 void VulkanCommandList::copyTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) {

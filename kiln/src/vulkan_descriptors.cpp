@@ -10,7 +10,8 @@ VulkanShader::VulkanShader(VulkanDevice* device, const void* data, uint64_t size
     // Only SPIR-V is accepted, and only a whole number of words; an empty
     // blob gives an empty shader without asking the driver.
     if (format != RenderShaderFormat::SPIRV || data == nullptr || size == 0 || size % 4 != 0) {
-        if (format != RenderShaderFormat::SPIRV) fprintf(stderr, "Shader format %u is not supported.\n", unsigned(format));
+        if (format != RenderShaderFormat::SPIRV)
+            fprintf(stderr, "Shader format %u is not supported.\n", unsigned(format));
         return;
     }
     VkShaderModuleCreateInfo createInfo{};

@@ -246,8 +246,8 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
 
     // Enabled features: each structure as queried, chained afresh.
     void* createChain = nullptr;
-    const bool raytracingEnabled = hasRaytracing && rtPipelineFeatures.rayTracingPipeline &&
-                                   accelerationStructureFeatures.accelerationStructure;
+    const bool raytracingEnabled =
+        hasRaytracing && rtPipelineFeatures.rayTracingPipeline && accelerationStructureFeatures.accelerationStructure;
     if (raytracingEnabled) {
         chain(createChain, accelerationStructureFeatures);
         chain(createChain, rtPipelineFeatures);
@@ -408,9 +408,12 @@ void VulkanDevice::release() {
 
 uint32_t VulkanDevice::queueFamilyIndexOf(RenderCommandListType type) const {
     switch (type) {
-    case RenderCommandListType::COMPUTE: return queueFamilyIndices[1];
-    case RenderCommandListType::COPY: return queueFamilyIndices[2];
-    default: return queueFamilyIndices[0];
+        case RenderCommandListType::COMPUTE:
+            return queueFamilyIndices[1];
+        case RenderCommandListType::COPY:
+            return queueFamilyIndices[2];
+        default:
+            return queueFamilyIndices[0];
     }
 }
 

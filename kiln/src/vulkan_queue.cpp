@@ -17,8 +17,7 @@ void VulkanQueueFamily::remove(VulkanCommandQueue* virtualQueue) {
     if (virtualQueue->queue != nullptr) virtualQueue->queue->virtualQueues.erase(virtualQueue);
 }
 
-VulkanCommandQueue::VulkanCommandQueue(VulkanDevice* device, RenderCommandListType type)
-    : device(device), type(type) {
+VulkanCommandQueue::VulkanCommandQueue(VulkanDevice* device, RenderCommandListType type) : device(device), type(type) {
     familyIndex = device->queueFamilyIndexOf(type);
     if (familyIndex < device->queueFamilies.size() && !device->queueFamilies[familyIndex].queues.empty())
         device->queueFamilies[familyIndex].add(this);
@@ -41,8 +40,7 @@ std::unique_ptr<RenderSwapChain> VulkanCommandQueue::createSwapChain(const Rende
 }
 
 void VulkanCommandQueue::executeCommandLists(const RenderCommandList* const* commandLists, uint32_t commandListCount,
-                                             RenderCommandSemaphore* const* waitSemaphores,
-                                             uint32_t waitSemaphoreCount,
+                                             RenderCommandSemaphore* const* waitSemaphores, uint32_t waitSemaphoreCount,
                                              RenderCommandSemaphore* const* signalSemaphores,
                                              uint32_t signalSemaphoreCount, RenderCommandFence* signalFence) {
     thread_local std::vector<VkSemaphore> waitHandles;
@@ -158,9 +156,9 @@ void VulkanQueryPool::queryResults() {
     if (vk == VK_NULL_HANDLE || results.empty()) return;
     thread_local std::vector<uint64_t> ticks;
     ticks.resize(results.size());
-    const VkResult result = vkGetQueryPoolResults(device->vk, vk, 0, uint32_t(results.size()),
-                                                  ticks.size() * sizeof(uint64_t), ticks.data(), sizeof(uint64_t),
-                                                  VK_QUERY_RESULT_64_BIT);
+    const VkResult result =
+        vkGetQueryPoolResults(device->vk, vk, 0, uint32_t(results.size()), ticks.size() * sizeof(uint64_t),
+                              ticks.data(), sizeof(uint64_t), VK_QUERY_RESULT_64_BIT);
     // Not ready is no failure: the previous values stay until all are in.
     if (result == VK_NOT_READY) return;
     if (result != VK_SUCCESS) {

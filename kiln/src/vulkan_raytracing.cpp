@@ -29,10 +29,10 @@ VulkanAccelerationStructure::VulkanAccelerationStructure(VulkanDevice* device,
     createInfo.buffer = buffer->vk;
     createInfo.offset = desc.buffer.offset;
     createInfo.size = desc.size;
-    createInfo.type = desc.type == RenderAccelerationStructureType::TOP_LEVEL ? VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR
-                      : desc.type == RenderAccelerationStructureType::BOTTOM_LEVEL
-                          ? VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR
-                          : VK_ACCELERATION_STRUCTURE_TYPE_MAX_ENUM_KHR;
+    createInfo.type =
+        desc.type == RenderAccelerationStructureType::TOP_LEVEL      ? VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR
+        : desc.type == RenderAccelerationStructureType::BOTTOM_LEVEL ? VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR
+                                                                     : VK_ACCELERATION_STRUCTURE_TYPE_MAX_ENUM_KHR;
     const VkResult result = vkCreateAccelerationStructureKHR(device->vk, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
         reportFailure("vkCreateAccelerationStructureKHR", result);

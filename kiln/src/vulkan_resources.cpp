@@ -9,24 +9,25 @@ namespace kiln {
 static gpu_alloc::AllocationCreateInfo bufferAllocationInfo(const RenderBufferDesc& desc, VkBufferUsageFlags& usage) {
     gpu_alloc::AllocationCreateInfo info;
     switch (desc.heapType) {
-    case RenderHeapType::DEFAULT:
-        info.preferredFlags = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
-        usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-        break;
-    case RenderHeapType::UPLOAD:
-        info.flags |= gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE;
-        usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-        break;
-    case RenderHeapType::READBACK:
-        info.flags |= gpu_alloc::ALLOCATION_HOST_ACCESS_RANDOM;
-        usage |= VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-        break;
-    case RenderHeapType::GPU_UPLOAD:
-        info.flags |= gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE;
-        info.requiredFlags = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
-        usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-        break;
-    default: break;
+        case RenderHeapType::DEFAULT:
+            info.preferredFlags = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
+            usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+            break;
+        case RenderHeapType::UPLOAD:
+            info.flags |= gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE;
+            usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+            break;
+        case RenderHeapType::READBACK:
+            info.flags |= gpu_alloc::ALLOCATION_HOST_ACCESS_RANDOM;
+            usage |= VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+            break;
+        case RenderHeapType::GPU_UPLOAD:
+            info.flags |= gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE;
+            info.requiredFlags = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT | VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+            usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+            break;
+        default:
+            break;
     }
     if (desc.committed) info.flags |= gpu_alloc::ALLOCATION_DEDICATED_MEMORY;
     return info;
@@ -145,8 +146,8 @@ VulkanTexture::VulkanTexture(VulkanDevice* device, VulkanPool* pool, const Rende
     allocationCreateInfo.preferredFlags = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
     if (pool != nullptr) allocationCreateInfo.pool = pool->vk;
     if (desc.committed) allocationCreateInfo.flags |= gpu_alloc::ALLOCATION_DEDICATED_MEMORY;
-    const VkResult result = gpu_alloc::createImage(device->allocator, imageInfo, allocationCreateInfo, &vk,
-                                                   &allocation, &allocationInfo);
+    const VkResult result =
+        gpu_alloc::createImage(device->allocator, imageInfo, allocationCreateInfo, &vk, &allocation, &allocationInfo);
     if (result != VK_SUCCESS) {
         reportFailure("vmaCreateImage", result);
         vk = VK_NULL_HANDLE;
@@ -206,14 +207,18 @@ void VulkanTexture::createImageView(VkFormat format) {
     createInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
     createInfo.image = vk;
     switch (desc.dimension) {
-    case RenderTextureDimension::TEXTURE_1D:
-        createInfo.viewType = desc.arraySize > 1 ? VK_IMAGE_VIEW_TYPE_1D_ARRAY : VK_IMAGE_VIEW_TYPE_1D;
-        break;
-    case RenderTextureDimension::TEXTURE_2D:
-        createInfo.viewType = desc.arraySize >= 2 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
-        break;
-    case RenderTextureDimension::TEXTURE_3D: createInfo.viewType = VK_IMAGE_VIEW_TYPE_3D; break;
-    default: createInfo.viewType = VK_IMAGE_VIEW_TYPE_MAX_ENUM; break;
+        case RenderTextureDimension::TEXTURE_1D:
+            createInfo.viewType = desc.arraySize > 1 ? VK_IMAGE_VIEW_TYPE_1D_ARRAY : VK_IMAGE_VIEW_TYPE_1D;
+            break;
+        case RenderTextureDimension::TEXTURE_2D:
+            createInfo.viewType = desc.arraySize >= 2 ? VK_IMAGE_VIEW_TYPE_2D_ARRAY : VK_IMAGE_VIEW_TYPE_2D;
+            break;
+        case RenderTextureDimension::TEXTURE_3D:
+            createInfo.viewType = VK_IMAGE_VIEW_TYPE_3D;
+            break;
+        default:
+            createInfo.viewType = VK_IMAGE_VIEW_TYPE_MAX_ENUM;
+            break;
     }
     createInfo.format = format;
     createInfo.subresourceRange = imageSubresourceRange;
@@ -275,14 +280,21 @@ std::unique_ptr<RenderTexture> VulkanDevice::createTexture(const RenderTextureDe
 VulkanPool::VulkanPool(VulkanDevice* device, const RenderPoolDesc& desc) : device(device) {
     gpu_alloc::AllocationCreateInfo allocationCreateInfo;
     switch (desc.heapType) {
-    case RenderHeapType::DEFAULT: allocationCreateInfo.preferredFlags = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT; break;
-    case RenderHeapType::UPLOAD: allocationCreateInfo.flags = gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE; break;
-    case RenderHeapType::READBACK: allocationCreateInfo.flags = gpu_alloc::ALLOCATION_HOST_ACCESS_RANDOM; break;
-    default: break;
+        case RenderHeapType::DEFAULT:
+            allocationCreateInfo.preferredFlags = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
+            break;
+        case RenderHeapType::UPLOAD:
+            allocationCreateInfo.flags = gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE;
+            break;
+        case RenderHeapType::READBACK:
+            allocationCreateInfo.flags = gpu_alloc::ALLOCATION_HOST_ACCESS_RANDOM;
+            break;
+        default:
+            break;
     }
     uint32_t memoryTypeIndex = 0;
-    VkResult result = gpu_alloc::findMemoryTypeIndex(device->allocator, UINT32_MAX, allocationCreateInfo,
-                                                     &memoryTypeIndex);
+    VkResult result =
+        gpu_alloc::findMemoryTypeIndex(device->allocator, UINT32_MAX, allocationCreateInfo, &memoryTypeIndex);
     if (result != VK_SUCCESS) {
         reportFailure("vmaFindMemoryTypeIndex", result);
         return;

@@ -76,7 +76,8 @@ VulkanSwapChain::VulkanSwapChain(VulkanCommandQueue* commandQueue, const RenderS
 VulkanSwapChain::~VulkanSwapChain() {
     releaseImageViews();
     releaseSwapChain();
-    if (surface != VK_NULL_HANDLE) vkDestroySurfaceKHR(commandQueue->device->renderInterface->instance, surface, nullptr);
+    if (surface != VK_NULL_HANDLE)
+        vkDestroySurfaceKHR(commandQueue->device->renderInterface->instance, surface, nullptr);
     commandQueue->swapChains.erase(this);
     textures.clear();  // the images belong to the swap chain, not the textures
 }
@@ -190,8 +191,8 @@ bool VulkanSwapChain::acquireTexture(RenderCommandSemaphore* signalSemaphore, ui
     if (vk == VK_NULL_HANDLE) return false;
     auto* semaphore = backend<VulkanCommandSemaphore>(signalSemaphore);
     if (semaphore == nullptr || semaphore->vk == VK_NULL_HANDLE) return false;
-    const VkResult result = vkAcquireNextImageKHR(commandQueue->device->vk, vk, UINT64_MAX, semaphore->vk,
-                                                  VK_NULL_HANDLE, textureIndex);
+    const VkResult result =
+        vkAcquireNextImageKHR(commandQueue->device->vk, vk, UINT64_MAX, semaphore->vk, VK_NULL_HANDLE, textureIndex);
     return result == VK_SUCCESS || result == VK_SUBOPTIMAL_KHR;
 }
 

@@ -40,11 +40,16 @@ bool read_one_json(const fs::path& path, json& out) {
 
 bool value_matches_type(const OptionValue& value, ConfigOptionType type) {
     switch (type) {
-        case ConfigOptionType::None: return std::holds_alternative<std::monostate>(value);
-        case ConfigOptionType::Enum: return std::holds_alternative<uint32_t>(value);
-        case ConfigOptionType::Number: return std::holds_alternative<double>(value);
-        case ConfigOptionType::String: return std::holds_alternative<std::string>(value);
-        case ConfigOptionType::Bool: return std::holds_alternative<bool>(value);
+        case ConfigOptionType::None:
+            return std::holds_alternative<std::monostate>(value);
+        case ConfigOptionType::Enum:
+            return std::holds_alternative<uint32_t>(value);
+        case ConfigOptionType::Number:
+            return std::holds_alternative<double>(value);
+        case ConfigOptionType::String:
+            return std::holds_alternative<std::string>(value);
+        case ConfigOptionType::Bool:
+            return std::holds_alternative<bool>(value);
     }
     return false;
 }
@@ -127,8 +132,8 @@ void Config::add_enum_option(const std::string& option_id, const std::string& op
 }
 
 void Config::add_number_option(const std::string& option_id, const std::string& option_name,
-                               const std::string& description, double min, double max, double step,
-                               int precision, bool percent, double default_value, bool hidden) {
+                               const std::string& description, double min, double max, double step, int precision,
+                               bool percent, double default_value, bool hidden) {
     add_option(ConfigOption{option_id, option_name, description, hidden, ConfigOptionType::Number,
                             ConfigOptionNumber{min, max, step, precision, percent, default_value}});
 }
@@ -276,8 +281,8 @@ void Config::add_option_change_callback(const std::string& option_id, OptionChan
     change_callbacks[index->second] = std::move(callback);
 }
 
-void Config::try_call_option_change_callback(const std::string& option_id, OptionValue new_value,
-                                             OptionValue old_value, OptionChangeContext context) {
+void Config::try_call_option_change_callback(const std::string& option_id, OptionValue new_value, OptionValue old_value,
+                                             OptionChangeContext context) {
     auto index = schema.options_by_id.find(option_id);
     if (index == schema.options_by_id.end()) {
         return;

@@ -179,10 +179,16 @@ RomCheckResult select_rom(const fs::path& rom_path, const std::u8string& game_id
     data.resize((data.size() + 3) & ~size_t{3}, 0);
 
     switch (check_rom_start(data)) {
-        case RomByteOrder::NotRom: return RomCheckResult::NotARom;
-        case RomByteOrder::LittleEndian: byteswap_data(data, 3); break;
-        case RomByteOrder::ByteSwapped: byteswap_data(data, 1); break;
-        case RomByteOrder::BigEndian: break;
+        case RomByteOrder::NotRom:
+            return RomCheckResult::NotARom;
+        case RomByteOrder::LittleEndian:
+            byteswap_data(data, 3);
+            break;
+        case RomByteOrder::ByteSwapped:
+            byteswap_data(data, 1);
+            break;
+        case RomByteOrder::BigEndian:
+            break;
     }
 
     if (check_hash(data, game->rom_hash)) {

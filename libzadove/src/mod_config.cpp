@@ -66,8 +66,7 @@ std::string ModContext::get_latest_game_mode_id() {
     return latest_game_mode_id;
 }
 
-void ModContext::set_mod_config_value(size_t mod_index, const std::string& option_id,
-                                      const ConfigValueVariant& value) {
+void ModContext::set_mod_config_value(size_t mod_index, const std::string& option_id, const ConfigValueVariant& value) {
     if (mod_index >= opened_mods.size()) {
         return;
     }

@@ -67,10 +67,14 @@ void scan_mods() {
 
 std::string deprecation_status_to_message(DeprecationStatus status) {
     switch (static_cast<uint32_t>(status)) {
-        case 1: return "This mod has already been integrated into the game";
-        case 2: return "This version of the mod is known to cause issues. Please update it";
-        case 3: return "This mod is known to cause issues. Please uninstall it";
-        default: return "Reason is unknown";
+        case 1:
+            return "This mod has already been integrated into the game";
+        case 2:
+            return "This version of the mod is known to cause issues. Please update it";
+        case 3:
+            return "This mod is known to cause issues. Please uninstall it";
+        default:
+            return "Reason is unknown";
     }
 }
 

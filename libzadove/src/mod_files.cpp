@@ -11,28 +11,46 @@ namespace fs = std::filesystem;
 
 std::string error_to_string(ModOpenError error) {
     switch (error) {
-        case ModOpenError::Good: return "Good";
-        case ModOpenError::DoesNotExist: return "Mod does not exist";
-        case ModOpenError::NotAFileOrFolder: return "Mod is not a file or folder";
-        case ModOpenError::FileError: return "Error reading mod file(s)";
-        case ModOpenError::InvalidZip: return "Mod is an invalid zip file";
-        case ModOpenError::NoManifest: return "Mod is missing a mod.json";
-        case ModOpenError::FailedToParseManifest: return "Failed to parse mod's mod.json";
-        case ModOpenError::InvalidManifestSchema: return "Mod's mod.json has an invalid schema";
-        case ModOpenError::IncorrectManifestFieldType: return "Incorrect type for field in mod.json";
-        case ModOpenError::MissingConfigSchemaField: return "Missing required field in config schema in mod.json";
-        case ModOpenError::IncorrectConfigSchemaType: return "Incorrect type for field in config schema in mod.json";
+        case ModOpenError::Good:
+            return "Good";
+        case ModOpenError::DoesNotExist:
+            return "Mod does not exist";
+        case ModOpenError::NotAFileOrFolder:
+            return "Mod is not a file or folder";
+        case ModOpenError::FileError:
+            return "Error reading mod file(s)";
+        case ModOpenError::InvalidZip:
+            return "Mod is an invalid zip file";
+        case ModOpenError::NoManifest:
+            return "Mod is missing a mod.json";
+        case ModOpenError::FailedToParseManifest:
+            return "Failed to parse mod's mod.json";
+        case ModOpenError::InvalidManifestSchema:
+            return "Mod's mod.json has an invalid schema";
+        case ModOpenError::IncorrectManifestFieldType:
+            return "Incorrect type for field in mod.json";
+        case ModOpenError::MissingConfigSchemaField:
+            return "Missing required field in config schema in mod.json";
+        case ModOpenError::IncorrectConfigSchemaType:
+            return "Incorrect type for field in config schema in mod.json";
         case ModOpenError::InvalidConfigSchemaDefault:
             return "Invalid default for option in config schema in mod.json";
-        case ModOpenError::InvalidVersionString: return "Invalid version string in mod.json";
+        case ModOpenError::InvalidVersionString:
+            return "Invalid version string in mod.json";
         case ModOpenError::InvalidMinimumZadoveVersionString:
             return "Invalid minimum zadove version string in mod.json";
-        case ModOpenError::InvalidDependencyString: return "Invalid dependency string in mod.json";
-        case ModOpenError::MissingManifestField: return "Missing required field in mod.json";
-        case ModOpenError::DuplicateMod: return "Duplicate mod found";
-        case ModOpenError::WrongGame: return "Mod is for a different game";
-        case ModOpenError::InvalidDisableOptionDependency: return "Invalid disable option dependency in mod.json";
-        case ModOpenError::InvalidHiddenOptionDependency: return "Invalid hidden option dependency in mod.json";
+        case ModOpenError::InvalidDependencyString:
+            return "Invalid dependency string in mod.json";
+        case ModOpenError::MissingManifestField:
+            return "Missing required field in mod.json";
+        case ModOpenError::DuplicateMod:
+            return "Duplicate mod found";
+        case ModOpenError::WrongGame:
+            return "Mod is for a different game";
+        case ModOpenError::InvalidDisableOptionDependency:
+            return "Invalid disable option dependency in mod.json";
+        case ModOpenError::InvalidHiddenOptionDependency:
+            return "Invalid hidden option dependency in mod.json";
         case ModOpenError::DuplicateEnumStrings:
             return "Duplicate enum strings found in mod.json (enum strings are case insensitive)";
     }
@@ -42,9 +60,12 @@ std::string error_to_string(ModOpenError error) {
 namespace {
 ModOpenError from_open_result(support_zip::OpenResult result) {
     switch (result) {
-        case support_zip::OpenResult::Ok: return ModOpenError::Good;
-        case support_zip::OpenResult::CannotOpen: return ModOpenError::FileError;
-        case support_zip::OpenResult::NotZip: return ModOpenError::InvalidZip;
+        case support_zip::OpenResult::Ok:
+            return ModOpenError::Good;
+        case support_zip::OpenResult::CannotOpen:
+            return ModOpenError::FileError;
+        case support_zip::OpenResult::NotZip:
+            return ModOpenError::InvalidZip;
     }
     return ModOpenError::InvalidZip;
 }
@@ -74,19 +95,25 @@ ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char
     out.clear();
     if (!archive) return ModFileRead::Missing;
     switch (archive->read(filename, out, kMaxModFileSize)) {
-        case support_zip::ReadResult::Ok: return ModFileRead::Ok;
-        case support_zip::ReadResult::Missing: break;
-        case support_zip::ReadResult::TooLarge: out.clear(); return ModFileRead::TooLarge;
-        case support_zip::ReadResult::Corrupt: out.clear(); return ModFileRead::Corrupt;
-        case support_zip::ReadResult::OutOfMemory: out.clear(); return ModFileRead::OutOfMemory;
+        case support_zip::ReadResult::Ok:
+            return ModFileRead::Ok;
+        case support_zip::ReadResult::Missing:
+            break;
+        case support_zip::ReadResult::TooLarge:
+            out.clear();
+            return ModFileRead::TooLarge;
+        case support_zip::ReadResult::Corrupt:
+            out.clear();
+            return ModFileRead::Corrupt;
+        case support_zip::ReadResult::OutOfMemory:
+            out.clear();
+            return ModFileRead::OutOfMemory;
     }
     out.clear();
     return ModFileRead::Missing;
 }
 
-bool ZipModFileHandle::file_exists(const std::string& filename) const {
-    return archive && archive->contains(filename);
-}
+bool ZipModFileHandle::file_exists(const std::string& filename) const { return archive && archive->contains(filename); }
 
 LooseModFileHandle::LooseModFileHandle(const fs::path& path, ModOpenError& error) : root_path(path) {
     error = ModOpenError::Good;

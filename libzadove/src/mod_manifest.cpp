@@ -235,8 +235,7 @@ ModOpenError parse_number_details(const json& option, zadove::config::ConfigOpti
         (result = schema_number(details.max, option, config_schema_max_key, error_param)) != ModOpenError::Good ||
         (result = schema_number(details.step, option, config_schema_step_key, error_param)) != ModOpenError::Good ||
         (result = schema_number(precision, option, config_schema_precision_key, error_param)) != ModOpenError::Good ||
-        (result = schema_bool(details.percent, option, config_schema_percent_key, error_param)) !=
-            ModOpenError::Good ||
+        (result = schema_bool(details.percent, option, config_schema_percent_key, error_param)) != ModOpenError::Good ||
         (result = schema_number(details.default_value, option, config_schema_default_key, error_param)) !=
             ModOpenError::Good) {
         return result;
@@ -267,7 +266,8 @@ bool read_dependency_statement(const json& option, const std::string& key, Confi
     if (!matches) {
         return false;
     }
-    std::vector<ConfigValueVariant> values = parse_config_option_dependency_matches(*matches, config.get_option(source));
+    std::vector<ConfigValueVariant> values =
+        parse_config_option_dependency_matches(*matches, config.get_option(source));
     if (values.empty()) {
         return false;
     }
@@ -357,8 +357,7 @@ ModOpenError parse_manifest_config_schema_option(const json& option, Config* con
             ModOpenError::Good ||
         (result = schema_string(parsed.description, option, config_schema_description_key, false, error_param)) !=
             ModOpenError::Good ||
-        (result = schema_string(type_name, option, config_schema_type_key, true, error_param)) !=
-            ModOpenError::Good) {
+        (result = schema_string(type_name, option, config_schema_type_key, true, error_param)) != ModOpenError::Good) {
         return result;
     }
     auto type = config_option_map.find(type_name);
@@ -448,22 +447,19 @@ ModOpenError parse_manifest(ModManifest& manifest, const std::vector<char>& data
     }
     if ((result = try_get(manifest.display_name, document, display_name_key, true, error_param)) !=
             ModOpenError::Good ||
-        (result = try_get(manifest.description, document, description_key, false, error_param)) !=
-            ModOpenError::Good ||
+        (result = try_get(manifest.description, document, description_key, false, error_param)) != ModOpenError::Good ||
         (result = try_get(manifest.short_description, document, short_description_key, false, error_param)) !=
             ModOpenError::Good ||
         (result = try_get_version(manifest.version, document, version_key, error_param,
                                   ModOpenError::InvalidVersionString)) != ModOpenError::Good ||
         (result = try_get_vec(manifest.authors, document, authors_key, true, error_param)) != ModOpenError::Good ||
-        (result = try_get_version(manifest.minimum_zadove_version, document, minimum_zadove_version_key,
-                                  error_param, ModOpenError::InvalidMinimumZadoveVersionString)) !=
+        (result = try_get_version(manifest.minimum_zadove_version, document, minimum_zadove_version_key, error_param,
+                                  ModOpenError::InvalidMinimumZadoveVersionString)) != ModOpenError::Good ||
+        (result = try_get(manifest.enabled_by_default, document, enabled_by_default_key, false, error_param, true)) !=
             ModOpenError::Good ||
-        (result = try_get(manifest.enabled_by_default, document, enabled_by_default_key, false, error_param,
-                          true)) != ModOpenError::Good ||
         (result = try_get(manifest.custom_gamemode, document, custom_gamemode_key, false, error_param, false)) !=
             ModOpenError::Good ||
-        (result = read_dependencies(manifest, document, dependencies_key, false, error_param)) !=
-            ModOpenError::Good ||
+        (result = read_dependencies(manifest, document, dependencies_key, false, error_param)) != ModOpenError::Good ||
         (result = read_dependencies(manifest, document, optional_dependencies_key, true, error_param)) !=
             ModOpenError::Good) {
         return result;

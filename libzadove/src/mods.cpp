@@ -53,9 +53,15 @@ ModHandle& ModHandle::operator=(ModHandle&&) noexcept = default;
 ModHandle::~ModHandle() = default;
 
 ModDetails ModHandle::get_details() const {
-    return ModDetails{manifest.mod_id,          manifest.display_name, manifest.description,
-                      manifest.short_description, manifest.version,     manifest.authors,
-                      manifest.dependencies,      runtime_toggleable,   manifest.enabled_by_default,
+    return ModDetails{manifest.mod_id,
+                      manifest.display_name,
+                      manifest.description,
+                      manifest.short_description,
+                      manifest.version,
+                      manifest.authors,
+                      manifest.dependencies,
+                      runtime_toggleable,
+                      manifest.enabled_by_default,
                       manifest.custom_gamemode};
 }
 
@@ -90,8 +96,7 @@ ModContentTypeId ModContext::register_content_type(const ModContentType& type) {
 }
 
 bool ModContext::register_container_type(const std::string& extension,
-                                         const std::vector<ModContentTypeId>& supported_types,
-                                         bool requires_manifest) {
+                                         const std::vector<ModContentTypeId>& supported_types, bool requires_manifest) {
     for (ModContentTypeId id : supported_types) {
         if (id.value >= content_types.size()) {
             return false;
@@ -116,8 +121,7 @@ void ModContext::register_embedded_mod(const std::string& mod_id, std::span<cons
     embedded_mods.emplace(mod_id, bytes);
 }
 
-void ModContext::register_deprecated_mod(const std::string& mod_id, DeprecationStatus status,
-                                         const Version& version) {
+void ModContext::register_deprecated_mod(const std::string& mod_id, DeprecationStatus status, const Version& version) {
     deprecated_mods[mod_id] = ModDeprecation{status, version};
 }
 
@@ -326,8 +330,8 @@ void ModContext::add_opened_mod(ModManifest&& manifest, Config&& config, std::ve
     size_t index = opened_mods.size();
     opened_mods_by_id.emplace(manifest.mod_id, index);
     opened_mods_by_filename.emplace(manifest.mod_root_path.filename().string(), index);
-    opened_mods.emplace_back(*this, std::move(manifest), std::move(config), std::move(game_indices),
-                             std::move(types), std::move(thumbnail));
+    opened_mods.emplace_back(*this, std::move(manifest), std::move(config), std::move(game_indices), std::move(types),
+                             std::move(thumbnail));
     opened_mods_order.push_back(index);
     mod_order_lookup.push_back(opened_mods_order.size() - 1);
 }
@@ -449,9 +453,7 @@ void ModContext::enable_mod(const std::string& mod_id, bool enabled, bool save) 
 
 bool ModContext::is_mod_enabled(const std::string& mod_id) const { return enabled_mods.contains(mod_id); }
 
-bool ModContext::is_mod_auto_enabled(const std::string& mod_id) const {
-    return auto_enabled_mods.contains(mod_id);
-}
+bool ModContext::is_mod_auto_enabled(const std::string& mod_id) const { return auto_enabled_mods.contains(mod_id); }
 
 void ModContext::set_mod_index(const std::string& mod_game_id, const std::string& mod_id, size_t index) {
     std::lock_guard guard(opened_mods_mutex);

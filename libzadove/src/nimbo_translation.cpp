@@ -220,7 +220,9 @@ void osContStartQuery_zadove(uint8_t* rdram, zadove_context* ctx) {
     ret_s32(ctx, os::osContStartQuery(rdram, arg(ctx, 0)));
 }
 void osContGetQuery_zadove(uint8_t* rdram, zadove_context* ctx) { os::osContGetQuery(rdram, arg(ctx, 0)); }
-void osContSetCh_zadove(uint8_t* rdram, zadove_context* ctx) { ret_s32(ctx, os::osContSetCh(rdram, arg(ctx, 0) & 0xFF)); }
+void osContSetCh_zadove(uint8_t* rdram, zadove_context* ctx) {
+    ret_s32(ctx, os::osContSetCh(rdram, arg(ctx, 0) & 0xFF));
+}
 
 void __osMotorAccess_zadove(uint8_t* rdram, zadove_context* ctx) {
     ret_s32(ctx, os::__osMotorAccess(rdram, arg(ctx, 0), static_cast<int32_t>(arg(ctx, 1))));
@@ -288,7 +290,8 @@ void __osContRamWrite_zadove(uint8_t*, zadove_context* ctx) { ret_s32(ctx, -1); 
 void __udivdi3_zadove(uint8_t*, zadove_context* ctx) { ret_64(ctx, udiv(operand_a(ctx), operand_b(ctx))); }
 void __ull_div_zadove(uint8_t*, zadove_context* ctx) { ret_64(ctx, udiv(operand_a(ctx), operand_b(ctx))); }
 void __divdi3_zadove(uint8_t*, zadove_context* ctx) {
-    ret_64(ctx, static_cast<uint64_t>(sdiv(static_cast<int64_t>(operand_a(ctx)), static_cast<int64_t>(operand_b(ctx)))));
+    ret_64(ctx,
+           static_cast<uint64_t>(sdiv(static_cast<int64_t>(operand_a(ctx)), static_cast<int64_t>(operand_b(ctx)))));
 }
 void __ll_div_zadove(uint8_t* rdram, zadove_context* ctx) { __divdi3_zadove(rdram, ctx); }
 void __umoddi3_zadove(uint8_t*, zadove_context* ctx) { ret_64(ctx, urem(operand_a(ctx), operand_b(ctx))); }

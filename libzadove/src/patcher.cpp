@@ -92,10 +92,12 @@ bool do_target_read(std::span<const uint8_t> patch, size_t& pos, std::vector<uin
 }
 
 // start = pos + offset, refused when it would not fit a signed 64-bit value.
-bool offset_position(int64_t pos, int64_t offset, int64_t& start) { return !__builtin_add_overflow(pos, offset, &start); }
+bool offset_position(int64_t pos, int64_t offset, int64_t& start) {
+    return !__builtin_add_overflow(pos, offset, &start);
+}
 
-bool do_source_copy(std::span<const uint8_t> source, std::span<const uint8_t> patch, size_t& pos,
-                    int64_t& source_pos, std::vector<uint8_t>& target, size_t length) {
+bool do_source_copy(std::span<const uint8_t> source, std::span<const uint8_t> patch, size_t& pos, int64_t& source_pos,
+                    std::vector<uint8_t>& target, size_t length) {
     int64_t offset;
     if (!read_signed_number(patch, pos, offset)) return false;
     int64_t start;
@@ -113,7 +115,8 @@ bool do_target_copy(std::span<const uint8_t> patch, size_t& pos, int64_t& target
     int64_t offset;
     if (!read_signed_number(patch, pos, offset)) return false;
     int64_t start;
-    if (!offset_position(target_pos, offset, start) || start < 0 || static_cast<uint64_t>(start) >= target.size()) return false;
+    if (!offset_position(target_pos, offset, start) || start < 0 || static_cast<uint64_t>(start) >= target.size())
+        return false;
     // Byte by byte: the run may read bytes it has just written.
     size_t at = static_cast<size_t>(start);
     for (size_t i = 0; i < length; i++) target.push_back(target[at + i]);
@@ -158,10 +161,18 @@ PatchResult patch_rom(std::span<const uint8_t> rom, std::span<const uint8_t> pat
         size_t length = static_cast<size_t>(length64);
         bool ok = false;
         switch (word & 3) {
-            case SourceRead: ok = do_source_read(rom, work, length); break;
-            case TargetRead: ok = do_target_read(patch, pos, work, length); break;
-            case SourceCopy: ok = do_source_copy(rom, patch, pos, source_pos, work, length); break;
-            case TargetCopy: ok = do_target_copy(patch, pos, target_pos, work, length); break;
+            case SourceRead:
+                ok = do_source_read(rom, work, length);
+                break;
+            case TargetRead:
+                ok = do_target_read(patch, pos, work, length);
+                break;
+            case SourceCopy:
+                ok = do_source_copy(rom, patch, pos, source_pos, work, length);
+                break;
+            case TargetCopy:
+                ok = do_target_copy(patch, pos, target_pos, work, length);
+                break;
         }
         if (!ok) return PatchResult::InvalidPatch;
     }

@@ -118,8 +118,9 @@ extern "C" void osEPiStartDma_zadove(uint8_t* rdram, zadove_context* ctx) {
                             : zadove::save_write(rdram, dram_addr, offset, size);
         if (done) post_pi_done(queue);
     } else {
-        std::fprintf(stderr, is_read ? "[WARN] PI DMA read from unknown region, phys address 0x%08X\n"
-                                     : "[WARN] PI DMA write to unknown region, phys address 0x%08X\n",
+        std::fprintf(stderr,
+                     is_read ? "[WARN] PI DMA read from unknown region, phys address 0x%08X\n"
+                             : "[WARN] PI DMA write to unknown region, phys address 0x%08X\n",
                      physical);
     }
     ctx->r2 = 0;

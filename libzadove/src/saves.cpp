@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cassert>
 
-
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -55,9 +54,7 @@ SaveContext& save_context() {
     return context;
 }
 
-bool in_bounds(uint32_t offset, uint32_t count, size_t size) {
-    return static_cast<uint64_t>(offset) + count <= size;
-}
+bool in_bounds(uint32_t offset, uint32_t count, size_t size) { return static_cast<uint64_t>(offset) + count <= size; }
 
 bool refuse(const char* what, uint32_t offset, uint32_t count, size_t size) {
     std::fprintf(stderr, "[WARN] Save %s of %u bytes at offset 0x%X is outside the %zu-byte save image; refused\n",
@@ -86,12 +83,17 @@ namespace zadove {
 
 size_t get_save_size(SaveType type) {
     switch (type) {
-        case SaveType::Eeprom4k: return 0x200;
-        case SaveType::Eeprom16k: return 0x800;
-        case SaveType::Sram: return 0x8000;
+        case SaveType::Eeprom4k:
+            return 0x200;
+        case SaveType::Eeprom16k:
+            return 0x800;
+        case SaveType::Sram:
+            return 0x8000;
         case SaveType::Flashram:
-        case SaveType::Any: return 0x20000;
-        default: return 0;
+        case SaveType::Any:
+            return 0x20000;
+        default:
+            return 0;
     }
 }
 
@@ -321,9 +323,15 @@ gpr eeprom_result(bool ok) { return ok ? 0 : static_cast<gpr>(-1); }
 extern "C" void osEepromProbe_zadove(uint8_t*, zadove_context* ctx) {
     switch (zadove::get_save_type()) {
         case zadove::SaveType::Eeprom16k:
-        case zadove::SaveType::Any: ctx->r2 = 2; break;
-        case zadove::SaveType::Eeprom4k: ctx->r2 = 1; break;
-        default: ctx->r2 = 0; break;
+        case zadove::SaveType::Any:
+            ctx->r2 = 2;
+            break;
+        case zadove::SaveType::Eeprom4k:
+            ctx->r2 = 1;
+            break;
+        default:
+            ctx->r2 = 0;
+            break;
     }
 }
 

@@ -68,8 +68,8 @@ AssembledSections assemble_sections(size_t total_num_sections) {
     for (size_t i = 0; i < defs.size(); i++) {
         const SectionDef& d = defs[i];
         std::vector<FuncEntry>& list = funcs[d.rom];
-        table.push_back(SectionTableEntry{d.rom, d.ram, d.size, list.data(), list.size(), d.relocs, d.num_relocs,
-                                          d.number});
+        table.push_back(
+            SectionTableEntry{d.rom, d.ram, d.size, list.data(), list.size(), d.relocs, d.num_relocs, d.number});
         if (d.overlay_index >= 0) {
             overlay_positions[static_cast<size_t>(d.overlay_index)] = static_cast<uint32_t>(i);
         }

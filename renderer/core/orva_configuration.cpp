@@ -55,8 +55,8 @@ void clampEnum(E& value, int32_t last) {
 }
 
 [[noreturn]] void wrongType(std::string_view key, const json& value, std::string_view wanted) {
-    throw json::type_error::create(302, "\"" + std::string(key) + "\" must be " + std::string(wanted) + ", not " +
-                                            value.type_name(), &value);
+    throw json::type_error::create(
+        302, "\"" + std::string(key) + "\" must be " + std::string(wanted) + ", not " + value.type_name(), &value);
 }
 
 // Each reader keeps the field when its key is absent. Values of another JSON
@@ -150,10 +150,14 @@ void UserConfiguration::validate() {
 
 uint32_t UserConfiguration::msaaSampleCount(Antialiasing antialiasing) {
     switch (antialiasing) {
-        case Antialiasing::MSAA2X: return 2;
-        case Antialiasing::MSAA4X: return 4;
-        case Antialiasing::MSAA8X: return 8;
-        default: return 1;
+        case Antialiasing::MSAA2X:
+            return 2;
+        case Antialiasing::MSAA4X:
+            return 4;
+        case Antialiasing::MSAA8X:
+            return 8;
+        default:
+            return 1;
     }
 }
 
@@ -253,7 +257,8 @@ ConfigurationJSON::LoadResult ConfigurationJSON::load(const std::filesystem::pat
     const std::filesystem::path aside = asidePath(path);
     std::filesystem::rename(path, aside, ec);
     if (ec) {
-        std::fprintf(stderr, "Unreadable configuration file %s (%s) could not be moved aside (%s); using the defaults.\n",
+        std::fprintf(stderr,
+                     "Unreadable configuration file %s (%s) could not be moved aside (%s); using the defaults.\n",
                      path.c_str(), error.c_str(), ec.message().c_str());
     } else {
         std::fprintf(stderr, "Unreadable configuration file %s (%s) moved to %s; using the defaults.\n", path.c_str(),

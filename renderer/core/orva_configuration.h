@@ -107,5 +107,4 @@ struct ConfigurationJSON {
     static std::filesystem::path asidePath(const std::filesystem::path& path);
 };
 
-
 }  // namespace Orva

@@ -127,10 +127,7 @@ public:
     // The finished walk.
     FileSystemDirectoryIterator() = default;
 
-    explicit FileSystemDirectoryIterator(const fs::path& rootPath)
-        : walk(rootPath), rootPath(rootPath) {
-        settle();
-    }
+    explicit FileSystemDirectoryIterator(const fs::path& rootPath) : walk(rootPath), rootPath(rootPath) { settle(); }
 
     const std::string& value() override {
         if (!valueCached) {
@@ -418,7 +415,8 @@ bool readLocalHeaderOffsets(std::span<const uint8_t> archive, std::vector<uint64
         if (offset == 0xFFFFFFFF) {
             // The zip64 extra field holds, in order, each of the sizes and the
             // offset that the fixed fields mark as too large.
-            const bool hasSize = read32(bytes + p + 24) == 0xFFFFFFFF, hasCompressed = read32(bytes + p + 20) == 0xFFFFFFFF;
+            const bool hasSize = read32(bytes + p + 24) == 0xFFFFFFFF,
+                       hasCompressed = read32(bytes + p + 20) == 0xFFFFFFFF;
             const uint8_t* extra = bytes + p + 46 + nameLength;
             const uint8_t* extraEnd = extra + extraLength;
             bool found = false;
@@ -529,10 +527,20 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
         uint32_t compression;
         uint64_t ratio;
         switch (stat.method) {
-            case 0: compression = 0; ratio = 1; break;
-            case 8: compression = 1; ratio = DeflateMaximumRatio; break;
-            case 93: compression = 2; ratio = ZstandardMaximumRatio; break;
-            default: continue;
+            case 0:
+                compression = 0;
+                ratio = 1;
+                break;
+            case 8:
+                compression = 1;
+                ratio = DeflateMaximumRatio;
+                break;
+            case 93:
+                compression = 2;
+                ratio = ZstandardMaximumRatio;
+                break;
+            default:
+                continue;
         }
         if (!isInsidePackPath(name)) {
             refuseEntry(name, "its path leads out of the pack");
@@ -548,7 +556,8 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
             refuseEntry(name, "it claims more bytes than its data can hold");
             continue;
         }
-        state->files[name] = FileSystemZipInfo{localHeaders[i], i, stat.compressed_size, stat.size, stat.crc, compression};
+        state->files[name] =
+            FileSystemZipInfo{localHeaders[i], i, stat.compressed_size, stat.size, stat.crc, compression};
     }
     state->returnReader(std::move(reader));
 }
@@ -605,7 +614,8 @@ bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) 
             return false;
         }
         if (produced != length) {
-            const std::string detail = "it ends after " + std::to_string(produced) + " of " + std::to_string(length) + " bytes";
+            const std::string detail =
+                "it ends after " + std::to_string(produced) + " of " + std::to_string(length) + " bytes";
             refuseEntry(path, detail.c_str());
             return false;
         }
@@ -618,7 +628,8 @@ bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) 
         return false;
     }
     std::string detail;
-    const bool good = reader->read_index(info.entryIndex, std::span(buffer, length), &detail) == support_zip::ReadResult::Ok;
+    const bool good =
+        reader->read_index(info.entryIndex, std::span(buffer, length), &detail) == support_zip::ReadResult::Ok;
     state->returnReader(std::move(reader));
     if (!good) {
         refuseEntry(path, detail.c_str());

@@ -45,9 +45,7 @@ public:
         implementation->increment();
         return *this;
     }
-    bool operator==(const FileSystemIterator& other) const {
-        return implementation->compare(*other.implementation);
-    }
+    bool operator==(const FileSystemIterator& other) const { return implementation->compare(*other.implementation); }
     bool operator!=(const FileSystemIterator& other) const { return !(*this == other); }
 
 private:
@@ -145,8 +143,7 @@ public:
     ~FileSystemZip() override;
 
     // Only open file systems are handed out.
-    static std::unique_ptr<FileSystemZip> create(const std::filesystem::path& archivePath,
-                                                 const std::string& basePath);
+    static std::unique_ptr<FileSystemZip> create(const std::filesystem::path& archivePath, const std::string& basePath);
     bool isOpen() const;
 
     FileSystemIterator begin() const override;

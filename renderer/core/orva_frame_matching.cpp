@@ -65,14 +65,13 @@ void GameFrame::set(WorkloadQueue* queue, const uint32_t* workloadIndices, uint3
             const FramebufferPair& pair = workload.fbPairs[p];
             for (uint32_t j = 0; j < pair.projectionCount && j < pair.projections.size(); j++) {
                 const Projection::Type type = pair.projections[j].type;
-                std::vector<GameScene>* scenes = type == Projection::Perspective     ? &perspectiveScenes
+                std::vector<GameScene>* scenes = type == Projection::Perspective    ? &perspectiveScenes
                                                  : type == Projection::Orthographic ? &orthographicScenes
                                                                                     : nullptr;
                 if (scenes == nullptr) continue;
                 const GameIndices::Projection indices{w, p, j};
-                auto scene = std::find_if(scenes->begin(), scenes->end(), [&](const GameScene& s) {
-                    return isSceneCompatible(queue, s, indices);
-                });
+                auto scene = std::find_if(scenes->begin(), scenes->end(),
+                                          [&](const GameScene& s) { return isSceneCompatible(queue, s, indices); });
                 if (scene == scenes->end()) {
                     scenes->emplace_back();
                     scene = scenes->end() - 1;
@@ -156,8 +155,7 @@ void GameFrame::buildTransformIdMap(const Workload& workload, std::multimap<uint
 TransformMatch GameFrame::computeTransformMatch(const hlslpp::float4x4& prevWorld,
                                                 const hlslpp::float4x4& prevViewProjection,
                                                 const hlslpp::float4x4& curWorld,
-                                                const hlslpp::float4x4& curViewProjection,
-                                                const RigidBody& rigidBody) {
+                                                const hlslpp::float4x4& curViewProjection, const RigidBody& rigidBody) {
     TransformMatch match;
     const float prevDeterminant = hlslpp::determinant(extract3x3(prevWorld));
     const float curDeterminant = hlslpp::determinant(extract3x3(curWorld));
@@ -173,11 +171,12 @@ TransformMatch GameFrame::computeTransformMatch(const hlslpp::float4x4& prevWorl
     return match;
 }
 
-void GameFrame::matchTransform(const Workload& workload, const Workload& prevWorkload,
-                               GameFrameMap::WorkloadMap& map, const GameFrameMap::WorkloadMap& prevMap,
-                               uint32_t transformIndex, uint32_t prevTransformIndex) {
+void GameFrame::matchTransform(const Workload& workload, const Workload& prevWorkload, GameFrameMap::WorkloadMap& map,
+                               const GameFrameMap::WorkloadMap& prevMap, uint32_t transformIndex,
+                               uint32_t prevTransformIndex) {
     GameFrameMap::TransformMap& entry = map.transforms[transformIndex];
-    if (prevTransformIndex < prevMap.transforms.size()) entry.rigidBody = prevMap.transforms[prevTransformIndex].rigidBody;
+    if (prevTransformIndex < prevMap.transforms.size())
+        entry.rigidBody = prevMap.transforms[prevTransformIndex].rigidBody;
     const hlslpp::float4x4 prev = matrixOf(prevWorkload.drawData.worldTransforms[prevTransformIndex]);
     const hlslpp::float4x4 cur = matrixOf(workload.drawData.worldTransforms[transformIndex]);
     const TransformGroup& group = groupOfWorldTransform(workload.drawData, transformIndex);
@@ -240,8 +239,9 @@ void GameFrame::matchScene(WorkloadQueue* queue, const GameFrame& prevFrame, con
             const GameIndices::Projection& cp = cur.projections[c->second.projectionPosition];
             const GameIndices::Projection& pp = prev.projections[p->second.projectionPosition];
             // tryPair refuses indices past either frame's transforms.
-            const uint64_t span = std::min<uint64_t>(cd.maxWorldIndex - cd.minWorldIndex,
-                                                     queue->workloads[cp.workloadIndex].drawData.worldTransforms.size());
+            const uint64_t span =
+                std::min<uint64_t>(cd.maxWorldIndex - cd.minWorldIndex,
+                                   queue->workloads[cp.workloadIndex].drawData.worldTransforms.size());
             for (uint64_t j = 0; j <= span; j++)
                 tryPair(cp, uint32_t(cd.minWorldIndex + j), pp, uint32_t(pd.minWorldIndex + j));
         }
@@ -406,8 +406,9 @@ void GameFrame::match(RenderWorker*, WorkloadQueue* queue, const GameFrame& prev
                 const GameIndices::Projection& pp = prevScenes[p].projections.front();
                 const DrawData& pd = queue->workloads[pp.workloadIndex].drawData;
                 const uint32_t pdi = projectionAt(queue, pp).transformsIndex;
-                const float score = matrixDifference(matrixOf(cd.viewTransforms[cdi]), matrixOf(pd.viewTransforms[pdi])) +
-                                    matrixDifference(matrixOf(cd.projTransforms[cdi]), matrixOf(pd.projTransforms[pdi]));
+                const float score =
+                    matrixDifference(matrixOf(cd.viewTransforms[cdi]), matrixOf(pd.viewTransforms[pdi])) +
+                    matrixDifference(matrixOf(cd.projTransforms[cdi]), matrixOf(pd.projTransforms[pdi]));
                 candidates.push_back({p, c, score});
             }
         }

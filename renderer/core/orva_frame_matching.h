@@ -138,11 +138,10 @@ struct GameFrame {
     static TransformMatch computeTransformMatch(const hlslpp::float4x4& prevWorld,
                                                 const hlslpp::float4x4& prevViewProjection,
                                                 const hlslpp::float4x4& curWorld,
-                                                const hlslpp::float4x4& curViewProjection,
-                                                const RigidBody& rigidBody);
-    static void matchTransform(const Workload& workload, const Workload& prevWorkload,
-                               GameFrameMap::WorkloadMap& map, const GameFrameMap::WorkloadMap& prevMap,
-                               uint32_t transformIndex, uint32_t prevTransformIndex);
+                                                const hlslpp::float4x4& curViewProjection, const RigidBody& rigidBody);
+    static void matchTransform(const Workload& workload, const Workload& prevWorkload, GameFrameMap::WorkloadMap& map,
+                               const GameFrameMap::WorkloadMap& prevMap, uint32_t transformIndex,
+                               uint32_t prevTransformIndex);
     void matchScene(WorkloadQueue* queue, const GameFrame& prevFrame, const GameScene& cur, const GameScene& prev);
     // Matches this frame against `prev`. The results say whether any world
     // transform was paired, whether any tile moved and whether any look-at

@@ -54,7 +54,7 @@ const FramebufferStorage::Handle* FramebufferStorage::get(uint32_t id, uint32_t 
 }
 
 FramebufferChange& FramebufferChangePool::take(FramebufferChange::Type type, uint32_t width, uint32_t height,
-                                              bool& created) {
+                                               bool& created) {
     width = roundUp32(width);
     height = roundUp32(height);
     for (auto& [id, change] : changes) {
@@ -147,7 +147,8 @@ uint64_t FramebufferManager::hashImage(const uint8_t* rdram, const Framebuffer& 
 
 void FramebufferManager::hashTracking(const uint8_t* rdram) {
     for (auto& [address, framebuffer] : framebufferMap) {
-        if (framebuffer.maxHeight != 0 && framebuffer.RAMHashSize != 0) framebuffer.RAMHash = hashImage(rdram, framebuffer);
+        if (framebuffer.maxHeight != 0 && framebuffer.RAMHashSize != 0)
+            framebuffer.RAMHash = hashImage(rdram, framebuffer);
     }
 }
 
@@ -429,8 +430,7 @@ FramebufferOperation FramebufferManager::makeTileCopyTMEM(uint64_t id, const Fra
 
 FramebufferOperation FramebufferManager::makeTileReintepretation(uint64_t srcId, uint8_t srcSiz, uint8_t srcFmt,
                                                                  uint64_t dstId, uint8_t dstSiz, uint8_t dstFmt,
-                                                                 bool ulScaleS, bool flag,
-                                                                 const uint32_t texelShift[2],
+                                                                 bool ulScaleS, bool flag, const uint32_t texelShift[2],
                                                                  const uint32_t texelMask[2], uint64_t tlutHash,
                                                                  uint32_t tlutFormat) {
     FramebufferOperation operation;

@@ -93,12 +93,14 @@ void State::finalizeDrawCallTiles(Workload& workload) {
                 workload.commandWarnings.push_back(warning);
             };
             if (clamps(t.cms, t.masks) && t.lrs < t.uls) {
-                warn("Texture tile #%u: The tile uses horizontal clamp, but the left coordinate is a higher value "
-                     "than the right coordinate. Only one column of pixels can be used.");
+                warn(
+                    "Texture tile #%u: The tile uses horizontal clamp, but the left coordinate is a higher value "
+                    "than the right coordinate. Only one column of pixels can be used.");
             }
             if (clamps(t.cmt, t.maskt) && t.lrt < t.ult) {
-                warn("Texture tile #%u: The tile uses vertical clamp, but the top coordinate is a higher value than "
-                     "the bottom coordinate. Only one row of pixels can be used.");
+                warn(
+                    "Texture tile #%u: The tile uses vertical clamp, but the top coordinate is a higher value than "
+                    "the bottom coordinate. Only one row of pixels can be used.");
             }
         }
         if (!tile.tileCopyUsed && !tile.rawTMEM) continue;
@@ -153,9 +155,15 @@ void State::fullSyncFramebufferPairTiles(Workload& workload, FramebufferPair& pa
                 const LoadOperation& operation = drawData.loadOperations[loadCursor];
                 rdp->tiles[operation.commandTile & 7] = operation.tile;
                 switch (operation.type) {
-                    case LoadOperation::Type::Tile: rdp->loadTileOperation(operation.tile, operation.texture, false); break;
-                    case LoadOperation::Type::Block: rdp->loadBlockOperation(operation.tile, operation.texture, false); break;
-                    case LoadOperation::Type::TLUT: rdp->loadTLUTOperation(operation.tile, operation.texture, false); break;
+                    case LoadOperation::Type::Tile:
+                        rdp->loadTileOperation(operation.tile, operation.texture, false);
+                        break;
+                    case LoadOperation::Type::Block:
+                        rdp->loadBlockOperation(operation.tile, operation.texture, false);
+                        break;
+                    case LoadOperation::Type::TLUT:
+                        rdp->loadTLUTOperation(operation.tile, operation.texture, false);
+                        break;
                 }
                 tmemLoadOperations[operation.tile.tmem & 511] = operation;
                 loadCursor++;
@@ -171,13 +179,12 @@ void State::fullSyncFramebufferPairTiles(Workload& workload, FramebufferPair& pa
                         textureManager.uploadEmpty(*this, textureCache, frame, tile.sampleWidth, tile.sampleHeight,
                                                    tile.tmemHashOrId);
                     } else if (tile.rawTMEM) {
-                        tile.tmemHashOrId = textureManager.uploadTMEM(*this, tile.loadTile, textureCache, frame, 0,
-                                                                      RDP::kTMEMBytes, tile.sampleWidth,
-                                                                      tile.sampleHeight, tile.tlut);
+                        tile.tmemHashOrId =
+                            textureManager.uploadTMEM(*this, tile.loadTile, textureCache, frame, 0, RDP::kTMEMBytes,
+                                                      tile.sampleWidth, tile.sampleHeight, tile.tlut);
                     } else {
-                        tile.tmemHashOrId = textureManager.uploadTexture(*this, tile.loadTile, textureCache, frame,
-                                                                         tile.sampleWidth, tile.sampleHeight,
-                                                                         tile.tlut);
+                        tile.tmemHashOrId = textureManager.uploadTexture(
+                            *this, tile.loadTile, textureCache, frame, tile.sampleWidth, tile.sampleHeight, tile.tlut);
                     }
                     continue;
                 }

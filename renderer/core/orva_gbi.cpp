@@ -132,7 +132,8 @@ GBI* GBIManager::getGBIForUCode(const uint8_t* rdram, size_t rdramSize, uint32_t
         const std::string name = dataSegmentName(rdram, rdramSize, dataAddress);
         const GBIInstance deduced = instanceFromName(name);
         if (deduced.family == GBIFamily::Unknown) {
-            std::fprintf(stderr, "Unable to find a matching GBI in the current database. This game is not supported in HLE.\n");
+            std::fprintf(stderr,
+                         "Unable to find a matching GBI in the current database. This game is not supported in HLE.\n");
             deduceGBIInformation(rdram, rdramSize, textAddress, dataAddress);
             return nullptr;
         }
@@ -162,17 +163,38 @@ GBI* GBIManager::setUpInstance(const GBIInstance& instance) {
         gbi->family = instance.family;
         GBI_RDP::setup(gbi, true);
         switch (instance.family) {
-        case GBIFamily::F3D: GBI_F3D::setup(gbi); break;
-        case GBIFamily::F3DTARN: GBI_F3DTARN::setup(gbi); break;
-        case GBIFamily::F3DQV: GBI_F3DQV::setup(gbi); break;
-        case GBIFamily::F3DMIRE: GBI_F3DMIRE::setup(gbi); break;
-        case GBIFamily::F3DEX: GBI_F3DEX::setup(gbi); break;
-        case GBIFamily::F3DEX2: GBI_F3DEX2::setup(gbi); break;
-        case GBIFamily::F3DZEX2: GBI_F3DZEX2::setup(gbi); break;
-        case GBIFamily::L3DEX2: GBI_L3DEX2::setup(gbi); break;
-        case GBIFamily::S2DEX: GBI_S2DEX::setup(gbi); break;
-        case GBIFamily::S2DEX2: GBI_S2DEX2::setup(gbi); break;
-        default: break;
+            case GBIFamily::F3D:
+                GBI_F3D::setup(gbi);
+                break;
+            case GBIFamily::F3DTARN:
+                GBI_F3DTARN::setup(gbi);
+                break;
+            case GBIFamily::F3DQV:
+                GBI_F3DQV::setup(gbi);
+                break;
+            case GBIFamily::F3DMIRE:
+                GBI_F3DMIRE::setup(gbi);
+                break;
+            case GBIFamily::F3DEX:
+                GBI_F3DEX::setup(gbi);
+                break;
+            case GBIFamily::F3DEX2:
+                GBI_F3DEX2::setup(gbi);
+                break;
+            case GBIFamily::F3DZEX2:
+                GBI_F3DZEX2::setup(gbi);
+                break;
+            case GBIFamily::L3DEX2:
+                GBI_L3DEX2::setup(gbi);
+                break;
+            case GBIFamily::S2DEX:
+                GBI_S2DEX::setup(gbi);
+                break;
+            case GBIFamily::S2DEX2:
+                GBI_S2DEX2::setup(gbi);
+                break;
+            default:
+                break;
         }
     }
     // Builds of one family share the table but not their flags.

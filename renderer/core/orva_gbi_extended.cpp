@@ -124,23 +124,30 @@ void GBI_EXTENDED::noOpHook(State* state, DisplayList** dl) {
     if (command->p0(0, 24) != kControlMagic) return;
     const uint32_t value = command->p1(0, 28);
     switch (command->p1(28, 4)) {
-    case SupportQuery: {
-        const uint32_t address = segmented(state, value);
-        if (state->inRDRAM(address, 4)) {
-            const uint32_t one = 1;
-            std::memcpy(state->fromRDRAM(address), &one, 4);
+        case SupportQuery: {
+            const uint32_t address = segmented(state, value);
+            if (state->inRDRAM(address, 4)) {
+                const uint32_t one = 1;
+                std::memcpy(state->fromRDRAM(address), &one, 4);
+            }
+            break;
         }
-        break;
-    }
-    case Enable: state->enableExtendedGBI(uint8_t(value)); break;
-    case Disable: state->disableExtendedGBI(); break;
-    case Call: state->pushReturnAddress(*dl); [[fallthrough]];
-    case Jump:
-        // The interpreter's step lands on the target; a target outside RDRAM
-        // ends the list there.
-        *dl = reinterpret_cast<DisplayList*>(state->fromRDRAM(segmented(state, value))) - 1;
-        break;
-    default: break;
+        case Enable:
+            state->enableExtendedGBI(uint8_t(value));
+            break;
+        case Disable:
+            state->disableExtendedGBI();
+            break;
+        case Call:
+            state->pushReturnAddress(*dl);
+            [[fallthrough]];
+        case Jump:
+            // The interpreter's step lands on the target; a target outside RDRAM
+            // ends the list there.
+            *dl = reinterpret_cast<DisplayList*>(state->fromRDRAM(segmented(state, value))) - 1;
+            break;
+        default:
+            break;
     }
 }
 
@@ -263,7 +270,9 @@ void GBI_EXTENDED::setScissorAlignV1(State* state, DisplayList** dl) {
     state->rdp->setScissorAlign(alignment);
 }
 
-void GBI_EXTENDED::setRefreshRateV1(State* state, DisplayList** dl) { state->setRefreshRate(uint16_t((*dl)->p1(0, 16))); }
+void GBI_EXTENDED::setRefreshRateV1(State* state, DisplayList** dl) {
+    state->setRefreshRate(uint16_t((*dl)->p1(0, 16)));
+}
 void GBI_EXTENDED::vertexZTestV1(State* state, DisplayList** dl) { state->rsp->vertexTestZ((*dl)->p1(0, 8)); }
 void GBI_EXTENDED::endVertexZTestV1(State* state, DisplayList**) { state->rsp->endVertexTestZ(); }
 void GBI_EXTENDED::matrixGroupV1(State* state, DisplayList** dl) { matrixGroupCommand(state, dl, false, false); }
@@ -272,8 +281,12 @@ void GBI_EXTENDED::popMatrixGroupV1(State* state, DisplayList** dl) {
     state->rsp->popMatrixId(uint8_t((*dl)->p1(0, 8)), (*dl)->p0(8, 1) != 0);
 }
 
-void GBI_EXTENDED::forceUpscale2DV1(State* state, DisplayList** dl) { state->rdp->forceUpscale2D((*dl)->p1(0, 1) != 0); }
-void GBI_EXTENDED::forceTrueBilerpV1(State* state, DisplayList** dl) { state->rdp->forceTrueBilerp(uint8_t((*dl)->p1(0, 2))); }
+void GBI_EXTENDED::forceUpscale2DV1(State* state, DisplayList** dl) {
+    state->rdp->forceUpscale2D((*dl)->p1(0, 1) != 0);
+}
+void GBI_EXTENDED::forceTrueBilerpV1(State* state, DisplayList** dl) {
+    state->rdp->forceTrueBilerp(uint8_t((*dl)->p1(0, 2)));
+}
 void GBI_EXTENDED::forceScaleLODV1(State* state, DisplayList** dl) { state->rdp->forceScaleLOD((*dl)->p1(0, 1) != 0); }
 void GBI_EXTENDED::forceBranchV1(State* state, DisplayList** dl) { state->rsp->setForceBranch((*dl)->p1(0, 1) != 0); }
 void GBI_EXTENDED::setRenderToRAMV1(State* state, DisplayList** dl) { state->setRenderToRAM(uint8_t((*dl)->p1(0, 1))); }
@@ -314,7 +327,9 @@ void GBI_EXTENDED::setDitherNoiseStrengthV1(State* state, DisplayList** dl) {
 }
 
 void GBI_EXTENDED::setRDRAMExtendedV1(State* state, DisplayList** dl) { state->setExtendedRDRAM((*dl)->p1(0, 1) != 0); }
-void GBI_EXTENDED::setProjectionMatrixFloatV1(State* state, DisplayList** dl) { state->rsp->setProjectionMatrixFloat((*dl)->w1); }
+void GBI_EXTENDED::setProjectionMatrixFloatV1(State* state, DisplayList** dl) {
+    state->rsp->setProjectionMatrixFloat((*dl)->w1);
+}
 void GBI_EXTENDED::setViewMatrixFloatV1(State* state, DisplayList** dl) { state->rsp->setViewMatrixFloat((*dl)->w1); }
 void GBI_EXTENDED::setNearClippingV1(State* state, DisplayList** dl) { state->rsp->setNoN((*dl)->p1(0, 1) == 0); }
 
@@ -336,6 +351,8 @@ void GBI_EXTENDED::setTexcoordWrapPointV1(State* state, DisplayList** dl) {
     state->setTexcoordWrapPoint(int16_t((*dl)->w1 >> 16), int16_t((*dl)->w1));
 }
 
-void GBI_EXTENDED::setRectAspectV1(State* state, DisplayList** dl) { state->rdp->setRectAspect(uint8_t((*dl)->p1(0, 2))); }
+void GBI_EXTENDED::setRectAspectV1(State* state, DisplayList** dl) {
+    state->rdp->setRectAspect(uint8_t((*dl)->p1(0, 2)));
+}
 
 }  // namespace Orva

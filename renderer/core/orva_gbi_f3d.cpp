@@ -10,10 +10,10 @@ namespace Orva {
 
 void GBI_F3D::setConstants(GBI* gbi) {
     gbi->constants = {
-        {F3DENUM::G_MTX_MODELVIEW, 0x0},    {F3DENUM::G_MTX_PROJECTION, 0x1}, {F3DENUM::G_MTX_MUL, 0x0},
-        {F3DENUM::G_MTX_LOAD, 0x2},         {F3DENUM::G_MTX_NOPUSH, 0x0},     {F3DENUM::G_MTX_PUSH, 0x4},
-        {F3DENUM::G_TEXTURE_ENABLE, 0x2},   {F3DENUM::G_SHADING_SMOOTH, 0x200}, {F3DENUM::G_CULL_FRONT, 0x1000},
-        {F3DENUM::G_CULL_BACK, 0x2000},     {F3DENUM::G_CULL_BOTH, 0x3000},
+        {F3DENUM::G_MTX_MODELVIEW, 0x0},  {F3DENUM::G_MTX_PROJECTION, 0x1},   {F3DENUM::G_MTX_MUL, 0x0},
+        {F3DENUM::G_MTX_LOAD, 0x2},       {F3DENUM::G_MTX_NOPUSH, 0x0},       {F3DENUM::G_MTX_PUSH, 0x4},
+        {F3DENUM::G_TEXTURE_ENABLE, 0x2}, {F3DENUM::G_SHADING_SMOOTH, 0x200}, {F3DENUM::G_CULL_FRONT, 0x1000},
+        {F3DENUM::G_CULL_BACK, 0x2000},   {F3DENUM::G_CULL_BOTH, 0x3000},
     };
 }
 
@@ -79,9 +79,7 @@ void GBI_F3D::modifyVertex(State* state, uint32_t index, uint32_t where, uint32_
     state->rsp->modifyVertex(index, where, value);
 }
 
-void GBI_F3D::matrix(State* state, DisplayList** dl) {
-    state->rsp->matrix((*dl)->w1, uint8_t((*dl)->p0(16, 8)));
-}
+void GBI_F3D::matrix(State* state, DisplayList** dl) { state->rsp->matrix((*dl)->w1, uint8_t((*dl)->p0(16, 8))); }
 
 void GBI_F3D::moveMem(State* state, DisplayList** dl) {
     const uint32_t w1 = (*dl)->w1;
@@ -152,27 +150,27 @@ void GBI_F3D::moveWord(State* state, DisplayList** dl) {
     const uint32_t w1 = (*dl)->w1;
     const uint32_t offset = (*dl)->p0(8, 16);
     switch ((*dl)->p0(0, 8)) {
-    case 0x02:
-        setLightCount(state, (((w1 - 0x80000000u) >> 5) - 1) & 0xFF);
-        break;
-    case 0x04:
-        // Offsets below 4 do not name an edge.
-        if (offset >= 4) setClipRatioEdge(state, (offset - 4) >> 3, int16_t((*dl)->p1(0, 16)));
-        break;
-    case 0x06:
-        state->rsp->setSegment((*dl)->p0(10, 4), w1);
-        break;
-    case 0x08:
-        state->rsp->setFog(int16_t((*dl)->p1(16, 16)), int16_t((*dl)->p1(0, 16)));
-        break;
-    case 0x0A:
-        setLightColor(state, offset >> 5, w1);
-        break;
-    case 0x0C:
-        modifyVertex(state, offset / 40, offset % 40, w1);
-        break;
-    default:
-        break;
+        case 0x02:
+            setLightCount(state, (((w1 - 0x80000000u) >> 5) - 1) & 0xFF);
+            break;
+        case 0x04:
+            // Offsets below 4 do not name an edge.
+            if (offset >= 4) setClipRatioEdge(state, (offset - 4) >> 3, int16_t((*dl)->p1(0, 16)));
+            break;
+        case 0x06:
+            state->rsp->setSegment((*dl)->p0(10, 4), w1);
+            break;
+        case 0x08:
+            state->rsp->setFog(int16_t((*dl)->p1(16, 16)), int16_t((*dl)->p1(0, 16)));
+            break;
+        case 0x0A:
+            setLightColor(state, offset >> 5, w1);
+            break;
+        case 0x0C:
+            modifyVertex(state, offset / 40, offset % 40, w1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -187,8 +185,8 @@ void GBI_F3D::tri1(State* state, DisplayList** dl) {
 }
 
 void GBI_F3D::setTextureImage(State* state, DisplayList** dl) {
-    state->rsp->setTextureImage(uint8_t((*dl)->p0(21, 3)), uint8_t((*dl)->p0(19, 2)),
-                                uint16_t((*dl)->p0(0, 12) + 1), (*dl)->w1);
+    state->rsp->setTextureImage(uint8_t((*dl)->p0(21, 3)), uint8_t((*dl)->p0(19, 2)), uint16_t((*dl)->p0(0, 12) + 1),
+                                (*dl)->w1);
 }
 
 void GBI_F3D::setDepthImage(State* state, DisplayList** dl) { state->rsp->setDepthImage((*dl)->w1); }

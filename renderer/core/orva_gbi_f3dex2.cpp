@@ -12,10 +12,10 @@ namespace Orva {
 
 void GBI_F3DEX2::setConstants(GBI* gbi) {
     gbi->constants = {
-        {F3DENUM::G_MTX_MODELVIEW, 0x0},    {F3DENUM::G_MTX_PROJECTION, 0x4},      {F3DENUM::G_MTX_MUL, 0x0},
-        {F3DENUM::G_MTX_LOAD, 0x2},         {F3DENUM::G_MTX_NOPUSH, 0x0},          {F3DENUM::G_MTX_PUSH, kMatrixPush},
-        {F3DENUM::G_TEXTURE_ENABLE, 0x0},   {F3DENUM::G_SHADING_SMOOTH, 0x200000}, {F3DENUM::G_CULL_FRONT, 0x200},
-        {F3DENUM::G_CULL_BACK, 0x400},      {F3DENUM::G_CULL_BOTH, 0x600},
+        {F3DENUM::G_MTX_MODELVIEW, 0x0},  {F3DENUM::G_MTX_PROJECTION, 0x4},      {F3DENUM::G_MTX_MUL, 0x0},
+        {F3DENUM::G_MTX_LOAD, 0x2},       {F3DENUM::G_MTX_NOPUSH, 0x0},          {F3DENUM::G_MTX_PUSH, kMatrixPush},
+        {F3DENUM::G_TEXTURE_ENABLE, 0x0}, {F3DENUM::G_SHADING_SMOOTH, 0x200000}, {F3DENUM::G_CULL_FRONT, 0x200},
+        {F3DENUM::G_CULL_BACK, 0x400},    {F3DENUM::G_CULL_BOTH, 0x600},
     };
 }
 
@@ -108,56 +108,56 @@ void GBI_F3DEX2::moveWord(State* state, DisplayList** dl) {
     const uint32_t w1 = (*dl)->w1;
     const uint32_t offset = (*dl)->p0(0, 16);
     switch ((*dl)->p0(16, 8)) {
-    case 0x00:
-        state->rsp->insertMatrix(offset, w1);
-        break;
-    case 0x02:
-        GBI_F3D::setLightCount(state, w1 / 24);
-        break;
-    case 0x04:
-        if (offset >= 4) GBI_F3D::setClipRatioEdge(state, (offset - 4) >> 3, int16_t((*dl)->p1(0, 16)));
-        break;
-    case 0x06:
-        state->rsp->setSegment((*dl)->p0(2, 4), w1);
-        break;
-    case 0x08:
-        state->rsp->setFog(int16_t((*dl)->p1(16, 16)), int16_t((*dl)->p1(0, 16)));
-        break;
-    case 0x0A:
-        GBI_F3D::setLightColor(state, offset / 24, w1);
-        break;
-    case 0x0C:
-        state->rsp->setModelViewProjChanged(w1 == 0);
-        break;
-    case 0x0E:
-        state->rsp->setPerspNorm(w1);
-        break;
-    default:
-        break;
+        case 0x00:
+            state->rsp->insertMatrix(offset, w1);
+            break;
+        case 0x02:
+            GBI_F3D::setLightCount(state, w1 / 24);
+            break;
+        case 0x04:
+            if (offset >= 4) GBI_F3D::setClipRatioEdge(state, (offset - 4) >> 3, int16_t((*dl)->p1(0, 16)));
+            break;
+        case 0x06:
+            state->rsp->setSegment((*dl)->p0(2, 4), w1);
+            break;
+        case 0x08:
+            state->rsp->setFog(int16_t((*dl)->p1(16, 16)), int16_t((*dl)->p1(0, 16)));
+            break;
+        case 0x0A:
+            GBI_F3D::setLightColor(state, offset / 24, w1);
+            break;
+        case 0x0C:
+            state->rsp->setModelViewProjChanged(w1 == 0);
+            break;
+        case 0x0E:
+            state->rsp->setPerspNorm(w1);
+            break;
+        default:
+            break;
     }
 }
 
 void GBI_F3DEX2::moveMem(State* state, DisplayList** dl) {
     const uint32_t w1 = (*dl)->w1;
     switch ((*dl)->p0(0, 8)) {
-    case 0x08:
-        state->rsp->setViewport(w1);
-        break;
-    case 0x0E:
-        state->rsp->forceMatrix(w1);
-        break;
-    case 0x0A: {
-        const uint32_t offset = ((*dl)->p0(8, 8) * 8) & 0xFF;
-        const uint32_t index = offset / 24;
-        if (offset < 48) {
-            state->rsp->setLookAt(index, w1);
-        } else {
-            GBI_F3D::setLight(state, index - 2, w1);
+        case 0x08:
+            state->rsp->setViewport(w1);
+            break;
+        case 0x0E:
+            state->rsp->forceMatrix(w1);
+            break;
+        case 0x0A: {
+            const uint32_t offset = ((*dl)->p0(8, 8) * 8) & 0xFF;
+            const uint32_t index = offset / 24;
+            if (offset < 48) {
+                state->rsp->setLookAt(index, w1);
+            } else {
+                GBI_F3D::setLight(state, index - 2, w1);
+            }
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 
@@ -187,8 +187,6 @@ void GBI_F3DEX2::setOtherModeH(State* state, DisplayList** dl) {
     state->rsp->setOtherModeH(f.length, f.shift, (*dl)->w1);
 }
 
-void GBI_F3DEX2::setOtherMode(State* state, DisplayList** dl) {
-    state->rsp->setOtherMode((*dl)->p0(0, 24), (*dl)->w1);
-}
+void GBI_F3DEX2::setOtherMode(State* state, DisplayList** dl) { state->rsp->setOtherMode((*dl)->p0(0, 24), (*dl)->w1); }
 
 }  // namespace Orva

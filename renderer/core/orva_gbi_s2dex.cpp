@@ -83,7 +83,10 @@ void GBI_S2DEX::reset(State* state) {
     // The identity matrix with unit base scales, in the host order of a
     // matrix received from RDRAM.
     const ObjMatrix identity;
-    const uint32_t words[6] = {uint32_t(identity.A), uint32_t(identity.B), uint32_t(identity.C), uint32_t(identity.D),
+    const uint32_t words[6] = {uint32_t(identity.A),
+                               uint32_t(identity.B),
+                               uint32_t(identity.C),
+                               uint32_t(identity.D),
                                (uint32_t(uint16_t(identity.X)) << 16) | uint16_t(identity.Y),
                                (uint32_t(identity.baseScaleX) << 16) | identity.baseScaleY};
     std::memcpy(rsp.objMatrix, words, sizeof(words));
@@ -311,8 +314,8 @@ void GBI_S2DEX::doObjRectangleGeneric(State* state, bool withBaseScale) {
         p.y1 = m.Y + ((p.y1 * ry) >> 21);
     }
     const SpriteTexels& tx = p.texels;
-    emitObjQuad(state, p.sprite, int32_t(p.x0), int32_t(p.x1), int32_t(p.y0), int32_t(p.y1), tx.s0, tx.s1, tx.t0,
-                tx.t1, false);
+    emitObjQuad(state, p.sprite, int32_t(p.x0), int32_t(p.x1), int32_t(p.y0), int32_t(p.y1), tx.s0, tx.s1, tx.t0, tx.t1,
+                false);
 }
 
 void GBI_S2DEX::doLoadTxtr(State* state, const uObjTxtr& txtr) {
@@ -450,8 +453,8 @@ bool drawBgFastPath(State* state, const GBI_S2DEX::uObjScaleBg_t& bg, int32_t lr
     RDP& rdp = *state->rdp;
     const uint16_t w = uint16_t(bg.imageW - 4), h = uint16_t(bg.imageH - 4);
     uint64_t hash = 0;
-    const bool replaced = rdp.loadTileReplacementCheck(7, 0, 0, w, h, bg.imageSiz, bg.imageFmt, bg.imageLoad,
-                                                       bg.imagePal, hash);
+    const bool replaced =
+        rdp.loadTileReplacementCheck(7, 0, 0, w, h, bg.imageSiz, bg.imageFmt, bg.imageLoad, bg.imagePal, hash);
     if (!replaced && !rdp.loadTileCopyCheck(7, 0, 0, w, h)) return false;
     state->startSpriteCommand(hash);
     rdp.setTileReplacementHash(0, hash);
@@ -502,8 +505,7 @@ void GBI_S2DEX::bg1CycTMEMLoadTile(State* state, uint32_t firstRow, uint32_t row
     state->rdp->loadTile(7, 0, uint16_t(firstRow * 4), lrs, uint16_t((firstRow + rows - 1) * 4));
 }
 
-void GBI_S2DEX::bg1CycTMEMSetAndLoadTile(State* state, uint16_t tmem, uint32_t firstRow, uint32_t rows,
-                                         uint16_t lrs) {
+void GBI_S2DEX::bg1CycTMEMSetAndLoadTile(State* state, uint16_t tmem, uint32_t firstRow, uint32_t rows, uint16_t lrs) {
     LoadTile& tile = state->rdp->tiles[7];
     state->rdp->setTile(7, tile.fmt, tile.siz, tile.line, tmem, tile.palette, tile.cmt, tile.cms, tile.maskt,
                         tile.masks, tile.shiftt, tile.shifts);

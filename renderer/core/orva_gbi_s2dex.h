@@ -16,30 +16,30 @@ struct GBI_S2DEX {
     // comments); decoded from their host copy.
     struct uObjSprite {
         static constexpr uint32_t kSize = 24;
-        int16_t objX = 0;           // 0, s10.2
-        uint16_t scaleW = 0;        // 2, u5.10
-        uint16_t imageW = 0;        // 4, u10.5
-        int16_t objY = 0;           // 8, s10.2
-        uint16_t scaleH = 0;        // 10, u5.10
-        uint16_t imageH = 0;        // 12, u10.5
-        uint16_t imageStride = 0;   // 16, 64-bit words
-        uint16_t imageAdrs = 0;     // 18, TMEM 64-bit words
-        uint8_t imageFmt = 0;       // 20
-        uint8_t imageSiz = 0;       // 21
-        uint8_t imagePal = 0;       // 22
-        uint8_t imageFlags = 0;     // 23: bit 0 flip s, bit 4 flip t
+        int16_t objX = 0;          // 0, s10.2
+        uint16_t scaleW = 0;       // 2, u5.10
+        uint16_t imageW = 0;       // 4, u10.5
+        int16_t objY = 0;          // 8, s10.2
+        uint16_t scaleH = 0;       // 10, u5.10
+        uint16_t imageH = 0;       // 12, u10.5
+        uint16_t imageStride = 0;  // 16, 64-bit words
+        uint16_t imageAdrs = 0;    // 18, TMEM 64-bit words
+        uint8_t imageFmt = 0;      // 20
+        uint8_t imageSiz = 0;      // 21
+        uint8_t imagePal = 0;      // 22
+        uint8_t imageFlags = 0;    // 23: bit 0 flip s, bit 4 flip t
     };
 
     struct uObjTxtr {
         static constexpr uint32_t kSize = 24;
-        uint32_t type = 0;      // 0: the load command's id in bits 0-5
-        uint32_t image = 0;     // 4, segmented
-        uint16_t tmem = 0;      // 8
-        uint16_t size = 0;      // 10: block size, tile width or palette count
-        uint16_t line = 0;      // 12: block line, tile height
-        uint16_t sid = 0;       // 14: byte offset into the status words
-        uint32_t flag = 0;      // 16
-        uint32_t mask = 0;      // 20
+        uint32_t type = 0;   // 0: the load command's id in bits 0-5
+        uint32_t image = 0;  // 4, segmented
+        uint16_t tmem = 0;   // 8
+        uint16_t size = 0;   // 10: block size, tile width or palette count
+        uint16_t line = 0;   // 12: block line, tile height
+        uint16_t sid = 0;    // 14: byte offset into the status words
+        uint32_t flag = 0;   // 16
+        uint32_t mask = 0;   // 20
     };
 
     // Both background commands read the same head; the copy reads the TMEM
@@ -47,30 +47,30 @@ struct GBI_S2DEX {
     struct uObjScaleBg_t {
         static constexpr uint32_t kCopySize = 32;
         static constexpr uint32_t kScaledSize = 40;
-        uint16_t imageX = 0;      // 0, u10.5
-        uint16_t imageW = 0;      // 2, u10.2
-        int16_t frameX = 0;       // 4, s10.2
-        uint16_t frameW = 0;      // 6, u10.2
-        uint16_t imageY = 0;      // 8, u10.5
-        uint16_t imageH = 0;      // 10, u10.2
-        int16_t frameY = 0;       // 12, s10.2
-        uint16_t frameH = 0;      // 14, u10.2
-        uint32_t imagePtr = 0;    // 16, segmented
-        uint16_t imageLoad = 0;   // 20
-        uint8_t imageFmt = 0;     // 22
-        uint8_t imageSiz = 0;     // 23
-        uint16_t imagePal = 0;    // 24
-        uint16_t imageFlip = 0;   // 26
-        uint16_t tmemW = 0;       // 28 (copy): TMEM width in 64-bit words
-        uint16_t tmemH = 0;       // 30 (copy): TMEM rows × 4
-        uint16_t scaleW = 0;      // 28 (scaled): u5.10
-        uint16_t scaleH = 0;      // 30 (scaled): u5.10
-        int32_t imageYorig = 0;   // 32 (scaled): s20.5
+        uint16_t imageX = 0;     // 0, u10.5
+        uint16_t imageW = 0;     // 2, u10.2
+        int16_t frameX = 0;      // 4, s10.2
+        uint16_t frameW = 0;     // 6, u10.2
+        uint16_t imageY = 0;     // 8, u10.5
+        uint16_t imageH = 0;     // 10, u10.2
+        int16_t frameY = 0;      // 12, s10.2
+        uint16_t frameH = 0;     // 14, u10.2
+        uint32_t imagePtr = 0;   // 16, segmented
+        uint16_t imageLoad = 0;  // 20
+        uint8_t imageFmt = 0;    // 22
+        uint8_t imageSiz = 0;    // 23
+        uint16_t imagePal = 0;   // 24
+        uint16_t imageFlip = 0;  // 26
+        uint16_t tmemW = 0;      // 28 (copy): TMEM width in 64-bit words
+        uint16_t tmemH = 0;      // 30 (copy): TMEM rows × 4
+        uint16_t scaleW = 0;     // 28 (scaled): u5.10
+        uint16_t scaleH = 0;     // 30 (scaled): u5.10
+        int32_t imageYorig = 0;  // 32 (scaled): s20.5
     };
 
     // The object matrix as the RSP keeps it.
     struct ObjMatrix {
-        int32_t A = 0x10000, B = 0, C = 0, D = 0x10000;  // s15.16
+        int32_t A = 0x10000, B = 0, C = 0, D = 0x10000;   // s15.16
         int16_t X = 0, Y = 0;                             // s10.2
         uint16_t baseScaleX = 0x400, baseScaleY = 0x400;  // u5.10
     };

@@ -11,13 +11,20 @@ uint32_t readBig32(const uint8_t* bytes) {
 
 const char* pngHeaderResultMessage(PNGHeaderResult result) {
     switch (result) {
-    case PNGHeaderResult::Ok: return "";
-    case PNGHeaderResult::TooShort: return "PNG file shorter than its header";
-    case PNGHeaderResult::BadSignature: return "PNG file without its signature";
-    case PNGHeaderResult::NoHeaderChunk: return "PNG file does not begin with a 13-byte IHDR chunk";
-    case PNGHeaderResult::BadDimensions: return "PNG width or height is 0 or above 16384";
-    case PNGHeaderResult::BadBitDepth: return "PNG bit depth does not fit its colour type";
-    case PNGHeaderResult::BadMethod: return "PNG compression, filter or interlace method is unknown";
+        case PNGHeaderResult::Ok:
+            return "";
+        case PNGHeaderResult::TooShort:
+            return "PNG file shorter than its header";
+        case PNGHeaderResult::BadSignature:
+            return "PNG file without its signature";
+        case PNGHeaderResult::NoHeaderChunk:
+            return "PNG file does not begin with a 13-byte IHDR chunk";
+        case PNGHeaderResult::BadDimensions:
+            return "PNG width or height is 0 or above 16384";
+        case PNGHeaderResult::BadBitDepth:
+            return "PNG bit depth does not fit its colour type";
+        case PNGHeaderResult::BadMethod:
+            return "PNG compression, filter or interlace method is unknown";
     }
     return "unknown PNG header result";
 }
@@ -38,12 +45,19 @@ PNGHeaderResult checkPNGHeader(const uint8_t* bytes, size_t size, uint32_t& widt
     const uint8_t depth = bytes[24], colour = bytes[25];
     bool depthFits = false;
     switch (colour) {
-    case 0: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
-    case 3: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
-    case 2:
-    case 4:
-    case 6: depthFits = depth == 8 || depth == 16; break;
-    default: break;
+        case 0:
+            depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+            break;
+        case 3:
+            depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+            break;
+        case 2:
+        case 4:
+        case 6:
+            depthFits = depth == 8 || depth == 16;
+            break;
+        default:
+            break;
     }
     if (!depthFits) return PNGHeaderResult::BadBitDepth;
     if (bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1) return PNGHeaderResult::BadMethod;

@@ -6,11 +6,21 @@
 
 namespace interop {
 
-struct float2 { float x, y; };
-struct float3 { float x, y, z; };
-struct float4 { float x, y, z, w; };
-struct float4x4 { float m[4][4]; };
-struct uint2 { uint32_t x, y; };
+struct float2 {
+    float x, y;
+};
+struct float3 {
+    float x, y, z;
+};
+struct float4 {
+    float x, y, z, w;
+};
+struct float4x4 {
+    float m[4][4];
+};
+struct uint2 {
+    uint32_t x, y;
+};
 
 struct RSPViewport {
     float3 scale;

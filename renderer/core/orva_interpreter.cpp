@@ -132,14 +132,16 @@ void Interpreter::runRDPList(DisplayList* start, DisplayList* end) {
     const uint8_t* const stop = bytesOf(end);
     auto cut = [this](const void* at) {
         const int64_t offset = offsetInRDRAM(*state, at);
-        std::fprintf(stderr, "[dl] RDP list ended early: the next command lies outside RDRAM (RDRAM offset %s0x%" PRIX64 ")\n",
+        std::fprintf(stderr,
+                     "[dl] RDP list ended early: the next command lies outside RDRAM (RDRAM offset %s0x%" PRIX64 ")\n",
                      offset < 0 ? "-" : "", uint64_t(offset < 0 ? -offset : offset));
     };
 
     if (rdp.pendingCommandMissingBytes > 0) {
         const uint32_t available = uint32_t(std::min<uintptr_t>(rdp.pendingCommandMissingBytes, stop - cursor));
         // Every command length fits the buffer; the bound only guards it.
-        const uint32_t room = uint32_t(sizeof(rdp.pendingCommand)) - std::min<uint32_t>(rdp.pendingCommandBytes, sizeof(rdp.pendingCommand));
+        const uint32_t room = uint32_t(sizeof(rdp.pendingCommand)) -
+                              std::min<uint32_t>(rdp.pendingCommandBytes, sizeof(rdp.pendingCommand));
         if (!pointerInRDRAM(*state, cursor, available) || available > room) {
             cut(cursor);
             return;

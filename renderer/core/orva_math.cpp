@@ -63,7 +63,6 @@ void FixedMatrix::modifyMatrix4x4Fraction(hlslpp::float4x4& m, uint32_t row, uin
     m[row][column] = float(int32_t((uint32_t(v) & 0xFFFF0000u) | fraction)) * (1.0f / 65536.0f);
 }
 
-
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
@@ -167,9 +166,7 @@ void matrixDecomposeViewProj(const hlslpp::float4x4& m, hlslpp::float4x4& view, 
     }
 }
 
-hlslpp::float4x4 lerpMatrix(const hlslpp::float4x4& a, const hlslpp::float4x4& b, float t) {
-    return a + (b - a) * t;
-}
+hlslpp::float4x4 lerpMatrix(const hlslpp::float4x4& a, const hlslpp::float4x4& b, float t) { return a + (b - a) * t; }
 
 hlslpp::float4x4 lerpMatrix3x3(const hlslpp::float4x4& a, const hlslpp::float4x4& b, float t) {
     return lerpMatrixComponents(a, b, false, true, false, t);
@@ -189,13 +186,9 @@ hlslpp::float4x4 lerpMatrixComponents(const hlslpp::float4x4& a, const hlslpp::f
     return m;
 }
 
-float nearPlaneFromProj(const hlslpp::float4x4& p) {
-    return atLeast((p[3][3] + p[3][2]) / (p[2][2] + p[2][3]), 1e-5f);
-}
+float nearPlaneFromProj(const hlslpp::float4x4& p) { return atLeast((p[3][3] + p[3][2]) / (p[2][2] + p[2][3]), 1e-5f); }
 
-float farPlaneFromProj(const hlslpp::float4x4& p) {
-    return atLeast((p[3][2] - p[3][3]) / (p[2][2] - p[2][3]), 1e-4f);
-}
+float farPlaneFromProj(const hlslpp::float4x4& p) { return atLeast((p[3][2] - p[3][3]) / (p[2][2] - p[2][3]), 1e-4f); }
 
 float fovFromProj(const hlslpp::float4x4& p) { return atLeast(2.0f * std::atan(-p[2][3] / p[1][1]), 0.01f); }
 
@@ -294,10 +287,9 @@ hlslpp::float4x4 zadoveoseMatrix(const hlslpp::quaternion& rotation, const hlslp
     m = hlslpp::mul(matrixTranslation(translation), m);
 
     const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
-    const hlslpp::float4x4 q(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
-                             2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
-                             2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
-                             0, 0, 0, 1);
+    const hlslpp::float4x4 q(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0, 2 * (x * y - z * w),
+                             1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0, 2 * (x * z + y * w), 2 * (y * z - x * w),
+                             1 - 2 * (x * x + y * y), 0, 0, 0, 0, 1);
     m = hlslpp::mul(q, m);
 
     hlslpp::float4x4 k = hlslpp::float4x4::identity();

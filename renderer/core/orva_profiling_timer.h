@@ -33,7 +33,9 @@ public:
     void clear();
 
 private:
-    double millisecondsSinceStart() const { return double(Timer::deltaMicroseconds(startTime, Timer::current())) / 1000.0; }
+    double millisecondsSinceStart() const {
+        return double(Timer::deltaMicroseconds(startTime, Timer::current())) / 1000.0;
+    }
 
     std::vector<double> sampleHistory;
     uint32_t historyIndex = 0;

@@ -63,7 +63,11 @@ struct LoadRectangle {
     uint64_t rowBytes, start;
 
     LoadRectangle(uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt, const LoadTexture& image)
-        : s0(uls / 4u), u0(ult / 4u), s1(lrs / 4u), u1(lrt / 4u), rowBytes(imageRowBytes(image.width, image.siz)),
+        : s0(uls / 4u),
+          u0(ult / 4u),
+          s1(lrs / 4u),
+          u1(lrt / 4u),
+          rowBytes(imageRowBytes(image.width, image.siz)),
           start(uint64_t(image.address) + u0 * rowBytes + ((uint64_t(s0) << image.siz) >> 1)) {}
     bool empty() const { return s1 < s0 || u1 < u0; }
     bool noRows() const { return u1 < u0; }
@@ -785,13 +789,13 @@ void RDP::drawTris(uint32_t count, const float* positions, const float* texcoord
     if (otherMode.L & kDepthUpdateBit) pair.drawDepthRect.merge(drawn);
 }
 
-void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx,
-                   int16_t dtdy, bool flip) {
+void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx, int16_t dtdy,
+                   bool flip) {
     drawRect(ulx, uly, lrx, lry, s, t, dsdx, dtdy, flip, rectAlign);
 }
 
-void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx,
-                   int16_t dtdy, bool flip, const ExtendedAlignment& alignment) {
+void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx, int16_t dtdy,
+                   bool flip, const ExtendedAlignment& alignment) {
     if (otherMode.H & kCopyOrFillBit) {
         ulx &= ~3;
         uly &= ~3;
@@ -824,8 +828,8 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
     captureRectDrawCall(rect, dsdx, dtdy, alignment.leftOrigin, alignment.rightOrigin);
 
     // Two triangles over the unit square; the call's rectangle places them.
-    static constexpr float kPositions[24] = {-1, 1, 0, 1, 1, 1, 0, 1, -1, -1, 0, 1,
-                                             1, -1, 0, 1, 1, 1, 0, 1, -1, -1, 0, 1};
+    static constexpr float kPositions[24] = {-1, 1,  0, 1, 1, 1, 0, 1, -1, -1, 0, 1,
+                                             1,  -1, 0, 1, 1, 1, 0, 1, -1, -1, 0, 1};
     DrawData& drawData = state->currentWorkload().drawData;
     drawData.rdpPositions.insert(drawData.rdpPositions.end(), std::begin(kPositions), std::end(kPositions));
     drawData.rdpColors.insert(drawData.rdpColors.end(), 24, 0.0f);
@@ -869,9 +873,7 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
     }
 }
 
-void RDP::fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
-    fillRect(ulx, uly, lrx, lry, rectAlign);
-}
+void RDP::fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) { fillRect(ulx, uly, lrx, lry, rectAlign); }
 
 void RDP::fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, const ExtendedAlignment& alignment) {
     if (lrx < ulx || lry < uly) return;
@@ -914,8 +916,8 @@ void RDP::drawTexQuad(const int32_t xs[4], const int32_t ys[4], const float ss[4
     int32_t minX, maxX, minY, maxY;
     const bool validX = bounds(xs, minX, maxX);
     const bool validY = bounds(ys, minY, maxY);
-    const FixedRect rect(movedFromOrigin(minX, rectAlign.leftOrigin), minY, movedFromOrigin(maxX, rectAlign.rightOrigin),
-                         maxY);
+    const FixedRect rect(movedFromOrigin(minX, rectAlign.leftOrigin), minY,
+                         movedFromOrigin(maxX, rectAlign.rightOrigin), maxY);
     if (!validX || !validY || rect.isEmpty()) return;
 
     checkFramebufferPair();
@@ -975,8 +977,7 @@ void RDP::checkFramebufferOverlap(uint32_t tmemStart, uint32_t tmemSize, uint32_
     }
 
     regionIterators.clear();
-    manager.insertRegionsTMEM(framebuffer->addressStart, tmemStart, size, tmemMask, rgba32, overlap,
-                              &regionIterators);
+    manager.insertRegionsTMEM(framebuffer->addressStart, tmemStart, size, tmemMask, rgba32, overlap, &regionIterators);
     // Copies made for an older frame or an older write are stale.
     if (framebuffer->tileCopiesUsedTimestamp != manager.usedTimestamp ||
         framebuffer->tileCopiesWriteTimestamp != framebuffer->lastWriteTimestamp) {

@@ -131,7 +131,8 @@ struct RDP {
     void setKeyGB(uint32_t centerG, uint32_t scaleG, uint32_t widthG, uint32_t centerB, uint32_t scaleB,
                   uint32_t widthB);
     void setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
-    void setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, const ExtendedAlignment& alignment);
+    void setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry,
+                    const ExtendedAlignment& alignment);
     void pushCombine();
     void popCombine();
     void pushEnvColor();
@@ -174,10 +175,10 @@ struct RDP {
     // Drawing.
     void drawTris(uint32_t count, const float* positions, const float* texcoords, const float* colors, uint8_t tile,
                   uint8_t levels);
-    void drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx,
-                  int16_t dtdy, bool flip);
-    void drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx,
-                  int16_t dtdy, bool flip, const ExtendedAlignment& alignment);
+    void drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx, int16_t dtdy,
+                  bool flip);
+    void drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx, int16_t dtdy,
+                  bool flip, const ExtendedAlignment& alignment);
     void fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
     void fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, const ExtendedAlignment& alignment);
     void drawTexRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
@@ -186,8 +187,8 @@ struct RDP {
                      int16_t dsdx, int16_t dtdy, bool flip, const ExtendedAlignment& alignment);
     void drawTexQuad(const int32_t xs[4], const int32_t ys[4], const float ss[4], const float ts[4], uint8_t tile);
     void updateCallTexcoords(float s, float t);
-    void checkFramebufferOverlap(uint32_t tmemStart, uint32_t tmemSize, uint32_t tmemMask, uint32_t start,
-                                 uint32_t end, uint32_t lineWidth, uint32_t height, bool rgba32, bool makeTile);
+    void checkFramebufferOverlap(uint32_t tmemStart, uint32_t tmemSize, uint32_t tmemMask, uint32_t start, uint32_t end,
+                                 uint32_t lineWidth, uint32_t height, bool rgba32, bool makeTile);
 
 private:
     // Shared steps of the draws and loads.

@@ -20,8 +20,7 @@ struct BlenderCycle {
 
 BlenderCycle blenderCycle(uint32_t omL, uint32_t cycle) {
     const uint32_t shift = cycle == 0 ? 2 : 0;
-    return {(omL >> (28 + shift)) & 3, (omL >> (24 + shift)) & 3, (omL >> (20 + shift)) & 3,
-            (omL >> (16 + shift)) & 3};
+    return {(omL >> (28 + shift)) & 3, (omL >> (24 + shift)) & 3, (omL >> (20 + shift)) & 3, (omL >> (16 + shift)) & 3};
 }
 
 // The combiner inputs of one cycle that can name a texel.
@@ -34,21 +33,20 @@ CombinerCycle combinerCycle(uint32_t ccL, uint32_t ccH, uint32_t cycle) {
         return {(ccL >> 20) & 0xF, (ccH >> 28) & 0xF, (ccL >> 15) & 0x1F, (ccH >> 15) & 7,
                 (ccL >> 12) & 7,   (ccH >> 12) & 7,   (ccL >> 9) & 7,     (ccH >> 9) & 7};
     }
-    return {(ccL >> 5) & 0xF, (ccH >> 24) & 0xF, ccL & 0x1F,     (ccH >> 6) & 7,
+    return {(ccL >> 5) & 0xF, (ccH >> 24) & 0xF, ccL & 0x1F,      (ccH >> 6) & 7,
             (ccH >> 21) & 7,  (ccH >> 3) & 7,    (ccH >> 18) & 7, ccH & 7};
 }
 
 // Whether the cycle reads texel n (1 TEXEL0, 2 TEXEL1).
 bool readsTexel(const CombinerCycle& c, uint32_t n) {
-    return c.a == n || c.b == n || c.c == n || c.c == n + 7 || c.d == n || c.aa == n || c.ab == n ||
-           c.ac == n || c.ad == n;
+    return c.a == n || c.b == n || c.c == n || c.c == n + 7 || c.d == n || c.aa == n || c.ab == n || c.ac == n ||
+           c.ad == n;
 }
 
 bool thinRectangle(const FixedRect& rect) {
     const int64_t width = int64_t(rect.lrx) - rect.ulx;
     const int64_t height = int64_t(rect.lry) - rect.uly;
-    return (height >= 1 && height <= 127 && width > 4 * height) ||
-           (width >= 1 && width <= 127 && height > 4 * width);
+    return (height >= 1 && height <= 127 && width > 4 * height) || (width >= 1 && width <= 127 && height > 4 * width);
 }
 
 bool stepOutsideUnit(int16_t step) {
@@ -73,13 +71,11 @@ bool axisStaysInside(uint32_t ul, uint32_t lr, uint32_t mask, uint32_t shift, in
 void applyBoundsRule(interop::RDPTile& rdpTile, const DrawCallTile& callTile) {
     const LoadTile& t = callTile.loadTile;
     bool clamped = false;
-    if (axisStaysInside(t.uls, t.lrs, t.masks, t.shifts, callTile.minTexcoord[0], callTile.maxTexcoord[0],
-                        t.cms)) {
+    if (axisStaysInside(t.uls, t.lrs, t.masks, t.shifts, callTile.minTexcoord[0], callTile.maxTexcoord[0], t.cms)) {
         rdpTile.cms |= 2;
         clamped = true;
     }
-    if (axisStaysInside(t.ult, t.lrt, t.maskt, t.shiftt, callTile.minTexcoord[1], callTile.maxTexcoord[1],
-                        t.cmt)) {
+    if (axisStaysInside(t.ult, t.lrt, t.maskt, t.shiftt, callTile.minTexcoord[1], callTile.maxTexcoord[1], t.cmt)) {
         rdpTile.cmt |= 2;
         clamped = true;
     }
@@ -168,8 +164,8 @@ DrawCallShader describeDrawCall(const DrawCall& call, Projection::Type projectio
 
     const bool thin = rect && thinRectangle(call.rect);
     if (!thin) {
-        const bool scaledRect = !call.identityRectScale() &&
-                                (stepOutsideUnit(call.rectDsdx) || stepOutsideUnit(call.rectDtdy));
+        const bool scaledRect =
+            !call.identityRectScale() && (stepOutsideUnit(call.rectDsdx) || stepOutsideUnit(call.rectDtdy));
         if (settings.upscale2D == 2 || !rect || (call.extendedRDPFlags & 1) != 0 ||
             (settings.upscale2D == 1 && scaledRect)) {
             flags |= RenderFlag::Upscale2D;

@@ -46,8 +46,7 @@ uint32_t textureUseFlags(uint32_t ccL, uint32_t ccH, uint32_t omH);
 // the bounds rule may clamp an RDP tile whose texture coordinates stay
 // inside it.
 DrawCallShader describeDrawCall(const DrawCall& call, Projection::Type projectionType, interop::RDPTile* rdpTiles,
-                                const DrawCallTile* callTiles, uint32_t tileCount,
-                                const RenderFlagsSettings& settings);
+                                const DrawCallTile* callTiles, uint32_t tileCount, const RenderFlagsSettings& settings);
 
 // Submission of descriptions to whatever compiles them.
 class ShaderSubmission {

@@ -176,9 +176,7 @@ void from_json(const nlohmann::json& j, ReplacementDatabase& value) {
     value.configuration.configurationVersion = 3;
 }
 
-uint64_t ReplacementDatabase::stringToHash(const std::string& text) {
-    return std::strtoull(text.c_str(), nullptr, 16);
-}
+uint64_t ReplacementDatabase::stringToHash(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
 
 std::string ReplacementDatabase::hashToString(uint32_t hash) {
     char text[16];

@@ -108,9 +108,8 @@ struct ReplacementDatabase {
     // hash to `resolvedPaths` (the first entry that resolves a hash keeps
     // it). Listed files found in neither extension go to `missingHashes`;
     // the paths of Preload results go to `preloadPaths`.
-    void resolvePaths(const FileSystem* fileSystem, uint32_t directoryIndex,
-                      ReplacementResolvedPathMap& resolvedPaths, bool firstExtensionOnly,
-                      std::vector<uint64_t>* missingHashes = nullptr,
+    void resolvePaths(const FileSystem* fileSystem, uint32_t directoryIndex, ReplacementResolvedPathMap& resolvedPaths,
+                      bool firstExtensionOnly, std::vector<uint64_t>* missingHashes = nullptr,
                       std::unordered_set<std::string>* preloadPaths = nullptr) const;
 
     static uint64_t stringToHash(const std::string& text);

@@ -34,8 +34,8 @@ void RigidBody::updateLinear(const hlslpp::float4x4& prev, const hlslpp::float4x
     linearVelocity = hlslpp::float4(d, 0.0f);
 }
 
-void RigidBody::updateAngular(const hlslpp::float4x4& prev, const hlslpp::float4x4& cur, uint8_t mode,
-                              uint8_t orderA, uint8_t orderB) {
+void RigidBody::updateAngular(const hlslpp::float4x4& prev, const hlslpp::float4x4& cur, uint8_t mode, uint8_t orderA,
+                              uint8_t orderB) {
     angularOrderA = orderA == kModeAlways;
     angularOrderB = orderB == kModeAlways;
     if (mode != kModeAutomatic) {
@@ -64,8 +64,7 @@ void RigidBody::updateDecomposition(const hlslpp::float4x4& cur, bool valid) {
     decompositionValid = valid;
 }
 
-hlslpp::float4x4 RigidBody::lerp(float t, const hlslpp::float4x4& prev, const hlslpp::float4x4& cur,
-                                 bool flag) const {
+hlslpp::float4x4 RigidBody::lerp(float t, const hlslpp::float4x4& prev, const hlslpp::float4x4& cur, bool flag) const {
     const DecomposedTransform& current = decompositions[decompositionIndex];
     DecomposedTransform previous = decompositions[decompositionIndex ^ 1];
     if (!decompositionValid || !previous.valid || !current.valid)
@@ -96,8 +95,8 @@ hlslpp::float4x4 RigidBody::lerp(float t, const hlslpp::float4x4& prev, const hl
                 if (axis != bestAxis) previous.scale[size_t(axis)] = -previous.scale[size_t(axis)];
         }
     }
-    const DecomposedTransform blended = lerpTransforms(previous, current, t, linear, angular, angularOrderA,
-                                                       angularOrderB, perspective, flag);
+    const DecomposedTransform blended =
+        lerpTransforms(previous, current, t, linear, angular, angularOrderA, angularOrderB, perspective, flag);
     return zadoveoseMatrix(blended.rotation, blended.scale, blended.skew, blended.translation, blended.perspective);
 }
 

@@ -568,7 +568,7 @@ void RSP::branchW(uint32_t address, uint32_t vertexIndex, uint32_t wValue, Displ
 // Vertices.
 
 const uint8_t* RSP::vertexRecords(uint32_t physicalAddress, uint32_t count, uint32_t destination,
-                                   uint32_t stride) const {
+                                  uint32_t stride) const {
     // A load that would leave the 256 slots is dropped whole.
     if (destination > 255 || count > kVertexCount - destination) return nullptr;
     return mapped(physicalAddress, count * stride);
@@ -725,7 +725,8 @@ void RSP::setVertexCommon(uint32_t address, uint32_t begin, uint32_t end) {
     }
 
     // 6. Look-at, for lit texture generation.
-    const bool textureGen = (gm & (kGeometryLighting | kGeometryTextureGen)) == (kGeometryLighting | kGeometryTextureGen);
+    const bool textureGen =
+        (gm & (kGeometryLighting | kGeometryTextureGen)) == (kGeometryLighting | kGeometryTextureGen);
     if (textureGen) {
         if (lookAtChanged) {
             lastLookAtIndex = int32_t(drawData.rspLookAts.size());
@@ -885,7 +886,7 @@ Projection::Type RSP::getCurrentProjectionType() const {
 FramebufferPair* RSP::currentFramebufferPair() {
     Workload& workload = state->currentWorkload();
     return workload.currentFramebufferPairIndex() < workload.fbPairs.size() ? &workload.currentFramebufferPair()
-                                                                              : nullptr;
+                                                                            : nullptr;
 }
 
 void RSP::addCurrentProjection(Projection::Type type) {
@@ -971,9 +972,7 @@ void RSP::drawIndexedTri(uint32_t a, uint32_t b, uint32_t c, bool rawIndices) {
         pair->scissorRect.merge(scissor);
         // A vertex near the eye plane projects arbitrarily far (or to NaN):
         // its quarter-pixel coordinate is held inside what a rectangle holds.
-        const auto quarters = [](float v) {
-            return v == v ? int32_t(std::clamp(v * 4.0f, -2.0e9f, 2.0e9f)) : 0;
-        };
+        const auto quarters = [](float v) { return v == v ? int32_t(std::clamp(v * 4.0f, -2.0e9f, 2.0e9f)) : 0; };
         FixedRect bounds;
         for (const hlslpp::float4* p : {&p0, &p1, &p2}) {
             bounds.ulx = std::min(bounds.ulx, quarters(p->x));
@@ -1025,9 +1024,8 @@ void RSP::setViewportAlign(uint16_t origin, int16_t offsetX, int16_t offsetY) {
 }
 
 void RSP::matrixId(uint32_t id, bool push, bool projection, bool flag, uint8_t position, uint8_t rotation,
-                   uint8_t scale, uint8_t skew, uint8_t perspective, uint8_t vertices_, uint8_t texcoords,
-                   uint8_t tile, uint8_t lookAt_, uint8_t ordering, uint8_t aspect, uint8_t editable, bool edit,
-                   bool byAddress) {
+                   uint8_t scale, uint8_t skew, uint8_t perspective, uint8_t vertices_, uint8_t texcoords, uint8_t tile,
+                   uint8_t lookAt_, uint8_t ordering, uint8_t aspect, uint8_t editable, bool edit, bool byAddress) {
     const auto settle = [&](TransformGroup& group) {
         group.flag = flag;
         group.position = position;

@@ -248,9 +248,9 @@ struct RSP {
 
     // Extended state.
     void setViewportAlign(uint16_t origin, int16_t offsetX, int16_t offsetY);
-    void matrixId(uint32_t id, bool push, bool projection, bool flag, uint8_t position, uint8_t rotation,
-                  uint8_t scale, uint8_t skew, uint8_t perspective, uint8_t vertices, uint8_t texcoords, uint8_t tile,
-                  uint8_t lookAt, uint8_t ordering, uint8_t aspect, uint8_t editable, bool edit, bool byAddress);
+    void matrixId(uint32_t id, bool push, bool projection, bool flag, uint8_t position, uint8_t rotation, uint8_t scale,
+                  uint8_t skew, uint8_t perspective, uint8_t vertices, uint8_t texcoords, uint8_t tile, uint8_t lookAt,
+                  uint8_t ordering, uint8_t aspect, uint8_t editable, bool edit, bool byAddress);
     void popMatrixId(uint8_t count, bool projection);
     void setForceBranch(bool value);
     void clearExtended();
@@ -259,8 +259,7 @@ private:
     uint32_t translateMasked(uint32_t address, uint32_t mask) const;
     // The host bytes of a physical range, or null when any of it is unmapped.
     const uint8_t* mapped(uint32_t physicalAddress, uint32_t size) const;
-    const uint8_t* vertexRecords(uint32_t physicalAddress, uint32_t count, uint32_t destination,
-                                 uint32_t stride) const;
+    const uint8_t* vertexRecords(uint32_t physicalAddress, uint32_t count, uint32_t destination, uint32_t stride) const;
     bool readFloatMatrix(uint32_t physicalAddress, hlslpp::float4x4& m) const;
     bool readFixedMatrix(uint32_t physicalAddress, hlslpp::float4x4& m) const;
     void updateExtendedViewProj();

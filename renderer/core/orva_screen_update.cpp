@@ -53,8 +53,8 @@ void State::updateScreen(const VI& vi, bool force) {
             } else {
                 viUpdatesSinceChange++;
             }
-            const bool presentEarly = enhancementConfig().presentationMode ==
-                                      EnhancementConfiguration::PresentationMode::PresentEarly;
+            const bool presentEarly =
+                enhancementConfig().presentationMode == EnhancementConfiguration::PresentationMode::PresentEarly;
             // The full sync presents the frames itself.
             if (presentEarly && (presentQueue == nullptr || !presentQueue->showRDRAM)) return;
         }
@@ -92,7 +92,8 @@ void State::updateScreen(const VI& vi, bool force) {
             const uint64_t size = uint64_t(fbSize.x) * fbSize.y * (1u << (fbSiz - 1));
             // Only what console memory holds can be copied.
             const uint64_t copied = fbAddress < rdramSize ? std::min<uint64_t>(size, rdramSize - fbAddress) : 0;
-            present->rdramCopy.assign(rdram + (copied > 0 ? fbAddress : 0), rdram + (copied > 0 ? fbAddress : 0) + copied);
+            present->rdramCopy.assign(rdram + (copied > 0 ? fbAddress : 0),
+                                      rdram + (copied > 0 ? fbAddress : 0) + copied);
             const uint64_t hash = XXH3_64bits(present->rdramCopy.data(), present->rdramCopy.size());
             rdramChanged = hash != displayedRAMHash;
             displayedRAMHash = hash;

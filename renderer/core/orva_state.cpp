@@ -53,8 +53,10 @@ uint32_t tileCountFor(const DrawCall& call) {
     const uint32_t otherModeH = call.otherModeH();
     if (otherModeH & kOtherModeHTextureLOD) return call.textureLevels;
     switch ((otherModeH >> 20) & 3) {
-        case CopyCycle: return 1;
-        case FillCycle: return 0;
+        case CopyCycle:
+            return 1;
+        case FillCycle:
+            return 0;
         case OneCycle: {
             // One cycle runs the second combiner cycle.
             const CombinerCycle cycle = secondCycle(call.combine);
@@ -133,11 +135,20 @@ void State::setup(const External& external) {
 void State::updateRenderFlagSampleCount() {
     // Counts other than 1, 2, 4 and 8 leave the index as it was.
     switch (userConfig().msaaSampleCount()) {
-        case 1: sampleCountIndex = 0; break;
-        case 2: sampleCountIndex = 1; break;
-        case 4: sampleCountIndex = 2; break;
-        case 8: sampleCountIndex = 3; break;
-        default: break;
+        case 1:
+            sampleCountIndex = 0;
+            break;
+        case 2:
+            sampleCountIndex = 1;
+            break;
+        case 4:
+            sampleCountIndex = 2;
+            break;
+        case 8:
+            sampleCountIndex = 3;
+            break;
+        default:
+            break;
     }
 }
 
@@ -249,8 +260,10 @@ void State::loadDrawState() {
     if (changed(DrawAttribute::BlendColor)) {
         call.rdpParams.blendColor = float4Of(stackTop(r.blendColorStack, r.stackSize[RDP::BlendColorStack]));
     }
-    if (changed(DrawAttribute::FillColor)) call.fillColor = stackTop(r.fillColorStack, r.stackSize[RDP::FillColorStack]);
-    if (changed(DrawAttribute::Convert)) std::copy(std::begin(r.convertK), std::end(r.convertK), call.rdpParams.convertK);
+    if (changed(DrawAttribute::FillColor))
+        call.fillColor = stackTop(r.fillColorStack, r.stackSize[RDP::FillColorStack]);
+    if (changed(DrawAttribute::Convert))
+        std::copy(std::begin(r.convertK), std::end(r.convertK), call.rdpParams.convertK);
     if (changed(DrawAttribute::Key)) {
         call.rdpParams.keyCenter = {r.keyCenter.x, r.keyCenter.y, r.keyCenter.z};
         call.rdpParams.keyScale = {r.keyScale.x, r.keyScale.y, r.keyScale.z};

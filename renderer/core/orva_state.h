@@ -31,7 +31,7 @@ namespace Orva {
 // The texture-coordinate scale of each value of a tile's shift field:
 // 1..10 shift right, 11..15 shift left by 5..1.
 inline constexpr float ShiftScaleMap[16] = {
-    1.0f,         1.0f / 2.0f,   1.0f / 4.0f,   1.0f / 8.0f, 1.0f / 16.0f, 1.0f / 32.0f, 1.0f / 64.0f, 1.0f / 128.0f,
+    1.0f,          1.0f / 2.0f,   1.0f / 4.0f,    1.0f / 8.0f, 1.0f / 16.0f, 1.0f / 32.0f, 1.0f / 64.0f, 1.0f / 128.0f,
     1.0f / 256.0f, 1.0f / 512.0f, 1.0f / 1024.0f, 32.0f,       16.0f,        8.0f,         4.0f,         2.0f,
 };
 

@@ -45,10 +45,11 @@ bool writeRDRAM(const State& state, const std::filesystem::path& path, int64_t s
 }  // namespace
 
 void to_json(nlohmann::json& j, const LoadTile& tile) {
-    j = nlohmann::json{{"fmt", tile.fmt},       {"siz", tile.siz},       {"line", tile.line},   {"tmem", tile.tmem},
-                       {"palette", tile.palette}, {"cms", tile.cms},     {"cmt", tile.cmt},     {"masks", tile.masks},
-                       {"maskt", tile.maskt},   {"shifts", tile.shifts}, {"shiftt", tile.shiftt}, {"uls", tile.uls},
-                       {"ult", tile.ult},       {"lrs", tile.lrs},       {"lrt", tile.lrt}};
+    j = nlohmann::json{{"fmt", tile.fmt},       {"siz", tile.siz},         {"line", tile.line},
+                       {"tmem", tile.tmem},     {"palette", tile.palette}, {"cms", tile.cms},
+                       {"cmt", tile.cmt},       {"masks", tile.masks},     {"maskt", tile.maskt},
+                       {"shifts", tile.shifts}, {"shiftt", tile.shiftt},   {"uls", tile.uls},
+                       {"ult", tile.ult},       {"lrs", tile.lrs},         {"lrt", tile.lrt}};
 }
 
 void from_json(const nlohmann::json& j, LoadTile& tile) {
@@ -83,9 +84,15 @@ void from_json(const nlohmann::json& j, LoadTexture& texture) {
 
 void to_json(nlohmann::json& j, const LoadOperation::Type& type) {
     switch (type) {
-        case LoadOperation::Type::Block: j = "Block"; break;
-        case LoadOperation::Type::TLUT: j = "TLUT"; break;
-        default: j = "Tile"; break;
+        case LoadOperation::Type::Block:
+            j = "Block";
+            break;
+        case LoadOperation::Type::TLUT:
+            j = "TLUT";
+            break;
+        default:
+            j = "Tile";
+            break;
     }
 }
 
@@ -120,7 +127,8 @@ void TextureManager::dumpTexture(uint64_t hash, const State& state, const LoadTi
                 N = ((int64_t(L.lrs) - int64_t(L.uls)) >> (4 - L.siz)) * 8 + 8;
                 R = std::max<int64_t>(R, int64_t(loadTile.line) * 8);
                 break;
-            case LoadOperation::Type::TLUT: break;
+            case LoadOperation::Type::TLUT:
+                break;
         }
         const int64_t P = (int64_t(width) << loadTile.siz) >> 1;
         int64_t length = std::max(P, R) * height;
@@ -139,8 +147,8 @@ void TextureManager::dumpTexture(uint64_t hash, const State& state, const LoadTi
         const LoadTexture& I = operation.texture;
         const int64_t R = (int64_t(I.width) << I.siz) >> 1;
         const int64_t start = I.address + ((int64_t(L.uls / 4) << I.siz) >> 1) + int64_t(L.ult / 4) * R;
-        const int64_t length = (int64_t(L.lrs / 4) - int64_t(L.uls / 4)) * 8 +
-                               R * (int64_t(L.lrt / 4) - int64_t(L.ult / 4)) + 8;
+        const int64_t length =
+            (int64_t(L.lrs / 4) - int64_t(L.uls / 4)) * 8 + R * (int64_t(L.lrt / 4) - int64_t(L.ult / 4)) + 8;
         if (writeRDRAM(state, file(".rice.palette.rdram"), start, length)) {
             writeJson(file(".rice.palette.json"), {{"tile", L}, {"type", operation.type}, {"texture", I}});
         }

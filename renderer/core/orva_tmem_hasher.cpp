@@ -17,8 +17,7 @@ constexpr uint32_t kPaletteEntryBytes = 8;
 class TexelHasher {
 public:
     TexelHasher(const uint8_t* TMEM, uint32_t siz, uint32_t regionSize, uint32_t version, bool usesTLUT)
-        : TMEM(TMEM), siz(siz), regionSize(regionSize), version(version),
-          recordsPalette(version >= 5 && usesTLUT) {}
+        : TMEM(TMEM), siz(siz), regionSize(regionSize), version(version), recordsPalette(version >= 5 && usesTLUT) {}
 
     // Bytes [offset, offset + length) of the region at `base`, wrapped at
     // the region's end so that the region is covered at most once.
@@ -159,9 +158,9 @@ uint64_t TMEMHasher::hash(const uint8_t* TMEM, const LoadTile& loadTile, uint16_
     }
 
     const uint8_t trailer[12] = {
-        uint8_t(width),       uint8_t(width >> 8),  uint8_t(height),          uint8_t(height >> 8),
-        uint8_t(tlut),        uint8_t(tlut >> 8),   uint8_t(tlut >> 16),      uint8_t(tlut >> 24),
-        uint8_t(loadTile.line), uint8_t(loadTile.line >> 8), uint8_t(siz), uint8_t(loadTile.fmt),
+        uint8_t(width),         uint8_t(width >> 8),         uint8_t(height),     uint8_t(height >> 8),
+        uint8_t(tlut),          uint8_t(tlut >> 8),          uint8_t(tlut >> 16), uint8_t(tlut >> 24),
+        uint8_t(loadTile.line), uint8_t(loadTile.line >> 8), uint8_t(siz),        uint8_t(loadTile.fmt),
     };
     hasher.appendRaw(trailer, sizeof(trailer));
     return hasher.digest();

@@ -6,9 +6,12 @@ namespace Orva {
 
 uint8_t VI::fbSiz() const {
     switch (colorType()) {
-        case 2: return 2;
-        case 3: return 3;
-        default: return 0;
+        case 2:
+            return 2;
+        case 3:
+            return 3;
+        default:
+            return 0;
     }
 }
 

@@ -23,24 +23,24 @@ void adjustVector(std::vector<FramebufferPair>& pairs, size_t n) {
 void DrawData::reset() {
     // Emptied with their capacity kept: a frame like the last one appends
     // in place.
-    for (auto* array : {&positions, &velocities, &texcoords, &texcoordVelocities, &rdpPositions, &rdpTexcoords,
-                        &rdpColors}) {
+    for (auto* array :
+         {&positions, &velocities, &texcoords, &texcoordVelocities, &rdpPositions, &rdpTexcoords, &rdpColors}) {
         array->clear();
     }
-    for (auto* array : {&viewProjIndices, &worldIndices, &fogIndices, &lightIndices, &lookAtIndices,
-                        &rspViewportOrigins}) {
+    for (auto* array :
+         {&viewProjIndices, &worldIndices, &fogIndices, &lightIndices, &lookAtIndices, &rspViewportOrigins}) {
         array->clear();
     }
-    for (auto* array : {&triangleIndices, &modifyPosUints, &viewProjTransformGroups, &worldTransformGroups,
-                        &worldTransformSegmentedAddresses, &worldTransformPhysicalAddresses,
-                        &worldTransformVertexIndices}) {
+    for (auto* array :
+         {&triangleIndices, &modifyPosUints, &viewProjTransformGroups, &worldTransformGroups,
+          &worldTransformSegmentedAddresses, &worldTransformPhysicalAddresses, &worldTransformVertexIndices}) {
         array->clear();
     }
-    for (auto* array : {&viewTransforms, &projTransforms, &viewProjTransforms, &worldTransforms,
-                        &interpolatedViewTransforms, &interpolatedProjTransforms, &interpolatedViewProjTransforms,
-                        &prevInterpolatedViewTransforms, &prevInterpolatedProjTransforms,
-                        &prevInterpolatedViewProjTransforms, &prevWorldTransforms, &invTWorldTransforms,
-                        &interpolatedWorldTransforms}) {
+    for (auto* array :
+         {&viewTransforms, &projTransforms, &viewProjTransforms, &worldTransforms, &interpolatedViewTransforms,
+          &interpolatedProjTransforms, &interpolatedViewProjTransforms, &prevInterpolatedViewTransforms,
+          &prevInterpolatedProjTransforms, &prevInterpolatedViewProjTransforms, &prevWorldTransforms,
+          &invTWorldTransforms, &interpolatedWorldTransforms}) {
         array->clear();
     }
     interpolatedRdpTiles.clear();
@@ -129,34 +129,62 @@ bool Workload::addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8
 uint64_t Workload::drawDataCount(DrawRange range) const {
     const DrawData& d = drawData;
     switch (range) {
-        case DrawRange::Positions: return d.positions.size();
-        case DrawRange::Velocities: return d.velocities.size();
-        case DrawRange::Texcoords: return d.texcoords.size();
-        case DrawRange::TexcoordVelocities: return d.texcoordVelocities.size();
-        case DrawRange::NormColors: return d.normColors.size();
-        case DrawRange::ViewProjIndices: return d.viewProjIndices.size();
-        case DrawRange::WorldIndices: return d.worldIndices.size();
-        case DrawRange::FogIndices: return d.fogIndices.size();
-        case DrawRange::LightIndices: return d.lightIndices.size();
-        case DrawRange::LightCounts: return d.lightCounts.size();
-        case DrawRange::LookAtIndices: return d.lookAtIndices.size();
-        case DrawRange::TriangleIndices: return d.triangleIndices.size();
-        case DrawRange::ModifyPosUints: return d.modifyPosUints.size();
-        case DrawRange::RDPParams: return d.rdpParams.size();
-        case DrawRange::RenderParams: return d.renderParams.size();
-        case DrawRange::ViewProjTransforms: return d.viewProjTransforms.size();
-        case DrawRange::WorldTransforms: return d.worldTransforms.size();
-        case DrawRange::GPUTiles: return d.gpuTiles.size();
-        case DrawRange::CallTiles: return d.callTiles.size();
-        case DrawRange::LoadOperations: return d.loadOperations.size();
-        case DrawRange::RSPViewports: return d.rspViewports.size();
-        case DrawRange::RSPFogs: return d.rspFogs.size();
-        case DrawRange::RSPLights: return d.rspLights.size();
-        case DrawRange::RSPLookAts: return d.rspLookAts.size();
-        case DrawRange::RDPPositions: return d.rdpPositions.size();
-        case DrawRange::RDPTexcoords: return d.rdpTexcoords.size();
-        case DrawRange::RDPColors: return d.rdpColors.size();
-        case DrawRange::Count: break;
+        case DrawRange::Positions:
+            return d.positions.size();
+        case DrawRange::Velocities:
+            return d.velocities.size();
+        case DrawRange::Texcoords:
+            return d.texcoords.size();
+        case DrawRange::TexcoordVelocities:
+            return d.texcoordVelocities.size();
+        case DrawRange::NormColors:
+            return d.normColors.size();
+        case DrawRange::ViewProjIndices:
+            return d.viewProjIndices.size();
+        case DrawRange::WorldIndices:
+            return d.worldIndices.size();
+        case DrawRange::FogIndices:
+            return d.fogIndices.size();
+        case DrawRange::LightIndices:
+            return d.lightIndices.size();
+        case DrawRange::LightCounts:
+            return d.lightCounts.size();
+        case DrawRange::LookAtIndices:
+            return d.lookAtIndices.size();
+        case DrawRange::TriangleIndices:
+            return d.triangleIndices.size();
+        case DrawRange::ModifyPosUints:
+            return d.modifyPosUints.size();
+        case DrawRange::RDPParams:
+            return d.rdpParams.size();
+        case DrawRange::RenderParams:
+            return d.renderParams.size();
+        case DrawRange::ViewProjTransforms:
+            return d.viewProjTransforms.size();
+        case DrawRange::WorldTransforms:
+            return d.worldTransforms.size();
+        case DrawRange::GPUTiles:
+            return d.gpuTiles.size();
+        case DrawRange::CallTiles:
+            return d.callTiles.size();
+        case DrawRange::LoadOperations:
+            return d.loadOperations.size();
+        case DrawRange::RSPViewports:
+            return d.rspViewports.size();
+        case DrawRange::RSPFogs:
+            return d.rspFogs.size();
+        case DrawRange::RSPLights:
+            return d.rspLights.size();
+        case DrawRange::RSPLookAts:
+            return d.rspLookAts.size();
+        case DrawRange::RDPPositions:
+            return d.rdpPositions.size();
+        case DrawRange::RDPTexcoords:
+            return d.rdpTexcoords.size();
+        case DrawRange::RDPColors:
+            return d.rdpColors.size();
+        case DrawRange::Count:
+            break;
     }
     return 0;
 }
@@ -252,9 +280,7 @@ void WorkloadQueue::repeatLastWorkload() {
     cursorChanged.notify_all();
 }
 
-void WorkloadQueue::waitForIdle() {
-    std::unique_lock<std::mutex> lock(renderingMutex);
-}
+void WorkloadQueue::waitForIdle() { std::unique_lock<std::mutex> lock(renderingMutex); }
 
 void WorkloadQueue::waitForWorkloadId(uint64_t id) {
     std::unique_lock<std::mutex> lock(workloadIdMutex);

@@ -30,7 +30,7 @@ struct DrawData {
     std::vector<float> texcoordVelocities;  // 2 per vertex
     std::vector<uint8_t> normColors;        // 4 per vertex
     std::vector<uint16_t> viewProjIndices;
-    std::vector<uint16_t> worldIndices;     // its length is the vertex count
+    std::vector<uint16_t> worldIndices;  // its length is the vertex count
     std::vector<uint16_t> fogIndices;
     std::vector<uint16_t> lightIndices;
     std::vector<uint8_t> lightCounts;

@@ -26,8 +26,12 @@ void WorkloadConfiguration::update(const Inputs& in) {
                                     ? std::max(aspectRatioSource, float(in.swapChainWidth) / float(in.swapChainHeight))
                                     : aspectRatioSource;
             break;
-        case UC::AspectRatio::Manual: aspectRatioTarget = float(user.aspectTarget); break;
-        default: aspectRatioTarget = aspectRatioSource; break;
+        case UC::AspectRatio::Manual:
+            aspectRatioTarget = float(user.aspectTarget);
+            break;
+        default:
+            aspectRatioTarget = aspectRatioSource;
+            break;
     }
 
     extAspectPercentage = 0.0f;
@@ -54,13 +58,17 @@ void WorkloadConfiguration::update(const Inputs& in) {
     downsampleMultiplier = uint32_t(user.downsampleMultiplier);
 
     switch (user.refreshRate) {
-        case UC::RefreshRate::Display: targetRate = in.swapChainRate; break;
+        case UC::RefreshRate::Display:
+            targetRate = in.swapChainRate;
+            break;
         case UC::RefreshRate::Manual: {
             targetRate = uint32_t(user.refreshRateTarget);
             if (in.swapChainRate != 0) targetRate = std::min(targetRate, in.swapChainRate);
             break;
         }
-        default: targetRate = 0; break;
+        default:
+            targetRate = 0;
+            break;
     }
 
     postBlendNoise = in.emulatorConfig->postBlendNoise;

@@ -112,10 +112,12 @@ int Application::setup(uint32_t threadId) {
                 if (renderInterface != nullptr) device = renderInterface->createDevice("");
                 break;
             case API::D3D12:
-                std::fprintf(stderr, "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
+                std::fprintf(stderr,
+                             "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
                 return SetupUnsupportedGraphicsAPI;
             case API::Metal:
-                std::fprintf(stderr, "Metal is not supported on this platform. Please select a different Graphics API.\n");
+                std::fprintf(stderr,
+                             "Metal is not supported on this platform. Please select a different Graphics API.\n");
                 return SetupUnsupportedGraphicsAPI;
             default:
                 std::fprintf(stderr, "Unknown Graphics API specified in configuration.\n");
@@ -140,9 +142,15 @@ int Application::setup(uint32_t threadId) {
     const bool useHardwareResolve = userConfig.hardwareResolve != UserConfiguration::HardwareResolve::Disabled;
     bool usesHDR = false;
     switch (userConfig.internalColorFormat) {
-        case UserConfiguration::InternalColorFormat::High: usesHDR = true; break;
-        case UserConfiguration::InternalColorFormat::Automatic: usesHDR = capabilities.preferHDR; break;
-        default: usesHDR = false; break;
+        case UserConfiguration::InternalColorFormat::High:
+            usesHDR = true;
+            break;
+        case UserConfiguration::InternalColorFormat::Automatic:
+            usesHDR = capabilities.preferHDR;
+            break;
+        default:
+            usesHDR = false;
+            break;
     }
 
     if (init != nullptr) init(renderInterface.get(), device.get());
@@ -171,7 +179,8 @@ int Application::setup(uint32_t threadId) {
                                   device->getSampleCountsSupported(RenderTarget::depthBufferFormat()) &
                                   userConfig.msaaSampleCount();
     if (sampleCounts == 0) userConfig.antialiasing = UserConfiguration::Antialiasing::None;
-    multisampling = RasterShader::generateMultisamplingPattern(userConfig.msaaSampleCount(), capabilities.sampleLocations);
+    multisampling =
+        RasterShader::generateMultisamplingPattern(userConfig.msaaSampleCount(), capabilities.sampleLocations);
 
     shaderLibrary = std::make_unique<ShaderLibrary>(usesHDR, useHardwareResolve);
     shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());
@@ -354,7 +363,8 @@ void Application::updateMultisampling() {
     const kiln::RenderDeviceCapabilities& capabilities = device->getCapabilities();
     if (!capabilities.sampleLocations) return;
     waitForQueuesIdle();
-    multisampling = RasterShader::generateMultisamplingPattern(userConfig.msaaSampleCount(), capabilities.sampleLocations);
+    multisampling =
+        RasterShader::generateMultisamplingPattern(userConfig.msaaSampleCount(), capabilities.sampleLocations);
     shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
     rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, shaderLibrary.get(),
                              multisampling);
@@ -411,8 +421,11 @@ void Application::processDeveloperShortcut(DeveloperShortcut shortcut) {
             }
             break;
         }
-        case DeveloperShortcut::ShowRDRAM: presentQueue->showRDRAM = !presentQueue->showRDRAM; break;
-        default: break;
+        case DeveloperShortcut::ShowRDRAM:
+            presentQueue->showRDRAM = !presentQueue->showRDRAM;
+            break;
+        default:
+            break;
     }
 }
 
@@ -423,11 +436,20 @@ bool Application::sdlEventFilter(SDL_Event* event) {
     }
     if (event->type != SDL_KEYDOWN) return false;
     switch (event->key.keysym.scancode) {
-        case SDL_SCANCODE_F1: processDeveloperShortcut(DeveloperShortcut::Inspector); return true;
-        case SDL_SCANCODE_F2: processDeveloperShortcut(DeveloperShortcut::Unused); return true;
-        case SDL_SCANCODE_F3: processDeveloperShortcut(DeveloperShortcut::ShowRDRAM); return true;
-        case SDL_SCANCODE_F4: processDeveloperShortcut(DeveloperShortcut::ReplacementTextures); return true;
-        default: return false;
+        case SDL_SCANCODE_F1:
+            processDeveloperShortcut(DeveloperShortcut::Inspector);
+            return true;
+        case SDL_SCANCODE_F2:
+            processDeveloperShortcut(DeveloperShortcut::Unused);
+            return true;
+        case SDL_SCANCODE_F3:
+            processDeveloperShortcut(DeveloperShortcut::ShowRDRAM);
+            return true;
+        case SDL_SCANCODE_F4:
+            processDeveloperShortcut(DeveloperShortcut::ReplacementTextures);
+            return true;
+        default:
+            return false;
     }
 }
 

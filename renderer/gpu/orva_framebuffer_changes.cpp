@@ -27,9 +27,8 @@ kiln::RenderFormat framebufferChangeFormat(FramebufferChange::Type type, bool us
     return usesHDR ? kiln::RenderFormat::R16G16B16A16_UNORM : kiln::RenderFormat::R8G8B8A8_UNORM;
 }
 
-FramebufferChange& useFramebufferChange(FramebufferChangePool& pool, RenderWorker* worker,
-                                        FramebufferChange::Type type, uint32_t width, uint32_t height,
-                                        bool usesHDR) {
+FramebufferChange& useFramebufferChange(FramebufferChangePool& pool, RenderWorker* worker, FramebufferChange::Type type,
+                                        uint32_t width, uint32_t height, bool usesHDR) {
     bool created = false;
     FramebufferChange& change = pool.take(type, width, height, created);
     if (!created && change.images != nullptr) return change;

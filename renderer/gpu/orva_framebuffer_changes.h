@@ -49,8 +49,7 @@ kiln::RenderFormat framebufferChangeFormat(FramebufferChange::Type type, bool us
 
 // Takes a change of the pool as FramebufferChangePool::take does and gives
 // a new one its textures and descriptor sets on the worker's device.
-FramebufferChange& useFramebufferChange(FramebufferChangePool& pool, RenderWorker* worker,
-                                        FramebufferChange::Type type, uint32_t width, uint32_t height,
-                                        bool usesHDR);
+FramebufferChange& useFramebufferChange(FramebufferChangePool& pool, RenderWorker* worker, FramebufferChange::Type type,
+                                        uint32_t width, uint32_t height, bool usesHDR);
 
 }  // namespace Orva

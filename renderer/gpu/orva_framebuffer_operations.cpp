@@ -48,8 +48,8 @@ uint32_t copyRAMToNativeAndChanges(RenderWorker* worker, Framebuffer& framebuffe
         native[i] = source < byteCount ? bytes[source] : 0;
     }
     if (framebuffer.nativeTarget == nullptr) framebuffer.nativeTarget = std::make_shared<NativeTarget>();
-    return framebuffer.nativeTarget->copyFromRAM(worker, change, framebuffer.width, rowCount, rowStart,
-                                                 framebuffer.siz, fmt, native, invalidateAll, library);
+    return framebuffer.nativeTarget->copyFromRAM(worker, change, framebuffer.width, rowCount, rowStart, framebuffer.siz,
+                                                 fmt, native, invalidateAll, library);
 }
 
 FramebufferChange* readChangeFromBytes(RenderWorker* worker, Framebuffer& framebuffer, FramebufferChangePool& pool,
@@ -57,8 +57,8 @@ FramebufferChange* readChangeFromBytes(RenderWorker* worker, Framebuffer& frameb
                                        uint32_t rowStart, uint32_t rowCount, const ShaderLibrary* library) {
     FramebufferChange& change =
         useFramebufferChange(pool, worker, changeType(type), framebuffer.width, rowCount, library->usesHDR);
-    const uint32_t pixels = copyRAMToNativeAndChanges(worker, framebuffer, change, bytes, byteCount, rowStart,
-                                                      rowCount, fmt, true, library);
+    const uint32_t pixels = copyRAMToNativeAndChanges(worker, framebuffer, change, bytes, byteCount, rowStart, rowCount,
+                                                      fmt, true, library);
     return pixels > 0 ? &change : nullptr;
 }
 
@@ -69,8 +69,8 @@ FramebufferChange* readChangeFromStorage(RenderWorker* worker, Framebuffer& fram
     const uint32_t address = framebuffer.addressStart + rowStart * framebuffer.imageRowBytes(framebuffer.width);
     const FramebufferStorage::Handle* handle = storage.get(storageId, address);
     if (handle == nullptr) return nullptr;
-    return readChangeFromBytes(worker, framebuffer, pool, type, fmt, storage.getRDRAM(*handle), handle->size,
-                               rowStart, rowCount, library);
+    return readChangeFromBytes(worker, framebuffer, pool, type, fmt, storage.getRDRAM(*handle), handle->size, rowStart,
+                               rowCount, library);
 }
 
 void copyRenderTargetToNative(RenderWorker* worker, Framebuffer& framebuffer, RenderTarget* target, uint32_t width,
@@ -81,8 +81,8 @@ void copyRenderTargetToNative(RenderWorker* worker, Framebuffer& framebuffer, Re
                                            framebuffer.bestDitherPattern(), ditherRandomSeed, library);
 }
 
-uint32_t copyNativeToRAM(Framebuffer& framebuffer, uint8_t* rdram, size_t rdramSize, uint32_t width,
-                         uint32_t rowStart, uint32_t rowEnd) {
+uint32_t copyNativeToRAM(Framebuffer& framebuffer, uint8_t* rdram, size_t rdramSize, uint32_t width, uint32_t rowStart,
+                         uint32_t rowEnd) {
     if (framebuffer.nativeTarget == nullptr || rowEnd <= rowStart) return 0;
     const uint32_t rowBytes = framebuffer.imageRowBytes(width);
     const size_t length = size_t(rowEnd - rowStart) * rowBytes;
@@ -147,9 +147,9 @@ void FramebufferOperationRecorder::uploadRAM(RenderWorker* worker, Framebuffer* 
             framebuffer.addressStart < manager.rdramSize ? manager.rdramSize - framebuffer.addressStart : 0;
         // An image past the end of RDRAM decodes as zeros from there on.
         const uint8_t* bytes = readable > 0 ? rdram + framebuffer.addressStart : rdram;
-        const uint32_t changed = copyRAMToNativeAndChanges(worker, framebuffer, change, bytes, readable, 0,
-                                                           framebuffer.height, framebuffer.lastWriteFmt, false,
-                                                           library);
+        const uint32_t changed =
+            copyRAMToNativeAndChanges(worker, framebuffer, change, bytes, readable, 0, framebuffer.height,
+                                      framebuffer.lastWriteFmt, false, library);
         framebuffer.RAMBytes += int32_t((changed << framebuffer.siz) >> 1);
         if (discardAllowed && framebuffer.RAMBytes >= int32_t(framebuffer.RAMHashSize / 4)) {
             discards.push_back(framebuffer.addressStart);
@@ -181,13 +181,14 @@ void FramebufferOperationRecorder::setupOperations(RenderWorker* worker,
                                                    std::unordered_set<RenderTarget*>& resizedTargets) {
     for (const FramebufferOperation& operation : operations) {
         switch (operation.type) {
-        case FramebufferOperation::Type::TileCopy:
-            createTileCopySetup(worker, operation, resolutionScale, targetManager, resizedTargets);
-            break;
-        case FramebufferOperation::Type::Reinterpretation:
-            reinterpretTileSetup(worker, operation, targetManager.usesHDR);
-            break;
-        default: break;
+            case FramebufferOperation::Type::TileCopy:
+                createTileCopySetup(worker, operation, resolutionScale, targetManager, resizedTargets);
+                break;
+            case FramebufferOperation::Type::Reinterpretation:
+                reinterpretTileSetup(worker, operation, targetManager.usesHDR);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -323,10 +324,11 @@ void FramebufferOperationRecorder::createTileCopyRecord(RenderWorker* worker, Re
             target.clearDepthTarget(worker);
         else
             target.clearColorTarget(worker);
-        FramebufferChange* change = readChangeFromStorage(worker, *framebuffer, storage, pool, type,
-                                                          type == Framebuffer::Type::Depth ? 5 : framebuffer->lastWriteFmt,
-                                                          storageId, 0, framebuffer->height, library);
-        if (change != nullptr) target.copyFromChanges(worker, *change, framebuffer->width, framebuffer->height, 0, library);
+        FramebufferChange* change = readChangeFromStorage(
+            worker, *framebuffer, storage, pool, type, type == Framebuffer::Type::Depth ? 5 : framebuffer->lastWriteFmt,
+            storageId, 0, framebuffer->height, library);
+        if (change != nullptr)
+            target.copyFromChanges(worker, *change, framebuffer->width, framebuffer->height, 0, library);
     };
 
     RenderTarget& color = targetManager.get(targetKey(*framebuffer, Framebuffer::Type::Color), false);
@@ -339,7 +341,8 @@ void FramebufferOperationRecorder::createTileCopyRecord(RenderWorker* worker, Re
             const hlslpp::float2 scale = color.resolutionScale;
             const uint32_t left = uint32_t(std::floor(float(rect.left(false)) * float(scale[0])));
             const uint32_t top = uint32_t(std::floor(float(rect.top(false)) * float(scale[1])));
-            const uint32_t right = std::min(color.width, uint32_t(std::ceil(float(rect.right(true)) * float(scale[0]))));
+            const uint32_t right =
+                std::min(color.width, uint32_t(std::ceil(float(rect.right(true)) * float(scale[0]))));
             const uint32_t bottom =
                 std::min(color.height, uint32_t(std::ceil(float(rect.bottom(true)) * float(scale[1]))));
             if (right > left && bottom > top)
@@ -359,8 +362,8 @@ void FramebufferOperationRecorder::createTileCopyRecord(RenderWorker* worker, Re
     }
     if (color.tileCopyDescriptorSet == nullptr) {
         auto set = std::make_unique<TextureCopyDescriptorSet>(worker->device);
-        set->setTexture(kTextureCopySourceBinding, color.getResolvedTexture(),
-                        kiln::RenderTextureLayout::SHADER_READ, color.getResolvedTextureView());
+        set->setTexture(kTextureCopySourceBinding, color.getResolvedTexture(), kiln::RenderTextureLayout::SHADER_READ,
+                        color.getResolvedTextureView());
         color.tileCopyDescriptorSet = std::move(set);
     }
     CopyRegion region;
@@ -385,8 +388,8 @@ const kiln::RenderTexture* FramebufferOperationRecorder::paletteFor(RenderWorker
     // reused set never keeps a binding to a texture that may be gone.
     if (dummyTLUTTexture == nullptr) {
         constexpr uint32_t kEntries = 4;
-        dummyTLUTTexture = worker->device->createTexture(
-            kiln::RenderTextureDesc::Texture1D(kEntries, 1, kiln::RenderFormat::R8_UINT));
+        dummyTLUTTexture =
+            worker->device->createTexture(kiln::RenderTextureDesc::Texture1D(kEntries, 1, kiln::RenderFormat::R8_UINT));
         dummyTLUTTexture->setName("Placeholder Palette");
         // A new image holds undefined texels: its zeros are written, so that
         // every read of a missing palette gives the same black.
@@ -439,10 +442,8 @@ void FramebufferOperationRecorder::reinterpretTileRecord(RenderWorker* worker, R
     if (reinterpretDescriptorSets.size() <= reinterpretDescriptorSetsUsed)
         reinterpretDescriptorSets.push_back(std::make_unique<ReinterpretDescriptorSet>(worker->device));
     ReinterpretDescriptorSet& set = *reinterpretDescriptorSets[reinterpretDescriptorSetsUsed++];
-    set.setTexture(ReinterpretBindings::Input, source.images->texture.get(),
-                   kiln::RenderTextureLayout::SHADER_READ);
-    set.setTexture(ReinterpretBindings::Output, destination.images->texture.get(),
-                   kiln::RenderTextureLayout::GENERAL);
+    set.setTexture(ReinterpretBindings::Input, source.images->texture.get(), kiln::RenderTextureLayout::SHADER_READ);
+    set.setTexture(ReinterpretBindings::Output, destination.images->texture.get(), kiln::RenderTextureLayout::GENERAL);
     set.setTexture(ReinterpretBindings::Palette,
                    paletteFor(worker, textureCache, operation.tlutHash, textureCacheFrame),
                    kiln::RenderTextureLayout::SHADER_READ);
@@ -462,16 +463,17 @@ void FramebufferOperationRecorder::recordOperations(RenderWorker* worker, Frameb
     recording.clear();
     for (const FramebufferOperation& operation : operations) {
         switch (operation.type) {
-        case FramebufferOperation::Type::WriteChanges:
-            writeChanges(worker, pool, operation, targetManager, library);
-            break;
-        case FramebufferOperation::Type::TileCopy:
-            createTileCopyRecord(worker, recording, pool, storage, library, operation, targetManager, storageId);
-            break;
-        case FramebufferOperation::Type::Reinterpretation:
-            reinterpretTileRecord(worker, recording, library, textureCache, operation, textureCacheFrame);
-            break;
-        default: break;
+            case FramebufferOperation::Type::WriteChanges:
+                writeChanges(worker, pool, operation, targetManager, library);
+                break;
+            case FramebufferOperation::Type::TileCopy:
+                createTileCopyRecord(worker, recording, pool, storage, library, operation, targetManager, storageId);
+                break;
+            case FramebufferOperation::Type::Reinterpretation:
+                reinterpretTileRecord(worker, recording, library, textureCache, operation, textureCacheFrame);
+                break;
+            default:
+                break;
         }
     }
 
@@ -504,8 +506,8 @@ void FramebufferOperationRecorder::recordOperations(RenderWorker* worker, Frameb
             viewport.width = region.rect[2];
             viewport.height = region.rect[3];
             list->setViewports(viewport);
-            list->setScissors(kiln::RenderRect{0, 0, int32_t(std::lround(region.rect[2])),
-                                               int32_t(std::lround(region.rect[3]))});
+            list->setScissors(
+                kiln::RenderRect{0, 0, int32_t(std::lround(region.rect[2])), int32_t(std::lround(region.rect[3]))});
             if (region.sourceSet != boundSet) {
                 list->setGraphicsDescriptorSet(region.sourceSet, 0);
                 boundSet = region.sourceSet;
@@ -544,9 +546,8 @@ void FramebufferOperationRecorder::performOperations(RenderWorker* worker, Frame
                                                      const FramebufferStorage& storage, const ShaderLibrary* library,
                                                      TextureCache* textureCache,
                                                      const std::vector<FramebufferOperation>& operations,
-                                                     RenderTargetManager& targetManager,
-                                                     hlslpp::float2 resolutionScale, uint32_t storageId,
-                                                     uint64_t textureCacheFrame,
+                                                     RenderTargetManager& targetManager, hlslpp::float2 resolutionScale,
+                                                     uint32_t storageId, uint64_t textureCacheFrame,
                                                      std::unordered_set<RenderTarget*>& resizedTargets) {
     resetOperations();
     setupOperations(worker, operations, resolutionScale, targetManager, resizedTargets);

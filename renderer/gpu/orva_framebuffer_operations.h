@@ -50,8 +50,8 @@ void copyRenderTargetToNative(RenderWorker* worker, Framebuffer& framebuffer, Re
 // framebuffer's address, each byte where the host keeps it. Nothing is
 // written past rdramSize: rows that would reach beyond are cut there.
 // Returns the bytes written.
-uint32_t copyNativeToRAM(Framebuffer& framebuffer, uint8_t* rdram, size_t rdramSize, uint32_t width,
-                         uint32_t rowStart, uint32_t rowEnd);
+uint32_t copyNativeToRAM(Framebuffer& framebuffer, uint8_t* rdram, size_t rdramSize, uint32_t width, uint32_t rowStart,
+                         uint32_t rowEnd);
 
 // ---- the operations of a manager
 

@@ -40,7 +40,9 @@ float viewportAnchor(uint16_t origin, uint32_t fbWidth, float blend) {
     return float(uint32_t(origin) * fbWidth / 1024) * blend + (1.0f - blend) * float(fbWidth / 2);
 }
 
-float stretchedEdge(float x, float anchor, float stretch, float scale) { return ((x - anchor) * stretch + anchor) * scale; }
+float stretchedEdge(float x, float anchor, float stretch, float scale) {
+    return ((x - anchor) * stretch + anchor) * scale;
+}
 
 // The viewport rectangle in quarter pixels from the RSP viewport and its
 // four corner factors, ordered.
@@ -96,9 +98,8 @@ kiln::RenderRect convertFixedRect(const FixedRect& rect, hlslpp::float2 scale, u
     return out;
 }
 
-kiln::RenderViewport convertViewportRect(const FixedRect& rect, hlslpp::float2 scale, uint32_t fbWidth,
-                                         float stretch, float blend, float offset, uint16_t leftOrigin,
-                                         uint16_t rightOrigin) {
+kiln::RenderViewport convertViewportRect(const FixedRect& rect, hlslpp::float2 scale, uint32_t fbWidth, float stretch,
+                                         float blend, float offset, uint16_t leftOrigin, uint16_t rightOrigin) {
     kiln::RenderViewport out;
     if (rect.isNull()) {
         out.width = out.height = 0.0f;
@@ -106,8 +107,8 @@ kiln::RenderViewport convertViewportRect(const FixedRect& rect, hlslpp::float2 s
     }
     const float scaleX = float(scale.x), scaleY = float(scale.y);
     const auto horizontal = [&](int32_t quarter, uint16_t origin) {
-        float x = std::round(stretchedEdge(float(roundUpEdge(quarter)), viewportAnchor(origin, fbWidth, blend),
-                                           stretch, scaleX));
+        float x = std::round(
+            stretchedEdge(float(roundUpEdge(quarter)), viewportAnchor(origin, fbWidth, blend), stretch, scaleX));
         if (hasOrigin(origin)) x = x - std::fmod(x, scaleY) - offset;
         return x;
     };
@@ -207,7 +208,8 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
     framebufferCount++;
     while (framebufferSlots.size() < framebufferCount) {
         Framebuffer slot;
-        slot.paramsBuffer = device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(256, kiln::RenderBufferFlag::CONSTANT));
+        slot.paramsBuffer =
+            device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(256, kiln::RenderBufferFlag::CONSTANT));
         slot.descriptorSet = std::make_unique<RasterFramebufferSet>(device);
         slot.dummyDepthDescriptorSet = std::make_unique<RasterFramebufferSet>(device);
         slot.viewport.maxDepth = 1.0f;
@@ -297,8 +299,8 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
         if (takenCalls >= p.maxGameCalls) break;
 
         const uint32_t vpIndex = projection.transformsIndex;
-        const uint16_t origin = vpIndex < drawData.rspViewportOrigins.size() ? drawData.rspViewportOrigins[vpIndex]
-                                                                            : kNoOrigin;
+        const uint16_t origin =
+            vpIndex < drawData.rspViewportOrigins.size() ? drawData.rspViewportOrigins[vpIndex] : kNoOrigin;
         FixedRect viewportRect;
         FixedRect intersected;
         bool covers = false;
@@ -326,8 +328,8 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                 screenOffset.x = (float(origin) * H / 512.0f * C + (1.0f - C) * H - H) / (Fw / 2.0f) + 1.0f / Fw;
             }
         }
-        const kiln::RenderViewport vp = convertViewportRect(viewportRect, scale, p.fbWidth, stretch, C, 0.0f, origin,
-                                                            origin);
+        const kiln::RenderViewport vp =
+            convertViewportRect(viewportRect, scale, p.fbWidth, stretch, C, 0.0f, origin, origin);
 
         for (uint32_t ci = 0; ci < projection.gameCallCount && ci < projection.gameCalls.size(); ci++) {
             if (takenCalls >= p.maxGameCalls) break;
@@ -373,9 +375,8 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                 testZInstance = -1;
             } else {
                 ShaderDescription desc{};
-                const interop::RenderParams* rp = call.callIndex < drawData.renderParams.size()
-                                                      ? &drawData.renderParams[call.callIndex]
-                                                      : nullptr;
+                const interop::RenderParams* rp =
+                    call.callIndex < drawData.renderParams.size() ? &drawData.renderParams[call.callIndex] : nullptr;
                 if (rp != nullptr) desc = {rp->ccL, rp->ccH, rp->omL, rp->omH, rp->flags};
                 instance.shaderDesc = desc;
                 const RasterShader* shader = p.ubershadersOnly ? nullptr : p.rasterShaderCache->getGPUShader(desc);
@@ -406,8 +407,8 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                     instance.type = InstanceType::RectangleDraw;
                     instance.startIndex = call.firstIndex;
                     bool samplesFramebuffer = false;
-                    const uint64_t tileEnd = std::min<uint64_t>(uint64_t(call.tileIndex) + call.tileCount,
-                                                                drawData.callTiles.size());
+                    const uint64_t tileEnd =
+                        std::min<uint64_t>(uint64_t(call.tileIndex) + call.tileCount, drawData.callTiles.size());
                     for (uint64_t t = call.tileIndex; t < tileEnd; t++)
                         samplesFramebuffer = samplesFramebuffer || drawData.callTiles[t].tileCopyUsed;
                     const bool noOrigins = !hasOrigin(call.rectLeftOrigin) && !hasOrigin(call.rectRightOrigin);
@@ -443,8 +444,7 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                     instance.scissor.left = std::max(instance.scissor.left, int32_t(std::floor(vp.x)));
                     instance.scissor.top = std::max(instance.scissor.top, int32_t(std::floor(vp.y)));
                     instance.scissor.right = std::min(instance.scissor.right, int32_t(std::ceil(vp.x + vp.width)));
-                    instance.scissor.bottom =
-                        std::min(instance.scissor.bottom, int32_t(std::ceil(vp.y + vp.height)));
+                    instance.scissor.bottom = std::min(instance.scissor.bottom, int32_t(std::ceil(vp.y + vp.height)));
                 }
             }
             scene.instanceIndices.push_back(uint32_t(instanceDrawCalls.size()));
@@ -484,9 +484,8 @@ void FramebufferRenderer::bindRasterState(RenderWorker* worker, Framebuffer& fra
     list->setGraphicsDescriptorSet(commonSet->get(), 0);
     list->setGraphicsDescriptorSet(textureSet->get(), 1);
     list->setGraphicsDescriptorSet(textureSet->get(), 2);
-    list->setGraphicsDescriptorSet(depthRead ? framebuffer.descriptorSet->get()
-                                             : framebuffer.dummyDepthDescriptorSet->get(),
-                                   3);
+    list->setGraphicsDescriptorSet(
+        depthRead ? framebuffer.descriptorSet->get() : framebuffer.dummyDepthDescriptorSet->get(), 3);
     list->setViewports(&framebuffer.viewport, 1);
 }
 
@@ -494,9 +493,9 @@ bool FramebufferRenderer::submitDepthAccess(RenderWorker* worker, RenderFramebuf
                                             bool wantedDepthRead, bool& depthRead) {
     if (depthRead == wantedDepthRead || storage->depthTarget == nullptr) return false;
     kiln::RenderCommandList* list = worker->commandList.get();
-    const RenderTextureBarrier barrier{storage->depthTarget->texture.get(),
-                                      wantedDepthRead ? RenderTextureLayout::DEPTH_READ
-                                                      : RenderTextureLayout::DEPTH_WRITE};
+    const RenderTextureBarrier barrier{storage->depthTarget->texture.get(), wantedDepthRead
+                                                                                ? RenderTextureLayout::DEPTH_READ
+                                                                                : RenderTextureLayout::DEPTH_WRITE};
     list->barriers(Stage::GRAPHICS_AND_COMPUTE, nullptr, 0, &barrier, 1);
     list->setFramebuffer(wantedDepthRead ? storage->depthReadFramebuffer.get() : storage->framebuffer.get());
     depthRead = wantedDepthRead;
@@ -549,7 +548,8 @@ void FramebufferRenderer::submitRasterScene(RenderWorker* worker, Framebuffer& f
     for (uint32_t instanceIndex : scene.instanceIndices) {
         const InstanceDrawCall& instance = instanceDrawCalls[instanceIndex];
         switch (instance.type) {
-            case InstanceType::None: continue;
+            case InstanceType::None:
+                continue;
             case InstanceType::Clear: {
                 const kiln::RenderRect& r = instance.clearRect;
                 if (r.left >= r.right || r.top >= r.bottom) continue;
@@ -574,11 +574,13 @@ void FramebufferRenderer::submitRasterScene(RenderWorker* worker, Framebuffer& f
                 continue;
             }
             case InstanceType::VertexTestZ: {
-                const ShaderRecord& record = fb.storage->colorTarget != nullptr &&
-                                                     fb.storage->colorTarget->multisampling.sampleCount > 1
-                                                 ? shaderLibrary->rspVertexTestZMS
-                                                 : shaderLibrary->rspVertexTestZ;
-                if (record.pipeline == nullptr || !record.pipeline->isValid() || vertexTestZOutput == nullptr || vertexTestZSet == nullptr) continue;
+                const ShaderRecord& record =
+                    fb.storage->colorTarget != nullptr && fb.storage->colorTarget->multisampling.sampleCount > 1
+                        ? shaderLibrary->rspVertexTestZMS
+                        : shaderLibrary->rspVertexTestZ;
+                if (record.pipeline == nullptr || !record.pipeline->isValid() || vertexTestZOutput == nullptr ||
+                    vertexTestZSet == nullptr)
+                    continue;
                 toDepthRead();
                 const kiln::RenderBufferBarrier computeBarrier{vertexTestZOutput, kiln::RenderBufferAccess::WRITE};
                 list->barriers(Stage::COMPUTE, &computeBarrier, 1, nullptr, 0);
@@ -596,7 +598,8 @@ void FramebufferRenderer::submitRasterScene(RenderWorker* worker, Framebuffer& f
                 resetCache();
                 continue;
             }
-            default: break;
+            default:
+                break;
         }
         if (!hasColor) continue;
         const kiln::RenderRect& scissor = instance.scissor;

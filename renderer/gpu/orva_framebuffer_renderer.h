@@ -75,9 +75,8 @@ static_assert(sizeof(VertexTestZCB) == 24);
 // the vertical scale and moved back by `offset`.
 kiln::RenderRect convertFixedRect(const FixedRect& rect, hlslpp::float2 scale, uint32_t fbWidth, float stretch,
                                   float blend, int32_t offset, uint16_t leftOrigin, uint16_t rightOrigin);
-kiln::RenderViewport convertViewportRect(const FixedRect& rect, hlslpp::float2 scale, uint32_t fbWidth,
-                                         float stretch, float blend, float offset, uint16_t leftOrigin,
-                                         uint16_t rightOrigin);
+kiln::RenderViewport convertViewportRect(const FixedRect& rect, hlslpp::float2 scale, uint32_t fbWidth, float stretch,
+                                         float blend, float offset, uint16_t leftOrigin, uint16_t rightOrigin);
 
 // The view position (fourth row) and view direction (third row,
 // normalised) of a view matrix.

@@ -191,8 +191,8 @@ void FramebufferRenderer::updateShaderDescriptorSet(RenderWorker* worker, const 
             if (texture == nullptr) continue;
             const Texture* replacement =
                 replacementsEnabled && i < textureReplacements.size() ? textureReplacements[i] : nullptr;
-            const kiln::RenderTexture* gpuTexture = replacement != nullptr ? slotTexture(replacement, true)
-                                                                           : slotTexture(texture, false);
+            const kiln::RenderTexture* gpuTexture =
+                replacement != nullptr ? slotTexture(replacement, true) : slotTexture(texture, false);
             if (gpuTexture != nullptr)
                 textureSet->setTexture(0, gpuTexture, RenderTextureLayout::SHADER_READ, nullptr, uint32_t(i));
         }
@@ -268,7 +268,8 @@ void FramebufferRenderer::recordSetup(RenderWorker* worker, std::vector<BufferUp
     bufferUploader->commandListAfterBarriers(worker);
     setupUploaders = std::move(uploaders);
     if (!textureBarriers.empty())
-        list->barriers(Stage::GRAPHICS_AND_COMPUTE, nullptr, 0, textureBarriers.data(), uint32_t(textureBarriers.size()));
+        list->barriers(Stage::GRAPHICS_AND_COMPUTE, nullptr, 0, textureBarriers.data(),
+                       uint32_t(textureBarriers.size()));
 }
 
 void FramebufferRenderer::waitForUploaders() {

@@ -150,8 +150,10 @@ void GPUFrameSubmission::renderPairsToRAM(Workload& workload, uint32_t first, ui
     changePool.reset();
     recorder.resetOperations();
     framebufferRenderer->updateTextureCache(ext.textureCache);
-    framebufferRenderer->resetFramebuffers(worker, false, workload.ditherNoiseStrength, renderTargetManager.multisampling);
-    const EmulatorConfiguration emulator = ext.emulatorConfig != nullptr ? *ext.emulatorConfig : EmulatorConfiguration();
+    framebufferRenderer->resetFramebuffers(worker, false, workload.ditherNoiseStrength,
+                                           renderTargetManager.multisampling);
+    const EmulatorConfiguration emulator =
+        ext.emulatorConfig != nullptr ? *ext.emulatorConfig : EmulatorConfiguration();
     // Native pixels: both aspect ratios 1, no extended origins, no
     // misalignment.
     WorkloadConfiguration native;

@@ -173,8 +173,8 @@ void GPUPresentQueue::threadLoop() {
             RenderWorker* worker = ext.presentGraphicsWorker;
             kiln::RenderCommandList* list = worker->commandList.get();
             list->begin();
-            list->barriers(Stage::NONE, kiln::RenderTextureBarrier{swapChain->getTexture(index),
-                                                                   RenderTextureLayout::COLOR_WRITE});
+            list->barriers(Stage::NONE,
+                           kiln::RenderTextureBarrier{swapChain->getTexture(index), RenderTextureLayout::COLOR_WRITE});
             list->end();
             kiln::RenderCommandSemaphore* wait = acquireSemaphore.get();
             const kiln::RenderCommandList* lists = list;
@@ -218,8 +218,8 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid) {
         std::unordered_set<RenderTarget*> resizedTargets;
         RenderWorkerExecution execution(worker);
         operationRecorder->performOperations(worker, operationsChangePool, FramebufferStorage{}, library, nullptr,
-                                             present.framebufferOperations, res.renderTargetManager, resolutionScale,
-                                             0, 0, resizedTargets);
+                                             present.framebufferOperations, res.renderTargetManager, resolutionScale, 0,
+                                             0, resizedTargets);
     }
 
     // What to show: a target (or none, for black) and how many frames.
@@ -303,15 +303,17 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid) {
         RenderTarget& target = res.renderTargetManager.get(key);
         target.downsampleMultiplier = 1;
         target.resolutionScale = hlslpp::float2(1.0f, 1.0f);
-        if (target.isEmpty()) target.setupColor(worker, fbSize.x, fbSize.y);
-        else target.resize(worker, fbSize.x, fbSize.y);
+        if (target.isEmpty())
+            target.setupColor(worker, fbSize.x, fbSize.y);
+        else
+            target.resize(worker, fbSize.x, fbSize.y);
         if (rdramFramebuffer.nativeTarget != nullptr) rdramFramebuffer.nativeTarget->resetBufferHistory();
         {
             RenderWorkerExecution execution(worker);
             target.clearColorTarget(worker);
-            FramebufferChange* change = readChangeFromBytes(
-                worker, rdramFramebuffer, rdramChangePool, Framebuffer::Type::Color, 0, present.rdramCopy.data(),
-                present.rdramCopy.size(), 0, fbSize.y, library);
+            FramebufferChange* change =
+                readChangeFromBytes(worker, rdramFramebuffer, rdramChangePool, Framebuffer::Type::Color, 0,
+                                    present.rdramCopy.data(), present.rdramCopy.size(), 0, fbSize.y, library);
             if (change != nullptr) target.copyFromChanges(worker, *change, fbSize.x, fbSize.y, 0, library);
         }
         rdramChangePool.reset();

@@ -81,8 +81,8 @@ bool GPUTextureCache::useTexture(uint64_t hash, uint64_t submissionFrame, uint32
 }
 
 bool GPUTextureCache::useTexture(uint64_t hash, uint64_t submissionFrame, uint32_t& textureIndex,
-                                 hlslpp::float2& textureScale, hlslpp::float3& textureDimensions,
-                                 bool& textureReplaced, bool& hasMipmaps, bool& shiftedByHalf) {
+                                 hlslpp::float2& textureScale, hlslpp::float3& textureDimensions, bool& textureReplaced,
+                                 bool& hasMipmaps, bool& shiftedByHalf) {
     std::lock_guard lock(textureMapMutex);
     return textureMap.use(hash, submissionFrame, textureIndex, textureScale, textureDimensions, textureReplaced,
                           hasMipmaps, shiftedByHalf);
@@ -283,16 +283,15 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
         if (byteCount > 0) {
             uploadList->copyTextureRegion(
                 kiln::RenderTextureCopyLocation::Subresource(texture->tmem.get()),
-                kiln::RenderTextureCopyLocation::PlacedFootprint(tmemUploadBuffers[i].get(),
-                                                                 kiln::RenderFormat::R8_UINT, byteCount, 1, 1,
-                                                                 byteCount));
+                kiln::RenderTextureCopyLocation::PlacedFootprint(
+                    tmemUploadBuffers[i].get(), kiln::RenderFormat::R8_UINT, byteCount, 1, 1, byteCount));
         }
         decodeBarriers.push_back({texture->tmem.get(), RenderTextureLayout::SHADER_READ});
         if (upload.decodeTMEM) {
             texture->format = kiln::RenderFormat::R8G8B8A8_UNORM;
-            texture->texture = directDevice->createTexture(
-                kiln::RenderTextureDesc::Texture2D(decodeWidth(upload), decodeHeight(upload), 1,
-                                                   kiln::RenderFormat::R8G8B8A8_UNORM, kiln::RenderTextureFlag::STORAGE));
+            texture->texture = directDevice->createTexture(kiln::RenderTextureDesc::Texture2D(
+                decodeWidth(upload), decodeHeight(upload), 1, kiln::RenderFormat::R8G8B8A8_UNORM,
+                kiln::RenderTextureFlag::STORAGE));
             texture->texture->setName("Texture Cache RGBA32 #" + std::to_string(TextureGlobalCounter++));
             descriptorSets[i]->setTexture(1, texture->tmem.get(), RenderTextureLayout::SHADER_READ);
             descriptorSets[i]->setTexture(2, texture->texture.get(), RenderTextureLayout::GENERAL);
@@ -363,8 +362,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
     kiln::RenderCommandList* list = directWorker->commandList.get();
     list->begin();
     if (!decodeBarriers.empty()) {
-        list->barriers(Stage::GRAPHICS_AND_COMPUTE, nullptr, 0, decodeBarriers.data(),
-                       uint32_t(decodeBarriers.size()));
+        list->barriers(Stage::GRAPHICS_AND_COMPUTE, nullptr, 0, decodeBarriers.data(), uint32_t(decodeBarriers.size()));
     }
     const ShaderRecord& decode = shaderLibrary->textureDecode;
     for (size_t i = 0; i < batch.size(); i++) {

@@ -222,7 +222,6 @@ private:
     // Queues a file for the stream threads; the caller holds the
     // texture-map mutex.
     void queueStream(uint32_t directoryIndex, const std::string& relativePath, bool preload);
-
 };
 
 // The step both per-entry setters share: stores the entry, re-settles its

@@ -113,8 +113,7 @@ void GPUWorkloadQueue::renderThreadLoop() {
         // A paused repeat of the frame already current draws it again in
         // the same place; anything else becomes the new current frame.
         GameFrame& shown = gameFrames[curGameFrameIndex];
-        const bool sameFrame =
-            workload.paused && (shown.workloads.empty() || shown.workloads.front() == uint32_t(w));
+        const bool sameFrame = workload.paused && (shown.workloads.empty() || shown.workloads.front() == uint32_t(w));
         if (!sameFrame) {
             prevGameFrameIndex = curGameFrameIndex;
             curGameFrameIndex = (curGameFrameIndex + 1) & 1;
@@ -164,8 +163,7 @@ void GPUWorkloadQueue::renderThreadLoop() {
         // How many display frames this game frame gets.
         const uint32_t gameRate = workload.viRefreshRate;
         const uint32_t targetRate = config.targetRate;
-        const FramePacing::Plan plan =
-            pacing.plan(gameRate, targetRate, workload.paused, !earlyPresentKey.isEmpty());
+        const FramePacing::Plan plan = pacing.plan(gameRate, targetRate, workload.paused, !earlyPresentKey.isEmpty());
         const uint32_t frameCount = plan.frameCount;
         const float frameTime = plan.frameTime;
         const bool interpolating = plan.interpolating;
@@ -236,9 +234,8 @@ void GPUWorkloadQueue::renderThreadLoop() {
                             const SharedQueueResources::Interpolation& old = res.interpolation[oldIndex];
                             if (targetIndex < old.renderedCount) {
                                 if (targetIndex >= old.presentedCount) pacing.presenterBehind = true;
-                                res.interpolationCondition.wait(lock, [&] {
-                                    return targetIndex < old.presentedCount || !running;
-                                });
+                                res.interpolationCondition.wait(
+                                    lock, [&] { return targetIndex < old.presentedCount || !running; });
                             }
                         }
                         interpolatedTarget = res.interpolatedTargets[targetIndex].get();

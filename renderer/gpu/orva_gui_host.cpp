@@ -55,18 +55,16 @@ void endTargetPass(kiln::VulkanCommandList* list) {
 
 Inspector::Inspector(kiln::RenderDevice* device, kiln::RenderSwapChain* swapChain,
                      UserConfiguration::GraphicsAPI graphicsAPI, SDL_Window* window)
-    : Inspector(device,
-                swapChain != nullptr ? static_cast<kiln::VulkanSwapChain*>(swapChain)->commandQueue : nullptr,
-                swapChain != nullptr ? static_cast<kiln::VulkanSwapChain*>(swapChain)->format
-                                     : kiln::RenderFormat::UNKNOWN,
-                graphicsAPI, window) {
+    : Inspector(
+          device, swapChain != nullptr ? static_cast<kiln::VulkanSwapChain*>(swapChain)->commandQueue : nullptr,
+          swapChain != nullptr ? static_cast<kiln::VulkanSwapChain*>(swapChain)->format : kiln::RenderFormat::UNKNOWN,
+          graphicsAPI, window) {
     this->swapChain = swapChain;
 }
 
 Inspector::Inspector(kiln::RenderDevice* device, kiln::RenderCommandQueue* commandQueue,
                      kiln::RenderFormat targetFormat, UserConfiguration::GraphicsAPI graphicsAPI, SDL_Window* window)
-    : device(device), commandQueue(commandQueue), targetFormat(targetFormat), graphicsAPI(graphicsAPI),
-      window(window) {
+    : device(device), commandQueue(commandQueue), targetFormat(targetFormat), graphicsAPI(graphicsAPI), window(window) {
     static std::atomic<uint64_t> serials{0};
     serialNumber = ++serials;
     IMGUI_CHECKVERSION();
@@ -203,12 +201,15 @@ bool Inspector::handleSdlEvent(const SDL_Event* event) {
     const ImGuiIO& io = ImGui::GetIO();
     switch (event->type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP: return io.WantCaptureKeyboard;
+        case SDL_KEYUP:
+            return io.WantCaptureKeyboard;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
-        default: return false;
+        case SDL_MOUSEWHEEL:
+            return io.WantCaptureMouse;
+        default:
+            return false;
     }
 }
 

@@ -66,7 +66,8 @@ void TransformProcessor::process(const InterpolationParams& params) {
         d.interpolatedWorldTransforms.clear();
         const GameFrameMap::WorkloadMap* map = nullptr;
         if (!matchedWith(params, w, map)) {
-            for (const interop::float4x4& m : d.worldTransforms) d.invTWorldTransforms.push_back(inverseTranspose(matrixOf(m)));
+            for (const interop::float4x4& m : d.worldTransforms)
+                d.invTWorldTransforms.push_back(inverseTranspose(matrixOf(m)));
             continue;
         }
         const DrawData& prevData = params.workloads[map->prevWorkloadIndex].drawData;
@@ -205,15 +206,15 @@ float ProjectionProcessor::aspectFactor(const Workload& workload, const Projecti
     }
     if (rect.isEmpty()) return 1.0f;
     const int32_t left = 0;
-    const int32_t right = fbPairIndex < workload.fbPairs.size() ? 4 * int32_t(workload.fbPairs[fbPairIndex].colorImage.width) : 0;
+    const int32_t right =
+        fbPairIndex < workload.fbPairs.size() ? 4 * int32_t(workload.fbPairs[fbPairIndex].colorImage.width) : 0;
     if (left < rect.ulx) return 1.0f;
     const uint16_t origin = index < d.rspViewportOrigins.size() ? d.rspViewportOrigins[index] : 0;
     const bool wide = rect.lrx - rect.ulx > rect.lry - rect.uly;
     return origin == 0x800 && rect.lrx >= right && wide ? 1.0f / aspect : 1.0f;
 }
 
-void ProjectionProcessor::processScene(const InterpolationParams& params, const GameScene& scene,
-                                       uint32_t sceneIndex) {
+void ProjectionProcessor::processScene(const InterpolationParams& params, const GameScene& scene, uint32_t sceneIndex) {
     const float w0 = params.weights[0], w1 = params.weights[1];
     for (const GameIndices::Projection& indices : scene.projections) {
         Workload& workload = params.workloads[indices.workloadIndex];

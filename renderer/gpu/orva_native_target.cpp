@@ -46,11 +46,15 @@ void NativeCountBindings::describe(kiln::RenderDescriptorSetBuilder& builder) {
 
 kiln::RenderFormat NativeTarget::getBufferFormat(uint8_t siz) {
     switch (siz) {
-    case 0:
-    case 1: return kiln::RenderFormat::R8_UINT;
-    case 2: return kiln::RenderFormat::R16_UINT;
-    case 3: return kiln::RenderFormat::R32_UINT;
-    default: return kiln::RenderFormat::UNKNOWN;
+        case 0:
+        case 1:
+            return kiln::RenderFormat::R8_UINT;
+        case 2:
+            return kiln::RenderFormat::R16_UINT;
+        case 3:
+            return kiln::RenderFormat::R32_UINT;
+        default:
+            return kiln::RenderFormat::UNKNOWN;
     }
 }
 
@@ -103,9 +107,9 @@ void NativeTarget::growNewestReadBuffer(RenderWorker* worker, uint32_t size) {
     zeroReadBuffer(worker, grown, old.size, grown.size);
 }
 
-uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& change, uint32_t width,
-                                   uint32_t rowCount, uint32_t, uint8_t siz, uint8_t fmt, const uint8_t* bytes,
-                                   bool invalidateAll, const ShaderLibrary* library) {
+uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& change, uint32_t width, uint32_t rowCount,
+                                   uint32_t, uint8_t siz, uint8_t fmt, const uint8_t* bytes, bool invalidateAll,
+                                   const ShaderLibrary* library) {
     // Nothing to decode: no pixel can have changed, and a zero-sized
     // buffer or dispatch is not a thing the GPU takes.
     const uint32_t length = getNativeSize(width, rowCount, siz);
@@ -118,8 +122,8 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
         changeCountReadback = device->createBuffer(kiln::RenderBufferDesc::ReadbackBuffer(sizeof(uint32_t)));
         changeCountDescriptorSet = std::make_unique<NativeCountDescriptorSet>(device);
         const kiln::RenderBufferStructuredView counterView{sizeof(uint32_t), 0};
-        changeCountDescriptorSet->setBuffer(NativeCountBindings::ChangeCount, changeCountBuffer.get(),
-                                            sizeof(uint32_t), &counterView);
+        changeCountDescriptorSet->setBuffer(NativeCountBindings::ChangeCount, changeCountBuffer.get(), sizeof(uint32_t),
+                                            &counterView);
     }
 
     const bool compare = !invalidateAll && readBuffersUsed > 0;
@@ -164,9 +168,9 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
         list->setComputePipelineLayout(library->fbChangesClear.pipelineLayout.get());
         list->setComputeDescriptorSet(changeCountDescriptorSet->get(), 0);
         list->dispatch(1, 1, 1);
-        list->barriers(kiln::RenderBarrierStage::COMPUTE, kiln::RenderBufferBarrier{
-                                                               changeCountBuffer.get(),
-                                                               kiln::RenderBufferAccess::READ | kiln::RenderBufferAccess::WRITE});
+        list->barriers(kiln::RenderBarrierStage::COMPUTE,
+                       kiln::RenderBufferBarrier{changeCountBuffer.get(),
+                                                 kiln::RenderBufferAccess::READ | kiln::RenderBufferAccess::WRITE});
     }
 
     list->barriers(kiln::RenderBarrierStage::COPY,
@@ -180,9 +184,9 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
     // The previous image may have been written by a conversion or a copy
     // in this same list: its writes must be visible to the compare.
     if (compare) {
-        list->barriers(kiln::RenderBarrierStage::COMPUTE,
-                       kiln::RenderBufferBarrier{readBuffers[previousIndex].buffer.get(),
-                                                 kiln::RenderBufferAccess::READ});
+        list->barriers(
+            kiln::RenderBarrierStage::COMPUTE,
+            kiln::RenderBufferBarrier{readBuffers[previousIndex].buffer.get(), kiln::RenderBufferAccess::READ});
     }
 
     const kiln::RenderTextureBarrier toGeneral[] = {
@@ -268,9 +272,10 @@ void NativeTarget::copyToNative(RenderWorker* worker, RenderTarget* target, uint
         writeBuffer.readbackBuffer = device->createBuffer(kiln::RenderBufferDesc::ReadbackBuffer(size));
         writeBuffer.size = size;
     }
-    if (writeBuffer.descriptorSet == nullptr) writeBuffer.descriptorSet = std::make_unique<NativeWriteDescriptorSet>(device);
-    writeBuffer.descriptorSet->setBuffer(NativeWriteBindings::Output, output.buffer.get(), output.size,
-                                         nullptr, output.outputView.view.get());
+    if (writeBuffer.descriptorSet == nullptr)
+        writeBuffer.descriptorSet = std::make_unique<NativeWriteDescriptorSet>(device);
+    writeBuffer.descriptorSet->setBuffer(NativeWriteBindings::Output, output.buffer.get(), output.size, nullptr,
+                                         output.outputView.view.get());
 
     const kiln::RenderBufferBarrier outputBarrier{output.buffer.get(),
                                                   kiln::RenderBufferAccess::READ | kiln::RenderBufferAccess::WRITE};

@@ -47,9 +47,9 @@ FramebufferRendererDescriptorCommonSet::FramebufferRendererDescriptorCommonSet(c
     if (samplers != nullptr) {
         std::vector<const kiln::RenderSampler*> list;
         for (const SamplerSet* set : {&samplers->nearest, &samplers->linear}) {
-            for (const auto* sampler : {&set->wrapWrap, &set->wrapMirror, &set->wrapClamp, &set->mirrorWrap,
-                                        &set->mirrorMirror, &set->mirrorClamp, &set->clampWrap, &set->clampMirror,
-                                        &set->clampClamp}) {
+            for (const auto* sampler :
+                 {&set->wrapWrap, &set->wrapMirror, &set->wrapClamp, &set->mirrorWrap, &set->mirrorMirror,
+                  &set->mirrorClamp, &set->clampWrap, &set->clampMirror, &set->clampClamp}) {
                 list.push_back(sampler->get());
             }
         }
@@ -108,8 +108,8 @@ PipelineCreation pipelineSwitches(const ShaderDescription& desc) {
             c.alphaBlend = forceBlend ? blendsWithMemory(0) : field(30) == 1;
             break;
         case 1:
-            c.alphaBlend = forceBlend ? (blendsWithMemory(1) || blendsWithMemory(0))
-                                      : (field(28) == 1 || blendsWithMemory(0));
+            c.alphaBlend =
+                forceBlend ? (blendsWithMemory(1) || blendsWithMemory(0)) : (field(28) == 1 || blendsWithMemory(0));
             break;
         default:
             c.alphaBlend = false;
@@ -246,30 +246,35 @@ std::pair<std::string, std::string> RasterShader::generateShaderText(const Shade
         "ifFalse);\n}\n\n"
         "int select_int(bool cond, int ifTrue, int ifFalse) {\n    return select(cond, ifTrue, ifFalse);\n}\n\n"
         "typedef uint RenderFlags;\n"
-        "struct RenderParams {\n    uint ccL;\n    uint ccH;\n    uint omL;\n    uint omH;\n    RenderFlags flags;\n};\n";
-    const std::string params = std::string(kPrelude) + "RenderParams getRenderParams() {" + desc.toShader() +
-                               "; return rp; }";
+        "struct RenderParams {\n    uint ccL;\n    uint ccH;\n    uint omL;\n    uint omH;\n    RenderFlags "
+        "flags;\n};\n";
+    const std::string params =
+        std::string(kPrelude) + "RenderParams getRenderParams() {" + desc.toShader() + "; return rp; }";
     const bool smooth = desc.smoothShading();
     std::string vs = params;
-    vs += "void RasterVS(const RenderParams, in float4, in float2, in float4, out float4, out float2, out float4, out "
-          "float4);";
+    vs +=
+        "void RasterVS(const RenderParams, in float4, in float2, in float4, out float4, out float2, out float4, out "
+        "float4);";
     vs += "[shader(\"vertex\")]";
-    vs += "void VSMain(   in float4 iPosition : POSITION,   in float2 iUV : TEXCOORD,   in float4 iColor : COLOR,   "
-          "out float4 oPosition : SV_POSITION,   out float2 oUV : TEXCOORD,   out float4 oSmoothColor : COLOR0";
+    vs +=
+        "void VSMain(   in float4 iPosition : POSITION,   in float2 iUV : TEXCOORD,   in float4 iColor : COLOR,   "
+        "out float4 oPosition : SV_POSITION,   out float2 oUV : TEXCOORD,   out float4 oSmoothColor : COLOR0";
     vs += smooth ? ") { float4 oFlatColor;" : ", out float4 oFlatColor : COLOR1) {";
     vs += "   RasterVS(getRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);}";
 
     std::string ps = params;
     ps += "bool RasterPS(const RenderParams, float4, float2, float4, float4, bool, out float4, out float4);";
     ps += "[shader(\"pixel\")]";
-    ps += "void PSMain(  in float4 vertexPosition : SV_POSITION, in float2 vertexUV : TEXCOORD, in float4 "
-          "vertexSmoothColor : COLOR0";
+    ps +=
+        "void PSMain(  in float4 vertexPosition : SV_POSITION, in float2 vertexUV : TEXCOORD, in float4 "
+        "vertexSmoothColor : COLOR0";
     if (!smooth) ps += ", nointerpolation in float4 vertexFlatColor : COLOR1";
     ps += ", out float4 pixelColor : SV_TARGET0, out float4 pixelAlpha : SV_TARGET1) {";
     if (smooth) ps += "float4 vertexFlatColor = vertexSmoothColor;";
-    ps += "   float4 resultColor;   float4 resultAlpha;   if (!RasterPS(getRenderParams(), vertexPosition, vertexUV, "
-          "vertexSmoothColor, vertexFlatColor, false, resultColor, resultAlpha)) discard;   pixelColor = "
-          "resultColor;   pixelAlpha = resultAlpha;}";
+    ps +=
+        "   float4 resultColor;   float4 resultAlpha;   if (!RasterPS(getRenderParams(), vertexPosition, vertexUV, "
+        "vertexSmoothColor, vertexFlatColor, false, resultColor, resultAlpha)) discard;   pixelColor = "
+        "resultColor;   pixelAlpha = resultAlpha;}";
     return {vs, ps};
 }
 
@@ -301,7 +306,8 @@ RasterShaderUber::RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShade
         c.multisampling = multisampling;
         pipelineCreations[i % lists].push_back(c);
     }
-    for (uint32_t k = 0; k < lists; k++) pipelineThreads.emplace_back(&RasterShaderUber::threadCreatePipelines, this, k);
+    for (uint32_t k = 0; k < lists; k++)
+        pipelineThreads.emplace_back(&RasterShaderUber::threadCreatePipelines, this, k);
 
     // The post-blend dither passes add or take away noise over what was drawn.
     const auto ditherPipeline = [&](const std::unique_ptr<kiln::RenderShader>& pixel, kiln::RenderBlendOperation op) {

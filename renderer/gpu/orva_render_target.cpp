@@ -119,8 +119,9 @@ void RenderTarget::createTexture(RenderWorker* worker, uint32_t w, uint32_t h, b
     format = depth ? depthBufferFormat() : colorBufferFormat(usesHDR);
     const kiln::RenderClearValue clear = depth ? kiln::RenderClearValue::Depth(1.0f, 0, format)
                                                : kiln::RenderClearValue::Color({0.0f, 0.0f, 0.0f, 1.0f}, format);
-    const kiln::RenderTextureDesc desc = depth ? kiln::RenderTextureDesc::DepthTarget(w, h, format, multisampling, &clear)
-                                               : kiln::RenderTextureDesc::ColorTarget(w, h, format, multisampling, &clear);
+    const kiln::RenderTextureDesc desc =
+        depth ? kiln::RenderTextureDesc::DepthTarget(w, h, format, multisampling, &clear)
+              : kiln::RenderTextureDesc::ColorTarget(w, h, format, multisampling, &clear);
     texture = worker->device->createTexture(desc);
     textureView = texture->createTextureView(kiln::RenderTextureViewDesc::Texture2D(format));
     texture->setName((depth ? "Render Target Depth #" : "Render Target Color #") + std::to_string(address));
@@ -140,8 +141,10 @@ void RenderTarget::setupDepth(RenderWorker* worker, uint32_t w, uint32_t h) { cr
 bool RenderTarget::resize(RenderWorker* worker, uint32_t w, uint32_t h) {
     if (w <= width && h <= height) return false;
     const uint32_t newWidth = std::max(w, width), newHeight = std::max(h, height);
-    if (type == Framebuffer::Type::Depth) setupDepth(worker, newWidth, newHeight);
-    else setupColor(worker, newWidth, newHeight);
+    if (type == Framebuffer::Type::Depth)
+        setupDepth(worker, newWidth, newHeight);
+    else
+        setupColor(worker, newWidth, newHeight);
     return true;
 }
 
@@ -310,8 +313,7 @@ void RenderTarget::copyFromTarget(RenderWorker* worker, RenderTarget* source, ui
     barriers.push_back({source->texture.get(), Layout::SHADER_READ});
     if (source->copyDescriptorSet == nullptr) {
         source->copyDescriptorSet = std::make_unique<TextureCopyDescriptorSet>(worker->device);
-        source->copyDescriptorSet->setTexture(1, source->texture.get(), Layout::SHADER_READ,
-                                              source->textureView.get());
+        source->copyDescriptorSet->setTexture(1, source->texture.get(), Layout::SHADER_READ, source->textureView.get());
     }
     kiln::RenderCommandList* list = worker->commandList.get();
     recordBarriers(list, kiln::RenderBarrierStage::GRAPHICS, barriers);
@@ -332,7 +334,8 @@ void RenderTarget::computeScaledSize(uint32_t width, uint32_t height, hlslpp::fl
     scaledHeight = clampDimension(float(height) * sy);
     const uint32_t widthAtVerticalScale = clampDimension(float(width) * sy);
     const uint32_t halfDifference =
-        (scaledWidth > widthAtVerticalScale ? scaledWidth - widthAtVerticalScale : widthAtVerticalScale - scaledWidth) / 2;
+        (scaledWidth > widthAtVerticalScale ? scaledWidth - widthAtVerticalScale : widthAtVerticalScale - scaledWidth) /
+        2;
     const uint32_t k = uint32_t(std::max(1L, std::lround(sy)));
     misalignment = (k - halfDifference % k) % k;
 }

@@ -18,7 +18,9 @@ constexpr uint8_t kDepthFmt = 5;
 constexpr int32_t kMaxRows = 8192;
 
 // Rows from the top to the rounded-up bottom of a drawn rectangle.
-uint32_t rowsOf(const FixedRect& rect) { return uint32_t(std::clamp((int64_t(rect.lry) + 3) >> 2, int64_t(0), int64_t(kMaxRows))); }
+uint32_t rowsOf(const FixedRect& rect) {
+    return uint32_t(std::clamp((int64_t(rect.lry) + 3) >> 2, int64_t(0), int64_t(kMaxRows)));
+}
 
 uint32_t columnsOf(const FixedRect& rect) { return uint32_t(std::max((int64_t(rect.lrx) + 3) >> 2, int64_t(0))); }
 
@@ -97,8 +99,10 @@ void RenderToRAM::reload(RenderWorker* worker, Workload& workload, uint32_t pair
                          FramebufferChangePool& pool, const ShaderLibrary* library) {
     const bool depth = type == Framebuffer::Type::Depth;
     const auto clear = [&] {
-        if (depth) target->clearDepthTarget(worker);
-        else target->clearColorTarget(worker);
+        if (depth)
+            target->clearDepthTarget(worker);
+        else
+            target->clearColorTarget(worker);
     };
     if (framebuffer.isLastWriteDifferent(type)) {
         const RenderTargetKey key(framebuffer.addressStart, framebuffer.width, framebuffer.siz,

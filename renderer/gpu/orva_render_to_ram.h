@@ -51,8 +51,7 @@ public:
     // pairs from the previous end up to (not including) its own, and the
     // last ends at the pair count. Sets the pairs' sync flags as
     // mustRenderFirst does.
-    static std::vector<uint32_t> batchEnds(std::vector<FramebufferPair>& pairs, uint32_t pairCount,
-                                           bool copyWithGPU);
+    static std::vector<uint32_t> batchEnds(std::vector<FramebufferPair>& pairs, uint32_t pairCount, bool copyWithGPU);
 
     // Registers the pair's images, fetches its targets and grows them to
     // cover the colour image; false, with nothing touched, for a pair that

@@ -88,8 +88,8 @@ void setRGBA32(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommand
     commandList->barriers(kiln::RenderBarrierStage::COPY,
                           kiln::RenderTextureBarrier{texture->texture.get(), kiln::RenderTextureLayout::COPY_DEST});
     commandList->copyTextureRegion(kiln::RenderTextureCopyLocation::Subresource(texture->texture.get()),
-                                   kiln::RenderTextureCopyLocation::PlacedFootprint(
-                                       uploadBuffer.get(), texture->format, width, height, 1, pitch / 4));
+                                   kiln::RenderTextureCopyLocation::PlacedFootprint(uploadBuffer.get(), texture->format,
+                                                                                    width, height, 1, pitch / 4));
 }
 
 bool setDDS(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandList* commandList, const uint8_t* bytes,
@@ -128,8 +128,8 @@ bool setDDS(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandLis
         Level& level = levels[i];
         level.width = std::max(width >> i, 1u);
         level.height = std::max(height >> i, 1u);
-        level.rowPitch = uint32_t(alignUp(uint64_t((level.width + blockWidth - 1) / blockWidth) * elementBytes,
-                                          pitchAlignment));
+        level.rowPitch =
+            uint32_t(alignUp(uint64_t((level.width + blockWidth - 1) / blockWidth) * elementBytes, pitchAlignment));
         level.rows = (level.height + blockHeight - 1) / blockHeight;
         level.offset = alignUp(total, offsetAlignment);
         total = level.offset + uint64_t(level.rows) * level.rowPitch;
@@ -174,18 +174,18 @@ bool setDDS(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandLis
     for (uint32_t i = 0; i < header.mipCount; i++) {
         const Level& level = levels[i];
         const uint32_t rowLength = blockWidth * uint32_t((level.rowPitch + elementBytes - 1) / elementBytes);
-        commandList->copyTextureRegion(kiln::RenderTextureCopyLocation::Subresource(texture->texture.get(), i),
-                                       kiln::RenderTextureCopyLocation::PlacedFootprint(
-                                           uploadBuffer.get(), format, level.width, level.height, 1, rowLength,
-                                           level.offset));
+        commandList->copyTextureRegion(
+            kiln::RenderTextureCopyLocation::Subresource(texture->texture.get(), i),
+            kiln::RenderTextureCopyLocation::PlacedFootprint(uploadBuffer.get(), format, level.width, level.height, 1,
+                                                             rowLength, level.offset));
     }
     return true;
 }
 
 std::unique_ptr<Texture> loadTextureFromBytes(kiln::RenderDevice* device, kiln::RenderCommandList* commandList,
                                               const std::vector<uint8_t>& bytes,
-                                              std::unique_ptr<kiln::RenderBuffer>& uploadBuffer,
-                                              kiln::RenderPool* pool, std::mutex* poolMutex, std::string* refusal) {
+                                              std::unique_ptr<kiln::RenderBuffer>& uploadBuffer, kiln::RenderPool* pool,
+                                              std::mutex* poolMutex, std::string* refusal) {
     static constexpr uint8_t kDDS[4] = {'D', 'D', 'S', ' '}, kPNG[4] = {0x89, 'P', 'N', 'G'};
     if (bytes.size() < 4) {
         setRefusal(refusal, "replacement image is neither DDS nor PNG");

@@ -48,8 +48,10 @@ void ReplacementMap::addLoadedTexture(Texture* texture, uint32_t directoryIndex,
         // The older texture of the same file leaves the pool's books with
         // its entry; its memory waits until nothing can sample it.
         if (const auto old = entryByTexture.find(entry.texture); old != entryByTexture.end()) {
-            if (entry.idlePosition) idleList.erase(*entry.idlePosition);
-            else usedPoolBytes -= entry.texture->memorySize;
+            if (entry.idlePosition)
+                idleList.erase(*entry.idlePosition);
+            else
+                usedPoolBytes -= entry.texture->memorySize;
             totalPoolBytes -= entry.texture->memorySize;
             entryByTexture.erase(old);
         }
@@ -102,7 +104,8 @@ void ReplacementMap::evict(std::vector<Texture*>& texturesToDelete) {
         const auto found = entryByTexture.find(texture);
         const uint64_t key = found->second;
         const MapEntry& entry = loadedTextures.at(key);
-        if (entry.directoryIndex < requestedPaths.size()) requestedPaths[entry.directoryIndex].erase(entry.relativePath);
+        if (entry.directoryIndex < requestedPaths.size())
+            requestedPaths[entry.directoryIndex].erase(entry.relativePath);
         loadedTextures.erase(key);
         entryByTexture.erase(found);
         idleList.pop_back();

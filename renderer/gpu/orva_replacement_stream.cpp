@@ -175,8 +175,9 @@ bool GPUTextureCache::setLowMipCache(kiln::RenderDevice* device, kiln::RenderCom
         std::replace(name.begin(), name.end(), '\\', '/');
         offset = record + 28 + uint64_t(levels) * 8 + nameLength;
 
-        const bool known = lowMipTextures.count(name) != 0 ||
-                           std::any_of(pending.begin(), pending.end(), [&](const Pending& p) { return p.name == name; });
+        const bool known =
+            lowMipTextures.count(name) != 0 ||
+            std::any_of(pending.begin(), pending.end(), [&](const Pending& p) { return p.name == name; });
         if (known) {
             for (uint32_t i = 0; i < levels && !failed; i++) {
                 offset = alignUp(offset, 512);
@@ -193,9 +194,9 @@ bool GPUTextureCache::setLowMipCache(kiln::RenderDevice* device, kiln::RenderCom
         const kiln::RenderFormat format = renderFormatFromDXGI(formatCode);
         uint32_t possibleLevels = 0;
         for (uint32_t side = std::max(width, height); side > 0; side >>= 1) possibleLevels++;
-        if (format == kiln::RenderFormat::UNKNOWN || kiln::formatByteSize(format) == 12 || width == 0 ||
-            height == 0 || width > ReplacementImageMaxDimension || height > ReplacementImageMaxDimension ||
-            levels == 0 || levels > possibleLevels) {
+        if (format == kiln::RenderFormat::UNKNOWN || kiln::formatByteSize(format) == 12 || width == 0 || height == 0 ||
+            width > ReplacementImageMaxDimension || height > ReplacementImageMaxDimension || levels == 0 ||
+            levels > possibleLevels) {
             failed = true;
             break;
         }
@@ -221,10 +222,10 @@ bool GPUTextureCache::setLowMipCache(kiln::RenderDevice* device, kiln::RenderCom
                 failed = true;
                 break;
             }
-            copies.push_back({texture.get(), i,
-                              kiln::RenderTextureCopyLocation::PlacedFootprint(
-                                  uploadBuffer.get(), format, levelWidth, levelHeight, 1, uint32_t(rowLength),
-                                  offset)});
+            copies.push_back(
+                {texture.get(), i,
+                 kiln::RenderTextureCopyLocation::PlacedFootprint(uploadBuffer.get(), format, levelWidth, levelHeight,
+                                                                  1, uint32_t(rowLength), offset)});
             offset += size;
             texture->memorySize += size;
         }
@@ -240,8 +241,8 @@ bool GPUTextureCache::setLowMipCache(kiln::RenderDevice* device, kiln::RenderCom
         commandList->barriers(kiln::RenderBarrierStage::COPY, nullptr, 0, barriers.data(), uint32_t(barriers.size()));
     }
     for (const Copy& copy : copies) {
-        commandList->copyTextureRegion(kiln::RenderTextureCopyLocation::Subresource(copy.texture->texture.get(), copy.level),
-                                       copy.source);
+        commandList->copyTextureRegion(
+            kiln::RenderTextureCopyLocation::Subresource(copy.texture->texture.get(), copy.level), copy.source);
     }
     return true;
 }

@@ -88,10 +88,9 @@ RSPProcessor::RSPProcessor(kiln::RenderDevice* device)
 
 void RSPProcessor::process(const ProcessParams& params) {
     using B = RSPProcessBindings;
-    const auto [start, count] = newVertices(params, OutputBuffer::ScreenPositions,
-                                            {{OutputBuffer::ScreenPositions, 16},
-                                             {OutputBuffer::ScreenTexcoords, 8},
-                                             {OutputBuffer::ScreenColors, 16}});
+    const auto [start, count] = newVertices(
+        params, OutputBuffer::ScreenPositions,
+        {{OutputBuffer::ScreenPositions, 16}, {OutputBuffer::ScreenTexcoords, 8}, {OutputBuffer::ScreenColors, 16}});
     processCB = {start, count, params.weights.first, params.weights.second};
 
     const DrawBuffers& pairs = *params.drawBuffers;
@@ -148,10 +147,9 @@ VertexProcessor::VertexProcessor(kiln::RenderDevice* device)
 
 void VertexProcessor::process(const ProcessParams& params) {
     using B = RSPWorldBindings;
-    const auto [start, count] = newVertices(params, OutputBuffer::WorldPositions,
-                                            {{OutputBuffer::WorldPositions, 16},
-                                             {OutputBuffer::WorldNormals, 16},
-                                             {OutputBuffer::WorldVelocities, 16}});
+    const auto [start, count] = newVertices(
+        params, OutputBuffer::WorldPositions,
+        {{OutputBuffer::WorldPositions, 16}, {OutputBuffer::WorldNormals, 16}, {OutputBuffer::WorldVelocities, 16}});
     // Swapped against the RSP pass: see the program.
     worldCB = {start, count, params.weights.second, params.weights.first};
 

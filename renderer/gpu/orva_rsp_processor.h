@@ -23,9 +23,9 @@ struct ShaderLibrary;
 struct RSPProcessBindings {
     static constexpr uint32_t SrcPos = 1, SrcVel = 2, SrcTc = 3, SrcTcVel = 4, SrcCol = 5, SrcNorm = 6,
                               SrcViewProjIndices = 7, SrcWorldIndices = 8, SrcFogIndices = 9, SrcLightIndices = 10,
-                              SrcLightCounts = 11, SrcLookAtIndices = 12, RSPViewportVector = 13,
-                              RSPFogVector = 14, RSPLightVector = 15, RSPLookAtVector = 16,
-                              ViewProjTransforms = 17, WorldTransforms = 18, DstPos = 19, DstTc = 20, DstCol = 21;
+                              SrcLightCounts = 11, SrcLookAtIndices = 12, RSPViewportVector = 13, RSPFogVector = 14,
+                              RSPLightVector = 15, RSPLookAtVector = 16, ViewProjTransforms = 17, WorldTransforms = 18,
+                              DstPos = 19, DstTc = 20, DstCol = 21;
     static void describe(kiln::RenderDescriptorSetBuilder& builder);
 };
 
@@ -35,8 +35,8 @@ struct RSPModifyBindings {
 };
 
 struct RSPWorldBindings {
-    static constexpr uint32_t SrcPos = 1, SrcVel = 2, SrcNorm = 3, SrcIndices = 4, WorldMats = 5,
-                              InvTWorldMats = 6, PrevWorldMats = 7, DstPos = 8, DstNorm = 9, DstVel = 10;
+    static constexpr uint32_t SrcPos = 1, SrcVel = 2, SrcNorm = 3, SrcIndices = 4, WorldMats = 5, InvTWorldMats = 6,
+                              PrevWorldMats = 7, DstPos = 8, DstNorm = 9, DstVel = 10;
     static void describe(kiln::RenderDescriptorSetBuilder& builder);
 };
 

@@ -63,8 +63,10 @@ struct Builder {
             kiln::RenderDescriptorSetBuilder setBuilder;
             setBuilder.begin();
             for (const Binding& binding : set) {
-                if (binding.type == Sampler) setBuilder.addImmutableSampler(binding.binding, binding.sampler);
-                else setBuilder.addRange({binding.type, 1, binding.binding, 0, nullptr});
+                if (binding.type == Sampler)
+                    setBuilder.addImmutableSampler(binding.binding, binding.sampler);
+                else
+                    setBuilder.addRange({binding.type, 1, binding.binding, 0, nullptr});
             }
             setBuilder.end();
             builder.addDescriptorSet(setBuilder);
@@ -114,8 +116,8 @@ struct Builder {
     }
 
     void graphicsWithLayout(ShaderRecord& record, const kiln::RenderShader* fullScreen, const char* program,
-                            std::unique_ptr<kiln::RenderPipelineLayout> pipelineLayout, Output output,
-                            bool alphaBlend, const kiln::RenderMultisampling& multisampling) const {
+                            std::unique_ptr<kiln::RenderPipelineLayout> pipelineLayout, Output output, bool alphaBlend,
+                            const kiln::RenderMultisampling& multisampling) const {
         auto pixel = shader(program, "PSMain");
         kiln::RenderGraphicsPipelineDesc desc;
         desc.pipelineLayout = pipelineLayout.get();
@@ -127,16 +129,22 @@ struct Builder {
         desc.renderTargetCount = 1;
         desc.renderTargetBlend[0] = alphaBlend ? kiln::RenderBlendDesc::AlphaBlend() : kiln::RenderBlendDesc::Copy();
         switch (output) {
-        case Output::Color: desc.renderTargetFormat[0] = RenderTarget::colorBufferFormat(usesHDR); break;
-        case Output::ColorAndDepth:
-            desc.renderTargetFormat[0] = RenderTarget::colorBufferFormat(usesHDR);
-            desc.depthTargetFormat = RenderTarget::depthBufferFormat();
-            desc.depthEnabled = true;
-            desc.depthWriteEnabled = true;
-            desc.depthFunction = kiln::RenderComparisonFunction::ALWAYS;
-            break;
-        case Output::Float4: desc.renderTargetFormat[0] = kiln::RenderFormat::R32G32B32A32_FLOAT; break;
-        case Output::SwapChain: desc.renderTargetFormat[0] = kiln::RenderFormat::B8G8R8A8_UNORM; break;
+            case Output::Color:
+                desc.renderTargetFormat[0] = RenderTarget::colorBufferFormat(usesHDR);
+                break;
+            case Output::ColorAndDepth:
+                desc.renderTargetFormat[0] = RenderTarget::colorBufferFormat(usesHDR);
+                desc.depthTargetFormat = RenderTarget::depthBufferFormat();
+                desc.depthEnabled = true;
+                desc.depthWriteEnabled = true;
+                desc.depthFunction = kiln::RenderComparisonFunction::ALWAYS;
+                break;
+            case Output::Float4:
+                desc.renderTargetFormat[0] = kiln::RenderFormat::R32G32B32A32_FLOAT;
+                break;
+            case Output::SwapChain:
+                desc.renderTargetFormat[0] = kiln::RenderFormat::B8G8R8A8_UNORM;
+                break;
         }
         record.pipeline = device->createGraphicsPipeline(desc);
         record.pipelineLayout = std::move(pipelineLayout);
@@ -147,10 +155,14 @@ struct Builder {
 // count without one.
 const char* bySamples(uint32_t count, const char* x2, const char* x4, const char* x8) {
     switch (count) {
-    case 2: return x2;
-    case 4: return x4;
-    case 8: return x8;
-    default: return nullptr;
+        case 2:
+            return x2;
+        case 4:
+            return x4;
+        case 8:
+            return x8;
+        default:
+            return nullptr;
     }
 }
 
@@ -202,8 +214,14 @@ void ShaderLibrary::setupCommonShaders(kiln::RenderInterface* renderInterface, k
               {{{Texture, 1}, {ReadWriteTexture, 2}, sampler(3, nearest.clampClamp)}}, 16, 8, 8);
     b.compute(boxFilter, "BoxFilterCS", {{{Texture, 1}, {ReadWriteTexture, 2}}}, 24, 8, 8);
     b.graphics(compose, fullScreen.get(), "ComposePS",
-               {{sampler(0, linear.clampClamp), {Texture, 1}, {Texture, 2}, {Texture, 3}, {Texture, 4},
-                 {Texture, 5}, {Texture, 6}, {Texture, 7}}},
+               {{sampler(0, linear.clampClamp),
+                 {Texture, 1},
+                 {Texture, 2},
+                 {Texture, 3},
+                 {Texture, 4},
+                 {Texture, 5},
+                 {Texture, 6},
+                 {Texture, 7}}},
                0, Output::Float4, true);
     b.compute(idle, "IdleCS", {}, 0, 1, 1);
     b.compute(fbChangesClear, "FbChangesClearCS", {{{ReadWriteStructuredBuffer, 0}}}, 0, 1, 1);
@@ -223,8 +241,7 @@ void ShaderLibrary::setupCommonShaders(kiln::RenderInterface* renderInterface, k
     b.compute(histogramAverage, "HistogramAverageCS", {{{ByteAddressBuffer, 1}, {ReadWriteTexture, 2}}}, 20, 8, 8);
     b.compute(histogramClear, "HistogramClearCS", {{{ReadWriteByteAddressBuffer, 0}}}, 0, 8, 8);
     b.compute(histogramSet, "HistogramSetCS", {{{ReadWriteTexture, 1}}}, 4, 1, 1);
-    b.compute(luminanceHistogram, "LuminanceHistogramCS", {{{Texture, 1}, {ReadWriteByteAddressBuffer, 2}}}, 16, 8,
-              8);
+    b.compute(luminanceHistogram, "LuminanceHistogramCS", {{{Texture, 1}, {ReadWriteByteAddressBuffer, 2}}}, 16, 8, 8);
     b.compute(rspModify, "RSPModifyCS", &RSPModifyBindings::describe, sizeof(RSPProcessor::RSPModifyCB),
               kVertexGroupSize, 1);
     b.compute(rspProcess, "RSPProcessCS", &RSPProcessBindings::describe, sizeof(RSPProcessor::RSPProcessCB),
@@ -253,8 +270,8 @@ void ShaderLibrary::setupMultisamplingShaders(kiln::RenderInterface* renderInter
     const Set changesSet{{Texture, 1}, {Texture, 2}, {Texture, 3}};
     b.graphics(fbChangesDrawColor, fullScreen.get(), "FbChangesDrawColorPS", {changesSet}, 8, Output::Color, false,
                multisampling);
-    b.graphics(fbChangesDrawDepth, fullScreen.get(), "FbChangesDrawDepthPS", {changesSet}, 8,
-               Output::ColorAndDepth, false, multisampling);
+    b.graphics(fbChangesDrawDepth, fullScreen.get(), "FbChangesDrawDepthPS", {changesSet}, 8, Output::ColorAndDepth,
+               false, multisampling);
     const Set copySet{{Texture, 1}};
     b.graphics(rtCopyDepthToColor, fullScreen.get(), "RtCopyDepthToColorPS", {copySet}, 4, Output::Color, false);
     b.graphics(rtCopyColorToDepth, fullScreen.get(), "RtCopyColorToDepthPS", {copySet}, 4, Output::ColorAndDepth,

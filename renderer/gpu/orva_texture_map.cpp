@@ -74,7 +74,8 @@ void TextureMap::replace(uint64_t hash, Texture* texture, bool shifted, bool ref
     const Texture* tmemTexture = slotTextures[index];
     textureScales[index] = hlslpp::float2(float(texture->width) / float(tmemTexture->width),
                                           float(texture->height) / float(tmemTexture->height));
-    replacementDimensions[index] = hlslpp::float3(float(texture->width), float(texture->height), float(texture->mipmaps));
+    replacementDimensions[index] =
+        hlslpp::float3(float(texture->width), float(texture->height), float(texture->mipmaps));
     versions[index]++;
     globalVersion++;
     if (referenced) replacementMap.incrementReference(texture);

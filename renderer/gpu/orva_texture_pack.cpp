@@ -206,8 +206,8 @@ void GPUTextureCache::reloadReplacements(bool clearPending, uint64_t onlyHash) {
             const Texture* texture = textureMap.slotTextures[index];
             if (texture == nullptr) continue;
             addResolvedPaths(textureMap.slotHashes[index], texture->width, texture->height, texture->tlut,
-                             texture->loadTile, texture->bytesTMEM, texture->decodeTMEM,
-                             pendingResolvedPaths, onlyHash);
+                             texture->loadTile, texture->bytesTMEM, texture->decodeTMEM, pendingResolvedPaths,
+                             onlyHash);
         }
     }
     uploadQueueChanged.notify_all();
@@ -221,7 +221,8 @@ void GPUTextureCache::addResolvedPaths(uint64_t hash, uint32_t width, uint32_t h
     for (uint32_t version : map.hashVersionsInUse) {
         uint64_t versionHash = hash;
         if (version <= 4 && hasTMEM && bytesTMEM.size() >= 4096) {
-            versionHash = TMEMHasher::hash(bytesTMEM.data(), loadTile, uint16_t(width), uint16_t(height), tlut, version);
+            versionHash =
+                TMEMHasher::hash(bytesTMEM.data(), loadTile, uint16_t(width), uint16_t(height), tlut, version);
         }
         versionHashes.emplace_back(version, versionHash);
     }

@@ -17,7 +17,9 @@ namespace {
 
 // Rows from the top to the rounded-up bottom of a drawn rectangle, and the
 // columns to its rounded-up right edge.
-uint32_t rowsOf(const FixedRect& rect) { return uint32_t(std::clamp((int64_t(rect.lry) + 3) >> 2, int64_t(0), int64_t(8192))); }
+uint32_t rowsOf(const FixedRect& rect) {
+    return uint32_t(std::clamp((int64_t(rect.lry) + 3) >> 2, int64_t(0), int64_t(8192)));
+}
 uint32_t columnsOf(const FixedRect& rect) { return uint32_t(std::max((int64_t(rect.lrx) + 3) >> 2, int64_t(0))); }
 
 // A rectangle under two rows is a span of one row: only its drawn columns
@@ -161,16 +163,16 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& p
         pairScale(pair.drawColorRect, workload.fbHeight, out.scale, downsample);
         out.color = framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, colorWidth,
                                            rowsOf(pair.drawColorRect));
-        out.colorKey = RenderTargetKey(out.color->addressStart, out.color->width, out.color->siz,
-                                       Framebuffer::Type::Color);
+        out.colorKey =
+            RenderTargetKey(out.color->addressStart, out.color->width, out.color->siz, Framebuffer::Type::Color);
         out.colorTarget = &targetManager.get(out.colorKey);
         if (pair.depthRead != 0 || pair.depthWrite != 0) {
             const FixedRect& rect = pair.drawDepthRect.isEmpty() ? pair.drawColorRect : pair.drawDepthRect;
             out.depth = framebufferManager.get(pair.depthImage.address, 2, widthOf(rect, pair.colorImage.width),
                                                std::max(rowsOf(rect), 1u));
             out.depth->usedAsDepth = true;
-            out.depthKey = RenderTargetKey(out.depth->addressStart, out.depth->width, out.depth->siz,
-                                           Framebuffer::Type::Depth);
+            out.depthKey =
+                RenderTargetKey(out.depth->addressStart, out.depth->width, out.depth->siz, Framebuffer::Type::Depth);
             out.depthTarget = &targetManager.get(out.depthKey);
         } else {
             if (dummyDepthTarget == nullptr) {
@@ -292,8 +294,7 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& p
                 out.depth->lastWriteTimestamp = timestamp;
                 out.depth->lastWriteType = Framebuffer::Type::Depth;
                 out.depth->lastWriteFmt = kDepthFmt;
-                out.depth->lastWriteRect.merge(pair.drawDepthRect.isEmpty() ? pair.drawColorRect
-                                                                            : pair.drawDepthRect);
+                out.depth->lastWriteRect.merge(pair.drawDepthRect.isEmpty() ? pair.drawColorRect : pair.drawDepthRect);
             }
         }
         list->writeTimestamp(queryPool.get(), 1);
@@ -357,8 +358,8 @@ void GPUWorkloadQueue::reloadTarget(RenderWorker* worker, Workload& workload, ui
     if (framebuffer.readHeight < framebuffer.height) {
         const uint32_t rowStart = framebuffer.readHeight, rowCount = framebuffer.height - framebuffer.readHeight;
         FramebufferChange* change =
-            readChangeFromStorage(worker, framebuffer, workload.fbStorage, framebufferChangePool, type, fmt,
-                                  pairIndex, rowStart, rowCount, ext.shaderLibrary);
+            readChangeFromStorage(worker, framebuffer, workload.fbStorage, framebufferChangePool, type, fmt, pairIndex,
+                                  rowStart, rowCount, ext.shaderLibrary);
         if (change != nullptr) {
             target->copyFromChanges(worker, *change, framebuffer.width, rowCount, rowStart, ext.shaderLibrary);
         }

@@ -13,8 +13,8 @@ namespace spvfold::grammar {
 const OpcodeEntry* findOpcode(uint32_t opcode) {
     const auto* begin = std::begin(kOpcodes);
     const auto* end = std::end(kOpcodes);
-    const auto* it = std::lower_bound(begin, end, opcode,
-                                      [](const OpcodeEntry& e, uint32_t op) { return e.opcode < op; });
+    const auto* it =
+        std::lower_bound(begin, end, opcode, [](const OpcodeEntry& e, uint32_t op) { return e.opcode < op; });
     return (it != end && it->opcode == opcode) ? it : nullptr;
 }
 
@@ -41,8 +41,8 @@ bool skipString(Cursor& c) {
 const EnumValueEntry* findEnumValue(const EnumEntry& e, uint32_t value) {
     const EnumValueEntry* begin = kEnumValues + e.firstValue;
     const EnumValueEntry* end = begin + e.valueCount;
-    const EnumValueEntry* it = std::lower_bound(begin, end, value,
-                                                [](const EnumValueEntry& v, uint32_t x) { return v.value < x; });
+    const EnumValueEntry* it =
+        std::lower_bound(begin, end, value, [](const EnumValueEntry& v, uint32_t x) { return v.value < x; });
     return (it != end && it->value == value) ? it : nullptr;
 }
 

@@ -80,65 +80,65 @@ template <typename OnId>
 bool consume(Cursor& c, uint8_t kind, uint16_t enumIndex, OnId& onId) {
     auto need = [&](uint32_t n) { return c.count - c.pos >= n; };
     switch (kind) {
-    case kId:
-        if (!need(1)) return false;
-        onId(c.pos++);
-        return true;
-    case kLiteral:
-    case kResultType:
-    case kResult:
-        if (!need(1)) return false;
-        c.pos++;
-        return true;
-    case kString:
-        return skipString(c);
-    case kRest:
-        if (!need(1)) return false;
-        c.pos = c.count;
-        return true;
-    case kPairLiteralId:
-        if (!need(2)) return false;
-        onId(c.pos + 1);
-        c.pos += 2;
-        return true;
-    case kPairIdLiteral:
-        if (!need(2)) return false;
-        onId(c.pos);
-        c.pos += 2;
-        return true;
-    case kPairIdId:
-        if (!need(2)) return false;
-        onId(c.pos);
-        onId(c.pos + 1);
-        c.pos += 2;
-        return true;
-    case kEnum: {
-        if (!need(1)) return false;
-        const EnumEntry& e = kEnums[enumIndex];
-        const uint32_t value = c.words[c.pos++];
-        auto params = [&](const EnumValueEntry* v) {
-            if (v == nullptr) return true;
-            for (uint32_t p = 0; p < v->paramCount; ++p) {
-                const ParamEntry& pe = kParams[v->firstParam + p];
-                if (pe.quantifier == kMany) {
-                    while (c.pos < c.count)
-                        if (!consume(c, pe.kind, 0, onId)) return false;
-                } else if (pe.quantifier == kOptional) {
-                    if (c.pos < c.count && !consume(c, pe.kind, 0, onId)) return false;
-                } else if (!consume(c, pe.kind, 0, onId)) {
-                    return false;
+        case kId:
+            if (!need(1)) return false;
+            onId(c.pos++);
+            return true;
+        case kLiteral:
+        case kResultType:
+        case kResult:
+            if (!need(1)) return false;
+            c.pos++;
+            return true;
+        case kString:
+            return skipString(c);
+        case kRest:
+            if (!need(1)) return false;
+            c.pos = c.count;
+            return true;
+        case kPairLiteralId:
+            if (!need(2)) return false;
+            onId(c.pos + 1);
+            c.pos += 2;
+            return true;
+        case kPairIdLiteral:
+            if (!need(2)) return false;
+            onId(c.pos);
+            c.pos += 2;
+            return true;
+        case kPairIdId:
+            if (!need(2)) return false;
+            onId(c.pos);
+            onId(c.pos + 1);
+            c.pos += 2;
+            return true;
+        case kEnum: {
+            if (!need(1)) return false;
+            const EnumEntry& e = kEnums[enumIndex];
+            const uint32_t value = c.words[c.pos++];
+            auto params = [&](const EnumValueEntry* v) {
+                if (v == nullptr) return true;
+                for (uint32_t p = 0; p < v->paramCount; ++p) {
+                    const ParamEntry& pe = kParams[v->firstParam + p];
+                    if (pe.quantifier == kMany) {
+                        while (c.pos < c.count)
+                            if (!consume(c, pe.kind, 0, onId)) return false;
+                    } else if (pe.quantifier == kOptional) {
+                        if (c.pos < c.count && !consume(c, pe.kind, 0, onId)) return false;
+                    } else if (!consume(c, pe.kind, 0, onId)) {
+                        return false;
+                    }
                 }
+                return true;
+            };
+            if (!e.bitmask) return params(findEnumValue(e, value));
+            for (uint32_t bit = 0; bit < 32; ++bit) {
+                if ((value & (1u << bit)) && !params(findEnumValue(e, 1u << bit))) return false;
             }
             return true;
-        };
-        if (!e.bitmask) return params(findEnumValue(e, value));
-        for (uint32_t bit = 0; bit < 32; ++bit) {
-            if ((value & (1u << bit)) && !params(findEnumValue(e, 1u << bit))) return false;
         }
-        return true;
-    }
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 

@@ -86,9 +86,7 @@ inline void resultAndType(uint32_t opcode, bool& hasResult, bool& hasType) {
     SpvHasResultAndType(static_cast<SpvOp>(opcode), &hasResult, &hasType);
 }
 
-inline bool isBlockTerminator(uint32_t opcode) {
-    return opcode >= OpBranch && opcode <= OpUnreachable;
-}
+inline bool isBlockTerminator(uint32_t opcode) { return opcode >= OpBranch && opcode <= OpUnreachable; }
 
 // Literal words per case of an OpSwitch whose selector has this width.
 inline uint32_t switchLiteralWords(const Shader& shader, const uint32_t* words, uint32_t selectorId) {

@@ -191,44 +191,47 @@ bool Run::evaluate(uint32_t index) {
     uint32_t arity = 0;
     bool allowFloat = false;
     switch (op) {
-    case OpConstantTrue:
-        result = {Resolution::Constant, 1};
-        return true;
-    case OpConstantFalse:
-        result = {Resolution::Constant, 0};
-        return true;
-    case OpConstant:
-        if (n == 4 && isScalar32(w[1], false)) result = {Resolution::Constant, w[3]};
-        return true;
-    case OpBitcast:
-        arity = 1;
-        allowFloat = true;
-        break;
-    case OpLogicalNot:
-    case OpNot:
-        arity = 1;
-        break;
-    case OpSelect:
-        arity = 3;
-        break;
-    case OpIAdd:
-    case OpISub:
-    case OpIMul:
-    case OpUDiv:
-    case OpSDiv:
-    case OpShiftRightLogical:
-    case OpShiftRightArithmetic:
-    case OpShiftLeftLogical:
-    case OpBitwiseOr:
-    case OpBitwiseXor:
-    case OpBitwiseAnd:
-        arity = 2;
-        break;
-    default:
-        if (op >= OpLogicalEqual && op <= OpLogicalAnd) arity = 2;
-        else if (op >= OpIEqual && op <= OpSLessThanEqual) arity = 2;
-        else return true;
-        break;
+        case OpConstantTrue:
+            result = {Resolution::Constant, 1};
+            return true;
+        case OpConstantFalse:
+            result = {Resolution::Constant, 0};
+            return true;
+        case OpConstant:
+            if (n == 4 && isScalar32(w[1], false)) result = {Resolution::Constant, w[3]};
+            return true;
+        case OpBitcast:
+            arity = 1;
+            allowFloat = true;
+            break;
+        case OpLogicalNot:
+        case OpNot:
+            arity = 1;
+            break;
+        case OpSelect:
+            arity = 3;
+            break;
+        case OpIAdd:
+        case OpISub:
+        case OpIMul:
+        case OpUDiv:
+        case OpSDiv:
+        case OpShiftRightLogical:
+        case OpShiftRightArithmetic:
+        case OpShiftLeftLogical:
+        case OpBitwiseOr:
+        case OpBitwiseXor:
+        case OpBitwiseAnd:
+            arity = 2;
+            break;
+        default:
+            if (op >= OpLogicalEqual && op <= OpLogicalAnd)
+                arity = 2;
+            else if (op >= OpIEqual && op <= OpSLessThanEqual)
+                arity = 2;
+            else
+                return true;
+            break;
     }
     if (n != 3 + arity || !isScalar32(w[1], allowFloat)) return true;
 
@@ -247,43 +250,98 @@ bool Run::evaluate(uint32_t index) {
     const auto sa = static_cast<int32_t>(a), sb = static_cast<int32_t>(b);
     uint32_t value = 0;
     switch (op) {
-    case OpBitcast: value = a; break;
-    case OpIAdd: value = a + b; break;
-    case OpISub: value = a - b; break;
-    case OpIMul: value = a * b; break;
-    case OpUDiv:
-        // Undefined in SPIR-V: left for the driver rather than guessed here.
-        if (b == 0) return true;
-        value = a / b;
-        break;
-    case OpSDiv:
-        if (b == 0 || (sa == INT32_MIN && sb == -1)) return true;
-        value = static_cast<uint32_t>(sa / sb);
-        break;
-    case OpLogicalEqual: value = (a != 0) == (b != 0); break;
-    case OpLogicalNotEqual: value = (a != 0) != (b != 0); break;
-    case OpLogicalOr: value = (a != 0) || (b != 0); break;
-    case OpLogicalAnd: value = (a != 0) && (b != 0); break;
-    case OpLogicalNot: value = a == 0; break;
-    case OpSelect: value = a != 0 ? v[1] : v[2]; break;
-    case OpIEqual: value = a == b; break;
-    case OpINotEqual: value = a != b; break;
-    case OpUGreaterThan: value = a > b; break;
-    case OpSGreaterThan: value = sa > sb; break;
-    case OpUGreaterThanEqual: value = a >= b; break;
-    case OpSGreaterThanEqual: value = sa >= sb; break;
-    case OpULessThan: value = a < b; break;
-    case OpSLessThan: value = sa < sb; break;
-    case OpULessThanEqual: value = a <= b; break;
-    case OpSLessThanEqual: value = sa <= sb; break;
-    case OpShiftRightLogical: value = a >> (b % 32); break;
-    case OpShiftRightArithmetic: value = static_cast<uint32_t>(sa >> (b % 32)); break;
-    case OpShiftLeftLogical: value = a << (b % 32); break;
-    case OpBitwiseOr: value = a | b; break;
-    case OpBitwiseXor: value = a ^ b; break;
-    case OpBitwiseAnd: value = a & b; break;
-    case OpNot: value = ~a; break;
-    default: return true;
+        case OpBitcast:
+            value = a;
+            break;
+        case OpIAdd:
+            value = a + b;
+            break;
+        case OpISub:
+            value = a - b;
+            break;
+        case OpIMul:
+            value = a * b;
+            break;
+        case OpUDiv:
+            // Undefined in SPIR-V: left for the driver rather than guessed here.
+            if (b == 0) return true;
+            value = a / b;
+            break;
+        case OpSDiv:
+            if (b == 0 || (sa == INT32_MIN && sb == -1)) return true;
+            value = static_cast<uint32_t>(sa / sb);
+            break;
+        case OpLogicalEqual:
+            value = (a != 0) == (b != 0);
+            break;
+        case OpLogicalNotEqual:
+            value = (a != 0) != (b != 0);
+            break;
+        case OpLogicalOr:
+            value = (a != 0) || (b != 0);
+            break;
+        case OpLogicalAnd:
+            value = (a != 0) && (b != 0);
+            break;
+        case OpLogicalNot:
+            value = a == 0;
+            break;
+        case OpSelect:
+            value = a != 0 ? v[1] : v[2];
+            break;
+        case OpIEqual:
+            value = a == b;
+            break;
+        case OpINotEqual:
+            value = a != b;
+            break;
+        case OpUGreaterThan:
+            value = a > b;
+            break;
+        case OpSGreaterThan:
+            value = sa > sb;
+            break;
+        case OpUGreaterThanEqual:
+            value = a >= b;
+            break;
+        case OpSGreaterThanEqual:
+            value = sa >= sb;
+            break;
+        case OpULessThan:
+            value = a < b;
+            break;
+        case OpSLessThan:
+            value = sa < sb;
+            break;
+        case OpULessThanEqual:
+            value = a <= b;
+            break;
+        case OpSLessThanEqual:
+            value = sa <= sb;
+            break;
+        case OpShiftRightLogical:
+            value = a >> (b % 32);
+            break;
+        case OpShiftRightArithmetic:
+            value = static_cast<uint32_t>(sa >> (b % 32));
+            break;
+        case OpShiftLeftLogical:
+            value = a << (b % 32);
+            break;
+        case OpBitwiseOr:
+            value = a | b;
+            break;
+        case OpBitwiseXor:
+            value = a ^ b;
+            break;
+        case OpBitwiseAnd:
+            value = a & b;
+            break;
+        case OpNot:
+            value = ~a;
+            break;
+        default:
+            return true;
     }
     result = {Resolution::Constant, value};
     return true;
@@ -325,8 +383,10 @@ void Run::resolveSwitch(uint32_t index, uint32_t selector) {
     }
     bool kept = false;
     auto drop = [&](uint32_t label) {
-        if (label == chosen && !kept) kept = true;
-        else loseReference(label);
+        if (label == chosen && !kept)
+            kept = true;
+        else
+            loseReference(label);
     };
     drop(w[2]);
     for (uint32_t k = 3; k + 1 < n; k += 2) drop(w[k + 1]);
@@ -351,32 +411,32 @@ void Run::removeInstruction(uint32_t index) {
     resultAndType(op, hasResult, hasType);
     if (hasType) loseUse(w[1]);
     switch (op) {
-    case OpPhi:
-        for (uint32_t k = 3; k + 1 < n; k += 2) loseUse(w[k]);
-        break;
-    case OpLoopMerge:
-        loseReference(w[1]);
-        loseReference(w[2]);
-        break;
-    case OpSelectionMerge:
-    case OpBranch:
-        loseReference(w[1]);
-        break;
-    case OpBranchConditional:
-        loseUse(w[1]);
-        loseReference(w[2]);
-        loseReference(w[3]);
-        break;
-    case OpSwitch: {
-        loseUse(w[1]);
-        loseReference(w[2]);
-        const uint32_t step = n == 3 ? 2 : switchLiteralWords(shader_, shader_.extSpirvWords, w[1]) + 1;
-        for (uint32_t k = 3; k + step - 1 < n; k += step) loseReference(w[k + step - 1]);
-        break;
-    }
-    default:
-        grammar::forEachIdOperand(w, n, [&](uint32_t k) { loseUse(w[k]); });
-        break;
+        case OpPhi:
+            for (uint32_t k = 3; k + 1 < n; k += 2) loseUse(w[k]);
+            break;
+        case OpLoopMerge:
+            loseReference(w[1]);
+            loseReference(w[2]);
+            break;
+        case OpSelectionMerge:
+        case OpBranch:
+            loseReference(w[1]);
+            break;
+        case OpBranchConditional:
+            loseUse(w[1]);
+            loseReference(w[2]);
+            loseReference(w[3]);
+            break;
+        case OpSwitch: {
+            loseUse(w[1]);
+            loseReference(w[2]);
+            const uint32_t step = n == 3 ? 2 : switchLiteralWords(shader_, shader_.extSpirvWords, w[1]) + 1;
+            for (uint32_t k = 3; k + step - 1 < n; k += step) loseReference(w[k + step - 1]);
+            break;
+        }
+        default:
+            grammar::forEachIdOperand(w, n, [&](uint32_t k) { loseUse(w[k]); });
+            break;
     }
     s_.removed[index] = 1;
     std::fill(w, w + n, kRemovedWord);

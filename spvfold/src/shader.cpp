@@ -134,8 +134,8 @@ bool Shader::process() {
     bool hasSwitch = false;
 
     auto malformed = [&](uint32_t op, uint32_t n, uint32_t at) {
-        fprintf(stderr, "SPIR-V Parsing error. Invalid word count %u for %s at word %u.\n", n,
-                grammar::opcodeName(op), at);
+        fprintf(stderr, "SPIR-V Parsing error. Invalid word count %u for %s at word %u.\n", n, grammar::opcodeName(op),
+                at);
         return false;
     };
     // An id this instruction depends on: edge definition -> instruction.
@@ -197,53 +197,53 @@ bool Shader::process() {
         }
 
         switch (op) {
-        case OpPhi:
-            if (n < 3 || (n - 3) % 2 != 0) return malformed(op, n, at);
-            for (uint32_t k = 3; k < n; k += 2) {
-                if (!operand(w[k], index)) return false;
-                const uint32_t parent = w[k + 1];
-                if (parent >= bound || results[parent].instructionIndex < 0) {
-                    fprintf(stderr, "SPIR-V Parsing error. Invalid Parent ID: %u.\n", parent);
-                    return false;
+            case OpPhi:
+                if (n < 3 || (n - 3) % 2 != 0) return malformed(op, n, at);
+                for (uint32_t k = 3; k < n; k += 2) {
+                    if (!operand(w[k], index)) return false;
+                    const uint32_t parent = w[k + 1];
+                    if (parent >= bound || results[parent].instructionIndex < 0) {
+                        fprintf(stderr, "SPIR-V Parsing error. Invalid Parent ID: %u.\n", parent);
+                        return false;
+                    }
+                    addEdge(static_cast<uint32_t>(results[parent].instructionIndex), index);
                 }
-                addEdge(static_cast<uint32_t>(results[parent].instructionIndex), index);
+                break;
+            case OpLoopMerge:
+                if (n < 4) return malformed(op, n, at);
+                if (!target(w[1], index) || !target(w[2], index)) return false;
+                break;
+            case OpSelectionMerge:
+                if (n != 3) return malformed(op, n, at);
+                if (!target(w[1], index)) return false;
+                break;
+            case OpBranch:
+                if (n != 2) return malformed(op, n, at);
+                if (!target(w[1], index)) return false;
+                break;
+            case OpBranchConditional:
+                if (n != 4 && n != 6) return malformed(op, n, at);
+                if (!operand(w[1], index) || !target(w[2], index) || !target(w[3], index)) return false;
+                break;
+            case OpSwitch: {
+                if (n < 3) return malformed(op, n, at);
+                hasSwitch = true;
+                if (!operand(w[1], index) || !target(w[2], index)) return false;
+                const uint32_t step = switchLiteralWords(*this, words, w[1]) + 1;
+                if ((n - 3) % step != 0) return malformed(op, n, at);
+                for (uint32_t k = 3; k < n; k += step)
+                    if (!target(w[k + step - 1], index)) return false;
+                break;
             }
-            break;
-        case OpLoopMerge:
-            if (n < 4) return malformed(op, n, at);
-            if (!target(w[1], index) || !target(w[2], index)) return false;
-            break;
-        case OpSelectionMerge:
-            if (n != 3) return malformed(op, n, at);
-            if (!target(w[1], index)) return false;
-            break;
-        case OpBranch:
-            if (n != 2) return malformed(op, n, at);
-            if (!target(w[1], index)) return false;
-            break;
-        case OpBranchConditional:
-            if (n != 4 && n != 6) return malformed(op, n, at);
-            if (!operand(w[1], index) || !target(w[2], index) || !target(w[3], index)) return false;
-            break;
-        case OpSwitch: {
-            if (n < 3) return malformed(op, n, at);
-            hasSwitch = true;
-            if (!operand(w[1], index) || !target(w[2], index)) return false;
-            const uint32_t step = switchLiteralWords(*this, words, w[1]) + 1;
-            if ((n - 3) % step != 0) return malformed(op, n, at);
-            for (uint32_t k = 3; k < n; k += step)
-                if (!target(w[k + step - 1], index)) return false;
-            break;
-        }
-        default: {
-            bool ok = true;
-            const bool fits = grammar::forEachIdOperand(w, n, [&](uint32_t k) {
-                if (ok) ok = operand(w[k], index);
-            });
-            if (!ok) return false;
-            if (!fits) return malformed(op, n, at);
-            break;
-        }
+            default: {
+                bool ok = true;
+                const bool fits = grammar::forEachIdOperand(w, n, [&](uint32_t k) {
+                    if (ok) ok = operand(w[k], index);
+                });
+                if (!ok) return false;
+                if (!fits) return malformed(op, n, at);
+                break;
+            }
         }
 
         if (op == OpDecorate && n >= 4 && w[2] == kDecorationSpecId) {

@@ -173,8 +173,8 @@ nfdresult_t NFD_OpenDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filte
 
 nfdresult_t NFD_OpenDialogTitledN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
                                   const nfdnchar_t* default_path, const char* title) {
-    return run_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, title != nullptr ? title : "Open File", "_Open", out_path,
-                      filters, count, default_path, nullptr);
+    return run_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, title != nullptr ? title : "Open File", "_Open", out_path, filters,
+                      count, default_path, nullptr);
 }
 
 nfdresult_t NFD_SaveDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,

@@ -48,8 +48,8 @@ void make_queue(uint8_t* rdram, zadove_context* ctx, uint32_t queue, int32_t cou
     call(rdram, ctx, osCreateMesgQueue_zadove, queue, queue + kMessages, count);
 }
 
-void start_thread(uint8_t* rdram, zadove_context* ctx, uint32_t thread, int32_t id, uint32_t entry,
-                  uint32_t stack_top, int32_t priority) {
+void start_thread(uint8_t* rdram, zadove_context* ctx, uint32_t thread, int32_t id, uint32_t entry, uint32_t stack_top,
+                  int32_t priority) {
     call(rdram, ctx, osCreateThread_zadove, thread, id, entry, 0u, stack_top, priority);
     call(rdram, ctx, osStartThread_zadove, thread);
 }
@@ -85,8 +85,8 @@ void place_tone(uint8_t* rdram) {
 
 void put_task(uint8_t* rdram, uint32_t task, uint32_t type, uint32_t ucode, uint32_t ucode_data,
               uint32_t ucode_data_size, uint32_t list, uint32_t list_bytes) {
-    const uint32_t words[16] = {type, 0, 0, 0, ucode, 0x1000, ucode_data, ucode_data_size, 0, 0, 0, 0,
-                                list, list_bytes, 0, 0};
+    const uint32_t words[16] = {type, 0, 0, 0, ucode, 0x1000,     ucode_data, ucode_data_size,
+                                0,    0, 0, 0, list,  list_bytes, 0,          0};
     for (uint32_t i = 0; i < 16; i++) wr<uint32_t>(rdram, task + 4 * i, words[i]);
 }
 
@@ -102,10 +102,10 @@ uint32_t build_display_list(uint8_t* rdram, int place) {
     const auto whole = fill_rect(0, 0, kWidth, kHeight);
     const auto square = fill_rect(left, kBoxTop, left + kBoxWidth, kBoxTop + kBoxHeight);
     const uint32_t list[][2] = {
-        {0xE7000000, 0},                                               // pipe sync
-        {0xFF100000u | (kWidth - 1), kFramebuffer & 0x00FFFFFF},       // colour image, 16-bit
+        {0xE7000000, 0},                                                    // pipe sync
+        {0xFF100000u | (kWidth - 1), kFramebuffer & 0x00FFFFFF},            // colour image, 16-bit
         {0xED000000, (uint32_t(kWidth) << 14) | (uint32_t(kHeight) << 2)},  // scissor
-        {0xE3000A01, 0x00300000},                                      // cycle type: fill
+        {0xE3000A01, 0x00300000},                                           // cycle type: fill
         {0xF7000000, (background << 16) | background},
         {whole.first, whole.second},
         {0xE7000000, 0},

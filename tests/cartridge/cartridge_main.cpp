@@ -149,8 +149,7 @@ private:
     bool with_image(Visit visit) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display_, window_, &attributes) == 0) return false;
-        XImage* image =
-            XGetImage(display_, window_, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display_, window_, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (image == nullptr) return false;
         visit(image, attributes.width, attributes.height);
         XDestroyImage(image);
@@ -184,8 +183,8 @@ private:
             Rgb c{};
             for (int p = 0; p < cartridge::kPlaces; p++) {
                 pixel(image, w, h, cartridge::box_left(p) + 32, 120, c);
-                text += "place " + std::to_string(p) + " rgb " + std::to_string(c.r) + "," + std::to_string(c.g) +
-                        "," + std::to_string(c.b) + "; ";
+                text += "place " + std::to_string(p) + " rgb " + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+                        std::to_string(c.b) + "; ";
             }
             text += "window " + std::to_string(w) + "x" + std::to_string(h);
         });

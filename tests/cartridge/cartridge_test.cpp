@@ -86,7 +86,8 @@ std::vector<int16_t> left_channel(const fs::path& p) {
     const std::string bytes = read_text(p);
     std::vector<int16_t> left;
     for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+        left.push_back(
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     }
     return left;
 }
@@ -107,8 +108,8 @@ TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputAndSaves) {
     for (const char* line : {"window found\n", "box at place 0\n", "box at place 1\n", "box at place 2\n",
                              "overlay shown\n", "overlay closed\n", "window closed\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << "missing: " << line << "report:\n"
-                                                         << report << "\n--- program output ---\n"
-                                                         << log;
+                                                        << report << "\n--- program output ---\n"
+                                                        << log;
     }
 
     // Two presses of A, each sent to the saver thread and written to EEPROM.

@@ -76,7 +76,7 @@ protected:
 TEST_F(InputBridge, StatusRecordsPadsAndRumble) {
     device_info[0] = (uint64_t{1} << 32) | 1;  // controller with rumble
     device_info[1] = 0;
-    device_info[2] = 1;                         // controller, nothing plugged in
+    device_info[2] = 1;                        // controller, nothing plugged in
     device_info[3] = (uint64_t{2} << 32) | 1;  // controller, another accessory
     uint8_t pattern = 0;
     EXPECT_EQ(osContInit(rdram(), 0, &pattern, kStatus), 0);

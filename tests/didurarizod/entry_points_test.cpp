@@ -128,8 +128,7 @@ TEST_F(EntryPointTest, TimeAndTimerTakeTheirSixtyFourBitValuesFromRegisterAndSta
     uint64_t countdown = 0x0000000100000002;
     uint64_t interval = 0x0000000300000004;
     uint64_t before = time_now();
-    EXPECT_EQ(caller.call(osSetTimer_zadove, kTimer, zadove_u64{countdown}, zadove_u64{interval}, 0x80200000u,
-                          0x1234u),
+    EXPECT_EQ(caller.call(osSetTimer_zadove, kTimer, zadove_u64{countdown}, zadove_u64{interval}, 0x80200000u, 0x1234u),
               0u);
     osStopTimer(rdram(), kTimer);
     uint64_t stored_interval;

@@ -137,8 +137,8 @@ TEST_F(ThreadTest, RunQueueOrderIsPriorityThenLastInsertedFirst) {
     });
     osStartThread(rdram(), boot);
     ASSERT_TRUE(wait_finished());
-    EXPECT_EQ(log, (std::vector<std::string>{"boot kept running", "boot stops", "same as boot", "second 7",
-                                             "first 7", "low"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"boot kept running", "boot stops", "same as boot", "second 7", "first 7",
+                                             "low"}));
 }
 
 TEST_F(ThreadTest, RaisingAnotherThreadsPriorityAboveTheCallerHandsOver) {

@@ -40,27 +40,32 @@ protected:
     int32_t count() { return mem().read<int32_t>(kQueues + 8); }
     std::vector<uint32_t> messages() {
         std::vector<uint32_t> out;
-        while (osRecvMesg(rdram(), kQueues, 0x80300000, OS_MESG_NOBLOCK) == 0) out.push_back(mem().read<uint32_t>(0x80300000));
+        while (osRecvMesg(rdram(), kQueues, 0x80300000, OS_MESG_NOBLOCK) == 0)
+            out.push_back(mem().read<uint32_t>(0x80300000));
         return out;
     }
     bool deliver_count(int32_t n, std::chrono::milliseconds timeout = 20s) {
-        return deliver_until(rdram(), [&] { return count() >= n; }, timeout);
+        return deliver_until(
+            rdram(), [&] { return count() >= n; }, timeout);
     }
     // Everything that fired by the present moment, taken from the queue.
     std::vector<uint32_t> fired_by_now() {
         osSetTimer(rdram(), kSentinel, 0, 0, kQueues, kSentinelMessage);
         std::vector<uint32_t> got;
         bool seen = false;
-        EXPECT_TRUE(deliver_until(rdram(), [&] {
-            for (uint32_t m : messages()) {
-                if (m == kSentinelMessage) {
-                    seen = true;
-                } else {
-                    got.push_back(m);
+        EXPECT_TRUE(deliver_until(
+            rdram(),
+            [&] {
+                for (uint32_t m : messages()) {
+                    if (m == kSentinelMessage) {
+                        seen = true;
+                    } else {
+                        got.push_back(m);
+                    }
                 }
-            }
-            return seen;
-        }, 20s));
+                return seen;
+            },
+            20s));
         return got;
     }
     void step(std::chrono::microseconds d) { console_clock::advance(d); }

@@ -380,9 +380,9 @@ TEST_F(ViTest, AfterTheGameStartsTheGamesSettingsAreStagedAndMessagesPosted) {
     start_game();
     // A mode record in console memory: field 0 origin 0x280, y_scale 0x400.
     constexpr uint32_t kMode = 0x80300000;
-    const uint32_t words[20] = {0x02000000, 0x311E,     0x140,      0x03E52239, 0x20D, 0xC15, 0x0C150C15,
-                                0x006C02EC, 0x200,      0,          0x280,      0x400, 0x002501FF,
-                                0x000E0204, 2,          0x280,      0x400,      0x002501FF, 0x000E0204, 2};
+    const uint32_t words[20] = {0x02000000, 0x311E, 0x140, 0x03E52239, 0x20D,      0xC15,      0x0C150C15,
+                                0x006C02EC, 0x200,  0,     0x280,      0x400,      0x002501FF, 0x000E0204,
+                                2,          0x280,  0x400, 0x002501FF, 0x000E0204, 2};
     for (uint32_t i = 0; i < 20; i++) mem().write<uint32_t>(kMode + 4 * i, words[i]);
     osViSetMode(rdram(), kMode);
     osViSwapBuffer(rdram(), 0x80380000);
@@ -429,9 +429,9 @@ TEST_F(ViTest, AnEventRegisteredAfterTheFirstStartedTicksStillGetsItsMessages) {
     osCreateMesgQueue(rdram(), vi_q, kQueueBuffers, 64);
     start_game();
     constexpr uint32_t kMode = 0x80300000;
-    const uint32_t words[20] = {0x02000000, 0x311E,     0x140,      0x03E52239, 0x20D, 0xC15, 0x0C150C15,
-                                0x006C02EC, 0x200,      0,          0x280,      0x400, 0x002501FF,
-                                0x000E0204, 2,          0x280,      0x400,      0x002501FF, 0x000E0204, 2};
+    const uint32_t words[20] = {0x02000000, 0x311E, 0x140, 0x03E52239, 0x20D,      0xC15,      0x0C150C15,
+                                0x006C02EC, 0x200,  0,     0x280,      0x400,      0x002501FF, 0x000E0204,
+                                2,          0x280,  0x400, 0x002501FF, 0x000E0204, 2};
     for (uint32_t i = 0; i < 20; i++) mem().write<uint32_t>(kMode + 4 * i, words[i]);
     osViSetMode(rdram(), kMode);
     step_ticks(3);  // started, nothing registered yet

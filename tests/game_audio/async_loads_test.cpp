@@ -54,8 +54,9 @@ protected:
 };
 
 TEST_F(AsyncLoadsTest, PieceSizeFollowsPieceCount) {
-    struct Case { int32_t size, pieces, piece; } cases[] = {
-        {0x3000, 0, 4096}, {0x3000, 3, 4096}, {0x1000, 5, 0x400}, {0x100, 64, 256}, {0x1001, 1, 0x1100}};
+    struct Case {
+        int32_t size, pieces, piece;
+    } cases[] = {{0x3000, 0, 4096}, {0x3000, 3, 4096}, {0x1000, 5, 0x400}, {0x100, 64, 256}, {0x1001, 1, 0x1100}};
     for (const auto& c : cases) {
         make<AsyncLoad>(record(0));  // free again for the next case
         uint32_t r = call_u32(audio_async_load_claim, 0x1000u, 0x80300000u, c.size, 2, c.pieces, kQueue, 0x12u);

@@ -56,10 +56,10 @@ protected:
 
 TEST_F(BankRelocationTest, RelocatesInstrumentsDrumsAndSamplesOnce) {
     bank(2, 1);
-    put(kB, BankBlock::drums, 0x100u);                        // drum list
-    BankBlock::instruments.set(rdram(), kB, 0, 0x200u);       // instrument 0
-    BankBlock::instruments.set(rdram(), kB, 1, 0x240u);       // instrument 1: shares instrument 0's sample
-    mem().write<uint32_t>(kB + 0x100, 0x280);                 // drum 0
+    put(kB, BankBlock::drums, 0x100u);                   // drum list
+    BankBlock::instruments.set(rdram(), kB, 0, 0x200u);  // instrument 0
+    BankBlock::instruments.set(rdram(), kB, 1, 0x240u);  // instrument 1: shares instrument 0's sample
+    mem().write<uint32_t>(kB + 0x100, 0x280);            // drum 0
     // Instrument 0: no low key, no high key.
     put(kB + 0x200, Instrument::low_key, 0);
     plain_instrument(0x200, 0x300);

@@ -186,11 +186,13 @@ TEST_F(CacheTest, ResidentListStopsAtPoolEndAndAtThirtyTwoEntries) {
     EXPECT_EQ(mem().read<int32_t>(AudioPool::count.at(Driver::resident_pool.at(kDriver))), 1);
 
     make_pool(Driver::resident_pool.at(kDriver), 0x80700000, 0x1000);
-    for (int i = 0; i < 32; i++) ASSERT_NE(caller.call(audio_resident_alloc, AssetTable::kSampleBanks, i, 0x10), 0) << i;
+    for (int i = 0; i < 32; i++)
+        ASSERT_NE(caller.call(audio_resident_alloc, AssetTable::kSampleBanks, i, 0x10), 0) << i;
     zadove::test::MemoryWatch watch;
     EXPECT_EQ(caller.call(audio_resident_alloc, AssetTable::kSampleBanks, 32, 0x10), 0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(audio_resident_find, AssetTable::kSampleBanks, 31)), 0x80700000u + 31 * 0x10);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(audio_resident_find, AssetTable::kSampleBanks, 31)),
+              0x80700000u + 31 * 0x10);
 }
 
 TEST_F(CacheTest, DiscardSequenceStopsOnlyEnabledPlayersOfIt) {

@@ -205,8 +205,8 @@ TEST_F(ChannelScriptTest, RegisterAndDataCommands) {
     put(kDriver, Driver::random_seed, 1003u);
     // B2: register = u16 at base + 0x40 + 2 value; B4: table = base + register;
     // CE/CF: register written back big-endian; B7: random mod 10; CB: byte.
-    run(0, {0xCC, 1, 0xB2, 0x00, 0x40, 0xCF, 0x00, 0x50, 0xCE, 0x00, 0x40, 0xB4, 0xB6, 0xB7, 0x00, 10, 0x76,
-            0xCB, 0x00, 0x40, 0xFE});
+    run(0, {0xCC, 1,    0xB2, 0x00, 0x40, 0xCF, 0x00, 0x50, 0xCE, 0x00, 0x40,
+            0xB4, 0xB6, 0xB7, 0x00, 10,   0x76, 0xCB, 0x00, 0x40, 0xFE});
     EXPECT_EQ(mem().read<uint8_t>(kSeq + 0x50), 0x56);
     EXPECT_EQ(mem().read<uint8_t>(kSeq + 0x51), 0x78);
     EXPECT_EQ(get(ch(), SeqChannel::lookup_table), kSeq + 0x40);
@@ -214,7 +214,6 @@ TEST_F(ChannelScriptTest, RegisterAndDataCommands) {
     // B6 read the byte at the table + 1 (0x34); CB then the byte at base + 0x40 + 0x34.
     EXPECT_EQ(SeqChannel::ports.get(rdram(), ch(), 6), 0x34);
 }
-
 
 // One command per row from a freshly started channel with value 5 and
 // register 0x10: what the command leaves in the channel record. The
@@ -227,13 +226,17 @@ TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
     auto flag = [&](uint8_t bit) { return (get(c, SeqChannel::flags) & bit) != 0; };
     auto changed = [&](uint8_t bit) { return (get(c, SeqChannel::changes) & bit) != 0; };
     const CommandRow rows[] = {
-        {"13 empties port 3 and loads sound 5 of the bank into it", {0x13}, [&] {
+        {"13 empties port 3 and loads sound 5 of the bank into it",
+         {0x13},
+         [&] {
              EXPECT_EQ(SeqChannel::ports.get(rdram(), c, 3), -1);
              EXPECT_EQ(sample_load.last_call().arg(0), 4u);
              EXPECT_EQ(sample_load.last_call().arg(1), 5u);
              EXPECT_EQ(sample_load.last_call().arg(2), SeqChannel::ports.at(c, 3));
          }},
-        {"22 starts channel 2 at base + offset", {0x22, 0x81, 0x00}, [&] {
+        {"22 starts channel 2 at base + offset",
+         {0x22, 0x81, 0x00},
+         [&] {
              EXPECT_EQ(position_of(channel_cursor(2)), kSeq + 0x8100);
              EXPECT_NE(get(channel(2), SeqChannel::flags) & SeqChannel::kEnabled, 0);
          }},
@@ -243,18 +246,24 @@ TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
         {"B8 random mod a1", {0xB8, 7}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), 1003 % 7); }},
         {"B9 velocity range", {0xB9, 0x87}, [&] { EXPECT_EQ(get(c, SeqChannel::velocity_range), 0x87); }},
         {"BA gate switch", {0xBA, 1}, [&] { EXPECT_EQ(get(c, SeqChannel::gate_random), 1); }},
-        {"BB u8 and s16 pair", {0xBB, 0x85, 0xFF, 0x00}, [&] {
+        {"BB u8 and s16 pair",
+         {0xBB, 0x85, 0xFF, 0x00},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::param_pair_a), 0x85);
              EXPECT_EQ(get(c, SeqChannel::param_pair_b), -256);
          }},
         {"BC adds an s16", {0xBC, 0xFF, 0xFD}, [&] { EXPECT_EQ(get(c, SeqChannel::script_register), 0x0D); }},
-        {"C2 table at base + u16", {0xC2, 0x80, 0x10}, [&] { EXPECT_EQ(get(c, SeqChannel::lookup_table), kSeq + 0x8010); }},
+        {"C2 table at base + u16",
+         {0xC2, 0x80, 0x10},
+         [&] { EXPECT_EQ(get(c, SeqChannel::lookup_table), kSeq + 0x8010); }},
         {"C4 large notes on", {0xC4}, [&] { EXPECT_TRUE(flag(SeqChannel::kLargeNotes)); }},
         {"C3 large notes off", {0xC4, 0xC3}, [&] { EXPECT_FALSE(flag(SeqChannel::kLargeNotes)); }},
         {"C7 stores value + a1", {0xC7, 0x03, 0x00, 0x60}, [&] { EXPECT_EQ(mem().read<uint8_t>(kSeq + 0x60), 8); }},
         {"C8 subtracts", {0xC8, 7}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), -2); }},
         {"C9 masks", {0xC9, 6}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), 4); }},
-        {"CA mute behaviour", {0xCA, 0x20}, [&] {
+        {"CA mute behaviour",
+         {0xCA, 0x20},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::mute_behaviour), 0x20);
              EXPECT_TRUE(changed(SeqChannel::kVolumeChanged));
          }},
@@ -265,47 +274,65 @@ TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
         {"D1 allocation policy", {0xD1, 4}, [&] { EXPECT_EQ(get(c, SeqChannel::alloc_policy), 4); }},
         {"D2 sustain byte", {0xD2, 0x99}, [&] { EXPECT_EQ(get(env, EnvelopeSettings::sustain), 0x99); }},
         {"D4 reverb amount", {0xD4, 0x33}, [&] { EXPECT_EQ(get(c, SeqChannel::reverb), 0x33); }},
-        {"D7 group A at once", {0xD7, 3}, [&] {
+        {"D7 group A at once",
+         {0xD7, 3},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::vibrato_rate_start), 96);
              EXPECT_EQ(get(c, SeqChannel::vibrato_rate_target), 96);
              EXPECT_EQ(get(c, SeqChannel::vibrato_rate_time), 0);
          }},
-        {"D8 group B at once", {0xD8, 3}, [&] {
+        {"D8 group B at once",
+         {0xD8, 3},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::vibrato_depth_start), 0);
              EXPECT_EQ(get(c, SeqChannel::vibrato_depth_target), 24);
              EXPECT_EQ(get(c, SeqChannel::vibrato_depth_time), 0);
          }},
         {"D9 release rate byte", {0xD9, 0x44}, [&] { EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0x44); }},
-        {"DA envelope at base + u16", {0xDA, 0x90, 0x70}, [&] {
-             EXPECT_EQ(get(env, EnvelopeSettings::points), kSeq + 0x9070);
-         }},
+        {"DA envelope at base + u16",
+         {0xDA, 0x90, 0x70},
+         [&] { EXPECT_EQ(get(env, EnvelopeSettings::points), kSeq + 0x9070); }},
         {"DB transposition s8", {0xDB, 0xFE}, [&] { EXPECT_EQ(get(c, SeqChannel::transposition), -2); }},
-        {"DC pan weight", {0xDC, 0x50}, [&] {
+        {"DC pan weight",
+         {0xDC, 0x50},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::pan_weight), 0x50);
              EXPECT_TRUE(changed(SeqChannel::kPanChanged));
          }},
-        {"DD pan", {0xDD, 0x30}, [&] {
+        {"DD pan",
+         {0xDD, 0x30},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::pan), 0x30);
              EXPECT_TRUE(changed(SeqChannel::kPanChanged));
          }},
-        {"DE frequency scale u16 / 32768", {0xDE, 0xC0, 0x00}, [&] {
+        {"DE frequency scale u16 / 32768",
+         {0xDE, 0xC0, 0x00},
+         [&] {
              EXPECT_FLOAT_EQ(get(c, SeqChannel::freq_scale), 1.5f);
              EXPECT_TRUE(changed(SeqChannel::kFreqChanged));
          }},
-        {"DF volume / 127", {0xDF, 0xFE}, [&] {
+        {"DF volume / 127",
+         {0xDF, 0xFE},
+         [&] {
              EXPECT_FLOAT_EQ(get(c, SeqChannel::volume), 254.0f / 127.0f);
              EXPECT_TRUE(changed(SeqChannel::kVolumeChanged));
          }},
-        {"E0 volume scale / 128", {0xE0, 64}, [&] {
+        {"E0 volume scale / 128",
+         {0xE0, 64},
+         [&] {
              EXPECT_FLOAT_EQ(get(c, SeqChannel::volume_scale), 0.5f);
              EXPECT_TRUE(changed(SeqChannel::kVolumeChanged));
          }},
-        {"E1 group A", {0xE1, 1, 2, 3}, [&] {
+        {"E1 group A",
+         {0xE1, 1, 2, 3},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::vibrato_rate_start), 32);
              EXPECT_EQ(get(c, SeqChannel::vibrato_rate_target), 64);
              EXPECT_EQ(get(c, SeqChannel::vibrato_rate_time), 48);
          }},
-        {"E2 group B", {0xE2, 1, 2, 3}, [&] {
+        {"E2 group B",
+         {0xE2, 1, 2, 3},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::vibrato_depth_start), 8);
              EXPECT_EQ(get(c, SeqChannel::vibrato_depth_target), 16);
              EXPECT_EQ(get(c, SeqChannel::vibrato_depth_time), 48);
@@ -313,7 +340,9 @@ TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
         {"E3 vibrato delay", {0xE3, 0xFF}, [&] { EXPECT_EQ(get(c, SeqChannel::vibrato_delay), 0xFF * 16); }},
         {"E5 reverb index", {0xE5, 3}, [&] { EXPECT_EQ(get(c, SeqChannel::reverb_index), 3); }},
         {"E6 effect mode", {0xE6, 5}, [&] { EXPECT_EQ(get(c, SeqChannel::effect_mode), 5); }},
-        {"E9 priorities", {0xE9, 0x21}, [&] {
+        {"E9 priorities",
+         {0xE9, 0x21},
+         [&] {
              EXPECT_EQ(get(c, SeqChannel::note_priority), 1);
              EXPECT_EQ(get(c, SeqChannel::release_priority), 2);
          }},

@@ -33,7 +33,8 @@ protected:
     // Flush and run what the flush published, as the next audio frame does.
     void flush_and_run() {
         caller.call(audio_commands_flush);
-        for (int64_t m; (m = take(batch_queue())) >= 0;) caller.call(audio_command_batch_drain, static_cast<uint32_t>(m));
+        for (int64_t m; (m = take(batch_queue())) >= 0;)
+            caller.call(audio_command_batch_drain, static_cast<uint32_t>(m));
     }
     float f32(uint32_t addr) { return zadove_bits_to_float(mem().read<uint32_t>(addr)); }
     void set_f32(uint32_t addr, float v) { mem().write<uint32_t>(addr, zadove_float_to_bits(v)); }
@@ -116,7 +117,7 @@ TEST_F(RingTest, AStopCommandHoldsTheRestOfTheBatchForTheNextDrain) {
     EXPECT_EQ(mem().read<uint8_t>(port + 1), 2);
     EXPECT_EQ(mem().read<uint8_t>(port + 2), 0);
     EXPECT_EQ(mem().read<uint8_t>(Driver::batch_stopped.at(kDriver)), 1);
-    EXPECT_EQ(mem().read<uint8_t>(slot(0)), 0);                // ran entries are cleared
+    EXPECT_EQ(mem().read<uint8_t>(slot(0)), 0);                          // ran entries are cleared
     EXPECT_EQ(mem().read<uint8_t>(slot(2)), AudioCmdEntry::kStopBatch);  // the stop stays
 
     post(cmd(AudioCmdEntry::kPlayerPort, 0, 0, 5), 0x05000000);

@@ -22,24 +22,24 @@
 
 namespace audio_driver {
 
+using game::AudioCache;
+using game::AudioCmdEntry;
 using game::AudioConfig;
 using game::AudioData;
 using game::AudioHeap;
-using game::AudioCache;
+using game::AudioPool;
 using game::Envelope;
+using game::MusicPlayer;
+using game::Note;
 using game::ReverbRingItem;
 using game::SampleLoop;
 using game::SampleRecord;
-using game::Sound;
-using game::SynthReverb;
-using game::VoiceSynthParams;
-using game::AudioCmdEntry;
-using game::AudioPool;
-using game::MusicPlayer;
-using game::Note;
 using game::SeqChannel;
 using game::SeqLayer;
+using game::Sound;
+using game::SynthReverb;
 using game::TemporaryCache;
+using game::VoiceSynthParams;
 using zadove::test::FakeFunction;
 using Driver = game::AudioDriverState;
 
@@ -57,9 +57,9 @@ protected:
     // The routines the driver's rebuild calls (players, notes, caches, loads,
     // cache write-back) stand in: a test of the rebuild looks at it alone.
     void stand_in_for_the_rebuilds_neighbours() {
-        for (uint32_t a : {0x8000DAE8u, 0x80005D78u, 0x800057BCu, 0x8000335Cu, 0x8000C7E0u, 0x8000BDF0u, 0x80002FF0u,
-                           0x800104A4u, 0x80010300u, 0x80010230u, 0x800080D4u, 0x800097F0u, 0x80003718u, 0x8000372Cu,
-                           0x8000ACD0u, 0x800063A8u}) {
+        for (uint32_t a :
+             {0x8000DAE8u, 0x80005D78u, 0x800057BCu, 0x8000335Cu, 0x8000C7E0u, 0x8000BDF0u, 0x80002FF0u, 0x800104A4u,
+              0x80010300u, 0x80010230u, 0x800080D4u, 0x800097F0u, 0x80003718u, 0x8000372Cu, 0x8000ACD0u, 0x800063A8u}) {
             replace(a);
         }
     }

@@ -24,9 +24,9 @@ TEST_F(EnvelopeReleaseTest, RateTableFallsFromFourTimesKToNone) {
     const struct {
         uint32_t i;
         float v;
-    } cases[] = {{255, k / 0.25f}, {254, k / 0.33f}, {253, k / 0.5f}, {252, k / 0.66f}, {251, k / 0.75f},
-                 {250, k / 1.0f},  {128, k / 123.0f}, {127, k / 64.0f}, {16, k / 508.0f}, {15, k / 480.0f},
-                 {1, k / 1320.0f}, {0, 0.0f}};
+    } cases[] = {{255, k / 0.25f}, {254, k / 0.33f}, {253, k / 0.5f},   {252, k / 0.66f},
+                 {251, k / 0.75f}, {250, k / 1.0f},  {128, k / 123.0f}, {127, k / 64.0f},
+                 {16, k / 508.0f}, {15, k / 480.0f}, {1, k / 1320.0f},  {0, 0.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(rate(c.i), c.v) << c.i;
 }
 

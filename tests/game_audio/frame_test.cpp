@@ -48,7 +48,6 @@ protected:
     FakeFunction* synth = nullptr;
 
     uint32_t frame() { return static_cast<uint32_t>(caller.call(audio_driver_frame)); }
-
 };
 
 TEST_F(FrameTest, BuildsTheAudioTaskRecord) {
@@ -57,8 +56,8 @@ TEST_F(FrameTest, BuildsTheAudioTaskRecord) {
     uint32_t expect_task = Driver::tasks.at(kDriver) + game::AudioTask::kSize;
     ASSERT_EQ(t, expect_task);
     EXPECT_EQ(mem().read<uint32_t>(Driver::current_task.at(kDriver)), expect_task);
-    const uint32_t words[] = {2, 0, 0x80094260, 0x1000, 0x80094260, 0x1000, 0x800B4080, 0x2DF,
-                              0, 0, 0, 0, kCmdBuf1, kCommandsWritten * 8, 0, 0, 0, 0};
+    const uint32_t words[] = {2, 0, 0x80094260, 0x1000,   0x80094260,           0x1000, 0x800B4080, 0x2DF, 0,
+                              0, 0, 0,          kCmdBuf1, kCommandsWritten * 8, 0,      0,          0,     0};
     for (uint32_t i = 0; i < 18; i++) EXPECT_EQ(mem().read<uint32_t>(t + 4 * i), words[i]) << "word " << i;
     EXPECT_EQ(mem().read<uint32_t>(Driver::command_write.at(kDriver)), kCmdBuf1 + kCommandsWritten * 8);
     EXPECT_EQ(mem().read<uint32_t>(game::AudioDriverGlobals::max_task_commands.addr), kCommandsWritten);

@@ -111,7 +111,8 @@ TEST_F(LayerScriptTest, AScriptWithoutANoteRestsATick) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(call_s32(layer_script_run, l()), -1);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(get(l(), SeqLayer::flags) & (SeqLayer::kEnabled | SeqLayer::kSilent), SeqLayer::kEnabled | SeqLayer::kSilent);
+    EXPECT_EQ(get(l(), SeqLayer::flags) & (SeqLayer::kEnabled | SeqLayer::kSilent),
+              SeqLayer::kEnabled | SeqLayer::kSilent);
     EXPECT_EQ(get(l(), SeqLayer::delay), 1);
 }
 
@@ -181,11 +182,11 @@ TEST_F(LayerScriptTest, GlideSpeeds) {
         int32_t speed;
     };
     const Row rows[] = {
-        {{0xC7, 0x01, 0x30, 0}, 0x7FFF},     // glide time 0
-        {{0xC7, 0x81, 0x30, 0}, 0x7FFF},     // tempo-relative, time 0
-        {{0xC7, 0x01, 0x30, 8}, 0x1000},     // 0x20000 / (4 x 8)
-        {{0xC7, 0x81, 0x30, 2}, 0x4000},     // ((5760 << 15) / 5760 << 8) / (2 x 0x100)
-        {{0xC7, 0x01, 0x30, 0xFF, 0xFF}, 1}, // at least 1
+        {{0xC7, 0x01, 0x30, 0}, 0x7FFF},      // glide time 0
+        {{0xC7, 0x81, 0x30, 0}, 0x7FFF},      // tempo-relative, time 0
+        {{0xC7, 0x01, 0x30, 8}, 0x1000},      // 0x20000 / (4 x 8)
+        {{0xC7, 0x81, 0x30, 2}, 0x4000},      // ((5760 << 15) / 5760 << 8) / (2 x 0x100)
+        {{0xC7, 0x01, 0x30, 0xFF, 0xFF}, 1},  // at least 1
     };
     put(player(), MusicPlayer::tempo, kThreshold);
     uint32_t at = 0;
@@ -248,7 +249,6 @@ TEST_F(LayerScriptTest, NoteStartAllocatesAndStartsTheNote) {
     EXPECT_EQ(alloc.call_count(), 1u);
 }
 
-
 // One command per row, then a note: what the layer command leaves in the
 // layer record (channel transposition 1, player transposition 2, layer
 // transposition 3).
@@ -261,40 +261,58 @@ TEST_F(LayerScriptTest, CommandsLeaveTheirFields) {
     size_t releases = 0;
     mem().write<float>(AudioData::kFineBendTable + 4 * 0x7F, 0.75f);
     const CommandRow rows[] = {
-        {"C1 squared velocity", {0xC1, 0x40}, [&] { EXPECT_FLOAT_EQ(get(l(), SeqLayer::velocity), 64.0f * 64 / kVelocityK); }},
+        {"C1 squared velocity",
+         {0xC1, 0x40},
+         [&] { EXPECT_FLOAT_EQ(get(l(), SeqLayer::velocity), 64.0f * 64 / kVelocityK); }},
         {"C2 transposition 0-255", {0xC2, 200}, [&] { EXPECT_EQ(get(l(), SeqLayer::transposition), 200); }},
-        {"C3 two-byte short duration", {0xC3, 0x81, 0x02}, [&] { EXPECT_EQ(get(l(), SeqLayer::short_duration), 0x102); }},
-        {"C4 continuous on", {0xC4}, [&] {
+        {"C3 two-byte short duration",
+         {0xC3, 0x81, 0x02},
+         [&] { EXPECT_EQ(get(l(), SeqLayer::short_duration), 0x102); }},
+        {"C4 continuous on",
+         {0xC4},
+         [&] {
              EXPECT_TRUE(flag(SeqLayer::kContinuous));
              EXPECT_FALSE(flag(SeqLayer::kBlocked));
              EXPECT_EQ(release.call_count(), releases + 1) << "the note is released";
          }},
-        {"C5 continuous off", {0xC4, 0xC5}, [&] {
+        {"C5 continuous off",
+         {0xC4, 0xC5},
+         [&] {
              EXPECT_FALSE(flag(SeqLayer::kContinuous));
              EXPECT_FALSE(flag(SeqLayer::kBlocked));
          }},
-        {"C6 found instrument", {0xC6, 0x05}, [&] {
+        {"C6 found instrument",
+         {0xC6, 0x05},
+         [&] {
              EXPECT_EQ(get(l(), SeqLayer::instrument), 6);
              EXPECT_EQ(lookup.last_call().arg(1), 5u);
              EXPECT_EQ(lookup.last_call().arg(2), SeqLayer::instrument_record.at(l()));
              EXPECT_EQ(lookup.last_call().arg(3), env);
          }},
         {"C6 7F drums", {0xC6, 0x7F}, [&] { EXPECT_EQ(get(l(), SeqLayer::instrument), SeqLayer::kDrums); }},
-        {"C6 raw code", {0xC6, 0x90}, [&] {
+        {"C6 raw code",
+         {0xC6, 0x90},
+         [&] {
              EXPECT_EQ(get(l(), SeqLayer::instrument), 0x90);
              EXPECT_EQ(get(l(), SeqLayer::instrument_record), 0u);
              EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0x66) << "kept below 0xFF";
          }},
-        {"C6 FF the channel's", {0xC6, 0xFF}, [&] {
+        {"C6 FF the channel's",
+         {0xC6, 0xFF},
+         [&] {
              EXPECT_EQ(get(l(), SeqLayer::instrument), SeqLayer::kChannelInstrument);
              EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0);
          }},
-        {"C7 variable-length time", {0xC7, 0x03, 10, 0x81, 0x00}, [&] {
+        {"C7 variable-length time",
+         {0xC7, 0x03, 10, 0x81, 0x00},
+         [&] {
              EXPECT_EQ(get(glide, Portamento::mode), 3);
              EXPECT_EQ(get(l(), SeqLayer::glide_target), 16) << "10 + 1 + 3 + 2";
              EXPECT_EQ(get(l(), SeqLayer::glide_time), 0x100);
          }},
-        {"C7 tempo-relative byte time", {0xC7, 0x82, 10, 0x90}, [&] {
+        {"C7 tempo-relative byte time",
+         {0xC7, 0x82, 10, 0x90},
+         [&] {
              EXPECT_EQ(get(glide, Portamento::mode), 0x82);
              EXPECT_EQ(get(l(), SeqLayer::glide_time), 0x90);
          }},
@@ -302,7 +320,9 @@ TEST_F(LayerScriptTest, CommandsLeaveTheirFields) {
         {"C8 glide off", {0xC7, 0x01, 1, 1, 0xC8}, [&] { EXPECT_EQ(get(glide, Portamento::mode), 0); }},
         {"C9 gate", {0xC9, 0x40}, [&] { EXPECT_EQ(get(l(), SeqLayer::gate), 0x40); }},
         {"CA pan", {0xCA, 0x22}, [&] { EXPECT_EQ(get(l(), SeqLayer::pan), 0x22); }},
-        {"CB envelope at base + offset", {0xCB, 0x90, 0x80, 0x0C}, [&] {
+        {"CB envelope at base + offset",
+         {0xCB, 0x90, 0x80, 0x0C},
+         [&] {
              EXPECT_EQ(get(env, EnvelopeSettings::points), kSeq + 0x9080);
              EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0x0C);
          }},

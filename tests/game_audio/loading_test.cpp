@@ -175,8 +175,8 @@ TEST_F(LoadingTest, CopyIsCutIntoKilobytePieces) {
         uint32_t size;
         std::vector<uint32_t> pieces;
     };
-    for (const Case& c : {Case{1024, {1024}}, Case{1025, {1024, 16}}, Case{2048 + 1, {1024, 1024, 16}},
-                          Case{5, {16}}}) {
+    for (const Case& c :
+         {Case{1024, {1024}}, Case{1025, {1024, 16}}, Case{2048 + 1, {1024, 1024, 16}}, Case{5, {16}}}) {
         sizes.clear();
         rom_fill(0x800, c.size, 3);
         caller.call(audio_copy_sync, 0x800u, 0x80440000u, c.size, 2);
@@ -290,7 +290,8 @@ TEST_F(LoadingTest, UnloadingForgetsAllButResidentBanks) {
 }
 
 TEST_F(LoadingTest, OneSampleIsCopiedIntoTheSampleCache) {
-    FakeFunction& sample_cache = replace(game::function_address<sample_cache_persistent>, "sample cache").returns(0x80450000);
+    FakeFunction& sample_cache =
+        replace(game::function_address<sample_cache_persistent>, "sample cache").returns(0x80450000);
     constexpr uint32_t r = 0x80460000;
     mem().write<uint32_t>(r, 0x20000000u | SampleRecord::kRelocated | (2u << SampleRecord::kMediumShift) | 0x50);
     mem().write<uint32_t>(SampleRecord::data.at(r), 0x7000);

@@ -6,9 +6,7 @@ namespace {
 
 class HandshakeTest : public DriverTest {
 protected:
-    void SetUp() override {
-        caller.call(audio_command_ring_start);
-    }
+    void SetUp() override { caller.call(audio_command_ring_start); }
     uint32_t done_queue() { return mem().read<uint32_t>(Driver::reset_done_queue.at(kDriver)); }
     uint32_t batch_queue() { return mem().read<uint32_t>(Driver::batch_queue.at(kDriver)); }
     uint32_t ring(uint32_t s, uint32_t word) {
@@ -33,7 +31,7 @@ TEST_F(HandshakeTest, RequestPostsAResetAndThePollSeesItDone) {
 }
 
 TEST_F(HandshakeTest, ARequestDuringAnEarlyResetOnlyDiscards) {
-    for (uint32_t k : {3u, 4u}) {  // the same configuration, then another one
+    for (uint32_t k : {3u, 4u}) {                                 // the same configuration, then another one
         caller.call(audio_command_post_word_2, 0x41000000u, 0u);  // posted, not flushed
         mem().write<uint8_t>(Driver::reset_state.at(kDriver), 4);
         mem().write<uint8_t>(Driver::config_index.at(kDriver), 3);

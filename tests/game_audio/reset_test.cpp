@@ -56,8 +56,8 @@ TEST_F(ResetTest, RebuildDerivesTheFrameQuantities) {
         EXPECT_EQ(get(kDriver, Driver::min_samples_per_update), 168);
         EXPECT_EQ(f32(Driver::resample_rate.at(kDriver)), 1.0f);
         EXPECT_FLOAT_EQ(f32(Driver::inv_updates_per_frame.at(kDriver)), 1.0f / 3.0f);
-        EXPECT_EQ(get(kDriver, Driver::player_count), 3);  // four asked, three exist
-        EXPECT_EQ(get(kDriver, Driver::tempo_factor), 72);            // 48 * 3 / 2 / 1.0
+        EXPECT_EQ(get(kDriver, Driver::player_count), 3);   // four asked, three exist
+        EXPECT_EQ(get(kDriver, Driver::tempo_factor), 72);  // 48 * 3 / 2 / 1.0
         EXPECT_EQ(mem().read<int32_t>(Driver::max_commands.at(kDriver)), 8 * 20 * c.updates + 480);
         EXPECT_EQ(mem().read<int32_t>(Driver::note_count.at(kDriver)), 8);
         // Split records: the caches take their sums, the work pool the rest.
@@ -76,8 +76,8 @@ TEST_F(ResetTest, RebuildDerivesTheFrameQuantities) {
 TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
     write_config(32000, 1, 2, 2);
     // Unit 0: rate 2, window 10, left cutoff 3. Unit 1: rate 1, no filters.
-    const std::vector<uint8_t> s0 = {2, 10, 0x30, 0x00, 0x20, 0x00, 0x11, 0x11, 0x22, 0x22,
-                                     0x01, 0, 0x33, 0x33, 0, 3, 0, 0};
+    const std::vector<uint8_t> s0 = {2,    10,   0x30, 0x00, 0x20, 0x00, 0x11, 0x11, 0x22,
+                                     0x22, 0x01, 0,    0x33, 0x33, 0,    3,    0,    0};
     const std::vector<uint8_t> s1 = {1, 4, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0};
     mem().write_bytes(kSettings, s0);
     mem().write_bytes(kSettings + game::ReverbSettings::kSize, s1);

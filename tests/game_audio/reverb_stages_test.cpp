@@ -46,16 +46,17 @@ TEST_F(ReverbStagesTest, AWrappingRingPartLoadsInTwoPiecesThenMixesAndDecays) {
     make_unit(0, 1);
     item(0, 2).set(ReverbRingItem::start, 100).set(ReverbRingItem::length_a, 0x40).set(ReverbRingItem::length_b, 0x20);
     const Commands expected = {
-        {0x14040C80u, kRingLeftPhys + 200}, {0x14040E20u, kRingRightPhys + 200},
-        {0x14020CC0u, kRingLeftPhys},       {0x14020E60u, kRingRightPhys},
-        {0x0C343000u, 0x0C800940u},         {0x0C34E000u, 0x0C800C80u},
+        {0x14040C80u, kRingLeftPhys + 200}, {0x14040E20u, kRingRightPhys + 200}, {0x14020CC0u, kRingLeftPhys},
+        {0x14020E60u, kRingRightPhys},      {0x0C343000u, 0x0C800940u},          {0x0C34E000u, 0x0C800C80u},
     };
     EXPECT_EQ(run(reverb_wet_input, 0xB0u, 0u, 2u), expected);
 
     put(unit(0), SynthReverb::command_flags, 1);
     const Commands stored = {
-        {0x15040C80u, kRingLeftPhys + 200}, {0x15040E20u, kRingRightPhys + 200},
-        {0x15020CC0u, kRingLeftPhys},       {0x15020E60u, kRingRightPhys},
+        {0x15040C80u, kRingLeftPhys + 200},
+        {0x15040E20u, kRingRightPhys + 200},
+        {0x15020CC0u, kRingLeftPhys},
+        {0x15020E60u, kRingRightPhys},
     };
     EXPECT_EQ(run(reverb_wet_output, 0u, 2u), stored);
     EXPECT_EQ(get(unit(0), SynthReverb::command_flags), 0) << "cleared after every store";
@@ -72,12 +73,12 @@ TEST_F(ReverbStagesTest, AReducedRateRingIsReadAlignedAndResampled) {
     item(0, 0).set(ReverbRingItem::start, 13).set(ReverbRingItem::length_a, 0x50).set(ReverbRingItem::length_b, 0x10);
     // a = (13 & 7) x 2 = 10; L = (10 + 0x50 + 15) & ~15 = 0x60.
     const Commands expected = {
-        {0x141A03E0u, kRingLeftPhys + 2 * 8},  {0x141A0580u, kRingRightPhys + 2 * 8},
-        {0x14140440u, kRingLeftPhys},          {0x141405E0u, kRingRightPhys},
-        {0x080003EAu, 0x0C800160u},            {0x05014000u, kStateL - 0x80000000u},
-        {0x0800058Au, 0x0E200160u},            {0x05014000u, kStateR - 0x80000000u},
-        {0x0C343000u, 0x0C800940u},            {0x0C34E000u, 0x0C800C80u},
-        {0x0A000C80u, 0x03E001A0u},            {0x0C1A0000u, 0x0E200C80u},
+        {0x141A03E0u, kRingLeftPhys + 2 * 8}, {0x141A0580u, kRingRightPhys + 2 * 8},
+        {0x14140440u, kRingLeftPhys},         {0x141405E0u, kRingRightPhys},
+        {0x080003EAu, 0x0C800160u},           {0x05014000u, kStateL - 0x80000000u},
+        {0x0800058Au, 0x0E200160u},           {0x05014000u, kStateR - 0x80000000u},
+        {0x0C343000u, 0x0C800940u},           {0x0C34E000u, 0x0C800C80u},
+        {0x0A000C80u, 0x03E001A0u},           {0x0C1A0000u, 0x0E200C80u},
         {0x0C1A1000u, 0x03E00E20u},
     };
     EXPECT_EQ(run(reverb_wet_input, 0xB0u, 0u, 0u), expected);

@@ -81,9 +81,9 @@ TEST_F(SampleCacheTest, TemporarySampleEndsThePendingPreloadsItOverlaps) {
         int32_t state, expected;
     };
     const Row rows[] = {
-        {kStart + 0x10, SamplePreload::kPending, SamplePreload::kDone},  // inside the new sample
-        {kStart + 0x30, SamplePreload::kDone, SamplePreload::kDone},     // done already
-        {kStart - 0x10, SamplePreload::kPending, SamplePreload::kDone},  // runs into it
+        {kStart + 0x10, SamplePreload::kPending, SamplePreload::kDone},     // inside the new sample
+        {kStart + 0x30, SamplePreload::kDone, SamplePreload::kDone},        // done already
+        {kStart - 0x10, SamplePreload::kPending, SamplePreload::kDone},     // runs into it
         {kStart + 0x40, SamplePreload::kPending, SamplePreload::kPending},  // just after it
         {0x80350000, SamplePreload::kPending, SamplePreload::kPending},     // elsewhere
     };

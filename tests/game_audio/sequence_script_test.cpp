@@ -226,8 +226,8 @@ TEST_F(SequenceScriptTest, PauseEndsTheUpdateWithoutChannels) {
 }
 
 TEST_F(SequenceScriptTest, PlayerSettings) {
-    script(0, {0xD0, 3, 0xD1, 0x01, 0x00, 0xD2, 0x02, 0x00, 0xD3, 0x40, 0xD4, 0xD5, 127, 0xD6, 1, 2, 0xD9, 0xC1,
-               0xDC, 0xFE, 0xDF, 5, 0xDE, 0xFD, 0xC5, 0x12, 0x34, 0xFE});
+    script(0, {0xD0, 3, 0xD1, 0x01, 0x00, 0xD2, 0x02, 0x00, 0xD3, 0x40, 0xD4, 0xD5, 127,  0xD6,
+               1,    2, 0xD9, 0xC1, 0xDC, 0xFE, 0xDF, 5,    0xDE, 0xFD, 0xC5, 0x12, 0x34, 0xFE});
     start_player();
     tick_player();
     const uint32_t p = player();
@@ -243,7 +243,6 @@ TEST_F(SequenceScriptTest, PlayerSettings) {
     EXPECT_EQ(get(p, MusicPlayer::update_counter), 0x1234u);
 }
 
-
 // One command per row from a started player with value 5 and port 3 = 2:
 // what the command leaves, and that it reads its arguments directly (the
 // commands without an effect read none).
@@ -254,11 +253,14 @@ TEST_F(SequenceScriptTest, CommandsLeaveTheirFields) {
     auto& give_back = replace<note_pool_give_back>("give notes back");
     auto port = [&](uint32_t n) { return MusicPlayer::ports.get(rdram(), p, n); };
     const CommandRow rows[] = {
-        {"no effect, no arguments", {0x10, 0x3F, 0x60, 0x6F, 0xC0, 0xC4, 0xCA, 0xCB, 0xCF, 0xD8, 0xE0, 0xEF},
+        {"no effect, no arguments",
+         {0x10, 0x3F, 0x60, 0x6F, 0xC0, 0xC4, 0xCA, 0xCB, 0xCF, 0xD8, 0xE0, 0xEF},
          [&] { EXPECT_EQ(value_of(player_cursor()), 5); }},
         {"53 subtracts port 3", {0x53}, [&] { EXPECT_EQ(value_of(player_cursor()), 3); }},
         {"74 writes port 4", {0x74}, [&] { EXPECT_EQ(port(4), 5); }},
-        {"B3 loads with port 3 as status", {0xB3, 7, 0x81, 0x00}, [&] {
+        {"B3 loads with port 3 as status",
+         {0xB3, 7, 0x81, 0x00},
+         [&] {
              EXPECT_EQ(load.last_call().arg(0), 7u);
              EXPECT_EQ(load.last_call().arg(1), kSeq + 0x8100);
              EXPECT_EQ(load.last_call().arg(2), MusicPlayer::ports.at(p, 3));
@@ -267,14 +269,20 @@ TEST_F(SequenceScriptTest, CommandsLeaveTheirFields) {
         {"C8 subtracts", {0xC8, 7}, [&] { EXPECT_EQ(value_of(player_cursor()), -2); }},
         {"C9 masks", {0xC9, 6}, [&] { EXPECT_EQ(value_of(player_cursor()), 4); }},
         {"CC sets", {0xCC, 0x90}, [&] { EXPECT_EQ(value_of(player_cursor()), -0x70); }},
-        {"D7 initialises the channels of its mask", {0xD7, 0x80, 0x05}, [&] {
+        {"D7 initialises the channels of its mask",
+         {0xD7, 0x80, 0x05},
+         [&] {
              for (uint32_t n : {0u, 2u, 15u}) EXPECT_EQ(get(channel(n), SeqChannel::bank_id), 9) << n;
              EXPECT_NE(get(channel(1), SeqChannel::bank_id), 9);
              EXPECT_EQ(get(channel(2), SeqChannel::alloc_policy), 6);
          }},
         {"DE adds an s8", {0xDE, 0xFD, 0xDE, 0x01}, [&] { EXPECT_EQ(get(p, MusicPlayer::transposition), -2); }},
-        {"F0 gives the notes back", {0xF0}, [&] { EXPECT_EQ(give_back.last_call().arg(0), MusicPlayer::note_pool.at(p)); }},
-        {"F1 reserves n notes", {0xF1, 4}, [&] {
+        {"F0 gives the notes back",
+         {0xF0},
+         [&] { EXPECT_EQ(give_back.last_call().arg(0), MusicPlayer::note_pool.at(p)); }},
+        {"F1 reserves n notes",
+         {0xF1, 4},
+         [&] {
              EXPECT_EQ(reserve.last_call().arg(0), MusicPlayer::note_pool.at(p));
              EXPECT_EQ(reserve.last_call().arg(1), 4u);
          }},

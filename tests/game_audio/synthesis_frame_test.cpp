@@ -119,8 +119,12 @@ TEST_F(SynthesisFrameTest, EmittersWriteTheirExactWords) {
 
 // With no voices and no reverb each update is: clear, interleave, store.
 std::vector<uint32_t> bare_update(uint32_t c, uint32_t out) {
-    return {0x02000940, 0x340, 0x0D000000u | ((c * 2) >> 4 & 0xFF) << 16 | 0x3C0, 0x09400AE0,
-            0x15000000u | ((c * 4) >> 4 & 0xFF) << 16 | 0x3C0, out - 0x80000000u};
+    return {0x02000940,
+            0x340,
+            0x0D000000u | ((c * 2) >> 4 & 0xFF) << 16 | 0x3C0,
+            0x09400AE0,
+            0x15000000u | ((c * 4) >> 4 & 0xFF) << 16 | 0x3C0,
+            out - 0x80000000u};
 }
 
 TEST_F(SynthesisFrameTest, FrameSplitsIntoUpdatesAndCountsCommands) {
@@ -248,8 +252,8 @@ TEST_F(SynthesisFrameTest, UpdateOrdersVoicesByReverbUnitAndRunsStages) {
     voice(1, 4, 0x80, 0);
     voice(1, 5, 0x80, 1);
     const uint32_t end = static_cast<uint32_t>(caller.call(audio_synthesis_update, kOut, 160, kList, 1));
-    EXPECT_EQ(log, (std::vector<std::string>{"in0", "voice2", "voice4", "filter0", "out0", "feed0", "voice0",
-                                             "voice5", "voice1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"in0", "voice2", "voice4", "filter0", "out0", "feed0", "voice0", "voice5",
+                                             "voice1"}));
     EXPECT_EQ(end, kList + 8 * 12);
     EXPECT_EQ(words(kList, kList + 8), (std::vector<uint32_t>{0x02000940, 0x340}));
     EXPECT_EQ(words(end - 16, end), (std::vector<uint32_t>{0x0D1403C0, 0x09400AE0, 0x152803C0, 0x00310000}));
@@ -257,7 +261,7 @@ TEST_F(SynthesisFrameTest, UpdateOrdersVoicesByReverbUnitAndRunsStages) {
     const auto& v = fakes[6]->calls()[0];
     EXPECT_EQ(v.arg(0), 2u);
     EXPECT_EQ(v.arg(1), params_at(1, 2));
-    EXPECT_EQ(v.arg(2),Note::synth_state.at(note_at(2)));
+    EXPECT_EQ(v.arg(2), Note::synth_state.at(note_at(2)));
     EXPECT_EQ(v.arg(3), kOut);
     EXPECT_EQ(v.arg(4), 160u);
     EXPECT_EQ(v.arg(6), 1u);

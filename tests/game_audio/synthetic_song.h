@@ -48,7 +48,8 @@ inline void place_argument_table(uint8_t* rdram) {
     };
     for (uint32_t op = 0; op < 256; op++) wr<uint8_t>(rdram, game::AudioData::kScriptArgTable + op, 0);
     for (const Row& r : rows) {
-        for (uint32_t op = r.first; op <= r.last; op++) wr<uint8_t>(rdram, game::AudioData::kScriptArgTable + op, r.bits);
+        for (uint32_t op = r.first; op <= r.last; op++)
+            wr<uint8_t>(rdram, game::AudioData::kScriptArgTable + op, r.bits);
     }
 }
 
@@ -142,7 +143,8 @@ inline void place_driver_data(uint8_t* rdram, int reverbs = 1) {
     f32(rdram, AudioData::layer_velocity_k.addr, kVelocityK);
     f32(rdram, AudioData::large_note_velocity_k.addr, kVelocityK);
     for (int p = 0; p < 128; p++) {
-        f32(rdram, AudioData::kNoteTable + 4 * static_cast<uint32_t>(p), static_cast<float>(std::pow(2.0, (p - kUnityPitch) / 12.0)));
+        f32(rdram, AudioData::kNoteTable + 4 * static_cast<uint32_t>(p),
+            static_cast<float>(std::pow(2.0, (p - kUnityPitch) / 12.0)));
     }
     for (int i = 0; i < 256; i++) {
         const float bend = static_cast<float>(std::pow(2.0, (i - 128) / 64.0 / 6.0));  // +-2 semitones over the byte
@@ -207,8 +209,8 @@ inline void write_bank(RomWriter w, uint32_t at) {
     w.u32(at + 0x04, 0x10);  // instrument 0
     w.u32(at + 0x08, 0x30);  // instrument 1
     for (uint32_t ins : {0x10u, 0x30u}) {
-        w.u8(at + ins + 1, 0);     // no low-key sound
-        w.u8(at + ins + 2, 0x7F);  // no high-key sound
+        w.u8(at + ins + 1, 0);      // no low-key sound
+        w.u8(at + ins + 2, 0x7F);   // no high-key sound
         w.u32(at + ins + 4, 0x60);  // envelope
         w.u32(at + ins + 0x10, ins == 0x10 ? 0x80 : 0xA0);
         w.f32(at + ins + 0x14, 1.0f);

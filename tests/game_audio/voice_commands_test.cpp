@@ -75,13 +75,14 @@ TEST_F(VoiceCommandsTest, FirstUpdateLoadsCodebookDecodesOneFrameAndMixesPlainly
     mem().write<uint8_t>(Note::synth.at(kNote), Params::kFinished);
     mem().write<int32_t>(State::position.at(kState), 77);  // stale: initialisation resets it
     const std::vector<uint32_t> expect = {
-        0x0B000040, phys(kBook + 8),              // order 2 x 2 predictors x 16 bytes
-        0x14020920, phys(kData & ~15u),           // one 9-byte frame in 32 bytes, ending at 0x940
-        0x08000924, 0x05800020,                   // decode from the unaligned start, 16 samples
-        0x01010000, phys(kBuffers),               // initialise the decoder state
-        0x080005A0, 0x03C00020,                   // resample from past the 32-byte skip
+        0x0B000040, phys(kBook + 8),     // order 2 x 2 predictors x 16 bytes
+        0x14020920, phys(kData & ~15u),  // one 9-byte frame in 32 bytes, ending at 0x940
+        0x08000924, 0x05800020,          // decode from the unaligned start, 16 samples
+        0x01010000, phys(kBuffers),      // initialise the decoder state
+        0x080005A0, 0x03C00020,          // resample from past the 32-byte skip
         0x05018000, phys(kBuffers + 0x20),
-        0x0C020000, 0x03C00940, 0x0C020000, 0x03C00AE0,
+        0x0C020000, 0x03C00940,
+        0x0C020000, 0x03C00AE0,
     };
     EXPECT_EQ(run_voice(16), expect);
     EXPECT_EQ(position(), 16);
@@ -108,11 +109,11 @@ TEST_F(VoiceCommandsTest, LoopEndMidUpdateRestartsWithLoopStateAndFollowsOn) {
     mem().write<uint32_t>(Driver::last_codebook.at(Driver::kAddress), kBook + 8);
     const auto w = run_voice(16);
     const std::vector<uint32_t> passes = {
-        0x08000940, 0x05800000, 0x01000000, phys(kBuffers),  // first pass: the 8 samples already decoded
-        0x0F000000, phys(kLoop + 0x10),                      // loop predictor state
-        0x08000940, 0x05B00000, 0x01020000, phys(kBuffers),  // decode at the next aligned offset, flags loop
-        0x0A0005B0, 0x05A00010,                              // 8 samples moved to follow the first 8
-        0x08000590, 0x03C00020,                              // resampler input past the 16-byte skip
+        0x08000940, 0x05800000,         0x01000000, phys(kBuffers),  // first pass: the 8 samples already decoded
+        0x0F000000, phys(kLoop + 0x10),                              // loop predictor state
+        0x08000940, 0x05B00000,         0x01020000, phys(kBuffers),  // decode at the next aligned offset, flags loop
+        0x0A0005B0, 0x05A00010,                                      // 8 samples moved to follow the first 8
+        0x08000590, 0x03C00020,                                      // resampler input past the 16-byte skip
     };
     ASSERT_GE(w.size(), passes.size());
     EXPECT_EQ(std::vector<uint32_t>(w.begin(), w.begin() + passes.size()), passes);
@@ -155,9 +156,14 @@ TEST_F(VoiceCommandsTest, EndWithoutLoopClearsTheRestAndStopsLaterUpdates) {
     for (int k = 1; k <= 3; k++) mem().write<uint8_t>(kParamsArray + 32 * k, later[k - 1]);
     const auto w = run_voice(16);
     const std::vector<uint32_t> expect = {
-        0x14020920, phys((kData + 9) & ~15u), 0x08000000u | (0x920 + ((kData + 9) & 15)), 0x05800008,
-        0x01000000, phys(kBuffers),
-        0x020005A8, 24,  // 12 samples of silence after the last 4
+        0x14020920,
+        phys((kData + 9) & ~15u),
+        0x08000000u | (0x920 + ((kData + 9) & 15)),
+        0x05800008,
+        0x01000000,
+        phys(kBuffers),
+        0x020005A8,
+        24,  // 12 samples of silence after the last 4
     };
     ASSERT_GE(w.size(), expect.size());
     EXPECT_EQ(std::vector<uint32_t>(w.begin(), w.begin() + expect.size()), expect);
@@ -227,9 +233,10 @@ TEST_F(VoiceCommandsTest, TwoPartSampleJoinsBothHalvesAtTheInterleaveBuffer) {
     mem().write<uint8_t>(Params::flags1.at(kParams), 0x01);
     const auto w = run_voice(15);  // 15 samples: parts of 14 and 16
     const std::vector<uint32_t> expect = {
-        0x14020920, phys(kData & ~15u), 0x08000924, 0x05800020, 0x17000000, phys(kBuffers), 0x11000008, 0x05A003E0,
-        0x14020920, phys((kData + 16) & ~15u), 0x08000924, 0x05800020, 0x17000000, phys(kBuffers), 0x11000008,
-        0x059C03EE, 0x080003E0, 0x03C0001E,
+        0x14020920,     phys(kData & ~15u), 0x08000924, 0x05800020,     0x17000000,
+        phys(kBuffers), 0x11000008,         0x05A003E0, 0x14020920,     phys((kData + 16) & ~15u),
+        0x08000924,     0x05800020,         0x17000000, phys(kBuffers), 0x11000008,
+        0x059C03EE,     0x080003E0,         0x03C0001E,
     };
     ASSERT_GE(w.size(), expect.size());
     EXPECT_EQ(std::vector<uint32_t>(w.begin(), w.begin() + expect.size()), expect);
@@ -246,7 +253,7 @@ TEST_F(VoiceCommandsTest, SampleFromAnotherMediumIsFetchedThroughTheSampleDma) {
     ASSERT_EQ(dma.call_count(), 1u);
     EXPECT_EQ(dma.last_call().arg(0), kData);
     EXPECT_EQ(dma.last_call().arg(1), 32u);
-    EXPECT_EQ(dma.last_call().arg(3),State::dma_slot.at(kState));
+    EXPECT_EQ(dma.last_call().arg(3), State::dma_slot.at(kState));
     EXPECT_EQ(dma.last_call().arg(4), 1u);
     ASSERT_GE(w.size(), 4u);
     EXPECT_EQ(std::vector<uint32_t>(w.begin(), w.begin() + 4),

@@ -9,18 +9,15 @@
 namespace handler_test {
 namespace {
 
-
 constexpr float kPi = 3.14159265f;
 
 class AimTest : public HandlerTest {
 protected:
     AimTest() {
-        replace<angle_sine>("sin").does([](uint8_t*, zadove_context* ctx) {
-            ctx->f0.fl = std::sin(ctx->f12.fl * kPi / 180.0f);
-        });
-        replace<angle_cosine>("cos").does([](uint8_t*, zadove_context* ctx) {
-            ctx->f0.fl = std::cos(ctx->f12.fl * kPi / 180.0f);
-        });
+        replace<angle_sine>("sin").does(
+            [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(ctx->f12.fl * kPi / 180.0f); });
+        replace<angle_cosine>("cos").does(
+            [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(ctx->f12.fl * kPi / 180.0f); });
         put(AimData::aim_half_turn, kPi);
         put(AimData::flight_half_turn, kPi);
         put(kScale, ProbeScale::y, 0.0f);
@@ -73,13 +70,14 @@ TEST_F(AimTest, LaunchNeedsTheStickAtRestWithinTheWindowAndAnAimAboveMinusNinety
         float aim;
         int32_t window;
         uint32_t launched;
-    } cases[] = {{5, 0.0f, 3, 0}, {0, -90.0f, 3, 0}, {0, -100.0f, 3, 0}, {0, 0.0f, 0, 0},
-                 {0, NAN, 3, 1},  // not at or below -90 either: the compare is the ordered one
+    } cases[] = {{5, 0.0f, 3, 0}, {0, -90.0f, 3, 0}, {0, -100.0f, 3, 0},
+                 {0, 0.0f, 0, 0}, {0, NAN, 3, 1},  // not at or below -90 either: the compare is the ordered one
                  {0, 0.0f, 3, 1}};
     for (const auto& c : cases) {
         put(kWork, ObjWork::aim_kept, c.aim);
         put(kWork, ObjWork::launch_window, c.window);
-        EXPECT_EQ(call_u32(aim_launch_release_try, kObject, static_cast<uint32_t>(c.m)), c.launched) << c.m << " " << c.aim;
+        EXPECT_EQ(call_u32(aim_launch_release_try, kObject, static_cast<uint32_t>(c.m)), c.launched)
+            << c.m << " " << c.aim;
     }
     // Aimed straight up: all of the 8.0 goes into y, which is never above -2.
     EXPECT_NEAR(get(kObject, GameObject::velocity[0]), 0.0f, 1e-5f);

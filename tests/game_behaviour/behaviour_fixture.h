@@ -17,14 +17,14 @@
 
 namespace behaviour_test {
 
-using tile_map_test::kHeader;
-using tile_map_test::kObj;
-using tile_map_test::kSet;
 using game::GameObject;
 using game::ObjProbeSet;
 using game::ObjWork;
 using game::ProbeEntry;
 using game::ProbeHeader;
+using tile_map_test::kHeader;
+using tile_map_test::kObj;
+using tile_map_test::kSet;
 using zadove::test::FakeFunction;
 
 constexpr uint32_t kProbes = 12;
@@ -40,8 +40,8 @@ struct ProbePoint {
     float x, y;
 };
 inline const std::vector<ProbePoint>& standard_probes() {
-    static const std::vector<ProbePoint> points = {{0, 0},  {-3, -8}, {3, -8}, {-4, 8}, {0, 8},  {4, 8},
-                                                    {8, -4}, {8, 0},  {8, 4}, {-8, -4}, {-8, 0}, {-8, 4}};
+    static const std::vector<ProbePoint> points = {{0, 0},  {-3, -8}, {3, -8}, {-4, 8},  {0, 8},  {4, 8},
+                                                   {8, -4}, {8, 0},   {8, 4},  {-8, -4}, {-8, 0}, {-8, 4}};
     return points;
 }
 

@@ -77,9 +77,7 @@ protected:
         mem().write<uint16_t>(kKindId, kind);
         caller.call(carried_kind_entry, kKindId);
     }
-    uint32_t spawn_free(float x = 0.0f) {
-        return call_u32(carried_free_spawn_capped, x, 0.0f, fbits(0.0f));
-    }
+    uint32_t spawn_free(float x = 0.0f) { return call_u32(carried_free_spawn_capped, x, 0.0f, fbits(0.0f)); }
 
     static constexpr uint32_t kKindId = 0x80110400;
     FakeFunction* sound = nullptr;

@@ -22,10 +22,17 @@ TEST_F(CarriedKindsTest, KindEntrySetsUpThePoolAndNamesTheInitialiser) {
         uint16_t kind;
         uint32_t init;
     } cases[] = {
-        {0x4002, game::function_address<carried_free_init>}, {0x4004, game::function_address<carried_ring_held_init>},
-        {0x4005, game::function_address<carried_ring_held_init>}, {0x401C, game::function_address<carried_flag_init>},
-        {0x401D, game::function_address<carried_flag_init>}, {0x401E, game::function_address<carried_puff_init>},
-        {0x4003, 0}, {0x4006, 0}, {0x401B, 0}, {0x4001, 0}, {0x401F, 0},
+        {0x4002, game::function_address<carried_free_init>},
+        {0x4004, game::function_address<carried_ring_held_init>},
+        {0x4005, game::function_address<carried_ring_held_init>},
+        {0x401C, game::function_address<carried_flag_init>},
+        {0x401D, game::function_address<carried_flag_init>},
+        {0x401E, game::function_address<carried_puff_init>},
+        {0x4003, 0},
+        {0x4006, 0},
+        {0x401B, 0},
+        {0x4001, 0},
+        {0x401F, 0},
     };
     for (const auto& c : cases) {
         mem().write<uint16_t>(kKindId, c.kind);
@@ -37,7 +44,9 @@ TEST_F(CarriedKindsTest, KindEntrySetsUpThePoolAndNamesTheInitialiser) {
         EXPECT_EQ(get(p.header, ObjPool::storage), p.storage);
         // Every element's object has its 20-byte work record.
         for (int32_t i = 0; i < p.elements; i++)
-            EXPECT_NE(get(ObjPoolElement::object.at(p.storage + K::kElementSize * static_cast<uint32_t>(i)), GameObject::work), 0u);
+            EXPECT_NE(get(ObjPoolElement::object.at(p.storage + K::kElementSize * static_cast<uint32_t>(i)),
+                          GameObject::work),
+                      0u);
     }
     EXPECT_EQ(call_u32(aim_marker_kind_entry, kKindId), CarriedData::kMarkerInit);
     EXPECT_EQ(mem().read<uint32_t>(K::kMarkerPool.word), K::kMarkerPool.header);

@@ -54,8 +54,8 @@ TEST_F(CarriedStatesTest, ActiveStatesFourAndFiveRaiseTheFlagBitOfTheirKindOnly)
         uint32_t o, state;
         uint8_t before, after;
     } cases[] = {
-        {a, 4, 0x00, 0x08}, {a, 5, 0x00, 0x08}, {a, 3, 0xFF, 0xF7}, {b, 5, 0x00, 0x04}, {b, 0, 0xFF, 0xFB},
-        {other, 4, 0x00, 0x00}, {other, 0, 0xFF, 0xFF},
+        {a, 4, 0x00, 0x08}, {a, 5, 0x00, 0x08},     {a, 3, 0xFF, 0xF7},     {b, 5, 0x00, 0x04},
+        {b, 0, 0xFF, 0xFB}, {other, 4, 0x00, 0x00}, {other, 0, 0xFF, 0xFF},
     };
     for (const auto& c : cases) {
         put(G, GameGlobals::kind_flags, c.before);
@@ -213,7 +213,9 @@ TEST_F(CarriedStatesTest, AFlightArrivesWithinAFramesTravelOrOnANewContact) {
     EXPECT_EQ(hook.last_call().arg(0), o);
     EXPECT_EQ(hook.last_call().arg(1), 2u);
     EXPECT_EQ(sound->last_call().arg(0), 92u);
-    EXPECT_EQ(get(o, GameObject::list_state) == GameObject::kListReleased || get(o, GameObject::owner) == GameObject::kOwnerFreeElement, true);
+    EXPECT_EQ(get(o, GameObject::list_state) == GameObject::kListReleased ||
+                  get(o, GameObject::owner) == GameObject::kOwnerFreeElement,
+              true);
 
     // Without a hook an arriving object goes silently; a contact new this
     // frame is an arrival wherever it is.
@@ -261,9 +263,7 @@ TEST_F(CarriedStatesTest, TrailPuffsComeEveryFourthCallAndTryAgainWhileThePoolIs
 TEST_F(CarriedStatesTest, LandingKeepsHalfAUnitOfSlideAndBounceOffAFlatSlideOnlyTurnsBack) {
     const uint32_t o = free_object(), set = get(o, GameObject::probe_set);
     put(set, ObjProbeSet::in_medium, 1);
-    const struct {
-        float vx, after;
-    } cases[] = {{0.2f, 0.5f}, {-0.2f, -0.5f}, {0.0f, 0.5f}, {-0.75f, -0.75f}};
+    const struct { float vx, after; } cases[] = {{0.2f, 0.5f}, {-0.2f, -0.5f}, {0.0f, 0.5f}, {-0.75f, -0.75f}};
     for (const auto& c : cases) {
         record<GameObject>(o).set(GameObject::velocity, {c.vx, 3.0f, 0.0f});
         put(o, GameObject::velocity_step[1], 1.0f);
@@ -300,7 +300,8 @@ TEST_F(CarriedStatesTest, LaunchTowardThePlayerIsTwoWhenStraightBelowAndFiveBeyo
     put(o, GameObject::world_pos[0], 100.0f);
     const struct {
         float player_x, vx;
-    } cases[] = {{100.0f, 2.0f}, {124.0f, 3.5f}, {148.0f, 5.0f}, {149.0f, 5.0f}, {76.0f, -3.5f}, {52.0f, -5.0f}, {51.0f, -5.0f}};
+    } cases[] = {{100.0f, 2.0f}, {124.0f, 3.5f}, {148.0f, 5.0f}, {149.0f, 5.0f},
+                 {76.0f, -3.5f}, {52.0f, -5.0f}, {51.0f, -5.0f}};
     for (const auto& c : cases) {
         put(kPlayer, GameObject::world_pos[0], c.player_x);
         caller.call(carried_throw_toward_player, o);

@@ -69,12 +69,10 @@ TEST_F(CatchTest, TheSqueezeKeepsItsBoundsAndThePullHalvesTheOffset) {
 }
 
 TEST_F(CatchTest, SpittingLaunchesAlongTheAimAndKeepsAHiddenObjectHidden) {
-    replace<angle_cosine>().does([](uint8_t*, zadove_context* ctx) {
-        ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0));
-    });
-    replace<angle_sine>().does([](uint8_t*, zadove_context* ctx) {
-        ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
-    });
+    replace<angle_cosine>().does(
+        [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0)); });
+    replace<angle_sine>().does(
+        [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0)); });
     put(kWork, ObjWork::hold_angle, 90.0f);
     put(kWork, ObjWork::facing_factor, -1.0f);
     put(CatchData::spat_scale, 0.5f);

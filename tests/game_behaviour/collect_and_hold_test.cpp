@@ -27,8 +27,7 @@ protected:
         // Thrown out of a full line: the follower itself comes back as the
         // thrown object. Exchange: the incoming object settles at the
         // follower's place, which is released.
-        for (uint32_t i = 0; i < 6; i++)
-            mem().write<uint32_t>(kThrowTable + 4 * i, thrower.addr());
+        for (uint32_t i = 0; i < 6; i++) mem().write<uint32_t>(kThrowTable + 4 * i, thrower.addr());
         thrower.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5; });
         for (uint32_t i = 0; i < 12; i++)
             mem().write<uint32_t>(kExchangeTable + 4 * i, game::address_of<follower_exchange_incoming_settles>());
@@ -36,7 +35,8 @@ protected:
             mem().write<uint32_t>(FollowRingData::kThrowRoutines + 4 * i, mem().read<uint32_t>(kThrowTable + 4 * i));
         }
         for (uint32_t i = 0; i < 12; i++)
-            mem().write<uint32_t>(FollowRingData::kReplaceRoutines + 4 * i, game::address_of<follower_exchange_incoming_settles>());
+            mem().write<uint32_t>(FollowRingData::kReplaceRoutines + 4 * i,
+                                  game::address_of<follower_exchange_incoming_settles>());
     }
     void press(uint16_t pressed, uint16_t held = 0) {
         put(kPad, PadState::pressed, pressed);
@@ -165,8 +165,7 @@ TEST_F(HoldTest, ThrowOrStashByHoldModeAndButtons) {
         {1, 0x0000, 0x0001, false, false},  // holding the button does not
         {1, 0x4000, 0x0000, false, true},   // B stashes
         {0, 0x0000, 0x0000, true, false},   // all released throws
-        {0, 0x4000, 0x2000, false, true},
-        {0, 0x0000, 0x0008, false, false},
+        {0, 0x4000, 0x2000, false, true},  {0, 0x0000, 0x0008, false, false},
     };
     FakeFunction& thrown = replace<throw_held>("throw").returns(1);
     FakeFunction& stash = replace<hold_stash>("stash");

@@ -41,7 +41,8 @@ protected:
             put(CounterRing::mark_states[i], mark_states[i]);
         }
         // One mark per unit of the counter; blinks that hold the marks.
-        for (uint32_t c = 0; c <= 8; c++) mem().write<int32_t>(CounterRing::kWantedMarks + 4 * c, static_cast<int32_t>(c));
+        for (uint32_t c = 0; c <= 8; c++)
+            mem().write<int32_t>(CounterRing::kWantedMarks + 4 * c, static_cast<int32_t>(c));
         for (uint32_t p = 0; p < 2; p++) {
             put(CounterRing::blink_states[p], static_cast<uint8_t>(0));
             put(CounterRing::blink_frames[p], 30);

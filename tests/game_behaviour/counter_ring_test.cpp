@@ -83,9 +83,10 @@ TEST_F(CounterRingTest, MarksGrowToTheLimitAndFollowANewCommand) {
     setf(CounterRing::mark_step.addr, 0.25f);
     setf(CounterRing::grow_limit.addr, 1.5f);
     setf(CounterRing::shrink_limit.addr, 0.5f);
-    const uint32_t routines[5] = {game::function_address<ring_mark_state_on_ring>, game::function_address<ring_mark_state_grow>,
-                                  game::function_address<ring_mark_state_shrink>, game::function_address<ring_mark_state_leave_wait>,
-                                  game::function_address<ring_mark_state_fall>};
+    const uint32_t routines[5] = {
+        game::function_address<ring_mark_state_on_ring>, game::function_address<ring_mark_state_grow>,
+        game::function_address<ring_mark_state_shrink>, game::function_address<ring_mark_state_leave_wait>,
+        game::function_address<ring_mark_state_fall>};
     for (uint32_t i = 0; i < 5; i++) mem().write<uint32_t>(CounterRing::mark_states.at(i), routines[i]);
     const uint32_t m = place_mark(0);
     put(m, GameObject::local_scale[0], 1.25f);

@@ -5,7 +5,6 @@
 namespace handler_test {
 namespace {
 
-
 class FallTest : public HandlerTest {};
 
 TEST_F(FallTest, SquashStartsTheLiftWhenItsTimerRunsOutAndNeverWrapsRound) {
@@ -106,7 +105,8 @@ TEST_F(FallTest, FollowerReleaseAddsOneEveryFortyFramesAndEndsAtSix) {
     routine(game::function_address<follower_spawn_new>).does([&](uint8_t* rdram, zadove_context* ctx) {
         EXPECT_EQ(rd<float>(rdram, static_cast<uint32_t>(ctx->r6)), 3.0f);
         EXPECT_EQ(static_cast<uint32_t>(ctx->r5), GameObject::world_pos.at(kObject));
-        wr<uint8_t>(rdram, ObjWork::follower_count.at(kWork), rd<uint8_t>(rdram, ObjWork::follower_count.at(kWork)) + 1);
+        wr<uint8_t>(rdram, ObjWork::follower_count.at(kWork),
+                    rd<uint8_t>(rdram, ObjWork::follower_count.at(kWork)) + 1);
     });
     put(kWork, ObjWork::follower_count, 4);
     caller.call(takeover_follower_release_step, kObject);
@@ -235,8 +235,8 @@ TEST_F(CarryTest, ReleaseTestPutsAwayOnAHardPullOrWhenTheCarryTimeRunsOut) {
         uint32_t released;
         int32_t time_after;
     } cases[] = {
-        {2, 0, 0, -60, 5, 0, 5},  {1, 1, 0, -60, 5, 0, 5},  {1, 0, 0x4, -60, 5, 0, 5}, {3, 0, 0, -60, 5, 0, 5},
-        {1, 0, 0, -51, 5, 1, 5},  {1, 0, 0, -50, 5, 0, 4},  {1, 0, 0, 0, 1, 1, 0},     {1, 0, 0, 0, 0, 0, 0},
+        {2, 0, 0, -60, 5, 0, 5}, {1, 1, 0, -60, 5, 0, 5}, {1, 0, 0x4, -60, 5, 0, 5}, {3, 0, 0, -60, 5, 0, 5},
+        {1, 0, 0, -51, 5, 1, 5}, {1, 0, 0, -50, 5, 0, 4}, {1, 0, 0, 0, 1, 1, 0},     {1, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         put(kObject, GameObject::mode, c.mode);
@@ -247,7 +247,8 @@ TEST_F(CarryTest, ReleaseTestPutsAwayOnAHardPullOrWhenTheCarryTimeRunsOut) {
         const size_t put_back = calls(game::function_address<hold_put_back_interrupted>);
         EXPECT_EQ(call_u32(carry_release_test, kObject), c.released) << int(c.mode) << " " << c.stick << " " << c.time;
         EXPECT_EQ(get(kWork, ObjWork::carry_time), c.time_after);
-        EXPECT_EQ(calls(game::function_address<hold_put_back_interrupted>) - put_back, c.released);  // the carrying mode's entry
+        EXPECT_EQ(calls(game::function_address<hold_put_back_interrupted>) - put_back,
+                  c.released);  // the carrying mode's entry
     }
 }
 
@@ -307,9 +308,9 @@ TEST_F(FloorTest, FloorTestStartsTheMoveOffFloorsItMayLeave) {
         uint32_t mask;
         uint32_t moved;
     } cases[] = {
-        {0x0000, 0, 0, 1},     {0xFFFF, 0, 0, 1},     {0x1100, 0, 0, 0},  {0x1000, 0, 0, 1},
-        {0x3900, 0, 0, 1},     {0x4100, 0, 0, 1},     {0x2900, 2, 0, 0},  {0x2900, 1, 0, 1},
-        {0x1100, 1, 0, 0},     {0x1100, 2, 0, 1},     {0x1000, 0, 0x1000, 0},
+        {0x0000, 0, 0, 1}, {0xFFFF, 0, 0, 1}, {0x1100, 0, 0, 0},      {0x1000, 0, 0, 1},
+        {0x3900, 0, 0, 1}, {0x4100, 0, 0, 1}, {0x2900, 2, 0, 0},      {0x2900, 1, 0, 1},
+        {0x1100, 1, 0, 0}, {0x1100, 2, 0, 1}, {0x1000, 0, 0x1000, 0},
     };
     for (const auto& c : cases) {
         tile->returns(c.tile);

@@ -93,9 +93,7 @@ protected:
     }
     // The carrier as the player of the current object list, where the
     // player search finds it.
-    void carrier_is_player() {
-        mem().write<uint32_t>(kListSlots + 4 * game::ObjListSet::kPlayerSlot, kCarrier);
-    }
+    void carrier_is_player() { mem().write<uint32_t>(kListSlots + 4 * game::ObjListSet::kPlayerSlot, kCarrier); }
     // The current object list: every fixture object is listed in it, from
     // slot 8 on, as the object manager lists top-level objects.
     static constexpr uint32_t kList = 0x80302000, kListSlots = 0x80302100, kFirstListed = 8;

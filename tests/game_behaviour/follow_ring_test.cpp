@@ -129,9 +129,10 @@ protected:
         // One routine table for every trail selector: settle, join, then
         // the line-keeping routines.
         for (uint32_t i = 0; i < 4; i++) mem().write<uint32_t>(FollowRingData::kStateTables + 4 * i, kTable);
-        const uint32_t routines[] = {game::address_of<follower_state_settle>(), game::address_of<follower_state_join>(),
-                                     game::address_of<follower_state_fall_back>(), game::address_of<follower_state_keep_distance>(),
-                                     game::address_of<follower_state_close_up_fast>(), game::address_of<follower_state_close_up>()};
+        const uint32_t routines[] = {
+            game::address_of<follower_state_settle>(),        game::address_of<follower_state_join>(),
+            game::address_of<follower_state_fall_back>(),     game::address_of<follower_state_keep_distance>(),
+            game::address_of<follower_state_close_up_fast>(), game::address_of<follower_state_close_up>()};
         for (uint32_t i = 0; i < 6; i++) mem().write<uint32_t>(kTable + 4 * i, routines[i]);
         for (uint32_t i = 0; i < 6; i++) {
             mem().write<float>(FollowRingData::kDepthNormal + 4 * i, -1.0f - i);
@@ -246,10 +247,9 @@ TEST_F(WalkTest, LineKeepingRoutines) {
         uint16_t delay;
         uint8_t state_after;
     } cases[] = {
-        {2, 15, 10, 0, 11, 2}, {2, 15, 15, 0, 15, 3},
-        {3, 15, 20, 0, 15, 3}, {3, 15, 10, 0, 9, 3}, {3, 15, 10, 0x10, 10, 3}, {3, 15, 0, 0, 0, 3},
-        {4, 15, 16, 0, 15, 3}, {4, 15, 30, 0, 28, 4}, {4, 15, 17, 0, 15, 3},
-        {5, 15, 20, 0, 19, 5}, {5, 15, 16, 0, 15, 4}, {5, 15, 10, 0, 10, 4},
+        {2, 15, 10, 0, 11, 2},    {2, 15, 15, 0, 15, 3}, {3, 15, 20, 0, 15, 3}, {3, 15, 10, 0, 9, 3},
+        {3, 15, 10, 0x10, 10, 3}, {3, 15, 0, 0, 0, 3},   {4, 15, 16, 0, 15, 3}, {4, 15, 30, 0, 28, 4},
+        {4, 15, 17, 0, 15, 3},    {5, 15, 20, 0, 19, 5}, {5, 15, 16, 0, 15, 4}, {5, 15, 10, 0, 10, 4},
     };
     for (const auto& c : cases) {
         line({0});

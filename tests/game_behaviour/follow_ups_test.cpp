@@ -7,14 +7,11 @@
 namespace handler_test {
 namespace {
 
-
 class FollowUpsTest : public HandlerTest {};
 
 TEST_F(FollowUpsTest, ActionStepLetsTheExtensionFallBackWhenTheButtonIsLetGo) {
     put(kWork, ObjWork::action_step, 1);
-    const struct {
-        uint8_t state, held, after;
-    } cases[] = {{3, 0, 1}, {3, 1, 3}, {1, 0, 1}, {2, 0, 1}};
+    const struct { uint8_t state, held, after; } cases[] = {{3, 0, 1}, {3, 1, 3}, {1, 0, 1}, {2, 0, 1}};
     for (const auto& c : cases) {
         put(kWork, ObjWork::extension_state, c.state);
         put(G, GameGlobals::button_flags[2], c.held);
@@ -195,7 +192,8 @@ TEST_F(FollowUpsTest, GroundPhaseTumblesAtSpeedAndLeavesSlowlyEnoughToTurn) {
     put(AimData::gauge_target, 1.0f);
     const struct {
         float vx, angle_after, step;
-    } cases[] = {{-2.0f, 16.0f, 0.0f}, {2.0f, 4.0f, 0.0f}, {-0.5f, 13.0f, 0.0f}, {0.5f, 7.0f, 0.0f}, {0.1f, 10.0f, 6.0f}};
+    } cases[] = {
+        {-2.0f, 16.0f, 0.0f}, {2.0f, 4.0f, 0.0f}, {-0.5f, 13.0f, 0.0f}, {0.5f, 7.0f, 0.0f}, {0.1f, 10.0f, 6.0f}};
     for (const auto& c : cases) {
         put(kObject, GameObject::velocity[0], c.vx);
         put(kObject, GameObject::local_rot[2], 10.0f);

@@ -249,10 +249,10 @@ TEST_F(FrameServicesTest, TheFootOffsetDriftsHalfAUnitTowardItsGoal) {
         uint8_t medium;
         float value, after;
     } cases[] = {
-        {0x100, 0, 0, 1.0f, 1.5f},    // firm ground: toward the kept 3.0
-        {0x100, 0, 0, 2.75f, 3.0f},   // closer than half a unit: onto it
+        {0x100, 0, 0, 1.0f, 1.5f},      // firm ground: toward the kept 3.0
+        {0x100, 0, 0, 2.75f, 3.0f},     // closer than half a unit: onto it
         {0x100, 0x100, 0, 1.0f, 0.5f},  // on a support: back toward 0
-        {0x100, 0, 1, -1.0f, -0.5f},  // in a medium
+        {0x100, 0, 1, -1.0f, -0.5f},    // in a medium
         {0, 0, 0, 0.25f, 0.0f},
     };
     put(kWork, ObjWork::foot_probe_offset, 3.0f);

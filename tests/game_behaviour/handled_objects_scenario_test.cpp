@@ -43,7 +43,8 @@ protected:
         // wanted delay and holds it, alternating states 2 and 3.
         for (uint32_t i = 0; i < 4; i++) setw(FollowRingData::kStateTables + 4 * i, kStateTable);
         const uint32_t routines[] = {game::address_of<follower_state_settle>(), game::address_of<follower_state_join>(),
-                                     game::address_of<follower_state_fall_back>(), game::address_of<follower_state_close_up>()};
+                                     game::address_of<follower_state_fall_back>(),
+                                     game::address_of<follower_state_close_up>()};
         for (uint32_t i = 0; i < 4; i++) setw(kStateTable + 4 * i, routines[i]);
         put(FollowRingData::join_rate, 0.25f);
         // Points: class 2 is worth 10, read from the low bits.

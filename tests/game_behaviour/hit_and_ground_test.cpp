@@ -6,7 +6,6 @@
 namespace handler_test {
 namespace {
 
-
 class HitGroundTest : public HandlerTest {};
 
 TEST_F(HitGroundTest, HitDecisionBouncesWhileBoostedElseAbsorbsOrTakesOver) {
@@ -42,9 +41,7 @@ TEST_F(HitGroundTest, HitDecisionBouncesWhileBoostedElseAbsorbsOrTakesOver) {
 }
 
 TEST_F(HitGroundTest, ModeNineRaisesTheLevelUpToItsCap) {
-    const struct {
-        int32_t before, after;
-    } cases[] = {{20000, 24800}, {24000, 28800}, {26000, 28800}, {28800, 28800}};
+    const struct { int32_t before, after; } cases[] = {{20000, 24800}, {24000, 28800}, {26000, 28800}, {28800, 28800}};
     for (const auto& c : cases) {
         put(kWork, ObjWork::level, c.before);
         caller.call(hit_state_enter, kObject);
@@ -127,13 +124,18 @@ TEST_F(HitGroundTest, ModeNineFrameEndsWhenTheRunnerRanAHandler) {
     EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<hit_state_runner>}));
     result(game::function_address<hit_state_runner>, 1);
     put(kWork, ObjWork::block_timer, 10);
-    put(kWork, ObjWork::sub_state_block[1], game::function_address<motion_preset_braking>);  // any recorded routine as the hook
+    put(kWork, ObjWork::sub_state_block[1],
+        game::function_address<motion_preset_braking>);  // any recorded routine as the hook
     mark = log.size();
     caller.call(hit_state_frame, kObject);
-    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<hit_state_runner>, game::function_address<frame_services_restored>, game::function_address<block_timer_countdown>,
-                                                       game::function_address<follow_ring_frame>, game::function_address<sway_step>, game::function_address<dust_puffs_emit>,
-                                                       game::function_address<behaviour_step_shared>, game::function_address<motion_preset_fall_only>, game::function_address<motion_preset_braking>,
-                                                       game::function_address<step_chain_rerun>, game::function_address<motion_facing_turn>, game::function_address<speed_approach>}));
+    EXPECT_EQ(log_since(mark),
+              (std::vector<uint32_t>{
+                  game::function_address<hit_state_runner>, game::function_address<frame_services_restored>,
+                  game::function_address<block_timer_countdown>, game::function_address<follow_ring_frame>,
+                  game::function_address<sway_step>, game::function_address<dust_puffs_emit>,
+                  game::function_address<behaviour_step_shared>, game::function_address<motion_preset_fall_only>,
+                  game::function_address<motion_preset_braking>, game::function_address<step_chain_rerun>,
+                  game::function_address<motion_facing_turn>, game::function_address<speed_approach>}));
 }
 
 TEST_F(HitGroundTest, BumpFromBelowComparesTheMovementCounterUnsigned) {
@@ -241,9 +243,7 @@ TEST_F(HitGroundTest, HitReactionsTakeTheFlaggedSubStateOrAReposeOnTheGround) {
 }
 
 TEST_F(HitGroundTest, HoldStartClampsTheStickAngleToAHalfTurn) {
-    const struct {
-        float angle, kept;
-    } cases[] = {{135.0f, 90.0f}, {-100.0f, -90.0f}, {45.0f, 45.0f}};
+    const struct { float angle, kept; } cases[] = {{135.0f, 90.0f}, {-100.0f, -90.0f}, {45.0f, 45.0f}};
     for (const auto& c : cases) {
         put(stick(), StickInput::angle, c.angle);
         caller.call(reach_action_start, kObject, kWork);
@@ -293,12 +293,14 @@ TEST_F(HitGroundTest, CarryingModeKeepsTheModeAndTakesTheFlagsLowByte) {
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
     EXPECT_EQ(get(kObject, GameObject::mode), 2u);
     EXPECT_EQ(get(kWork, ObjWork::carry_type), 0u);
-    EXPECT_EQ(routine(game::function_address<step_chain_start_on_block>).last_call().arg(1), ObjWork::second_steps.at(kWork));
+    EXPECT_EQ(routine(game::function_address<step_chain_start_on_block>).last_call().arg(1),
+              ObjWork::second_steps.at(kWork));
     EXPECT_EQ(routine(game::function_address<step_chain_start_on_block>).last_call().arg(2), HandlerChains::kCarryHold);
     caller.call(carry_mode_enter, kObject, 1u);
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 2u);  // entered from mode 2, restored to it
     EXPECT_EQ(get(kWork, ObjWork::carry_type), 1u);
-    EXPECT_EQ(routine(game::function_address<step_chain_start_on_block>).last_call().arg(2), HandlerChains::kCarryHoldTaken);
+    EXPECT_EQ(routine(game::function_address<step_chain_start_on_block>).last_call().arg(2),
+              HandlerChains::kCarryHoldTaken);
 }
 
 TEST_F(HitGroundTest, AlternativeAimFrameIsLouderOnlyInBoostedSlotsSixAndSeven) {
@@ -321,8 +323,8 @@ TEST_F(HitGroundTest, LiftModeIsChosenOnlyWhileNoneIsSet) {
         uint16_t buttons;
         int16_t stick;
         uint8_t after;
-    } cases[] = {{2, 3, 0, 20, 2}, {2, 0, 0, -20, 0}, {0, 0, 0x2000, 20, 0},
-                 {5, 0, 0, -10, 2}, {0, 0, 0, 10, 1}, {0, 0, 0, 0, 0}};
+    } cases[] = {{2, 3, 0, 20, 2},  {2, 0, 0, -20, 0}, {0, 0, 0x2000, 20, 0},
+                 {5, 0, 0, -10, 2}, {0, 0, 0, 10, 1},  {0, 0, 0, 0, 0}};
     for (const auto& c : cases) {
         put(kWork, ObjWork::lift_mode, c.mode);
         put(GameObject::step_block.at(kObject), ObjStepBlock::counter, c.counter);

@@ -6,9 +6,9 @@ namespace behaviour_test {
 namespace {
 
 using game::LookAheadData;
+using game::LookAheadRecord;
 using tile_map_test::kList;
 using tile_map_test::kSlots;
-using game::LookAheadRecord;
 
 constexpr uint32_t kRecord = 0x80390000, kPose = 0x80390040;
 constexpr uint32_t kCandidates = 0x80360000;  // 0x280 apart
@@ -245,7 +245,7 @@ TEST_F(LevelTest, LevelDecisionInPlace) {
         int32_t x;
         uint8_t holding, after;
         int32_t timer;
-    } cases[] = {{0, 20, 0, 53, 0}, {0, 19, 0, 48, 7}, {0, 10, 0, 48, 7}, {0, 9, 0, 0, 0},
+    } cases[] = {{0, 20, 0, 53, 0},  {0, 19, 0, 48, 7},  {0, 10, 0, 48, 7}, {0, 9, 0, 0, 0},
                  {39, 25, 0, 39, 0}, {42, 15, 0, 42, 0}, {0, 25, 1, 0, 0}};
     for (const Case& c : cases) {
         mem().write<uint8_t>(kPose, c.before);

@@ -102,9 +102,8 @@ TEST_F(ModeSetterTest, AClassFourSupportTurnsRequestsIntoTheCarriedSubState) {
         int support_class;  // -1: none
         uint8_t mode, current, requested, expected;
     } cases[] = {
-        {-1, 1, 40, 3, 3}, {4, 1, 30, 5, 5}, {4, 1, 40, 14, 14}, {4, 1, 40, 3, 28},
-        {4, 1, 21, 3, 28}, {4, 1, 22, 3, 3},  {4, 1, 35, 3, 3},  {4, 1, 36, 3, 28},
-        {3, 1, 40, 3, 3},  {4, 0, 40, 3, 3},
+        {-1, 1, 40, 3, 3}, {4, 1, 30, 5, 5}, {4, 1, 40, 14, 14}, {4, 1, 40, 3, 28}, {4, 1, 21, 3, 28},
+        {4, 1, 22, 3, 3},  {4, 1, 35, 3, 3}, {4, 1, 36, 3, 28},  {3, 1, 40, 3, 3},  {4, 0, 40, 3, 3},
     };
     for (const auto& c : cases) {
         put(kProbes, ObjProbeSet::carrier, 0u);

@@ -59,9 +59,8 @@ TEST_F(MotionRoutineTest, DisplacementIsLimitedAndStopsAtContacts) {
         uint32_t contacts;
         float dx, dy;
     } cases[] = {
-        {3.0f, 12.0f, 0, 3.0f, 8.0f},         {20.0f, -20.0f, 0, 6.0f, -8.0f},
-        {3.0f, 0.0f, 0x00010000, 0.0f, 0.0f}, {-3.0f, 0.0f, 0x00010000, -3.0f, 0.0f},
-        {0.05f, 0.0f, 0, 0.0f, 0.0f},
+        {3.0f, 12.0f, 0, 3.0f, 8.0f},           {20.0f, -20.0f, 0, 6.0f, -8.0f}, {3.0f, 0.0f, 0x00010000, 0.0f, 0.0f},
+        {-3.0f, 0.0f, 0x00010000, -3.0f, 0.0f}, {0.05f, 0.0f, 0, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         place(100.0f, 100.0f);

@@ -32,16 +32,23 @@ TEST_F(MotionTest, ApproachPrimitives) {
         zadove_func_ptr fn;
         float v, t, s, want;
     } cases[] = {
-        {speed_approach_from_above, 5.0f, 2.0f, 1.0f, 4.0f},    {speed_approach_from_above, 2.5f, 2.0f, 1.0f, 2.0f},
-        {speed_approach_from_above, 0.0f, 2.0f, 1.5f, 1.5f},    {speed_approach_from_above, 1.9f, 2.0f, 1.5f, 1.9f + 1.5f},
-        {speed_approach_from_below, -5.0f, -2.0f, 1.0f, -4.0f}, {speed_approach_from_below, -2.5f, -2.0f, 1.0f, -2.0f},
-        {speed_approach_from_below, 0.0f, -2.0f, 1.5f, -1.5f},  {speed_approach_from_below, -1.9f, -2.0f, 1.5f, -1.9f - 1.5f},
-        {speed_approach_from_below, 0.0f, 0.0f, 1.0f, 0.0f},    {speed_approach_from_above, NAN, 0.0f, 1.0f, NAN},
+        {speed_approach_from_above, 5.0f, 2.0f, 1.0f, 4.0f},
+        {speed_approach_from_above, 2.5f, 2.0f, 1.0f, 2.0f},
+        {speed_approach_from_above, 0.0f, 2.0f, 1.5f, 1.5f},
+        {speed_approach_from_above, 1.9f, 2.0f, 1.5f, 1.9f + 1.5f},
+        {speed_approach_from_below, -5.0f, -2.0f, 1.0f, -4.0f},
+        {speed_approach_from_below, -2.5f, -2.0f, 1.0f, -2.0f},
+        {speed_approach_from_below, 0.0f, -2.0f, 1.5f, -1.5f},
+        {speed_approach_from_below, -1.9f, -2.0f, 1.5f, -1.9f - 1.5f},
+        {speed_approach_from_below, 0.0f, 0.0f, 1.0f, 0.0f},
+        {speed_approach_from_above, NAN, 0.0f, 1.0f, NAN},
     };
     for (const Case& c : cases) {
         const float got = approach(c.fn, c.v, c.t, c.s);
-        if (std::isnan(c.want)) EXPECT_TRUE(std::isnan(got));
-        else EXPECT_EQ(got, c.want) << c.v << " -> " << c.t << " by " << c.s;
+        if (std::isnan(c.want))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(got, c.want) << c.v << " -> " << c.t << " by " << c.s;
     }
 }
 
@@ -100,9 +107,8 @@ TEST_F(MotionTest, StickSmoothingDeadZoneAndRimSnap) {
     put(GameGlobals::kAddress, GameGlobals::pad_state, kPad);
     setf(game::StickData::test_degrees.addr, static_cast<float>(M_PI));
     setf(game::StickData::angle_degrees.addr, static_cast<float>(M_PI));
-    replace<angle_sine>("sin").does([](uint8_t*, zadove_context* ctx) {
-        ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
-    });
+    replace<angle_sine>("sin").does(
+        [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0)); });
     // The arc tangent's own constants: pi for the left half-plane.
     setf(game::MathConstants::pi_atan2_pos_y.addr, static_cast<float>(M_PI));
     setf(game::MathConstants::pi_atan2_neg_y.addr, static_cast<float>(M_PI));
@@ -119,7 +125,9 @@ TEST_F(MotionTest, StickSmoothingDeadZoneAndRimSnap) {
     EXPECT_EQ(plain, (std::vector<int16_t>{26, 39, 45, 48, 50, 51, 51}));
     run(0, 0);
     EXPECT_EQ(get(stick(), StickInput::x_plain), 11);
-    EXPECT_EQ(mem().read<int16_t>(game::StickInput::x_plain.at(game::GameGlobals::stick_previous.at(game::GameGlobals::kAddress))), 51);  // the copy of the frame before
+    EXPECT_EQ(mem().read<int16_t>(
+                  game::StickInput::x_plain.at(game::GameGlobals::stick_previous.at(game::GameGlobals::kAddress))),
+              51);  // the copy of the frame before
     run(0, 0);
     EXPECT_EQ(get(stick(), StickInput::x_plain), 0);
     run(127, 0);  // at the rim: full deflection at once

@@ -160,8 +160,8 @@ TEST_F(MoveDispatchTest, SlopeMovesAtRest) {
         uint8_t ground;
         std::vector<MoveRun> want;
         uint32_t result;
-    } cases[] = {{3.0f, 0, {{2, 102, 1}}, 0}, {3.0f, 2, {{1, 101, 1}}, 0}, {-3.0f, 0, {{13, 113, 1}}, 0},
-                 {-3.0f, 2, {}, 0}};
+    } cases[] = {
+        {3.0f, 0, {{2, 102, 1}}, 0}, {3.0f, 2, {{1, 101, 1}}, 0}, {-3.0f, 0, {{13, 113, 1}}, 0}, {-3.0f, 2, {}, 0}};
     for (const Case& c : cases) {
         runs.clear();
         speed(c.v);

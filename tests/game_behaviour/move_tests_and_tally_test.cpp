@@ -81,12 +81,10 @@ TEST_F(MoveTest, ShapeRowBitsCountFromTheLeftAndWrapAtSixteen) {
 
 TEST_F(MoveTest, DeflectionReflectsOnlyASpeedTowardTheOther) {
     // Degree forms for the angle routines the game uses.
-    replace<angle_cosine>().does([](uint8_t*, zadove_context* ctx) {
-        ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0));
-    });
-    replace<angle_sine>().does([](uint8_t*, zadove_context* ctx) {
-        ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
-    });
+    replace<angle_cosine>().does(
+        [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0)); });
+    replace<angle_sine>().does(
+        [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0)); });
     // fatan2 of a vertical vector answers its ROM constants: give them in
     // degrees, as the deflection uses the answers unconverted.
     put(game::MathConstants::half_pi_atan2, 90.0f);

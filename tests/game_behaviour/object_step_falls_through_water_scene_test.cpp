@@ -101,20 +101,21 @@ protected:
             const uint32_t w = GameObject::work.get(rdram, o);
             if (ObjWork::contact_all.get(rdram, w) & ObjWork::kStanding) GameObject::velocity.set(rdram, o, 1, 0.0f);
         });
-        FakeFunction& init = routine("walker init").does([frame_at = frame.addr()](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t o = game::arg_u32(rdram, ctx, 0);
-            const uint32_t w = static_cast<uint32_t>(game::call<object_work_alloc>(rdram, ctx, o, kPlayerWorkSize));
-            EXPECT_NE(w, 0u) << "no work record";
-            GameObject::state_routine.set(rdram, o, frame_at);
-            GameObject::motion_routine.set(rdram, o, game::function_address<motion_standard>);
-            GameObject::mode.set(rdram, o, 1);
-            if (w == 0) return;
-            ObjWork::surface_override.set(rdram, w, ObjWork::kNoSurfaceOverride);
-            ObjWork::form_factor.set(rdram, w, 1.0f);
-            // Its animation slot, for the poses of its chains.
-            game::ObjGfx::draw_a.set(rdram, GameObject::gfx.get(rdram, o),
-                                     static_cast<uint32_t>(game::call<stream_record_create>(rdram, ctx)));
-        });
+        FakeFunction& init =
+            routine("walker init").does([frame_at = frame.addr()](uint8_t* rdram, zadove_context* ctx) {
+                const uint32_t o = game::arg_u32(rdram, ctx, 0);
+                const uint32_t w = static_cast<uint32_t>(game::call<object_work_alloc>(rdram, ctx, o, kPlayerWorkSize));
+                EXPECT_NE(w, 0u) << "no work record";
+                GameObject::state_routine.set(rdram, o, frame_at);
+                GameObject::motion_routine.set(rdram, o, game::function_address<motion_standard>);
+                GameObject::mode.set(rdram, o, 1);
+                if (w == 0) return;
+                ObjWork::surface_override.set(rdram, w, ObjWork::kNoSurfaceOverride);
+                ObjWork::form_factor.set(rdram, w, 1.0f);
+                // Its animation slot, for the poses of its chains.
+                game::ObjGfx::draw_a.set(rdram, GameObject::gfx.get(rdram, o),
+                                         static_cast<uint32_t>(game::call<stream_record_create>(rdram, ctx)));
+            });
         const uint32_t walker_kind = add_kind_with_init(kWalker, init.addr());
         // One pose page; the ROM reads of its pages stand in.
         const uint32_t pages = scene_memory(game::StreamPage::kSize);
@@ -133,8 +134,7 @@ protected:
             const uint32_t id = static_cast<uint32_t>(kEffect) << 16 |
                                 static_cast<uint32_t>(game::call<kind_free_instance_number>(rdram, ctx, kEffect));
             const uint32_t e = static_cast<uint32_t>(game::call<object_create>(
-                rdram, ctx, id, rd<uint32_t>(rdram, at), rd<uint32_t>(rdram, at + 4),
-                rd<uint32_t>(rdram, at + 8)));
+                rdram, ctx, id, rd<uint32_t>(rdram, at), rd<uint32_t>(rdram, at + 4), rd<uint32_t>(rdram, at + 8)));
             if (e != 0) GameObject::height.set(rdram, e, kEffectHeight);
             effects.push_back(e);
             game::ret(ctx, e);

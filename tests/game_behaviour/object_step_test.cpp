@@ -54,9 +54,8 @@ TEST_F(ObjectStepTest, StandingOnASlopedFloorTheObjectFollowsTheSlope) {
     // Every floor tile slopes by 10 degrees; the surface routine of "on the
     // ground" stores the slope, and the slope reaction of the ground
     // decisions drifts the object along it.
-    replace<angle_sine>("sin").does([](uint8_t*, zadove_context* ctx) {
-        ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
-    });
+    replace<angle_sine>("sin").does(
+        [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0)); });
     mem().write<uint32_t>(game::ProbeData::angle_routines.at(0), game::function_address<tile_angle_from_table>);
     setf(game::ProbeData::angles.at(kFloor & 0x3F), 10.0f);
     mem().write<uint32_t>(game::ObjectStepData::kSurfaceRoutines + 16, game::function_address<slope_store>);
@@ -92,8 +91,8 @@ TEST_F(ObjectStepTest, WalkingOffALedgeLeavesTheGround) {
 TEST_F(ObjectStepTest, AWallAheadSetsTheFrontBitsAndBlocksThatSide) {
     floor_row(10, 0, 15);
     for (int r = 0; r <= 9; r++) set_tile(4, r, kFloor);  // a wall at x 64..79
-    put(kObj, GameObject::pose, 1);  // facing +x
-    place(58.0f, 152.0f);          // front probes at x 66
+    put(kObj, GameObject::pose, 1);                       // facing +x
+    place(58.0f, 152.0f);                                 // front probes at x 66
     put(kObj, GameObject::velocity[0], 1.0f);
     step();
     const uint32_t c = contact_probe();

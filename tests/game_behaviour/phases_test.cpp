@@ -23,8 +23,11 @@ TEST_F(PhaseTest, AnalogXScaledToFullDeflection) {
         int16_t x;
         int32_t v;
         float f0;
-    } cases[] = {{54, 127, 127.0f}, {55, 127, 55.0f / 54.0f * 127.0f}, {-60, -127, -60.0f / 54.0f * 127.0f},
-                 {1, 2, 1.0f / 54.0f * 127.0f}, {-1, -2, -1.0f / 54.0f * 127.0f}};
+    } cases[] = {{54, 127, 127.0f},
+                 {55, 127, 55.0f / 54.0f * 127.0f},
+                 {-60, -127, -60.0f / 54.0f * 127.0f},
+                 {1, 2, 1.0f / 54.0f * 127.0f},
+                 {-1, -2, -1.0f / 54.0f * 127.0f}};
     for (const Case& c : cases) {
         put(stick(), StickInput::x, c.x);
         EXPECT_EQ(call_s32(stick_x_scaled), c.v) << c.x;

@@ -143,9 +143,8 @@ TEST_F(TallyTest, PickUpsFillTheGaugeByTheirValue) {
 }
 
 TEST_F(TallyTest, ItemsFallIntoCategoriesByKind) {
-    const std::pair<uint16_t, uint32_t> cases[] = {{0x4030, 0}, {0x4031, 1}, {0x4032, 2}, {0x4033, 3},
-                                                   {0x4034, 4}, {0x45BC, 4}, {0x45BF, 4}, {0x45F3, 4},
-                                                   {0x4035, 5}, {0x45BD, 5}};
+    const std::pair<uint16_t, uint32_t> cases[] = {{0x4030, 0}, {0x4031, 1}, {0x4032, 2}, {0x4033, 3}, {0x4034, 4},
+                                                   {0x45BC, 4}, {0x45BF, 4}, {0x45F3, 4}, {0x4035, 5}, {0x45BD, 5}};
     for (const auto& [kind, category] : cases) {
         put(kItem, GameObject::kind_code, kind);
         EXPECT_EQ(call_u32(pickup_category, kItem), category) << std::hex << kind;

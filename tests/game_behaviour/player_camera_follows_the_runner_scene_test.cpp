@@ -165,8 +165,7 @@ TEST_F(PlayerCameraScene, StandingAtTheFarRightDrawsTheCameraToTheResetLine) {
     }
     ASSERT_GE(steps.size(), 10u);
     ASSERT_EQ(steps.back(), 0.0f) << "the drift never ended";
-    for (size_t i = 0; i < 7; i++)
-        EXPECT_NEAR(steps[i], 0.5f * kDriftStep * static_cast<float>(i + 1), 1e-3f) << i;
+    for (size_t i = 0; i < 7; i++) EXPECT_NEAR(steps[i], 0.5f * kDriftStep * static_cast<float>(i + 1), 1e-3f) << i;
     for (size_t i = 7; i + 2 < steps.size(); i++) EXPECT_NEAR(steps[i], 0.5f * 2.25f, 1e-3f) << i;
     const int32_t sx = get(player, GameObject::screen_x);
     EXPECT_LT(sx, kLeftReset);

@@ -102,8 +102,8 @@ TEST_F(CameraTest, TheResumeLiftsTheFreezeByItsLevelOnly) {
         put(G, GameGlobals::freeze_level, r.level);
         put(G, GameGlobals::freeze_flag, r.flag);
         put(G, GameGlobals::transition_end, r.scene_end);
-        SCOPED_TRACE(::testing::Message() << "level " << int(r.level) << ", flag " << int(r.flag) << ", scene end "
-                                          << int(r.scene_end));
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << int(r.level) << ", flag " << int(r.flag) << ", scene end " << int(r.scene_end));
         put(kCamera, CameraRecord::follow, 0u);
         caller.call(player_camera_resume);
         EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<player_camera_update>);
@@ -147,9 +147,8 @@ TEST_F(CameraTest, VerticalStatesOneAndTwoLeaveByScreenHeightAndOffset) {
         float dx, dy;
         int32_t after;
     } cases[] = {
-        {1, 0, 171, 0.0f, 0.5f, 0}, {1, 0, 170, 0.0f, 0.5f, 1}, {1, 0, 171, 0.0f, 0.0f, 1},
-        {2, 0, 59, 0.0f, 0.0f, 0},  {2, 1, 58, 0.0f, 0.0f, 1},  {2, 0, 58, 1.0f, -1.0f, 2},
-        {2, 0, 58, 1.25f, 0.0f, 0}, {2, 3, 58, 0.0f, -1.5f, 3},
+        {1, 0, 171, 0.0f, 0.5f, 0}, {1, 0, 170, 0.0f, 0.5f, 1}, {1, 0, 171, 0.0f, 0.0f, 1}, {2, 0, 59, 0.0f, 0.0f, 0},
+        {2, 1, 58, 0.0f, 0.0f, 1},  {2, 0, 58, 1.0f, -1.0f, 2}, {2, 0, 58, 1.25f, 0.0f, 0}, {2, 3, 58, 0.0f, -1.5f, 3},
     };
     for (const auto& c : cases) {
         put(kCamera, CameraRecord::vertical_state, c.state);
@@ -171,9 +170,9 @@ TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
         uint16_t kind;
         uint8_t alternate, stage;
         uint32_t mode;
-    } cases[] = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 2}, {0, 0, 1, 78, 0}, {kOther, 0x4039, 0, 0, 5},
-                 {kOther, 0x407B, 0, 0, 4}, {kOther, 0x4640, 0, 0, 4}, {kOther, 0x4128, 1, 0, 3},
-                 {kOther, 0x4100, 1, 0, 2}, {0, 0, 1, 163, 0}};
+    } cases[] = {{0, 0, 0, 0, 0},           {0, 0, 1, 0, 2},           {0, 0, 1, 78, 0},
+                 {kOther, 0x4039, 0, 0, 5}, {kOther, 0x407B, 0, 0, 4}, {kOther, 0x4640, 0, 0, 4},
+                 {kOther, 0x4128, 1, 0, 3}, {kOther, 0x4100, 1, 0, 2}, {0, 0, 1, 163, 0}};
     put(kWork, ObjWork::aim_marker, 0x80209000u);
     for (const auto& c : cases) {
         put(kProbes, ObjProbeSet::carrier, c.support);
@@ -284,7 +283,7 @@ TEST_F(CameraTest, ARunningTargetIsFollowedWithAGrowingDriftUpToTheMapEdge) {
 
     put(kPlayer, GameObject::world_pos[0], 1000.0f);
     put(kPlayer, GameObject::velocity[0], 4.0f);  // the x drift at its plain scale
-    put(kPlayer, GameObject::screen_x, 300);       // far right of the middle
+    put(kPlayer, GameObject::screen_x, 300);      // far right of the middle
     caller.call(player_camera_install, G);
     const auto frame = [&] {
         put(kPlayer, GameObject::world_pos[0], get(kPlayer, GameObject::world_pos[0]) + 4.0f);
@@ -357,17 +356,20 @@ TEST_F(CameraTest, DriftSnapsAtTheFarLeftAndStopsAgainstANewGoal) {
 TEST_F(CameraTest, DriftZonesSetTheirGoalsAndSteps) {
     using D = PlayerCameraData;
     const std::pair<game::GlobalArray<int32_t, D::kModes>, int32_t> thresholds[] = {
-        {D::x_far_left, 40},  {D::x_left_reset, 60}, {D::x_centre, 160}, {D::x_near_right, 200},
+        {D::x_far_left, 40},     {D::x_left_reset, 60},    {D::x_centre, 160},    {D::x_near_right, 200},
         {D::x_right_reset, 230}, {D::x_right_middle, 260}, {D::y_low_reset, -40}, {D::y_low, -20},
-        {D::y_high, 20},      {D::y_high_reset, 40}};
+        {D::y_high, 20},         {D::y_high_reset, 40}};
     for (const auto& [table, value] : thresholds) put(table[1], value);
     const std::pair<game::Global<float>, float> steps_by_zone[] = {
-        {D::drift_far_left, 0.11f},   {D::drift_from_left, 0.12f},  {D::drift_far_right, 0.13f},
-        {D::drift_far_right_set, 0.14f}, {D::drift_from_right, 0.15f}, {D::drift_left_other, 0.16f},
-        {D::drift_right_other, 0.17f}, {D::drift_up, 0.18f},         {D::drift_down, 0.19f},
-        {D::drift_up_other, 0.21f},   {D::drift_down_other, 0.22f}, {D::drift_down_landing, 0.23f},
-        {D::drift_up_landing, 0.24f}, {D::drift_zero_left_low, -0.5f}, {D::drift_zero_left_high, 0.0f},
-        {D::drift_zero_right_low, 0.0f}, {D::drift_zero_right_high, 0.5f}};
+        {D::drift_far_left, 0.11f},      {D::drift_from_left, 0.12f},
+        {D::drift_far_right, 0.13f},     {D::drift_far_right_set, 0.14f},
+        {D::drift_from_right, 0.15f},    {D::drift_left_other, 0.16f},
+        {D::drift_right_other, 0.17f},   {D::drift_up, 0.18f},
+        {D::drift_down, 0.19f},          {D::drift_up_other, 0.21f},
+        {D::drift_down_other, 0.22f},    {D::drift_down_landing, 0.23f},
+        {D::drift_up_landing, 0.24f},    {D::drift_zero_left_low, -0.5f},
+        {D::drift_zero_left_high, 0.0f}, {D::drift_zero_right_low, 0.0f},
+        {D::drift_zero_right_high, 0.5f}};
     for (const auto& [constant, value] : steps_by_zone) put(constant, value);
     constexpr float kKept = 9.0f;  // the step a zone that changes nothing leaves
     const struct {
@@ -417,7 +419,8 @@ TEST_F(CameraTest, DriftZonesSetTheirGoalsAndSteps) {
     };
     const uint32_t steps = ObjWork::drift_step.at(kWork), goals = ObjWork::drift_goal.at(kWork);
     for (const auto& c : cases) {
-        const bool y = c.zones == player_camera_y_zones_free || c.zones == player_camera_y_zones_landing || c.zones == player_camera_y_zones_other;
+        const bool y = c.zones == player_camera_y_zones_free || c.zones == player_camera_y_zones_landing ||
+                       c.zones == player_camera_y_zones_other;
         const uint32_t axis = y ? 1 : 0;
         put(kPlayer, y ? GameObject::screen_y : GameObject::screen_x, c.position);
         put(kWork, ObjWork::depth_setting, c.depth_setting);
@@ -463,18 +466,29 @@ TEST_F(CameraTest, LimitStepsCancelByScreenPosition) {
         float goal, motion, after;
         int32_t base_set = 0;
     } cases[] = {
-        {player_camera_x_limit, 161, 0.0f, 3.0f, 0.0f},  {player_camera_x_limit, 160, 0.0f, 3.0f, 3.0f},
-        {player_camera_x_limit, 161, -0.4f, 3.0f, 3.0f}, {player_camera_x_limit, 39, 0.0f, -3.0f, 0.0f},
-        {player_camera_x_limit, 40, 0.0f, -3.0f, -3.0f}, {player_camera_x_limit, 39, 1.0f, -3.0f, -3.0f},
-        {player_camera_x_limit_depth_support, 39, 0.0f, 3.0f, 0.0f},   {player_camera_x_limit_depth_support, 40, 0.0f, 3.0f, 3.0f},
-        {player_camera_x_limit_depth_support, 161, 0.0f, -3.0f, 0.0f}, {player_camera_x_limit_depth_support, 160, 0.0f, -3.0f, -3.0f},
-        {player_camera_x_limit_lift, 161, 0.0f, 3.0f, 3.0f},  {player_camera_x_limit_lift, 160, 0.0f, 3.0f, 0.0f},
-        {player_camera_y_limit, 19, 0.0f, 3.0f, 0.0f},   {player_camera_y_limit, 20, 0.0f, 3.0f, 3.0f},
-        {player_camera_y_limit, -19, 0.0f, -3.0f, 0.0f}, {player_camera_y_limit, -20, 0.0f, -3.0f, -3.0f},
-        {player_camera_y_limit, 69, 0.0f, 3.0f, 0.0f, 1}, {player_camera_y_limit, 70, 0.0f, 3.0f, 3.0f, 1},
+        {player_camera_x_limit, 161, 0.0f, 3.0f, 0.0f},
+        {player_camera_x_limit, 160, 0.0f, 3.0f, 3.0f},
+        {player_camera_x_limit, 161, -0.4f, 3.0f, 3.0f},
+        {player_camera_x_limit, 39, 0.0f, -3.0f, 0.0f},
+        {player_camera_x_limit, 40, 0.0f, -3.0f, -3.0f},
+        {player_camera_x_limit, 39, 1.0f, -3.0f, -3.0f},
+        {player_camera_x_limit_depth_support, 39, 0.0f, 3.0f, 0.0f},
+        {player_camera_x_limit_depth_support, 40, 0.0f, 3.0f, 3.0f},
+        {player_camera_x_limit_depth_support, 161, 0.0f, -3.0f, 0.0f},
+        {player_camera_x_limit_depth_support, 160, 0.0f, -3.0f, -3.0f},
+        {player_camera_x_limit_lift, 161, 0.0f, 3.0f, 3.0f},
+        {player_camera_x_limit_lift, 160, 0.0f, 3.0f, 0.0f},
+        {player_camera_y_limit, 19, 0.0f, 3.0f, 0.0f},
+        {player_camera_y_limit, 20, 0.0f, 3.0f, 3.0f},
+        {player_camera_y_limit, -19, 0.0f, -3.0f, 0.0f},
+        {player_camera_y_limit, -20, 0.0f, -3.0f, -3.0f},
+        {player_camera_y_limit, 69, 0.0f, 3.0f, 0.0f, 1},
+        {player_camera_y_limit, 70, 0.0f, 3.0f, 3.0f, 1},
         // Mode 2 in y: the target's own movement (the motion given is replaced).
-        {player_camera_y_limit_linked, -20, 0.0f, 3.0f, 0.0f},  {player_camera_y_limit_linked, -19, 0.0f, 3.0f, 3.0f},
-        {player_camera_y_limit_linked, 20, 0.0f, -3.0f, 0.0f},  {player_camera_y_limit_linked, 19, 0.0f, -3.0f, -3.0f},
+        {player_camera_y_limit_linked, -20, 0.0f, 3.0f, 0.0f},
+        {player_camera_y_limit_linked, -19, 0.0f, 3.0f, 3.0f},
+        {player_camera_y_limit_linked, 20, 0.0f, -3.0f, 0.0f},
+        {player_camera_y_limit_linked, 19, 0.0f, -3.0f, -3.0f},
     };
     for (const auto& c : cases) {
         const bool y = c.step == player_camera_y_limit || c.step == player_camera_y_limit_linked;
@@ -528,9 +542,12 @@ TEST_F(CameraTest, EachModesLimitsUseItsStepsAndIndex) {
         uint32_t mode;
         float x_still_goal, x_other_goal, y;
     } cases[] = {
-        {player_camera_limits_free, 0, 0.0f, 3.0f, 0.0f}, {player_camera_limits_aim_launch, 1, 0.0f, 3.0f, 0.0f},
-        {player_camera_limits_linked, 2, 3.0f, 3.0f, 3.0f}, {player_camera_limits_depth_support, 3, 0.0f, 0.0f, 0.0f},
-        {player_camera_limits_flat_support, 4, 0.0f, 3.0f, 3.0f}, {player_camera_limits_lift, 5, 3.0f, 3.0f, 0.0f},
+        {player_camera_limits_free, 0, 0.0f, 3.0f, 0.0f},
+        {player_camera_limits_aim_launch, 1, 0.0f, 3.0f, 0.0f},
+        {player_camera_limits_linked, 2, 3.0f, 3.0f, 3.0f},
+        {player_camera_limits_depth_support, 3, 0.0f, 0.0f, 0.0f},
+        {player_camera_limits_flat_support, 4, 0.0f, 3.0f, 3.0f},
+        {player_camera_limits_lift, 5, 3.0f, 3.0f, 0.0f},
     };
     for (const auto& c : cases) {
         for (uint32_t k = 0; k < 6; k++) {
@@ -558,8 +575,10 @@ TEST_F(CameraTest, EachModesDriftUsesItsIndex) {
     put(D::drift_right_other, 0.25f);
     put(kPlayer, GameObject::screen_x, 300);
     put(kPlayer, GameObject::screen_y, 0);
-    const std::pair<zadove_func_ptr, uint32_t> routines[] = {
-        {player_camera_drift_aim_launch, 1}, {player_camera_drift_depth_support, 3}, {player_camera_drift_flat_support, 4}, {player_camera_drift_lift, 5}};
+    const std::pair<zadove_func_ptr, uint32_t> routines[] = {{player_camera_drift_aim_launch, 1},
+                                                             {player_camera_drift_depth_support, 3},
+                                                             {player_camera_drift_flat_support, 4},
+                                                             {player_camera_drift_lift, 5}};
     for (const auto& [drift, mode] : routines) {
         for (uint32_t k = 0; k < 6; k++) {
             const bool own = k == mode;
@@ -647,8 +666,9 @@ TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
         zadove_func_ptr step;
         uint32_t axis;
         float motion, after;
-    } zones[] = {{player_camera_x_limit, 0, 0.5f, 0.0f}, {player_camera_x_limit, 0, -0.5f, 0.0f}, {player_camera_x_limit, 0, 0.625f, 0.625f},
-                 {player_camera_y_limit, 1, 0.5f, 0.0f}, {player_camera_y_limit, 1, -0.5f, 0.0f}, {player_camera_y_limit, 1, 0.625f, 0.625f}};
+    } zones[] = {{player_camera_x_limit, 0, 0.5f, 0.0f},     {player_camera_x_limit, 0, -0.5f, 0.0f},
+                 {player_camera_x_limit, 0, 0.625f, 0.625f}, {player_camera_y_limit, 1, 0.5f, 0.0f},
+                 {player_camera_y_limit, 1, -0.5f, 0.0f},    {player_camera_y_limit, 1, 0.625f, 0.625f}};
     for (const auto& z : zones) {
         put(kCamera, CameraRecord::speed[z.axis], z.motion);
         caller.call(z.step, kCamera, kPlayer, 0);

@@ -57,7 +57,8 @@ TEST_F(PlayerMovesScenario, JumpLandingThenAMoveFromTheStickAndTheAimMarker) {
         speeds.push_back(get(kObj, GameObject::velocity[1]));
         top = std::min(top, y());
     }
-    EXPECT_EQ(speeds, (std::vector<float>{-2.0f, -3.0f, -4.0f, -5.0f, -6.0f, -6.0f, -5.5f, -5.0f, -4.5f, -4.0f, -3.5f, -3.0f}));
+    EXPECT_EQ(speeds,
+              (std::vector<float>{-2.0f, -3.0f, -4.0f, -5.0f, -6.0f, -6.0f, -5.5f, -5.0f, -4.5f, -4.0f, -3.5f, -3.0f}));
     EXPECT_EQ(repose->call_count(), 1u);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::loop_bank), 2) << "the rise has ended";
     EXPECT_EQ(stop_sound->call_count(), 1u);

@@ -108,12 +108,12 @@ TEST_F(ReachTest, EndOffsetsComeFromThePoseRowTheAngleSelects) {
         float angle, gain_up, gain_down;
         uint32_t row;
     } cases[] = {
-        {10, 5.0f, 2.0f, 1.0f, 21},    // (5 + 0.5) x 2 = 11
-        {0, 0.0f, 2.0f, 1.0f, 1},      // 0.5 x 2
-        {0, -3.0f, 1.0f, -2.0f, 47},   // 40 + (-3.5 x -2)
-        {0, -0.25f, 1.0f, 1.0f, 40},   // -0.75 truncates to 0, not negative
-        {0, -3.0f, 1.0f, 1.0f, 39},    // -3.5 truncates to -3: counts as -1
-        {250, 10.0f, 1.0f, 1.0f, 4},   // 260 modulo 256
+        {10, 5.0f, 2.0f, 1.0f, 21},   // (5 + 0.5) x 2 = 11
+        {0, 0.0f, 2.0f, 1.0f, 1},     // 0.5 x 2
+        {0, -3.0f, 1.0f, -2.0f, 47},  // 40 + (-3.5 x -2)
+        {0, -0.25f, 1.0f, 1.0f, 40},  // -0.75 truncates to 0, not negative
+        {0, -3.0f, 1.0f, 1.0f, 39},   // -3.5 truncates to -3: counts as -1
+        {250, 10.0f, 1.0f, 1.0f, 4},  // 260 modulo 256
     };
     constexpr uint32_t kOut = 0x80230000;
     for (const auto& c : cases) {
@@ -147,9 +147,8 @@ protected:
 };
 
 TEST_F(TipTest, SolidTilesBlockTheTipButNotTheEmptyOrThePassableKinds) {
-    const std::pair<uint16_t, bool> cases[] = {{0x0301, true},  {0x0000, false}, {0xFFFF, false},
-                                               {0x3801, false}, {0x3F01, false}, {0x4001, false},
-                                               {0x4801, true}};
+    const std::pair<uint16_t, bool> cases[] = {{0x0301, true},  {0x0000, false}, {0xFFFF, false}, {0x3801, false},
+                                               {0x3F01, false}, {0x4001, false}, {0x4801, true}};
     for (const auto& [t, blocks] : cases) {
         tile = t;
         put(kWork, ObjWork::extension_state, 2);
@@ -164,7 +163,7 @@ TEST_F(TipTest, SolidTilesBlockTheTipButNotTheEmptyOrThePassableKinds) {
 TEST_F(TipTest, ContactsAreIgnoredAtPriorityTwoAndGrabbableObjectsAreCaught) {
     FakeFunction& caught = replace<caught_object_hold>("catch");
     put(obj(kEnd), GameObject::local_pos[0], 50.0f);  // well out of the ignored square
-    put(kCarrierProbes, ObjProbeSet::in_medium, 1);  // no facing test
+    put(kCarrierProbes, ObjProbeSet::in_medium, 1);   // no facing test
     put(header(5), ProbeHeader::flags, 0xC0);
     put(kWork, ObjWork::shared_state_priority, 2);
     caller.call(reach_tip_contact, obj(kEnd), obj(5), 0x80300000u, 0u);
@@ -199,7 +198,9 @@ TEST_F(ReachTest, SetUpDestroysWhatWasMadeWhenAPartIsMissing) {
     EXPECT_EQ(destroy.last_call().arg(0), kCarrier);
     // The end object cannot be made: the extension, then the player.
     alloc.does([this](uint8_t*, zadove_context* ctx) {
-        ctx->r2 = static_cast<uint32_t>(ctx->r4) == kCarrier ? kWork : work(static_cast<uint32_t>(ctx->r4) == obj(kExtension) ? kExtension : kEnd);
+        ctx->r2 = static_cast<uint32_t>(ctx->r4) == kCarrier
+                      ? kWork
+                      : work(static_cast<uint32_t>(ctx->r4) == obj(kExtension) ? kExtension : kEnd);
     });
     put(obj(kEnd), GameObject::probe_set, 0u);
     int made = 0;

@@ -105,7 +105,11 @@ TEST_F(RestoredFrameTest, PendingHitValuesChooseTheReactionAndOneIsOnlyConsumed)
         Log reaction;
         uint32_t own;
     } cases[] = {
-        {1, {}, 1}, {2, {"step", "hit67"}, 0}, {7, {"step", "hit67"}, 0}, {8, {"step", "hit70"}, 0}, {-1, {"step", "hit68"}, 0},
+        {1, {}, 1},
+        {2, {"step", "hit67"}, 0},
+        {7, {"step", "hit67"}, 0},
+        {8, {"step", "hit70"}, 0},
+        {-1, {"step", "hit68"}, 0},
     };
     for (const auto& c : cases) {
         put(kWork, ObjWork::last_gain, c.value);
@@ -159,11 +163,13 @@ TEST_F(RestoredFrameTest, TheCarrierFrameStandsStillOnlyWhenNoCheckMadeATransiti
     result("pose check", 1);
     EXPECT_EQ(run(carrier_own_frame), (Log{"services", "pose check", "pose done", "turn", "extras", "plain step"}));
     result("plain step", 1);
-    EXPECT_EQ(run(carrier_own_frame), (Log{"services", "pose check", "pose done", "turn", "extras", "plain step", "checks", "stand", "settle"}));
+    EXPECT_EQ(run(carrier_own_frame), (Log{"services", "pose check", "pose done", "turn", "extras", "plain step",
+                                           "checks", "stand", "settle"}));
     result("checks", 1);
     EXPECT_EQ(run(carrier_own_frame).size(), 7u) << "a check made a transition";
     put(kWork, ObjWork::sub_state_flag, 1);
-    EXPECT_EQ(run(carrier_own_frame), (Log{"services", "pose check", "pose done", "turn", "hook0", "hook1", "hook3", "hook4", "hook5"}));
+    EXPECT_EQ(run(carrier_own_frame),
+              (Log{"services", "pose check", "pose done", "turn", "hook0", "hook1", "hook3", "hook4", "hook5"}));
 }
 
 TEST_F(RestoredFrameTest, TheHeldObjectFollowsThePoseOfTheBlockTheModePlays) {

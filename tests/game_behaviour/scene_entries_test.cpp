@@ -5,7 +5,6 @@
 namespace handler_test {
 namespace {
 
-
 class SceneEntriesTest : public HandlerTest {};
 
 TEST_F(SceneEntriesTest, SceneChangeKeepsOnlyTheSlotBitsEveryPlayedSlotAllows) {
@@ -157,7 +156,8 @@ TEST_F(SceneEntriesTest, IndexedStartDropsThePendingStateButKeepsItsPriority) {
         bool fixed_camera;
     } cases[] = {{3, false}, {10, true}, {13, true}};
     for (const auto& c : cases) {
-        const size_t fixed = calls(game::function_address<player_camera_fixed_install>), hold = calls(game::function_address<player_camera_still_install>);
+        const size_t fixed = calls(game::function_address<player_camera_fixed_install>),
+                     hold = calls(game::function_address<player_camera_still_install>);
         caller.call(indexed_state_start, kObject, c.k);
         EXPECT_EQ(get(kObject, GameObject::sub_state), 40 + c.k);
         EXPECT_EQ(get(kObject, GameObject::state_routine), 0x807E0300u + c.k);

@@ -33,8 +33,7 @@ inline uint32_t fbits(float f) { return zadove_float_to_bits(f); }
 class SharedStateTest : public zadove::test::GameTest {
 protected:
     static constexpr uint32_t G = GameGlobals::kAddress;
-    static constexpr uint32_t kPlayer = 0x80200000, kWork = 0x80201000, kProbes = 0x80203000,
-                              kHeader = 0x80203100;
+    static constexpr uint32_t kPlayer = 0x80200000, kWork = 0x80201000, kProbes = 0x80203000, kHeader = 0x80203100;
     static constexpr uint32_t kOther = 0x80204000, kOtherProbes = 0x80204400, kOtherHeader = 0x80204500;
     static constexpr uint32_t kCamera = 0x80205000, kView = 0x80205200, kStage = 0x80205400;
     static constexpr uint32_t kRegistry = 0x80206000, kSlots = 0x80206100;
@@ -53,11 +52,12 @@ protected:
         for (uint32_t a : kNeighbours) routines[a] = &replace(a);
         // Every sub-state's parameter block: one block of zeros.
         for (uint32_t i = 0; i < game::SubStateTables::kCount; i++) put(game::SubStateTables::blocks[i], kBlock);
-        for (uint32_t a : {game::function_address<sound_request_event>, game::function_address<sound_request_effect>,
-                           game::function_address<sound_request_table_start>, game::function_address<sound_request_table_stop>,
-                           game::function_address<sound_request_table_stop_most>, game::function_address<sound_request_table_update>,
-                           game::function_address<sound_request_table_busy>, game::function_address<sound_request_music_state>,
-                           game::function_address<sound_request_extra_factor>, game::function_address<sound_request_level_loop>}) {
+        for (uint32_t a :
+             {game::function_address<sound_request_event>, game::function_address<sound_request_effect>,
+              game::function_address<sound_request_table_start>, game::function_address<sound_request_table_stop>,
+              game::function_address<sound_request_table_stop_most>, game::function_address<sound_request_table_update>,
+              game::function_address<sound_request_table_busy>, game::function_address<sound_request_music_state>,
+              game::function_address<sound_request_extra_factor>, game::function_address<sound_request_level_loop>}) {
             sounds[a] = &replace(a);
         }
     }
@@ -96,15 +96,33 @@ protected:
     std::map<uint32_t, FakeFunction*> routines, sounds;
 
     static constexpr uint32_t kNeighbours[] = {
-        game::function_address<slot_sound_parameter>, game::function_address<facing_change_turn_angle>, game::function_address<stick_x_scaled>,
-        game::function_address<player_form_apply>, game::function_address<player_probe_column_set>, game::function_address<behaviour_step_shared>,
-        game::function_address<effect_skid_burst>, game::function_address<motion_preset_stop>, game::function_address<motion_preset_analog_run_fall>,
-        game::function_address<motion_preset_of_sub_state>, game::function_address<motion_knock_back>, game::function_address<step_chain_sub_state_start>,
-        game::function_address<step_chain_sub_state_start_unanimated>, game::function_address<step_chain_pair_start>, game::function_address<step_block_rerun>,
-        game::function_address<carry_action_finish_put_down>, game::function_address<carry_put_down_reacting>, game::function_address<aim_launch_charge_marker_remove>,
-        game::function_address<jump_force_sub_state>, game::function_address<move_dispatch>, game::function_address<hidden_flag_set_subtree>,
-        game::function_address<follower_line_drop_all>, game::function_address<follow_ring_release_queued>, game::function_address<player_linked_objects_restore>,
-        game::function_address<hold_put_back_interrupted>, game::function_address<slot_counter_set>, game::function_address<rider_release_by_parent_class>,
+        game::function_address<slot_sound_parameter>,
+        game::function_address<facing_change_turn_angle>,
+        game::function_address<stick_x_scaled>,
+        game::function_address<player_form_apply>,
+        game::function_address<player_probe_column_set>,
+        game::function_address<behaviour_step_shared>,
+        game::function_address<effect_skid_burst>,
+        game::function_address<motion_preset_stop>,
+        game::function_address<motion_preset_analog_run_fall>,
+        game::function_address<motion_preset_of_sub_state>,
+        game::function_address<motion_knock_back>,
+        game::function_address<step_chain_sub_state_start>,
+        game::function_address<step_chain_sub_state_start_unanimated>,
+        game::function_address<step_chain_pair_start>,
+        game::function_address<step_block_rerun>,
+        game::function_address<carry_action_finish_put_down>,
+        game::function_address<carry_put_down_reacting>,
+        game::function_address<aim_launch_charge_marker_remove>,
+        game::function_address<jump_force_sub_state>,
+        game::function_address<move_dispatch>,
+        game::function_address<hidden_flag_set_subtree>,
+        game::function_address<follower_line_drop_all>,
+        game::function_address<follow_ring_release_queued>,
+        game::function_address<player_linked_objects_restore>,
+        game::function_address<hold_put_back_interrupted>,
+        game::function_address<slot_counter_set>,
+        game::function_address<rider_release_by_parent_class>,
     };
 };
 

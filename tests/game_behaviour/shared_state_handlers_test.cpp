@@ -30,7 +30,8 @@ TEST_F(HandlersTest, TableTakeoverHoldsTheCameraByItsEntry) {
     const struct {
         uint32_t entry;
         uint32_t follow;
-    } cases[] = {{13, 0x80401800u}, {10, game::function_address<player_camera_fixed_step>},
+    } cases[] = {{13, 0x80401800u},
+                 {10, game::function_address<player_camera_fixed_step>},
                  {3, game::function_address<removal_routine_empty>}};
     for (const auto& c : cases) {
         put(G, GameGlobals::freeze_level, 0);
@@ -204,9 +205,9 @@ TEST_F(HandlersTest, SupportChoosesTheReactionSubState) {
         uint8_t rides, action;
         uint16_t rider_bits;
         uint32_t sub;  // 0xFF: the stick move dispatch
-    } cases[] = {{0, 0, 0, 0, 0, 0xFF},     {kOther, 3, 0, 0, 0, 27}, {kOther, 4, 0, 0, 0, 29},
+    } cases[] = {{0, 0, 0, 0, 0, 0xFF},      {kOther, 3, 0, 0, 0, 27}, {kOther, 4, 0, 0, 0, 29},
                  {kOther, 5, 0, 0, 0, 0xFF}, {kOther, 3, 1, 0, 1, 25}, {kOther, 3, 1, 0, 2, 26},
-                 {kOther, 3, 1, 0, 3, 30}, {kOther, 3, 0, 1, 0, 22}};
+                 {kOther, 3, 1, 0, 3, 30},   {kOther, 3, 0, 1, 0, 22}};
     for (const auto& c : cases) {
         // Inside 22..35, so a class-4 support keeps the sub-state asked for.
         put(kPlayer, GameObject::sub_state, 30);
@@ -274,7 +275,8 @@ TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
     EXPECT_EQ(table.last_call().arg(0), 22u);
     EXPECT_EQ(get(game::Rumble::strength[0]), 100u);
     EXPECT_EQ(get(game::Rumble::decay[0]), 9u);
-    EXPECT_EQ(routine(game::function_address<step_chain_pair_start>).last_call().arg(1), game::SharedStateChains::kTakeover);
+    EXPECT_EQ(routine(game::function_address<step_chain_pair_start>).last_call().arg(1),
+              game::SharedStateChains::kTakeover);
 }
 
 // Each takeover: its sub-state, per-frame routine and chain pair, the sound
@@ -282,7 +284,8 @@ TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
 // priority it leaves (3 after the lift and the knock-back, else kept).
 TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
     using Chains = game::SharedStateChains;
-    FakeFunction &effect = sound<sound_request_effect>(), &event = sound<sound_request_event>(), &table = sound<sound_request_table_start>();
+    FakeFunction &effect = sound<sound_request_effect>(), &event = sound<sound_request_event>(),
+                 &table = sound<sound_request_table_start>();
     FakeFunction& pair = routine(game::function_address<step_chain_pair_start>);
     const struct {
         zadove_func_ptr handler;
@@ -293,12 +296,44 @@ TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
         int32_t priority;
     } cases[] = {
         {takeover_fall, 17, game::function_address<takeover_fall_frame>, Chains::kTakeover, {134}, {1}, {22}, 100, 3},
-        {takeover_knock_back, 10, game::function_address<takeover_knock_back_frame>, Chains::kKnockBack, {}, {13}, {35}, 100, 3},
-        {takeover_stop_still, 12, game::function_address<takeover_shrink_frame>, Chains::kTakeover, {83}, {14}, {}, 0, 4},
+        {takeover_knock_back,
+         10,
+         game::function_address<takeover_knock_back_frame>,
+         Chains::kKnockBack,
+         {},
+         {13},
+         {35},
+         100,
+         3},
+        {takeover_stop_still,
+         12,
+         game::function_address<takeover_shrink_frame>,
+         Chains::kTakeover,
+         {83},
+         {14},
+         {},
+         0,
+         4},
         {takeover_squash, 13, game::function_address<takeover_squash_frame>, Chains::kFlyOff, {}, {25}, {}, 0, 4},
         {takeover_hit_hard, 16, game::function_address<takeover_shrink_frame>, Chains::kTakeover, {}, {}, {}, 0, 4},
-        {takeover_carried_off, 5, game::function_address<shared_frame_chain_to_aim>, Chains::kCarried, {506}, {}, {}, 70, 4},
-        {takeover_aim_closed, 6, game::function_address<shared_frame_chain_restore_full>, Chains::kAim, {507}, {}, {}, 0, 4},
+        {takeover_carried_off,
+         5,
+         game::function_address<shared_frame_chain_to_aim>,
+         Chains::kCarried,
+         {506},
+         {},
+         {},
+         70,
+         4},
+        {takeover_aim_closed,
+         6,
+         game::function_address<shared_frame_chain_restore_full>,
+         Chains::kAim,
+         {507},
+         {},
+         {},
+         0,
+         4},
         {takeover_fly_off, 11, game::function_address<takeover_lift_wait>, Chains::kFlyOff, {}, {}, {21}, 0, 4},
         {takeover_hold, 31, game::function_address<shared_frame_own_check>, Chains::kWindDown, {}, {}, {}, 0, 4},
         {takeover_off_stage, 34, game::function_address<shared_frame_plain>, 0, {}, {24}, {}, 0, 4},
@@ -364,8 +399,8 @@ TEST_F(HandlersTest, LightHandlersSwitchToTheirReactionSubStates) {
         uint8_t action, sub;
         uint8_t hit_ready;  // 0xFF: untouched
     } cases[] = {
-        {knock_vertical, 0, 14, 1}, {knock_vertical, 1, 23, 1}, {knock_up, 0, 14, 0},
-        {knock_away, 0, 14, 0}, {knock_pushed, 0, 20, 0xFF}, {sub_state_still, 0, 34, 0xFF},
+        {knock_vertical, 0, 14, 1}, {knock_vertical, 1, 23, 1},  {knock_up, 0, 14, 0},
+        {knock_away, 0, 14, 0},     {knock_pushed, 0, 20, 0xFF}, {sub_state_still, 0, 34, 0xFF},
     };
     for (const auto& c : cases) {
         put(kPlayer, GameObject::mode, 1);

@@ -23,9 +23,8 @@ TEST_F(SlotTest, PriorityRuleLetsOnesAndTwosGiveWayOnlyToHigherOnes) {
         int32_t current, requested;
         bool accepted;
     } cases[] = {
-        {1, 0, 1, true},  {1, 0, 0, true},  {1, 1, 1, false}, {1, 1, 2, true},  {1, 2, 2, false},
-        {1, 2, 1, false}, {1, 2, 3, true},  {1, 4, 4, true},  {1, 4, 3, false}, {1, 6, 6, true},
-        {8, 0, 6, false}, {5, 3, 3, true},
+        {1, 0, 1, true}, {1, 0, 0, true}, {1, 1, 1, false}, {1, 1, 2, true}, {1, 2, 2, false}, {1, 2, 1, false},
+        {1, 2, 3, true}, {1, 4, 4, true}, {1, 4, 3, false}, {1, 6, 6, true}, {8, 0, 6, false}, {5, 3, 3, true},
     };
     for (const auto& c : cases) {
         put(kPlayer, GameObject::mode, c.mode);
@@ -64,7 +63,8 @@ TEST_F(SlotTest, ContactRequestIsRefusedWhileBlockedOutsideModesZeroToFourAndFro
         put(kWork, ObjWork::block_timer, c.block);
         put(kPlayer, GameObject::mode, c.mode);
         put(kWork, ObjWork::last_requester, c.last);
-        EXPECT_EQ(call_s32(shared_state_request_contact, kPlayer, kOther, kVector, 1), c.result) << c.block << " " << int(c.mode);
+        EXPECT_EQ(call_s32(shared_state_request_contact, kPlayer, kOther, kVector, 1), c.result)
+            << c.block << " " << int(c.mode);
         EXPECT_EQ(handler(), c.result ? 0x80401100u : 0u);
     }
     EXPECT_EQ(get(kWork, ObjWork::trigger_side), 1u) << "x of 0.0 counts as the positive side";

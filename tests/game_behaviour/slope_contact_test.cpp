@@ -30,8 +30,8 @@ protected:
 };
 
 TEST_F(SlopeTest, BlendMixesTheNearerNeighbourTowardTheBorder) {
-    EXPECT_EQ(blend(40.0f, 10.0f, 20.0f, 4.0f), 4.0f);                        // centre of the tile
-    EXPECT_EQ(blend(32.0f, 10.0f, 20.0f, 4.0f), 7.0f);                        // left border: half and half
+    EXPECT_EQ(blend(40.0f, 10.0f, 20.0f, 4.0f), 4.0f);  // centre of the tile
+    EXPECT_EQ(blend(32.0f, 10.0f, 20.0f, 4.0f), 7.0f);  // left border: half and half
     EXPECT_EQ(blend(47.0f, 10.0f, 20.0f, 4.0f), 7.0f / 16.0f * 20.0f + 9.0f / 16.0f * 4.0f);
 }
 

@@ -7,7 +7,6 @@
 namespace handler_test {
 namespace {
 
-
 class StateFramesTest : public HandlerTest {
 protected:
     void scale(float x, float base) {
@@ -21,9 +20,9 @@ TEST_F(StateFramesTest, ScaleEaseSnapsToTheBaseScaleOnlyPastTheLimit) {
         float x, step, limit, direction;
         float x_after, yz_after;
     } cases[] = {
-        {1.0f, 0.25f, 1.25f, 1.0f, 1.25f, 1.25f},   // exactly at the limit: no snap
-        {1.0f, 0.5f, 1.25f, 1.0f, 2.0f, 2.0f},      // past it: the base scale, not the limit
-        {1.0f, -0.5f, 0.75f, -1.0f, 2.0f, 2.0f},    // past it downward
+        {1.0f, 0.25f, 1.25f, 1.0f, 1.25f, 1.25f},  // exactly at the limit: no snap
+        {1.0f, 0.5f, 1.25f, 1.0f, 2.0f, 2.0f},     // past it: the base scale, not the limit
+        {1.0f, -0.5f, 0.75f, -1.0f, 2.0f, 2.0f},   // past it downward
         {1.0f, -0.125f, 0.75f, -1.0f, 0.875f, 0.875f},
     };
     for (const auto& c : cases) {
@@ -56,7 +55,9 @@ TEST_F(StateFramesTest, PostStepKeepsTheStepResultAndTurnsByTheSpeed) {
     caller.call(shared_frame_post_step, kObject, kWork);
     EXPECT_EQ(get(kWork, ObjWork::step_result), 3u);
     EXPECT_EQ(bitsf(routine(game::function_address<turn_angle_approach>).last_call().arg(1)), 3.0f);
-    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<step_chain_rerun>, game::function_address<turn_angle_approach>, game::function_address<speed_approach>}));
+    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<step_chain_rerun>,
+                                                      game::function_address<turn_angle_approach>,
+                                                      game::function_address<speed_approach>}));
 }
 
 TEST_F(StateFramesTest, HoldOfModesSixAndSevenLetsNoRequestInUntilItsTimerRunsOut) {
@@ -76,7 +77,8 @@ TEST_F(StateFramesTest, HoldOfModesSixAndSevenLetsNoRequestInUntilItsTimerRunsOu
     EXPECT_EQ(calls(game::function_address<held_mode_6_closing>), 1u);
     put(kObject, GameObject::mode, 5);
     caller.call(shared_frame_hold_timer, kObject);  // neither: only the pre-step and the object step
-    EXPECT_EQ(calls(game::function_address<held_mode_6_closing>) + calls(game::function_address<held_mode_7_closing>), 2u);
+    EXPECT_EQ(calls(game::function_address<held_mode_6_closing>) + calls(game::function_address<held_mode_7_closing>),
+              2u);
     EXPECT_EQ(calls(game::function_address<behaviour_step_shared>), 4u);
     EXPECT_EQ(calls(game::function_address<speed_approach>), 1u);
 }
@@ -103,8 +105,10 @@ TEST_F(StateFramesTest, ReturnToPointMovesTwoUnitsAndSnapsWithinOne) {
     const struct {
         int32_t sx, sy;
         float x, y, x_after, y_after;
-    } cases[] = {{150, 121, 150.5f, 121.0f, 152.5f, 120.0f}, {170, 119, 170.0f, 119.0f, 168.0f, 120.0f},
-                 {161, 100, 161.0f, 100.0f, 160.0f, 102.0f}, {160, 122, 5.0f, 122.0f, 160.0f, 120.0f}};
+    } cases[] = {{150, 121, 150.5f, 121.0f, 152.5f, 120.0f},
+                 {170, 119, 170.0f, 119.0f, 168.0f, 120.0f},
+                 {161, 100, 161.0f, 100.0f, 160.0f, 102.0f},
+                 {160, 122, 5.0f, 122.0f, 160.0f, 120.0f}};
     for (const auto& c : cases) {
         put(kObject, GameObject::screen_x, c.sx);
         put(kObject, GameObject::screen_y, c.sy);

@@ -3,7 +3,6 @@
 // motion callbacks and the angle approach.
 #include "move_fixture.h"
 
-
 namespace behaviour_test {
 namespace {
 
@@ -45,8 +44,10 @@ TEST_F(StateStepTest, MembersPassTheirConstants) {
         zadove_func_ptr member;
         FakeFunction* test;
         uint32_t arg;
-    } cases[] = {{state_step_ground_group_8, &replace<ground_dispatch>("ground"), 8}, {state_step_ground_group_4, nullptr, 4},
-                 {state_step_run_group_14, &replace<group_run_moves>("run"), 14}, {state_step_slope_group_18, &replace<group_slope_moves>("slope"), 18}};
+    } cases[] = {{state_step_ground_group_8, &replace<ground_dispatch>("ground"), 8},
+                 {state_step_ground_group_4, nullptr, 4},
+                 {state_step_run_group_14, &replace<group_run_moves>("run"), 14},
+                 {state_step_slope_group_18, &replace<group_slope_moves>("slope"), 18}};
     FakeFunction* last = nullptr;
     for (const Case& c : cases) {
         if (c.test) last = c.test;

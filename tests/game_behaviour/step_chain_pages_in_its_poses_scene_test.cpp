@@ -54,7 +54,8 @@ protected:
         }
         put(StreamRecord::piece_offsets[0], kPieceOffset);
         poses = scene_memory(2 * static_cast<uint32_t>(kPoses.size()));
-        for (size_t i = 0; i < kPoses.size(); i++) mem().write<uint16_t>(poses + 2 * static_cast<uint32_t>(i), kPoses[i]);
+        for (size_t i = 0; i < kPoses.size(); i++)
+            mem().write<uint16_t>(poses + 2 * static_cast<uint32_t>(i), kPoses[i]);
         chain = scene_memory(StepChain::kSize);
         record<StepChain>(chain)
             .set(StepChain::step_count, static_cast<uint32_t>(kPoses.size()))
@@ -70,17 +71,19 @@ protected:
         // The kind's per-frame routine as the shared states run a chain:
         // the re-entry, which also shows the step's pose.
         FakeFunction& frame = routine("animated frame").does([this](uint8_t* rdram, zadove_context* ctx) {
-            results.push_back(static_cast<uint32_t>(game::call<step_chain_rerun>(rdram, ctx, game::arg_u32(rdram, ctx, 0))));
+            results.push_back(
+                static_cast<uint32_t>(game::call<step_chain_rerun>(rdram, ctx, game::arg_u32(rdram, ctx, 0))));
         });
-        FakeFunction& init = routine("animated init").does([frame_at = frame.addr()](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t o = game::arg_u32(rdram, ctx, 0);
-            EXPECT_NE(game::call<object_work_alloc>(rdram, ctx, o, kPlayerWorkSize), 0) << "no work record";
-            // Its animation slot: a stream record of the object core.
-            const uint32_t slot = static_cast<uint32_t>(game::call<stream_record_create>(rdram, ctx));
-            EXPECT_NE(slot, 0u) << "no stream record";
-            game::ObjGfx::draw_a.set(rdram, GameObject::gfx.get(rdram, o), slot);
-            GameObject::state_routine.set(rdram, o, frame_at);
-        });
+        FakeFunction& init =
+            routine("animated init").does([frame_at = frame.addr()](uint8_t* rdram, zadove_context* ctx) {
+                const uint32_t o = game::arg_u32(rdram, ctx, 0);
+                EXPECT_NE(game::call<object_work_alloc>(rdram, ctx, o, kPlayerWorkSize), 0) << "no work record";
+                // Its animation slot: a stream record of the object core.
+                const uint32_t slot = static_cast<uint32_t>(game::call<stream_record_create>(rdram, ctx));
+                EXPECT_NE(slot, 0u) << "no stream record";
+                game::ObjGfx::draw_a.set(rdram, GameObject::gfx.get(rdram, o), slot);
+                GameObject::state_routine.set(rdram, o, frame_at);
+            });
         const uint32_t desc = add_kind_with_init(kAnimated, init.addr());
         const uint32_t data = scene_memory(0x40);
         put(data, game::KindDescriptor::animation_bank, kBank);
@@ -131,8 +134,7 @@ TEST_F(StepChainScene, ACountedRunShowsEachPoseFromTheHalfThatHoldsIt) {
     // next); page 1 goes into the first half again, which keeps the bank;
     // from then on each half holds what it shows and back at page 0 the
     // halves only change over.
-    const Frame expected[] = {{0, 0, 3}, {1, 0, 2}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0},
-                              {0, 0, 0}, {0, 0, 0}, {0, 3, 0}};
+    const Frame expected[] = {{0, 0, 3}, {1, 0, 2}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 3, 0}};
     size_t before = reads.size();
     for (size_t i = 0; i < std::size(expected); i++) {
         step();

@@ -110,7 +110,9 @@ TEST_F(StepChainTest, AnimationSetLoadsOnlyWhatTheSlotDoesNotShow) {
     EXPECT_EQ(page_load_->last_call().arg(1), kTable);
     // Holding something: the page is patched and loaded from a copy.
     for (uint32_t i = 0; i < 32; i++) mem().write<uint32_t>(kTable + 128 * 6 + 4 * i, i);
-    record<game::PosePatch>(game::PosePatch::kTable + 8 * 6).set(game::PosePatch::piece, 3u).set(game::PosePatch::word, 0xABCDu);
+    record<game::PosePatch>(game::PosePatch::kTable + 8 * 6)
+        .set(game::PosePatch::piece, 3u)
+        .set(game::PosePatch::word, 0xABCDu);
     put(kBehaviourWork, ObjWork::holding, 1);
     page_load_->does([&](uint8_t*, zadove_context* ctx) {
         const uint32_t copy = static_cast<uint32_t>(ctx->r5);

@@ -318,12 +318,24 @@ TEST_F(StepRoutineTest, GatedSequencesWaitForTheirCondition) {
         int frames_before;           // frames run before the condition holds
         bool waits;                  // the step stands still until then
         std::function<void()> open;  // makes the condition hold
-        std::vector<int32_t> after;    // steps of the frames after it
+        std::vector<int32_t> after;  // steps of the frames after it
     } cases[] = {
-        {"A: speed window", step_speed_gate_enter, 12, true, [&] { put(kObj, GameObject::velocity[0], 0.0f); }, {3, 3, 4, 4}},
-        {"C: ground contact", step_until_ground_enter, 3, false, [&] { put(kBehaviourWork, ObjWork::contact_all, 0x100u); },
+        {"A: speed window",
+         step_speed_gate_enter,
+         12,
+         true,
+         [&] { put(kObj, GameObject::velocity[0], 0.0f); },
+         {3, 3, 4, 4}},
+        {"C: ground contact",
+         step_until_ground_enter,
+         3,
+         false,
+         [&] { put(kBehaviourWork, ObjWork::contact_all, 0x100u); },
          {15, 16, 16, 16}},
-        {"G: global count", step_level_wait_enter, 3, true,
+        {"G: global count",
+         step_level_wait_enter,
+         3,
+         true,
          [&] {
              put(GameGlobals::kAddress, GameGlobals::sequence_level, 4);
              put(kObj, GameObject::velocity[1], 1.0f);

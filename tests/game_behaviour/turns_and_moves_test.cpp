@@ -43,13 +43,12 @@ TEST_F(TurnsTest, TurnStepIsAtLeastTwoDegreesAndTurnsUpwardPastOneSeventy) {
     const struct {
         float from, step, after;
     } cases[] = {
-        {10.0f, 0.5f, 8.0f},     // a step of 0.5 still turns by 2
-        {10.0f, 4.0f, 6.0f},
-        {1.5f, 2.0f, 0.0f},      // closer than the step: onto the target
-        {-10.0f, 2.0f, -8.0f},   // negative differences turn upward
-        {170.0f, 2.0f, 168.0f},  // exactly 170 turns downward
-        {170.5f, 2.0f, 172.5f},  // past it upward
-        {190.0f, 2.0f, -168.0f}, // wrapped first to -170: upward
+        {10.0f, 0.5f, 8.0f},                          // a step of 0.5 still turns by 2
+        {10.0f, 4.0f, 6.0f},     {1.5f, 2.0f, 0.0f},  // closer than the step: onto the target
+        {-10.0f, 2.0f, -8.0f},                        // negative differences turn upward
+        {170.0f, 2.0f, 168.0f},                       // exactly 170 turns downward
+        {170.5f, 2.0f, 172.5f},                       // past it upward
+        {190.0f, 2.0f, -168.0f},                      // wrapped first to -170: upward
     };
     for (const auto& c : cases) {
         turn(c.from, c.step);
@@ -96,7 +95,8 @@ TEST_F(TurnsTest, StickBandsAndTheirEdges) {
         int16_t x;
         uint8_t sub, shape;
         uint32_t band;
-    } cases[] = {{53, 0, 0, 3}, {-53, 0, 0, 3}, {52, 0, 0, 2}, {10, 0, 0, 2}, {9, 0, 0, 2}, {9, 6, 0, 1}, {-9, 10, 0, 1}, {0, 0, 2, 1}};
+    } cases[] = {{53, 0, 0, 3}, {-53, 0, 0, 3}, {52, 0, 0, 2},  {10, 0, 0, 2},
+                 {9, 0, 0, 2},  {9, 6, 0, 1},   {-9, 10, 0, 1}, {0, 0, 2, 1}};
     for (const auto& c : cases) {
         put(GameGlobals::stick.at(G), StickInput::x, c.x);
         put(kObj, GameObject::sub_state, c.sub);

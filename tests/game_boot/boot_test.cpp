@@ -71,13 +71,13 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
         uint32_t addr;
         const char* name;
         int args;
-    } steps[] = {{0x80065728, "fill", 3},  {0x80064BAC, "heap", 0},     {0x800755E0, "irq", 4},
-                 {0x80071B0C, "vi", 1},    {0x80071740, "pool", 2},     {0x800729DC, "sched", 1},
-                 {0x800715E0, "gfx", 0},   {0x80076AA0, "gfxctx", 1},   {0x800653CC, "seed1", 1},
-                 {0x80065408, "seed2", 1}, {0x80064AD4, "input", 1},    {0x8006C95C, "view", 1},
-                 {0x800505F0, "loadq", 0}, {0x8005AA68, "camera", 1},   {0x80044E38, "lists", 1},
-                 {0x8006DF14, "descs", 1}, {0x80058160, "listrec", 1},  {0x8005D420, "stagerec", 1},
-                 {0x8005F930, "draw", 1},  {0x8006D1C0, "pending", 0},  {0x80071D40, "post", 0}};
+    } steps[] = {{0x80065728, "fill", 3},  {0x80064BAC, "heap", 0},    {0x800755E0, "irq", 4},
+                 {0x80071B0C, "vi", 1},    {0x80071740, "pool", 2},    {0x800729DC, "sched", 1},
+                 {0x800715E0, "gfx", 0},   {0x80076AA0, "gfxctx", 1},  {0x800653CC, "seed1", 1},
+                 {0x80065408, "seed2", 1}, {0x80064AD4, "input", 1},   {0x8006C95C, "view", 1},
+                 {0x800505F0, "loadq", 0}, {0x8005AA68, "camera", 1},  {0x80044E38, "lists", 1},
+                 {0x8006DF14, "descs", 1}, {0x80058160, "listrec", 1}, {0x8005D420, "stagerec", 1},
+                 {0x8005F930, "draw", 1},  {0x8006D1C0, "pending", 0}, {0x80071D40, "post", 0}};
     for (const auto& step : steps) stand_in(step.addr, step.name, step.args);
     stand_in(0x80051C24, "resources", 1);
     stand_in(0x800522B8, "effects", 1);
@@ -89,13 +89,32 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
 
     caller.call(game_init);
 
-    EXPECT_EQ(logged(),
-              Strings({"fill(800F7EA0,14F0,0)", "heap()", "osSetEventMesg(5,801004B0,1)", "DmaMgr_Init",
-                       "irq(801001F8,801001D8,18,1)", "vi(801001F8)", "pool(3,800A6E34)", "sched(801001F8)", "gfx()",
-                       "gfxctx(800F7F80)", "seed1(1)", "seed2(1)", "input(800F7EA0)", "view(800F8294)",
-                       "resources(800F84D4)", "loadq()", "camera(800F8318)", "lists(800F87F8)", "descs(800F841C)",
-                       "listrec(800F8908)", "stagerec(800F8770)", "draw(800F7EA0)", "effects(800F8940)",
-                       "pending()", "post()", "phase(800F7EA0)"}));
+    EXPECT_EQ(logged(), Strings({"fill(800F7EA0,14F0,0)",
+                                 "heap()",
+                                 "osSetEventMesg(5,801004B0,1)",
+                                 "DmaMgr_Init",
+                                 "irq(801001F8,801001D8,18,1)",
+                                 "vi(801001F8)",
+                                 "pool(3,800A6E34)",
+                                 "sched(801001F8)",
+                                 "gfx()",
+                                 "gfxctx(800F7F80)",
+                                 "seed1(1)",
+                                 "seed2(1)",
+                                 "input(800F7EA0)",
+                                 "view(800F8294)",
+                                 "resources(800F84D4)",
+                                 "loadq()",
+                                 "camera(800F8318)",
+                                 "lists(800F87F8)",
+                                 "descs(800F841C)",
+                                 "listrec(800F8908)",
+                                 "stagerec(800F8770)",
+                                 "draw(800F7EA0)",
+                                 "effects(800F8940)",
+                                 "pending()",
+                                 "post()",
+                                 "phase(800F7EA0)"}));
     EXPECT_EQ(get(G, GameGlobals::first_start), 1);
     EXPECT_EQ(get(G, GameGlobals::frame_counter), 0u);
     EXPECT_EQ(get(G, GameGlobals::next_play_index), 0u);

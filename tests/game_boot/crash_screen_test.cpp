@@ -10,7 +10,6 @@
 #include "game/sections.h"
 #include "zadove_test/game_fixture.h"
 
-
 namespace {
 
 using zadove::test::MemoryWatch;
@@ -46,8 +45,10 @@ protected:
             uint32_t bits = mem().read<uint32_t>(addr);
             for (uint32_t p = 0; p < 8; p++) {
                 uint32_t bit = 1u << (28 + k - 4 * p);
-                if (rows[r] & (0x80 >> p)) bits |= bit;
-                else bits &= ~bit;
+                if (rows[r] & (0x80 >> p))
+                    bits |= bit;
+                else
+                    bits &= ~bit;
             }
             mem().write<uint32_t>(addr, bits);
         }
@@ -197,7 +198,7 @@ TEST_F(CrashScreenTest, OverlayPageWithNoOverlaysShowsDeltaZeroAndEndsThePageRun
 struct ThreadCase {
     const char* name;
     std::vector<std::pair<int32_t, uint16_t>> list;  // priority, flags; ends at -1
-    int found;                                        // index, or -1 for none
+    int found;                                       // index, or -1 for none
 };
 
 TEST_F(CrashScreenTest, FindFaultedThreadSkipsIdleAndFaultThreads) {
@@ -250,13 +251,12 @@ protected:
     bool run(const std::vector<Poll>& polls) {
         bool timed = false;
         for (const Poll& p : polls) {
-            timed = game::boot::combo_step(rdram(), caller.ctx(), s, p.pressed, p.held) == game::boot::ComboPoll::kTimeTest;
+            timed =
+                game::boot::combo_step(rdram(), caller.ctx(), s, p.pressed, p.held) == game::boot::ComboPoll::kTimeTest;
         }
         return timed;
     }
-    std::vector<Poll> opening() {
-        return {{B::kR, B::kZ | B::kL | B::kR}, {0, 0}};
-    }
+    std::vector<Poll> opening() { return {{B::kR, B::kZ | B::kL | B::kR}, {0, 0}}; }
     // The eight steps, releasing after each.
     std::vector<Poll> steps() {
         std::vector<Poll> p;
@@ -267,9 +267,9 @@ protected:
 };
 
 TEST_F(ComboTest, TheWholeSequenceAsksForTheTimeTestWithTheChordInEitherOrder) {
-    for (auto chord : {std::vector<Poll>{{B::kA | B::kB, B::kA | B::kB}},
-                       std::vector<Poll>{{B::kA, B::kA}, {0, 0}, {B::kB, B::kB}},
-                       std::vector<Poll>{{B::kB, B::kB}, {0, 0}, {B::kA, B::kA}}}) {
+    for (auto chord :
+         {std::vector<Poll>{{B::kA | B::kB, B::kA | B::kB}}, std::vector<Poll>{{B::kA, B::kA}, {0, 0}, {B::kB, B::kB}},
+          std::vector<Poll>{{B::kB, B::kB}, {0, 0}, {B::kA, B::kA}}}) {
         s = {};
         std::vector<Poll> polls = opening();
         auto st = steps();

@@ -7,7 +7,6 @@
 namespace calling_thread_test {
 namespace {
 
-
 constexpr uint32_t kMgr = game::IrqMgr::kAddress;
 constexpr uint32_t kClientA = 0x80300000, kClientB = 0x80300010, kClientC = 0x80300020;
 constexpr uint32_t kQueueA = 0x80300100, kQueueB = 0x80300140, kQueueC = 0x80300180;
@@ -116,7 +115,8 @@ TEST_F(IrqManagerTest, PreResetArmsHalfASecondTimerThenResetImminentFollows) {
 
 TEST_F(IrqManagerTest, ThreadDispatchesByValueAndEndsAfterTheResetTimer) {
     add(kClientA, kQueueA, 8);
-    for (uint32_t m : {game::IrqMgr::kMsgRetrace, 12345u, game::IrqMgr::kMsgRetrace, game::IrqMgr::kMsgResetTimer, game::IrqMgr::kMsgRetrace}) {
+    for (uint32_t m : {game::IrqMgr::kMsgRetrace, 12345u, game::IrqMgr::kMsgRetrace, game::IrqMgr::kMsgResetTimer,
+                       game::IrqMgr::kMsgRetrace}) {
         send(game::IrqMgr::queue.at(kMgr), m);
     }
     caller.call(irq_manager_thread, kMgr);

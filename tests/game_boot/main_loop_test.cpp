@@ -390,8 +390,11 @@ TEST_F(PlayTest, QuitCombinationFiresOnceInPlayStatesOnly) {
         uint32_t save_word;
         bool fires;
         uint32_t value;
-    } cases[] = {{5, 0, 1u << 26, true, 9}, {7, 0, 0, true, 41}, {8, 0, 3u << 26, true, 41},
-                 {6, 0, 0, false, 0},       {5, 1, 0, false, 0}};
+    } cases[] = {{5, 0, 1u << 26, true, 9},
+                 {7, 0, 0, true, 41},
+                 {8, 0, 3u << 26, true, 41},
+                 {6, 0, 0, false, 0},
+                 {5, 1, 0, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         put(G, GameGlobals::game_mode, c.code);
@@ -432,8 +435,8 @@ TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
     EXPECT_EQ(get(G, GameGlobals::state_routine), 0x80067FF4u);
     put(game::OsGlobals::tv_type, 1);
     caller.call_addr(get(G, GameGlobals::state_routine), G);
-    EXPECT_EQ(logged(), Strings({"osViSetMode(800AAD00)", "osViBlack(1)", "stop-all()", "scene(0)", "poll()",
-                                 "poll()"}));
+    EXPECT_EQ(logged(),
+              Strings({"osViSetMode(800AAD00)", "osViBlack(1)", "stop-all()", "scene(0)", "poll()", "poll()"}));
     EXPECT_EQ(get(G, GameGlobals::state_routine), 0x80067FF4u);
 }
 

@@ -67,8 +67,8 @@ TEST_F(ManagerThreadTest, SyncReadsOfPlainAndCompressedFilesAndAnOverlayLoad) {
     // Overlay at 0x10000 linked at 0x80400000: a data pointer, 0x20 bytes
     // of bss after the relocation block.
     constexpr uint32_t kLink = 0x80400000;
-    std::vector<uint8_t> ovl = be_words({0x27BDFFE8, kLink + 0x8, 0xAAAAAAAA, 0x4, 0x8, 0, 0x20, 1,
-                                         (2u << 30) | (2u << 24), 0x1C});
+    std::vector<uint8_t> ovl =
+        be_words({0x27BDFFE8, kLink + 0x8, 0xAAAAAAAA, 0x4, 0x8, 0, 0x20, 1, (2u << 30) | (2u << 24), 0x1C});
     std::copy(ovl.begin(), ovl.end(), rom.begin() + 0x10000);
     zadove::set_rom_contents(std::move(rom));
 

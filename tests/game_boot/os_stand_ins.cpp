@@ -63,7 +63,8 @@ ZADOVE_LINK_STAND_IN(Fault_Init, recording()) {
 }
 ZADOVE_LINK_STAND_IN(DmaMgr_Init, recording()) { log_call("DmaMgr_Init"); }
 ZADOVE_LINK_STAND_IN(DmaMgr_RequestSync, recording()) {
-    log_call("DmaMgr_RequestSync", {game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2)});
+    log_call("DmaMgr_RequestSync",
+             {game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2)});
 }
 
 // The video and event calls are logged and still made.
@@ -80,14 +81,13 @@ ZADOVE_LINK_STAND_IN(osViSetSpecialFeatures_zadove, recording()) {
     __real_osViSetSpecialFeatures_zadove(rdram, ctx);
 }
 ZADOVE_LINK_STAND_IN(osSetEventMesg_zadove, recording()) {
-    log_call("osSetEventMesg", {game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2)});
+    log_call("osSetEventMesg",
+             {game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2)});
     __real_osSetEventMesg_zadove(rdram, ctx);
 }
 
 // The clock, the caller's id and the priorities, as the test scripts them.
-ZADOVE_LINK_STAND_IN(osGetTime_zadove, os().scripted) {
-    game::ret_u64(ctx, os().time);
-}
+ZADOVE_LINK_STAND_IN(osGetTime_zadove, os().scripted) { game::ret_u64(ctx, os().time); }
 ZADOVE_LINK_STAND_IN(osGetThreadId_zadove, os().scripted) { game::ret(ctx, os().caller_id); }
 ZADOVE_LINK_STAND_IN(osGetThreadPri_zadove, os().scripted) {
     uint32_t t = game::arg_u32(rdram, ctx, 0);

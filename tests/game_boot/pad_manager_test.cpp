@@ -7,7 +7,6 @@
 namespace calling_thread_test {
 namespace {
 
-
 constexpr uint32_t kMgr = game::PadMgr::kAddress;
 constexpr uint32_t kOut = 0x80310000;  // a destination of four records
 constexpr uint32_t kFileName = game::Pads::kSourceFile;

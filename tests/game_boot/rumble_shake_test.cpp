@@ -5,7 +5,6 @@
 namespace calling_thread_test {
 namespace {
 
-
 class RumbleTest : public CallingThreadTest {
 protected:
     void set(uint32_t port, uint8_t strength, uint8_t hold, uint8_t decay) {
@@ -95,7 +94,8 @@ class ShakeTest : public CallingThreadTest {
 protected:
     void SetUp() override {
         CallingThreadTest::SetUp();
-        for (int i = 0; i < 8; i++) mem().write<float>(game::CameraShake::kTable + game::CameraShake::kRowSize + 4 * i, kRow1[i]);
+        for (int i = 0; i < 8; i++)
+            mem().write<float>(game::CameraShake::kTable + game::CameraShake::kRowSize + 4 * i, kRow1[i]);
         put(kCam, game::CameraRecord::shake_row, 1);
         put(kCam, game::CameraRecord::top_left[1], 10.0f);
         derived_ = &replace<camera_derive>("derived values");

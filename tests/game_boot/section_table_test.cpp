@@ -18,8 +18,8 @@ TEST_F(GameSectionTableTest, NoTwoFunctionsShareAnAddress) {
         for (size_t f = 0; f < s.num_funcs; f++) {
             auto [it, inserted] = seen.emplace(s.funcs[f].offset, f);
             EXPECT_TRUE(inserted) << "two functions at 0x" << std::hex << s.ram_addr + s.funcs[f].offset;
-            EXPECT_LT(s.funcs[f].offset, s.size) << "function past its section at 0x" << std::hex
-                                                 << s.ram_addr + s.funcs[f].offset;
+            EXPECT_LT(s.funcs[f].offset, s.size)
+                << "function past its section at 0x" << std::hex << s.ram_addr + s.funcs[f].offset;
         }
     }
 }

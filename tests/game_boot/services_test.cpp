@@ -21,8 +21,8 @@
 namespace {
 
 using zadove::test::FakeFunction;
-using zadove::test::MemoryWatch;
 using zadove::test::GameTest;
+using zadove::test::MemoryWatch;
 
 std::vector<uint8_t> be_words(const std::vector<uint32_t>& words) {
     std::vector<uint8_t> out;
@@ -44,7 +44,8 @@ protected:
     void body(uint32_t out_size, const std::vector<uint16_t>& codes, const std::vector<uint8_t>& literals) {
         mem().write<uint32_t>(kBody + 8, out_size);
         mem().write<uint32_t>(kBody + 12, static_cast<uint32_t>(2 * codes.size()));
-        for (size_t i = 0; i < codes.size(); i++) mem().write<uint16_t>(kBody + 16 + 2 * static_cast<uint32_t>(i), codes[i]);
+        for (size_t i = 0; i < codes.size(); i++)
+            mem().write<uint16_t>(kBody + 16 + 2 * static_cast<uint32_t>(i), codes[i]);
         mem().write_bytes(kBody + 16 + static_cast<uint32_t>(2 * codes.size()), literals);
     }
 };
@@ -61,8 +62,7 @@ TEST_F(DecompressTest, LiteralsAndOverlappingBackReferences) {
     fifteen_repeats.insert(fifteen_repeats.end(), 15, 0x0000);
     const Case cases[] = {
         {"one literal then fifteen 3-byte repeats", 46, fifteen_repeats, {0x41}, std::vector<uint8_t>(46, 0x41)},
-        {"distance 2 length 5 repeats the pair", 7, {0xC000, 0x2001}, {'a', 'b'},
-         {'a', 'b', 'a', 'b', 'a', 'b', 'a'}},
+        {"distance 2 length 5 repeats the pair", 7, {0xC000, 0x2001}, {'a', 'b'}, {'a', 'b', 'a', 'b', 'a', 'b', 'a'}},
     };
     for (const Case& c : cases) {
         mem().clear();
@@ -108,9 +108,8 @@ TEST_P(RelocationTest, PointersJumpsAndHiLoPairsFollowTheBlock) {
     text[4] = 0x24630000;                                         // addiu v1, v1, 0
     mem().write_words(block, text);
     mem().write_words(block + kText, {kLink + 0x11F4, 0x1234, 0x8F001234});
-    mem().write_words(relocs, {kText, kData, kRodata, 0, 9,
-                               rel(1, 4, 0), rel(1, 5, 4), rel(1, 6, 8), rel(1, 5, 0xC), rel(1, 6, 0x10),
-                               rel(2, 2, 0), rel(2, 2, 4), rel(2, 2, 8), rel(3, 9, 0)});
+    mem().write_words(relocs, {kText, kData, kRodata, 0, 9, rel(1, 4, 0), rel(1, 5, 4), rel(1, 6, 8), rel(1, 5, 0xC),
+                               rel(1, 6, 0x10), rel(2, 2, 0), rel(2, 2, 4), rel(2, 2, 8), rel(3, 9, 0)});
     MemoryWatch watch;
     watch.allow(block, kText + kData + kRodata);
     caller.call(DoRelocation, block, relocs, kLink);
@@ -147,8 +146,10 @@ protected:
         rom_.assign(0x40000, 0);
         for (size_t i = 0; i < rom_.size(); i++) rom_[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
         didurarizod::dequeue_external_messages(rdram());
-        caller.call(osCreateMesgQueue_zadove, game::DmaMgr::kPiQueue, game::DmaMgr::pi_slots.addr, game::DmaMgr::kQueueSlots);
-        caller.call(osCreateMesgQueue_zadove, game::DmaMgr::kRequestQueue, game::DmaMgr::request_slots.addr, game::DmaMgr::kQueueSlots);
+        caller.call(osCreateMesgQueue_zadove, game::DmaMgr::kPiQueue, game::DmaMgr::pi_slots.addr,
+                    game::DmaMgr::kQueueSlots);
+        caller.call(osCreateMesgQueue_zadove, game::DmaMgr::kRequestQueue, game::DmaMgr::request_slots.addr,
+                    game::DmaMgr::kQueueSlots);
     }
     void set_rom() { zadove::set_rom_contents(std::vector<uint8_t>(rom_)); }
     int32_t count(uint32_t queue) {
@@ -351,7 +352,8 @@ TEST_F(SaveHelperTest, ProgressFlagAndQuery) {
                           Case{0x00FFFFDF, 5, 0x00FFFFDF}, Case{0xFF000001, 0, 0x80000001}}) {
         put(game::SaveArea::kAddress, game::SaveArea::progress_flags, c.before);
         caller.call(progress_flag_update, c.n);
-        EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::progress_flags), c.after) << std::hex << c.before << " n " << c.n;
+        EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::progress_flags), c.after)
+            << std::hex << c.before << " n " << c.n;
     }
     for (auto [word, expected] : {std::pair{0x0000FFFFu, 0u}, std::pair{0x00010000u, 1u}, std::pair{0x10000000u, 1u},
                                   std::pair{0xE000FFFFu, 0u}}) {

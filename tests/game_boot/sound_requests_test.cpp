@@ -5,7 +5,6 @@
 namespace calling_thread_test {
 namespace {
 
-
 class SoundRequestTest : public CallingThreadTest {
 protected:
     static constexpr uint32_t kPan = game::SoundArgs::pan_pair.at(game::SoundArgs::kAddress);
@@ -73,7 +72,11 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
     };
     const Case cases[] = {
         {sound_request_event, game::function_address<sound_event_raise>, {49, 0}, {49, 0}, 1},
-        {sound_request_effect, game::function_address<sfx_play>, {618, game::SoundArgs::kAddress}, {618, game::SoundArgs::kAddress}, 2},
+        {sound_request_effect,
+         game::function_address<sfx_play>,
+         {618, game::SoundArgs::kAddress},
+         {618, game::SoundArgs::kAddress},
+         2},
         {sound_request_table_stop_most, game::function_address<held_sounds_stop_all>, {}, {}, 0},
         {sound_request_stop_all, game::function_address<held_sounds_drop_all>, {}, {}, 0},
         {sound_request_pause, game::function_address<sound_pause>, {}, {}, 0},
@@ -82,7 +85,11 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
         {sound_request_music_mode, game::function_address<sound_set_output_option>, {2, 0}, {2, 0}, 1},
         {sound_request_music_state, game::function_address<music_mode_step>, {3, 0}, {3, 0}, 1},
         {sound_request_music_port, game::function_address<sound_music_port>, {}, {}, 0},
-        {sound_request_music_mask, game::function_address<sound_set_channel_flags>, {0x12345678, 0}, {0x12345678, 0}, 1},
+        {sound_request_music_mask,
+         game::function_address<sound_set_channel_flags>,
+         {0x12345678, 0},
+         {0x12345678, 0},
+         1},
         {sound_request_tick, game::function_address<sound_tick>, {}, {}, 0},
         // Halfword arguments arrive sign-extended from their low 16 bits.
         {sound_request_extra_factor, game::function_address<sound_set_pitch_shift>, {0x1FFFF, 0}, {0xFFFFFFFF, 0}, 1},
@@ -102,8 +109,7 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
 
 TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
     for (uint32_t f = 0; f < 28; f += 4) mem().write<uint32_t>(game::SoundArgs::kAddress + f, 0xEEEEEEEE);
-    EXPECT_EQ(call_u32(sound_args_pan_class_param_index, 11, 22, 33, 640, -320),
-              game::SoundArgs::kAddress);
+    EXPECT_EQ(call_u32(sound_args_pan_class_param_index, 11, 22, 33, 640, -320), game::SoundArgs::kAddress);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
     EXPECT_EQ(word(game::SoundArgs::object_class), 11);
@@ -133,8 +139,10 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
         zadove_func_ptr fn;
         game::Field<int32_t> field;
     };
-    for (Single s : {Single{sound_args_pan_class, game::SoundArgs::object_class}, Single{sound_args_pan_variant, game::SoundArgs::variant},
-                     Single{sound_args_pan_sub_variant, game::SoundArgs::sub_variant}, Single{sound_args_pan_param, game::SoundArgs::param}}) {
+    for (Single s : {Single{sound_args_pan_class, game::SoundArgs::object_class},
+                     Single{sound_args_pan_variant, game::SoundArgs::variant},
+                     Single{sound_args_pan_sub_variant, game::SoundArgs::sub_variant},
+                     Single{sound_args_pan_param, game::SoundArgs::param}}) {
         caller.call(s.fn, 99, -3, 0);
         EXPECT_EQ(word(s.field), 99);
         EXPECT_EQ(pan_x(), -1);

@@ -5,7 +5,6 @@
 #include "game/records/os.h"
 #include "zadove_test/game_fixture.h"
 
-
 namespace {
 
 using game::OSViMode;
@@ -27,12 +26,12 @@ TEST_F(VideoModeTest, InitialValues) {
         const char* name;
         game::Field<int32_t> field;
         int32_t value;
-    } cases[] = {{"height", ViModeState::height, 240}, {"width", ViModeState::width, 320},
-                 {"right", ViModeState::right, 0},     {"left", ViModeState::left, 0},
-                 {"lower", ViModeState::lower, 0},     {"upper", ViModeState::upper, 0},
+    } cases[] = {{"height", ViModeState::height, 240},     {"width", ViModeState::width, 320},
+                 {"right", ViModeState::right, 0},         {"left", ViModeState::left, 0},
+                 {"lower", ViModeState::lower, 0},         {"upper", ViModeState::upper, 0},
                  {"editor", ViModeState::editor_state, 0}, {"tv type", ViModeState::tv_type, 1},
-                 {"low res", ViModeState::low_res, 1}, {"aa off", ViModeState::aa_off, 0},
-                 {"mode n", ViModeState::mode_n, 1},   {"fb16", ViModeState::fb16, 1}};
+                 {"low res", ViModeState::low_res, 1},     {"aa off", ViModeState::aa_off, 0},
+                 {"mode n", ViModeState::mode_n, 1},       {"fb16", ViModeState::fb16, 1}};
     for (const auto& c : cases) EXPECT_EQ(get(kState, c.field), c.value) << c.name;
     EXPECT_EQ(get(kState, ViModeState::features), 0x42u);
 }

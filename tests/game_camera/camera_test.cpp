@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         const uint8_t direction[4] = {1, 2, 4, 8};
         for (uint32_t i = 0; i < 4; i++) put(CameraData::direction_bits[i], direction[i]);
-        put(CameraData::speed_high, 0.5f);   // speed above: moving
+        put(CameraData::speed_high, 0.5f);  // speed above: moving
         put(CameraData::speed_low, -0.5f);  // speed below: moving back
     }
     uint32_t create() {

@@ -141,14 +141,18 @@ TEST_F(ProjectionTest, EdgeTestsTouchingTheBound) {
         float x, y;
         uint32_t r;
     };
-    for (Case c : {Case{view_left_edge_past, 50, 120, 0}, Case{view_left_edge_past, 49, 120, 1}, Case{view_wholly_left, 30, 120, 0},
-                   Case{view_wholly_left, 29, 120, 1}, Case{view_right_edge_past, 270, 120, 0}, Case{view_right_edge_past, 271, 120, 1},
-                   Case{view_wholly_right, 290, 120, 0}, Case{view_wholly_right, 291, 120, 1}, Case{view_top_edge_past, 100, 5, 0},
-                   Case{view_top_edge_past, 100, 4, 1}, Case{view_wholly_above, 100, -5, 0}, Case{view_wholly_above, 100, -6, 1},
-                   Case{view_bottom_edge_past, 100, 235, 0}, Case{view_bottom_edge_past, 100, 236, 1}, Case{view_wholly_below, 100, 245, 0},
-                   Case{view_wholly_below, 100, 246, 1}, Case{view_inside_horizontally, 50, 0, 1}, Case{view_inside_horizontally, 270, 0, 1},
-                   Case{view_inside_horizontally, 49, 0, 0}, Case{view_inside_horizontally, 271, 0, 0}, Case{view_inside_vertically, 0, 5, 1},
-                   Case{view_inside_vertically, 0, 235, 1}, Case{view_inside_vertically, 0, 236, 0}}) {
+    for (Case c : {Case{view_left_edge_past, 50, 120, 0},    Case{view_left_edge_past, 49, 120, 1},
+                   Case{view_wholly_left, 30, 120, 0},       Case{view_wholly_left, 29, 120, 1},
+                   Case{view_right_edge_past, 270, 120, 0},  Case{view_right_edge_past, 271, 120, 1},
+                   Case{view_wholly_right, 290, 120, 0},     Case{view_wholly_right, 291, 120, 1},
+                   Case{view_top_edge_past, 100, 5, 0},      Case{view_top_edge_past, 100, 4, 1},
+                   Case{view_wholly_above, 100, -5, 0},      Case{view_wholly_above, 100, -6, 1},
+                   Case{view_bottom_edge_past, 100, 235, 0}, Case{view_bottom_edge_past, 100, 236, 1},
+                   Case{view_wholly_below, 100, 245, 0},     Case{view_wholly_below, 100, 246, 1},
+                   Case{view_inside_horizontally, 50, 0, 1}, Case{view_inside_horizontally, 270, 0, 1},
+                   Case{view_inside_horizontally, 49, 0, 0}, Case{view_inside_horizontally, 271, 0, 0},
+                   Case{view_inside_vertically, 0, 5, 1},    Case{view_inside_vertically, 0, 235, 1},
+                   Case{view_inside_vertically, 0, 236, 0}}) {
         at(c.x, c.y);
         EXPECT_EQ(call_u32(c.fn, kIn, kSize), c.r) << c.x << "," << c.y;
     }
@@ -189,13 +193,31 @@ TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
         // cam.x 10: a step of -6 takes the left edge to 4 < 5; the right
         // edge 329 + 72 = 401 > 400. The third threshold 0 sends every step
         // right to the high bound.
-        {"x", camera_step_x_blocked, ViewTestData::step_x, 0.0f, StageDesc::x_min, StageDesc::x_max, 5.0f, 400.0f,
-         CameraRecord::top_right[0], 329.0f, {{-6.0f, 1}, {-5.0f, 0}, {0.5f, 0}, {-0.5f, 0}, {72.0f, 1}, {71.0f, 0}}},
+        {"x",
+         camera_step_x_blocked,
+         ViewTestData::step_x,
+         0.0f,
+         StageDesc::x_min,
+         StageDesc::x_max,
+         5.0f,
+         400.0f,
+         CameraRecord::top_right[0],
+         329.0f,
+         {{-6.0f, 1}, {-5.0f, 0}, {0.5f, 0}, {-0.5f, 0}, {72.0f, 1}, {71.0f, 0}}},
         // cam.y 20: up steps below the third threshold 10 are tested against
         // the low bound (20 + 5 = 25 lies below 26), from 10 on against the
         // high one (300 + 100 = 400 lies above 399).
-        {"y", camera_step_y_blocked, ViewTestData::step_y, 10.0f, StageDesc::y_min, StageDesc::y_max, 26.0f, 399.0f,
-         CameraRecord::bottom_left[1], 300.0f, {{-1.5f, 1}, {0.5f, 0}, {5.0f, 1}, {6.0f, 0}, {100.0f, 1}, {99.0f, 0}}},
+        {"y",
+         camera_step_y_blocked,
+         ViewTestData::step_y,
+         10.0f,
+         StageDesc::y_min,
+         StageDesc::y_max,
+         26.0f,
+         399.0f,
+         CameraRecord::bottom_left[1],
+         300.0f,
+         {{-1.5f, 1}, {0.5f, 0}, {5.0f, 1}, {6.0f, 0}, {100.0f, 1}, {99.0f, 0}}},
     };
     for (const Axis& a : axes) {
         SCOPED_TRACE(a.what);

@@ -189,7 +189,8 @@ TEST_F(ChildSpawnersTest, WorkWordAndFadeColours) {
     EXPECT_EQ(mem().read_bytes(game::ObjGfx::prim_colour.at(kGfx), 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     put(kStage, game::StageDesc::flags, 0x10000000u);
     caller.call(object_fade_colours_apply, kParent);
-    EXPECT_EQ(mem().read_bytes(game::ObjGfx::prim_colour.at(kGfx), 8), (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 4, 0x70, 0x70, 0x70, 8}));
+    EXPECT_EQ(mem().read_bytes(game::ObjGfx::prim_colour.at(kGfx), 8),
+              (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 4, 0x70, 0x70, 0x70, 8}));
 }
 
 }  // namespace

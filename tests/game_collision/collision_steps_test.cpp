@@ -95,7 +95,8 @@ TEST_F(StepTest, LedgeOfAChildRunsItsMotionBackwards) {
     setw(ObjProbeSet::prev_contact.at(kSet), 0x0F00);
     speeds(2.0f, 0.0f);
     float seen = 0;
-    auto& motion = fake(kMotion, "motion").does([&](uint8_t*, zadove_context*) { seen = f(GameObject::velocity[0].at(kObj)); });
+    auto& motion =
+        fake(kMotion, "motion").does([&](uint8_t*, zadove_context*) { seen = f(GameObject::velocity[0].at(kObj)); });
     resolve(resolve_floor_react, 1);
     EXPECT_EQ(motion.call_count(), 1u);
     EXPECT_EQ(seen, -2.0f);
@@ -234,10 +235,16 @@ protected:
         setf(game::ContactData::direction_signs.addr, 1.0f);
         setf(game::ContactData::direction_signs.addr + 4, -1.0f);
         auto deg = [](float d) { return static_cast<float>(d * M_PI / 180.0); };
-        replace(game::function_address<angle_sine>, "sin").does([=](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(deg(ctx->f12.fl)); });
-        replace(game::function_address<angle_cosine>, "cos").does([=](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(deg(ctx->f12.fl)); });
+        replace(game::function_address<angle_sine>, "sin").does([=](uint8_t*, zadove_context* ctx) {
+            ctx->f0.fl = std::sin(deg(ctx->f12.fl));
+        });
+        replace(game::function_address<angle_cosine>, "cos").does([=](uint8_t*, zadove_context* ctx) {
+            ctx->f0.fl = std::cos(deg(ctx->f12.fl));
+        });
     }
-    FakeFunction& surface_angle(float g) { return replace(game::function_address<tile_angle_by_code>, "tile angle").returns_f(g); }
+    FakeFunction& surface_angle(float g) {
+        return replace(game::function_address<tile_angle_by_code>, "tile angle").returns_f(g);
+    }
 };
 
 TEST_F(BounceTest, RisingObjectsPassThroughOneWayTiles) {
@@ -249,7 +256,7 @@ TEST_F(BounceTest, RisingObjectsPassThroughOneWayTiles) {
         bool pushed;
     } cases[] = {{bounce_resolve_ceiling, 0, 0x0200, -2.0f, false}, {bounce_resolve_ceiling, 0, 0x0300, -2.0f, true},
                  {bounce_resolve_ceiling, 0, 0x0100, -2.0f, true},  {bounce_resolve_floor, 1, 0x0200, -2.0f, false},
-                 {bounce_resolve_floor, 1, 0x0200, 0.0f, true},   {bounce_resolve_floor, 1, 0x3A00, 2.0f, false}};
+                 {bounce_resolve_floor, 1, 0x0200, 0.0f, true},     {bounce_resolve_floor, 1, 0x3A00, 2.0f, false}};
     pushes(game::function_address<probe_entry_push_up>, {{0, {0, 1.0f, true}}});
     FakeFunction& floor_push = pushes(game::function_address<probe_entry_push_down>, {{1, {0, -1.0f, true}}});
     for (const Case& c : cases) {

@@ -17,10 +17,11 @@ TEST_F(ReactionTest, RunnersCallBackOnlyOnSolidTilesUnlessUnguarded) {
         bool guarded;
         bool applies;
         const char* name;
-    } runners[] = {{probe_solid_callback, true, false, "D150"}, {probe_solid_callback_main, true, false, "D23C"},
-                   {probe_callback_always, false, false, "D1F0"}, {probe_callback_always_twin, false, false, "D2DC"},
-                   {probe_solid_entry_callback, true, false, "D328"}, {probe_solid_callback_push, true, true, "D618"},
-                   {probe_callback_push_always, false, true, "D698"}};
+    } runners[] = {
+        {probe_solid_callback, true, false, "D150"},       {probe_solid_callback_main, true, false, "D23C"},
+        {probe_callback_always, false, false, "D1F0"},     {probe_callback_always_twin, false, false, "D2DC"},
+        {probe_solid_entry_callback, true, false, "D328"}, {probe_solid_callback_push, true, true, "D618"},
+        {probe_callback_push_always, false, true, "D698"}};
     const uint16_t codes[] = {0x0000, 0xFFFF, 0x3A00, 0x4700, 0x0100, 0x4800};
     for (const Runner& r : runners) {
         for (uint16_t code : codes) {
@@ -75,11 +76,13 @@ TEST_F(ReactionTest, CancelByPassThroughBits) {
         uint8_t bit;
         bool y;
         const char* name;
-    } cases[] = {{probe_cancel_push_y_valid, true, 2, true, "D414"},  {probe_cancel_push_y, false, 2, true, "D470"},
-                 {probe_cancel_side_a_valid, true, 1, false, "D4C0"}, {probe_cancel_left_push, false, 1, false, "D51C"},
-                 {probe_cancel_side_b_valid, true, 1, false, "D56C"}, {probe_cancel_right_push, false, 1, false, "D5C8"}};
+    } cases[] = {
+        {probe_cancel_push_y_valid, true, 2, true, "D414"},  {probe_cancel_push_y, false, 2, true, "D470"},
+        {probe_cancel_side_a_valid, true, 1, false, "D4C0"}, {probe_cancel_left_push, false, 1, false, "D51C"},
+        {probe_cancel_side_b_valid, true, 1, false, "D56C"}, {probe_cancel_right_push, false, 1, false, "D5C8"}};
     for (const Case& c : cases) {
-        for (uint16_t code : {uint16_t{0x0000}, uint16_t{0x0100}, uint16_t{0x0200}, uint16_t{0x0300}, uint16_t{0xFFFF}}) {
+        for (uint16_t code :
+             {uint16_t{0x0000}, uint16_t{0x0100}, uint16_t{0x0200}, uint16_t{0x0300}, uint16_t{0xFFFF}}) {
             for (bool valid : {false, true}) {
                 set_probe(0, code, {3.0f, 4.0f, valid});
                 caller.call(c.fn, kObj, 0);
@@ -166,7 +169,8 @@ TEST_F(SelectionTest, SecondBranchAddsTheExtraPush) {
     setf(GameObject::world_pos[1].at(kObj), 100.0f);
     setw(kSet + 4, 0x80500000);  // ignored here
     for (int i = 1; i <= 3; i++) set_probe(i, 0x100);
-    pushes(game::function_address<probe_entry_push_layered_biased>, {{1, {0, -5.0f, true}}, {2, {0, -4.0f, false}}, {3, {0, -1.0f, true}}});
+    pushes(game::function_address<probe_entry_push_layered_biased>,
+           {{1, {0, -5.0f, true}}, {2, {0, -4.0f, false}}, {3, {0, -1.0f, true}}});
     select(-2.0f);
     // Probe 2 is invalid and gets no extra; probe 1 reaches -7 and wins.
     EXPECT_EQ(winner(), 11);

@@ -88,7 +88,8 @@ TEST_F(PushOutTest, SidewaysMembersAndTheirShapeFilters) {
     EXPECT_FLOAT_EQ(push_x(), 0.5f + 3.5f);  // columns 12-15
     EXPECT_FLOAT_EQ(push_y(), 0.0f);
     EXPECT_EQ(valid(0), 1);
-    caller.call(probe_entry_push_left_biased, kObject, 0, zadove_float_to_bits(0.0f), at(12.5f, 3.0f, 0x0100 | kRightHalf));
+    caller.call(probe_entry_push_left_biased, kObject, 0, zadove_float_to_bits(0.0f),
+                at(12.5f, 3.0f, 0x0100 | kRightHalf));
     EXPECT_FLOAT_EQ(push_x(), -5.5f);  // columns 12 down to 8
 
     // Shape 4 is open for the filtered rightward member only.
@@ -123,8 +124,8 @@ TEST_F(PushOutTest, EveryWalkGoesOnIntoTheNextTileItsRuleAccepts) {
         const char* what;
         zadove_func_ptr driver;
         float x, y;
-        uint16_t here;            // the probe's tile, at cell (0, y / 16)
-        int next_col, next_row;   // the next tile's cell
+        uint16_t here;           // the probe's tile, at cell (0, y / 16)
+        int next_col, next_row;  // the next tile's cell
         uint16_t next;
         float push;
         uint16_t code_after;
@@ -176,10 +177,12 @@ TEST_F(PushOutTest, EdgeTestInsideTheBandAndBeyondIt) {
 
 TEST_F(PushOutTest, LayeredDownwardOnASolidTile) {
     tile(0, 2, 0x0100 | kFull);
-    EXPECT_FLOAT_EQ(caller.call_f(pushout_down_layered, kObject, 0, at(3.0f, 43.5f, 0x0100 | kFull)), -1.5f);  // 12 rows
+    EXPECT_FLOAT_EQ(caller.call_f(pushout_down_layered, kObject, 0, at(3.0f, 43.5f, 0x0100 | kFull)),
+                    -1.5f);  // 12 rows
     EXPECT_EQ(valid(0), 1);
     EXPECT_FLOAT_EQ(caller.call_f(pushout_down_layered, kObject, 0, at(3.0f, 36.5f, 0x0100 | kFull)), -5.5f);
-    caller.call(probe_entry_push_layered_biased, kObject, 0, zadove_float_to_bits(1.0f), at(3.0f, 36.5f, 0x0100 | kFull));
+    caller.call(probe_entry_push_layered_biased, kObject, 0, zadove_float_to_bits(1.0f),
+                at(3.0f, 36.5f, 0x0100 | kFull));
     EXPECT_FLOAT_EQ(push_y(), -4.5f);
 }
 
@@ -189,13 +192,14 @@ TEST_F(PushOutTest, FallingOntoATileSolidFromBelowIsLimitedBySlope) {
     struct Case {
         float stored_x, stored_y, angle, expected;
     };
-    for (const Case& c : {Case{8.0f, 40.0f, 45.0f, -2.0f}, Case{12.0f, 40.0f, 45.0f, 0.0f},
-                          Case{8.0f, 40.0f, 0.0f, 0.0f}, Case{12.0f, 40.0f, -45.0f, -2.0f},
-                          Case{8.0f, 30.0f, 45.0f, -5.5f}}) {
+    for (const Case& c :
+         {Case{8.0f, 40.0f, 45.0f, -2.0f}, Case{12.0f, 40.0f, 45.0f, 0.0f}, Case{8.0f, 40.0f, 0.0f, 0.0f},
+          Case{12.0f, 40.0f, -45.0f, -2.0f}, Case{8.0f, 30.0f, 45.0f, -5.5f}}) {
         put(ProbeData::angles[kLowRows], c.angle);
         uint32_t pos = at(10.0f, 36.5f, 0x0200 | kFull);
         stored(c.stored_x, c.stored_y);
-        EXPECT_NEAR(caller.call_f(pushout_down_layered, kObject, 0, pos), c.expected, 1e-5) << c.stored_x << " " << c.angle;
+        EXPECT_NEAR(caller.call_f(pushout_down_layered, kObject, 0, pos), c.expected, 1e-5)
+            << c.stored_x << " " << c.angle;
         EXPECT_EQ(valid(0), c.stored_y < 36.5f ? 1 : 0);
     }
     // Not falling: no limit on deep runs.
@@ -218,7 +222,9 @@ TEST_F(PushOutTest, AngleCallPicksTheSlotByRowAndHighBits) {
     put(ProbeData::angle_routines[4 * 2 + 3], angle.addr());
     EXPECT_FLOAT_EQ(caller.call_f(tile_angle_by_code, 0x123401C5, 2), 33.0f);
     EXPECT_EQ(angle.last_call().arg(0), 0x01C5u);
-    for (auto [fn, v] : {std::pair<zadove_func_ptr, float>{tile_angle_zero, 0.0f}, {tile_angle_180, 180.0f}, {tile_angle_minus_90, -90.0f},
+    for (auto [fn, v] : {std::pair<zadove_func_ptr, float>{tile_angle_zero, 0.0f},
+                         {tile_angle_180, 180.0f},
+                         {tile_angle_minus_90, -90.0f},
                          {tile_angle_90, 90.0f}})
         EXPECT_FLOAT_EQ(caller.call_f(fn, 0), v);
 }

@@ -23,7 +23,8 @@ protected:
             reads++;
             EXPECT_EQ(U32(ctx->r5), 0x03000040u);
             EXPECT_EQ(U32(ctx->r6), 24u);
-            for (uint32_t i = 0; i < 24; i++) wr<uint8_t>(rdram, U32(ctx->r4) + i, static_cast<uint8_t>(reads * 16 + i));
+            for (uint32_t i = 0; i < 24; i++)
+                wr<uint8_t>(rdram, U32(ctx->r4) + i, static_cast<uint8_t>(reads * 16 + i));
         });
     }
     template <class... A>

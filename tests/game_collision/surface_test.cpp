@@ -115,7 +115,7 @@ TEST_F(SurfaceTest, FactorsByClassMediumAndSlope) {
     auto idx = [](int mode, int m, int c) { return 4u * static_cast<uint32_t>((mode * 2 + m) * 17 + c); };
     mem().write<float>(ProbeData::kSpeeds + idx(1, 1, 3), 0.5f);
     mem().write<float>(ProbeData::kMovements + idx(1, 1, 3), 0.25f);
-    mem().write<float>(ProbeData::kDrifts + 4 * 3, 2.0f);          // sloped row
+    mem().write<float>(ProbeData::kDrifts + 4 * 3, 2.0f);         // sloped row
     mem().write<float>(ProbeData::kDrifts + 4 * (17 + 3), 7.0f);  // flat row
     put(ProbeData::flat_high, 10.0f);
     put(ProbeData::flat_low, -10.0f);

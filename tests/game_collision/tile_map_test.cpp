@@ -17,9 +17,10 @@ protected:
     FakeFunction* find_ = nullptr;
     FakeFunction* collect_ = nullptr;
     void pickup_exists(uint32_t id) {
-        find_ = &replace(game::function_address<object_find_by_id>, "find").does([this, id](uint8_t*, zadove_context* ctx) {
-            ctx->r2 = static_cast<uint32_t>(ctx->r4) == id ? static_cast<gpr>(static_cast<int32_t>(kPickup)) : 0;
-        });
+        find_ =
+            &replace(game::function_address<object_find_by_id>, "find").does([this, id](uint8_t*, zadove_context* ctx) {
+                ctx->r2 = static_cast<uint32_t>(ctx->r4) == id ? static_cast<gpr>(static_cast<int32_t>(kPickup)) : 0;
+            });
         collect_ = &replace(game::function_address<pickup_tile_object_collect>, "collect");
     }
 };
@@ -47,7 +48,7 @@ TEST_F(TileMapTest, CellsTruncateTowardZeroThenRoundDown) {
     struct Case {
         float x, y;
         uint16_t want;
-    } cases[] = {{-0.5f, 0.0f, 0x0101}, {-1.0f, 0.0f, 0xFFFF}, {0.0f, -1.0f, 0xFFFF},
+    } cases[] = {{-0.5f, 0.0f, 0x0101},  {-1.0f, 0.0f, 0xFFFF},      {0.0f, -1.0f, 0xFFFF},
                  {15.9f, 15.9f, 0x0101}, {1023.0f, 1023.0f, 0x0102}, {1024.0f, 0.0f, 0xFFFF}};
     for (const Case& c : cases) EXPECT_EQ(read(c.x, c.y), c.want) << c.x << "," << c.y;
 }

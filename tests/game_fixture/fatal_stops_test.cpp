@@ -41,7 +41,9 @@ TEST_F(FatalStopsTest, AStopBehindAReplacedNeighbour) {
 
 TEST_F(FatalStopsTest, AFakeThatStopsAndADirectCall) {
     mem().write_string(0x80700000, "fake.c");
-    fake(kStopper, "stopper").does([](uint8_t* rdram, zadove_context* ctx) { game::hung_up(rdram, ctx, 0x80700000, 12); });
+    fake(kStopper, "stopper").does([](uint8_t* rdram, zadove_context* ctx) {
+        game::hung_up(rdram, ctx, 0x80700000, 12);
+    });
     EXPECT_HUNG_UP(caller.call_addr(kStopper), "fake.c", 12);
     // Not through a Caller: the expectation catches the stop itself.
     EXPECT_HUNG_UP(zadove_call(rdram(), caller.ctx(), Fault_HungUp, kBlockFile, 3), "bg.c", 3);
@@ -71,7 +73,8 @@ TEST_F(FatalStopsTest, AWrongOrMissingStopFailsWithWhatHappened) {
              Case{"no stop", 16, "bg.c", 157, "but the call returned"},
          }) {
         SCOPED_TRACE(c.what);
-        EXPECT_NONFATAL_FAILURE(EXPECT_HUNG_UP(caller.call(layer_block_alloc_zeroed, c.size), c.file, c.line), c.message);
+        EXPECT_NONFATAL_FAILURE(EXPECT_HUNG_UP(caller.call(layer_block_alloc_zeroed, c.size), c.file, c.line),
+                                c.message);
     }
 }
 

@@ -19,9 +19,9 @@ TEST_F(FunctionFormTest, EachFunctionStandsAtItsAddress) {
         zadove_func_ptr fn;
         uint32_t addr;
     };
-    for (const Case& c : {Case{heap_block_split, 0x80064C14}, Case{heap_init, 0x80064BAC},
-                          Case{fsin, game::function_address<&fsin>},
-                          Case{Idle_ThreadEntry, game::function_address<&Idle_ThreadEntry>}}) {
+    for (const Case& c :
+         {Case{heap_block_split, 0x80064C14}, Case{heap_init, 0x80064BAC}, Case{fsin, game::function_address<&fsin>},
+          Case{Idle_ThreadEntry, game::function_address<&Idle_ThreadEntry>}}) {
         EXPECT_EQ(get_function(static_cast<int32_t>(c.addr)), c.fn) << std::hex << c.addr;
     }
     // Named entries have a range of their own, below the manual patch symbols.
@@ -53,11 +53,11 @@ TEST(FunctionResultTest, ResultsAreTheirLowWordSignExtended) {
         game::ret(&ctx, value);
         return static_cast<uint64_t>(ctx.r2);
     };
-    for (const Case& c : {Case{with(0x80001234u), 0xFFFFFFFF80001234ull}, Case{with(int32_t{-2}), ~1ull},
-                          Case{with(uint16_t{0xFFFF}), 0xFFFFull}, Case{with(int16_t{-1}), ~0ull},
-                          Case{with(uint8_t{0x80}), 0x80ull}, Case{with(true), 1ull},
-                          Case{with(uint64_t{0x180000000ull}), 0xFFFFFFFF80000000ull},
-                          Case{with(0x7FFFFFFFu), 0x7FFFFFFFull}}) {
+    for (const Case& c :
+         {Case{with(0x80001234u), 0xFFFFFFFF80001234ull}, Case{with(int32_t{-2}), ~1ull},
+          Case{with(uint16_t{0xFFFF}), 0xFFFFull}, Case{with(int16_t{-1}), ~0ull}, Case{with(uint8_t{0x80}), 0x80ull},
+          Case{with(true), 1ull}, Case{with(uint64_t{0x180000000ull}), 0xFFFFFFFF80000000ull},
+          Case{with(0x7FFFFFFFu), 0x7FFFFFFFull}}) {
         EXPECT_EQ(c.r2, c.want);
     }
     game::ret_u64(&ctx, 0x0123456789ABCDEFull);

@@ -18,8 +18,8 @@ TEST_F(QueuesTest, AQueueHasTheConsoleLayout) {
     q.send(0x11);
     q.send(0x22);
     EXPECT_EQ(q.receive(), 0x11u);
-    EXPECT_EQ(mem().read<int32_t>(kQueue + 0x8), 1);  // valid count
-    EXPECT_EQ(mem().read<int32_t>(kQueue + 0xC), 1);  // first
+    EXPECT_EQ(mem().read<int32_t>(kQueue + 0x8), 1);   // valid count
+    EXPECT_EQ(mem().read<int32_t>(kQueue + 0xC), 1);   // first
     EXPECT_EQ(mem().read<int32_t>(kQueue + 0x10), 4);  // capacity
     EXPECT_EQ(mem().read<uint32_t>(kQueue + 0x14), kBuffer);
     EXPECT_EQ(mem().read<uint32_t>(kBuffer + 4), 0x22u);

@@ -16,8 +16,9 @@ TEST_F(TablesTest, TheSineTableIsAQuarterWaveAtTheChosenAmplitude) {
         uint32_t entry;
         int16_t value;
     };
-    for (const Case& c : {Case{data::kSineOne, 0, 0}, Case{data::kSineOne, 512, 23170}, Case{data::kSineOne, 1023, 32767},
-                          Case{data::kSineExactOne, 512, 11585}, Case{data::kSineExactOne, 1023, 16384}}) {
+    for (const Case& c :
+         {Case{data::kSineOne, 0, 0}, Case{data::kSineOne, 512, 23170}, Case{data::kSineOne, 1023, 32767},
+          Case{data::kSineExactOne, 512, 11585}, Case{data::kSineExactOne, 1023, 16384}}) {
         zadove::test::place_sine_table(mem(), c.one);
         EXPECT_EQ(mem().read<int16_t>(data::kSineTable + 2 * c.entry), c.value) << c.one << " entry " << c.entry;
     }
@@ -28,7 +29,7 @@ TEST_F(TablesTest, TheDegreeSineReadsThePlacedTables) {
         zadove::test::place_sine_table(mem(), one);
         zadove::test::place_degree_factors(mem(), one);
         EXPECT_FLOAT_EQ(caller.call_f(angle_sine, 90.0f), 1.0f) << one;
-        EXPECT_NEAR(caller.call_f(angle_sine, 30.0f), 0.5f, 1e-3f) << one;  // the table has 16-unit steps
+        EXPECT_NEAR(caller.call_f(angle_sine, 30.0f), 0.5f, 1e-3f) << one;    // the table has 16-unit steps
         EXPECT_NEAR(caller.call_f(angle_cosine, 60.0f), 0.5f, 1e-3f) << one;  // the table has 16-unit steps
     }
 }

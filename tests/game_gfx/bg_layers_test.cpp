@@ -5,7 +5,6 @@
 namespace picture_test {
 namespace {
 
-
 constexpr Cmd kPipe{0xE7000000, 0};
 constexpr uint32_t kImage = 0x80250000;
 constexpr uint32_t kPalette = 0x80260000;
@@ -86,8 +85,7 @@ TEST_F(BgLayerTest, CopyModeLayerWithPalette) {
 TEST_F(BgLayerTest, CopyModeLayerWithoutPalette) {
     layer(0, 2, 0);
     caller.call(bg_layer_draw, kRecord, kHolder);
-    std::vector<Cmd> want{kPipe,      {0xBA000018, 0x00200080}, {0xB9000003, 1}, {0xB900031D, 1},
-                          {0x02000000, bg()}, kPipe};
+    std::vector<Cmd> want{kPipe, {0xBA000018, 0x00200080}, {0xB9000003, 1}, {0xB900031D, 1}, {0x02000000, bg()}, kPipe};
     EXPECT_EQ(commands(kList + 48), want);
 }
 

@@ -5,7 +5,6 @@
 namespace picture_test {
 namespace {
 
-
 constexpr Cmd kPipe{0xE7000000, 0};
 
 class Draw2dTest : public PictureTest {
@@ -39,11 +38,8 @@ TEST_F(Draw2dTest, ColourImageAndScissorLimitedByTheGameConstant) {
 TEST_F(Draw2dTest, TextureRenderStateBySize) {
     layer(4, 1, 64, 64);
     caller.call(picture_copy_mode_set, kRecord, kHolder, 0x12345678u);
-    std::vector<Cmd> want{kPipe,
-                          {0xBA000018, 0x0CF0},
-                          {0xB9000003, 0x0F0A0000},
-                          {0xB900031D, 0x0F0A0000},
-                          {0xFCFFFFFF, 0xFFFCFC7E}};
+    std::vector<Cmd> want{
+        kPipe, {0xBA000018, 0x0CF0}, {0xB9000003, 0x0F0A0000}, {0xB900031D, 0x0F0A0000}, {0xFCFFFFFF, 0xFFFCFC7E}};
     EXPECT_EQ(commands(), want);
 
     mem().write<uint32_t>(kHolder, kList);
@@ -97,19 +93,16 @@ TEST_F(Draw2dTest, EightBitImageLoadAndRectangle) {
         uint32_t w, h, lrs, dxt;
     } cases[] = {
         {16, 16, 127, 1024},
-        {4, 4, 7, 2048},   // narrower than 8 pixels
+        {4, 4, 7, 2048},       // narrower than 8 pixels
         {64, 100, 2047, 256},  // more than 2048 units are cut at 2048
     };
     for (const Case& c : cases) {
         mem().write<uint32_t>(kHolder, kList);
         layer(4, 1, 320, 240);
         caller.call(picture_image_rect_draw, kRecord, kHolder, 0x80260000u, 5, 6, c.w, c.h);
-        std::vector<Cmd> want{{0xFD100000 | 4 << 21, 0x80260000},
-                              {0xE6000000, 0},
-                              {0xF3000000, 0x07000000 | c.lrs << 12 | c.dxt},
-                              {rect_w0(5 + c.w, 6 + c.h), rect_w1(5, 6)},
-                              {0xB4000000, 0},
-                              {0xB3000000, 0x04000400}};
+        std::vector<Cmd> want{
+            {0xFD100000 | 4 << 21, 0x80260000},         {0xE6000000, 0}, {0xF3000000, 0x07000000 | c.lrs << 12 | c.dxt},
+            {rect_w0(5 + c.w, 6 + c.h), rect_w1(5, 6)}, {0xB4000000, 0}, {0xB3000000, 0x04000400}};
         EXPECT_EQ(commands(), want) << c.w << "x" << c.h;
     }
 }
@@ -127,7 +120,11 @@ TEST_F(Draw2dTest, TilesOnARingLayerInCopyMode) {
     };
     TileCase cases[] = {
         {"past the right edge", 310, 100, 0, 0, {r(310, 100, 325, 115, 0, 0)}},
-        {"touching the bottom", 310, 224, 0, 0,
+        {"touching the bottom",
+         310,
+         224,
+         0,
+         0,
          {r(310, 224, 325, 239, 0, 0), r(310, 239, 319, 239, 0, 15), r(0, 0, 5, 0, 10, 15)}},
         {"past the bottom", 100, 230, 0, 0, {r(100, 230, 115, 245, 0, 0), r(100, 0, 115, 5, 0, 10)}},
         // x' = 330 wraps to 10 on the next row.
@@ -189,7 +186,8 @@ TEST_F(Draw2dTest, EightBitTileLoadsItselfAndDrawsInOneCycle) {
 
 TEST_F(Draw2dTest, FillRectanglesOnARingLayer) {
     auto fill = [](uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
-        return Cmd(0xF6000000 | (lrx & 0x3FF) * 4 << 12 | (lry & 0x3FF) * 4, (ulx & 0x3FF) * 4 << 12 | (uly & 0x3FF) * 4);
+        return Cmd(0xF6000000 | (lrx & 0x3FF) * 4 << 12 | (lry & 0x3FF) * 4,
+                   (ulx & 0x3FF) * 4 << 12 | (uly & 0x3FF) * 4);
     };
     layer(0, 2, 320, 240);
     caller.call(layer_ring_fill_rect, kRecord, kHolder, 310, 224, 16u, 16u);

@@ -64,8 +64,8 @@ TEST_F(DrawRecordsTest, WalkListsEveryLiveSlotWithKindZeroForNothingDrawn) {
     type7.returns(0x80311000);
     mem().write<uint32_t>(ObjectDraw::kType7Routine, 0x80310000);
     uint32_t a = object(0, 7, 0), b = object(1, 6, 1), c = object(2, 6, 2);
-    put(a, GameObject::gfx, 0u);  // type 7 needs no display record
-    put(b, GameObject::screen_x, -9);    // culled: off screen
+    put(a, GameObject::gfx, 0u);       // type 7 needs no display record
+    put(b, GameObject::screen_x, -9);  // culled: off screen
     put(gfx(c), ObjGfx::draw_a, 0xAAAA0000u);
     put(gfx(c), ObjGfx::draw_b, 0xBBBB0000u);
     const uint32_t list = 0x80240000, slots = 0x80240100;
@@ -112,7 +112,8 @@ TEST_F(DrawRecordsTest, FatalStops) {
 
     zadove::test::Caller marks;
     put(DrawTypePool::kPools, DrawTypePool::slots, 0);
-    EXPECT_HUNG_UP(marks.call(draw_pool_mark_all_used, DrawTypePool::kPools), ObjectDraw::kMarkFile, ObjectDraw::kMarkLine);
+    EXPECT_HUNG_UP(marks.call(draw_pool_mark_all_used, DrawTypePool::kPools), ObjectDraw::kMarkFile,
+                   ObjectDraw::kMarkLine);
 }
 
 // Marking a pool sets its zero bytes to 1, as far as its slot count.
@@ -195,10 +196,13 @@ TEST_F(DrawRecordsTest, TypeTwoCallbackLoadsTheMatrixAndCallsTheRoutine) {
 TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
     auto& sprite = replace(0x80077E88, "2d sprite record");
     auto& init8 = replace(0x8007BE70, "kind 8 record");
-    init8.does([](uint8_t* rdram, zadove_context* ctx) { game::ModelRecord::mtx.set(rdram, U32(ctx->r4), U32(ctx->r5)); });
+    init8.does(
+        [](uint8_t* rdram, zadove_context* ctx) { game::ModelRecord::mtx.set(rdram, U32(ctx->r4), U32(ctx->r5)); });
     for (uint32_t t = 0; t < 7; t++) {
-        mem().write<uint32_t>(DrawTypePool::records_even.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80400000 + 0x10000 * t);
-        mem().write<uint32_t>(DrawTypePool::records_odd.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80500000 + 0x10000 * t);
+        mem().write<uint32_t>(DrawTypePool::records_even.at(DrawTypePool::kPools + DrawTypePool::kSize * t),
+                              0x80400000 + 0x10000 * t);
+        mem().write<uint32_t>(DrawTypePool::records_odd.at(DrawTypePool::kPools + DrawTypePool::kSize * t),
+                              0x80500000 + 0x10000 * t);
     }
     put(0x80450000, game::LayerDrawRecord::mode_data, 7u);
     put(0x80550000, game::LayerDrawRecord::mode_data, 7u);
@@ -212,7 +216,8 @@ TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
     // slots in turn: the last one is slot 151, the pool's last.
     for (uint32_t array : {0x80410000u, 0x80510000u}) {
         const uint32_t first = array == 0x80410000u ? 0 : 76;
-        EXPECT_EQ(get(array + 36 * 74, game::MatrixImageRecord::mtx), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * (first + 74));
+        EXPECT_EQ(get(array + 36 * 74, game::MatrixImageRecord::mtx),
+                  ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * (first + 74));
         EXPECT_EQ(get(array, game::Draw2DRecord::kind), game::MatrixImageRecord::kKind);
     }
     EXPECT_EQ(mem().read<uint32_t>(ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * 80), 0x3F800000u)
@@ -239,8 +244,10 @@ TEST_F(DrawRecordsTest, TypeZeroRecordsStartWithoutAnImage) {
 TEST_F(DrawRecordsTest, CurrentArraysFollowTheParity) {
     const uint32_t gg = kGlobals;
     for (uint32_t t = 0; t < 7; t++) {
-        mem().write<uint32_t>(DrawTypePool::records_even.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80400000 + t);
-        mem().write<uint32_t>(DrawTypePool::records_odd.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80500000 + t);
+        mem().write<uint32_t>(DrawTypePool::records_even.at(DrawTypePool::kPools + DrawTypePool::kSize * t),
+                              0x80400000 + t);
+        mem().write<uint32_t>(DrawTypePool::records_odd.at(DrawTypePool::kPools + DrawTypePool::kSize * t),
+                              0x80500000 + t);
     }
     put(gg, GameGlobals::draw_parity, 1);
     run(draw_arrays_select, gg);

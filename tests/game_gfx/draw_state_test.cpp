@@ -118,12 +118,11 @@ TEST_F(DrawStateTest, CapacityPredicate) {
         uint32_t f, g, r;
     };
     // count = set bits of F's low byte + bits 14..16.
-    for (Case c : {Case{1, 5, 0, 0, 0}, Case{0, 5, 0xFF, 0, 1}, Case{0, 0, 0x1F, 0, 1}, Case{0, 0, 0x3F, 0, 0},
-                   Case{0, 0, 0x0F | (2u << 14), 0, 0}, Case{0, 0, 0x8F | (1u << 14), 0, 1},
-                   Case{0, 0, 0x3F, 1u << 28, 1}, Case{0, 0, 0x3F | (1u << 14), 1u << 28, 0},
-                   Case{0, 0, 0x7F, 0, 0}, Case{0, 0, 0x7E, 0, 1}, Case{0, 0, 0x3F, 1u << 29, 1},
-                   Case{0, 0, 0x3F | (1u << 14), 1u << 29, 0},
-                   Case{0, 0, 0xFF, 1u << 29, 0}}) {
+    for (Case c :
+         {Case{1, 5, 0, 0, 0}, Case{0, 5, 0xFF, 0, 1}, Case{0, 0, 0x1F, 0, 1}, Case{0, 0, 0x3F, 0, 0},
+          Case{0, 0, 0x0F | (2u << 14), 0, 0}, Case{0, 0, 0x8F | (1u << 14), 0, 1}, Case{0, 0, 0x3F, 1u << 28, 1},
+          Case{0, 0, 0x3F | (1u << 14), 1u << 28, 0}, Case{0, 0, 0x7F, 0, 0}, Case{0, 0, 0x7E, 0, 1},
+          Case{0, 0, 0x3F, 1u << 29, 1}, Case{0, 0, 0x3F | (1u << 14), 1u << 29, 0}, Case{0, 0, 0xFF, 1u << 29, 0}}) {
         put(kGlobals, GameGlobals::trigger_block, c.off);
         put(kGlobals, GameGlobals::game_mode, c.mode);
         put(kGlobals, GameGlobals::slot_mask, c.f);

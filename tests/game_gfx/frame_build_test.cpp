@@ -101,12 +101,16 @@ TEST_F(FrameTest, FrameBuildsTheListAndSubmitsTaskAndMarker) {
 
     // The header lists the main list calls through segment 13.
     EXPECT_EQ(w(FrameBuild::segment_table.at(15)), kFb & 0x1FFFFFFF);
-    EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kSegmentsList + 8 + 8 * 13, kBuf1 + GfxBuffer::kSegmentsList + 8 + 8 * 14), (std::vector<Cmd>{{0xBC003406, kBuf1 & 0x1FFFFFFF}}));
+    EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kSegmentsList + 8 + 8 * 13, kBuf1 + GfxBuffer::kSegmentsList + 8 + 8 * 14),
+              (std::vector<Cmd>{{0xBC003406, kBuf1 & 0x1FFFFFFF}}));
     EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kColorImageList, kBuf1 + GfxBuffer::kDepthImageList),
               (std::vector<Cmd>{{0xE7000000, 0}, {0xFF10013F, 0x0F000000}, {0xB8000000, 0}}));
-    EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kScissorList + 8, kBuf1 + GfxBuffer::kScissorList + 16), (std::vector<Cmd>{{0xED000000, 0x005003C0}}));
-    EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kFillScreenList + 8, kBuf1 + GfxBuffer::kFillScreenList + 16), (std::vector<Cmd>{{0xF64FC3BC, 0}}));
-    EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kFillScreenAltList + 8, kBuf1 + GfxBuffer::kFillScreenAltList + 16), (std::vector<Cmd>{{0xF65003C0, 0}}));
+    EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kScissorList + 8, kBuf1 + GfxBuffer::kScissorList + 16),
+              (std::vector<Cmd>{{0xED000000, 0x005003C0}}));
+    EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kFillScreenList + 8, kBuf1 + GfxBuffer::kFillScreenList + 16),
+              (std::vector<Cmd>{{0xF64FC3BC, 0}}));
+    EXPECT_EQ(cmds(kBuf1 + GfxBuffer::kFillScreenAltList + 8, kBuf1 + GfxBuffer::kFillScreenAltList + 16),
+              (std::vector<Cmd>{{0xF65003C0, 0}}));
     EXPECT_EQ(w(kBuf1 + GfxBuffer::kProjection + 32), w(kContext + GfxContext::kProjection + 32));
 
     // The next frame takes the other buffer.
@@ -168,7 +172,9 @@ TEST_F(FrameTest, WalkSkipsEmptyEntriesAndReopensAfterGenericRecords) {
     entry(2, 9, kRecG);
     entry(3, 3, kRecB);
     auto draws = [](uint32_t tag) {
-        return [tag](uint8_t* rdram, zadove_context* ctx) { gfx::append(rdram, static_cast<uint32_t>(ctx->r5), 0x12345678, tag); };
+        return [tag](uint8_t* rdram, zadove_context* ctx) {
+            gfx::append(rdram, static_cast<uint32_t>(ctx->r5), 0x12345678, tag);
+        };
     };
     FakeFunction& k4 = replace<matrix_image_record_draw>("kind 4").does(draws(4));
     FakeFunction& k3 = replace<scaled_image_record_draw>("kind 3").does(draws(3));
@@ -218,7 +224,7 @@ struct GenericCase {
 
 TEST_F(FrameTest, GenericRecordChoosesMicrocodeByFlags) {
     const GenericCase cases[] = {
-        {true, 0x04, -1, true}, {true, 0x20, 0, true},  {true, 0x28, 0, true},  {true, 0x80, 1, true},
+        {true, 0x04, -1, true},  {true, 0x20, 0, true},  {true, 0x28, 0, true},  {true, 0x80, 1, true},
         {false, 0x04, -1, true}, {false, 0x28, 1, true}, {false, 0x20, 0, true}, {false, 0x48, 1, false},
     };
     constexpr uint32_t kRec = 0x80360000, kRoutine = 0x80410000, kOwnList = 0x80500000;

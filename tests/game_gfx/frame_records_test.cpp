@@ -5,7 +5,6 @@
 namespace picture_test {
 namespace {
 
-
 constexpr uint32_t kStrips = 0x80320000;
 constexpr uint32_t kPalTxtr = 0x80330000;
 constexpr uint32_t kOut = 0x80340000;
@@ -77,11 +76,10 @@ TEST_F(ImageRecordTest, StripCountsFollowTheFormatAndHeight) {
         uint32_t w, h, fmt, siz;
         uint8_t strips;
     } cases[] = {
-        {256, 64, 2, 1, 9},   // CI halves the room: 8 rows per strip, starts 0, 7, ..., 56
-        {256, 8, 2, 1, 1},    // exactly one strip
-        {320, 1, 0, 2, 0},    // a single row has no strips
-        {320, 0, 0, 2, 0},
-        {600, 4, 0, 3, 0},    // 2400 row bytes: one row per strip could never advance
+        {256, 64, 2, 1, 9},                     // CI halves the room: 8 rows per strip, starts 0, 7, ..., 56
+        {256, 8, 2, 1, 1},                      // exactly one strip
+        {320, 1, 0, 2, 0},                      // a single row has no strips
+        {320, 0, 0, 2, 0},  {600, 4, 0, 3, 0},  // 2400 row bytes: one row per strip could never advance
     };
     for (const Case& c : cases) {
         init(c.w, c.h, 0, 0, c.fmt, c.siz, 0x80100000);
@@ -153,11 +151,8 @@ TEST_F(ScrollTest, ScrollWrapsWithCarryIntoTheRows) {
     struct Case {
         int32_t x, y, dx, dy, want_x, want_y;
     } cases[] = {
-        {250, 10, 10, 0, 4, 11},
-        {5, 0, -260, 0, 1, 255},
-        {0, 0, 0, -1, 0, 255},
-        {0, 255, 0, 3, 0, 2},
-        {10, 10, 512, 0, 10, 12},
+        {250, 10, 10, 0, 4, 11}, {5, 0, -260, 0, 1, 255},  {0, 0, 0, -1, 0, 255},
+        {0, 255, 0, 3, 0, 2},    {10, 10, 512, 0, 10, 12},
     };
     for (const Case& c : cases) {
         layer(256, 256, c.x, c.y);

@@ -62,7 +62,8 @@ protected:
     }
     // -1 when the queue is empty.
     static int64_t take(uint8_t* rdram, zadove_context* ctx, uint32_t q) {
-        if (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, q, kSlot, OSMesgQueue::kNoBlock)) != 0) return -1;
+        if (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, q, kSlot, OSMesgQueue::kNoBlock)) != 0)
+            return -1;
         return rd<uint32_t>(rdram, kSlot);
     }
     static int32_t held(uint8_t* rdram, uint32_t q) { return OSMesgQueue::valid_count.get(rdram, q); }
@@ -80,7 +81,8 @@ TEST_F(FrameThreadsTest, GraphicsThreadAnswersEachRequestAfterTheFrameRoutine) {
     run_main([&](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, FrameBuild::context.addr, kGfx);
         wr<uint32_t>(rdram, kGfx + GfxContext::framebuffer.offset, 0x80350000);
-        const uint32_t fields[] = {FrameTiming::audio_rsp.offset, FrameTiming::gfx_rsp.offset, FrameTiming::gfx_rdp.offset};
+        const uint32_t fields[] = {FrameTiming::audio_rsp.offset, FrameTiming::gfx_rsp.offset,
+                                   FrameTiming::gfx_rdp.offset};
         for (uint32_t f : fields) wr<uint64_t>(rdram, FrameTiming::kAddress + f, 0x100000000ull + f);
         frame.does([](uint8_t* rdram, zadove_context*) {
             // The frame starts with no record of its own.
@@ -116,7 +118,8 @@ TEST_F(FrameThreadsTest, GraphicsThreadAnswersEachRequestAfterTheFrameRoutine) {
 TEST_F(FrameThreadsTest, PoolCountsWhatTheMainThreadTakesAndGivesBack) {
     constexpr uint32_t kTable = 0x80360000;
     run_main([&](uint8_t* rdram, zadove_context* ctx) {
-        zadove_call(rdram, ctx, osCreateMesgQueue_zadove, ViThread::kPoolQueue, ViThread::kPoolBuffer, ViThread::kPoolSlots);
+        zadove_call(rdram, ctx, osCreateMesgQueue_zadove, ViThread::kPoolQueue, ViThread::kPoolBuffer,
+                    ViThread::kPoolSlots);
         wr<uint32_t>(rdram, FrameBuild::context.addr, kGfx);
         wr<uint16_t>(rdram, kTable + FrameRecord::width.offset, 320);
         wr<uint16_t>(rdram, kTable + FrameRecord::height.offset, 240);
@@ -157,7 +160,8 @@ TEST_F(FrameThreadsTest, ViThreadHoldsEachRecordItsRetracesAndReturnsThePrevious
         wr<uint8_t>(rdram, b + FrameRecord::retraces.offset, 1);
         wr<uint8_t>(rdram, c + FrameRecord::retraces.offset, 1);
         zadove_call(rdram, ctx, vi_thread_create, kIrqManager);
-        EXPECT_EQ(IrqMgr::first_client.get(rdram, kIrqManager), ViThread::kRetraceClient) << "retrace queue is a client";
+        EXPECT_EQ(IrqMgr::first_client.get(rdram, kIrqManager), ViThread::kRetraceClient)
+            << "retrace queue is a client";
 
         send(rdram, ctx, ViThread::kDisplayQueue, a);
         EXPECT_EQ(rd<uint8_t>(rdram, a + FrameRecord::retraces_counted.offset), 1u) << "waits one more retrace";
@@ -202,7 +206,8 @@ TEST_F(FrameThreadsTest, DrainingThePoolCollectsTheShownRecordToo) {
         zadove_call(rdram, ctx, frame_pool_drain);
         EXPECT_EQ(rd<int32_t>(rdram, ViThread::registered.addr), 0);
         EXPECT_EQ(held(rdram, ViThread::kPoolQueue), 0);
-        EXPECT_EQ(rd<int32_t>(rdram, ViThread::main_taken.addr), 1) << "the shown record was taken back by the main thread";
+        EXPECT_EQ(rd<int32_t>(rdram, ViThread::main_taken.addr), 1)
+            << "the shown record was taken back by the main thread";
     });
 }
 
@@ -219,8 +224,9 @@ class SchedulerTest : public FrameThreadsTest {
 protected:
     void SetUp() override {
         FrameThreadsTest::SetUp();
-        game_threads = {RspScheduler::kSpThread.record,    RspScheduler::kDpThread.record,       RspScheduler::kWorkerThread.record,
-                        RspScheduler::kAudioThread.record, RspScheduler::kDispatchThread.record, RspScheduler::kGateThread.record};
+        game_threads = {RspScheduler::kSpThread.record,       RspScheduler::kDpThread.record,
+                        RspScheduler::kWorkerThread.record,   RspScheduler::kAudioThread.record,
+                        RspScheduler::kDispatchThread.record, RspScheduler::kGateThread.record};
         replace<sound_init>();
     }
     static void start(uint8_t* rdram, zadove_context* ctx) {
@@ -304,9 +310,11 @@ TEST_F(SchedulerTest, AudioTaskAsksTheRunningGraphicsTaskToYieldAndRunsNext) {
         send(rdram, ctx, RspScheduler::kSpEvent.queue, g);
         EXPECT_EQ(rd<int32_t>(rdram, g + SchedTask::state.offset), SchedTask::kRspDone);
         EXPECT_EQ(rd<uint32_t>(rdram, RspScheduler::current_rsp.addr), RspScheduler::kAudioSlot);
-        EXPECT_EQ(rd<uint64_t>(rdram, FrameTiming::kAddress + FrameTiming::gfx_rsp.offset), rd<uint64_t>(rdram, g + SchedTask::rsp_time.offset));
-        EXPECT_EQ(rd<uint64_t>(rdram, g + SchedTask::rsp_time.offset),
-                  rd<uint64_t>(rdram, g + SchedTask::rsp_end.offset) - rd<uint64_t>(rdram, g + SchedTask::rsp_start.offset));
+        EXPECT_EQ(rd<uint64_t>(rdram, FrameTiming::kAddress + FrameTiming::gfx_rsp.offset),
+                  rd<uint64_t>(rdram, g + SchedTask::rsp_time.offset));
+        EXPECT_EQ(
+            rd<uint64_t>(rdram, g + SchedTask::rsp_time.offset),
+            rd<uint64_t>(rdram, g + SchedTask::rsp_end.offset) - rd<uint64_t>(rdram, g + SchedTask::rsp_start.offset));
         send(rdram, ctx, RspScheduler::kSpEvent.queue, RspScheduler::kAudioSlot);
         EXPECT_EQ(rd<int32_t>(rdram, RspScheduler::kAudioSlot + SchedTask::state.offset), SchedTask::kRspDone);
         EXPECT_EQ(rd<uint32_t>(rdram, RspScheduler::current_rsp.addr), 0u);

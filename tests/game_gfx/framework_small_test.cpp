@@ -54,8 +54,8 @@ TEST_F(SmallTest, FramebufferCopyDrawsFortyBands) {
     EXPECT_EQ(got[1], (Cmd{0xFA000000, 0xFFFFFFFF}));
     std::vector<Cmd> last(got.end() - 10, got.end());
     std::vector<Cmd> want = {{0xFD100000, kSrc + 234 * 640}, {0xF5100000, 0x07080200}, {0xE6000000, 0},
-                             {0xF3000000, 0x0777F01A},        {0xE7000000, 0},          {0xF510A000, 0x00080200},
-                             {0xF2000000, 0x004FC014},        {0xE45003C0, 234 * 4},    {0xB4000000, 0},
+                             {0xF3000000, 0x0777F01A},       {0xE7000000, 0},          {0xF510A000, 0x00080200},
+                             {0xF2000000, 0x004FC014},       {0xE45003C0, 234 * 4},    {0xB4000000, 0},
                              {0xB3000000, 0x04000400}};
     EXPECT_EQ(last, want);
 }

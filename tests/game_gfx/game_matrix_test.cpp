@@ -64,7 +64,8 @@ TEST_F(GameMatrixTest, ProductPremultiplies) {
     caller.call(matrix_multiply_pre, kM, kB);
     for (int i = 0; i < 4; i++)
         for (int j = 0; j < 4; j++) {
-            float v = ((b[4 * i] * m[j] + b[4 * i + 1] * m[4 + j]) + b[4 * i + 2] * m[8 + j]) + b[4 * i + 3] * m[12 + j];
+            float v =
+                ((b[4 * i] * m[j] + b[4 * i + 1] * m[4 + j]) + b[4 * i + 2] * m[8 + j]) + b[4 * i + 3] * m[12 + j];
             EXPECT_EQ(at(kM, i, j), v) << i << "," << j;
         }
 }
@@ -93,7 +94,9 @@ TEST_F(GameMatrixTest, UnitScalesLeaveTheMatrixUntouched) {
 TEST_F(GameMatrixTest, RotationsOfTheIdentityAgreeBothWaysButNotOfOtherMatrices) {
     const struct {
         zadove_func_ptr pre, post;
-    } pairs[] = {{matrix_rotate_z_pre, matrix_rotate_z_post}, {matrix_rotate_y_pre, matrix_rotate_y_post}, {matrix_rotate_x_pre, matrix_rotate_x_post}};
+    } pairs[] = {{matrix_rotate_z_pre, matrix_rotate_z_post},
+                 {matrix_rotate_y_pre, matrix_rotate_y_post},
+                 {matrix_rotate_x_pre, matrix_rotate_x_post}};
     for (const auto& p : pairs) {
         identity(kM);
         identity(kB);
@@ -191,7 +194,8 @@ TEST_F(GameMatrixTest, FixedTwinsRoundThroughTheConversion) {
     EXPECT_EQ(at(kM, 3, 0), 3.5f);
     EXPECT_EQ(at(kM, 3, 2), 4.0f);
 
-    for (zadove_func_ptr f : {matrix_table_gap_1, matrix_table_gap_2, matrix_table_gap_3, matrix_table_gap_4, matrix_table_gap_5}) {
+    for (zadove_func_ptr f :
+         {matrix_table_gap_1, matrix_table_gap_2, matrix_table_gap_3, matrix_table_gap_4, matrix_table_gap_5}) {
         zadove::test::MemoryWatch watch;
         caller.call(f, kFixed);
         EXPECT_TRUE(watch.unchanged_outside_allowed());

@@ -34,7 +34,8 @@ protected:
     }
     Cmds appended(uint32_t from) {
         Cmds c;
-        for (uint32_t a = from; a < f(GfxPrintState::dlist.offset); a += 8) c.push_back({mem().read<uint32_t>(a), mem().read<uint32_t>(a + 4)});
+        for (uint32_t a = from; a < f(GfxPrintState::dlist.offset); a += 8)
+            c.push_back({mem().read<uint32_t>(a), mem().read<uint32_t>(a + 4)});
         return c;
     }
     // The TEXRECT commands of the appended run: (x, y, tile, s, t) of each glyph.
@@ -46,8 +47,8 @@ protected:
         std::vector<Glyph> g;
         for (size_t i = 0; i + 1 < c.size(); i++) {
             if ((c[i].first >> 24) == 0xE4) {
-                g.push_back({(c[i].second >> 12) & 0xFFF, c[i].second & 0xFFF, c[i].second >> 24,
-                             c[i + 1].second >> 16, c[i + 1].second & 0xFFFF});
+                g.push_back({(c[i].second >> 12) & 0xFFF, c[i].second & 0xFFF, c[i].second >> 24, c[i + 1].second >> 16,
+                             c[i + 1].second & 0xFFFF});
             }
         }
         return g;
@@ -97,16 +98,21 @@ TEST_F(GfxPrintTest, FirstCharacterAppendsModeAndShadowThenOnlyShadow) {
 TEST_F(GfxPrintTest, OneCharacterWithAndWithoutShadow) {
     at(kList, 0x100, 0x200);
     caller.call(gfxprint_putc1, kP, 0x41);
-    EXPECT_EQ(appended(kList), (Cmds{{0xE7000000, 0}, {0xE4120220, 0x02100200}, {0xB4000000, 0x00000800},
-                                     {0xB3000000, 0x04000400}}));
+    EXPECT_EQ(appended(kList),
+              (Cmds{{0xE7000000, 0}, {0xE4120220, 0x02100200}, {0xB4000000, 0x00000800}, {0xB3000000, 0x04000400}}));
     EXPECT_EQ(f(GfxPrintState::pos_x.offset), 0x120u);
     at(kList, 0x100, 0x200, 1);
     set(GfxPrintState::color.offset, 0xCAFEBABE);
     caller.call(gfxprint_putc1, kP, 0x41);
-    EXPECT_EQ(appended(kList),
-              (Cmds{{0xE7000000, 0}, {0xFA000000, 0}, {0xE4124224, 0x02104204}, {0xB4000000, 0x00000800},
-                    {0xB3000000, 0x04000400}, {0xFA000000, 0xCAFEBABE}, {0xE4120220, 0x02100200},
-                    {0xB4000000, 0x00000800}, {0xB3000000, 0x04000400}}));
+    EXPECT_EQ(appended(kList), (Cmds{{0xE7000000, 0},
+                                     {0xFA000000, 0},
+                                     {0xE4124224, 0x02104204},
+                                     {0xB4000000, 0x00000800},
+                                     {0xB3000000, 0x04000400},
+                                     {0xFA000000, 0xCAFEBABE},
+                                     {0xE4120220, 0x02100200},
+                                     {0xB4000000, 0x00000800},
+                                     {0xB3000000, 0x04000400}}));
 }
 
 TEST_F(GfxPrintTest, PositionsWrapToTwelveBits) {
@@ -165,7 +171,8 @@ TEST_F(GfxPrintTest, ControlAndAlternateCodes) {
     EXPECT_EQ(g[1].t, (0x81u >> 3) << 8);
     // Ignored codes append nothing and move nothing.
     at(kList, 0x40, 0x40);
-    for (uint32_t c : {0x00u, 0x08u, 0x0Bu, 0x1Fu, 0x7Fu, 0x89u, 0x8Eu, 0x9Fu, 0xE1u, 0xFFu}) caller.call(gfxprint_putc, kP, c);
+    for (uint32_t c : {0x00u, 0x08u, 0x0Bu, 0x1Fu, 0x7Fu, 0x89u, 0x8Eu, 0x9Fu, 0xE1u, 0xFFu})
+        caller.call(gfxprint_putc, kP, c);
     EXPECT_EQ(f(GfxPrintState::dlist.offset), kList);
     EXPECT_EQ(f(GfxPrintState::pos_x.offset), 0x40u);
     caller.call(gfxprint_putc, kP, 0x0D);

@@ -78,7 +78,8 @@ TEST_F(GridMeshTest, UpdateFlipsCopiesAndResetsColours) {
 TEST_F(GridMeshTest, OversizedGridKeepsItsShapeFields) {
     set_up(4, 3, 32, 32, 2);  // 20 vertices per buffer: more than the record holds
     zadove::test::MemoryWatch watch;
-    watch.allow(kMesh, game::GridMesh::kVertexStorage).allow(kMesh + game::GridMesh::kColours, game::GridMesh::kSize - game::GridMesh::kColours);
+    watch.allow(kMesh, game::GridMesh::kVertexStorage)
+        .allow(kMesh + game::GridMesh::kColours, game::GridMesh::kSize - game::GridMesh::kColours);
     watch.allow(0x80700000, 0x100000);  // console stack
     caller.call(grid_mesh_update, kMesh);
     caller.call(grid_mesh_setup, kMesh, 4, 3, 32, 32, 2);

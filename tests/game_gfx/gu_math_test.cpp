@@ -29,9 +29,8 @@ TEST_F(GuMathTest, SinsAtQuadrantEdges) {
         int index;
         int sign;
     } cases[] = {
-        {0x0000, 0, 1},      {0x000F, 0, 1},      {0x0010, 1, 1},       {0x3FF0, 0x3FF, 1},
-        {0x4000, 0x3FF, 1},  {0x4010, 0x3FE, 1},  {0x7FF0, 0, 1},       {0x8000, 0, -1},
-        {0x8010, 1, -1},     {0xC000, 0x3FF, -1}, {0xFFFF, 0, -1},      {0x14000, 0x3FF, 1},
+        {0x0000, 0, 1}, {0x000F, 0, 1},  {0x0010, 1, 1},  {0x3FF0, 0x3FF, 1},  {0x4000, 0x3FF, 1}, {0x4010, 0x3FE, 1},
+        {0x7FF0, 0, 1}, {0x8000, 0, -1}, {0x8010, 1, -1}, {0xC000, 0x3FF, -1}, {0xFFFF, 0, -1},    {0x14000, 0x3FF, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sins_of(c.angle), static_cast<int16_t>(c.sign * table(c.index))) << std::hex << c.angle;

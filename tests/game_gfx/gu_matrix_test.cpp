@@ -14,9 +14,7 @@ constexpr uint32_t kMf = 0x80100000, kNf = 0x80100040, kRes = 0x80100080, kM = 0
 
 class GuMatrixTest : public GameTest {
 protected:
-    void SetUp() override {
-        zadove::test::place_trig_constants(mem());
-    }
+    void SetUp() override { zadove::test::place_trig_constants(mem()); }
     void put(uint32_t mf, const float (&v)[16]) {
         for (int k = 0; k < 16; k++) mem().write<float>(mf + 4 * k, v[k]);
     }
@@ -30,8 +28,8 @@ TEST_F(GuMatrixTest, F2LElementEncodings) {
         float v;
         uint16_t integer, fraction;
     } cases[] = {
-        {0.5f, 0x0000, 0x8000},  {-0.5f, 0xFFFF, 0x8000}, {-1.0f, 0xFFFF, 0x0000}, {1.00001f, 0x0001, 0x0000},
-        {-1.00001f, 0xFFFF, 0x0000}, {1.5f, 0x0001, 0x8000}, {32767.0f, 0x7FFF, 0x0000}, {-32768.0f, 0x8000, 0x0000},
+        {0.5f, 0x0000, 0x8000},      {-0.5f, 0xFFFF, 0x8000}, {-1.0f, 0xFFFF, 0x0000},    {1.00001f, 0x0001, 0x0000},
+        {-1.00001f, 0xFFFF, 0x0000}, {1.5f, 0x0001, 0x8000},  {32767.0f, 0x7FFF, 0x0000}, {-32768.0f, 0x8000, 0x0000},
     };
     // Each case at every position, so both halves of every word are covered.
     for (const auto& c : cases) {
@@ -49,9 +47,8 @@ TEST_F(GuMatrixTest, F2LElementEncodings) {
 }
 
 TEST_F(GuMatrixTest, FixedRoundTripIsExactOnMultiplesOfTheStep) {
-    const float v[16] = {0.0f,         1.0f,     -1.0f,      0.5f,      -0.5f,     1.0f / 65536, -1.0f / 65536,
-                         32767.5f,    -32768.0f, 123.25f,   -77.125f, 0.0078125f, 1000.0f,      -0.0000305f,
-                         2.0f,         -3.75f};
+    const float v[16] = {0.0f,      1.0f,    -1.0f,    0.5f,       -0.5f,   1.0f / 65536, -1.0f / 65536, 32767.5f,
+                         -32768.0f, 123.25f, -77.125f, 0.0078125f, 1000.0f, -0.0000305f,  2.0f,          -3.75f};
     float step[16];
     for (int k = 0; k < 16; k++) step[k] = std::trunc(v[k] * 65536.0f) / 65536.0f;
     put(kMf, step);
@@ -114,7 +111,8 @@ TEST_F(GuMatrixTest, PerspectiveMatrixWithoutNormaliser) {
     // The fixed-point form builds the same matrix on its own frame.
     caller.call(guPerspective, kM, 0x80100200u, bits(90), bits(2), bits(10), bits(1000), bits(2));
     caller.call(guMtxL2F, kNf, kM);
-    for (int k = 0; k < 16; k++) EXPECT_NEAR(mem().read<float>(kNf + 4 * k), mem().read<float>(kMf + 4 * k), 1.0 / 65536);
+    for (int k = 0; k < 16; k++)
+        EXPECT_NEAR(mem().read<float>(kNf + 4 * k), mem().read<float>(kMf + 4 * k), 1.0 / 65536);
     EXPECT_EQ(mem().read<uint16_t>(0x80100200), 129u);
 }
 

@@ -10,8 +10,8 @@ constexpr uint32_t kTex = 0x80360000;
 class RectTest : public DrawRecordTest {
 protected:
     void front(uint32_t fmt, uint32_t siz, uint32_t w, uint32_t h, float cx, float cy, float sx, float sy) {
-        caller.call(scaled_image_draw, kHolder, kTex, fmt, siz, w, h, zadove_float_to_bits(cx), zadove_float_to_bits(cy),
-                    zadove_float_to_bits(sx), zadove_float_to_bits(sy));
+        caller.call(scaled_image_draw, kHolder, kTex, fmt, siz, w, h, zadove_float_to_bits(cx),
+                    zadove_float_to_bits(cy), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
     }
 };
 
@@ -44,8 +44,8 @@ TEST_F(RectTest, ARectangleLeftOfTheScreenCorrectsItsStart) {
 }
 
 TEST_F(RectTest, WhollyOutsideTheWindowDrawsNothing) {
-    for (auto c : {std::pair{-20.0f, 50.0f}, std::pair{340.0f, 50.0f}, std::pair{100.0f, -9.0f},
-                   std::pair{100.0f, 250.0f}}) {
+    for (auto c :
+         {std::pair{-20.0f, 50.0f}, std::pair{340.0f, 50.0f}, std::pair{100.0f, -9.0f}, std::pair{100.0f, 250.0f}}) {
         front(0, 2, 32, 16, c.first, c.second, 1.0f, 1.0f);
         EXPECT_EQ(mem().read<uint32_t>(kHolder), kDlStart) << c.first << "," << c.second;
     }
@@ -123,7 +123,8 @@ TEST_F(DrawRecordTest, ClippedWritersCutAtTheWindow) {
     // Left at 8 px, top at 16 px: both cut, the start moved on by the cut.
     caller.call(texture_rect_clipped_write, kHolder, 32, 64, 1300, 900, 3u, 0u, 0u, 1024u, 512u);
     std::vector<Cmd> expect = {{0xE4000000 | 1200u << 12 | 800u, 3u << 24 | 40u << 12 | 80u},
-                               {0xB4000000, 64u << 16 | 64u}, {0xB3000000, 1024u << 16 | 512u}};
+                               {0xB4000000, 64u << 16 | 64u},
+                               {0xB3000000, 1024u << 16 | 512u}};
     EXPECT_EQ(commands(), expect);
 
     mem().write<uint32_t>(kHolder, kDlStart);

@@ -59,7 +59,7 @@ protected:
             .set(game::TileMapHeader::cell_columns, 20)
             .set(game::TileMapHeader::cell_rows, 15);
         record<game::MapLayer>(kHolder)
-            .set(game::MapLayer::tile_images, 1u)     // map loaded
+            .set(game::MapLayer::tile_images, 1u)      // map loaded
             .set(game::MapLayer::source_tiles, 0x77u)  // passed to the copier
             .set(game::MapLayer::tile_map, kMap);
         put(kObject, game::GameObject::kind_desc, kDesc);
@@ -159,7 +159,8 @@ TEST_F(LayerTest, StripBuffersUseTheTenSlotsThenTheHeap) {
     const uint32_t q = LayerGfx::requests.at(gfx, 0);
     put(LayerCanvases::slot_index, 8);
     for (uint32_t k : {8u, 9u, 0u}) {
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(tile_request_buffer_get, q, 52)), LayerCanvases::kSlots + LayerCanvases::kSlotSize * k);
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(tile_request_buffer_get, q, 52)),
+                  LayerCanvases::kSlots + LayerCanvases::kSlotSize * k);
         EXPECT_EQ(get(q, TileRunRequest::buffer_kind), 1u);
     }
     const uint32_t block = static_cast<uint32_t>(caller.call(tile_request_buffer_get, q, 20 * 15));

@@ -57,7 +57,9 @@ protected:
             wr<uint32_t>(rdram, holder, p + 8);
         });
     }
-    static uint32_t rect_w0(uint32_t lrx, uint32_t lry) { return 0xE4000000 | (lrx * 4 & 0xFFF) << 12 | (lry * 4 & 0xFFF); }
+    static uint32_t rect_w0(uint32_t lrx, uint32_t lry) {
+        return 0xE4000000 | (lrx * 4 & 0xFFF) << 12 | (lry * 4 & 0xFFF);
+    }
     static uint32_t rect_w1(uint32_t ulx, uint32_t uly) { return (ulx * 4 & 0xFFF) << 12 | (uly * 4 & 0xFFF); }
 };
 

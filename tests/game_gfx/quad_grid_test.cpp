@@ -47,7 +47,8 @@ TEST_F(QuadGridTest, CellsAreCentredAndPlacedBySlot) {
     expect_vertex(vertex(0), 0, 8, 6, 32 * 64, 0);
     expect_vertex(vertex(3), 32, -8, 0, 63 * 64, 15 * 64);
     for (int n = 0; n < 8; n++)
-        EXPECT_EQ(mem().read_bytes(game::Vtx::colour.at(kVerts + game::Vtx::kSize * n), 4), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
+        EXPECT_EQ(mem().read_bytes(game::Vtx::colour.at(kVerts + game::Vtx::kSize * n), 4),
+                  (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
 }
 
 TEST_F(QuadGridTest, RowsStepDownAndOddWidthsRoundTowardZero) {

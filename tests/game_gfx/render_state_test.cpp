@@ -10,7 +10,7 @@ constexpr uint32_t kPalette = 0x80420000, kImage = 0x80430000;
 TEST_F(RenderStateTest, PaletteLoadsOnlyWhenItChanges) {
     setw(FrameBuild::cached_texture.addr, kImage);
     caller.call(palette_load_for_ci, kListPtr, 2, 1, kPalette);
-    std::vector<Cmd> want = {{0xFD100000, kPalette}, {0xE8000000, 0}, {0xF5000100, 0x07000000},
+    std::vector<Cmd> want = {{0xFD100000, kPalette}, {0xE8000000, 0},          {0xF5000100, 0x07000000},
                              {0xE6000000, 0},        {0xF0000000, 0x073FC000}, {0xE7000000, 0}};
     EXPECT_EQ(written(), want);
     EXPECT_EQ(w(FrameBuild::cached_palette.addr), kPalette);
@@ -36,8 +36,8 @@ TEST_F(RenderStateTest, BlockLoadUsesDxtTableAndForgetsPaletteWhenLarge) {
     mem().write<int16_t>(FrameBuild::dxt_table.addr + 2 * 8, 0x100);
     setw(FrameBuild::cached_palette.addr, kPalette);
     caller.call(texture_block_load, kListPtr, kImage, 2, 32, 16, 0x100);
-    std::vector<Cmd> want = {{0xFD100000, kImage}, {0xF5100100, 0x07000000}, {0xE6000000, 0},
-                             {0xF3000000, 0x07000000 | 511 << 12 | 0x100}};
+    std::vector<Cmd> want = {
+        {0xFD100000, kImage}, {0xF5100100, 0x07000000}, {0xE6000000, 0}, {0xF3000000, 0x07000000 | 511 << 12 | 0x100}};
     EXPECT_EQ(written(), want);
     EXPECT_EQ(w(FrameBuild::cached_palette.addr), kPalette);
     // 320 x 16 16-bit texels: 80 words per row (dxt computed), 5120 texels.
@@ -73,8 +73,9 @@ TEST_F(RenderStateTest, FillRectangleClampsAndSkipsOffScreen) {
     caller.call(fill_rect_draw, kListPtr, -5, 10, 100, -1, 0x1234);
     EXPECT_TRUE(written().empty());
     caller.call(fill_rect_draw, kListPtr, -5, 10, 100, 50, 0x1234);
-    std::vector<Cmd> want = {{0xE7000000, 0}, {0xBA000018, 0x00300000}, {0xB9000003, 0}, {0xB900031D, 0},
-                             {0xF7000000, 0x12341234}, {0xF6000000 | 100 << 14 | 50 << 2, 10 << 2}, {0xE7000000, 0}};
+    std::vector<Cmd> want = {{0xE7000000, 0}, {0xBA000018, 0x00300000}, {0xB9000003, 0},
+                             {0xB900031D, 0}, {0xF7000000, 0x12341234}, {0xF6000000 | 100 << 14 | 50 << 2, 10 << 2},
+                             {0xE7000000, 0}};
     EXPECT_EQ(written(), want);
 }
 

@@ -32,8 +32,11 @@ protected:
     }
 };
 
-const std::vector<Cmd> kWindowOpening = {{0xE7000000, 0}, {0xFCFFFFFF, 0xFFFCFC7E}, {0xBA000018, 0x00000C00},
-                                         {0xB9000003, 0x0F0A4000}, {0xB900031D, 0x0F0A4000}};
+const std::vector<Cmd> kWindowOpening = {{0xE7000000, 0},
+                                         {0xFCFFFFFF, 0xFFFCFC7E},
+                                         {0xBA000018, 0x00000C00},
+                                         {0xB9000003, 0x0F0A4000},
+                                         {0xB900031D, 0x0F0A4000}};
 
 TEST_F(RowShiftTest, WindowOfNoRowsOrNoAmplitudeDrawsNoRectangles) {
     window_rec(0.3f, 0.2f, 5.0f, 0, 10, 319, 9);
@@ -80,8 +83,11 @@ TEST_F(RowShiftTest, WindowRowsShiftTheirTextureStart) {
 TEST_F(RowShiftTest, FullRowsShiftInThirtySecondsTheOtherWay) {
     band_rec(1.0f, 0.25f, 4.0f, 10, 64, 40);
     caller.call(row_shift_band_draw, kRecord, kHolder);
-    std::vector<Cmd> opening = {{0xE7000000, 0}, {0xBA000018, 0x00000CF0}, {0xB9000003, 0x0F0A4000},
-                                {0xB900031D, 0x0F0A4000}, {0xFCFFFFFF, 0xFFFCFC7E}};
+    std::vector<Cmd> opening = {{0xE7000000, 0},
+                                {0xBA000018, 0x00000CF0},
+                                {0xB9000003, 0x0F0A4000},
+                                {0xB900031D, 0x0F0A4000},
+                                {0xFCFFFFFF, 0xFFFCFC7E}};
     auto cmds = commands();
     EXPECT_EQ(std::vector<Cmd>(cmds.begin(), cmds.begin() + 5), opening);
     // 128 bytes a row: 32 rows a load, so bands of 32 and 8 rows.

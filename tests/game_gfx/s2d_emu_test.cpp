@@ -8,7 +8,6 @@
 namespace picture_test {
 namespace {
 
-
 constexpr uint32_t kBg = 0x80300100;
 constexpr uint32_t kImage = 0x80250000;
 constexpr uint32_t kPtrs = 0x80300200;
@@ -48,7 +47,9 @@ protected:
                 {kLoadSyncW0, kJunk},
                 {0xF4000000, 0x07000000 | (width - 1) << 16 | (lines * 4 - 1)}};
     }
-    static void append(std::vector<Cmd>& to, const std::vector<Cmd>& more) { to.insert(to.end(), more.begin(), more.end()); }
+    static void append(std::vector<Cmd>& to, const std::vector<Cmd>& more) {
+        to.insert(to.end(), more.begin(), more.end());
+    }
 };
 
 TEST_F(S2dEmuTest, InitBgForLoadBlockAndLoadTileImages) {
@@ -69,8 +70,9 @@ TEST_F(S2dEmuTest, InitBgForLoadBlockAndLoadTileImages) {
         put(kBg, UObjScaleBg::image_fmt, c.fmt);
         put(kBg, UObjScaleBg::image_siz, c.siz);
         caller.call(guS2DInitBg, kBg);
-        const Field<uint16_t> fields[] = {UObjScaleBg::tmem_w,       UObjScaleBg::tmem_h,      UObjScaleBg::tmem_load_sh,
-                                          UObjScaleBg::tmem_load_th, UObjScaleBg::tmem_size_w, UObjScaleBg::tmem_size};
+        const Field<uint16_t> fields[] = {UObjScaleBg::tmem_w,       UObjScaleBg::tmem_h,
+                                          UObjScaleBg::tmem_load_sh, UObjScaleBg::tmem_load_th,
+                                          UObjScaleBg::tmem_size_w,  UObjScaleBg::tmem_size};
         for (int i = 0; i < 6; i++) EXPECT_EQ(get(kBg, fields[i]), c.want[i]) << c.image_w << " " << i;
     }
 }

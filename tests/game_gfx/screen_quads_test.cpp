@@ -52,10 +52,10 @@ protected:
 
 TEST_F(ScreenQuadsTest, StateBlockWritesTheCombinerOfItsMode) {
     caller.call(blend_state_block_write, kObject, 0, kCursor);
-    const std::vector<Cmd> expected = {
-        {0xE7000000, 0},          {0xB6000000, 0x001F3205}, {0xE7000000, 0},          {0xBA000018, 0x00182CB0},
-        {0xB9000003, 0x0C184241}, {0xB900031D, 0x0C184241}, {0xE7000000, 0},          {0xF9000000, 0xFFFFFF01},
-        {0xFA000000, 0x11223344}, {0xFB000000, 0x55667788}, {0xFC11A7FF, 0xFFFFFE38}, {0xBB000001, 0x80008000}};
+    const std::vector<Cmd> expected = {{0xE7000000, 0},          {0xB6000000, 0x001F3205}, {0xE7000000, 0},
+                                       {0xBA000018, 0x00182CB0}, {0xB9000003, 0x0C184241}, {0xB900031D, 0x0C184241},
+                                       {0xE7000000, 0},          {0xF9000000, 0xFFFFFF01}, {0xFA000000, 0x11223344},
+                                       {0xFB000000, 0x55667788}, {0xFC11A7FF, 0xFFFFFE38}, {0xBB000001, 0x80008000}};
     EXPECT_EQ(commands(), expected);
 
     mem().write<uint32_t>(kCursor, kList);
@@ -74,24 +74,15 @@ TEST_F(ScreenQuadsTest, OneCellLoadsMaskAndScreenPatch) {
     cell(0, -8, 8, 8, -8, 0, 0, 16, 16);
     caller.call(masked_screen_quads_draw, kObject, kBlock, kCursor);
     const std::vector<Cmd> expected = {
-        {0x0400103F, kBlock + 8},
-        {0xFD880007, kMasks + 2 * 8 * 16},
-        {0xF5880390, 0x07080200},
-        {0xE6000000, 0},
-        {0xF4000000, 0x07020044},
-        {0xE7000000, 0},
-        {0xF5800390, 0x01080200},
-        {0xF2000000, 0x01040044},
-        {0xF2000000, 0x01040040},
-        {0xFD10013F, 0x0F000000},
-        {0xF5100800, 0x07080200},
-        {0xE6000000, 0},
-        {0xF4170170, 0x071AC1B0},
-        {0xE7000000, 0},
-        {0xF5100800, 0x00080200},
-        {0xF2170170, 0x001AC1B0},
-        {0xF2000000, 0x00040040},
-        {0xBF000000, 0x00000204},
+        {0x0400103F, kBlock + 8}, {0xFD880007, kMasks + 2 * 8 * 16},
+        {0xF5880390, 0x07080200}, {0xE6000000, 0},
+        {0xF4000000, 0x07020044}, {0xE7000000, 0},
+        {0xF5800390, 0x01080200}, {0xF2000000, 0x01040044},
+        {0xF2000000, 0x01040040}, {0xFD10013F, 0x0F000000},
+        {0xF5100800, 0x07080200}, {0xE6000000, 0},
+        {0xF4170170, 0x071AC1B0}, {0xE7000000, 0},
+        {0xF5100800, 0x00080200}, {0xF2170170, 0x001AC1B0},
+        {0xF2000000, 0x00040040}, {0xBF000000, 0x00000204},
         {0xBF000000, 0x00020604},
     };
     EXPECT_EQ(commands(), expected);
@@ -132,8 +123,8 @@ TEST_F(ScreenQuadsTest, BlockSizeFollowsTheGrid) {
         SCOPED_TRACE(c.cols * 10 + c.rows);
         const size_t before = alloc->call_count();
         heap_next = kHeapBase;
-        const uint32_t block = static_cast<uint32_t>(caller.call(quad_grid_block_create, 16, c.cols, 24, c.rows, 0x80120000,
-                                                                 0x80121000));
+        const uint32_t block =
+            static_cast<uint32_t>(caller.call(quad_grid_block_create, 16, c.cols, 24, c.rows, 0x80120000, 0x80121000));
         if (c.size == 0) {
             EXPECT_EQ(block, 0u);
             EXPECT_EQ(alloc->call_count(), before);

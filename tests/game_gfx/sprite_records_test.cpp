@@ -46,9 +46,9 @@ TEST_F(SpriteTest, FreshRecordDrawsUnturnedStripsUnderASubMatrix) {
     draw();
     const uint32_t m = kScratchTop - 8;
     std::vector<Cmd> expect = {
-        {0xE7000000, 0},          {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101}, {0x05070002, m},
-        {0xBC002C06, kPalette},   {0xC1000017, kPaletteTxtr}, {0xBC003006, kPixels}, {0xB1000000, 0x18},
-        {0xC400002F, kStrips},    {0xC400002F, kStrips + 48}, {0xE7000000, 0}};
+        {0xE7000000, 0},        {0xFA000000, 0xFFFFFFFF},   {0xFB000000, 0x01010101}, {0x05070002, m},
+        {0xBC002C06, kPalette}, {0xC1000017, kPaletteTxtr}, {0xBC003006, kPixels},    {0xB1000000, 0x18},
+        {0xC400002F, kStrips},  {0xC400002F, kStrips + 48}, {0xE7000000, 0}};
     EXPECT_EQ(commands(), expect);
     EXPECT_EQ(get(kScratchRecord, GfxBuffer::end), m);
     EXPECT_EQ(get(m, UObjSubMtx::x), 41);
@@ -83,8 +83,8 @@ TEST_F(SpriteTest, NegativeScaleOrAngleTakesTheFullMatrixAndSpriteLoads) {
     draw();
     const uint32_t m = kScratchTop - 24;
     EXPECT_EQ(commands()[3], (Cmd{0x05170000, m}));
-    int32_t c = static_cast<int32_t>(static_cast<float>(get(GameMatrices::sine_table[0x3FF])) *
-                                     (1.0f / 32767.0f) * 65536.0f);
+    int32_t c =
+        static_cast<int32_t>(static_cast<float>(get(GameMatrices::sine_table[0x3FF])) * (1.0f / 32767.0f) * 65536.0f);
     EXPECT_EQ(get(m, UObjMtx::a), static_cast<int32_t>(c * -2.0f));
     EXPECT_EQ(get(m, UObjMtx::b), 0);
     EXPECT_EQ(get(m, UObjMtx::c), 0);
@@ -112,9 +112,14 @@ TEST_F(SpriteTest, NoPaletteAndNoStripsAndOwnBases) {
     put(kRecord, SpriteImageRecord::list, 0x803B0000);
     put(FrameBuild::cached_palette, 0x1234);
     draw();
-    std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
-                               {0x06000000, 0x803B0000}, {0x05070002, kScratchTop - 8}, {0xBC003006, 0x803A0000},
-                               {0xB1000000, 0x18}, {0xE7000000, 0}};
+    std::vector<Cmd> expect = {{0xE7000000, 0},
+                               {0xFA000000, 0xFFFFFFFF},
+                               {0xFB000000, 0x01010101},
+                               {0x06000000, 0x803B0000},
+                               {0x05070002, kScratchTop - 8},
+                               {0xBC003006, 0x803A0000},
+                               {0xB1000000, 0x18},
+                               {0xE7000000, 0}};
     EXPECT_EQ(commands(), expect);
     EXPECT_EQ(get(FrameBuild::cached_palette), 0u);
 
@@ -154,8 +159,11 @@ TEST_F(DrawRecordTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
     EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x80078C20u);
     put(kRecord, MatrixImageRecord::list, 0x803B0000);
     caller.call(matrix_image_record_draw, kRecord, kHolder);
-    std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
-                               {0x06000000, 0x803B0000}, {0x01020040, 0x80380000}};
+    std::vector<Cmd> expect = {{0xE7000000, 0},
+                               {0xFA000000, 0xFFFFFFFF},
+                               {0xFB000000, 0x01010101},
+                               {0x06000000, 0x803B0000},
+                               {0x01020040, 0x80380000}};
     EXPECT_EQ(commands(), expect);
     const auto& r = neighbour(frame_build::kObjRectangle).last_call();
     EXPECT_EQ(r.arg(1), 0x80360000u + 136);
@@ -178,8 +186,8 @@ TEST_F(DrawRecordTest, ModelListPointsItsSegmentAndSkipsAMissingMatrix) {
     EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x8007BEE8u);
     put(kRecord, ModelRecord::built_at, 0x06001230);
     caller.call(model_record_draw, kRecord, kHolder);
-    std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0}, {0xFB000000, 0}, {0xBC001806, 0x00200000},
-                               {0x01020040, 0x80380000}, {0x06000000, 0x80201230}};
+    std::vector<Cmd> expect = {{0xE7000000, 0},          {0xFA000000, 0},          {0xFB000000, 0},
+                               {0xBC001806, 0x00200000}, {0x01020040, 0x80380000}, {0x06000000, 0x80201230}};
     EXPECT_EQ(commands(), expect);
     EXPECT_EQ(neighbour(frame_build::kRenderStateSecond).last_call().arg(1), 0x8000u);
 

@@ -41,10 +41,10 @@ TEST_F(SheetTest, ScreenFrameCentresEachPartAtItsScaledOffset) {
     put(kRecord, SheetScreenRecord::list, 0x803B0000);
     caller.call(sheet_screen_record_draw, kRecord, kHolder);
     // Centre (84, 58), half extents 15 and 7: quarter pixels 276..396, 204..260.
-    std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
-                               {0x06000000, 0x803B0000}, {0x06000000, 0x803B0000},
-                               {0xE4000000 | 396 << 12 | 260, 276 << 12 | 204},
-                               {0xB4000000, 0}, {0xB3000000, 512u << 16 | 512}};
+    std::vector<Cmd> expect = {{0xE7000000, 0},          {0xFA000000, 0xFFFFFFFF},
+                               {0xFB000000, 0x01010101}, {0x06000000, 0x803B0000},
+                               {0x06000000, 0x803B0000}, {0xE4000000 | 396 << 12 | 260, 276 << 12 | 204},
+                               {0xB4000000, 0},          {0xB3000000, 512u << 16 | 512}};
     EXPECT_EQ(commands(), expect);
     EXPECT_EQ(get(FrameBuild::reopen), 1u);
     const auto& pal = neighbour(frame_build::kPaletteLoad).last_call();
@@ -67,8 +67,8 @@ TEST_F(SheetTest, MatrixFramePlacesObjectRectanglesAroundTheOrigin) {
     EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 7);
     put(kRecord, SheetMatrixRecord::frame, 1);
     caller.call(sheet_matrix_record_draw, kRecord, kHolder);
-    std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
-                               {0x01020040, 0x80380000}};
+    std::vector<Cmd> expect = {
+        {0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101}, {0x01020040, 0x80380000}};
     EXPECT_EQ(commands(), expect);
     const auto& r = neighbour(frame_build::kObjRectangle).last_call();
     EXPECT_EQ(r.arg(1), 0x80300600u);

@@ -13,8 +13,8 @@ namespace drawing_test {
 namespace {
 
 using game::GameObject;
-using game::TextWindowWork;
 using game::TextWindows;
+using game::TextWindowWork;
 constexpr uint32_t kObject = 0x80100000;
 constexpr uint32_t kDesc = 0x80101000;
 constexpr uint32_t kGfx = 0x80102000;
@@ -60,7 +60,8 @@ protected:
 
     uint8_t rom_byte(uint32_t a) {
         for (uint32_t b = 0; b < 3; b++) {
-            if (a >= kBanks[b] && a < kBanks[b] + 128 * 16) return glyph_byte(b, (a - kBanks[b]) / 128, (a - kBanks[b]) % 128);
+            if (a >= kBanks[b] && a < kBanks[b] + 128 * 16)
+                return glyph_byte(b, (a - kBanks[b]) / 128, (a - kBanks[b]) % 128);
         }
         auto it = rom.upper_bound(a);
         if (it == rom.begin()) return 0;
@@ -78,11 +79,18 @@ protected:
         const uint32_t at = kTextRom + 0x1000 * id;
         rom[at] = bytes;
         const uint32_t size = static_cast<uint32_t>(bytes.size());
-        rom[game::TextHeader::kTable + game::TextHeader::kSize * id] = {static_cast<uint8_t>(at >> 24), static_cast<uint8_t>(at >> 16),
-                                     static_cast<uint8_t>(at >> 8),  static_cast<uint8_t>(at),
-                                     static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size),
-                                     static_cast<uint8_t>(w >> 8),    static_cast<uint8_t>(w),
-                                     static_cast<uint8_t>(h >> 8),    static_cast<uint8_t>(h), 0, 0};
+        rom[game::TextHeader::kTable + game::TextHeader::kSize * id] = {static_cast<uint8_t>(at >> 24),
+                                                                        static_cast<uint8_t>(at >> 16),
+                                                                        static_cast<uint8_t>(at >> 8),
+                                                                        static_cast<uint8_t>(at),
+                                                                        static_cast<uint8_t>(size >> 8),
+                                                                        static_cast<uint8_t>(size),
+                                                                        static_cast<uint8_t>(w >> 8),
+                                                                        static_cast<uint8_t>(w),
+                                                                        static_cast<uint8_t>(h >> 8),
+                                                                        static_cast<uint8_t>(h),
+                                                                        0,
+                                                                        0};
     }
     uint32_t work() { return get(kObject, GameObject::work); }
     uint32_t layer(int k) { return TextWindowWork::layers.get(rdram(), work(), static_cast<uint32_t>(k)); }
@@ -221,7 +229,8 @@ TEST_F(TextWindowTest, CameraFollowingWindow) {
     put_text(3, 16, 16, {1, 0x1000, 0xFFFF});
     record<GameObject>(kObject).set(GameObject::local_scale, 0, 2.0f);
     record<GameObject>(kObject).set(GameObject::local_scale, 1, 3.0f);
-    const uint32_t o = static_cast<uint32_t>(caller.call(text_window_create_following, 0x4100, 3, 5.0f, 6.0f, 0.5f, 2.0f));
+    const uint32_t o =
+        static_cast<uint32_t>(caller.call(text_window_create_following, 0x4100, 3, 5.0f, 6.0f, 0.5f, 2.0f));
     ASSERT_EQ(o, kObject);
     EXPECT_EQ(create->last_call().arg(2), zadove_float_to_bits(74.0f));
     EXPECT_EQ(create->last_call().arg(3), zadove_float_to_bits(-896.0f));

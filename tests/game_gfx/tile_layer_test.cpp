@@ -51,8 +51,8 @@ protected:
     FakeFunction& fake_paint() {
         auto& p = replace(0x80073D58, "paint");
         p.does([this](uint8_t*, zadove_context* ctx) {
-            painted.push_back(std::to_string((U32(ctx->r6) - kTiles) / 256) + " " +
-                              std::to_string(S32(ctx->r7)) + "," + std::to_string(caller_arg(ctx, 4)));
+            painted.push_back(std::to_string((U32(ctx->r6) - kTiles) / 256) + " " + std::to_string(S32(ctx->r7)) + "," +
+                              std::to_string(caller_arg(ctx, 4)));
         });
         return p;
     }
@@ -221,14 +221,16 @@ TEST_F(TileLayerTest, PaintingFrameRunsInOrderAndHandsOverToShowing) {
     std::vector<std::string> order;
     const uint32_t list0 = 0x80280000;
     mem().write<uint32_t>(game::GfxBuffer::cursor.at(kGctx), list0);
-    for (auto [addr, name] : std::vector<std::pair<uint32_t, const char*>>{{game::function_address<picture_position_wrap>, "wrap"},
-                                                                           {game::function_address<picture_scroll>, "scroll"},
-                                                                           {game::function_address<picture_color_image_set>, "colour image"},
-                                                                           {game::function_address<picture_copy_mode_set>, "copy mode"},
-                                                                           {game::function_address<picture_target_restore>, "restore"},
-                                                                           {game::function_address<bg_image_draw>, "background"}}) {
+    for (auto [addr, name] : std::vector<std::pair<uint32_t, const char*>>{
+             {game::function_address<picture_position_wrap>, "wrap"},
+             {game::function_address<picture_scroll>, "scroll"},
+             {game::function_address<picture_color_image_set>, "colour image"},
+             {game::function_address<picture_copy_mode_set>, "copy mode"},
+             {game::function_address<picture_target_restore>, "restore"},
+             {game::function_address<bg_image_draw>, "background"}}) {
         std::string n = name;
-        bool takes_list = addr != game::function_address<picture_position_wrap> && addr != game::function_address<picture_scroll>;
+        bool takes_list =
+            addr != game::function_address<picture_position_wrap> && addr != game::function_address<picture_scroll>;
         replace(addr, name).does([&order, n, takes_list](uint8_t* rdram, zadove_context* ctx) {
             order.push_back(n);
             if (takes_list) wr<uint32_t>(rdram, U32(ctx->r5), rd<uint32_t>(rdram, U32(ctx->r5)) + 8);
@@ -240,7 +242,8 @@ TEST_F(TileLayerTest, PaintingFrameRunsInOrderAndHandsOverToShowing) {
     put(node, DrawCallNode::routine, LayerGfx::kPaintAndShow);
     mem().write<int16_t>(LayerDrawRecord::shown_w.at(kLayer), 33);
     run(layer_node_paint_and_show, node, kGctx);
-    EXPECT_EQ(order, (std::vector<std::string>{"wrap", "scroll", "colour image", "copy mode", "restore", "background"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"wrap", "scroll", "colour image", "copy mode", "restore", "background"}));
     EXPECT_EQ(word(game::GfxBuffer::cursor.at(kGctx)), list0 + 32);
     EXPECT_EQ(get(node, DrawCallNode::routine), LayerGfx::kShowOnly);
     EXPECT_EQ(mem().read<int16_t>(BgLayer::frame_w.at(kImage)), 0) << "the painting frame leaves the shown size";

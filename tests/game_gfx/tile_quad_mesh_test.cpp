@@ -18,10 +18,9 @@ constexpr uint32_t kTiles = 0x80270000;
 
 class TileQuadMeshTest : public MeshTest {
 protected:
-    void SetUp() override {
-        palette = &replace(0x8007711C, "palette load");
-    }
-    uint32_t build(int w, int h, int cols, int rows, const std::vector<uint32_t>& idx, const std::vector<uint8_t>& orient) {
+    void SetUp() override { palette = &replace(0x8007711C, "palette load"); }
+    uint32_t build(int w, int h, int cols, int rows, const std::vector<uint32_t>& idx,
+                   const std::vector<uint8_t>& orient) {
         mem().write_words(kIndices, idx);
         mem().write_bytes(kOrients, orient);
         caller.call(tile_quad_mesh_alloc, kWord);
@@ -30,8 +29,14 @@ protected:
         return rec;
     }
     static std::vector<Cmd> tile_load(uint32_t tile, uint32_t lrs_dxt, uint32_t line, uint32_t size) {
-        return {{0xE6000000, 0}, {0xFD500000, tile}, {0xF5500000, 0x07000000}, {0xE6000000, 0},
-                {0xF3000000, 0x07000000 | lrs_dxt}, {0xE7000000, 0}, {0xF5480000 | line, 0}, {0xF2000000, size}};
+        return {{0xE6000000, 0},
+                {0xFD500000, tile},
+                {0xF5500000, 0x07000000},
+                {0xE6000000, 0},
+                {0xF3000000, 0x07000000 | lrs_dxt},
+                {0xE7000000, 0},
+                {0xF5480000 | line, 0},
+                {0xF2000000, size}};
     }
     FakeFunction* palette = nullptr;
 };

@@ -34,7 +34,6 @@ void stand_in_for_sync_printf() {
 using libc_test::os;
 using libc_test::pak;
 
-
 // Each stand-in hands the call to the runtime unless a test stands in.
 #define ENTRY_STAND_IN(name) ZADOVE_LINK_STAND_IN(name, os().standing_in)
 
@@ -45,17 +44,19 @@ ENTRY_STAND_IN(__osPfsSelectBank_zadove) {
 }
 ENTRY_STAND_IN(__osContRamRead_zadove) {
     pak().log.push_back("read " + std::to_string(game::arg_u32(rdram, ctx, 2)));
-    game::ret(ctx, pak().read(game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2), game::arg_u32(rdram, ctx, 3)));
+    game::ret(ctx, pak().read(game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2),
+                              game::arg_u32(rdram, ctx, 3)));
 }
 ENTRY_STAND_IN(__osContRamWrite_zadove) {
     pak().log.push_back("write " + std::to_string(game::arg_u32(rdram, ctx, 2)));
-    game::ret(ctx, pak().write(game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2), game::arg_u32(rdram, ctx, 3),
-                            game::arg_u32(rdram, ctx, 4)));
+    game::ret(ctx, pak().write(game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2),
+                               game::arg_u32(rdram, ctx, 3), game::arg_u32(rdram, ctx, 4)));
 }
 ENTRY_STAND_IN(__osDisableInt_zadove) { os().disable_int++; }
 ENTRY_STAND_IN(__osRestoreInt_zadove) { os().restore_int++; }
 ENTRY_STAND_IN(osCreateMesgQueue_zadove) {
-    os().log.push_back("create " + std::to_string(game::arg_u32(rdram, ctx, 0)) + " " + std::to_string(game::arg_u32(rdram, ctx, 2)));
+    os().log.push_back("create " + std::to_string(game::arg_u32(rdram, ctx, 0)) + " " +
+                       std::to_string(game::arg_u32(rdram, ctx, 2)));
 }
 ENTRY_STAND_IN(osSetTimer_zadove) {
     os().log.push_back("timer");
@@ -64,6 +65,7 @@ ENTRY_STAND_IN(osSetTimer_zadove) {
     game::ret(ctx, 0);
 }
 ENTRY_STAND_IN(osRecvMesg_zadove) {
-    os().log.push_back("recv " + std::to_string(game::arg_u32(rdram, ctx, 0)) + " " + std::to_string(game::arg_u32(rdram, ctx, 2)));
+    os().log.push_back("recv " + std::to_string(game::arg_u32(rdram, ctx, 0)) + " " +
+                       std::to_string(game::arg_u32(rdram, ctx, 2)));
     game::ret(ctx, 0);
 }

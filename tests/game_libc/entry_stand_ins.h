@@ -29,7 +29,7 @@ struct OsCalls {
     int disable_int = 0;
     int restore_int = 0;
     std::vector<std::string> log;
-    std::vector<uint32_t> timer_args;  // osSetTimer: timer, countdown hi/lo, interval hi/lo, queue, message
+    std::vector<uint32_t> timer_args;        // osSetTimer: timer, countdown hi/lo, interval hi/lo, queue, message
     std::vector<uint32_t> sync_printf_args;  // r4-r7 at the hook's entry
     uint32_t sync_printf_sp = 0;
 };

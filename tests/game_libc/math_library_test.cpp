@@ -7,7 +7,6 @@
 
 namespace {
 
-
 const float kPi = 3.14159265f;
 
 class MathLibraryTest : public zadove::test::GameTest {
@@ -28,8 +27,14 @@ protected:
 TEST_F(MathLibraryTest, Atan2) {
     const struct {
         float y, x, want;
-    } cases[] = {{1, 0, kPi / 2}, {-1, 0, -kPi / 2}, {0, 0, 0}, {0, -1, kPi}, {1, 1, kPi / 4},
-                 {-1, -1, -3 * kPi / 4}, {1, -1, 3 * kPi / 4}, {3, 0.5f, std::atan2(3.0f, 0.5f)}};
+    } cases[] = {{1, 0, kPi / 2},
+                 {-1, 0, -kPi / 2},
+                 {0, 0, 0},
+                 {0, -1, kPi},
+                 {1, 1, kPi / 4},
+                 {-1, -1, -3 * kPi / 4},
+                 {1, -1, 3 * kPi / 4},
+                 {3, 0.5f, std::atan2(3.0f, 0.5f)}};
     for (const auto& c : cases) {
         EXPECT_NEAR(caller.call_f(fatan2, c.y, c.x), c.want, 1e-6) << c.y << "," << c.x;
     }

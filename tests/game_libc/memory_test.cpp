@@ -29,12 +29,12 @@ struct CopyCase {
 
 TEST_F(MemoryTest, BcopyMatchesMemmoveForEveryAlignmentAndOverlap) {
     const CopyCase cases[] = {
-        {0, 1, 100},   {1, 0, 100},   // shifted up and down by one byte
-        {0, 4, 100},   {4, 0, 100},   // overlapping, same alignment
-        {3, 7, 61},    {7, 3, 61},    // same alignment, ragged ends
-        {0, 128, 64},  {130, 2, 90},  // disjoint
-        {1, 6, 15},    {0, 8, 16},    // around the byte-copy threshold
-        {5, 5, 30},    {10, 20, 0},   {10, 20, -4},
+        {0, 1, 100},  {1, 0, 100},   // shifted up and down by one byte
+        {0, 4, 100},  {4, 0, 100},   // overlapping, same alignment
+        {3, 7, 61},   {7, 3, 61},    // same alignment, ragged ends
+        {0, 128, 64}, {130, 2, 90},  // disjoint
+        {1, 6, 15},   {0, 8, 16},    // around the byte-copy threshold
+        {5, 5, 30},   {10, 20, 0},  {10, 20, -4},
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "src+" << c.src_off << " dst+" << c.dst_off << " n=" << c.n);

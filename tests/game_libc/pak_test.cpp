@@ -8,8 +8,8 @@
 
 namespace {
 
-using game::OSPiHandle;
 using game::OsGlobals;
+using game::OSPiHandle;
 using game::PakInodeTable;
 using game::PakLibrary;
 using game::PakRecord;
@@ -24,7 +24,10 @@ constexpr uint32_t kQueue = 0x80144000;
 class PakTest : public libc_test::EntryStandInTest {
 protected:
     void SetUp() override {
-        record<PakRecord>(kPak).set(PakRecord::queue, kQueue).set(PakRecord::channel, 2).set(PakRecord::first_file_page, 5);
+        record<PakRecord>(kPak)
+            .set(PakRecord::queue, kQueue)
+            .set(PakRecord::channel, 2)
+            .set(PakRecord::first_file_page, 5);
         for (uint32_t p = 0; p < 128; p++) set_unit(p, 0x0101);  // all in use
     }
     void working_pak() {
@@ -99,13 +102,15 @@ TEST_F(PakTest, APageWriteFailureIsReportedRatherThanTheBankRestore) {
     };
     EXPECT_EQ(call_s32(static_4_80088238, kPak, 7, kData, 1), 4);
     // The writes stop at the failure, and bank 0 is still selected again.
-    EXPECT_EQ(pak().log, (std::vector<std::string>{"select 1", "write 56", "write 57", "write 58", "write 59",
-                                                   "select 0"}));
+    EXPECT_EQ(pak().log,
+              (std::vector<std::string>{"select 1", "write 56", "write 57", "write 58", "write 59", "select 0"}));
     EXPECT_EQ(get(kPak, PakRecord::active_bank), 0u);
 
     // Without a write failure the result is the final selection's.
     writes = 100;
-    pak().select = [](uint32_t pfs) { return PakRecord::active_bank.get(zadove::test::ConsoleArena::get().rdram(), pfs) == 0 ? 9 : 0; };
+    pak().select = [](uint32_t pfs) {
+        return PakRecord::active_bank.get(zadove::test::ConsoleArena::get().rdram(), pfs) == 0 ? 9 : 0;
+    };
     EXPECT_EQ(call_s32(static_4_80088238, kPak, 7, kData, 1), 9);
 }
 
@@ -178,15 +183,16 @@ TEST_F(PakTest, DriveRomHandleIsSetUpOnce) {
 TEST_F(PakTest, TaskCopyMakesNonZeroAddressesPhysical) {
     std::vector<uint32_t> task(16);
     for (uint32_t i = 0; i < 16; i++) task[i] = 0x80200000 + 0x100 * i;
-    task[0x18 / 4] = 0;  // an absent segment stays absent
+    task[0x18 / 4] = 0;       // an absent segment stays absent
     task[0x14 / 4] = 0x1000;  // a size is not an address
     mem().write_words(kData, task);
     EXPECT_EQ(call_u32(_VirtualToPhysicalTask, kData), PakLibrary::kTaskCopy);
     for (uint32_t off = 0; off < 64; off += 4) {
         uint32_t v = task[off / 4];
-        bool address = off == 0x10 || off == 0x18 || off == 0x20 || off == 0x28 || off == 0x2C || off == 0x30 ||
-                       off == 0x38;
-        EXPECT_EQ(mem().read<uint32_t>(PakLibrary::kTaskCopy + off), address ? (v & 0x1FFFFFFF) : v) << "offset " << off;
+        bool address =
+            off == 0x10 || off == 0x18 || off == 0x20 || off == 0x28 || off == 0x2C || off == 0x30 || off == 0x38;
+        EXPECT_EQ(mem().read<uint32_t>(PakLibrary::kTaskCopy + off), address ? (v & 0x1FFFFFFF) : v)
+            << "offset " << off;
     }
 }
 

@@ -40,11 +40,12 @@ TEST_F(StackCheckTest, ChecksUntouchedSpaceAgainstTheMinimum) {
         uint32_t min_free;
         uint32_t want;
     } cases[] = {
-        {0x100, 0x40, 0}, {0x40, 0x40, 0}, {0x3C, 0x40, 1}, {0x4, 0x40, 1},
+        {0x100, 0x40, 0}, {0x40, 0x40, 0},      {0x3C, 0x40, 1},      {0x4, 0x40, 1},
         {0x0, 0x40, 2},   {0x4, 0xFFFFFFFF, 0}, {0x0, 0xFFFFFFFF, 2},
     };
     for (const auto& c : cases) {
-        for (uint32_t p = kStack; p < kStack + 0x100; p += 4) mem().write<uint32_t>(p, p < kStack + c.used_from ? kFill : 0);
+        for (uint32_t p = kStack; p < kStack + 0x100; p += 4)
+            mem().write<uint32_t>(p, p < kStack + c.used_from ? kFill : 0);
         put(kEntryA, StackCheckEntry::min_free, c.min_free);
         EXPECT_EQ(check(kEntryA), c.want) << "used from +" << c.used_from << " minimum " << c.min_free;
     }

@@ -16,24 +16,22 @@ protected:
         put(ImageData::scale_low, 0.999f);
         put(ImageData::scale_high, 1.001f);
     }
-    uint16_t scale(float s) {
-        return static_cast<uint16_t>(call_u32(sprite_scale_value, s));
-    }
+    uint16_t scale(float s) { return static_cast<uint16_t>(call_u32(sprite_scale_value, s)); }
 };
 
 TEST_F(ImageResourcesTest, ScalesAreExactInsideTheBandAroundOne) {
     struct Case {
         float s;
         uint16_t v;
-    } cases[] = {{1.0f, 1024}, {1.0005f, 1024}, {2.0f, 512}, {0.5f, 2048}, {3.0f, 341},
-                   {-2.0f, 0xFE00}, {0.0f, 0xFFFF}, {1e-9f, 0xFFFF}};
+    } cases[] = {{1.0f, 1024}, {1.0005f, 1024}, {2.0f, 512},    {0.5f, 2048},
+                 {3.0f, 341},  {-2.0f, 0xFE00}, {0.0f, 0xFFFF}, {1e-9f, 0xFFFF}};
     for (const Case& c : cases) EXPECT_EQ(scale(c.s), c.v) << c.s;
 }
 
 TEST_F(ImageResourcesTest, APresetBuildsTheTilesOfA16BitImage) {
     // Two tiles, the second one image step further and at (10, 20) scaled 2.
-    mem().write_words(kTiles, {0x02000000, 0, 0, zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f), 0,
-                               10, 20, zadove_float_to_bits(2.0f), zadove_float_to_bits(1.0f), 0x00010000});
+    mem().write_words(kTiles, {0x02000000, 0, 0, zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f), 0, 10, 20,
+                               zadove_float_to_bits(2.0f), zadove_float_to_bits(1.0f), 0x00010000});
     const uint32_t rec = call_u32(image_frame_alloc);
     EXPECT_EQ(call_u32(image_frame_build_ia16, rec, 64u, 32u, 5u, 0x100u, kImage, kTiles, 0u), 1u);
     EXPECT_EQ(get(rec, SpriteImage::strip_count), 2);

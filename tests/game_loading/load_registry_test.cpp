@@ -78,8 +78,8 @@ TEST_F(LoadRegistryTest, AnUnregisteredKeyOrCopyStopsNamingIt) {
     // holder word.
     constexpr uint32_t kHolder = 0x80200000;
     mem().write<uint32_t>(kHolder, 0x80390000);
-    for (const auto& release_it : std::vector<std::function<void()>>{[&] { release(0x80390000); },
-                                                                    [&] { caller.call(load_registry_holder_release, kHolder); }}) {
+    for (const auto& release_it : std::vector<std::function<void()>>{
+             [&] { release(0x80390000); }, [&] { caller.call(load_registry_holder_release, kHolder); }}) {
         ::testing::internal::CaptureStderr();
         EXPECT_HUNG_UP(release_it(), 0x800B09E0u, 300);
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("0x80390000"), std::string::npos);

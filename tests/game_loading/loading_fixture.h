@@ -31,15 +31,15 @@ protected:
     static constexpr uint32_t kRomSize = 0x40000;
 
     LoadingTest() : rom(kRomSize, 0) {
-        caller.call(heap_init);  // the heap
+        caller.call(heap_init);           // the heap
         caller.call(load_registry_init);  // the registry and its list, as the boot sets them up
         put(BootPlacements::segment_table[1], kSegment1);
         rom_read = &replace<rom_read_segmented>("rom read");
         rom_read->does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t ram = game::arg_u32(rdram, ctx, 0), ref = game::arg_u32(rdram, ctx, 1);
             const uint32_t size = game::arg_u32(rdram, ctx, 2);
-            const uint32_t at = rd<uint32_t>(rdram, BootPlacements::segment_table.addr + 4 * ((ref >> 24) & 0xF)) +
-                                (ref & 0xFFFFFF);
+            const uint32_t at =
+                rd<uint32_t>(rdram, BootPlacements::segment_table.addr + 4 * ((ref >> 24) & 0xF)) + (ref & 0xFFFFFF);
             ASSERT_LE(at + size, rom.size()) << "read past the ROM image";
             for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, ram + i, rom[at + i]);
         });

@@ -44,8 +44,8 @@ protected:
         ConsoleThreadFixture::SetUp();
         didurarizod::init_timers(rdram());
         idle_ = spawn_idle();
-        const auto image = be_words({0x27BDFFE8, kLink + 0x8, 0xAAAAAAAA, 0x4, 0x8, 0, 0x20, 1,
-                                     (2u << 30) | (2u << 24), 0x1C});
+        const auto image =
+            be_words({0x27BDFFE8, kLink + 0x8, 0xAAAAAAAA, 0x4, 0x8, 0, 0x20, 1, (2u << 30) | (2u << 24), 0x1C});
         std::copy(image.begin(), image.end(), rom.begin() + kOvlRom);
         mem().write_words(kOvlDesc, {kOvlRom, kOvlRomEnd, kLink, kLink + 0x48});
         // The port's hook registers the overlay's functions where it was
@@ -117,8 +117,8 @@ TEST_P(OverlayLoadingTest, ASecondLoadSharesTheBaseAndTwoReleasesFreeItOnce) {
 std::vector<uint8_t> compressed(const std::vector<uint8_t>& data) {
     const uint32_t flag_words = (static_cast<uint32_t>(data.size()) + 15) / 16;
     const uint32_t body = 16 + 2 * flag_words + static_cast<uint32_t>(data.size());
-    std::vector<uint8_t> out = be_words({game::CmprHeader::kMagic, body, 0, 0, 0, 0,
-                                         static_cast<uint32_t>(data.size()), 2 * flag_words});
+    std::vector<uint8_t> out =
+        be_words({game::CmprHeader::kMagic, body, 0, 0, 0, 0, static_cast<uint32_t>(data.size()), 2 * flag_words});
     for (uint32_t i = 0; i < flag_words; i++) out.push_back(0xFF), out.push_back(0xFF);
     out.insert(out.end(), data.begin(), data.end());
     return out;
@@ -129,7 +129,7 @@ TEST_P(OverlayLoadingTest, KindsOfOneOverlayShareItAndAreEnteredAtItsLoadAddress
     // header record, stored compressed.
     const uint32_t type_ref = place(0x0, be_words({1u << 16}));
     std::vector<uint8_t> header(60, 0);
-    header[0] = 2;      // a class without draw set-up
+    header[0] = 2;  // a class without draw set-up
     header[0x21] = 0x5A;
     const uint32_t header_ref = place(0x100, compressed(header));
     for (uint32_t i = 0; i < 2; i++) {

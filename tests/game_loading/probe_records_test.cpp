@@ -66,7 +66,8 @@ TEST_F(ProbeRecordsTest, BoxAndSurfacePartsCopyIntoTheHeaderAndChooseTheCarrierR
     EXPECT_EQ(get(h, ProbeHeader::attach_routine), function_address<carrier_attach_player_rotated_box>);
     put(kObject, GameObject::id_low, 0x4000 | (4 << 10));
     caller.call(probe_header_surface_bind, kObject, get(kObject, GameObject::probe_set));
-    EXPECT_EQ(get(h, ProbeHeader::attach_routine), function_address<carrier_attach_player_rotated_box>) << "class 4 keeps it";
+    EXPECT_EQ(get(h, ProbeHeader::attach_routine), function_address<carrier_attach_player_rotated_box>)
+        << "class 4 keeps it";
 }
 
 }  // namespace

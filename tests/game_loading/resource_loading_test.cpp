@@ -69,7 +69,8 @@ TEST_F(ResourceLoadingTest, AMapSharesItsPart2AndGetsADefaultSizeHeader) {
         const uint32_t d = place(0x3000 + 0x100 * i, std::vector<uint8_t>(40, static_cast<uint8_t>(i + 1)));
         blocks.push_back(place(0x2800 + 0x20 * i, be_words({40, 40, d})));
     }
-    entry(0, kMapId, record(0x0, {12, p1, 12, h2, 0, 0, 12, h3, 12, blocks[0], 12, blocks[1], 12, blocks[2], 12, blocks[3]}));
+    entry(0, kMapId,
+          record(0x0, {12, p1, 12, h2, 0, 0, 12, h3, 12, blocks[0], 12, blocks[1], 12, blocks[2], 12, blocks[3]}));
     make_set(kSetA);
     make_set(kSetB);
     ASSERT_EQ(call_u32(loaded_set_load, kSetA, static_cast<uint32_t>(kMapId), 7u), 1u);
@@ -108,7 +109,8 @@ TEST_F(ResourceLoadingTest, NoHeapForThePartsBlockStops) {
     constexpr uint32_t kRecord = 0x80201000;
     struct Case {
         Field<uint32_t> size, addr;
-    } cases[] = {{ResourceRecord::part1_size, ResourceRecord::part1}, {ResourceRecord::part4_size, ResourceRecord::part4}};
+    } cases[] = {{ResourceRecord::part1_size, ResourceRecord::part1},
+                 {ResourceRecord::part4_size, ResourceRecord::part4}};
     replace<heap_alloc_back>("alloc").returns(0);
     for (const Case& c : cases) {
         mem().write_bytes(kRecord, std::vector<uint8_t>(ResourceRecord::kSize, 0));

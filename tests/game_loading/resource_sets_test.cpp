@@ -64,9 +64,7 @@ protected:
         ids.push_back(0xFFFF);
         for (uint32_t i = 0; i < ids.size(); i++) mem().write<uint16_t>(kFixedIds + 2 * i, ids[i]);
     }
-    uint32_t build() {
-        return call_u32(resource_set_build, GameGlobals::resource_set.at(G), kScene, kRoomSet);
-    }
+    uint32_t build() { return call_u32(resource_set_build, GameGlobals::resource_set.at(G), kScene, kRoomSet); }
     uint8_t count() { return get(set, ResourceSet::count); }
     uint32_t desc(uint32_t i) { return mem().read<uint32_t>(ResourceSet::slots.at(set, i)); }
     std::vector<uint16_t> ids() {
@@ -95,7 +93,8 @@ TEST_F(ResourceSetTest, ABuildListsEachKindOnceSortsTheSetAndEntersEveryKind) {
     }
     EXPECT_EQ(init->call_count(), 3u);
     EXPECT_EQ(registry_count(), 0) << "main-segment code loads nothing";
-    for (uint16_t id : {0x4002, 0x4005, 0x4010}) EXPECT_EQ(get(call_u32(resource_set_kind_desc, id), ObjKindDesc::kind_id), id);
+    for (uint16_t id : {0x4002, 0x4005, 0x4010})
+        EXPECT_EQ(get(call_u32(resource_set_kind_desc, id), ObjKindDesc::kind_id), id);
 
     // A second build keeps what is there and adds only the new kind.
     fixed_ids({0x4007, 0x4005});

@@ -146,14 +146,16 @@ TEST_F(OffScreenTest, RemovalForms) {
 }
 
 TEST_F(OffScreenTest, AreaBoxTestOfTheProjectedPosition) {
-    FakeFunction& project = replace<world_to_screen_at_camera_depth>("project point").does([](uint8_t* rdram, zadove_context* ctx) {
-        wr<int32_t>(rdram, static_cast<uint32_t>(ctx->r4), 123);
-        wr<int32_t>(rdram, static_cast<uint32_t>(ctx->r5), 45);
-    });
+    FakeFunction& project =
+        replace<world_to_screen_at_camera_depth>("project point").does([](uint8_t* rdram, zadove_context* ctx) {
+            wr<int32_t>(rdram, static_cast<uint32_t>(ctx->r4), 123);
+            wr<int32_t>(rdram, static_cast<uint32_t>(ctx->r5), 45);
+        });
     uint32_t seen_x = 0;
-    FakeFunction& inside = replace<spawn_area_test_by_depth>("point in area").does([&](uint8_t* rdram, zadove_context* ctx) {
-        seen_x = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4));
-    });
+    FakeFunction& inside =
+        replace<spawn_area_test_by_depth>("point in area").does([&](uint8_t* rdram, zadove_context* ctx) {
+            seen_x = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4));
+        });
     FakeFunction& release = replace<object_tree_release>("release subtree");
     put(kObj, GameObject::world_pos[0], 1.0f);
     put(kObj, GameObject::world_pos[1], 2.0f);
@@ -185,7 +187,9 @@ protected:
             codes.push_back(game::StageTriggerBlock::code.get(rdram, static_cast<uint32_t>(ctx->r4)));
             ctx->r2 = accept;
         });
-        start = &replace<sound_request_table_start_free>("sound start").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 71 ? 3 : 4; });
+        start = &replace<sound_request_table_start_free>("sound start").does([](uint8_t*, zadove_context* ctx) {
+            ctx->r2 = ctx->r4 == 71 ? 3 : 4;
+        });
         stop = &replace<sound_request_table_stop>("sound stop");
         update = &replace<sound_request_table_update>("sound update");
         put(game::StageTriggers::sound_a, 10);
@@ -206,7 +210,8 @@ TEST_F(StageTriggerTest, HookGetsTheCameraAndTheCode) {
         ctx->r2 = 42;
     });
     EXPECT_EQ(caller.call(stage_trigger_hook_call, -121), 42u);
-    EXPECT_EQ(block, (std::vector<uint32_t>{bits(1.5f), bits(-2.5f), static_cast<uint32_t>(-7), static_cast<uint32_t>(-121)}));
+    EXPECT_EQ(block,
+              (std::vector<uint32_t>{bits(1.5f), bits(-2.5f), static_cast<uint32_t>(-7), static_cast<uint32_t>(-121)}));
 }
 
 TEST_F(StageTriggerTest, TriggerCondition) {
@@ -234,12 +239,12 @@ TEST_F(StageTriggerTest, RefusedOneShotIsOfferedAgainAndAcceptedOnceOnly) {
     };
     using game::StageTriggers;
     const uint32_t mode_flags = GameGlobals::one_shot_flags.at(GameGlobals::kAddress);
-    for (Trigger t : {Trigger{0x800495D4, StageTriggers::flags.at(0), -121, false},
-                      Trigger{0x80049624, StageTriggers::flags.at(1), -137, false},
-                      Trigger{0x80049674, StageTriggers::flags.at(2), -155, false},
-                      Trigger{0x800496D4, StageTriggers::flags.at(3), -159, false},
-                      Trigger{0x80049724, mode_flags, -115, true}, Trigger{0x8004977C, mode_flags + 1, -120, true},
-                      Trigger{0x800497D4, mode_flags + 2, -172, true}}) {
+    for (Trigger t :
+         {Trigger{0x800495D4, StageTriggers::flags.at(0), -121, false},
+          Trigger{0x80049624, StageTriggers::flags.at(1), -137, false},
+          Trigger{0x80049674, StageTriggers::flags.at(2), -155, false},
+          Trigger{0x800496D4, StageTriggers::flags.at(3), -159, false}, Trigger{0x80049724, mode_flags, -115, true},
+          Trigger{0x8004977C, mode_flags + 1, -120, true}, Trigger{0x800497D4, mode_flags + 2, -172, true}}) {
         codes.clear();
         put(GameGlobals::kAddress, GameGlobals::game_mode, t.by_mode ? 0 : 5);  // condition off
         caller.call_addr(t.fn);

@@ -23,11 +23,12 @@ TEST_F(BoxTest, BoxesOverlapWhenTouching) {
                    Case{0, 0, 2, 9, -3, 4, 2, 1, 1, 7, 0}, Case{0, 0, 2, 9, -3, 5, 2, 1, 0, 7, -1},
                    Case{-5, -5, 1, 1, -5, -5, 1, 1, 1, 2, 2}}) {
         EXPECT_EQ(caller.call(box_overlap_test, c.xa, c.ya, c.hha, c.hwa, c.xb, c.yb, c.hhb, c.hwb), c.hit);
-        EXPECT_EQ(caller.call(box_overlap_measure, c.xa, c.ya, c.hha, c.hwa, c.xb, c.yb, c.hhb, c.hwb, kOut, kOutY), c.hit);
+        EXPECT_EQ(caller.call(box_overlap_measure, c.xa, c.ya, c.hha, c.hwa, c.xb, c.yb, c.hhb, c.hwb, kOut, kOutY),
+                  c.hit);
         EXPECT_EQ(mem().read<int32_t>(kOut), c.ox);
         EXPECT_EQ(mem().read<int32_t>(kOutY), c.oy);
-        EXPECT_EQ(caller.call(box_overlap_measure_float, float(c.xa), float(c.ya), bits(c.hha), bits(c.hwa), bits(c.xb), bits(c.yb),
-                              bits(c.hhb), bits(c.hwb), kOut, kOutY),
+        EXPECT_EQ(caller.call(box_overlap_measure_float, float(c.xa), float(c.ya), bits(c.hha), bits(c.hwa), bits(c.xb),
+                              bits(c.yb), bits(c.hhb), bits(c.hwb), kOut, kOutY),
                   c.hit);
         EXPECT_EQ(f(kOut), float(c.ox));
         EXPECT_EQ(f(kOutY), float(c.oy));
@@ -45,13 +46,14 @@ TEST_F(BoxTest, Outcodes) {
         int32_t x2, y2;
         uint32_t code;
     };
-    for (Case c : {Case{5, 5, 15}, Case{4, 5, 1}, Case{6, 5, 2}, Case{5, 4, 8}, Case{5, 6, 4}, Case{4, 6, 5},
-                   Case{6, 4, 10}}) {
+    for (Case c :
+         {Case{5, 5, 15}, Case{4, 5, 1}, Case{6, 5, 2}, Case{5, 4, 8}, Case{5, 6, 4}, Case{4, 6, 5}, Case{6, 4, 10}}) {
         EXPECT_EQ(caller.call(point_outcode_2d, 5, 5, c.x2, c.y2), c.code) << c.x2 << "," << c.y2;
     }
     EXPECT_EQ(caller.call(point_outcode_3d, 1.0f, 2.0f, bits(3.0f), bits(1.0f), bits(2.0f), bits(3.0f)), 63u);
     EXPECT_EQ(caller.call(point_outcode_3d, 1.0f, 2.0f, bits(3.0f), bits(0.0f), bits(2.0f), bits(3.0f)), 1u);
-    EXPECT_EQ(caller.call(point_outcode_3d, 1.0f, 2.0f, bits(3.0f), bits(2.0f), bits(3.0f), bits(4.0f)), 2u | 4u | 0x10u);
+    EXPECT_EQ(caller.call(point_outcode_3d, 1.0f, 2.0f, bits(3.0f), bits(2.0f), bits(3.0f), bits(4.0f)),
+              2u | 4u | 0x10u);
     EXPECT_EQ(caller.call(point_outcode_3d, 1.0f, 2.0f, bits(3.0f), bits(1.0f), bits(1.0f), bits(2.0f)), 8u | 0x20u);
 }
 
@@ -229,14 +231,16 @@ protected:
 };
 
 TEST_F(MtxBuilderTest, EulerThenTranslationWithDepthNegated) {
-    caller.call(mtx_build_rotation_translation, kM, bits(1.0f), bits(1.0f), bits(1.0f), bits(5.0f), bits(6.0f), bits(7.0f));
-    EXPECT_EQ(log, (std::vector<std::string>{"x 2.000000", "y 3.000000", "z 4.000000", "t 5.000000 6.000000 -7.000000"}));
+    caller.call(mtx_build_rotation_translation, kM, bits(1.0f), bits(1.0f), bits(1.0f), bits(5.0f), bits(6.0f),
+                bits(7.0f));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"x 2.000000", "y 3.000000", "z 4.000000", "t 5.000000 6.000000 -7.000000"}));
 }
 
 TEST_F(MtxBuilderTest, PlacementMirrorThenScale) {
     caller.call(mtx_build_mirror_scale, kM, bits(1.0f), bits(2.0f), bits(3.0f), 1, 0, bits(0.5f), bits(2.0f));
-    EXPECT_EQ(log, (std::vector<std::string>{"t 1.000000 2.000000 3.000000", "s -1.000000 1.000000",
-                                             "s 0.500000 2.000000"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"t 1.000000 2.000000 3.000000", "s -1.000000 1.000000", "s 0.500000 2.000000"}));
 }
 
 TEST_F(MtxBuilderTest, PoseBuildersOrder) {

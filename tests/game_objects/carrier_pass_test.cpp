@@ -354,7 +354,8 @@ TEST_F(CarrierPassTest, PolesAndRoundTopsTakeTheirRiders) {
     };
     put(InteractionData::held_speed_low, -8.0f);
     put(InteractionData::held_speed_high, 8.0f);
-    const uint32_t pole = carrier(0, game::function_address<carrier_attach_player_rotated_point>, game::function_address<carrier_keep_local_point>);
+    const uint32_t pole = carrier(0, game::function_address<carrier_attach_player_rotated_point>,
+                                  game::function_address<carrier_keep_local_point>);
     const uint32_t p = body(game::ObjListSet::kPlayerSlot, {0, 0, 0}, {5, 5, 5}, kRider, 0x40010000);
     ASSERT_EQ(call_u32(player_find), p);
     put(p, GameObject::work, 0x80270000u);
@@ -382,7 +383,8 @@ TEST_F(CarrierPassTest, PolesAndRoundTopsTakeTheirRiders) {
     int k = game::ObjListSet::kPlayerSlot + 1;
     for (const Row& row : round_rows) {
         const size_t n = &row - round_rows;
-        const uint32_t c = carrier(k++, game::function_address<carrier_attach_sphere>, game::function_address<carrier_keep_sphere>);
+        const uint32_t c =
+            carrier(k++, game::function_address<carrier_attach_sphere>, game::function_address<carrier_keep_sphere>);
         put(header(c), ProbeHeader::surface_half[0], int16_t(10));
         const uint32_t r = body(k++, row.at, {5, 5, 5}, kRider);
         put(r, GameObject::velocity[1], row.vy);
@@ -441,9 +443,7 @@ TEST_F(CarrierPassTest, ACircularTopsRoutineGetsCarrierRiderAndPositionAndSetsTh
     carrier_pass();
     ASSERT_EQ(parent(p), c);
     FakeFunction& routine = fake(0x80400000, "rider routine");
-    routine.does([](uint8_t* rdram, zadove_context* ctx) {
-        wr<float>(rdram, static_cast<uint32_t>(ctx->r6), 7.0f);
-    });
+    routine.does([](uint8_t* rdram, zadove_context* ctx) { wr<float>(rdram, static_cast<uint32_t>(ctx->r6), 7.0f); });
     put(p, GameObject::local_pos[0], 3.0f);
     caller.call(carrier_riders_place_on_circle, c, 0x80400000u);
     ASSERT_EQ(routine.call_count(), 1u);
@@ -466,11 +466,12 @@ TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
         uint32_t attach;
     };
     const uint32_t kUnchanged = 0x12345678;
-    for (const Row& row : {Row{3 << 10, 0x80300003}, Row{0x4000 | (1 << 10), game::function_address<carrier_attach_player_world_box>},
-                           Row{0x4000 | (9 << 10), game::function_address<carrier_attach_player_world_box>},
-                           Row{0x4000 | (2 << 10), game::function_address<carrier_attach_player_rotated_box>},
-                           Row{0x4000 | (3 << 10), game::function_address<carrier_attach_player_rotated_point>},
-                           Row{0x4000 | (5 << 10), kUnchanged}, Row{0x4000 | (12 << 10), kUnchanged}}) {
+    for (const Row& row :
+         {Row{3 << 10, 0x80300003}, Row{0x4000 | (1 << 10), game::function_address<carrier_attach_player_world_box>},
+          Row{0x4000 | (9 << 10), game::function_address<carrier_attach_player_world_box>},
+          Row{0x4000 | (2 << 10), game::function_address<carrier_attach_player_rotated_box>},
+          Row{0x4000 | (3 << 10), game::function_address<carrier_attach_player_rotated_point>},
+          Row{0x4000 | (5 << 10), kUnchanged}, Row{0x4000 | (12 << 10), kUnchanged}}) {
         put(o, GameObject::id_low, row.low);
         put(header(o), ProbeHeader::attach_routine, kUnchanged);
         caller.call(probe_header_surface_bind, o, probes(o));
@@ -520,7 +521,8 @@ TEST_F(CarrierPassTest, APlayerThatMayNotRideIsMarkedInstead) {
 // A turned carrier tests its riders in its own frame and keeps them turning
 // with it.
 TEST_F(CarrierPassTest, ATurnedCarrierTakesRidersInItsOwnFrame) {
-    const uint32_t c = carrier(0, game::function_address<carrier_attach_rotated_box>, game::function_address<carrier_keep_local_box>);
+    const uint32_t c =
+        carrier(0, game::function_address<carrier_attach_rotated_box>, game::function_address<carrier_keep_local_box>);
     put(c, GameObject::local_rot[2], 90.0f);
     // At 90 degrees the rider's offset (-13, -10) turns to (10, -13): 2 units
     // into the surface. It must move along the carrier's angle to land.

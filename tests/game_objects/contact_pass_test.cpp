@@ -20,7 +20,8 @@ protected:
     };
     FakeFunction& contact_routine(std::vector<Contact>& seen, uint32_t addr = kRoutine) {
         return fake(addr, "contact").does([&seen](uint8_t* rdram, zadove_context* ctx) {
-            seen.push_back({U32(ctx->r4), U32(ctx->r5), rd<float>(rdram, U32(ctx->r6)), rd<float>(rdram, U32(ctx->r7))});
+            seen.push_back(
+                {U32(ctx->r4), U32(ctx->r5), rd<float>(rdram, U32(ctx->r6)), rd<float>(rdram, U32(ctx->r7))});
         });
     }
 };
@@ -67,11 +68,11 @@ TEST_F(ContactPassTest, OffsetScaledAndMirroredBoxesMeetOnEveryFace) {
         bool contact;
     };
     const Row rows[] = {
-        {false, {24, -3, 2}, true},   {false, {24.5f, -3, 2}, false}, {false, {-16, -3, 2}, true},
-        {false, {-16.5f, -3, 2}, false}, {false, {4, 17, 2}, true},   {false, {4, 17.5f, 2}, false},
-        {false, {4, -23, 2}, true},   {false, {4, -23.5f, 2}, false}, {false, {4, -3, 22}, true},
-        {false, {4, -3, 22.5f}, false}, {false, {4, -3, -18}, true},  {false, {4, -3, -18.5f}, false},
-        {true, {16, -3, 2}, true},    {true, {16.5f, -3, 2}, false},  {true, {-24, -3, 2}, true},
+        {false, {24, -3, 2}, true},      {false, {24.5f, -3, 2}, false}, {false, {-16, -3, 2}, true},
+        {false, {-16.5f, -3, 2}, false}, {false, {4, 17, 2}, true},      {false, {4, 17.5f, 2}, false},
+        {false, {4, -23, 2}, true},      {false, {4, -23.5f, 2}, false}, {false, {4, -3, 22}, true},
+        {false, {4, -3, 22.5f}, false},  {false, {4, -3, -18}, true},    {false, {4, -3, -18.5f}, false},
+        {true, {16, -3, 2}, true},       {true, {16.5f, -3, 2}, false},  {true, {-24, -3, 2}, true},
         {true, {-24.5f, -3, 2}, false},
     };
     for (const Row& row : rows) {
@@ -79,8 +80,8 @@ TEST_F(ContactPassTest, OffsetScaledAndMirroredBoxesMeetOnEveryFace) {
         place(a, row.at);
         seen.clear();
         contact_pass();
-        ASSERT_EQ(seen.size(), row.contact ? 1u : 0u) << row.mirrored << " " << row.at.x << "," << row.at.y << ","
-                                                      << row.at.z;
+        ASSERT_EQ(seen.size(), row.contact ? 1u : 0u)
+            << row.mirrored << " " << row.at.x << "," << row.at.y << "," << row.at.z;
         EXPECT_EQ(contacts(b), row.contact ? 1u : 0u);
         if (row.contact) {
             EXPECT_EQ(seen[0].dx, (row.mirrored ? -4.0f : 4.0f) - row.at.x) << "B's centre minus A's";

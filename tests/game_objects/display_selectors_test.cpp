@@ -61,12 +61,13 @@ TEST_F(DisplaySelectorTest, ADrawTypeChangeMovesTheRecordToTheNewPool) {
     put(kGfx, ObjGfx::slot, 2);
     int32_t slot_seen = 0;
     uint8_t type_seen = 0;
-    auto& rebuild = fake(game::ObjectCoreRoutines::kGfxRebuild, "rebuild display record").does([&](uint8_t* rdram, zadove_context* ctx) {
-        const uint32_t obj = U32(ctx->r4);
-        slot_seen = ObjGfx::slot.get(rdram, GameObject::gfx.get(rdram, obj));
-        type_seen = GameObject::draw_type.get(rdram, obj);
-        ctx->r2 = 1;
-    });
+    auto& rebuild = fake(game::ObjectCoreRoutines::kGfxRebuild, "rebuild display record")
+                        .does([&](uint8_t* rdram, zadove_context* ctx) {
+                            const uint32_t obj = U32(ctx->r4);
+                            slot_seen = ObjGfx::slot.get(rdram, GameObject::gfx.get(rdram, obj));
+                            type_seen = GameObject::draw_type.get(rdram, obj);
+                            ctx->r2 = 1;
+                        });
     caller.call(object_draw_type_change, o, 2);
     EXPECT_EQ(mem().read<uint8_t>(kInUse + 2), 0) << "the old slot is free";
     EXPECT_EQ(mem().read<uint8_t>(kInUse + 1), 1);

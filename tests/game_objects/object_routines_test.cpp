@@ -105,7 +105,8 @@ TEST_F(RoutineTest, MissingRoutinesStopTheGame) {
         uint32_t file;
         int line;
     };
-    for (Case c : {Case{0x80048A30, GameObject::state_routine, kNoStateFile, 3066}, Case{0x80048A84, GameObject::state_routine, kNoStateOverrideFile, 3096},
+    for (Case c : {Case{0x80048A30, GameObject::state_routine, kNoStateFile, 3066},
+                   Case{0x80048A84, GameObject::state_routine, kNoStateOverrideFile, 3096},
                    Case{0x80048B5C, GameObject::removal_routine, kNoRemovalFile, 3141}}) {
         const uint32_t saved = get(kObj, c.field);
         put(kObj, c.field, 0);

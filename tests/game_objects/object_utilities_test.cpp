@@ -62,18 +62,19 @@ TEST_P(RefusedRangeTest, StopsWithoutWriting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, RefusedRangeTest,
-    ::testing::Values(RefusedCall{"half copy of 3 bytes", memory_copy_halves, kDst, kSrc, 3, "memcpy16.c", 456},
-                      RefusedCall{"half copy of 0 bytes", memory_copy_halves, kDst, kSrc, 0, "memcpy16.c", 456},
-                      RefusedCall{"half copy of negative size", memory_copy_halves, kDst, kSrc, 0xFFFFFFFE, "memcpy16.c", 456},
-                      RefusedCall{"half copy from a ROM reference", memory_copy_halves, kDst, 0x81000000, 2, "memcpy16.c", 456},
-                      RefusedCall{"half copy to null", memory_copy_halves, 0, kSrc, 2, "memcpy16.c", 456},
-                      RefusedCall{"byte copy from null", memory_copy_bytes, kDst, 0, 1, "memcpy8.c", 484},
-                      RefusedCall{"byte copy from segment bits", memory_copy_bytes, kDst, 0x88000000, 1, "memcpy8.c", 484},
-                      RefusedCall{"byte copy of 0", memory_copy_bytes, kDst, kSrc, 0, "memcpy8.c", 484},
-                      RefusedCall{"half fill of odd size", memory_fill_halves, kDst, 5, 0, "memset16.c", 583},
-                      RefusedCall{"half fill to segment bits", memory_fill_halves, 0x81000000, 2, 0, "memset16.c", 583},
-                      RefusedCall{"byte fill to null", memory_fill_bytes, 0, 4, 0, "memset8.c", 612},
-                      RefusedCall{"byte fill of 0", memory_fill_bytes, kDst, 0, 0, "memset8.c", 612}),
+    ::testing::Values(
+        RefusedCall{"half copy of 3 bytes", memory_copy_halves, kDst, kSrc, 3, "memcpy16.c", 456},
+        RefusedCall{"half copy of 0 bytes", memory_copy_halves, kDst, kSrc, 0, "memcpy16.c", 456},
+        RefusedCall{"half copy of negative size", memory_copy_halves, kDst, kSrc, 0xFFFFFFFE, "memcpy16.c", 456},
+        RefusedCall{"half copy from a ROM reference", memory_copy_halves, kDst, 0x81000000, 2, "memcpy16.c", 456},
+        RefusedCall{"half copy to null", memory_copy_halves, 0, kSrc, 2, "memcpy16.c", 456},
+        RefusedCall{"byte copy from null", memory_copy_bytes, kDst, 0, 1, "memcpy8.c", 484},
+        RefusedCall{"byte copy from segment bits", memory_copy_bytes, kDst, 0x88000000, 1, "memcpy8.c", 484},
+        RefusedCall{"byte copy of 0", memory_copy_bytes, kDst, kSrc, 0, "memcpy8.c", 484},
+        RefusedCall{"half fill of odd size", memory_fill_halves, kDst, 5, 0, "memset16.c", 583},
+        RefusedCall{"half fill to segment bits", memory_fill_halves, 0x81000000, 2, 0, "memset16.c", 583},
+        RefusedCall{"byte fill to null", memory_fill_bytes, 0, 4, 0, "memset8.c", 612},
+        RefusedCall{"byte fill of 0", memory_fill_bytes, kDst, 0, 0, "memset8.c", 612}),
     [](const ::testing::TestParamInfo<RefusedCall>& info) {
         std::string name = info.param.what;
         for (char& ch : name)

@@ -137,7 +137,8 @@ TEST_F(CreationTest, PoolsHandOutAndTakeBackElements) {
     constexpr uint32_t kPool = 0x80120000, kStorage = 0x80121000;
     caller.call(pool_init, kPool, kStorage, 2);
     EXPECT_EQ(count(get(ObjListSet::kAddress, ObjListSet::pools)), 1);
-    uint32_t a = static_cast<uint32_t>(caller.call(pool_object_create, kPool, 0x40200000u, fbits(1.0f), fbits(2.0f), fbits(3.0f)));
+    uint32_t a = static_cast<uint32_t>(
+        caller.call(pool_object_create, kPool, 0x40200000u, fbits(1.0f), fbits(2.0f), fbits(3.0f)));
     uint32_t b = static_cast<uint32_t>(caller.call(pool_object_create, kPool, 0x40200000u, 0, 0, 0));
     EXPECT_EQ(a, ObjPoolElement::object.at(kStorage));
     EXPECT_EQ(b, ObjPoolElement::object.at(kStorage + ObjPoolElement::kSize));
@@ -257,7 +258,9 @@ protected:
         put(list, ObjList::count, count(list) + 1);
     }
     void child(uint32_t p, int i, uint32_t c) {
-        record<GameObject>(p).set(GameObject::children, i, c).set(GameObject::child_count, get(p, GameObject::child_count) + 1);
+        record<GameObject>(p)
+            .set(GameObject::children, i, c)
+            .set(GameObject::child_count, get(p, GameObject::child_count) + 1);
     }
 };
 
@@ -267,7 +270,8 @@ TEST_F(SearchTest, InstanceNumbersRunFrom512To1022ThenNone) {
     for (int p = 0; p < 26 && made < 511; p++) {
         uint32_t parent = object(loose(p * 21), 0x40500000u | (512 + made++));
         enlist(current(), 6 + p, parent);
-        for (int c = 0; c < 20 && made < 511; c++) child(parent, c, object(loose(p * 21 + 1 + c), 0x40501C00u | (512 + made++)));
+        for (int c = 0; c < 20 && made < 511; c++)
+            child(parent, c, object(loose(p * 21 + 1 + c), 0x40501C00u | (512 + made++)));
     }
     EXPECT_EQ(run(kind_free_instance_number, 0x4050), 1023u);
     EXPECT_EQ(run(kind_free_instance_number, 0x4051), 512u);
@@ -387,9 +391,10 @@ TEST_F(HierarchyTest, AttachModesAgainstARotatedAndMirroredParent) {
         bool mirrored_parent;
         float x, y;
     };
-    for (Case k : {Case{GameObject::kAttachOffset, false, 110, 50}, Case{GameObject::kAttachRotate, false, 100, 40},
-                   Case{GameObject::kAttachRotateNoMirror, false, 100, 40}, Case{GameObject::kAttachRotate, true, 100, 60},
-                   Case{GameObject::kAttachRotateNoMirror, true, 100, 40}, Case{4, false, 10, 0}}) {
+    for (Case k :
+         {Case{GameObject::kAttachOffset, false, 110, 50}, Case{GameObject::kAttachRotate, false, 100, 40},
+          Case{GameObject::kAttachRotateNoMirror, false, 100, 40}, Case{GameObject::kAttachRotate, true, 100, 60},
+          Case{GameObject::kAttachRotateNoMirror, true, 100, 40}, Case{4, false, 10, 0}}) {
         uint32_t p = parent_at(100, 50, 90);
         if (k.mirrored_parent) mirror(p);
         uint32_t c = child_of(p, 1, k.mode, 10, 0);

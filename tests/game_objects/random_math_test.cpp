@@ -64,8 +64,8 @@ TEST_F(MathTest, AngleWrapIntoHalfOpenRange) {
     struct Case {
         float in, out;
     };
-    for (Case c : {Case{180, -180}, Case{-180, -180}, Case{540, -180}, Case{-181, 179}, Case{179.5f, 179.5f},
-                   Case{720, 0}}) {
+    for (Case c :
+         {Case{180, -180}, Case{-180, -180}, Case{540, -180}, Case{-181, 179}, Case{179.5f, 179.5f}, Case{720, 0}}) {
         EXPECT_EQ(caller.call_f(angle_wrap, c.in), c.out) << c.in;
     }
 }
@@ -80,8 +80,8 @@ TEST_F(MathTest, SineAndCosineUseTheTableEntryOfTheWrappedAngle) {
                    Case{450, 1024}, Case{0.05f, 1}}) {
         EXPECT_EQ(caller.call_f(angle_sine, c.deg), c.sine) << c.deg;
     }
-    EXPECT_EQ(caller.call_f(angle_cosine, 0.0f), 1024.0f);   // coss(0) = sins(0x4000)
-    EXPECT_EQ(caller.call_f(angle_cosine, 90.0f), -1.0f);    // sins(0x8000) = -table[0]
+    EXPECT_EQ(caller.call_f(angle_cosine, 0.0f), 1024.0f);  // coss(0) = sins(0x4000)
+    EXPECT_EQ(caller.call_f(angle_cosine, 90.0f), -1.0f);   // sins(0x8000) = -table[0]
 }
 
 TEST_F(MathTest, ArctangentByOctants) {

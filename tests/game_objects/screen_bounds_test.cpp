@@ -46,10 +46,11 @@ TEST_F(ScreenTest, CacheRule) {
         uint8_t mode;
         bool projects;
     };
-    for (Case c : {Case{"unchanged", 0x10020200, 4.0f, 0, 0, false}, Case{"player", 0x40010200, 4.0f, 0, 0, true},
-                   Case{"kind group 2", 0x90020200, 4.0f, 0, 0, true}, Case{"depth moved", 0x10020200, 3.0f, 0, 0, true},
-                   Case{"view changed", 0x10020200, 4.0f, 1, 0, true}, Case{"mode 1", 0x10020200, 4.0f, 0, 1, true},
-                   Case{"mode 2", 0x10020200, 4.0f, 0, 2, false}}) {
+    for (Case c :
+         {Case{"unchanged", 0x10020200, 4.0f, 0, 0, false}, Case{"player", 0x40010200, 4.0f, 0, 0, true},
+          Case{"kind group 2", 0x90020200, 4.0f, 0, 0, true}, Case{"depth moved", 0x10020200, 3.0f, 0, 0, true},
+          Case{"view changed", 0x10020200, 4.0f, 1, 0, true}, Case{"mode 1", 0x10020200, 4.0f, 0, 1, true},
+          Case{"mode 2", 0x10020200, 4.0f, 0, 2, false}}) {
         cached_identity();
         put(kObj, GameObject::id, c.id);
         put(kObj, GameObject::prev_world_pos[2], c.depth_before);
@@ -122,10 +123,12 @@ TEST_F(ScreenTest, ScreenBoundEdges) {
         uint32_t result;
     };
     // Widths/heights of 7 give a half of 3; -7 a half of -4.
-    for (Case c : {Case{object_left_edge_test, 7, 97, 1}, Case{object_left_edge_test, 7, 96, 0}, Case{object_right_edge_test, 7, 103, 1},
-                   Case{object_right_edge_test, 7, 104, 0}, Case{object_left_edge_test, -7, 104, 1}, Case{object_left_edge_test, -7, 103, 0},
-                   Case{object_top_edge_test, 7, 47, 1}, Case{object_top_edge_test, 7, 46, 0}, Case{object_bottom_edge_test, 7, 53, 1},
-                   Case{object_bottom_edge_test, 7, 54, 0}, Case{object_bottom_edge_test, -7, 46, 1}}) {
+    for (Case c : {Case{object_left_edge_test, 7, 97, 1}, Case{object_left_edge_test, 7, 96, 0},
+                   Case{object_right_edge_test, 7, 103, 1}, Case{object_right_edge_test, 7, 104, 0},
+                   Case{object_left_edge_test, -7, 104, 1}, Case{object_left_edge_test, -7, 103, 0},
+                   Case{object_top_edge_test, 7, 47, 1}, Case{object_top_edge_test, 7, 46, 0},
+                   Case{object_bottom_edge_test, 7, 53, 1}, Case{object_bottom_edge_test, 7, 54, 0},
+                   Case{object_bottom_edge_test, -7, 46, 1}}) {
         put(kObj, GameObject::width, c.size);
         put(kObj, GameObject::height, c.size);
         EXPECT_EQ(caller.call(c.fn, kObj, 0x80200000u, c.limit), c.result) << c.size << " " << c.limit;

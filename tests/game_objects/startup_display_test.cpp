@@ -12,10 +12,14 @@ TEST_F(StartupTest, EntryRoutinesReturnTheirRegisteredInits) {
         uint32_t init;
         zadove_func_ptr init_fn;
     } cases[] = {
-        {display_plain_kind_entry, 0x8006E310, display_plain_kind_init}, {display_follower_entry, 0x8006E3E0, display_follower_init},
-        {display_depth_kind_entry, 0x8006E4AC, display_depth_kind_init}, {display_sized_kind_entry, 0x8006E524, display_sized_kind_init},
-        {scenery_layer_kind_entry, 0x8006E558, scenery_layer_kind_init}, {display_fixed_kind_entry, 0x8006E5EC, display_fixed_kind_init},
-        {display_fixed_sized_kind_entry, 0x8006E630, display_fixed_sized_kind_init}, {stamping_kind_entry, 0x8006E788, stamping_kind_init},
+        {display_plain_kind_entry, 0x8006E310, display_plain_kind_init},
+        {display_follower_entry, 0x8006E3E0, display_follower_init},
+        {display_depth_kind_entry, 0x8006E4AC, display_depth_kind_init},
+        {display_sized_kind_entry, 0x8006E524, display_sized_kind_init},
+        {scenery_layer_kind_entry, 0x8006E558, scenery_layer_kind_init},
+        {display_fixed_kind_entry, 0x8006E5EC, display_fixed_kind_init},
+        {display_fixed_sized_kind_entry, 0x8006E630, display_fixed_sized_kind_init},
+        {stamping_kind_entry, 0x8006E788, stamping_kind_init},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.entry, 0x40001234u), c.init);
@@ -74,8 +78,11 @@ TEST_F(StartupTest, FollowerStepsOnlyWhileTheCameraMovesUnlessAskedAlways) {
         uint8_t always;
         float a, b;
         bool steps;
-    } cases[] = {{0, 0.0f, 0.0f, false}, {0, 2.0f, -2.0f, false}, {0, 0.0f, 1.5f, true},
-                 {1, 0.0f, 0.0f, true},  {2, 1.0f, 0.0f, true}};
+    } cases[] = {{0, 0.0f, 0.0f, false},
+                 {0, 2.0f, -2.0f, false},
+                 {0, 0.0f, 1.5f, true},
+                 {1, 0.0f, 0.0f, true},
+                 {2, 1.0f, 0.0f, true}};
     for (const auto& c : cases) {
         set_camera(c.always, c.a, c.b);
         const size_t before = gfx_step->call_count();
@@ -152,7 +159,7 @@ protected:
         caller.call(stamping_kind_init, o);
     }
     void press(bool on) { put(kPad, PadState::pressed, on ? 0x8010 : 0x0010); }
-    FakeFunction *add_entry = nullptr;
+    FakeFunction* add_entry = nullptr;
     uint32_t o = 0;
 };
 

@@ -31,7 +31,9 @@ TEST_F(StatesTest, SetStateReadsEachTableAtItsRowWidth) {
     put(StateTables::motions_a[6], kMotions);
     mem().write<uint32_t>(kMotions, 1);
     entry(StateTables::entries_a.addr, 6, kEntries, 1, kStartFake);
-    start->does([](uint8_t* rdram, zadove_context* ctx) { wr<uint32_t>(rdram, ObjStepBlock::step.at(steps(U32(ctx->r4))), 3); });
+    start->does([](uint8_t* rdram, zadove_context* ctx) {
+        wr<uint32_t>(rdram, ObjStepBlock::step.at(steps(U32(ctx->r4))), 3);
+    });
     caller.call(table_kind_state_set_a, o, 0x101, 0x206, 0);
     EXPECT_EQ(get(o, GameObject::mode), 1u);
     EXPECT_EQ(get(o, GameObject::sub_state), 6u);
@@ -81,7 +83,9 @@ TEST_F(StatesTest, StateStepRunsTheStepRoutineThenShowsItsFrame) {
     put(kEntries, ObjStateEntry::frame_ids, kFrames);
     put(steps(o), ObjStepBlock::chain, kEntries);
     put(steps(o), ObjStepBlock::routine, kStepFake);
-    step_fn->does([](uint8_t* rdram, zadove_context* ctx) { wr<uint32_t>(rdram, ObjStepBlock::step.at(steps(U32(ctx->r4))), 5); });
+    step_fn->does([](uint8_t* rdram, zadove_context* ctx) {
+        wr<uint32_t>(rdram, ObjStepBlock::step.at(steps(U32(ctx->r4))), 5);
+    });
     caller.call(table_kind_state_step, o);
     EXPECT_EQ(step_fn->call_count(), 1u);
     EXPECT_EQ(get(o, GameObject::frame_id), 0x77u);
@@ -108,8 +112,11 @@ TEST_F(ProbeCheckTest, LandsOnlyWhenFallingFasterThanTheLandingSpeed) {
         uint32_t carrier;
         uint32_t landed;
         bool floor_push;
-    } cases[] = {{1.0f, 1, 1, 0, false}, {0.5f, 1, 0, 0, false}, {1.5f, 1, 0, 1, true},
-                 {1.5f, 0, 0x80150000, 1, false}, {1.5f, 0, 0, 0, false}};
+    } cases[] = {{1.0f, 1, 1, 0, false},
+                 {0.5f, 1, 0, 0, false},
+                 {1.5f, 1, 0, 1, true},
+                 {1.5f, 0, 0x80150000, 1, false},
+                 {1.5f, 0, 0, 0, false}};
     for (const auto& c : cases) {
         put(o, GameObject::velocity[1], c.speed_y);
         put(entry0, ProbeEntry::valid, c.push_valid);
@@ -133,9 +140,12 @@ TEST_F(ProbeCheckTest, SideProbeFollowsTheDirectionOfTravel) {
     const struct {
         float x, ref;
         uint32_t probe, test_cb, push_cb;
-    } cases[] = {{5.0f, 4.0f, 3, game::function_address<probe_entry_push_left_biased>, game::function_address<probe_cancel_side_b_valid>},
-                 {4.0f, 4.0f, 2, game::function_address<probe_entry_push_right_biased>, game::function_address<probe_cancel_side_a_valid>},
-                 {-1.0f, 4.0f, 2, game::function_address<probe_entry_push_right_biased>, game::function_address<probe_cancel_side_a_valid>}};
+    } cases[] = {{5.0f, 4.0f, 3, game::function_address<probe_entry_push_left_biased>,
+                  game::function_address<probe_cancel_side_b_valid>},
+                 {4.0f, 4.0f, 2, game::function_address<probe_entry_push_right_biased>,
+                  game::function_address<probe_cancel_side_a_valid>},
+                 {-1.0f, 4.0f, 2, game::function_address<probe_entry_push_right_biased>,
+                  game::function_address<probe_cancel_side_a_valid>}};
     for (const auto& c : cases) {
         put(o, GameObject::world_pos[0], c.x);
         put(o, GameObject::prev_world_pos[0], c.ref);

@@ -50,7 +50,8 @@ TEST_F(TableKindsTest, EntrySetsTheSpawnerHookOnlyForKind4070) {
         put(GameGlobals::kAddress, GameGlobals::burst_spawn_hook, 0x12345678);
         mem().write<uint16_t>(kCode, kind);
         EXPECT_EQ(run(table_kinds_entry, kCode), game::function_address<table_kinds_init>);
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::burst_spawn_hook), kind == 0x4070 ? game::function_address<spawned_pickup_spawn> : 0x12345678u);
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::burst_spawn_hook),
+                  kind == 0x4070 ? game::function_address<spawned_pickup_spawn> : 0x12345678u);
     }
     EXPECT_EQ(get_function(static_cast<int32_t>(game::function_address<table_kinds_init>)), table_kinds_init);
     EXPECT_EQ(get_function(static_cast<int32_t>(game::function_address<spawned_pickup_spawn>)), spawned_pickup_spawn);

@@ -89,7 +89,9 @@ TEST_F(ViewHelpersTest, ControllerRecordsAreCopiedForTheFrame) {
 TEST_F(ViewHelpersTest, TheScreenFixedObjectGetsItsInstanceAndValue) {
     set_up_lists();
     put(GameGlobals::kAddress, GameGlobals::camera, kCamera);
-    record<CameraRecord>(kCamera).set(CameraRecord::top_right, {320.0f}).set(CameraRecord::bottom_right, {320.0f, 240.0f});
+    record<CameraRecord>(kCamera)
+        .set(CameraRecord::top_right, {320.0f})
+        .set(CameraRecord::bottom_right, {320.0f, 240.0f});
     const uint32_t made = object(ObjectRecords::kAddress, 0);
     std::vector<uint32_t> args;
     replace<object_create>("create").does([&](uint8_t* rdram, zadove_context* ctx) {

@@ -123,7 +123,9 @@ protected:
         EXPECT_EQ(get(b, MeshPanelBlock::next_buffer), 1u);
         EXPECT_EQ(get(b, MeshPanelBlock::last_filled), get(b, MeshPanelBlock::buffers[0]));
     }
-    std::vector<std::pair<uint32_t, uint32_t>> drawn() { return display_list(kList, get(kDc, game::GfxBuffer::cursor)); }
+    std::vector<std::pair<uint32_t, uint32_t>> drawn() {
+        return display_list(kList, get(kDc, game::GfxBuffer::cursor));
+    }
 
     MeshPanelLayout layout{};
     int allocations = 0, fail_at = -1;

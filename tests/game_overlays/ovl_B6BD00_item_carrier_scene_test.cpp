@@ -30,12 +30,13 @@ protected:
         base = load_overlay(kRom, GetParam());
         // The image's data: the drift, burst and boxed-drift states, the
         // colour fades, and the steps the states read.
-        const uint32_t states[] = {game::address_of<item_carrier_state_line_drift>(), game::address_of<item_carrier_state_burst>(),
+        const uint32_t states[] = {game::address_of<item_carrier_state_line_drift>(),
+                                   game::address_of<item_carrier_state_burst>(),
                                    game::address_of<item_carrier_state_box_drift>()};
         for (uint32_t sub = 1; sub <= 3; sub++) image_word(D::kStateTable + D::kStateRow + 4 * sub, states[sub - 1]);
         for (uint32_t p = 0; p < W::kPhases; p++) {
-            image_word(D::kFadeRoutines + 4 * p,
-                       p % 2 == 0 ? game::address_of<item_carrier_fade_up>() : game::address_of<item_carrier_fade_down>());
+            image_word(D::kFadeRoutines + 4 * p, p % 2 == 0 ? game::address_of<item_carrier_fade_up>()
+                                                            : game::address_of<item_carrier_fade_down>());
             image_word(D::kFadeComponents + 4 * p, p % 4);
         }
         mem().write<float>(base + D::kVelocityStep, 0.25f);

@@ -71,13 +71,17 @@ protected:
         wr<float>(rdram(), base + D::kBobAmplitude, 2.0f);
         wr<float>(rdram(), base + D::kPlayerPush, 3.0f);
         wr<float>(rdram(), base + D::kPlayerPush + 4, -3.0f);
-        for (uint32_t i = 0; i < 16; i++) wr<uint16_t>(rdram(), base + D::kInitialColours + 2 * i, static_cast<uint16_t>(10 * i));
-        for (uint32_t i = 0; i < 4; i++) wr<uint16_t>(rdram(), base + D::kInitialPhases + 2 * i, static_cast<uint16_t>(i));
-        for (uint32_t i = 0; i < 3; i++) wr<uint16_t>(rdram(), base + D::kRequestKinds + 2 * i, static_cast<uint16_t>(0x4400 + i));
+        for (uint32_t i = 0; i < 16; i++)
+            wr<uint16_t>(rdram(), base + D::kInitialColours + 2 * i, static_cast<uint16_t>(10 * i));
+        for (uint32_t i = 0; i < 4; i++)
+            wr<uint16_t>(rdram(), base + D::kInitialPhases + 2 * i, static_cast<uint16_t>(i));
+        for (uint32_t i = 0; i < 3; i++)
+            wr<uint16_t>(rdram(), base + D::kRequestKinds + 2 * i, static_cast<uint16_t>(0x4400 + i));
         // Phases alternate up and down, each on component phase % 4.
         for (uint32_t p = 0; p < 6; p++) {
-            wr<uint32_t>(rdram(), base + D::kFadeRoutines + 4 * p,
-                         p % 2 == 0 ? game::address_of<item_carrier_fade_up>() : game::address_of<item_carrier_fade_down>());
+            wr<uint32_t>(
+                rdram(), base + D::kFadeRoutines + 4 * p,
+                p % 2 == 0 ? game::address_of<item_carrier_fade_up>() : game::address_of<item_carrier_fade_down>());
             wr<uint32_t>(rdram(), base + D::kFadeComponents + 4 * p, p % 4);
         }
         GameGlobals::service_registry.set(rdram(), GameGlobals::kAddress, kRegistry);
@@ -85,11 +89,19 @@ protected:
         make<CameraRecord>(kCamera);
         make<ObjList>(kRegistry).set(ObjList::slots, kSlots).set(ObjList::capacity, 50);
         wr<uint32_t>(rdram(), kSlots + 4 * D::kContentSlot, kService);
-        make<GameObject>(kCarrier).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes).set(GameObject::kind_code, 0x41D7)
-            .set(GameObject::local_pos, {100.0f, 50.0f, 2.0f}).set(GameObject::local_scale, {1.0f, 2.0f, 3.0f}).set(GameObject::hidden, 1);
+        make<GameObject>(kCarrier)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::kind_code, 0x41D7)
+            .set(GameObject::local_pos, {100.0f, 50.0f, 2.0f})
+            .set(GameObject::local_scale, {1.0f, 2.0f, 3.0f})
+            .set(GameObject::hidden, 1);
         for (uint32_t i = 0; i < 0x48; i += 4) wr<uint32_t>(rdram(), kGfx + i, 0u);
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
-        make<ProbeHeader>(kHeader).set(ProbeHeader::entries, kEntries).set(ProbeHeader::primary, 7u).set(ProbeHeader::secondary, 8u)
+        make<ProbeHeader>(kHeader)
+            .set(ProbeHeader::entries, kEntries)
+            .set(ProbeHeader::primary, 7u)
+            .set(ProbeHeader::secondary, 8u)
             .set(ProbeHeader::kind_bits, 9);
         for (uint32_t i = 0; i < 4 * ProbeEntry::kSize; i++) wr<uint8_t>(rdram(), kEntries + i, 0);
         make<GameObject>(kChild);
@@ -120,9 +132,8 @@ protected:
         sound = &replace<sound_request_effect>("sound");
         replace<sound_args_pan>("pan").returns(0x55);
         replace<object_on_screen_by_size>("on screen").returns(1);
-        replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) {
-            ctx->f0.fl = std::sin(game::arg_f(ctx, 0) * 3.14159265f / 180.0f);
-        });
+        replace<angle_sine>("sine").does(
+            [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(game::arg_f(ctx, 0) * 3.14159265f / 180.0f); });
     }
 
     zadove::test::Record<GameObject> carrier() { return record<GameObject>(kCarrier); }
@@ -140,9 +151,9 @@ TEST_P(ItemCarrierTest, SkipTestByKindAndGameWords) {
         uint32_t trigger, slots, fits, skip;
     };
     const Case cases[] = {
-        {0x4692, 0, 0x0040, 1, 1}, {0x4693, 0, 0x0040, 1, 0}, {0x4693, 0, 0x0800, 1, 1}, {0x4692, 1, 0, 1, 1},
-        {0x4693, 1, 0, 1, 1},      {0x4692, 0, 0x2000, 1, 0}, {0x46AA, 0, 0, 0, 1},      {0x46AE, 0, 0, 1, 0},
-        {0x46AD, 1, 0xFFFF, 0, 0},
+        {0x4692, 0, 0x0040, 1, 1}, {0x4693, 0, 0x0040, 1, 0}, {0x4693, 0, 0x0800, 1, 1},
+        {0x4692, 1, 0, 1, 1},      {0x4693, 1, 0, 1, 1},      {0x4692, 0, 0x2000, 1, 0},
+        {0x46AA, 0, 0, 0, 1},      {0x46AE, 0, 0, 1, 0},      {0x46AD, 1, 0xFFFF, 0, 0},
     };
     for (const Case& c : cases) {
         carrier().set(GameObject::kind_code, c.kind);
@@ -182,22 +193,22 @@ TEST_P(ItemCarrierTest, InitSetsUpTheCarrierAndItsFirstSprite) {
 TEST_P(ItemCarrierTest, ContentByKind) {
     struct Case {
         uint16_t kind;
-        int sub;          // child sub-kind, -1 none
-        int request;      // requested kind, -1 none
-        bool handed_on;   // with a back-reference
+        int sub;         // child sub-kind, -1 none
+        int request;     // requested kind, -1 none
+        bool handed_on;  // with a back-reference
         float drift_x, drift_y;
         uint8_t sub_state;
         bool destroyed;
     };
     const Case cases[] = {
-        {0x41D1, -1, 0x4030, false, 0, 0, 1, false}, {0x41D5, -1, 0x4034, false, 0, 0, 1, false},
+        {0x41D1, -1, 0x4030, false, 0, 0, 1, false},    {0x41D5, -1, 0x4034, false, 0, 0, 1, false},
         {0x41D6, -1, 0x4035, true, -0.5f, 0, 1, false}, {0x452A, 1, -1, false, 0, 0, 1, false},
-        {0x452F, 6, -1, false, 0, 0, 1, false},    {0x4530, 21, -1, false, 0, 0, 1, false},
-        {0x468E, 8, -1, true, 0, 0, 1, false},     {0x4690, 10, -1, false, 0, 0, 1, false},
-        {0x4691, 11, -1, true, 0, 0, 1, false},    {0x4693, 20, -1, false, -0.5f, 0, 1, false},
-        {0x46A8, -1, 0x4402, true, 0, 0, 1, false}, {0x46AB, 5, -1, false, -0.5f, 0, 1, false},
+        {0x452F, 6, -1, false, 0, 0, 1, false},         {0x4530, 21, -1, false, 0, 0, 1, false},
+        {0x468E, 8, -1, true, 0, 0, 1, false},          {0x4690, 10, -1, false, 0, 0, 1, false},
+        {0x4691, 11, -1, true, 0, 0, 1, false},         {0x4693, 20, -1, false, -0.5f, 0, 1, false},
+        {0x46A8, -1, 0x4402, true, 0, 0, 1, false},     {0x46AB, 5, -1, false, -0.5f, 0, 1, false},
         {0x46AE, 17, -1, false, -1.0f, 1.0f, 3, false}, {0x4724, 14, -1, false, 0, 0, 1, false},
-        {0x4695, -1, -1, false, 0, 0, 1, true},    {0x46A7, -1, -1, false, 0, 0, 1, true},
+        {0x4695, -1, -1, false, 0, 0, 1, true},         {0x46A7, -1, -1, false, 0, 0, 1, true},
         {0x4000, -1, -1, false, 0, 0, 1, true},
     };
     replace<item_capacity_check>("another fits").returns(1);
@@ -206,7 +217,10 @@ TEST_P(ItemCarrierTest, ContentByKind) {
         SCOPED_TRACE(c.kind);
         const size_t creates = create->call_count(), hands = hand_on->call_count(), destroys = destroy->call_count();
         requested.clear();
-        carrier().set(GameObject::holder, 0x80330000u).set(GameObject::holder_value, 44u).set(GameObject::target_velocity, {0, 0, 0});
+        carrier()
+            .set(GameObject::holder, 0x80330000u)
+            .set(GameObject::holder_value, 44u)
+            .set(GameObject::target_velocity, {0, 0, 0});
         init(c.kind);
         EXPECT_EQ(destroy->call_count() - destroys, c.destroyed ? 1u : 0u);
         if (c.destroyed) continue;
@@ -223,8 +237,9 @@ TEST_P(ItemCarrierTest, ContentByKind) {
                       std::tuple(kChild, 0x80330000u, 44u));
         }
         EXPECT_EQ(std::tuple(wf(0x138), wf(0x13C)), std::tuple(c.drift_x, c.drift_y));
-        EXPECT_EQ(std::tuple(carrier().get(GameObject::target_velocity, 0), carrier().get(GameObject::target_velocity, 1)),
-                  std::tuple(c.drift_x, c.drift_y));
+        EXPECT_EQ(
+            std::tuple(carrier().get(GameObject::target_velocity, 0), carrier().get(GameObject::target_velocity, 1)),
+            std::tuple(c.drift_x, c.drift_y));
         EXPECT_EQ(carrier().get(GameObject::sub_state), c.sub_state);
     }
 }
@@ -306,7 +321,8 @@ TEST_P(ItemCarrierTest, VertexBuffersCycleAndTakeTheColours) {
     EXPECT_EQ(rd<int32_t>(rdram(), kWork + 0xF0), 2);
     const uint32_t b = kWork + 160;
     EXPECT_EQ(std::tuple(rd<int16_t>(rdram(), b), rd<int16_t>(rdram(), b + 2)), std::tuple(int16_t{-16}, int16_t{16}));
-    EXPECT_EQ(std::tuple(rd<int16_t>(rdram(), b + 16 * 2), rd<int16_t>(rdram(), b + 16 * 2 + 2)), std::tuple(int16_t{16}, int16_t{-16}));
+    EXPECT_EQ(std::tuple(rd<int16_t>(rdram(), b + 16 * 2), rd<int16_t>(rdram(), b + 16 * 2 + 2)),
+              std::tuple(int16_t{16}, int16_t{-16}));
     EXPECT_EQ(std::tuple(rd<int16_t>(rdram(), b + 16 * 2 + 8), rd<int16_t>(rdram(), b + 16 * 2 + 10)),
               std::tuple(int16_t{32 << 5}, int16_t{16 << 5}));
     EXPECT_EQ(rd<uint32_t>(rdram(), b + 16 + 12), 0x40506070u);  // channel 1
@@ -424,7 +440,9 @@ TEST_P(ItemCarrierTest, LineDriftBouncesOffWallsBobsAndResumesAfterAPush) {
     EXPECT_FLOAT_EQ(carrier().get(GameObject::local_pos, 1), 54.0f);
     // Pushed: no bob until both speeds are inside the bounds.
     wr<int32_t>(rdram(), kWork + 0x130, 1);
-    carrier().set(GameObject::velocity, {2.0f, 0.0f, 0.0f}).set(GameObject::target_velocity, {0, 0, 0})
+    carrier()
+        .set(GameObject::velocity, {2.0f, 0.0f, 0.0f})
+        .set(GameObject::target_velocity, {0, 0, 0})
         .set(GameObject::local_pos, {120.0f, 60.0f, 2.0f});
     caller.call(item_carrier_state_line_drift, kCarrier);
     EXPECT_EQ(rd<int32_t>(rdram(), kWork + 0x130), 1);
@@ -461,24 +479,27 @@ TEST_P(ItemCarrierTest, BoxDriftTurnsOnlyOutwardTargetsAndWrapsThePhase) {
         float tx_after, ty_after;
     };
     const Case cases[] = {
-        {30, 50, -0.5f, 0, -1, 1, 0, 1, 1, 1},         // left, moving out
-        {30, 50, -0.5f, 0, 1, 1, 0, 1, 1, 1},          // left, already heading in
-        {30, 50, 0.5f, 0, -1, 1, 0x0010, 4, 1, -1},    // left by contact; the draw turns y too
-        {30, 50, 0.5f, 0, -1, 1, 0, 1, -1, 1},         // left, moving in, no contact
-        {170, 50, 0.5f, 0, 1, 1, 0, 1, -1, 1},         // right
-        {100, 5, 0, -0.5f, 1, -1, 0, 1, 1, 1},         // bottom
-        {100, 95, 0, -1, 1, 1, 0x0100, 1, 1, -1},      // top by contact
+        {30, 50, -0.5f, 0, -1, 1, 0, 1, 1, 1},               // left, moving out
+        {30, 50, -0.5f, 0, 1, 1, 0, 1, 1, 1},                // left, already heading in
+        {30, 50, 0.5f, 0, -1, 1, 0x0010, 4, 1, -1},          // left by contact; the draw turns y too
+        {30, 50, 0.5f, 0, -1, 1, 0, 1, -1, 1},               // left, moving in, no contact
+        {170, 50, 0.5f, 0, 1, 1, 0, 1, -1, 1},               // right
+        {100, 5, 0, -0.5f, 1, -1, 0, 1, 1, 1},               // bottom
+        {100, 95, 0, -1, 1, 1, 0x0100, 1, 1, -1},            // top by contact
         {100, 50, -0.5f, -0.5f, -1, -1, 0xFFFF, 0, -1, -1},  // inside
     };
     for (const Case& c : cases) {
-        carrier().set(GameObject::local_pos, {c.x, c.y, 0.0f}).set(GameObject::velocity, {c.vx, c.vy, 0.0f})
+        carrier()
+            .set(GameObject::local_pos, {c.x, c.y, 0.0f})
+            .set(GameObject::velocity, {c.vx, c.vy, 0.0f})
             .set(GameObject::target_velocity, {c.tx, c.ty, 0.0f});
         wr<float>(rdram(), kWork + 0x128, 0.0f);  // no bob
         put(kProbes, ObjProbeSet::contact, c.contact);
         random->returns(c.random);
         caller.call(item_carrier_state_box_drift, kCarrier);
-        EXPECT_EQ(std::tuple(carrier().get(GameObject::target_velocity, 0), carrier().get(GameObject::target_velocity, 1)),
-                  std::tuple(c.tx_after, c.ty_after))
+        EXPECT_EQ(
+            std::tuple(carrier().get(GameObject::target_velocity, 0), carrier().get(GameObject::target_velocity, 1)),
+            std::tuple(c.tx_after, c.ty_after))
             << c.x << " " << c.y << " " << c.contact;
     }
     wr<float>(rdram(), kWork + 0x128, 359.5f);

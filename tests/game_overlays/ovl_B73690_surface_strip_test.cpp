@@ -125,10 +125,13 @@ TEST_P(SurfaceStripTest, InitPublishesTheServiceOrDestroysWhatItCannotComplete) 
     replace<surface_strip_set_motion>("motion");
     wr<uint32_t>(rdram(), base + SurfaceOverlay::kSurfaceStates + 12, 0x807E1000u);
     // Work refused, the left wake refused, the right wake refused.
-    for (auto [work, left, right] : {std::tuple(0u, kLeft, kRight), std::tuple(kWork, 0u, kRight), std::tuple(kWork, kLeft, 0u)}) {
+    for (auto [work, left, right] :
+         {std::tuple(0u, kLeft, kRight), std::tuple(kWork, 0u, kRight), std::tuple(kWork, kLeft, 0u)}) {
         alloc.returns(work);
         int n = 0;
-        child.does([&n, left, right](uint8_t*, zadove_context* ctx) { ctx->r2 = static_cast<int32_t>(n++ == 0 ? left : right); });
+        child.does([&n, left, right](uint8_t*, zadove_context* ctx) {
+            ctx->r2 = static_cast<int32_t>(n++ == 0 ? left : right);
+        });
         caller.call(surface_strip_init, kSurface);
         EXPECT_EQ(destroy->last_call().arg(0), kSurface);
         EXPECT_EQ(rd<uint32_t>(rdram(), kDrawState), 0u);
@@ -150,7 +153,8 @@ TEST_P(SurfaceStripTest, InitPublishesTheServiceOrDestroysWhatItCannotComplete) 
     EXPECT_EQ(record<GameObject>(kSurface).get(GameObject::state_routine), 0x807E1000u);
     EXPECT_EQ(record<ObjGfx>(kSurfaceGfx).get(ObjGfx::draw_b), game::address_of<surface_strip_draw>());
     EXPECT_EQ(record<ObjGfx>(kSurfaceGfx).get(ObjGfx::frame_flags), base + SurfaceOverlay::kGraphics);
-    EXPECT_EQ(record<GameObject>(kSurface).get(GameObject::work_release), game::address_of<surface_strip_work_release>());
+    EXPECT_EQ(record<GameObject>(kSurface).get(GameObject::work_release),
+              game::address_of<surface_strip_work_release>());
     EXPECT_EQ(spawn.call_count(), 1u);
     caller.call(surface_strip_work_release, kWork);
     EXPECT_EQ(rd<uint32_t>(rdram(), kDrawState), 0u);
@@ -173,8 +177,9 @@ TEST_P(SurfaceStripTest, ChildIsMadeAtTheParentAndAttachedFree) {
 
 TEST_P(SurfaceStripTest, WaveTableFillsUpAndAPairIsAllOrNothing) {
     EXPECT_EQ(caller.call(surface_strip_add_travelling, kWaves, bits(100.0f), bits(2.0f), bits(5.0f)), 1);
-    EXPECT_EQ(std::tuple(get(wave(0), SurfaceWave::x), get(wave(0), SurfaceWave::amplitude), get(wave(0), SurfaceWave::velocity),
-                         get(wave(0), SurfaceWave::start_x), get(wave(0), SurfaceWave::decay), get(wave(0), SurfaceWave::step)),
+    EXPECT_EQ(std::tuple(get(wave(0), SurfaceWave::x), get(wave(0), SurfaceWave::amplitude),
+                         get(wave(0), SurfaceWave::velocity), get(wave(0), SurfaceWave::start_x),
+                         get(wave(0), SurfaceWave::decay), get(wave(0), SurfaceWave::step)),
               std::tuple(100.0f, 5.0f, 2.0f, 100.0f, 0.25f, 30.0f));
     EXPECT_EQ(std::tuple(get(wave(0), SurfaceWave::travelling), get(wave(0), SurfaceWave::spawns_left),
                          get(wave(0), SurfaceWave::spawn_timer), get(wave(0), SurfaceWave::half_width)),
@@ -193,14 +198,18 @@ TEST_P(SurfaceStripTest, WaveTableFillsUpAndAPairIsAllOrNothing) {
     EXPECT_EQ(get(wave(17), SurfaceWave::profile), 0u);
     wr<uint32_t>(rdram(), wave(3) + 0x28, 0);
     EXPECT_EQ(caller.call(surface_strip_add_wave_pair, kWaves, bits(50.0f), bits(1.0f), bits(2.0f)), 1);
-    EXPECT_EQ(std::tuple(get(wave(3), SurfaceWave::velocity), get(wave(17), SurfaceWave::velocity)), std::tuple(1.0f, -1.0f));
+    EXPECT_EQ(std::tuple(get(wave(3), SurfaceWave::velocity), get(wave(17), SurfaceWave::velocity)),
+              std::tuple(1.0f, -1.0f));
 }
 
 TEST_P(SurfaceStripTest, WakeAndSplashRecordsTakeTheirDecayByPlaceAndTheirRoutines) {
     for (uint32_t i = 0; i < 4; i++) data_f(SurfaceOverlay::kWakeDecays + 4 * i, 0.1f * static_cast<float>(i + 1));
     fill_waves(6);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(surface_strip_add_left_wake, kWaves, bits(10.0f), bits(-2.0f), bits(0.0f))), wave(6));
-    EXPECT_EQ(std::tuple(get(wave(6), SurfaceWave::decay), get(wave(6), SurfaceWave::step), get(wave(6), SurfaceWave::half_width)),
+    EXPECT_EQ(
+        static_cast<uint32_t>(caller.call(surface_strip_add_left_wake, kWaves, bits(10.0f), bits(-2.0f), bits(0.0f))),
+        wave(6));
+    EXPECT_EQ(std::tuple(get(wave(6), SurfaceWave::decay), get(wave(6), SurfaceWave::step),
+                         get(wave(6), SurfaceWave::half_width)),
               std::tuple(0.3f, 15.0f, 6));
     EXPECT_EQ(get(wave(6), SurfaceWave::profile), game::address_of<surface_strip_left_wake_profile>());
     EXPECT_EQ(get(wave(6), SurfaceWave::update), game::address_of<surface_strip_wake_record_update>());
@@ -210,19 +219,25 @@ TEST_P(SurfaceStripTest, WakeAndSplashRecordsTakeTheirDecayByPlaceAndTheirRoutin
 }
 
 TEST_P(SurfaceStripTest, WaveStepFreesAtZeroAndTravellingWavesSpawnStandingOnes) {
-    make<SurfaceWave>(wave(0)).set(SurfaceWave::amplitude, 0.5f).set(SurfaceWave::decay, 0.25f).set(SurfaceWave::velocity, 2.0f)
-        .set(SurfaceWave::update, 1u).set(SurfaceWave::profile, 1u);
+    make<SurfaceWave>(wave(0))
+        .set(SurfaceWave::amplitude, 0.5f)
+        .set(SurfaceWave::decay, 0.25f)
+        .set(SurfaceWave::velocity, 2.0f)
+        .set(SurfaceWave::update, 1u)
+        .set(SurfaceWave::profile, 1u);
     caller.call(surface_strip_wave_step, wave(0));
     EXPECT_EQ(get(wave(0), SurfaceWave::update), 1u);
     caller.call(surface_strip_wave_step, wave(0));  // exactly 0.0
-    EXPECT_EQ(std::tuple(get(wave(0), SurfaceWave::update), get(wave(0), SurfaceWave::profile), get(wave(0), SurfaceWave::x)),
-              std::tuple(0u, 0u, 4.0f));
+    EXPECT_EQ(
+        std::tuple(get(wave(0), SurfaceWave::update), get(wave(0), SurfaceWave::profile), get(wave(0), SurfaceWave::x)),
+        std::tuple(0u, 0u, 4.0f));
 
     data_f(SurfaceOverlay::kStandingFactor, 0.5f);
     caller.call(surface_strip_add_travelling, kWaves, bits(40.0f), bits(1.0f), bits(20.0f));
     int standing = 0;
     for (int frame = 0; frame < 80; frame++) caller.call(surface_strip_travelling_update, kSurface, wave(0), kWaves);
-    for (int i = 1; i < 32; i++) standing += get(wave(i), SurfaceWave::update) == game::address_of<surface_strip_standing_update>();
+    for (int i = 1; i < 32; i++)
+        standing += get(wave(i), SurfaceWave::update) == game::address_of<surface_strip_standing_update>();
     EXPECT_EQ(standing, 3);
     EXPECT_EQ(get(wave(0), SurfaceWave::spawns_left), 0u);
     EXPECT_EQ(get(wave(1), SurfaceWave::velocity), 0.0f);
@@ -233,8 +248,12 @@ TEST_P(SurfaceStripTest, WaveStepFreesAtZeroAndTravellingWavesSpawnStandingOnes)
 TEST_P(SurfaceStripTest, CosineDipStartsByTheWavesPlaceInItsColumnAndStaysInsideTheStrip) {
     // Right on L: d = 0 -> column 0 at -7/8 step, left half off the strip.
     for (int k = 0; k < 80; k++) SurfaceWork::profile.set(rdram(), kWork, static_cast<uint32_t>(k), 0.0f);
-    make<SurfaceWave>(wave(0)).set(SurfaceWave::x, 0.0f).set(SurfaceWave::amplitude, 4.0f).set(SurfaceWave::step, 30.0f)
-        .set(SurfaceWave::half_width, 3).set(SurfaceWave::update, 1u);
+    make<SurfaceWave>(wave(0))
+        .set(SurfaceWave::x, 0.0f)
+        .set(SurfaceWave::amplitude, 4.0f)
+        .set(SurfaceWave::step, 30.0f)
+        .set(SurfaceWave::half_width, 3)
+        .set(SurfaceWave::update, 1u);
     caller.call(surface_strip_dip_profile, wave(0), kWork, bits(0.0f));
     EXPECT_FLOAT_EQ(profile(0), -deg_cos(-26.25f) * 4.0f);
     EXPECT_FLOAT_EQ(profile(2), -deg_cos(-86.25f) * 4.0f);
@@ -248,8 +267,12 @@ TEST_P(SurfaceStripTest, CosineDipStartsByTheWavesPlaceInItsColumnAndStaysInside
     // At the right end: columns 77-79 only, nothing past the profile.
     for (int k = 0; k < 80; k++) SurfaceWork::profile.set(rdram(), kWork, static_cast<uint32_t>(k), 0.0f);
     wr<float>(rdram(), kWork + SurfaceWork::kProfileEnd, 123.0f);
-    make<SurfaceWave>(wave(0)).set(SurfaceWave::x, 640.0f).set(SurfaceWave::amplitude, 4.0f).set(SurfaceWave::step, 30.0f)
-        .set(SurfaceWave::half_width, 3).set(SurfaceWave::update, 1u);
+    make<SurfaceWave>(wave(0))
+        .set(SurfaceWave::x, 640.0f)
+        .set(SurfaceWave::amplitude, 4.0f)
+        .set(SurfaceWave::step, 30.0f)
+        .set(SurfaceWave::half_width, 3)
+        .set(SurfaceWave::update, 1u);
     caller.call(surface_strip_dip_profile, wave(0), kWork, bits(0.0f));
     EXPECT_FLOAT_EQ(profile(79), -deg_cos(3.75f) * 4.0f);  // the left half only
     EXPECT_FLOAT_EQ(profile(77), -deg_cos(63.75f) * 4.0f);
@@ -294,8 +317,8 @@ TEST_P(SurfaceStripTest, CameraFollowJumpsOnlyWhenFarOff) {
         float camera;
         float x;
     };
-    for (const Case c : {Case{300.0f, 0.0f}, Case{380.0f, 60.0f}, Case{273.0f, 0.0f}, Case{272.0f, -48.0f}, Case{367.0f, 0.0f},
-                         Case{368.0f, 48.0f}}) {
+    for (const Case c : {Case{300.0f, 0.0f}, Case{380.0f, 60.0f}, Case{273.0f, 0.0f}, Case{272.0f, -48.0f},
+                         Case{367.0f, 0.0f}, Case{368.0f, 48.0f}}) {
         record<GameObject>(kSurface).set(GameObject::local_pos, 0, 0.0f);
         CameraRecord::centre.set(rdram(), kCamera, 0, c.camera);
         caller.call(surface_strip_follow_camera, kSurface);
@@ -309,8 +332,9 @@ TEST_P(SurfaceStripTest, StripVerticesAndCommandsCoverAllColumns) {
     for (uint32_t i = 0; i < 8; i++) wr<uint8_t>(rdram(), colours + i, static_cast<uint8_t>(10 + i));
     caller.call(surface_strip_build_vertices, kWork, colours);
     const uint32_t top1 = kWork + 2 * Vtx::kSize, bottom1 = top1 + Vtx::kSize, top79 = kWork + 158 * Vtx::kSize;
-    EXPECT_EQ(std::tuple(get(top1, Vtx::x), get(top1, Vtx::y), get(top1, Vtx::s), get(top1, Vtx::t), get(top1, Vtx::rgba)),
-              std::tuple(int16_t{8}, int16_t{-5}, int16_t{448}, int16_t{0}, 0x0A0B0C0Du));
+    EXPECT_EQ(
+        std::tuple(get(top1, Vtx::x), get(top1, Vtx::y), get(top1, Vtx::s), get(top1, Vtx::t), get(top1, Vtx::rgba)),
+        std::tuple(int16_t{8}, int16_t{-5}, int16_t{448}, int16_t{0}, 0x0A0B0C0Du));
     EXPECT_EQ(std::tuple(get(bottom1, Vtx::y), get(bottom1, Vtx::t), get(bottom1, Vtx::rgba)),
               std::tuple(int16_t{64}, int16_t{1984}, 0x0E0F1011u));
     EXPECT_EQ(get(kWork, Vtx::s), 0);
@@ -358,9 +382,12 @@ TEST_P(WakeTest, LaunchIsRefusedWhileEitherWakeRuns) {
 }
 
 TEST_P(WakeTest, RunsIdleGrowMoveAndEndsOnceFadedOrOffScreen) {
-    wr<uint32_t>(rdram(), base + SurfaceOverlay::kWakeStates + 20 + 4, game::address_of<surface_strip_wake_state_idle>());
-    wr<uint32_t>(rdram(), base + SurfaceOverlay::kWakeStates + 20 + 8, game::address_of<surface_strip_wake_state_grow>());
-    wr<uint32_t>(rdram(), base + SurfaceOverlay::kWakeStates + 20 + 12, game::address_of<surface_strip_wake_state_move>());
+    wr<uint32_t>(rdram(), base + SurfaceOverlay::kWakeStates + 20 + 4,
+                 game::address_of<surface_strip_wake_state_idle>());
+    wr<uint32_t>(rdram(), base + SurfaceOverlay::kWakeStates + 20 + 8,
+                 game::address_of<surface_strip_wake_state_grow>());
+    wr<uint32_t>(rdram(), base + SurfaceOverlay::kWakeStates + 20 + 12,
+                 game::address_of<surface_strip_wake_state_move>());
     replace<surface_strip_wake_set_motion>("motion");
     record<GameObject>(kLeft).set(GameObject::local_pos, 0, 100.0f);
     caller.call(surface_strip_left_wake_set_up, kLeft);
@@ -399,7 +426,8 @@ TEST_P(WakeTest, RunsIdleGrowMoveAndEndsOnceFadedOrOffScreen) {
     put(lw(), WakeWork::active, 1u);
     on_screen->returns(0);
     caller.call(surface_strip_wake_state_hold, kLeft);
-    EXPECT_EQ(std::tuple(get(wave(5), SurfaceWave::update), get(wave(5), SurfaceWave::amplitude), get(lw(), WakeWork::active)),
+    EXPECT_EQ(std::tuple(get(wave(5), SurfaceWave::update), get(wave(5), SurfaceWave::amplitude),
+                         get(lw(), WakeWork::active)),
               std::tuple(0u, 0.0f, 0u));
 }
 
@@ -422,14 +450,16 @@ TEST_P(WakeTest, PlayerRidesUpToSixteenAboveAndIsPushed) {
     put(lw(), WakeWork::max_amplitude, 1.0f);
     caller.call(surface_strip_wake_state_grow, kLeft);
     ASSERT_EQ(shared_state->call_count(), 1u);
-    EXPECT_EQ(std::tuple(shared_state->last_call().arg(0), shared_state->last_call().arg(1), shared_state->last_call().arg(3)),
+    EXPECT_EQ(std::tuple(shared_state->last_call().arg(0), shared_state->last_call().arg(1),
+                         shared_state->last_call().arg(3)),
               std::tuple(kPlayer, kLeft, 0u));
 }
 
 TEST_P(WakeTest, SplashStartsOnTheButtonAndGoesOnWithoutARecordWhenTheTableIsFull) {
     data_f(SurfaceOverlay::kSplashMax, 2.0f);
     data_f(SurfaceOverlay::kSplashGrowth, 1.5f);
-    wr<uint32_t>(rdram(), base + SurfaceOverlay::kSplashStates + 12 + 8, game::address_of<surface_strip_splash_state_grow>());
+    wr<uint32_t>(rdram(), base + SurfaceOverlay::kSplashStates + 12 + 8,
+                 game::address_of<surface_strip_splash_state_grow>());
     caller.call(surface_strip_splash_set_up, kSplash);
     const uint32_t sw = GameObject::inline_work.at(kSplash);
     record<GameObject>(kSplash).set(GameObject::local_pos, 0, 30.0f);
@@ -437,7 +467,8 @@ TEST_P(WakeTest, SplashStartsOnTheButtonAndGoesOnWithoutARecordWhenTheTableIsFul
     EXPECT_EQ(get(sw, SplashWork::wave), 0u);  // no button
     wr<uint16_t>(rdram(), kPad + 0xC, 0x4000);
     caller.call(surface_strip_splash_state_wait, kSplash);
-    EXPECT_EQ(std::tuple(get(sw, SplashWork::wave), get(sw, SplashWork::surface), record<GameObject>(kSplash).get(GameObject::sub_state)),
+    EXPECT_EQ(std::tuple(get(sw, SplashWork::wave), get(sw, SplashWork::surface),
+                         record<GameObject>(kSplash).get(GameObject::sub_state)),
               std::tuple(wave(0), kSurface, uint8_t{2}));
     caller.call(surface_strip_splash_state_grow, kSplash);
     caller.call(surface_strip_splash_state_grow, kSplash);
@@ -458,7 +489,10 @@ TEST_P(WakeTest, SplashStartsOnTheButtonAndGoesOnWithoutARecordWhenTheTableIsFul
 TEST_P(SurfaceStripTest, ShapedRecordsLowerTheProfileOnlyWhereLower) {
     const uint32_t shape = base + SurfaceOverlay::kLeftWakeShape;
     for (uint32_t i = 0; i < 12; i++) wr<float>(rdram(), shape + 4 * i, -static_cast<float>(i));
-    make<SurfaceWave>(wave(0)).set(SurfaceWave::x, 48.0f).set(SurfaceWave::amplitude, 2.0f).set(SurfaceWave::half_width, 6)
+    make<SurfaceWave>(wave(0))
+        .set(SurfaceWave::x, 48.0f)
+        .set(SurfaceWave::amplitude, 2.0f)
+        .set(SurfaceWave::half_width, 6)
         .set(SurfaceWave::update, 1u);
     SurfaceWork::profile.set(rdram(), kWork, 3, -100.0f);
     caller.call(surface_strip_left_wake_profile, wave(0), kWork, bits(4.0f));
@@ -472,7 +506,10 @@ TEST_P(SurfaceStripTest, ShapedRecordsLowerTheProfileOnlyWhereLower) {
     const uint32_t splash = base + SurfaceOverlay::kSplashShape;
     for (uint32_t i = 0; i < 3; i++) wr<float>(rdram(), splash + 4 * i, -static_cast<float>(3 - i));
     for (int k = 0; k < 80; k++) SurfaceWork::profile.set(rdram(), kWork, static_cast<uint32_t>(k), 0.0f);
-    make<SurfaceWave>(wave(1)).set(SurfaceWave::x, 80.0f).set(SurfaceWave::amplitude, 1.0f).set(SurfaceWave::half_width, 3)
+    make<SurfaceWave>(wave(1))
+        .set(SurfaceWave::x, 80.0f)
+        .set(SurfaceWave::amplitude, 1.0f)
+        .set(SurfaceWave::half_width, 3)
         .set(SurfaceWave::update, 1u);
     caller.call(surface_strip_splash_profile, wave(1), kWork, bits(0.0f));
     EXPECT_EQ(std::tuple(profile(9), profile(10), profile(11), profile(12)), std::tuple(-2.0f, -3.0f, -2.0f, 0.0f));

@@ -112,14 +112,14 @@ struct DrawCase {
 
 TEST_P(ScreenSpriteTest, TheRectangleIsDrawnOnlyWhenRowsOfItAreOnTheScreen) {
     const DrawCase cases[] = {
-        {100, 0.0f, 20, true},    // wholly on the screen
-        {-3, 0.0f, 3, true},      // clipped to row 0 with no rows left
-        {-3, 0.0f, 2, false},     // clipped past its last row
-        {100, 103.0f, 3, true},   // the view's y is subtracted
-        {100, 100.5f, 0, true},   // -0.5 truncates to row 0
-        {239, 0.0f, 5, true},     // the last row
-        {240, 0.0f, 5, false},    // below the screen
-        {10, 0.0f, -1, false},    // a negative height
+        {100, 0.0f, 20, true},   // wholly on the screen
+        {-3, 0.0f, 3, true},     // clipped to row 0 with no rows left
+        {-3, 0.0f, 2, false},    // clipped past its last row
+        {100, 103.0f, 3, true},  // the view's y is subtracted
+        {100, 100.5f, 0, true},  // -0.5 truncates to row 0
+        {239, 0.0f, 5, true},    // the last row
+        {240, 0.0f, 5, false},   // below the screen
+        {10, 0.0f, -1, false},   // a negative height
     };
     put(game::FrameBuild::cached_palette, 0u);
     put(kObj, GameObject::kind_desc, kDesc);

@@ -63,13 +63,15 @@ protected:
                                  kTallyRoutine,
                                  kSpentRoutine};
         for (uint32_t i = 0; i < 11; i++) wr<uint32_t>(rdram(), row + 4 * i, subs[i]);
-        const uint32_t strikes[] = {game::address_of<struck_block_strike_jump>(), game::address_of<struck_block_strike_jump>(),
+        const uint32_t strikes[] = {game::address_of<struck_block_strike_jump>(),
+                                    game::address_of<struck_block_strike_jump>(),
                                     game::address_of<struck_block_strike_tilt>()};
         for (uint32_t i = 0; i < 7; i++) wr<uint32_t>(rdram(), base + D::kStrikes + 4 * i, strikes[i < 2 ? i : 2]);
-        const uint32_t contents[] = {game::address_of<struck_block_content_burst>(), game::address_of<struck_block_content_throw>(),
-                                     game::address_of<struck_block_content_request>(), game::address_of<struck_block_content_object>(),
-                                     game::address_of<struck_block_content_flag_1>(), game::address_of<struck_block_content_flag_2>(),
-                                     game::address_of<struck_block_content_flag_3>()};
+        const uint32_t contents[] = {
+            game::address_of<struck_block_content_burst>(),   game::address_of<struck_block_content_throw>(),
+            game::address_of<struck_block_content_request>(), game::address_of<struck_block_content_object>(),
+            game::address_of<struck_block_content_flag_1>(),  game::address_of<struck_block_content_flag_2>(),
+            game::address_of<struck_block_content_flag_3>()};
         for (uint32_t i = 0; i < 7; i++) wr<uint32_t>(rdram(), base + D::kContents + 4 * i, contents[i]);
         wr<uint32_t>(rdram(), base + D::kRockings, game::address_of<struck_block_rock_negative>());
         wr<uint32_t>(rdram(), base + D::kRockings + 4, game::address_of<struck_block_rock_positive>());
@@ -90,9 +92,14 @@ protected:
         make<ObjList>(kRegistry).set(ObjList::slots, kSlots).set(ObjList::capacity, 50);
         effect = &fake(kEffect, "effect service");
         wr<uint32_t>(rdram(), kSlots + 4 * D::kEffectSlot, kEffect);
-        make<GameObject>(kBlock).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes).set(GameObject::kind_code, 0x4085)
-            .set(GameObject::local_pos, {100.0f, 50.0f, 3.0f}).set(GameObject::base_scale, {1.0f, 2.0f, 1.0f})
-            .set(GameObject::local_scale, {1.0f, 2.0f, 1.0f}).set(GameObject::kind_desc, kProfile);
+        make<GameObject>(kBlock)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::kind_code, 0x4085)
+            .set(GameObject::local_pos, {100.0f, 50.0f, 3.0f})
+            .set(GameObject::base_scale, {1.0f, 2.0f, 1.0f})
+            .set(GameObject::local_scale, {1.0f, 2.0f, 1.0f})
+            .set(GameObject::kind_desc, kProfile);
         for (uint32_t i = 0; i < 0x48; i += 4) wr<uint32_t>(rdram(), kGfx + i, 0u);
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader);
@@ -138,8 +145,9 @@ TEST_P(StruckBlockTest, KindsSetUpTheirParameterCountAndPose) {
         int32_t timer;
         uint8_t hidden;
     };
-    const Case cases[] = {{0x4085, 0, 5, 0, 0, 0},   {0x4086, 1, 6, 1, 0, 0}, {0x4087, 2, 1, 9, 0, 0}, {0x4524, 3, 10, 0, 150, 0},
-                          {0x4684, 4, 1, 0, 0, 0},   {0x4699, 5, 1, 0, 0, 0}, {0x469A, 6, 1, 0, 0, 1}};
+    const Case cases[] = {{0x4085, 0, 5, 0, 0, 0},    {0x4086, 1, 6, 1, 0, 0}, {0x4087, 2, 1, 9, 0, 0},
+                          {0x4524, 3, 10, 0, 150, 0}, {0x4684, 4, 1, 0, 0, 0}, {0x4699, 5, 1, 0, 0, 0},
+                          {0x469A, 6, 1, 0, 0, 1}};
     replace<object_palette_select>("selector");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -200,8 +208,9 @@ TEST_P(StruckBlockTest, BurstReleasesUpToTheCountWhileTheListHasRoom) {
     EXPECT_EQ(effect->last_call().arg(1), D::kEffectCode);
     EXPECT_EQ(sound->last_call().arg(0), 503u);
     EXPECT_EQ(create.last_call().arg(0), 0x40742200u);
-    EXPECT_EQ(std::tuple(create.last_call().arg(1), create.last_call().arg(2), create.last_call().arg(3)),
-              std::tuple(std::bit_cast<uint32_t>(100.0f), std::bit_cast<uint32_t>(40.0f), std::bit_cast<uint32_t>(2.0f)));
+    EXPECT_EQ(
+        std::tuple(create.last_call().arg(1), create.last_call().arg(2), create.last_call().arg(3)),
+        std::tuple(std::bit_cast<uint32_t>(100.0f), std::bit_cast<uint32_t>(40.0f), std::bit_cast<uint32_t>(2.0f)));
     EXPECT_EQ(record<GameObject>(kOther).get(GameObject::id), 0x40742205u);
     EXPECT_EQ(record<GameObject>(kOther).get(GameObject::kind_word), 3);
     EXPECT_EQ(record<GameObject>(kOther).get(GameObject::attach_mode), 1);
@@ -241,7 +250,8 @@ TEST_P(StruckBlockTest, StrikeFromBelowStopsTheRockingAndJumpsSquashesAndRestore
     put(kWork, W::count, 0u);  // nothing to give
     int frames = 0;
     while (sub() == 2 && frames < 100) {
-        block().set(GameObject::local_pos, 1, block().get(GameObject::local_pos, 1) + block().get(GameObject::velocity, 1));
+        block().set(GameObject::local_pos, 1,
+                    block().get(GameObject::local_pos, 1) + block().get(GameObject::velocity, 1));
         frame();
         frames++;
     }
@@ -270,7 +280,10 @@ TEST_P(StruckBlockTest, StrikeFromBelowStopsTheRockingAndJumpsSquashesAndRestore
 TEST_P(StruckBlockTest, JumpGivesItsContentAtTheTopWhileCountIsLeft) {
     init(0x4684);  // a flag content
     caller.call(struck_block_strike_jump, kBlock, 0u);
-    block().set(GameObject::velocity, 1, 0.0f).set(GameObject::saved_velocity, 1, -0.5f).set(GameObject::local_pos, 1, 40.0f);
+    block()
+        .set(GameObject::velocity, 1, 0.0f)
+        .set(GameObject::saved_velocity, 1, -0.5f)
+        .set(GameObject::local_pos, 1, 40.0f);
     frame();
     EXPECT_EQ(w32(W::count), 0u);
     EXPECT_EQ(GameGlobals::content_flags[0].get(rdram(), GameGlobals::kAddress), 1u);
@@ -293,7 +306,8 @@ TEST_P(StruckBlockTest, TiltsEndExactlyAtTheirLimits) {
     }
     EXPECT_EQ(block().get(GameObject::local_rot, 2), -45.0f);
     EXPECT_EQ(request.call_count(), 1u);  // the content at full tilt
-    const float c = static_cast<float>(std::cos(-45.0 * M_PI / 180.0)), s = static_cast<float>(std::sin(-45.0 * M_PI / 180.0));
+    const float c = static_cast<float>(std::cos(-45.0 * M_PI / 180.0)),
+                s = static_cast<float>(std::sin(-45.0 * M_PI / 180.0));
     EXPECT_EQ(block().get(GameObject::local_pos, 0), 100.0f + 32.0f - 32.0f * c);
     EXPECT_EQ(block().get(GameObject::local_pos, 1), 50.0f + 32.0f * s);
     float last = -45.0f;
@@ -305,7 +319,8 @@ TEST_P(StruckBlockTest, TiltsEndExactlyAtTheirLimits) {
     }
     EXPECT_EQ(sub(), 1);
     EXPECT_EQ(block().get(GameObject::local_rot, 2), 0.0f);
-    EXPECT_EQ(std::pair(block().get(GameObject::local_pos, 0), block().get(GameObject::local_pos, 1)), std::pair(100.0f, 50.0f));
+    EXPECT_EQ(std::pair(block().get(GameObject::local_pos, 0), block().get(GameObject::local_pos, 1)),
+              std::pair(100.0f, 50.0f));
     EXPECT_EQ(join->call_count(), 1u);
     // Struck on the left it tips the other way, to +45 and back.
     wr<float>(rdram(), kOffset, -10.0f);
@@ -349,7 +364,8 @@ TEST_P(StruckBlockTest, SpentChecksByKind) {
     caller.call(struck_block_spent_check, kBlock);
     EXPECT_EQ(block().get(GameObject::state_routine), kTallyRoutine);  // both hold: 9 stays
     // Kinds 0, 4, 5 when the count is used up; 1 and 2 never.
-    const std::pair<uint16_t, bool> kinds[] = {{0x4085, true}, {0x4684, true}, {0x4699, true}, {0x4086, false}, {0x4087, false}};
+    const std::pair<uint16_t, bool> kinds[] = {
+        {0x4085, true}, {0x4684, true}, {0x4699, true}, {0x4086, false}, {0x4087, false}};
     replace<object_palette_select>("selector");
     for (const auto& [kind, spends] : kinds) {
         init(kind);

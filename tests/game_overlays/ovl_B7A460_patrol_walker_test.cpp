@@ -41,7 +41,8 @@ protected:
         }
         for (uint32_t mode = 0; mode < 2; mode++) {
             for (uint32_t sub = 0; sub < D::kSubStates; sub++) {
-                mem().write<uint32_t>(base + D::kStateRoutines + D::kStateRow * mode + 4 * sub, state_routine(mode, sub));
+                mem().write<uint32_t>(base + D::kStateRoutines + D::kStateRow * mode + 4 * sub,
+                                      state_routine(mode, sub));
             }
         }
         // Descriptor 0: entry 0, facing 0, top speed 2, step 0.5; descriptor
@@ -64,7 +65,7 @@ protected:
         put(kSet, game::ObjProbeSet::header, kHeader);
         put(kHeader, game::ProbeHeader::scale, kScale);
         put(kScale, game::ProbeScale::y, 1.0f);
-        put(kHeader, game::ProbeHeader::box_half[1], int16_t{5});       // reach 5 + 55 = 60
+        put(kHeader, game::ProbeHeader::box_half[1], int16_t{5});  // reach 5 + 55 = 60
         put(kHeader, game::ProbeHeader::surface_centre[1], int16_t{0});
     }
     void init() {
@@ -221,12 +222,11 @@ TEST_P(PatrolWalkerTest, ContactIgnoresDepthAndHitsThePlayer) {
         bool hit;
     };
     const Case cases[] = {
-        {100.0f, 50.0f, 900.0f, true},    // straight behind along z
-        {160.0f, 50.0f, 0.0f, false},     // exactly at the reach
-        {135.0f, 98.0f, 0.0f, true},      // 35^2 + 48^2 < 60^2
-        {136.0f, 98.0f, 0.0f, false},     // 36^2 + 48^2 = 60^2
-        {135.0f, 2.0f, 0.0f, true},
-        {137.0f, 99.0f, 0.0f, false},
+        {100.0f, 50.0f, 900.0f, true},  // straight behind along z
+        {160.0f, 50.0f, 0.0f, false},   // exactly at the reach
+        {135.0f, 98.0f, 0.0f, true},    // 35^2 + 48^2 < 60^2
+        {136.0f, 98.0f, 0.0f, false},   // 36^2 + 48^2 = 60^2
+        {135.0f, 2.0f, 0.0f, true},    {137.0f, 99.0f, 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.px);
@@ -365,8 +365,9 @@ TEST_P(PatrolWalkerTest, PoseSoundsOnTheFirstFrameOfTheirPose) {
         uint32_t sound;  // 0: none
     };
     const Case cases[] = {
-        {patrol_walker_pose_7_sound, 7, 0, 648}, {patrol_walker_pose_7_sound, 7, 1, 0},  {patrol_walker_pose_7_sound, 15, 0, 0},
-        {patrol_walker_pose_15_sound, 15, 0, 647}, {patrol_walker_pose_15_sound, 7, 0, 0},
+        {patrol_walker_pose_7_sound, 7, 0, 648}, {patrol_walker_pose_7_sound, 7, 1, 0},
+        {patrol_walker_pose_7_sound, 15, 0, 0},  {patrol_walker_pose_15_sound, 15, 0, 647},
+        {patrol_walker_pose_15_sound, 7, 0, 0},
     };
     for (const Case& c : cases) {
         put(kObj, GameObject::frame_id, c.pose);

@@ -62,7 +62,10 @@ protected:
 
     zadove::test::Record<GameObject> object() { return record<GameObject>(kObject); }
     void create(int32_t variant) {
-        make<GameObject>(kObject).set(GameObject::gfx, kGfx).set(GameObject::kind_word, variant).set(GameObject::local_pos, {0, 0, 5.0f});
+        make<GameObject>(kObject)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::kind_word, variant)
+            .set(GameObject::local_pos, {0, 0, 5.0f});
         for (uint32_t i = 0; i < 0x48; i += 4) wr<uint32_t>(rdram(), kGfx + i, 0u);
         caller.call_addr(static_cast<uint32_t>(caller.call_addr(base)), kObject);
     }
@@ -83,7 +86,7 @@ TEST_P(ScreenGridTest, VariantsGetTheirCallbackAndGrid) {
         uint32_t columns, rows;
     };
     const Case cases[] = {
-        {0, game::address_of<screen_grid_draw_rows>(), 20, 6}, {1, game::address_of<screen_grid_draw_fade>(), 10, 8},
+        {0, game::address_of<screen_grid_draw_rows>(), 20, 6},  {1, game::address_of<screen_grid_draw_fade>(), 10, 8},
         {2, game::address_of<screen_grid_draw_twist>(), 10, 8}, {3, game::address_of<screen_grid_draw_drop>(), 10, 8},
         {4, game::address_of<screen_grid_draw_rows>(), 20, 6},
     };
@@ -98,7 +101,8 @@ TEST_P(ScreenGridTest, VariantsGetTheirCallbackAndGrid) {
         EXPECT_EQ(object().get(GameObject::hidden), 1);
         EXPECT_EQ(object().get(GameObject::work_release), game::address_of<screen_grid_work_release>());
         const uint32_t w = object().get(GameObject::work);
-        EXPECT_EQ(std::tuple(get(w, W::grid), get(w, W::frame_record), get(w, W::variant)), std::tuple(grid, kFrame, c.variant));
+        EXPECT_EQ(std::tuple(get(w, W::grid), get(w, W::frame_record), get(w, W::variant)),
+                  std::tuple(grid, kFrame, c.variant));
         EXPECT_EQ(std::tuple(get(grid, G::columns), get(grid, G::rows), get(grid, G::vertex_count)),
                   std::tuple(c.columns, c.rows, c.columns * c.rows * 4));
         EXPECT_EQ(get(grid, G::frame_buffer), kPixels);
@@ -133,7 +137,9 @@ TEST_P(ScreenGridTest, VariantFiveTakesAFrameButHasNoGrid) {
 
 TEST_P(ScreenGridTest, AGridWithoutCellsOrWorkMemoryIsRefused) {
     for (auto [cw, ch, made] : {std::tuple{16u, 40u, 1u}, std::tuple{0u, 40u, 0u}, std::tuple{16u, 0u, 0u}}) {
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(screen_grid_layout_set_up, 0x80300700u, kPixels, 320u, 240u, cw, ch)), made)
+        EXPECT_EQ(
+            static_cast<uint32_t>(caller.call(screen_grid_layout_set_up, 0x80300700u, kPixels, 320u, 240u, cw, ch)),
+            made)
             << cw << " x " << ch;
     }
     FakeFunction& destroy = replace<object_destroy>("destroy");
@@ -145,7 +151,8 @@ TEST_P(ScreenGridTest, AGridWithoutCellsOrWorkMemoryIsRefused) {
 }
 
 TEST_P(ScreenGridTest, FadingAlphaFollowsTheCounter) {
-    const std::pair<int32_t, uint32_t> cases[] = {{0, 255}, {10, 255}, {12, 250}, {50, 155}, {111, 2}, {112, 0}, {150, 0}};
+    const std::pair<int32_t, uint32_t> cases[] = {{0, 255}, {10, 255}, {12, 250}, {50, 155},
+                                                  {111, 2}, {112, 0},  {150, 0}};
     for (const auto& [counter, alpha] : cases) {
         object().set(GameObject::kind_word, counter);
         wr<uint32_t>(rdram(), kDrawRecord, kList);
@@ -167,7 +174,7 @@ TEST_P(ScreenGridTest, CellMeshLoadsEachCellsRectangle) {
     EXPECT_EQ(cell(0, 0), std::pair(0xFD10013Fu, kPixels));
     EXPECT_EQ(cell(0, 1), std::pair(0xF5101000u, 0x07080200u));
     EXPECT_EQ(cell(0, 3), std::pair(0xF4000000u, 0x0707C074u));
-    EXPECT_EQ(cell(8, 3), std::pair(0xF4080000u, 0x070FC074u));  // cell (1, 0)
+    EXPECT_EQ(cell(8, 3), std::pair(0xF4080000u, 0x070FC074u));   // cell (1, 0)
     EXPECT_EQ(cell(79, 3), std::pair(0xF4480348u, 0x074FC3BCu));  // cell (9, 7): (288, 210)-(319, 239)
     EXPECT_EQ(cell(0, 7), std::pair(0x0400103Fu, grid + 0x23C0));
     EXPECT_EQ(cell(0, 8), std::pair(0x0408103Fu, grid + 0x7DC0));
@@ -240,7 +247,7 @@ TEST_P(ScreenGridTest, PositionAndColourWritersFollowTheGridPoints) {
     EXPECT_EQ(get(cell, Vtx::rgba), 0x11111111u);
     for (uint32_t c = 0; c < 4; c++) wr<uint8_t>(rdram(), point(2, 1) + 6 + c, static_cast<uint8_t>(0xA0 + c));
     caller.call(screen_grid_copy_colours, grid, kDest);
-    EXPECT_EQ(get(cell + 16 * 3, Vtx::rgba), 0xA0A1A2A3u);  // cell (1, 0) corner 3
+    EXPECT_EQ(get(cell + 16 * 3, Vtx::rgba), 0xA0A1A2A3u);        // cell (1, 0) corner 3
     EXPECT_EQ(get(kDest + 64 * 9 + 16, Vtx::rgba), 0xA0A1A2A3u);  // cell (1, 1) corner 1
 }
 
@@ -278,7 +285,8 @@ TEST_P(ScreenGridTest, TwistTurnsPointsFromTheCentreOutwards) {
     caller.call(screen_grid_twist_points, grid, kObject);
     EXPECT_EQ(xy(0, 0), std::pair(int16_t{-1600}, int16_t{-1200}));
     EXPECT_EQ(get(point(0, 0), P::z), 77);
-    const float c = static_cast<float>(std::cos(49.5 * M_PI / 180.0)), s = static_cast<float>(std::sin(49.5 * M_PI / 180.0));
+    const float c = static_cast<float>(std::cos(49.5 * M_PI / 180.0)),
+                s = static_cast<float>(std::sin(49.5 * M_PI / 180.0));
     EXPECT_EQ(xy(2, 2), std::pair(static_cast<int16_t>(static_cast<int32_t>(10.0f * (c * (-96.0f * c + 60.0f * s)))),
                                   static_cast<int16_t>(static_cast<int32_t>(10.0f * (c * (-60.0f * c - 96.0f * s))))));
     EXPECT_EQ(xy(5, 4), std::pair(int16_t{0}, int16_t{0}));
@@ -319,7 +327,8 @@ TEST_P(ScreenGridTest, FramesTurnBuffersAnimateAndEndAtTheirCount) {
     EXPECT_EQ(std::tuple(get(grid, G::draw_buffer), get(grid, G::fill_buffer)), std::tuple(0u, 1u));
     EXPECT_EQ(object().get(GameObject::kind_word), 1);
     EXPECT_EQ(object().get(GameObject::hidden), 0);
-    EXPECT_EQ(std::pair(object().get(GameObject::local_scale, 0), object().get(GameObject::local_scale, 1)), std::pair(1.0f, 6.0f));
+    EXPECT_EQ(std::pair(object().get(GameObject::local_scale, 0), object().get(GameObject::local_scale, 1)),
+              std::pair(1.0f, 6.0f));
     // A stage set-up freezes the grid and the counter, not the buffers.
     put(GameGlobals::kAddress, GameGlobals::stage_set_up, uint8_t{1});
     caller.call(screen_grid_state_animate, kObject);
@@ -328,7 +337,8 @@ TEST_P(ScreenGridTest, FramesTurnBuffersAnimateAndEndAtTheirCount) {
     put(GameGlobals::kAddress, GameGlobals::stage_set_up, uint8_t{0});
     while (object().get(GameObject::kind_word) < 117) caller.call(screen_grid_state_animate, kObject);
     EXPECT_EQ(object().get(GameObject::hidden), 1);
-    while (release->call_count() == 0 && object().get(GameObject::kind_word) < 130) caller.call(screen_grid_state_animate, kObject);
+    while (release->call_count() == 0 && object().get(GameObject::kind_word) < 130)
+        caller.call(screen_grid_state_animate, kObject);
     EXPECT_EQ(object().get(GameObject::kind_word), 120);
     EXPECT_EQ(give_back->last_call().arg(0), kFrame);
     EXPECT_EQ(release->last_call().arg(0), kObject);

@@ -52,7 +52,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base()));
         for (uint32_t sub = 0; sub < 19; sub++) mem().write<uint32_t>(flyer_routine(sub), 0x80405000 + sub);
-        for (uint32_t sub = 0; sub < 3; sub++) mem().write<uint32_t>(base() + D::kCargoRoutines + 12 + 4 * sub, 0x80406000 + sub);
+        for (uint32_t sub = 0; sub < 3; sub++)
+            mem().write<uint32_t>(base() + D::kCargoRoutines + 12 + 4 * sub, 0x80406000 + sub);
         make<GameObject>(kFlyer);
         make<W>(kWork);
         put(kFlyer, GameObject::work, kWork);
@@ -368,7 +369,9 @@ TEST_P(FlyerTest, CrossingInitMakesTheTwoPartsAndStartsThePatrol) {
     replace<object_work_alloc>("work").returns(kWork);
     FakeFunction& child = replace<cargo_flyer_make_child>("child");
     uint32_t made = 0;
-    child.does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = static_cast<gpr>(static_cast<int32_t>(made++ == 0 ? kPart0 : kPart1)); });
+    child.does([&](uint8_t*, zadove_context* ctx) {
+        ctx->r2 = static_cast<gpr>(static_cast<int32_t>(made++ == 0 ? kPart0 : kPart1));
+    });
     mem().write<uint16_t>(base() + D::kCrossParts, 0x4111);
     mem().write<uint16_t>(base() + D::kCrossParts + 2, 0x4112);
     data_f(D::kPartDepths, 1.5f);
@@ -642,8 +645,8 @@ TEST_P(FlyerTest, BobSwingsAboutItsCentreAndHeightKeepingCorrectsThreeAFrame) {
         float world_y, want_634, want_770;
     };
     // View middle 100: keeps within 30 of it, or 60 to 120 above it.
-    const Case cases[] = {{140.0f, -3.0f, -3.0f}, {120.0f, 0.0f, -3.0f}, {60.0f, 3.0f, -3.0f},
-                          {30.0f, 3.0f, 0.0f}, {-30.0f, 3.0f, 3.0f}};
+    const Case cases[] = {
+        {140.0f, -3.0f, -3.0f}, {120.0f, 0.0f, -3.0f}, {60.0f, 3.0f, -3.0f}, {30.0f, 3.0f, 0.0f}, {-30.0f, 3.0f, 3.0f}};
     put(kCamera, CameraRecord::top_left[1], 0.0f);
     put(kCamera, CameraRecord::bottom_right[1], 200.0f);
     for (const Case& c : cases) {
@@ -681,8 +684,11 @@ TEST_P(FlyerTest, CrossingFlyerLeavesPastItsScreenEdge) {
         int32_t screen_x;
         bool leaves;
     };
-    const Case cases[] = {{D::kBobRight, 401, true}, {D::kBobRight, 400, false}, {D::kBobLeft, -81, true},
-                          {D::kBobLeft, 401, false}, {D::kBobRight, -200, false}};
+    const Case cases[] = {{D::kBobRight, 401, true},
+                          {D::kBobRight, 400, false},
+                          {D::kBobLeft, -81, true},
+                          {D::kBobLeft, 401, false},
+                          {D::kBobRight, -200, false}};
     for (const Case& c : cases) {
         put(kFlyer, GameObject::kind_code, c.kind);
         put(kFlyer, GameObject::screen_x, c.screen_x);
@@ -921,9 +927,9 @@ TEST_P(FlyerTest, EdgeWatchNotesTheViewAndTheBoundPassed) {
         float want_x;
     };
     const Case cases[] = {
-        {0, 50.0f, false, false, false, 0, 50.0f},   {0, 50.0f, true, false, false, 1, 50.0f},
-        {1, -5.0f, false, false, false, 2, -5.0f},   {1, 105.0f, false, false, false, 3, 105.0f},
-        {2, -5.0f, false, false, true, 2, -5.5f},    {3, 105.0f, false, true, false, 3, 105.5f},
+        {0, 50.0f, false, false, false, 0, 50.0f}, {0, 50.0f, true, false, false, 1, 50.0f},
+        {1, -5.0f, false, false, false, 2, -5.0f}, {1, 105.0f, false, false, false, 3, 105.0f},
+        {2, -5.0f, false, false, true, 2, -5.5f},  {3, 105.0f, false, true, false, 3, 105.5f},
         {2, 50.0f, false, true, false, 2, 50.0f},
     };
     put(kWork, W::bounds[0], 0.0f);
@@ -1108,7 +1114,8 @@ TEST_P(RideTest, StateSetterTakesTheMotionAndTheEntryOfTheSubState) {
     EXPECT_EQ(get(kRide, GameObject::state_routine), 0x80407001u);
     EXPECT_EQ(get(kRide, GameObject::motion_index), 1);
     EXPECT_EQ(get(kRide, GameObject::state_entry_index), 2);
-    EXPECT_EQ(get(GameObject::step_block.at(kRide), game::ObjStepBlock::chain), entries + 2 * game::ObjStateEntry::kSize);
+    EXPECT_EQ(get(GameObject::step_block.at(kRide), game::ObjStepBlock::chain),
+              entries + 2 * game::ObjStateEntry::kSize);
     EXPECT_EQ(started.call_count(), 1u);
 }
 

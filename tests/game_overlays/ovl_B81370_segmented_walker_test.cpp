@@ -240,7 +240,8 @@ TEST_P(WalkerTest, HeadInitFillsTheRingAndChainsFourSegmentsBehindIt) {
         EXPECT_EQ(get(GameObject::step_block.at(seg(i)), game::ObjStepBlock::step), int32_t(3 * i));
         EXPECT_EQ(get(seg(i), GameObject::attach_mode), GameObject::kAttachFree);
         EXPECT_EQ(get(seg(i), GameObject::state_routine), seg_routine(1, 1));
-        EXPECT_EQ(get(header(i + 1), ProbeHeader::contact_routine), game::address_of<segmented_walker_segment_contact>());
+        EXPECT_EQ(get(header(i + 1), ProbeHeader::contact_routine),
+                  game::address_of<segmented_walker_segment_contact>());
     }
 }
 
@@ -258,7 +259,9 @@ TEST_P(WalkerTest, HeadIsDestroyedWithoutWorkOrWhenASegmentCannotBeMade) {
         ctx->r2 = o == kHead ? kHeadWork : kSegWorks + 0x40 * ((o - kSegs) / 0x400);
     });
     int asked = 0;
-    replace<kind_free_instance_number>("instance").does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = ++asked == 3 ? 1023 : 5; });
+    replace<kind_free_instance_number>("instance").does([&](uint8_t*, zadove_context* ctx) {
+        ctx->r2 = ++asked == 3 ? 1023 : 5;
+    });
     int created = 0;
     replace<object_create>("create").does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = seg(uint32_t(created++)); });
     replace<object_child_attach>("attach");

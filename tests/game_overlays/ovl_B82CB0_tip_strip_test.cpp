@@ -60,9 +60,10 @@ TEST_P(BendingStripTest, EntryAnswersTheDispatcherAndItCallsTheInitOfTheKind) {
     EXPECT_EQ(call_u32(tip_strip_entry, 0x80170000), base() + 0x10);
     const uint16_t kinds[] = {0x4066, 0x4067, 0x4068, 0x40A9, 0x40AA, 0x40AB, 0x40AC, 0x40AD};
     std::vector<FakeFunction*> fakes = {
-        &replace<tip_strip_tip_init>("tip"),  &replace<tip_strip_hung_tip_init>("hung tip"), &replace<tip_strip_mount_init>("mount"),
-        &replace<tip_strip_curl_init>("curl"), &replace<tip_strip_twin_init>("curl twin"), &replace<tip_strip_chain_init>("chain"),
-        &replace<tip_strip_sway_init>("sway"), &replace<tip_strip_sway_twin_init>("sway twin")};
+        &replace<tip_strip_tip_init>("tip"),        &replace<tip_strip_hung_tip_init>("hung tip"),
+        &replace<tip_strip_mount_init>("mount"),    &replace<tip_strip_curl_init>("curl"),
+        &replace<tip_strip_twin_init>("curl twin"), &replace<tip_strip_chain_init>("chain"),
+        &replace<tip_strip_sway_init>("sway"),      &replace<tip_strip_sway_twin_init>("sway twin")};
     for (size_t i = 0; i < std::size(kinds); i++) {
         put(kObject, GameObject::kind_code, kinds[i]);
         caller.call(tip_strip_init_by_kind, kObject);
@@ -161,9 +162,8 @@ TEST_P(BendingStripTest, MountTurnsOnceEveryFourFramesTowardThePlayerAndPlacesIt
         uint16_t to;
     };
     const Case cases[] = {
-        {50, 0, 7, 1, 8},     {50, 0, 7, 5, 9},    {50, 0, 14, 9, 14}, {-50, 0, 7, 9, 4},
-        {-50, 0, 0, 9, 0},    {0, 0, 3, 40, 7},    {0, 0, 11, 40, 7},  {0, 0, 7, 9, 7},
-        {50, 0, 0, 14 * 4 - 3, 14},
+        {50, 0, 7, 1, 8}, {50, 0, 7, 5, 9},  {50, 0, 14, 9, 14}, {-50, 0, 7, 9, 4},          {-50, 0, 0, 9, 0},
+        {0, 0, 3, 40, 7}, {0, 0, 11, 40, 7}, {0, 0, 7, 9, 7},    {50, 0, 0, 14 * 4 - 3, 14},
     };
     for (const Case& c : cases) {
         put(kObject, GameObject::local_pos[0], c.mount_x);
@@ -188,7 +188,8 @@ TEST_P(BendingStripTest, MountTurnsOnceEveryFourFramesTowardThePlayerAndPlacesIt
 }
 
 TEST_P(BendingStripTest, StraightCurlHangsDownInStepsOfSixteen) {
-    for (uint32_t i = 0; i < 3 * 34; i++) mem().write<int16_t>(base() + Data::kRestPositions + 2 * i, static_cast<int16_t>(i));
+    for (uint32_t i = 0; i < 3 * 34; i++)
+        mem().write<int16_t>(base() + Data::kRestPositions + 2 * i, static_cast<int16_t>(i));
     set_data(Data::kCurlEndZ, 7.5f);
     strip_work();
     caller.call(tip_strip_curl_frame, kObject);
@@ -213,8 +214,8 @@ TEST_P(BendingStripTest, CurlEndAngleIsFoldedIntoTheFrontHalf) {
     strip_work();
     // The end angle is 12 steps of d = 2a/14 back from 0, K = -12a/7, then
     // folded: 70 gives -120 and so -60; 140 gives -240 and so 60.
-    const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {35.0f, -60.0f}, {70.0f, -60.0f}, {-70.0f, 60.0f},
-                                             {210.0f, 0.0f}, {140.0f, 60.0f}};
+    const std::pair<float, float> cases[] = {{0.0f, 0.0f},    {35.0f, -60.0f}, {70.0f, -60.0f},
+                                             {-70.0f, 60.0f}, {210.0f, 0.0f},  {140.0f, 60.0f}};
     for (const auto& [a, k] : cases) {
         put(kWork, Work::bend, a);
         caller.call(tip_strip_curl_frame, kObject);
@@ -230,11 +231,12 @@ TEST_P(BendingStripTest, BendStatesClampAtTheLimitsAndComeBackToStraight) {
         float from, to;
         int next;
     };
-    const Case cases[] = {{tip_strip_curl_state_bend_up, 100.0f, 102.0f, -1}, {tip_strip_curl_state_bend_up, 269.0f, 270.0f, 3},
-                          {tip_strip_curl_state_bend_down, -269.0f, -270.0f, 2}, {tip_strip_curl_state_bend_down, 10.0f, 8.0f, -1},
-                          {tip_strip_curl_state_straighten, 5.0f, 3.0f, -1},     {tip_strip_curl_state_straighten, 1.0f, 0.0f, 1},
-                          {tip_strip_curl_state_straighten, -2.0f, 0.0f, 1},     {tip_strip_curl_state_straighten, 0.0f, 0.0f, 1},
-                          {tip_strip_curl_state_straighten, -5.0f, -3.0f, -1}};
+    const Case cases[] = {
+        {tip_strip_curl_state_bend_up, 100.0f, 102.0f, -1},    {tip_strip_curl_state_bend_up, 269.0f, 270.0f, 3},
+        {tip_strip_curl_state_bend_down, -269.0f, -270.0f, 2}, {tip_strip_curl_state_bend_down, 10.0f, 8.0f, -1},
+        {tip_strip_curl_state_straighten, 5.0f, 3.0f, -1},     {tip_strip_curl_state_straighten, 1.0f, 0.0f, 1},
+        {tip_strip_curl_state_straighten, -2.0f, 0.0f, 1},     {tip_strip_curl_state_straighten, 0.0f, 0.0f, 1},
+        {tip_strip_curl_state_straighten, -5.0f, -3.0f, -1}};
     for (const Case& c : cases) {
         const size_t before = set_state.call_count();
         put(kWork, Work::bend, c.from);
@@ -371,12 +373,13 @@ TEST_P(BendingStripTest, StripDrawLoadsTheTextureAndTheBufferDrawnLast) {
     const uint32_t buffer = kWork + Work::kBuffers[0];
     const auto cmds = display_list(list, get(dc, game::GfxBuffer::cursor));
     const std::vector<std::pair<uint32_t, uint32_t>> want = {
-        {0xFA000000, 0x10203040}, {0xFD500000, 0x80200000 + 2 * 32 * 64}, {0xF5500000, 0x07018000},
-        {0xE6000000, 0},          {0xF3000000, 0x073FF200},           {0xE7000000, 0},
-        {0xF5480800, 0x00018000}, {0xF2000000, 0x0007C0FC},           {0x040040FF, buffer},
-        {0x06000000, base() + Data::kListFront}, {0x040040FF, buffer + 0xE0},
-        {0x06000000, base() + Data::kListFront}, {0x0400185F, buffer + 0x1C0},
-        {0x06000000, base() + Data::kListBack}};
+        {0xFA000000, 0x10203040},     {0xFD500000, 0x80200000 + 2 * 32 * 64},
+        {0xF5500000, 0x07018000},     {0xE6000000, 0},
+        {0xF3000000, 0x073FF200},     {0xE7000000, 0},
+        {0xF5480800, 0x00018000},     {0xF2000000, 0x0007C0FC},
+        {0x040040FF, buffer},         {0x06000000, base() + Data::kListFront},
+        {0x040040FF, buffer + 0xE0},  {0x06000000, base() + Data::kListFront},
+        {0x0400185F, buffer + 0x1C0}, {0x06000000, base() + Data::kListBack}};
     EXPECT_EQ(cmds, want);
 }
 

@@ -109,7 +109,7 @@ struct FadeCase {
 TEST_P(FadingPanelTest, FadesStopAtTheirEndOnTheFrameThatReachesIt) {
     caller.call(fading_panel_init, kObject);
     const FadeCase cases[] = {
-        {true, 0.5f, 0.25f, 0.75f, false}, {true, 0.75f, 0.25f, 1.0f, true}, {true, 0.9f, 0.25f, 1.0f, true},
+        {true, 0.5f, 0.25f, 0.75f, false},  {true, 0.75f, 0.25f, 1.0f, true},  {true, 0.9f, 0.25f, 1.0f, true},
         {false, 0.5f, 0.25f, 0.25f, false}, {false, 0.25f, 0.25f, 0.0f, true}, {false, 0.1f, 0.25f, 0.0f, true},
     };
     for (const FadeCase& c : cases) {
@@ -142,10 +142,17 @@ TEST_P(FadingPanelTest, DrawLoadsTheFixedTextureAndBothListsAndMovesTheBufferOn)
         EXPECT_EQ(palette->last_call().arg(3), kPalette);
         const uint32_t v = get(block(), MeshPanelBlock::last_filled);
         const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-            {0xFD500000, kImages + 0x900},     {0xF5500000, 0x07000000}, {0xE6000000, 0},
-            {0xF3000000, 0x073EF156},          {0xE7000000, 0},          {0xF5480C00, 0},
-            {0xF2000000, 0x000BC0A4},          {0x0400289F, v},          {0x06000000, base() + Data::kHeadList},
-            {0x040038DF, v + 0x80},            {0x06000000, base() + Data::kTailList},
+            {0xFD500000, kImages + 0x900},
+            {0xF5500000, 0x07000000},
+            {0xE6000000, 0},
+            {0xF3000000, 0x073EF156},
+            {0xE7000000, 0},
+            {0xF5480C00, 0},
+            {0xF2000000, 0x000BC0A4},
+            {0x0400289F, v},
+            {0x06000000, base() + Data::kHeadList},
+            {0x040038DF, v + 0x80},
+            {0x06000000, base() + Data::kTailList},
         };
         EXPECT_EQ(drawn(), expected);
     }

@@ -43,9 +43,8 @@ protected:
         instance = &replace<kind_free_instance_number>("instance");
         instance->returns(7);
         create = &replace<object_create>("create");
-        create->does([this](uint8_t*, zadove_context* ctx) {
-            ctx->r2 = fail_create ? 0u : kPlatforms + 0x200 * made++;
-        });
+        create->does(
+            [this](uint8_t*, zadove_context* ctx) { ctx->r2 = fail_create ? 0u : kPlatforms + 0x200 * made++; });
         attach = &replace<object_child_attach>("attach");
         lists = &replace<object_category_lists_register>("lists");
         // The game's table trigonometry stands in as the exact one.
@@ -222,7 +221,8 @@ protected:
 
     void SetUp() override {
         place(kRom, Ride::kMotions, Ride::kEntries, 4);
-        for (uint32_t s = 0; s < 4; s++) mem().write<uint32_t>(base() + Ride::kRoutines + 16 + 4 * s, kRoutine + 16 * s);
+        for (uint32_t s = 0; s < 4; s++)
+            mem().write<uint32_t>(base() + Ride::kRoutines + 16 + 4 * s, kRoutine + 16 * s);
         put(kObject, GameObject::probe_set, kSet);
         put(kSet, game::ObjProbeSet::header, kHeader);
         put(kHeader, game::ProbeHeader::entries, kEntries);
@@ -332,9 +332,7 @@ TEST_P(RidePlatformTest, InitWithoutWorkMemoryDestroysIt) {
 
 TEST_P(RidePlatformTest, RemovalStopsOnlyTheSoundsThatPlay) {
     auto& default_release = replace<object_release_hook_default>("default release");
-    const struct {
-        int16_t tilt, pitch;
-    } cases[] = {{10, 10}, {3, 10}, {10, 0}, {9, 2}};
+    const struct { int16_t tilt, pitch; } cases[] = {{10, 10}, {3, 10}, {10, 0}, {9, 2}};
     start_ride();
     for (const auto& c : cases) {
         const size_t before = stop_sound->call_count();
@@ -422,7 +420,8 @@ TEST_P(RidePlatformTest, CollisionStepBreaksOffOnAProbeHitOrABlockedRider) {
         }
         put(kPlayerSet, game::ObjProbeSet::contact, c.contact);
         const size_t probes = probe->call_count(), carried = carry->call_count();
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(spoked_wheel_ride_must_break, kObject)), c.result) << c.hit << " " << c.contact;
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(spoked_wheel_ride_must_break, kObject)), c.result)
+            << c.hit << " " << c.contact;
         ASSERT_EQ(probe->call_count() - probes, c.probes);
         for (uint32_t i = 0; i < c.probes; i++) {
             EXPECT_EQ(probe->calls()[probes + i].arg(1), i);
@@ -451,15 +450,14 @@ TEST_P(RidePlatformTest, StickTiltsWithAPullBackAndBothBounded) {
         float speed, angle, speed_after, angle_after;
     };
     const Case cases[] = {
-        {0, 0.0f, 0.0f, 0.25f, 0.25f},      // at rest the rest speed
-        {40, 1.0f, 10.0f, 0.4f, 10.4f},     // 1 - 0.4, pulled back by 0.2
-        {79, 0.0f, 0.0f, -0.79f, -0.79f},   // still proportional
-        {80, 0.0f, 0.0f, -0.5f, -0.5f},     // full to the right
-        {-80, 0.0f, 0.0f, 0.6f, 0.6f},      // full to the left
-        {127, 0.0f, 0.0f, -0.5f, -0.5f},
-        {0, 5.0f, 0.0f, 3.0f, 3.0f},        // speed bounded above
-        {0, -5.0f, -73.5f, -3.0f, -75.0f},  // and below; the angle at -75
-        {0, 2.0f, 74.5f, 0.51f, 75.0f},     // the angle at 75
+        {0, 0.0f, 0.0f, 0.25f, 0.25f},                                   // at rest the rest speed
+        {40, 1.0f, 10.0f, 0.4f, 10.4f},                                  // 1 - 0.4, pulled back by 0.2
+        {79, 0.0f, 0.0f, -0.79f, -0.79f},                                // still proportional
+        {80, 0.0f, 0.0f, -0.5f, -0.5f},                                  // full to the right
+        {-80, 0.0f, 0.0f, 0.6f, 0.6f},                                   // full to the left
+        {127, 0.0f, 0.0f, -0.5f, -0.5f},   {0, 5.0f, 0.0f, 3.0f, 3.0f},  // speed bounded above
+        {0, -5.0f, -73.5f, -3.0f, -75.0f},                               // and below; the angle at -75
+        {0, 2.0f, 74.5f, 0.51f, 75.0f},                                  // the angle at 75
     };
     start_ride();
     for (const auto& c : cases) {
@@ -660,8 +658,8 @@ TEST_P(RidePlatformTest, ViewLockingPlatformLocksOncePerBoarding) {
     const struct {
         uint32_t parent;  // 1: no player
         uint32_t locks, releases;
-    } frames[] = {{1, 0, 0}, {kOther, 0, 0}, {kObject, 1, 0}, {kObject, 1, 0}, {1, 1, 0},
-                  {kOther, 1, 1}, {kOther, 1, 1}, {kObject, 2, 1}};
+    } frames[] = {{1, 0, 0}, {kOther, 0, 0}, {kObject, 1, 0}, {kObject, 1, 0},
+                  {1, 1, 0}, {kOther, 1, 1}, {kOther, 1, 1},  {kObject, 2, 1}};
     for (const auto& fr : frames) {
         if (fr.parent == 1) {
             player->returns(0);
@@ -673,7 +671,8 @@ TEST_P(RidePlatformTest, ViewLockingPlatformLocksOncePerBoarding) {
         for (const auto& c : lock->calls()) (c.arg(0) == 1 ? locks : releases)++;
         EXPECT_EQ(locks, fr.locks);
         EXPECT_EQ(releases, fr.releases);
-        EXPECT_EQ(get(kWork, game::ViewLockWork::on_board), fr.parent == kObject || (fr.parent == 1 && locks > releases) ? 1 : 0);
+        EXPECT_EQ(get(kWork, game::ViewLockWork::on_board),
+                  fr.parent == kObject || (fr.parent == 1 && locks > releases) ? 1 : 0);
     }
     ASSERT_EQ(zoom->call_count(), 2u);
     EXPECT_EQ(zoom->last_call().f12, 171.0f);

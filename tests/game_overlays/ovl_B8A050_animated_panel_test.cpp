@@ -115,9 +115,14 @@ TEST_P(AnimatedPanelTest, DrawLoadsThePoseFrameAndDrawsTheBufferFilledLast) {
         EXPECT_EQ(palette->last_call().arg(1), 2u);
         EXPECT_EQ(palette->last_call().arg(3), kPalette);
         const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-            {0xFD500000, kImages + offset}, {0xF5500000, 0x07014050}, {0xE6000000, 0},
-            {0xF3000000, 0x071FF200},       {0xE7000000, 0},          {0xF5480800, 0x00014050},
-            {0xF2000000, 0x0007C07C},       {0xB7000000, 0x2000},
+            {0xFD500000, kImages + offset},
+            {0xF5500000, 0x07014050},
+            {0xE6000000, 0},
+            {0xF3000000, 0x071FF200},
+            {0xE7000000, 0},
+            {0xF5480800, 0x00014050},
+            {0xF2000000, 0x0007C07C},
+            {0xB7000000, 0x2000},
             {0x040038DF, get(block(), MeshPanelBlock::last_filled)},
             {0x06000000, base() + Data::kMeshList},
         };

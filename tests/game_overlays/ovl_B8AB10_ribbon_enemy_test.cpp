@@ -628,11 +628,10 @@ TEST_P(RibbonTest, RoamCallsAtOneFiftyApproachesANearPlayerFromThreeHundredAndMo
         uint32_t draw;
         int32_t state;  // -1: stays
     };
-    const Case cases[] = {{149, true, 0.0f, 0.0f, 0, -1},     {298, true, 0.0f, 0.0f, 0, -1},
-                          {299, true, -79.0f, 95.0f, 0, 3},   {299, true, 80.0f, 0.0f, 0, -1},
-                          {350, true, 0.0f, -96.0f, 0, -1},   {399, true, 200.0f, 0.0f, 0x1FF, 7},
-                          {399, true, 200.0f, 0.0f, 0x1FE, 6}, {399, false, 0.0f, 0.0f, 0x1FE, 6},
-                          {350, false, 0.0f, 0.0f, 0, -1}};
+    const Case cases[] = {
+        {149, true, 0.0f, 0.0f, 0, -1},      {298, true, 0.0f, 0.0f, 0, -1},     {299, true, -79.0f, 95.0f, 0, 3},
+        {299, true, 80.0f, 0.0f, 0, -1},     {350, true, 0.0f, -96.0f, 0, -1},   {399, true, 200.0f, 0.0f, 0x1FF, 7},
+        {399, true, 200.0f, 0.0f, 0x1FE, 6}, {399, false, 0.0f, 0.0f, 0x1FE, 6}, {350, false, 0.0f, 0.0f, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " " << c.dx << " " << c.dy);
         const size_t calls = sound->call_count();

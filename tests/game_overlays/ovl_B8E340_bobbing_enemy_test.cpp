@@ -70,10 +70,11 @@ protected:
 TEST_P(BobbingEnemyTest, EntryAnswersTheDispatcherAndItCallsTheInitOfTheKind) {
     EXPECT_EQ(call_u32(bobbing_enemy_entry, 0x80170000), base() + 0x10);
     const uint16_t kinds[] = {0x4089, 0x408A, 0x408B, 0x408C, 0x408D, 0x408E, 0x408F};
-    std::vector<FakeFunction*> fakes = {&replace<bobbing_enemy_bobber_init>("0x4089"), &replace<bobbing_enemy_pacer_init>("0x408A"),
-                                        &replace<bobbing_enemy_riser_init>("0x408B"), &replace<bobbing_enemy_circler_init>("0x408C"),
-                                        &replace<bobbing_enemy_decor_init>("0x408D"), &replace<bobbing_enemy_arm_init>("0x408E"),
-                                        &replace<bobbing_enemy_empty_init>("0x408F")};
+    std::vector<FakeFunction*> fakes = {
+        &replace<bobbing_enemy_bobber_init>("0x4089"), &replace<bobbing_enemy_pacer_init>("0x408A"),
+        &replace<bobbing_enemy_riser_init>("0x408B"),  &replace<bobbing_enemy_circler_init>("0x408C"),
+        &replace<bobbing_enemy_decor_init>("0x408D"),  &replace<bobbing_enemy_arm_init>("0x408E"),
+        &replace<bobbing_enemy_empty_init>("0x408F")};
     for (size_t i = 0; i < std::size(kinds); i++) {
         put(kObject, GameObject::kind_code, kinds[i]);
         caller.call(bobbing_enemy_init_by_kind, kObject);
@@ -134,7 +135,7 @@ TEST_P(BobbingEnemyTest, ContactsStompHurtOrLeaveAlone) {
         uint32_t side;
         bool hurts, defeated;
     };
-    const Case cases[] = {{0x4001, 0, 1, true, false},   {0x4001, 0, 2, true, false},  {0x4001, 0, 4, true, false},
+    const Case cases[] = {{0x4001, 0, 1, true, false},   {0x4001, 0, 2, true, false},   {0x4001, 0, 4, true, false},
                           {0x4001, 0, 3, false, true},   {0x4002, 104, 1, false, true}, {0x4002, 103, 3, false, false},
                           {0x4003, 104, 3, false, false}};
     for (const Case& c : cases) {
@@ -180,8 +181,11 @@ TEST_P(BobbingEnemyTest, DefeatedSpinWrapsAndGoesOffScreen) {
         int32_t facing;
         float from, to;
     };
-    const Case cases[] = {{1.0f, 1, 5.0f, 355.0f}, {-1.0f, 0, 5.0f, 355.0f}, {-1.0f, 1, 355.0f, 5.0f},
-                          {1.0f, 0, 352.5f, 2.0f}, {1.0f, 1, 100.7f, 90.0f}};
+    const Case cases[] = {{1.0f, 1, 5.0f, 355.0f},
+                          {-1.0f, 0, 5.0f, 355.0f},
+                          {-1.0f, 1, 355.0f, 5.0f},
+                          {1.0f, 0, 352.5f, 2.0f},
+                          {1.0f, 1, 100.7f, 90.0f}};
     for (const Case& c : cases) {
         put(kObject, GameObject::velocity[0], c.vx);
         put(kObject, GameObject::pose, c.facing);
@@ -198,11 +202,12 @@ TEST_P(BobbingEnemyTest, DefeatedSpinWrapsAndGoesOffScreen) {
 
 TEST_P(BobbingEnemyTest, LeanTurnsTheShortWayByATwentiethAtLeastADegree) {
     const std::tuple<float, float, float> cases[] = {
-        {10.0f, 50.0f, 12.0f},   {50.0f, 10.0f, 48.0f},   {10.0f, 10.0f, 10.0f},  {350.0f, 10.0f, 351.0f},
-        {10.0f, 350.0f, 9.0f},   {0.5f, 350.0f, 359.5f},  {359.5f, 0.2f, 0.2f},   {10.0f, 10.5f, 10.5f},
-        {370.0f, 50.0f, 12.0f},
+        {10.0f, 50.0f, 12.0f},   {50.0f, 10.0f, 48.0f}, {10.0f, 10.0f, 10.0f},
+        {350.0f, 10.0f, 351.0f}, {10.0f, 350.0f, 9.0f}, {0.5f, 350.0f, 359.5f},
+        {359.5f, 0.2f, 0.2f},    {10.0f, 10.5f, 10.5f}, {370.0f, 50.0f, 12.0f},
     };
-    for (const auto& [current, target, want] : cases) EXPECT_NEAR(turn(current, target), want, 1e-3) << current << " " << target;
+    for (const auto& [current, target, want] : cases)
+        EXPECT_NEAR(turn(current, target), want, 1e-3) << current << " " << target;
 }
 
 TEST_P(BobbingEnemyTest, BobbingPullsTowardHomeAndThePacerTurnsBackOutsideItsBand) {
@@ -210,9 +215,11 @@ TEST_P(BobbingEnemyTest, BobbingPullsTowardHomeAndThePacerTurnsBackOutsideItsBan
     put(kWork, Bob::home[0], 100.0f);
     put(kWork, Bob::home[1], 50.0f);
     put(kObject, GameObject::velocity_step[1], 0.1f);
-    const std::tuple<float, float, float, float> cases[] = {
-        {120.0f, 40.0f, 0.5f, 2.0f}, {120.0f, 60.0f, -0.5f, 2.0f}, {148.0f, 50.0f, 7.0f, 2.0f},
-        {148.5f, 55.0f, -0.5f, -2.0f}, {51.0f, 45.0f, 0.5f, -2.0f}};
+    const std::tuple<float, float, float, float> cases[] = {{120.0f, 40.0f, 0.5f, 2.0f},
+                                                            {120.0f, 60.0f, -0.5f, 2.0f},
+                                                            {148.0f, 50.0f, 7.0f, 2.0f},
+                                                            {148.5f, 55.0f, -0.5f, -2.0f},
+                                                            {51.0f, 45.0f, 0.5f, -2.0f}};
     for (const auto& [px, py, target, vx] : cases) {
         at(kObject, px, py);
         put(kObject, GameObject::target_velocity[1], 7.0f);
@@ -430,7 +437,8 @@ TEST_P(BobbingEnemyTest, ArmSegmentSitsOnItsRadiusAlongItsAngle) {
     put(kWork, Arm::pivot[0], 10.0f);
     put(kWork, Arm::pivot[1], 20.0f);
     put(kWork, Arm::radius, 8.0f);
-    const std::tuple<float, float, float> cases[] = {{0.0f, 10.0f, 12.0f}, {-90.0f, 18.0f, 20.0f}, {90.0f, 2.0f, 20.0f}};
+    const std::tuple<float, float, float> cases[] = {
+        {0.0f, 10.0f, 12.0f}, {-90.0f, 18.0f, 20.0f}, {90.0f, 2.0f, 20.0f}};
     for (const auto& [a, want_x, want_y] : cases) {
         put(kObject, GameObject::local_rot[2], a);
         caller.call(bobbing_enemy_arm_place, kObject);
@@ -444,9 +452,10 @@ TEST_P(BobbingEnemyTest, LeanHeadsIntoTheTravelAndFacesBySpeed) {
     set_data(Data::kBobberFaceSpeed, 0.0f);
     // Travel right and level: heading 0, the lean 22.5 a unit of speed (at
     // most 4) below it, turned toward from 0 by at least a degree.
-    const std::tuple<float, float, float, float, int32_t> cases[] = {
-        {1.0f, 0.0f, 0.0f, -22.5f + 360.0f, 0}, {-8.0f, 0.0f, 0.0f, -90.0f + 360.0f, 1},
-        {-1.0f, -1.0f, 0.0f, 45.0f - 22.5f, 1}, {2.0f, 0.0f, 315.0f, 315.0f, 0}};
+    const std::tuple<float, float, float, float, int32_t> cases[] = {{1.0f, 0.0f, 0.0f, -22.5f + 360.0f, 0},
+                                                                     {-8.0f, 0.0f, 0.0f, -90.0f + 360.0f, 1},
+                                                                     {-1.0f, -1.0f, 0.0f, 45.0f - 22.5f, 1},
+                                                                     {2.0f, 0.0f, 315.0f, 315.0f, 0}};
     for (const auto& [vx, vy, from, heading, facing] : cases) {
         put(kObject, GameObject::velocity[0], vx);
         put(kObject, GameObject::velocity[1], vy);

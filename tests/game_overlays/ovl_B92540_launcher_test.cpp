@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base()));
         for (uint32_t mode = 0; mode < 3; mode++) {
-            for (uint32_t sub = 0; sub < 3; sub++) mem().write<uint32_t>(routine_word(mode, sub), 0x80405000 + 16 * mode + sub);
+            for (uint32_t sub = 0; sub < 3; sub++)
+                mem().write<uint32_t>(routine_word(mode, sub), 0x80405000 + 16 * mode + sub);
         }
         mem().write<float>(base() + LauncherOverlay::kAimFactor, 0.5f);
         make<GameObject>(kLauncher);
@@ -169,7 +170,9 @@ TEST_P(LauncherTest, AimIsLimitedAndLifted) {
         float dx, dy, vx, vy;
     };
     // Factor 0.5: speed = half the distance, x within 6, y within 4, then y + 2.
-    const Case cases[] = {{4.0f, 0.0f, 2.0f, 2.0f}, {40.0f, 40.0f, 6.0f, 6.0f}, {-40.0f, -40.0f, -6.0f, -2.0f},
+    const Case cases[] = {{4.0f, 0.0f, 2.0f, 2.0f},
+                          {40.0f, 40.0f, 6.0f, 6.0f},
+                          {-40.0f, -40.0f, -6.0f, -2.0f},
                           {-2.0f, 3.0f, -1.0f, 3.5f}};
     for (const Case& c : cases) {
         make<GameObject>(held(0));

@@ -19,7 +19,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base()));
-        for (uint32_t sub = 0; sub < 2; sub++) mem().write<uint32_t>(base() + Puff::kMotions + 4 * sub, motion_list(sub));
+        for (uint32_t sub = 0; sub < 2; sub++)
+            mem().write<uint32_t>(base() + Puff::kMotions + 4 * sub, motion_list(sub));
         mem().write<uint32_t>(base() + Puff::kRoutines + 8 + 0, kWaitRoutine);
         mem().write<uint32_t>(base() + Puff::kRoutines + 8 + 4, kFlyRoutine);
         mem().write<float>(base() + Puff::kSpeedFactor, 0.5f);
@@ -179,7 +180,8 @@ TEST_P(RisingPuffTest, OnlyThePlayerTouchedEarlyIsPutIntoTheSharedState) {
         int16_t pose;
         bool acts;
     };
-    for (const Case& c : {Case{0x4001, 10, true}, Case{0x4001, 11, false}, Case{0x4002, 0, false}, Case{0x4001, 0, true}}) {
+    for (const Case& c :
+         {Case{0x4001, 10, true}, Case{0x4001, 11, false}, Case{0x4002, 0, false}, Case{0x4001, 0, true}}) {
         put(kPlayer, GameObject::kind_code, c.kind);
         put(kObject, GameObject::frame_id, static_cast<uint16_t>(c.pose));
         const size_t before = shared.call_count();

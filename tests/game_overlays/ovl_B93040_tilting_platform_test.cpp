@@ -20,9 +20,10 @@ protected:
     void SetUp() override {
         place(kRom, Tilt::kEntries, Tilt::kEntries, 1);
         mem().write<uint32_t>(base() + Tilt::kRoutines + 4, 0x80405001);
-        const std::pair<uint32_t, float> constants[] = {
-            {Tilt::kSlideBase, 1.0f},   {Tilt::kWeightFactor, 0.5f}, {Tilt::kLowSine, -0.5f}, {Tilt::kUpperBounce, -0.5f},
-            {Tilt::kLowerBounce, -0.25f}, {Tilt::kReturnFactor, 3.0f}, {Tilt::kDamping, 0.9f}};
+        const std::pair<uint32_t, float> constants[] = {{Tilt::kSlideBase, 1.0f},     {Tilt::kWeightFactor, 0.5f},
+                                                        {Tilt::kLowSine, -0.5f},      {Tilt::kUpperBounce, -0.5f},
+                                                        {Tilt::kLowerBounce, -0.25f}, {Tilt::kReturnFactor, 3.0f},
+                                                        {Tilt::kDamping, 0.9f}};
         for (auto [offset, value] : constants) mem().write<float>(base() + offset, value);
         make<Work>(kWork);
         put(kObject, GameObject::work, kWork);
@@ -156,8 +157,8 @@ TEST_P(TiltingPlatformTest, ARiderTurnsThePlatformWithItsImpulseOnlyWhenItArrive
     EXPECT_EQ(get(kWork, Work::prev_speed), 36.0f);
 
     // The player landing, and a heavy kind, weigh more as they arrive.
-    for (auto [kind, sub, added] : {std::tuple<uint16_t, uint8_t, float>{0x4001, 15, 600.0f}, {0x40B4, 0, 300.0f},
-                                    {0x4001, 0, 30.0f}}) {
+    for (auto [kind, sub, added] :
+         {std::tuple<uint16_t, uint8_t, float>{0x4001, 15, 600.0f}, {0x40B4, 0, 300.0f}, {0x4001, 0, 30.0f}}) {
         make<Work>(kWork).set(Work::damping, 1.0f).set(Work::torque_gain, 1.0f).set(Work::upper, 50.0f);
         put(kWork, Work::lower, -50.0f);
         put(kObject, GameObject::local_rot[2], 0.0f);

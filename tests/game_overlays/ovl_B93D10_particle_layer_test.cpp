@@ -46,13 +46,17 @@ protected:
                 mem().write<uint32_t>(base + l->steps + 4 * sub, kSteps);  // one entry, no routine
             }
         }
-        mem().write<uint32_t>(base + game::kOnePixelLayer.states + Data::kRoutineRow + 4, game::address_of<particle_layer_one_pixel_state_fall_in>());
-        mem().write<uint32_t>(base + game::kOnePixelLayer.states + Data::kRoutineRow + 8, game::address_of<particle_layer_one_pixel_state_move>());
+        mem().write<uint32_t>(base + game::kOnePixelLayer.states + Data::kRoutineRow + 4,
+                              game::address_of<particle_layer_one_pixel_state_fall_in>());
+        mem().write<uint32_t>(base + game::kOnePixelLayer.states + Data::kRoutineRow + 8,
+                              game::address_of<particle_layer_one_pixel_state_move>());
         mem().write<uint32_t>(kSteps + game::ObjStateEntry::frame_ids.offset, kPoses);
         make<GameObject>(kObj).set(GameObject::magic, GameObject::kMagic).set(GameObject::gfx, kGfx);
         record<game::ObjGfx>(kGfx).set(game::ObjGfx::frame_flags, 0u).set(game::ObjGfx::draw_b, 0u);
         make<game::CameraRecord>(kCamera).set(game::CameraRecord::centre, {11.0f, 22.0f, 100.0f});
-        make<ViewRecordT>(kView).set(game::ViewRecord::tan_half_fov, 1.0f).set(game::ViewRecord::eye, {0.0f, 0.0f, 1000.0f});
+        make<ViewRecordT>(kView)
+            .set(game::ViewRecord::tan_half_fov, 1.0f)
+            .set(game::ViewRecord::eye, {0.0f, 0.0f, 1000.0f});
         put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
         put(game::GameGlobals::kAddress, game::GameGlobals::view, kView);
         fake(kWaiting, "waiting routine");
@@ -81,7 +85,9 @@ protected:
     float y_of(const ParticleLayerLayout& l, uint32_t i) { return mem().read<float>(pos(l, i) + 4); }
     void with_work() { put(kObj, GameObject::work, kWork); }
     int32_t built(const ParticleLayerLayout& l) { return mem().read<int32_t>(kWork + l.buffer_index); }
-    uint32_t buffer(const ParticleLayerLayout& l, int32_t b) const { return kWork + static_cast<uint32_t>(b) * l.buffer_size; }
+    uint32_t buffer(const ParticleLayerLayout& l, int32_t b) const {
+        return kWork + static_cast<uint32_t>(b) * l.buffer_size;
+    }
 
     uint32_t base = 0, work_result = kWork;
     std::deque<uint32_t> randoms;
@@ -165,8 +171,10 @@ TEST_P(ParticleLayerTest, WrapsOnlyBeyondTheEdges) {
     const auto& l = game::kOnePixelLayer;
     const std::tuple<float, float, float, float, float> cases[] = {
         // x, y, after the full wrap, y after the falling-in wrap
-        {320.0f, 240.0f, 320.0f, 240.0f, 240.0f}, {321.0f, 241.0f, 1.0f, 1.0f, 1.0f},
-        {-1.0f, -0.5f, 319.0f, 239.5f, -0.5f},    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+        {320.0f, 240.0f, 320.0f, 240.0f, 240.0f},
+        {321.0f, 241.0f, 1.0f, 1.0f, 1.0f},
+        {-1.0f, -0.5f, 319.0f, 239.5f, -0.5f},
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
     for (const auto& [x, y, wx, wy, fy] : cases) {
         place_all(l, x, y);
         caller.call(particle_layer_one_pixel_wrap, kObj);
@@ -239,7 +247,9 @@ TEST_P(ParticleLayerTest, OnePixelListDrawsTheScreenInclusiveAndTheHookLinksTheB
     place(l, 3, 10.7f, 20.2f);
     caller.call(particle_layer_one_pixel_build_list, kObj);
     EXPECT_EQ(built(l), 0);
-    const List expected = {{0xF6000000 | 320 << 14 | 960, 320 << 14 | 960}, {0xF6000000, 0}, {0xF6000000 | 10 << 14 | 80, 10 << 14 | 80},
+    const List expected = {{0xF6000000 | 320 << 14 | 960, 320 << 14 | 960},
+                           {0xF6000000, 0},
+                           {0xF6000000 | 10 << 14 | 80, 10 << 14 | 80},
                            {0xB8000000, 0}};
     EXPECT_EQ(display_list(buffer(l, 0) + 8, buffer(l, 0) + 8 + 32), expected);
     put(kContext, game::GfxBuffer::cursor, kOut);
@@ -261,7 +271,8 @@ TEST_P(ParticleLayerTest, TwoPixelListDrawsTwoByTwoBlocksWithinItsLimits) {
     place(l, 2, 5.0f, 239.5f);
     place(l, 3, 3.0f, 4.0f);
     caller.call(particle_layer_two_pixel_build_list, kObj);
-    const List expected = {{0xF6000000 | 319 << 14 | 240 << 2, 318 << 14 | 239 << 2}, {0xF6000000 | 4 << 14 | 5 << 2, 3 << 14 | 4 << 2},
+    const List expected = {{0xF6000000 | 319 << 14 | 240 << 2, 318 << 14 | 239 << 2},
+                           {0xF6000000 | 4 << 14 | 5 << 2, 3 << 14 | 4 << 2},
                            {0xB8000000, 0}};
     EXPECT_EQ(display_list(buffer(l, 1) + 8, buffer(l, 1) + 8 + 24), expected);
     put(kContext, game::GfxBuffer::cursor, kOut);
@@ -300,7 +311,9 @@ TEST_P(ParticleLayerTest, SpriteHookLoadsTheSheetOfTheFrameThenLinksTheBufferBui
     caller.call(particle_layer_sprite_init, kObj);
     EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), game::address_of<particle_layer_sprite_draw>());
     // A sheet of four 8 x 8 frames side by side, at pose 2 of the kind's images.
-    replace<object_kind_value>("kind value").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? 32 : 8; });
+    replace<object_kind_value>("kind value").does([](uint8_t*, zadove_context* ctx) {
+        ctx->r2 = ctx->r5 == 0 ? 32 : 8;
+    });
     put(kObj, GameObject::kind_desc, kDesc);
     put(kDesc, game::ObjKindDesc::images, kImages);
     put(kDesc, game::ObjKindDesc::image_data, kPalette);

@@ -42,8 +42,9 @@ protected:
     MarkedBallTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        for (const auto& [routines, motions, entries] : {std::tuple{Data::kBallRoutines, Data::kBallMotions, Data::kBallEntries},
-                                                         std::tuple{Data::kPartRoutines, Data::kPartMotions, Data::kPartEntries}}) {
+        for (const auto& [routines, motions, entries] :
+             {std::tuple{Data::kBallRoutines, Data::kBallMotions, Data::kBallEntries},
+              std::tuple{Data::kPartRoutines, Data::kPartMotions, Data::kPartEntries}}) {
             mem().write<uint32_t>(base + routines + 4, kRoutine);  // mode 1, sub-state 0
             mem().write<uint32_t>(base + motions, kDescriptors);
             mem().write<uint32_t>(base + entries, kEntries);
@@ -52,18 +53,27 @@ protected:
         mem().write<uint32_t>(kEntries + game::ObjStateEntry::start_routine.offset, kEntryStart);
         const std::pair<uint32_t, float> floats[] = {{Data::kSnapThreshold, 0.5f}, {Data::kStopThreshold, 0.25f},
                                                      {Data::kAirDrag, 0.125f},     {Data::kSpare, 9.0f},
-                                                     {Data::kSlopeGain, 3.0f},      {Data::kLandingDamping, 0.75f},
-                                                     {Data::kMaxSpin, 12.0f},       {Data::kRiderFactor, 0.625f}};
+                                                     {Data::kSlopeGain, 3.0f},     {Data::kLandingDamping, 0.75f},
+                                                     {Data::kMaxSpin, 12.0f},      {Data::kRiderFactor, 0.625f}};
         for (const auto& [offset, value] : floats) mem().write<float>(base + offset, value);
-        make<GameObject>(kBall).set(GameObject::magic, GameObject::kMagic).set(GameObject::kind_code, Data::kBallKind)
-            .set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes).set(GameObject::local_scale, {2.0f, 3.0f, 1.0f})
-            .set(GameObject::local_pos, {100.0f, 50.0f, 5.0f}).set(GameObject::pivot, {7.0f, 8.0f});
+        make<GameObject>(kBall)
+            .set(GameObject::magic, GameObject::kMagic)
+            .set(GameObject::kind_code, Data::kBallKind)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::local_scale, {2.0f, 3.0f, 1.0f})
+            .set(GameObject::local_pos, {100.0f, 50.0f, 5.0f})
+            .set(GameObject::pivot, {7.0f, 8.0f});
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader);
-        make<GameObject>(kPart).set(GameObject::gfx, kPartGfx).set(GameObject::id_low, uint16_t{0x0C00 | 0x3FF})
+        make<GameObject>(kPart)
+            .set(GameObject::gfx, kPartGfx)
+            .set(GameObject::id_low, uint16_t{0x0C00 | 0x3FF})
             .set(GameObject::motion_routine, 0x80012345u);
         make<GameObject>(kPlayer).set(GameObject::local_pos, {90.0f, 60.0f, 5.0f});
-        make<GameObject>(kOther).set(GameObject::probe_set, kOtherProbes).set(GameObject::work, kOtherWork)
+        make<GameObject>(kOther)
+            .set(GameObject::probe_set, kOtherProbes)
+            .set(GameObject::work, kOtherWork)
             .set(GameObject::kind_code, Data::kBallKind);
         make<ObjProbeSet>(kOtherProbes).set(ObjProbeSet::header, kOtherHeader);
         make<ProbeHeader>(kOtherHeader);
@@ -88,8 +98,8 @@ protected:
 };
 
 TEST_P(MarkedBallTest, EntryGivesEachKindItsInit) {
-    const std::pair<uint16_t, uint32_t> cases[] = {{0x407A, base + 0x130}, {0x407B, base + 0x1CC0}, {0x40F9, base + 0x1E5C},
-                                                   {0x407C, 0u}};
+    const std::pair<uint16_t, uint32_t> cases[] = {
+        {0x407A, base + 0x130}, {0x407B, base + 0x1CC0}, {0x40F9, base + 0x1E5C}, {0x407C, 0u}};
     for (const auto& [code, init] : cases) {
         mem().write<uint16_t>(kVec, code);
         EXPECT_EQ(call_u32(marked_ball_entry, kVec), init) << std::hex << code;
@@ -114,7 +124,8 @@ TEST_P(MarkedBallTest, BallInitFillsItsWorkAndSetsUpItsPart) {
                          get(kWork, MarkedBallWork::friction), get(kWork, MarkedBallWork::push_decrement),
                          get(kWork, MarkedBallWork::reach), get(kWork, MarkedBallWork::spare_pair[1])),
               std::tuple(9.0f, 0.5f, 0.25f, 0.125f, 100.0f, -0.5f));
-    EXPECT_EQ(record<MarkedBallWork>(kWork).get_all(MarkedBallWork::to_player), (std::vector<float>{10.0f, -10.0f, 0.0f}));
+    EXPECT_EQ(record<MarkedBallWork>(kWork).get_all(MarkedBallWork::to_player),
+              (std::vector<float>{10.0f, -10.0f, 0.0f}));
     // The part: its id, display item, state and the ball's scale.
     EXPECT_EQ(create->last_call().arg(0), 0x407A0205u);
     EXPECT_EQ(create->last_call().arg(1), std::bit_cast<uint32_t>(0.6f));
@@ -133,11 +144,13 @@ TEST_P(MarkedBallTest, BallInitFillsItsWorkAndSetsUpItsPart) {
 TEST_P(MarkedBallTest, WithoutAPlayerTheOffsetIsTheRadius) {
     player->returns(0);
     caller.call(marked_ball_init, kBall);
-    EXPECT_EQ(record<MarkedBallWork>(kWork).get_all(MarkedBallWork::to_player), (std::vector<float>{74.0f, 74.0f, 74.0f}));
+    EXPECT_EQ(record<MarkedBallWork>(kWork).get_all(MarkedBallWork::to_player),
+              (std::vector<float>{74.0f, 74.0f, 74.0f}));
 }
 
 TEST_P(MarkedBallTest, BallWithoutWorkOrPartDestroysItself) {
-    const std::tuple<uint32_t, uint32_t, uint32_t> cases[] = {{0, 0x205, kPart}, {kWork, 1023, kPart}, {kWork, 0x205, 0}};
+    const std::tuple<uint32_t, uint32_t, uint32_t> cases[] = {
+        {0, 0x205, kPart}, {kWork, 1023, kPart}, {kWork, 0x205, 0}};
     size_t destroyed = 0;
     for (const auto& [w, n, part] : cases) {
         work_result = w;
@@ -198,8 +211,10 @@ TEST_P(MarkedBallTest, PushAdjustersAndContactStatesChangeTheWork) {
     put(kBall, GameObject::work, kWork);
     put(kWork, MarkedBallWork::push_increment, 2.0f);
     put(kWork, MarkedBallWork::push_decrement, 0.5f);
-    const std::pair<zadove_func_ptr, float> spins[] = {
-        {marked_ball_spin_minus_decrement, -0.5f}, {marked_ball_spin_plus_decrement, 0.0f}, {marked_ball_spin_plus_increment, 2.0f}, {marked_ball_spin_minus_increment, 0.0f}};
+    const std::pair<zadove_func_ptr, float> spins[] = {{marked_ball_spin_minus_decrement, -0.5f},
+                                                       {marked_ball_spin_plus_decrement, 0.0f},
+                                                       {marked_ball_spin_plus_increment, 2.0f},
+                                                       {marked_ball_spin_minus_increment, 0.0f}};
     for (const auto& [fn, spin] : spins) {
         caller.call(fn, kBall);
         EXPECT_EQ(get(kWork, MarkedBallWork::spin), spin);
@@ -246,7 +261,8 @@ TEST_P(MarkedBallTest, RollingSoundIsSilentInTheSlowBandAndStartsOrUpdatesOtherw
     put(kBall, GameObject::screen_y, 40);
     GameObject::velocity.set(rdram(), kBall, 0, 0.5f);  // the band is open
     caller.call(marked_ball_sound_follow, kBall);
-    EXPECT_EQ(std::tuple(args.last_call().arg(0), args.last_call().arg(1), args.last_call().arg(2)), std::tuple(127u, 30u, 40u));
+    EXPECT_EQ(std::tuple(args.last_call().arg(0), args.last_call().arg(1), args.last_call().arg(2)),
+              std::tuple(127u, 30u, 40u));
     EXPECT_EQ(std::tuple(start.last_call().arg(0), start.last_call().arg(1)), std::tuple(15u, 0x800F95B0u));
     EXPECT_EQ(get(kBall, GameObject::sound_column), 4);
     caller.call(marked_ball_sound_follow, kBall);
@@ -286,11 +302,11 @@ protected:
 };
 
 TEST_P(MarkedBallRiderTest, ResponseFollowsTheCosineOnTheFlanksAndTheTableNearTheTop) {
-    const std::pair<float, float> table_rows[] = {{0.0f, 0.0f},  {3.0f, 0.0f},  {-2.0f, 0.0f}, {5.0f, 0.1f},
+    const std::pair<float, float> table_rows[] = {{0.0f, 0.0f},  {3.0f, 0.0f},   {-2.0f, 0.0f}, {5.0f, 0.1f},
                                                   {7.5f, 0.15f}, {12.0f, 0.38f}, {25.0f, 1.0f}};
     for (auto [u, want] : table_rows) EXPECT_FLOAT_EQ(caller.call_f(marked_ball_response_at, u), want) << u;
     FakeFunction& cosine = replace<angle_cosine>("cosine").returns_f(0.5f);
-    const std::pair<float, float> rows[] = {{60.0f, 0.5f}, {120.0f, 0.5f}, {65.0f, 1.0f}, {80.0f, 0.3f},
+    const std::pair<float, float> rows[] = {{60.0f, 0.5f}, {120.0f, 0.5f},  {65.0f, 1.0f},  {80.0f, 0.3f},
                                             {90.0f, 0.0f}, {100.0f, -0.3f}, {115.0f, -1.0f}};
     for (auto [a, want] : rows) EXPECT_FLOAT_EQ(caller.call_f(marked_ball_rider_leverage, a), want) << a;
     EXPECT_EQ(cosine.call_count(), 2u) << "only outside 65..115 degrees";
@@ -336,7 +352,8 @@ TEST_P(MarkedBallRiderTest, RiderStandsOnTheTopOrWhereItWasBeyondTheRim) {
     struct Row {
         float x, y, want_y;
     };
-    const Row rows[] = {{3.0f, 7.0f, 50.0f - 4.0f - 3.0f}, {-5.0f, 7.0f, 50.0f - 0.0f - 3.0f}, {6.0f, 7.0f, 50.0f + 7.0f - 3.0f}};
+    const Row rows[] = {
+        {3.0f, 7.0f, 50.0f - 4.0f - 3.0f}, {-5.0f, 7.0f, 50.0f - 0.0f - 3.0f}, {6.0f, 7.0f, 50.0f + 7.0f - 3.0f}};
     for (const Row& row : rows) {
         offset(row.x, row.y, 1.0f);
         caller.call(marked_ball_rider_place, kBall, kPlayer, kP);
@@ -356,14 +373,15 @@ TEST_P(MarkedBallRiderTest, RidingAndThePushReactionNeedAFreePlayer) {
         uint32_t may_ride;
         bool reacts;
     };
-    const Row rows[] = {{0, 0, 10.0f, 1, false},      {0, 0, -10.0f, 1, false},    {0, 0, 10.5f, 0, false},
-                        {0, 0x0F0, 0.0f, 1, false},    {0, 0x100, 0.0f, 0, true},   {1, 0, 0.0f, 0, false},
+    const Row rows[] = {{0, 0, 10.0f, 1, false},    {0, 0, -10.0f, 1, false},  {0, 0, 10.5f, 0, false},
+                        {0, 0x0F0, 0.0f, 1, false}, {0, 0x100, 0.0f, 0, true}, {1, 0, 0.0f, 0, false},
                         {1, 0x0F00, 0.0f, 0, false}};
     for (const Row& row : rows) {
         mem().write<uint8_t>(kPlayerWork + Data::kPlayerHeld, row.held);
         put(kPlayerProbes, ObjProbeSet::contact, row.contact);
         offset(row.x, 0.0f, 0.0f);
-        EXPECT_EQ(call_u32(marked_ball_player_may_ride, kBall, kPlayer, kP), row.may_ride) << row.x << " " << row.contact;
+        EXPECT_EQ(call_u32(marked_ball_player_may_ride, kBall, kPlayer, kP), row.may_ride)
+            << row.x << " " << row.contact;
         const size_t before = react.call_count();
         caller.call(marked_ball_player_take_push, kBall, kPlayer);
         EXPECT_EQ(react.call_count(), before + (row.reacts ? 1 : 0)) << row.contact;
@@ -425,7 +443,9 @@ protected:
 
 TEST_P(MarkedBallFrameTest, FrameRollsOnTheGroundOrFallsInTheAir) {
     std::vector<std::string> order;
-    const auto log = [&](const char* name) { return [&order, name](uint8_t*, zadove_context*) { order.push_back(name); }; };
+    const auto log = [&](const char* name) {
+        return [&order, name](uint8_t*, zadove_context*) { order.push_back(name); };
+    };
     replace<object_velocity_classify>("outcode").returns(6);
     replace<marked_ball_probe_tiles>("probes").does(log("probes"));
     replace<marked_ball_player_step>("player").does(log("player"));
@@ -444,7 +464,9 @@ TEST_P(MarkedBallFrameTest, FrameRollsOnTheGroundOrFallsInTheAir) {
     replace<marked_ball_sound_follow>("sound").does(log("sound"));
     using Steps = std::vector<std::string>;
     const std::pair<bool, Steps> cases[] = {
-        {true, {"probes", "player", "slope", "wall", "friction", "landing", "stop", "clamp", "ground speed", "snap", "angle", "sound"}},
+        {true,
+         {"probes", "player", "slope", "wall", "friction", "landing", "stop", "clamp", "ground speed", "snap", "angle",
+          "sound"}},
         {false, {"probes", "player", "wall", "air wall", "air drag", "gravity", "snap", "angle", "sound"}}};
     for (const auto& [ground, steps] : cases) {
         order.clear();
@@ -467,9 +489,10 @@ TEST_P(MarkedBallFrameTest, ProbesPushTheBallOutOfTheGroundAndTheSides) {
     std::vector<Row> touches, pushes;
     for (const auto& c : touch.calls()) touches.emplace_back(c.arg(1), c.arg(2), c.arg(3));
     for (const auto& c : push.calls()) pushes.emplace_back(c.arg(1), c.arg(2), 0u);
-    EXPECT_EQ(touches, (std::vector<Row>{{0, game::address_of<probe_entry_push_layered_biased>(), std::bit_cast<uint32_t>(2.0f)},
-                                         {2, game::address_of<probe_entry_push_right_biased>(), std::bit_cast<uint32_t>(-1.0f)},
-                                         {3, game::address_of<probe_entry_push_left_biased>(), std::bit_cast<uint32_t>(1.0f)}}));
+    EXPECT_EQ(touches,
+              (std::vector<Row>{{0, game::address_of<probe_entry_push_layered_biased>(), std::bit_cast<uint32_t>(2.0f)},
+                                {2, game::address_of<probe_entry_push_right_biased>(), std::bit_cast<uint32_t>(-1.0f)},
+                                {3, game::address_of<probe_entry_push_left_biased>(), std::bit_cast<uint32_t>(1.0f)}}));
     EXPECT_EQ(pushes, (std::vector<Row>{{0, game::address_of<removal_routine_empty>(), 0},
                                         {2, game::address_of<probe_cancel_side_a_valid>(), 0},
                                         {3, game::address_of<probe_cancel_side_b_valid>(), 0}}));
@@ -492,11 +515,11 @@ TEST_P(MarkedBallFrameTest, GroundStepsOfTheSpin) {
     };
     const Row rows[] = {
         {"slope", marked_ball_slope_pull, 1.0f, 2.5f},  // 4 x 0.5 / 2 x 0.5 x 3
-        {"friction", marked_ball_roll_friction, 2.0f, 1.5f},      {"friction", marked_ball_roll_friction, 0.25f, 0.0f},
-        {"friction", marked_ball_roll_friction, -2.0f, -1.5f},    {"friction", marked_ball_roll_friction, -0.25f, 0.0f},
-        {"friction", marked_ball_roll_friction, 0.0f, 0.0f},      {"stop", marked_ball_spin_stop, 0.4f, 0.0f},
-        {"stop", marked_ball_spin_stop, -0.4f, 0.0f},         {"stop", marked_ball_spin_stop, 0.5f, 0.5f},
-        {"stop", marked_ball_spin_stop, -0.6f, -0.6f},        {"clamp", marked_ball_spin_limit, 13.0f, 12.0f},
+        {"friction", marked_ball_roll_friction, 2.0f, 1.5f},   {"friction", marked_ball_roll_friction, 0.25f, 0.0f},
+        {"friction", marked_ball_roll_friction, -2.0f, -1.5f}, {"friction", marked_ball_roll_friction, -0.25f, 0.0f},
+        {"friction", marked_ball_roll_friction, 0.0f, 0.0f},   {"stop", marked_ball_spin_stop, 0.4f, 0.0f},
+        {"stop", marked_ball_spin_stop, -0.4f, 0.0f},          {"stop", marked_ball_spin_stop, 0.5f, 0.5f},
+        {"stop", marked_ball_spin_stop, -0.6f, -0.6f},         {"clamp", marked_ball_spin_limit, 13.0f, 12.0f},
         {"clamp", marked_ball_spin_limit, -13.0f, -12.0f},     {"clamp", marked_ball_spin_limit, 5.0f, 5.0f},
     };
     for (const Row& row : rows) {
@@ -509,7 +532,8 @@ TEST_P(MarkedBallFrameTest, GroundStepsOfTheSpin) {
 TEST_P(MarkedBallFrameTest, SpeedStepsOnTheGroundAndInTheAir) {
     replace<tile_angle_by_code>("slope").returns_f(60.0f);
     replace<angle_cosine>("cosine").returns_f(0.5f);
-    const std::pair<uint32_t, float> factors[] = {{Data::kSpinToSpeed, 0.5f}, {Data::kSpinToSpeed2, 2.0f}, {Data::kSpeedApproach, 0.25f}};
+    const std::pair<uint32_t, float> factors[] = {
+        {Data::kSpinToSpeed, 0.5f}, {Data::kSpinToSpeed2, 2.0f}, {Data::kSpeedApproach, 0.25f}};
     for (const auto& [offset, value] : factors) mem().write<float>(base + offset, value);
     put(kWork, MarkedBallWork::radius, 2.0f);
     put(kWork, MarkedBallWork::spin, 3.0f);
@@ -526,12 +550,12 @@ TEST_P(MarkedBallFrameTest, SpeedStepsOnTheGroundAndInTheAir) {
     };
     const Row rows[] = {
         {"ground speed", marked_ball_roll_speed, 0, 1.0f, 0.0f},  // towards -(2 x 3 x 0.5 x 2) x 0.5 by a quarter
-        {"landing", marked_ball_landing_loss, 1, 4.0f, 1.0f},     {"landing", marked_ball_landing_loss, 1, -4.0f, -4.0f},
-        {"air drag", marked_ball_air_drag, 0, 1.0f, 0.875f},  {"air drag", marked_ball_air_drag, 0, 0.1f, 0.0f},
-        {"air drag", marked_ball_air_drag, 0, -1.0f, -0.875f}, {"air drag", marked_ball_air_drag, 0, -0.1f, 0.0f},
-        {"gravity", marked_ball_gravity, 1, 2.0f, 2.5f},     {"gravity", marked_ball_gravity, 1, 8.0f, 8.0f},
-        {"gravity", marked_ball_gravity, 1, 9.0f, 9.0f},     {"snap", marked_ball_snap_speed, 1, 0.4f, 0.0f},
-        {"snap", marked_ball_snap_speed, 1, -0.4f, 0.0f},       {"snap", marked_ball_snap_speed, 1, 0.5f, 0.5f},
+        {"landing", marked_ball_landing_loss, 1, 4.0f, 1.0f},    {"landing", marked_ball_landing_loss, 1, -4.0f, -4.0f},
+        {"air drag", marked_ball_air_drag, 0, 1.0f, 0.875f},     {"air drag", marked_ball_air_drag, 0, 0.1f, 0.0f},
+        {"air drag", marked_ball_air_drag, 0, -1.0f, -0.875f},   {"air drag", marked_ball_air_drag, 0, -0.1f, 0.0f},
+        {"gravity", marked_ball_gravity, 1, 2.0f, 2.5f},         {"gravity", marked_ball_gravity, 1, 8.0f, 8.0f},
+        {"gravity", marked_ball_gravity, 1, 9.0f, 9.0f},         {"snap", marked_ball_snap_speed, 1, 0.4f, 0.0f},
+        {"snap", marked_ball_snap_speed, 1, -0.4f, 0.0f},        {"snap", marked_ball_snap_speed, 1, 0.5f, 0.5f},
     };
     for (const Row& row : rows) {
         put(kBall, GameObject::velocity[row.axis], row.before);
@@ -541,8 +565,8 @@ TEST_P(MarkedBallFrameTest, SpeedStepsOnTheGroundAndInTheAir) {
 }
 
 TEST_P(MarkedBallFrameTest, RollAngleStaysWithinAFullTurn) {
-    const std::tuple<float, float, float> rows[] = {{350.0f, 10.0f, 0.0f}, {5.0f, -10.0f, 355.0f}, {100.0f, 5.0f, 105.0f},
-                                                    {0.0f, 0.0f, 0.0f}};
+    const std::tuple<float, float, float> rows[] = {
+        {350.0f, 10.0f, 0.0f}, {5.0f, -10.0f, 355.0f}, {100.0f, 5.0f, 105.0f}, {0.0f, 0.0f, 0.0f}};
     for (const auto& [angle, spin_now, after] : rows) {
         put(kBall, GameObject::local_rot[2], angle);
         put(kWork, MarkedBallWork::spin, spin_now);
@@ -558,15 +582,17 @@ TEST_P(MarkedBallFrameTest, AirWallStopsSpeedAgainstAWallOrAMarker) {
         int32_t marker;
         float after;
     };
-    const Row rows[] = {{-2, false, false, 0, -2}, {-2, true, false, 0, 0}, {-2, false, false, -1, 0}, {-2, false, true, 1, -2},
-                        {2, false, false, 0, 2},   {2, false, true, 0, 0},  {2, false, false, 1, 0},   {2, true, false, -1, 2}};
+    const Row rows[] = {{-2, false, false, 0, -2}, {-2, true, false, 0, 0}, {-2, false, false, -1, 0},
+                        {-2, false, true, 1, -2},  {2, false, false, 0, 2}, {2, false, true, 0, 0},
+                        {2, false, false, 1, 0},   {2, true, false, -1, 2}};
     for (const Row& row : rows) {
         pushed(2, row.a);
         pushed(3, row.b);
         put(kWork, MarkedBallWork::marker, row.marker);
         put(kBall, GameObject::velocity[0], row.vx);
         caller.call(marked_ball_air_block, kBall);
-        EXPECT_EQ(get(kBall, GameObject::velocity[0]), row.after) << row.vx << " " << row.a << row.b << " " << row.marker;
+        EXPECT_EQ(get(kBall, GameObject::velocity[0]), row.after)
+            << row.vx << " " << row.a << row.b << " " << row.marker;
     }
 }
 
@@ -622,13 +648,10 @@ TEST_P(MarkedBallFrameTest, PlayerLandsOnTopOrStartsPushingFromTheSide) {
         int32_t contact;
     };
     const Row rows[] = {
-        {"above within the radius", 0, -60, 0, true, 1},
-        {"above past the radius", 50, -60, 0, true, 0},
-        {"beside within reach", 80, 0, 0, true, 2},   // the contact distance is 74 + 10
-        {"beside at the distance", -84, 0, 0, true, 2},
-        {"beside past it", 85, 0, 0, true, 0},
-        {"out of the reach box", 0, -100, 0, true, 0},
-        {"carried by something", 0, -60, kOther, true, 0},
+        {"above within the radius", 0, -60, 0, true, 1},  {"above past the radius", 50, -60, 0, true, 0},
+        {"beside within reach", 80, 0, 0, true, 2},  // the contact distance is 74 + 10
+        {"beside at the distance", -84, 0, 0, true, 2},   {"beside past it", 85, 0, 0, true, 0},
+        {"out of the reach box", 0, -100, 0, true, 0},    {"carried by something", 0, -60, kOther, true, 0},
         {"not in the current list", 0, -60, 0, false, 0},
     };
     for (const Row& row : rows) {
@@ -641,8 +664,10 @@ TEST_P(MarkedBallFrameTest, PlayerLandsOnTopOrStartsPushingFromTheSide) {
         caller.call(marked_ball_player_step, kBall);
         EXPECT_EQ(get(kWork, MarkedBallWork::contact), row.contact) << row.what;
         EXPECT_EQ(out.call_count() - outs, row.contact == 1 ? 1u : 0u) << row.what;
-        EXPECT_EQ(mem().read<uint32_t>(kPlayerWork + Data::kPlayerRiding), row.contact == 1 ? 0x701u : 0x1u) << row.what;
-        EXPECT_EQ(record<MarkedBallWork>(kWork).get_all(MarkedBallWork::to_player), (std::vector<float>{row.dx, row.dy, 0.0f}))
+        EXPECT_EQ(mem().read<uint32_t>(kPlayerWork + Data::kPlayerRiding), row.contact == 1 ? 0x701u : 0x1u)
+            << row.what;
+        EXPECT_EQ(record<MarkedBallWork>(kWork).get_all(MarkedBallWork::to_player),
+                  (std::vector<float>{row.dx, row.dy, 0.0f}))
             << row.what;
     }
 }
@@ -677,7 +702,8 @@ TEST_P(MarkedBallFrameTest, RiderIsCarriedOnTheTopUntilItGoesPastTheRim) {
 TEST_P(MarkedBallFrameTest, PushingOffsetIsTheLastOneMovedByBothSpeeds) {
     auto& push = replace<marked_ball_keep_pusher>("push").does([this](uint8_t*, zadove_context* ctx) {
         EXPECT_EQ(static_cast<uint32_t>(ctx->r5), kPlayer);
-        EXPECT_EQ(std::tuple(mem().read<float>(static_cast<uint32_t>(ctx->r6)), mem().read<float>(static_cast<uint32_t>(ctx->r6) + 4)),
+        EXPECT_EQ(std::tuple(mem().read<float>(static_cast<uint32_t>(ctx->r6)),
+                             mem().read<float>(static_cast<uint32_t>(ctx->r6) + 4)),
                   std::tuple(80.0f + 3.0f - 1.0f, -10.0f + 2.0f - 0.5f));
     });
     put(kWork, MarkedBallWork::contact, 2);

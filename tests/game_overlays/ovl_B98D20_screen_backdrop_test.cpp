@@ -19,10 +19,10 @@
 
 namespace {
 
-using game::GameObject;
-using game::ObjStepBlock;
 using game::CameraRecord;
 using game::GameGlobals;
+using game::GameObject;
+using game::ObjStepBlock;
 using game::ScreenBackdropWork;
 using game::ScreenParticle;
 using Data = game::ScreenBackdropOverlay;
@@ -93,7 +93,8 @@ protected:
 TEST_P(ScreenBackdropTest, SetterTakesTheRoutineDescriptorAndEntryAndClearsTheStateCounter) {
     put(GameObject::step_block.at(kObj), ObjStepBlock::step, 2);
     caller.call(screen_backdrop_set_state, kObj, 1, 2, 1);
-    EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state)), std::tuple(uint8_t{1}, uint8_t{2}));
+    EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state)),
+              std::tuple(uint8_t{1}, uint8_t{2}));
     EXPECT_EQ(get(kObj, GameObject::state_routine), kRoutine);
     EXPECT_EQ(get(kObj, GameObject::kind_word), 0);
     EXPECT_EQ(get(kObj, GameObject::motion_index), 1);
@@ -191,12 +192,14 @@ TEST_P(ScreenBackdropTest, InitLaysTheFieldOutAboutTheCameraAndStartsTheMovingFi
     caller.call(screen_backdrop_init, kObj);
 
     EXPECT_EQ(resource.last_call().arg(0), 0x4099u);
-    EXPECT_EQ(std::tuple(get(kObj, GameObject::local_pos[0]), get(kObj, GameObject::local_pos[1])), std::tuple(1000.0f, 500.0f));
+    EXPECT_EQ(std::tuple(get(kObj, GameObject::local_pos[0]), get(kObj, GameObject::local_pos[1])),
+              std::tuple(1000.0f, 500.0f));
     EXPECT_EQ(get(kObj, GameObject::kind_desc), kDesc);
     EXPECT_EQ(get(kObj, GameObject::work), kBigWork);
     EXPECT_EQ(get(kGfx, game::ObjGfx::frame_flags), base + 0x196C);
     EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), game::address_of<screen_backdrop_draw>());
-    EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state)), std::tuple(uint8_t{1}, uint8_t{0}));
+    EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state)),
+              std::tuple(uint8_t{1}, uint8_t{0}));
     EXPECT_EQ(get(kObj, GameObject::state_routine), kMovingRoutine);
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
 
@@ -205,7 +208,9 @@ TEST_P(ScreenBackdropTest, InitLaysTheFieldOutAboutTheCameraAndStartsTheMovingFi
     const std::tuple<float, float, uint8_t> laid[] = {{940.0f, 376.0f, 5}, {809.0f, 652.0f, 7}, {840.0f, 380.0f, 0}};
     for (uint32_t i = 0; i < 3; i++) {
         const uint32_t p = particle(i);
-        EXPECT_EQ(std::tuple(get(p, ScreenParticle::x), get(p, ScreenParticle::y), get(p, ScreenParticle::group)), laid[i]) << i;
+        EXPECT_EQ(std::tuple(get(p, ScreenParticle::x), get(p, ScreenParticle::y), get(p, ScreenParticle::group)),
+                  laid[i])
+            << i;
     }
     for (uint32_t i = 0; i < ScreenBackdropWork::kParticles; i++) {
         EXPECT_EQ(std::tuple(get(particle(i), ScreenParticle::speed_x), get(particle(i), ScreenParticle::speed_y),
@@ -216,7 +221,8 @@ TEST_P(ScreenBackdropTest, InitLaysTheFieldOutAboutTheCameraAndStartsTheMovingFi
     EXPECT_EQ(mem().read<uint32_t>(kBigWork), kListEnd);
     EXPECT_EQ(mem().read<uint32_t>(kBigWork + 1208), kListEnd);
     EXPECT_EQ(get(kBigWork, ScreenBackdropWork::shown_list), 1);
-    for (uint32_t i = 0; i < ScreenBackdropWork::runs.count; i++) EXPECT_EQ(ScreenBackdropWork::runs.get(rdram(), kBigWork, i), 0.0f);
+    for (uint32_t i = 0; i < ScreenBackdropWork::runs.count; i++)
+        EXPECT_EQ(ScreenBackdropWork::runs.get(rdram(), kBigWork, i), 0.0f);
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(get(kBigWork, ScreenBackdropWork::layer_level[i]), 0.0f);
     EXPECT_EQ(get(kBigWork, ScreenBackdropWork::counter), 0);
     EXPECT_EQ(get(kBigWork, ScreenBackdropWork::phase), 2);
@@ -245,8 +251,10 @@ TEST_P(ScreenBackdropTest, FoldBringsParticlesPastTheWindowBackByTheSpan) {
     struct Row {
         float x, y, folded_x, folded_y;
     };
-    const Row rows[] = {{352.0f, 272.0f, 352.0f, 272.0f},  {352.5f, 273.0f, -31.5f, -31.0f},
-                        {-32.0f, -32.0f, -32.0f, -32.0f}, {-33.0f, -33.0f, 351.0f, 271.0f},
+    const Row rows[] = {{352.0f, 272.0f, 352.0f, 272.0f},
+                        {352.5f, 273.0f, -31.5f, -31.0f},
+                        {-32.0f, -32.0f, -32.0f, -32.0f},
+                        {-33.0f, -33.0f, 351.0f, 271.0f},
                         {160.0f, 120.0f, 160.0f, 120.0f}};
     for (uint32_t i = 0; i < std::size(rows); i++) place_particle(i, 840.0f + rows[i].x, 380.0f + rows[i].y);
     caller.call(screen_backdrop_fold_into_window, kObj);
@@ -262,7 +270,7 @@ TEST_P(ScreenBackdropTest, FieldFollowsItsShareOfTheCameraAndDriftsOnlyWhenDrift
     place_camera(0.0f, 0.0f, 50.0f, -25.0f);  // a share of 12, -6
     make<GameObject>(kObj).set(GameObject::work, kBigWork);
     const std::tuple<zadove_func_ptr, float, float> cases[] = {{screen_backdrop_follow_camera, 112.0f, 194.0f},
-                                                                        {screen_backdrop_follow_and_drift, 113.0f, 196.0f}};
+                                                               {screen_backdrop_follow_and_drift, 113.0f, 196.0f}};
     for (const auto& [routine, x, y] : cases) {
         for (uint32_t i = 0; i < ScreenBackdropWork::kParticles; i++) {
             place_particle(i, 100.0f, 200.0f);
@@ -285,15 +293,16 @@ TEST_P(ScreenBackdropTest, DriftPushesARandomWayAndKeepsTheSpeedWithinItsLimits)
         float vx, vy, push, limit_x, limit_y, after_x, after_y;
     };
     const Row rows[] = {{0.0f, 0.0f, 2.0f, 5.0f, 5.0f, 1.0f, -1.5f},
-                        {1.5f, -3.0f, 2.0f, 2.0f, 4.0f, 2.0f, -4.0f},   // clamped at + and -
+                        {1.5f, -3.0f, 2.0f, 2.0f, 4.0f, 2.0f, -4.0f},    // clamped at + and -
                         {-1.5f, 3.0f, -2.0f, 2.0f, 4.0f, -2.0f, 4.0f}};  // the other way
     const uint32_t p = particle(0);
     for (const Row& row : rows) {
         put(p, ScreenParticle::speed_x, row.vx);
         put(p, ScreenParticle::speed_y, row.vy);
-        caller.call(screen_backdrop_push_particle, p, std::bit_cast<uint32_t>(row.push), std::bit_cast<uint32_t>(row.limit_x),
-                    std::bit_cast<uint32_t>(row.limit_y));
-        EXPECT_EQ(std::tuple(get(p, ScreenParticle::speed_x), get(p, ScreenParticle::speed_y)), std::tuple(row.after_x, row.after_y))
+        caller.call(screen_backdrop_push_particle, p, std::bit_cast<uint32_t>(row.push),
+                    std::bit_cast<uint32_t>(row.limit_x), std::bit_cast<uint32_t>(row.limit_y));
+        EXPECT_EQ(std::tuple(get(p, ScreenParticle::speed_x), get(p, ScreenParticle::speed_y)),
+                  std::tuple(row.after_x, row.after_y))
             << row.vx;
     }
     EXPECT_EQ(cosine.calls().size(), 3u);
@@ -309,7 +318,8 @@ TEST_P(ScreenBackdropTest, DriftGivesEachGroupItsSetTakenRoundTheFive) {
         mem().write<float>(at + 4, 100.0f);
         mem().write<float>(at + 8, 100.0f);
     }
-    for (uint32_t i = 0; i < ScreenBackdropWork::kParticles; i++) place_particle(i, 0.0f, 0.0f, static_cast<uint8_t>(i % 8));
+    for (uint32_t i = 0; i < ScreenBackdropWork::kParticles; i++)
+        place_particle(i, 0.0f, 0.0f, static_cast<uint8_t>(i % 8));
     caller.call(screen_backdrop_drift_groups, kObj);
     const float push_of_group[8] = {1, 2, 3, 4, 5, 1, 2, 3};
     for (uint32_t i = 0; i < ScreenBackdropWork::kParticles; i++) {
@@ -323,10 +333,18 @@ TEST_P(ScreenBackdropTest, GroupColourAndTextureRowCommands) {
     caller.call(screen_backdrop_group_colours, kHolder, 3);
     caller.call(screen_backdrop_load_row_texture, kHolder, kObj, 2);
     EXPECT_EQ(get(kHolder, game::Field<uint32_t>{0}), kList + 96);
-    EXPECT_EQ(display_list(kList, kList + 96),
-              (List{{0xE7000000, 0}, {0xFA000000, 0x10203003}, {0xE7000000, 0}, {0xFB000000, 0xA0B0C0D0},
-                    {0xE7000000, 0}, {0xFD700000, kImages + 2 * 2048}, {0xF5700000, 0x07000000}, {0xE6000000, 0},
-                    {0xF3000000, 0x073FF100}, {0xE7000000, 0}, {0xF5701000, 0}, {0xF2000000, 0x0007C07C}}));
+    EXPECT_EQ(display_list(kList, kList + 96), (List{{0xE7000000, 0},
+                                                     {0xFA000000, 0x10203003},
+                                                     {0xE7000000, 0},
+                                                     {0xFB000000, 0xA0B0C0D0},
+                                                     {0xE7000000, 0},
+                                                     {0xFD700000, kImages + 2 * 2048},
+                                                     {0xF5700000, 0x07000000},
+                                                     {0xE6000000, 0},
+                                                     {0xF3000000, 0x073FF100},
+                                                     {0xE7000000, 0},
+                                                     {0xF5701000, 0},
+                                                     {0xF2000000, 0x0007C07C}}));
 }
 
 // The three commands of a texture rectangle from its 10.2 corners and its
@@ -344,14 +362,14 @@ TEST_P(ScreenBackdropTest, ParticleRectangleIsClippedToTheScreenAndMirroredByIts
     };
     const Row rows[] = {
         {100, 50, 0, rectangle(336, 136, 464, 264, 0, 0, 0x400, 0x400)},
-        {10, 5, 0, rectangle(0, 0, 104, 84, 192, 352, 0x400, 0x400)},                // clipped at the top left
+        {10, 5, 0, rectangle(0, 0, 104, 84, 192, 352, 0x400, 0x400)},              // clipped at the top left
         {330, 250, 2048, rectangle(1256, 936, 1280, 960, 0, 992, 0x400, 0xFC00)},  // bottom right, t mirrored
         {100, 50, 1024, rectangle(336, 136, 464, 264, 992, 992, 0xFC00, 0xFC00)},
         {100, 50, 3072, rectangle(336, 136, 464, 264, 992, 0, 0xFC00, 0x400)},
         {100, 50, 512, rectangle(336, 136, 464, 264, 0, 0, 0x400, 0x400)},
-        {-20, 50, 0, {}},  // wholly off the left
+        {-20, 50, 0, {}},   // wholly off the left
         {100, 260, 0, {}},  // wholly below
-        {336, 50, 0, {}},  // its left edge on the screen's right
+        {336, 50, 0, {}},   // its left edge on the screen's right
     };
     for (const Row& row : rows) {
         place_particle(0, 840.0f + row.sx, 380.0f + row.sy, 0, row.rotation);
@@ -375,8 +393,9 @@ TEST_P(ScreenBackdropTest, DrawFillsTheHiddenListGroupByGroupAndAFullFieldFitsIt
     List expected;
     for (uint32_t g = 0; g < 8; g++) {
         const List colour{{0xE7000000, 0}, {0xFA000000, 0x10203000u + g}, {0xE7000000, 0}, {0xFB000000, 0xA0B0C0D0}};
-        const List texture{{0xE7000000, 0}, {0xFD700000, kImages + g * 2048}, {0xF5700000, 0x07000000}, {0xE6000000, 0},
-                           {0xF3000000, 0x073FF100}, {0xE7000000, 0}, {0xF5701000, 0}, {0xF2000000, 0x0007C07C}};
+        const List texture{{0xE7000000, 0}, {0xFD700000, kImages + g * 2048}, {0xF5700000, 0x07000000},
+                           {0xE6000000, 0}, {0xF3000000, 0x073FF100},         {0xE7000000, 0},
+                           {0xF5701000, 0}, {0xF2000000, 0x0007C07C}};
         expected.insert(expected.end(), colour.begin(), colour.end());
         expected.insert(expected.end(), texture.begin(), texture.end());
         for (uint32_t i = g; i < ScreenBackdropWork::kParticles; i += 8) {

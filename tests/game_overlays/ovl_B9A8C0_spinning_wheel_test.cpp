@@ -36,12 +36,12 @@ protected:
             mem().write<uint32_t>(base() + table + 4, 0x80405000 + table);
         }
         const std::pair<uint32_t, float> constants[] = {
-            {Data::kRiderWheelQuiet, -0.5f},   {Data::kRiderWheelQuiet + 4, 0.5f}, {Data::kMachineQuiet, -0.25f},
-            {Data::kMachineQuiet + 4, 0.25f},  {Data::kDrivenWheelQuiet, -1.0f},   {Data::kDrivenWheelQuiet + 4, 1.0f},
-            {Data::kPushMinDistance, 1.0f},    {Data::kPushFactor, 0.5f},          {Data::kSlowFactor, 0.25f},
-            {Data::kAcosToDegrees, 10.0f},     {Data::kRiderWeight, 0.5f},         {Data::kSineFloor, 0.25f},
-            {Data::kCarryFactor, 2.0f},        {Data::kFloorCarryFactor, 4.0f},    {Data::kFriction, 0.5f},
-            {Data::kStopBand, -0.125f},        {Data::kStopBand + 4, 0.125f},      {Data::kMachineVolumeDivisor, 4.0f},
+            {Data::kRiderWheelQuiet, -0.5f},  {Data::kRiderWheelQuiet + 4, 0.5f}, {Data::kMachineQuiet, -0.25f},
+            {Data::kMachineQuiet + 4, 0.25f}, {Data::kDrivenWheelQuiet, -1.0f},   {Data::kDrivenWheelQuiet + 4, 1.0f},
+            {Data::kPushMinDistance, 1.0f},   {Data::kPushFactor, 0.5f},          {Data::kSlowFactor, 0.25f},
+            {Data::kAcosToDegrees, 10.0f},    {Data::kRiderWeight, 0.5f},         {Data::kSineFloor, 0.25f},
+            {Data::kCarryFactor, 2.0f},       {Data::kFloorCarryFactor, 4.0f},    {Data::kFriction, 0.5f},
+            {Data::kStopBand, -0.125f},       {Data::kStopBand + 4, 0.125f},      {Data::kMachineVolumeDivisor, 4.0f},
             {Data::kMachineSpeed, 1.5f}};
         for (auto [offset, value] : constants) mem().write<float>(base() + offset, value);
         make<Wheel>(kWork);
@@ -210,7 +210,7 @@ TEST_P(SpinningWheelTest, AngleStaysInAFullTurn) {
     struct Row {
         float angle, speed, result;
     };
-    const Row rows[] = {{350.0f, 10.0f, 0.0f}, {0.0f, 360.0f, 0.0f}, {0.0f, -0.5f, 359.5f},
+    const Row rows[] = {{350.0f, 10.0f, 0.0f}, {0.0f, 360.0f, 0.0f},   {0.0f, -0.5f, 359.5f},
                         {10.0f, 5.0f, 15.0f},  {359.0f, 0.5f, 359.5f}, {5.0f, -5.0f, 0.0f}};
     for (zadove_func_ptr step : {spinning_wheel_rider_turn, spinning_wheel_machine_turn, spinning_wheel_driven_turn}) {
         for (const Row& row : rows) {
@@ -226,9 +226,8 @@ TEST_P(SpinningWheelTest, RiderWheelSpeedIsClampedThenSlowedAndACrawlStops) {
     struct Row {
         float speed, clamped, slowed;
     };
-    const Row rows[] = {{3.0f, 2.0f, 1.0f},     {-7.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 1.0f},
-                        {0.5f, 0.5f, 0.25f},    {0.25f, 0.25f, 0.125f}, {0.2f, 0.2f, 0.0f},
-                        {-0.2f, -0.2f, 0.0f}};
+    const Row rows[] = {{3.0f, 2.0f, 1.0f},     {-7.0f, -2.0f, -1.0f}, {2.0f, 2.0f, 1.0f},  {0.5f, 0.5f, 0.25f},
+                        {0.25f, 0.25f, 0.125f}, {0.2f, 0.2f, 0.0f},    {-0.2f, -0.2f, 0.0f}};
     for (const Row& row : rows) {
         put(kWork, Wheel::speed, row.speed);
         caller.call(spinning_wheel_rider_speed_limit, kObject);
@@ -278,10 +277,11 @@ TEST_P(SpinningWheelTest, HumIsSilentStrictlyInsideItsBandAndFollowsTheSpeed) {
         float speed;
         int32_t volume;  // -1: silent
     };
-    const Row rows[] = {{spinning_wheel_rider_hum, 0.5f, 31},   {spinning_wheel_rider_hum, -0.5f, 31}, {spinning_wheel_rider_hum, 0.49f, -1},
-                        {spinning_wheel_rider_hum, -1.5f, 95},  {spinning_wheel_machine_hum, 0.25f, 7},  {spinning_wheel_machine_hum, -2.0f, 63},
-                        {spinning_wheel_machine_hum, 0.0f, -1},   {spinning_wheel_driven_hum, -4.0f, 127}, {spinning_wheel_driven_hum, 1.0f, 31},
-                        {spinning_wheel_driven_hum, -0.99f, -1}};
+    const Row rows[] = {{spinning_wheel_rider_hum, 0.5f, 31},   {spinning_wheel_rider_hum, -0.5f, 31},
+                        {spinning_wheel_rider_hum, 0.49f, -1},  {spinning_wheel_rider_hum, -1.5f, 95},
+                        {spinning_wheel_machine_hum, 0.25f, 7}, {spinning_wheel_machine_hum, -2.0f, 63},
+                        {spinning_wheel_machine_hum, 0.0f, -1}, {spinning_wheel_driven_hum, -4.0f, 127},
+                        {spinning_wheel_driven_hum, 1.0f, 31},  {spinning_wheel_driven_hum, -0.99f, -1}};
     for (const Row& row : rows) {
         put(kWork, Wheel::speed, row.speed);
         // Silent: a playing hum is stopped. Loud: a new one is started.
@@ -403,8 +403,8 @@ TEST_P(SpinningWheelTest, RimPutsTheFreePlayerBackOnItsEdge) {
         {3.0f, 4.0f, -2.0f, -1.0f, true, 97.0f, 46.0f, -2.0f, 0},
         {-3.0f, -4.0f, 2.0f, 1.0f, true, 103.0f, 54.0f, 2.0f, 0},
         {0.5f, 0.5f, 0.0f, 0.0f, true, 110.0f, 50.0f, 0.0f, 0},  // too near the centre to push along v
-        {6.0f, 8.0f, 0.0f, 0.0f, false, 0, 0, 0, 0},              // outside the rim
-        {0.0f, 9.0f, 0.0f, 0.0f, false, 0, 0, 0, 0},              // below the player's half height
+        {6.0f, 8.0f, 0.0f, 0.0f, false, 0, 0, 0, 0},             // outside the rim
+        {0.0f, 9.0f, 0.0f, 0.0f, false, 0, 0, 0, 0},             // below the player's half height
     };
     for (const Row& row : rows) {
         mem().write<float>(kV, row.vx);

@@ -91,7 +91,10 @@ TEST_P(GroupSpawnerTest, InitSetsTheIdleStateAndCreatesTheGroup) {
     ASSERT_EQ(create->call_count(), 2u);
     ASSERT_EQ(instance->call_count(), 2u);
     EXPECT_EQ(instance->calls()[1].arg(0), 0x4151u);
-    const struct { uint32_t id; float x, y, angle; } want[] = {{0x41500800, 40.0f, -24.0f, 90.0f}, {0x41510800, 3.0f, -8.0f, -45.0f}};
+    const struct {
+        uint32_t id;
+        float x, y, angle;
+    } want[] = {{0x41500800, 40.0f, -24.0f, 90.0f}, {0x41510800, 3.0f, -8.0f, -45.0f}};
     for (uint32_t i = 0; i < 2; i++) {
         const auto& call = create->calls()[i];
         EXPECT_EQ(call.arg(0), want[i].id) << i;

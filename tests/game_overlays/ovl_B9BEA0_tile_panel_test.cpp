@@ -40,9 +40,11 @@ protected:
         put(kDesc, game::ObjKindDesc::image_data, 0x80510000u);
         put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
         data_f(TilePanelOverlay::kTurnStep, 1.5f);
-        for (uint32_t off : {TilePanelOverlay::kBlankScaleX, TilePanelOverlay::kPlaceScaleX, TilePanelOverlay::kPlaceScaleXNegative})
+        for (uint32_t off :
+             {TilePanelOverlay::kBlankScaleX, TilePanelOverlay::kPlaceScaleX, TilePanelOverlay::kPlaceScaleXNegative})
             data_f(off, 1.0f / 40.0f);
-        for (uint32_t off : {TilePanelOverlay::kBlankScaleY, TilePanelOverlay::kPlaceScaleY, TilePanelOverlay::kPlaceScaleYNegative})
+        for (uint32_t off :
+             {TilePanelOverlay::kBlankScaleY, TilePanelOverlay::kPlaceScaleY, TilePanelOverlay::kPlaceScaleYNegative})
             data_f(off, 1.0f / 50.0f);
         replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::sin(game::arg_f(ctx, 0) * M_PI / 180.0));
@@ -58,10 +60,12 @@ protected:
         put(kCamera, game::CameraRecord::centre[1], y);
     }
     int32_t cell(int32_t b, uint32_t c, uint32_t r) {
-        return mem().read<int32_t>(kWork + TilePanelWork::kBufferSize * static_cast<uint32_t>(b) + TilePanelWork::kRowStride * r + 4 * c);
+        return mem().read<int32_t>(kWork + TilePanelWork::kBufferSize * static_cast<uint32_t>(b) +
+                                   TilePanelWork::kRowStride * r + 4 * c);
     }
     void set_cell(int32_t b, uint32_t c, uint32_t r, int32_t v) {
-        mem().write<int32_t>(kWork + TilePanelWork::kBufferSize * static_cast<uint32_t>(b) + TilePanelWork::kRowStride * r + 4 * c, v);
+        mem().write<int32_t>(
+            kWork + TilePanelWork::kBufferSize * static_cast<uint32_t>(b) + TilePanelWork::kRowStride * r + 4 * c, v);
     }
     void fill(int32_t b, int32_t v) {
         for (uint32_t r = 0; r < 9; r++)
@@ -164,7 +168,10 @@ TEST_P(TilePanelInitTest, WithoutTheHeapCopyTheObjectGoesAndItsReleaseCallsNothi
 TEST_P(TilePanelTest, ReleaseFreesTheCopyAndCallsTheCallbackOnlyWithBothWords) {
     auto& free_block = replace<heap_release>("free");
     auto& callback = fake(0x80406001, "callback");
-    const struct { uint32_t argument, routine; size_t calls; } rows[] = {{0, 0, 0}, {5, 0, 0}, {0, 0x80406001, 0}, {5, 0x80406001, 1}};
+    const struct {
+        uint32_t argument, routine;
+        size_t calls;
+    } rows[] = {{0, 0, 0}, {5, 0, 0}, {0, 0x80406001, 0}, {5, 0x80406001, 1}};
     for (const auto& row : rows) {
         put(kWork, TilePanelWork::cells, kHeap);
         put(kWork, TilePanelWork::release_argument, row.argument);
@@ -178,7 +185,9 @@ TEST_P(TilePanelTest, ReleaseFreesTheCopyAndCallsTheCallbackOnlyWithBothWords) {
 }
 
 TEST_P(TilePanelTest, TurnKeepsTheAngleInRange) {
-    const struct { float angle, step, want; } rows[] = {{10.0f, 1.5f, 11.5f}, {359.0f, 2.0f, 1.0f}, {1.0f, -2.0f, 359.0f}, {360.0f, 0.0f, 360.0f}};
+    const struct {
+        float angle, step, want;
+    } rows[] = {{10.0f, 1.5f, 11.5f}, {359.0f, 2.0f, 1.0f}, {1.0f, -2.0f, 359.0f}, {360.0f, 0.0f, 360.0f}};
     for (const auto& row : rows) {
         put(kObject, GameObject::local_rot[2], row.angle);
         put(kWork, TilePanelWork::turn_step, row.step);
@@ -235,8 +244,10 @@ TEST_P(TilePanelTest, PlacementPicksTheOriginTowardZeroAndMovesOntoItsCorner) {
     put(kWork, TilePanelWork::pivot_y, 200.0f);
     put(kGrid, TileGrid::offset_x, 0.0f);
     put(kGrid, TileGrid::offset_y, 0.0f);
-    const struct { float u, v; int32_t col, row; } rows[] = {
-        {0.0f, 0.0f, -5, -4}, {-40.0f, -50.0f, -7, -6}, {-39.0f, -1.0f, -6, -5}, {85.0f, 120.0f, -3, -2}};
+    const struct {
+        float u, v;
+        int32_t col, row;
+    } rows[] = {{0.0f, 0.0f, -5, -4}, {-40.0f, -50.0f, -7, -6}, {-39.0f, -1.0f, -6, -5}, {85.0f, 120.0f, -3, -2}};
     for (const auto& row : rows) {
         camera(100.0f + row.u, 200.0f + row.v);
         caller.call(tile_panel_place_window, kObject);
@@ -270,8 +281,14 @@ TEST_P(TilePanelTest, BlankingMarksTheCellsOutsideTheViewBox) {
     put(kGrid, TileGrid::offset_y, 0.0f);
     camera(0.0f, 0.0f);
     // Corners at x = +-160 (columns +-4), y = +-120 (rows +-2).
-    const struct { int32_t col0, row0; int32_t colmin, colmax, rowmin, rowmax; } rows[] = {
-        {-6, -4, 2, 10, 2, 6}, {-4, -2, 0, 8, 0, 4}, {-20, -2, 16, 24, 0, 4}, {10, 10, -14, -6, -12, -8}, {-4, -2, 0, 8, 0, 4}};
+    const struct {
+        int32_t col0, row0;
+        int32_t colmin, colmax, rowmin, rowmax;
+    } rows[] = {{-6, -4, 2, 10, 2, 6},
+                {-4, -2, 0, 8, 0, 4},
+                {-20, -2, 16, 24, 0, 4},
+                {10, 10, -14, -6, -12, -8},
+                {-4, -2, 0, 8, 0, 4}};
     for (const auto& row : rows) {
         fill(1, 7);
         put(kWork, TilePanelWork::column_origin, row.col0);
@@ -304,7 +321,8 @@ protected:
         });
         mem().write<uint32_t>(kHolder, kList);
         for (uint32_t e = 0; e < 18; e++)
-            for (uint32_t i = 0; i < 6; i++) mem().write<int32_t>(kGrid + TileGrid::kTriangles + 24 * e + 4 * i, static_cast<int32_t>(e + i));
+            for (uint32_t i = 0; i < 6; i++)
+                mem().write<int32_t>(kGrid + TileGrid::kTriangles + 24 * e + 4 * i, static_cast<int32_t>(e + i));
     }
     static constexpr uint32_t kHolder = 0x80360000;
     std::vector<std::pair<uint32_t, uint32_t>> drawn() { return display_list(kList, mem().read<uint32_t>(kHolder)); }

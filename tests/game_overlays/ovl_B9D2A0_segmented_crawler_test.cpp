@@ -74,8 +74,13 @@ protected:
 };
 
 TEST_P(SegmentedCrawlerTest, EntryAnswersTheInitOfItsTwoKindsAndNoneForOthers) {
-    const struct { uint16_t kind; uint32_t want; } rows[] = {
-        {Data::kHead, game::address_of<segmented_crawler_head_init>()}, {Data::kSegment, game::address_of<segmented_crawler_body_init>()}, {0x406D, 0}, {0, 0}};
+    const struct {
+        uint16_t kind;
+        uint32_t want;
+    } rows[] = {{Data::kHead, game::address_of<segmented_crawler_head_init>()},
+                {Data::kSegment, game::address_of<segmented_crawler_body_init>()},
+                {0x406D, 0},
+                {0, 0}};
     for (const auto& row : rows) {
         mem().write<uint16_t>(0x80170000, row.kind);
         EXPECT_EQ(call_u32(segmented_crawler_entry, 0x80170000), row.want) << row.kind;
@@ -88,11 +93,17 @@ TEST_P(SegmentedCrawlerTest, HeadInitFacesThePlayerAndMakesItsChain) {
     words(Data::kHeadEntries, {kEntry});
     auto& chain = replace<segmented_crawler_make_segment>("segment");
     chain.returns(0x80400000);
-    const struct { bool player; float px; uint32_t facing; } rows[] = {{true, 100.0f, 1}, {true, -100.0f, 0}, {false, 0.0f, 0}};
+    const struct {
+        bool player;
+        float px;
+        uint32_t facing;
+    } rows[] = {{true, 100.0f, 1}, {true, -100.0f, 0}, {false, 0.0f, 0}};
     for (const auto& row : rows) {
         put(kObject, GameObject::world_pos[0], 0.0f);
-        if (row.player) with_player(row.px);
-        else no_player();
+        if (row.player)
+            with_player(row.px);
+        else
+            no_player();
         caller.call(segmented_crawler_head_init, kObject);
         EXPECT_EQ(get(kObject, GameObject::pose), static_cast<int32_t>(row.facing)) << row.px;
         EXPECT_EQ(get(kObject, GameObject::motion_index), static_cast<int32_t>(row.facing));
@@ -377,7 +388,11 @@ TEST_P(SegmentedCrawlerTest, EffectHookOnlyEveryEighthFrameAndWhenSet) {
     replace<angle_sine>("sine").returns_f(0.0f);
     replace<angle_cosine>("cosine").returns_f(1.0f);
     floats(Data::kEffectZ, {-2.0f});
-    const struct { int32_t frame; uint32_t hook; size_t calls; } rows[] = {{8, 0, 0}, {9, 0x80406101, 0}, {15, 0x80406101, 0}, {16, 0x80406101, 1}};
+    const struct {
+        int32_t frame;
+        uint32_t hook;
+        size_t calls;
+    } rows[] = {{8, 0, 0}, {9, 0x80406101, 0}, {15, 0x80406101, 0}, {16, 0x80406101, 1}};
     put(kObject, GameObject::pose, 1);
     for (const auto& row : rows) {
         put(GameGlobals::kAddress, GameGlobals::frame_counter, row.frame);
@@ -404,7 +419,10 @@ TEST_P(SegmentedCrawlerTest, FormationKeepsTwentyEightBehindTheHeadAndTwentyFour
     floats(Data::kCatchUpDistance, {50.0f});
     floats(Data::kFineFactor, {0.25f});
     replace<velocity_component_approach>("toward");
-    const struct { uint16_t kind; float want; } rows[] = {{Data::kHead, 2.0f}, {Data::kSegment, 6.0f}};
+    const struct {
+        uint16_t kind;
+        float want;
+    } rows[] = {{Data::kHead, 2.0f}, {Data::kSegment, 6.0f}};
     for (const auto& row : rows) {
         put(kParent, GameObject::kind_code, row.kind);
         put(kObject, GameObject::world_pos[0], 70.0f);
@@ -472,9 +490,11 @@ TEST_P(SegmentedCrawlerTest, ChaseHoldsOffThenSteersOnItsAxisThenOnBoth) {
 TEST_P(SegmentedCrawlerTest, AccelerationDoublesWhenCloseAndKeepsTheLimits) {
     make<GameObject>(kPlayer);
     const uint32_t speed = 0x80170200;
-    const struct { uint32_t axis; float mover, target, v, want; } rows[] = {
-        {0, 0.0f, 100.0f, 0.0f, 0.1f}, {0, 0.0f, 20.0f, 0.0f, 0.2f}, {0, 0.0f, -20.0f, 0.0f, -0.2f},
-        {0, 0.0f, 100.0f, 1.95f, 2.0f}, {1, 0.0f, -100.0f, -0.98f, -1.0f}, {1, 0.0f, 10.0f, 0.0f, 0.1f}};
+    const struct {
+        uint32_t axis;
+        float mover, target, v, want;
+    } rows[] = {{0, 0.0f, 100.0f, 0.0f, 0.1f},  {0, 0.0f, 20.0f, 0.0f, 0.2f},      {0, 0.0f, -20.0f, 0.0f, -0.2f},
+                {0, 0.0f, 100.0f, 1.95f, 2.0f}, {1, 0.0f, -100.0f, -0.98f, -1.0f}, {1, 0.0f, 10.0f, 0.0f, 0.1f}};
     for (const auto& row : rows) {
         GameObject::world_pos.set(rdram(), kObject, row.axis, row.mover);
         GameObject::world_pos.set(rdram(), kPlayer, row.axis, row.target);
@@ -514,9 +534,12 @@ TEST_P(SegmentedCrawlerTest, LoopingSoundStartsInAFreeColumnOrWaits) {
 TEST_P(SegmentedCrawlerTest, HeadTurnsAtTheEdgeItFacesOrOffTheGround) {
     auto& set_state = replace<segmented_crawler_head_set_state>("set-state");
     put(kObject, GameObject::width, int16_t{20});
-    const struct { uint32_t contact, facing; int32_t x; size_t calls; } rows[] = {
-        {0x100, 1, 300, 0}, {0x100, 1, 311, 1}, {0x100, 0, 10, 0}, {0x100, 0, 9, 1}, {0x100, 0, 311, 0},
-        {0x0, 1, 100, 1}, {0x10000100, 1, 100, 1}};
+    const struct {
+        uint32_t contact, facing;
+        int32_t x;
+        size_t calls;
+    } rows[] = {{0x100, 1, 300, 0}, {0x100, 1, 311, 1}, {0x100, 0, 10, 0},      {0x100, 0, 9, 1},
+                {0x100, 0, 311, 0}, {0x0, 1, 100, 1},   {0x10000100, 1, 100, 1}};
     for (const auto& row : rows) {
         put(kProbes, ObjProbeSet::contact, row.contact);
         put(kObject, GameObject::pose, static_cast<int32_t>(row.facing));
@@ -548,7 +571,12 @@ TEST_P(SegmentedCrawlerTest, PlayerContactActsOnlyWhenNothingBlocksIt) {
     with_player(0.0f);
     auto& hurt = replace<collect_touched_by_kind>("hurt");
     auto& trigger = replace<stage_one_shot_trigger_159>("trigger");
-    const struct { uint16_t kind; uint8_t block, mode; uint32_t global; size_t calls; } rows[] = {
+    const struct {
+        uint16_t kind;
+        uint8_t block, mode;
+        uint32_t global;
+        size_t calls;
+    } rows[] = {
         {0x4001, 0, 7, 0, 1}, {0x4001, 1, 7, 0, 0}, {0x4001, 0, 8, 0, 0}, {0x4001, 0, 0, 1, 0}, {0x4002, 0, 0, 0, 0}};
     for (const auto& row : rows) {
         put(kPlayer, GameObject::kind_code, row.kind);
@@ -674,7 +702,10 @@ TEST_P(SegmentedCrawlerTest, StepRunnerAnswersZeroWithoutARoutine) {
 TEST_P(SegmentedCrawlerTest, FacingRoutinesFollowThePlayer) {
     with_player(50.0f);
     replace<float_sum_capped>("gravity").returns_f(0.0f);
-    const struct { float own; uint32_t want; } rows[] = {{0.0f, 1}, {60.0f, 0}, {50.0f, 0}};
+    const struct {
+        float own;
+        uint32_t want;
+    } rows[] = {{0.0f, 1}, {60.0f, 0}, {50.0f, 0}};
     for (const auto& row : rows) {
         put(kObject, GameObject::world_pos[0], row.own);
         caller.call(segmented_crawler_body_state_fall_facing, kObject);

@@ -94,9 +94,11 @@ TEST_P(SwarmEntriesTest, HummingStartsInAFreeColumnThenIsKeptUp) {
 
 TEST_P(SwarmEntriesTest, SpeedStepsGrowOrStopAtTheTarget) {
     // speed, target, step -> after the target step
-    const std::tuple<float, float, float, float> cases[] = {
-        {0.0f, 2.0f, 0.5f, 0.5f}, {1.75f, 2.0f, 0.5f, 2.0f}, {3.0f, 2.0f, 0.5f, 2.5f},
-        {2.25f, 2.0f, -0.5f, 2.0f}, {2.0f, 2.0f, 0.5f, 2.0f}};
+    const std::tuple<float, float, float, float> cases[] = {{0.0f, 2.0f, 0.5f, 0.5f},
+                                                            {1.75f, 2.0f, 0.5f, 2.0f},
+                                                            {3.0f, 2.0f, 0.5f, 2.5f},
+                                                            {2.25f, 2.0f, -0.5f, 2.0f},
+                                                            {2.0f, 2.0f, 0.5f, 2.0f}};
     for (const auto& [v, target, step, after] : cases) {
         put(kSwarm, GameObject::velocity[1], v);
         put(kSwarm, GameObject::target_velocity[1], target);
@@ -111,9 +113,10 @@ TEST_P(SwarmEntriesTest, SpeedStepsGrowOrStopAtTheTarget) {
 TEST_P(SwarmEntriesTest, PointStaysWithinReachOfTheSwarm) {
     record<GameObject>(kSwarm).set(GameObject::local_pos, {100.0f, 50.0f, 0.0f});
     // point before -> after
-    const std::tuple<float, float, float, float> cases[] = {
-        {130.0f, 20.0f, 130.0f, 20.0f}, {300.0f, 50.0f, 220.0f, 50.0f}, {-100.0f, -200.0f, -20.0f, -70.0f},
-        {220.0f, 170.0f, 220.0f, 170.0f}};
+    const std::tuple<float, float, float, float> cases[] = {{130.0f, 20.0f, 130.0f, 20.0f},
+                                                            {300.0f, 50.0f, 220.0f, 50.0f},
+                                                            {-100.0f, -200.0f, -20.0f, -70.0f},
+                                                            {220.0f, 170.0f, 220.0f, 170.0f}};
     for (const auto& [x, y, ax, ay] : cases) {
         put(kWork, Work::point[0], x);
         put(kWork, Work::point[1], y);
@@ -131,11 +134,10 @@ TEST_P(SwarmEntriesTest, PositionTestsAgainstThePlayerAndTheHolder) {
     // other's offset (player and holder alike), player there, holder there
     // -> far, arrived at point, middle, at holder, player out, strayed
     using Row = std::tuple<float, float, bool, bool, int, int, int, int, int, int>;
-    const Row cases[] = {
-        {0.0f, 0.0f, true, true, 1, 1, 1, 1, 0, 0},       {-7.5f, 7.5f, true, true, 1, 1, 1, 1, 0, 0},
-        {8.0f, 0.0f, true, true, 1, 1, 1, 0, 0, 0},       {59.0f, -59.0f, true, true, 1, 1, 1, 0, 0, 0},
-        {60.0f, 0.0f, true, true, 1, 1, 0, 0, 0, 1},      {-119.5f, 0.0f, true, true, 1, 1, 0, 0, 0, 1},
-        {0.0f, 120.0f, true, true, 0, 1, 0, 0, 1, 1},     {0.0f, 0.0f, false, false, 0, 1, 0, 0, 1, 0}};
+    const Row cases[] = {{0.0f, 0.0f, true, true, 1, 1, 1, 1, 0, 0},   {-7.5f, 7.5f, true, true, 1, 1, 1, 1, 0, 0},
+                         {8.0f, 0.0f, true, true, 1, 1, 1, 0, 0, 0},   {59.0f, -59.0f, true, true, 1, 1, 1, 0, 0, 0},
+                         {60.0f, 0.0f, true, true, 1, 1, 0, 0, 0, 1},  {-119.5f, 0.0f, true, true, 1, 1, 0, 0, 0, 1},
+                         {0.0f, 120.0f, true, true, 0, 1, 0, 0, 1, 1}, {0.0f, 0.0f, false, false, 0, 1, 0, 0, 1, 0}};
     for (const auto& [dx, dy, has_player, has_parent, far, arrived, mid, home, out, strayed] : cases) {
         who.returns(has_player ? kPlayer : 0u);
         record<GameObject>(kPlayer).set(GameObject::world_pos, {200.0f + dx, 100.0f + dy, 0.0f});
@@ -158,7 +160,8 @@ TEST_P(SwarmEntriesTest, PositionTestsAgainstThePlayerAndTheHolder) {
 }
 
 TEST_P(SwarmEntriesTest, CursorTakesFreeEntriesInTurnFromTheTemplate) {
-    for (uint32_t b = 0; b < Work::kEntrySize; b += 4) mem().write<uint32_t>(base + Data::kEntryTemplate + b, 0x100 + b);
+    for (uint32_t b = 0; b < Work::kEntrySize; b += 4)
+        mem().write<uint32_t>(base + Data::kEntryTemplate + b, 0x100 + b);
     for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, i % 3 == 0 ? -1 : 2);
     put(kWork, Work::cursor, 1);
     // cursor 1: 3 is the first free one, then 6; from 148 it wraps to 0
@@ -283,7 +286,8 @@ TEST_P(SwarmEntriesTest, DisplaySetUpFramesTheEntriesListAndTheHookCallsIt) {
 TEST_P(SwarmEntriesTest, EntriesAreDrawnAsSquaresOfTheirLevelClippedToTheScreen) {
     constexpr uint32_t kCamera = 0x80305000;
     put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
-    record<game::CameraRecord>(kCamera).set(game::CameraRecord::centre, {1160.0f, 620.0f, 0.0f});  // view from (1000, 500)
+    record<game::CameraRecord>(kCamera).set(game::CameraRecord::centre,
+                                            {1160.0f, 620.0f, 0.0f});  // view from (1000, 500)
     record<GameObject>(kSwarm).set(GameObject::world_pos, {1100.0f, 600.0f, 0.0f});
     for (uint32_t level = 0; level < Data::kLevels; level++) {
         mem().write<uint32_t>(base + Data::kLevelColours + 4 * level, 0x00010001u * level);

@@ -82,8 +82,8 @@ TEST_P(SwarmStatesTest, OrdersGoToTheirSubStateFacingThePlayerWithTheirVelocity)
         {"gather", swarm_order_gather, Data::kSwarmSubGathering, kToward, -1},
         {"hover", swarm_order_hover, Data::kSwarmSubHovering, kToward, -1}};
     // player (0 none) and its x -> the step facing him
-    const std::tuple<uint32_t, float, int32_t> players[] = {{kPlayer, 40.0f, 0}, {kPlayer, 100.0f, 1},
-                                                            {kPlayer, 180.0f, 1}, {0, 0.0f, 1}};
+    const std::tuple<uint32_t, float, int32_t> players[] = {
+        {kPlayer, 40.0f, 0}, {kPlayer, 100.0f, 1}, {kPlayer, 180.0f, 1}, {0, 0.0f, 1}};
     for (const auto& [name, order, sub, facing, pair] : orders) {
         for (const auto& [who, x, toward] : players) {
             const std::string what = std::string(name) + " " + std::to_string(x) + (who == 0 ? " none" : "");
@@ -114,8 +114,8 @@ TEST_P(SwarmStatesTest, DiveClosesOnThePlayersHeightAtMostThreeAFrame) {
     // player's height above the swarm (0 player: none) -> climb added to the
     // pair's y
     const std::tuple<uint32_t, float, float> cases[] = {
-        {kPlayer, 0.0f, 0.0f},   {kPlayer, 60.0f, 2.0f},  {kPlayer, -45.0f, -1.5f},
-        {kPlayer, 90.0f, 3.0f},  {kPlayer, 300.0f, 3.0f}, {kPlayer, -300.0f, -3.0f}, {0, 300.0f, 0.0f}};
+        {kPlayer, 0.0f, 0.0f},   {kPlayer, 60.0f, 2.0f},    {kPlayer, -45.0f, -1.5f}, {kPlayer, 90.0f, 3.0f},
+        {kPlayer, 300.0f, 3.0f}, {kPlayer, -300.0f, -3.0f}, {0, 300.0f, 0.0f}};
     for (const auto& [who, dy, climb] : cases) {
         player->returns(who);
         put(kPlayer, GameObject::local_pos[1], 50.0f + dy);
@@ -198,15 +198,15 @@ class SwarmStateRoutinesTest : public SwarmStatesTest {
 protected:
     SwarmStateRoutinesTest() {
         const std::pair<uint32_t, const char*> stand_ins[] = {
-            {0x8043F33C, "first out"}, {0x8043F150, "gate"},      {0x8043FDF0, "let out"},
-            {0x8043FEAC, "move"},      {0x8043F360, "point"},     {0x8043EF80, "hum"},
-            {0x804406D0, "near"},      {0x80440950, "at point"},  {0x80440E3C, "close"},
-            {0x804410DC, "at holder"}, {0x80441330, "gone"},      {0x804413E0, "strayed"},
-            {0x8043F46C, "leave"},     {0x8043F504, "go"},        {0x8043F5E4, "dive"},
-            {0x8043F6F4, "circle"},    {0x8043F780, "flee"},      {0x8043F814, "gather"},
-            {0x8043F86C, "hover"},     {0x8043F6CC, "next step"}, {0x8043F8C4, "next sub-state"},
+            {0x8043F33C, "first out"}, {0x8043F150, "gate"},        {0x8043FDF0, "let out"},
+            {0x8043FEAC, "move"},      {0x8043F360, "point"},       {0x8043EF80, "hum"},
+            {0x804406D0, "near"},      {0x80440950, "at point"},    {0x80440E3C, "close"},
+            {0x804410DC, "at holder"}, {0x80441330, "gone"},        {0x804413E0, "strayed"},
+            {0x8043F46C, "leave"},     {0x8043F504, "go"},          {0x8043F5E4, "dive"},
+            {0x8043F6F4, "circle"},    {0x8043F780, "flee"},        {0x8043F814, "gather"},
+            {0x8043F86C, "hover"},     {0x8043F6CC, "next step"},   {0x8043F8C4, "next sub-state"},
             {0x8043F914, "turn"},      {0x8043F9A0, "unless held"}, {0x8043FA00, "edge"},
-            {0x8043FBA8, "speed"},     {0x8043FB94, "fall"},      {0x8043FBDC, "scatter"},
+            {0x8043FBA8, "speed"},     {0x8043FB94, "fall"},        {0x8043FBDC, "scatter"},
             {0x804411A0, "control"}};
         for (const auto& [link, name] : stand_ins) {
             const std::string n = name;

@@ -35,9 +35,12 @@ protected:
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
         make<GameObject>(kHolder).set(GameObject::sub_state, Data::kSubArmed);
-        make<GameObject>(kOther).set(GameObject::kind_code, game::ObjId::kPartnerKind)
-            .set(GameObject::mode, Data::kToucherMode).set(GameObject::work, kOtherWork)
-            .set(GameObject::screen_x, 40).set(GameObject::screen_y, 50);
+        make<GameObject>(kOther)
+            .set(GameObject::kind_code, game::ObjId::kPartnerKind)
+            .set(GameObject::mode, Data::kToucherMode)
+            .set(GameObject::work, kOtherWork)
+            .set(GameObject::screen_x, 40)
+            .set(GameObject::screen_y, 50);
         mem().write<uint32_t>(kOtherWork + 0x10, 6);
         make<GameObject>(kPlayer);
         replace<player_find>("player").returns(kPlayer);
@@ -84,9 +87,11 @@ protected:
 TEST_P(SwarmTest, PartnerTouchActsOnlyOnTheArmedHolderInHisLayeredMode) {
     put(game::GameGlobals::kAddress, game::GameGlobals::arrival_hook, kHandler);
     // kind, mode, holder sub-state -> acts
-    const std::tuple<uint16_t, uint8_t, uint8_t, bool> cases[] = {
-        {0x4002, 104, 4, true}, {0x4002, 103, 4, false}, {0x4001, 104, 4, false}, {0x4002, 104, 3, false},
-        {0x4002, 104, 5, false}};
+    const std::tuple<uint16_t, uint8_t, uint8_t, bool> cases[] = {{0x4002, 104, 4, true},
+                                                                  {0x4002, 103, 4, false},
+                                                                  {0x4001, 104, 4, false},
+                                                                  {0x4002, 104, 3, false},
+                                                                  {0x4002, 104, 5, false}};
     size_t acted = 0;
     for (const auto& [kind, mode, sub, acts] : cases) {
         put(kOther, GameObject::kind_code, kind);
@@ -120,8 +125,8 @@ TEST_P(SwarmTest, TouchWithNoHandOverRoutineStillLetsThePartnerGo) {
 
 TEST_P(SwarmTest, PlayerWindowLiesLeftOfTheHolder) {
     // player - holder (x, y) -> inside
-    const std::tuple<float, float, int> cases[] = {{0.0f, 0.0f, 1},    {-119.0f, 119.0f, 1}, {-120.0f, 0.0f, 0},
-                                                   {0.5f, 0.0f, 0},    {-10.0f, -120.0f, 1}, {-10.0f, 120.0f, 0}};
+    const std::tuple<float, float, int> cases[] = {{0.0f, 0.0f, 1}, {-119.0f, 119.0f, 1}, {-120.0f, 0.0f, 0},
+                                                   {0.5f, 0.0f, 0}, {-10.0f, -120.0f, 1}, {-10.0f, 120.0f, 0}};
     for (const auto& [dx, dy, inside] : cases) {
         record<GameObject>(kPlayer).set(GameObject::local_pos, {100.0f + dx, 50.0f + dy, 0.0f});
         record<GameObject>(kHolder).set(GameObject::local_pos, {100.0f, 50.0f, 0.0f});
@@ -137,7 +142,9 @@ TEST_P(SwarmTest, HolderSetterTakesItsTablesAndArmsOnItsStepRoutine) {
     mem().write<uint32_t>(kEntries + 20 + game::ObjStateEntry::start_routine.offset, kStart);
     FakeFunction& start = fake(kStart, "entry start");
     replace<object_motion_params_load>("copy motion").does([](uint8_t* rdram, zadove_context* ctx) {
-        GameObject::state_entry_index.set(rdram, static_cast<uint32_t>(ctx->r4), zadove::test::ConsoleArena::get().read<int32_t>(static_cast<uint32_t>(ctx->r5)));
+        GameObject::state_entry_index.set(
+            rdram, static_cast<uint32_t>(ctx->r4),
+            zadove::test::ConsoleArena::get().read<int32_t>(static_cast<uint32_t>(ctx->r5)));
     });
     replace<vector_zero_sign_clear>("clean velocity");
     put(kHolder, GameObject::sub_state, uint8_t{0});
@@ -172,8 +179,8 @@ TEST_P(SwarmTest, SwarmRemovalStopsItsSoundOnlyWhenItHasOne) {
 
 TEST_P(SwarmTest, EntryAnswersTheInitOfItsTwoKindsOnly) {
     // kind code -> offset of its init in the image, 0 for none
-    const std::tuple<uint16_t, uint32_t> cases[] = {
-        {0x4091, 0x3008}, {0x40C2, 0x3874}, {0x4090, 0}, {0x40C3, 0}, {0x4092, 0}, {0, 0}};
+    const std::tuple<uint16_t, uint32_t> cases[] = {{0x4091, 0x3008}, {0x40C2, 0x3874}, {0x4090, 0},
+                                                    {0x40C3, 0},      {0x4092, 0},      {0, 0}};
     for (const auto& [kind, offset] : cases) {
         mem().write<uint16_t>(kCode, kind);
         EXPECT_EQ(call_u32(swarm_entry, kCode), offset == 0 ? 0u : base + offset) << kind;
@@ -344,10 +351,11 @@ TEST_P(SwarmTest, HolderFallsOnceSeenAndLandsOnItsProbe) {
 
     set_data(Data::kHolderFallSpeed, 1.0f);
     // velocity, target, step, probe 0 pushed out -> velocity after, landed
-    const std::tuple<float, float, float, uint8_t, float, bool> cases[] = {
-        {0.0f, 4.0f, 0.5f, 1, 0.5f, false}, {0.75f, 4.0f, 0.5f, 0, 1.25f, false},
-        {0.75f, 4.0f, 0.5f, 1, 1.25f, true}, {4.0f, 4.0f, 0.5f, 1, 4.0f, true},
-        {5.0f, 4.0f, 0.5f, 0, 5.0f, false}};
+    const std::tuple<float, float, float, uint8_t, float, bool> cases[] = {{0.0f, 4.0f, 0.5f, 1, 0.5f, false},
+                                                                           {0.75f, 4.0f, 0.5f, 0, 1.25f, false},
+                                                                           {0.75f, 4.0f, 0.5f, 1, 1.25f, true},
+                                                                           {4.0f, 4.0f, 0.5f, 1, 4.0f, true},
+                                                                           {5.0f, 4.0f, 0.5f, 0, 5.0f, false}};
     for (const auto& [v, target, step, pushed, after, landed] : cases) {
         put(kHolder, GameObject::sub_state, Data::kSubFalling);
         put(kHolder, GameObject::velocity[1], v);

@@ -59,18 +59,23 @@ protected:
         mem().write<uint32_t>(entry + game::ObjStateEntry::start_routine.offset, kEntryStart);
         mem().write<uint32_t>(entry + game::ObjStateEntry::frame_ids.offset, kPoses);
         for (uint16_t i = 0; i < 4; i++) mem().write<uint16_t>(kPoses + 2 * i, static_cast<uint16_t>(i + 1));
-        const std::pair<uint32_t, float> tuning[] = {
-            {Data::kFloorSpeedFactor, 0.5f}, {Data::kSlopeStepFactor, 0.25f}, {Data::kFloorSpinDecay, 0.75f},
-            {Data::kSpinDeadHigh, 1.0f},     {Data::kSpinDeadLow, -1.0f},     {Data::kLostFloorSpinDecay, 0.5f},
-            {Data::kAirSpeedFactor, 0.5f},   {Data::kAirSpinDecay, 0.25f}};
+        const std::pair<uint32_t, float> tuning[] = {{Data::kFloorSpeedFactor, 0.5f}, {Data::kSlopeStepFactor, 0.25f},
+                                                     {Data::kFloorSpinDecay, 0.75f},  {Data::kSpinDeadHigh, 1.0f},
+                                                     {Data::kSpinDeadLow, -1.0f},     {Data::kLostFloorSpinDecay, 0.5f},
+                                                     {Data::kAirSpeedFactor, 0.5f},   {Data::kAirSpinDecay, 0.25f}};
         for (const auto& [offset, value] : tuning) mem().write<float>(base + offset, value);
         for (const uint32_t o : {kBall, kBall2}) {
-            make<GameObject>(o).set(GameObject::magic, GameObject::kMagic).set(GameObject::kind_code, Data::kRollingKind)
-                .set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes);
+            make<GameObject>(o)
+                .set(GameObject::magic, GameObject::kMagic)
+                .set(GameObject::kind_code, Data::kRollingKind)
+                .set(GameObject::gfx, kGfx)
+                .set(GameObject::probe_set, kProbes);
         }
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader);
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::probe_set, kPlayerProbes);
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::probe_set, kPlayerProbes);
         make<ObjProbeSet>(kPlayerProbes);
         make<GameObject>(kRef).set(GameObject::work, kRefWork);
         put(game::GameGlobals::kAddress, game::GameGlobals::screen_draw_state, kDrawState);
@@ -352,8 +357,8 @@ TEST_P(RollingBallContactTest, PlayerOnAnotherObjectIsNotTakenOver) {
 }
 
 TEST_P(RollingBallContactTest, TopTouchNeedsAFallingPlayerInsideTheOutline) {
-    const std::tuple<float, float, float> cases[] = {{0.0f, 3.0f, 1.0f},    // rising
-                                                     {2.0f, 5.0f, 1.0f},    // h2 = 0
+    const std::tuple<float, float, float> cases[] = {{0.0f, 3.0f, 1.0f},   // rising
+                                                     {2.0f, 5.0f, 1.0f},   // h2 = 0
                                                      {2.0f, 3.0f, 4.0f}};  // h = 4 not above 4
     for (const auto& [vy, ox, oy] : cases) {
         set_vel(kPlayer, 1, vy);
@@ -373,8 +378,9 @@ TEST_P(RollingBallContactTest, SidesAndUndersideHitThePlayerAndOtherKindsAreIgno
         touch();
         EXPECT_EQ(hit->call_count(), hits) << s << " " << ox << " " << oy;
     }
-    EXPECT_EQ(std::tuple(hit->last_call().arg(0), hit->last_call().arg(1), hit->last_call().arg(2), hit->last_call().arg(3)),
-              std::tuple(kPlayer, kBall, kVec, 0u));
+    EXPECT_EQ(
+        std::tuple(hit->last_call().arg(0), hit->last_call().arg(1), hit->last_call().arg(2), hit->last_call().arg(3)),
+        std::tuple(kPlayer, kBall, kVec, 0u));
     put(kPlayer, GameObject::kind_code, uint16_t{0x4002});
     touch();
     EXPECT_EQ(hit->call_count(), 3u);

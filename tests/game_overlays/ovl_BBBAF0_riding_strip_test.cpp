@@ -40,17 +40,23 @@ protected:
         zadove::test::place_sine_table(mem(), zadove::test::game_data::kSineExactOne);
         zadove::test::place_degree_factors(mem(), zadove::test::game_data::kSineExactOne);
         mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4, kRoutine);
-        for (uint32_t i = 0; i < 12; i++) mem().write<float>(base + Data::kTuning + 4 * i, 0.01f * static_cast<float>(i + 1));
+        for (uint32_t i = 0; i < 12; i++)
+            mem().write<float>(base + Data::kTuning + 4 * i, 0.01f * static_cast<float>(i + 1));
         mem().write<float>(base + Data::kFacingScale, 1.0f);
         mem().write<float>(base + Data::kFacingScale + 4, -1.0f);
         mem().write<float>(base + Data::kLandingPhaseScale, -0.5f);
         mem().write<float>(base + Data::kBestHeight, 100.0f);
         mem().write<float>(base + Data::kLaunchScale, 2.0f);
-        make<GameObject>(kStrip).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes)
+        make<GameObject>(kStrip)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
             .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
         put(kProbes, game::ObjProbeSet::header, kHeader);
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::work, kPlayerWork)
-            .set(GameObject::probe_set, kPlayerProbes).set(GameObject::local_scale, {1.0f, 1.0f, 1.0f})
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::work, kPlayerWork)
+            .set(GameObject::probe_set, kPlayerProbes)
+            .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f})
             .set(GameObject::mode, uint8_t{1});
         put(kPlayerWork, game::ObjWork::contact_pending, 0u);
         put(kPlayerWork, game::ObjWork::camera_flag, uint8_t{0});
@@ -76,7 +82,10 @@ protected:
         put(kWork, BendStripWork::angles, kAngles);
         caller.call(riding_strip_columns_a, kStrip, 36);
     }
-    float column(int i, int axis) { return get(kColumns + BendColumn::kSize * static_cast<uint32_t>(i), BendColumn::pos[static_cast<uint32_t>(axis)]); }
+    float column(int i, int axis) {
+        return get(kColumns + BendColumn::kSize * static_cast<uint32_t>(i),
+                   BendColumn::pos[static_cast<uint32_t>(axis)]);
+    }
     uint32_t base = 0;
     FakeFunction *player, *sound_args, *sound;
 };
@@ -91,8 +100,10 @@ TEST_P(BendStripTest, EntryGivesTheOneInitForAnyCode) {
 TEST_P(BendStripTest, InitSetsUpEachVariantAndFacing) {
     // kind, vertices, first x, half-height, steps, tuning row, facing
     const std::tuple<uint16_t, int32_t, float, float, int32_t, uint32_t, int32_t> cases[] = {
-        {0x4108, 36, -64.0f, 8.0f, 4, 0, 0},  {0x469D, 68, -128.0f, 32.0f, 8, 1, 1},
-        {0x410A, 36, -64.0f, 16.0f, 4, 2, 0}, {0x469F, 68, -128.0f, 16.0f, 8, 3, 1}};
+        {0x4108, 36, -64.0f, 8.0f, 4, 0, 0},
+        {0x469D, 68, -128.0f, 32.0f, 8, 1, 1},
+        {0x410A, 36, -64.0f, 16.0f, 4, 2, 0},
+        {0x469F, 68, -128.0f, 16.0f, 8, 3, 1}};
     replace<resource_set_kind_desc>("resource").returns(kDesc);
     replace<object_work_alloc>("work").returns(kWork);
     FakeFunction& fill = replace<memory_fill_halves>("fill");
@@ -136,9 +147,8 @@ TEST_P(BendStripTest, OutOfMemoryAtAnyStepDestroysTheStripWithoutItsHook) {
     FakeFunction& work = replace<object_work_alloc>("work");
     replace<memory_fill_halves>("fill");
     int n = 0, fail = 0;
-    replace<heap_alloc>("heap").does([&](uint8_t*, zadove_context* ctx) {
-        ctx->r2 = ++n == fail ? 0 : static_cast<int32_t>(kVertices);
-    });
+    replace<heap_alloc>("heap").does(
+        [&](uint8_t*, zadove_context* ctx) { ctx->r2 = ++n == fail ? 0 : static_cast<int32_t>(kVertices); });
     FakeFunction& destroy = replace<object_destroy>("destroy");
     for (fail = 0; fail < 4; fail++) {
         n = 0;
@@ -168,7 +178,8 @@ TEST_P(BendStripTest, EachColumnLeansOneBendStepMore) {
     put(kWork, BendStripWork::bend, 90.0f);
     caller.call(riding_strip_bend_columns, kStrip, kWork);
     // angles 90, 180, 270, 360: up, back, down, forward
-    const std::pair<float, float> expected[] = {{-64.0f, 0.0f}, {-64.0f, 8.0f}, {-72.0f, 8.0f}, {-72.0f, 0.0f}, {-64.0f, 0.0f}};
+    const std::pair<float, float> expected[] = {
+        {-64.0f, 0.0f}, {-64.0f, 8.0f}, {-72.0f, 8.0f}, {-72.0f, 0.0f}, {-64.0f, 0.0f}};
     for (int i = 0; i < 5; i++) {
         EXPECT_NEAR(column(i, 0), expected[i].first, 1e-3) << i;
         EXPECT_NEAR(column(i, 1), expected[i].second, 1e-3) << i;
@@ -180,8 +191,8 @@ TEST_P(BendStripTest, PhaseStaysWithinItsBoundsAndSpeedSteersToTarget) {
     set_up_short_strip();
     // phase, speed, lowest, target, step -> phase, speed
     const std::tuple<float, float, float, float, float, float, float> cases[] = {
-        {0.5f, 0.25f, 0.0f, 1.0f, 0.5f, 0.75f, 0.75f},  {0.5f, 0.25f, 0.0f, 0.3f, 0.5f, 0.75f, 0.3f},
-        {0.9f, 0.25f, 0.0f, 1.0f, 0.5f, 1.0f, 0.5f},    {0.1f, -0.25f, 0.0f, -1.0f, 0.5f, 0.0f, -0.5f},
+        {0.5f, 0.25f, 0.0f, 1.0f, 0.5f, 0.75f, 0.75f},    {0.5f, 0.25f, 0.0f, 0.3f, 0.5f, 0.75f, 0.3f},
+        {0.9f, 0.25f, 0.0f, 1.0f, 0.5f, 1.0f, 0.5f},      {0.1f, -0.25f, 0.0f, -1.0f, 0.5f, 0.0f, -0.5f},
         {0.5f, -0.25f, 0.375f, 0.0f, 0.5f, 0.375f, 0.0f}, {0.5f, 0.75f, 0.0f, -0.25f, 0.125f, 1.0f, -0.125f}};
     for (const auto& [phase, speed, low, target, step, ep, es] : cases) {
         put(kWork, BendStripWork::phase, phase);
@@ -201,9 +212,11 @@ TEST_P(BendStripTest, VerticesSpanTheHeightAcrossEachColumn) {
     mem().write<float>(kAngles + 4, 90.0f);
     caller.call(riding_strip_build_vertices, kWork, kStrip);
     const uint32_t v0 = kVertices, v1 = kVertices + 16, v2 = kVertices + 32, v3 = kVertices + 48;
-    EXPECT_EQ(std::tuple(get(v0, BendVertex::pos[0]), get(v0, BendVertex::pos[1]), get(v0, BendVertex::st[0]), get(v0, BendVertex::st[1])),
+    EXPECT_EQ(std::tuple(get(v0, BendVertex::pos[0]), get(v0, BendVertex::pos[1]), get(v0, BendVertex::st[0]),
+                         get(v0, BendVertex::st[1])),
               std::tuple(int16_t{-64}, int16_t{-8}, int16_t{0}, int16_t{0}));
-    EXPECT_EQ(std::tuple(get(v1, BendVertex::pos[1]), get(v1, BendVertex::st[1])), std::tuple(int16_t{8}, int16_t{2048}));
+    EXPECT_EQ(std::tuple(get(v1, BendVertex::pos[1]), get(v1, BendVertex::st[1])),
+              std::tuple(int16_t{8}, int16_t{2048}));
     // column 1 at -56 turned 90 degrees: its segment lies along x
     EXPECT_EQ(std::tuple(get(v2, BendVertex::pos[0]), get(v2, BendVertex::pos[1]), get(v2, BendVertex::st[0])),
               std::tuple(int16_t{-48}, int16_t{0}, int16_t{512}));
@@ -213,8 +226,8 @@ TEST_P(BendStripTest, VerticesSpanTheHeightAcrossEachColumn) {
 
 // The words the draw writes after the render state and palette.
 std::vector<uint32_t> texture_half(uint32_t t) {
-    return {0xFD500000u, t, 0xF5500000u, 0x0700006Fu, 0xE6000000u, 0u, 0xF3000000u, 0x073FF100u,
-            0xE7000000u, 0u, 0xF5481000u, 0x0000006Fu, 0xF2000000u, 0x000FC07Cu};
+    return {0xFD500000u, t,           0xF5500000u, 0x0700006Fu, 0xE6000000u, 0u,          0xF3000000u,
+            0x073FF100u, 0xE7000000u, 0u,          0xF5481000u, 0x0000006Fu, 0xF2000000u, 0x000FC07Cu};
 }
 
 TEST_P(BendStripTest, DrawLoadsTheFrameInTwoHalvesAroundItsLists) {
@@ -252,12 +265,14 @@ TEST_P(BendStripTest, DrawLoadsTheFrameInTwoHalvesAroundItsLists) {
             append({0x0400289Fu, kVertices + 0x380, 0x06000000u, base + Data::kSecondHalfList});
         }
         ASSERT_EQ(get(kDc, game::GfxBuffer::cursor), kList + 4 * static_cast<uint32_t>(expected.size())) << kind;
-        for (size_t i = 0; i < expected.size(); i++) EXPECT_EQ(mem().read<uint32_t>(kList + 4 * static_cast<uint32_t>(i)), expected[i]) << kind << " " << i;
+        for (size_t i = 0; i < expected.size(); i++)
+            EXPECT_EQ(mem().read<uint32_t>(kList + 4 * static_cast<uint32_t>(i)), expected[i]) << kind << " " << i;
     }
 }
 
 TEST_P(BendStripTest, BoxTestReportsTheSideOrAMiss) {
-    const uint32_t a = 0x80307000, ha = 0x80307010, b = 0x80307020, hb = 0x80307030, off = 0x80307040, reach = 0x80307050;
+    const uint32_t a = 0x80307000, ha = 0x80307010, b = 0x80307020, hb = 0x80307030, off = 0x80307040,
+                   reach = 0x80307050;
     for (uint32_t k = 0; k < 3; k++) {
         mem().write<int32_t>(ha + 4 * k, 4);
         mem().write<int32_t>(hb + 4 * k, 2);
@@ -271,7 +286,8 @@ TEST_P(BendStripTest, BoxTestReportsTheSideOrAMiss) {
         mem().write<float>(b, x);
         mem().write<float>(b + 4, y);
         mem().write<float>(b + 8, z);
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(riding_strip_box_sides, a, ha, b, hb, off, reach)), bits) << x << " " << y << " " << z;
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(riding_strip_box_sides, a, ha, b, hb, off, reach)), bits)
+            << x << " " << y << " " << z;
         EXPECT_EQ(mem().read<int32_t>(reach), 6);
     }
     EXPECT_EQ(caller.call(riding_strip_in_range, 1.0f, 1.0f, std::bit_cast<uint32_t>(2.0f)), 1);
@@ -383,7 +399,9 @@ TEST_P(BendStripTest, RiderFollowsHisColumnUntilHeSlidesOff) {
     put(kWork, BendStripWork::rider_column, kColumns + 3 * BendColumn::kSize);
     put(kStrip, GameObject::local_scale[1], 1.0f);
     put(kColumns + 3 * BendColumn::kSize, BendColumn::pos[1], 2.0f);
-    record<GameObject>(kPlayer).set(GameObject::world_pos, {-39.0f, -2.0f, 0.0f}).set(GameObject::velocity, {0.0f, -1.0f, 0.0f});
+    record<GameObject>(kPlayer)
+        .set(GameObject::world_pos, {-39.0f, -2.0f, 0.0f})
+        .set(GameObject::velocity, {0.0f, -1.0f, 0.0f});
     caller.call(riding_strip_carry_rider, kStrip, kPlayer, kPos);
     EXPECT_EQ(detach.call_count(), 0u);
     EXPECT_EQ(get(kWork, BendStripWork::riding), 1);

@@ -41,8 +41,11 @@ protected:
         mem().write<uint32_t>(kSteps + game::ObjStateEntry::start_routine.offset, kStepStart);
         mem().write<uint32_t>(kSteps + game::ObjStateEntry::frame_ids.offset, kPoses);
         mem().write<uint16_t>(kPoses, 7);
-        make<GameObject>(kObj).set(GameObject::gfx, kGfx).set(GameObject::fullness, 255)
-            .set(GameObject::local_scale, {2.0f, 0.5f, 1.0f}).set(GameObject::motion_routine, 0x80012345u);
+        make<GameObject>(kObj)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::fullness, 255)
+            .set(GameObject::local_scale, {2.0f, 0.5f, 1.0f})
+            .set(GameObject::motion_routine, 0x80012345u);
         start = &fake(kStepStart, "step start");
         fake(kRoutine, "state routine");
     }
@@ -55,7 +58,8 @@ TEST_P(RotatingBoxTest, InitGivesTheBoxItsOneStateAndHalfExtents) {
     caller.call_addr(game::address_of<rotating_box_init>(), kObj);
     EXPECT_EQ(get(kObj, GameObject::fullness), 0);
     EXPECT_EQ(get(kGfx, game::ObjGfx::frame_flags), base + Data::kGfxRecord);
-    EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state)), std::tuple(uint8_t{1}, uint8_t{0}));
+    EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state)),
+              std::tuple(uint8_t{1}, uint8_t{0}));
     EXPECT_EQ(get(kObj, GameObject::state_routine), kRoutine);
     EXPECT_EQ(start->call_count(), 1u);
     EXPECT_EQ(get(kObj, GameObject::frame_id), 7);
@@ -76,9 +80,10 @@ TEST_P(RotatingBoxTest, StepEntryWithoutRoutineStillShowsItsPose) {
 }
 
 TEST_P(RotatingBoxTest, RotationTurnsTheVectorByTheAngleInPlace) {
-    const std::tuple<float, float, float, float, float> cases[] = {
-        {0.0f, 3.0f, 4.0f, 3.0f, 4.0f}, {90.0f, 1.0f, 0.0f, 0.0f, -1.0f}, {90.0f, 0.0f, 2.0f, 2.0f, 0.0f},
-        {180.0f, 3.0f, 4.0f, -3.0f, -4.0f}};
+    const std::tuple<float, float, float, float, float> cases[] = {{0.0f, 3.0f, 4.0f, 3.0f, 4.0f},
+                                                                   {90.0f, 1.0f, 0.0f, 0.0f, -1.0f},
+                                                                   {90.0f, 0.0f, 2.0f, 2.0f, 0.0f},
+                                                                   {180.0f, 3.0f, 4.0f, -3.0f, -4.0f}};
     for (const auto& [a, x, y, ex, ey] : cases) {
         mem().write<float>(kVec, x);
         mem().write<float>(kVec + 4, y);
@@ -119,7 +124,7 @@ TEST_P(RotatingBoxContactTest, ContactTestSortsTheOffsetBySide) {
     };
     // hw 60, hh 5, reach 10: the band is |x| <= 70, |y| <= 15.
     const Case cases[] = {
-        {0.0f, 15.5f, 0x3F, 0x07, 0.0f, 0.0f},                          // above the band: leaves, sides kept
+        {0.0f, 15.5f, 0x3F, 0x07, 0.0f, 0.0f},                            // above the band: leaves, sides kept
         {70.5f, 0.0f, kStanding | kBeside | kAbove, kAbove, 0.0f, 0.0f},  // past the side
         {0.0f, -15.5f, kTouching, 0, 0.0f, 0.0f},
         {10.0f, 15.0f, 0, kAbove | kStanding | kTouching, 0.0f, 0.0f},  // exactly on the top: still in
@@ -175,7 +180,7 @@ TEST_P(RotatingBoxContactTest, PushOutIsTurnedBackAndSparesWallsAndFloor) {
         float x, y, speed_after;
     };
     const Case cases[] = {
-        {0.0f, kTouching | kAbove | kStanding, 0.0f, 3.0f, 0, 2.0f, 10.0f, 22.75f, 0.0f},  // landing, sunk by 0.25
+        {0.0f, kTouching | kAbove | kStanding, 0.0f, 3.0f, 0, 2.0f, 10.0f, 22.75f, 0.0f},   // landing, sunk by 0.25
         {0.0f, kTouching | kAbove | kStanding, 0.0f, 0.1f, 0, -1.0f, 10.0f, 20.0f, -1.0f},  // rising through the top
         {0.0f, kTouching | kBelow, 0.0f, -4.0f, 0, -3.0f, 10.0f, 16.0f, 0.0f},              // head bumped
         {0.0f, kTouching | kBelow, 0.0f, -4.0f, ObjProbeSet::kStandingContact, -3.0f, 10.0f, 20.0f, 0.0f},
@@ -202,7 +207,8 @@ TEST_P(RotatingBoxContactTest, PushOutIsTurnedBackAndSparesWallsAndFloor) {
 }
 
 TEST_P(RotatingBoxContactTest, BoxOnAParentCarriesThePlayerStandingOnIt) {
-    make<GameObject>(kParent).set(GameObject::world_pos, {203.0f, 48.0f, 0.0f})
+    make<GameObject>(kParent)
+        .set(GameObject::world_pos, {203.0f, 48.0f, 0.0f})
         .set(GameObject::prev_world_pos, {200.0f, 50.0f, 0.0f});
     put(kObj, GameObject::parent, kParent);
     // standing (then pushed up 1.0 less the sink), or only beside: no carry
@@ -238,7 +244,9 @@ TEST_P(RotatingBoxContactTest, EachFrameTestsAndPushesThePlayer) {
     EXPECT_EQ(get(w, RotatingBoxWork::flags) & kStanding, kStanding);
     EXPECT_NEAR(player_at(1), 64.75f, 1e-4);
     // On a parent that moved, he is carried too.
-    make<GameObject>(kParent).set(GameObject::world_pos, {1.0f, 0.0f, 0.0f}).set(GameObject::local_pos, {1.0f, 0.0f, 0.0f});
+    make<GameObject>(kParent)
+        .set(GameObject::world_pos, {1.0f, 0.0f, 0.0f})
+        .set(GameObject::local_pos, {1.0f, 0.0f, 0.0f});
     put(kObj, GameObject::parent, kParent);
     put(kObj, GameObject::local_pos[0], 99.0f);
     caller.call(rotating_box_frame, kObj);

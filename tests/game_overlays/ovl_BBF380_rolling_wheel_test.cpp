@@ -33,12 +33,17 @@ protected:
         zadove::test::place_degree_factors(mem(), zadove::test::game_data::kSineExactOne);
         mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow, kRoutine);
         mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4, kRoutine + 0x10);
-        const std::pair<uint32_t, float> tuning[] = {{Data::kSpeedFactor, 2.0f}, {Data::kSpinDecay, 0.5f},
-                                                      {Data::kRingRadius, 10.0f}, {Data::kDriveAbove, 0.1f},
-                                                      {Data::kDriveBelow, 0.01f}};
+        const std::pair<uint32_t, float> tuning[] = {{Data::kSpeedFactor, 2.0f},
+                                                     {Data::kSpinDecay, 0.5f},
+                                                     {Data::kRingRadius, 10.0f},
+                                                     {Data::kDriveAbove, 0.1f},
+                                                     {Data::kDriveBelow, 0.01f}};
         for (auto [offset, value] : tuning) mem().write<float>(base + offset, value);
-        make<GameObject>(kWheel).set(GameObject::gfx, kGfx).set(GameObject::work, kWork)
-            .set(GameObject::probe_set, kProbes).set(GameObject::sound_column, Data::kNoColumn);
+        make<GameObject>(kWheel)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::work, kWork)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::sound_column, Data::kNoColumn);
         make<RollingWheelWork>(kWork);
         make<GameObject>(kPlayer).set(GameObject::work, kPlayerWork);
         put(kPlayerWork, game::ObjWork::contact_pending, 0u);
@@ -68,8 +73,9 @@ protected:
 TEST_P(RollingWheelTest, EntryGivesTheHubItsInitAndEveryOtherCodeTheWheels) {
     for (uint16_t kind : {0x44D4, 0x44CD, 0x409A, 0x0000}) {
         mem().write<uint16_t>(kKind, kind);
-        EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, kKind)),
-                  kind == Data::kHubKind ? game::address_of<rolling_wheel_hub_init>() : game::address_of<rolling_wheel_init>());
+        EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, kKind)), kind == Data::kHubKind
+                                                                            ? game::address_of<rolling_wheel_hub_init>()
+                                                                            : game::address_of<rolling_wheel_init>());
     }
 }
 
@@ -132,7 +138,8 @@ TEST_P(RollingWheelTest, HubInitTakesSubStateOneAndTheDefaultMotion) {
     caller.call_addr(game::address_of<rolling_wheel_hub_init>(), kWheel);
     EXPECT_EQ(get(kWheel, GameObject::fullness), 0);
     EXPECT_EQ(get(kWheel, GameObject::hidden), 1);
-    EXPECT_EQ(std::tuple(get(kWheel, GameObject::mode), get(kWheel, GameObject::sub_state)), std::tuple(uint8_t{1}, uint8_t{1}));
+    EXPECT_EQ(std::tuple(get(kWheel, GameObject::mode), get(kWheel, GameObject::sub_state)),
+              std::tuple(uint8_t{1}, uint8_t{1}));
     EXPECT_EQ(get(kWheel, GameObject::state_routine), kRoutine + 0x10);
     EXPECT_EQ(get(kWheel, GameObject::motion_routine), game::address_of<object_motion_default>());
 }
@@ -140,11 +147,12 @@ TEST_P(RollingWheelTest, HubInitTakesSubStateOneAndTheDefaultMotion) {
 TEST_P(RollingWheelTest, SpinStopsOnlyAtTheWallItRollsTowards) {
     // blocked probe, spin, angle before -> spin after (decayed), angle after
     const std::tuple<int, float, float, float, float> cases[] = {
-        {-1, 4.0f, 10.0f, 2.0f, 14.0f},   {0, 4.0f, 10.0f, 0.0f, 10.0f},   {0, -4.0f, 10.0f, -2.0f, 6.0f},
-        {2, -4.0f, 10.0f, 0.0f, 10.0f},   {2, 4.0f, 358.0f, 2.0f, 2.0f},   {-1, -4.0f, 2.0f, -2.0f, 358.0f},
+        {-1, 4.0f, 10.0f, 2.0f, 14.0f},   {0, 4.0f, 10.0f, 0.0f, 10.0f}, {0, -4.0f, 10.0f, -2.0f, 6.0f},
+        {2, -4.0f, 10.0f, 0.0f, 10.0f},   {2, 4.0f, 358.0f, 2.0f, 2.0f}, {-1, -4.0f, 2.0f, -2.0f, 358.0f},
         {-1, 0.0f, 360.0f, 0.0f, 360.0f}, {0, 0.0f, 10.0f, 0.0f, 10.0f}};
     for (const auto& [probe, s, a, es, ea] : cases) {
-        for (uint32_t i = 0; i < 4; i++) mem().write<uint8_t>(kEntries + 24 * i + 0x14, i == static_cast<uint32_t>(probe));
+        for (uint32_t i = 0; i < 4; i++)
+            mem().write<uint8_t>(kEntries + 24 * i + 0x14, i == static_cast<uint32_t>(probe));
         put(kWork, RollingWheelWork::spin, s);
         put(kWheel, GameObject::local_rot[2], a);
         caller.call(rolling_wheel_roll, kWheel);
@@ -188,7 +196,7 @@ TEST_P(RollingWheelTest, RingPartsSpreadEvenlyFromTheRollAngle) {
 TEST_P(RollingWheelTest, RiderDrivesTheSpinWithinItsLimits) {
     // ride bit, player y speed, player above?, spin before, part x - player x -> spin after
     const std::tuple<bool, float, bool, float, float, float> cases[] = {
-        {true, 0.0f, true, 0.5f, 10.0f, 1.5f},   {true, 0.0f, true, 1.5f, 10.0f, 2.0f},
+        {true, 0.0f, true, 0.5f, 10.0f, 1.5f},    {true, 0.0f, true, 1.5f, 10.0f, 2.0f},
         {true, 1.0f, true, -1.5f, -10.0f, -2.0f}, {true, 0.0f, false, 0.5f, 10.0f, 0.6f},
         {true, 0.0f, false, 0.95f, 10.0f, 1.0f},  {true, -1.0f, true, 0.5f, 10.0f, 0.5f},
         {false, 0.0f, true, 0.5f, 10.0f, 0.5f}};

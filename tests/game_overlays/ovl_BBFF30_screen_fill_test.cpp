@@ -89,8 +89,8 @@ TEST_P(ScreenFillTest, EntryWithoutRoutineKeepsThePose) {
 TEST_P(ScreenFillTest, DrawFillsTheWholeScreenInBothColours) {
     colours({0xFF, 0x80, 0x08, 0x7F}, {0xFF, 0xFF, 0xFF, 0xFF});
     EXPECT_EQ(draw(), kList + 48);
-    const uint32_t expected[12] = {0xE7000000, 0,          0xBA000018, 0x00300CF0, 0xB9000003, 0,
-                                   0xB900031D, 0,          0xF7000000, 0xFC02FFFF, 0xF64FC3BC, 0};
+    const uint32_t expected[12] = {0xE7000000, 0, 0xBA000018, 0x00300CF0, 0xB9000003, 0,
+                                   0xB900031D, 0, 0xF7000000, 0xFC02FFFF, 0xF64FC3BC, 0};
     for (uint32_t n = 0; n < 12; n++) EXPECT_EQ(word(n), expected[n]) << n;
 }
 

@@ -28,9 +28,13 @@ protected:
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
         // The image's table: sub-state 0 shows, 1 hides.
         mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow, game::address_of<view_marker_state_shown>());
-        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4, game::address_of<view_marker_state_hidden>());
-        make<GameObject>(kObj).set(GameObject::gfx, kGfx).set(GameObject::motion_routine, 0x80012345u)
-            .set(GameObject::offscreen_routine, 0x80012345u).set(GameObject::kind_word, 4);
+        mem().write<uint32_t>(base + Data::kRoutines + Data::kRoutineRow + 4,
+                              game::address_of<view_marker_state_hidden>());
+        make<GameObject>(kObj)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::motion_routine, 0x80012345u)
+            .set(GameObject::offscreen_routine, 0x80012345u)
+            .set(GameObject::kind_word, 4);
         record<game::ObjGfx>(kGfx).set(game::ObjGfx::draw_b, 0u);
         make<ViewRecord>(kView).set(ViewRecord::target, {10.0f, 20.0f, 30.0f});
         put(game::GameGlobals::kAddress, game::GameGlobals::view, kView);
@@ -47,7 +51,8 @@ TEST_P(ViewMarkerTest, EntryAndInitGiveAHiddenMarkerDrawnByItsCallback) {
     EXPECT_EQ(get(kObj, GameObject::fullness), 255);
     EXPECT_EQ(get(kObj, GameObject::hidden), 1);
     EXPECT_EQ(get(kObj, GameObject::kind_word), 0);
-    EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state)), std::tuple(uint8_t{1}, uint8_t{0}));
+    EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state)),
+              std::tuple(uint8_t{1}, uint8_t{0}));
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<view_marker_state_shown>());
     EXPECT_EQ(get(kObj, GameObject::motion_routine), 0u);
     EXPECT_EQ(get(kObj, GameObject::offscreen_routine), 0u);

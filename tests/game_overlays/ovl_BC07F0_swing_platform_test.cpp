@@ -49,62 +49,104 @@ protected:
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
         // Routine tables: mode 1 of each kind.
-        const uint32_t frames[][2] = {{game::address_of<swing_platform_state_free>(), game::address_of<swing_platform_state_carrying>()},
-                                      {game::address_of<swing_platform_long_state_free>(), game::address_of<swing_platform_long_state_carrying>()},
-                                      {game::address_of<swing_platform_wide_state_free>(), game::address_of<swing_platform_wide_state_carrying>()}};
+        const uint32_t frames[][2] = {
+            {game::address_of<swing_platform_state_free>(), game::address_of<swing_platform_state_carrying>()},
+            {game::address_of<swing_platform_long_state_free>(),
+             game::address_of<swing_platform_long_state_carrying>()},
+            {game::address_of<swing_platform_wide_state_free>(),
+             game::address_of<swing_platform_wide_state_carrying>()}};
         const Data::Kind platforms[] = {Data::kPlatform, Data::kLongPlatform, Data::kWidePlatform};
         for (uint32_t k = 0; k < 3; k++)
-            for (uint32_t s = 0; s < 2; s++) mem().write<uint32_t>(base + platforms[k].routines + 8 + 4 * s, frames[k][s]);
+            for (uint32_t s = 0; s < 2; s++)
+                mem().write<uint32_t>(base + platforms[k].routines + 8 + 4 * s, frames[k][s]);
         mem().write<uint32_t>(base + Data::kArm.routines + 4, game::address_of<swing_platform_arm_frame>());
         mem().write<uint32_t>(base + Data::kAnchor.routines + 4, game::address_of<swing_platform_anchor_frame>());
         mem().write<uint32_t>(base + Data::kWeight.routines + 4, game::address_of<swing_platform_weight_frame>());
-        const uint32_t carrier[] = {game::address_of<swing_platform_carrier_state_waiting>(), game::address_of<swing_platform_carrier_state_at_top>(),
-                                    game::address_of<swing_platform_carrier_state_rising>(), game::address_of<swing_platform_carrier_state_sinking>()};
+        const uint32_t carrier[] = {game::address_of<swing_platform_carrier_state_waiting>(),
+                                    game::address_of<swing_platform_carrier_state_at_top>(),
+                                    game::address_of<swing_platform_carrier_state_rising>(),
+                                    game::address_of<swing_platform_carrier_state_sinking>()};
         for (uint32_t s = 0; s < 4; s++) mem().write<uint32_t>(base + Data::kCarrier.routines + 16 + 4 * s, carrier[s]);
         // Every sub-state's descriptor list starts with kDesc; the first state
         // entry of each kind shows the poses at kPoses and has no routine.
-        for (const Data::Kind& k : {Data::kPlatform, Data::kLongPlatform, Data::kWidePlatform, Data::kArm, Data::kAnchor,
-                                    Data::kWeight, Data::kCarrier}) {
+        for (const Data::Kind& k : {Data::kPlatform, Data::kLongPlatform, Data::kWidePlatform, Data::kArm,
+                                    Data::kAnchor, Data::kWeight, Data::kCarrier}) {
             for (uint32_t s = 0; s < 4; s++) mem().write<uint32_t>(base + k.motions + 4 * s, kDesc);
             mem().write<uint32_t>(base + k.entries + game::ObjStateEntry::start_routine.offset, 0u);
             mem().write<uint32_t>(base + k.entries + game::ObjStateEntry::frame_ids.offset, kPoses);
         }
         for (uint32_t i = 0; i < game::MotionDescriptor::kSize; i += 4) mem().write<uint32_t>(kDesc + i, 0u);
         mem().write<uint16_t>(kPoses, 3);
-        const std::pair<uint32_t, float> values[] = {
-            // 0x410E
-            {Data::kPlatformLaw.step, 0.1f}, {Data::kPlatformLaw.upper, 1.0f}, {Data::kPlatformLaw.take_off, 2.0f},
-            {Data::kPlatformLaw.lower, -1.0f}, {Data::kPlatformLaw.add_on, 2.0f}, {Data::kPlatformLaw.divisor, kPi},
-            {Data::kPlatformPivotSin, 0.5f}, {Data::kPlatformPivotCos, 0.25f}, {Data::kPlatformStart, 0.5f},
-            {Data::kPlatformAmplitude, 0.25f},
-            // 0x410F
-            {Data::kLongLaw.step, 0.05f}, {Data::kLongLaw.upper, 3.0f}, {Data::kLongLaw.take_off, 6.0f},
-            {Data::kLongLaw.lower, -3.0f}, {Data::kLongLaw.add_on, 6.0f}, {Data::kLongLaw.divisor, kPi},
-            {Data::kLongAmplitude, 0.3f}, {Data::kLongDriveAbove, 2.0f}, {Data::kLongDeadZone, 1.0f},
-            {Data::kLongSlope, 0.125f}, {Data::kLongStickFactor, 0.01f}, {Data::kLongPumping.threshold, 0.01f},
-            {Data::kLongPumping.factor, 0.5f}, {Data::kLongPumping.window_upper, 1.5f},
-            {Data::kLongPumping.window_lower, -1.5f}, {Data::kLongPumping.ceiling, 0.8f},
-            {Data::kLongPumping.gain_switch, 0.4f},
-            // 0x4110
-            {Data::kWideLaw.step, 0.02f}, {Data::kWideLaw.upper, 3.0f}, {Data::kWideLaw.take_off, 6.0f},
-            {Data::kWideLaw.lower, -3.0f}, {Data::kWideLaw.add_on, 6.0f}, {Data::kWideLaw.divisor, kPi},
-            {Data::kWideDeadZone, 2.0f}, {Data::kWidePumping.threshold, 0.01f}, {Data::kWidePumping.factor, 0.5f},
-            {Data::kWidePumping.window_upper, 1.5f}, {Data::kWidePumping.window_lower, -1.5f},
-            {Data::kWidePumping.ceiling, 0.6f}, {Data::kWidePumping.gain_switch, 0.3f},
-            // The carrier and the contacts.
-            {Data::kCarrierSoundAmplitude, 0.2f}, {Data::kRisePhaseLow, -0.5f}, {Data::kRisePhaseHigh, 0.5f},
-            {Data::kRiseSpeed, -4.0f}, {Data::kReboardPhaseLow, 1.0f}, {Data::kReboardPhaseHigh, 2.0f},
-            {Data::kCarrierSide1, 1.0f}, {Data::kCarrierSide2, -1.0f}, {Data::kCarrierTopSpeed, 2.0f},
-            {Data::kCarrierTopFactor, 0.5f}, {Data::kWeightSide1, 3.0f}, {Data::kWeightSide2, -3.0f}};
+        const std::pair<uint32_t, float> values[] = {// 0x410E
+                                                     {Data::kPlatformLaw.step, 0.1f},
+                                                     {Data::kPlatformLaw.upper, 1.0f},
+                                                     {Data::kPlatformLaw.take_off, 2.0f},
+                                                     {Data::kPlatformLaw.lower, -1.0f},
+                                                     {Data::kPlatformLaw.add_on, 2.0f},
+                                                     {Data::kPlatformLaw.divisor, kPi},
+                                                     {Data::kPlatformPivotSin, 0.5f},
+                                                     {Data::kPlatformPivotCos, 0.25f},
+                                                     {Data::kPlatformStart, 0.5f},
+                                                     {Data::kPlatformAmplitude, 0.25f},
+                                                     // 0x410F
+                                                     {Data::kLongLaw.step, 0.05f},
+                                                     {Data::kLongLaw.upper, 3.0f},
+                                                     {Data::kLongLaw.take_off, 6.0f},
+                                                     {Data::kLongLaw.lower, -3.0f},
+                                                     {Data::kLongLaw.add_on, 6.0f},
+                                                     {Data::kLongLaw.divisor, kPi},
+                                                     {Data::kLongAmplitude, 0.3f},
+                                                     {Data::kLongDriveAbove, 2.0f},
+                                                     {Data::kLongDeadZone, 1.0f},
+                                                     {Data::kLongSlope, 0.125f},
+                                                     {Data::kLongStickFactor, 0.01f},
+                                                     {Data::kLongPumping.threshold, 0.01f},
+                                                     {Data::kLongPumping.factor, 0.5f},
+                                                     {Data::kLongPumping.window_upper, 1.5f},
+                                                     {Data::kLongPumping.window_lower, -1.5f},
+                                                     {Data::kLongPumping.ceiling, 0.8f},
+                                                     {Data::kLongPumping.gain_switch, 0.4f},
+                                                     // 0x4110
+                                                     {Data::kWideLaw.step, 0.02f},
+                                                     {Data::kWideLaw.upper, 3.0f},
+                                                     {Data::kWideLaw.take_off, 6.0f},
+                                                     {Data::kWideLaw.lower, -3.0f},
+                                                     {Data::kWideLaw.add_on, 6.0f},
+                                                     {Data::kWideLaw.divisor, kPi},
+                                                     {Data::kWideDeadZone, 2.0f},
+                                                     {Data::kWidePumping.threshold, 0.01f},
+                                                     {Data::kWidePumping.factor, 0.5f},
+                                                     {Data::kWidePumping.window_upper, 1.5f},
+                                                     {Data::kWidePumping.window_lower, -1.5f},
+                                                     {Data::kWidePumping.ceiling, 0.6f},
+                                                     {Data::kWidePumping.gain_switch, 0.3f},
+                                                     // The carrier and the contacts.
+                                                     {Data::kCarrierSoundAmplitude, 0.2f},
+                                                     {Data::kRisePhaseLow, -0.5f},
+                                                     {Data::kRisePhaseHigh, 0.5f},
+                                                     {Data::kRiseSpeed, -4.0f},
+                                                     {Data::kReboardPhaseLow, 1.0f},
+                                                     {Data::kReboardPhaseHigh, 2.0f},
+                                                     {Data::kCarrierSide1, 1.0f},
+                                                     {Data::kCarrierSide2, -1.0f},
+                                                     {Data::kCarrierTopSpeed, 2.0f},
+                                                     {Data::kCarrierTopFactor, 0.5f},
+                                                     {Data::kWeightSide1, 3.0f},
+                                                     {Data::kWeightSide2, -3.0f}};
         for (const auto& [offset, value] : values) mem().write<float>(base + offset, value);
 
-        make<GameObject>(kObj).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbe).set(GameObject::kind_desc, kKindDesc);
+        make<GameObject>(kObj)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbe)
+            .set(GameObject::kind_desc, kKindDesc);
         put(kObj, GameObject::local_pos[0], 100.0f);
         put(kObj, GameObject::local_pos[1], 50.0f);
         record<game::ObjGfx>(kGfx).set(game::ObjGfx::frame_flags, 0u).set(game::ObjGfx::draw_b, 0u);
         put(kProbe, game::ObjProbeSet::header, kHeader);
         put(kHeader, game::ProbeHeader::contact_routine, 0u);
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::work, kPlayerWork)
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::work, kPlayerWork)
             .set(GameObject::probe_set, kPlayerProbe);
         put(kPlayerWork, game::ObjWork::contact_pending, 0u);
         put(kPlayerWork, game::ObjWork::rides_parent, uint8_t{0});
@@ -160,11 +202,15 @@ protected:
 };
 
 TEST_P(SwingTest, EntryGivesEachKindItsInit) {
-    const std::pair<uint16_t, uint32_t> kinds[] = {
-        {0x410E, game::address_of<swing_platform_init>()}, {0x410F, game::address_of<swing_platform_long_init>()},
-        {0x4110, game::address_of<swing_platform_wide_init>()}, {0x4500, game::address_of<swing_platform_arm_init>()},
-        {0x4501, game::address_of<swing_platform_anchor_init>()}, {0x4502, game::address_of<swing_platform_weight_init>()},
-        {0x4503, game::address_of<swing_platform_carrier_init>()}, {0x4111, 0u}, {0x0000, 0u}};
+    const std::pair<uint16_t, uint32_t> kinds[] = {{0x410E, game::address_of<swing_platform_init>()},
+                                                   {0x410F, game::address_of<swing_platform_long_init>()},
+                                                   {0x4110, game::address_of<swing_platform_wide_init>()},
+                                                   {0x4500, game::address_of<swing_platform_arm_init>()},
+                                                   {0x4501, game::address_of<swing_platform_anchor_init>()},
+                                                   {0x4502, game::address_of<swing_platform_weight_init>()},
+                                                   {0x4503, game::address_of<swing_platform_carrier_init>()},
+                                                   {0x4111, 0u},
+                                                   {0x0000, 0u}};
     for (const auto& [kind, init_routine] : kinds) {
         mem().write<uint16_t>(kRecord, kind);
         EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, kRecord)), init_routine) << std::hex << kind;
@@ -338,8 +384,11 @@ TEST_P(LongSwingTest, APlatformThatCannotBeCompleteIsTakenAwayWithOrWithoutAPare
         bool fail_create;
         uint32_t parent;
     };
-    const Case cases[] = {{0, 0x205, false, kParent}, {0, 0x205, false, 0},      {kHeap, 1023, false, kParent},
-                          {kHeap, 1023, false, 0},    {kHeap, 0x205, true, 0}};
+    const Case cases[] = {{0, 0x205, false, kParent},
+                          {0, 0x205, false, 0},
+                          {kHeap, 1023, false, kParent},
+                          {kHeap, 1023, false, 0},
+                          {kHeap, 0x205, true, 0}};
     for (const Case& c : cases) {
         heap->returns(c.heap_block);
         instance->returns(c.instance);
@@ -380,7 +429,8 @@ TEST_P(LongSwingTest, BoardingSoundsOnceAndTheSwingSoundIsSteppedWithThePlayer) 
     frame();
     EXPECT_EQ(request->call_count(), 1u) << "once per boarding";
     // The volume grows with the swing's angle, to 126 at 90 degrees.
-    const std::pair<float, uint32_t> volumes[] = {{0.0f, 0u}, {45.0f, 63u}, {-45.0f, 63u}, {90.0f, 126u}, {120.0f, 126u}};
+    const std::pair<float, uint32_t> volumes[] = {
+        {0.0f, 0u}, {45.0f, 63u}, {-45.0f, 63u}, {90.0f, 126u}, {120.0f, 126u}};
     for (const auto& [angle, volume] : volumes) {
         put(kObj, GameObject::local_rot[2], angle);
         caller.call(swing_platform_long_swing_sound, kObj);
@@ -444,11 +494,11 @@ TEST_P(LongSwingTest, TheRiderPumpsOnlyWithTheSwingWithinZeroAndTheCeiling) {
         float after;
     };
     const Case cases[] = {
-        {0.5f, 0.3f, 0.0f, 0, 0.3f},     // no stick: no pump
-        {0.5f, 0.3f, 0.0f, -20, 0.3f},   // against the swing inside the window
+        {0.5f, 0.3f, 0.0f, 0, 0.3f},    // no stick: no pump
+        {0.5f, 0.3f, 0.0f, -20, 0.3f},  // against the swing inside the window
         {0.5f, 0.3f, 0.0f, 20, 0.3f + std::fabs(drive(1.0f, 20.0f, 20.0f) * std::cos(0.5f)) * up},
         {0.5f, 0.3f, 30.0f, 25, 0.3f - std::fabs(drive(1.0f, 25.0f, -5.0f) * std::cos(0.5f)) * down},
-        {2.0f, 0.3f, 0.0f, 20, 0.3f},    // outside the window only a negative push pumps
+        {2.0f, 0.3f, 0.0f, 20, 0.3f},  // outside the window only a negative push pumps
         {2.0f, 0.3f, 0.0f, -20, 0.3f + std::fabs(drive(-1.0f, -20.0f, -20.0f) * std::cos(2.0f)) * up},
         {0.5f, 0.79f, 0.0f, 127, 0.8f},  // the ceiling
         {0.5f, 0.01f, 126.0f, 1, 0.0f},  // and zero
@@ -493,14 +543,18 @@ TEST_P(LongSwingTest, TheDrivesOfBothKinds) {
     struct Case {
         float h, g, c, long_drive;
     };
-    const Case cases[] = {{1.0f, 20.0f, 12.0f, 0.2f + 2.0f},         {1.0f, 20.0f, 0.5f, 0.2f},
-                          {1.0f, 20.0f, 4.0f, 0.2f + 12.0f * 0.125f}, {-1.0f, -20.0f, 4.0f, -(0.2f + 12.0f * 0.125f)},
+    const Case cases[] = {{1.0f, 20.0f, 12.0f, 0.2f + 2.0f},
+                          {1.0f, 20.0f, 0.5f, 0.2f},
+                          {1.0f, 20.0f, 4.0f, 0.2f + 12.0f * 0.125f},
+                          {-1.0f, -20.0f, 4.0f, -(0.2f + 12.0f * 0.125f)},
                           {1.0f, 20.0f, -10.0f, -(0.2f + 18.0f * 0.125f)}};
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(caller.call_f(swing_platform_long_drive, c.h, c.g, std::bit_cast<uint32_t>(c.c)), c.long_drive) << c.h << " " << c.c;
+        EXPECT_FLOAT_EQ(caller.call_f(swing_platform_long_drive, c.h, c.g, std::bit_cast<uint32_t>(c.c)), c.long_drive)
+            << c.h << " " << c.c;
     }
     // Wide: dead zone 2.0.
-    const std::pair<float, float> wide[] = {{11.0f, 1.0f}, {10.0f, 1.0f}, {-4.0f, -12.0f / 18.0f}, {2.0f, 0.0f}, {-1.0f, 0.0f}};
+    const std::pair<float, float> wide[] = {
+        {11.0f, 1.0f}, {10.0f, 1.0f}, {-4.0f, -12.0f / 18.0f}, {2.0f, 0.0f}, {-1.0f, 0.0f}};
     for (const auto& [x, d] : wide) {
         EXPECT_FLOAT_EQ(caller.call_f(swing_platform_wide_drive, x), d) << x;
     }
@@ -540,7 +594,8 @@ TEST_P(LongSwingTest, FollowersHoldThePivotOnlyUnderAPlatformWithWork) {
     put(kParent, GameObject::local_pos[0], 35.0f);
     put(kParent, GameObject::local_pos[1], 100.0f);
     put(kParent, GameObject::local_rot[2], 12.5f);
-    for (uint32_t init_routine : {game::address_of<swing_platform_arm_init>(), game::address_of<swing_platform_anchor_init>()}) {
+    for (uint32_t init_routine :
+         {game::address_of<swing_platform_arm_init>(), game::address_of<swing_platform_anchor_init>()}) {
         make<GameObject>(kChildA).set(GameObject::gfx, kGfx);
         EXPECT_EQ(init(init_routine, kChildA), 0u) << "no parent";
         EXPECT_NE(work(kChildA), 0u) << "the record is kept";
@@ -596,14 +651,16 @@ TEST_P(CarrierTest, InitMakesTheWeightAndTheLongPlatform) {
     start();
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<swing_platform_carrier_state_waiting>());
     const uint32_t w = work();
-    EXPECT_EQ(std::tuple(get(w, SwingCarrierWork::start_x), get(w, SwingCarrierWork::start_y)), std::tuple(100.0f, 50.0f));
+    EXPECT_EQ(std::tuple(get(w, SwingCarrierWork::start_x), get(w, SwingCarrierWork::start_y)),
+              std::tuple(100.0f, 50.0f));
     EXPECT_EQ(get(w, SwingCarrierWork::platform), kChildB);
     EXPECT_EQ(get(kHeader, game::ProbeHeader::contact_routine), game::address_of<swing_platform_carrier_contact>());
     ASSERT_GE(create->call_count(), 2u);
     EXPECT_EQ(create->calls()[0].arg(0), 0x45020205u);
     EXPECT_EQ(create->calls()[0].arg(3), 0x3A83126Fu);
     EXPECT_EQ(create->calls()[1].arg(0), 0x410F0A05u);
-    EXPECT_EQ(get(kChildB, GameObject::removal_routine), game::address_of<swing_platform_long_remove>()) << "initialised at once";
+    EXPECT_EQ(get(kChildB, GameObject::removal_routine), game::address_of<swing_platform_long_remove>())
+        << "initialised at once";
     EXPECT_EQ(lists->calls()[0].arg(0), kChildA);
     EXPECT_EQ(lists->calls()[1].arg(0), kChildB);
     EXPECT_EQ(get(kObj, GameObject::removal_routine), game::address_of<swing_platform_carrier_remove>());
@@ -725,10 +782,14 @@ TEST_P(SwingContactTest, TheSidesPushThePlayerOutWhileHeRunsIntoThem) {
         uint32_t marks;
     };
     // Weight limits 3 / -3, carrier 1 / -1; offset x 2, half x 10.
-    const Case cases[] = {{swing_platform_weight_contact, 1, 3.5f, 50.0f - 7.0f, 0x000F0000}, {swing_platform_weight_contact, 1, 3.0f, 50.0f, 0x000F0000},
-                          {swing_platform_weight_contact, 2, -3.5f, 50.0f + 11.0f, 0x00F00000}, {swing_platform_weight_contact, 2, -3.0f, 50.0f, 0x00F00000},
-                          {swing_platform_weight_contact, 3, 9.0f, 50.0f, 0},                 {swing_platform_weight_contact, 4, 9.0f, 50.0f, 0},
-                          {swing_platform_carrier_contact, 1, 1.5f, 43.0f, 0x000F0000},        {swing_platform_carrier_contact, 2, -1.0f, 50.0f, 0x00F00000},
+    const Case cases[] = {{swing_platform_weight_contact, 1, 3.5f, 50.0f - 7.0f, 0x000F0000},
+                          {swing_platform_weight_contact, 1, 3.0f, 50.0f, 0x000F0000},
+                          {swing_platform_weight_contact, 2, -3.5f, 50.0f + 11.0f, 0x00F00000},
+                          {swing_platform_weight_contact, 2, -3.0f, 50.0f, 0x00F00000},
+                          {swing_platform_weight_contact, 3, 9.0f, 50.0f, 0},
+                          {swing_platform_weight_contact, 4, 9.0f, 50.0f, 0},
+                          {swing_platform_carrier_contact, 1, 1.5f, 43.0f, 0x000F0000},
+                          {swing_platform_carrier_contact, 2, -1.0f, 50.0f, 0x00F00000},
                           {swing_platform_carrier_contact, 3, 1.5f, 50.0f, 0}};
     for (const Case& c : cases) {
         touch(c.routine, c.side, c.vx, 1.0f);
@@ -801,8 +862,10 @@ TEST_P(WeightTest, InitFillsEightQuadsAndInstallsItsRoutines) {
     };
     for (uint32_t k = 0; k < 8; k++) {
         const auto y = static_cast<int16_t>(24 * k);
-        const Vertex expected[] = {{-12, y, 0, 0}, {-12, static_cast<int16_t>(y + 24), 0, 1472},
-                                   {12, y, 1472, 0}, {12, static_cast<int16_t>(y + 24), 1472, 1472}};
+        const Vertex expected[] = {{-12, y, 0, 0},
+                                   {-12, static_cast<int16_t>(y + 24), 0, 1472},
+                                   {12, y, 1472, 0},
+                                   {12, static_cast<int16_t>(y + 24), 1472, 1472}};
         for (uint32_t i = 0; i < 4; i++) {
             const uint32_t v = kWeightWork + 16 * (4 * k + i);
             EXPECT_EQ(std::tuple(mem().read<int16_t>(v), mem().read<int16_t>(v + 2), mem().read<int16_t>(v + 8),
@@ -828,7 +891,7 @@ TEST_P(WeightTest, DrawsTheNextFrameOnTopAndTheCurrentOneBelow) {
     EXPECT_EQ(render_state->last_call().arg(2), 0u);
     EXPECT_EQ(std::tuple(palette->last_call().arg(1), palette->last_call().arg(2)), std::tuple(2u, 1u));
     auto picture = [](uint32_t image) {
-        return List{{0xFD500000, image}, {0xF5500000, 0x07000000}, {0xE6000000, 0}, {0xF3000000, 0x0711F2AB},
+        return List{{0xFD500000, image}, {0xF5500000, 0x07000000}, {0xE6000000, 0},         {0xF3000000, 0x0711F2AB},
                     {0xE7000000, 0},     {0xF5480600, 0},          {0xF2000000, 0x0005C05C}};
     };
     List expected{{0xF0000000, kPalette}};

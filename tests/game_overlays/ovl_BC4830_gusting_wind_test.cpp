@@ -49,8 +49,10 @@ protected:
 };
 
 TEST_P(WindTest, EntryAnswersTheInitOfEachKind) {
-    const std::pair<uint16_t, uint32_t> cases[] = {
-        {0x4096, base() + WindOverlay::kWindInit}, {0x4097, base() + WindOverlay::kDriftInit}, {0x4098, 0}, {0x0000, 0}};
+    const std::pair<uint16_t, uint32_t> cases[] = {{0x4096, base() + WindOverlay::kWindInit},
+                                                   {0x4097, base() + WindOverlay::kDriftInit},
+                                                   {0x4098, 0},
+                                                   {0x0000, 0}};
     for (auto [kind, init] : cases) {
         mem().write<uint16_t>(0x80170000, kind);
         EXPECT_EQ(call_u32(gusting_wind_entry, 0x80170000), init) << kind;
@@ -58,12 +60,14 @@ TEST_P(WindTest, EntryAnswersTheInitOfEachKind) {
 }
 
 TEST_P(WindTest, GustRisesDiesAwayAndFallsCalm) {
-    const struct { int32_t timer; float speed, after; } cases[] = {
-        {0, 1.0f, 1.25f},    // rising: a quarter of the gap to 2.0
-        {268, 1.0f, 1.25f},  // last rising frame
-        {269, 1.0f, 0.5f},   // dying away: half the speed lost
-        {538, 1.0f, 0.5f},
-        {539, 1.0f, 0.0f},   // calm
+    const struct {
+        int32_t timer;
+        float speed, after;
+    } cases[] = {
+        {0, 1.0f, 1.25f},                       // rising: a quarter of the gap to 2.0
+        {268, 1.0f, 1.25f},                     // last rising frame
+        {269, 1.0f, 0.5f},                      // dying away: half the speed lost
+        {538, 1.0f, 0.5f},  {539, 1.0f, 0.0f},  // calm
         {808, 1.0f, 0.0f},
     };
     for (const auto& c : cases) {
@@ -141,7 +145,8 @@ TEST_P(WindTest, DriftObjectIsMadeAttachedOrNotAtAll) {
     EXPECT_EQ(instance.last_call().arg(0), 0x4097u);
     ASSERT_EQ(create.call_count(), 1u);
     EXPECT_EQ(create.last_call().arg(0), 0x409721FFu);
-    EXPECT_EQ(std::tuple(create.last_call().arg(1), create.last_call().arg(2), create.last_call().arg(3)), std::tuple(x, y, z));
+    EXPECT_EQ(std::tuple(create.last_call().arg(1), create.last_call().arg(2), create.last_call().arg(3)),
+              std::tuple(x, y, z));
     ASSERT_EQ(attach.call_count(), 1u);
     EXPECT_EQ(std::tuple(attach.last_call().arg(0), attach.last_call().arg(1)), std::tuple(kObject, kChild));
     EXPECT_EQ(get(kChild, GameObject::attach_mode), 1u);
@@ -205,7 +210,9 @@ protected:
             put(GameObject::step_block.at(kObject), game::ObjStepBlock::step, 3);
         });
         kind_resource = &replace<resource_set_kind_desc>("kind resource").returns(kDesc);
-        work_memory = &replace<object_work_alloc>("work memory").does([this](uint8_t*, zadove_context* ctx) { ctx->r2 = work_result; });
+        work_memory = &replace<object_work_alloc>("work memory").does([this](uint8_t*, zadove_context* ctx) {
+            ctx->r2 = work_result;
+        });
         destroy = &replace<object_destroy>("destroy");
         instance = &replace<kind_free_instance_number>("instance").returns(5);
         create = &replace<object_create>("create").returns(kChild);
@@ -237,12 +244,15 @@ protected:
     }
 
     static std::vector<LayerCase> layers() {
-        return {{"wind source", game::kWindLayer, 0x4096, gusting_wind_init, gusting_wind_set_state, gusting_wind_draw,
-                 game::address_of<gusting_wind_draw>(), true, gusting_wind_move_particles, gusting_wind_build_list, gusting_wind_spawn_particle, gusting_wind_state_spawning,
-                 gusting_wind_state_steady, gusting_wind_setup_vertices},
-                {"drift layer", game::kDriftLayer, 0x4097, gusting_wind_drift_init, gusting_wind_drift_set_state, gusting_wind_drift_draw,
-                 game::address_of<gusting_wind_drift_draw>(), false, gusting_wind_drift_move_particles, gusting_wind_drift_build_list, gusting_wind_drift_spawn_particle, gusting_wind_drift_state_spawning,
-                 gusting_wind_drift_state_steady, gusting_wind_drift_setup_vertices}};
+        return {
+            {"wind source", game::kWindLayer, 0x4096, gusting_wind_init, gusting_wind_set_state, gusting_wind_draw,
+             game::address_of<gusting_wind_draw>(), true, gusting_wind_move_particles, gusting_wind_build_list,
+             gusting_wind_spawn_particle, gusting_wind_state_spawning, gusting_wind_state_steady,
+             gusting_wind_setup_vertices},
+            {"drift layer", game::kDriftLayer, 0x4097, gusting_wind_drift_init, gusting_wind_drift_set_state,
+             gusting_wind_drift_draw, game::address_of<gusting_wind_drift_draw>(), false,
+             gusting_wind_drift_move_particles, gusting_wind_drift_build_list, gusting_wind_drift_spawn_particle,
+             gusting_wind_drift_state_spawning, gusting_wind_drift_state_steady, gusting_wind_drift_setup_vertices}};
     }
 
     uint32_t work_result = kWork;
@@ -315,8 +325,9 @@ TEST_P(WindLayerTest, InitPinsTheLayerAndPreparesItsWorkToSpawn) {
             // The drift layer 100 behind, attached; the sound not started yet.
             ASSERT_EQ(create->call_count(), creates + 1);
             EXPECT_EQ(create->last_call().arg(0), 0x40972005u);
-            EXPECT_EQ(std::tuple(create->last_call().arg(1), create->last_call().arg(2), create->last_call().arg(3)),
-                      std::tuple(zadove_float_to_bits(11.0f), zadove_float_to_bits(22.0f), zadove_float_to_bits(107.0f)));
+            EXPECT_EQ(
+                std::tuple(create->last_call().arg(1), create->last_call().arg(2), create->last_call().arg(3)),
+                std::tuple(zadove_float_to_bits(11.0f), zadove_float_to_bits(22.0f), zadove_float_to_bits(107.0f)));
             EXPECT_EQ(std::tuple(attach->last_call().arg(0), attach->last_call().arg(1)), std::tuple(kObject, kChild));
             EXPECT_EQ(get(kObject, GameObject::sound_column), WindOverlay::kNoSound);
             EXPECT_EQ(get(kObject, GameObject::removal_routine), game::address_of<gusting_wind_remove>());
@@ -350,7 +361,10 @@ TEST_P(WindLayerTest, InitWithoutWorkMemoryDestroysTheLayer) {
 }
 
 TEST_P(WindLayerTest, ModeSwitchTakesTheRoutineMotionAndEntryOfTheSubState) {
-    const struct { uint32_t sub, descriptor, routine, entry, pose; size_t starts; } cases[] = {
+    const struct {
+        uint32_t sub, descriptor, routine, entry, pose;
+        size_t starts;
+    } cases[] = {
         {0, 0, kSpawning, 0, 40, 0},
         {2, 0, kSteady, 0, 40, 0},
         {2, 1, kSteady, 2, 43, 1},  // entry 2's start routine moves to step 3
@@ -366,7 +380,8 @@ TEST_P(WindLayerTest, ModeSwitchTakesTheRoutineMotionAndEntryOfTheSubState) {
             EXPECT_EQ(get(kObject, GameObject::state_routine), k.routine);
             EXPECT_EQ(get(kObject, GameObject::motion_index), static_cast<int32_t>(k.descriptor));
             EXPECT_EQ(get(kObject, GameObject::state_entry_index), static_cast<int32_t>(k.entry));
-            EXPECT_EQ(get(GameObject::step_block.at(kObject), game::ObjStepBlock::chain), kSteps + game::ObjStateEntry::kSize * k.entry);
+            EXPECT_EQ(get(GameObject::step_block.at(kObject), game::ObjStepBlock::chain),
+                      kSteps + game::ObjStateEntry::kSize * k.entry);
             EXPECT_EQ(start_routine->call_count() - starts, k.starts);
             EXPECT_EQ(get(kObject, GameObject::frame_id), k.pose);
         }
@@ -378,8 +393,9 @@ TEST_P(WindLayerTest, ModeSwitchTakesTheRoutineMotionAndEntryOfTheSubState) {
 // particles, lists and position alone.
 TEST_P(WindLayerTest, TheSubStateOneRoutineRunsOnlyTheTableStep) {
     constexpr uint32_t kStep = 0x807E0300;
-    const std::pair<const char*, uint32_t> routines[] = {{"wind source", game::address_of<gusting_wind_run_step>()},
-                                                         {"drift layer", game::address_of<gusting_wind_drift_run_step>()}};
+    const std::pair<const char*, uint32_t> routines[] = {
+        {"wind source", game::address_of<gusting_wind_run_step>()},
+        {"drift layer", game::address_of<gusting_wind_drift_run_step>()}};
     FakeFunction& step = fake(kStep, "step routine").does([this](uint8_t*, zadove_context*) {
         put(GameObject::step_block.at(kObject), game::ObjStepBlock::step, 1);
     });
@@ -420,7 +436,8 @@ TEST_P(WindLayerTest, DrawCallsTheRenderStateThenTheBufferDrawn) {
             put(kContext, game::GfxBuffer::cursor, kOut);
             caller.call(c.draw, kContext, kObject);
             const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-                {0x06000000, base() + WindOverlay::kRenderList}, {0x06000000, kWork + static_cast<uint32_t>(b) * c.layout.buffer_size}};
+                {0x06000000, base() + WindOverlay::kRenderList},
+                {0x06000000, kWork + static_cast<uint32_t>(b) * c.layout.buffer_size}};
             EXPECT_EQ(display_list(kOut, kOut + 16), expected);
             EXPECT_EQ(get(kContext, game::GfxBuffer::cursor), kOut + 16);
         }
@@ -433,9 +450,12 @@ TEST_P(WindLayerTest, ParticlesGoWithTheWindAndWrapInTheirBox) {
         const game::WindLayerLayout& l = c.layout;
         const float w = l.half_width, h = l.half_height;
         SCOPED_TRACE(c.name);
-        const struct { float vx, vy, x, y, after_x, after_y; } cases[] = {
+        const struct {
+            float vx, vy, x, y, after_x, after_y;
+        } cases[] = {
             {2.0f, 1.0f, 0.0f, 0.0f, 2.0f, 1.0f},
-            {2.0f, 1.0f, w - 1.0f, h - 0.5f, w + 1.0f - 2 * w, h + 0.5f - 2 * h},  // out at the far edges, in at the near
+            {2.0f, 1.0f, w - 1.0f, h - 0.5f, w + 1.0f - 2 * w,
+             h + 0.5f - 2 * h},  // out at the far edges, in at the near
             {-2.0f, -1.0f, 1.0f - w, 0.5f - h, 2 * w - w - 1.0f, 2 * h - h - 0.5f},
             {-2.0f, 0.0f, 2.0f - w, h, -w, h},  // on the edges stays
         };
@@ -457,7 +477,11 @@ TEST_P(WindLayerTest, ANewParticleComesInAcrossTheBoxNearItsLowEdge) {
     for (const LayerCase& c : layers()) {
         const game::WindLayerLayout& l = c.layout;
         SCOPED_TRACE(c.name);
-        const struct { float vy; uint32_t rx, ry; float x, y; } cases[] = {
+        const struct {
+            float vy;
+            uint32_t rx, ry;
+            float x, y;
+        } cases[] = {
             {2.0f, l.width + 7, 23, 7.0f - l.half_width, 3.0f - l.half_height},  // a band of 10
             {2.0f, l.width - 1, 9, l.half_width - 1.0f, 9.0f - l.half_height},
             {0.1f, 0, 5, -l.half_width, -l.half_height},  // no band to speak of: the low edge
@@ -516,8 +540,10 @@ TEST_P(WindLayerTest, ListsTurnEachQuadToTheWindInTheOtherBuffer) {
             }
             const uint32_t list = kWork + static_cast<uint32_t>(b) * l.buffer_size;
             const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-                {0x04000000 | 4 << 10 | 63, frame}, {0xB1000000 | 0 << 16 | 2 << 8 | 4, 0 << 16 | 4 << 8 | 6},
-                {0x04000000 | 4 << 10 | 63, frame + game::WindQuad::kSize}, {0xB1000000 | 0 << 16 | 2 << 8 | 4, 0 << 16 | 4 << 8 | 6},
+                {0x04000000 | 4 << 10 | 63, frame},
+                {0xB1000000 | 0 << 16 | 2 << 8 | 4, 0 << 16 | 4 << 8 | 6},
+                {0x04000000 | 4 << 10 | 63, frame + game::WindQuad::kSize},
+                {0xB1000000 | 0 << 16 | 2 << 8 | 4, 0 << 16 | 4 << 8 | 6},
                 {0xB8000000, 0}};
             EXPECT_EQ(display_list(list, list + 40), expected);
         }
@@ -535,7 +561,9 @@ TEST_P(WindLayerTest, SpawningAddsAParticleEverySixthFrameThenHoldsSteady) {
         mem().write<int32_t>(kWork + l.spawn_counter, 0);
         mem().write<int32_t>(kWork + l.buffer_index, 1);
         spawned(l, 0);
-        const struct { int32_t counter_after, spawned_after; } frames[] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {0, 1}, {1, 1}};
+        const struct {
+            int32_t counter_after, spawned_after;
+        } frames[] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {0, 1}, {1, 1}};
         int32_t buffer = 1;
         for (const auto& k : frames) {
             put(kObject, GameObject::local_pos[0], 0.0f);

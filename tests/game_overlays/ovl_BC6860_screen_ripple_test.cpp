@@ -103,13 +103,12 @@ TEST_P(ScreenRippleTest, TheWindowStaysInsideTheFrame) {
         std::array<int32_t, 4> window;
     };
     const Case cases[] = {
-        {160, 120, {0, 0, 319, 239}},     // the right and bottom edges pulled in
-        {100, 120, {0, 0, 260, 239}},     // x1 not tested when x0 was clipped
-        {300, 130, {140, 10, 319, 239}},
-        {200, 40, {40, 0, 319, 160}},     // rows above the frame are not read
-        {160, 300, {0, 180, 319, 239}},   // nor rows below it
-        {160, -200, {0, 0, 319, -80}},    // wholly above: empty
-        {-200, 120, {0, 0, -40, 239}},    // wholly left: empty
+        {160, 120, {0, 0, 319, 239}},                                   // the right and bottom edges pulled in
+        {100, 120, {0, 0, 260, 239}},                                   // x1 not tested when x0 was clipped
+        {300, 130, {140, 10, 319, 239}}, {200, 40, {40, 0, 319, 160}},  // rows above the frame are not read
+        {160, 300, {0, 180, 319, 239}},                                 // nor rows below it
+        {160, -200, {0, 0, 319, -80}},                                  // wholly above: empty
+        {-200, 120, {0, 0, -40, 239}},                                  // wholly left: empty
     };
     for (const Case& c : cases) {
         frame(c.x, c.y);

@@ -45,10 +45,11 @@ protected:
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
         // Mode 1's row of the state table: sub-states 0-7 in order.
-        const uint32_t routines[] = {game::address_of<shape_morph_state_trace>(), game::address_of<shape_morph_state_row_widths>(),
-                                     game::address_of<shape_morph_state_fill>(), game::address_of<shape_morph_state_clear_outside>(),
-                                     game::address_of<shape_morph_state_paint_old>(), game::address_of<shape_morph_state_paint_new>(),
-                                     game::address_of<shape_morph_state_hold>(), game::address_of<shape_morph_state_hand_over>()};
+        const uint32_t routines[] = {
+            game::address_of<shape_morph_state_trace>(),     game::address_of<shape_morph_state_row_widths>(),
+            game::address_of<shape_morph_state_fill>(),      game::address_of<shape_morph_state_clear_outside>(),
+            game::address_of<shape_morph_state_paint_old>(), game::address_of<shape_morph_state_paint_new>(),
+            game::address_of<shape_morph_state_hold>(),      game::address_of<shape_morph_state_hand_over>()};
         for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(base + Data::kStateTable + 32 + 4 * i, routines[i]);
         make<GameObject>(kMorph).set(GameObject::gfx, kMorphGfx).set(GameObject::parent, kOld);
         form(kOld, kOldDesc, kOldPictures, kOldPalette, kOldRoutine, 8, 8, 3);
@@ -110,7 +111,7 @@ protected:
 
     uint32_t base = 0;
     std::vector<std::pair<uint8_t, uint8_t>> old_points{{2, 2}, {3, 2}, {4, 2}, {5, 2}, {5, 3}, {5, 4},
-                                                         {5, 5}, {4, 5}, {3, 5}, {2, 5}, {2, 4}, {2, 3}};
+                                                        {5, 5}, {4, 5}, {3, 5}, {2, 5}, {2, 4}, {2, 3}};
     std::vector<std::pair<uint8_t, uint8_t>> new_points = old_points;
     FakeFunction *work, *screen, *release, *lists, *mirror;
     FakeFunction *paint = nullptr, *trace = nullptr, *rows = nullptr, *fill = nullptr;
@@ -138,8 +139,8 @@ TEST_P(ShapeMorphTest, InitTakesTheLargerSizesAndBuildsTheHalfQuads) {
     EXPECT_EQ(get(kWork, MorphWork::new_pose), 5) << "a kind change: the new form's own pose";
     EXPECT_EQ(get(kWork, MorphWork::width), 33);
     EXPECT_EQ(get(kWork, MorphWork::height), 20);
-    const int16_t expected[8][4] = {{-16, -10, 0, 0},    {16, -10, 4224, 0},   {16, 0, 4224, 1280}, {-16, 1, 0, 1280},
-                                    {-16, 1, 0, 128},    {16, 0, 4224, 128},   {16, 10, 4224, 1408}, {-16, 10, 0, 1408}};
+    const int16_t expected[8][4] = {{-16, -10, 0, 0}, {16, -10, 4224, 0}, {16, 0, 4224, 1280},  {-16, 1, 0, 1280},
+                                    {-16, 1, 0, 128}, {16, 0, 4224, 128}, {16, 10, 4224, 1408}, {-16, 10, 0, 1408}};
     for (uint32_t i = 0; i < 8; i++) {
         const uint32_t v = kWork + MorphWork::kVertices + 16 * i;
         EXPECT_EQ(get(v, Vtx::x), expected[i][0]) << i;
@@ -209,10 +210,10 @@ TEST_P(ShapeMorphTest, TheBlendResamplesTheShorterOutline) {
         std::vector<uint8_t> blended;
     };
     const Case cases[] = {
-        {{10, 20, 30}, {40, 50, 60}, 0.0f, {10, 20, 30}},                 // equal counts: point with point
+        {{10, 20, 30}, {40, 50, 60}, 0.0f, {10, 20, 30}},  // equal counts: point with point
         {{10, 20, 30}, {40, 50, 60}, 0.5f, {25, 35, 45}},
-        {{0, 10, 20, 30}, {100, 200}, 0.25f, {25, 33, 65, 73}},          // new resampled: j = 0, 0, 1, 1
-        {{100, 200}, {0, 10, 20, 30}, 0.5f, {50, 55, 110, 115}},         // old resampled
+        {{0, 10, 20, 30}, {100, 200}, 0.25f, {25, 33, 65, 73}},   // new resampled: j = 0, 0, 1, 1
+        {{100, 200}, {0, 10, 20, 30}, 0.5f, {50, 55, 110, 115}},  // old resampled
         {{3}, {4}, 1.0f, {4}},
     };
     for (const Case& c : cases) {
@@ -342,8 +343,8 @@ TEST_P(ShapeMorphTest, APictureBeyondTheMorphsArraysChangesAtOnce) {
         bool morphs;
     };
     // A frame holds 2016 bytes in whole words, a picture at most 101 rows.
-    for (const Row& row : {Row{48, 42, true}, Row{4, 101, true}, Row{48, 43, false}, Row{16, 102, false},
-                           Row{33, 13, false}}) {
+    for (const Row& row :
+         {Row{48, 42, true}, Row{4, 101, true}, Row{48, 43, false}, Row{16, 102, false}, Row{33, 13, false}}) {
         for (uint32_t form : {kOld, kNew}) {
             put(form, GameObject::width, row.width);
             put(form, GameObject::height, row.height);
@@ -467,9 +468,9 @@ protected:
 };
 
 List half(uint32_t image, uint32_t tri_a, uint32_t tri_b) {
-    return {{0xE6000000, 0}, {0xFD500000, image}, {0xF5500000, 0x07000000}, {0xE6000000, 0},
-            {0xF3000000, 0x0714F200}, {0xE7000000, 0}, {0xF5480800, 0}, {0xF2000000, 0x0007C050},
-            {0xBF000000, tri_a}, {0xBF000000, tri_b}};
+    return {{0xE6000000, 0},          {0xFD500000, image}, {0xF5500000, 0x07000000}, {0xE6000000, 0},
+            {0xF3000000, 0x0714F200}, {0xE7000000, 0},     {0xF5480800, 0},          {0xF2000000, 0x0007C050},
+            {0xBF000000, tri_a},      {0xBF000000, tri_b}};
 }
 
 TEST_P(ShapeMorphDrawTest, TheNewPictureUnderTheFadingOldOne) {
@@ -488,7 +489,8 @@ TEST_P(ShapeMorphDrawTest, TheNewPictureUnderTheFadingOldOne) {
     List expected;
     const struct {
         uint32_t image, palette, alpha;
-    } layers[] = {{kWork + MorphWork::kBank2 + 1280, kNewPalette, 255}, {kWork + MorphWork::kBank1 + 1280, kOldPalette, 208}};
+    } layers[] = {{kWork + MorphWork::kBank2 + 1280, kNewPalette, 255},
+                  {kWork + MorphWork::kBank1 + 1280, kOldPalette, 208}};
     List rest(list.begin() + 9, list.end());
     for (const auto& l : layers) {
         expected.emplace_back(0xFA000000, 0xFFFFFF00 | l.alpha);

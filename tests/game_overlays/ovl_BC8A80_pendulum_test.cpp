@@ -40,11 +40,14 @@ protected:
         mem().write<uint32_t>(kSteps + game::ObjStateEntry::start_routine.offset, kStepRoutine);
         mem().write<uint32_t>(kSteps + game::ObjStateEntry::frame_ids.offset, kPoses);
         mem().write<uint16_t>(kPoses, 7);
-        const std::pair<uint32_t, float> factors[] = {{Data::kRestoring, 0.5f}, {Data::kDamping, 0.75f},
-                                                      {Data::kStick, 0.25f},    {Data::kPumping, 2.0f},
+        const std::pair<uint32_t, float> factors[] = {{Data::kRestoring, 0.5f},   {Data::kDamping, 0.75f},
+                                                      {Data::kStick, 0.25f},      {Data::kPumping, 2.0f},
                                                       {Data::kGrabDivisor, 4.0f}, {Data::kCompanionZ, -3.0f}};
         for (const auto& [offset, value] : factors) mem().write<float>(base + offset, value);
-        make<GameObject>(kObj).set(GameObject::magic, 0x12345678u).set(GameObject::gfx, kGfx).set(GameObject::kind_desc, kDesc);
+        make<GameObject>(kObj)
+            .set(GameObject::magic, 0x12345678u)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::kind_desc, kDesc);
         GameObject::local_scale.set(rdram(), kObj, 1, 0.5f);
         for (uint32_t i = 0; i < 0x48; i += 4) mem().write<uint32_t>(kGfx + i, 0);
         step = &fake(kStepRoutine, "step routine");
@@ -178,10 +181,10 @@ TEST_P(PendulumTest, AContactReversesAnOpposingSwingAtHalfSpeed) {
     };
     // ω after the damped step is 0.75 * start (θ = 0).
     const Case cases[] = {
-        {0x10000000, false, 0.75f, 0.75f},     // the rider's way: stays
-        {0x10000000, false, -0.75f, 0.375f},   // against it: reversed, halved
-        {0x10000000, true, 0.75f, -0.375f},    // mirrored rider
-        {0x01000000, false, 0.75f, -0.375f},   // low contact bits turn the direction
+        {0x10000000, false, 0.75f, 0.75f},    // the rider's way: stays
+        {0x10000000, false, -0.75f, 0.375f},  // against it: reversed, halved
+        {0x10000000, true, 0.75f, -0.375f},   // mirrored rider
+        {0x01000000, false, 0.75f, -0.375f},  // low contact bits turn the direction
         {0x01000000, true, 0.75f, 0.75f},
     };
     for (const Case& c : cases) {
@@ -222,8 +225,9 @@ List picture(uint32_t address, std::initializer_list<uint32_t> triangles) {
 
 TEST_P(PendulumDrawTest, TheStripOfEightSegmentsAndThreePictures) {
     const List list = draw();
-    const List setup{{0xB6000000, 0x001F3205}, {0xE7000000, 0}, {0xBA000018, 0x0000ACF0}, {0xB9000003, 0x005041C9},
-                     {0xB900031D, 0x005041C9}, {0xFC119623, 0xFF2FFFFF}, {0xFA000000, 0x10111213}, {0xBB000001, 0x80008000}};
+    const List setup{{0xB6000000, 0x001F3205}, {0xE7000000, 0},          {0xBA000018, 0x0000ACF0},
+                     {0xB9000003, 0x005041C9}, {0xB900031D, 0x005041C9}, {0xFC119623, 0xFF2FFFFF},
+                     {0xFA000000, 0x10111213}, {0xBB000001, 0x80008000}};
     ASSERT_GT(list.size(), setup.size() + 1 + 6);
     EXPECT_EQ(List(list.begin(), list.begin() + 8), setup);
     const uint32_t v = kBuffer + 0x2000 - 512;
@@ -234,8 +238,8 @@ TEST_P(PendulumDrawTest, TheStripOfEightSegmentsAndThreePictures) {
     })) << "the palette's SETTIMG";
     List pictures = picture(kPictures, {0x00080A0C, 0x000A0E0C, 0x00101214, 0x00121614, 0x00181A1C, 0x001A1E1C,
                                         0x00202224, 0x00222624, 0x00282A2C, 0x002A2E2C, 0x00303234, 0x00323634});
-    for (const List& more : {picture(kPictures + 0x400, {0x00000204, 0x00020604}),
-                             picture(kPictures + 0x200, {0x00383A3C, 0x003A3E3C})})
+    for (const List& more :
+         {picture(kPictures + 0x400, {0x00000204, 0x00020604}), picture(kPictures + 0x200, {0x00383A3C, 0x003A3E3C})})
         pictures.insert(pictures.end(), more.begin(), more.end());
     pictures.emplace_back(0xE7000000, 0);
     EXPECT_EQ(List(list.end() - static_cast<long>(pictures.size()), list.end()), pictures);

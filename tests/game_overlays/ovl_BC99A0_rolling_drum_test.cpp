@@ -43,21 +43,24 @@ protected:
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
         const std::pair<uint32_t, float> floats[] = {
-            {Data::kDegreeFactor, kPi},      {Data::kHeightBandHigh, 0.001f}, {Data::kHeightBandLow, -0.001f},
+            {Data::kDegreeFactor, kPi},      {Data::kHeightBandHigh, 0.001f},   {Data::kHeightBandLow, -0.001f},
             {Data::kVerticalBand, 1.0f},     {Data::kVerticalBandLow, -0.001f}, {Data::kTangentFactor, kPi},
-            {Data::kSlantBandHigh, 0.001f},  {Data::kSlantBandLow, -0.001f}, {Data::kStillSpin, 0.001f},
-            {Data::kTopTolerance, 1.0f},     {Data::kFarDepth, -5.0f},        {Data::kNearDepth, -4.0f},
-            {Data::kFrictionDeadZone, 0.1f}, {Data::kFrictionDown, 0.02f},    {Data::kFrictionUp, 0.03f},
-            {Data::kMinEdgeWidth, 0.1f},     {Data::kTorqueHigh, 2.0f},       {Data::kTorqueUp, 0.05f},
-            {Data::kTorqueLow, -2.0f},       {Data::kTorqueDown, 0.04f},      {Data::kDriftPushA, 0.5f},
-            {Data::kDriftPushB, 0.1f},       {Data::kDriftDamping, 0.9f},     {Data::kTurnPushA, 0.5f},
-            {Data::kTurnPushB, 0.2f},        {Data::kSnapLeft, 1.0f},         {Data::kSnapRight, 2.0f},
-            {Data::kTopSnap, 2.0f},          {Data::kTopStepUp, 3.0f},        {Data::kTopStepDown, 4.0f},
-            {Data::kEdgeFactorArg, kPi / 3}, {Data::kCornerSpacing, 2 * kPi}, {Data::kAngleFactor, kPi}};
+            {Data::kSlantBandHigh, 0.001f},  {Data::kSlantBandLow, -0.001f},    {Data::kStillSpin, 0.001f},
+            {Data::kTopTolerance, 1.0f},     {Data::kFarDepth, -5.0f},          {Data::kNearDepth, -4.0f},
+            {Data::kFrictionDeadZone, 0.1f}, {Data::kFrictionDown, 0.02f},      {Data::kFrictionUp, 0.03f},
+            {Data::kMinEdgeWidth, 0.1f},     {Data::kTorqueHigh, 2.0f},         {Data::kTorqueUp, 0.05f},
+            {Data::kTorqueLow, -2.0f},       {Data::kTorqueDown, 0.04f},        {Data::kDriftPushA, 0.5f},
+            {Data::kDriftPushB, 0.1f},       {Data::kDriftDamping, 0.9f},       {Data::kTurnPushA, 0.5f},
+            {Data::kTurnPushB, 0.2f},        {Data::kSnapLeft, 1.0f},           {Data::kSnapRight, 2.0f},
+            {Data::kTopSnap, 2.0f},          {Data::kTopStepUp, 3.0f},          {Data::kTopStepDown, 4.0f},
+            {Data::kEdgeFactorArg, kPi / 3}, {Data::kCornerSpacing, 2 * kPi},   {Data::kAngleFactor, kPi}};
         for (const auto& [offset, value] : floats) mem().write<float>(base + offset, value);
-        const uint32_t tread_states[] = {game::address_of<rolling_drum_tread_state_idle>(), game::address_of<rolling_drum_tread_state_dropped>(),
-                                         game::address_of<rolling_drum_tread_state_spin_down>(), game::address_of<rolling_drum_tread_state_ridden>(),
-                                         game::address_of<rolling_drum_tread_state_riderless>(), game::address_of<rolling_drum_tread_state_to_top>()};
+        const uint32_t tread_states[] = {game::address_of<rolling_drum_tread_state_idle>(),
+                                         game::address_of<rolling_drum_tread_state_dropped>(),
+                                         game::address_of<rolling_drum_tread_state_spin_down>(),
+                                         game::address_of<rolling_drum_tread_state_ridden>(),
+                                         game::address_of<rolling_drum_tread_state_riderless>(),
+                                         game::address_of<rolling_drum_tread_state_to_top>()};
         for (uint32_t i = 0; i < 6; i++)
             mem().write<uint32_t>(base + Data::kTreadStates + Data::kTreadStateRow + 4 * i, tread_states[i]);
         mem().write<uint32_t>(base + Data::kDrumStates + 4, game::address_of<rolling_drum_state_turn>());
@@ -67,7 +70,10 @@ protected:
         put(kEntries, game::ObjStateEntry::frame_ids, kFrames);
         mem().write<uint16_t>(kFrames, 0x0102);
         for (uint32_t i = 0; i < 6; i++) mem().write<uint32_t>(base + Data::kLights + 4 * i, 0x11111111u * (i + 1));
-        make<GameObject>(kDrum).set(GameObject::magic, 0x19971110u).set(GameObject::gfx, kDrumGfx).set(GameObject::kind_desc, kDesc);
+        make<GameObject>(kDrum)
+            .set(GameObject::magic, 0x19971110u)
+            .set(GameObject::gfx, kDrumGfx)
+            .set(GameObject::kind_desc, kDesc);
         make<GameObject>(kTread).set(GameObject::gfx, kTreadGfx).set(GameObject::parent, kDrum);
         GameObject::local_scale.set(rdram(), kTread, 1, 1.0f);
         make<GameObject>(kPlayer);
@@ -100,8 +106,10 @@ protected:
 };
 
 TEST_P(RollingDrumTest, TheEntryKnowsTwoKinds) {
-    const std::pair<uint16_t, uint32_t> kinds[] = {
-        {0x4118, game::address_of<rolling_drum_init>()}, {0x4119, game::address_of<rolling_drum_tread_init>()}, {0x4117, 0}, {0x411A, 0}};
+    const std::pair<uint16_t, uint32_t> kinds[] = {{0x4118, game::address_of<rolling_drum_init>()},
+                                                   {0x4119, game::address_of<rolling_drum_tread_init>()},
+                                                   {0x4117, 0},
+                                                   {0x411A, 0}};
     for (const auto& [kind, init] : kinds) {
         mem().write<uint16_t>(0x80200000, kind);
         EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, 0x80200000u)), init) << std::hex << kind;
@@ -109,8 +117,8 @@ TEST_P(RollingDrumTest, TheEntryKnowsTwoKinds) {
 }
 
 TEST_P(RollingDrumTest, AnglesWrapIntoOneTurn) {
-    const std::pair<float, float> cases[] = {{360.0f, 0.0f}, {725.0f, 5.0f}, {-30.0f, 330.0f}, {359.5f, 359.5f},
-                                             {-720.0f, 0.0f}};
+    const std::pair<float, float> cases[] = {
+        {360.0f, 0.0f}, {725.0f, 5.0f}, {-30.0f, 330.0f}, {359.5f, 359.5f}, {-720.0f, 0.0f}};
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(caller.call_f(rolling_drum_wrap_angle, in), out) << in;
     }
@@ -127,9 +135,11 @@ TEST_P(RollingDrumTest, TheTreadStartsOnTopWithCornerOneStraightUp) {
     EXPECT_EQ(get(kTreadGfx, ObjGfx::frame_flags), base + Data::kTreadGfx);
     EXPECT_EQ(get(kTreadGfx, ObjGfx::draw_b), base + 0x8C);
     EXPECT_EQ(get(kTread, GameObject::state_routine), game::address_of<rolling_drum_tread_state_idle>());
-    for (uint32_t i = 0; i < 6; i++) EXPECT_FLOAT_EQ(DrumTreadWork::corner_angle.get(rdram(), kTreadWork, i), 30.0f + 60 * i);
+    for (uint32_t i = 0; i < 6; i++)
+        EXPECT_FLOAT_EQ(DrumTreadWork::corner_angle.get(rdram(), kTreadWork, i), 30.0f + 60 * i);
     EXPECT_FLOAT_EQ(tw(DrumTreadWork::edge_factor), std::sqrt(3.0f) / 2);
-    EXPECT_EQ(caller.call_addr(game::address_of<rolling_drum_crossed_edge>(), kTread), 1) << "corner 1 at the ray: edge 1";
+    EXPECT_EQ(caller.call_addr(game::address_of<rolling_drum_crossed_edge>(), kTread), 1)
+        << "corner 1 at the ray: edge 1";
     EXPECT_EQ(tw(DrumTreadWork::contact_u), 0.0f);
     EXPECT_FLOAT_EQ(tw(DrumTreadWork::contact_v), 60.0f) << "the corner straight up";
     EXPECT_FLOAT_EQ(caller.call_f(rolling_drum_rim_height, kTread), 60.0f);
@@ -199,7 +209,8 @@ TEST_P(RollingDrumTest, AnEdgeTooSteepDropsTheRiders) {
 
 TEST_P(RollingDrumTest, FrictionTorqueAndTheContactAngleRules) {
     tread();
-    const std::pair<float, float> friction[] = {{0.05f, 0.0f}, {-0.05f, 0.0f}, {0.1f, 0.08f}, {0.5f, 0.48f}, {-0.5f, -0.47f}};
+    const std::pair<float, float> friction[] = {
+        {0.05f, 0.0f}, {-0.05f, 0.0f}, {0.1f, 0.08f}, {0.5f, 0.48f}, {-0.5f, -0.47f}};
     for (const auto& [in, out] : friction) {
         put(kTreadWork, DrumTreadWork::spin, in);
         call(game::address_of<rolling_drum_friction_turn>());
@@ -216,8 +227,8 @@ TEST_P(RollingDrumTest, FrictionTorqueAndTheContactAngleRules) {
         EXPECT_FLOAT_EQ(tw(DrumTreadWork::spin), c.after) << c.u << " " << c.spin;
     }
     // Out of the band around the bottom.
-    const std::pair<float, float> bottom[] = {{270.0f, 280.0f}, {265.0f, 260.0f}, {260.0f, 260.0f}, {280.0f, 280.0f},
-                                              {279.0f, 280.0f}};
+    const std::pair<float, float> bottom[] = {
+        {270.0f, 280.0f}, {265.0f, 260.0f}, {260.0f, 260.0f}, {280.0f, 280.0f}, {279.0f, 280.0f}};
     for (const auto& [in, out] : bottom) {
         put(kTreadWork, DrumTreadWork::contact_angle, in);
         call(game::address_of<rolling_drum_avoid_bottom>());
@@ -342,7 +353,8 @@ TEST_P(RollingDrumTest, TheDrumMakesItsTreadOrDestroysItself) {
     EXPECT_EQ(get(kDrumWork, DrumWork::buffer_index), 1u);
     for (uint32_t b : {DrumWork::kBuffer0, DrumWork::kBuffer1})
         EXPECT_EQ(mem().read<uint32_t>(kDrumWork + b), 0xB8000000u);
-    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(mem().read<uint32_t>(kDrumWork + DrumWork::kAmbient + 4 * i), 0x11111111u * (i + 1));
+    for (uint32_t i = 0; i < 6; i++)
+        EXPECT_EQ(mem().read<uint32_t>(kDrumWork + DrumWork::kAmbient + 4 * i), 0x11111111u * (i + 1));
     // Each failure destroys the drum in its own init.
     instance.returns(1023);
     caller.call_addr(game::address_of<rolling_drum_init>(), kDrum);
@@ -352,7 +364,8 @@ TEST_P(RollingDrumTest, TheDrumMakesItsTreadOrDestroysItself) {
     caller.call_addr(game::address_of<rolling_drum_init>(), kDrum);
     EXPECT_EQ(destroy->call_count(), 2u);
     create.returns(kTread);
-    work->does([](uint8_t*, zadove_context* ctx) { ctx->r2 = static_cast<uint32_t>(ctx->r4) == kDrum ? kDrumWork : 0; });
+    work->does(
+        [](uint8_t*, zadove_context* ctx) { ctx->r2 = static_cast<uint32_t>(ctx->r4) == kDrum ? kDrumWork : 0; });
     caller.call_addr(game::address_of<rolling_drum_init>(), kDrum);
     EXPECT_EQ(destroy->call_count(), 3u) << "the tread had no memory";
     work->does([](uint8_t*, zadove_context* ctx) { ctx->r2 = 0; });
@@ -378,15 +391,20 @@ protected:
         return display_list(kBuffer + 0x100, get(kBuffer, GfxBuffer::cursor));
     }
     void frame() { caller.call_addr(game::address_of<rolling_drum_state_turn>(), kDrum); }
-    int16_t vx(uint32_t i, uint32_t field) { return mem().read<int16_t>(kDrumWork + DrumWork::kVertices + 16 * i + field); }
-    int8_t vn(uint32_t i, uint32_t field) { return mem().read<int8_t>(kDrumWork + DrumWork::kVertices + 16 * i + field); }
+    int16_t vx(uint32_t i, uint32_t field) {
+        return mem().read<int16_t>(kDrumWork + DrumWork::kVertices + 16 * i + field);
+    }
+    int8_t vn(uint32_t i, uint32_t field) {
+        return mem().read<int8_t>(kDrumWork + DrumWork::kVertices + 16 * i + field);
+    }
 
     int32_t texture_w = 32, texture_h = 16;
     FakeFunction* kind_value;
 };
 
 TEST_P(RollingDrumDrawTest, TheListAlternatesBuffersAndTheDrawCallsTheLastOne) {
-    EXPECT_EQ(draw(), (List{{0x06000000, kDrumWork + DrumWork::kBuffer1}})) << "before the first frame: only G_ENDDL there";
+    EXPECT_EQ(draw(), (List{{0x06000000, kDrumWork + DrumWork::kBuffer1}}))
+        << "before the first frame: only G_ENDDL there";
     put(kDrum, GameObject::frame_id, 0x0302);
     frame();
     EXPECT_EQ(get(kDrumWork, DrumWork::buffer_index), 0u);
@@ -430,7 +448,7 @@ TEST_P(RollingDrumDrawTest, LoadBlockValuesFollowTheTextureSize) {
     };
     const Case cases[] = {
         {32, 16, 0x070FF200, 0xF5480800, 0x0007C03C},
-        {4, 8, 0x0700F800, 0xF5480200, 0x0000C01C},   // narrower than 8: dxt 2048
+        {4, 8, 0x0700F800, 0xF5480200, 0x0000C01C},    // narrower than 8: dxt 2048
         {64, 64, 0x077FF100, 0xF5481000, 0x000FC0FC},  // 4096 texels: clamped
         {63, 65, 0x077FF125, 0xF5481000, 0x000F8100},  // 4095 texels
     };
@@ -451,7 +469,8 @@ TEST_P(RollingDrumDrawTest, VerticesFollowTheDrumAngle) {
     caller.call_addr(game::address_of<rolling_drum_build_vertices>(), kDrum);
     // Corner 0 at mid-height is 150 wide; corner 1 (sine 0.866) narrower and lower.
     EXPECT_EQ((std::array{vx(0, 0), vx(0, 2), vx(1, 0), vx(1, 8)}), (std::array<int16_t, 4>{-75, 0, 75, 4032}));
-    EXPECT_EQ((std::array{vx(22, 0), vx(22, 10), vx(23, 0), vx(23, 10)}), (std::array<int16_t, 4>{-75, 1984, 75, 1984}));
+    EXPECT_EQ((std::array{vx(22, 0), vx(22, 10), vx(23, 0), vx(23, 10)}),
+              (std::array<int16_t, 4>{-75, 1984, 75, 1984}));
     EXPECT_EQ((std::array{vx(4, 0), vx(4, 2), vx(5, 0), vx(2, 0), vx(3, 2), vx(3, 10)}),
               (std::array<int16_t, 6>{-71, -51, 71, -71, -51, 1984}));
     // Face 0's normal at 30 degrees: (0, -63, 109), alpha 255 on all four.

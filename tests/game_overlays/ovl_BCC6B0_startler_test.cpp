@@ -47,15 +47,16 @@ protected:
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
         zadove::test::place_sine_table(mem(), zadove::test::game_data::kSineExactOne);
         zadove::test::place_degree_factors(mem(), zadove::test::game_data::kSineExactOne);
-        const std::array row1{game::address_of<startler_state_wait>(), game::address_of<startler_state_watch_ahead>(),
-                              game::address_of<startler_state_decide>(), game::address_of<startler_state_watch_behind>(),
-                              game::address_of<startler_state_decide>(), game::address_of<startler_state_watch_behind>(),
-                              game::address_of<startler_state_walk>(), game::address_of<startler_state_long_walk>(),
-                              game::address_of<startler_state_turn>(), game::address_of<startler_state_alarm_jump>(),
-                              game::address_of<startler_state_alarm_jump>(), game::address_of<startler_state_back_to_watch>(),
-                              game::address_of<startler_state_turn_about>(), game::address_of<startler_state_peek_or_walk>(),
-                              game::address_of<startler_state_back_to_watch>(), game::address_of<startler_state_move_then_rest>(),
-                              game::address_of<startler_state_thrown>()};
+        const std::array row1{
+            game::address_of<startler_state_wait>(),          game::address_of<startler_state_watch_ahead>(),
+            game::address_of<startler_state_decide>(),        game::address_of<startler_state_watch_behind>(),
+            game::address_of<startler_state_decide>(),        game::address_of<startler_state_watch_behind>(),
+            game::address_of<startler_state_walk>(),          game::address_of<startler_state_long_walk>(),
+            game::address_of<startler_state_turn>(),          game::address_of<startler_state_alarm_jump>(),
+            game::address_of<startler_state_alarm_jump>(),    game::address_of<startler_state_back_to_watch>(),
+            game::address_of<startler_state_turn_about>(),    game::address_of<startler_state_peek_or_walk>(),
+            game::address_of<startler_state_back_to_watch>(), game::address_of<startler_state_move_then_rest>(),
+            game::address_of<startler_state_thrown>()};
         for (uint32_t sub = 0; sub < Data::kSubModes; sub++) {
             mem().write<uint32_t>(base + Data::kStateTable + 4 * (Data::kSubModes + sub), row1[sub]);
             // Sub-mode s: step index s, motion records with limits 10 s + facing.
@@ -79,15 +80,20 @@ protected:
         mem().write<uint32_t>(base + Data::kMovements, kMove0);
         mem().write<uint32_t>(base + Data::kMovements + 4, kMove1);
         for (uint16_t i = 0; i < 30; i++) mem().write<uint16_t>(kPoses + 2 * i, static_cast<uint16_t>(100 + i));
-        const std::pair<uint32_t, float> floats[] = {
-            {Data::kBumpSpeedOther, -1.5f}, {Data::kBumpSpeedSide1, 1.5f}, {Data::kHeldScale, 0.75f},
-            {Data::kThrowY, 0.5f},          {Data::kThrowX, 2.0f},         {Data::kRegrowth, 0.125f}};
+        const std::pair<uint32_t, float> floats[] = {{Data::kBumpSpeedOther, -1.5f}, {Data::kBumpSpeedSide1, 1.5f},
+                                                     {Data::kHeldScale, 0.75f},      {Data::kThrowY, 0.5f},
+                                                     {Data::kThrowX, 2.0f},          {Data::kRegrowth, 0.125f}};
         for (const auto& [offset, value] : floats) mem().write<float>(base + offset, value);
-        make<GameObject>(kObj).set(GameObject::magic, GameObject::kMagic).set(GameObject::gfx, kGfx)
-            .set(GameObject::probe_set, kProbes).set(GameObject::base_scale, {1.0f, 1.0f, 1.0f});
+        make<GameObject>(kObj)
+            .set(GameObject::magic, GameObject::kMagic)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::base_scale, {1.0f, 1.0f, 1.0f});
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader);
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::work, kPlayerWork)
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::work, kPlayerWork)
             .set(GameObject::local_pos, {1000.0f, 0.0f, 0.0f});
         make<GameObject>(kOther);
         put(game::GameGlobals::kAddress, game::GameGlobals::service_registry, kRegistry);
@@ -193,14 +199,16 @@ TEST_P(StartlerTest, RangeTestLooksSixtyAheadAndFortyUpOrDownBoundsIncluded) {
         {160.0f, 50.0f, 0, false}, {99.0f, 50.0f, 1, false},  {100.0f, 10.0f, 1, true}, {100.0f, 90.0f, 0, true},
         {100.0f, 9.0f, 1, false},  {100.0f, 91.0f, 1, false}};
     for (const auto& [px, py, face, in] : cases)
-        EXPECT_EQ(caller.call(startler_in_range, px, 100.0f, py, 50.0f, face), in ? 1 : 0) << px << " " << py << " " << face;
+        EXPECT_EQ(caller.call(startler_in_range, px, 100.0f, py, 50.0f, face), in ? 1 : 0)
+            << px << " " << py << " " << face;
 }
 
 TEST_P(StartlerTest, ThePlayerIsBumpedAwayFromTheSidesAndThePauseCountsDown) {
     // (dx, dy): side 1 and 2 from x, 3 and 4 from y; 3 lands on top.
-    const std::tuple<float, float, bool, float, float> cases[] = {
-        {5.0f, 0.0f, true, 1.5f, -3.0f}, {-5.0f, 0.0f, true, -1.5f, 3.0f}, {0.0f, 5.0f, false, 0.0f, 0.0f},
-        {0.0f, -5.0f, true, -1.5f, 3.0f}};
+    const std::tuple<float, float, bool, float, float> cases[] = {{5.0f, 0.0f, true, 1.5f, -3.0f},
+                                                                  {-5.0f, 0.0f, true, -1.5f, 3.0f},
+                                                                  {0.0f, 5.0f, false, 0.0f, 0.0f},
+                                                                  {0.0f, -5.0f, true, -1.5f, 3.0f}};
     for (const auto& [dx, dy, bumps, own, push] : cases) {
         init();
         set_vel(0, 0.0f);
@@ -213,7 +221,8 @@ TEST_P(StartlerTest, ThePlayerIsBumpedAwayFromTheSidesAndThePauseCountsDown) {
         EXPECT_EQ(hop->call_count() - hops, bumps ? 1u : 0u);
         EXPECT_EQ(get(work, StartlerWork::pause), 3);
     }
-    EXPECT_EQ(std::tuple(hop->last_call().arg(0), std::bit_cast<float>(hop->last_call().arg(1))), std::tuple(kPlayer, -2.5f));
+    EXPECT_EQ(std::tuple(hop->last_call().arg(0), std::bit_cast<float>(hop->last_call().arg(1))),
+              std::tuple(kPlayer, -2.5f));
     EXPECT_EQ(sounds(43), 3u);
     // Paused: a touch only lowers the pause, also the partner's.
     put(work, StartlerWork::pause, 2);
@@ -251,7 +260,7 @@ TEST_P(StartlerTest, HoldKeepsTheModesAndAThrowLaunchesAlongThePlayersAim) {
     EXPECT_EQ(GameObject::local_scale.get(rdram(), kObj, 1), 0.75f);
     // (mirror, player angle, hold angle, x speed, y speed).
     const std::tuple<uint32_t, float, float, float, float> cases[] = {
-        {0, 0.0f, 0.0f, -8.0f, 0.0f},   // W + P = 0: cos 1 negated
+        {0, 0.0f, 0.0f, -8.0f, 0.0f},    // W + P = 0: cos 1 negated
         {1, 30.0f, 120.0f, 0.0f, 2.0f},  // W - P = 90: up
         {1, 0.0f, 0.0f, 8.0f, 0.0f}};
     for (const auto& [m, p, w, vx, vy] : cases) {
@@ -318,8 +327,8 @@ TEST_P(StartlerTest, ThePlayerInFrontStartsTheAlarmEvenOnTheDecidingFrame) {
 TEST_P(StartlerTest, WatchingAheadDecidesByTheActionCounterWhichStopsAtTheTablesEnd) {
     init();
     // (action counter, sub-mode after 30 frames, counter after).
-    const std::tuple<int32_t, uint8_t, int32_t> cases[] = {{0, 6, 1},  {3, 6, 4},   {4, 7, 5},
-                                                           {8, 4, 9},  {14, 14, 15}, {15, 14, 15}};
+    const std::tuple<int32_t, uint8_t, int32_t> cases[] = {{0, 6, 1}, {3, 6, 4},    {4, 7, 5},
+                                                           {8, 4, 9}, {14, 14, 15}, {15, 14, 15}};
     for (const auto& [before, next, after] : cases) {
         enter(1);
         put(work, StartlerWork::actions, before);
@@ -462,7 +471,8 @@ TEST_P(StartlerTest, AfterTheMoveAndTheThrowItRestsTwentyFramesThenWalksLong) {
     ends = true;
     frame();
     EXPECT_EQ(sub(), 0);
-    EXPECT_EQ(std::tuple(get(work, StartlerWork::wait_next), get(work, StartlerWork::wait_frames)), std::tuple(uint8_t{7}, 20));
+    EXPECT_EQ(std::tuple(get(work, StartlerWork::wait_next), get(work, StartlerWork::wait_frames)),
+              std::tuple(uint8_t{7}, 20));
     ends = false;
     for (int i = 0; i < 19; i++) frame();
     EXPECT_EQ(sub(), 0);

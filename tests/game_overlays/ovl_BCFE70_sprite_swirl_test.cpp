@@ -38,7 +38,10 @@ protected:
         mem().write<float>(base + Data::kScaleFactor, 2.0f);
         mem().write<float>(base + Data::kDistanceFactor, 0.5f);
         mem().write<float>(base + Data::kAmplitudeFactor, 0.04f);
-        make<GameObject>(kObj).set(GameObject::magic, 0x12345678u).set(GameObject::gfx, kGfx).set(GameObject::parent, kParent);
+        make<GameObject>(kObj)
+            .set(GameObject::magic, 0x12345678u)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::parent, kParent);
         for (uint32_t i = 0; i < 0x48; i += 4) mem().write<uint32_t>(kGfx + i, 0);
         make<GameObject>(kParent).set(GameObject::kind_desc, kParentDesc).set(GameObject::state_routine, kOldState);
         put(kParentDesc, game::ObjKindDesc::images, kImages);
@@ -55,7 +58,8 @@ protected:
         release = &replace<object_release>("release");
         palette = &replace<palette_load_for_ci>("palette load");
         replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(degrees_of(ctx)); });
-        replace<angle_cosine>("cosine").does([](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(degrees_of(ctx)); });
+        replace<angle_cosine>("cosine").does(
+            [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(degrees_of(ctx)); });
     }
     void parent_size(int16_t w, int16_t h) {
         put(kParent, GameObject::width, w);
@@ -246,7 +250,7 @@ TEST_P(SpriteSwirlTest, TheDrawRoutineLoadsThePictureAndDrawsTheGridInBands) {
         const uint32_t end = get(kContext, game::GfxBuffer::cursor);
         ASSERT_EQ(end, kList + 8 * (9 + 1 + 8 + 132 + 1));
         auto w = [&](uint32_t n, uint32_t k) { return mem().read<uint32_t>(kList + 8 * n + 4 * k); };
-        const uint32_t state[9][2] = {{0xB6000000, 0x001F3205}, {0xE7000000, 0}, {0xBA000018, 0x0000A080},
+        const uint32_t state[9][2] = {{0xB6000000, 0x001F3205}, {0xE7000000, 0},          {0xBA000018, 0x0000A080},
                                       {0xB9000003, 0x0F0A7008}, {0xB900031D, 0x0F0A7008}, {0xFA000000, 0x11223344},
                                       {0xFC119623, 0xFF2FFFFF}, {0xB7000000, 0x00000204}, {0xBB000001, 0x80008000}};
         for (uint32_t n = 0; n < 9; n++) {
@@ -255,9 +259,9 @@ TEST_P(SpriteSwirlTest, TheDrawRoutineLoadsThePictureAndDrawsTheGridInBands) {
         }
         EXPECT_EQ(w(9, 0), 0xF0000000u);
         const uint32_t image = kImages + static_cast<uint32_t>(c.w * c.h * 3);
-        const uint32_t load[8][2] = {{0xE6000000, 0},          {0xFD500000, image}, {0xF5500000, 0x07000000},
-                                     {0xE6000000, 0},          {0xF3000000, c.block}, {0xE7000000, 0},
-                                     {c.tile, 0},              {0xF2000000, c.size}};
+        const uint32_t load[8][2] = {{0xE6000000, 0}, {0xFD500000, image},   {0xF5500000, 0x07000000},
+                                     {0xE6000000, 0}, {0xF3000000, c.block}, {0xE7000000, 0},
+                                     {c.tile, 0},     {0xF2000000, c.size}};
         for (uint32_t n = 0; n < 8; n++) {
             EXPECT_EQ(w(10 + n, 0), load[n][0]) << c.w << " " << n;
             EXPECT_EQ(w(10 + n, 1), load[n][1]) << c.w << " " << n;

@@ -33,14 +33,18 @@ protected:
         mem().write<uint32_t>(base + Data::kStepEntry + game::ObjStateEntry::start_routine.offset, kStart);
         mem().write<uint32_t>(base + Data::kStepEntry + game::ObjStateEntry::frame_ids.offset, kPoses);
         for (uint16_t i = 0; i < 4; i++) mem().write<uint16_t>(kPoses + 2 * i, static_cast<uint16_t>(20 + i));
-        const uint32_t states[] = {game::address_of<rising_panel_state_grow>(), game::address_of<rising_panel_state_hold>(),
-                                   game::address_of<rising_panel_state_fade>(), game::address_of<rising_panel_state_request_change>()};
+        const uint32_t states[] = {
+            game::address_of<rising_panel_state_grow>(), game::address_of<rising_panel_state_hold>(),
+            game::address_of<rising_panel_state_fade>(), game::address_of<rising_panel_state_request_change>()};
         for (uint32_t i = 0; i < 4; i++) mem().write<uint32_t>(base + Data::kStateTable + 4 * i, states[i]);
         for (uint32_t i = 0; i < 7; i++) mem().write<uint32_t>(base + Data::kSoundArgs + 4 * i, 0x100 + i);
         mem().write<float>(base + Data::kStartScale, 0.25f);
         mem().write<float>(base + Data::kSoundScale, 0.25f);
         mem().write<float>(base + Data::kGrowth, 0.25f);
-        make<GameObject>(kObj).set(GameObject::magic, 0x12345678u).set(GameObject::gfx, kGfx).set(GameObject::kind_desc, kDesc);
+        make<GameObject>(kObj)
+            .set(GameObject::magic, 0x12345678u)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::kind_desc, kDesc);
         for (uint32_t i = 0; i < 0x48; i += 4) mem().write<uint32_t>(kGfx + i, 0);
         GameObject::local_pos.set(rdram(), kObj, 1, 200.0f);
         // The start routine sets the step routine, as the game's does.

@@ -43,14 +43,20 @@ protected:
     FlexStalkTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        const uint32_t stalk_states[] = {game::address_of<flex_stalk_state_grow>(), game::address_of<flex_stalk_state_steer>()};
+        const uint32_t stalk_states[] = {game::address_of<flex_stalk_state_grow>(),
+                                         game::address_of<flex_stalk_state_steer>()};
         for (uint32_t i = 0; i < 2; i++)
             mem().write<uint32_t>(base + Data::kStalkStates + Data::kStalkStateRow + 4 + 4 * i, stalk_states[i]);
-        mem().write<uint32_t>(base + Data::kPlatformStates + Data::kPlatformStateRow + 4, game::address_of<flex_stalk_platform_frame>());
-        mem().write<uint32_t>(base + Data::kCarrierStates + Data::kCarrierStateRow + 4, game::address_of<flex_stalk_carrier_state_waiting>());
-        mem().write<uint32_t>(base + Data::kCarrierStates + Data::kCarrierStateRow + 8, game::address_of<flex_stalk_carrier_state_drifting>());
-        const std::pair<uint32_t, float> floats[] = {{Data::kFallStep, 0.25f}, {Data::kCarriedZ, -2.0f},
-                                                     {Data::kDriftStep, 0.125f}, {Data::kReach, kReach},
+        mem().write<uint32_t>(base + Data::kPlatformStates + Data::kPlatformStateRow + 4,
+                              game::address_of<flex_stalk_platform_frame>());
+        mem().write<uint32_t>(base + Data::kCarrierStates + Data::kCarrierStateRow + 4,
+                              game::address_of<flex_stalk_carrier_state_waiting>());
+        mem().write<uint32_t>(base + Data::kCarrierStates + Data::kCarrierStateRow + 8,
+                              game::address_of<flex_stalk_carrier_state_drifting>());
+        const std::pair<uint32_t, float> floats[] = {{Data::kFallStep, 0.25f},
+                                                     {Data::kCarriedZ, -2.0f},
+                                                     {Data::kDriftStep, 0.125f},
+                                                     {Data::kReach, kReach},
                                                      {Data::kGrowth, 0.25f}};
         for (const auto& [offset, value] : floats) mem().write<float>(base + offset, value);
         // The platform's motion and step-entry lists for sub-state 1 (zeroed records).
@@ -58,8 +64,13 @@ protected:
         mem().write<uint32_t>(base + Data::kPlatformEntries + 4, 0x80307100);
         mem().write<uint32_t>(0x80307100 + 0xC, 0x80307200);
         make<GameObject>(kStalk).set(GameObject::kind_code, 0x4127).set(GameObject::gfx, kStalkGfx);
-        make<GameObject>(kPlatform).set(GameObject::kind_code, 0x4128).set(GameObject::gfx, kPlatformGfx).set(GameObject::id_low, 0xFC00);
-        make<GameObject>(kCarrier).set(GameObject::kind_code, 0x45EA).set(GameObject::gfx, kCarrierGfx)
+        make<GameObject>(kPlatform)
+            .set(GameObject::kind_code, 0x4128)
+            .set(GameObject::gfx, kPlatformGfx)
+            .set(GameObject::id_low, 0xFC00);
+        make<GameObject>(kCarrier)
+            .set(GameObject::kind_code, 0x45EA)
+            .set(GameObject::gfx, kCarrierGfx)
             .set(GameObject::probe_set, kCarrierProbes);
         make<GameObject>(kPlayer).set(GameObject::probe_set, kPlayerProbes);
         for (uint32_t i = 0; i < 2; i++) GameObject::local_scale.set(rdram(), kStalk, i, 1.0f);
@@ -82,8 +93,10 @@ protected:
         replace<vector_angle_degrees>("direction").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = degrees(std::atan2(ctx->f14.fl, ctx->f12.fl));
         });
-        replace<angle_cosine>("cosine").does([](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(radians(ctx->f12.fl)); });
-        replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(radians(ctx->f12.fl)); });
+        replace<angle_cosine>("cosine").does(
+            [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(radians(ctx->f12.fl)); });
+        replace<angle_sine>("sine").does(
+            [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(radians(ctx->f12.fl)); });
     }
     void init(uint32_t parent = 0) {
         put(kStalk, GameObject::parent, parent);
@@ -170,8 +183,10 @@ TEST_P(FlexStalkTest, AHeldStalkSteersAtOnceAndFailuresTakeTheRightObjectAway) {
     struct Case {
         uint32_t parent, work, instance, object, destroyed;
     };
-    const Case cases[] = {{0, 0, 0x201, kPlatform, kStalk},   {kHolder, 0, 0x201, kPlatform, kStalk},
-                          {kHolder, kWork, 1023, kPlatform, kHolder}, {0, kWork, 1023, kPlatform, kStalk},
+    const Case cases[] = {{0, 0, 0x201, kPlatform, kStalk},
+                          {kHolder, 0, 0x201, kPlatform, kStalk},
+                          {kHolder, kWork, 1023, kPlatform, kHolder},
+                          {0, kWork, 1023, kPlatform, kStalk},
                           {kHolder, kWork, 0x202, 0, kHolder}};
     for (const Case& c : cases) {
         work->returns(c.work);
@@ -197,9 +212,9 @@ TEST_P(FlexStalkTest, TheStickSetsTheTipGoal) {
         int8_t x, y;
         float gx, gy;
     };
-    const Goal goals[] = {{3, -6, 0.0f, 32.0f},          {0, 127, 0.0f, 32.0f + 60 * kReach},
-                          {0, -128, 0.0f, 32.0f - 6 * kReach}, {127, 0, 60 * kReach, 32.0f},
-                          {-127, 0, -60 * kReach, 32.0f},  {37, 0, 30 * kReach, 32.0f}};
+    const Goal goals[] = {
+        {3, -6, 0.0f, 32.0f},         {0, 127, 0.0f, 32.0f + 60 * kReach}, {0, -128, 0.0f, 32.0f - 6 * kReach},
+        {127, 0, 60 * kReach, 32.0f}, {-127, 0, -60 * kReach, 32.0f},      {37, 0, 30 * kReach, 32.0f}};
     for (const Goal& g : goals) {
         stick(g.x, g.y);
         EXPECT_EQ(caller.call_addr(game::address_of<flex_stalk_read_stick>(), kStalk, kWork), 0);
@@ -279,7 +294,8 @@ TEST_P(FlexStalkTest, TheRemovalStopsOnlyRunningSounds) {
     put(kWork, StalkWork::return_column, 7);
     caller.call_addr(get(kStalk, GameObject::removal_routine), kStalk);
     ASSERT_EQ(stop->call_count(), 2u);
-    EXPECT_EQ((std::array{stop->calls()[0].arg(0), stop->calls()[0].arg(1), stop->calls()[1].arg(0), stop->calls()[1].arg(1)}),
+    EXPECT_EQ((std::array{stop->calls()[0].arg(0), stop->calls()[0].arg(1), stop->calls()[1].arg(0),
+                          stop->calls()[1].arg(1)}),
               (std::array<uint32_t, 4>{51, 2, 52, 7}));
     EXPECT_EQ(release.call_count(), 2u);
 }
@@ -303,7 +319,7 @@ TEST_P(FlexStalkTest, TheCarrierDriftsOnceBoardedUntilAWall) {
     EXPECT_EQ(attach->last_call().arg(1), kStalk);
     // Poses 1, 2, 0 of four frames each, and the stalk held at -16.
     create->returns(kPlatform);
-    init(kCarrier);  // the stalk's own init, as the object core runs it
+    init(kCarrier);                                          // the stalk's own init, as the object core runs it
     put(kCarrierProbes, game::ObjProbeSet::contact, 0x0Fu);  // touching a wall from the start
     std::vector<int> poses;
     for (int i = 0; i < 12; i++) {
@@ -359,11 +375,22 @@ TEST_P(FlexStalkDrawTest, TwoQuadsWithATextureHalfEach) {
     EXPECT_EQ(list[0].first, 0x06000000u) << "the render-state block";
     const uint32_t v = kBuffer + 0x2000 - 128;
     const List quads(list.end() - 17, list.end());
-    const List expected{{0x0400207F, v},          {0xFD700000, kTexture}, {0xF5700000, 0x07000000}, {0xE6000000, 0},
-                        {0xF3000000, 0x073FF100}, {0xE7000000, 0},        {0xF5681000, 0},          {0xF2000000, 0x000FC07C},
+    const List expected{{0x0400207F, v},
+                        {0xFD700000, kTexture},
+                        {0xF5700000, 0x07000000},
+                        {0xE6000000, 0},
+                        {0xF3000000, 0x073FF100},
+                        {0xE7000000, 0},
+                        {0xF5681000, 0},
+                        {0xF2000000, 0x000FC07C},
                         {0x06000000, base + Data::kLowerQuad},
-                        {0xFD700000, kTexture + 0x800}, {0xF5700000, 0x07000000}, {0xE6000000, 0},
-                        {0xF3000000, 0x073FF100}, {0xE7000000, 0}, {0xF5681000, 0}, {0xF2000000, 0x000FC07C},
+                        {0xFD700000, kTexture + 0x800},
+                        {0xF5700000, 0x07000000},
+                        {0xE6000000, 0},
+                        {0xF3000000, 0x073FF100},
+                        {0xE7000000, 0},
+                        {0xF5681000, 0},
+                        {0xF2000000, 0x000FC07C},
                         {0x06000000, base + Data::kUpperQuad}};
     EXPECT_EQ(quads, expected);
     // At rest: lower quad 0..16, upper 16..32, 128 wide.
@@ -371,7 +398,8 @@ TEST_P(FlexStalkDrawTest, TwoQuadsWithATextureHalfEach) {
                                 {-64, 16, 0, 0}, {64, 16, 4096, 0}, {-64, 32, 0, 2048}, {64, 32, 4096, 2048}};
     for (uint32_t i = 0; i < 8; i++)
         EXPECT_EQ((std::array{vertex(i, 0), vertex(i, 2), vertex(i, 8), vertex(i, 10)}),
-                  (std::array{rest[i][0], rest[i][1], rest[i][2], rest[i][3]})) << i;
+                  (std::array{rest[i][0], rest[i][1], rest[i][2], rest[i][3]}))
+            << i;
     put(kWork, StalkWork::tip_x, -3.7f);
     draw();
     EXPECT_EQ(vertex(2, 0), -2 - 64) << "-3 >> 1";

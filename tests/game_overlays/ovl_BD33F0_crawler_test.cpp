@@ -71,17 +71,23 @@ protected:
                                   game::address_of<crawler_probe_top>(), game::address_of<crawler_probe_bottom>()};
         for (uint32_t i = 0; i < 4; i++) mem().write<uint32_t>(base + Data::kProbeHandlers + 4 * i, handlers[i]);
         const std::pair<uint32_t, float> floats[] = {
-            {Data::kHeldScale, 0.75f},      {Data::kThrowY, 0.5f},        {Data::kThrowX, 2.0f},
-            {Data::kThrowScale, 0.5f},      {Data::kSlopeAbove, 0.5f},    {Data::kSlopeBelow, -0.5f},
-            {Data::kDownhillFactor, 0.25f}, {Data::kUphillFactor, 4.0f},  {Data::kRegrowth, 0.125f},
-            {Data::kActionSpin, 1.5f},      {Data::kActionDepth, 8.0f},   {Data::kBurstScale, 1.0f}};
+            {Data::kHeldScale, 0.75f},      {Data::kThrowY, 0.5f},       {Data::kThrowX, 2.0f},
+            {Data::kThrowScale, 0.5f},      {Data::kSlopeAbove, 0.5f},   {Data::kSlopeBelow, -0.5f},
+            {Data::kDownhillFactor, 0.25f}, {Data::kUphillFactor, 4.0f}, {Data::kRegrowth, 0.125f},
+            {Data::kActionSpin, 1.5f},      {Data::kActionDepth, 8.0f},  {Data::kBurstScale, 1.0f}};
         for (const auto& [offset, value] : floats) mem().write<float>(base + offset, value);
-        make<GameObject>(kObj).set(GameObject::magic, GameObject::kMagic).set(GameObject::gfx, kGfx)
-            .set(GameObject::probe_set, kProbes).set(GameObject::base_scale, {1.0f, 1.0f, 1.0f});
+        make<GameObject>(kObj)
+            .set(GameObject::magic, GameObject::kMagic)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::base_scale, {1.0f, 1.0f, 1.0f});
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader).set(ProbeHeader::count, 5u).set(ProbeHeader::entries, kEntries);
-        for (uint32_t i = 0; i < 5; i++) make<ProbeEntry>(kEntries + ProbeEntry::kSize * i).set(ProbeEntry::code, uint16_t{0x0101});
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::work, kPlayerWork);
+        for (uint32_t i = 0; i < 5; i++)
+            make<ProbeEntry>(kEntries + ProbeEntry::kSize * i).set(ProbeEntry::code, uint16_t{0x0101});
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::work, kPlayerWork);
         make<GameObject>(kMade);
         put(game::GameGlobals::kAddress, game::GameGlobals::service_registry, kRegistry);
         make<game::ObjList>(kRegistry).set(game::ObjList::slots, kSlots).set(game::ObjList::capacity, 50);
@@ -98,7 +104,8 @@ protected:
             ctx->r2 = ends ? 1 : 0;
         });
         effect = &fake(kEffect, "effect service").does([this](uint8_t* rdram, zadove_context* ctx) {
-            for (uint32_t i = 0; i < 10; i++) effect_words[i] = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + 4 * i);
+            for (uint32_t i = 0; i < 10; i++)
+                effect_words[i] = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + 4 * i);
         });
         burst = &fake(kBurst, "burst service");
         maker = &fake(kMaker, "object service").does([this](uint8_t* rdram, zadove_context* ctx) {
@@ -149,8 +156,9 @@ TEST_P(CrawlerTest, InitWalksFacingZeroWithItsFirstPoseAndFrames) {
     EXPECT_EQ(get(kObj, GameObject::motion_routine), game::address_of<object_motion_default>());
     EXPECT_EQ(get(kObj, GameObject::message_routine), game::address_of<crawler_event>());
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<crawler_state_walk>());
-    EXPECT_EQ(std::tuple(get(work, CrawlerWork::flags), get(work, CrawlerWork::actions), get(work, CrawlerWork::thrown)),
-              std::tuple(uint16_t{0}, uint16_t{0}, 0u));
+    EXPECT_EQ(
+        std::tuple(get(work, CrawlerWork::flags), get(work, CrawlerWork::actions), get(work, CrawlerWork::thrown)),
+        std::tuple(uint16_t{0}, uint16_t{0}, 0u));
     EXPECT_EQ(get(work, CrawlerWork::frames), kFrames);
     EXPECT_EQ(get(kObj, GameObject::frame_id), 100);
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
@@ -293,10 +301,11 @@ TEST_P(CrawlerTest, ActionOnFrameTwentyOneMakesTheEffectTheObjectAndTheSound) {
         frame();
         ASSERT_EQ(sub(), 3) << facing;
         const float dx = facing ? 41.0f : -41.0f;
-        EXPECT_EQ(effect_words, (std::array<uint32_t, 10>{0u, std::bit_cast<uint32_t>(102.0f + dx), std::bit_cast<uint32_t>(50.0f),
-                                                          std::bit_cast<uint32_t>(12.0f), std::bit_cast<uint32_t>(2.0f),
-                                                          std::bit_cast<uint32_t>(2.0f),
-                                                          std::bit_cast<uint32_t>(facing ? 1.5f : -1.5f), 0u, 0u, 0u}));
+        EXPECT_EQ(effect_words,
+                  (std::array<uint32_t, 10>{0u, std::bit_cast<uint32_t>(102.0f + dx), std::bit_cast<uint32_t>(50.0f),
+                                            std::bit_cast<uint32_t>(12.0f), std::bit_cast<uint32_t>(2.0f),
+                                            std::bit_cast<uint32_t>(2.0f),
+                                            std::bit_cast<uint32_t>(facing ? 1.5f : -1.5f), 0u, 0u, 0u}));
         EXPECT_EQ(made_at, (std::array<float, 3>{102.0f + dx, 50.0f, 20.0f}));
         EXPECT_EQ(get(kMade, GameObject::pose), static_cast<int32_t>(facing));
         EXPECT_EQ(std::tuple(sound->last_call().arg(0), sound->last_call().arg(1)), std::tuple(55u, kSoundArgs));
@@ -369,8 +378,9 @@ TEST_P(CrawlerTest, SideProbePushesOutByFacingAndAStillTouchingWallTurns) {
         put(work, CrawlerWork::flags, uint16_t{0});
         put(probe(i), ProbeEntry::valid, uint8_t{static_cast<uint8_t>(i)});
         caller.call(crawler_probe_side, kObj, i);
-        EXPECT_EQ(std::tuple(probe_call->last_call().arg(1), probe_call->last_call().arg(2), probe_call->last_call().arg(3)),
-                  std::tuple(i, callback, 0u));
+        EXPECT_EQ(
+            std::tuple(probe_call->last_call().arg(1), probe_call->last_call().arg(2), probe_call->last_call().arg(3)),
+            std::tuple(i, callback, 0u));
         EXPECT_EQ(push_out->last_call().arg(2), apply);
         EXPECT_EQ(flags(), i == 1 ? CrawlerWork::kTurnDue : 0);
     }
@@ -395,7 +405,7 @@ TEST_P(CrawlerTest, LandingTiltsAlongTheSlopeAndScalesTheSpeedUpOrDownhill) {
     init();
     // (facing, angle, slope, angle after, x speed after) with x speed 4 on entry.
     const std::tuple<uint32_t, float, float, float, float> cases[] = {
-        {0, 0.0f, 0.0f, 0.0f, 4.0f},     // flat: nothing changes
+        {0, 0.0f, 0.0f, 0.0f, 4.0f},      // flat: nothing changes
         {0, 0.0f, -0.25f, -0.25f, 4.0f},  // within the band: the angle becomes the slope
         {1, 0.0f, -0.25f, 0.25f, 1.0f},   // facing 1 downhill: -v, factor 0.25
         {0, 0.0f, 180.0f, 90.0f, 0.0f},   // beyond the band: half the difference, cos 90 = 0
@@ -449,7 +459,8 @@ TEST_P(CrawlerTest, AnimationStepShowsTheFrameAndReportsTheEnd) {
 TEST_P(CrawlerTest, AHeaderCountingMoreProbesLooksOnlyAtTheCrawlersFive) {
     init();
     put(kHeader, ProbeHeader::count, 7u);
-    for (uint32_t i = 5; i < 7; i++) make<ProbeEntry>(kEntries + ProbeEntry::kSize * i).set(ProbeEntry::code, uint16_t{0x0101});
+    for (uint32_t i = 5; i < 7; i++)
+        make<ProbeEntry>(kEntries + ProbeEntry::kSize * i).set(ProbeEntry::code, uint16_t{0x0101});
     mem().write<uint32_t>(base + Data::kProbeHandlers + 4 * 5, 0x807F0000u);  // past the table: not a handler
     mem().write<uint32_t>(base + Data::kProbeHandlers + 4 * 6, 0x807F0000u);
     caller.call(crawler_motion_step, kObj);

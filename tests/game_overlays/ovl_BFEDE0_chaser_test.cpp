@@ -37,9 +37,10 @@ protected:
     ChaserTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        const uint32_t routines[6] = {game::address_of<chaser_state_hit_reaction>(), game::address_of<chaser_state_fading_mover>(),
-                                      game::address_of<chaser_state_stopping_mover>(), game::address_of<chaser_state_stopping>(),
-                                      game::address_of<chaser_state_waiting>(), game::address_of<chaser_state_starting>()};
+        const uint32_t routines[6] = {
+            game::address_of<chaser_state_hit_reaction>(),   game::address_of<chaser_state_fading_mover>(),
+            game::address_of<chaser_state_stopping_mover>(), game::address_of<chaser_state_stopping>(),
+            game::address_of<chaser_state_waiting>(),        game::address_of<chaser_state_starting>()};
         for (uint32_t s = 0; s < 6; s++) {
             mem().write<uint32_t>(base + Data::kStateTable + Data::kStateRow + 4 * s, routines[s]);
             // Facing 0 is drawn as is, facing 1 mirrored (pose index 1); limits 4 and 2, steps 0.5.
@@ -68,7 +69,10 @@ protected:
         mem().write<float>(base + Data::kWobbleStart, 0.5f);
         mem().write<float>(base + Data::kWobbleStiffness, 0.25f);
         mem().write<float>(base + Data::kWobbleDamping, 0.5f);
-        make<GameObject>(kObj).set(GameObject::magic, 0x12345678u).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes);
+        make<GameObject>(kObj)
+            .set(GameObject::magic, 0x12345678u)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes);
         for (uint32_t i = 0; i < 0x48; i += 4) mem().write<uint32_t>(kGfx + i, 0);
         make<game::ObjProbeSet>(kProbes).set(game::ObjProbeSet::header, kHeader);
         make<game::ProbeHeader>(kHeader);
@@ -211,8 +215,11 @@ TEST_P(ChaserTest, ItSteersItsHeightToThePlayerOrItsHome) {
         float own_y, player_y, step;
     };
     // 0x4054 follows player y - 30; 0x4056 its home y 50. Gain 0.1, clamps -1 and 1.
-    const Case cases[] = {{0x4054, 50.0f, 75.0f, -0.5f}, {0x4054, 50.0f, 200.0f, 1.0f}, {0x4054, 50.0f, 0.0f, -1.0f},
-                          {0x4056, 45.0f, 500.0f, 0.5f}, {0x4056, 70.0f, 500.0f, -1.0f}};
+    const Case cases[] = {{0x4054, 50.0f, 75.0f, -0.5f},
+                          {0x4054, 50.0f, 200.0f, 1.0f},
+                          {0x4054, 50.0f, 0.0f, -1.0f},
+                          {0x4056, 45.0f, 500.0f, 0.5f},
+                          {0x4056, 70.0f, 500.0f, -1.0f}};
     for (const Case& c : cases) {
         init(c.kind);
         place(kObj, 100.0f, c.own_y);
@@ -230,7 +237,7 @@ TEST_P(ChaserTest, AComponentAcceleratesUntilItPassesItsLimit) {
     struct Case {
         float v, step, limit, out;
     };
-    const Case cases[] = {{0.0f, 0.5f, 1.0f, 0.5f}, {0.75f, 0.5f, 1.0f, 1.25f}, {1.0f, 0.5f, 1.0f, 1.0f},
+    const Case cases[] = {{0.0f, 0.5f, 1.0f, 0.5f},   {0.75f, 0.5f, 1.0f, 1.25f},  {1.0f, 0.5f, 1.0f, 1.0f},
                           {0.0f, -0.5f, 1.0f, -0.5f}, {-1.0f, -0.5f, 1.0f, -1.0f}, {2.0f, 0.0f, 1.0f, 2.0f}};
     for (const Case& c : cases) {
         for (uint32_t i = 0; i < 2; i++) {
@@ -303,10 +310,10 @@ TEST_P(ChaserTest, TheWaitEndsWhenThePlayerIsWellPastOnTheSideItFollows) {
         bool starts;
     };
     // Home 100, band 0 .. 480: left edge at 100, right at 580.
-    const Case cases[] = {{0, 150.0f - 32.5f, 150.0f, true},  {0, 150.0f - 32.0f, 150.0f, false},
-                          {0, 50.0f, 99.0f, false},           {1, 150.0f + 32.5f, 150.0f, true},
-                          {1, 150.0f + 32.5f + 500, 650.0f, false}, {1, 100.0f, 150.0f, false},
-                          {0, 300.0f, 150.0f, false}};
+    const Case cases[] = {
+        {0, 150.0f - 32.5f, 150.0f, true}, {0, 150.0f - 32.0f, 150.0f, false},       {0, 50.0f, 99.0f, false},
+        {1, 150.0f + 32.5f, 150.0f, true}, {1, 150.0f + 32.5f + 500, 650.0f, false}, {1, 100.0f, 150.0f, false},
+        {0, 300.0f, 150.0f, false}};
     for (const Case& c : cases) {
         init(0x4054);
         enter(4, c.facing);
@@ -342,9 +349,9 @@ TEST_P(ChaserTest, TheFaderFadesWhileStoppedAndShowsAgainWhileMoving) {
         uint8_t alpha, out;
     };
     // Facing 1 unmirrored stops; beyond the band also sets 0x8.
-    const Case cases[] = {{true, false, 100, 98}, {true, false, 65, 63}, {true, false, 64, 64}, {true, true, 3, 1},
-                          {true, true, 2, 2},     {false, false, 100, 105}, {false, false, 249, 254},
-                          {false, false, 250, 255}};
+    const Case cases[] = {{true, false, 100, 98},   {true, false, 65, 63},   {true, false, 64, 64},
+                          {true, true, 3, 1},       {true, true, 2, 2},      {false, false, 100, 105},
+                          {false, false, 249, 254}, {false, false, 250, 255}};
     for (const Case& c : cases) {
         init(0x4057, 300.0f);
         caller.call(chaser_set_state, kObj, 1u, 1u, c.stopped ? 1u : 0u);
@@ -371,12 +378,12 @@ TEST_P(ChaserTest, ContactsHandOverTheStateOrCostAHit) {
     };
     // Chaser facing 1 (right).
     const Case cases[] = {
-        {0x4001, 0, 0.0f, 2, 0, true, false},     {0x4001, 0, 0.0f, 1, 0, true, false},
-        {0x4001, 0, 0.0f, 3, 0, false, false},    {0x4001, 0, 0.0f, 2, 0x4, false, false},
-        {0x4001, 0, 0.0f, 2, 0x1, true, false},   {0x4002, 104, -1.0f, 2, 0, false, true},
-        {0x4002, 104, 1.0f, 2, 0, false, false},  {0x4002, 104, 0.0f, 2, 0, false, true},
-        {0x4002, 5, -1.0f, 2, 0, false, false},   {0x4002, 104, -1.0f, 2, 0x1, false, false},
-        {0x4100, 0, 0.0f, 2, 0, false, true},     {0x4100, 0, 0.0f, 4, 0, false, false},
+        {0x4001, 0, 0.0f, 2, 0, true, false},    {0x4001, 0, 0.0f, 1, 0, true, false},
+        {0x4001, 0, 0.0f, 3, 0, false, false},   {0x4001, 0, 0.0f, 2, 0x4, false, false},
+        {0x4001, 0, 0.0f, 2, 0x1, true, false},  {0x4002, 104, -1.0f, 2, 0, false, true},
+        {0x4002, 104, 1.0f, 2, 0, false, false}, {0x4002, 104, 0.0f, 2, 0, false, true},
+        {0x4002, 5, -1.0f, 2, 0, false, false},  {0x4002, 104, -1.0f, 2, 0x1, false, false},
+        {0x4100, 0, 0.0f, 2, 0, false, true},    {0x4100, 0, 0.0f, 4, 0, false, false},
         {0x4100, 0, 0.0f, 2, 0x1, false, false},
     };
     for (const Case& c : cases) {
@@ -496,7 +503,7 @@ TEST_P(ChaserTest, TwoChasersShareOneSpring) {
 TEST_P(ChaserTest, EnteringAStateStartsItsStepEntryFromThePose) {
     init(0x4054, 300.0f);
     const uint32_t entry = kEntries + 0x40 * 3 + 20;  // entry 1 of sub-state 3
-    mem().write<uint32_t>(subs(3) + 44, 1);            // facing 1 descriptor: entry 1
+    mem().write<uint32_t>(subs(3) + 44, 1);           // facing 1 descriptor: entry 1
     mem().write<uint32_t>(entry + 8, kStart);
     mem().write<uint32_t>(entry + 12, kPoses);
     for (uint16_t i = 0; i < 4; i++) mem().write<uint16_t>(kPoses + 2 * i, static_cast<uint16_t>(60 + i));

@@ -39,18 +39,33 @@ protected:
     HubFigureTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        const std::array<uint32_t, 23> row1{
-            game::address_of<hub_figure_state_start_up>(), game::address_of<hub_figure_state_idle>(), game::address_of<hub_figure_state_pose_then_action>(),
-            game::address_of<hub_figure_state_pose_then_next>(), game::address_of<hub_figure_state_hold>(), game::address_of<hub_figure_state_pose_then_idle>(),
-            game::address_of<hub_figure_state_pose_then_bump>(), game::address_of<hub_figure_state_pose_then_next>(), game::address_of<hub_figure_state_pose_then_idle>(),
-            game::address_of<hub_figure_state_pose_then_idle>(), game::address_of<hub_figure_state_pose_then_idle>(), game::address_of<hub_figure_state_walk>(),
-            game::address_of<hub_figure_state_walk>(), game::address_of<hub_figure_state_turn>(), game::address_of<hub_figure_state_cursor_turn>(),
-            game::address_of<hub_figure_state_cursor_wait>(), game::address_of<hub_figure_state_run_start>(), game::address_of<hub_figure_state_run_left>(),
-            game::address_of<hub_figure_state_run_turn>(), game::address_of<hub_figure_state_run_right>(), game::address_of<hub_figure_state_hop>(),
-            game::address_of<hub_figure_state_landing_wait>(), game::address_of<hub_figure_state_drop_in>()};
+        const std::array<uint32_t, 23> row1{game::address_of<hub_figure_state_start_up>(),
+                                            game::address_of<hub_figure_state_idle>(),
+                                            game::address_of<hub_figure_state_pose_then_action>(),
+                                            game::address_of<hub_figure_state_pose_then_next>(),
+                                            game::address_of<hub_figure_state_hold>(),
+                                            game::address_of<hub_figure_state_pose_then_idle>(),
+                                            game::address_of<hub_figure_state_pose_then_bump>(),
+                                            game::address_of<hub_figure_state_pose_then_next>(),
+                                            game::address_of<hub_figure_state_pose_then_idle>(),
+                                            game::address_of<hub_figure_state_pose_then_idle>(),
+                                            game::address_of<hub_figure_state_pose_then_idle>(),
+                                            game::address_of<hub_figure_state_walk>(),
+                                            game::address_of<hub_figure_state_walk>(),
+                                            game::address_of<hub_figure_state_turn>(),
+                                            game::address_of<hub_figure_state_cursor_turn>(),
+                                            game::address_of<hub_figure_state_cursor_wait>(),
+                                            game::address_of<hub_figure_state_run_start>(),
+                                            game::address_of<hub_figure_state_run_left>(),
+                                            game::address_of<hub_figure_state_run_turn>(),
+                                            game::address_of<hub_figure_state_run_right>(),
+                                            game::address_of<hub_figure_state_hop>(),
+                                            game::address_of<hub_figure_state_landing_wait>(),
+                                            game::address_of<hub_figure_state_drop_in>()};
         for (uint32_t s = 0; s < Data::kStates; s++) {
             mem().write<uint32_t>(base + Data::kStateTable + 4 * (Data::kStates + s), row1[s]);
-            for (uint32_t d = 0; d < 8; d++) mem().write<uint32_t>(base + Data::kPoses + Data::kPoseRow * s + 4 * d, 2 * s + (d & 1));
+            for (uint32_t d = 0; d < 8; d++)
+                mem().write<uint32_t>(base + Data::kPoses + Data::kPoseRow * s + 4 * d, 2 * s + (d & 1));
         }
         for (uint32_t i = 0; i < 60; i++) {
             const uint32_t e = base + Data::kStepEntries + game::ObjStateEntry::kSize * i;
@@ -58,10 +73,12 @@ protected:
             mem().write<uint32_t>(e + game::ObjStateEntry::frame_ids.offset, kFrames);
         }
         for (uint16_t i = 0; i < 32; i++) mem().write<uint16_t>(kFrames + 2 * i, static_cast<uint16_t>(100 + i));
-        for (uint16_t i = 0; i < 16; i++) mem().write<uint16_t>(base + Data::kStartFrames + 2 * i, static_cast<uint16_t>(200 + i));
+        for (uint16_t i = 0; i < 16; i++)
+            mem().write<uint16_t>(base + Data::kStartFrames + 2 * i, static_cast<uint16_t>(200 + i));
         // Directions 0-3 and again 4-7: right, left, down, up.
-        const std::array tests{game::address_of<hub_figure_neighbour_test_right>(), game::address_of<hub_figure_neighbour_test_left>(),
-                               game::address_of<hub_figure_neighbour_test_down>(), game::address_of<hub_figure_neighbour_test_up>()};
+        const std::array tests{
+            game::address_of<hub_figure_neighbour_test_right>(), game::address_of<hub_figure_neighbour_test_left>(),
+            game::address_of<hub_figure_neighbour_test_down>(), game::address_of<hub_figure_neighbour_test_up>()};
         const std::array moves{game::address_of<hub_figure_walk_right>(), game::address_of<hub_figure_walk_left>(),
                                game::address_of<hub_figure_walk_down>(), game::address_of<hub_figure_walk_up>()};
         const float look_x[4] = {20.0f, -20.0f, 0.0f, 0.0f}, look_y[4] = {0.0f, 0.0f, 10.0f, -10.0f};
@@ -73,17 +90,22 @@ protected:
             mem().write<uint32_t>(base + Data::kTurnedTo + 4 * d, (d + 3) & 7);
             mem().write<uint32_t>(base + Data::kSoundWords + 4 * d, 0x50 + d);
         }
-        for (uint32_t i = 0; i < 24; i++) mem().write<uint8_t>(base + Data::kDestinations + i, static_cast<uint8_t>(0x60 + i));
+        for (uint32_t i = 0; i < 24; i++)
+            mem().write<uint8_t>(base + Data::kDestinations + i, static_cast<uint8_t>(0x60 + i));
         const std::pair<uint32_t, float> floats[] = {
-            {Data::kScaleGain, 0.01f},    {Data::kDepthGain, 0.5f},     {Data::kDepthOffset, 10.0f},
-            {Data::kArrivalScale, 1.5f},  {Data::kLookYFactor, 2.0f},   {Data::kDownStep, 2.0f},
-            {Data::kUpStep, 4.0f},        {Data::kDimLeft, 0.025f},     {Data::kDimRight, 0.025f},
-            {Data::kDimTop, 0.0625f},     {Data::kDimBottom, 0.0625f},  {Data::kRunStep, 0.5f},
-            {Data::kTurnSpeed, 1.0f},     {Data::kTurnStep, 0.25f},     {Data::kSecondLegStep, 0.75f},
-            {Data::kHopStep, 0.5f},       {Data::kFallGain, 0.5f},      {Data::kFallSpeed, 0.0f}};
+            {Data::kScaleGain, 0.01f},   {Data::kDepthGain, 0.5f},    {Data::kDepthOffset, 10.0f},
+            {Data::kArrivalScale, 1.5f}, {Data::kLookYFactor, 2.0f},  {Data::kDownStep, 2.0f},
+            {Data::kUpStep, 4.0f},       {Data::kDimLeft, 0.025f},    {Data::kDimRight, 0.025f},
+            {Data::kDimTop, 0.0625f},    {Data::kDimBottom, 0.0625f}, {Data::kRunStep, 0.5f},
+            {Data::kTurnSpeed, 1.0f},    {Data::kTurnStep, 0.25f},    {Data::kSecondLegStep, 0.75f},
+            {Data::kHopStep, 0.5f},      {Data::kFallGain, 0.5f},     {Data::kFallSpeed, 0.0f}};
         for (const auto& [offset, value] : floats) mem().write<float>(base + offset, value);
-        make<GameObject>(kObj).set(GameObject::magic, GameObject::kMagic).set(GameObject::gfx, kGfx)
-            .set(GameObject::kind_code, kKind).set(GameObject::parent, kGroup).set(GameObject::local_pos, {160.0f, 150.0f, 0.0f});
+        make<GameObject>(kObj)
+            .set(GameObject::magic, GameObject::kMagic)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::kind_code, kKind)
+            .set(GameObject::parent, kGroup)
+            .set(GameObject::local_pos, {160.0f, 150.0f, 0.0f});
         make<GameObject>(kGroup).set(GameObject::kind_code, game::HubFigure::kGroupKind);
         make<GameObject>(kFade).set(GameObject::gfx, kFadeGfx);
         fake(kEntryStart, "pose start").does([](uint8_t* rdram, zadove_context* ctx) {
@@ -153,8 +175,9 @@ protected:
 TEST_P(HubFigureTest, EntryHooksTheMusicMaskWhichRearrangesTheGamesFlags) {
     EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, 0x80000000u)), game::address_of<hub_figure_init>());
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::scene_hook), game::address_of<hub_figure_music_mask_hook>());
-    const std::pair<uint32_t, uint32_t> cases[] = {{0x01, 0x01}, {0x02, 0x04}, {0x04, 0x08}, {0x08, 0x02}, {0x10, 0x80},
-                                                   {0x20, 0x10}, {0x40, 0x20}, {0x80, 0x40}, {0xFFFFFF00, 0}, {0x0F, 0x0F}};
+    const std::pair<uint32_t, uint32_t> cases[] = {{0x01, 0x01},    {0x02, 0x04}, {0x04, 0x08}, {0x08, 0x02},
+                                                   {0x10, 0x80},    {0x20, 0x10}, {0x40, 0x20}, {0x80, 0x40},
+                                                   {0xFFFFFF00, 0}, {0x0F, 0x0F}};
     for (const auto& [flags, expected] : cases) {
         put(GameGlobals::kAddress, GameGlobals::slot_mask, flags);
         caller.call(hub_figure_music_mask_hook);
@@ -172,7 +195,8 @@ TEST_P(HubFigureTest, InitScalesByYStartsUpMakesTheCompanionAndPlacesTheArriving
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<hub_figure_state_start_up>());
     ASSERT_EQ(create->call_count(), 1u);
     const auto& c = create->last_call();
-    EXPECT_EQ(std::tuple(c.arg(0), c.arg(1), c.arg(2), c.arg(3)), std::tuple(0x41FB0202u, 0u, 0x41000000u, 0x3C23D70Au));
+    EXPECT_EQ(std::tuple(c.arg(0), c.arg(1), c.arg(2), c.arg(3)),
+              std::tuple(0x41FB0202u, 0u, 0x41000000u, 0x3C23D70Au));
     EXPECT_EQ(std::tuple(attach->last_call().arg(0), attach->last_call().arg(1)), std::tuple(kObj, kCompanion));
     EXPECT_EQ(get(kGfx, ObjGfx::prim_colour[0]), 255);
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
@@ -195,7 +219,8 @@ TEST_P(HubFigureTest, StartUpListsTheOtherFiguresUpToSeven) {
     for (uint32_t i = 0; i < 8; i++) others.push_back(other(i, static_cast<uint16_t>(0x41F1 + (i % 2)), 0.0f, 0.0f));
     const uint32_t marker = other(9, game::HubFigure::kMarkerKind, 0.0f, 0.0f);
     const uint32_t same = other(10, kKind, 0.0f, 0.0f);
-    children({others[0], marker, others[1], same, kObj, others[2], others[3], others[4], others[5], others[6], others[7]});
+    children(
+        {others[0], marker, others[1], same, kObj, others[2], others[3], others[4], others[5], others[6], others[7]});
     put(GameGlobals::kAddress, GameGlobals::transition_end, 1);
     frame();
     for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(get(work, FigureWork::neighbours[i]), others[i]) << i;
@@ -226,14 +251,16 @@ TEST_P(HubFigureTest, StartUpOfADropInStartsThePosesOutOfStep) {
 
 TEST_P(HubFigureTest, NeighbourTestsTakeTheFirstOverlapAndTouchingIsFree) {
     init();
-    const uint32_t below = game::address_of<hub_figure_neighbour_test_down>(), above = game::address_of<hub_figure_neighbour_test_up>();
-    const uint32_t right = game::address_of<hub_figure_neighbour_test_right>(), left = game::address_of<hub_figure_neighbour_test_left>();
+    const uint32_t below = game::address_of<hub_figure_neighbour_test_down>(),
+                   above = game::address_of<hub_figure_neighbour_test_up>();
+    const uint32_t right = game::address_of<hub_figure_neighbour_test_right>(),
+                   left = game::address_of<hub_figure_neighbour_test_left>();
     // (test, neighbour x, y, depth) probing at (100, 100) with half sizes 18 and 5.
     const std::tuple<uint32_t, float, float, float> cases[] = {
-        {below, 100.0f, 108.0f, 2.0f},  {below, 118.0f, 106.0f, 4.0f},  {below, 119.0f, 106.0f, 0.0f},
-        {below, 100.0f, 104.0f, 0.0f},  {below, 100.0f, 110.0f, 0.0f},  {above, 100.0f, 92.0f, 2.0f},
-        {above, 100.0f, 96.0f, 0.0f},   {right, 130.0f, 100.0f, 6.0f},  {right, 130.0f, 106.0f, 0.0f},
-        {right, 136.0f, 95.0f, 0.0f},   {left, 70.0f, 100.0f, 6.0f},    {left, 110.0f, 100.0f, 0.0f}};
+        {below, 100.0f, 108.0f, 2.0f}, {below, 118.0f, 106.0f, 4.0f}, {below, 119.0f, 106.0f, 0.0f},
+        {below, 100.0f, 104.0f, 0.0f}, {below, 100.0f, 110.0f, 0.0f}, {above, 100.0f, 92.0f, 2.0f},
+        {above, 100.0f, 96.0f, 0.0f},  {right, 130.0f, 100.0f, 6.0f}, {right, 130.0f, 106.0f, 0.0f},
+        {right, 136.0f, 95.0f, 0.0f},  {left, 70.0f, 100.0f, 6.0f},   {left, 110.0f, 100.0f, 0.0f}};
     const uint32_t n = other(0, 0x41F1, 0.0f, 0.0f);
     put(work, FigureWork::neighbours[2], n);
     for (const auto& [fn, ex, ey, depth] : cases) {
@@ -260,13 +287,13 @@ TEST_P(HubFigureTest, NeighbourTestsTakeTheFirstOverlapAndTouchingIsFree) {
 }
 
 TEST_P(HubFigureTest, TheFloorAreaAndTheDimmingByPosition) {
-    const std::tuple<float, float, int> area[] = {{70.0f, 110.0f, 0}, {250.0f, 170.0f, 0}, {69.9f, 140.0f, 1},
+    const std::tuple<float, float, int> area[] = {{70.0f, 110.0f, 0},  {250.0f, 170.0f, 0}, {69.9f, 140.0f, 1},
                                                   {250.1f, 140.0f, 1}, {160.0f, 109.0f, 1}, {160.0f, 171.0f, 1}};
     for (const auto& [px, py, out] : area) EXPECT_EQ(caller.call(hub_figure_off_floor, px, py), out) << px << " " << py;
     init();
     // (x, y, level): 0.025 a unit sideways, 0.0625 a unit up or down.
     const std::tuple<float, float, uint8_t> dim[] = {{110.0f, 125.0f, 255}, {210.0f, 160.0f, 255}, {90.0f, 140.0f, 191},
-                                                     {230.0f, 168.0f, 127}, {0.0f, 0.0f, 0},        {300.0f, 200.0f, 0}};
+                                                     {230.0f, 168.0f, 127}, {0.0f, 0.0f, 0},       {300.0f, 200.0f, 0}};
     for (const auto& [px, py, level] : dim) {
         at(px, py);
         caller.call(hub_figure_dim_at_edges, kObj);
@@ -319,12 +346,12 @@ TEST_P(HubFigureTest, TheChooserWalksOnlyTowardFreeFloor) {
     set_dir(0);  // right: looks 20 x scale ahead
     // (draws, x, phase before, state, phase after).
     const std::tuple<std::deque<uint32_t>, float, int32_t, uint8_t, int32_t> cases[] = {
-        {{4}, 160.0f, 0, 1, 0},              // & 3 = 0: idle
-        {{1, 1}, 160.0f, 1, 12, 0},          // look ahead, free: walk 11 + phase
-        {{1, 1, 1}, 240.0f, 0, 6, 1},        // off the floor: 6 for phase 0
-        {{1, 1, 1}, 240.0f, 1, 3, 0},        // 3 for phase 1
-        {{1, 1, 0, 1}, 240.0f, 0, 10, 1},    // & 3 = 0: 9 + draw & 1
-        {{1, 0, 1, 1}, 160.0f, 0, 13, 0},    // the turn, direction flipped
+        {{4}, 160.0f, 0, 1, 0},            // & 3 = 0: idle
+        {{1, 1}, 160.0f, 1, 12, 0},        // look ahead, free: walk 11 + phase
+        {{1, 1, 1}, 240.0f, 0, 6, 1},      // off the floor: 6 for phase 0
+        {{1, 1, 1}, 240.0f, 1, 3, 0},      // 3 for phase 1
+        {{1, 1, 0, 1}, 240.0f, 0, 10, 1},  // & 3 = 0: 9 + draw & 1
+        {{1, 0, 1, 1}, 160.0f, 0, 13, 0},  // the turn, direction flipped
         {{1, 0, 0, 1}, 160.0f, 0, 2, 0},
         {{1, 0, 0, 0, 0}, 160.0f, 0, 5, 0},  // the current state again
         {{1, 0, 0, 0, 1, 0, 1}, 160.0f, 0, 10, 0},
@@ -386,10 +413,11 @@ TEST_P(HubFigureTest, TimedAndOneShotStatesLeadOn) {
 TEST_P(HubFigureTest, WalkingStopsOnTheFloorsEdgeOrANeighbourAndAlternatesItsStates) {
     init();
     // (direction, x, y, x after, y after, state): scale 1 (y 100 by the gain).
-    const std::tuple<uint32_t, float, float, float, float, uint8_t> cases[] = {
-        {0, 249.5f, 140.0f, 250.0f, 140.0f, 9},  {1, 70.5f, 140.0f, 70.0f, 140.0f, 9},
-        {0, 160.0f, 140.0f, 160.75f, 140.0f, 11}, {2, 160.0f, 169.0f, 160.0f, 170.0f, 9},
-        {3, 160.0f, 111.0f, 160.0f, 110.0f, 9}};
+    const std::tuple<uint32_t, float, float, float, float, uint8_t> cases[] = {{0, 249.5f, 140.0f, 250.0f, 140.0f, 9},
+                                                                               {1, 70.5f, 140.0f, 70.0f, 140.0f, 9},
+                                                                               {0, 160.0f, 140.0f, 160.75f, 140.0f, 11},
+                                                                               {2, 160.0f, 169.0f, 160.0f, 170.0f, 9},
+                                                                               {3, 160.0f, 111.0f, 160.0f, 110.0f, 9}};
     for (const auto& [d, px, py, ax, ay, expected] : cases) {
         set_dir(d);
         state(11);

@@ -39,9 +39,10 @@ protected:
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
         const uint32_t table = base + Data::kStateTable;
         mem().write<uint32_t>(table + 4, game::address_of<hub_cursor_state_move>());
-        const std::array row1{game::address_of<hub_cursor_state_move>(), game::address_of<hub_cursor_state_wait_release>(),
-                              game::address_of<hub_cursor_state_wait_input>(), game::address_of<hub_cursor_state_chosen>(),
-                              game::address_of<hub_cursor_state_wait_drop_in>()};
+        const std::array row1{
+            game::address_of<hub_cursor_state_move>(), game::address_of<hub_cursor_state_wait_release>(),
+            game::address_of<hub_cursor_state_wait_input>(), game::address_of<hub_cursor_state_chosen>(),
+            game::address_of<hub_cursor_state_wait_drop_in>()};
         for (uint32_t s = 0; s < Data::kStates; s++) mem().write<uint32_t>(table + 4 * (Data::kStates + s), row1[s]);
         mem().write<uint32_t>(base + Data::kStepEntries + game::ObjStateEntry::start_routine.offset, kEntryStart);
         mem().write<uint32_t>(base + Data::kStepEntries + game::ObjStateEntry::frame_ids.offset, kFrames);
@@ -51,7 +52,8 @@ protected:
         make<game::PadState>(kPad);
         put(GameGlobals::kAddress, GameGlobals::pad_state, kPad);
         // Figures 1-4 about the floor.
-        const std::array<std::pair<float, float>, 4> at{{{100.0f, 140.0f}, {160.0f, 120.0f}, {220.0f, 140.0f}, {160.0f, 160.0f}}};
+        const std::array<std::pair<float, float>, 4> at{
+            {{100.0f, 140.0f}, {160.0f, 120.0f}, {220.0f, 140.0f}, {160.0f, 160.0f}}};
         for (uint32_t i = 0; i < 4; i++) child(i, static_cast<uint16_t>(0x41F1 + i), at[i].first, at[i].second);
         fake(kEntryStart, "pose start").does([](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t block = GameObject::step_block.at(static_cast<uint32_t>(ctx->r4));
@@ -72,12 +74,17 @@ protected:
 
     uint32_t child(uint32_t i, uint16_t kind, float x, float y) {
         const uint32_t c = kChildren + 0x800 * i;
-        make<GameObject>(c).set(GameObject::kind_code, kind).set(GameObject::local_pos, {x, y, 0.0f})
-            .set(GameObject::local_scale, {1.0f + 0.25f * static_cast<float>(i), 2.0f, 1.0f}).set(GameObject::parent, kGroup)
-            .set(GameObject::gfx, c + 0x400).set(GameObject::work, c + 0x600);
+        make<GameObject>(c)
+            .set(GameObject::kind_code, kind)
+            .set(GameObject::local_pos, {x, y, 0.0f})
+            .set(GameObject::local_scale, {1.0f + 0.25f * static_cast<float>(i), 2.0f, 1.0f})
+            .set(GameObject::parent, kGroup)
+            .set(GameObject::gfx, c + 0x400)
+            .set(GameObject::work, c + 0x600);
         make<FigureWork>(c + 0x600);
         put(kGroup, GameObject::children[i], c);
-        put(kGroup, GameObject::child_count, static_cast<int16_t>(std::max<uint32_t>(i + 1, get(kGroup, GameObject::child_count))));
+        put(kGroup, GameObject::child_count,
+            static_cast<int16_t>(std::max<uint32_t>(i + 1, get(kGroup, GameObject::child_count))));
         return c;
     }
     uint32_t nth(uint32_t i) const { return kChildren + 0x800 * i; }
@@ -91,7 +98,9 @@ protected:
         put(kPad, game::PadState::stick_x, x);
         put(kPad, game::PadState::stick_y, y);
     }
-    std::tuple<uint8_t, uint8_t> state() const { return {get(kCursor, GameObject::mode), get(kCursor, GameObject::sub_state)}; }
+    std::tuple<uint8_t, uint8_t> state() const {
+        return {get(kCursor, GameObject::mode), get(kCursor, GameObject::sub_state)};
+    }
     // Placed on figure 1 and waiting for input, as after the first move.
     void placed() {
         init();
@@ -119,9 +128,9 @@ TEST_P(CursorTest, InitHangsOverTheGroupsFirstChildHidden) {
 }
 
 TEST_P(CursorTest, TheStickBeyondTwentyGivesItsDirections) {
-    const std::tuple<int8_t, int8_t, uint32_t> cases[] = {{0, 0, 0},   {20, -20, 0}, {-20, 20, 0}, {0, 21, 1},
-                                                          {0, -21, 2}, {-21, 0, 4},  {21, 0, 8},   {-21, 21, 5},
-                                                          {-21, -21, 6}, {21, 21, 9}, {21, -21, 10}};
+    const std::tuple<int8_t, int8_t, uint32_t> cases[] = {{0, 0, 0},     {20, -20, 0}, {-20, 20, 0}, {0, 21, 1},
+                                                          {0, -21, 2},   {-21, 0, 4},  {21, 0, 8},   {-21, 21, 5},
+                                                          {-21, -21, 6}, {21, 21, 9},  {21, -21, 10}};
     for (const auto& [x, y, mask] : cases) {
         stick(x, y);
         EXPECT_EQ(static_cast<uint32_t>(caller.call(hub_cursor_stick_mask)), mask) << int{x} << " " << int{y};
@@ -131,12 +140,16 @@ TEST_P(CursorTest, TheStickBeyondTwentyGivesItsDirections) {
 TEST_P(CursorTest, SearchesTakeTheNearestChildInTheDirectionTheLaterAmongEquals) {
     // From figure 2 at (160, 120): 1 at (100, 140), 3 at (220, 140), 4 at (160, 160).
     const uint32_t t = nth(1);
-    const std::tuple<uint32_t, uint32_t> cases[] = {
-        {game::address_of<hub_cursor_nearest_up>(), t},       {game::address_of<hub_cursor_nearest_down>(), nth(3)},
-        {game::address_of<hub_cursor_nearest_left>(), nth(0)},  {game::address_of<hub_cursor_nearest_up_left>(), nth(0)},
-        {game::address_of<hub_cursor_nearest_down_left>(), nth(3)},  {game::address_of<hub_cursor_nearest_right>(), nth(2)},
-        {game::address_of<hub_cursor_nearest_up_right>(), nth(2)},  {game::address_of<hub_cursor_nearest_down_right>(), nth(3)}};
-    for (const auto& [fn, expected] : cases) EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(fn, t)), expected) << std::hex << fn;
+    const std::tuple<uint32_t, uint32_t> cases[] = {{game::address_of<hub_cursor_nearest_up>(), t},
+                                                    {game::address_of<hub_cursor_nearest_down>(), nth(3)},
+                                                    {game::address_of<hub_cursor_nearest_left>(), nth(0)},
+                                                    {game::address_of<hub_cursor_nearest_up_left>(), nth(0)},
+                                                    {game::address_of<hub_cursor_nearest_down_left>(), nth(3)},
+                                                    {game::address_of<hub_cursor_nearest_right>(), nth(2)},
+                                                    {game::address_of<hub_cursor_nearest_up_right>(), nth(2)},
+                                                    {game::address_of<hub_cursor_nearest_down_right>(), nth(3)}};
+    for (const auto& [fn, expected] : cases)
+        EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(fn, t)), expected) << std::hex << fn;
     // 1 and 3 are 80 away down-left / down-right; 4 is 40 down. Equal distances: the later slot.
     GameObject::local_pos.set(rdram(), nth(3), 1, 200.0f);  // 80 away
     EXPECT_EQ(static_cast<uint32_t>(caller.call(hub_cursor_nearest_down_right, t)), nth(3));

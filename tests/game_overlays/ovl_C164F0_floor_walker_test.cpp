@@ -37,10 +37,11 @@ protected:
     CarriedWalkerTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        const uint32_t routines[7] = {game::address_of<floor_walker_state_pick>(), game::address_of<floor_walker_state_walking>(),
-                                      game::address_of<floor_walker_state_carried>(), game::address_of<floor_walker_state_carried>(),
-                                      game::address_of<floor_walker_state_dropping>(), game::address_of<floor_walker_state_turning>(),
-                                      game::address_of<floor_walker_state_turned>()};
+        const uint32_t routines[7] = {
+            game::address_of<floor_walker_state_pick>(),     game::address_of<floor_walker_state_walking>(),
+            game::address_of<floor_walker_state_carried>(),  game::address_of<floor_walker_state_carried>(),
+            game::address_of<floor_walker_state_dropping>(), game::address_of<floor_walker_state_turning>(),
+            game::address_of<floor_walker_state_turned>()};
         for (uint32_t s = 0; s < 7; s++) {
             mem().write<uint32_t>(base + Data::kStateTable + 4 * s, routines[s]);
             mem().write<uint32_t>(base + Data::kMotionPairs + 4 * s, motions(s));
@@ -63,7 +64,10 @@ protected:
         mem().write<uint32_t>(base + Data::kTurnChecks, game::address_of<floor_walker_turn_check_left>());
         mem().write<uint32_t>(base + Data::kTurnChecks + 4, game::address_of<floor_walker_turn_check_right>());
         mem().write<float>(base + Data::kHopStep, 0.2f);
-        make<GameObject>(kObj).set(GameObject::magic, 0x12345678u).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes)
+        make<GameObject>(kObj)
+            .set(GameObject::magic, 0x12345678u)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
             .set(GameObject::kind_desc, kDesc);
         for (uint32_t i = 0; i < 0x48; i += 4) mem().write<uint32_t>(kGfx + i, 0);
         make<game::ObjProbeSet>(kProbes).set(game::ObjProbeSet::header, kHeader);
@@ -125,8 +129,9 @@ protected:
     float vel(uint32_t i) { return GameObject::velocity.get(rdram(), kObj, i); }
 
     uint32_t base = 0, work = 0;
-    FakeFunction *player, *toggle, *out_of_lists, *into_lists, *first_stand, *kept_out, *child_above, *probes_reset, *pan,
-        *sound, *selector, *instance, *create, *start, *detach, *adopt, *pool_setup, *offer, *pooled, *pooled_start, *step;
+    FakeFunction *player, *toggle, *out_of_lists, *into_lists, *first_stand, *kept_out, *child_above, *probes_reset,
+        *pan, *sound, *selector, *instance, *create, *start, *detach, *adopt, *pool_setup, *offer, *pooled,
+        *pooled_start, *step;
 };
 
 TEST_P(CarriedWalkerTest, TheEntryPicksTheInitAndSetsUpThePoolOnce) {
@@ -134,9 +139,12 @@ TEST_P(CarriedWalkerTest, TheEntryPicksTheInitAndSetsUpThePoolOnce) {
         uint16_t kind;
         uint32_t init;
     };
-    const Case cases[] = {{0x4043, game::address_of<floor_walker_kind_4043_init>()}, {0x4044, game::address_of<floor_walker_kind_4044_init>()},
-                          {0x4045, game::address_of<floor_walker_kind_4045_init>()}, {0x46DB, game::address_of<floor_walker_carried_init>()},
-                          {0x46E0, game::address_of<floor_walker_carried_init>()}, {0x46E1, game::address_of<floor_walker_init>()},
+    const Case cases[] = {{0x4043, game::address_of<floor_walker_kind_4043_init>()},
+                          {0x4044, game::address_of<floor_walker_kind_4044_init>()},
+                          {0x4045, game::address_of<floor_walker_kind_4045_init>()},
+                          {0x46DB, game::address_of<floor_walker_carried_init>()},
+                          {0x46E0, game::address_of<floor_walker_carried_init>()},
+                          {0x46E1, game::address_of<floor_walker_init>()},
                           {0x1234, game::address_of<floor_walker_init>()}};
     for (const Case& c : cases) EXPECT_EQ(entry(c.kind), c.init) << c.kind;
     EXPECT_EQ(pool_setup->call_count(), 0u) << "only the free walker's code sets it up";
@@ -160,8 +168,10 @@ TEST_P(CarriedWalkerTest, TheOrientationComesFromBitsFourAndFiveOfX) {
         uint32_t selector;  // 0: none set
         uint16_t a, b;
     };
-    const Case cases[] = {{15.9f, 1, 0, 0x2422, 0x2444},         {16.0f, 2, 0x80400200, 0x2242, 0x2244},
-                          {47.5f, 0, 0x80400400, 0x4222, 0x2244}, {48.0f, 3, 0x80400600, 0x2224, 0x4244},
+    const Case cases[] = {{15.9f, 1, 0, 0x2422, 0x2444},
+                          {16.0f, 2, 0x80400200, 0x2242, 0x2244},
+                          {47.5f, 0, 0x80400400, 0x4222, 0x2244},
+                          {48.0f, 3, 0x80400600, 0x2224, 0x4244},
                           {64.0f + 17.0f, 2, 0x80400200, 0x2242, 0x2244}};
     for (const Case& c : cases) {
         const auto calls = selector->call_count();
@@ -222,7 +232,7 @@ TEST_P(CarriedWalkerTest, TheVelocityApproachesItsTarget) {
     struct Case {
         float v, target, step, out;
     };
-    const Case cases[] = {{0.0f, 1.0f, 0.25f, 0.25f}, {1.0f, 1.0f, 0.25f, 1.0f},  {0.9f, 1.0f, 0.25f, 1.15f},
+    const Case cases[] = {{0.0f, 1.0f, 0.25f, 0.25f},    {1.0f, 1.0f, 0.25f, 1.0f},     {0.9f, 1.0f, 0.25f, 1.15f},
                           {0.0f, -1.0f, -0.25f, -0.25f}, {-1.0f, -1.0f, -0.25f, -1.0f}, {0.5f, 0.0f, 0.25f, 0.5f}};
     for (const Case& c : cases) {
         for (uint32_t i = 0; i < 2; i++) {
@@ -241,8 +251,8 @@ TEST_P(CarriedWalkerTest, EdgeMarkersAheadStopTheWalk) {
         uint16_t tile;
         uint32_t facing, stops;
     };
-    const Case cases[] = {{true, true, 0x0154, 1, 1}, {true, true, 0x55, 1, 1}, {true, true, 0x56, 1, 0},
-                          {true, true, 0x56, 0, 1},   {true, true, 0x57, 0, 1}, {true, true, 0x54, 0, 0},
+    const Case cases[] = {{true, true, 0x0154, 1, 1}, {true, true, 0x55, 1, 1},  {true, true, 0x56, 1, 0},
+                          {true, true, 0x56, 0, 1},   {true, true, 0x57, 0, 1},  {true, true, 0x54, 0, 0},
                           {false, true, 0x54, 1, 0},  {true, false, 0x54, 1, 0}, {true, true, 0x58, 1, 0}};
     init(0x403A);
     for (const Case& c : cases) {
@@ -251,7 +261,8 @@ TEST_P(CarriedWalkerTest, EdgeMarkersAheadStopTheWalk) {
         touch(1, c.touch1);
         put(kEntries + 24, ProbeEntry::code, c.tile);
         GameObject::velocity.set(rdram(), kObj, 0, 0.75f);
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(floor_walker_stop_at_edge, kObj)), c.stops) << c.tile << " " << c.facing;
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(floor_walker_stop_at_edge, kObj)), c.stops)
+            << c.tile << " " << c.facing;
         EXPECT_FLOAT_EQ(vel(0), c.stops != 0 ? 0.0f : 0.75f);
     }
 }

@@ -57,8 +57,12 @@ protected:
         wr<uint16_t>(rdram(), kFrames, 0x0105);
         wr<uint32_t>(rdram(), StageDescSet::current.at(GameGlobals::stage_descs.at(GameGlobals::kAddress)), kStage);
         wr<float>(rdram(), StageDesc::step_factor_x.at(kStage), 1.5f);
-        make<GameObject>(kBar).set(GameObject::gfx, kGfx).set(GameObject::kind_desc, kDesc).set(GameObject::hidden, 1)
-            .set(GameObject::pose, 3).set(GameObject::screen_x, 77);
+        make<GameObject>(kBar)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::kind_desc, kDesc)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::pose, 3)
+            .set(GameObject::screen_x, 77);
         record<ObjGfx>(kGfx);
         wr<uint32_t>(rdram(), ObjKindDesc::images.at(kDesc), kImages);
         wr<uint32_t>(rdram(), ObjKindDesc::image_data.at(kDesc), kPalette);
@@ -77,9 +81,8 @@ protected:
         removal = &replace<object_release_hook_default>("default removal");
         replace<carrier_riders_place_on_surface>("place standing");
         replace<carrier_riders_place_note_angle>("place standing across");
-        replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) {
-            ctx->f0.fl = std::sin(game::arg_f(ctx, 0) * 3.14159265f / 180.0f);
-        });
+        replace<angle_sine>("sine").does(
+            [](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(game::arg_f(ctx, 0) * 3.14159265f / 180.0f); });
     }
 
     zadove::test::Record<GameObject> bar() { return record<GameObject>(kBar); }
@@ -124,7 +127,8 @@ TEST_P(BarPlatformTest, InitBuildsTheStripAndEmptyListsAndEntersTheFreeState) {
     // Tile size 20: -80..80, an edge every 20; the height is the width too.
     for (uint32_t q = 0; q < 8; q++) {
         const auto left = static_cast<int16_t>(-80 + 20 * static_cast<int>(q));
-        EXPECT_EQ(std::tuple(vx(Bar::kShort, 4 * q), vx(Bar::kShort, 4 * q + 1), vx(Bar::kShort, 4 * q + 2), vx(Bar::kShort, 4 * q + 3)),
+        EXPECT_EQ(std::tuple(vx(Bar::kShort, 4 * q), vx(Bar::kShort, 4 * q + 1), vx(Bar::kShort, 4 * q + 2),
+                             vx(Bar::kShort, 4 * q + 3)),
                   std::tuple(left, left, static_cast<int16_t>(left + 20), static_cast<int16_t>(left + 20)));
     }
     EXPECT_EQ(std::tuple(vy(Bar::kShort, 0), vy(Bar::kShort, 1)), std::tuple(int16_t{-10}, int16_t{10}));
@@ -144,16 +148,19 @@ TEST_P(BarPlatformTest, WithoutWorkMemoryTheBarIsDestroyed) {
 TEST_P(BarPlatformTest, ListsAlternateBuffersWithTheThreeTexturesOfTheFrameCode) {
     tile_w = 21;
     caller.call(bar_platform_long_init, kBar);  // long bar, 14 tiles
-    EXPECT_EQ(std::tuple(vx(Bar::kLong, 0), vx(Bar::kLong, 55), vy(Bar::kLong, 0)), std::tuple(int16_t{-147}, int16_t{147}, int16_t{-10}));
+    EXPECT_EQ(std::tuple(vx(Bar::kLong, 0), vx(Bar::kLong, 55), vy(Bar::kLong, 0)),
+              std::tuple(int16_t{-147}, int16_t{147}, int16_t{-10}));
     caller.call(bar_platform_long_build_list, kBar);
     EXPECT_EQ(rd<uint32_t>(rdram(), kWork + Bar::kLong.selector), 0u);
-    EXPECT_EQ(std::tuple(cmd(Bar::kLong, 0, 0, 0), cmd(Bar::kLong, 0, 0, 1)), std::tuple(0x040081FFu, kWork + Bar::kLong.vertices));
+    EXPECT_EQ(std::tuple(cmd(Bar::kLong, 0, 0, 0), cmd(Bar::kLong, 0, 0, 1)),
+              std::tuple(0x040081FFu, kWork + Bar::kLong.vertices));
     EXPECT_EQ(cmd(Bar::kLong, 0, 1, 1), texture(0x15));
     EXPECT_EQ(std::tuple(cmd(Bar::kLong, 0, 8, 0), cmd(Bar::kLong, 0, 8, 1)), std::tuple(0xB1000204u, 0x00020604u));
     EXPECT_EQ(cmd(Bar::kLong, 0, 9, 1), texture(0x05));
     // Tiles 1..7 (commands 16..22), the second vertex load, tiles 8..12.
     EXPECT_EQ(cmd(Bar::kLong, 0, 22, 0), 0xB1383A3Cu);
-    EXPECT_EQ(std::tuple(cmd(Bar::kLong, 0, 23, 0), cmd(Bar::kLong, 0, 23, 1)), std::tuple(0x040081FFu, kWork + Bar::kLong.vertices + 32 * 16));
+    EXPECT_EQ(std::tuple(cmd(Bar::kLong, 0, 23, 0), cmd(Bar::kLong, 0, 23, 1)),
+              std::tuple(0x040081FFu, kWork + Bar::kLong.vertices + 32 * 16));
     EXPECT_EQ(cmd(Bar::kLong, 0, 24, 0), 0xB1000204u);  // tile 8 from slot 0
     EXPECT_EQ(cmd(Bar::kLong, 0, 29, 1), texture(0x25));
     EXPECT_EQ(cmd(Bar::kLong, 0, 36, 0), 0xB1282A2Cu);  // tile 13 at slot 20
@@ -178,8 +185,9 @@ TEST_P(BarPlatformTest, DrawCallsTheFinishedListTintedWhenTheStageAsks) {
         caller.call(bar_platform_short_draw, kContext, kBar);
         const uint32_t n = flags != 0 ? 3 : 1;
         EXPECT_EQ(rd<uint32_t>(rdram(), kContext + 8), kList + 8 * n);
-        EXPECT_EQ(std::tuple(rd<uint32_t>(rdram(), kList + 8 * (n - 1)), rd<uint32_t>(rdram(), kList + 8 * (n - 1) + 4)),
-                  std::tuple(0x06000000u, kWork));
+        EXPECT_EQ(
+            std::tuple(rd<uint32_t>(rdram(), kList + 8 * (n - 1)), rd<uint32_t>(rdram(), kList + 8 * (n - 1) + 4)),
+            std::tuple(0x06000000u, kWork));
         if (flags != 0) {
             EXPECT_EQ(rd<uint32_t>(rdram(), kList + 12), 0x7A847AFFu);
         }
@@ -213,16 +221,19 @@ TEST_P(BarPlatformTest, LoopingSoundStartsRestartsPansAndStopsKeepingItsColumn) 
 TEST_P(BarPlatformTest, CarriesThePlayerStandingOnItTheLongBarTheOtherWay) {
     for (const bool long_bar : {false, true}) {
         caller.call(long_bar ? bar_platform_long_init : bar_platform_short_init, kBar);
-        wr<uint32_t>(rdram(), base + (long_bar ? Bar::kLong : Bar::kShort).states + 12,
-                     long_bar ? address_of<bar_platform_long_state_carry>() : address_of<bar_platform_short_state_carry>());
+        wr<uint32_t>(
+            rdram(), base + (long_bar ? Bar::kLong : Bar::kShort).states + 12,
+            long_bar ? address_of<bar_platform_long_state_carry>() : address_of<bar_platform_short_state_carry>());
         bar().set(GameObject::base_scale, {2.0f, 0.0f, 0.0f});
         record<ObjWork>(kPlayerWork).set(ObjWork::extra_velocity, {0.0f, 0.0f});
         record<GameObject>(kPlayer).set(GameObject::parent, kBar);
-        caller.call(long_bar ? bar_platform_long_state_free : bar_platform_short_state_free, kBar);  // lands: carrying, nothing written yet
+        caller.call(long_bar ? bar_platform_long_state_free : bar_platform_short_state_free,
+                    kBar);  // lands: carrying, nothing written yet
         EXPECT_EQ(bar().get(GameObject::sub_state), 1);
         EXPECT_EQ(record<ObjWork>(kPlayerWork).get(ObjWork::extra_velocity[0]), 0.0f);
         caller.call_addr(bar().get(GameObject::state_routine), kBar);
-        EXPECT_FLOAT_EQ(record<ObjWork>(kPlayerWork).get(ObjWork::extra_velocity[0]), (long_bar ? -1.0f : 1.0f) * 48.0f / 48.0f);
+        EXPECT_FLOAT_EQ(record<ObjWork>(kPlayerWork).get(ObjWork::extra_velocity[0]),
+                        (long_bar ? -1.0f : 1.0f) * 48.0f / 48.0f);
         player->returns(0);  // no player: nothing changes
         caller.call_addr(bar().get(GameObject::state_routine), kBar);
         player->returns(kPlayer);

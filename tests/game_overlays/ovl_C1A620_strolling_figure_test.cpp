@@ -32,11 +32,16 @@ protected:
     StrollerTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        const std::array row1{game::address_of<strolling_figure_state_idle>(), game::address_of<strolling_figure_state_walk>(),
-                              game::address_of<strolling_figure_state_new_height>(), game::address_of<strolling_figure_state_stop>(),
-                              game::address_of<strolling_figure_state_wait>(), game::address_of<strolling_figure_state_resume>(),
-                              game::address_of<strolling_figure_state_pace>(), game::address_of<strolling_figure_state_turn_right>(),
-                              game::address_of<strolling_figure_state_leave>(), game::address_of<strolling_figure_state_fade>()};
+        const std::array row1{game::address_of<strolling_figure_state_idle>(),
+                              game::address_of<strolling_figure_state_walk>(),
+                              game::address_of<strolling_figure_state_new_height>(),
+                              game::address_of<strolling_figure_state_stop>(),
+                              game::address_of<strolling_figure_state_wait>(),
+                              game::address_of<strolling_figure_state_resume>(),
+                              game::address_of<strolling_figure_state_pace>(),
+                              game::address_of<strolling_figure_state_turn_right>(),
+                              game::address_of<strolling_figure_state_leave>(),
+                              game::address_of<strolling_figure_state_fade>()};
         for (uint32_t s = 0; s < 10; s++) {
             mem().write<uint32_t>(base + Data::kStateTable + Data::kStateRow + 4 * s, row1[s]);
             mem().write<int32_t>(base + Data::kEntryIndices + 4 * s, static_cast<int32_t>(s % 2));
@@ -47,15 +52,24 @@ protected:
             mem().write<uint32_t>(entry + game::ObjStateEntry::frame_ids.offset, kPoses);
         }
         for (uint16_t i = 0; i < 8; i++) mem().write<uint16_t>(kPoses + 2 * i, static_cast<uint16_t>(10 + i));
-        const std::array<std::pair<uint32_t, float>, 10> data{{{Data::kChildScaleX, 0.5f}, {Data::kChildScaleY, 0.75f},
-                                                               {Data::kScalePerHeight, 0.01f}, {Data::kDepthFactor, 2.0f},
-                                                               {Data::kDepthOffset, 7.0f}, {Data::kDimLeft, 0.01f},
-                                                               {Data::kDimRight, 0.01f}, {Data::kDimTop, 0.02f},
-                                                               {Data::kDimBottom, 0.02f}, {Data::kExitSpeed, 4.0f}}};
+        const std::array<std::pair<uint32_t, float>, 10> data{{{Data::kChildScaleX, 0.5f},
+                                                               {Data::kChildScaleY, 0.75f},
+                                                               {Data::kScalePerHeight, 0.01f},
+                                                               {Data::kDepthFactor, 2.0f},
+                                                               {Data::kDepthOffset, 7.0f},
+                                                               {Data::kDimLeft, 0.01f},
+                                                               {Data::kDimRight, 0.01f},
+                                                               {Data::kDimTop, 0.02f},
+                                                               {Data::kDimBottom, 0.02f},
+                                                               {Data::kExitSpeed, 4.0f}}};
         for (const auto& [offset, v] : data) mem().write<float>(base + offset, v);
-        make<GameObject>(kFigure).set(GameObject::kind_code, uint16_t{0x41F3}).set(GameObject::gfx, kGfx)
-            .set(GameObject::kind_desc, kKind).set(GameObject::local_pos, {160.0f, 140.0f, 0.0f})
-            .set(GameObject::base_scale, {1.0f, 1.0f, 1.0f}).set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
+        make<GameObject>(kFigure)
+            .set(GameObject::kind_code, uint16_t{0x41F3})
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::kind_desc, kKind)
+            .set(GameObject::local_pos, {160.0f, 140.0f, 0.0f})
+            .set(GameObject::base_scale, {1.0f, 1.0f, 1.0f})
+            .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
         put(kKind, game::ObjKindDesc::image_data, 0x300u);
         make<GameObject>(kChild);
         make<GameObject>(kFader).set(GameObject::gfx, kFaderGfx);
@@ -86,7 +100,9 @@ protected:
 
     void init() { caller.call_addr(static_cast<uint32_t>(caller.call_addr(base, 0x80000000u)), kFigure); }
     void frame() { caller.call_addr(get(kFigure, GameObject::state_routine), kFigure); }
-    void enter(uint8_t sub) { caller.call_addr(game::address_of<strolling_figure_set_state>(), kFigure, 1u, uint32_t{sub}); }
+    void enter(uint8_t sub) {
+        caller.call_addr(game::address_of<strolling_figure_set_state>(), kFigure, 1u, uint32_t{sub});
+    }
     uint8_t sub() const { return get(kFigure, GameObject::sub_state); }
     void children(int16_t n) { put(kFigure, GameObject::child_count, n); }
     float x() const { return get(kFigure, GameObject::local_pos[0]); }
@@ -129,9 +145,18 @@ TEST_P(StrollerTest, IdleDrawsEveryFifteenFramesAndWalksOnAnEvenNumber) {
 }
 
 TEST_P(StrollerTest, WalkTurnsAtTheEdgesUsingTheNewX) {
-    struct Case { float x; int32_t dir; float scale; float to; int32_t turned_to; uint8_t next; };
-    const std::array<Case, 4> cases{{{339.5f, 1, 0.5f, 340.5f, 0, 2}, {339.0f, 1, 0.5f, 340.0f, 1, 1},
-                                     {-19.0f, 0, 1.0f, -21.0f, 1, 2}, {100.0f, 0, 1.0f, 98.0f, 0, 1}}};
+    struct Case {
+        float x;
+        int32_t dir;
+        float scale;
+        float to;
+        int32_t turned_to;
+        uint8_t next;
+    };
+    const std::array<Case, 4> cases{{{339.5f, 1, 0.5f, 340.5f, 0, 2},
+                                     {339.0f, 1, 0.5f, 340.0f, 1, 1},
+                                     {-19.0f, 0, 1.0f, -21.0f, 1, 2},
+                                     {100.0f, 0, 1.0f, 98.0f, 0, 1}}};
     init();
     for (const auto& c : cases) {
         put(kFigure, GameObject::pose, c.dir);
@@ -146,7 +171,10 @@ TEST_P(StrollerTest, WalkTurnsAtTheEdgesUsingTheNewX) {
 }
 
 TEST_P(StrollerTest, BrightnessIsFullInTheBoxAndDimsOutside) {
-    struct Case { float x, y; uint8_t v; };
+    struct Case {
+        float x, y;
+        uint8_t v;
+    };
     // Dimming 0.01 per unit in x, 0.02 in y, the mean of the two.
     const std::array<Case, 5> cases{{{160, 140, 255}, {60, 140, 191}, {310, 140, 127}, {0, 50, 0}, {160, 185, 191}}};
     for (const auto& c : cases) {

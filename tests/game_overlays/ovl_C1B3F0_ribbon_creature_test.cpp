@@ -63,8 +63,12 @@ protected:
             clear_object(kFirstTip + 0x1000 * i);
         }
         put(kAnchor, GameObject::kind_code, Data::kAnchorKind);
-        record<GameObject>(kAnchor).set(GameObject::local_scale, {2.0f, 3.0f, 1.0f}).set(GameObject::base_scale, {2.0f, 3.0f, 1.0f})
-            .set(GameObject::local_pos, {100.0f, 50.0f, 20.0f}).set(GameObject::screen_x, 11).set(GameObject::screen_y, 12);
+        record<GameObject>(kAnchor)
+            .set(GameObject::local_scale, {2.0f, 3.0f, 1.0f})
+            .set(GameObject::base_scale, {2.0f, 3.0f, 1.0f})
+            .set(GameObject::local_pos, {100.0f, 50.0f, 20.0f})
+            .set(GameObject::screen_x, 11)
+            .set(GameObject::screen_y, 12);
         put(kPlayer, GameObject::kind_code, game::ObjId::kPlayerKind);
         put(kThrown, GameObject::kind_code, uint16_t{0x4100});
         GameGlobals::service_registry.set(rdram(), GameGlobals::kAddress, kRegistry);
@@ -113,7 +117,8 @@ protected:
             GameObject::id.set(rdram, o, id & 0xFFFF0000u);
             GameObject::id_low.set(rdram, o, static_cast<uint16_t>(id & 0xFC00u));
             for (uint32_t i = 0; i < 3; i++) {
-                GameObject::local_pos.set(rdram, o, i, std::bit_cast<float>(static_cast<uint32_t>(zadove_reg(ctx, 5 + i))));
+                GameObject::local_pos.set(rdram, o, i,
+                                          std::bit_cast<float>(static_cast<uint32_t>(zadove_reg(ctx, 5 + i))));
                 GameObject::local_scale.set(rdram, o, i, 1.0f);
             }
             ctx->r2 = o;
@@ -126,7 +131,8 @@ protected:
         lists_in = &replace<object_join_contact_lists>("lists in");
         all_lists_in = &replace<object_category_lists_register>("all lists in");
         lists_out = &replace<object_category_lists_unregister>("lists out");
-        player_fn = &replace<player_find>("player").does([this](uint8_t*, zadove_context* ctx) { ctx->r2 = player_there ? kPlayer : 0u; });
+        player_fn = &replace<player_find>("player").does(
+            [this](uint8_t*, zadove_context* ctx) { ctx->r2 = player_there ? kPlayer : 0u; });
         replace<object_world_position>("world position").does([](uint8_t* rdram, zadove_context* ctx) {
             const auto out = static_cast<uint32_t>(ctx->r4), o = static_cast<uint32_t>(ctx->r5);
             for (uint32_t i = 0; i < 3; i++) wr<float>(rdram, out + 4 * i, GameObject::world_pos.get(rdram, o, i));
@@ -166,8 +172,11 @@ protected:
 
     void clear_object(uint32_t o) {
         for (uint32_t a = 0; a < 0x1000; a += 4) wr<uint32_t>(rdram(), o + a, 0u);
-        record<GameObject>(o).set(GameObject::gfx, gfx_of(o)).set(GameObject::probe_set, o + 0x380)
-            .set(GameObject::kind_desc, kKindDesc).set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
+        record<GameObject>(o)
+            .set(GameObject::gfx, gfx_of(o))
+            .set(GameObject::probe_set, o + 0x380)
+            .set(GameObject::kind_desc, kKindDesc)
+            .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
         put(o + 0x380, game::ObjProbeSet::header, header_of(o));
         put(header_of(o), ProbeHeader::scale, o + 0x480);
         wr<float>(rdram(), o + 0x480, 1.0f);
@@ -192,19 +201,30 @@ protected:
         data_word(Data::kAnchorEntries + 4, kTables + 0x40);
         data_word(Data::kAnchorEntries + 8, kTables + 0x40);
         for (uint32_t b = 0; b < 16; b += 4) data_word(Data::kTemplateVertex + b, 0x11223344u + b);
-        const std::array<std::pair<uint32_t, float>, 46> floats{{
-            {Data::kFoldLimit, 0.0f}, {Data::kArcHeight, 0.0f}, {Data::kFirstArcX, 1.0f}, {Data::kSecondArcX1, 1.0f},
-            {Data::kSecondArcX2, 1.0f}, {Data::kEaseRate, 0.5f}, {Data::kEaseHigh, 0.1f}, {Data::kEaseAngleLow, -0.1f},
-            {Data::kEaseLengthLow, -0.1f}, {Data::kTipZ, 5.0f}, {Data::kRibbonCatchZ, 7.0f}, {Data::kTipHeight, 2.0f},
-            {Data::kTipCatchZ, 9.0f}, {Data::kTaper, 1.0f}, {Data::kWaitLow, -0.5f}, {Data::kWaitHigh, 0.5f},
-            {Data::kFourLow, -0.5f}, {Data::kFourHigh, 0.5f}, {Data::kSixLow, -0.5f}, {Data::kSixHigh, 0.5f},
-            {Data::kAttackLow, -0.5f}, {Data::kAttackHigh, 0.5f}, {Data::kLaunchLow, -0.5f}, {Data::kLaunchHigh, 0.5f},
-            {Data::kPauseLow, -0.5f}, {Data::kPauseHigh, 0.5f}, {Data::kCloseLow, -0.5f}, {Data::kCloseHigh, 0.5f},
-            {Data::kRideLow, -0.5f}, {Data::kRideHigh, 0.5f}, {Data::kSettleLow, -1.0f}, {Data::kSettleHigh, 1.0f},
-            {Data::kEndLow, -0.5f}, {Data::kEndHigh, 0.5f}, {Data::kSmallestScale, 0.5f}, {Data::kShrinkStep, 0.25f},
-            {Data::kRibbonEffectZ, 1.0f}, {Data::kTipEffectZ, 2.0f}, {Data::kDyingEffectZ, 3.0f}, {Data::kSmallestBody, 0.5f},
-            {Data::kBodyShrink, 0.25f}, {Data::kRibbonScaleX, 0.5f}, {Data::kRibbonScaleY, 0.75f},
-            {Data::kAnchorRibbonScale, 2.0f}, {Data::kSingleRibbonScale, 3.0f}, {Data::kSingleZ, 4.0f}}};
+        const std::array<std::pair<uint32_t, float>, 46> floats{
+            {{Data::kFoldLimit, 0.0f},         {Data::kArcHeight, 0.0f},
+             {Data::kFirstArcX, 1.0f},         {Data::kSecondArcX1, 1.0f},
+             {Data::kSecondArcX2, 1.0f},       {Data::kEaseRate, 0.5f},
+             {Data::kEaseHigh, 0.1f},          {Data::kEaseAngleLow, -0.1f},
+             {Data::kEaseLengthLow, -0.1f},    {Data::kTipZ, 5.0f},
+             {Data::kRibbonCatchZ, 7.0f},      {Data::kTipHeight, 2.0f},
+             {Data::kTipCatchZ, 9.0f},         {Data::kTaper, 1.0f},
+             {Data::kWaitLow, -0.5f},          {Data::kWaitHigh, 0.5f},
+             {Data::kFourLow, -0.5f},          {Data::kFourHigh, 0.5f},
+             {Data::kSixLow, -0.5f},           {Data::kSixHigh, 0.5f},
+             {Data::kAttackLow, -0.5f},        {Data::kAttackHigh, 0.5f},
+             {Data::kLaunchLow, -0.5f},        {Data::kLaunchHigh, 0.5f},
+             {Data::kPauseLow, -0.5f},         {Data::kPauseHigh, 0.5f},
+             {Data::kCloseLow, -0.5f},         {Data::kCloseHigh, 0.5f},
+             {Data::kRideLow, -0.5f},          {Data::kRideHigh, 0.5f},
+             {Data::kSettleLow, -1.0f},        {Data::kSettleHigh, 1.0f},
+             {Data::kEndLow, -0.5f},           {Data::kEndHigh, 0.5f},
+             {Data::kSmallestScale, 0.5f},     {Data::kShrinkStep, 0.25f},
+             {Data::kRibbonEffectZ, 1.0f},     {Data::kTipEffectZ, 2.0f},
+             {Data::kDyingEffectZ, 3.0f},      {Data::kSmallestBody, 0.5f},
+             {Data::kBodyShrink, 0.25f},       {Data::kRibbonScaleX, 0.5f},
+             {Data::kRibbonScaleY, 0.75f},     {Data::kAnchorRibbonScale, 2.0f},
+             {Data::kSingleRibbonScale, 3.0f}, {Data::kSingleZ, 4.0f}}};
         for (const auto& [offset, v] : floats) data(offset, v);
         data(Data::kSingleScale, 0.25f);
         data(Data::kLaunchZ, 10.0f);
@@ -223,14 +243,16 @@ protected:
         data_word(Data::kPalettes, 3);
         data_word(Data::kPalettes + 4, 7);
         auto frames = [&](uint32_t table, int16_t first, uint32_t n) {
-            for (uint32_t i = 0; i < n; i++) wr<int16_t>(rdram(), base + table + 2 * i, static_cast<int16_t>(first + i));
+            for (uint32_t i = 0; i < n; i++)
+                wr<int16_t>(rdram(), base + table + 2 * i, static_cast<int16_t>(first + i));
         };
         frames(Data::kFourFrames, 10, 4);
         frames(Data::kSixFrames, 20, 6);
         frames(Data::kAttackFrames, 30, 5);
         frames(Data::kLaunchFrames, 40, 8);
         frames(Data::kCloseFrames, 50, 5);
-        for (uint32_t i = 0; i < 8; i++) data_word(Data::kPicks + 4 * i, game::address_of<ribbon_creature_set_four_once>());
+        for (uint32_t i = 0; i < 8; i++)
+            data_word(Data::kPicks + 4 * i, game::address_of<ribbon_creature_set_four_once>());
         wr<uint32_t>(rdram(), kKindDesc + game::ObjKindDesc::images.offset, 0x80200000u);
         wr<uint32_t>(rdram(), kKindDesc + game::ObjKindDesc::image_data.offset, 0x80280000u);
     }
@@ -266,7 +288,8 @@ protected:
     std::deque<uint32_t> randoms;
     std::vector<std::array<float, 3>> catch_at, effect_pos, effect_second, piece_pos;
     std::array<float, 3> shot_pos{}, shot_velocity{};
-    FakeFunction *catch_service, *effect_service, *shot_service, *pieces, *alloc, *instance, *create, *destroy, *release;
+    FakeFunction *catch_service, *effect_service, *shot_service, *pieces, *alloc, *instance, *create, *destroy,
+        *release;
     FakeFunction *lists_in, *all_lists_in, *lists_out, *player_fn, *random, *pan, *sound, *mirror, *hit, *push, *fling;
     FakeFunction *riders, *drop_riders, *render_state, *palette_load;
 };
@@ -279,15 +302,28 @@ TEST_P(RibbonCreatureTest, DispatcherServesTheKindsOfTheOverlay) {
     auto& tip_init = replace<ribbon_creature_tip_init>("tip init");
     auto& ribbon_init = replace<ribbon_creature_ribbon_init>("ribbon init");
     auto& single = replace<ribbon_creature_single_anchor_init>("one-ribbon init");
-    struct Case { uint16_t kind; FakeFunction* called; uint32_t variant; };
-    const std::array<Case, 10> cases{{{0x4128, nullptr, 0}, {0x4129, &three, 0}, {0x412A, &tip_init, 0},
-                                      {0x412B, &ribbon_init, 0}, {0x412C, nullptr, 0}, {0x412D, nullptr, 0},
-                                      {0x412E, &single, 0}, {0x412F, &single, 1}, {0x4130, &single, 2}, {0x4131, nullptr, 0}}};
+    struct Case {
+        uint16_t kind;
+        FakeFunction* called;
+        uint32_t variant;
+    };
+    const std::array<Case, 10> cases{{{0x4128, nullptr, 0},
+                                      {0x4129, &three, 0},
+                                      {0x412A, &tip_init, 0},
+                                      {0x412B, &ribbon_init, 0},
+                                      {0x412C, nullptr, 0},
+                                      {0x412D, nullptr, 0},
+                                      {0x412E, &single, 0},
+                                      {0x412F, &single, 1},
+                                      {0x4130, &single, 2},
+                                      {0x4131, nullptr, 0}}};
     for (const auto& c : cases) {
-        const size_t before = three.call_count() + tip_init.call_count() + ribbon_init.call_count() + single.call_count();
+        const size_t before =
+            three.call_count() + tip_init.call_count() + ribbon_init.call_count() + single.call_count();
         put(kAnchor, GameObject::kind_code, c.kind);
         dispatch(kAnchor);
-        const size_t after = three.call_count() + tip_init.call_count() + ribbon_init.call_count() + single.call_count();
+        const size_t after =
+            three.call_count() + tip_init.call_count() + ribbon_init.call_count() + single.call_count();
         EXPECT_EQ(after - before, c.called ? 1u : 0u) << std::hex << c.kind;
         if (c.called) {
             EXPECT_EQ(c.called->last_call().arg(0), kAnchor) << std::hex << c.kind;
@@ -350,7 +386,8 @@ TEST_P(RibbonCreatureTest, WeightTableIsBuiltForTheFirstLiveRibbonOnly) {
     init(1);
     EXPECT_FLOAT_EQ(rd<float>(rdram(), weights), 99.0f);
     EXPECT_EQ(rd<uint32_t>(rdram(), base + Data::kRibbonCount), 2u);
-    for (uint32_t k = 0; k < 2; k++) caller.call_addr(game::address_of<ribbon_creature_ribbon_work_release>(), work_of(ribbon(k)));
+    for (uint32_t k = 0; k < 2; k++)
+        caller.call_addr(game::address_of<ribbon_creature_ribbon_work_release>(), work_of(ribbon(k)));
     EXPECT_EQ(rd<uint32_t>(rdram(), base + Data::kRibbonCount), 0u);
     // A release beyond the last keeps the counter at 0.
     EXPECT_EQ(call_u32(ribbon_creature_ribbon_work_release, work_of(ribbon(0))), 0u);
@@ -369,7 +406,8 @@ TEST_P(RibbonCreatureTest, RibbonInitFailsWithoutWorkOrTip) {
     put(ribbon(0), GameObject::work, 0u);
     instances_left = false;
     EXPECT_EQ(dispatch(ribbon(0)), 0u);
-    EXPECT_EQ(get(ribbon(0), GameObject::state_routine), game::address_of<ribbon_creature_ribbon_update>());  // set up all the same
+    EXPECT_EQ(get(ribbon(0), GameObject::state_routine),
+              game::address_of<ribbon_creature_ribbon_update>());  // set up all the same
     instances_left = true;
     put(ribbon(1), GameObject::kind_code, Data::kRibbonKind);
     tips_left = false;
@@ -434,7 +472,7 @@ TEST_P(RibbonShapeTest, ShorterLengthFoldsTheControlPolygon) {
         EXPECT_FLOAT_EQ(cp(i, 0), want[i][0]) << i;
         EXPECT_FLOAT_EQ(cp(i, 1), want[i][1]) << i;
     }
-    EXPECT_LT(p(5, 0), 0);   // the first arc bends to -x
+    EXPECT_LT(p(5, 0), 0);  // the first arc bends to -x
     // Its point for t = 1/2 from the table builder and the weighted sum: the
     // Bezier point of (0, 0), (-51, 30) twice and (0, 60).
     EXPECT_EQ(p(5, 0), -38);
@@ -465,11 +503,18 @@ TEST_P(RibbonShapeTest, AngleTurnsThePointsAndFlattensZ) {
 }
 
 TEST_P(RibbonShapeTest, EasingMovesTowardTheTargetsOutsideTheDeadBand) {
-    struct Case { float value, target, eased; bool length; };
+    struct Case {
+        float value, target, eased;
+        bool length;
+    };
     // Rate 0.5; steps between -0.1 and 0.1 are dropped; lengths within 1 of
     // the target do not move at all.
-    const std::array<Case, 7> cases{{{30.0f, 40.0f, 35.0f, true}, {30.0f, 30.9f, 30.0f, true}, {30.0f, 29.1f, 30.0f, true},
-                                     {30.0f, 28.0f, 29.0f, true}, {0.0f, 10.0f, 5.0f, false}, {0.0f, 0.1f, 0.0f, false},
+    const std::array<Case, 7> cases{{{30.0f, 40.0f, 35.0f, true},
+                                     {30.0f, 30.9f, 30.0f, true},
+                                     {30.0f, 29.1f, 30.0f, true},
+                                     {30.0f, 28.0f, 29.0f, true},
+                                     {0.0f, 10.0f, 5.0f, false},
+                                     {0.0f, 0.1f, 0.0f, false},
                                      {0.0f, -0.4f, -0.2f, false}}};
     for (const auto& c : cases) {
         const auto value = c.length ? RibbonWork::length : RibbonWork::angle;
@@ -517,7 +562,10 @@ TEST_P(RibbonShapeTest, BumpAdvancesOnlyWhileRunning) {
 
 TEST_P(RibbonShapeTest, VerticesTaperAndWidenAtTheBulge) {
     shape(60.0f, 0.0f);
-    struct Case { int32_t bump; std::array<int16_t, 21> half; };
+    struct Case {
+        int32_t bump;
+        std::array<int16_t, 21> half;
+    };
     std::array<int16_t, 21> tapered{};
     for (int32_t k = 0; k < 21; k++) tapered[k] = static_cast<int16_t>(28 - k);
     std::array<int16_t, 21> bulged = tapered;
@@ -550,7 +598,10 @@ TEST_P(RibbonShapeTest, PerpendicularsAreAveragedWithoutWrapCorrection) {
     };
     for (uint32_t k = 0; k < 21; k++) set(k, 0, static_cast<int16_t>(10 * k));
     put(w, RibbonWork::bump_index, -5);
-    struct Case { int16_t x1, y1, x2, y2; int16_t left_x, left_y; };
+    struct Case {
+        int16_t x1, y1, x2, y2;
+        int16_t left_x, left_y;
+    };
     // Pair 1 between segment 0 and segment 1. Perpendiculars 45 and 135
     // meet at 90 (dx 0, dy 27); 171 and -170 meet at 1, not at 180.
     const std::array<Case, 2> cases{{{-100, 100, -200, 0, -100, 100 - 27}, {-17, -98, 0, -196, -17 - 26, -98}}};
@@ -573,11 +624,19 @@ TEST_P(RibbonShapeTest, DrawLoadsTheFrameAndDrawsThreeBatches) {
     EXPECT_EQ(render_state->last_call().arg(1), 0x8000u);
     EXPECT_EQ(palette_load->last_call().arg(1), 2u);
     EXPECT_EQ(palette_load->last_call().arg(3), 0x80290000u);
-    const std::vector<std::pair<uint32_t, uint32_t>> want{
-        {0xFD500000u, 0x80200000u + 2 * 32 * 32}, {0xF5500000u, 0x07014050u}, {0xE6000000u, 0u},
-        {0xF3000000u, 0x071FF200u}, {0xE7000000u, 0u}, {0xF5480800u, 0x00014050u}, {0xF2000000u, 0x0007C07Cu},
-        {0x040040FFu, w}, {0x06000000u, base + Data::kStripList16}, {0x040040FFu, w + 0xE0},
-        {0x06000000u, base + Data::kStripList16}, {0x040038DFu, w + 0x1C0}, {0x06000000u, base + Data::kStripList14}};
+    const std::vector<std::pair<uint32_t, uint32_t>> want{{0xFD500000u, 0x80200000u + 2 * 32 * 32},
+                                                          {0xF5500000u, 0x07014050u},
+                                                          {0xE6000000u, 0u},
+                                                          {0xF3000000u, 0x071FF200u},
+                                                          {0xE7000000u, 0u},
+                                                          {0xF5480800u, 0x00014050u},
+                                                          {0xF2000000u, 0x0007C07Cu},
+                                                          {0x040040FFu, w},
+                                                          {0x06000000u, base + Data::kStripList16},
+                                                          {0x040040FFu, w + 0xE0},
+                                                          {0x06000000u, base + Data::kStripList16},
+                                                          {0x040038DFu, w + 0x1C0},
+                                                          {0x06000000u, base + Data::kStripList14}};
     EXPECT_EQ(get(kContext, game::GfxBuffer::cursor), kDlBuffer + 8 * want.size());
     EXPECT_EQ(display_list(kDlBuffer, kDlBuffer + 8 * want.size()), want);
     EXPECT_EQ(rd<int16_t>(rdram(), w + 16 + 8), 1984);  // vertices built
@@ -590,7 +649,12 @@ TEST_P(RibbonShapeTest, RibbonContactCatchesThrownObjectsAndPushesOrHitsThePlaye
     shape(60.0f, 0.0f);
     record<GameObject>(r).set(GameObject::world_pos, {100.0f, 300.0f, 0.0f});
     // Point k sits at (100, 300 - y_k); the box reaches 8 + 4 either way.
-    struct Case { uint32_t other; uint8_t mode; float x, y; bool caught, pushed, hit; };
+    struct Case {
+        uint32_t other;
+        uint8_t mode;
+        float x, y;
+        bool caught, pushed, hit;
+    };
     const std::array<Case, 7> cases{{{kThrown, 104, 100.0f, 300.0f, true, false, false},
                                      {kThrown, 104, 150.0f, 300.0f, false, false, false},
                                      {kThrown, 3, 100.0f, 300.0f, false, false, false},
@@ -600,7 +664,9 @@ TEST_P(RibbonShapeTest, RibbonContactCatchesThrownObjectsAndPushesOrHitsThePlaye
                                      {kPlayer, 3, 100.0f, 60.0f, false, false, false}}};  // only point 20 reaches it
     for (const auto& c : cases) {
         const size_t catches = catch_service->call_count(), pushes = push->call_count(), hits = hit->call_count();
-        record<GameObject>(c.other).set(GameObject::mode, c.mode).set(GameObject::world_pos, {c.x, c.y, 0.0f})
+        record<GameObject>(c.other)
+            .set(GameObject::mode, c.mode)
+            .set(GameObject::world_pos, {c.x, c.y, 0.0f})
             .set(GameObject::local_pos, {c.x, c.y, 0.0f});
         put(header_of(c.other), ProbeHeader::box_half[0], int16_t{4});
         put(header_of(c.other), ProbeHeader::box_half[1], int16_t{4});
@@ -727,9 +793,14 @@ TEST_P(RibbonCreatureTest, OneRibbonVariantTakesItsEntriesButTheFirstRiderValue)
 }
 
 TEST_P(RibbonCreatureTest, AnchorDestroysItselfWhenItCannotBeMade) {
-    struct Case { bool memory, instances, ribbons, tips; uint16_t kind; };
-    const std::array<Case, 5> cases{{{false, true, true, true, 0x4129}, {true, false, true, true, 0x4129},
-                                     {true, true, false, true, 0x412E}, {true, true, true, false, 0x4129},
+    struct Case {
+        bool memory, instances, ribbons, tips;
+        uint16_t kind;
+    };
+    const std::array<Case, 5> cases{{{false, true, true, true, 0x4129},
+                                     {true, false, true, true, 0x4129},
+                                     {true, true, false, true, 0x412E},
+                                     {true, true, true, false, 0x4129},
                                      {false, true, true, true, 0x4130}}};
     for (const auto& c : cases) {
         memory_left = c.memory;
@@ -783,10 +854,18 @@ TEST_P(RibbonCreatureTest, RiderOrCatchSwitchesTheSlotToHoldingAndFreezesTheRibb
 
 TEST_P(RibbonCreatureTest, AttackStartsInTheDrawnSlotOnlyWhenItIsAtRest) {
     make_anchor(Data::kAnchorKind);
-    struct Case { uint32_t r, r2; float rotation; uint32_t slot; bool starts; };
+    struct Case {
+        uint32_t r, r2;
+        float rotation;
+        uint32_t slot;
+        bool starts;
+    };
     // r2 bits 1 and 2 pick the slot: 0b110 is slot 2, 0b010 and 0b100 slot 1.
-    const std::array<Case, 5> cases{{{0x3E, 0, 0.0f, 0, false}, {0x3F, 0x6, 0.0f, 2, true}, {0x7F, 0x2, 0.0f, 1, true},
-                                     {0x3F, 0x4, 0.5f, 1, false}, {0x3F, 0x1, 0.0f, 0, true}}};
+    const std::array<Case, 5> cases{{{0x3E, 0, 0.0f, 0, false},
+                                     {0x3F, 0x6, 0.0f, 2, true},
+                                     {0x7F, 0x2, 0.0f, 1, true},
+                                     {0x3F, 0x4, 0.5f, 1, false},
+                                     {0x3F, 0x1, 0.0f, 0, true}}};
     for (const auto& c : cases) {
         for (uint32_t k = 0; k < 3; k++) {
             put(slot(k), RibbonSlot::main_routine, game::address_of<ribbon_creature_sway_step>());
@@ -868,9 +947,11 @@ TEST_P(RibbonCreatureTest, OneRibbonAnchorAttacksOnItsCountdownAndBurstsWhenAlon
 TEST_P(RibbonCreatureTest, SwaySettlesRotationsAndBouncesTheTargets) {
     make_anchor(0x412E);
     const uint32_t s = slot(0), rb = ribbon(0), t = tip(0), w = work_of(rb);
-    struct Case { float ribbon_in, ribbon_out, tip_in, tip_out; };
-    const std::array<Case, 4> cases{{{3.0f, 2.0f, -3.0f, -1.0f}, {0.5f, 0.0f, 1.5f, 0.0f}, {-0.5f, 0.0f, 0.0f, 0.0f},
-                                     {-1.0f, 0.0f, 2.0f, 0.0f}}};
+    struct Case {
+        float ribbon_in, ribbon_out, tip_in, tip_out;
+    };
+    const std::array<Case, 4> cases{
+        {{3.0f, 2.0f, -3.0f, -1.0f}, {0.5f, 0.0f, 1.5f, 0.0f}, {-0.5f, 0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 2.0f, 0.0f}}};
     for (const auto& c : cases) {
         put(rb, GameObject::local_rot[2], c.ribbon_in);
         put(t, GameObject::local_rot[2], c.tip_in);
@@ -963,7 +1044,8 @@ TEST_P(RibbonCreatureTest, AttackRunsTheBulgeTheAnimationsAndFiresAtThePlayer) {
     step(1);  // index 17
     EXPECT_EQ(get(s, RibbonSlot::main_routine), game::address_of<ribbon_creature_attack_phase_3>());
     std::vector<uint16_t> seen;
-    while (get(s, RibbonSlot::main_routine) == game::address_of<ribbon_creature_attack_phase_3>() && seen.size() < 100) {
+    while (get(s, RibbonSlot::main_routine) == game::address_of<ribbon_creature_attack_phase_3>() &&
+           seen.size() < 100) {
         step(1);
         if (seen.empty() || seen.back() != shown(t)) seen.push_back(shown(t));
     }
@@ -972,7 +1054,8 @@ TEST_P(RibbonCreatureTest, AttackRunsTheBulgeTheAnimationsAndFiresAtThePlayer) {
     EXPECT_EQ(get(w, RibbonWork::bump_running), 0);  // past index 21
     EXPECT_EQ(get(w, RibbonWork::bump_index), 22);
     seen.clear();
-    while (get(s, RibbonSlot::main_routine) == game::address_of<ribbon_creature_attack_phase_4>() && seen.size() < 200) {
+    while (get(s, RibbonSlot::main_routine) == game::address_of<ribbon_creature_attack_phase_4>() &&
+           seen.size() < 200) {
         step(1);
         if (seen.empty() || seen.back() != shown(t)) seen.push_back(shown(t));
     }
@@ -993,7 +1076,8 @@ TEST_P(RibbonCreatureTest, AttackRunsTheBulgeTheAnimationsAndFiresAtThePlayer) {
     step(1);
     EXPECT_EQ(get(s, RibbonSlot::main_routine), game::address_of<ribbon_creature_attack_phase_6>());
     seen.clear();
-    while (get(s, RibbonSlot::main_routine) == game::address_of<ribbon_creature_attack_phase_6>() && seen.size() < 100) {
+    while (get(s, RibbonSlot::main_routine) == game::address_of<ribbon_creature_attack_phase_6>() &&
+           seen.size() < 100) {
         step(1);
         if (seen.empty() || seen.back() != shown(t)) seen.push_back(shown(t));
     }
@@ -1009,9 +1093,15 @@ TEST_P(RibbonCreatureTest, AimHoldsWithin45DegreesOfMinusX) {
     const uint32_t pos = kTables + 0xA0, out = kTables + 0xB0;
     wr<float>(rdram(), pos, 100.0f);
     wr<float>(rdram(), pos + 4, 100.0f);
-    struct Case { bool player; float px, py, degrees; };
-    const std::array<Case, 5> cases{{{true, 200.0f, 100.0f, 135.0f}, {true, 0.0f, 90.0f, -174.2894f},
-                                     {true, 100.0f, 0.0f, -135.0f}, {true, 0.0f, 100.0f, -180.0f}, {false, 0, 0, -135.0f}}};
+    struct Case {
+        bool player;
+        float px, py, degrees;
+    };
+    const std::array<Case, 5> cases{{{true, 200.0f, 100.0f, 135.0f},
+                                     {true, 0.0f, 90.0f, -174.2894f},
+                                     {true, 100.0f, 0.0f, -135.0f},
+                                     {true, 0.0f, 100.0f, -180.0f},
+                                     {false, 0, 0, -135.0f}}};
     for (const auto& c : cases) {
         player_there = c.player;
         record<GameObject>(kPlayer).set(GameObject::world_pos, {c.px, c.py, 0.0f});

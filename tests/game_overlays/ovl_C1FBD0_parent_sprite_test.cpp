@@ -28,16 +28,25 @@ protected:
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
         // Mode 1: variant 0 runs the facing routine, variant 1 the height routine.
-        wr<uint32_t>(rdram(), base + ParentSpriteOverlay::kStateTable + 8, game::address_of<parent_sprite_state_by_facing>());
-        wr<uint32_t>(rdram(), base + ParentSpriteOverlay::kStateTable + 12, game::address_of<parent_sprite_state_by_height>());
-        for (uint32_t i = 0; i < 8; i++) wr<float>(rdram(), base + ParentSpriteOverlay::kFacingFactors + 4 * i, 0.5f * i);
+        wr<uint32_t>(rdram(), base + ParentSpriteOverlay::kStateTable + 8,
+                     game::address_of<parent_sprite_state_by_facing>());
+        wr<uint32_t>(rdram(), base + ParentSpriteOverlay::kStateTable + 12,
+                     game::address_of<parent_sprite_state_by_height>());
+        for (uint32_t i = 0; i < 8; i++)
+            wr<float>(rdram(), base + ParentSpriteOverlay::kFacingFactors + 4 * i, 0.5f * i);
         wr<float>(rdram(), base + ParentSpriteOverlay::kOpacityFactor, 2.0f);
         wr<float>(rdram(), base + ParentSpriteOverlay::kHeightFactor, 0.25f);
-        make<GameObject>(kSprite).set(GameObject::gfx, kSpriteGfx).set(GameObject::parent, kParent).set(GameObject::hidden, 1)
+        make<GameObject>(kSprite)
+            .set(GameObject::gfx, kSpriteGfx)
+            .set(GameObject::parent, kParent)
+            .set(GameObject::hidden, 1)
             .set(GameObject::base_scale, {2.0f, 3.0f});
         record<ObjGfx>(kSpriteGfx);
-        make<GameObject>(kParent).set(GameObject::gfx, kParentGfx).set(GameObject::work, kParentWork)
-            .set(GameObject::kind_code, 0x4100).set(GameObject::local_scale, {1.5f, 0.5f});
+        make<GameObject>(kParent)
+            .set(GameObject::gfx, kParentGfx)
+            .set(GameObject::work, kParentWork)
+            .set(GameObject::kind_code, 0x4100)
+            .set(GameObject::local_scale, {1.5f, 0.5f});
         record<ObjGfx>(kParentGfx).set(ObjGfx::prim_colour, 0, 100);
         record<ObjWork>(kParentWork);
     }
@@ -49,8 +58,9 @@ protected:
 };
 
 TEST_P(ParentSpriteTest, InitPicksTheVariantByTheParentsKind) {
-    for (const auto& [kind, variant, routine] : {std::tuple{0x4100u, 0u, game::address_of<parent_sprite_state_by_facing>()},
-                                                std::tuple{0x41F9u, 1u, game::address_of<parent_sprite_state_by_height>()}}) {
+    for (const auto& [kind, variant, routine] :
+         {std::tuple{0x4100u, 0u, game::address_of<parent_sprite_state_by_facing>()},
+          std::tuple{0x41F9u, 1u, game::address_of<parent_sprite_state_by_height>()}}) {
         record<GameObject>(kParent).set(GameObject::kind_code, kind);
         game::ObjectRun::change_flag.set(rdram(), 0);
         init();
@@ -96,7 +106,9 @@ TEST_P(ParentSpriteTest, ShrunkenParentKeepsTheSpriteAtItsHeight) {
 }
 
 TEST_P(ParentSpriteTest, HeightRoutineFollowsTheParentsHeightField) {
-    record<GameObject>(kParent).set(GameObject::kind_code, ParentSpriteOverlay::kCompensatedParentKind).set(GameObject::width, -40);
+    record<GameObject>(kParent)
+        .set(GameObject::kind_code, ParentSpriteOverlay::kCompensatedParentKind)
+        .set(GameObject::width, -40);
     init();
     sprite().set(GameObject::local_pos, {7.0f});
     frame();
@@ -109,7 +121,9 @@ TEST_P(ParentSpriteTest, WithoutAParentTheSpriteReleasesItself) {
     auto& release = replace<object_tree_release>("release");
     init();
     sprite().set(GameObject::parent, 0u);
-    for (uint32_t routine : {game::address_of<parent_sprite_state_by_facing>(), game::address_of<parent_sprite_state_by_height>(), game::address_of<parent_sprite_init>()}) {
+    for (uint32_t routine :
+         {game::address_of<parent_sprite_state_by_facing>(), game::address_of<parent_sprite_state_by_height>(),
+          game::address_of<parent_sprite_init>()}) {
         sprite().set(GameObject::local_pos, {7.0f, 9.0f});
         caller.call_addr(routine, kSprite);
         EXPECT_FLOAT_EQ(sprite().get(GameObject::local_pos, 1), 9.0f);

@@ -52,15 +52,22 @@ protected:
         wr<float>(rdram(), base + DropShadowOverlay::kHeightFactor, 0.5f);
         wr<float>(rdram(), base + DropShadowOverlay::kCellShrink, 0.5f);
         wr<float>(rdram(), base + DropShadowOverlay::kStepShrink, 0.9f);
-        make<GameObject>(kShadow).set(GameObject::gfx, kShadowGfx).set(GameObject::parent, kParent)
-            .set(GameObject::probe_set, kShadowProbes).set(GameObject::base_scale, {1.0f, 2.0f});
+        make<GameObject>(kShadow)
+            .set(GameObject::gfx, kShadowGfx)
+            .set(GameObject::parent, kParent)
+            .set(GameObject::probe_set, kShadowProbes)
+            .set(GameObject::base_scale, {1.0f, 2.0f});
         record<ObjGfx>(kShadowGfx);
         make<ObjProbeSet>(kShadowProbes).set(ObjProbeSet::header, kShadowHeader);
         make<ProbeHeader>(kShadowHeader).set(ProbeHeader::entries, kShadowEntries);
         make<ProbeEntry>(kShadowEntries).set(ProbeEntry::code, 0x1234);
-        make<GameObject>(kParent).set(GameObject::gfx, kParentGfx).set(GameObject::work, kParentWork)
-            .set(GameObject::probe_set, kParentProbes).set(GameObject::kind_code, 0x4100)
-            .set(GameObject::local_scale, {1.0f, 1.0f}).set(GameObject::ground_angle, 12.0f);
+        make<GameObject>(kParent)
+            .set(GameObject::gfx, kParentGfx)
+            .set(GameObject::work, kParentWork)
+            .set(GameObject::probe_set, kParentProbes)
+            .set(GameObject::kind_code, 0x4100)
+            .set(GameObject::local_scale, {1.0f, 1.0f})
+            .set(GameObject::ground_angle, 12.0f);
         record<ObjGfx>(kParentGfx);
         make<ObjProbeSet>(kParentProbes).set(ObjProbeSet::header, kParentHeader);
         make<ProbeHeader>(kParentHeader).set(ProbeHeader::y_offsets, kParentYOffsets);
@@ -114,12 +121,11 @@ TEST_P(DropShadowTest, InitEntersModeOneAndRunsItsPoseEntry) {
 // number of half-cell probe steps the search then takes (11 - 2n).
 TEST_P(DropShadowTest, OpenCellsFollowTheLayerRule) {
     const std::vector<uint16_t> mixed = {0, 0x0100, 0x2800, 0x0200, 0};
-    for (const auto& [layer, tiles, n] : {std::tuple{0, std::vector<uint16_t>{0, 0, 0, 0, 0}, 5},
-                                          std::tuple{0, std::vector<uint16_t>{0x0200, 0, 0, 0, 0}, 0},
-                                          std::tuple{0, mixed, 3},
-                                          std::tuple{1, mixed, 2},
-                                          std::tuple{2, std::vector<uint16_t>{0x2800, 0x2D00, 0, 0x2800, 0}, 2},
-                                          std::tuple{3, std::vector<uint16_t>{0, 0, 0, 0, 0}, 0}}) {
+    for (const auto& [layer, tiles, n] :
+         {std::tuple{0, std::vector<uint16_t>{0, 0, 0, 0, 0}, 5},
+          std::tuple{0, std::vector<uint16_t>{0x0200, 0, 0, 0, 0}, 0}, std::tuple{0, mixed, 3}, std::tuple{1, mixed, 2},
+          std::tuple{2, std::vector<uint16_t>{0x2800, 0x2D00, 0, 0x2800, 0}, 2},
+          std::tuple{3, std::vector<uint16_t>{0, 0, 0, 0, 0}, 0}}) {
         SCOPED_TRACE(::testing::Message() << "layer " << layer << " n " << n);
         column = tiles;
         set_layer(static_cast<uint8_t>(layer));

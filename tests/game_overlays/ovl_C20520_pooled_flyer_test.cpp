@@ -56,18 +56,17 @@ protected:
         wr<uint32_t>(rdram(), entry + 8, kPoseStart);
         wr<uint32_t>(rdram(), entry + 12, kPoses);
         for (uint32_t i = 0; i < 3; i++) wr<uint16_t>(rdram(), kPoses + 2 * i, static_cast<uint16_t>(10 + i));
-        for (uint32_t i = 0; i < 13; i++) wr<uint32_t>(rdram(), base + PooledFlyerOverlay::kChildValues + 4 * i, 0x100 + i);
+        for (uint32_t i = 0; i < 13; i++)
+            wr<uint32_t>(rdram(), base + PooledFlyerOverlay::kChildValues + 4 * i, 0x100 + i);
         make<GameObject>(kFlyer).set(GameObject::gfx, kFlyerGfx).set(GameObject::hidden, 1).set(GameObject::pose, 1);
         make<GameObject>(kChild).set(GameObject::mode, 1).set(GameObject::work, kChildWork);
         fake(kPoseStart, "pose start");
         spawn_child = &replace<overlay_child_create>("spawn light").returns(kChild);
         // The game's sine table is ROM data: exact values stand in for it.
-        replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) {
-            game::ret_f(ctx, degrees(game::arg_f(ctx, 0), std::sin));
-        });
-        replace<angle_cosine>("cosine").does([](uint8_t*, zadove_context* ctx) {
-            game::ret_f(ctx, degrees(game::arg_f(ctx, 0), std::cos));
-        });
+        replace<angle_sine>("sine").does(
+            [](uint8_t*, zadove_context* ctx) { game::ret_f(ctx, degrees(game::arg_f(ctx, 0), std::sin)); });
+        replace<angle_cosine>("cosine").does(
+            [](uint8_t*, zadove_context* ctx) { game::ret_f(ctx, degrees(game::arg_f(ctx, 0), std::cos)); });
     }
 
     void init(float angle) {

@@ -56,7 +56,10 @@ protected:
         create = &replace<object_create>("create").returns(kRope);
         attach = &replace<object_child_attach>("attach");
         list = &replace<object_category_lists_register>("category lists");
-        make<GameObject>(kObj).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes).set(GameObject::hidden, 1);
+        make<GameObject>(kObj)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::hidden, 1);
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<GameObject>(kRope).set(GameObject::id_low, 0xFC00).set(GameObject::work, kRopeWork);
         // Block: variant 1 counts down to the climb (2), 0 to the fall (3).
@@ -66,7 +69,8 @@ protected:
         wr<uint32_t>(rdram(), states + 8, game::address_of<hanging_hazard_block_state_climb>());
         wr<uint32_t>(rdram(), states + 12, game::address_of<hanging_hazard_block_state_fall>());
         wr<uint32_t>(rdram(), states + 16, game::address_of<hanging_hazard_block_state_rebound>());
-        wr<uint32_t>(rdram(), base + Overlay::kPendulumStates + 4, game::address_of<hanging_hazard_pendulum_state_swing>());
+        wr<uint32_t>(rdram(), base + Overlay::kPendulumStates + 4,
+                     game::address_of<hanging_hazard_pendulum_state_swing>());
         // One descriptor array for every variant: n gives facing n and a
         // falling target of 8 by steps of 1.
         constexpr uint32_t kMotions = 0x80307000;
@@ -78,8 +82,9 @@ protected:
             wr<float>(rdram(), kMotions + 44 * n + 24, 1.0f);
         }
         for (uint32_t entries : {Overlay::kBlockEntries, Overlay::kPendulumEntries}) {
-            const uint32_t routine = entries == Overlay::kBlockEntries ? game::address_of<hanging_hazard_block_pose_start>()
-                                                                       : game::address_of<hanging_hazard_pendulum_pose_start>();
+            const uint32_t routine = entries == Overlay::kBlockEntries
+                                         ? game::address_of<hanging_hazard_block_pose_start>()
+                                         : game::address_of<hanging_hazard_pendulum_pose_start>();
             wr<uint32_t>(rdram(), base + entries + 8, routine);
             wr<uint32_t>(rdram(), base + entries + 12, kFrames);
         }
@@ -108,8 +113,9 @@ protected:
 };
 
 TEST_P(HangingHazardTest, EntryServesTheTwoKinds) {
-    for (auto [kind, init] : {std::tuple{0x411Fu, game::address_of<hanging_hazard_block_init>()},
-                              std::tuple{0x4120u, game::address_of<hanging_hazard_pendulum_init>()}, std::tuple{0x4121u, 0u}}) {
+    for (auto [kind, init] :
+         {std::tuple{0x411Fu, game::address_of<hanging_hazard_block_init>()},
+          std::tuple{0x4120u, game::address_of<hanging_hazard_pendulum_init>()}, std::tuple{0x4121u, 0u}}) {
         wr<uint16_t>(rdram(), 0x80308000, static_cast<uint16_t>(kind));
         EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, 0x80308000u)), init) << std::hex << kind;
     }
@@ -127,7 +133,8 @@ TEST_P(HangingHazardTest, BlockInitHangsItFromItsRope) {
     EXPECT_EQ(obj().get(GameObject::kind_word), 0);
     EXPECT_EQ(obj().get(GameObject::hidden), 0);
     EXPECT_EQ(record<ObjGfx>(kGfx).get(ObjGfx::frame_flags), base + Overlay::kBlockGraphics);
-    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine), game::address_of<hanging_hazard_block_contact>());
+    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine),
+              game::address_of<hanging_hazard_block_contact>());
     EXPECT_EQ(create->last_call().arg(0), 0x41210203u);
     EXPECT_EQ(create->last_call().arg(1), 0u);
     EXPECT_EQ(create->last_call().arg(2), std::bit_cast<uint32_t>(-24.0f));
@@ -137,7 +144,8 @@ TEST_P(HangingHazardTest, BlockInitHangsItFromItsRope) {
     EXPECT_EQ(list->last_call().arg(0), kRope);
     // The entry's start routine, then the step taken from the pose as it was.
     const uint32_t block = GameObject::step_block.at(kObj);
-    EXPECT_EQ(rd<uint32_t>(rdram(), ObjStepBlock::routine.at(block)), game::address_of<hanging_hazard_block_pose_step>());
+    EXPECT_EQ(rd<uint32_t>(rdram(), ObjStepBlock::routine.at(block)),
+              game::address_of<hanging_hazard_block_pose_step>());
     EXPECT_EQ(rd<int32_t>(rdram(), ObjStepBlock::step.at(block)), 3);
     EXPECT_EQ(obj().get(GameObject::frame_id), 103);
 }
@@ -164,7 +172,7 @@ TEST_P(HangingHazardTest, InitsGoWithoutWorkOrRope) {
 TEST_P(HangingHazardTest, BlockClimbsFallsAndReboundsThroughItsCycle) {
     replace<player_find>("player").returns(0);
     caller.call(hanging_hazard_block_init, kObj);  // rest height 0
-    frame();  // countdown 0: the climb starts at once
+    frame();                                       // countdown 0: the climb starts at once
     EXPECT_EQ(obj().get(GameObject::sub_state), 2);
     int frames = 0;
     while (obj().get(GameObject::sub_state) == 2 && frames++ < 1000) frame();
@@ -211,8 +219,8 @@ TEST_P(HangingHazardTest, ImpactSoundOnlyWithinHearing) {
     FakeFunction& sound = replace<sound_request_effect>("sound");
     make<GameObject>(kPlayer).set(GameObject::world_pos, 0, 6.0f).set(GameObject::world_pos, 1, 8.0f);
     obj().set(GameObject::screen_x, 30).set(GameObject::screen_y, 40);
-    for (auto [who, x, heard] : {std::tuple{0u, 0.0f, false}, std::tuple{kPlayer, 0.0f, false},
-                                 std::tuple{kPlayer, 0.5f, true}}) {
+    for (auto [who, x, heard] :
+         {std::tuple{0u, 0.0f, false}, std::tuple{kPlayer, 0.0f, false}, std::tuple{kPlayer, 0.5f, true}}) {
         player.returns(who);
         obj().set(GameObject::world_pos, 0, x);
         const size_t before = sound.call_count();
@@ -258,7 +266,8 @@ TEST_P(HangingHazardTest, PendulumSwingsAndTurnsItsRope) {
     EXPECT_EQ(record<GameObject>(kRope).get(GameObject::pose), 0);  // the init faced it 0
     EXPECT_EQ(list->call_count(), 0u);
     EXPECT_EQ(obj().get(GameObject::state_routine), game::address_of<hanging_hazard_pendulum_state_swing>());
-    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine), game::address_of<hanging_hazard_pendulum_contact>());
+    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine),
+              game::address_of<hanging_hazard_pendulum_contact>());
     obj().set(GameObject::local_pos, 0, 12.0f);
     obj().set(GameObject::children, 0, kOther).set(GameObject::children, 1, kRope);  // not a rope, then the rope
     make<GameObject>(kOther).set(GameObject::kind_code, 0x4121);
@@ -278,10 +287,12 @@ TEST_P(HangingHazardTest, PendulumSwingsAndTurnsItsRope) {
 TEST_P(HangingHazardTest, OnlyThePlayerIsHurt) {
     FakeFunction& hurt = replace<shared_state_request_contact>("shared state");
     make<GameObject>(kPlayer).set(GameObject::kind_code, 0x4002);
-    for (auto handler : {hanging_hazard_block_contact, hanging_hazard_pendulum_contact}) caller.call(handler, kObj, kPlayer, 0x80309000u);
+    for (auto handler : {hanging_hazard_block_contact, hanging_hazard_pendulum_contact})
+        caller.call(handler, kObj, kPlayer, 0x80309000u);
     EXPECT_EQ(hurt.call_count(), 0u);
     record<GameObject>(kPlayer).set(GameObject::kind_code, 0x4001);
-    for (auto handler : {hanging_hazard_block_contact, hanging_hazard_pendulum_contact}) caller.call(handler, kObj, kPlayer, 0x80309000u);
+    for (auto handler : {hanging_hazard_block_contact, hanging_hazard_pendulum_contact})
+        caller.call(handler, kObj, kPlayer, 0x80309000u);
     ASSERT_EQ(hurt.call_count(), 2u);
     EXPECT_EQ(hurt.last_call().arg(0), kPlayer);
     EXPECT_EQ(hurt.last_call().arg(1), kObj);

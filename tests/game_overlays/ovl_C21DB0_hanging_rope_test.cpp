@@ -61,23 +61,30 @@ protected:
         });
         render_state = &replace<render_state_entry_second_half>("render state");
         palette = &replace<palette_load_for_ci>("palette");
-        make<GameObject>(kRope).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes).set(GameObject::kind_desc, kKind)
-            .set(GameObject::hidden, 1).set(GameObject::motion_routine, 0x1234u);
+        make<GameObject>(kRope)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::kind_desc, kKind)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::motion_routine, 0x1234u);
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ObjKindDesc>(kKind).set(ObjKindDesc::images, kImages).set(ObjKindDesc::image_data, kPalette);
         const uint32_t states = base + Overlay::kBlockRopeStates + Overlay::kBlockRopeStateRow;
         wr<uint32_t>(rdram(), states + 0, game::address_of<hanging_rope_block_state_reset>());
         wr<uint32_t>(rdram(), states + 4, game::address_of<hanging_rope_block_state_active>());
         wr<uint32_t>(rdram(), states + 8, game::address_of<hanging_rope_block_state_waiting>());
-        wr<uint32_t>(rdram(), base + Overlay::kPendulumRopeStates + 4, game::address_of<hanging_rope_pendulum_state_turn>());
+        wr<uint32_t>(rdram(), base + Overlay::kPendulumRopeStates + 4,
+                     game::address_of<hanging_rope_pendulum_state_turn>());
         wr<uint32_t>(rdram(), base + Overlay::kPendulumRopeMotions, 0x80307000u);
         wr<float>(rdram(), base + Overlay::kDeadBandLow, -1.0f);
         wr<float>(rdram(), base + Overlay::kDeadBandHigh, 1.0f);
         wr<float>(rdram(), base + Overlay::kPushSpeedRight, 0.5f);
         wr<float>(rdram(), base + Overlay::kPushSpeedLeft, -0.5f);
         GameGlobals::camera.set(rdram(), GameGlobals::kAddress, kCamera);
-        make<CameraRecord>(kCamera).set(CameraRecord::top_left, {0.0f, 0.0f, 0.0f})
-            .set(CameraRecord::bottom_left, {0.0f, 240.0f, 0.0f}).set(CameraRecord::top_right, {320.0f, 0.0f, 0.0f});
+        make<CameraRecord>(kCamera)
+            .set(CameraRecord::top_left, {0.0f, 0.0f, 0.0f})
+            .set(CameraRecord::bottom_left, {0.0f, 240.0f, 0.0f})
+            .set(CameraRecord::top_right, {320.0f, 0.0f, 0.0f});
     }
 
     zadove::test::Record<GameObject> rope() { return record<GameObject>(kRope); }
@@ -100,13 +107,15 @@ protected:
                 {0xF2000000, ((4 * kW - 4) & 0xFFF) << 12 | ((4 * kH - 4) & 0xFFF)}};
     }
     static std::pair<uint32_t, uint32_t> tri(uint32_t j) {
-        return {0xB1000000 | (2 * j) << 16 | (2 * j + 2) << 8 | (2 * j + 4), (2 * j + 2) << 16 | (2 * j + 6) << 8 | (2 * j + 4)};
+        return {0xB1000000 | (2 * j) << 16 | (2 * j + 2) << 8 | (2 * j + 4),
+                (2 * j + 2) << 16 | (2 * j + 6) << 8 | (2 * j + 4)};
     }
 };
 
 TEST_P(HangingRopeTest, EntryServesTheTwoRopes) {
-    for (auto [kind, init] : {std::tuple{0x4121u, game::address_of<hanging_rope_block_init>()},
-                              std::tuple{0x4122u, game::address_of<hanging_rope_pendulum_init>()}, std::tuple{0x4120u, 0u}}) {
+    for (auto [kind, init] :
+         {std::tuple{0x4121u, game::address_of<hanging_rope_block_init>()},
+          std::tuple{0x4122u, game::address_of<hanging_rope_pendulum_init>()}, std::tuple{0x4120u, 0u}}) {
         wr<uint16_t>(rdram(), 0x80308000, static_cast<uint16_t>(kind));
         EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, 0x80308000u)), init) << std::hex << kind;
     }
@@ -130,7 +139,8 @@ TEST_P(HangingRopeTest, BlockRopeResetsThenWaitsUntilNearTheView) {
     EXPECT_EQ(rope().get(GameObject::motion_routine), 0u);
     EXPECT_EQ(rope().get(GameObject::hidden), 0);
     EXPECT_EQ(record<ObjGfx>(kGfx).get(ObjGfx::frame_flags), base + Overlay::kBlockRopeGraphics);
-    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine), game::address_of<hanging_rope_block_contact>());
+    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine),
+              game::address_of<hanging_rope_block_contact>());
     EXPECT_EQ(rd<uint32_t>(rdram(), kWork), 0xB8000000u);
     EXPECT_EQ(rd<uint32_t>(rdram(), kWork + 0x140), 0xB8000000u);
     EXPECT_EQ(BlockRopeWork::built.get(rdram(), kWork), 1);
@@ -182,7 +192,7 @@ TEST_P(HangingRopeTest, BlockRopeRowsReachTheTopAndBendInTheMiddle) {
     const Case cases[] = {
         {0.0f, 0.5f, {{0, {0, 0}}, {7, {0, 98}}, {9, {0, 126}}, {10, {0, 136}}, {14, {0, 136}}}},
         {10.9f, 0.0f, {{8, {0, 112}}, {9, {0, 126}}, {10, {0, 126}}}},  // rise truncated to 10
-        {200.0f, 0.0f, {{0, {0, -64}}, {14, {0, -64}}}},                 // above row 0
+        {200.0f, 0.0f, {{0, {0, -64}}, {14, {0, -64}}}},                // above row 0
         // v = 15 k / 7.5 = 2k: rows 0 and 14 straight (in the band), row 7 sqrt(14).
         {0.0f, 15.0f, {{0, {0, 0}}, {1, {1, 14}}, {7, {3, 98}}, {8, {3, 112}}, {14, {0, 136}}}},
         {0.0f, -15.0f, {{2, {-2, 28}}, {7, {-3, 98}}}},
@@ -192,11 +202,14 @@ TEST_P(HangingRopeTest, BlockRopeRowsReachTheTopAndBendInTheMiddle) {
         BlockRopeWork::reference_y.set(rdram(), kWork, 100.0f);
         BlockRopeWork::quiver.set(rdram(), kWork, c.quiver);
         caller.call(hanging_rope_block_build_rows, kRope);
-        for (auto [i, dy] : c.rows) EXPECT_EQ(row(BlockRopeWork::kVertices, i), dy) << c.rise << " " << c.quiver << " row " << i;
+        for (auto [i, dy] : c.rows)
+            EXPECT_EQ(row(BlockRopeWork::kVertices, i), dy) << c.rise << " " << c.quiver << " row " << i;
     }
     // Every row: the four corners with the texture spread over the quad.
     const uint32_t v = kWork + BlockRopeWork::kVertices + 64 * 2;
-    const int16_t expect[4][4] = {{-8 - 2, 28 - 10, 0, 0}, {-8 - 2, 28 + 10, 0, 19 * 64}, {8 - 2, 28 - 10, 15 * 64, 0},
+    const int16_t expect[4][4] = {{-8 - 2, 28 - 10, 0, 0},
+                                  {-8 - 2, 28 + 10, 0, 19 * 64},
+                                  {8 - 2, 28 - 10, 15 * 64, 0},
                                   {8 - 2, 28 + 10, 15 * 64, 19 * 64}};
     for (uint32_t k = 0; k < 4; k++) {
         const uint32_t at = v + 16 * k;
@@ -255,8 +268,8 @@ TEST_P(HangingRopeTest, PlayerIsHeldAtTheRopesSides) {
         {4.0f, 0.0f, 0.5f, 0.0f, 100.0f, 0x000F0000},         // too slow: only the bits
         {-4.0f, 0.0f, -1.0f, 0.0f, 100.0f + 5.0f, 0x00F00000},
         {-4.0f, 0.0f, 0.0f, 0.0f, 100.0f, 0x00F00000},
-        {0.0f, 15.0f, 1.0f, 0.0f, 100.0f, 0},                 // from below: nothing
-        {4.0f, 0.0f, 1.0f, 20.0f, 100.0f, 0},                 // above the rope's rise
+        {0.0f, 15.0f, 1.0f, 0.0f, 100.0f, 0},  // from below: nothing
+        {4.0f, 0.0f, 1.0f, 20.0f, 100.0f, 0},  // above the rope's rise
     };
     for (const Case& c : cases) {
         wr<float>(rdram(), kOffset, c.ox);
@@ -283,7 +296,8 @@ TEST_P(HangingRopeTest, PendulumRopeIsAStraightStripTurnedBySwing) {
     EXPECT_EQ(hook(), game::address_of<hanging_rope_pendulum_draw>());
     EXPECT_EQ(record<ObjGfx>(kGfx).get(ObjGfx::frame_flags), base + Overlay::kPendulumRopeGraphics);
     EXPECT_EQ(rd<uint32_t>(rdram(), kWork + 0x180), 0xB8000000u);
-    for (uint32_t i : {0u, 1u, 23u}) EXPECT_EQ(row(PendulumRopeWork::kVertices, i), (std::pair<int, int>{0, 14 * static_cast<int>(i)}));
+    for (uint32_t i : {0u, 1u, 23u})
+        EXPECT_EQ(row(PendulumRopeWork::kVertices, i), (std::pair<int, int>{0, 14 * static_cast<int>(i)}));
     PendulumRopeWork::angle.set(rdram(), kWork, -12.5f);
     run();
     EXPECT_FLOAT_EQ(rope().get(GameObject::local_rot, 2), -12.5f);

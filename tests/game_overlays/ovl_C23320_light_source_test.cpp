@@ -57,13 +57,20 @@ protected:
         wr<float>(rdram(), base + LightSourceOverlay::kPulseBase, 1.0f);
         wr<float>(rdram(), base + LightSourceOverlay::kHeightFactor, 0.125f);
         for (uint32_t i = 0; i < 6; i++) wr<float>(rdram(), base + LightSourceOverlay::kGridWeights + 4 * i, 1.0f);
-        make<GameObject>(kLight).set(GameObject::kind_code, 0x4060).set(GameObject::gfx, kLightGfx)
-            .set(GameObject::probe_set, kLightProbes).set(GameObject::base_scale, {2.0f, 2.0f, 2.0f});
+        make<GameObject>(kLight)
+            .set(GameObject::kind_code, 0x4060)
+            .set(GameObject::gfx, kLightGfx)
+            .set(GameObject::probe_set, kLightProbes)
+            .set(GameObject::base_scale, {2.0f, 2.0f, 2.0f});
         record<ObjGfx>(kLightGfx);
         record<ObjProbeSet>(kLightProbes).set(ObjProbeSet::header, kLightHeader);
         make<ProbeHeader>(kLightHeader);
-        make<GameObject>(kLit).set(GameObject::kind_code, 0x4100).set(GameObject::gfx, kLitGfx)
-            .set(GameObject::probe_set, kLitProbes).set(GameObject::work, kLitWork).set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
+        make<GameObject>(kLit)
+            .set(GameObject::kind_code, 0x4100)
+            .set(GameObject::gfx, kLitGfx)
+            .set(GameObject::probe_set, kLitProbes)
+            .set(GameObject::work, kLitWork)
+            .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
         record<ObjGfx>(kLitGfx);
         record<ObjProbeSet>(kLitProbes).set(ObjProbeSet::header, kLitHeader);
         make<ProbeHeader>(kLitHeader);
@@ -79,23 +86,24 @@ protected:
         for (uint32_t i = 0; i < 72; i++) wr<uint8_t>(rdram(), ScreenDrawState::kColours + i, 0);
         player = &replace<player_find>("player").returns(kPlayer);
         mirror = &replace<object_mirror_flag>("mirror").returns(1);
-        replace<angle_cosine>("cosine").does([](uint8_t*, zadove_context* ctx) {
-            game::ret_f(ctx, game::arg_f(ctx, 0) == 90.0f ? 0.0f : 1.0f);
-        });
-        replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) {
-            game::ret_f(ctx, game::arg_f(ctx, 0) == 90.0f ? 1.0f : 0.0f);
-        });
+        replace<angle_cosine>("cosine").does(
+            [](uint8_t*, zadove_context* ctx) { game::ret_f(ctx, game::arg_f(ctx, 0) == 90.0f ? 0.0f : 1.0f); });
+        replace<angle_sine>("sine").does(
+            [](uint8_t*, zadove_context* ctx) { game::ret_f(ctx, game::arg_f(ctx, 0) == 90.0f ? 1.0f : 0.0f); });
     }
 
     void init(uint16_t kind, uint32_t colour_number = 0) {
         light().set(GameObject::kind_code, kind).set(GameObject::work, colour_number);
         caller.call_addr(static_cast<uint32_t>(caller.call_addr(base)), kLight);
     }
-    void set_colour(uint32_t gfx, uint8_t r, uint8_t g, uint8_t b) { record<ObjGfx>(gfx).set(ObjGfx::prim_colour, {r, g, b}); }
+    void set_colour(uint32_t gfx, uint8_t r, uint8_t g, uint8_t b) {
+        record<ObjGfx>(gfx).set(ObjGfx::prim_colour, {r, g, b});
+    }
     void touch(float x, float y) {
         wr<float>(rdram(), kOffset, x);
         wr<float>(rdram(), kOffset + 4, y);
-        caller.call_addr(record<ProbeHeader>(kLightHeader).get(ProbeHeader::contact_routine_a), kLight, kLit, kOffset, 0u);
+        caller.call_addr(record<ProbeHeader>(kLightHeader).get(ProbeHeader::contact_routine_a), kLight, kLit, kOffset,
+                         0u);
     }
     void light_mode(uint16_t mode) { record<ProbeHeader>(kLitHeader).set(ProbeHeader::contact_flags, mode); }
     std::vector<uint8_t> added() { return {env(0), env(1), env(2)}; }
@@ -105,11 +113,10 @@ protected:
 };
 
 TEST_P(LightSourceTest, InitTakesTheSpawnersColourNumber) {
-    for (const auto& [number, colour] : {std::tuple{1u, std::vector<uint8_t>{255, 255, 64}},
-                                         std::tuple{2u, std::vector<uint8_t>{64, 255, 64}},
-                                         std::tuple{3u, std::vector<uint8_t>{64, 255, 255}},
-                                         std::tuple{4u, std::vector<uint8_t>{7, 8, 9}},
-                                         std::tuple{0u, std::vector<uint8_t>{7, 8, 9}}}) {
+    for (const auto& [number, colour] :
+         {std::tuple{1u, std::vector<uint8_t>{255, 255, 64}}, std::tuple{2u, std::vector<uint8_t>{64, 255, 64}},
+          std::tuple{3u, std::vector<uint8_t>{64, 255, 255}}, std::tuple{4u, std::vector<uint8_t>{7, 8, 9}},
+          std::tuple{0u, std::vector<uint8_t>{7, 8, 9}}}) {
         SCOPED_TRACE(number);
         set_colour(kLightGfx, 7, 8, 9);
         init(LightSourceOverlay::kColouredKind, number);
@@ -123,7 +130,8 @@ TEST_P(LightSourceTest, InitTakesTheSpawnersColourNumber) {
     EXPECT_EQ(light().get(GameObject::state_routine), game::address_of<light_source_state_shine>());
     EXPECT_EQ(light().get(GameObject::fullness), 255);
     EXPECT_EQ(record<ObjGfx>(kLightGfx).get(ObjGfx::frame_flags), base + LightSourceOverlay::kGraphics);
-    EXPECT_EQ(record<ProbeHeader>(kLightHeader).get(ProbeHeader::contact_routine_a), game::address_of<light_source_contact>());
+    EXPECT_EQ(record<ProbeHeader>(kLightHeader).get(ProbeHeader::contact_routine_a),
+              game::address_of<light_source_contact>());
     init(0x4060);
     EXPECT_EQ(light().get(GameObject::hidden), 0);
 }
@@ -206,7 +214,9 @@ TEST_P(LightSourceTest, PlayerContactLightsTheScreenGrid) {
     init(0x4060);
     set_colour(kLightGfx, 200, 100, 16);
     record<GameObject>(kLit).set(GameObject::kind_code, game::ObjId::kPlayerKind);
-    record<ScreenDrawState>(kGrid).set(ScreenDrawState::overlay_x, {10.0f, 10.0f}).set(ScreenDrawState::overlay_y, {0.0f, 2.0f});
+    record<ScreenDrawState>(kGrid)
+        .set(ScreenDrawState::overlay_x, {10.0f, 10.0f})
+        .set(ScreenDrawState::overlay_y, {0.0f, 2.0f});
     for (uint32_t i = 2; i < 24; i++) record<ScreenDrawState>(kGrid).set(ScreenDrawState::overlay_x, i, 100.0f);
     touch(-10.0f, 0.0f);  // lit mode 0: only kept
     EXPECT_EQ(added(), (std::vector<uint8_t>{0, 0, 0}));
@@ -217,7 +227,7 @@ TEST_P(LightSourceTest, PlayerContactLightsTheScreenGrid) {
                                     rd<uint8_t>(rdram(), ScreenDrawState::kColours + 3 * i + 1),
                                     rd<uint8_t>(rdram(), ScreenDrawState::kColours + 3 * i + 2)};
     };
-    put(work(), LightSourceWork::phase, 126);  // the frame's pulse steps it to 128: size only
+    put(work(), LightSourceWork::phase, 126);                          // the frame's pulse steps it to 128: size only
     caller.call_addr(light().get(GameObject::state_routine), kLight);  // grid off: the flag stays
     EXPECT_EQ(get(work(), LightSourceWork::flags), LightSourceWork::kPlayerTouched);
     EXPECT_EQ(grid_bytes(0), (std::vector<uint8_t>{0, 0, 0}));
@@ -256,9 +266,9 @@ TEST_P(LightSourceTest, SizePulsesOverItsPhaseAndLampHeightDims) {
 TEST_P(LightSourceTest, VerticalKindTintsTheMapAfterItsParentsRed) {
     init(LightSourceOverlay::kVerticalKind);
     light().set(GameObject::parent, kParent);
-    for (const auto& [red, mode, colour] : {std::tuple{201, 0, std::vector<uint8_t>{255, 132, 132}},
-                                            std::tuple{100, 0, std::vector<uint8_t>{164, 82, 82}},
-                                            std::tuple{100, 1, std::vector<uint8_t>{1, 2, 3}}}) {
+    for (const auto& [red, mode, colour] :
+         {std::tuple{201, 0, std::vector<uint8_t>{255, 132, 132}},
+          std::tuple{100, 0, std::vector<uint8_t>{164, 82, 82}}, std::tuple{100, 1, std::vector<uint8_t>{1, 2, 3}}}) {
         set_colour(kMapGfx, 1, 2, 3);
         record<ObjGfx>(kMapGfx).set(ObjGfx::mode, uint8_t(mode));
         set_colour(kParentGfx, uint8_t(red), 0, 0);
@@ -283,8 +293,11 @@ TEST_P(LightSourceTest, MeshVerticesAreLitOneByOne) {
         for (uint32_t k = 0; k < 4; k++) c.push_back(rd<uint8_t>(rdram(), kMesh + GridMesh::kColours + 4 * v + k));
         return c;
     };
-    const auto clear = [&] { for (uint32_t i = 0; i < 8; i++) wr<uint8_t>(rdram(), kMesh + GridMesh::kColours + i, 0); };
-    for (const auto& [mode, word] : {std::tuple{LightSourceOverlay::kLightMesh, 0u}, std::tuple{LightSourceOverlay::kLightAltMesh, 0x268u}}) {
+    const auto clear = [&] {
+        for (uint32_t i = 0; i < 8; i++) wr<uint8_t>(rdram(), kMesh + GridMesh::kColours + i, 0);
+    };
+    for (const auto& [mode, word] :
+         {std::tuple{LightSourceOverlay::kLightMesh, 0u}, std::tuple{LightSourceOverlay::kLightAltMesh, 0x268u}}) {
         wr<uint32_t>(rdram(), kLitWork, 0);
         wr<uint32_t>(rdram(), kLitWork + 0x268, 0);
         wr<uint32_t>(rdram(), kLitWork + word, kMesh);

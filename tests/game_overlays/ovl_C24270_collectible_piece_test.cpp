@@ -51,9 +51,11 @@ protected:
     void SetUp() override {
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        const uint32_t routines[4] = {game::address_of<collectible_piece_state_grow>(), game::address_of<collectible_piece_state_hop>(),
-                                      game::address_of<collectible_piece_state_shrink>(), game::address_of<collectible_piece_state_puff>()};
-        for (uint32_t m = 0; m < 4; m++) wr<uint32_t>(rdram(), base + CollectiblePieceOverlay::kStateTable + 4 * m, routines[m]);
+        const uint32_t routines[4] = {
+            game::address_of<collectible_piece_state_grow>(), game::address_of<collectible_piece_state_hop>(),
+            game::address_of<collectible_piece_state_shrink>(), game::address_of<collectible_piece_state_puff>()};
+        for (uint32_t m = 0; m < 4; m++)
+            wr<uint32_t>(rdram(), base + CollectiblePieceOverlay::kStateTable + 4 * m, routines[m]);
         for (uint32_t i = 0; i < 5; i++) {
             wr<float>(rdram(), base + CollectiblePieceOverlay::kSpeedFactors + 4 * i, 1.0f + static_cast<float>(i));
             wr<float>(rdram(), base + CollectiblePieceOverlay::kLaunchFactors + 4 * i, 2.0f * static_cast<float>(i));
@@ -85,12 +87,20 @@ protected:
         wr<uint32_t>(rdram(), kSlots + 4 * CollectiblePieceOverlay::kGlintSlot, kGlint);
         put(GameGlobals::kAddress, GameGlobals::bonus_spawn, kRewardRecord);
         wr<uint32_t>(rdram(), kRewardRecord + 0xC, kReward);
-        make<GameObject>(kPiece).set(GameObject::gfx, kPieceGfx).set(GameObject::probe_set, kProbes).set(GameObject::hidden, 1)
-            .set(GameObject::base_scale, {1.0f, 1.0f, 1.0f}).set(GameObject::local_pos, {10.0f, 20.0f, 3.0f})
-            .set(GameObject::parent, 0x80309000u).set(GameObject::screen_x, 100).set(GameObject::screen_y, 50);
+        make<GameObject>(kPiece)
+            .set(GameObject::gfx, kPieceGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::base_scale, {1.0f, 1.0f, 1.0f})
+            .set(GameObject::local_pos, {10.0f, 20.0f, 3.0f})
+            .set(GameObject::parent, 0x80309000u)
+            .set(GameObject::screen_x, 100)
+            .set(GameObject::screen_y, 50);
         record<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader);
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::world_pos, {10.0f, 0.0f, 0.0f});
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::world_pos, {10.0f, 0.0f, 0.0f});
         fake(kEntryStart, "entry start");
         effect = &fake(kEffect, "effect service");
         glint = &fake(kGlint, "glint service");
@@ -127,7 +137,8 @@ TEST_P(CollectiblePieceTest, EntryPublishesAndClearsTheCounter) {
 
 TEST_P(CollectiblePieceTest, LaunchIndexPicksTheThrow) {
     for (const auto& [launch, facing, target_x, speed_y] :
-         {std::tuple{0, 0, 1.0f, 0.0f}, std::tuple{2, 0, 3.0f, -10.0f}, std::tuple{3, 1, -4.0f, -15.0f}, std::tuple{4, 1, -5.0f, -20.0f}}) {
+         {std::tuple{0, 0, 1.0f, 0.0f}, std::tuple{2, 0, 3.0f, -10.0f}, std::tuple{3, 1, -4.0f, -15.0f},
+          std::tuple{4, 1, -5.0f, -20.0f}}) {
         SCOPED_TRACE(launch);
         piece().set(GameObject::pose, 0);
         init(launch);
@@ -142,7 +153,8 @@ TEST_P(CollectiblePieceTest, LaunchIndexPicksTheThrow) {
     EXPECT_EQ(piece().get(GameObject::mode), 0);
     EXPECT_EQ(piece().get(GameObject::state_routine), game::address_of<collectible_piece_state_grow>());
     EXPECT_EQ(piece().get(GameObject::message_routine), game::address_of<collectible_piece_message>());
-    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine), game::address_of<collectible_piece_contact>());
+    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine),
+              game::address_of<collectible_piece_contact>());
     EXPECT_EQ(record<ObjGfx>(kPieceGfx).get(ObjGfx::frame_flags), base + CollectiblePieceOverlay::kGraphics);
     EXPECT_EQ(get(work(), CollectiblePieceWork::glint), 16);
     EXPECT_EQ(get(work(), CollectiblePieceWork::parent), 0x80309000u);

@@ -39,7 +39,8 @@ protected:
     void SetUp() override {
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        wr<uint32_t>(rdram(), base + ScreenPictureOverlay::kStateTable + 4, game::address_of<screen_picture_state_animate>());
+        wr<uint32_t>(rdram(), base + ScreenPictureOverlay::kStateTable + 4,
+                     game::address_of<screen_picture_state_animate>());
         wr<uint32_t>(rdram(), base + ScreenPictureOverlay::kMotionLists, kMotions);
         // Direction 0: pose entry 1, facing 2, a horizontal target of 1.5.
         wr<int32_t>(rdram(), kMotions, 1);
@@ -49,7 +50,10 @@ protected:
         wr<uint32_t>(rdram(), entry + 8, kEntryStart);
         wr<uint32_t>(rdram(), entry + 12, kEntryPoses);
         for (uint32_t i = 0; i < 4; i++) wr<uint16_t>(rdram(), kEntryPoses + 2 * i, static_cast<uint16_t>(40 + i));
-        make<GameObject>(kPicture).set(GameObject::gfx, kPictureGfx).set(GameObject::hidden, 1).set(GameObject::frame_id, 2);
+        make<GameObject>(kPicture)
+            .set(GameObject::gfx, kPictureGfx)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::frame_id, 2);
         record<ObjGfx>(kPictureGfx);
         entry_start = &fake(kEntryStart, "entry start");
         build_mesh = &replace<quad_grid_block_create>("image mesh").returns(kMesh);
@@ -128,8 +132,8 @@ TEST_P(ScreenPictureTest, FramesLastTheirTicksAndWrapToTheFirst) {
 
 TEST_P(ScreenPictureTest, WithoutFrameTablesThePictureKeepsStill) {
     init();
-    for (const auto& [count, poses, ticks] : {std::tuple{0, kFramePoses, kFrameTicks}, std::tuple{2, 0u, kFrameTicks},
-                                              std::tuple{2, kFramePoses, 0u}}) {
+    for (const auto& [count, poses, ticks] :
+         {std::tuple{0, kFramePoses, kFrameTicks}, std::tuple{2, 0u, kFrameTicks}, std::tuple{2, kFramePoses, 0u}}) {
         give_frames({1, 1});
         record<ScreenPictureWork>(work())
             .set(ScreenPictureWork::frame_count, count)
@@ -141,10 +145,11 @@ TEST_P(ScreenPictureTest, WithoutFrameTablesThePictureKeepsStill) {
 }
 
 TEST_P(ScreenPictureTest, DrawWritesTheQuadsThroughTheBuffersPointer) {
-    FakeFunction& quads = replace<masked_screen_quads_draw>("image quads").does([](uint8_t* rdram, zadove_context* ctx) {
-        const uint32_t at = game::arg_u32(rdram, ctx, 2);
-        wr<uint32_t>(rdram, at, rd<uint32_t>(rdram, at) + 16);  // two commands
-    });
+    FakeFunction& quads =
+        replace<masked_screen_quads_draw>("image quads").does([](uint8_t* rdram, zadove_context* ctx) {
+            const uint32_t at = game::arg_u32(rdram, ctx, 2);
+            wr<uint32_t>(rdram, at, rd<uint32_t>(rdram, at) + 16);  // two commands
+        });
     init();
     make<GfxBuffer>(kBuffer).set(GfxBuffer::cursor, 0x80330000u);
     const uint32_t draw = record<ObjGfx>(kPictureGfx).get(ObjGfx::draw_b);

@@ -40,7 +40,8 @@ protected:
     void SetUp() override {
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        wr<uint32_t>(rdram(), base + SpinningTrailOverlay::kStateTable + 12, game::address_of<spinning_trail_state_spin>());
+        wr<uint32_t>(rdram(), base + SpinningTrailOverlay::kStateTable + 12,
+                     game::address_of<spinning_trail_state_spin>());
         wr<uint32_t>(rdram(), base + SpinningTrailOverlay::kPoseTables + 4, kEntries);
         // Entry 0 of variant 1: a start routine and poses 30, 31.
         wr<uint32_t>(rdram(), kEntries + 8, kEntryStart);
@@ -54,8 +55,12 @@ protected:
         wr<float>(rdram(), base + SpinningTrailOverlay::kTrailDepth, -4.0f);
         GameGlobals::service_registry.set(rdram(), GameGlobals::kAddress, kRegistry);
         make<ObjList>(kRegistry).set(ObjList::slots, kSlots).set(ObjList::capacity, 50);
-        make<GameObject>(kEmitter).set(GameObject::gfx, kEmitterGfx).set(GameObject::hidden, 1).set(GameObject::pose, 3)
-            .set(GameObject::local_scale, {2.0f, 4.0f, 1.0f}).set(GameObject::world_pos, {5.0f, 6.0f, 7.0f});
+        make<GameObject>(kEmitter)
+            .set(GameObject::gfx, kEmitterGfx)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::pose, 3)
+            .set(GameObject::local_scale, {2.0f, 4.0f, 1.0f})
+            .set(GameObject::world_pos, {5.0f, 6.0f, 7.0f});
         record<ObjGfx>(kEmitterGfx);
         fake(kEntryStart, "entry start");
         on_screen = &replace<object_on_screen_by_size>("on screen").returns(1);
@@ -66,8 +71,8 @@ protected:
         });
         particles = &fake(kParticles, "particle service").does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t pos = game::arg_u32(rdram, ctx, 0), scale = game::arg_u32(rdram, ctx, 1);
-            asked.push_back({rd<float>(rdram, pos), rd<float>(rdram, pos + 4), rd<float>(rdram, pos + 8), rd<float>(rdram, scale),
-                             rd<float>(rdram, scale + 4), rd<float>(rdram, scale + 8)});
+            asked.push_back({rd<float>(rdram, pos), rd<float>(rdram, pos + 4), rd<float>(rdram, pos + 8),
+                             rd<float>(rdram, scale), rd<float>(rdram, scale + 4), rd<float>(rdram, scale + 8)});
         });
         wr<uint32_t>(rdram(), kSlots + 4, kParticles);
     }
@@ -98,7 +103,10 @@ TEST_P(SpinningTrailTest, ServiceMakesItWithScaleAndSpeedOrNothing) {
     FakeFunction& create = replace<pool_object_create>("pool create").returns(kEmitter);
     FakeFunction& instance = replace<kind_free_instance_number>("instance").returns(0x205);
     FakeFunction& unlisted = replace<object_pending_add>("unlisted");
-    emitter().set(GameObject::velocity, 2, 9.0f).set(GameObject::velocity_step, {1.0f, 1.0f, 1.0f}).set(GameObject::motion_params, 0, 5u);
+    emitter()
+        .set(GameObject::velocity, 2, 9.0f)
+        .set(GameObject::velocity_step, {1.0f, 1.0f, 1.0f})
+        .set(GameObject::motion_params, 0, 5u);
     for (uint32_t i = 0; i < 8; i++) wr<float>(rdram(), kArgs + 4 * i, 1.0f + static_cast<float>(i));
     const uint32_t pos = kArgs, scale = kArgs + 12, speed = kArgs + 24;
     EXPECT_EQ(static_cast<uint32_t>(caller.call(spinning_trail_service_make, pos, scale, speed)), kEmitter);

@@ -39,20 +39,26 @@ protected:
     void SetUp() override {
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        wr<uint32_t>(rdram(), base + TrailParticleOverlay::kStateTable + 12, game::address_of<trail_particle_state_play>());
+        wr<uint32_t>(rdram(), base + TrailParticleOverlay::kStateTable + 12,
+                     game::address_of<trail_particle_state_play>());
         wr<uint32_t>(rdram(), base + TrailParticleOverlay::kPoseTables + 4, kEntries);
         wr<uint32_t>(rdram(), kEntries + 8, kEntryStart);
         wr<uint32_t>(rdram(), kEntries + 12, kPoses);
         for (uint16_t i = 0; i < 4; i++) wr<uint16_t>(rdram(), kPoses + 2u * i, static_cast<uint16_t>(20 + i));
         GameGlobals::service_registry.set(rdram(), GameGlobals::kAddress, kRegistry);
         make<ObjList>(kRegistry).set(ObjList::slots, kSlots).set(ObjList::capacity, 50);
-        make<GameObject>(kParticle).set(GameObject::gfx, kParticleGfx).set(GameObject::hidden, 1).set(GameObject::pose, 2)
-            .set(GameObject::motion_routine, 0x80048000u).set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
+        make<GameObject>(kParticle)
+            .set(GameObject::gfx, kParticleGfx)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::pose, 2)
+            .set(GameObject::motion_routine, 0x80048000u)
+            .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
         record<ObjGfx>(kParticleGfx);
         // The entry's start routine installs the step routine, which steps on
         // and reports the end at step 3.
         fake(kEntryStart, "entry start").does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))), kStep);
+            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))),
+                         kStep);
         });
         step = &fake(kStep, "step").does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t at = ObjStepBlock::step.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0)));

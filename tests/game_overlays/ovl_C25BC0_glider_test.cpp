@@ -73,15 +73,23 @@ protected:
         put(GameGlobals::stage_descs.at(GameGlobals::kAddress), game::StageDescSet::current, kStage);
         put(kStage, StageDesc::step_factor_x, 2.0f);
         put(kStage, StageDesc::step_factor_y, 3.0f);
-        make<GameObject>(kGlider).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes).set(GameObject::hidden, 1)
-            .set(GameObject::screen_x, 160).set(GameObject::screen_y, 120);
+        make<GameObject>(kGlider)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::screen_x, 160)
+            .set(GameObject::screen_y, 120);
         record<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader).set(ProbeHeader::want_list2, 1);
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::probe_set, kPlayerProbes);
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::probe_set, kPlayerProbes);
         make<ObjProbeSet>(kPlayerProbes).set(ObjProbeSet::carrier, kGlider);
         make<GameObject>(kOther).set(GameObject::kind_code, 0x4100);
-        replace<angle_sine>("sine").does([](uint8_t*, zadove_context* ctx) { game::ret_f(ctx, degrees(game::arg_f(ctx, 0), std::sin)); });
-        replace<angle_cosine>("cosine").does([](uint8_t*, zadove_context* ctx) { game::ret_f(ctx, degrees(game::arg_f(ctx, 0), std::cos)); });
+        replace<angle_sine>("sine").does(
+            [](uint8_t*, zadove_context* ctx) { game::ret_f(ctx, degrees(game::arg_f(ctx, 0), std::sin)); });
+        replace<angle_cosine>("cosine").does(
+            [](uint8_t*, zadove_context* ctx) { game::ret_f(ctx, degrees(game::arg_f(ctx, 0), std::cos)); });
         mirror = &replace<object_mirror_flag>("mirror").returns(1);
         player = &replace<player_find>("player").returns(kPlayer);
         drop_class = &replace<rider_release_by_parent_class>("parent class handler");
@@ -98,7 +106,9 @@ protected:
     void frame() { caller.call_addr(glider().get(GameObject::state_routine), kGlider); }
     void ride(uint32_t slots_before = 0) {
         for (uint32_t i = 0; i < slots_before; i++) glider().set(GameObject::children, i, i % 2 == 0 ? 1u : kOther);
-        glider().set(GameObject::children, slots_before, kPlayer).set(GameObject::child_count, static_cast<int16_t>(slots_before + 1));
+        glider()
+            .set(GameObject::children, slots_before, kPlayer)
+            .set(GameObject::child_count, static_cast<int16_t>(slots_before + 1));
     }
     zadove::test::Record<GameObject> glider() { return record<GameObject>(kGlider); }
     uint32_t work() { return glider().get(GameObject::work); }
@@ -136,8 +146,9 @@ TEST_P(GliderTest, RiderMustStayInsideTheScreenBox) {
     init();
     EXPECT_EQ(caller.call(glider_check_rider, kGlider), 0);  // nobody aboard
     ride(2);
-    for (const auto& [x, y, inside] : {std::tuple{30, 0, true}, std::tuple{290, 240, true}, std::tuple{29, 100, false},
-                                       std::tuple{291, 100, false}, std::tuple{100, 241, false}, std::tuple{100, -1, false}}) {
+    for (const auto& [x, y, inside] :
+         {std::tuple{30, 0, true}, std::tuple{290, 240, true}, std::tuple{29, 100, false}, std::tuple{291, 100, false},
+          std::tuple{100, 241, false}, std::tuple{100, -1, false}}) {
         SCOPED_TRACE(::testing::Message() << x << ", " << y);
         glider().set(GameObject::screen_x, x).set(GameObject::screen_y, y);
         const size_t drops = drop_state->call_count();
@@ -200,7 +211,8 @@ TEST_P(GliderTest, SteersAtTopSpeedAndSettlesOtherwise) {
 TEST_P(GliderTest, CrossingLevelSoundsOnlyBelowInput30) {
     init();
     mirror->returns(0);  // k = -1: a positive input turns the nose down
-    for (const auto& [input, sounds] : {std::tuple{int16_t{29}, 1u}, std::tuple{int16_t{30}, 0u}, std::tuple{int16_t{-20}, 1u}}) {
+    for (const auto& [input, sounds] :
+         {std::tuple{int16_t{29}, 1u}, std::tuple{int16_t{30}, 0u}, std::tuple{int16_t{-20}, 1u}}) {
         SCOPED_TRACE(input);
         const float start = input > 0 ? 1.0f : -1.0f;
         glider().set(GameObject::local_rot, 2, start);

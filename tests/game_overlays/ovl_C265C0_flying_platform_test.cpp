@@ -50,7 +50,8 @@ protected:
         wr<uint32_t>(rdram(), base + FlyingPlatformOverlay::kDirectionWords, 0);
         wr<uint32_t>(rdram(), base + FlyingPlatformOverlay::kDirectionWords + 4, 1);
         for (uint32_t p = 0; p < 15; p++)
-            wr<int16_t>(rdram(), base + FlyingPlatformOverlay::kTopHeights + 2 * p, static_cast<int16_t>(p < 8 ? -10 : -4));
+            wr<int16_t>(rdram(), base + FlyingPlatformOverlay::kTopHeights + 2 * p,
+                        static_cast<int16_t>(p < 8 ? -10 : -4));
         for (uint32_t i = 0; i < 4; i++)
             wr<float>(rdram(), base + FlyingPlatformOverlay::kSpawnHeights + 4 * i, -16.0f * static_cast<float>(i + 1));
         const std::pair<uint32_t, float> values[] = {
@@ -60,13 +61,21 @@ protected:
             {FlyingPlatformOverlay::kTravelSpeed, 3.0f},  {FlyingPlatformOverlay::kSpawnZ, 7.0f}};
         for (const auto& [offset, value] : values) wr<float>(rdram(), base + offset, value);
         put(GameGlobals::kAddress, GameGlobals::camera, kCamera);
-        make<CameraRecord>(kCamera).set(CameraRecord::top_left, 0, 100.0f).set(CameraRecord::top_right, 0, 420.0f)
+        make<CameraRecord>(kCamera)
+            .set(CameraRecord::top_left, 0, 100.0f)
+            .set(CameraRecord::top_right, 0, 420.0f)
             .set(CameraRecord::centre, 0, 260.0f);
-        make<GameObject>(kPlatform).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes).set(GameObject::hidden, 1)
-            .set(GameObject::local_pos, {0.0f, 80.0f, 0.0f}).set(GameObject::world_pos, {50.0f, 80.0f, 0.0f});
+        make<GameObject>(kPlatform)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::local_pos, {0.0f, 80.0f, 0.0f})
+            .set(GameObject::world_pos, {50.0f, 80.0f, 0.0f});
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader).set(ObjProbeSet::contact_cooldown, 9);
         make<ProbeHeader>(kHeader).set(ProbeHeader::box_centre, {int16_t{1}, int16_t{-8}, int16_t{3}});
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::world_pos, {60.0f, 200.0f, 0.0f});
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::world_pos, {60.0f, 200.0f, 0.0f});
         make<GameObject>(kSpawner);
         player = &replace<player_find>("player").returns(kPlayer);
         sound = &replace<sound_request_effect>("sound");
@@ -119,7 +128,8 @@ TEST_P(FlyingPlatformTest, InitStartsTowardThePlayersSide) {
     EXPECT_EQ(platform().get(GameObject::mode), 1);
     EXPECT_EQ(platform().get(GameObject::hidden), 0);
     EXPECT_EQ(record<ObjGfx>(kGfx).get(ObjGfx::frame_flags), base + FlyingPlatformOverlay::kGraphics);
-    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine), game::function_address<removal_routine_empty>);
+    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine),
+              game::function_address<removal_routine_empty>);
     EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::honour_lists), 1);
     EXPECT_EQ(record<ObjProbeSet>(kProbes).get(ObjProbeSet::contact_cooldown), 0);
     EXPECT_EQ(get(work(), FlyingPlatformWork::box[1]), -8);
@@ -155,7 +165,10 @@ TEST_P(FlyingPlatformTest, HoversAtItsBaseHeight) {
     for (const auto& [y, rests, target] : {std::tuple{80.5f, true, 0.0f}, std::tuple{79.0f, true, 0.0f},
                                            std::tuple{82.0f, false, -0.5f}, std::tuple{77.0f, false, 0.75f}}) {
         SCOPED_TRACE(y);
-        platform().set(GameObject::local_pos, 1, y).set(GameObject::velocity, 1, 1.0f).set(GameObject::velocity_step, 1, 0.25f)
+        platform()
+            .set(GameObject::local_pos, 1, y)
+            .set(GameObject::velocity, 1, 1.0f)
+            .set(GameObject::velocity_step, 1, 0.25f)
             .set(GameObject::target_velocity, 1, 0.0f);
         caller.call(flying_platform_hover, kPlatform);
         EXPECT_FLOAT_EQ(platform().get(GameObject::local_pos, 1), rests ? 80.0f : y);
@@ -216,9 +229,12 @@ TEST_P(FlyingPlatformTest, SpawnerSendsOneEvery145Frames) {
     FakeFunction& bind = replace<probe_header_rebind>("bind probes");
     FakeFunction& listed = replace<object_pending_add>("unlisted");
     caller.call_addr(entry(FlyingPlatformOverlay::kSpawnerKind), kSpawner);
-    EXPECT_EQ(record<GameObject>(kSpawner).get(GameObject::state_routine), game::address_of<flying_platform_spawner_state>());
+    EXPECT_EQ(record<GameObject>(kSpawner).get(GameObject::state_routine),
+              game::address_of<flying_platform_spawner_state>());
     player->returns(0);
-    const auto spawner_frame = [&] { caller.call_addr(record<GameObject>(kSpawner).get(GameObject::state_routine), kSpawner); };
+    const auto spawner_frame = [&] {
+        caller.call_addr(record<GameObject>(kSpawner).get(GameObject::state_routine), kSpawner);
+    };
     spawner_frame();
     EXPECT_EQ(create->call_count(), 0u);
     EXPECT_EQ(record<GameObject>(kSpawner).get(GameObject::kind_word), 0);

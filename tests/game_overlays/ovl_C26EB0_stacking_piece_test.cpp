@@ -35,7 +35,8 @@ using Overlay = game::StackingPieceOverlay;
 
 constexpr uint32_t kRom = 0xC26EB0, kLink = 0x804CAB40;
 constexpr uint32_t kPlayer = 0x80300000, kPlayerWork = 0x80310000;
-constexpr uint32_t kPieces = 0x80320000, kPieceStride = 0x1000;  // piece i: record, gfx +0x400, probes +0x500, header +0x600, work +0x800
+constexpr uint32_t kPieces = 0x80320000,
+                   kPieceStride = 0x1000;  // piece i: record, gfx +0x400, probes +0x500, header +0x600, work +0x800
 constexpr uint32_t kRegistry = 0x80340000, kSlots = 0x80340100, kService = 0x807E0000;
 constexpr uint32_t kStage = 0x80350000;
 
@@ -74,12 +75,19 @@ protected:
         replace<angle_cosine>("cosine").does([](uint8_t*, zadove_context* ctx) {
             game::ret_f(ctx, static_cast<float>(std::cos(game::arg_f(ctx, 0) * M_PI / 180.0)));
         });
-        make<GameObject>(kPlayer).set(GameObject::kind_code, 0x4001).set(GameObject::work, kPlayerWork)
-            .set(GameObject::mode, 1).set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, 0x4001)
+            .set(GameObject::work, kPlayerWork)
+            .set(GameObject::mode, 1)
+            .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f});
         for (uint32_t i = 0; i < 30; i++) {
             const uint32_t p = piece(i);
-            make<GameObject>(p).set(GameObject::kind_code, Overlay::kPieceKind).set(GameObject::gfx, p + 0x400)
-                .set(GameObject::probe_set, p + 0x500).set(GameObject::work, p + 0x800).set(GameObject::slot, int16_t(i));
+            make<GameObject>(p)
+                .set(GameObject::kind_code, Overlay::kPieceKind)
+                .set(GameObject::gfx, p + 0x400)
+                .set(GameObject::probe_set, p + 0x500)
+                .set(GameObject::work, p + 0x800)
+                .set(GameObject::slot, int16_t(i));
             make<ObjProbeSet>(p + 0x500).set(ObjProbeSet::header, p + 0x600);
         }
         GameGlobals::service_registry.set(rdram(), GameGlobals::kAddress, kRegistry);
@@ -110,8 +118,9 @@ protected:
 };
 
 TEST_P(StackingPieceTest, EntryServesTheTwoKinds) {
-    for (auto [kind, init] : {std::tuple{0x4115u, game::address_of<stacking_piece_init>()},
-                              std::tuple{0x453Cu, game::address_of<stacking_piece_made_init>()}, std::tuple{0x4116u, 0u}}) {
+    for (auto [kind, init] :
+         {std::tuple{0x4115u, game::address_of<stacking_piece_init>()},
+          std::tuple{0x453Cu, game::address_of<stacking_piece_made_init>()}, std::tuple{0x4116u, 0u}}) {
         wr<uint16_t>(rdram(), 0x80308000, static_cast<uint16_t>(kind));
         EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, 0x80308000u)), init) << std::hex << kind;
     }
@@ -132,8 +141,10 @@ TEST_P(StackingPieceTest, PieceInitOrGoesWithoutWork) {
     EXPECT_EQ(obj(0).get(GameObject::message_routine), game::address_of<removal_routine_empty>());
     EXPECT_EQ(obj(0).get(GameObject::motion_routine), game::address_of<stacking_piece_lying_motion>());
     EXPECT_EQ(record<ObjGfx>(piece(0) + 0x400).get(ObjGfx::frame_flags), base + Overlay::kPieceGraphics);
-    EXPECT_EQ(record<ProbeHeader>(piece(0) + 0x600).get(ProbeHeader::contact_routine_a), game::address_of<stacking_piece_landing_contact>());
-    EXPECT_EQ(record<ProbeHeader>(piece(0) + 0x600).get(ProbeHeader::contact_routine), game::address_of<stacking_piece_contact>());
+    EXPECT_EQ(record<ProbeHeader>(piece(0) + 0x600).get(ProbeHeader::contact_routine_a),
+              game::address_of<stacking_piece_landing_contact>());
+    EXPECT_EQ(record<ProbeHeader>(piece(0) + 0x600).get(ProbeHeader::contact_routine),
+              game::address_of<stacking_piece_contact>());
     EXPECT_FLOAT_EQ(obj(0).get(GameObject::velocity_factor, 0), 0.25f);
     EXPECT_FLOAT_EQ(obj(0).get(GameObject::velocity_factor, 1), 0.25f);
     EXPECT_FLOAT_EQ(obj(0).get(GameObject::velocity_factor, 2), 1.0f);
@@ -229,7 +240,8 @@ TEST_P(StackingPieceTest, CarriedPieceAloneSettlesUpright) {
     }
     EXPECT_EQ(angles, (std::vector<float>{1.5f, 1.0f, 0.5f, 0.0f, 0.5f}));
     EXPECT_FLOAT_EQ(rd<float>(rdram(), piece(0) + 0x808), 5.0f);  // facing 0: toward +20
-    EXPECT_FLOAT_EQ(obj(0).get(GameObject::local_pos, 0), 5.0f - 14.0f * std::sin(0.5f * static_cast<float>(M_PI) / 180.0f));
+    EXPECT_FLOAT_EQ(obj(0).get(GameObject::local_pos, 0),
+                    5.0f - 14.0f * std::sin(0.5f * static_cast<float>(M_PI) / 180.0f));
     // The player's speed pushes it, a quarter of it, at most the limit.
     record<GameObject>(kPlayer).set(GameObject::velocity, 0, 20.0f).set(GameObject::pose, 1);
     caller.call(stacking_piece_sway_on_player, piece(0));
@@ -248,7 +260,8 @@ TEST_P(StackingPieceTest, UnderATowerSmallAnglesArePushedOut) {
         caller.call(stacking_piece_sway_on_player, piece(0));
         // v = -k sin(a) = sin(a) with k = -1: the angle moves back by sin(a).
         const float a = after;
-        EXPECT_FLOAT_EQ(obj(0).get(GameObject::local_rot, 2), a - std::sin(a * static_cast<float>(M_PI) / 180.0f)) << before;
+        EXPECT_FLOAT_EQ(obj(0).get(GameObject::local_rot, 2), a - std::sin(a * static_cast<float>(M_PI) / 180.0f))
+            << before;
     }
 }
 
@@ -259,7 +272,10 @@ TEST_P(StackingPieceTest, TowerComesOffWhenSwungOver) {
     // Pushed past 80 by the sway: clamped to 80 and off in the same frame.
     obj(0).set(GameObject::local_rot, 2, 79.0f);
     record<GameObject>(kPlayer).set(GameObject::velocity, 0, -8.0f);
-    player_work().set(ObjWork::carried_piece, piece(0)).set(ObjWork::pieces_above, uint8_t{0}).set(ObjWork::carry_flags, uint8_t{3});
+    player_work()
+        .set(ObjWork::carried_piece, piece(0))
+        .set(ObjWork::pieces_above, uint8_t{0})
+        .set(ObjWork::carry_flags, uint8_t{3});
     caller.call(stacking_piece_state_carried, piece(0));
     EXPECT_FLOAT_EQ(obj(0).get(GameObject::local_rot, 2), 80.0f);
     EXPECT_EQ(detach->call_count(), 1u);
@@ -293,7 +309,9 @@ TEST_P(StackingPieceTest, ThrowGoesTopFirstFourDegreesLowerEach) {
     // Random bit 1: factor 5; speed = cos(t) x 0.5 x 5.
     for (uint32_t i : {0u, 1u, 25u, 26u, 27u}) {
         const float t = std::max(90.0f - 4.0f * static_cast<float>(i), -10.0f);
-        EXPECT_FLOAT_EQ(obj(i).get(GameObject::velocity, 0), static_cast<float>(std::cos(t * M_PI / 180.0)) * 0.5f * 5.0f) << i;
+        EXPECT_FLOAT_EQ(obj(i).get(GameObject::velocity, 0),
+                        static_cast<float>(std::cos(t * M_PI / 180.0)) * 0.5f * 5.0f)
+            << i;
     }
     EXPECT_EQ(obj(0).get(GameObject::state_routine), 0u + rd<uint32_t>(rdram(), base + Overlay::kPieceStates + 12 + 4));
     EXPECT_EQ(obj(0).get(GameObject::sub_state), 1);
@@ -304,8 +322,12 @@ TEST_P(StackingPieceTest, ThrowGoesTopFirstFourDegreesLowerEach) {
 
 TEST_P(StackingPieceTest, LyingPieceMovesWithDragAndGravity) {
     wr<float>(rdram(), base + Overlay::kFallTerm, 1.0f);
-    obj(0).set(GameObject::velocity, {4.0f, 2.0f, 0.5f}).set(GameObject::velocity_factor, {0.25f, 0.5f, 1.0f})
-        .set(GameObject::displacement, {1.0f, 3.0f}).set(GameObject::last_step_x, 0.25f).set(GameObject::ground_angle, 60.0f)
+    obj(0)
+        .set(GameObject::velocity, {4.0f, 2.0f, 0.5f})
+        .set(GameObject::velocity_factor, {0.25f, 0.5f, 1.0f})
+        .set(GameObject::displacement, {1.0f, 3.0f})
+        .set(GameObject::last_step_x, 0.25f)
+        .set(GameObject::ground_angle, 60.0f)
         .set(GameObject::local_pos, {10.0f, 20.0f, 30.0f});
     caller.call(stacking_piece_lying_motion, piece(0));
     EXPECT_FLOAT_EQ(obj(0).get(GameObject::velocity_step, 1), 0.0f);  // 1 - 0.5 x 2

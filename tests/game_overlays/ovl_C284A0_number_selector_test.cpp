@@ -51,7 +51,10 @@ protected:
         caller.call_addr(static_cast<uint32_t>(caller.call_addr(base)), kSelector);
     }
     void frame(uint16_t held, uint16_t pressed = 0, int8_t stick_x = 0) {
-        record<PadState>(kPad).set(PadState::buttons, held).set(PadState::pressed, pressed).set(PadState::stick_x, stick_x);
+        record<PadState>(kPad)
+            .set(PadState::buttons, held)
+            .set(PadState::pressed, pressed)
+            .set(PadState::stick_x, stick_x);
         caller.call_addr(record<GameObject>(kSelector).get(GameObject::state_routine), kSelector);
     }
     zadove::test::Record<NumberSelectorWork> work() {
@@ -66,7 +69,8 @@ TEST_P(NumberSelectorTest, InitMakesTheReadOutAndStartsFromTheStoredNumber) {
     const auto& call = create->last_call();
     EXPECT_EQ(std::tuple(call.arg(0), call.arg(1), call.arg(2), call.arg(3)),
               std::tuple(0x804B0200u, std::bit_cast<uint32_t>(12.0f), std::bit_cast<uint32_t>(34.0f), 0x7F7FFFFFu));
-    EXPECT_EQ(record<GameObject>(kSelector).get(GameObject::state_routine), game::address_of<number_selector_state_input>());
+    EXPECT_EQ(record<GameObject>(kSelector).get(GameObject::state_routine),
+              game::address_of<number_selector_state_input>());
     EXPECT_EQ(number(), 42);
     EXPECT_EQ(work().get(NumberSelectorWork::timeout), 200);
     EXPECT_EQ(work().get(NumberSelectorWork::display), kDisplay);
@@ -104,8 +108,9 @@ TEST_P(NumberSelectorTest, HeldButtonStepsOnThePressAfter33FramesThenEveryThird)
 
 TEST_P(NumberSelectorTest, StepsWrapAtBothEnds) {
     for (const auto& [start, button, result] :
-         {std::tuple{80, PadButton::kDUp, 11}, std::tuple{11, PadButton::kDDown, 80}, std::tuple{81, PadButton::kDDown, 80},
-          std::tuple{82, PadButton::kDDown, 11}, std::tuple{255, PadButton::kDUp, 80}}) {
+         {std::tuple{80, PadButton::kDUp, 11}, std::tuple{11, PadButton::kDDown, 80},
+          std::tuple{81, PadButton::kDDown, 80}, std::tuple{82, PadButton::kDDown, 11},
+          std::tuple{255, PadButton::kDUp, 80}}) {
         init(static_cast<uint8_t>(start));
         frame(button, button);
         EXPECT_EQ(number(), result) << "from " << start;
@@ -125,8 +130,8 @@ TEST_P(NumberSelectorTest, IdleFramesCountOnlyWithoutInput) {
 }
 
 TEST_P(NumberSelectorTest, ConfirmCarriesTheNumberWithTheModesCode) {
-    for (const auto& [mode, n, code] : {std::tuple{5, 30, 5u}, std::tuple{7, 80, 7u}, std::tuple{8, 12, 8u}, std::tuple{2, 30, 7u},
-                                        std::tuple{2, 80, 0u}}) {
+    for (const auto& [mode, n, code] : {std::tuple{5, 30, 5u}, std::tuple{7, 80, 7u}, std::tuple{8, 12, 8u},
+                                        std::tuple{2, 30, 7u}, std::tuple{2, 80, 0u}}) {
         GameGlobals::game_mode.set(rdram(), GameGlobals::kAddress, static_cast<uint8_t>(mode));
         init(static_cast<uint8_t>(n));
         frame(PadButton::kStart, PadButton::kStart);

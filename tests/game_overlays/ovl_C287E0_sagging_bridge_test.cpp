@@ -32,7 +32,8 @@ using Work = game::SaggingBridgeWork;
 constexpr uint32_t kRom = 0xC287E0, kLink = 0x804CC470;
 constexpr uint32_t kObj = 0x80300000, kGfx = 0x80300400, kProbes = 0x80300500, kHeader = 0x80300600, kKind = 0x80300700;
 constexpr uint32_t kEntries = 0x80300800, kPoses = 0x80300900, kHeap = 0x80310000;
-constexpr uint32_t kPlayer = 0x80320000, kPlayerWork = 0x80320400, kPlayerProbes = 0x80320500, kPlayerHeader = 0x80320600;
+constexpr uint32_t kPlayer = 0x80320000, kPlayerWork = 0x80320400, kPlayerProbes = 0x80320500,
+                   kPlayerHeader = 0x80320600;
 constexpr uint32_t kYOffsets = 0x80320700, kLinkRecord = 0x80321000, kPost = 0x80322000, kContext = 0x80323000;
 constexpr uint32_t kList = 0x80330000;
 constexpr uint32_t kStart = 0x807E0000, kBridgeState = 0x807E0100, kPostState = 0x807E0200;
@@ -54,12 +55,18 @@ protected:
         fake(kStart, "step start");
         fake(kBridgeState, "bridge state");
         fake(kPostState, "post state");
-        make<GameObject>(kObj).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes)
-            .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f}).set(GameObject::world_pos, {100.0f, 200.0f, 0.0f}).set(GameObject::hidden, 1);
+        make<GameObject>(kObj)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::local_scale, {1.0f, 1.0f, 1.0f})
+            .set(GameObject::world_pos, {100.0f, 200.0f, 0.0f})
+            .set(GameObject::hidden, 1);
         record<ObjGfx>(kGfx);
         mem().write<uint32_t>(kProbes, kHeader);
         // The player: its probe line sits 10 below its position.
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::work, kPlayerWork)
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::work, kPlayerWork)
             .set(GameObject::probe_set, kPlayerProbes);
         mem().write<uint32_t>(kPlayerProbes, kPlayerHeader);
         put(kPlayerHeader, game::ProbeHeader::y_offsets, kYOffsets);
@@ -145,10 +152,13 @@ TEST_P(SaggingBridgeTest, InitByKindMakesPointsTargetsAndTheStateOfItsKind) {
         EXPECT_EQ(targets[c.n / 2 - 1], 3.0f * static_cast<float>(c.n / 2 - 1));
         EXPECT_EQ(targets[c.n / 2], targets[c.n / 2 - 1]);
         EXPECT_EQ(targets.back(), 0.0f);
-        EXPECT_EQ(get(work, Work::build_vertices), c.strip ? game::address_of<sagging_bridge_strip_vertices>() : game::address_of<sagging_bridge_plank_vertices>());
-        EXPECT_EQ(get(kGfx, ObjGfx::draw_b), c.strip ? game::address_of<sagging_bridge_strip_draw>() : game::address_of<sagging_bridge_plank_draw>());
+        EXPECT_EQ(get(work, Work::build_vertices), c.strip ? game::address_of<sagging_bridge_strip_vertices>()
+                                                           : game::address_of<sagging_bridge_plank_vertices>());
+        EXPECT_EQ(get(kGfx, ObjGfx::draw_b), c.strip ? game::address_of<sagging_bridge_strip_draw>()
+                                                     : game::address_of<sagging_bridge_plank_draw>());
         EXPECT_EQ(get(kObj, GameObject::work_release), game::address_of<sagging_bridge_work_release>());
-        EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state), get(kObj, GameObject::state_routine)),
+        EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state),
+                             get(kObj, GameObject::state_routine)),
                   std::tuple(uint8_t{1}, uint8_t{1}, kBridgeState));
         EXPECT_EQ(get(kObj, GameObject::frame_id), 7);
         EXPECT_EQ(get(kObj, GameObject::motion_routine), 0u);
@@ -178,7 +188,8 @@ TEST_P(SaggingBridgeTest, WithoutAnyOfItsBlocksTheBridgeGoes) {
 TEST_P(SaggingBridgeTest, AStripBridgeHasAPostAtEachEndOrGoes) {
     std::vector<std::array<float, 3>> made;
     create->does([&made](uint8_t*, zadove_context* ctx) {
-        made.push_back({std::bit_cast<float>(static_cast<uint32_t>(ctx->r5)), std::bit_cast<float>(static_cast<uint32_t>(ctx->r6)),
+        made.push_back({std::bit_cast<float>(static_cast<uint32_t>(ctx->r5)),
+                        std::bit_cast<float>(static_cast<uint32_t>(ctx->r6)),
                         std::bit_cast<float>(static_cast<uint32_t>(ctx->r7))});
     });
     init_as(0x4136);
@@ -201,7 +212,8 @@ TEST_P(SaggingBridgeTest, AStripBridgeHasAPostAtEachEndOrGoes) {
     // The post itself.
     put(kObj, GameObject::kind_code, Data::kPostKind);
     caller.call(sagging_bridge_init, kObj);
-    EXPECT_EQ(std::tuple(get(kObj, GameObject::state_routine), get(kGfx, ObjGfx::frame_flags)), std::tuple(kPostState, base + Data::kPostGraphics));
+    EXPECT_EQ(std::tuple(get(kObj, GameObject::state_routine), get(kGfx, ObjGfx::frame_flags)),
+              std::tuple(kPostState, base + Data::kPostGraphics));
     EXPECT_EQ(get(kObj, GameObject::motion_routine), game::address_of<object_motion_default>());
     put(kObj, GameObject::kind_code, uint16_t{0x413A});
     put(kObj, GameObject::state_routine, 0u);
@@ -215,7 +227,7 @@ TEST_P(SaggingBridgeTest, ApproachesStepOrCloseAProportionAndSnapWithinTwo) {
     const struct {
         float v, t, by_two, proportional;
     } cases[] = {
-        {0.0f, 10.0f, 2.0f, 5.0f},   {10.0f, 0.0f, 8.0f, 7.5f}, {9.0f, 10.0f, 10.0f, 10.0f},
+        {0.0f, 10.0f, 2.0f, 5.0f},    {10.0f, 0.0f, 8.0f, 7.5f}, {9.0f, 10.0f, 10.0f, 10.0f},
         {11.5f, 10.0f, 10.0f, 10.0f}, {4.0f, 4.0f, 4.0f, 4.0f},  {-10.0f, 20.0f, -8.0f, 5.0f},
     };
     for (const auto& c : cases) {
@@ -229,7 +241,7 @@ TEST_P(SaggingBridgeTest, ApproachesStepOrCloseAProportionAndSnapWithinTwo) {
 }
 
 TEST_P(SaggingBridgeTest, ALoadInTheMiddleSinksToItsTargetWithTwoRampsToTheEnds) {
-    init_as(0x4134);  // 20 points
+    init_as(0x4134);              // 20 points
     put(work, Work::loaded, 10);  // point 9
     for (int i = 0; i < 14; i++) sag_frame();
     EXPECT_EQ(sag(9), 27.0f);
@@ -262,14 +274,12 @@ TEST_P(SaggingBridgeTest, ThePlayerLandsFromAboveOnThePointUnderIt) {
         float x, y, vy;
         int32_t loaded;
     } cases[] = {
-        {88.0f, 190.0f, 1.0f, 1},    // dx = 0: point 0
-        {87.9f, 190.0f, 1.0f, 0},    // left of the bridge
-        {280.0f, 190.0f, 1.0f, 0},   // dx 192: point 8 of 8
-        {279.0f, 190.0f, 1.0f, 8},
-        {150.0f, 178.0f, 1.0f, 3},   // py = -12: the band's top
-        {150.0f, 177.0f, 1.0f, 0},
-        {150.0f, 202.0f, 1.0f, 3},   // py = 12: its bottom
-        {150.0f, 190.0f, 0.0f, 0},   // not falling
+        {88.0f, 190.0f, 1.0f, 1},                              // dx = 0: point 0
+        {87.9f, 190.0f, 1.0f, 0},                              // left of the bridge
+        {280.0f, 190.0f, 1.0f, 0},                             // dx 192: point 8 of 8
+        {279.0f, 190.0f, 1.0f, 8}, {150.0f, 178.0f, 1.0f, 3},  // py = -12: the band's top
+        {150.0f, 177.0f, 1.0f, 0}, {150.0f, 202.0f, 1.0f, 3},  // py = 12: its bottom
+        {150.0f, 190.0f, 0.0f, 0},                             // not falling
     };
     for (const auto& c : cases) {
         put(work, Work::loaded, 99);
@@ -286,7 +296,8 @@ TEST_P(SaggingBridgeTest, ThePlayerLandsFromAboveOnThePointUnderIt) {
         EXPECT_EQ(GameObject::local_pos.get(rdram(), kPlayer, 1), -12.0f - 10.0f + 2.0f);
         EXPECT_EQ(get(kPlayerWork, game::ObjWork::surface_override), 6);
     }
-    EXPECT_EQ(std::tuple(get(kLinkRecord, ObjLink::a), get(kLinkRecord, ObjLink::a_probe_set)), std::tuple(kPlayer, kPlayerProbes));
+    EXPECT_EQ(std::tuple(get(kLinkRecord, ObjLink::a), get(kLinkRecord, ObjLink::a_probe_set)),
+              std::tuple(kPlayer, kPlayerProbes));
     EXPECT_EQ(let_go->call_count(), 0u);
 }
 
@@ -370,10 +381,19 @@ TEST_P(SaggingBridgeDrawTest, PlankBridgeDrawsASquarePerPointInGroupsOfFour) {
     using C = std::pair<uint32_t, uint32_t>;
     const uint32_t v0 = get(work, Work::vertices);
     EXPECT_EQ(display_list(kList, get(kContext, game::GfxBuffer::cursor)),
-              (std::vector<C>{{0xAA000000u, 0}, {0xBB000000u, 0x80510000u}, {0xFD500000u, 0x80500000u + 2 * 24 * 24},
-                              {0xF5500000u, 0x07000000u}, {0xE6000000u, 0}, {0xF3000000u, 0x0711F2ABu}, {0xE7000000u, 0},
-                              {0xF5480600u, 0}, {0xF2000000u, 0x0005C05Cu}, {0x040040FFu, v0}, {0x06000000u, base + Data::kSegmentList},
-                              {0x040040FFu, v0 + 256}, {0x06000000u, base + Data::kSegmentList}}));
+              (std::vector<C>{{0xAA000000u, 0},
+                              {0xBB000000u, 0x80510000u},
+                              {0xFD500000u, 0x80500000u + 2 * 24 * 24},
+                              {0xF5500000u, 0x07000000u},
+                              {0xE6000000u, 0},
+                              {0xF3000000u, 0x0711F2ABu},
+                              {0xE7000000u, 0},
+                              {0xF5480600u, 0},
+                              {0xF2000000u, 0x0005C05Cu},
+                              {0x040040FFu, v0},
+                              {0x06000000u, base + Data::kSegmentList},
+                              {0x040040FFu, v0 + 256},
+                              {0x06000000u, base + Data::kSegmentList}}));
     using V = std::tuple<int16_t, int16_t, int16_t, int16_t>;
     EXPECT_EQ(v(0), (V{-12, -12, 0, 0}));
     EXPECT_EQ(v(1), (V{-12, 12, 0, 1536}));

@@ -96,10 +96,11 @@ TEST_P(SpunDiscTest, EntryGivesEachKindsInit) {
         uint16_t kind;
         uint32_t init;
     };
-    for (const Row& row : {Row{D::kWalkerKind, game::address_of<spin_disc_walker_init>()},
-                           Row{D::kDiscKind, game::address_of<spin_disc_plain_init>()},
-                           Row{D::kWalkerDiscKind, game::address_of<spin_disc_walker_disc_init>()},
-                           Row{D::kDecorationKind, game::address_of<spin_disc_decoration_init>()}, Row{0x4127, 0}, Row{0, 0}}) {
+    for (const Row& row :
+         {Row{D::kWalkerKind, game::address_of<spin_disc_walker_init>()},
+          Row{D::kDiscKind, game::address_of<spin_disc_plain_init>()},
+          Row{D::kWalkerDiscKind, game::address_of<spin_disc_walker_disc_init>()},
+          Row{D::kDecorationKind, game::address_of<spin_disc_decoration_init>()}, Row{0x4127, 0}, Row{0, 0}}) {
         mem().write<uint16_t>(0x80170000, row.kind);
         EXPECT_EQ(call_u32(spin_disc_entry, 0x80170000), row.init) << std::hex << row.kind;
     }
@@ -174,8 +175,8 @@ TEST_P(SpunDiscTest, WalkerTurnsAtASweepsEndByItsFacingsChance) {
         uint32_t roll;
         bool turns;
     };
-    for (const Row& row : {Row{0, 2999, true}, Row{0, 3000, false}, Row{1, 5999, true}, Row{1, 6000, false},
-                           Row{2, 0, false}}) {
+    for (const Row& row :
+         {Row{0, 2999, true}, Row{0, 3000, false}, Row{1, 5999, true}, Row{1, 6000, false}, Row{2, 0, false}}) {
         put(kObject, GameObject::mode, uint8_t{1});
         put(kObject, GameObject::sub_state, uint8_t{1});
         put(kObject, GameObject::pose, row.facing);
@@ -253,20 +254,20 @@ TEST_P(SpunDiscTest, StepSetUpStartsTheBackAndForthStepper) {
 
 TEST_P(SpunDiscTest, SpinDecaysToRestAndTheRiderDrivesIt) {
     const uint32_t decay = base() + game::kPlainDiscData.decay, drive = base() + game::kPlainDiscData.drive;
-    mem().write<float>(decay + 0x0, 0.5f);    // rest
-    mem().write<float>(decay + 0x4, 1.0f);    // floor
-    mem().write<float>(decay + 0x8, 0.25f);   // step down
-    mem().write<float>(decay + 0xC, -1.0f);   // ceiling
-    mem().write<float>(decay + 0x10, 0.5f);   // step up
-    mem().write<float>(drive + 0x0, 3.0f);    // cap
-    mem().write<float>(drive + 0x4, 1.0f);    // step up
-    mem().write<float>(drive + 0x8, -3.0f);   // floor
-    mem().write<float>(drive + 0xC, 2.0f);    // step down
+    mem().write<float>(decay + 0x0, 0.5f);   // rest
+    mem().write<float>(decay + 0x4, 1.0f);   // floor
+    mem().write<float>(decay + 0x8, 0.25f);  // step down
+    mem().write<float>(decay + 0xC, -1.0f);  // ceiling
+    mem().write<float>(decay + 0x10, 0.5f);  // step up
+    mem().write<float>(drive + 0x0, 3.0f);   // cap
+    mem().write<float>(drive + 0x4, 1.0f);   // step up
+    mem().write<float>(drive + 0x8, -3.0f);  // floor
+    mem().write<float>(drive + 0xC, 2.0f);   // step down
     struct Row {
         float speed, after;
     };
-    for (const Row& row : {Row{0.4f, 0.0f}, Row{-0.4f, 0.0f}, Row{2.0f, 1.75f}, Row{1.1f, 1.0f}, Row{-2.0f, -1.5f},
-                           Row{-1.2f, -1.0f}}) {
+    for (const Row& row :
+         {Row{0.4f, 0.0f}, Row{-0.4f, 0.0f}, Row{2.0f, 1.75f}, Row{1.1f, 1.0f}, Row{-2.0f, -1.5f}, Row{-1.2f, -1.0f}}) {
         disc_work(0.0f, row.speed);
         caller.call(spin_disc_plain_spin_decay, kObject);
         EXPECT_EQ(get(kWork, Disc::speed), row.after) << row.speed;
@@ -274,8 +275,8 @@ TEST_P(SpunDiscTest, SpinDecaysToRestAndTheRiderDrivesIt) {
     struct Drive {
         float x, speed, after;
     };
-    for (const Drive& row : {Drive{-1.0f, 1.0f, 2.0f}, Drive{-1.0f, 2.5f, 3.0f}, Drive{0.0f, 1.0f, -1.0f},
-                             Drive{5.0f, -2.0f, -3.0f}}) {
+    for (const Drive& row :
+         {Drive{-1.0f, 1.0f, 2.0f}, Drive{-1.0f, 2.5f, 3.0f}, Drive{0.0f, 1.0f, -1.0f}, Drive{5.0f, -2.0f, -3.0f}}) {
         disc_work(0.0f, row.speed);
         put(kPlayer, GameObject::local_pos[0], row.x);
         caller.call(spin_disc_plain_spin_drive, kObject);
@@ -288,7 +289,7 @@ TEST_P(SpunDiscTest, TheRiderIsCarriedAlongTheTurningTop) {
     mem().write<float>(carry + 0x0, 180.0f);  // k = speed
     mem().write<float>(carry + 0x4, 2.0f);    // away: A, B
     mem().write<float>(carry + 0x8, 1.0f);
-    mem().write<float>(carry + 0xC, 0.5f);    // otherwise: A, B
+    mem().write<float>(carry + 0xC, 0.5f);  // otherwise: A, B
     mem().write<float>(carry + 0x10, 0.25f);
     replace<object_world_position>("world position").does([](uint8_t* rdram, zadove_context* ctx) {
         wr<float>(rdram, static_cast<uint32_t>(ctx->r4), 100.0f);
@@ -383,9 +384,10 @@ TEST_P(SpunDiscTest, DiscsGoWhenTheirSetUpFails) {
     };
     // The walker disc makes its decoration and then its walker, whose own
     // work comes from the same allocator.
-    for (const Row& row : {Row{spin_disc_plain_init, kWork, 9, 1, 0}, Row{spin_disc_plain_init, 0, 9, 0, 1},
-                           Row{spin_disc_plain_init, kWork, game::ObjId::kNoInstance, 0, 1},
-                           Row{spin_disc_walker_disc_init, kWork, 9, 2, 0}, Row{spin_disc_walker_disc_init, 0, 9, 0, 1}}) {
+    for (const Row& row :
+         {Row{spin_disc_plain_init, kWork, 9, 1, 0}, Row{spin_disc_plain_init, 0, 9, 0, 1},
+          Row{spin_disc_plain_init, kWork, game::ObjId::kNoInstance, 0, 1},
+          Row{spin_disc_walker_disc_init, kWork, 9, 2, 0}, Row{spin_disc_walker_disc_init, 0, 9, 0, 1}}) {
         const size_t c0 = create.call_count(), d0 = destroy.call_count();
         alloc.returns(row.work);
         instance.returns(row.instance);
@@ -419,10 +421,10 @@ TEST_P(SpunDiscTest, ADiscIsRiddenWhileThePlayerStandsOnItAndFeedsItsWalker) {
     FakeFunction& riders = replace<carrier_riders_place_on_circle>("riders");
     disc_work(350.0f, 20.0f);
     const uint32_t decay = base() + game::kWalkerDiscData.decay, drive = base() + game::kWalkerDiscData.drive;
-    mem().write<float>(decay + 0x8, 5.0f);   // step down
+    mem().write<float>(decay + 0x8, 5.0f);    // step down
     mem().write<float>(decay + 0x4, -90.0f);  // floor
-    mem().write<float>(drive + 0x0, 90.0f);  // cap
-    mem().write<float>(drive + 0x4, 5.0f);   // step up
+    mem().write<float>(drive + 0x0, 90.0f);   // cap
+    mem().write<float>(drive + 0x4, 5.0f);    // step up
     // A decoration in slot 0, the walker in slot 1.
     make<GameObject>(kChild);
     put(kChild, GameObject::kind_code, D::kWalkerKind);

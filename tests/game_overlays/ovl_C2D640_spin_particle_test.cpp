@@ -40,12 +40,16 @@ protected:
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
         wr<uint32_t>(rdram(), base + SpinParticleOverlay::kStateTable, game::address_of<spin_particle_state_live>());
-        wr<uint32_t>(rdram(), base + SpinParticleOverlay::kStateTable + 4, game::address_of<spin_particle_state_gone>());
+        wr<uint32_t>(rdram(), base + SpinParticleOverlay::kStateTable + 4,
+                     game::address_of<spin_particle_state_gone>());
         GameGlobals::service_registry.set(rdram(), GameGlobals::kAddress, kRegistry);
         make<ObjList>(kRegistry).set(ObjList::slots, kSlots).set(ObjList::capacity, 50);
         make<ObjList>(kCurrentList).set(ObjList::count, 149);
         put(ObjListSet::kAddress, ObjListSet::current, kCurrentList);
-        make<GameObject>(kParticle).set(GameObject::gfx, kParticleGfx).set(GameObject::hidden, 1).set(GameObject::id_low, 0xFC00);
+        make<GameObject>(kParticle)
+            .set(GameObject::gfx, kParticleGfx)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::id_low, 0xFC00);
         record<ObjGfx>(kParticleGfx).set(ObjGfx::frame_flags, 0u).set(ObjGfx::prim_colour[3], 0);
         release = &replace<object_release>("release").returns(1);
     }
@@ -96,8 +100,9 @@ TEST_P(SpinParticleTest, ServiceMakesItFromTheRequest) {
     EXPECT_EQ(serve(), kParticle);
     EXPECT_EQ(create.last_call().arg(0), base + 0x430);
     EXPECT_EQ(create.last_call().arg(1), 0x400A0200u);
-    EXPECT_EQ(std::tuple(create.last_call().arg(2), create.last_call().arg(3), create.last_call().arg(4)),
-              std::tuple(std::bit_cast<uint32_t>(10.0f), std::bit_cast<uint32_t>(11.0f), std::bit_cast<uint32_t>(12.0f)));
+    EXPECT_EQ(
+        std::tuple(create.last_call().arg(2), create.last_call().arg(3), create.last_call().arg(4)),
+        std::tuple(std::bit_cast<uint32_t>(10.0f), std::bit_cast<uint32_t>(11.0f), std::bit_cast<uint32_t>(12.0f)));
     EXPECT_EQ(instance.last_call().arg(0), 0x400Au);
     EXPECT_EQ(get(kParticle, GameObject::id_low), 0xFE05) << "the class bits stay";
     auto p = record<GameObject>(kParticle);
@@ -144,7 +149,7 @@ TEST_P(SpinParticleTest, LivesTwentyFramesThenOneMoreFadingOverTheLastFive) {
     }
     // The life reads 20 down to 0; the fade acts at 4, 3, 2, 1 and 0.
     const std::vector<int> expected = {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
-                                       100, 100, 100, 100, 100, 92, 84, 76, 68, 60};
+                                       100, 100, 100, 100, 100, 92,  84,  76,  68,  60};
     EXPECT_EQ(opacities, expected);
     EXPECT_FLOAT_EQ(get(kParticle, GameObject::local_rot[2]), 105.0f);
     EXPECT_EQ(get(kParticle, GameObject::hidden), 1);
@@ -181,9 +186,11 @@ TEST_P(SpinParticleTest, EasesItsSpeedAndDriftsBySpeedTimesScale) {
     frame();
     frame();
     auto p = record<GameObject>(kParticle);
-    EXPECT_EQ(p.get_all(GameObject::velocity), (std::vector<float>{2.0f, 2.0f, 4.0f})) << "x and y eased, held at the target";
+    EXPECT_EQ(p.get_all(GameObject::velocity), (std::vector<float>{2.0f, 2.0f, 4.0f}))
+        << "x and y eased, held at the target";
     motion();
-    EXPECT_EQ(p.get_all(GameObject::local_pos), (std::vector<float>{10.0f, 10.0f, 0.0f})) << "2 x (2 x 2.5) on; z has scale 0";
+    EXPECT_EQ(p.get_all(GameObject::local_pos), (std::vector<float>{10.0f, 10.0f, 0.0f}))
+        << "2 x (2 x 2.5) on; z has scale 0";
     // A particle of scale 0 stays where it is, whatever its speed.
     for (uint32_t i = 0; i < 2; i++) put(kParticle, GameObject::local_scale[i], 0.0f);
     motion();

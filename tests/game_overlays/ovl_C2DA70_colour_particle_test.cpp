@@ -44,15 +44,18 @@ protected:
     void SetUp() override {
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        wr<uint32_t>(rdram(), base + ColourParticleOverlay::kStateTable, game::address_of<colour_particle_state_live>());
-        wr<uint32_t>(rdram(), base + ColourParticleOverlay::kStateTable + 4, game::address_of<colour_particle_state_gone>());
+        wr<uint32_t>(rdram(), base + ColourParticleOverlay::kStateTable,
+                     game::address_of<colour_particle_state_live>());
+        wr<uint32_t>(rdram(), base + ColourParticleOverlay::kStateTable + 4,
+                     game::address_of<colour_particle_state_gone>());
         wr<uint32_t>(rdram(), base + ColourParticleOverlay::kPoseEntry + 8, kEntryStart);
         wr<uint32_t>(rdram(), base + ColourParticleOverlay::kPoseEntry + 12, kPoses);
         // Frame values 5, 6, 7, 8: the sequence ends at its fourth step.
         for (uint16_t i = 0; i < 4; i++) wr<uint16_t>(rdram(), kPoses + 2u * i, static_cast<uint16_t>(5 + i));
         // Colour index 1 of each table: bytes t.0 .. t.7 for table t.
         for (uint32_t t = 0; t < 3; t++) {
-            for (uint32_t i = 0; i < 8; i++) wr<uint8_t>(rdram(), base + 0x4C0 + 0x28 * t + 8 + i, static_cast<uint8_t>(16 * t + i));
+            for (uint32_t i = 0; i < 8; i++)
+                wr<uint8_t>(rdram(), base + 0x4C0 + 0x28 * t + 8 + i, static_cast<uint8_t>(16 * t + i));
         }
         GameGlobals::service_registry.set(rdram(), GameGlobals::kAddress, kRegistry);
         make<ObjList>(kRegistry).set(ObjList::slots, kSlots).set(ObjList::capacity, 50);
@@ -66,7 +69,8 @@ protected:
             put(kParticleGfx, ObjGfx::env_colour[i], 0xEE);
         }
         fake(kEntryStart, "entry start").does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))), kStep);
+            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))),
+                         kStep);
         });
         fake(kStep, "step").does([](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t at = ObjStepBlock::step.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0)));
@@ -105,7 +109,8 @@ TEST_P(ColourParticleTest, EntrySetsUpThePoolAndPutsTheServiceInItsSlot) {
     EXPECT_EQ(std::tuple(pool.last_call().arg(0), pool.last_call().arg(1), pool.last_call().arg(2)),
               std::tuple(base + 0x5E0, base + 0x5F0, 20u));
     ASSERT_EQ(put_slot.call_count(), 1u);
-    EXPECT_EQ(std::tuple(put_slot.last_call().arg(1), put_slot.last_call().arg(2)), std::tuple(4u, game::address_of<colour_particle_service_make>()));
+    EXPECT_EQ(std::tuple(put_slot.last_call().arg(1), put_slot.last_call().arg(2)),
+              std::tuple(4u, game::address_of<colour_particle_service_make>()));
     // A later load takes the slot again, whatever it holds.
     wr<uint32_t>(rdram(), kSlots + 16, 0x807F0000u);
     caller.call_addr(base, 0u);

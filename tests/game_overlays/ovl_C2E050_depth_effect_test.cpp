@@ -40,14 +40,16 @@ protected:
     void SetUp() override {
         place(kRom, Data::kMotions, Data::kEntries, 3);
         for (uint32_t sub : {1u, 2u}) {
-            mem().write<uint32_t>(base() + Data::kStateTable + 12 + 4 * sub, game::address_of<depth_effect_state_play>());
+            mem().write<uint32_t>(base() + Data::kStateTable + 12 + 4 * sub,
+                                  game::address_of<depth_effect_state_play>());
             motion(sub, 0, static_cast<int32_t>(sub), 7);
             put(entry(sub, sub), ObjStateEntry::start_routine, kStartRoutine);
             put(entry(sub, sub), ObjStateEntry::frame_ids, kPoses);
         }
         for (uint16_t i = 0; i < 4; i++) mem().write<uint16_t>(kPoses + 2u * i, static_cast<uint16_t>(40 + i));
         start = &fake(kStartRoutine, "entry start").does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))), kStep);
+            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))),
+                         kStep);
         });
         fake(kStep, "step").does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t at = ObjStepBlock::step.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0)));
@@ -154,8 +156,9 @@ TEST_P(DepthEffectTest, ServicePlacesItAtThePlayersDepth) {
     EXPECT_EQ(instance->last_call().arg(0), 0x4008u);
     EXPECT_EQ(create->last_call().arg(0), base() + 0x720);
     EXPECT_EQ(create->last_call().arg(1), 0x40082203u);
-    EXPECT_EQ(std::tuple(create->last_call().arg(2), create->last_call().arg(3), create->last_call().arg(4)),
-              std::tuple(std::bit_cast<uint32_t>(10.0f), std::bit_cast<uint32_t>(11.0f), std::bit_cast<uint32_t>(297.5f)))
+    EXPECT_EQ(
+        std::tuple(create->last_call().arg(2), create->last_call().arg(3), create->last_call().arg(4)),
+        std::tuple(std::bit_cast<uint32_t>(10.0f), std::bit_cast<uint32_t>(11.0f), std::bit_cast<uint32_t>(297.5f)))
         << "x and y from the caller, z the player's less the offset";
     EXPECT_EQ(listed->call_count(), 1u);
     EXPECT_EQ(listed->last_call().arg(0), kObject);
@@ -180,7 +183,8 @@ TEST_P(DepthEffectTest, ColoursFromTheCallerWholeOrFromTheStageWithoutTheFourthB
     ASSERT_EQ(serve(0x4008, kColours), kObject);
     EXPECT_EQ(colours(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     for (uint32_t e = 0; e < 4; e++) {
-        for (uint32_t i = 0; i < 8; i++) mem().write<uint8_t>(base() + Data::kColourTable + 8 * e + i, static_cast<uint8_t>(16 * e + i));
+        for (uint32_t i = 0; i < 8; i++)
+            mem().write<uint8_t>(base() + Data::kColourTable + 8 * e + i, static_cast<uint8_t>(16 * e + i));
     }
     for (uint32_t selector = 0; selector < 4; selector++) {
         put(kStage, game::StageDesc::flags, selector << 30 | 0x00FFFFFFu);

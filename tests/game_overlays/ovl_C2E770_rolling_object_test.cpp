@@ -26,7 +26,8 @@ using zadove::test::FakeFunction;
 
 constexpr uint32_t kRom = 0xC2E770;
 constexpr uint32_t kLink = 0x804D8330;
-constexpr uint32_t kRoller = 0x80300000, kGfx = 0x80300400, kProbes = 0x80300500, kHeader = 0x80300600, kEntries = 0x80300700;
+constexpr uint32_t kRoller = 0x80300000, kGfx = 0x80300400, kProbes = 0x80300500, kHeader = 0x80300600,
+                   kEntries = 0x80300700;
 constexpr uint32_t kPlayer = 0x80301000, kSpawned = 0x80302000, kKindCode = 0x80303000;
 constexpr uint32_t kMotions = 0x80304000, kPoses = 0x80304800, kEntryStart = 0x807E0000;
 
@@ -46,7 +47,8 @@ protected:
         wr<uint32_t>(rdram(), table + 4, game::address_of<rolling_object_state_roll>());
         wr<uint32_t>(rdram(), table + 8, game::address_of<rolling_object_spawner_state>());
         // Every sub-kind's descriptors: n = 0 and 1, target x 2 + n with step 1.
-        for (uint32_t s = 0; s < 3; s++) wr<uint32_t>(rdram(), base + RollingObjectOverlay::kMotionLists + 4 * s, kMotions);
+        for (uint32_t s = 0; s < 3; s++)
+            wr<uint32_t>(rdram(), base + RollingObjectOverlay::kMotionLists + 4 * s, kMotions);
         for (uint32_t n = 0; n < 2; n++) {
             wr<float>(rdram(), kMotions + 44 * n + 8, 2.0f + static_cast<float>(n));
             wr<float>(rdram(), kMotions + 44 * n + 20, 1.0f);
@@ -57,11 +59,16 @@ protected:
         // Entry (pose p, column c) = 100p + c.
         for (uint32_t p = 0; p < 4; p++)
             for (uint32_t c = 0; c < 18; c++)
-                wr<int16_t>(rdram(), base + RollingObjectOverlay::kProfiles + 36 * p + 2 * c, static_cast<int16_t>(100 * p + c));
+                wr<int16_t>(rdram(), base + RollingObjectOverlay::kProfiles + 36 * p + 2 * c,
+                            static_cast<int16_t>(100 * p + c));
         wr<float>(rdram(), base + RollingObjectOverlay::kProfileScale, 0.5f);
         wr<float>(rdram(), base + RollingObjectOverlay::kRiseLoss, 0.0625f);
-        make<GameObject>(kRoller).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kProbes).set(GameObject::hidden, 1)
-            .set(GameObject::local_scale, {2.0f, 1.0f, 1.0f}).set(GameObject::local_pos, {100.0f, 20.0f, 5.0f});
+        make<GameObject>(kRoller)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::local_scale, {2.0f, 1.0f, 1.0f})
+            .set(GameObject::local_pos, {100.0f, 20.0f, 5.0f});
         record<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader).set(ProbeHeader::entries, kEntries);
         make<GameObject>(kPlayer).set(GameObject::world_pos, {150.0f, 0.0f, 0.0f});
@@ -69,7 +76,8 @@ protected:
         player = &replace<player_find>("player").returns(kPlayer);
         replace<random_next>("random").returns(0x1236);
         replace<probe_set_step>("probe step").does([this](uint8_t* rdram, zadove_context*) {
-            for (uint32_t i = 0; i < 3; i++) ProbeEntry::valid.set(rdram, kEntries + ProbeEntry::kSize * i, (valid_probes >> i) & 1);
+            for (uint32_t i = 0; i < 3; i++)
+                ProbeEntry::valid.set(rdram, kEntries + ProbeEntry::kSize * i, (valid_probes >> i) & 1);
         });
         surface = &replace<probe_solid_callback>("surface distance");
         push_out = &replace<probe_solid_callback_push>("push out");
@@ -86,8 +94,12 @@ protected:
         roller().set(GameObject::work, 0u);
         init();
         frame();
-        roller().set(GameObject::local_rot, 2, angle).set(GameObject::velocity, {speed, 0.0f}).set(GameObject::motion_index, n)
-            .set(GameObject::velocity_step, {0.0f, 0.0f}).set(GameObject::frame_id, 2);
+        roller()
+            .set(GameObject::local_rot, 2, angle)
+            .set(GameObject::velocity, {speed, 0.0f})
+            .set(GameObject::motion_index, n)
+            .set(GameObject::velocity_step, {0.0f, 0.0f})
+            .set(GameObject::frame_id, 2);
         put(roller().get(GameObject::work), RollingObjectWork::previous, 1.0e9f);  // no rise
     }
     zadove::test::Record<GameObject> roller() { return record<GameObject>(kRoller); }
@@ -106,7 +118,8 @@ TEST_P(RollingObjectTest, InitThenRollsTowardThePlayersSide) {
     EXPECT_EQ(roller().get(GameObject::fullness), 255);
     EXPECT_EQ(roller().get(GameObject::hidden), 0);
     EXPECT_EQ(record<ObjGfx>(kGfx).get(ObjGfx::frame_flags), base + RollingObjectOverlay::kGraphics);
-    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine), game::address_of<rolling_object_contact>());
+    EXPECT_EQ(record<ProbeHeader>(kHeader).get(ProbeHeader::contact_routine),
+              game::address_of<rolling_object_contact>());
     EXPECT_EQ(roller().get(GameObject::motion_routine), game::function_address<object_motion_default>);
     EXPECT_EQ(roller().get(GameObject::frame_id), 2);  // random & 3, drawn after the step entry
     EXPECT_FLOAT_EQ(profile(), 64.0f);
@@ -139,8 +152,9 @@ TEST_P(RollingObjectTest, InitThenRollsTowardThePlayersSide) {
 
 // Columns q and q + 1 (17 followed by 0), weighted by the rest r of 20.
 TEST_P(RollingObjectTest, ProfileValueOfTheAngle) {
-    for (const auto& [angle, value] : {std::tuple{359.5f, (19 * 200 + 1 * 217) * 0.5f}, std::tuple{40.0f, 20 * 202 * 0.5f},
-                                       std::tuple{45.9f, (5 * 203 + 15 * 202) * 0.5f}}) {
+    for (const auto& [angle, value] :
+         {std::tuple{359.5f, (19 * 200 + 1 * 217) * 0.5f}, std::tuple{40.0f, 20 * 202 * 0.5f},
+          std::tuple{45.9f, (5 * 203 + 15 * 202) * 0.5f}}) {
         SCOPED_TRACE(angle);
         roll(angle, 0.0f);
         frame();
@@ -165,8 +179,8 @@ TEST_P(RollingObjectTest, OnlyARiseSlowsIt) {
 // Probes tried in order; the first that finds ground is pushed out, the
 // rest untried.
 TEST_P(RollingObjectTest, FirstProbeOnGroundHoldsIt) {
-    for (const auto& [valid, tried, pushed] : {std::tuple{0b001u, 1u, 0}, std::tuple{0b101u, 1u, 0}, std::tuple{0b100u, 3u, 2},
-                                               std::tuple{0b000u, 3u, -1}}) {
+    for (const auto& [valid, tried, pushed] : {std::tuple{0b001u, 1u, 0}, std::tuple{0b101u, 1u, 0},
+                                               std::tuple{0b100u, 3u, 2}, std::tuple{0b000u, 3u, -1}}) {
         SCOPED_TRACE(valid);
         roll(40.0f, 0.0f);  // profile 2020
         valid_probes = valid;
@@ -175,7 +189,8 @@ TEST_P(RollingObjectTest, FirstProbeOnGroundHoldsIt) {
         ASSERT_EQ(surface->call_count() - tries, tried);
         for (uint32_t i = 0; i < tried; i++) {
             const auto& call = surface->calls()[tries + i];
-            EXPECT_EQ(std::tuple(call.arg(0), call.arg(1), call.arg(2)), std::tuple(kRoller, i, game::function_address<probe_entry_push_layered_biased>));
+            EXPECT_EQ(std::tuple(call.arg(0), call.arg(1), call.arg(2)),
+                      std::tuple(kRoller, i, game::function_address<probe_entry_push_layered_biased>));
             EXPECT_FLOAT_EQ(std::bit_cast<float>(call.arg(3)), 64.0f - 16.0f * static_cast<float>(i) - 2020.0f);
         }
         ASSERT_EQ(push_out->call_count() - pushes, pushed < 0 ? 0u : 1u);
@@ -225,8 +240,9 @@ TEST_P(RollingObjectTest, SpawnerMakesOneEvery121Frames) {
     ASSERT_EQ(create.call_count(), 1u);
     EXPECT_EQ(instance.last_call().arg(0), 0x404Au);
     EXPECT_EQ(create.last_call().arg(0), 0x404A0203u);
-    EXPECT_EQ(std::tuple(create.last_call().arg(1), create.last_call().arg(2), create.last_call().arg(3)),
-              std::tuple(std::bit_cast<uint32_t>(100.0f), std::bit_cast<uint32_t>(20.0f), std::bit_cast<uint32_t>(5.0f)));
+    EXPECT_EQ(
+        std::tuple(create.last_call().arg(1), create.last_call().arg(2), create.last_call().arg(3)),
+        std::tuple(std::bit_cast<uint32_t>(100.0f), std::bit_cast<uint32_t>(20.0f), std::bit_cast<uint32_t>(5.0f)));
     EXPECT_EQ(record<GameObject>(kSpawned).get(GameObject::id_low), 0x2C00 | 0x203);
     EXPECT_EQ(record<GameObject>(kSpawned).get(GameObject::attach_mode), 1);
     EXPECT_EQ(listed.last_call().arg(0), kSpawned);

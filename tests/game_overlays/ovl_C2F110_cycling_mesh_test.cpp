@@ -43,8 +43,10 @@ protected:
     void SetUp() override {
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        wr<uint32_t>(rdram(), base + CyclingMeshOverlay::kStateTable + 12 + 4, game::address_of<cycling_mesh_state_animation_a>());
-        wr<uint32_t>(rdram(), base + CyclingMeshOverlay::kStateTable + 12 + 8, game::address_of<cycling_mesh_state_animation_b>());
+        wr<uint32_t>(rdram(), base + CyclingMeshOverlay::kStateTable + 12 + 4,
+                     game::address_of<cycling_mesh_state_animation_a>());
+        wr<uint32_t>(rdram(), base + CyclingMeshOverlay::kStateTable + 12 + 8,
+                     game::address_of<cycling_mesh_state_animation_b>());
         wr<uint32_t>(rdram(), base + CyclingMeshOverlay::kPoseTables + 4, kEntriesA);
         wr<uint32_t>(rdram(), base + CyclingMeshOverlay::kPoseTables + 8, kEntriesB);
         wr<uint32_t>(rdram(), kEntriesA + 8, kStartA);
@@ -53,10 +55,15 @@ protected:
         wr<uint32_t>(rdram(), kEntriesB + 20 + 12, kPoses + 4);
         for (uint16_t i = 0; i < 4; i++) {
             wr<uint16_t>(rdram(), kPoses + 2u * i, static_cast<uint16_t>(0x100 + i));
-            wr<uint16_t>(rdram(), base + CyclingMeshOverlay::kTextureOffsets + 2u * i, static_cast<uint16_t>(0x800 * i + 1));
+            wr<uint16_t>(rdram(), base + CyclingMeshOverlay::kTextureOffsets + 2u * i,
+                         static_cast<uint16_t>(0x800 * i + 1));
         }
-        make<GameObject>(kObject).set(GameObject::gfx, kGfx).set(GameObject::kind_desc, kKind).set(GameObject::hidden, 1)
-            .set(GameObject::pose, 1).set(GameObject::motion_routine, 0x80048000u);
+        make<GameObject>(kObject)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::kind_desc, kKind)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::pose, 1)
+            .set(GameObject::motion_routine, 0x80048000u);
         replace<object_work_alloc>("work").does([](uint8_t* rdram, zadove_context* ctx) {
             wr<uint32_t>(rdram, GameObject::work.at(game::arg_u32(rdram, ctx, 0)), kWork);
             game::ret(ctx, kWork);

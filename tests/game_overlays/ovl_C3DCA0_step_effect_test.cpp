@@ -38,7 +38,8 @@ protected:
     void SetUp() override {
         place(kRom, Data::kMotions, Data::kEntries, 2);
         mem().write<uint32_t>(base() + Data::kStateTableScreen + 8 + 4, game::address_of<step_effect_state_play>());
-        mem().write<uint32_t>(base() + Data::kStateTableFacing + 8 + 4, game::address_of<step_effect_facing_state_play>());
+        mem().write<uint32_t>(base() + Data::kStateTableFacing + 8 + 4,
+                              game::address_of<step_effect_facing_state_play>());
         motion(1, 3, 2, 3);  // the pose word names the descriptor
         put(entry(1, 2), ObjStateEntry::start_routine, kStartRoutine);
         put(entry(1, 2), ObjStateEntry::frame_ids, kPoses);
@@ -47,7 +48,8 @@ protected:
         mem().write<float>(base() + Data::kYawScale, 2.0f);
         mem().write<float>(base() + Data::kPitchScale, 3.0f);
         start = &fake(kStartRoutine, "entry start").does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))), kStep);
+            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))),
+                         kStep);
         });
         fake(kStep, "step").does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t at = ObjStepBlock::step.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0)));
@@ -99,7 +101,8 @@ TEST_P(StepEffectTest, EntrySizesThePoolByKindAndOffersTheServiceOnlyInAnEmptySl
     FakeFunction& pool = replace<pool_init>("pool set-up");
     FakeFunction& put_slot = replace<pointer_list_put>("put in slot").returns(1);
     const std::tuple<uint16_t, uint32_t, uint32_t> cases[] = {
-        {0x400E, 10, game::address_of<step_effect_screen_init>()}, {0x40EC, 6, game::address_of<step_effect_facing_init>()},
+        {0x400E, 10, game::address_of<step_effect_screen_init>()},
+        {0x40EC, 6, game::address_of<step_effect_facing_init>()},
         {0x1234, 10, game::address_of<step_effect_screen_init>()}};
     for (const auto& [kind, elements, init] : cases) {
         EXPECT_EQ(enter(kind), init) << kind;

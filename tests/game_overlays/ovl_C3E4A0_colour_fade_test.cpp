@@ -37,14 +37,16 @@ protected:
         place(kRom, Data::kMotions, Data::kEntries, 3);
         for (uint32_t sub : {1u, 2u}) {
             mem().write<uint32_t>(base() + Data::kStateTable + 12 + 4 * sub,
-                                  sub == 1 ? game::address_of<colour_fade_state_steady>() : game::address_of<colour_fade_state_blending>());
+                                  sub == 1 ? game::address_of<colour_fade_state_steady>()
+                                           : game::address_of<colour_fade_state_blending>());
             motion(sub, 0, 1, 5);
             put(entry(sub, 1), ObjStateEntry::start_routine, kStartRoutine);
             put(entry(sub, 1), ObjStateEntry::frame_ids, kPoses);
         }
         for (uint16_t i = 0; i < 8; i++) mem().write<uint16_t>(kPoses + 2u * i, static_cast<uint16_t>(30 + i));
         start = &fake(kStartRoutine, "entry start").does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))), kStep);
+            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))),
+                         kStep);
         });
         step = &fake(kStep, "step").does([this](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t at = ObjStepBlock::step.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0)));
@@ -76,7 +78,9 @@ protected:
         put(kObject, GameObject::state_routine, game::address_of<colour_fade_init>());
         caller.call(colour_fade_init, kObject);
     }
-    uint32_t frame() { return static_cast<uint32_t>(caller.call_addr(get(kObject, GameObject::state_routine), kObject)); }
+    uint32_t frame() {
+        return static_cast<uint32_t>(caller.call_addr(get(kObject, GameObject::state_routine), kObject));
+    }
     float parameter() { return get(get(kObject, GameObject::work), ColourFadeWork::parameter); }
 };
 
@@ -87,7 +91,8 @@ TEST_P(ColourFadeTest, EntrySetsUpThePoolAndOffersTheServiceOnlyInAnEmptySlot) {
     EXPECT_EQ(std::tuple(pool.last_call().arg(0), pool.last_call().arg(1), pool.last_call().arg(2)),
               std::tuple(base() + 0x910, base() + 0x920, 30u));
     ASSERT_EQ(put_slot.call_count(), 1u);
-    EXPECT_EQ(std::tuple(put_slot.last_call().arg(1), put_slot.last_call().arg(2)), std::tuple(7u, game::address_of<colour_fade_service_make>()));
+    EXPECT_EQ(std::tuple(put_slot.last_call().arg(1), put_slot.last_call().arg(2)),
+              std::tuple(7u, game::address_of<colour_fade_service_make>()));
     mem().write<uint32_t>(kSlots + 28, 0x807F0000u);
     call_u32(colour_fade_entry, 0x80170000u);
     EXPECT_EQ(put_slot.call_count(), 1u);
@@ -142,14 +147,19 @@ TEST_P(ColourFadeTest, TheFrameAnswersOneOffScreenOrWhenTheStepEnds) {
     init(0x44DE);
     const std::tuple<uint32_t, int32_t, uint32_t, size_t> cases[] = {
         // on screen, step answer, frame's answer, steps run so far
-        {1, 0, 0, 1}, {1, 2, 0, 2}, {1, 1, 1, 3}, {0, 0, 1, 3}, {0, 1, 1, 3}};
+        {1, 0, 0, 1},
+        {1, 2, 0, 2},
+        {1, 1, 1, 3},
+        {0, 0, 1, 3},
+        {0, 1, 1, 3}};
     for (const auto& [screen, answer, expected, steps] : cases) {
         on_screen->returns(screen);
         step_answer = answer;
         EXPECT_EQ(frame(), expected) << screen << " " << answer;
         EXPECT_EQ(step->call_count(), steps);
     }
-    EXPECT_EQ(get(kObject, GameObject::state_routine), game::address_of<colour_fade_state_steady>()) << "it never leaves its mode";
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::address_of<colour_fade_state_steady>())
+        << "it never leaves its mode";
 }
 
 TEST_P(ColourFadeTest, TheSecondKindBlendsTowardTheKindsColoursTruncatingTowardZero) {

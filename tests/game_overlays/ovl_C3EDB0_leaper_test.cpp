@@ -98,7 +98,8 @@ protected:
     void frame() {
         caller.call_addr(leaper().get(GameObject::state_routine), kLeaper);
         for (uint32_t i = 0; i < 2; i++)  // the default motion's part that matters
-            leaper().set(GameObject::local_pos, i, leaper().get(GameObject::local_pos, i) + leaper().get(GameObject::velocity, i));
+            leaper().set(GameObject::local_pos, i,
+                         leaper().get(GameObject::local_pos, i) + leaper().get(GameObject::velocity, i));
     }
 };
 
@@ -205,10 +206,12 @@ TEST_P(LeaperTest, SplashOnlyComingDownNearHomeAndOnce) {
         float y, vy;
         bool splash;
     };
-    for (Case c : {Case{83.0f, 1.0f, false}, Case{90.0f, -1.0f, false}, Case{83.5f, 1.0f, true}, Case{90.0f, 1.0f, false}}) {
+    for (Case c :
+         {Case{83.0f, 1.0f, false}, Case{90.0f, -1.0f, false}, Case{83.5f, 1.0f, true}, Case{90.0f, 1.0f, false}}) {
         leaper().set(GameObject::local_pos, 1, c.y).set(GameObject::velocity, 1, c.vy);
         const size_t before = splash->call_count();
-        caller.call(leaper_splash, kLeaper, std::bit_cast<uint32_t>(-10.0f), std::bit_cast<uint32_t>(10.0f), 0xBBA3D70Au);
+        caller.call(leaper_splash, kLeaper, std::bit_cast<uint32_t>(-10.0f), std::bit_cast<uint32_t>(10.0f),
+                    0xBBA3D70Au);
         EXPECT_EQ(splash->call_count(), before + (c.splash ? 1 : 0)) << c.y << " " << c.vy;
     }
     const uint32_t at = splash->last_call().arg(1);
@@ -229,10 +232,12 @@ TEST_P(LeaperTest, FollowerRidesScaledAndColoursItsLight) {
     wr<uint32_t>(rdram(), kMotions + 0x300 + 12, kMotions + 0x200);
     wr<uint32_t>(rdram(), base + Overlay::kFollowerStates + 4, game::address_of<leaper_follower_state_ride>());
     wr<float>(rdram(), base + Overlay::kFollowerScales + 4 * 2, 1.25f);
-    for (uint32_t i = 0; i < 3; i++) wr<uint8_t>(rdram(), base + Overlay::kCompanionColours + 6 + i, static_cast<uint8_t>(0x40 + i));
+    for (uint32_t i = 0; i < 3; i++)
+        wr<uint8_t>(rdram(), base + Overlay::kCompanionColours + 6 + i, static_cast<uint8_t>(0x40 + i));
     caller.call(leaper_follower_init, kFollower);
     EXPECT_EQ(LeaperFollowerWork::companion.get(rdram(), kFollowerWork), kCompanion);
-    EXPECT_EQ(record<GameObject>(kFollower).get(GameObject::state_routine), game::address_of<leaper_follower_state_ride>());
+    EXPECT_EQ(record<GameObject>(kFollower).get(GameObject::state_routine),
+              game::address_of<leaper_follower_state_ride>());
     EXPECT_FLOAT_EQ(record<GameObject>(kFollower).get(GameObject::local_pos, 1), 100.0f);
     leaper().set(GameObject::local_pos, 0, 33.0f).set(GameObject::hidden, 1);
     ObjStepBlock::step.set(rdram(), GameObject::step_block.at(kFollower), 2);
@@ -253,7 +258,9 @@ TEST_P(LeaperTest, TrailEffectLivesFortyFrames) {
     wr<uint32_t>(rdram(), base + Overlay::kTrailEntries, kMotions + 0x100);
     wr<float>(rdram(), base + Overlay::kTrailScales, 0.5f);
     wr<uint8_t>(rdram(), base + Overlay::kTrailOpacity, 0x80);
-    make<GameObject>(kTrail).set(GameObject::gfx, kTrailGfx).set(GameObject::work, kTrail + 0x800)
+    make<GameObject>(kTrail)
+        .set(GameObject::gfx, kTrailGfx)
+        .set(GameObject::work, kTrail + 0x800)
         .set(GameObject::local_scale, {4.0f, 8.0f, 1.0f});
     wr<uint32_t>(rdram(), kTrail + 0x800, 77u);  // a pool element's old record: cleared
     caller.call(leaper_trail_init, kTrail);
@@ -272,7 +279,8 @@ TEST_P(LeaperTest, TrailEffectLivesFortyFrames) {
 TEST_P(LeaperTest, NoTrailWhenInstancesOrTheListAreFull) {
     FakeFunction& listed = replace<object_pending_add>("list");
     pool_create->returns(0x80303000);
-    for (auto [instance, live, made] : {std::tuple{1023, 0, false}, std::tuple{0x205, 150, false}, std::tuple{0x205, 149, true}}) {
+    for (auto [instance, live, made] :
+         {std::tuple{1023, 0, false}, std::tuple{0x205, 150, false}, std::tuple{0x205, 149, true}}) {
         replace<kind_free_instance_number>("instance").returns(instance);
         ObjList::count.set(rdram(), kList, static_cast<int16_t>(live));
         const size_t before = pool_create->call_count();

@@ -29,7 +29,8 @@ using Data = game::SwingingPlatformOverlay;
 using Work = game::SwingingPlatformWork;
 
 constexpr uint32_t kRom = 0xC40140, kLink = 0x804F3330;
-constexpr uint32_t kObj = 0x80300000, kGfx = 0x80300400, kStage = 0x80300800, kMotions = 0x80300C00, kPoses = 0x80300E00;
+constexpr uint32_t kObj = 0x80300000, kGfx = 0x80300400, kStage = 0x80300800, kMotions = 0x80300C00,
+                   kPoses = 0x80300E00;
 constexpr uint32_t kParent = 0x80302000, kMesh = 0x80310000, kKindWord = 0x80311000;
 constexpr uint32_t kRider = 0x80303000, kPlayer = 0x80304000, kPassenger = 0x80305000, kPlayerWork = 0x80306000;
 constexpr uint32_t kProbes = 0x80307000, kHeader = 0x80307100, kFlatProbes = 0x80307200, kFlatHeader = 0x80307300;
@@ -60,15 +61,19 @@ protected:
             const uint32_t entry = base + Data::kStepEntries + game::ObjStateEntry::kSize * e;
             mem().write<uint32_t>(entry + game::ObjStateEntry::start_routine.offset, kStart);
             mem().write<uint32_t>(entry + game::ObjStateEntry::frame_ids.offset, kPoses + 0x10 * e);
-            for (uint16_t i = 0; i < 4; i++) mem().write<uint16_t>(kPoses + 0x10 * e + 2 * i, static_cast<uint16_t>(10 * e + 20 + i));
+            for (uint16_t i = 0; i < 4; i++)
+                mem().write<uint16_t>(kPoses + 0x10 * e + 2 * i, static_cast<uint16_t>(10 * e + 20 + i));
         }
         mem().write<float>(base + Data::kSpring, 0.125f);
         mem().write<float>(base + Data::kDamping, 0.5f);
         mem().write<float>(base + Data::kPushA, 1.0f);
         mem().write<float>(base + Data::kPushB, -1.0f);
         start = &fake(kStart, "entry start");
-        make<GameObject>(kObj).set(GameObject::gfx, kGfx).set(GameObject::local_scale, {2.0f, 1.0f, 1.0f})
-            .set(GameObject::local_pos, {100.0f, 200.0f, 0.0f}).set(GameObject::world_pos, {100.0f, 200.0f, 0.0f})
+        make<GameObject>(kObj)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::local_scale, {2.0f, 1.0f, 1.0f})
+            .set(GameObject::local_pos, {100.0f, 200.0f, 0.0f})
+            .set(GameObject::world_pos, {100.0f, 200.0f, 0.0f})
             .set(GameObject::hidden, 1);
         record<ObjGfx>(kGfx);
         put(GameGlobals::stage_descs.at(GameGlobals::kAddress), game::StageDescSet::current, kStage);
@@ -104,7 +109,8 @@ protected:
 };
 
 TEST_P(SwingingPlatformTest, EntryGivesThePlatformsTheirOwnInit) {
-    for (const uint16_t kind : {uint16_t{0x4050}, uint16_t{0x4051}, uint16_t{0x404C}, uint16_t{0x404F}, uint16_t{0x1234}}) {
+    for (const uint16_t kind :
+         {uint16_t{0x4050}, uint16_t{0x4051}, uint16_t{0x404C}, uint16_t{0x404F}, uint16_t{0x1234}}) {
         mem().write<uint16_t>(kKindWord, kind);
         const bool platform = kind == 0x4050 || kind == 0x4051;
         EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, kKindWord)),
@@ -131,7 +137,8 @@ TEST_P(SwingingPlatformTest, PiecesStartByKindWithTheirMotionScaled) {
         put(kObj, GameObject::frame_id, uint16_t{0});
         put(game::ObjectRun::change_flag, 0);
         init_as(c.kind);
-        EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state), get(kObj, GameObject::motion_index)),
+        EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), get(kObj, GameObject::sub_state),
+                             get(kObj, GameObject::motion_index)),
                   std::tuple(uint8_t{1}, c.sub, c.entry))
             << c.kind;
         EXPECT_EQ(get(kObj, GameObject::state_entry_index), c.entry);
@@ -141,10 +148,12 @@ TEST_P(SwingingPlatformTest, PiecesStartByKindWithTheirMotionScaled) {
         EXPECT_EQ(get(kObj, GameObject::frame_id), c.sub == 3 ? 1 : 0);
         EXPECT_EQ(GameObject::target_velocity.get(rdram(), kObj, 0), 2.0f * (2.0f + c.sub));
         EXPECT_EQ(GameObject::velocity_step.get(rdram(), kObj, 0), 1.0f);
-        EXPECT_EQ(std::tuple(angle(), GameObject::local_pos.get(rdram(), kObj, 0), GameObject::local_pos.get(rdram(), kObj, 1)),
+        EXPECT_EQ(std::tuple(angle(), GameObject::local_pos.get(rdram(), kObj, 0),
+                             GameObject::local_pos.get(rdram(), kObj, 1)),
                   std::tuple(c.angle, c.x, c.y));
         EXPECT_EQ(get(kObj, GameObject::motion_routine), game::address_of<object_motion_default>());
-        EXPECT_EQ(std::tuple(get(kObj, GameObject::fullness), get(kObj, GameObject::hidden)), std::tuple(255, uint8_t{0}));
+        EXPECT_EQ(std::tuple(get(kObj, GameObject::fullness), get(kObj, GameObject::hidden)),
+                  std::tuple(255, uint8_t{0}));
         EXPECT_EQ(get(kGfx, ObjGfx::frame_flags), base + Data::kGraphics);
         EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
         EXPECT_EQ(get(kObj, GameObject::work_release), game::address_of<pivot_platform_work_release>());
@@ -172,7 +181,8 @@ TEST_P(SwingingPlatformTest, PiecesWithoutAMeshRefreshAndFreeNothing) {
     put(kStage, game::StageDesc::flags, 0x10000000u);
     put(kGfx, ObjGfx::draw_b, 0u);
     init_as(0x404E);
-    EXPECT_EQ(std::tuple(get(work, Work::mesh), get(kGfx, ObjGfx::draw_b), draw_type->call_count()), std::tuple(0u, 0u, size_t{0}));
+    EXPECT_EQ(std::tuple(get(work, Work::mesh), get(kGfx, ObjGfx::draw_b), draw_type->call_count()),
+              std::tuple(0u, 0u, size_t{0}));
 }
 
 TEST_P(SwingingPlatformTest, ArmsFollowTheirPlatformsAngle) {
@@ -194,27 +204,31 @@ TEST_P(SwingingPlatformTest, AStampWritesThePatternKeepingEachTilesKindOnce) {
     std::vector<std::tuple<int32_t, int32_t, uint32_t>> written;
     FakeFunction& read = replace<stage_tiles_read_rect>("map read").does([](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t buffer = static_cast<uint32_t>(ctx->r4);
-        for (uint32_t i = 0; i < 20; i++) wr<uint16_t>(rdram, buffer + 2 * i, static_cast<uint16_t>(i == 3 ? 0x07FF : 0x1800 * (i % 3) + 0x85));
+        for (uint32_t i = 0; i < 20; i++)
+            wr<uint16_t>(rdram, buffer + 2 * i, static_cast<uint16_t>(i == 3 ? 0x07FF : 0x1800 * (i % 3) + 0x85));
         ctx->r2 = 0;
     });
     replace<stage_tile_write>("map write").does([&written](uint8_t*, zadove_context* ctx) {
-        written.emplace_back(static_cast<int32_t>(ctx->r4), static_cast<int32_t>(ctx->r5), static_cast<uint32_t>(ctx->r6));
+        written.emplace_back(static_cast<int32_t>(ctx->r4), static_cast<int32_t>(ctx->r5),
+                             static_cast<uint32_t>(ctx->r6));
         ctx->r2 = 1;
     });
     // Entries: (column, row, index) and the low bits.
     const uint16_t entries[14][2] = {{0x1203, 0x12}, {0x0001, 0x34}, {0x0002, 0x56}, {0xF813, 0x7F}, {0x0014, 0x01},
-                                     {0x0037, 0x02}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+                                     {0x0037, 0x02}, {0, 0},         {0, 0},         {0, 0},         {0, 0},
+                                     {0, 0},         {0, 0},         {0, 0},         {0, 0}};
     for (uint32_t e = 0; e < 14; e++) {
         mem().write<uint16_t>(base + Data::kPatternB + 4 * e, entries[e][0]);
         mem().write<uint16_t>(base + Data::kPatternB + 4 * e + 2, entries[e][1]);
     }
-    GameObject::world_pos.set(rdram(), kObj, 0, 30.5f);  // 30.5 - 64 = -33.5: cell -3
+    GameObject::world_pos.set(rdram(), kObj, 0, 30.5f);   // 30.5 - 64 = -33.5: cell -3
     GameObject::world_pos.set(rdram(), kObj, 1, 100.0f);  // 68: cell 4
     init_as(0x404F);
     frame();
     ASSERT_EQ(read.call_count(), 1u);
     const auto& r = read.last_call();
-    EXPECT_EQ(std::tuple(static_cast<int32_t>(r.arg(1)), static_cast<int32_t>(r.arg(2)), r.arg(3), r.arg(4)), std::tuple(-3, 4, 7u, 8u));
+    EXPECT_EQ(std::tuple(static_cast<int32_t>(r.arg(1)), static_cast<int32_t>(r.arg(2)), r.arg(3), r.arg(4)),
+              std::tuple(-3, 4, 7u, 8u));
     using W = std::tuple<int32_t, int32_t, uint32_t>;
     ASSERT_GE(written.size(), 4u);
     EXPECT_EQ(written[0], (W{-2, 6, 0x5812}));
@@ -225,7 +239,8 @@ TEST_P(SwingingPlatformTest, AStampWritesThePatternKeepingEachTilesKindOnce) {
     // entries name cell 0, whose 0x85 is below 0x800.
     ASSERT_EQ(written.size(), 12u);
     for (size_t i = 4; i < 12; i++) EXPECT_EQ(written[i], (W{-3, 4, 0x5800}));
-    EXPECT_EQ(std::tuple(get(kObj, GameObject::sub_state), get(kObj, GameObject::motion_index)), std::tuple(uint8_t{0}, 1));
+    EXPECT_EQ(std::tuple(get(kObj, GameObject::sub_state), get(kObj, GameObject::motion_index)),
+              std::tuple(uint8_t{0}, 1));
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<pivot_platform_state_still>());
     frame();
     EXPECT_EQ(read.call_count(), 1u) << "once";
@@ -238,10 +253,12 @@ TEST_P(SwingingPlatformTest, PlatformsStartWherePlacedAndSettleAtRest) {
         init_as(kind);
         const bool a = kind == Data::kPlatformA;
         EXPECT_EQ((a ? arm_a : arm_b)->last_call().arg(0), kObj);
-        EXPECT_EQ(std::tuple(get(kObj, GameObject::hidden), get(kObj, GameObject::motion_routine), get(kObj, GameObject::sub_state)),
+        EXPECT_EQ(std::tuple(get(kObj, GameObject::hidden), get(kObj, GameObject::motion_routine),
+                             get(kObj, GameObject::sub_state)),
                   std::tuple(uint8_t{1}, 0u, Data::kPlatform));
         EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<pivot_platform_state_swing>());
-        EXPECT_EQ(std::tuple(get(work, Work::min_angle), get(work, Work::max_angle), get(work, Work::rest_angle), get(work, Work::push)),
+        EXPECT_EQ(std::tuple(get(work, Work::min_angle), get(work, Work::max_angle), get(work, Work::rest_angle),
+                             get(work, Work::push)),
                   a ? std::tuple(-45.0f, 10.0f, -30.0f, 1.0f) : std::tuple(-10.0f, 40.0f, 40.0f, -1.0f));
         EXPECT_EQ(angle(), a ? -30.0f : 40.0f);
         frame();

@@ -43,10 +43,11 @@ protected:
     DivingCreatureTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        const uint32_t routines[] = {game::address_of<diving_creature_state_home>(), game::address_of<diving_creature_state_flinch>(),
-                                     game::address_of<diving_creature_state_dive>(), game::address_of<diving_creature_state_rise>(),
-                                     game::address_of<diving_creature_state_hover>(), game::address_of<diving_creature_state_sink>(),
-                                     game::address_of<diving_creature_state_return>(), game::address_of<diving_creature_state_swim>()};
+        const uint32_t routines[] = {
+            game::address_of<diving_creature_state_home>(),   game::address_of<diving_creature_state_flinch>(),
+            game::address_of<diving_creature_state_dive>(),   game::address_of<diving_creature_state_rise>(),
+            game::address_of<diving_creature_state_hover>(),  game::address_of<diving_creature_state_sink>(),
+            game::address_of<diving_creature_state_return>(), game::address_of<diving_creature_state_swim>()};
         for (uint32_t s = 1; s <= 8; s++) at<uint32_t>(Data::kStateTable + Data::kStateRow + 4 * s, routines[s - 1]);
         for (uint32_t i = 0; i < Data::kOffsetCount; i++) at<uint16_t>(Data::kTextureOffsets + 2 * i, 0x900 + i);
         // Offset tables of four values: a slot's table gives its own high digit
@@ -78,14 +79,24 @@ protected:
         for (uint32_t b = 0; b < 3; b++)
             for (uint32_t i = 0; i < 6; i++) at<float>(Data::kHitBoxes + Data::kHitBoxSize * b + 4 * i, boxes[b][i]);
 
-        make<GameObject>(kObj).set(GameObject::kind_code, Data::kRester).set(GameObject::gfx, kGfx)
-            .set(GameObject::probe_set, kProbes).set(GameObject::local_pos, {100.0f, 200.0f, 0.0f})
-            .set(GameObject::world_pos, {100.0f, 200.0f, 0.0f}).set(GameObject::local_scale, {1.0f, 2.0f, 1.0f})
-            .set(GameObject::hidden, 1).set(GameObject::pose, 1).set(GameObject::screen_x, 160).set(GameObject::screen_y, 120);
+        make<GameObject>(kObj)
+            .set(GameObject::kind_code, Data::kRester)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::probe_set, kProbes)
+            .set(GameObject::local_pos, {100.0f, 200.0f, 0.0f})
+            .set(GameObject::world_pos, {100.0f, 200.0f, 0.0f})
+            .set(GameObject::local_scale, {1.0f, 2.0f, 1.0f})
+            .set(GameObject::hidden, 1)
+            .set(GameObject::pose, 1)
+            .set(GameObject::screen_x, 160)
+            .set(GameObject::screen_y, 120);
         record<ObjGfx>(kGfx);
         mem().write<uint32_t>(kProbes, kHeader);
         make<GameObject>(kChild);
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::probe_set, kOtherProbes).set(GameObject::world_pos, {150.0f, 250.0f, 0.0f});
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::probe_set, kOtherProbes)
+            .set(GameObject::world_pos, {150.0f, 250.0f, 0.0f});
         make<GameObject>(kOther).set(GameObject::kind_code, uint16_t{0x4020}).set(GameObject::probe_set, kOtherProbes);
         mem().write<uint32_t>(kOtherProbes, kOtherHeader);
         for (uint32_t i = 0; i < 3; i++) {
@@ -128,10 +139,11 @@ protected:
         });
         replace<random_next>("random").returns(0x0D);
         sound = &replace<sound_request_effect>("sound");
-        shared = &replace<shared_state_request_contact>("hit reaction of the player").does([this](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t d = static_cast<uint32_t>(ctx->r6);
-            player_d = {rd<float>(rdram, d), rd<float>(rdram, d + 4), rd<float>(rdram, d + 8)};
-        });
+        shared = &replace<shared_state_request_contact>("hit reaction of the player")
+                      .does([this](uint8_t* rdram, zadove_context* ctx) {
+                          const uint32_t d = static_cast<uint32_t>(ctx->r6);
+                          player_d = {rd<float>(rdram, d), rd<float>(rdram, d + 4), rd<float>(rdram, d + 8)};
+                      });
         release = &replace<object_tree_release>("release");
     }
 
@@ -163,7 +175,8 @@ protected:
 
     uint32_t base = 0, vertex_block = kVertices, offset_block = kOffsets;
     std::array<float, 3> removed_at{}, player_d{};
-    FakeFunction *waves, *wakes, *remover, *work_alloc, *alloc, *heap_free, *destroy, *light, *player, *sound, *shared, *release;
+    FakeFunction *waves, *wakes, *remover, *work_alloc, *alloc, *heap_free, *destroy, *light, *player, *sound, *shared,
+        *release;
 };
 
 TEST_P(DivingCreatureTest, InitSetsTheMarksTheMeshAndTheTracksAndRests) {
@@ -171,12 +184,15 @@ TEST_P(DivingCreatureTest, InitSetsTheMarksTheMeshAndTheTracksAndRests) {
     init();
     EXPECT_EQ(destroy->call_count(), 0u);
     EXPECT_EQ(get(kObj, GameObject::work_release), game::address_of<diving_creature_work_release>());
-    EXPECT_EQ(std::tuple(get(kWork, SpriteMesh::vertices), get(kWork, SpriteMesh::triangles), get(kWork, SpriteMesh::band_offsets)),
+    EXPECT_EQ(std::tuple(get(kWork, SpriteMesh::vertices), get(kWork, SpriteMesh::triangles),
+                         get(kWork, SpriteMesh::band_offsets)),
               std::tuple(kVertices, 24, kOffsets));
-    EXPECT_EQ(std::tuple(get(kWork, Work::offset_count), get(kWork, SpriteMesh::band_w), get(kWork, SpriteMesh::band_h)),
-              std::tuple(9u, 48, 42));
+    EXPECT_EQ(
+        std::tuple(get(kWork, Work::offset_count), get(kWork, SpriteMesh::band_w), get(kWork, SpriteMesh::band_h)),
+        std::tuple(9u, 48, 42));
     EXPECT_EQ(get(kWork, Work::rest), 0);
-    EXPECT_EQ(std::tuple(get(kWork, Work::home_y), get(kWork, Work::upper), get(kWork, Work::lowest), get(kWork, Work::effect_line)),
+    EXPECT_EQ(std::tuple(get(kWork, Work::home_y), get(kWork, Work::upper), get(kWork, Work::lowest),
+                         get(kWork, Work::effect_line)),
               std::tuple(200.0f, 160.0f, 300.0f, 190.0f));
     EXPECT_EQ(std::tuple(get(kWork, Work::left), get(kWork, Work::right)), std::tuple(-28.0f, 228.0f));
     EXPECT_EQ(get(kWork, Work::hit_factor), 0.25f);
@@ -186,11 +202,13 @@ TEST_P(DivingCreatureTest, InitSetsTheMarksTheMeshAndTheTracksAndRests) {
     const uint16_t slots[9] = {0x100, 0x113, 0x902, 0x302, 0x403, 0x905, 0x600, 0x907, 0x908};
     for (uint32_t i = 0; i < 9; i++) EXPECT_EQ(slot(i), slots[i]) << i;
     for (const uint32_t t : {Work::kTrackA, Work::kTrackB, Work::kTrackC}) {
-        EXPECT_EQ(std::tuple(get(track(t), OffsetTrack::next), get(track(t), OffsetTrack::hold), get(track(t), OffsetTrack::repeat)),
+        EXPECT_EQ(std::tuple(get(track(t), OffsetTrack::next), get(track(t), OffsetTrack::hold),
+                             get(track(t), OffsetTrack::repeat)),
                   std::tuple(0, 0, 0));
     }
-    EXPECT_EQ(std::tuple(get(track(Work::kTrackA), OffsetTrack::sequence), get(track(Work::kTrackA), OffsetTrack::length)),
-              std::tuple(base + Data::kSeqANear, 2));
+    EXPECT_EQ(
+        std::tuple(get(track(Work::kTrackA), OffsetTrack::sequence), get(track(Work::kTrackA), OffsetTrack::length)),
+        std::tuple(base + Data::kSeqANear, 2));
     EXPECT_EQ(get(kObj, GameObject::kind_desc), kKind);
     EXPECT_EQ(get(kObj, GameObject::motion_routine), game::address_of<object_motion_default>());
     EXPECT_EQ(get(kObj, GameObject::hidden), 0);
@@ -251,7 +269,8 @@ TEST_P(DivingCreatureTest, TracksHoldTheirValuesThenEndOrStartOver) {
     for (int i = 0; i < 12; i++) caller.call(diving_creature_track_c_step, kWork);
     EXPECT_EQ(std::tuple(slot(1), slot(4)), std::tuple(uint16_t{0x112}, uint16_t{0x402}));
     caller.call(diving_creature_track_c_step, kWork);
-    EXPECT_EQ(std::tuple(slot(1), slot(4), get(track(Work::kTrackC), OffsetTrack::next)), std::tuple(uint16_t{0x113}, uint16_t{0x403}, 0));
+    EXPECT_EQ(std::tuple(slot(1), slot(4), get(track(Work::kTrackC), OffsetTrack::next)),
+              std::tuple(uint16_t{0x113}, uint16_t{0x403}, 0));
     caller.call(diving_creature_track_c_step, kWork);
     caller.call(diving_creature_track_c_step, kWork);
     EXPECT_EQ(std::tuple(slot(1), get(track(Work::kTrackC), OffsetTrack::next)), std::tuple(uint16_t{0x113}, 1));
@@ -308,8 +327,9 @@ TEST_P(DivingCreatureTest, WithThePlayerNearTheRestingTrackWindsDown) {
     put(a, OffsetTrack::hold, 0);
     put(a, OffsetTrack::repeat, 1);
     caller.call(diving_creature_rest_tracks, kObj, std::bit_cast<uint32_t>(248.0f), std::bit_cast<uint32_t>(10.0f));
-    EXPECT_EQ(std::tuple(get(a, OffsetTrack::sequence), get(a, OffsetTrack::length), get(a, OffsetTrack::repeat), slot(3)),
-              std::tuple(base + Data::kSeqAWatchEnd, 4, 5, uint16_t{0x303}));
+    EXPECT_EQ(
+        std::tuple(get(a, OffsetTrack::sequence), get(a, OffsetTrack::length), get(a, OffsetTrack::repeat), slot(3)),
+        std::tuple(base + Data::kSeqAWatchEnd, 4, 5, uint16_t{0x303}));
 }
 
 TEST_P(DivingCreatureTest, TheRestingKindDivesRisesHoversSinksAndComesHome) {
@@ -318,8 +338,10 @@ TEST_P(DivingCreatureTest, TheRestingKindDivesRisesHoversSinksAndComesHome) {
     EXPECT_EQ(state(), Data::kDive);
     EXPECT_EQ(speed(1), 3.0f);
     ASSERT_EQ(waves->call_count(), 1u);
-    EXPECT_EQ(std::tuple(waves->last_call().arg(0), waves->last_call().arg(1), waves->last_call().arg(2), waves->last_call().arg(3)),
-              std::tuple(0x80308000u, std::bit_cast<uint32_t>(100.0f), std::bit_cast<uint32_t>(2.0f), std::bit_cast<uint32_t>(20.0f)));
+    EXPECT_EQ(std::tuple(waves->last_call().arg(0), waves->last_call().arg(1), waves->last_call().arg(2),
+                         waves->last_call().arg(3)),
+              std::tuple(0x80308000u, std::bit_cast<uint32_t>(100.0f), std::bit_cast<uint32_t>(2.0f),
+                         std::bit_cast<uint32_t>(20.0f)));
     frame();
     EXPECT_EQ(state(), Data::kDive);
     set_y(301.0f);
@@ -359,7 +381,8 @@ TEST_P(DivingCreatureTest, TheRestingKindDivesRisesHoversSinksAndComesHome) {
     put(kObj, GameObject::pose, 0);
     set_y(305.0f);
     frame();
-    EXPECT_EQ(std::tuple(state(), y(), speed(1), get(kWork, Work::rest)), std::tuple(Data::kReturn, 300.0f, -1.0f, 300));
+    EXPECT_EQ(std::tuple(state(), y(), speed(1), get(kWork, Work::rest)),
+              std::tuple(Data::kReturn, 300.0f, -1.0f, 300));
     EXPECT_EQ(get(kObj, GameObject::pose), 1) << "turned to the player";
     EXPECT_EQ(frame_record(), base + Data::kAnimRest);
 
@@ -445,7 +468,7 @@ TEST_P(DivingCreatureTest, TheFirstHitBoxDecidesAndThePlayerGetsItsOffset) {
         bool hit;
         std::array<float, 3> d;
     } cases[] = {
-        {0, {111.0f, 200.0f, 0.0f}, true, {-1.0f, 0.0f, 0.0f}},  // box 0 only
+        {0, {111.0f, 200.0f, 0.0f}, true, {-1.0f, 0.0f, 0.0f}},   // box 0 only
         {0, {91.0f, 201.0f, 1.0f}, true, {-1.0f, -1.0f, -1.0f}},  // box 1
         {1, {109.0f, 200.0f, 0.0f}, true, {1.0f, 0.0f, 0.0f}},    // mirrored: box 0 on the left misses, box 1 hits
         {0, {100.0f, 135.0f, 0.0f}, true, {0.0f, 5.0f, 0.0f}},    // box 2, sized by the scale y
@@ -498,7 +521,9 @@ TEST_P(DivingCreatureTest, AThrownObjectThatHitsIsRemovedAndMakesItFlinchOnlyWhi
 
 TEST_P(DivingCreatureTest, DrawsItsMeshWithTheTextureFrameOfItsPose) {
     init();
-    replace<object_kind_value>("image size").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? 0x130 : 42; });
+    replace<object_kind_value>("image size").does([](uint8_t*, zadove_context* ctx) {
+        ctx->r2 = ctx->r5 == 0 ? 0x130 : 42;
+    });
     FakeFunction& draw = replace<sprite_mesh_draw_ci8>("mesh drawer").does([](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t holder = static_cast<uint32_t>(ctx->r4);
         wr<uint32_t>(rdram, holder, rd<uint32_t>(rdram, holder) + 0x40);

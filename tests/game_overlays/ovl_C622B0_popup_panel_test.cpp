@@ -63,17 +63,26 @@ protected:
                                       game::address_of<popup_panel_state_wait_button>(),
                                       game::address_of<popup_panel_state_close>(),
                                       game::address_of<popup_panel_state_gone>()};
-        for (uint32_t m = 0; m < 8; m++) wr<uint32_t>(rdram(), base + PopupPanelOverlay::kStateTable + 4 * m, routines[m]);
-        const std::pair<uint32_t, float> values[] = {
-            {PopupPanelOverlay::kFrameZ, 0.5f},          {PopupPanelOverlay::kDepthNoNumbers, 3.0f},
-            {PopupPanelOverlay::kDepthNumbered, 4.0f},   {PopupPanelOverlay::kDepthNegative, 5.0f},
-            {PopupPanelOverlay::kNumberSizeAtMaking, 0.5f}, {PopupPanelOverlay::kStartSize, 0.25f},
-            {PopupPanelOverlay::kNumberSizePlaced, 2.0f}, {PopupPanelOverlay::kOvershootSize, 1.25f},
-            {PopupPanelOverlay::kOvershootGrowth, 0.5f}, {PopupPanelOverlay::kSettleSize, 0.75f},
-            {PopupPanelOverlay::kSettleShrink, 0.25f},   {PopupPanelOverlay::kFullGrowth, 0.125f},
-            {PopupPanelOverlay::kClosingSize, 0.25f},    {PopupPanelOverlay::kClosingShrink, 0.5f},
-            {PopupPanelOverlay::kFrameFactorsOption0, 3.0f}, {PopupPanelOverlay::kFrameFactorsOption0 + 4, 4.0f},
-            {PopupPanelOverlay::kFrameFactorsOther, 6.0f}, {PopupPanelOverlay::kFrameFactorsOther + 4, 8.0f}};
+        for (uint32_t m = 0; m < 8; m++)
+            wr<uint32_t>(rdram(), base + PopupPanelOverlay::kStateTable + 4 * m, routines[m]);
+        const std::pair<uint32_t, float> values[] = {{PopupPanelOverlay::kFrameZ, 0.5f},
+                                                     {PopupPanelOverlay::kDepthNoNumbers, 3.0f},
+                                                     {PopupPanelOverlay::kDepthNumbered, 4.0f},
+                                                     {PopupPanelOverlay::kDepthNegative, 5.0f},
+                                                     {PopupPanelOverlay::kNumberSizeAtMaking, 0.5f},
+                                                     {PopupPanelOverlay::kStartSize, 0.25f},
+                                                     {PopupPanelOverlay::kNumberSizePlaced, 2.0f},
+                                                     {PopupPanelOverlay::kOvershootSize, 1.25f},
+                                                     {PopupPanelOverlay::kOvershootGrowth, 0.5f},
+                                                     {PopupPanelOverlay::kSettleSize, 0.75f},
+                                                     {PopupPanelOverlay::kSettleShrink, 0.25f},
+                                                     {PopupPanelOverlay::kFullGrowth, 0.125f},
+                                                     {PopupPanelOverlay::kClosingSize, 0.25f},
+                                                     {PopupPanelOverlay::kClosingShrink, 0.5f},
+                                                     {PopupPanelOverlay::kFrameFactorsOption0, 3.0f},
+                                                     {PopupPanelOverlay::kFrameFactorsOption0 + 4, 4.0f},
+                                                     {PopupPanelOverlay::kFrameFactorsOther, 6.0f},
+                                                     {PopupPanelOverlay::kFrameFactorsOther + 4, 8.0f}};
         for (const auto& [offset, value] : values) wr<float>(rdram(), base + offset, value);
         // Stage byte 2 (play index 1) has numbers; stage byte 0 has none.
         wr<uint8_t>(rdram(), game::StageDescSet::codes.at(GameGlobals::stage_descs.at(GameGlobals::kAddress), 1), 2);
@@ -86,7 +95,9 @@ protected:
         put(GameGlobals::kAddress, GameGlobals::camera, kCamera);
         put(GameGlobals::kAddress, GameGlobals::view, kView);
         put(GameGlobals::kAddress, GameGlobals::pad_state, kPad);
-        make<CameraRecord>(kCamera).set(CameraRecord::centre, {100.0f, 50.0f, 500.0f}).set(CameraRecord::speed, {3.0f, 4.0f});
+        make<CameraRecord>(kCamera)
+            .set(CameraRecord::centre, {100.0f, 50.0f, 500.0f})
+            .set(CameraRecord::speed, {3.0f, 4.0f});
         make<ViewRecord>(kView).set(ViewRecord::tan_half_fov, 1.0f).set(ViewRecord::eye, 2, 500.0f);
         make<PadState>(kPad);
         make<GameObject>(kPanel).set(GameObject::hidden, 1);
@@ -139,7 +150,8 @@ TEST_P(PopupPanelTest, EntryAndOpenService) {
     for (const auto& [option, fx, fy, nx] : {std::tuple{0u, 3.0f, 4.0f, -2.0f}, std::tuple{2u, 6.0f, 8.0f, 18.0f}}) {
         EXPECT_EQ(open(-154, option), kPanel);
         EXPECT_EQ(create->last_call().arg(1), 0x40882200u);
-        EXPECT_EQ(std::tuple(create->last_call().arg(2), create->last_call().arg(3), create->last_call().arg(4)), std::tuple(1u, 2u, 3u));
+        EXPECT_EQ(std::tuple(create->last_call().arg(2), create->last_call().arg(3), create->last_call().arg(4)),
+                  std::tuple(1u, 2u, 3u));
         EXPECT_EQ(rd<int32_t>(rdram(), base + PopupPanelOverlay::kRequest), -154);
         EXPECT_FLOAT_EQ(rd<float>(rdram(), base + PopupPanelOverlay::kFrameFactors), fx);
         EXPECT_FLOAT_EQ(rd<float>(rdram(), base + PopupPanelOverlay::kFrameFactors + 4), fy);
@@ -155,8 +167,8 @@ TEST_P(PopupPanelTest, EntryAndOpenService) {
 // The number object's number by the request value and the stage.
 TEST_P(PopupPanelTest, InitMakesAndAttachesBothChildren) {
     for (const auto& [value, play, number, x_bits, depth] :
-         {std::tuple{-154, 0, 154u, std::bit_cast<uint32_t>(-2.0f), 5.0f}, std::tuple{2, 1, 42u, std::bit_cast<uint32_t>(-2.0f), 4.0f},
-          std::tuple{2, 0, 1u, 0u, 3.0f}}) {
+         {std::tuple{-154, 0, 154u, std::bit_cast<uint32_t>(-2.0f), 5.0f},
+          std::tuple{2, 1, 42u, std::bit_cast<uint32_t>(-2.0f), 4.0f}, std::tuple{2, 0, 1u, 0u, 3.0f}}) {
         SCOPED_TRACE(value);
         make<GameObject>(kPanel);
         make<GameObject>(kFrame);
@@ -239,8 +251,9 @@ TEST_P(PopupPanelTest, OpensPopsUpWaitsAndGivesBack) {
     EXPECT_EQ(freeze(), 2);
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::freeze_flag), 0);
     EXPECT_EQ(panel().get(GameObject::run_level), 2);
-    EXPECT_EQ(std::tuple(hold_camera->last_call().arg(0), hold_camera->last_call().arg(1), hold_camera->last_call().arg(2)),
-              std::tuple(kCamera, 0u, game::function_address<removal_routine_empty>));
+    EXPECT_EQ(
+        std::tuple(hold_camera->last_call().arg(0), hold_camera->last_call().arg(1), hold_camera->last_call().arg(2)),
+        std::tuple(kCamera, 0u, game::function_address<removal_routine_empty>));
     EXPECT_EQ(record<CameraRecord>(kCamera).get_all(CameraRecord::speed), (std::vector<float>{0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(jingle_start->last_call().arg(0), 0x6Bu);
     EXPECT_EQ(panel().get(GameObject::sound_column), 3);

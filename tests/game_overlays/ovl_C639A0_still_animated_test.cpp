@@ -19,7 +19,8 @@ using Data = game::StillAnimatedOverlay;
 using zadove::test::FakeFunction;
 
 constexpr uint32_t kRom = 0xC639A0, kLink = 0x80516E30;
-constexpr uint32_t kObject = 0x80300000, kGfx = 0x80300400, kMotions = 0x80310000, kEntry = 0x80311000, kPoses = 0x80312000;
+constexpr uint32_t kObject = 0x80300000, kGfx = 0x80300400, kMotions = 0x80310000, kEntry = 0x80311000,
+                   kPoses = 0x80312000;
 constexpr uint32_t kStart = 0x807E0000, kStep = 0x807E0100, kRoutine = 0x807E0200;
 
 class StillAnimatedTest : public zadove::test::GameTest, public ::testing::WithParamInterface<uint32_t> {
@@ -43,7 +44,8 @@ protected:
         put(kObject, GameObject::motion_routine, 0x80048000u);
         put(kObject, GameObject::velocity[1], -0.0f);
         start = &fake(kStart, "entry start").does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))), kStep);
+            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))),
+                         kStep);
         });
         step = &fake(kStep, "step").does([](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t at = ObjStepBlock::step.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0)));

@@ -37,7 +37,8 @@ protected:
         for (uint32_t mode : {1u, 2u}) {
             mem().write<uint32_t>(base + Data::kMotions + 4 * mode, kMotions);
             mem().write<uint32_t>(base + Data::kStateTable + 4 * mode,
-                                  mode == 1 ? game::address_of<pulsing_object_state_animate>() : game::address_of<pulsing_object_state_pulse>());
+                                  mode == 1 ? game::address_of<pulsing_object_state_animate>()
+                                            : game::address_of<pulsing_object_state_pulse>());
         }
         // Descriptor 1: entry 1, a target of its own that the init replaces.
         const uint32_t d = kMotions + MotionDescriptor::kSize;
@@ -56,7 +57,8 @@ protected:
         put(kObject, GameObject::local_pos[0], 10.0f);
         put(kObject, GameObject::motion_routine, 0x80048000u);
         start = &fake(kStart, "entry start").does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))), kStep);
+            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))),
+                         kStep);
         });
         fake(kStep, "step").does([](uint8_t* rdram, zadove_context* ctx) {
             const uint32_t at = ObjStepBlock::step.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0)));
@@ -86,7 +88,8 @@ TEST_P(PulsingTest, InitKeepsTheCreatorsModeAndStartsThePulseFromRest) {
     EXPECT_EQ(get(kObject, GameObject::mode), 2);
     EXPECT_EQ(get(kObject, GameObject::state_routine), game::address_of<pulsing_object_state_pulse>());
     EXPECT_EQ(get(kObject, GameObject::motion_index), 1);
-    EXPECT_EQ(get(GameObject::step_block.at(kObject), ObjStepBlock::chain), base + Data::kEntries + ObjStateEntry::kSize);
+    EXPECT_EQ(get(GameObject::step_block.at(kObject), ObjStepBlock::chain),
+              base + Data::kEntries + ObjStateEntry::kSize);
     EXPECT_EQ(start->call_count(), 1u);
     EXPECT_EQ(get(kObject, GameObject::frame_id), 80);
     EXPECT_EQ(get(kObject, GameObject::target_velocity[1]), 1.5f);

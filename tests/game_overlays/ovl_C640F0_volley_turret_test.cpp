@@ -47,7 +47,8 @@ protected:
         mem().write<uint32_t>(kSlots + 4 * T::kBombService, kSpawner);
         spawner = &fake(kSpawner, "bomb spawner").does([this](uint8_t* rdram, zadove_context* ctx) {
             shots.push_back({ctx->f12.fl, ctx->f14.fl, zadove_bits_to_float(static_cast<uint32_t>(ctx->r6)),
-                             static_cast<uint32_t>(ctx->r7), rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r29) + 16)});
+                             static_cast<uint32_t>(ctx->r7),
+                             rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r29) + 16)});
             ctx->r2 = bomb;
         });
         // The turret at (100, 50, 40), unturned, at scale 1, on screen.
@@ -114,10 +115,10 @@ TEST_P(VolleyTurretTest, ThreeShotsAndAWarningEveryCycleWhileOnScreen) {
         int32_t next;
         bool warns;
     };
-    for (const Row& row : {Row{160, 0, 0, 1, false}, Row{160, 16, 1, 17, false}, Row{160, 32, 2, 33, false},
-                           Row{160, 1, -1, 2, false}, Row{160, 48, -1, 49, false}, Row{160, 469, -1, 470, true},
-                           Row{160, 511, -1, 0, false}, Row{0, 5, -1, 6, false}, Row{319, 5, -1, 6, false},
-                           Row{320, 0, -1, 0, false}, Row{-1, 16, -1, 16, false}}) {
+    for (const Row& row :
+         {Row{160, 0, 0, 1, false}, Row{160, 16, 1, 17, false}, Row{160, 32, 2, 33, false}, Row{160, 1, -1, 2, false},
+          Row{160, 48, -1, 49, false}, Row{160, 469, -1, 470, true}, Row{160, 511, -1, 0, false},
+          Row{0, 5, -1, 6, false}, Row{319, 5, -1, 6, false}, Row{320, 0, -1, 0, false}, Row{-1, 16, -1, 16, false}}) {
         shots.clear();
         const size_t sounds = sound->call_count();
         put(kObject, GameObject::screen_x, row.screen_x);

@@ -47,7 +47,9 @@ protected:
     };
 
     uint32_t at(uint32_t offset) const { return base() + offset; }
-    uint32_t step(uint32_t o = kObject) { return static_cast<uint32_t>(get(GameObject::step_block.at(o), ObjStepBlock::step)); }
+    uint32_t step(uint32_t o = kObject) {
+        return static_cast<uint32_t>(get(GameObject::step_block.at(o), ObjStepBlock::step));
+    }
 
     void SetUp() override {
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base()));
@@ -60,7 +62,8 @@ protected:
         for (uint32_t i = 0; i < 0x48; i += 4) mem().write<uint32_t>(kGfx + i, 0);
         put(kDesc, game::ObjKindDesc::image_data, kPalettes);
         for (uint32_t i = 0; i < 0x20C; i += 4) mem().write<uint32_t>(kWork + i, 0);
-        for (uint32_t i = 0; i < 0x80; i += 4) mem().write<uint32_t>(kProbes + i, 0), mem().write<uint32_t>(kHeader + i, 0);
+        for (uint32_t i = 0; i < 0x80; i += 4)
+            mem().write<uint32_t>(kProbes + i, 0), mem().write<uint32_t>(kHeader + i, 0);
         put(kProbes, ObjProbeSet::header, kHeader);
         put(kHeader, ProbeHeader::box_record, kBox);
         // Every animation record is one without a start routine, pose 7 at
@@ -86,7 +89,9 @@ protected:
             effects.push_back({rd<int32_t>(rdram, r), rd<float>(rdram, r + 4), rd<float>(rdram, r + 8),
                                rd<float>(rdram, r + 12), rd<float>(rdram, r + 16)});
         });
-        make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::work, kPlayerWork);
+        make<GameObject>(kPlayer)
+            .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+            .set(GameObject::work, kPlayerWork);
         player = &replace<player_find>("player");
         player->returns(kPlayer);
         replace<sound_args_pan>("pan").returns(0x1234);
@@ -128,7 +133,8 @@ TEST_P(WalkingBombTest, TheTurretsBombsAreLaunchedOthersStartOnTheirCreator) {
         effects.clear();
         EXPECT_EQ(call_u32(walking_bomb_spawner, 1.0f, 2.0f, 3.0f, kCreator, variant), kObject);
         EXPECT_EQ(create.last_call().arg(0), 0x41440000u | 600u);
-        EXPECT_EQ(get(kObject, GameObject::offscreen_routine), game::function_address<object_offscreen_restore_release>);
+        EXPECT_EQ(get(kObject, GameObject::offscreen_routine),
+                  game::function_address<object_offscreen_restore_release>);
         EXPECT_EQ(get(kObject, GameObject::velocity_step[1]), 0.25f);
         EXPECT_EQ(get(kObject, GameObject::target_velocity[1]), 6.0f);
         EXPECT_EQ(get(kObject, GameObject::sub_state), variant == 0 ? 0u : 3u);
@@ -180,7 +186,8 @@ TEST_P(WalkingBombTest, InitStartsTheFuseInTheSpawnersSubState) {
         put(kGfx, game::ObjGfx::palette, 0u);
         put(kObject, GameObject::sub_state, sub);
         put(kObject, GameObject::hidden, uint8_t{1});
-        game::StageDescSet::codes.set(rdram(), GameGlobals::stage_descs.at(GameGlobals::kAddress), 0, sub == 0 ? 78 : 77);
+        game::StageDescSet::codes.set(rdram(), GameGlobals::stage_descs.at(GameGlobals::kAddress), 0,
+                                      sub == 0 ? 78 : 77);
         put(GameGlobals::kAddress, GameGlobals::play_index, 0);
         put(kObject, GameObject::view_half_w, int16_t{1});
         caller.call(walking_bomb_init, kObject);
@@ -290,7 +297,8 @@ TEST_P(WalkingBombTest, TrailPaceHasALeastAndRingIndexZeroLooksAt255) {
         float here, before;
         uint32_t pace;
     };
-    for (const Row& row : {Row{5, 3.0f, 3.0f, 80}, Row{5, 3.0f, 5.5f, 250}, Row{0, 1.0f, -1.0f, 200}, Row{5, 3.0f, 3.5f, 80}}) {
+    for (const Row& row :
+         {Row{5, 3.0f, 3.0f, 80}, Row{5, 3.0f, 5.5f, 250}, Row{0, 1.0f, -1.0f, 200}, Row{5, 3.0f, 3.5f, 80}}) {
         for (uint32_t i = 0; i < 256; i++) mem().write<float>(ring(i), 0.0f);
         mem().write<float>(ring(row.i), row.here);
         mem().write<float>(ring(row.i == 0 ? 255 : row.i - 1), row.before);
@@ -352,10 +360,11 @@ TEST_P(WalkingBombTest, FlightSoundsTheArcTopAndBouncesUntilItLands) {
         float vy, vx;
         uint8_t sub;
     };
-    for (const Row& row : {Row{-1.0f, 0, 60.0f, 0, true, 0.0f, 4.0f, 0}, Row{-2.0f, 0, 60.0f, 0, false, -1.0f, 4.0f, 0},
-                           Row{-1.0f, 1, 60.0f, 0, false, 0.0f, 4.0f, 0}, Row{0.5f, 0, 60.0f, 0, false, 1.5f, 4.0f, 0},
-                           Row{3.0f, 1, 40.0f, 0x100, false, -2.0f, 2.0f, 0}, Row{3.0f, 1, 40.0f, 0x0FF, false, 4.0f, 4.0f, 0},
-                           Row{3.0f, 2, 40.0f, 0x800, false, 4.0f, 0.0f, 1}}) {
+    for (const Row& row :
+         {Row{-1.0f, 0, 60.0f, 0, true, 0.0f, 4.0f, 0}, Row{-2.0f, 0, 60.0f, 0, false, -1.0f, 4.0f, 0},
+          Row{-1.0f, 1, 60.0f, 0, false, 0.0f, 4.0f, 0}, Row{0.5f, 0, 60.0f, 0, false, 1.5f, 4.0f, 0},
+          Row{3.0f, 1, 40.0f, 0x100, false, -2.0f, 2.0f, 0}, Row{3.0f, 1, 40.0f, 0x0FF, false, 4.0f, 4.0f, 0},
+          Row{3.0f, 2, 40.0f, 0x800, false, 4.0f, 0.0f, 1}}) {
         const size_t before = sound->call_count();
         put(kObject, GameObject::sub_state, uint8_t{0});
         put(kObject, GameObject::velocity[1], row.vy_before);
@@ -504,7 +513,8 @@ TEST_P(WalkingBombTest, ACarriedBombAtTheEndOfItsFuseLeavesTheRealChain) {
     replace<object_category_lists_register>("category");
     replace<sound_request_table_start_free>("start sound").returns(10);
     for (uint32_t o : {kAhead, kBehind}) make<GameObject>(o).set(GameObject::kind_code, uint16_t{0x4100});
-    for (uint32_t i = 0; i < FollowerSlot::kCount; i++) put(ObjWork::followers.at(kPlayerWork, i), FollowerSlot::object, 0u);
+    for (uint32_t i = 0; i < FollowerSlot::kCount; i++)
+        put(ObjWork::followers.at(kPlayerWork, i), FollowerSlot::object, 0u);
     put(ObjWork::followers.at(kPlayerWork, 6), FollowerSlot::object, kAhead);
     put(ObjWork::followers.at(kPlayerWork, 7), FollowerSlot::object, kObject);
     put(ObjWork::followers.at(kPlayerWork, 0), FollowerSlot::object, kBehind);
@@ -532,9 +542,10 @@ TEST_P(WalkingBombTest, TheBombHurtsThePlayerOnlyWhereItShould) {
         uint8_t player_mode;
         bool hurts, reacts;
     };
-    for (const Row& row : {Row{1, 0, 0, 0, false, false}, Row{1, 1, 0, 0, true, false}, Row{1, 2, 9, 0, true, false},
-                           Row{1, 4, 0, 7, false, true}, Row{1, 4, 0, 8, false, false}, Row{0x68, 0, 5, 0, false, false},
-                           Row{0x68, 1, 0, 0, true, false}, Row{0x69, 0, 0, 0, false, false}}) {
+    for (const Row& row :
+         {Row{1, 0, 0, 0, false, false}, Row{1, 1, 0, 0, true, false}, Row{1, 2, 9, 0, true, false},
+          Row{1, 4, 0, 7, false, true}, Row{1, 4, 0, 8, false, false}, Row{0x68, 0, 5, 0, false, false},
+          Row{0x68, 1, 0, 0, true, false}, Row{0x69, 0, 0, 0, false, false}}) {
         const size_t hurts = hurt.call_count(), reacts = react.call_count();
         put(kObject, GameObject::mode, row.mode);
         put(kObject, GameObject::sub_state, row.sub);

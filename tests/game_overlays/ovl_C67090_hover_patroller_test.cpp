@@ -32,7 +32,8 @@ constexpr uint32_t kRom = 0xC67090, kLink = 0x8051A520;
 constexpr uint32_t kObj = 0x80300000, kGfx = 0x80300400, kStage = 0x80300800, kMotions = 0x80300C00;
 constexpr uint32_t kPoses = 0x80300E00, kSteps = 0x80301000, kMesh = 0x80310000, kShot = 0x80320000;
 constexpr uint32_t kRegistry = 0x80330000, kSlots = 0x80330100;
-constexpr uint32_t kStart = 0x807E0000, kStep = 0x807E0100, kBurst = 0x807E0200, kShooter = 0x807E0300, kDrop = 0x807E0400;
+constexpr uint32_t kStart = 0x807E0000, kStep = 0x807E0100, kBurst = 0x807E0200, kShooter = 0x807E0300,
+                   kDrop = 0x807E0400;
 constexpr uint32_t kArgs = 0x800F95B0;
 
 class HoveringPatrollerTest : public zadove::test::GameTest, public ::testing::WithParamInterface<uint32_t> {
@@ -70,8 +71,12 @@ protected:
         }
         mem().write<float>(base + Data::kBurstSpeed, 6.0f);
         mem().write<float>(base + Data::kBurstDepth, 2.5f);
-        make<GameObject>(kObj).set(GameObject::gfx, kGfx).set(GameObject::local_pos, {100.0f, 50.0f, 20.0f})
-            .set(GameObject::screen_x, 160).set(GameObject::screen_y, 120).set(GameObject::hidden, 1);
+        make<GameObject>(kObj)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::local_pos, {100.0f, 50.0f, 20.0f})
+            .set(GameObject::screen_x, 160)
+            .set(GameObject::screen_y, 120)
+            .set(GameObject::hidden, 1);
         record<ObjGfx>(kGfx);
         make<GameObject>(kShot);
         put(GameGlobals::stage_descs.at(GameGlobals::kAddress), game::StageDescSet::current, kStage);
@@ -92,8 +97,8 @@ protected:
             const uint32_t r = static_cast<uint32_t>(ctx->r4);
             bursts.push_back({EffectArgs::x.get(rdram, r), EffectArgs::y.get(rdram, r), EffectArgs::z.get(rdram, r),
                               EffectArgs::scale_x.get(rdram, r), EffectArgs::scale_y.get(rdram, r),
-                              EffectArgs::vel_x.get(rdram, r), EffectArgs::vel_y.get(rdram, r), EffectArgs::param1.get(rdram, r),
-                              EffectArgs::param2.get(rdram, r)});
+                              EffectArgs::vel_x.get(rdram, r), EffectArgs::vel_y.get(rdram, r),
+                              EffectArgs::param1.get(rdram, r), EffectArgs::param2.get(rdram, r)});
             burst_flags.push_back(EffectArgs::flags.get(rdram, r));
         });
         shooter = &fake(kShooter, "shot service").returns(kShot).does([this](uint8_t* rdram, zadove_context* ctx) {
@@ -158,7 +163,8 @@ TEST_P(HoveringPatrollerTest, InitPatrolsRightBobbingWithItsMesh) {
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<hover_patroller_state_patrol>());
     EXPECT_EQ(get(kObj, GameObject::motion_index), 1);
     EXPECT_EQ(get(kObj, GameObject::state_entry_index), 3);
-    EXPECT_EQ(get(GameObject::step_block.at(kObj), ObjStepBlock::chain), base + Data::kSequences + 3 * game::ObjStateEntry::kSize);
+    EXPECT_EQ(get(GameObject::step_block.at(kObj), ObjStepBlock::chain),
+              base + Data::kSequences + 3 * game::ObjStateEntry::kSize);
     EXPECT_EQ(get(kObj, GameObject::frame_id), 300) << "the pose of the sequence's first step";
     EXPECT_EQ(get(work, Work::steps), kSteps + 0x600);
     EXPECT_EQ(record<GameObject>(kObj).get_all(GameObject::target_velocity), (std::vector<float>{1.0f, 3.0f, 0.0f}));
@@ -267,7 +273,8 @@ TEST_P(HoveringPatrollerTest, FiresEveryFrameOfStep21TheWayItFaces) {
         frame_cycling(false);
         ASSERT_EQ(bursts.size(), 2u);
         const float d = face == 1 ? 41.0f : -41.0f;
-        EXPECT_EQ(bursts[0], (std::vector<float>{100.0f + d, 57.0f, 17.5f, 2.0f, 2.0f, face == 1 ? 6.0f : -6.0f, 0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(bursts[0], (std::vector<float>{100.0f + d, 57.0f, 17.5f, 2.0f, 2.0f, face == 1 ? 6.0f : -6.0f, 0.0f,
+                                                 0.0f, 0.0f}));
         EXPECT_EQ(burst_flags[0], 0u);
         ASSERT_EQ(shots_at.size(), 2u);
         EXPECT_EQ(shots_at[0], (std::array<float, 3>{100.0f + d, 57.0f, 20.0f}));
@@ -325,7 +332,8 @@ TEST_P(HoveringPatrollerTest, TheHumStartsInAFreeColumnAndIsPannedWhilePlaying) 
     frame_cycling(false);
     EXPECT_EQ(std::tuple(playing->last_call().arg(0), playing->last_call().arg(1)), std::tuple(24u, 4u));
     ASSERT_EQ(pan->call_count(), 1u);
-    EXPECT_EQ(std::tuple(pan->last_call().arg(0), pan->last_call().arg(1), pan->last_call().arg(2)), std::tuple(24u, 4u, kArgs));
+    EXPECT_EQ(std::tuple(pan->last_call().arg(0), pan->last_call().arg(1), pan->last_call().arg(2)),
+              std::tuple(24u, 4u, kArgs));
     // A column that fell free is kept and the hum is not started again.
     playing->returns(0);
     frame_cycling(false);

@@ -51,8 +51,13 @@ protected:
         }
         GameGlobals::camera.set(rdram(), GameGlobals::kAddress, kCamera);
         make<CameraRecord>(kCamera).set(CameraRecord::centre, {kCameraX, 0.0f, 0.0f});
-        make<GameObject>(kEmitter).set(GameObject::magic, GameObject::kMagic).set(GameObject::local_pos, {0.0f, kEmitterY, kEmitterZ});
-        make<GameObject>(kParticle).set(GameObject::gfx, kParticleGfx).set(GameObject::hidden, 1).set(GameObject::kind_word, 3);
+        make<GameObject>(kEmitter)
+            .set(GameObject::magic, GameObject::kMagic)
+            .set(GameObject::local_pos, {0.0f, kEmitterY, kEmitterZ});
+        make<GameObject>(kParticle)
+            .set(GameObject::gfx, kParticleGfx)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::kind_word, 3);
         put(kParticleGfx, ObjGfx::frame_flags, 0u);
         pool = &replace<pool_init>("pool set-up");
         create = &replace<pool_object_create>("pool create").returns(kParticle);
@@ -81,10 +86,12 @@ TEST_P(AmbientEmitterTest, EntrySetsUpThePoolAndGivesTheEmittersInit) {
 
 TEST_P(AmbientEmitterTest, InitTakesAZeroedWorkRecordOrDestroysTheEmitter) {
     init();
-    EXPECT_EQ(std::tuple(get(kEmitter, GameObject::mode), get(kEmitter, GameObject::sub_state)), std::tuple(uint8_t{1}, uint8_t{0}));
+    EXPECT_EQ(std::tuple(get(kEmitter, GameObject::mode), get(kEmitter, GameObject::sub_state)),
+              std::tuple(uint8_t{1}, uint8_t{0}));
     EXPECT_EQ(get(kEmitter, GameObject::state_routine), game::address_of<ambient_emitter_state_emit>());
     ASSERT_NE(work(), 0u);
-    EXPECT_EQ(std::tuple(get(work(), AmbientEmitterWork::wait), get(work(), AmbientEmitterWork::column)), std::tuple(0, 0));
+    EXPECT_EQ(std::tuple(get(work(), AmbientEmitterWork::wait), get(work(), AmbientEmitterWork::column)),
+              std::tuple(0, 0));
 
     FakeFunction& destroy = replace<object_destroy>("destroy").returns(1);
     replace<object_work_alloc>("work").returns(0);
@@ -115,15 +122,16 @@ TEST_P(AmbientEmitterTest, SpawnsAParticleOfARandomSizeAboveItsNewColumn) {
     EXPECT_EQ(get(kParticle, GameObject::state_routine), game::address_of<ambient_emitter_particle_first_frame>());
     ASSERT_EQ(unlisted->call_count(), 1u);
     EXPECT_EQ(unlisted->last_call().arg(0), kParticle);
-    EXPECT_EQ(std::tuple(get(work(), AmbientEmitterWork::wait), get(work(), AmbientEmitterWork::column)), std::tuple(15, 9));
+    EXPECT_EQ(std::tuple(get(work(), AmbientEmitterWork::wait), get(work(), AmbientEmitterWork::column)),
+              std::tuple(15, 9));
     EXPECT_TRUE(randoms.empty());
 }
 
 TEST_P(AmbientEmitterTest, TheCamerasSpeedChoosesTheColumnShift) {
     init();
-    for (const auto& [speed, shift] : {std::tuple{0.0f, 100}, std::tuple{-0.0f, 100}, std::tuple{1.0f, 100}, std::tuple{1.01f, 200},
-                                       std::tuple{1.5f, 200}, std::tuple{1.6f, 300}, std::tuple{-0.5f, -100}, std::tuple{-1.5f, -200},
-                                       std::tuple{-2.0f, -300}}) {
+    for (const auto& [speed, shift] : {std::tuple{0.0f, 100}, std::tuple{-0.0f, 100}, std::tuple{1.0f, 100},
+                                       std::tuple{1.01f, 200}, std::tuple{1.5f, 200}, std::tuple{1.6f, 300},
+                                       std::tuple{-0.5f, -100}, std::tuple{-1.5f, -200}, std::tuple{-2.0f, -300}}) {
         put(kCamera, CameraRecord::speed[0], speed);
         put(work(), AmbientEmitterWork::wait, 0);
         put(work(), AmbientEmitterWork::column, 0);
@@ -152,7 +160,8 @@ TEST_P(AmbientEmitterTest, SpawnsOneFrameInSixteenAndRetriesWhileThePoolIsFull) 
         frame();
     }
     EXPECT_EQ(create->call_count(), 5u);
-    EXPECT_EQ(std::tuple(get(work(), AmbientEmitterWork::wait), get(work(), AmbientEmitterWork::column)), std::tuple(0, column));
+    EXPECT_EQ(std::tuple(get(work(), AmbientEmitterWork::wait), get(work(), AmbientEmitterWork::column)),
+              std::tuple(0, column));
     EXPECT_EQ(unlisted->call_count(), 3u);
 }
 
@@ -161,14 +170,16 @@ TEST_P(AmbientEmitterTest, AParticlePlaysEightPosesOfFourFramesThenGoes) {
     put(game::ObjectRun::change_flag, 0);
     caller.call(ambient_emitter_particle_first_frame, kParticle);
     const auto particle = record<GameObject>(kParticle);
-    EXPECT_EQ(std::tuple(particle.get(GameObject::mode), particle.get(GameObject::sub_state)), std::tuple(uint8_t{1}, uint8_t{1}));
+    EXPECT_EQ(std::tuple(particle.get(GameObject::mode), particle.get(GameObject::sub_state)),
+              std::tuple(uint8_t{1}, uint8_t{1}));
     EXPECT_EQ(particle.get(GameObject::state_routine), game::address_of<ambient_emitter_particle_state>());
     EXPECT_EQ(particle.get(GameObject::offscreen_routine), game::address_of<object_offscreen_restore_release>());
     EXPECT_EQ(particle.get(GameObject::fullness), 255);
     EXPECT_EQ(particle.get(GameObject::hidden), 0);
     EXPECT_EQ(particle.get(GameObject::kind_word), 0);
     EXPECT_EQ(get(kParticleGfx, ObjGfx::frame_flags), base + AmbientEmitterOverlay::kParticleGraphics);
-    EXPECT_EQ(get(GameObject::step_block.at(kParticle), ObjStepBlock::routine), game::address_of<ambient_emitter_particle_step>());
+    EXPECT_EQ(get(GameObject::step_block.at(kParticle), ObjStepBlock::routine),
+              game::address_of<ambient_emitter_particle_step>());
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
     put(game::ObjectRun::change_flag, 0);
     std::vector<uint16_t> poses;

@@ -54,13 +54,16 @@ protected:
                                       game::address_of<spinning_selector_state_slow>(),
                                       game::address_of<spinning_selector_state_pause>(),
                                       game::address_of<spinning_selector_state_fade_in>()};
-        for (uint32_t m = 0; m < 7; m++) wr<uint32_t>(rdram(), base + SpinningSelectorOverlay::kStateTable + 4 * m, routines[m]);
+        for (uint32_t m = 0; m < 7; m++)
+            wr<uint32_t>(rdram(), base + SpinningSelectorOverlay::kStateTable + 4 * m, routines[m]);
         wr<float>(rdram(), base + SpinningSelectorOverlay::kSlowingStep, kSlowing);
         wr<float>(rdram(), base + SpinningSelectorOverlay::kPlainScale, kPlain);
         wr<float>(rdram(), base + SpinningSelectorOverlay::kHighlightScale, kHighlight);
         GameGlobals::pad_state.set(rdram(), GameGlobals::kAddress, kPad);
         make<PadState>(kPad);
-        make<GameObject>(kSelector).set(GameObject::gfx, kSelectorGfx).set(GameObject::id, 0x459F0200u)
+        make<GameObject>(kSelector)
+            .set(GameObject::gfx, kSelectorGfx)
+            .set(GameObject::id, 0x459F0200u)
             .set(GameObject::local_pos, {0.0f, 0.0f, 3.5f});
         for (uint32_t i = 0; i < 5; i++) {
             const uint32_t o = i < 4 ? piece(i) : kPanel;
@@ -115,13 +118,18 @@ TEST_P(SpinningSelectorTest, InitMakesFourPiecesAndAFullFadePanel) {
     ASSERT_EQ(create->call_count(), 5u);
     std::vector<std::tuple<uint32_t, float, float, uint32_t>> calls;
     for (const auto& call : create->calls())
-        calls.emplace_back(call.arg(0), std::bit_cast<float>(call.arg(1)), std::bit_cast<float>(call.arg(2)), call.arg(3));
+        calls.emplace_back(call.arg(0), std::bit_cast<float>(call.arg(1)), std::bit_cast<float>(call.arg(2)),
+                           call.arg(3));
     const uint32_t z = std::bit_cast<uint32_t>(-0.1f);
     EXPECT_EQ(calls, (std::vector<std::tuple<uint32_t, float, float, uint32_t>>{
-                         {0x45DE0200u, -90.0f, 18.0f, z}, {0x45DF0200u, -30.0f, 18.0f, z}, {0x45E00200u, 30.0f, 18.0f, z},
-                         {0x45E10200u, 90.0f, 18.0f, z}, {0x40140200u, 0.0f, 0.0f, std::bit_cast<uint32_t>(3.5f)}}));
+                         {0x45DE0200u, -90.0f, 18.0f, z},
+                         {0x45DF0200u, -30.0f, 18.0f, z},
+                         {0x45E00200u, 30.0f, 18.0f, z},
+                         {0x45E10200u, 90.0f, 18.0f, z},
+                         {0x40140200u, 0.0f, 0.0f, std::bit_cast<uint32_t>(3.5f)}}));
     EXPECT_EQ(selector().get_all(GameObject::children),
-              (std::vector<uint32_t>{piece(0), piece(1), piece(2), piece(3), kPanel, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+              (std::vector<uint32_t>{piece(0), piece(1), piece(2), piece(3), kPanel, 0, 0, 0, 0, 0,
+                                     0,        0,        0,        0,        0,      0, 0, 0, 0, 0}));
     EXPECT_EQ(get(kPanel, GameObject::attach_mode), GameObject::kAttachFree);
     EXPECT_EQ(fade(), 255);
     EXPECT_EQ(selector().get_all(GameObject::velocity), (std::vector<float>{1.5f, 1.0f, 0.0f}));
@@ -140,12 +148,15 @@ TEST_P(SpinningSelectorTest, PiecesAndTheStatusPieceTakeTheirPoses) {
     const uint32_t graphics = base + SpinningSelectorOverlay::kGraphics;
     for (const auto& [kind, option_bits, pose, gfx] :
          {std::tuple{0x45DE, 0u, 0, graphics}, std::tuple{0x45DF, 0u, 1, graphics}, std::tuple{0x45E1, 0u, 3, graphics},
-          std::tuple{0x45DA, 0u, 0, graphics}, std::tuple{0x45DA, 1u, 1, graphics}, std::tuple{0x45DA, 2u, int{kUnchanged}, graphics},
-          std::tuple{0x45DA, 3u, int{kUnchanged}, graphics}, std::tuple{0x45DB, 1u, int{kUnchanged}, 0u},
-          std::tuple{0x45E2, 1u, int{kUnchanged}, 0u}}) {
+          std::tuple{0x45DA, 0u, 0, graphics}, std::tuple{0x45DA, 1u, 1, graphics},
+          std::tuple{0x45DA, 2u, int{kUnchanged}, graphics}, std::tuple{0x45DA, 3u, int{kUnchanged}, graphics},
+          std::tuple{0x45DB, 1u, int{kUnchanged}, 0u}, std::tuple{0x45E2, 1u, int{kUnchanged}, 0u}}) {
         put(game::SaveArea::kAddress, game::SaveArea::option_word, option_bits << 26 | 0xF3FFFFFFu);
-        record<GameObject>(piece(0)).set(GameObject::kind_code, static_cast<uint16_t>(kind)).set(GameObject::frame_id, kUnchanged)
-            .set(GameObject::fullness, 255).set(GameObject::motion_routine, 0x80048000u);
+        record<GameObject>(piece(0))
+            .set(GameObject::kind_code, static_cast<uint16_t>(kind))
+            .set(GameObject::frame_id, kUnchanged)
+            .set(GameObject::fullness, 255)
+            .set(GameObject::motion_routine, 0x80048000u);
         put(kGfx, ObjGfx::frame_flags, 0u);
         init(piece(0));
         const auto p = record<GameObject>(piece(0));

@@ -66,7 +66,8 @@ protected:
         // Colour set n of table k: bytes 16 k + 8 n + i.
         for (uint32_t k = 0; k < 3; k++)
             for (uint32_t i = 0; i < 24; i++)
-                wr<uint8_t>(rdram(), base + FadingSpriteOverlay::kColourSets[k] + i, static_cast<uint8_t>(0x40 * k + i));
+                wr<uint8_t>(rdram(), base + FadingSpriteOverlay::kColourSets[k] + i,
+                            static_cast<uint8_t>(0x40 * k + i));
         GameGlobals::service_registry.set(rdram(), GameGlobals::kAddress, kRegistry);
         make<ObjList>(kRegistry).set(ObjList::slots, kSlots).set(ObjList::capacity, 50);
         put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
@@ -104,7 +105,9 @@ protected:
     void request(int32_t colour_set) {
         put(kRequest, ColourParticleRequest::colour_index, colour_set);
         const float values[9] = {10.0f, 20.0f, 30.0f, 1.5f, 2.5f, 3.0f, -4.0f, 0.5f, 0.25f};
-        for (uint32_t i = 0; i < 9; i++) wr<float>(rdram(), game::ParticleRequest::position.at(ColourParticleRequest::motion.at(kRequest)) + 4 * i, values[i]);
+        for (uint32_t i = 0; i < 9; i++)
+            wr<float>(rdram(), game::ParticleRequest::position.at(ColourParticleRequest::motion.at(kRequest)) + 4 * i,
+                      values[i]);
     }
     uint32_t spawn() { return static_cast<uint32_t>(caller.call(fading_sprite_service_make, kRequest)); }
     void init() { caller.call(fading_sprite_init, kEffect); }
@@ -146,13 +149,13 @@ TEST_P(FadingSpriteTest, ServiceMakesTheEffectFromTheRequest) {
     EXPECT_EQ(get(w, FadingSpriteWork::vertices), kBlock);
     EXPECT_EQ(heap->last_call().arg(0), 64u);
     using Corner = std::tuple<int16_t, int16_t, int16_t, uint16_t, int16_t, int16_t, uint32_t>;
-    const std::vector<Corner> expected = {{-8, -8, 0, 0, 0, 0, 0u}, {8, -8, 0, 0, 1024, 0, 0u}, {-8, 8, 0, 0, 0, 1024, 0u},
-                                          {8, 8, 0, 0, 1024, 1024, 0u}};
+    const std::vector<Corner> expected = {
+        {-8, -8, 0, 0, 0, 0, 0u}, {8, -8, 0, 0, 1024, 0, 0u}, {-8, 8, 0, 0, 0, 1024, 0u}, {8, 8, 0, 0, 1024, 1024, 0u}};
     std::vector<Corner> corners;
     for (uint32_t i = 0; i < 4; i++) {
         const uint32_t v = kBlock + Vtx::kSize * i;
-        corners.emplace_back(get(v, Vtx::x), get(v, Vtx::y), get(v, Vtx::z), get(v, Vtx::flag), get(v, Vtx::s), get(v, Vtx::t),
-                             get(v, Vtx::rgba));
+        corners.emplace_back(get(v, Vtx::x), get(v, Vtx::y), get(v, Vtx::z), get(v, Vtx::flag), get(v, Vtx::s),
+                             get(v, Vtx::t), get(v, Vtx::rgba));
     }
     EXPECT_EQ(corners, expected);
     ASSERT_EQ(unlisted->call_count(), 1u);
@@ -161,8 +164,8 @@ TEST_P(FadingSpriteTest, ServiceMakesTheEffectFromTheRequest) {
 
 TEST_P(FadingSpriteTest, TheStageFlagsChooseTheColourTable) {
     // Table k, set 1: first byte 0x40 k + 8.
-    for (const auto& [flags, first] : {std::pair{0x3FFFFFFFu, 8}, std::pair{0x40000000u, 0x48}, std::pair{0x80000000u, 0x88},
-                                       std::pair{0xC0000000u, 0x88}}) {
+    for (const auto& [flags, first] : {std::pair{0x3FFFFFFFu, 8}, std::pair{0x40000000u, 0x48},
+                                       std::pair{0x80000000u, 0x88}, std::pair{0xC0000000u, 0x88}}) {
         put(kStage, game::StageDesc::flags, flags);
         caller.call(fading_sprite_set_colours, kGfx, 1u);
         EXPECT_EQ(get(kGfx, ObjGfx::prim_colour[0]), first) << std::hex << flags;
@@ -207,7 +210,8 @@ TEST_P(FadingSpriteTest, WithoutAVertexBlockNoVerticesAndNoCommandsAreWritten) {
 TEST_P(FadingSpriteTest, InitStartsPlayingWithTheDrawHook) {
     put(game::ObjectRun::change_flag, 0);
     init();
-    EXPECT_EQ(std::tuple(effect().get(GameObject::mode), effect().get(GameObject::sub_state)), std::tuple(uint8_t{0}, uint8_t{0}));
+    EXPECT_EQ(std::tuple(effect().get(GameObject::mode), effect().get(GameObject::sub_state)),
+              std::tuple(uint8_t{0}, uint8_t{0}));
     EXPECT_EQ(effect().get(GameObject::state_routine), game::address_of<fading_sprite_state_play>());
     EXPECT_EQ(effect().get(GameObject::hidden), 0);
     EXPECT_EQ(effect().get(GameObject::fullness), 255);
@@ -237,7 +241,8 @@ TEST_P(FadingSpriteTest, FadesWithWrapEasesAndEndsAfterTheLastFrameShows) {
     EXPECT_EQ(fade(), 31);
     EXPECT_EQ(effect().get(GameObject::frame_id), 7);
     EXPECT_EQ(effect().get(GameObject::hidden), 1);
-    EXPECT_EQ(std::tuple(effect().get(GameObject::mode), effect().get(GameObject::sub_state)), std::tuple(uint8_t{0}, uint8_t{1}));
+    EXPECT_EQ(std::tuple(effect().get(GameObject::mode), effect().get(GameObject::sub_state)),
+              std::tuple(uint8_t{0}, uint8_t{1}));
     EXPECT_EQ(release->call_count(), 0u);
     frame();
     ASSERT_EQ(release->call_count(), 1u);
@@ -262,7 +267,9 @@ TEST_P(FadingSpriteTest, DrawsBothPosesBlendedWithTheFadeAsAlpha) {
     request(0);
     spawn();
     init();
-    record<ObjGfx>(kGfx).set(ObjGfx::prim_colour, {0x11, 0x22, 0x33, 0x80}).set(ObjGfx::env_colour, {0x44, 0x55, 0x66, 0x99});
+    record<ObjGfx>(kGfx)
+        .set(ObjGfx::prim_colour, {0x11, 0x22, 0x33, 0x80})
+        .set(ObjGfx::env_colour, {0x44, 0x55, 0x66, 0x99});
     put(kContext, game::GfxBuffer::cursor, kCommands);
     const uint32_t list = base + FadingSpriteOverlay::kQuadList;
     for (const auto& [pose, second] : {std::pair{5u, 6u}, std::pair{255u, 0u}}) {
@@ -270,13 +277,30 @@ TEST_P(FadingSpriteTest, DrawsBothPosesBlendedWithTheFadeAsAlpha) {
         put(kContext, game::GfxBuffer::cursor, kCommands);
         caller.call(fading_sprite_draw, kContext, kEffect);
         ASSERT_EQ(get(kContext, game::GfxBuffer::cursor), kCommands + 24 * 8);
-        const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-            {0xE7000000, 0},          {0xBA000018, 0x00182CF0}, {0xB9000003, 0x0C184340}, {0xB900031D, 0x0C184340},
-            {0xFC161A60, 0x25FD2578}, {0xB7000000, 0x00000204}, {0xFA000000, 0x11223380}, {0xFB000000, 0x44556680},
-            {0xFD68000F, kTexture + pose * 256}, {0xF5680400, 0x07080200}, {0xE6000000, 0}, {0xF4000000, 0x0703C03C},
-            {0xE7000000, 0},          {0xF5680400, 0x00080200}, {0xF2000000, 0x0003C03C}, {0xFD68000F, kTexture + second * 256},
-            {0xF5680420, 0x07080200}, {0xE6000000, 0},          {0xF4000000, 0x0703C03C}, {0xE7000000, 0},
-            {0xF5680420, 0x01080200}, {0xF2000000, 0x0103C03C}, {0x0400103F, kBlock},     {0x06000000, list}};
+        const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0xE7000000, 0},
+                                                                     {0xBA000018, 0x00182CF0},
+                                                                     {0xB9000003, 0x0C184340},
+                                                                     {0xB900031D, 0x0C184340},
+                                                                     {0xFC161A60, 0x25FD2578},
+                                                                     {0xB7000000, 0x00000204},
+                                                                     {0xFA000000, 0x11223380},
+                                                                     {0xFB000000, 0x44556680},
+                                                                     {0xFD68000F, kTexture + pose * 256},
+                                                                     {0xF5680400, 0x07080200},
+                                                                     {0xE6000000, 0},
+                                                                     {0xF4000000, 0x0703C03C},
+                                                                     {0xE7000000, 0},
+                                                                     {0xF5680400, 0x00080200},
+                                                                     {0xF2000000, 0x0003C03C},
+                                                                     {0xFD68000F, kTexture + second * 256},
+                                                                     {0xF5680420, 0x07080200},
+                                                                     {0xE6000000, 0},
+                                                                     {0xF4000000, 0x0703C03C},
+                                                                     {0xE7000000, 0},
+                                                                     {0xF5680420, 0x01080200},
+                                                                     {0xF2000000, 0x0103C03C},
+                                                                     {0x0400103F, kBlock},
+                                                                     {0x06000000, list}};
         EXPECT_EQ(display_list(kCommands, kCommands + 24 * 8), expected) << "pose " << pose;
     }
 }

@@ -37,7 +37,8 @@ protected:
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
         wr<uint32_t>(rdram(), base + AnimatedDecorationOverlay::kStateTable, kModeZero);
-        wr<uint32_t>(rdram(), base + AnimatedDecorationOverlay::kStateTable + 4, game::address_of<animated_decoration_state_play>());
+        wr<uint32_t>(rdram(), base + AnimatedDecorationOverlay::kStateTable + 4,
+                     game::address_of<animated_decoration_state_play>());
         wr<uint32_t>(rdram(), base + AnimatedDecorationOverlay::kMotionTable + 4, kMotions);
         wr<uint32_t>(rdram(), base + AnimatedDecorationOverlay::kEntryWord, kEntry);
         // Facing 0's descriptor is never taken; facing 1's names entry 3 and

@@ -33,15 +33,21 @@ protected:
     void SetUp() override {
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        wr<uint32_t>(rdram(), base + GrowingHolderOverlay::kStateTable + 4, game::address_of<growing_holder_state_hold>());
+        wr<uint32_t>(rdram(), base + GrowingHolderOverlay::kStateTable + 4,
+                     game::address_of<growing_holder_state_hold>());
         // The descriptor: y target 2.0 at 0.5 a frame.
         const uint32_t d = base + GrowingHolderOverlay::kMotion;
         put(d, MotionDescriptor::state_entry_index, 0);
         put(d, MotionDescriptor::pose, 1);
         wr<float>(rdram(), d + 12, 2.0f);
         wr<float>(rdram(), d + 24, 0.5f);
-        make<GameObject>(kHolder).set(GameObject::magic, GameObject::kMagic).set(GameObject::gfx, kGfx).set(GameObject::hidden, 1)
-            .set(GameObject::kind_word, 3).set(GameObject::motion_index, 7).set(GameObject::id, 0x41DC0200u);
+        make<GameObject>(kHolder)
+            .set(GameObject::magic, GameObject::kMagic)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::kind_word, 3)
+            .set(GameObject::motion_index, 7)
+            .set(GameObject::id, 0x41DC0200u);
         make<GameObject>(kChild).set(GameObject::magic, GameObject::kMagic);
         put(kGfx, ObjGfx::frame_flags, 0u);
         instance = &replace<kind_free_instance_number>("instance").returns(0x203);
@@ -79,7 +85,8 @@ TEST_P(GrowingHolderTest, MakesAndAttachesTheChildOfItsKind) {
         EXPECT_EQ(instance->last_call().arg(0), child_kind);
         const auto& call = create->last_call();
         EXPECT_EQ(std::tuple(call.arg(0), call.arg(1), call.arg(2), call.arg(3)),
-                  std::tuple(child_kind << 16 | 0x203, 0u, std::bit_cast<uint32_t>(-10.0f), std::bit_cast<uint32_t>(-0.001f)));
+                  std::tuple(child_kind << 16 | 0x203, 0u, std::bit_cast<uint32_t>(-10.0f),
+                             std::bit_cast<uint32_t>(-0.001f)));
         EXPECT_EQ(holder().get(GameObject::child_count), 1);
         EXPECT_EQ(holder().get(GameObject::children, 0), kChild);
         EXPECT_EQ(get(kChild, GameObject::parent), kHolder);

@@ -35,7 +35,8 @@ protected:
     void SetUp() override {
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        wr<uint32_t>(rdram(), base + HoveringDrifterOverlay::kStateTable + 4, game::address_of<hovering_drifter_state_drift>());
+        wr<uint32_t>(rdram(), base + HoveringDrifterOverlay::kStateTable + 4,
+                     game::address_of<hovering_drifter_state_drift>());
         // Entry 0 (the one the table has room for), facing 0; x target 1.0 at 0.25 a frame, y target 0.5 at
         // 0.125; the vertical start -0.5.
         const uint32_t d = base + HoveringDrifterOverlay::kMotion;
@@ -49,11 +50,16 @@ protected:
         put(entry, ObjStateEntry::frame_ids, kPoses);
         wr<uint16_t>(rdram(), kPoses, uint16_t{30});
         wr<uint16_t>(rdram(), kPoses + 2, uint16_t{31});
-        make<GameObject>(kObject).set(GameObject::gfx, kGfx).set(GameObject::hidden, 1).set(GameObject::kind_word, 9)
-            .set(GameObject::motion_index, 5).set(GameObject::velocity, {0.0f, 3.0f, 0.0f});
+        make<GameObject>(kObject)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::hidden, 1)
+            .set(GameObject::kind_word, 9)
+            .set(GameObject::motion_index, 5)
+            .set(GameObject::velocity, {0.0f, 3.0f, 0.0f});
         put(kGfx, ObjGfx::frame_flags, 0u);
         start = &fake(kEntryStart, "entry start").does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))), kStep);
+            wr<uint32_t>(rdram, ObjStepBlock::routine.at(GameObject::step_block.at(game::arg_u32(rdram, ctx, 0))),
+                         kStep);
         });
         // Two steps played back and forth.
         fake(kStep, "step").does([](uint8_t* rdram, zadove_context* ctx) {

@@ -30,7 +30,8 @@ protected:
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
         // Words the test can tell apart; the game's table names the
         // overlay's own routines.
-        for (uint32_t m = 0; m < 8; m++) wr<uint32_t>(rdram(), base + InertDisplayOverlay::kStateTable + 4 * m, kFirstState + 4 * m);
+        for (uint32_t m = 0; m < 8; m++)
+            wr<uint32_t>(rdram(), base + InertDisplayOverlay::kStateTable + 4 * m, kFirstState + 4 * m);
         make<GameObject>(kObject)
             .set(GameObject::gfx, kGfx)
             .set(GameObject::kind_word, 7)
@@ -69,7 +70,8 @@ TEST_P(InertDisplayTest, AnObjectMadeInAModePastTheTableGoes) {
         init(mode);
         EXPECT_EQ(destroy.call_count(), before + 1) << "mode " << int{mode};
         EXPECT_EQ(destroy.last_call().arg(0), kObject);
-        EXPECT_EQ(std::tuple(object().get(GameObject::mode), object().get(GameObject::state_routine)), std::tuple(mode, kInit))
+        EXPECT_EQ(std::tuple(object().get(GameObject::mode), object().get(GameObject::state_routine)),
+                  std::tuple(mode, kInit))
             << "no routine from behind the table";
     }
     init(4);

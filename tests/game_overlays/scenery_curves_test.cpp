@@ -70,7 +70,8 @@ TEST_P(CurveTest, KeyframeCurvesInterpolateBetweenKeysAndHoldTheEnds) {
     for (const auto& [overlay, routine] : copies) {
         load(overlay.rom, overlay.link);
         for (auto [t, v] : {std::pair{-5, 1.0f}, {0, 1.0f}, {10, 3.0f}, {15, 2.5f}, {20, 2.0f}, {25, 2.0f}}) {
-            EXPECT_EQ(curve(routine, t, kTable + 0x20, kTable, 3), v) << std::hex << routine << std::dec << " t = " << t;
+            EXPECT_EQ(curve(routine, t, kTable + 0x20, kTable, 3), v)
+                << std::hex << routine << std::dec << " t = " << t;
         }
     }
 }
@@ -89,7 +90,7 @@ TEST_P(CurveTest, PeakEnvelopesRiseFromTheirBase) {
 
 TEST_P(CurveTest, EightKeyEnvelopeClimbsThroughTwoLevelsAndFallsThroughThree) {
     load(kE1D5E0.rom, kE1D5E0.link);
-    const std::pair<int32_t, float> cases[] = {{-1, 0.0f}, {5, 0.1f},    {25, 0.7f},    {35, 1.0f},
+    const std::pair<int32_t, float> cases[] = {{-1, 0.0f},  {5, 0.1f},    {25, 0.7f},   {35, 1.0f},
                                                {45, 0.75f}, {55, 0.375f}, {65, 0.125f}, {70, 0.0f}};
     for (auto [t, v] : cases) {
         EXPECT_FLOAT_EQ(curve(0x80716438, t, 0, 10, 20, 30, 40, 50, 60, 70, 0.0f, 0.2f, 0.4f, 0.5f, 0.25f, 0.0f), v)

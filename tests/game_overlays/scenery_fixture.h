@@ -17,7 +17,7 @@ namespace scenery_test {
 constexpr uint32_t kController = 0x80200000;
 constexpr uint32_t kWork = 0x80210000;
 constexpr uint32_t kModel = 0x80230000;
-constexpr uint32_t kLists = 0x80230100;  // the model's display-list table
+constexpr uint32_t kLists = 0x80230100;   // the model's display-list table
 constexpr uint32_t kHolder = 0x80231000;  // the display-list pointer
 constexpr uint32_t kList = 0x80240000;
 constexpr uint32_t kVector = 0x80232000;
@@ -60,9 +60,7 @@ protected:
         return scale();
     }
     // The commands a draw hook appended since the list began.
-    std::vector<std::pair<uint32_t, uint32_t>> drawn() {
-        return display_list(kList, mem().read<uint32_t>(kHolder));
-    }
+    std::vector<std::pair<uint32_t, uint32_t>> drawn() { return display_list(kList, mem().read<uint32_t>(kHolder)); }
     std::vector<std::pair<uint32_t, uint32_t>> draw(uint32_t hook, int32_t index) {
         mem().write<uint32_t>(kHolder, kList);
         caller.call_addr(at(hook), kHolder, kModel, index, kController);

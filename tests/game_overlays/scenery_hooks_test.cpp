@@ -20,11 +20,11 @@ using Scale = std::vector<float>;
 TEST_P(HookTest, EntriesHandOutTheirTablesWhereTheImageLies) {
     const struct {
         uint32_t rom, link, table;
-    } overlays[] = {{0xBD4A20, 0x804747C0, 0x1840},  {0xC7C740, 0x80535890, 0x1230}, {0xCBA450, 0x80583CC0, 0x1200},
-                    {0xCE3E90, 0x805AD700, 0x10F0},  {0xC04E60, 0x804A4C10, 0x780},  {0xBCDF00, 0x8046DCA0, 0x1E2C},
-                    {0xC2C4C0, 0x804D0150, 0x10C8},  {0xDA86E0, 0x80682930, 0x840},  {0xD76D50, 0x8064EA00, 0xA80},
-                    {0xDCE0D0, 0x806B1950, 0x1390},  {0xE1D5E0, 0x80716370, 0xCA0},  {0xE494B0, 0x80742240, 0xE60},
-                    {0xE67300, 0x80760090, 0x7F0},   {0xE77770, 0x80770500, 0x130},  {0xD0D6C0, 0x805E5370, 0x6D98},
+    } overlays[] = {{0xBD4A20, 0x804747C0, 0x1840}, {0xC7C740, 0x80535890, 0x1230}, {0xCBA450, 0x80583CC0, 0x1200},
+                    {0xCE3E90, 0x805AD700, 0x10F0}, {0xC04E60, 0x804A4C10, 0x780},  {0xBCDF00, 0x8046DCA0, 0x1E2C},
+                    {0xC2C4C0, 0x804D0150, 0x10C8}, {0xDA86E0, 0x80682930, 0x840},  {0xD76D50, 0x8064EA00, 0xA80},
+                    {0xDCE0D0, 0x806B1950, 0x1390}, {0xE1D5E0, 0x80716370, 0xCA0},  {0xE494B0, 0x80742240, 0xE60},
+                    {0xE67300, 0x80760090, 0x7F0},  {0xE77770, 0x80770500, 0x130},  {0xD0D6C0, 0x805E5370, 0x6D98},
                     {0xD14550, 0x805EC200, 0x5DE38}};
     for (auto o : overlays) {
         const uint32_t base = load(o.rom, o.link);
@@ -50,7 +50,8 @@ TEST_P(HookTest, EveryEmitterCopyAppendsTheCallOfItsIndex) {
         mem().write<uint32_t>(kHolder, kList);
         caller.call_addr(at(o.first), kHolder, kModel, 3, 0);
         caller.call_addr(at(o.last), kHolder, kModel, 5, kController);
-        EXPECT_EQ(drawn(), (Commands{{0x06000000u, list_address(3)}, {0x06000000u, list_address(5)}})) << std::hex << o.rom;
+        EXPECT_EQ(drawn(), (Commands{{0x06000000u, list_address(3)}, {0x06000000u, list_address(5)}}))
+            << std::hex << o.rom;
     }
 }
 
@@ -75,7 +76,8 @@ TEST_P(HookTest, LaneZeroScalesItsPlateauAndSwingsItInItsOwnVariant) {
 TEST_P(HookTest, LaneZeroSelectorsPickTheirEntryByVariantOptionAndCondition) {
     const uint32_t base = load(0xBD4A20, 0x804747C0);
     for (uint32_t i = 0; i < 24; i++) {
-        mem().write<int32_t>(base + game::StageDataOverlayBD4A20::kSelectTables24 + 4 * i, static_cast<int32_t>(40 + i));
+        mem().write<int32_t>(base + game::StageDataOverlayBD4A20::kSelectTables24 + 4 * i,
+                             static_cast<int32_t>(40 + i));
     }
     const uint32_t save = GameGlobals::save_area.at(GameGlobals::kAddress);
     const struct {

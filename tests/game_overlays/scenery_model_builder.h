@@ -13,7 +13,7 @@ namespace stage_test {
 class SceneryTest : public StageControllerTest {
 protected:
     static constexpr uint32_t kWork = 0x80500000;
-    static constexpr uint32_t kModels = 0x80420000;  // models and their tables, bump-allocated
+    static constexpr uint32_t kModels = 0x80420000;   // models and their tables, bump-allocated
     static constexpr uint32_t kHookTag = 0x0A000000;  // the hook's list: kHookTag | model index << 12 | list index
 
     struct Node {
@@ -75,13 +75,15 @@ protected:
     // n nodes side by side (node i's sibling is i + 1), each drawing list i.
     uint32_t row(int n) {
         std::vector<Node> nodes;
-        for (int i = 0; i < n; i++) nodes.push_back({static_cast<int16_t>(i), static_cast<int16_t>(i + 1 < n ? i + 1 : -1), -1});
+        for (int i = 0; i < n; i++)
+            nodes.push_back({static_cast<int16_t>(i), static_cast<int16_t>(i + 1 < n ? i + 1 : -1), -1});
         return model(nodes);
     }
     // n nodes each the child of the one before.
     uint32_t chain(int n) {
         std::vector<Node> nodes;
-        for (int i = 0; i < n; i++) nodes.push_back({static_cast<int16_t>(i), -1, static_cast<int16_t>(i + 1 < n ? i + 1 : -1)});
+        for (int i = 0; i < n; i++)
+            nodes.push_back({static_cast<int16_t>(i), -1, static_cast<int16_t>(i + 1 < n ? i + 1 : -1)});
         return model(nodes);
     }
     uint32_t model_index(uint32_t m) const {
@@ -90,7 +92,9 @@ protected:
         }
         return 0xFFF;
     }
-    void set_slot(uint32_t slot, uint32_t value) { mem().write<uint32_t>(at(StageCtlOverlay::stage_data_tables) + 4 * slot, value); }
+    void set_slot(uint32_t slot, uint32_t value) {
+        mem().write<uint32_t>(at(StageCtlOverlay::stage_data_tables) + 4 * slot, value);
+    }
 
     // The commands of the list from `start` to its end command (included).
     std::vector<std::pair<uint32_t, uint32_t>> list_from(uint32_t start, uint32_t max = 4000) const {

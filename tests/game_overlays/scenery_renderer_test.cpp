@@ -7,7 +7,7 @@
 namespace stage_test {
 namespace {
 
-constexpr uint32_t kHolder = 0x80190000;    // a display-list pointer
+constexpr uint32_t kHolder = 0x80190000;      // a display-list pointer
 constexpr uint32_t kRootMatrix = 0x80190100;  // an identity float matrix
 constexpr uint32_t kCounter = 0x80190180;
 
@@ -53,8 +53,10 @@ TEST_P(SceneryRendererTest, ALaneLayerOutsideTheLanesOrWithoutItsTableWritesNoth
     for (int32_t lane : {12, -1, 3}) {
         mem().write<uint32_t>(kHolder, bank(0));
         mem().write<int32_t>(kCounter, 0);
-        caller.call(stage_controller_draw_lane_base_layer, kHolder, matrices(0), kCounter, static_cast<uint32_t>(lane), kObject);
-        caller.call(stage_controller_draw_lane_upper_layers, kHolder, matrices(0), kCounter, static_cast<uint32_t>(lane), kObject);
+        caller.call(stage_controller_draw_lane_base_layer, kHolder, matrices(0), kCounter, static_cast<uint32_t>(lane),
+                    kObject);
+        caller.call(stage_controller_draw_lane_upper_layers, kHolder, matrices(0), kCounter,
+                    static_cast<uint32_t>(lane), kObject);
         EXPECT_EQ(mem().read<uint32_t>(kHolder), bank(0)) << lane;
     }
 }
@@ -89,13 +91,19 @@ TEST_P(SceneryRendererTest, ALaneDrawsItsLayersWithTheirRenderStatesAndRecordsUn
     caller.call(stage_controller_draw_lane_base_layer, kHolder, matrices(0), kCounter, 4u, kObject);
     caller.call(stage_controller_draw_lane_upper_layers, kHolder, matrices(0), kCounter, 4u, kObject);
     const auto list = display_list(bank(0), mem().read<uint32_t>(kHolder));
-    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {0x06000000, states + 72 * 2}, {0x06000000, 0x0B000000},
-        {0x01020040, matrices(0)},     {0x06000000, hook_list(main0, 0)},
-        {0x01020040, matrices(0) + 64 * 2}, {0x06000000, hook_list(record0, 1)},
-        {0x01020040, matrices(0) + 64},     {0x06000000, hook_list(record0, 0)},
-        {0x06000000, states + 72 * 3}, {0x01020040, matrices(0) + 64 * 3}, {0x06000000, hook_list(main1, 0)},
-        {0x06000000, states + 72 * 1}, {0x06000000, 0x0B000000}};
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0x06000000, states + 72 * 2},
+                                                                 {0x06000000, 0x0B000000},
+                                                                 {0x01020040, matrices(0)},
+                                                                 {0x06000000, hook_list(main0, 0)},
+                                                                 {0x01020040, matrices(0) + 64 * 2},
+                                                                 {0x06000000, hook_list(record0, 1)},
+                                                                 {0x01020040, matrices(0) + 64},
+                                                                 {0x06000000, hook_list(record0, 0)},
+                                                                 {0x06000000, states + 72 * 3},
+                                                                 {0x01020040, matrices(0) + 64 * 3},
+                                                                 {0x06000000, hook_list(main1, 0)},
+                                                                 {0x06000000, states + 72 * 1},
+                                                                 {0x06000000, 0x0B000000}};
     EXPECT_EQ(list, expected);
     EXPECT_EQ(mem().read<int32_t>(kCounter), 4);
     EXPECT_EQ(get(kWork, StageCtlWork::matrix_depth), 0);
@@ -134,7 +142,8 @@ TEST_P(SceneryRendererTest, TheFrameStepFillsTheSpareBankWhileTheHookDrawsTheCur
     EXPECT_EQ(hook(), bank(0));
     const auto second = list_from(bank(0));
     ASSERT_EQ(second.size(), first.size()) << "the same scenery in the other bank";
-    EXPECT_EQ(second[6], (std::pair<uint32_t, uint32_t>{0x01020040, matrices(0) + 64})) << "with the other bank's matrices";
+    EXPECT_EQ(second[6], (std::pair<uint32_t, uint32_t>{0x01020040, matrices(0) + 64}))
+        << "with the other bank's matrices";
     caller.call(stage_controller_frame_step, kObject, 20u);
     caller.call(stage_controller_frame_step, kObject, 20u);
     EXPECT_EQ(get(kWork, StageCtlWork::list_bank), 0u) << "two steps in one frame: the bank as before them";
@@ -157,8 +166,10 @@ TEST_P(SceneryRendererTest, ScenerySpillingPastItsBankStopsAtTheLimitsAndKeepsTh
         put(kWork, StageCtlWork::frame_value, 1000);
         put(kWork, StageCtlWork::list_bank, 1u);
         // Bank 1, its matrices and the record behind them hold a pattern that must survive.
-        for (uint32_t a = bank(1); a < bank(1) + StageCtlWork::kListBankSize; a += 4) mem().write<uint32_t>(a, 0x5A5A5A5A);
-        for (uint32_t a = matrices(1); a < matrices(1) + StageCtlWork::kMatrixBankSize + 64; a += 4) mem().write<uint32_t>(a, 0x5A5A5A5A);
+        for (uint32_t a = bank(1); a < bank(1) + StageCtlWork::kListBankSize; a += 4)
+            mem().write<uint32_t>(a, 0x5A5A5A5A);
+        for (uint32_t a = matrices(1); a < matrices(1) + StageCtlWork::kMatrixBankSize + 64; a += 4)
+            mem().write<uint32_t>(a, 0x5A5A5A5A);
         caller.call(stage_controller_frame_step, kObject, 20u);
         EXPECT_EQ(get(kWork, StageCtlWork::list_bank), 0u);
         const auto list = list_from(bank(0), StageCtlWork::kListBankCommands);
@@ -172,13 +183,18 @@ TEST_P(SceneryRendererTest, ScenerySpillingPastItsBankStopsAtTheLimitsAndKeepsTh
             EXPECT_LT(w1, matrices(0) + StageCtlWork::kMatrixBankSize);
             deepest = std::max(deepest, (w1 - matrices(0)) / 64 + 1);
         }
-        if (c.deep) EXPECT_EQ(loads, 30u) << "30 levels below the root";
-        else if (c.hook_commands == 1) EXPECT_EQ(loads, 300u);
-        else EXPECT_GT(list.size(), StageCtlWork::kListBankCommands - 10) << "the bank filled up to its end command";
+        if (c.deep)
+            EXPECT_EQ(loads, 30u) << "30 levels below the root";
+        else if (c.hook_commands == 1)
+            EXPECT_EQ(loads, 300u);
+        else
+            EXPECT_GT(list.size(), StageCtlWork::kListBankCommands - 10) << "the bank filled up to its end command";
         EXPECT_EQ(get(kWork, StageCtlWork::matrix_depth), 0);
         bool intact = true;
-        for (uint32_t a = bank(1); a < bank(1) + StageCtlWork::kListBankSize; a += 4) intact &= mem().read<uint32_t>(a) == 0x5A5A5A5A;
-        for (uint32_t a = matrices(1); a < matrices(1) + StageCtlWork::kMatrixBankSize + 64; a += 4) intact &= mem().read<uint32_t>(a) == 0x5A5A5A5A;
+        for (uint32_t a = bank(1); a < bank(1) + StageCtlWork::kListBankSize; a += 4)
+            intact &= mem().read<uint32_t>(a) == 0x5A5A5A5A;
+        for (uint32_t a = matrices(1); a < matrices(1) + StageCtlWork::kMatrixBankSize + 64; a += 4)
+            intact &= mem().read<uint32_t>(a) == 0x5A5A5A5A;
         EXPECT_TRUE(intact) << "nothing written into the other bank";
     }
 }

@@ -13,15 +13,16 @@ protected:
 
     StageChildRequestsTest() {
         // The direct-child lookup, as the object core's slots hold them.
-        untranslated(game::function_address<stage_controller_find_child>, "child of kind").does([](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t o = game::arg_u32(rdram, ctx, 0), kind = game::arg_u32(rdram, ctx, 1) & 0xFFFF;
-            uint32_t found = 0;
-            for (uint32_t i = 0; i < 20 && found == 0; i++) {
-                const uint32_t c = GameObject::children.get(rdram, o, i);
-                if (c != 0 && GameObject::kind_code.get(rdram, c) == kind) found = c;
-            }
-            game::ret(ctx, found);
-        });
+        untranslated(game::function_address<stage_controller_find_child>, "child of kind")
+            .does([](uint8_t* rdram, zadove_context* ctx) {
+                const uint32_t o = game::arg_u32(rdram, ctx, 0), kind = game::arg_u32(rdram, ctx, 1) & 0xFFFF;
+                uint32_t found = 0;
+                for (uint32_t i = 0; i < 20 && found == 0; i++) {
+                    const uint32_t c = GameObject::children.get(rdram, o, i);
+                    if (c != 0 && GameObject::kind_code.get(rdram, c) == kind) found = c;
+                }
+                game::ret(ctx, found);
+            });
         released = &replace<object_tree_release>("release");
         hidden = &replace<text_window_display_drop>("hide");
     }
@@ -51,7 +52,8 @@ TEST_P(StageChildRequestsTest, TheHolderAtTheCameraIsMadeAttachedAndPlacedEvenWh
     instance.returns(600);
     create.returns(static_cast<int32_t>(kHolder));
     spawn.returns(0);
-    EXPECT_EQ(call_u32(stage_controller_spawn_text, kObject, 1u, 2u, 3u), kHolder) << "the content failed, the holder stays";
+    EXPECT_EQ(call_u32(stage_controller_spawn_text, kObject, 1u, 2u, 3u), kHolder)
+        << "the content failed, the holder stays";
     EXPECT_EQ(create.last_call().arg(0), 0x40F42000u | 600u);
     EXPECT_EQ(get(kObject, GameObject::children[0]), kHolder);
     EXPECT_EQ(get(kHolder, GameObject::attach_mode), GameObject::kAttachFree);

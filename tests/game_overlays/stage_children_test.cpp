@@ -26,7 +26,8 @@ protected:
         instance = &replace<kind_free_instance_number>("free instance");
         instance->returns(0x205);
         create = &replace<object_create>("create");
-        create->does([this](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, next(game::arg_u32(rdram, ctx, 0) >> 16)); });
+        create->does(
+            [this](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, next(game::arg_u32(rdram, ctx, 0) >> 16)); });
         window = &replace<text_window_create_following>("text-window object");
         window->does([this](uint8_t* rdram, zadove_context* ctx) {
             game::ret(ctx, windows_left-- > 0 ? next(game::arg_u32(rdram, ctx, 0)) : 0u);
@@ -102,7 +103,8 @@ TEST_P(StageChildrenTest, TheCueObjectSitsInFrontOfTheCameraUnderItsHolder) {
     EXPECT_EQ(get(o, GameObject::mode), 2);
     EXPECT_EQ(window->last_call().arg(1), 31u);
     windows_left = 0;
-    EXPECT_NE(call_u32(stage_controller_spawn_cue, kObject, 0x4024u, 31u, 1.0f, 2.0f, 3.0f, 4.0f), 0u) << "the holder stays empty";
+    EXPECT_NE(call_u32(stage_controller_spawn_cue, kObject, 0x4024u, 31u, 1.0f, 2.0f, 3.0f, 4.0f), 0u)
+        << "the holder stays empty";
 }
 
 TEST_P(StageChildrenTest, AHolderWhoseObjectsCannotAllBeMadeGoesAgain) {

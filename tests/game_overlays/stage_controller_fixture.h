@@ -26,7 +26,7 @@ protected:
     static constexpr uint32_t kLane0Base = 0x80700000;  // lane 0's real stage-data overlay
     static constexpr uint32_t kDataBases = 0x80740000;  // fake stage-data images, 0x1000 apart
     static constexpr uint32_t kDataTableOffset = 0x800;
-    static constexpr uint32_t kDescRom = 0x01000000;    // descriptor k's ROM start: kDescRom + 0x100 k
+    static constexpr uint32_t kDescRom = 0x01000000;  // descriptor k's ROM start: kDescRom + 0x100 k
 
     StageControllerTest() : base(GetParam()) {
         EXPECT_TRUE(zadove::test::load_game_overlay(StageCtlOverlay::kRom, base));
@@ -40,7 +40,8 @@ protected:
             const uint32_t desc = base + StageCtlOverlay::stage_data_descs + StageCtlOverlay::kStageDataDescSize * k;
             mem().write<uint32_t>(desc, kDescRom + 0x100 * k);
             mem().write<uint32_t>(desc + 4, kDescRom + 0x100 * k + 0x80);
-            if (k != 0) fake(data_base(k), "stage data entry").returns(static_cast<int32_t>(data_base(k) + kDataTableOffset));
+            if (k != 0)
+                fake(data_base(k), "stage data entry").returns(static_cast<int32_t>(data_base(k) + kDataTableOffset));
         }
         load = &replace<overlay_load_shared>("overlay load");
         load->does([this](uint8_t* rdram, zadove_context* ctx) {
@@ -55,7 +56,9 @@ protected:
     static uint32_t data_base(uint32_t k) { return k == 0 ? kLane0Base : kDataBases + 0x1000 * k; }
     uint32_t at(uint32_t offset) const { return base + offset; }
     uint32_t work() const { return get(kObject, GameObject::work); }
-    uint32_t table_slot(uint32_t slot) { return mem().read<uint32_t>(at(StageCtlOverlay::stage_data_tables) + 4 * slot); }
+    uint32_t table_slot(uint32_t slot) {
+        return mem().read<uint32_t>(at(StageCtlOverlay::stage_data_tables) + 4 * slot);
+    }
 
     // A fake routine of the overlay's data tables, at a free address.
     zadove::test::FakeFunction& routine(std::string name) {

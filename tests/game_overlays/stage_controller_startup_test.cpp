@@ -19,7 +19,8 @@ class StageStartupTest : public StageControllerTest {
 protected:
     StageStartupTest() {
         for (uint32_t s = 0; s < StageCtlOverlay::kStateRowWords; s++) {
-            mem().write<uint32_t>(at(StageCtlOverlay::state_table) + 4 * (StageCtlOverlay::kStateRowWords + s), kStateRoutines + 4 * s);
+            mem().write<uint32_t>(at(StageCtlOverlay::state_table) + 4 * (StageCtlOverlay::kStateRowWords + s),
+                                  kStateRoutines + 4 * s);
         }
         for (uint32_t i = 0; i < StageCtlOverlay::kInitListEntries; i++) {
             auto& r = routine("init " + std::to_string(i));
@@ -30,27 +31,39 @@ protected:
                  {game::function_address<stage_controller_menu_setup>, "menu set-up"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
-        for (auto [fake, name] : {std::pair{&replace<stage_controller_set_background_colours>("colour step"), "colour step"},
-                                  {&replace<stage_controller_set_fade_level>("fade level"), "fade level"},
-                                  {&replace<stage_controller_lane_view>("lane view"), "lane view"},
-                                  {&replace<stage_controller_menu_setup>("menu set-up"), "menu set-up"},
-                                  {&replace<stage_controller_mode_3_dispatch>("mode-3 stage"), "mode-3 stage"}}) {
+        for (auto [fake, name] :
+             {std::pair{&replace<stage_controller_set_background_colours>("colour step"), "colour step"},
+              {&replace<stage_controller_set_fade_level>("fade level"), "fade level"},
+              {&replace<stage_controller_lane_view>("lane view"), "lane view"},
+              {&replace<stage_controller_menu_setup>("menu set-up"), "menu set-up"},
+              {&replace<stage_controller_mode_3_dispatch>("mode-3 stage"), "mode-3 stage"}}) {
             fake->does([this, name = std::string(name)](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
         // The spawners need the object core's kinds, the stage routines
         // the stage steps: stood in for here.
         for (auto [fn, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {game::address_of<stage_controller_default_setup>(), "default set-up"}, {game::address_of<stage_controller_mode_3_dispatch>(), "mode-3 stage"},
+                 {game::address_of<stage_controller_default_setup>(), "default set-up"},
+                 {game::address_of<stage_controller_mode_3_dispatch>(), "mode-3 stage"},
                  {game::address_of<stage_controller_mode_1_dispatch>(), "mode-1 stage"}}) {
             replace(fn, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
-        replace<stage_controller_spawn_fixed_children>("companions").does([this](uint8_t*, zadove_context*) { calls.push_back("companions"); });
-        replace<stage_controller_spawn_marker>("marker").does([this](uint8_t*, zadove_context*) { calls.push_back("marker"); });
-        replace<stage_controller_spawn_cursor>("cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("cursor"); });
-        replace<stage_controller_place_cursor>("place cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("place cursor"); });
-        replace<stage_controller_ensure_badge>("cue child").does([this](uint8_t*, zadove_context*) { calls.push_back("cue child"); });
+        replace<stage_controller_spawn_fixed_children>("companions").does([this](uint8_t*, zadove_context*) {
+            calls.push_back("companions");
+        });
+        replace<stage_controller_spawn_marker>("marker").does(
+            [this](uint8_t*, zadove_context*) { calls.push_back("marker"); });
+        replace<stage_controller_spawn_cursor>("cursor").does(
+            [this](uint8_t*, zadove_context*) { calls.push_back("cursor"); });
+        replace<stage_controller_place_cursor>("place cursor").does([this](uint8_t*, zadove_context*) {
+            calls.push_back("place cursor");
+        });
+        replace<stage_controller_ensure_badge>("cue child").does([this](uint8_t*, zadove_context*) {
+            calls.push_back("cue child");
+        });
         replace<resource_set_kind_desc>("kind resources").returns(0x80190000);
-        replace<stage_words_reset>("per-stage reset").does([this](uint8_t*, zadove_context*) { calls.push_back("reset"); });
+        replace<stage_words_reset>("per-stage reset").does([this](uint8_t*, zadove_context*) {
+            calls.push_back("reset");
+        });
         replace<stage_desc_keep_all_set>("descriptor flags");
         sound_scene = &replace<sound_request_scene>("sound scene");
         mem().write<uint32_t>(table_slot_address(17), 0);  // written by the loads
@@ -100,7 +113,8 @@ TEST_P(StageStartupTest, EachStartUpEndsInItsSubStateOfRowOne) {
         start(c.pads, c.mode);
         EXPECT_EQ(get(kObject, GameObject::mode), 1);
         EXPECT_EQ(get(kObject, GameObject::sub_state), c.sub_state);
-        EXPECT_EQ(get(kObject, GameObject::state_routine), kStateRoutines + 4u * c.sub_state) << "the dispatcher never runs again";
+        EXPECT_EQ(get(kObject, GameObject::state_routine), kStateRoutines + 4u * c.sub_state)
+            << "the dispatcher never runs again";
         EXPECT_EQ(sound_scene->call_count() - scenes, c.scene_22 ? 1u : 0u);
         if (c.scene_22) {
             EXPECT_EQ(sound_scene->last_call().arg(0), 22u);
@@ -132,7 +146,8 @@ TEST_P(StageStartupTest, TheCommonSetUpLoadsTheCompanionsSetsItsStartValuesAndRu
     // Descriptors 6, 5, 7, 8 in that order, into their base words and slots.
     EXPECT_EQ(loaded, (std::vector<uint32_t>{6, 5, 7, 8}));
     for (const auto& call : load->calls()) EXPECT_EQ(call.arg(1), kObject);
-    const std::map<uint32_t, std::pair<uint32_t, uint32_t>> slots = {{6, {12, 16}}, {5, {13, 12}}, {7, {14, 17}}, {8, {15, 13}}};
+    const std::map<uint32_t, std::pair<uint32_t, uint32_t>> slots = {
+        {6, {12, 16}}, {5, {13, 12}}, {7, {14, 17}}, {8, {15, 13}}};
     for (auto [k, word_slot] : slots) {
         EXPECT_EQ(get(w, StageCtlWork::overlay_bases[word_slot.first]), data_base(k));
         EXPECT_EQ(table_slot(word_slot.second), data_base(k) + kDataTableOffset);
@@ -153,8 +168,10 @@ TEST_P(StageStartupTest, TheCommonSetUpLoadsTheCompanionsSetsItsStartValuesAndRu
     expected.insert(expected.end(), {"mode-1 stage", "colour step", "fade level"});
     EXPECT_EQ(calls, expected);
     // Both banks empty and the display hook installed.
-    EXPECT_EQ(display_list(StageCtlWork::list_bank_address(w, 0), StageCtlWork::list_bank_address(w, 0) + 8)[0].first, 0xB8000000u);
-    EXPECT_EQ(display_list(StageCtlWork::list_bank_address(w, 1), StageCtlWork::list_bank_address(w, 1) + 8)[0].first, 0xB8000000u);
+    EXPECT_EQ(display_list(StageCtlWork::list_bank_address(w, 0), StageCtlWork::list_bank_address(w, 0) + 8)[0].first,
+              0xB8000000u);
+    EXPECT_EQ(display_list(StageCtlWork::list_bank_address(w, 1), StageCtlWork::list_bank_address(w, 1) + 8)[0].first,
+              0xB8000000u);
     EXPECT_EQ(get(kGfx, ObjGfx::draw_b), game::address_of<stage_controller_draw_hook>());
     EXPECT_EQ(get(kGfx, ObjGfx::frame_flags), at(StageCtlOverlay::display_record));
     EXPECT_EQ(get(kObject, GameObject::kind_desc), 0x80190000u);

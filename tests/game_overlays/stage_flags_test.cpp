@@ -23,9 +23,10 @@ TEST_P(StageFlagsTest, StageFlagsComeFromTheOptionWordAndTheParameters) {
         int32_t two_bits;
         uint32_t ready;
     };
-    for (const Case c : {Case{0x30000000, 0, 0xFFFF, 0x30FF, 0, -1, 0}, Case{0x00000000, 0, 0xFFFF, 0x3F, 0, -1, 0},
-                         Case{0x30000000, 0x00010000, 0, 0x3000, 70000 + 1 + 2 + 3 + 4, 0, 1},
-                         Case{0x10000000, 0xA0010000, 0x0400 | 0x8000 | 0x00C0, 0x2000 | 0x1 | 0x80 | (5u << 14), 70010, 3, 1}}) {
+    for (const Case c :
+         {Case{0x30000000, 0, 0xFFFF, 0x30FF, 0, -1, 0}, Case{0x00000000, 0, 0xFFFF, 0x3F, 0, -1, 0},
+          Case{0x30000000, 0x00010000, 0, 0x3000, 70000 + 1 + 2 + 3 + 4, 0, 1},
+          Case{0x10000000, 0xA0010000, 0x0400 | 0x8000 | 0x00C0, 0x2000 | 0x1 | 0x80 | (5u << 14), 70010, 3, 1}}) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.option_word << " " << c.packed << " " << c.options);
         put(SaveArea::kAddress, SaveArea::option_word, c.option_word);
         put(SaveArea::kAddress, SaveArea::second_flags, c.packed);

@@ -30,7 +30,8 @@ TEST_P(LaneHandlersTest, EachHandlerMovesItsLaneAndEndsAtItsMark) {
     };
     for (const Case& c : {
              Case{"lane 2 above high steps down", stage_controller_lane_2_down_to_high, 2, 0, 7100, 60, 7040, -1},
-             Case{"lane 2 steps past high before it tests", stage_controller_lane_2_down_to_high, 2, 0, 7040, 60, 6980, -1},
+             Case{"lane 2 steps past high before it tests", stage_controller_lane_2_down_to_high, 2, 0, 7040, 60, 6980,
+                  -1},
              Case{"lane 2 at high becomes current", stage_controller_lane_2_down_to_high, 2, 0, 6980, 60, 960, 2},
              Case{"lane 2 enter", stage_controller_lane_2_down_to_high, 2, 1, 5000, 60, 960, 2},
              Case{"lane 2 leave goes to top", stage_controller_lane_2_down_to_high, 2, 2, 5000, 60, 7920, -1},
@@ -62,7 +63,8 @@ TEST_P(LaneHandlersTest, EachHandlerMovesItsLaneAndEndsAtItsMark) {
 
 TEST_P(LaneHandlersTest, AGateThatRefusesEndsTheHandlerBeforeTheCounterMoves) {
     for (auto [handler, lane, word] : std::vector<std::tuple<zadove_func_ptr, int, uint32_t>>{
-             {stage_controller_lane_3_up_to_top, 3, StageCtlOverlay::lane3_step_hook}, {stage_controller_lane_5_down_to_zero, 5, StageCtlOverlay::lane5_step_hook}}) {
+             {stage_controller_lane_3_up_to_top, 3, StageCtlOverlay::lane3_step_hook},
+             {stage_controller_lane_5_down_to_zero, 5, StageCtlOverlay::lane5_step_hook}}) {
         auto& gate = routine("gate");
         gate.returns(0);
         mem().write<uint32_t>(at(word), gate.addr());

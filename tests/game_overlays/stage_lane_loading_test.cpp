@@ -9,24 +9,27 @@ class StageLaneLoadingTest : public SceneryTest {
 protected:
     StageLaneLoadingTest() {
         // The real loaders, set-up dispatchers and releases of the lanes.
-        const uint32_t loaders[12] = {game::address_of<stage_controller_lane_0_load>(), game::address_of<stage_controller_lane_1_load>(),
-                                      game::address_of<stage_controller_lane_2_load>(), game::address_of<stage_controller_lane_3_load>(),
-                                      game::address_of<stage_controller_lane_4_load>(), game::address_of<stage_controller_lane_5_load>(),
-                                      game::address_of<stage_controller_lane_6_load>(), game::address_of<stage_controller_lane_7_load>(),
-                                      game::address_of<stage_controller_lane_8_load>(), game::address_of<stage_controller_lane_9_load>(),
-                                      game::address_of<stage_controller_lane_10_load>(), game::address_of<stage_controller_lane_11_load>()};
-        const uint32_t set_ups[12] = {game::address_of<stage_controller_lane_0_setup>(), game::address_of<stage_controller_lane_1_setup>(),
-                                      game::address_of<stage_controller_lane_2_setup>(), game::address_of<stage_controller_lane_3_setup>(),
-                                      game::address_of<stage_controller_lane_4_setup>(), game::address_of<stage_controller_lane_5_setup>(),
-                                      game::address_of<stage_controller_lane_6_setup>(), game::address_of<stage_controller_lane_7_setup>(),
-                                      game::address_of<stage_controller_lane_8_setup>(), game::address_of<stage_controller_lane_9_setup>(),
-                                      game::address_of<stage_controller_lane_10_setup>(), game::address_of<stage_controller_lane_11_setup>()};
-        const uint32_t releases[12] = {game::address_of<stage_controller_lane_0_release>(), game::address_of<stage_controller_lane_1_release>(),
-                                       game::address_of<stage_controller_lane_2_release>(), game::address_of<stage_controller_lane_3_release>(),
-                                       game::address_of<stage_controller_lane_4_release>(), game::address_of<stage_controller_lane_5_release>(),
-                                       game::address_of<stage_controller_lane_6_release>(), game::address_of<stage_controller_lane_7_release>(),
-                                       game::address_of<stage_controller_lane_8_release>(), game::address_of<stage_controller_lane_9_release>(),
-                                       game::address_of<stage_controller_lane_10_release>(), game::address_of<stage_controller_lane_11_release>()};
+        const uint32_t loaders[12] = {
+            game::address_of<stage_controller_lane_0_load>(),  game::address_of<stage_controller_lane_1_load>(),
+            game::address_of<stage_controller_lane_2_load>(),  game::address_of<stage_controller_lane_3_load>(),
+            game::address_of<stage_controller_lane_4_load>(),  game::address_of<stage_controller_lane_5_load>(),
+            game::address_of<stage_controller_lane_6_load>(),  game::address_of<stage_controller_lane_7_load>(),
+            game::address_of<stage_controller_lane_8_load>(),  game::address_of<stage_controller_lane_9_load>(),
+            game::address_of<stage_controller_lane_10_load>(), game::address_of<stage_controller_lane_11_load>()};
+        const uint32_t set_ups[12] = {
+            game::address_of<stage_controller_lane_0_setup>(),  game::address_of<stage_controller_lane_1_setup>(),
+            game::address_of<stage_controller_lane_2_setup>(),  game::address_of<stage_controller_lane_3_setup>(),
+            game::address_of<stage_controller_lane_4_setup>(),  game::address_of<stage_controller_lane_5_setup>(),
+            game::address_of<stage_controller_lane_6_setup>(),  game::address_of<stage_controller_lane_7_setup>(),
+            game::address_of<stage_controller_lane_8_setup>(),  game::address_of<stage_controller_lane_9_setup>(),
+            game::address_of<stage_controller_lane_10_setup>(), game::address_of<stage_controller_lane_11_setup>()};
+        const uint32_t releases[12] = {
+            game::address_of<stage_controller_lane_0_release>(),  game::address_of<stage_controller_lane_1_release>(),
+            game::address_of<stage_controller_lane_2_release>(),  game::address_of<stage_controller_lane_3_release>(),
+            game::address_of<stage_controller_lane_4_release>(),  game::address_of<stage_controller_lane_5_release>(),
+            game::address_of<stage_controller_lane_6_release>(),  game::address_of<stage_controller_lane_7_release>(),
+            game::address_of<stage_controller_lane_8_release>(),  game::address_of<stage_controller_lane_9_release>(),
+            game::address_of<stage_controller_lane_10_release>(), game::address_of<stage_controller_lane_11_release>()};
         post_load = &routine("post-load hook");
         for (uint32_t l = 0; l < 12; l++) {
             mem().write<uint32_t>(at(StageCtlOverlay::lane_loaders) + 4 * l, loaders[l]);
@@ -105,9 +108,15 @@ TEST_P(StageLaneLoadingTest, APendingCompanionNoLongerHeldDoesNotBlockLaterRelea
 
 TEST_P(StageLaneLoadingTest, SlotRoutinesRunInDirectionOrderAndStopAtAZeroAnswer) {
     std::vector<std::string> order;
-    auto& next = routine("next"), &previous = routine("previous");
-    next.does([&](uint8_t*, zadove_context* ctx) { order.push_back("next"); game::ret(ctx, answer); });
-    previous.does([&](uint8_t*, zadove_context* ctx) { order.push_back("previous"); game::ret(ctx, 1); });
+    auto &next = routine("next"), &previous = routine("previous");
+    next.does([&](uint8_t*, zadove_context* ctx) {
+        order.push_back("next");
+        game::ret(ctx, answer);
+    });
+    previous.does([&](uint8_t*, zadove_context* ctx) {
+        order.push_back("previous");
+        game::ret(ctx, 1);
+    });
     constexpr uint32_t kTable = 0x80190400;
     for (uint32_t i = 0; i < 14; i++) mem().write<uint32_t>(kTable + 4 * i, 0);
     mem().write<uint32_t>(kTable + 4 * 4, next.addr());      // lane 3
@@ -150,7 +159,8 @@ TEST_P(StageLaneLoadingTest, AStretchStartAsksForItsLaneAndLoadsIt) {
     EXPECT_EQ(get(kObject, GameObject::state_routine), 0x807E0008u);
     auto& hook = routine("leave hook");
     mem().write<uint32_t>(at(StageCtlOverlay::lane_leave_hooks) + 4 * 7, hook.addr());
-    for (uint32_t lane : {12u, static_cast<uint32_t>(-1), 7u}) caller.call(stage_controller_lane_leave_hook, 0x55u, lane);
+    for (uint32_t lane : {12u, static_cast<uint32_t>(-1), 7u})
+        caller.call(stage_controller_lane_leave_hook, 0x55u, lane);
     ASSERT_EQ(hook.call_count(), 1u);
     EXPECT_EQ(hook.last_call().arg(0), 0x55u);
 }

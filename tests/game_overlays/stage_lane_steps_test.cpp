@@ -28,7 +28,8 @@ TEST_P(StageLaneStepsTest, HandlersMoveTheValueTowardTheirBoundAndEndThere) {
         int32_t value_after, current_after, result;
     };
     for (const Case& c : {
-             Case{"A lands on high and makes the lane current", stage_controller_lane_0_down_to_high, 0, 0, 7920, 900, 960, 0, 1},
+             Case{"A lands on high and makes the lane current", stage_controller_lane_0_down_to_high, 0, 0, 7920, 900,
+                  960, 0, 1},
              Case{"A short of high", stage_controller_lane_0_down_to_high, 0, 0, 7920, 100, 7820, -1, 1},
              Case{"B up to low", stage_controller_lane_8_up_to_low, 8, 0, 900, 60, 960, 8, 1},
              Case{"C clamps at top", stage_controller_lane_1_up_to_top, 1, 0, 7900, 60, 7920, -1, 1},
@@ -89,7 +90,8 @@ TEST_P(StageLaneStepsTest, LaneEffectsDepthCountersRangesAndTheFinalStretch) {
     mem().write<uint32_t>(table + 4, record);
     mem().write<int16_t>(record + 8, 3);
     set_slot(2, table);
-    for (auto [x, depth] : std::vector<std::pair<int32_t, int32_t>>{{700, 0}, {959, 179}, {960, 180}, {7100, 100}, {7300, 0}}) {
+    for (auto [x, depth] :
+         std::vector<std::pair<int32_t, int32_t>>{{700, 0}, {959, 179}, {960, 180}, {7100, 100}, {7300, 0}}) {
         caller.call(stage_controller_lane_2_depth, static_cast<uint32_t>(x), kObject);
         EXPECT_EQ(get(kWork, StageCtlWork::lane2_depth), depth) << x;
     }

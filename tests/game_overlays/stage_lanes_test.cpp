@@ -84,11 +84,12 @@ TEST_P(StageLanesTest, LaneKindsStoreTheirLanesConstantsInTheirOrder) {
     EXPECT_EQ(get(kWork, StageCtlWork::lane_high[0]), 5);
     for (uint32_t i = 0; i < 5; i++) mem().write<uint32_t>(StageCtlWork::lane_aux(kWork, 3) + 4 * i, 0x22);
     caller.call(stage_controller_lane_3_set_open, kObject);
-    for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(mem().read<uint32_t>(StageCtlWork::lane_aux(kWork, 3) + 4 * i), i < 4 ? 0u : 0x22u);
+    for (uint32_t i = 0; i < 5; i++)
+        EXPECT_EQ(mem().read<uint32_t>(StageCtlWork::lane_aux(kWork, 3) + 4 * i), i < 4 ? 0u : 0x22u);
 }
 
 TEST_P(StageLanesTest, ThePerLaneRoutineTakesItsTableAndSkipsEmptyWordsAndOtherLanes) {
-    auto& first = routine("first table"), &second = routine("second table");
+    auto &first = routine("first table"), &second = routine("second table");
     mem().write<uint32_t>(at(StageCtlOverlay::lane_routines) + 4 * 6, first.addr());
     mem().write<uint32_t>(at(StageCtlOverlay::lane_routines_flagged) + 4 * 6, second.addr());
     caller.call(stage_controller_run_lane_routine, 6u, 0u, kObject);
@@ -97,7 +98,8 @@ TEST_P(StageLanesTest, ThePerLaneRoutineTakesItsTableAndSkipsEmptyWordsAndOtherL
     ASSERT_EQ(second.call_count(), 1u);
     EXPECT_EQ(second.last_call().arg(0), kObject);
     EXPECT_EQ(second.last_call().arg(3), 6u);
-    for (uint32_t lane : {12u, static_cast<uint32_t>(-100), 5u}) caller.call(stage_controller_run_lane_routine, lane, 1u, kObject);
+    for (uint32_t lane : {12u, static_cast<uint32_t>(-100), 5u})
+        caller.call(stage_controller_run_lane_routine, lane, 1u, kObject);
     EXPECT_EQ(second.call_count(), 1u) << "no lane, or a lane whose word is empty";
 }
 
@@ -110,10 +112,10 @@ TEST_P(StageLanesTest, TheFrameValueFollowsTheSlots) {
     struct Case {
         int32_t next, previous, current, lane4, expected;
     };
-    for (const Case c : {Case{3, 11, -100, 0, 777}, Case{5, 4, -100, 500, 1460}, Case{5, 4, -100, 1000, 1920},
-                         Case{12, 4, -100, 0, 333}, Case{1, -1, -100, 0, 1960}, Case{1, 0, -100, 0, 1060},
-                         Case{1, 13, -100, 0, -5}, Case{1, 0, -1, 0, 2880}, Case{1, 0, 12, 0, 0}, Case{1, 0, 0, 0, 960},
-                         Case{1, 0, 7, 0, 1920}}) {
+    for (const Case c :
+         {Case{3, 11, -100, 0, 777}, Case{5, 4, -100, 500, 1460}, Case{5, 4, -100, 1000, 1920},
+          Case{12, 4, -100, 0, 333}, Case{1, -1, -100, 0, 1960}, Case{1, 0, -100, 0, 1060}, Case{1, 13, -100, 0, -5},
+          Case{1, 0, -1, 0, 2880}, Case{1, 0, 12, 0, 0}, Case{1, 0, 0, 0, 960}, Case{1, 0, 7, 0, 1920}}) {
         SCOPED_TRACE(::testing::Message() << "slots " << c.next << ", " << c.previous << ", " << c.current);
         slots(c.next, c.previous, c.current);
         put(kWork, StageCtlWork::lane_value[4], c.lane4);

@@ -11,7 +11,8 @@ protected:
         make<StageMenuRecord>(kMenu);
         for (uint32_t page = 0; page < 6; page++) {
             for (uint32_t i = 0; i < 4; i++) {
-                mem().write<int16_t>(at(StageCtlOverlay::menu_page_codes) + 8 * page + 2 * i, static_cast<int16_t>(10 * page + i));
+                mem().write<int16_t>(at(StageCtlOverlay::menu_page_codes) + 8 * page + 2 * i,
+                                     static_cast<int16_t>(10 * page + i));
                 for (uint32_t c = 0; c < 3; c++) {
                     mem().write<float>(at(StageCtlOverlay::menu_page_positions) + 48 * page + 12 * i + 4 * c,
                                        static_cast<float>(100 * page + 10 * i + c));
@@ -62,7 +63,8 @@ TEST_P(MenuPageTest, TheOpenEntriesComeFromTheGameByteCappedAt3) {
         put(kMenu, StageMenuRecord::cursor, 0);
         push(6);
         EXPECT_EQ(cursor(), c.after_push) << int(c.byte);
-        for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(get(kMenu, StageMenuRecord::entry_closed[i]), c.closed[i]) << int(c.byte) << " " << i;
+        for (uint32_t i = 0; i < 4; i++)
+            EXPECT_EQ(get(kMenu, StageMenuRecord::entry_closed[i]), c.closed[i]) << int(c.byte) << " " << i;
     }
 }
 
@@ -72,15 +74,16 @@ TEST_P(MenuPageTest, StartOrATakesTheEntryAndRecordsPageAndEntry) {
         put(kMenu, StageMenuRecord::cursor, 2);
         press(button);
         page();
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_pause), kPage);      // StageSlot
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_bit_index), 2);      // StageSubSlot
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_pause), kPage);  // StageSlot
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_bit_index), 2);  // StageSubSlot
         EXPECT_EQ(neighbour("menu_choice").last_call().arg(1), 10 * kPage + 2);
         EXPECT_EQ(neighbour("menu_choice").last_call().arg(2), kMenu);
         EXPECT_EQ(work(StageCtlWork::exit_lane_step), static_cast<int32_t>(0x50 + kPage));
         EXPECT_EQ(work(StageCtlWork::menu_delay), 0.0f);
     }
-    EXPECT_EQ(logged({"sound514", "menu_rumble", "menu_choice"}),
-              (std::vector<std::string>{"sound514", "menu_rumble", "menu_choice", "sound514", "menu_rumble", "menu_choice"}));
+    EXPECT_EQ(
+        logged({"sound514", "menu_rumble", "menu_choice"}),
+        (std::vector<std::string>{"sound514", "menu_rumble", "menu_choice", "sound514", "menu_rumble", "menu_choice"}));
 }
 
 TEST_P(MenuPageTest, ANegativeEntryCodeCannotBeChosen) {
@@ -107,8 +110,10 @@ TEST_P(MenuPageTest, For65CallsAfterAChoiceInputIsIgnoredButPositionsAndFlagsAre
 }
 
 TEST_P(MenuPageTest, ThePageRoutinesPassTheirPageNumbers) {
-    const std::pair<zadove_func_ptr, uint32_t> pages[] = {
-        {stage_controller_menu_page_0, 0}, {stage_controller_menu_page_3, 3}, {stage_controller_menu_page_4, 4}, {stage_controller_menu_page_5, 5}};
+    const std::pair<zadove_func_ptr, uint32_t> pages[] = {{stage_controller_menu_page_0, 0},
+                                                          {stage_controller_menu_page_3, 3},
+                                                          {stage_controller_menu_page_4, 4},
+                                                          {stage_controller_menu_page_5, 5}};
     for (auto [routine, number] : pages) {
         caller.call(routine, kObject, kMenu);
         EXPECT_EQ(get(kMenu, StageMenuRecord::entry_positions[0]), 100.0f * number);
@@ -136,8 +141,8 @@ TEST_P(MenuTest, StartOrARunsTheEntryUnderTheCursorThenRemembersIt) {
         run(stage_controller_menu_input);
         std::vector<std::string> expected = c.calls;
         expected.insert(expected.end(), {"sound515", "confirm_rumble"});
-        EXPECT_EQ(logged({"load_saved_game", "clear_stage_flags", "clear_one_shots", "create_fade",
-                          "remove_cursor", "set_state", "sound515", "confirm_rumble"}),
+        EXPECT_EQ(logged({"load_saved_game", "clear_stage_flags", "clear_one_shots", "create_fade", "remove_cursor",
+                          "set_state", "sound515", "confirm_rumble"}),
                   expected)
             << c.entry;
         EXPECT_EQ(get(kObject, GameObject::sub_state), c.sub_state) << c.entry;
@@ -156,9 +161,8 @@ TEST_P(MenuTest, TheStickMovesTheMenuCursorRoundItsFourEntriesOncePerPush) {
         int32_t from, to;
         bool moved;
     } cases[] = {
-        {6, 1, 2, 1, true},   {6, 1, 0, 3, true},   {-6, 1, 1, 2, true}, {-6, 1, 3, 0, true},
-        {127, 1, 1, 0, true}, {6, 0, 2, 2, false},  {-6, 0, 2, 2, false}, {5, 1, 2, 2, false},
-        {-5, 0, 2, 2, false},
+        {6, 1, 2, 1, true},  {6, 1, 0, 3, true},   {-6, 1, 1, 2, true}, {-6, 1, 3, 0, true},  {127, 1, 1, 0, true},
+        {6, 0, 2, 2, false}, {-6, 0, 2, 2, false}, {5, 1, 2, 2, false}, {-5, 0, 2, 2, false},
     };
     for (const auto& c : cases) {
         log.clear();

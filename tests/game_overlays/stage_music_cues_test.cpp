@@ -33,12 +33,15 @@ protected:
         const float marks[9] = {700.0f, 640.0f, 630.0f, 620.0f, 500.0f, 700.0f, 640.0f, 500.0f, 420.0f};
         for (uint32_t i = 0; i < 9; i++) mem().write<float>(base + StageCtlOverlay::cue_thresholds + 4 * i, marks[i]);
         const float first_marks[4] = {590.0f, 570.0f, 550.0f, 530.0f};
-        for (uint32_t i = 0; i < 4; i++) mem().write<float>(base + StageCtlOverlay::lane7_first_marks + 4 * i, first_marks[i]);
+        for (uint32_t i = 0; i < 4; i++)
+            mem().write<float>(base + StageCtlOverlay::lane7_first_marks + 4 * i, first_marks[i]);
         cue = &replace<stage_controller_sound_numbered_cue>("cue sound");
         sound552 = &replace<stage_controller_sound_top_cue>("sound 552");
         sound551 = &replace<stage_controller_sound_zone_cue>("sound 551");
     }
-    void option(uint32_t bits) { put(GameGlobals::save_area.at(GameGlobals::kAddress), SaveArea::option_word, bits << 26); }
+    void option(uint32_t bits) {
+        put(GameGlobals::save_area.at(GameGlobals::kAddress), SaveArea::option_word, bits << 26);
+    }
     void timer(float t) { put(kWork, StageCtlWork::frame_timer, t); }
     // Runs lane 7's handler twice in each zone: the flags set so far, and
     // one sound for each zone.
@@ -48,7 +51,8 @@ protected:
         std::vector<int32_t> expected(8, 0);
         for (auto z : zones) {
             timer(z.t);
-            for (int pass = 0; pass < 2; pass++) EXPECT_EQ(caller.call(stage_controller_lane_7_cues, 0, 0, 2, 20, kObject), 1);
+            for (int pass = 0; pass < 2; pass++)
+                EXPECT_EQ(caller.call(stage_controller_lane_7_cues, 0, 0, 2, 20, kObject), 1);
             if (z.flag != 99) expected[z.flag] = 1;
             for (uint32_t n = 0; n < 8; n++) {
                 EXPECT_EQ(mem().read<int32_t>(flags + 4 * n), expected[n]) << "t = " << z.t << ", flag " << n;
@@ -83,7 +87,7 @@ TEST_P(MusicCueTest, LaneEightFirstLadderGivesEachZonesCueOnce) {
         EXPECT_EQ(mem().read<int32_t>(flags + 4 * z.flag), 1) << "t = " << z.t;
         EXPECT_EQ(cue->last_call().arg(0), z.cue) << "t = " << z.t;
     }
-    EXPECT_EQ(cue->calls().size(), 6u);               // once per zone
+    EXPECT_EQ(cue->calls().size(), 6u);             // once per zone
     EXPECT_EQ(mem().read<int32_t>(flags + 24), 0);  // cue 6 ends the wobble mode
 }
 
@@ -106,13 +110,20 @@ TEST_P(MusicCueTest, LaneEightWobbleAnglesTurnOnlyInTheWobbleMode) {
 
 TEST_P(MusicCueTest, LaneSevenFirstLadderWithoutTheSoundOption) {
     // 480 and 600 themselves belong to the zones below them.
-    run_lane_seven(0, {{480.0f, 99}, {490.0f, 6}, {520.0f, 3}, {540.0f, 1}, {560.0f, 2}, {580.0f, 4},
-                              {595.0f, 5}, {600.0f, 99}, {601.0f, 0}});
+    run_lane_seven(0, {{480.0f, 99},
+                       {490.0f, 6},
+                       {520.0f, 3},
+                       {540.0f, 1},
+                       {560.0f, 2},
+                       {580.0f, 4},
+                       {595.0f, 5},
+                       {600.0f, 99},
+                       {601.0f, 0}});
 }
 
 TEST_P(MusicCueTest, LaneSevenSecondLadderWithTheSoundOption) {
-    run_lane_seven(2, {{500.0f, 99}, {550.0f, 6}, {610.0f, 3}, {625.0f, 1}, {635.0f, 2}, {660.0f, 4},
-                              {680.0f, 5}, {701.0f, 0}});
+    run_lane_seven(
+        2, {{500.0f, 99}, {550.0f, 6}, {610.0f, 3}, {625.0f, 1}, {635.0f, 2}, {660.0f, 4}, {680.0f, 5}, {701.0f, 0}});
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, MusicCueTest, ::testing::Values(StageCtlOverlay::kLink, 0x80600000u));

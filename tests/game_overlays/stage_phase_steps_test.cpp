@@ -26,8 +26,11 @@ TEST_P(PhaseStepsTest, CameraPathsHoldTheirLastFrameAndSetTheViewFromTheSample) 
         log.push_back("view");
     });
     for (auto [fn, frame, path, played] : std::vector<std::tuple<zadove_func_ptr, int32_t, uint32_t, int32_t>>{
-             {stage_controller_play_first_path, 100, kPaths, 100}, {stage_controller_play_first_path, 142, kPaths, 141}, {stage_controller_play_first_path, -5, kPaths, -5},
-             {stage_controller_play_second_path, 344, kPaths + 16, 344}, {stage_controller_play_second_path, 900, kPaths + 16, 344}}) {
+             {stage_controller_play_first_path, 100, kPaths, 100},
+             {stage_controller_play_first_path, 142, kPaths, 141},
+             {stage_controller_play_first_path, -5, kPaths, -5},
+             {stage_controller_play_second_path, 344, kPaths + 16, 344},
+             {stage_controller_play_second_path, 900, kPaths + 16, 344}}) {
         caller.call(fn, kObject, static_cast<uint32_t>(frame));
         EXPECT_EQ(sampler.last_call().arg(1), path);
         EXPECT_EQ(static_cast<int32_t>(sampler.last_call().arg(2)), played) << frame;
@@ -82,8 +85,10 @@ TEST_P(PhaseStepsTest, EndsEntriesAndLeavesPassTheirNumbers) {
         zadove::test::FakeFunction* fake;
         uint32_t a1, a2;
     };
-    for (const Case& c : {Case{stage_controller_chain_scene_1_end, &end, 16, 3}, Case{stage_controller_chain_scene_3_end, &end, 20, 5}, Case{stage_controller_chain_scene_3_enter, &entry, 19, 3},
-                          Case{stage_controller_chain_scene_5_enter, &entry, 23, 5}}) {
+    for (const Case& c :
+         {Case{stage_controller_chain_scene_1_end, &end, 16, 3}, Case{stage_controller_chain_scene_3_end, &end, 20, 5},
+          Case{stage_controller_chain_scene_3_enter, &entry, 19, 3},
+          Case{stage_controller_chain_scene_5_enter, &entry, 23, 5}}) {
         caller.call(c.fn, kObject);
         EXPECT_EQ(c.fake->last_call().arg(0), kObject);
         EXPECT_EQ(c.fake->last_call().arg(1), c.a1);
@@ -181,7 +186,8 @@ TEST_P(PhaseStepsTest, AChosenMenuEntryKeepsItsCodeAndTellsTheMenuRecord) {
     constexpr uint32_t kMenu = 0x80350000;
     logged(game::function_address<stage_controller_spawn_fade>, "fade");
     for (uint32_t s = 0; s < StageCtlOverlay::kStateRowWords; s++) {
-        mem().write<uint32_t>(at(StageCtlOverlay::state_table) + 4 * (StageCtlOverlay::kStateRowWords + s), 0x80700000 + s);
+        mem().write<uint32_t>(at(StageCtlOverlay::state_table) + 4 * (StageCtlOverlay::kStateRowWords + s),
+                              0x80700000 + s);
     }
     caller.call(stage_controller_page_entry_chosen, kObject, 0x1FEu, kMenu);
     EXPECT_EQ(get(kWork, StageCtlWork::fade_counter), 90.0f);

@@ -29,7 +29,8 @@ protected:
 
 TEST_P(StageRunTest, Mode1StartUpRunsTheStageOfStageSlotOrNothing) {
     stage_slot(3, 1);
-    for (uint32_t i = 0; i < 12; i++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 0x90 + 4 * i, 1.0f + i);
+    for (uint32_t i = 0; i < 12; i++)
+        mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 0x90 + 4 * i, 1.0f + i);
     mem().write<uint32_t>(StageCtlWork::lane_record(kWork, 4) + 8, 99);
     run(stage_controller_mode_1_dispatch);
     EXPECT_EQ(work(StageCtlWork::current_lane), 4);
@@ -63,8 +64,11 @@ TEST_P(StageRunTest, Mode1StartUpRunsTheStageOfStageSlotOrNothing) {
 }
 
 TEST_P(StageRunTest, Mode3StageRoutinesTakeTheLaneIntoUseAndRunTheirHook) {
-    const std::pair<zadove_func_ptr, int32_t> stages[] = {
-        {stage_controller_mode_3_stage_0, 0}, {stage_controller_mode_3_stage_1, 1}, {stage_controller_mode_3_stage_2, 2}, {stage_controller_mode_3_stage_3, 3}, {stage_controller_mode_3_stage_4, 4}};
+    const std::pair<zadove_func_ptr, int32_t> stages[] = {{stage_controller_mode_3_stage_0, 0},
+                                                          {stage_controller_mode_3_stage_1, 1},
+                                                          {stage_controller_mode_3_stage_2, 2},
+                                                          {stage_controller_mode_3_stage_3, 3},
+                                                          {stage_controller_mode_3_stage_4, 4}};
     for (auto [routine, g] : stages) {
         run(routine);
         EXPECT_EQ(work(StageCtlWork::current_lane), g + 1);
@@ -130,20 +134,26 @@ TEST_P(StageRunTest, TheStageTimelineSendsCuesAndNotesOnlyWhenTheirWordsChange) 
     }
     const uint32_t timer = StageCtlWork::frame_timer.at(kWork), cue = StageCtlWork::lane_record(kWork, 1);
     std::vector<std::string> events;
-    on("send_cue", [&](uint8_t* rdram, zadove_context* ctx) { events.push_back("cue " + std::to_string(game::arg_u32(rdram, ctx, 1))); });
-    on("notify_figure", [&](uint8_t* rdram, zadove_context* ctx) { events.push_back("note " + std::to_string(game::arg_u32(rdram, ctx, 1))); });
+    on("send_cue", [&](uint8_t* rdram, zadove_context* ctx) {
+        events.push_back("cue " + std::to_string(game::arg_u32(rdram, ctx, 1)));
+    });
+    on("notify_figure", [&](uint8_t* rdram, zadove_context* ctx) {
+        events.push_back("note " + std::to_string(game::arg_u32(rdram, ctx, 1)));
+    });
     on("note_sound", [&](uint8_t*, zadove_context*) { events.push_back("sound"); });
     const struct {
         float before;
         int32_t result;
-    } frames[] = {{10, 0}, {36, 0}, {37, 0}, {93, 0}, {94, 0}, {111, 0}, {180, 0}, {181, 0}, {300, 0},
-                  {400, 0}, {600, 0}, {800, 0}, {801, 0}, {899, 0}, {900, 1}};
+    } frames[] = {{10, 0},  {36, 0},  {37, 0},  {93, 0},  {94, 0},  {111, 0}, {180, 0}, {181, 0},
+                  {300, 0}, {400, 0}, {600, 0}, {800, 0}, {801, 0}, {899, 0}, {900, 1}};
     for (const auto& frame : frames) {
         set_work(StageCtlWork::frame_timer, frame.before);
-        EXPECT_EQ(static_cast<int32_t>(caller.call(stage_controller_stage_timeline, timer, cue, cue + 4, kObject)), frame.result) << frame.before;
+        EXPECT_EQ(static_cast<int32_t>(caller.call(stage_controller_stage_timeline, timer, cue, cue + 4, kObject)),
+                  frame.result)
+            << frame.before;
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"note 1", "note 2", "sound", "note 3", "cue 1", "cue 3", "cue 3", "cue 3",
-                                                "cue 2", "note 5"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"note 1", "note 2", "sound", "note 3", "cue 1", "cue 3", "cue 3",
+                                                "cue 3", "cue 2", "note 5"}));
     EXPECT_EQ(work(StageCtlWork::frame_timer), 901.0f);
 }
 
@@ -179,7 +189,8 @@ TEST_P(StageRunTest, ALoadingRoutineMakesItsLaneCurrentOnceOneIs) {
 }
 
 TEST_P(StageRunTest, TheResultsEntryGradesTheScore) {
-    const std::pair<int32_t, uint8_t> cases[] = {{-5, 0}, {9999, 0}, {10000, 1}, {14999, 1}, {15000, 2}, {29999, 2}, {30000, 3}};
+    const std::pair<int32_t, uint8_t> cases[] = {{-5, 0},    {9999, 0},  {10000, 1}, {14999, 1},
+                                                 {15000, 2}, {29999, 2}, {30000, 3}};
     for (auto [score, grade] : cases) {
         put(GameGlobals::kAddress, GameGlobals::score, score);
         run(stage_controller_results_entry);
@@ -288,15 +299,19 @@ TEST_P(SceneChainTest, TheResultsHoldEndsAt390AndTheChainWaitsForEachLane) {
 // without a lane's scenery routine, and the release steps run after it.
 TEST_P(SceneChainTest, TheWaitsListAlternatesBanksWithTheReleaseStepsAfterIt) {
     std::vector<uint32_t> lists;
-    on("scenery_list", [&](uint8_t* rdram, zadove_context* ctx) { lists.push_back(rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0))); });
+    on("scenery_list", [&](uint8_t* rdram, zadove_context* ctx) {
+        lists.push_back(rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0)));
+    });
     set_work(StageCtlWork::current_lane, StageCtlWork::kNoLane);
     for (int frame = 0; frame < 2; frame++) {
         log.clear();
         run(stage_controller_stretch_scenery_frame);
-        EXPECT_EQ(log, (std::vector<std::string>{"colour_step", "scenery_list", "release_scheduling", "delayed_release"}));
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"colour_step", "scenery_list", "release_scheduling", "delayed_release"}));
         EXPECT_EQ(work(StageCtlWork::list_bank), frame == 0 ? 1u : 0u);
     }
-    EXPECT_EQ(lists, (std::vector<uint32_t>{StageCtlWork::list_bank_address(kWork, 1), StageCtlWork::list_bank_address(kWork, 0)}));
+    EXPECT_EQ(lists, (std::vector<uint32_t>{StageCtlWork::list_bank_address(kWork, 1),
+                                            StageCtlWork::list_bank_address(kWork, 0)}));
 }
 
 TEST_P(SceneChainTest, TheCameraRunStopsAt344ThenHolds150Frames) {
@@ -334,7 +349,10 @@ class LanePresetTest : public StageSceneTest {};
 
 TEST_P(LanePresetTest, PresetsWriteTheirLaneAndLeaveBlankEntries) {
     set_work(StageCtlWork::lane_high[0], 5);
-    for (zadove_func_ptr preset : {stage_controller_lane_0_preset, stage_controller_lane_5_preset, stage_controller_lane_7_preset, stage_controller_preset_final_value, stage_controller_preset_base_value}) run(preset);
+    for (zadove_func_ptr preset :
+         {stage_controller_lane_0_preset, stage_controller_lane_5_preset, stage_controller_lane_7_preset,
+          stage_controller_preset_final_value, stage_controller_preset_base_value})
+        run(preset);
     EXPECT_EQ(work(StageCtlWork::lane_value[0]), 0x3C0);
     EXPECT_EQ(work(StageCtlWork::lane_high[0]), 5);
     EXPECT_EQ(work(StageCtlWork::lane_top[0]), 0x1EF0);

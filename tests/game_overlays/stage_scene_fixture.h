@@ -129,7 +129,8 @@ protected:
         put(GameGlobals::kAddress, GameGlobals::pad_state, kPad);
         for (const Neighbour& n : kNeighbours) {
             const uint32_t addr = base + (n.link - StageCtlOverlay::kLink);
-            zadove::test::FakeFunction& stand_in = zadove::test::game_translation_at(addr) ? replace(addr, n.name) : fake(addr, n.name);
+            zadove::test::FakeFunction& stand_in =
+                zadove::test::game_translation_at(addr) ? replace(addr, n.name) : fake(addr, n.name);
             const std::string name = n.name;
             stand_in.does([this, name](uint8_t* rdram, zadove_context* ctx) {
                 log.push_back(name);

@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_P(StageStartsTest, ModeOneBeginsTheChosenStageAtItsLaterStepWithTheEntrysCue) {
-    for (uint32_t k = 0; k < 12; k++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 0x30 * 2 + 4 * k, 1.0f + k);
+    for (uint32_t k = 0; k < 12; k++)
+        mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 0x30 * 2 + 4 * k, 1.0f + k);
     put(GameGlobals::kAddress, GameGlobals::trigger_pause, 2);
     put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 1);
     const uint32_t record = StageCtlWork::lane_record(kWork, 3);
@@ -46,7 +47,11 @@ TEST_P(StageStartsTest, ModeOneBeginsTheChosenStageAtItsLaterStepWithTheEntrysCu
     const auto& c = cue->last_call();
     EXPECT_EQ(c.arg(1), 0x4024u);
     EXPECT_EQ(c.arg(2), 4u * 2 + 3 + 1);
-    auto as_float = [](uint32_t bits) { float v; std::memcpy(&v, &bits, 4); return v; };
+    auto as_float = [](uint32_t bits) {
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return v;
+    };
     EXPECT_EQ(as_float(c.arg(3)), -135.0f);
     EXPECT_EQ(as_float(c.arg(4)), 4.0f);
     EXPECT_EQ(as_float(c.arg(5)), 4.0f) << "T[2v + 1]";

@@ -136,10 +136,16 @@ class OpeningTest : public StageSceneTest {
 protected:
     OpeningTest() {
         // Marks of the first timelines.
-        for (auto [link, value] : std::map<uint32_t, float>{{0x804584A8, 1000}, {0x804584AC, 960}, {0x804584B0, 900},
-                                                             {0x804584B8, 900}, {0x804584C0, 1100}, {0x804584C4, 1000},
-                                                             {0x804584C8, 800}, {0x804584CC, 1400}, {0x804584D0, 1300},
-                                                             {0x804584D4, 900}}) {
+        for (auto [link, value] : std::map<uint32_t, float>{{0x804584A8, 1000},
+                                                            {0x804584AC, 960},
+                                                            {0x804584B0, 900},
+                                                            {0x804584B8, 900},
+                                                            {0x804584C0, 1100},
+                                                            {0x804584C4, 1000},
+                                                            {0x804584C8, 800},
+                                                            {0x804584CC, 1400},
+                                                            {0x804584D0, 1300},
+                                                            {0x804584D4, 900}}) {
             mark(link, value);
         }
         on("intro_end", [this](uint8_t*, zadove_context*) {
@@ -185,8 +191,10 @@ TEST_P(OpeningTest, TheIntroMovesLanesFromItsSecondFrameAndEndsAtFrame140) {
 
 TEST_P(OpeningTest, TitleIntroAndTheFourScenesRunThroughTheirFramesToTheGameStateRequest) {
     const std::map<int32_t, zadove_func_ptr> routines = {
-        {2, stage_controller_opening_scene_a}, {3, stage_controller_opening_wait_after_a}, {4, stage_controller_opening_scene_b}, {5, stage_controller_opening_wait_after_b},
-        {6, stage_controller_opening_scene_c}, {7, stage_controller_opening_wait_after_c}, {8, stage_controller_opening_scene_d}, {10, stage_controller_closing_fade_frame}};
+        {2, stage_controller_opening_scene_a}, {3, stage_controller_opening_wait_after_a},
+        {4, stage_controller_opening_scene_b}, {5, stage_controller_opening_wait_after_b},
+        {6, stage_controller_opening_scene_c}, {7, stage_controller_opening_wait_after_c},
+        {8, stage_controller_opening_scene_d}, {10, stage_controller_closing_fade_frame}};
     put(GameGlobals::kAddress, GameGlobals::stage_mode, 3);
     set_work(StageCtlWork::current_lane, 0);
     run(stage_controller_title_frame, 241);  // the title times out
@@ -234,7 +242,9 @@ TEST_P(OpeningTest, ScenesAndTwoWaitsSkipOnStartAOrBButTheWaitBeforeSceneCDoesNo
     press(PadButton::kB);
     run(stage_controller_opening_wait_after_b);
     EXPECT_EQ(calls("skip_fade"), 0u);
-    for (zadove_func_ptr routine : {stage_controller_opening_wait_after_a, stage_controller_opening_wait_after_c, stage_controller_opening_scene_a, stage_controller_opening_scene_d}) run(routine);
+    for (zadove_func_ptr routine : {stage_controller_opening_wait_after_a, stage_controller_opening_wait_after_c,
+                                    stage_controller_opening_scene_a, stage_controller_opening_scene_d})
+        run(routine);
     EXPECT_EQ(calls("skip_fade"), 4u);
     EXPECT_EQ(std::bit_cast<float>(neighbour("skip_fade").last_call().arg(1)), 10.0f);
 }

@@ -225,7 +225,7 @@ TEST_P(ViewSettingTest, TheLaneViewAndTheChangeBlend) {
     put(kWork, StageCtlWork::lane_value[2], 0);
     caller.call(stage_controller_lane_view, kObject);
     EXPECT_EQ(view, (View{4, 4, 4, -4, -4, -4, 7, 33}));  // w = 1: the next lane's view at once
-    put(kWork, StageCtlWork::lane_value[2], 75);           // w = sqrt(0.25)
+    put(kWork, StageCtlWork::lane_value[2], 75);          // w = sqrt(0.25)
     caller.call(stage_controller_lane_view, kObject);
     EXPECT_EQ(view, (View{52, 52, 52, 48, 48, 48, 7, 33}));
     put(kWork, StageCtlWork::slot_direction[0], 3);  // the previous lane leads: w = sqrt(0.75)
@@ -251,9 +251,9 @@ TEST_P(FreeCameraTest, OnlyLanesOneToSixHaveTheCamera) {
 }
 
 TEST_P(FreeCameraTest, HeldButtonsTurnTheViewWithinTheLanesLimits) {
-    for (uint32_t table : {StageCtlOverlay::camera_distance_min, StageCtlOverlay::camera_distance_max,
-                           StageCtlOverlay::camera_pitch_max, StageCtlOverlay::camera_pitch_min,
-                           StageCtlOverlay::camera_yaw_limit}) {
+    for (uint32_t table :
+         {StageCtlOverlay::camera_distance_min, StageCtlOverlay::camera_distance_max, StageCtlOverlay::camera_pitch_max,
+          StageCtlOverlay::camera_pitch_min, StageCtlOverlay::camera_yaw_limit}) {
         const float v = table == StageCtlOverlay::camera_distance_min   ? 50.0f
                         : table == StageCtlOverlay::camera_distance_max ? 500.0f
                         : table == StageCtlOverlay::camera_pitch_max    ? 60.0f
@@ -366,16 +366,17 @@ TEST_P(LaneColourTest, AStretchChangeBlendsTheTwoLanesColours) {
     constexpr uint32_t kOut = 0x80306000;
     // Entry e (lane e - 1) holds 10 + 11 e + i: two neighbours differ by 11.
     for (uint32_t e = 0; e < 14; e++) {
-        for (uint32_t i = 0; i < 6; i++) mem().write<uint8_t>(at(StageCtlOverlay::lane_colours) + 6 * e + i, 10 + 11 * e + i);
+        for (uint32_t i = 0; i < 6; i++)
+            mem().write<uint8_t>(at(StageCtlOverlay::lane_colours) + 6 * e + i, 10 + 11 * e + i);
     }
     const struct {
         int32_t next, previous, direction, value;
         int16_t length;
         uint8_t first;  // the blend's first byte; byte i is first + i
     } cases[] = {
-        {2, 3, 2, 0, 10, 43},  {2, 3, 2, 10, 10, 54}, {2, 3, 2, 5, 10, 48},   {2, 3, 2, 20, 10, 54},
-        {2, 3, 2, 3, 10, 46},  {2, 3, 3, 3, 10, 50},  {2, 3, 3, 10, 10, 43},  {2, 3, 2, 0, 0, 54},
-        {2, 2, 2, 7, 10, 43},  {0, -1, 2, 5, 10, 15}, {11, 12, 2, 5, 10, 147},
+        {2, 3, 2, 0, 10, 43}, {2, 3, 2, 10, 10, 54}, {2, 3, 2, 5, 10, 48},    {2, 3, 2, 20, 10, 54},
+        {2, 3, 2, 3, 10, 46}, {2, 3, 3, 3, 10, 50},  {2, 3, 3, 10, 10, 43},   {2, 3, 2, 0, 0, 54},
+        {2, 2, 2, 7, 10, 43}, {0, -1, 2, 5, 10, 15}, {11, 12, 2, 5, 10, 147},
     };
     for (const auto& c : cases) {
         for (uint32_t lane = 0; lane < 12; lane++) put(kWork, StageCtlWork::lane_value[lane], 1000);

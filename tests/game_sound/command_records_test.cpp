@@ -54,8 +54,12 @@ protected:
         release_music_ = &replace<music_slots_free_all>("release music");
         // Each poster records the {word, value} pair it would put in the ring.
         post32_->does([this](uint8_t*, zadove_context* ctx) { posted.push_back({w(ctx->r4), w(ctx->r5)}); });
-        post8_->does([this](uint8_t*, zadove_context* ctx) { posted.push_back({w(ctx->r4), (w(ctx->r5) & 0xFF) << 24}); });
-        post16_->does([this](uint8_t*, zadove_context* ctx) { posted.push_back({w(ctx->r4), (w(ctx->r5) & 0xFFFF) << 16}); });
+        post8_->does([this](uint8_t*, zadove_context* ctx) {
+            posted.push_back({w(ctx->r4), (w(ctx->r5) & 0xFF) << 24});
+        });
+        post16_->does([this](uint8_t*, zadove_context* ctx) {
+            posted.push_back({w(ctx->r4), (w(ctx->r5) & 0xFFFF) << 16});
+        });
         caller.call(sound_commands_init);
     }
     static uint32_t w(gpr v) { return static_cast<uint32_t>(v); }
@@ -69,7 +73,9 @@ protected:
     uint32_t pool_record(int n) { return SoundCommands::pool.at(static_cast<uint32_t>(n)); }
     void enable_channel(uint32_t player, uint32_t channel) {
         const uint32_t p = player_record(player);
-        record<MusicPlayer>(p).set(MusicPlayer::flags, MusicPlayer::kEnabled).set(MusicPlayer::channels, channel, kChannelRec);
+        record<MusicPlayer>(p)
+            .set(MusicPlayer::flags, MusicPlayer::kEnabled)
+            .set(MusicPlayer::channels, channel, kChannelRec);
         put(kChannelRec, SeqChannel::flags, SeqChannel::kEnabled);
     }
     uint32_t music_record(int32_t type) {

@@ -164,7 +164,8 @@ TEST_F(EffectEngineTest, ParametersRampThroughRecordsInFixedOrder) {
     caller.call(effect_set_fourth, a, 80, 0);
     caller.call(effects_update);
     ASSERT_EQ(made.size(), 4u);
-    const int32_t types[] = {game::SoundCmdRecord::kTypeFrequency, game::SoundCmdRecord::kTypeVolume, game::SoundCmdRecord::kTypePan, game::SoundCmdRecord::kTypeFourth};
+    const int32_t types[] = {game::SoundCmdRecord::kTypeFrequency, game::SoundCmdRecord::kTypeVolume,
+                             game::SoundCmdRecord::kTypePan, game::SoundCmdRecord::kTypeFourth};
     const float values[] = {2.0f, 0.75f, 10.0f, 80.0f};
     const game::Embedded<game::RampTriple> triples[] = {E::frequency, E::volume, E::pan, E::fourth};
     for (int i = 0; i < 4; i++) {
@@ -264,7 +265,8 @@ TEST_F(EffectEngineTest, FullTableAndPendingResetStartNothing) {
     EXPECT_EQ(state(game::EffectEngine::slots.at(0)), E::kFree);
     EXPECT_EQ(start_held(1, -1, 1), game::EffectEngine::slots.at(0));  // held starts ignore the reset
     put(game::SoundCommands::reset_pending, 0);
-    for (uint32_t i = 1; i < game::EffectEngine::slots.count; i++) put(game::EffectEngine::slots.at(i), E::state, E::kWaiting);
+    for (uint32_t i = 1; i < game::EffectEngine::slots.count; i++)
+        put(game::EffectEngine::slots.at(i), E::state, E::kWaiting);
     EXPECT_EQ(start_one_shot(1, -1, 1), 0u);
     EXPECT_EQ(start_held(1, -1, 1), 0u);
 }

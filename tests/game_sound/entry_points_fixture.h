@@ -68,10 +68,10 @@ protected:
     uint32_t entry(uint32_t row, uint32_t column) { return get(game::SfxTable::entry(row, column)); }
 
     static constexpr uint32_t kNeighbours[] = {
-        kDriverStartUp,    kRingFlush,     kChannelPort,     kTableSoundStart, kTableSoundUpdate, kGameSound,
-        kMusicMode,        kVariantChoice, kMusicStartUp,    kMusicStep,       kMusicStartNow,    kMusicStartQueued,
-        kMusicStop,        kMusicVolume,   kMusicEnableMask, kEffectStopAll,   kEffectStep,       kEffectCue,
-        kEffectStop,       kEffectPause,   kEffectVolume,    kProcessor,       kOutputModeRecord, kConfigSwitch,
+        kDriverStartUp, kRingFlush,     kChannelPort,     kTableSoundStart, kTableSoundUpdate, kGameSound,
+        kMusicMode,     kVariantChoice, kMusicStartUp,    kMusicStep,       kMusicStartNow,    kMusicStartQueued,
+        kMusicStop,     kMusicVolume,   kMusicEnableMask, kEffectStopAll,   kEffectStep,       kEffectCue,
+        kEffectStop,    kEffectPause,   kEffectVolume,    kProcessor,       kOutputModeRecord, kConfigSwitch,
     };
     std::map<uint32_t, FakeFunction*> neighbours;
     std::vector<uint32_t> log;

@@ -6,9 +6,8 @@
 namespace game_sound_test {
 namespace {
 
-
-constexpr uint32_t kSlot = 0x80300000;     // a MusicSlot the faked engine hands out
-constexpr uint32_t kEffect = 0x80310000;   // an EffectSlot handle
+constexpr uint32_t kSlot = 0x80300000;    // a MusicSlot the faked engine hands out
+constexpr uint32_t kEffect = 0x80310000;  // an EffectSlot handle
 
 TEST_F(EntryPointsTest, StartUpBringsUpDriverAndMusicAndClearsState) {
     put(game::SoundLayer::main_music, 1);
@@ -18,9 +17,9 @@ TEST_F(EntryPointsTest, StartUpBringsUpDriverAndMusicAndClearsState) {
     set_entry(118, 9, 6);
     caller.call(sound_init);
     EXPECT_EQ(log, (std::vector<uint32_t>{kDriverStartUp, kMusicStartUp}));
-    EXPECT_EQ(get(game::SoundLayer::main_music) | get(game::SoundLayer::second_music) |
-                  get(game::SoundLayer::third_music),
-              0u);
+    EXPECT_EQ(
+        get(game::SoundLayer::main_music) | get(game::SoundLayer::second_music) | get(game::SoundLayer::third_music),
+        0u);
     EXPECT_EQ(entry(0, 0), 0u);
     EXPECT_EQ(entry(118, 9), 0u);
 }
@@ -253,9 +252,9 @@ TEST_F(EntryPointsTest, ChannelMaskFromFlagByte) {
     struct Case {
         uint32_t flags, mask;
     };
-    for (Case c : {Case{0x00, 0xFF}, Case{0xFF, 0x00}, Case{0x02, 0xFE}, Case{0x80, 0xFD}, Case{0x01, 0xFB},
-                   Case{0x08, 0xF7}, Case{0x04, 0xEF}, Case{0x10, 0xDF}, Case{0x40, 0xBF}, Case{0x20, 0x7F},
-                   Case{0xFFFFFF00, 0xFF}}) {
+    for (Case c :
+         {Case{0x00, 0xFF}, Case{0xFF, 0x00}, Case{0x02, 0xFE}, Case{0x80, 0xFD}, Case{0x01, 0xFB}, Case{0x08, 0xF7},
+          Case{0x04, 0xEF}, Case{0x10, 0xDF}, Case{0x40, 0xBF}, Case{0x20, 0x7F}, Case{0xFFFFFF00, 0xFF}}) {
         caller.call(sound_set_channel_flags, c.flags);
         EXPECT_EQ(static_cast<uint32_t>(caller.call(sound_channel_flag_mask)), c.mask) << std::hex << c.flags;
     }

@@ -5,7 +5,6 @@
 namespace game_sound_test {
 namespace {
 
-
 class MusicTest : public SoundEngineTest {
 protected:
     static constexpr uint32_t kMusicRecords = 0x80240000;
@@ -193,8 +192,8 @@ TEST_F(MusicTest, ModeStepSwitchesArrangements) {
     struct Case {
         int seq, mode;
         uint16_t enable, chvol;
-    } cases[] = {{37, 2, 0x4000, 0x017B}, {10, 2, 0x7800, 0x0391}, {14, 3, 0x0000, 0}, {4, 3, 0x47FF, 0},
-                 {53, 0, 0x4000, 0},      {1, 1, 0x7800, 0}};
+    } cases[] = {{37, 2, 0x4000, 0x017B}, {10, 2, 0x7800, 0x0391}, {14, 3, 0x0000, 0},
+                 {4, 3, 0x47FF, 0},       {53, 0, 0x4000, 0},      {1, 1, 0x7800, 0}};
     for (const auto& c : cases) {
         put(a, M::sequence, static_cast<int16_t>(c.seq));
         put(a, M::volume_mask_wanted, 0);

@@ -64,7 +64,8 @@ TEST_F(ReadoutTest, NumberReadOut) {
         int label_row;  // -1 none
         int tens, units;
     };
-    for (Case c : {Case{10, 0, 45, 0}, Case{95, -1, 8, 5}, Case{5, -1, 25, 1}, Case{90, 80, 8, 0}, Case{0x1AB, -1, 16, 1}}) {
+    for (Case c :
+         {Case{10, 0, 45, 0}, Case{95, -1, 8, 5}, Case{5, -1, 25, 1}, Case{90, 80, 8, 0}, Case{0x1AB, -1, 16, 1}}) {
         cells.clear();
         caller.call(readout_draw_number, kObject, c.value);
         EXPECT_EQ(code_at(1, 5), c.tens) << c.value;

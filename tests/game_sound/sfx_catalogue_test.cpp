@@ -27,16 +27,16 @@ protected:
 
     // Frees the table, runs one request and lists the effects it started.
     std::vector<Started> request(int id, uint32_t args = kArgs) {
-        for (uint32_t i = 0; i < game::EffectEngine::slots.count; i++) put(game::EffectEngine::slots.at(i), E::state, E::kFree);
+        for (uint32_t i = 0; i < game::EffectEngine::slots.count; i++)
+            put(game::EffectEngine::slots.at(i), E::state, E::kFree);
         put(game::EffectEngine::last_slot, 0);
         caller.call(sfx_play, id, args);
         std::vector<Started> out;
-        for (uint32_t i = 0; i < game::EffectEngine::slots.count && state(game::EffectEngine::slots.at(i)) != E::kFree; i++) {
+        for (uint32_t i = 0; i < game::EffectEngine::slots.count && state(game::EffectEngine::slots.at(i)) != E::kFree;
+             i++) {
             uint32_t s = game::EffectEngine::slots.at(i);
-            out.push_back({get(s, E::number), get(s, E::group),
-                           static_cast<int>(get(s, E::priority)), target(s, E::pan),
-                           target(s, E::volume), target(s, E::frequency),
-                           target(s, E::fourth)});
+            out.push_back({get(s, E::number), get(s, E::group), static_cast<int>(get(s, E::priority)),
+                           target(s, E::pan), target(s, E::volume), target(s, E::frequency), target(s, E::fourth)});
         }
         return out;
     }
@@ -61,9 +61,9 @@ TEST_F(CatalogueTest, FixedEntriesAndRangeEnds) {
     struct Case {
         int id, number, group, priority;
     } cases[] = {
-        {217, 643, -1, 0}, {13, 519, -1, 2},   {536, 169, -1, 2}, {1000, 267, 0, 2}, {1069, 567, 0, 2},
-        {1039, 466, 0, 2}, {22, 17, 4, 3},     {23, 18, 4, 3},    {5, 432, 4, 3},    {641, 492, 11, 4},
-        {609, 363, 23, 2}, {658, 601, -1, 2},  {659, 602, -1, 2}, {142, 43, 0, 2},   {12, 381, 4, 3},
+        {217, 643, -1, 0}, {13, 519, -1, 2},  {536, 169, -1, 2}, {1000, 267, 0, 2}, {1069, 567, 0, 2},
+        {1039, 466, 0, 2}, {22, 17, 4, 3},    {23, 18, 4, 3},    {5, 432, 4, 3},    {641, 492, 11, 4},
+        {609, 363, 23, 2}, {658, 601, -1, 2}, {659, 602, -1, 2}, {142, 43, 0, 2},   {12, 381, 4, 3},
     };
     for (const auto& c : cases) {
         auto got = request(c.id);
@@ -87,8 +87,8 @@ TEST_F(CatalogueTest, VariantSelectorOfIdOne) {
         uint32_t rnd;
         int number;
         float volume;
-    } cases[] = {{1, 8, 0, 1.0f}, {5, 8, 122, 1.0f}, {9, 8, 331, 1.0f}, {9, 9, 330, 1.0f},
-                 {10, 8, 0, 0.25f}, {11, 8, 503, 1.0f}, {13, 8, 0, 1.0f}, {400, 8, 0, 1.0f}};
+    } cases[] = {{1, 8, 0, 1.0f},   {5, 8, 122, 1.0f},  {9, 8, 331, 1.0f}, {9, 9, 330, 1.0f},
+                 {10, 8, 0, 0.25f}, {11, 8, 503, 1.0f}, {13, 8, 0, 1.0f},  {400, 8, 0, 1.0f}};
     for (const auto& c : cases) {
         put(kArgs, game::SoundArgs::variant, c.variant);
         set_random(c.rnd);
@@ -170,7 +170,7 @@ TEST_F(CatalogueTest, PitchShiftAndClassScale) {
     put(game::SoundLayer::pitch_shift, 1);
     set_args(64, 64, 2);
     EXPECT_EQ(request(6)[0].freq, 1.0f);
-    EXPECT_EQ(request(13)[0].freq, 1.0f);  // not class-scaled
+    EXPECT_EQ(request(13)[0].freq, 1.0f);    // not class-scaled
     EXPECT_EQ(request(6, 0)[0].freq, 2.0f);  // no record: pitch shift only
 }
 
@@ -179,7 +179,7 @@ TEST_F(CatalogueTest, ReverbZone) {
     put(game::SoundLayer::reverb_zone, 1);
     EXPECT_EQ(request(13)[0].fourth, 80.0f);
     EXPECT_EQ(request(83)[0].fourth, 0.0f);  // unplaced
-    put(game::SoundLayer::scene_code, 54);  // the scene that ends the reverb zone
+    put(game::SoundLayer::scene_code, 54);   // the scene that ends the reverb zone
     EXPECT_EQ(request(83)[0].fourth, 0.0f);
     EXPECT_EQ(get(game::SoundLayer::reverb_zone), 1);
     EXPECT_EQ(request(13)[0].fourth, 0.0f);

@@ -43,7 +43,8 @@ protected:
     void SetUp() override {
         auto player = record<game::MusicPlayer>(player_record(kPlayer2));
         player.set(game::MusicPlayer::flags, game::MusicPlayer::kEnabled);
-        for (uint32_t c = 0; c < 16; c++) player.set(game::MusicPlayer::channels, c, kChannelRecords + kChannelStride * c);
+        for (uint32_t c = 0; c < 16; c++)
+            player.set(game::MusicPlayer::channels, c, kChannelRecords + kChannelStride * c);
         put(game::EffectEngine::channel_count, 4);
         make_record_ = &replace<sound_command_for_effect>("effect record");
         drop_ = &replace<sound_commands_drop_effect>("drop effect records");

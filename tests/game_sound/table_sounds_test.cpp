@@ -93,7 +93,8 @@ TEST_F(TableSoundsTest, LevelActionOfRowFiftyFive) {
     bool requested = false;
     for (uint32_t i = 0; i < game::EffectEngine::slots.count; i++)
         if (get(game::EffectEngine::slots.at(i), E::kind) == E::kOneShot &&
-            get(game::EffectEngine::slots.at(i), E::state) != E::kFree && get(game::EffectEngine::slots.at(i), E::number) == 342)
+            get(game::EffectEngine::slots.at(i), E::state) != E::kFree &&
+            get(game::EffectEngine::slots.at(i), E::number) == 342)
             requested = true;
     EXPECT_TRUE(requested);
 }
@@ -123,7 +124,7 @@ TEST_F(TableSoundsTest, UpdateChangesPlayingSoundsUnlessPaused) {
     update(74);
     EXPECT_EQ(target(s, E::pan), 0.0f);
     EXPECT_EQ(target(s, E::volume), 0.5f);  // 1.0 halved by the distance
-    update(75);  // empty entry
+    update(75);                             // empty entry
     EXPECT_EQ(make_record().call_count(), 0u);
 }
 
@@ -142,8 +143,12 @@ TEST_F(TableSoundsTest, HeightPitchAndFrequencyRules) {
 TEST_F(TableSoundsTest, PendingValueOfRowOneSeventeen) {
     struct Case {
         int16_t pending, x, after;
-    } cases[] = {{static_cast<int16_t>(0xFF00), 383, 383}, {static_cast<int16_t>(0xFF00), 384, -256},
-                 {10, 40, 40},  {10, 5, 10}, {64, 64, 64}, {70, 64, 70}};
+    } cases[] = {{static_cast<int16_t>(0xFF00), 383, 383},
+                 {static_cast<int16_t>(0xFF00), 384, -256},
+                 {10, 40, 40},
+                 {10, 5, 10},
+                 {64, 64, 64},
+                 {70, 64, 70}};
     for (const auto& c : cases) {
         put(game::SoundLayer::row118_pending, c.pending);
         set_args(c.x, 0, 0);

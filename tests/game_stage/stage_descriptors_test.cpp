@@ -199,18 +199,16 @@ TEST_F(StageDescTest, StartPositions) {
         .set(StagePlacement::x, 200.0f)
         .set(StagePlacement::y, 100.0f);
     put(r, StageDesc::start_value, 9.0f);
-    auto start = [&] {
-        return std::pair<float, float>{get(r, StageDesc::start[0]), get(r, StageDesc::start[1])};
-    };
+    auto start = [&] { return std::pair<float, float>{get(r, StageDesc::start[0]), get(r, StageDesc::start[1])}; };
     const struct {
         uint8_t mode;
         bool pending, extra;
         uint32_t id;
         std::pair<float, float> expect;
     } cases[] = {
-        {1, true, true, 0x00500001, {11, 22}},      {5, false, false, 0x00500001, {11, 22}},
-        {5, true, false, 0x00500001, {192, 528}},   {7, false, true, 0x00500002, {0, 0}},
-        {8, true, true, 0xFFFFFFFF, {-5, 6}},       {8, false, true, 0x00500001 | 0x0400, {192, 528}},
+        {1, true, true, 0x00500001, {11, 22}},    {5, false, false, 0x00500001, {11, 22}},
+        {5, true, false, 0x00500001, {192, 528}}, {7, false, true, 0x00500002, {0, 0}},
+        {8, true, true, 0xFFFFFFFF, {-5, 6}},     {8, false, true, 0x00500001 | 0x0400, {192, 528}},
     };
     record<StageEntry>(kEntry).set(StageEntry::x, -5.0f).set(StageEntry::y, 6.0f);
     for (auto c : cases) {
@@ -241,7 +239,8 @@ TEST_F(StageDescTest, SelectionChoosesTheCodeByModeAndEntries) {
         uint8_t mode;
         bool pending, extra;
         uint32_t code;
-    } cases[] = {{0, true, true, 3}, {5, true, true, 5}, {7, false, true, 6}, {8, false, false, 3}, {9, true, false, 3}};
+    } cases[] = {
+        {0, true, true, 3}, {5, true, true, 5}, {7, false, true, 6}, {8, false, false, 3}, {9, true, false, 3}};
     for (auto c : cases) {
         put(G, GameGlobals::game_mode, c.mode);
         put(kStage, StageRoomSet::applied, c.pending ? 1 : 0);

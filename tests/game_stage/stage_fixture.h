@@ -17,10 +17,10 @@
 namespace game_stage_test {
 
 using namespace game;
+using game::function_address;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 using zadove::test::Record;
-using game::function_address;
 
 constexpr uint32_t G = GameGlobals::kAddress;
 

@@ -37,7 +37,10 @@ protected:
         layout(2, 2, {2, 0, 255, 3});
     }
     void layout(int16_t wb, int16_t hb, const std::vector<uint8_t>& blocks, uint8_t wrap = 0) {
-        record<TileMapHeader>(kMap).set(TileMapHeader::width, wb).set(TileMapHeader::height, hb).set(TileMapHeader::wrap, wrap);
+        record<TileMapHeader>(kMap)
+            .set(TileMapHeader::width, wb)
+            .set(TileMapHeader::height, hb)
+            .set(TileMapHeader::wrap, wrap);
         for (size_t i = 0; i < blocks.size(); i++) mem().write<uint8_t>(kBlocks + static_cast<uint32_t>(i), blocks[i]);
     }
     static uint32_t tile_at(int col, int row) { return kTiles + 2u * static_cast<uint32_t>(row * kStride + col); }
@@ -67,9 +70,9 @@ TEST_F(TileGridTest, BlockLookupBoundsWrapsAndStoresBlockCoordinates) {
         uint8_t chunk;
         int bx, by;
     } cases[] = {
-        {0, 0, 0, 2, 0, 0},      {16, 0, 0, 0, 1, 0},      {0, 16, 0, 255, 0, 1},   {17, 17, 0, 3, 1, 1},
-        {32, 0, 0, 255, 2, 0},   {32, 0, 1, 2, 0, 0},      {63, 17, 1, 3, 1, 1},    {-1, 0, 1, 255, -1, -1},
-        {0, -1, 0, 255, -1, -1}, {4096, 0, 0, 2, 0, 0},    {4112, 16, 0, 3, 1, 1},
+        {0, 0, 0, 2, 0, 0},      {16, 0, 0, 0, 1, 0},   {0, 16, 0, 255, 0, 1},  {17, 17, 0, 3, 1, 1},
+        {32, 0, 0, 255, 2, 0},   {32, 0, 1, 2, 0, 0},   {63, 17, 1, 3, 1, 1},   {-1, 0, 1, 255, -1, -1},
+        {0, -1, 0, 255, -1, -1}, {4096, 0, 0, 2, 0, 0}, {4112, 16, 0, 3, 1, 1},
     };
     for (auto c : cases) {
         layout(2, 2, {2, 0, 255, 3}, c.wrap);
@@ -182,7 +185,10 @@ TEST_F(TileGridTest, WorldPositionQueries) {
         float x, y;
         uint32_t on_map, chunk, byte;
     } cases[] = {
-        {341.9f, 50.5f, 1, 0, 0x5A}, {-0.5f, 3.0f, 1, 2, 0}, {-16.5f, 3.0f, 0, 255, 255}, {3.0f, 300.0f, 1, 255, 255},
+        {341.9f, 50.5f, 1, 0, 0x5A},
+        {-0.5f, 3.0f, 1, 2, 0},
+        {-16.5f, 3.0f, 0, 255, 255},
+        {3.0f, 300.0f, 1, 255, 255},
     };
     for (auto c : cases) {
         EXPECT_EQ(caller.call(stage_position_on_map, c.x, c.y), c.on_map) << c.x;
@@ -198,8 +204,8 @@ TEST_F(TileGridTest, SpanSplitAtBlockEdges) {
         uint32_t split;
         int rest_start, rest_len;
     } cases[] = {
-        {14, 4, 1, 16, 2}, {0, 16, 0, 0, 0},  {0, 17, 1, 16, 1}, {-2, 4, 1, 0, 2},
-        {-900, 4, 0, 0, 0}, {5, 0, 0, 0, 0}, {5, -3, 0, 0, 0},   {-17, 2, 1, -16, 1},
+        {14, 4, 1, 16, 2},  {0, 16, 0, 0, 0}, {0, 17, 1, 16, 1}, {-2, 4, 1, 0, 2},
+        {-900, 4, 0, 0, 0}, {5, 0, 0, 0, 0},  {5, -3, 0, 0, 0},  {-17, 2, 1, -16, 1},
     };
     for (auto c : cases) {
         mem().write<int16_t>(kStart, 99);

@@ -19,7 +19,8 @@ protected:
     void make_tiles(int count, int w, int h) {
         for (int n = 0; n < count; n++)
             for (int i = 0; i < w * h; i++)
-                mem().write<uint8_t>(kTiles + static_cast<uint32_t>(n * w * h + i), static_cast<uint8_t>(n * 16 + 1 + i % 15));
+                mem().write<uint8_t>(kTiles + static_cast<uint32_t>(n * w * h + i),
+                                     static_cast<uint8_t>(n * 16 + 1 + i % 15));
     }
 };
 
@@ -28,7 +29,7 @@ TEST_F(TileImagesTest, ImageCopyMovesWholeUnitsAndRoundsTheStride) {
     for (int i = 0; i < 36; i++) src.push_back(static_cast<uint8_t>(i + 1));
     mem().write_bytes(kTiles, src);
     fill(kDst, 64, 0xEE);
-    size(kSize, 12, 3);  // one unit of 8 per row; the source advances by 8 only
+    size(kSize, 12, 3);                 // one unit of 8 per row; the source advances by 8 only
     mem().write<int16_t>(kStride, 19);  // rounded to 16
     caller.call(tile_image_copy_units, kDst, kStride, kTiles, kSize);
     const auto d = bytes(kDst, 48);
@@ -104,7 +105,8 @@ TEST_F(TileImagesTest, GridCode300StopsTheGame) {
     size(kDstSize, 16, 1);
     mem().write<uint16_t>(kList, 299);
     mem().write<uint16_t>(kList + 2, 300);
-    EXPECT_HUNG_UP(caller.call(tile_image_grid_fill, kDst, kDstSize, kSize, kTiles, kList), TileImages::kSourceFile, 1641);
+    EXPECT_HUNG_UP(caller.call(tile_image_grid_fill, kDst, kDstSize, kSize, kTiles, kList), TileImages::kSourceFile,
+                   1641);
 }
 
 }  // namespace

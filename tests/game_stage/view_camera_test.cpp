@@ -8,7 +8,6 @@
 namespace game_stage_test {
 namespace {
 
-
 constexpr uint32_t kRec = GameGlobals::view_records.at(G);
 constexpr uint32_t kGfx = 0x80340000;
 constexpr uint32_t kFloatMtx = 0x80341000;
@@ -254,13 +253,12 @@ TEST_F(ViewTest, FittingTwoObjects) {
     const struct {
         float ax, ay, bx, by, nearest, farthest, z, expect;
     } cases[] = {
-        {0, 0, 100, 0, 0, 1000, 699, 700},     // m = 100 (dy is 60)
-        {0, 0, 0, 50, 0, 1000, 689, 690},      // m = 110
-        {0, 0, 100, 0, 0, 1000, 500, 503},     // moves 3 toward it
-        {0, 0, 100, 0, 0, 1000, 900, 897},
-        {0, 0, 100, 0, 750, 1000, 749, 750},   // nearest clamps
-        {0, 0, 100, 0, 0, 650, 651, 650},      // farthest clamps
-        {0, 0, 100, 0, 900, 650, 651, 650},    // farthest wins over nearest
+        {0, 0, 100, 0, 0, 1000, 699, 700},                                        // m = 100 (dy is 60)
+        {0, 0, 0, 50, 0, 1000, 689, 690},                                         // m = 110
+        {0, 0, 100, 0, 0, 1000, 500, 503},                                        // moves 3 toward it
+        {0, 0, 100, 0, 0, 1000, 900, 897},  {0, 0, 100, 0, 750, 1000, 749, 750},  // nearest clamps
+        {0, 0, 100, 0, 0, 650, 651, 650},                                         // farthest clamps
+        {0, 0, 100, 0, 900, 650, 651, 650},                                       // farthest wins over nearest
     };
     for (auto c : cases) {
         record<GameObject>(kObjA).set(GameObject::world_pos, {c.ax, c.ay});
@@ -325,9 +323,7 @@ TEST_F(ViewTest, LookSetUpAndReadBack) {
     // Vectors of three floats, and the read-back's four results.
     constexpr uint32_t kEye = 0x80360000, kTarget = 0x80360010;
     constexpr uint32_t kEyeOut = 0x80360020, kTargetOut = 0x8036002C, kRollOut = 0x80360038, kFovOut = 0x8036003C;
-    auto put3 = [&](uint32_t at, float x, float y, float z) {
-        mem().write_words(at, {bits(x), bits(y), bits(z)});
-    };
+    auto put3 = [&](uint32_t at, float x, float y, float z) { mem().write_words(at, {bits(x), bits(y), bits(z)}); };
     auto component = [&](uint32_t v, uint32_t i) { return mem().read<float>(v + 4 * i); };
     put3(kEye, 0, 0, 0);
     put3(kTarget, 30, 40, 50);

@@ -57,9 +57,8 @@ TEST_F(GpuTest, BuffersByHeapType) {
     EXPECT_TRUE(static_cast<VulkanBuffer*>(dedicated.get())->allocationInfo.dedicated);
     EXPECT_FALSE(vulkanUpload->allocationInfo.dedicated);
 
-    auto formatted = device->createBuffer(
-        RenderBufferDesc::DefaultBuffer(256, RenderBufferFlag::STORAGE | RenderBufferFlag::FORMATTED |
-                                                 RenderBufferFlag::UNORDERED_ACCESS));
+    auto formatted = device->createBuffer(RenderBufferDesc::DefaultBuffer(
+        256, RenderBufferFlag::STORAGE | RenderBufferFlag::FORMATTED | RenderBufferFlag::UNORDERED_ACCESS));
     auto view = formatted->createBufferFormattedView(RenderFormat::R32_UINT);
     EXPECT_TRUE(view->isValid());
 }
@@ -162,8 +161,8 @@ TEST_F(GpuTest, DescriptorSetBaseRefusesElementsPastTheirBinding) {
     struct Case {
         uint32_t binding, element, index;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 1}, Case{0, 2, UINT32_MAX}, Case{1, 0, 2},
-                          Case{1, 1, UINT32_MAX}, Case{2, 0, UINT32_MAX}})
+    for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 1}, Case{0, 2, UINT32_MAX}, Case{1, 0, 2}, Case{1, 1, UINT32_MAX},
+                          Case{2, 0, UINT32_MAX}})
         EXPECT_EQ(builder.getDescriptorIndex(c.binding, c.element), c.index) << c.binding << "/" << c.element;
 
     auto texture = device->createTexture(RenderTextureDesc::Texture2D(4, 4, 1, RenderFormat::R8G8B8A8_UNORM));
@@ -241,8 +240,9 @@ TEST_F(GpuTest, FailedObjectsHaveNullHandlesThatEveryOperationTolerates) {
                 return VK_ERROR_OUT_OF_HOST_MEMORY;
             });
         FailingEntryPoint semaphoreFailure(
-            vkCreateSemaphore, +[](VkDevice, const VkSemaphoreCreateInfo*, const VkAllocationCallbacks*,
-                                   VkSemaphore*) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; });
+            vkCreateSemaphore, +[](VkDevice, const VkSemaphoreCreateInfo*, const VkAllocationCallbacks*, VkSemaphore*) {
+                return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+            });
         FailingEntryPoint poolFailure(
             vkCreateCommandPool, +[](VkDevice, const VkCommandPoolCreateInfo*, const VkAllocationCallbacks*,
                                      VkCommandPool*) { return VK_ERROR_OUT_OF_HOST_MEMORY; });
@@ -262,8 +262,8 @@ TEST_F(GpuTest, FailedObjectsHaveNullHandlesThatEveryOperationTolerates) {
         EXPECT_FALSE(valid);
 
     // Every use of them is a no-op instead of a crash or an invalid call.
-    EXPECT_FALSE(badTexture->createTextureView(RenderTextureViewDesc::Texture2D(RenderFormat::R8G8B8A8_UNORM))
-                     ->isValid());
+    EXPECT_FALSE(
+        badTexture->createTextureView(RenderTextureViewDesc::Texture2D(RenderFormat::R8G8B8A8_UNORM))->isValid());
     EXPECT_EQ(badBuffer->map(), nullptr);
     badBuffer->unmap();
     EXPECT_FALSE(badBuffer->createBufferFormattedView(RenderFormat::R32_UINT)->isValid());
@@ -431,8 +431,8 @@ TEST_F(GpuTest, VirtualQueuesShareVulkanQueuesSafelyAcrossThreads) {
 TEST_F(GpuTest, BottomLevelBuildInfoCountsPrimitivesPerMesh) {
     auto vertices = device->createBuffer(RenderBufferDesc::UploadBuffer(
         256, RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT | RenderBufferFlag::STORAGE));
-    auto indices = device->createBuffer(RenderBufferDesc::UploadBuffer(
-        64, RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT | RenderBufferFlag::STORAGE));
+    auto indices = device->createBuffer(
+        RenderBufferDesc::UploadBuffer(64, RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT | RenderBufferFlag::STORAGE));
     RenderBottomLevelASMesh meshes[2];
     meshes[0].vertexBuffer = vertices.get();
     meshes[0].vertexFormat = RenderFormat::R32G32B32_FLOAT;

@@ -122,9 +122,9 @@ TEST_F(GpuAllocTest, FreeingAMappedAllocationEndsItsMaps) {
         gpu_alloc::Allocation *keptAllocation, *droppedAllocation;
         ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(64), info, &kept, &keptAllocation, nullptr),
                   VK_SUCCESS);
-        ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(64), createInfo, &dropped, &droppedAllocation,
-                                          nullptr),
-                  VK_SUCCESS);
+        ASSERT_EQ(
+            gpu_alloc::createBuffer(allocator(), bufferInfo(64), createInfo, &dropped, &droppedAllocation, nullptr),
+            VK_SUCCESS);
         void* data = nullptr;
         ASSERT_EQ(gpu_alloc::mapMemory(allocator(), keptAllocation, &data), VK_SUCCESS);
         ASSERT_EQ(gpu_alloc::mapMemory(allocator(), droppedAllocation, &data), VK_SUCCESS);
@@ -183,8 +183,7 @@ TEST_F(GpuAllocTest, PoolsLimitTheirBlocksAndLinearPoolsRewind) {
     ASSERT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &b, &infoB), VK_SUCCESS);
     EXPECT_EQ(infoB.offset, infoA.offset + requirements.size);
     // A third does not fit, and the pool may not grow.
-    EXPECT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &c, &infoC),
-              VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    EXPECT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &c, &infoC), VK_ERROR_OUT_OF_DEVICE_MEMORY);
     // Freeing the last allocation rewinds the linear pool.
     gpu_alloc::freeMemory(allocator(), b);
     ASSERT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &c, &infoC), VK_SUCCESS);

@@ -225,7 +225,7 @@ TEST_F(DrawTest, TriangleIsDrawnOverTheClearColour) {
     const std::vector<uint32_t> pixels = readPixels(target.texture.get());
     constexpr uint32_t kRed = 0xFF0000FF, kBlue = 0xFFFF0000;  // RGBA bytes, little-endian words
     for (uint32_t y = 0; y < kSize; y++) {
-        EXPECT_EQ(pixels[y * kSize + 1], kRed) << y;            // left half: the triangle
+        EXPECT_EQ(pixels[y * kSize + 1], kRed) << y;           // left half: the triangle
         EXPECT_EQ(pixels[y * kSize + kSize - 1], kBlue) << y;  // right half: the clear
     }
 }
@@ -241,8 +241,8 @@ TEST_F(DrawTest, RenderPassesOpenLazilyAndCloseForOutsideWork) {
     auto resolved = device->createTexture(RenderTextureDesc::Texture2D(kSize, kSize, 1, RenderFormat::R8G8B8A8_UNORM));
     RenderMultisampling samples;
     samples.sampleCount = 4;
-    auto multisampled = device->createTexture(
-        RenderTextureDesc::ColorTarget(kSize, kSize, RenderFormat::R8G8B8A8_UNORM, samples));
+    auto multisampled =
+        device->createTexture(RenderTextureDesc::ColorTarget(kSize, kSize, RenderFormat::R8G8B8A8_UNORM, samples));
     const float green[4] = {0, 1, 0, 1};
 
     list->begin();
@@ -340,7 +340,8 @@ TEST_F(DrawTest, AccelerationStructureBuildsEndAnOpenRenderPass) {
     if (!device->getCapabilities().raytracing) GTEST_SKIP() << "no ray tracing";
     using namespace RenderBufferFlag;
     const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    auto vertices = device->createBuffer(RenderBufferDesc::UploadBuffer(sizeof(triangle), ACCELERATION_STRUCTURE_INPUT));
+    auto vertices =
+        device->createBuffer(RenderBufferDesc::UploadBuffer(sizeof(triangle), ACCELERATION_STRUCTURE_INPUT));
     memcpy(vertices->map(), triangle, sizeof(triangle));
     vertices->unmap();
     RenderBottomLevelASMesh mesh;

@@ -60,7 +60,7 @@ struct RoundCase {
 
 TEST_F(AbiTest, ConversionsFollowTheThreadRoundingMode) {
     const RoundCase cases[] = {
-        {0, 2.5f, 2}, {0, -2.5f, -2}, {0, 3.5f, 4}, {1, 2.7f, 2}, {1, -2.7f, -2},
+        {0, 2.5f, 2}, {0, -2.5f, -2}, {0, 3.5f, 4}, {1, 2.7f, 2},   {1, -2.7f, -2},
         {2, 2.1f, 3}, {2, -2.9f, -2}, {3, 2.9f, 2}, {3, -2.1f, -3},
     };
     for (const RoundCase& c : cases) {

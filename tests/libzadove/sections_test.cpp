@@ -26,7 +26,11 @@ SectionTable::Section main_section() {
     return {kMainRom, kMainRam, 0x200, 4, {{marker<1>, 0x0, 0x10}, {marker<2>, 0x40, 0x20}}, {}};
 }
 SectionTable::Section overlay_a() {
-    return {kOvlARom, kOvlARam, 0x100, 8, {{marker<10>, 0x0, 0x20}, {marker<11>, 0x20, 0x40}, {marker<12>, 0x80, 0x10}},
+    return {kOvlARom,
+            kOvlARam,
+            0x100,
+            8,
+            {{marker<10>, 0x0, 0x20}, {marker<11>, 0x20, 0x40}, {marker<12>, 0x80, 0x10}},
             {{0x4, 0x20, 8, 4}}};
 }
 SectionTable::Section overlay_b() {
@@ -123,8 +127,7 @@ TEST_F(SectionsTest, UnloadForgetsWholeSectionsAndResetsTheirAddress) {
             zadove::test::use_production_missing_function_path();
             get_function(static_cast<int32_t>(0x80300020));
         },
-        ::testing::ExitedWithCode(1),
-                "^Failed to find function at 0x80300020\n$");
+        ::testing::ExitedWithCode(1), "^Failed to find function at 0x80300020\n$");
 }
 
 TEST_F(SectionsTest, UnloadByIdUsesTheOverlayNumber) {
@@ -192,10 +195,10 @@ TEST_F(SectionsTest, LookupsAtTheEdgesOfRdramAndOffTheWordGrid) {
         uint32_t addr;
         const char* what;
     } cases[] = {
-        {0x80000000, "first word of RDRAM"},         {0x807FFFFC, "last word of RDRAM"},
-        {0x80800000, "first word past RDRAM"},       {0x7FFFFFFC, "word just below RDRAM"},
-        {0x80000472, "halfword inside RDRAM"},       {0x80000001, "byte inside RDRAM"},
-        {0x00001000, "low address"},                 {0xA0000400, "uncached view of RDRAM"},
+        {0x80000000, "first word of RDRAM"},   {0x807FFFFC, "last word of RDRAM"},
+        {0x80800000, "first word past RDRAM"}, {0x7FFFFFFC, "word just below RDRAM"},
+        {0x80000472, "halfword inside RDRAM"}, {0x80000001, "byte inside RDRAM"},
+        {0x00001000, "low address"},           {0xA0000400, "uncached view of RDRAM"},
     };
     for (const auto& c : cases) ov::add_loaded_function(static_cast<int32_t>(c.addr), marker<50>);
     // The inline lookup of translated code and the one with C linkage that
@@ -214,8 +217,7 @@ TEST(SectionsDeathTest, MissingFunctionIsFatalWithItsAddress) {
             zadove::test::use_production_missing_function_path();
             get_function(static_cast<int32_t>(0x8004ABC0));
         },
-        ::testing::ExitedWithCode(1),
-                "^Failed to find function at 0x8004ABC0\n$");
+        ::testing::ExitedWithCode(1), "^Failed to find function at 0x8004ABC0\n$");
 }
 
 // The shell's dialog shows the same line before the program exits, so the

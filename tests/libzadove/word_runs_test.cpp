@@ -65,7 +65,9 @@ TEST_F(WordRunsTest, CopyMatchesTheForwardWordLoop) {
     uint8_t* ram = rdram();
     expect_copies_alike(
         cases, [&](uint32_t dst, uint32_t src, uint32_t n) { copy_words(ram, dst, src, n); },
-        [&](uint32_t dst, uint32_t src, uint32_t i) { wr<uint32_t>(ram, dst + 4 * i, rd<uint32_t>(ram, src + 4 * i)); });
+        [&](uint32_t dst, uint32_t src, uint32_t i) {
+            wr<uint32_t>(ram, dst + 4 * i, rd<uint32_t>(ram, src + 4 * i));
+        });
 }
 
 TEST_F(WordRunsTest, FillMatchesTheWordLoop) {

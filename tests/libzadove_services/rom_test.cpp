@@ -37,9 +37,9 @@ std::vector<uint8_t> in_order(const std::vector<uint8_t>& be, zadove::RomByteOrd
     std::vector<uint8_t> out(be.size());
     for (size_t i = 0; i < be.size(); i++) {
         size_t k = i & 3, base = i & ~size_t{3};
-        size_t to = order == zadove::RomByteOrder::LittleEndian ? base + (3 - k)
+        size_t to = order == zadove::RomByteOrder::LittleEndian  ? base + (3 - k)
                     : order == zadove::RomByteOrder::ByteSwapped ? base + (k ^ 1)
-                                                                  : i;
+                                                                 : i;
         out[to] = be[i];
     }
     return out;
@@ -258,7 +258,7 @@ TEST_F(RomTest, RegistrationKeepsTheFirstEntryAndNeedsADisplayName) {
 TEST_F(RomTest, ByteOrderHelpers) {
     using O = zadove::RomByteOrder;
     const std::pair<std::vector<uint8_t>, O> starts[] = {
-        {{0x80, 0x37, 0x12, 0x40}, O::BigEndian}, {{0x40, 0x12, 0x37, 0x80}, O::LittleEndian},
+        {{0x80, 0x37, 0x12, 0x40}, O::BigEndian},   {{0x40, 0x12, 0x37, 0x80}, O::LittleEndian},
         {{0x37, 0x80, 0x40, 0x12}, O::ByteSwapped}, {{0x80, 0x37, 0x12}, O::NotRom},
         {{0x12, 0x34, 0x56, 0x78}, O::NotRom},
     };

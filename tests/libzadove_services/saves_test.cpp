@@ -64,8 +64,8 @@ protected:
 
 TEST_F(SavesTest, SaveSizesByType) {
     const std::pair<SaveType, size_t> cases[] = {
-        {SaveType::None, 0},          {SaveType::Eeprom4k, 512},      {SaveType::Eeprom16k, 2048},
-        {SaveType::Sram, 32768},      {SaveType::Flashram, 0x20000}, {SaveType::Any, 0x20000},
+        {SaveType::None, 0},           {SaveType::Eeprom4k, 512},     {SaveType::Eeprom16k, 2048},
+        {SaveType::Sram, 32768},       {SaveType::Flashram, 0x20000}, {SaveType::Any, 0x20000},
         {static_cast<SaveType>(9), 0},
     };
     for (const auto& [type, size] : cases) EXPECT_EQ(zadove::get_save_size(type), size) << static_cast<int>(type);
@@ -175,7 +175,7 @@ TEST_F(SavesTest, TransfersOutsideTheImageAreRefusedWhole) {
         uint32_t count;
         bool ok;
     } cases[] = {
-        {0, 2048, true}, {2040, 8, true}, {2048, 0, true}, {2041, 8, false},
+        {0, 2048, true},  {2040, 8, true},  {2048, 0, true},         {2041, 8, false},
         {2048, 1, false}, {0, 2049, false}, {0xFFFFFFF8, 16, false},
     };
     mem().write_bytes(kBuf, pattern(4096, 1));
@@ -218,9 +218,8 @@ protected:
 };
 
 TEST_F(EepromTest, ProbeReportsTheEepromKind) {
-    const std::pair<SaveType, gpr> cases[] = {{SaveType::None, 0},      {SaveType::Eeprom4k, 1},
-                                              {SaveType::Eeprom16k, 2}, {SaveType::Sram, 0},
-                                              {SaveType::Flashram, 0},  {SaveType::Any, 2}};
+    const std::pair<SaveType, gpr> cases[] = {{SaveType::None, 0}, {SaveType::Eeprom4k, 1}, {SaveType::Eeprom16k, 2},
+                                              {SaveType::Sram, 0}, {SaveType::Flashram, 0}, {SaveType::Any, 2}};
     for (const auto& [type, expected] : cases) {
         zadove::set_save_type(type);
         EXPECT_EQ(caller.call(osEepromProbe_zadove, 0x80200000u), expected) << static_cast<int>(type);
@@ -283,8 +282,8 @@ TEST_F(EepromTest, LongTransfersPastTheImageAreRefusedWithMinusOne) {
 
 TEST_F(EepromTest, UseUnderAnotherSaveTypeIsFatal) {
     zadove::set_save_type(SaveType::Sram);
-    for (zadove_func_ptr fn : {osEepromRead_zadove, osEepromWrite_zadove, osEepromLongRead_zadove,
-                               osEepromLongWrite_zadove}) {
+    for (zadove_func_ptr fn :
+         {osEepromRead_zadove, osEepromWrite_zadove, osEepromLongRead_zadove, osEepromLongWrite_zadove}) {
         EXPECT_EXIT(call(fn, 0, kBuf, 8), testing::ExitedWithCode(1),
                     "Attempted to use EEPROM saving with other save type\n"
                     "Exiting with exit status '1'. Function osEeprom");

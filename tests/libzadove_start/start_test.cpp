@@ -60,8 +60,8 @@ public:
         forgotten = true;
     }
     const bool ok = windows_made == 1 && ticks == 3 && didurarizod::is_game_started() &&
-                    zadove::get_project_version().minor == 1 &&
-                    std::filesystem::is_directory(dir.path() / "mods") && forgotten;
+                    zadove::get_project_version().minor == 1 && std::filesystem::is_directory(dir.path() / "mods") &&
+                    forgotten;
     std::fprintf(stderr, "start returned %s\n", ok ? "ok" : "wrong");
     std::exit(ok ? 0 : 3);
 }
@@ -114,8 +114,8 @@ void entry(uint8_t* rdram, zadove_context* ctx) {
     c.r4 = 64;
     zadove_alloc(rdram, &c);
     const uint32_t block = static_cast<uint32_t>(c.r2);
-    const bool heap = block >= 0x81000000 && block + 64 <= 0xA0000000 &&
-                      (block + 64 <= 0x90000000 || block >= 0x91000000);
+    const bool heap =
+        block >= 0x81000000 && block + 64 <= 0xA0000000 && (block + 64 <= 0x90000000 || block >= 0x91000000);
     if (!heap) std::fprintf(stderr, "heap block at 0x%08X\n", block);
     entry_ok = ok && words && saving && heap && zadove::is_rom_loaded() && zadove::get_rom().size() == kRomSize;
     didurarizod::quit();

@@ -57,9 +57,8 @@ TEST(Config, ImmediateEditsRunCallbacksOnlyOnChange) {
     Config config("c", "c", false);
     config.add_number_option("n", "N", "", 0, 10, 1, 0, false, 3.0, false);
     std::vector<std::tuple<OptionValue, OptionValue, OptionChangeContext>> calls;
-    config.add_option_change_callback("n", [&](OptionValue n, OptionValue o, OptionChangeContext c) {
-        calls.emplace_back(n, o, c);
-    });
+    config.add_option_change_callback(
+        "n", [&](OptionValue n, OptionValue o, OptionChangeContext c) { calls.emplace_back(n, o, c); });
     config.set_option_value("n", 3.0);
     EXPECT_TRUE(calls.empty());
     config.set_option_value("n", 5.0);
@@ -79,9 +78,8 @@ TEST(Config, StagedEditsApplyAndRevert) {
     Config config("c", "c", true);
     config.add_bool_option("b", "B", "", false, false);
     std::vector<OptionChangeContext> contexts;
-    config.add_option_change_callback("b", [&](OptionValue, OptionValue, OptionChangeContext c) {
-        contexts.push_back(c);
-    });
+    config.add_option_change_callback("b",
+                                      [&](OptionValue, OptionValue, OptionChangeContext c) { contexts.push_back(c); });
     config.set_option_value("b", true);
     EXPECT_EQ(config.get_temp_option_value("b"), OptionValue(true));
     EXPECT_EQ(config.get_option_value("b"), OptionValue(false));
@@ -92,10 +90,9 @@ TEST(Config, StagedEditsApplyAndRevert) {
     config.apply_option_value("b");
     EXPECT_EQ(config.get_option_value("b"), OptionValue(true));
     EXPECT_FALSE(config.is_dirty());
-    EXPECT_EQ(contexts, (std::vector<OptionChangeContext>{OptionChangeContext::Temporary,
-                                                           OptionChangeContext::Temporary,
-                                                           OptionChangeContext::Temporary,
-                                                           OptionChangeContext::Applied}));
+    EXPECT_EQ(contexts,
+              (std::vector<OptionChangeContext>{OptionChangeContext::Temporary, OptionChangeContext::Temporary,
+                                                OptionChangeContext::Temporary, OptionChangeContext::Applied}));
     config.set_option_value("b", false);
     contexts.clear();
     config.revert_temp_config();
@@ -118,10 +115,10 @@ TEST(Config, DisplayStateReports) {
     config.update_option_hidden(size_t{0}, true);
     config.update_option_hidden(size_t{1}, false);
     ASSERT_EQ(config.get_pending_updates().size(), 1u);
-    EXPECT_EQ(config.get_pending_updates()[0].updates,
-              (std::vector<ConfigOptionUpdateType>{ConfigOptionUpdateType::EnumDisabled,
-                                                   ConfigOptionUpdateType::EnumDisabled,
-                                                   ConfigOptionUpdateType::Hidden}));
+    EXPECT_EQ(
+        config.get_pending_updates()[0].updates,
+        (std::vector<ConfigOptionUpdateType>{ConfigOptionUpdateType::EnumDisabled, ConfigOptionUpdateType::EnumDisabled,
+                                             ConfigOptionUpdateType::Hidden}));
     EXPECT_TRUE(config.get_enum_option_disabled(0, 1));
     EXPECT_TRUE(config.is_config_option_hidden(1));
     // Out-of-range indices are ignored, never read.

@@ -35,8 +35,9 @@ TEST(Manifest, ErrorsNameTheKeyAtFault) {
          ModOpenError::IncorrectManifestFieldType, "authors"},
         {"version 1.0", R"({"game_id": "g", "id": "m", "display_name": "d", "version": "1.0"})",
          ModOpenError::InvalidVersionString, "1.0"},
-        {"minimum version", R"({"game_id": "g", "id": "m", "display_name": "d", "version": "1.0.0", "authors": [],)"
-                            R"( "minimum_zadove_version": "x"})",
+        {"minimum version",
+         R"({"game_id": "g", "id": "m", "display_name": "d", "version": "1.0.0", "authors": [],)"
+         R"( "minimum_zadove_version": "x"})",
          ModOpenError::InvalidMinimumZadoveVersionString, "x"},
         {"enabled number", manifest_json("m", "g", R"("enabled_by_default": 1)"),
          ModOpenError::IncorrectManifestFieldType, "enabled_by_default"},
@@ -58,8 +59,7 @@ TEST(Manifest, ErrorsNameTheKeyAtFault) {
         {"id empty", "{" + base_without_id + R"(, "id": ""})", ModOpenError::InvalidManifestSchema, "id"},
         {"id dot", "{" + base_without_id + R"(, "id": "."})", ModOpenError::InvalidManifestSchema, "id"},
         {"id dotdot", "{" + base_without_id + R"(, "id": ".."})", ModOpenError::InvalidManifestSchema, "id"},
-        {"id absolute", "{" + base_without_id + R"(, "id": "/etc/passwd"})", ModOpenError::InvalidManifestSchema,
-         "id"},
+        {"id absolute", "{" + base_without_id + R"(, "id": "/etc/passwd"})", ModOpenError::InvalidManifestSchema, "id"},
         {"id slash", "{" + base_without_id + R"(, "id": "../saves"})", ModOpenError::InvalidManifestSchema, "id"},
         {"id backslash", "{" + base_without_id + R"(, "id": "a\\b"})", ModOpenError::InvalidManifestSchema, "id"},
         {"id nul", "{" + base_without_id + R"(, "id": "a\u0000b"})", ModOpenError::InvalidManifestSchema, "id"},
@@ -74,12 +74,12 @@ TEST(Manifest, ErrorsNameTheKeyAtFault) {
 }
 
 TEST(Manifest, FullManifestFields) {
-    const std::string text = mods_test::manifest_json(
-        "my-mod", "test_game",
-        R"("description": "long", "short_description": "short", "custom_gamemode": true,)"
-        R"( "enabled_by_default": false, "dependencies": ["other_mod", "lib:1.2.3"],)"
-        R"( "optional_dependencies": ["extra:2.0.0-rc1", "other_mod:9.9.9"],)"
-        R"( "native_libraries": {"libfoo": ["a", "b"]}, "unknown_key": 5)");
+    const std::string text =
+        mods_test::manifest_json("my-mod", "test_game",
+                                 R"("description": "long", "short_description": "short", "custom_gamemode": true,)"
+                                 R"( "enabled_by_default": false, "dependencies": ["other_mod", "lib:1.2.3"],)"
+                                 R"( "optional_dependencies": ["extra:2.0.0-rc1", "other_mod:9.9.9"],)"
+                                 R"( "native_libraries": {"libfoo": ["a", "b"]}, "unknown_key": 5)");
     ModManifest manifest;
     std::string param;
     ASSERT_EQ(parse_manifest(manifest, bytes(text), param, nullptr), ModOpenError::Good) << param;

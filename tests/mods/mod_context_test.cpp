@@ -219,19 +219,43 @@ struct ModsJsonCase {
 TEST(ModsJson, ApplyingTheFile) {
     const ModsJsonCase cases[] = {
         {"order", R"({"mod_order": ["b", "a"], "enabled_mods": []})", nullptr, {"c", "b", "a"}, {"c"}, "kept"},
-        {"listed but not enabled", R"({"mod_order": ["a"], "enabled_mods": ["b", "ghost"]})", nullptr,
-         {"b", "c", "a"}, {"b", "c"}, "kept"},
-        {"mixed enabled array", R"({"enabled_mods": ["a", 5], "mod_order": ["a", "b", "c"]})", nullptr,
-         {"a", "b", "c"}, {}, "kept"},
-        {"mixed order array", R"({"enabled_mods": [], "mod_order": ["c", 1]})", nullptr, {"a", "b", "c"},
-         {"a", "b", "c"}, "kept"},
-        {"latest not a string", R"({"latest_game_mode": 3, "mod_order": ["a", "b", "c"]})", nullptr,
-         {"a", "b", "c"}, {}, ""},
-        {"latest and trailing text", R"({"latest_game_mode": "speedrun"} trailing)", nullptr, {"a", "b", "c"},
-         {"a", "b", "c"}, "speedrun"},
+        {"listed but not enabled",
+         R"({"mod_order": ["a"], "enabled_mods": ["b", "ghost"]})",
+         nullptr,
+         {"b", "c", "a"},
+         {"b", "c"},
+         "kept"},
+        {"mixed enabled array",
+         R"({"enabled_mods": ["a", 5], "mod_order": ["a", "b", "c"]})",
+         nullptr,
+         {"a", "b", "c"},
+         {},
+         "kept"},
+        {"mixed order array",
+         R"({"enabled_mods": [], "mod_order": ["c", 1]})",
+         nullptr,
+         {"a", "b", "c"},
+         {"a", "b", "c"},
+         "kept"},
+        {"latest not a string",
+         R"({"latest_game_mode": 3, "mod_order": ["a", "b", "c"]})",
+         nullptr,
+         {"a", "b", "c"},
+         {},
+         ""},
+        {"latest and trailing text",
+         R"({"latest_game_mode": "speedrun"} trailing)",
+         nullptr,
+         {"a", "b", "c"},
+         {"a", "b", "c"},
+         "speedrun"},
         {"not an object", R"([1, 2])", nullptr, {"a", "b", "c"}, {"a", "b", "c"}, "kept"},
-        {"broken file, good backup", "{\"mod_order\": [", R"({"mod_order": ["c", "a", "b"], "enabled_mods": ["a"]})",
-         {"c", "a", "b"}, {"a"}, "kept"},
+        {"broken file, good backup",
+         "{\"mod_order\": [",
+         R"({"mod_order": ["c", "a", "b"], "enabled_mods": ["a"]})",
+         {"c", "a", "b"},
+         {"a"},
+         "kept"},
     };
     for (const ModsJsonCase& c : cases) {
         TempDir data;
@@ -308,11 +332,8 @@ TEST_F(ModContextTest, MovingModsInTheOrder) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a", 2, {"b", "c", "a", "d"}},
-        {"d", 1, {"a", "d", "b", "c"}},
-        {"b", 10, {"a", "c", "d", "b"}},
-        {"c", 0, {"c", "a", "b", "d"}},
-        {"nobody", 0, {"a", "b", "c", "d"}},
+        {"a", 2, {"b", "c", "a", "d"}}, {"d", 1, {"a", "d", "b", "c"}},      {"b", 10, {"a", "c", "d", "b"}},
+        {"c", 0, {"c", "a", "b", "d"}}, {"nobody", 0, {"a", "b", "c", "d"}},
     };
     open_in_order({"a", "b", "c", "d"});
     context.load_mods_config();
@@ -371,8 +392,7 @@ TEST_F(ModContextTest, QueriesForUnknownModsAndGames) {
 TEST_F(ModContextTest, StoredConfigurationOfAnotherModIsIgnored) {
     const std::string schema =
         R"("config_schema": {"options": [{"id": "speed", "name": "Speed", "type": "Number", "default": 1}]})";
-    mods_test::write_file(data / "mod_config" / "mine.json",
-                          R"({"mod_id": "theirs", "storage": {"speed": 9}})");
+    mods_test::write_file(data / "mod_config" / "mine.json", R"({"mod_id": "theirs", "storage": {"speed": 9}})");
     mods_test::write_file(data / "mod_config" / "good.json", R"({"mod_id": "good", "storage": {"speed": 4}})");
     mods_test::write_file(data / "mod_config" / "flat.json", R"({"mod_id": "flat", "storage": null})");
     open_in_order({"mine", "good", "flat"}, schema);

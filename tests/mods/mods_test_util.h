@@ -35,5 +35,4 @@ void write_zip(const fs::path& path, const std::map<std::string, std::string>& e
 std::string manifest_json(const std::string& id, const std::string& game_id = "test_game",
                           const std::string& extra = "");
 
-
 }  // namespace mods_test

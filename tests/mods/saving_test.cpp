@@ -15,10 +15,9 @@ namespace fs = std::filesystem;
 using didurarizod::ConsoleClock;
 namespace console_clock = didurarizod::console_clock;
 
-const char* kSchema =
-    R"("config_schema": {"options": [)"
-    R"({"id": "volume", "name": "Volume", "type": "Number", "precision": 0, "default": 5},)"
-    R"({"id": "label", "name": "Label", "type": "String", "default": "x"}]})";
+const char* kSchema = R"("config_schema": {"options": [)"
+                      R"({"id": "volume", "name": "Volume", "type": "Number", "precision": 0, "default": 5},)"
+                      R"({"id": "label", "name": "Label", "type": "String", "default": "x"}]})";
 
 class SavingTest : public ::testing::Test {
 protected:

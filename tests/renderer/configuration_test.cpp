@@ -195,8 +195,10 @@ TEST(UserConfigurationTest, ValidateClampsEveryField) {
         int32_t downsample, rate;
         double wantMultiplier;
         int32_t wantDownsample, wantRate;
-    } numbers[] = {{40.0, 100, 2000, 32.0, 32, 1000}, {32.0, 32, 1000, 32.0, 32, 1000},
-                   {0.5, -3, 10, 0.5, 1, 10},        {2.0, 1, 60, 2.0, 1, 60}};
+    } numbers[] = {{40.0, 100, 2000, 32.0, 32, 1000},
+                   {32.0, 32, 1000, 32.0, 32, 1000},
+                   {0.5, -3, 10, 0.5, 1, 10},
+                   {2.0, 1, 60, 2.0, 1, 60}};
     for (const auto& n : numbers) {
         UserConfiguration v;
         v.resolutionMultiplier = n.multiplier;

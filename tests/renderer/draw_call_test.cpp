@@ -17,11 +17,29 @@ TEST(DrawCallTest, AttributeNamesOnlyForTheAttributesTheToolsAlwaysNamed) {
         uint32_t attribute;
         const char* name;
     } cases[] = {
-        {0, "Zero"},        {1, "UID"},          {2, "Tris"},       {3, "Unknown"},     {5, "Scissor"},
-        {7, "Combine"},     {8, "Texture"},      {9, "OtherMode"},  {10, "Unknown"},    {11, "GeometryMode"},
-        {12, "PrimColor"},  {13, "EnvColor"},    {14, "FogColor"},  {15, "FillColor"},  {16, "BlendColor"},
-        {18, "Lights"},     {21, "Unknown"},     {22, "Unknown"},   {25, "Unknown"},    {26, "Extended"},
-        {27, "Unknown"},    {28, "Unknown"},     {0xFFFFFFFF, "Unknown"},
+        {0, "Zero"},
+        {1, "UID"},
+        {2, "Tris"},
+        {3, "Unknown"},
+        {5, "Scissor"},
+        {7, "Combine"},
+        {8, "Texture"},
+        {9, "OtherMode"},
+        {10, "Unknown"},
+        {11, "GeometryMode"},
+        {12, "PrimColor"},
+        {13, "EnvColor"},
+        {14, "FogColor"},
+        {15, "FillColor"},
+        {16, "BlendColor"},
+        {18, "Lights"},
+        {21, "Unknown"},
+        {22, "Unknown"},
+        {25, "Unknown"},
+        {26, "Extended"},
+        {27, "Unknown"},
+        {28, "Unknown"},
+        {0xFFFFFFFF, "Unknown"},
     };
     for (const auto& c : cases) EXPECT_EQ(DrawCall::attributeName(c.attribute), c.name) << c.attribute;
 }
@@ -48,7 +66,7 @@ TEST(DrawCallTest, IdentityRectScaleAcceptsPlusAndMinusOne) {
         uint16_t dsdx, dtdy;
         bool identity;
     } cases[] = {
-        {0x0400, 0x0400, true},  {0x0400, 0xFC00, true},  {0xFC00, 0xFC00, true}, {0x0400, 0x0800, false},
+        {0x0400, 0x0400, true},  {0x0400, 0xFC00, true},  {0xFC00, 0xFC00, true},  {0x0400, 0x0800, false},
         {0x0000, 0x0400, false}, {0x0401, 0x0400, false}, {0xFC00, 0x0000, false},
     };
     for (const auto& c : cases) {

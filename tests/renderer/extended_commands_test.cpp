@@ -37,9 +37,9 @@ protected:
 TEST_F(ExtendedCommandsTest, EachCommandSpansItsOperandCommands) {
     const std::vector<ExtendedCommand> threeCommands = {ExtendedCommand::TexRect, ExtendedCommand::SetScissorAlign};
     const std::vector<ExtendedCommand> twoCommands = {
-        ExtendedCommand::FillRect,        ExtendedCommand::SetViewport,      ExtendedCommand::SetScissor,
-        ExtendedCommand::SetRectAlign,    ExtendedCommand::SetViewportAlign, ExtendedCommand::MatrixGroup,
-        ExtendedCommand::EditGroupByAddress, ExtendedCommand::Vertex,       ExtendedCommand::MatrixFloat,
+        ExtendedCommand::FillRect,           ExtendedCommand::SetViewport,      ExtendedCommand::SetScissor,
+        ExtendedCommand::SetRectAlign,       ExtendedCommand::SetViewportAlign, ExtendedCommand::MatrixGroup,
+        ExtendedCommand::EditGroupByAddress, ExtendedCommand::Vertex,           ExtendedCommand::MatrixFloat,
         ExtendedCommand::SetVertexSegment,
     };
     auto count = [](const std::vector<ExtendedCommand>& list, uint32_t index) {

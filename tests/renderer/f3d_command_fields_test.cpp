@@ -61,8 +61,22 @@ protected:
     // Sixteen vertices loaded into slots 0-15 through visible transforms.
     void loadVertices() {
         loadScreenTransforms();
-        loadScreenVertices(0, {{10, 10}, {20, 10}, {10, 20}, {30, 30}, {40, 30}, {30, 40}, {50, 50}, {60, 50},
-                               {50, 60}, {70, 70}, {80, 70}, {70, 80}, {90, 90}, {100, 90}, {90, 100}, {5, 5}});
+        loadScreenVertices(0, {{10, 10},
+                               {20, 10},
+                               {10, 20},
+                               {30, 30},
+                               {40, 30},
+                               {30, 40},
+                               {50, 50},
+                               {60, 50},
+                               {50, 60},
+                               {70, 70},
+                               {80, 70},
+                               {70, 80},
+                               {90, 90},
+                               {100, 90},
+                               {90, 100},
+                               {5, 5}});
     }
 
     Orva::GBI family;
@@ -104,15 +118,17 @@ TEST_F(F3DCommandFieldsTest, TriangleCommandsNameTheirSlots) {
         {"F3D quad: four bytes of index x 10", &Orva::GBI_F3D::setup, 0xB5000000, 0x0A141E28, {1, 2, 3, 1, 3, 4}},
         {"F3DEX tri1: index x 2", &Orva::GBI_F3DEX::setup, 0xBF000000, 0x00020406, {1, 2, 3}},
         {"F3DEX tri2: w0, then w1", &Orva::GBI_F3DEX::setup, 0xB1080A0C, 0x00020406, {4, 5, 6, 1, 2, 3}},
-        {"F3DEX quad: 7-bit fields from bit 25", &Orva::GBI_F3DEX::setup, 0xB5000000, 0x02040608,
-         {1, 2, 3, 1, 3, 4}},
+        {"F3DEX quad: 7-bit fields from bit 25", &Orva::GBI_F3DEX::setup, 0xB5000000, 0x02040608, {1, 2, 3, 1, 3, 4}},
         {"F3DEX2 tri1: fields of w0", &Orva::GBI_F3DEX2::setup, 0x05020406, 0, {1, 2, 3}},
         {"F3DEX2 tri2", &Orva::GBI_F3DEX2::setup, 0x06020406, 0x00080A0C, {1, 2, 3, 4, 5, 6}},
         {"F3DEX2 quad is tri2", &Orva::GBI_F3DEX2::setup, 0x07020406, 0x00080A0C, {1, 2, 3, 4, 5, 6}},
         {"L3DEX2 lines draw nothing", &Orva::GBI_L3DEX2::setup, 0x08020406, 0, {}},
         {"F3DTARN triX: one pair", &Orva::GBI_F3DTARN::setup, 0xB1000054, 0x00000021, {1, 2, 4}},
-        {"F3DTARN triX: two pairs, third from the next nibble", &Orva::GBI_F3DTARN::setup, 0xB1000054,
-         0x00000321, {1, 2, 4, 3, 0, 5}},
+        {"F3DTARN triX: two pairs, third from the next nibble",
+         &Orva::GBI_F3DTARN::setup,
+         0xB1000054,
+         0x00000321,
+         {1, 2, 4, 3, 0, 5}},
         {"F3DTARN triX: no pairs", &Orva::GBI_F3DTARN::setup, 0xB1000054, 0, {}},
         {"F3DQV shares triX", &Orva::GBI_F3DQV::setup, 0xB1000054, 0x00000321, {1, 2, 4, 3, 0, 5}},
         {"F3DMIRE tri1: bytes of index x 5", &Orva::GBI_F3DMIRE::setup, 0xBF000000, 0x00050A0F, {1, 2, 3}},
@@ -134,9 +150,7 @@ TEST_F(F3DCommandFieldsTest, TriangleCommandsNameTheirSlots) {
 }
 
 TEST_F(F3DCommandFieldsTest, StateCommandsReadTheirFields) {
-    const auto scale2 = [this] {
-        writeFixedMatrix(kMatrixAddress, Orva::matrixScale(2.0f));
-    };
+    const auto scale2 = [this] { writeFixedMatrix(kMatrixAddress, Orva::matrixScale(2.0f)); };
     const auto depth3 = [this] { rsp().modelViewStackSize = 3; };
     const auto lookAtUp = [this] { writeLight(kLightAddress, 0x11223300, 0, 127, 0); };
     const auto viewport = [this] { writeViewport(kViewportRecordAddress, 640, 480, 511, 640, 480, 511); };
@@ -157,60 +171,112 @@ TEST_F(F3DCommandFieldsTest, StateCommandsReadTheirFields) {
         std::function<void()> prepare;
         std::function<bool()> holds;
     } cases[] = {
-        {"F3D texture: tile 8-10, level 11-13, on 0-7", f3d, 0xBB001501, 0x80004000, {}, [&] {
+        {"F3D texture: tile 8-10, level 11-13, on 0-7",
+         f3d,
+         0xBB001501,
+         0x80004000,
+         {},
+         [&] {
              return r->textureTile == 5 && r->textureLevels == 3 && r->textureOn == 1 && r->textureScaleS == 0x8000 &&
                     r->textureScaleT == 0x4000;
          }},
-        {"F3DEX2 texture: on at bits 1-7", f3dex2, 0xD7001502, 0x80004000, {}, [&] {
+        {"F3DEX2 texture: on at bits 1-7",
+         f3dex2,
+         0xD7001502,
+         0x80004000,
+         {},
+         [&] {
              return r->textureTile == 5 && r->textureLevels == 3 && r->textureOn == 1 && r->textureScaleS == 0x8000 &&
                     r->textureScaleT == 0x4000;
          }},
         {"F3D fog", f3d, 0xBC000008, 0x0100FF00, {}, [&] { return r->fog[0] == 256.0f && r->fog[1] == -256.0f; }},
-        {"F3DEX2 fog", f3dex2, 0xDB080000, 0x0100FF00, {},
-         [&] { return r->fog[0] == 256.0f && r->fog[1] == -256.0f; }},
+        {"F3DEX2 fog", f3dex2, 0xDB080000, 0x0100FF00, {}, [&] { return r->fog[0] == 256.0f && r->fog[1] == -256.0f; }},
         {"F3D segment: offset / 4", f3d, 0xBC000C06, 0x00123450, {}, [&] { return r->segments[3] == 0x00123450u; }},
-        {"F3DEX2 segment: offset / 4", f3dex2, 0xDB06000C, 0x00123450, {},
+        {"F3DEX2 segment: offset / 4",
+         f3dex2,
+         0xDB06000C,
+         0x00123450,
+         {},
          [&] { return r->segments[3] == 0x00123450u; }},
-        {"F3D clip ratio: edge (offset - 4) / 8", f3d, 0xBC000C04, 0x0000FFFE, {},
+        {"F3D clip ratio: edge (offset - 4) / 8",
+         f3d,
+         0xBC000C04,
+         0x0000FFFE,
+         {},
          [&] { return r->clipRatios[1] == -2 && r->clipRatios[0] == 1; }},
-        {"F3DEX2 clip ratio", f3dex2, 0xDB04000C, 0x0000FFFE, {},
+        {"F3DEX2 clip ratio",
+         f3dex2,
+         0xDB04000C,
+         0x0000FFFE,
+         {},
          [&] { return r->clipRatios[1] == -2 && r->clipRatios[0] == 1; }},
-        {"F3D light count: 0x80000000 + (n + 1) x 32", f3d, 0xBC000002, 0x80000040, {},
+        {"F3D light count: 0x80000000 + (n + 1) x 32",
+         f3d,
+         0xBC000002,
+         0x80000040,
+         {},
          [&] { return r->lightCount == 1; }},
         {"F3DEX2 light count: n x 24", f3dex2, 0xDB020000, 48, {}, [&] { return r->lightCount == 2; }},
-        {"F3D light colour: 32 bytes a light", f3d, 0xBC00400A, 0xFF804000, {},
+        {"F3D light colour: 32 bytes a light",
+         f3d,
+         0xBC00400A,
+         0xFF804000,
+         {},
          [&] { return r->lights[2].words[0] == 0xFF804000u && r->lights[2].words[1] == 0xFF804000u; }},
-        {"F3DEX2 light colour: 24 bytes a light", f3dex2, 0xDB0A0030, 0xFF804000, {},
+        {"F3DEX2 light colour: 24 bytes a light",
+         f3dex2,
+         0xDB0A0030,
+         0xFF804000,
+         {},
          [&] { return r->lights[2].words[0] == 0xFF804000u && r->lights[2].words[1] == 0xFF804000u; }},
-        {"F3DEX2 inserted word: offset 0 is the product's first integer word", f3dex2, 0xDB000000, 0x00030002, {},
+        {"F3DEX2 inserted word: offset 0 is the product's first integer word",
+         f3dex2,
+         0xDB000000,
+         0x00030002,
+         {},
          [&] {
              return r->modelViewProj[0][0] == 3.0f && r->modelViewProj[0][1] == 2.0f && r->modelViewProjInserted &&
                     !r->modelViewProjChanged;
          }},
         {"F3DEX2 product recompute request", f3dex2, 0xDB0C0000, 0, {}, [&] { return r->modelViewProjChanged; }},
-        {"F3D other mode L: shift 8-15, length 0-7", f3d, 0xB9000302, 0x18, {},
+        {"F3D other mode L: shift 8-15, length 0-7",
+         f3d,
+         0xB9000302,
+         0x18,
+         {},
          [&] { return r->otherMode().low == 0x18u; }},
-        {"F3DEX2 other mode L: length - 1 and 32 - shift - length", f3dex2, 0xE2001B01, 0x18, {},
+        {"F3DEX2 other mode L: length - 1 and 32 - shift - length",
+         f3dex2,
+         0xE2001B01,
+         0x18,
+         {},
          [&] { return r->otherMode().low == 0x18u; }},
         {"F3D other mode H", f3d, 0xBA001402, 0x00300000, {}, [&] { return r->otherMode().high == 0x00380CFFu; }},
-        {"F3DEX2 other mode H", f3dex2, 0xE3000A01, 0x00300000, {},
-         [&] { return r->otherMode().high == 0x00380CFFu; }},
-        {"F3DEX2 whole other mode: w0 is the high word", f3dex2, 0xEF123456, 0x789A, {},
+        {"F3DEX2 other mode H", f3dex2, 0xE3000A01, 0x00300000, {}, [&] { return r->otherMode().high == 0x00380CFFu; }},
+        {"F3DEX2 whole other mode: w0 is the high word",
+         f3dex2,
+         0xEF123456,
+         0x789A,
+         {},
          [&] { return r->otherMode().high == 0x123456u && r->otherMode().low == 0x789Au; }},
         {"F3DEX2 geometry mode: w0 keeps, w1 sets", f3dex2, 0xD9000000, 4, {}, [&] { return r->geometryMode() == 4u; }},
-        {"F3DEX2 geometry mode keeping all", f3dex2, 0xD9FFFFFF, 4, {},
+        {"F3DEX2 geometry mode keeping all",
+         f3dex2,
+         0xD9FFFFFF,
+         4,
+         {},
          [&] { return r->geometryMode() == 0x00800004u; }},
         {"F3D set geometry mode", f3d, 0xB7000000, 4, {}, [&] { return r->geometryMode() == 0x00800004u; }},
         {"F3D clear geometry mode", f3d, 0xB6000000, 0x00800000, {}, [&] { return r->geometryMode() == 0u; }},
         {"F3DEX2 pop: w1 / 64 levels", f3dex2, 0xD8380002, 128, depth3, [&] { return r->modelViewStackSize == 1; }},
         {"F3D pop: one level", f3d, 0xBD000000, 0, depth3, [&] { return r->modelViewStackSize == 2; }},
-        {"F3D pop of the projection: nothing", f3d, 0xBD000000, 1, depth3,
-         [&] { return r->modelViewStackSize == 3; }},
+        {"F3D pop of the projection: nothing", f3d, 0xBD000000, 1, depth3, [&] { return r->modelViewStackSize == 3; }},
         {"F3DEX2 matrix: push bit stored inverted (load, no push)", f3dex2, 0xDA380003, kMatrixAddress, scale2,
          [&] { return r->modelViewStackSize == 1 && r->modelViewStack[0][0][0] == 2.0f; }},
         {"F3DEX2 matrix: push and load", f3dex2, 0xDA380002, kMatrixAddress, scale2,
          [&] { return r->modelViewStackSize == 2 && r->modelViewStack[1][0][0] == 2.0f; }},
-        {"F3DEX2 matrix: projection at bit 2", f3dex2, 0xDA380006, kMatrixAddress, scale2, [&] {
+        {"F3DEX2 matrix: projection at bit 2", f3dex2, 0xDA380006, kMatrixAddress, scale2,
+         [&] {
              return r->modelViewStackSize == 1 && r->projectionStackSize == 1 && r->viewProjStack[0][0][0] == 2.0f &&
                     r->modelViewStack[0][0][0] == 0.0f;
          }},
@@ -218,7 +284,8 @@ TEST_F(F3DCommandFieldsTest, StateCommandsReadTheirFields) {
          [&] { return r->modelViewStackSize == 2 && r->modelViewStack[1][0][0] == 2.0f; }},
         {"F3D matrix: load without push", f3d, 0x01020040, kMatrixAddress, scale2,
          [&] { return r->modelViewStackSize == 1 && r->modelViewStack[0][0][0] == 2.0f; }},
-        {"F3D matrix: projection at bit 0", f3d, 0x01030040, kMatrixAddress, scale2, [&] {
+        {"F3D matrix: projection at bit 0", f3d, 0x01030040, kMatrixAddress, scale2,
+         [&] {
              return r->modelViewStackSize == 1 && r->viewProjStack[0][0][0] == 2.0f &&
                     r->modelViewStack[0][0][0] == 0.0f;
          }},

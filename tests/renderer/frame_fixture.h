@@ -58,8 +58,7 @@ protected:
     }
 
     // Vertices at screen pixels, written from address on.
-    void writeScreenVertices(uint32_t address, const std::vector<std::pair<int16_t, int16_t>>& pixels,
-                             int16_t z = 0) {
+    void writeScreenVertices(uint32_t address, const std::vector<std::pair<int16_t, int16_t>>& pixels, int16_t z = 0) {
         for (size_t i = 0; i < pixels.size(); i++) {
             Vertex v;
             v.x = pixels[i].first;

@@ -207,12 +207,9 @@ TEST_F(FrameTest, CullModesDropReverseOrKeepTriangles) {
         bool reversed;  // the first and third vertex swapped
         bool drawn;     // counts towards the pair's drawn area
     } const cases[] = {
-        {"none", 0, false, 1, false, true},
-        {"none, back-facing", 0, true, 1, false, true},
-        {"back", kCullBack, false, 1, false, true},
-        {"back, back-facing", kCullBack, true, 1, false, false},
-        {"front", kCullFront, false, 1, true, false},
-        {"front, back-facing", kCullFront, true, 1, true, true},
+        {"none", 0, false, 1, false, true},           {"none, back-facing", 0, true, 1, false, true},
+        {"back", kCullBack, false, 1, false, true},   {"back, back-facing", kCullBack, true, 1, false, false},
+        {"front", kCullFront, false, 1, true, false}, {"front, back-facing", kCullFront, true, 1, true, true},
         {"both", kCullBoth, false, 0, false, false},
     };
     writeScreenVertices(kVertexAddress, {{10, 10}, {50, 10}, {10, 50}});
@@ -364,11 +361,11 @@ TEST_F(FrameTest, LightAndClipRatioCommandsPastTheirTablesAreIgnoredAndTheLightC
         std::copy(std::begin(rsp().clipRatios), std::end(rsp().clipRatios), clipRatios);
 
         DisplayListBuilder b(rdram, kListAddress);
-        e.light(b, kLight, 2);          // the second light: taken
-        e.light(b, kLight, 9);          // a ninth light
+        e.light(b, kLight, 2);  // the second light: taken
+        e.light(b, kLight, 9);  // a ninth light
         e.lightColor(b, 9, 0x11223344);
-        e.clipRatioEdge(b, 4, 5);       // a fifth edge
-        e.numLights(b, 9);              // more lights than the table holds
+        e.clipRatioEdge(b, 4, 5);  // a fifth edge
+        e.numLights(b, 9);         // more lights than the table holds
         e.setGeometryMode(b, kLighting);
         e.vertex(b, kVertexAddress, 3, 0);
         e.triangle(b, 0, 1, 2);

@@ -14,9 +14,9 @@ namespace {
 using hlslpp::float3;
 using hlslpp::float4x4;
 using Orva::GameFrame;
-using Orva::GameIndices::FramebufferPair;
 using Orva::Projection;
 using Orva::Workload;
+using Orva::GameIndices::FramebufferPair;
 using zadove::test::perspective;
 using zadove::test::translation;
 

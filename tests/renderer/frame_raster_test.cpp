@@ -30,16 +30,21 @@ void writeImage(ConsoleImage& rdram, uint32_t address, uint32_t rows, uint32_t r
 
 class RasterFrameTest : public FrameTest {
 protected:
-
     // The loads a frame recorded, replayed in order into a cleared TMEM as
     // the frame's end replays them.
     void replayLoads() {
         std::memset(rdp().TMEM, 0, sizeof(rdp().TMEM));
         for (const LoadOperation& op : drawData().loadOperations) {
             switch (op.type) {
-            case LoadOperation::Type::Tile: rdp().loadTileOperation(op.tile, op.texture, false); break;
-            case LoadOperation::Type::Block: rdp().loadBlockOperation(op.tile, op.texture, false); break;
-            case LoadOperation::Type::TLUT: rdp().loadTLUTOperation(op.tile, op.texture, false); break;
+                case LoadOperation::Type::Tile:
+                    rdp().loadTileOperation(op.tile, op.texture, false);
+                    break;
+                case LoadOperation::Type::Block:
+                    rdp().loadBlockOperation(op.tile, op.texture, false);
+                    break;
+                case LoadOperation::Type::TLUT:
+                    rdp().loadTLUTOperation(op.tile, op.texture, false);
+                    break;
             }
         }
     }
@@ -389,9 +394,15 @@ TEST_F(SpriteFrameTest, SpritesArePlacedByTheirScalesAndTheMatrix) {
         {"scale 2 across, 0.5 down", {}, 0x800, 0x200, {32, 16, 32 + 32, 16 + 64}},
         // 64 / 1.5 in 10.2, the fraction dropped.
         {"scale 1.5 across", {}, 0x600, 0x400, {32, 16, 32 + 42, 16 + 32}},
-        {"moved by the matrix", {0x10000, 0, 0, 0x10000, 40, 80, 0x400, 0x400}, 0x400, 0x400,
+        {"moved by the matrix",
+         {0x10000, 0, 0, 0x10000, 40, 80, 0x400, 0x400},
+         0x400,
+         0x400,
          {72, 96, 72 + 64, 96 + 32}},
-        {"the matrix doubles across and halves down", {0x20000, 0, 0, 0x8000, 0, 0, 0x400, 0x400}, 0x400, 0x400,
+        {"the matrix doubles across and halves down",
+         {0x20000, 0, 0, 0x8000, 0, 0, 0x400, 0x400},
+         0x400,
+         0x400,
          {64, 8, 64 + 128, 8 + 16}},
     };
     for (const Case& c : cases) {

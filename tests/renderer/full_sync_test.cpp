@@ -475,8 +475,8 @@ TEST_F(FullSyncTest, DumpsDescribeEachTextureByTheLoadItsCallReplayed) {
     for (const auto& [tile, address] : {std::pair{tiles[0], 0x1000}, std::pair{tiles[1], 0x2000}}) {
         char name[32];
         std::snprintf(name, sizeof(name), "%016llx.v5", static_cast<unsigned long long>(tile.tmemHashOrId));
-        const auto description = nlohmann::json::parse(
-            zadove::test::read_text_file(folder / (std::string(name) + ".rice.json")));
+        const auto description =
+            nlohmann::json::parse(zadove::test::read_text_file(folder / (std::string(name) + ".rice.json")));
         EXPECT_EQ(description["texture"]["address"], address);
         EXPECT_EQ(description["type"], "Block");
     }

@@ -28,9 +28,7 @@ inline hlslpp::float4x4 translation(float x, float y, float z) {
     return Orva::matrixTranslation(hlslpp::float3(x, y, z));
 }
 
-inline hlslpp::float4x4 perspective(float scale) {
-    return {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, -1, -1, 0, 0, -2, 0};
-}
+inline hlslpp::float4x4 perspective(float scale) { return {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, -1, -1, 0, 0, -2, 0}; }
 
 struct GameFrameBuilder {
     Orva::WorkloadQueue& queue;

@@ -12,8 +12,8 @@
 
 namespace {
 
-using zadove::test::printedLines;
 using Orva::GBI;
+using zadove::test::printedLines;
 namespace GBIFamily = Orva::GBIFamily;
 using Orva::GBIInstance;
 using Orva::GBIManager;
@@ -85,8 +85,8 @@ TEST(GBIShippedDatabaseTest, HoldsTheTwoKnownTextRowsSortedBySize) {
 }
 
 TEST(GBIFamilyNameTest, NamesEveryFamilyAndUnknownBeyond) {
-    const std::vector<std::string> names = {"Unknown", "RDP",    "F3D",   "F3DTARN", "F3DQV",  "F3DMIRE",
-                                            "F3DEX",   "F3DEX2", "F3DZEX2", "S2DEX", "S2DEX2", "L3DEX2"};
+    const std::vector<std::string> names = {"Unknown", "RDP",    "F3D",     "F3DTARN", "F3DQV",  "F3DMIRE",
+                                            "F3DEX",   "F3DEX2", "F3DZEX2", "S2DEX",   "S2DEX2", "L3DEX2"};
     for (uint32_t family = 0; family < names.size(); family++) EXPECT_EQ(Orva::gbiFamilyName(family), names[family]);
     EXPECT_STREQ(Orva::gbiFamilyName(12), "Unknown");
 }
@@ -114,9 +114,7 @@ TEST_F(GBIDatabaseTest, PrefixesAreComparedInSizeOrderAndTheLastMatchWins) {
         const GBIInstance* expected;
     };
     const std::vector<Case> cases = {
-        {"longer prefix wins",
-         {{0xC00, textHash(0xC00), {&kBuildC}}, {0x800, textHash(0x800), {&kBuildA}}},
-         &kBuildC},
+        {"longer prefix wins", {{0xC00, textHash(0xC00), {&kBuildC}}, {0x800, textHash(0x800), {&kBuildA}}}, &kBuildC},
         {"longer prefix that does not match loses",
          {{0xC00, textHash(0xC00) ^ 1, {&kBuildC}}, {0x800, textHash(0x800), {&kBuildA}}},
          &kBuildA},
@@ -190,7 +188,8 @@ TEST_F(GBIDatabaseTest, ARowWhoseHashIsPendingPrintsTheDigestOfItsPrefix) {
     install({{0x800, Orva::kGBISegmentHashPending, {&kBuildA}}}, {});
     EXPECT_EQ(identify(), nullptr);
     char expected[64];
-    std::snprintf(expected, sizeof(expected), "HASH: 0x%016lXULL SIZE: 0x800", static_cast<unsigned long>(textHash(0x800)));
+    std::snprintf(expected, sizeof(expected), "HASH: 0x%016lXULL SIZE: 0x800",
+                  static_cast<unsigned long>(textHash(0x800)));
     EXPECT_EQ(printedLines(out), (std::vector<std::string>{expected}));
 }
 
@@ -265,8 +264,9 @@ TEST_F(DataSegmentNameTest, TheNameTellsTheFamilyAndTheFlagsItNames) {
         EXPECT_EQ(gbi->flags.noNearClip, c.flags.noNearClip);
         EXPECT_EQ(gbi->flags.rejVariant, c.flags.rejVariant);
         EXPECT_EQ(gbi->flags.hVariant, 0);
-        EXPECT_EQ(printedLines(out), (std::vector<std::string>{std::string("[dl] Microcode identified from its data segment as ") +
-                                                         Orva::gbiFamilyName(c.family) + ": " + c.name}));
+        EXPECT_EQ(printedLines(out),
+                  (std::vector<std::string>{std::string("[dl] Microcode identified from its data segment as ") +
+                                            Orva::gbiFamilyName(c.family) + ": " + c.name}));
         EXPECT_EQ(errors, "") << "a microcode of a known family is not reported as unsupported";
     }
 }

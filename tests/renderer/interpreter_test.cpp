@@ -11,11 +11,11 @@
 
 namespace {
 
-using zadove::test::printedLines;
 using Orva::DisplayList;
 using Orva::State;
 using zadove::test::DisplayListBuilder;
 using zadove::test::field;
+using zadove::test::printedLines;
 
 // What the test handlers saw: the RDRAM offset (or for the raw walk, w0) of
 // every command that reached one.
@@ -288,8 +288,10 @@ TEST_F(InterpreterTest, TheCommandCapCountsEachTaskOnItsOwn) {
     static uint32_t rounds;
     rounds = 0;
     gbi.table[kBranch] = [](State*, DisplayList** dl) {
-        if (++rounds < kLoops) jump(dl);
-        else *dl = nullptr;
+        if (++rounds < kLoops)
+            jump(dl);
+        else
+            *dl = nullptr;
     };
     for (int task = 0; task < 2; task++) {
         rounds = 0;
@@ -393,9 +395,7 @@ protected:
         *dl = nullptr;  // a raw handler cannot move the loop
     }
 
-    void runRDP(uint32_t start, uint32_t end) {
-        interpreter.processRDPLists(start, at(start), at(end));
-    }
+    void runRDP(uint32_t start, uint32_t end) { interpreter.processRDPLists(start, at(start), at(end)); }
 
     // A raw command of length words whose words are numbered from tag.
     uint32_t raw(DisplayListBuilder& b, uint8_t id, uint32_t length, uint32_t tag) {

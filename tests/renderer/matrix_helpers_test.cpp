@@ -27,8 +27,22 @@ void expectNear(const float4x4& actual, const float4x4& expected, float toleranc
 // A perspective projection as the game builds one, in row-vector form.
 float4x4 perspective(float fovY, float aspect, float nearZ, float farZ) {
     const float f = 1.0f / std::tan(fovY / 2.0f);
-    return {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (nearZ + farZ) / (nearZ - farZ), -1,
-            0, 0, 2 * nearZ * farZ / (nearZ - farZ), 0};
+    return {f / aspect,
+            0,
+            0,
+            0,
+            0,
+            f,
+            0,
+            0,
+            0,
+            0,
+            (nearZ + farZ) / (nearZ - farZ),
+            -1,
+            0,
+            0,
+            2 * nearZ * farZ / (nearZ - farZ),
+            0};
 }
 
 TEST(MatrixHelpersTest, ClassificationIsExact) {

@@ -119,9 +119,9 @@ TEST_F(FolderPack, SizesExistenceAndCanonicalForms) {
 TEST_F(FolderPack, PathsThatLeaveThePackAreRefusedEverywhere) {
     FileSystemDirectory pack(root);
     const std::string absolute = (outside / "secret.png").string();
-    for (const std::string& path : {absolute, std::string("../outside/secret.png"), std::string("a/../b.dds"),
-                                   std::string("a/b/../../b.dds"), std::string(".."), std::string("away.png"),
-                                   std::string("up.png"), std::string("escape/secret.png")}) {
+    for (const std::string& path :
+         {absolute, std::string("../outside/secret.png"), std::string("a/../b.dds"), std::string("a/b/../../b.dds"),
+          std::string(".."), std::string("away.png"), std::string("up.png"), std::string("escape/secret.png")}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(pack.exists(path));
         EXPECT_EQ(pack.getSize(path), 0u);
@@ -159,8 +159,7 @@ TEST_F(ArchivePack, StoredDeflateAndZstandardEntriesLoad) {
     auto pack = open({zip_builder::stored("tex/plain.dds", plain), zip_builder::deflated("tex/deflate.png", squeezed),
                       zip_builder::zstandard("zstd.dds", squeezed), zip_builder::zstandard("tiny.png", tiny)});
     ASSERT_NE(pack, nullptr);
-    EXPECT_EQ(listing(*pack),
-              (std::multiset<std::string>{"tex/plain.dds", "tex/deflate.png", "zstd.dds", "tiny.png"}));
+    EXPECT_EQ(listing(*pack), (std::multiset<std::string>{"tex/plain.dds", "tex/deflate.png", "zstd.dds", "tiny.png"}));
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
         {"tex/plain.dds", plain}, {"tex/deflate.png", squeezed}, {"zstd.dds", squeezed}, {"tiny.png", tiny}};
     for (const auto& [name, expected] : cases) {
@@ -287,8 +286,10 @@ TEST_F(ArchivePack, EntriesWithImpossibleClaimsAreRefusedWithAMessage) {
         e.uncompressedSize = 0x7FFFFFF0u;
         cases.push_back({"data far past the file", e, "its data lies past the end of the archive"});
     }
-    cases.push_back({"a name leading out", zip_builder::stored("../up.png", pattern(4)), "its path leads out of the pack"});
-    cases.push_back({"an absolute name", zip_builder::stored("/abs.png", pattern(4)), "its path leads out of the pack"});
+    cases.push_back(
+        {"a name leading out", zip_builder::stored("../up.png", pattern(4)), "its path leads out of the pack"});
+    cases.push_back(
+        {"an absolute name", zip_builder::stored("/abs.png", pattern(4)), "its path leads out of the pack"});
     cases.push_back({"a backslashed name leading out", zip_builder::stored("tex\\..\\..\\x.png", pattern(4)),
                      "its path leads out of the pack"});
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-using Orva::Timer;
 using Orva::TimePoint;
+using Orva::Timer;
 using Orva::UserPaths;
 using zadove::test::TempDir;
 
@@ -144,7 +144,8 @@ TEST(TimerTest, PreciseSleepNapsWhileTheEstimateAllowsThenSpins) {
         clock.napLengths = c.napLengths;
         Timer::NapEstimate estimate;
         const TimePoint target = TimePoint(int64_t(clock.time) + c.ahead);
-        Timer::preciseSleepUntil(target, estimate, [&] { return clock.now(); }, [&] { clock.nap(); });
+        Timer::preciseSleepUntil(
+            target, estimate, [&] { return clock.now(); }, [&] { clock.nap(); });
         EXPECT_GE(clock.naps, c.minNaps) << c.ahead;
         EXPECT_LE(clock.naps, c.maxNaps) << c.ahead;
         if (c.ahead > 0) {
@@ -167,7 +168,8 @@ TEST(TimerTest, NapEstimateIsTheMeanPlusTwoDeviations) {
     FakeClock clock;
     clock.napLengths = {2000000};
     Timer::NapEstimate untouched;
-    Timer::preciseSleepUntil(clock.time + 3000000, untouched, [&] { return clock.now(); }, [&] { clock.nap(); });
+    Timer::preciseSleepUntil(
+        clock.time + 3000000, untouched, [&] { return clock.now(); }, [&] { clock.nap(); });
     EXPECT_EQ(untouched.count, 1u);
     EXPECT_EQ(untouched.estimate, 0.0001);
 }

@@ -43,14 +43,10 @@ TEST_F(RDPCommandsTest, SetupPlacesTheHandlersAtTheIdsOfEachEncoding) {
         uint32_t rawId;
         Orva::GBIFunction highLevelHandler, rawHandler;
     } const cases[] = {
-        {0x24, &GBI_RDP::texrect, &GBI_RDP::texrectLLE},
-        {0x25, &GBI_RDP::texrectFlip, &GBI_RDP::texrectFlipLLE},
-        {0x29, &GBI_RDP::fullSync, &GBI_RDP::fullSync},
-        {0x2D, &GBI_RDP::setScissor, &GBI_RDP::setScissor},
-        {0x30, &GBI_RDP::loadTLUT, &GBI_RDP::loadTLUT},
-        {0x34, &GBI_RDP::loadTile, &GBI_RDP::loadTile},
-        {0x3C, &GBI_RDP::setCombine, &GBI_RDP::setCombine},
-        {0x3F, &GBI_RDP::setColorImage, &GBI_RDP::setColorImage},
+        {0x24, &GBI_RDP::texrect, &GBI_RDP::texrectLLE},    {0x25, &GBI_RDP::texrectFlip, &GBI_RDP::texrectFlipLLE},
+        {0x29, &GBI_RDP::fullSync, &GBI_RDP::fullSync},     {0x2D, &GBI_RDP::setScissor, &GBI_RDP::setScissor},
+        {0x30, &GBI_RDP::loadTLUT, &GBI_RDP::loadTLUT},     {0x34, &GBI_RDP::loadTile, &GBI_RDP::loadTile},
+        {0x3C, &GBI_RDP::setCombine, &GBI_RDP::setCombine}, {0x3F, &GBI_RDP::setColorImage, &GBI_RDP::setColorImage},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(highLevel.table[0xC0 + c.rawId], c.highLevelHandler) << std::hex << c.rawId;
@@ -303,9 +299,9 @@ TEST_F(RDPCommandsTest, RawTrianglesDecodeEdgesShadeTextureAndDepth) {
     // V0 on the major edge at yh, V1 on it at yl, V2 at (XL, ym), 26 pixels
     // right of the major edge there.
     const double dzde = std::ldexp(1.0, -11), dzdx = std::ldexp(1.0, -10);
-    const float positions[12] = {10, 2, 0.5f, 1, 19, 20, float(0.5 + 18 * dzde), 1,
-                                 40, 10, float(0.5 + 8 * dzde + 26 * dzdx), 1};
-    const float colors[12] = {1, 0, 0, 100.5f / 255, 1, 180.0f / 255, 0, 100.5f / 255,
+    const float positions[12] = {
+        10, 2, 0.5f, 1, 19, 20, float(0.5 + 18 * dzde), 1, 40, 10, float(0.5 + 8 * dzde + 26 * dzdx), 1};
+    const float colors[12] = {1, 0,           0,           100.5f / 255, 1, 180.0f / 255, 0, 100.5f / 255,
                               1, 80.0f / 255, 26.0f / 255, 100.5f / 255};
     const float texcoords[6] = {4, 0, 4, 18, 4, 8};
     ASSERT_EQ(drawData().rdpPositions.size(), 12u);

@@ -30,9 +30,15 @@ protected:
         const LoadOperation& op = drawData().loadOperations.back();
         std::memset(rdp().TMEM, fill, sizeof(rdp().TMEM));
         switch (op.type) {
-        case LoadOperation::Type::Tile: rdp().loadTileOperation(op.tile, op.texture, false); break;
-        case LoadOperation::Type::Block: rdp().loadBlockOperation(op.tile, op.texture, false); break;
-        case LoadOperation::Type::TLUT: rdp().loadTLUTOperation(op.tile, op.texture, false); break;
+            case LoadOperation::Type::Tile:
+                rdp().loadTileOperation(op.tile, op.texture, false);
+                break;
+            case LoadOperation::Type::Block:
+                rdp().loadBlockOperation(op.tile, op.texture, false);
+                break;
+            case LoadOperation::Type::TLUT:
+                rdp().loadTLUTOperation(op.tile, op.texture, false);
+                break;
         }
     }
 
@@ -209,9 +215,15 @@ TEST_F(RDPTMEMTest, LoadsWithNegativeCountsRecordNothingButKeepTheTileSize) {
         SCOPED_TRACE(c.name);
         drawData().loadOperations.clear();
         switch (c.kind) {
-        case Tile: rdp().loadTile(2, c.uls, c.ult, c.lrs, c.lrt); break;
-        case Block: rdp().loadBlock(2, c.uls, c.ult, c.lrs, c.lrt); break;
-        case TLUT: rdp().loadTLUT(2, c.uls, c.ult, c.lrs, c.lrt); break;
+            case Tile:
+                rdp().loadTile(2, c.uls, c.ult, c.lrs, c.lrt);
+                break;
+            case Block:
+                rdp().loadBlock(2, c.uls, c.ult, c.lrs, c.lrt);
+                break;
+            case TLUT:
+                rdp().loadTLUT(2, c.uls, c.ult, c.lrs, c.lrt);
+                break;
         }
         EXPECT_EQ(drawData().loadOperations.size(), c.recorded ? 1u : 0u);
         const Orva::LoadTile& t = rdp().tiles[2];
@@ -243,9 +255,15 @@ TEST_F(RDPTMEMTest, ReplayedLoadsCopyOnlyTheBytesInsideRDRAM) {
         rdp().setTextureImage(0, 2, 8, c.address);
         rdp().setTile(0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0);
         switch (c.type) {
-        case LoadOperation::Type::Tile: rdp().loadTile(0, 0, 0, 7 * 4, 4); break;
-        case LoadOperation::Type::Block: rdp().loadBlock(0, 0, 0, 7, 0); break;
-        case LoadOperation::Type::TLUT: rdp().loadTLUT(0, 0, 0, 7 * 4, 0); break;
+            case LoadOperation::Type::Tile:
+                rdp().loadTile(0, 0, 0, 7 * 4, 4);
+                break;
+            case LoadOperation::Type::Block:
+                rdp().loadBlock(0, 0, 0, 7, 0);
+                break;
+            case LoadOperation::Type::TLUT:
+                rdp().loadTLUT(0, 0, 0, 7 * 4, 0);
+                break;
         }
         replayLast(0xAA);
         if (c.type == LoadOperation::Type::TLUT) {

@@ -99,8 +99,7 @@ TEST(RenderFlagsTest, TextureUseFollowsTheCyclesTheCombinerRuns) {
          RenderFlag::UsesTexture0},
         {"two cycle, TEXEL0 in the second cycle", kTwoCycle, combiner(kShadeOnly, tex0Colour),
          RenderFlag::UsesTexture1},
-        {"two cycle, both in the first cycle", kTwoCycle, combiner(tex0Colour, tex1Colour),
-         RenderFlag::UsesTexture0},
+        {"two cycle, both in the first cycle", kTwoCycle, combiner(tex0Colour, tex1Colour), RenderFlag::UsesTexture0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,8 +114,8 @@ TEST(RenderFlagsTest, FilteringFollowsTheOverrideAndThreePointSetting) {
         uint32_t omH, overrideBits;
         bool threePoint, linear;
     } const cases[] = {
-        {0, 2, true, true},         {bilinear, 0, true, false}, {bilinear, 0, false, true},
-        {bilinear, 1, true, true},  {0, 1, true, false},        {0, 0, false, true},
+        {0, 2, true, true},        {bilinear, 0, true, false}, {bilinear, 0, false, true},
+        {bilinear, 1, true, true}, {0, 1, true, false},        {0, 0, false, true},
     };
     for (const Case& c : cases) {
         DrawCall call = callWith(c.omH, 0);

@@ -173,12 +173,12 @@ TEST(ReplacementDatabaseFile, TheWholeFileRoundTripsWithKeysInOrder) {
 }
 
 TEST(ReplacementDatabaseFile, MisplacedTypesAreTheLibrarysTypeErrors) {
-    for (const char* text : {R"([])", R"({"configuration": 3})", R"({"textures": {}})", R"({"textures": [3]})",
-                             R"({"textures": [{"hashes": []}]})", R"({"textures": [{"path": 1}]})",
-                             R"({"textures": [{"hashes": {"orva": 5}}]})", R"({"operationFilters": [[]]})",
-                             R"({"shiftFilters": [{"wildcard": false}]})", R"({"extraFiles": [1]})",
-                             R"({"extraFiles": "a"})", R"({"configuration": {"hashVersion": "5"}})",
-                             R"({"configuration": {"configurationVersion": null}})"}) {
+    for (const char* text :
+         {R"([])", R"({"configuration": 3})", R"({"textures": {}})", R"({"textures": [3]})",
+          R"({"textures": [{"hashes": []}]})", R"({"textures": [{"path": 1}]})",
+          R"({"textures": [{"hashes": {"orva": 5}}]})", R"({"operationFilters": [[]]})",
+          R"({"shiftFilters": [{"wildcard": false}]})", R"({"extraFiles": [1]})", R"({"extraFiles": "a"})",
+          R"({"configuration": {"hashVersion": "5"}})", R"({"configuration": {"configurationVersion": null}})"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(read(text), json::type_error);
     }
@@ -214,8 +214,8 @@ TEST(ReplacementDatabaseQueries, Extensions) {
 
 TEST(ReplacementDatabaseQueries, TheLastEntryOfAHashOwnsItAndIsOverwrittenInPlace) {
     ReplacementDatabase database;
-    database.textures = {entry("first", "00000000000000aa"), entry("other", "00000000000000bb"),
-                         entry("second", "aa"), entry("no hash", "")};
+    database.textures = {entry("first", "00000000000000aa"), entry("other", "00000000000000bb"), entry("second", "aa"),
+                         entry("no hash", "")};
     database.buildHashMaps();
     EXPECT_EQ(database.hashMap.size(), 2u);
     EXPECT_EQ(database.hashMap.at(0xaa), 2u);
@@ -269,13 +269,26 @@ TEST(ReplacementWildcards, MatchTheWholePathByteByByte) {
         bool matches;
     };
     const Case cases[] = {
-        {"*", "", true},           {"*", "any/path.png", true}, {"", "", true},
-        {"**", "", true},          {"", "a", false},            {"a?c", "abc", true},
-        {"a?c", "ac", false},      {"*.png", "x/y.png", true},  {"*.png", "x/y.dds", false},
-        {"tex/*", "Tex/a.png", false}, {"tex/*", "tex/a/b.png", true}, {"*a*b", "xxaxxb", true},
-        {"*a*b", "xxbxxa", false}, {"a*", "a", true},           {"?", "", false},
-        {"[a]", "a", false},       {"[a]", "[a]", true},        {"a*b*c", "abxbxc", true},
-        {"*x", "xxxxy", false},    {"ab", "abc", false},
+        {"*", "", true},
+        {"*", "any/path.png", true},
+        {"", "", true},
+        {"**", "", true},
+        {"", "a", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"*.png", "x/y.png", true},
+        {"*.png", "x/y.dds", false},
+        {"tex/*", "Tex/a.png", false},
+        {"tex/*", "tex/a/b.png", true},
+        {"*a*b", "xxaxxb", true},
+        {"*a*b", "xxbxxa", false},
+        {"a*", "a", true},
+        {"?", "", false},
+        {"[a]", "a", false},
+        {"[a]", "[a]", true},
+        {"a*b*c", "abxbxc", true},
+        {"*x", "xxxxy", false},
+        {"ab", "abc", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Orva::matchesWildcard(c.path, c.wildcard), c.matches) << c.wildcard << " against " << c.path;
@@ -304,9 +317,19 @@ TEST(ReplacementWildcards, TheLastMatchingFilterSettlesAnAutoValue) {
 TEST(ReplacementWildcards, ResolvedRecordsAreResettledFromTheirEntryValues) {
     ReplacementDatabase database;
     Orva::ReplacementResolvedPathMap map;
-    map[1] = {0, 1, "ui/a.png", ReplacementOperation::Stream, ReplacementOperation::Auto, ReplacementShift::Half,
+    map[1] = {0,
+              1,
+              "ui/a.png",
+              ReplacementOperation::Stream,
+              ReplacementOperation::Auto,
+              ReplacementShift::Half,
               ReplacementShift::Auto};
-    map[2] = {0, 2, "b.png", ReplacementOperation::Stall, ReplacementOperation::Stall, ReplacementShift::None,
+    map[2] = {0,
+              2,
+              "b.png",
+              ReplacementOperation::Stall,
+              ReplacementOperation::Stall,
+              ReplacementShift::None,
               ReplacementShift::None};
     database.configuration.defaultOperation = ReplacementOperation::Preload;
     database.configuration.defaultShift = ReplacementShift::None;

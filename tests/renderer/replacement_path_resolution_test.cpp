@@ -141,8 +141,8 @@ TEST_F(PathResolution, RiceNamingTakesTheTextBetweenTheFirstHashMarkAndTheLastUn
     database.addReplacement(named("e2", "1a2b3c4d#0#2#5e6f7a8b"));
     database.addReplacement(named("e3", "plain"));
     database.addReplacement(named("e4", "x"));
-    auto folder = pack({"NAME#1A2B3C4D#0#2_x.png", "deep/NAME#1A2B3C4D#0#2#5E6F7A8B_y.png", "plain_x.png",
-                        "a_b#x.png"});
+    auto folder =
+        pack({"NAME#1A2B3C4D#0#2_x.png", "deep/NAME#1A2B3C4D#0#2#5E6F7A8B_y.png", "plain_x.png", "a_b#x.png"});
     auto map = resolve(database, folder);
     EXPECT_EQ(map[0xe1].relativePath, "NAME#1A2B3C4D#0#2_x.png");
     EXPECT_EQ(map[0xe2].relativePath, "deep/NAME#1A2B3C4D#0#2#5E6F7A8B_y.png");
@@ -200,9 +200,9 @@ TEST_F(PathResolution, EffectiveValuesAreSettledAgainstTheFoundPath) {
 
 TEST_F(PathResolution, ArchivePacksResolveTheSameWay) {
     const std::vector<uint8_t> image = {'i', 'm', 'g'};
-    const zip_builder::Archive archive =
-        zip_builder::build({zip_builder::stored("root\\tex\\a.dds", image), zip_builder::zstandard("root/tex/b.png", image),
-                            zip_builder::deflated("root/auto/0000000000000abc.png", image)});
+    const zip_builder::Archive archive = zip_builder::build(
+        {zip_builder::stored("root\\tex\\a.dds", image), zip_builder::zstandard("root/tex/b.png", image),
+         zip_builder::deflated("root/auto/0000000000000abc.png", image)});
     zadove::test::write_bytes_file(temp / "pack.ovz", archive.bytes);
     auto zip = Orva::FileSystemZip::create(temp / "pack.ovz", "root");
     ASSERT_NE(zip, nullptr);

@@ -114,8 +114,7 @@ TEST(RigidBodyTest, ABlendTurnsAndMovesAlongTheWay) {
     expectNear(body.lerp(1.0f, prev, cur, false), cur, 1e-5f);
 
     const RigidBody moving = bodyOver(translation(0, 0, 0), translation(4, 2, 0), 1);
-    expectNear(moving.lerp(0.25f, translation(0, 0, 0), translation(4, 2, 0), true), translation(1, 0.5f, 0),
-               1e-5f);
+    expectNear(moving.lerp(0.25f, translation(0, 0, 0), translation(4, 2, 0), true), translation(1, 0.5f, 0), 1e-5f);
 }
 
 TEST(RigidBodyTest, PartsNotInterpolatedTakeTheCurrentFrame) {

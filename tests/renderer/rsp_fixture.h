@@ -29,9 +29,9 @@ constexpr uint32_t kTextureGenLinear = 0x00080000;
 inline Orva::GBI f3dex2Masks() {
     Orva::GBI gbi;
     gbi.family = Orva::GBIFamily::F3DEX2;
-    gbi.constants = {{Orva::F3DENUM::G_CULL_BOTH, 0x600}, {Orva::F3DENUM::G_CULL_FRONT, 0x200},
-                     {Orva::F3DENUM::G_CULL_BACK, 0x400}, {Orva::F3DENUM::G_MTX_PROJECTION, 0x04},
-                     {Orva::F3DENUM::G_MTX_LOAD, 0x02},   {Orva::F3DENUM::G_MTX_PUSH, 0x01},
+    gbi.constants = {{Orva::F3DENUM::G_CULL_BOTH, 0x600},        {Orva::F3DENUM::G_CULL_FRONT, 0x200},
+                     {Orva::F3DENUM::G_CULL_BACK, 0x400},        {Orva::F3DENUM::G_MTX_PROJECTION, 0x04},
+                     {Orva::F3DENUM::G_MTX_LOAD, 0x02},          {Orva::F3DENUM::G_MTX_PUSH, 0x01},
                      {Orva::F3DENUM::G_SHADING_SMOOTH, 0x200000}};
     return gbi;
 }
@@ -39,9 +39,9 @@ inline Orva::GBI f3dex2Masks() {
 inline Orva::GBI f3dMasks() {
     Orva::GBI gbi;
     gbi.family = Orva::GBIFamily::F3D;
-    gbi.constants = {{Orva::F3DENUM::G_CULL_BOTH, 0x3000}, {Orva::F3DENUM::G_CULL_FRONT, 0x1000},
-                     {Orva::F3DENUM::G_CULL_BACK, 0x2000}, {Orva::F3DENUM::G_MTX_PROJECTION, 0x01},
-                     {Orva::F3DENUM::G_MTX_LOAD, 0x02},    {Orva::F3DENUM::G_MTX_PUSH, 0x04},
+    gbi.constants = {{Orva::F3DENUM::G_CULL_BOTH, 0x3000},    {Orva::F3DENUM::G_CULL_FRONT, 0x1000},
+                     {Orva::F3DENUM::G_CULL_BACK, 0x2000},    {Orva::F3DENUM::G_MTX_PROJECTION, 0x01},
+                     {Orva::F3DENUM::G_MTX_LOAD, 0x02},       {Orva::F3DENUM::G_MTX_PUSH, 0x04},
                      {Orva::F3DENUM::G_SHADING_SMOOTH, 0x200}};
     return gbi;
 }

@@ -150,15 +150,19 @@ TEST_F(RSPMatrixTest, ProjectionSplitRules) {
         float4x4 expectedView, expectedProj;
     } cases[] = {
         {"perspective load keeps an identity view", {{proj, kMtxLoad}}, float4x4::identity(), proj},
-        {"orthographic load is all projection", {{scaleMatrix(0.25f), kMtxLoad}}, float4x4::identity(),
+        {"orthographic load is all projection",
+         {{scaleMatrix(0.25f), kMtxLoad}},
+         float4x4::identity(),
          scaleMatrix(0.25f)},
         {"affine multiply moves only the view", {{proj, kMtxLoad}, {camera, 0}}, camera, proj},
         {"perspective multiply changes only the projection",
          {{scaleMatrix(1.0f), kMtxLoad}, {camera, 0}, {proj, 0}},
          camera,
          proj},
-        {"identity multiply goes to the projection", {{proj, kMtxLoad}, {float4x4::identity(), 0}},
-         float4x4::identity(), proj},
+        {"identity multiply goes to the projection",
+         {{proj, kMtxLoad}, {float4x4::identity(), 0}},
+         float4x4::identity(),
+         proj},
     };
     for (const Case& c : cases) {
         rsp().reset();
@@ -515,7 +519,8 @@ TEST_F(RSPMatrixTest, MatrixGroupsPushOverwriteAndPop) {
     rsp().matrixId(0x43, false, true, true, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, false);
     EXPECT_EQ(rsp().projectionTransformGroups.size, 1);
     EXPECT_EQ(rsp().projectionTransformGroups.groups[0].groupId, 0x43u);
-    for (int i = 0; i < 300; i++) rsp().matrixId(i, true, false, true, 2, 2, 2, 2, 2, 0, 0, 2, 2, 1, 0, 0, false, false);
+    for (int i = 0; i < 300; i++)
+        rsp().matrixId(i, true, false, true, 2, 2, 2, 2, 2, 0, 0, 2, 2, 1, 0, 0, false, false);
     EXPECT_EQ(rsp().modelViewTransformGroups.size, 256);
     EXPECT_EQ(rsp().modelViewTransformGroups.groups[255].groupId, 299u);
 

@@ -23,7 +23,6 @@ namespace {
 using namespace Orva;
 using namespace zadove::test;
 
-
 struct Entry {
     uint8_t byte;
     GBIFunction handler;
@@ -33,17 +32,36 @@ TEST(S2DEXDecoderTables, FirstEncoding) {
     const GBI gbi = familyTable(&GBI_S2DEX::setup);
     const GBI rdpOnly = familyTable(nullptr);
     const std::vector<Entry> entries = {
-        {0x00, &GBI_EXTENDED::noOpHook},   {0x01, &GBI_S2DEX::bg1Cyc},          {0x02, &GBI_S2DEX::bgCopy},
-        {0x03, &GBI_S2DEX::objRectangle},  {0x04, &GBI_S2DEX::objSprite},       {0x05, &GBI_S2DEX::objMoveMem},
-        {0x06, &GBI_F3D::runDl},           {0xAF, &GBI_F3DEX::loadUCode},       {0xB1, &GBI_S2DEX::objRenderMode},
-        {0xB2, &GBI_S2DEX::objRectangleR}, {0xB3, &GBI_F3D::rdpHalf2},          {0xB4, &GBI_F3D::rdpHalf1},
-        {0xB8, &GBI_F3D::endDl},           {0xB9, &GBI_F3D::setOtherModeL},     {0xBA, &GBI_F3D::setOtherModeH},
-        {0xBC, &GBI_S2DEX::moveWord},      {0xC1, &GBI_S2DEX::objLoadTxtr},     {0xC2, &GBI_S2DEX::objLoadTxSprite},
-        {0xC3, &GBI_S2DEX::objLoadTxRect}, {0xC4, &GBI_S2DEX::objLoadTxRectR},  {0xE4, &GBI_S2DEX::rdpHalf0},
-        {0xFD, &GBI_F3D::setTextureImage}, {0xFE, &GBI_F3D::setDepthImage},     {0xFF, &GBI_F3D::setColorImage},
+        {0x00, &GBI_EXTENDED::noOpHook},
+        {0x01, &GBI_S2DEX::bg1Cyc},
+        {0x02, &GBI_S2DEX::bgCopy},
+        {0x03, &GBI_S2DEX::objRectangle},
+        {0x04, &GBI_S2DEX::objSprite},
+        {0x05, &GBI_S2DEX::objMoveMem},
+        {0x06, &GBI_F3D::runDl},
+        {0xAF, &GBI_F3DEX::loadUCode},
+        {0xB1, &GBI_S2DEX::objRenderMode},
+        {0xB2, &GBI_S2DEX::objRectangleR},
+        {0xB3, &GBI_F3D::rdpHalf2},
+        {0xB4, &GBI_F3D::rdpHalf1},
+        {0xB8, &GBI_F3D::endDl},
+        {0xB9, &GBI_F3D::setOtherModeL},
+        {0xBA, &GBI_F3D::setOtherModeH},
+        {0xBC, &GBI_S2DEX::moveWord},
+        {0xC1, &GBI_S2DEX::objLoadTxtr},
+        {0xC2, &GBI_S2DEX::objLoadTxSprite},
+        {0xC3, &GBI_S2DEX::objLoadTxRect},
+        {0xC4, &GBI_S2DEX::objLoadTxRectR},
+        {0xE4, &GBI_S2DEX::rdpHalf0},
+        {0xFD, &GBI_F3D::setTextureImage},
+        {0xFE, &GBI_F3D::setDepthImage},
+        {0xFF, &GBI_F3D::setColorImage},
         // Commands of the 3D microcode are not part of this one.
-        {0xB5, nullptr},                   {0xB7, nullptr},                     {0xBF, nullptr},
-        {0xE5, rdpOnly.table[0xE5]},       {0xF5, rdpOnly.table[0xF5]},
+        {0xB5, nullptr},
+        {0xB7, nullptr},
+        {0xBF, nullptr},
+        {0xE5, rdpOnly.table[0xE5]},
+        {0xF5, rdpOnly.table[0xF5]},
     };
     for (const Entry& e : entries) EXPECT_EQ(gbi.table[e.byte], e.handler) << "byte 0x" << std::hex << int(e.byte);
     EXPECT_EQ(gbi.resetFromTask, &GBI_S2DEX::reset);
@@ -54,15 +72,33 @@ TEST(S2DEXDecoderTables, SecondEncoding) {
     const GBI gbi = familyTable(&GBI_S2DEX2::setup);
     const GBI rdpOnly = familyTable(nullptr);
     const std::vector<Entry> entries = {
-        {0x00, rdpOnly.table[0x00]},          {0x05, &GBI_S2DEX::objLoadTxtr},     {0x06, &GBI_S2DEX::objLoadTxSprite},
-        {0x07, &GBI_S2DEX::objLoadTxRect},    {0x08, &GBI_S2DEX::objLoadTxRectR},  {0x09, &GBI_S2DEX::bg1Cyc},
-        {0x0A, &GBI_S2DEX::bgCopy},           {0x0B, &GBI_S2DEX::objRenderMode},   {0xDB, &GBI_S2DEX2::moveWord},
-        {0xDC, &GBI_F3DEX2::moveMem},         {0xDD, &GBI_F3DEX::loadUCode},       {0xDE, &GBI_F3D::runDl},
-        {0xDF, &GBI_F3D::endDl},              {0xE0, &GBI_EXTENDED::noOpHook},     {0xE1, &GBI_F3D::rdpHalf1},
-        {0xE2, &GBI_F3DEX2::setOtherModeL},   {0xE3, &GBI_F3DEX2::setOtherModeH},  {0xE4, &GBI_S2DEX2::rdpHalf0},
-        {0xEF, &GBI_F3DEX2::setOtherMode},    {0xF1, &GBI_F3D::rdpHalf2},          {0xFD, &GBI_F3D::setTextureImage},
-        {0xFE, &GBI_F3D::setDepthImage},      {0xFF, &GBI_F3D::setColorImage},     {0x01, nullptr},
-        {0x02, nullptr},                      {0x03, nullptr},                     {0x04, nullptr},
+        {0x00, rdpOnly.table[0x00]},
+        {0x05, &GBI_S2DEX::objLoadTxtr},
+        {0x06, &GBI_S2DEX::objLoadTxSprite},
+        {0x07, &GBI_S2DEX::objLoadTxRect},
+        {0x08, &GBI_S2DEX::objLoadTxRectR},
+        {0x09, &GBI_S2DEX::bg1Cyc},
+        {0x0A, &GBI_S2DEX::bgCopy},
+        {0x0B, &GBI_S2DEX::objRenderMode},
+        {0xDB, &GBI_S2DEX2::moveWord},
+        {0xDC, &GBI_F3DEX2::moveMem},
+        {0xDD, &GBI_F3DEX::loadUCode},
+        {0xDE, &GBI_F3D::runDl},
+        {0xDF, &GBI_F3D::endDl},
+        {0xE0, &GBI_EXTENDED::noOpHook},
+        {0xE1, &GBI_F3D::rdpHalf1},
+        {0xE2, &GBI_F3DEX2::setOtherModeL},
+        {0xE3, &GBI_F3DEX2::setOtherModeH},
+        {0xE4, &GBI_S2DEX2::rdpHalf0},
+        {0xEF, &GBI_F3DEX2::setOtherMode},
+        {0xF1, &GBI_F3D::rdpHalf2},
+        {0xFD, &GBI_F3D::setTextureImage},
+        {0xFE, &GBI_F3D::setDepthImage},
+        {0xFF, &GBI_F3D::setColorImage},
+        {0x01, nullptr},
+        {0x02, nullptr},
+        {0x03, nullptr},
+        {0x04, nullptr},
     };
     for (const Entry& e : entries) EXPECT_EQ(gbi.table[e.byte], e.handler) << "byte 0x" << std::hex << int(e.byte);
     EXPECT_EQ(gbi.resetFromTask, &GBI_S2DEX::reset);
@@ -155,7 +191,7 @@ TEST_F(S2DEXHandlers, MoveMemStaysInsideTheMatrix) {
         bool scales;    // base scales taken
     };
     const std::vector<Case> cases = {
-        {24, 0, true, true, false, true},    {8, 16, false, true, false, true},  {2, 16, false, false, true, false},
+        {24, 0, true, true, false, true},    {8, 16, false, true, false, true},   {2, 16, false, false, true, false},
         {16, 0, true, false, false, false},  {8, 24, false, false, false, false}, {16, 16, false, false, false, false},
         {25, 0, false, false, false, false},
     };
@@ -299,9 +335,9 @@ TEST_F(S2DEXHandlers, TextureLoadsFollowTheirStatusWord) {
         uint32_t statusAfter;
     };
     const std::vector<Case> cases = {
-        {0x0000, 0x0001, 0xFFFFFFFF, true, 0x0001},  {0x0001, 0x0001, 0xFFFFFFFF, false, 0x0001},
-        {0x1234, 0x0034, 0x00FF, false, 0x1234},     {0x1234, 0x0056, 0x00FF, true, 0x1256},
-        {0xFFFF, 0x0F00, 0x0F00, false, 0xFFFF},     {0xF0F0, 0x0A0A, 0x00FF, true, 0xF00A},
+        {0x0000, 0x0001, 0xFFFFFFFF, true, 0x0001}, {0x0001, 0x0001, 0xFFFFFFFF, false, 0x0001},
+        {0x1234, 0x0034, 0x00FF, false, 0x1234},    {0x1234, 0x0056, 0x00FF, true, 0x1256},
+        {0xFFFF, 0x0F00, 0x0F00, false, 0xFFFF},    {0xF0F0, 0x0A0A, 0x00FF, true, 0xF00A},
     };
     for (uint32_t word = 0; word < 4; word++) {
         for (const Case& c : cases) {

@@ -263,8 +263,8 @@ TEST_F(StateTest, LoadDrawStateCopiesOnlyTheChangedAttributes) {
         state->loadDrawState();
         EXPECT_FALSE(state->drawStatus.isChanged());
         for (size_t j = 0; j < std::size(cases); j++) {
-            EXPECT_EQ(cases[j].copied(call), i == j) << "marked " << uint32_t(cases[i].attribute) << ", checked "
-                                                     << uint32_t(cases[j].attribute);
+            EXPECT_EQ(cases[j].copied(call), i == j)
+                << "marked " << uint32_t(cases[i].attribute) << ", checked " << uint32_t(cases[j].attribute);
         }
     }
 }
@@ -396,12 +396,11 @@ TEST_F(StateTest, SampleSizesFollowMaskAndClamp) {
         uint8_t mask, cm;
         uint16_t size;
     } cases[] = {
-        {0, 31 * 4, 0, 0, 32},  // no mask: the tile's width
-        {8, 4, 0, 0, 1},        // lr before ul: one texel
-        {0, 31 * 4, 4, 2, 16},  // clamped mask: the smaller
-        {0, 7 * 4, 4, 2, 8},
-        {0, 7 * 4, 4, 0, 16},   // wrapping mask: the mask
-        {0, 7 * 4, 4, 1, 16},   // mirror is not clamp
+        {0, 31 * 4, 0, 0, 32},                        // no mask: the tile's width
+        {8, 4, 0, 0, 1},                              // lr before ul: one texel
+        {0, 31 * 4, 4, 2, 16},                        // clamped mask: the smaller
+        {0, 7 * 4, 4, 2, 8},   {0, 7 * 4, 4, 0, 16},  // wrapping mask: the mask
+        {0, 7 * 4, 4, 1, 16},                         // mirror is not clamp
     };
     for (const auto& c : cases) {
         Orva::LoadTile& tile = setTile(0, 0, 2, 8);
@@ -426,13 +425,12 @@ TEST_F(StateTest, TilesThatCanSamplePastTMEMReadItRaw) {
         uint32_t tlut;
         bool raw;
     } cases[] = {
-        {0, 2, 16, 64, 32, 0, false},      // 31 × 128 + 128 = 4096 bytes: just fits
-        {0, 2, 16, 64, 33, 0, true},       // 4224 bytes
-        {0, 3, 16, 32, 16, 0, false},      // 32-bit RGBA: 1984 of 2048
-        {0, 3, 16, 32, 17, 0, true},       // 2112 bytes
-        {2, 1, 8, 64, 32, 0x8000, false},  // with a TLUT: 31 × 64 + 64 = 2048
-        {2, 1, 8, 64, 33, 0x8000, true},
-        {2, 1, 8, 64, 33, 0, false},       // without one, 4096 are available
+        {0, 2, 16, 64, 32, 0, false},                                   // 31 × 128 + 128 = 4096 bytes: just fits
+        {0, 2, 16, 64, 33, 0, true},                                    // 4224 bytes
+        {0, 3, 16, 32, 16, 0, false},                                   // 32-bit RGBA: 1984 of 2048
+        {0, 3, 16, 32, 17, 0, true},                                    // 2112 bytes
+        {2, 1, 8, 64, 32, 0x8000, false},                               // with a TLUT: 31 × 64 + 64 = 2048
+        {2, 1, 8, 64, 33, 0x8000, true},  {2, 1, 8, 64, 33, 0, false},  // without one, 4096 are available
     };
     for (const auto& c : cases) {
         Orva::LoadTile& tile = setTile(0, c.fmt, c.siz, c.line);
@@ -590,11 +588,9 @@ TEST_F(StateTest, VertexTestCallsBetweenBeginAndEndAreCounted) {
         uint32_t triangles;
         uint32_t indexCount;
     } calls[] = {
-        {0, 5, 0},   // before the test: not counted
-        {1, 1, 0},   // the begin call itself
-        {0, 2, 6},
-        {0, 3, 15},
-        {2, 1, 15},  // the end call itself
+        {0, 5, 0},                           // before the test: not counted
+        {1, 1, 0},                           // the begin call itself
+        {0, 2, 6},  {0, 3, 15}, {2, 1, 15},  // the end call itself
         {0, 4, 15},
     };
     for (const auto& c : calls) {
@@ -690,9 +686,9 @@ TEST_F(StateTest, DrawnAreasOutsideTheImageRegisterOnlyWhatTheImageCanHold) {
         bool registered;
         uint32_t height;
     } cases[] = {
-        {FixedRect(0, -400, 1280, -4), false, 0},           // wholly above the image
-        {FixedRect(0, -400, 1280, 401), true, 101},         // from above into row 100
-        {FixedRect(0, 0, 1280, INT32_MAX - 8), true, 8192}, // pushed far below by an alignment
+        {FixedRect(0, -400, 1280, -4), false, 0},            // wholly above the image
+        {FixedRect(0, -400, 1280, 401), true, 101},          // from above into row 100
+        {FixedRect(0, 0, 1280, INT32_MAX - 8), true, 8192},  // pushed far below by an alignment
     };
     for (const auto& c : cases) {
         state->framebufferManager.performDiscards({kColorAddress});
@@ -833,7 +829,8 @@ TEST_F(StateTest, SetupTakesTheSampleCountIndex) {
 }
 
 TEST_F(StateTest, DumpRDRAMWritesTheRawBytesOrNothing) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orva_dump_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("orva_dump_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     rdram.write32(0, 0x11223344);
     rdram.write8(0x7FFFFF, 0x5A);
@@ -929,9 +926,7 @@ TEST_F(StateTest, CheckRDRAMRunsOncePerFrameAndFindsCPUWrites) {
 
 TEST_F(StateTest, SnapshotsAreFiledUnderThePairTheNextDrawsLandIn) {
     state->framebufferManager.get(kColorAddress, 2, 320, 240)->RAMHashSize = 640;
-    const struct {
-        uint32_t pairs, submitted, id;
-    } cases[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {3, 2, 2}, {3, 3, 3}};
+    const struct { uint32_t pairs, submitted, id; } cases[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {3, 2, 2}, {3, 3, 3}};
     for (const auto& c : cases) {
         workload().begin(1);
         for (uint32_t i = 0; i < c.pairs; i++) {

@@ -313,7 +313,6 @@ TEST(FramePacingTest, CountsCarryTheirRemainderAndALaggingPresenterCostsOneFrame
     }
     EXPECT_EQ(counts, (std::vector<uint32_t>{2, 2, 3, 2, 3}));
 
-
     // The same workloads with the presenter lagging before the third: it
     // gets one frame less, and the game's timeline moves on by one frame.
     FramePacing lagging;

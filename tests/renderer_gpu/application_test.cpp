@@ -48,7 +48,6 @@ protected:
         interruptChecks = 0;
         core.checkInterrupts = &countInterruptCheck;
     }
-
 };
 
 TEST_F(ApplicationTest, SetsUpOnTheHostWindowRunsGraphicsTasksAndEnds) {

@@ -69,8 +69,8 @@ protected:
     }
     // Draws the 16-bit colour image at `address` into a target of its size
     // and converts its rows from `rowStart` back, in the worker's list.
-    void drawAndConvert(Orva::RenderWorker* w, Framebuffer& framebuffer, Orva::RenderTarget& target,
-                        uint32_t address, uint32_t rowStart) {
+    void drawAndConvert(Orva::RenderWorker* w, Framebuffer& framebuffer, Orva::RenderTarget& target, uint32_t address,
+                        uint32_t rowStart) {
         target.setupColor(w, framebuffer.width, framebuffer.height);
         FramebufferChange* change = Orva::readChangeFromBytes(
             w, framebuffer, manager.framebufferChangePool(), Framebuffer::Type::Color, 0, rdram.data() + address,
@@ -86,11 +86,16 @@ TEST_F(FramebufferNativeTest, ImagesComeBackFromARenderTargetByteForByte) {
     // Dithering never moves a value the narrower format already holds, so
     // every pattern gives the bytes back.
     checkRoundTrips({
-        {"16-bit RGBA, no dither", 2, 0, 3}, {"16-bit RGBA, magic square", 2, 0, 0},
-        {"16-bit RGBA, bayer", 2, 0, 1},      {"16-bit RGBA, noise", 2, 0, 2},
-        {"16-bit IA", 2, 3, 3},               {"32-bit RGBA", 3, 0, 0},
-        {"8-bit I", 1, 4, 3},                 {"8-bit IA", 1, 3, 3},
-        {"4-bit I", 0, 4, 3},                 {"16-bit depth", 2, 5, 0},
+        {"16-bit RGBA, no dither", 2, 0, 3},
+        {"16-bit RGBA, magic square", 2, 0, 0},
+        {"16-bit RGBA, bayer", 2, 0, 1},
+        {"16-bit RGBA, noise", 2, 0, 2},
+        {"16-bit IA", 2, 3, 3},
+        {"32-bit RGBA", 3, 0, 0},
+        {"8-bit I", 1, 4, 3},
+        {"8-bit IA", 1, 3, 3},
+        {"4-bit I", 0, 4, 3},
+        {"16-bit depth", 2, 5, 0},
         // Scaled targets are read at the centre of each native pixel; a
         // widened one holds the image centred at its vertical scale.
         {"16-bit RGBA at scale 2", 2, 0, 0, 2.0f, 2.0f},
@@ -101,7 +106,8 @@ TEST_F(FramebufferNativeTest, ImagesComeBackFromARenderTargetByteForByte) {
 
 TEST_F(FramebufferNativeTest, ImagesComeBackThroughMultisampledAndHDRTargets) {
     setUpLibrary(4);
-    checkRoundTrips({{"16-bit RGBA, 4 samples", 2, 0, 0}, {"32-bit RGBA, 4 samples", 3, 0, 0},
+    checkRoundTrips({{"16-bit RGBA, 4 samples", 2, 0, 0},
+                     {"32-bit RGBA, 4 samples", 3, 0, 0},
                      {"16-bit depth, 4 samples", 2, 5, 0}});
     setUpLibrary(1, true);
     checkRoundTrips({{"16-bit RGBA, HDR", 2, 0, 0}, {"32-bit RGBA, HDR", 3, 0, 0}});
@@ -227,7 +233,8 @@ TEST_F(FramebufferNativeTest, WriteBackStopsAtTheEndOfRDRAM) {
     std::vector<uint8_t> written(rdram.size() + 64, 0xEE);
     const uint32_t fits = uint32_t(rdram.size()) - (address + kRowBytes);
     EXPECT_EQ(Orva::copyNativeToRAM(framebuffer, written.data(), rdram.size(), kWidth, 1, kHeight), fits);
-    for (uint32_t i = 0; i < fits; i++) ASSERT_EQ(written[(address + kRowBytes + i) ^ 3], rdram[(address + kRowBytes + i) ^ 3]);
+    for (uint32_t i = 0; i < fits; i++)
+        ASSERT_EQ(written[(address + kRowBytes + i) ^ 3], rdram[(address + kRowBytes + i) ^ 3]);
     for (size_t i = rdram.size(); i < written.size(); i++) ASSERT_EQ(written[i], 0xEE) << i;
     // Row 0 was not converted and stays as it was.
     EXPECT_EQ(written[address ^ 3], 0xEE);

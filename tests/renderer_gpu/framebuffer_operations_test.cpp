@@ -117,7 +117,6 @@ protected:
     std::unique_ptr<Orva::FramebufferOperationRecorder> recorder;
 };
 
-
 TEST_F(FramebufferOperationsTest, A16BitCopyReadAs8BitDoublesItsWidth) {
     const auto [copyId, readId] = copyAndRead(hlslpp::float2(1.0f, 1.0f));
 

@@ -51,22 +51,57 @@ TEST(FramebufferRectTest, ConsoleRectanglesBecomeTargetPixels) {
     const Case cases[] = {
         {"the null rectangle", FixedRect(), hlslpp::float2(2.0f, 2.0f), 1.0f, 1.0f, 3, 0, 0, {0, 0, 0, 0}},
         {"quarter pixels round up", FixedRect(5, 1, 39, 42), kScale1, 1.0f, 0.0f, 0, 0x800, 0x800, {2, 1, 10, 11}},
-        {"no origin, at scale 2", pixels(10, 4, 20, 8), hlslpp::float2(2.0f, 2.0f), 1.0f, 1.0f, 5, 0x800, 0xFFFF,
+        {"no origin, at scale 2",
+         pixels(10, 4, 20, 8),
+         hlslpp::float2(2.0f, 2.0f),
+         1.0f,
+         1.0f,
+         5,
+         0x800,
+         0xFFFF,
          {20, 8, 40, 16}},
         // Anchored at 0: 10 maps to 20, is aligned to 2 and moved back by D.
-        {"origin 0 aligns and moves back", pixels(10, 0, 11, 1), hlslpp::float2(2.0f, 2.0f), 1.0f, 1.0f, 3, 0, 0,
+        {"origin 0 aligns and moves back",
+         pixels(10, 0, 11, 1),
+         hlslpp::float2(2.0f, 2.0f),
+         1.0f,
+         1.0f,
+         3,
+         0,
+         0,
          {17, 0, 19, 2}},
-        {"stretched around the centre", pixels(0, 0, 320, 240), kScale1, 0.75f, 1.0f, 0, 0x800, 0x800,
+        {"stretched around the centre",
+         pixels(0, 0, 320, 240),
+         kScale1,
+         0.75f,
+         1.0f,
+         0,
+         0x800,
+         0x800,
          {40, 0, 280, 240}},
         // The right edge anchored at the far side: it stays where it is.
-        {"stretched towards the right origin", pixels(300, 0, 320, 10), kScale1, 0.5f, 1.0f, 0, 0x800, 1024,
+        {"stretched towards the right origin",
+         pixels(300, 0, 320, 10),
+         kScale1,
+         0.5f,
+         1.0f,
+         0,
+         0x800,
+         1024,
          {230, 0, 320, 10}},
-        {"fractional edges floor left and ceil right", pixels(1, 0, 2, 1), kScale1, 0.5f, 1.0f, 0, 0x800, 0x800,
+        {"fractional edges floor left and ceil right",
+         pixels(1, 0, 2, 1),
+         kScale1,
+         0.5f,
+         1.0f,
+         0,
+         0x800,
+         0x800,
          {80, 0, 81, 1}},
     };
     for (const Case& c : cases) {
-        const RenderRect r = Orva::convertFixedRect(c.rect, c.scale, 320, c.stretch, c.blend, c.offset, c.left,
-                                                    c.right);
+        const RenderRect r =
+            Orva::convertFixedRect(c.rect, c.scale, 320, c.stretch, c.blend, c.offset, c.left, c.right);
         EXPECT_EQ(r.left, c.expected.left) << c.name;
         EXPECT_EQ(r.top, c.expected.top) << c.name;
         EXPECT_EQ(r.right, c.expected.right) << c.name;
@@ -122,7 +157,8 @@ protected:
         shaderCache->setup(device.get(), RenderShaderFormat::SPIRV, library.get(), multisampling);
         shaderCache->getGPUShaderUber()->waitForPipelineCreation();
         framebufferObjects = std::make_unique<Orva::RenderFramebufferManager>(device.get());
-        renderer = std::make_unique<FramebufferRenderer>(worker.get(), false, Orva::UserConfiguration::GraphicsAPI::Vulkan, library.get());
+        renderer = std::make_unique<FramebufferRenderer>(worker.get(), false,
+                                                         Orva::UserConfiguration::GraphicsAPI::Vulkan, library.get());
         uploader = std::make_unique<Orva::BufferUploader>(device.get());
         workload.begin(1);
     }
@@ -333,8 +369,7 @@ TEST_F(FramebufferRendererTest, AFrameOfTwoPairsIsDrawnIntoTheirTargets) {
     // Pair 1: a primitive-coloured rectangle over pixels (4, 4) to (12, 8).
     addPair(0x180000);
     const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
-    Orva::ShaderDescription rectangle{prim.low, prim.high, 0, kNoDither,
-                                      RenderFlag::SmoothShading | RenderFlag::Rect};
+    Orva::ShaderDescription rectangle{prim.low, prim.high, 0, kNoDither, RenderFlag::SmoothShading | RenderFlag::Rect};
     interop::RDPParams green{};
     green.primColor = {0.0f, 1.0f, 0.0f, 1.0f};
     DrawCall& rect = addCall(Projection::Rectangle, rectangle, 9, 2, green);
@@ -446,10 +481,10 @@ TEST_F(FramebufferRendererTest, RectanglesSampleTileCopiesThroughTheFramesSlots)
 
     Orva::FramebufferPair& pair = addPair(0x100000);
     const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
-    DrawCall& call = addCall(Projection::Rectangle,
-                             {texel.low, texel.high, 0, kNoDither,
-                              RenderFlag::SmoothShading | RenderFlag::Rect | RenderFlag::UsesTexture0},
-                             0, 2);
+    DrawCall& call = addCall(
+        Projection::Rectangle,
+        {texel.low, texel.high, 0, kNoDither, RenderFlag::SmoothShading | RenderFlag::Rect | RenderFlag::UsesTexture0},
+        0, 2);
     call.rect = pixels(0, 0, 4, 4);
     call.tileIndex = 0;
     call.tileCount = 1;
@@ -503,10 +538,10 @@ TEST_F(MultisampledFramebufferRendererTest, DecalsReadTheMultisampledDepth) {
         params.primColor = color;
         params.primDepth = {depth, 0.0f};
         const uint32_t first = uint32_t(workload.drawData.rdpPositions.size() / 4);
-        DrawCall& call = addCall(
-            Projection::Rectangle,
-            {prim.low, prim.high, omL, kNoDither, RenderFlag::SmoothShading | RenderFlag::Rect | kFourSamples}, first,
-            2, params);
+        DrawCall& call =
+            addCall(Projection::Rectangle,
+                    {prim.low, prim.high, omL, kNoDither, RenderFlag::SmoothShading | RenderFlag::Rect | kFourSamples},
+                    first, 2, params);
         call.rect = rect;
         addUnitSquare();
     };
@@ -536,8 +571,8 @@ TEST_F(FramebufferRendererTest, PairsBecomeInstancesWithinTheirLimits) {
     const Case cases[] = {
         {"a 4:3 image stretches to 16:9", FixedRect(0, 0, 321 * 4, 240 * 4), 4.0f / 3.0f, 16.0f / 9.0f, UINT32_MAX, 1,
          0.75f},
-        {"a square image keeps its width", FixedRect(0, 0, 320 * 4, 320 * 4), 4.0f / 3.0f, 16.0f / 9.0f, UINT32_MAX,
-         1, 1.0f},
+        {"a square image keeps its width", FixedRect(0, 0, 320 * 4, 320 * 4), 4.0f / 3.0f, 16.0f / 9.0f, UINT32_MAX, 1,
+         1.0f},
         {"no calls taken", FixedRect(0, 0, 321 * 4, 240 * 4), 4.0f / 3.0f, 16.0f / 9.0f, 0, 0, 1.0f},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,8 @@ constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000;
 // 5551 texels and the RGBA bytes they stand for.
 uint32_t rgba8(uint16_t texel) {
     const auto c = [](uint32_t v) { return (v << 3) | (v >> 2); };
-    return c(texel >> 11) | (c((texel >> 6) & 31) << 8) | (c((texel >> 1) & 31) << 16) | ((texel & 1) ? 0xFF000000u : 0u);
+    return c(texel >> 11) | (c((texel >> 6) & 31) << 8) | (c((texel >> 1) & 31) << 16) |
+           ((texel & 1) ? 0xFF000000u : 0u);
 }
 
 class GameFrameTest : public WindowedApplicationTest {
@@ -76,9 +77,9 @@ protected:
         std::memset(readback->map(), 0xCD, size);
         readback->unmap();
         worker.commandList->begin();
-        worker.commandList->barriers(kiln::RenderBarrierStage::COPY,
-                                     kiln::RenderTextureBarrier{target->getResolvedTexture(),
-                                                                kiln::RenderTextureLayout::COPY_SOURCE});
+        worker.commandList->barriers(
+            kiln::RenderBarrierStage::COPY,
+            kiln::RenderTextureBarrier{target->getResolvedTexture(), kiln::RenderTextureLayout::COPY_SOURCE});
         worker.commandList->copyTextureRegion(
             kiln::RenderTextureCopyLocation::PlacedFootprint(readback.get(), target->format, kWidth, kHeight, 1,
                                                              kWidth),
@@ -103,8 +104,7 @@ protected:
 
     // Pixels whose centres lie on a triangle's edge are left to the GPU's
     // own tie rule: `skipped` names them.
-    void expectImage(uint32_t address, const std::vector<uint32_t>& expected,
-                     const std::vector<bool>& skipped = {}) {
+    void expectImage(uint32_t address, const std::vector<uint32_t>& expected, const std::vector<bool>& skipped = {}) {
         expectPixels(readImage(address), expected, skipped, address);
     }
     void expectPixels(const std::vector<uint32_t>& drawn, const std::vector<uint32_t>& expected,
@@ -112,11 +112,10 @@ protected:
         ASSERT_EQ(drawn.size(), expected.size()) << "no target drawn at " << std::hex << address;
         for (uint32_t i = 0; i < drawn.size(); i++) {
             if (!skipped.empty() && skipped[i]) continue;
-            EXPECT_EQ(drawn[i], expected[i]) << std::hex << address << std::dec << " pixel " << i % kWidth << ", "
-                                             << i / kWidth;
+            EXPECT_EQ(drawn[i], expected[i])
+                << std::hex << address << std::dec << " pixel " << i % kWidth << ", " << i / kWidth;
         }
     }
-
 };
 
 TEST_F(GameFrameTest, AFrameOfTwoImagesIsDrawnByTheRenderThread) {
@@ -255,8 +254,7 @@ TEST_F(GameFrameTest, AnInBetweenFrameOfTheEarlyPresentImageDrawsIntoItsOwnTarge
     Orva::SharedQueueResources& res = *app->sharedQueueResources;
     kiln::RenderMultisampling single;
     single.sampleCount = 1;
-    Orva::RenderTarget interpolated(kImageA, Orva::Framebuffer::Type::Color, single,
-                                    res.renderTargetManager.usesHDR);
+    Orva::RenderTarget interpolated(kImageA, Orva::Framebuffer::Type::Color, single, res.renderTargetManager.usesHDR);
     const Orva::RenderTargetKey key(kImageA, kWidth, 2, Orva::Framebuffer::Type::Color);
     {
         std::unique_lock<std::mutex> lock(queue.renderingMutex);
@@ -398,13 +396,12 @@ TEST_F(GameFrameTest, AnInBetweenFrameDrawsWithTheWorldTransformsBlendedBetweenT
     prev.match(queue.ext.workloadGraphicsWorker, &queue, none, queue.ext.bufferUploaders[1], transforms, tiles,
                lookAts);
     cur.set(&queue, &curW, 1);
-    cur.match(queue.ext.workloadGraphicsWorker, &queue, prev, queue.ext.bufferUploaders[1], transforms, tiles,
-              lookAts);
+    cur.match(queue.ext.workloadGraphicsWorker, &queue, prev, queue.ext.bufferUploaders[1], transforms, tiles, lookAts);
     ASSERT_TRUE(transforms);
 
     Orva::WorkloadConfiguration config;
-    queue.threadRenderFrame(cur, prev, config, 0.25f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0,
-                            transforms, false, tiles, lookAts);
+    queue.threadRenderFrame(cur, prev, config, 0.25f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, transforms,
+                            false, tiles, lookAts);
 
     // The vertex passes read the object a quarter of the way along, and
     // its previous place at the previous display frame's weight.
@@ -416,8 +413,7 @@ TEST_F(GameFrameTest, AnInBetweenFrameDrawsWithTheWorldTransformsBlendedBetweenT
         Orva::RenderWorker worker(appDevice, "Test Readback", kiln::RenderCommandListType::DIRECT);
         {
             Orva::RenderWorkerExecution execution(&worker);
-            worker.commandList->copyBufferRegion(readback.get(), buffers.drawBuffers[which].deviceBuffer.get(),
-                                                 kBytes);
+            worker.commandList->copyBufferRegion(readback.get(), buffers.drawBuffers[which].deviceBuffer.get(), kBytes);
         }
         std::vector<interop::float4x4> matrices(2);
         std::memcpy(static_cast<void*>(matrices.data()), readback->map(), kBytes);
@@ -447,12 +443,12 @@ TEST_F(GameFrameTest, ProjectionsAreBlendedOnlyWhenSomethingAsksForIt) {
     const Orva::DrawData& d = queue.workloads[cur.workloads.front()].drawData;
     Orva::WorkloadConfiguration config;
     // Neither a wider target, nor a frame to blend from, nor a free camera.
-    queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false,
-                            false, false, false);
+    queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false, false,
+                            false, false);
     EXPECT_TRUE(d.interpolatedViewProjTransforms.empty());
     config.aspectRatioScale = 1.5f;
-    queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false,
-                            false, false, false);
+    queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false, false,
+                            false, false);
     EXPECT_EQ(d.interpolatedViewProjTransforms.size(), d.viewProjTransforms.size());
 }
 

@@ -236,14 +236,10 @@ TEST_F(GuiHostEventTest, KeysAndMouseGoToTheGuiOnlyWhileItWantsThem) {
     // Mouse motion is read by the backend each frame, never taken from the
     // event; window and controller events always pass on.
     const Case cases[] = {
-        {SDL_KEYDOWN, false, true, true},
-        {SDL_KEYUP, false, true, true},
-        {SDL_MOUSEBUTTONDOWN, false, false, true},
-        {SDL_MOUSEBUTTONUP, false, false, false},
-        {SDL_MOUSEWHEEL, false, false, true},
-        {SDL_MOUSEMOTION, false, false, false},
-        {SDL_WINDOWEVENT, false, false, false},
-        {SDL_CONTROLLERBUTTONDOWN, false, false, false},
+        {SDL_KEYDOWN, false, true, true},          {SDL_KEYUP, false, true, true},
+        {SDL_MOUSEBUTTONDOWN, false, false, true}, {SDL_MOUSEBUTTONUP, false, false, false},
+        {SDL_MOUSEWHEEL, false, false, true},      {SDL_MOUSEMOTION, false, false, false},
+        {SDL_WINDOWEVENT, false, false, false},    {SDL_CONTROLLERBUTTONDOWN, false, false, false},
     };
     const auto focused = [] {
         ImGui::SetNextWindowFocus();

@@ -43,9 +43,11 @@ protected:
         std::memcpy(upload->map(), values.data(), size);
         upload->unmap();
         run([&](Orva::RenderWorker* w) {
-            w->commandList->barriers(RenderBarrierStage::COPY, RenderBufferBarrier{buffer.get(), RenderBufferAccess::WRITE});
+            w->commandList->barriers(RenderBarrierStage::COPY,
+                                     RenderBufferBarrier{buffer.get(), RenderBufferAccess::WRITE});
             w->commandList->copyBufferRegion(buffer.get(), upload.get(), size);
-            w->commandList->barriers(RenderBarrierStage::COMPUTE, RenderBufferBarrier{buffer.get(), RenderBufferAccess::WRITE});
+            w->commandList->barriers(RenderBarrierStage::COMPUTE,
+                                     RenderBufferBarrier{buffer.get(), RenderBufferAccess::WRITE});
         });
         return buffer;
     }
@@ -110,8 +112,8 @@ TEST_F(PictureProgramsTest, TheBinsCountThePixelsAndTheirMeanAdaptsTowardsTheMea
     } count;
     dispatch(library->luminanceHistogram, countSet, &count, kW / 8, kH / 8);
     const std::vector<uint32_t> counted = read<uint32_t>(bins.get(), 256);
-    const uint32_t greyBin =
-        uint32_t((std::log2(luminanceOf(0.25f)) - count.minLogLuminance) * count.inverseLogLuminanceRange * 254.0f + 1.0f);
+    const uint32_t greyBin = uint32_t(
+        (std::log2(luminanceOf(0.25f)) - count.minLogLuminance) * count.inverseLogLuminanceRange * 254.0f + 1.0f);
     for (uint32_t i = 0; i < 256; i++) {
         const uint32_t want = i == 0 ? kW * kH / 4 : (i == greyBin ? kW * kH * 3 / 4 : 0);
         EXPECT_EQ(counted[i], want) << "bin " << i;
@@ -122,7 +124,8 @@ TEST_F(PictureProgramsTest, TheBinsCountThePixelsAndTheirMeanAdaptsTowardsTheMea
     auto stored = device->createTexture(
         RenderTextureDesc::Texture2D(1, 1, 1, RenderFormat::R32_FLOAT, RenderTextureFlag::STORAGE));
     run([&](Orva::RenderWorker* w) {
-        w->commandList->barriers(RenderBarrierStage::COMPUTE, RenderTextureBarrier{stored.get(), RenderTextureLayout::GENERAL});
+        w->commandList->barriers(RenderBarrierStage::COMPUTE,
+                                 RenderTextureBarrier{stored.get(), RenderTextureLayout::GENERAL});
     });
     TestSet setSet(device.get(), [](RenderDescriptorSetBuilder& b) { b.addReadWriteTexture(1); });
     setSet.setTexture(1, stored.get(), RenderTextureLayout::GENERAL);
@@ -133,7 +136,8 @@ TEST_F(PictureProgramsTest, TheBinsCountThePixelsAndTheirMeanAdaptsTowardsTheMea
     EXPECT_FLOAT_EQ(value, 0.5f);
 
     run([&](Orva::RenderWorker* w) {
-        w->commandList->barriers(RenderBarrierStage::COMPUTE, RenderTextureBarrier{stored.get(), RenderTextureLayout::GENERAL});
+        w->commandList->barriers(RenderBarrierStage::COMPUTE,
+                                 RenderTextureBarrier{stored.get(), RenderTextureLayout::GENERAL});
     });
     TestSet averageSet(device.get(), [](RenderDescriptorSetBuilder& b) {
         b.addByteAddressBuffer(1);
@@ -161,12 +165,14 @@ TEST_F(PictureProgramsTest, TheBlurSpreadsAPointOneTwoOneEachWayAndKeepsAlpha) {
     std::vector<float> texels(kSize * kSize * 4, 0.0f);
     for (uint32_t i = 0; i < kSize * kSize; i++) texels[4 * i + 3] = 0.5f;
     texels[4 * (3 * kSize + 3)] = 1.0f;
-    auto picture = device->createTexture(RenderTextureDesc::Texture2D(kSize, kSize, 1, RenderFormat::R32G32B32A32_FLOAT));
+    auto picture =
+        device->createTexture(RenderTextureDesc::Texture2D(kSize, kSize, 1, RenderFormat::R32G32B32A32_FLOAT));
     uploadTexture(picture.get(), kSize, kSize, RenderFormat::R32G32B32A32_FLOAT, texels.data());
-    auto blurred = device->createTexture(RenderTextureDesc::Texture2D(kSize, kSize, 1, RenderFormat::R32G32B32A32_FLOAT,
-                                                                      RenderTextureFlag::STORAGE));
+    auto blurred = device->createTexture(
+        RenderTextureDesc::Texture2D(kSize, kSize, 1, RenderFormat::R32G32B32A32_FLOAT, RenderTextureFlag::STORAGE));
     run([&](Orva::RenderWorker* w) {
-        w->commandList->barriers(RenderBarrierStage::COMPUTE, RenderTextureBarrier{blurred.get(), RenderTextureLayout::GENERAL});
+        w->commandList->barriers(RenderBarrierStage::COMPUTE,
+                                 RenderTextureBarrier{blurred.get(), RenderTextureLayout::GENERAL});
     });
     const RenderSampler* pointClamp = library->nearest.clampClamp.get();
     TestSet set(device.get(), [&](RenderDescriptorSetBuilder& b) {
@@ -223,7 +229,8 @@ TEST_F(PictureProgramsTest, SmoothNormalsAverageTheFacesThatShareAVertex) {
     const float h = std::sqrt(0.5f);
     const float want[5][3] = {{0, h, h}, {0, 1, 0}, {0, 1, 0}, {0, h, -h}, {-7, -7, -7}};
     for (uint32_t v = 0; v < 5; v++)
-        for (uint32_t c = 0; c < 3; c++) EXPECT_NEAR(out[3 * v + c], want[v][c], 1e-5f) << "vertex " << v << " axis " << c;
+        for (uint32_t c = 0; c < 3; c++)
+            EXPECT_NEAR(out[3 * v + c], want[v][c], 1e-5f) << "vertex " << v << " axis " << c;
 }
 
 }  // namespace

@@ -64,10 +64,10 @@ public:
             device->createBuffer(kiln::RenderBufferDesc::ReadbackBuffer(uint64_t(capture.width) * capture.height * 4));
         list->barriers(kiln::RenderBarrierStage::COPY,
                        kiln::RenderTextureBarrier{texture, kiln::RenderTextureLayout::COPY_SOURCE});
-        list->copyTextureRegion(kiln::RenderTextureCopyLocation::PlacedFootprint(
-                                    capture.buffer.get(), kiln::RenderFormat::B8G8R8A8_UNORM, capture.width,
-                                    capture.height, 1, capture.width),
-                                kiln::RenderTextureCopyLocation::Subresource(texture));
+        list->copyTextureRegion(
+            kiln::RenderTextureCopyLocation::PlacedFootprint(capture.buffer.get(), kiln::RenderFormat::B8G8R8A8_UNORM,
+                                                             capture.width, capture.height, 1, capture.width),
+            kiln::RenderTextureCopyLocation::Subresource(texture));
         list->barriers(kiln::RenderBarrierStage::GRAPHICS,
                        kiln::RenderTextureBarrier{texture, kiln::RenderTextureLayout::COLOR_WRITE});
         std::lock_guard<std::mutex> lock(mutex);
@@ -85,8 +85,8 @@ public:
             const uint8_t* bytes = static_cast<const uint8_t*>(capture.buffer->map());
             for (size_t i = 0; i < capture.pixels.size(); i++) {
                 const uint8_t* p = bytes + i * 4;
-                capture.pixels[i] = uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16) |
-                                    (uint32_t(p[3]) << 24);
+                capture.pixels[i] =
+                    uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16) | (uint32_t(p[3]) << 24);
             }
             capture.buffer->unmap();
             capture.buffer.reset();
@@ -175,7 +175,8 @@ protected:
     // A 16-bit picture in console memory: left half `left`, right half `right`.
     void placePicture(uint32_t address, uint32_t width, uint32_t height, uint16_t left, uint16_t right) {
         for (uint32_t y = 0; y < height; y++)
-            for (uint32_t x = 0; x < width; x++) rdram.write16(address + (y * width + x) * 2, x < width / 2 ? left : right);
+            for (uint32_t x = 0; x < width; x++)
+                rdram.write16(address + (y * width + x) * 2, x < width / 2 ? left : right);
     }
 
     std::unique_ptr<CaptureOverlay> overlay;
@@ -229,7 +230,8 @@ TEST_F(PresentQueueTest, WhatTheGameWroteIntoTheImageIsShownOverTheFrame) {
     overlay->take();
 
     for (uint32_t y = 0; y < 16; y++)
-        for (uint32_t x = 0; x < 16; x++) rdram.write16(kImage + (y * 16 + x) * 2, (x >= 4 && x < 8 && y >= 4 && y < 8) ? kGreen : kRed);
+        for (uint32_t x = 0; x < 16; x++)
+            rdram.write16(kImage + (y * 16 + x) * 2, (x >= 4 && x < 8 && y >= 4 && y < 8) ? kGreen : kRed);
     // The same VI: only the image's bytes changed.
     updateScreen();
     const Capture capture = lastCapture();
@@ -257,8 +259,10 @@ TEST_F(PresentQueueTest, AFourByThreePictureIsPillarBoxedInASixteenByNineWindow)
     for (uint32_t y = 0; y < 180; y++) {
         for (uint32_t x = 0; x < 320; x++) {
             uint32_t want = kBlack;
-            if (x >= 40 && x < 160) want = rgba8(kRed);
-            else if (x >= 160 && x < 280) want = rgba8(kGreen);
+            if (x >= 40 && x < 160)
+                want = rgba8(kRed);
+            else if (x >= 160 && x < 280)
+                want = rgba8(kGreen);
             ASSERT_EQ(capture.at(x, y), want) << "window pixel " << x << ", " << y;
         }
     }
@@ -329,7 +333,8 @@ TEST_F(PresentQueueTest, TheOlderOfTwoQueuedPresentsIsSkippedAndItsIdReported) {
 
     const std::vector<Capture> captures = overlay->take();
     ASSERT_FALSE(captures.empty());
-    for (const Capture& capture : captures) EXPECT_NE(capture.at(100, 100), rgba8(kRed)) << "the skipped screen was drawn";
+    for (const Capture& capture : captures)
+        EXPECT_NE(capture.at(100, 100), rgba8(kRed)) << "the skipped screen was drawn";
     // The newest is drawn last, after the skipped one was reported.
     EXPECT_EQ(captures.back().at(100, 100), rgba8(kBlue));
     EXPECT_EQ(captures.back().reportedId, 2u);
@@ -368,9 +373,9 @@ TEST_F(PresentQueueTest, TheInBetweenFramesFollowTheirScreenAsFarAsTheyWereDrawn
             target->setupColor(&worker, 16, 16);
             target->clearColorTarget(&worker);
             const uint32_t c = rgba8(color);
-            worker.commandList->clearColor(0, kiln::RenderColor{float(c & 0xFF) / 255.0f,
-                                                                 float((c >> 8) & 0xFF) / 255.0f,
-                                                                 float((c >> 16) & 0xFF) / 255.0f, 1.0f});
+            worker.commandList->clearColor(0,
+                                           kiln::RenderColor{float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
+                                                             float((c >> 16) & 0xFF) / 255.0f, 1.0f});
             res.interpolatedTargets.push_back(std::move(target));
         }
     }

@@ -30,8 +30,8 @@ protected:
         RasterTargetTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(optimizerCache.initialize());
-        uber = std::make_unique<RasterShaderUber>(device.get(), kiln::RenderShaderFormat::SPIRV, multisampling,
-                                                  nullptr, 2);
+        uber = std::make_unique<RasterShaderUber>(device.get(), kiln::RenderShaderFormat::SPIRV, multisampling, nullptr,
+                                                  2);
         uber->waitForPipelineCreation();
     }
     void TearDown() override {
@@ -41,9 +41,8 @@ protected:
     }
 
     const kiln::RenderPipeline* specialised(const ShaderDescription& desc) {
-        shaders.push_back(std::make_unique<RasterShader>(device.get(), desc, layout.get(),
-                                                         kiln::RenderShaderFormat::SPIRV, multisampling,
-                                                         optimizerCache));
+        shaders.push_back(std::make_unique<RasterShader>(
+            device.get(), desc, layout.get(), kiln::RenderShaderFormat::SPIRV, multisampling, optimizerCache));
         return shaders.back()->pipeline.get();
     }
     const kiln::RenderPipeline* uberFor(const ShaderDescription& desc) {
@@ -92,9 +91,8 @@ protected:
                 const uint32_t got = pixel(images[uberPass], e.x, e.y);
                 for (int c = 0; c < 4; c++) {
                     const int g = int((got >> (8 * c)) & 0xFF), w = int((e.value >> (8 * c)) & 0xFF);
-                    EXPECT_LE(std::abs(g - w), e.tolerance)
-                        << "pixel (" << e.x << ", " << e.y << ") channel " << c << ": got " << std::hex << got
-                        << " want " << e.value;
+                    EXPECT_LE(std::abs(g - w), e.tolerance) << "pixel (" << e.x << ", " << e.y << ") channel " << c
+                                                            << ": got " << std::hex << got << " want " << e.value;
                 }
             }
         }
@@ -173,8 +171,11 @@ TEST_F(RasterGoldenTest, FillWritesTheFillWordOfTheImageSize) {
         SCOPED_TRACE("32-bit");
         d.fillColor = 0x11223344;
         d.fbSiz = 3;
-        check({d}, rgba(0, 0, 0, 255), {{2, 2, rgba(0x11, 0x22, 0x33, 0x44)}, {5, 5, rgba(0x11, 0x22, 0x33, 0x44)},
-                                        {6, 6, rgba(0, 0, 0, 255)}, {1, 2, rgba(0, 0, 0, 255)}});
+        check({d}, rgba(0, 0, 0, 255),
+              {{2, 2, rgba(0x11, 0x22, 0x33, 0x44)},
+               {5, 5, rgba(0x11, 0x22, 0x33, 0x44)},
+               {6, 6, rgba(0, 0, 0, 255)},
+               {1, 2, rgba(0, 0, 0, 255)}});
     }
     {
         SCOPED_TRACE("16-bit: two pixels a word");
@@ -196,8 +197,12 @@ TEST_F(RasterGoldenTest, CopyDrawsTexelsAndAlphaCompareDropsTransparentOnes) {
     for (uint32_t s = 0; s < 4; s++) put16(texelAddress(0, 8, 0, s * 2), texels[s]);
     RasterDraw d = texturedDraw(kCopy, tile(0, 2, 8), 4, 1);
     const uint32_t memory = rgba(10, 20, 30, 40);
-    check({d}, memory, {{0, 0, rgba(255, 0, 0, 255)}, {1, 0, rgba(0, 255, 0, 255)}, {2, 0, rgba(0, 0, 255, 255)},
-                        {3, 0, rgba(255, 0, 0, 0)}, {0, 1, memory}});
+    check({d}, memory,
+          {{0, 0, rgba(255, 0, 0, 255)},
+           {1, 0, rgba(0, 255, 0, 255)},
+           {2, 0, rgba(0, 0, 255, 255)},
+           {3, 0, rgba(255, 0, 0, 0)},
+           {0, 1, memory}});
     d.desc.omL = kAlphaCompare;
     check({d}, memory, {{2, 0, rgba(0, 0, 255, 255)}, {3, 0, memory}});
 }
@@ -211,32 +216,68 @@ TEST_F(RasterGoldenTest, TexelFormatsAndPalettesDecodeFromTMEM) {
         uint32_t expected[2][4];
     };
     const Case cases[] = {
-        {"RGBA16", 0, 2, 0, {{0xF801, 0x07C1, 0x003F, 0x0000}, {0x8421, 0xFFFF, 0x0001, 0xF800}},
+        {"RGBA16",
+         0,
+         2,
+         0,
+         {{0xF801, 0x07C1, 0x003F, 0x0000}, {0x8421, 0xFFFF, 0x0001, 0xF800}},
          {{rgba(255, 0, 0, 255), rgba(0, 255, 0, 255), rgba(0, 0, 255, 255), rgba(0, 0, 0, 0)},
           {rgba(132, 132, 132, 255), rgba(255, 255, 255, 255), rgba(0, 0, 0, 255), rgba(255, 0, 0, 0)}}},
-        {"RGBA32", 0, 3, 0, {{0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00}, {0x01020304, 0, 0, 0xFFFFFFFF}},
+        {"RGBA32",
+         0,
+         3,
+         0,
+         {{0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00}, {0x01020304, 0, 0, 0xFFFFFFFF}},
          {{rgba(0x11, 0x22, 0x33, 0x44), rgba(0x55, 0x66, 0x77, 0x88), rgba(0x99, 0xAA, 0xBB, 0xCC),
            rgba(0xDD, 0xEE, 0xFF, 0x00)},
           {rgba(1, 2, 3, 4), rgba(0, 0, 0, 0), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255)}}},
-        {"IA16", 3, 2, 0, {{0x80FF, 0x4020, 0, 0}, {0xFF00, 0, 0, 0x1234}},
+        {"IA16",
+         3,
+         2,
+         0,
+         {{0x80FF, 0x4020, 0, 0}, {0xFF00, 0, 0, 0x1234}},
          {{rgba(0x80, 0x80, 0x80, 0xFF), rgba(0x40, 0x40, 0x40, 0x20), 0, 0},
           {rgba(255, 255, 255, 0), 0, 0, rgba(0x12, 0x12, 0x12, 0x34)}}},
-        {"IA8", 3, 1, 0, {{0xF0, 0x8F, 0x3C, 0}, {0x0F, 0, 0, 0xFF}},
+        {"IA8",
+         3,
+         1,
+         0,
+         {{0xF0, 0x8F, 0x3C, 0}, {0x0F, 0, 0, 0xFF}},
          {{rgba(255, 255, 255, 0), rgba(0x88, 0x88, 0x88, 255), rgba(0x33, 0x33, 0x33, 0xCC), 0},
           {rgba(0, 0, 0, 255), 0, 0, rgba(255, 255, 255, 255)}}},
-        {"IA4", 3, 0, 0, {{0xF, 0xE, 0x9, 0x0}, {0x1, 0, 0, 0x7}},
+        {"IA4",
+         3,
+         0,
+         0,
+         {{0xF, 0xE, 0x9, 0x0}, {0x1, 0, 0, 0x7}},
          {{rgba(255, 255, 255, 255), rgba(255, 255, 255, 0), rgba(0x92, 0x92, 0x92, 255), 0},
           {rgba(0, 0, 0, 255), 0, 0, rgba(0x6D, 0x6D, 0x6D, 255)}}},
-        {"I8", 4, 1, 0, {{0x00, 0x7F, 0xFF, 0x10}, {0x20, 0, 0, 0x30}},
+        {"I8",
+         4,
+         1,
+         0,
+         {{0x00, 0x7F, 0xFF, 0x10}, {0x20, 0, 0, 0x30}},
          {{0, rgba(0x7F, 0x7F, 0x7F, 0x7F), rgba(255, 255, 255, 255), rgba(0x10, 0x10, 0x10, 0x10)},
           {rgba(0x20, 0x20, 0x20, 0x20), 0, 0, rgba(0x30, 0x30, 0x30, 0x30)}}},
-        {"I4", 4, 0, 0, {{0xF, 0x1, 0x8, 0x0}, {0x2, 0, 0, 0x3}},
+        {"I4",
+         4,
+         0,
+         0,
+         {{0xF, 0x1, 0x8, 0x0}, {0x2, 0, 0, 0x3}},
          {{rgba(255, 255, 255, 255), rgba(17, 17, 17, 17), rgba(136, 136, 136, 136), 0},
           {rgba(34, 34, 34, 34), 0, 0, rgba(51, 51, 51, 51)}}},
-        {"CI4 through an RGBA16 palette of bank 1", 2, 0, kTlutRGBA16, {{0x0, 0x1, 0x2, 0x3}, {0x3, 0x2, 0x1, 0x0}},
+        {"CI4 through an RGBA16 palette of bank 1",
+         2,
+         0,
+         kTlutRGBA16,
+         {{0x0, 0x1, 0x2, 0x3}, {0x3, 0x2, 0x1, 0x0}},
          {{rgba(255, 0, 0, 255), rgba(0, 255, 0, 255), rgba(0, 0, 255, 255), rgba(0, 0, 0, 0)},
           {rgba(0, 0, 0, 0), rgba(0, 0, 255, 255), rgba(0, 255, 0, 255), rgba(255, 0, 0, 255)}}},
-        {"CI8 through an IA16 palette", 2, 1, kTlutIA16, {{0x10, 0x11, 0xF0, 0x10}, {0xF0, 0x11, 0x10, 0x11}},
+        {"CI8 through an IA16 palette",
+         2,
+         1,
+         kTlutIA16,
+         {{0x10, 0x11, 0xF0, 0x10}, {0xF0, 0x11, 0x10, 0x11}},
          {{rgba(0x40, 0x40, 0x40, 0x80), rgba(0xC0, 0xC0, 0xC0, 0xFF), rgba(0x22, 0x22, 0x22, 0x33),
            rgba(0x40, 0x40, 0x40, 0x80)},
           {rgba(0x22, 0x22, 0x22, 0x33), rgba(0xC0, 0xC0, 0xC0, 0xFF), rgba(0x40, 0x40, 0x40, 0x80),
@@ -406,19 +447,19 @@ TEST_F(RasterGoldenTest, BlenderFormsFogAndAlphaCompare) {
         uint32_t expected;
         int tolerance;
     } const cases[] = {
-        {"no force-blend: the pixel as it is", kOneCycle, blenderWord(0, 0, 1, 0, 0, 0, 1, 0), 1,
-         rgba(255, 0, 0, 128), 0},
+        {"no force-blend: the pixel as it is", kOneCycle, blenderWord(0, 0, 1, 0, 0, 0, 1, 0), 1, rgba(255, 0, 0, 128),
+         0},
         {"pixel over memory by pixel alpha", kOneCycle, blenderWord(0, 0, 1, 0, 0, 0, 1, 0, kForceBlend), 1,
          rgba(128, 0, 127, 128), 1},
         {"fog colour by shade alpha", kOneCycle, blenderWord(3, 2, 0, 0, 0, 0, 0, 0, kForceBlend), 64.0f / 255,
          rgba(191, 64, 0, 128), 1},
         {"blend colour by pixel alpha", kOneCycle, blenderWord(2, 0, 0, 0, 0, 0, 0, 0, kForceBlend), 1,
          rgba(127, 0, 100, 128), 1},
-        {"memory alone without force-blend", kOneCycle, blenderWord(1, 0, 0, 0, 0, 0, 0, 0), 1,
-         rgba(0, 0, 255, 128), 0},
+        {"memory alone without force-blend", kOneCycle, blenderWord(1, 0, 0, 0, 0, 0, 0, 0), 1, rgba(0, 0, 255, 128),
+         0},
         // Cycle 0 fogs the pixel: (191, 64, 0); cycle 1 lays it over memory.
-        {"two cycles: fog, then over memory", kTwoCycle, blenderWord(3, 2, 0, 0, 0, 0, 1, 0, kForceBlend),
-         64.0f / 255, rgba(96, 32, 127, 128), 1},
+        {"two cycles: fog, then over memory", kTwoCycle, blenderWord(3, 2, 0, 0, 0, 0, 1, 0, kForceBlend), 64.0f / 255,
+         rgba(96, 32, 127, 128), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,9 +531,12 @@ TEST_F(RasterGoldenTest, DitherAddsTheMatrixIntoSixteenBitImages) {
     RasterDraw d = colourDraw(kOneCycle, 0, passThrough(cc::SHADE), passThrough(cc::SHADE), grey);
     d.desc.omH &= ~kNoDither;  // magic square
     d.fbSiz = 2;
-    check({d}, 0, {{0, 0, rgba(100, 100, 100, 255)}, {1, 0, rgba(106, 106, 106, 255)},
-                   {2, 0, rgba(101, 101, 101, 255)}, {3, 0, rgba(107, 107, 107, 255)},
-                   {0, 1, rgba(104, 104, 104, 255)}});
+    check({d}, 0,
+          {{0, 0, rgba(100, 100, 100, 255)},
+           {1, 0, rgba(106, 106, 106, 255)},
+           {2, 0, rgba(101, 101, 101, 255)},
+           {3, 0, rgba(107, 107, 107, 255)},
+           {0, 1, rgba(104, 104, 104, 255)}});
     d.fbSiz = 3;
     check({d}, 0, {{1, 0, rgba(100, 100, 100, 255)}});
 }
@@ -508,7 +552,6 @@ TEST_F(RasterGoldenTest, DecalDrawsOnlyWhereTheDepthMatches) {
     check({d}, 0, {{0, 0, rgba(255, 255, 0, 255)}, {7, 1, rgba(255, 255, 0, 255)}, {8, 0, 0}, {15, 1, 0}});
 }
 
-
 TEST(RasterPipelineSwitchesTest, FollowTheCycleTypeBlenderAndDepthBits) {
     const uint32_t depthBits = (1u << 4) | (1u << 5) | (1u << 8);
     struct Case {
@@ -520,14 +563,14 @@ TEST(RasterPipelineSwitchesTest, FollowTheCycleTypeBlenderAndDepthBits) {
          blenderWord(1, 0, 1, 0, 1, 0, 1, 0, kForceBlend) | depthBits, RenderFlag::CullFirst, false, false, false,
          false, true},
         {"fill never blends", kFill, blenderWord(1, 0, 1, 0, 1, 0, 1, 0), 0, false, false, false, false, false},
-        {"one cycle without force-blend blends when P reads memory", kOneCycle, blenderWord(1, 0, 0, 0, 0, 0, 0, 0),
-         0, true, false, false, false, false},
+        {"one cycle without force-blend blends when P reads memory", kOneCycle, blenderWord(1, 0, 0, 0, 0, 0, 0, 0), 0,
+         true, false, false, false, false},
         {"one cycle with force-blend: M memory with B used", kOneCycle,
          blenderWord(0, 0, 1, 0, 0, 0, 0, 0, kForceBlend), 0, true, false, false, false, false},
         {"one cycle with force-blend: memory weighted by zero", kOneCycle,
          blenderWord(0, 0, 1, 3, 0, 0, 0, 0, kForceBlend), 0, false, false, false, false, false},
-        {"two cycles without force-blend: the second P", kTwoCycle, blenderWord(0, 0, 0, 0, 1, 0, 0, 0), 0, true,
-         false, false, false, false},
+        {"two cycles without force-blend: the second P", kTwoCycle, blenderWord(0, 0, 0, 0, 1, 0, 0, 0), 0, true, false,
+         false, false, false},
         {"two cycles with force-blend: the second M", kTwoCycle, blenderWord(0, 0, 0, 0, 0, 0, 1, 0, kForceBlend), 0,
          true, false, false, false, false},
         {"depth compare, update, coverage add and culling", kOneCycle, depthBits, RenderFlag::CullFirst, false, true,
@@ -608,13 +651,14 @@ TEST_F(RasterShaderTest, MultisampledDescriptionsUseTheMultisampledPrograms) {
     kiln::test::StderrCapture capture;
     kiln::RenderMultisampling m;
     m.sampleCount = 4;
-    EXPECT_FALSE(RasterShader(device.get(), kSmoothDesc, layout.get(), kiln::RenderShaderFormat::SPIRV, m,
-                              optimizerCache).valid());
+    EXPECT_FALSE(
+        RasterShader(device.get(), kSmoothDesc, layout.get(), kiln::RenderShaderFormat::SPIRV, m, optimizerCache)
+            .valid());
     capture.take();
-    EXPECT_TRUE(RasterShader(device.get(), kSmoothDesc, layout.get(), kiln::RenderShaderFormat::SPIRV, four,
-                             optimizerCache).valid());
+    EXPECT_TRUE(
+        RasterShader(device.get(), kSmoothDesc, layout.get(), kiln::RenderShaderFormat::SPIRV, four, optimizerCache)
+            .valid());
 }
-
 
 TEST_F(RasterGoldenTest, SpecialisedAndUbershaderAgreeOnAnyDescription) {
     // An I8 ramp for the texels, shade varying across the rectangle.
@@ -687,7 +731,6 @@ TEST_F(RasterShaderTest, HDRDescriptionsTargetSixteenBitChannels) {
     hdr.waitForPipelineCreation();
     for (const auto& pipeline : hdr.pipelines) EXPECT_TRUE(pipeline != nullptr && pipeline->isValid());
 }
-
 
 TEST(RasterSpecialisationTest, FoldsAwayWhatTheDescriptionRulesOut) {
     Orva::OptimizerCacheSPIRV cache;

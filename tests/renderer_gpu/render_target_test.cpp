@@ -22,12 +22,9 @@ TEST(RenderTargetSizing, ScaledSizeAndMisalignment) {
         uint32_t scaledWidth, scaledHeight, misalign;
     };
     const Case cases[] = {
-        {320, 240, 1.5f, 1.0f, 480, 240, 0},
-        {320, 240, 4.5f, 4.0f, 1440, 960, 0},
-        {320, 240, 4.25f, 4.0f, 1360, 960, 0},
-        {320, 240, 3.1f, 3.0f, 992, 720, 2},
-        {320, 240, 0.0f, 0.0f, 1, 1, 0},
-        {320, 240, 100.0f, 100.0f, 16384, 16384, 0},
+        {320, 240, 1.5f, 1.0f, 480, 240, 0},   {320, 240, 4.5f, 4.0f, 1440, 960, 0},
+        {320, 240, 4.25f, 4.0f, 1360, 960, 0}, {320, 240, 3.1f, 3.0f, 992, 720, 2},
+        {320, 240, 0.0f, 0.0f, 1, 1, 0},       {320, 240, 100.0f, 100.0f, 16384, 16384, 0},
     };
     for (const Case& c : cases) {
         uint32_t w = 0, h = 0, misalign = 99;
@@ -151,8 +148,10 @@ TEST_P(ColorDepthCopyTest, ReadsOneImageAsTheOther) {
     auto color = makeTarget(Framebuffer::Type::Color, 4, 2, hdr);
     auto depth = makeTarget(Framebuffer::Type::Depth, 4, 2, hdr);
     auto back = makeTarget(Framebuffer::Type::Color, 4, 2, hdr);
-    if (hdr) uploadTexture(color->texture.get(), 4, 2, color->format, widePixels.data());
-    else uploadTexture(color->texture.get(), 4, 2, color->format, pixels.data());
+    if (hdr)
+        uploadTexture(color->texture.get(), 4, 2, color->format, widePixels.data());
+    else
+        uploadTexture(color->texture.get(), 4, 2, color->format, pixels.data());
     run([&](Orva::RenderWorker* w) {
         depth->copyFromTarget(w, color.get(), 0, 0, 4, 2, library.get());
         back->copyFromTarget(w, depth.get(), 0, 0, 4, 2, library.get());
@@ -194,7 +193,7 @@ TEST_F(RenderTargetTest, DownsampleAveragesBlocks) {
     setUpLibrary(1);
     auto color = makeTarget(Framebuffer::Type::Color, 4, 2);
     // Two 2x2 blocks: their means are whole numbers.
-    const std::vector<Rgba8> pixels = {{10, 0, 100, 255}, {20, 4, 100, 255}, {50, 8, 0, 255}, {70, 8, 0, 255},
+    const std::vector<Rgba8> pixels = {{10, 0, 100, 255}, {20, 4, 100, 255},  {50, 8, 0, 255}, {70, 8, 0, 255},
                                        {30, 8, 100, 255}, {40, 12, 100, 255}, {90, 8, 0, 255}, {114, 8, 0, 255}};
     uploadTexture(color->texture.get(), 4, 2, color->format, pixels.data());
     color->downsampleMultiplier = 2;

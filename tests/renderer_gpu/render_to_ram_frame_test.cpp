@@ -60,7 +60,6 @@ protected:
         for (uint32_t i = 0; i < texels.size(); i++) texels[i] = rdram.read16(address + i * 2);
         return texels;
     }
-
 };
 
 // Image A: red with the texture at (4, 4). Image B: blue with the block of

@@ -87,9 +87,7 @@ TEST_F(RenderToRAMTest, AOneRowSpanRegistersOnlyTheColumnsItDrew) {
     Orva::FramebufferPair pair = pairOf(1, false);
     pair.drawColorRect = Orva::FixedRect(0, 0, 6 * 4 - 2, 4);
     Orva::RenderToRAMPair images;
-    run([&](Orva::RenderWorker* w) {
-        ASSERT_TRUE(renderToRAM->prepare(w, pair, manager, targets, *objects, images));
-    });
+    run([&](Orva::RenderWorker* w) { ASSERT_TRUE(renderToRAM->prepare(w, pair, manager, targets, *objects, images)); });
     EXPECT_EQ(images.color->width, 6u);
     EXPECT_EQ(images.color->height, 1u);
 }

@@ -27,10 +27,10 @@ using Orva::OutputBuffer;
 // The CPU side of a frame: a headless State whose RSP loads the vertices.
 struct CpuFrame : zadove::test::RSPTest {
     void TestBody() override {}
-    using RSPTest::Vertex;
     using RSPTest::drawData;
     using RSPTest::rsp;
     using RSPTest::setScreenViewport;
+    using RSPTest::Vertex;
     using RSPTest::workload;
     using RSPTest::writeFixedMatrix;
     using RSPTest::writeLight;
@@ -348,8 +348,8 @@ TEST_F(RSPProcessorTest, WorldPassGivesWorldPositionsNormalsAndVelocities) {
     const auto velocities = output<interop::float4>(OutputBuffer::WorldVelocities, 4);
     const hlslpp::float4x4 world = zadove::test::toMatrix(d.worldTransforms[d.worldIndices[0]]);
     for (uint32_t v = 0; v < 4; v++) {
-        const hlslpp::float4 expected =
-            hlslpp::mul(hlslpp::float4(d.positions[3 * v], d.positions[3 * v + 1], d.positions[3 * v + 2], 1.0f), world);
+        const hlslpp::float4 expected = hlslpp::mul(
+            hlslpp::float4(d.positions[3 * v], d.positions[3 * v + 1], d.positions[3 * v + 2], 1.0f), world);
         EXPECT_NEAR(positions[v].x, float(expected.x), 1e-3f) << v;
         EXPECT_NEAR(positions[v].y, float(expected.y), 1e-3f) << v;
         EXPECT_NEAR(positions[v].z, float(expected.z), 1e-3f) << v;

@@ -90,9 +90,9 @@ TEST_F(ShaderLibraryTest, EveryRecordWithEmbeddedProgramsIsCreated) {
     EXPECT_TRUE(valid(library->rtCopyColorToDepthMS));
     EXPECT_TRUE(valid(library->rtCopyDepthToColorMS));
     for (const auto* set : {&library->linear, &library->nearest})
-        for (const auto* sampler : {&set->wrapWrap, &set->wrapMirror, &set->wrapClamp, &set->mirrorWrap,
-                                    &set->mirrorMirror, &set->mirrorClamp, &set->clampWrap, &set->clampMirror,
-                                    &set->clampClamp, &set->borderBorder})
+        for (const auto* sampler :
+             {&set->wrapWrap, &set->wrapMirror, &set->wrapClamp, &set->mirrorWrap, &set->mirrorMirror,
+              &set->mirrorClamp, &set->clampWrap, &set->clampMirror, &set->clampClamp, &set->borderBorder})
             EXPECT_TRUE(*sampler != nullptr && (*sampler)->isValid());
 }
 

@@ -58,25 +58,46 @@ struct DecodeCase {
     LoadTile tile;
     uint32_t width, height, tlut;
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> bytes;  // TMEM address, bytes
-    std::vector<uint8_t> texels;                                 // RGBA8, row by row
+    std::vector<uint8_t> texels;                                   // RGBA8, row by row
 };
 
 TEST_F(TextureCacheTest, UploadsAreDecodedAsTheTextureUnitReadsTMEM) {
     const std::vector<DecodeCase> cases = {
-        {"RGBA16, the odd row read through its swapped words", tileOf(0, 2, 1), 2, 2, 0,
+        {"RGBA16, the odd row read through its swapped words",
+         tileOf(0, 2, 1),
+         2,
+         2,
+         0,
          {{0, {0xF8, 0x01, 0x07, 0xC1}}, {12, {0x00, 0x3F, 0xFF, 0xFE}}},
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0}},
-        {"I4, high nibble first", tileOf(4, 0, 1), 4, 1, 0, {{0, {0x1F, 0x80}}},
+        {"I4, high nibble first",
+         tileOf(4, 0, 1),
+         4,
+         1,
+         0,
+         {{0, {0x1F, 0x80}}},
          {17, 17, 17, 17, 255, 255, 255, 255, 136, 136, 136, 136, 0, 0, 0, 0}},
         {"IA8", tileOf(3, 1, 1), 1, 1, 0, {{0, {0xF3}}}, {255, 255, 255, 51}},
         {"IA16", tileOf(3, 2, 1), 1, 1, 0, {{0, {0x80, 0x40}}}, {128, 128, 128, 64}},
-        {"RGBA32, blue and alpha from the upper half", tileOf(0, 3, 1), 1, 2, 0,
+        {"RGBA32, blue and alpha from the upper half",
+         tileOf(0, 3, 1),
+         1,
+         2,
+         0,
          {{0, {0x11, 0x22}}, {2048, {0x33, 0x44}}, {12, {0x55, 0x66}}, {2060, {0x77, 0x88}}},
          {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}},
-        {"CI8 through an RGBA16 palette", tileOf(2, 1, 1, 4), 2, 1, 0x8000,
+        {"CI8 through an RGBA16 palette",
+         tileOf(2, 1, 1, 4),
+         2,
+         1,
+         0x8000,
          {{32, {3, 200}}, {0x800 + 3 * 8, {0xF8, 0x01}}, {0x800 + 200 * 8, {0x00, 0x01}}},
          {255, 0, 0, 255, 0, 0, 0, 255}},
-        {"CI4 through an IA16 palette bank", tileOf(2, 0, 1, 0, 2), 2, 1, 0xC000,
+        {"CI4 through an IA16 palette bank",
+         tileOf(2, 0, 1, 0, 2),
+         2,
+         1,
+         0xC000,
          {{0, {0x5A}}, {0x800 + 37 * 8, {0x80, 0x40}}, {0x800 + 42 * 8, {0x10, 0xFF}}},
          {128, 128, 128, 64, 16, 16, 16, 255}},
     };

@@ -70,11 +70,11 @@ TEST(ReplacementImageHeaderTest, ImpossibleDDSHeadersAreRefusedWithTheirReason) 
          ReadResult::UnsupportedFormat},
         {"a volume of 4 slices", ddsBytes({.depth = 4}, std::vector<uint8_t>(256)), ReadResult::BadDepth},
         {"one byte short of its texels", ddsBytes({}, std::vector<uint8_t>(63)), ReadResult::DataTooShort},
-        {"BC1 10x10: 9 blocks of 8 bytes", ddsBytes({.width = 10, .height = 10, .dxgiFormat = 0, .fourCC = fourCC("DXT1")},
-                                                   std::vector<uint8_t>(72)),
+        {"BC1 10x10: 9 blocks of 8 bytes",
+         ddsBytes({.width = 10, .height = 10, .dxgiFormat = 0, .fourCC = fourCC("DXT1")}, std::vector<uint8_t>(72)),
          ReadResult::Ok},
-        {"BC1 10x10 a block short", ddsBytes({.width = 10, .height = 10, .dxgiFormat = 0, .fourCC = fourCC("DXT1")},
-                                            std::vector<uint8_t>(64)),
+        {"BC1 10x10 a block short",
+         ddsBytes({.width = 10, .height = 10, .dxgiFormat = 0, .fourCC = fourCC("DXT1")}, std::vector<uint8_t>(64)),
          ReadResult::DataTooShort},
     };
     for (const Case& c : cases) {
@@ -312,9 +312,8 @@ protected:
     std::unique_ptr<Texture> decode(const std::vector<uint8_t>& bytes, std::string* refusal = nullptr) {
         std::unique_ptr<kiln::RenderBuffer> uploadBuffer;
         copyWorker->commandList->begin();
-        std::unique_ptr<Texture> texture =
-            Orva::loadTextureFromBytes(device.get(), copyWorker->commandList.get(), bytes, uploadBuffer, nullptr,
-                                       nullptr, refusal);
+        std::unique_ptr<Texture> texture = Orva::loadTextureFromBytes(device.get(), copyWorker->commandList.get(),
+                                                                      bytes, uploadBuffer, nullptr, nullptr, refusal);
         copyWorker->commandList->end();
         if (texture != nullptr) {
             copyWorker->execute();
@@ -343,8 +342,8 @@ TEST_F(TexturePackTest, ImagesAreLaidOutInRowsOf256AndLevelsOf512Bytes) {
         {"100x50 PNG: rows of 400 bytes at 512", pngBytes(100, 50, gradient), 100, 50, 1, 512 * 50,
          RenderFormat::R8G8B8A8_UNORM},
         {"BC1 10x10: 12x12, 3 block rows of 24 bytes at 256",
-         ddsBytes({.width = 10, .height = 10, .dxgiFormat = 0, .fourCC = fourCC("DXT1")}, std::vector<uint8_t>(72)),
-         12, 12, 1, 3 * 256, RenderFormat::BC1_UNORM},
+         ddsBytes({.width = 10, .height = 10, .dxgiFormat = 0, .fourCC = fourCC("DXT1")}, std::vector<uint8_t>(72)), 12,
+         12, 1, 3 * 256, RenderFormat::BC1_UNORM},
         {"4x2 RGBA8, 3 levels: the third at 1024",
          ddsBytes({.width = 4, .height = 2, .mipCount = 3}, std::vector<uint8_t>(32 + 8 + 4, 0x40)), 4, 2, 3,
          1024 + 256, RenderFormat::R8G8B8A8_UNORM},
@@ -658,9 +657,9 @@ TEST_F(TexturePackTest, AnArchivePackReplacesButIsNotEdited) {
     Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
     database.textures = {packEntry(0x77, "t.png", ReplacementOperation::Stall)};
     Orva::writeReplacementDatabaseText(database, text);
-    const zip_builder::Archive archive = zip_builder::build(
-        {zip_builder::stored("orva.json", std::vector<uint8_t>(text.begin(), text.end())),
-         zip_builder::deflated("t.png", pngBytes(1, 1, {0xFF336699}))});
+    const zip_builder::Archive archive =
+        zip_builder::build({zip_builder::stored("orva.json", std::vector<uint8_t>(text.begin(), text.end())),
+                            zip_builder::deflated("t.png", pngBytes(1, 1, {0xFF336699}))});
     const std::filesystem::path path = directory / "pack.ovz";
     writeFile(path, archive.bytes);
     ASSERT_TRUE(cache->loadReplacementDirectory({path, ""}));

@@ -137,9 +137,9 @@ protected:
         RendererGpuTest::SetUp();
         if (HasFatalFailure()) return;
         setUpLibrary(1);
-        source = device->createTexture(
-            kiln::RenderTextureDesc::Texture2D(4, 4, 1, kiln::RenderFormat::R8G8B8A8_UNORM));
-        window = device->createTexture(kiln::RenderTextureDesc::ColorTarget(kSize, kSize, kiln::RenderFormat::B8G8R8A8_UNORM));
+        source = device->createTexture(kiln::RenderTextureDesc::Texture2D(4, 4, 1, kiln::RenderFormat::R8G8B8A8_UNORM));
+        window = device->createTexture(
+            kiln::RenderTextureDesc::ColorTarget(kSize, kSize, kiln::RenderFormat::B8G8R8A8_UNORM));
         const kiln::RenderTexture* attachment = window.get();
         kiln::RenderFramebufferDesc desc;
         desc.colorAttachments = &attachment;

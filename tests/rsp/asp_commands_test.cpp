@@ -82,16 +82,24 @@ TEST_F(AspTest, LoadStoreAndCodebookTransferExactCounts) {
     for (int i = 0; i < 40; i++) mem.write<uint16_t>(kState + 2 * i, static_cast<uint16_t>(500 + i));
     mem.write<uint32_t>(0x80310000, 0xAAAAAAAA);
     ASSERT_TRUE(run({
-        cmd(0x14, (2u << 16) | 0x400, kState),       // 32 bytes in
-        cmd(0x14, (0u << 16) | 0x480, kState),       // nothing
-        cmd(0x0B, 0, kState),                        // nothing
-        cmd(0x0B, 16, kState + 8),                   // 16 bytes to the codebook
-        cmd(0x15, (1u << 16) | 0x400, 0x00310008),   // 16 bytes out
-        cmd(0x15, (0u << 16) | 0x400, 0x00310000),   // nothing
+        cmd(0x14, (2u << 16) | 0x400, kState),      // 32 bytes in
+        cmd(0x14, (0u << 16) | 0x480, kState),      // nothing
+        cmd(0x0B, 0, kState),                       // nothing
+        cmd(0x0B, 16, kState + 8),                  // 16 bytes to the codebook
+        cmd(0x15, (1u << 16) | 0x400, 0x00310008),  // 16 bytes out
+        cmd(0x15, (0u << 16) | 0x400, 0x00310000),  // nothing
     }));
-    EXPECT_EQ(out_samples(0x400, 17), [] { V v = ramp(16, 500); v.push_back(0); return v; }());
+    EXPECT_EQ(out_samples(0x400, 17), [] {
+        V v = ramp(16, 500);
+        v.push_back(0);
+        return v;
+    }());
     EXPECT_EQ(out16(0x480), 0);
-    EXPECT_EQ(out_samples(0x340, 9), [] { V v = ramp(8, 504); v.push_back(0); return v; }());
+    EXPECT_EQ(out_samples(0x340, 9), [] {
+        V v = ramp(8, 504);
+        v.push_back(0);
+        return v;
+    }());
     EXPECT_EQ(mem.read<int16_t>(0x80310008), 500);
     EXPECT_EQ(mem.read<int16_t>(0x80310016), 507);
     EXPECT_EQ(mem.read<int16_t>(0x80310018), 0);
@@ -147,7 +155,8 @@ TEST_F(AspTest, EightBitDecoderHistoryAndSamples) {
         for (int i = 0; i < 16; i++) mem.write<uint16_t>(kState + 2 * i, static_cast<uint16_t>(i + 1));
         for (int i = 0; i < 16; i++) mem.write<uint16_t>(kState2 + 2 * i, static_cast<uint16_t>(i + 101));
         for (uint32_t i = 0; i < 16; i++) mem.write<uint8_t>(kUcodeData + 0x400 + i, static_cast<uint8_t>(i));
-        ASSERT_TRUE(run({cmd(0x0F, 0, kState2 & 0xFFFFFF), cmd(0x08, 0x400, 0x06000020), cmd(0x17, c.flags << 16, kState & 0xFFFFFF)}));
+        ASSERT_TRUE(run({cmd(0x0F, 0, kState2 & 0xFFFFFF), cmd(0x08, 0x400, 0x06000020),
+                         cmd(0x17, c.flags << 16, kState & 0xFFFFFF)}));
         EXPECT_EQ(out_samples(0x600, 16), c.history_first ? ramp(16, c.history_first) : V(16, 0));
         V samples;
         for (int i = 0; i < 16; i++) samples.push_back(static_cast<int16_t>(i << 8));
@@ -168,13 +177,13 @@ TEST_F(AspTest, CompressedFrameDecoderScalesAndPredicts) {
         V first4;
     };
     const Case cases[] = {
-        {0x00, false, 0x1F, 0, 0, {1, -1, 1, -1}},          // scale 0
-        {0x30, false, 0x1F, 0, 0, {8, -8, 8, -8}},          // scale 3
+        {0x00, false, 0x1F, 0, 0, {1, -1, 1, -1}},              // scale 0
+        {0x30, false, 0x1F, 0, 0, {8, -8, 8, -8}},              // scale 3
         {0xC0, false, 0x1F, 0, 0, {4095, -4096, 4095, -4096}},  // scale 12: multiplier 0xFFFF
-        {0xD1, false, 0x11, 1, 50, {50, 50, 50, 50}},       // scale 13: prediction only
+        {0xD1, false, 0x11, 1, 50, {50, 50, 50, 50}},           // scale 13: prediction only
         {0x01, false, 0x11, 1, 50, {51, 52, 53, 54}},
-        {0x00, true, 0x4C, 0, 0, {1, 0, -1, 0}},            // two-bit codes 1 0 3 0
-        {0xE0, true, 0x40, 0, 0, {16383, 0, 0, 0}},         // scale 14 of two-bit frames
+        {0x00, true, 0x4C, 0, 0, {1, 0, -1, 0}},     // two-bit codes 1 0 3 0
+        {0xE0, true, 0x40, 0, 0, {16383, 0, 0, 0}},  // scale 14 of two-bit frames
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "header " << int(c.header) << " two_bit " << c.two_bit);
@@ -228,8 +237,8 @@ TEST_F(AspTest, EnvelopeMixRampsLevelsIntoFourOutputs) {
     EXPECT_EQ(out16(0x500), 500);
     EXPECT_EQ(out16(0x520), 750);
     EXPECT_EQ(out16(0x600), 250);
-    EXPECT_EQ(out16(0x700), 125);    // right send, exchanged into C by mode bit 2
-    EXPECT_EQ(out16(0x800), ~250);   // left send, inverted by mode bit 0
+    EXPECT_EQ(out16(0x700), 125);   // right send, exchanged into C by mode bit 2
+    EXPECT_EQ(out16(0x800), ~250);  // left send, inverted by mode bit 0
     EXPECT_EQ(out16(0x540), 0);
 }
 

@@ -74,9 +74,10 @@ TEST_F(AspTest, UnhandledEntryPrintsTargetAndRegisterDump) {
     EXPECT_FALSE(run({cmd(0x0F, 0, 0x1000), cmd(kOpBadEntry, 0, 0)}));
     std::string out = testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    EXPECT_THAT(out, testing::MatchesRegex("Unhandled jump target 0x1ABC in microcode aspMain, coming from \\[.*aspMain.cpp:[0-9]+\\]\n"
-                                           "Register dump: r0  = 00000000 r1  = 00000000 .*\n"
-                                           "r8  = .*\nr16 = .*\nr24 = 000002E0 .* r31 = 00000000\n"));
+    EXPECT_THAT(out, testing::MatchesRegex(
+                         "Unhandled jump target 0x1ABC in microcode aspMain, coming from \\[.*aspMain.cpp:[0-9]+\\]\n"
+                         "Register dump: r0  = 00000000 r1  = 00000000 .*\n"
+                         "r8  = .*\nr16 = .*\nr24 = 000002E0 .* r31 = 00000000\n"));
     // r23 and r28 keep their roles: scratch base and the next command.
     EXPECT_THAT(out, HasSubstr("r23 = 00000FC0"));
     EXPECT_THAT(out, HasSubstr("r28 = 80200010"));

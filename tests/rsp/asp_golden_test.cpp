@@ -15,9 +15,8 @@ namespace {
 using audio_frame::Noise;
 
 // Entry points that no opcode of the shared table reaches.
-constexpr uint8_t kOpDecodeNoHistory = 0x20, kOpResampleNoPrepare = 0x21, kOpPcm8NoHistory = 0x22,
-                  kOpFilterOnly = 0x23, kOpProgressNoLoad = 0x24, kOpProgressStoreOnly = 0x25, kOpNothing = 0x26,
-                  kOpNoDma = 0x27;
+constexpr uint8_t kOpDecodeNoHistory = 0x20, kOpResampleNoPrepare = 0x21, kOpPcm8NoHistory = 0x22, kOpFilterOnly = 0x23,
+                  kOpProgressNoLoad = 0x24, kOpProgressStoreOnly = 0x25, kOpNothing = 0x26, kOpNoDma = 0x27;
 
 constexpr uint32_t kSource = 0x80300000;  // 0x4000 bytes of noise
 constexpr uint32_t kBooks = 0x80304000;   // codebooks of moderate weights
@@ -70,7 +69,9 @@ std::vector<Golden> golden_lists() {
              cmd(kOpPcm8NoHistory, 0, state(8)),
              cmd(0x15, (0x50u << 16) | 0x800, out(0)),
          },
-         true, 0xa3bf73be0b305525, 0x920216772bfbc945},
+         true,
+         0xa3bf73be0b305525,
+         0x920216772bfbc945},
         {"resample",
          {
              cmd(0x14, (0x30u << 16) | 0x600, kSource & 0xFFFFFF),
@@ -92,7 +93,9 @@ std::vector<Golden> golden_lists() {
              cmd(0x06, 0x3000, 0xFFFF),
              cmd(0x15, (0x50u << 16) | 0x900, out(0)),
          },
-         true, 0x6706a372a0258b83, 0xe08b54e80e86b984},
+         true,
+         0x6706a372a0258b83,
+         0xe08b54e80e86b984},
         {"filter and gain",
          {
              cmd(0x14, (0x40u << 16) | 0x600, kSource & 0xFFFFFF),
@@ -108,7 +111,9 @@ std::vector<Golden> golden_lists() {
              cmd(0x03, 0x40, (0x903u << 16) | 0x951),
              cmd(0x15, (0x40u << 16) | 0x600, out(0)),
          },
-         true, 0xc70abb537ec895e3, 0x3672d10ace4cf8c1},
+         true,
+         0xc70abb537ec895e3,
+         0x3672d10ace4cf8c1},
         {"envelope mix and interleave",
          {
              cmd(0x14, (0x40u << 16) | 0x540, kSource & 0xFFFFFF),
@@ -130,7 +135,9 @@ std::vector<Golden> golden_lists() {
              cmd(0x15, (0x2Eu << 16) | 0xCC0, out(0)),
              cmd(0x15, (0x78u << 16) | 0x540, out(0x400)),
          },
-         true, 0xffdab0b12fc66892, 0x2c715deed615bc13},
+         true,
+         0xffdab0b12fc66892,
+         0x2c715deed615bc13},
         {"copies, progress and transfers",
          {
              cmd(0x02, 0x605, 0x23),
@@ -158,7 +165,9 @@ std::vector<Golden> golden_lists() {
              // A transfer longer than DMEM: only its last 4 KiB stays.
              cmd(0x0B, 0x1800, (kSource + 0x800) & 0xFFFFFF),
          },
-         true, 0x4a1d63446b4cc90a, 0x076e52c1da5ad07a},
+         true,
+         0x4a1d63446b4cc90a,
+         0x076e52c1da5ad07a},
         {"extremes and fallbacks",
          {
              cmd(0x14, (0x20u << 16) | 0x600, kExtremeSamples & 0xFFFFFF),
@@ -200,7 +209,9 @@ std::vector<Golden> golden_lists() {
              cmd(0x08, 0x600, (0xFC0u << 16) | 0x60),
              cmd(0x01, 0, state(8)),
          },
-         true, 0xf9e48669733dcf80, 0xcbc72c99c1694752},
+         true,
+         0xf9e48669733dcf80,
+         0xcbc72c99c1694752},
         {"decoder scales",
          {
              cmd(0x0B, 0x80, kBooks & 0xFFFFFF),
@@ -218,7 +229,9 @@ std::vector<Golden> golden_lists() {
              cmd(0x01, 0, state(3)),
              cmd(0x15, (0x50u << 16) | 0x800, out(0)),
          },
-         true, 0xfb1062fd9aa7b9af, 0x12a3a56952a0900d},
+         true,
+         0xfb1062fd9aa7b9af,
+         0x12a3a56952a0900d},
         {"mix and move",
          {
              cmd(0x14, (0x40u << 16) | 0x600, kSource & 0xFFFFFF),
@@ -242,7 +255,9 @@ std::vector<Golden> golden_lists() {
              cmd(0x0A, 0x800, (0xFF0u << 16) | 0x20),
              cmd(0x15, (0x60u << 16) | 0x600, out(0)),
          },
-         true, 0x6eb29ef57c0fcad6, 0xf897970ea0104931},
+         true,
+         0x6eb29ef57c0fcad6,
+         0xf897970ea0104931},
     };
 }
 
@@ -257,8 +272,9 @@ public:
         audio_frame::fill_bytes(mem.rdram(), noise, kUcodeData, 0xF80);
         for (const auto& [op, entry] : handler_table()) dmem16(0x010 + 2 * op, entry);
         const std::pair<uint8_t, uint16_t> extra[] = {
-            {kOpDecodeNoHistory, 0x12F8}, {kOpResampleNoPrepare, 0x1528}, {kOpPcm8NoHistory, 0x1BBC},
-            {kOpFilterOnly, 0x1CD8},      {kOpProgressNoLoad, 0x1F10},    {kOpProgressStoreOnly, 0x1F1C},
+            {kOpDecodeNoHistory, 0x12F8}, {kOpResampleNoPrepare, 0x1528},
+            {kOpPcm8NoHistory, 0x1BBC},   {kOpFilterOnly, 0x1CD8},
+            {kOpProgressNoLoad, 0x1F10},  {kOpProgressStoreOnly, 0x1F1C},
             {kOpNothing, 0x1F3C},         {kOpNoDma, 0x1A58},
         };
         for (const auto& [op, entry] : extra) dmem16(0x010 + 2 * op, entry);

@@ -23,10 +23,10 @@ using audio_frame::kList;
 using audio_frame::kUcodeData;
 
 // Constant vector elements the handlers read.
-constexpr int16_t kScaleS = 0x0020;    // element 4: decoder output scale
-constexpr int16_t kWeightW = 0x0800;   // element 5: decoder residual weight
-constexpr int16_t kMixK = 0x4000;      // element 6: old-output scale of the mix
-constexpr int16_t kEffectK = 0x4000;   // element 7: voice effect
+constexpr int16_t kScaleS = 0x0020;   // element 4: decoder output scale
+constexpr int16_t kWeightW = 0x0800;  // element 5: decoder residual weight
+constexpr int16_t kMixK = 0x4000;     // element 6: old-output scale of the mix
+constexpr int16_t kEffectK = 0x4000;  // element 7: voice effect
 
 // Opcodes the test's handler table gives to the entry points without one.
 constexpr uint8_t kOpEnvMix = 0x13, kOpBlockCopy = 0x10, kOpProgress = 0x18, kOpStop = 0x1A, kOpUndefined = 0x1B,

@@ -53,9 +53,9 @@ inline void fill_s16(uint8_t* rdram, Noise& noise, uint32_t a, uint32_t count, i
 // The handler table and constant vector of the frame's data segment.
 inline void place_data_segment(uint8_t* rdram, Noise& noise) {
     fill_bytes(rdram, noise, kUcodeData, kDataSegmentSize);
-    const uint16_t table[][2] = {{0x01, 0x122C}, {0x02, 0x1148}, {0x05, 0x14F0}, {0x07, 0x1C7C}, {0x08, 0x1178},
-                                 {0x0B, 0x1A70}, {0x0D, 0x118C}, {0x12, 0x19EC}, {0x13, 0x1880}, {0x14, 0x1A50},
-                                 {0x15, 0x1A60}, {0x16, 0x1A14}};
+    const uint16_t table[][2] = {{0x01, 0x122C}, {0x02, 0x1148}, {0x05, 0x14F0}, {0x07, 0x1C7C},
+                                 {0x08, 0x1178}, {0x0B, 0x1A70}, {0x0D, 0x118C}, {0x12, 0x19EC},
+                                 {0x13, 0x1880}, {0x14, 0x1A50}, {0x15, 0x1A60}, {0x16, 0x1A14}};
     for (auto& e : table) wr<uint16_t>(rdram, kUcodeData + 0x10 + 2 * e[0], e[1]);
     wr<uint16_t>(rdram, kUcodeData + 0x08, 0x20);
     wr<uint16_t>(rdram, kUcodeData + 0x0A, 0x800);
@@ -71,7 +71,8 @@ inline OSTask place(uint8_t* rdram) {
     // Each voice's twelve frames name one of the two codebook entries loaded
     // and a scale below 13, as the game's sample banks do.
     for (uint32_t v = 0; v < kVoices; v++) {
-        for (uint32_t f = 0; f < 12; f++) wr<uint8_t>(rdram, kSamples + 0x100 * v + 9 * f, ((noise.next() % 13) << 4) | (f & 1));
+        for (uint32_t f = 0; f < 12; f++)
+            wr<uint8_t>(rdram, kSamples + 0x100 * v + 9 * f, ((noise.next() % 13) << 4) | (f & 1));
     }
     fill_s16(rdram, noise, kBooks, 32, 0x1000);
     fill_s16(rdram, noise, kCoefs, 8, 0x1800);

@@ -226,8 +226,8 @@ TEST_P(CrashSafeWriterTest, AKillAtAnyMomentLeavesTheFileOrItsBackupWhole) {
 
         const std::optional<uint32_t> in_file = writer.whole(file);
         const std::optional<uint32_t> in_backup = writer.whole(safe_file::with_suffix(file, ".bak"));
-        ASSERT_TRUE(in_file || in_backup) << writer.name << ": neither the file nor its backup is whole after kill "
-                                          << kill_number;
+        ASSERT_TRUE(in_file || in_backup)
+            << writer.name << ": neither the file nor its backup is whole after kill " << kill_number;
         // The main file only ever moves forward: never behind what the child
         // had finished before it was killed.
         if (in_file) {

@@ -75,14 +75,16 @@ protected:
         {
             Orva::RenderWorkerExecution execution(worker);
             RenderCommandList* list = worker->commandList.get();
-            list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{target.get(), RenderTextureLayout::COLOR_WRITE});
+            list->barriers(RenderBarrierStage::GRAPHICS,
+                           RenderTextureBarrier{target.get(), RenderTextureLayout::COLOR_WRITE});
             list->setFramebuffer(framebuffer.get());
             list->clearColor(0, RenderColor{1.0f, 1.0f, 1.0f, 1.0f});
             {
                 std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
                 if (app->presentQueue->inspector != nullptr) app->presentQueue->inspector->draw(list);
             }
-            list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{target.get(), RenderTextureLayout::COPY_SOURCE});
+            list->barriers(RenderBarrierStage::COPY,
+                           RenderTextureBarrier{target.get(), RenderTextureLayout::COPY_SOURCE});
             list->copyTextureRegion(
                 RenderTextureCopyLocation::PlacedFootprint(readback.get(), format, kWidth, kHeight, 1, kWidth),
                 RenderTextureCopyLocation::Subresource(target.get()));
@@ -136,8 +138,8 @@ TEST_F(OverlayHostTest, AnInspectorPutInTheSlotByOthersIsNeitherDrawnIntoNorRemo
     ASSERT_TRUE(host->install());
     {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
-        app->presentQueue->inspector = std::make_unique<Orva::Inspector>(
-            app->device.get(), app->swapChain.get(), app->graphicsAPI, app->appWindow->sdlWindow);
+        app->presentQueue->inspector = std::make_unique<Orva::Inspector>(app->device.get(), app->swapChain.get(),
+                                                                         app->graphicsAPI, app->appWindow->sdlWindow);
     }
     EXPECT_FALSE(host->newFrame());
     EXPECT_FALSE(host->handleSdlEvent(event(SDL_KEYDOWN)));
@@ -146,8 +148,8 @@ TEST_F(OverlayHostTest, AnInspectorPutInTheSlotByOthersIsNeitherDrawnIntoNorRemo
     {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
         app->presentQueue->inspector.reset();
-        app->presentQueue->inspector = std::make_unique<Orva::Inspector>(
-            app->device.get(), app->swapChain.get(), app->graphicsAPI, app->appWindow->sdlWindow);
+        app->presentQueue->inspector = std::make_unique<Orva::Inspector>(app->device.get(), app->swapChain.get(),
+                                                                         app->graphicsAPI, app->appWindow->sdlWindow);
     }
     EXPECT_FALSE(host->newFrame());
     host->remove();

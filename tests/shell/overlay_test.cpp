@@ -30,10 +30,10 @@ public:
         io.IniFilename = nullptr;
         io.DisplaySize = ImVec2(1280, 2400);  // no page needs to scroll
         const std::pair<ImGuiKey, SDL_Scancode> keys[] = {
-            {ImGuiKey_Tab, SDL_SCANCODE_TAB},        {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+            {ImGuiKey_Tab, SDL_SCANCODE_TAB},          {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
             {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
-            {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN}, {ImGuiKey_Space, SDL_SCANCODE_SPACE},
-            {ImGuiKey_Enter, SDL_SCANCODE_RETURN},   {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
+            {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},   {ImGuiKey_Space, SDL_SCANCODE_SPACE},
+            {ImGuiKey_Enter, SDL_SCANCODE_RETURN},     {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
         };
         for (const auto& [k, code] : keys) io.KeyMap[k] = code;
     }
@@ -53,8 +53,10 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         received.push_back(e.type);
         if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) io.KeysDown[e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
-        if (e.type == SDL_MOUSEMOTION) io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) io.MouseDown[0] = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.type == SDL_MOUSEMOTION)
+            io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+            io.MouseDown[0] = e.type == SDL_MOUSEBUTTONDOWN;
         return false;
     }
     int windowWidth() override { return 1280; }
@@ -247,7 +249,7 @@ TEST_F(OverlayTest, KeysOpenCloseAndSwitchPages) {
         SDL_Scancode code;
         int page;
     } pages[] = {{SDL_SCANCODE_PAGEDOWN, 1}, {SDL_SCANCODE_PAGEDOWN, 2}, {SDL_SCANCODE_PAGEUP, 1},
-                 {SDL_SCANCODE_PAGEUP, 0}, {SDL_SCANCODE_PAGEUP, 3},   {SDL_SCANCODE_PAGEDOWN, 0}};
+                 {SDL_SCANCODE_PAGEUP, 0},   {SDL_SCANCODE_PAGEUP, 3},   {SDL_SCANCODE_PAGEDOWN, 0}};
     for (const auto& p : pages) {
         EXPECT_TRUE(key(p.code));
         EXPECT_EQ(gui.page(), p.page);
@@ -600,10 +602,14 @@ TEST(ControllerCellTextTest, ButtonsAndAxes) {
         bool reverse;
         const char* text;
     } cases[] = {
-        {{-1, 0, -1, 1}, false, "A"},          {{-1, 0, -1, 1}, true, "B"},
-        {{-1, 1, -1, 1}, true, "A"},           {{-1, 13, -1, 1}, false, "D-pad ←"},
-        {{-1, -1, 0, -1}, false, "L-stick left"}, {{-1, -1, 1, 1}, false, "L-stick down"},
-        {{-1, -1, 3, -1}, false, "R-stick up"}, {{-1, -1, 5, 1}, false, "R-trigger"},
+        {{-1, 0, -1, 1}, false, "A"},
+        {{-1, 0, -1, 1}, true, "B"},
+        {{-1, 1, -1, 1}, true, "A"},
+        {{-1, 13, -1, 1}, false, "D-pad ←"},
+        {{-1, -1, 0, -1}, false, "L-stick left"},
+        {{-1, -1, 1, 1}, false, "L-stick down"},
+        {{-1, -1, 3, -1}, false, "R-stick up"},
+        {{-1, -1, 5, 1}, false, "R-trigger"},
         {{-1, -1, -1, 1}, false, "Unbound"},
     };
     for (const auto& c : cases) EXPECT_EQ(controller_cell_text(c.b, c.reverse), c.text) << c.b.btn << " " << c.b.axis;

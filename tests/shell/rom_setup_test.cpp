@@ -186,7 +186,8 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
         const char* message_start;  // null: no message
     } cases[] = {
         {"picker error", rom_setup::PickResult::Failed, {}, false, "picker broke"},
-        {"unreadable", rom_setup::PickResult::Chosen, dir / "missing.z64", false, "The selected file could not be read."},
+        {"unreadable", rom_setup::PickResult::Chosen, dir / "missing.z64", false,
+         "The selected file could not be read."},
         {"another game", rom_setup::PickResult::Chosen, dir / "other.z64", false,
          "This file is not the supported USA Tavik's Revar ROM."},
     };

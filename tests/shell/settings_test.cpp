@@ -65,9 +65,10 @@ TEST_F(SettingsTest, CommentsBlanksAndLineEnds) {
 }
 
 TEST_F(SettingsTest, ReverseAbAndBindings) {
-    load("reverse_ab.pad-1 = 1\nreverse_ab.pad-2 = 1\nreverse_ab.pad-1 = 0\nreverse_ab. = 1\n"
-         "bind.A.axis = 3\nbind.B.btn = 31\nbind.B.key = 600\nbind.Z.axis = 6\nbind.Z.axis_direction = 0\n"
-         "bind.Nope.key = 3\nbind.deadzone = 0.9\n");
+    load(
+        "reverse_ab.pad-1 = 1\nreverse_ab.pad-2 = 1\nreverse_ab.pad-1 = 0\nreverse_ab. = 1\n"
+        "bind.A.axis = 3\nbind.B.btn = 31\nbind.B.key = 600\nbind.Z.axis = 6\nbind.Z.axis_direction = 0\n"
+        "bind.Nope.key = 3\nbind.deadzone = 0.9\n");
     EXPECT_EQ(settings.reverse_ab, (std::set<std::string>{"pad-2"}));
     // A keeps its factory button, so the axis given in the file is dropped.
     EXPECT_EQ(settings.bindings.bindings[input::A].btn, 0);

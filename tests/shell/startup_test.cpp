@@ -79,9 +79,7 @@ protected:
 };
 
 TEST_F(HotkeyTest, CrtStepsOncePerPress) {
-    const struct {
-        float from, to;
-    } cases[] = {{0.0f, 0.25f}, {0.3f, 0.5f}, {0.5f, 1.0f}, {0.8f, 0.0f}};
+    const struct { float from, to; } cases[] = {{0.0f, 0.25f}, {0.3f, 0.5f}, {0.5f, 1.0f}, {0.8f, 0.0f}};
     for (const auto& c : cases) {
         settings.crt = c.from;
         ::testing::internal::CaptureStderr();

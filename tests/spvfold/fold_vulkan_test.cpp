@@ -57,7 +57,8 @@ protected:
 
 std::string describe(const std::vector<SpecValue>& values) {
     std::string s;
-    for (const SpecValue& v : values) s += std::to_string(v.id) + "=" + std::to_string(static_cast<int32_t>(v.value)) + " ";
+    for (const SpecValue& v : values)
+        s += std::to_string(v.id) + "=" + std::to_string(static_cast<int32_t>(v.value)) + " ";
     return s;
 }
 
@@ -67,7 +68,7 @@ TEST_F(FoldVulkan, BranchesAndSwitches) {
     const uint32_t minus2 = static_cast<uint32_t>(-2);
     // MODE, SCALE, FLIP, BIAS
     const uint32_t table[][4] = {
-        {0, 1, 0, 0}, {1, 3, 0, 0}, {2, 4, 1, 0}, {3, 6, 0, 3}, {4, 7, 1, minus2}, {5, 2, 0, 0},
+        {0, 1, 0, 0},      {1, 3, 0, 0},      {2, 4, 1, 0}, {3, 6, 0, 3}, {4, 7, 1, minus2}, {5, 2, 0, 0},
         {minus2, 5, 1, 0}, {2, 1, 0, minus2}, {1, 6, 1, 3}, {3, 3, 1, 0}, {0, 8, 0, minus2},
     };
     for (const auto& row : table) {

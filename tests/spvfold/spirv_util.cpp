@@ -52,7 +52,9 @@ std::string validate(const std::vector<uint32_t>& words) {
 std::string disassemble(const std::vector<uint32_t>& words) {
     spvtools::SpirvTools tools(SPV_ENV_UNIVERSAL_1_6);
     std::string text;
-    if (!tools.Disassemble(words, &text, SPV_BINARY_TO_TEXT_OPTION_NO_HEADER | SPV_BINARY_TO_TEXT_OPTION_FRIENDLY_NAMES)) return "(cannot disassemble)";
+    if (!tools.Disassemble(words, &text,
+                           SPV_BINARY_TO_TEXT_OPTION_NO_HEADER | SPV_BINARY_TO_TEXT_OPTION_FRIENDLY_NAMES))
+        return "(cannot disassemble)";
     return text;
 }
 

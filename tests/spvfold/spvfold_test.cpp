@@ -103,8 +103,7 @@ TEST(SpvfoldParse, RejectsBrokenHeadersAndInstructions) {
          "SPIR-V Parsing error. Id bound 4294967280 exceeds the limit of 4194303.\n"},
         {"word count 0", with([](auto& w) { w[5] = (0u << 16) | 17; }), SIZE_MAX,
          "SPIR-V Parsing error. Invalid word count 0 for OpCapability at word 5.\n"},
-        {"past the end", with([](auto& w) { w.back() = (3u << 16) | 56; }), SIZE_MAX,
-         nullptr},
+        {"past the end", with([](auto& w) { w.back() = (3u << 16) | 56; }), SIZE_MAX, nullptr},
         {"result id over bound", with([](auto& w) { w[3] = 5; }), SIZE_MAX, nullptr},
     };
     for (const Case& c : cases) {
@@ -112,15 +111,17 @@ TEST(SpvfoldParse, RejectsBrokenHeadersAndInstructions) {
         Shader shader;
         const std::string errors = parseErrors(shader, c.words, c.bytes);
         EXPECT_TRUE(shader.empty());
-        if (c.message != nullptr) EXPECT_EQ(errors, c.message);
-        else EXPECT_FALSE(errors.empty());
+        if (c.message != nullptr)
+            EXPECT_EQ(errors, c.message);
+        else
+            EXPECT_FALSE(errors.empty());
     }
     Shader shader;
-    EXPECT_EQ(parseErrors(shader, with([](auto& w) { w.back() = (3u << 16) | 56; })).rfind(
-                  "SPIR-V Parsing error. Invalid word count 3 for OpFunctionEnd", 0),
+    EXPECT_EQ(parseErrors(shader, with([](auto& w) { w.back() = (3u << 16) | 56; }))
+                  .rfind("SPIR-V Parsing error. Invalid word count 3 for OpFunctionEnd", 0),
               0u);
-    EXPECT_EQ(parseErrors(shader, with([](auto& w) { w[3] = 5; })).rfind("SPIR-V Parsing error. Invalid Result ID: ", 0),
-              0u);
+    EXPECT_EQ(
+        parseErrors(shader, with([](auto& w) { w[3] = 5; })).rfind("SPIR-V Parsing error. Invalid Result ID: ", 0), 0u);
 }
 
 TEST(SpvfoldParse, OperandsThatOverrunTheirInstructionAreRejected) {
@@ -376,8 +377,8 @@ TEST(SpvfoldRun, UndefinedDivisionsAreNotFolded) {
         bool folded;
     };
     const Case cases[] = {
-        {true, "100", 0, false},  {false, "100", 0, false}, {true, "-2147483648", -1, false},
-        {true, "100", 5, true},   {false, "100", 7, true},  {true, "-7", 2, true},
+        {true, "100", 0, false},        {false, "100", 0, false},        {true, "-2147483648", -1, false},
+        {true, "100", 5, true},         {false, "100", 7, true},         {true, "-7", 2, true},
         {true, "-2147483648", 1, true}, {false, "4294967295", -1, true},
     };
     for (const Case& c : cases) {
@@ -393,7 +394,8 @@ TEST(SpvfoldRun, UndefinedDivisionsAreNotFolded) {
 %main = OpFunction %void None %fn
 %entry = OpLabel
 )" + divisor + R"(
-%q = )" + (c.isSigned ? "OpSDiv" : "OpUDiv") + " " + type + R"( %num %d
+%q = )" + (c.isSigned ? "OpSDiv" : "OpUDiv") + " " + type +
+                                                     R"( %num %d
 %cmp = OpIEqual %bool %q %zero
 OpSelectionMerge %22 None
 OpBranchConditional %cmp %20 %21
@@ -419,7 +421,8 @@ TEST(SpvfoldRun, ThreadsShareOneShader) {
     Shader shader(words.data(), words.size() * 4);
     ASSERT_FALSE(shader.empty());
     auto constantsFor = [](uint32_t k) {
-        return std::vector<SpecConstant>{{0, {k % 6}}, {1, {k % 5 + 1}}, {2, {k & 1}}, {3, {k % 3 == 0 ? 0xFFFFFFFEu : 1u}}};
+        return std::vector<SpecConstant>{
+            {0, {k % 6}}, {1, {k % 5 + 1}}, {2, {k & 1}}, {3, {k % 3 == 0 ? 0xFFFFFFFEu : 1u}}};
     };
     constexpr uint32_t kVariants = 24;
     std::vector<std::vector<uint8_t>> expected(kVariants);

@@ -228,7 +228,10 @@ std::string VulkanRunner::run(const std::vector<uint32_t>& spirv, const std::vec
     do {
         const VkDeviceSize outSize = std::max<VkDeviceSize>(4, outputWords * 4ull);
         const VkDeviceSize inSize = std::max<VkDeviceSize>(4, input.size() * 4ull);
-        if (!makeBuffer(outSize, out) || !makeBuffer(inSize, in)) { fail("buffer creation failed"); break; }
+        if (!makeBuffer(outSize, out) || !makeBuffer(inSize, in)) {
+            fail("buffer creation failed");
+            break;
+        }
         std::memset(out.mapped, 0, outSize);
         if (!input.empty()) std::memcpy(in.mapped, input.data(), input.size() * 4);
 
@@ -237,7 +240,10 @@ std::string VulkanRunner::run(const std::vector<uint32_t>& spirv, const std::vec
         smi.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
         smi.codeSize = spirv.size() * 4;
         smi.pCode = spirv.data();
-        if (vkCreateShaderModule(device_, &smi, nullptr, &module) != VK_SUCCESS) { fail("shader module failed"); break; }
+        if (vkCreateShaderModule(device_, &smi, nullptr, &module) != VK_SUCCESS) {
+            fail("shader module failed");
+            break;
+        }
 
         std::vector<VkSpecializationMapEntry> entries;
         std::vector<uint32_t> data;
@@ -266,14 +272,20 @@ std::string VulkanRunner::run(const std::vector<uint32_t>& spirv, const std::vec
         dpi.maxSets = 1;
         dpi.poolSizeCount = 1;
         dpi.pPoolSizes = &ps;
-        if (vkCreateDescriptorPool(device_, &dpi, nullptr, &pool) != VK_SUCCESS) { fail("descriptor pool failed"); break; }
+        if (vkCreateDescriptorPool(device_, &dpi, nullptr, &pool) != VK_SUCCESS) {
+            fail("descriptor pool failed");
+            break;
+        }
         VkDescriptorSetAllocateInfo dsi{};
         dsi.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
         dsi.descriptorPool = pool;
         dsi.descriptorSetCount = 1;
         dsi.pSetLayouts = &setLayout_;
         VkDescriptorSet set = VK_NULL_HANDLE;
-        if (vkAllocateDescriptorSets(device_, &dsi, &set) != VK_SUCCESS) { fail("descriptor set failed"); break; }
+        if (vkAllocateDescriptorSets(device_, &dsi, &set) != VK_SUCCESS) {
+            fail("descriptor set failed");
+            break;
+        }
         VkDescriptorBufferInfo infos[2] = {{out.buffer, 0, VK_WHOLE_SIZE}, {in.buffer, 0, VK_WHOLE_SIZE}};
         VkWriteDescriptorSet writes[2]{};
         for (uint32_t b = 0; b < 2; ++b) {
@@ -292,7 +304,10 @@ std::string VulkanRunner::run(const std::vector<uint32_t>& spirv, const std::vec
         cai.commandPool = commandPool_;
         cai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
         cai.commandBufferCount = 1;
-        if (vkAllocateCommandBuffers(device_, &cai, &cmd) != VK_SUCCESS) { fail("command buffer failed"); break; }
+        if (vkAllocateCommandBuffers(device_, &cai, &cmd) != VK_SUCCESS) {
+            fail("command buffer failed");
+            break;
+        }
         VkCommandBufferBeginInfo bi{};
         bi.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
         bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
@@ -311,13 +326,22 @@ std::string VulkanRunner::run(const std::vector<uint32_t>& spirv, const std::vec
         VkFenceCreateInfo fci{};
 
         fci.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-        if (vkCreateFence(device_, &fci, nullptr, &fence) != VK_SUCCESS) { fail("fence failed"); break; }
+        if (vkCreateFence(device_, &fci, nullptr, &fence) != VK_SUCCESS) {
+            fail("fence failed");
+            break;
+        }
         VkSubmitInfo submit{};
         submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
         submit.commandBufferCount = 1;
         submit.pCommandBuffers = &cmd;
-        if (vkQueueSubmit(queue_, 1, &submit, fence) != VK_SUCCESS) { fail("submit failed"); break; }
-        if (vkWaitForFences(device_, 1, &fence, VK_TRUE, 10'000'000'000ull) != VK_SUCCESS) { fail("wait failed"); break; }
+        if (vkQueueSubmit(queue_, 1, &submit, fence) != VK_SUCCESS) {
+            fail("submit failed");
+            break;
+        }
+        if (vkWaitForFences(device_, 1, &fence, VK_TRUE, 10'000'000'000ull) != VK_SUCCESS) {
+            fail("wait failed");
+            break;
+        }
         output.assign(static_cast<const uint32_t*>(out.mapped), static_cast<const uint32_t*>(out.mapped) + outputWords);
     } while (false);
 

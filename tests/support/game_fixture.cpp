@@ -92,7 +92,8 @@ UncachedRdram::UncachedRdram() {
     bool ok = fd >= 0 && ftruncate(fd, static_cast<off_t>(kBytes)) == 0 &&
               pwrite(fd, rdram, kBytes, 0) == static_cast<ssize_t>(kBytes);
     ok = ok && mmap(rdram, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
-    ok = ok && mmap(rdram + kUncachedOffset, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
+    ok = ok &&
+         mmap(rdram + kUncachedOffset, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
     if (fd >= 0) close(fd);
     EXPECT_TRUE(ok) << "console 0xA0000000 could not be mapped onto RDRAM";
 }
@@ -276,8 +277,8 @@ std::string StopFile::describe() const { return addr_ ? "the name at " + hex32(*
 
 ::testing::AssertionResult stopped_at(const HungUp* stop, const StopFile& file, int line) {
     if (stop == nullptr) {
-        return ::testing::AssertionFailure() << "expected Fault_HungUp(" << file.describe() << ", " << line
-                                             << "), but the call returned";
+        return ::testing::AssertionFailure()
+               << "expected Fault_HungUp(" << file.describe() << ", " << line << "), but the call returned";
     }
     if (file.matches(*stop) && stop->line == line) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "expected Fault_HungUp(" << file.describe() << ", " << line

@@ -116,9 +116,8 @@ std::vector<uint8_t> GpuTest::readTexture(RenderTexture* texture, uint32_t width
     auto list = queue->createCommandList();
     list->begin();
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{texture, RenderTextureLayout::COPY_SOURCE});
-    list->copyTextureRegion(
-        RenderTextureCopyLocation::PlacedFootprint(readback.get(), format, width, height, 1, width),
-        RenderTextureCopyLocation::Subresource(texture));
+    list->copyTextureRegion(RenderTextureCopyLocation::PlacedFootprint(readback.get(), format, width, height, 1, width),
+                            RenderTextureCopyLocation::Subresource(texture));
     list->end();
     submitAndWait(list.get());
     std::vector<uint8_t> bytes(size);

@@ -223,7 +223,8 @@ template <int... I>
 constexpr std::array<zadove_func_ptr, kFakeSlots> make_trampolines(std::integer_sequence<int, I...>) {
     return {&fake_trampoline<I>...};
 }
-const std::array<zadove_func_ptr, kFakeSlots> fake_trampolines = make_trampolines(std::make_integer_sequence<int, kFakeSlots>{});
+const std::array<zadove_func_ptr, kFakeSlots> fake_trampolines =
+    make_trampolines(std::make_integer_sequence<int, kFakeSlots>{});
 }  // namespace
 
 namespace {

@@ -10,8 +10,8 @@ void RasterTargetTest::SetUp() {
     layout = Orva::createRasterPipelineLayout(device.get(), nullptr);
     colorTarget = device->createTexture(
         RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::RenderTarget::colorBufferFormat(false), multisampling));
-    depthTarget = device->createTexture(
-        RenderTextureDesc::DepthTarget(kWidth, kHeight, Orva::RasterDepthFormat, multisampling));
+    depthTarget =
+        device->createTexture(RenderTextureDesc::DepthTarget(kWidth, kHeight, Orva::RasterDepthFormat, multisampling));
     const RenderTexture* attachments[] = {colorTarget.get()};
     RenderFramebufferDesc desc;
     desc.colorAttachments = attachments;
@@ -54,8 +54,10 @@ void RasterTargetTest::clear(uint32_t value) {
     const RenderColor color{float(value & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f,
                             float((value >> 16) & 0xFF) / 255.0f, float(value >> 24) / 255.0f};
     list->begin();
-    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::COLOR_WRITE});
-    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{depthTarget.get(), RenderTextureLayout::DEPTH_WRITE});
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::COLOR_WRITE});
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{depthTarget.get(), RenderTextureLayout::DEPTH_WRITE});
     list->setFramebuffer(framebuffer.get());
     list->clearColor(0, color);
     list->clearDepthStencil(true, false, 1.0f, 0);
@@ -108,7 +110,8 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     auto uvBuffer = uploadBuffer(dev, uvs.data(), uvs.size(), RenderBufferFlag::VERTEX);
     auto colorBuffer = uploadBuffer(dev, colors.data(), colors.size(), RenderBufferFlag::VERTEX);
 
-    auto tmemTexture = dev->createTexture(RenderTextureDesc::Texture1D(Orva::TMEMTextureWidth, 1, RenderFormat::R8_UINT));
+    auto tmemTexture =
+        dev->createTexture(RenderTextureDesc::Texture1D(Orva::TMEMTextureWidth, 1, RenderFormat::R8_UINT));
     // Multisampled programs read a multisampled background depth, which no
     // copy can fill: it is cleared to the first value instead.
     const bool multisampledDepth = multisampling.sampleCount > 1;
@@ -157,32 +160,39 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
         list->setFramebuffer(depthFramebuffer.get());
         list->clearColor(0, RenderColor{backgroundDepth[0], 0.0f, 0.0f, 0.0f});
     } else {
-        list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::COPY_DEST});
+        list->barriers(RenderBarrierStage::COPY,
+                       RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::COPY_DEST});
     }
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{colorTexture.get(), RenderTextureLayout::COPY_DEST});
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{copyTexture.get(), RenderTextureLayout::COPY_DEST});
-    list->copyTextureRegion(RenderTextureCopyLocation::Subresource(copyTexture.get()),
-                            RenderTextureCopyLocation::PlacedFootprint(copyUpload.get(), RenderFormat::R8G8B8A8_UNORM,
-                                                                       d.tileCopyWidth, d.tileCopyHeight, 1,
-                                                                       d.tileCopyWidth));
-    list->copyTextureRegion(RenderTextureCopyLocation::Subresource(tmemTexture.get()),
-                            RenderTextureCopyLocation::PlacedFootprint(tmemUpload.get(), RenderFormat::R8_UINT,
-                                                                       Orva::TMEMTextureWidth, 1, 1,
-                                                                       Orva::TMEMTextureWidth));
+    list->copyTextureRegion(
+        RenderTextureCopyLocation::Subresource(copyTexture.get()),
+        RenderTextureCopyLocation::PlacedFootprint(copyUpload.get(), RenderFormat::R8G8B8A8_UNORM, d.tileCopyWidth,
+                                                   d.tileCopyHeight, 1, d.tileCopyWidth));
+    list->copyTextureRegion(
+        RenderTextureCopyLocation::Subresource(tmemTexture.get()),
+        RenderTextureCopyLocation::PlacedFootprint(tmemUpload.get(), RenderFormat::R8_UINT, Orva::TMEMTextureWidth, 1,
+                                                   1, Orva::TMEMTextureWidth));
     if (!multisampledDepth) {
         list->copyTextureRegion(RenderTextureCopyLocation::Subresource(depthTexture.get()),
                                 RenderTextureCopyLocation::PlacedFootprint(depthUpload.get(), RenderFormat::R32_FLOAT,
                                                                            kWidth, kHeight, 1, kWidth));
     }
-    list->copyTextureRegion(RenderTextureCopyLocation::Subresource(colorTexture.get()),
-                            RenderTextureCopyLocation::PlacedFootprint(depthUpload.get(), RenderFormat::R8G8B8A8_UNORM,
-                                                                       1, 1, 1, 1));
-    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{tmemTexture.get(), RenderTextureLayout::SHADER_READ});
-    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::SHADER_READ});
-    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{colorTexture.get(), RenderTextureLayout::SHADER_READ});
-    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{copyTexture.get(), RenderTextureLayout::SHADER_READ});
-    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::COLOR_WRITE});
-    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{depthTarget.get(), RenderTextureLayout::DEPTH_WRITE});
+    list->copyTextureRegion(
+        RenderTextureCopyLocation::Subresource(colorTexture.get()),
+        RenderTextureCopyLocation::PlacedFootprint(depthUpload.get(), RenderFormat::R8G8B8A8_UNORM, 1, 1, 1, 1));
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{tmemTexture.get(), RenderTextureLayout::SHADER_READ});
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::SHADER_READ});
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{colorTexture.get(), RenderTextureLayout::SHADER_READ});
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{copyTexture.get(), RenderTextureLayout::SHADER_READ});
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::COLOR_WRITE});
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{depthTarget.get(), RenderTextureLayout::DEPTH_WRITE});
     list->setFramebuffer(framebuffer.get());
     list->setPipeline(pipeline);
     list->setGraphicsPipelineLayout(layout.get());
@@ -203,8 +213,8 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     list->end();
     submitAndWait(list.get());
 
-    for (auto* b : {&rdpParams, &renderBuffer, &tileBuffer, &gpuTileBuffer, &fbParamsBuffer, &tmemUpload, &depthUpload, &copyUpload,
-                    &positionBuffer, &uvBuffer, &colorBuffer}) {
+    for (auto* b : {&rdpParams, &renderBuffer, &tileBuffer, &gpuTileBuffer, &fbParamsBuffer, &tmemUpload, &depthUpload,
+                    &copyUpload, &positionBuffer, &uvBuffer, &colorBuffer}) {
         buffers.push_back(std::move(*b));
     }
     for (auto* t : {&tmemTexture, &depthTexture, &colorTexture, &copyTexture}) textures.push_back(std::move(*t));
@@ -221,9 +231,12 @@ std::vector<uint32_t> RasterTargetTest::readPixels() {
     RenderTexture* source = colorTarget.get();
     list->begin();
     if (multisampling.sampleCount > 1) {
-        resolved = device->createTexture(RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::RenderTarget::colorBufferFormat(false)));
-        list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::RESOLVE_SOURCE});
-        list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{resolved.get(), RenderTextureLayout::RESOLVE_DEST});
+        resolved = device->createTexture(
+            RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::RenderTarget::colorBufferFormat(false)));
+        list->barriers(RenderBarrierStage::COPY,
+                       RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::RESOLVE_SOURCE});
+        list->barriers(RenderBarrierStage::COPY,
+                       RenderTextureBarrier{resolved.get(), RenderTextureLayout::RESOLVE_DEST});
         list->resolveTexture(resolved.get(), colorTarget.get());
         source = resolved.get();
     }

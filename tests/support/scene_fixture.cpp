@@ -299,7 +299,8 @@ uint32_t SceneTest::add_kind(uint16_t kind, uint32_t descriptor, uint32_t entry)
     put(set, game::ResourceSet::count, static_cast<uint8_t>(count + 1));
     caller.call(resource_set_sort, set);
     if (entry == 0) {
-        wr<uint32_t>(rdram(), game::KindTables::kLoaders + 4u * kSceneKindType, game::function_address<kind_loader_method_1>);
+        wr<uint32_t>(rdram(), game::KindTables::kLoaders + 4u * kSceneKindType,
+                     game::function_address<kind_loader_method_1>);
         caller.call(resource_set_entries_get, game::ResourceSet::slots.at(set), 1);
     }
     return desc;
@@ -351,7 +352,9 @@ void SceneTest::set_box(uint16_t kind, int16_t half_x, int16_t half_y) {
 
 // ---------------------------------------------------------------------------
 
-uint32_t SceneTest::new_id(uint16_t kind) { return static_cast<uint32_t>(kind) << 16 | call_u32(kind_free_instance_number, kind); }
+uint32_t SceneTest::new_id(uint16_t kind) {
+    return static_cast<uint32_t>(kind) << 16 | call_u32(kind_free_instance_number, kind);
+}
 
 uint32_t SceneTest::create(uint32_t id, float x, float y, float z) {
     return call_u32(object_create, id, fbits(x), fbits(y), fbits(z));

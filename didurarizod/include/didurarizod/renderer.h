@@ -125,10 +125,9 @@ void on_displaylist_completed(uint32_t dl);
 }  // namespace extensions
 void dispatch_displaylist_events(uint32_t dl, DisplaylistEvent type);
 
-void set_callbacks(const rsp::callbacks_t& rsp, const renderer::callbacks_t& renderer,
-                   const audio_callbacks_t& audio, const input::callbacks_t& input, const gfx_callbacks_t& gfx,
-                   const events::callbacks_t& events, const error_handling::callbacks_t& error_handling,
-                   const threads::callbacks_t& threads);
+void set_callbacks(const rsp::callbacks_t& rsp, const renderer::callbacks_t& renderer, const audio_callbacks_t& audio,
+                   const input::callbacks_t& input, const gfx_callbacks_t& gfx, const events::callbacks_t& events,
+                   const error_handling::callbacks_t& error_handling, const threads::callbacks_t& threads);
 // Marks the calling thread as the entry point and starts the layer's
 // threads: events, timers, audio, thread cleaner.
 void preinit(uint8_t* rdram, SDL_Window* window);

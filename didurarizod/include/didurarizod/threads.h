@@ -52,8 +52,7 @@ uint32_t this_thread();
 
 // Console thread operations; t = 0 names the caller where the console
 // library allows it.
-void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp,
-                    int32_t pri);
+void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp, int32_t pri);
 void osStartThread(uint8_t* rdram, uint32_t t);
 void osStopThread(uint8_t* rdram, uint32_t t);
 void osDestroyThread(uint8_t* rdram, uint32_t t);

@@ -25,8 +25,7 @@ uint32_t osGetCount();
 void osSetCount(uint32_t count);
 uint64_t osGetTime();
 void osSetTime(uint64_t t);
-int32_t osSetTimer(uint8_t* rdram, uint32_t timer, uint64_t countdown, uint64_t interval, uint32_t queue,
-                   uint32_t msg);
+int32_t osSetTimer(uint8_t* rdram, uint32_t timer, uint64_t countdown, uint64_t interval, uint32_t queue, uint32_t msg);
 int32_t osStopTimer(uint8_t* rdram, uint32_t timer);
 
 uint64_t duration_to_ticks(std::chrono::nanoseconds d);

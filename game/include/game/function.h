@@ -310,10 +310,10 @@ public:
 // Definition forms
 // ---------------------------------------------------------------------------
 
-#define GAME_FUNC_DEFINE_(name, address, size)                                                      \
-    extern "C" void name(uint8_t* rdram, zadove_context* ctx);                                      \
-    static const ::game::FunctionRegistrar ZADOVE_CAT(game_function_registrar_, name)(              \
-        GAME_SECTION_ROM, name, (address) - (GAME_SECTION_RAM), (size));                            \
+#define GAME_FUNC_DEFINE_(name, address, size)                                         \
+    extern "C" void name(uint8_t* rdram, zadove_context* ctx);                         \
+    static const ::game::FunctionRegistrar ZADOVE_CAT(game_function_registrar_, name)( \
+        GAME_SECTION_ROM, name, (address) - (GAME_SECTION_RAM), (size));               \
     extern "C" void name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
 
 // The name of a function at an address comes from the generated map
@@ -321,7 +321,7 @@ public:
 // a constant that callers use in its place, and this checks that the line
 // and the generated list agree.
 #define GAME_FUNC_NAMED_(name, address, size) GAME_FUNC_DEFINE_(name, address, size)
-#define GAME_FUNC(address, size, name)                                                              \
+#define GAME_FUNC(address, size, name)                                                             \
     static_assert(::game::function_address<name> == (address), "the generated list names " #name); \
     GAME_FUNC_NAMED_(GAME_NAME_##address, address, size)
 #define GAME_NAMED_FUNC(name, address, size) GAME_FUNC_DEFINE_(name, address, size)
@@ -329,17 +329,17 @@ public:
 // One body registered at a second address of its section (the game's
 // copies of one routine): `name` at `address` is another name of `target`'s
 // body, which this file defines.
-#define GAME_FUNC_SAME_NAMED_(name, address, size, target)                                          \
-    extern "C" void name(uint8_t* rdram, zadove_context* ctx) __attribute__((alias(#target)));     \
-    static const ::game::FunctionRegistrar ZADOVE_CAT(game_function_registrar_, name)(              \
+#define GAME_FUNC_SAME_NAMED_(name, address, size, target)                                     \
+    extern "C" void name(uint8_t* rdram, zadove_context* ctx) __attribute__((alias(#target))); \
+    static const ::game::FunctionRegistrar ZADOVE_CAT(game_function_registrar_, name)(         \
         GAME_SECTION_ROM, name, (address) - (GAME_SECTION_RAM), (size))
 #define GAME_FUNC_SAME_(name, address, size, target) GAME_FUNC_SAME_NAMED_(name, address, size, target)
-#define GAME_FUNC_SAME(address, size, name, target)                                                 \
+#define GAME_FUNC_SAME(address, size, name, target)                                                \
     static_assert(::game::function_address<name> == (address), "the generated list names " #name); \
     GAME_FUNC_SAME_(GAME_NAME_##address, address, size, GAME_SYMBOL_##target)
 
-#define GAME_ENTRY(name, address)                                                                   \
-    extern "C" void name(uint8_t* rdram, zadove_context* ctx);                                      \
+#define GAME_ENTRY(name, address)                                                                             \
+    extern "C" void name(uint8_t* rdram, zadove_context* ctx);                                                \
     static const ::zadove::gen::NamedEntryRegistrar ZADOVE_CAT(game_entry_registrar_, name)((address), name); \
     extern "C" void name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
 
@@ -354,22 +354,22 @@ public:
 // loader finds a section by its code lying inside the range it loads). overlay_address,
 // overlay_base and overlay_f32 (an f32 of the overlay's image at an offset)
 // have internal linkage, one set per overlay file.
-#define GAME_OVERLAY_SECTION(size)                                                                  \
-    ZADOVE_SECTION(GAME_SECTION_ROM, GAME_SECTION_RAM, (size),                                      \
-                   ::game::overlay_section_number(GAME_SECTION_ROM), ::game::overlay_index(GAME_SECTION_ROM)); \
+#define GAME_OVERLAY_SECTION(size)                                                                               \
+    ZADOVE_SECTION(GAME_SECTION_ROM, GAME_SECTION_RAM, (size), ::game::overlay_section_number(GAME_SECTION_ROM), \
+                   ::game::overlay_index(GAME_SECTION_ROM));                                                     \
     GAME_OVERLAY_ADDRESSES()
 // The address helpers alone, for the further files of an overlay too large
 // for one (game/overlays/ovl_BA4640_stage_controller/*.cpp): one of them declares the section.
-#define GAME_OVERLAY_ADDRESSES()                                                                    \
-    namespace {                                                                                     \
-    [[maybe_unused]] inline uint32_t overlay_address(uint32_t link) {                               \
-        return ::game::relocated<::game::SectionSite{GAME_SECTION_ROM, GAME_SECTION_RAM}>(link);    \
-    }                                                                                               \
-    [[maybe_unused]] inline uint32_t overlay_base() { return overlay_address(GAME_SECTION_RAM); }   \
-    [[maybe_unused]] inline float overlay_f32(const ::game::Frame& f, uint32_t offset) {            \
-        return f.rd<float>(overlay_base() + offset);                                                \
-    }                                                                                               \
-    }                                                                                               \
+#define GAME_OVERLAY_ADDRESSES()                                                                  \
+    namespace {                                                                                   \
+    [[maybe_unused]] inline uint32_t overlay_address(uint32_t link) {                             \
+        return ::game::relocated<::game::SectionSite{GAME_SECTION_ROM, GAME_SECTION_RAM}>(link);  \
+    }                                                                                             \
+    [[maybe_unused]] inline uint32_t overlay_base() { return overlay_address(GAME_SECTION_RAM); } \
+    [[maybe_unused]] inline float overlay_f32(const ::game::Frame& f, uint32_t offset) {          \
+        return f.rd<float>(overlay_base() + offset);                                              \
+    }                                                                                             \
+    }                                                                                             \
     static_assert(true, "")
 
 // GAME_FUNC bodies stand at global scope and open with `Frame f(rdram, ctx)`.

@@ -25,9 +25,7 @@ using game::SwarmEntry;
 using Data = game::SwarmOverlay;
 using Work = game::SwarmWork;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // swarm_hum(swarm, volume, volume): its humming, started in a free
 // column when it has none, else kept up; the two volumes are averaged.
@@ -35,10 +33,12 @@ GAME_FUNC(0x8043EF80, 0x78, swarm_hum) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const auto volume = static_cast<int32_t>((f.arg_word_f(1) + f.arg_word_f(2)) * 0.5f);
-    const uint32_t args = U32(f.call<sound_args_pan_param>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const uint32_t args =
+        U32(f.call<sound_args_pan_param>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == Data::kNoColumn) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kSwarmSound, args)));
+        f.set(o, GameObject::sound_column,
+              static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kSwarmSound, args)));
     } else {
         f.call<sound_request_table_update>(Data::kSwarmSound, static_cast<uint32_t>(column), args);
     }
@@ -350,9 +350,10 @@ GAME_FUNC(0x804400F0, 0x36C, swarm_build_squares) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const auto half = static_cast<float>(f.call<swarm_level_colour>(o));
     const uint32_t camera = f.get(game::GameGlobals::kAddress, game::GameGlobals::camera);
-    const float left = f.get(o, GameObject::world_pos[0]) -
-                       (f.get(camera, game::CameraRecord::centre[0]) - Data::kScreenWidth * 0.5f);
-    const float top = f.get(o, GameObject::world_pos[1]) - (f.get(camera, game::CameraRecord::centre[1]) - Data::kHalfHeight);
+    const float left =
+        f.get(o, GameObject::world_pos[0]) - (f.get(camera, game::CameraRecord::centre[0]) - Data::kScreenWidth * 0.5f);
+    const float top =
+        f.get(o, GameObject::world_pos[1]) - (f.get(camera, game::CameraRecord::centre[1]) - Data::kHalfHeight);
     for (uint32_t i = 0; i < Work::kEntries; i++) {
         const uint32_t e = Work::entry(w, i), at = entry_list() + 8 * (2 + i);
         if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) {

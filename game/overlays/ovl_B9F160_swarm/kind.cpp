@@ -39,9 +39,12 @@ void init_kind_fields(const Frame& f, uint32_t o, uint32_t gfx_record) {
 GAME_FUNC(0x8043EF00, 0x40, swarm_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-        case Data::kSwarmKind: return f.ret(address_of<swarm_init>());
-        case Data::kHolderKind: return f.ret(address_of<swarm_holder_init>());
-        default: return f.ret(0u);
+        case Data::kSwarmKind:
+            return f.ret(address_of<swarm_init>());
+        case Data::kHolderKind:
+            return f.ret(address_of<swarm_holder_init>());
+        default:
+            return f.ret(0u);
     }
 }
 
@@ -116,9 +119,9 @@ GAME_FUNC(0x80441FF4, 0x194, swarm_make_carried) {
     if (n == game::ObjId::kNoInstance) return f.ret(0u);
     const float x = f.get(holder, GameObject::local_pos[0]);
     const float y = f.get(holder, GameObject::local_pos[1]) + Data::kCarriedRise;
-    const uint32_t c = U32(f.call<object_create>(static_cast<uint32_t>(Data::kSwarmKind) << 16 | n,
-                                                 zadove_float_to_bits(x), zadove_float_to_bits(y),
-                                                 Data::kCarriedDepthBits));
+    const uint32_t c =
+        U32(f.call<object_create>(static_cast<uint32_t>(Data::kSwarmKind) << 16 | n, zadove_float_to_bits(x),
+                                  zadove_float_to_bits(y), Data::kCarriedDepthBits));
     if (c == 0) return f.ret(0u);
     const uint16_t kept = f.get(c, GameObject::id_low) & game::ObjId::kClassMask;
     f.set(c, GameObject::id_low, static_cast<uint16_t>(kept | (n & game::ObjId::kInstanceMask)));
@@ -147,7 +150,7 @@ GAME_FUNC(0x80441FF4, 0x194, swarm_make_carried) {
 GAME_FUNC(0x80442188, 0x74, swarm_set_state) {
     Frame f(rdram, ctx);
     game::kinds::set_table_state<swarm_set_motion, swarm_start_entry>(f, overlay_base() + Data::kSwarmRoutines,
-                                                               Data::kSwarmRoutineRow);
+                                                                      Data::kSwarmRoutineRow);
 }
 
 // swarm_holder_set_motion(holder, step): the step's motion descriptor.
@@ -168,15 +171,16 @@ GAME_FUNC(0x804422D0, 0xB0, swarm_holder_contact) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), other = f.arg_u32(1);
     if (f.get(other, GameObject::kind_code) != game::ObjId::kPartnerKind) return;
-    if (f.get(other, GameObject::mode) != Data::kToucherMode || f.get(o, GameObject::sub_state) != Data::kSubArmed) return;
+    if (f.get(other, GameObject::mode) != Data::kToucherMode || f.get(o, GameObject::sub_state) != Data::kSubArmed)
+        return;
     f.set(o, GameObject::sub_state, Data::kSubTouched);
     const uint32_t value = static_cast<uint32_t>(f.get(f.get(other, GameObject::work), game::CarriedWork::result));
     // The hand-over routine is another overlay's; with none set there is no
     // one to hand him to.
     const uint32_t handler = f.get(game::GameGlobals::kAddress, game::GameGlobals::arrival_hook);
     if (handler != 0) f.call_addr(handler, other, value);
-    const uint32_t args =
-        U32(f.call<sound_args_pan_param>(value + 1, f.get(other, GameObject::screen_x), f.get(other, GameObject::screen_y)));
+    const uint32_t args = U32(f.call<sound_args_pan_param>(value + 1, f.get(other, GameObject::screen_x),
+                                                           f.get(other, GameObject::screen_y)));
     f.call<sound_request_effect>(Data::kTouchSound, args);
     f.call<object_tree_release>(other);
 }
@@ -240,7 +244,8 @@ GAME_FUNC(0x804424DC, 0xA8, swarm_holder_player_in_window) {
 GAME_FUNC(0x80442584, 0x38, swarm_holder_state_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<swarm_holder_player_in_window>(o) == 1) f.call<swarm_holder_set_state>(o, Data::kMode, Data::kSubArmed, 0u);
+    if (f.call<swarm_holder_player_in_window>(o) == 1)
+        f.call<swarm_holder_set_state>(o, Data::kMode, Data::kSubArmed, 0u);
 }
 
 // swarm_holder_state_on_screen(holder): once it has been on screen it falls under the
@@ -319,6 +324,6 @@ GAME_FUNC(0x80442774, 0xD8, swarm_holder_init) {
 // swarm_holder_set_state(holder, mode, sub-state, step): the holder's state setter.
 GAME_FUNC(0x8044284C, 0x60, swarm_holder_set_state) {
     Frame f(rdram, ctx);
-    game::kinds::set_table_state<swarm_holder_set_motion, swarm_holder_start_entry>(f, overlay_base() + Data::kHolderRoutines,
-                                                               Data::kHolderRoutineRow);
+    game::kinds::set_table_state<swarm_holder_set_motion, swarm_holder_start_entry>(
+        f, overlay_base() + Data::kHolderRoutines, Data::kHolderRoutineRow);
 }

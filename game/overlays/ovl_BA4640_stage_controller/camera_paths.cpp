@@ -25,7 +25,7 @@ void play_path(const Frame& f, uint32_t path_offset, int32_t last) {
     ZadoveStackFrame stack(f.ctx, 0x18 + CameraPathSample::kSize);
     const uint32_t sample = stack.addr(0x18);
     f.call<stage_controller_sample_track>(sample, f.get(work, StageCtlWork::camera_tracks) + path_offset,
-                static_cast<uint32_t>(frame));
+                                          static_cast<uint32_t>(frame));
     f.call<view_look_set>(CameraPathSample::eye.at(sample), CameraPathSample::target.at(sample),
                           f.get(sample, CameraPathSample::roll), f.get(sample, CameraPathSample::field_of_view));
 }
@@ -41,4 +41,6 @@ GAME_FUNC(0x8044DED8, 0x54, stage_controller_save_view) {
 }
 
 GAME_FUNC(0x8044E90C, 0x58, stage_controller_play_first_path) { play_path(Frame(rdram, ctx), 0, kFirstPathLast); }
-GAME_FUNC(0x8044E964, 0x5C, stage_controller_play_second_path) { play_path(Frame(rdram, ctx), kSecondPath, kSecondPathLast); }
+GAME_FUNC(0x8044E964, 0x5C, stage_controller_play_second_path) {
+    play_path(Frame(rdram, ctx), kSecondPath, kSecondPathLast);
+}

@@ -36,7 +36,8 @@ bool alternate_set(const Frame& f) { return (f.get(SaveArea::kAddress, SaveArea:
 
 // A child of `kind` with a free instance number, attached to `parent`; 0
 // when no number or no record is free.
-uint32_t create_child(const Frame& f, uint32_t parent, uint16_t kind, uint16_t cls, uint32_t x, uint32_t y, uint32_t z) {
+uint32_t create_child(const Frame& f, uint32_t parent, uint16_t kind, uint16_t cls, uint32_t x, uint32_t y,
+                      uint32_t z) {
     const uint32_t n = static_cast<uint32_t>(f.call<kind_free_instance_number>(kind)) & 0xFFFF;
     if (n == ObjId::kNoInstance) return 0;
     const uint32_t id = static_cast<uint32_t>(kind) << 16 | static_cast<uint32_t>(cls) << ObjId::kClassShift | n;
@@ -64,12 +65,14 @@ void set_display(const Frame& f, uint32_t object, int r, int g, int b) {
     if (g >= 0) f.set(gfx, ObjGfx::prim_colour[1], g);
     if (b >= 0) f.set(gfx, ObjGfx::prim_colour[2], b);
 }
-void clear_display_alpha(const Frame& f, uint32_t object) { f.set(f.get(object, GameObject::gfx), ObjGfx::prim_colour[3], 0); }
+void clear_display_alpha(const Frame& f, uint32_t object) {
+    f.set(f.get(object, GameObject::gfx), ObjGfx::prim_colour[3], 0);
+}
 
 // An object of the game's text-window creator, attached to a holder and
 // placed in front of the camera.
-uint32_t spawn_onto(const Frame& f, uint32_t holder, uint32_t kind, uint32_t variant, float a, float b, float s0, float s1,
-                    uint32_t depth) {
+uint32_t spawn_onto(const Frame& f, uint32_t holder, uint32_t kind, uint32_t variant, float a, float b, float s0,
+                    float s1, uint32_t depth) {
     const uint32_t o = static_cast<uint32_t>(f.call<text_window_create_following>(kind, variant, a, b, s0, s1));
     if (o == 0) return 0;
     f.call<object_child_attach>(holder, o);
@@ -271,11 +274,12 @@ GAME_FUNC(0x804452AC, 0x304, stage_controller_spawn_tally) {
 
 GAME_FUNC(0x804455B0, 0x180, stage_controller_spawn_badge) {
     Frame f(rdram, ctx);
-    const uint32_t h = figure_holder(f, f.arg_u32(0), kBadgeHolderKind, 70, -126.0f, -121.0f, -63.0f,
-                                     StageCtlOverlay::badge_floats, StageCtlOverlay::badge_floats_alt,
-                                     StageCtlOverlay::badge_depth);
+    const uint32_t h =
+        figure_holder(f, f.arg_u32(0), kBadgeHolderKind, 70, -126.0f, -121.0f, -63.0f, StageCtlOverlay::badge_floats,
+                      StageCtlOverlay::badge_floats_alt, StageCtlOverlay::badge_depth);
     if (h != 0) {
-        if (const uint32_t o = f.call<stage_controller_find_child>(h, kFigureKind); o != 0) set_display(f, static_cast<uint32_t>(o), 255, 255, 0);
+        if (const uint32_t o = f.call<stage_controller_find_child>(h, kFigureKind); o != 0)
+            set_display(f, static_cast<uint32_t>(o), 255, 255, 0);
     }
     f.ret(h);
 }
@@ -283,18 +287,21 @@ GAME_FUNC(0x804455B0, 0x180, stage_controller_spawn_badge) {
 // stage_controller_remove_fade: removal of the fade object and of the menu cursor, wherever they are.
 GAME_FUNC(0x80445730, 0x30, stage_controller_remove_fade) {
     Frame f(rdram, ctx);
-    if (const uint32_t o = static_cast<uint32_t>(f.call<object_find_by_kind>(kFadeKind)); o != 0) f.call<object_tree_release>(o);
+    if (const uint32_t o = static_cast<uint32_t>(f.call<object_find_by_kind>(kFadeKind)); o != 0)
+        f.call<object_tree_release>(o);
 }
 GAME_FUNC(0x80445760, 0x30, stage_controller_remove_cursor) {
     Frame f(rdram, ctx);
-    if (const uint32_t o = static_cast<uint32_t>(f.call<object_find_by_kind>(kCursorKind)); o != 0) f.call<object_tree_release>(o);
+    if (const uint32_t o = static_cast<uint32_t>(f.call<object_find_by_kind>(kCursorKind)); o != 0)
+        f.call<object_tree_release>(o);
 }
 
 GAME_FUNC(0x8044580C, 0x4C, stage_controller_remove_mark) {
     Frame f(rdram, ctx);
     const uint32_t h = static_cast<uint32_t>(f.call<stage_controller_find_child>(f.arg_u32(0), kMarkHolderKind));
     if (h == 0) return;
-    if (const uint32_t o = static_cast<uint32_t>(f.call<stage_controller_find_child>(h, kFigureKind)); o != 0) f.call<text_window_display_drop>(o);
+    if (const uint32_t o = static_cast<uint32_t>(f.call<stage_controller_find_child>(h, kFigureKind)); o != 0)
+        f.call<text_window_display_drop>(o);
     f.call<object_tree_release>(h);
 }
 
@@ -305,8 +312,9 @@ GAME_FUNC(0x80445858, 0xAC, stage_controller_spawn_scene_cue) {
     const uint32_t result = f.get(GameGlobals::kAddress, GameGlobals::stage_results[i]);
     const uint32_t code = f.rd<uint8_t>(overlay_base() + StageCtlOverlay::spawn_codes + 4 * i + result);
     if (!alternate_set(f)) {
-        f.call<stage_controller_spawn_cue>(parent, kFigureKind, code, -135.0f, 4.0f, overlay_f32(f, StageCtlOverlay::cue_floats + 4),
-                              overlay_f32(f, StageCtlOverlay::cue_floats));
+        f.call<stage_controller_spawn_cue>(parent, kFigureKind, code, -135.0f, 4.0f,
+                                           overlay_f32(f, StageCtlOverlay::cue_floats + 4),
+                                           overlay_f32(f, StageCtlOverlay::cue_floats));
     } else {
         const float v = overlay_f32(f, StageCtlOverlay::cue_floats_alt);
         f.call<stage_controller_spawn_cue>(parent, kFigureKind, code, -107.0f, 2.0f, v, v);

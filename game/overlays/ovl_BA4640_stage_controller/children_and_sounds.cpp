@@ -69,7 +69,8 @@ GAME_FUNC(0x80444F4C, 0x158, stage_controller_spawn_text) {
     if (holder == 0) return f.ret(0);
     attach_free(f, parent, holder);
     place_at_camera(f, holder, kHolderDepth);
-    const uint32_t held = U32(f.call<text_window_create_following>(static_cast<uint32_t>(kHeldKind), kHeldVariant, a, b, c, c));
+    const uint32_t held =
+        U32(f.call<text_window_create_following>(static_cast<uint32_t>(kHeldKind), kHeldVariant, a, b, c, c));
     if (held != 0) {
         attach_free(f, holder, held);
         place_at_camera(f, held, kHeldDepth);
@@ -82,7 +83,8 @@ GAME_FUNC(0x80444F4C, 0x158, stage_controller_spawn_text) {
 // stage_controller_remove_marker: the marker object, wherever it is, released with its subtree.
 GAME_FUNC(0x80445790, 0x30, stage_controller_remove_marker) {
     Frame f(rdram, ctx);
-    if (const uint32_t o = U32(f.call<object_find_by_kind>(static_cast<uint32_t>(kMarkerKind))); o != 0) f.call<object_tree_release>(o);
+    if (const uint32_t o = U32(f.call<object_find_by_kind>(static_cast<uint32_t>(kMarkerKind))); o != 0)
+        f.call<object_tree_release>(o);
 }
 
 // stage_controller_remove_cue: the cue object released, its content hidden first.
@@ -90,7 +92,8 @@ GAME_FUNC(0x804457C0, 0x4C, stage_controller_remove_cue) {
     Frame f(rdram, ctx);
     const uint32_t cue = child_of_kind(f, f.arg_u32(0), kCueKind);
     if (cue == 0) return;
-    if (const uint32_t content = child_of_kind(f, cue, kCueContentKind); content != 0) f.call<text_window_display_drop>(content);
+    if (const uint32_t content = child_of_kind(f, cue, kCueContentKind); content != 0)
+        f.call<text_window_display_drop>(content);
     f.call<object_tree_release>(cue);
 }
 
@@ -111,8 +114,7 @@ GAME_FUNC(0x80445A74, 0x20, stage_controller_sound_event_4) {
 GAME_FUNC(0x80445E2C, 0x30, stage_controller_set_guide_sub_state) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), value = f.arg_u32(1);
-    const uint32_t o = U32(f.call<stage_controller_find_child_of_kind>(object,
-                                       static_cast<uint32_t>(kSceneKind)));
+    const uint32_t o = U32(f.call<stage_controller_find_child_of_kind>(object, static_cast<uint32_t>(kSceneKind)));
     set_sub_state(f, o, value);
 }
 

@@ -43,7 +43,8 @@ bool alternate_set(const Frame& f) { return (f.get(SaveArea::kAddress, SaveArea:
 // is kept and the companions' flag cleared.
 enum class Delay { kOutsideLanes, kCounting, kRunOut };
 Delay companion_delay(const Frame& f, uint32_t object, uint32_t work) {
-    const int32_t k = static_cast<int32_t>(f.call<stage_controller_camera_lane_index>(f.get(work, StageCtlWork::current_lane)));
+    const int32_t k =
+        static_cast<int32_t>(f.call<stage_controller_camera_lane_index>(f.get(work, StageCtlWork::current_lane)));
     if (k < 0 || k > 5) {
         f.set(work, StageCtlWork::display_flag_a, 0);
         return Delay::kOutsideLanes;
@@ -91,7 +92,9 @@ GAME_FUNC(0x80450000, 0xB8, stage_controller_ensure_group) {
     const uint32_t object = f.arg_u32(0);
     if (f.call<stage_controller_find_child_of_kind>(object, kGroupHolderKind) != 0) return;
     const uint32_t row = static_cast<uint32_t>(f.get(f.get(object, GameObject::work), StageCtlWork::current_lane) - 1);
-    const auto value = [&](uint32_t i) { return f.rd<float>(overlay_base() + StageCtlOverlay::companion_floats + 4 * i); };
+    const auto value = [&](uint32_t i) {
+        return f.rd<float>(overlay_base() + StageCtlOverlay::companion_floats + 4 * i);
+    };
     if (!alternate_set(f)) {
         f.call<stage_controller_spawn_group>(object, row, -340.0f, -227.0f, value(1), value(0));
     } else {
@@ -132,8 +135,11 @@ GAME_FUNC(0x80450220, 0xEC, stage_controller_scene_delay_step) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), work = f.get(object, GameObject::work);
     switch (companion_delay(f, object, work)) {
-        case Delay::kOutsideLanes: f.set(work, StageCtlWork::display_flag_b, 0); break;
-        case Delay::kCounting: break;
+        case Delay::kOutsideLanes:
+            f.set(work, StageCtlWork::display_flag_b, 0);
+            break;
+        case Delay::kCounting:
+            break;
         case Delay::kRunOut:
             f.call<stage_controller_ensure_text>(object);
             f.set(work, StageCtlWork::display_flag_b, 1);
@@ -151,8 +157,12 @@ GAME_FUNC(0x8045030C, 0x44, stage_controller_set_mark_sub_state) {
         f.call<stage_controller_spawn_mark>(object);
     }
 }
-GAME_FUNC(0x80450350, 0x34, stage_controller_ensure_tally) { create_missing<stage_controller_spawn_tally>(Frame(rdram, ctx), kTallyHolderKind); }
-GAME_FUNC(0x804503B4, 0x44, stage_controller_ensure_badge) { create_missing<stage_controller_spawn_badge>(Frame(rdram, ctx), kBadgeHolderKind); }
+GAME_FUNC(0x80450350, 0x34, stage_controller_ensure_tally) {
+    create_missing<stage_controller_spawn_tally>(Frame(rdram, ctx), kTallyHolderKind);
+}
+GAME_FUNC(0x804503B4, 0x44, stage_controller_ensure_badge) {
+    create_missing<stage_controller_spawn_badge>(Frame(rdram, ctx), kBadgeHolderKind);
+}
 
 // stage_controller_place_cursor: the menu cursor at the position of the entry under choice.
 GAME_FUNC(0x80450A74, 0x5C, stage_controller_place_cursor) {

@@ -20,7 +20,8 @@ GAME_FUNC(0x8044EEF8, 0x58, stage_controller_run_lane_state) {
     Frame f(rdram, ctx);
     const uint32_t table = f.arg_u32(0), step = f.arg_u32(1), object = f.arg_u32(2);
     const int32_t lane = f.get(f.get(object, GameObject::work), StageCtlWork::current_lane);
-    if (const uint32_t routine = f.rd<uint32_t>(table + 4 * lane + 4); routine != 0) f.call_addr(routine, 2u, 2u, step, object);
+    if (const uint32_t routine = f.rd<uint32_t>(table + 4 * lane + 4); routine != 0)
+        f.call_addr(routine, 2u, 2u, step, object);
 }
 
 // Frame step: this frame's scenery into the spare bank, which then
@@ -66,7 +67,8 @@ GAME_FUNC(0x804556D8, 0x2C, stage_controller_banks_setup) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     const uint32_t work = f.get(object, GameObject::work);
-    for (uint32_t bank = 0; bank < 2; bank++) gfx::DisplayList::at(rdram, StageCtlWork::list_bank_address(work, bank)).end_list();
+    for (uint32_t bank = 0; bank < 2; bank++)
+        gfx::DisplayList::at(rdram, StageCtlWork::list_bank_address(work, bank)).end_list();
     f.set(f.get(object, GameObject::gfx), ObjGfx::draw_b, address_of<stage_controller_draw_hook>());
 }
 
@@ -76,7 +78,8 @@ GAME_FUNC(0x80455704, 0x6C, stage_controller_work_release) {
     Frame f(rdram, ctx);
     const uint32_t work = f.arg_u32(0);
     for (uint32_t i = 0; i < StageCtlWork::kHeldOverlays; i++) {
-        if (const uint32_t base = f.get(work, StageCtlWork::overlay_bases[i]); base != 0) f.call<load_registry_address_release>(base);
+        if (const uint32_t base = f.get(work, StageCtlWork::overlay_bases[i]); base != 0)
+            f.call<load_registry_address_release>(base);
     }
     f.call<image_buffer_free>();
 }

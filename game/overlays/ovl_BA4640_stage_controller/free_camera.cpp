@@ -55,8 +55,8 @@ GAME_FUNC(0x8044DED0, 0x8, stage_controller_camera_lane_index) {
     f.ret(f.arg_s32(0) - 1);
 }
 
-// stage_controller_camera_drift: stage_controller_camera_drift(controller, K, distance, yaw, pitch, &target, angle word,
-// view-angle word): the drift once the view has been idle long enough.
+// stage_controller_camera_drift: stage_controller_camera_drift(controller, K, distance, yaw, pitch, &target, angle
+// word, view-angle word): the drift once the view has been idle long enough.
 GAME_FUNC(0x8044DF2C, 0x3B8, stage_controller_camera_drift) {
     Frame f(rdram, ctx);
     const uint32_t work = f.get(f.arg_u32(0), GameObject::work);
@@ -71,12 +71,15 @@ GAME_FUNC(0x8044DF2C, 0x3B8, stage_controller_camera_drift) {
     float theta = f.get(work, StageCtlWork::drift_angle) + data(f, StageCtlOverlay::drift_angle_step);
     if (theta >= 360.0f) theta = 0.0f;
     f.set(work, StageCtlWork::drift_angle, theta);
-    const float yaw_target = lane_limit(f, StageCtlOverlay::drift_yaw_centre, k) +
-                             lane_limit(f, StageCtlOverlay::drift_yaw_amplitude, k) * f.call_f<angle_cosine>(3.0f * theta);
-    const float pitch_target = lane_limit(f, StageCtlOverlay::drift_pitch_centre, k) +
-                               lane_limit(f, StageCtlOverlay::drift_pitch_amplitude, k) * f.call_f<angle_sine>(3.0f * theta);
-    const float distance_target = lane_limit(f, StageCtlOverlay::drift_distance_centre, k) +
-                                  lane_limit(f, StageCtlOverlay::drift_distance_amplitude, k) * f.call_f<angle_cosine>(theta);
+    const float yaw_target =
+        lane_limit(f, StageCtlOverlay::drift_yaw_centre, k) +
+        lane_limit(f, StageCtlOverlay::drift_yaw_amplitude, k) * f.call_f<angle_cosine>(3.0f * theta);
+    const float pitch_target =
+        lane_limit(f, StageCtlOverlay::drift_pitch_centre, k) +
+        lane_limit(f, StageCtlOverlay::drift_pitch_amplitude, k) * f.call_f<angle_sine>(3.0f * theta);
+    const float distance_target =
+        lane_limit(f, StageCtlOverlay::drift_distance_centre, k) +
+        lane_limit(f, StageCtlOverlay::drift_distance_amplitude, k) * f.call_f<angle_cosine>(theta);
     const float yaw_step = drift_step(f, yaw_target, yaw, StageCtlOverlay::yaw_step_limits);
     const float pitch_step = drift_step(f, pitch_target, pitch, StageCtlOverlay::pitch_step_limits);
     const float distance_step = drift_step(f, distance_target, distance, StageCtlOverlay::distance_step_limits);
@@ -94,9 +97,11 @@ GAME_FUNC(0x8044E2E4, 0x3A0, stage_controller_free_camera) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     const uint32_t work = f.get(object, GameObject::work);
-    const int32_t k = static_cast<int32_t>(f.call<stage_controller_camera_lane_index>(f.get(work, StageCtlWork::current_lane)));
+    const int32_t k =
+        static_cast<int32_t>(f.call<stage_controller_camera_lane_index>(f.get(work, StageCtlWork::current_lane)));
     ZadoveStackFrame local(ctx, 48);
-    const uint32_t position = local.addr(), target = local.addr(12), angle = local.addr(24), view_angle = local.addr(28);
+    const uint32_t position = local.addr(), target = local.addr(12), angle = local.addr(24),
+                   view_angle = local.addr(28);
     const uint32_t next = local.addr(32);
     f.call<view_look_get>(position, target, angle, view_angle);
     const float dx = f.rd<float>(position) - f.rd<float>(target);
@@ -109,7 +114,8 @@ GAME_FUNC(0x8044E2E4, 0x3A0, stage_controller_free_camera) {
 
     const uint16_t held = f.get(f.get(GameGlobals::kAddress, GameGlobals::pad_state), PadState::buttons);
     if ((held & kCameraButtons) == 0) {
-        f.call<stage_controller_camera_drift>(object, k, distance, yaw, pitch, target, f.rd<uint32_t>(angle), f.rd<uint32_t>(view_angle));
+        f.call<stage_controller_camera_drift>(object, k, distance, yaw, pitch, target, f.rd<uint32_t>(angle),
+                                              f.rd<uint32_t>(view_angle));
         return;
     }
     if (held & kCloser) {
@@ -130,7 +136,8 @@ GAME_FUNC(0x8044E2E4, 0x3A0, stage_controller_free_camera) {
     const auto clamp = [](float v, float low, float high) { return v < low ? low : (v > high ? high : v); };
     distance = clamp(distance, lane_limit(f, StageCtlOverlay::camera_distance_min, k),
                      lane_limit(f, StageCtlOverlay::camera_distance_max, k));
-    pitch = clamp(pitch, lane_limit(f, StageCtlOverlay::camera_pitch_min, k), lane_limit(f, StageCtlOverlay::camera_pitch_max, k));
+    pitch = clamp(pitch, lane_limit(f, StageCtlOverlay::camera_pitch_min, k),
+                  lane_limit(f, StageCtlOverlay::camera_pitch_max, k));
     const float yaw_limit = lane_limit(f, StageCtlOverlay::camera_yaw_limit, k);
     yaw = clamp(yaw, -yaw_limit, yaw_limit);
     place(f, next, target, yaw, pitch, distance);

@@ -38,12 +38,14 @@ GAME_FUNC(0x8044BBB0, 0x2C4, stage_controller_blend_keys) {
     ZadoveStackFrame local(ctx, 16);
     const uint32_t weights = local.addr();
     f.call<spline_weights_at>(t, weights);
-    const auto value = [&](uint32_t key, uint32_t v) { return static_cast<float>(f.get(key, StageTrackKey::values[v])); };
+    const auto value = [&](uint32_t key, uint32_t v) {
+        return static_cast<float>(f.get(key, StageTrackKey::values[v]));
+    };
     const auto angle = [&](uint32_t i) { return static_cast<float>(f.get(keys[i], StageTrackKey::angle)); };
     for (uint32_t v = 0; v < 7; v++) {
         if (v == 6) f.call<angle_keys_weighted_sum>(weights, angle(0), angle(1), angle(2), angle(3), sample + 4 * 6);
-        f.call<stage_controller_weighted_sum>(weights, sample + 4 * sample_slot(v), value(keys[0], v), value(keys[1], v),
-                              value(keys[2], v), value(keys[3], v));
+        f.call<stage_controller_weighted_sum>(weights, sample + 4 * sample_slot(v), value(keys[0], v),
+                                              value(keys[1], v), value(keys[2], v), value(keys[3], v));
     }
 }
 
@@ -61,7 +63,8 @@ GAME_FUNC(0x8044BE84, 0x124, stage_controller_mirror_key) {
     ZadoveStackFrame local(ctx, 8);
     const uint32_t out = local.addr();
     for (uint32_t v = 0; v < 7; v++) {
-        f.call<stage_controller_mirror_value>(f.get(a, StageTrackKey::values[v]), f.get(b, StageTrackKey::values[v]), out);
+        f.call<stage_controller_mirror_value>(f.get(a, StageTrackKey::values[v]), f.get(b, StageTrackKey::values[v]),
+                                              out);
         f.set(r, StageTrackKey::values[v], static_cast<int16_t>(f.rd<int32_t>(out)));
     }
     f.call<stage_controller_mirror_value>(f.get(a, StageTrackKey::angle), f.get(b, StageTrackKey::angle), out);

@@ -18,10 +18,11 @@ namespace {
 
 constexpr uint16_t kBackgroundKind = 0x450C, kLaneCompanionKind = 0x4505, kFadeKind = 0x4014;
 constexpr int32_t kLanesWithRoutines = 6;  // lanes 1-6
-constexpr int32_t kSlotBackward = 3;          // a direction word: the stretch runs back
+constexpr int32_t kSlotBackward = 3;       // a direction word: the stretch runs back
 
 uint32_t colour_entry(int32_t lane) {
-    return overlay_base() + StageCtlOverlay::lane_colours + StageCtlOverlay::kLaneColourSize * static_cast<uint32_t>(lane + 1);
+    return overlay_base() + StageCtlOverlay::lane_colours +
+           StageCtlOverlay::kLaneColourSize * static_cast<uint32_t>(lane + 1);
 }
 
 // A fade from level 0 over the length, in the given sub-mode.
@@ -52,8 +53,9 @@ GAME_FUNC(0x8044F424, 0x938, stage_controller_blend_change_colours) {
     // stretch on its own.
     const int32_t j = previous + 1;
     const int32_t value = j < 1 ? f.get(work, StageCtlWork::base_value)
-                          : j > StageCtlWork::kLanes ? f.get(work, StageCtlWork::final_value)
-                                                     : f.get(work, StageCtlWork::lane_value[static_cast<uint32_t>(previous)]);
+                          : j > StageCtlWork::kLanes
+                              ? f.get(work, StageCtlWork::final_value)
+                              : f.get(work, StageCtlWork::lane_value[static_cast<uint32_t>(previous)]);
     const float b = static_cast<float>(value);
     const float length = static_cast<float>(
         f.rd<int16_t>(overlay_base() + StageCtlOverlay::change_lengths + 2 * static_cast<uint32_t>(j)));
@@ -76,7 +78,8 @@ GAME_FUNC(0x8044FD5C, 0xE4, stage_controller_set_background_colours) {
         f.call<stage_controller_blend_change_colours>(colours, object);
     } else {
         const uint32_t entry = colour_entry(current);
-        for (uint32_t i = 0; i < StageCtlOverlay::kLaneColourSize; i++) f.wr<uint8_t>(colours + i, f.rd<uint8_t>(entry + i));
+        for (uint32_t i = 0; i < StageCtlOverlay::kLaneColourSize; i++)
+            f.wr<uint8_t>(colours + i, f.rd<uint8_t>(entry + i));
     }
     const uint32_t background = static_cast<uint32_t>(f.call<object_find_by_kind>(kBackgroundKind));
     if (background == 0) return;
@@ -97,7 +100,8 @@ GAME_FUNC(0x8044FF44, 0x7C, stage_controller_run_companion_routine) {
         f.set(companion, StageCompanionWork::active, 0);
         return;
     }
-    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::lane_step_routines + 4 * static_cast<uint32_t>(i));
+    const uint32_t routine =
+        f.rd<uint32_t>(overlay_base() + StageCtlOverlay::lane_step_routines + 4 * static_cast<uint32_t>(i));
     if (routine == 0) return;
     f.call_addr(routine, object, companion);
     f.set(companion, StageCompanionWork::active, 1);
@@ -125,7 +129,8 @@ GAME_FUNC(0x80450490, 0xD8, stage_controller_set_fade_level) {
     const float level = (255.0f * n) / d;
     // The console's conversion gives 0x7FFFFFFF for a level it cannot hold
     // (d = 0), whose low byte is full.
-    const uint8_t byte = level >= 0.0f && level < 2147483648.0f ? static_cast<uint8_t>(static_cast<int32_t>(level)) : 0xFF;
+    const uint8_t byte =
+        level >= 0.0f && level < 2147483648.0f ? static_cast<uint8_t>(static_cast<int32_t>(level)) : 0xFF;
     f.set(f.get(fade, GameObject::gfx), ObjGfx::prim_colour[3], byte);
 }
 

@@ -26,7 +26,8 @@ uint32_t lane_word(const Frame& f, uint32_t table, int32_t lane) {
 
 // The base word of the companion that a pending release of -1 or 12 names.
 Field<uint32_t> companion_base(int32_t pending) {
-    return StageCtlWork::overlay_bases[pending == kCompanionLane ? StageCtlWork::kCompanionBase17 : StageCtlWork::kCompanionBase16];
+    return StageCtlWork::overlay_bases[pending == kCompanionLane ? StageCtlWork::kCompanionBase17
+                                                                 : StageCtlWork::kCompanionBase16];
 }
 
 void schedule(const Frame& f, uint32_t work, int32_t lane) {
@@ -78,8 +79,10 @@ GAME_FUNC(0x8044EF50, 0x50, stage_controller_load_lane) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     const int32_t lane = f.arg_s32(1);
-    if (const uint32_t loader = lane_word(f, StageCtlOverlay::lane_loaders, lane); loader != 0) f.call_addr(loader, object);
-    if (const uint32_t set_up = lane_word(f, StageCtlOverlay::lane_set_ups, lane); set_up != 0) f.call_addr(set_up, object);
+    if (const uint32_t loader = lane_word(f, StageCtlOverlay::lane_loaders, lane); loader != 0)
+        f.call_addr(loader, object);
+    if (const uint32_t set_up = lane_word(f, StageCtlOverlay::lane_set_ups, lane); set_up != 0)
+        f.call_addr(set_up, object);
 }
 
 // Load step: every lane in a slot has its overlay, and the picture
@@ -118,7 +121,8 @@ GAME_FUNC(0x8044F178, 0x114, stage_controller_schedule_release) {
     for (int32_t lane = 0; lane < StageCtlWork::kLanes; lane++) {
         if (f.get(work, StageCtlWork::overlay_bases[static_cast<uint32_t>(lane)]) == 0 || lane == current) continue;
         schedule(f, work, lane);
-        if (const uint32_t hook = lane_word(f, StageCtlOverlay::lane_release_hooks, lane); hook != 0) f.call_addr(hook, object);
+        if (const uint32_t hook = lane_word(f, StageCtlOverlay::lane_release_hooks, lane); hook != 0)
+            f.call_addr(hook, object);
         return;
     }
     if (f.get(work, companion_base(kCompanionLane)) != 0 && current != kCompanionLane) {
@@ -157,12 +161,14 @@ GAME_FUNC(0x8044F384, 0xA0, stage_controller_delayed_release) {
     const uint32_t object = f.arg_u32(0);
     const uint32_t work = f.get(object, GameObject::work);
     if (f.get(work, StageCtlWork::release_lane) != StageCtlWork::kNoLane) f.set(work, StageCtlWork::release_armed, 1);
-    if (f.get(work, StageCtlWork::release_armed) == 1 && f.get(work, StageCtlWork::release_lane) != StageCtlWork::kNoLane &&
+    if (f.get(work, StageCtlWork::release_armed) == 1 &&
+        f.get(work, StageCtlWork::release_lane) != StageCtlWork::kNoLane &&
         f.get(work, StageCtlWork::release_delay) == 0) {
         f.call<stage_controller_release_step>(object);
         f.set(work, StageCtlWork::release_armed, 0);
     }
-    if (const int32_t delay = f.get(work, StageCtlWork::release_delay); delay > 0) f.set(work, StageCtlWork::release_delay, delay - 1);
+    if (const int32_t delay = f.get(work, StageCtlWork::release_delay); delay > 0)
+        f.set(work, StageCtlWork::release_delay, delay - 1);
 }
 
 // stage_controller_lane_leave_hook: A lane's leave hook, with the caller's arguments.

@@ -24,10 +24,10 @@ struct LaneBounds {
 };
 // The values the set-ups store, by lane.
 constexpr LaneBounds kBounds[StageCtlWork::kLanes] = {
-    {7020, 0, 0, 7920, false},       {7020, 960, 7020, 7920, true},   {7020, 960, 7020, 7920, true},
-    {7020, 960, 7020, 7920, true},   {7020, 960, 7020, 7920, true},   {7020, 960, 7020, 7920, true},
-    {7020, 960, 7020, 7920, true},   {1860, 1860, 1860, 2760, true},  {1860, 1860, 1860, 2760, true},
-    {1860, 1860, 1860, 2760, true},  {1560, 1860, 1860, 2760, true},  {1860, 0, 0, 2760, false},
+    {7020, 0, 0, 7920, false},      {7020, 960, 7020, 7920, true},  {7020, 960, 7020, 7920, true},
+    {7020, 960, 7020, 7920, true},  {7020, 960, 7020, 7920, true},  {7020, 960, 7020, 7920, true},
+    {7020, 960, 7020, 7920, true},  {1860, 1860, 1860, 2760, true}, {1860, 1860, 1860, 2760, true},
+    {1860, 1860, 1860, 2760, true}, {1560, 1860, 1860, 2760, true}, {1860, 0, 0, 2760, false},
 };
 
 // The first words of a lane's auxiliary record that its open and closed
@@ -65,7 +65,8 @@ void closed(const Frame& f, int lane) {
 enum class Reset { StateBeforeHook, StateAfterHook, KeepValue };
 
 void call_lane_hook(const Frame& f, uint32_t object, int lane) {
-    const uint32_t hook = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::lane_hook_table + 4 * static_cast<uint32_t>(lane));
+    const uint32_t hook =
+        f.rd<uint32_t>(overlay_base() + StageCtlOverlay::lane_hook_table + 4 * static_cast<uint32_t>(lane));
     if (hook != 0) f.call_addr(hook, object, static_cast<uint32_t>(lane));
 }
 
@@ -94,7 +95,9 @@ void reset_in_place(const Frame& f, int lane) {
     if (lane == 0) f.wr<float>(StageCtlWork::lane_aux(work, 0), 0.0f);
 }
 
-void set_value(const Frame& f, int lane, int32_t value) { f.set(work_of(f, f.arg_u32(0)), StageCtlWork::lane_value[lane], value); }
+void set_value(const Frame& f, int lane, int32_t value) {
+    f.set(work_of(f, f.arg_u32(0)), StageCtlWork::lane_value[lane], value);
+}
 void zero(const Frame& f, int lane) { set_value(f, lane, 0); }
 void top(const Frame& f, int lane) { set_value(f, lane, kBounds[lane].top); }
 void at_high(const Frame& f, int lane) {
@@ -106,7 +109,9 @@ void at_low(const Frame& f, int lane) {
     f.set(work_of(f, f.arg_u32(0)), StageCtlWork::lane_state[lane], StageCtlWork::kLaneAtLow);
 }
 // Lane 4's ends also restart the model time of its first layer-0 record.
-void restart_lane4_part(const Frame& f) { f.wr<int32_t>(StageCtlWork::part_model_time(work_of(f, f.arg_u32(0)), 0, 4, 0), 0); }
+void restart_lane4_part(const Frame& f) {
+    f.wr<int32_t>(StageCtlWork::part_model_time(work_of(f, f.arg_u32(0)), 0, 4, 0), 0);
+}
 
 // The first eight words of a lane record.
 void clear_lane_record(const Frame& f, int lane) {

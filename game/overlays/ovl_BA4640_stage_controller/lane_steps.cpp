@@ -46,18 +46,30 @@ struct LaneSetUps {
     static void zero(const Frame& f, const Step& s) { f.call<Zero>(s.object); }
     static void top(const Frame& f, const Step& s) { f.call<Top>(s.object); }
 };
-using Lane0 = LaneSetUps<0, stage_controller_lane_0_reset, stage_controller_lane_0_to_zero, stage_controller_lane_0_to_top>;
-using Lane1 = LaneSetUps<1, stage_controller_lane_1_reset, stage_controller_lane_1_to_zero, stage_controller_lane_1_to_top>;
-using Lane2 = LaneSetUps<2, stage_controller_lane_2_reset, stage_controller_lane_2_to_zero, stage_controller_lane_2_to_top>;
-using Lane3 = LaneSetUps<3, stage_controller_lane_3_reset, stage_controller_lane_3_to_zero, stage_controller_lane_3_to_top>;
-using Lane4 = LaneSetUps<4, stage_controller_lane_4_reset, stage_controller_lane_4_to_zero, stage_controller_lane_4_to_top>;
-using Lane5 = LaneSetUps<5, stage_controller_lane_5_reset, stage_controller_lane_5_to_zero, stage_controller_lane_5_to_top>;
-using Lane6 = LaneSetUps<6, stage_controller_lane_6_reset, stage_controller_lane_6_to_zero, stage_controller_lane_6_to_top>;
-using Lane7 = LaneSetUps<7, stage_controller_lane_7_reset, stage_controller_lane_7_to_zero, stage_controller_lane_7_to_top>;
-using Lane8 = LaneSetUps<8, stage_controller_lane_8_reset, stage_controller_lane_8_to_zero, stage_controller_lane_8_to_top>;
-using Lane9 = LaneSetUps<9, stage_controller_lane_9_reset, stage_controller_lane_9_to_zero, stage_controller_lane_9_to_top>;
-using Lane10 = LaneSetUps<10, stage_controller_lane_10_reset, stage_controller_lane_10_to_zero, stage_controller_lane_10_to_top>;
-using Lane11 = LaneSetUps<11, stage_controller_lane_11_reset, stage_controller_lane_11_to_zero, stage_controller_lane_11_to_top>;
+using Lane0 =
+    LaneSetUps<0, stage_controller_lane_0_reset, stage_controller_lane_0_to_zero, stage_controller_lane_0_to_top>;
+using Lane1 =
+    LaneSetUps<1, stage_controller_lane_1_reset, stage_controller_lane_1_to_zero, stage_controller_lane_1_to_top>;
+using Lane2 =
+    LaneSetUps<2, stage_controller_lane_2_reset, stage_controller_lane_2_to_zero, stage_controller_lane_2_to_top>;
+using Lane3 =
+    LaneSetUps<3, stage_controller_lane_3_reset, stage_controller_lane_3_to_zero, stage_controller_lane_3_to_top>;
+using Lane4 =
+    LaneSetUps<4, stage_controller_lane_4_reset, stage_controller_lane_4_to_zero, stage_controller_lane_4_to_top>;
+using Lane5 =
+    LaneSetUps<5, stage_controller_lane_5_reset, stage_controller_lane_5_to_zero, stage_controller_lane_5_to_top>;
+using Lane6 =
+    LaneSetUps<6, stage_controller_lane_6_reset, stage_controller_lane_6_to_zero, stage_controller_lane_6_to_top>;
+using Lane7 =
+    LaneSetUps<7, stage_controller_lane_7_reset, stage_controller_lane_7_to_zero, stage_controller_lane_7_to_top>;
+using Lane8 =
+    LaneSetUps<8, stage_controller_lane_8_reset, stage_controller_lane_8_to_zero, stage_controller_lane_8_to_top>;
+using Lane9 =
+    LaneSetUps<9, stage_controller_lane_9_reset, stage_controller_lane_9_to_zero, stage_controller_lane_9_to_top>;
+using Lane10 =
+    LaneSetUps<10, stage_controller_lane_10_reset, stage_controller_lane_10_to_zero, stage_controller_lane_10_to_top>;
+using Lane11 =
+    LaneSetUps<11, stage_controller_lane_11_reset, stage_controller_lane_11_to_zero, stage_controller_lane_11_to_top>;
 
 // Kind A: down to high, then current.
 template <class L>
@@ -164,8 +176,10 @@ void lane2_tested(const Frame& f, int32_t direction, Holds holds, End end, Other
     const Step s = step_args(f);
     if (s.mode == kStep) {
         const int32_t v = value(f, s, 2);
-        if (holds(f, s, v)) set_value(f, s, 2, v + direction * s.step);
-        else end(f, s);
+        if (holds(f, s, v))
+            set_value(f, s, 2, v + direction * s.step);
+        else
+            end(f, s);
     } else {
         other(f, s);
     }
@@ -213,10 +227,26 @@ GAME_FUNC(0x8044BB54, 0xC, stage_controller_menu_no_op_13) {}
 GAME_FUNC(0x8044BB60, 0xC, stage_controller_menu_no_op_14) {}
 
 // stage_controller_lane_0_down_to_high: lane 0.
-GAME_FUNC(0x80446F60, 0xA0, stage_controller_lane_0_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane0>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80447000, 0xA0, stage_controller_lane_0_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane0>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x804470A0, 0x94, stage_controller_lane_0_up_to_top) { Frame f(rdram, ctx); up_to_top<Lane0>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80447134, 0x8C, stage_controller_lane_0_down_to_zero) { Frame f(rdram, ctx); down_to_zero<Lane0>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80446F60, 0xA0, stage_controller_lane_0_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane0>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80447000, 0xA0, stage_controller_lane_0_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane0>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x804470A0, 0x94, stage_controller_lane_0_up_to_top) {
+    Frame f(rdram, ctx);
+    up_to_top<Lane0>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80447134, 0x8C, stage_controller_lane_0_down_to_zero) {
+    Frame f(rdram, ctx);
+    down_to_zero<Lane0>(f, step_args(f));
+    f.ret(1);
+}
 GAME_FUNC(0x804471C0, 0x84, stage_controller_lane_0_loop_and_swing) {
     Frame f(rdram, ctx);
     const Step s = step_args(f);
@@ -226,11 +256,31 @@ GAME_FUNC(0x804471C0, 0x84, stage_controller_lane_0_loop_and_swing) {
 }
 GAME_FUNC(0x80447244, 0x5C, stage_controller_lane_0_state) { run_lane_state(Frame(rdram, ctx), 0); }
 // stage_controller_lane_1_down_to_high: lane 1.
-GAME_FUNC(0x804472A8, 0xA8, stage_controller_lane_1_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane1>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80447350, 0xA8, stage_controller_lane_1_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane1>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x804473F8, 0x98, stage_controller_lane_1_up_to_top) { Frame f(rdram, ctx); up_to_top<Lane1>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80447490, 0x90, stage_controller_lane_1_down_to_zero) { Frame f(rdram, ctx); down_to_zero<Lane1>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80447520, 0x3C, stage_controller_lane_1_loop) { Frame f(rdram, ctx); loop(f, step_args(f), 1); f.ret(1); }
+GAME_FUNC(0x804472A8, 0xA8, stage_controller_lane_1_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane1>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80447350, 0xA8, stage_controller_lane_1_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane1>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x804473F8, 0x98, stage_controller_lane_1_up_to_top) {
+    Frame f(rdram, ctx);
+    up_to_top<Lane1>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80447490, 0x90, stage_controller_lane_1_down_to_zero) {
+    Frame f(rdram, ctx);
+    down_to_zero<Lane1>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80447520, 0x3C, stage_controller_lane_1_loop) {
+    Frame f(rdram, ctx);
+    loop(f, step_args(f), 1);
+    f.ret(1);
+}
 GAME_FUNC(0x8044755C, 0x5C, stage_controller_lane_1_state) { run_lane_state(Frame(rdram, ctx), 1); }
 
 // stage_controller_lane_2_depth: lane 2's depth value from its value x, and its angle in the middle
@@ -257,29 +307,32 @@ GAME_FUNC(0x804475C0, 0xC0, stage_controller_lane_2_depth) {
 // stage_controller_lane_2_down_to_high: lane 2's approach from above and its departure to 0 test the value
 // before they step; the departure leaves the value as it is when it ends.
 GAME_FUNC(0x80447680, 0xC4, stage_controller_lane_2_down_to_high) {
-    lane2_tested(Frame(rdram, ctx), -1,
-                 [](const Frame& f, const Step& s, int32_t v) { return v > f.get(s.work, StageCtlWork::lane_high[2]); },
-                 [](const Frame& f, const Step& s) { Lane2::make_current(f, s); },
-                 [](const Frame& f, const Step& s) { down_to_high<Lane2>(f, s); });
+    lane2_tested(
+        Frame(rdram, ctx), -1,
+        [](const Frame& f, const Step& s, int32_t v) { return v > f.get(s.work, StageCtlWork::lane_high[2]); },
+        [](const Frame& f, const Step& s) { Lane2::make_current(f, s); },
+        [](const Frame& f, const Step& s) { down_to_high<Lane2>(f, s); });
 }
 // stage_controller_lane_2_up_to_low: lane 2's approach and departure test the bound before they step.
 GAME_FUNC(0x80447744, 0xC4, stage_controller_lane_2_up_to_low) {
-    lane2_tested(Frame(rdram, ctx), 1,
-                 [](const Frame& f, const Step& s, int32_t v) { return v < f.get(s.work, StageCtlWork::lane_low[2]); },
-                 [](const Frame& f, const Step& s) { Lane2::make_current(f, s); },
-                 [](const Frame& f, const Step& s) { up_to_low<Lane2>(f, s); });
+    lane2_tested(
+        Frame(rdram, ctx), 1,
+        [](const Frame& f, const Step& s, int32_t v) { return v < f.get(s.work, StageCtlWork::lane_low[2]); },
+        [](const Frame& f, const Step& s) { Lane2::make_current(f, s); },
+        [](const Frame& f, const Step& s) { up_to_low<Lane2>(f, s); });
 }
 GAME_FUNC(0x80447808, 0xC0, stage_controller_lane_2_up_to_top) {
-    lane2_tested(Frame(rdram, ctx), 1,
-                 [](const Frame& f, const Step& s, int32_t v) { return v < f.get(s.work, StageCtlWork::lane_top[2]); },
-                 [](const Frame& f, const Step& s) { Lane2::top(f, s); },
-                 [](const Frame& f, const Step& s) { up_to_top<Lane2>(f, s); });
+    lane2_tested(
+        Frame(rdram, ctx), 1,
+        [](const Frame& f, const Step& s, int32_t v) { return v < f.get(s.work, StageCtlWork::lane_top[2]); },
+        [](const Frame& f, const Step& s) { Lane2::top(f, s); },
+        [](const Frame& f, const Step& s) { up_to_top<Lane2>(f, s); });
 }
 GAME_FUNC(0x804478C8, 0xB4, stage_controller_lane_2_down_to_zero) {
-    lane2_tested(Frame(rdram, ctx), -1,
-                 [](const Frame&, const Step&, int32_t v) { return v >= 1; },
-                 [](const Frame& f, const Step& s) { Lane2::zero(f, s); },
-                 [](const Frame& f, const Step& s) { down_to_zero<Lane2>(f, s); });
+    lane2_tested(
+        Frame(rdram, ctx), -1, [](const Frame&, const Step&, int32_t v) { return v >= 1; },
+        [](const Frame& f, const Step& s) { Lane2::zero(f, s); },
+        [](const Frame& f, const Step& s) { down_to_zero<Lane2>(f, s); });
 }
 GAME_FUNC(0x8044797C, 0x58, stage_controller_lane_2_loop) {
     Frame f(rdram, ctx);
@@ -290,8 +343,16 @@ GAME_FUNC(0x8044797C, 0x58, stage_controller_lane_2_loop) {
 }
 GAME_FUNC(0x804479D4, 0x5C, stage_controller_lane_2_state) { run_lane_state(Frame(rdram, ctx), 2); }
 // stage_controller_lane_3_down_to_high: lane 3.
-GAME_FUNC(0x80447A38, 0xA8, stage_controller_lane_3_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane3>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80447AE0, 0xA8, stage_controller_lane_3_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane3>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80447A38, 0xA8, stage_controller_lane_3_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane3>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80447AE0, 0xA8, stage_controller_lane_3_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane3>(f, step_args(f));
+    f.ret(1);
+}
 GAME_FUNC(0x80447B88, 0xDC, stage_controller_lane_3_up_to_top) {
     gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3,
                [](const Frame& f, const Step& s) { up_to_top<Lane3>(f, s); });
@@ -322,8 +383,16 @@ GAME_FUNC(0x80447D38, 0xF4, stage_controller_lane_3_loop_and_count) {
 }
 GAME_FUNC(0x80447E2C, 0x5C, stage_controller_lane_3_state) { run_lane_state(Frame(rdram, ctx), 3); }
 // Lane 4: its departures hold the slot steps back while inside the bounds.
-GAME_FUNC(0x80447E90, 0xA8, stage_controller_lane_4_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane4>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80447F38, 0xA8, stage_controller_lane_4_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane4>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80447E90, 0xA8, stage_controller_lane_4_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane4>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80447F38, 0xA8, stage_controller_lane_4_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane4>(f, step_args(f));
+    f.ret(1);
+}
 GAME_FUNC(0x80447FE0, 0xB4, stage_controller_lane_4_up_to_top) {
     Frame f(rdram, ctx);
     const Step s = step_args(f);
@@ -350,7 +419,11 @@ GAME_FUNC(0x80448094, 0xAC, stage_controller_lane_4_down_to_zero) {
     if (v <= 0) Lane4::zero(f, s);
     f.ret(1);
 }
-GAME_FUNC(0x80448140, 0x3C, stage_controller_lane_4_loop) { Frame f(rdram, ctx); loop(f, step_args(f), 4); f.ret(1); }
+GAME_FUNC(0x80448140, 0x3C, stage_controller_lane_4_loop) {
+    Frame f(rdram, ctx);
+    loop(f, step_args(f), 4);
+    f.ret(1);
+}
 GAME_FUNC(0x8044817C, 0x5C, stage_controller_lane_4_state) { run_lane_state(Frame(rdram, ctx), 4); }
 
 // stage_controller_final_stretch_step: the final stretch (lane number 12): its value falls to 0 on the way in,
@@ -380,8 +453,16 @@ GAME_FUNC(0x80448280, 0x18, stage_controller_final_stretch_reset) {
 }
 
 // Lane 5: its approaches make it current before the reset set-up.
-GAME_FUNC(0x80448350, 0xA4, stage_controller_lane_5_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane5>(f, step_args(f), true); f.ret(1); }
-GAME_FUNC(0x804483F4, 0xA4, stage_controller_lane_5_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane5>(f, step_args(f), true); f.ret(1); }
+GAME_FUNC(0x80448350, 0xA4, stage_controller_lane_5_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane5>(f, step_args(f), true);
+    f.ret(1);
+}
+GAME_FUNC(0x804483F4, 0xA4, stage_controller_lane_5_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane5>(f, step_args(f), true);
+    f.ret(1);
+}
 GAME_FUNC(0x80448498, 0xDC, stage_controller_lane_5_up_to_top) {
     gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5,
                [](const Frame& f, const Step& s) { up_to_top<Lane5>(f, s); });
@@ -390,38 +471,126 @@ GAME_FUNC(0x80448574, 0xD4, stage_controller_lane_5_down_to_zero) {
     gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5,
                [](const Frame& f, const Step& s) { down_to_zero<Lane5>(f, s); });
 }
-GAME_FUNC(0x80448648, 0x3C, stage_controller_lane_5_loop) { Frame f(rdram, ctx); loop(f, step_args(f), 5); f.ret(1); }
+GAME_FUNC(0x80448648, 0x3C, stage_controller_lane_5_loop) {
+    Frame f(rdram, ctx);
+    loop(f, step_args(f), 5);
+    f.ret(1);
+}
 GAME_FUNC(0x80448684, 0x5C, stage_controller_lane_5_state) { run_lane_state(Frame(rdram, ctx), 5); }
 // stage_controller_lane_6_down_to_high: lane 6.
-GAME_FUNC(0x804486E8, 0xA8, stage_controller_lane_6_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane6>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80448790, 0xA8, stage_controller_lane_6_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane6>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80448838, 0x98, stage_controller_lane_6_up_to_top) { Frame f(rdram, ctx); up_to_top<Lane6>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x804488D0, 0x90, stage_controller_lane_6_down_to_zero) { Frame f(rdram, ctx); down_to_zero<Lane6>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80448960, 0x3C, stage_controller_lane_6_loop) { Frame f(rdram, ctx); loop(f, step_args(f), 6); f.ret(1); }
+GAME_FUNC(0x804486E8, 0xA8, stage_controller_lane_6_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane6>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80448790, 0xA8, stage_controller_lane_6_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane6>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80448838, 0x98, stage_controller_lane_6_up_to_top) {
+    Frame f(rdram, ctx);
+    up_to_top<Lane6>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x804488D0, 0x90, stage_controller_lane_6_down_to_zero) {
+    Frame f(rdram, ctx);
+    down_to_zero<Lane6>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80448960, 0x3C, stage_controller_lane_6_loop) {
+    Frame f(rdram, ctx);
+    loop(f, step_args(f), 6);
+    f.ret(1);
+}
 GAME_FUNC(0x8044899C, 0x5C, stage_controller_lane_6_state) { run_lane_state(Frame(rdram, ctx), 6); }
 // stage_controller_lane_7_down_to_high: lane 7 (its reset state, the music cues, is with the cue ladders).
-GAME_FUNC(0x80448A00, 0xA8, stage_controller_lane_7_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane7>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80448AA8, 0xA8, stage_controller_lane_7_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane7>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80448B50, 0x98, stage_controller_lane_7_up_to_top) { Frame f(rdram, ctx); up_to_top<Lane7>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80448BE8, 0x90, stage_controller_lane_7_down_to_zero) { Frame f(rdram, ctx); down_to_zero<Lane7>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448A00, 0xA8, stage_controller_lane_7_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane7>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80448AA8, 0xA8, stage_controller_lane_7_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane7>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80448B50, 0x98, stage_controller_lane_7_up_to_top) {
+    Frame f(rdram, ctx);
+    up_to_top<Lane7>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80448BE8, 0x90, stage_controller_lane_7_down_to_zero) {
+    Frame f(rdram, ctx);
+    down_to_zero<Lane7>(f, step_args(f));
+    f.ret(1);
+}
 GAME_FUNC(0x8044903C, 0x5C, stage_controller_lane_7_state) { run_lane_state(Frame(rdram, ctx), 7); }
 // stage_controller_lane_8_down_to_high: lane 8.
-GAME_FUNC(0x804490A0, 0xA8, stage_controller_lane_8_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane8>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80449148, 0xA8, stage_controller_lane_8_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane8>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x804491F0, 0x98, stage_controller_lane_8_up_to_top) { Frame f(rdram, ctx); up_to_top<Lane8>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80449288, 0x90, stage_controller_lane_8_down_to_zero) { Frame f(rdram, ctx); down_to_zero<Lane8>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x804490A0, 0xA8, stage_controller_lane_8_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane8>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80449148, 0xA8, stage_controller_lane_8_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane8>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x804491F0, 0x98, stage_controller_lane_8_up_to_top) {
+    Frame f(rdram, ctx);
+    up_to_top<Lane8>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80449288, 0x90, stage_controller_lane_8_down_to_zero) {
+    Frame f(rdram, ctx);
+    down_to_zero<Lane8>(f, step_args(f));
+    f.ret(1);
+}
 GAME_FUNC(0x804497B8, 0x5C, stage_controller_lane_8_state) { run_lane_state(Frame(rdram, ctx), 8); }
 // stage_controller_lane_9_down_to_high: lane 9.
-GAME_FUNC(0x8044981C, 0xA8, stage_controller_lane_9_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane9>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x804498C4, 0xA8, stage_controller_lane_9_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane9>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x8044996C, 0x98, stage_controller_lane_9_up_to_top) { Frame f(rdram, ctx); up_to_top<Lane9>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80449A04, 0x90, stage_controller_lane_9_down_to_zero) { Frame f(rdram, ctx); down_to_zero<Lane9>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x8044981C, 0xA8, stage_controller_lane_9_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane9>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x804498C4, 0xA8, stage_controller_lane_9_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane9>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x8044996C, 0x98, stage_controller_lane_9_up_to_top) {
+    Frame f(rdram, ctx);
+    up_to_top<Lane9>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80449A04, 0x90, stage_controller_lane_9_down_to_zero) {
+    Frame f(rdram, ctx);
+    down_to_zero<Lane9>(f, step_args(f));
+    f.ret(1);
+}
 GAME_FUNC(0x80449CB8, 0x5C, stage_controller_lane_9_state) { run_lane_state(Frame(rdram, ctx), 9); }
 // Lane 10: its reset state counts the controller timer round 100 frames.
-GAME_FUNC(0x80449D1C, 0xA8, stage_controller_lane_10_down_to_high) { Frame f(rdram, ctx); down_to_high<Lane10>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80449DC4, 0xA8, stage_controller_lane_10_up_to_low) { Frame f(rdram, ctx); up_to_low<Lane10>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80449E6C, 0x98, stage_controller_lane_10_up_to_top) { Frame f(rdram, ctx); up_to_top<Lane10>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80449F04, 0x90, stage_controller_lane_10_down_to_zero) { Frame f(rdram, ctx); down_to_zero<Lane10>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80449D1C, 0xA8, stage_controller_lane_10_down_to_high) {
+    Frame f(rdram, ctx);
+    down_to_high<Lane10>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80449DC4, 0xA8, stage_controller_lane_10_up_to_low) {
+    Frame f(rdram, ctx);
+    up_to_low<Lane10>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80449E6C, 0x98, stage_controller_lane_10_up_to_top) {
+    Frame f(rdram, ctx);
+    up_to_top<Lane10>(f, step_args(f));
+    f.ret(1);
+}
+GAME_FUNC(0x80449F04, 0x90, stage_controller_lane_10_down_to_zero) {
+    Frame f(rdram, ctx);
+    down_to_zero<Lane10>(f, step_args(f));
+    f.ret(1);
+}
 GAME_FUNC(0x80449F94, 0x68, stage_controller_lane_10_count_timer) {
     Frame f(rdram, ctx);
     const uint32_t work = f.get(f.arg_u32(4), GameObject::work);
@@ -461,4 +630,6 @@ GAME_FUNC(0x8044A348, 0xAC, stage_controller_lane_11_up_to_top) {
 GAME_FUNC(0x8044A3F4, 0xA4, stage_controller_lane_11_down_to_zero) {
     lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { down_to_zero<Lane11>(f, s); });
 }
-GAME_FUNC(0x8044A4F4, 0x5C, stage_controller_lane_11_state) { run_state(Frame(rdram, ctx), 11, overlay_base() + StageCtlOverlay::lane11_state_table); }
+GAME_FUNC(0x8044A4F4, 0x5C, stage_controller_lane_11_state) {
+    run_state(Frame(rdram, ctx), 11, overlay_base() + StageCtlOverlay::lane11_state_table);
+}

@@ -14,8 +14,8 @@ namespace {
 
 constexpr int32_t kKeep = -1;  // the entry is left as it was
 constexpr ArrayField<int32_t, 12> kArrays[] = {StageCtlWork::lane_value,  StageCtlWork::lane_low,
-                                                StageCtlWork::lane_high,   StageCtlWork::lane_lower2,
-                                                StageCtlWork::lane_upper2, StageCtlWork::lane_top};
+                                               StageCtlWork::lane_high,   StageCtlWork::lane_lower2,
+                                               StageCtlWork::lane_upper2, StageCtlWork::lane_top};
 
 // Values A to F of one lane.
 void preset(const Frame& f, uint32_t lane, const int32_t (&values)[6]) {
@@ -42,8 +42,12 @@ GAME_FUNC(0x804545A8, 0x30, stage_controller_lane_5_preset) {
     f.wr<int32_t>(StageCtlWork::part_model_time(work_of(f, f.arg_u32(0)), 0, 5, 0), 0x3C0);
 }
 GAME_FUNC(0x804545D8, 0x2C, stage_controller_lane_6_preset) { preset(Frame(rdram, ctx), 6, kOpenLane); }
-GAME_FUNC(0x80454604, 0x2C, stage_controller_lane_7_preset) { preset(Frame(rdram, ctx), 7, {0x3C0, 0x3C0, 0x744, 0x744, 0x744, 0xAC8}); }
-GAME_FUNC(0x80454630, 0x1C, stage_controller_lane_11_preset) { preset(Frame(rdram, ctx), 11, {0x3C0, 0x3C0, kKeep, kKeep, kKeep, 0xAC8}); }
+GAME_FUNC(0x80454604, 0x2C, stage_controller_lane_7_preset) {
+    preset(Frame(rdram, ctx), 7, {0x3C0, 0x3C0, 0x744, 0x744, 0x744, 0xAC8});
+}
+GAME_FUNC(0x80454630, 0x1C, stage_controller_lane_11_preset) {
+    preset(Frame(rdram, ctx), 11, {0x3C0, 0x3C0, kKeep, kKeep, kKeep, 0xAC8});
+}
 GAME_FUNC(0x804544C8, 0x14, stage_controller_preset_final_value) {
     Frame f(rdram, ctx);
     f.set(work_of(f, f.arg_u32(0)), StageCtlWork::final_value, 0);

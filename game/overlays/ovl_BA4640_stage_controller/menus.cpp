@@ -20,7 +20,6 @@ constexpr int32_t kMenuLaneStep = 20;
 constexpr float kShortFade = 10.0f, kOpeningFade = 30.0f;
 constexpr float kContinueWait = 39.0f;
 
-
 // The menu page of page number c (r6).
 void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
     const uint32_t work = work_of(f, object);
@@ -46,8 +45,8 @@ void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
             if (code >= 0) {
                 f.call<stage_controller_sound_page_choose>();
                 f.call<stage_controller_rumble_page_choose>();
-                f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, page);          // StageSlot
-                f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, cursor);    // StageSubSlot
+                f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, page);        // StageSlot
+                f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, cursor);  // StageSubSlot
                 f.call<stage_controller_page_entry_chosen>(object, static_cast<uint32_t>(code) & 0xFF, menu);
                 f.set(work, StageCtlWork::exit_lane_step,
                       f.rd<int32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * page));
@@ -65,7 +64,9 @@ void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
 }
 
 // A page's own routine: the menu page with its page number.
-void page_routine(const Frame& f, uint32_t page) { f.call<stage_controller_menu_page>(f.arg_u32(0), f.arg_u32(1), page); }
+void page_routine(const Frame& f, uint32_t page) {
+    f.call<stage_controller_menu_page>(f.arg_u32(0), f.arg_u32(1), page);
+}
 
 // The list in the spare bank after `before` ran with the cursor placed,
 // then the bank made current.
@@ -175,7 +176,9 @@ GAME_FUNC(0x80453F10, 0xE0, stage_controller_menu_input) {
             f.call<stage_controller_clear_stage_flags>();
             f.call<stage_controller_menu_entry_3>(object);
             break;
-        default: f.call<stage_controller_menu_entry_2>(object); break;
+        default:
+            f.call<stage_controller_menu_entry_2>(object);
+            break;
     }
     f.set(GameGlobals::kAddress, GameGlobals::last_menu_entry, static_cast<uint32_t>(entry) & 0xFF);
     f.call<stage_controller_sound_menu_choose>();
@@ -288,7 +291,8 @@ GAME_FUNC(0x8045439C, 0x12C, stage_controller_fade_out_with_scenery) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     fade_out(
-        f, [&] { f.call<stage_controller_frame_step>(object, kMenuLaneStep); }, [&] { f.call<game_state_change_request>(0u, 0u, 10u); });
+        f, [&] { f.call<stage_controller_frame_step>(object, kMenuLaneStep); },
+        [&] { f.call<game_state_change_request>(0u, 0u, 10u); });
 }
 
 // Exit fade: the screen stays clear until the counter is down to 10, fades

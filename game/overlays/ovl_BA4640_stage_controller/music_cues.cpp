@@ -89,8 +89,13 @@ uint32_t lane_work(const Frame& f) { return f.get(f.arg_u32(4), GameObject::work
 // stage_controller_lane_7_first_ladder(&timer, &flags): lane 7's first ladder.
 GAME_FUNC(0x80448C78, 0x1A0, stage_controller_lane_7_first_ladder) {
     Frame f(rdram, ctx);
-    const Mark zones[7] = {{600.0f, 0},           {first_mark(f, 0), 5}, {first_mark(f, 1), 4}, {first_mark(f, 2), 2},
-                           {first_mark(f, 3), 1}, {510.0f, 3},           {480.0f, 6}};
+    const Mark zones[7] = {{600.0f, 0},
+                           {first_mark(f, 0), 5},
+                           {first_mark(f, 1), 4},
+                           {first_mark(f, 2), 2},
+                           {first_mark(f, 3), 1},
+                           {510.0f, 3},
+                           {480.0f, 6}};
     lane7_ladder(f, f.arg_u32(0), f.arg_u32(1), zones);
 }
 
@@ -119,8 +124,8 @@ GAME_FUNC(0x80448FB4, 0x88, stage_controller_lane_7_cues) {
 GAME_FUNC(0x80449318, 0x1AC, stage_controller_lane_8_first_ladder) {
     Frame f(rdram, ctx);
     const uint32_t timer = f.arg_u32(0), flags = f.arg_u32(1);
-    const Zone zones[6] = {{720.0f, 1, 6}, {mark(f, 5), 4, 5}, {660.0f, 2, 4},
-                           {mark(f, 6), 5, 3}, {600.0f, 3, 2}, {mark(f, 7), 0, 1}};
+    const Zone zones[6] = {{720.0f, 1, 6},     {mark(f, 5), 4, 5}, {660.0f, 2, 4},
+                           {mark(f, 6), 5, 3}, {600.0f, 3, 2},     {mark(f, 7), 0, 1}};
     lane8_ladder(f, timer, flags, zones);
 }
 
@@ -129,7 +134,7 @@ GAME_FUNC(0x804494C4, 0x1AC, stage_controller_lane_8_second_ladder) {
     Frame f(rdram, ctx);
     const uint32_t timer = f.arg_u32(0), flags = f.arg_u32(1);
     const Zone zones[6] = {{450.0f, 1, 6}, {mark(f, 8), 4, 5}, {390.0f, 2, 4},
-                           {360.0f, 5, 3}, {330.0f, 3, 2}, {300.0f, 0, 1}};
+                           {360.0f, 5, 3}, {330.0f, 3, 2},     {300.0f, 0, 1}};
     lane8_ladder(f, timer, flags, zones);
 }
 

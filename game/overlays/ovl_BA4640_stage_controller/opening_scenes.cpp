@@ -45,23 +45,23 @@ constexpr Row from(float value, int32_t phase, uint32_t cue, bool camera = false
     return {value, 0, false, phase, cue, camera};
 }
 
-constexpr Row kTimelineA1[] = {above(mark(3)), from(mark(4), 0, 2), from(mark(5), 6, 3), from(840.0f, 5, 3),
-                               from(600.0f, 4, 3), from(300.0f, 3, 3), from(90.0f, 2, 1)};
-constexpr Row kTimelineA2[] = {above(1200.0f),    from(mark(0), 0, 2), from(mark(1), 5, 3), from(720.0f, 1, 1),
-                               from(mark(2), 4, 3), from(540.0f, 0, 2), from(300.0f, 3, 3), from(90.0f, 2, 1)};
+constexpr Row kTimelineA1[] = {above(mark(3)),     from(mark(4), 0, 2), from(mark(5), 6, 3), from(840.0f, 5, 3),
+                               from(600.0f, 4, 3), from(300.0f, 3, 3),  from(90.0f, 2, 1)};
+constexpr Row kTimelineA2[] = {above(1200.0f),      from(mark(0), 0, 2), from(mark(1), 5, 3), from(720.0f, 1, 1),
+                               from(mark(2), 4, 3), from(540.0f, 0, 2),  from(300.0f, 3, 3),  from(90.0f, 2, 1)};
 constexpr Row kTimelineB1[] = {above(mark(7)), from(780.0f, 0, 2), from(510.0f, 4, 3), from(240.0f, 3, 3),
                                from(0.0f, 2, 1)};
-constexpr Row kTimelineB2[] = {above(720.0f), from(mark(6), 0, 2), from(480.0f, 1, 1), from(270.0f, 3, 3),
-                               from(240.0f, 0, 2), from(0.0f, 2, 1)};
-constexpr Row kTimelineC1[] = {above(1200.0f), from(mark(9), 0, 2), from(mark(10), 6, 3), from(mark(11), 5, 3),
-                               from(450.0f, 4, 3), from(210.0f, 3, 3), from(0.0f, 2, 1)};
+constexpr Row kTimelineB2[] = {above(720.0f),      from(mark(6), 0, 2), from(480.0f, 1, 1),
+                               from(270.0f, 3, 3), from(240.0f, 0, 2),  from(0.0f, 2, 1)};
+constexpr Row kTimelineC1[] = {above(1200.0f),     from(mark(9), 0, 2), from(mark(10), 6, 3), from(mark(11), 5, 3),
+                               from(450.0f, 4, 3), from(210.0f, 3, 3),  from(0.0f, 2, 1)};
 constexpr Row kTimelineC2[] = {above(720.0f), from(mark(8), 0, 2), from(450.0f, 4, 3), from(210.0f, 3, 3),
                                from(0.0f, 2, 1)};
-constexpr Row kTimelineD1[] = {above(mark(12)), from(mark(13), 8, 3, true), from(1080.0f, 7, 3, true),
-                               from(mark(14), 6, 3), from(660.0f, 5, 3), from(450.0f, 4, 3), from(210.0f, 3, 3),
+constexpr Row kTimelineD1[] = {
+    above(mark(12)),    from(mark(13), 8, 3, true), from(1080.0f, 7, 3, true), from(mark(14), 6, 3),
+    from(660.0f, 5, 3), from(450.0f, 4, 3),         from(210.0f, 3, 3),        from(0.0f, 2, 1)};
+constexpr Row kTimelineD2[] = {above(900.0f), from(660.0f, 5, 3, true), from(450.0f, 4, 3, true), from(210.0f, 3, 3),
                                from(0.0f, 2, 1)};
-constexpr Row kTimelineD2[] = {above(900.0f), from(660.0f, 5, 3, true), from(450.0f, 4, 3, true),
-                               from(210.0f, 3, 3), from(0.0f, 2, 1)};
 
 enum class Scene { A, B, C, D };
 
@@ -152,16 +152,23 @@ void leave_scene(const Frame& f, int32_t sub_mode) {
 
 GAME_FUNC(0x804515E8, 0xA8, stage_controller_opening_scene_a) {
     Frame f(rdram, ctx);
-    scene(f, kSceneLaneStep, StageCtlWork::opening_phase_a, [&](bool first, uint32_t object, uint32_t timer, uint32_t phase) {
-        if (first) {
-            f.call<stage_controller_opening_timeline_a1>(object, timer, phase);
-        } else {
-            f.call<stage_controller_opening_timeline_a2>(object, timer, phase);
-        }
-    });
+    scene(f, kSceneLaneStep, StageCtlWork::opening_phase_a,
+          [&](bool first, uint32_t object, uint32_t timer, uint32_t phase) {
+              if (first) {
+                  f.call<stage_controller_opening_timeline_a1>(object, timer, phase);
+              } else {
+                  f.call<stage_controller_opening_timeline_a2>(object, timer, phase);
+              }
+          });
 }
-GAME_FUNC(0x80451A00, 0xA8, stage_controller_opening_scene_b) { named_scene<stage_controller_opening_timeline_b1, stage_controller_opening_timeline_b2>(Frame(rdram, ctx), kSceneLaneStep, StageCtlWork::opening_phase_b); }
-GAME_FUNC(0x80451E64, 0xA8, stage_controller_opening_scene_c) { named_scene<stage_controller_opening_timeline_c1, stage_controller_opening_timeline_c2>(Frame(rdram, ctx), kSceneCLaneStep, StageCtlWork::opening_phase_c); }
+GAME_FUNC(0x80451A00, 0xA8, stage_controller_opening_scene_b) {
+    named_scene<stage_controller_opening_timeline_b1, stage_controller_opening_timeline_b2>(
+        Frame(rdram, ctx), kSceneLaneStep, StageCtlWork::opening_phase_b);
+}
+GAME_FUNC(0x80451E64, 0xA8, stage_controller_opening_scene_c) {
+    named_scene<stage_controller_opening_timeline_c1, stage_controller_opening_timeline_c2>(
+        Frame(rdram, ctx), kSceneCLaneStep, StageCtlWork::opening_phase_c);
+}
 
 // Scene D: no frame step of its own; its camera rows move the camera.
 GAME_FUNC(0x8045243C, 0xA0, stage_controller_opening_scene_d) {
@@ -195,14 +202,30 @@ GAME_FUNC(0x80451F0C, 0x2C, stage_controller_opening_wait_after_c) {
     f.call<stage_controller_skip_check>(object);
 }
 
-GAME_FUNC(0x80451400, 0x1E8, stage_controller_opening_timeline_a1) { run_timeline(Frame(rdram, ctx), kTimelineA1, Scene::A); }
-GAME_FUNC(0x804511DC, 0x224, stage_controller_opening_timeline_a2) { run_timeline(Frame(rdram, ctx), kTimelineA2, Scene::A); }
-GAME_FUNC(0x804518A0, 0x160, stage_controller_opening_timeline_b1) { run_timeline(Frame(rdram, ctx), kTimelineB1, Scene::B); }
-GAME_FUNC(0x80451704, 0x19C, stage_controller_opening_timeline_b2) { run_timeline(Frame(rdram, ctx), kTimelineB2, Scene::B); }
-GAME_FUNC(0x80451C7C, 0x1E8, stage_controller_opening_timeline_c1) { run_timeline(Frame(rdram, ctx), kTimelineC1, Scene::C); }
-GAME_FUNC(0x80451B1C, 0x160, stage_controller_opening_timeline_c2) { run_timeline(Frame(rdram, ctx), kTimelineC2, Scene::C); }
-GAME_FUNC(0x80452154, 0x2E8, stage_controller_opening_timeline_d1) { run_timeline(Frame(rdram, ctx), kTimelineD1, Scene::D); }
-GAME_FUNC(0x80451F38, 0x21C, stage_controller_opening_timeline_d2) { run_timeline(Frame(rdram, ctx), kTimelineD2, Scene::D); }
+GAME_FUNC(0x80451400, 0x1E8, stage_controller_opening_timeline_a1) {
+    run_timeline(Frame(rdram, ctx), kTimelineA1, Scene::A);
+}
+GAME_FUNC(0x804511DC, 0x224, stage_controller_opening_timeline_a2) {
+    run_timeline(Frame(rdram, ctx), kTimelineA2, Scene::A);
+}
+GAME_FUNC(0x804518A0, 0x160, stage_controller_opening_timeline_b1) {
+    run_timeline(Frame(rdram, ctx), kTimelineB1, Scene::B);
+}
+GAME_FUNC(0x80451704, 0x19C, stage_controller_opening_timeline_b2) {
+    run_timeline(Frame(rdram, ctx), kTimelineB2, Scene::B);
+}
+GAME_FUNC(0x80451C7C, 0x1E8, stage_controller_opening_timeline_c1) {
+    run_timeline(Frame(rdram, ctx), kTimelineC1, Scene::C);
+}
+GAME_FUNC(0x80451B1C, 0x160, stage_controller_opening_timeline_c2) {
+    run_timeline(Frame(rdram, ctx), kTimelineC2, Scene::C);
+}
+GAME_FUNC(0x80452154, 0x2E8, stage_controller_opening_timeline_d1) {
+    run_timeline(Frame(rdram, ctx), kTimelineD1, Scene::D);
+}
+GAME_FUNC(0x80451F38, 0x21C, stage_controller_opening_timeline_d2) {
+    run_timeline(Frame(rdram, ctx), kTimelineD2, Scene::D);
+}
 
 // stage_controller_opening_end_a: ends of scenes A, B and C: the lane released, the next wait.
 GAME_FUNC(0x804510D4, 0x48, stage_controller_opening_end_a) { leave_scene(Frame(rdram, ctx), 3); }

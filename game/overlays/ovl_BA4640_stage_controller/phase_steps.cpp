@@ -17,7 +17,9 @@ namespace {
 
 constexpr uint32_t kMenuEntryFade = 90;
 
-void set_state(const Frame& f, uint32_t object, uint32_t sub_state) { f.call<stage_controller_set_state>(object, 1u, sub_state); }
+void set_state(const Frame& f, uint32_t object, uint32_t sub_state) {
+    f.call<stage_controller_set_state>(object, 1u, sub_state);
+}
 
 }  // namespace
 
@@ -57,4 +59,3 @@ GAME_FUNC(0x80455274, 0x40, stage_controller_stage_step_dispatch) {
     const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_frame_table + 4 * step);
     if (routine != 0) f.call_addr(routine, object);
 }
-

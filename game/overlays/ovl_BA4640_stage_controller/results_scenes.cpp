@@ -20,9 +20,12 @@ constexpr float kCameraRunHold = 150.0f;
 
 uint32_t scene_phase(uint32_t work, int32_t k) {
     switch (k) {
-        case 5: return StageCtlWork::chain_phase_5.at(work);
-        case 6: return StageCtlWork::chain_phase_6.at(work);
-        default: return StageCtlWork::lane_record(work, k + 1);
+        case 5:
+            return StageCtlWork::chain_phase_5.at(work);
+        case 6:
+            return StageCtlWork::chain_phase_6.at(work);
+        default:
+            return StageCtlWork::lane_record(work, k + 1);
     }
 }
 
@@ -31,7 +34,8 @@ uint32_t scene_phase(uint32_t work, int32_t k) {
 template <class End>
 void demo_scene(const Frame& f, int32_t k, End end) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    if (f.call<stage_controller_chain_demo_timeline>(object, StageCtlWork::frame_timer.at(work), scene_phase(work, k)) == 0) {
+    if (f.call<stage_controller_chain_demo_timeline>(object, StageCtlWork::frame_timer.at(work),
+                                                     scene_phase(work, k)) == 0) {
         f.call<stage_controller_chain_scene_frame>(object, k);
     } else {
         end(object);
@@ -51,7 +55,9 @@ bool demo_phase(const Frame& f, uint32_t object, uint32_t phase_word, int32_t ph
     return true;
 }
 
-void enter_scene(const Frame& f, int32_t sub_mode, int32_t k) { f.call<stage_controller_chain_enter_scene>(f.arg_u32(0), sub_mode, k); }
+void enter_scene(const Frame& f, int32_t sub_mode, int32_t k) {
+    f.call<stage_controller_chain_enter_scene>(f.arg_u32(0), sub_mode, k);
+}
 
 // A wait sub-mode: the lanes move until the one asked for is current, and
 // the scene begins in that frame.
@@ -78,7 +84,8 @@ GAME_FUNC(0x80452A14, 0x50, stage_controller_chain_scene_frame) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), k = f.arg_u32(1);
     f.call<stage_controller_scene_delay_step>(object);
-    f.call<stage_controller_frame_step>(object, f.rd<uint32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * k));
+    f.call<stage_controller_frame_step>(object,
+                                        f.rd<uint32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * k));
     f.call<stage_controller_schedule_release>(object);
     f.call<stage_controller_delayed_release>(object);
 }
@@ -161,7 +168,8 @@ GAME_FUNC(0x804527B0, 0x84, stage_controller_chain_enter_scene) {
     f.set(work, StageCtlWork::frame_timer, 0.0f);
     f.set(work, StageCtlWork::delay_counter, 0.0f);
     f.call<stage_controller_spawn_panel>(object);
-    const uint32_t code = static_cast<uint32_t>(f.call<stage_controller_companion_lane_index>(f.get(work, StageCtlWork::current_lane)));
+    const uint32_t code =
+        static_cast<uint32_t>(f.call<stage_controller_companion_lane_index>(f.get(work, StageCtlWork::current_lane)));
     f.call<stage_controller_set_panel_number>(object, 1u, code);
     f.call<stage_controller_spawn_scene_cue>(object, k);
 }

@@ -54,4 +54,3 @@ GAME_FUNC(0x804558BC, 0x8C, stage_controller_menu_setup) {
     f.call<stage_controller_save_view>(object);
     f.call<stage_controller_lane_view>(object);
 }
-

@@ -24,14 +24,10 @@ inline uint32_t lane_state_table() { return ctl_address(StageCtlOverlay::kLink) 
 
 inline uint32_t pad(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::pad_state); }
 inline uint16_t pressed(const Frame& f) { return f.get(pad(f), PadState::pressed); }
-inline bool confirm_pressed(const Frame& f) {
-    return (pressed(f) & (PadButton::kStart | PadButton::kA)) != 0;
-}
+inline bool confirm_pressed(const Frame& f) { return (pressed(f) & (PadButton::kStart | PadButton::kA)) != 0; }
 // The two-bit option field (bits 26-27 of the save area's first word):
 // 0 picks the first timeline or ladder, any other value the second.
-inline uint32_t option_field(const Frame& f) {
-    return (f.get(SaveArea::kAddress, SaveArea::option_word) >> 26) & 3;
-}
+inline uint32_t option_field(const Frame& f) { return (f.get(SaveArea::kAddress, SaveArea::option_word) >> 26) & 3; }
 inline uint32_t f32_bits(float value) {
     uint32_t bits;
     __builtin_memcpy(&bits, &value, 4);

@@ -47,8 +47,10 @@ uint32_t bank_end(uint32_t work, uint32_t first_bank, uint32_t bank_size, uint32
 class SceneryList {
 public:
     SceneryList(const Frame& f, uint32_t holder, uint32_t object)
-        : f_(f), holder_(holder),
-          end_(bank_end(work_of(f, object), StageCtlWork::kListBanks, StageCtlWork::kListBankSize, f.rd<uint32_t>(holder))) {}
+        : f_(f),
+          holder_(holder),
+          end_(bank_end(work_of(f, object), StageCtlWork::kListBanks, StageCtlWork::kListBankSize,
+                        f.rd<uint32_t>(holder))) {}
 
     // Room for `commands` more before the end command.
     bool room(uint32_t commands) const {
@@ -87,7 +89,8 @@ void draw_model(const Frame& f, uint32_t list, uint32_t bank, uint32_t counter, 
                 uint32_t object) {
     if (model == 0) return;
     const int32_t n = f.rd<int32_t>(counter);
-    f.call<stage_controller_draw_node>(list, bank + kFixedMatrixSize * static_cast<uint32_t>(n), 0u, model, time, object);
+    f.call<stage_controller_draw_node>(list, bank + kFixedMatrixSize * static_cast<uint32_t>(n), 0u, model, time,
+                                       object);
     f.wr<int32_t>(counter, n + f.get(model, StagePartModel::node_count));
 }
 
@@ -115,7 +118,8 @@ void draw_records(const Frame& f, int32_t layer) {
         const uint32_t track = f.get(record, StagePartRecord::transform_track);
         const bool pushed = track != 0 && depth + 1 < StageCtlWork::kMatrixStackEntries;
         if (pushed) {
-            f.call<stage_controller_sample_transform_track>(translation, angles, track, f.rd<int32_t>(StageCtlWork::part_track_time(work, layer, lane, i)));
+            f.call<stage_controller_sample_transform_track>(
+                translation, angles, track, f.rd<int32_t>(StageCtlWork::part_track_time(work, layer, lane, i)));
             f.call<stage_controller_build_transform>(matrix, translation, angles);
             f.call<stage_controller_matrix_multiply>(matrix, f.get(work, StageCtlWork::matrix_stack[depth]), matrix);
             f.set(work, StageCtlWork::matrix_stack[depth + 1], matrix);
@@ -137,17 +141,20 @@ void draw_main_model(const Frame& f, int32_t layer) {
     const uint32_t work = work_of(f, object);
     const uint32_t table = table_slot(f, work, static_cast<uint32_t>(lane));
     if (table == 0) return;
-    draw_model(f, list, bank, counter, f.rd<uint32_t>(table + StageSetTable::kLayerSize * layer + StageSetTable::main_model),
+    draw_model(f, list, bank, counter,
+               f.rd<uint32_t>(table + StageSetTable::kLayerSize * layer + StageSetTable::main_model),
                f.get(work, StageCtlWork::lane_value[lane]), object);
 }
 
 uint32_t render_state(const Frame& f, uint32_t numbers, int32_t lane) {
     const int16_t n = f.rd<int16_t>(overlay_base() + numbers + 2 * lane);
-    return overlay_base() + StageCtlOverlay::render_state_lists + StageCtlOverlay::kRenderStateListSize * static_cast<uint32_t>(n);
+    return overlay_base() + StageCtlOverlay::render_state_lists +
+           StageCtlOverlay::kRenderStateListSize * static_cast<uint32_t>(n);
 }
 
 void call_extra_list(const Frame& f, const SceneryList& out, int32_t lane) {
-    if (const uint32_t extra = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::lane_extra_lists + 4 * lane); extra != 0) {
+    if (const uint32_t extra = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::lane_extra_lists + 4 * lane);
+        extra != 0) {
         out.call(extra);
     }
 }
@@ -247,7 +254,8 @@ GAME_FUNC(0x8044D1F4, 0x1A0, stage_controller_draw_node) {
     f.call<stage_controller_matrix_push>(fixed, matrix, object);
     out.put(kMatrixLoad, fixed);
     if (const int16_t index = f.get(node, PartNode::list_index); index >= 0 && out.room(kHookRoom)) {
-        const uint32_t hook = f.rd<uint32_t>(f.get(model, StagePartModel::draw_hooks) + 4 * static_cast<uint32_t>(index));
+        const uint32_t hook =
+            f.rd<uint32_t>(f.get(model, StagePartModel::draw_hooks) + 4 * static_cast<uint32_t>(index));
         if (hook != 0) f.call_addr(hook, list, model, static_cast<uint32_t>(index), object);
     }
     if (const int16_t child = f.get(node, PartNode::first_child); child >= 0) {
@@ -266,8 +274,8 @@ GAME_FUNC(0x8044D410, 0x80, stage_controller_draw_slot_12_model) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(3);
     const uint32_t work = work_of(f, object);
-    draw_model(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), table_slot(f, work, 12), f.get(work, StageCtlWork::frame_value),
-               object);
+    draw_model(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), table_slot(f, work, 12),
+               f.get(work, StageCtlWork::frame_value), object);
 }
 // stage_controller_draw_slot_14_model: slot 14 while the frame value is below 960.
 GAME_FUNC(0x8044D490, 0x8C, stage_controller_draw_slot_14_model) {
@@ -337,8 +345,10 @@ GAME_FUNC(0x8044EAE0, 0x288, stage_controller_scenery_body) {
     ZadoveStackFrame local(ctx, MtxF::kSize + 16);
     const uint32_t root = local.addr(), scale = local.addr(MtxF::kSize + 4), counter = local.addr(MtxF::kSize);
     f.wr<int32_t>(counter, 0);
-    for (uint32_t i = 0; i < 12; i += 4) f.wr<uint32_t>(scale + i, f.rd<uint32_t>(overlay_base() + StageCtlOverlay::root_scale + i));
-    f.call<stage_controller_build_transform>(root, StageCtlWork::stage_translation.at(work), StageCtlWork::stage_angles.at(work));
+    for (uint32_t i = 0; i < 12; i += 4)
+        f.wr<uint32_t>(scale + i, f.rd<uint32_t>(overlay_base() + StageCtlOverlay::root_scale + i));
+    f.call<stage_controller_build_transform>(root, StageCtlWork::stage_translation.at(work),
+                                             StageCtlWork::stage_angles.at(work));
     f.call<stage_controller_scale_rows>(root, scale);
     f.call<stage_controller_matrix_to_fixed>(root, work + StageCtlWork::kRootMatrix);
     f.set(work, StageCtlWork::matrix_stack[0], root);

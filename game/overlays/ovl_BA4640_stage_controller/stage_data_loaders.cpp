@@ -22,8 +22,10 @@ struct StageDataLoad {
 void load_stage_data(const Frame& f, StageDataLoad load) {
     const uint32_t object = f.arg_u32(0);
     ZadoveStackFrame frame(f.ctx, StageCtlOverlay::kStageDataDescSize);
-    const uint32_t desc = overlay_base() + StageCtlOverlay::stage_data_descs + StageCtlOverlay::kStageDataDescSize * load.descriptor;
-    for (uint32_t i = 0; i < StageCtlOverlay::kStageDataDescSize; i += 4) f.wr<uint32_t>(frame.addr(i), f.rd<uint32_t>(desc + i));
+    const uint32_t desc =
+        overlay_base() + StageCtlOverlay::stage_data_descs + StageCtlOverlay::kStageDataDescSize * load.descriptor;
+    for (uint32_t i = 0; i < StageCtlOverlay::kStageDataDescSize; i += 4)
+        f.wr<uint32_t>(frame.addr(i), f.rd<uint32_t>(desc + i));
     const uint32_t work = f.get(object, GameObject::work);
     const uint32_t tables = f.get(work, StageCtlWork::stage_data_tables);
     // r5 keeps the object, as the game's call leaves it.
@@ -55,10 +57,18 @@ GAME_FUNC(0x8044A9BC, 0x40, stage_controller_lane_3_release) { release_lane(Fram
 GAME_FUNC(0x8044AA6C, 0x78, stage_controller_lane_4_load) { load_stage_data(Frame(rdram, ctx), {4, 4, 4}); }
 GAME_FUNC(0x8044AAE4, 0x40, stage_controller_lane_4_release) { release_lane(Frame(rdram, ctx), 4); }
 // stage_controller_slot_12_load: the four companions of the common set-up (descriptors 5 to 8).
-GAME_FUNC(0x8044AB94, 0x78, stage_controller_slot_12_load) { load_stage_data(Frame(rdram, ctx), {5, StageCtlWork::kCompanionBase5, 12}); }
-GAME_FUNC(0x8044AC0C, 0x78, stage_controller_slot_16_load) { load_stage_data(Frame(rdram, ctx), {6, StageCtlWork::kCompanionBase6, 16}); }
-GAME_FUNC(0x8044AC84, 0x78, stage_controller_slot_17_load) { load_stage_data(Frame(rdram, ctx), {7, StageCtlWork::kCompanionBase7, 17}); }
-GAME_FUNC(0x8044ACFC, 0x78, stage_controller_slot_13_load) { load_stage_data(Frame(rdram, ctx), {8, StageCtlWork::kCompanionBase8, 13}); }
+GAME_FUNC(0x8044AB94, 0x78, stage_controller_slot_12_load) {
+    load_stage_data(Frame(rdram, ctx), {5, StageCtlWork::kCompanionBase5, 12});
+}
+GAME_FUNC(0x8044AC0C, 0x78, stage_controller_slot_16_load) {
+    load_stage_data(Frame(rdram, ctx), {6, StageCtlWork::kCompanionBase6, 16});
+}
+GAME_FUNC(0x8044AC84, 0x78, stage_controller_slot_17_load) {
+    load_stage_data(Frame(rdram, ctx), {7, StageCtlWork::kCompanionBase7, 17});
+}
+GAME_FUNC(0x8044ACFC, 0x78, stage_controller_slot_13_load) {
+    load_stage_data(Frame(rdram, ctx), {8, StageCtlWork::kCompanionBase8, 13});
+}
 // stage_controller_lane_5_load: lanes 5 to 11 (descriptors 9 to 15).
 GAME_FUNC(0x8044AD74, 0x78, stage_controller_lane_5_load) { load_stage_data(Frame(rdram, ctx), {9, 5, 5}); }
 GAME_FUNC(0x8044ADEC, 0x40, stage_controller_lane_5_release) { release_lane(Frame(rdram, ctx), 5); }
@@ -75,5 +85,9 @@ GAME_FUNC(0x8044B3B4, 0x40, stage_controller_lane_10_release) { release_lane(Fra
 GAME_FUNC(0x8044B464, 0x78, stage_controller_lane_11_load) { load_stage_data(Frame(rdram, ctx), {15, 11, 11}); }
 GAME_FUNC(0x8044B4DC, 0x40, stage_controller_lane_11_release) { release_lane(Frame(rdram, ctx), 11); }
 // stage_controller_slot_14_load: the picture companions of the load step (descriptors 16 and 17).
-GAME_FUNC(0x8044B58C, 0x78, stage_controller_slot_14_load) { load_stage_data(Frame(rdram, ctx), {16, StageCtlWork::kCompanionBase16, 14}); }
-GAME_FUNC(0x8044B604, 0x78, stage_controller_slot_15_load) { load_stage_data(Frame(rdram, ctx), {17, StageCtlWork::kCompanionBase17, 15}); }
+GAME_FUNC(0x8044B58C, 0x78, stage_controller_slot_14_load) {
+    load_stage_data(Frame(rdram, ctx), {16, StageCtlWork::kCompanionBase16, 14});
+}
+GAME_FUNC(0x8044B604, 0x78, stage_controller_slot_15_load) {
+    load_stage_data(Frame(rdram, ctx), {17, StageCtlWork::kCompanionBase17, 15});
+}

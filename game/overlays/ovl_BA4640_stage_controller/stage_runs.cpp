@@ -37,7 +37,8 @@ void record_stage_result(const Frame& f) {
 void leave_and_start(const Frame& f, int32_t m) {
     const uint32_t object = f.arg_u32(0);
     f.call<stage_controller_leave_lane>(object, m);
-    f.call<stage_controller_slot_hook_with_sound>(static_cast<uint32_t>(f.call<stage_controller_hook_index_of_lane>(m)));
+    f.call<stage_controller_slot_hook_with_sound>(
+        static_cast<uint32_t>(f.call<stage_controller_hook_index_of_lane>(m)));
     f.call<static_98_804444FC>();
 }
 
@@ -94,7 +95,8 @@ void timeline(const Frame& f, int32_t g, Leave leave) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.call<stage_controller_timeline_frame>(object, lane_step_of(f, g));
     const uint32_t phases = StageCtlWork::lane_record(work, g + 1);
-    if (f.call<stage_controller_stage_timeline>(StageCtlWork::frame_timer.at(work), phases, phases + 4, object) != 1) return;
+    if (f.call<stage_controller_stage_timeline>(StageCtlWork::frame_timer.at(work), phases, phases + 4, object) != 1)
+        return;
     f.set(work, StageCtlWork::stage_step, 3 * g + 3);
     f.call<stage_controller_remove_cue>(object);
     leave(object);
@@ -127,14 +129,18 @@ GAME_FUNC(0x8045350C, 0x20, stage_controller_leave_for_lane_1) {
 GAME_FUNC(0x8045359C, 0x38, stage_controller_leave_for_lane_4) { leave_and_start(Frame(rdram, ctx), 4); }
 GAME_FUNC(0x804535D4, 0x38, stage_controller_leave_for_lane_5) { leave_and_start(Frame(rdram, ctx), 5); }
 
-GAME_FUNC(0x80453644, 0x80, stage_controller_make_lane_current) { make_current(Frame(rdram, ctx), game::arg_s32(rdram, ctx, 1), false); }
+GAME_FUNC(0x80453644, 0x80, stage_controller_make_lane_current) {
+    make_current(Frame(rdram, ctx), game::arg_s32(rdram, ctx, 1), false);
+}
 GAME_FUNC(0x804536C4, 0x20, stage_controller_make_lane_1_current) { make_current(Frame(rdram, ctx), 1, false); }
 GAME_FUNC(0x804536E4, 0x20, stage_controller_make_lane_2_current) { make_current(Frame(rdram, ctx), 2, false); }
 GAME_FUNC(0x80453704, 0x20, stage_controller_make_lane_3_current) { make_current(Frame(rdram, ctx), 3, false); }
 GAME_FUNC(0x80453724, 0x20, stage_controller_make_lane_4_current) { make_current(Frame(rdram, ctx), 4, false); }
 GAME_FUNC(0x80453744, 0x20, stage_controller_make_lane_5_current) { make_current(Frame(rdram, ctx), 5, false); }
 GAME_FUNC(0x80453764, 0x20, stage_controller_make_lane_6_current) { make_current(Frame(rdram, ctx), 6, false); }
-GAME_FUNC(0x80453784, 0xA4, stage_controller_show_lane) { make_current(Frame(rdram, ctx), game::arg_s32(rdram, ctx, 1), true); }
+GAME_FUNC(0x80453784, 0xA4, stage_controller_show_lane) {
+    make_current(Frame(rdram, ctx), game::arg_s32(rdram, ctx, 1), true);
+}
 GAME_FUNC(0x80453828, 0x20, stage_controller_show_lane_1) { make_current(Frame(rdram, ctx), 1, true); }
 GAME_FUNC(0x80453848, 0x20, stage_controller_show_lane_2) { make_current(Frame(rdram, ctx), 2, true); }
 GAME_FUNC(0x80453868, 0x20, stage_controller_show_lane_3) { make_current(Frame(rdram, ctx), 3, true); }

@@ -22,7 +22,8 @@ constexpr float kDefaultFade = 30.0f, kDefaultLevel = 10.0f;
 
 // StageStepTable[k] with r4 = the object (a zero word: no routine).
 void run_step(const Frame& f, uint32_t object, int32_t k) {
-    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_table + 4 * static_cast<uint32_t>(k));
+    const uint32_t routine =
+        f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_table + 4 * static_cast<uint32_t>(k));
     if (routine != 0) f.call_addr(routine, object);
 }
 
@@ -50,10 +51,10 @@ void mode1_stage(const Frame& f, int32_t g) {
     const uint32_t code = static_cast<uint32_t>(4 * g + 3) + v;
     if (option_field(f) == 0) {
         f.call<stage_controller_spawn_cue>(object, kCueKind, code, f32_bits(-135.0f), f32_bits(4.0f), t(2 * v + 1),
-                 t(2 * v));
+                                           t(2 * v));
     } else {
         f.call<stage_controller_spawn_cue>(object, kCueKind, code, f32_bits(-107.0f), f32_bits(2.0f), t(8 + v),
-                 t(8 + v));
+                                           t(8 + v));
     }
 }
 
@@ -75,13 +76,26 @@ GAME_FUNC(0x80456CE0, 0xB8, stage_controller_mode_1_dispatch) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     switch (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause)) {  // StageSlot
-        case 0: f.call<stage_controller_mode_1_stage_0>(object); break;
-        case 1: f.call<stage_controller_mode_1_stage_1>(object); break;
-        case 2: f.call<stage_controller_mode_1_stage_2>(object); break;
-        case 3: f.call<stage_controller_mode_1_stage_3>(object); break;
-        case 4: f.call<stage_controller_mode_1_stage_4>(object); break;
-        case 5: f.call<stage_controller_mode_1_stage_5>(object); break;
-        default: break;
+        case 0:
+            f.call<stage_controller_mode_1_stage_0>(object);
+            break;
+        case 1:
+            f.call<stage_controller_mode_1_stage_1>(object);
+            break;
+        case 2:
+            f.call<stage_controller_mode_1_stage_2>(object);
+            break;
+        case 3:
+            f.call<stage_controller_mode_1_stage_3>(object);
+            break;
+        case 4:
+            f.call<stage_controller_mode_1_stage_4>(object);
+            break;
+        case 5:
+            f.call<stage_controller_mode_1_stage_5>(object);
+            break;
+        default:
+            break;
     }
 }
 
@@ -109,12 +123,24 @@ GAME_FUNC(0x80455CC0, 0xC8, stage_controller_mode_3_dispatch) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     switch (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause)) {  // StageSlot
-        case 1: f.call<stage_controller_mode_3_stage_1>(object); break;
-        case 2: f.call<stage_controller_mode_3_stage_2>(object); break;
-        case 3: f.call<stage_controller_mode_3_stage_3>(object); break;
-        case 4: f.call<stage_controller_mode_3_stage_4>(object); break;
-        case 5: f.call<stage_controller_mode_3_stage_5>(object); break;
-        default: f.call<stage_controller_mode_3_stage_0>(object); break;
+        case 1:
+            f.call<stage_controller_mode_3_stage_1>(object);
+            break;
+        case 2:
+            f.call<stage_controller_mode_3_stage_2>(object);
+            break;
+        case 3:
+            f.call<stage_controller_mode_3_stage_3>(object);
+            break;
+        case 4:
+            f.call<stage_controller_mode_3_stage_4>(object);
+            break;
+        case 5:
+            f.call<stage_controller_mode_3_stage_5>(object);
+            break;
+        default:
+            f.call<stage_controller_mode_3_stage_0>(object);
+            break;
     }
 }
 
@@ -170,7 +196,8 @@ GAME_FUNC(0x80445CC4, 0x44, stage_controller_run_slot_hook) {
     Frame f(rdram, ctx);
     const int32_t i = f.arg_s32(0);
     if (i < 0 || i >= kSlotHooks) return;
-    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::slot_hook_table + 4 * static_cast<uint32_t>(i));
+    const uint32_t routine =
+        f.rd<uint32_t>(overlay_base() + StageCtlOverlay::slot_hook_table + 4 * static_cast<uint32_t>(i));
     if (routine != 0) f.call_addr(routine, i);
 }
 

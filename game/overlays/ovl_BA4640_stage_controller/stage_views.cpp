@@ -45,7 +45,8 @@ GAME_FUNC(0x8044E684, 0x1F8, stage_controller_lane_view) {
     const uint32_t views = overlay_base() + StageCtlOverlay::lane_views;
     const int32_t current = f.get(work, StageCtlWork::current_lane);
     if (current != StageCtlWork::kNoLane) {
-        set_view(f, views + StageCtlOverlay::kViewPairSize * static_cast<uint32_t>(current + 1), bits(0.0f), bits(kViewAngle));
+        set_view(f, views + StageCtlOverlay::kViewPairSize * static_cast<uint32_t>(current + 1), bits(0.0f),
+                 bits(kViewAngle));
         return;
     }
     const int32_t next = f.get(work, StageCtlWork::next_lane), previous = f.get(work, StageCtlWork::previous_lane);

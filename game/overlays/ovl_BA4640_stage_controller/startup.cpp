@@ -137,7 +137,8 @@ GAME_FUNC(0x80456D98, 0x6C, stage_controller_prepare_object) {
     f.set(object, GameObject::kind_word, 0);
     f.set(object, GameObject::motion_routine, 0u);
     f.set(ObjectRun::change_flag, 1);
-    f.set(object, GameObject::kind_desc, static_cast<uint32_t>(f.call<resource_set_kind_desc>(f.get(object, GameObject::kind_code))));
+    f.set(object, GameObject::kind_desc,
+          static_cast<uint32_t>(f.call<resource_set_kind_desc>(f.get(object, GameObject::kind_code))));
     f.call<image_buffer_alloc>();
     f.set(object, GameObject::offscreen_routine, 0u);
     f.set(object, GameObject::hidden, 0);
@@ -184,10 +185,14 @@ void start_stage(const Frame& f, bool lane_view) {
 
 // stage_controller_start_mode_3: Start-up for StageMode 3: the chosen stage at the step that takes its
 // data into use.
-GAME_FUNC(0x80456F18, 0x88, stage_controller_start_mode_3) { start_stage<stage_controller_mode_3_dispatch>(Frame(rdram, ctx), true); }
+GAME_FUNC(0x80456F18, 0x88, stage_controller_start_mode_3) {
+    start_stage<stage_controller_mode_3_dispatch>(Frame(rdram, ctx), true);
+}
 
 // stage_controller_start_mode_1: Start-up for StageMode 1: the chosen stage at its later step.
-GAME_FUNC(0x80456FA0, 0x80, stage_controller_start_mode_1) { start_stage<stage_controller_mode_1_dispatch>(Frame(rdram, ctx), false); }
+GAME_FUNC(0x80456FA0, 0x80, stage_controller_start_mode_1) {
+    start_stage<stage_controller_mode_1_dispatch>(Frame(rdram, ctx), false);
+}
 
 // stage_controller_start_without_pad: Start-up without a standard controller in port 1.
 GAME_FUNC(0x80457020, 0x70, stage_controller_start_without_pad) {
@@ -210,22 +215,22 @@ GAME_FUNC(0x80457090, 0xD4, stage_controller_start_dispatch) {
         f.call<stage_controller_sound_scene_22>();
     } else {
         switch (f.get(GameGlobals::kAddress, GameGlobals::stage_mode)) {
-        case 1:
-            f.call<stage_controller_start_mode_1>(object);
-            break;
-        case 3:
-            f.call<stage_controller_start_mode_3>(object);
-            break;
-        case 2:
-            f.call<stage_controller_clear_slots_and_reset>(object);
-            f.call<stage_controller_start_menu>(object);
-            f.call<stage_controller_sound_scene_22>();
-            break;
-        default:
-            f.call<stage_controller_stage_reset>(object);
-            f.call<stage_controller_start_default>(object);
-            f.call<stage_controller_sound_scene_22>();
-            break;
+            case 1:
+                f.call<stage_controller_start_mode_1>(object);
+                break;
+            case 3:
+                f.call<stage_controller_start_mode_3>(object);
+                break;
+            case 2:
+                f.call<stage_controller_clear_slots_and_reset>(object);
+                f.call<stage_controller_start_menu>(object);
+                f.call<stage_controller_sound_scene_22>();
+                break;
+            default:
+                f.call<stage_controller_stage_reset>(object);
+                f.call<stage_controller_start_default>(object);
+                f.call<stage_controller_sound_scene_22>();
+                break;
         }
     }
     f.call<stage_controller_startup_close>();
@@ -239,7 +244,7 @@ GAME_FUNC(0x80457164, 0x4C, stage_controller_set_state) {
     const uint32_t mode = f.arg_u32(1) & 0xFF, sub_state = f.arg_u32(2) & 0xFF;
     f.set(object, GameObject::mode, mode);
     f.set(object, GameObject::sub_state, sub_state);
-    const uint32_t entry = overlay_base() + StageCtlOverlay::state_table +
-                           4 * (StageCtlOverlay::kStateRowWords * mode + sub_state);
+    const uint32_t entry =
+        overlay_base() + StageCtlOverlay::state_table + 4 * (StageCtlOverlay::kStateRowWords * mode + sub_state);
     f.set(object, GameObject::state_routine, f.rd<uint32_t>(entry));
 }

@@ -25,7 +25,6 @@ constexpr int8_t kStickRest = 5;
 constexpr uint16_t kFigureKind = 0x4024;
 constexpr uint32_t kIntroFigureCode = 2;
 
-
 // The frame value, the list in the spare bank and the rest view: the
 // common frame of the fade-in and the title view.
 void rest_frame(const Frame& f, uint32_t object, uint32_t work) {
@@ -110,7 +109,9 @@ GAME_FUNC(0x80450B48, 0xD0, stage_controller_intro_end) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::frame_timer, 0.0f);
     f.set(work, StageCtlWork::sub_mode, 2);
-    const auto value = [&](uint32_t i) { return f.rd<float>(overlay_base() + StageCtlOverlay::intro_figure_floats + 4 * i); };
+    const auto value = [&](uint32_t i) {
+        return f.rd<float>(overlay_base() + StageCtlOverlay::intro_figure_floats + 4 * i);
+    };
     if (option_field(f) != 0) {
         f.call<stage_controller_spawn_cue>(object, kFigureKind, kIntroFigureCode, -107.0f, 2.0f, value(2), value(2));
     } else {

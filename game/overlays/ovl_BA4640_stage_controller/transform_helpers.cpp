@@ -113,9 +113,10 @@ GAME_FUNC(0x8044C4C8, 0x12C, stage_controller_rotation_xyz) {
     const auto [sx, cx] = angle(f, angles, 0);
     const auto [sy, cy] = angle(f, angles, 1);
     const auto [sz, cz] = angle(f, angles, 2);
-    put3x3(f, m, {{cy * cz, cy * sz, -sy},
-                             {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
-                             {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy}});
+    put3x3(f, m,
+           {{cy * cz, cy * sz, -sy},
+            {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
+            {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy}});
 }
 GAME_FUNC(0x8044C5F4, 0xC0, stage_controller_rotation_xy) {
     Frame f(rdram, ctx);
@@ -168,14 +169,22 @@ GAME_FUNC(0x8044CA18, 0x154, stage_controller_build_rotation) {
     const uint32_t m = f.arg_u32(0), angles = f.arg_u32(1);
     const bool x = !(f.rd<float>(angles) == 0.0f), y = !(f.rd<float>(angles + 4) == 0.0f),
                z = !(f.rd<float>(angles + 8) == 0.0f);
-    if (x && y && z) f.call<stage_controller_rotation_xyz>(m, angles);
-    else if (x && y) f.call<stage_controller_rotation_xy>(m, angles);
-    else if (x && z) f.call<stage_controller_rotation_xz>(m, angles);
-    else if (x) f.call<stage_controller_rotation_x>(m, angles);
-    else if (y && z) f.call<stage_controller_rotation_yz>(m, angles);
-    else if (y) f.call<stage_controller_rotation_y>(m, angles);
-    else if (z) f.call<stage_controller_rotation_z>(m, angles);
-    else f.call<stage_controller_rotation_none>(m);
+    if (x && y && z)
+        f.call<stage_controller_rotation_xyz>(m, angles);
+    else if (x && y)
+        f.call<stage_controller_rotation_xy>(m, angles);
+    else if (x && z)
+        f.call<stage_controller_rotation_xz>(m, angles);
+    else if (x)
+        f.call<stage_controller_rotation_x>(m, angles);
+    else if (y && z)
+        f.call<stage_controller_rotation_yz>(m, angles);
+    else if (y)
+        f.call<stage_controller_rotation_y>(m, angles);
+    else if (z)
+        f.call<stage_controller_rotation_z>(m, angles);
+    else
+        f.call<stage_controller_rotation_none>(m);
 }
 
 // Row scale: a factor of exactly 1.0 leaves its row's bits alone.

@@ -24,25 +24,80 @@ namespace kiln {
 
 enum class RenderFormat : uint32_t {
     UNKNOWN = 0,
-    R32G32B32A32_TYPELESS, R32G32B32A32_FLOAT, R32G32B32A32_UINT, R32G32B32A32_SINT,
-    R32G32B32_TYPELESS, R32G32B32_FLOAT, R32G32B32_UINT, R32G32B32_SINT,
-    R16G16B16A16_TYPELESS, R16G16B16A16_FLOAT, R16G16B16A16_UNORM, R16G16B16A16_UINT,
-    R16G16B16A16_SNORM, R16G16B16A16_SINT,
-    R32G32_TYPELESS, R32G32_FLOAT, R32G32_UINT, R32G32_SINT,
-    R8G8B8A8_TYPELESS, R8G8B8A8_UNORM, R8G8B8A8_UINT, R8G8B8A8_SNORM, R8G8B8A8_SINT,
+    R32G32B32A32_TYPELESS,
+    R32G32B32A32_FLOAT,
+    R32G32B32A32_UINT,
+    R32G32B32A32_SINT,
+    R32G32B32_TYPELESS,
+    R32G32B32_FLOAT,
+    R32G32B32_UINT,
+    R32G32B32_SINT,
+    R16G16B16A16_TYPELESS,
+    R16G16B16A16_FLOAT,
+    R16G16B16A16_UNORM,
+    R16G16B16A16_UINT,
+    R16G16B16A16_SNORM,
+    R16G16B16A16_SINT,
+    R32G32_TYPELESS,
+    R32G32_FLOAT,
+    R32G32_UINT,
+    R32G32_SINT,
+    R8G8B8A8_TYPELESS,
+    R8G8B8A8_UNORM,
+    R8G8B8A8_UINT,
+    R8G8B8A8_SNORM,
+    R8G8B8A8_SINT,
     B8G8R8A8_UNORM,
-    R16G16_TYPELESS, R16G16_FLOAT, R16G16_UNORM, R16G16_UINT, R16G16_SNORM, R16G16_SINT,
-    R32_TYPELESS, D32_FLOAT, D32_FLOAT_S8_UINT, R32_FLOAT, R32_UINT, R32_SINT,
-    R8G8_TYPELESS, R8G8_UNORM, R8G8_UINT, R8G8_SNORM, R8G8_SINT,
-    R16_TYPELESS, R16_FLOAT, D16_UNORM, R16_UNORM, R16_UINT, R16_SNORM, R16_SINT,
-    R8_TYPELESS, R8_UNORM, R8_UINT, R8_SNORM, R8_SINT,
-    BC1_TYPELESS, BC1_UNORM, BC1_UNORM_SRGB,
-    BC2_TYPELESS, BC2_UNORM, BC2_UNORM_SRGB,
-    BC3_TYPELESS, BC3_UNORM, BC3_UNORM_SRGB,
-    BC4_TYPELESS, BC4_UNORM, BC4_SNORM,
-    BC5_TYPELESS, BC5_UNORM, BC5_SNORM,
-    BC6H_TYPELESS, BC6H_UF16, BC6H_SF16,
-    BC7_TYPELESS, BC7_UNORM, BC7_UNORM_SRGB,
+    R16G16_TYPELESS,
+    R16G16_FLOAT,
+    R16G16_UNORM,
+    R16G16_UINT,
+    R16G16_SNORM,
+    R16G16_SINT,
+    R32_TYPELESS,
+    D32_FLOAT,
+    D32_FLOAT_S8_UINT,
+    R32_FLOAT,
+    R32_UINT,
+    R32_SINT,
+    R8G8_TYPELESS,
+    R8G8_UNORM,
+    R8G8_UINT,
+    R8G8_SNORM,
+    R8G8_SINT,
+    R16_TYPELESS,
+    R16_FLOAT,
+    D16_UNORM,
+    R16_UNORM,
+    R16_UINT,
+    R16_SNORM,
+    R16_SINT,
+    R8_TYPELESS,
+    R8_UNORM,
+    R8_UINT,
+    R8_SNORM,
+    R8_SINT,
+    BC1_TYPELESS,
+    BC1_UNORM,
+    BC1_UNORM_SRGB,
+    BC2_TYPELESS,
+    BC2_UNORM,
+    BC2_UNORM_SRGB,
+    BC3_TYPELESS,
+    BC3_UNORM,
+    BC3_UNORM_SRGB,
+    BC4_TYPELESS,
+    BC4_UNORM,
+    BC4_SNORM,
+    BC5_TYPELESS,
+    BC5_UNORM,
+    BC5_SNORM,
+    BC6H_TYPELESS,
+    BC6H_UF16,
+    BC6H_SF16,
+    BC7_TYPELESS,
+    BC7_UNORM,
+    BC7_UNORM_SRGB,
 };
 static_assert(uint32_t(RenderFormat::BC7_UNORM_SRGB) == 74);
 
@@ -56,8 +111,17 @@ bool isBlockCompressedFormat(RenderFormat format);
 // All 32-bit; 0 means "not set".
 
 enum class RenderTextureLayout : uint32_t {
-    UNKNOWN = 0, GENERAL, SHADER_READ, COLOR_WRITE, DEPTH_WRITE, DEPTH_READ,
-    COPY_SOURCE, COPY_DEST, RESOLVE_SOURCE, RESOLVE_DEST, PRESENT,
+    UNKNOWN = 0,
+    GENERAL,
+    SHADER_READ,
+    COLOR_WRITE,
+    DEPTH_WRITE,
+    DEPTH_READ,
+    COPY_SOURCE,
+    COPY_DEST,
+    RESOLVE_SOURCE,
+    RESOLVE_DEST,
+    PRESENT,
 };
 
 enum class RenderShaderFormat : uint32_t { UNKNOWN = 0, DXIL = 1, SPIRV = 2, METAL = 3 };
@@ -71,7 +135,11 @@ enum class RenderHeapType : uint32_t { UNKNOWN = 0, DEFAULT = 1, UPLOAD = 2, REA
 enum class RenderTextureDimension : uint32_t { UNKNOWN = 0, TEXTURE_1D = 1, TEXTURE_2D = 2, TEXTURE_3D = 3 };
 
 enum class RenderTextureViewDimension : uint32_t {
-    UNKNOWN = 0, TEXTURE_1D = 1, TEXTURE_2D = 2, TEXTURE_3D = 3, TEXTURE_CUBE = 4,
+    UNKNOWN = 0,
+    TEXTURE_1D = 1,
+    TEXTURE_2D = 2,
+    TEXTURE_3D = 3,
+    TEXTURE_CUBE = 4,
 };
 
 enum class RenderTextureTiling : uint32_t { OPTIMAL = 0, LINEAR = 1 };
@@ -82,11 +150,24 @@ enum class RenderFilter : uint32_t { UNKNOWN = 0, NEAREST = 1, LINEAR = 2 };
 enum class RenderMipmapMode : uint32_t { UNKNOWN = 0, NEAREST = 1, LINEAR = 2 };
 
 enum class RenderTextureAddressMode : uint32_t {
-    UNKNOWN = 0, WRAP, MIRROR, CLAMP, BORDER, MIRROR_ONCE,
+    UNKNOWN = 0,
+    WRAP,
+    MIRROR,
+    CLAMP,
+    BORDER,
+    MIRROR_ONCE,
 };
 
 enum class RenderComparisonFunction : uint32_t {
-    UNKNOWN = 0, NEVER, LESS, EQUAL, LESS_EQUAL, GREATER, NOT_EQUAL, GREATER_EQUAL, ALWAYS,
+    UNKNOWN = 0,
+    NEVER,
+    LESS,
+    EQUAL,
+    LESS_EQUAL,
+    GREATER,
+    NOT_EQUAL,
+    GREATER_EQUAL,
+    ALWAYS,
 };
 
 enum class RenderBorderColor : uint32_t { UNKNOWN = 0, TRANSPARENT_BLACK, OPAQUE_BLACK, OPAQUE_WHITE };
@@ -96,31 +177,83 @@ enum class RenderBorderColor : uint32_t { UNKNOWN = 0, TRANSPARENT_BLACK, OPAQUE
 enum class RenderShaderVisibility : uint32_t { UNKNOWN = 0, ALL, VERTEX, GEOMETRY, PIXEL };
 
 enum class RenderDescriptorRangeType : uint32_t {
-    UNKNOWN = 0, CONSTANT_BUFFER, FORMATTED_BUFFER, READ_WRITE_FORMATTED_BUFFER, TEXTURE,
-    READ_WRITE_TEXTURE, SAMPLER, STRUCTURED_BUFFER, READ_WRITE_STRUCTURED_BUFFER,
-    BYTE_ADDRESS_BUFFER, READ_WRITE_BYTE_ADDRESS_BUFFER, ACCELERATION_STRUCTURE,
+    UNKNOWN = 0,
+    CONSTANT_BUFFER,
+    FORMATTED_BUFFER,
+    READ_WRITE_FORMATTED_BUFFER,
+    TEXTURE,
+    READ_WRITE_TEXTURE,
+    SAMPLER,
+    STRUCTURED_BUFFER,
+    READ_WRITE_STRUCTURED_BUFFER,
+    BYTE_ADDRESS_BUFFER,
+    READ_WRITE_BYTE_ADDRESS_BUFFER,
+    ACCELERATION_STRUCTURE,
 };
 
 enum class RenderStencilOp : uint32_t {
-    UNKNOWN = 0, KEEP, ZERO, REPLACE, INCREMENT_AND_CLAMP, DECREMENT_AND_CLAMP, INVERT,
-    INCREMENT_AND_WRAP, DECREMENT_AND_WRAP,
+    UNKNOWN = 0,
+    KEEP,
+    ZERO,
+    REPLACE,
+    INCREMENT_AND_CLAMP,
+    DECREMENT_AND_CLAMP,
+    INVERT,
+    INCREMENT_AND_WRAP,
+    DECREMENT_AND_WRAP,
 };
 
 enum class RenderBlend : uint32_t {
-    UNKNOWN = 0, ZERO, ONE, SRC_COLOR, INV_SRC_COLOR, SRC_ALPHA, INV_SRC_ALPHA, DEST_ALPHA,
-    INV_DEST_ALPHA, DEST_COLOR, INV_DEST_COLOR, SRC_ALPHA_SAT, BLEND_FACTOR, INV_BLEND_FACTOR,
-    SRC1_COLOR, INV_SRC1_COLOR, SRC1_ALPHA, INV_SRC1_ALPHA,
+    UNKNOWN = 0,
+    ZERO,
+    ONE,
+    SRC_COLOR,
+    INV_SRC_COLOR,
+    SRC_ALPHA,
+    INV_SRC_ALPHA,
+    DEST_ALPHA,
+    INV_DEST_ALPHA,
+    DEST_COLOR,
+    INV_DEST_COLOR,
+    SRC_ALPHA_SAT,
+    BLEND_FACTOR,
+    INV_BLEND_FACTOR,
+    SRC1_COLOR,
+    INV_SRC1_COLOR,
+    SRC1_ALPHA,
+    INV_SRC1_ALPHA,
 };
 
 enum class RenderBlendOperation : uint32_t { UNKNOWN = 0, ADD, SUBTRACT, REV_SUBTRACT, MIN, MAX };
 
 enum class RenderLogicOperation : uint32_t {
-    UNKNOWN = 0, CLEAR, SET, COPY, COPY_INVERTED, NOOP, INVERT, AND, NAND, OR, NOR, XOR, EQUIV,
-    AND_REVERSE, AND_INVERTED, OR_REVERSE, OR_INVERTED,
+    UNKNOWN = 0,
+    CLEAR,
+    SET,
+    COPY,
+    COPY_INVERTED,
+    NOOP,
+    INVERT,
+    AND,
+    NAND,
+    OR,
+    NOR,
+    XOR,
+    EQUIV,
+    AND_REVERSE,
+    AND_INVERTED,
+    OR_REVERSE,
+    OR_INVERTED,
 };
 
 enum class RenderPrimitiveTopology : uint32_t {
-    UNKNOWN = 0, POINT_LIST, LINE_LIST, LINE_STRIP, TRIANGLE_LIST, TRIANGLE_STRIP, TRIANGLE_FAN,
+    UNKNOWN = 0,
+    POINT_LIST,
+    LINE_LIST,
+    LINE_STRIP,
+    TRIANGLE_LIST,
+    TRIANGLE_STRIP,
+    TRIANGLE_FAN,
 };
 
 enum class RenderCullMode : uint32_t { UNKNOWN = 0, NONE, FRONT, BACK };
@@ -134,7 +267,13 @@ enum class RenderResolveMode : uint32_t { UNKNOWN = 0, MIN = 1, AVERAGE = 2, MAX
 enum class RenderAccelerationStructureType : uint32_t { UNKNOWN = 0, TOP_LEVEL = 1, BOTTOM_LEVEL = 2 };
 
 enum class RenderRaytracingPipelineLibrarySymbolType : uint32_t {
-    UNKNOWN = 0, RAYGEN, MISS, CLOSEST_HIT, ANY_HIT, INTERSECTION, CALLABLE,
+    UNKNOWN = 0,
+    RAYGEN,
+    MISS,
+    CLOSEST_HIT,
+    ANY_HIT,
+    INTERSECTION,
+    CALLABLE,
 };
 
 // Bit sets.
@@ -312,11 +451,11 @@ struct RenderDeviceCapabilities {
     bool preferHDR = false;
     bool uma = false;
     // Set to constants by the Vulkan backend.
-    bool triangleFan = true;          // TRIANGLE_FAN topology is usable
-    bool dynamicDepthBias = true;     // setDepthBias works on pipelines that ask for it
-    bool gpuUploadHeap = false;       // GPU_UPLOAD buffers are CPU-writable device memory (copy of uma)
-    bool resolveRegion = true;        // resolveTextureRegion with an offset and rectangle works
-    bool queryPoolReuse = false;      // timestamps survive a pool reset (never in Vulkan)
+    bool triangleFan = true;       // TRIANGLE_FAN topology is usable
+    bool dynamicDepthBias = true;  // setDepthBias works on pipelines that ask for it
+    bool gpuUploadHeap = false;    // GPU_UPLOAD buffers are CPU-writable device memory (copy of uma)
+    bool resolveRegion = true;     // resolveTextureRegion with an offset and rectangle works
+    bool queryPoolReuse = false;   // timestamps survive a pool reset (never in Vulkan)
 };
 
 struct RenderDeviceDescription {
@@ -406,16 +545,15 @@ struct RenderTextureDesc {
         desc.flags = flags;
         return desc;
     }
-    static RenderTextureDesc Texture2D(uint32_t width, uint32_t height, uint32_t mipLevels,
-                                       RenderFormat format, uint32_t flags = RenderTextureFlag::NONE) {
+    static RenderTextureDesc Texture2D(uint32_t width, uint32_t height, uint32_t mipLevels, RenderFormat format,
+                                       uint32_t flags = RenderTextureFlag::NONE) {
         RenderTextureDesc desc = Texture1D(width, mipLevels, format, flags);
         desc.dimension = RenderTextureDimension::TEXTURE_2D;
         desc.height = height;
         return desc;
     }
-    static RenderTextureDesc Texture3D(uint32_t width, uint32_t height, uint32_t depth,
-                                       uint32_t mipLevels, RenderFormat format,
-                                       uint32_t flags = RenderTextureFlag::NONE) {
+    static RenderTextureDesc Texture3D(uint32_t width, uint32_t height, uint32_t depth, uint32_t mipLevels,
+                                       RenderFormat format, uint32_t flags = RenderTextureFlag::NONE) {
         RenderTextureDesc desc = Texture2D(width, height, mipLevels, format, flags);
         desc.dimension = RenderTextureDimension::TEXTURE_3D;
         desc.depth = depth;
@@ -628,8 +766,7 @@ struct RenderTextureCopyLocation {
         uint64_t offset = 0;    // bytes into the buffer
     } placedFootprint;
 
-    static RenderTextureCopyLocation Subresource(const RenderTexture* texture, uint32_t mip = 0,
-                                                 uint32_t layer = 0) {
+    static RenderTextureCopyLocation Subresource(const RenderTexture* texture, uint32_t mip = 0, uint32_t layer = 0) {
         RenderTextureCopyLocation location;
         location.texture = texture;
         location.type = RenderTextureCopyType::SUBRESOURCE;
@@ -637,9 +774,9 @@ struct RenderTextureCopyLocation {
         location.subresource.arrayIndex = layer;
         return location;
     }
-    static RenderTextureCopyLocation PlacedFootprint(const RenderBuffer* buffer, RenderFormat format,
-                                                     uint32_t width, uint32_t height, uint32_t depth,
-                                                     uint32_t rowWidth, uint64_t offset = 0) {
+    static RenderTextureCopyLocation PlacedFootprint(const RenderBuffer* buffer, RenderFormat format, uint32_t width,
+                                                     uint32_t height, uint32_t depth, uint32_t rowWidth,
+                                                     uint64_t offset = 0) {
         RenderTextureCopyLocation location;
         location.buffer = buffer;
         location.type = RenderTextureCopyType::PLACED_FOOTPRINT;
@@ -678,8 +815,8 @@ struct RenderBottomLevelASBuildInfo {
     bool preferFastTrace = false;
     uint64_t scratchSize = 0;
     uint64_t accelerationStructureSize = 0;
-    std::vector<uint8_t> buildData;          // one Vulkan geometry record per mesh
-    std::vector<uint32_t> primitiveCounts;   // one per mesh, for the build ranges
+    std::vector<uint8_t> buildData;         // one Vulkan geometry record per mesh
+    std::vector<uint32_t> primitiveCounts;  // one per mesh, for the build ranges
 };
 
 struct RenderTopLevelASInstance {
@@ -941,8 +1078,8 @@ public:
     // read-back; srcBox picks the texels, all of the footprint's size when
     // null) or texture into texture.
     virtual void copyTextureRegion(const RenderTextureCopyLocation& dstLocation,
-                                   const RenderTextureCopyLocation& srcLocation, uint32_t dstX = 0,
-                                   uint32_t dstY = 0, uint32_t dstZ = 0, const RenderBox* srcBox = nullptr) = 0;
+                                   const RenderTextureCopyLocation& srcLocation, uint32_t dstX = 0, uint32_t dstY = 0,
+                                   uint32_t dstZ = 0, const RenderBox* srcBox = nullptr) = 0;
     virtual void copyBuffer(const RenderBuffer* dstBuffer, const RenderBuffer* srcBuffer) = 0;
     virtual void copyTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) = 0;
     virtual void resolveTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) = 0;
@@ -1029,15 +1166,15 @@ public:
     virtual std::unique_ptr<RenderCommandSemaphore> createCommandSemaphore() = 0;
     virtual std::unique_ptr<RenderFramebuffer> createFramebuffer(const RenderFramebufferDesc& desc) = 0;
     virtual std::unique_ptr<RenderQueryPool> createQueryPool(uint32_t queryCount) = 0;
-    virtual void setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo, const RenderBottomLevelASMesh* meshes,
-                                           uint32_t meshCount, bool preferFastBuild = true,
-                                           bool preferFastTrace = false) = 0;
+    virtual void setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildInfo,
+                                           const RenderBottomLevelASMesh* meshes, uint32_t meshCount,
+                                           bool preferFastBuild = true, bool preferFastTrace = false) = 0;
     virtual void setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo, const RenderTopLevelASInstance* instances,
                                         uint32_t instanceCount, bool preferFastBuild = true,
                                         bool preferFastTrace = false) = 0;
-    virtual void setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo, const RenderShaderBindingGroups& groups,
-                                           const RenderPipeline* pipeline, RenderDescriptorSet** descriptorSets,
-                                           uint32_t descriptorSetCount) = 0;
+    virtual void setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
+                                           const RenderShaderBindingGroups& groups, const RenderPipeline* pipeline,
+                                           RenderDescriptorSet** descriptorSets, uint32_t descriptorSetCount) = 0;
     virtual const RenderDeviceCapabilities& getCapabilities() const = 0;
     virtual const RenderDeviceDescription& getDescription() const = 0;
     virtual uint32_t getSampleCountsSupported(RenderFormat format) const = 0;

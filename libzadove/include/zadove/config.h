@@ -166,9 +166,8 @@ public:
     void add_option(const ConfigOption& option);
     void add_enum_option(const std::string& id, const std::string& name, const std::string& description,
                          const std::vector<ConfigOptionEnumOption>& choices, uint32_t default_value, bool hidden);
-    void add_number_option(const std::string& id, const std::string& name, const std::string& description,
-                           double min, double max, double step, int precision, bool percent, double default_value,
-                           bool hidden);
+    void add_number_option(const std::string& id, const std::string& name, const std::string& description, double min,
+                           double max, double step, int precision, bool percent, double default_value, bool hidden);
     void add_percent_number_option(const std::string& id, const std::string& name, const std::string& description,
                                    double default_value, bool hidden);
     void add_string_option(const std::string& id, const std::string& name, const std::string& description,

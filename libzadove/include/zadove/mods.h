@@ -337,8 +337,7 @@ public:
     void set_latest_game_mode_id(const std::string& mod_game_mode_id);
     std::string get_latest_game_mode_id();
     void set_mod_config_value(size_t mod_index, const std::string& option_id, const ConfigValueVariant& value);
-    void set_mod_config_value(const std::string& mod_id, const std::string& option_id,
-                              const ConfigValueVariant& value);
+    void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ConfigValueVariant& value);
     ConfigValueVariant get_mod_config_value(size_t mod_index, const std::string& option_id);
     ConfigValueVariant get_mod_config_value(const std::string& mod_id, const std::string& option_id);
 

@@ -24,8 +24,8 @@ bool read_signed_number(std::span<const uint8_t> patch, size_t& pos, int64_t& ou
 bool read_u32(std::span<const uint8_t> patch, size_t& pos, uint32_t& out);
 bool do_source_read(std::span<const uint8_t> source, std::vector<uint8_t>& target, size_t length);
 bool do_target_read(std::span<const uint8_t> patch, size_t& pos, std::vector<uint8_t>& target, size_t length);
-bool do_source_copy(std::span<const uint8_t> source, std::span<const uint8_t> patch, size_t& pos,
-                    int64_t& source_pos, std::vector<uint8_t>& target, size_t length);
+bool do_source_copy(std::span<const uint8_t> source, std::span<const uint8_t> patch, size_t& pos, int64_t& source_pos,
+                    std::vector<uint8_t>& target, size_t length);
 bool do_target_copy(std::span<const uint8_t> patch, size_t& pos, int64_t& target_pos, std::vector<uint8_t>& target,
                     size_t length);
 // CRC-32 as zlib and PNG compute it; 0 for an empty span.

@@ -10,4 +10,3 @@ namespace zadove {
 constexpr uint32_t kCartHandleAddress = 0x80800000;
 constexpr uint32_t kDriveHandleAddress = 0x8080005C;
 }  // namespace zadove
-

@@ -23,7 +23,6 @@ constexpr uint32_t kTaskSize = sizeof(OSTask);
 // Where run_task places the task record in DMEM.
 constexpr uint32_t kDmemTaskOffset = 0xFC0;
 
-
 // A translated microcode: returns its exit reason, 1 for a normal end.
 using RspUcodeFunc = int(uint8_t* rdram, uint32_t ucode_addr);
 
@@ -39,4 +38,3 @@ void constants_init();
 bool run_task(uint8_t* rdram, const OSTask* task);
 
 }  // namespace zadove::rsp
-

@@ -71,4 +71,3 @@ void join_saving_thread();
 bool flush_saving(std::chrono::milliseconds max_wait);
 
 }  // namespace didurarizod
-

@@ -26,7 +26,7 @@ enum class SaveType : uint32_t {
 struct GameEntry {
     using decompression_routine_t = std::vector<uint8_t> (*)(std::span<const uint8_t> compressed_rom);
 
-    uint64_t rom_hash;  // XXH3-64, seed 0, of the big-endian image
+    uint64_t rom_hash;          // XXH3-64, seed 0, of the big-endian image
     std::string internal_name;  // header name at ROM offset 0x20
     std::string display_name;
     std::u8string game_id;

@@ -79,9 +79,7 @@ inline bool dmem_ranges_meet(uint32_t a, uint32_t count_a, uint32_t b, uint32_t 
 
 // Eight halfwords as 16-bit lanes, the one at the lowest address in lane 0.
 // A host word holds its two halfwords the other way round.
-inline __m128i swap_halfword_pairs(__m128i x) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
-}
+inline __m128i swap_halfword_pairs(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1); }
 inline __m128i dmem_load8(uint32_t a) {
     a &= kDmemMask;
     if ((a & 3) == 0 && a <= kDmemSize - 16) {
@@ -112,14 +110,17 @@ inline void dmem_store8(uint32_t a, __m128i v) {
 // The line of 16 bytes holding a, as it stands in host memory: for work on
 // each halfword alone, where their order does not matter.
 inline __m128i dmem_line(uint32_t a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + (a & 0xFF0))); }
-inline void dmem_set_line(uint32_t a, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + (a & 0xFF0)), v); }
+inline void dmem_set_line(uint32_t a, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + (a & 0xFF0)), v);
+}
 
 // Whole words between DMEM and console memory, or zeros; most transfers are
 // short, where a plain loop of lines beats the string instructions.
 inline void copy_words(uint8_t* to, const uint8_t* from, uint32_t count) {
     uint32_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
     }
     for (; i < count; i += 4) std::memcpy(to + i, from + i, 4);
 }

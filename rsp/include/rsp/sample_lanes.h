@@ -65,11 +65,11 @@ inline __m128i scale_and_clamp(__m128i low, __m128i high, int16_t k) {
     auto scale = [&](__m128i s) {
         // l read as signed is l - 65536 when negative, which floor(l * k / 65536)
         // makes up with one k.
-        __m128i fraction = _mm_add_epi16(_mm_mulhi_epi16(s, low_k), _mm_and_si128(_mm_cmplt_epi16(s, _mm_setzero_si128()), low_k));
+        __m128i fraction =
+            _mm_add_epi16(_mm_mulhi_epi16(s, low_k), _mm_and_si128(_mm_cmplt_epi16(s, _mm_setzero_si128()), low_k));
         return _mm_add_epi32(_mm_madd_epi16(s, high_k), _mm_srai_epi32(_mm_slli_epi32(fraction, 16), 16));
     };
     return _mm_packs_epi32(scale(low), scale(high));
 }
-
 
 }  // namespace RSP

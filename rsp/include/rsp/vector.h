@@ -13,9 +13,7 @@
 
 namespace RSP {
 
-inline int16_t clamp16(int64_t x) {
-    return static_cast<int16_t>(x > 32767 ? 32767 : (x < -32768 ? -32768 : x));
-}
+inline int16_t clamp16(int64_t x) { return static_cast<int16_t>(x > 32767 ? 32767 : (x < -32768 ? -32768 : x)); }
 
 // Byte i of the register (element i / 2, high byte first) lives at host
 // index 15 - i, so element e is host 16-bit lane 7 - e. A DMEM line read

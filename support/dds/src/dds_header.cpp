@@ -30,27 +30,43 @@ uint32_t legacyFormat(const uint8_t* bytes) {
     const uint32_t flags = read32(bytes, kPfFlags);
     if ((flags & kPfFourCCFlag) != 0) {
         switch (read32(bytes, kPfFourCC)) {
-        case fourCC('D', 'X', 'T', '1'): return 71;
-        case fourCC('D', 'X', 'T', '2'):
-        case fourCC('D', 'X', 'T', '3'): return 74;
-        case fourCC('D', 'X', 'T', '4'):
-        case fourCC('D', 'X', 'T', '5'): return 77;
-        case fourCC('A', 'T', 'I', '1'):
-        case fourCC('B', 'C', '4', 'U'): return 80;
-        case fourCC('B', 'C', '4', 'S'): return 81;
-        case fourCC('A', 'T', 'I', '2'):
-        case fourCC('B', 'C', '5', 'U'): return 83;
-        case fourCC('B', 'C', '5', 'S'): return 84;
-        // Writers put a bare format number where the four letters go.
-        case 36: return 11;
-        case 110: return 13;
-        case 111: return 54;
-        case 112: return 34;
-        case 113: return 10;
-        case 114: return 41;
-        case 115: return 16;
-        case 116: return 2;
-        default: return 0;
+            case fourCC('D', 'X', 'T', '1'):
+                return 71;
+            case fourCC('D', 'X', 'T', '2'):
+            case fourCC('D', 'X', 'T', '3'):
+                return 74;
+            case fourCC('D', 'X', 'T', '4'):
+            case fourCC('D', 'X', 'T', '5'):
+                return 77;
+            case fourCC('A', 'T', 'I', '1'):
+            case fourCC('B', 'C', '4', 'U'):
+                return 80;
+            case fourCC('B', 'C', '4', 'S'):
+                return 81;
+            case fourCC('A', 'T', 'I', '2'):
+            case fourCC('B', 'C', '5', 'U'):
+                return 83;
+            case fourCC('B', 'C', '5', 'S'):
+                return 84;
+            // Writers put a bare format number where the four letters go.
+            case 36:
+                return 11;
+            case 110:
+                return 13;
+            case 111:
+                return 54;
+            case 112:
+                return 34;
+            case 113:
+                return 10;
+            case 114:
+                return 41;
+            case 115:
+                return 16;
+            case 116:
+                return 2;
+            default:
+                return 0;
         }
     }
     const uint32_t bits = read32(bytes, kPfBits);
@@ -77,18 +93,30 @@ uint32_t legacyFormat(const uint8_t* bytes) {
 
 const char* readResultMessage(ReadResult result) {
     switch (result) {
-    case ReadResult::Ok: return "";
-    case ReadResult::TooShort: return "DDS file shorter than its header";
-    case ReadResult::BadMagic: return "DDS file without its \"DDS \" magic";
-    case ReadResult::BadHeaderSize: return "DDS header size is not 124 bytes";
-    case ReadResult::BadPixelFormatSize: return "DDS pixel format size is not 32 bytes";
-    case ReadResult::BadDimensions: return "DDS width or height is 0 or above 16384";
-    case ReadResult::BadDepth: return "DDS volume depth is not 1: only single-slice volumes are read";
-    case ReadResult::BadMipCount: return "DDS mip count exceeds the levels its size allows";
-    case ReadResult::BadArraySize: return "DDS array size is 0 or above 2048";
-    case ReadResult::BadResourceDimension: return "DDS resource dimension is not 1D, 2D or 3D";
-    case ReadResult::UnsupportedFormat: return "DDS format is not one a replacement can use";
-    case ReadResult::DataTooShort: return "DDS data is shorter than its levels";
+        case ReadResult::Ok:
+            return "";
+        case ReadResult::TooShort:
+            return "DDS file shorter than its header";
+        case ReadResult::BadMagic:
+            return "DDS file without its \"DDS \" magic";
+        case ReadResult::BadHeaderSize:
+            return "DDS header size is not 124 bytes";
+        case ReadResult::BadPixelFormatSize:
+            return "DDS pixel format size is not 32 bytes";
+        case ReadResult::BadDimensions:
+            return "DDS width or height is 0 or above 16384";
+        case ReadResult::BadDepth:
+            return "DDS volume depth is not 1: only single-slice volumes are read";
+        case ReadResult::BadMipCount:
+            return "DDS mip count exceeds the levels its size allows";
+        case ReadResult::BadArraySize:
+            return "DDS array size is 0 or above 2048";
+        case ReadResult::BadResourceDimension:
+            return "DDS resource dimension is not 1D, 2D or 3D";
+        case ReadResult::UnsupportedFormat:
+            return "DDS format is not one a replacement can use";
+        case ReadResult::DataTooShort:
+            return "DDS data is shorter than its levels";
     }
     return "unknown DDS header result";
 }
@@ -134,8 +162,8 @@ ReadResult readHeader(const uint8_t* bytes, size_t size, Header& header) {
     const uint32_t caps2 = read32(bytes, kCaps2);
     uint32_t depth = (flags & kFlagDepth) != 0 ? read32(bytes, kDepth) : 1;
 
-    const bool extended = (read32(bytes, kPfFlags) & kPfFourCCFlag) != 0 &&
-                          read32(bytes, kPfFourCC) == fourCC('D', 'X', '1', '0');
+    const bool extended =
+        (read32(bytes, kPfFlags) & kPfFourCCFlag) != 0 && read32(bytes, kPfFourCC) == fourCC('D', 'X', '1', '0');
     if (extended) {
         if (size < kMainEnd + kExtendedSize) return ReadResult::TooShort;
         header.dxgiFormat = read32(bytes, kMainEnd);
@@ -143,10 +171,17 @@ ReadResult readHeader(const uint8_t* bytes, size_t size, Header& header) {
         const uint32_t misc = read32(bytes, kMainEnd + 8);
         header.arraySize = read32(bytes, kMainEnd + 12);
         switch (dimension) {
-        case 2: header.type = TextureType::Texture1D; break;
-        case 3: header.type = (misc & kMiscCube) != 0 ? TextureType::Cube : TextureType::Texture2D; break;
-        case 4: header.type = TextureType::Texture3D; break;
-        default: return ReadResult::BadResourceDimension;
+            case 2:
+                header.type = TextureType::Texture1D;
+                break;
+            case 3:
+                header.type = (misc & kMiscCube) != 0 ? TextureType::Cube : TextureType::Texture2D;
+                break;
+            case 4:
+                header.type = TextureType::Texture3D;
+                break;
+            default:
+                return ReadResult::BadResourceDimension;
         }
         if (header.arraySize == 0 || header.arraySize > kMaxArraySize) return ReadResult::BadArraySize;
         if (header.type != TextureType::Texture3D) depth = 1;

@@ -30,7 +30,7 @@ struct Block {
     VkDeviceSize size = 0;
     uint32_t memoryType = 0;
     uint32_t kind = 0;
-    BlockList* list = nullptr;  // null for a dedicated allocation
+    BlockList* list = nullptr;                        // null for a dedicated allocation
     std::map<VkDeviceSize, VkDeviceSize> freeRanges;  // offset -> size
     VkDeviceSize linearTop = 0;
     uint32_t liveCount = 0;
@@ -59,8 +59,8 @@ public:
     VkDeviceSize offset = 0;
     VkDeviceSize size = 0;
     bool dedicated = false;
-    uint32_t mapCount = 0;  // this allocation's share of the block's maps
-    std::unique_ptr<Block> ownBlock;  // the memory of a dedicated allocation
+    uint32_t mapCount = 0;               // this allocation's share of the block's maps
+    std::unique_ptr<Block> ownBlock;     // the memory of a dedicated allocation
     BlockList* dedicatedList = nullptr;  // a pool's, when made through one
 };
 
@@ -88,17 +88,14 @@ public:
     }
 
     bool isCoherent(uint32_t memoryType) const {
-        return (memoryProperties.memoryTypes[memoryType].propertyFlags &
-                VK_MEMORY_PROPERTY_HOST_COHERENT_BIT) != 0;
+        return (memoryProperties.memoryTypes[memoryType].propertyFlags & VK_MEMORY_PROPERTY_HOST_COHERENT_BIT) != 0;
     }
     bool isHostVisible(uint32_t memoryType) const {
-        return (memoryProperties.memoryTypes[memoryType].propertyFlags &
-                VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) != 0;
+        return (memoryProperties.memoryTypes[memoryType].propertyFlags & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) != 0;
     }
 
     VkResult allocateDeviceMemory(uint32_t memoryType, VkDeviceSize size,
-                                  const VkMemoryDedicatedAllocateInfo* dedicatedInfo,
-                                  VkDeviceMemory* memory) {
+                                  const VkMemoryDedicatedAllocateInfo* dedicatedInfo, VkDeviceMemory* memory) {
         VkMemoryAllocateInfo allocateInfo{};
         allocateInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
         allocateInfo.allocationSize = size;
@@ -126,8 +123,7 @@ public:
         vk.freeMemory(info.device, block->memory, nullptr);
     }
 
-    static bool takeRange(Block& block, VkDeviceSize size, VkDeviceSize alignment, bool linear,
-                          VkDeviceSize* offset) {
+    static bool takeRange(Block& block, VkDeviceSize size, VkDeviceSize alignment, bool linear, VkDeviceSize* offset) {
         if (linear) {
             const VkDeviceSize start = alignUp(block.linearTop, alignment);
             if (start > block.size || block.size - start < size) return false;
@@ -187,8 +183,8 @@ public:
         return list.blocks.back().get();
     }
 
-    VkResult allocateFromList(BlockList& list, VkDeviceSize size, VkDeviceSize alignment,
-                              uint32_t kind, Allocation* allocation) {
+    VkResult allocateFromList(BlockList& list, VkDeviceSize size, VkDeviceSize alignment, uint32_t kind,
+                              Allocation* allocation) {
         for (auto& block : list.blocks) {
             if (block->kind != kind) continue;
             VkDeviceSize offset = 0;
@@ -201,8 +197,7 @@ public:
                 return VK_SUCCESS;
             }
         }
-        if (list.maxBlockCount != 0 && list.blocks.size() >= list.maxBlockCount)
-            return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+        if (list.maxBlockCount != 0 && list.blocks.size() >= list.maxBlockCount) return VK_ERROR_OUT_OF_DEVICE_MEMORY;
         VkDeviceSize blockSize = list.blockSize;
         if (!list.isPool) {
             const int shift = std::max(0, kBlockSizeSteps - int(list.blocks.size()));
@@ -244,10 +239,9 @@ public:
         list->blocks.erase(it);
     }
 
-    VkResult allocate(const VkMemoryRequirements& requirements, bool prefersDedicated,
-                      bool requiresDedicated, const VkMemoryDedicatedAllocateInfo* dedicatedInfo,
-                      uint32_t kind, VkDeviceSize minAlignment, const AllocationCreateInfo& createInfo,
-                      Allocation** out) {
+    VkResult allocate(const VkMemoryRequirements& requirements, bool prefersDedicated, bool requiresDedicated,
+                      const VkMemoryDedicatedAllocateInfo* dedicatedInfo, uint32_t kind, VkDeviceSize minAlignment,
+                      const AllocationCreateInfo& createInfo, Allocation** out) {
         *out = nullptr;
         if (requirements.size == 0) return VK_ERROR_INITIALIZATION_FAILED;
         uint32_t typeBits = requirements.memoryTypeBits;
@@ -270,8 +264,7 @@ public:
             auto allocation = std::make_unique<Allocation>();
             const VkDeviceSize fullBlock =
                 poolList != nullptr ? poolList->blockSize : preferredBlockSize(uint32_t(memoryType));
-            const bool dedicated = (createInfo.flags & ALLOCATION_DEDICATED_MEMORY) != 0 ||
-                                   requiresDedicated ||
+            const bool dedicated = (createInfo.flags & ALLOCATION_DEDICATED_MEMORY) != 0 || requiresDedicated ||
                                    (poolList == nullptr && (prefersDedicated || requirements.size > fullBlock / 2));
             if (dedicated) {
                 auto block = std::make_unique<Block>();
@@ -352,8 +345,7 @@ int chooseMemoryType(const VkPhysicalDeviceMemoryProperties& properties, uint32_
         preferred |= VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
         // Without host access, keep out of the host-visible window that
         // upload buffers need.
-        if ((required & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) == 0)
-            avoided |= VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+        if ((required & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) == 0) avoided |= VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
     }
     // Memory types meant for other purposes are used only when required.
     const VkMemoryPropertyFlags special = VK_MEMORY_PROPERTY_PROTECTED_BIT |
@@ -382,12 +374,11 @@ VkResult createAllocator(const AllocatorCreateInfo& info, Allocator** out) {
     const VulkanFunctions& f = info.functions;
     if (info.device == VK_NULL_HANDLE || info.physicalDevice == VK_NULL_HANDLE ||
         f.getPhysicalDeviceProperties == nullptr || f.getPhysicalDeviceMemoryProperties == nullptr ||
-        f.allocateMemory == nullptr || f.freeMemory == nullptr || f.mapMemory == nullptr ||
-        f.unmapMemory == nullptr || f.flushMappedMemoryRanges == nullptr ||
-        f.invalidateMappedMemoryRanges == nullptr || f.bindBufferMemory == nullptr ||
-        f.bindImageMemory == nullptr || f.getBufferMemoryRequirements2 == nullptr ||
-        f.getImageMemoryRequirements2 == nullptr || f.createBuffer == nullptr ||
-        f.destroyBuffer == nullptr || f.createImage == nullptr || f.destroyImage == nullptr)
+        f.allocateMemory == nullptr || f.freeMemory == nullptr || f.mapMemory == nullptr || f.unmapMemory == nullptr ||
+        f.flushMappedMemoryRanges == nullptr || f.invalidateMappedMemoryRanges == nullptr ||
+        f.bindBufferMemory == nullptr || f.bindImageMemory == nullptr || f.getBufferMemoryRequirements2 == nullptr ||
+        f.getImageMemoryRequirements2 == nullptr || f.createBuffer == nullptr || f.destroyBuffer == nullptr ||
+        f.createImage == nullptr || f.destroyImage == nullptr)
         return VK_ERROR_INITIALIZATION_FAILED;
     auto allocator = std::make_unique<Allocator>();
     allocator->info = info;
@@ -422,8 +413,8 @@ void destroyAllocator(Allocator* allocator) {
     delete allocator;
 }
 
-VkResult findMemoryTypeIndex(Allocator* allocator, uint32_t memoryTypeBits,
-                             const AllocationCreateInfo& info, uint32_t* memoryTypeIndex) {
+VkResult findMemoryTypeIndex(Allocator* allocator, uint32_t memoryTypeBits, const AllocationCreateInfo& info,
+                             uint32_t* memoryTypeIndex) {
     if (allocator == nullptr) return VK_ERROR_INITIALIZATION_FAILED;
     const int type = chooseMemoryType(allocator->memoryProperties, memoryTypeBits, info);
     if (type < 0) return VK_ERROR_FEATURE_NOT_PRESENT;
@@ -443,14 +434,12 @@ static void fillInfo(const Allocation* allocation, AllocationInfo* info) {
 }
 
 VkResult allocateMemory(Allocator* allocator, const VkMemoryRequirements& requirements,
-                        const AllocationCreateInfo& info, Allocation** allocation,
-                        AllocationInfo* allocationInfo) {
+                        const AllocationCreateInfo& info, Allocation** allocation, AllocationInfo* allocationInfo) {
     *allocation = nullptr;
     fillInfo(nullptr, allocationInfo);
     if (allocator == nullptr) return VK_ERROR_INITIALIZATION_FAILED;
     std::lock_guard lock(allocator->mutex);
-    const VkResult result =
-        allocator->allocate(requirements, false, false, nullptr, 0, 1, info, allocation);
+    const VkResult result = allocator->allocate(requirements, false, false, nullptr, 0, 1, info, allocation);
     fillInfo(*allocation, allocationInfo);
     return result;
 }
@@ -462,9 +451,8 @@ void freeMemory(Allocator* allocator, Allocation* allocation) {
 }
 
 VkResult createBufferWithAlignment(Allocator* allocator, const VkBufferCreateInfo& bufferInfo,
-                                   const AllocationCreateInfo& info, VkDeviceSize minAlignment,
-                                   VkBuffer* buffer, Allocation** allocation,
-                                   AllocationInfo* allocationInfo) {
+                                   const AllocationCreateInfo& info, VkDeviceSize minAlignment, VkBuffer* buffer,
+                                   Allocation** allocation, AllocationInfo* allocationInfo) {
     *buffer = VK_NULL_HANDLE;
     *allocation = nullptr;
     fillInfo(nullptr, allocationInfo);
@@ -492,14 +480,13 @@ VkResult createBufferWithAlignment(Allocator* allocator, const VkBufferCreateInf
         std::lock_guard lock(allocator->mutex);
         result = allocator->allocate(requirements.memoryRequirements,
                                      dedicatedRequirements.prefersDedicatedAllocation != VK_FALSE,
-                                     dedicatedRequirements.requiresDedicatedAllocation != VK_FALSE,
-                                     &dedicatedInfo, 0, std::max<VkDeviceSize>(minAlignment, 1), info,
-                                     allocation);
+                                     dedicatedRequirements.requiresDedicatedAllocation != VK_FALSE, &dedicatedInfo, 0,
+                                     std::max<VkDeviceSize>(minAlignment, 1), info, allocation);
         // Bound under the lock: binding uses the block's memory, which
         // another thread may be mapping or unmapping at the same time.
         if (result == VK_SUCCESS) {
-            result = allocator->vk.bindBufferMemory(device, *buffer, (*allocation)->block->memory,
-                                                    (*allocation)->offset);
+            result =
+                allocator->vk.bindBufferMemory(device, *buffer, (*allocation)->block->memory, (*allocation)->offset);
             if (result != VK_SUCCESS) allocator->release(*allocation);
         }
     }
@@ -513,15 +500,13 @@ VkResult createBufferWithAlignment(Allocator* allocator, const VkBufferCreateInf
     return VK_SUCCESS;
 }
 
-VkResult createBuffer(Allocator* allocator, const VkBufferCreateInfo& bufferInfo,
-                      const AllocationCreateInfo& info, VkBuffer* buffer, Allocation** allocation,
-                      AllocationInfo* allocationInfo) {
+VkResult createBuffer(Allocator* allocator, const VkBufferCreateInfo& bufferInfo, const AllocationCreateInfo& info,
+                      VkBuffer* buffer, Allocation** allocation, AllocationInfo* allocationInfo) {
     return createBufferWithAlignment(allocator, bufferInfo, info, 1, buffer, allocation, allocationInfo);
 }
 
-VkResult createImage(Allocator* allocator, const VkImageCreateInfo& imageInfo,
-                     const AllocationCreateInfo& info, VkImage* image, Allocation** allocation,
-                     AllocationInfo* allocationInfo) {
+VkResult createImage(Allocator* allocator, const VkImageCreateInfo& imageInfo, const AllocationCreateInfo& info,
+                     VkImage* image, Allocation** allocation, AllocationInfo* allocationInfo) {
     *image = VK_NULL_HANDLE;
     *allocation = nullptr;
     fillInfo(nullptr, allocationInfo);
@@ -554,13 +539,11 @@ VkResult createImage(Allocator* allocator, const VkImageCreateInfo& imageInfo,
         (imageInfo.tiling == VK_IMAGE_TILING_OPTIMAL && allocator->limits.bufferImageGranularity > 1) ? 1 : 0;
     {
         std::lock_guard lock(allocator->mutex);
-        result = allocator->allocate(requirements.memoryRequirements,
-                                     dedicatedRequirements.prefersDedicatedAllocation != VK_FALSE,
-                                     dedicatedRequirements.requiresDedicatedAllocation != VK_FALSE,
-                                     &dedicatedInfo, kind, 1, info, allocation);
+        result = allocator->allocate(
+            requirements.memoryRequirements, dedicatedRequirements.prefersDedicatedAllocation != VK_FALSE,
+            dedicatedRequirements.requiresDedicatedAllocation != VK_FALSE, &dedicatedInfo, kind, 1, info, allocation);
         if (result == VK_SUCCESS) {
-            result = allocator->vk.bindImageMemory(device, *image, (*allocation)->block->memory,
-                                                   (*allocation)->offset);
+            result = allocator->vk.bindImageMemory(device, *image, (*allocation)->block->memory, (*allocation)->offset);
             if (result != VK_SUCCESS) allocator->release(*allocation);
         }
     }
@@ -592,8 +575,7 @@ static VkMappedMemoryRange wholeRange(const Allocator* allocator, const Allocati
     range.memory = allocation->block->memory;
     const VkDeviceSize atom = std::max<VkDeviceSize>(allocator->limits.nonCoherentAtomSize, 1);
     range.offset = allocation->offset / atom * atom;
-    const VkDeviceSize end = std::min(alignUp(allocation->offset + allocation->size, atom),
-                                      allocation->block->size);
+    const VkDeviceSize end = std::min(alignUp(allocation->offset + allocation->size, atom), allocation->block->size);
     range.size = end - range.offset;
     return range;
 }
@@ -669,8 +651,7 @@ void destroyPool(Allocator* allocator, Pool* pool) {
     if (allocator == nullptr || pool == nullptr) return;
     std::lock_guard lock(allocator->mutex);
     for (auto& block : pool->list.blocks) allocator->releaseBlock(block.get());
-    allocator->pools.erase(std::remove(allocator->pools.begin(), allocator->pools.end(), pool),
-                           allocator->pools.end());
+    allocator->pools.erase(std::remove(allocator->pools.begin(), allocator->pools.end(), pool), allocator->pools.end());
     delete pool;
 }
 

@@ -215,8 +215,9 @@ ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, std::strin
         zip_int64_t n = zip_fread(file, out.data() + done, out.size() - done);
         if (n <= 0) {
             if (detail) {
-                *detail = n < 0 ? std::string(zip_file_strerror(file))
-                                : "it ends after " + std::to_string(done) + " of " + std::to_string(out.size()) + " bytes";
+                *detail =
+                    n < 0 ? std::string(zip_file_strerror(file))
+                          : "it ends after " + std::to_string(done) + " of " + std::to_string(out.size()) + " bytes";
             }
             good = false;
             break;

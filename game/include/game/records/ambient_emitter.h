@@ -21,15 +21,15 @@ struct AmbientEmitterOverlay {
     static constexpr uint32_t kPoolStorage = 0x4D0;
     static constexpr uint32_t kPoolElements = 20;
     static constexpr uint32_t kParticleId = 0x40C60200;
-    static constexpr int32_t kWait = 15;            // frames between spawns, so one frame in 16
-    static constexpr uint32_t kColumnMask = 0x1F;   // 32 columns
+    static constexpr int32_t kWait = 15;           // frames between spawns, so one frame in 16
+    static constexpr uint32_t kColumnMask = 0x1F;  // 32 columns
     static constexpr int32_t kCentreColumn = 16;
     static constexpr float kColumnWidth = 8.0f;
-    static constexpr float kRiseBySize = 16.0f;     // a particle starts this far above, times its size
+    static constexpr float kRiseBySize = 16.0f;  // a particle starts this far above, times its size
     // Speed classes by the camera's horizontal speed: above kFast 2, above
     // kMedium 1, else 0.
     static constexpr float kFast = 1.5f, kMedium = 1.0f;
-    static constexpr uint32_t kPoseFrames = 4;      // frames each pose shows
+    static constexpr uint32_t kPoseFrames = 4;  // frames each pose shows
     static constexpr int16_t kLastPose = 7;
 };
 

@@ -10,7 +10,7 @@ namespace game {
 
 // A streamed-resource record of the object core (ObjGfx::draw_a).
 struct AnimationSlot {
-    static constexpr Field<int16_t> page{0x000};       // the page shown
+    static constexpr Field<int16_t> page{0x000};  // the page shown
     // The half the stream fills next (StreamRecord::fill_half), not the one
     // shown: a page asked for again right after its load is read into the
     // other half too.

@@ -11,8 +11,8 @@ namespace game {
 
 // Load status of one item (one byte per id in AudioDriverState).
 struct LoadStatus {
-    static constexpr uint8_t kNotLoaded = 0, kLoading = 1, kLoaded = 2, kEvictable = 3,
-                             kEvictableWhenSilent = 4, kResident = 5;  // 5 survives every reset
+    static constexpr uint8_t kNotLoaded = 0, kLoading = 1, kLoaded = 2, kEvictable = 3, kEvictableWhenSilent = 4,
+                             kResident = 5;  // 5 survives every reset
     static constexpr uint32_t kItems = 70;
     static constexpr uint32_t kNoItem = 0xFF;  // id 0xFF reads as loaded and is never written
 };
@@ -115,8 +115,8 @@ struct SampleRecord {
     static constexpr uint32_t kAddressFloor = ConsoleMemory::kCached;
     static constexpr Field<uint32_t> bits{0x0};
     static constexpr Field<uint32_t> data{0x4};
-    static constexpr Field<uint32_t> loop{0x8};   // SampleLoop
-    static constexpr Field<uint32_t> book{0xC};   // SampleCodebook
+    static constexpr Field<uint32_t> loop{0x8};  // SampleLoop
+    static constexpr Field<uint32_t> book{0xC};  // SampleCodebook
 };
 
 struct SampleLoop {

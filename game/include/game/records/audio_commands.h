@@ -23,13 +23,12 @@ struct AudioCmdEntry {
     static constexpr uint8_t kPlayerVolume = 0x41, kPlayerPort = 0x46, kTempo = 0x47, kTranspose = 0x48,
                              kTempoChange = 0x49, kFadeTo = 0x4A, kFadeScaled = 0x4B, kFadeBack = 0x4C;
     // Global commands with a player (0x80-0xEF).
-    static constexpr uint8_t kLoadSequence = 0x81, kStartSequence = 0x82, kStopPlayer = 0x83,
-                             kStartWithValue = 0x85, kStartSequence2 = 0x88, kChannelMask = 0x90;
+    static constexpr uint8_t kLoadSequence = 0x81, kStartSequence = 0x82, kStopPlayer = 0x83, kStartWithValue = 0x85,
+                             kStartSequence2 = 0x88, kChannelMask = 0x90;
     // Global commands (0xF0-0xFF).
     static constexpr uint8_t kOutputMode = 0xF0, kMuteAll = 0xF1, kUnmuteAll = 0xF2, kLoadSound = 0xF3,
-                             kAsyncLoadSampleBank = 0xF4, kAsyncLoadSequenceBanks = 0xF5,
-                             kUnloadSequenceBanks = 0xF6, kStopBatch = 0xF8, kReset = 0xF9, kProbe = 0xFA,
-                             kPerCallRoutine = 0xFB;
+                             kAsyncLoadSampleBank = 0xF4, kAsyncLoadSequenceBanks = 0xF5, kUnloadSequenceBanks = 0xF6,
+                             kStopBatch = 0xF8, kReset = 0xF9, kProbe = 0xFA, kPerCallRoutine = 0xFB;
 
     static constexpr Field<uint8_t> opcode{0x0}, player{0x1}, channel{0x2}, argument{0x3};
     static constexpr Field<uint32_t> value{0x4};

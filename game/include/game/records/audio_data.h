@@ -28,13 +28,11 @@ struct AudioData {
         mix_out_plain{0x8009773C};
 
     // Note playback.
-    static constexpr Global<float> pitch_low_cap{0x800ABD18}, pitch_high_above{0x800ABD1C},
-        pitch_high_cap{0x800ABD20};
+    static constexpr Global<float> pitch_low_cap{0x800ABD18}, pitch_high_above{0x800ABD1C}, pitch_high_cap{0x800ABD20};
     static constexpr Global<float> mono_factor{0x800ABD10}, volume_scale{0x800ABD14};
     // Pan volume tables (f32, indexed by pan) and the headphone delays (u16).
     static constexpr uint32_t kStereoLeft = 0x80096F48, kStereoRight = 0x80097144;
-    static constexpr uint32_t kHeadphoneDelays = 0x80096C44, kHeadphoneLeft = 0x80096D48,
-                              kHeadphoneRight = 0x80096F44;
+    static constexpr uint32_t kHeadphoneDelays = 0x80096C44, kHeadphoneLeft = 0x80096D48, kHeadphoneRight = 0x80096F44;
     static constexpr uint32_t kPlainLeft = 0x80097148, kPlainRight = 0x80097344;
     // 32-byte templates of a note's VoiceSynthParams.
     static constexpr uint32_t kSynthTemplateAttach = 0x80096C24, kSynthTemplateStart = 0x80096C04;

@@ -34,7 +34,7 @@ struct AudioDriverState {
 
     // Configuration and synthesis.
     static constexpr Field<int8_t> reverb_count{0x0001};
-    static constexpr Field<uint16_t> config_halfword{0x0002};  // AudioConfig::driver_halfword
+    static constexpr Field<uint16_t> config_halfword{0x0002};   // AudioConfig::driver_halfword
     static constexpr Field<int16_t> after_reset_value{0x0004};  // 4096 at the end of every reset
     static constexpr Field<uint32_t> last_codebook{0x0010};     // cleared at the start of every frame
     // VoiceSynthParams of update k, voice n at index k x note_count + n.
@@ -104,8 +104,8 @@ struct AudioDriverState {
     // The audio frame.
     static constexpr Field<int32_t> call_counter{0x1DB4};
     static constexpr Field<int32_t> dmas_started{0x1DB8};
-    static constexpr Field<int32_t> task_index{0x1DBC};    // 0 or 1
-    static constexpr Field<int32_t> output_index{0x1DC0};  // 0..2
+    static constexpr Field<int32_t> task_index{0x1DBC};              // 0 or 1
+    static constexpr Field<int32_t> output_index{0x1DC0};            // 0..2
     static constexpr ArrayField<uint32_t, 2> command_lists{0x1DC4};  // uncached
     static constexpr Field<uint32_t> command_write{0x1DCC};
     static constexpr Field<uint32_t> current_task{0x1DD0};
@@ -176,15 +176,15 @@ struct AudioDriverState {
 // The driver's globals outside the block.
 struct AudioDriverGlobals {
     static constexpr Global<int32_t> max_task_commands{0x80098650};  // largest command count of any task
-    static constexpr Global<uint32_t> waiting_task{0x80098654};       // built, not yet returned
-    static constexpr Global<uint32_t> per_call_routine{0x800BA508};   // game routine run on every call, 0: none
+    static constexpr Global<uint32_t> waiting_task{0x80098654};      // built, not yet returned
+    static constexpr Global<uint32_t> per_call_routine{0x800BA508};  // game routine run on every call, 0: none
     // Read pointer of the synthesis's noise source: a window of the
     // driver's own code bytes chosen by the random seed.
     static constexpr Global<uint32_t> noise_read_ptr{0x800961D0};
-    static constexpr Global<uint8_t> drain_pos{0x8009884C};         // next ring slot the driver runs
-    static constexpr Global<int32_t> max_batch_size{0x80098804};     // most entries flushed in one batch
-    static constexpr Global<uint32_t> dma_routine{0x80097E70};       // starts every transfer
-    static constexpr Global<uint32_t> second_hook{0x80097E74};       // stored, never read
+    static constexpr Global<uint8_t> drain_pos{0x8009884C};       // next ring slot the driver runs
+    static constexpr Global<int32_t> max_batch_size{0x80098804};  // most entries flushed in one batch
+    static constexpr Global<uint32_t> dma_routine{0x80097E70};    // starts every transfer
+    static constexpr Global<uint32_t> second_hook{0x80097E74};    // stored, never read
 };
 
 }  // namespace game

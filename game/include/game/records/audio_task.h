@@ -13,7 +13,7 @@ struct OSTask;
 
 struct AudioTask {
     static constexpr uint32_t kSize = 0x50;
-    static constexpr uint32_t kType = 2;  // OSTask type of an audio task
+    static constexpr uint32_t kType = 2;                                 // OSTask type of an audio task
     static constexpr uint32_t kUcode = 0x80094260, kUcodeSize = 0x1000;  // also the boot microcode
     // The microcode's data runs up to the instrument bank table.
     static constexpr uint32_t kUcodeData = 0x800B4080, kUcodeDataEnd = AssetTable::kBankTable;

@@ -12,7 +12,7 @@ struct BackReferences {
     // While GameGlobals::restore_position is set, restoring a back-reference
     // also stores the object's world x, y into these words of the holder.
     static constexpr uint32_t kHolderX = 0x4, kHolderY = 0x8;
-    static constexpr uint16_t kPlayerSpawnKind = 0x4001;       // first u16 of the player's spawn record
+    static constexpr uint16_t kPlayerSpawnKind = 0x4001;  // first u16 of the player's spawn record
 };
 
 // A trigger calls the stage hook (ServiceRegistry::kStageHookSlot) once
@@ -28,7 +28,8 @@ struct StageTriggers {
     // GameGlobals::trigger_block, trigger_pause, trigger_bit_index (a bit of
     // SaveArea::progress_flags) and, for the third, stage_counter.
     static constexpr GlobalArray<uint8_t, 4, 4> flags{0x800A05B0};
-    static constexpr uint8_t kModeTriggersOff = 5;  // GameGlobals::game_mode: conditioned triggers off, mode triggers on
+    static constexpr uint8_t kModeTriggersOff =
+        5;  // GameGlobals::game_mode: conditioned triggers off, mode triggers on
 };
 
 // The 16 bytes a trigger hands the stage hook, in its caller's frame.

@@ -11,9 +11,9 @@ namespace game {
 // One bar kind's layout: its work record and its tables in the overlay image.
 struct BarPlatformKind {
     uint32_t tiles;
-    uint32_t list_stride;   // bytes of each of the two display-list buffers
-    uint32_t selector;      // u32: the buffer holding the last finished list
-    uint32_t vertices;      // 16-byte vertices, four a tile
+    uint32_t list_stride;  // bytes of each of the two display-list buffers
+    uint32_t selector;     // u32: the buffer holding the last finished list
+    uint32_t vertices;     // 16-byte vertices, four a tile
     uint32_t work_size;
     uint32_t motions, mirror, poses, states;  // overlay offsets
     float carry_sign;

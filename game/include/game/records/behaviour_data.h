@@ -10,13 +10,13 @@ namespace game {
 
 // The current slot's sound parameter, the facing factors and the forms.
 struct FacingData {
-    static constexpr GlobalArray<uint32_t, 8> slot_sound{0x80099700};  // by GameGlobals::current_slot
+    static constexpr GlobalArray<uint32_t, 8> slot_sound{0x80099700};   // by GameGlobals::current_slot
     static constexpr GlobalArray<float, 2> facing_factors{0x80099720};  // by side
-    static constexpr GlobalArray<float, 2> form_scale{0x80099728};       // uniform scale by form
+    static constexpr GlobalArray<float, 2> form_scale{0x80099728};      // uniform scale by form
     static constexpr uint32_t kColumnBlocks = 0x80099754;               // word per column: 12-byte probe block
     static constexpr uint32_t kColumnBlockSize = 12;
-    static constexpr uint32_t kFormShapes = 0x80099880;  // [form][column] word: probe-offset list
-    static constexpr uint32_t kFixedShape = 0x80099898;  // a probe-offset list
+    static constexpr uint32_t kFormShapes = 0x80099880;              // [form][column] word: probe-offset list
+    static constexpr uint32_t kFixedShape = 0x80099898;              // a probe-offset list
     static constexpr GlobalArray<float, 2> form_factor{0x800998E0};  // by form
     static constexpr GlobalArray<float, 2> form_lift{0x800998E8};    // local y shift on a form change
     static constexpr uint32_t kShapeColumns = 3;
@@ -27,10 +27,10 @@ struct FacingData {
 
 // The object step and its phases.
 struct ObjectStepData {
-    static constexpr uint32_t kSurfaceRoutines = 0x80099998;       // 32 routines
-    static constexpr uint32_t kSurfaceRoutinesHeld = 0x80099A18;   // 32 routines, sub-state 3
-    static constexpr uint32_t kTriggerNumbers = 0x80099950;        // u16 [2 rows][12 probes]
-    static constexpr uint32_t kLetGoMasks = 0x80099980;            // u32 [2 facings][3 sectors]
+    static constexpr uint32_t kSurfaceRoutines = 0x80099998;            // 32 routines
+    static constexpr uint32_t kSurfaceRoutinesHeld = 0x80099A18;        // 32 routines, sub-state 3
+    static constexpr uint32_t kTriggerNumbers = 0x80099950;             // u16 [2 rows][12 probes]
+    static constexpr uint32_t kLetGoMasks = 0x80099980;                 // u32 [2 facings][3 sectors]
     static constexpr GlobalArray<uint32_t, 8> slope_probe{0x80099A98};  // by ground contact kind
     static constexpr GlobalArray<uint32_t, 3> front_probes{0x80099AC0};
     static constexpr GlobalArray<uint32_t, 3> back_probes{0x80099ACC};
@@ -53,11 +53,11 @@ struct TrailData {
 
 // Speed approach, presets and the analog-driven targets.
 struct MotionData {
-    static constexpr uint32_t kSubStatePresets = 0x80099C40;  // routine per sub-state
+    static constexpr uint32_t kSubStatePresets = 0x80099C40;          // routine per sub-state
     static constexpr GlobalArray<float, 5> swing_factor{0x80099D88};  // by speed class
     static constexpr GlobalArray<float, 3> step_base_x{0x80099D9C};   // by magnitude level
     static constexpr GlobalArray<float, 3> step_base_y{0x80099DA8};
-    static constexpr GlobalArray<float, 5> step_factor{0x80099DB4};   // by speed class
+    static constexpr GlobalArray<float, 5> step_factor{0x80099DB4};  // by speed class
     // The presets' constants: target speeds and steps per axis.
     static constexpr Global<float> stand_step_y{0x800AFCA0};
     static constexpr Global<float> walk_step_x{0x800AFCA4}, walk_target_x{0x800AFCA8}, walk_step_y{0x800AFCAC};
@@ -111,7 +111,7 @@ struct SequenceData {
 
 // The motion routines.
 struct MotionRoutineData {
-    static constexpr GlobalArray<float, 3> limits{0x80099D80};       // by probe-shape column
+    static constexpr GlobalArray<float, 3> limits{0x80099D80};  // by probe-shape column
     static constexpr GlobalArray<float, 8> step_heights{0x80099DBC};
     static constexpr Global<float> x_scale{0x800AFD08}, dead_high{0x800AFD0C}, dead_low{0x800AFD10};
     static constexpr Global<float> y_scale{0x800AFD14}, flat_high{0x800AFD18}, flat_low{0x800AFD1C};
@@ -127,7 +127,7 @@ struct EffectData {
     static constexpr uint32_t kBurstCounts = 0x80099BD8;  // word per variant
     static constexpr uint32_t kBurstX = 0x80099BE8, kBurstY = 0x80099BF8, kBurstVelX = 0x80099C08,
                               kBurstVelY = 0x80099C18, kBurstSizes = 0x80099C28;  // array address per variant
-    static constexpr uint32_t kDropKinds = 0x80099C38;  // u16 by GameGlobals::drop_kind
+    static constexpr uint32_t kDropKinds = 0x80099C38;                            // u16 by GameGlobals::drop_kind
     static constexpr Global<float> puff_depth{0x800AFC4C}, puff_rise{0x800AFC50}, puff_param1{0x800AFC54},
         puff_param2{0x800AFC58};
     static constexpr Global<float> burst_size{0x800AFC5C}, burst_depth{0x800AFC60}, big_param2{0x800AFC64},

@@ -58,7 +58,7 @@ struct BendingStripOverlay {
 struct StripWork {
     static constexpr uint32_t kSize = 2088;
     static constexpr uint32_t kJoints = 17;
-    static constexpr Field<float> bend{0x24};  // degrees, -270 to 270
+    static constexpr Field<float> bend{0x24};      // degrees, -270 to 270
     static constexpr uint32_t kCentreLine = 0x28;  // 17 x 3 s16
     static constexpr ArrayField<float, 3> end_pos{0x90};
     static constexpr Field<float> end_angle{0x9C};

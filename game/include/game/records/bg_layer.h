@@ -20,7 +20,7 @@ struct BgLayer {
     static constexpr Field<uint16_t> mode_h{0x0E};
     static constexpr uint16_t kPaletteModeH = 0x8000;
     static constexpr Field<int32_t> scroll_x{0x10}, scroll_y{0x14};  // whole pixels
-    static constexpr Field<uint16_t> frame_w{0x18}, frame_h{0x1A};  // on screen
+    static constexpr Field<uint16_t> frame_w{0x18}, frame_h{0x1A};   // on screen
     static constexpr Field<int16_t> frame_x{0x1C}, frame_y{0x1E};
     static constexpr Field<int32_t> sub_x{0x20}, sub_y{0x24};  // 1/32 pixel
     static constexpr Field<float> scale_x{0x28}, scale_y{0x2C};

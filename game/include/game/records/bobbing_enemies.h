@@ -37,8 +37,8 @@ struct BobbingEnemyOverlay {
     static constexpr uint32_t kProbeFallSpeed = 0x3B7C, kHalfTurn = 0x3B80;
     static constexpr uint32_t kBobberFaceSpeed = 0x3B84, kPacerFaceSpeed = 0x3B88, kRiserFaceSpeed = 0x3B8C;
     static constexpr uint32_t kStruckFactor = 0x3B90, kStompedFactor = 0x3B94;
-    static constexpr uint32_t kSinScale = 0x3B98, kCosScale = 0x3B9C;                // facing 0
-    static constexpr uint32_t kFacingSinScale = 0x3BA0, kFacingCosScale = 0x3BA4;    // facing 1
+    static constexpr uint32_t kSinScale = 0x3B98, kCosScale = 0x3B9C;              // facing 0
+    static constexpr uint32_t kFacingSinScale = 0x3BA0, kFacingCosScale = 0x3BA4;  // facing 1
     static constexpr uint32_t kSwingRiseRight = 0x3BA8, kSwingRiseLeft = 0x3BAC;
     static constexpr uint32_t kBrakeRight = 0x3BB0, kBrakeRateRight = 0x3BB4;
     static constexpr uint32_t kBrakeLeft = 0x3BB8, kBrakeRateLeft = 0x3BBC;

@@ -24,8 +24,8 @@ struct ChaserOverlay {
     static constexpr uint32_t kMoveRoutines = 0x1168;  // by facing
     static constexpr uint32_t kStateTable = 0x1170;    // 24-byte rows by mode, words by sub-state
     static constexpr uint32_t kStateRow = 24;
-    static constexpr uint32_t kMotionPairs = 0x1250;   // per sub-state: two motion descriptors
-    static constexpr uint32_t kStepEntries = 0x1298;   // per sub-state: step entries by entry index
+    static constexpr uint32_t kMotionPairs = 0x1250;  // per sub-state: two motion descriptors
+    static constexpr uint32_t kStepEntries = 0x1298;  // per sub-state: step entries by entry index
     static constexpr uint32_t kClimbLow = 0x12B0, kClimbGain = 0x12B4, kClimbHigh = 0x12B8;
     static constexpr uint32_t kStepLeft = 0x12BC, kStepRight = 0x12C0;
     static constexpr uint32_t kWobbleStart = 0x12C4, kWobbleStiffness = 0x12C8, kWobbleDamping = 0x12CC;

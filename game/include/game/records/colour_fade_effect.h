@@ -34,9 +34,9 @@ struct ColourFadeOverlay {
 // 44 bytes (inline work).
 struct ColourFadeWork {
     static constexpr uint32_t kSize = 44;
-    static constexpr ArrayField<uint8_t, 8> start{0x00};        // the display colours at init
-    static constexpr ArrayField<int32_t, 8> difference{0x08};   // target less start, per byte
-    static constexpr Field<float> parameter{0x28};              // 0.0 to 1.0 of the way
+    static constexpr ArrayField<uint8_t, 8> start{0x00};       // the display colours at init
+    static constexpr ArrayField<int32_t, 8> difference{0x08};  // target less start, per byte
+    static constexpr Field<float> parameter{0x28};             // 0.0 to 1.0 of the way
 };
 
 }  // namespace game

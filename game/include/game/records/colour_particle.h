@@ -21,12 +21,12 @@ struct ColourParticleOverlay {
     static constexpr uint32_t kColourEntrySize = 8;
     static constexpr uint32_t kStateTable = 0x538;  // routine word at 8 x mode + 4 x variant
     static constexpr uint32_t kStateRow = 8;
-    static constexpr uint32_t kPool = 0x5E0;        // ObjPool header
+    static constexpr uint32_t kPool = 0x5E0;  // ObjPool header
     static constexpr uint32_t kPoolStorage = 0x5F0;
     static constexpr uint32_t kPoolElements = 20;
     static constexpr uint32_t kServiceSlot = 4;
-    static constexpr uint32_t kId = 0x40090200;     // kind 0x4009, class 0
-    static constexpr int32_t kEndFrame = 8;         // the sequence's frame value at which it goes
+    static constexpr uint32_t kId = 0x40090200;  // kind 0x4009, class 0
+    static constexpr int32_t kEndFrame = 8;      // the sequence's frame value at which it goes
     static constexpr uint8_t kVariantAlive = 0, kVariantRelease = 1;
 };
 

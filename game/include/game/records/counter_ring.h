@@ -26,7 +26,7 @@ struct RingMarkWork {
     static constexpr uint32_t kSize = 16;
     static constexpr Field<uint32_t> meter{0x0};
     static constexpr Field<float> fall_x{0x4}, fall_y{0x8};  // screen offset while falling
-    static constexpr Field<int32_t> leave_delay{0xC};       // frames left on the ring in state 3
+    static constexpr Field<int32_t> leave_delay{0xC};        // frames left on the ring in state 3
 };
 
 struct CounterRing {
@@ -38,12 +38,12 @@ struct CounterRing {
     static constexpr GlobalArray<float, 2> mark_step{0x80099658};  // by size variant
     static constexpr GlobalArray<float, 2> grow_limit{0x80099660};
     static constexpr GlobalArray<float, 2> shrink_limit{0x80099668};
-    static constexpr GlobalArray<uint32_t, 5> mark_states{0x80099670};  // routine by mark state
+    static constexpr GlobalArray<uint32_t, 5> mark_states{0x80099670};     // routine by mark state
     static constexpr GlobalArray<uint32_t, 5> meter_selector{0x80099684};  // pose-selector index by state
     static constexpr GlobalArray<int16_t, 5> meter_base_pose{0x800996A0};
-    static constexpr GlobalArray<uint8_t, 2> blink_states{0x800996AC};   // mark state by blink phase
-    static constexpr GlobalArray<int32_t, 2> blink_frames{0x800996B0};   // by blink phase
-    static constexpr uint32_t kWantedMarks = 0x800996B8;                 // s32 by counter value
+    static constexpr GlobalArray<uint8_t, 2> blink_states{0x800996AC};  // mark state by blink phase
+    static constexpr GlobalArray<int32_t, 2> blink_frames{0x800996B0};  // by blink phase
+    static constexpr uint32_t kWantedMarks = 0x800996B8;                // s32 by counter value
     static constexpr GlobalArray<int32_t, 2> facings{0x800996E0};
     static constexpr GlobalArray<uint32_t, 5> meter_states{0x800996E8};  // routine by meter state
     static constexpr Global<float> mark_depth_step{0x800AFB90}, mark_fall{0x800AFB94};

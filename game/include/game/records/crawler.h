@@ -29,12 +29,12 @@ struct CrawlerOverlay {
     static constexpr uint32_t kDisplayTable = 0xCE0;
     static constexpr uint32_t kProbeHandlers = 0xCE8;  // routine words for probes 0-3
     static constexpr uint32_t kHandledProbes = 4, kProbes = 5;
-    static constexpr uint32_t kStepEntries = 0x131C;   // ObjStateEntry by step index
-    static constexpr uint32_t kFrameTables = 0x1380;   // CrawlerFrame table by step index
-    static constexpr uint32_t kBurstScale = 0x1394;    // 3 f32
-    static constexpr uint32_t kMotions = 0x1400;       // per sub-state: two CompactMotion
-    static constexpr uint32_t kStepIndexes = 0x1414;   // per sub-state
-    static constexpr uint32_t kStateTable = 0x1428;    // rows of five routine words by mode
+    static constexpr uint32_t kStepEntries = 0x131C;  // ObjStateEntry by step index
+    static constexpr uint32_t kFrameTables = 0x1380;  // CrawlerFrame table by step index
+    static constexpr uint32_t kBurstScale = 0x1394;   // 3 f32
+    static constexpr uint32_t kMotions = 0x1400;      // per sub-state: two CompactMotion
+    static constexpr uint32_t kStepIndexes = 0x1414;  // per sub-state
+    static constexpr uint32_t kStateTable = 0x1428;   // rows of five routine words by mode
     static constexpr uint32_t kStateRow = 20;
     static constexpr uint32_t kHeldScale = 0x1470;
     static constexpr uint32_t kThrowY = 0x1474, kThrowX = 0x1478, kThrowScale = 0x147C;

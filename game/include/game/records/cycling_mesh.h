@@ -35,7 +35,7 @@ struct CyclingMeshWork {
     static constexpr Field<uint32_t> first_frame{0x04};  // frame 0 of the running animation
     static constexpr Field<int32_t> counter{0x10};       // frames into the running animation
     static constexpr Field<int32_t> offset_count{0x20};
-    static constexpr Field<int32_t> loops_left{0x34};    // of animation A
+    static constexpr Field<int32_t> loops_left{0x34};  // of animation A
 };
 
 }  // namespace game

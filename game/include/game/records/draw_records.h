@@ -50,10 +50,10 @@ struct ScaledImageRecord {
     static constexpr uint8_t kKind = 3;
     static constexpr uint32_t kDraw = 0x800787F8;
     static constexpr Field<uint8_t> flags{0x08}, frame{0x09};
-    static constexpr Field<float> x{0x0C}, y{0x10};  // the image centre on screen
+    static constexpr Field<float> x{0x0C}, y{0x10};              // the image centre on screen
     static constexpr Field<float> scale_x{0x14}, scale_y{0x18};  // negative mirrors
-    static constexpr Field<uint32_t> image{0x1C};  // SpriteImage
-    static constexpr Field<uint32_t> list{0x20};   // 0 = none
+    static constexpr Field<uint32_t> image{0x1C};                // SpriteImage
+    static constexpr Field<uint32_t> list{0x20};                 // 0 = none
     static constexpr Field<uint8_t> render_entry{0x24};
     static constexpr Field<uint32_t> prim{0x28}, env{0x2C};
     static constexpr uint32_t kMirrorS = 1, kMirrorT = 2;
@@ -140,9 +140,9 @@ struct Draw2D {
 // Parameter record of the windowed row-shift drawer (read only).
 struct RowShiftWindow {
     static constexpr Field<float> phase{0x00}, step{0x04}, amplitude{0x08};
-    static constexpr Field<uint32_t> texture{0x10};  // 16-bit texels
-    static constexpr Field<uint32_t> format{0x14};   // low 3 bits used
-    static constexpr Field<int32_t> width{0x1C};     // texels per row in memory
+    static constexpr Field<uint32_t> texture{0x10};                                    // 16-bit texels
+    static constexpr Field<uint32_t> format{0x14};                                     // low 3 bits used
+    static constexpr Field<int32_t> width{0x1C};                                       // texels per row in memory
     static constexpr Field<int32_t> left{0x24}, top{0x28}, right{0x2C}, bottom{0x30};  // inclusive
 };
 

@@ -17,8 +17,8 @@ struct DropShadowOverlay {
     static constexpr uint32_t kCellShrink = 0x528;    // f32 scale factor per open cell
     static constexpr uint32_t kStepShrink = 0x52C;    // f32 scale factor per half-cell probe step
     static constexpr uint32_t kWorkSize = 8;
-    static constexpr uint32_t kColumnCells = 5;       // map cells searched below the parent
-    static constexpr uint8_t kFullOpacity = 140;      // on the ground; 28 less per open cell
+    static constexpr uint32_t kColumnCells = 5;   // map cells searched below the parent
+    static constexpr uint8_t kFullOpacity = 140;  // on the ground; 28 less per open cell
 };
 
 }  // namespace game

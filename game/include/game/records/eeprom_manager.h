@@ -19,7 +19,7 @@ struct EepMgr {
     static constexpr uint32_t kSize = 552;
     static constexpr uint32_t kBlockSize = 8;
     static constexpr uint32_t kRequestQueueSlots = 4;
-    static constexpr uint8_t kType4k = 1, kType16k = 2;       // `type`
+    static constexpr uint8_t kType4k = 1, kType16k = 2;           // `type`
     static constexpr uint8_t kBusyReading = 1, kBusyWriting = 2;  // `busy`
     static constexpr uint64_t kWriteSettleMs = 15;
 

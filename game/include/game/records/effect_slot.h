@@ -20,7 +20,7 @@ struct EffectSlot {
     static constexpr Field<int16_t> group{0x04};      // -1 none; effects of one group replace each other
     static constexpr Field<int16_t> unused_06{0x06};  // -1 at allocation, read by nobody
     static constexpr Embedded<RampTriple> volume{0x08}, pan{0x14}, frequency{0x20}, fourth{0x2C};
-    static constexpr Field<float> priority{0x38};     // smaller is more important
+    static constexpr Field<float> priority{0x38};  // smaller is more important
     static constexpr Field<uint8_t> paused{0x3C};
     static constexpr Field<int32_t> state{0x40}, kind{0x44};
 };

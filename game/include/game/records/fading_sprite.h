@@ -27,8 +27,8 @@ struct FadingSpriteOverlay {
     static constexpr uint32_t kServiceSlot = 10;
     static constexpr uint16_t kKind = 0x4012;
     static constexpr uint32_t kId = 0x40120200;
-    static constexpr uint8_t kFadeStep = 32;  // opacity lost a frame, wrapping
-    static constexpr uint32_t kLastFrame = 7;  // frame value on whose first frame the effect ends
+    static constexpr uint8_t kFadeStep = 32;         // opacity lost a frame, wrapping
+    static constexpr uint32_t kLastFrame = 7;        // frame value on whose first frame the effect ends
     static constexpr uint32_t kTextureStride = 256;  // bytes of one 16 x 16 8-bit texture
 };
 

@@ -17,7 +17,7 @@ struct StalkWork {
     static constexpr Field<float> goal_x{0x1C}, goal_y{0x20};
     static constexpr Field<uint32_t> platform{0x24};
     static constexpr Field<int32_t> riding{0x28}, was_riding{0x2C};  // kept by the platform
-    static constexpr Field<int16_t> return_column{0x30};  // of the swing-back sound, 10 = none
+    static constexpr Field<int16_t> return_column{0x30};             // of the swing-back sound, 10 = none
 };
 
 // Work record of a stalk carrier (kind 0x45EA), in the inline area.
@@ -38,12 +38,12 @@ struct FlexStalkOverlay {
     static constexpr uint32_t kCarrierGfx = 0x1A9C;
     static constexpr uint32_t kCarrierStates = 0x1AA4, kCarrierStateRow = 12;
     static constexpr uint32_t kStalkStates = 0x1ABC, kStalkStateRow = 12;
-    static constexpr uint32_t kFallStep = 0x1AE0;     // f32: y step of a stalk with no parent
-    static constexpr uint32_t kCarriedZ = 0x1AE4;     // f32
-    static constexpr uint32_t kDriftStep = 0x1AE8;    // f32
-    static constexpr uint32_t kReach = 0x1AEC;        // f32
+    static constexpr uint32_t kFallStep = 0x1AE0;   // f32: y step of a stalk with no parent
+    static constexpr uint32_t kCarriedZ = 0x1AE4;   // f32
+    static constexpr uint32_t kDriftStep = 0x1AE8;  // f32
+    static constexpr uint32_t kReach = 0x1AEC;      // f32
     static constexpr uint32_t kEaseFraction = 0x1AF0, kEaseHigh = 0x1AF4, kEaseLowA = 0x1AF8, kEaseLowB = 0x1AFC;
-    static constexpr uint32_t kGrowth = 0x1B00;       // f32: scale per frame
+    static constexpr uint32_t kGrowth = 0x1B00;  // f32: scale per frame
 };
 
 }  // namespace game

@@ -26,9 +26,9 @@ struct FlyerOverlay {
     static constexpr uint32_t kCargoGfx = 0x2FE8;
     static constexpr uint32_t kCargoRoutines = 0x2FF8, kCargoRow = 12;
     static constexpr uint32_t kPoses = 0x3010, kPoseSetSize = 48;
-    static constexpr uint32_t kPartDepths = 0x3290;  // two f32 a pose set
+    static constexpr uint32_t kPartDepths = 0x3290;                                             // two f32 a pose set
     static constexpr uint32_t kCrossParts = 0x32E0, kHomingParts = 0x32E4, kBobParts = 0x32E8;  // two u16 each
-    static constexpr uint32_t kDispatch = 0x31F0;  // routines by pose set
+    static constexpr uint32_t kDispatch = 0x31F0;                                               // routines by pose set
     static constexpr uint32_t kRoutines = 0x3324, kRoutineRow = 76;
     static constexpr uint32_t kRideGfx = 0x346C, kRideMotions = 0x3494, kRideEntries = 0x349C;
     static constexpr uint32_t kRiderHeights = 0x34A4, kRideRoutines = 0x34BC, kRideRow = 8;
@@ -91,7 +91,7 @@ struct FlyerWork {
 // Work of the timed ride platform.
 struct RideWork {
     static constexpr uint32_t kSize = 24;
-    static constexpr Field<uint32_t> held{0x00};  // 1 while a rider is held
+    static constexpr Field<uint32_t> held{0x00};            // 1 while a rider is held
     static constexpr ArrayField<float, 3> rider_pos{0x04};  // where the rider got on
     static constexpr Field<uint32_t> ridden{0x10}, ridden_before{0x14};
     static constexpr int32_t kBurstFrames = 1200, kBeepBelow = 180;

@@ -18,7 +18,7 @@ struct FlyingPlatformOverlay {
     static constexpr uint32_t kTopHeights = 0x798;        // 15 x s16 collision top by pose
     static constexpr uint32_t kSpawnHeights = 0x7B8;      // 4 x f32 above the player, by two random bits
     static constexpr uint32_t kSearchStep = 0x7DC;        // f32
-    static constexpr uint32_t kSpeedStep = 0x7E0, kStartSpeed = 0x7E4, kHoverTolerance = 0x7E8;  // f32
+    static constexpr uint32_t kSpeedStep = 0x7E0, kStartSpeed = 0x7E4, kHoverTolerance = 0x7E8;               // f32
     static constexpr uint32_t kSinkSpeed = 0x7EC, kRiseSpeed = 0x7F0, kTravelSpeed = 0x7F4, kSpawnZ = 0x7F8;  // f32
     static constexpr uint32_t kPool = 0x8F0, kPoolStorage = 0x900;
     static constexpr uint32_t kPoolElements = 6;

@@ -11,15 +11,15 @@ namespace game {
 
 // Kind codes of the objects the ring and the hold slot handle.
 struct FollowKind {
-    static constexpr uint16_t kCarrier = 0x4001;   // the player
-    static constexpr uint16_t kPickup = 0x4002;    // collectable that becomes a follower
+    static constexpr uint16_t kCarrier = 0x4001;  // the player
+    static constexpr uint16_t kPickup = 0x4002;   // collectable that becomes a follower
     static constexpr uint16_t kFollower = 0x4004;
     static constexpr uint16_t kHeld = 0x4005;
     static constexpr uint16_t kCompanionA = 0x401C, kCompanionB = 0x401D;
     static constexpr uint16_t kRider = 0x401F;
     static constexpr uint16_t kQueuedA = 0x406C, kQueuedB = 0x4144;
     static constexpr uint16_t kJoiner = 0x4301;
-    static constexpr uint16_t kPuff = 0x400E;      // the effect of a vanishing object
+    static constexpr uint16_t kPuff = 0x400E;  // the effect of a vanishing object
 };
 
 // Built on the stack by the dispatcher, one per frame, and handed to each
@@ -31,11 +31,11 @@ struct FollowerContext {
     static constexpr Field<uint16_t> slot{0x08};
     // In: the delay this position wants; out: the delay the routine used.
     static constexpr Field<uint16_t> delay{0x0A};
-    static constexpr Field<uint16_t> newest{0x0C};       // copy of ObjWork::trail_newest
-    static constexpr Field<uint8_t> landings{0x0E};      // written by the placement step
+    static constexpr Field<uint16_t> newest{0x0C};        // copy of ObjWork::trail_newest
+    static constexpr Field<uint8_t> landings{0x0E};       // written by the placement step
     static constexpr Field<uint8_t> carrier_taken{0x0F};  // 1 while the carrier's mode is 10
-    static constexpr Field<uint32_t> depth{0x10};        // address of this position's f32 depth offset
-    static constexpr Field<float> lift{0x14};            // copy of ObjWork::follower_bob
+    static constexpr Field<uint32_t> depth{0x10};         // address of this position's f32 depth offset
+    static constexpr Field<float> lift{0x14};             // copy of ObjWork::follower_bob
     static constexpr Field<int32_t> pan_x{0x18}, pan_y{0x1C};
     static constexpr Field<float> carrier_scale{0x20};
 };

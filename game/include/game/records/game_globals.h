@@ -75,7 +75,8 @@ struct GameGlobals {
     static constexpr ArrayField<uint8_t, kSyncSlots> sync_counts{0x15D};
     static constexpr ArrayField<OSMesgQueue, kSyncSlots, OSMesgQueue::kSize> sync_queues{0x168};
     static constexpr ArrayField<uint32_t, kSyncSlots, kSyncSlotsStride> sync_slots{0x258};
-    static constexpr Field<int32_t> exit_selector{0x3B4};  // picks an exit object's destination (a word among sync_slots)
+    static constexpr Field<int32_t> exit_selector{
+        0x3B4};  // picks an exit object's destination (a word among sync_slots)
     static constexpr Field<uint8_t> pop_blocked{0x3E8};
     static constexpr Field<uint8_t> display_changed{0x3EA};
 
@@ -89,7 +90,7 @@ struct GameGlobals {
     static constexpr Field<int32_t> last_stage_number{0x5B4};
     static constexpr ArrayField<int32_t, 5> stage_words{0x5B8};
     static constexpr ArrayField<uint8_t, 4, 24> per_stage_records{0x5CC};  // four 24-byte records
-    static constexpr Field<uint32_t> pending_entry{0x62C};  // a StageEntry, 0 none
+    static constexpr Field<uint32_t> pending_entry{0x62C};                 // a StageEntry, 0 none
     static constexpr Field<int32_t> repeat_count{0x630};
     static constexpr Field<uint32_t> resource_set{0x634};
     static constexpr ArrayField<ResourceSet, 1, kResourceSetStride> resource_sets{0x638};
@@ -124,7 +125,7 @@ struct GameGlobals {
     // ObjIds; the list outlives the objects.
     static constexpr Field<int32_t> opened_door_count{0xC78};
     static constexpr ArrayField<int32_t, 10> stage_marks{0xC7C};  // -1 after a reset
-    static constexpr Field<uint32_t> value_hook{0xE6C};  // (bubble, value) for an event worth more than 1
+    static constexpr Field<uint32_t> value_hook{0xE6C};           // (bubble, value) for an event worth more than 1
     // Spawn routines that an overlay's entry installs for kinds of other
     // overlays: the gate's platform, the key (kind 0x4301), the one-object
     // pool's kind 0x401F, the breakable block (kind 0x40B8).
@@ -137,7 +138,7 @@ struct GameGlobals {
     // Raised to 1 by a block's flag contents, cleared by the stage-words
     // reset beside creation_hook; [2] also has kind 0x469A's object released.
     static constexpr ArrayField<uint32_t, 3> content_flags{0xE7C};
-    static constexpr uint32_t kInputBlockSize = 64;  // input_hook and the stick records, cleared at a stage start
+    static constexpr uint32_t kInputBlockSize = 64;        // input_hook and the stick records, cleared at a stage start
     static constexpr uint32_t kSlotMaskStageBits = 0xE00;  // bits 9-11 of slot_mask, cleared by a stage reset
     static constexpr Field<int32_t> streak_bonus_off{0xC28};
     static constexpr Field<int32_t> size_variant{0xCA4};
@@ -164,11 +165,11 @@ struct GameGlobals {
     static constexpr Field<uint8_t> trigger_pause{0xF5C}, trigger_bit_index{0xF5D};  // also StageSlot, StageSubSlot
     // The switch blocks: 1 spends them, 2 makes them solid.
     static constexpr Field<int32_t> switch_block_mode{0xF70};
-    static constexpr Field<int32_t> stage_mode{0xF60};              // how the stage controller starts
-    static constexpr ArrayField<uint8_t, 6> stage_results{0xF64};   // one per stage
+    static constexpr Field<int32_t> stage_mode{0xF60};             // how the stage controller starts
+    static constexpr ArrayField<uint8_t, 6> stage_results{0xF64};  // one per stage
     static constexpr Field<uint8_t> results_grade{0xF6A};          // 0..3, from the score
     static constexpr Field<uint8_t> last_menu_entry{0xF6B};
-    static constexpr Field<uint8_t> open_menu_entries{0xF6C};       // highest open menu entry
+    static constexpr Field<uint8_t> open_menu_entries{0xF6C};  // highest open menu entry
     static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
     // A word the loaded overlays share: the switch blocks keep standing while
     // it is non-zero (a burst clears it); the collectible pieces' overlay
@@ -193,7 +194,7 @@ struct GameGlobals {
 
 // Words of the main segment that the main loop keeps.
 struct MainLoop {
-    static constexpr uint32_t kImageAlloc = 153664;  // a 320 x 240 16-bit image and its alignment
+    static constexpr uint32_t kImageAlloc = 153664;    // a 320 x 240 16-bit image and its alignment
     static constexpr uint32_t kCameraClearSize = 260;  // GameGlobals::camera and the first record
     static constexpr Global<uint32_t> image_block{0x800A6EB0};
     static constexpr Global<uint32_t> last_sound_scene{0x800A6EBC};

@@ -62,9 +62,9 @@ struct GameObject {
     // 0 main record, 1-254 its pool's number, 255 a free pool element.
     static constexpr Field<uint8_t> owner{0x005};
     static constexpr Field<uint8_t> record_state{0x006};
-    static constexpr Field<uint32_t> id{0x00C};         // ObjId
-    static constexpr Field<uint16_t> kind_code{0x00C};  // high half of id
-    static constexpr Field<uint16_t> id_low{0x00E};     // class << 10 | instance
+    static constexpr Field<uint32_t> id{0x00C};            // ObjId
+    static constexpr Field<uint16_t> kind_code{0x00C};     // high half of id
+    static constexpr Field<uint16_t> id_low{0x00E};        // class << 10 | instance
     static constexpr Field<uint8_t> id_class_byte{0x00E};  // bits 2-7: the class
     // Objects whose run level is below the freeze level (GameGlobals +5)
     // do not move.
@@ -90,7 +90,7 @@ struct GameObject {
     static constexpr ArrayField<float, 3> local_pos{0x03C};
     static constexpr ArrayField<float, 3> local_rot{0x048};
     static constexpr ArrayField<float, 2> pivot{0x054};  // about which the object's own angle turns it
-    static constexpr Field<float> pivot_z{0x05C};  // with pivot, where a pooled object's trail starts
+    static constexpr Field<float> pivot_z{0x05C};        // with pivot, where a pooled object's trail starts
     static constexpr ArrayField<float, 3> local_scale{0x06C};
     static constexpr ArrayField<float, 3> base_scale{0x078};  // the scale the kind returns to
     // [2] also orders the draw list (larger first).
@@ -103,7 +103,7 @@ struct GameObject {
 
     // Projection cache at depth world_pos[2].
     static constexpr Field<float> proj_scale{0x0B4};
-    static constexpr ArrayField<float, 2> margin{0x0B8};  // horizontal, vertical
+    static constexpr ArrayField<float, 2> margin{0x0B8};                     // horizontal, vertical
     static constexpr Field<int16_t> view_half_w{0x0C0}, view_half_h{0x0C2};  // box of the on-screen test
 
     // Motion.
@@ -120,23 +120,23 @@ struct GameObject {
     // last_step_x.
     static constexpr ArrayField<float, 3> velocity_factor{0x100};
     static constexpr ArrayField<float, 2> displacement{0x10C};
-    static constexpr Field<float> last_step_x{0x114};  // the x step the default motion applied
-    static constexpr Field<float> ground_angle{0x120};  // slope under the object, degrees
-    static constexpr Field<int32_t> fullness{0x124};     // 255 = full
-    static constexpr Field<int32_t> outcode{0x128};      // which way the velocity left its band this frame
-    static constexpr Field<int32_t> motion_index{0x12C};  // motion descriptor last set
-    static constexpr Field<uint32_t> motion_routine{0x130};  // may be 0
+    static constexpr Field<float> last_step_x{0x114};          // the x step the default motion applied
+    static constexpr Field<float> ground_angle{0x120};         // slope under the object, degrees
+    static constexpr Field<int32_t> fullness{0x124};           // 255 = full
+    static constexpr Field<int32_t> outcode{0x128};            // which way the velocity left its band this frame
+    static constexpr Field<int32_t> motion_index{0x12C};       // motion descriptor last set
+    static constexpr Field<uint32_t> motion_routine{0x130};    // may be 0
     static constexpr Field<int32_t> state_entry_index{0x134};  // descriptor word 0
     // Descriptor word 1; bit 0 of the display table entry it selects is the
     // mirror flag.
     static constexpr Field<int32_t> pose{0x138};
     static constexpr Field<int16_t> width{0x13C}, height{0x13E};  // pixels
-    static constexpr Field<uint16_t> frame_id{0x144};  // pose number of the current step
+    static constexpr Field<uint16_t> frame_id{0x144};             // pose number of the current step
     static constexpr Embedded<ObjStepBlock> step_block{0x14C};
 
     // Display and collision.
     static constexpr Field<uint8_t> draw_type{0x164};
-    static constexpr Field<uint8_t> hidden{0x165};  // 1: the renderers skip (park) it
+    static constexpr Field<uint8_t> hidden{0x165};      // 1: the renderers skip (park) it
     static constexpr Field<uint32_t> kind_desc{0x168};  // ObjKindDesc
     static constexpr Field<uint32_t> gfx{0x16C};        // ObjGfx
     static constexpr Field<uint32_t> probe_set{0x174};  // ObjProbeSet, 0 = none
@@ -155,15 +155,15 @@ struct GameObject {
     // gone.
     static constexpr Field<uint32_t> holder{0x1D8};
     static constexpr Field<uint32_t> holder_value{0x1DC};
-    static constexpr Field<int32_t> kind_word{0x1E0};     // per-kind counter or flag
-    static constexpr Field<int32_t> kind_timer{0x1E4};    // a second per-kind counter
-    static constexpr Field<int32_t> hit_points{0x1E4};    // the same word, of the kinds that take several hits
+    static constexpr Field<int32_t> kind_word{0x1E0};   // per-kind counter or flag
+    static constexpr Field<int32_t> kind_timer{0x1E4};  // a second per-kind counter
+    static constexpr Field<int32_t> hit_points{0x1E4};  // the same word, of the kinds that take several hits
     static constexpr Field<uint8_t> seen_on_screen{0x1E8};
-    static constexpr Field<int32_t> variant{0x1EC};       // per-kind state word, carried to a replacement
-    static constexpr Field<int16_t> sound_column{0x1F0};  // looping sound of the kind, 10 = none
+    static constexpr Field<int32_t> variant{0x1EC};         // per-kind state word, carried to a replacement
+    static constexpr Field<int16_t> sound_column{0x1F0};    // looping sound of the kind, 10 = none
     static constexpr Field<uint8_t> work_is_inline{0x1F2};  // 1: work points at inline_work
-    static constexpr Field<uint32_t> work{0x1F4};         // ObjWork
-    static constexpr Field<uint32_t> work_release{0x1F8};  // called with the work record before it is freed
+    static constexpr Field<uint32_t> work{0x1F4};           // ObjWork
+    static constexpr Field<uint32_t> work_release{0x1F8};   // called with the work record before it is freed
     // Work memory of kInlineWorkSize bytes or less lives here.
     static constexpr ArrayField<uint8_t, kInlineWorkSize> inline_work{0x24C};
 };

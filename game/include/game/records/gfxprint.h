@@ -11,7 +11,7 @@ struct GfxPrintState {
     static constexpr uint32_t kSize = 0x30;
     static constexpr Field<uint32_t> callback{0x00};  // gfxprint_prout
     static constexpr uint32_t kProut = 0x8007F9D4;
-    static constexpr Field<uint32_t> dlist{0x04};    // next command; 0 while closed
+    static constexpr Field<uint32_t> dlist{0x04};  // next command; 0 while closed
     static constexpr Field<uint32_t> is_open{0x08};
     static constexpr Field<int32_t> pos_x{0x0C}, pos_y{0x10};  // quarter pixels
     static constexpr Field<uint32_t> color{0x14};              // RGBA 8-8-8-8

@@ -29,7 +29,7 @@ struct GliderOverlay {
 };
 
 struct GliderWork {
-    static constexpr Field<float> speed{0x4};     // 1.0 to 6.0 once flying
+    static constexpr Field<float> speed{0x4};       // 1.0 to 6.0 once flying
     static constexpr Field<int32_t> steering{0x8};  // 1 from top speed until it is back to the slowest
 };
 

@@ -22,8 +22,7 @@ struct GfxContext {
     static constexpr Field<uint32_t> frame_record{0x14};
     // The clip window in pixels: left, top, right, bottom.
     static constexpr ArrayField<uint16_t, 4> scissor{0x18};
-    static constexpr Field<uint16_t> scissor_left{0x18}, scissor_top{0x1A}, scissor_right{0x1C},
-        scissor_bottom{0x1E};
+    static constexpr Field<uint16_t> scissor_left{0x18}, scissor_top{0x1A}, scissor_right{0x1C}, scissor_bottom{0x1E};
     static constexpr uint32_t kProjectionBytes = 64;
     static constexpr uint32_t kProjection = 0x20;  // Mtx: projection and view of the frame
     static constexpr Field<uint16_t> persp_norm{0x60};
@@ -36,7 +35,7 @@ struct GfxContext {
 // One graphics buffer: the header the RSP task reads through segment 13,
 // then the display list itself.
 struct GfxBuffer {
-    static constexpr uint32_t kSize = 105336;  // 0x19B78
+    static constexpr uint32_t kSize = 105336;     // 0x19B78
     static constexpr Field<uint32_t> busy{0x00};  // 1 from the frame's start until its marker completes
     static constexpr Field<uint32_t> index{0x04};
     static constexpr Field<uint32_t> cursor{0x08};  // next free command; the kind-9 routines write here
@@ -76,7 +75,7 @@ struct View2DRecord {
     // The row-shift drawers read it as their parameters: the phase, its step
     // per row and the amplitude, the first row, the texture and its format.
     static constexpr Field<uint32_t> phase_step{0x04};  // from FrameBuild::view_record_word
-    static constexpr Field<float> depth{0x08};      // 6.0
+    static constexpr Field<float> depth{0x08};          // 6.0
     static constexpr Field<uint32_t> first_row{0x0C}, texture{0x10}, format{0x14};
     static constexpr Field<uint32_t> reserved{0x18};  // 2 at the defaults; neither drawer reads it
     static constexpr Field<uint32_t> width{0x1C}, height{0x20};
@@ -117,7 +116,7 @@ struct FrameBuild {
     static constexpr uint32_t kDefaultColour = 0x8010D964;  // four bytes R, G, B, A
     static constexpr uint32_t kBlendColour = 0x8010D968;
     static constexpr uint32_t kGraphicsTaskTemplate = 0x800A8490;  // 64-byte OSTask, game data
-    static constexpr uint32_t kGraphicsTaskFlags = 4;               // OSTask::flags of every graphics task
+    static constexpr uint32_t kGraphicsTaskFlags = 4;              // OSTask::flags of every graphics task
     static constexpr uint32_t kOutputBuffer = 0x801834C0, kOutputBufferEnd = 0x801934C0;
 
     // Physical base of each segment; 13 = the current buffer, 14 = the
@@ -130,7 +129,7 @@ struct FrameBuild {
     // The frame's modelview is the constant matrix GameMatrices::kConstantA.
     static constexpr Global<float> ortho_near{0x800B26C4}, ortho_far{0x800B26C8};
     static constexpr GlobalArray<int16_t, 33> dxt_table{0x800A85F0};  // by 64-bit words per row 0..32
-    static constexpr uint32_t kRenderStateTable = 0x800A8638;        // 128-byte entries, two lists each
+    static constexpr uint32_t kRenderStateTable = 0x800A8638;         // 128-byte entries, two lists each
     static constexpr uint32_t kRenderStateEntrySize = 128;
     static constexpr uint32_t kBlendColourList = 0x800A8530;
     static constexpr uint32_t kFramebufferCopyList = 0x800A9600;

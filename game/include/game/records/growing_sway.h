@@ -12,18 +12,18 @@ namespace game {
 
 struct GrowingSwayOverlay {
     static constexpr uint32_t kCodeSize = 0x240;
-    static constexpr uint32_t kGraphics = 0x240;       // the kind's display descriptor
-    static constexpr uint32_t kPoses = 0x248;          // SwayPose by a keyframe's pose index
-    static constexpr uint32_t kShortList = 0x338;      // SwayKeyframe list of kShortKind
+    static constexpr uint32_t kGraphics = 0x240;   // the kind's display descriptor
+    static constexpr uint32_t kPoses = 0x248;      // SwayPose by a keyframe's pose index
+    static constexpr uint32_t kShortList = 0x338;  // SwayKeyframe list of kShortKind
     static constexpr uint32_t kShortCount = 14;
-    static constexpr uint32_t kLongList = 0x3A8;       // SwayKeyframe list of every other kind
+    static constexpr uint32_t kLongList = 0x3A8;  // SwayKeyframe list of every other kind
     static constexpr uint32_t kLongCount = 20;
-    static constexpr uint32_t kStateTable = 0x448;     // routine word per mode
-    static constexpr uint32_t kStartScale = 0x460;     // f32
-    static constexpr uint32_t kGrowth = 0x464;         // f32: scale gained a frame
+    static constexpr uint32_t kStateTable = 0x448;  // routine word per mode
+    static constexpr uint32_t kStartScale = 0x460;  // f32
+    static constexpr uint32_t kGrowth = 0x464;      // f32: scale gained a frame
     static constexpr uint16_t kShortKind = 0x41DA;
     static constexpr uint8_t kGrowing = 1, kSwaying = 2;  // modes
-    static constexpr float kJoinScale = 0.5f;          // from this scale on it takes part in contacts
+    static constexpr float kJoinScale = 0.5f;             // from this scale on it takes part in contacts
 };
 
 struct SwayKeyframe {

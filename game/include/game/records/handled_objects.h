@@ -37,7 +37,7 @@ struct HoldData {
     static constexpr Global<float> radians_divisor{0x800B02D4};
     static constexpr Global<float> throw_x{0x800B02D8}, throw_y{0x800B02DC};
     static constexpr Global<float> thrown_depth{0x800B02E0}, stashed_depth{0x800B02CC};
-    static constexpr GlobalArray<float, 2> throw_angle{0x8009EFC8};  // by facing side
+    static constexpr GlobalArray<float, 2> throw_angle{0x8009EFC8};   // by facing side
     static constexpr GlobalArray<int32_t, 2> throw_side{0x8009EFD0};  // [vx < 0 ? 0 : 1]
     static constexpr Global<float> put_back_depth{0x800B02C8};
     static constexpr Global<float> fresh_scale{0x800B02D0};
@@ -58,14 +58,14 @@ struct CompanionData {
 // The reach: the extension (segment) and end (tip) objects the player
 // carries, and the player's own set-up.
 struct ReachData {
-    static constexpr uint32_t kKinds = 0x8009ECD0;          // u32: [0] extension, [1] end
+    static constexpr uint32_t kKinds = 0x8009ECD0;           // u32: [0] extension, [1] end
     static constexpr uint32_t kAttachmentDraw = 0x8009ECC0;  // initial ObjGfx word 0 of both
     static constexpr uint32_t kPlayerDraw = 0x80099DD8;      // initial ObjGfx word 0 of the player
     static constexpr uint16_t kExtensionInstanceKind = 0x400B, kEndInstanceKind = 0x400C;
-    static constexpr uint32_t kWorkSize = 0x1550;            // the player's ObjWork
+    static constexpr uint32_t kWorkSize = 0x1550;  // the player's ObjWork
     static constexpr uint16_t kHookKindA = 0x40B8, kHookKindB = 0x466A;
-    static constexpr GlobalArray<float, 2> swing_factor{0x8009EF58};  // by facing != 0
-    static constexpr GlobalArray<float, 2> shoot_step{0x8009EF60};    // by supply countdown != 0
+    static constexpr GlobalArray<float, 2> swing_factor{0x8009EF58};                      // by facing != 0
+    static constexpr GlobalArray<float, 2> shoot_step{0x8009EF60};                        // by supply countdown != 0
     static constexpr GlobalArray<float, 256> offset_x{0x8009ECD8}, offset_y{0x8009EE18};  // by pose index
     static constexpr Global<float> half_turn{0x800B01E8};
     static constexpr Global<float> ignore_high{0x800B01EC}, ignore_low{0x800B01F0};

@@ -10,14 +10,14 @@ namespace game {
 // Work record of the dropping block (8 bytes).
 struct DroppingBlockWork {
     static constexpr uint32_t kSize = 8;
-    static constexpr Field<float> rest_y{0x0};        // its y at init; falls end here
-    static constexpr Field<int16_t> pose_step{0x4};   // record of the 14-step pose table
+    static constexpr Field<float> rest_y{0x0};       // its y at init; falls end here
+    static constexpr Field<int16_t> pose_step{0x4};  // record of the 14-step pose table
 };
 
 // Work record of the arc pendulum (20 bytes).
 struct ArcPendulumWork {
     static constexpr uint32_t kSize = 20;
-    static constexpr Field<float> angle{0x0};           // degrees
+    static constexpr Field<float> angle{0x0};  // degrees
     static constexpr Field<float> angular_speed{0x4};
     static constexpr Field<float> low_x{0x8}, low_y{0xC};  // lowest point of the arc
     static constexpr Field<int16_t> pose_step{0x10};
@@ -38,10 +38,10 @@ struct HangingHazardOverlay {
     static constexpr uint16_t kBlockRopeKind = 0x4121, kPendulumRopeKind = 0x4122;
     // The dropping block.
     static constexpr uint32_t kBlockSteps = 0xE00;
-    static constexpr uint32_t kBlockMotions = 0xFD0;   // descriptor array per variant
+    static constexpr uint32_t kBlockMotions = 0xFD0;  // descriptor array per variant
     static constexpr uint32_t kBlockGraphics = 0xFE4;
-    static constexpr uint32_t kBlockEntries = 0xFFC;   // ObjStateEntry by GameObject +0x134
-    static constexpr uint32_t kBlockStates = 0x1010;   // routine at 20 x mode + 4 x variant
+    static constexpr uint32_t kBlockEntries = 0xFFC;  // ObjStateEntry by GameObject +0x134
+    static constexpr uint32_t kBlockStates = 0x1010;  // routine at 20 x mode + 4 x variant
     static constexpr uint32_t kBlockStateRow = 20;
     static constexpr uint32_t kHearing = 0x1140;       // f32 squared distance of the impact sound
     static constexpr uint32_t kImpactFactor = 0x1144;  // f32 on the speed at the first impact
@@ -89,7 +89,7 @@ struct HangingRopeOverlay {
     static constexpr uint32_t kBlockRopeStateRow = 12;
     static constexpr uint32_t kPendulumRopeMotions = 0x1438;  // descriptor array per variant
     static constexpr uint32_t kPendulumRopeGraphics = 0x143C;
-    static constexpr uint32_t kPendulumRopeStates = 0x1440;  // routine at 4 x (mode + variant)
+    static constexpr uint32_t kPendulumRopeStates = 0x1440;                   // routine at 4 x (mode + variant)
     static constexpr uint32_t kDeadBandLow = 0x1450, kDeadBandHigh = 0x1454;  // f32 of the quiver
     static constexpr uint32_t kPushSpeedRight = 0x1458;  // f32: faster than this into side 1 is pushed back
     static constexpr uint32_t kPushSpeedLeft = 0x145C;   // f32: slower than this into side 2

@@ -11,16 +11,16 @@ namespace game {
 
 struct HoveringPatrollerOverlay {
     static constexpr uint32_t kCodeSize = 0x910;
-    static constexpr uint32_t kGraphics = 0x910;       // the kind's display data
-    static constexpr uint32_t kSequences = 0xBF4;      // 20-byte step entries by sequence index
-    static constexpr uint32_t kStepTables = 0xC44;     // by sequence: address of its 12-byte steps
-    static constexpr uint32_t kDropParams = 0xC54;     // handed with the dropped kind to the drop service
-    static constexpr uint32_t kMotionTables = 0xC78;   // by sub-mode: address of 12-byte motions by facing
+    static constexpr uint32_t kGraphics = 0x910;         // the kind's display data
+    static constexpr uint32_t kSequences = 0xBF4;        // 20-byte step entries by sequence index
+    static constexpr uint32_t kStepTables = 0xC44;       // by sequence: address of its 12-byte steps
+    static constexpr uint32_t kDropParams = 0xC54;       // handed with the dropped kind to the drop service
+    static constexpr uint32_t kMotionTables = 0xC78;     // by sub-mode: address of 12-byte motions by facing
     static constexpr uint32_t kSubModeSequence = 0xC88;  // by sub-mode: s32 sequence index
-    static constexpr uint32_t kStateTable = 0xC98;     // routine word at 16 x mode + 4 x sub-mode
+    static constexpr uint32_t kStateTable = 0xC98;       // routine word at 16 x mode + 4 x sub-mode
     static constexpr uint32_t kStateRow = 16;
-    static constexpr uint32_t kBurstSpeed = 0xCD0;     // f32, negated facing left
-    static constexpr uint32_t kBurstDepth = 0xCD4;     // f32, taken from z
+    static constexpr uint32_t kBurstSpeed = 0xCD0;  // f32, negated facing left
+    static constexpr uint32_t kBurstDepth = 0xCD4;  // f32, taken from z
 
     static constexpr uint32_t kStepSize = 12;    // f32 scale x, scale y, angle
     static constexpr uint32_t kMotionSize = 12;  // f32 target x speed, x step, y step

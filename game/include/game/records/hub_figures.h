@@ -8,7 +8,7 @@
 namespace game {
 
 struct HubFigure {
-    static constexpr uint16_t kFirstKind = 0x41F1;  // figure n is kind 0x41F0 + n, n = 1..8
+    static constexpr uint16_t kFirstKind = 0x41F1;   // figure n is kind 0x41F0 + n, n = 1..8
     static constexpr uint16_t kMarkerKind = 0x41F9;  // a child of the group that is no figure
     static constexpr uint16_t kCompanionKind = 0x41FB;
     static constexpr uint16_t kGroupKind = 0x41FC;
@@ -30,17 +30,17 @@ struct FigureWork {
 struct FigureOverlay {
     static constexpr uint32_t kCodeSize = 0x2530;
     static constexpr uint32_t kDisplay = 0x2530;
-    static constexpr uint32_t kPoses = 0x2550;       // rows of 8 words by state, by direction
+    static constexpr uint32_t kPoses = 0x2550;  // rows of 8 words by state, by direction
     static constexpr uint32_t kPoseRow = 32;
-    static constexpr uint32_t kStartFrames = 0x2AA8;  // u16, taken 2 apart
-    static constexpr uint32_t kStepEntries = 0x2B2C;  // ObjStateEntry by pose index
-    static constexpr uint32_t kNeighbourTests = 0x2FDC;  // routine words by direction
-    static constexpr uint32_t kSoundWords = 0x2FFC;      // by figure
+    static constexpr uint32_t kStartFrames = 0x2AA8;             // u16, taken 2 apart
+    static constexpr uint32_t kStepEntries = 0x2B2C;             // ObjStateEntry by pose index
+    static constexpr uint32_t kNeighbourTests = 0x2FDC;          // routine words by direction
+    static constexpr uint32_t kSoundWords = 0x2FFC;              // by figure
     static constexpr uint32_t kLookX = 0x301C, kLookY = 0x303C;  // f32 by direction
-    static constexpr uint32_t kMoves = 0x305C;       // routine words by direction
-    static constexpr uint32_t kTurnedTo = 0x307C;    // direction by direction
-    static constexpr uint32_t kFallSpeed = 0x309C;   // f32, one for all figures
-    static constexpr uint32_t kDestinations = 0x30A0;  // bytes, rows of 4
+    static constexpr uint32_t kMoves = 0x305C;                   // routine words by direction
+    static constexpr uint32_t kTurnedTo = 0x307C;                // direction by direction
+    static constexpr uint32_t kFallSpeed = 0x309C;               // f32, one for all figures
+    static constexpr uint32_t kDestinations = 0x30A0;            // bytes, rows of 4
     static constexpr uint32_t kDestinationRow = 4;
     static constexpr uint32_t kStateTable = 0x30B8;  // rows of 23 routine words by mode
     static constexpr uint32_t kStates = 23;
@@ -55,7 +55,7 @@ struct FigureOverlay {
 // The selection cursor.
 struct CursorWork {
     static constexpr uint32_t kSize = 8;
-    static constexpr Field<int32_t> stick{0x0};  // mask of the last reading: 1 up, 2 down, 4 left, 8 right
+    static constexpr Field<int32_t> stick{0x0};    // mask of the last reading: 1 up, 2 down, 4 left, 8 right
     static constexpr Field<uint32_t> target{0x4};  // the child it hangs above
 };
 

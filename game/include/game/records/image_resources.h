@@ -24,7 +24,7 @@ struct TileList {
 };
 
 struct ImageHolder {
-    static constexpr uint32_t kSet = 0x04;  // LoadedResourceSet
+    static constexpr uint32_t kSet = 0x04;       // LoadedResourceSet
     static constexpr Field<uint8_t> kind{0x08};  // 1: the image is one of the strips from +0x10
     static constexpr Field<int16_t> tile_columns{0x0A};
     static constexpr Field<int16_t> map_value{0x0C};

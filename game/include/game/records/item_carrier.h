@@ -12,23 +12,24 @@ namespace game {
 
 struct ItemCarrierOverlay {
     static constexpr uint32_t kCodeSize = 0x1B90;
-    static constexpr uint32_t kSpriteList = 0x1B90;     // display list of the sprite
-    static constexpr uint32_t kSpinMatrices = 0x1BB8;   // 360 Mtx, one a degree of spin
+    static constexpr uint32_t kSpriteList = 0x1B90;    // display list of the sprite
+    static constexpr uint32_t kSpinMatrices = 0x1BB8;  // 360 Mtx, one a degree of spin
     static constexpr uint32_t kMatrixSize = 64;
-    static constexpr uint32_t kRequestKinds = 0x75B8;   // u16 by GameGlobals::drop_kind
-    static constexpr uint32_t kModel = 0x75C4;          // ObjGfx +0
-    static constexpr uint32_t kFadeRoutines = 0x75CC;   // by phase 0-5
+    static constexpr uint32_t kRequestKinds = 0x75B8;    // u16 by GameGlobals::drop_kind
+    static constexpr uint32_t kModel = 0x75C4;           // ObjGfx +0
+    static constexpr uint32_t kFadeRoutines = 0x75CC;    // by phase 0-5
     static constexpr uint32_t kFadeComponents = 0x75E4;  // word by phase: the component it changes
-    static constexpr uint32_t kPlayerPush = 0x75FC;     // f32 by the player's facing
+    static constexpr uint32_t kPlayerPush = 0x75FC;      // f32 by the player's facing
     static constexpr uint32_t kInitialColours = 0x7604;  // 32 bytes
     static constexpr uint32_t kInitialPhases = 0x7624;   // 8 bytes
     static constexpr uint32_t kStateTable = 0x762C;      // routine word at 16 x mode + 4 x sub-state
     static constexpr uint32_t kStateRow = 16;
-    static constexpr uint32_t kVelocityStep = 0x7650;    // f32
-    static constexpr uint32_t kRequestScale = 0x7654;    // f32 of the request record
-    static constexpr uint32_t kResumeUpper = 0x7718, kResumeLower = 0x771C;  // f32: a pushed carrier drifts again inside
-    static constexpr uint32_t kBurstGrowth = 0x7720;     // f32
-    static constexpr uint32_t kBobAmplitude = 0x7724;    // f32 of the boxed drift
+    static constexpr uint32_t kVelocityStep = 0x7650;  // f32
+    static constexpr uint32_t kRequestScale = 0x7654;  // f32 of the request record
+    static constexpr uint32_t kResumeUpper = 0x7718,
+                              kResumeLower = 0x771C;   // f32: a pushed carrier drifts again inside
+    static constexpr uint32_t kBurstGrowth = 0x7720;   // f32
+    static constexpr uint32_t kBobAmplitude = 0x7724;  // f32 of the boxed drift
 
     static constexpr uint16_t kContentKind = 0x41CE;
     static constexpr uint32_t kContentSlot = 21;  // service that makes a requested content
@@ -57,7 +58,7 @@ struct ItemCarrierWork {
     static constexpr Field<float> bob_phase{0x128};  // degrees
     static constexpr Field<int32_t> burst_countdown{0x12C};
     static constexpr Field<int32_t> pushed{0x130};
-    static constexpr Field<int32_t> spin{0x134};  // degrees, 0-359
+    static constexpr Field<int32_t> spin{0x134};         // degrees, 0-359
     static constexpr ArrayField<float, 2> drift{0x138};  // target velocity x, y of the drift
 };
 

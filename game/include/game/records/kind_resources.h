@@ -50,7 +50,7 @@ struct KindData {
     static constexpr Field<uint32_t> page_count_ref{0x20};  // s16 page count in the ROM
     static constexpr Field<uint32_t> pages_ref{0x24};       // the page table in the ROM
     static constexpr Field<uint32_t> block512_ref{0x28};    // a stream's 512-byte block
-    static constexpr uint32_t kParts = 0x2C;               // KindPartsDesc
+    static constexpr uint32_t kParts = 0x2C;                // KindPartsDesc
 };
 
 }  // namespace game

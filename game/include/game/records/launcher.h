@@ -26,9 +26,9 @@ struct LauncherOverlay {
 struct LauncherWork {
     static constexpr uint32_t kSize = 52;
     static constexpr uint32_t kSlots = 10;
-    static constexpr Field<int32_t> turn{0x00};    // the held object whose turn it is
-    static constexpr Field<int32_t> count{0x04};   // held objects made
-    static constexpr Field<int32_t> frames{0x08};  // since the last launch, up to kLaunchGap
+    static constexpr Field<int32_t> turn{0x00};                // the held object whose turn it is
+    static constexpr Field<int32_t> count{0x04};               // held objects made
+    static constexpr Field<int32_t> frames{0x08};              // since the last launch, up to kLaunchGap
     static constexpr ArrayField<uint32_t, kSlots> held{0x0C};  // 0 where making one failed
 };
 

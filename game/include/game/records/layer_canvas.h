@@ -11,7 +11,7 @@ namespace game {
 // A strip of tiles fetched for painting.
 struct TileRunRequest {
     static constexpr uint32_t kSize = 24;
-    static constexpr Field<uint8_t> pending{0x0};  // 1 = fetched, waiting to be painted
+    static constexpr Field<uint8_t> pending{0x0};                // 1 = fetched, waiting to be painted
     static constexpr Field<int16_t> cell_x{0x2}, cell_y{0x4};    // first cell, in map cells
     static constexpr Field<int16_t> image_x{0x6}, image_y{0x8};  // pixels in the wrapped image
     static constexpr Field<int16_t> cols{0xA}, rows{0xC};
@@ -88,7 +88,7 @@ struct LayerCanvas {
 // A layer kind's parallax record (the kind's second header block).
 struct LayerParallax {
     static constexpr Field<int16_t> offset_x{0x0}, offset_y{0x2};  // at the view's depth origin
-    static constexpr Field<uint8_t> scroll_mode{0xC};             // to LayerCanvas::scroll_mode
+    static constexpr Field<uint8_t> scroll_mode{0xC};              // to LayerCanvas::scroll_mode
 };
 
 // Globals and game data of the layer canvases.
@@ -99,8 +99,8 @@ struct LayerCanvases {
     static constexpr int32_t kSlotTiles = 52;
     static constexpr Global<int32_t> slot_index{0x800A108C};
     static constexpr GlobalArray<int32_t, 4> strip_sizes{0x800D9A90};  // {0, w, 0, h}
-    static constexpr uint32_t kMaskBits = 0x800A1020;    // per axis: positive bit, negative bit
-    static constexpr uint32_t kActions = 0x800A1024;     // redraw action by request row and mask
+    static constexpr uint32_t kMaskBits = 0x800A1020;                  // per axis: positive bit, negative bit
+    static constexpr uint32_t kActions = 0x800A1024;                   // redraw action by request row and mask
     static constexpr uint32_t kActionRowSize = 11;
     static constexpr uint32_t kSetUpRoutines = 0x800A103C, kSetUpArgs = 0x800A1058;
     static constexpr uint32_t kSecondRoutines = 0x800A1070;

@@ -11,9 +11,9 @@ namespace game {
 
 struct LightSourceOverlay {
     static constexpr uint32_t kCodeSize = 0xE30;
-    static constexpr uint32_t kGraphics = 0xE30;    // the kind's display descriptor
-    static constexpr uint32_t kStateTable = 0xE34;  // routine word at 4 x mode + 4 x variant
-    static constexpr uint32_t kPoseEntries = 0xE40;  // 20-byte step entries by GameObject +0x134
+    static constexpr uint32_t kGraphics = 0xE30;                        // the kind's display descriptor
+    static constexpr uint32_t kStateTable = 0xE34;                      // routine word at 4 x mode + 4 x variant
+    static constexpr uint32_t kPoseEntries = 0xE40;                     // 20-byte step entries by GameObject +0x134
     static constexpr uint32_t kPulseSlope = 0xE60, kPulseBase = 0xE64;  // f32
     static constexpr uint32_t kHeightFactor = 0xE68;  // f32: brightness lost per unit of height under a lamp
     // f32 distance weights, for the vertical kind and the others: the
@@ -34,7 +34,7 @@ struct LightSourceOverlay {
 
 struct LightSourceWork {
     static constexpr Field<float> offset_x{0x00}, offset_y{0x04};  // of the last player contact
-    static constexpr ArrayField<int32_t, 3> colour{0x08};           // light colour at that contact
+    static constexpr ArrayField<int32_t, 3> colour{0x08};          // light colour at that contact
     static constexpr Field<uint16_t> flags{0x14};
     static constexpr uint16_t kPlayerTouched = 1;
     static constexpr Field<float> brightness{0x18};

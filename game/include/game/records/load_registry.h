@@ -13,7 +13,7 @@ namespace game {
 
 struct LoadRegistryEntry {
     static constexpr uint32_t kSize = 12;
-    static constexpr uint8_t kMaxUses = 255;  // the count is a byte
+    static constexpr uint8_t kMaxUses = 255;    // the count is a byte
     static constexpr Field<uint32_t> key{0x0};  // the ROM reference (an overlay's vromStart)
     static constexpr Field<uint32_t> ram{0x4};  // 0 while not yet set
     static constexpr Field<uint8_t> uses{0x8};

@@ -19,7 +19,7 @@ struct MarkedBallOverlay {
     // f32 values of the ball's work record.
     static constexpr uint32_t kSnapThreshold = 0x1F8C, kStopThreshold = 0x1F90, kAirDrag = 0x1F94, kSpare = 0x1F98,
                               kSlopeGain = 0x1F9C, kLandingDamping = 0x1FA0, kMaxSpin = 0x1FA4, kRiderFactor = 0x1FA8;
-    static constexpr uint32_t kReachFactor = 0x1F6C;  // f32 on the player's half-width
+    static constexpr uint32_t kReachFactor = 0x1F6C;                      // f32 on the player's half-width
     static constexpr uint32_t kSilentLow = 0x1F80, kSilentHigh = 0x1F84;  // f32: speeds x without the rolling sound
     static constexpr int32_t kSoundValue = 127;
     static constexpr uint8_t kMode = 1;
@@ -40,7 +40,8 @@ struct MarkedBallOverlay {
     static constexpr uint32_t kPlayerRiding = 0x34, kRidingBits = 0x700;
     // The roll: f32 factors of the slope's pull, the two of spin to speed
     // and how fast speed x approaches the roll's.
-    static constexpr uint32_t kSlopeFactor = 0x1F70, kSpinToSpeed = 0x1F74, kSpinToSpeed2 = 0x1F78, kSpeedApproach = 0x1F7C;
+    static constexpr uint32_t kSlopeFactor = 0x1F70, kSpinToSpeed = 0x1F74, kSpinToSpeed2 = 0x1F78,
+                              kSpeedApproach = 0x1F7C;
     // The ball's probes: the ground and the two sides.
     static constexpr uint32_t kGroundProbe = 0, kSideProbeA = 2, kSideProbeB = 3;
     // The stage's left edge is kept this much further in.

@@ -74,9 +74,9 @@ struct FadingPanelOverlay {
     static constexpr uint32_t kCodeSize = 0xEF8;
     static constexpr MeshPanelLayout kMesh{0xEF8, 22, 0x1000};
     static constexpr uint32_t kShapeFrom = 0xEF8, kShapeTo = 0xF7C;  // s16 arrays
-    static constexpr uint32_t kHeadList = 0x10B0;  // drawn with vertices 0-9
-    static constexpr uint32_t kTailList = 0x10F8;  // drawn with vertices 8-21
-    static constexpr uint32_t kMotions = 0x11B8;   // per sub-state
+    static constexpr uint32_t kHeadList = 0x10B0;                    // drawn with vertices 0-9
+    static constexpr uint32_t kTailList = 0x10F8;                    // drawn with vertices 8-21
+    static constexpr uint32_t kMotions = 0x11B8;                     // per sub-state
     static constexpr uint32_t kGfxRecord = 0x11C8;
     static constexpr uint32_t kEntries = 0x11E8;  // per sub-state
     static constexpr uint32_t kRoutines = 0x11F8, kRoutineRow = 16;

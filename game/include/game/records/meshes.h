@@ -19,7 +19,7 @@ struct Vtx {
 };
 
 struct SpriteMesh {
-    static constexpr Field<uint32_t> key{0x00};  // current MeshKey; keys are 12 bytes apart
+    static constexpr Field<uint32_t> key{0x00};       // current MeshKey; keys are 12 bytes apart
     static constexpr Field<uint32_t> vertices{0x08};  // 3n Vtx
     static constexpr Field<int32_t> triangles{0x0C};  // n
     static constexpr Field<int32_t> segment{0x10};    // between key k and key k+1

@@ -26,14 +26,14 @@ struct StillAnimatedOverlay {
 
 struct PulsingOverlay {
     static constexpr uint32_t kCodeSize = 0x2D0;
-    static constexpr uint32_t kGraphics = 0x2D0;    // display descriptor
-    static constexpr uint32_t kMotions = 0x384;     // per mode: address of its 44-byte motion descriptors
-    static constexpr uint32_t kEntries = 0x398;     // 20-byte step entries by the descriptor's word 0
-    static constexpr uint32_t kStateTable = 0x3C0;  // routine word per mode
-    static constexpr uint32_t kPulseSum = 0x3D0;    // f32 S: a reached target T becomes S - T
-    static constexpr uint32_t kFirstTarget = 0x3D4; // f32
-    static constexpr uint32_t kPulseStep = 0x3D8;   // f32 a frame
-    static constexpr uint32_t kPulseAxis = 1;       // the speed slot the pulse factor lives in
+    static constexpr uint32_t kGraphics = 0x2D0;     // display descriptor
+    static constexpr uint32_t kMotions = 0x384;      // per mode: address of its 44-byte motion descriptors
+    static constexpr uint32_t kEntries = 0x398;      // 20-byte step entries by the descriptor's word 0
+    static constexpr uint32_t kStateTable = 0x3C0;   // routine word per mode
+    static constexpr uint32_t kPulseSum = 0x3D0;     // f32 S: a reached target T becomes S - T
+    static constexpr uint32_t kFirstTarget = 0x3D4;  // f32
+    static constexpr uint32_t kPulseStep = 0x3D8;    // f32 a frame
+    static constexpr uint32_t kPulseAxis = 1;        // the speed slot the pulse factor lives in
 };
 
 // 4 bytes (inline work).

@@ -37,8 +37,7 @@ struct MoveThresholds {
     static constexpr Global<float> run_alt_high{0x800B0104}, run_alt_low{0x800B0108};
     static constexpr Global<float> run_rest_high{0x800B010C}, run_rest_low{0x800B0110};
     // group_slope_moves.
-    static constexpr Global<float> slope_fast_high{0x800B0114}, slope_fast_low{0x800B0118},
-        slope_total_low{0x800B011C};
+    static constexpr Global<float> slope_fast_high{0x800B0114}, slope_fast_low{0x800B0118}, slope_total_low{0x800B011C};
     static constexpr Global<float> slope_rest_high{0x800B0120}, slope_rest_low{0x800B0124};
     static constexpr Global<float> slope_ground_high{0x800B0128}, slope_ground_low{0x800B012C};
     // The alternating step moves: routine per entry (8), and the two

@@ -16,7 +16,7 @@ struct MusicSlot {
     // Start modes; other values stop nothing.
     static constexpr int32_t kExclusive = 0, kTakeFree = 1;
 
-    static constexpr Field<int16_t> player{0x00};       // 0 or 1 once assigned
+    static constexpr Field<int16_t> player{0x00};  // 0 or 1 once assigned
     static constexpr Field<int16_t> sequence{0x02};
     static constexpr Field<int16_t> start_arg{0x04};    // the value word of the sequence start
     static constexpr Field<int16_t> start_delay{0x06};  // frames
@@ -40,7 +40,7 @@ struct MusicRequest {
 // Globals of music control.
 struct MusicControl {
     static constexpr GlobalArray<MusicSlot, 10, MusicSlot::kSize> slots{0x800BFFF0};
-    static constexpr Global<uint32_t> current{0x800C0590};            // the slot the game hears, 0 none
+    static constexpr Global<uint32_t> current{0x800C0590};                // the slot the game hears, 0 none
     static constexpr GlobalArray<uint32_t, 2> player_owners{0x800C05A0};  // of players 0 and 1, 0 free
     static constexpr GlobalArray<MusicRequest, 10, MusicRequest::kSize> requests{0x800C05B0};
     static constexpr Global<uint32_t> newest_request{0x800C0650};

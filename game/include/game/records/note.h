@@ -38,7 +38,7 @@ struct Portamento {
     static constexpr Field<uint8_t> mode{0x0};       // 0: off
     static constexpr Field<uint16_t> position{0x2};  // 8.8 fixed point
     static constexpr Field<uint16_t> speed{0x4};
-    static constexpr Field<float> extent{0x8};       // frequency ratio minus 1
+    static constexpr Field<float> extent{0x8};  // frequency ratio minus 1
 };
 
 struct Vibrato {
@@ -66,7 +66,7 @@ struct Note {
     static constexpr uint32_t kSize = 0xD0;
     static constexpr uint32_t kNoLayer = 0xFFFFFFFF;
     static constexpr uint8_t kHeld = 0, kDecaying = 1, kReleasing = 2;  // release_state
-    static constexpr Embedded<AudioListNode> link{0x00};  // item: the note itself; owner: its pool
+    static constexpr Embedded<AudioListNode> link{0x00};                // item: the note itself; owner: its pool
     static constexpr Embedded<VoiceSynthState> synth_state{0x10};
     static constexpr Field<uint8_t> priority{0x30};  // 0: free
     static constexpr Field<uint8_t> wave_id{0x31};   // synthetic waves 0x80 and up

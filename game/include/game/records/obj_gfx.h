@@ -17,12 +17,12 @@ struct ObjGfx {
     // Raised when the palette (display) selector changes; the same byte as
     // base_colour[0], which the kinds that select palettes do not use.
     static constexpr Field<uint8_t> palette_changed{0x04};
-    static constexpr Field<uint32_t> palette{0x08};  // also the display selector
-    static constexpr Field<uint8_t> mode{0x0C};  // blend mode index; 0 = no second colour
+    static constexpr Field<uint32_t> palette{0x08};             // also the display selector
+    static constexpr Field<uint8_t> mode{0x0C};                 // blend mode index; 0 = no second colour
     static constexpr ArrayField<uint8_t, 4> prim_colour{0x0D};  // R, G, B, A
     static constexpr ArrayField<uint8_t, 4> env_colour{0x11};
     static constexpr ArrayField<float, 2> adjust_factors{0x18};
-    static constexpr Field<uint32_t> adjust{0x20};  // one-shot adjustment routine, 0 = none
+    static constexpr Field<uint32_t> adjust{0x20};     // one-shot adjustment routine, 0 = none
     static constexpr Field<uint8_t> field_pair{0x24};  // two 4-bit fields; the scaled starts set both to 1
     static constexpr Field<uint8_t> culled{0x25};
     static constexpr Field<int16_t> cull_w{0x26}, cull_h{0x28};  // half width and height

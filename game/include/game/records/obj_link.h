@@ -26,8 +26,8 @@ struct ObjLink {
     static constexpr ArrayField<float, 2> relative_speed{0x5C};  // A's speed minus the ancestor's
     static constexpr ArrayField<float, 3> margin{0x64};
     static constexpr Field<int32_t> budget{0x70};
-    static constexpr Field<uint32_t> cursor{0x74};  // next slot of the scanned list
-    static constexpr Field<int16_t> left{0x78};     // occupied slots not yet visited
+    static constexpr Field<uint32_t> cursor{0x74};           // next slot of the scanned list
+    static constexpr Field<int16_t> left{0x78};              // occupied slots not yet visited
     static constexpr ArrayField<float, 3> difference{0x7C};  // B's centre minus A's
     static constexpr ArrayField<float, 3> half_sums{0x88};
 };

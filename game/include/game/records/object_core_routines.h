@@ -9,9 +9,9 @@
 namespace game {
 
 struct ObjectCoreRoutines {
-    static constexpr uint32_t kGfxTeardown = 0x80045414;    // (object)
-    static constexpr uint32_t kGfxRebuild = 0x80045520;     // (object) -> 0 when its display record could not be made
-    static constexpr uint32_t kGfxCreate = 0x80045730;      // (object) -> non-zero on success
+    static constexpr uint32_t kGfxTeardown = 0x80045414;  // (object)
+    static constexpr uint32_t kGfxRebuild = 0x80045520;   // (object) -> 0 when its display record could not be made
+    static constexpr uint32_t kGfxCreate = 0x80045730;    // (object) -> non-zero on success
 };
 
 }  // namespace game

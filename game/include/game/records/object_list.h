@@ -16,10 +16,10 @@ namespace game {
 struct ObjList {
     static constexpr uint32_t kSize = 20;
     static constexpr uint32_t kEmpty = 0, kVacated = 1;
-    static constexpr int16_t kNone = 150;  // "no index" from every search and enqueue
-    static constexpr Field<int16_t> read{0x2};      // ring read cursor
-    static constexpr Field<int16_t> write{0x4};     // ring write cursor, also the step cursor
-    static constexpr Field<int16_t> count{0x6};     // slots holding an item or the vacated mark
+    static constexpr int16_t kNone = 150;        // "no index" from every search and enqueue
+    static constexpr Field<int16_t> read{0x2};   // ring read cursor
+    static constexpr Field<int16_t> write{0x4};  // ring write cursor, also the step cursor
+    static constexpr Field<int16_t> count{0x6};  // slots holding an item or the vacated mark
     static constexpr Field<int16_t> capacity{0x8};
     static constexpr Field<uint32_t> counter{0xC};  // the owner's s16 in-use counter, 0 if none
     static constexpr Field<uint32_t> slots{0x10};   // capacity x u32
@@ -38,10 +38,10 @@ struct ServiceRegistry {
     static constexpr Field<uint32_t> current{0x0};
     static constexpr ArrayField<ObjList, 1, ObjList::kSize> lists{0x4};
     static constexpr GlobalArray<uint32_t, 50> slots{0x800DB328};
-    static constexpr uint32_t kDebrisSlot = 3;     // (9-float debris record)
-    static constexpr uint32_t kEffectSlot = 4;     // (10-word effect block)
-    static constexpr uint32_t kPlaceSlot = 5;      // (kind code, 3-float position, 0)
-    static constexpr uint32_t kStageHookSlot = 8;  // (16-byte trigger block) -> non-zero when taken
+    static constexpr uint32_t kDebrisSlot = 3;          // (9-float debris record)
+    static constexpr uint32_t kEffectSlot = 4;          // (10-word effect block)
+    static constexpr uint32_t kPlaceSlot = 5;           // (kind code, 3-float position, 0)
+    static constexpr uint32_t kStageHookSlot = 8;       // (16-byte trigger block) -> non-zero when taken
     static constexpr uint32_t kLandingEffectSlot = 28;  // (x, y, z, speed, 1, object) dust of a landing
     static constexpr uint32_t kSplashSlot = 39;         // (world position, scale, 2) on entering a medium
 };

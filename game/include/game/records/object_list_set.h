@@ -25,7 +25,7 @@ struct ObjListSet {
     static constexpr Embedded<ObjList> free_records{0x04};
     static constexpr Field<uint32_t> current{0x18};  // entry [play index] of current_lists
     static constexpr Embedded<ObjList> current_lists{0x1C};
-    static constexpr Field<uint32_t> player{0x30};  // kind 0x4001, 0 when none
+    static constexpr Field<uint32_t> player{0x30};      // kind 0x4001, 0 when none
     static constexpr Embedded<ObjList> pending{0x34};   // list state 1
     static constexpr Embedded<ObjList> detached{0x48};  // list state 4
     static constexpr Embedded<ObjList> released{0x5C};  // list state 3
@@ -56,7 +56,7 @@ struct ObjListSlots {
 // it is free.
 struct ObjectRecords {
     static constexpr uint32_t kCount = 100;
-    static constexpr uint32_t kAddress = 0x800C88E0;  // record i at kAddress + GameObject::kSize * i
+    static constexpr uint32_t kAddress = 0x800C88E0;      // record i at kAddress + GameObject::kSize * i
     static constexpr Global<int16_t> in_use{0x800A055C};  // the free-record list's counter
     // Non-zero: new objects get the default release hook, else the idle
     // routine.

@@ -47,7 +47,7 @@ struct PickupEvent {
 
 struct ObjWork {
     // Bits of the contact words (contact_all and the words beside it).
-    static constexpr uint32_t kStanding = 0x700;        // ground contact: a surface kind in bits 8-10
+    static constexpr uint32_t kStanding = 0x700;         // ground contact: a surface kind in bits 8-10
     static constexpr uint32_t kVerticalProbes = 0x3000;  // either bit cancels the first push-out branch
     static constexpr uint32_t kContactPlusX = 0x000F0000, kContactMinusX = 0x00F00000;
     static constexpr uint32_t kContactBack = 0x0F000000, kContactFront = 0xF0000000;
@@ -90,19 +90,19 @@ struct ObjWork {
     static constexpr Field<uint32_t> contact_all_prev{0x028};
     static constexpr Field<uint32_t> contact_probe{0x02C};  // contacts of this step's probe phases
     static constexpr Field<uint32_t> contact_probe_prev{0x030};
-    static constexpr Field<uint32_t> contact_pending{0x034};  // gathered for the next hand-over
+    static constexpr Field<uint32_t> contact_pending{0x034};       // gathered for the next hand-over
     static constexpr Field<uint8_t> contact_pending_floor{0x036};  // the floor nibble's byte of contact_pending
     static constexpr Field<uint32_t> contact_carried{0x038};
     static constexpr Field<uint32_t> contact_carried_prev{0x03C};
 
     // Counts small stick inputs (by 2 a frame); cleared with the shared-state slot.
     static constexpr Field<uint32_t> small_input_count{0x040};
-    static constexpr Field<int32_t> distance_mark{0x044};   // set to 2 with the distance class
-    static constexpr Field<int32_t> repeat_period{0x048};   // ticks per step of a repeated part
+    static constexpr Field<int32_t> distance_mark{0x044};  // set to 2 with the distance class
+    static constexpr Field<int32_t> repeat_period{0x048};  // ticks per step of a repeated part
     static constexpr Field<int32_t> second_repeats_left{0x04C};
     static constexpr Field<int32_t> ground_hold{0x050};
     static constexpr Field<float> turn_offset{0x054};     // degrees; fall puffs start below -10
-    static constexpr Field<float> turn_step{0x058};  // of the facing turn after the aim state's motion
+    static constexpr Field<float> turn_step{0x058};       // of the facing turn after the aim state's motion
     static constexpr Field<uint8_t> ground_probe{0x05C};  // probe that decides the surface class
     static constexpr Field<int32_t> start_index{0x060};   // index of the start tables, also a start step
     // Facing factors: of the side opposite to the facing, and of the facing.
@@ -123,7 +123,7 @@ struct ObjWork {
     // The shared-state slot: handler, its five argument words, priority.
     static constexpr Field<uint32_t> shared_state{0x0C0};
     static constexpr ArrayField<uint32_t, 5> shared_state_args{0x0C4};
-    static constexpr Field<float> level_argument{0x0C4};  // the first argument, read as a level
+    static constexpr Field<float> level_argument{0x0C4};           // the first argument, read as a level
     static constexpr Field<int32_t> shared_state_priority{0x0D8};  // 0 = none
     // Set while the object rides its parent (for the player, a carrier):
     // the sub-state comes from the parent's probe header; cleared when it
@@ -133,20 +133,20 @@ struct ObjWork {
     static constexpr Field<uint8_t> surface_class{0x0DE};
     static constexpr Field<uint8_t> surface_override{0x0DF};  // one-shot; 255 none
     static constexpr uint8_t kNoSurfaceOverride = 255;
-    static constexpr Field<uint32_t> run_up{0x0E0};  // 20 = complete
+    static constexpr Field<uint32_t> run_up{0x0E0};               // 20 = complete
     static constexpr ArrayField<float, 2> extra_velocity{0x0E4};  // this frame's, reset to 0
-    static constexpr Field<float> form_factor{0x0EC};  // motion scale of the standard motion routine
-    static constexpr Field<int32_t> return_timer{0x0F0};  // 300 when given back at set speeds
+    static constexpr Field<float> form_factor{0x0EC};             // motion scale of the standard motion routine
+    static constexpr Field<int32_t> return_timer{0x0F0};          // 300 when given back at set speeds
     static constexpr Field<uint8_t> camera_flag{0x0F4};
     static constexpr Field<uint8_t> phase_flag{0x0F5};
-    static constexpr Field<uint8_t> loop_bank{0x0F6};         // 1: steps 0..15, else 16..31
+    static constexpr Field<uint8_t> loop_bank{0x0F6};  // 1: steps 0..15, else 16..31
     static constexpr Field<uint8_t> hit_ready{0x0F7};
     static constexpr Field<int32_t> hit_wait{0x0F8};
-    static constexpr Field<uint32_t> rising_frames{0x0FC};    // airborne frames with positive y speed
-    static constexpr Field<int16_t> landing_timer{0x100};     // 32 after a heavy landing
+    static constexpr Field<uint32_t> rising_frames{0x0FC};  // airborne frames with positive y speed
+    static constexpr Field<int16_t> landing_timer{0x100};   // 32 after a heavy landing
     static constexpr Field<uint16_t> hit_word{0x102};
     static constexpr Field<int32_t> relaunch_variant{0x104};  // non-zero: the re-launch takes the second entry
-    static constexpr Field<uint32_t> carried_object{0x108};  // handed to service slot 30
+    static constexpr Field<uint32_t> carried_object{0x108};   // handed to service slot 30
     static constexpr Field<uint32_t> service_word{0x10C};
     static constexpr Field<uint8_t> sub_state_flag{0x111};
     static constexpr Field<uint8_t> speed_class{0x113};
@@ -165,10 +165,10 @@ struct ObjWork {
     static constexpr Field<int16_t> trigger_mark{0x14A};  // 1 on a press of the R trigger
     static constexpr Field<float> best_distance{0x14C};
     static constexpr Field<int16_t> follow_up_block{0x150};  // non-zero blocks the follow-up of a carry
-    static constexpr Field<uint16_t> carry_type{0x152};  // index of the use-frame table
-    static constexpr Field<uint8_t> action_flag{0x154};  // blocks the push pose
-    static constexpr Field<uint8_t> holding{0x155};      // the patched pose page is loaded
-    static constexpr Field<uint8_t> action_step{0x156};  // cleared with action_flag when the action ends
+    static constexpr Field<uint16_t> carry_type{0x152};      // index of the use-frame table
+    static constexpr Field<uint8_t> action_flag{0x154};      // blocks the push pose
+    static constexpr Field<uint8_t> holding{0x155};          // the patched pose page is loaded
+    static constexpr Field<uint8_t> action_step{0x156};      // cleared with action_flag when the action ends
     static constexpr Field<uint8_t> sub_state_byte{0x157};
     static constexpr Field<uint8_t> follow_up_started{0x158};  // cleared when a follow-up starts
     // Extension: 0 rest, 1 coming back, 2 going out, 3 hooked.
@@ -180,7 +180,7 @@ struct ObjWork {
     static constexpr Field<uint32_t> last_requester{0x168};
     static constexpr Field<uint32_t> request_word{0x16C};
     static constexpr Field<int32_t> carry_time{0x170};  // frames left in hand, 0 = no limit
-    static constexpr Field<float> hold_angle{0x174};  // degrees
+    static constexpr Field<float> hold_angle{0x174};    // degrees
     static constexpr Field<int32_t> last_gain{0x178};
     // Step-height lift: 1 lower, 2 raise, others none.
     static constexpr Field<uint8_t> lift_mode{0x17C};
@@ -193,7 +193,7 @@ struct ObjWork {
     static constexpr Field<float> gauge_velocity{0x18C};
     static constexpr Field<int32_t> launch_window{0x190};
     static constexpr Field<float> swing_angle{0x194};
-    static constexpr Field<float> charge_kept{0x194};  // the aim state's gauge while the stick was held
+    static constexpr Field<float> charge_kept{0x194};       // the aim state's gauge while the stick was held
     static constexpr Field<int32_t> charged_frames{0x198};  // above 80.0, at most 40
     static constexpr Field<int32_t> time_limit{0x19C};
     static constexpr Field<int32_t> block_timer{0x1A4};  // shared states and trigger tiles ignored while set
@@ -202,17 +202,17 @@ struct ObjWork {
     static constexpr Field<uint8_t> fall_puffs_enabled{0x1AD};
     static constexpr Field<int16_t> fall_puffs_left{0x1AE};
     static constexpr Field<int32_t> fall_puff_wait{0x1B0};
-    static constexpr Field<uint8_t> exit_pending{0x1B4};  // the exit object linked holds the destination
-    static constexpr Field<float> exit_level{0x1B8};  // world y past which the level test ends the state
+    static constexpr Field<uint8_t> exit_pending{0x1B4};    // the exit object linked holds the destination
+    static constexpr Field<float> exit_level{0x1B8};        // world y past which the level test ends the state
     static constexpr Field<uint32_t> linked_object{0x1C0};  // the requester of the state, or its exit object
-    static constexpr Field<int32_t> release_timer{0x1C4};  // frames to the next follower released
-    static constexpr Field<int32_t> mode_frames{0x1C8};  // frames left of mode 6 or 7
+    static constexpr Field<int32_t> release_timer{0x1C4};   // frames to the next follower released
+    static constexpr Field<int32_t> mode_frames{0x1C8};     // frames left of mode 6 or 7
     static constexpr ArrayField<float, 2> drift_step{0x1D0};
     static constexpr ArrayField<float, 2> drift_goal{0x1D8};
     static constexpr Field<int32_t> hold_mode{0x1E0};  // 1: a held object is thrown on a new press
-    static constexpr Field<float> unit_factor{0x1EC};   // 1.0 at player creation
+    static constexpr Field<float> unit_factor{0x1EC};  // 1.0 at player creation
     static constexpr Field<uint32_t> held_object{0x1F0};
-    static constexpr Field<uint32_t> aim_marker{0x1F4};  // 0 = none; non-zero stops the analog runs
+    static constexpr Field<uint32_t> aim_marker{0x1F4};     // 0 = none; non-zero stops the analog runs
     static constexpr Field<uint8_t> alternate_flag{0x1F8};  // plays the second chain of a pair
     static constexpr Field<uint8_t> trail_recorded{0x1F9};
     static constexpr Field<uint8_t> trail_moved{0x1FA};
@@ -241,9 +241,9 @@ struct ObjWork {
     static constexpr Field<uint8_t> follower_count{0x12C8};
     static constexpr Field<uint8_t> tile_flags{0x12C9};  // non-zero blocks holding
     static constexpr Field<uint8_t> bob_down{0x12CA};
-    static constexpr Field<float> follower_bob{0x12CC};  // height adjustment of followers
+    static constexpr Field<float> follower_bob{0x12CC};            // height adjustment of followers
     static constexpr Field<uint32_t> oscillation_routine{0x12D0};  // 0 = off
-    static constexpr Field<float> oscillation_value{0x12D4};  // the sway angle, degrees
+    static constexpr Field<float> oscillation_value{0x12D4};       // the sway angle, degrees
     static constexpr Field<float> oscillation_offset{0x12D8};
     static constexpr Field<float> oscillation_step{0x12DC};
     static constexpr Field<int32_t> oscillation_mode{0x12E0};
@@ -251,8 +251,8 @@ struct ObjWork {
     static constexpr Field<uint8_t> depth_cap_index{0x12E8};
     static constexpr Field<int32_t> turn_in_place{0x12EC};
     // The player's words as the tower of stacked pieces reads them.
-    static constexpr Field<uint8_t> carry_flags{0x12C9};  // bit 0: a piece is carried
-    static constexpr Field<uint8_t> pieces_above{0x12E8};  // stacked on the carried piece
+    static constexpr Field<uint8_t> carry_flags{0x12C9};     // bit 0: a piece is carried
+    static constexpr Field<uint8_t> pieces_above{0x12E8};    // stacked on the carried piece
     static constexpr Field<uint32_t> carried_piece{0x12EC};  // 0 none
     // The block from here to +0x1403 (event queue and pick-up timer among
     // it), cleared when a numbered state starts.

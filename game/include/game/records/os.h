@@ -33,7 +33,7 @@ struct OSThread {
     static constexpr Field<uint32_t> active_next{0x0C};  // next of the active-thread list
     static constexpr Field<uint16_t> state{0x10}, flags{0x12};
     static constexpr Field<int32_t> id{0x14};
-    static constexpr Field<uint32_t> initial_stack{0x28};  // written by the OS layer
+    static constexpr Field<uint32_t> initial_stack{0x28};        // written by the OS layer
     static constexpr ArrayField<uint32_t, 29, 8> gpr_low{0x24};  // low word of each saved register
     static constexpr Field<uint32_t> status{0x118}, pc{0x11C}, cause{0x120}, bad_vaddr{0x124}, fpcsr{0x12C};
     static constexpr ArrayField<float, 16, 8> fpr_even{0x134};  // f0, f2, ... f30
@@ -78,7 +78,7 @@ struct OSPiHandle {
     static constexpr Field<uint8_t> type{0x04}, latency{0x05}, pulse{0x06}, page_size{0x07}, release{0x08},
         domain{0x09};
     static constexpr Field<uint32_t> base_address{0x0C}, speed{0x10};
-    static constexpr uint32_t kTransfer = 0x14;  // kTransferSize bytes of transfer state
+    static constexpr uint32_t kTransfer = 0x14;            // kTransferSize bytes of transfer state
     static constexpr Field<uint32_t> transfer_mode{0x14};  // the transfer state's first word
 };
 
@@ -111,12 +111,11 @@ struct OSViMode {
     static constexpr uint32_t kSize = 0x50;
     static constexpr uint32_t kCtrl16Bit = 0x2, kCtrl32Bit = 0x3;
     static constexpr uint32_t kCtrlGammaDither = 0x04, kCtrlGamma = 0x08, kCtrlDivot = 0x10, kCtrlSerrate = 0x40;
-    static constexpr uint32_t kCtrlAaResampleFetchWhenNeeded = 0x100, kCtrlResampleOnly = 0x200,
-                              kCtrlNeither = 0x300;
+    static constexpr uint32_t kCtrlAaResampleFetchWhenNeeded = 0x100, kCtrlResampleOnly = 0x200, kCtrlNeither = 0x300;
     static constexpr uint32_t kCtrlPixelAdvance3 = 0x3000, kCtrlDitherFilter = 0x10000;
     static constexpr Field<uint8_t> type{0x00};
-    static constexpr Field<uint32_t> control{0x04}, width{0x08}, burst{0x0C}, v_sync{0x10}, h_sync{0x14},
-        leap{0x18}, h_start{0x1C}, x_scale{0x20}, v_current{0x24};
+    static constexpr Field<uint32_t> control{0x04}, width{0x08}, burst{0x0C}, v_sync{0x10}, h_sync{0x14}, leap{0x18},
+        h_start{0x1C}, x_scale{0x20}, v_current{0x24};
     static constexpr ArrayField<OSViFieldRegs, 2, OSViFieldRegs::kSize> fields{0x28};
 };
 

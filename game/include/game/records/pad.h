@@ -23,7 +23,7 @@ struct PadState {
     static constexpr uint32_t kReadBytes = 6;  // +0x00..+0x05 are copied as one read
     static constexpr Field<uint16_t> buttons{0x00};
     static constexpr Field<int8_t> stick_x{0x02}, stick_y{0x03};
-    static constexpr Field<uint8_t> error{0x04};   // OSContPadRecord error values
+    static constexpr Field<uint8_t> error{0x04};          // OSContPadRecord error values
     static constexpr Field<uint16_t> prev_buttons{0x06};  // the previous read, +0x06..+0x0B
     static constexpr Field<int8_t> prev_stick_x{0x08}, prev_stick_y{0x09};
     static constexpr Field<uint16_t> pressed{0x0C};

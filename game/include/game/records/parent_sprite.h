@@ -13,8 +13,8 @@ struct ParentSpriteOverlay {
     static constexpr uint32_t kFacingFactors = 0x2F8;  // f32 per parent facing: horizontal offset
     static constexpr uint32_t kStateTable = 0x318;     // two routine words a mode, one a variant
     static constexpr uint32_t kStateStride = 8;
-    static constexpr uint32_t kOpacityFactor = 0x330;  // times the parent's colour byte
-    static constexpr uint32_t kHeightFactor = 0x334;   // times the parent's s16 +0x13C
+    static constexpr uint32_t kOpacityFactor = 0x330;           // times the parent's colour byte
+    static constexpr uint32_t kHeightFactor = 0x334;            // times the parent's s16 +0x13C
     static constexpr uint16_t kCompensatedParentKind = 0x41F9;  // takes variant 1
 };
 

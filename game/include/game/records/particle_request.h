@@ -10,9 +10,9 @@ namespace game {
 struct ParticleRequest {
     static constexpr uint32_t kSize = 0x24;
     static constexpr ArrayField<float, 3> position{0x00};
-    static constexpr ArrayField<float, 2> scale{0x0C};   // x, y
-    static constexpr ArrayField<float, 2> speed{0x14};   // x, y; z starts at 0
-    static constexpr ArrayField<float, 2> steps{0x1C};   // speed steps x, y; z is 0
+    static constexpr ArrayField<float, 2> scale{0x0C};  // x, y
+    static constexpr ArrayField<float, 2> speed{0x14};  // x, y; z starts at 0
+    static constexpr ArrayField<float, 2> steps{0x1C};  // speed steps x, y; z is 0
 };
 
 // The 40-byte request of the pooled coloured effects (service slots 4 and

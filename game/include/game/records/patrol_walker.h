@@ -14,9 +14,9 @@ struct PatrolWalkerOverlay {
     static constexpr uint16_t kKind = 0x4075;
     static constexpr uint32_t kCodeSize = 0xC50;
     static constexpr uint32_t kSubStates = 5;
-    static constexpr uint32_t kMotionTables = 0xC50;  // by sub-state: MotionDescriptor arrays
-    static constexpr uint32_t kModel = 0xC64;         // stored at ObjGfx +0
-    static constexpr uint32_t kEntryTables = 0xCEC;   // by sub-state: ObjStateEntry arrays
+    static constexpr uint32_t kMotionTables = 0xC50;    // by sub-state: MotionDescriptor arrays
+    static constexpr uint32_t kModel = 0xC64;           // stored at ObjGfx +0
+    static constexpr uint32_t kEntryTables = 0xCEC;     // by sub-state: ObjStateEntry arrays
     static constexpr uint32_t kResultHandlers = 0xD00;  // row by sub-state, column by motion index
     static constexpr uint32_t kResultRow = 8;
     static constexpr uint32_t kPreStepRoutines = 0xD28;  // by motion index

@@ -12,7 +12,7 @@ struct PendulumWork {
     // Bit 1: a player rides it this frame; bit 0: one rode it the frame before.
     static constexpr Field<int16_t> flags{0x0};
     static constexpr int16_t kRiddenBefore = 1, kRidden = 2;
-    static constexpr Field<int16_t> length_unit{0x2};  // of the ride formulas
+    static constexpr Field<int16_t> length_unit{0x2};     // of the ride formulas
     static constexpr Field<float> angular_velocity{0x4};  // degrees per frame
     static constexpr Field<int16_t> pivot_x{0x8}, pivot_y{0xA};
     static constexpr Field<int16_t> unused{0xC};

@@ -46,7 +46,8 @@ struct PopupPanelOverlay {
     static constexpr uint8_t kRunLevelOpen = 2, kRunLevelGivenBack = 1;
     static constexpr uint8_t kNumberReady = 2;  // the number object's mode at full size
     static constexpr uint32_t kWorkSize = 12;
-    static constexpr uint8_t kOpen = 1, kOvershoot = 2, kSettle = 3, kGrowFull = 4, kWait = 5, kClosing = 6, kRemove = 7;
+    static constexpr uint8_t kOpen = 1, kOvershoot = 2, kSettle = 3, kGrowFull = 4, kWait = 5, kClosing = 6,
+                             kRemove = 7;
     static constexpr uint32_t kOptionShift = 26, kOptionMask = 3;  // of the saved option word
 };
 

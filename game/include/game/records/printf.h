@@ -10,7 +10,7 @@ namespace game {
 struct PrintField {
     static constexpr uint32_t kSize = 0x38;
     static constexpr int32_t kFlagSpace = 0x01, kFlagPlus = 0x02, kFlagMinus = 0x04, kFlagAlternate = 0x08,
-                             kFlagZero = 0x10;  // `flags`
+                             kFlagZero = 0x10;    // `flags`
     static constexpr Field<int64_t> value{0x00};  // or a double over the same eight bytes
     static constexpr Field<double> value_double{0x00};
     static constexpr Field<uint32_t> s{0x08};

@@ -40,7 +40,7 @@ struct ObjProbeSet {
     static constexpr Field<uint8_t> in_medium_before{0x13};  // in_medium before its last update
     static constexpr Field<int32_t> contact_cooldown{0x14};
     static constexpr Field<int32_t> attach_cooldown{0x18};
-    static constexpr Field<uint8_t> chain_counter{0x1C};  // defeats in a row; cleared on the ground
+    static constexpr Field<uint8_t> chain_counter{0x1C};   // defeats in a row; cleared on the ground
     static constexpr Field<uint8_t> effect_counter{0x1D};  // pending landing effects
 };
 
@@ -85,7 +85,7 @@ struct ProbeHeader {
     // Carrying surface (a copy of the kind's surface record), scaled.
     static constexpr ArrayField<int16_t, 3> surface_centre{0x50};
     static constexpr ArrayField<int16_t, 3> surface_half{0x56};  // [0] also places standing objects
-    static constexpr Field<uint16_t> rider_bits{0x5C};  // low two bits: the sub-state of an object riding it
+    static constexpr Field<uint16_t> rider_bits{0x5C};           // low two bits: the sub-state of an object riding it
     static constexpr Field<uint32_t> surface_record{0x60};
     static constexpr Field<uint32_t> attach_routine{0x64}, keep_routine{0x68};
     static constexpr Field<uint32_t> carrier_word{0x6C};  // the object's word +0x98
@@ -138,7 +138,7 @@ struct ProbeWalk {
     };
     // Horizontal walks.
     struct Horizontal {
-        static constexpr Field<uint16_t> row_bits{0x02};     // bitmap row of the tile at `row`
+        static constexpr Field<uint16_t> row_bits{0x02};  // bitmap row of the tile at `row`
         static constexpr Field<int16_t> row{0x04};
         static constexpr Field<int16_t> columns_left{0x06};  // the current column included
         static constexpr Field<int16_t> bit_index{0x10};
@@ -147,9 +147,9 @@ struct ProbeWalk {
 
 // Game data of probe sets, push-outs, tile angles and surface effects.
 struct ProbeData {
-    static constexpr GlobalArray<uint32_t, 16> handlers{0x800A05C4};   // by kind bits & 0xF
-    static constexpr uint32_t kShapes = 0x800A0A24;                    // bitmap address per shape
-    static constexpr GlobalArray<float, 64> angles{0x800A0C24};        // by code & 0x3F
+    static constexpr GlobalArray<uint32_t, 16> handlers{0x800A05C4};        // by kind bits & 0xF
+    static constexpr uint32_t kShapes = 0x800A0A24;                         // bitmap address per shape
+    static constexpr GlobalArray<float, 64> angles{0x800A0C24};             // by code & 0x3F
     static constexpr GlobalArray<uint32_t, 16> angle_routines{0x800A0D24};  // [row][low byte >> 6]
     // Surface tables, by class c = kind byte >> 3 (17 classes).
     static constexpr uint32_t kClasses = 17;
@@ -160,8 +160,8 @@ struct ProbeData {
     // The value of a run longer than 8 pixels, per push-out direction.
     static constexpr Global<float> deep_up{0x800B08B8}, deep_down{0x800B08BC}, deep_right{0x800B08C0},
         deep_left{0x800B08C4}, deep_right_any{0x800B08C8}, deep_left_any{0x800B08CC};
-    static constexpr Global<float> edge_right_high{0x800B08D0}, edge_right_low{0x800B08D4},
-        edge_left_high{0x800B08D8}, edge_left_low{0x800B08DC};
+    static constexpr Global<float> edge_right_high{0x800B08D0}, edge_right_low{0x800B08D4}, edge_left_high{0x800B08D8},
+        edge_left_low{0x800B08DC};
     // Facing factors of the bulk lookup's x offsets.
     static constexpr Global<float> mirror_factor{0x800A60D4}, plain_factor{0x800A60D8};
     // The per-kind resource records are KindResources.
@@ -169,8 +169,8 @@ struct ProbeData {
 
 // Game data of the contact resolvers and collision steps.
 struct ContactData {
-    static constexpr GlobalArray<uint8_t, 4> winner_codes{0x800A100C};  // by winning probe, 3 = none
-    static constexpr GlobalArray<float, 2> direction_signs{0x800A1010};  // by GameObject +0x12C
+    static constexpr GlobalArray<uint8_t, 4> winner_codes{0x800A100C};             // by winning probe, 3 = none
+    static constexpr GlobalArray<float, 2> direction_signs{0x800A1010};            // by GameObject +0x12C
     static constexpr Global<float> upper_low{0x800B08E0}, upper_high{0x800B08E4};  // window of the first branch
     static constexpr Global<float> lower_low{0x800B08E8}, lower_high{0x800B08EC};  // of the second
     static constexpr Global<float> landing_depth{0x800B08F0};

@@ -32,7 +32,7 @@ struct ResourceRecord {
 
 // The start of a resource's loaded part 1, as the loader reads it.
 struct ResourcePart1 {
-    static constexpr Field<int16_t> set_a{0x4}, set_b{0x6};        // copied into LoadedResourceSet part1_a, part1_b
+    static constexpr Field<int16_t> set_a{0x4}, set_b{0x6};         // copied into LoadedResourceSet part1_a, part1_b
     static constexpr Field<int16_t> width_px{0x8}, height_px{0xA};  // a map's size; / 256 its blocks
 };
 
@@ -58,21 +58,21 @@ struct LoadedResourceSet {
 // a block 16 x 16 cells.
 struct TileMapHeader {
     static constexpr uint32_t kSize = 48;
-    static constexpr uint8_t kNoChunk = 255;          // block table entry of a block without a chunk
+    static constexpr uint8_t kNoChunk = 255;            // block table entry of a block without a chunk
     static constexpr Field<uint32_t> first_word{0x00};  // first word of part 2's data
-    static constexpr Field<uint16_t> anim{0x04};  // first_word / 256: the offset added to animated tile codes
+    static constexpr Field<uint16_t> anim{0x04};        // first_word / 256: the offset added to animated tile codes
     static constexpr Field<int16_t> width_px{0x06}, height_px{0x08};      // the map in pixels
     static constexpr Field<int16_t> cell_columns{0x0A}, cell_rows{0x0C};  // the map in cells (pixels / 16)
-    static constexpr Field<int16_t> width{0x12};   // blocks; the row stride of the block table
-    static constexpr Field<int16_t> height{0x14};  // blocks
+    static constexpr Field<int16_t> width{0x12};                          // blocks; the row stride of the block table
+    static constexpr Field<int16_t> height{0x14};                         // blocks
     // u16 tiles per row of the tile strip; for a one-row map, its width in cells.
     static constexpr Field<int16_t> stride{0x16};
     static constexpr Field<uint32_t> blocks{0x18};          // u8 chunk per block, row-major
     static constexpr Field<int16_t> composite_count{0x1C};  // CompositeTiles at `composites`
     static constexpr Field<uint32_t> composites{0x20};      // 0 once they are painted into the tile images
-    static constexpr Field<uint32_t> tiles{0x24};  // tile strip: 16 rows of `stride` u16; 0 while not loaded
-    static constexpr Field<uint8_t> wrap{0x28};    // 1 wraps blocks past the right or bottom edge
-    static constexpr Field<uint32_t> byte_table{0x2C};  // a byte per strip position
+    static constexpr Field<uint32_t> tiles{0x24};           // tile strip: 16 rows of `stride` u16; 0 while not loaded
+    static constexpr Field<uint8_t> wrap{0x28};             // 1 wraps blocks past the right or bottom edge
+    static constexpr Field<uint32_t> byte_table{0x2C};      // a byte per strip position
 };
 
 }  // namespace game

@@ -25,7 +25,7 @@ struct SynthReverb {
     static constexpr uint32_t kSize = 0x158;
     static constexpr uint32_t kItemsPerBank = 5;  // one per update, so at most 5 updates per frame
     static constexpr uint32_t kBankBytes = kItemsPerBank * ReverbRingItem::kSize;
-    static constexpr uint8_t kInUse = 8;  // what the rebuild writes to in_use
+    static constexpr uint8_t kInUse = 8;                  // what the rebuild writes to in_use
     static constexpr Field<uint8_t> command_flags{0x00};  // resample and filter flags: 1 on the first use
     static constexpr Field<uint8_t> in_use{0x01};
     static constexpr Field<uint8_t> frames_to_ignore{0x02};

@@ -18,7 +18,7 @@ struct RibbonWork {
     static constexpr uint32_t kVertices = 0x000;
     // Vertex fields (F3DEX): x, y, z, flag, s, t, four colour bytes.
     static constexpr uint32_t kVertexX = 0, kVertexS = 8, kVertexT = 10, kVertexColour = 12;
-    static constexpr ArrayField<float, 12> control{0x2A0};  // CP0..CP3, x, y, z each
+    static constexpr ArrayField<float, 12> control{0x2A0};   // CP0..CP3, x, y, z each
     static constexpr ArrayField<int16_t, 63> points{0x2D0};  // P0..P20, x, y, z each
     static constexpr Field<int32_t> bump_index{0x350};
     static constexpr Field<float> bump_position{0x354};
@@ -41,8 +41,8 @@ struct RibbonSlot {
     static constexpr Field<float> timer_a{0x20}, timer_b{0x24};  // count down while not 0
     static constexpr Field<int16_t> attacking{0x28};
     static constexpr Field<int16_t> attached{0x2A}, was_attached{0x2C};
-    static constexpr Field<int16_t> step{0x2E};     // frame step of the animation playing
-    static constexpr Field<int16_t> repeats{0x30};  // further runs of the animation
+    static constexpr Field<int16_t> step{0x2E};         // frame step of the animation playing
+    static constexpr Field<int16_t> repeats{0x30};      // further runs of the animation
     static constexpr Field<int16_t> rider_hurts{0x32};  // above 0: a rider can hurt the ribbon
     static constexpr Field<int16_t> hurts{0x34};
     // 1 when the tip caught something, 2 while the slot reacts.
@@ -80,10 +80,10 @@ struct RibbonCreatureOverlay {
 
     // Anchors.
     static constexpr uint32_t kRibbonX = 0x3C80, kRibbonY = 0x3C8C, kRibbonZ = 0x3C98;  // 3 x f32
-    static constexpr uint32_t kMotions = 0x3CA4;      // 3 x RibbonMotion
-    static constexpr uint32_t kRiderHurts = 0x3D04;   // 3 x s16
-    static constexpr uint32_t kEffectRecord = 0x3D0C; // 12 bytes
-    static constexpr uint32_t kPalettes = 0x3D18;     // s32 normal, flash
+    static constexpr uint32_t kMotions = 0x3CA4;                                        // 3 x RibbonMotion
+    static constexpr uint32_t kRiderHurts = 0x3D04;                                     // 3 x s16
+    static constexpr uint32_t kEffectRecord = 0x3D0C;                                   // 12 bytes
+    static constexpr uint32_t kPalettes = 0x3D18;                                       // s32 normal, flash
     static constexpr uint32_t kAnchorDisplay = 0x3D78;
     static constexpr uint32_t kSixFrames = 0x3D94, kFourFrames = 0x3DA0;  // s16
     static constexpr uint32_t kAttackFrames = 0x3DA8, kLaunchFrames = 0x3DB0, kCloseFrames = 0x3DC0;
@@ -119,7 +119,8 @@ struct RibbonCreatureOverlay {
     static constexpr uint32_t kPauseHigh = 0x41CC, kPauseLow = 0x41D0, kCloseHigh = 0x41D4, kCloseLow = 0x41D8;
     static constexpr uint32_t kRideHigh = 0x41DC, kRideLow = 0x41E0, kSettleHigh = 0x41E4, kSettleLow = 0x41E8;
     static constexpr uint32_t kEndHigh = 0x41EC, kEndLow = 0x41F0;
-    static constexpr uint32_t kSmallestScale = 0x41F4, kRibbonEffectZ = 0x41F8, kShrinkStep = 0x41FC, kTipEffectZ = 0x4200;
+    static constexpr uint32_t kSmallestScale = 0x41F4, kRibbonEffectZ = 0x41F8, kShrinkStep = 0x41FC,
+                              kTipEffectZ = 0x4200;
     static constexpr uint32_t kDyingEffectZ = 0x4204, kSmallestBody = 0x4208, kBodyShrink = 0x420C;
     static constexpr uint32_t kRibbonScaleX = 0x4210, kRibbonScaleY = 0x4214;
     static constexpr uint32_t kAnchorRibbonScale = 0x4218, kSingleRibbonScale = 0x421C;

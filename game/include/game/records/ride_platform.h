@@ -12,7 +12,7 @@ struct RidePlatformWork {
     static constexpr uint32_t kSize = 32;
     static constexpr Field<float> bob_angle{0x00};  // degrees
     static constexpr Field<float> home_x{0x04}, home_y{0x08};
-    static constexpr Field<float> tilt_speed{0x18};     // degrees a frame
+    static constexpr Field<float> tilt_speed{0x18};      // degrees a frame
     static constexpr Field<int16_t> pitch_column{0x1C};  // row-50 sound, 10 = none
 };
 

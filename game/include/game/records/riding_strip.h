@@ -38,8 +38,8 @@ struct BendStripWork {
     static constexpr Field<uint32_t> vertices{0x00};  // n of 16 bytes
     static constexpr Field<uint32_t> columns{0x04};   // n / 2 BendColumn
     static constexpr Field<uint32_t> angles{0x08};    // n / 2 f32, degrees
-    static constexpr Field<int32_t> reserved{0x0C};  // 0 at set-up; no reader known
-    static constexpr Field<float> bend{0x10};  // per column at full phase, degrees
+    static constexpr Field<int32_t> reserved{0x0C};   // 0 at set-up; no reader known
+    static constexpr Field<float> bend{0x10};         // per column at full phase, degrees
     static constexpr Field<float> phase{0x14};
     static constexpr Field<float> phase_speed{0x18};
     static constexpr Field<float> phase_step{0x1C};  // by which the speed approaches its target
@@ -59,8 +59,8 @@ struct BendStripWork {
 // One column of a strip, 28 bytes.
 struct BendColumn {
     static constexpr uint32_t kSize = 28;
-    static constexpr ArrayField<float, 3> pos{0x00};     // strip-local
-    static constexpr ArrayField<float, 2> offset{0x0C};  // of the rider from the column, by the box test
+    static constexpr ArrayField<float, 3> pos{0x00};      // strip-local
+    static constexpr ArrayField<float, 2> offset{0x0C};   // of the rider from the column, by the box test
     static constexpr ArrayField<int32_t, 2> reach{0x14};  // summed half sizes of rider and column
 };
 

@@ -15,8 +15,8 @@ struct RisePanelWork {
 struct RisingPanelOverlay {
     static constexpr uint32_t kCodeSize = 0x380;
     static constexpr uint32_t kDisplayTable = 0x380;
-    static constexpr uint32_t kStepEntry = 0x390;   // an ObjStateEntry
-    static constexpr uint32_t kSoundArgs = 0x3A4;   // 7 words handed with the start sound
+    static constexpr uint32_t kStepEntry = 0x390;  // an ObjStateEntry
+    static constexpr uint32_t kSoundArgs = 0x3A4;  // 7 words handed with the start sound
     static constexpr uint32_t kSoundArgsBytes = 28;
     static constexpr uint32_t kStateTable = 0x3C0;  // routine words by mode 0-3
     static constexpr uint32_t kStartScale = 0x3D0;  // f32

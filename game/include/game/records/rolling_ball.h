@@ -12,8 +12,8 @@ struct RollingBallOverlay {
     static constexpr uint32_t kCodeSize = 0xCB0;
     static constexpr uint32_t kGfxRecord = 0xCB0;
     static constexpr uint32_t kRoutines = 0xCB8, kRoutineRow = 12;  // three sub-states a mode
-    static constexpr uint32_t kMotions = 0xD28;  // per sub-state: its motion descriptors
-    static constexpr uint32_t kEntries = 0xD38;  // one state table for every sub-state
+    static constexpr uint32_t kMotions = 0xD28;                     // per sub-state: its motion descriptors
+    static constexpr uint32_t kEntries = 0xD38;                     // one state table for every sub-state
     // f32 tuning.
     static constexpr uint32_t kFloorSpeedFactor = 0xD50, kSlopeStepFactor = 0xD54, kFloorSpinDecay = 0xD58;
     static constexpr uint32_t kSpinDeadHigh = 0xD5C, kSpinDeadLow = 0xD60, kLostFloorSpinDecay = 0xD64;
@@ -36,8 +36,8 @@ struct RollingBallWork {
     static constexpr Field<uint16_t> floor_flags{0x1C};
     static constexpr Field<uint16_t> kind_tag{0x1E};  // 14, read elsewhere
     static constexpr Field<uint32_t> ball{0x20};
-    static constexpr Field<float> spin{0x24};   // degrees a frame
-    static constexpr Field<float> slope{0x28};  // degrees
+    static constexpr Field<float> spin{0x24};              // degrees a frame
+    static constexpr Field<float> slope{0x28};             // degrees
     static constexpr ArrayField<float, 2> relative{0x2C};  // in the reference's turned frame
     static constexpr ArrayField<float, 2> prev_relative{0x34};
     static constexpr Field<float> reference_angle{0x3C};

@@ -36,8 +36,8 @@ struct DrumWork {
     static constexpr uint32_t kBuffer0 = 0x000, kBuffer1 = 0x640;
     static constexpr Field<uint32_t> buffer_index{0xC80};  // the buffer written last
     static constexpr uint32_t kVertices = 0xC88;
-    static constexpr Field<float> angle{0xE08};  // the tread's base angle
-    static constexpr uint32_t kMatrices = 0xE10;   // 64 bytes per buffer
+    static constexpr Field<float> angle{0xE08};   // the tread's base angle
+    static constexpr uint32_t kMatrices = 0xE10;  // 64 bytes per buffer
     static constexpr uint32_t kAmbient = 0xE90, kDirectional = 0xE98;
 };
 
@@ -47,15 +47,15 @@ struct RollingDrumOverlay {
     // The tread's.
     static constexpr uint32_t kTreadMotions = 0x280C;  // descriptor list per sub-state
     static constexpr uint32_t kTreadGfx = 0x2824;
-    static constexpr uint32_t kTreadStates = 0x2828;   // rows of six routine words by mode
+    static constexpr uint32_t kTreadStates = 0x2828;  // rows of six routine words by mode
     static constexpr uint32_t kTreadStateRow = 24;
     // The drum's.
-    static constexpr uint32_t kRenderSetUp = 0x2858;   // display list
+    static constexpr uint32_t kRenderSetUp = 0x2858;  // display list
     static constexpr uint32_t kDrumMotions = 0x28CC;
     static constexpr uint32_t kDrumGfx = 0x28D0;
     static constexpr uint32_t kDrumEntries = 0x28F0;
     static constexpr uint32_t kLights = 0x28F8;
-    static constexpr uint32_t kDrumStates = 0x2910;    // by mode + sub-state
+    static constexpr uint32_t kDrumStates = 0x2910;  // by mode + sub-state
     // f32 constants.
     static constexpr uint32_t kDegreeFactor = 0x2920;
     static constexpr uint32_t kHeightBandHigh = 0x2924, kHeightBandLow = 0x2928;

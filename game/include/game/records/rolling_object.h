@@ -12,10 +12,10 @@ namespace game {
 
 struct RollingObjectOverlay {
     static constexpr uint32_t kCodeSize = 0x6F0;
-    static constexpr uint32_t kProfiles = 0x6F8;     // s16 height per 20 degrees, a row per pose
+    static constexpr uint32_t kProfiles = 0x6F8;  // s16 height per 20 degrees, a row per pose
     static constexpr uint32_t kProfileRow = 36;
-    static constexpr uint32_t kGraphics = 0x7AC;     // the rolling kind's display resource
-    static constexpr uint32_t kStateTable = 0x7B4;   // routine word at 12 x mode + 4 x sub-kind
+    static constexpr uint32_t kGraphics = 0x7AC;    // the rolling kind's display resource
+    static constexpr uint32_t kStateTable = 0x7B4;  // routine word at 12 x mode + 4 x sub-kind
     static constexpr uint32_t kStateRow = 12;
     static constexpr uint32_t kMotionLists = 0x87C;  // per sub-kind: address of its 44-byte descriptors
     static constexpr uint32_t kStepEntries = 0x894;  // 20-byte step entries by GameObject +0x134

@@ -13,7 +13,7 @@ struct RollingWheelOverlay {
     static constexpr uint32_t kCodeSize = 0xA00;
     static constexpr uint32_t kWorkItem = 0xA00;  // kept at RollingWheelWork::item
     static constexpr uint32_t kGfxRecord = 0xA78;
-    static constexpr uint32_t kMotion = 0xA80;  // the one 44-byte motion descriptor
+    static constexpr uint32_t kMotion = 0xA80;                     // the one 44-byte motion descriptor
     static constexpr uint32_t kRoutines = 0xAAC, kRoutineRow = 8;  // two sub-states a mode
     // f32 tuning.
     static constexpr uint32_t kSpeedFactor = 0xAC0, kSpinDecay = 0xAC4, kRingRadius = 0xAC8;

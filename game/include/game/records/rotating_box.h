@@ -37,7 +37,7 @@ struct RotatingBoxWork {
     // flags bits the init clears.
     static constexpr uint16_t kInitCleared = 0x02 | 0x08;
     static constexpr Field<float> half_width{0x00}, half_height{0x04};
-    static constexpr Field<float> angle{0x08};  // the box's angle, copied each frame
+    static constexpr Field<float> angle{0x08};         // the box's angle, copied each frame
     static constexpr ArrayField<float, 4> push{0x14};  // push-out and carry of this frame
     // The carry (world x, y) by the parent's move, and the push-out (x, y
     // in the box's frame, y up).

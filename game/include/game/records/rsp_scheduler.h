@@ -49,9 +49,9 @@ struct SchedThread {
 };
 
 struct RspScheduler {
-    static constexpr Global<uint32_t> current_rsp{0x8010B268};  // 0 = none
-    static constexpr Global<uint32_t> current_rdp{0x8010B26C};  // 0 = none
-    static constexpr uint32_t kAudioSlot = 0x8010A740;          // a SchedTask
+    static constexpr Global<uint32_t> current_rsp{0x8010B268};      // 0 = none
+    static constexpr Global<uint32_t> current_rdp{0x8010B26C};      // 0 = none
+    static constexpr uint32_t kAudioSlot = 0x8010A740;              // a SchedTask
     static constexpr Global<uint32_t> boot_ucode_size{0x800A849C};  // the graphics task template's +0xC
     static constexpr uint32_t kBootUcodeStart = 0x80091570, kBootUcodeEnd = 0x80091640;
 
@@ -68,27 +68,27 @@ struct RspScheduler {
     static constexpr SchedQueue kGfxRspDone{0x8010A6D8, 0x8010A6F0, 1};
     static constexpr SchedQueue kSpEvent{0x8010A698, 0x8010A6B0, 1};
     static constexpr SchedQueue kDpEvent{0x8010A6B8, 0x8010A6D0, 1};
-    static constexpr SchedQueue kAllQueues[] = {kFrameDone, kRun,         kRspFree,   kAudioGate,  kAudioDone,
-                                                kSubmit,    kYielded,     kRdpToken,  kRoutineWork, kFreeTasks,
-                                                kGfxRspDone, kSpEvent,    kDpEvent};
+    static constexpr SchedQueue kAllQueues[] = {kFrameDone,  kRun,     kRspFree,  kAudioGate,   kAudioDone,
+                                                kSubmit,     kYielded, kRdpToken, kRoutineWork, kFreeTasks,
+                                                kGfxRspDone, kSpEvent, kDpEvent};
     static constexpr uint32_t kEventSp = 4, kEventDp = 9;
 
     static constexpr uint32_t kAudioRetraceQueue = 0x8010A718, kAudioRetraceBuffer = 0x8010A73C;
     static constexpr uint32_t kAudioRetraceClient = 0x8010A730;
 
     // In creation order.
-    static constexpr SchedThread kSpThread{0x8010CFE0, 8, 0x80072668, 0x8010BA70, 0x8010BD70, 22, 0x100, 0x8010CD90,
-                                           0x800B1DEC};
-    static constexpr SchedThread kDpThread{0x8010D190, 9, 0x800727EC, 0x8010BD70, 0x8010C070, 21, 0x100, 0x8010CDB0,
-                                           0x800B1DF4};
-    static constexpr SchedThread kWorkerThread{0x8010D340, 14, 0x80071FF0, 0x8010C070, 0x8010C670, 11, 0x400,
-                                               0x8010CDD0, 0x800B1DFC};
-    static constexpr SchedThread kAudioThread{0x8010CE30, 10, 0x80071E2C, 0x8010B270, 0x8010BA70, 13, 0x100,
-                                              0x8010CD70, 0x800B1E04};
-    static constexpr SchedThread kDispatchThread{0x8010D4F0, 15, 0x80072320, 0x8010C670, 0x8010CA70, 19, 0x100,
-                                                 0x8010CDF0, 0x800B1E0C};
-    static constexpr SchedThread kGateThread{0x8010D6A0, 16, 0x80071C94, 0x8010CA70, 0x8010CD70, 17, 0x100,
-                                             0x8010CE10, 0x800B1E14};
+    static constexpr SchedThread kSpThread{0x8010CFE0, 8,     0x80072668, 0x8010BA70, 0x8010BD70,
+                                           22,         0x100, 0x8010CD90, 0x800B1DEC};
+    static constexpr SchedThread kDpThread{0x8010D190, 9,     0x800727EC, 0x8010BD70, 0x8010C070,
+                                           21,         0x100, 0x8010CDB0, 0x800B1DF4};
+    static constexpr SchedThread kWorkerThread{0x8010D340, 14,    0x80071FF0, 0x8010C070, 0x8010C670,
+                                               11,         0x400, 0x8010CDD0, 0x800B1DFC};
+    static constexpr SchedThread kAudioThread{0x8010CE30, 10,    0x80071E2C, 0x8010B270, 0x8010BA70,
+                                              13,         0x100, 0x8010CD70, 0x800B1E04};
+    static constexpr SchedThread kDispatchThread{0x8010D4F0, 15,    0x80072320, 0x8010C670, 0x8010CA70,
+                                                 19,         0x100, 0x8010CDF0, 0x800B1E0C};
+    static constexpr SchedThread kGateThread{0x8010D6A0, 16,    0x80071C94, 0x8010CA70, 0x8010CD70,
+                                             17,         0x100, 0x8010CE10, 0x800B1E14};
 
     // Debug names of thread ids, kThreadNameStride bytes apart from kThreadNames.
     static constexpr int32_t kNamedThreadIds[] = {1, 3, 4, 6, 7, 8, 9, 10, 12, 14, 15, 16};

@@ -42,8 +42,8 @@ struct UObjSprite {
 // uObjMtx: the full 2D matrix.
 struct UObjMtx {
     static constexpr uint32_t kSize = 24;
-    static constexpr Field<int32_t> a{0x00}, b{0x04}, c{0x08}, d{0x0C};  // S15.16
-    static constexpr Field<int16_t> x{0x10}, y{0x12};                    // S10.2
+    static constexpr Field<int32_t> a{0x00}, b{0x04}, c{0x08}, d{0x0C};       // S15.16
+    static constexpr Field<int16_t> x{0x10}, y{0x12};                         // S10.2
     static constexpr Field<uint16_t> base_scale_x{0x14}, base_scale_y{0x16};  // U5.10
 };
 
@@ -84,8 +84,8 @@ struct UObjScaleBg {
 // The load state of the background emulation (game data).
 struct S2dEmuState {
     static constexpr uint32_t kAddress = 0x8010F100;
-    static constexpr Field<uint32_t> timg{0x00};  // the SETTIMG word of every band
-    static constexpr Field<uint32_t> tile{0x04};  // the SETTILE word of the load tile
+    static constexpr Field<uint32_t> timg{0x00};     // the SETTIMG word of every band
+    static constexpr Field<uint32_t> tile{0x04};     // the SETTILE word of the load tile
     static constexpr Field<uint16_t> slice_w{0x08};  // TMEM slice width in 64-bit words
     static constexpr Field<uint16_t> stride{0x0A};   // image row stride in bytes
     static constexpr Field<int16_t> split{0x0C};     // 0 or 1
@@ -97,8 +97,8 @@ struct S2dEmuState {
 // The background emulation's scissor (each value x 4, each in its own
 // word) and slice tables (game data).
 struct S2dEmu {
-    static constexpr Global<uint16_t> scissor_ulx{0x800AABB0}, scissor_uly{0x800AABB4},
-        scissor_lrx{0x800AABB8}, scissor_lry{0x800AABBC};
+    static constexpr Global<uint16_t> scissor_ulx{0x800AABB0}, scissor_uly{0x800AABB4}, scissor_lrx{0x800AABB8},
+        scissor_lry{0x800AABBC};
     static constexpr Global<uint8_t> scissor_flag{0x800AABC0};
     static constexpr GlobalArray<uint16_t, 8> tmem_room{0x800AABC4};  // T[format]
     static constexpr GlobalArray<uint16_t, 4> slice_add{0x800AABD0};  // A[size]

@@ -12,12 +12,12 @@ namespace game {
 
 struct SaggingBridgeOverlay {
     static constexpr uint32_t kCodeSize = 0x1B40;
-    static constexpr uint32_t kSegmentList = 0x1B40;   // draws four quads from vertex slots 0..15
+    static constexpr uint32_t kSegmentList = 0x1B40;  // draws four quads from vertex slots 0..15
     static constexpr uint32_t kBridgeGraphics = 0x1BB4;
     static constexpr uint32_t kStepTables = 0x1BD8;    // by sub-kind: address of its 20-byte step entries
     static constexpr uint32_t kPostPosition = 0x1BE0;  // three f32; the posts take its depth
     static constexpr uint32_t kPostGraphics = 0x1C44;
-    static constexpr uint32_t kPostStates = 0x1C70;    // routine word at 8 x mode + 4 x sub-kind
+    static constexpr uint32_t kPostStates = 0x1C70;  // routine word at 8 x mode + 4 x sub-kind
     static constexpr uint32_t kBridgeStates = 0x1C80;
     static constexpr uint32_t kStateRow = 8;
     static constexpr uint32_t kRiseFactor = 0x1CB4, kFallFactor = 0x1CB8;  // f32 of the proportional approach
@@ -44,7 +44,7 @@ struct SaggingBridgeWork {
     static constexpr Field<uint32_t> vertices{0x04};  // four Vtx per point
     static constexpr Field<uint32_t> targets{0x08};   // n f32: the sag a loaded point sinks to
     static constexpr Field<int32_t> count{0x0C};
-    static constexpr Field<int32_t> loaded{0x10};     // point number + 1, 0 = none
+    static constexpr Field<int32_t> loaded{0x10};  // point number + 1, 0 = none
     static constexpr Field<uint32_t> build_vertices{0x14};
 };
 

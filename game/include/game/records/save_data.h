@@ -11,7 +11,7 @@ namespace game {
 struct SaveArea {
     static constexpr uint32_t kAddress = 0x800F8E58;
     static constexpr uint32_t kSize = 1024;
-    static constexpr uint32_t kPackedSlot = 8;      // a packed record: six bytes in an eight-byte slot
+    static constexpr uint32_t kPackedSlot = 8;  // a packed record: six bytes in an eight-byte slot
     static constexpr uint32_t kPackedElements = 6;
     static constexpr uint32_t kTwoLevelRowStride = 40;  // five slots a row
     // The first word as a whole (its top byte is `sound_option`).
@@ -28,8 +28,8 @@ struct SaveArea {
     // The stage parameters: five counts, option bits, then the packed word.
     static constexpr ArrayField<uint16_t, 5> stage_param_counts{0x3F0};
     static constexpr Field<uint16_t> stage_param_options{0x3FA};
-    static constexpr Field<uint32_t> first_flags{0x3F8};   // bits 4-5: the highest open menu entry
-    static constexpr Field<uint32_t> second_flags{0x3FC};  // bits 16-28 tested
+    static constexpr Field<uint32_t> first_flags{0x3F8};        // bits 4-5: the highest open menu entry
+    static constexpr Field<uint32_t> second_flags{0x3FC};       // bits 16-28 tested
     static constexpr Field<uint16_t> second_flags_high{0x3FC};  // bits 16-18: the stage a saved game continues at
 };
 

@@ -13,9 +13,9 @@ struct ScreenBackdropOverlay {
     static constexpr uint16_t kKind = 0x4099;
     static constexpr uint32_t kMotions = 0x1960;  // per sub-state: its motion descriptors
     static constexpr uint32_t kDisplayItem = 0x196C;
-    static constexpr uint32_t kEntries = 0x19A4;  // per sub-state: its ObjStateEntry table
+    static constexpr uint32_t kEntries = 0x19A4;                     // per sub-state: its ObjStateEntry table
     static constexpr uint32_t kRoutines = 0x1A20, kRoutineRow = 12;  // three sub-states a mode
-    static constexpr uint32_t kBackList = 0x18C0;  // linked before the particles
+    static constexpr uint32_t kBackList = 0x18C0;                    // linked before the particles
     // Per group: the primitive colour word (r, g, b, a bytes); one
     // environment colour word for all groups.
     static constexpr uint32_t kGroupColours = 0x19B0, kEnvColour = 0x19D0;
@@ -64,8 +64,12 @@ struct ScreenBackdropWork {
     static constexpr ArrayField<int16_t, kEntries> entry_key{0xD14};
     static constexpr ArrayField<uint8_t, kEntries> entry_in_use{0xD38};
 
-    static constexpr uint32_t particle(uint32_t work, uint32_t i) { return particles.at(work) + ScreenParticle::kSize * i; }
-    static constexpr uint32_t list_buffer(uint32_t work, uint32_t i) { return work + kListBuffers + kListBufferSize * i; }
+    static constexpr uint32_t particle(uint32_t work, uint32_t i) {
+        return particles.at(work) + ScreenParticle::kSize * i;
+    }
+    static constexpr uint32_t list_buffer(uint32_t work, uint32_t i) {
+        return work + kListBuffers + kListBufferSize * i;
+    }
 };
 
 }  // namespace game

@@ -18,11 +18,11 @@ struct ScreenDrawState {
     static constexpr Field<uint32_t> view_update{0x04};
     // The object the stage turns about (its angle, and its centre in its work).
     static constexpr Field<uint32_t> rotation_reference{0x08};
-    static constexpr Field<uint32_t> reserved{0x34};   // cleared at reset; no reader known
-    static constexpr Field<uint32_t> list_hook{0x38};  // cleared at reset
-    static constexpr ArrayField<float, 3> offset{0x3C};  // reset to 0.0; copied to each listed object
-    static constexpr ArrayField<float, 3> scale{0x48};   // reset to 1.0
-    static constexpr Field<uint32_t> shot_block{0x54};   // non-zero: no shot effect may be spawned
+    static constexpr Field<uint32_t> reserved{0x34};         // cleared at reset; no reader known
+    static constexpr Field<uint32_t> list_hook{0x38};        // cleared at reset
+    static constexpr ArrayField<float, 3> offset{0x3C};      // reset to 0.0; copied to each listed object
+    static constexpr ArrayField<float, 3> scale{0x48};       // reset to 1.0
+    static constexpr Field<uint32_t> shot_block{0x54};       // non-zero: no shot effect may be spawned
     static constexpr Field<uint32_t> overlay_routine{0x58};  // kOverlayRoutine while on, else 0
     static constexpr uint32_t kOverlayRoutine = 0x80058924;
     static constexpr Field<uint8_t> overlay_on{0x5C};

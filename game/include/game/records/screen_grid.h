@@ -16,15 +16,15 @@ struct ScreenGridOverlay {
     static constexpr uint32_t kStateTable = 0x2428;   // routine word at 8 x mode + 4 x sub-state
     static constexpr uint32_t kStateRow = 8;
     // f32 tuning of the grid animations.
-    static constexpr uint32_t kRollTurn = 0x247C;     // degrees a segment per unit of m squared
-    static constexpr uint32_t kRollDepth = 0x2480;    // share of the running height that goes into depth
-    static constexpr uint32_t kTwistDelay = 0x2484;   // start delay per pixel from the centre
-    static constexpr uint32_t kDropFactor = 0x2488;   // start factor per pixel from the top centre
-    static constexpr uint32_t kGrid = 0x25F0;         // ScreenGrid, in the cleared area
+    static constexpr uint32_t kRollTurn = 0x247C;    // degrees a segment per unit of m squared
+    static constexpr uint32_t kRollDepth = 0x2480;   // share of the running height that goes into depth
+    static constexpr uint32_t kTwistDelay = 0x2484;  // start delay per pixel from the centre
+    static constexpr uint32_t kDropFactor = 0x2488;  // start factor per pixel from the top centre
+    static constexpr uint32_t kGrid = 0x25F0;        // ScreenGrid, in the cleared area
     static constexpr int32_t kVariants = 5;
     static constexpr uint32_t kScreenWidth = 320, kScreenHeight = 240;
-    static constexpr uint32_t kOpenSound = 22;        // variant 0 only
-    static constexpr int32_t kRunning = 200;          // the animations stop here
+    static constexpr uint32_t kOpenSound = 22;  // variant 0 only
+    static constexpr int32_t kRunning = 200;    // the animations stop here
     static constexpr int32_t kShowAt = 1, kHideAt = 117, kEndAt = 120;
 };
 
@@ -35,7 +35,7 @@ struct ScreenGrid {
     static constexpr uint32_t kFirstSet = 0x05C0, kSecondSet = 0x5FC0;
     static constexpr uint32_t kBufferSize = 0x1E00;
     static constexpr uint32_t kBuffers = 3;
-    static constexpr uint32_t kCellSize = 64;  // four Vtx
+    static constexpr uint32_t kCellSize = 64;         // four Vtx
     static constexpr uint32_t kWhiteTexels = 0xB9C0;  // four u16
     static constexpr uint16_t kWhite = 0xFFFF;
     static constexpr Field<uint32_t> frame_buffer{0xB9C8};

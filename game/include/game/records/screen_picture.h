@@ -11,9 +11,9 @@ namespace game {
 
 struct ScreenPictureOverlay {
     static constexpr uint32_t kCodeSize = 0x370;
-    static constexpr uint32_t kGraphics = 0x434;     // the kind's display descriptor
-    static constexpr uint32_t kImage = 0x43C;        // image description for the quad mesh
-    static constexpr uint32_t kStateTable = 0x45C;   // routine word at 4 x mode + 4 x variant
+    static constexpr uint32_t kGraphics = 0x434;    // the kind's display descriptor
+    static constexpr uint32_t kImage = 0x43C;       // image description for the quad mesh
+    static constexpr uint32_t kStateTable = 0x45C;  // routine word at 4 x mode + 4 x variant
     static constexpr uint32_t kStateStride = 4;
     static constexpr uint32_t kMotionLists = 0x4BC;  // per variant: address of its 44-byte descriptors
     static constexpr uint32_t kPoseEntries = 0x4D4;  // 20-byte step entries by GameObject +0x134

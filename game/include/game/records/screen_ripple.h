@@ -9,9 +9,9 @@ namespace game {
 // Work record of a ripple object (GameObject +0x1F4, in the inline area).
 struct RippleWork {
     static constexpr uint32_t kSize = 40;
-    static constexpr Field<float> phase{0x00};      // of the first row
-    static constexpr Field<float> row_step{0x04};   // phase step from row to row
-    static constexpr Field<float> amplitude{0x08};  // pixels
+    static constexpr Field<float> phase{0x00};       // of the first row
+    static constexpr Field<float> row_step{0x04};    // phase step from row to row
+    static constexpr Field<float> amplitude{0x08};   // pixels
     static constexpr Field<float> frame_step{0x0C};  // phase step per frame
     // The window on the frame image, inclusive, placed every frame.
     static constexpr Field<int32_t> left{0x10}, top{0x14}, right{0x18}, bottom{0x1C};

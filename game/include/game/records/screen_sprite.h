@@ -12,10 +12,10 @@ namespace game {
 
 struct ScreenSpriteOverlay {
     static constexpr uint32_t kCodeSize = 0x4BC, kImageSize = 0x570;  // code, then the data from kModel
-    static constexpr uint32_t kModel = 0x4BC;         // stored at ObjGfx +0
-    static constexpr uint32_t kMotionTable = 0x4D8;   // one motion descriptor address a sub-state
-    static constexpr uint32_t kEntryTables = 0x4E0;   // one ObjStateEntry array a sub-state
-    static constexpr uint32_t kStateTable = 0x4E8;    // per-frame routine by state
+    static constexpr uint32_t kModel = 0x4BC;                         // stored at ObjGfx +0
+    static constexpr uint32_t kMotionTable = 0x4D8;                   // one motion descriptor address a sub-state
+    static constexpr uint32_t kEntryTables = 0x4E0;                   // one ObjStateEntry array a sub-state
+    static constexpr uint32_t kStateTable = 0x4E8;                    // per-frame routine by state
 };
 
 struct ScreenSpriteWork {

@@ -17,15 +17,15 @@ struct SegmentedCrawlerOverlay {
     static constexpr uint32_t kHeadStepSound = 0x224, kSegmentStepSound = 0x225;
     static constexpr uint16_t kHitContactCode = 0x0C12;
 
-    static constexpr uint32_t kFacings = 0x1A00;        // two u32, [1] = the side of larger x
-    static constexpr uint32_t kFacingSigns = 0x1A08;    // two f32
-    static constexpr uint32_t kWalkSpeeds = 0x1A10;     // two f32, by facing
-    static constexpr uint32_t kChaseAccel = 0x1A18;     // f32 x, y
-    static constexpr uint32_t kChaseLimit = 0x1A20;     // f32 x, y
-    static constexpr uint32_t kEffectAngles = 0x1A28;   // four f32 degrees
+    static constexpr uint32_t kFacings = 0x1A00;       // two u32, [1] = the side of larger x
+    static constexpr uint32_t kFacingSigns = 0x1A08;   // two f32
+    static constexpr uint32_t kWalkSpeeds = 0x1A10;    // two f32, by facing
+    static constexpr uint32_t kChaseAccel = 0x1A18;    // f32 x, y
+    static constexpr uint32_t kChaseLimit = 0x1A20;    // f32 x, y
+    static constexpr uint32_t kEffectAngles = 0x1A28;  // four f32 degrees
     static constexpr uint32_t kGfxRecord = 0x1A38;
-    static constexpr uint32_t kTurnSteps = 0x1A40;      // two s32 pose increments, by turn phase
-    static constexpr uint32_t kHeadEntries = 0x1AE8;    // ObjStateEntry pointers by state
+    static constexpr uint32_t kTurnSteps = 0x1A40;    // two s32 pose increments, by turn phase
+    static constexpr uint32_t kHeadEntries = 0x1AE8;  // ObjStateEntry pointers by state
     static constexpr uint32_t kSegmentEntries = 0x1AF8, kSegmentChaseEntries = 0x1B08;
     static constexpr uint32_t kHeadRoutines = 0x1B10, kHeadStarts = 0x1B20;
     static constexpr uint32_t kSegmentRoutines = 0x1B30, kSegmentAltRoutines = 0x1B40;

@@ -15,7 +15,7 @@ struct ScriptState {
     static constexpr uint32_t kSize = 26;
     static constexpr uint8_t kMaxDepth = 4;
     static constexpr Field<uint32_t> position{0x00};
-    static constexpr ArrayField<uint32_t, kMaxDepth> stack{0x04};   // call and loop returns
+    static constexpr ArrayField<uint32_t, kMaxDepth> stack{0x04};    // call and loop returns
     static constexpr ArrayField<uint8_t, kMaxDepth> counters{0x14};  // loop counter k pairs with stack entry k
     static constexpr Field<uint8_t> depth{0x18};
     static constexpr Field<int8_t> value{0x19};  // the register the conditional branches test
@@ -24,7 +24,8 @@ struct ScriptState {
 // Envelope settings a channel hands to each new layer (8 bytes).
 struct EnvelopeSettings {
     static constexpr uint32_t kSize = 8;
-    static constexpr Field<uint8_t> release_rate{0x0};  // index into the envelope rate table; 0 on a layer: the channel's
+    static constexpr Field<uint8_t> release_rate{
+        0x0};  // index into the envelope rate table; 0 on a layer: the channel's
     static constexpr Field<uint8_t> sustain{0x1};
     static constexpr Field<uint32_t> points{0x4};
 };
@@ -38,7 +39,7 @@ struct MusicPlayer {
     static constexpr uint8_t kEnabled = 0x80, kFinished = 0x40, kMuted = 0x20, kCleared10 = 0x10, kCleared08 = 0x08,
                              kVolumeChanged = 0x04, kPaused = 0x02;
     static constexpr uint8_t kFading = 0, kFadeInPending = 1, kFadingToStop = 2;  // fade_state
-    static constexpr uint8_t kMuteStopsScript = 0x80;                              // mute_behaviour
+    static constexpr uint8_t kMuteStopsScript = 0x80;                             // mute_behaviour
     // Reset values.
     static constexpr uint16_t kResetTempo = 0x1680;  // 120 x 48
     static constexpr uint8_t kResetMuteBehaviour = 0x60;

@@ -17,7 +17,7 @@ struct MorphWork {
     static constexpr uint32_t kBankStride = 0xFC0;  // bank 1 to bank 2
     static constexpr uint32_t kVertexCount = 8;
 
-    static constexpr Field<uint32_t> mesh{0x0000};  // grid mesh record, 0 on the plain path
+    static constexpr Field<uint32_t> mesh{0x0000};                              // grid mesh record, 0 on the plain path
     static constexpr Field<uint32_t> old_routine{0x0004}, new_routine{0x0008};  // saved while frozen
     static constexpr Field<uint32_t> old_form{0x000C}, new_form{0x0010};
     static constexpr Field<int16_t> old_pose{0x0014}, new_pose{0x0016};
@@ -36,9 +36,9 @@ struct MorphWork {
     static constexpr Field<int32_t> blend_count{0x2C6C};
     static constexpr uint32_t kShapeRows = 0x2C70;
     static constexpr Field<uint8_t> shape_top{0x2CF0}, shape_bottom{0x2CF1};
-    static constexpr Field<float> blend{0x2CF4};      // 0.0 to 1.0 in sixteenths
-    static constexpr Field<int32_t> steps{0x2CF8};    // steps taken
-    static constexpr uint32_t kVertices = 0x2D00;     // Vtx[8] of the plain path
+    static constexpr Field<float> blend{0x2CF4};    // 0.0 to 1.0 in sixteenths
+    static constexpr Field<int32_t> steps{0x2CF8};  // steps taken
+    static constexpr uint32_t kVertices = 0x2D00;   // Vtx[8] of the plain path
 };
 
 // Offsets into the shape morph overlay's image (contents from the ROM).

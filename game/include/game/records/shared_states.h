@@ -12,7 +12,7 @@ namespace game {
 // Per-sub-state tables (sub-states 0..79).
 struct SubStateTables {
     static constexpr uint32_t kCount = 80;
-    static constexpr uint8_t kSpecialClass = 2;  // stored as 0 in a few situations
+    static constexpr uint8_t kSpecialClass = 2;                         // stored as 0 in a few situations
     static constexpr GlobalArray<uint32_t, kCount> blocks{0x8009E3F4};  // 24-byte parameter block
     static constexpr GlobalArray<uint8_t, kCount> classes{0x8009E534};
     static constexpr GlobalArray<uint8_t, kCount> sounding{0x8009E584};
@@ -36,8 +36,7 @@ struct SharedStateTables {
     static constexpr uint32_t kSpawnKind = 0x400F;
     static constexpr Global<float> launch_step_y{0x800AFF9C}, release_step_y{0x800AFFA0};
     static constexpr Global<float> knock_up_speed{0x800AFFBC};
-    static constexpr Global<float> return_depth_limit{0x800AFFB0}, return_z_near{0x800AFFB4},
-        return_z_far{0x800AFFB8};
+    static constexpr Global<float> return_depth_limit{0x800AFFB0}, return_z_near{0x800AFFB4}, return_z_far{0x800AFFB8};
 };
 
 // The chains the shared-state handlers start (both members of each pair).

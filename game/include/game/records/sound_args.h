@@ -23,7 +23,7 @@ struct SoundArgs {
     static constexpr Field<int32_t> variant{0x08};       // 1..12 for sounds 1, 2 and 3
     static constexpr Field<int32_t> sub_variant{0x0C};   // 0..2 for sounds 7 and 8
     static constexpr Field<int32_t> level{0x10};
-    static constexpr Field<int32_t> param{0x14};         // a selector or a level, by sound
+    static constexpr Field<int32_t> param{0x14};  // a selector or a level, by sound
     static constexpr Field<int32_t> index{0x18};
 };
 

@@ -43,7 +43,7 @@ struct SoundCmdRecord {
     static constexpr Field<uint32_t> ramp_source{0x20};  // the owner's RampTriple that filled value
     static constexpr Field<uint32_t> mask_addr{0x24};    // the owner's u16 channel mask
     static constexpr Field<float> ramp_start{0x28}, ramp_current{0x2C}, ramp_target{0x30}, ramp_step{0x34};
-    static constexpr Field<int32_t> ramp_done{0x38};     // frames done
+    static constexpr Field<int32_t> ramp_done{0x38};  // frames done
     static constexpr Field<int32_t> in_use{0x3C};
     static constexpr Field<uint32_t> prev{0x40}, next{0x44};
 };

@@ -33,13 +33,13 @@ struct TableSoundUpdateScales {
 
 // Volumes and frequencies of single catalogue sounds, by sound ID.
 struct SfxCatalogueConstants {
-    static constexpr Global<double> sound_1_volume{0x800AD9C0};  // variant 10
-    static constexpr Global<double> sound_2_volume{0x800ADA08};  // variant 10
-    static constexpr Global<double> sound_3_volume{0x800ADA50};  // variant 10
+    static constexpr Global<double> sound_1_volume{0x800AD9C0};      // variant 10
+    static constexpr Global<double> sound_2_volume{0x800ADA08};      // variant 10
+    static constexpr Global<double> sound_3_volume{0x800ADA50};      // variant 10
     static constexpr Global<double> sound_29_freq_base{0x800ADB48};  // raised to the argument's power
     static constexpr Global<double> sound_36_freq_step{0x800ADB80};  // per unit of the argument
     static constexpr Global<double> sound_39_volume{0x800ADBA0};
-    static constexpr Global<double> sound_45_freq{0x800ADBD8}, sound_46_freq{0x800ADBE8};  // while row 29 plays
+    static constexpr Global<double> sound_45_freq{0x800ADBD8}, sound_46_freq{0x800ADBE8};        // while row 29 plays
     static constexpr Global<double> sound_129_volume{0x800ADEB8}, sound_130_volume{0x800ADEC8};  // switch on
     static constexpr Global<double> sound_140_freq{0x800ADF20};
     static constexpr Global<double> sound_168_freq_base{0x800AE000};

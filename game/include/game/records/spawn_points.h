@@ -9,7 +9,7 @@ namespace game {
 struct SpawnPoint {
     static constexpr uint16_t kNoSpawn = 0xFFFF;
     static constexpr int16_t kAlwaysInside = 0x7FFF;  // leading s16 of an area record: no test
-    static constexpr Field<uint16_t> kind{0x0};  // kind code; the words +0, +4, +8 are the creator's position
+    static constexpr Field<uint16_t> kind{0x0};       // kind code; the words +0, +4, +8 are the creator's position
     static constexpr Field<float> x{0x4}, y{0x8};
     static constexpr ArrayField<uint32_t, 3> creator_words{0x0};  // handed to the creator as they stand
 };

@@ -11,13 +11,13 @@ struct SwirlWork {
     static constexpr uint32_t kSize = 4440;
     static constexpr uint32_t kGridSide = 9, kVertices = 81, kBuffers = 3;
     static constexpr uint32_t kBufferBytes = kVertices * 16;
-    static constexpr Field<uint32_t> saved_state{0x0000};  // the parent's state routine while it is suspended
-    static constexpr uint32_t kBuffersAt = 0x0008;         // kBuffers grids of Vtx
+    static constexpr Field<uint32_t> saved_state{0x0000};            // the parent's state routine while it is suspended
+    static constexpr uint32_t kBuffersAt = 0x0008;                   // kBuffers grids of Vtx
     static constexpr Field<int32_t> drawn{0x0F38}, written{0x0F3C};  // buffer numbers 0-2
     static constexpr ArrayField<int16_t, kVertices> rest_x{0x0F40}, rest_y{0x0FE2};
     static constexpr Field<int32_t> x0{0x1084}, y0{0x1088}, x_step{0x108C}, y_step{0x1090};
     static constexpr Field<uint32_t> image{0x1094}, palette{0x1098};
-    static constexpr Field<int32_t> width{0x109C}, height{0x10A0};  // texels
+    static constexpr Field<int32_t> width{0x109C}, height{0x10A0};     // texels
     static constexpr ArrayField<int16_t, kVertices> distance{0x10A4};  // scaled, from the centre
     static constexpr Field<int16_t> centre_x{0x1146}, centre_y{0x1148};
     static constexpr Field<int16_t> origin_distance{0x114A};

@@ -42,9 +42,9 @@ struct SpunDiscOverlay {
 // What differs between the two discs: where their data sits.
 struct SpunDiscData {
     uint32_t motions, gfx, routines;
-    uint32_t decay;   // SpinDecay
-    uint32_t drive;   // SpinDrive
-    uint32_t rider;   // RiderCarry
+    uint32_t decay;  // SpinDecay
+    uint32_t drive;  // SpinDrive
+    uint32_t rider;  // RiderCarry
 };
 
 inline constexpr SpunDiscData kPlainDiscData{0x1A84, 0x1A8C, 0x1A90, 0x1B08, 0x1B1C, 0x1B2C};
@@ -52,21 +52,21 @@ inline constexpr SpunDiscData kWalkerDiscData{0x1ACC, 0x1AD4, 0x1AD8, 0x1B40, 0x
 
 // f32 block of a disc's spin decay.
 struct SpinDecay {
-    static constexpr Field<float> rest{0x00};  // |speed| below it stops
-    static constexpr Field<float> floor{0x04}, step_down{0x08};   // positive speed
-    static constexpr Field<float> ceiling{0x0C}, step_up{0x10};   // negative speed
+    static constexpr Field<float> rest{0x00};                    // |speed| below it stops
+    static constexpr Field<float> floor{0x04}, step_down{0x08};  // positive speed
+    static constexpr Field<float> ceiling{0x0C}, step_up{0x10};  // negative speed
 };
 
 // f32 block of a disc's spin drive by its rider.
 struct SpinDrive {
-    static constexpr Field<float> cap{0x00}, step_up{0x04};       // rider left of the centre
-    static constexpr Field<float> floor{0x08}, step_down{0x0C};   // at or right of it
+    static constexpr Field<float> cap{0x00}, step_up{0x04};      // rider left of the centre
+    static constexpr Field<float> floor{0x08}, step_down{0x0C};  // at or right of it
 };
 
 // f32 block of a disc's rider carry.
 struct RiderCarry {
     static constexpr Field<float> angle_to_distance{0x00};
-    static constexpr Field<float> away_a{0x04}, away_b{0x08};    // rider moving away from the centre
+    static constexpr Field<float> away_a{0x04}, away_b{0x08};  // rider moving away from the centre
     static constexpr Field<float> other_a{0x0C}, other_b{0x10};
 };
 

@@ -10,8 +10,8 @@ namespace game {
 // Work record of a stacking piece (16 bytes, inline).
 struct StackingPieceWork {
     static constexpr uint32_t kSize = 16;
-    static constexpr Field<int32_t> above_slot{0x4};   // child slot of the piece stacked on this one
-    static constexpr Field<float> side_offset{0x8};    // of the piece on the player: toward -20 or +20
+    static constexpr Field<int32_t> above_slot{0x4};     // child slot of the piece stacked on this one
+    static constexpr Field<float> side_offset{0x8};      // of the piece on the player: toward -20 or +20
     static constexpr Field<int16_t> routine_index{0xC};  // into StackingPieceOverlay::kRoutines
 };
 
@@ -20,7 +20,7 @@ struct StackingPieceOverlay {
     static constexpr uint32_t kCodeSize = 0x1260;
     static constexpr uint16_t kPieceKind = 0x4115, kMadeKind = 0x453C;
     // The kind another kind makes.
-    static constexpr uint32_t kMotions = 0x128C;   // descriptor array per sub-kind
+    static constexpr uint32_t kMotions = 0x128C;  // descriptor array per sub-kind
     static constexpr uint32_t kMadeGraphics = 0x1290;
     static constexpr uint32_t kMadeEntries = 0x1298;
     static constexpr uint32_t kMadeStates = 0x12AC;  // routine at 4 x (mode + sub-kind)

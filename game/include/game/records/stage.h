@@ -27,12 +27,12 @@ struct StagePlacementList {
 struct StagePlacement {
     static constexpr uint32_t kSize = 16;
     static constexpr uint32_t kRomSize = 12;
-    static constexpr uint16_t kNone = 0xFFFF;      // kind code of no placement
+    static constexpr uint16_t kNone = 0xFFFF;           // kind code of no placement
     static constexpr uint32_t kIdIgnoredBits = 0xFC00;  // ignored when ids are matched
-    static constexpr Field<uint32_t> id{0x0};      // ObjId form: kind code in the high half
-    static constexpr Field<uint16_t> kind{0x0};    // the kind code, kNone for no placement
+    static constexpr Field<uint32_t> id{0x0};           // ObjId form: kind code in the high half
+    static constexpr Field<uint16_t> kind{0x0};         // the kind code, kNone for no placement
     static constexpr Field<float> x{0x4}, y{0x8};
-    static constexpr Field<uint32_t> data{0xC};    // the kind's data
+    static constexpr Field<uint32_t> data{0xC};  // the kind's data
 };
 
 // The head read from the ROM (280 bytes at +4) and the object placements.
@@ -54,16 +54,15 @@ struct StageDesc {
     // What motion routines multiply their per-frame steps by.
     static constexpr Field<float> step_factor_x{0x03C}, step_factor_y{0x040};
     // Scroll bounds of the camera.
-    static constexpr Field<float> x_min{0x044}, x_max{0x048}, z_min{0x04C}, z_max{0x050}, y_min{0x054},
-        y_max{0x058};
+    static constexpr Field<float> x_min{0x044}, x_max{0x048}, z_min{0x04C}, z_max{0x050}, y_min{0x054}, y_max{0x058};
     static constexpr Field<uint8_t> grid_width{0x05C}, grid_height{0x05D};  // lists: width x height
-    static constexpr Field<uint32_t> lists{0x060};  // address of the address of the first list header
+    static constexpr Field<uint32_t> lists{0x060};            // address of the address of the first list header
     static constexpr Field<uint32_t> sound_scene{0x104};      // 70 keeps the scene playing, 36 calls the scene hook
     static constexpr Field<uint32_t> table_sound_row{0x108};  // row of the stage's table sound, 0 none
     static constexpr Field<uint32_t> flags{0x10C};
     static constexpr Field<int16_t> stage_number{0x114};
     static constexpr Field<uint32_t> sound_event{0x118};  // sound event at the stage start, 0 none
-    static constexpr ArrayField<float, 2> start{0x11C};  // chosen for this entry into the stage
+    static constexpr ArrayField<float, 2> start{0x11C};   // chosen for this entry into the stage
     static constexpr Field<float> start_copy{0x124};
     static constexpr Field<uint32_t> list_header{0x128};  // -> own `header`
     static constexpr Embedded<StagePlacementList> header{0x12C};
@@ -94,7 +93,7 @@ struct StageDescSet {
     static constexpr uint32_t kDefaultTable = 0x800A78A0;
     static constexpr GlobalArray<uint32_t, kSlotCount> slots{0x80101188};  // the registry's slot array
     static constexpr GlobalArray<StageDesc, kSlotCount, StageDesc::kSize> records{0x801011B8};
-    static constexpr uint32_t kSpare = 0x801006F0;    // StageDesc
+    static constexpr uint32_t kSpare = 0x801006F0;  // StageDesc
     static constexpr uint32_t kSourceFile = 0x800B1090;
     // Indexes of request_values that codes 6 and 19-22 use in place of
     // their own; codes past the array run on into the fields after it, as

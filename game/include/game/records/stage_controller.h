@@ -14,17 +14,17 @@ namespace game {
 struct StageCtlWork {
     static constexpr uint32_t kSize = 94000;
     static constexpr int32_t kLanes = 12;
-    static constexpr int32_t kFinalLane = 12;     // the final stretch, without an overlay
-    static constexpr int32_t kNoLane = -100;      // next, previous or pending lane: none
+    static constexpr int32_t kFinalLane = 12;  // the final stretch, without an overlay
+    static constexpr int32_t kNoLane = -100;   // next, previous or pending lane: none
     static constexpr int32_t kLayers = 3;
     static constexpr int32_t kPartsPerLayer = 4;
     static constexpr uint32_t kLaneRecordSize = 40;
     static constexpr uint32_t kAuxRecordSize = 40;
     // Scenery display lists and their matrices, one bank drawn while the
     // other is built.
-    static constexpr uint32_t kListBankSize = 0x3250;      // 12,880 bytes: 1,610 commands
+    static constexpr uint32_t kListBankSize = 0x3250;  // 12,880 bytes: 1,610 commands
     static constexpr uint32_t kListBankCommands = kListBankSize / 8;
-    static constexpr uint32_t kMatrixBankSize = 0x4B00;    // 19,200 bytes: 300 matrices
+    static constexpr uint32_t kMatrixBankSize = 0x4B00;  // 19,200 bytes: 300 matrices
     static constexpr uint32_t kMatrixBankMatrices = kMatrixBankSize / 64;
     static constexpr int32_t kMatrixStackEntries = 31;
     static constexpr uint32_t kHeldOverlays = 18;
@@ -50,7 +50,7 @@ struct StageCtlWork {
     static constexpr Field<uint32_t> list_bank{0xA5C};
     static constexpr Field<int32_t> matrix_depth{0xA60};
     static constexpr ArrayField<uint32_t, 31> matrix_stack{0xA64};
-    static constexpr uint32_t kListBanks = 0xAE0;    // bank n at + n x kListBankSize
+    static constexpr uint32_t kListBanks = 0xAE0;     // bank n at + n x kListBankSize
     static constexpr uint32_t kMatrixBanks = 0x6F80;  // bank n at + n x kMatrixBankSize
     static constexpr Field<uint32_t> stage_data_tables{0x16980};
     static constexpr ArrayField<float, 3> stage_angles{0x16984};
@@ -68,12 +68,12 @@ struct StageCtlWork {
     // RAM bases of the held stage-data overlays: lanes 0-11, then the
     // companions of descriptors 6, 5, 7, 8, 16 and 17.
     static constexpr ArrayField<uint32_t, 18> overlay_bases{0x16A4C};
-    static constexpr uint32_t kCompanionBase6 = 12, kCompanionBase5 = 13, kCompanionBase7 = 14,
-                              kCompanionBase8 = 15, kCompanionBase16 = 16, kCompanionBase17 = 17;
+    static constexpr uint32_t kCompanionBase6 = 12, kCompanionBase5 = 13, kCompanionBase7 = 14, kCompanionBase8 = 15,
+                              kCompanionBase16 = 16, kCompanionBase17 = 17;
     static constexpr Field<uint32_t> camera_tracks{0x16A94};
-    static constexpr uint32_t kLaneAux = 0x16AA0;  // 40 bytes a lane
-    static constexpr Field<float> lane0_swing_angle{0x16AA0};  // degrees, swings lane 0's plateaus
-    static constexpr Field<float> lane2_pulse_angle{0x16AF0};  // degrees, +2.0 a step
+    static constexpr uint32_t kLaneAux = 0x16AA0;                        // 40 bytes a lane
+    static constexpr Field<float> lane0_swing_angle{0x16AA0};            // degrees, swings lane 0's plateaus
+    static constexpr Field<float> lane2_pulse_angle{0x16AF0};            // degrees, +2.0 a step
     static constexpr ArrayField<float, 2> lane8_wobble_angles{0x16BE0};  // degrees, +6.0 and +12.0 a step
     static constexpr Field<uint8_t> stick_latch{0x16C80};
     static constexpr Field<float> fade_counter{0x16C84};
@@ -90,12 +90,12 @@ struct StageCtlWork {
     static constexpr Field<uint32_t> view_value{0x16D08};
     static constexpr Field<uint32_t> view_word{0x16D0C};
     static constexpr Field<int32_t> menu_entry{0x16D10};
-    static constexpr uint32_t kLaneRecords = 0x16D14;  // ten words a lane
+    static constexpr uint32_t kLaneRecords = 0x16D14;                      // ten words a lane
     static constexpr ArrayField<int32_t, 3> lane3_part_counters{0x16D94};  // also switch lane 3's parts
-    static constexpr ArrayField<int32_t, 8> lane7_cue_flags{0x16E2C};  // also switch lane 7's parts
-    static constexpr ArrayField<int32_t, 6> lane8_cue_flags{0x16E54};  // also switch lane 8's parts
-    static constexpr Field<int32_t> lane8_wobble_mode{0x16E6C};  // lane 8's parts wobble while it is 1
-    static constexpr ArrayField<int32_t, 8> lane11_range_flags{0x16ED0};  // also switch lane 11's parts
+    static constexpr ArrayField<int32_t, 8> lane7_cue_flags{0x16E2C};      // also switch lane 7's parts
+    static constexpr ArrayField<int32_t, 6> lane8_cue_flags{0x16E54};      // also switch lane 8's parts
+    static constexpr Field<int32_t> lane8_wobble_mode{0x16E6C};            // lane 8's parts wobble while it is 1
+    static constexpr ArrayField<int32_t, 8> lane11_range_flags{0x16ED0};   // also switch lane 11's parts
     // Words of the lane records that the scenes use as cue phase words
     // (the stage runs and the scene chain take lane_record(g + 1) + 0 and
     // + 4 for stage g).
@@ -140,7 +140,7 @@ static_assert(StageCtlWork::kMatrixBanks + 2 * StageCtlWork::kMatrixBankSize <= 
 // Scenery models of the stage-data overlays, as the part renderer reads
 // them.
 struct StagePartModel {
-    static constexpr Field<int16_t> node_count{0x02};  // fixed-point matrices the model uses
+    static constexpr Field<int16_t> node_count{0x02};   // fixed-point matrices the model uses
     static constexpr Field<uint32_t> value_pool{0x04};  // s16 values of the keyframe channels
     static constexpr Field<uint32_t> tracks{0x08};      // one NodeTrack per node
     static constexpr Field<uint32_t> nodes{0x0C};       // u32 PartNode address per node
@@ -149,7 +149,7 @@ struct StagePartModel {
     static constexpr Field<uint32_t> scale_hooks{0x18};  // routine or 0 per node
 };
 struct PartNode {
-    static constexpr Field<int16_t> list_index{0x0};  // negative: draws nothing
+    static constexpr Field<int16_t> list_index{0x0};                 // negative: draws nothing
     static constexpr Field<int16_t> sibling{0x2}, first_child{0x4};  // negative: none
 };
 // Channel descriptor: a mode below 2 is constant (one pool value), else
@@ -215,30 +215,30 @@ struct StageCtlOverlay {
     static constexpr uint32_t kStateRowWords = 14;
     static constexpr uint32_t init_list = 0x13674;  // 14 routines
     static constexpr uint32_t kInitListEntries = 14;
-    static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
-    static constexpr uint32_t continue_table = 0x13D8C;   // 6 routines by saved stage
+    static constexpr uint32_t step_table = 0x13D44;        // 18 routines by stage step
+    static constexpr uint32_t continue_table = 0x13D8C;    // 6 routines by saved stage
     static constexpr uint32_t step_frame_table = 0x13DD0;  // per-frame routines by stage step
     static constexpr uint32_t kStageSteps = 18;
-    static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
-    static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
+    static constexpr uint32_t slot_hook_table = 0x1313C;    // 14 routines
+    static constexpr uint32_t lane_hook_table = 0x131D4;    // 12 routines by lane
     static constexpr uint32_t lane_state_tables = 0x132F4;  // five handlers by state, 20 bytes a lane (lanes 0-10)
     static constexpr uint32_t lane11_state_table = 0x13430;
     static constexpr uint32_t lane3_step_hook = 0x13240, lane5_step_hook = 0x13248;
     static constexpr uint32_t lane11_range_flags = 0x133D0;  // eight s32 flag numbers
     static constexpr uint32_t lane11_range_lows = 0x133F0, lane11_range_highs = 0x13410;
-    static constexpr uint32_t lane_loaders = 0x135AC;       // 12 routines by lane
-    static constexpr uint32_t lane_set_ups = 0x135DC;       // 12 set-up dispatchers by lane
-    static constexpr uint32_t lane_post_load = 0x13174;     // 12 hooks by lane
-    static constexpr uint32_t lane_releases = 0x1360C;      // 12 release routines by lane
-    static constexpr uint32_t lane_leave_hooks = 0x13204;   // 12 hooks by lane
-    static constexpr uint32_t lane_release_hooks = 0x131A4;  // 12 routines by lane, run when a release is scheduled
+    static constexpr uint32_t lane_loaders = 0x135AC;           // 12 routines by lane
+    static constexpr uint32_t lane_set_ups = 0x135DC;           // 12 set-up dispatchers by lane
+    static constexpr uint32_t lane_post_load = 0x13174;         // 12 hooks by lane
+    static constexpr uint32_t lane_releases = 0x1360C;          // 12 release routines by lane
+    static constexpr uint32_t lane_leave_hooks = 0x13204;       // 12 hooks by lane
+    static constexpr uint32_t lane_release_hooks = 0x131A4;     // 12 routines by lane, run when a release is scheduled
     static constexpr uint32_t lane_routines = 0x13294;          // 12 routines by lane (flag 0)
     static constexpr uint32_t lane_routines_flagged = 0x132C4;  // 12 routines by lane (flag set)
-    static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes
-    static constexpr uint32_t spawn_kinds = 0x13134;      // 4 halfwords
-    static constexpr uint32_t spawn_variants = 0x130B8;   // rows of 4 words
-    static constexpr uint32_t spawn_floats = 0x13FD8;     // to 0x14040
-    static constexpr uint32_t music_cue_marks = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
+    static constexpr uint32_t spawn_codes = 0x13118;            // rows of 4 bytes
+    static constexpr uint32_t spawn_kinds = 0x13134;            // 4 halfwords
+    static constexpr uint32_t spawn_variants = 0x130B8;         // rows of 4 words
+    static constexpr uint32_t spawn_floats = 0x13FD8;           // to 0x14040
+    static constexpr uint32_t music_cue_marks = 0x14054;        // nine f32 marks of the lane 7 and 8 cue ladders
     // Depths (added to the camera's z) and argument floats of the spawners.
     static constexpr uint32_t fade_depth = 0x13FD8, cue_holder_depth = 0x13FDC, cue_depth = 0x13FE0,
                               panel_depth = 0x13FE4, group_holder_depth = 0x13FE8, group_depth = 0x13FEC;
@@ -260,10 +260,10 @@ struct StageCtlOverlay {
     static constexpr uint32_t kStageDataTables = 18;
     static constexpr uint32_t menu_page_codes = 0x1377C;      // four s16 per page, negative = no choice
     static constexpr uint32_t menu_page_positions = 0x137B4;  // four vectors of three f32 per page
-    static constexpr uint32_t menu_page_steps = 0x13904;  // also the lane steps of the scenes and stages, by number
-    static constexpr uint32_t cursor_positions = 0x13C9C;  // three f32 per menu entry
-    static constexpr uint32_t sub_mode_table = 0x13CCC;  // 30 routines by sub-mode
-    static constexpr uint32_t lane_state_table = 0x1363C;  // routines by lane + 1
+    static constexpr uint32_t menu_page_steps = 0x13904;      // also the lane steps of the scenes and stages, by number
+    static constexpr uint32_t cursor_positions = 0x13C9C;     // three f32 per menu entry
+    static constexpr uint32_t sub_mode_table = 0x13CCC;       // 30 routines by sub-mode
+    static constexpr uint32_t lane_state_table = 0x1363C;     // routines by lane + 1
     // Scenery layer drawing.
     static constexpr uint32_t render_state_lists = 0x12DE8;  // 72 bytes (nine commands) each
     static constexpr uint32_t kRenderStateListSize = 72;
@@ -275,11 +275,11 @@ struct StageCtlOverlay {
     static constexpr uint32_t fixed_model_list = 0x12E78;  // called before each companion model
     static constexpr uint32_t root_scale = 0x13C90;        // three f32
     // Views and the free camera.
-    static constexpr uint32_t lane_colours = 0x1370C;     // 6 bytes (two RGB) by lane + 1
+    static constexpr uint32_t lane_colours = 0x1370C;  // 6 bytes (two RGB) by lane + 1
     static constexpr uint32_t kLaneColourSize = 6;
-    static constexpr uint32_t change_lengths = 0x13760;   // s16 frames by previous lane + 1
+    static constexpr uint32_t change_lengths = 0x13760;      // s16 frames by previous lane + 1
     static constexpr uint32_t lane_step_routines = 0x13920;  // six routines of the kind-0x4505 object, lanes 1-6
-    static constexpr uint32_t lane_views = 0x139F0;       // view pairs (24 bytes) by lane + 1
+    static constexpr uint32_t lane_views = 0x139F0;          // view pairs (24 bytes) by lane + 1
     static constexpr uint32_t kViewPairSize = 24;
     static constexpr uint32_t camera_distance_min = 0x13B40;  // six f32 each, by lane - 1
     static constexpr uint32_t camera_distance_max = 0x13B58;
@@ -292,19 +292,19 @@ struct StageCtlOverlay {
     static constexpr uint32_t drift_pitch_centre = 0x13C00;
     static constexpr uint32_t drift_distance_centre = 0x13C18;
     static constexpr uint32_t drift_distance_amplitude = 0x13C30;
-    static constexpr uint32_t title_view = 0x13C48;       // position, then target at +0x13C54
-    static constexpr uint32_t pan_start = 0x13C60;        // view pair
-    static constexpr uint32_t pan_end = 0x13C78;          // view pair
+    static constexpr uint32_t title_view = 0x13C48;         // position, then target at +0x13C54
+    static constexpr uint32_t pan_start = 0x13C60;          // view pair
+    static constexpr uint32_t pan_end = 0x13C78;            // view pair
     static constexpr uint32_t lane7_first_marks = 0x14044;  // four f32 marks of lane 7's first cue ladder
-    static constexpr uint32_t cue_thresholds = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
-    static constexpr uint32_t opening_marks = 0x140BC;  // fifteen f32 marks of the opening scenes' timelines
-    static constexpr uint32_t run_marks = 0x14114;      // five f32 marks of the run's cue ladder, latest first
-    static constexpr uint32_t drift_angle_step = 0x1407C;  // f32 constants of the free camera
+    static constexpr uint32_t cue_thresholds = 0x14054;     // nine f32 marks of the lane 7 and 8 cue ladders
+    static constexpr uint32_t opening_marks = 0x140BC;      // fifteen f32 marks of the opening scenes' timelines
+    static constexpr uint32_t run_marks = 0x14114;          // five f32 marks of the run's cue ladder, latest first
+    static constexpr uint32_t drift_angle_step = 0x1407C;   // f32 constants of the free camera
     static constexpr uint32_t drift_easing = 0x14080;
-    static constexpr uint32_t yaw_step_limits = 0x14084;      // largest positive, then negative step
+    static constexpr uint32_t yaw_step_limits = 0x14084;  // largest positive, then negative step
     static constexpr uint32_t pitch_step_limits = 0x1408C;
     static constexpr uint32_t distance_step_limits = 0x14094;
-    static constexpr uint32_t pitch_degrees = 0x1409C;    // radians to degrees of pitch and yaw
+    static constexpr uint32_t pitch_degrees = 0x1409C;  // radians to degrees of pitch and yaw
     static constexpr uint32_t yaw_degrees = 0x140A0;
     // Position floats of the kind-0x40F3 companion: the first set's two at
     // +4 and +0, the second set's one at +8.
@@ -322,10 +322,10 @@ struct StageTrack {
 };
 struct StageTrackKey {
     static constexpr uint32_t kSize = 20;
-    static constexpr Field<uint16_t> length{0x00};  // frames of the key's span
-    static constexpr Field<int16_t> angle{0x02};    // degrees
+    static constexpr Field<uint16_t> length{0x00};         // frames of the key's span
+    static constexpr Field<int16_t> angle{0x02};           // degrees
     static constexpr ArrayField<int16_t, 7> values{0x04};  // samples [0]-[5], then [7]
-    static constexpr Field<uint8_t> hold{0x12};     // non-zero: no blending into the next key
+    static constexpr Field<uint8_t> hold{0x12};            // non-zero: no blending into the next key
 };
 
 // What the camera path sampler writes for one frame of a path.

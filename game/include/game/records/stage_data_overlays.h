@@ -19,8 +19,8 @@ struct StageDataOverlayBD4A20 {
     static constexpr uint32_t kVariantLevelsSize = 12;
     static constexpr uint32_t kPlateau = 0, kSwingBase = 4, kSwingAmplitude = 8;
     // Display-list index tables of the selector hooks (s32 entries).
-    static constexpr uint32_t kSelectTables4 = 0x26DB8;  // ten of 4 entries
-    static constexpr uint32_t kSelectTables8 = 0x26E58;  // two of 8
+    static constexpr uint32_t kSelectTables4 = 0x26DB8;   // ten of 4 entries
+    static constexpr uint32_t kSelectTables8 = 0x26E58;   // two of 8
     static constexpr uint32_t kSelectTables24 = 0x26E98;  // two of 24
 };
 

@@ -34,10 +34,10 @@ struct CollectedObjects {
 // Where to go (24 bytes).
 struct RoomDestination {
     static constexpr uint32_t kSize = 24;
-    static constexpr Field<uint32_t> id{0x00};     // compared with object ids
-    static constexpr Field<uint8_t> value{0x04};   // value of the state request
+    static constexpr Field<uint32_t> id{0x00};    // compared with object ids
+    static constexpr Field<uint8_t> value{0x04};  // value of the state request
     static constexpr Field<float> camera_x{0x08}, camera_y{0x0C};
-    static constexpr Field<uint8_t> code{0x14};    // code of the state request
+    static constexpr Field<uint8_t> code{0x14};         // code of the state request
     static constexpr Field<uint8_t> entry_state{0x16};  // the numbered state the object starts on leaving
 };
 
@@ -57,7 +57,7 @@ struct ReturnPoint {
 // index) GameGlobals::stage_room_sets; GameGlobals::restore_position becomes
 // 1 once a return point was recorded.
 struct StageRooms {
-    static constexpr uint32_t kClearBytes = 136;              // the holder word and the first set
+    static constexpr uint32_t kClearBytes = 136;  // the holder word and the first set
     // One block from kDestinationInUse on: the destination, the rooms' slot
     // arrays (room k's from [StageRoom::kCapacity k]), the return-point list,
     // the points and their slots, each right after the one before. (At
@@ -69,8 +69,8 @@ struct StageRooms {
     static constexpr GlobalArray<uint32_t, ReturnPoint::kCount> return_point_slots{0x800E83E0};
     static constexpr GlobalArray<ReturnPoint, ReturnPoint::kCount, ReturnPoint::kSize> return_points{0x800E8250};
     // Source-file names of the rooms' checks.
-    static constexpr uint32_t kFileNullObject = 0x800B0CA0, kFileBadObject = 0x800B0CB0,
-                              kFileHasParent = 0x800B0CC0, kFileNoRoom = 0x800B0CE0, kFileEmptyRoom = 0x800B0CF0;
+    static constexpr uint32_t kFileNullObject = 0x800B0CA0, kFileBadObject = 0x800B0CB0, kFileHasParent = 0x800B0CC0,
+                              kFileNoRoom = 0x800B0CE0, kFileEmptyRoom = 0x800B0CF0;
 };
 
 }  // namespace game

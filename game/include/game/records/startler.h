@@ -9,10 +9,10 @@ namespace game {
 
 struct StartlerWork {
     static constexpr uint32_t kSize = 24;
-    static constexpr int32_t kLastAction = 15;  // the byte table's last counter
-    static constexpr Field<int32_t> actions{0x00};  // timed decisions; >> 2 picks from the byte table
-    static constexpr Field<int32_t> walks{0x04};    // long walks timed out since the last turn
-    static constexpr Field<int32_t> pause{0x08};    // contacts to let pass
+    static constexpr int32_t kLastAction = 15;        // the byte table's last counter
+    static constexpr Field<int32_t> actions{0x00};    // timed decisions; >> 2 picks from the byte table
+    static constexpr Field<int32_t> walks{0x04};      // long walks timed out since the last turn
+    static constexpr Field<int32_t> pause{0x08};      // contacts to let pass
     static constexpr Field<uint8_t> wait_next{0x0C};  // entered when the wait is up
     static constexpr Field<int32_t> wait_frames{0x10};
     static constexpr Field<uint32_t> frames{0x14};  // StartlerFrame table of the step index
@@ -28,14 +28,14 @@ struct StartlerFrame {
 struct StartlerOverlay {
     static constexpr uint32_t kCodeSize = 0x1010;
     static constexpr uint32_t kDisplayTable = 0x1010;
-    static constexpr uint32_t kStepEntries = 0x1200;   // ObjStateEntry by step index
-    static constexpr uint32_t kFrameTables = 0x1354;   // StartlerFrame table by step index
-    static constexpr uint32_t kDecisions = 0x1398;     // 4 sub-mode bytes
-    static constexpr uint32_t kMovements = 0x139C;     // routine words by facing
-    static constexpr uint32_t kBurstScale = 0x13A4;    // 3 f32
-    static constexpr uint32_t kMotions = 0x1430;       // per sub-mode: two CompactMotion
-    static constexpr uint32_t kStepIndexes = 0x1474;   // per sub-mode
-    static constexpr uint32_t kStateTable = 0x14B8;    // rows of 17 routine words by mode
+    static constexpr uint32_t kStepEntries = 0x1200;  // ObjStateEntry by step index
+    static constexpr uint32_t kFrameTables = 0x1354;  // StartlerFrame table by step index
+    static constexpr uint32_t kDecisions = 0x1398;    // 4 sub-mode bytes
+    static constexpr uint32_t kMovements = 0x139C;    // routine words by facing
+    static constexpr uint32_t kBurstScale = 0x13A4;   // 3 f32
+    static constexpr uint32_t kMotions = 0x1430;      // per sub-mode: two CompactMotion
+    static constexpr uint32_t kStepIndexes = 0x1474;  // per sub-mode
+    static constexpr uint32_t kStateTable = 0x14B8;   // rows of 17 routine words by mode
     static constexpr uint32_t kSubModes = 17;
     static constexpr uint32_t kBumpSpeedOther = 0x1590, kBumpSpeedSide1 = 0x1594;
     static constexpr uint32_t kHeldScale = 0x1598;

@@ -25,18 +25,17 @@ struct HandlerChains {
 
 // Constants of the scene handlers and chain-pair entries.
 struct EntryData {
-    static constexpr Global<float> thrown_speed_y{0x800AFF84}, thrown_step_y{0x800AFF88},
-        thrown_depth{0x800AFF8C}, lift_step_y{0x800AFF90}, lift_scale{0x800AFF94},
-        pushed_squash{0x800AFF98};
+    static constexpr Global<float> thrown_speed_y{0x800AFF84}, thrown_step_y{0x800AFF88}, thrown_depth{0x800AFF8C},
+        lift_step_y{0x800AFF90}, lift_scale{0x800AFF94}, pushed_squash{0x800AFF98};
     static constexpr Global<float> scene_hook_depth{0x800AFFA4};
     static constexpr Global<float> off_support_factor{0x800AFFA8};
     static constexpr Global<float> bounce_speed_y{0x800AFFAC};
     // By the requester's facing copy.
     static constexpr GlobalArray<float, 2> push_speeds{0x8009E6C4}, drift_speeds{0x8009E74C};
-    static constexpr GlobalArray<uint8_t, 2> climb_phase{0x8009E7EC};      // by the stick's lift
-    static constexpr GlobalArray<int32_t, 4> climb_times{0x8009E7DC};      // by boost x 2 + lift
-    static constexpr GlobalArray<float, 2> bounce_speeds_x{0x8009E7F0};    // by the side of the hit
-    static constexpr GlobalArray<uint32_t, 8> slot_masks{0x8009E7F8};      // by current slot
+    static constexpr GlobalArray<uint8_t, 2> climb_phase{0x8009E7EC};    // by the stick's lift
+    static constexpr GlobalArray<int32_t, 4> climb_times{0x8009E7DC};    // by boost x 2 + lift
+    static constexpr GlobalArray<float, 2> bounce_speeds_x{0x8009E7F0};  // by the side of the hit
+    static constexpr GlobalArray<uint32_t, 8> slot_masks{0x8009E7F8};    // by current slot
 };
 
 // The numbered states of the indexed start: sub-state, per-frame routine

@@ -28,7 +28,7 @@ struct StepEffectOverlay {
     static constexpr uint16_t kKindScreen = 0x400E;  // goes once off screen
     static constexpr uint16_t kKindFacing = 0x40EC;  // stays off screen, faces the view
     static constexpr uint8_t kModeRunning = 1, kSubKind = 1;
-    static constexpr int32_t kEnded = 1;             // r2 of a step routine whose sequence is over
+    static constexpr int32_t kEnded = 1;                      // r2 of a step routine whose sequence is over
     static constexpr uint32_t kFacingImageWord = 0x800A6418;  // main-segment data for the facing kind's image
 };
 

@@ -36,7 +36,7 @@ struct StreamRecord {
     static constexpr uint32_t kPieceSlots = 120;
     static constexpr GlobalArray<uint32_t, 120> piece_offsets{0x800A5AD4};  // game data, by piece index
     static constexpr Field<int16_t> page{0x000};
-    static constexpr Field<uint32_t> shown{0x008};     // the half-buffer to show
+    static constexpr Field<uint32_t> shown{0x008};      // the half-buffer to show
     static constexpr Field<uint32_t> fill_half{0x00C};  // 0 or 1
     static constexpr Field<uint32_t> buffer{0x010};
     static constexpr ArrayField<uint32_t, 2> block_ref{0x014};

@@ -12,24 +12,24 @@ namespace game {
 
 struct StruckBlockOverlay {
     static constexpr uint32_t kCodeSize = 0x1DF4;
-    static constexpr uint32_t kDisplayData = 0x1DF4;   // ObjGfx +0
-    static constexpr uint32_t kJumpScale = 0x1DF8;     // 3 f32: factors of the jump's target scale
+    static constexpr uint32_t kDisplayData = 0x1DF4;    // ObjGfx +0
+    static constexpr uint32_t kJumpScale = 0x1DF8;      // 3 f32: factors of the jump's target scale
     static constexpr uint32_t kJumpScaleStep = 0x1E04;  // 3 f32
-    static constexpr uint32_t kStrikes = 0x1E10;       // routine by kind parameter
+    static constexpr uint32_t kStrikes = 0x1E10;        // routine by kind parameter
     static constexpr uint32_t kRequestEffect = 0x1E38;  // parameter block of the request's effect
-    static constexpr uint32_t kContents = 0x1E44;      // routine by kind parameter
-    static constexpr uint32_t kRockings = 0x1E60;      // routine by rocking direction
-    static constexpr uint32_t kBreakEffect = 0x1E68;   // parameter block of the break's effect
+    static constexpr uint32_t kContents = 0x1E44;       // routine by kind parameter
+    static constexpr uint32_t kRockings = 0x1E60;       // routine by rocking direction
+    static constexpr uint32_t kBreakEffect = 0x1E68;    // parameter block of the break's effect
     static constexpr uint32_t kSelectorSteps = 0x1E74;  // word by GameGlobals::current_slot
-    static constexpr uint32_t kStateTable = 0x1E94;    // routine word at 44 x state + 4 x sub-state
+    static constexpr uint32_t kStateTable = 0x1E94;     // routine word at 44 x state + 4 x sub-state
     static constexpr uint32_t kStateRow = 44;
-    static constexpr uint32_t kVanishDepth = 0x1EF0;   // f32
-    static constexpr uint32_t kTiltSplit = 0x1EF4;     // f32: contacts left of it tilt the other way
+    static constexpr uint32_t kVanishDepth = 0x1EF0;  // f32
+    static constexpr uint32_t kTiltSplit = 0x1EF4;    // f32: contacts left of it tilt the other way
     static constexpr uint32_t kReleasedDepth = 0x1F04, kReleasedScale = 0x1F08;  // f32, the released 0x4002
-    static constexpr uint32_t kRequestDepth = 0x1F0C, kContentDepth = 0x1F10;   // f32
-    static constexpr uint32_t kRockUp = 0x1F14, kRockDown = 0x1F18;             // f32 speed steps
-    static constexpr uint32_t kBreakDepth = 0x1F1C;    // f32
-    static constexpr uint32_t kBurstDepth = 0x1F20;    // f32
+    static constexpr uint32_t kRequestDepth = 0x1F0C, kContentDepth = 0x1F10;    // f32
+    static constexpr uint32_t kRockUp = 0x1F14, kRockDown = 0x1F18;              // f32 speed steps
+    static constexpr uint32_t kBreakDepth = 0x1F1C;                              // f32
+    static constexpr uint32_t kBurstDepth = 0x1F20;                              // f32
 
     static constexpr uint32_t kVanishSlot = 4, kEffectSlot = 6, kRequestSlot = 8, kContentSlot = 18;
     static constexpr uint32_t kEffectCode = 0x400E;

@@ -12,17 +12,17 @@ namespace game {
 
 struct SurfaceOverlay {
     static constexpr uint32_t kCodeSize = 0x2B90;
-    static constexpr uint32_t kStripList = 0x2B90;       // display list of one 16-vertex strip segment
-    static constexpr uint32_t kStripTailList = 0x2C08;   // the last 6-vertex segment
-    static constexpr uint32_t kTopColours = 0x2C30;      // 16 bytes, by bits 4-7 of the frame counter
+    static constexpr uint32_t kStripList = 0x2B90;      // display list of one 16-vertex strip segment
+    static constexpr uint32_t kStripTailList = 0x2C08;  // the last 6-vertex segment
+    static constexpr uint32_t kTopColours = 0x2C30;     // 16 bytes, by bits 4-7 of the frame counter
     static constexpr uint32_t kBottomColours = 0x2C40;
     static constexpr uint32_t kGraphics = 0x2C7C;        // the surface's display descriptor
     static constexpr uint32_t kSurfaceMotions = 0x2C98;  // per sub-state: 44-byte motion descriptors
     static constexpr uint32_t kLeftWakeShape = 0x2CA0;   // 12 f32, one per 8 units
     static constexpr uint32_t kRightWakeShape = 0x2CD0;
-    static constexpr uint32_t kSplashShape = 0x2D00;     // f32 from the centre outward
-    static constexpr uint32_t kWakeMotions = 0x2D54;     // per sub-state 0-4
-    static constexpr uint32_t kWakeStates = 0x2D68;      // routine at 20 x mode + 4 x sub-state
+    static constexpr uint32_t kSplashShape = 0x2D00;  // f32 from the centre outward
+    static constexpr uint32_t kWakeMotions = 0x2D54;  // per sub-state 0-4
+    static constexpr uint32_t kWakeStates = 0x2D68;   // routine at 20 x mode + 4 x sub-state
     static constexpr uint32_t kWakeStateRow = 20;
     static constexpr uint32_t kSplashStates = 0x2DC8;
     static constexpr uint32_t kSplashStateRow = 12;
@@ -30,7 +30,7 @@ struct SurfaceOverlay {
     static constexpr uint32_t kSwingRoutines = 0x2DE8;   // by SurfaceWork::falling
     static constexpr uint32_t kSurfaceStates = 0x2DF0;   // routine at 8 x mode + 4 x sub-state
     static constexpr uint32_t kSurfaceStateRow = 8;
-    static constexpr uint32_t kWakeGrowth = 0x2E00;      // f32 per frame
+    static constexpr uint32_t kWakeGrowth = 0x2E00;  // f32 per frame
     static constexpr uint32_t kWakeFade = 0x2E04;
     static constexpr uint32_t kSplashMax = 0x2E08;
     static constexpr uint32_t kSplashGrowth = 0x2E0C;

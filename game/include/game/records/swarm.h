@@ -99,13 +99,13 @@ struct SwarmWork {
 
     // entries
     static constexpr int32_t kLastEntry = 149;
-    static constexpr Field<int32_t> gate{0x1C70};       // 0 or 1, flipped each frame the gate is asked
-    static constexpr Field<int32_t> next_out{0x1C74};   // the entry let out next
+    static constexpr Field<int32_t> gate{0x1C70};         // 0 or 1, flipped each frame the gate is asked
+    static constexpr Field<int32_t> next_out{0x1C74};     // the entry let out next
     static constexpr ArrayField<float, 2> point{0x1C78};  // kept within reach of the swarm
-    static constexpr Field<int32_t> cursor{0x1C88};     // where the search for a free entry goes on
-    static constexpr Field<int32_t> taken{0x1C8C};      // entries taken through the cursor
-    static constexpr Field<int32_t> out_count{0x1C90};  // entries let out, at most 150
-    static constexpr Field<int32_t> hold_off{0x2630};   // not 0: the near test answers no
+    static constexpr Field<int32_t> cursor{0x1C88};       // where the search for a free entry goes on
+    static constexpr Field<int32_t> taken{0x1C8C};        // entries taken through the cursor
+    static constexpr Field<int32_t> out_count{0x1C90};    // entries let out, at most 150
+    static constexpr Field<int32_t> hold_off{0x2630};     // not 0: the near test answers no
     static constexpr uint32_t entry(uint32_t w, uint32_t i) { return w + i * kEntrySize; }
 };
 

@@ -18,8 +18,8 @@ struct SwingingAssemblyWork {
 // Offsets into the assembly's overlay image (contents from the ROM).
 struct SwingingAssemblyOverlay {
     static constexpr uint32_t kCodeSize = 0x540;
-    static constexpr uint32_t kStates = 0x548;        // routine word per mode
-    static constexpr uint32_t kSwingTarget = 0x550;   // f32 each
+    static constexpr uint32_t kStates = 0x548;       // routine word per mode
+    static constexpr uint32_t kSwingTarget = 0x550;  // f32 each
     static constexpr uint32_t kSwingStep = 0x554;
     static constexpr uint32_t kSwingSpeed = 0x558;
     static constexpr uint32_t kBobStep = 0x55C;

@@ -17,8 +17,8 @@ struct SwingingPlatformOverlay {
     static constexpr uint32_t kGraphics = 0xD80;
     static constexpr uint32_t kStateTable = 0xD88;  // routine word at 16 x mode + 4 x sub-kind
     static constexpr uint32_t kStateRow = 16;
-    static constexpr uint32_t kMotionLists = 0xE00;  // by sub-kind: address of its motion descriptors
-    static constexpr uint32_t kStepEntries = 0xE14;  // 20-byte step entries, one table for all
+    static constexpr uint32_t kMotionLists = 0xE00;               // by sub-kind: address of its motion descriptors
+    static constexpr uint32_t kStepEntries = 0xE14;               // 20-byte step entries, one table for all
     static constexpr uint32_t kSpring = 0xE40, kDamping = 0xE44;  // f32
     static constexpr uint32_t kPushA = 0xE48, kPushB = 0xE4C;     // f32 per rider, by platform kind
 

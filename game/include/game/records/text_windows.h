@@ -14,8 +14,8 @@ struct TextWindowWork {
     static constexpr Field<int32_t> minus_one{0x08};  // -1 at creation
     static constexpr Field<int32_t> index{0x0C};      // next code of the text
     static constexpr Field<uint16_t> wait{0x10};
-    static constexpr Field<uint32_t> text{0x14};    // heap block
-    static constexpr Field<uint32_t> widths{0x18};  // glyph width table
+    static constexpr Field<uint32_t> text{0x14};            // heap block
+    static constexpr Field<uint32_t> widths{0x18};          // glyph width table
     static constexpr ArrayField<uint32_t, 3> layers{0x1C};  // (H + 16) x (W / 2) bytes each
     static constexpr Field<uint32_t> image{0x28};
     static constexpr Field<uint16_t> kind{0x2C};
@@ -27,7 +27,7 @@ struct TextWindowWork {
 struct TextHeader {
     static constexpr uint32_t kSize = 12;
     static constexpr uint32_t kTable = 0x0360DA90;  // segment address
-    static constexpr Field<uint32_t> text{0x0};      // segment address of the codes
+    static constexpr Field<uint32_t> text{0x0};     // segment address of the codes
     static constexpr Field<uint16_t> bytes{0x4};
     static constexpr Field<int16_t> width{0x6}, height{0x8};
 };
@@ -49,8 +49,8 @@ struct TextWindows {
     static constexpr uint8_t kNoDisplay = 7;  // draw type of a hidden window
 
     static constexpr Global<uint8_t> unique_open{0x800A62C0};  // a window of kUniqueKind exists
-    static constexpr uint32_t kGfxWord = 0x800A62C4;          // the windows' ObjGfx word +0
-    static constexpr uint32_t kFixedStates = 0x800A62C8;      // state routine by mode 0..3
+    static constexpr uint32_t kGfxWord = 0x800A62C4;           // the windows' ObjGfx word +0
+    static constexpr uint32_t kFixedStates = 0x800A62C8;       // state routine by mode 0..3
     static constexpr uint32_t kFollowStates = 0x800A62D8;
     static constexpr Global<uint16_t> pending_wait{0x800E8080};
     static constexpr Global<float> camera_z_offset{0x800B0C90};

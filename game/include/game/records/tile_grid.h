@@ -14,9 +14,9 @@ namespace game {
 
 // The layer holder of the map object's display record (ObjGfx +0x1B0).
 struct MapLayer {
-    static constexpr Field<uint32_t> tile_images{0x0C};  // 256-byte 16 x 16 images, one per tile code
+    static constexpr Field<uint32_t> tile_images{0x0C};   // 256-byte 16 x 16 images, one per tile code
     static constexpr Field<uint32_t> source_tiles{0x1C};  // tile array laid out like the strip, for rectangle copies
-    static constexpr Field<uint32_t> tile_map{0x20};     // TileMapHeader
+    static constexpr Field<uint32_t> tile_map{0x20};      // TileMapHeader
 };
 
 // A u16 tile code: the high byte is the kind byte, its top five bits the
@@ -25,8 +25,8 @@ struct TileCode {
     static constexpr uint16_t kNone = 0xFFFF;  // no map, outside, negative cell, probe off
     static constexpr uint16_t kEmpty = 0;
     static constexpr uint16_t kClassBits = 0xF800;
-    static constexpr uint8_t kClassMask = 0xF8;          // of the kind byte
-    static constexpr uint8_t kSecondLayerClass = 0x28;   // seen by the second layer as code & kSecondLayerBits
+    static constexpr uint8_t kClassMask = 0xF8;         // of the kind byte
+    static constexpr uint8_t kSecondLayerClass = 0x28;  // seen by the second layer as code & kSecondLayerBits
     static constexpr uint16_t kSecondLayerBits = 0x07FF;
     static constexpr uint8_t kSlopeClassA = 0x38, kSlopeClassB = 0x40;
     static constexpr uint8_t kMediumClass = 0x10;
@@ -42,8 +42,8 @@ struct TileCode {
 // The collision code's cache of the map object (the pick-up count is
 // GameGlobals::tallies[GameGlobals::kTallyPickups]).
 struct TileMapGlobals {
-    static constexpr Global<uint32_t> map_view{0x800A60D0};   // GameObject of the map, 0 not cached
-    static constexpr uint32_t kSourceFile = 0x800B1040;       // file name of the tile grid's checks
+    static constexpr Global<uint32_t> map_view{0x800A60D0};  // GameObject of the map, 0 not cached
+    static constexpr uint32_t kSourceFile = 0x800B1040;      // file name of the tile grid's checks
 };
 
 // Records of the tile-image builders.

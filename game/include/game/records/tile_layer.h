@@ -27,10 +27,10 @@ struct LayerDrawRecord {
     static constexpr Field<float> scale_x{0x20}, scale_y{0x24};
     static constexpr Field<int16_t> width{0x28}, height{0x2A};
     static constexpr Field<int16_t> shown_w{0x2C}, shown_h{0x2E};  // to BgLayer frame_w, frame_h
-    static constexpr Field<uint16_t> anim{0x30};  // added to animated tile codes
+    static constexpr Field<uint16_t> anim{0x30};                   // added to animated tile codes
     static constexpr ArrayField<TilePaintRequest, 2, TilePaintRequest::kSize> requests{0x34};
     static constexpr Embedded<TileRunQueue> queue{0x54};
-    static constexpr Field<uint32_t> tiles{0x198};      // tile c: 256 bytes at base + 256 c
+    static constexpr Field<uint32_t> tiles{0x198};  // tile c: 256 bytes at base + 256 c
     static constexpr Field<uint32_t> mode_data{0x19C};
     static constexpr Embedded<DrawCallNode> node{0x1A0};  // routine +0x1A8, argument +0x1AC, flags +0x1B0
     static constexpr uint16_t kNodeFlags = 0x20;

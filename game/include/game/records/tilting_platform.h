@@ -16,10 +16,10 @@ struct TiltingPlatformOverlay {
     static constexpr uint32_t kCarrierInit = 0x7F0;  // kind 0x4111
     static constexpr uint32_t kRoutines = 0x920;     // by mode + sub-state
     static constexpr uint32_t kGfxRecord = 0x928;
-    static constexpr uint32_t kEntries = 0x948;      // per sub-state
-    static constexpr uint32_t kSlideBase = 0x950;    // f32 C of the slide push
+    static constexpr uint32_t kEntries = 0x948;    // per sub-state
+    static constexpr uint32_t kSlideBase = 0x950;  // f32 C of the slide push
     static constexpr uint32_t kWeightFactor = 0x954;
-    static constexpr uint32_t kLowSine = 0x958;      // below it the push is the other way
+    static constexpr uint32_t kLowSine = 0x958;  // below it the push is the other way
     static constexpr uint32_t kUpperBounce = 0x95C;
     static constexpr uint32_t kLowerBounce = 0x960;
     static constexpr uint32_t kReturnFactor = 0x964;  // K
@@ -27,8 +27,8 @@ struct TiltingPlatformOverlay {
     static constexpr uint16_t kCarrierKind = 0x4111;
     static constexpr uint16_t kCompanionKind = 0x40C1;
     static constexpr uint16_t kHeavyKind = 0x40B4;
-    static constexpr uint8_t kPlayerStillMode = 10;   // while the player is in it the platform rests
-    static constexpr uint8_t kPlayerLanding = 15;     // the player's sub-state as it lands
+    static constexpr uint8_t kPlayerStillMode = 10;  // while the player is in it the platform rests
+    static constexpr uint8_t kPlayerLanding = 15;    // the player's sub-state as it lands
     static constexpr uint32_t kNoProbeHeader = 0xFFFFFFFC;
     static constexpr uint32_t kTiltSound = 69;
     static constexpr int16_t kNoSound = 10;

@@ -13,7 +13,7 @@ struct TrailParticleOverlay {
     static constexpr uint32_t kPoseTables = 0x318;  // per variant: address of its 20-byte step entries
     static constexpr uint32_t kStateTable = 0x320;  // routine word at 8 x mode + 4 x variant
     static constexpr uint32_t kStateRow = 8;
-    static constexpr uint32_t kPool = 0x3B0;        // ObjPool header
+    static constexpr uint32_t kPool = 0x3B0;  // ObjPool header
     static constexpr uint32_t kPoolStorage = 0x3C0;
     static constexpr uint32_t kPoolElements = 10;
     static constexpr uint32_t kServiceSlot = 1;

@@ -33,10 +33,10 @@ struct ViewRecord {
     static constexpr ArrayField<float, 3> up{0x50};
     static constexpr Field<float> zoom_target{0x5C}, zoom_speed{0x60};
     static constexpr Field<uint16_t> flags{0x64};
-    static constexpr Field<uint32_t> second_object{0x68};  // GameObject kept in view, 0 none
+    static constexpr Field<uint32_t> second_object{0x68};         // GameObject kept in view, 0 none
     static constexpr Field<float> nearest{0x6C}, farthest{0x70};  // two-object framing limits
-    static constexpr Field<uint32_t> moved{0x74};    // 1 when the last step changed the eye
-    static constexpr Field<uint32_t> routine{0x78};  // view routine, called every step
+    static constexpr Field<uint32_t> moved{0x74};                 // 1 when the last step changed the eye
+    static constexpr Field<uint32_t> routine{0x78};               // view routine, called every step
 };
 
 // Game data of the view routines.
@@ -67,7 +67,7 @@ struct ProjectionData {
 
 // Game data of the world-to-screen, margin, edge and step tests.
 struct ViewTestData {
-    static constexpr Global<float> width_factor{0x800B0B90};       // half width per half height at a depth
+    static constexpr Global<float> width_factor{0x800B0B90};  // half width per half height at a depth
     static constexpr Global<float> projection_width{0x800B0B94};
     static constexpr Global<float> left_past{0x800B0B98}, wholly_left{0x800B0B9C};
     static constexpr Global<float> right_past{0x800B0BA0}, wholly_right{0x800B0BA4};

@@ -14,8 +14,8 @@ struct VoiceSynthParams {
     // flags
     static constexpr uint8_t kEnabled = 0x80, kNeedsInit = 0x40, kFinished = 0x20;
     static constexpr uint8_t kMixFlagHigh = 0x08, kMixFlagLow = 0x04;  // into the mix command's bits 1 and 0
-    static constexpr uint8_t kStereoEffects = 0x02;  // the channel's stereo-effects flag
-    static constexpr uint8_t kDelayEffect = 0x01;    // inter-aural delay
+    static constexpr uint8_t kStereoEffects = 0x02;                    // the channel's stereo-effects flag
+    static constexpr uint8_t kDelayEffect = 0x01;                      // inter-aural delay
     // flags1: reverb unit in bits 5-7, source option in bits 3-4,
     // synthetic wave in bits 1-2, two-part decoding in bit 0.
     static constexpr int kReverbShift = 5;

@@ -13,9 +13,9 @@ struct VolleyTurretOverlay {
     static constexpr uint32_t kMuzzleX = 0x488;  // f32 [mirrored][muzzle]
     static constexpr uint32_t kAimX = 0x4A0;     // f32 [player's facing][muzzle]
     static constexpr uint32_t kRowSize = 12;
-    static constexpr uint32_t kMotions = 0x5BC;   // per mode: a list of motion descriptors
-    static constexpr uint32_t kEntries = 0x5F0;   // ObjStateEntry by state entry index
-    static constexpr uint32_t kRoutines = 0x62C;  // per mode
+    static constexpr uint32_t kMotions = 0x5BC;      // per mode: a list of motion descriptors
+    static constexpr uint32_t kEntries = 0x5F0;      // ObjStateEntry by state entry index
+    static constexpr uint32_t kRoutines = 0x62C;     // per mode
     static constexpr uint32_t kMuzzleDepth = 0x640;  // f32 added to the turret's world z
 
     static constexpr uint32_t kBombService = 9;  // the walking bomb's spawner

@@ -15,8 +15,8 @@ struct WalkerWork {
 // Offsets into the walker overlay's image (contents from the ROM).
 struct WalkerOverlay {
     static constexpr uint32_t kCodeSize = 0xF20;
-    static constexpr uint32_t kPoolReady = 0xF20;     // u32, 0 in the image
-    static constexpr uint32_t kTurnChecks = 0xF24;    // routine words by facing
+    static constexpr uint32_t kPoolReady = 0xF20;   // u32, 0 in the image
+    static constexpr uint32_t kTurnChecks = 0xF24;  // routine words by facing
     static constexpr uint32_t kMirrorTable = 0xF2C;
     static constexpr uint32_t kStateTable = 0xF34;    // routine words by sub-state
     static constexpr uint32_t kMotionPairs = 0x1108;  // per sub-state: two motion descriptors

@@ -16,24 +16,24 @@ struct WalkingBombOverlay {
     static constexpr uint32_t kWalkFacing = 0x2460;      // word [direction]
     static constexpr uint32_t kProbeTables = 0x24A8;     // word [table]: three s16 a probe
     static constexpr uint32_t kGfx = 0x24B0;
-    static constexpr uint32_t kFreeEntries = 0x2540;     // animation record [sub-state] of mode 1
-    static constexpr uint32_t kCarriedEntries = 0x2558;  // of mode 0x69
-    static constexpr uint32_t kSentEntries = 0x2560;     // of mode 0x68
-    static constexpr uint32_t kDebrisAngles = 0x2568;    // 8 f32, degrees
-    static constexpr uint32_t kDebrisDistances = 0x2588;  // 4 f32
+    static constexpr uint32_t kFreeEntries = 0x2540;                           // animation record [sub-state] of mode 1
+    static constexpr uint32_t kCarriedEntries = 0x2558;                        // of mode 0x69
+    static constexpr uint32_t kSentEntries = 0x2560;                           // of mode 0x68
+    static constexpr uint32_t kDebrisAngles = 0x2568;                          // 8 f32, degrees
+    static constexpr uint32_t kDebrisDistances = 0x2588;                       // 4 f32
     static constexpr uint32_t kDebrisSizesA = 0x25A8, kDebrisSizesB = 0x25B0;  // 2 f32 each
-    static constexpr uint32_t kFreeRoutines = 0x25B8;     // state routine [sub-state] of mode 1
-    static constexpr uint32_t kCarriedRoutines = 0x25D0;  // of mode 0x69
-    static constexpr uint32_t kSentRoutines = 0x25D8;     // of mode 0x68
-    static constexpr uint32_t kGraceTimes = 0x25E0;       // s32 [sub-state] of mode 0x68
-    static constexpr uint32_t kSpawnSubStates = 0x25E8;   // byte [spawn variant]
+    static constexpr uint32_t kFreeRoutines = 0x25B8;                          // state routine [sub-state] of mode 1
+    static constexpr uint32_t kCarriedRoutines = 0x25D0;                       // of mode 0x69
+    static constexpr uint32_t kSentRoutines = 0x25D8;                          // of mode 0x68
+    static constexpr uint32_t kGraceTimes = 0x25E0;                            // s32 [sub-state] of mode 0x68
+    static constexpr uint32_t kSpawnSubStates = 0x25E8;                        // byte [spawn variant]
     static constexpr uint32_t kFallStep = 0x25F0, kFadeStep = 0x25F4, kWalkStep = 0x25F8, kPlayDepth = 0x25FC,
                               kBrakeStep = 0x2600, kPuffDepth = 0x2604;  // f32
 
     static constexpr uint16_t kKind = 0x4144;
     static constexpr uint16_t kKnockerKind = 0x400C;
-    static constexpr uint32_t kService = 9;       // the spawner's registry slot
-    static constexpr uint32_t kPuffService = 4;   // the coloured effect service
+    static constexpr uint32_t kService = 9;      // the spawner's registry slot
+    static constexpr uint32_t kPuffService = 4;  // the coloured effect service
     static constexpr uint8_t kModeFree = 1, kModeSent = 0x68, kModeCarried = 0x69;
     static constexpr uint32_t kMessageFree = 1, kMessageSent = 0x68, kMessageCarried = 0x69, kMessageQuiet = 0x6B;
     static constexpr uint8_t kSubWalk = 1, kSubStopped = 2, kSubExplodeOnFree = 3, kSubReleased = 4;

@@ -15,8 +15,8 @@ struct WheeledBodyOverlay {
     static constexpr uint16_t kWheelKind = 0x409C;
     static constexpr uint32_t kWheelId = 0x409C0200;
     static constexpr uint16_t kStrikerKind = 0x4002, kToucherKind = 0x400C;
-    static constexpr uint32_t kModel = 0xF70;           // ObjGfx +0 of body and wheels
-    static constexpr uint32_t kProbeHandlers = 0xF78;   // by probe 0-3
+    static constexpr uint32_t kModel = 0xF70;                                // ObjGfx +0 of body and wheels
+    static constexpr uint32_t kProbeHandlers = 0xF78;                        // by probe 0-3
     static constexpr uint32_t kDebrisScaleX = 0xF88, kDebrisScaleY = 0xF98;  // f32 by piece 0-3
     static constexpr uint32_t kDebrisPieces = 4;
     static constexpr uint32_t kHopA = 0xFA8, kHopB = 0x1128;  // rows of 16 bytes
@@ -35,13 +35,13 @@ struct WheeledBodyOverlay {
 struct WheeledBodyWork {
     static constexpr uint32_t kSize = 4;
     static constexpr uint16_t kLanded = 1;
-    static constexpr Field<uint16_t> ground{0x00};     // cleared by each probe pass
+    static constexpr Field<uint16_t> ground{0x00};      // cleared by each probe pass
     static constexpr Field<int16_t> struck_from{0x02};  // 1: the striker was left of the body
 };
 
 struct WheelWork {
     static constexpr uint32_t kSize = 16;
-    static constexpr Field<uint32_t> number{0x00};  // 1 or 2
+    static constexpr Field<uint32_t> number{0x00};   // 1 or 2
     static constexpr Field<int32_t> hop_step{0x04};  // 0 when idle
     static constexpr ArrayField<float, 2> base{0x08};
 };

@@ -33,13 +33,9 @@ union fpr {
 static_assert(sizeof(fpr) == 8);
 
 typedef struct {
-    gpr r0, r1, r2, r3, r4, r5, r6, r7,
-        r8, r9, r10, r11, r12, r13, r14, r15,
-        r16, r17, r18, r19, r20, r21, r22, r23,
+    gpr r0, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16, r17, r18, r19, r20, r21, r22, r23,
         r24, r25, r26, r27, r28, r29, r30, r31;
-    fpr f0, f1, f2, f3, f4, f5, f6, f7,
-        f8, f9, f10, f11, f12, f13, f14, f15,
-        f16, f17, f18, f19, f20, f21, f22, f23,
+    fpr f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23,
         f24, f25, f26, f27, f28, f29, f30, f31;
     uint64_t hi, lo;
     uint32_t* f_odd;
@@ -48,7 +44,6 @@ typedef struct {
 } zadove_context;
 
 typedef void (*zadove_func_ptr)(uint8_t* rdram, zadove_context* ctx);
-
 
 // General register n of a context (0-31). The fields are one contiguous run
 // of gprs, so indexing from r0 is how generic code (tests, call helpers)
@@ -287,7 +282,8 @@ inline zadove_func_ptr lookup_function(int32_t vram) {
     const uint32_t offset = ::didurarizod::console_address::offset(vram);
     // In RDRAM and word-aligned, in one test.
     if ((offset & ~(kFunctionTableSpan - 4)) == 0) [[likely]] {
-        if (zadove_func_ptr f = zadove_function_table[offset >> 2]) [[likely]] return f;
+        if (zadove_func_ptr f = zadove_function_table[offset >> 2]) [[likely]]
+            return f;
     }
     return get_function_slow(vram);
 }
@@ -300,11 +296,10 @@ extern "C" zadove_func_ptr get_function(int32_t vram);
 
 // Address of offset in section number `index` wherever that section is
 // loaded now.
-inline uint32_t section_addr(size_t index, uint32_t offset) {
-    return (uint32_t)section_addresses[index] + offset;
-}
-#define RELOC_HI16(index, offset) ((((uint32_t)section_addresses[(index)] + (offset)) >> 16) + \
-                                   ((((uint32_t)section_addresses[(index)] + (offset)) >> 15) & 1))
+inline uint32_t section_addr(size_t index, uint32_t offset) { return (uint32_t)section_addresses[index] + offset; }
+#define RELOC_HI16(index, offset)                                \
+    ((((uint32_t)section_addresses[(index)] + (offset)) >> 16) + \
+     ((((uint32_t)section_addresses[(index)] + (offset)) >> 15) & 1))
 #define RELOC_LO16(index, offset) ((int16_t)((uint32_t)section_addresses[(index)] + (offset)))
 
 // ---------------------------------------------------------------------------
@@ -323,10 +318,14 @@ void pause_self(uint8_t* rdram);
 // rounding mode, so each console thread keeps its own.
 inline int get_cop1_cs() {
     switch (std::fegetround()) {
-        case FE_TOWARDZERO: return 1;
-        case FE_UPWARD: return 2;
-        case FE_DOWNWARD: return 3;
-        default: return 0;
+        case FE_TOWARDZERO:
+            return 1;
+        case FE_UPWARD:
+            return 2;
+        case FE_DOWNWARD:
+            return 3;
+        default:
+            return 0;
     }
 }
 inline void set_cop1_cs(uint32_t value) {
@@ -517,13 +516,12 @@ struct NamedEntryRegistrar {
 #define ZADOVE_CAT_(a, b) a##b
 #define ZADOVE_CAT(a, b) ZADOVE_CAT_(a, b)
 
-#define ZADOVE_SECTION(rom, ram, size, number, overlay_index)                                   \
-    static ::zadove::gen::SectionRegistrar ZADOVE_CAT(zadove_section_, __LINE__)(               \
+#define ZADOVE_SECTION(rom, ram, size, number, overlay_index)                     \
+    static ::zadove::gen::SectionRegistrar ZADOVE_CAT(zadove_section_, __LINE__)( \
         ::zadove::gen::SectionDef{(rom), (ram), (size), (number), (overlay_index), nullptr, 0})
-#define ZADOVE_SECTION_WITH_RELOCS(rom, ram, size, number, overlay_index, relocs)                \
-    static ::zadove::gen::SectionRegistrar ZADOVE_CAT(zadove_section_, __LINE__)(               \
-        ::zadove::gen::SectionDef{(rom), (ram), (size), (number), (overlay_index), (relocs),     \
-                                  sizeof(relocs) / sizeof((relocs)[0])})
+#define ZADOVE_SECTION_WITH_RELOCS(rom, ram, size, number, overlay_index, relocs)                           \
+    static ::zadove::gen::SectionRegistrar ZADOVE_CAT(zadove_section_, __LINE__)(::zadove::gen::SectionDef{ \
+        (rom), (ram), (size), (number), (overlay_index), (relocs), sizeof(relocs) / sizeof((relocs)[0])})
 // A routine the game passes by code address (a thread entry) whose console
 // address is unknown gets a fixed address of its own from
 // kNamedEntryBase up, a range no game code occupies and below the manual
@@ -531,6 +529,5 @@ struct NamedEntryRegistrar {
 // other; it is callable there whenever the overlay tables are rebuilt.
 constexpr uint32_t kNamedEntryBase = 0x8E000000;
 constexpr uint32_t kNamedEntryEnd = 0x8F000000;
-#define ZADOVE_NAMED_ENTRY(vram, func)                                                           \
+#define ZADOVE_NAMED_ENTRY(vram, func) \
     static ::zadove::gen::NamedEntryRegistrar ZADOVE_CAT(zadove_named_entry_, __LINE__)((vram), (func))
-

@@ -119,27 +119,23 @@ void destroyAllocator(Allocator* allocator);
 
 // The memory type, among `memoryTypeBits`, that best fits the intended use;
 // VK_ERROR_FEATURE_NOT_PRESENT when none has the required properties.
-VkResult findMemoryTypeIndex(Allocator* allocator, uint32_t memoryTypeBits,
-                             const AllocationCreateInfo& info, uint32_t* memoryTypeIndex);
+VkResult findMemoryTypeIndex(Allocator* allocator, uint32_t memoryTypeBits, const AllocationCreateInfo& info,
+                             uint32_t* memoryTypeIndex);
 
 // Raw memory for given requirements (dedicated or sub-allocated).
 VkResult allocateMemory(Allocator* allocator, const VkMemoryRequirements& requirements,
-                        const AllocationCreateInfo& info, Allocation** allocation,
-                        AllocationInfo* allocationInfo);
+                        const AllocationCreateInfo& info, Allocation** allocation, AllocationInfo* allocationInfo);
 void freeMemory(Allocator* allocator, Allocation* allocation);
 
 // Create a resource, allocate and bind its memory. On failure nothing is
 // left behind and the handles are null.
-VkResult createBuffer(Allocator* allocator, const VkBufferCreateInfo& bufferInfo,
-                      const AllocationCreateInfo& info, VkBuffer* buffer,
-                      Allocation** allocation, AllocationInfo* allocationInfo);
+VkResult createBuffer(Allocator* allocator, const VkBufferCreateInfo& bufferInfo, const AllocationCreateInfo& info,
+                      VkBuffer* buffer, Allocation** allocation, AllocationInfo* allocationInfo);
 VkResult createBufferWithAlignment(Allocator* allocator, const VkBufferCreateInfo& bufferInfo,
-                                   const AllocationCreateInfo& info, VkDeviceSize minAlignment,
-                                   VkBuffer* buffer, Allocation** allocation,
-                                   AllocationInfo* allocationInfo);
-VkResult createImage(Allocator* allocator, const VkImageCreateInfo& imageInfo,
-                     const AllocationCreateInfo& info, VkImage* image,
-                     Allocation** allocation, AllocationInfo* allocationInfo);
+                                   const AllocationCreateInfo& info, VkDeviceSize minAlignment, VkBuffer* buffer,
+                                   Allocation** allocation, AllocationInfo* allocationInfo);
+VkResult createImage(Allocator* allocator, const VkImageCreateInfo& imageInfo, const AllocationCreateInfo& info,
+                     VkImage* image, Allocation** allocation, AllocationInfo* allocationInfo);
 void destroyBuffer(Allocator* allocator, VkBuffer buffer, Allocation* allocation);
 void destroyImage(Allocator* allocator, VkImage image, Allocation* allocation);
 

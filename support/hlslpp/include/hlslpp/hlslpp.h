@@ -46,24 +46,64 @@ struct quaternion {
     constexpr float operator[](size_t i) const { return (&x)[i]; }
 };
 
-#define HLSLPP_COMPONENTWISE(T, N)                                                                      \
-    constexpr T operator+(const T& a, const T& b) { T r; for (size_t i = 0; i < N; i++) r[i] = a[i] + b[i]; return r; } \
-    constexpr T operator-(const T& a, const T& b) { T r; for (size_t i = 0; i < N; i++) r[i] = a[i] - b[i]; return r; } \
-    constexpr T operator*(const T& a, const T& b) { T r; for (size_t i = 0; i < N; i++) r[i] = a[i] * b[i]; return r; } \
-    constexpr T operator/(const T& a, const T& b) { T r; for (size_t i = 0; i < N; i++) r[i] = a[i] / b[i]; return r; } \
-    constexpr T operator*(const T& a, float s) { T r; for (size_t i = 0; i < N; i++) r[i] = a[i] * s; return r; }       \
-    constexpr T operator*(float s, const T& a) { return a * s; }                                                        \
-    constexpr T operator/(const T& a, float s) { T r; for (size_t i = 0; i < N; i++) r[i] = a[i] / s; return r; }       \
-    constexpr T operator-(const T& a) { T r; for (size_t i = 0; i < N; i++) r[i] = -a[i]; return r; }                   \
-    constexpr T& operator+=(T& a, const T& b) { return a = a + b; }                                                     \
-    constexpr T& operator-=(T& a, const T& b) { return a = a - b; }                                                     \
-    constexpr T& operator*=(T& a, float s) { return a = a * s; }                                                        \
-    constexpr T& operator/=(T& a, float s) { return a = a / s; }                                                        \
-    constexpr bool operator==(const T& a, const T& b) { for (size_t i = 0; i < N; i++) if (!(a[i] == b[i])) return false; return true; } \
-    constexpr float dot(const T& a, const T& b) { float s = 0.0f; for (size_t i = 0; i < N; i++) s += a[i] * b[i]; return s; }        \
-    inline float length(const T& a) { return std::sqrt(dot(a, a)); }                                                    \
-    inline T normalize(const T& a) { return a / length(a); }                                                            \
-    inline T abs(const T& a) { T r; for (size_t i = 0; i < N; i++) r[i] = std::fabs(a[i]); return r; }                  \
+#define HLSLPP_COMPONENTWISE(T, N)                                   \
+    constexpr T operator+(const T& a, const T& b) {                  \
+        T r;                                                         \
+        for (size_t i = 0; i < N; i++) r[i] = a[i] + b[i];           \
+        return r;                                                    \
+    }                                                                \
+    constexpr T operator-(const T& a, const T& b) {                  \
+        T r;                                                         \
+        for (size_t i = 0; i < N; i++) r[i] = a[i] - b[i];           \
+        return r;                                                    \
+    }                                                                \
+    constexpr T operator*(const T& a, const T& b) {                  \
+        T r;                                                         \
+        for (size_t i = 0; i < N; i++) r[i] = a[i] * b[i];           \
+        return r;                                                    \
+    }                                                                \
+    constexpr T operator/(const T& a, const T& b) {                  \
+        T r;                                                         \
+        for (size_t i = 0; i < N; i++) r[i] = a[i] / b[i];           \
+        return r;                                                    \
+    }                                                                \
+    constexpr T operator*(const T& a, float s) {                     \
+        T r;                                                         \
+        for (size_t i = 0; i < N; i++) r[i] = a[i] * s;              \
+        return r;                                                    \
+    }                                                                \
+    constexpr T operator*(float s, const T& a) { return a * s; }     \
+    constexpr T operator/(const T& a, float s) {                     \
+        T r;                                                         \
+        for (size_t i = 0; i < N; i++) r[i] = a[i] / s;              \
+        return r;                                                    \
+    }                                                                \
+    constexpr T operator-(const T& a) {                              \
+        T r;                                                         \
+        for (size_t i = 0; i < N; i++) r[i] = -a[i];                 \
+        return r;                                                    \
+    }                                                                \
+    constexpr T& operator+=(T& a, const T& b) { return a = a + b; }  \
+    constexpr T& operator-=(T& a, const T& b) { return a = a - b; }  \
+    constexpr T& operator*=(T& a, float s) { return a = a * s; }     \
+    constexpr T& operator/=(T& a, float s) { return a = a / s; }     \
+    constexpr bool operator==(const T& a, const T& b) {              \
+        for (size_t i = 0; i < N; i++)                               \
+            if (!(a[i] == b[i])) return false;                       \
+        return true;                                                 \
+    }                                                                \
+    constexpr float dot(const T& a, const T& b) {                    \
+        float s = 0.0f;                                              \
+        for (size_t i = 0; i < N; i++) s += a[i] * b[i];             \
+        return s;                                                    \
+    }                                                                \
+    inline float length(const T& a) { return std::sqrt(dot(a, a)); } \
+    inline T normalize(const T& a) { return a / length(a); }         \
+    inline T abs(const T& a) {                                       \
+        T r;                                                         \
+        for (size_t i = 0; i < N; i++) r[i] = std::fabs(a[i]);       \
+        return r;                                                    \
+    }                                                                \
     constexpr T lerp(const T& a, const T& b, float t) { return a + (b - a) * t; }
 
 HLSLPP_COMPONENTWISE(float2, 2)
@@ -81,7 +121,8 @@ struct float3x3 {
     float3 rows[3];
     constexpr float3x3() = default;
     constexpr float3x3(const float3& r0, const float3& r1, const float3& r2) : rows{r0, r1, r2} {}
-    constexpr float3x3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
+    constexpr float3x3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
+                       float m22)
         : rows{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}} {}
     static constexpr float3x3 identity() { return {1, 0, 0, 0, 1, 0, 0, 0, 1}; }
     constexpr float3& operator[](size_t r) { return rows[r]; }
@@ -102,31 +143,45 @@ struct float4x4 {
 };
 
 constexpr bool operator==(const float4x4& a, const float4x4& b) {
-    for (size_t r = 0; r < 4; r++) if (!(a[r] == b[r])) return false;
+    for (size_t r = 0; r < 4; r++)
+        if (!(a[r] == b[r])) return false;
     return true;
 }
 constexpr bool operator==(const float3x3& a, const float3x3& b) {
-    for (size_t r = 0; r < 3; r++) if (!(a[r] == b[r])) return false;
+    for (size_t r = 0; r < 3; r++)
+        if (!(a[r] == b[r])) return false;
     return true;
 }
 
 constexpr float4x4 operator+(const float4x4& a, const float4x4& b) {
-    float4x4 m; for (size_t r = 0; r < 4; r++) m[r] = a[r] + b[r]; return m;
+    float4x4 m;
+    for (size_t r = 0; r < 4; r++) m[r] = a[r] + b[r];
+    return m;
 }
 constexpr float4x4 operator-(const float4x4& a, const float4x4& b) {
-    float4x4 m; for (size_t r = 0; r < 4; r++) m[r] = a[r] - b[r]; return m;
+    float4x4 m;
+    for (size_t r = 0; r < 4; r++) m[r] = a[r] - b[r];
+    return m;
 }
 constexpr float4x4 operator*(const float4x4& a, float s) {
-    float4x4 m; for (size_t r = 0; r < 4; r++) m[r] = a[r] * s; return m;
+    float4x4 m;
+    for (size_t r = 0; r < 4; r++) m[r] = a[r] * s;
+    return m;
 }
 constexpr float3x3 operator+(const float3x3& a, const float3x3& b) {
-    float3x3 m; for (size_t r = 0; r < 3; r++) m[r] = a[r] + b[r]; return m;
+    float3x3 m;
+    for (size_t r = 0; r < 3; r++) m[r] = a[r] + b[r];
+    return m;
 }
 constexpr float3x3 operator-(const float3x3& a, const float3x3& b) {
-    float3x3 m; for (size_t r = 0; r < 3; r++) m[r] = a[r] - b[r]; return m;
+    float3x3 m;
+    for (size_t r = 0; r < 3; r++) m[r] = a[r] - b[r];
+    return m;
 }
 constexpr float3x3 operator*(const float3x3& a, float s) {
-    float3x3 m; for (size_t r = 0; r < 3; r++) m[r] = a[r] * s; return m;
+    float3x3 m;
+    for (size_t r = 0; r < 3; r++) m[r] = a[r] * s;
+    return m;
 }
 
 // Row vector times matrix.
@@ -172,7 +227,9 @@ constexpr float determinant(const float3x3& m) {
 
 namespace detail {
 // The 2x2 sub-determinants of rows 0-1 and 2-3 shared by determinant and inverse.
-struct Minors4 { float s0, s1, s2, s3, s4, s5, c5, c4, c3, c2, c1, c0; };
+struct Minors4 {
+    float s0, s1, s2, s3, s4, s5, c5, c4, c3, c2, c1, c0;
+};
 constexpr Minors4 minors(const float4x4& m) {
     return {m[0][0] * m[1][1] - m[1][0] * m[0][1], m[0][0] * m[1][2] - m[1][0] * m[0][2],
             m[0][0] * m[1][3] - m[1][0] * m[0][3], m[0][1] * m[1][2] - m[1][1] * m[0][2],

@@ -45,8 +45,7 @@ public:
     // Exact, case-sensitive match of the whole entry name ('/' separators).
     bool contains(const std::string& name) const;
     // Reads a whole entry. On any result but Ok, `out` is left empty.
-    ReadResult read(const std::string& name, std::vector<char>& out,
-                    uint64_t max_size = kDefaultMaxEntrySize) const;
+    ReadResult read(const std::string& name, std::vector<char>& out, uint64_t max_size = kDefaultMaxEntrySize) const;
 
     size_t entry_count() const;
 

@@ -10,17 +10,16 @@
 
 namespace zadove::test {
 
-inline void wire_application_core(Orva::Application::Core& core, SDL_Window* window, uint8_t* rdram,
-                                  size_t rdramSize, uint32_t& miInterrupt, uint32_t (&viRegisters)[14]) {
+inline void wire_application_core(Orva::Application::Core& core, SDL_Window* window, uint8_t* rdram, size_t rdramSize,
+                                  uint32_t& miInterrupt, uint32_t (&viRegisters)[14]) {
     core.window = window;
     core.RDRAM = rdram;
     core.RDRAMSize = rdramSize;
     core.MI_INTR_REG = &miInterrupt;
-    uint32_t** const registers[14] = {&core.VI_STATUS_REG,  &core.VI_ORIGIN_REG,    &core.VI_WIDTH_REG,
-                                      &core.VI_V_INTR_REG,  &core.VI_V_CURRENT_REG, &core.VI_BURST_REG,
-                                      &core.VI_V_SYNC_REG,  &core.VI_H_SYNC_REG,    &core.VI_LEAP_REG,
-                                      &core.VI_H_START_REG, &core.VI_V_START_REG,   &core.VI_V_BURST_REG,
-                                      &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG};
+    uint32_t** const registers[14] = {
+        &core.VI_STATUS_REG,  &core.VI_ORIGIN_REG,  &core.VI_WIDTH_REG,   &core.VI_V_INTR_REG, &core.VI_V_CURRENT_REG,
+        &core.VI_BURST_REG,   &core.VI_V_SYNC_REG,  &core.VI_H_SYNC_REG,  &core.VI_LEAP_REG,   &core.VI_H_START_REG,
+        &core.VI_V_START_REG, &core.VI_V_BURST_REG, &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG};
     for (size_t i = 0; i < 14; i++) *registers[i] = &viRegisters[i];
 }
 

@@ -35,8 +35,8 @@ struct CombinerWords {
 
 constexpr CombinerWords combinerWords(const CombinerCycle& c0, const CombinerCycle& c1) {
     return {(c0.a << 20) | (c0.c << 15) | (c0.aa << 12) | (c0.ac << 9) | (c1.a << 5) | c1.c,
-            (c0.b << 28) | (c1.b << 24) | (c1.aa << 21) | (c1.ac << 18) | (c0.d << 15) | (c0.ab << 12) |
-                (c0.ad << 9) | (c1.d << 6) | (c1.ab << 3) | c1.ad};
+            (c0.b << 28) | (c1.b << 24) | (c1.aa << 21) | (c1.ac << 18) | (c0.d << 15) | (c0.ab << 12) | (c0.ad << 9) |
+                (c1.d << 6) | (c1.ab << 3) | c1.ad};
 }
 
 // Other-mode low word with the blender fields of both cycles.

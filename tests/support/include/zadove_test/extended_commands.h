@@ -19,7 +19,8 @@ constexpr uint32_t packS16(int32_t a, int32_t b) { return field(uint32_t(a), 16,
 
 // Control commands.
 inline uint32_t gExtControl(DisplayListBuilder& b, uint8_t noOpByte, uint32_t control, uint32_t value) {
-    return b.command(field(noOpByte, 24, 8) | Orva::GBI_EXTENDED::kControlMagic, field(control, 28, 4) | field(value, 0, 28));
+    return b.command(field(noOpByte, 24, 8) | Orva::GBI_EXTENDED::kControlMagic,
+                     field(control, 28, 4) | field(value, 0, 28));
 }
 inline uint32_t gExtSupportQuery(DisplayListBuilder& b, uint8_t noOpByte, uint32_t address) {
     return gExtControl(b, noOpByte, Orva::GBI_EXTENDED::SupportQuery, address);
@@ -159,30 +160,66 @@ inline uint32_t gExtVertex(DisplayListBuilder& b, uint8_t op, uint32_t verticesA
     return address;
 }
 
-inline uint32_t gExtPushViewport(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushViewport); }
-inline uint32_t gExtPopViewport(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopViewport); }
-inline uint32_t gExtPushScissor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushScissor); }
-inline uint32_t gExtPopScissor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopScissor); }
-inline uint32_t gExtPushOtherMode(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushOtherMode); }
-inline uint32_t gExtPopOtherMode(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopOtherMode); }
-inline uint32_t gExtPushCombine(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushCombine); }
-inline uint32_t gExtPopCombine(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopCombine); }
+inline uint32_t gExtPushViewport(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushViewport);
+}
+inline uint32_t gExtPopViewport(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopViewport);
+}
+inline uint32_t gExtPushScissor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushScissor);
+}
+inline uint32_t gExtPopScissor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopScissor);
+}
+inline uint32_t gExtPushOtherMode(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushOtherMode);
+}
+inline uint32_t gExtPopOtherMode(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopOtherMode);
+}
+inline uint32_t gExtPushCombine(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushCombine);
+}
+inline uint32_t gExtPopCombine(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopCombine);
+}
 inline uint32_t gExtPushProjectionMatrix(DisplayListBuilder& b, uint8_t op) {
     return gExtCommand(b, op, ExtendedCommand::PushProjectionMatrix);
 }
 inline uint32_t gExtPopProjectionMatrix(DisplayListBuilder& b, uint8_t op) {
     return gExtCommand(b, op, ExtendedCommand::PopProjectionMatrix);
 }
-inline uint32_t gExtPushEnvColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushEnvColor); }
-inline uint32_t gExtPopEnvColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopEnvColor); }
-inline uint32_t gExtPushBlendColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushBlendColor); }
-inline uint32_t gExtPopBlendColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopBlendColor); }
-inline uint32_t gExtPushFogColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushFogColor); }
-inline uint32_t gExtPopFogColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopFogColor); }
-inline uint32_t gExtPushFillColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushFillColor); }
-inline uint32_t gExtPopFillColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopFillColor); }
-inline uint32_t gExtPushPrimColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PushPrimColor); }
-inline uint32_t gExtPopPrimColor(DisplayListBuilder& b, uint8_t op) { return gExtCommand(b, op, ExtendedCommand::PopPrimColor); }
+inline uint32_t gExtPushEnvColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushEnvColor);
+}
+inline uint32_t gExtPopEnvColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopEnvColor);
+}
+inline uint32_t gExtPushBlendColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushBlendColor);
+}
+inline uint32_t gExtPopBlendColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopBlendColor);
+}
+inline uint32_t gExtPushFogColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushFogColor);
+}
+inline uint32_t gExtPopFogColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopFogColor);
+}
+inline uint32_t gExtPushFillColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushFillColor);
+}
+inline uint32_t gExtPopFillColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopFillColor);
+}
+inline uint32_t gExtPushPrimColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PushPrimColor);
+}
+inline uint32_t gExtPopPrimColor(DisplayListBuilder& b, uint8_t op) {
+    return gExtCommand(b, op, ExtendedCommand::PopPrimColor);
+}
 inline uint32_t gExtPushGeometryMode(DisplayListBuilder& b, uint8_t op) {
     return gExtCommand(b, op, ExtendedCommand::PushGeometryMode);
 }
@@ -192,7 +229,8 @@ inline uint32_t gExtPopGeometryMode(DisplayListBuilder& b, uint8_t op) {
 
 // strength in units of 1/1024.
 inline uint32_t gExtSetDitherNoiseStrength(DisplayListBuilder& b, uint8_t op, float strength) {
-    return gExtCommand(b, op, ExtendedCommand::SetDitherNoiseStrength, field(uint32_t(std::lround(strength * 1024.0f)), 0, 16));
+    return gExtCommand(b, op, ExtendedCommand::SetDitherNoiseStrength,
+                       field(uint32_t(std::lround(strength * 1024.0f)), 0, 16));
 }
 inline uint32_t gExtSetRDRAMExtended(DisplayListBuilder& b, uint8_t op, bool extended) {
     return gExtCommand(b, op, ExtendedCommand::SetRDRAMExtended, extended);

@@ -63,7 +63,8 @@ inline uint32_t gSPSprite2DBase(DisplayListBuilder& b, uint32_t address) { retur
 inline uint32_t gDPHalf1(DisplayListBuilder& b, uint32_t word) { return b.command(0xB4000000, word); }
 inline uint32_t gDPHalf2(DisplayListBuilder& b, uint32_t word) { return b.command(0xB3000000, word); }
 inline uint32_t gSP1Triangle(DisplayListBuilder& b, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t flag = 0) {
-    return b.command(0xBF000000, field(flag, 24, 8) | field(v0 * 10, 16, 8) | field(v1 * 10, 8, 8) | field(v2 * 10, 0, 8));
+    return b.command(0xBF000000,
+                     field(flag, 24, 8) | field(v0 * 10, 16, 8) | field(v1 * 10, 8, 8) | field(v2 * 10, 0, 8));
 }
 inline uint32_t gSP1Quadrangle(DisplayListBuilder& b, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3) {
     return b.command(0xB5000000,
@@ -166,7 +167,8 @@ inline uint32_t gSP2Triangles(DisplayListBuilder& b, uint32_t v00, uint32_t v01,
     return b.command(0xB1000000 | triangleWord(v00, v01, v02), triangleWord(v10, v11, v12));
 }
 inline uint32_t gSP1Quadrangle(DisplayListBuilder& b, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3) {
-    return b.command(0xB5000000, field(v0 * 2, 24, 8) | field(v1 * 2, 16, 8) | field(v2 * 2, 8, 8) | field(v3 * 2, 0, 8));
+    return b.command(0xB5000000,
+                     field(v0 * 2, 24, 8) | field(v1 * 2, 16, 8) | field(v2 * 2, 8, 8) | field(v3 * 2, 0, 8));
 }
 inline uint32_t gSPModifyVertex(DisplayListBuilder& b, uint32_t vertex, uint32_t where, uint32_t value) {
     return b.command(0xB2000000 | field(where, 16, 8) | field(vertex * 2, 0, 16), value);
@@ -250,9 +252,7 @@ inline uint32_t gSPMoveMem(DisplayListBuilder& b, uint32_t kind, uint32_t length
                      address);
 }
 inline uint32_t gSPViewport(DisplayListBuilder& b, uint32_t address) { return gSPMoveMem(b, 0x08, 16, 0, address); }
-inline uint32_t gSPForceMatrix(DisplayListBuilder& b, uint32_t address) {
-    return gSPMoveMem(b, 0x0E, 64, 0, address);
-}
+inline uint32_t gSPForceMatrix(DisplayListBuilder& b, uint32_t address) { return gSPMoveMem(b, 0x0E, 64, 0, address); }
 // light counts from 1, as the console's macro does.
 inline uint32_t gSPLight(DisplayListBuilder& b, uint32_t address, uint32_t light) {
     return gSPMoveMem(b, 0x0A, 16, light * 24 + 24, address);
@@ -278,7 +278,9 @@ inline uint32_t gSPLoadUcode(DisplayListBuilder& b, uint32_t text, uint32_t data
     b.command(0xDD000000 | 0x7FF, text);
     return first;
 }
-inline uint32_t gSPSpecial1(DisplayListBuilder& b, uint32_t value) { return b.command(0xD5000000 | field(value, 0, 8), 0); }
+inline uint32_t gSPSpecial1(DisplayListBuilder& b, uint32_t value) {
+    return b.command(0xD5000000 | field(value, 0, 8), 0);
+}
 
 }  // namespace f3dex2
 

@@ -46,9 +46,9 @@ protected:
     uint32_t upload(Orva::Framebuffer& framebuffer, bool invalidateAll) {
         uint32_t changed = 0;
         run([&](Orva::RenderWorker* w) {
-            Orva::FramebufferChange& change = Orva::useFramebufferChange(
-                manager.framebufferChangePool(), w, Orva::FramebufferChange::Type::Color, framebuffer.width,
-                framebuffer.height, false);
+            Orva::FramebufferChange& change =
+                Orva::useFramebufferChange(manager.framebufferChangePool(), w, Orva::FramebufferChange::Type::Color,
+                                           framebuffer.width, framebuffer.height, false);
             changed = Orva::copyRAMToNativeAndChanges(w, framebuffer, change, rdram.data() + framebuffer.addressStart,
                                                       rdram.size() - framebuffer.addressStart, 0, framebuffer.height,
                                                       framebuffer.lastWriteFmt, invalidateAll, library.get());

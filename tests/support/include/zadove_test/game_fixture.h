@@ -125,8 +125,7 @@ public:
     }
 
     // Zeroes the record's kSize bytes.
-    Record& clear()
-        requires requires { R::kSize; }
+    Record& clear() requires requires { R::kSize; }
     {
         for (uint32_t i = 0; i < R::kSize; i++) wr<uint8_t>(rdram(), addr_ + i, 0);
         return *this;
@@ -336,7 +335,8 @@ protected:
     // The display-list commands from `start` up to `end`, as (w0, w1).
     std::vector<std::pair<uint32_t, uint32_t>> display_list(uint32_t start, uint32_t end) const {
         std::vector<std::pair<uint32_t, uint32_t>> out;
-        for (uint32_t a = start; a < end; a += 8) out.emplace_back(rd<uint32_t>(rdram(), a), rd<uint32_t>(rdram(), a + 4));
+        for (uint32_t a = start; a < end; a += 8)
+            out.emplace_back(rd<uint32_t>(rdram(), a), rd<uint32_t>(rdram(), a + 4));
         return out;
     }
 
@@ -360,14 +360,14 @@ private:
 // statement ends in Fault_HungUp with that file (a name or the console
 // address of the name) and line. Takes a trailing << message, as the gtest
 // expectations do; ASSERT_HUNG_UP also ends the test on failure.
-#define ZADOVE_HUNG_UP_(statement, file, line, fail)                                                     \
-    switch (0)                                                                                          \
-    case 0:                                                                                             \
-    default:                                                                                            \
-        if (const ::testing::AssertionResult zadove_hung_up_result =                                    \
-                ::zadove::test::run_to_stop([&] { statement; }, (file), (line)))                        \
-            ;                                                                                           \
-        else                                                                                            \
+#define ZADOVE_HUNG_UP_(statement, file, line, fail)                             \
+    switch (0)                                                                   \
+    case 0:                                                                      \
+    default:                                                                     \
+        if (const ::testing::AssertionResult zadove_hung_up_result =             \
+                ::zadove::test::run_to_stop([&] { statement; }, (file), (line))) \
+            ;                                                                    \
+        else                                                                     \
             fail(zadove_hung_up_result.message())
 #define EXPECT_HUNG_UP(statement, file, line) ZADOVE_HUNG_UP_(statement, file, line, GTEST_NONFATAL_FAILURE_)
 #define ASSERT_HUNG_UP(statement, file, line) ZADOVE_HUNG_UP_(statement, file, line, GTEST_FATAL_FAILURE_)

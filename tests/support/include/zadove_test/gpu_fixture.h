@@ -30,8 +30,8 @@ protected:
 
     // Fills a single-sample 2D texture with tightly packed texels and leaves
     // it in `layout`.
-    void uploadTexture(RenderTexture* texture, uint32_t width, uint32_t height, RenderFormat format,
-                       const void* texels, RenderTextureLayout layout = RenderTextureLayout::SHADER_READ);
+    void uploadTexture(RenderTexture* texture, uint32_t width, uint32_t height, RenderFormat format, const void* texels,
+                       RenderTextureLayout layout = RenderTextureLayout::SHADER_READ);
     // The texels of a single-sample 2D texture, tightly packed; the texture
     // is left in the copy-source layout.
     std::vector<uint8_t> readTexture(RenderTexture* texture, uint32_t width, uint32_t height, RenderFormat format);

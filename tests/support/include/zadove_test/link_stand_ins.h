@@ -13,11 +13,11 @@
 
 #include "zadove/translated.h"
 
-#define ZADOVE_LINK_STAND_IN(name, when)                                         \
-    extern "C" void __real_##name(uint8_t* rdram, zadove_context* ctx);         \
-    static void zadove_stand_in_##name(uint8_t* rdram, zadove_context* ctx);    \
-    extern "C" void __wrap_##name(uint8_t* rdram, zadove_context* ctx) {        \
-        if (!(when)) return __real_##name(rdram, ctx);                          \
-        zadove_stand_in_##name(rdram, ctx);                                     \
-    }                                                                           \
+#define ZADOVE_LINK_STAND_IN(name, when)                                     \
+    extern "C" void __real_##name(uint8_t* rdram, zadove_context* ctx);      \
+    static void zadove_stand_in_##name(uint8_t* rdram, zadove_context* ctx); \
+    extern "C" void __wrap_##name(uint8_t* rdram, zadove_context* ctx) {     \
+        if (!(when)) return __real_##name(rdram, ctx);                       \
+        zadove_stand_in_##name(rdram, ctx);                                  \
+    }                                                                        \
     static void zadove_stand_in_##name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)

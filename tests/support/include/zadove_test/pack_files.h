@@ -58,7 +58,7 @@ inline std::vector<uint8_t> ddsBytes(const DDSDescription& d, const std::vector<
     append32(out, d.mipCount);
     for (int i = 0; i < 11; i++) append32(out, 0);
     append32(out, d.pixelFormatSize);
-    append32(out, 0x4);  // a four-letter code
+    append32(out, 0x4);                                         // a four-letter code
     append32(out, d.dxgiFormat != 0 ? 0x30315844u : d.fourCC);  // "DX10"
     for (int i = 0; i < 5; i++) append32(out, 0);
     append32(out, 0x1000);
@@ -83,8 +83,7 @@ inline constexpr uint32_t fourCC(const char (&text)[5]) {
 // One low-mip cache record: one level of RGBA8 texels at a 256-byte pitch,
 // its data at the next 512-byte boundary of the file being built.
 inline void appendLowMipRecord(std::vector<uint8_t>& file, const std::string& name, uint32_t width, uint32_t height,
-                               const std::vector<uint32_t>& texels, uint32_t version = 3,
-                               uint32_t magic = 0x434D4F4C) {
+                               const std::vector<uint32_t>& texels, uint32_t version = 3, uint32_t magic = 0x434D4F4C) {
     append32(file, magic);
     append32(file, version);
     append32(file, width);

@@ -13,12 +13,11 @@ namespace zadove::test {
 
 namespace rdp {
 constexpr uint32_t G_TEXRECT = 0xE4, G_TEXRECTFLIP = 0xE5, G_RDPLOADSYNC = 0xE6, G_RDPPIPESYNC = 0xE7,
-                   G_RDPTILESYNC = 0xE8, G_RDPFULLSYNC = 0xE9, G_SETKEYGB = 0xEA, G_SETKEYR = 0xEB,
-                   G_SETCONVERT = 0xEC, G_SETSCISSOR = 0xED, G_SETPRIMDEPTH = 0xEE, G_RDPSETOTHERMODE = 0xEF,
-                   G_LOADTLUT = 0xF0, G_SETTILESIZE = 0xF2, G_LOADBLOCK = 0xF3, G_LOADTILE = 0xF4, G_SETTILE = 0xF5,
-                   G_FILLRECT = 0xF6, G_SETFILLCOLOR = 0xF7, G_SETFOGCOLOR = 0xF8, G_SETBLENDCOLOR = 0xF9,
-                   G_SETPRIMCOLOR = 0xFA, G_SETENVCOLOR = 0xFB, G_SETCOMBINE = 0xFC, G_SETTIMG = 0xFD,
-                   G_SETZIMG = 0xFE, G_SETCIMG = 0xFF;
+                   G_RDPTILESYNC = 0xE8, G_RDPFULLSYNC = 0xE9, G_SETKEYGB = 0xEA, G_SETKEYR = 0xEB, G_SETCONVERT = 0xEC,
+                   G_SETSCISSOR = 0xED, G_SETPRIMDEPTH = 0xEE, G_RDPSETOTHERMODE = 0xEF, G_LOADTLUT = 0xF0,
+                   G_SETTILESIZE = 0xF2, G_LOADBLOCK = 0xF3, G_LOADTILE = 0xF4, G_SETTILE = 0xF5, G_FILLRECT = 0xF6,
+                   G_SETFILLCOLOR = 0xF7, G_SETFOGCOLOR = 0xF8, G_SETBLENDCOLOR = 0xF9, G_SETPRIMCOLOR = 0xFA,
+                   G_SETENVCOLOR = 0xFB, G_SETCOMBINE = 0xFC, G_SETTIMG = 0xFD, G_SETZIMG = 0xFE, G_SETCIMG = 0xFF;
 // The two operand commands of a display-list texture rectangle (F3DEX2 bytes).
 constexpr uint32_t G_RDPHALF_1 = 0xE1, G_RDPHALF_2 = 0xF1;
 constexpr uint32_t G_IM_FMT_RGBA = 0, G_IM_FMT_YUV = 1, G_IM_FMT_CI = 2, G_IM_FMT_IA = 3, G_IM_FMT_I = 4;
@@ -57,10 +56,10 @@ inline uint32_t gDPSetCombine(DisplayListBuilder& b, uint32_t muxs0, uint32_t mu
 inline uint32_t gDPSetTile(DisplayListBuilder& b, uint32_t fmt, uint32_t siz, uint32_t line, uint32_t tmem,
                            uint32_t tile, uint32_t palette, uint32_t cmt, uint32_t maskt, uint32_t shiftt, uint32_t cms,
                            uint32_t masks, uint32_t shifts) {
-    return b.command(rdpCommandByte(rdp::G_SETTILE) | field(fmt, 21, 3) | field(siz, 19, 2) | field(line, 9, 9) |
-                         field(tmem, 0, 9),
-                     field(tile, 24, 3) | field(palette, 20, 4) | field(cmt, 18, 2) | field(maskt, 14, 4) |
-                         field(shiftt, 10, 4) | field(cms, 8, 2) | field(masks, 4, 4) | field(shifts, 0, 4));
+    return b.command(
+        rdpCommandByte(rdp::G_SETTILE) | field(fmt, 21, 3) | field(siz, 19, 2) | field(line, 9, 9) | field(tmem, 0, 9),
+        field(tile, 24, 3) | field(palette, 20, 4) | field(cmt, 18, 2) | field(maskt, 14, 4) | field(shiftt, 10, 4) |
+            field(cms, 8, 2) | field(masks, 4, 4) | field(shifts, 0, 4));
 }
 
 // Tile size, load tile, load block and load TLUT share one layout.
@@ -159,8 +158,8 @@ inline uint32_t gDPSetKeyR(DisplayListBuilder& b, uint32_t centerR, uint32_t sca
                      field(widthR, 16, 12) | field(centerR, 8, 8) | field(scaleR, 0, 8));
 }
 
-inline uint32_t gDPSetKeyGB(DisplayListBuilder& b, uint32_t centerG, uint32_t scaleG, uint32_t widthG,
-                            uint32_t centerB, uint32_t scaleB, uint32_t widthB) {
+inline uint32_t gDPSetKeyGB(DisplayListBuilder& b, uint32_t centerG, uint32_t scaleG, uint32_t widthG, uint32_t centerB,
+                            uint32_t scaleB, uint32_t widthB) {
     return b.command(rdpCommandByte(rdp::G_SETKEYGB) | field(widthG, 12, 12) | field(widthB, 0, 12),
                      field(centerG, 24, 8) | field(scaleG, 16, 8) | field(centerB, 8, 8) | field(scaleB, 0, 8));
 }
@@ -219,8 +218,8 @@ inline uint32_t rdpCoefficientWord(DisplayListBuilder& b, const int32_t v[4], bo
     return b.command(field(half(0), 16, 16) | field(half(1), 0, 16), field(half(2), 16, 16) | field(half(3), 0, 16));
 }
 
-inline void rdpCoefficientBlock(DisplayListBuilder& b, const int32_t value[4], const int32_t dx[4],
-                                const int32_t de[4], const int32_t dy[4]) {
+inline void rdpCoefficientBlock(DisplayListBuilder& b, const int32_t value[4], const int32_t dx[4], const int32_t de[4],
+                                const int32_t dy[4]) {
     rdpCoefficientWord(b, value, false);
     rdpCoefficientWord(b, dx, false);
     rdpCoefficientWord(b, value, true);

@@ -50,9 +50,9 @@ struct ObjTxtrRecord {
     uint32_t type = kBlock;
     uint32_t image = 0;  // segmented
     uint16_t tmem = 0;
-    uint16_t size = 0;   // block: words − 1; tile: (words << 2) − 1; palette: entries − 1
-    uint16_t line = 0;   // block: dxt; tile: (rows << 2) − 1; palette: 0
-    uint16_t sid = 0;    // 0, 4, 8 or 12
+    uint16_t size = 0;  // block: words − 1; tile: (words << 2) − 1; palette: entries − 1
+    uint16_t line = 0;  // block: dxt; tile: (rows << 2) − 1; palette: 0
+    uint16_t sid = 0;   // 0, 4, 8 or 12
     uint32_t flag = 0;
     uint32_t mask = 0xFFFFFFFF;
 };
@@ -70,7 +70,7 @@ inline void writeObjTxtr(ConsoleImage& rdram, uint32_t address, const ObjTxtrRec
 
 // The object matrix (24 bytes).
 struct ObjMtxRecord {
-    int32_t A = 0x10000, B = 0, C = 0, D = 0x10000;  // s15.16
+    int32_t A = 0x10000, B = 0, C = 0, D = 0x10000;   // s15.16
     int16_t X = 0, Y = 0;                             // s10.2
     uint16_t baseScaleX = 0x400, baseScaleY = 0x400;  // u5.10
 };
@@ -89,14 +89,14 @@ inline void writeObjMtx(ConsoleImage& rdram, uint32_t address, const ObjMtxRecor
 // A background (40 bytes): tmemW and tmemH for the copy, scaleW, scaleH and
 // imageYorig in their place for the scaled form.
 struct ObjBgRecord {
-    uint16_t imageX = 0;   // u10.5
-    uint16_t imageW = 0;   // u10.2
-    int16_t frameX = 0;    // s10.2
-    uint16_t frameW = 0;   // u10.2
-    uint16_t imageY = 0;   // u10.5
-    uint16_t imageH = 0;   // u10.2
-    int16_t frameY = 0;    // s10.2
-    uint16_t frameH = 0;   // u10.2
+    uint16_t imageX = 0;  // u10.5
+    uint16_t imageW = 0;  // u10.2
+    int16_t frameX = 0;   // s10.2
+    uint16_t frameW = 0;  // u10.2
+    uint16_t imageY = 0;  // u10.5
+    uint16_t imageH = 0;  // u10.2
+    int16_t frameY = 0;   // s10.2
+    uint16_t frameH = 0;  // u10.2
     uint32_t imagePtr = 0;
     uint16_t imageLoad = 0;
     uint8_t imageFmt = 0;

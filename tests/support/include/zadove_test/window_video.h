@@ -41,11 +41,11 @@ inline bool has_display() {
 // For a fixture's SetUp (it expands to gtest macros): without any display
 // the test is skipped; with one that still refuses, it fails, so a broken
 // display is never a silent skip.
-#define ZADOVE_START_WINDOW_VIDEO()                                              \
-    do {                                                                         \
+#define ZADOVE_START_WINDOW_VIDEO()                                                \
+    do {                                                                           \
         const std::string zadove_video_error = zadove::test::start_window_video(); \
-        if (!zadove_video_error.empty()) {                                       \
-            if (zadove::test::has_display()) FAIL() << zadove_video_error;       \
-            GTEST_SKIP() << "no display: " << zadove_video_error;                \
-        }                                                                        \
+        if (!zadove_video_error.empty()) {                                         \
+            if (zadove::test::has_display()) FAIL() << zadove_video_error;         \
+            GTEST_SKIP() << "no display: " << zadove_video_error;                  \
+        }                                                                          \
     } while (false)

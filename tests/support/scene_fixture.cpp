@@ -7,6 +7,7 @@
 #include "game/records/kind_resources.h"
 #include "game/records/layer_canvas.h"
 #include "game/records/load_registry.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_kinds.h"
@@ -212,9 +213,15 @@ void SceneTest::stand_in_services() {
         const uint32_t g = static_cast<uint32_t>(game::call<heap_alloc>(rdram, ctx, kGfxSize));
         if (g != 0) {
             for (uint32_t i = 0; i < kGfxSize; i++) wr<uint8_t>(rdram, g + i, 0);
+            // It holds no record of a draw type's pool.
+            game::ObjGfx::slot.set(rdram, g, -1);
             GameObject::gfx.set(rdram, o, g);
         }
         game::ret(ctx, g != 0 ? 1 : 0);
+    });
+    // A change of draw type makes the record anew: the same stand-in block.
+    fake(game::ObjectCoreRoutines::kGfxRebuild, "display record rebuild").does([](uint8_t* rdram, zadove_context* ctx) {
+        game::ret(ctx, GameObject::gfx.get(rdram, game::arg_u32(rdram, ctx, 0)) != 0 ? 1 : 0);
     });
     fake(game::ObjectCoreRoutines::kGfxTeardown, "display record teardown")
         .does([](uint8_t* rdram, zadove_context* ctx) {

@@ -265,9 +265,13 @@ TEST_P(SwarmEntriesTest, WorkSetUpClearsAndPlacesEveryEntryBeforeAnyIsOut) {
 TEST_P(SwarmEntriesTest, DisplaySetUpFramesTheEntriesListAndTheHookCallsIt) {
     constexpr uint32_t kGfx = 0x80301000, kContext = 0x80302000, kFrameList = 0x80303000;
     put(kSwarm, GameObject::gfx, kGfx);
-    const uint32_t list = base + Data::kEntryList;
-    for (uint32_t i = 0; i < 8 * Data::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
+    const uint32_t list = kWork + Work::kEntryList;
+    for (uint32_t i = 0; i < 8 * Work::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
+    // The overlay's tables behind its display data stay as they were.
+    const uint32_t table = base + Data::kSwarmMotions;
+    mem().write<uint32_t>(table, 0x80301234u);
     caller.call(swarm_display_set_up, kSwarm);
+    EXPECT_EQ(mem().read<uint32_t>(table), 0x80301234u);
     EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), base + 0x2CE8);
     EXPECT_EQ(mem().read<uint32_t>(list), 0xE7000000u);
     EXPECT_EQ(mem().read<uint32_t>(list + 8), 0xF7000000u);
@@ -293,7 +297,7 @@ TEST_P(SwarmEntriesTest, EntriesAreDrawnAsSquaresOfTheirLevelClippedToTheScreen)
         mem().write<uint32_t>(base + Data::kLevelColours + 4 * level, 0x00010001u * level);
         mem().write<int32_t>(base + Data::kLevelSizes + 4 * level, static_cast<int32_t>(level / 4));
     }
-    const uint32_t list = base + Data::kEntryList;
+    const uint32_t list = kWork + Work::kEntryList;
     for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, -1);
     // entry place relative to the swarm (screen 100, 100) -> its command
     const std::tuple<float, float, uint32_t, uint32_t> cases[] = {
@@ -308,7 +312,7 @@ TEST_P(SwarmEntriesTest, EntriesAreDrawnAsSquaresOfTheirLevelClippedToTheScreen)
         put(entry(i * 7), SwarmEntry::pos[1], std::get<1>(cases[i]));
     }
     put(kWork, Work::draw_level, 14);
-    for (uint32_t i = 0; i < 8 * Data::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
+    for (uint32_t i = 0; i < 8 * Work::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
     caller.call(swarm_build_squares, kSwarm);
     EXPECT_EQ(mem().read<uint32_t>(list + 8), 0xF7000000u);
     EXPECT_EQ(mem().read<uint32_t>(list + 12), 0x000E000Eu);

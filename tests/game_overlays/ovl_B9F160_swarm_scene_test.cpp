@@ -45,11 +45,7 @@ protected:
     uint32_t base = 0;
 };
 
-// Disabled while the frame of the entries' list, which the swarm's display
-// set-up writes at the overlay's display data, runs 1224 bytes on over the
-// swarm's motion and entry tables: the carried swarm's state setter then
-// takes a display command for a descriptor's address.
-TEST_P(SwarmScene, DISABLED_CarriesItsSwarmAndIsArmedWhenThePlayerComesNear) {
+TEST_P(SwarmScene, CarriesItsSwarmAndIsArmedWhenThePlayerComesNear) {
     const uint32_t heap_before = heap_free();
     const int16_t records_before = records_in_use();
     const uint32_t holder = place(Data::kHolderKind, kX, kY);

@@ -270,7 +270,7 @@ GAME_FUNC(0x8043FEAC, 0x244, swarm_move_entries) {
 
 namespace {
 
-uint32_t entry_list() { return overlay_base() + Data::kEntryList; }
+uint32_t entry_list(const Frame& f, uint32_t swarm) { return work_of(f, swarm) + Work::kEntryList; }
 
 void put_command(const Frame& f, uint32_t at, game::gfx::Command c) {
     f.wr<uint32_t>(at, c.w0);
@@ -284,7 +284,7 @@ void put_command(const Frame& f, uint32_t at, game::gfx::Command c) {
 GAME_FUNC(0x80441BE8, 0x5C, swarm_draw) {
     Frame f(rdram, ctx);
     game::gfx::DisplayList l(f.rdram, f.arg_u32(0) + game::GfxBuffer::cursor.offset);
-    l.call(entry_list());
+    l.call(entry_list(f, f.arg_u32(1)));
     l.store();
 }
 
@@ -297,14 +297,14 @@ GAME_FUNC(0x80441C44, 0xF4, swarm_list_frame) {
     put_command(f, list, game::gfx::gbi::pipe_sync());
     put_command(f, list + 8, {game::gfx::gbi::kSetFillColor, 0});
     for (uint32_t i = 0; i < Work::kEntries; i++) put_command(f, list + 8 * (2 + i), game::gfx::gbi::pipe_sync());
-    put_command(f, list + 8 * (Data::kEntryListCommands - 1), game::gfx::gbi::end_list());
+    put_command(f, list + 8 * (Work::kEntryListCommands - 1), game::gfx::gbi::end_list());
 }
 
 // swarm_display_set_up(swarm): its entries' list made ready and its draw hook set.
 GAME_FUNC(0x80441D38, 0x60, swarm_display_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call<swarm_list_frame>(entry_list());
+    f.call<swarm_list_frame>(entry_list(f, o));
     f.set(f.get(o, GameObject::gfx), game::ObjGfx::draw_b, game::address_of<swarm_draw>());
 }
 
@@ -338,7 +338,7 @@ GAME_FUNC(0x8044045C, 0x274, swarm_level_colour) {
     const auto level = static_cast<uint32_t>(
         std::clamp(f.get(work_of(f, f.arg_u32(0)), Work::draw_level), 0, static_cast<int32_t>(Data::kLevels) - 1));
     const uint32_t colour = f.rd<uint32_t>(overlay_base() + Data::kLevelColours + 4 * level);
-    put_command(f, entry_list() + 8, {game::gfx::gbi::kSetFillColor, colour});
+    put_command(f, entry_list(f, f.arg_u32(0)) + 8, {game::gfx::gbi::kSetFillColor, colour});
     f.ret(f.rd<int32_t>(overlay_base() + Data::kLevelSizes + 4 * level));
 }
 
@@ -355,7 +355,7 @@ GAME_FUNC(0x804400F0, 0x36C, swarm_build_squares) {
     const float top =
         f.get(o, GameObject::world_pos[1]) - (f.get(camera, game::CameraRecord::centre[1]) - Data::kHalfHeight);
     for (uint32_t i = 0; i < Work::kEntries; i++) {
-        const uint32_t e = Work::entry(w, i), at = entry_list() + 8 * (2 + i);
+        const uint32_t e = Work::entry(w, i), at = entry_list(f, o) + 8 * (2 + i);
         if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) {
             put_command(f, at, game::gfx::gbi::pipe_sync());
             continue;

@@ -50,10 +50,8 @@ struct SwarmOverlay {
     // What the holder's touched state keeps in its work.
     static constexpr float kHolderSpan = 8.0f;
 
-    // entries: the template a taken entry starts from, and the entries'
-    // display list (a sync, the fill colour, one rectangle an entry, the end)
+    // entries: the template a taken entry starts from
     static constexpr uint32_t kEntryTemplate = 0x3E14;
-    static constexpr uint32_t kEntryList = 0x3A98, kEntryListCommands = 153;
     // Per draw level: the fill colour word and the half size in pixels.
     static constexpr uint32_t kLevelColours = 0x4C24, kLevelSizes = 0x4C64, kLevels = 16;
     static constexpr float kPlaceRadius = 50.0f;
@@ -106,6 +104,11 @@ struct SwarmWork {
     static constexpr Field<int32_t> taken{0x1C8C};        // entries taken through the cursor
     static constexpr Field<int32_t> out_count{0x1C90};    // entries let out, at most 150
     static constexpr Field<int32_t> hold_off{0x2630};     // not 0: the near test answers no
+    // The entries' display list (a sync, the fill colour, one rectangle an
+    // entry, the end), rebuilt each frame. It lives in the swarm's own work:
+    // at the overlay's display data it would run over the swarm's motion
+    // and entry tables that follow 688 bytes on.
+    static constexpr uint32_t kEntryList = 0x1C98, kEntryListCommands = 153;
     static constexpr uint32_t entry(uint32_t w, uint32_t i) { return w + i * kEntrySize; }
 };
 

@@ -108,6 +108,12 @@ void SceneTest::start_scene(const SceneSetup& setup) {
     // is a screen pixel there.
     put(game::ViewData::initial_tan_half_fov, 0.5f);
     put(game::ViewTestData::width_factor, 320.0f / 240.0f);
+    // Surfaces: every tile class lets an object on it move at full speed,
+    // in both modes and both media, without drift (the drift table stays 0).
+    for (uint32_t i = 0; i < 2 * 2 * game::ProbeData::kClasses; i++) {
+        mem().write<float>(game::ProbeData::kSpeeds + 4 * i, 1.0f);
+        mem().write<float>(game::ProbeData::kMovements + 4 * i, 1.0f);
+    }
 
     // The game's initialisation, in its order, without the threads and
     // the services behind them.

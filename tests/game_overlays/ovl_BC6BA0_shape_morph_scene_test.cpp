@@ -27,10 +27,10 @@ protected:
         start_scene();
         base = load_overlay(kRom, GetParam());
         const uint32_t routines[8] = {
-            game::address_of<shape_morph_state_trace>(),      game::address_of<shape_morph_state_row_widths>(),
-            game::address_of<shape_morph_state_fill>(),       game::address_of<shape_morph_state_clear_outside>(),
-            game::address_of<shape_morph_state_paint_old>(),  game::address_of<shape_morph_state_paint_new>(),
-            game::address_of<shape_morph_state_hold>(),       game::address_of<shape_morph_state_hand_over>()};
+            game::address_of<shape_morph_state_trace>(),     game::address_of<shape_morph_state_row_widths>(),
+            game::address_of<shape_morph_state_fill>(),      game::address_of<shape_morph_state_clear_outside>(),
+            game::address_of<shape_morph_state_paint_old>(), game::address_of<shape_morph_state_paint_new>(),
+            game::address_of<shape_morph_state_hold>(),      game::address_of<shape_morph_state_hand_over>()};
         for (uint32_t sub = 0; sub < 8; sub++)
             mem().write<uint32_t>(base + Data::kStateTable + Data::kStateRow * kMode + 4 * sub, routines[sub]);
         add_overlay_kind(kMorphKind, kRom);

@@ -51,7 +51,7 @@ protected:
             word(B::kWalkFacing + 4 * d, d);
             mem().write<float>(base + B::kWalkSpeed + 4 * d, d == 0 ? -kWalk : kWalk);
         }
-        const std::pair<uint32_t, float> values[] = {{B::kFallStep, 0.5f}, {B::kFadeStep, 0.125f},
+        const std::pair<uint32_t, float> values[] = {{B::kFallStep, 0.5f},  {B::kFadeStep, 0.125f},
                                                      {B::kWalkStep, 0.25f}, {B::kPlayDepth, 0.0f},
                                                      {B::kBrakeStep, 0.5f}, {B::kPuffDepth, 0.0f}};
         for (const auto& [offset, value] : values) mem().write<float>(base + offset, value);

@@ -205,11 +205,11 @@ void GPUFrameSubmission::renderPairsToRAM(Workload& workload, uint32_t first, ui
                                       workload.id);
             RenderToRAM::reload(worker, workload, images.pairIndex, *images.color, images.colorTarget,
                                 Framebuffer::Type::Color, pair.colorImage.fmt, renderTargetManager, changePool,
-                                ext.shaderLibrary);
+                                ext.rdram, ext.rdramSize, ext.shaderLibrary);
             if (images.depth != nullptr) {
                 RenderToRAM::reload(worker, workload, images.pairIndex, *images.depth, images.depthTarget,
-                                    Framebuffer::Type::Depth, kDepthFmt, renderTargetManager, changePool,
-                                    ext.shaderLibrary);
+                                    Framebuffer::Type::Depth, kDepthFmt, renderTargetManager, changePool, ext.rdram,
+                                    ext.rdramSize, ext.shaderLibrary);
             } else {
                 // The shared depth is nobody's image: each pair starts it clear.
                 images.depthTarget->clearDepthTarget(worker);

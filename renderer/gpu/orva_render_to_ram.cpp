@@ -96,7 +96,8 @@ bool RenderToRAM::prepare(RenderWorker* worker, const FramebufferPair& pair, Fra
 
 void RenderToRAM::reload(RenderWorker* worker, Workload& workload, uint32_t pairIndex, Framebuffer& framebuffer,
                          RenderTarget* target, Framebuffer::Type type, uint8_t fmt, RenderTargetManager& targetManager,
-                         FramebufferChangePool& pool, const ShaderLibrary* library) {
+                         FramebufferChangePool& pool, const uint8_t* rdram, size_t rdramSize,
+                         const ShaderLibrary* library) {
     const bool depth = type == Framebuffer::Type::Depth;
     const auto clear = [&] {
         if (depth)
@@ -121,6 +122,17 @@ void RenderToRAM::reload(RenderWorker* worker, Workload& workload, uint32_t pair
     }
     if (framebuffer.readHeight < framebuffer.height) {
         const uint32_t rowStart = framebuffer.readHeight, rowCount = framebuffer.height - framebuffer.readHeight;
+        // The rows as RDRAM holds them now: the game's own pixels, and what
+        // earlier batches of the frame wrote back. An image first met in
+        // this frame has no snapshot of its own from the display lists.
+        if (rdram != nullptr) {
+            const uint32_t rowBytes = framebuffer.imageRowBytes(framebuffer.width);
+            const size_t address = size_t(framebuffer.addressStart) + size_t(rowStart) * rowBytes;
+            const size_t size =
+                address < rdramSize ? std::min(size_t(rowCount) * rowBytes, rdramSize - address) : size_t(0);
+            workload.fbStorage.store(pairIndex, uint32_t(address), size > 0 ? rdram + address : nullptr,
+                                     uint32_t(size));
+        }
         FramebufferChange* change = readChangeFromStorage(worker, framebuffer, workload.fbStorage, pool, type, fmt,
                                                           pairIndex, rowStart, rowCount, library);
         if (change != nullptr) target->copyFromChanges(worker, *change, framebuffer.width, rowCount, rowStart, library);

@@ -62,10 +62,12 @@ public:
     // Before the pair draws into a target: cleared when the image was
     // never drawn, its pixels brought over from the target that holds them
     // when it was last drawn as the other kind of image, and the rows of
-    // RDRAM not read yet (what the CPU left there) drawn in as changes.
+    // RDRAM not read yet (what the CPU left there) kept in the workload's
+    // storage and drawn in as changes.
     static void reload(RenderWorker* worker, Workload& workload, uint32_t pairIndex, Framebuffer& framebuffer,
                        RenderTarget* target, Framebuffer::Type type, uint8_t fmt, RenderTargetManager& targetManager,
-                       FramebufferChangePool& pool, const ShaderLibrary* library);
+                       FramebufferChangePool& pool, const uint8_t* rdram, size_t rdramSize,
+                       const ShaderLibrary* library);
     // After the pair's draws: stamps the images as written by the GPU and
     // converts the drawn rows of its targets into their native images.
     void convert(RenderWorker* worker, const FramebufferPair& pair, RenderToRAMPair& images,

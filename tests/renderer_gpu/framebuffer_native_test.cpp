@@ -221,6 +221,42 @@ TEST_F(FramebufferNativeTest, CheckRAMAndUploadFindExactlyTheImageTheCPUWrote) {
     EXPECT_EQ(discards, std::vector<uint32_t>{kSecond});
 }
 
+// Undithered, a 16-bit image keeps the top five bits of each 8-bit channel:
+// 200 is 25 (rounding would give 24), 7 is 0 (not 1).
+TEST_F(FramebufferNativeTest, AnUnditheredSixteenBitWriteBackTruncatesEachChannel) {
+    constexpr uint32_t kWidth = 4, kHeight = 1, kWide = kAddress + 0x1000;
+    struct Case {
+        uint8_t r, g, b;
+        uint16_t written;
+    } const cases[kWidth] = {
+        {200, 100, 50, 0xCB0D}, {200, 7, 255, 0xC83F}, {7, 255, 200, 0x07F3}, {255, 200, 7, 0xFE41}};
+    // The drawn colours, in a 32-bit image loaded into the target.
+    for (uint32_t x = 0; x < kWidth; x++) {
+        const uint8_t bytes[4] = {cases[x].r, cases[x].g, cases[x].b, 255};
+        for (uint32_t i = 0; i < 4; i++) rdram[(kWide + x * 4 + i) ^ 3] = bytes[i];
+    }
+    Framebuffer& wide = registerImage(kWide, 3, 0, kWidth, kHeight);
+    Framebuffer& image = registerImage(kAddress, 2, 0, kWidth, kHeight);
+    image.ditherPatterns[3] = 1;
+    Orva::RenderTarget target(kAddress, Framebuffer::Type::Color, multisampling, library->usesHDR);
+    run([&](Orva::RenderWorker* w) {
+        target.setupColor(w, kWidth, kHeight);
+        FramebufferChange* change =
+            Orva::readChangeFromBytes(w, wide, manager.framebufferChangePool(), Framebuffer::Type::Color, 0,
+                                      rdram.data() + kWide, rdram.size() - kWide, 0, kHeight, library.get());
+        ASSERT_NE(change, nullptr);
+        target.copyFromChanges(w, *change, kWidth, kHeight, 0, library.get());
+        Orva::copyRenderTargetToNative(w, image, &target, kWidth, 0, kHeight, 0, 0, library.get());
+    });
+    std::vector<uint8_t> written(rdram.size(), 0);
+    ASSERT_EQ(Orva::copyNativeToRAM(image, written.data(), written.size(), kWidth, 0, kHeight), kWidth * 2);
+    for (uint32_t x = 0; x < kWidth; x++) {
+        const uint32_t at = kAddress + x * 2;
+        const uint16_t word = uint16_t((written[at ^ 3] << 8) | written[(at + 1) ^ 3]);
+        EXPECT_EQ(word, cases[x].written) << "pixel " << x << std::hex << ": got " << word;
+    }
+}
+
 TEST_F(FramebufferNativeTest, WriteBackStopsAtTheEndOfRDRAM) {
     constexpr uint32_t kWidth = 16, kHeight = 4, kRowBytes = kWidth * 2;
     // The image's last row and a half lie past the end of the memory.

@@ -139,6 +139,47 @@ TEST_F(FramebufferOperationsTest, A16BitCopyReadAs8BitDoublesItsWidth) {
     }
 }
 
+// A drawn 16-bit image read back as a texture gives the bits the console
+// wrote: each channel's top five bits when the image was not dithered.
+TEST_F(FramebufferOperationsTest, AnUnditheredCopyReadAs8BitHoldsTheTruncatedChannels) {
+    constexpr uint32_t kWide = kAddress + 0x1000;
+    // What the frame drew into the 16-bit image's target, from a 32-bit image.
+    const uint8_t drawn[2][4] = {{200, 100, 50, 255}, {200, 7, 255, 255}};
+    const uint16_t console[2] = {0xCB0D, 0xC83F};
+    for (uint32_t y = 0; y < kHeight; y++)
+        for (uint32_t x = 0; x < kWidth; x++)
+            for (uint32_t i = 0; i < 4; i++) rdram[(kWide + (y * kWidth + x) * 4 + i) ^ 3] = drawn[x & 1][i];
+    Framebuffer& wide = registerImage(kWide, 3, 0, kWidth, kHeight);
+    Orva::FramebufferTile tile = tileOf(2, 1, 10, 5);
+    tile.ditherPattern = 3;
+    const uint64_t copyId = manager.findTileCopyId(8, 4);
+    const uint64_t readId = manager.findTileCopyId(16, 4);
+    const std::vector<FramebufferOperation> operations = {
+        manager.makeTileCopyTMEM(copyId, tile),
+        manager.makeTileReintepretation(copyId, 2, 0, readId, 1, 4, true, false, kNoShift, kAllBits, 0, 0)};
+    run([&](Orva::RenderWorker* w) {
+        Orva::RenderTarget& target = targets.get(Orva::RenderTargetKey(kAddress, kWidth, 2, Framebuffer::Type::Color));
+        target.resolutionScale = hlslpp::float2(1.0f, 1.0f);
+        target.resize(w, kWidth, kHeight);
+        Orva::FramebufferChange* change =
+            Orva::readChangeFromBytes(w, wide, manager.framebufferChangePool(), Framebuffer::Type::Color, 0,
+                                      rdram.data() + kWide, rdram.size() - kWide, 0, kHeight, library.get());
+        ASSERT_NE(change, nullptr);
+        target.copyFromChanges(w, *change, kWidth, kHeight, 0, library.get());
+        std::unordered_set<Orva::RenderTarget*> resized;
+        recorder->performOperations(w, manager.framebufferChangePool(), storage, library.get(), nullptr, operations,
+                                    targets, hlslpp::float2(1.0f, 1.0f), 0, 0, resized);
+    });
+    const std::vector<uint8_t> read = readCopy(readId, 16, 4);
+    for (uint32_t y = 0; y < 4; y++) {
+        for (uint32_t x = 0; x < 8; x++) {
+            const uint16_t word = console[(2 + x) & 1];
+            ASSERT_EQ(read[(y * 16 + 2 * x) * 4], word >> 8) << x << "," << y;
+            ASSERT_EQ(read[(y * 16 + 2 * x + 1) * 4], word & 0xFF) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(FramebufferOperationsTest, CopiesAtAScaleAreReusedByTheirNativeSize) {
     const auto [id, readId] = copyAndRead(hlslpp::float2(2.0f, 2.0f));
     const Orva::FramebufferManager::TileCopy& copy = manager.tileCopies().at(id);

@@ -416,6 +416,172 @@ TEST_F(RasterGoldenTest, CombinerFormsOfOneAndTwoCycles) {
     }
 }
 
+// The combiner's "1" is 256 wherever it is read: colour a and d, alpha a, b
+// and d, and K4 or K5 of 0x100 in colour b and c. A "1" taken as -256
+// shows under any multiplier short of 256.
+TEST_F(RasterGoldenTest, TheCombinersOneIsPlusOneInEverySlot) {
+    constexpr uint32_t K4 = 7, K5 = 15, PRIM_ALPHA = 10, ENV_ALPHA = 12;
+    const float shade[4] = {128.0f / 255, 128.0f / 255, 128.0f / 255, 64.0f / 255};
+    struct Case {
+        const char* name;
+        uint32_t cycle;
+        CombinerCycle c0, c1;
+        uint32_t expected;
+    };
+    // prim (200, 100, 50, 128), env (40, 80, 159, 96), shade (128, 128, 128,
+    // 64), K4 = K5 = 0x100; each value is ((a - b) * c + d * 256 + 128) >> 8.
+    const Case cases[] = {
+        {"(1 - 0) x prim alpha; alpha (1 - 0) x prim",
+         kOneCycle,
+         passThrough(cc::ENV),
+         {cc::ONE, cc::ZERO_AB, PRIM_ALPHA, cc::ZERO, cc::ONE, cc::ZERO, cc::PRIM, cc::ZERO},
+         rgba(128, 128, 128, 128)},
+        {"(1 - 0) x env",
+         kOneCycle,
+         passThrough(cc::PRIM),
+         {cc::ONE, cc::ZERO_AB, cc::ENV, cc::ZERO, cc::ONE, cc::ZERO, cc::ENV, cc::ZERO},
+         rgba(40, 80, 159, 96)},
+        // r (216 * 128 + 40 * 256 + 128) >> 8; alpha (160 * 128 + 96 * 256 + 128) >> 8.
+        {"(1 - env) x prim alpha + env",
+         kOneCycle,
+         passThrough(cc::PRIM),
+         {cc::ONE, cc::ENV, PRIM_ALPHA, cc::ENV, cc::ONE, cc::ENV, cc::PRIM, cc::ENV},
+         rgba(148, 168, 208, 176)},
+        // r ((200 - 256) * 64 + 256 * 256 + 128) >> 8; alpha ((96 - 256) * 128 + 256 * 256 + 128) >> 8.
+        {"(prim - K4 of 1) x shade alpha + 1; alpha (env - 1) x prim + 1",
+         kOneCycle,
+         passThrough(cc::PRIM),
+         {cc::PRIM, K4, cc::SHADE_ALPHA, cc::ONE, cc::ENV, cc::ONE, cc::PRIM, cc::ONE},
+         rgba(242, 217, 205, 176)},
+        {"(prim - env) x K5 of 1 + env; alpha (env - 0) x prim",
+         kOneCycle,
+         passThrough(cc::ENV),
+         {cc::PRIM, cc::ENV, K5, cc::ENV, cc::ENV, cc::ZERO, cc::PRIM, cc::ZERO},
+         rgba(200, 100, 50, 48)},
+        // Cycle 0 gives (128, 128, 128, 96); cycle 1 lerps from it to 1.
+        {"two cycles: (1 - 0) x prim alpha, then (1 - combined) x env + combined",
+         kTwoCycle,
+         {cc::ONE, cc::ZERO_AB, PRIM_ALPHA, cc::ZERO, cc::ONE, cc::ZERO, cc::ENV, cc::ZERO},
+         {cc::ONE, cc::COMBINED, cc::ENV, cc::COMBINED, cc::ONE, cc::COMBINED, cc::PRIM, cc::COMBINED},
+         rgba(148, 168, 208, 176)},
+        {"two cycles: (1 - 0) x env, then combined x shade",
+         kTwoCycle,
+         {cc::ONE, cc::ZERO_AB, cc::ENV, cc::ZERO, cc::ONE, cc::ZERO, cc::ENV, cc::ZERO},
+         modulate(cc::COMBINED, cc::SHADE),
+         rgba(20, 40, 80, 24)},
+        {"two cycles: env, then (0 - combined) x env alpha + 1",
+         kTwoCycle,
+         {cc::ZERO_AB, cc::ZERO_AB, cc::ZERO_C, cc::ENV, cc::ZERO, cc::ZERO, cc::ZERO, cc::ENV},
+         {cc::ZERO_AB, cc::COMBINED, ENV_ALPHA, cc::ONE, cc::ZERO, cc::COMBINED, cc::SHADE, cc::ONE},
+         // r (-40 * 96 + 65536 + 128) >> 8; alpha (-96 * 64 + 65536 + 128) >> 8.
+         rgba(241, 226, 196, 232)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterDraw d = colourDraw(c.cycle, 0, c.c0, c.c1, shade);
+        d.params.primColor = {200.0f / 255, 100.0f / 255, 50.0f / 255, 128.0f / 255};
+        d.params.envColor = {40.0f / 255, 80.0f / 255, 159.0f / 255, 96.0f / 255};
+        d.params.convertK[4] = d.params.convertK[5] = 0x100;
+        check({d}, 0, {{1, 1, c.expected}, {3, 3, c.expected}});
+    }
+}
+
+// The other values the combiner widens: K4 and K5 are 9-bit inputs,
+// negative only from 0x180; the LOD fractions are 8 bits, 256 to one.
+TEST_F(RasterGoldenTest, KFactorsAndLODFractionsKeepTheirSignAndWidth) {
+    constexpr uint32_t K4 = 7, K5 = 15, LOD_FRACTION = 13, PRIM_LOD_FRACTION = 14;
+    constexpr uint32_t ALPHA_LOD_FRACTION = 0, ALPHA_PRIM_LOD_FRACTION = 6;
+    const CombinerCycle oneTimesPrimLOD = {cc::ONE, cc::ZERO_AB, PRIM_LOD_FRACTION,       cc::ZERO,
+                                           cc::ONE, cc::ZERO,    ALPHA_PRIM_LOD_FRACTION, cc::ZERO};
+    const CombinerCycle oneTimesLOD = {cc::ONE, cc::ZERO_AB, LOD_FRACTION,       cc::ZERO,
+                                       cc::ONE, cc::ZERO,    ALPHA_LOD_FRACTION, cc::ZERO};
+    struct Case {
+        const char* name;
+        CombinerCycle c1;
+        int32_t k4, k5;
+        uint8_t primLODFraction;
+        // Texels per pixel of a draw with texture LOD on; 0 draws without.
+        float texelsPerPixel;
+        uint32_t expected;
+    } const cases[] = {
+        // g ((100 + 64) * 320 + 128) >> 8, b ((50 + 64) * 320 + 128) >> 8; r saturates.
+        {"(prim - K4 of 0x1C0) x K5 of 0x140",
+         {cc::PRIM, K4, K5, cc::ZERO, cc::ZERO, cc::ZERO, cc::ZERO, cc::PRIM},
+         0x1C0,
+         0x140,
+         0,
+         0,
+         rgba(255, 205, 143, 128)},
+        // r ((200 - 383) * 64 + 256 * 256 + 128) >> 8; as -129 it would saturate.
+        {"(prim - K4 of 0x17F) x shade alpha + 1",
+         {cc::PRIM, K4, cc::SHADE_ALPHA, cc::ONE, cc::ZERO, cc::ZERO, cc::ZERO, cc::PRIM},
+         0x17F,
+         0,
+         0,
+         0,
+         rgba(210, 185, 173, 128)},
+        // r ((200 + 128) * 192 + 128) >> 8: 0x180 is the first negative value.
+        {"(prim - K4 of 0x180) x K5 of 0xC0",
+         {cc::PRIM, K4, K5, cc::ZERO, cc::ZERO, cc::ZERO, cc::ZERO, cc::PRIM},
+         0x180,
+         0xC0,
+         0,
+         0,
+         rgba(246, 171, 134, 128)},
+        {"(1 - 0) x prim LOD fraction 200", oneTimesPrimLOD, 0, 0, 200, 0, rgba(200, 200, 200, 200)},
+        {"(1 - 0) x prim LOD fraction 255", oneTimesPrimLOD, 0, 0, 255, 0, rgba(255, 255, 255, 255)},
+        // 2^1.7 texels a pixel: 0.7 of the way from level 1 to level 2.
+        {"(1 - 0) x LOD fraction 0.7", oneTimesLOD, 0, 0, 0, 3.2490096f, rgba(179, 179, 179, 179)},
+    };
+    const float shade[4] = {128.0f / 255, 128.0f / 255, 128.0f / 255, 64.0f / 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterDraw d = colourDraw(kOneCycle, 0, passThrough(cc::PRIM), c.c1, shade);
+        d.params.primColor = {200.0f / 255, 100.0f / 255, 50.0f / 255, 128.0f / 255};
+        d.params.convertK[4] = c.k4;
+        d.params.convertK[5] = c.k5;
+        d.params.primLOD = {float(c.primLODFraction) / 256.0f, 0};
+        if (c.texelsPerPixel > 0) {
+            d.desc.omH |= 1u << 16;
+            d.tiles = {tile(4, 1, 8), tile(4, 1, 8), tile(4, 1, 8)};
+            d.vertices = rect(0, 0, 4, 4, 0, 0, shade, 0.5f, c.texelsPerPixel);
+        }
+        check({d}, 0, {{1, 1, c.expected}, {3, 3, c.expected}});
+    }
+}
+
+// Texel coordinates below the tile's origin are whole texels taken
+// downwards (-3.5 is texel -4), wrapped, mirrored or clamped as two's
+// complement numbers.
+TEST_F(RasterGoldenTest, NegativeTexelCoordinatesWrapMirrorAndClamp) {
+    const uint8_t texels[4] = {10, 20, 30, 40};
+    for (uint32_t s = 0; s < 4; s++) put8(s, texels[s]);
+    struct Case {
+        const char* name;
+        uint32_t cms, masks;
+        uint8_t expected[6];
+    } const cases[] = {
+        {"wrap", 0, 4, {10, 20, 30, 40, 10, 20}},
+        {"mirror", 1, 4, {40, 30, 20, 10, 10, 20}},
+        {"clamp", 2, 0, {10, 10, 10, 10, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        interop::RDPTile t = tile(4, 1, 8);
+        t.cms = c.cms;
+        t.masks = c.masks;
+        t.lrs = 3 * 4;
+        RasterDraw d = texturedDraw(kOneCycle, t, 6, 1);
+        d.vertices = rect(0, 0, 6, 1, -4, 0, kWhite);
+        std::vector<Expect> expects;
+        for (uint32_t x = 0; x < 6; x++) {
+            const uint32_t v = c.expected[x];
+            expects.push_back({x, 0, rgba(v, v, v, v)});
+        }
+        check({d}, 0, expects);
+    }
+}
+
 TEST_F(RasterGoldenTest, TwoCycleTexelsAreOneTileOnInTheSecondCycle) {
     put8(0, 80);
     put8(64, 160);

@@ -187,3 +187,102 @@ TEST_F(RenderToRAMFrameTest, ADepthImageTheFrameWroteIsInRAMToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that draws part of an image the game made on the CPU: every
+// pixel the frame does not draw comes back as the game left it, in the
+// drawn rows and below them.
+TEST_F(RenderToRAMFrameTest, PixelsTheFrameDoesNotDrawKeepTheGamesOwnValues) {
+    constexpr uint32_t kImage = 0x140000;
+    struct Case {
+        const char* name;
+        uint32_t siz, stale, fill;
+        uint32_t ulx, uly, lrx, lry;  // inclusive, as a fill rectangle
+    } const cases[] = {
+        {"16-bit, a rectangle inside", rdp::G_IM_SIZ_16b, 0x1235, kGreen, 4, 3, 7, 6},
+        {"16-bit, a rectangle at the image's edge", rdp::G_IM_SIZ_16b, 0x1235, kGreen, 12, 10, 15, 15},
+        {"32-bit, a rectangle inside", rdp::G_IM_SIZ_32b, 0x112233FF, 0x00FF00FF, 4, 3, 7, 6},
+        {"32-bit, a rectangle at the image's edge", rdp::G_IM_SIZ_32b, 0x112233FF, 0x00FF00FF, 0, 12, 3, 15},
+    };
+    uint32_t image = kImage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh image each case: nothing of it is tracked yet.
+        image += 0x1000;
+        const uint32_t bytes = c.siz == rdp::G_IM_SIZ_32b ? 4 : 2;
+        const auto at = [&](uint32_t x, uint32_t y) { return image + (y * kWidth + x) * bytes; };
+        const auto read = [&](uint32_t x, uint32_t y) {
+            return bytes == 4 ? rdram.read32(at(x, y)) : uint32_t(rdram.read16(at(x, y)));
+        };
+        for (uint32_t y = 0; y < kHeight; y++) {
+            for (uint32_t x = 0; x < kWidth; x++) {
+                if (bytes == 4)
+                    rdram.write32(at(x, y), c.stale);
+                else
+                    rdram.write16(at(x, y), uint16_t(c.stale));
+            }
+        }
+        DisplayListBuilder b(rdram, 0x2000);
+        gDPPipeSync(b);
+        gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, c.siz, kWidth, image);
+        gDPSetScissor(b, 0, 0, 0, kWidth, kHeight);
+        gDPSetOtherMode(b, rdp::G_CYC_FILL | kNoDither, 0);
+        gDPSetFillColor(b, bytes == 4 ? c.fill : (c.fill << 16) | c.fill);
+        gDPFillRectangle(b, c.ulx, c.uly, c.lrx, c.lry);
+        runLists(b);
+        ASSERT_TRUE(app->state->renderedToRAM);
+        for (uint32_t y = 0; y < kHeight; y++) {
+            for (uint32_t x = 0; x < kWidth; x++) {
+                const bool drawn = x >= c.ulx && x <= c.lrx && y >= c.uly && y <= c.lry;
+                EXPECT_EQ(read(x, y), drawn ? c.fill : c.stale) << "pixel " << x << ", " << y;
+            }
+        }
+        app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
+        app->workloadQueue->waitForIdle();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The prim depth is a 15-bit integer depth: the RDP's 18-bit depth is it
+// shifted up by three bits, which the compressed word then keeps.
+TEST_F(RenderToRAMFrameTest, ThePrimDepthIsTheTopFifteenBitsOfTheDepth) {
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZUpdate = 1u << 5;
+    struct Case {
+        uint16_t primDepth, written;
+    } const cases[] = {
+        // 0x3FC00: exponent 7, mantissa 0x400. Scaled to 18 bits instead
+        // (0x3FC07) it would come out as 0xF01C.
+        {0x7F80, 0xF000},
+        // 0x3FFF8, not the largest depth 0x3FFFF (0xFFFC).
+        {0x7FFF, 0xFFE0},
+        // 0x20000: exponent 1, mantissa 0.
+        {0x4000, 0x2000},
+    };
+    uint32_t depthImage = 0x1C0000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.primDepth);
+        depthImage += 0x1000;
+        DisplayListBuilder b(rdram, 0x2000);
+        fillImage(b, depthImage, 0, kWidth, kHeight);
+        fillImage(b, kImageA, kRed, kWidth, kHeight);
+        gDPSetDepthImage(b, depthImage);
+        const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+        gDPPipeSync(b);
+        gDPSetCombine(b, prim.low, prim.high);
+        gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, kZSourcePrim | kZUpdate);
+        gDPSetPrimColor(b, 0, 0, 0, 255, 0, 255);
+        gDPSetPrimDepth(b, c.primDepth, 0);
+        gDPTextureRectangle(b, 4 << 2, 4 << 2, 8 << 2, 8 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+        runLists(b);
+        EXPECT_EQ(rdram.read16(depthImage + (5 * kWidth + 5) * 2), c.written);
+        EXPECT_EQ(rdram.read16(depthImage + (2 * kWidth + 2) * 2), 0);
+        app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
+        app->workloadQueue->waitForIdle();
+    }
+}
+
+}  // namespace

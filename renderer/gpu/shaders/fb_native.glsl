@@ -77,7 +77,8 @@ vec4 decodeColor(uint value, uint fmt, uint siz) {
 // Dither thresholds in [1/8, 7/8]: a channel that already holds a value of
 // the narrower format (widened by bit replication, within the rounding of an
 // 8- or 16-bit target) never moves, whatever the pattern; values in between
-// are spread by it.
+// are spread by it. An image drawn without dither gets kNoDither.
+const float kNoDither = -1.0;
 const uint kMagicSquare[16] = uint[16](0u, 6u, 1u, 7u, 4u, 2u, 5u, 3u, 3u, 5u, 2u, 4u, 7u, 1u, 6u, 0u);
 const uint kBayer[16] = uint[16](0u, 4u, 1u, 5u, 4u, 0u, 5u, 1u, 3u, 7u, 2u, 6u, 7u, 3u, 6u, 2u);
 
@@ -98,7 +99,7 @@ float ditherThreshold(uvec2 pixel, uint pattern, uint seed) {
     } else if (pattern == 2u) {
         level = ditherHash(pixel, seed) & 7u;
     } else {
-        return 0.5;
+        return kNoDither;
     }
     return 0.125 + 0.75 * float(level) / 7.0;
 }
@@ -107,7 +108,15 @@ uint quantize(float channel, float levels, float threshold) {
     return uint(clamp(floor(clamp(channel, 0.0, 1.0) * levels + threshold), 0.0, levels));
 }
 
-// The native value of a colour; `threshold` is 0.5 for plain rounding.
+// Undithered, the RDP keeps the top five bits of each 8-bit channel: a
+// 16-bit image holds the truncated value, never a rounded one.
+uint channel5(float channel, float threshold) {
+    if (threshold < 0.0) return uint(clamp(channel, 0.0, 1.0) * 255.0 + 0.5) >> 3;
+    return quantize(channel, 31.0, threshold);
+}
+
+// The native value of a colour; `threshold` is a dither threshold, or
+// kNoDither.
 uint encodeColor(vec4 color, uint fmt, uint siz, float threshold) {
     if (siz == 3u) {
         uvec4 c = uvec4(round(clamp(color, 0.0, 1.0) * 255.0));
@@ -116,8 +125,8 @@ uint encodeColor(vec4 color, uint fmt, uint siz, float threshold) {
     if (siz == 2u) {
         if (fmt == FMT_IA) return (quantize(color.r, 255.0, 0.5) << 8) | quantize(color.a, 255.0, 0.5);
         uint a = color.a >= 0.5 ? 1u : 0u;
-        return (quantize(color.r, 31.0, threshold) << 11) | (quantize(color.g, 31.0, threshold) << 6) |
-               (quantize(color.b, 31.0, threshold) << 1) | a;
+        return (channel5(color.r, threshold) << 11) | (channel5(color.g, threshold) << 6) |
+               (channel5(color.b, threshold) << 1) | a;
     }
     if (siz == 1u) {
         if (fmt == FMT_IA) return (quantize(color.r, 15.0, 0.5) << 4) | quantize(color.a, 15.0, 0.5);

@@ -170,10 +170,16 @@ struct CombinerInputs {
     int k5;
 };
 
-// Colour values of the RDP are 9-bit signed inside the combiner.
-int sext9(int v) { return (v & 0x100) != 0 ? (v | ~0x1FF) : (v & 0x1FF); }
+// The combiner's inputs are 9 bits wide, but only 0x180-0x1FF are negative
+// (-128..-1): 0x100-0x17F are 256..383, so that "1" (0x100) is 256.
+int combinerInput(int v) {
+    v &= 0x1FF;
+    return (v & 0x180) == 0x180 ? v - 0x200 : v;
+}
 
-int combine(int a, int b, int c, int d) { return ((sext9(a) - sext9(b)) * sext9(c)) + (sext9(d) << 8) + 0x80; }
+int combine(int a, int b, int c, int d) {
+    return ((combinerInput(a) - combinerInput(b)) * combinerInput(c)) + (combinerInput(d) << 8) + 0x80;
+}
 
 // The combiner's output clamp: 0..255 as is, 256..383 saturate, the
 // negative range 384..511 becomes 0.
@@ -376,7 +382,8 @@ bool rasterPixel(const RenderParams rp, vec4 fragCoord, vec2 uv, vec4 smoothColo
     x.shade = toColour8(shadeColor);
     x.env = toColour8(params.envColor);
     x.noise = ivec4(ivec3(noiseValue(pixel, gRaster.frameIndex)), 0);
-    x.primLODFraction = int(round(clamp(params.primLOD.x, 0.0, 1.0) * 255.0));
+    // The prim LOD fraction is the command's 8 bits over 256.
+    x.primLODFraction = clamp(int(round(params.primLOD.x * 256.0)), 0, 255);
     x.keyCenter = ivec3(round(clamp(vec3(params.keyCenter[0], params.keyCenter[1], params.keyCenter[2]), 0.0, 1.0) * 255.0));
     x.keyScale = ivec3(round(clamp(vec3(params.keyScale[0], params.keyScale[1], params.keyScale[2]), 0.0, 1.0) * 255.0));
     x.k4 = params.convertK[4];
@@ -395,7 +402,8 @@ bool rasterPixel(const RenderParams rp, vec4 fragCoord, vec2 uv, vec4 smoothColo
         const uint whole = min(uint(floor(level)), levels);
         tile0 = gRaster.tileIndex + whole;
         tile1 = gRaster.tileIndex + min(whole + 1u, levels);
-        x.lodFraction = whole >= levels ? 255 : int(floor(fract(level) * 255.0));
+        // An 8-bit fraction, 256 to the level: one half is 128.
+        x.lodFraction = whole >= levels ? 255 : min(int(floor(fract(level) * 256.0)), 255);
     }
     x.texel0 = gRaster.tileCount > 0u ? sampleTile(tile0, uv, filterMode, linear, tlutType) : ivec4(0);
     x.texel1 = ((rp.flags & FLAG_USES_TEXTURE1) != 0u && gRaster.tileCount > 0u)
@@ -433,7 +441,9 @@ bool rasterPixel(const RenderParams rp, vec4 fragCoord, vec2 uv, vec4 smoothColo
     // Decal: only where the pixel meets the depth already drawn.
     const uint zMode = bitsOf(rp.omL, 10u, 2u);
     const bool zSourcePrim = (rp.omL & (1u << 2)) != 0u;
-    if (zSourcePrim) resultDepth = params.primDepth.x;
+    // The prim depth is the command's 15-bit integer depth; the RDP's 18-bit
+    // depth has three bits of fraction below it.
+    if (zSourcePrim) resultDepth = float(uint(round(clamp(params.primDepth.x, 0.0, 1.0) * 32767.0)) << 3) / 262143.0;
     if (zMode == 3u && (rp.omL & (1u << 4)) != 0u) {
         const float stored = texelFetch(gBackgroundDepth, ivec2(pixel), 0).r;
         if (abs(resultDepth - stored) > gFramebuffer.decalTolerance.x) return false;

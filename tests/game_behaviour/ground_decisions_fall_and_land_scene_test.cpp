@@ -6,10 +6,8 @@
 // the landing picks its next move from the stick and sounds the landing.
 #include <vector>
 
-#include "game/records/behaviour_data.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
-#include "game/records/move_data.h"
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
 #include "player_state_scene.h"
@@ -17,10 +15,8 @@
 namespace {
 
 using game::GameObject;
-using game::MoveTables;
 using game::ObjWork;
 
-constexpr uint8_t kFirstMoveSubState = 40;
 constexpr uint8_t kKnockedFall = 14;  // the sub-state the knock of a vertical speed switches to
 constexpr int32_t kLandingSound = 2;
 constexpr int kFloorRow = 10, kFloorEnd = 12;  // the floor ends at x 192
@@ -31,34 +27,7 @@ protected:
     GroundDecisionScene() {
         start_player_scene(140.0f);
         for (int c = kFloorEnd; c < grid().columns(); c++) grid().set(c, kFloorRow, 0);
-        put(game::ContactData::upper_low, -0.5f);
-        put(game::ContactData::upper_high, -0.25f);
-        put(game::ContactData::lower_low, -0.5f);
-        put(game::ContactData::lower_high, -0.25f);
-        for (uint32_t i = 0; i < 3; i++) {
-            put(game::ObjectStepData::front_probes[i], 6 + i);
-            put(game::ObjectStepData::back_probes[i], 9 + i);
-        }
-        const uint8_t winners[] = {3, 4, 5, 3};
-        for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
-        put(game::MotionRoutineData::x_scale, 1.0f);
-        put(game::MotionRoutineData::y_scale, 1.0f);
-        put(game::MotionRoutineData::dead_high, 0.01f);
-        put(game::MotionRoutineData::dead_low, -0.01f);
-        put(game::MotionRoutineData::flat_high, 1.5f);
-        put(game::MotionRoutineData::flat_low, -1.5f);
-        for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
-        // Every move is a switch to a sub-state of its own.
-        for (uint32_t i = 0; i < MoveTables::routines.count; i++) {
-            put(MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
-            put(MoveTables::arguments[i], static_cast<uint8_t>(kFirstMoveSubState + i));
-        }
-        put(game::MoveThresholds::rest_high, 0.5f);
-        put(game::MoveThresholds::rest_low, -0.5f);
-
-        put(player, GameObject::motion_routine, game::function_address<motion_standard>);
-        put(w, ObjWork::surface_override, ObjWork::kNoSurfaceOverride);
-        put(w, ObjWork::form_factor, 1.0f);
+        place_ground_data();
         // The player's frame: the speeds, then the full step with its
         // ground decisions.
         player_frame = [this](uint32_t p) {

@@ -473,10 +473,16 @@ GAME_FUNC(0x800430E4, 0x48, event_bubble_value_hook) {
 }
 
 // event_bubble_release(bubble): the bubble's release gives its slot back.
+// The slots are the player's, under which the bubble hangs; run as a release
+// hook, after the release has taken the bubble off it, the bubble has no
+// parent left, and the work of address 0 was read as the player's.
 GAME_FUNC(0x800430AC, 0x38, event_bubble_release) {
     Frame f(rdram, ctx);
     const uint32_t b = f.arg_u32(0);
-    const uint32_t w = work_of(f, f.get(b, GameObject::parent));
+    uint32_t owner = f.get(b, GameObject::parent);
+    if (owner == 0) owner = U32(f.call<player_find>());
+    if (owner == 0) return;
+    const uint32_t w = work_of(f, owner);
     f.set(w, ObjWork::bubble_count, f.get(w, ObjWork::bubble_count) - 1);
     for (uint32_t i = 0; i < S::kBubbleSlots; i++) {
         if (f.get(w, ObjWork::bubbles[i]) != b) continue;

@@ -3,7 +3,10 @@
 // end hung below it with their meshes from the game's heap, and its own
 // motion and frame routines; when it goes, everything it took goes back.
 // Its extension, shot out, grows and shrinks by its speed back to its
-// length at rest with the game's two sounds, and is put to rest.
+// length at rest with the game's two sounds, and is put to rest. Sent out
+// into solid tiles, its end's first frame makes it the tip, whose frame
+// probes the tile map and is blocked there with a rumble; on open ground or
+// on a slope's tiles it goes on out.
 #include <algorithm>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "game/records/game_object.h"
 #include "game/records/handled_objects.h"
 #include "game/records/object_work.h"
+#include "game/records/rumble.h"
 #include "player_state_scene.h"
 
 namespace {
@@ -152,6 +156,54 @@ TEST_F(PlayerMadeScene, TheShotExtensionGoesOutComesBackToItsLengthAndRests) {
         EXPECT_EQ(get(o, GameObject::hidden), 1);
         EXPECT_EQ(get(get(o, GameObject::work), ReachWork::at_rest), 1);
         EXPECT_EQ(get(o, GameObject::state_routine), game::function_address<reach_state_rest>);
+    }
+}
+
+TEST_F(PlayerMadeScene, TheTipSentOutIntoSolidTilesIsBlockedThereWithARumble) {
+    put(ReachData::shoot_speed, 8.0f);
+    put(ReachData::shoot_step[0], 1.0f);
+    put(ReachData::shot_depth, -2.0f);
+    put(ReachData::thickness, 0.0f);
+    // The tip's squash by the extension's speed.
+    put(ReachData::squash_from, 4.0f);
+    put(ReachData::squash_scale, 16.0f);
+    const uint32_t p = place(kPlayer, 64.0f, 100.0f);
+    step();
+    ASSERT_TRUE(live(p));
+    put(p, GameObject::state_routine, game::function_address<removal_routine_empty>);
+    const uint32_t w = get(p, GameObject::work), tip = get(w, ObjWork::extension_end);
+    ASSERT_NE(tip, 0u);
+    const struct {
+        const char* what;
+        uint16_t tile;
+        uint8_t state;  // the reach's state two frames after the send-out
+    } cases[] = {
+        {"open ground", 0x0000, 2},
+        {"solid tiles", kFloor, 3},
+        {"a slope's tiles, solid as they are", 0x3801, 2},
+    };
+    for (const auto& c : cases) {
+        // Everything around the player and above the floor of that tile.
+        for (int col = 0; col < grid().columns(); col++)
+            for (int row = 0; row < 10; row++) grid().set(col, row, c.tile);
+        caller.call(reach_rest, p, w);
+        put(w, ObjWork::extension_state, uint8_t{0});
+        put(game::Rumble::strength[0], uint8_t{0});
+        caller.call(reach_send_out, p, w);
+        EXPECT_EQ(get(w, ObjWork::extension_state), 2) << c.what;
+        EXPECT_EQ(get(tip, GameObject::state_routine), game::function_address<reach_tip_first_frame>) << c.what;
+        step();
+        EXPECT_EQ(get(tip, GameObject::state_routine), game::function_address<reach_tip_frame>) << c.what;
+        step();
+        EXPECT_EQ(get(w, ObjWork::extension_state), c.state) << c.what;
+        if (c.state == 3) {
+            EXPECT_EQ(get(w, ObjWork::extension_hooked_frames), 8) << c.what;
+            EXPECT_EQ(get(game::Rumble::strength[0]), 50);
+            EXPECT_EQ(get(game::Rumble::hold[0]), 10);
+            EXPECT_EQ(get(game::Rumble::decay[0]), 9);
+        } else {
+            EXPECT_EQ(get(game::Rumble::strength[0]), 0) << c.what;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/records/camera.h"
+#include "game/records/carried_kinds.h"
 #include "game/records/image_resources.h"
 #include "game/records/kind_resources.h"
 #include "game/records/layer_canvas.h"
@@ -361,6 +362,17 @@ void SceneTest::set_box(uint16_t kind, int16_t half_x, int16_t half_y) {
     const uint32_t r =
         game::KindResources::kTable + game::KindResources::kSize * (kind - game::KindResources::kFirstKind);
     record<game::KindResources>(r).set(game::KindResources::counts, 0, 1u).set(game::KindResources::arrays, 0, box);
+}
+
+void SceneTest::set_pooled_probe_shapes(const std::vector<ProbePoint>& points) {
+    const uint32_t at = scene_memory(6 * static_cast<uint32_t>(points.size()));
+    for (uint32_t i = 0; i < points.size(); i++) {
+        mem().write<int16_t>(at + 6 * i, points[i].x);
+        mem().write<int16_t>(at + 6 * i + 2, points[i].y);
+        mem().write<int16_t>(at + 6 * i + 4, points[i].third);
+    }
+    for (uint32_t shape = 0; shape < kPooledProbeShapes; shape++)
+        mem().write<uint32_t>(game::CarriedData::kProbeShapes + 4 * shape, at);
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,11 @@ protected:
     // gives it: objects of the kind made after this take part in the
     // contact lists they ask for.
     void set_box(uint16_t kind, int16_t half_x, int16_t half_y);
+    // The probe shapes of the pooled kinds' states (at rest and in flight)
+    // as their game data gives them, each the same points: a pooled object
+    // with probes reloads its probe offsets from them as its state changes.
+    void set_pooled_probe_shapes(const std::vector<ProbePoint>& points);
+    static constexpr uint32_t kPooledProbeShapes = 2;
 
     // --- objects ----------------------------------------------------------
 

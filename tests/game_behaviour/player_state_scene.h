@@ -19,6 +19,11 @@
 
 namespace player_state_scene {
 
+// One of the player's forms as the game data gives it.
+struct PlayerForm {
+    float scale = 1.0f, factor = 1.0f, lift = 0.0f;
+};
+
 class PlayerStateScene : public zadove::test::SceneTest {
 protected:
     // Centre, head, feet, front and back.
@@ -58,13 +63,10 @@ protected:
         }
     }
 
-    static constexpr uint8_t kFirstMoveSubState = 40;
-
-    // The game data the full object step reads to keep the player on the
-    // floor (contact windows, the step's probes, the motion's scales and
-    // limits, the moves a landing chooses), and the player's motion and
-    // surface as a stage gives them.
-    void place_ground_data() {
+    // The game data the full object step reads: the contact resolvers'
+    // windows and winners, the front and back probes, and the standard
+    // motion's scales, dead zones and limits.
+    void place_object_step_data() {
         put(game::ContactData::upper_low, -0.5f);
         put(game::ContactData::upper_high, -0.25f);
         put(game::ContactData::lower_low, -0.5f);
@@ -73,7 +75,9 @@ protected:
             put(game::ObjectStepData::front_probes[i], 6 + i);
             put(game::ObjectStepData::back_probes[i], 9 + i);
         }
-        const uint8_t winners[] = {3, 4, 5, 3};
+        // The ground resolver visits the feet centre, left, right: the
+        // number of the probe that wins, by slot (3 for none).
+        const uint8_t winners[] = {4, 3, 5, 3};
         for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
         put(game::MotionRoutineData::x_scale, 1.0f);
         put(game::MotionRoutineData::y_scale, 1.0f);
@@ -82,8 +86,17 @@ protected:
         put(game::MotionRoutineData::flat_high, 1.5f);
         put(game::MotionRoutineData::flat_low, -1.5f);
         for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
-        // Every move of the game's tables is a switch to a sub-state of its
-        // own, so a move chosen shows as the sub-state it led to.
+    }
+
+    static constexpr uint8_t kFirstMoveSubState = 40;
+
+    // The game data that keeps the player on the floor: the object step's,
+    // the moves a landing chooses (every move of the game's tables is a
+    // switch to a sub-state of its own, so a move chosen shows as the
+    // sub-state it led to), and the player's motion and surface as a stage
+    // gives them.
+    void place_ground_data() {
+        place_object_step_data();
         for (uint32_t i = 0; i < game::MoveTables::routines.count; i++) {
             put(game::MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
             put(game::MoveTables::arguments[i], static_cast<uint8_t>(kFirstMoveSubState + i));
@@ -95,28 +108,39 @@ protected:
         put(w, game::ObjWork::form_factor, 1.0f);
     }
 
-    // The player's forms as the game's data gives them: each of form 0's
-    // probe-shape columns is the box and the probe points the player was
-    // made with, at scale 1, so a form applied again keeps the player as
-    // it is.
-    void place_form_data() {
+    // The game data of the player's two forms: each form's scale, motion
+    // factor and lift, and for each form and probe-shape column a probe-offset
+    // list (the kind's own points unless a test places its own with
+    // form_shape) and the column's block for the probe header (by default
+    // the box the kind's resource data gave the header).
+    void place_player_forms(PlayerForm first = {}, PlayerForm second = {}) {
+        const PlayerForm forms[2] = {first, second};
+        for (uint32_t form = 0; form < 2; form++) {
+            put(game::FacingData::form_scale[form], forms[form].scale);
+            put(game::FacingData::form_factor[form], forms[form].factor);
+            put(game::FacingData::form_lift[form], forms[form].lift);
+            for (uint32_t column = 0; column < game::FacingData::kShapeColumns; column++)
+                form_shape(form, column, player_probes());
+        }
         const uint32_t header = get(get(player, game::GameObject::probe_set), game::ObjProbeSet::header);
-        const uint32_t box = scene_memory(game::FacingData::kColumnBlockSize);
-        for (uint32_t i = 0; i < game::FacingData::kColumnBlockSize; i += 2)
-            mem().write<uint16_t>(box + i, mem().read<uint16_t>(header + 4 + i));
-        const std::vector<zadove::test::ProbePoint> points = player_probes();
+        for (uint32_t column = 0; column < game::FacingData::kShapeColumns; column++) {
+            const uint32_t block = scene_memory(game::FacingData::kColumnBlockSize);
+            for (uint32_t i = 0; i < game::FacingData::kColumnBlockSize; i++)
+                mem().write<uint8_t>(block + i, mem().read<uint8_t>(header + 4 + i));
+            mem().write<uint32_t>(game::FacingData::kColumnBlocks + 4 * column, block);
+        }
+    }
+    // The probe-offset list of a form and column.
+    void form_shape(uint32_t form, uint32_t column, const std::vector<zadove::test::ProbePoint>& points) {
         const uint32_t list = scene_memory(game::FacingData::kOffsetEntrySize * static_cast<uint32_t>(points.size()));
         for (uint32_t i = 0; i < points.size(); i++) {
-            mem().write<int16_t>(list + game::FacingData::kOffsetEntrySize * i, points[i].x);
-            mem().write<int16_t>(list + game::FacingData::kOffsetEntrySize * i + 2, points[i].y);
-            mem().write<int16_t>(list + game::FacingData::kOffsetEntrySize * i + 4, points[i].third);
+            const uint32_t e = list + game::FacingData::kOffsetEntrySize * i;
+            mem().write<int16_t>(e, points[i].x);
+            mem().write<int16_t>(e + 2, points[i].y);
+            mem().write<int16_t>(e + 4, points[i].third);
         }
-        for (uint32_t c = 0; c < game::FacingData::kShapeColumns; c++) {
-            mem().write<uint32_t>(game::FacingData::kColumnBlocks + 4 * c, box);
-            mem().write<uint32_t>(game::FacingData::kFormShapes + 4 * c, list);
-        }
-        put(game::FacingData::form_scale[0], 1.0f);
-        put(game::FacingData::form_factor[0], 1.0f);
+        mem().write<uint32_t>(game::FacingData::kFormShapes + 4 * (game::FacingData::kShapeColumns * form + column),
+                              list);
     }
 
     uint32_t w = 0, chain = 0;

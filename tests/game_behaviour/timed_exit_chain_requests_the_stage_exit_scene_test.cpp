@@ -37,7 +37,7 @@ class ExitScene : public player_state_scene::PlayerStateScene {
 protected:
     ExitScene() {
         start_player_scene(152.0f);
-        place_form_data();
+        place_player_forms();
         for (uint32_t i = 0; i < game::ViewHelperData::dispatch_routines.count; i++) {
             effects.push_back(&routine("screen effect " + std::to_string(i)));
             put(game::ViewHelperData::dispatch_routines[i], effects.back()->addr());

@@ -66,22 +66,24 @@ protected:
             mem().write<float>(base + Data::kLeftWakeShape + 4 * i, bump);
             mem().write<float>(base + Data::kRightWakeShape + 4 * i, bump);
         }
-        const std::pair<uint32_t, float> values[] = {
-            {Data::kWakeGrowth, 0.25f}, {Data::kWakeFade, 0.01f}, {Data::kSwingRise, 0.0f},
-            {Data::kSwingFall, 0.0f},   {Data::kWakeDecays, 0.98f}, {Data::kWakeDecays + 4, 0.98f},
-            {Data::kWakeDecays + 8, 0.98f}, {Data::kWakeDecays + 12, 0.98f}};
+        const std::pair<uint32_t, float> values[] = {{Data::kWakeGrowth, 0.25f},     {Data::kWakeFade, 0.01f},
+                                                     {Data::kSwingRise, 0.0f},       {Data::kSwingFall, 0.0f},
+                                                     {Data::kWakeDecays, 0.98f},     {Data::kWakeDecays + 4, 0.98f},
+                                                     {Data::kWakeDecays + 8, 0.98f}, {Data::kWakeDecays + 12, 0.98f}};
         for (const auto& [offset, value] : values) mem().write<float>(base + offset, value);
         for (uint16_t kind : {Data::kSurfaceKind, Data::kLeftWakeKind, Data::kRightWakeKind})
             add_overlay_kind(kind, kRom);
         add_kind_with_init(Data::kSurfaceChildKind, routine("the surface's marker").addr());
         // A stone that falls: probe 0 above, 1 below, the two sides, and 4
         // at its centre, which finds the medium it is in.
-        add_kind_with_init(kStoneKind, routine("the stone's init").does([](uint8_t* rdram, zadove_context* ctx) {
-                                           const uint32_t o = game::arg_u32(rdram, ctx, 0);
-                                           GameObject::motion_routine.set(
-                                               rdram, o, game::function_address<object_motion_default>);
-                                           GameObject::velocity.set(rdram, o, 1, 3.0f);
-                                       }).addr());
+        add_kind_with_init(kStoneKind, routine("the stone's init")
+                                           .does([](uint8_t* rdram, zadove_context* ctx) {
+                                               const uint32_t o = game::arg_u32(rdram, ctx, 0);
+                                               GameObject::motion_routine.set(
+                                                   rdram, o, game::function_address<object_motion_default>);
+                                               GameObject::velocity.set(rdram, o, 1, 3.0f);
+                                           })
+                                           .addr());
         set_probe_points(kStoneKind, {{0, -4, 0}, {0, 4, 0}, {-4, 0, 0}, {4, 0, 0}, {0, 0, 0}},
                          game::ProbeHeader::kFloorStop);
         put(game::ProbeData::handlers[0], game::function_address<probe_and_standard_step>);

@@ -8,6 +8,7 @@
 #include "game/records/kind_resources.h"
 #include "game/records/layer_canvas.h"
 #include "game/records/load_registry.h"
+#include "game/records/math_constants.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
@@ -85,6 +86,17 @@ uint32_t SceneTest::forward_entry(const std::vector<uint16_t>& poses, uint32_t t
     put(entry, game::ObjStateEntry::start_routine, game::address_of<object_steps_start_forward>());
     put(entry, game::ObjStateEntry::frame_ids, ids);
     return entry;
+}
+
+void SceneTest::place_math_constants() {
+    constexpr float kPi = 3.14159265f;
+    put(game::MathConstants::half_pi_fold, kPi / 2);
+    put(game::MathConstants::minus_half_pi_fold, -kPi / 2);
+    put(game::MathConstants::half_pi_atan2, kPi / 2);
+    put(game::MathConstants::minus_half_pi_atan2, -kPi / 2);
+    put(game::MathConstants::pi_atan2_pos_y, kPi);
+    put(game::MathConstants::pi_atan2_neg_y, kPi);
+    put(game::MathConstants::half_pi_acos, kPi / 2);
 }
 
 FakeFunction& SceneTest::routine(std::string name) {
@@ -255,6 +267,7 @@ void SceneTest::stand_in_services() {
         r.pan_x = game::SoundPanPair::x.get(rdram, game::SoundArgs::pan_pair.at(args));
         r.pan_y = game::SoundPanPair::y.get(rdram, game::SoundArgs::pan_pair.at(args));
         r.param = game::SoundArgs::param.get(rdram, args);
+        r.object_class = game::SoundArgs::object_class.get(rdram, args);
     };
     replace<sfx_play>("one-shot effect").does([this, pan](uint8_t* rdram, zadove_context* ctx) {
         SoundRequest r{SoundRequest::kOneShot, game::arg_s32(rdram, ctx, 0)};

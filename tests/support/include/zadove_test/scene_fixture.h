@@ -66,6 +66,8 @@ struct SoundRequest {
     int16_t pan_x = 0, pan_y = 0;
     // The selector or level word the request carried (a table sound's volume).
     int32_t param = 0;
+    // The class word the request carried (the current slot's sound word).
+    int32_t object_class = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -185,6 +187,10 @@ protected:
     // `ticks` frames each, played forward round and round by the game's own
     // step routine.
     uint32_t forward_entry(const std::vector<uint16_t>& poses, uint32_t ticks);
+
+    // The math library's constants (the arc tangent's and arc cosine's
+    // multiples of pi), as the game's data holds them.
+    void place_math_constants();
 
     // A stand-in routine at a free address (for a kind's code the scene
     // does not have).

@@ -141,7 +141,7 @@ GAME_FUNC(0x80517DB0, 0xC8, walking_bomb_ease_speed) {
         f.set(o, GameObject::velocity[0], g < step ? target : vx - step);
 }
 
-// Launch: speeds without a target cleared, the fall step and limit.
+// Launch: the speed's negative zeros made positive, the fall step and limit.
 GAME_FUNC(0x80517E78, 0x44, walking_bomb_launch) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);

@@ -1,11 +1,17 @@
 #include "program.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <string>
 #include <utility>
 
+#include "deferred_renderer_context.h"
+#include "didurarizod/error_handling.h"
+#include "didurarizod/events.h"
 #include "renderer_context.h"
 #include "shell.h"
+#include "vulkan_preload.h"
 #include "zadove/start.h"
 
 namespace {
@@ -13,6 +19,7 @@ namespace {
 // The runtime's callback tables take plain functions with no context of
 // their own: each entry below finds the running shell here.
 Shell* running = nullptr;
+std::atomic<Orva::Application*> running_application{nullptr};
 
 void queue_samples(int16_t* samples, size_t count) { running->audio.queue_samples(samples, count); }
 size_t frames_remaining() { return running->audio.frames_remaining(); }
@@ -41,8 +48,23 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
                                                                               bool) {
     std::fprintf(stderr, "[ZADOVE] create_render_context called\n");
     std::fflush(stderr);
-    return std::make_unique<OrvaRendererContext>(rdram, window, running->settings.record, running->overlay,
-                                                 running->window.requests);
+    // The game boots while the renderer is set up: its first display list
+    // is the first thing that waits for it.
+    Shell* shell = running;
+    return std::make_unique<DeferredRendererContext>(
+        [rdram, window, shell] {
+            return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
+                                                         shell->window.requests);
+        },
+        [](int result) {
+            const std::string text = didurarizod::renderer_setup_failure_text(result);
+            if (!text.empty()) didurarizod::error_handling::message_box(text.c_str());
+            didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__);
+        },
+        [](didurarizod::renderer::RendererContext& context) {
+            running_application.store(static_cast<OrvaRendererContext&>(context).application());
+            release_vulkan_preload();
+        });
 }
 
 }  // namespace
@@ -92,5 +114,8 @@ void run_game(GameRun run) {
     std::fflush(stderr);
 
     shell.audio.close_device();
+    running_application.store(nullptr);
     running = nullptr;
 }
+
+Orva::Application* running_renderer() { return running_application.load(); }

@@ -19,3 +19,10 @@ struct GameRun {
 };
 
 void run_game(GameRun run);
+
+namespace Orva {
+struct Application;
+}
+// The renderer of the running game from its set-up until run_game returns,
+// null otherwise: for whoever measures what the running program holds.
+Orva::Application* running_renderer();

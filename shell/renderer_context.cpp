@@ -230,6 +230,14 @@ void OrvaRendererContext::update_screen() {
     const didurarizod::ViRegs& regs = didurarizod::renderer::get_vi_regs();
     for (size_t i = 0; i < std::size(registers_.vi) && i < regs.size(); i++) registers_.vi[i] = regs[i];
     const bool paused = game_pause::is_paused();
+    if (requests_.repaint.exchange(false) || !paused) held_screens_ = kHeldScreens;
+    if (paused) {
+        if (held_screens_ == 0) {
+            resume_repeats_ = 2;
+            return;
+        }
+        held_screens_--;
+    }
     if (paused && app->repeatLastPresent()) {
         // The game is held: its last picture is shown again, so the overlay
         // drawn over it keeps being presented.

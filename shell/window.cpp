@@ -9,6 +9,7 @@
 #include "input_sample.h"
 #include "launcher.h"
 #include "overlay.h"
+#include "vulkan_preload.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ SDL_Window* GameWindow::create() {
     uint32_t flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
     if (settings_.record.borderless_window) flags |= SDL_WINDOW_BORDERLESS;
     if (settings_.record.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    finish_vulkan_preload();
     window_ = SDL_CreateWindow("Tavik's Revar Zadove", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                size.height, flags);
     if (window_ == nullptr) {
@@ -92,7 +94,7 @@ void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
 }
 
 void GameWindow::update_pause() {
-    if (game_pause::manual()) {
+    if (game_pause::manual() || boxes_open_.load() > 0) {
         if (!game_pause::is_paused()) {
             game_pause::set_paused(true);
             audio_.set_paused(true);
@@ -112,6 +114,8 @@ void GameWindow::update() {
     overlay_.process_actions(window_);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // Whatever came may change what the held picture's overlay shows.
+        requests.repaint.store(true);
         if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED ||
             event.type == SDL_CONTROLLERDEVICEREMAPPED) {
             input_.open_controller();
@@ -128,5 +132,8 @@ void GameWindow::update() {
 
 void GameWindow::message_box(const char* text) {
     std::fprintf(stderr, "[ZADOVE] %s\n", text);
+    // The main thread's next tick holds the game, and lets it go after.
+    boxes_open_.fetch_add(1);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);
+    boxes_open_.fetch_sub(1);
 }

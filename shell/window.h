@@ -2,6 +2,8 @@
 // pause handling, and what the runtime and the OS layer ask of the window.
 #pragma once
 
+#include <atomic>
+
 #include <SDL2/SDL.h>
 
 #include "renderer_context.h"
@@ -40,11 +42,14 @@ public:
     void update();
     // One key press, as the tick sees it after the overlay.
     void handle_hotkey(const SDL_KeyboardEvent& key);
-    // The pause step of the tick: manual pause or a visible overlay pause
-    // the game.
+    // The pause step of the tick: manual pause, a message box or a visible
+    // overlay pause the game.
     void update_pause();
-    // Said on standard error and in a box over the window.
+    // Said on standard error and in a box over the window. The game is held
+    // while the box is up: nothing runs behind a box that waits for the user.
     void message_box(const char* text);
+    // Message boxes up now.
+    int boxes_open() const { return boxes_open_.load(); }
 
     // Raised by the hotkeys for the renderer context.
     RendererRequests requests;
@@ -57,4 +62,5 @@ private:
     input::Input& input_;
     overlay::Overlay& overlay_;
     SDL_Window* window_ = nullptr;
+    std::atomic<int> boxes_open_{0};
 };

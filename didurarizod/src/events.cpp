@@ -87,7 +87,9 @@ void gfx_thread_func(uint8_t* rdram, std::binary_semaphore* ready, SDL_Window* w
     EventsContext& ev = events_context();
     while (!exited.load()) {
         GraphicsAction action;
-        if (ev.action_queue.wait_dequeue_for(action, std::chrono::milliseconds(1))) {
+        // An action wakes the wait at once; the timeout only looks for the
+        // exit, so it is long enough that an idle program does not spin.
+        if (ev.action_queue.wait_dequeue_for(action, std::chrono::milliseconds(20))) {
             perform(*context, applied, action);
         }
     }
@@ -143,13 +145,17 @@ void init_events(uint8_t* rdram, SDL_Window* window) {
 
     int result = renderer_setup_result.load();
     if (result != 0) {
-        if (result <= 4) {
-            error_handling::message_box(
-                ("An error has been encountered on startup: " + setup_error_message(result)).c_str());
+        if (const std::string text = renderer_setup_failure_text(result); !text.empty()) {
+            error_handling::message_box(text.c_str());
         }
         throw std::runtime_error("Failed to initialize the renderer");
     }
     start_vi_thread();
+}
+
+std::string renderer_setup_failure_text(int result) {
+    if (result < 1 || result > 4) return {};
+    return "An error has been encountered on startup: " + setup_error_message(result);
 }
 
 void join_event_threads() {

@@ -128,7 +128,9 @@ void start(const Configuration& config) {
     parse_cli(config.argc, config.argv);
 
     while (!didurarizod::exited.load()) {
-        didurarizod::sleep_milliseconds(1);
+        // Held, the game reads no input: the window's events are looked at
+        // fifty times a second instead of a thousand.
+        didurarizod::sleep_milliseconds(game_pause::is_paused() ? 20 : 1);
         if (update_gfx != nullptr) update_gfx(gfx_data);
     }
 

@@ -188,7 +188,13 @@ int Application::setup(uint32_t threadId) {
 
     uint32_t compilationThreads = 1, uberThreads = 1;
     rasterShaderThreads(threadsAvailable, compilationThreads, uberThreads);
+    // On a device that runs on the CPU each ubershader pipeline takes a core
+    // for a quarter second and keeps about 20 MB of compiled code: one
+    // thread builds them, only those the draws ask for.
+    const bool cpuDevice = description.type == kiln::RenderDeviceType::CPU;
+    if (cpuDevice) uberThreads = 1;
     rasterShaderCache = std::make_unique<RasterShaderCache>(compilationThreads, uberThreads);
+    rasterShaderCache->uberOnDemand = cpuDevice;
     rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, shaderLibrary.get(),
                              multisampling);
 
@@ -379,7 +385,10 @@ void Application::updateMultisampling() {
     workloadQueue->updateMultisampling();
     frameSubmission->updateMultisampling(multisampling);
     state->updateRenderFlagSampleCount();
-    if (RasterShaderUber* uber = rasterShaderCache->getGPUShaderUber()) uber->waitForPipelineCreation();
+    // Draws wait for their own pipelines; with pipelines built on demand
+    // waiting here would build all of them.
+    RasterShaderUber* uber = rasterShaderCache->getGPUShaderUber();
+    if (uber != nullptr && !uber->onDemand) uber->waitForPipelineCreation();
 }
 
 void Application::destroyShaderCache() { waitForQueuesIdle(); }

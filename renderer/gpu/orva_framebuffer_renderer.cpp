@@ -253,7 +253,7 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
     fb.dummyDepthDescriptorSet->setTexture(2, dummyDepthTarget.get(), RenderTextureLayout::DEPTH_READ,
                                            dummyDepthTargetView.get());
 
-    const RasterShaderUber* uber = p.rasterShaderCache->getGPUShaderUber();
+    RasterShaderUber* uber = p.rasterShaderCache->getGPUShaderUber();
     uberPipelineLayout = uber->pipelineLayout.get();
     postBlendAddPipeline = uber->postBlendDitherNoiseAddPipeline.get();
     postBlendSubPipeline = uber->postBlendDitherNoiseSubPipeline.get();
@@ -386,7 +386,7 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                     const bool copyMode = cycleTypeOf(desc.omH) == kCopyCycle;
                     const bool depthTest = (desc.omL & (1u << 4)) && ((desc.omL >> 10) & 3) != 3 && !copyMode;
                     const bool depthWrite = !copyMode && (desc.omL & (1u << 5));
-                    instance.pipeline = uber->getPipeline(depthTest, depthWrite, (desc.omL & (1u << 8)) != 0);
+                    instance.pipeline = uber->waitForPipeline(depthTest, depthWrite, (desc.omL & (1u << 8)) != 0);
                 }
                 instance.triangleCount = call.triangleCount;
                 const bool inGroup = testZInstance >= 0;

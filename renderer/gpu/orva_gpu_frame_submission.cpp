@@ -62,11 +62,10 @@ void GPUFrameSubmission::uploadDrawData(Workload& workload) {
     uploadsSubmitted = false;
 }
 
-void GPUFrameSubmission::waitForUbershaders() {
-    if (ext.rasterShaderCache != nullptr && ext.rasterShaderCache->getGPUShaderUber() != nullptr) {
-        ext.rasterShaderCache->getGPUShaderUber()->waitForPipelineCreation();
-    }
-}
+// Nothing to wait for here: each draw the framebuffer renderer records waits
+// for its own ubershader pipeline, so a workload goes to the render thread
+// at once and the first frames draw as soon as the states they use exist.
+void GPUFrameSubmission::waitForUbershaders() {}
 
 void GPUFrameSubmission::submitUploads() {
     if (uploadsSubmitted) return;

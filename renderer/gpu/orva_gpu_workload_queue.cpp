@@ -80,7 +80,12 @@ void GPUWorkloadQueue::threadConfigurationUpdate(interop::uint2 size, WorkloadCo
         configurationLock.lock();
     }
 
-    if (res.newConfig) setIdleActive(res.userConfig.idleWorkActive);
+    // A device that runs on the CPU has no clocks to keep up: there the idle
+    // work would only wake its threads a thousand times a second.
+    const kiln::RenderDevice* device =
+        ext.workloadGraphicsWorker != nullptr ? ext.workloadGraphicsWorker->device : nullptr;
+    const bool cpuDevice = device != nullptr && device->getDescription().type == kiln::RenderDeviceType::CPU;
+    if (res.newConfig) setIdleActive(res.userConfig.idleWorkActive && !cpuDevice);
 }
 
 void GPUWorkloadQueue::threadConfigurationValidate() {

@@ -280,8 +280,10 @@ std::pair<std::string, std::string> RasterShader::generateShaderText(const Shade
 
 RasterShaderUber::RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShaderFormat shaderFormat,
                                    const kiln::RenderMultisampling& multisampling, const ShaderLibrary* library,
-                                   uint32_t threadCount) {
+                                   uint32_t threadCount, bool onDemand_)
+    : onDemand(onDemand_) {
     threadCount = std::max(threadCount, 1u);
+    pipelineRequested[0] = true;
     const bool usesHDR = library != nullptr && library->usesHDR;
     vertexShader = createBlobShader(device, k_RasterVSDynamic, "VSMain", shaderFormat);
     pixelShader = multisampling.sampleCount >= 2 ? createBlobShader(device, k_RasterPSDynamicMS, "PSMain", shaderFormat)
@@ -306,6 +308,7 @@ RasterShaderUber::RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShade
         c.multisampling = multisampling;
         pipelineCreations[i % lists].push_back(c);
     }
+    for (uint32_t i = 0; i < 8; i++) pendingPipelines.push_back(i);
     for (uint32_t k = 0; k < lists; k++)
         pipelineThreads.emplace_back(&RasterShaderUber::threadCreatePipelines, this, k);
 
@@ -342,31 +345,74 @@ RasterShaderUber::RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShade
 }
 
 RasterShaderUber::~RasterShaderUber() {
+    if (onDemand) {
+        std::lock_guard lock(firstPipelineMutex);
+        abandon = true;
+    }
+    firstPipelineCondition.notify_all();
     if (!pipelinesCreated) waitForPipelineCreation();
 }
 
-void RasterShaderUber::threadCreatePipelines(uint32_t listIndex) {
-    if (listIndex != 0) {
-        std::unique_lock lock(firstPipelineMutex);
-        firstPipelineCondition.wait(lock, [this] { return firstPipelineDone; });
-    }
-    for (const PipelineCreation& creation : pipelineCreations[listIndex]) {
-        const uint32_t index = pipelineStateIndex(creation.depthTest, creation.depthWrite, creation.cvgAdd);
-        if (index == 0) {
-            {
-                std::lock_guard lock(firstPipelineMutex);
-                pipelines[0] = RasterShader::createPipeline(creation);
-                firstPipelineDone = true;
-            }
-            firstPipelineCondition.notify_all();
-        } else {
-            pipelines[index] = RasterShader::createPipeline(creation);
+// The threads share one queue of slots rather than keeping to their lists:
+// whichever is free takes the slot a draw waits for. Slot 0 is built first
+// and alone, and published before any other starts.
+void RasterShaderUber::threadCreatePipelines(uint32_t) {
+    for (;;) {
+        uint32_t index = 0;
+        {
+            std::unique_lock lock(firstPipelineMutex);
+            firstPipelineCondition.wait(lock, [this] {
+                if (abandon || pendingPipelines.empty()) return true;
+                const uint32_t next = pendingPipelines.front();
+                return (firstPipelineDone || next == 0) && (!onDemand || buildAll || pipelineRequested[next]);
+            });
+            if (abandon || pendingPipelines.empty()) return;
+            index = pendingPipelines.front();
+            pendingPipelines.pop_front();
         }
+        const PipelineCreation* creation = nullptr;
+        for (const std::vector<PipelineCreation>& list : pipelineCreations) {
+            for (const PipelineCreation& c : list) {
+                if (pipelineStateIndex(c.depthTest, c.depthWrite, c.cvgAdd) == index) creation = &c;
+            }
+        }
+        std::unique_ptr<kiln::RenderPipeline> pipeline =
+            creation != nullptr ? RasterShader::createPipeline(*creation) : nullptr;
+        {
+            std::lock_guard lock(firstPipelineMutex);
+            pipelines[index] = std::move(pipeline);
+            pipelineDone[index] = true;
+            if (index == 0) firstPipelineDone = true;
+        }
+        firstPipelineCondition.notify_all();
     }
+}
+
+const kiln::RenderPipeline* RasterShaderUber::waitForPipeline(bool depthTest, bool depthWrite, bool cvgAdd) {
+    const uint32_t index = pipelineStateIndex(depthTest, depthWrite, cvgAdd);
+    std::unique_lock lock(firstPipelineMutex);
+    if (!pipelineDone[index]) {
+        pipelineRequested[index] = true;
+        const auto pending = std::find(pendingPipelines.begin(), pendingPipelines.end(), index);
+        if (pending != pendingPipelines.end()) {
+            pendingPipelines.erase(pending);
+            // Behind slot 0 while it is still waiting: it goes first.
+            const bool zeroFirst = !pendingPipelines.empty() && pendingPipelines.front() == 0;
+            pendingPipelines.insert(pendingPipelines.begin() + (zeroFirst ? 1 : 0), index);
+        }
+        firstPipelineCondition.notify_all();
+        firstPipelineCondition.wait(lock, [&] { return pipelineDone[index]; });
+    }
+    return pipelines[index].get();
 }
 
 void RasterShaderUber::waitForPipelineCreation() {
     if (pipelinesCreated) return;
+    {
+        std::lock_guard lock(firstPipelineMutex);
+        buildAll = true;
+    }
+    firstPipelineCondition.notify_all();
     for (std::thread& thread : pipelineThreads) {
         if (thread.joinable()) thread.join();
     }

@@ -7,6 +7,7 @@
 #include <spvfold/spvfold.h>
 
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -160,6 +161,20 @@ struct RasterShaderUber {
     // Pipeline 0 was attempted: the other threads may start, whether it
     // succeeded or not.
     bool firstPipelineDone = false;
+    // Under the mutex: which slots were attempted, and the slots no thread
+    // has taken yet, in the order they will be taken. A draw that needs a
+    // slot moves it to the front, so the first frames wait only for what
+    // they use.
+    bool pipelineDone[8] = {};
+    std::deque<uint32_t> pendingPipelines;
+    // Built only when a draw asks (slot 0 always): on a device that runs on
+    // the CPU each pipeline of this program holds about 20 MB of compiled
+    // code. waitForPipelineCreation still builds every slot; destruction
+    // builds none that are left.
+    bool onDemand = false;
+    bool pipelineRequested[8] = {};
+    bool buildAll = false;
+    bool abandon = false;
     std::unique_ptr<kiln::RenderPipelineLayout> pipelineLayout;
     std::vector<std::vector<PipelineCreation>> pipelineCreations;
     std::vector<std::thread> pipelineThreads;
@@ -170,13 +185,16 @@ struct RasterShaderUber {
     // Without a library the targets are 8 bits a channel and set 0 has no
     // samplers.
     RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShaderFormat shaderFormat,
-                     const kiln::RenderMultisampling& multisampling, const ShaderLibrary* library,
-                     uint32_t threadCount);
+                     const kiln::RenderMultisampling& multisampling, const ShaderLibrary* library, uint32_t threadCount,
+                     bool onDemand = false);
     ~RasterShaderUber();
     RasterShaderUber(const RasterShaderUber&) = delete;
     RasterShaderUber& operator=(const RasterShaderUber&) = delete;
 
     void waitForPipelineCreation();
+    // The pipeline of one state, waiting only for its own creation (taken
+    // next when no thread has begun it); null when it could not be built.
+    const kiln::RenderPipeline* waitForPipeline(bool depthTest, bool depthWrite, bool cvgAdd);
     static uint32_t pipelineStateIndex(bool depthTest, bool depthWrite, bool cvgAdd) {
         return uint32_t(depthTest) + 2 * uint32_t(depthWrite) + 4 * uint32_t(cvgAdd);
     }

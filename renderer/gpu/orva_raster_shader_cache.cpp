@@ -78,7 +78,8 @@ void RasterShaderCache::setup(kiln::RenderDevice* device_, kiln::RenderShaderFor
     // description sees either nothing to build with or all of it.
     if (shaderFormat_ == kiln::RenderShaderFormat::SPIRV) optimizerCache.initialize();
     usesHDR = library != nullptr && library->usesHDR;
-    auto uber = std::make_unique<RasterShaderUber>(device_, shaderFormat_, multisampling_, library, threadsForUber);
+    auto uber = std::make_unique<RasterShaderUber>(device_, shaderFormat_, multisampling_, library, threadsForUber,
+                                                   uberOnDemand);
     {
         std::lock_guard lock(queueMutex);
         device = device_;

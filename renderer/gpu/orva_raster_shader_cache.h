@@ -46,6 +46,8 @@ public:
     std::vector<std::unique_ptr<CompilationThread>> compilationThreads;
     uint32_t threadCount = 1;
     uint32_t threadsForUber = 1;
+    // The ubershader builds only the pipelines draws ask for.
+    bool uberOnDemand = false;
     kiln::RenderShaderFormat shaderFormat = kiln::RenderShaderFormat::UNKNOWN;
     kiln::RenderMultisampling multisampling;
     bool usesHDR = false;

@@ -915,5 +915,37 @@ TEST(RasterSpecialisationTest, FoldsAwayWhatTheDescriptionRulesOut) {
     EXPECT_LT(twoCycle, whole / 2);
 }
 
+// Built on demand (the software device's way): slot 0 first, then only the
+// slots draws wait for, and all of them once waitForPipelineCreation asks.
+// Built in advance, a draw's wait takes its slot ahead of the rest (slot 0
+// still first).
+TEST_F(RasterShaderTest, DrawsWaitOnlyForTheUbershaderPipelinesTheyUse) {
+    RasterShaderUber lazy(device.get(), kiln::RenderShaderFormat::SPIRV, multisampling, nullptr, 1, true);
+    const kiln::RenderPipeline* five = lazy.waitForPipeline(true, false, true);
+    ASSERT_NE(five, nullptr);
+    EXPECT_TRUE(five->isValid());
+    EXPECT_EQ(lazy.getPipeline(true, false, true), five);
+    {
+        std::lock_guard lock(lazy.firstPipelineMutex);
+        for (uint32_t i = 0; i < 8; i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(lazy.pipelines[i] != nullptr, i == 0 || i == 5);
+        }
+    }
+    lazy.waitForPipelineCreation();
+    for (uint32_t i = 0; i < 8; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(lazy.pipelines[i], nullptr);
+        EXPECT_TRUE(lazy.pipelines[i]->isValid());
+    }
+
+    RasterShaderUber eager(device.get(), kiln::RenderShaderFormat::SPIRV, multisampling, nullptr, 1);
+    const kiln::RenderPipeline* seven = eager.waitForPipeline(true, true, true);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_TRUE(seven->isValid());
+    std::lock_guard lock(eager.firstPipelineMutex);
+    EXPECT_TRUE(eager.pipelineDone[0]);
+}
+
 }  // namespace
 }  // namespace zadove::test

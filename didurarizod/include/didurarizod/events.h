@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "didurarizod/os_types.h"
 
@@ -20,6 +21,9 @@ constexpr uint32_t OS_EVENT_DP = 9;
 // starts the VI Thread.
 void init_events(uint8_t* rdram, SDL_Window* window);
 void join_event_threads();
+// The message box's text for a renderer whose set-up failed with `result`
+// (1-4), as init_events shows it; empty for other results.
+std::string renderer_setup_failure_text(int result);
 
 void osSetEventMesg(uint8_t* rdram, uint32_t event, uint32_t queue, uint32_t msg);
 

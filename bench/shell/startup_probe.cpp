@@ -1,0 +1,258 @@
+// The program's start-up as the user's run has it (SDL, the window, the
+// renderer, the runtime), with the test cartridge as its game, reporting to
+// the file STARTUP_PROBE_REPORT names: the monotonic clock at `main` and at
+// the game's entry, and what the resident set holds there. In the mode
+// STARTUP_PROBE_RUN_MS the cartridge then runs that long and the peak of the
+// resident set is reported; otherwise the program ends at the entry.
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xxhash.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../tests/cartridge/cartridge.h"
+#include "didurarizod/threads.h"
+#include "kiln/kiln_vulkan.h"
+#include "orva_application.h"
+#include "orva_raster_shader_cache.h"
+#include "program.h"
+#include "vulkan_preload.h"
+#include "rsp/aspMain.h"
+#include "zadove/console_memory.h"
+#include "zadove/overlays.h"
+#include "zadove/translated.h"
+
+extern "C" void cart_boot(uint8_t* rdram, zadove_context* ctx);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int64_t now_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+int64_t cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+int64_t main_ns = 0;
+int64_t function_table_bytes = 0;
+std::string report_path;
+
+// The GUI's heap, counted through its own allocator hooks: every block
+// carries its size in front of it.
+std::atomic<int64_t> gui_bytes{0};
+void* gui_alloc(size_t size, void*) {
+    auto* block = static_cast<size_t*>(std::malloc(size + 16));
+    if (block == nullptr) return nullptr;
+    *block = size;
+    gui_bytes += int64_t(size);
+    return reinterpret_cast<char*>(block) + 16;
+}
+void gui_free(void* p, void*) {
+    if (p == nullptr) return;
+    auto* block = reinterpret_cast<size_t*>(static_cast<char*>(p) - 16);
+    gui_bytes -= int64_t(*block);
+    std::free(block);
+}
+
+// Bytes of [p, p + size) backed by memory now.
+int64_t resident_bytes(const void* p, size_t size) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size + page - 1) & ~(page - 1);
+    std::vector<unsigned char> pages((end - begin) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, pages.data()) != 0) return -1;
+    int64_t n = 0;
+    for (unsigned char v : pages) n += v & 1;
+    return n * int64_t(page);
+}
+
+// A "Name: value kB" line of a /proc file, in bytes.
+int64_t proc_kb(const char* file, const char* name) {
+    std::ifstream in(file);
+    std::string line;
+    const size_t length = std::strlen(name);
+    while (std::getline(in, line)) {
+        if (line.compare(0, length, name) == 0 && line.size() > length && line[length] == ':') {
+            return std::atoll(line.c_str() + length + 1) * 1024;
+        }
+    }
+    return -1;
+}
+
+int thread_count() {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/self/task", ec); !ec && it != fs::directory_iterator(); ++it) n++;
+    return n;
+}
+
+// The resident set by kind of mapping: the device's memory (shared memory
+// files on the software device), other files (code, data, fonts), stacks,
+// and the anonymous rest (heaps, console memory, tables).
+struct Mappings {
+    int64_t device = 0, files = 0, stacks = 0, anonymous = 0;
+};
+
+Mappings resident_by_mapping() {
+    Mappings m;
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    int64_t* kind = &m.anonymous;
+    while (std::getline(in, line)) {
+        const size_t dash = line.find('-');
+        if (dash != std::string::npos && dash > 0 && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(' ') > dash) {
+            // "start-end perms offset dev inode [name]"
+            std::string name;
+            size_t at = 0;
+            for (int field = 0; field < 5 && at != std::string::npos; field++) at = line.find(' ', at + 1);
+            if (at != std::string::npos)
+                name =
+                    line.substr(line.find_first_not_of(' ', at) == std::string::npos ? line.size()
+                                                                                     : line.find_first_not_of(' ', at));
+            if (name.rfind("/memfd:", 0) == 0 || name.rfind("/dev/dri", 0) == 0) {
+                kind = &m.device;
+            } else if (name.rfind("[stack", 0) == 0) {
+                kind = &m.stacks;
+            } else if (!name.empty() && name[0] == '/') {
+                kind = &m.files;
+            } else {
+                kind = &m.anonymous;
+            }
+        } else if (line.rfind("Rss:", 0) == 0) {
+            *kind += std::atoll(line.c_str() + 4) * 1024;
+        }
+    }
+    return m;
+}
+
+void write_memory(std::ofstream& out, const uint8_t* rdram) {
+    out << "rss " << proc_kb("/proc/self/status", "VmRSS") << '\n';
+    out << "peak " << proc_kb("/proc/self/status", "VmHWM") << '\n';
+    const Mappings m = resident_by_mapping();
+    out << "device_resident " << m.device << '\n';
+    out << "files " << m.files << '\n';
+    out << "stacks " << m.stacks << '\n';
+    out << "anonymous " << m.anonymous << '\n';
+    out << "function_table " << resident_bytes(zadove_function_table, sizeof(zadove_function_table)) << '\n';
+    out << "function_table_reserved " << sizeof(zadove_function_table) << '\n';
+    out << "section_tables " << function_table_bytes << '\n';
+    out << "rdram " << resident_bytes(rdram, zadove::kConsoleMappedSize) << '\n';
+    out << "gui " << gui_bytes.load() << '\n';
+    int64_t gpu = -1, gpu_used = -1;
+    int ubershaders = -1;
+    if (Orva::Application* app = running_renderer()) {
+        if (auto* device = dynamic_cast<kiln::VulkanDevice*>(app->device.get()); device && device->allocator) {
+            const gpu_alloc::Statistics stats = gpu_alloc::getStatistics(device->allocator);
+            gpu = int64_t(stats.blockBytes);
+            gpu_used = int64_t(stats.allocationBytes);
+        }
+        if (app->rasterShaderCache != nullptr && app->rasterShaderCache->getGPUShaderUber() != nullptr) {
+            ubershaders = 0;
+            for (const auto& p : app->rasterShaderCache->getGPUShaderUber()->pipelines) ubershaders += p != nullptr;
+        }
+    }
+    out << "gpu_blocks " << gpu << '\n';
+    out << "gpu_allocated " << gpu_used << '\n';
+    out << "ubershader_pipelines " << ubershaders << '\n';
+    out << "threads " << thread_count() << '\n';
+}
+
+}  // namespace
+
+// The game's entry: the clock first, before anything else it does.
+extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
+    const int64_t entry_ns = now_ns();
+    const char* run_ms = std::getenv("STARTUP_PROBE_RUN_MS");
+    {
+        std::ofstream out(report_path);
+        out << "main_ns " << main_ns << '\n' << "entry_ns " << entry_ns << '\n';
+        write_memory(out, rdram);
+    }
+    if (run_ms == nullptr) _exit(0);
+    const int ms = std::atoi(run_ms);
+    std::thread([rdram, ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::ofstream out(report_path + ".run");
+        write_memory(out, rdram);
+        // The waiting state asked for, then the process's CPU time over a
+        // span of it, after a second to settle in.
+        const char* idle = std::getenv("STARTUP_PROBE_IDLE");
+        const char* idle_ms = std::getenv("STARTUP_PROBE_IDLE_MS");
+        if (idle != nullptr && idle_ms != nullptr) {
+            const std::string state = idle;
+            if (state == "paused") game_pause::toggle_manual();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const int64_t cpu0 = cpu_ns(), wall0 = now_ns();
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(idle_ms)));
+            out << "idle_cpu_ns " << cpu_ns() - cpu0 << '\n' << "idle_wall_ns " << now_ns() - wall0 << '\n';
+            out << "idle_threads " << thread_count() << '\n';
+        }
+        out.close();
+        _exit(0);
+    }).detach();
+    cart_boot(rdram, ctx);
+}
+
+int main(int argc, char** argv) {
+    main_ns = now_ns();
+    start_vulkan_preload();
+    ImGui::SetAllocatorFunctions(gui_alloc, gui_free);
+    const char* data = std::getenv("TAVIK_DATA_DIR");
+    const char* report = std::getenv("STARTUP_PROBE_REPORT");
+    if (data == nullptr || report == nullptr) {
+        std::fprintf(stderr, "TAVIK_DATA_DIR and STARTUP_PROBE_REPORT must name a folder and a file\n");
+        return 2;
+    }
+    report_path = report;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(1);
+    for (size_t i = 0; i < sections.table.num_code_sections; i++) {
+        const SectionTableEntry& section = sections.table.code_sections[i];
+        function_table_bytes += int64_t(sizeof(section) + section.num_funcs * sizeof(*section.funcs));
+    }
+    zadove::overlays::register_overlays(sections.table, sections.overlays);
+    fs::create_directories(data);
+
+    GameRun run;
+    run.argc = argc;
+    run.argv = argv;
+    run.image = cartridge::rom_image();
+    run.game.rom_hash = XXH3_64bits(run.image.data(), run.image.size());
+    run.game.internal_name = std::string(cartridge::kInternalName);
+    run.game.display_name = "Test Cartridge";
+    run.game.game_id = cartridge::kGameId;
+    run.game.save_type = zadove::SaveType::Eeprom4k;
+    run.game.is_enabled = true;
+    run.game.entrypoint_address = static_cast<gpr>(static_cast<int32_t>(cartridge::kEntry));
+    run.game.entrypoint = probe_entry;
+    std::ofstream(fs::path(data) / run.game.stored_filename(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(run.image.data()), static_cast<std::streamsize>(run.image.size()));
+    run.data_folder = fs::path(data);
+    run.rsp_callbacks = {get_rsp_microcode};
+    run_game(std::move(run));
+    SDL_Quit();
+    return 0;
+}

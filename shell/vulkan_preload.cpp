@@ -1,0 +1,74 @@
+#include "vulkan_preload.h"
+
+#include <dlfcn.h>
+#include <vulkan/vulkan_core.h>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Preload {
+    std::mutex mutex;
+    std::thread thread;
+    bool started = false;
+    void* library = nullptr;
+    VkInstance instance = VK_NULL_HANDLE;
+    PFN_vkDestroyInstance destroy = nullptr;
+    // A program that ends before its window (no ROM chosen) still waits for
+    // the thread; the instance goes with the process.
+    ~Preload() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Preload& preload() {
+    static Preload p;
+    return p;
+}
+
+// An instance with nothing enabled: creating it is what makes the loader
+// open the drivers, and while it lives they stay open.
+void load(Preload& p) {
+    p.library = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (p.library == nullptr) return;
+    auto get = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(p.library, "vkGetInstanceProcAddr"));
+    if (get == nullptr) return;
+    auto create = reinterpret_cast<PFN_vkCreateInstance>(get(VK_NULL_HANDLE, "vkCreateInstance"));
+    if (create == nullptr) return;
+    VkApplicationInfo app{};
+    app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
+    app.apiVersion = VK_API_VERSION_1_0;
+    VkInstanceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+    info.pApplicationInfo = &app;
+    VkInstance instance = VK_NULL_HANDLE;
+    if (create(&info, nullptr, &instance) != VK_SUCCESS) return;
+    p.instance = instance;
+    p.destroy = reinterpret_cast<PFN_vkDestroyInstance>(get(instance, "vkDestroyInstance"));
+}
+
+}  // namespace
+
+void start_vulkan_preload() {
+    Preload& p = preload();
+    std::lock_guard lock(p.mutex);
+    if (p.started) return;
+    p.started = true;
+    p.thread = std::thread([&p] { load(p); });
+}
+
+void finish_vulkan_preload() {
+    Preload& p = preload();
+    std::lock_guard lock(p.mutex);
+    if (p.thread.joinable()) p.thread.join();
+}
+
+void release_vulkan_preload() {
+    finish_vulkan_preload();
+    Preload& p = preload();
+    std::lock_guard lock(p.mutex);
+    if (p.instance != VK_NULL_HANDLE && p.destroy != nullptr) p.destroy(p.instance, nullptr);
+    p.instance = VK_NULL_HANDLE;
+    // The library itself stays open: SDL and the renderer hold it too.
+}

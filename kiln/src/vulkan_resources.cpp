@@ -64,7 +64,12 @@ VulkanBuffer::~VulkanBuffer() {
 }
 
 void* VulkanBuffer::map(uint32_t, const RenderRange*) {
-    if (allocation == nullptr) return nullptr;
+    // Said here as well as at creation: the caller that maps is the one
+    // that must give up, and may be far from where the buffer was made.
+    if (allocation == nullptr) {
+        fprintf(stderr, "Failed to map a buffer that has no memory.\n");
+        return nullptr;
+    }
     void* data = nullptr;
     const VkResult result = gpu_alloc::mapMemory(device->allocator, allocation, &data);
     if (result != VK_SUCCESS) {

@@ -127,7 +127,12 @@ public:
     // The finished walk.
     FileSystemDirectoryIterator() = default;
 
-    explicit FileSystemDirectoryIterator(const fs::path& rootPath) : walk(rootPath), rootPath(rootPath) { settle(); }
+    explicit FileSystemDirectoryIterator(const fs::path& rootPath) : rootPath(rootPath) {
+        std::error_code ec;
+        walk = fs::recursive_directory_iterator(rootPath, ec);
+        raiseUnlessAbsence(ec, "walk");
+        settle();
+    }
 
     const std::string& value() override {
         if (!valueCached) {
@@ -139,7 +144,7 @@ public:
 
     void increment() override {
         valueCached = false;
-        ++walk;
+        advance();
         settle();
     }
 
@@ -151,13 +156,20 @@ public:
 private:
     // On to the next regular file (a symbolic link counts as what it points
     // to); a link whose target lies outside the pack is no file of the pack.
+    // A link that loops or dangles is no file (the error-code forms: the
+    // raising ones would end the whole walk on it); any other error ends it.
     void settle() {
         const fs::recursive_directory_iterator end;
-        for (; walk != end; ++walk) {
-            if (!walk->is_regular_file()) {
+        for (; walk != end; advance()) {
+            std::error_code ec;
+            const bool regular = walk->is_regular_file(ec);
+            raiseUnlessAbsence(ec, "walk");
+            if (!regular) {
                 continue;
             }
-            if (walk->is_symlink()) {
+            const bool link = walk->is_symlink(ec);
+            raiseUnlessAbsence(ec, "walk");
+            if (link) {
                 const std::string relative = walk->path().lexically_relative(rootPath).generic_string();
                 FileDescriptor target(openBeneath(rootPath, relative, O_PATH));
                 if (target.get() < 0) {
@@ -165,6 +177,22 @@ private:
                 }
             }
             break;
+        }
+    }
+
+    void advance() {
+        std::error_code ec;
+        walk.increment(ec);
+        if (ec) {
+            // The walk can't go on past an error: it ends here.
+            walk = fs::recursive_directory_iterator();
+            raiseUnlessAbsence(ec, "walk");
+        }
+    }
+
+    void raiseUnlessAbsence(const std::error_code& ec, const char* what) const {
+        if (ec && !isAbsence(ec.value())) {
+            throw fs::filesystem_error(what, rootPath, ec);
         }
     }
 

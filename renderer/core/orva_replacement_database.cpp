@@ -50,6 +50,28 @@ void readIfPresent(const nlohmann::json& j, const char* key, T& value) {
     }
 }
 
+// Versions are whole numbers: the library would convert a float or a
+// negative one by a cast (1e300 has no uint32 value at all), so anything but
+// an integer that fits is the library's own error, as a misplaced type is.
+void readUnsignedIfPresent(const nlohmann::json& j, const char* key, uint32_t& value) {
+    auto it = j.find(key);
+    if (it == j.end()) {
+        return;
+    }
+    if (it->is_number_unsigned()) {
+        const uint64_t number = it->get<uint64_t>();
+        if (number <= UINT32_MAX) {
+            value = uint32_t(number);
+            return;
+        }
+    } else if (!it->is_number_integer()) {
+        throw nlohmann::json::type_error::create(
+            302, std::string("type must be an unsigned integer, but is ") + it->type_name(), &*it);
+    }
+    throw nlohmann::json::out_of_range::create(406, std::string("\"") + key + "\" is out of range: " + it->dump(),
+                                               &*it);
+}
+
 // A non-object where an object belongs is the library's type error, as it
 // would be for any other misplaced type.
 void requireObject(const nlohmann::json& j) {
@@ -86,7 +108,7 @@ void to_json(nlohmann::json& j, const ReplacementConfiguration& value) {
 void from_json(const nlohmann::json& j, ReplacementConfiguration& value) {
     requireObject(j);
     value.configurationVersion = 1;
-    readIfPresent(j, "configurationVersion", value.configurationVersion);
+    readUnsignedIfPresent(j, "configurationVersion", value.configurationVersion);
     value.autoPath = ReplacementAutoPath::Orva;
     readIfPresent(j, "autoPath", value.autoPath);
     value.defaultOperation = ReplacementOperation::Stream;
@@ -95,7 +117,7 @@ void from_json(const nlohmann::json& j, ReplacementConfiguration& value) {
     value.defaultShift = value.configurationVersion > 2 ? ReplacementShift::Half : ReplacementShift::None;
     readIfPresent(j, "defaultShift", value.defaultShift);
     value.hashVersion = 1;
-    readIfPresent(j, "hashVersion", value.hashVersion);
+    readUnsignedIfPresent(j, "hashVersion", value.hashVersion);
 }
 
 void to_json(nlohmann::json& j, const ReplacementHashes& value) {

@@ -394,8 +394,10 @@ const kiln::RenderTexture* FramebufferOperationRecorder::paletteFor(RenderWorker
         // A new image holds undefined texels: its zeros are written, so that
         // every read of a missing palette gives the same black.
         dummyTLUTUpload = worker->device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(kEntries));
-        std::memset(dummyTLUTUpload->map(), 0, kEntries);
-        dummyTLUTUpload->unmap();
+        if (void* mapped = dummyTLUTUpload->map()) {
+            std::memset(mapped, 0, kEntries);
+            dummyTLUTUpload->unmap();
+        }
         kiln::RenderCommandList* list = worker->commandList.get();
         list->barriers(kiln::RenderBarrierStage::COPY,
                        kiln::RenderTextureBarrier{dummyTLUTTexture.get(), kiln::RenderTextureLayout::COPY_DEST});

@@ -228,9 +228,10 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
     params.resolutionScale[2] = float(fb.resolution.x);
     params.resolutionScale[3] = float(fb.resolution.y);
     params.decalTolerance[1] = p.horizontalMisalignment;
-    void* mapped = fb.paramsBuffer->map();
-    std::memcpy(mapped, &params, sizeof(params));
-    fb.paramsBuffer->unmap();
+    if (void* mapped = fb.paramsBuffer->map()) {
+        std::memcpy(mapped, &params, sizeof(params));
+        fb.paramsBuffer->unmap();
+    }
 
     RenderFramebufferStorage* storage = p.fbStorage;
     const kiln::RenderTexture* colorTexture = dummyColorTarget.get();

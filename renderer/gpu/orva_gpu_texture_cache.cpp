@@ -265,9 +265,12 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
             kiln::RenderTextureDesc::Texture1D(byteCount > 0 ? byteCount : 1, 1, kiln::RenderFormat::R8_UINT));
         texture->tmem->setName("Texture Cache TMEM #" + std::to_string(TMEMGlobalCounter++));
         if (byteCount > 0) {
-            void* mapped = tmemUploadBuffers[i]->map();
-            std::memcpy(mapped, upload.bytesTMEM.data(), byteCount);
-            tmemUploadBuffers[i]->unmap();
+            // Without memory for its buffer (kiln has said so) the texture
+            // keeps undefined texels rather than the process a null write.
+            if (void* mapped = tmemUploadBuffers[i]->map()) {
+                std::memcpy(mapped, upload.bytesTMEM.data(), byteCount);
+                tmemUploadBuffers[i]->unmap();
+            }
         }
         copyBarriers.push_back({texture->tmem.get(), RenderTextureLayout::COPY_DEST});
     }
@@ -343,10 +346,10 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
                 continue;
             }
             std::vector<uint8_t> bytes;
-            if (!replacementMap.fileSystems[resolved.directoryIndex]->load(resolved.relativePath, bytes)) continue;
             replacementUploadBuffers.emplace_back();
             std::unique_ptr<Texture> texture =
-                loadTextureFromBytes(copyDevice, uploadList, bytes, replacementUploadBuffers.back());
+                loadReplacementFile(resolved.directoryIndex, resolved.relativePath, bytes, copyDevice, uploadList,
+                                    replacementUploadBuffers.back());
             if (texture == nullptr) continue;
             Texture* loaded = texture.release();
             replacementMap.addLoadedTexture(loaded, resolved.directoryIndex, resolved.relativePath, true);

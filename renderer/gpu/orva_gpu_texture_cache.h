@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "orva_records.h"
@@ -132,6 +133,19 @@ public:
                         uint64_t byteCount, std::unique_ptr<kiln::RenderBuffer>& uploadBuffer,
                         std::unordered_map<std::string, LowMipCacheTexture>& lowMipTextures, uint64_t& totalBytes);
 
+    // Reads and decodes one replacement file on a worker thread. Null, with
+    // one line naming the file and the reason the first time that file is
+    // refused, when it can't be read, is larger than the pool could ever
+    // hold, can't be decoded, or there is no memory for it: the game's own
+    // texture stays. `readMicroseconds`, when given, gets the time the read
+    // alone took, decoding left out.
+    std::unique_ptr<Texture> loadReplacementFile(uint32_t directoryIndex, const std::string& relativePath,
+                                                 std::vector<uint8_t>& bytes, kiln::RenderDevice* device,
+                                                 kiln::RenderCommandList* commandList,
+                                                 std::unique_ptr<kiln::RenderBuffer>& uploadBuffer,
+                                                 uint64_t* readMicroseconds = nullptr);
+    void reportRefusedReplacement(uint32_t directoryIndex, const std::string& relativePath, const std::string& reason);
+
     // Returns once no stream thread holds a request and none is queued;
     // `clearQueue` drops the queued ones first.
     void waitForAllStreamThreads(bool clearQueue);
@@ -214,6 +228,13 @@ public:
     std::unique_ptr<kiln::RenderPool> uploadPool;
     mutable std::mutex uploadPoolMutex;
     int32_t lockCounter = 0;
+    // The pool limit as the worker threads read it (they never take the
+    // texture-map mutex); none while the limit is 0.
+    std::atomic<uint64_t> replacementDecodeLimit{UINT64_MAX};
+    // Files already reported as refused, by pack and path, so that a file
+    // asked for every frame is reported once.
+    std::mutex refusedReplacementsMutex;
+    std::unordered_set<uint64_t> refusedReplacements;
 
 private:
     void uploadThreadLoop();

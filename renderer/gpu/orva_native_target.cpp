@@ -80,8 +80,10 @@ void NativeTarget::zeroReadBuffer(RenderWorker* worker, ReadBuffer& readBuffer, 
     if (zeroBuffer == nullptr || zeroBufferSize < length) {
         if (zeroBuffer != nullptr) retiredZeroBuffers.push_back(std::move(zeroBuffer));
         zeroBuffer = worker->device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(length));
-        std::memset(zeroBuffer->map(), 0, length);
-        zeroBuffer->unmap();
+        if (void* mapped = zeroBuffer->map()) {
+            std::memset(mapped, 0, length);
+            zeroBuffer->unmap();
+        }
         zeroBufferSize = length;
     }
     kiln::RenderCommandList* list = worker->commandList.get();
@@ -157,9 +159,10 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
                                        entry.newInputView.view.get());
     }
 
-    void* mapped = entry.uploadBuffer->map();
-    std::memcpy(mapped, bytes, length);
-    entry.uploadBuffer->unmap();
+    if (void* mapped = entry.uploadBuffer->map()) {
+        std::memcpy(mapped, bytes, length);
+        entry.uploadBuffer->unmap();
+    }
 
     if (compare) {
         list->barriers(kiln::RenderBarrierStage::COMPUTE,
@@ -225,8 +228,11 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
     list->begin();
     uint32_t changed = 0;
     const kiln::RenderRange range{0, sizeof(uint32_t)};
-    std::memcpy(&changed, changeCountReadback->map(0, &range), sizeof(changed));
-    changeCountReadback->unmap();
+    // A read-back without memory (kiln has said so) reads as no change.
+    if (const void* mapped = changeCountReadback->map(0, &range)) {
+        std::memcpy(&changed, mapped, sizeof(changed));
+        changeCountReadback->unmap();
+    }
     return changed;
 }
 
@@ -317,6 +323,7 @@ bool NativeTarget::copyToRAM(uint32_t rowStart, uint32_t rowEnd, uint32_t width,
     if (length == 0 || writeBuffer.readbackBuffer == nullptr || offset + length > writeBuffer.size) return length == 0;
     const kiln::RenderRange range{offset, offset + length};
     const auto* mapped = static_cast<const uint8_t*>(writeBuffer.readbackBuffer->map(0, &range));
+    if (mapped == nullptr) return false;
     std::memcpy(destination, mapped + offset, length);
     writeBuffer.readbackBuffer->unmap(0, nullptr);
     return true;

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 #include <support_dds/dds_header.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,8 +27,86 @@ std::unique_ptr<kiln::RenderBuffer> createUploadBuffer(kiln::RenderDevice* devic
     return device->createBuffer(desc);
 }
 
-void setRefusal(std::string* refusal, const char* text) {
+void setRefusal(std::string* refusal, const std::string& text) {
     if (refusal != nullptr) *refusal = text;
+}
+
+uint32_t readBig32(const uint8_t* bytes) {
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+}
+
+// Whether a PNG file (its header already checked) holds whole chunks up to
+// its end chunk, and the data of its image chunks inflates to no more than
+// the picture its header declares can use. The decoder takes neither on
+// trust: it reserves what a chunk's length claims before reading it, and
+// grows its inflated data for as long as the stream goes on, so a file of a
+// few bytes could make it reserve gigabytes.
+enum class PNGData { Fits, Torn, TooLarge };
+
+PNGData checkPNGData(const uint8_t* bytes, size_t size) {
+    const uint32_t width = readBig32(bytes + 16), height = readBig32(bytes + 20);
+    const uint32_t depth = bytes[24], colour = bytes[25];
+    const uint64_t channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+    const uint64_t rowBytes = (uint64_t(width) * channels * depth + 7) / 8;
+    // Seven interlace passes add at most a filter byte and a rounded-up
+    // byte per row each.
+    const uint64_t limit = uint64_t(height) * (rowBytes + 1) + 14 * uint64_t(height) + 64;
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return PNGData::Torn;
+    std::vector<uint8_t> sink(64 * 1024);
+    uint64_t inflated = 0;
+    bool fits = true, ended = false, tooLarge = false;
+    size_t at = 8;
+    while (fits) {
+        if (size - at < 8) {
+            fits = false;
+            break;
+        }
+        const uint32_t length = readBig32(bytes + at);
+        const uint8_t* type = bytes + at + 4;
+        at += 8;
+        if (length > size - at) {
+            fits = false;
+            break;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "IDAT", 4) == 0 && !ended) {
+            stream.next_in = const_cast<Bytef*>(bytes + at);
+            stream.avail_in = length;
+            while (stream.avail_in > 0 && !ended) {
+                stream.next_out = sink.data();
+                stream.avail_out = uInt(sink.size());
+                const int result = inflate(&stream, Z_NO_FLUSH);
+                inflated += sink.size() - stream.avail_out;
+                if (inflated > limit) {
+                    tooLarge = true;
+                    fits = false;
+                    break;
+                }
+                // Damaged data is the decoder's to refuse (it is laxer: it
+                // reads no checksum); what it could make of it is bounded.
+                if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR)) ended = true;
+                if (result == Z_BUF_ERROR && stream.avail_out != 0) break;
+            }
+        }
+        // Chunks other than the end one carry their CRC after the data.
+        if (size - at - length < 4) {
+            fits = false;
+            break;
+        }
+        at += length + 4;
+    }
+    inflateEnd(&stream);
+    if (tooLarge) return PNGData::TooLarge;
+    return fits ? PNGData::Fits : PNGData::Torn;
+}
+
+constexpr const char* UnmappedRefusal = "its upload buffer could not be mapped";
+
+std::string tooLargeRefusal(uint64_t bytes, uint64_t maximumBytes) {
+    return "it needs " + std::to_string(bytes) + " bytes, more than the " + std::to_string(maximumBytes) +
+           " the replacement pool holds";
 }
 
 }  // namespace
@@ -59,9 +138,12 @@ RenderFormat renderFormatFromDXGI(uint32_t code) {
     return RenderFormat::UNKNOWN;
 }
 
-void setRGBA32(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandList* commandList,
+uint64_t rgba32UploadBytes(uint32_t width, uint32_t height) { return alignUp(uint64_t(width) * 4, 256) * height; }
+
+bool setRGBA32(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandList* commandList,
                const uint8_t* pixels, size_t byteCount, uint32_t width, uint32_t height, uint32_t rowPitch,
-               std::unique_ptr<kiln::RenderBuffer>& uploadBuffer, kiln::RenderPool* pool, std::mutex* poolMutex) {
+               std::unique_ptr<kiln::RenderBuffer>& uploadBuffer, kiln::RenderPool* pool, std::mutex* poolMutex,
+               std::string* refusal) {
     texture->format = RenderFormat::R8G8B8A8_UNORM;
     texture->width = width;
     texture->height = height;
@@ -73,6 +155,10 @@ void setRGBA32(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommand
     uploadBuffer = createUploadBuffer(device, pool, poolMutex, size);
     texture->memorySize = size;
     uint8_t* mapped = static_cast<uint8_t*>(uploadBuffer->map());
+    if (mapped == nullptr) {
+        setRefusal(refusal, UnmappedRefusal);
+        return false;
+    }
     if (rowPitch >= pitch) {
         std::memcpy(mapped, pixels, std::min<size_t>(size, byteCount));
     } else {
@@ -90,11 +176,12 @@ void setRGBA32(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommand
     commandList->copyTextureRegion(kiln::RenderTextureCopyLocation::Subresource(texture->texture.get()),
                                    kiln::RenderTextureCopyLocation::PlacedFootprint(uploadBuffer.get(), texture->format,
                                                                                     width, height, 1, pitch / 4));
+    return true;
 }
 
 bool setDDS(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandList* commandList, const uint8_t* bytes,
             size_t byteCount, std::unique_ptr<kiln::RenderBuffer>& uploadBuffer, kiln::RenderPool* pool,
-            std::mutex* poolMutex, std::string* refusal) {
+            std::mutex* poolMutex, std::string* refusal, uint64_t maximumBytes) {
     support_dds::Header header;
     const support_dds::ReadResult result = support_dds::readHeader(bytes, byteCount, header);
     if (result != support_dds::ReadResult::Ok) {
@@ -140,6 +227,11 @@ bool setDDS(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandLis
         fileOffset += level.fileRowBytes * level.fileRows;
     }
 
+    if (total > maximumBytes) {
+        setRefusal(refusal, tooLargeRefusal(total, maximumBytes));
+        return false;
+    }
+
     texture->format = format;
     texture->width = width;
     texture->height = height;
@@ -152,6 +244,10 @@ bool setDDS(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandLis
     uploadBuffer = createUploadBuffer(device, pool, poolMutex, total);
     texture->memorySize = total;
     uint8_t* mapped = static_cast<uint8_t*>(uploadBuffer->map());
+    if (mapped == nullptr) {
+        setRefusal(refusal, UnmappedRefusal);
+        return false;
+    }
     std::memset(mapped, 0, total);
     for (const Level& level : levels) {
         // The file's rows are never longer or more than ours: its sizes only
@@ -185,7 +281,7 @@ bool setDDS(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandLis
 std::unique_ptr<Texture> loadTextureFromBytes(kiln::RenderDevice* device, kiln::RenderCommandList* commandList,
                                               const std::vector<uint8_t>& bytes,
                                               std::unique_ptr<kiln::RenderBuffer>& uploadBuffer, kiln::RenderPool* pool,
-                                              std::mutex* poolMutex, std::string* refusal) {
+                                              std::mutex* poolMutex, std::string* refusal, uint64_t maximumBytes) {
     static constexpr uint8_t kDDS[4] = {'D', 'D', 'S', ' '}, kPNG[4] = {0x89, 'P', 'N', 'G'};
     if (bytes.size() < 4) {
         setRefusal(refusal, "replacement image is neither DDS nor PNG");
@@ -194,7 +290,7 @@ std::unique_ptr<Texture> loadTextureFromBytes(kiln::RenderDevice* device, kiln::
     auto texture = std::make_unique<Texture>();
     if (std::memcmp(bytes.data(), kDDS, 4) == 0) {
         if (!setDDS(texture.get(), device, commandList, bytes.data(), bytes.size(), uploadBuffer, pool, poolMutex,
-                    refusal))
+                    refusal, maximumBytes))
             return nullptr;
         return texture;
     }
@@ -208,9 +304,25 @@ std::unique_ptr<Texture> loadTextureFromBytes(kiln::RenderDevice* device, kiln::
         setRefusal(refusal, pngHeaderResultMessage(check));
         return nullptr;
     }
+    // The decoder's pixels and the upload buffer are both this large at
+    // once: a small file may declare a huge picture.
+    if (rgba32UploadBytes(headerWidth, headerHeight) > maximumBytes) {
+        setRefusal(refusal, tooLargeRefusal(rgba32UploadBytes(headerWidth, headerHeight), maximumBytes));
+        return nullptr;
+    }
     if (bytes.size() > size_t(INT32_MAX)) {
         setRefusal(refusal, "PNG file is larger than the decoder reads");
         return nullptr;
+    }
+    switch (checkPNGData(bytes.data(), bytes.size())) {
+        case PNGData::Fits:
+            break;
+        case PNGData::Torn:
+            setRefusal(refusal, "PNG data could not be decoded");
+            return nullptr;
+        case PNGData::TooLarge:
+            setRefusal(refusal, "PNG data inflates to more than its picture holds");
+            return nullptr;
     }
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);
@@ -219,9 +331,10 @@ std::unique_ptr<Texture> loadTextureFromBytes(kiln::RenderDevice* device, kiln::
         return nullptr;
     }
     const size_t byteCount = size_t(width) * size_t(height) * 4;
-    setRGBA32(texture.get(), device, commandList, pixels, byteCount, uint32_t(width), uint32_t(height),
-              uint32_t(width) * 4, uploadBuffer, pool, poolMutex);
+    const bool set = setRGBA32(texture.get(), device, commandList, pixels, byteCount, uint32_t(width), uint32_t(height),
+                               uint32_t(width) * 4, uploadBuffer, pool, poolMutex, refusal);
     stbi_image_free(pixels);
+    if (!set) return nullptr;
     return texture;
 }
 

@@ -1,10 +1,13 @@
 // The texture cache's stream threads, which read and decode pack files off
 // the upload thread, and the low-mip stand-ins shown until they finish.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "orva_gpu_texture_cache.h"
 #include "orva_image_header.h"
+#include "orva_low_mip_cache.h"
 #include "orva_replacement_image.h"
 #include "orva_thread.h"
 #include "orva_timer.h"
@@ -54,21 +57,15 @@ void GPUTextureCache::StreamThread::loop() {
         }
         if (!taken || request.relativePath.empty()) continue;
 
-        ElapsedTimer timer;
-        // Read without the texture-map mutex: the file systems are only
-        // replaced once every stream thread is idle.
-        const auto& fileSystems = textureCache->textureMap.replacementMap.fileSystems;
-        bool read = false;
-        if (request.directoryIndex < fileSystems.size()) {
-            read = fileSystems[request.directoryIndex]->load(request.relativePath, bytes);
-        }
-        textureCache->addStreamLoadTime(uint64_t(std::max<int64_t>(timer.elapsedMicroseconds(), 0)));
-        if (!read) continue;
-
         kiln::RenderCommandList* list = worker->commandList.get();
         list->begin();
-        std::unique_ptr<Texture> texture = loadTextureFromBytes(worker->device, list, bytes, uploadBuffer);
+        uint64_t readMicroseconds = 0;
+        std::unique_ptr<Texture> texture = textureCache->loadReplacementFile(
+            request.directoryIndex, request.relativePath, bytes, worker->device, list, uploadBuffer, &readMicroseconds);
         list->end();
+        textureCache->addStreamLoadTime(readMicroseconds);
+        // A refused file's bytes are not kept for the next one.
+        if (texture == nullptr && bytes.capacity() > (64u << 20)) std::vector<uint8_t>().swap(bytes);
         if (texture == nullptr) continue;
         worker->execute();
         worker->wait();
@@ -79,6 +76,69 @@ void GPUTextureCache::StreamThread::loop() {
         }
         textureCache->uploadQueueChanged.notify_all();
     }
+}
+
+std::unique_ptr<Texture> GPUTextureCache::loadReplacementFile(uint32_t directoryIndex, const std::string& relativePath,
+                                                              std::vector<uint8_t>& bytes, kiln::RenderDevice* device,
+                                                              kiln::RenderCommandList* commandList,
+                                                              std::unique_ptr<kiln::RenderBuffer>& uploadBuffer,
+                                                              uint64_t* readMicroseconds) {
+    ElapsedTimer timer;
+    const auto readEnds = [&] {
+        if (readMicroseconds != nullptr)
+            *readMicroseconds = uint64_t(std::max<int64_t>(timer.elapsedMicroseconds(), 0));
+    };
+    // Read without the texture-map mutex: the file systems are only
+    // replaced once every worker is idle.
+    const auto& fileSystems = textureMap.replacementMap.fileSystems;
+    if (directoryIndex >= fileSystems.size()) {
+        readEnds();
+        return nullptr;
+    }
+    const FileSystem& fileSystem = *fileSystems[directoryIndex];
+    const uint64_t limit = replacementDecodeLimit.load();
+    // A worker thread that ran out of memory would end the program: the
+    // file is refused instead, and the game keeps its own texture.
+    try {
+        const size_t size = fileSystem.getSize(relativePath);
+        if (size == 0) {
+            readEnds();
+            reportRefusedReplacement(directoryIndex, relativePath, "the file could not be read");
+            return nullptr;
+        }
+        if (size > limit) {
+            readEnds();
+            reportRefusedReplacement(directoryIndex, relativePath,
+                                     "the file of " + std::to_string(size) + " bytes is larger than the " +
+                                         std::to_string(limit) + " the replacement pool holds");
+            return nullptr;
+        }
+        const bool read = fileSystem.load(relativePath, bytes);
+        readEnds();
+        if (!read) {
+            reportRefusedReplacement(directoryIndex, relativePath, "the file could not be read");
+            return nullptr;
+        }
+        std::string refusal;
+        std::unique_ptr<Texture> texture =
+            loadTextureFromBytes(device, commandList, bytes, uploadBuffer, nullptr, nullptr, &refusal, limit);
+        if (texture == nullptr) reportRefusedReplacement(directoryIndex, relativePath, refusal);
+        return texture;
+    } catch (const std::bad_alloc&) {
+        readEnds();
+        std::vector<uint8_t>().swap(bytes);
+        reportRefusedReplacement(directoryIndex, relativePath, "there is not enough memory for it");
+        return nullptr;
+    }
+}
+
+void GPUTextureCache::reportRefusedReplacement(uint32_t directoryIndex, const std::string& relativePath,
+                                               const std::string& reason) {
+    std::lock_guard lock(refusedReplacementsMutex);
+    if (!refusedReplacements.insert(ReplacementMap::hashFromRelativePath(directoryIndex, relativePath)).second) return;
+    const auto& directories = textureMap.replacementMap.replacementDirectories;
+    const std::string pack = directoryIndex < directories.size() ? directories[directoryIndex].path.string() : "";
+    std::fprintf(stderr, "Refused the replacement %s in %s: %s.\n", relativePath.c_str(), pack.c_str(), reason.c_str());
 }
 
 void GPUTextureCache::waitForAllStreamThreads(bool clearQueue) {
@@ -115,136 +175,12 @@ void GPUTextureCache::resetStreamPerformanceCounters() {
     streamLoadCount = 0;
 }
 
-namespace {
-
-uint32_t readLittle32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-}
-
-uint64_t alignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
-
-}  // namespace
-
 bool GPUTextureCache::setLowMipCache(kiln::RenderDevice* device, kiln::RenderCommandList* commandList,
                                      const uint8_t* bytes, uint64_t byteCount,
                                      std::unique_ptr<kiln::RenderBuffer>& uploadBuffer,
                                      std::unordered_map<std::string, LowMipCacheTexture>& lowMipTextures,
                                      uint64_t& totalBytes) {
-    if (byteCount == 0) return true;
-    uploadBuffer = device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(byteCount));
-    std::memcpy(uploadBuffer->map(), bytes, byteCount);
-    uploadBuffer->unmap();
-
-    struct Pending {
-        std::string name;
-        std::unique_ptr<Texture> texture;
-    };
-    std::vector<Pending> pending;
-    std::vector<kiln::RenderTextureBarrier> barriers;
-    struct Copy {
-        Texture* texture;
-        uint32_t level;
-        kiln::RenderTextureCopyLocation source;
-    };
-    std::vector<Copy> copies;
-    const auto fits = [byteCount](uint64_t offset, uint64_t length) {
-        return offset <= byteCount && length <= byteCount - offset;
-    };
-
-    uint64_t offset = 0;
-    bool failed = false;
-    while (offset < byteCount && !failed) {
-        const uint64_t record = offset;
-        if (!fits(record, 28)) {
-            failed = true;
-            break;
-        }
-        const uint8_t* head = bytes + record;
-        const uint32_t magic = readLittle32(head), version = readLittle32(head + 4);
-        const uint32_t width = readLittle32(head + 8), height = readLittle32(head + 12);
-        const uint32_t formatCode = readLittle32(head + 16), levels = readLittle32(head + 20);
-        const uint32_t nameLength = readLittle32(head + 24);
-        if (magic != ReplacementMipmapCacheHeaderMagic || version > ReplacementMipmapCacheHeaderVersion ||
-            !fits(record + 28, uint64_t(levels) * 8 + nameLength)) {
-            failed = true;
-            break;
-        }
-        const uint8_t* levelSizes = head + 28;
-        const uint8_t* rowPitches = levelSizes + 4 * uint64_t(levels);
-        std::string name(reinterpret_cast<const char*>(rowPitches + 4 * uint64_t(levels)), nameLength);
-        std::replace(name.begin(), name.end(), '\\', '/');
-        offset = record + 28 + uint64_t(levels) * 8 + nameLength;
-
-        const bool known =
-            lowMipTextures.count(name) != 0 ||
-            std::any_of(pending.begin(), pending.end(), [&](const Pending& p) { return p.name == name; });
-        if (known) {
-            for (uint32_t i = 0; i < levels && !failed; i++) {
-                offset = alignUp(offset, 512);
-                const uint32_t size = readLittle32(levelSizes + 4 * i);
-                if (!fits(offset, size)) failed = true;
-                offset += size;
-            }
-            continue;
-        }
-
-        // A record the GPU could not take is as bad as a torn one: no
-        // format, no size, more levels than its size has, or texels that
-        // sit apart from 512-byte level starts.
-        const kiln::RenderFormat format = renderFormatFromDXGI(formatCode);
-        uint32_t possibleLevels = 0;
-        for (uint32_t side = std::max(width, height); side > 0; side >>= 1) possibleLevels++;
-        if (format == kiln::RenderFormat::UNKNOWN || kiln::formatByteSize(format) == 12 || width == 0 || height == 0 ||
-            width > ReplacementImageMaxDimension || height > ReplacementImageMaxDimension || levels == 0 ||
-            levels > possibleLevels) {
-            failed = true;
-            break;
-        }
-        auto texture = std::make_unique<Texture>();
-        texture->format = format;
-        texture->width = width;
-        texture->height = height;
-        texture->mipmaps = levels;
-        texture->texture = device->createTexture(kiln::RenderTextureDesc::Texture2D(width, height, levels, format));
-        const uint32_t blockSide = kiln::isBlockCompressedFormat(format) ? 4 : 1;
-        const uint32_t elementBytes = kiln::formatByteSize(format);
-        for (uint32_t i = 0; i < levels; i++) {
-            barriers.push_back({texture->texture.get(), kiln::RenderTextureLayout::COPY_DEST});
-            offset = alignUp(offset, 512);
-            const uint32_t size = readLittle32(levelSizes + 4 * i), pitch = readLittle32(rowPitches + 4 * i);
-            const uint32_t levelWidth = std::max(width >> i, 1u), levelHeight = std::max(height >> i, 1u);
-            const uint64_t rowLength = blockSide * ((uint64_t(pitch) + elementBytes - 1) / elementBytes);
-            const uint64_t rows = (levelHeight + blockSide - 1) / blockSide;
-            // The copy reads whole rows at the pitch: they must lie inside
-            // the level, and the level inside the file.
-            if (!fits(offset, size) || rowLength < levelWidth || rowLength > UINT32_MAX ||
-                rows * (rowLength / blockSide) * elementBytes > size) {
-                failed = true;
-                break;
-            }
-            copies.push_back(
-                {texture.get(), i,
-                 kiln::RenderTextureCopyLocation::PlacedFootprint(uploadBuffer.get(), format, levelWidth, levelHeight,
-                                                                  1, uint32_t(rowLength), offset)});
-            offset += size;
-            texture->memorySize += size;
-        }
-        pending.push_back({name, std::move(texture)});
-    }
-    if (failed) return false;
-
-    for (Pending& p : pending) {
-        totalBytes += p.texture->memorySize;
-        lowMipTextures[p.name] = {p.texture.release(), false};
-    }
-    if (!barriers.empty()) {
-        commandList->barriers(kiln::RenderBarrierStage::COPY, nullptr, 0, barriers.data(), uint32_t(barriers.size()));
-    }
-    for (const Copy& copy : copies) {
-        commandList->copyTextureRegion(
-            kiln::RenderTextureCopyLocation::Subresource(copy.texture->texture.get(), copy.level), copy.source);
-    }
-    return true;
+    return loadLowMipCache(device, commandList, bytes, byteCount, uploadBuffer, lowMipTextures, totalBytes);
 }
 
 }  // namespace Orva

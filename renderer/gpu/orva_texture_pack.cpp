@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "orva_gpu_texture_cache.h"
+#include "orva_low_mip_cache.h"
 #include "orva_replacement_image.h"
 #include "orva_tmem_hasher.h"
 
@@ -26,6 +27,7 @@ bool GPUTextureCache::hasReplacement(uint64_t hash) const {
 void GPUTextureCache::setReplacementPoolMaxSize(uint64_t bytes) {
     std::lock_guard lock(textureMapMutex);
     textureMap.replacementMap.poolLimit = bytes;
+    replacementDecodeLimit = bytes != 0 ? bytes : UINT64_MAX;
 }
 
 void GPUTextureCache::getReplacementPoolStats(uint64_t& usedBytes, uint64_t& totalBytes, uint64_t& limitBytes) const {
@@ -107,9 +109,22 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
             } catch (const nlohmann::json::exception& exception) {
                 fprintf(stderr, "JSON parsing error: %s\n", exception.what());
             }
+            bool walked = false;
             if (parsed && database.configuration.hashVersion <= 5) {
-                database.resolvePaths(fileSystems[i].get(), uint32_t(i), resolvedPaths[i], false, nullptr,
-                                      &requestedPaths[i]);
+                // A folder that cannot be walked (an unreadable folder inside
+                // it) replaces nothing; the load goes on with the other packs.
+                try {
+                    database.resolvePaths(fileSystems[i].get(), uint32_t(i), resolvedPaths[i], false, nullptr,
+                                          &requestedPaths[i]);
+                    walked = true;
+                } catch (const std::filesystem::filesystem_error& error) {
+                    fprintf(stderr, "Failed to read the files of the pack %s: %s\n",
+                            directories[i].path.string().c_str(), error.what());
+                    resolvedPaths[i].clear();
+                    requestedPaths[i].clear();
+                }
+            }
+            if (walked) {
                 packHashVersions[i] = database.configuration.hashVersion;
                 if (std::find(versionsInUse.begin(), versionsInUse.end(), packHashVersions[i]) == versionsInUse.end())
                     versionsInUse.push_back(packHashVersions[i]);
@@ -121,7 +136,12 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
         }
 
         const size_t lowMipSize = fileSystem.getSize(ReplacementLowMipCacheFilename);
-        if (lowMipSize > 0) {
+        if (lowMipSize > ReplacementLowMipCacheMaximumBytes) {
+            // Not even read: what it would make is refused anyway.
+            fprintf(stderr, "A low mip cache of %zu bytes would take the stand-ins past %llu bytes.\n", lowMipSize,
+                    static_cast<unsigned long long>(ReplacementLowMipCacheMaximumBytes));
+            fprintf(stderr, "Failed to load low mip cache.\n");
+        } else if (lowMipSize > 0) {
             std::vector<uint8_t> lowMip;
             if (fileSystem.load(ReplacementLowMipCacheFilename, lowMip)) {
                 lowMipUploadBuffers.emplace_back();
@@ -187,6 +207,10 @@ void GPUTextureCache::clearReplacementDirectories() {
     ReplacementMap& map = textureMap.replacementMap;
     map.requestedPaths.clear();
     map.streamWaiters.clear();
+    {
+        std::lock_guard refusedLock(refusedReplacementsMutex);
+        refusedReplacements.clear();
+    }
     // The packs' tables go too: left in place, the interpreter would still
     // be told that their hashes are replaced, and name its tiles for
     // replacements that no longer come. The stream threads are idle, and

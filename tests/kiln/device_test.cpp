@@ -311,6 +311,16 @@ TEST_F(GpuTest, FailedObjectsHaveNullHandlesThatEveryOperationTolerates) {
     later.take();
 }
 
+TEST_F(GpuTest, MappingABufferWithoutMemoryIsReported) {
+    StderrCapture creation;
+    auto badBuffer = device->createBuffer(RenderBufferDesc::UploadBuffer(0));
+    creation.take();
+    StderrCapture capture;
+    EXPECT_EQ(badBuffer->map(), nullptr);
+    badBuffer->unmap();
+    EXPECT_EQ(capture.take(), "Failed to map a buffer that has no memory.\n");
+}
+
 TEST_F(GpuTest, FenceCanBeReusedAtOnce) {
     auto list = queue->createCommandList();
     for (int i = 0; i < 3; i++) {

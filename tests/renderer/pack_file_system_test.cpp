@@ -68,6 +68,22 @@ TEST_F(FolderPack, ListsEveryFileOfThePackOnceAndNoFolders) {
     EXPECT_EQ(listing(pack), (std::multiset<std::string>{"a/b/c.png", "b.dds", "zero.dds", "link.png"}));
 }
 
+TEST_F(FolderPack, LinksThatLoopOrDangleAreNoFilesAndTheWalkGoesOn) {
+    fs::create_symlink("self.png", root / "self.png");
+    fs::create_symlink("ping.png", root / "pong.png");
+    fs::create_symlink("pong.png", root / "ping.png");
+    fs::create_symlink("nothing.png", root / "a" / "dangling.png");
+    fs::create_directory_symlink("..", root / "a" / "b" / "up");
+    FileSystemDirectory pack(root);
+    EXPECT_EQ(listing(pack), (std::multiset<std::string>{"a/b/c.png", "b.dds", "zero.dds", "link.png"}));
+    for (const char* path : {"self.png", "ping.png", "a/dangling.png"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(pack.exists(path));
+        EXPECT_EQ(pack.getSize(path), 0u);
+        EXPECT_EQ(pack.makeCanonical(path), "");
+    }
+}
+
 TEST_F(FolderPack, CopiesOfAnIteratorShareOneWalk) {
     FileSystemDirectory pack(root);
     auto first = pack.begin();

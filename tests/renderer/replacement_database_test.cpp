@@ -184,6 +184,34 @@ TEST(ReplacementDatabaseFile, MisplacedTypesAreTheLibrarysTypeErrors) {
     }
 }
 
+TEST(ReplacementDatabaseFile, VersionsAreReadOnlyAsIntegersThatFit) {
+    struct Case {
+        const char* text;
+        bool read;
+        uint32_t hashVersion;
+    };
+    const Case cases[] = {
+        {R"({"configuration": {"hashVersion": 4}})", true, 4},
+        {R"({"configuration": {"hashVersion": 4294967295}})", true, 4294967295u},
+        {R"({"configuration": {"hashVersion": 1e300}})", false, 0},
+        {R"({"configuration": {"hashVersion": 4.0}})", false, 0},
+        {R"({"configuration": {"hashVersion": -1}})", false, 0},
+        {R"({"configuration": {"hashVersion": 4294967296}})", false, 0},
+        {R"({"configuration": {"hashVersion": true}})", false, 0},
+        {R"({"configuration": {"configurationVersion": -1e300}})", false, 0},
+        {R"({"configuration": {"configurationVersion": 2.5}})", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.read) {
+            EXPECT_EQ(read(c.text).configuration.hashVersion, c.hashVersion);
+        } else {
+            // The loader reports every such error with its JSON message.
+            EXPECT_THROW(read(c.text), json::exception);
+        }
+    }
+}
+
 // Queries.
 
 TEST(ReplacementDatabaseQueries, HashTexts) {

@@ -16,9 +16,11 @@
 
 #include "orva_gpu_texture_cache.h"
 #include "orva_image_header.h"
+#include "orva_low_mip_cache.h"
 #include "orva_replacement_image.h"
 #include "orva_tmem_hasher.h"
 #include "zip_builder.h"
+#include "zadove_test/fake_render_device.h"
 #include "zadove_test/pack_files.h"
 #include "zadove_test/renderer_gpu_fixture.h"
 
@@ -118,6 +120,108 @@ TEST(ReplacementImageHeaderTest, PNGHeadersAreCheckedBeforeDecoding) {
             EXPECT_EQ(width, 3u);
             EXPECT_EQ(height, 2u);
         }
+    }
+}
+
+// ------------------------------------------------- without a real device
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+    return count;
+}
+
+// A picture whose header says 16384x16384 in a file of a few bytes.
+std::vector<uint8_t> hugePNGHeader() {
+    std::vector<uint8_t> bytes = pngBytes(2, 2, solid(4, 0));
+    for (size_t at : {size_t(16), size_t(20)}) {
+        bytes[at] = 0;
+        bytes[at + 1] = 0;
+        bytes[at + 2] = 0x40;
+        bytes[at + 3] = 0;
+    }
+    return bytes;
+}
+
+TEST(ReplacementImageLimits, ImagesAboveTheLimitOrWithoutAMappableBufferAreRefusedBeforeAnyCopy) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint64_t limit, mappable;
+        std::string reason;  // empty: decoded
+    };
+    const std::vector<uint8_t> dds64 = ddsBytes({.width = 64, .height = 64}, std::vector<uint8_t>(64 * 64 * 4));
+    const std::vector<uint8_t> png64 = pngBytes(64, 64, solid(64 * 64, 0xFF102030));
+    const std::string pool = " the replacement pool holds";
+    const Case cases[] = {
+        {"a DDS that fits exactly", dds64, 64 * 256, 1 << 20, ""},
+        {"a DDS a byte over", dds64, 64 * 256 - 1, 1 << 20, "it needs 16384 bytes, more than the 16383" + pool},
+        {"a PNG that fits exactly", png64, 64 * 256, 1 << 20, ""},
+        {"a PNG a byte over", png64, 64 * 256 - 1, 1 << 20, "it needs 16384 bytes, more than the 16383" + pool},
+        {"a small PNG declaring 16384x16384", hugePNGHeader(), (1u << 30) - 1, 1 << 20,
+         "it needs 1073741824 bytes, more than the 1073741823" + pool},
+        {"a DDS whose buffer can't be mapped", dds64, UINT64_MAX, 0, "its upload buffer could not be mapped"},
+        {"a PNG whose buffer can't be mapped", png64, UINT64_MAX, 0, "its upload buffer could not be mapped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRenderDevice device(c.mappable);
+        FakeRenderCommandList list;
+        std::unique_ptr<kiln::RenderBuffer> uploadBuffer;
+        std::string reason;
+        list.begin();
+        const std::unique_ptr<Texture> texture =
+            Orva::loadTextureFromBytes(&device, &list, c.bytes, uploadBuffer, nullptr, nullptr, &reason, c.limit);
+        list.end();
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(texture != nullptr, c.reason.empty());
+        EXPECT_EQ(list.copies, c.reason.empty() ? 1u : 0u);
+        EXPECT_EQ(list.faults, std::vector<std::string>{});
+    }
+}
+
+TEST(LowMipCacheLimits, RecordsAndBytesPastTheCapsRefuseTheWholeFile) {
+    std::vector<uint8_t> one, two;
+    appendLowMipRecord(one, "a.png", 2, 2, solid(4, 0xFF0000FF));
+    two = one;
+    appendLowMipRecord(two, "b.png", 2, 2, solid(4, 0xFF00FF00));
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* file;
+        uint64_t held, heldBytes, mappable;
+        bool loaded;
+    };
+    const uint64_t records = Orva::ReplacementLowMipCacheMaximumRecords;
+    const uint64_t bytes = Orva::ReplacementLowMipCacheMaximumBytes;
+    const Case cases[] = {
+        {"the last record allowed", &one, records - 1, 0, 1 << 20, true},
+        {"one record past the cap", &two, records - 1, 0, 1 << 20, false},
+        {"a file that fits the bytes left", &one, 0, bytes - one.size(), 1 << 20, true},
+        {"a file a byte past them", &one, 0, bytes - one.size() + 1, 1 << 20, false},
+        {"a buffer that can't be mapped", &one, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Stand-ins of packs read before: only their number counts.
+        std::unordered_map<std::string, Orva::LowMipCacheTexture> textures;
+        for (uint64_t i = 0; i < c.held; i++) textures["held" + std::to_string(i)] = {};
+        uint64_t total = c.heldBytes;
+        FakeRenderDevice device(c.mappable);
+        FakeRenderCommandList list;
+        std::unique_ptr<kiln::RenderBuffer> buffer;
+        StderrCapture quiet;
+        list.begin();
+        EXPECT_EQ(Orva::loadLowMipCache(&device, &list, c.file->data(), c.file->size(), buffer, textures, total),
+                  c.loaded);
+        list.end();
+        quiet.take();
+        EXPECT_EQ(textures.size(), c.held + (c.loaded ? 1 : 0));
+        EXPECT_EQ(total, c.heldBytes + (c.loaded ? 512u : 0u));
+        EXPECT_EQ(list.copies, c.loaded ? 1u : 0u);
+        // A refused file makes no texture at all, not even for a while.
+        EXPECT_EQ(device.textures, c.loaded ? 1u : 0u);
+        EXPECT_EQ(list.faults, std::vector<std::string>{});
+        for (auto& [name, lowMip] : textures) delete lowMip.texture;
     }
 }
 
@@ -378,7 +482,16 @@ TEST_F(TexturePackTest, ABadImageGivesNoTextureAndItsReason) {
     wide[16] = 0x7F;  // width above two billion
     std::vector<uint8_t> torn = pngBytes(8, 8, solid(64, 0xFFFFFFFF));
     torn.resize(torn.size() - 20);
+    // The data of a 1024x256 picture under a header of 2x2: a megabyte
+    // from a file of a few kilobytes.
+    std::vector<uint8_t> inflating = pngBytes(1024, 256, solid(1024 * 256, 0));
+    for (size_t at : {size_t(16), size_t(20)}) inflating[at + 2] = 0, inflating[at + 3] = 2;
+    // An image chunk that claims two gigabytes the file does not hold.
+    std::vector<uint8_t> claiming = pngBytes(2, 2, solid(4, 0));
+    claiming[33] = 0x7F;
     const Case cases[] = {
+        {"a small header over a large picture's data", inflating, "PNG data inflates to more than its picture holds"},
+        {"an image chunk past the end of the file", claiming, "PNG data could not be decoded"},
         {"neither kind", {'G', 'I', 'F', '8', '9', 'a'}, "replacement image is neither DDS nor PNG"},
         {"a DDS of too many levels", ddsBytes({.mipCount = 9}, std::vector<uint8_t>(4096)),
          support_dds::readResultMessage(support_dds::ReadResult::BadMipCount)},
@@ -673,6 +786,110 @@ TEST_F(TexturePackTest, AnArchivePackReplacesButIsNotEdited) {
     // One folder alone is editable.
     ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
     EXPECT_TRUE(cache->textureMap.replacementMap.editable);
+}
+
+TEST_F(TexturePackTest, AFolderWithALinkLoopStillLoadsAndTheCacheGoesOn) {
+    writeFile(pack / "a.png", pngBytes(1, 1, {0xFF445566}));
+    std::filesystem::create_symlink("loop.png", pack / "loop.png");
+    std::filesystem::create_symlink("there.png", pack / "here.png");
+    std::filesystem::create_symlink("here.png", pack / "there.png");
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.textures = {packEntry(0x51, "a.png", ReplacementOperation::Stall),
+                         packEntry(0x52, "loop.png", ReplacementOperation::Stall)};
+    writeDatabase(pack, database);
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    EXPECT_TRUE(cache->hasReplacement(0x51));
+    EXPECT_FALSE(cache->hasReplacement(0x52));
+    upload(0x51);
+    Texture* replacement = replacementOf(0x51);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(texelsOf(replacement), std::vector<uint32_t>{0xFF445566});
+    // The cache's own command list was ended: it loads again.
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    EXPECT_TRUE(cache->hasReplacement(0x51));
+}
+
+// A pack's files whose every read runs out of memory.
+class ExhaustedFileSystem : public WatchedFileSystem {
+public:
+    using FileSystem::load;
+    using WatchedFileSystem::WatchedFileSystem;
+    bool load(const std::string&, uint8_t*, size_t) const override { throw std::bad_alloc(); }
+};
+
+TEST_F(TexturePackTest, RefusedReplacementsAreReportedOnceEachAndTheGameTextureStays) {
+    std::vector<uint8_t> torn = pngBytes(4, 4, solid(16, 0xFFFFFFFF));
+    torn.resize(torn.size() - 20);
+    writeFile(pack / "torn.png", torn);
+    writeFile(pack / "wide.png", pngBytes(8, 8, solid(64, 0xFF00FF00)));
+    writeFile(pack / "gif.png", {'G', 'I', 'F', '8', '9', 'a'});
+    writeFile(pack / "streamed.png", torn);
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.textures = {packEntry(0x61, "torn.png", ReplacementOperation::Stall),
+                         packEntry(0x62, "wide.png", ReplacementOperation::Stall),
+                         packEntry(0x63, "gif.png", ReplacementOperation::Stall),
+                         packEntry(0x64, "streamed.png", ReplacementOperation::Stream)};
+    writeDatabase(pack, database);
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    // 8x8 takes 2048 bytes of upload data.
+    cache->setReplacementPoolMaxSize(2047);
+    startStreamThread();
+    StderrCapture capture;
+    for (int pass = 0; pass < 2; pass++) {
+        for (uint64_t hash : {0x61, 0x62, 0x63, 0x64}) upload(hash);
+        cache->waitForAllStreamThreads(false);
+    }
+    const std::string messages = capture.take();
+    const std::string where = " in " + pack.string() + ": ";
+    EXPECT_EQ(occurrences(messages, "Refused the replacement torn.png" + where + "PNG data could not be decoded.\n"),
+              1u)
+        << messages;
+    EXPECT_EQ(occurrences(messages, "Refused the replacement wide.png" + where +
+                                        "it needs 2048 bytes, more than the 2047 the replacement pool holds.\n"),
+              1u)
+        << messages;
+    EXPECT_EQ(occurrences(messages,
+                          "Refused the replacement gif.png" + where + "replacement image is neither DDS nor PNG.\n"),
+              1u)
+        << messages;
+    EXPECT_EQ(occurrences(messages, "Refused the replacement streamed.png" + where), 1u) << messages;
+    for (uint64_t hash : {0x61, 0x62, 0x63, 0x64}) EXPECT_EQ(replacementOf(hash), nullptr) << hash;
+
+    // Loading the packs again reports again.
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    StderrCapture again;
+    upload(0x61);
+    EXPECT_EQ(occurrences(again.take(), "Refused the replacement torn.png"), 1u);
+}
+
+TEST_F(TexturePackTest, AReplacementWithoutMemoryForItIsRefusedOnEveryWorkerThread) {
+    writeFile(pack / "a.png", pngBytes(2, 2, solid(4, 0xFF000000)));
+    writeFile(pack / "b.png", pngBytes(2, 2, solid(4, 0xFF000000)));
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.textures = {packEntry(0x71, "a.png", ReplacementOperation::Stall),
+                         packEntry(0x72, "b.png", ReplacementOperation::Stream)};
+    writeDatabase(pack, database);
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    {
+        std::lock_guard lock(cache->textureMapMutex);
+        auto& fileSystems = cache->textureMap.replacementMap.fileSystems;
+        fileSystems[0] = std::make_unique<ExhaustedFileSystem>(std::move(fileSystems[0]));
+    }
+    startStreamThread();
+    StderrCapture capture;
+    upload(0x71);
+    upload(0x72);
+    cache->waitForAllStreamThreads(false);
+    upload(0x73);
+    const std::string messages = capture.take();
+    for (const char* name : {"a.png", "b.png"}) {
+        EXPECT_EQ(occurrences(messages, std::string("Refused the replacement ") + name + " in " + pack.string() +
+                                            ": there is not enough memory for it.\n"),
+                  1u)
+            << messages;
+    }
+    EXPECT_EQ(replacementOf(0x71), nullptr);
+    EXPECT_EQ(replacementOf(0x72), nullptr);
 }
 
 TEST_F(TexturePackTest, PacksThatCannotBeOpenedLeaveNoneLoaded) {

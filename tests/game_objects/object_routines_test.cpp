@@ -226,6 +226,19 @@ TEST_F(MotionTest, VelocityHelpers) {
     EXPECT_TRUE(watch.allow(0x807F0000, 0xFFF0).unchanged_outside_allowed());
 }
 
+// The sign clean-up looks at the speeds alone: a moving component whose
+// target is 0.0 keeps its speed (the approach brakes it later), and a zero
+// speed with a non-zero target becomes +0.0.
+TEST_F(MotionTest, ZeroSignClearIgnoresTheTargets) {
+    velocity(3.0f, -0.0f, -2.0f);
+    for (int i = 0; i < 3; i++) put(kObj, GameObject::target_velocity[i], i == 1 ? 5.0f : 0.0f);
+    caller.call(vector_zero_sign_clear, GameObject::velocity.at(kObj));
+    EXPECT_EQ(get(kObj, GameObject::velocity[0]), 3.0f);
+    EXPECT_EQ(mem().read<uint32_t>(GameObject::velocity.at(kObj, 1)), 0u);  // +0.0
+    EXPECT_EQ(get(kObj, GameObject::velocity[2]), -2.0f);
+    EXPECT_EQ(get(kObj, GameObject::target_velocity[1]), 5.0f);
+}
+
 TEST_F(MotionTest, DescriptorAndRecordCopies) {
     uint32_t desc = 0x80350000;
     for (uint32_t i = 0; i < 11; i++) mem().write<uint32_t>(desc + 4 * i, 100 + i);

@@ -1,14 +1,20 @@
 // Everything here may run inside a signal handler, possibly with the heap
-// or stdio locks held by the crashed thread: only write(), open(), read()
-// and close() are used, with text formatted into stack buffers.
+// or stdio locks held by the crashed thread: only write(), open(), read(),
+// close() and, for the message box, _Fork(), execve() and waitpid() are
+// used, with text formatted into fixed buffers.
 #include "crash_handler.h"
 
+#include <SDL2/SDL.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "didurarizod/console_address.h"
@@ -17,6 +23,55 @@
 namespace {
 
 constexpr uint64_t kConsoleWindow = 0x100000000ULL;
+
+// The argument that makes the program a crash message box and nothing else.
+char crash_box_argument[] = "--show-crash-message";
+
+// Text built in a fixed buffer, for the message box.
+class Text {
+public:
+    Text& str(const char* s) {
+        while (*s != '\0' && len_ + 1 < sizeof(buf_)) buf_[len_++] = *s++;
+        buf_[len_] = '\0';
+        return *this;
+    }
+    Text& dec(long long v) {
+        char digits[24];
+        int n = 0;
+        unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do {
+            digits[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) str("-");
+        char out[2] = {0, 0};
+        while (n > 0) {
+            out[0] = digits[--n];
+            str(out);
+        }
+        return *this;
+    }
+    Text& hex(uint64_t v) {
+        char digits[17];
+        int n = 0;
+        do {
+            digits[n++] = "0123456789abcdef"[v & 15];
+            v >>= 4;
+        } while (v != 0);
+        str("0x");
+        char out[2] = {0, 0};
+        while (n > 0) {
+            out[0] = digits[--n];
+            str(out);
+        }
+        return *this;
+    }
+    char* c_str() { return buf_; }
+
+private:
+    char buf_[256] = {};
+    size_t len_ = 0;
+};
 
 class Out {
 public:
@@ -124,6 +179,46 @@ void report_maps() {
     }
 }
 
+// The message box cannot be shown from inside the handler: the crashed
+// thread may hold the heap's, the display connection's or SDL's own locks.
+// A fresh process of this same program shows it instead (see the
+// constructor below) while this one waits for it to be closed. Only system
+// calls happen here: _Fork runs no fork handlers, and the new process
+// starts from nothing.
+void show_crash_box(int sig, const siginfo_t* info) {
+    static Text text;
+    text.str("Tavik's Revar Zadove stopped after a crash (signal ").dec(sig);
+    if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
+        text.str(" at address ").hex(reinterpret_cast<uintptr_t>(info->si_addr));
+    }
+    text.str(").\n\nThe crash report went to standard error.");
+    static char program[] = "/proc/self/exe";
+    char* argv[] = {program, crash_box_argument, text.c_str(), nullptr};
+    const pid_t child = _Fork();
+    if (child == 0) {
+        execve(program, argv, environ);
+        _exit(127);
+    }
+    if (child < 0) return;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The process started by show_crash_box: it shows the text and ends before
+// anything else of the program runs.
+__attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
+    if (argc != 3 || std::strcmp(argv[1], crash_box_argument) != 0) return;
+    std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", argv[2], nullptr) != 0) {
+        std::fprintf(stderr, "[CRASH] The message box could not be shown: %s\n", SDL_GetError());
+    }
+    std::fflush(stderr);
+    _exit(0);
+}
+
+std::atomic<bool> crashed{false};
+
 }  // namespace
 
 void crash_handler(int sig, siginfo_t* info, void*) {
@@ -147,6 +242,8 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     }
     backtrace_symbols_fd(frames, count, 2);
     if (g_rdram != nullptr) report_maps();
+    // One box for the first crash; a thread crashing after it only reports.
+    if (!crashed.exchange(true)) show_crash_box(sig, info);
     _exit(1);
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -44,35 +45,73 @@ bool same_word(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 int32_t env_int(const char* text) { return to_int(static_cast<double>(std::strtoll(text, nullptr, 10))); }
 
+// The number a value holds, read as strtod reads its leading part; none
+// when it holds no number at all or not-a-number.
+std::optional<double> number_in(const std::string& value) {
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    if (end == value.c_str() || std::isnan(v)) return std::nullopt;
+    return v;
+}
+
+// A value outside its key's range, or no number, is not bent to the nearest
+// value that fits: the key gets its default, the user is told which key it
+// was, and the next save writes what is used.
+int32_t whole_setting(const std::string& key, const std::string& value, int32_t lo, int32_t hi, int32_t fallback) {
+    const std::optional<double> v = number_in(value);
+    if (v && std::trunc(*v) >= lo && std::trunc(*v) <= hi) return static_cast<int32_t>(*v);
+    std::fprintf(stderr, "[settings] %s = %s is not a number from %d to %d; the default %d is used\n", key.c_str(),
+                 value.c_str(), lo, hi, fallback);
+    return fallback;
+}
+
+double real_setting(const std::string& key, const std::string& value, double lo, double hi, double fallback) {
+    const std::optional<double> v = number_in(value);
+    if (v && *v >= lo && *v <= hi) return *v;
+    std::fprintf(stderr, "[settings] %s = %s is not a number from %s to %s; the default %s is used\n", key.c_str(),
+                 value.c_str(), real(lo).c_str(), real(hi).c_str(), real(fallback).c_str());
+    return fallback;
+}
+
+bool flag_setting(const std::string& key, const std::string& value, bool fallback) {
+    const std::optional<double> v = number_in(value);
+    if (v) return *v != 0.0;
+    std::fprintf(stderr, "[settings] %s = %s is not 0 or 1; the default %d is used\n", key.c_str(), value.c_str(),
+                 fallback ? 1 : 0);
+    return fallback;
+}
+
 void apply_key(TavikSettings& s, const std::string& key, const std::string& value) {
+    static const TavikSettings defaults{};
     const double num = std::strtod(value.c_str(), nullptr);
     const int32_t n = to_int(num);
     if (key == "resolution") {
-        s.resolution = std::clamp(n, 0, 2);
+        s.resolution = whole_setting(key, value, 0, 2, defaults.resolution);
     } else if (key == "multiplier") {
-        s.multiplier = std::isnan(num) ? 1.0 : std::clamp(num, 1.0, 16.0);
+        s.multiplier = real_setting(key, value, 1.0, 16.0, defaults.multiplier);
     } else if (key == "ssaa") {
-        s.ssaa = std::clamp(n, 1, 5);
+        s.ssaa = whole_setting(key, value, 1, 5, defaults.ssaa);
     } else if (key == "msaa") {
-        s.msaa = n;
+        // Up to eight samples; the readers take 3 as two and 5-7 as four.
+        s.msaa = whole_setting(key, value, 0, 8, defaults.msaa);
     } else if (key == "upscale2d") {
-        s.upscale2d = std::clamp(n, 0, 2);
+        s.upscale2d = whole_setting(key, value, 0, 2, defaults.upscale2d);
     } else if (key == "filter") {
-        s.filter = std::clamp(n, 0, 2);
+        s.filter = whole_setting(key, value, 0, 2, defaults.filter);
     } else if (key == "crt") {
-        s.crt = std::isnan(num) ? 0.0f : static_cast<float>(std::clamp(num, 0.0, 1.0));
+        s.crt = static_cast<float>(real_setting(key, value, 0.0, 1.0, defaults.crt));
     } else if (key == "crop") {
-        s.crop = std::clamp(n, 0, 16);
+        s.crop = whole_setting(key, value, 0, 16, defaults.crop);
     } else if (key == "borderless_window") {
-        s.borderless_window = num != 0.0;
+        s.borderless_window = flag_setting(key, value, defaults.borderless_window);
     } else if (key == "fullscreen") {
-        s.fullscreen = num != 0.0;
+        s.fullscreen = flag_setting(key, value, defaults.fullscreen);
     } else if (key == "controller") {
         s.controller = value;
     } else if (key == "volume") {
-        s.volume = std::isnan(num) ? 0.0f : static_cast<float>(std::clamp(num, 0.0, 1.0));
+        s.volume = static_cast<float>(real_setting(key, value, 0.0, 1.0, defaults.volume));
     } else if (key == "muted") {
-        s.muted = num != 0.0;
+        s.muted = flag_setting(key, value, defaults.muted);
     } else if (key.rfind("reverse_ab.", 0) == 0) {
         const std::string id = key.substr(11);
         if (id.empty()) return;
@@ -82,11 +121,11 @@ void apply_key(TavikSettings& s, const std::string& key, const std::string& valu
             s.reverse_ab.erase(id);
         }
     } else if (key == "bind.deadzone") {
-        s.bindings.deadzone = std::isnan(num) ? 0.0f : static_cast<float>(std::clamp(num, 0.0, 0.5));
+        s.bindings.deadzone = static_cast<float>(real_setting(key, value, 0.0, 0.5, defaults.bindings.deadzone));
     } else if (key == "bind.invert_x") {
-        s.bindings.invert_x = num != 0.0;
+        s.bindings.invert_x = flag_setting(key, value, defaults.bindings.invert_x);
     } else if (key == "bind.invert_y") {
-        s.bindings.invert_y = num != 0.0;
+        s.bindings.invert_y = flag_setting(key, value, defaults.bindings.invert_y);
     } else if (key.rfind("bind.", 0) == 0) {
         input::load_binding(s.bindings, key.substr(5), n);
     }

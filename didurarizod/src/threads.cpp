@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <concurrentqueue/lightweightsemaphore.h>
 #include "console_memory.h"
 #include "kernel_records.h"
+#include "didurarizod/error_handling.h"
 #include "didurarizod/message_queues.h"
 #include "didurarizod/runtime_state.h"
 
@@ -123,6 +125,46 @@ void set_state(uint8_t* rdram, uint32_t t, uint16_t state) { ThreadView(rdram, t
 
 [[noreturn]] void fatal_error(const char* text) { throw std::runtime_error(text); }
 
+// A thread record without a host context (never created, or ended) cannot
+// be run, and a host thread without one of its own cannot wait to be run:
+// either means damaged thread records (a wrong ROM gets this far). The game
+// stops with a message rather than waiting for good or writing through a
+// null pointer.
+[[noreturn]] void stop_without_context(const char* text, const char* func) {
+    error_handling::message_box(text);
+    error_handling::quick_exit(__FILE__, __LINE__, func);
+}
+
+[[noreturn]] void stop_outside_console_thread(const char* func) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "A console call that waits (%s) was made on a host thread that is no console thread. The game "
+                  "cannot go on.",
+                  func);
+    stop_without_context(text, func);
+}
+
+// The caller's own context; a stop when the calling host thread carries no
+// console thread (the entry-point thread, or a host thread that made a
+// console call that waits).
+NimboThreadContext* own_context_or_stop(const char* func) {
+    if (own_context == nullptr || thread_self == 0) stop_outside_console_thread(func);
+    return own_context;
+}
+
+NimboThreadContext* context_or_stop(uint8_t* rdram, uint32_t t, const char* func) {
+    NimboThreadContext* ctx = t != 0 ? context_of(rdram, t) : nullptr;
+    if (ctx == nullptr) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "The console thread at 0x%08X was started without its context (%s): it was never created or "
+                      "has ended. The game cannot go on.",
+                      t, func);
+        stop_without_context(text, func);
+    }
+    return ctx;
+}
+
 // Ends the caller when its record no longer carries the context it started
 // with: it was destroyed while asleep.
 void check_not_replaced(uint8_t* rdram) {
@@ -172,6 +214,8 @@ void thread_cleaner_func() {
 // ---------------------------------------------------------------------------
 
 void thread_queue_insert(uint8_t* rdram, uint32_t queue, uint32_t t) {
+    // Record 0 is the caller on a host thread without one: it cannot wait.
+    if (t == 0) stop_outside_console_thread("thread_queue_insert");
     // Before the first entry of lower or equal priority: among equals the
     // one inserted last comes first, as on the console.
     int32_t pri = priority_of(rdram, t);
@@ -221,22 +265,28 @@ void run_next_thread(uint8_t* rdram) {
     if (thread_queue_empty(rdram, kRunQueue)) {
         fatal_error("No threads left to run!\n");
     }
-    resume_thread(rdram, thread_queue_pop(rdram, kRunQueue));
+    // Every thread on the run queue was created and has not ended; one
+    // without a context would leave the processor to no one.
+    const uint32_t next = thread_queue_pop(rdram, kRunQueue);
+    context_or_stop(rdram, next, "run_next_thread")->resume.signal();
 }
 
 void run_next_thread_and_wait(uint8_t* rdram) {
+    NimboThreadContext* own = own_context_or_stop("run_next_thread_and_wait");
     run_next_thread(rdram);
-    wait_for_resumed(rdram, own_context);
+    wait_for_resumed(rdram, own);
 }
 
 void resume_thread_and_wait(uint8_t* rdram, uint32_t t) {
-    resume_thread(rdram, t);
-    own_context->resume.wait();
+    NimboThreadContext* own = own_context_or_stop("resume_thread_and_wait");
+    context_or_stop(rdram, t, "resume_thread_and_wait")->resume.signal();
+    own->resume.wait();
     game_pause::wait_if_paused();
     check_not_replaced(rdram);
 }
 
 void wait_for_resumed(uint8_t* rdram, NimboThreadContext* ctx) {
+    if (ctx == nullptr) stop_outside_console_thread("wait_for_resumed");
     ctx->resume.wait();
     game_pause::wait_if_paused();
     check_not_replaced(rdram);
@@ -287,6 +337,7 @@ void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint
 }
 
 void osStartThread(uint8_t* rdram, uint32_t t) {
+    context_or_stop(rdram, t, "osStartThread");
     if (thread_self != 0) {
         schedule_running_thread(rdram, t);
         check_running_queue(rdram);
@@ -299,8 +350,9 @@ void osStartThread(uint8_t* rdram, uint32_t t) {
 
 void osStopThread(uint8_t* rdram, uint32_t t) {
     if (t == 0 || t == thread_self) {
+        NimboThreadContext* own = own_context_or_stop("osStopThread");
         run_next_thread(rdram);
-        wait_for_resumed(rdram, own_context);
+        wait_for_resumed(rdram, own);
     }
 }
 

@@ -1,15 +1,17 @@
-// The test cartridge through the real program: a window on the virtual
-// display, the software GPU, SDL's disk audio. The program's driver thread
-// reports what the window showed; the save file and the captured sound are
-// checked here after the program has ended.
+// The test cartridge through the real program: a window on a virtual
+// display of its own, the software GPU, SDL's disk audio. The program's
+// driver thread reports what the window showed; the save file and the
+// captured sound are checked here after the program has ended.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -35,21 +37,96 @@ std::string read_text(const fs::path& p) {
     return s.str();
 }
 
+bool on_path(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// An X server for the program alone. On a display shared with the rest of
+// the suite, the windows other tests open take the keyboard focus when
+// they appear (SDL gives it to a window it shows where no window manager
+// runs) and cover parts of the picture the driver reads back, so a key
+// press or a look at the window could land on another program's window.
+class PrivateDisplay {
+public:
+    // `log` receives the server's own output.
+    explicit PrivateDisplay(const fs::path& log) {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // The server ends with the test, however the test ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (out >= 0) {
+                ::dup2(out, 1);
+                ::dup2(out, 2);
+            }
+            // The server writes the number of the display it found free to
+            // this descriptor once it accepts connections.
+            const int fd = ::dup(ready[1]);
+            const std::string fd_text = std::to_string(fd);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        if (pid < 0) {
+            ::close(ready[0]);
+            return;
+        }
+        pid_ = pid;
+        // Blocks until the server is ready or has ended (end of file).
+        std::string number;
+        char c = 0;
+        for (;;) {
+            const ssize_t n = ::read(ready[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(ready[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~PrivateDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // The value for DISPLAY; empty when the server did not start.
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
 struct ProgramRun {
     int status = -1;
     bool timed_out = false;
 };
 
-ProgramRun run_program(const fs::path& folder) {
+ProgramRun run_program(const fs::path& folder, const std::string& display) {
     std::vector<std::string> env_text = {
         "TAVIK_DATA_DIR=" + (folder / "data").string(),
         "CARTRIDGE_REPORT=" + (folder / "report.txt").string(),
         "SDL_AUDIODRIVER=disk",
         "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string(),
+        "DISPLAY=" + display,
     };
     for (char** e = environ; *e != nullptr; e++) {
         const std::string v = *e;
-        if (v.rfind("SDL_AUDIODRIVER=", 0) == 0 || v.rfind("TAVIK_", 0) == 0) continue;
+        if (v.rfind("SDL_AUDIODRIVER=", 0) == 0 || v.rfind("TAVIK_", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 ||
+            v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("XAUTHORITY=", 0) == 0) {
+            continue;
+        }
         env_text.push_back(v);
     }
     std::vector<char*> env;
@@ -93,11 +170,13 @@ std::vector<int16_t> left_channel(const fs::path& p) {
 }
 
 TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputAndSaves) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+    if (!on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
     const fs::path folder = fs::temp_directory_path() / ("zadove-cartridge-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const ProgramRun run = run_program(folder);
+    const PrivateDisplay display(folder / "xvfb.log");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n" << read_text(folder / "xvfb.log");
+    const ProgramRun run = run_program(folder, display.name());
     const std::string report = read_text(folder / "report.txt");
     const std::string log = read_text(folder / "program.log");
     ASSERT_FALSE(run.timed_out) << report << "\n--- program output ---\n" << log;

@@ -4,16 +4,67 @@
 #include <sys/prctl.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "zadove_test/console_threads.h"
 #include "didurarizod/console_clock.h"
+#include "didurarizod/error_handling.h"
+#include "didurarizod/message_queues.h"
 #include "didurarizod/threads.h"
 
 namespace didurarizod::test {
 namespace {
 
 class ThreadTest : public ConsoleThreadTest {};
+
+// What the shell's dialog would show, where the death test can see it.
+void box_to_stderr(const char* text) { std::fprintf(stderr, "box: %s\n", text); }
+
+// Waits where no console thread runs (the test's thread is made the
+// entry-point thread, as the runtime's start thread is) and a thread record started without a context:
+// a stop with the reason on standard error and in the message box, never a
+// write through a null pointer or a wait that never ends.
+TEST(ThreadDeathTest, AThreadWithoutItsContextIsAFatalStop) {
+    constexpr uint32_t kQueue = 0x80200000, kBuffer = 0x80200100, kRecord = 0x80100000;
+    const struct {
+        const char* name;
+        std::function<void(uint8_t*)> call;
+        const char* pattern;
+    } cases[] = {
+        {"a blocking receive",
+         [](uint8_t* rdram) {
+             osCreateMesgQueue(rdram, kQueue, kBuffer, 1);
+             osRecvMesg(rdram, kQueue, 0, OS_MESG_BLOCK);
+         },
+         "box: A console call that waits \\(thread_queue_insert\\) was made on a host thread that is no console "
+         "thread"},
+        {"a blocking send to a full queue",
+         [](uint8_t* rdram) {
+             osCreateMesgQueue(rdram, kQueue, kBuffer, 1);
+             osSendMesg(rdram, kQueue, 1, OS_MESG_NOBLOCK);
+             osSendMesg(rdram, kQueue, 2, OS_MESG_BLOCK);
+         },
+         "box: A console call that waits \\(thread_queue_insert\\)"},
+        {"a stop of itself", [](uint8_t* rdram) { osStopThread(rdram, 0); },
+         "box: A console call that waits \\(osStopThread\\)"},
+        {"a start of a record never created", [](uint8_t* rdram) { osStartThread(rdram, kRecord); },
+         "box: The console thread at 0x80100000 was started without its context \\(osStartThread\\)"},
+    };
+    for (const auto& c : cases) {
+        zadove::test::ConsoleArena& arena = zadove::test::ConsoleArena::get();
+        arena.clear();
+        EXPECT_EXIT(
+            {
+                error_handling::set_callbacks({&box_to_stderr});
+                set_entrypoint_thread();
+                c.call(arena.rdram());
+            },
+            ::testing::ExitedWithCode(1), c.pattern)
+            << c.name;
+    }
+}
 
 TEST(ThreadLists, PriorityOrderAndRemovalAnywhereInTheList) {
     zadove::test::ConsoleArena& arena = zadove::test::ConsoleArena::get();

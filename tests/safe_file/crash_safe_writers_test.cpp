@@ -225,9 +225,15 @@ TEST_P(CrashSafeWriterTest, AKillAtAnyMomentLeavesTheFileOrItsBackupWhole) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
 
         const std::optional<uint32_t> in_file = writer.whole(file);
-        const std::optional<uint32_t> in_backup = writer.whole(safe_file::with_suffix(file, ".bak"));
+        const fs::path backup = safe_file::with_suffix(file, ".bak");
+        const std::optional<uint32_t> in_backup = writer.whole(backup);
         ASSERT_TRUE(in_file || in_backup)
             << writer.name << ": neither the file nor its backup is whole after kill " << kill_number;
+        // A backup is whole or absent: one cut short could be all there is
+        // the next time the file is lost.
+        if (fs::exists(backup)) {
+            EXPECT_TRUE(in_backup) << writer.name << ": a cut backup after kill " << kill_number;
+        }
         // The main file only ever moves forward: never behind what the child
         // had finished before it was killed.
         if (in_file) {

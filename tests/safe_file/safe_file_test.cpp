@@ -1,8 +1,16 @@
 // The crash-safe rewrite: what stands under the file's name and its backup
 // after each write, after a refused write, and beside a damaged main file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <string>
 
 #include "safe_file/safe_file.h"
 #include "zadove_test/files.h"
@@ -96,6 +104,108 @@ TEST(SafeFileTest, ACommittedStreamReplacesTheFile) {
     EXPECT_EQ(read_text_file(file), "new");
     EXPECT_EQ(read_text_file(dir / "eeprom.bin.bak"), "old");
     EXPECT_FALSE(safe_file::commit(dir / "never_written.bin"));
+}
+
+// What a writer killed between creating its temporary file and renaming it
+// leaves: the file under its unique name, held by no one. The next write of
+// the same file removes it; a temporary file another writer still holds
+// (locked), and names that are not this file's, stay.
+TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
+    TempDir dir;
+    const fs::path file = dir / "taviks_revar.z64";
+    safe_file::Options options;
+    options.temp_suffix = {};
+    options.backup_suffix = {};
+    write_text_file(dir / "taviks_revar.z64.tmp.Ab12Cd", std::string(4096, 'x'));
+    const fs::path held = dir / "taviks_revar.z64.tmp.Held01";
+    write_text_file(held, "being written");
+    const int held_fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held_fd, 0);
+    ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
+    for (const char* other : {"other.z64.tmp.Ab12Cd", "taviks_revar.z64.tmp.Ab12", "taviks_revar.z64.tmp.Ab-12C"}) {
+        write_text_file(dir / other, "not ours");
+    }
+
+    ASSERT_TRUE(safe_file::write(file, std::string_view("image"), options));
+    EXPECT_EQ(read_text_file(file), "image");
+    EXPECT_FALSE(fs::exists(dir / "taviks_revar.z64.tmp.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(held)) << "a writer still at work keeps its file";
+    for (const char* other : {"other.z64.tmp.Ab12Cd", "taviks_revar.z64.tmp.Ab12", "taviks_revar.z64.tmp.Ab-12C"}) {
+        EXPECT_TRUE(fs::exists(dir / other)) << other;
+    }
+    EXPECT_EQ(files_in(dir.path()), 5u);
+    ::close(held_fd);
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// A rewritten file keeps the mode it had, whatever the temporary file was
+// made with; a file written for the first time gets the mode of any new
+// file (0644 under the umask), never the 0600 of a private temporary file.
+TEST(SafeFileTest, TheFileKeepsItsMode) {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const mode_t fresh = 0644 & ~mask;
+    const struct {
+        bool unique_temp;
+        bool with_backup;
+        mode_t mode;
+    } cases[] = {
+        {false, true, 0640}, {false, false, 0604}, {true, false, 0640}, {true, false, 0604}, {true, true, 0600},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        safe_file::Options options;
+        if (c.unique_temp) options.temp_suffix = {};
+        if (!c.with_backup) options.backup_suffix = {};
+        const std::string label = (c.unique_temp ? "unique, mode " : "fixed, mode ") + std::to_string(c.mode);
+        ASSERT_TRUE(safe_file::write(file, std::string_view("first"), options)) << label;
+        EXPECT_EQ(mode_of(file), fresh) << label;
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        ASSERT_TRUE(safe_file::write(file, std::string_view("second"), options)) << label;
+        EXPECT_EQ(mode_of(file), c.mode) << label;
+        if (c.with_backup) {
+            EXPECT_EQ(mode_of(safe_file::with_suffix(file, ".bak")), c.mode) << label;
+        }
+        EXPECT_EQ(read_text_file(file), "second") << label;
+    }
+}
+
+// A writer killed while it copies the current file to the backup (here by
+// the file-size limit, at the same byte every time): the backup it had
+// stays whole, never cut short, and the file is untouched.
+TEST(SafeFileTest, AWriterKilledDuringTheBackupLeavesTheBackupWhole) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    const std::string current(64 * 1024, 'c');
+    write_text_file(file, current);
+    write_text_file(dir / "settings.ini.bak", "the backup before");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The new text fits under the limit; the 64 KiB copy does not.
+        const rlimit limit{4096, 4096}, no_core{0, 0};
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (::setrlimit(RLIMIT_CORE, &no_core) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        safe_file::write(file, std::string_view("new"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    EXPECT_EQ(read_text_file(dir / "settings.ini.bak"), "the backup before");
+    EXPECT_EQ(read_text_file(file), current);
+
+    // The next write goes through and leaves nothing of the killed one.
+    ASSERT_TRUE(safe_file::write(file, std::string_view("new")));
+    EXPECT_EQ(read_text_file(file), "new");
+    EXPECT_EQ(read_text_file(dir / "settings.ini.bak"), current);
 }
 
 }  // namespace

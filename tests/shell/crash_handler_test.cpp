@@ -2,12 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
 
 #include "crash_handler.h"
 #include "game_hooks.h"
 #include "zadove_test/harness.h"
 
 namespace {
+
+// Without a display the crash's message box fails at once instead of
+// waiting for a user; its process still says what it would have shown.
+void without_display() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+}
 
 siginfo_t fault_at(void* addr) {
     siginfo_t info{};
@@ -20,6 +29,7 @@ siginfo_t fault_at(void* addr) {
 TEST(CrashHandlerDeathTest, FaultInsideConsoleMemoryNamesTheConsoleAddress) {
     EXPECT_EXIT(
         {
+            without_display();
             g_rdram = zadove::test::ConsoleArena::get().rdram();
             siginfo_t info = fault_at(g_rdram + 0x400);
             crash_handler(SIGSEGV, &info, nullptr);
@@ -32,6 +42,7 @@ TEST(CrashHandlerDeathTest, FaultInsideConsoleMemoryNamesTheConsoleAddress) {
 TEST(CrashHandlerDeathTest, FaultBelowConsoleMemoryIsAnOffset) {
     EXPECT_EXIT(
         {
+            without_display();
             g_rdram = zadove::test::ConsoleArena::get().rdram();
             siginfo_t info = fault_at(g_rdram - 16);
             crash_handler(SIGSEGV, &info, nullptr);
@@ -42,6 +53,7 @@ TEST(CrashHandlerDeathTest, FaultBelowConsoleMemoryIsAnOffset) {
 TEST(CrashHandlerDeathTest, BeforeTheGameStartsNoConsoleDetails) {
     EXPECT_EXIT(
         {
+            without_display();
             g_rdram = nullptr;
             int local = 0;
             siginfo_t info = fault_at(&local);
@@ -53,12 +65,43 @@ TEST(CrashHandlerDeathTest, BeforeTheGameStartsNoConsoleDetails) {
 TEST(CrashHandlerDeathTest, InstalledHandlerCatchesARealFault) {
     EXPECT_EXIT(
         {
+            without_display();
             install_signal_handlers();
             g_rdram = zadove::test::ConsoleArena::get().rdram();
             // Console 0xC0000000 lies in the reservation but is never mapped here.
             *reinterpret_cast<volatile uint32_t*>(g_rdram + 0x40000000) = 1;
         },
         ::testing::ExitedWithCode(1), "vram=0xC0000000");
+}
+
+// The report on standard error is followed by the message box, shown by a
+// fresh process of the program: the crashed one cannot be trusted to draw
+// it. The box's text says what happened; the crashed process waits for it
+// and ends with status 1.
+TEST(CrashHandlerDeathTest, ACrashShowsTheMessageBox) {
+    const struct {
+        int sig;
+        const char* pattern;
+    } cases[] = {
+        {SIGSEGV, "\\[CRASH\\] Tavik's Revar Zadove stopped after a crash \\(signal 11 at address 0x[0-9a-f]+\\)\\."},
+        {SIGABRT, "\\[CRASH\\] Tavik's Revar Zadove stopped after a crash \\(signal 6\\)\\."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                without_display();
+                g_rdram = nullptr;
+                int local = 0;
+                siginfo_t info = fault_at(&local);
+                info.si_signo = c.sig;
+                crash_handler(c.sig, &info, nullptr);
+            },
+            ::testing::ExitedWithCode(1),
+            std::string(c.pattern) +
+                "\n\nThe crash report went to standard error.\n"
+                "\\[CRASH\\] The message box could not be shown: ")
+            << c.sig;
+    }
 }
 
 TEST(CrashHandlerTest, BacktraceRequestReturns) {

@@ -2,12 +2,15 @@
 // bindings' lines and the controller mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "launcher.h"
 #include "zadove_test/files.h"
@@ -34,28 +37,113 @@ protected:
     TavikSettings settings;
 };
 
-TEST_F(SettingsTest, ValuesAreClampedAsRead) {
+// A value out of its key's range, or no number at all, takes the key's
+// default and is named in one line; a value in range is read as it stands
+// (the leading number of "3x", 2.9 truncated for a whole number).
+TEST_F(SettingsTest, AValueOutOfRangeTakesItsDefaultAndIsNamed) {
     const struct {
         const char* text;
         int resolution;
         double multiplier;
         int ssaa, msaa, crop;
+        std::vector<std::string> named;
     } cases[] = {
-        {"resolution = 7\nmultiplier = 0.5\nssaa = 0\nmsaa = 3\ncrop = 99\n", 2, 1.0, 1, 3, 16},
-        {"resolution = -1\nmultiplier = 40\nssaa = 9\nmsaa = 1\ncrop = -4\n", 0, 16.0, 5, 1, 0},
-        {"resolution = high\nmultiplier = 3x\nssaa = 1e3\ncrop = 2.9\n", 0, 3.0, 5, 0, 2},
-        // Beyond the 32-bit range: saturated before the clamp, never wrapped.
-        {"resolution = 1e300\nmultiplier = 2\nssaa = -1e300\nmsaa = 1e12\ncrop = nan\n", 2, 2.0, 1, 2147483647, 0},
+        {"resolution = 2\nmultiplier = 16\nssaa = 5\nmsaa = 8\ncrop = 0\n", 2, 16.0, 5, 8, 0, {}},
+        {"resolution = 0\nmultiplier = 1\nssaa = 1\nmsaa = 3\ncrop = 16\n", 0, 1.0, 1, 3, 16, {}},
+        {"resolution = 7\nmultiplier = 0.5\nssaa = 0\nmsaa = 9\ncrop = 99\n",
+         1,
+         4.0,
+         1,
+         0,
+         2,
+         {"resolution = 7", "multiplier = 0.5", "ssaa = 0", "msaa = 9", "crop = 99"}},
+        {"resolution = -1\nmultiplier = 40\nssaa = 9\nmsaa = -2\ncrop = -4\n",
+         1,
+         4.0,
+         1,
+         0,
+         2,
+         {"resolution = -1", "multiplier = 40", "ssaa = 9", "msaa = -2", "crop = -4"}},
+        {"resolution = high\nmultiplier = 3x\nssaa = 1e3\ncrop = 2.9\n",
+         1,
+         3.0,
+         1,
+         0,
+         2,
+         {"resolution = high", "ssaa = 1e3"}},
+        // Beyond the 32-bit range and not-a-number: never saturated, wrapped
+        // or taken as 0.
+        {"resolution = 1e300\nmultiplier = 2\nssaa = -1e300\nmsaa = 2147483647\ncrop = nan\n",
+         1,
+         2.0,
+         1,
+         0,
+         2,
+         {"resolution = 1e300", "ssaa = -1e300", "msaa = 2147483647", "crop = nan"}},
     };
     for (const auto& c : cases) {
         settings = TavikSettings{};
+        ::testing::internal::CaptureStderr();
         load(c.text);
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(settings.resolution, c.resolution) << c.text;
         EXPECT_EQ(settings.multiplier, c.multiplier) << c.text;
         EXPECT_EQ(settings.ssaa, c.ssaa) << c.text;
         EXPECT_EQ(settings.msaa, c.msaa) << c.text;
         EXPECT_EQ(settings.crop, c.crop) << c.text;
+        EXPECT_EQ(static_cast<size_t>(std::count(err.begin(), err.end(), '\n')), c.named.size()) << err;
+        for (const std::string& named : c.named) {
+            EXPECT_NE(err.find("[settings] " + named + " is not"), std::string::npos) << named << " in:\n" << err;
+        }
     }
+}
+
+// The same for the real numbers and the switches; every key of the table.
+TEST_F(SettingsTest, EveryCheckedKeyTakesItsDefault) {
+    ::testing::internal::CaptureStderr();
+    load(
+        "upscale2d = 3\nfilter = -1\ncrt = 1.5\nvolume = -0.1\nbind.deadzone = 0.9\nborderless_window = yes\n"
+        "fullscreen = on\nmuted = nan\nbind.invert_x = x\nbind.invert_y = 2\n");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const TavikSettings defaults;
+    EXPECT_EQ(settings.upscale2d, defaults.upscale2d);
+    EXPECT_EQ(settings.filter, defaults.filter);
+    EXPECT_EQ(settings.crt, defaults.crt);
+    EXPECT_EQ(settings.volume, defaults.volume);
+    EXPECT_FLOAT_EQ(settings.bindings.deadzone, 0.15f);
+    EXPECT_FALSE(settings.borderless_window);
+    EXPECT_FALSE(settings.fullscreen);
+    EXPECT_FALSE(settings.muted);
+    EXPECT_FALSE(settings.bindings.invert_x);
+    EXPECT_TRUE(settings.bindings.invert_y) << "a switch takes any number other than 0 as on";
+    for (const char* key : {"upscale2d", "filter", "crt", "volume", "bind.deadzone", "borderless_window", "fullscreen",
+                            "muted", "bind.invert_x"}) {
+        EXPECT_NE(err.find(std::string("[settings] ") + key + " = "), std::string::npos) << key << " in:\n" << err;
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 9) << err;
+}
+
+// What the program uses is what it writes back: a file of garbage read and
+// saved again holds the defaults, and reads back without a word.
+TEST_F(SettingsTest, WhatIsWrittenBackIsWhatIsUsed) {
+    ::testing::internal::CaptureStderr();
+    load(
+        "resolution = 9\nmultiplier = 1e9\nssaa = 77\nmsaa = 1e12\nupscale2d = 5\nfilter = 9\ncrt = 7\n"
+        "crop = 1e300\nvolume = 12\nbind.deadzone = -3\n");
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(settings_save(dir / "saved.ini", &settings));
+    const std::string text = file_text(dir / "saved.ini");
+    for (const char* line : {"resolution = 1\n", "multiplier = 4\n", "ssaa = 1\n", "msaa = 0\n", "upscale2d = 1\n",
+                             "filter = 2\n", "crt = 0\n", "crop = 2\n", "volume = 1\n", "bind.deadzone = 0.15\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in:\n" << text;
+    }
+    EXPECT_EQ(text.find("2147483647"), std::string::npos) << text;
+    TavikSettings again;
+    ::testing::internal::CaptureStderr();
+    settings_load(dir / "saved.ini", again);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(again.msaa, settings.msaa);
+    EXPECT_EQ(again.crop, settings.crop);
 }
 
 TEST_F(SettingsTest, CommentsBlanksAndLineEnds) {
@@ -78,7 +166,7 @@ TEST_F(SettingsTest, ReverseAbAndBindings) {
     EXPECT_EQ(settings.bindings.bindings[input::Z].axis, -1);
     EXPECT_EQ(settings.bindings.bindings[input::Z].axis_direction, 1);
     EXPECT_EQ(settings.bindings.bindings[input::StickUp].key, 26) << "untouched bindings keep the factory set";
-    EXPECT_FLOAT_EQ(settings.bindings.deadzone, 0.5f);
+    EXPECT_FLOAT_EQ(settings.bindings.deadzone, 0.15f) << "0.9 is out of range: the default";
 }
 
 TEST_F(SettingsTest, SaveAndLoadRoundTrip) {

@@ -1,17 +1,26 @@
 #include "safe_file/safe_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace safe_file {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view kUniqueInfix = ".tmp.";
+constexpr size_t kUniqueLength = 6;
+constexpr std::string_view kUniqueChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool write_all(int fd, std::span<const uint8_t> data) {
     for (size_t done = 0; done < data.size();) {
@@ -30,13 +39,124 @@ bool sync_path(const fs::path& path, int flags) {
     return ::close(fd) == 0 && ok;
 }
 
-bool sync_folder_of(const fs::path& path) {
-    return sync_path(path.has_parent_path() ? path.parent_path() : fs::path("."), O_RDONLY | O_DIRECTORY);
-}
+fs::path folder_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+bool sync_folder_of(const fs::path& path) { return sync_path(folder_of(path), O_RDONLY | O_DIRECTORY); }
 
 void remove_quietly(const fs::path& path) {
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
+}
+
+// A rename hands the file the temporary file's mode: the one it replaces
+// keeps its own (a user's 0644 ROM must not turn into 0600).
+bool keep_mode(int fd, const fs::path& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    return ::fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+bool is_unique_temp_of(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + kUniqueInfix.size() + kUniqueLength || !name.starts_with(base) ||
+        name.substr(base.size(), kUniqueInfix.size()) != kUniqueInfix) {
+        return false;
+    }
+    return name.substr(name.size() - kUniqueLength).find_first_not_of(kUniqueChars) == std::string_view::npos;
+}
+
+// A writer holds its uniquely named temporary file under an exclusive lock
+// until the file is renamed; the kernel lets go of the lock however the
+// writer ends. So a file of that name that no one holds was left by a
+// killed writer, and one that is held belongs to a writer still at work.
+void remove_stale_temps(const fs::path& path) {
+    const std::string base = path.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_of(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path candidate = it->path();
+        if (!is_unique_temp_of(candidate.filename().string(), base)) continue;
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held, named;
+        // Only the file that was locked goes, not one put under the name
+        // since it was opened.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::lstat(candidate.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            ::unlink(candidate.c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// "<target>.tmp.XXXXXX", created exclusively and locked before anything is
+// written into it.
+int open_unique_temp(const fs::path& target, fs::path& temp) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        uint8_t random[kUniqueLength];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        std::string name = target.string() + std::string(kUniqueInfix);
+        for (uint8_t r : random) name += kUniqueChars[r % kUniqueChars.size()];
+        // The mode any new file gets (the umask applies), not mkstemp's 0600.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        struct stat st;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            // Another writer's clean-up took it in the moment before the
+            // lock: start again under a new name.
+            ::close(fd);
+            continue;
+        }
+        temp = name;
+        return fd;
+    }
+    return -1;
+}
+
+// Opens the temporary file for `target` for writing; its name goes to `temp`.
+int open_temp(const fs::path& target, const Options& options, fs::path& temp) {
+    if (options.temp_suffix.empty()) return open_unique_temp(target, temp);
+    temp = with_suffix(target, options.temp_suffix);
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+bool copy_into(int out, const fs::path& source) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::vector<uint8_t> buffer(1 << 16);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (!write_all(out, std::span(buffer.data(), static_cast<size_t>(n)))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    return ok;
+}
+
+// The current file becomes the backup as a whole copy renamed into place:
+// a crash during the copy leaves the previous backup as it was, never one
+// cut short.
+bool back_up(const fs::path& path, const Options& options) {
+    const fs::path backup = with_suffix(path, options.backup_suffix);
+    fs::path temp;
+    const int fd = open_temp(backup, options, temp);
+    if (fd < 0) return false;
+    bool ok = copy_into(fd, path) && keep_mode(fd, path) && ::fsync(fd) == 0;
+    if (ok) {
+        std::error_code ec;
+        fs::rename(temp, backup, ec);
+        ok = !ec;
+    }
+    ::close(fd);
+    if (!ok) remove_quietly(temp);
+    return ok;
 }
 
 // Steps 2 and 3, on a temporary file already flushed.
@@ -44,27 +164,13 @@ bool replace_with(const fs::path& path, const fs::path& temp, const Options& opt
     std::error_code ec;
     if (!options.backup_suffix.empty() && fs::is_regular_file(fs::status(path, ec))) {
         if (!options.is_sound || options.is_sound(path)) {
-            const fs::path backup = with_suffix(path, options.backup_suffix);
-            if (!fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec) || ec) return false;
-            if (!sync_path(backup, O_RDONLY)) return false;
+            if (!back_up(path, options)) return false;
         }
     }
     fs::rename(temp, path, ec);
     if (ec) return false;
     sync_folder_of(path);
     return true;
-}
-
-// Opens the temporary file for writing; its name goes to `temp`.
-int open_temp(const fs::path& path, const Options& options, fs::path& temp) {
-    if (options.temp_suffix.empty()) {
-        std::string name = path.string() + ".tmp.XXXXXX";
-        int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        temp = name;
-        return fd;
-    }
-    temp = with_suffix(path, options.temp_suffix);
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
 }  // namespace
@@ -80,15 +186,24 @@ fs::path temp_path(const fs::path& path, const Options& options) {
 }
 
 bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options) {
+    if (options.temp_suffix.empty()) {
+        // What killed writers of this file left behind goes first.
+        remove_stale_temps(path);
+        if (!options.backup_suffix.empty()) remove_stale_temps(with_suffix(path, options.backup_suffix));
+    }
     fs::path temp;
     int fd = open_temp(path, options, temp);
     if (fd < 0) return false;
-    // A full disk shows up at write, fsync or close; any of them failing
-    // means the new file is not whole and must not replace the old one.
+    // A full disk shows up at write or fsync; either failing means the new
+    // file is not whole and must not replace the old one.
     bool ok = write_all(fd, data);
+    ok = ok && keep_mode(fd, path);
     ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
+    // The descriptor, and with it the lock on a unique temporary file, is
+    // held until the rename: no clean-up takes a file about to be renamed.
+    // Its data is on disk already, so the close can lose nothing.
     ok = ok && replace_with(path, temp, options);
+    ::close(fd);
     if (!ok) remove_quietly(temp);
     return ok;
 }
@@ -100,8 +215,12 @@ bool write(const fs::path& path, std::string_view text, const Options& options) 
 bool commit(const fs::path& path, const Options& options) {
     const fs::path temp = temp_path(path, options);
     std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(temp, ec)) || !sync_path(temp, O_RDONLY)) return false;
-    return replace_with(path, temp, options);
+    if (!fs::is_regular_file(fs::symlink_status(temp, ec))) return false;
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = keep_mode(fd, path) && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok && replace_with(path, temp, options);
 }
 
 }  // namespace safe_file

@@ -1,10 +1,12 @@
 // Rewrites a file so that a crash at any moment leaves either the old or the
 // new version whole under its name:
 //   1. the data goes to a temporary file beside it, which is flushed to disk;
-//   2. the current file, if it is sound, becomes the backup (flushed too);
+//   2. the current file, if it is sound, becomes the backup (a copy flushed
+//      and renamed into place, so a backup is whole or the previous one);
 //      a file that is not sound never replaces a backup;
 //   3. one rename puts the new file in place, and the folder is flushed.
 // A failure before the rename leaves the file and its backup as they were.
+// The file keeps its mode across the rewrite.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,8 @@ namespace safe_file {
 
 struct Options {
     // Suffix of the temporary file; empty: a unique name from
-    // "<file>.tmp.XXXXXX", for writers that may run beside each other.
+    // "<file>.tmp.XXXXXX", for writers that may run beside each other. The
+    // unique files a killed writer left behind go at the next write.
     std::string_view temp_suffix = ".temp";
     // Suffix of the backup; empty: no backup is kept.
     std::string_view backup_suffix = ".bak";

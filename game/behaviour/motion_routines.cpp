@@ -65,8 +65,9 @@ GAME_FUNC(0x800233B4, 0x468, motion_standard) {
         const float c = f.call_f<angle_cosine>(slope);
         if (c > f.get(MotionRoutineData::flat_high) || c < f.get(MotionRoutineData::flat_low)) {
             const float t = d * f.call_f<angle_sine>(slope) / c;
-            if (t > 0.0f) ey += t > 4.0f ? 4.0f : t;  // the climb adds at most what a flat step does
+            if (t > 0.0f) ey += t > 4.0f ? 4.0f : t;
         } else {
+            // Too near upright to divide by: the largest climb.
             ey += 4.0f;
         }
     }

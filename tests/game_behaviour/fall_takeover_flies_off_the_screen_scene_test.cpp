@@ -53,8 +53,6 @@ protected:
         put(game::MotionRoutineData::y_scale, 1.0f);
         put(game::MotionRoutineData::dead_high, 0.01f);
         put(game::MotionRoutineData::dead_low, -0.01f);
-        put(game::MotionRoutineData::flat_high, 1.5f);
-        put(game::MotionRoutineData::flat_low, -1.5f);
         for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
         put(w, ObjWork::surface_override, ObjWork::kNoSurfaceOverride);
         put(w, ObjWork::form_factor, 1.0f);

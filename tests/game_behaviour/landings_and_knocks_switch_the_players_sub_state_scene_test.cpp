@@ -176,9 +176,15 @@ TEST_F(SubStateScene, ABumpFromBelowIsHarderAfterALongMove) {
         EXPECT_EQ(get(w, ObjWork::hit_ready), 1);
         EXPECT_EQ(new_one_shots(), std::vector<int32_t>{kBumpSound});
     }
-    // And up it goes off the floor.
-    step(4);
-    EXPECT_LT(y(player), floor_y - 4.0f);
+    // And up it goes off the floor, from where the ground push held it: 3,
+    // then 1 as the pull takes its speed back.
+    const float stood = world_y(player);
+    float top = stood;
+    for (int frame = 0; frame < 4; frame++) {
+        step();
+        top = std::min(top, y(player));
+    }
+    EXPECT_EQ(top, stood - 4.0f);
 }
 
 TEST_F(SubStateScene, ThrownOffTheStagesServiceHearsOfTheObjectAndTheControllerRumbles) {

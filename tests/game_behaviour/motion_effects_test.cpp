@@ -101,7 +101,7 @@ TEST_F(MotionRoutineTest, ViewEdgeStopKeepsTheObjectInView) {
 }
 
 TEST_F(MotionRoutineTest, SlopeClimbWhileStanding) {
-    setf(MotionRoutineData::flat_high.addr, 2.0f);  // every cosine inside the band: the flat climb
+    setf(MotionRoutineData::flat_high.addr, 2.0f);  // every cosine inside the band: the largest climb
     setf(MotionRoutineData::flat_low.addr, -2.0f);
     put(kSet, ObjProbeSet::contact, 0x00000F00u);
     speed(0.0f, 1.0f);

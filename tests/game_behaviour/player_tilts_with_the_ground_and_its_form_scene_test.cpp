@@ -230,6 +230,12 @@ TEST_F(PlayerTiltScene, TheSecondFormHalvesThePlayerAndLiftsItOntoItsNewFeet) {
 }
 
 TEST_F(PlayerTiltScene, ASubStateOfAnotherProbeShapeReloadsTheProbesOnce) {
+    // Under the pull the game's presets give (4.5), the feet lifted by two
+    // still reach into the floor on the next frame. (Under a pull of two
+    // they would come to rest just where the ground push gives nothing, and
+    // the ground would be lost for a frame.)
+    put(player, GameObject::target_velocity[1], 4.5f);
+    put(player, GameObject::velocity_step[1], 4.5f);
     stand_at(72.0f);
     const float first_y = y(player);
     caller.call(mode_sub_state_set, player, 1u, static_cast<uint32_t>(kSmallShapeSubState), 1u);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/records/behaviour_data.h"
 #include "game/records/camera.h"
 #include "game/records/carried_kinds.h"
 #include "game/records/image_resources.h"
@@ -127,6 +128,13 @@ void SceneTest::start_scene(const SceneSetup& setup) {
         mem().write<float>(game::ProbeData::kSpeeds + 4 * i, 1.0f);
         mem().write<float>(game::ProbeData::kMovements + 4 * i, 1.0f);
     }
+    // The standard motion's slope climb divides by the ground's cosine
+    // except in a narrow band about zero (upright tiles), where it takes its
+    // largest climb; on flat ground it adds nothing. A band that held every
+    // cosine would press a standing object 4 pixels into the floor each
+    // frame on top of its fall.
+    put(game::MotionRoutineData::flat_high, 0.001f);
+    put(game::MotionRoutineData::flat_low, -0.001f);
 
     // The game's initialisation, in its order, without the threads and
     // the services behind them.

@@ -114,6 +114,8 @@ struct MotionRoutineData {
     static constexpr GlobalArray<float, 3> limits{0x80099D80};  // by probe-shape column
     static constexpr GlobalArray<float, 8> step_heights{0x80099DBC};
     static constexpr Global<float> x_scale{0x800AFD08}, dead_high{0x800AFD0C}, dead_low{0x800AFD10};
+    // flat_high/flat_low bound the band of the ground's cosine about zero
+    // (upright tiles) in which the slope climb does not divide by it.
     static constexpr Global<float> y_scale{0x800AFD14}, flat_high{0x800AFD18}, flat_low{0x800AFD1C};
     static constexpr Global<float> plain_scale{0x800AFD20};
     static constexpr int32_t kScreenRight = 303, kScreenLeft = 15;

@@ -15,7 +15,6 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/image_resources.h"
-#include "game/records/math_constants.h"
 #include "game/records/object_pool.h"
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
@@ -41,21 +40,7 @@ protected:
         // Just above the floor, so that it lands before the state begins.
         start_player_scene(140.0f);
         // The contact and motion data the floor is found with.
-        put(game::ContactData::upper_low, -0.5f);
-        put(game::ContactData::upper_high, -0.25f);
-        put(game::ContactData::lower_low, -0.5f);
-        put(game::ContactData::lower_high, -0.25f);
-        for (uint32_t i = 0; i < 3; i++) {
-            put(game::ObjectStepData::front_probes[i], 6 + i);
-            put(game::ObjectStepData::back_probes[i], 9 + i);
-        }
-        const uint8_t winners[] = {3, 4, 5, 3};
-        for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
-        put(game::MotionRoutineData::x_scale, 1.0f);
-        put(game::MotionRoutineData::y_scale, 1.0f);
-        put(game::MotionRoutineData::dead_high, 0.01f);
-        put(game::MotionRoutineData::dead_low, -0.01f);
-        for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
+        place_object_step_data();
         put(w, ObjWork::surface_override, ObjWork::kNoSurfaceOverride);
         put(w, ObjWork::form_factor, 1.0f);
         add_main_kind(game::AimMarkerData::kKind, game::function_address<aim_marker_kind_entry>);
@@ -72,8 +57,7 @@ protected:
         put(AimData::aim_high, 10.0f);
         put(AimData::aim_low, -10.0f);
         put(AimData::aim_half_turn, static_cast<float>(M_PI));
-        put(game::MathConstants::half_pi_atan2, static_cast<float>(M_PI / 2));
-        put(game::MathConstants::minus_half_pi_atan2, static_cast<float>(-M_PI / 2));
+        place_math_constants();
         put(AimData::flight_half_turn, static_cast<float>(M_PI));
         put(AimData::held_high, 10.0f);
         put(AimData::held_low, -10.0f);
@@ -99,9 +83,8 @@ protected:
         put(player, GameObject::motion_routine, game::function_address<motion_standard>);
         put(player, GameObject::target_velocity[1], 2.0f);
         put(player, GameObject::velocity_step[1], 2.0f);
-        // The landing picks a ground move: every move stands.
-        for (uint32_t i = 0; i < game::MoveTables::routines.count; i++)
-            put(game::MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
+        // The landing picks a ground move: a sub-state switch.
+        place_move_tables();
         player_frame = [this](uint32_t p) {
             caller.call(speed_approach, p);
             caller.call(behaviour_step_full, p);

@@ -9,7 +9,6 @@
 #include "game/records/carried_kinds.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
-#include "game/records/math_constants.h"
 #include "game/records/move_data.h"
 #include "game/records/object_pool.h"
 #include "game/records/object_work.h"
@@ -45,8 +44,7 @@ protected:
         put(AimMarkerData::magnitude_high, 2.0f);
         put(AimMarkerData::depth, 0.0f);
         put(game::SteeringData::half_turn, static_cast<float>(M_PI));
-        put(game::MathConstants::half_pi_atan2, static_cast<float>(M_PI / 2));
-        put(game::MathConstants::minus_half_pi_atan2, static_cast<float>(-M_PI / 2));
+        place_math_constants();
         put(game::SteeringData::strength_scale, 90.0f);
         put(game::SteeringData::least_rate, 0.5f);
         put(game::SteeringData::low_rate, 1.0f);

@@ -13,7 +13,7 @@
 #include "game/records/object_work.h"
 #include "game/records/state_handler_data.h"
 #include "game/records/step_block.h"
-#include "player_state_scene.h"
+#include "action_modes_scene.h"
 
 namespace {
 
@@ -27,38 +27,7 @@ constexpr uint32_t G = GameGlobals::kAddress;
 constexpr uint8_t kAiming = 3, kAlternative = 4;
 constexpr int32_t kQuietCue = 18, kLoudCue = 54;
 
-class ActionModesScene : public player_state_scene::PlayerStateScene {
-protected:
-    ActionModesScene() {
-        start_player_scene(152.0f);
-        // Each action's chain: a counted run of three on the second block,
-        // two frames a step.
-        const uint32_t poses = scene_memory(6);
-        for (uint32_t i = 0; i < 3; i++) mem().write<uint16_t>(poses + 2 * i, static_cast<uint16_t>(7 + i));
-        for (uint32_t at : {HandlerChains::kAim, HandlerChains::kAimAlternative, HandlerChains::kCarryHold,
-                            HandlerChains::kCarryHoldTaken}) {
-            record<game::StepChain>(at)
-                .set(game::StepChain::step_count, 3u)
-                .set(game::StepChain::ticks_per_step, 2u)
-                .set(game::StepChain::entry_routine, game::function_address<step_second_block_3_enter>)
-                .set(game::StepChain::pose_numbers, poses);
-        }
-        caller.call(mode_sub_state_set, player, 1u, 0u, 1u);
-        caller.call(step_chain_sub_state_start, player);
-        put(player, GameObject::state_routine, game::function_address<restored_mode_frame>);
-    }
-    uint8_t mode() const { return get(player, GameObject::mode); }
-    uint32_t second_chain() const { return get(ObjWork::second_steps.at(w), ObjStepBlock::chain); }
-    uint32_t own_chain() const { return get(GameObject::step_block.at(player), ObjStepBlock::chain); }
-    // Frames until the mode is no longer `m`, -1 when it stays.
-    int frames_in(uint8_t m, int limit = 60) {
-        for (int frame = 1; frame <= limit; frame++) {
-            step();
-            if (mode() != m) return frame;
-        }
-        return -1;
-    }
-};
+using ActionModesScene = action_modes_scene::ActionModesScene;
 
 TEST_F(ActionModesScene, TheAimingChainPlaysOnTheSecondBlockAndThePlayerReturnsToItsMode) {
     const uint32_t own = own_chain();

@@ -71,7 +71,9 @@ protected:
             mem().write<uint32_t>(game::ObjectStepData::front_probes.at(i), 6 + i);
             mem().write<uint32_t>(game::ObjectStepData::back_probes.at(i), 9 + i);
         }
-        mem().write_bytes(game::ContactData::winner_codes.addr, {3, 4, 5, 3});
+        // The ground resolver visits the feet centre, left, right: the
+        // number of the probe that wins, by slot (3 for none).
+        mem().write_bytes(game::ContactData::winner_codes.addr, {4, 3, 5, 3});
         // Exact cosines of degrees.
         replace<angle_cosine>("cos").does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0));

@@ -25,28 +25,16 @@ using game::StickInput;
 using zadove::test::FakeFunction;
 
 constexpr uint32_t G = GameGlobals::kAddress;
-constexpr uint8_t kFirstMoveSubState = 40, kStartSubState = 5;
+constexpr uint8_t kStartSubState = 5;
 constexpr uint32_t kGroup = 8;
 
 class GroundDispatchScene : public player_state_scene::PlayerStateScene {
 protected:
     GroundDispatchScene() {
         start_player_scene(152.0f);
-        put(game::ContactData::upper_low, -0.5f);
-        put(game::ContactData::upper_high, -0.25f);
-        put(game::ContactData::lower_low, -0.5f);
-        put(game::ContactData::lower_high, -0.25f);
-        for (uint32_t i = 0; i < 3; i++) {
-            put(game::ObjectStepData::front_probes[i], 6 + i);
-            put(game::ObjectStepData::back_probes[i], 9 + i);
-        }
-        const uint8_t winners[] = {3, 4, 5, 3};
-        for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
+        place_object_step_data();
         // Every move is a switch to a sub-state of its own.
-        for (uint32_t i = 0; i < MoveTables::routines.count; i++) {
-            put(MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
-            put(MoveTables::arguments[i], static_cast<uint8_t>(kFirstMoveSubState + i));
-        }
+        place_move_tables();
         put(game::MoveThresholds::ground_high, 1.5f);
         put(game::MoveThresholds::ground_low, -1.5f);
         // The state's move group: a routine for code 0 only.

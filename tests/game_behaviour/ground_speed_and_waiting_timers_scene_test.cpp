@@ -17,12 +17,11 @@ namespace {
 using game::GameGlobals;
 using game::GameObject;
 using game::JumpData;
-using game::MoveTables;
 using game::ObjWork;
 using game::StickInput;
 
 constexpr uint32_t G = GameGlobals::kAddress;
-constexpr uint8_t kFirstMoveSubState = 40, kTurnAbout = 79, kFallBack = 78;
+constexpr uint8_t kTurnAbout = 79, kFallBack = 78;
 
 class GroundTimersScene : public player_state_scene::PlayerStateScene {
 protected:
@@ -30,10 +29,7 @@ protected:
         start_player_scene();
         // Every ground move of the game's data is a switch to a sub-state
         // of its own, so a move chosen shows as the sub-state it led to.
-        for (uint32_t i = 0; i < MoveTables::routines.count; i++) {
-            put(MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
-            put(MoveTables::arguments[i], static_cast<uint8_t>(kFirstMoveSubState + i));
-        }
+        place_move_tables();
         caller.call(mode_sub_state_set, player, 1u, 5u, 1u);
     }
     void standing(bool on) { put(w, ObjWork::contact_all, on ? ObjWork::kStanding : 0u); }

@@ -28,33 +28,8 @@ protected:
     BounceScene() {
         start_scene();
         for (int r = 0; r < 10; r++) grid().set(kWallColumn, r, kFloor);
-        set_probe_points(kFlyer, {{0, 0, 0},
-                                  {-3, -8, 0},
-                                  {3, -8, 0},
-                                  {-4, 8, 0},
-                                  {0, 8, 0},
-                                  {4, 8, 0},
-                                  {8, -4, 0},
-                                  {8, 0, 0},
-                                  {8, 4, 0},
-                                  {-8, -4, 0},
-                                  {-8, 0, 0},
-                                  {-8, 4, 0}});
-        put(game::ContactData::upper_low, -0.5f);
-        put(game::ContactData::upper_high, -0.25f);
-        put(game::ContactData::lower_low, -0.5f);
-        put(game::ContactData::lower_high, -0.25f);
-        for (uint32_t i = 0; i < 3; i++) {
-            put(game::ObjectStepData::front_probes[i], 6 + i);
-            put(game::ObjectStepData::back_probes[i], 9 + i);
-        }
-        const uint8_t winners[] = {3, 4, 5, 3};
-        for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
-        put(game::MotionRoutineData::x_scale, 1.0f);
-        put(game::MotionRoutineData::y_scale, 1.0f);
-        put(game::MotionRoutineData::dead_high, 0.01f);
-        put(game::MotionRoutineData::dead_low, -0.01f);
-        for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
+        set_probe_points(kFlyer, body_probes());
+        place_object_step_data();
 
         put(game::ObjectStepData::bounce_high, 0.5f);
         put(game::ObjectStepData::bounce_low, -0.5f);

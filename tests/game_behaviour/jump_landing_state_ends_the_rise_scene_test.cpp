@@ -24,7 +24,6 @@ using game::ObjWork;
 using game::StickInput;
 
 constexpr uint32_t G = GameGlobals::kAddress;
-constexpr uint8_t kFirstMoveSubState = 40;
 constexpr uint8_t kAirSubState = 5, kStand = 14, kHeavyLanding = 15;
 constexpr int32_t kHeavyLandingSound = 5, kLandingFall = 14;
 constexpr float kFallSpeed = 2.0f;
@@ -33,29 +32,7 @@ class JumpLandingScene : public player_state_scene::PlayerStateScene {
 protected:
     JumpLandingScene() {
         start_player_scene(60.0f);
-        put(game::ContactData::upper_low, -0.5f);
-        put(game::ContactData::upper_high, -0.25f);
-        put(game::ContactData::lower_low, -0.5f);
-        put(game::ContactData::lower_high, -0.25f);
-        for (uint32_t i = 0; i < 3; i++) {
-            put(game::ObjectStepData::front_probes[i], 6 + i);
-            put(game::ObjectStepData::back_probes[i], 9 + i);
-        }
-        const uint8_t winners[] = {3, 4, 5, 3};
-        for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
-        put(game::MotionRoutineData::x_scale, 1.0f);
-        put(game::MotionRoutineData::y_scale, 1.0f);
-        for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
-        // Every move is a switch to a sub-state of its own.
-        for (uint32_t i = 0; i < game::MoveTables::routines.count; i++) {
-            put(game::MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
-            put(game::MoveTables::arguments[i], static_cast<uint8_t>(kFirstMoveSubState + i));
-        }
-        put(game::MoveThresholds::rest_high, 0.5f);
-        put(game::MoveThresholds::rest_low, -0.5f);
-        put(player, GameObject::motion_routine, game::function_address<motion_standard>);
-        put(w, ObjWork::surface_override, ObjWork::kNoSurfaceOverride);
-        put(w, ObjWork::form_factor, 1.0f);
+        place_ground_data();
         caller.call(mode_sub_state_set, player, 1u, static_cast<uint32_t>(kAirSubState), 1u);
         put(w, ObjWork::hit_ready, uint8_t{1});
         put(w, ObjWork::camera_flag, uint8_t{1});  // in the air

@@ -50,40 +50,10 @@ protected:
         shape(kOpenShape, [](int, int) { return false; });
         for (int r = kWaterTop; r < kFloorRow; r++) grid().row(r, 0, grid().columns() - 1, kWater);
 
-        // Probe points of a 16-wide object with its feet 8 below its
-        // position: 0 centre, 1-2 head, 3-5 feet, 6-8 front, 9-11 back.
-        set_probe_points(kWalker, {{0, 0, 0},
-                                   {-3, -8, 0},
-                                   {3, -8, 0},
-                                   {-4, 8, 0},
-                                   {0, 8, 0},
-                                   {4, 8, 0},
-                                   {8, -4, 0},
-                                   {8, 0, 0},
-                                   {8, 4, 0},
-                                   {-8, -4, 0},
-                                   {-8, 0, 0},
-                                   {-8, 4, 0}});
-        // Game data of the collision and the object step: every push of a
-        // pixel or more moves the object; the side groups' probes.
-        put(game::ContactData::upper_low, -0.5f);
-        put(game::ContactData::upper_high, -0.25f);
-        put(game::ContactData::lower_low, -0.5f);
-        put(game::ContactData::lower_high, -0.25f);
-        for (uint32_t i = 0; i < 3; i++) {
-            put(game::ObjectStepData::front_probes[i], 6 + i);
-            put(game::ObjectStepData::back_probes[i], 9 + i);
-        }
-        const uint8_t winners[] = {3, 4, 5, 3};
-        for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
-        // The standard motion at its plain scale, at most 8 a frame; level
-        // ground is pressed on by 4 a frame, so that the ground probes
-        // keep meeting it.
-        put(game::MotionRoutineData::x_scale, 1.0f);
-        put(game::MotionRoutineData::y_scale, 1.0f);
-        put(game::MotionRoutineData::dead_high, 0.01f);
-        put(game::MotionRoutineData::dead_low, -0.01f);
-        for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
+        // A 16-wide object with its feet 8 below its position, and the game
+        // data of the collision and the object step for it.
+        set_probe_points(kWalker, body_probes());
+        place_object_step_data();
 
         // The walker's frame as the shared states' per-frame routines run
         // it: the speed toward the target, then the object step of their

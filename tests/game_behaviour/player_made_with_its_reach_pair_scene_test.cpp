@@ -45,38 +45,11 @@ protected:
         add_kind_with_init(kExtension, routine("extension kind").addr());
         add_kind_with_init(kEnd, routine("end kind").addr());
         set_probe_points(kEnd, {{0, 0, 0}});
-        // The per-sub-state data of the game's state switch: one parameter
-        // block and one chain that starts nothing for every sub-state.
-        const uint32_t params = scene_memory(24);
-        for (uint32_t i = 0; i < 6; i++)
-            mem().write<uint32_t>(params + 4 * i, game::function_address<removal_routine_empty>);
-        const uint32_t chain = scene_memory(game::StepChain::kSize);
-        put(chain, game::StepChain::step_count, 1u);
-        put(chain, game::StepChain::ticks_per_step, 1u);
-        for (uint32_t i = 0; i < game::SubStateTables::kCount; i++) {
-            put(game::SubStateTables::blocks[i], params);
-            put(game::ChainPairs::normal[i], chain);
-            put(game::ChainPairs::alternate[i], chain);
-        }
+        place_sub_state_data();
         replace<pose_page_load>("pose pages");
         // The player's form data: its scale, a probe block for every
         // column and its probe offsets for every form and column.
-        put(game::FacingData::form_scale[0], 1.0f);
-        const uint32_t block = scene_memory(game::FacingData::kColumnBlockSize);
-        const std::vector<zadove::test::ProbePoint> probes = player_probes();
-        const uint32_t offsets = scene_memory(static_cast<uint32_t>(6 * probes.size()));
-        for (size_t i = 0; i < probes.size(); i++) {
-            const uint32_t e = offsets + static_cast<uint32_t>(6 * i);
-            mem().write<int16_t>(e, probes[i].x);
-            mem().write<int16_t>(e + 2, probes[i].y);
-            mem().write<int16_t>(e + 4, probes[i].third);
-        }
-        for (uint32_t c = 0; c < game::FacingData::kShapeColumns; c++) {
-            mem().write<uint32_t>(game::FacingData::kColumnBlocks + 4 * c, block);
-            for (uint32_t form = 0; form < 2; form++)
-                mem().write<uint32_t>(game::FacingData::kFormShapes + 4 * (game::FacingData::kShapeColumns * form + c),
-                                      offsets);
-        }
+        place_player_forms();
     }
 };
 

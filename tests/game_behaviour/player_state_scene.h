@@ -27,10 +27,7 @@ struct PlayerForm {
 class PlayerStateScene : public zadove::test::SceneTest {
 protected:
     // Centre, head, feet, front and back.
-    static std::vector<zadove::test::ProbePoint> player_probes() {
-        return {{0, 0, 0},  {-3, -8, 0}, {3, -8, 0}, {-4, 8, 0},  {0, 8, 0},  {4, 8, 0},
-                {8, -4, 0}, {8, 0, 0},   {8, 4, 0},  {-8, -4, 0}, {-8, 0, 0}, {-8, 4, 0}};
-    }
+    static std::vector<zadove::test::ProbePoint> player_probes() { return body_probes(); }
 
     // The scene with the player in the air above the floor, so only its
     // speeds move it.
@@ -48,6 +45,12 @@ protected:
         replace<pose_page_load>("pose pages").does([this](uint8_t* rdram, zadove_context* ctx) {
             poses.push_back(static_cast<int16_t>(game::arg_u32(rdram, ctx, 3)));
         });
+        place_sub_state_data();
+    }
+
+    // The per-sub-state data of the game's state switch: one parameter
+    // block and one chain that starts nothing for every sub-state.
+    void place_sub_state_data() {
         // The block's hooks must hold routines while the restored-mode
         // frame is installed: by default the one that does nothing.
         const uint32_t block = scene_memory(24);
@@ -63,29 +66,6 @@ protected:
         }
     }
 
-    // The game data the full object step reads: the contact resolvers'
-    // windows and winners, the front and back probes, and the standard
-    // motion's scales, dead zones and limits.
-    void place_object_step_data() {
-        put(game::ContactData::upper_low, -0.5f);
-        put(game::ContactData::upper_high, -0.25f);
-        put(game::ContactData::lower_low, -0.5f);
-        put(game::ContactData::lower_high, -0.25f);
-        for (uint32_t i = 0; i < 3; i++) {
-            put(game::ObjectStepData::front_probes[i], 6 + i);
-            put(game::ObjectStepData::back_probes[i], 9 + i);
-        }
-        // The ground resolver visits the feet centre, left, right: the
-        // number of the probe that wins, by slot (3 for none).
-        const uint8_t winners[] = {4, 3, 5, 3};
-        for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
-        put(game::MotionRoutineData::x_scale, 1.0f);
-        put(game::MotionRoutineData::y_scale, 1.0f);
-        put(game::MotionRoutineData::dead_high, 0.01f);
-        put(game::MotionRoutineData::dead_low, -0.01f);
-        for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
-    }
-
     static constexpr uint8_t kFirstMoveSubState = 40;
 
     // The game data that keeps the player on the floor: the object step's,
@@ -95,22 +75,28 @@ protected:
     // gives them.
     void place_ground_data() {
         place_object_step_data();
+        place_move_tables();
+        put(player, game::GameObject::motion_routine, game::function_address<motion_standard>);
+        put(w, game::ObjWork::surface_override, game::ObjWork::kNoSurfaceOverride);
+        put(w, game::ObjWork::form_factor, 1.0f);
+    }
+    // Every move of the game's tables a switch to a sub-state of its own
+    // (kFirstMoveSubState + the move), and the stick's band at rest.
+    void place_move_tables() {
         for (uint32_t i = 0; i < game::MoveTables::routines.count; i++) {
             put(game::MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
             put(game::MoveTables::arguments[i], static_cast<uint8_t>(kFirstMoveSubState + i));
         }
         put(game::MoveThresholds::rest_high, 0.5f);
         put(game::MoveThresholds::rest_low, -0.5f);
-        put(player, game::GameObject::motion_routine, game::function_address<motion_standard>);
-        put(w, game::ObjWork::surface_override, game::ObjWork::kNoSurfaceOverride);
-        put(w, game::ObjWork::form_factor, 1.0f);
     }
 
     // The game data of the player's two forms: each form's scale, motion
     // factor and lift, and for each form and probe-shape column a probe-offset
     // list (the kind's own points unless a test places its own with
     // form_shape) and the column's block for the probe header (by default
-    // the box the kind's resource data gave the header).
+    // the box the kind's resource data gave the scene player's header; a
+    // scene without its own player gets blocks of a kind with no box).
     void place_player_forms(PlayerForm first = {}, PlayerForm second = {}) {
         const PlayerForm forms[2] = {first, second};
         for (uint32_t form = 0; form < 2; form++) {
@@ -120,10 +106,11 @@ protected:
             for (uint32_t column = 0; column < game::FacingData::kShapeColumns; column++)
                 form_shape(form, column, player_probes());
         }
-        const uint32_t header = get(get(player, game::GameObject::probe_set), game::ObjProbeSet::header);
+        const uint32_t header =
+            player != 0 ? get(get(player, game::GameObject::probe_set), game::ObjProbeSet::header) : 0;
         for (uint32_t column = 0; column < game::FacingData::kShapeColumns; column++) {
             const uint32_t block = scene_memory(game::FacingData::kColumnBlockSize);
-            for (uint32_t i = 0; i < game::FacingData::kColumnBlockSize; i++)
+            for (uint32_t i = 0; header != 0 && i < game::FacingData::kColumnBlockSize; i++)
                 mem().write<uint8_t>(block + i, mem().read<uint8_t>(header + 4 + i));
             mem().write<uint32_t>(game::FacingData::kColumnBlocks + 4 * column, block);
         }

@@ -38,7 +38,7 @@ constexpr float kSteepAngle = 30.0f, kGentleAngle = 10.0f, kDownAngle = -6.0f;
 // The second form's feet are this much nearer its centre; its lift moves
 // it down by as much, the first form's back up.
 constexpr float kFeetShift = 4.0f;
-constexpr uint8_t kSmallShapeSubState = 20, kFirstMoveSubState = 40;
+constexpr uint8_t kSmallShapeSubState = 20;
 
 // The player's probes with its feet `feet` below its centre.
 std::vector<ProbePoint> probes_with_feet(int16_t feet) {
@@ -73,12 +73,7 @@ protected:
         put(game::FacingData::facing_factors[1], 1.0f);
 
         // Every move is a switch to a sub-state of its own.
-        for (uint32_t i = 0; i < game::MoveTables::routines.count; i++) {
-            put(game::MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
-            put(game::MoveTables::arguments[i], static_cast<uint8_t>(kFirstMoveSubState + i));
-        }
-        put(game::MoveThresholds::rest_high, 0.5f);
-        put(game::MoveThresholds::rest_low, -0.5f);
+        place_move_tables();
         put(player, GameObject::motion_routine, game::function_address<motion_standard>);
         put(w, ObjWork::surface_override, ObjWork::kNoSurfaceOverride);
         caller.call(mode_sub_state_set, player, 1u, 0u, 1u);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/records/game_object.h"
-#include "game/records/math_constants.h"
 #include "zadove_test/scene_fixture.h"
 
 namespace {
@@ -20,13 +19,7 @@ protected:
         setup.player = false;
         start_scene(setup);
         // The arc tangent's constants of the library's data.
-        constexpr float kPi = 3.14159265f;
-        put(game::MathConstants::half_pi_fold, kPi / 2);
-        put(game::MathConstants::minus_half_pi_fold, -kPi / 2);
-        put(game::MathConstants::half_pi_atan2, kPi / 2);
-        put(game::MathConstants::minus_half_pi_atan2, -kPi / 2);
-        put(game::MathConstants::pi_atan2_pos_y, kPi);
-        put(game::MathConstants::pi_atan2_neg_y, kPi);
+        place_math_constants();
         add_kind_with_init(kMover, routine("mover kind").addr());
         add_kind_with_init(kPost, routine("post kind").addr());
         post = place(kPost, 140.0f, 80.0f);

@@ -11,7 +11,6 @@
 #include "game/records/animation_slot.h"
 #include "game/records/behaviour_data.h"
 #include "game/records/game_object.h"
-#include "game/records/math_constants.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_work.h"
@@ -85,14 +84,7 @@ protected:
     uint16_t pose(uint32_t o) const { return get(o, GameObject::frame_id); }
     // The game's input update installed, with angles in degrees.
     void with_stick() {
-        // The math library's constants, as the game's data holds them.
-        put(game::MathConstants::half_pi_fold, 1.57079633f);
-        put(game::MathConstants::minus_half_pi_fold, -1.57079633f);
-        put(game::MathConstants::half_pi_atan2, 1.57079633f);
-        put(game::MathConstants::minus_half_pi_atan2, -1.57079633f);
-        put(game::MathConstants::pi_atan2_pos_y, 3.14159265f);
-        put(game::MathConstants::pi_atan2_neg_y, 3.14159265f);
-        put(game::MathConstants::half_pi_acos, 1.57079633f);
+        place_math_constants();
         put(game::StickData::test_degrees, 3.14159265f);
         put(game::StickData::angle_degrees, 3.14159265f);
         caller.call(stick_input_install);

@@ -10,7 +10,6 @@
 #include "game/records/behaviour_data.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
-#include "game/records/math_constants.h"
 #include "game/records/pad.h"
 #include "zadove_test/scene_fixture.h"
 
@@ -30,14 +29,7 @@ class StickDrivesThePlayerScene : public zadove::test::SceneTest {
 protected:
     StickDrivesThePlayerScene() {
         start_scene();
-        // The math library's constants, as the game's data holds them.
-        put(game::MathConstants::half_pi_fold, 1.57079633f);
-        put(game::MathConstants::minus_half_pi_fold, -1.57079633f);
-        put(game::MathConstants::half_pi_atan2, 1.57079633f);
-        put(game::MathConstants::minus_half_pi_atan2, -1.57079633f);
-        put(game::MathConstants::pi_atan2_pos_y, 3.14159265f);
-        put(game::MathConstants::pi_atan2_neg_y, 3.14159265f);
-        put(game::MathConstants::half_pi_acos, 1.57079633f);
+        place_math_constants();
         // Angles come out in degrees.
         put(game::StickData::test_degrees, kPi);
         put(game::StickData::angle_degrees, kPi);

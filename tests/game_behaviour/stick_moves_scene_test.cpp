@@ -15,23 +15,16 @@ namespace {
 
 using game::GameGlobals;
 using game::GameObject;
-using game::MoveTables;
 using game::StickInput;
 
 constexpr uint32_t G = GameGlobals::kAddress;
-constexpr uint8_t kFirstMoveSubState = 40;
 
 class StickMovesScene : public player_state_scene::PlayerStateScene {
 protected:
     StickMovesScene() {
         start_player_scene();
         // Every move is a switch to a sub-state of its own.
-        for (uint32_t i = 0; i < MoveTables::routines.count; i++) {
-            put(MoveTables::routines[i], game::function_address<sub_state_switch_reset>);
-            put(MoveTables::arguments[i], static_cast<uint8_t>(kFirstMoveSubState + i));
-        }
-        put(game::MoveThresholds::rest_high, 0.5f);
-        put(game::MoveThresholds::rest_low, -0.5f);
+        place_move_tables();
         caller.call(mode_sub_state_set, player, 1u, 0u, 1u);  // facing positive x
     }
     // The move the stick chose, by the sub-state it led to.

@@ -30,35 +30,9 @@ class TrailScene : public zadove::test::SceneTest {
 protected:
     TrailScene() {
         start_scene();
-        // A 16-wide object with its feet 8 below its position: 0 centre,
-        // 1-2 head, 3-5 feet, 6-8 front, 9-11 back.
-        set_probe_points(kWalker, {{0, 0, 0},
-                                   {-3, -8, 0},
-                                   {3, -8, 0},
-                                   {-4, 8, 0},
-                                   {0, 8, 0},
-                                   {4, 8, 0},
-                                   {8, -4, 0},
-                                   {8, 0, 0},
-                                   {8, 4, 0},
-                                   {-8, -4, 0},
-                                   {-8, 0, 0},
-                                   {-8, 4, 0}});
-        put(game::ContactData::upper_low, -0.5f);
-        put(game::ContactData::upper_high, -0.25f);
-        put(game::ContactData::lower_low, -0.5f);
-        put(game::ContactData::lower_high, -0.25f);
-        for (uint32_t i = 0; i < 3; i++) {
-            put(game::ObjectStepData::front_probes[i], 6 + i);
-            put(game::ObjectStepData::back_probes[i], 9 + i);
-        }
-        const uint8_t winners[] = {3, 4, 5, 3};
-        for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
-        put(game::MotionRoutineData::x_scale, 1.0f);
-        put(game::MotionRoutineData::y_scale, 1.0f);
-        put(game::MotionRoutineData::dead_high, 0.01f);
-        put(game::MotionRoutineData::dead_low, -0.01f);
-        for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
+        // A 16-wide object with its feet 8 below its position.
+        set_probe_points(kWalker, body_probes());
+        place_object_step_data();
 
         // The trail's game data: moves of half a pixel count, a target
         // speed of half a unit is a walk; the delay routine of a record

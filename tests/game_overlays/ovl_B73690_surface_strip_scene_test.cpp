@@ -86,7 +86,7 @@ protected:
                                            .addr());
         set_probe_points(kStoneKind, {{0, -4, 0}, {0, 4, 0}, {-4, 0, 0}, {4, 0, 0}, {0, 0, 0}},
                          game::ProbeHeader::kFloorStop);
-        put(game::ProbeData::handlers[0], game::function_address<probe_and_standard_step>);
+        place_standard_probe_handler();
     }
     void word(uint32_t offset, uint32_t value) { mem().write<uint32_t>(base + offset, value); }
     uint32_t service() const {

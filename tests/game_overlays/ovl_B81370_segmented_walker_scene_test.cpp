@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "game/records/game_object.h"
-#include "game/records/math_constants.h"
 #include "game/records/object_kinds.h"
 #include "game/records/segmented_walker.h"
 #include "game/records/step_block.h"
@@ -67,14 +66,7 @@ protected:
         mem().write<float>(base + Data::kSegmentSpacing, 0.01f);
         mem().write<float>(base + Data::kRadiansToDegrees, 57.29578f);
         // The arc tangent's constants, from the game's data.
-        constexpr float kPi = 3.14159265f;
-        using game::MathConstants;
-        put(MathConstants::half_pi_fold, kPi / 2);
-        put(MathConstants::minus_half_pi_fold, -kPi / 2);
-        put(MathConstants::minus_half_pi_atan2, -kPi / 2);
-        put(MathConstants::half_pi_atan2, kPi / 2);
-        put(MathConstants::pi_atan2_neg_y, kPi);
-        put(MathConstants::pi_atan2_pos_y, kPi);
+        place_math_constants();
         for (uint16_t kind : {Data::kHeadKind, Data::kSegmentKind}) {
             add_overlay_kind(kind, kRom);
             set_probe_points(kind, {{0, 10, 0}});

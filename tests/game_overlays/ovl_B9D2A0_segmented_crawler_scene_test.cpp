@@ -58,7 +58,7 @@ protected:
             add_overlay_kind(kind, kRom);
             set_probe_points(kind, {{0, -12, 0}, {0, kReach, 0}, {-10, 0, 0}, {10, 0, 0}});
         }
-        put(game::ProbeData::handlers[0], game::function_address<probe_and_standard_step>);
+        place_standard_probe_handler();
     }
     // A state entry of 256 accumulator units a pose step.
     uint32_t entry(uint32_t start) {

@@ -8,7 +8,6 @@
 #include <numbers>
 
 #include "game/records/game_object.h"
-#include "game/records/math_constants.h"
 #include "game/records/object_kinds.h"
 #include "game/records/swing_platform.h"
 #include "zadove_test/scene_fixture.h"
@@ -56,22 +55,8 @@ protected:
     // The sine and cosine polynomials with the series' own coefficients and
     // pi unsplit; the arc tangent's folds.
     void library_constants() {
-        for (const game::TrigConstants& k : {game::TrigData::kSin, game::TrigData::kCos}) {
-            mem().write<double>(k.p1, -1.0 / 6);
-            mem().write<double>(k.p2, 1.0 / 120);
-            mem().write<double>(k.p3, -1.0 / 5040);
-            mem().write<double>(k.p4, 1.0 / 362880);
-            mem().write<double>(k.inv_pi, 1.0 / std::numbers::pi);
-            mem().write<double>(k.pi_hi, std::numbers::pi);
-            mem().write<double>(k.pi_lo, 0.0);
-        }
-        using game::MathConstants;
-        put(MathConstants::half_pi_fold, kPi / 2);
-        put(MathConstants::minus_half_pi_fold, -kPi / 2);
-        put(MathConstants::minus_half_pi_atan2, -kPi / 2);
-        put(MathConstants::half_pi_atan2, kPi / 2);
-        put(MathConstants::pi_atan2_neg_y, kPi);
-        put(MathConstants::pi_atan2_pos_y, kPi);
+        place_series_trig_constants();
+        place_math_constants();
     }
     uint32_t base = 0;
 };

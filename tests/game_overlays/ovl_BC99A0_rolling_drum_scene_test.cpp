@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "game/records/game_object.h"
-#include "game/records/math_constants.h"
 #include "game/records/object_kinds.h"
 #include "game/records/rolling_drum.h"
 #include "zadove_test/scene_fixture.h"
@@ -57,22 +56,9 @@ protected:
         for (uint32_t i = 0; i < 6; i++) mem().write<uint32_t>(base + Data::kTreadMotions + 4 * i, still);
         mem().write<uint32_t>(base + Data::kDrumMotions, still);
         mem().write<uint32_t>(base + Data::kDrumEntries, forward_entry({0}, 1));
-        sine_constants();
+        place_series_trig_constants();
         add_overlay_kind(kDrumKind, kRom);
         add_overlay_kind(kTreadKind, kRom);
-    }
-    // The library's sine and cosine polynomials with the series' own
-    // coefficients, and pi unsplit.
-    void sine_constants() {
-        for (const game::TrigConstants& k : {game::TrigData::kSin, game::TrigData::kCos}) {
-            mem().write<double>(k.p1, -1.0 / 6);
-            mem().write<double>(k.p2, 1.0 / 120);
-            mem().write<double>(k.p3, -1.0 / 5040);
-            mem().write<double>(k.p4, 1.0 / 362880);
-            mem().write<double>(k.inv_pi, 1.0 / std::numbers::pi);
-            mem().write<double>(k.pi_hi, std::numbers::pi);
-            mem().write<double>(k.pi_lo, 0.0);
-        }
     }
     bool spin_sound() const {
         for (const auto& [row, column] : table_sounds_playing())

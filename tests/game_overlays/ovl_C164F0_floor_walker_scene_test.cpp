@@ -66,7 +66,7 @@ protected:
         // that table is game data.
         set_probe_points(Data::kWalkerKind, {{0, -12, 0}, {0, 12, 0}, {-10, 0, 0}, {10, 0, 0}},
                          game::ProbeHeader::kFloorStop | game::ProbeHeader::kWallStop);
-        put(game::ProbeData::handlers[0], game::function_address<probe_and_standard_step>);
+        place_standard_probe_handler();
     }
     void image_word(uint32_t offset, uint32_t value) { mem().write<uint32_t>(base + offset, value); }
     // Its bottom on the floor's top (the push-out rests it a pixel above), or

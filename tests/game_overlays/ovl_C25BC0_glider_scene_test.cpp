@@ -5,7 +5,6 @@
 // left it, it falls nose along its fall, and gives its work back when gone.
 #include "game/records/game_object.h"
 #include "game/records/glider.h"
-#include "game/records/math_constants.h"
 #include "game/records/rumble.h"
 #include "game/records/stage.h"
 #include "zadove_test/scene_fixture.h"
@@ -35,8 +34,7 @@ protected:
         mem().write<float>(base + D::kFallStep, 0.5f);
         mem().write<float>(base + D::kHalfTurn, 3.14159265f);
         // The arc tangent's quarter turns, game data the fall's nose reads.
-        put(game::MathConstants::half_pi_atan2, 1.57079633f);
-        put(game::MathConstants::minus_half_pi_atan2, -1.57079633f);
+        place_math_constants();
         put(stage(), game::StageDesc::step_factor_x, 1.0f);
         put(stage(), game::StageDesc::step_factor_y, 1.0f);
         add_overlay_kind(kKind, kRom);

@@ -61,7 +61,7 @@ protected:
         // Its kind bits pick the game's standard probe-and-step from the
         // handler table, placed here as that table is game data.
         set_probe_points(B::kKind, {{0, -8, 0}, {0, 8, 0}, {-6, 0, 0}, {6, 0, 0}}, game::ProbeHeader::kFloorStop);
-        put(game::ProbeData::handlers[0], game::function_address<probe_and_standard_step>);
+        place_standard_probe_handler();
         set_box(B::kKind, 6, 6);
     }
     void word(uint32_t offset, uint32_t value) { mem().write<uint32_t>(base + offset, value); }

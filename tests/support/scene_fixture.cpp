@@ -1,6 +1,7 @@
 #include "zadove_test/scene_fixture.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "game/records/behaviour_data.h"
 #include "game/records/camera.h"
@@ -98,6 +99,42 @@ void SceneTest::place_math_constants() {
     put(game::MathConstants::pi_atan2_pos_y, kPi);
     put(game::MathConstants::pi_atan2_neg_y, kPi);
     put(game::MathConstants::half_pi_acos, kPi / 2);
+}
+
+void SceneTest::place_object_step_data() {
+    put(game::ContactData::upper_low, -0.5f);
+    put(game::ContactData::upper_high, -0.25f);
+    put(game::ContactData::lower_low, -0.5f);
+    put(game::ContactData::lower_high, -0.25f);
+    for (uint32_t i = 0; i < 3; i++) {
+        put(game::ObjectStepData::front_probes[i], 6 + i);
+        put(game::ObjectStepData::back_probes[i], 9 + i);
+    }
+    // The ground resolver visits the feet centre, left, right: the number
+    // of the probe that wins, by slot (3 for none).
+    const uint8_t winners[] = {4, 3, 5, 3};
+    for (uint32_t i = 0; i < 4; i++) put(game::ContactData::winner_codes[i], winners[i]);
+    put(game::MotionRoutineData::x_scale, 1.0f);
+    put(game::MotionRoutineData::y_scale, 1.0f);
+    put(game::MotionRoutineData::dead_high, 0.01f);
+    put(game::MotionRoutineData::dead_low, -0.01f);
+    for (uint32_t i = 0; i < 3; i++) put(game::MotionRoutineData::limits[i], 8.0f);
+}
+
+void SceneTest::place_standard_probe_handler() {
+    put(game::ProbeData::handlers[0], game::function_address<probe_and_standard_step>);
+}
+
+void SceneTest::place_series_trig_constants() {
+    for (const game::TrigConstants& k : {game::TrigData::kSin, game::TrigData::kCos}) {
+        mem().write<double>(k.p1, -1.0 / 6);
+        mem().write<double>(k.p2, 1.0 / 120);
+        mem().write<double>(k.p3, -1.0 / 5040);
+        mem().write<double>(k.p4, 1.0 / 362880);
+        mem().write<double>(k.inv_pi, 1.0 / std::numbers::pi);
+        mem().write<double>(k.pi_hi, std::numbers::pi);
+        mem().write<double>(k.pi_lo, 0.0);
+    }
 }
 
 FakeFunction& SceneTest::routine(std::string name) {

@@ -130,6 +130,22 @@ protected:
     // with probes reloads its probe offsets from them as its state changes.
     void set_pooled_probe_shapes(const std::vector<ProbePoint>& points);
     static constexpr uint32_t kPooledProbeShapes = 2;
+    // The probe points of a 16-wide body with its feet 8 below its
+    // position: 0 centre, 1-2 head, 3-5 feet, 6-8 front, 9-11 back.
+    static std::vector<ProbePoint> body_probes() {
+        return {{0, 0, 0},  {-3, -8, 0}, {3, -8, 0}, {-4, 8, 0},  {0, 8, 0},  {4, 8, 0},
+                {8, -4, 0}, {8, 0, 0},   {8, 4, 0},  {-8, -4, 0}, {-8, 0, 0}, {-8, 4, 0}};
+    }
+    // The game data the full object step reads for a body of those points:
+    // the contact resolvers' windows (every push of a pixel or more moves
+    // it) and winners, the front and back probes, and the standard
+    // motion's plain scales, dead zones and limits (8 a frame; level
+    // ground pressed on by 4 a frame, so that the ground probes keep
+    // meeting it).
+    void place_object_step_data();
+    // The probe handler the kind bits 0 pick from the game's table: the
+    // standard probe-and-step.
+    void place_standard_probe_handler();
 
     // --- objects ----------------------------------------------------------
 
@@ -191,6 +207,9 @@ protected:
     // The math library's constants (the arc tangent's and arc cosine's
     // multiples of pi), as the game's data holds them.
     void place_math_constants();
+    // In place of the usual constants: the sine's and cosine's polynomials
+    // with the series' own coefficients, and pi unsplit.
+    void place_series_trig_constants();
 
     // A stand-in routine at a free address (for a kind's code the scene
     // does not have).

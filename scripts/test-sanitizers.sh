@@ -30,6 +30,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DZADOVE_FUZZ=ON \
     -DZADOVE_FUZZ_SECONDS="$fuzz_seconds" -DZADOVE_FUZZ_INPUT_SECONDS="$fuzz_seconds" \
-    -DZADOVE_FUZZ_IMAGE_SECONDS="$fuzz_seconds" >/dev/null
-cmake --build "$fuzz_build" --target fuzz_mods_run fuzz_inputs_run fuzz_texture_packs_run fuzz_images_run
+    -DZADOVE_FUZZ_IMAGE_SECONDS="$fuzz_seconds" -DZADOVE_FUZZ_LIST_SECONDS="$fuzz_seconds" >/dev/null
+cmake --build "$fuzz_build" --target fuzz_mods_run fuzz_inputs_run fuzz_texture_packs_run fuzz_images_run \
+    fuzz_display_lists_run
 echo "test-sanitizers: the suite is clean under the sanitizers and every fuzz target ran ${fuzz_seconds} s"

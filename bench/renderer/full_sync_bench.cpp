@@ -2,7 +2,8 @@
 // the display-list thread, headless (no GPU side: what it costs the CPU),
 // beside the interpretation of the same frame's lists up to it. Each
 // iteration interprets the lists and then syncs, timing one of the two, so
-// both figures come from the same frames in the same run.
+// both figures come from the same frames in the same run. The baseline
+// reads the same command words in a plain loop and does nothing with them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,5 +43,20 @@ BENCHMARK(BM_FrameClose<Part::Interpretation>)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameClose<Part::FullSync>)->Name("BM_FullSync")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The baseline: the frame's command words, read in a plain loop.
+void BM_ReadFrameWords(benchmark::State& bench) {
+    Frame frame;
+    for (auto _ : bench) {
+        uint32_t sum = 0;
+        for (const auto& [address, count] : frame.lists) {
+            const auto* list = reinterpret_cast<const Orva::DisplayList*>(frame.rdram.data() + address);
+            for (uint32_t i = 0; i < count; i++) sum += list[i].w0 ^ list[i].w1;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    bench.counters["commands"] = frame.commandCount();
+}
+BENCHMARK(BM_ReadFrameWords)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

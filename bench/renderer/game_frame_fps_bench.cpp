@@ -1,46 +1,63 @@
 // Frames per second of the whole frame path on whatever Vulkan device the
 // loader picks (the software device under VK_ICD_FILENAMES, in a window on
-// a virtual display), for the scene the game-frame tests check: two 320x240
-// images, a fill, a textured rectangle and triangle in the first, a fill
-// and a rectangle sampling the first image in the second. Each frame is
-// interpreted, synced, drawn by the render thread and waited for; at the
-// native size and at 4x, without and with the frame written back into
-// RDRAM. A figure for the record: the ratio between the sizes is what the
-// pixels cost over the fixed work of a frame.
+// a virtual display), for the synthetic game frame of synthetic_frame.h:
+// 2,000 triangles in 300 calls through 30 models' sub-lists, a texture
+// load in every fifth call, closed by its full sync. Each frame is
+// interpreted, drawn by the render thread, presented through the present
+// thread and waited for; at the native size and at 4x, and written back
+// into RDRAM at the native size. Beside it in the same run, an empty
+// submission waited for on the same device: the round trip any frame pays
+// at least. The software device's figures swing with its thread count, so
+// each figure carries it: LP_NUM_THREADS (0 when unset: one per CPU) and
+// the process's threads once the renderer is up.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "orva_application.h"
+#include "orva_gpu_present_queue.h"
 #include "orva_gpu_workload_queue.h"
-#include "orva_shared_queue_resources.h"
+#include "orva_render_worker.h"
 #include "orva_state.h"
-#include "zadove_test/combiner_modes.h"
-#include "zadove_test/rdp_commands.h"
-#include "zadove_test/renderer_fixture.h"
+#include "synthetic_frame.h"
 #include "zadove_test/application_core.h"
-#include "zadove_test/frame_scene.h"
 
 namespace {
 
-using namespace zadove::test;
+using namespace synthetic_frame;
 
 constexpr uint32_t kWidth = 320, kHeight = 240;
-constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000, kLists = 0x2000;
+
+// Threads of this process, from the kernel's status of it.
+double processThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::atof(line.c_str() + 8);
+    }
+    return 0;
+}
+
+double softwareDeviceThreads() {
+    const char* value = std::getenv("LP_NUM_THREADS");
+    return value != nullptr ? std::atof(value) : 0.0;
+}
 
 struct Scene {
-    ConsoleImage rdram{4u << 20};
+    Frame frame;
     uint32_t miInterrupt = 0;
     uint32_t viRegisters[14] = {};
     Orva::Application::Core core;
     SDL_Window* window = nullptr;
     std::unique_ptr<Orva::Application> app;
-    uint32_t listEnd = 0;
+    uint64_t nextPresentId = 1;
     std::string error;
 
     Scene(double multiplier, bool renderToRAM) {
@@ -48,12 +65,13 @@ struct Scene {
             error = std::string("no display: ") + SDL_GetError();
             return;
         }
-        window = SDL_CreateWindow("orva frame benchmark", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
+        window = SDL_CreateWindow("orva frame benchmark", 0, 0, 640, 480, SDL_WINDOW_VULKAN);
         if (window == nullptr) {
             error = SDL_GetError();
             return;
         }
-        zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);
+        zadove::test::wire_application_core(core, window, frame.rdram.data(), frame.rdram.size(), miInterrupt,
+                                            viRegisters);
         Orva::ApplicationConfiguration appConfig;
         appConfig.appId = "orva_bench";
         appConfig.dataPath = std::filesystem::temp_directory_path() / "orva_frame_bench";
@@ -70,23 +88,9 @@ struct Scene {
         app->updateUserConfig(false);
         app->emulatorConfig.renderToRAM = renderToRAM;
         app->updateEmulatorConfig();
-
-        for (uint32_t t = 0; t < 4; t++) {
-            for (uint32_t s = 0; s < 4; s++) {
-                static constexpr uint16_t kTexels[4] = {kRed, kGreen, kBlue, kWhite};
-                rdram.write16(kTexture + (t * 4 + s) * 2, kTexels[2 * (t & 1) + (s & 1)]);
-            }
-        }
-        DisplayListBuilder b(rdram, kLists);
-        fillImage(b, kImageA, kRed, kWidth, kHeight);
-        loadBlock(b, kTexture, 4, 0, 0);
-        texturedRectangle(b, 4, 4, 0, 0);
-        texturedTriangle(b);
-        fillImage(b, kImageB, kBlue, kWidth, kHeight);
-        loadBlock(b, kImageA, kWidth, 4, 4);
-        texturedRectangle(b, 8, 8, 4, 4);
-        gDPFullSync(b);
-        listEnd = b.here();
+        // The frame's lists are the second-generation extended microcode's,
+        // made current as its task would make it.
+        useFamily(*app->interpreter, *app->state, Orva::GBIFamily::F3DEX2, &Orva::GBI_F3DEX2::setup);
     }
 
     ~Scene() {
@@ -99,12 +103,63 @@ struct Scene {
         SDL_Quit();
     }
 
-    void frame() {
-        app->processDisplayLists(rdram.data(), kLists, listEnd, false);
+    // The frame's colour image on a 320 x 240 16-bit screen.
+    Orva::VI screen() const {
+        Orva::VI vi;
+        vi.status = 2;
+        vi.origin = kColorImage + kWidth * 2;
+        vi.width = kWidth;
+        vi.hStart = (0x6C << 16) | (0x6C + kWidth);
+        vi.vStart = (0x25 << 16) | (0x25 + 2 * (kHeight - 2));
+        vi.xScale = 0x400;
+        vi.yScale = 0x400;
+        return vi;
+    }
+
+    void frameThroughPresent() {
+        app->processDisplayLists(frame.rdram.data(), kMainList, 0, true);
         app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
-        app->workloadQueue->waitForIdle();
+        Orva::GPUPresentQueue& queue = *app->presentQueue;
+        Orva::Present& slot = queue.current();
+        slot.vi = screen();
+        slot.rdramCopy.clear();
+        slot.framebufferOperations.clear();
+        slot.repeat = false;
+        slot.presentId = nextPresentId++;
+        slot.workloadId = 0;
+        queue.advanceToNextPresent();
+        queue.waitForPresentId(slot.presentId);
     }
 };
+
+void countThreads(benchmark::State& bench) {
+    bench.counters["LP_NUM_THREADS"] = softwareDeviceThreads();
+    bench.counters["process_threads"] = processThreads();
+}
+
+// The baseline, first while the display is fresh: an empty list submitted
+// and waited for on the present worker of the same device.
+void BM_EmptySubmission(benchmark::State& bench) {
+    Scene scene(1.0, false);
+    if (!scene.error.empty()) {
+        bench.SkipWithError(scene.error.c_str());
+        return;
+    }
+    scene.frameThroughPresent();
+    Orva::RenderWorker* worker = scene.app->presentGraphicsWorker.get();
+    {
+        std::unique_lock<std::mutex> holding(scene.app->presentQueue->presentingMutex);
+        for (auto _ : bench) {
+            worker->commandList->begin();
+            worker->commandList->end();
+            worker->execute();
+            worker->wait();
+        }
+    }
+    bench.counters["fps"] = benchmark::Counter(double(bench.iterations()), benchmark::Counter::kIsRate);
+    countThreads(bench);
+}
+BENCHMARK(BM_EmptySubmission)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GameFrame(benchmark::State& bench) {
     Scene scene(double(bench.range(0)), bench.range(1) != 0);
@@ -113,15 +168,16 @@ void BM_GameFrame(benchmark::State& bench) {
         return;
     }
     // The first frame makes the targets and pipelines.
-    scene.frame();
-    for (auto _ : bench) scene.frame();
+    scene.frameThroughPresent();
+    for (auto _ : bench) scene.frameThroughPresent();
+    const Orva::Workload& done = scene.app->workloadQueue->workloads[scene.app->workloadQueue->previousWriteCursor()];
+    if (done.drawData.triangleIndices.size() != 3 * kTriangles) {
+        bench.SkipWithError("the frame did not draw its triangles");
+        return;
+    }
     bench.counters["fps"] = benchmark::Counter(double(bench.iterations()), benchmark::Counter::kIsRate);
-    // The size the render thread drew the first image at.
-    Orva::SharedQueueResources& res = *scene.app->sharedQueueResources;
-    std::unique_lock<std::mutex> lock(res.targetsMutex);
-    auto found = res.renderTargetManager.targets.find(
-        Orva::RenderTargetKey(kImageA, kWidth, 2, Orva::Framebuffer::Type::Color).hash());
-    bench.counters["target_width"] = found != res.renderTargetManager.targets.end() ? found->second->width : 0;
+    bench.counters["triangles"] = double(done.drawData.triangleIndices.size() / 3);
+    countThreads(bench);
 }
 // Arguments: the resolution multiplier, and 1 to write the frame into RDRAM.
 BENCHMARK(BM_GameFrame)
@@ -129,7 +185,6 @@ BENCHMARK(BM_GameFrame)
     ->Args({1, 0})
     ->Args({4, 0})
     ->Args({1, 1})
-    ->Args({4, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

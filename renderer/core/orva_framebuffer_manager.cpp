@@ -379,9 +379,19 @@ bool FramebufferManager::makeFramebufferTile(const Framebuffer* framebuffer, uin
 uint64_t FramebufferManager::findTileCopyId(uint32_t width, uint32_t height) {
     const uint32_t textureWidth = roundUp32(width);
     const uint32_t textureHeight = roundUp32(height);
-    for (auto& [id, copy] : tileCopyMap) {
-        if (copy.usedTimestamp == usedTimestamp) continue;
-        if (copy.textureWidth == textureWidth && copy.textureHeight == textureHeight) {
+    auto unused = unusedTileCopies.find(tileCopySizeKey(textureWidth, textureHeight));
+    if (unused != unusedTileCopies.end()) {
+        UnusedTileCopies& list = unused->second;
+        while (list.next < list.ids.size()) {
+            const uint64_t id = list.ids[list.next++];
+            tileCopyLookups++;
+            auto found = tileCopyMap.find(id);
+            if (found == tileCopyMap.end()) continue;
+            TileCopy& copy = found->second;
+            if (copy.usedTimestamp == usedTimestamp || copy.textureWidth != textureWidth ||
+                copy.textureHeight != textureHeight) {
+                continue;
+            }
             copy.width = width;
             copy.height = height;
             copy.usedTimestamp = usedTimestamp;
@@ -402,20 +412,45 @@ uint64_t FramebufferManager::findTileCopyId(uint32_t width, uint32_t height) {
     return id;
 }
 
+bool FramebufferManager::takeTileCopy() {
+    if (tileCopiesThisFrame >= MaxTileCopiesPerFrame) return false;
+    tileCopiesThisFrame++;
+    return true;
+}
+
+void FramebufferManager::collectUnusedTileCopies() {
+    unusedTileCopies.clear();
+    // The map is ordered by id, so each size's list is too.
+    for (const auto& [id, copy] : tileCopyMap) {
+        if (copy.usedTimestamp == usedTimestamp) continue;
+        unusedTileCopies[tileCopySizeKey(copy.textureWidth, copy.textureHeight)].ids.push_back(id);
+    }
+}
+
 void FramebufferManager::clearUsedTileCopies() {
     changePool.reset();
     reinterpretedTileCopies.clear();
     usedTimestamp++;
+    tileCopiesThisFrame = 0;
+    tileCopyCapReported = false;
     // Copies of sizes no longer drawn would otherwise hold their textures
     // until the manager goes.
     std::erase_if(tileCopyMap, [this](const auto& entry) {
         return usedTimestamp - entry.second.usedTimestamp > TileCopyMaxUnusedFrames;
     });
+    collectUnusedTileCopies();
 }
 
 FramebufferManager::TileCopy& FramebufferManager::tileCopy(uint64_t id) {
-    TileCopy& copy = tileCopyMap[id];
+    const auto [it, created] = tileCopyMap.try_emplace(id);
+    TileCopy& copy = it->second;
     copy.id = id;
+    if (created && copy.usedTimestamp != usedTimestamp) {
+        // A copy made here is as free as any other of its size, in id order.
+        UnusedTileCopies& list = unusedTileCopies[tileCopySizeKey(copy.textureWidth, copy.textureHeight)];
+        const auto from = list.ids.begin() + std::ptrdiff_t(list.next);
+        list.ids.insert(std::lower_bound(from, list.ids.end(), id), id);
+    }
     return copy;
 }
 

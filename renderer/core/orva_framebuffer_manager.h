@@ -199,6 +199,10 @@ public:
 
     // Frames a tile copy may stay unused before it is freed.
     static constexpr uint64_t TileCopyMaxUnusedFrames = 120;
+    // New tile copies one frame may make. A real frame makes a few dozen; a
+    // list that loads from the colour image in a loop would otherwise make
+    // one GPU copy per load. Loads past the cap read RDRAM.
+    static constexpr uint32_t MaxTileCopiesPerFrame = 1024;
 
     uint64_t usedTimestamp = 0;
     uint64_t writeTimestamp = 0;
@@ -236,9 +240,23 @@ public:
     bool makeFramebufferTile(const Framebuffer* framebuffer, uint32_t start, uint32_t end, uint32_t lineWidth,
                              uint32_t tileHeight, FramebufferTile& tile, bool rgba32);
     uint64_t findTileCopyId(uint32_t width, uint32_t height);
+    // Whether this frame may make one more tile copy; counts it when so.
+    bool takeTileCopy();
+    uint32_t tileCopiesMade() const { return tileCopiesThisFrame; }
+    // True once per frame, for the first copy the cap refuses.
+    bool firstRefusedTileCopy() {
+        const bool first = !tileCopyCapReported;
+        tileCopyCapReported = true;
+        return first;
+    }
+    // Copies findTileCopyId looked at, in all: the work of a lookup.
+    uint64_t tileCopiesExamined() const { return tileCopyLookups; }
     uint64_t getUsedTimestamp() const { return usedTimestamp; }
     void clearUsedTileCopies();
-    void destroyAllTileCopies() { tileCopyMap.clear(); }
+    void destroyAllTileCopies() {
+        tileCopyMap.clear();
+        unusedTileCopies.clear();
+    }
     FramebufferOperation makeTileCopyTMEM(uint64_t id, const FramebufferTile& tile);
     FramebufferOperation makeTileReintepretation(uint64_t srcId, uint8_t srcSiz, uint8_t srcFmt, uint64_t dstId,
                                                  uint8_t dstSiz, uint8_t dstFmt, bool ulScaleS, bool flag,
@@ -262,7 +280,22 @@ private:
 
     std::map<uint32_t, Framebuffer> framebufferMap;
     std::list<RegionTMEM> regions;
+    // The copies not yet handed out in this frame, lowest id first, by their
+    // rounded size: a lookup takes the next one instead of scanning them all.
+    struct UnusedTileCopies {
+        std::vector<uint64_t> ids;
+        size_t next = 0;
+    };
+    static uint64_t tileCopySizeKey(uint32_t textureWidth, uint32_t textureHeight) {
+        return (uint64_t(textureWidth) << 32) | textureHeight;
+    }
+    void collectUnusedTileCopies();
+
     std::map<uint64_t, TileCopy> tileCopyMap;
+    std::unordered_map<uint64_t, UnusedTileCopies> unusedTileCopies;
+    uint32_t tileCopiesThisFrame = 0;
+    bool tileCopyCapReported = false;
+    uint64_t tileCopyLookups = 0;
     FramebufferChangePool changePool;
 };
 

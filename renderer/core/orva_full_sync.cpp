@@ -364,6 +364,7 @@ void State::addExtraParams(Workload& workload) {
 }
 
 void State::fullSync() {
+    fullSyncsInTask++;
     FrameSubmission* submission = ext.frameSubmission;
     flush();
     submitFramebufferPair(FramebufferPair::FlushReason::ProcessDisplayListsEnd);

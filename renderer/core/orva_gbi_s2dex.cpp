@@ -114,8 +114,10 @@ GBI_S2DEX::uObjSprite GBI_S2DEX::decodeSprite(const uint8_t* bytes) {
     s.imageH = hostRead16(bytes, 12);
     s.imageStride = hostRead16(bytes, 16);
     s.imageAdrs = hostRead16(bytes, 18);
-    s.imageFmt = hostRead8(bytes, 20);
-    s.imageSiz = hostRead8(bytes, 21);
+    // The format and size bytes end up in a set-tile command's 3-bit and
+    // 2-bit fields; a wider value from memory would reach shifts by its size.
+    s.imageFmt = hostRead8(bytes, 20) & 7;
+    s.imageSiz = hostRead8(bytes, 21) & 3;
     s.imagePal = hostRead8(bytes, 22);
     s.imageFlags = hostRead8(bytes, 23);
     return s;
@@ -146,8 +148,8 @@ GBI_S2DEX::uObjScaleBg_t GBI_S2DEX::decodeBg(const uint8_t* bytes, uint32_t size
     bg.frameH = hostRead16(bytes, 14);
     bg.imagePtr = hostRead32(bytes, 16);
     bg.imageLoad = hostRead16(bytes, 20);
-    bg.imageFmt = hostRead8(bytes, 22);
-    bg.imageSiz = hostRead8(bytes, 23);
+    bg.imageFmt = hostRead8(bytes, 22) & 7;
+    bg.imageSiz = hostRead8(bytes, 23) & 3;
     bg.imagePal = hostRead16(bytes, 24);
     bg.imageFlip = hostRead16(bytes, 26);
     bg.tmemW = bg.scaleW = hostRead16(bytes, 28);

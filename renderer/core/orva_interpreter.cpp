@@ -52,6 +52,9 @@ void Interpreter::loadUCodeGBI(uint32_t textAddress, uint32_t dataAddress, bool 
 
 void Interpreter::beginList(uint32_t dlAddress) {
     state->listProcessBegin();
+    state->fullSyncsInTask = 0;
+    state->verticesInTask = 0;
+    state->loadsInTask = 0;
     state->displayListCounter++;
     state->displayListAddress = dlAddress;
     state->checkRDRAM();
@@ -109,6 +112,18 @@ void Interpreter::runDisplayList(DisplayList* dl) {
             handler(state, &dl);
         }
         if (dl == nullptr) return;
+        if (state->fullSyncsInTask >= kMaxFullSyncsPerTask) {
+            cut("the task closed more frames than any game's task does", dl + 1);
+            return;
+        }
+        if (state->verticesInTask > kMaxVerticesPerTask) {
+            cut("the task loaded more vertices than any frame needs", dl + 1);
+            return;
+        }
+        if (state->loadsInTask > kMaxLoadsPerTask) {
+            cut("the task made more texture loads than any frame needs", dl + 1);
+            return;
+        }
         if (state->returnAddresses.size() > kMaxCallDepth) {
             // The call left the pointer one command before its target: the
             // warning names the target, the command that would run next.

@@ -21,6 +21,20 @@ struct Interpreter {
     // runs some tens of thousands; a million is a list looping through its
     // branches, which would otherwise hold the display-list thread forever.
     static constexpr uint64_t kMaxCommandsPerTask = 1000000;
+    // A list is cut short after this many full syncs in one task. A game's
+    // task closes one frame; each full sync closes a whole one, so a list
+    // looping through them would make the task cost a frame per command.
+    static constexpr uint32_t kMaxFullSyncsPerTask = 16;
+    // A list is cut short after loading this many vertices in one task. A
+    // busy frame loads some tens of thousands; each one loaded is kept for
+    // the frame, so a list looping through vertex loads would fill memory
+    // long before the command cap.
+    static constexpr uint64_t kMaxVerticesPerTask = 1u << 18;
+    // A list is cut short after this many TMEM loads in one task. A busy
+    // frame makes some thousands; one sprite-microcode background command
+    // alone can make a thousand, so a list repeating them would otherwise
+    // make a frame of millions.
+    static constexpr uint64_t kMaxLoadsPerTask = 1u << 16;
 
     State* state = nullptr;
     GBIManager gbiManager;

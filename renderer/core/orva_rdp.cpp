@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <xxhash.h>
 
@@ -135,8 +137,12 @@ int32_t RDP::movedFromOrigin(int32_t coordinate, uint16_t origin) const {
 
 // Images.
 
+// Formats and sizes are 3-bit and 2-bit fields wherever they come from: the
+// sizes are shift counts further on (row bytes, texel shifts, TMEM hashes).
 void RDP::setColorImage(uint8_t fmt, uint8_t siz, uint16_t width, uint32_t address) {
     address = maskAddress(address);
+    fmt &= 7;
+    siz &= 3;
     if (colorImage.address == address && colorImage.fmt == fmt && colorImage.siz == siz && colorImage.width == width) {
         return;
     }
@@ -156,8 +162,8 @@ void RDP::setDepthImage(uint32_t address) {
 
 void RDP::setTextureImage(uint8_t fmt, uint8_t siz, uint16_t width, uint32_t address) {
     texture.address = maskAddress(address);
-    texture.fmt = fmt;
-    texture.siz = siz;
+    texture.fmt = fmt & 7;
+    texture.siz = siz & 3;
     texture.width = width;
     state->updateDrawStatusAttribute(DrawAttribute::Texture);
 }
@@ -208,8 +214,8 @@ void RDP::checkImageOverlap(uint32_t start, uint32_t end) {
 void RDP::setTile(uint8_t tile, uint8_t fmt, uint8_t siz, uint16_t line, uint16_t tmem, uint8_t palette, uint8_t cmt,
                   uint8_t cms, uint8_t maskt, uint8_t masks, uint8_t shiftt, uint8_t shifts) {
     LoadTile& t = tiles[tile & 7];
-    t.fmt = fmt;
-    t.siz = siz;
+    t.fmt = fmt & 7;
+    t.siz = siz & 3;
     t.line = line;
     t.tmem = tmem;
     t.palette = palette;
@@ -432,7 +438,21 @@ void RDP::appendLoadOperation(LoadOperation::Type type, uint8_t tile, uint16_t u
     op.commandLrs = lrs;
     op.commandLrt = lrt;
     state->currentWorkload().drawData.loadOperations.push_back(op);
+    state->loadsInTask++;
     state->updateDrawStatusAttribute(DrawAttribute::Texture);
+}
+
+void RDP::warnTileCopyCap() {
+    const uint32_t index = uint32_t(state->currentWorkload().drawData.loadOperations.size());
+    const CommandWarning warning = CommandWarning::format(
+        "Load Operation #%u: The frame has made %u tile copies, the most one frame may make. Later loads from a "
+        "framebuffer in this frame read RDRAM instead.",
+        index, FramebufferManager::MaxTileCopiesPerFrame);
+    // Standard error hears of it once: a list that hits the cap does so in
+    // every frame.
+    if (!tileCopyCapPrinted) std::fprintf(stderr, "[dl] %s\n", warning.message.c_str());
+    tileCopyCapPrinted = true;
+    addLoadWarning(warning);
 }
 
 void RDP::warnPixelSizeMismatch(const char* command, uint8_t tile) {
@@ -496,66 +516,121 @@ bool RDP::readRDRAMByte(uint64_t address, uint8_t& value) const {
     return true;
 }
 
-// One 64-bit source word into TMEM at tmemAddress, its halves swapped by
-// swap (0 or 4). A 32-bit RGBA word splits into red/green in the lower half
-// and blue/alpha at the same offset in the upper half.
-void RDP::writeTMEMWord(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32) {
+// TMEM as 512 slots of eight bytes (32-bit RGBA: four bytes in each half at
+// one offset), the unit a whole source word or palette entry writes. A
+// replay walks its writes from the last to the first and writes each byte
+// only if no later write has: the result is that of the writes in order,
+// and no byte is written twice, however tall, wide or overlapping the load.
+struct RDP::TMEMReplay {
+    static constexpr uint32_t kSlots = 512;
+    uint64_t full[kSlots / 64] = {};
+    uint8_t written[kSlots] = {};
+    uint32_t fullSlots = 0;
+
+    bool complete() const { return fullSlots == kSlots; }
+    // Claims a byte of a slot for a write; false when a later write has it.
+    bool claim(uint32_t slot, uint8_t bit) {
+        uint8_t& bits = written[slot];
+        if ((bits & bit) != 0) return false;
+        bits |= bit;
+        if (bits == 0xFF) {
+            full[slot / 64] |= 1ull << (slot % 64);
+            fullSlots++;
+        }
+        return true;
+    }
+    // A slot no byte of which is claimed yet, claimed whole.
+    void fill(uint32_t slot) {
+        written[slot] = 0xFF;
+        full[slot / 64] |= 1ull << (slot % 64);
+        fullSlots++;
+    }
+};
+
+// One 64-bit source word (or, paletteEntry, one 16-bit entry repeated over
+// a whole word) into TMEM at tmemAddress, its halves swapped by swap (0 or
+// 4). A 32-bit RGBA word splits into red/green in the lower half and
+// blue/alpha at the same offset in the upper half. checked: the source may
+// reach past RDRAM, and only the bytes inside it are written. replay: the
+// bytes later writes have (none: every byte is written).
+void RDP::replayUnit(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32, bool paletteEntry, bool checked,
+                     TMEMReplay* replay) {
+    // The common case, a word wholly inside RDRAM into a slot no later
+    // write has touched: its two console words are copied whole.
+    if (!checked && !paletteEntry && !rgba32 && (tmemAddress & 7) == 0 && tmemAddress < kTMEMBytes &&
+        (replay == nullptr || replay->written[tmemAddress / 8] == 0)) {
+        const uint8_t* from = state->rdram + source;
+        if ((source & 3) == 0) {
+            uint32_t words[2];
+            std::memcpy(words, from, 8);
+            words[0] = __builtin_bswap32(words[0]);
+            words[1] = __builtin_bswap32(words[1]);
+            std::memcpy(TMEM + (tmemAddress | swap), &words[0], 4);
+            std::memcpy(TMEM + (tmemAddress | (swap ^ 4)), &words[1], 4);
+        } else {
+            for (uint32_t i = 0; i < 8; i++) TMEM[tmemAddress + (i ^ swap)] = state->rdram[(source + i) ^ 3];
+        }
+        if (replay != nullptr) replay->fill(tmemAddress / 8);
+        tmemUnitsReplayed++;
+        return;
+    }
+    const uint32_t count = paletteEntry ? 2 : 8;
     uint8_t b[8];
     bool valid[8];
-    for (uint32_t i = 0; i < 8; i++) valid[i] = readRDRAMByte(source + i, b[i]);
+    for (uint32_t i = 0; i < count; i++) {
+        if (checked) {
+            valid[i] = readRDRAMByte(source + i, b[i]);
+        } else {
+            b[i] = state->rdram[(source + i) ^ 3];
+            valid[i] = true;
+        }
+    }
+    tmemUnitsReplayed++;
+    const auto claim = [replay](uint32_t slot, uint8_t bit) { return replay == nullptr || replay->claim(slot, bit); };
     if (rgba32) {
         static constexpr uint32_t kLow[4] = {0, 1, 4, 5}, kHigh[4] = {2, 3, 6, 7};
         for (uint32_t i = 0; i < 4; i++) {
             const uint32_t d = (swap ^ (tmemAddress + i)) & 0x7FF;
-            if (valid[kLow[i]]) TMEM[d] = b[kLow[i]];
-            if (valid[kHigh[i]]) TMEM[d | 0x800] = b[kHigh[i]];
+            const uint32_t low = paletteEntry ? (i & 1) : kLow[i], high = paletteEntry ? (i & 1) : kHigh[i];
+            if (valid[low] && claim(d >> 2, uint8_t(1u << (d & 3)))) TMEM[d] = b[low];
+            if (valid[high] && claim(d >> 2, uint8_t(16u << (d & 3)))) TMEM[d | 0x800] = b[high];
         }
     } else {
         for (uint32_t i = 0; i < 8; i++) {
-            if (valid[i]) TMEM[(swap ^ (tmemAddress + i)) & 0xFFF] = b[i];
-        }
-    }
-}
-
-// One 16-bit palette entry, repeated over a whole TMEM word (rgba32: over
-// four bytes of each half).
-void RDP::writeTMEMEntry(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32) {
-    uint8_t e[2];
-    bool valid[2];
-    for (uint32_t i = 0; i < 2; i++) valid[i] = readRDRAMByte(source + i, e[i]);
-    if (rgba32) {
-        for (uint32_t i = 0; i < 4; i++) {
-            const uint32_t d = (swap ^ (tmemAddress + i)) & 0x7FF;
-            if (valid[i & 1]) {
-                TMEM[d] = e[i & 1];
-                TMEM[d | 0x800] = e[i & 1];
-            }
-        }
-    } else {
-        for (uint32_t i = 0; i < 8; i++) {
-            if (valid[i & 1]) TMEM[(swap ^ (tmemAddress + i)) & 0xFFF] = e[i & 1];
+            const uint32_t d = (swap ^ (tmemAddress + i)) & 0xFFF;
+            const uint32_t from = paletteEntry ? (i & 1) : i;
+            if (valid[from] && claim(d >> 3, uint8_t(1u << (d & 7)))) TMEM[d] = b[from];
         }
     }
 }
 
 namespace {
 
-// The rows of a load that still fit in TMEM: when a load is taller than the
-// memory, the first rows are overwritten by the last ones anyway.
-struct RowSkip {
-    uint32_t skipped = 0;
-    uint32_t rows = 0;
-};
+uint64_t swapSlotPairs(uint64_t bits) {
+    constexpr uint64_t kEven = 0x5555555555555555ull;
+    return ((bits & kEven) << 1) | ((bits >> 1) & kEven);
+}
 
-RowSkip skipRows(uint32_t rows, uint32_t rowStep, uint32_t rowBytes, uint32_t space) {
-    RowSkip result{0, rows};
-    if (rowStep == 0 || rowStep < rowBytes) return result;
-    const uint32_t fit = (rowStep + space - 1) / rowStep;
-    if (rows > fit) {
-        result.skipped = rows - fit;
-        result.rows = fit;
-    }
-    return result;
+// Calls visit(p) for every p of the cyclic range [first, first + count) of
+// the 512 slots whose slot (p, or p ^ 1 when swapped) is not yet full. The
+// full bits are read a word ahead of the visits, which only fill the slots
+// visited.
+template <typename Visit>
+void forEachOpenSlot(const uint64_t full[8], uint32_t first, uint32_t count, bool swapped, Visit visit) {
+    const auto range = [&](uint32_t lo, uint32_t hi) {
+        for (uint32_t w = lo / 64; w * 64 < hi; w++) {
+            const uint32_t from = std::max(lo, w * 64), to = std::min(hi, w * 64 + 64);
+            const uint64_t inRange = (to - from == 64 ? ~0ull : ((1ull << (to - from)) - 1)) << (from - w * 64);
+            uint64_t open = inRange & ~(swapped ? swapSlotPairs(full[w]) : full[w]);
+            while (open != 0) {
+                visit(w * 64 + uint32_t(__builtin_ctzll(open)));
+                open &= open - 1;
+            }
+        }
+    };
+    const uint32_t end = first + count;
+    range(first, std::min(end, 512u));
+    if (end > 512) range(0, end - 512);
 }
 
 }  // namespace
@@ -572,35 +647,45 @@ void RDP::loadBookkeeping(const LoadTile& tile, uint64_t start, uint64_t end, ui
 }
 
 // Rows of `units` source words (or palette entries) into TMEM from the
-// tile's address, rowStep bytes apart, odd rows swapped.
+// tile's address, rowStep bytes apart, odd rows swapped; replayed from the
+// last row and unit back, so that the work is bounded by TMEM, not by the
+// load: each slot takes one write, the last one that reaches it.
 void RDP::copyRowsToTMEM(const LoadTile& tile, uint64_t source, uint64_t sourceRowBytes, uint32_t rows, uint32_t units,
                          uint32_t rowStep, bool paletteEntries) {
     const bool rgba32 = isRGBA32(tile);
     const uint32_t space = rgba32 ? 2048 : 4096, mask = space - 1, unitStep = rgba32 ? 4 : 8;
-    const uint32_t unitSourceBytes = paletteEntries ? 2 : 8;
-    uint32_t D = (uint32_t(tile.tmem) * 8) & mask, x = 0;
-    const RowSkip skip = skipRows(rows, rowStep, unitStep * units, space);
-    if (skip.skipped > 0) {
-        D = (D + skip.skipped * rowStep) & mask;
-        x = (skip.skipped & 1) ? 4 : 0;
-        source += skip.skipped * sourceRowBytes;
-        rows = skip.rows;
-    }
-    for (uint32_t row = 0; row < rows; row++) {
-        uint32_t d = D;
-        uint64_t s = source;
-        for (uint32_t unit = 0; unit < units; unit++) {
-            if (paletteEntries) {
-                writeTMEMEntry(s, d, x, rgba32);
-            } else {
-                writeTMEMWord(s, d, x, rgba32);
-            }
-            d = (d + unitStep) & mask;
-            s += unitSourceBytes;
+    const uint64_t unitSourceBytes = paletteEntries ? 2 : 8;
+    // Rows start at whole TMEM words (the tile's address and the row step
+    // count words), so unit k of a row lands in slot first + k: for 32-bit
+    // RGBA each slot is half a word, and an odd row's swap exchanges the
+    // two halves of each word.
+    const uint32_t D0 = (uint32_t(tile.tmem) * 8) & mask;
+    const uint64_t rdramSize = state->rdramSize;
+    TMEMReplay replay;
+    for (uint32_t row = rows; row-- > 0 && !replay.complete();) {
+        const uint64_t s = source + uint64_t(row) * sourceRowBytes;
+        if (s >= rdramSize) continue;
+        const uint32_t D = uint32_t((D0 + uint64_t(row) * rowStep) & mask);
+        const uint32_t x = (row & 1) ? 4 : 0;
+        // The units wholly inside RDRAM come first; at most the one after
+        // them has some of its bytes inside.
+        const uint64_t room = rdramSize - s;
+        const uint64_t whole =
+            room < unitSourceBytes ? 0 : std::min<uint64_t>(units, (room - unitSourceBytes) / unitSourceBytes + 1);
+        if (whole < units) {
+            replayUnit(s + whole * unitSourceBytes, uint32_t((D + whole * unitStep) & mask), x, rgba32, paletteEntries,
+                       true, &replay);
         }
-        x ^= 4;
-        D = (D + rowStep) & mask;
-        source += sourceRowBytes;
+        if (whole == 0) continue;
+        const uint32_t first = rgba32 ? D / 4 : D / 8;
+        const uint32_t count = uint32_t(std::min<uint64_t>(whole, TMEMReplay::kSlots));
+        forEachOpenSlot(replay.full, first, count, rgba32 && x != 0, [&](uint32_t p) {
+            // The last unit of the row that lands in this slot.
+            const uint64_t q = (p - first) & (TMEMReplay::kSlots - 1);
+            const uint64_t k = q + TMEMReplay::kSlots * ((whole - 1 - q) / TMEMReplay::kSlots);
+            replayUnit(s + k * unitSourceBytes, uint32_t((D + k * unitStep) & mask), x, rgba32, paletteEntries, false,
+                       &replay);
+        });
     }
 }
 
@@ -637,9 +722,12 @@ void RDP::loadBlockOperation(const LoadTile& tile, const LoadTexture& image, boo
 
     const uint32_t mask = rgba32 ? 0x7FF : 0xFFF, wordStep = rgba32 ? 4 : 8;
     uint32_t D = (uint32_t(tile.tmem) * 8) & mask, x = 0, counter = 0;
+    // A block is at most 2,048 words: they are written in order, their
+    // source range checked once.
+    const bool inside = state->inRDRAM(S, 8ull * W);
     for (uint32_t word = 0; word < W; word++) {
         counter += dxt;
-        writeTMEMWord(S, D, x, rgba32);
+        replayUnit(S, D, x, rgba32, false, !inside, nullptr);
         // Each time the line counter passes a whole line, the next words
         // belong to the following (odd or even) row.
         bool advanced = false;
@@ -976,8 +1064,6 @@ void RDP::checkFramebufferOverlap(uint32_t tmemStart, uint32_t tmemSize, uint32_
         return;
     }
 
-    regionIterators.clear();
-    manager.insertRegionsTMEM(framebuffer->addressStart, tmemStart, size, tmemMask, rgba32, overlap, &regionIterators);
     // Copies made for an older frame or an older write are stale.
     if (framebuffer->tileCopiesUsedTimestamp != manager.usedTimestamp ||
         framebuffer->tileCopiesWriteTimestamp != framebuffer->lastWriteTimestamp) {
@@ -988,13 +1074,20 @@ void RDP::checkFramebufferOverlap(uint32_t tmemStart, uint32_t tmemSize, uint32_
     const uint64_t hash = FramebufferTile::hash(tile);
     auto found = framebuffer->tileCopiesByHash.find(hash);
     uint64_t id;
-    if (found == framebuffer->tileCopiesByHash.end()) {
+    if (found != framebuffer->tileCopiesByHash.end()) {
+        id = found->second;
+    } else if (manager.takeTileCopy()) {
         id = manager.findTileCopyId(tile.right - tile.left, tile.bottom - tile.top);
         manager.operations.push_back(manager.makeTileCopyTMEM(id, tile));
         framebuffer->tileCopiesByHash[hash] = id;
     } else {
-        id = found->second;
+        // Past the frame's cap the load is tracked as any load from RDRAM.
+        if (manager.firstRefusedTileCopy()) warnTileCopyCap();
+        manager.insertRegionsTMEM(framebuffer->addressStart, tmemStart, size, tmemMask, rgba32, overlap, nullptr);
+        return;
     }
+    regionIterators.clear();
+    manager.insertRegionsTMEM(framebuffer->addressStart, tmemStart, size, tmemMask, rgba32, overlap, &regionIterators);
     for (FramebufferManager::RegionIterator region : regionIterators) {
         region->tile = tile;
         region->tileCopyId = id;

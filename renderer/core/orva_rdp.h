@@ -93,6 +93,10 @@ struct RDP {
     bool crashed = false;
     CrashReason crashReason = CrashReason::None;
     std::vector<FramebufferManager::RegionIterator> regionIterators;
+    // Source words and palette entries the replayed loads have written, in
+    // all: the work of the full sync's replay.
+    uint64_t tmemUnitsReplayed = 0;
+    bool tileCopyCapPrinted = false;
 
     explicit RDP(State* state);
     void reset();
@@ -200,9 +204,11 @@ private:
                              uint16_t lrt);
     void addLoadWarning(const CommandWarning& warning);
     void warnPixelSizeMismatch(const char* command, uint8_t tile);
+    void warnTileCopyCap();
     bool readRDRAMByte(uint64_t address, uint8_t& value) const;
-    void writeTMEMWord(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32);
-    void writeTMEMEntry(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32);
+    struct TMEMReplay;
+    void replayUnit(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32, bool paletteEntry, bool checked,
+                    TMEMReplay* replay);
     void copyRowsToTMEM(const LoadTile& tile, uint64_t source, uint64_t sourceRowBytes, uint32_t rows, uint32_t units,
                         uint32_t tmemRowBytes, bool paletteEntries);
     void loadBookkeeping(const LoadTile& tile, uint64_t start, uint64_t end, uint32_t tmemBytes, uint32_t lineWidth,

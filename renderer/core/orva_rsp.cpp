@@ -629,6 +629,7 @@ void RSP::setVertexSegmentV1(bool enabled, uint8_t index, uint32_t address, uint
 
 template <bool defaultVelocities, uint32_t stride>
 void RSP::setVertexCommon(uint32_t address, uint32_t begin, uint32_t end) {
+    if (end > begin) state->verticesInTask += end - begin;
     Workload& workload = state->currentWorkload();
     DrawData& drawData = workload.drawData;
     const uint32_t gm = geometryMode();
@@ -980,16 +981,7 @@ void RSP::drawIndexedTri(uint32_t a, uint32_t b, uint32_t c, bool rawIndices) {
             bounds.lrx = std::max(bounds.lrx, quarters(std::ceil(p->x)));
             bounds.lry = std::max(bounds.lry, quarters(std::ceil(p->y)));
         }
-        const interop::RSPViewport& viewport = viewportStack[viewportStackSize - 1];
-        const auto edge = [](float translate, int16_t ratio, float scale) {
-            return int32_t(std::lround((translate - float(ratio) * scale) * 4.0f));
-        };
-        const int32_t x1 = edge(viewport.translate.x, clipRatios[0], viewport.scale.x);
-        const int32_t y1 = edge(viewport.translate.y, clipRatios[1], viewport.scale.y);
-        const int32_t x2 = edge(viewport.translate.x, clipRatios[2], viewport.scale.x);
-        const int32_t y2 = edge(viewport.translate.y, clipRatios[3], viewport.scale.y);
-        const FixedRect viewportRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-        const FixedRect drawn = bounds.intersection(scissor).intersection(viewportRect);
+        const FixedRect drawn = bounds.intersection(scissor).intersection(viewportEdges());
         if (!drawn.isNull()) {
             pair->drawColorRect.merge(drawn);
             if (otherMode().low & kOtherModeDepthUpdate) pair->drawDepthRect.merge(drawn);
@@ -997,6 +989,32 @@ void RSP::drawIndexedTri(uint32_t a, uint32_t b, uint32_t c, bool rawIndices) {
     }
 
     call.triangleCount++;
+}
+
+// The viewport's edges at the clip ratios, in quarter pixels: they change
+// with the viewport, not with the triangles drawn in it.
+const FixedRect& RSP::viewportEdges() {
+    const interop::RSPViewport& viewport = viewportStack[viewportStackSize - 1];
+    ViewportEdges::Key key;
+    std::memset(&key, 0, sizeof(key));
+    key.translate[0] = viewport.translate.x;
+    key.translate[1] = viewport.translate.y;
+    key.scale[0] = viewport.scale.x;
+    key.scale[1] = viewport.scale.y;
+    std::copy(std::begin(clipRatios), std::end(clipRatios), key.ratios);
+    if (edges.valid && std::memcmp(&key, &edges.key, sizeof(key)) == 0) return edges.rect;
+    const auto edge = [](float translate, int16_t ratio, float scale) {
+        return int32_t(std::lround((translate - float(ratio) * scale) * 4.0f));
+    };
+    const int32_t x1 = edge(key.translate[0], key.ratios[0], key.scale[0]);
+    const int32_t y1 = edge(key.translate[1], key.ratios[1], key.scale[1]);
+    const int32_t x2 = edge(key.translate[0], key.ratios[2], key.scale[0]);
+    const int32_t y2 = edge(key.translate[1], key.ratios[3], key.scale[1]);
+    edges.key = key;
+    edges.rect = FixedRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    edges.valid = true;
+    edges.computed++;
+    return edges.rect;
 }
 
 void RSP::vertexTestZ(uint32_t slot) {

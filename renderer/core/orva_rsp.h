@@ -243,6 +243,10 @@ struct RSP {
     Projection::Type getCurrentProjectionType() const;
     void addCurrentProjection(Projection::Type type);
     void drawIndexedTri(uint32_t a, uint32_t b, uint32_t c, bool rawIndices = false);
+    // The current viewport's edges at the clip ratios, in quarter pixels;
+    // worked out again only when the viewport or the ratios change.
+    const FixedRect& viewportEdges();
+    uint64_t viewportEdgesComputed() const { return edges.computed; }
     void vertexTestZ(uint32_t slot);
     void endVertexTestZ();
 
@@ -256,6 +260,18 @@ struct RSP {
     void clearExtended();
 
 private:
+    struct ViewportEdges {
+        // What the edges are made from; compared whole, so built from zeros.
+        struct Key {
+            float translate[2];
+            float scale[2];
+            int16_t ratios[4];
+        } key;
+        FixedRect rect;
+        bool valid = false;
+        uint64_t computed = 0;
+    } edges;
+
     uint32_t translateMasked(uint32_t address, uint32_t mask) const;
     // The host bytes of a physical range, or null when any of it is unmapped.
     const uint8_t* mapped(uint32_t physicalAddress, uint32_t size) const;

@@ -92,6 +92,10 @@ struct State {
     uint32_t loadOperationsCaptured = 0;
     ProfilingTimer listTimer{120};
     uint64_t workloadCounter = 0;
+    // Frames closed, vertices and TMEM loads since the task's list began.
+    uint32_t fullSyncsInTask = 0;
+    uint64_t verticesInTask = 0;
+    uint64_t loadsInTask = 0;
     uint64_t presentCounter = 0;
     uint32_t sampleCountIndex = 0;
     // Colour targets are 16 bits a channel (the shader library's choice).

@@ -316,6 +316,25 @@ TEST_F(FramebufferManagerTest, TileCopyIdsAreReusedFromFrameToFrameBySize) {
     EXPECT_EQ(manager.tileCopies().at(1).usedTimestamp, manager.getUsedTimestamp());
 }
 
+// A lookup takes the next unused copy of its size, whatever the number of
+// copies: 4,000 copies of one size and 4,000 of another are handed out again
+// in the next frame for one copy looked at each, lowest id first.
+TEST_F(FramebufferManagerTest, TileCopyLookupLooksAtOneCopyWhateverTheirNumber) {
+    constexpr uint64_t kCopies = 4000;
+    for (uint64_t i = 0; i < kCopies; i++) {
+        ASSERT_EQ(manager.findTileCopyId(64, 64), 2 * i + 1);
+        ASSERT_EQ(manager.findTileCopyId(200, 100), 2 * i + 2);
+    }
+    manager.clearUsedTileCopies();
+    const uint64_t before = manager.tileCopiesExamined();
+    for (uint64_t i = 0; i < kCopies; i++) ASSERT_EQ(manager.findTileCopyId(199, 97), 2 * i + 2);
+    for (uint64_t i = 0; i < kCopies; i++) ASSERT_EQ(manager.findTileCopyId(60, 40), 2 * i + 1);
+    EXPECT_EQ(manager.tileCopiesExamined() - before, 2 * kCopies);
+    // All are in use now: a new one is made without looking at any.
+    EXPECT_EQ(manager.findTileCopyId(64, 64), 2 * kCopies + 1);
+    EXPECT_EQ(manager.tileCopiesExamined() - before, 2 * kCopies);
+}
+
 TEST_F(FramebufferManagerTest, TileCopyOperationAndTileHash) {
     FramebufferTile tile;
     tile.address = 0x1000;

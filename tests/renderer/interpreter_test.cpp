@@ -277,6 +277,85 @@ TEST_F(InterpreterTest, ATaskThatNeverEndsStopsAtTheCommandCapWithOneWarning) {
     EXPECT_EQ(Seen::commands.size(), Orva::Interpreter::kMaxCommandsPerTask / 2);
 }
 
+// A list looping through full syncs would close a frame every few commands
+// until the command cap: the task stops after its cap of frames, with one
+// warning, and the next task may close frames again.
+TEST_F(InterpreterTest, ATaskThatLoopsThroughFullSyncsStopsAtTheFrameCapWithOneWarning) {
+    constexpr uint8_t kFullSync = 0x29;
+    gbi.table[kFullSync] = [](State* state, DisplayList** dl) {
+        record(state, dl);
+        state->fullSync();
+    };
+    DisplayListBuilder b(rdram, 0x1000);
+    b.command(command(kFullSync), 0);
+    b.command(command(kBranch), 0x1000);
+    for (int task = 0; task < 2; task++) {
+        SCOPED_TRACE(task);
+        Seen::commands.clear();
+        const std::string errors = runCapturingErrors(0x1000);
+        expectOneWarning(errors);
+        EXPECT_NE(errors.find("closed more frames"), std::string::npos) << errors;
+        EXPECT_EQ(Seen::commands.size(), Orva::Interpreter::kMaxFullSyncsPerTask);
+        EXPECT_EQ(state->fullSyncsInTask, Orva::Interpreter::kMaxFullSyncsPerTask);
+    }
+}
+
+// Every vertex a list loads is kept for the frame: a list looping through
+// vertex loads stops at the task's cap of vertices, long before the command
+// cap, with one warning; the next task may load again.
+TEST_F(InterpreterTest, ATaskThatLoopsThroughVertexLoadsStopsAtTheVertexCapWithOneWarning) {
+    constexpr uint8_t kVertices = 0x01;
+    constexpr uint64_t kPerLoad = 32;
+    gbi.table[kVertices] = [](State* state, DisplayList** dl) {
+        record(state, dl);
+        state->verticesInTask += kPerLoad;
+    };
+    DisplayListBuilder b(rdram, 0x1000);
+    b.command(command(kVertices), 0);
+    b.command(command(kBranch), 0x1000);
+    for (int task = 0; task < 2; task++) {
+        SCOPED_TRACE(task);
+        Seen::commands.clear();
+        const std::string errors = runCapturingErrors(0x1000);
+        expectOneWarning(errors);
+        EXPECT_NE(errors.find("more vertices"), std::string::npos) << errors;
+        EXPECT_EQ(Seen::commands.size(), Orva::Interpreter::kMaxVerticesPerTask / kPerLoad + 1);
+    }
+    // What the handler counts by hand, a real vertex load counts.
+    const uint64_t before = state->verticesInTask;
+    state->rsp->setVertex(0x2000, 8, 0);
+    EXPECT_EQ(state->verticesInTask - before, 8u);
+}
+
+// One command can make many TMEM loads (a background of the sprite
+// microcode makes one per band): a list repeating such commands stops at
+// the task's cap of loads, with one warning; the next task may load again.
+TEST_F(InterpreterTest, ATaskThatLoopsThroughLoadsStopsAtTheLoadCapWithOneWarning) {
+    constexpr uint8_t kLoads = 0x02;
+    constexpr uint64_t kPerCommand = 1000;
+    gbi.table[kLoads] = [](State* state, DisplayList** dl) {
+        record(state, dl);
+        state->loadsInTask += kPerCommand;
+    };
+    DisplayListBuilder b(rdram, 0x1000);
+    b.command(command(kLoads), 0);
+    b.command(command(kBranch), 0x1000);
+    for (int task = 0; task < 2; task++) {
+        SCOPED_TRACE(task);
+        Seen::commands.clear();
+        const std::string errors = runCapturingErrors(0x1000);
+        expectOneWarning(errors);
+        EXPECT_NE(errors.find("more texture loads"), std::string::npos) << errors;
+        EXPECT_EQ(Seen::commands.size(), Orva::Interpreter::kMaxLoadsPerTask / kPerCommand + 1);
+    }
+    // What the handler counts by hand, a real load counts.
+    const uint64_t before = state->loadsInTask;
+    state->rdp->setTextureImage(0, 2, 32, 0x2000);
+    state->rdp->setTile(0, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+    state->rdp->loadTile(0, 0, 0, 31 * 4, 3 * 4);
+    EXPECT_EQ(state->loadsInTask - before, 1u);
+}
+
 TEST_F(InterpreterTest, TheCommandCapCountsEachTaskOnItsOwn) {
     // Two lists of 600,000 commands each: together above the cap, each below.
     constexpr uint32_t kLoops = 300000;

@@ -4,7 +4,9 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "rdp_fixture.h"
@@ -364,6 +366,192 @@ TEST_F(RDPTMEMTest, ALoadFromTheColourImageThePairDrewOpensANewPair) {
     rdp().loadBlock(0, 0, 0, 31, 0);
     EXPECT_TRUE(rdp().depthImage.changed);
     EXPECT_FALSE(rdp().colorImage.changed);
+}
+
+// Every load from a framebuffer makes a tile copy: a list loading from one in
+// a loop would make one GPU copy per load. A frame makes up to its cap, warns
+// once, and tracks the loads after it as loads from RDRAM; the next frame may
+// make copies again.
+TEST_F(RDPTMEMTest, TileCopiesStopAtTheFramesCapWithOneWarning) {
+    Orva::FramebufferManager& manager = state->framebufferManager;
+    constexpr uint32_t kImage = 0x100000, kRowBytes = 640;
+    const uint32_t cap = Orva::FramebufferManager::MaxTileCopiesPerFrame;
+    const auto copies = [&] {
+        return std::count_if(manager.operations.begin(), manager.operations.end(),
+                             [](const auto& op) { return op.type == Orva::FramebufferOperation::Type::TileCopy; });
+    };
+    const auto capWarnings = [&] {
+        return std::count_if(workload().commandWarnings.begin(), workload().commandWarnings.end(),
+                             [](const Orva::CommandWarning& w) {
+                                 return w.message.find("the most one frame may make") != std::string::npos;
+                             });
+    };
+    for (uint32_t frame = 0; frame < 2; frame++) {
+        SCOPED_TRACE(frame);
+        manager.clearUsedTileCopies();
+        manager.operations.clear();
+        workload().commandWarnings.clear();
+        manager.get(kImage, 2, 320, 240);
+        // Distinct four-row tiles of 16 texels: each one a copy of its own.
+        for (uint32_t k = 0; k < cap + 50; k++) {
+            rdp().setTextureImage(0, 2, 320, kImage + (k / 150) * kRowBytes * 4 + (k % 150) * 2);
+            rdp().setTile(0, 0, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0);
+            rdp().loadTile(0, 0, 0, 15 * 4, 3 * 4);
+        }
+        EXPECT_EQ(copies(), cap);
+        EXPECT_EQ(capWarnings(), 1);
+        EXPECT_EQ(manager.tileCopiesMade(), cap);
+    }
+}
+
+// The loads replayed in order, byte by byte, each byte checked against the
+// end of RDRAM: what a replay must leave in TMEM, whatever way it takes.
+class ByteLoop {
+public:
+    ByteLoop(const uint8_t* rdram, size_t size, uint8_t* tmem) : rdram(rdram), size(size), tmem(tmem) {}
+
+    void replay(const LoadOperation& op) {
+        const Orva::LoadTile& t = op.tile;
+        const Orva::LoadTexture& image = op.texture;
+        const bool rgba32 = t.fmt == 0 && t.siz == 3;
+        const uint64_t R = (uint64_t(image.width) << image.siz) >> 1;
+        if (op.type == LoadOperation::Type::Block) {
+            const uint32_t W = ((uint32_t(t.lrs) - t.uls) >> (4 - t.siz)) + 1;
+            uint64_t S = uint64_t(image.address) + t.ult * R + ((uint64_t(t.uls) << image.siz) >> 1);
+            const uint32_t mask = rgba32 ? 0x7FF : 0xFFF, step = rgba32 ? 4 : 8, L = uint32_t(t.line) * 8;
+            uint32_t D = (uint32_t(t.tmem) * 8) & mask, x = 0, counter = 0;
+            for (uint32_t word = 0; word < W; word++, S += 8) {
+                counter += t.lrt;
+                unit(S, D, x, rgba32, false);
+                bool advanced = false;
+                while (counter > 0x7FF) {
+                    D = (D + L) & mask;
+                    x ^= 4;
+                    counter -= 0x800;
+                    advanced = true;
+                }
+                if (advanced) counter &= 0x7FF;
+                D = (D + step) & mask;
+            }
+            return;
+        }
+        const uint32_t s0 = t.uls / 4, u0 = t.ult / 4, s1 = t.lrs / 4, u1 = t.lrt / 4;
+        const bool entries = op.type == LoadOperation::Type::TLUT;
+        const uint32_t units = entries ? s1 - s0 + 1 : ((s1 - s0) >> (4 - t.siz)) + 1;
+        const uint32_t rowStep = uint32_t(t.line) * (entries ? 32 : 8);
+        const uint32_t mask = rgba32 ? 0x7FF : 0xFFF, step = rgba32 ? 4 : 8;
+        uint64_t source = uint64_t(image.address) + u0 * R + ((uint64_t(s0) << image.siz) >> 1);
+        uint32_t D = (uint32_t(t.tmem) * 8) & mask, x = 0;
+        for (uint32_t row = u0; row <= u1; row++, x ^= 4, D = (D + rowStep) & mask, source += R) {
+            uint32_t d = D;
+            uint64_t s = source;
+            for (uint32_t k = 0; k < units; k++, d = (d + step) & mask, s += entries ? 2 : 8) {
+                unit(s, d, x, rgba32, entries);
+            }
+        }
+    }
+
+private:
+    void unit(uint64_t source, uint32_t d, uint32_t swap, bool rgba32, bool entry) {
+        static constexpr uint32_t kLow[4] = {0, 1, 4, 5}, kHigh[4] = {2, 3, 6, 7};
+        const auto put = [&](uint32_t to, uint32_t from) {
+            if (source + from < size) tmem[to] = rdram[(source + from) ^ 3];
+        };
+        for (uint32_t i = 0; i < (rgba32 ? 4u : 8u); i++) {
+            if (rgba32) {
+                const uint32_t at = (swap ^ (d + i)) & 0x7FF;
+                put(at, entry ? (i & 1) : kLow[i]);
+                put(at | 0x800, entry ? (i & 1) : kHigh[i]);
+            } else {
+                put((swap ^ (d + i)) & 0xFFF, entry ? (i & 1) : i);
+            }
+        }
+    }
+
+    const uint8_t* rdram;
+    size_t size;
+    uint8_t* tmem;
+};
+
+// Tall, wide, overlapping and wrapping loads, and loads across the end of
+// RDRAM: the replay leaves TMEM as the byte loop does, and its work is
+// bounded by TMEM's 512 words (plus one unit per row at the end of RDRAM),
+// not by the load.
+TEST_F(RDPTMEMTest, ReplayedLoadsLeaveTMEMAsTheByteLoopAndTheirWorkIsBoundedByTMEM) {
+    const uint32_t end = uint32_t(rdram.size());
+    for (uint32_t i = 0; i < end; i += 4) rdram.write32(i, i * 2654435761u);
+    struct Case {
+        const char* name;
+        LoadOperation::Type type;
+        uint8_t fmt, siz;
+        uint16_t width;  // of the texture image
+        uint32_t address;
+        uint16_t line, tmem;
+        uint16_t uls, ult, lrs, lrt;  // lrt: dxt for a block
+    } const cases[] = {
+        {"ordinary tile", LoadOperation::Type::Tile, 0, 2, 32, 0x10000, 8, 0, 0, 0, 31 * 4, 31 * 4},
+        {"tile at an offset that wraps", LoadOperation::Type::Tile, 0, 2, 64, 0x10002, 16, 0x1F0, 4, 8, 63 * 4, 40 * 4},
+        {"tall tile with a line of 0", LoadOperation::Type::Tile, 0, 2, 1024, 0x10000, 0, 0, 0, 0, 1023 * 4, 1023 * 4},
+        {"tall tile with a line of 1", LoadOperation::Type::Tile, 0, 2, 256, 0x10000, 1, 3, 0, 0, 255 * 4, 1023 * 4},
+        {"tile taller than TMEM", LoadOperation::Type::Tile, 2, 1, 128, 0x20000, 16, 0, 0, 0, 127 * 4, 300 * 4},
+        {"widest 32-bit tile", LoadOperation::Type::Tile, 3, 3, 1024, 0x10000, 0, 7, 0, 0, 1023 * 4, 20 * 4},
+        {"32-bit RGBA tile", LoadOperation::Type::Tile, 0, 3, 32, 0x30000, 8, 0, 0, 0, 31 * 4, 31 * 4},
+        {"32-bit RGBA tile, odd words", LoadOperation::Type::Tile, 0, 3, 40, 0x30000, 3, 5, 0, 0, 4 * 4, 600 * 4},
+        {"32-bit RGBA tile, line of 0", LoadOperation::Type::Tile, 0, 3, 1024, 0x30000, 0, 0, 0, 0, 1023 * 4, 1023 * 4},
+        {"4-bit tile of rows of no bytes", LoadOperation::Type::Tile, 2, 0, 1, end - 20, 2, 0, 0, 0, 63 * 4, 1023 * 4},
+        {"tile across the end of RDRAM", LoadOperation::Type::Tile, 0, 2, 4, end - 300, 5, 0, 0, 0, 255 * 4, 200 * 4},
+        {"tile past the end of RDRAM", LoadOperation::Type::Tile, 0, 2, 32, 0xFFFFF0, 8, 0, 0, 0, 31 * 4, 31 * 4},
+        {"palette of 16", LoadOperation::Type::TLUT, 0, 0, 16, 0x40000, 0, 256, 0, 0, 15 * 4, 0},
+        {"palette of 256", LoadOperation::Type::TLUT, 0, 0, 256, 0x40000, 0, 256, 0, 0, 255 * 4, 0},
+        {"palette wider than TMEM", LoadOperation::Type::TLUT, 0, 0, 1024, 0x40000, 0, 100, 0, 0, 1023 * 4, 0},
+        {"tall palette with a line of 0", LoadOperation::Type::TLUT, 0, 0, 64, 0x40000, 0, 0, 0, 0, 63 * 4, 1023 * 4},
+        {"32-bit RGBA palette rows", LoadOperation::Type::TLUT, 0, 3, 300, 0x40000, 1, 9, 0, 0, 299 * 4, 100 * 4},
+        {"palette across the end", LoadOperation::Type::TLUT, 0, 0, 256, end - 100, 0, 256, 0, 0, 255 * 4, 0},
+        {"block", LoadOperation::Type::Block, 0, 2, 1, 0x50000, 4, 0, 0, 0, 2047, 0x100},
+        {"32-bit RGBA block", LoadOperation::Type::Block, 0, 3, 1, 0x50000, 2, 0, 0, 0, 1023, 0x80},
+        {"block across the end", LoadOperation::Type::Block, 0, 2, 1, end - 64, 4, 0, 0, 0, 2047, 0x100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawData().loadOperations.clear();
+        rdp().setTextureImage(c.fmt, c.siz, c.width, c.address);
+        rdp().setTile(0, c.fmt, c.siz, c.line, c.tmem, 0, 0, 0, 0, 0, 0, 0);
+        switch (c.type) {
+            case LoadOperation::Type::Tile:
+                rdp().loadTile(0, c.uls, c.ult, c.lrs, c.lrt);
+                break;
+            case LoadOperation::Type::Block:
+                rdp().loadBlock(0, c.uls, c.ult, c.lrs, c.lrt);
+                break;
+            case LoadOperation::Type::TLUT:
+                rdp().loadTLUT(0, c.uls, c.ult, c.lrs, c.lrt);
+                break;
+        }
+        ASSERT_EQ(drawData().loadOperations.size(), 1u);
+        const LoadOperation op = drawData().loadOperations.back();
+        uint8_t expected[Orva::RDP::kTMEMBytes];
+        for (uint32_t i = 0; i < sizeof(expected); i++) expected[i] = uint8_t(i * 7 + 3);
+        ByteLoop(state->rdram, state->rdramSize, expected).replay(op);
+
+        for (uint32_t i = 0; i < sizeof(expected); i++) rdp().TMEM[i] = uint8_t(i * 7 + 3);
+        const uint64_t before = rdp().tmemUnitsReplayed;
+        switch (op.type) {
+            case LoadOperation::Type::Tile:
+                rdp().loadTileOperation(op.tile, op.texture, false);
+                break;
+            case LoadOperation::Type::Block:
+                rdp().loadBlockOperation(op.tile, op.texture, false);
+                break;
+            case LoadOperation::Type::TLUT:
+                rdp().loadTLUTOperation(op.tile, op.texture, false);
+                break;
+        }
+        for (uint32_t i = 0; i < sizeof(expected); i++) ASSERT_EQ(rdp().TMEM[i], expected[i]) << "byte " << i;
+        if (op.type != LoadOperation::Type::Block) {
+            const uint64_t rows = op.tile.lrt / 4 - op.tile.ult / 4 + 1;
+            EXPECT_LE(rdp().tmemUnitsReplayed - before, 512 + rows);
+        }
+    }
 }
 
 }  // namespace

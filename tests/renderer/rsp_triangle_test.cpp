@@ -129,6 +129,36 @@ TEST_F(RSPTriangleTest, DrawnRectanglesAreClippedToScissorAndViewport) {
     EXPECT_TRUE(pair().scissorRect.isNull());
 }
 
+// The viewport's edges bound every drawn rectangle but depend only on the
+// viewport and the clip ratios: worked out once for a run of triangles, and
+// again when either changes, also when the viewport is written in place.
+TEST_F(RSPTriangleTest, ViewportEdgesAreWorkedOutWhenTheViewportChangesNotPerTriangle) {
+    loadScreenVertices(0, {{200, 250}, {300, 250}, {300, 10}});
+    setScissor(FixedRect(0, 0, 4096, 4096));
+    struct Step {
+        const char* name;
+        float halfWidth, halfHeight;
+        int16_t clipRatio;
+        FixedRect color;
+        uint64_t computations;
+    } const steps[] = {
+        {"first viewport", 128, 128, 1, {800, 40, 1024, 1000}, 1},
+        {"a wider viewport", 160, 120, 1, {800, 40, 1200, 960}, 1},
+        {"doubled by the clip ratios", 160, 120, 2, {800, 40, 1200, 1000}, 1},
+        {"back to the first", 128, 128, 1, {800, 40, 1024, 1000}, 1},
+        {"the same again", 128, 128, 1, {800, 40, 1024, 1000}, 0},
+    };
+    for (const Step& step : steps) {
+        setScreenViewport(step.halfWidth, step.halfHeight);
+        rsp().setClipRatioAll(step.clipRatio);
+        const uint64_t before = rsp().viewportEdgesComputed();
+        pair().drawColorRect.reset();
+        for (uint32_t i = 0; i < 50; i++) rsp().drawIndexedTri(0, 1, 2);
+        expectRect(pair().drawColorRect, step.color.ulx, step.color.uly, step.color.lrx, step.color.lry, step.name);
+        EXPECT_EQ(rsp().viewportEdgesComputed() - before, step.computations) << step.name;
+    }
+}
+
 TEST_F(RSPTriangleTest, APointTriangleIsVisibleAndAtMostOnePixel) {
     loadScreenVertices(0, {{10, 20}});
     rsp().setGeometryMode(kCullBack);

@@ -313,6 +313,33 @@ TEST_F(S2DEXHandlers, RecordsDecodeAsTheConsoleLaysThemOut) {
     EXPECT_EQ(scaled.imageYorig, -5);
 }
 
+// The format and size bytes are whole bytes in memory but 3-bit and 2-bit
+// fields of the tile they set: only those bits are kept, so that no byte
+// from memory reaches a shift by the texel size.
+TEST_F(S2DEXHandlers, FormatAndSizeBytesKeepTheirFieldsBitsOnly) {
+    const uint8_t raws[] = {0x00, 0x03, 0x07, 0x0C, 0x80, 0xFE, 0xFF};
+    for (const uint8_t raw : raws) {
+        ObjSpriteRecord sprite{0, 0x400, 32 * 8, 0, 0x400, 32 * 8, 1, 0, raw, raw, 0, 0};
+        writeObjSprite(rdram, 0x100, sprite);
+        const GBI_S2DEX::uObjSprite s = GBI_S2DEX::decodeSprite(rdram.data() + 0x100);
+        EXPECT_EQ(s.imageFmt, raw & 7) << int(raw);
+        EXPECT_EQ(s.imageSiz, raw & 3) << int(raw);
+
+        ObjBgRecord bg;
+        bg.imageFmt = raw;
+        bg.imageSiz = raw;
+        writeObjBg(rdram, 0x300, bg);
+        const GBI_S2DEX::uObjScaleBg_t b = GBI_S2DEX::decodeBg(rdram.data() + 0x300, 32);
+        EXPECT_EQ(b.imageFmt, raw & 7) << int(raw);
+        EXPECT_EQ(b.imageSiz, raw & 3) << int(raw);
+
+        // What the sprite sets up is a tile of a size a shift can take.
+        run(&GBI_S2DEX::objSprite, 0x04000000, 0x100);
+        EXPECT_LE(rdp().tiles[0].siz, 3) << int(raw);
+        EXPECT_LE(rdp().tiles[0].fmt, 7) << int(raw);
+    }
+}
+
 TEST_F(S2DEXHandlers, RecordPastTheEndOfRDRAMIsNotRead) {
     writeObjSprite(rdram, kRecord, ObjSpriteRecord{4, 0x400, 64, 4, 0x400, 64, 1, 0, 0, 2, 0, 0});
     state->rdramSize = 20;

@@ -40,7 +40,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth stress
     clang clang-format-14 libclang-rt-14-dev libasan8 libubsan1
-    gcc-mips-linux-gnu binutils-mips-linux-gnu
+    gcc-mips-linux-gnu binutils-mips-linux-gnu libxbyak-dev
 )
 
 missing=()

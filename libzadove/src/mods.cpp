@@ -580,7 +580,7 @@ std::pair<std::string, std::string> ModContext::get_mod_import_info(size_t mod_i
     const VexonZadove::ImportSymbol& symbol = code.import_symbols[import_index];
     std::string dependency =
         symbol.dependency_index < code.dependencies.size() ? code.dependencies[symbol.dependency_index] : "";
-    return {dependency, symbol.name};
+    return {dependency, symbol.base.name};
 }
 
 fs::path ModContext::get_mod_filename(const std::string& mod_id) const {

@@ -17,6 +17,7 @@
 #include "didurarizod/external_messages.h"
 #include "didurarizod/renderer.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/threads.h"
 #include "events_context.h"
 
 namespace didurarizod {
@@ -89,7 +90,10 @@ void gfx_thread_func(uint8_t* rdram, std::binary_semaphore* ready, SDL_Window* w
         GraphicsAction action;
         // An action wakes the wait at once; the timeout only looks for the
         // exit, so it is long enough that an idle program does not spin.
-        if (ev.action_queue.wait_dequeue_for(action, std::chrono::milliseconds(20))) {
+        // Paused, only the video ticks come, a sixtieth of a second apart:
+        // the wait blocks without spinning for the next.
+        const bool spin = !game_pause::is_paused();
+        if (ev.action_queue.wait_dequeue_for(action, std::chrono::milliseconds(20), spin)) {
             perform(*context, applied, action);
         }
     }

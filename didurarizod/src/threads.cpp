@@ -77,15 +77,11 @@ public:
         }
         cv_.notify_one();
     }
-    bool wait_dequeue_for(NimboThreadContext*& ctx, std::chrono::milliseconds timeout) {
+    void wait_dequeue(NimboThreadContext*& ctx) {
         std::unique_lock lock(mutex_);
-        // steady_clock: the wait is timed on CLOCK_MONOTONIC.
-        if (!cv_.wait_until(lock, std::chrono::steady_clock::now() + timeout, [this] { return !items_.empty(); })) {
-            return false;
-        }
+        cv_.wait(lock, [this] { return !items_.empty(); });
         ctx = items_.front();
         items_.pop_front();
-        return true;
     }
 
 private:
@@ -197,13 +193,14 @@ void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, Nimbo
     cleanup_thread(ctx);
 }
 
+// Asleep until a context comes; a null one is the join's request to end.
 void thread_cleaner_func() {
-    while (!exited.load()) {
+    for (;;) {
         NimboThreadContext* ctx = nullptr;
-        if (deleted_threads().wait_dequeue_for(ctx, std::chrono::milliseconds(10))) {
-            if (ctx->host_thread.joinable()) ctx->host_thread.join();
-            delete ctx;
-        }
+        deleted_threads().wait_dequeue(ctx);
+        if (ctx == nullptr) return;
+        if (ctx->host_thread.joinable()) ctx->host_thread.join();
+        delete ctx;
     }
 }
 
@@ -415,6 +412,7 @@ void init_thread_cleanup() {
 
 void join_thread_cleaner_thread() {
     if (thread_cleaner_thread != nullptr && thread_cleaner_thread->joinable()) {
+        deleted_threads().enqueue(nullptr);
         thread_cleaner_thread->join();
     }
 }

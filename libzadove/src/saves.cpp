@@ -45,6 +45,9 @@ struct SaveContext {
     // Set while a flush or a file swap waits: the quiet period ends at once,
     // so a burst of writes (or a stopped console clock) cannot hold it off.
     std::atomic<bool> handshake_requested{false};
+    // Set by the join: the thread's last count on the write semaphore was
+    // the join's wake-up, not a write.
+    std::atomic<bool> stop_requested{false};
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
 };
@@ -68,7 +71,14 @@ fs::path current_save_path() {
 }
 
 void saving_thread_func() {
-    while (!didurarizod::exited.load()) {
+    SaveContext& ctx = save_context();
+    while (!ctx.stop_requested.load()) {
+        // Asleep until a write, a handshake or the join: a pass polls its
+        // quiet period, which a paused game would pay for a hundred times
+        // a second. The count taken goes back for the pass to see.
+        ctx.write_semaphore.wait();
+        if (ctx.stop_requested.load()) break;
+        ctx.write_semaphore.signal();
         zadove::saving_thread_pass();
     }
     // Writes that arrived after the last pass still reach the file.
@@ -273,6 +283,7 @@ void init_saving(uint8_t* /*rdram*/) {
     SaveContext& ctx = save_context();
     zadove::init_save_image();
     if (!ctx.saving_thread.joinable()) {
+        ctx.stop_requested.store(false);
         ctx.saving_thread = std::thread(saving_thread_func);
     }
 }
@@ -299,7 +310,10 @@ bool flush_saving(std::chrono::milliseconds max_wait) {
 
 void join_saving_thread() {
     SaveContext& ctx = save_context();
-    if (ctx.saving_thread.joinable()) ctx.saving_thread.join();
+    if (!ctx.saving_thread.joinable()) return;
+    ctx.stop_requested.store(true);
+    ctx.write_semaphore.signal();
+    ctx.saving_thread.join();
 }
 
 }  // namespace didurarizod

@@ -56,4 +56,25 @@ TEST(SavingThreadTest, WritesSwapsAndQuit) {
     EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "other.bin"), other);
 }
 
+// Asleep between writes, the thread is woken by its join alone (no quit
+// here), has written what came right before it once joined, and starts
+// again for the next game.
+TEST(SavingThreadTest, JoinWakesTheSleepingThreadAndItStartsAgain) {
+    TempDir dir;
+    zadove::register_config_path(dir.path());
+    zadove::set_save_type(zadove::SaveType::Eeprom16k);
+    zadove::set_current_game_id(u8"sleeping_game");
+    uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
+    auto main_file = dir.path() / "saves" / "sleeping_game.bin";
+    std::vector<uint8_t> expected(2048, 0);
+    for (uint8_t round = 1; round <= 2; round++) {
+        SCOPED_TRACE(int(round));
+        didurarizod::init_saving(rdram);
+        zadove::save_write_ptr(&round, round, 1);
+        expected[round] = round;
+        didurarizod::join_saving_thread();
+        EXPECT_EQ(read_bytes_file(main_file), expected);
+    }
+}
+
 }  // namespace

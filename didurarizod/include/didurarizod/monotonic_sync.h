@@ -68,10 +68,12 @@ public:
         }
     }
     // Waits until the monotonic deadline; false when it passed first.
-    bool wait_until(MonotonicClock::time_point deadline) {
+    // Without `spin_first` it blocks at once: for a waiter whose signals come
+    // far apart, where the spin would be all its work.
+    bool wait_until(MonotonicClock::time_point deadline, bool spin_first = true) {
         if (try_wait()) return true;
         if (MonotonicClock::now() >= deadline) return false;
-        if (spin()) return true;
+        if (spin_first && spin()) return true;
         if (count_.fetch_sub(1, std::memory_order_acquire) > 0) return true;
         timespec ts = to_timespec(deadline);
         for (;;) {
@@ -152,8 +154,8 @@ public:
         items_.wait();
         take(item);
     }
-    bool wait_dequeue_until(T& item, MonotonicClock::time_point deadline) {
-        if (!items_.wait_until(deadline)) return false;
+    bool wait_dequeue_until(T& item, MonotonicClock::time_point deadline, bool spin_first = true) {
+        if (!items_.wait_until(deadline, spin_first)) return false;
         take(item);
         return true;
     }
@@ -163,8 +165,8 @@ public:
         return true;
     }
     template <class Rep, class Period>
-    bool wait_dequeue_for(T& item, std::chrono::duration<Rep, Period> timeout) {
-        return wait_dequeue_until(item, MonotonicClock::now() + timeout);
+    bool wait_dequeue_for(T& item, std::chrono::duration<Rep, Period> timeout, bool spin_first = true) {
+        return wait_dequeue_until(item, MonotonicClock::now() + timeout, spin_first);
     }
 
 private:

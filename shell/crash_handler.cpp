@@ -27,44 +27,59 @@ constexpr uint64_t kConsoleWindow = 0x100000000ULL;
 // The argument that makes the program a crash message box and nothing else.
 char crash_box_argument[] = "--show-crash-message";
 
-// Text built in a fixed buffer, for the message box.
-class Text {
+// Number and text formatting without the heap or locks, for a signal
+// handler; `Sink` takes the characters one at a time.
+template <class Sink>
+class Formatter {
 public:
-    Text& str(const char* s) {
-        while (*s != '\0' && len_ + 1 < sizeof(buf_)) buf_[len_++] = *s++;
-        buf_[len_] = '\0';
-        return *this;
+    Sink& str(const char* s) {
+        while (*s) sink().put(*s++);
+        return sink();
     }
-    Text& dec(long long v) {
-        char digits[24];
+    Sink& dec(long long v) {
+        char buf[24];
         int n = 0;
         unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
         do {
-            digits[n++] = static_cast<char>('0' + u % 10);
+            buf[n++] = static_cast<char>('0' + u % 10);
             u /= 10;
         } while (u != 0);
-        if (v < 0) str("-");
-        char out[2] = {0, 0};
-        while (n > 0) {
-            out[0] = digits[--n];
-            str(out);
-        }
-        return *this;
+        if (v < 0) sink().put('-');
+        while (n > 0) sink().put(buf[--n]);
+        return sink();
     }
-    Text& hex(uint64_t v) {
-        char digits[17];
+    // Hexadecimal; `width` pads with zeros.
+    Sink& hex(uint64_t v, bool upper, int width = 0) {
+        const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        char buf[16];
         int n = 0;
         do {
-            digits[n++] = "0123456789abcdef"[v & 15];
+            buf[n++] = digits[v & 15];
             v >>= 4;
         } while (v != 0);
-        str("0x");
-        char out[2] = {0, 0};
-        while (n > 0) {
-            out[0] = digits[--n];
-            str(out);
-        }
-        return *this;
+        for (int i = n; i < width; i++) sink().put('0');
+        while (n > 0) sink().put(buf[--n]);
+        return sink();
+    }
+    Sink& ptr(const void* p) {
+        if (p == nullptr) return str("(nil)");
+        return str("0x").hex(reinterpret_cast<uintptr_t>(p), false);
+    }
+    Sink& bytes(const char* s, size_t n) {
+        for (size_t i = 0; i < n; i++) sink().put(s[i]);
+        return sink();
+    }
+
+private:
+    Sink& sink() { return static_cast<Sink&>(*this); }
+};
+
+// Text built in a fixed buffer, for the message box; cut at its end.
+class Text : public Formatter<Text> {
+public:
+    void put(char c) {
+        if (len_ + 1 < sizeof(buf_)) buf_[len_++] = c;
+        buf_[len_] = '\0';
     }
     char* c_str() { return buf_; }
 
@@ -73,44 +88,12 @@ private:
     size_t len_ = 0;
 };
 
-class Out {
+// Standard error through a small buffer.
+class Out : public Formatter<Out> {
 public:
-    Out& str(const char* s) {
-        while (*s) put(*s++);
-        return *this;
-    }
-    Out& dec(long long v) {
-        char buf[24];
-        int n = 0;
-        unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        do {
-            buf[n++] = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-        if (v < 0) put('-');
-        while (n > 0) put(buf[--n]);
-        return *this;
-    }
-    // Hexadecimal; `width` pads with zeros.
-    Out& hex(uint64_t v, bool upper, int width = 0) {
-        const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-        char buf[16];
-        int n = 0;
-        do {
-            buf[n++] = digits[v & 15];
-            v >>= 4;
-        } while (v != 0);
-        for (int i = n; i < width; i++) put('0');
-        while (n > 0) put(buf[--n]);
-        return *this;
-    }
-    Out& ptr(const void* p) {
-        if (p == nullptr) return str("(nil)");
-        return str("0x").hex(reinterpret_cast<uintptr_t>(p), false);
-    }
-    Out& bytes(const char* s, size_t n) {
-        for (size_t i = 0; i < n; i++) put(s[i]);
-        return *this;
+    void put(char c) {
+        if (len_ == sizeof(buf_)) flush();
+        buf_[len_++] = c;
     }
     void flush() {
         size_t done = 0;
@@ -124,10 +107,6 @@ public:
     ~Out() { flush(); }
 
 private:
-    void put(char c) {
-        if (len_ == sizeof(buf_)) flush();
-        buf_[len_++] = c;
-    }
     char buf_[512];
     size_t len_ = 0;
 };
@@ -189,7 +168,7 @@ void show_crash_box(int sig, const siginfo_t* info) {
     static Text text;
     text.str("Tavik's Revar Zadove stopped after a crash (signal ").dec(sig);
     if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
-        text.str(" at address ").hex(reinterpret_cast<uintptr_t>(info->si_addr));
+        text.str(" at address 0x").hex(reinterpret_cast<uintptr_t>(info->si_addr), false);
     }
     text.str(").\n\nThe crash report went to standard error.");
     static char program[] = "/proc/self/exe";

@@ -104,17 +104,7 @@ struct Scene {
     }
 
     // The frame's colour image on a 320 x 240 16-bit screen.
-    Orva::VI screen() const {
-        Orva::VI vi;
-        vi.status = 2;
-        vi.origin = kColorImage + kWidth * 2;
-        vi.width = kWidth;
-        vi.hStart = (0x6C << 16) | (0x6C + kWidth);
-        vi.vStart = (0x25 << 16) | (0x25 + 2 * (kHeight - 2));
-        vi.xScale = 0x400;
-        vi.yScale = 0x400;
-        return vi;
-    }
+    Orva::VI screen() const { return zadove::test::sixteen_bit_screen(kColorImage, kWidth, kHeight); }
 
     void frameThroughPresent() {
         app->processDisplayLists(frame.rdram.data(), kMainList, 0, true);

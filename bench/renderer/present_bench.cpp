@@ -75,17 +75,7 @@ struct Context {
     }
 
     // A 320 x 240 16-bit screen of the image at `address`.
-    Orva::VI screenOf(uint32_t address) const {
-        Orva::VI vi;
-        vi.status = 2;
-        vi.origin = address + kWidth * 2;
-        vi.width = kWidth;
-        vi.hStart = (0x6C << 16) | (0x6C + kWidth);
-        vi.vStart = (0x25 << 16) | (0x25 + 2 * (kHeight - 2));
-        vi.xScale = 0x400;
-        vi.yScale = 0x400;
-        return vi;
-    }
+    Orva::VI screenOf(uint32_t address) const { return zadove::test::sixteen_bit_screen(address, kWidth, kHeight); }
 
     void present(const Orva::VI& vi, bool withBytes) {
         Orva::GPUPresentQueue& queue = *app->presentQueue;

@@ -23,4 +23,18 @@ inline void wire_application_core(Orva::Application::Core& core, SDL_Window* win
     for (size_t i = 0; i < 14; i++) *registers[i] = &viRegisters[i];
 }
 
+// A 16-bit screen of `width` x `height` showing the image at `image`, at
+// scale 1 in the usual picture area.
+inline Orva::VI sixteen_bit_screen(uint32_t image, uint32_t width, uint32_t height) {
+    Orva::VI vi;
+    vi.status = 2;
+    vi.origin = image + width * 2;
+    vi.width = width;
+    vi.hStart = (0x6C << 16) | (0x6C + width);
+    vi.vStart = (0x25 << 16) | (0x25 + 2 * (height - 2));
+    vi.xScale = 0x400;
+    vi.yScale = 0x400;
+    return vi;
+}
+
 }  // namespace zadove::test

@@ -48,6 +48,10 @@ struct SaveContext {
     // Set by the join: the thread's last count on the write semaphore was
     // the join's wake-up, not a write.
     std::atomic<bool> stop_requested{false};
+    // Set by every change to the image, cleared by the file write that
+    // copies it: what the thread's last look decides on, since a count
+    // taken by its wait may have been a write's and not the join's.
+    std::atomic<bool> unsaved{false};
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
 };
@@ -63,6 +67,11 @@ bool refuse(const char* what, uint32_t offset, uint32_t count, size_t size) {
     std::fprintf(stderr, "[WARN] Save %s of %u bytes at offset 0x%X is outside the %zu-byte save image; refused\n",
                  what, count, offset, size);
     return false;
+}
+
+void note_change(SaveContext& ctx) {
+    ctx.unsaved.store(true);
+    ctx.write_semaphore.signal();
 }
 
 fs::path current_save_path() {
@@ -81,10 +90,10 @@ void saving_thread_func() {
         ctx.write_semaphore.signal();
         zadove::saving_thread_pass();
     }
-    // Writes that arrived after the last pass still reach the file.
-    if (save_context().write_semaphore.try_wait_all() > 0) {
-        zadove::update_save_file();
-    }
+    // Writes that arrived after the last pass still reach the file; the
+    // counts left go, so the next game's thread starts from none.
+    ctx.write_semaphore.try_wait_all();
+    if (ctx.unsaved.load()) zadove::update_save_file();
 }
 
 }  // namespace
@@ -118,7 +127,7 @@ bool save_write(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t cou
             ctx.save_buffer[offset + i] = rd<uint8_t>(rdram, static_cast<uint32_t>(rdram_address + i));
         }
     }
-    ctx.write_semaphore.signal();
+    note_change(ctx);
     return true;
 }
 
@@ -131,7 +140,7 @@ bool save_write_ptr(const void* in, uint32_t offset, uint32_t count) {
         }
         if (count != 0) std::memcpy(ctx.save_buffer.data() + offset, in, count);
     }
-    ctx.write_semaphore.signal();
+    note_change(ctx);
     return true;
 }
 
@@ -156,7 +165,7 @@ bool save_clear(uint32_t offset, uint32_t count, uint8_t value) {
         }
         if (count != 0) std::memset(ctx.save_buffer.data() + offset, value, count);
     }
-    ctx.write_semaphore.signal();
+    note_change(ctx);
     return true;
 }
 
@@ -184,6 +193,7 @@ void read_save_file() {
     // A short (or missing) file must not leave bytes of a previous save
     // behind: the rest reads as blank EEPROM.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(loaded), buffer.end(), 0);
+    ctx.unsaved.store(false);
 }
 
 void init_save_image() {
@@ -201,6 +211,7 @@ bool update_save_file() {
         if (file.good()) {
             {
                 std::lock_guard lock(ctx.save_buffer_mutex);
+                ctx.unsaved.store(false);
                 file.write(reinterpret_cast<const char*>(ctx.save_buffer.data()),
                            static_cast<std::streamsize>(ctx.save_buffer.size()));
             }
@@ -209,7 +220,11 @@ bool update_save_file() {
             ok = !file.fail() && finalize_output_file_with_backup(path);
         }
     }
-    if (!ok) didurarizod::error_handling::message_box(kSaveWriteFailedText);
+    if (!ok) {
+        // Still behind: the next pass, or the thread's last look, tries again.
+        ctx.unsaved.store(true);
+        didurarizod::error_handling::message_box(kSaveWriteFailedText);
+    }
     return ok;
 }
 
@@ -227,7 +242,8 @@ bool saving_thread_pass() {
     if (ctx.swap_file_pending_semaphore.try_wait()) {
         // Writes that came in after the quiet period ended belong to the old
         // file too: flush them before the caller switches files.
-        if (ctx.write_semaphore.try_wait_all() > 0) {
+        ctx.write_semaphore.try_wait_all();
+        if (ctx.unsaved.load()) {
             update_save_file();
             updated = true;
         }

@@ -9,7 +9,7 @@
 
 #include <xxhash.h>
 
-#include "orva_presets.h"
+#include "orva_preset_draw_call.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <hlslpp/hlslpp.h>
 
 #include "orva_draw_call.h"
-#include "orva_presets.h"
+#include "orva_preset_draw_call.h"
+#include "orva_preset_scene.h"
 #include "orva_rigid_body.h"
 
 namespace Orva {

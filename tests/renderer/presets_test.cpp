@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "orva_presets.h"
+#include "orva_preset_draw_call.h"
 #include "orva_workload.h"
 
 namespace {

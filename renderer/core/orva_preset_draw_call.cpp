@@ -1,4 +1,4 @@
-#include "orva_presets.h"
+#include "orva_preset_draw_call.h"
 
 #include <algorithm>
 #include <cstring>

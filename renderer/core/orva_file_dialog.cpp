@@ -1,0 +1,52 @@
+#include "orva_file_dialog.h"
+
+#include <file_dialog.h>
+
+namespace Orva {
+
+namespace {
+
+std::vector<nfdnfilteritem_t> convertFilters(const std::vector<FileFilter>& filters) {
+    std::vector<nfdnfilteritem_t> items;
+    items.reserve(filters.size());
+    for (const FileFilter& filter : filters) items.push_back({filter.description.c_str(), filter.extensions.c_str()});
+    return items;
+}
+
+// Marks the dialog open for as long as it is shown.
+template <typename Show>
+std::filesystem::path runDialog(Show&& show) {
+    FileDialog::isOpen = true;
+    nfdnchar_t* chosen = nullptr;
+    NFD_Init();
+    std::filesystem::path path;
+    if (show(&chosen) == NFD_OKAY && chosen != nullptr) {
+        path = std::filesystem::path(reinterpret_cast<const char8_t*>(chosen));
+        NFD_FreePathN(chosen);
+    }
+    FileDialog::isOpen = false;
+    return path;
+}
+
+}  // namespace
+
+// GTK starts with the first dialog: a start-up that shows none pays nothing.
+void FileDialog::initialize() {}
+
+void FileDialog::finish() { NFD_Quit(); }
+
+std::filesystem::path FileDialog::getOpenFilename(const std::vector<FileFilter>& filters) {
+    const std::vector<nfdnfilteritem_t> items = convertFilters(filters);
+    return runDialog([&](nfdnchar_t** out) {
+        return NFD_OpenDialogN(out, items.data(), static_cast<nfdfiltersize_t>(items.size()), nullptr);
+    });
+}
+
+std::filesystem::path FileDialog::getSaveFilename(const std::vector<FileFilter>& filters) {
+    const std::vector<nfdnfilteritem_t> items = convertFilters(filters);
+    return runDialog([&](nfdnchar_t** out) {
+        return NFD_SaveDialogN(out, items.data(), static_cast<nfdfiltersize_t>(items.size()), nullptr, nullptr);
+    });
+}
+
+}  // namespace Orva

@@ -1,0 +1,152 @@
+// What the four preset library windows share: the list rows (enable box,
+// name, rename, delete), the bottom bar that creates presets and loads and
+// saves the library, and the name prompt. Each kind's window draws its rows
+// with `inspectRows`, adds its own, and ends with `inspectBottom`.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <imgui.h>
+
+#include "orva_file_dialog.h"
+#include "orva_preset.h"
+
+struct SDL_Window;
+
+namespace Orva {
+
+// The name buffer holds 255 bytes and its terminator; a longer name is cut
+// at a character boundary so that the prompt never shows half a character.
+void copyPresetName(char (&buffer)[256], const std::string& name);
+
+template <typename T, typename Library>
+struct PresetLibraryInspector {
+    static constexpr const char* NamePromptTitle = "New preset name";
+    static constexpr const char* DeletePromptTitle = "Delete preset";
+
+    std::string selectedPresetName;
+    std::string presetToDelete;
+    char newPresetName[256] = {};
+    bool openNamePrompt = false;
+    std::filesystem::path libraryPath;
+
+    // The list child with one row per preset. `header` draws the row's
+    // header after the enable box (a selectable name, or the lights'
+    // collapsing header); it gets the name and the preset.
+    template <typename Header>
+    void inspectRows(Library& library, const char* listId, Header&& header) {
+        ImGui::BeginChild(listId, ImVec2(0.0f, ImGui::GetContentRegionAvail().y - 64.0f), false, 0);
+        for (auto& [name, preset] : library.presetMap) {
+            ImGui::PushID(name.c_str(), name.c_str() + name.size());
+            ImGui::Checkbox("##enabled", &preset.enabled);
+            ImGui::SameLine();
+            header(name, preset);
+            ImGui::SameLine(ImGui::GetWindowWidth() - 130.0f);
+            if (ImGui::Button("Rename##preset")) {
+                openNamePrompt = true;
+                selectedPresetName = name;
+                copyPresetName(newPresetName, name);
+            }
+            ImGui::SameLine();
+            if (ImGui::Button("Delete##preset")) ImGui::OpenPopup(DeletePromptTitle);
+            if (ImGui::BeginPopupModal(DeletePromptTitle, nullptr, 0)) {
+                ImGui::TextUnformatted("Are you sure you want to delete this preset?");
+                if (ImGui::Button("OK##deletePopup")) {
+                    ImGui::CloseCurrentPopup();
+                    presetToDelete = name;
+                }
+                ImGui::SameLine();
+                if (ImGui::Button("Cancel##deletePopup")) ImGui::CloseCurrentPopup();
+                ImGui::EndPopup();
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndChild();
+    }
+
+    // The row header of every kind but the lights: the name, selectable.
+    void selectableHeader(const std::string& name) {
+        if (ImGui::Selectable(name.c_str(), name == selectedPresetName, ImGuiSelectableFlags_AllowItemOverlap)) {
+            selectedPresetName = name;
+        }
+    }
+
+    // True when the library changed in this call.
+    bool inspectBottom(Library& library, SDL_Window* /*window*/, const T& newPresetTemplate) {
+        bool changed = false;
+        if (!presetToDelete.empty()) {
+            library.presetMap.erase(presetToDelete);
+            if (selectedPresetName == presetToDelete) selectedPresetName.clear();
+            presetToDelete.clear();
+            changed = true;
+        }
+
+        ImGui::NewLine();
+        if (ImGui::Button("New preset")) {
+            ImGui::OpenPopup(NamePromptTitle);
+            selectedPresetName.clear();
+            newPresetName[0] = '\0';
+        }
+        if (openNamePrompt) {
+            ImGui::OpenPopup(NamePromptTitle);
+            openNamePrompt = false;
+        }
+
+        const std::vector<FileFilter> filters = {FileFilter("JSON", "json")};
+        ImGui::SameLine();
+        if (ImGui::Button("Load library")) {
+            libraryPath = FileDialog::getOpenFilename(filters);
+            if (!libraryPath.empty()) {
+                library.loadFile(libraryPath);
+                changed = true;
+            }
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Save library")) {
+            libraryPath = FileDialog::getSaveFilename(filters);
+            if (!libraryPath.empty()) {
+                library.saveFile(libraryPath);
+                changed = true;
+            }
+        }
+
+        if (ImGui::BeginPopupModal(NamePromptTitle, nullptr, 0)) {
+            ImGui::InputText("##newPresetName", newPresetName, sizeof(newPresetName));
+            const bool nameEmpty = newPresetName[0] == '\0';
+            const bool nameInUse = !nameEmpty && selectedPresetName != newPresetName &&
+                                   library.presetMap.find(newPresetName) != library.presetMap.end();
+            ImGui::BeginDisabled(nameEmpty || nameInUse);
+            const bool confirmed = ImGui::Button("OK");
+            ImGui::EndDisabled();
+            ImGui::SameLine();
+            if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+            if (nameEmpty) {
+                ImGui::TextUnformatted("Please enter a valid name.");
+            } else if (nameInUse) {
+                ImGui::TextUnformatted("That name is already being used.");
+            }
+            if (confirmed) {
+                const std::string name = newPresetName;
+                if (name != selectedPresetName) {
+                    if (!selectedPresetName.empty()) {
+                        auto node = library.presetMap.extract(selectedPresetName);
+                        if (!node.empty()) {
+                            node.key() = name;
+                            library.presetMap.insert(std::move(node));
+                        }
+                        selectedPresetName = name;
+                    } else {
+                        library.presetMap[name] = newPresetTemplate;
+                    }
+                    changed = true;
+                }
+                ImGui::CloseCurrentPopup();
+            }
+            ImGui::EndPopup();
+        }
+        return changed;
+    }
+};
+
+}  // namespace Orva

@@ -44,12 +44,22 @@ struct DrawCallMask {
     void defaultAll();
 };
 
+// The key and mask objects of a preset entry. Reading starts from zeros and
+// takes absent keys as 0; the older forms ("textureHashes", "combine") are
+// still read.
+void to_json(nlohmann::json& jroot, const DrawCallKey& key);
+void from_json(const nlohmann::json& jroot, DrawCallKey& key);
+void to_json(nlohmann::json& jroot, const DrawCallMask& mask);
+void from_json(const nlohmann::json& jroot, DrawCallMask& mask);
+
 struct PresetDrawCall : PresetBase {
     DrawCallKey key;
     DrawCallMask mask;
     std::string materialPresetName;
 
     bool matches(const DrawCallKey& callKey) const;
+    bool readJson(const nlohmann::json& jroot) override;
+    bool writeJson(nlohmann::json& jroot) const override;
 };
 
 struct PresetDrawCallLibrary : PresetLibrary<PresetDrawCall> {
@@ -61,8 +71,13 @@ struct PresetDrawCallLibrary : PresetLibrary<PresetDrawCall> {
     std::unordered_map<uint64_t, std::vector<uint32_t>> cachedHashMaterials;
     std::unordered_map<uint64_t, bool> cachedHashes;
 
+    // A game that keeps drawing new keys (a changing texture, a scrolling
+    // combiner) would grow the cache for good: it starts over past this.
+    static constexpr size_t MaxCachedHashes = 65536;
+
     // The materials of the enabled presets that match the key, in
-    // descending order of preset name; matched once per distinct key.
+    // descending order of preset name; matched once per distinct key. The
+    // range holds until the next call or `clearCache`.
     MaterialRange findMaterialsInCache(const DrawCallKey& key, const PresetMaterialLibrary& materials);
     void updateMaterialInCache(const std::string& name, const PresetMaterial& material);
     void clearCache();

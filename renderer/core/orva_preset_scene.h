@@ -1,8 +1,10 @@
 // Scene presets: ambient light, eye light, global illumination and tone
-// mapping for a whole frame.
+// mapping for a whole frame. Also the frame's own record of those values,
+// which always holds the constructor's defaults.
 #pragma once
 
 #include <hlslpp/hlslpp.h>
+#include <nlohmann/json.hpp>
 
 #include "orva_preset.h"
 
@@ -23,6 +25,11 @@ struct PresetScene : PresetBase {
     float minLuminance = 0.3f;
     float luminanceRange = 0.0f;
     float lumaUpdateTime = 1.1f;
+
+    // A key missing from the entry reads as black or zero (the ambient
+    // estimate on, at 0.03), not as the constructor's value.
+    bool readJson(const nlohmann::json& jroot) override;
+    bool writeJson(nlohmann::json& jroot) const override;
 };
 
 struct PresetSceneLibrary : PresetLibrary<PresetScene> {};

@@ -13,6 +13,7 @@
 #include "orva_gpu_present_queue.h"
 #include "orva_gui_host.h"
 #include "orva_render_target.h"
+#include "orva_state_window.h"
 #include "overlay.h"
 
 namespace {
@@ -159,6 +160,10 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
         &core.VI_V_START_REG, &core.VI_V_BURST_REG, &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG};
     for (size_t i = 0; i < std::size(vi_registers); i++) *vi_registers[i] = &registers_.vi[i];
     core.checkInterrupts = &check_no_interrupts;
+
+    // The developer window is drawn by the renderer's state when developer
+    // mode is on and the inspector is opened (F1).
+    Orva::installStateWindow();
 
     Orva::ApplicationConfiguration app_config;
     app_config.appId = "taviks_revar_zadove";

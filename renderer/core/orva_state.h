@@ -37,6 +37,7 @@ inline constexpr float ShiftScaleMap[16] = {
     1.0f / 256.0f, 1.0f / 512.0f, 1.0f / 1024.0f, 32.0f,       16.0f,        8.0f,         4.0f,         2.0f,
 };
 
+struct Application;
 struct Interpreter;
 struct PresentQueue;
 class ShaderSubmission;
@@ -57,6 +58,9 @@ struct State {
         UserConfiguration* userConfig = nullptr;
         // The GPU work of closing a frame and of filling a present.
         FrameSubmission* frameSubmission = nullptr;
+        // The application that made the state: the developer tools reach
+        // the GPU side's queues, device and caches through it.
+        Application* application = nullptr;
     };
 
     using CheckInterruptsFunction = void (*)();
@@ -143,6 +147,9 @@ struct State {
     // The frame was drawn and written back into RDRAM by the full sync.
     bool renderedToRAM = false;
     std::vector<uint64_t> evictedHashes;
+    // The developer tools changed the user configuration: it is saved once
+    // the render thread has taken it.
+    bool configurationSaveRequested = false;
 
     State(uint8_t* rdram, size_t rdramSize, uint32_t* miInterrupt, CheckInterruptsFunction checkInterrupts);
     ~State();
@@ -183,8 +190,14 @@ struct State {
     // RDRAM, or `force` asks for one.
     void updateScreen(const VI& vi, bool force);
     void advancePresent(Present& present, bool paused);
-    // The developer window; nothing to show without the tools' GUI.
-    void inspect() {}
+    // The developer window, drawn by the developer tools when the program
+    // links them: they install the hook at start. Without them nothing is
+    // drawn.
+    using InspectHook = void (*)(State& state);
+    static inline InspectHook inspectHook = nullptr;
+    void inspect() {
+        if (inspectHook != nullptr) inspectHook(*this);
+    }
     // Gives every draw call of the workload its shader description and
     // appends its RDP and render parameters.
     void describeDrawCalls(Workload& workload);

@@ -32,6 +32,12 @@ public:
     void removeHashes(const std::vector<uint64_t>& hashes);
 
     bool uploaded(uint64_t hash) const { return hashSet.count(hash) != 0; }
+    // Forgets every hash uploaded and dumped: a dump started afresh gets
+    // every texture again.
+    void forgetUploaded() {
+        hashSet.clear();
+        dumpedHashSet.clear();
+    }
 
     // Writes the texture's dump files into the state's dump folder, once per
     // hash: its TMEM, the drawn tile, and the RDRAM bytes and load

@@ -264,6 +264,7 @@ int Application::setup(uint32_t threadId) {
     stateExt.emulatorConfig = &emulatorConfig;
     stateExt.enhancementConfig = &enhancementConfig;
     stateExt.userConfig = &userConfig;
+    stateExt.application = this;
     GPUFrameSubmission::External submissionExt;
     submissionExt.framebufferWorker = framebufferGraphicsWorker.get();
     submissionExt.drawDataUploader = bufferUploaders[0].get();
@@ -299,6 +300,19 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t
     } else {
         DisplayList* end = dlEnd != 0 ? reinterpret_cast<DisplayList*>(rdram + dlEnd) : nullptr;
         interpreter->processRDPLists(dlStart, start, end);
+    }
+    // The developer tools changed the user configuration: it is written
+    // once the render thread has taken (and so validated) the copy.
+    if (state->configurationSaveRequested) {
+        bool validated = false;
+        {
+            std::unique_lock<std::mutex> lock(sharedQueueResources->configurationMutex);
+            validated = sharedQueueResources->newConfigValidated;
+        }
+        if (validated) {
+            saveConfiguration();
+            state->configurationSaveRequested = false;
+        }
     }
 }
 

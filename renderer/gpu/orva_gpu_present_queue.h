@@ -58,7 +58,9 @@ struct GPUPresentQueue : PresentQueue {
 
     External ext;
     std::thread thread;
-    // Guards `inspector` and `overlay` and their drawing.
+    // Guards `inspector` and `overlay` and their drawing. The first of
+    // three locks always taken in one order: this one, then the GUI host's
+    // frame lock, then the shared resources' configuration mutex.
     std::mutex inspectorMutex;
     std::unique_ptr<Inspector> inspector;
     // Not owned; null draws nothing over the frame.

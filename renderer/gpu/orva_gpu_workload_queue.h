@@ -6,6 +6,7 @@
 
 #include <kiln/kiln.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -75,6 +76,10 @@ struct GPUWorkloadQueue : WorkloadQueue {
     ProfilingTimer rendererGPUTimer{120};
     ProfilingTimer matchingTimer{120};
     ProfilingTimer workloadTimer{120};
+    // The developer window's render switches, read at every frame: draw
+    // every call with the ubershader, and show which calls it draws.
+    std::atomic<bool> ubershadersOnly{false};
+    std::atomic<bool> ubershadersVisible{false};
     GameFrame gameFrames[2];
     uint32_t prevGameFrameIndex = 1;
     uint32_t curGameFrameIndex = 0;

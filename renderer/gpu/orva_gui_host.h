@@ -84,6 +84,9 @@ private:
     // The atlas was built on the CPU and its texture not yet uploaded.
     bool fontsChanged = false;
     bool fontsUploaded = false;
+    // The frame lock: taken only under the present queue's inspector mutex
+    // (when the host is in its slot), never with the shared resources'
+    // configuration mutex held.
     std::mutex mutex;
 };
 

@@ -45,6 +45,8 @@ struct SharedQueueResources {
     bool newConfig = true;
     bool newConfigDiscard = true;
     bool newConfigValidated = false;
+    // The last of the three locks: whoever holds it takes neither the
+    // present queue's inspector mutex nor a GUI host's frame lock.
     std::mutex configurationMutex;
 
     FramebufferManager framebufferManager;

@@ -206,7 +206,8 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& p
     framebufferRenderer->updateTextureCache(textureCache);
     framebufferChangePool.reset();
     framebufferOperations->resetOperations();
-    framebufferRenderer->resetFramebuffers(worker, viewUbershaders, workload.ditherNoiseStrength,
+    const bool showUbershaders = viewUbershaders || ubershadersVisible.load(std::memory_order_relaxed);
+    framebufferRenderer->resetFramebuffers(worker, showUbershaders, workload.ditherNoiseStrength,
                                            targetManager.multisampling);
 
     for (PreparedPair& out : prepared) {
@@ -222,9 +223,11 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& p
             renderFramebufferManager->storages.erase(key.hash());
             out.storage = &renderFramebufferManager->get(key, out.colorTarget, out.depthTarget);
         }
-        framebufferRenderer->addFramebuffer(FramebufferRenderer::DrawParams::forPair(
+        FramebufferRenderer::DrawParams params = FramebufferRenderer::DrawParams::forPair(
             worker, out.storage, workload, out.pairIndex, out.color->width, out.scaledWidth, out.scaledHeight,
-            out.scale, float(out.colorTarget->misalignX), config, ext.rasterShaderCache));
+            out.scale, float(out.colorTarget->misalignX), config, ext.rasterShaderCache);
+        params.ubershadersOnly = ubershadersOnly.load(std::memory_order_relaxed);
+        framebufferRenderer->addFramebuffer(params);
     }
 
     // The GPU tiles are only known now that the frame's texture snapshot

@@ -13,17 +13,25 @@ std::vector<nfdnfilteritem_t> convertFilters(const std::vector<FileFilter>& filt
     return items;
 }
 
-// Marks the dialog open for as long as it is shown.
+// Marks the dialog open for as long as it is shown. GTK starts on its own
+// thread with the first dialog (the layer posts every dialog there).
 template <typename Show>
 std::filesystem::path runDialog(Show&& show) {
     FileDialog::isOpen = true;
-    nfdnchar_t* chosen = nullptr;
-    NFD_Init();
     std::filesystem::path path;
+    nfdnchar_t* chosen = nullptr;
     if (show(&chosen) == NFD_OKAY && chosen != nullptr) {
         path = std::filesystem::path(reinterpret_cast<const char8_t*>(chosen));
         NFD_FreePathN(chosen);
     }
+    FileDialog::isOpen = false;
+    return path;
+}
+
+template <typename StandIn, typename... Args>
+std::filesystem::path runStandIn(const StandIn& standIn, const Args&... args) {
+    FileDialog::isOpen = true;
+    std::filesystem::path path = standIn(args...);
     FileDialog::isOpen = false;
     return path;
 }
@@ -36,6 +44,7 @@ void FileDialog::initialize() {}
 void FileDialog::finish() { NFD_Quit(); }
 
 std::filesystem::path FileDialog::getOpenFilename(const std::vector<FileFilter>& filters) {
+    if (openStandIn) return runStandIn(openStandIn, filters);
     const std::vector<nfdnfilteritem_t> items = convertFilters(filters);
     return runDialog([&](nfdnchar_t** out) {
         return NFD_OpenDialogN(out, items.data(), static_cast<nfdfiltersize_t>(items.size()), nullptr);
@@ -43,10 +52,16 @@ std::filesystem::path FileDialog::getOpenFilename(const std::vector<FileFilter>&
 }
 
 std::filesystem::path FileDialog::getSaveFilename(const std::vector<FileFilter>& filters) {
+    if (saveStandIn) return runStandIn(saveStandIn, filters);
     const std::vector<nfdnfilteritem_t> items = convertFilters(filters);
     return runDialog([&](nfdnchar_t** out) {
         return NFD_SaveDialogN(out, items.data(), static_cast<nfdfiltersize_t>(items.size()), nullptr, nullptr);
     });
+}
+
+std::filesystem::path FileDialog::getDirectoryPath() {
+    if (directoryStandIn) return runStandIn(directoryStandIn);
+    return runDialog([](nfdnchar_t** out) { return NFD_PickFolderN(out, nullptr); });
 }
 
 }  // namespace Orva

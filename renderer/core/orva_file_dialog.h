@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct FileDialog {
     static std::filesystem::path getOpenFilename(const std::vector<FileFilter>& filters);
     static std::filesystem::path getSaveFilename(const std::vector<FileFilter>& filters);
     static std::filesystem::path getDirectoryPath();
+
+    // Stand-ins for the native dialogs: when one is set, its kind of dialog
+    // returns what it returns instead of showing anything (with `isOpen`
+    // set around it all the same), so that windows that ask for files can
+    // be driven without a desktop.
+    using FileStandIn = std::function<std::filesystem::path(const std::vector<FileFilter>&)>;
+    static inline FileStandIn openStandIn;
+    static inline FileStandIn saveStandIn;
+    static inline std::function<std::filesystem::path()> directoryStandIn;
 };
 
 }  // namespace Orva

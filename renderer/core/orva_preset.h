@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,8 +29,17 @@ struct PresetBase {
 std::string presetLibraryText(const nlohmann::json& jroot);
 
 // Writes the text crash-safely (a temporary file, then the old file kept as
-// ".bak"); false when it could not be written.
+// ".bak"); false when it could not be written. Says why on standard error.
 bool writePresetLibraryFile(const std::filesystem::path& path, const std::string& text);
+
+// Reads the one JSON value at the start of a library file (what follows it
+// is not looked at). Throws the JSON library's parse error; false, with the
+// message on standard error, when the file cannot be opened.
+bool readPresetLibraryFile(const std::filesystem::path& path, nlohmann::json& jroot);
+
+// One line on standard error for a library file that could not be read or
+// written: the path and the reason.
+void reportPresetLibraryError(const char* doing, const std::filesystem::path& path, const std::exception& error);
 
 // Presets by name, in byte-wise name order. A name is never empty.
 template <typename T>
@@ -64,28 +74,25 @@ struct PresetLibrary {
 
     // Replaces the library with the file's presets. A file that cannot be
     // opened, parsed or read leaves the library as it was, with one line
-    // on standard error.
+    // on standard error; nothing is thrown, so a window that loads keeps
+    // its frame balanced.
     void loadFile(const std::filesystem::path& path) {
         if (path.empty()) return;
-        std::ifstream file(path);
-        if (!file.is_open()) {
-            std::fprintf(stderr, "Unable to open file at %s.\n", path.string().c_str());
-            return;
-        }
         PresetLibrary loaded;
         try {
             nlohmann::json jroot;
-            file >> jroot;
+            if (!readPresetLibraryFile(path, jroot)) return;
             loaded.readJson(jroot);
-        } catch (const nlohmann::json::exception& exception) {
-            std::fprintf(stderr, "Unable to read the presets in %s: %s\n", path.string().c_str(), exception.what());
+        } catch (const std::exception& error) {
+            reportPresetLibraryError("read the presets in", path, error);
             return;
         }
         presetMap = std::move(loaded.presetMap);
     }
 
     // An empty library is written with an empty "presets" array, so that
-    // the file loads back.
+    // the file loads back. A library that cannot be written (a name that is
+    // not UTF-8) leaves the file as it was.
     void saveFile(const std::filesystem::path& path) const {
         if (path.empty()) return;
         nlohmann::json jroot = nlohmann::json::object();
@@ -94,14 +101,11 @@ struct PresetLibrary {
         try {
             writeJson(jroot);
             text = presetLibraryText(jroot);
-        } catch (const nlohmann::json::exception& exception) {
-            std::fprintf(stderr, "Error when saving file to %s.\n", path.string().c_str());
-            std::fprintf(stderr, "%s\n", exception.what());
+        } catch (const std::exception& error) {
+            reportPresetLibraryError("write the presets to", path, error);
             return;
         }
-        if (!writePresetLibraryFile(path, text)) {
-            std::fprintf(stderr, "Unable to save file to %s.\n", path.string().c_str());
-        }
+        writePresetLibraryFile(path, text);
     }
 };
 

@@ -72,6 +72,15 @@ struct PresetLibraryInspector {
         }
     }
 
+    // Opens the name prompt to create a preset from the template (the
+    // "New preset" button, and a kind's own request). Call it in the scope
+    // of the bottom bar, before `inspectBottom`, in the same frame.
+    void openCreatePrompt() {
+        ImGui::OpenPopup(NamePromptTitle);
+        selectedPresetName.clear();
+        newPresetName[0] = '\0';
+    }
+
     // True when the library changed in this call.
     bool inspectBottom(Library& library, SDL_Window* /*window*/, const T& newPresetTemplate) {
         bool changed = false;
@@ -83,11 +92,7 @@ struct PresetLibraryInspector {
         }
 
         ImGui::NewLine();
-        if (ImGui::Button("New preset")) {
-            ImGui::OpenPopup(NamePromptTitle);
-            selectedPresetName.clear();
-            newPresetName[0] = '\0';
-        }
+        if (ImGui::Button("New preset")) openCreatePrompt();
         if (openNamePrompt) {
             ImGui::OpenPopup(NamePromptTitle);
             openNamePrompt = false;

@@ -4,16 +4,116 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
+// The caller's last error: the dialogs run on the GTK thread, which hands
+// its text back with the result.
 thread_local std::string last_error;
+// Read and written on the GTK thread only.
 bool initialised = false;
 
 void set_error(const char* text) { last_error = text; }
+
+// GTK is not thread-safe, and the shell's ROM picker and the renderer's
+// tools ask for dialogs from different threads: every GTK call runs on one
+// thread, started with the first dialog and kept for the rest of the run
+// (GTK cannot be started twice). A caller posts its work and waits for it,
+// so dialogs from two threads are shown one after the other.
+class GtkThread {
+public:
+    // Whether any call has started the thread yet.
+    static inline std::atomic<bool> started{false};
+
+    static GtkThread& instance() {
+        // Never destroyed: the thread may still wait on it while the
+        // program ends.
+        static GtkThread* thread = new GtkThread();
+        return *thread;
+    }
+
+    // Runs `work` on the GTK thread and returns its result.
+    template <typename Work>
+    auto run(Work&& work) -> decltype(work()) {
+        using Result = decltype(work());
+        if (std::this_thread::get_id() == id) return work();
+        // Shared with the job, which may still be unwinding when the
+        // caller has its result.
+        auto task = std::make_shared<std::packaged_task<Result()>>(std::forward<Work>(work));
+        std::future<Result> done = task->get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.emplace_back([task] { (*task)(); });
+        }
+        wake.notify_one();
+        return done.get();
+    }
+
+private:
+    GtkThread() {
+        // Signals sent to the process go to the program's own threads; only
+        // the faults this thread itself causes stay with it. It starts with
+        // them blocked (a thread inherits its creator's mask).
+        sigset_t blocked, previous;
+        sigfillset(&blocked);
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&blocked, fault);
+        pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+        std::thread thread([this] { loop(); });
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        id = thread.get_id();
+        thread.detach();
+        started = true;
+    }
+
+    void loop() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return !jobs.empty(); });
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    std::thread::id id;
+};
+
+// What a dialog hands back to its caller.
+struct DialogResult {
+    nfdresult_t result = NFD_ERROR;
+    nfdnchar_t* path = nullptr;
+    std::string error;
+    int quit_signal = 0;  // a quit request that closed the dialog, raised again by the caller
+};
+
+// On the GTK thread: starts GTK once; false with the reason when there is
+// no display.
+bool ensure_gtk(std::string& error) {
+    if (initialised) return true;
+    if (!gtk_init_check(nullptr, nullptr)) {
+        error = "GTK could not be initialised (is a display available?).";
+        return false;
+    }
+    initialised = true;
+    return true;
+}
 
 // Dialog closing is only seen by the window system after the loop runs.
 void drain_events() {
@@ -22,7 +122,8 @@ void drain_events() {
 
 // While a dialog runs, nothing reads the program's own quit requests, so a
 // SIGTERM or SIGINT closes the dialog itself; once it is closed, the
-// program's handlers are put back and the signal is raised again for them.
+// program's handlers are put back and the caller raises the signal again
+// for them, on its own thread.
 struct QuitSignals {
     explicit QuitSignals(GtkWidget* dialog) {
         for (size_t i = 0; i < 2; i++) {
@@ -36,7 +137,6 @@ struct QuitSignals {
             g_source_remove(sources[i]);
             sigaction(kSignals[i], &previous[i], nullptr);
         }
-        if (received != 0) raise(received);
     }
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
@@ -103,17 +203,12 @@ void add_filters(GtkFileChooser* chooser, const nfdnfilteritem_t* filters, nfdfi
     }
 }
 
-nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const char* accept, nfdnchar_t** out_path,
-                       const nfdnfilteritem_t* filters, nfdfiltersize_t count, const nfdnchar_t* default_path,
-                       const nfdnchar_t* default_name) {
-    if (!initialised) {
-        set_error("The file dialog was not initialised.");
-        return NFD_ERROR;
-    }
-    if (out_path == nullptr) {
-        set_error("No place for the chosen path was given.");
-        return NFD_ERROR;
-    }
+// On the GTK thread.
+DialogResult show_dialog(GtkFileChooserAction action, const char* title, const char* accept,
+                         const nfdnfilteritem_t* filters, nfdfiltersize_t count, const nfdnchar_t* default_path,
+                         const nfdnchar_t* default_name) {
+    DialogResult out;
+    if (!ensure_gtk(out.error)) return out;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(title, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
                                                     GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -125,42 +220,70 @@ nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const cha
     }
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
 
-    nfdresult_t result = NFD_CANCEL;
-    QuitSignals quit_signals(dialog);
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT && quit_signals.received == 0) {
-        gchar* name = gtk_file_chooser_get_filename(chooser);
-        if (name != nullptr) {
-            size_t n = std::strlen(name);
-            *out_path = new nfdnchar_t[n + 1];
-            std::memcpy(*out_path, name, n + 1);
-            g_free(name);
-            result = NFD_OKAY;
-        } else {
-            set_error("The chosen file has no local path.");
-            result = NFD_ERROR;
+    out.result = NFD_CANCEL;
+    {
+        QuitSignals quit_signals(dialog);
+        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT && quit_signals.received == 0) {
+            gchar* name = gtk_file_chooser_get_filename(chooser);
+            if (name != nullptr) {
+                size_t n = std::strlen(name);
+                out.path = new nfdnchar_t[n + 1];
+                std::memcpy(out.path, name, n + 1);
+                g_free(name);
+                out.result = NFD_OKAY;
+            } else {
+                out.error = "The chosen file has no local path.";
+                out.result = NFD_ERROR;
+            }
+        }
+        gtk_widget_destroy(dialog);
+        drain_events();
+        if (quit_signals.received != 0) {
+            out.error = "The dialog was closed by a request to quit.";
+            out.quit_signal = quit_signals.received;
         }
     }
-    gtk_widget_destroy(dialog);
-    drain_events();
-    if (quit_signals.received != 0) set_error("The dialog was closed by a request to quit.");
-    return result;
+    return out;
+}
+
+// On the caller's thread: the dialog on the GTK thread, its outcome here.
+nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const char* accept, nfdnchar_t** out_path,
+                       const nfdnfilteritem_t* filters, nfdfiltersize_t count, const nfdnchar_t* default_path,
+                       const nfdnchar_t* default_name) {
+    if (out_path == nullptr) {
+        set_error("No place for the chosen path was given.");
+        return NFD_ERROR;
+    }
+    DialogResult out = GtkThread::instance().run(
+        [&] { return show_dialog(action, title, accept, filters, count, default_path, default_name); });
+    if (!out.error.empty()) set_error(out.error.c_str());
+    if (out.result == NFD_OKAY) *out_path = out.path;
+    if (out.quit_signal != 0) raise(out.quit_signal);
+    return out.result;
 }
 
 }  // namespace
 
+// Starts the GTK thread and GTK on it; a dialog does the same when no
+// NFD_Init came first.
 nfdresult_t NFD_Init(void) {
-    if (initialised) return NFD_OKAY;
-    if (!gtk_init_check(nullptr, nullptr)) {
-        set_error("GTK could not be initialised (is a display available?).");
+    std::string error;
+    if (!GtkThread::instance().run([&] { return ensure_gtk(error); })) {
+        set_error(error.c_str());
         return NFD_ERROR;
     }
-    initialised = true;
     return NFD_OKAY;
 }
 
 // GTK cannot be shut down and started again in one process, so the layer
-// stays ready after its first successful start.
-void NFD_Quit(void) { drain_events(); }
+// stays ready after its first successful start; what the closed dialogs
+// left for the window system is handed over.
+void NFD_Quit(void) {
+    if (!GtkThread::started) return;
+    GtkThread::instance().run([] {
+        if (initialised) drain_events();
+    });
+}
 
 const char* NFD_GetError(void) { return last_error.empty() ? nullptr : last_error.c_str(); }
 
@@ -181,6 +304,11 @@ nfdresult_t NFD_SaveDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filte
                             const nfdnchar_t* default_path, const nfdnchar_t* default_name) {
     return run_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, "Save File", "_Save", out_path, filters, count, default_path,
                       default_name);
+}
+
+nfdresult_t NFD_PickFolderN(nfdnchar_t** out_path, const nfdnchar_t* default_path) {
+    return run_dialog(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Select Folder", "_Select", out_path, nullptr, 0,
+                      default_path, nullptr);
 }
 
 void NFD_FreePathN(nfdnchar_t* path) { delete[] path; }

@@ -1,5 +1,7 @@
-// Native open/save dialogs over GTK 3, with the small C interface the shell
-// and the renderer's tools call.
+// Native open, save and folder dialogs over GTK 3, with the small C
+// interface the shell and the renderer's tools call. Every dialog runs on
+// one GTK thread of the layer's own, whichever thread asks; the call
+// returns when the dialog has closed, and the last error is the caller's.
 #pragma once
 
 #include <cstddef>
@@ -35,4 +37,6 @@ nfdresult_t NFD_OpenDialogTitledN(nfdnchar_t** out_path, const nfdnfilteritem_t*
 // then passed on to the program's own handlers.
 nfdresult_t NFD_SaveDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
                             const nfdnchar_t* default_path, const nfdnchar_t* default_name);
+// On NFD_OKAY *out_path holds the chosen folder.
+nfdresult_t NFD_PickFolderN(nfdnchar_t** out_path, const nfdnchar_t* default_path);
 void NFD_FreePathN(nfdnchar_t* path);

@@ -1,0 +1,137 @@
+// The native dialogs on the virtual display. Each test closes its dialogs
+// with a source on the default main context, which only the dialog thread
+// runs: the source acts when a dialog is up, whenever that is, so nothing
+// here waits for a fixed time.
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_dialog.h"
+#include "orva_file_dialog.h"
+
+namespace {
+
+// What the closer saw of one dialog.
+struct SeenDialog {
+    std::thread::id thread;
+    int shownAtOnce = 0;
+    bool markedOpen = false;
+    std::string title;
+    std::vector<std::string> filters;
+};
+
+// Cancels every file dialog that is shown, until it has cancelled `wanted`.
+struct Closer {
+    int wanted = 1;
+
+    std::mutex mutex;
+    std::vector<SeenDialog> seen;
+
+    void start() { g_timeout_add(5, &Closer::tick, this); }
+
+    static gboolean tick(gpointer data) {
+        Closer& closer = *static_cast<Closer*>(data);
+        GList* windows = gtk_window_list_toplevels();
+        std::vector<GtkWidget*> shown;
+        for (GList* w = windows; w != nullptr; w = w->next) {
+            GtkWidget* widget = GTK_WIDGET(w->data);
+            if (GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_visible(widget)) shown.push_back(widget);
+        }
+        g_list_free(windows);
+        if (shown.empty()) return G_SOURCE_CONTINUE;
+
+        GtkWidget* dialog = shown.front();
+        SeenDialog seen;
+        seen.thread = std::this_thread::get_id();
+        seen.shownAtOnce = static_cast<int>(shown.size());
+        seen.markedOpen = Orva::FileDialog::isOpen;
+        seen.title = gtk_window_get_title(GTK_WINDOW(dialog));
+        GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog));
+        for (GSList* f = filters; f != nullptr; f = f->next) {
+            seen.filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
+        }
+        g_slist_free(filters);
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+
+        std::lock_guard<std::mutex> lock(closer.mutex);
+        closer.seen.push_back(seen);
+        return static_cast<int>(closer.seen.size()) < closer.wanted ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }
+};
+
+struct FileDialogTest : testing::Test {
+    void SetUp() override {
+        // No accessibility bus or settings daemon on the virtual display.
+        setenv("NO_AT_BRIDGE", "1", 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        if (std::getenv("DISPLAY") == nullptr || NFD_Init() != NFD_OKAY) GTEST_SKIP() << "no display";
+    }
+    void TearDown() override { NFD_Quit(); }
+};
+
+TEST_F(FileDialogTest, DialogsOfEveryThreadRunOneAfterTheOtherOnTheDialogThread) {
+    Closer closer;
+    closer.wanted = 3;
+    closer.start();
+
+    nfdresult_t results[3] = {NFD_ERROR, NFD_ERROR, NFD_ERROR};
+    std::thread::id callers[3];
+    const nfdnfilteritem_t filter = {"Vexon ROM", "z64,v64"};
+    std::thread open([&] {
+        callers[0] = std::this_thread::get_id();
+        nfdnchar_t* path = nullptr;
+        results[0] = NFD_OpenDialogTitledN(&path, &filter, 1, nullptr, "Choose a ROM");
+    });
+    std::thread folder([&] {
+        callers[1] = std::this_thread::get_id();
+        nfdnchar_t* path = nullptr;
+        results[1] = NFD_PickFolderN(&path, nullptr);
+    });
+    callers[2] = std::this_thread::get_id();
+    nfdnchar_t* path = nullptr;
+    results[2] = NFD_SaveDialogN(&path, nullptr, 0, nullptr, "presets.json");
+    open.join();
+    folder.join();
+
+    for (nfdresult_t result : results) EXPECT_EQ(result, NFD_CANCEL);
+    ASSERT_EQ(closer.seen.size(), 3u);
+    std::vector<std::string> titles;
+    for (const SeenDialog& seen : closer.seen) {
+        EXPECT_EQ(seen.thread, closer.seen[0].thread) << "one thread shows every dialog";
+        for (const std::thread::id& caller : callers) EXPECT_NE(seen.thread, caller);
+        EXPECT_EQ(seen.shownAtOnce, 1) << "a dialog waits until the one before it has closed";
+        titles.push_back(seen.title);
+    }
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Choose a ROM", "Save File", "Select Folder"}));
+}
+
+TEST_F(FileDialogTest, TheToolsDialogsListTheirFiltersInOrderAndReportWhileOpen) {
+    Closer closer;
+    closer.wanted = 3;
+    closer.start();
+    const std::vector<Orva::FileFilter> filters = {{"JSON", "json"}, {"Images", "png,dds"}};
+    EXPECT_TRUE(Orva::FileDialog::getOpenFilename(filters).empty());
+    EXPECT_FALSE(Orva::FileDialog::isOpen);
+    EXPECT_TRUE(Orva::FileDialog::getSaveFilename({{"JSON", "json"}}).empty());
+    EXPECT_FALSE(Orva::FileDialog::isOpen);
+    EXPECT_TRUE(Orva::FileDialog::getDirectoryPath().empty());
+    EXPECT_FALSE(Orva::FileDialog::isOpen);
+
+    ASSERT_EQ(closer.seen.size(), 3u);
+    for (const SeenDialog& seen : closer.seen)
+        EXPECT_TRUE(seen.markedOpen) << "the flag is seen from the dialog thread";
+    EXPECT_EQ(closer.seen[0].filters,
+              (std::vector<std::string>{"JSON (*.json)", "Images (*.png, *.dds)", "All files"}));
+    EXPECT_EQ(closer.seen[1].filters, (std::vector<std::string>{"JSON (*.json)", "All files"}));
+    EXPECT_TRUE(closer.seen[2].filters.empty());
+}
+
+}  // namespace

@@ -10,14 +10,14 @@ using ColorInput = ColorCombiner::ColorInput;
 using AlphaInput = ColorCombiner::AlphaInput;
 
 constexpr const char* ColorInputTexts[] = {
-    "C_COMBINED",       "C_TEXEL0",      "C_TEXEL1",         "C_PRIMITIVE",    "C_SHADE",        "C_ENVIRONMENT",
-    "C_KEY_CENTER",     "C_KEY_SCALE",   "C_COMBINED_ALPHA", "C_TEXEL0_ALPHA", "C_TEXEL1_ALPHA", "C_PRIMITIVE_ALPHA",
-    "C_SHADE_ALPHA",    "C_ENV_ALPHA",   "C_LOD_FRACTION",   "C_PRIM_LOD_FRAC", "C_NOISE",       "C_K4",
-    "C_K5",             "C_ONE",         "C_ZERO",
+    "C_COMBINED",    "C_TEXEL0",    "C_TEXEL1",         "C_PRIMITIVE",     "C_SHADE",        "C_ENVIRONMENT",
+    "C_KEY_CENTER",  "C_KEY_SCALE", "C_COMBINED_ALPHA", "C_TEXEL0_ALPHA",  "C_TEXEL1_ALPHA", "C_PRIMITIVE_ALPHA",
+    "C_SHADE_ALPHA", "C_ENV_ALPHA", "C_LOD_FRACTION",   "C_PRIM_LOD_FRAC", "C_NOISE",        "C_K4",
+    "C_K5",          "C_ONE",       "C_ZERO",
 };
 
 constexpr const char* AlphaInputTexts[] = {
-    "A_COMBINED", "A_TEXEL0",       "A_TEXEL1",        "A_PRIMITIVE", "A_SHADE",
+    "A_COMBINED",    "A_TEXEL0",       "A_TEXEL1",        "A_PRIMITIVE", "A_SHADE",
     "A_ENVIRONMENT", "A_LOD_FRACTION", "A_PRIM_LOD_FRAC", "A_ONE",       "A_ZERO",
 };
 

@@ -288,8 +288,7 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
     group("Textures", [&] { changes.enhancement |= ImGui::Checkbox("Scale LOD", &enhancement.scaleLOD); });
 }
 
-void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::path& dumpTexturesPath,
-                                  const StateWindowDialogs& dialogs) {
+void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::path& dumpTexturesPath) {
     const std::vector<std::filesystem::path> loaded = packs.loadedPaths();
     for (const std::filesystem::path& path : loaded) ImGui::Text("Texture replacement path: %s", path.string().c_str());
     const bool single = packs.singleDirectory();
@@ -315,8 +314,8 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
     ImGui::BeginChild("##textureReplacements", ImVec2(0.0f, regionHeight));
     ImGui::EndChild();
 
-    const auto openPack = [&] { return dialogs.openFile ? dialogs.openFile(packFilters()) : std::filesystem::path(); };
-    const auto openDirectory = [&] { return dialogs.directory ? dialogs.directory() : std::filesystem::path(); };
+    const auto openPack = [&] { return FileDialog::getOpenFilename(packFilters()); };
+    const auto openDirectory = [&] { return FileDialog::getDirectoryPath(); };
 
     const bool loadPack = ImGui::Button("Load pack");
     ImGui::SameLine();
@@ -451,11 +450,6 @@ StateWindow& stateWindow() {
     return window;
 }
 
-StateWindowDialogs& stateWindowDialogs() {
-    static StateWindowDialogs dialogs{&FileDialog::getOpenFilename, nullptr};
-    return dialogs;
-}
-
 namespace {
 
 // The serial of the GUI host the developer shortcut opened: the window is
@@ -552,7 +546,7 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
         if (ImGui::BeginTabItem("Textures")) {
             if (app.textureCache != nullptr) {
                 CacheTexturePackControls packs(*app.textureCache, state.textureManager);
-                window.drawTexturesTab(packs, state.dumpTexturesPath, stateWindowDialogs());
+                window.drawTexturesTab(packs, state.dumpTexturesPath);
             }
             ImGui::EndTabItem();
         }

@@ -82,12 +82,6 @@ public:
     virtual void forgetUploadedTextures() = 0;
 };
 
-// The file dialogs the textures tab opens: an empty path is no choice.
-struct StateWindowDialogs {
-    std::function<std::filesystem::path(const std::vector<FileFilter>&)> openFile;
-    std::function<std::filesystem::path()> directory;
-};
-
 // What the render tab shows.
 struct RenderTabContext {
     static constexpr size_t TimerCount = 10;
@@ -142,8 +136,7 @@ public:
     void drawConfigurationTab(UserConfiguration& user, EmulatorConfiguration& emulator,
                               EnhancementConfiguration& enhancement, const ConfigurationTabContext& context,
                               ConfigurationChanges& changes);
-    void drawTexturesTab(TexturePackControls& packs, std::filesystem::path& dumpTexturesPath,
-                         const StateWindowDialogs& dialogs);
+    void drawTexturesTab(TexturePackControls& packs, std::filesystem::path& dumpTexturesPath);
     void drawRenderTab(const RenderTabContext& context);
 
     // The colour format when the configuration tab was first drawn (3: not
@@ -165,10 +158,8 @@ public:
 // one the developer shortcut opened.
 void inspectState(State& state);
 
-// The window of the process and its dialogs (the native ones unless a test
-// sets its own).
+// The window of the process.
 StateWindow& stateWindow();
-StateWindowDialogs& stateWindowDialogs();
 
 // Makes State::inspect draw the window; the program calls it once at start.
 void installStateWindow();

@@ -111,19 +111,18 @@ TEST(ColorCombinerTextTest, EveryCycleNumberButZeroReadsTheSecondCycle) {
 }
 
 TEST(ColorCombinerTextTest, InputsAreNamedByTheirValue) {
-    const char* colors[] = {"C_COMBINED",       "C_TEXEL0",       "C_TEXEL1",       "C_PRIMITIVE",
-                            "C_SHADE",          "C_ENVIRONMENT",  "C_KEY_CENTER",   "C_KEY_SCALE",
-                            "C_COMBINED_ALPHA", "C_TEXEL0_ALPHA", "C_TEXEL1_ALPHA", "C_PRIMITIVE_ALPHA",
-                            "C_SHADE_ALPHA",    "C_ENV_ALPHA",    "C_LOD_FRACTION", "C_PRIM_LOD_FRAC",
-                            "C_NOISE",          "C_K4",           "C_K5",           "C_ONE",
-                            "C_ZERO",           "C_UNKNOWN",      "C_UNKNOWN"};
+    const char* colors[] = {
+        "C_COMBINED",    "C_TEXEL0",    "C_TEXEL1",         "C_PRIMITIVE",     "C_SHADE",        "C_ENVIRONMENT",
+        "C_KEY_CENTER",  "C_KEY_SCALE", "C_COMBINED_ALPHA", "C_TEXEL0_ALPHA",  "C_TEXEL1_ALPHA", "C_PRIMITIVE_ALPHA",
+        "C_SHADE_ALPHA", "C_ENV_ALPHA", "C_LOD_FRACTION",   "C_PRIM_LOD_FRAC", "C_NOISE",        "C_K4",
+        "C_K5",          "C_ONE",       "C_ZERO",           "C_UNKNOWN",       "C_UNKNOWN"};
     const ColorCombiner cc;
     for (uint32_t value = 0; value < std::size(colors); value++) {
         const uint32_t input = value < 22 ? value : 0xFFFFFFFF;
         EXPECT_EQ(cc.colorInputText(ColorCombiner::ColorInput(input)), colors[value]) << value;
     }
-    const char* alphas[] = {"A_COMBINED",     "A_TEXEL0",        "A_TEXEL1", "A_PRIMITIVE", "A_SHADE",
-                            "A_ENVIRONMENT", "A_LOD_FRACTION", "A_PRIM_LOD_FRAC", "A_ONE", "A_ZERO"};
+    const char* alphas[] = {"A_COMBINED",    "A_TEXEL0",       "A_TEXEL1",        "A_PRIMITIVE", "A_SHADE",
+                            "A_ENVIRONMENT", "A_LOD_FRACTION", "A_PRIM_LOD_FRAC", "A_ONE",       "A_ZERO"};
     for (uint32_t value = 0; value < std::size(alphas); value++) {
         EXPECT_EQ(cc.alphaInputText(ColorCombiner::AlphaInput(value)), alphas[value]) << value;
     }

@@ -367,11 +367,8 @@ TEST_F(PresetDrawCallWindowTest, ChangesInTheListEmptyTheCache) {
         bool templateKeyCleared;
     };
     const Case cases[] = {
-        {"enable box", true, false},
-        {"rename button", true, false},
-        {"confirmed deletion", true, true},
-        {"cancelled deletion", false, false},
-        {"selection", false, false},
+        {"enable box", true, false},          {"rename button", true, false}, {"confirmed deletion", true, true},
+        {"cancelled deletion", false, false}, {"selection", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

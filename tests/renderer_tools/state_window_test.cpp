@@ -397,7 +397,7 @@ class TexturesTabTest : public StateWindowTest {
 protected:
     void SetUp() override {
         StateWindowTest::SetUp();
-        dialogs.openFile = [this](const std::vector<FileFilter>& filters) {
+        FileDialog::openStandIn = [this](const std::vector<FileFilter>& filters) {
             EXPECT_EQ(filters.size(), 1u);
             if (!filters.empty()) {
                 EXPECT_EQ(filters[0].description, "OVZ Files");
@@ -405,8 +405,13 @@ protected:
             }
             return next(fileAnswers);
         };
-        dialogs.directory = [this] { return next(directoryAnswers); };
+        FileDialog::directoryStandIn = [this] { return next(directoryAnswers); };
         texturesFrame();
+    }
+    void TearDown() override {
+        FileDialog::openStandIn = nullptr;
+        FileDialog::directoryStandIn = nullptr;
+        StateWindowTest::TearDown();
     }
     static std::filesystem::path next(std::vector<std::filesystem::path>& answers) {
         if (answers.empty()) return {};
@@ -415,7 +420,7 @@ protected:
         return path;
     }
     void texturesFrame() {
-        windowFrame([&] { window.drawTexturesTab(packs, dumpPath, dialogs); });
+        windowFrame([&] { window.drawTexturesTab(packs, dumpPath); });
     }
     void click(const char* label) {
         activate(itemId(kWindow, label));
@@ -424,7 +429,6 @@ protected:
     }
 
     RecordingPacks packs;
-    StateWindowDialogs dialogs;
     std::vector<std::filesystem::path> fileAnswers;
     std::vector<std::filesystem::path> directoryAnswers;
     std::filesystem::path dumpPath;
@@ -522,7 +526,7 @@ TEST_F(TexturesTabTest, AThrowingPackLeavesTheFrameWhole) {
         if (ImGui::BeginTabBar("##tabs")) {
             if (ImGui::BeginTabItem("Textures")) {
                 button = ImGui::GetID("Load pack");
-                window.drawTexturesTab(packs, dumpPath, dialogs);
+                window.drawTexturesTab(packs, dumpPath);
                 ImGui::EndTabItem();
             }
             ImGui::EndTabBar();

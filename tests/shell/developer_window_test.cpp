@@ -41,15 +41,15 @@ protected:
         ZADOVE_START_WINDOW_VIDEO();
         window = SDL_CreateWindow("developer window test", 0, 0, 1280, 480, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
         if (window == nullptr) GTEST_SKIP() << "no Vulkan window: " << SDL_GetError();
-        savedDialogs = Orva::stateWindowDialogs();
-        Orva::stateWindowDialogs().openFile = [this](const std::vector<Orva::FileFilter>&) { return next(files); };
-        Orva::stateWindowDialogs().directory = [this] {
+        Orva::FileDialog::openStandIn = [this](const std::vector<Orva::FileFilter>&) { return next(files); };
+        Orva::FileDialog::directoryStandIn = [this] {
             probeLocks();
             return next(folders);
         };
     }
     void TearDown() override {
-        Orva::stateWindowDialogs() = savedDialogs;
+        Orva::FileDialog::openStandIn = nullptr;
+        Orva::FileDialog::directoryStandIn = nullptr;
         if (context != nullptr) context->shutdown();
         context.reset();
         if (window != nullptr) SDL_DestroyWindow(window);
@@ -136,7 +136,6 @@ protected:
     std::vector<uint8_t> rdram = std::vector<uint8_t>(8u << 20, 0);
     Shell shell{"shell_tests"};
     std::unique_ptr<OrvaRendererContext> context;
-    Orva::StateWindowDialogs savedDialogs;
     std::vector<fs::path> files;
     std::vector<fs::path> folders;
     int probes = 0;

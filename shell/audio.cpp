@@ -103,9 +103,18 @@ size_t AudioOutput::frames_remaining() {
 
 void AudioOutput::set_paused(bool paused) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (device_ == 0) return;
-    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
-    if (paused) SDL_ClearQueuedAudio(device_);
+    if (paused) {
+        // A paused SDL device still has its thread feed silence to the
+        // output: closed, nothing of it wakes while the game is held. What
+        // was queued goes with it.
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        return;
+    }
+    if (device_ == 0 && started_) {
+        open_locked(frequency_);
+    }
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 
 void AudioOutput::set_volume(float v) { volume_.store(std::clamp(v, 0.0f, 1.0f)); }

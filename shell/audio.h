@@ -22,6 +22,8 @@ public:
     // `count` is a number of 16-bit samples; the buffer is scaled in place.
     void queue_samples(int16_t* samples, size_t count);
     size_t frames_remaining();
+    // Paused, the device is closed (its queue dropped); resumed, a device
+    // that was started opens again at its rate.
     void set_paused(bool paused);
     // Clamped to 0..1.
     void set_volume(float v);

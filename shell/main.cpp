@@ -19,7 +19,6 @@
 #include "program.h"
 #include "rom_setup.h"
 #include "rsp/aspMain.h"
-#include "vulkan_preload.h"
 #include "zadove/overlays.h"
 #include "zadove/zadove.h"
 
@@ -48,7 +47,6 @@ zadove::GameEntry game_entry(uint64_t rom_hash) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    start_vulkan_preload();
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     install_signal_handlers();
     if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();

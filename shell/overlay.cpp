@@ -12,6 +12,7 @@
 
 #include "audio.h"
 #include "didurarizod/threads.h"
+#include "event_wait.h"
 #include "imgui_compat.h"
 #include "input_sample.h"
 #include "launcher.h"
@@ -233,7 +234,15 @@ bool Overlay::menu_bar_visible() const {
     return game_pause::is_paused() || !settings_.record.fullscreen || visible_ || menu_open_;
 }
 
-void Overlay::request_window_mode(WindowMode mode) { window_mode_request_.store(static_cast<int>(mode)); }
+void Overlay::request_window_mode(WindowMode mode) {
+    window_mode_request_.store(static_cast<int>(mode));
+    event_wait::wake();
+}
+
+void Overlay::post(Action action) {
+    action_.store(static_cast<int>(action));
+    event_wait::wake();
+}
 
 void Overlay::attach(GuiHost& host, display::DisplayTarget* target) {
     std::lock_guard<std::mutex> lock(attach_mutex_);
@@ -269,10 +278,14 @@ void Overlay::detach() {
 void Overlay::draw() {
     std::lock_guard<std::mutex> lock(attach_mutex_);
     if (!attached_ || !host_->newFrame()) return;
+    const bool held_before = is_visible(), manual_before = game_pause::manual();
     gui_compat::feed_pad_keys(ImGui::GetIO());
     ImGui::NewFrame();
     draw_frame();
     host_->endFrame();
+    // A closed window or the menu's pause item changes the pause, which the
+    // main thread applies: in a held game it sleeps until told.
+    if (is_visible() != held_before || game_pause::manual() != manual_before) event_wait::wake();
 }
 
 void Overlay::toggle() {

@@ -106,7 +106,8 @@ private:
     void close_settings();
     bool menu_bar_visible() const;
     void cancel_capture();
-    void post(Action action) { action_.store(static_cast<int>(action)); }
+    // The main thread applies it; a held game's main thread is woken for it.
+    void post(Action action);
     void reset_shortcut();
     void apply_window_mode(SDL_Window* window, int mode);
     [[noreturn]] void restart();

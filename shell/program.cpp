@@ -32,7 +32,11 @@ uint64_t connected_device(int port) { return input::Input::connected(port); }
 
 // The window callbacks carry the shell as their data.
 void* create_gfx() { return running; }
-SDL_Window* create_window(void* shell) { return static_cast<Shell*>(shell)->window.create(); }
+// The window opens at the main loop's first tick, while the game boots.
+SDL_Window* create_window(void* shell) {
+    static_cast<Shell*>(shell)->window.create_at_first_update();
+    return nullptr;
+}
 void update_gfx(void* shell) { static_cast<Shell*>(shell)->window.update(); }
 
 void gfx_init_callback() {
@@ -44,15 +48,15 @@ void gfx_init_callback() {
 
 void message_box(const char* text) { running->window.message_box(text); }
 
-std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window* window,
-                                                                              bool) {
+std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window*, bool) {
     std::fprintf(stderr, "[ZADOVE] create_render_context called\n");
     std::fflush(stderr);
-    // The game boots while the renderer is set up: its first display list
-    // is the first thing that waits for it.
+    // The game boots while the window opens and the renderer is set up: its
+    // first display list is the first thing that waits for them.
     Shell* shell = running;
     return std::make_unique<DeferredRendererContext>(
-        [rdram, window, shell] {
+        [rdram, shell] {
+            SDL_Window* window = shell->window.wait_created();
             return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
                                                          shell->window.requests);
         },

@@ -141,6 +141,11 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     : rdram(rdram_), settings_(settings), overlay_(overlay), requests_(requests), dl_dump_every_(dump_period()) {
     setup_result = 0;
     chosen_api = 2;
+    // The program ended before its window opened.
+    if (window == nullptr) {
+        setup_result = 4;
+        return;
+    }
 
     Orva::Application::Core core;
     core.window = window;

@@ -34,6 +34,10 @@ struct RendererRequests {
     std::atomic<bool> crt_changed{false};
     // An input or window event came: a held picture is presented again.
     std::atomic<bool> repaint{false};
+    // Screens of a pause still presented: the first ones after it begins
+    // and after each event, so the overlay can settle; then none until the
+    // next event, and the threads sleep.
+    static constexpr int kHeldScreens = 3;
 };
 
 // The display settings' view of the application: the settings' fields go
@@ -133,10 +137,8 @@ private:
     // Screens after a pause that show the last picture again when the game
     // made no new one.
     int resume_repeats_ = 0;
-    // Screens of a pause still presented: the first ones after it begins
-    // and after each event, so the overlay can settle; then none until the
-    // next event, and the threads sleep.
-    static constexpr int kHeldScreens = 3;
+    // Screens of the pause still to present (RendererRequests::kHeldScreens).
+    static constexpr int kHeldScreens = RendererRequests::kHeldScreens;
     int held_screens_ = kHeldScreens;
     // Graphics tasks seen, the microcode of the last one, and every how
     // many tasks the list is dumped (TAVIK_DLDUMP; 0 only on request).

@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "audio.h"
+#include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
+#include "didurarizod/vi.h"
+#include "event_wait.h"
 #include "input_sample.h"
 #include "launcher.h"
 #include "overlay.h"
@@ -36,6 +39,16 @@ GameWindow::~GameWindow() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
+SDL_Window* GameWindow::wait_created() {
+    std::unique_lock lock(created_mutex_);
+    // The exit is looked for now and then: the main loop may end before its
+    // first tick.
+    while (window_.load() == nullptr && !didurarizod::exited.load()) {
+        created_.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return window_.load();
+}
+
 SDL_Window* GameWindow::create() {
     std::fprintf(stderr, "[ZADOVE] create_window called\n");
     std::fflush(stderr);
@@ -45,17 +58,24 @@ SDL_Window* GameWindow::create() {
     uint32_t flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
     if (settings_.record.borderless_window) flags |= SDL_WINDOW_BORDERLESS;
     if (settings_.record.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The driver is loaded now and kept loaded until the renderer holds it.
+    start_vulkan_preload();
     finish_vulkan_preload();
-    window_ = SDL_CreateWindow("Tavik's Revar Zadove", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                               size.height, flags);
-    if (window_ == nullptr) {
+    SDL_Window* window = SDL_CreateWindow("Tavik's Revar Zadove", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          size.width, size.height, flags);
+    if (window == nullptr) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
         std::exit(1);
     }
-    set_window_icon(window_);
+    set_window_icon(window);
+    {
+        std::lock_guard lock(created_mutex_);
+        window_.store(window);
+    }
+    created_.notify_all();
     std::fprintf(stderr, "[ZADOVE] SDL window created (driver=%s)\n", SDL_GetCurrentVideoDriver());
     std::fflush(stderr);
-    return window_;
+    return window;
 }
 
 void GameWindow::toggle_fullscreen() {
@@ -94,7 +114,7 @@ void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
 }
 
 void GameWindow::update_pause() {
-    if (game_pause::manual() || boxes_open_.load() > 0) {
+    if (game_pause::manual() || boxes_open_.load() > 0 || minimised_) {
         if (!game_pause::is_paused()) {
             game_pause::set_paused(true);
             audio_.set_paused(true);
@@ -111,11 +131,27 @@ void GameWindow::update_pause() {
 }
 
 void GameWindow::update() {
+    if (create_pending_) {
+        create_pending_ = false;
+        create();
+    }
     overlay_.process_actions(window_);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    // Held, the game reads no input and the screen changes only for an
+    // event: the main thread sleeps until one comes.
+    const bool held = game_pause::is_paused();
+    bool came = false;
+    for (bool got = event_wait::next(&event, held); got; got = SDL_PollEvent(&event) != 0) {
         // Whatever came may change what the held picture's overlay shows.
         requests.repaint.store(true);
+        came = true;
+        if (event_wait::is_wake(event)) continue;
+        if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                minimised_ = false;
+            }
+        }
         if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED ||
             event.type == SDL_CONTROLLERDEVICEREMAPPED) {
             input_.open_controller();
@@ -126,7 +162,14 @@ void GameWindow::update() {
         }
         if (event.type == SDL_KEYDOWN) handle_hotkey(event.key);
     }
+    // A wake may have come for the overlay's requests.
+    if (held) overlay_.process_actions(window_);
     update_pause();
+    // Held, the video ticks stop: the screens that show the overlay settle
+    // after an event or the pause's start are asked for.
+    if (game_pause::is_paused() && (came || !held)) {
+        didurarizod::want_vi_ticks_while_paused(RendererRequests::kHeldScreens);
+    }
     input_.sample(overlay_.is_visible() || game_pause::is_paused());
 }
 
@@ -136,4 +179,7 @@ void GameWindow::message_box(const char* text) {
     boxes_open_.fetch_add(1);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);
     boxes_open_.fetch_sub(1);
+    // The main thread lets the game go on at its next tick: it may be asleep
+    // in the held game's wait.
+    event_wait::wake();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <SDL2/SDL.h>
 
@@ -36,14 +38,21 @@ public:
     // Opens the game window, sized for the desktop and as the settings
     // ask; the process ends when SDL cannot make one.
     SDL_Window* create();
+    // The window is opened at the main thread's first tick instead: the game
+    // boots meanwhile, since only its first picture needs the window (and
+    // the window the graphics driver, the largest thing the program loads).
+    void create_at_first_update() { create_pending_ = true; }
+    // The window, once the main thread has opened it; null when the program
+    // ends first.
+    SDL_Window* wait_created();
     SDL_Window* sdl_window() const { return window_; }
     // One tick on the main thread: the overlay's requests, the events, the
     // pause step and the input sample.
     void update();
     // One key press, as the tick sees it after the overlay.
     void handle_hotkey(const SDL_KeyboardEvent& key);
-    // The pause step of the tick: manual pause, a message box or a visible
-    // overlay pause the game.
+    // The pause step of the tick: manual pause, a message box, a minimised
+    // window or a visible overlay pause the game.
     void update_pause();
     // Said on standard error and in a box over the window. The game is held
     // while the box is up: nothing runs behind a box that waits for the user.
@@ -61,6 +70,12 @@ private:
     AudioOutput& audio_;
     input::Input& input_;
     overlay::Overlay& overlay_;
-    SDL_Window* window_ = nullptr;
+    // Written once by the main thread, then read anywhere.
+    std::atomic<SDL_Window*> window_{nullptr};
+    bool create_pending_ = false;
+    // Nobody sees the game while its window is minimised: it is held.
+    bool minimised_ = false;
+    std::mutex created_mutex_;
+    std::condition_variable created_;
     std::atomic<int> boxes_open_{0};
 };

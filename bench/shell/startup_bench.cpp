@@ -145,7 +145,9 @@ void startup(benchmark::State& state, bool cold) {
     fs::create_directories(warm_cache);
     // The warm cache is filled by a first run that is not counted.
     if (!cold && !run_probe(data, warm_cache, 0).ok) return state.SkipWithError("the probe did not reach the entry");
-    std::vector<double> to_main, to_entry;
+    std::vector<double> to_main, to_entry, to_renderer;
+    // Each stage's end, from the process start.
+    std::map<std::string, std::vector<double>> stages;
     int index = 0;
     for (auto _ : state) {
         const fs::path cache = cold ? run_folder() / ("cold_" + std::to_string(index++)) : warm_cache;
@@ -156,12 +158,30 @@ void startup(benchmark::State& state, bool cold) {
         const double entry_ms = double(run.at_entry.at("entry_ns") - run.spawn_ns) / 1e6;
         to_main.push_back(main_ms);
         to_entry.push_back(entry_ms);
+        if (run.at_entry.count("renderer_ready_ns") != 0) {
+            to_renderer.push_back(double(run.at_entry.at("renderer_ready_ns") - run.spawn_ns) / 1e6);
+        }
+        for (const auto& [key, ns] : run.at_entry) {
+            if (key.rfind("stage_", 0) == 0 && ns > 0) {
+                stages[key.substr(6, key.size() - 9)].push_back(double(ns - run.spawn_ns) / 1e6);
+            }
+        }
         state.SetIterationTime(entry_ms / 1e3);
         if (cold) fs::remove_all(cache);
     }
     state.counters["entry_ms"] = median(to_entry);
     state.counters["main_ms"] = median(to_main);
     state.counters["entry_after_main_ms"] = median(to_entry) - median(to_main);
+    // The stages in the order they end, medians from the process start.
+    std::vector<std::pair<double, std::string>> ends;
+    for (const auto& [name, v] : stages) ends.emplace_back(median(v), name);
+    std::sort(ends.begin(), ends.end());
+    std::printf("\n%s start-up, stage ends (median ms from the process start)\n", cold ? "cold" : "warm");
+    std::printf("  %-40s %8.1f\n", "main", median(to_main));
+    for (const auto& [ms, name] : ends) std::printf("  %-40s %8.1f\n", name.c_str(), ms);
+    std::printf("  %-40s %8.1f\n", "the game's entry", median(to_entry));
+    std::printf("  %-40s %8.1f\n", "renderer ready for the first picture", median(to_renderer));
+    state.counters["renderer_ready_ms"] = median(to_renderer);
     fs::remove_all(data);
 }
 
@@ -239,6 +259,13 @@ void idle(benchmark::State& state, const char* mode) {
     state.counters["core_percent"] =
         100.0 * double(run.running.at("idle_cpu_ns")) / double(run.running.at("idle_wall_ns"));
     state.counters["threads"] = double(run.running.at("idle_threads"));
+    // Where the time went, by thread (name and id), as a share of one core.
+    std::printf("\n%s: CPU by thread (%% of one core)\n", mode);
+    const double wall = double(run.running.at("idle_wall_ns"));
+    for (const auto& [key, ns] : run.running) {
+        if (key.rfind("thread_cpu_ns:", 0) == 0)
+            std::printf("  %-40s %7.3f\n", key.c_str() + 14, 100.0 * double(ns) / wall);
+    }
     fs::remove_all(data);
 }
 

@@ -90,10 +90,10 @@ void gfx_thread_func(uint8_t* rdram, std::binary_semaphore* ready, SDL_Window* w
         GraphicsAction action;
         // An action wakes the wait at once; the timeout only looks for the
         // exit, so it is long enough that an idle program does not spin.
-        // Paused, only the video ticks come, a sixtieth of a second apart:
-        // the wait blocks without spinning for the next.
+        // Paused, only the screens the shell asks for come: the wait blocks
+        // without spinning, and looks for the exit four times a second.
         const bool spin = !game_pause::is_paused();
-        if (ev.action_queue.wait_dequeue_for(action, std::chrono::milliseconds(20), spin)) {
+        if (ev.action_queue.wait_dequeue_for(action, std::chrono::milliseconds(spin ? 20 : 250), spin)) {
             perform(*context, applied, action);
         }
     }

@@ -2,6 +2,8 @@
 
 #include <semaphore>
 
+#include "didurarizod/vi.h"
+
 namespace didurarizod {
 
 std::atomic<int32_t> game_status{static_cast<int32_t>(GameStatus::None)};
@@ -22,6 +24,7 @@ void set_quit_hook(quit_hook_t* hook) { quit_hook.store(hook); }
 
 void quit() {
     exited.store(true);
+    wake_held_vi_thread();
     int32_t none = static_cast<int32_t>(GameStatus::None);
     if (game_status.compare_exchange_strong(none, static_cast<int32_t>(GameStatus::Quit))) {
         game_status.notify_all();

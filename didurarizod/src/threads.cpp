@@ -20,6 +20,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/message_queues.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/vi.h"
 
 namespace didurarizod {
 
@@ -493,6 +494,7 @@ void set_paused(bool p) {
         paused.store(false);
         lock.unlock();
         resumed.notify_all();
+        didurarizod::wake_held_vi_thread();
     }
 }
 

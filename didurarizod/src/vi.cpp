@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 #include "console_memory.h"
@@ -104,6 +105,24 @@ ViRegs stage_registers(const ViSlot& p) {
     return r;
 }
 
+// Ticks wanted while the game is held, and the VI Thread's wait for them.
+std::mutex held_mutex;
+std::condition_variable held_changed;
+int held_ticks_wanted = 0;
+
+// While held, waits until a tick is wanted, the game resumes or the program
+// ends; true when a tick is to be made now. The long backstop only bounds a
+// wake that was missed.
+bool wait_while_held() {
+    std::unique_lock lock(held_mutex);
+    held_changed.wait_for(lock, std::chrono::seconds(1),
+                          [] { return held_ticks_wanted > 0 || !game_pause::is_paused() || exited.load(); });
+    if (!game_pause::is_paused() || exited.load()) return true;
+    if (held_ticks_wanted == 0) return false;
+    held_ticks_wanted--;
+    return true;
+}
+
 void vi_thread_func() {
     set_native_thread_name("VI Thread");
     set_native_thread_priority(ThreadPriority::Critical);
@@ -111,7 +130,9 @@ void vi_thread_func() {
     int32_t retrace_countdown = 1;
 
     while (!exited.load()) {
-        // VI ticks follow the plain console clock: they go on during a pause.
+        // VI ticks follow the plain console clock, but once the game runs a
+        // pause stops them: only the screens asked for are made.
+        if (is_game_started() && game_pause::is_paused() && !wait_while_held()) continue;
         auto now = Clock::now();
         auto target = vi_tick_due(get_start(), total_vis.load());
         if (target - now >= std::chrono::seconds(2) || now - target >= std::chrono::seconds(2)) target = now;
@@ -169,6 +190,21 @@ void vi_thread_func() {
 }
 
 }  // namespace
+
+void want_vi_ticks_while_paused(int count) {
+    {
+        std::lock_guard lock(held_mutex);
+        held_ticks_wanted = std::max(held_ticks_wanted, count);
+    }
+    held_changed.notify_all();
+}
+
+void wake_held_vi_thread() {
+    // Under the mutex, so the waiter cannot miss it between its look and its
+    // sleep.
+    { std::lock_guard lock(held_mutex); }
+    held_changed.notify_all();
+}
 
 void start_vi_thread() { events_context().vi_thread = std::thread(vi_thread_func); }
 

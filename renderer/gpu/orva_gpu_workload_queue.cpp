@@ -11,8 +11,49 @@
 
 namespace Orva {
 
+void IdleRest::workloadTaken() {
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        taken++;
+        wake = isResting;
+    }
+    if (wake) woken.notify_all();
+}
+
+bool IdleRest::waitForFrames(Clock::time_point now) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (stopped) return false;
+    if (taken != seen) {
+        seen = taken;
+        lastSeen = now;
+        return true;
+    }
+    if (lastSeen != Clock::time_point{} && now - lastSeen < kQuietBeforeRest) return true;
+    isResting = true;
+    woken.wait(lock, [&] { return taken != seen || stopped; });
+    isResting = false;
+    // The workload that ended the rest is counted at the next look, with
+    // its time.
+    return !stopped;
+}
+
+void IdleRest::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+    }
+    woken.notify_all();
+}
+
+bool IdleRest::resting() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return isResting;
+}
+
 GPUWorkloadQueue::~GPUWorkloadQueue() {
     setRunning(false);
+    idleRest.stop();
     if (renderThread != nullptr && renderThread->joinable()) renderThread->join();
     if (idleThread != nullptr && idleThread->joinable()) idleThread->join();
 }
@@ -106,6 +147,7 @@ void GPUWorkloadQueue::renderThreadLoop() {
     while (running) {
         const int32_t w = threadWaitForWorkload();
         if (w < 0) continue;
+        idleRest.workloadTaken();
         std::unique_lock<std::mutex> renderingLock(renderingMutex);
         Workload& workload = workloads[w];
         ext.presentQueue->waitForPresentId(workload.presentId);
@@ -299,6 +341,7 @@ void GPUWorkloadQueue::idleThreadLoop() {
     Thread::setCurrentThreadName("Orva Idle");
     while (running) {
         if (!threadWaitForIdleWork()) break;
+        if (!idleRest.waitForFrames(IdleRest::Clock::now())) break;
         std::unique_lock<std::mutex> workerLock(workerMutex, std::try_to_lock);
         if (workerLock.owns_lock()) {
             // A tiny dispatch keeps the GPU's clocks up between frames.

@@ -7,8 +7,11 @@
 #include <kiln/kiln.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "orva_configuration.h"
@@ -36,6 +39,37 @@ struct RenderWorker;
 struct ShaderLibrary;
 struct SharedQueueResources;
 
+// The idle thread's rest: idle work fills the gaps between frames, so once
+// no workload came for a while (the game held, a dialog up, the window
+// minimised) the thread sleeps until the render thread takes the next one.
+class IdleRest {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kQuietBeforeRest{100};
+
+    // Render thread: a workload was taken.
+    void workloadTaken();
+    // Idle thread, before each piece of idle work: true at once while the
+    // last workload came less than kQuietBeforeRest before `now` (counted
+    // from the first look after it); otherwise sleeps until the next
+    // workload (true) or stop() (false).
+    bool waitForFrames(Clock::time_point now);
+    // Ends every rest for good.
+    void stop();
+    // The idle thread sleeps in waitForFrames now.
+    bool resting();
+
+private:
+    std::mutex mutex;
+    std::condition_variable woken;
+    uint64_t taken = 0;
+    uint64_t seen = 0;
+    // Nothing seen yet counts as long ago: no idle work before the first frame.
+    Clock::time_point lastSeen{};
+    bool isResting = false;
+    bool stopped = false;
+};
+
 struct GPUWorkloadQueue : WorkloadQueue {
     struct External {
         kiln::RenderDevice* device = nullptr;
@@ -54,6 +88,7 @@ struct GPUWorkloadQueue : WorkloadQueue {
     External ext;
     std::unique_ptr<std::thread> renderThread;
     std::unique_ptr<std::thread> idleThread;
+    IdleRest idleRest;
     // The GPU half of each slot of the ring, at the slot's index.
     WorkloadBuffers workloadBuffers[kWorkloadCount];
     std::unique_ptr<FramebufferRenderer> framebufferRenderer;

@@ -10,6 +10,7 @@
 #include "didurarizod/events.h"
 #include "didurarizod/renderer.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
 #include "didurarizod/vi.h"
 
@@ -440,6 +441,37 @@ TEST_F(ViTest, AnEventRegisteredAfterTheFirstStartedTicksStillGetsItsMessages) {
     osViSetEvent(rdram(), 0, 0, 0);
     dequeue_external_messages(rdram());
     EXPECT_GE(mem().read<int32_t>(vi_q + 8), 3);
+}
+
+// Held, the started game's VI Thread makes only the ticks asked for, then
+// no more until it is asked again or the game resumes.
+TEST_F(ViTest, AHeldGameGetsOnlyTheTicksAskedFor) {
+    start_game();
+    // The tick the thread already sleeps for still comes.
+    const ConsoleClock::time_point due = next_tick();
+    const int first = recorded().ticks.load();
+    game_pause::set_paused(true);
+    console_clock::advance_to(due);
+    const auto ticks_reach = [&](int count) {
+        const auto give_up = Clock::now() + 20s;
+        while (recorded().ticks.load() < count && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
+        return recorded().ticks.load();
+    };
+    EXPECT_EQ(ticks_reach(first + 1), first + 1);
+
+    want_vi_ticks_while_paused(2);
+    want_vi_ticks_while_paused(1);  // never fewer than asked before
+    for (int i = 0; i < 2; i++) console_clock::advance_to(next_tick());
+    EXPECT_EQ(ticks_reach(first + 3), first + 3);
+    // Asked-for ticks used up: the thread waits for no tick on the clock. A
+    // thread that ticked on would be asleep for its next tick well within
+    // the second.
+    EXPECT_FALSE(console_clock::wait_for_waiter(vi_tick_due(get_start(), get_total_vis()), 1s));
+    EXPECT_EQ(recorded().ticks.load(), first + 3);
+
+    game_pause::set_paused(false);
+    step_ticks(2);
+    EXPECT_EQ(recorded().ticks.load(), first + 5);
 }
 
 }  // namespace

@@ -85,6 +85,37 @@ TEST_F(AudioTest, PauseDropsTheQueueAndNewBuffers) {
     EXPECT_EQ(audio.frames_remaining(), 0u);
 }
 
+// Held, the device is closed so that no audio thread wakes; resumed, it is
+// back at its rate and plays. A device never started stays closed: the first
+// buffer still decides its rate.
+TEST_F(AudioTest, PauseClosesTheDeviceAndResumeOpensItAtItsRate) {
+    ::testing::internal::CaptureStderr();
+    audio.set_frequency(32000);
+    game_pause::set_paused(true);
+    audio.set_paused(true);
+    std::string out = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(audio.device(), 0u) << out;
+    EXPECT_EQ(audio.frequency(), 32000u);
+    std::vector<int16_t> samples(64, 1);
+    audio.queue_samples(samples.data(), samples.size());
+    EXPECT_EQ(audio.device(), 0u) << "a held game's buffer opens nothing";
+
+    game_pause::set_paused(false);
+    ::testing::internal::CaptureStderr();
+    audio.set_paused(false);
+    out = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(audio.device(), 0u) << out;
+    EXPECT_NE(out.find("freq=32000"), std::string::npos) << out;
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.device()), SDL_AUDIO_PLAYING);
+
+    audio.close_device();
+    game_pause::set_paused(true);
+    audio.set_paused(true);
+    game_pause::set_paused(false);
+    audio.set_paused(false);
+    EXPECT_EQ(audio.device(), 0u) << "not started: the first buffer opens it";
+}
+
 TEST_F(AudioTest, FrequencyChangesReopenOnlyWhenTheRateDiffers) {
     const uint32_t device = audio.device();
     ::testing::internal::CaptureStderr();

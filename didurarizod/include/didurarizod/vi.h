@@ -57,6 +57,15 @@ ConsoleClock::time_point vi_tick_due(ConsoleClock::time_point start, uint64_t n)
 // How many ticks are due by `now`: the n of the first tick still to come.
 uint64_t vi_ticks_due_by(ConsoleClock::time_point start, ConsoleClock::time_point now);
 
+// While the game is held the VI Thread makes no ticks (nothing on screen
+// moves), except the next `count` ones asked for here: the shell asks for
+// the screens that show its overlay over the held picture after an event.
+// The wanted count never shrinks by a smaller request.
+void want_vi_ticks_while_paused(int count);
+// Wakes a VI Thread waiting in a pause to look again (at a resume, at the
+// exit).
+void wake_held_vi_thread();
+
 namespace renderer {
 // The registers of the screen update the Gfx Thread is presenting.
 const ViRegs& get_vi_regs();

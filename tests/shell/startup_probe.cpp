@@ -1,9 +1,12 @@
 // The program's start-up as the user's run has it (SDL, the window, the
 // renderer, the runtime), with the test cartridge as its game, reporting to
-// the file STARTUP_PROBE_REPORT names: the monotonic clock at `main` and at
-// the game's entry, and what the resident set holds there. In the mode
+// the file STARTUP_PROBE_REPORT names: the monotonic clock at `main`, at the
+// end of each stage of `main`, at the game's entry and once the renderer is
+// ready, and what the resident set holds at the entry. In the mode
 // STARTUP_PROBE_RUN_MS the cartridge then runs that long and the peak of the
-// resident set is reported; otherwise the program ends at the entry.
+// resident set is reported, and with STARTUP_PROBE_IDLE the CPU time of a
+// waiting state, by thread; otherwise the program ends once the renderer is
+// ready.
 #include <SDL2/SDL.h>
 #include <imgui.h>
 #include <sys/mman.h>
@@ -18,17 +21,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "../../tests/cartridge/cartridge.h"
+#include "../cartridge/cartridge.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
 #include "orva_application.h"
 #include "orva_raster_shader_cache.h"
 #include "program.h"
-#include "vulkan_preload.h"
 #include "rsp/aspMain.h"
 #include "zadove/console_memory.h"
 #include "zadove/overlays.h"
@@ -53,6 +57,8 @@ int64_t cpu_ns() {
 }
 
 int64_t main_ns = 0;
+// The clock after each stage of `main` before the shell takes over.
+int64_t sdl_ns = 0, sections_ns = 0, run_game_ns = 0;
 int64_t function_table_bytes = 0;
 std::string report_path;
 
@@ -96,6 +102,33 @@ int64_t proc_kb(const char* file, const char* name) {
         }
     }
     return -1;
+}
+
+// Each thread's name and CPU time so far (user and system), from
+// /proc/self/task/<id>/stat.
+std::map<std::string, int64_t> thread_cpu_ns() {
+    std::map<std::string, int64_t> by_thread;
+    const int64_t tick_ns = 1000000000 / sysconf(_SC_CLK_TCK);
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/self/task", ec); !ec && it != fs::directory_iterator(); ++it) {
+        std::ifstream in(it->path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::string name = stat.substr(open + 1, close - open - 1);
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        // After ") ": state, then fields 4 to 13; utime and stime are 14 and 15.
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        for (int i = 3; i <= 13 && fields >> field; i++) {
+        }
+        int64_t user = 0, system = 0;
+        fields >> user >> system;
+        by_thread[name + "_" + it->path().filename().string()] = (user + system) * tick_ns;
+    }
+    return by_thread;
 }
 
 int thread_count() {
@@ -186,9 +219,27 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     {
         std::ofstream out(report_path);
         out << "main_ns " << main_ns << '\n' << "entry_ns " << entry_ns << '\n';
+        out << "stage_sdl_init_ns " << sdl_ns << '\n' << "stage_sections_ns " << sections_ns << '\n';
+        out << "stage_run_game_ns " << run_game_ns << '\n';
         write_memory(out, rdram);
     }
-    if (run_ms == nullptr) _exit(0);
+    if (run_ms == nullptr) {
+        // The game goes on while the renderer finishes its set-up: the time
+        // it is ready to draw the first picture is the other end of the
+        // start-up.
+        std::thread([] {
+            const int64_t give_up = now_ns() + int64_t(20) * 1000000000;
+            while (running_renderer() == nullptr && now_ns() < give_up) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            std::ofstream out(report_path, std::ios::app);
+            out << "renderer_ready_ns " << now_ns() << '\n';
+            out.close();
+            _exit(0);
+        }).detach();
+        cart_boot(rdram, ctx);
+        return;
+    }
     const int ms = std::atoi(run_ms);
     std::thread([rdram, ms] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -201,10 +252,25 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
         if (idle != nullptr && idle_ms != nullptr) {
             const std::string state = idle;
             if (state == "paused") game_pause::toggle_manual();
+            // A second to settle in; held, also until the work begun before
+            // the pause (a pipeline the last frame asked for) has ended: half
+            // a second under 5% of a core, 30 s at most.
             std::this_thread::sleep_for(std::chrono::seconds(1));
+            const int64_t give_up = now_ns() + int64_t(30) * 1000000000;
+            while (state == "paused" && now_ns() < give_up) {
+                const int64_t settle_cpu = cpu_ns(), settle_wall = now_ns();
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                if ((cpu_ns() - settle_cpu) * 20 < now_ns() - settle_wall) break;
+            }
+            const std::map<std::string, int64_t> threads0 = thread_cpu_ns();
             const int64_t cpu0 = cpu_ns(), wall0 = now_ns();
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(idle_ms)));
             out << "idle_cpu_ns " << cpu_ns() - cpu0 << '\n' << "idle_wall_ns " << now_ns() - wall0 << '\n';
+            for (const auto& [name, ns] : thread_cpu_ns()) {
+                const auto before = threads0.find(name);
+                const int64_t spent = ns - (before != threads0.end() ? before->second : 0);
+                if (spent > 0) out << "thread_cpu_ns:" << name << ' ' << spent << '\n';
+            }
             out << "idle_threads " << thread_count() << '\n';
         }
         out.close();
@@ -215,7 +281,6 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
 
 int main(int argc, char** argv) {
     main_ns = now_ns();
-    start_vulkan_preload();
     ImGui::SetAllocatorFunctions(gui_alloc, gui_free);
     const char* data = std::getenv("TAVIK_DATA_DIR");
     const char* report = std::getenv("STARTUP_PROBE_REPORT");
@@ -228,6 +293,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;
     }
+    sdl_ns = now_ns();
     zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(1);
     for (size_t i = 0; i < sections.table.num_code_sections; i++) {
         const SectionTableEntry& section = sections.table.code_sections[i];
@@ -235,6 +301,7 @@ int main(int argc, char** argv) {
     }
     zadove::overlays::register_overlays(sections.table, sections.overlays);
     fs::create_directories(data);
+    sections_ns = now_ns();
 
     GameRun run;
     run.argc = argc;
@@ -252,6 +319,7 @@ int main(int argc, char** argv) {
         .write(reinterpret_cast<const char*>(run.image.data()), static_cast<std::streamsize>(run.image.size()));
     run.data_folder = fs::path(data);
     run.rsp_callbacks = {get_rsp_microcode};
+    run_game_ns = now_ns();
     run_game(std::move(run));
     SDL_Quit();
     return 0;

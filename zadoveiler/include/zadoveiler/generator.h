@@ -89,12 +89,30 @@ std::string_view ctx_gpr_prefix(int reg);
 // Static functions created while translating, by section number.
 using StaticFunctionLists = std::span<std::vector<uint32_t>>;
 
+// Which function of the context a jal reaches.
+enum class JalResolution : uint32_t {
+    NotFound,
+    Found,      // matched_function_index is set
+    Static,     // inside the section but no function of it starts there
+    Ambiguous,  // resolved at run time through the lookup by address
+};
+JalResolution resolve_jal(const Context& context, size_t section_index, uint32_t target,
+                          size_t& matched_function_index);
+
+// Translates function `function_index` over the generator. False (with a
+// message on standard error, the stream's error state reset and no function
+// end) when the function cannot be followed: its analysis or an instruction
+// fails, a call has no return point, a branch leaves it for no function, a
+// static function has no list for its section, a relocation names a section
+// the context does not hold, or the generator throws.
 bool zadoveile_function_impl(const Generator& generator, const Context& context, size_t function_index,
                              std::ostream& output_file, StaticFunctionLists static_funcs_out,
                              bool tag_reference_relocs);
-// C text to output_file.
+// C text to output_file, with calls named as in this program. Also false
+// when the text met a form it has none for (CGenerator::failed).
 bool zadoveile_function(const Context& context, size_t function_index, std::ostream& output_file,
                         StaticFunctionLists static_funcs_out, bool tag_reference_relocs);
+// Any generator; for a CGenerator, also false when its text failed.
 bool zadoveile_function_custom(const Generator& generator, const Context& context, size_t function_index,
                                std::ostream& output_file, StaticFunctionLists static_funcs_out,
                                bool tag_reference_relocs);

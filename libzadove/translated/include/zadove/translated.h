@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -120,7 +122,10 @@ inline gpr do_lwr(uint8_t* rdram, gpr initial, gpr offset, gpr reg) {
     uint32_t word = (uint32_t)MEM_W(0, addr & ~(gpr)3);
     uint32_t loaded = word >> (8 * (3 - k));
     uint32_t keep = k == 3 ? 0 : ((uint32_t)initial & (0xFFFFFFFFu << (8 * (k + 1))));
-    return (gpr)(int32_t)(loaded | keep);
+    // Only a load that reaches bit 31 (all four bytes) sign-extends; a partial
+    // one leaves the upper half of the register as it was.
+    if (k == 3) return (gpr)(int32_t)(loaded | keep);
+    return (initial & 0xFFFFFFFF00000000ULL) | (uint32_t)(loaded | keep);
 }
 inline gpr do_ldl(uint8_t* rdram, gpr initial, gpr offset, gpr reg) {
     gpr addr = reg + offset;
@@ -137,6 +142,42 @@ inline gpr do_ldr(uint8_t* rdram, gpr initial, gpr offset, gpr reg) {
     uint64_t loaded = dw >> (8 * (7 - k));
     uint64_t keep = k == 7 ? 0 : (initial & (~0ULL << (8 * (k + 1))));
     return loaded | keep;
+}
+
+// Unaligned stores: swl/sdl write the register's most significant bytes (of
+// its low word, for swl) from addr to the end of the aligned unit; swr/sdr
+// write its least significant bytes from the start of the unit up to addr.
+inline void do_swl(uint8_t* rdram, gpr offset, gpr reg, gpr value) {
+    gpr addr = reg + offset;
+    uint32_t shift = 8 * ((uint32_t)addr & 3);
+    gpr aligned = addr & ~(gpr)3;
+    uint32_t mask = 0xFFFFFFFFu >> shift;
+    uint32_t word = (uint32_t)MEM_W(0, aligned);
+    MEM_W(0, aligned) = (int32_t)((word & ~mask) | (((uint32_t)value >> shift) & mask));
+}
+inline void do_swr(uint8_t* rdram, gpr offset, gpr reg, gpr value) {
+    gpr addr = reg + offset;
+    uint32_t shift = 8 * (3 - ((uint32_t)addr & 3));
+    gpr aligned = addr & ~(gpr)3;
+    uint32_t mask = 0xFFFFFFFFu << shift;
+    uint32_t word = (uint32_t)MEM_W(0, aligned);
+    MEM_W(0, aligned) = (int32_t)((word & ~mask) | (((uint32_t)value << shift) & mask));
+}
+inline void do_sdl(uint8_t* rdram, gpr offset, gpr reg, gpr value) {
+    gpr addr = reg + offset;
+    uint32_t shift = 8 * ((uint32_t)addr & 7);
+    gpr aligned = addr & ~(gpr)7;
+    uint64_t mask = ~0ULL >> shift;
+    uint64_t dw = load_doubleword(rdram, 0, aligned);
+    store_doubleword(rdram, 0, aligned, (dw & ~mask) | ((value >> shift) & mask));
+}
+inline void do_sdr(uint8_t* rdram, gpr offset, gpr reg, gpr value) {
+    gpr addr = reg + offset;
+    uint32_t shift = 8 * (7 - ((uint32_t)addr & 7));
+    gpr aligned = addr & ~(gpr)7;
+    uint64_t mask = ~0ULL << shift;
+    uint64_t dw = load_doubleword(rdram, 0, aligned);
+    store_doubleword(rdram, 0, aligned, (dw & ~mask) | ((value << shift) & mask));
 }
 
 // Typed access by console address for hand-written translations:
@@ -264,7 +305,24 @@ inline uint32_t zadove_float_to_bits(float f) {
 
 // ---------------------------------------------------------------------------
 // Sections and calls through addresses
+//
+// A mod library built ahead of time (ZADOVE_MOD_LIBRARY defined before this
+// header) reaches the runtime only through variables that the mod loader
+// fills when it opens the library: its own section addresses, the game's,
+// and the runtime's entry points. Everything else links against the runtime
+// directly.
 // ---------------------------------------------------------------------------
+
+#define ZADOVE_EXPORT __attribute__((visibility("default")))
+// The shape and linkage of a function of generated C text.
+#define ZADOVE_FUNC extern "C" ZADOVE_EXPORT
+
+#define ZADOVE_RELOC_HI16_IN(table, index, offset) \
+    ((((uint32_t)(table)[(index)] + (offset)) >> 16) + ((((uint32_t)(table)[(index)] + (offset)) >> 15) & 1))
+// The low half unsigned: ori takes it as it is, signed immediates cast it.
+#define ZADOVE_RELOC_LO16_IN(table, index, offset) ((uint16_t)((uint32_t)(table)[(index)] + (offset)))
+
+#ifndef ZADOVE_MOD_LIBRARY
 
 extern "C" int32_t* section_addresses;
 
@@ -297,10 +355,12 @@ extern "C" zadove_func_ptr get_function(int32_t vram);
 // Address of offset in section number `index` wherever that section is
 // loaded now.
 inline uint32_t section_addr(size_t index, uint32_t offset) { return (uint32_t)section_addresses[index] + offset; }
-#define RELOC_HI16(index, offset)                                \
-    ((((uint32_t)section_addresses[(index)] + (offset)) >> 16) + \
-     ((((uint32_t)section_addresses[(index)] + (offset)) >> 15) & 1))
-#define RELOC_LO16(index, offset) ((int16_t)((uint32_t)section_addresses[(index)] + (offset)))
+#define RELOC_HI16(index, offset) ZADOVE_RELOC_HI16_IN(section_addresses, index, offset)
+#define RELOC_LO16(index, offset) ZADOVE_RELOC_LO16_IN(section_addresses, index, offset)
+// The game's own sections are the reference sections of code that runs in
+// this program.
+#define REF_RELOC_HI16(index, offset) ZADOVE_RELOC_HI16_IN(section_addresses, index, offset)
+#define REF_RELOC_LO16(index, offset) ZADOVE_RELOC_LO16_IN(section_addresses, index, offset)
 
 // ---------------------------------------------------------------------------
 // Runtime traps and coprocessor state
@@ -312,6 +372,59 @@ gpr cop0_status_read(zadove_context* ctx);
 [[noreturn]] void switch_error(const char* func, uint32_t vram, uint32_t jtbl);
 [[noreturn]] void do_break(uint32_t vram);
 void pause_self(uint8_t* rdram);
+// Runs the callbacks of mod event `event_index` (the mod's base index added).
+void zadove_trigger_event(uint8_t* rdram, zadove_context* ctx, uint32_t event_index);
+}
+
+#else  // ZADOVE_MOD_LIBRARY
+
+extern "C" {
+extern int32_t section_addresses[];           // the library's own sections, by the mod's section number
+extern int32_t* reference_section_addresses;  // the game's sections
+extern uint32_t base_event_index;
+extern zadove_func_ptr imported_funcs[];          // one per import of the mod
+extern zadove_func_ptr reference_symbol_funcs[];  // one per call into a game function
+extern void (*zadove_trigger_event)(uint8_t* rdram, zadove_context* ctx, uint32_t event_index);
+extern zadove_func_ptr (*get_function)(int32_t vram);
+extern void (*cop0_status_write)(zadove_context* ctx, gpr value);
+extern gpr (*cop0_status_read)(zadove_context* ctx);
+extern void (*switch_error)(const char* func, uint32_t vram, uint32_t jtbl);
+extern void (*do_break)(uint32_t vram);
+void pause_self(uint8_t* rdram);
+}
+
+#define LOOKUP_FUNC(val) get_function((int32_t)(val))
+#define RELOC_HI16(index, offset) ZADOVE_RELOC_HI16_IN(section_addresses, index, offset)
+#define RELOC_LO16(index, offset) ZADOVE_RELOC_LO16_IN(section_addresses, index, offset)
+#define REF_RELOC_HI16(index, offset) ZADOVE_RELOC_HI16_IN(reference_section_addresses, index, offset)
+#define REF_RELOC_LO16(index, offset) ZADOVE_RELOC_LO16_IN(reference_section_addresses, index, offset)
+
+// The variables the loader looks up by name, defined once per library with
+// the numbers of its imports, game-function call sites and sections.
+#define ZADOVE_MOD_LIBRARY_GLOBALS(import_count, reference_call_count, section_count)                              \
+    extern "C" {                                                                                                   \
+    ZADOVE_EXPORT int32_t zadove_api_version = 1;                                                                  \
+    ZADOVE_EXPORT int32_t section_addresses[(section_count) > 0 ? (section_count) : 1];                            \
+    ZADOVE_EXPORT int32_t* reference_section_addresses;                                                            \
+    ZADOVE_EXPORT uint32_t base_event_index;                                                                       \
+    ZADOVE_EXPORT zadove_func_ptr imported_funcs[(import_count) > 0 ? (import_count) : 1];                         \
+    ZADOVE_EXPORT zadove_func_ptr reference_symbol_funcs[(reference_call_count) > 0 ? (reference_call_count) : 1]; \
+    ZADOVE_EXPORT void (*zadove_trigger_event)(uint8_t*, zadove_context*, uint32_t);                               \
+    ZADOVE_EXPORT zadove_func_ptr (*get_function)(int32_t);                                                        \
+    ZADOVE_EXPORT void (*cop0_status_write)(zadove_context*, gpr);                                                 \
+    ZADOVE_EXPORT gpr (*cop0_status_read)(zadove_context*);                                                        \
+    ZADOVE_EXPORT void (*switch_error)(const char*, uint32_t, uint32_t);                                           \
+    ZADOVE_EXPORT void (*do_break)(uint32_t);                                                                      \
+    }
+
+#endif  // ZADOVE_MOD_LIBRARY
+
+// No console service stands behind a syscall: reaching one is as fatal as
+// a break.
+inline void zadove_syscall_handler(uint8_t*, zadove_context*, uint32_t vram) {
+    std::fprintf(stderr, "Encountered syscall at original vram 0x%08X\n", vram);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 // The float control register's rounding field lives in the host thread's
@@ -332,15 +445,148 @@ inline void set_cop1_cs(uint32_t value) {
     static const int modes[4] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
     std::fesetround(modes[value & 3]);
 }
-inline int32_t do_cvt_w_s(float value) { return (int32_t)std::lrintf(value); }
-inline int32_t do_cvt_w_d(double value) { return (int32_t)std::lrint(value); }
+
+// ---------------------------------------------------------------------------
+// Float to integer
+//
+// One set for translated code, generated C text and machine code alike (the
+// machine code calls these by address). A NaN or a value outside the target
+// range gives the x86 invalid value, 0x80000000 or 0x8000000000000000, in
+// every form; the C library leaves that case open.
+// ---------------------------------------------------------------------------
+
+inline int32_t zadove_word_or_invalid(double rounded) {
+    return (rounded >= -2147483648.0 && rounded <= 2147483647.0) ? (int32_t)rounded : INT32_MIN;
+}
+inline int64_t zadove_doubleword_or_invalid(double rounded) {
+    return (rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0) ? (int64_t)rounded : INT64_MIN;
+}
+// In the thread's current rounding mode.
+inline int32_t do_cvt_w_s(float value) { return zadove_word_or_invalid(std::nearbyint((double)value)); }
+inline int32_t do_cvt_w_d(double value) { return zadove_word_or_invalid(std::nearbyint(value)); }
+inline int64_t do_cvt_l_s(float value) { return zadove_doubleword_or_invalid(std::nearbyint((double)value)); }
+inline int64_t do_cvt_l_d(double value) { return zadove_doubleword_or_invalid(std::nearbyint(value)); }
+// Toward zero.
+inline int32_t do_trunc_w_s(float value) { return zadove_word_or_invalid(std::trunc((double)value)); }
+inline int32_t do_trunc_w_d(double value) { return zadove_word_or_invalid(std::trunc(value)); }
+inline int64_t do_trunc_l_s(float value) { return zadove_doubleword_or_invalid(std::trunc((double)value)); }
+inline int64_t do_trunc_l_d(double value) { return zadove_doubleword_or_invalid(std::trunc(value)); }
+// To nearest, halves away from zero.
+inline int32_t do_round_w_s(float value) { return zadove_word_or_invalid(std::round((double)value)); }
+inline int32_t do_round_w_d(double value) { return zadove_word_or_invalid(std::round(value)); }
+inline int64_t do_round_l_s(float value) { return zadove_doubleword_or_invalid(std::round((double)value)); }
+inline int64_t do_round_l_d(double value) { return zadove_doubleword_or_invalid(std::round(value)); }
+// Toward plus infinity.
+inline int32_t do_ceil_w_s(float value) { return zadove_word_or_invalid(std::ceil((double)value)); }
+inline int32_t do_ceil_w_d(double value) { return zadove_word_or_invalid(std::ceil(value)); }
+inline int64_t do_ceil_l_s(float value) { return zadove_doubleword_or_invalid(std::ceil((double)value)); }
+inline int64_t do_ceil_l_d(double value) { return zadove_doubleword_or_invalid(std::ceil(value)); }
+// Toward minus infinity.
+inline int32_t do_floor_w_s(float value) { return zadove_word_or_invalid(std::floor((double)value)); }
+inline int32_t do_floor_w_d(double value) { return zadove_word_or_invalid(std::floor(value)); }
+inline int64_t do_floor_l_s(float value) { return zadove_doubleword_or_invalid(std::floor((double)value)); }
+inline int64_t do_floor_l_d(double value) { return zadove_doubleword_or_invalid(std::floor(value)); }
 
 #define CVT_W_S(val) do_cvt_w_s(val)
 #define CVT_W_D(val) do_cvt_w_d(val)
-#define TRUNC_W_S(val) ((int32_t)(val))
-#define TRUNC_W_D(val) ((int32_t)(val))
-#define TRUNC_L_S(val) ((int64_t)(val))
-#define TRUNC_L_D(val) ((int64_t)(val))
+#define CVT_L_S(val) do_cvt_l_s(val)
+#define CVT_L_D(val) do_cvt_l_d(val)
+#define TRUNC_W_S(val) do_trunc_w_s(val)
+#define TRUNC_W_D(val) do_trunc_w_d(val)
+#define TRUNC_L_S(val) do_trunc_l_s(val)
+#define TRUNC_L_D(val) do_trunc_l_d(val)
+// Integer to float, and between the float widths.
+#define CVT_S_W(val) ((float)(int32_t)(val))
+#define CVT_D_W(val) ((double)(int32_t)(val))
+#define CVT_S_L(val) ((float)(int64_t)(val))
+#define CVT_D_L(val) ((double)(int64_t)(val))
+#define CVT_D_S(val) ((double)(val))
+#define CVT_S_D(val) ((float)(val))
+
+// ---------------------------------------------------------------------------
+// Forms of generated C text
+// ---------------------------------------------------------------------------
+
+#define MUL_S(a, b) ((a) * (b))
+#define MUL_D(a, b) ((a) * (b))
+#define DIV_S(a, b) ((a) / (b))
+#define DIV_D(a, b) ((a) / (b))
+
+// Divisions never trap: a zero divisor and the one overflowing doubleword
+// quotient give what the console's CPU leaves in hi and lo.
+inline void do_div(gpr rs, gpr rt, uint64_t* lo, uint64_t* hi) {
+    const int64_t a = (int32_t)rs, b = (int32_t)rt;
+    if (b == 0) {
+        *hi = (uint64_t)a;
+        *lo = a >= 0 ? ~0ULL : 1;
+        return;
+    }
+    *lo = (uint64_t)(int64_t)(int32_t)(a / b);
+    *hi = (uint64_t)(int64_t)(int32_t)(a % b);
+}
+inline void do_divu(gpr rs, gpr rt, uint64_t* lo, uint64_t* hi) {
+    const uint32_t a = (uint32_t)rs, b = (uint32_t)rt;
+    if (b == 0) {
+        *hi = (uint64_t)(int64_t)(int32_t)a;
+        *lo = ~0ULL;
+        return;
+    }
+    *lo = (uint64_t)(int64_t)(int32_t)(a / b);
+    *hi = (uint64_t)(int64_t)(int32_t)(a % b);
+}
+inline void do_ddiv(gpr rs, gpr rt, uint64_t* lo, uint64_t* hi) {
+    const int64_t a = (int64_t)rs;
+    int64_t b = (int64_t)rt;
+    if (a == INT64_MIN && b == -1) b = 1;
+    if (b == 0) {
+        *hi = (uint64_t)a;
+        *lo = a >= 0 ? ~0ULL : 1;
+        return;
+    }
+    *lo = (uint64_t)(a / b);
+    *hi = (uint64_t)(a % b);
+}
+inline void do_ddivu(gpr rs, gpr rt, uint64_t* lo, uint64_t* hi) {
+    if (rt == 0) {
+        *hi = rs;
+        *lo = ~0ULL;
+        return;
+    }
+    *lo = rs / rt;
+    *hi = rs % rt;
+}
+inline void do_dmult(gpr rs, gpr rt, uint64_t* lo, uint64_t* hi) {
+    const __int128 p = (__int128)(int64_t)rs * (__int128)(int64_t)rt;
+    *lo = (uint64_t)p;
+    *hi = (uint64_t)((unsigned __int128)p >> 64);
+}
+inline void do_dmultu(gpr rs, gpr rt, uint64_t* lo, uint64_t* hi) {
+    const unsigned __int128 p = (unsigned __int128)rs * (unsigned __int128)rt;
+    *lo = (uint64_t)p;
+    *hi = (uint64_t)(p >> 64);
+}
+#define DMULT(a, b, lo, hi) do_dmult((gpr)(a), (gpr)(b), lo, hi)
+#define DMULTU(a, b, lo, hi) do_dmultu((gpr)(a), (gpr)(b), lo, hi)
+#define DDIV(a, b, lo, hi) do_ddiv((gpr)(a), (gpr)(b), lo, hi)
+#define DDIVU(a, b, lo, hi) do_ddivu((gpr)(a), (gpr)(b), lo, hi)
+
+// A single or double operation on an odd register works on that register's
+// own slot, which only the 32-register mode gives it.
+inline void zadove_check_fr(const zadove_context* ctx, int fpr, const char* func) {
+    if ((fpr & 1) != 0 && ctx->mips3_float_mode == 0) {
+        std::fprintf(stderr, "Odd float register f%d used in the 16-register mode in %s\n", fpr, func);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+#define CHECK_FR(ctx, fpr) zadove_check_fr((ctx), (fpr), __func__)
+// NaN inputs are ordinary values here: the float operations take them as
+// the host does.
+#define NAN_CHECK(val) ((void)(val))
+
+inline void zadove_trace(const char* func, const char* what) { std::fprintf(stderr, "%s %s\n", what, func); }
+#define TRACE_ENTRY() zadove_trace(__func__, "enter");
+#define TRACE_RETURN() zadove_trace(__func__, "return");
 
 // ---------------------------------------------------------------------------
 // Calls from hand-written translations

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cfenv>
 #include <cmath>
@@ -29,6 +31,7 @@
 #include "zadoveiler/cgenerator.h"
 #include "zadoveiler/context.h"
 #include "zadoveiler/generator.h"
+#include "zadoveiler/live_generator.h"
 
 namespace native {
 #include "translation_corpus.c"
@@ -71,24 +74,45 @@ TEST(CText, Forms) {
     JumpTable table;
     table.jr_vram = 0x80100010;
     const FormCase cases[] = {
-        {"a move from register 0", [&](const CGenerator& g) { g.process_binary_op({BinaryOpType::Or64, Operand::Rd, or_rs_rt, false, false}, plain); },
+        {"a move from register 0",
+         [&](const CGenerator& g) {
+             g.process_binary_op({BinaryOpType::Or64, Operand::Rd, or_rs_rt, false, false}, plain);
+         },
          "ctx->r5 = 0 | ctx->r4;\n"},
-        {"unsigned immediate", [&](const CGenerator& g) { g.process_binary_op({BinaryOpType::Or64, Operand::Rt, rt_imm_u, false, false}, imm); },
+        {"unsigned immediate",
+         [&](const CGenerator& g) {
+             g.process_binary_op({BinaryOpType::Or64, Operand::Rt, rt_imm_u, false, false}, imm);
+         },
          "ctx->r4 = 0 | 0X10;\n"},
-        {"signed immediate", [&](const CGenerator& g) { g.process_binary_op({BinaryOpType::Add32, Operand::Rt, rs_imm_s, false, false}, negative); },
+        {"signed immediate",
+         [&](const CGenerator& g) {
+             g.process_binary_op({BinaryOpType::Add32, Operand::Rt, rs_imm_s, false, false}, negative);
+         },
          "ctx->r4 = ADD32(0, -0X10);\n"},
-        {"relocated low half of a reference", [&](const CGenerator& g) { g.process_binary_op({BinaryOpType::Add32, Operand::Rt, rs_imm_s, false, false}, relocated); },
+        {"relocated low half of a reference",
+         [&](const CGenerator& g) {
+             g.process_binary_op({BinaryOpType::Add32, Operand::Rt, rs_imm_s, false, false}, relocated);
+         },
          "ctx->r4 = ADD32(0, (int16_t)REF_RELOC_LO16(3, 0X40));\n"},
-        {"odd register as a word", [&](const CGenerator& g) { g.process_unary_op({UnaryOpType::ToInt32, Operand::Rt, Operand::FsU32L, false, false}, plain); },
+        {"odd register as a word",
+         [&](const CGenerator& g) {
+             g.process_unary_op({UnaryOpType::ToInt32, Operand::Rt, Operand::FsU32L, false, false}, plain);
+         },
          "ctx->r4 = (int32_t)ctx->f_odd[(5 - 1) * 2];\n"},
-        {"writing register 0 is nothing", [&](const CGenerator& g) { g.process_unary_op({UnaryOpType::Lui, Operand::Rs, Operand::ImmU16, false, false}, imm); },
+        {"writing register 0 is nothing",
+         [&](const CGenerator& g) {
+             g.process_unary_op({UnaryOpType::Lui, Operand::Rs, Operand::ImmU16, false, false}, imm);
+         },
          ";\n"},
         {"the end of a function", [&](const CGenerator& g) { g.emit_function_end(); }, ";}\n"},
         {"a kept table offset", [&](const CGenerator& g) { g.emit_jtbl_addend_declaration(table, 15); },
          "gpr jr_addend_80100010; jr_addend_80100010 = ctx->r15;\n"},
         {"division never traps", [&](const CGenerator& g) { g.emit_muldiv(mips::InstrId::div, 4, 0); },
          "do_div(ctx->r4, 0, &lo, &hi);\n"},
-        {"fixed-direction conversion", [&](const CGenerator& g) { g.process_unary_op({UnaryOpType::RoundWS, Operand::FdU32L, Operand::Fs, false, false}, plain); },
+        {"fixed-direction conversion",
+         [&](const CGenerator& g) {
+             g.process_unary_op({UnaryOpType::RoundWS, Operand::FdU32L, Operand::Fs, false, false}, plain);
+         },
          "ctx->f2.u32l = do_round_w_s(ctx->f5.fl);\n"},
     };
     for (const FormCase& c : cases) {
@@ -428,11 +452,15 @@ std::vector<InsnCase> instruction_cases() {
     add("set-on-less forms", "slt $2, $4, $5\n sltu $3, $4, $5\n slti $6, $4, -1\n sltiu $7, $4, -1\n sltiu $9, $5, -1",
         {{4, ~0ull}, {5, 1}});
     add("logic and immediates",
-        "nor $2, $4, $5\n xor $3, $4, $5\n andi $6, $4, 0xFF0F\n ori $7, $4, 0x8000\n xori $9, $4, 0xFFFF\n lui $10, 0x8765",
+        "nor $2, $4, $5\n xor $3, $4, $5\n andi $6, $4, 0xFF0F\n ori $7, $4, 0x8000\n xori $9, $4, 0xFFFF\n lui $10, "
+        "0x8765",
         {{4, big}, {5, 0x1234}});
-    add("32- and 64-bit adds", "addu $2, $4, $5\n subu $3, $4, $5\n daddu $6, $4, $5\n dsubu $7, $4, $5\n daddiu $9, $4, -2\n negu $10, $4",
+    add("32- and 64-bit adds",
+        "addu $2, $4, $5\n subu $3, $4, $5\n daddu $6, $4, $5\n dsubu $7, $4, $5\n daddiu $9, $4, -2\n negu $10, $4",
         {{4, 0x7FFFFFFFull}, {5, 0xFFFFFFFF80000001ull}});
-    add("multiplies", "mult $4, $5\n mflo $2\n mfhi $3\n multu $4, $5\n mflo $6\n mfhi $7\n dmult $4, $5\n mflo $9\n mfhi $10\n dmultu $4, $5\n mflo $11\n mfhi $12",
+    add("multiplies",
+        "mult $4, $5\n mflo $2\n mfhi $3\n multu $4, $5\n mflo $6\n mfhi $7\n dmult $4, $5\n mflo $9\n mfhi $10\n "
+        "dmultu $4, $5\n mflo $11\n mfhi $12",
         {{4, big}, {5, 0xFFFFFFFFFFFFFFF3ull}});
     add("hi and lo moves", "mthi $4\n mtlo $5\n mfhi $2\n mflo $3", {{4, big}, {5, 17}});
     struct Div {
@@ -462,50 +490,71 @@ std::vector<InsnCase> instruction_cases() {
     // that every kept byte shows.
     const std::vector<std::pair<int, uint64_t>> mem_regs{
         {8, 0xFFFFFFFF00000000ull | kData}, {2, 0xA1A2A3A4A5A6A7A8ull}, {3, 0xB1B2B3B4B5B6B7B8ull}};
-    add("aligned loads", "lb $2, 35($8)\n lbu $3, 35($8)\n lh $6, 34($8)\n lhu $7, 34($8)\n lw $9, 36($8)\n lwu $10, 36($8)\n ld $11, 32($8)",
+    add("aligned loads",
+        "lb $2, 35($8)\n lbu $3, 35($8)\n lh $6, 34($8)\n lhu $7, 34($8)\n lw $9, 36($8)\n lwu $10, 36($8)\n ld $11, "
+        "32($8)",
         mem_regs);
-    add("aligned stores", "sb $4, 1($8)\n sh $4, 6($8)\n sw $4, 8($8)\n sd $4, 16($8)", {{8, 0xFFFFFFFF00000000ull | kData}, {4, big}});
+    add("aligned stores", "sb $4, 1($8)\n sh $4, 6($8)\n sw $4, 8($8)\n sd $4, 16($8)",
+        {{8, 0xFFFFFFFF00000000ull | kData}, {4, big}});
     for (int k = 0; k < 8; ++k) {
         const std::string at = std::to_string(k) + "($8)";
         if (k < 4) {
             add("lwl and lwr at " + std::to_string(k), "lwl $2, " + at + "\n lwr $3, " + at, mem_regs);
-            add("swl and swr at " + std::to_string(k), "swl $2, " + at + "\n swr $3, " + std::to_string(k + 8) + "($8)", mem_regs);
+            add("swl and swr at " + std::to_string(k), "swl $2, " + at + "\n swr $3, " + std::to_string(k + 8) + "($8)",
+                mem_regs);
         }
         add("ldl and ldr at " + std::to_string(k), "ldl $2, " + at + "\n ldr $3, " + at, mem_regs);
-        add("sdl and sdr at " + std::to_string(k), "sdl $2, " + at + "\n sdr $3, " + std::to_string(k + 8) + "($8)", mem_regs);
+        add("sdl and sdr at " + std::to_string(k), "sdl $2, " + at + "\n sdr $3, " + std::to_string(k + 8) + "($8)",
+            mem_regs);
     }
     add("float loads and stores in the 16-register mode",
-        "lwc1 $f1, 0($8)\n lwc1 $f2, 4($8)\n swc1 $f1, 40($8)\n ldc1 $f4, 8($8)\n sdc1 $f4, 48($8)\n mtc1 $4, $f3\n mfc1 $2, $f3\n dmtc1 $4, $f6\n dmfc1 $3, $f6",
+        "lwc1 $f1, 0($8)\n lwc1 $f2, 4($8)\n swc1 $f1, 40($8)\n ldc1 $f4, 8($8)\n sdc1 $f4, 48($8)\n mtc1 $4, $f3\n "
+        "mfc1 $2, $f3\n dmtc1 $4, $f6\n dmfc1 $3, $f6",
         {{8, 0xFFFFFFFF00000000ull | kData}, {4, big}}, {{2, 0x1111111122222222ull}});
-    add("float loads and moves in the 32-register mode", "lwc1 $f1, 0($8)\n mtc1 $4, $f5\n mfc1 $2, $f5\n swc1 $f1, 44($8)",
+    add("float loads and moves in the 32-register mode",
+        "lwc1 $f1, 0($8)\n mtc1 $4, $f5\n mfc1 $2, $f5\n swc1 $f1, 44($8)",
         {{8, 0xFFFFFFFF00000000ull | kData}, {4, big}}, {{0, 0x3333333344444444ull}}, true);
 
     const std::vector<std::pair<int, uint64_t>> floats{
         {2, single_bits(1.5f)}, {4, single_bits(-0.3f)}, {12, double_bits(2.25)}, {14, double_bits(-1.0 / 3.0)}};
-    add("single arithmetic", "add.s $f0, $f2, $f4\n sub.s $f6, $f2, $f4\n mul.s $f8, $f2, $f4\n div.s $f10, $f2, $f4\n sqrt.s $f16, $f2\n neg.s $f18, $f4\n abs.s $f20, $f4\n mov.s $f22, $f2",
+    add("single arithmetic",
+        "add.s $f0, $f2, $f4\n sub.s $f6, $f2, $f4\n mul.s $f8, $f2, $f4\n div.s $f10, $f2, $f4\n sqrt.s $f16, $f2\n "
+        "neg.s $f18, $f4\n abs.s $f20, $f4\n mov.s $f22, $f2",
         {}, floats);
-    add("double arithmetic", "add.d $f0, $f12, $f14\n sub.d $f2, $f12, $f14\n mul.d $f4, $f12, $f14\n div.d $f6, $f12, $f14\n sqrt.d $f8, $f12\n neg.d $f10, $f14\n abs.d $f16, $f14\n mov.d $f18, $f12",
+    add("double arithmetic",
+        "add.d $f0, $f12, $f14\n sub.d $f2, $f12, $f14\n mul.d $f4, $f12, $f14\n div.d $f6, $f12, $f14\n sqrt.d $f8, "
+        "$f12\n neg.d $f10, $f14\n abs.d $f16, $f14\n mov.d $f18, $f12",
         {}, floats);
-    add("conversions between widths", "cvt.d.s $f0, $f2\n cvt.s.d $f6, $f14\n cvt.s.w $f8, $f20\n cvt.d.w $f10, $f20\n cvt.s.l $f16, $f22\n cvt.d.l $f18, $f22",
-        {}, {{2, single_bits(1.5f)}, {14, double_bits(-1.0 / 3.0)}, {20, uint64_t(uint32_t(-7))}, {22, uint64_t(-12345678901ll)}});
+    add("conversions between widths",
+        "cvt.d.s $f0, $f2\n cvt.s.d $f6, $f14\n cvt.s.w $f8, $f20\n cvt.d.w $f10, $f20\n cvt.s.l $f16, $f22\n cvt.d.l "
+        "$f18, $f22",
+        {},
+        {{2, single_bits(1.5f)},
+         {14, double_bits(-1.0 / 3.0)},
+         {20, uint64_t(uint32_t(-7))},
+         {22, uint64_t(-12345678901ll)}});
 
     // Float to integer, NaN and out-of-range values included.
-    const float singles[] = {2.5f, -2.5f, 3.7f, -0.4f, std::nanf(""), 3e9f, -3e9f, 1e19f, -std::numeric_limits<float>::infinity()};
+    const float singles[] = {
+        2.5f, -2.5f, 3.7f, -0.4f, std::nanf(""), 3e9f, -3e9f, 1e19f, -std::numeric_limits<float>::infinity()};
     const double doubles[] = {2.5, -3.5, 7.9, std::nan(""), 2147483647.6, -2147483649.0, 1e19, -9.3e18};
     const char* to_word[] = {"cvt.w", "trunc.w", "round.w", "ceil.w", "floor.w"};
     for (const char* op : to_word) {
         for (float v : singles) {
-            add(std::string(op) + ".s of " + std::to_string(v), std::string(op) + ".s $f0, $f2", {}, {{2, single_bits(v)}});
+            add(std::string(op) + ".s of " + std::to_string(v), std::string(op) + ".s $f0, $f2", {},
+                {{2, single_bits(v)}});
         }
         for (double v : doubles) {
-            add(std::string(op) + ".d of " + std::to_string(v), std::string(op) + ".d $f0, $f2", {}, {{2, double_bits(v)}});
+            add(std::string(op) + ".d of " + std::to_string(v), std::string(op) + ".d $f0, $f2", {},
+                {{2, double_bits(v)}});
         }
     }
     for (float v : singles) add("cvt.l.s of " + std::to_string(v), "cvt.l.s $f0, $f2", {}, {{2, single_bits(v)}});
     for (double v : doubles) add("cvt.l.d of " + std::to_string(v), "cvt.l.d $f0, $f2", {}, {{2, double_bits(v)}});
     for (int mode = 0; mode < 4; ++mode) {
         add("rounding mode " + std::to_string(mode),
-            "ctc1 $4, $31\n cvt.w.s $f0, $f2\n cvt.w.d $f4, $f6\n cvt.l.s $f8, $f2\n add.s $f10, $f12, $f14\n cfc1 $2, $31",
+            "ctc1 $4, $31\n cvt.w.s $f0, $f2\n cvt.w.d $f4, $f6\n cvt.l.s $f8, $f2\n add.s $f10, $f12, $f14\n cfc1 $2, "
+            "$31",
             {{4, uint64_t(mode)}},
             {{2, single_bits(-2.5f)}, {6, double_bits(3.5)}, {12, single_bits(1.0f)}, {14, single_bits(1e-8f)}});
     }
@@ -513,7 +562,8 @@ std::vector<InsnCase> instruction_cases() {
         {{4, 0x01000003}, {5, 0x01000000}});
 
     // Compares, seen through the branches on the condition.
-    const char* compares[] = {"c.f", "c.un", "c.eq", "c.ueq", "c.olt", "c.ult", "c.lt", "c.le", "c.ole", "c.ngt", "c.seq"};
+    const char* compares[] = {"c.f",  "c.un", "c.eq",  "c.ueq", "c.olt", "c.ult",
+                              "c.lt", "c.le", "c.ole", "c.ngt", "c.seq"};
     const std::pair<float, float> pairs[] = {{1.0f, 2.0f}, {2.0f, 2.0f}, {std::nanf(""), 1.0f}};
     for (const char* c : compares) {
         for (const auto& [x, y] : pairs) {
@@ -528,12 +578,13 @@ std::vector<InsnCase> instruction_cases() {
     }
 
     // Branches, plain and likely, on negative, zero and positive values.
-    const char* branches[] = {"beq $4, $5", "bne $4, $5", "blez $4", "bgtz $4", "bltz $4", "bgez $4",
+    const char* branches[] = {"beq $4, $5",  "bne $4, $5",  "blez $4",  "bgtz $4",  "bltz $4",  "bgez $4",
                               "beql $4, $5", "bnel $4, $5", "blezl $4", "bgtzl $4", "bltzl $4", "bgezl $4"};
     for (const char* b : branches) {
         for (uint64_t v : {~0ull, 0ull, 5ull}) {
             add(std::string(b) + " with " + std::to_string(int64_t(v)),
-                std::string(b) + ", 1f\n addiu $2, $2, 1\n addiu $3, $3, 1\n1:\n j 2f\n addiu $6, $6, 1\n addiu $7, $7, 1\n2:",
+                std::string(b) +
+                    ", 1f\n addiu $2, $2, 1\n addiu $3, $3, 1\n1:\n j 2f\n addiu $6, $6, 1\n addiu $7, $7, 1\n2:",
                 {{4, v}, {5, 5}});
         }
     }
@@ -550,17 +601,18 @@ std::string assembly(const std::vector<InsnCase>& cases) {
                 "\n jr $31\n nop\n.size " + name + ", .-" + name + "\n";
     }
     // A relocated address whose low half is 0x8000 or above.
-    text += ".globl insn_reloc\n.type insn_reloc, @function\ninsn_reloc:\n lui $2, %hi(reloc_target)\n"
-            " addiu $2, $2, %lo(reloc_target)\n lui $3, %hi(reloc_target)\n lw $3, %lo(reloc_target)($3)\n"
-            " jr $31\n nop\n.size insn_reloc, .-insn_reloc\n"
-            // A jump table whose add sits in a jump's delay slot, so that the
-            // text holds it twice.
-            ".globl insn_jump_table\n.type insn_jump_table, @function\ninsn_jump_table:\n"
-            " sltiu $1, $4, 3\n beq $1, $0, 9f\n sll $2, $4, 2\n lui $3, %hi(jt_table)\n"
-            " addiu $3, $3, %lo(jt_table)\n j 3f\n addu $3, $3, $2\n3:\n lw $3, 0($3)\n jr $3\n nop\n"
-            "jt_a: b 9f\n ori $5, $0, 11\njt_b: b 9f\n ori $5, $0, 22\njt_c: ori $5, $0, 33\n9:\n jr $31\n nop\n"
-            ".size insn_jump_table, .-insn_jump_table\n"
-            ".data\njt_table: .word jt_a, jt_b, jt_c\n.space 0x8010\nreloc_target: .word 0x5EED1234\n";
+    text +=
+        ".globl insn_reloc\n.type insn_reloc, @function\ninsn_reloc:\n lui $2, %hi(reloc_target)\n"
+        " addiu $2, $2, %lo(reloc_target)\n lui $3, %hi(reloc_target)\n lw $3, %lo(reloc_target)($3)\n"
+        " jr $31\n nop\n.size insn_reloc, .-insn_reloc\n"
+        // A jump table whose add sits in a jump's delay slot, so that the
+        // text holds it twice.
+        ".globl insn_jump_table\n.type insn_jump_table, @function\ninsn_jump_table:\n"
+        " sltiu $1, $4, 3\n beq $1, $0, 9f\n sll $2, $4, 2\n lui $3, %hi(jt_table)\n"
+        " addiu $3, $3, %lo(jt_table)\n j 3f\n addu $3, $3, $2\n3:\n lw $3, 0($3)\n jr $3\n nop\n"
+        "jt_a: b 9f\n ori $5, $0, 11\njt_b: b 9f\n ori $5, $0, 22\njt_c: ori $5, $0, 33\n9:\n jr $31\n nop\n"
+        ".size insn_jump_table, .-insn_jump_table\n"
+        ".data\njt_table: .word jt_a, jt_b, jt_c\n.space 0x8010\nreloc_target: .word 0x5EED1234\n";
     std::string c = "__asm__(\n";
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -780,61 +832,12 @@ void corpus_switch_error(const char* func, uint32_t vram, uint32_t) {
 void corpus_break(uint32_t) { std::abort(); }
 void corpus_event(uint8_t*, zadove_context*, uint32_t) {}
 
-TEST(CTextCorpus, TranslatedModLibraryMatchesTheNativeBuild) {
-    zadove::test::TempDir dir;
-    std::ifstream source_file(ZADOVE_TEST_CORPUS);
-    const std::string source((std::istreambuf_iterator<char>(source_file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(source.empty());
-    const zadove::test::CrossBuild build = zadove::test::cross_compile_mod(source, {}, dir.path());
-    ASSERT_TRUE(build.error.empty()) << build.error;
-    zadove::test::ModPackOptions options;
-    options.exports = {"corpus_loop",   "corpus_switch",       "corpus_calls", "corpus_call_chain", "corpus_floats",
-                       "corpus_doubles", "corpus_float_to_int", "corpus_data",  "corpus_bits"};
-    zadove::test::PackedMod mod = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), options);
-    ASSERT_TRUE(mod.error.empty()) << mod.error;
-    Context& context = mod.context;
-    context.rom = mod.image;
-
-    std::ostringstream text;
-    write_mod_library_prelude(context, text);
-    const CGenerator gen(text, context, CallNaming::ModLibrary);
-    std::vector<std::vector<uint32_t>> statics(context.sections.size());
-    bool any_table = false;
-    for (size_t i = 0; i < context.functions.size(); ++i) {
-        ASSERT_TRUE(zadoveile_function_custom(gen, context, i, text, statics, true)) << c_function_name(context, i);
-    }
-    any_table = text.str().find("switch (jr_addend_") != std::string::npos;
-    EXPECT_TRUE(any_table) << "the corpus has no jump table";
-    EXPECT_NE(text.str().find("LOOKUP_FUNC("), std::string::npos) << "the corpus has no call through a register";
-
-    HostLibrary library(text.str(), dir.path());
-    ASSERT_EQ(library.error(), "");
-    ASSERT_NE(library.symbol<int32_t>("zadove_api_version"), nullptr);
-    EXPECT_EQ(*library.symbol<int32_t>("zadove_api_version"), 1);
-
-    // What the mod loader does: the image at its address, the variables set.
-    std::vector<uint8_t> rdram(kCorpusMemory);
-    const Section& section = context.sections[0];
-    for (size_t at = 0; at + 4 <= mod.image.size(); at += 4) {
-        const uint32_t word = (uint32_t(mod.image[at]) << 24) | (uint32_t(mod.image[at + 1]) << 16) |
-                              (uint32_t(mod.image[at + 2]) << 8) | mod.image[at + 3];
-        wr<uint32_t>(rdram.data(), section.ram_addr + uint32_t(at), word);
-    }
-    library.symbol<int32_t>("section_addresses")[0] = int32_t(section.ram_addr);
-    *library.symbol<zadove_func_ptr (*)(int32_t)>("get_function") = corpus_lookup;
-    *library.symbol<void (*)(zadove_context*, gpr)>("cop0_status_write") = corpus_status_write;
-    *library.symbol<gpr (*)(zadove_context*)>("cop0_status_read") = corpus_status_read;
-    *library.symbol<void (*)(const char*, uint32_t, uint32_t)>("switch_error") = corpus_switch_error;
-    *library.symbol<void (*)(uint32_t)>("do_break") = corpus_break;
-    *library.symbol<void (*)(uint8_t*, zadove_context*, uint32_t)>("zadove_trigger_event") = corpus_event;
-    std::unordered_map<uint32_t, zadove_func_ptr> functions;
-    for (size_t i = 0; i < context.functions.size(); ++i) {
-        const zadove_func_ptr fn = library.function(c_function_name(context, i));
-        ASSERT_NE(fn, nullptr) << c_function_name(context, i);
-        functions[context.functions[i].vram] = fn;
-    }
-    g_corpus_functions = &functions;
-
+// Runs every corpus function on the console memory through `function`
+// (its translation by name) and compares it with the native build.
+void expect_corpus_matches_native(uint8_t* rdram, const std::function<zadove_func_ptr(const char*)>& function) {
+    // The native build's data starts as the freshly placed image's does.
+    static const auto pristine = std::to_array(native::corpus_table);
+    std::copy(pristine.begin(), pristine.end(), native::corpus_table);
     const auto call = [&](const char* name, std::initializer_list<uint32_t> args, float f12 = 0, double d12 = 0,
                           bool is_double = false) {
         zadove_context ctx;
@@ -847,7 +850,9 @@ TEST(CTextCorpus, TranslatedModLibraryMatchesTheNativeBuild) {
         } else {
             ctx.f12.fl = f12;
         }
-        library.function(name)(rdram.data(), &ctx);
+        const zadove_func_ptr fn = function(name);
+        EXPECT_NE(fn, nullptr) << name;
+        if (fn != nullptr) fn(rdram, &ctx);
         EXPECT_EQ(ctx.r29, sext32(kStackTop)) << name;
         return ctx;
     };
@@ -878,6 +883,127 @@ TEST(CTextCorpus, TranslatedModLibraryMatchesTheNativeBuild) {
             EXPECT_EQ(uint32_t(call("corpus_bits", {x, uint32_t(s)}).r2), native::corpus_bits(x, s)) << x << " " << s;
         }
     }
+}
+
+// The corpus cross-compiled and packed as a mod: its context with the image.
+zadove::test::PackedMod packed_corpus(const fs::path& dir) {
+    std::ifstream source_file(ZADOVE_TEST_CORPUS);
+    const std::string source((std::istreambuf_iterator<char>(source_file)), std::istreambuf_iterator<char>());
+    zadove::test::PackedMod failed;
+    if (source.empty()) {
+        failed.error = "no corpus source";
+        return failed;
+    }
+    const zadove::test::CrossBuild build = zadove::test::cross_compile_mod(source, {}, dir);
+    if (!build.error.empty()) {
+        failed.error = build.error;
+        return failed;
+    }
+    zadove::test::ModPackOptions options;
+    options.exports = {"corpus_loop",    "corpus_switch",       "corpus_calls", "corpus_call_chain", "corpus_floats",
+                       "corpus_doubles", "corpus_float_to_int", "corpus_data",  "corpus_bits"};
+    zadove::test::PackedMod mod = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), options);
+    mod.context.rom = mod.image;
+    return mod;
+}
+
+// The image at its section's address, as the mod loader places it.
+void place_corpus(const zadove::test::PackedMod& mod, std::vector<uint8_t>& rdram) {
+    const Section& section = mod.context.sections[0];
+    for (size_t at = 0; at + 4 <= mod.image.size(); at += 4) {
+        const uint32_t word = (uint32_t(mod.image[at]) << 24) | (uint32_t(mod.image[at + 1]) << 16) |
+                              (uint32_t(mod.image[at + 2]) << 8) | mod.image[at + 3];
+        wr<uint32_t>(rdram.data(), section.ram_addr + uint32_t(at), word);
+    }
+}
+
+TEST(CTextCorpus, TranslatedModLibraryMatchesTheNativeBuild) {
+    zadove::test::TempDir dir;
+    zadove::test::PackedMod mod = packed_corpus(dir.path());
+    ASSERT_TRUE(mod.error.empty()) << mod.error;
+    Context& context = mod.context;
+
+    std::ostringstream text;
+    write_mod_library_prelude(context, text);
+    const CGenerator gen(text, context, CallNaming::ModLibrary);
+    std::vector<std::vector<uint32_t>> statics(context.sections.size());
+    bool any_table = false;
+    for (size_t i = 0; i < context.functions.size(); ++i) {
+        ASSERT_TRUE(zadoveile_function_custom(gen, context, i, text, statics, true)) << c_function_name(context, i);
+    }
+    any_table = text.str().find("switch (jr_addend_") != std::string::npos;
+    EXPECT_TRUE(any_table) << "the corpus has no jump table";
+    EXPECT_NE(text.str().find("LOOKUP_FUNC("), std::string::npos) << "the corpus has no call through a register";
+
+    HostLibrary library(text.str(), dir.path());
+    ASSERT_EQ(library.error(), "");
+    ASSERT_NE(library.symbol<int32_t>("zadove_api_version"), nullptr);
+    EXPECT_EQ(*library.symbol<int32_t>("zadove_api_version"), 1);
+
+    // What the mod loader does: the image at its address, the variables set.
+    std::vector<uint8_t> rdram(kCorpusMemory);
+    place_corpus(mod, rdram);
+    const Section& section = context.sections[0];
+    library.symbol<int32_t>("section_addresses")[0] = int32_t(section.ram_addr);
+    *library.symbol<zadove_func_ptr (*)(int32_t)>("get_function") = corpus_lookup;
+    *library.symbol<void (*)(zadove_context*, gpr)>("cop0_status_write") = corpus_status_write;
+    *library.symbol<gpr (*)(zadove_context*)>("cop0_status_read") = corpus_status_read;
+    *library.symbol<void (*)(const char*, uint32_t, uint32_t)>("switch_error") = corpus_switch_error;
+    *library.symbol<void (*)(uint32_t)>("do_break") = corpus_break;
+    *library.symbol<void (*)(uint8_t*, zadove_context*, uint32_t)>("zadove_trigger_event") = corpus_event;
+    std::unordered_map<uint32_t, zadove_func_ptr> functions;
+    for (size_t i = 0; i < context.functions.size(); ++i) {
+        const zadove_func_ptr fn = library.function(c_function_name(context, i));
+        ASSERT_NE(fn, nullptr) << c_function_name(context, i);
+        functions[context.functions[i].vram] = fn;
+    }
+    g_corpus_functions = &functions;
+
+    expect_corpus_matches_native(rdram.data(), [&](const char* name) { return library.function(name); });
+    g_corpus_functions = nullptr;
+}
+
+// The same corpus through the live generator, as mod loading runs it: one
+// batch over every function, each with a fresh text stream.
+TEST(LiveCorpus, GeneratedCodeMatchesTheNativeBuild) {
+    zadove::test::TempDir dir;
+    zadove::test::PackedMod mod = packed_corpus(dir.path());
+    ASSERT_TRUE(mod.error.empty()) << mod.error;
+    const Context& context = mod.context;
+
+    std::vector<uint8_t> rdram(kCorpusMemory);
+    place_corpus(mod, rdram);
+    std::vector<int32_t> local_addresses;
+    for (const Section& section : context.sections) local_addresses.push_back(int32_t(section.ram_addr));
+    LiveGeneratorInputs inputs;
+    inputs.get_function = corpus_lookup;
+    inputs.cop0_status_write = corpus_status_write;
+    inputs.cop0_status_read = corpus_status_read;
+    inputs.switch_error = corpus_switch_error;
+    inputs.do_break = corpus_break;
+    inputs.trigger_event = corpus_event;
+    inputs.local_section_addresses = local_addresses.data();
+    LiveGenerator generator(context.functions.size(), inputs);
+    for (size_t i = 0; i < context.functions.size(); ++i) {
+        std::ostringstream discarded;
+        ASSERT_TRUE(zadoveile_function_live(generator, context, i, discarded, {}, true)) << context.functions[i].name;
+    }
+    LiveGeneratorOutput output = generator.finish();
+    ASSERT_TRUE(output.good) << output.error;
+    EXPECT_EQ(output.num_unbound_jumps(), 0u);
+
+    std::unordered_map<uint32_t, zadove_func_ptr> functions;
+    std::unordered_map<std::string, zadove_func_ptr> by_name;
+    for (size_t i = 0; i < context.functions.size(); ++i) {
+        ASSERT_NE(output.functions[i], nullptr) << context.functions[i].name;
+        functions[context.functions[i].vram] = output.functions[i];
+        by_name[context.functions[i].name] = output.functions[i];
+    }
+    g_corpus_functions = &functions;
+    expect_corpus_matches_native(rdram.data(), [&](const char* name) {
+        const auto found = by_name.find(name);
+        return found == by_name.end() ? nullptr : found->second;
+    });
     g_corpus_functions = nullptr;
 }
 
@@ -893,8 +1019,8 @@ TEST(CTextCorpus, GameFunctionCallsAreNumberedSlots) {
     options.base_symbols["game_b"] = {4, 0x1000, 0x80};
     options.dependencies = {"other"};
     options.imports["other_mod"] = 0;
-    const zadove::test::CrossBuild build = zadove::test::cross_compile_mod(
-        source, zadove::test::outside_symbol_names(options), dir.path());
+    const zadove::test::CrossBuild build =
+        zadove::test::cross_compile_mod(source, zadove::test::outside_symbol_names(options), dir.path());
     ASSERT_TRUE(build.error.empty()) << build.error;
     zadove::test::PackedMod mod = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), options);
     ASSERT_TRUE(mod.error.empty()) << mod.error;

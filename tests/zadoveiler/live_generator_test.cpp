@@ -377,6 +377,7 @@ TEST(LiveGenerator, FloatRowsMatchTheReference) {
          {f(F2, kNan32), f(F4, f64(-1e20))}},
         {"cvt.l.s cvt.l.d", {fpu(kS, 37, 6, F2), fpu(kD, 37, 8, F4)}, {f(F2, f32(-3.5f)), f(F4, f64(1e12 + 0.5))}},
         {"cvt.l of NaN and out of range", {fpu(kS, 37, 6, F2), fpu(kD, 37, 8, F4)}, {f(F2, kNan32), f(F4, f64(1e30))}},
+        {"cvt.w of NaN and out of range", {fpu(kS, 36, 6, F2), fpu(kD, 36, 8, F4)}, {f(F2, kNan32), f(F4, f64(3e10))}},
         {"mtc1 mfc1 dmtc1 dmfc1",
          {cop1_move(4, T1, 6), cop1_move(0, 0, 8), cop1_move(5, T1, 10), cop1_move(1, 11, 10)},
          {r(T1, 0x12345678F0000000), f(F2, 0x00000000FFFFFFFF)}},

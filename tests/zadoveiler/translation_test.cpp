@@ -110,7 +110,8 @@ public:
     // The operations without the comments.
     std::vector<std::string> steps() const {
         std::vector<std::string> out;
-        std::copy_if(ops.begin(), ops.end(), std::back_inserter(out), [](const std::string& s) { return s != "comment"; });
+        std::copy_if(ops.begin(), ops.end(), std::back_inserter(out),
+                     [](const std::string& s) { return s != "comment"; });
         return out;
     }
     size_t count(const std::string& op) const { return size_t(std::count(ops.begin(), ops.end(), op)); }
@@ -173,7 +174,7 @@ Translated translate(const Context& context, size_t index = 0, StaticFunctionLis
     testing::internal::CaptureStderr();
     const bool ok = zadoveile_function_custom(gen, context, index, text, statics, true);
     Translated r{ok, gen.steps(), text.str(), testing::internal::GetCapturedStdout(),
-          testing::internal::GetCapturedStderr()};
+                 testing::internal::GetCapturedStderr()};
     return r;
 }
 
@@ -197,19 +198,10 @@ TEST(TranslationDriver, LabelsSkipsAndReturnPoints) {
     const uint32_t a = kBase;
     // 0: beq  -> 5     1: nop   2: beq -> 5   3: nop   4: jal other   5: addiu (delay slot, target)
     // 6: jal other     7: addiu 8: beql -> 0  9: addiu 10: jr ra     11: nop    12: beql -> 0 (last)
-    std::vector<uint32_t> w{beq(a, 1, 2, a + 20),
-                            kNop,
-                            beq(a + 8, 1, 2, a + 20),
-                            kNop,
-                            jal(0x80100800),
-                            addiu(4, 4, 1),
-                            jal(0x80100800),
-                            addiu(4, 4, 2),
-                            beql(a + 32, 3, 0, a),
-                            addiu(5, 5, 1),
-                            jr(31),
-                            kNop,
-                            beql(a + 48, 3, 0, a)};
+    std::vector<uint32_t> w{
+        beq(a, 1, 2, a + 20), kNop,           beq(a + 8, 1, 2, a + 20), kNop,           jal(0x80100800), addiu(4, 4, 1),
+        jal(0x80100800),      addiu(4, 4, 2), beql(a + 32, 3, 0, a),    addiu(5, 5, 1), jr(31),          kNop,
+        beql(a + 48, 3, 0, a)};
     Fixture f(w, {0x80100800});
     const Translated r = translate(f.context);
     ASSERT_TRUE(r.ok) << r.err;
@@ -264,7 +256,7 @@ TEST(TranslationDriver, ConditionalCallHoldsItsDelaySlotCallAndReturnJump) {
 TEST(TranslationDriver, IdleLoopJumpTableAndSpecialInstructions) {
     const uint32_t a = kBase;
     std::vector<uint32_t> w{
-        lui(4, 0x8010),     // 0
+        lui(4, 0x8010),      // 0
         addiu(4, 4, 0x100),  // 1
         addu(4, 4, 15),      // 2
         lw(4, 0, 4),         // 3: the entry's address, never a read
@@ -285,14 +277,27 @@ TEST(TranslationDriver, IdleLoopJumpTableAndSpecialInstructions) {
     }
     const Translated r = translate(f.context);
     ASSERT_TRUE(r.ok) << r.err;
-    const std::vector<std::string> expected{
-        "start func 0",     "unary 5 reloc 0",    "binary 0 reloc 0",
-        "addend 0x80100010 15", "binary 0 reloc 0",  // addu
-        "binary 0 reloc 0",  // lw as addiu
-        "switch 0x80100100 4", "case 0 L_80100018", "case 1 L_8010001C", "case 2 L_80100020",
-        "switch_error 0x80100010 0x80100100", "switch_close",
-        "label L_80100018", "status_write 8", "label L_8010001C", "cs_write 8",
-        "label L_80100020", "pause", "binary 0 reloc 0", "return", "end"};
+    const std::vector<std::string> expected{"start func 0",
+                                            "unary 5 reloc 0",
+                                            "binary 0 reloc 0",
+                                            "addend 0x80100010 15",
+                                            "binary 0 reloc 0",  // addu
+                                            "binary 0 reloc 0",  // lw as addiu
+                                            "switch 0x80100100 4",
+                                            "case 0 L_80100018",
+                                            "case 1 L_8010001C",
+                                            "case 2 L_80100020",
+                                            "switch_error 0x80100010 0x80100100",
+                                            "switch_close",
+                                            "label L_80100018",
+                                            "status_write 8",
+                                            "label L_8010001C",
+                                            "cs_write 8",
+                                            "label L_80100020",
+                                            "pause",
+                                            "binary 0 reloc 0",
+                                            "return",
+                                            "end"};
     EXPECT_EQ(r.steps, expected);
 }
 
@@ -366,20 +371,13 @@ TEST(TranslationDriver, RelocationsChooseImmediatesAndCalls) {
     reloc(6, 2, RelocMips26, 0x40, true);
     Translated r = translate(f.context);
     ASSERT_TRUE(r.ok) << r.err;
-    const std::vector<std::string> expected{"start func 0",
-                                            "unary 5 reloc 0",
-                                            "binary 0 reloc 0",
-                                            "call_ref 65533 1 0x00000000",
-                                            "goto after_0",
-                                            "label after_0",
-                                            "event 3",
-                                            "goto after_1",
-                                            "label after_1",
-                                            "call_ref 2 0 0x00000040",
-                                            "goto after_2",
-                                            "label after_2",
-                                            "return",
-                                            "end"};
+    const std::vector<std::string> expected{"start func 0",     "unary 5 reloc 0",
+                                            "binary 0 reloc 0", "call_ref 65533 1 0x00000000",
+                                            "goto after_0",     "label after_0",
+                                            "event 3",          "goto after_1",
+                                            "label after_1",    "call_ref 2 0 0x00000040",
+                                            "goto after_2",     "label after_2",
+                                            "return",           "end"};
     EXPECT_EQ(r.steps, expected);
 
     // The same halves in a relocatable section carry the relocation; past
@@ -430,8 +428,8 @@ TEST(TranslationDriver, JalResolution) {
         section.relocatable = false;
         f.context.sections.push_back(section);
     }
-    f.add_function(0x80300000, {jr(31), kNop}, "one", 1);  // 1
-    f.add_function(0x80300000, {jr(31), kNop}, "two", 2);  // 2
+    f.add_function(0x80300000, {jr(31), kNop}, "one", 1);    // 1
+    f.add_function(0x80300000, {jr(31), kNop}, "two", 2);    // 2
     f.add_function(0x80500000, {jr(31), kNop}, "three", 3);  // 3
     f.add_function(0x8F000010, {}, "patch", 3);              // 4: a patch symbol has no words
     f.add_function(0x80600000, {}, "empty", 3);              // 5: ignored

@@ -387,7 +387,9 @@ void CGenerator::process_store_op(const StoreOp& op, const InstructionContext& c
     const std::string base = operand_text(Operand::Rs, ctx);
     const std::string imm = operand_text(Operand::ImmS16, ctx);
     const std::string value = operand_text(op.value_input, ctx);
-    const auto plain = [&](const char* form) { output_ << form << "(" << imm << ", " << base << ") = " << value << ";\n"; };
+    const auto plain = [&](const char* form) {
+        output_ << form << "(" << imm << ", " << base << ") = " << value << ";\n";
+    };
     const auto partial = [&](const char* form) {
         output_ << form << "(rdram, " << imm << ", " << base << ", " << value << ");\n";
     };
@@ -440,7 +442,8 @@ void CGenerator::emit_function_start(const std::string& function_name, size_t fu
     // A jr through anything but ra may dispatch a jump table, whose kept
     // offset is named after the jr.
     for (size_t i = 0; i < function.words.size(); ++i) {
-        const mips::Instruction instr(__builtin_bswap32(function.words[i]), function.vram + 4 * static_cast<uint32_t>(i));
+        const mips::Instruction instr(__builtin_bswap32(function.words[i]),
+                                      function.vram + 4 * static_cast<uint32_t>(i));
         if (instr.getUniqueId() == mips::InstrId::jr && instr.GetO32_rs() != 31) {
             output_ << strf("    gpr jr_addend_%08" PRIX32 " = 0;\n", instr.getVram());
         }
@@ -597,12 +600,12 @@ void CGenerator::emit_muldiv(mips::InstrId instr_id, int reg1, int reg2) const {
     using mips::InstrId;
     switch (instr_id) {
         case InstrId::mult:
-            output_ << strf("result = S64(S32(%s)) * S64(S32(%s)); lo = S32(result >> 0); hi = S32(result >> 32);\n",
-                            a, b);
+            output_ << strf("result = S64(S32(%s)) * S64(S32(%s)); lo = S32(result >> 0); hi = S32(result >> 32);\n", a,
+                            b);
             return;
         case InstrId::multu:
-            output_ << strf("result = U64(U32(%s)) * U64(U32(%s)); lo = S32(result >> 0); hi = S32(result >> 32);\n",
-                            a, b);
+            output_ << strf("result = U64(U32(%s)) * U64(U32(%s)); lo = S32(result >> 0); hi = S32(result >> 32);\n", a,
+                            b);
             return;
         case InstrId::dmult:
             output_ << strf("DMULT(S64(%s), S64(%s), &lo, &hi);\n", a, b);

@@ -40,57 +40,6 @@ namespace {
     return buffer;
 }
 
-// Float to integer conversions that round in a fixed way or in the current
-// mode. NaN and values out of range give the host's invalid integer, as the
-// truncating conversions do.
-int32_t word_of(double rounded) {
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;
-    return static_cast<int32_t>(rounded);
-}
-int64_t doubleword_of(double rounded) {
-    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0)) return INT64_MIN;
-    return static_cast<int64_t>(rounded);
-}
-
-// The helpers generated code calls for each rounding conversion, by address.
-struct ConversionHelpers {
-    int32_t (*cvt_w_s)(float);
-    int32_t (*cvt_w_d)(double);
-    int64_t (*cvt_l_s)(float);
-    int64_t (*cvt_l_d)(double);
-    int32_t (*round_w_s)(float);
-    int32_t (*round_w_d)(double);
-    int64_t (*round_l_s)(float);
-    int64_t (*round_l_d)(double);
-    int32_t (*ceil_w_s)(float);
-    int32_t (*ceil_w_d)(double);
-    int64_t (*ceil_l_s)(float);
-    int64_t (*ceil_l_d)(double);
-    int32_t (*floor_w_s)(float);
-    int32_t (*floor_w_d)(double);
-    int64_t (*floor_l_s)(float);
-    int64_t (*floor_l_d)(double);
-};
-
-const ConversionHelpers conversion_helpers = {
-    do_cvt_w_s,
-    do_cvt_w_d,
-    [](float v) { return doubleword_of(std::nearbyint(static_cast<double>(v))); },
-    [](double v) { return doubleword_of(std::nearbyint(v)); },
-    [](float v) { return word_of(std::round(static_cast<double>(v))); },
-    [](double v) { return word_of(std::round(v)); },
-    [](float v) { return doubleword_of(std::round(static_cast<double>(v))); },
-    [](double v) { return doubleword_of(std::round(v)); },
-    [](float v) { return word_of(std::ceil(static_cast<double>(v))); },
-    [](double v) { return word_of(std::ceil(v)); },
-    [](float v) { return doubleword_of(std::ceil(static_cast<double>(v))); },
-    [](double v) { return doubleword_of(std::ceil(v)); },
-    [](float v) { return word_of(std::floor(static_cast<double>(v))); },
-    [](double v) { return word_of(std::floor(v)); },
-    [](float v) { return doubleword_of(std::floor(static_cast<double>(v))); },
-    [](double v) { return doubleword_of(std::floor(v)); },
-};
-
 struct HelperCall {
     const void* address = nullptr;
     bool from_double = false;
@@ -102,41 +51,42 @@ const void* address_of(F f) {
     return reinterpret_cast<const void*>(f);
 }
 
+// The one conversion set of the translated-code header, shared with C text:
+// NaN and values out of range give the host's invalid integer.
 HelperCall conversion_helper(UnaryOpType type) {
-    const ConversionHelpers& h = conversion_helpers;
     switch (type) {
         case UnaryOpType::CvtWS:
-            return {address_of(h.cvt_w_s), false, false};
+            return {address_of(do_cvt_w_s), false, false};
         case UnaryOpType::CvtWD:
-            return {address_of(h.cvt_w_d), true, false};
+            return {address_of(do_cvt_w_d), true, false};
         case UnaryOpType::CvtLS:
-            return {address_of(h.cvt_l_s), false, true};
+            return {address_of(do_cvt_l_s), false, true};
         case UnaryOpType::CvtLD:
-            return {address_of(h.cvt_l_d), true, true};
+            return {address_of(do_cvt_l_d), true, true};
         case UnaryOpType::RoundWS:
-            return {address_of(h.round_w_s), false, false};
+            return {address_of(do_round_w_s), false, false};
         case UnaryOpType::RoundWD:
-            return {address_of(h.round_w_d), true, false};
+            return {address_of(do_round_w_d), true, false};
         case UnaryOpType::RoundLS:
-            return {address_of(h.round_l_s), false, true};
+            return {address_of(do_round_l_s), false, true};
         case UnaryOpType::RoundLD:
-            return {address_of(h.round_l_d), true, true};
+            return {address_of(do_round_l_d), true, true};
         case UnaryOpType::CeilWS:
-            return {address_of(h.ceil_w_s), false, false};
+            return {address_of(do_ceil_w_s), false, false};
         case UnaryOpType::CeilWD:
-            return {address_of(h.ceil_w_d), true, false};
+            return {address_of(do_ceil_w_d), true, false};
         case UnaryOpType::CeilLS:
-            return {address_of(h.ceil_l_s), false, true};
+            return {address_of(do_ceil_l_s), false, true};
         case UnaryOpType::CeilLD:
-            return {address_of(h.ceil_l_d), true, true};
+            return {address_of(do_ceil_l_d), true, true};
         case UnaryOpType::FloorWS:
-            return {address_of(h.floor_w_s), false, false};
+            return {address_of(do_floor_w_s), false, false};
         case UnaryOpType::FloorWD:
-            return {address_of(h.floor_w_d), true, false};
+            return {address_of(do_floor_w_d), true, false};
         case UnaryOpType::FloorLS:
-            return {address_of(h.floor_l_s), false, true};
+            return {address_of(do_floor_l_s), false, true};
         case UnaryOpType::FloorLD:
-            return {address_of(h.floor_l_d), true, true};
+            return {address_of(do_floor_l_d), true, true};
         default:
             return {};
     }
@@ -1413,6 +1363,13 @@ ShimFunction::ShimFunction(zadove_ext_func_ptr target, uintptr_t value) {
     c.tail_icall(fn_imm(target), 3);
     code_ = c.generate();
     if (code_.valid()) func_ = reinterpret_cast<zadove_func_ptr>(c.label_address(entry));
+}
+
+bool zadoveile_function_live(LiveGenerator& generator, const Context& context, size_t function_index,
+                             std::ostream& output_file, StaticFunctionLists static_funcs_out,
+                             bool tag_reference_relocs) {
+    return zadoveile_function_custom(generator, context, function_index, output_file, static_funcs_out,
+                                     tag_reference_relocs);
 }
 
 }  // namespace VexonZadove

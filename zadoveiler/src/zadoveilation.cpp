@@ -287,7 +287,8 @@ bool InstructionTranslator::emit_call(uint32_t target, bool tail_call, bool call
             symbol_offset = context.reference_symbols[symbol].section_offset;
         }
         if (!symbol_offset) {
-            return fail(strf("Call in %s at 0x%08" PRIX32 " names symbol %" PRIu32 ", which the context does not list\n",
+            return fail(strf("Call in %s at 0x%08" PRIX32 " names symbol %" PRIu32
+                             ", which the context does not list\n",
                              t_.function.name.c_str(), vram_, symbol));
         }
         if (*symbol_offset != reloc_.target_offset) {
@@ -723,9 +724,9 @@ bool zadoveile_function_impl(const Generator& generator, const Context& context,
             labels.insert(table.entries.begin(), table.entries.end());
         }
 
-        const FunctionTranslation translation{generator,         context, function,     function_index,
-                                              stats,             jtbl_lw_addresses,    instructions,
-                                              output_file,       tag_reference_relocs, static_funcs_out};
+        const FunctionTranslation translation{
+            generator,         context,      function,    function_index,       stats,
+            jtbl_lw_addresses, instructions, output_file, tag_reference_relocs, static_funcs_out};
         const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
         int num_link_branches = 0;
         int num_likely_branches = 0;
@@ -775,16 +776,16 @@ bool zadoveile_function_impl(const Generator& generator, const Context& context,
 bool zadoveile_function(const Context& context, size_t function_index, std::ostream& output_file,
                         StaticFunctionLists static_funcs_out, bool tag_reference_relocs) {
     const CGenerator generator(output_file, context);
-    const bool ok =
-        zadoveile_function_impl(generator, context, function_index, output_file, static_funcs_out, tag_reference_relocs);
+    const bool ok = zadoveile_function_impl(generator, context, function_index, output_file, static_funcs_out,
+                                            tag_reference_relocs);
     return ok && !generator.failed();
 }
 
 bool zadoveile_function_custom(const Generator& generator, const Context& context, size_t function_index,
                                std::ostream& output_file, StaticFunctionLists static_funcs_out,
                                bool tag_reference_relocs) {
-    const bool ok =
-        zadoveile_function_impl(generator, context, function_index, output_file, static_funcs_out, tag_reference_relocs);
+    const bool ok = zadoveile_function_impl(generator, context, function_index, output_file, static_funcs_out,
+                                            tag_reference_relocs);
     // C text that met a form it cannot write is no translation.
     if (const auto* c_generator = dynamic_cast<const CGenerator*>(&generator)) {
         return ok && !c_generator->failed();

@@ -2,6 +2,7 @@
 // changed since it was last captured.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -102,10 +103,28 @@ struct DrawCall {
     uint32_t otherModeH() const { return uint32_t(otherMode >> 32); }
 };
 
-// The stored call: the draw call and the changes it was captured with.
+// A 32-bit colour the developer tools write while the render thread may be
+// reading it: relaxed, since a late or torn colour only changes how one
+// frame marks its call.
+struct RelaxedColor {
+    std::atomic<uint32_t> value{0};
+
+    RelaxedColor() = default;
+    RelaxedColor(const RelaxedColor& other) : value(other.load()) {}
+    RelaxedColor& operator=(const RelaxedColor& other) {
+        store(other.load());
+        return *this;
+    }
+    uint32_t load() const { return value.load(std::memory_order_relaxed); }
+    void store(uint32_t color) { value.store(color, std::memory_order_relaxed); }
+};
+
+// The stored call: the draw call and the changes it was captured with, and
+// the debugger's highlight over it (0: none).
 struct GameCall {
     DrawCall callDesc;
     DrawStatus drawStatus;
+    RelaxedColor highlightColor{};
 };
 
 }  // namespace Orva

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "orva_debugger_inspector.h"
 #include "orva_framebuffer_manager.h"
 #include "orva_vi.h"
 
@@ -27,6 +28,10 @@ struct Present {
     bool secondFramebufferValid = false;
     bool repeat = false;
     bool paused = false;
+    // The debugger viewing one pair's image: its address is shown instead
+    // of the image the VI names.
+    int32_t debuggerFramebufferIndex = -1;
+    uint32_t debuggerFramebufferAddress = 0;
     uint64_t presentId = 0;
     uint64_t workloadId = 0;
 };

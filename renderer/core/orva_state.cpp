@@ -498,12 +498,19 @@ void State::advanceWorkload(Workload& workload, bool paused) {
     workload.id = ++workloadCounter;
     workload.presentId = presentCounter;
     workload.paused = paused;
+    // The frame is drawn with the debugger's view as it stands now, also
+    // when a paused frame is drawn again.
+    workload.debuggerRenderer = debuggerInspector.renderer;
+    workload.debuggerInterpolationWeight = debuggerInspector.interpolationWeight;
+    workload.freeCamera = debuggerInspector.camera;
 }
 
 void State::advancePresent(Present& present, bool paused) {
     present.presentId = ++presentCounter;
     present.workloadId = workloadCounter;
     present.paused = paused;
+    present.debuggerFramebufferIndex = debuggerInspector.renderer.framebufferIndex;
+    present.debuggerFramebufferAddress = debuggerInspector.renderer.framebufferAddress;
 }
 
 void State::pushReturnAddress(DisplayList* dl) { returnAddresses.push_back(dl); }

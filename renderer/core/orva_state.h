@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "orva_camera_controller.h"
 #include "orva_configuration.h"
 #include "orva_debugger_inspector.h"
 #include "orva_display_list.h"
@@ -121,13 +122,15 @@ struct State {
     // field): what a texture dump says its texture was loaded from.
     LoadOperation tmemLoadOperations[512];
 
-    // Developer tools: presets applied at the full sync, the debugger's
-    // pause, and the lighting switches they change.
+    // Developer tools: presets applied at the full sync, the draw-call
+    // debugger with the controller of its free camera, and the lighting
+    // switches they change.
     PresetDrawCallLibrary presetDrawCallLibrary;
     PresetMaterialLibrary presetMaterialLibrary;
     PresetLightsLibrary presetLightsLibrary;
     PresetSceneLibrary presetSceneLibrary;
     DebuggerInspector debuggerInspector;
+    CameraController cameraController;
     bool lightMixEnabled = false;
     float lightMix = 1.0f;
     bool sunEstimateEnabled = false;

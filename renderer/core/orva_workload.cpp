@@ -1,6 +1,7 @@
 #include "orva_workload.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Orva {
 
@@ -124,6 +125,12 @@ bool Workload::addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8
     pair.colorImage.width = colorWidth;
     pair.depthImage.address = depthAddress;
     return appended;
+}
+
+void Workload::debuggerRepeatWeights(float& previous, float& current) const {
+    const float weight = debuggerInterpolationWeight;
+    current = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 1.0f;
+    previous = 1.0f - current;
 }
 
 uint64_t Workload::drawDataCount(DrawRange range) const {

@@ -16,6 +16,7 @@
 #include <hlslpp/hlslpp.h>
 
 #include "orva_command_warning.h"
+#include "orva_debugger_inspector.h"
 #include "orva_framebuffer_pair.h"
 #include "orva_interop.h"
 #include "orva_records.h"
@@ -152,15 +153,6 @@ struct SpriteCommand {
     uint64_t command = 0;
 };
 
-// The developer tools' own camera, seen instead of the game's in the
-// perspective projections of one scene.
-struct FreeCamera {
-    bool enabled = false;
-    uint32_t sceneIndex = 0;
-    hlslpp::float4x4 viewMatrix = hlslpp::float4x4::identity();
-    hlslpp::float4x4 projMatrix = hlslpp::float4x4::identity();
-};
-
 struct Workload {
     uint64_t id = 0;
     DrawData drawData;
@@ -181,8 +173,16 @@ struct Workload {
     uint32_t viRefreshRate = 0;
     uint32_t fbWidth = 0, fbHeight = 0;
     uint64_t presentId = 0;
+    // A paused repeat of the previous frame, drawn again with the
+    // debugger's settings below.
     bool paused = false;
-    FreeCamera freeCamera;
+    // The debugger's view when the frame was completed or repeated: which
+    // pairs and calls to draw and which image to show, the weight of a
+    // repeated frame between the previous and this game frame, and the
+    // free camera seen in the perspective projections of one scene.
+    DebuggerRenderer debuggerRenderer;
+    float debuggerInterpolationWeight = 1.0f;
+    DebuggerCamera freeCamera;
     std::array<DrawDataRange, size_t(DrawRange::Count)> drawRanges{};
 
     void begin(uint64_t newId);
@@ -194,6 +194,9 @@ struct Workload {
     void nextDrawDataRange(DrawRange range);
     bool addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8_t colorSiz, uint16_t colorWidth,
                             uint32_t depthAddress);
+    // The weights a paused repeat is drawn with: the debugger's weight for
+    // this frame and the rest for the previous one.
+    void debuggerRepeatWeights(float& previous, float& current) const;
     uint32_t currentFramebufferPairIndex() const { return fbPairCount > 0 ? fbPairCount - 1 : 0; }
     FramebufferPair& currentFramebufferPair() { return fbPairs[currentFramebufferPairIndex()]; }
 };

@@ -293,6 +293,13 @@ int Application::setup(uint32_t threadId) {
 
 void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t dlEnd, bool isHLE) {
     DisplayList* start = reinterpret_cast<DisplayList*>(rdram + dlStart);
+    if (state->debuggerInspector.paused) {
+        // The frame on screen is held for the debugger: the game goes on
+        // unseen, given only the completions it waits for.
+        state->dpInterrupt();
+        if (isHLE) state->spInterrupt();
+        return;
+    }
     if (isHLE) {
         displayListTimer.logAndRestart();
         interpreter->processDisplayLists(dlStart, start);
@@ -452,6 +459,12 @@ void Application::processDeveloperShortcut(DeveloperShortcut shortcut) {
     }
 }
 
+bool Application::inspectorOpen() const {
+    if (presentQueue == nullptr) return false;
+    std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);
+    return presentQueue->inspector != nullptr;
+}
+
 bool Application::sdlEventFilter(SDL_Event* event) {
     if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen) {
         std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);
@@ -469,7 +482,10 @@ bool Application::sdlEventFilter(SDL_Event* event) {
             processDeveloperShortcut(DeveloperShortcut::ShowRDRAM);
             return true;
         case SDL_SCANCODE_F4:
-            processDeveloperShortcut(DeveloperShortcut::ReplacementTextures);
+            // While the inspector is open F4 is the debugger's pause, which
+            // the GUI reads from its key array; it does not also flip the
+            // replacement textures.
+            if (!inspectorOpen()) processDeveloperShortcut(DeveloperShortcut::ReplacementTextures);
             return true;
         default:
             return false;

@@ -172,6 +172,8 @@ struct Application : ApplicationWindow::Listener {
     static bool checkDirectoryCreated(const std::filesystem::path& path);
     void processDeveloperShortcut(DeveloperShortcut shortcut);
     bool sdlEventFilter(SDL_Event* event) override;
+    // The GUI inspector exists (taken under the present queue's inspector lock).
+    bool inspectorOpen() const;
     bool usesWindowMessageFilter() override;
     void end();
 

@@ -296,7 +296,12 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
     uint32_t testZIndexStart = 0;
     for (uint32_t pi = 0; pi < pair.projectionCount && pi < pair.projections.size(); pi++) {
         const Projection& projection = pair.projections[pi];
-        if (projection.scissorRect.isNull()) continue;
+        if (projection.scissorRect.isNull()) {
+            // Its calls draw nothing but still count: the limit numbers
+            // every call of the pair in order.
+            takenCalls += std::min<uint32_t>(projection.gameCallCount, uint32_t(projection.gameCalls.size()));
+            continue;
+        }
         if (takenCalls >= p.maxGameCalls) break;
 
         const uint32_t vpIndex = projection.transformsIndex;
@@ -336,7 +341,8 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
             if (takenCalls >= p.maxGameCalls) break;
             takenCalls++;
             const DrawCall& call = projection.gameCalls[ci].callDesc;
-            renderIndices.push_back({call.callIndex, call.firstIndex, call.tileIndex, call.tileCount, 0});
+            renderIndices.push_back({call.callIndex, call.firstIndex, call.tileIndex, call.tileCount,
+                                     projection.gameCalls[ci].highlightColor.load()});
             InstanceDrawCall instance;
             instance.fillColor = call.fillColor;
             instance.fbSiz = pair.colorImage.siz;
@@ -647,6 +653,7 @@ void FramebufferRenderer::submitRasterScene(RenderWorker* worker, Framebuffer& f
         params.frameIndex = frameParams.frameCount;
         params.fbSiz = instance.fbSiz;
         params.ditherNoiseStrength = frameParams.ditherNoiseStrength;
+        params.highlightColor = indices.highlightColor;
         clipTransform(instance, fb, params.screenScale, params.screenOffset);
         list->setGraphicsPushConstants(0, &params);
         const auto draw = [&] {

@@ -231,21 +231,30 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid) {
     uint32_t gameRate = 0;
     const bool visible = vi.visible() && fbSize.x != 0 && fbSize.y != 0;
     Framebuffer* first = nullptr;
+    bool debuggerView = false;
     if (visible) {
         targetsLock.lock();
         gameRate = res.workloadRate;
         if (!showRDRAM) first = res.framebufferManager.find(vi.fbAddress());
+        // The debugger's chosen image stands in for the VI's, when it was drawn.
+        if (present.debuggerFramebufferIndex >= 0) {
+            Framebuffer* chosen = res.framebufferManager.find(present.debuggerFramebufferAddress);
+            if (chosen != nullptr) {
+                first = chosen;
+                debuggerView = true;
+            }
+        }
     }
     if (!visible) {
         shown = nullptr;
     } else if (first != nullptr) {
         FramebufferManager& framebuffers = res.framebufferManager;
         Framebuffer* second = first;
-        if (present.secondFramebufferValid) {
+        if (present.secondFramebufferValid && !debuggerView) {
             Framebuffer* named = framebuffers.find(present.secondFramebufferAddress);
             if (named != nullptr) second = named;
         }
-        const bool skipBuffering = !present.secondFramebufferValid &&
+        const bool skipBuffering = !present.secondFramebufferValid && !debuggerView &&
                                    presentationMode == EnhancementConfiguration::PresentationMode::SkipBuffering;
         Framebuffer* taken = nullptr;
         for (uint32_t address : res.workloadColorImages) {

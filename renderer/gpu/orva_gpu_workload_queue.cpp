@@ -271,6 +271,11 @@ void GPUWorkloadQueue::renderThreadLoop() {
                 float curWeight = 1.0f, prevWeight = 0.0f;
                 RenderTarget* interpolatedTarget = nullptr;
                 uint32_t interpolatedTargetNumber = 0;
+                if (workload.paused && !interpolating) {
+                    // A paused repeat lies where the debugger's weight puts it
+                    // between the previous game frame and this one.
+                    workload.debuggerRepeatWeights(prevWeight, curWeight);
+                }
                 if (interpolating) {
                     pacing.nextWeights(gameRate, targetRate, prevWeight, curWeight);
                     if (i > 1 || multisampled) {

@@ -235,7 +235,7 @@ void ProjectionProcessor::processScene(const InterpolationParams& params, const 
         const float f = aspectFactor(workload, projection, indices.fbPairIndex, params.aspect);
         hlslpp::float4x4 view = matrixOf(d.viewTransforms[index]);
         hlslpp::float4x4 proj = matrixOf(d.projTransforms[index]);
-        const FreeCamera& camera = workload.freeCamera;
+        const DebuggerCamera& camera = workload.freeCamera;
         if (camera.enabled && projection.type == Projection::Perspective && camera.sceneIndex == sceneIndex) {
             view = camera.viewMatrix;
             proj = camera.projMatrix;

@@ -33,7 +33,9 @@ struct RasterParams {
     uint32_t frameIndex = 0;
     uint32_t fbSiz = 2;
     float ditherNoiseStrength = 1.0f;
-    uint32_t padding = 0;
+    // The draw-call debugger's mark over the call (RGBA8, red in the top
+    // byte); 0 draws the call as it is.
+    uint32_t highlightColor = 0;
     // Each vertex's (x, y) goes to clip space as (x, y) x screenScale +
     // screenOffset, times its w; the identity takes clip-space input.
     float screenScale[2] = {1.0f, 1.0f};

@@ -61,6 +61,17 @@ void scaleTarget(RenderWorker* worker, RenderTarget* target, hlslpp::float2 scal
     }
 }
 
+// How many of pair `pairIndex`'s calls the debugger lets through: the
+// frame is drawn up to its call N in workload order (all with N at -1).
+uint32_t debuggerCallLimit(const Workload& workload, uint32_t pairIndex) {
+    const int32_t last = workload.debuggerRenderer.globalDrawCallIndex;
+    if (last < 0) return UINT32_MAX;
+    uint64_t before = 0;
+    for (uint32_t p = 0; p < pairIndex && p < workload.fbPairs.size(); p++) before += workload.fbPairs[p].gameCallCount;
+    const uint64_t allowed = uint64_t(last) + 1;
+    return allowed > before ? uint32_t(std::min<uint64_t>(allowed - before, UINT32_MAX)) : 0;
+}
+
 }  // namespace
 
 void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& prevFrame,
@@ -148,9 +159,12 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& p
     WorkloadBuffers& buffers = workloadBuffers[w];
 
     // Render targets of the pairs up to the early-present one.
-    const uint32_t pairEnd = earlyPresentPairIndex >= 0
-                                 ? std::min(uint32_t(earlyPresentPairIndex) + 1, workload.fbPairCount)
-                                 : workload.fbPairCount;
+    uint32_t pairEnd = earlyPresentPairIndex >= 0 ? std::min(uint32_t(earlyPresentPairIndex) + 1, workload.fbPairCount)
+                                                  : workload.fbPairCount;
+    // The debugger viewing one pair: the pairs after it are not drawn.
+    const DebuggerRenderer& debuggerView = workload.debuggerRenderer;
+    if (debuggerView.framebufferIndex >= 0) pairEnd = std::min(pairEnd, uint32_t(debuggerView.framebufferIndex) + 1);
+    pairEnd = std::min<uint32_t>(pairEnd, uint32_t(workload.fbPairs.size()));
     for (uint32_t p = 0; p < pairEnd; p++) {
         FramebufferPair& pair = workload.fbPairs[p];
         if (pair.drawColorRect.isEmpty() || rowsOf(pair.drawColorRect) == 0) continue;
@@ -227,6 +241,7 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& p
             worker, out.storage, workload, out.pairIndex, out.color->width, out.scaledWidth, out.scaledHeight,
             out.scale, float(out.colorTarget->misalignX), config, ext.rasterShaderCache);
         params.ubershadersOnly = ubershadersOnly.load(std::memory_order_relaxed);
+        params.maxGameCalls = debuggerCallLimit(workload, out.pairIndex);
         framebufferRenderer->addFramebuffer(params);
     }
 

@@ -825,5 +825,29 @@ TEST_F(FramebufferRendererTest, TileCopiesTakeFreeSlotsFirstAndKeepTilesWhoseCop
     EXPECT_EQ(renderer->dynamicTextureViews.size(), 3u);
 }
 
+TEST_F(FramebufferRendererTest, ACallLimitCountsTheCallsOfProjectionsWithNothingToDraw) {
+    // Calls 0 and 1 lie in a projection without a scissor, calls 2 to 4 in
+    // the next: with the first three calls let through, one of them draws.
+    const Orva::ShaderDescription flat{0, 0, 0, kNoDither, RenderFlag::Rect};
+    const struct {
+        uint32_t maxGameCalls;
+        size_t instances;
+    } cases[] = {{3, 1}, {2, 0}, {5, 3}, {UINT32_MAX, 3}};
+    for (const auto& c : cases) {
+        workload.begin(1);
+        Orva::FramebufferPair& pair = addPair(0x100000);
+        pair.drawColorRect = pixels(0, 0, kSize, kSize);
+        for (int i = 0; i < 2; i++) addCall(Projection::Rectangle, flat, 0, 2).rect = pixels(0, 0, 4, 4);
+        pair.projections[0].scissorRect.reset();
+        for (int i = 0; i < 3; i++) addCall(Projection::Triangle, flat, 0, 2);
+        Orva::RenderFramebufferStorage* storage = storageFor(pair);
+        renderer->resetFramebuffers(worker.get(), false, 1.0f, multisampling);
+        FramebufferRenderer::DrawParams p = drawParams(0, storage);
+        p.maxGameCalls = c.maxGameCalls;
+        renderer->addFramebuffer(p);
+        EXPECT_EQ(renderer->instanceDrawCalls.size(), c.instances) << c.maxGameCalls;
+    }
+}
+
 }  // namespace
 }  // namespace kiln::test

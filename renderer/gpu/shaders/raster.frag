@@ -37,6 +37,13 @@ void main() {
                      resultAlpha, resultDepth)) {
         discard;
     }
+    // The draw-call debugger's mark: its colour laid over the call's own by
+    // the mark's alpha.
+    if (gRaster.highlightColor != 0u) {
+        const uint h = gRaster.highlightColor;
+        const vec4 mark = vec4(h >> 24, (h >> 16) & 0xFFu, (h >> 8) & 0xFFu, h & 0xFFu) / 255.0;
+        resultColor.rgb = mix(resultColor.rgb, mark.rgb, mark.a);
+    }
     pixelColor = resultColor;
     pixelAlpha = resultAlpha;
     gl_FragDepth = resultDepth;

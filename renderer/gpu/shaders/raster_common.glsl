@@ -95,7 +95,8 @@ layout(push_constant) uniform RasterParams {
     uint frameIndex;
     uint fbSiz;
     float ditherNoiseStrength;
-    uint padding;
+    // RGBA8 with red in the top byte; 0: the call is not marked.
+    uint highlightColor;
     vec2 screenScale;
     vec2 screenOffset;
 } gRaster;

@@ -19,6 +19,10 @@
 #include "orva_framebuffer_pair.h"
 #include "orva_present_queue.h"
 #include "orva_preset_draw_call.h"
+#include "orva_preset_draw_call_window.h"
+#include "orva_preset_light_window.h"
+#include "orva_preset_material_window.h"
+#include "orva_preset_scene_window.h"
 #include "orva_preset_light.h"
 #include "orva_preset_scene.h"
 #include "orva_profiling_timer.h"
@@ -129,6 +133,10 @@ struct State {
     PresetMaterialLibrary presetMaterialLibrary;
     PresetLightsLibrary presetLightsLibrary;
     PresetSceneLibrary presetSceneLibrary;
+    PresetDrawCallLibraryInspector presetDrawCallInspector;
+    PresetMaterialLibraryInspector presetMaterialInspector;
+    PresetLightsLibraryInspector presetLightsInspector;
+    PresetSceneLibraryInspector presetSceneInspector;
     DebuggerInspector debuggerInspector;
     CameraController cameraController;
     bool lightMixEnabled = false;

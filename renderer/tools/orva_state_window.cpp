@@ -506,10 +506,61 @@ ConfigurationTabContext configurationTabContext(Application& app) {
     return context;
 }
 
+SDL_Window* sdlWindow(Application& app) { return app.appWindow != nullptr ? app.appWindow->sdlWindow : nullptr; }
+
+// The preset library windows the state owns, each in a window of its own.
+// The draw-call matching keeps copies of materials: any change to the
+// material library makes it match again.
+void drawPresetWindows(State& state, Application& app) {
+    SDL_Window* window = sdlWindow(app);
+    const auto pane = [](const char* name, auto&& list, auto&& selection) {
+        if (ImGui::Begin(name, nullptr, 0)) {
+            ImGui::BeginChild("library", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f));
+            list();
+            ImGui::EndChild();
+            ImGui::SameLine();
+            ImGui::BeginChild("selection");
+            selection();
+            ImGui::EndChild();
+        }
+        ImGui::End();
+    };
+    pane(
+        state.presetDrawCallInspector.windowName,
+        [&] {
+            state.presetDrawCallInspector.inspectLibrary(state.presetDrawCallLibrary, window, app.textureCache.get());
+        },
+        [&] {
+            state.presetDrawCallInspector.inspectSelection(state.presetDrawCallLibrary, state.presetMaterialLibrary);
+        });
+    bool materialsChanged = false;
+    pane(
+        "Material library",
+        [&] { materialsChanged |= state.presetMaterialInspector.inspectLibrary(state.presetMaterialLibrary, window); },
+        [&] {
+            materialsChanged |=
+                state.presetMaterialInspector.inspectSelection(state.presetMaterialLibrary, state.presetLightsLibrary);
+        });
+    if (materialsChanged) state.presetDrawCallLibrary.clearCache();
+    pane(
+        "Light library", [&] { state.presetLightsInspector.inspectLibrary(state.presetLightsLibrary, window); },
+        [&] { state.presetLightsInspector.inspectSelection(state.presetLightsLibrary); });
+    pane(
+        "Scene library", [&] { state.presetSceneInspector.inspectLibrary(state.presetSceneLibrary, window); },
+        [&] { state.presetSceneInspector.inspectSelection(state.presetSceneLibrary); });
+}
+
 // The window inside the GUI frame; the caller holds the inspector mutex
 // and the frame.
 void drawWindow(StateWindow& window, State& state, Application& app, ConfigurationChanges& changes) {
     const ImGuiIO& io = ImGui::GetIO();
+    Workload& workload = state.currentWorkload();
+    DebuggerInspector& debugger = state.debuggerInspector;
+    if (debugger.camera.enabled) {
+        const int32_t cursor[2] = {int32_t(io.MousePos.x), int32_t(io.MousePos.y)};
+        const int32_t displaySize[2] = {int32_t(io.DisplaySize.x), int32_t(io.DisplaySize.y)};
+        state.cameraController.moveCursor(debugger.camera, cursor, displaySize);
+    }
     window.lastRightClick.reset();
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right, false) && !io.WantCaptureMouse &&
         app.sharedQueueResources != nullptr) {
@@ -534,7 +585,9 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
                                           removeBlackBorders, viewport, scissor);
         const interop::uint2 size = state.lastVI.fbSize();
         window.lastRightClick = mapCursorToFramebuffer(io.MousePos.x, io.MousePos.y, viewport, scale, size.x, size.y);
+        if (window.lastRightClick) debugger.rightClick(workload, window.lastRightClick->x, window.lastRightClick->y);
     }
+    debugger.checkPopup(workload);
 
     const bool expanded = ImGui::Begin("Game editor", nullptr, 0);
     if (expanded && ImGui::BeginTabBar("##tabs")) {
@@ -551,7 +604,12 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("Debugger")) {
-            ImGui::TextUnformatted("The draw-call debugger is not available yet.");
+            DrawCallKey presetKey;
+            bool createPreset = false;
+            state.debuggerInspector.inspect(app.framebufferGraphicsWorker.get(), state.lastVI, workload,
+                                            state.framebufferManager, app.textureCache.get(), presetKey, createPreset,
+                                            sdlWindow(app));
+            if (createPreset) state.presetDrawCallInspector.promptForNew(presetKey);
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("Render")) {
@@ -561,13 +619,14 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
         ImGui::EndTabBar();
     }
     ImGui::End();
+    drawPresetWindows(state, app);
 }
 
 }  // namespace
 
 void inspectState(State& state) {
     Application* app = state.ext.application;
-    if (app == nullptr || app->presentQueue == nullptr) return;
+    if (app == nullptr || app->presentQueue == nullptr || state.ext.workloadQueue == nullptr) return;
     GPUPresentQueue& presentQueue = *app->presentQueue;
     StateWindow& window = stateWindow();
     ConfigurationChanges changes;
@@ -588,6 +647,8 @@ void inspectState(State& state) {
         }
         sampleCount = app->userConfig.msaaSampleCount();
         inspector->newFrame(app->framebufferGraphicsWorker.get());
+        // A newly opened inspector starts with the game's camera.
+        if (app->inspectorOpened) state.debuggerInspector.camera.enabled = false;
         app->inspectorOpened = false;
         drawRecovering([&] { drawWindow(window, state, *app, changes); });
         inspector->endFrame();

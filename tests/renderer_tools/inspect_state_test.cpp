@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,36 @@ TEST_F(InspectStateTest, TheWindowIsDrawnIntoTheHostTheShortcutOpenedAndHandsOve
         EXPECT_TRUE(mutex->try_lock()) << "a lock was left held";
         mutex->unlock();
     }
+}
+
+// The state's preset windows are drawn with the editor, each in its own
+// window; a preset asked for from a debugged call reaches the name prompt of
+// "Draw call library", and a change of the materials makes the draw calls
+// match again.
+TEST_F(InspectStateTest, PresetWindowsAreHostedAndADebuggedCallReachesTheNamePrompt) {
+    Inspector* inspector = openInspector(true);
+    state->inspect();
+    for (const char* name : {"Draw call library", "Material library", "Light library", "Scene library"}) {
+        EXPECT_NE(ImGui::FindWindowByName(name), nullptr) << name;
+    }
+
+    DrawCallKey key;
+    key.combineL = 0x12345678;
+    state->presetDrawCallInspector.promptForNew(key);
+    state->inspect();
+    state->inspect();
+    ImGui::SetCurrentContext(inspector->guiContext());
+    ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_NE(std::string(modal->Name).find("New preset name"), std::string::npos) << modal->Name;
+
+    // A material deleted in its window: the matching forgets what it kept.
+    state->presetMaterialLibrary.presetMap["old"] = PresetMaterial();
+    state->presetDrawCallLibrary.cachedHashes[1] = true;
+    state->presetMaterialInspector.presetToDelete = "old";
+    state->inspect();
+    EXPECT_TRUE(state->presetMaterialLibrary.presetMap.empty());
+    EXPECT_TRUE(state->presetDrawCallLibrary.cachedHashes.empty()) << "the matching kept its old materials";
 }
 
 TEST_F(InspectStateTest, ARightClickOutsideTheGuiPicksAPointOfTheShownFramebuffer) {

@@ -27,10 +27,10 @@ bool parameterRow(const char* label, uint32_t& enabledAttributes, uint32_t bit, 
 
 }  // namespace
 
-void PresetMaterialLibraryInspector::inspectLibrary(PresetMaterialLibrary& library, SDL_Window* window) {
+bool PresetMaterialLibraryInspector::inspectLibrary(PresetMaterialLibrary& library, SDL_Window* window) {
     inspectRows(library, "##materialPresets",
                 [this](const std::string& name, PresetMaterial&) { selectableHeader(name); });
-    inspectBottom(library, window, PresetMaterial());
+    return inspectBottom(library, window, PresetMaterial());
 }
 
 bool PresetMaterialLibraryInspector::inspectSelection(PresetMaterialLibrary& library,

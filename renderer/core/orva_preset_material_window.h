@@ -10,7 +10,9 @@
 namespace Orva {
 
 struct PresetMaterialLibraryInspector : PresetLibraryInspector<PresetMaterial, PresetMaterialLibrary> {
-    void inspectLibrary(PresetMaterialLibrary& library, SDL_Window* window);
+    // True when the library changed (a preset made, renamed, deleted, or a
+    // file loaded or saved).
+    bool inspectLibrary(PresetMaterialLibrary& library, SDL_Window* window);
     // True when anything of the selected material changed in this call: the
     // owner then refreshes the copies the draw-call matching holds.
     bool inspectSelection(PresetMaterialLibrary& library, const PresetLightsLibrary& lightsLibrary);

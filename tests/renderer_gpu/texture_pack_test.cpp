@@ -855,9 +855,11 @@ TEST_F(TexturePackTest, RefusedReplacementsAreReportedOnceEachAndTheGameTextureS
     EXPECT_EQ(occurrences(messages, "Refused the replacement streamed.png" + where), 1u) << messages;
     for (uint64_t hash : {0x61, 0x62, 0x63, 0x64}) EXPECT_EQ(replacementOf(hash), nullptr) << hash;
 
-    // Loading the packs again reports again.
-    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    // Loading the packs again reports again: the reload looks for the
+    // textures already uploaded on the upload thread, which may report the
+    // file before the next upload asks for it.
     StderrCapture again;
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
     upload(0x61);
     EXPECT_EQ(occurrences(again.take(), "Refused the replacement torn.png"), 1u);
 }

@@ -71,8 +71,9 @@ bool validate_mod_id(std::string_view id) {
 }
 
 void live_zadoveiler_init() {
-    // The instruction decoder arrives with the translator itself; until then
-    // there is no decoder configuration to adjust, only the order to keep.
+    // The decoder always gives exactly the pseudo-instructions the tables
+    // expect (b, negu, nop; never beqz, bnez, move, not, bal), so it has no
+    // options to set: what is left is the order to keep.
     g_initialized.store(true, std::memory_order_release);
 }
 

@@ -3,20 +3,22 @@
 #include <array>
 #include <cstddef>
 
+#include "orva_preset_values.h"
+
 namespace {
 
 // Each component is stored as soon as it is read: a bad element leaves the
 // ones before it set, and its error (not an array, too short, not a number)
-// is the JSON library's. Elements past the last component are ignored.
+// is the JSON library's. Elements past the last component are not looked at.
 template <typename Vector, size_t N>
 void readComponents(const nlohmann::json& j, Vector& v, const std::array<float Vector::*, N>& components) {
-    for (size_t i = 0; i < N; i++) v.*components[i] = j.at(i).template get<float>();
+    for (size_t i = 0; i < N; i++) v.*components[i] = Orva::presetFloat(j.at(i));
 }
 
 template <typename Vector, size_t N>
 void writeComponents(nlohmann::json& j, const Vector& v, const std::array<float Vector::*, N>& components) {
     nlohmann::json array = nlohmann::json::array();
-    for (size_t i = 0; i < N; i++) array.push_back(static_cast<double>(v.*components[i]));
+    for (size_t i = 0; i < N; i++) array.push_back(Orva::presetFloatJson(v.*components[i]));
     j = std::move(array);
 }
 

@@ -1,5 +1,7 @@
 // The JSON form of the vector types presets store: an array of the
-// components in the order x, y, z (, w), written as floating-point numbers.
+// components in the order x, y, z (, w), each read and written as a preset
+// float (orva_preset_values.h): any number or boolean in, a finite
+// floating-point number out.
 // The conversions live in the namespaces of their types, where the JSON
 // library looks for them, so a preset assigns, reads and reads-with-default
 // a vector key like any other value.

@@ -1,5 +1,8 @@
 #include "orva_preset_draw_call_window.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include <imgui.h>
 
 namespace Orva {
@@ -32,6 +35,20 @@ bool sectionHeader(const char* label, uint64_t& attribute, uint64_t bit, bool& o
     return toggled;
 }
 
+// A part of the key made of command words, each edited on the header's
+// line while the part is on; true when toggled or edited.
+bool wordsSection(const char* label, uint64_t& attribute, DrawAttribute part,
+                  std::initializer_list<std::pair<const char*, uint32_t*>> words) {
+    bool on = false;
+    bool changed = sectionHeader(label, attribute, attributeBit(part), on);
+    if (!on) return changed;
+    for (const auto& [id, word] : words) {
+        ImGui::SameLine();
+        changed |= dragU32(id, *word);
+    }
+    return changed;
+}
+
 }  // namespace
 
 void PresetDrawCallLibraryInspector::promptForNew(const DrawCallKey& key) {
@@ -59,9 +76,7 @@ void PresetDrawCallLibraryInspector::inspectLibrary(PresetDrawCallLibrary& libra
     if (openNamePrompt || !presetToDelete.empty()) listChanged = true;
 
     if (promptNewPreset) {
-        ImGui::OpenPopup(NamePromptTitle);
-        selectedPresetName.clear();
-        newPresetName[0] = '\0';
+        openCreatePrompt();
         promptNewPreset = false;
     }
 
@@ -102,27 +117,12 @@ void PresetDrawCallLibraryInspector::inspectSelection(PresetDrawCallLibrary& lib
         ImGui::Unindent();
     }
 
-    changed |= sectionHeader("Combine", attribute, attributeBit(DrawAttribute::Combine), on);
-    if (on) {
-        ImGui::SameLine();
-        changed |= dragU32("##colorCombinerL", key.combineL);
-        ImGui::SameLine();
-        changed |= dragU32("##colorCombinerH", key.combineH);
-    }
-
-    changed |= sectionHeader("Other mode", attribute, attributeBit(DrawAttribute::OtherMode), on);
-    if (on) {
-        ImGui::SameLine();
-        changed |= dragU32("##otherModeL", key.otherModeL);
-        ImGui::SameLine();
-        changed |= dragU32("##otherModeH", key.otherModeH);
-    }
-
-    changed |= sectionHeader("Geometry mode", attribute, attributeBit(DrawAttribute::GeometryMode), on);
-    if (on) {
-        ImGui::SameLine();
-        changed |= dragU32("##geometryMode", key.geometryMode);
-    }
+    changed |= wordsSection("Combine", attribute, DrawAttribute::Combine,
+                            {{"##colorCombinerL", &key.combineL}, {"##colorCombinerH", &key.combineH}});
+    changed |= wordsSection("Other mode", attribute, DrawAttribute::OtherMode,
+                            {{"##otherModeL", &key.otherModeL}, {"##otherModeH", &key.otherModeH}});
+    changed |=
+        wordsSection("Geometry mode", attribute, DrawAttribute::GeometryMode, {{"##geometryMode", &key.geometryMode}});
 
     if (ImGui::BeginCombo("Material preset", preset.materialPresetName.c_str())) {
         if (ImGui::Selectable("Clear", false)) {

@@ -9,14 +9,14 @@ namespace interop {
 
 void to_json(nlohmann::json& jroot, const PointLight& light) {
     jroot = nlohmann::json::object();
-    jroot["position"] = Orva::presetVectorJson(light.position);
-    jroot["direction"] = Orva::presetVectorJson(light.spotDirection);
-    jroot["diffuseColor"] = Orva::presetVectorJson(light.diffuseColor);
+    jroot["position"] = light.position;
+    jroot["direction"] = light.spotDirection;
+    jroot["diffuseColor"] = light.diffuseColor;
     jroot["attenuationRadius"] = Orva::presetFloatJson(light.attenuationRadius);
     jroot["pointRadius"] = Orva::presetFloatJson(light.pointRadius);
     jroot["spotFalloffCosine"] = Orva::presetFloatJson(light.spotFalloffCosine);
     jroot["spotMaxCosine"] = Orva::presetFloatJson(light.spotMaxCosine);
-    jroot["specularColor"] = Orva::presetVectorJson(light.specularColor);
+    jroot["specularColor"] = light.specularColor;
     jroot["shadowOffset"] = Orva::presetFloatJson(light.shadowOffset);
     jroot["attenuationExponent"] = Orva::presetFloatJson(light.attenuationExponent);
     jroot["flickerIntensity"] = Orva::presetFloatJson(light.flickerIntensity);

@@ -37,38 +37,18 @@ void PresetLightsLibraryInspector::inspectLibrary(PresetLightsLibrary& library, 
     gizmo.pushEnableSorting(true);
     // The rows of the other windows, with the preset's lights below its
     // buttons while its header is open.
-    ImGui::BeginChild("##lightPresets", ImVec2(0.0f, ImGui::GetContentRegionAvail().y - 64.0f), false, 0);
-    for (auto& [name, preset] : library.presetMap) {
-        ImGui::PushID(name.c_str(), name.c_str() + name.size());
-        ImGui::Checkbox("##enabled", &preset.enabled);
-        ImGui::SameLine();
-        const bool open = ImGui::CollapsingHeader(name.c_str(), ImGuiTreeNodeFlags_AllowItemOverlap);
-        ImGui::SameLine(ImGui::GetWindowWidth() - 130.0f);
-        if (ImGui::Button("Rename##preset")) {
-            openNamePrompt = true;
-            selectedPresetName = name;
-            copyPresetName(newPresetName, name);
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Delete##preset")) ImGui::OpenPopup(DeletePromptTitle);
-        if (ImGui::BeginPopupModal(DeletePromptTitle, nullptr, 0)) {
-            ImGui::TextUnformatted("Are you sure you want to delete this preset?");
-            if (ImGui::Button("OK##deletePopup")) {
-                ImGui::CloseCurrentPopup();
-                presetToDelete = name;
-            }
-            ImGui::SameLine();
-            if (ImGui::Button("Cancel##deletePopup")) ImGui::CloseCurrentPopup();
-            ImGui::EndPopup();
-        }
-        if (open) {
+    bool open = false;
+    inspectRows(
+        library, "##lightPresets",
+        [&open](const std::string& name, PresetLights&) {
+            open = ImGui::CollapsingHeader(name.c_str(), ImGuiTreeNodeFlags_AllowItemOverlap);
+        },
+        [this, &open](const std::string& name, PresetLights& preset) {
+            if (!open) return;
             ImGui::Indent();
             inspectLights(name, preset);
             ImGui::Unindent();
-        }
-        ImGui::PopID();
-    }
-    ImGui::EndChild();
+        });
     gizmo.popEnableSorting();
     inspectBottom(library, window, PresetLights());
 }

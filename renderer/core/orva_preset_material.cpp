@@ -1,49 +1,75 @@
 #include "orva_preset_material.h"
 
+#include <cstddef>
+
 #include "orva_preset_values.h"
+
+namespace {
+
+// A float stored under a key, and what a missing key reads as: one table a
+// record serves both directions, so that a key cannot be read under one
+// name and written under another.
+template <typename Record>
+struct FloatKey {
+    const char* key;
+    float Record::*member;
+    float missing;
+};
+
+template <typename Record, size_t N>
+void readFloats(const nlohmann::json& jroot, Record& record, const FloatKey<Record> (&keys)[N]) {
+    for (const FloatKey<Record>& k : keys) record.*k.member = Orva::presetFloat(jroot, k.key, k.missing);
+}
+
+template <typename Record, size_t N>
+void writeFloats(nlohmann::json& jroot, const Record& record, const FloatKey<Record> (&keys)[N]) {
+    for (const FloatKey<Record>& k : keys) jroot[k.key] = Orva::presetFloatJson(record.*k.member);
+}
+
+using interop::ExtraParams;
+constexpr FloatKey<ExtraParams> kParamFloats[] = {
+    {"rspLightDiffuseMix", &ExtraParams::rspLightDiffuseMix, 0.0f},
+    {"ignoreNormalFactor", &ExtraParams::ignoreNormalFactor, 0.0f},
+    {"uvDetailScale", &ExtraParams::uvDetailScale, 0.0f},
+    {"reflectionFactor", &ExtraParams::reflectionFactor, 0.0f},
+    {"reflectionFresnelFactor", &ExtraParams::reflectionFresnelFactor, 0.0f},
+    {"roughnessFactor", &ExtraParams::roughnessFactor, 0.0f},
+    {"refractionFactor", &ExtraParams::refractionFactor, 0.0f},
+    {"shadowCatcherFactor", &ExtraParams::shadowCatcherFactor, 0.0f},
+    {"specularExponent", &ExtraParams::specularExponent, 1.0f},
+    {"solidAlphaMultiplier", &ExtraParams::solidAlphaMultiplier, 1.0f},
+    {"shadowAlphaMultiplier", &ExtraParams::shadowAlphaMultiplier, 1.0f},
+    {"depthOrderBias", &ExtraParams::depthOrderBias, 0.0f},
+    {"depthDecalBias", &ExtraParams::depthDecalBias, 0.0f},
+    {"shadowRayBias", &ExtraParams::shadowRayBias, 0.0f},
+};
+
+using Orva::PresetMaterial;
+constexpr FloatKey<PresetMaterial> kMaterialFloats[] = {
+    {"lightPrimColorTint", &PresetMaterial::lightPrimColorTint, 0.0f},
+    {"lightPrimAlphaAttenuation", &PresetMaterial::lightPrimAlphaAttenuation, 0.0f},
+    {"lightEnvColorTint", &PresetMaterial::lightEnvColorTint, 0.0f},
+    {"lightEnvAlphaAttenuation", &PresetMaterial::lightEnvAlphaAttenuation, 0.0f},
+    {"lightScale", &PresetMaterial::lightScale, 1.0f},
+};
+
+}  // namespace
 
 namespace interop {
 
 void to_json(nlohmann::json& jroot, const ExtraParams& params) {
     jroot = nlohmann::json::object();
-    jroot["rspLightDiffuseMix"] = Orva::presetFloatJson(params.rspLightDiffuseMix);
-    jroot["ignoreNormalFactor"] = Orva::presetFloatJson(params.ignoreNormalFactor);
-    jroot["uvDetailScale"] = Orva::presetFloatJson(params.uvDetailScale);
-    jroot["reflectionFactor"] = Orva::presetFloatJson(params.reflectionFactor);
-    jroot["reflectionFresnelFactor"] = Orva::presetFloatJson(params.reflectionFresnelFactor);
-    jroot["roughnessFactor"] = Orva::presetFloatJson(params.roughnessFactor);
-    jroot["refractionFactor"] = Orva::presetFloatJson(params.refractionFactor);
-    jroot["shadowCatcherFactor"] = Orva::presetFloatJson(params.shadowCatcherFactor);
-    jroot["specularColor"] = Orva::presetVectorJson(params.specularColor);
-    jroot["specularExponent"] = Orva::presetFloatJson(params.specularExponent);
-    jroot["solidAlphaMultiplier"] = Orva::presetFloatJson(params.solidAlphaMultiplier);
-    jroot["shadowAlphaMultiplier"] = Orva::presetFloatJson(params.shadowAlphaMultiplier);
-    jroot["depthOrderBias"] = Orva::presetFloatJson(params.depthOrderBias);
-    jroot["depthDecalBias"] = Orva::presetFloatJson(params.depthDecalBias);
-    jroot["shadowRayBias"] = Orva::presetFloatJson(params.shadowRayBias);
-    jroot["selfLight"] = Orva::presetVectorJson(params.selfLight);
+    writeFloats(jroot, params, kParamFloats);
+    jroot["specularColor"] = params.specularColor;
+    jroot["selfLight"] = params.selfLight;
     jroot["lightGroupMaskBits"] = params.lightGroupMaskBits;
-    jroot["diffuseColorMix"] = Orva::presetVectorJson(params.diffuseColorMix);
+    jroot["diffuseColorMix"] = params.diffuseColorMix;
     jroot["enabledAttributes"] = params.enabledAttributes;
 }
 
 void from_json(const nlohmann::json& jroot, ExtraParams& params) {
-    using Orva::presetFloat;
-    params.rspLightDiffuseMix = presetFloat(jroot, "rspLightDiffuseMix", 0.0f);
-    params.ignoreNormalFactor = presetFloat(jroot, "ignoreNormalFactor", 0.0f);
-    params.uvDetailScale = presetFloat(jroot, "uvDetailScale", 0.0f);
-    params.reflectionFactor = presetFloat(jroot, "reflectionFactor", 0.0f);
-    params.reflectionFresnelFactor = presetFloat(jroot, "reflectionFresnelFactor", 0.0f);
-    params.roughnessFactor = presetFloat(jroot, "roughnessFactor", 0.0f);
-    params.refractionFactor = presetFloat(jroot, "refractionFactor", 0.0f);
-    params.shadowCatcherFactor = presetFloat(jroot, "shadowCatcherFactor", 0.0f);
+    readFloats(jroot, params, kParamFloats);
     params.specularColor = Orva::presetVector(jroot, "specularColor", float3{1.0f, 1.0f, 1.0f});
-    params.specularExponent = presetFloat(jroot, "specularExponent", 1.0f);
-    params.solidAlphaMultiplier = presetFloat(jroot, "solidAlphaMultiplier", 1.0f);
-    params.shadowAlphaMultiplier = presetFloat(jroot, "shadowAlphaMultiplier", 1.0f);
-    params.depthOrderBias = presetFloat(jroot, "depthOrderBias", 0.0f);
-    params.depthDecalBias = presetFloat(jroot, "depthDecalBias", 0.0f);
-    params.shadowRayBias = presetFloat(jroot, "shadowRayBias", 0.0f);
     params.selfLight = Orva::presetVector(jroot, "selfLight", float3{0.0f, 0.0f, 0.0f});
     params.lightGroupMaskBits = Orva::presetLowWord(jroot, "lightGroupMaskBits", 0u, true);
     params.diffuseColorMix = Orva::presetVector(jroot, "diffuseColorMix", float4{0.0f, 0.0f, 0.0f, 0.0f});
@@ -64,11 +90,7 @@ bool PresetMaterial::readJson(const nlohmann::json& jroot) {
     interop::from_json(*found, params);
     description = params;
     lightPresetName = jroot.value("lightPresetName", std::string());
-    lightPrimColorTint = presetFloat(jroot, "lightPrimColorTint", 0.0f);
-    lightPrimAlphaAttenuation = presetFloat(jroot, "lightPrimAlphaAttenuation", 0.0f);
-    lightEnvColorTint = presetFloat(jroot, "lightEnvColorTint", 0.0f);
-    lightEnvAlphaAttenuation = presetFloat(jroot, "lightEnvAlphaAttenuation", 0.0f);
-    lightScale = presetFloat(jroot, "lightScale", 1.0f);
+    readFloats(jroot, *this, kMaterialFloats);
     interpolationEnabled = jroot.value("interpolationEnabled", true);
     return true;
 }
@@ -77,11 +99,7 @@ bool PresetMaterial::writeJson(nlohmann::json& jroot) const {
     if (!PresetBase::writeJson(jroot)) return false;
     jroot["description"] = description;
     jroot["lightPresetName"] = lightPresetName;
-    jroot["lightPrimColorTint"] = Orva::presetFloatJson(lightPrimColorTint);
-    jroot["lightPrimAlphaAttenuation"] = Orva::presetFloatJson(lightPrimAlphaAttenuation);
-    jroot["lightEnvColorTint"] = Orva::presetFloatJson(lightEnvColorTint);
-    jroot["lightEnvAlphaAttenuation"] = Orva::presetFloatJson(lightEnvAlphaAttenuation);
-    jroot["lightScale"] = Orva::presetFloatJson(lightScale);
+    writeFloats(jroot, *this, kMaterialFloats);
     jroot["interpolationEnabled"] = interpolationEnabled;
     return true;
 }

@@ -28,10 +28,10 @@ bool PresetScene::writeJson(nlohmann::json& jroot) const {
     if (!PresetBase::writeJson(jroot)) return false;
     jroot["estimateAmbientLight"] = estimateAmbientLight;
     jroot["ambientLightIntensity"] = Orva::presetFloatJson(ambientLightIntensity);
-    jroot["ambientBaseColor"] = presetVectorJson(ambientBaseColor);
-    jroot["ambientNoGIColor"] = presetVectorJson(ambientNoGIColor);
-    jroot["eyeLightDiffuseColor"] = presetVectorJson(eyeLightDiffuseColor);
-    jroot["eyeLightSpecularColor"] = presetVectorJson(eyeLightSpecularColor);
+    jroot["ambientBaseColor"] = ambientBaseColor;
+    jroot["ambientNoGIColor"] = ambientNoGIColor;
+    jroot["eyeLightDiffuseColor"] = eyeLightDiffuseColor;
+    jroot["eyeLightSpecularColor"] = eyeLightSpecularColor;
     jroot["giDiffuseStrength"] = Orva::presetFloatJson(giDiffuseStrength);
     jroot["giBackgroundStrength"] = Orva::presetFloatJson(giBackgroundStrength);
     jroot["tonemapExposure"] = Orva::presetFloatJson(tonemapExposure);

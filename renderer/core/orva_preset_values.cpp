@@ -56,20 +56,10 @@ uint32_t presetLowWord(const nlohmann::json& object, const char* key, uint32_t m
     return value == nullptr ? missing : presetLowWord(*value, booleans);
 }
 
-void readPresetVector(const nlohmann::json& value, float* components, int count) {
-    for (int i = 0; i < count; i++) components[i] = presetFloat(value.at(size_t(i)));
-}
-
 double presetFloatJson(float value) {
     if (std::isnan(value)) return 0.0;
     if (std::isinf(value)) return value > 0.0f ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
     return double(value);
-}
-
-nlohmann::json presetVectorJson(const float* components, int count) {
-    nlohmann::json array = nlohmann::json::array();
-    for (int i = 0; i < count; i++) array.push_back(presetFloatJson(components[i]));
-    return array;
 }
 
 }  // namespace Orva

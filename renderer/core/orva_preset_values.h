@@ -1,7 +1,8 @@
 // Keyed reads and writes of the values the light, scene and material presets
 // store: floats, unsigned bit masks and the three- and four-component
-// vectors (arrays of numbers, x first). A missing key reads as the default
-// given; a present key of the wrong kind is the JSON library's type error.
+// vectors (their array form is orva_hlsl_json.h's, built on these floats).
+// A missing key reads as the default given; a present key of the wrong kind
+// is the JSON library's type error.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <hlslpp/hlslpp.h>
 #include <nlohmann/json.hpp>
 
-#include "orva_interop.h"
+#include "orva_hlsl_json.h"
 
 namespace Orva {
 
@@ -26,11 +27,6 @@ float presetFloat(const nlohmann::json& object, const char* key, float missing);
 uint32_t presetLowWord(const nlohmann::json& value, bool booleans);
 uint32_t presetLowWord(const nlohmann::json& object, const char* key, uint32_t missing, bool booleans);
 
-// The array form: element i goes into component i as it is read, so a
-// failing element leaves the components before it stored. Elements past
-// the last component are not looked at.
-void readPresetVector(const nlohmann::json& value, float* components, int count);
-
 // The key's value, or null when it is missing; the library's type error
 // when `object` is not an object.
 const nlohmann::json* presetKey(const nlohmann::json& object, const char* key);
@@ -39,21 +35,15 @@ template <typename Vector>
 Vector presetVector(const nlohmann::json& object, const char* key, const Vector& missing) {
     Vector vector = missing;
     if (const nlohmann::json* value = presetKey(object, key)) {
-        readPresetVector(*value, &vector.x, sizeof(Vector) / sizeof(float));
+        value->get_to(vector);
     }
     return vector;
 }
 
-// Floats are written widened to double; vectors as arrays of doubles. A
-// value that is not finite (which JSON cannot hold, and the library would
-// write as null, making the file unreadable) is written as the nearest
-// finite one: the largest float of its sign, 0 for NaN.
+// Floats are written widened to double. A value that is not finite (which
+// JSON cannot hold, and the library would write as null, making the file
+// unreadable) is written as the nearest finite one: the largest float of
+// its sign, 0 for NaN.
 double presetFloatJson(float value);
-nlohmann::json presetVectorJson(const float* components, int count);
-
-template <typename Vector>
-nlohmann::json presetVectorJson(const Vector& vector) {
-    return presetVectorJson(&vector.x, sizeof(Vector) / sizeof(float));
-}
 
 }  // namespace Orva

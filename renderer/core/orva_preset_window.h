@@ -31,11 +31,18 @@ struct PresetLibraryInspector {
     bool openNamePrompt = false;
     std::filesystem::path libraryPath;
 
+    // What a row draws below its buttons when its kind has nothing there.
+    struct NoRowBody {
+        void operator()(const std::string&, T&) const {}
+    };
+
     // The list child with one row per preset. `header` draws the row's
     // header after the enable box (a selectable name, or the lights'
-    // collapsing header); it gets the name and the preset.
-    template <typename Header>
-    void inspectRows(Library& library, const char* listId, Header&& header) {
+    // collapsing header); `body` draws below the row's buttons, still in
+    // the row's scope (the lights of an open header). Both get the name
+    // and the preset.
+    template <typename Header, typename Body = NoRowBody>
+    void inspectRows(Library& library, const char* listId, Header&& header, Body&& body = Body()) {
         ImGui::BeginChild(listId, ImVec2(0.0f, ImGui::GetContentRegionAvail().y - 64.0f), false, 0);
         for (auto& [name, preset] : library.presetMap) {
             ImGui::PushID(name.c_str(), name.c_str() + name.size());
@@ -60,6 +67,7 @@ struct PresetLibraryInspector {
                 if (ImGui::Button("Cancel##deletePopup")) ImGui::CloseCurrentPopup();
                 ImGui::EndPopup();
             }
+            body(name, preset);
             ImGui::PopID();
         }
         ImGui::EndChild();

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -149,6 +150,20 @@ TEST(PresetJsonTest, VectorsWriteArraysOfFloatingPointNumbers) {
             EXPECT_EQ(std::bit_cast<uint32_t>(read[k]), std::bit_cast<uint32_t>(v[k])) << c.text;
         }
     }
+}
+
+TEST(PresetJsonTest, VectorsKeepToFiniteFloatsBothWays) {
+    // Written as they are, these would be null, and the vector would not
+    // read back; read as they are, numbers past the float range would be
+    // infinities that write as null.
+    const float infinity = std::numeric_limits<float>::infinity(), largest = std::numeric_limits<float>::max();
+    const json h = hlslpp::float4(infinity, -infinity, std::numeric_limits<float>::quiet_NaN(), 1.0f);
+    const json i = interop::float3{-infinity, std::numeric_limits<float>::quiet_NaN(), infinity};
+    EXPECT_EQ(h.dump(), "[3.4028234663852886e+38,-3.4028234663852886e+38,0.0,1.0]");
+    EXPECT_EQ(i.dump(), "[-3.4028234663852886e+38,0.0,3.4028234663852886e+38]");
+    const json past = json::parse("[1e39, -1e300, 3.4028235e38, 2]");
+    EXPECT_EQ(componentsOf(past.get<hlslpp::float4>()), (std::vector<float>{largest, -largest, largest, 2}));
+    EXPECT_EQ(componentsOf(past.get<interop::float3>()), (std::vector<float>{largest, -largest, largest}));
 }
 
 TEST(PresetJsonTest, VectorKeysAssignReadAndReadWithADefault) {

@@ -74,22 +74,6 @@ InstructionContext fields_of(const mips::Instruction& in) {
     return c;
 }
 
-bool is_muldiv(InstrId id) {
-    switch (id) {
-        case InstrId::mult:
-        case InstrId::multu:
-        case InstrId::dmult:
-        case InstrId::dmultu:
-        case InstrId::div:
-        case InstrId::divu:
-        case InstrId::ddiv:
-        case InstrId::ddivu:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // One instruction of a table (or a multiply/divide) through the generator.
 void emit_instruction(const LiveGenerator& g, const mips::Instruction& in, const InstructionContext& ictx) {
     const InstrId id = in.getUniqueId();

@@ -2,28 +2,14 @@
 
 #include <array>
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <ostream>
+
+#include "string_format.h"
 
 namespace VexonZadove {
 
 namespace {
-
-__attribute__((format(printf, 1, 2))) std::string strf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) {
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
-    va_end(args);
-    return text;
-}
 
 // Upper-case hex with the "0X" prefix, the sign in front.
 std::string hex_literal(int64_t value) {
@@ -91,26 +77,6 @@ constexpr std::array<OpFields, 47> c_op_fields{{
 static_assert(c_op_fields.size() == static_cast<size_t>(BinaryOpType::False) + 1);
 
 const OpFields& get_notation(BinaryOpType type) { return c_op_fields[static_cast<size_t>(type)]; }
-
-bool is_gpr_operand(Operand operand) {
-    return operand == Operand::Rd || operand == Operand::Rs || operand == Operand::Rt;
-}
-
-int gpr_number(Operand operand, const InstructionContext& ctx) {
-    switch (operand) {
-        case Operand::Rd:
-            return ctx.rd;
-        case Operand::Rs:
-            return ctx.rs;
-        default:
-            return ctx.rt;
-    }
-}
-
-// Writing to general register 0 has no effect, and "0 = ..." is no C.
-bool writes_nothing(Operand output, const InstructionContext& ctx) {
-    return is_gpr_operand(output) && gpr_number(output, ctx) == 0;
-}
 
 // The reference-symbol calls as a mod library numbers them: every 26-bit
 // relocation of every section, in order, that names a game function (not
@@ -367,7 +333,7 @@ std::string CGenerator::binary_expr_string(BinaryOpType type, const BinaryOperan
 }
 
 void CGenerator::process_binary_op(const BinaryOp& op, const InstructionContext& ctx) const {
-    if (writes_nothing(op.output, ctx)) {
+    if (writes_gpr_zero(op.output, ctx)) {
         output_ << ";\n";
         return;
     }
@@ -376,7 +342,7 @@ void CGenerator::process_binary_op(const BinaryOp& op, const InstructionContext&
 }
 
 void CGenerator::process_unary_op(const UnaryOp& op, const InstructionContext& ctx) const {
-    if (writes_nothing(op.output, ctx)) {
+    if (writes_gpr_zero(op.output, ctx)) {
         output_ << ";\n";
         return;
     }

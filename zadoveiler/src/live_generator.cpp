@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdarg>
+
+#include "string_format.h"
 
 namespace VexonZadove {
 
@@ -30,15 +31,6 @@ static_assert(offsetof(zadove_context, f_odd) == kOddFloatPointerOffset);
 constexpr int64_t kRdramBias = static_cast<int64_t>(0xFFFFFFFF80000000ull);
 
 namespace {
-
-[[gnu::format(printf, 1, 2)]] std::string text(const char* format, ...) {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 struct HelperCall {
     const void* address = nullptr;
@@ -146,20 +138,8 @@ emit::Operand fn_imm(F f) {
 int64_t sext16(uint16_t v) { return static_cast<int16_t>(v); }
 int64_t sext32(uint32_t v) { return static_cast<int32_t>(v); }
 
-bool is_gpr(Operand o) { return o == Operand::Rd || o == Operand::Rs || o == Operand::Rt; }
 bool is_word(Operand o) { return o == Operand::FdU32L || o == Operand::FsU32L || o == Operand::FtU32L; }
 bool is_single(Operand o) { return o == Operand::Fd || o == Operand::Fs || o == Operand::Ft; }
-
-int gpr_number(Operand o, const InstructionContext& c) {
-    switch (o) {
-        case Operand::Rd:
-            return c.rd;
-        case Operand::Rs:
-            return c.rs;
-        default:
-            return c.rt;
-    }
-}
 
 emit::Operand gpr_slot(int n) { return n == 0 ? emit::imm(0) : emit::mem(Reg::S1, kGprOffset + 8 * n); }
 emit::Operand fpr_slot(int n) { return emit::mem(Reg::S1, kFprOffset + 8 * n); }
@@ -254,7 +234,7 @@ LiveGenerator::~LiveGenerator() = default;
 void LiveGenerator::fail(const std::string& why) const {
     if (!errored_) {
         context_->first_error = context_->in_function || !context_->function_name.empty()
-                                    ? text("%s in %s", why.c_str(), context_->function_name.c_str())
+                                    ? strf("%s in %s", why.c_str(), context_->function_name.c_str())
                                     : why;
     }
     errored_ = true;
@@ -358,8 +338,6 @@ bool operand_of(emit::Compiler& c, Operand o, const InstructionContext& ictx, Re
     }
 }
 
-bool writes_gpr_zero(Operand o, const InstructionContext& c) { return is_gpr(o) && gpr_number(o, c) == 0; }
-
 bool is_load(BinaryOpType t) { return t >= BinaryOpType::LD && t <= BinaryOpType::LWR; }
 
 }  // namespace
@@ -387,7 +365,7 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
         const bool accepted = ictx.reloc_type == RelocMipsLo16 && b.is_imm() &&
                               (op.type == BinaryOpType::Add32 || op.type == BinaryOpType::Add64 || is_load(op.type));
         if (!accepted) {
-            fail(text("Relocation type %u on an operation that cannot take it", unsigned{ictx.reloc_type}));
+            fail(strf("Relocation type %u on an operation that cannot take it", unsigned{ictx.reloc_type}));
             return;
         }
         if (!relocated_value(ictx, Reg::R0)) return;
@@ -613,7 +591,7 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
             break;
         case BinaryOpType::True:
         default:
-            fail(text("Binary operation %u has no machine-code form", static_cast<unsigned>(op.type)));
+            fail(strf("Binary operation %u has no machine-code form", static_cast<unsigned>(op.type)));
             break;
     }
 }
@@ -645,7 +623,7 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
 
     if (ictx.reloc_type != 0) {
         if (op.operation != UnaryOpType::Lui || op.input != Operand::ImmU16 || ictx.reloc_type != RelocMipsHi16) {
-            fail(text("Relocation type %u on an operation that cannot take it", unsigned{ictx.reloc_type}));
+            fail(strf("Relocation type %u on an operation that cannot take it", unsigned{ictx.reloc_type}));
             return;
         }
         // The upper half that, with the sign-extended lower half added,
@@ -733,7 +711,7 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
             break;
         default:
             if (!helper.address) {
-                fail(text("Unary operation %u has no machine-code form", static_cast<unsigned>(op.operation)));
+                fail(strf("Unary operation %u has no machine-code form", static_cast<unsigned>(op.operation)));
                 return;
             }
             c.fop1(FOp1::Mov, helper.from_double ? Precision::Double : Precision::Single, emit::fr0(), in);
@@ -754,7 +732,7 @@ void LiveGenerator::process_store_op(const StoreOp& op, const InstructionContext
         return;
     }
     if (ictx.reloc_type != 0 && ictx.reloc_type != RelocMipsLo16) {
-        fail(text("Relocation type %u on a store", unsigned{ictx.reloc_type}));
+        fail(strf("Relocation type %u on a store", unsigned{ictx.reloc_type}));
         return;
     }
     if (ictx.reloc_type == RelocMipsLo16) {
@@ -1035,7 +1013,7 @@ void LiveGenerator::emit_function_start(const std::string& function_name, size_t
     g.in_function = true;
     g.open_branch = nullptr;
     if (func_index >= g.function_labels.size() || g.function_labels[func_index]) {
-        fail(text("Function index %zu is outside the batch or was started before", func_index));
+        fail(strf("Function index %zu is outside the batch or was started before", func_index));
         return;
     }
     g.function_labels[func_index] = c.label();
@@ -1070,7 +1048,7 @@ void LiveGenerator::emit_function_end() const {
     if (auto it = inputs_.return_hooks.find(g.function_index); it != inputs_.return_hooks.end()) call_hook(it->second);
     c.return_void();
     if (!g.pending_gotos.empty()) {
-        fail(text("Jump to label %s that the function never places", g.pending_gotos.begin()->first.c_str()));
+        fail(strf("Jump to label %s that the function never places", g.pending_gotos.begin()->first.c_str()));
         // A later function must not catch these jumps with a label of the
         // same name.
         g.pending_gotos.clear();
@@ -1157,7 +1135,7 @@ void LiveGenerator::emit_function_call_by_register(int reg) const {
 }
 
 void LiveGenerator::emit_named_function_call(const std::string& function_name) const {
-    fail(text("Call by name of %s, which live code cannot make", function_name.c_str()));
+    fail(strf("Call by name of %s, which live code cannot make", function_name.c_str()));
 }
 
 void LiveGenerator::emit_syscall(uint32_t instr_vram) const {
@@ -1192,12 +1170,12 @@ void LiveGenerator::emit_switch(const Context& context, const JumpTable& jtbl, i
     LiveGeneratorContext& g = *context_;
     const emit::Operand r0 = emit::reg(Reg::R0), r1 = emit::reg(Reg::R1);
     if (jtbl.entries.empty() || jtbl.section_index >= context.sections.size()) {
-        fail(text("Jump table at 0x%08X without entries or section", jtbl.vram));
+        fail(strf("Jump table at 0x%08X without entries or section", jtbl.vram));
         return;
     }
     std::vector<std::string> names;
     names.reserve(jtbl.entries.size());
-    for (uint32_t target : jtbl.entries) names.push_back(text("L_%08X", target));
+    for (uint32_t target : jtbl.entries) names.push_back(strf("L_%08X", target));
     g.switch_label_names.push_back(std::move(names));
     auto array = std::make_unique<uint64_t[]>(jtbl.entries.size());
     const uint64_t* array_address = array.get();
@@ -1209,7 +1187,7 @@ void LiveGenerator::emit_switch(const Context& context, const JumpTable& jtbl, i
         size_t index = jtbl.section_index;
         if (!inputs_.section_index_map.empty()) {
             if (index >= inputs_.section_index_map.size()) {
-                fail(text("Section %zu of a jump table has no mapped index", index));
+                fail(strf("Section %zu of a jump table has no mapped index", index));
                 return;
             }
             index = inputs_.section_index_map[index];
@@ -1260,14 +1238,14 @@ LiveGeneratorOutput LiveGenerator::finish() {
     if (!compiler_) return failed("The batch was already finished");
     LiveGeneratorContext& g = *context_;
     if (errored_) return failed(g.first_error);
-    if (g.in_function) return failed(text("Function %s was never ended", g.function_name.c_str()));
+    if (g.in_function) return failed(strf("Function %s was never ended", g.function_name.c_str()));
 
     emit::Compiler& c = *compiler_;
     LiveGeneratorOutput out;
     out.good = true;
     for (const auto& [index, call] : g.local_calls) {
         if (index >= g.function_labels.size() || !g.function_labels[index])
-            return failed(text("Call to function %zu, which the batch never generated", index));
+            return failed(strf("Call to function %zu, which the batch never generated", index));
         c.set_label(call, g.function_labels[index]);
     }
 

@@ -239,4 +239,20 @@ NanCheckKind nan_check_kind(Operand operand) {
     }
 }
 
+bool is_muldiv(mips::InstrId id) {
+    switch (id) {
+        case I::mult:
+        case I::multu:
+        case I::dmult:
+        case I::dmultu:
+        case I::div:
+        case I::divu:
+        case I::ddiv:
+        case I::ddivu:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace VexonZadove

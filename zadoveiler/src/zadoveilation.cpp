@@ -2,7 +2,6 @@
 // the translation of each instruction into generator operations.
 #include <algorithm>
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -12,27 +11,14 @@
 
 #include "zadoveiler/cgenerator.h"
 #include "zadoveiler/generator.h"
+#include "zadoveiler/operations.h"
+#include "string_format.h"
 
 namespace VexonZadove {
 
 namespace {
 
 using mips::InstrId;
-
-__attribute__((format(printf, 1, 2))) std::string strf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) {
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
-    va_end(args);
-    return text;
-}
 
 std::string label_name(uint32_t vram) { return strf("L_%08" PRIX32, vram); }
 std::string after_name(int index) { return strf("after_%d", index); }
@@ -59,22 +45,6 @@ struct InstructionReloc {
     uint32_t target_offset = 0;
     std::optional<uint32_t> reference_symbol;
 };
-
-bool is_muldiv(InstrId id) {
-    switch (id) {
-        case InstrId::mult:
-        case InstrId::multu:
-        case InstrId::dmult:
-        case InstrId::dmultu:
-        case InstrId::div:
-        case InstrId::divu:
-        case InstrId::ddiv:
-        case InstrId::ddivu:
-            return true;
-        default:
-            return false;
-    }
-}
 
 void indent(const FunctionTranslation& t) { t.output << "    "; }
 

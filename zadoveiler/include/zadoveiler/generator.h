@@ -38,6 +38,27 @@ struct InstructionContext {
     uint32_t reloc_target_section_offset = 0;
 };
 
+constexpr bool is_gpr_operand(Operand operand) {
+    return operand == Operand::Rd || operand == Operand::Rs || operand == Operand::Rt;
+}
+
+// The number of the general register a general-register operand names.
+constexpr int gpr_number(Operand operand, const InstructionContext& ctx) {
+    switch (operand) {
+        case Operand::Rd:
+            return ctx.rd;
+        case Operand::Rs:
+            return ctx.rs;
+        default:
+            return ctx.rt;
+    }
+}
+
+// A result for general register 0 is dropped: no generator writes it.
+constexpr bool writes_gpr_zero(Operand output, const InstructionContext& ctx) {
+    return is_gpr_operand(output) && gpr_number(output, ctx) == 0;
+}
+
 // No data and no virtual destructor: a generator is owned by its concrete
 // type. Every operation appends to the function being generated.
 class Generator {

@@ -206,6 +206,10 @@ extern const std::unordered_map<mips::InstrId, BinaryOp> binary_ops;
 extern const std::unordered_map<mips::InstrId, ConditionalBranchOp> conditional_branch_ops;
 extern const std::unordered_map<mips::InstrId, StoreOp> store_ops;
 
+// Multiply and divide (32- and 64-bit, signed and unsigned): no table row,
+// they write hi and lo and are translated in code.
+bool is_muldiv(mips::InstrId id);
+
 // The float register field an operand names, for the FR check; None for an
 // operand that names no float register.
 enum class FloatRegisterField : uint32_t { None, Fd, Fs, Ft };

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
-#include "headless_gui.h"
+#include <zadove_test/headless_gui.h>
 #include "orva_color_converter.h"
 #include "orva_debugger_inspector.h"
 #include "orva_framebuffer_manager.h"
@@ -78,7 +79,36 @@ struct Frame {
         }
         projection.gameCalls.back().callDesc.triangleCount++;
     }
+
+    // One pair of one projection of rectangles, a call each.
+    static Frame ofRectangles(std::initializer_list<FixedRect> rects) {
+        Frame f;
+        const uint32_t pair = f.addPair();
+        const uint32_t projection = f.addProjection(pair, Projection::Rectangle);
+        for (const FixedRect& rect : rects) f.addRect(pair, projection, rect);
+        return f;
+    }
+
+    // A call of right triangles with their corner at the origin and legs
+    // `size` pixels long, one for each depth given.
+    uint32_t addCornerCall(uint32_t p, uint32_t j, float size, std::initializer_list<float> depths) {
+        const uint32_t c = addCall(p, j);
+        for (float z : depths) addTriangle(p, j, {0, 0, z}, {size, 0, z}, {0, size, z});
+        return c;
+    }
 };
+
+// One pair of two projections, the second of raw triangles, each of one
+// call over the point (5, 5): the first's nearer.
+Frame twoProjectionsOverOnePoint(Projection::Type first) {
+    Frame f;
+    const uint32_t pair = f.addPair();
+    f.addProjection(pair, first);
+    f.addProjection(pair, Projection::Triangle);
+    f.addCornerCall(pair, 0, 50, {0.3f});
+    f.addCornerCall(pair, 1, 50, {0.6f});
+    return f;
+}
 
 TEST(DrawCallDebuggerTest, CallIndicesOrderPairThenProjectionThenCall) {
     using CI = DebuggerInspector::CallIndices;
@@ -110,13 +140,9 @@ TEST(DrawCallDebuggerTest, NamesPrintTypeAndIndexInDecimal) {
 }
 
 TEST(DrawCallDebuggerTest, OverlappingRectanglesListTheLaterDrawnFirst) {
-    Frame f;
-    const uint32_t pair = f.addPair();
-    const uint32_t rects = f.addProjection(pair, Projection::Rectangle);
     // Quarter-pixel rectangles: 0..40 and 20..60 pixels, and one elsewhere.
-    f.addRect(pair, rects, FixedRect(0, 0, 160, 160));
-    f.addRect(pair, rects, FixedRect(80, 80, 240, 240));
-    f.addRect(pair, rects, FixedRect(800, 800, 900, 900));
+    Frame f =
+        Frame::ofRectangles({FixedRect(0, 0, 160, 160), FixedRect(80, 80, 240, 240), FixedRect(800, 800, 900, 900)});
     const struct {
         float x, y;
         Calls expected;
@@ -137,13 +163,9 @@ TEST(DrawCallDebuggerTest, TrianglesAreOrderedByTheirDepthUnderTheCursor) {
     const uint32_t persp = f.addProjection(pair, Projection::Perspective);
     // Call 0: far; call 1: near, hit by both of its triangles; call 2: out
     // of the depth range; call 3: does not cover the point.
-    f.addCall(pair, persp);
-    f.addTriangle(pair, persp, {0, 0, 0.8f}, {100, 0, 0.8f}, {0, 100, 0.8f});
-    f.addCall(pair, persp);
-    f.addTriangle(pair, persp, {0, 0, 0.2f}, {100, 0, 0.2f}, {0, 100, 0.2f});
-    f.addTriangle(pair, persp, {0, 0, 0.1f}, {100, 0, 0.1f}, {0, 100, 0.1f});
-    f.addCall(pair, persp);
-    f.addTriangle(pair, persp, {0, 0, 1.5f}, {100, 0, 1.5f}, {0, 100, 1.5f});
+    f.addCornerCall(pair, persp, 100, {0.8f});
+    f.addCornerCall(pair, persp, 100, {0.2f, 0.1f});
+    f.addCornerCall(pair, persp, 100, {1.5f});
     f.addCall(pair, persp);
     f.addTriangle(pair, persp, {60, 60, 0.0f}, {90, 60, 0.0f}, {60, 90, 0.0f});
     // A degenerate triangle names no barycentric point.
@@ -158,23 +180,15 @@ TEST(DrawCallDebuggerTest, DepthIsInterpolatedAcrossTheTriangle) {
     const uint32_t persp = f.addProjection(pair, Projection::Orthographic);
     f.addCall(pair, persp);
     f.addTriangle(pair, persp, {0, 0, 0.0f}, {100, 0, 1.0f}, {0, 100, 0.0f});
-    f.addCall(pair, persp);
-    f.addTriangle(pair, persp, {0, 0, 0.5f}, {100, 0, 0.5f}, {0, 100, 0.5f});
+    f.addCornerCall(pair, persp, 100, {0.5f});
     // Left of x = 50 the sloped call is nearer, right of it the flat one.
     EXPECT_EQ(DebuggerInspector::pickCalls(f.w(), 20.0f, 10.0f), (Calls{{0, 0, 0}, {0, 0, 1}}));
     EXPECT_EQ(DebuggerInspector::pickCalls(f.w(), 70.0f, 10.0f), (Calls{{0, 0, 1}, {0, 0, 0}}));
 }
 
 TEST(DrawCallDebuggerTest, ACallHitInTwoProjectionsIsListedOncePerProjection) {
-    Frame f;
-    const uint32_t pair = f.addPair();
     // Triangle projections read the raw vertices, not the screen positions.
-    const uint32_t a = f.addProjection(pair, Projection::Triangle);
-    const uint32_t b = f.addProjection(pair, Projection::Triangle);
-    f.addCall(pair, a);
-    f.addTriangle(pair, a, {0, 0, 0.3f}, {50, 0, 0.3f}, {0, 50, 0.3f});
-    f.addCall(pair, b);
-    f.addTriangle(pair, b, {0, 0, 0.6f}, {50, 0, 0.6f}, {0, 50, 0.6f});
+    Frame f = twoProjectionsOverOnePoint(Projection::Triangle);
     EXPECT_EQ(DebuggerInspector::pickCalls(f.w(), 5.0f, 5.0f), (Calls{{0, 0, 0}, {0, 1, 0}}));
 }
 
@@ -200,14 +214,7 @@ TEST(DrawCallDebuggerTest, PickingReadsNothingPastTheFramesArrays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Frame f;
-        const uint32_t pair = f.addPair();
-        const uint32_t persp = f.addProjection(pair, Projection::Perspective);
-        const uint32_t tri = f.addProjection(pair, Projection::Triangle);
-        f.addCall(pair, persp);
-        f.addTriangle(pair, persp, {0, 0, 0.3f}, {50, 0, 0.3f}, {0, 50, 0.3f});
-        f.addCall(pair, tri);
-        f.addTriangle(pair, tri, {0, 0, 0.6f}, {50, 0, 0.6f}, {0, 50, 0.6f});
+        Frame f = twoProjectionsOverOnePoint(Projection::Perspective);
         c.breakIt(f);
         EXPECT_EQ(DebuggerInspector::pickCalls(f.w(), 5.0f, 5.0f), c.expected);
     }
@@ -292,11 +299,7 @@ TEST(DrawCallDebuggerTest, TheColourPassFollowsTheViewModes) {
 }
 
 TEST(DrawCallDebuggerTest, TheHoveredCallKeepsItsColourAndCallZeroIsNoExceptionOtherwise) {
-    Frame f;
-    const uint32_t pair = f.addPair();
-    const uint32_t rects = f.addProjection(pair, Projection::Rectangle);
-    f.addRect(pair, rects, FixedRect(0, 0, 4, 4));
-    f.addRect(pair, rects, FixedRect(0, 0, 4, 4));
+    Frame f = Frame::ofRectangles({FixedRect(0, 0, 4, 4), FixedRect(0, 0, 4, 4)});
     DebuggerInspector debugger;
     debugger.viewNativeSamplers = true;
     // Nothing hovered: call (0, 0, 0) gets its pass colour like the others.
@@ -471,21 +474,13 @@ TEST(DrawCallDebuggerTest, ChoosingAWarningSelectsItsCall) {
 
 // The pick popup and the window, driven through a GUI context.
 struct DebuggerWindowTest : testing::Test {
-    HeadlessGui gui;
-    Frame f;
+    HeadlessGui gui{{"Game editor"}};
+    Frame f = Frame::ofRectangles({FixedRect(0, 0, 400, 400), FixedRect(0, 0, 400, 400), FixedRect(0, 0, 400, 400)});
     DebuggerInspector debugger;
     Orva::VI vi;
     Orva::FramebufferManager framebufferManager;
     Orva::DrawCallKey key;
     bool createPreset = true;
-
-    DebuggerWindowTest() {
-        const uint32_t pair = f.addPair();
-        const uint32_t rects = f.addProjection(pair, Projection::Rectangle);
-        f.addRect(pair, rects, FixedRect(0, 0, 400, 400));
-        f.addRect(pair, rects, FixedRect(0, 0, 400, 400));
-        f.addRect(pair, rects, FixedRect(0, 0, 400, 400));
-    }
 
     void inspect() { debugger.inspect(nullptr, vi, f.w(), framebufferManager, nullptr, key, createPreset, nullptr); }
     // One GUI frame as the host window makes it: the popup, then the window.
@@ -494,7 +489,12 @@ struct DebuggerWindowTest : testing::Test {
         inspect();
         return opened;
     }
-    static float lineHeight() { return ImGui::GetTextLineHeightWithSpacing(); }
+    // The middle of line `line` of a window laid out in rows of one text.
+    static ImVec2 lineCentre(ImGuiWindow* window, int line) {
+        const float height = ImGui::GetTextLineHeightWithSpacing();
+        const ImVec2 start = window->DC.CursorStartPos;
+        return ImVec2(start.x + 4.0f, start.y + float(line) * height + height * 0.5f - 1.0f);
+    }
     static ImGuiWindow* popupWindow() {
         return GImGui->OpenPopupStack.Size > 0 ? GImGui->OpenPopupStack[0].Window : nullptr;
     }
@@ -524,7 +524,7 @@ TEST_F(DebuggerWindowTest, HoveringAnEntryMarksItsCallAndChoosingItOpensTheSelec
     f.w().fbPairs[0].projections[0].gameCallCount = 2;
     f.w().fbPairs[0].projections[0].gameCalls.resize(2);
     gui.frame([&] { checkPopupAndInspect(); });
-    const ImVec2 first = HeadlessGui::lineCentre(popup, 0, lineHeight());
+    const ImVec2 first = lineCentre(popup, 0);
     gui.mouseAt(first);
     gui.frame([&] { checkPopupAndInspect(); });
     EXPECT_EQ(debugger.hoveredCall, (DebuggerInspector::CallIndices{0, 0, 1}));
@@ -559,13 +559,15 @@ TEST_F(DebuggerWindowTest, HoveringAnEntryMarksItsCallAndChoosingItOpensTheSelec
 TEST_F(DebuggerWindowTest, ThePauseButtonAndF4ToggleThePause) {
     gui.frame([&] { inspect(); });
     EXPECT_FALSE(createPreset);
-    ImGuiWindow* child = HeadlessGui::windowNamed("##debugger");
+    ImGuiWindow* child = HeadlessGui::findWindow("##debugger");
     ASSERT_NE(child, nullptr);
     const ImVec2 button(child->DC.CursorStartPos.x + 6.0f, child->DC.CursorStartPos.y + 6.0f);
-    gui.click(button, [&] { inspect(); });
-    EXPECT_TRUE(debugger.paused);
-    gui.click(button, [&] { inspect(); });
-    EXPECT_FALSE(debugger.paused);
+    for (const bool paused : {true, false}) {
+        gui.clickAt(button);
+        gui.frame([&] { inspect(); });
+        gui.frame([&] { inspect(); });
+        EXPECT_EQ(debugger.paused, paused);
+    }
 
     gui.mouseAt(ImVec2(-100.0f, -100.0f));
     ImGuiIO& io = ImGui::GetIO();
@@ -615,7 +617,7 @@ TEST_F(DebuggerWindowTest, TheSlidersAreClampedToTheFrameOnTheNextDraw) {
 TEST_F(DebuggerWindowTest, EveryListOfTheFrameDrawsWithBalancedStacks) {
     // Open every header so each list's body is drawn.
     gui.frame([&] { inspect(); });
-    ImGuiWindow* child = HeadlessGui::windowNamed("##debugger");
+    ImGuiWindow* child = HeadlessGui::findWindow("##debugger");
     ASSERT_NE(child, nullptr);
     for (const char* header : {"VI", "Warnings", "S2D Commands", "Fog", "Lights", "LookAt", "Modify"})
         child->StateStorage.SetInt(child->GetID(header), 1);

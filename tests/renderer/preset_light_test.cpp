@@ -7,6 +7,7 @@
 #include <zadove_test/files.h>
 
 #include "orva_preset_light.h"
+#include "preset_json.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ using Orva::PresetLights;
 using Orva::PresetLightsLibrary;
 
 PresetLightsLibrary readLibrary(const std::string& text) {
-    PresetLightsLibrary library;
-    library.readJson(json::parse(text));
-    return library;
+    return preset_test::readLibraryText<PresetLightsLibrary>(text);
 }
 
 interop::PointLight readLight(const std::string& text) { return json::parse(text).get<interop::PointLight>(); }
@@ -28,13 +27,10 @@ void expectVector(const interop::float3& v, float x, float y, float z, const std
     EXPECT_EQ(v.z, z) << what;
 }
 
-TEST(PresetLightTest, MissingKeysReadAsTheLightDefaults) {
-    const interop::PointLight l = readLight("{}");
-    expectVector(l.position, 0, 0, 0, "position");
-    expectVector(l.spotDirection, 0, -10, 0, "direction");
+// The values a light read without keys and a new light share.
+void expectSharedDefaults(const interop::PointLight& l) {
     expectVector(l.diffuseColor, 1, 1, 1, "diffuseColor");
     EXPECT_EQ(l.attenuationRadius, 500.0f);
-    EXPECT_EQ(l.pointRadius, 5.0f);
     EXPECT_EQ(l.spotFalloffCosine, 1.0f);
     EXPECT_EQ(l.spotMaxCosine, 1.0f);
     expectVector(l.specularColor, 0.5f, 0.5f, 0.5f, "specularColor");
@@ -42,6 +38,14 @@ TEST(PresetLightTest, MissingKeysReadAsTheLightDefaults) {
     EXPECT_EQ(l.attenuationExponent, 1.0f);
     EXPECT_EQ(l.flickerIntensity, 0.0f);
     EXPECT_EQ(l.groupBits, 1u);
+}
+
+TEST(PresetLightTest, MissingKeysReadAsTheLightDefaults) {
+    const interop::PointLight l = readLight("{}");
+    expectVector(l.position, 0, 0, 0, "position");
+    expectVector(l.spotDirection, 0, -10, 0, "direction");
+    EXPECT_EQ(l.pointRadius, 5.0f);
+    expectSharedDefaults(l);
 }
 
 TEST(PresetLightTest, PointLightValuesAcceptNumbersAndBooleans) {
@@ -81,10 +85,7 @@ TEST(PresetLightTest, GroupBitsKeepTheLowWordOfAnyNumber) {
 }
 
 TEST(PresetLightTest, MalformedLightsAreTheLibrarysErrors) {
-    const struct {
-        const char* text;
-        int id;  // the JSON library's error id
-    } cases[] = {
+    preset_test::expectReadErrors<PresetLightsLibrary>({
         {R"({"presets": [{"name": "p", "enabled": true, "lights": [5]}]})", 304},
         {R"({"presets": [{"name": "p", "enabled": true, "lights": "x"}]})", 304},
         {R"({"presets": [{"name": "p", "enabled": true, "lights": [{"name": 1, "description": {}, "enabled": true}]}]})",
@@ -112,16 +113,7 @@ TEST(PresetLightTest, MalformedLightsAreTheLibrarysErrors) {
         {R"({"presets": [{"name": "p", "enabled": true, "lights": [{"description": {}, "enabled": true}]}]})", 403},
         {R"({"presets": [{"name": "p", "enabled": true, "lights": [{"name": "a", "enabled": true}]}]})", 403},
         {R"({"presets": [{"name": "p", "enabled": true, "lights": [{"name": "a", "description": {}}]}]})", 403},
-    };
-    for (const auto& c : cases) {
-        PresetLightsLibrary library;
-        try {
-            library.readJson(json::parse(c.text));
-            ADD_FAILURE() << "read: " << c.text;
-        } catch (const json::exception& error) {
-            EXPECT_EQ(error.id, c.id) << c.text << ": " << error.what();
-        }
-    }
+    });
 }
 
 TEST(PresetLightTest, LightsAreReadFromEveryFormOfTheirList) {
@@ -266,16 +258,8 @@ TEST(PresetLightTest, NewLightsStandBeforeTheView) {
     EXPECT_TRUE(light.enabled);
     expectVector(l.position, 10, 20, 180, "position");
     expectVector(l.spotDirection, 0, -1, 0, "direction");
-    expectVector(l.diffuseColor, 1, 1, 1, "diffuseColor");
-    EXPECT_EQ(l.attenuationRadius, 500.0f);
     EXPECT_EQ(l.pointRadius, 15.0f);
-    EXPECT_EQ(l.spotFalloffCosine, 1.0f);
-    EXPECT_EQ(l.spotMaxCosine, 1.0f);
-    expectVector(l.specularColor, 0.5f, 0.5f, 0.5f, "specularColor");
-    EXPECT_EQ(l.shadowOffset, 5.0f);
-    EXPECT_EQ(l.attenuationExponent, 1.0f);
-    EXPECT_EQ(l.flickerIntensity, 0.0f);
-    EXPECT_EQ(l.groupBits, 1u);
+    expectSharedDefaults(l);
     // Without a view (the gizmo context has none), at the origin.
     expectVector(PresetLights::newLight({0, 0, 0}, {0, 0, 0}).description.position, 0, 0, 0, "no view");
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orva_preset_material.h"
+#include "preset_json.h"
 
 namespace {
 
@@ -43,23 +44,32 @@ std::vector<float> values(const interop::ExtraParams& p) {
 }
 
 PresetMaterialLibrary readLibrary(const std::string& entries) {
-    PresetMaterialLibrary library;
-    library.readJson(json::parse(R"({"presets": [)" + entries + "]}"));
-    return library;
+    return preset_test::readEntries<PresetMaterialLibrary>(entries);
+}
+
+// What a material holds beside its description.
+struct Rest {
+    bool enabled;
+    const char* lightPresetName;
+    float primColorTint, primAlphaAttenuation, envColorTint, envAlphaAttenuation, lightScale;
+    bool interpolationEnabled;
+};
+void expectRest(const PresetMaterial& m, const Rest& r) {
+    EXPECT_EQ(m.enabled, r.enabled);
+    EXPECT_EQ(m.lightPresetName, r.lightPresetName);
+    EXPECT_EQ(m.lightPrimColorTint, r.primColorTint);
+    EXPECT_EQ(m.lightPrimAlphaAttenuation, r.primAlphaAttenuation);
+    EXPECT_EQ(m.lightEnvColorTint, r.envColorTint);
+    EXPECT_EQ(m.lightEnvAlphaAttenuation, r.envAlphaAttenuation);
+    EXPECT_EQ(m.lightScale, r.lightScale);
+    EXPECT_EQ(m.interpolationEnabled, r.interpolationEnabled);
 }
 
 TEST(PresetMaterialTest, AnEmptyDescriptionReadsAsNeutralValues) {
     const PresetMaterial m = readLibrary(R"({"name": "a", "description": {}})").presetMap.at("a");
     EXPECT_EQ(values(m.description),
               (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(m.enabled);
-    EXPECT_EQ(m.lightPresetName, "");
-    EXPECT_EQ(m.lightPrimColorTint, 0.0f);
-    EXPECT_EQ(m.lightPrimAlphaAttenuation, 0.0f);
-    EXPECT_EQ(m.lightEnvColorTint, 0.0f);
-    EXPECT_EQ(m.lightEnvAlphaAttenuation, 0.0f);
-    EXPECT_EQ(m.lightScale, 1.0f);
-    EXPECT_TRUE(m.interpolationEnabled);
+    expectRest(m, {false, "", 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, true});
 }
 
 TEST(PresetMaterialTest, EveryKeyIsReadInItsForm) {
@@ -74,14 +84,7 @@ TEST(PresetMaterialTest, EveryKeyIsReadInItsForm) {
                                  .presetMap.at("a");
     EXPECT_EQ(values(m.description), (std::vector<float>{0.5f, 0,   1,  2,  3,  4,  5,  6,  1,  7,  8,  9,  10,    11,
                                                          12,   -13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 262144}));
-    EXPECT_TRUE(m.enabled);
-    EXPECT_EQ(m.lightPresetName, "lamps");
-    EXPECT_EQ(m.lightPrimColorTint, 0.25f);
-    EXPECT_EQ(m.lightPrimAlphaAttenuation, 0.5f);
-    EXPECT_EQ(m.lightEnvColorTint, 0.75f);
-    EXPECT_EQ(m.lightEnvAlphaAttenuation, 1.0f);
-    EXPECT_EQ(m.lightScale, 3.0f);
-    EXPECT_FALSE(m.interpolationEnabled);
+    expectRest(m, {true, "lamps", 0.25f, 0.5f, 0.75f, 1.0f, 3.0f, false});
 }
 
 TEST(PresetMaterialTest, MasksKeepTheLowWordOfATruncatedNumber) {
@@ -110,10 +113,7 @@ TEST(PresetMaterialTest, EntriesWithoutADescriptionAreLeftOut) {
 }
 
 TEST(PresetMaterialTest, WrongKindsAreTheLibrarysErrors) {
-    const struct {
-        const char* keys;
-        int id;
-    } cases[] = {
+    preset_test::expectEntryErrors<PresetMaterialLibrary>({
         {R"("description": [])", 306},
         {R"("description": 5)", 306},
         {R"("description": {"uvDetailScale": "1"})", 302},
@@ -125,24 +125,12 @@ TEST(PresetMaterialTest, WrongKindsAreTheLibrarysErrors) {
         {R"("description": {}, "lightPresetName": 5)", 302},
         {R"("description": {}, "interpolationEnabled": 1)", 302},
         {R"("description": {}, "lightScale": [])", 302},
-    };
-    for (const auto& c : cases) {
-        try {
-            readLibrary(std::string(R"({"name": "a", )") + c.keys + "}");
-            ADD_FAILURE() << c.keys;
-        } catch (const json::exception& error) {
-            EXPECT_EQ(error.id, c.id) << c.keys << ": " << error.what();
-        }
-    }
+    });
 }
 
 TEST(PresetMaterialTest, NewPresetsWriteZerosThatReadBackAsZeros) {
-    PresetMaterialLibrary library;
-    library.presetMap["a"];
-    json jroot;
-    library.writeJson(jroot);
-    const std::string text = Orva::presetLibraryText(jroot);
-    EXPECT_EQ(text, R"({
+    const json jroot = preset_test::writtenNewPreset<PresetMaterialLibrary>();
+    EXPECT_EQ(Orva::presetLibraryText(jroot), R"({
     "presets": [
         {
             "description": {

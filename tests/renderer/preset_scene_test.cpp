@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orva_preset_scene.h"
+#include "preset_json.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ std::vector<float> values(const PresetScene& s) {
 }
 
 PresetScene readScene(const std::string& entry) {
-    PresetSceneLibrary library;
-    library.readJson(json::parse(R"({"presets": [)" + entry + "]}"));
-    return library.presetMap.at("a");
+    return preset_test::readEntries<PresetSceneLibrary>(entry).presetMap.at("a");
 }
 
 TEST(PresetSceneTest, ConstructedAndMissingKeyDefaultsDiffer) {
@@ -52,10 +51,7 @@ TEST(PresetSceneTest, EveryKeyIsReadInItsForm) {
 }
 
 TEST(PresetSceneTest, WrongKindsAreTheLibrarysErrors) {
-    const struct {
-        const char* keys;
-        int id;
-    } cases[] = {
+    preset_test::expectEntryErrors<PresetSceneLibrary>({
         {R"("estimateAmbientLight": 1)", 302},
         {R"("tonemapWhite": "1")", 302},
         {R"("tonemapWhite": null)", 302},
@@ -63,24 +59,12 @@ TEST(PresetSceneTest, WrongKindsAreTheLibrarysErrors) {
         {R"("ambientBaseColor": 1)", 304},
         {R"("eyeLightDiffuseColor": [1, "a", 3])", 302},
         {R"("enabled": 1)", 302},
-    };
-    for (const auto& c : cases) {
-        try {
-            readScene(std::string(R"({"name": "a", )") + c.keys + "}");
-            ADD_FAILURE() << c.keys;
-        } catch (const json::exception& error) {
-            EXPECT_EQ(error.id, c.id) << c.keys << ": " << error.what();
-        }
-    }
+    });
 }
 
 TEST(PresetSceneTest, ConstructedPresetsWriteEveryKeyAndReadBack) {
-    PresetSceneLibrary library;
-    library.presetMap["a"];
-    json jroot;
-    library.writeJson(jroot);
-    const std::string text = Orva::presetLibraryText(jroot);
-    EXPECT_EQ(text, R"({
+    const json jroot = preset_test::writtenNewPreset<PresetSceneLibrary>();
+    EXPECT_EQ(Orva::presetLibraryText(jroot), R"({
     "presets": [
         {
             "ambientBaseColor": [

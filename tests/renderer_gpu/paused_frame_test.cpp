@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game_frame_fixture.h"
 #include "orva_application.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_workload_queue.h"
@@ -26,15 +27,9 @@ namespace {
 using Orva::Application;
 using Orva::DebuggerInspector;
 using namespace zadove::test;
+using namespace game_frame;
 
-constexpr uint32_t kWidth = 16, kHeight = 16;
 constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000;
-
-uint32_t rgba8(uint16_t texel) {
-    const auto c = [](uint32_t v) { return (v << 3) | (v >> 2); };
-    return c(texel >> 11) | (c((texel >> 6) & 31) << 8) | (c((texel >> 1) & 31) << 16) |
-           ((texel & 1) ? 0xFF000000u : 0u);
-}
 
 // A colour with a packed RGBA32 mark (red in the top byte) laid over it by
 // the mark's alpha, as the raster program does.
@@ -49,15 +44,11 @@ uint32_t marked(uint32_t color, uint32_t mark) {
     return out;
 }
 
-class PausedFrameTest : public WindowedApplicationTest {
+class PausedFrameTest : public GameFrameFixture {
 protected:
     void SetUp() override {
-        GpuTest::SetUp();
-        if (HasFatalFailure()) return;
-        openWindow("orva paused frame test");
+        startApplication("orva paused frame test");
         if (HasFatalFailure() || IsSkipped()) return;
-        app = std::make_unique<Application>(core, appConfig);
-        ASSERT_EQ(app->setup(0), 0);
         for (uint32_t t = 0; t < 4; t++)
             for (uint32_t s = 0; s < 4; s++) rdram.write16(kTexture + (t * 4 + s) * 2, textureTexel(s, t));
     }
@@ -65,60 +56,9 @@ protected:
     void TearDown() override {
         if (app != nullptr) {
             app->state->debuggerInspector.paused = false;
-            app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
-            app->workloadQueue->waitForIdle();
+            waitForFrame();
         }
         WindowedApplicationTest::TearDown();
-    }
-
-    void waitForFrame() {
-        app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
-        app->workloadQueue->waitForIdle();
-    }
-
-    void runFrame(DisplayListBuilder& b) {
-        gDPFullSync(b);
-        app->processDisplayLists(rdram.data(), b.startAddress(), b.here(), false);
-        waitForFrame();
-    }
-
-    std::vector<uint32_t> readImage(uint32_t address) {
-        Orva::SharedQueueResources& res = *app->sharedQueueResources;
-        std::unique_lock<std::mutex> lock(res.targetsMutex);
-        const Orva::RenderTargetKey key(address, kWidth, 2, Orva::Framebuffer::Type::Color);
-        auto found = res.renderTargetManager.targets.find(key.hash());
-        if (found == res.renderTargetManager.targets.end() || found->second->isEmpty()) return {};
-        Orva::RenderTarget* target = found->second.get();
-        kiln::RenderDevice* appDevice = app->device.get();
-        Orva::RenderWorker worker(appDevice, "Test Readback", kiln::RenderCommandListType::DIRECT);
-        const bool wide = target->format == kiln::RenderFormat::R16G16B16A16_UNORM;
-        const uint32_t pixelBytes = wide ? 8 : 4;
-        const uint64_t size = uint64_t(kWidth) * kHeight * pixelBytes;
-        auto readback = appDevice->createBuffer(kiln::RenderBufferDesc::ReadbackBuffer(size));
-        worker.commandList->begin();
-        worker.commandList->barriers(
-            kiln::RenderBarrierStage::COPY,
-            kiln::RenderTextureBarrier{target->getResolvedTexture(), kiln::RenderTextureLayout::COPY_SOURCE});
-        worker.commandList->copyTextureRegion(
-            kiln::RenderTextureCopyLocation::PlacedFootprint(readback.get(), target->format, kWidth, kHeight, 1,
-                                                             kWidth),
-            kiln::RenderTextureCopyLocation::Subresource(target->getResolvedTexture()));
-        worker.commandList->end();
-        worker.execute();
-        worker.wait();
-        std::vector<uint32_t> pixels(kWidth * kHeight, 0);
-        const uint8_t* bytes = static_cast<const uint8_t*>(readback->map());
-        for (uint32_t i = 0; i < pixels.size(); i++) {
-            if (!wide) {
-                std::memcpy(&pixels[i], bytes + i * 4, 4);
-                continue;
-            }
-            uint16_t channels[4];
-            std::memcpy(channels, bytes + i * 8, 8);
-            for (uint32_t c = 0; c < 4; c++) pixels[i] |= uint32_t((channels[c] * 255u + 32767u) / 65535u) << (8 * c);
-        }
-        readback->unmap();
-        return pixels;
     }
 
     // Exact where the console is exact; the mark is a blend, off by at most
@@ -232,15 +172,7 @@ TEST_F(PausedFrameTest, ThePresenterShowsTheImageOfTheViewedPair) {
     DisplayListBuilder b(rdram, 0x2000);
     threePairs(b);
     runFrame(b);
-    // The VI scanning image A: 16-bit, kWidth wide, 14 lines of 16 rows.
-    enum { Status, Origin, Width, VIntr, VCurrent, Burst, VSync, HSync, Leap, HStart, VStart, VBurst, XScale, YScale };
-    viRegisters[Status] = 2;
-    viRegisters[Origin] = kImageA + kWidth * 2;
-    viRegisters[Width] = kWidth;
-    viRegisters[HStart] = (0x6C << 16) | 0x2EC;
-    viRegisters[VStart] = (0x25 << 16) | (0x25 + 28);
-    viRegisters[XScale] = 0x200;
-    viRegisters[YScale] = 0x400;
+    scanImage(kImageA);
     Orva::State& state = *app->state;
     const auto shownImages = [&] {
         app->presentQueue->waitForPresentId(state.presentCounter);

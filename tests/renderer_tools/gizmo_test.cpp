@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "gui_frames.h"
+#include "tools_window.h"
 #include "orva_gizmo.h"
 
 namespace {
 
-using gui_test::GuiFrames;
+using tools_test::ToolsGui;
 namespace Gizmo = Orva::Gizmo;
 using Gizmo::Vector;
 
@@ -30,7 +30,7 @@ TEST(GizmoTest, RaysMeetSpheresAheadOfThem) {
 }
 
 TEST(GizmoTest, FramesFollowTheGuiAndViewDataLastsOneFrame) {
-    GuiFrames gui;
+    ToolsGui gui;
     Gizmo::Context gizmo;
     Gizmo::ViewData view;
     view.viewOrigin = {0, 0, 0};
@@ -71,7 +71,7 @@ TEST(GizmoTest, FramesFollowTheGuiAndViewDataLastsOneFrame) {
 }
 
 TEST(GizmoTest, TranslationMovesAlongTheGrabbedAxis) {
-    GuiFrames gui;
+    ToolsGui gui;
     Gizmo::Context gizmo;
     float position[3] = {0.0f, 0.0f, -100.0f};
     // Handles 72 pixels (10 units) long at distance 100.

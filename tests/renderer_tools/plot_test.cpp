@@ -5,14 +5,20 @@
 #include <limits>
 #include <vector>
 
-#include "gui_fixture.h"
+#include <zadove_test/headless_gui.h>
 #include "orva_plot.h"
 
 namespace Orva::test {
 namespace {
 
-class PlotTest : public GuiTest {
+using zadove::test::HeadlessGui;
+
+class PlotTest : public ::testing::Test {
 protected:
+    static inline const ImVec2 kAway{-1.0f, -1.0f};
+
+    PlotTest() { HeadlessGui::mouseAt(kAway); }
+
     struct LineData {
         const char* label;
         std::vector<double> values;
@@ -23,7 +29,7 @@ protected:
     // One frame with the plot alone in a window; whether it was in view.
     bool plotFrame(const std::vector<LineData>& lines, double min = 0.0, double max = 20.0) {
         bool shown = false;
-        frame([&] {
+        gui.frame([&] {
             ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
             ImGui::SetNextWindowSize(ImVec2(600.0f, 500.0f));
             ImGui::Begin("Plots");
@@ -43,16 +49,17 @@ protected:
     void clickLegend(const std::vector<LineData>& lines, const char* label) {
         const Plot::Series* series = plot.find(label);
         ASSERT_NE(series, nullptr);
-        mouse = ImVec2((series->legendMin.x + series->legendMax.x) * 0.5f,
-                       (series->legendMin.y + series->legendMax.y) * 0.5f);
+        const ImVec2 centre((series->legendMin.x + series->legendMax.x) * 0.5f,
+                            (series->legendMin.y + series->legendMax.y) * 0.5f);
+        HeadlessGui::mouseAt(centre);
         plotFrame(lines);
-        leftDown = true;
+        gui.clickAt(centre);
         plotFrame(lines);
-        leftDown = false;
         plotFrame(lines);
-        mouse = ImVec2(-1.0f, -1.0f);
+        HeadlessGui::mouseAt(kAway);
     }
 
+    HeadlessGui gui{HeadlessGui::Host(), ImVec2(1280.0f, 2400.0f)};
     Plot plot;
 };
 
@@ -148,7 +155,7 @@ TEST_F(PlotTest, ALegendClickHidesItsLineAndTheNextShowsItAgain) {
 
 TEST_F(PlotTest, APlotOutOfViewDrawsNothingAndIsNotEnded) {
     bool shown = true;
-    frame([&] {
+    gui.frame([&] {
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(400.0f, 200.0f));
         ImGui::Begin("Short");

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <imgui.h>
-#include <imgui_internal.h>
+#include <zadove_test/headless_gui.h>
 
 #include "orva_preset_draw_call_window.h"
 
@@ -18,69 +18,19 @@ using Orva::PresetDrawCall;
 
 constexpr const char* kWindow = "Draw call library";
 constexpr uint64_t kCombine = 1u << 7, kTexture = 1u << 8, kOtherMode = 1u << 9, kGeometry = 1u << 11;
-constexpr int kEnterKey = 13;
+using zadove::test::HeadlessGui;
 
-// A GUI context with a CPU-built font atlas, drawn and discarded each frame.
-// Widgets are worked through their identifiers the way keyboard navigation
-// activates them, so that no test depends on where an item lands.
-struct Gui {
-    ImGuiContext* context;
-
-    Gui() : context(ImGui::CreateContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1280.0f, 720.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.LogFilename = nullptr;
-        io.KeyMap[ImGuiKey_Enter] = kEnterKey;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~Gui() { ImGui::DestroyContext(context); }
-
-    template <typename Draw>
-    void frame(Draw&& draw) {
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(900.0f, 700.0f));
-        if (ImGui::Begin(kWindow)) {
-            const int depth = ImGui::GetCurrentWindow()->IDStack.Size;
-            draw();
-            EXPECT_EQ(ImGui::GetCurrentWindow()->IDStack.Size, depth) << "unbalanced identifier scopes";
-            EXPECT_STREQ(ImGui::GetCurrentWindow()->Name, kWindow) << "a child or popup left open";
-        }
-        ImGui::End();
-        ImGui::Render();
-    }
-
-    static ImGuiWindow* window() { return ImGui::FindWindowByName(kWindow); }
-
-    // A child window by the name it was begun with.
-    static ImGuiWindow* child(const char* name) {
-        for (ImGuiWindow* window : GImGui->Windows) {
-            if (std::string(window->Name).find(std::string("/") + name + "_") != std::string::npos) return window;
-        }
-        return nullptr;
-    }
-    static ImGuiWindow* list() { return child("##drawCallPresets"); }
-    static ImGuiWindow* panel() { return child("selection"); }
-
-    // The topmost modal, or the combo's list.
-    static ImGuiWindow* modal() { return ImGui::GetTopMostPopupModal(); }
-    static ImGuiWindow* combo() { return ImGui::FindWindowByName("##Combo_00"); }
-};
-
-// An identifier as the widgets hash it: each scope seeds the next.
-ImGuiID idIn(ImGuiID seed, std::initializer_list<std::string> path) {
-    for (const std::string& part : path) seed = ImHashStr(part.data(), part.size(), seed);
-    return seed;
-}
+// Drawn in a window of its own and discarded each frame; widgets are worked
+// through their identifiers, so that no test depends on where an item lands.
+ImGuiWindow* child(const char* name) { return HeadlessGui::findWindow(std::string("/") + name + "_"); }
+ImGuiWindow* list() { return child("##drawCallPresets"); }
+ImGuiWindow* panel() { return child("selection"); }
+ImGuiWindow* modal() { return ImGui::GetTopMostPopupModal(); }
 
 ImGuiID intScope(ImGuiID seed, int scope) { return ImHashData(&scope, sizeof(scope), seed); }
 
 struct PresetDrawCallWindowTest : ::testing::Test {
-    Gui gui;
+    HeadlessGui gui{{kWindow, ImVec2(900.0f, 700.0f)}};
     Orva::PresetDrawCallLibrary library;
     Orva::PresetMaterialLibrary materials;
     Orva::PresetDrawCallLibraryInspector inspector;
@@ -106,30 +56,26 @@ struct PresetDrawCallWindowTest : ::testing::Test {
     }
     // Activates the item in the next frame and lets its effects settle.
     void activate(ImGuiID id) {
-        ImGui::ActivateItem(id);
+        HeadlessGui::activate(id);
         frames(2);
     }
     // Types into a drag field or text input and confirms with Enter.
     void type(ImGuiID id, const char* text) {
-        // As Enter on a focused field would: text input rather than dragging.
-        ImGui::ActivateItem(id);
-        GImGui->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+        HeadlessGui::activate(id, true);
         frames(2);
-        ImGui::GetIO().AddInputCharactersUTF8(text);
+        HeadlessGui::type(text);
         frame();
-        ImGui::GetIO().KeysDown[kEnterKey] = true;
+        gui.pressKey(ImGuiKey_Enter);
         frame();
-        ImGui::GetIO().KeysDown[kEnterKey] = false;
         frames(2);
     }
 
-    ImGuiID selection(std::initializer_list<std::string> path) const {
-        const ImGuiID seed = idIn(Gui::panel()->ID, {inspector.selectedPresetName});
-        return idIn(seed, path);
+    ImGuiID selection(std::initializer_list<std::string_view> path) const {
+        return HeadlessGui::idIn(HeadlessGui::idIn(panel(), {inspector.selectedPresetName}), path);
     }
-    ImGuiID hashField(int slot) const { return idIn(intScope(selection({}), slot), {"Hash"}); }
+    ImGuiID hashField(int slot) const { return HeadlessGui::idIn(intScope(selection({}), slot), {"Hash"}); }
     ImGuiID section(const char* label) const { return selection({label, "##Checkbox"}); }
-    ImGuiID row(const std::string& name, const char* item) const { return idIn(Gui::list()->ID, {name, item}); }
+    ImGuiID row(const std::string& name, const char* item) const { return HeadlessGui::idIn(list(), {name, item}); }
 
     void fillCache() {
         library.findMaterialsInCache(DrawCallKey(), materials);
@@ -139,7 +85,7 @@ struct PresetDrawCallWindowTest : ::testing::Test {
     // Whether the panel drew anything in the disabled text colour.
     static bool panelShowsDisabledText() {
         const ImU32 disabled = ImGui::GetColorU32(ImGuiCol_TextDisabled);
-        for (const ImDrawVert& vertex : Gui::panel()->DrawList->VtxBuffer) {
+        for (const ImDrawVert& vertex : panel()->DrawList->VtxBuffer) {
             if (vertex.col == disabled) return true;
         }
         return false;
@@ -262,8 +208,8 @@ TEST_F(PresetDrawCallWindowTest, TheMaterialIsChosenOrClearedFromTheMaterialLibr
     for (const Case& c : cases) {
         fillCache();
         activate(selection({"Material preset"}));
-        ASSERT_NE(Gui::combo(), nullptr);
-        activate(idIn(Gui::combo()->ID, {c.entry}));
+        ASSERT_NE(HeadlessGui::comboPopup(), nullptr);
+        activate(HeadlessGui::idIn(HeadlessGui::comboPopup(), {c.entry}));
         EXPECT_EQ(preset.materialPresetName, c.material) << c.entry;
         EXPECT_TRUE(library.cachedHashes.empty()) << c.entry;
     }
@@ -302,14 +248,14 @@ TEST_F(PresetDrawCallWindowTest, PresetsWithTheSameKeyAreListedAndReachable) {
     // scroll when it is next begun.
     frame();
     const float rowStep = ImGui::GetFrameHeightWithSpacing();
-    const float scroll = Gui::list()->Scroll.y;
+    const float scroll = list()->Scroll.y;
     EXPECT_GT(scroll, 38 * rowStep);
     EXPECT_LT(scroll, 41 * rowStep);
     // And from there the way back.
     activate(selection({"p00"}));
     frame();
     EXPECT_EQ(inspector.selectedPresetName, "p00");
-    EXPECT_LT(Gui::list()->Scroll.y, rowStep);
+    EXPECT_LT(list()->Scroll.y, rowStep);
 }
 
 TEST_F(PresetDrawCallWindowTest, APresetMadeFromACallMatchesItWhole) {
@@ -326,21 +272,21 @@ TEST_F(PresetDrawCallWindowTest, APresetMadeFromACallMatchesItWhole) {
     ImGui::Render();
     ImGui::SetWindowCollapsed(kWindow, true);
     frame();
-    ASSERT_TRUE(Gui::window()->Collapsed);
+    ASSERT_TRUE(gui.hostWindow()->Collapsed);
 
     inspector.promptForNew(sampleKey());
-    EXPECT_FALSE(Gui::window()->Collapsed);
-    EXPECT_EQ(GImGui->NavWindow, Gui::window());
+    EXPECT_FALSE(gui.hostWindow()->Collapsed);
+    EXPECT_EQ(GImGui->NavWindow, gui.hostWindow());
     EXPECT_EQ(inspector.newPresetTemplate.key, sampleKey());
     EXPECT_EQ(inspector.newPresetTemplate.mask.attribute, ~uint64_t(0));
 
     frame();
     EXPECT_FALSE(inspector.promptNewPreset);
     EXPECT_EQ(inspector.selectedPresetName, "");
-    ASSERT_NE(Gui::modal(), nullptr);
-    type(idIn(Gui::modal()->ID, {"##newPresetName"}), "lava");
+    ASSERT_NE(modal(), nullptr);
+    type(HeadlessGui::idIn(modal(), {"##newPresetName"}), "lava");
     fillCache();
-    activate(idIn(Gui::modal()->ID, {"OK"}));
+    activate(HeadlessGui::idIn(modal(), {"OK"}));
 
     ASSERT_EQ(library.presetMap.count("lava"), 1u);
     const PresetDrawCall& made = library.presetMap.at("lava");
@@ -357,7 +303,7 @@ TEST_F(PresetDrawCallWindowTest, APresetMadeFromACallMatchesItWhole) {
     // The next "New preset" starts from no call, still matched whole.
     EXPECT_EQ(inspector.newPresetTemplate.key, DrawCallKey());
     EXPECT_EQ(inspector.newPresetTemplate.mask.attribute, ~uint64_t(0));
-    EXPECT_EQ(Gui::modal(), nullptr);
+    EXPECT_EQ(modal(), nullptr);
 }
 
 TEST_F(PresetDrawCallWindowTest, ChangesInTheListEmptyTheCache) {
@@ -386,19 +332,19 @@ TEST_F(PresetDrawCallWindowTest, ChangesInTheListEmptyTheCache) {
         } else if (action == "rename button") {
             activate(row("a", "Rename##preset"));
             EXPECT_EQ(inspector.selectedPresetName, "a");
-            ASSERT_NE(Gui::modal(), nullptr);
-            activate(idIn(Gui::modal()->ID, {"Cancel"}));
+            ASSERT_NE(modal(), nullptr);
+            activate(HeadlessGui::idIn(modal(), {"Cancel"}));
         } else if (action == "confirmed deletion" || action == "cancelled deletion") {
             activate(row("a", "Delete##preset"));
-            ASSERT_NE(Gui::modal(), nullptr);
+            ASSERT_NE(modal(), nullptr);
             const bool ok = action == "confirmed deletion";
-            activate(idIn(Gui::modal()->ID, {ok ? "OK##deletePopup" : "Cancel##deletePopup"}));
+            activate(HeadlessGui::idIn(modal(), {ok ? "OK##deletePopup" : "Cancel##deletePopup"}));
             EXPECT_EQ(library.presetMap.count("a"), ok ? 0u : 1u);
         } else {
             activate(row("b", "b"));
             EXPECT_EQ(inspector.selectedPresetName, "b");
         }
-        EXPECT_EQ(Gui::modal(), nullptr);
+        EXPECT_EQ(modal(), nullptr);
         EXPECT_EQ(library.cachedHashes.empty(), c.clears);
         EXPECT_EQ(inspector.newPresetTemplate.key == DrawCallKey(), c.templateKeyCleared);
     }

@@ -4,22 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "gui_frames.h"
+#include "tools_window.h"
 #include "orva_gizmo.h"
 #include "orva_preset_light_window.h"
 
 namespace {
 
-using gui_test::GuiFrames;
-using gui_test::shows;
 using Orva::PresetLights;
 using Orva::PresetLightsLibrary;
 using Orva::PresetLightsLibraryInspector;
+using tools_test::HeadlessGui;
+using tools_test::shows;
+using tools_test::ToolsGui;
 namespace Gizmo = Orva::Gizmo;
 using Kind = Gizmo::Primitive::Kind;
 
 ImGuiID rowItem(const std::string& preset, const std::string& label) {
-    return GuiFrames::childId("##lightPresets", {preset, label});
+    return HeadlessGui::childItemId(tools_test::kToolsWindow, "##lightPresets", {preset, label});
 }
 
 // Looking down -z from the origin; 7.2 pixels span one unit at distance 100.
@@ -42,7 +43,7 @@ std::vector<Gizmo::Primitive> shapes(Kind kind) {
 }
 
 struct LightsWindow {
-    GuiFrames gui;
+    ToolsGui gui;
     PresetLightsLibrary library;
     PresetLightsLibraryInspector inspector;
     bool withView = false;
@@ -63,7 +64,7 @@ struct LightsWindow {
     // Clicks into the Name field and lets go.
     void focusNameField() {
         frame(false, true);
-        GuiFrames::clickAt(panelStart.x + 20.0f, panelStart.y + 5.0f);
+        gui.clickAt(ImVec2(panelStart.x + 20.0f, panelStart.y + 5.0f));
         frame(false, true);
         frame(false, true);
     }
@@ -79,10 +80,10 @@ TEST(PresetLightWindowTest, NewDuplicateAndDeleteNameAndSelectLights) {
     w.library.presetMap["p"];
     w.library.presetMap["q"];
     w.frame();
-    GuiFrames::activate(rowItem("p", "p"));
+    HeadlessGui::activate(rowItem("p", "p"));
     w.frame();
     for (int i = 0; i < 2; i++) {
-        GuiFrames::activate(rowItem("p", "New##light"));
+        HeadlessGui::activate(rowItem("p", "New##light"));
         w.frame();
     }
     EXPECT_EQ(w.lightNames("p"), (std::vector<std::string>{"point_01", "point_02"}));
@@ -95,35 +96,36 @@ TEST(PresetLightWindowTest, NewDuplicateAndDeleteNameAndSelectLights) {
     EXPECT_EQ(made.pointRadius, 15.0f);
 
     w.library.presetMap.at("p").lights.at("point_02").description.pointRadius = 7.0f;
-    GuiFrames::activate(rowItem("p", "Duplicate##light"));
+    HeadlessGui::activate(rowItem("p", "Duplicate##light"));
     w.frame();
     EXPECT_EQ(w.lightNames("p"), (std::vector<std::string>{"point_01", "point_02", "point_03"}));
     EXPECT_EQ(w.inspector.selectedLightName, "point_03");
     EXPECT_EQ(w.library.presetMap.at("p").lights.at("point_03").description.pointRadius, 7.0f);
 
     // The other preset's buttons are disabled while the selection is not its.
-    GuiFrames::activate(rowItem("q", "q"));
+    HeadlessGui::activate(rowItem("q", "q"));
     w.frame();
-    GuiFrames::activate(rowItem("q", "Duplicate##light"));
+    HeadlessGui::activate(rowItem("q", "Duplicate##light"));
     w.frame();
-    GuiFrames::activate(rowItem("q", "Delete##light"));
+    HeadlessGui::activate(rowItem("q", "Delete##light"));
     w.frame();
     EXPECT_TRUE(w.library.presetMap.at("q").lights.empty());
     EXPECT_EQ(w.lightNames("p").size(), 3u);
     EXPECT_EQ(w.inspector.selectedLightName, "point_03");
 
-    GuiFrames::activate(rowItem("p", "Delete##light"));
+    HeadlessGui::activate(rowItem("p", "Delete##light"));
     w.frame();
     EXPECT_EQ(w.lightNames("p"), (std::vector<std::string>{"point_01", "point_02"}));
     EXPECT_EQ(w.inspector.selectedPresetName, "");
     EXPECT_EQ(w.inspector.selectedLightName, "");
 
     // A light's own row selects it; the header leaves the selection alone.
-    GuiFrames::activate(GuiFrames::childId("##lightPresets", {"p", "point_01", "point_01"}));
+    HeadlessGui::activate(
+        HeadlessGui::childItemId(tools_test::kToolsWindow, "##lightPresets", {"p", "point_01", "point_01"}));
     w.frame();
     EXPECT_EQ(w.inspector.selectedPresetName, "p");
     EXPECT_EQ(w.inspector.selectedLightName, "point_01");
-    GuiFrames::activate(rowItem("q", "q"));
+    HeadlessGui::activate(rowItem("q", "q"));
     w.frame();
     EXPECT_EQ(w.inspector.selectedPresetName, "p");
 }
@@ -135,9 +137,9 @@ TEST(PresetLightWindowTest, NewLightsStandBeforeTheGizmoView) {
     w.view = viewTowards({0, 0, -1});
     w.view.viewOrigin = {1, 2, 3};
     w.frame();
-    GuiFrames::activate(rowItem("p", "p"));
+    HeadlessGui::activate(rowItem("p", "p"));
     w.frame();
-    GuiFrames::activate(rowItem("p", "New##light"));
+    HeadlessGui::activate(rowItem("p", "New##light"));
     w.frame();
     EXPECT_EQ(w.lightNames("p"), (std::vector<std::string>{"point_01", "point_09"}));
     const interop::PointLight& made = w.library.presetMap.at("p").lights.at("point_01").description;
@@ -156,7 +158,7 @@ TEST(PresetLightWindowTest, MarkersShowTheLightsHueAndPickTheirLight) {
     w.withView = true;
     w.view = viewTowards({0, 0, -100});
     w.frame();
-    GuiFrames::activate(rowItem("p", "p"));
+    HeadlessGui::activate(rowItem("p", "p"));
     w.frame();
     // Markers are drawn only for an open preset, in light name order.
     const std::vector<Gizmo::Primitive> markers = shapes(Kind::FilledSphere);
@@ -176,7 +178,7 @@ TEST(PresetLightWindowTest, MarkersShowTheLightsHueAndPickTheirLight) {
 
     // A click on the marker selects its light; the panel drawn next shows
     // no gizmo once, then shows it again.
-    GuiFrames::clickAt(1100.0f, 400.0f);
+    w.gui.clickAt(ImVec2(1100.0f, 400.0f));
     w.frame(true, false);
     EXPECT_EQ(w.inspector.selectedPresetName, "p");
     EXPECT_EQ(w.inspector.selectedLightName, "black");
@@ -195,9 +197,9 @@ TEST(PresetLightWindowTest, WithoutViewDataNothingIsDrawnOrPicked) {
     w.inspector.selectedPresetName = "p";
     w.inspector.selectedLightName = "a";
     w.frame();
-    GuiFrames::activate(rowItem("p", "p"));
+    HeadlessGui::activate(rowItem("p", "p"));
     w.frame();
-    GuiFrames::clickAt(1100.0f, 400.0f);
+    w.gui.clickAt(ImVec2(1100.0f, 400.0f));
     w.frame();
     EXPECT_TRUE(Gizmo::current().finishedPrimitives().empty());
     EXPECT_FALSE(w.inspector.skipGizmoOnce);
@@ -270,14 +272,14 @@ TEST(PresetLightWindowTest, TheNameFieldRenamesOnlyOnAnEditToAFreeName) {
     w.inspector.selectedLightName = "point_01";
     w.focusNameField();
     EXPECT_EQ(w.lightNames("p"), (std::vector<std::string>{"point_01", "point_02"}));
-    GuiFrames::selectAll();
+    w.gui.pressKey(ImGuiKey_A, true);  // select all
     w.frame(false, true);
-    GuiFrames::backspace();
+    w.gui.pressKey(ImGuiKey_Backspace);
     EXPECT_TRUE(shows(w.frame(false, true), "Please enter a valid name."));
     EXPECT_TRUE(shows(w.frame(false, true), "Please enter a valid name."));
     EXPECT_EQ(w.lightNames("p"), (std::vector<std::string>{"point_01", "point_02"}));
 
-    GuiFrames::type("point_02");
+    HeadlessGui::type("point_02");
     w.frame(false, true);
     const std::string text = w.frame(false, true);
     EXPECT_TRUE(shows(text, "That name is already being used.")) << text;
@@ -285,10 +287,10 @@ TEST(PresetLightWindowTest, TheNameFieldRenamesOnlyOnAnEditToAFreeName) {
     EXPECT_EQ(w.inspector.selectedLightName, "point_01");
 
     // Each keystroke that leaves a free name renames.
-    GuiFrames::type("x");
+    HeadlessGui::type("x");
     w.frame(false, true);
     EXPECT_EQ(w.lightNames("p"), (std::vector<std::string>{"point_02", "point_02x"}));
-    GuiFrames::type("y");
+    HeadlessGui::type("y");
     w.frame(false, true);
     EXPECT_EQ(w.lightNames("p"), (std::vector<std::string>{"point_02", "point_02xy"}));
     EXPECT_EQ(w.inspector.selectedLightName, "point_02xy");
@@ -305,7 +307,7 @@ TEST(PresetLightWindowTest, ALongNameKeepsItsFullTextUntilItIsEdited) {
     w.focusNameField();
     EXPECT_EQ(w.lightNames("p"), std::vector<std::string>{longName});
     EXPECT_EQ(w.inspector.selectedLightName, longName);
-    GuiFrames::backspace();
+    w.gui.pressKey(ImGuiKey_Backspace);
     w.frame(false, true);
     EXPECT_EQ(w.lightNames("p"), std::vector<std::string>{std::string(254, 'a')});
 }
@@ -315,24 +317,24 @@ TEST(PresetLightWindowTest, PresetRowsRenameAndDeleteLikeEveryLibraryWindow) {
     w.library.presetMap["a"].lights["l"].enabled = false;
     w.library.presetMap["b"];
     w.frame();
-    GuiFrames::activate(rowItem("a", "Rename##preset"));
+    HeadlessGui::activate(rowItem("a", "Rename##preset"));
     w.frame();
     EXPECT_EQ(w.inspector.selectedPresetName, "a");
     EXPECT_STREQ(w.inspector.newPresetName, "a");
     std::snprintf(w.inspector.newPresetName, sizeof(w.inspector.newPresetName), "c");
-    GuiFrames::activate(GuiFrames::windowId("New preset name", {"OK"}));
+    HeadlessGui::activate(HeadlessGui::itemId("New preset name", {"OK"}));
     w.frame();
     ASSERT_EQ(w.library.presetMap.count("c"), 1u);
     EXPECT_EQ(w.library.presetMap.count("a"), 0u);
     EXPECT_FALSE(w.library.presetMap.at("c").lights.at("l").enabled);
     EXPECT_EQ(w.inspector.selectedPresetName, "c");
 
-    GuiFrames::activate(rowItem("b", "##enabled"));
+    HeadlessGui::activate(rowItem("b", "##enabled"));
     w.frame();
     EXPECT_FALSE(w.library.presetMap.at("b").enabled);
-    GuiFrames::activate(rowItem("b", "Delete##preset"));
+    HeadlessGui::activate(rowItem("b", "Delete##preset"));
     w.frame();
-    GuiFrames::activate(GuiFrames::windowId("Delete preset", {"OK##deletePopup"}));
+    HeadlessGui::activate(HeadlessGui::itemId("Delete preset", {"OK##deletePopup"}));
     w.frame();
     w.frame();
     EXPECT_EQ(w.library.presetMap.count("b"), 0u);

@@ -2,17 +2,18 @@
 
 #include <string>
 
-#include "gui_frames.h"
+#include "tools_window.h"
 #include "orva_preset_material_window.h"
 
 namespace {
 
-using gui_test::GuiFrames;
-using gui_test::shows;
 using Orva::PresetMaterial;
+using tools_test::HeadlessGui;
+using tools_test::shows;
+using tools_test::ToolsGui;
 
 struct MaterialWindow {
-    GuiFrames gui;
+    ToolsGui gui;
     Orva::PresetMaterialLibrary library;
     Orva::PresetLightsLibrary lights;
     Orva::PresetMaterialLibraryInspector inspector;
@@ -49,19 +50,19 @@ TEST(PresetMaterialWindowTest, RowsEnableTheirParameterAndKeepItsValue) {
         {"Diffuse color mix", 0x10000},     {"Light group mask bits", 0x8000},
     };
     for (const auto& row : rows) {
-        GuiFrames::activate(GuiFrames::id({"m", row.label, ""}));
+        HeadlessGui::activate(w.gui.id({"m", row.label, ""}));
         w.frame();
         EXPECT_TRUE(w.changed) << row.label;
         EXPECT_EQ(m.description.enabledAttributes, 0x20000u | row.bit) << row.label;
-        GuiFrames::activate(GuiFrames::id({"m", row.label, ""}));
+        HeadlessGui::activate(w.gui.id({"m", row.label, ""}));
         w.frame();
         EXPECT_EQ(m.description.enabledAttributes, 0x20000u) << row.label;
     }
 
-    GuiFrames::activate(GuiFrames::id({"m", "UV detail scale", ""}));
+    HeadlessGui::activate(w.gui.id({"m", "UV detail scale", ""}));
     text = w.frame();
     EXPECT_TRUE(shows(w.frame(), "{ 2.500 }"));
-    GuiFrames::activate(GuiFrames::id({"m", "UV detail scale", ""}));
+    HeadlessGui::activate(w.gui.id({"m", "UV detail scale", ""}));
     w.frame();
     EXPECT_FALSE(shows(w.frame(), "2.500"));
     EXPECT_EQ(m.description.uvDetailScale, 2.5f);
@@ -84,13 +85,13 @@ TEST(PresetMaterialWindowTest, TheLightPresetChoiceShowsOrHidesTheLightValues) {
     }
     EXPECT_TRUE(shows(text, "{ 3.000 }"));
 
-    const ImGuiID combo = GuiFrames::id({"m", "Light preset"});
-    GuiFrames::activate(combo);
+    const ImGuiID combo = w.gui.id({"m", "Light preset"});
+    HeadlessGui::activate(combo);
     w.frame();
     const ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->Active);
-    GuiFrames::activate(GuiFrames::windowId("##Combo_00", {"Clear"}));
+    HeadlessGui::activate(HeadlessGui::itemId("##Combo_00", {"Clear"}));
     w.frame();
     EXPECT_TRUE(w.changed);
     EXPECT_EQ(m.lightPresetName, "");
@@ -99,9 +100,9 @@ TEST(PresetMaterialWindowTest, TheLightPresetChoiceShowsOrHidesTheLightValues) {
     EXPECT_FALSE(shows(text, "Light scale"));
     EXPECT_EQ(m.lightScale, 3.0f);
 
-    GuiFrames::activate(combo);
+    HeadlessGui::activate(combo);
     w.frame();
-    GuiFrames::activate(GuiFrames::windowId("##Combo_00", {"lamps"}));
+    HeadlessGui::activate(HeadlessGui::itemId("##Combo_00", {"lamps"}));
     w.frame();
     EXPECT_TRUE(w.changed);
     EXPECT_EQ(m.lightPresetName, "lamps");
@@ -123,11 +124,11 @@ TEST(PresetMaterialWindowTest, TheInterpolationBoxAndTheSelectionRule) {
     EXPECT_FALSE(shows(w.frame(), "Interpolation"));
     EXPECT_FALSE(w.changed);
 
-    GuiFrames::activate(GuiFrames::childId("##materialPresets", {"m", "m"}));
+    HeadlessGui::activate(w.gui.childId("##materialPresets", {"m", "m"}));
     w.frame();
     EXPECT_EQ(w.inspector.selectedPresetName, "m");
     EXPECT_TRUE(shows(w.frame(), "Interpolation"));
-    GuiFrames::activate(GuiFrames::id({"m", "##enabled"}));
+    HeadlessGui::activate(w.gui.id({"m", "##enabled"}));
     w.frame();
     EXPECT_TRUE(w.changed);
     EXPECT_FALSE(m.interpolationEnabled);
@@ -135,12 +136,7 @@ TEST(PresetMaterialWindowTest, TheInterpolationBoxAndTheSelectionRule) {
 
 TEST(PresetMaterialWindowTest, NewPresetsAreDefaultMaterials) {
     MaterialWindow w;
-    w.frame();
-    GuiFrames::activate(GuiFrames::id({"New preset"}));
-    w.frame();
-    std::snprintf(w.inspector.newPresetName, sizeof(w.inspector.newPresetName), "fresh");
-    GuiFrames::activate(GuiFrames::windowId("New preset name", {"OK"}));
-    w.frame();
+    tools_test::createThroughPrompt(w, "fresh");
     ASSERT_EQ(w.library.presetMap.count("fresh"), 1u);
     const PresetMaterial& made = w.library.presetMap.at("fresh");
     EXPECT_TRUE(made.enabled);

@@ -2,17 +2,18 @@
 
 #include <string>
 
-#include "gui_frames.h"
+#include "tools_window.h"
 #include "orva_preset_scene_window.h"
 
 namespace {
 
-using gui_test::GuiFrames;
-using gui_test::shows;
 using Orva::PresetScene;
+using tools_test::HeadlessGui;
+using tools_test::shows;
+using tools_test::ToolsGui;
 
 struct SceneWindow {
-    GuiFrames gui;
+    ToolsGui gui;
     Orva::PresetSceneLibrary library;
     Orva::PresetSceneLibraryInspector inspector;
 
@@ -29,7 +30,7 @@ TEST(PresetSceneWindowTest, TheAmbientEstimateChoosesWhichAmbientValuesShow) {
     PresetScene& scene = w.library.presetMap["a"];
     scene.ambientBaseColor = {0.25f, 0.5f, 0.75f};
     scene.ambientLightIntensity = 0.125f;
-    GuiFrames::activate(GuiFrames::childId("##scenePresets", {"a", "a"}));
+    HeadlessGui::activate(w.gui.childId("##scenePresets", {"a", "a"}));
     w.frame();
     ASSERT_EQ(w.inspector.selectedPresetName, "a");
     std::string text = w.frame();
@@ -42,7 +43,7 @@ TEST(PresetSceneWindowTest, TheAmbientEstimateChoosesWhichAmbientValuesShow) {
         EXPECT_TRUE(shows(text, label)) << label;
     }
 
-    GuiFrames::activate(GuiFrames::id({"a", "Estimate Ambient"}));
+    HeadlessGui::activate(w.gui.id({"a", "Estimate Ambient"}));
     text = w.frame();
     EXPECT_FALSE(scene.estimateAmbientLight);
     // The same frame already shows the colours.
@@ -51,7 +52,7 @@ TEST(PresetSceneWindowTest, TheAmbientEstimateChoosesWhichAmbientValuesShow) {
     EXPECT_TRUE(shows(text, "Ambient No GI Color"));
     EXPECT_TRUE(shows(text, "{ 0.250 } { 0.500 } { 0.750 } Ambient Base Color")) << text;
     EXPECT_EQ(scene.ambientLightIntensity, 0.125f);
-    GuiFrames::activate(GuiFrames::id({"a", "Estimate Ambient"}));
+    HeadlessGui::activate(w.gui.id({"a", "Estimate Ambient"}));
     w.frame();
     EXPECT_TRUE(shows(w.frame(), "{ 0.125 } Ambient Intensity"));
     EXPECT_EQ(scene.ambientBaseColor.y, 0.5f);
@@ -67,12 +68,7 @@ TEST(PresetSceneWindowTest, ThePanelNeedsASelectedPreset) {
 
 TEST(PresetSceneWindowTest, NewPresetsHoldTheConstructorDefaults) {
     SceneWindow w;
-    w.frame();
-    GuiFrames::activate(GuiFrames::id({"New preset"}));
-    w.frame();
-    std::snprintf(w.inspector.newPresetName, sizeof(w.inspector.newPresetName), "fresh");
-    GuiFrames::activate(GuiFrames::windowId("New preset name", {"OK"}));
-    w.frame();
+    tools_test::createThroughPrompt(w, "fresh");
     ASSERT_EQ(w.library.presetMap.count("fresh"), 1u);
     const PresetScene& made = w.library.presetMap.at("fresh");
     const PresetScene constructed;

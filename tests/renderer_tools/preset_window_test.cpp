@@ -3,23 +3,23 @@
 // answered by stand-ins.
 #include <gtest/gtest.h>
 
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <zadove_test/files.h>
+#include <zadove_test/headless_gui.h>
 
 #include "orva_preset_window.h"
 
 namespace {
 
+using zadove::test::HeadlessGui;
 using zadove::test::TempDir;
 
 struct SamplePreset : Orva::PresetBase {
@@ -43,14 +43,6 @@ constexpr const char* kList = "##samplePresets";
 
 struct PresetWindowTest : testing::Test {
     PresetWindowTest() {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         newTemplate.value = 42;
         Orva::FileDialog::openStandIn = [this](const std::vector<Orva::FileFilter>& filters) {
             askedFilters = filters;
@@ -65,52 +57,29 @@ struct PresetWindowTest : testing::Test {
     ~PresetWindowTest() override {
         Orva::FileDialog::openStandIn = nullptr;
         Orva::FileDialog::saveStandIn = nullptr;
-        ImGui::DestroyContext(context);
     }
 
-    // One frame of the window: the rows, then the bottom bar. Checks that
-    // the window leaves no scope, child or popup open behind it; returns
-    // whether the bottom bar reported a change.
+    // One frame of the window: the rows, then the bottom bar, whose texts
+    // the tests read (the end of a popup ends the log, after the popup's
+    // texts); whether the bottom bar reported a change.
     bool frame() {
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(700, 500));
-        ImGui::Begin(kWindow);
-        ImGuiWindow* window = GImGui->CurrentWindow;
-        const int ids = window->IDStack.Size, windows = GImGui->CurrentWindowStack.Size;
-        inspector.inspectRows(library, kList,
-                              [this](const std::string& name, SamplePreset&) { inspector.selectableHeader(name); });
-        EXPECT_EQ(GImGui->CurrentWindow, window) << "the list child is ended";
-        // The bottom bar's texts go to a file for the tests to read (the
-        // end of a popup ends the log, after the popup's texts).
-        const std::string logPath = (logDir / "shown.txt").string();
-        std::filesystem::remove(logPath);  // the log appends
-        ImGui::LogToFile(-1, logPath.c_str());
-        if (beforeBottom) std::exchange(beforeBottom, nullptr)();
-        const bool changed = inspector.inspectBottom(library, nullptr, newTemplate);
-        ImGui::LogFinish();
-        shownText = zadove::test::read_text_file(logPath);
-        EXPECT_EQ(GImGui->CurrentWindow, window);
-        EXPECT_EQ(window->IDStack.Size, ids);
-        EXPECT_EQ(GImGui->CurrentWindowStack.Size, windows);
-        EXPECT_EQ(GImGui->BeginPopupStack.Size, 0);
-        ImGui::End();
-        ImGui::Render();
+        bool changed = false;
+        shownText = gui.frame([&] {
+            ImGuiWindow* window = GImGui->CurrentWindow;
+            inspector.inspectRows(library, kList,
+                                  [this](const std::string& name, SamplePreset&) { inspector.selectableHeader(name); });
+            EXPECT_EQ(GImGui->CurrentWindow, window) << "the list child is ended";
+            gui.captureText();
+            if (beforeBottom) std::exchange(beforeBottom, nullptr)();
+            changed = inspector.inspectBottom(library, nullptr, newTemplate);
+        });
         return changed;
     }
 
-    static ImGuiWindow* window(const std::string& namePart) {
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (std::string(w->Name).find(namePart) != std::string::npos && w->Active) return w;
-        }
-        return nullptr;
-    }
+    static ImGuiWindow* window(const std::string& namePart) { return HeadlessGui::findWindow(namePart, true); }
     ImGuiWindow* list() { return window(std::string(kWindow) + "/" + kList); }
-    static ImGuiID idIn(ImGuiWindow* w, std::initializer_list<std::string> scopes) {
-        if (w == nullptr) return 0;
-        ImGuiID seed = w->ID;
-        for (const std::string& s : scopes) seed = ImHashStr(s.data(), s.size(), seed);
-        return seed;
+    static ImGuiID idIn(ImGuiWindow* w, std::initializer_list<std::string_view> scopes) {
+        return HeadlessGui::idIn(w, scopes);
     }
     static bool shown(const char* name) { return window(name) != nullptr; }
 
@@ -125,18 +94,16 @@ struct PresetWindowTest : testing::Test {
         // Kept relative to where the window's content starts.
         ImRect rect = w->NavRectRel[0];
         rect.Translate(w->DC.CursorStartPos);
-        ImGuiIO& io = ImGui::GetIO();
         // Moved onto it from beside it: a move hands hovering back to the mouse.
-        io.MousePos = ImVec2(rect.Min.x - 1, rect.Min.y - 1);
+        HeadlessGui::mouseAt(ImVec2(rect.Min.x - 1, rect.Min.y - 1));
         changed |= frame();
-        io.MousePos = rect.GetCenter();
+        HeadlessGui::mouseAt(rect.GetCenter());
         changed |= frame();
         EXPECT_EQ(GImGui->HoveredId, id) << "the item is not under the mouse";
-        io.MouseDown[0] = true;
+        gui.clickAt(rect.GetCenter());
         changed |= frame();
-        io.MouseDown[0] = false;
         changed |= frame();
-        io.MousePos = ImVec2(-1, -1);
+        HeadlessGui::mouseAt(ImVec2(-1, -1));
         changed |= frame();
         return changed;
     }
@@ -146,7 +113,7 @@ struct PresetWindowTest : testing::Test {
     // Types into the name prompt's text field.
     void type(const std::string& text) {
         clickIn("New preset name", "##newPresetName");
-        for (char c : text) ImGui::GetIO().AddInputCharacter(static_cast<unsigned char>(c));
+        HeadlessGui::type(text.c_str());
         frame();
     }
     std::vector<std::string> names() const {
@@ -156,8 +123,7 @@ struct PresetWindowTest : testing::Test {
     }
     bool says(const char* text) const { return shownText.find(text) != std::string::npos; }
 
-    TempDir logDir;
-    ImGuiContext* context = nullptr;
+    HeadlessGui gui{{kWindow, ImVec2(700.0f, 500.0f)}, ImVec2(800.0f, 600.0f)};
     SampleLibrary library;
     Inspector inspector;
     SamplePreset newTemplate;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_fixture.h"
+#include <zadove_test/headless_gui.h>
 #include "orva_shared_queue_resources.h"
 #include "orva_state_window.h"
 
@@ -18,14 +18,18 @@ namespace Orva::test {
 namespace {
 
 using UC = UserConfiguration;
+using zadove::test::HeadlessGui;
 
 constexpr const char* kWindow = "Editor";
 
-class StateWindowTest : public GuiTest {
+class StateWindowTest : public ::testing::Test {
 protected:
+    // Tall enough that no page of the window needs to scroll.
+    HeadlessGui gui{HeadlessGui::Host(), ImVec2(1280.0f, 2400.0f)};
+
     template <typename Contents>
     void windowFrame(Contents&& contents) {
-        frame([&] {
+        gui.frame([&] {
             ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
             ImGui::SetNextWindowSize(ImVec2(1200.0f, 2300.0f));
             ImGui::Begin(kWindow);
@@ -41,28 +45,28 @@ protected:
     // A checkbox or a combo opened and its item picked, the frames that
     // takes, and one more.
     void press(const char* label) {
-        activate(itemId(kWindow, label));
+        HeadlessGui::activate(HeadlessGui::itemId(kWindow, {label}));
         configurationFrame();
         configurationFrame();
     }
     void pick(const char* combo, const char* item) {
-        activate(itemId(kWindow, combo));
+        HeadlessGui::activate(HeadlessGui::itemId(kWindow, {combo}));
         configurationFrame();
-        ImGuiWindow* popup = comboPopup();
+        ImGuiWindow* popup = HeadlessGui::comboPopup();
         ASSERT_NE(popup, nullptr) << combo;
-        activate(popup->GetID(item));
+        HeadlessGui::activate(popup->GetID(item));
         configurationFrame();
         configurationFrame();
     }
     // The "+" beside an integer field.
     void step(const char* label) {
-        activate(ImHashStr("+", 0, itemId(kWindow, label)));
+        HeadlessGui::activate(ImHashStr("+", 0, HeadlessGui::itemId(kWindow, {label})));
         configurationFrame();
         configurationFrame();
     }
     // Text typed over a field's whole contents.
     void type(const char* label, const char* text) {
-        activate(itemId(kWindow, label), true);
+        HeadlessGui::activate(HeadlessGui::itemId(kWindow, {label}), true);
         configurationFrame();
         for (const char* c = text; *c != '\0'; c++) ImGui::GetIO().AddInputCharacter(uint32_t(*c));
         configurationFrame();
@@ -82,7 +86,7 @@ protected:
     }
 
     void SetUp() override {
-        GuiTest::SetUp();
+        HeadlessGui::mouseAt(ImVec2(-1.0f, -1.0f));
         resetConfigurations();
         configurationFrame();
     }
@@ -423,7 +427,7 @@ protected:
         windowFrame([&] { window.drawTexturesTab(packs, dumpPath); });
     }
     void click(const char* label) {
-        activate(itemId(kWindow, label));
+        HeadlessGui::activate(HeadlessGui::itemId(kWindow, {label}));
         texturesFrame();
         texturesFrame();
     }
@@ -493,7 +497,7 @@ TEST_F(TexturesTabTest, TheDatabaseControlsActOnlyOnASingleFolder) {
     texturesFrame();
     // Disabled: picking does nothing, and the buttons of a single folder
     // are not there.
-    activate(itemId(kWindow, "Default Operation"));
+    HeadlessGui::activate(HeadlessGui::itemId(kWindow, {"Default Operation"}));
     texturesFrame();
     texturesFrame();
     click("Remove unused entries");
@@ -508,10 +512,10 @@ TEST_F(TexturesTabTest, TheDatabaseControlsActOnlyOnASingleFolder) {
     click("Remove unused entries");
     EXPECT_EQ(packs.calls, std::vector<std::string>{"removeUnused"});
     packs.calls.clear();
-    activate(itemId(kWindow, "Default Operation"));
+    HeadlessGui::activate(HeadlessGui::itemId(kWindow, {"Default Operation"}));
     texturesFrame();
-    ASSERT_NE(comboPopup(), nullptr);
-    activate(comboPopup()->GetID("Stall"));
+    ASSERT_NE(HeadlessGui::comboPopup(), nullptr);
+    HeadlessGui::activate(HeadlessGui::comboPopup()->GetID("Stall"));
     texturesFrame();
     texturesFrame();
     EXPECT_EQ(packs.calls, std::vector<std::string>{"operation"});
@@ -533,13 +537,13 @@ TEST_F(TexturesTabTest, AThrowingPackLeavesTheFrameWhole) {
         }
         ImGui::End();
     };
-    frame([&] { EXPECT_TRUE(drawRecovering(tab)); });
+    gui.frame([&] { EXPECT_TRUE(drawRecovering(tab)); });
     ASSERT_NE(button, 0u);
     packs.throwOnLoad = true;
     fileAnswers = {"/bad.ovz"};
-    activate(button);
+    HeadlessGui::activate(button);
     bool whole = true;
-    frame([&] { whole = drawRecovering(tab); });
+    gui.frame([&] { whole = drawRecovering(tab); });
     EXPECT_FALSE(whole);
     EXPECT_TRUE(fileAnswers.empty()) << "the dialog was not asked";
     // The next frames go on as usual.
@@ -576,11 +580,11 @@ TEST_F(StateWindowTest, AFrameThatThrowsAnywhereStillEndsWhole) {
     };
     for (const std::function<void()>& body : contents) {
         bool whole = true;
-        frame([&] { whole = drawRecovering(body); });
+        gui.frame([&] { whole = drawRecovering(body); });
         EXPECT_FALSE(whole);
     }
     bool whole = false;
-    frame([&] { whole = drawRecovering([] {}); });
+    gui.frame([&] { whole = drawRecovering([] {}); });
     EXPECT_TRUE(whole);
 }
 
@@ -609,12 +613,12 @@ TEST_F(StateWindowTest, TheRenderTabPlotsEveryTimerFromItsCursor) {
     // The switches keep what they held when nobody touched them.
     EXPECT_TRUE(only.load());
     EXPECT_FALSE(visible.load());
-    activate(itemId(kWindow, "Ubershaders Visible"));
+    HeadlessGui::activate(HeadlessGui::itemId(kWindow, {"Ubershaders Visible"}));
     windowFrame([&] { window.drawRenderTab(render); });
     EXPECT_TRUE(visible.load());
 
     // Scrolled out of view: no plot, the rest still drawn.
-    frame([&] {
+    gui.frame([&] {
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(400.0f, 200.0f));
         ImGui::Begin("Short");

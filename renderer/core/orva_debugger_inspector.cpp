@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <set>
 
 #include <imgui.h>
 
 #include "orva_color_converter.h"
+#include "orva_debugger_tree.h"
+#include "orva_file_dialog.h"
 #include "orva_gui_keys.h"
 #include "orva_math.h"
+#include "orva_preset_draw_call.h"
 #include "orva_vi.h"
 #include "orva_workload.h"
 
@@ -85,6 +90,49 @@ bool triangleCorners(const DrawData& drawData, bool viewport, uint32_t firstInde
         }
     }
     return true;
+}
+
+void drawLines(const DebuggerLines& lines) {
+    int level = 0;
+    for (const DebuggerLine& line : lines) {
+        for (; level < line.indent; level++) ImGui::Indent();
+        for (; level > line.indent; level--) ImGui::Unindent();
+        if (line.text.empty() && line.sameLine.empty()) {
+            ImGui::NewLine();
+            continue;
+        }
+        ImGui::TextUnformatted(line.text.c_str());
+        if (!line.sameLine.empty()) {
+            ImGui::SameLine();
+            ImGui::TextUnformatted(line.sameLine.c_str());
+        }
+    }
+    for (; level > 0; level--) ImGui::Unindent();
+}
+
+// How many of `count` records from `first` the frame holds.
+uint32_t recordsInFrame(uint64_t first, uint64_t count, size_t size) {
+    return first >= size ? 0u : uint32_t(std::min<uint64_t>(count, size - first));
+}
+
+// A line list that can be long (a call's vertices), drawn only where it is
+// visible.
+template <typename Line>
+void drawClippedLines(uint64_t first, uint64_t count, Line&& line) {
+    // Counts are the frame's data: more lines than any window shows are cut.
+    const int shown = int(std::min<uint64_t>(count, 1u << 24));
+    ImGuiListClipper clipper;
+    clipper.Begin(shown);
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; i++) {
+            const std::string text = line(first + uint64_t(i));
+            ImGui::TextUnformatted(text.c_str());
+        }
+    }
+}
+
+void markCalls(Projection& projection, uint32_t color) {
+    for (uint32_t c = 0; c < callCount(projection); c++) projection.gameCalls[c].highlightColor.store(color);
 }
 
 hlslpp::float4x4 matrixOf(const interop::float4x4& m) {
@@ -481,8 +529,14 @@ void DebuggerInspector::inspectFrameSummary(Workload& workload, const VI& vi) {
             for (size_t i = 0; i < workload.spriteCommands.size(); i++) {
                 ImGui::PushID(int(i));
                 const std::string label = "Command #" + std::to_string(i);
-                ImGui::CollapsingHeader(label.c_str());
+                const bool commandOpen = ImGui::CollapsingHeader(label.c_str());
                 if (ImGui::IsItemHovered()) highlightCommand(workload.spriteCommands[i]);
+                // The command's one texture: its hash is the image's.
+                if (commandOpen) {
+                    ImGui::Indent();
+                    inspectTexturePanel(workload.spriteCommands[i].command, 2);
+                    ImGui::Unindent();
+                }
                 ImGui::PopID();
             }
             ImGui::Unindent();
@@ -526,18 +580,307 @@ void DebuggerInspector::inspectFrameSummary(Workload& workload, const VI& vi) {
     }
 }
 
-void DebuggerInspector::inspect(RenderWorker*, const VI& vi, Workload& workload, FramebufferManager&, TextureCache*,
-                                DrawCallKey&, bool& createPreset, SDL_Window*) {
+void DebuggerInspector::inspect(RenderWorker*, const VI& vi, Workload& workload, FramebufferManager& framebufferManager,
+                                TextureCache*, DrawCallKey& presetKey, bool& createPreset, SDL_Window*) {
     createPreset = false;
     updateHighlights(workload);
     if (ImGui::BeginChild("##debugger")) {
         inspectControls(workload);
         inspectFrameSummary(workload, vi);
-        // The framebuffer pair tree and the call details follow here.
         ImGui::NewLine();
+        inspectPairTree(workload, framebufferManager, presetKey, createPreset);
     }
     ImGui::EndChild();
     openSelection = false;
+}
+
+void DebuggerInspector::inspectPairTree(Workload& workload, FramebufferManager& framebufferManager,
+                                        DrawCallKey& presetKey, bool& createPreset) {
+    const CallIndices& selected = selectedCall;
+    for (uint32_t p = 0; p < pairCount(workload); p++) {
+        FramebufferPair& pair = workload.fbPairs[p];
+        ImGui::PushID(int(p));
+        if (openSelection) ImGui::SetNextItemOpen(p == selected.framebufferPairIndex);
+        const bool pairOpen = ImGui::CollapsingHeader(framebufferPairName(workload, p).c_str());
+        const bool pairHovered = ImGui::IsItemHovered();
+        if (!pairOpen) {
+            if (pairHovered) {
+                for (uint32_t j = 0; j < projectionCount(pair); j++)
+                    markCalls(pair.projections[j], HoverHighlightColor);
+            }
+            ImGui::PopID();
+            continue;
+        }
+        ImGui::Indent();
+        drawLines(DebuggerText::pairLines(pair));
+        const std::vector<FramebufferOperation>* lists[2] = {&pair.framebufferOperations, &pair.pendingTileOperations};
+        for (int l = 0; l < 2; l++) {
+            if (lists[l]->empty()) continue;
+            ImGui::PushID(l);
+            if (ImGui::TreeNode("Framebuffer Operations", "Framebuffer Operations%s", l == 0 ? "(Start)" : "(End)")) {
+                for (size_t o = 0; o < lists[l]->size(); o++) {
+                    ImGui::PushID(int(o));
+                    if (ImGui::TreeNode("Operation", "Operation #%zu", o)) {
+                        drawLines(DebuggerText::operationLines((*lists[l])[o]));
+                        ImGui::TreePop();
+                    }
+                    ImGui::PopID();
+                }
+                ImGui::TreePop();
+            }
+            ImGui::PopID();
+        }
+        for (uint32_t j = 0; j < projectionCount(pair); j++) {
+            Projection& projection = pair.projections[j];
+            ImGui::PushID(int(j));
+            // Inside an open pair during a selection the pair is the
+            // selected one: the forced state shuts every other pair.
+            if (openSelection)
+                ImGui::SetNextItemOpen(p == selected.framebufferPairIndex && j == selected.projectionIndex);
+            const bool projectionOpen = ImGui::CollapsingHeader(projectionName(workload, p, j).c_str());
+            const bool projectionHovered = pairHovered || ImGui::IsItemHovered();
+            if (!projectionOpen) {
+                if (projectionHovered) markCalls(projection, HoverHighlightColor);
+                ImGui::PopID();
+                continue;
+            }
+            ImGui::Indent();
+            drawLines(DebuggerText::projectionLines(workload.drawData, projection));
+            for (uint32_t c = 0; c < callCount(projection); c++) {
+                GameCall& gameCall = projection.gameCalls[c];
+                ImGui::PushID(int(c));
+                const bool chosen =
+                    p == selected.framebufferPairIndex && j == selected.projectionIndex && c == selected.callIndex;
+                if (openSelection) ImGui::SetNextItemOpen(chosen);
+                const std::string label = "Call #" + std::to_string(c);
+                const bool callOpen = ImGui::CollapsingHeader(label.c_str());
+                if (openSelection && chosen) ImGui::SetScrollHereY(0.0f);
+                if (projectionHovered || ImGui::IsItemHovered()) gameCall.highlightColor.store(HoverHighlightColor);
+                if (callOpen) {
+                    ImGui::Indent();
+                    inspectCall(workload, framebufferManager, pair, projection, gameCall, presetKey, createPreset);
+                    ImGui::Unindent();
+                }
+                ImGui::PopID();
+            }
+            ImGui::Unindent();
+            ImGui::PopID();
+        }
+        ImGui::Unindent();
+        ImGui::PopID();
+    }
+}
+
+void DebuggerInspector::inspectCall(Workload& workload, FramebufferManager& framebufferManager,
+                                    const FramebufferPair& pair, const Projection& projection, const GameCall& gameCall,
+                                    DrawCallKey& presetKey, bool& createPreset) {
+    const DrawCall& call = gameCall.callDesc;
+    const DrawData& d = workload.drawData;
+    if (ImGui::Button("Create draw call mod")) {
+        // The key the full sync matches the call with, so that the preset
+        // finds this call again.
+        presetKey = DrawCallKey::fromDrawCall(call, d, nullptr);
+        createPreset = true;
+    }
+    if (gameCall.drawStatus.isChanged()) {
+        ImGui::TextUnformatted("Draw Attributes Changed");
+        ImGui::Indent();
+        for (uint32_t a = 0; a < uint32_t(DrawAttribute::Count); a++) {
+            if ((gameCall.drawStatus.changed & (1u << a)) == 0) continue;
+            const std::string name = DrawCall::attributeName(a);
+            ImGui::TextUnformatted(name.c_str());
+        }
+        ImGui::Unindent();
+    }
+    drawLines(DebuggerText::callGeometryLines(call, projection.type == Projection::Rectangle));
+    const uint64_t faceCount = 3ull * call.triangleCount;
+    if (projection.usesViewport()) {
+        ImGui::Text("Face Indices Start: %u", call.firstIndex);
+        if (ImGui::TreeNode("Vertex contents")) {
+            drawClippedLines(call.firstIndex, faceCount, [&](uint64_t i) { return DebuggerText::vertexLine(d, i); });
+            ImGui::TreePop();
+        }
+        if (ImGui::TreeNode("Min/Max model matrix", "Min/Max model matrix: %u/%u", call.minWorldIndex,
+                            call.maxWorldIndex)) {
+            drawLines(DebuggerText::modelMatrixLines(d, call.minWorldIndex, "Min"));
+            drawLines(DebuggerText::modelMatrixLines(d, call.maxWorldIndex, "Max"));
+            ImGui::TreePop();
+        }
+        ImGui::NewLine();
+    } else if (ImGui::TreeNode("Triangle contents")) {
+        drawClippedLines(call.firstIndex, faceCount, [&](uint64_t i) { return DebuggerText::rawVertexLine(d, i); });
+        ImGui::TreePop();
+    }
+
+    // A call's ranges are the frame's data: records past its arrays are
+    // named, not read.
+    const uint32_t loads = recordsInFrame(call.loadOperationStart, call.loadOperationCount, d.loadOperations.size());
+    for (uint32_t i = 0; i < loads; i++) {
+        const uint64_t index = uint64_t(call.loadOperationStart) + i;
+        const bool highlighted = highlightedLoadOperation >= 0 && index == uint64_t(highlightedLoadOperation);
+        ImGui::PushID(int(i));
+        if (openSelection) ImGui::SetNextItemOpen(highlighted);
+        if (ImGui::TreeNode("Load operation", "Load operation #%d:", int(i))) {
+            if (openSelection && highlighted) ImGui::SetScrollHereY(0.0f);
+            drawLines(DebuggerText::loadOperationLines(d.loadOperations[index]));
+            ImGui::TreePop();
+        }
+        ImGui::PopID();
+    }
+    if (loads < call.loadOperationCount)
+        ImGui::Text("Load operations #%u to #%u: not in the frame", loads, call.loadOperationCount - 1);
+
+    const uint32_t omH = call.otherModeH();
+    const bool filtered = ((omH >> 12) & 3) != 0 && ((omH >> 20) & 3) != 2;
+    const uint32_t tiles = recordsInFrame(call.tileIndex, call.tileCount, d.callTiles.size());
+    for (uint32_t i = 0; i < tiles; i++) {
+        const uint64_t index = uint64_t(call.tileIndex) + i;
+        const bool highlighted = highlightedTile >= 0 && index == uint64_t(highlightedTile);
+        ImGui::PushID(int(i));
+        if (openSelection) ImGui::SetNextItemOpen(highlighted);
+        if (ImGui::TreeNode("Texture tile", "Texture tile #%d:", int(i))) {
+            if (openSelection && highlighted) ImGui::SetScrollHereY(0.0f);
+            const DrawCallTile& tile = d.callTiles[index];
+            drawLines(DebuggerText::callTileLines(tile));
+            if (tile.tileCopyUsed) {
+                const auto& copies = framebufferManager.tileCopies();
+                const auto copy = copies.find(tile.tmemHashOrId);
+                if (copy != copies.end() &&
+                    ImGui::TreeNode("Tile Copy", "Tile Copy ID %lu", static_cast<unsigned long>(copy->first))) {
+                    const FramebufferManager::TileCopy& t = copy->second;
+                    ImGui::Text("Address %u / 0x%X", t.address, t.address);
+                    ImGui::Text("Left %u", t.left);
+                    ImGui::Text("Top %u", t.top);
+                    ImGui::Text("Width %u", t.width);
+                    ImGui::Text("Height %u", t.height);
+                    ImGui::TreePop();
+                }
+            } else {
+                inspectTexturePanel(tile.tmemHashOrId, filtered ? 2u : 0u);
+            }
+            if (ImGui::Button("Dump TMEM")) dumpTMEM(workload.id, tile.tmemHashOrId);
+            ImGui::TreePop();
+        }
+        ImGui::PopID();
+    }
+    if (tiles < call.tileCount) ImGui::Text("Texture tiles #%u to #%u: not in the frame", tiles, call.tileCount - 1);
+
+    const uint32_t ccL = uint32_t(call.combine), ccH = uint32_t(call.combine >> 32);
+    const uint32_t omL = call.otherModeL();
+    if (ImGui::TreeNode("Combine", "Combine: %u %u", ccL, ccH)) {
+        drawLines(DebuggerText::combineLines(ccL, ccH));
+        ImGui::TreePop();
+    }
+    if (ImGui::TreeNode("Other mode low", "Other mode low: %u", omL)) {
+        drawLines(DebuggerText::otherModeLowLines(omL));
+        drawLines(DebuggerText::blenderLines(omL, omH));
+        ImGui::TreePop();
+    }
+    if (ImGui::TreeNode("Other mode high", "Other mode high: %u", omH)) {
+        drawLines(DebuggerText::otherModeHighLines(omH));
+        ImGui::TreePop();
+    }
+    if (ImGui::TreeNode("Geometry mode", "Geometry mode: %u", call.geometryMode)) {
+        drawLines(DebuggerText::geometryModeLines(call.geometryMode, call.rspWords[0], call.rspWords[1]));
+        ImGui::TreePop();
+    }
+    drawLines(DebuggerText::constantLines(call, pair.colorImage.siz));
+
+    // The shader the frame was drawn with; a call the description list
+    // does not reach gets one of its own words.
+    ShaderDescription desc{ccL, ccH, omL, omH, 0};
+    if (call.callIndex < d.renderParams.size()) {
+        const interop::RenderParams& r = d.renderParams[call.callIndex];
+        desc = {r.ccL, r.ccH, r.omL, r.omH, r.flags};
+    }
+    const bool dumpPixel = ImGui::Button("Dump Pixel Shader");
+    ImGui::SameLine();
+    const bool dumpVertex = ImGui::Button("Dump Vertex Shader");
+    if (dumpPixel || dumpVertex) dumpShader(desc, dumpPixel);
+}
+
+const char* DebuggerInspector::replaceTexture(uint64_t hash, uint32_t shift) {
+    if (services == nullptr || !services->singleReplacementDirectory()) return "Replace directory only";
+    if (services->replacementHashVersion() <= 4) return "Replace outdated";
+    const std::filesystem::path chosen = FileDialog::getOpenFilename({FileFilter("Image Files", "dds,png")});
+    if (chosen.empty()) return nullptr;
+    std::string error;
+    const std::optional<std::string> relative =
+        replacementRelativePath(services->replacementDirectory(), chosen, error);
+    if (!relative) {
+        std::fprintf(stderr, "%s (%s)\n", error.c_str(), chosen.string().c_str());
+        return "Replace error";
+    }
+    services->addReplacement(hash, *relative, shift);
+    return nullptr;
+}
+
+void DebuggerInspector::inspectTexturePanel(uint64_t hash, uint32_t shift) {
+    const std::string digits = DebuggerText::hashText(hash);
+    ImGui::Text("Hash: 0x%s", digits.c_str());
+    ImGui::SameLine();
+    if (ImGui::Button("Replace")) {
+        const char* popup = replaceTexture(hash, shift);
+        if (popup != nullptr) ImGui::OpenPopup(popup);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Copy hash")) ImGui::SetClipboardText(digits.c_str());
+
+    const struct {
+        const char* name;
+        const char* text;
+        const char* button;
+    } popups[] = {
+        {"Replace error", "The texture must be relative to the current texture pack's directory.",
+         "Close##replaceError"},
+        {"Replace outdated",
+         "The texture database must be upgraded before being able to do manual replacements (use the texture hasher "
+         "tool).",
+         "Close##replaceOutdated"},
+        {"Replace directory only", "Textures can only be replaced when loading a texture pack as a single directory.",
+         "Close##replaceDirectoryOnly"},
+    };
+    for (const auto& popup : popups) {
+        if (!ImGui::BeginPopupModal(popup.name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) continue;
+        ImGui::TextUnformatted(popup.text);
+        if (ImGui::Button(popup.button)) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+
+    if (services == nullptr) return;
+    const std::optional<DebuggerReplacement> replacement = services->findReplacement(hash);
+    if (!replacement || replacement->path.empty()) return;
+    const bool single = services->singleReplacementDirectory();
+    ImGui::BeginDisabled(!single);
+    ImGui::Text("Replacement: %s", replacement->path.c_str());
+    int shiftValue = int(std::min<uint32_t>(replacement->shift, 2));
+    if (ImGui::Combo("Shift", &shiftValue, "None\0Half\0Auto\0"))
+        services->setReplacementShift(hash, uint32_t(shiftValue));
+    int operation = int(std::min<uint32_t>(replacement->operation, 3));
+    if (ImGui::Combo("Operation", &operation, "Preload\0Stream\0Stall\0Auto\0"))
+        services->setReplacementOperation(hash, uint32_t(operation));
+    ImGui::EndDisabled();
+    if (!single)
+        ImGui::TextUnformatted("Properties can only be edited when loading a texture pack as a single directory.");
+}
+
+void DebuggerInspector::dumpTMEM(uint64_t workloadId, uint64_t hash) {
+    std::vector<uint8_t> bytes;
+    if (services == nullptr || !services->textureTMEM(hash, workloadId, bytes)) return;
+    const std::filesystem::path path = FileDialog::getSaveFilename({FileFilter("BIN Files", "bin")});
+    if (path.empty()) return;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void DebuggerInspector::dumpShader(const ShaderDescription& desc, bool pixel) {
+    std::pair<std::string, std::string> text;
+    if (services != nullptr) text = services->shaderText(desc);
+    const std::filesystem::path path = FileDialog::getSaveFilename({FileFilter("HLSL", "hlsl")});
+    if (path.empty()) return;
+    // A file that cannot be opened is left as it is.
+    std::ofstream out(path, std::ios::trunc);
+    if (out) out << (pixel ? text.first : text.second);
 }
 
 }  // namespace Orva

@@ -17,8 +17,13 @@ struct SDL_Window;
 
 namespace Orva {
 
+class DebuggerServices;
 struct CommandWarning;
 struct DrawCallKey;
+struct FramebufferPair;
+struct GameCall;
+struct Projection;
+struct ShaderDescription;
 struct RenderWorker;
 class TextureCache;
 class FramebufferManager;
@@ -76,6 +81,9 @@ struct DebuggerInspector {
     DebuggerCamera camera;
     bool viewTransformGroups = false;
     bool viewNativeSamplers = false;
+    // The GPU side's texture pack, TMEM and shader text, set by the host;
+    // without it the panels show what the frame holds and replace nothing.
+    DebuggerServices* services = nullptr;
 
     DebuggerInspector() = default;
 
@@ -110,6 +118,25 @@ struct DebuggerInspector {
     // Takes the camera from the first perspective projection of each pair
     // that has one, in pair order.
     void enableFreeCameraFromFrame(Workload& workload);
+
+    // The tree of framebuffer pairs, their operations, projections and
+    // calls, forced open along selectedCall while openSelection is set.
+    void inspectPairTree(Workload& workload, FramebufferManager& framebufferManager, DrawCallKey& presetKey,
+                         bool& createPreset);
+    // An open call: the preset button, attributes, geometry, matrices,
+    // loads, tiles and render state.
+    void inspectCall(Workload& workload, FramebufferManager& framebufferManager, const FramebufferPair& pair,
+                     const Projection& projection, const GameCall& gameCall, DrawCallKey& presetKey,
+                     bool& createPreset);
+    // A texture's hash, its replacement and the buttons that change it.
+    void inspectTexturePanel(uint64_t hash, uint32_t shift);
+    // What "Replace" does: the popup to open (nullptr for none) after
+    // asking for an image and recording it when it lies inside the pack.
+    const char* replaceTexture(uint64_t hash, uint32_t shift);
+    // "Dump TMEM": the texture's stored bytes into a chosen file.
+    void dumpTMEM(uint64_t workloadId, uint64_t hash);
+    // "Dump Pixel Shader" / "Dump Vertex Shader".
+    void dumpShader(const ShaderDescription& desc, bool pixel);
 };
 
 }  // namespace Orva

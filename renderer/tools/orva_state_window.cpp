@@ -11,6 +11,7 @@
 
 #include "orva_application.h"
 #include "orva_application_window.h"
+#include "orva_debugger_services.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
@@ -606,6 +607,11 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
         if (ImGui::BeginTabItem("Debugger")) {
             DrawCallKey presetKey;
             bool createPreset = false;
+            // The debugger's panels reach the texture pack and the shader
+            // text through the application's cache of this frame.
+            static GPUDebuggerServices debuggerServices;
+            debuggerServices.textureCache = app.textureCache.get();
+            state.debuggerInspector.services = &debuggerServices;
             state.debuggerInspector.inspect(app.framebufferGraphicsWorker.get(), state.lastVI, workload,
                                             state.framebufferManager, app.textureCache.get(), presetKey, createPreset,
                                             sdlWindow(app));

@@ -82,10 +82,11 @@ std::string DebuggerText::addressingName(uint32_t cm) {
 std::string DebuggerText::hashText(uint64_t hash) { return format("%016llx", static_cast<unsigned long long>(hash)); }
 
 std::string DebuggerText::groupLine(const TransformGroup& g) {
-    return format("0x%08X (POS %u ROT %u SCA %u SKEW %u PERSP %u VERT %u TC %u TILE %u LOOKAT %u ORDER %u ASPECT %u "
-                  "EDIT %u)",
-                  g.groupId, g.position, g.rotation, g.scale, g.skew, g.perspective, g.vertices, g.texcoords, g.tile,
-                  g.lookAt, g.ordering, g.aspect, g.editable);
+    return format(
+        "0x%08X (POS %u ROT %u SCA %u SKEW %u PERSP %u VERT %u TC %u TILE %u LOOKAT %u ORDER %u ASPECT %u "
+        "EDIT %u)",
+        g.groupId, g.position, g.rotation, g.scale, g.skew, g.perspective, g.vertices, g.texcoords, g.tile, g.lookAt,
+        g.ordering, g.aspect, g.editable);
 }
 
 DebuggerLines DebuggerText::pairLines(const FramebufferPair& pair) {
@@ -239,11 +240,12 @@ std::string DebuggerText::vertexLine(const DrawData& d, uint64_t i) {
     const uint8_t* nc = &d.normColors[v4];
     const hlslpp::float4& tf = d.transformedPositions[v];
     const hlslpp::float4& scr = d.screenPositions[v];
-    return format("#%llu: INDEX %u POS %0.2f %0.2f %0.2f TC %0.2f %0.2f NORM/COL %u %u %u %u VIEWPROJ %u WORLD %u FOG %u "
-                  "LIGHT %u/%u LOOKAT %u POS_TF %0.2f %0.2f %0.2f %0.2f POS_SCR %0.2f %0.2f %0.4f",
-                  n, v, p[0], p[1], p[2], tc[0], tc[1], nc[0], nc[1], nc[2], nc[3], d.viewProjIndices[v],
-                  d.worldIndices[v], d.fogIndices[v], d.lightIndices[v], d.lightCounts[v], d.lookAtIndices[v],
-                  float(tf.x), float(tf.y), float(tf.z), float(tf.w), float(scr.x), float(scr.y), float(scr.z));
+    return format(
+        "#%llu: INDEX %u POS %0.2f %0.2f %0.2f TC %0.2f %0.2f NORM/COL %u %u %u %u VIEWPROJ %u WORLD %u FOG %u "
+        "LIGHT %u/%u LOOKAT %u POS_TF %0.2f %0.2f %0.2f %0.2f POS_SCR %0.2f %0.2f %0.4f",
+        n, v, p[0], p[1], p[2], tc[0], tc[1], nc[0], nc[1], nc[2], nc[3], d.viewProjIndices[v], d.worldIndices[v],
+        d.fogIndices[v], d.lightIndices[v], d.lightCounts[v], d.lookAtIndices[v], float(tf.x), float(tf.y), float(tf.z),
+        float(tf.w), float(scr.x), float(scr.y), float(scr.z));
 }
 
 std::string DebuggerText::rawVertexLine(const DrawData& d, uint64_t i) {
@@ -406,8 +408,8 @@ BlenderAnalysis BlenderAnalysis::of(uint32_t omL, uint32_t omH) {
     if (r.cyclesComputed == 1) {
         r.simpleEmulation = !(c0.numeratorCanOverflow && c0.usesFramebufferColor);
     } else if (r.cyclesComputed == 2) {
-        r.simpleEmulation = !((c0.usesFramebufferColor && !c0.passthrough) ||
-                              (c1.numeratorCanOverflow && c1.usesFramebufferColor));
+        r.simpleEmulation =
+            !((c0.usesFramebufferColor && !c0.passthrough) || (c1.numeratorCanOverflow && c1.usesFramebufferColor));
     }
     if (!r.simpleEmulation && r.cyclesComputed == 2) {
         if (c0.p == 0 && c0.m == 1 && c0.a == 0 && c0.b == 0 && c1.p == 0 && c1.a == 0 && c1.m == 1 && c1.b == 0) {

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "headless_gui.h"
+#include "zadove_test/headless_gui.h"
 #include "orva_debugger_inspector.h"
 #include "orva_debugger_tree.h"
 #include "orva_file_dialog.h"
@@ -31,6 +31,12 @@ using Orva::Projection;
 namespace Text = Orva::DebuggerText;
 using zadove::test::HeadlessGui;
 
+// The middle of line `line` of a window laid out in rows of one item.
+ImVec2 lineCentre(ImGuiWindow* window, int line, float lineHeight) {
+    const ImVec2 start = window->DC.CursorStartPos;
+    return ImVec2(start.x + 4.0f, start.y + float(line) * lineHeight + lineHeight * 0.5f - 1.0f);
+}
+
 bool hasText(const DebuggerLines& lines, const std::string& text) {
     for (const DebuggerLine& line : lines)
         if (line.text == text) return true;
@@ -47,9 +53,8 @@ std::string nameAfter(const DebuggerLines& lines, const std::string& label) {
 struct TempFolder {
     fs::path path;
     TempFolder() {
-        path = fs::temp_directory_path() /
-               ("debugger_tree_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = fs::temp_directory_path() / ("debugger_tree_" + std::to_string(::getpid()) + "_" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -155,7 +160,8 @@ TEST(DebuggerTreeTextTest, OperationsShowTheirTypeAndFields) {
 
     const auto texts = [](const DebuggerLines& lines) {
         std::vector<std::string> out;
-        for (const DebuggerLine& line : lines) out.push_back(line.text + (line.sameLine.empty() ? "" : " " + line.sameLine));
+        for (const DebuggerLine& line : lines)
+            out.push_back(line.text + (line.sameLine.empty() ? "" : " " + line.sameLine));
         return out;
     };
     const struct {
@@ -167,10 +173,10 @@ TEST(DebuggerTreeTextTest, OperationsShowTheirTypeAndFields) {
          {"CreateTileCopy", "Address (Operation): 0x00000100", "Tile ID: 9", "Address (Tile): 0x00000180", "Left: 1",
           "Top: 2", "Right: 3", "Bottom: 4", "Pixel Size: G_IM_SIZ_16b", "Pixel Format: G_IM_FMT_IA"}},
         {reinterpret,
-         {"ReinterpretTile", "Source Tile ID: 11", "Source Pixel Size: G_IM_SIZ_8b",
-          "Source Pixel Format: G_IM_FMT_I", "Destination Tile ID: 12", "Destination Pixel Size: G_IM_SIZ_16b",
-          "Destination Pixel Format: G_IM_FMT_RGBA", "UL Scale S: 1", "UL Scale T: 0", "Texel Shift: 3 0",
-          "Texel Mask: 0xFF 0xFFFFFFFF", "TLUT Hash: 0x0000000000000abc"}},
+         {"ReinterpretTile", "Source Tile ID: 11", "Source Pixel Size: G_IM_SIZ_8b", "Source Pixel Format: G_IM_FMT_I",
+          "Destination Tile ID: 12", "Destination Pixel Size: G_IM_SIZ_16b", "Destination Pixel Format: G_IM_FMT_RGBA",
+          "UL Scale S: 1", "UL Scale T: 0", "Texel Shift: 3 0", "Texel Mask: 0xFF 0xFFFFFFFF",
+          "TLUT Hash: 0x0000000000000abc"}},
         {unknown, {"Unknown"}},
     };
     for (const auto& c : cases) EXPECT_EQ(texts(Text::operationLines(c.op)), c.lines);
@@ -205,8 +211,8 @@ TEST(DebuggerTreeTextTest, TheFillColourFollowsThePixelSizeOfTheColourImage) {
 TEST(DebuggerTreeTextTest, TheBlenderAnalysis) {
     const auto omL = [](uint32_t p0, uint32_t a0, uint32_t m0, uint32_t b0, uint32_t p1, uint32_t a1, uint32_t m1,
                         uint32_t b1, bool force) {
-        return (p0 << 30) | (a0 << 26) | (m0 << 22) | (b0 << 18) | (p1 << 28) | (a1 << 24) | (m1 << 20) |
-               (b1 << 16) | (force ? 1u << 14 : 0u);
+        return (p0 << 30) | (a0 << 26) | (m0 << 22) | (b0 << 18) | (p1 << 28) | (a1 << 24) | (m1 << 20) | (b1 << 16) |
+               (force ? 1u << 14 : 0u);
     };
     const uint32_t oneCycle = 0, twoCycles = 1u << 20, copy = 2u << 20, fill = 3u << 20;
     const struct {
@@ -253,8 +259,9 @@ TEST(DebuggerTreeTextTest, TheBlenderAnalysis) {
 
     // Cycle 0 of the forced single cycle carries the divisor; cycle 1 not.
     const DebuggerLines lines = Text::blenderLines(1u << 14, oneCycle);
-    EXPECT_TRUE(hasText(lines, "Color = (CC_OR_BLENDER * CC_ALPHA + CC_OR_BLENDER * ONE_MINUS_A) / (CC_ALPHA + "
-                               "ONE_MINUS_A)"));
+    EXPECT_TRUE(hasText(lines,
+                        "Color = (CC_OR_BLENDER * CC_ALPHA + CC_OR_BLENDER * ONE_MINUS_A) / (CC_ALPHA + "
+                        "ONE_MINUS_A)"));
     EXPECT_TRUE(hasText(lines, "Color = (CC_OR_BLENDER * CC_ALPHA + CC_OR_BLENDER * ONE_MINUS_A)"));
     EXPECT_FALSE(hasText(lines, "Blender approximation: 0"));
     // Copy: both cycle blocks, no divisor anywhere.
@@ -330,8 +337,9 @@ TEST(DebuggerTreeTextTest, TheViewportRectangleInQuarterPixels) {
     const DebuggerLines lines = Text::projectionLines(d, projection);
     EXPECT_TRUE(hasText(lines, "Viewport Rect: 0 0 1280 960"));
     EXPECT_TRUE(hasText(lines, "Viewport Clip Ratios: 1 1 -1 -1"));
-    EXPECT_TRUE(hasText(lines, "0xFFFFFFFF (POS 2 ROT 2 SCA 2 SKEW 2 PERSP 2 VERT 0 TC 0 TILE 2 LOOKAT 2 ORDER 1 "
-                               "ASPECT 0 EDIT 0)"));
+    EXPECT_TRUE(hasText(lines,
+                        "0xFFFFFFFF (POS 2 ROT 2 SCA 2 SKEW 2 PERSP 2 VERT 0 TC 0 TILE 2 LOOKAT 2 ORDER 1 "
+                        "ASPECT 0 EDIT 0)"));
     Orva::DrawCall call;
     call.rect = Orva::FixedRect(4, 8, 12, 16);
     call.rectDsdx = -1024;
@@ -503,7 +511,7 @@ TEST(DebuggerDumpTest, DumpsWriteTheirBytesAndACancelWritesNothing) {
 // Two pairs of a perspective and a rectangle projection with three calls
 // each, drawn by the tree alone in the host window.
 struct DebuggerTreeGuiTest : testing::Test {
-    HeadlessGui gui;
+    HeadlessGui gui{{"Game editor"}};
     std::unique_ptr<Orva::Workload> workload = std::make_unique<Orva::Workload>();
     DebuggerInspector debugger;
     Orva::FramebufferManager framebufferManager;
@@ -527,14 +535,18 @@ struct DebuggerTreeGuiTest : testing::Test {
         }
     }
 
-    Orva::GameCall& call(uint32_t p, uint32_t j, uint32_t c) { return workload->fbPairs[p].projections[j].gameCalls[c]; }
+    Orva::GameCall& call(uint32_t p, uint32_t j, uint32_t c) {
+        return workload->fbPairs[p].projections[j].gameCalls[c];
+    }
     void tree() { debugger.inspectPairTree(*workload, framebufferManager, key, createPreset); }
 
-    static ImGuiWindow* host() { return HeadlessGui::windowNamed("Game editor"); }
+    static ImGuiWindow* host() { return HeadlessGui::findWindow("Game editor"); }
     static ImGuiID scope(ImGuiID seed, int index) { return ImHashData(&index, sizeof(index), seed); }
     static ImGuiID pairScope(int p) { return scope(host()->ID, p); }
     static ImGuiID projectionScope(int p, int j) { return scope(pairScope(p), j); }
-    static ImGuiID pairHeader(int p) { return ImHashStr(("Framebuffers #" + std::to_string(p)).c_str(), 0, pairScope(p)); }
+    static ImGuiID pairHeader(int p) {
+        return ImHashStr(("Framebuffers #" + std::to_string(p)).c_str(), 0, pairScope(p));
+    }
     static ImGuiID projectionHeader(int p, int j) {
         return ImHashStr(j == 0 ? "Perspective #0" : "Rectangle #1", 0, projectionScope(p, j));
     }
@@ -588,8 +600,8 @@ TEST_F(DebuggerTreeGuiTest, HoveringAHeaderMarksTheCallsBelowIt) {
         line = ImGui::GetFrameHeightWithSpacing();
         tree();
     });
-    const ImVec2 first = HeadlessGui::lineCentre(host(), 0, line);
-    const ImVec2 second = HeadlessGui::lineCentre(host(), 1, line);
+    const ImVec2 first = lineCentre(host(), 0, line);
+    const ImVec2 second = lineCentre(host(), 1, line);
 
     // A closed pair: every call of that pair, none of the other.
     gui.mouseAt(second);
@@ -669,7 +681,7 @@ TEST_F(DebuggerTreeGuiTest, ACallWhoseRangesLeaveTheFrameDrawsOpenWithBalancedSt
 namespace {
 
 TEST(DebuggerTexturePanelTest, ReplaceOpensItsRefusalInThePanelsOwnScope) {
-    HeadlessGui gui;
+    HeadlessGui gui{{"Game editor"}};
     DialogStandIns standIns;
     FakeServices services;
     DebuggerInspector debugger;
@@ -701,7 +713,9 @@ TEST(DebuggerTexturePanelTest, ReplaceOpensItsRefusalInThePanelsOwnScope) {
         });
         gui.mouseAt(button);
         gui.frame(panel);
-        gui.click(button, panel);
+        gui.clickAt(button);
+        gui.frame(panel);
+        gui.frame(panel);
         gui.frame(panel);
         ASSERT_EQ(GImGui->OpenPopupStack.Size, 1);
         ImGuiWindow* popup = GImGui->OpenPopupStack[0].Window;

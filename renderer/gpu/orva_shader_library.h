@@ -6,6 +6,7 @@
 
 #include <kiln/kiln.h>
 
+#include <atomic>
 #include <memory>
 
 namespace Orva {
@@ -40,7 +41,9 @@ struct ShaderLibrary : SamplerLibrary {
     bool usesHDR = false;
     // Multisampled targets are resolved by the command list's resolve
     // instead of the textureResolve pipeline.
-    bool usesHardwareResolve = false;
+    // Set from the "Game editor" on the display-list thread, read by the
+    // render thread.
+    std::atomic<bool> usesHardwareResolve = false;
 
     ShaderRecord bicubicScaling;
     ShaderRecord boxFilter;

@@ -58,7 +58,7 @@ struct ConfigurationTabContext {
     uint32_t depthSampleCounts = 1;
     // The shader library's hardware-resolve switch, set at once on a change;
     // none leaves it alone.
-    bool* hardwareResolve = nullptr;
+    std::atomic<bool>* hardwareResolve = nullptr;
 };
 
 // The texture cache's pack operations and the texture manager's uploaded

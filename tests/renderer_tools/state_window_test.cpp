@@ -3,6 +3,7 @@
 // thread, the right click's point in the framebuffer, the texture-pack
 // buttons through test dialogs, the render tab's plot, and frames that end
 // whole whatever their contents throw.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -97,7 +98,7 @@ protected:
     EnhancementConfiguration enhancement;
     ConfigurationTabContext context;
     ConfigurationChanges changes;
-    bool hardwareResolve = true;
+    std::atomic<bool> hardwareResolve = true;
 };
 
 TEST(RightClickMapping, TheCursorLandsInTheFramebufferTheViewportShows) {

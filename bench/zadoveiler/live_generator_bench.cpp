@@ -1,14 +1,22 @@
 // The live generator: generating 100,000 instructions beside decoding the
 // same words alone, and the generated code beside the reference interpreter
-// running the same instructions. Both pairs run on one core.
+// and beside the C text of the same block built by the host compiler at -O2.
+// Everything runs on one core.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <bench/one_core.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "reference_interpreter.h"
 #include "support_mips_decoder/instruction.h"
+#include "zadoveiler/cgenerator.h"
 #include "zadoveiler/live_generator.h"
 #include "zadoveiler/operations.h"
 
@@ -72,7 +80,7 @@ InstructionContext fields_of(const mips::Instruction& in) {
     return c;
 }
 
-void emit_instruction(const LiveGenerator& g, const mips::Instruction& in) {
+void emit_instruction(const Generator& g, const mips::Instruction& in) {
     const mips::InstrId id = in.getUniqueId();
     const InstructionContext ictx = fields_of(in);
     if (auto it = binary_ops.find(id); it != binary_ops.end())
@@ -181,5 +189,127 @@ void BM_RunGenerated(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words.size()));
 }
 BENCHMARK(BM_RunGenerated);
+
+// What C text in the runtime's form needs of the runtime: nothing the block
+// calls, only the names the header declares.
+constexpr const char* kRuntimeDefinitions = R"(
+extern "C" {
+int32_t* section_addresses;
+zadove_func_ptr zadove_function_table[kFunctionTableSpan / 4];
+zadove_func_ptr get_function_slow(int32_t) { std::abort(); }
+zadove_func_ptr get_function(int32_t) { std::abort(); }
+void cop0_status_write(zadove_context*, gpr) { std::abort(); }
+gpr cop0_status_read(zadove_context*) { std::abort(); }
+void switch_error(const char*, uint32_t, uint32_t) { std::abort(); }
+void do_break(uint32_t) { std::abort(); }
+void pause_self(uint8_t*) {}
+void zadove_trigger_event(uint8_t*, zadove_context*, uint32_t) {}
+}
+)";
+
+// The same block as C text, built by the host compiler at -O2 into a shared
+// object in a fresh folder and loaded.
+class CTextBlock {
+public:
+    explicit CTextBlock(const std::vector<uint32_t>& words) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zadoveiler-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            error_ = "no temporary folder";
+            return;
+        }
+        dir_ = pattern;
+        std::ostringstream text;
+        text << "#include \"zadove/translated.h\"\n" << kRuntimeDefinitions;
+        const CGenerator g(text);
+        g.emit_function_start("bench_block", 0);
+        for (size_t i = 0; i < words.size(); i++)
+            emit_instruction(g, mips::Instruction(words[i], kVram + 4 * static_cast<uint32_t>(i)));
+        g.emit_return(one_section(), 0);
+        g.emit_function_end();
+        if (g.failed()) {
+            error_ = "C text failed";
+            return;
+        }
+        const std::filesystem::path cpp = dir_ / "block.cpp";
+        const std::filesystem::path so = dir_ / "block.so";
+        std::ofstream(cpp) << text.str();
+        const std::string command = std::string(ZADOVE_BENCH_HOST_CXX) +
+                                    " -std=c++20 -O2 -fPIC -shared -Wl,-Bsymbolic -I" ZADOVE_BENCH_TRANSLATED_INCLUDE
+                                    " -I" ZADOVE_BENCH_ADDRESS_INCLUDE " " +
+                                    cpp.string() + " -o " + so.string() + " > " + (dir_ / "build.log").string() +
+                                    " 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            error_ = "host compiler failed, see " + (dir_ / "build.log").string();
+            return;
+        }
+        handle_ = ::dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle_ == nullptr) {
+            error_ = ::dlerror();
+            return;
+        }
+        function_ = reinterpret_cast<zadove_func_ptr>(::dlsym(handle_, "bench_block"));
+        if (function_ == nullptr) error_ = "bench_block not found";
+    }
+    ~CTextBlock() {
+        if (handle_ != nullptr) ::dlclose(handle_);
+        // Kept when the build failed, for its log.
+        if (!dir_.empty() && error_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_, ignored);
+        }
+    }
+    CTextBlock(const CTextBlock&) = delete;
+    CTextBlock& operator=(const CTextBlock&) = delete;
+
+    const std::string& error() const { return error_; }
+    zadove_func_ptr function() const { return function_; }
+
+private:
+    std::filesystem::path dir_;
+    void* handle_ = nullptr;
+    zadove_func_ptr function_ = nullptr;
+    std::string error_;
+};
+
+// The registers the mix writes, and memory.
+bool same_result(const Machine& a, const Machine& b) {
+    const auto gprs = [](const zadove_context& c) {
+        return std::vector<uint64_t>{c.r2, c.r9, c.r10, c.r11, c.r12, c.r13, c.r14, c.r15, c.r16};
+    };
+    const auto fprs = [](const zadove_context& c) { return std::vector<uint64_t>{c.f2.u64, c.f4.u64, c.f6.u64}; };
+    return a.rdram == b.rdram && gprs(a.ctx) == gprs(b.ctx) && fprs(a.ctx) == fprs(b.ctx);
+}
+
+// Goal: the generated code within twice the time of this.
+void BM_RunCText(benchmark::State& state) {
+    bench::OneCore core;
+    std::vector<uint32_t> words = program();
+    words.resize(kBlock);
+    const CTextBlock block(words);
+    if (!block.error().empty()) {
+        state.SkipWithError(block.error().c_str());
+        return;
+    }
+    // A figure of code that computes something else would mean nothing.
+    LiveGeneratorOutput live = generate(words, kBlock);
+    if (!live.good) {
+        state.SkipWithError("generation failed");
+        return;
+    }
+    Machine by_live, by_text;
+    live.functions[0](by_live.rdram.data(), &by_live.ctx);
+    block.function()(by_text.rdram.data(), &by_text.ctx);
+    if (!same_result(by_live, by_text)) {
+        state.SkipWithError("the C text and the generated code disagree");
+        return;
+    }
+    Machine m;
+    for (auto _ : state) {
+        block.function()(m.rdram.data(), &m.ctx);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words.size()));
+}
+BENCHMARK(BM_RunCText);
 
 }  // namespace

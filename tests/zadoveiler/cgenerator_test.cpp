@@ -245,10 +245,35 @@ gpr cop0_status_read(zadove_context* ctx) { return (gpr)(int32_t)ctx->status_reg
 void switch_error(const char*, uint32_t, uint32_t) { std::abort(); }
 void do_break(uint32_t) { std::abort(); }
 void pause_self(uint8_t*) {}
-void zadove_trigger_event(uint8_t*, zadove_context*, uint32_t) {}
+uint32_t last_event = 0xFFFFFFFF;
+void zadove_trigger_event(uint8_t*, zadove_context*, uint32_t event_index) { last_event = event_index; }
 }
-static const uint32_t base_event_index = 0;
 )";
+
+// Text in the runtime's form builds against the header and what the runtime
+// defines alone: an event it raises needs no base index of its own.
+TEST(CText, RuntimeFormEventsCountFromTheGamesOwn) {
+    zadove::test::TempDir dir;
+    std::ostringstream text;
+    text << kRuntimePrelude;
+    const CGenerator gen(text);
+    gen.emit_function_start("raise_event", 0);
+    gen.emit_trigger_event(5);
+    gen.emit_return(Context{}, 0);
+    gen.emit_function_end();
+    ASSERT_FALSE(gen.failed());
+    const HostLibrary library(text.str(), dir.path());
+    ASSERT_EQ(library.error(), "");
+    const zadove_func_ptr fn = library.function("raise_event");
+    uint32_t* const last_event = library.symbol<uint32_t>("last_event");
+    ASSERT_NE(fn, nullptr);
+    ASSERT_NE(last_event, nullptr);
+    std::vector<uint8_t> rdram(0x100);
+    zadove_context ctx;
+    zadove_context_reset(&ctx);
+    fn(rdram.data(), &ctx);
+    EXPECT_EQ(*last_event, 5u);
+}
 
 // ---------------------------------------------------------------------------
 // The reference run of a function: the interpreter steps the table-driven

@@ -697,6 +697,8 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
         case UnaryOpType::CvtSL:
             c.fop1(FOp1::FromS64, Precision::Single, out, in);
             break;
+        // The host's truncating conversion gives the header's invalid value
+        // for a NaN or an out-of-range value itself, as do_trunc_* do.
         case UnaryOpType::TruncWS:
             c.fop1(FOp1::ToS32, Precision::Single, out, in);
             break;

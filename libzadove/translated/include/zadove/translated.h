@@ -376,6 +376,10 @@ void pause_self(uint8_t* rdram);
 void zadove_trigger_event(uint8_t* rdram, zadove_context* ctx, uint32_t event_index);
 }
 
+// Code built into this program raises the game's own events, which come
+// first in the global numbering; a mod's come after, from its base index.
+constexpr uint32_t base_event_index = 0;
+
 #else  // ZADOVE_MOD_LIBRARY
 
 extern "C" {

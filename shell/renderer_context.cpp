@@ -172,6 +172,9 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
 
     Orva::ApplicationConfiguration app_config;
     app_config.appId = "taviks_revar_zadove";
+    // The first frames are shown with the pipelines that are built, the rest
+    // built behind them, instead of holding the game.
+    app_config.framesWaitForPipelines = false;
 
     app = std::make_unique<Orva::Application>(core, app_config);
     const int result = app->setup(0);

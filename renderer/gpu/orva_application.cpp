@@ -242,6 +242,7 @@ int Application::setup(uint32_t threadId) {
     workloadExt.textureCache = textureCache.get();
     workloadExt.shaderLibrary = shaderLibrary.get();
     workloadExt.graphicsAPI = graphicsAPI;
+    workloadQueue->waitForPipelines = appConfig.framesWaitForPipelines;
     workloadQueue->setup(workloadExt);
 
     GPUPresentQueue::External presentExt;

@@ -39,6 +39,11 @@ struct ApplicationConfiguration {
     std::filesystem::path dataPath;
     bool detectDataPath = true;
     bool useConfigurationFile = true;
+    // Shown frames wait for every draw's pipeline, so that each picture is
+    // the whole frame (what tests compare). A game sets it off: its first
+    // frames are shown with what is built while the rest is built behind
+    // them. Frames written back into RDRAM wait either way.
+    bool framesWaitForPipelines = true;
 };
 
 using RenderHookInit = void (*)(kiln::RenderInterface* renderInterface, kiln::RenderDevice* device);

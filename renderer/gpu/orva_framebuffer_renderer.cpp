@@ -159,6 +159,8 @@ void FramebufferRenderer::resetFramebuffers(RenderWorker* worker, bool viewUbers
     instanceDrawCalls.clear();
     renderIndices.clear();
     framebufferCount = 0;
+    drawsLeftOut = 0;
+    drawsWithTwin = 0;
     frameWorkload = nullptr;
     frameParams.viewUbershaders = viewUbershaders ? 1 : 0;
     frameParams.ditherNoiseStrength = ditherNoiseStrength;
@@ -393,7 +395,20 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                     const bool copyMode = cycleTypeOf(desc.omH) == kCopyCycle;
                     const bool depthTest = (desc.omL & (1u << 4)) && ((desc.omL >> 10) & 3) != 3 && !copyMode;
                     const bool depthWrite = !copyMode && (desc.omL & (1u << 5));
-                    instance.pipeline = uber->waitForPipeline(depthTest, depthWrite, (desc.omL & (1u << 8)) != 0);
+                    const bool cvgAdd = (desc.omL & (1u << 8)) != 0;
+                    if (p.waitForPipelines) {
+                        instance.pipeline = uber->waitForPipeline(depthTest, depthWrite, cvgAdd);
+                    } else {
+                        instance.pipeline = uber->readyPipeline(depthTest, depthWrite, cvgAdd);
+                        if (instance.pipeline == nullptr) {
+                            instance.pipeline = uber->builtPipeline(depthTest, depthWrite, !cvgAdd);
+                            if (instance.pipeline != nullptr) {
+                                drawsWithTwin++;
+                            } else {
+                                drawsLeftOut++;
+                            }
+                        }
+                    }
                 }
                 instance.triangleCount = call.triangleCount;
                 const bool inGroup = testZInstance >= 0;

@@ -106,6 +106,13 @@ public:
         bool postBlendNoise = false;
         bool postBlendNoiseNegative = false;
         uint32_t maxGameCalls = UINT32_MAX;
+        // A frame that must be exact (read back into RDRAM, compared with a
+        // picture) waits for each draw's ubershader pipeline. A frame that is
+        // only shown draws with what is built: a draw whose pipeline is not
+        // is drawn with its twin of the other coverage mode when that one is
+        // (the colour is the same, only the alpha kept as coverage differs),
+        // else left out, and its pipeline is built for a later frame.
+        bool waitForPipelines = true;
 
         // One pair's draw as the frame's configuration gives it: `scale`
         // and the target size in the target's own pixels, the colour
@@ -232,6 +239,10 @@ public:
     std::vector<Framebuffer> framebufferSlots;
     std::vector<BufferUploader*> setupUploaders;
     uint32_t framebufferCount = 0;
+    // Draws of the frame left out, or drawn with the twin pipeline, because
+    // their own was still being built.
+    uint32_t drawsLeftOut = 0;
+    uint32_t drawsWithTwin = 0;
 
     FramebufferRenderer(RenderWorker* worker, bool flag, UserConfiguration::GraphicsAPI graphicsAPI,
                         const ShaderLibrary* shaderLibrary);

@@ -115,6 +115,10 @@ struct GPUWorkloadQueue : WorkloadQueue {
     // every call with the ubershader, and show which calls it draws.
     std::atomic<bool> ubershadersOnly{false};
     std::atomic<bool> ubershadersVisible{false};
+    // Off: the frames drawn here, which are only shown, draw with the
+    // pipelines that are built and leave the rest for a later frame instead
+    // of waiting for them.
+    std::atomic<bool> waitForPipelines{true};
     GameFrame gameFrames[2];
     uint32_t prevGameFrameIndex = 1;
     uint32_t curGameFrameIndex = 0;

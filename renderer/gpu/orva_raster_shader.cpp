@@ -388,22 +388,44 @@ void RasterShaderUber::threadCreatePipelines(uint32_t) {
     }
 }
 
+void RasterShaderUber::requestPipeline(uint32_t index) {
+    pipelineRequested[index] = true;
+    const auto pending = std::find(pendingPipelines.begin(), pendingPipelines.end(), index);
+    if (pending == pendingPipelines.end()) return;
+    pendingPipelines.erase(pending);
+    // Behind slot 0 while it is still waiting: it goes first.
+    const bool zeroFirst = !pendingPipelines.empty() && pendingPipelines.front() == 0;
+    pendingPipelines.insert(pendingPipelines.begin() + (zeroFirst ? 1 : 0), index);
+}
+
 const kiln::RenderPipeline* RasterShaderUber::waitForPipeline(bool depthTest, bool depthWrite, bool cvgAdd) {
     const uint32_t index = pipelineStateIndex(depthTest, depthWrite, cvgAdd);
     std::unique_lock lock(firstPipelineMutex);
     if (!pipelineDone[index]) {
-        pipelineRequested[index] = true;
-        const auto pending = std::find(pendingPipelines.begin(), pendingPipelines.end(), index);
-        if (pending != pendingPipelines.end()) {
-            pendingPipelines.erase(pending);
-            // Behind slot 0 while it is still waiting: it goes first.
-            const bool zeroFirst = !pendingPipelines.empty() && pendingPipelines.front() == 0;
-            pendingPipelines.insert(pendingPipelines.begin() + (zeroFirst ? 1 : 0), index);
-        }
+        requestPipeline(index);
         firstPipelineCondition.notify_all();
         firstPipelineCondition.wait(lock, [&] { return pipelineDone[index]; });
     }
     return pipelines[index].get();
+}
+
+const kiln::RenderPipeline* RasterShaderUber::readyPipeline(bool depthTest, bool depthWrite, bool cvgAdd) {
+    const uint32_t index = pipelineStateIndex(depthTest, depthWrite, cvgAdd);
+    {
+        std::lock_guard lock(firstPipelineMutex);
+        if (pipelineDone[index]) return pipelines[index].get();
+        // Asked for once: its place in the queue is kept.
+        if (pipelineRequested[index]) return nullptr;
+        requestPipeline(index);
+    }
+    firstPipelineCondition.notify_all();
+    return nullptr;
+}
+
+const kiln::RenderPipeline* RasterShaderUber::builtPipeline(bool depthTest, bool depthWrite, bool cvgAdd) {
+    const uint32_t index = pipelineStateIndex(depthTest, depthWrite, cvgAdd);
+    std::lock_guard lock(firstPipelineMutex);
+    return pipelineDone[index] ? pipelines[index].get() : nullptr;
 }
 
 void RasterShaderUber::waitForPipelineCreation() {

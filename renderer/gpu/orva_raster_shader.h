@@ -197,6 +197,11 @@ struct RasterShaderUber {
     // The pipeline of one state, waiting only for its own creation (taken
     // next when no thread has begun it); null when it could not be built.
     const kiln::RenderPipeline* waitForPipeline(bool depthTest, bool depthWrite, bool cvgAdd);
+    // The pipeline of one state when it is built, else null at once: it is
+    // asked for as waitForPipeline asks, and a later frame finds it.
+    const kiln::RenderPipeline* readyPipeline(bool depthTest, bool depthWrite, bool cvgAdd);
+    // The pipeline of one state when it is built, asking for nothing.
+    const kiln::RenderPipeline* builtPipeline(bool depthTest, bool depthWrite, bool cvgAdd);
     static uint32_t pipelineStateIndex(bool depthTest, bool depthWrite, bool cvgAdd) {
         return uint32_t(depthTest) + 2 * uint32_t(depthWrite) + 4 * uint32_t(cvgAdd);
     }
@@ -206,6 +211,8 @@ struct RasterShaderUber {
 
 private:
     void threadCreatePipelines(uint32_t listIndex);
+    // Under the mutex: the slot is taken next by a free thread.
+    void requestPipeline(uint32_t index);
 };
 
 }  // namespace Orva

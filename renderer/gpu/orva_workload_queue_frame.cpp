@@ -241,6 +241,7 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& p
             worker, out.storage, workload, out.pairIndex, out.color->width, out.scaledWidth, out.scaledHeight,
             out.scale, float(out.colorTarget->misalignX), config, ext.rasterShaderCache);
         params.ubershadersOnly = ubershadersOnly.load(std::memory_order_relaxed);
+        params.waitForPipelines = waitForPipelines.load(std::memory_order_relaxed);
         params.maxGameCalls = debuggerCallLimit(workload, out.pairIndex);
         framebufferRenderer->addFramebuffer(params);
     }

@@ -154,8 +154,9 @@ protected:
         copyWorker = std::make_unique<Orva::RenderWorker>(device.get(), "Test Copy", RenderCommandListType::COPY);
         textureCache = std::make_unique<Orva::GPUTextureCache>(worker.get(), copyWorker.get(), 0, library.get());
         shaderCache = std::make_unique<Orva::RasterShaderCache>(0, 1);
+        shaderCache->uberOnDemand = uberOnDemand;
         shaderCache->setup(device.get(), RenderShaderFormat::SPIRV, library.get(), multisampling);
-        shaderCache->getGPUShaderUber()->waitForPipelineCreation();
+        if (!uberOnDemand) shaderCache->getGPUShaderUber()->waitForPipelineCreation();
         framebufferObjects = std::make_unique<Orva::RenderFramebufferManager>(device.get());
         renderer = std::make_unique<FramebufferRenderer>(worker.get(), false,
                                                          Orva::UserConfiguration::GraphicsAPI::Vulkan, library.get());
@@ -243,6 +244,7 @@ protected:
         p.resolutionHeight = kSize;
         p.rasterShaderCache = shaderCache.get();
         p.postBlendNoise = postBlendNoise;
+        p.waitForPipelines = waitForPipelines;
         return p;
     }
 
@@ -306,6 +308,10 @@ protected:
 
     uint32_t sampleCount = 1;
     bool postBlendNoise = false;
+    // Ubershader pipelines built only when a draw asks for them, and
+    // whether the frames wait for them.
+    bool uberOnDemand = false;
+    bool waitForPipelines = true;
     // Per RSP vertex: screen position (x, y, z, w), texture coordinate, colour.
     std::vector<float> screenPositions, screenTexcoords, screenColors;
     Orva::Workload workload;
@@ -518,6 +524,126 @@ TEST_F(FramebufferRendererTest, RectanglesSampleTileCopiesThroughTheFramesSlots)
             EXPECT_EQ(drawn[y * kSize + x], expected) << "pixel " << x << ", " << y;
         }
     }
+}
+
+// The ubershader's pipelines built on demand, as on the software device: a
+// pipeline no draw asked for is not built, so a frame's first ask finds it
+// missing whatever the machine's speed.
+class OnDemandFramebufferRendererTest : public FramebufferRendererTest {
+protected:
+    static constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5, kCvgAdd = 1u << 8;
+
+    void SetUp() override {
+        uberOnDemand = true;
+        FramebufferRendererTest::SetUp();
+    }
+
+    // A primitive-coloured rectangle over the given pixels.
+    void primRect(uint32_t omL, FixedRect rect, interop::float4 color) {
+        const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+        interop::RDPParams params{};
+        params.primColor = color;
+        params.primDepth = {0.25f, 0.0f};
+        const uint32_t first = uint32_t(workload.drawData.rdpPositions.size() / 4);
+        DrawCall& call = addCall(Projection::Rectangle,
+                                 {prim.low, prim.high, omL, kNoDither, RenderFlag::SmoothShading | RenderFlag::Rect},
+                                 first, 2, params);
+        call.rect = rect;
+        addUnitSquare();
+    }
+
+    static std::vector<uint32_t> picture(uint32_t background, FixedRect rect, uint32_t color) {
+        std::vector<uint32_t> out(kSize * kSize, background);
+        for (int32_t y = rect.uly / 4; y < rect.lry / 4; y++)
+            for (int32_t x = rect.ulx / 4; x < rect.lrx / 4; x++) out[y * kSize + x] = color;
+        return out;
+    }
+
+    void expectPicture(Orva::RenderFramebufferStorage* storage, const std::vector<uint32_t>& expected,
+                       const char* frame) {
+        const std::vector<uint32_t> drawn = readColor(storage);
+        for (uint32_t i = 0; i < kSize * kSize; i++)
+            ASSERT_EQ(drawn[i], expected[i]) << frame << ": pixel " << i % kSize << ", " << i / kSize;
+    }
+};
+
+TEST_F(OnDemandFramebufferRendererTest, AShownFrameLeavesOutADrawWhosePipelineIsNotBuiltAndALaterFrameDrawsIt) {
+    // A fill, which needs no pipeline, then a depth-tested and -written
+    // rectangle, whose pipeline nothing asked for yet.
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    DrawCall& fill =
+        addCall(Projection::Rectangle, {0, 0, 0, kFill, RenderFlag::SmoothShading | RenderFlag::Rect}, 0, 2);
+    fill.fillColor = 0x11223344;
+    fill.rect = FixedRect(0, 0, 4 * 4 - 1, 4 * 4 - 1);  // fill mode: the lower right included
+    addUnitSquare();
+    const FixedRect area = pixels(4, 4, 12, 12);
+    primRect(kZSourcePrim | kZCompare | kZUpdate, area, {0.0f, 1.0f, 0.0f, 1.0f});
+    std::vector<Orva::RenderFramebufferStorage*> storages = {storageFor(pair)};
+
+    std::vector<uint32_t> withoutIt(kSize * kSize, rgba(0, 0, 0, 255));
+    for (uint32_t y = 0; y < 4; y++)
+        for (uint32_t x = 0; x < 4; x++) withoutIt[y * kSize + x] = rgba(0x11, 0x22, 0x33, 0x44);
+    std::vector<uint32_t> withIt = withoutIt;
+    for (uint32_t y = 4; y < 12; y++)
+        for (uint32_t x = 4; x < 12; x++) withIt[y * kSize + x] = rgba(0, 255, 0, 255);
+
+    // Shown only: recorded at once without the rectangle, the fill drawn.
+    waitForPipelines = false;
+    renderFrame(storages);
+    EXPECT_EQ(renderer->drawsLeftOut, 1u);
+    EXPECT_EQ(renderer->drawsWithTwin, 0u);
+    expectPicture(storages[0], withoutIt, "shown frame");
+
+    // A frame that must be exact waits for it.
+    waitForPipelines = true;
+    renderFrame(storages);
+    EXPECT_EQ(renderer->drawsLeftOut, 0u);
+    expectPicture(storages[0], withIt, "exact frame");
+
+    // Built now: the next shown frame draws it.
+    waitForPipelines = false;
+    renderFrame(storages);
+    EXPECT_EQ(renderer->drawsLeftOut, 0u);
+    expectPicture(storages[0], withIt, "next shown frame");
+}
+
+TEST_F(OnDemandFramebufferRendererTest, AShownFrameAsksForTheMissingPipelineSoThatItIsBuiltBehindIt) {
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    const FixedRect area = pixels(2, 2, 6, 6);
+    primRect(kZSourcePrim | kZCompare, area, {1.0f, 0.0f, 0.0f, 1.0f});
+    std::vector<Orva::RenderFramebufferStorage*> storages = {storageFor(pair)};
+    waitForPipelines = false;
+    renderFrame(storages);
+    EXPECT_EQ(renderer->drawsLeftOut, 1u);
+    // The frame's ask is what gets it built: waiting here only sees it done
+    // (without the ask, an on-demand slot would never be built).
+    Orva::RasterShaderUber* uber = shaderCache->getGPUShaderUber();
+    {
+        std::lock_guard lock(uber->firstPipelineMutex);
+        EXPECT_TRUE(uber->pipelineRequested[Orva::RasterShaderUber::pipelineStateIndex(true, false, false)]);
+    }
+    ASSERT_NE(uber->waitForPipeline(true, false, false), nullptr);
+    renderFrame(storages);
+    EXPECT_EQ(renderer->drawsLeftOut, 0u);
+    expectPicture(storages[0], picture(rgba(0, 0, 0, 255), area, rgba(255, 0, 0, 255)), "next shown frame");
+}
+
+TEST_F(OnDemandFramebufferRendererTest, AShownFrameDrawsWithTheTwinOfTheOtherCoverageModeWhenOnlyItIsBuilt) {
+    // Slot 0 (no depth, coverage replaced) is built; the rectangle adds its
+    // coverage, a slot nothing built: its colour comes out the same.
+    ASSERT_NE(shaderCache->getGPUShaderUber()->waitForPipeline(false, false, false), nullptr);
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    const FixedRect area = pixels(8, 0, 16, 8);
+    primRect(kCvgAdd, area, {0.0f, 0.0f, 1.0f, 1.0f});
+    std::vector<Orva::RenderFramebufferStorage*> storages = {storageFor(pair)};
+    waitForPipelines = false;
+    renderFrame(storages);
+    EXPECT_EQ(renderer->drawsLeftOut, 0u);
+    EXPECT_EQ(renderer->drawsWithTwin, 1u);
+    const std::vector<uint32_t> drawn = readColor(storages[0]);
+    const std::vector<uint32_t> expected = picture(rgba(0, 0, 0, 255), area, rgba(0, 0, 255, 255));
+    for (uint32_t i = 0; i < kSize * kSize; i++)
+        ASSERT_EQ(drawn[i] & 0xFFFFFFu, expected[i] & 0xFFFFFFu) << "pixel " << i % kSize << ", " << i / kSize;
 }
 
 class MultisampledFramebufferRendererTest : public FramebufferRendererTest {

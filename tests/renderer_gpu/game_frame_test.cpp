@@ -12,6 +12,7 @@
 #include "orva_application.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
+#include "orva_raster_shader_cache.h"
 #include "orva_render_worker.h"
 #include "orva_shared_queue_resources.h"
 #include "zadove_test/combiner_modes.h"
@@ -419,6 +420,67 @@ TEST_F(GameFrameTest, APackReplacementIsDrawnInPlaceOfTheGamesTexture) {
     for (uint32_t t = 0; t < 4; t++)
         for (uint32_t s = 0; s < 4; s++) a[(4 + t) * kWidth + 4 + s] = replacement[t * 4 + s];
     expectImage(kImageA, a);
+}
+
+}  // namespace
+
+namespace {
+
+// The renderer as a game sets it up: shown frames draw with the pipelines
+// that are built. Nothing is written back into RDRAM, and every call takes
+// the ubershader, whose pipelines the software device builds only when a
+// draw asks: a pipeline no frame asked for is missing whatever the speed.
+class ShownFrameTest : public GameFrameTest {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        if (HasFatalFailure()) return;
+        openWindow("orva shown frame test");
+        if (HasFatalFailure() || IsSkipped()) return;
+        appConfig.framesWaitForPipelines = false;
+        app = std::make_unique<Application>(core, appConfig);
+        ASSERT_EQ(app->setup(0), 0);
+        if (!app->rasterShaderCache->uberOnDemand) GTEST_SKIP() << "the ubershader is built ahead on this device";
+        app->emulatorConfig.renderToRAM = false;
+        app->updateEmulatorConfig();
+        app->workloadQueue->ubershadersOnly = true;
+    }
+};
+
+TEST_F(ShownFrameTest, AFrameIsDrawnWithoutTheCallWhosePipelineIsNotBuiltAndTheNextFrameDrawsIt) {
+    constexpr uint32_t kDepthImage = 0x1C0000;
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5;
+    // A red image and a cleared depth, then a green depth-tested and
+    // -written rectangle.
+    const auto frame = [&] {
+        DisplayListBuilder b(rdram, 0x2000);
+        fillImage(b, kDepthImage, 0xFFFC, kWidth, kHeight);
+        fillImage(b, kImageA, kRed, kWidth, kHeight);
+        gDPSetDepthImage(b, kDepthImage);
+        const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+        gDPPipeSync(b);
+        gDPSetCombine(b, prim.low, prim.high);
+        gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, kZSourcePrim | kZCompare | kZUpdate);
+        gDPSetPrimColor(b, 0, 0, 0, 255, 0, 255);
+        gDPSetPrimDepth(b, 0x1000, 0);
+        gDPTextureRectangle(b, 2 << 2, 2 << 2, 10 << 2, 10 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+        runFrame(b);
+    };
+    frame();
+
+    const std::vector<uint32_t> red(kWidth * kHeight, rgba8(kRed));
+    EXPECT_EQ(app->workloadQueue->framebufferRenderer->drawsLeftOut, 1u);
+    expectImage(kImageA, red);
+
+    // The frame asked for the pipeline; once it is built the same frame
+    // again draws the rectangle.
+    ASSERT_NE(app->rasterShaderCache->getGPUShaderUber()->waitForPipeline(true, true, false), nullptr);
+    frame();
+    EXPECT_EQ(app->workloadQueue->framebufferRenderer->drawsLeftOut, 0u);
+    std::vector<uint32_t> drawn = red;
+    for (uint32_t y = 2; y < 10; y++)
+        for (uint32_t x = 2; x < 10; x++) drawn[y * kWidth + x] = 0xFF00FF00u;
+    expectImage(kImageA, drawn);
 }
 
 }  // namespace

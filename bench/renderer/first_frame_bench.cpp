@@ -18,97 +18,35 @@
 // their pipeline.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <string>
 
-#include "orva_application.h"
 #include "orva_framebuffer_renderer.h"
-#include "orva_gpu_present_queue.h"
-#include "orva_gpu_workload_queue.h"
 #include "orva_raster_shader_cache.h"
-#include "orva_state.h"
-#include "synthetic_frame.h"
-#include "zadove_test/application_core.h"
+#include "presented_scene.h"
 
 namespace {
 
 using namespace synthetic_frame;
 
-constexpr uint32_t kWidth = 320, kHeight = 240;
-
-struct Scene {
-    Frame frame;
-    uint32_t miInterrupt = 0;
-    uint32_t viRegisters[14] = {};
-    Orva::Application::Core core;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Orva::Application> app;
-    uint64_t nextPresentId = 1;
-    std::string error;
-
-    Scene(bool framesWait, bool renderToRAM) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = std::string("no display: ") + SDL_GetError();
-            return;
-        }
-        window = SDL_CreateWindow("orva first frame benchmark", 0, 0, 640, 480, SDL_WINDOW_VULKAN);
-        if (window == nullptr) {
-            error = SDL_GetError();
-            return;
-        }
-        zadove::test::wire_application_core(core, window, frame.rdram.data(), frame.rdram.size(), miInterrupt,
-                                            viRegisters);
-        Orva::ApplicationConfiguration appConfig;
-        appConfig.appId = "orva_bench";
-        appConfig.dataPath = std::filesystem::temp_directory_path() / "orva_first_frame_bench";
-        appConfig.detectDataPath = false;
-        appConfig.useConfigurationFile = false;
-        appConfig.framesWaitForPipelines = framesWait;
-        app = std::make_unique<Orva::Application>(core, appConfig);
-        if (app->setup(0) != 0) {
-            error = "the renderer did not set up";
-            return;
-        }
+// A fresh renderer with every call drawn by the ubershader, as in a first
+// frame whose many descriptions are still compiling (this frame has only
+// one, which the compiling threads would otherwise finish before it is
+// drawn).
+struct Scene : PresentedScene {
+    Scene(bool framesWait, bool renderToRAM) : PresentedScene("orva_first_frame_bench", framesWait) {
+        if (!error.empty()) return;
         app->emulatorConfig.renderToRAM = renderToRAM;
         app->updateEmulatorConfig();
-        // Every call with the ubershader, as in a first frame whose many
-        // descriptions are still compiling (this frame has only one, which
-        // the compiling threads would otherwise finish before it is drawn).
         app->workloadQueue->ubershadersOnly = true;
-        useFamily(*app->interpreter, *app->state, Orva::GBIFamily::F3DEX2, &Orva::GBI_F3DEX2::setup);
-    }
-
-    ~Scene() {
-        if (app != nullptr) {
-            app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
-            app->workloadQueue->waitForIdle();
-        }
-        app.reset();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
     }
 
     // Seconds from the frame's lists to its picture presented.
-    double frameThroughPresent() {
+    double timedFrame() {
         const auto start = std::chrono::steady_clock::now();
-        app->processDisplayLists(frame.rdram.data(), kMainList, 0, true);
-        app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
-        Orva::GPUPresentQueue& queue = *app->presentQueue;
-        Orva::Present& slot = queue.current();
-        slot.vi = zadove::test::sixteen_bit_screen(kColorImage, kWidth, kHeight);
-        slot.rdramCopy.clear();
-        slot.framebufferOperations.clear();
-        slot.repeat = false;
-        slot.presentId = nextPresentId++;
-        slot.workloadId = 0;
-        queue.advanceToNextPresent();
-        queue.waitForPresentId(slot.presentId);
+        frameThroughPresent();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 };
@@ -126,11 +64,11 @@ void BM_FirstShownFrame(benchmark::State& bench) {
             bench.SkipWithError(scene.error.c_str());
             return;
         }
-        bench.SetIterationTime(scene.frameThroughPresent());
+        bench.SetIterationTime(scene.timedFrame());
         leftOut += double(scene.app->workloadQueue->framebufferRenderer->drawsLeftOut);
         // The frame's pipeline built, as the frames after it find it.
         scene.app->rasterShaderCache->getGPUShaderUber()->waitForPipeline(true, true, false);
-        later += scene.frameThroughPresent();
+        later += scene.timedFrame();
     }
     std::error_code ec;
     std::filesystem::remove_all(caches, ec);

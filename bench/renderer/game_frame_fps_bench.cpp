@@ -26,14 +26,13 @@
 #include "orva_gpu_workload_queue.h"
 #include "orva_render_worker.h"
 #include "orva_state.h"
+#include "presented_scene.h"
 #include "synthetic_frame.h"
 #include "zadove_test/application_core.h"
 
 namespace {
 
 using namespace synthetic_frame;
-
-constexpr uint32_t kWidth = 320, kHeight = 240;
 
 // Threads of this process, from the kernel's status of it.
 double processThreads() {
@@ -50,75 +49,16 @@ double softwareDeviceThreads() {
     return value != nullptr ? std::atof(value) : 0.0;
 }
 
-struct Scene {
-    Frame frame;
-    uint32_t miInterrupt = 0;
-    uint32_t viRegisters[14] = {};
-    Orva::Application::Core core;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Orva::Application> app;
-    uint64_t nextPresentId = 1;
-    std::string error;
-
-    Scene(double multiplier, bool renderToRAM) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = std::string("no display: ") + SDL_GetError();
-            return;
-        }
-        window = SDL_CreateWindow("orva frame benchmark", 0, 0, 640, 480, SDL_WINDOW_VULKAN);
-        if (window == nullptr) {
-            error = SDL_GetError();
-            return;
-        }
-        zadove::test::wire_application_core(core, window, frame.rdram.data(), frame.rdram.size(), miInterrupt,
-                                            viRegisters);
-        Orva::ApplicationConfiguration appConfig;
-        appConfig.appId = "orva_bench";
-        appConfig.dataPath = std::filesystem::temp_directory_path() / "orva_frame_bench";
-        appConfig.detectDataPath = false;
-        appConfig.useConfigurationFile = false;
-        app = std::make_unique<Orva::Application>(core, appConfig);
-        if (app->setup(0) != 0) {
-            error = "the renderer did not set up";
-            return;
-        }
+// The renderer at a resolution multiplier, written back into RDRAM or not.
+struct Scene : PresentedScene {
+    Scene(double multiplier, bool renderToRAM) : PresentedScene("orva_frame_bench", true) {
+        if (!error.empty()) return;
         app->userConfig.resolution = Orva::UserConfiguration::Resolution::Manual;
         app->userConfig.resolutionMultiplier = multiplier;
         app->userConfig.downsampleMultiplier = 1;
         app->updateUserConfig(false);
         app->emulatorConfig.renderToRAM = renderToRAM;
         app->updateEmulatorConfig();
-        // The frame's lists are the second-generation extended microcode's,
-        // made current as its task would make it.
-        useFamily(*app->interpreter, *app->state, Orva::GBIFamily::F3DEX2, &Orva::GBI_F3DEX2::setup);
-    }
-
-    ~Scene() {
-        if (app != nullptr) {
-            app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
-            app->workloadQueue->waitForIdle();
-        }
-        app.reset();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-
-    // The frame's colour image on a 320 x 240 16-bit screen.
-    Orva::VI screen() const { return zadove::test::sixteen_bit_screen(kColorImage, kWidth, kHeight); }
-
-    void frameThroughPresent() {
-        app->processDisplayLists(frame.rdram.data(), kMainList, 0, true);
-        app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
-        Orva::GPUPresentQueue& queue = *app->presentQueue;
-        Orva::Present& slot = queue.current();
-        slot.vi = screen();
-        slot.rdramCopy.clear();
-        slot.framebufferOperations.clear();
-        slot.repeat = false;
-        slot.presentId = nextPresentId++;
-        slot.workloadId = 0;
-        queue.advanceToNextPresent();
-        queue.waitForPresentId(slot.presentId);
     }
 };
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "orva_debugger_services.h"
+#include "orva_shader_common.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_image_header.h"
 #include "orva_low_mip_cache.h"
@@ -906,6 +908,68 @@ TEST_F(TexturePackTest, PacksThatCannotBeOpenedLeaveNoneLoaded) {
     EXPECT_NE(messages.find("Failed to load file system as a pack for replacements.\n"), std::string::npos);
     EXPECT_NE(messages.find("JSON parsing error: "), std::string::npos);
     EXPECT_TRUE(cache->loadReplacementDirectories({}));
+}
+
+// The draw-call debugger's panels reach the pack through these services:
+// without a cache they answer as empty; with one they read and edit the
+// folder pack loaded and give the stored TMEM bytes of an uploaded texture.
+TEST_F(TexturePackTest, TheDebuggersServicesReadAndEditTheLoadedPack) {
+    Orva::GPUDebuggerServices services;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(services.singleReplacementDirectory());
+    EXPECT_EQ(services.replacementHashVersion(), 0u);
+    EXPECT_TRUE(services.replacementDirectory().empty());
+    EXPECT_FALSE(services.findReplacement(0xABC).has_value());
+    EXPECT_FALSE(services.textureTMEM(0xABC, 1, bytes));
+    services.addReplacement(0xABC, "a.png", 0);
+
+    services.textureCache = cache.get();
+    EXPECT_FALSE(services.singleReplacementDirectory()) << "no pack loaded";
+    writeFile(pack / "a.png", pngBytes(2, 2, solid(4, 0xFF112233)));
+    writeFile(pack / "b.png", pngBytes(2, 2, solid(4, 0xFF445566)));
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.configuration.hashVersion = 4;
+    database.textures = {packEntry(0xABC, "a.png", ReplacementOperation::Stall)};
+    database.textures[0].shift = ReplacementShift::None;
+    writeDatabase(pack, database);
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    EXPECT_TRUE(services.singleReplacementDirectory());
+    EXPECT_EQ(services.replacementHashVersion(), 4u);
+    EXPECT_EQ(services.replacementDirectory(), pack);
+    const std::optional<Orva::DebuggerReplacement> a = services.findReplacement(0xABC);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->path, "a.png");
+    EXPECT_EQ(a->shift, uint32_t(ReplacementShift::None));
+    EXPECT_EQ(a->operation, uint32_t(ReplacementOperation::Stall));
+
+    services.addReplacement(0xDEF, "b.png", uint32_t(ReplacementShift::Half));
+    std::optional<Orva::DebuggerReplacement> b = services.findReplacement(0xDEF);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->path, "b") << "recorded as the pack records paths, without the image's extension";
+    EXPECT_EQ(b->shift, uint32_t(ReplacementShift::Half));
+    EXPECT_EQ(b->operation, uint32_t(ReplacementOperation::Auto));
+    services.setReplacementShift(0xDEF, uint32_t(ReplacementShift::Auto));
+    services.setReplacementOperation(0xDEF, uint32_t(ReplacementOperation::Preload));
+    b = services.findReplacement(0xDEF);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->shift, uint32_t(ReplacementShift::Auto));
+    EXPECT_EQ(b->operation, uint32_t(ReplacementOperation::Preload));
+
+    // A file the pack does not have is reported and nothing is recorded.
+    StderrCapture capture;
+    services.addReplacement(0x123, "missing.png", 0);
+    EXPECT_NE(capture.take().find("The replacement missing.png could not be loaded.\n"), std::string::npos);
+    EXPECT_FALSE(services.findReplacement(0x123).has_value());
+
+    upload(0x33);
+    ASSERT_TRUE(services.textureTMEM(0x33, 7, bytes));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(4096, 0x33));
+    EXPECT_FALSE(services.textureTMEM(0x34, 7, bytes)) << "a hash the cache never saw";
+
+    // The raster shader's text, pixel shader first.
+    const auto [pixel, vertex] = services.shaderText(Orva::ShaderDescription{});
+    EXPECT_NE(pixel.find("PSMain"), std::string::npos);
+    EXPECT_NE(vertex.find("VSMain"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the renderer's cost per command reads off one run.
 #include <benchmark/benchmark.h>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"

@@ -4,6 +4,7 @@
 // as a companion through the game's own child creation, feeds it the
 // brightness its pose gives, eases to the speed its angle and facing give,
 // and goes with its light when destroyed, giving its pool element back.
+#include "game/overlay_functions/ovl_C23320.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/light_source.h"

@@ -4,6 +4,7 @@
 // waits, falls onto its rest height with its impact sound, sets its rope
 // quivering and rebounds; the rope builds its strip while near the view.
 // Destroyed, block and rope give everything back.
+#include "game/overlay_functions/ovl_C21DB0.h"
 #include "game/records/game_object.h"
 #include "game/records/hanging_hazards.h"
 #include "game/records/object_kinds.h"

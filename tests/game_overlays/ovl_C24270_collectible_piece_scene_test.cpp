@@ -3,6 +3,7 @@
 // them: a burst of five grows to full size glinting through the particle's
 // own service; collected, each counts with its sound and the pickups tally,
 // and the fifth asks the stage's bonus spawn for the reward.
+#include "game/overlay_functions/ovl_C2D640.h"
 #include "game/records/collectible_piece.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"

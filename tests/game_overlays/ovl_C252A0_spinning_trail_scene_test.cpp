@@ -5,6 +5,7 @@
 // round, and when destroyed gives every pool element and its work back.
 #include <algorithm>
 
+#include "game/overlay_functions/ovl_C257F0.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_kinds.h"

@@ -6,6 +6,7 @@
 // again at home.
 #include <algorithm>
 
+#include "game/overlay_functions/ovl_C2E050.h"
 #include "game/records/depth_effect.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"

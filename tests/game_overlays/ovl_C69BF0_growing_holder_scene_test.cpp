@@ -3,6 +3,7 @@
 // elsewhere: it eases its vertical speed under the default motion and always
 // keeps one growing child attached, of the kind its own kind names; a child
 // destroyed, it makes the next one.
+#include "game/overlay_functions/ovl_C69710.h"
 #include "game/records/game_object.h"
 #include "game/records/growing_holder.h"
 #include "game/records/growing_sway.h"

@@ -2,6 +2,7 @@
 // address, with the overlays at their link address and moved.
 #include <cmath>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "scenery_fixture.h"
 
 namespace scenery_test {

@@ -4,6 +4,7 @@
 // and moved.
 #include <cmath>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/game_globals.h"
 #include "game/records/save_data.h"
 #include "scenery_fixture.h"

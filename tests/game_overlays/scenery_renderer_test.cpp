@@ -1,6 +1,7 @@
 // The scenery renderer at two load addresses: node order, matrices and
 // hooks of a model, the layers of a lane, the frame step that fills the
 // spare bank while the other is drawn, and the bank's limits.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/graphics_context.h"
 #include "scenery_model_builder.h"
 

@@ -2,6 +2,7 @@
 // load addresses.
 #include <cmath>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "stage_controller_fixture.h"
 
 namespace stage_test {

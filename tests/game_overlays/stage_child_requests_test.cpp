@@ -1,5 +1,6 @@
 // The controller's own children and its sound requests, at two load
 // addresses.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "stage_sections_fixture.h"

@@ -3,6 +3,7 @@
 // placement, and holders that go again when their objects cannot be made.
 #include <array>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/save_data.h"

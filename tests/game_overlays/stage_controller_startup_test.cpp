@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/game_globals.h"
 #include "game/records/graphics_context.h"
 #include "game/records/pad.h"

@@ -1,5 +1,6 @@
 // The stage-data overlays at their link address and where the game may put
 // them instead: whatever they hand out points into the image as loaded.
+#include "game/overlay_functions/ovl_BD4A20.h"
 #include "game/records/stage_data_overlays.h"
 #include "zadove_test/game_fixture.h"
 

@@ -1,6 +1,7 @@
 // StageFlags derived from the option word and the stage parameters, its
 // clears, and the controller's sound and rumble wrappers, at two load
 // addresses.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/game_globals.h"
 #include "game/records/rumble.h"
 #include "game/records/save_data.h"

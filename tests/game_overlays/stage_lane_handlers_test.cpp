@@ -1,5 +1,6 @@
 // The lane handlers that test their value before they step, the gated and
 // the wrap-around ones, at two load addresses.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "stage_sections_fixture.h"
 
 namespace stage_test {

@@ -1,5 +1,6 @@
 // Lane overlays loaded as lanes come into the slots and released five
 // frames after they leave, at two load addresses.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "scenery_model_builder.h"
 
 namespace stage_test {

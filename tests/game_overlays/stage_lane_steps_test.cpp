@@ -1,4 +1,5 @@
 // The lanes' state routines and step handlers at two load addresses.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "scenery_model_builder.h"
 
 namespace stage_test {

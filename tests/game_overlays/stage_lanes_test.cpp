@@ -1,6 +1,7 @@
 // The stage controller's lanes at two load addresses: their set-up kinds,
 // the slot lookup and set-up dispatch, the per-lane routine tables and the
 // frame value.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "scenery_model_builder.h"
 
 namespace stage_test {

@@ -1,4 +1,5 @@
 // The stage controller's menu page and menu, moved with a fake pad.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "stage_scene_fixture.h"
 
 namespace stage_scene_test {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/save_data.h"

@@ -1,5 +1,6 @@
 // The camera paths and the controller's sub-mode and stage-step routines,
 // at two load addresses.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "stage_sections_fixture.h"
 
 namespace stage_test {

@@ -2,6 +2,7 @@
 // results entry, scene chain, layout presets and music cues.
 #include <bit>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "stage_scene_fixture.h"
 
 namespace stage_scene_test {

@@ -1,5 +1,6 @@
 // The saved stage: the progress word restored, the saved stage's start
 // hook, and the set-ups of the menu and of the mode-3 stages.
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/game_globals.h"
 #include "game/records/save_data.h"
 #include "stage_sections_fixture.h"

@@ -4,6 +4,7 @@
 #include <bit>
 #include <map>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "stage_scene_fixture.h"
 
 namespace stage_scene_test {

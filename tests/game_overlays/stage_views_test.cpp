@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/overlay_functions/ovl_BA4640.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"

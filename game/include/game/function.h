@@ -18,7 +18,8 @@
 // GAME_FUNC declares, defines and registers heap_block_split with C linkage:
 // its address, size and name are written once, the offset in its section
 // is derived. Declarations of every game function (for callers in any file)
-// are generated from these lines into game/functions.h, so adding a
+// are generated from these lines into game/functions.h (an overlay's into
+// game/overlay_functions/ovl_XXXXXX.h), so adding a
 // function is one edit in one place. The func_ symbol is the console's
 // name for it (the lookup, mods and the game's own tables know it by its
 // address); `heap_block_split` is ours, and callers, fakes and tests use it
@@ -376,3 +377,9 @@ public:
 using game::Frame;
 
 #include "game/functions.h"
+// An overlay's own functions: its sources and tests are built with the
+// name of its header (game/CMakeLists.txt); code that names the functions
+// of another overlay includes that overlay's header itself.
+#ifdef GAME_OVERLAY_FUNCTIONS
+#include GAME_OVERLAY_FUNCTIONS
+#endif

@@ -190,6 +190,9 @@ struct GameGlobals {
     static constexpr Field<int32_t> timed_countdown{0x14E8};
     static constexpr Field<int16_t> timed_level{0x14EA};
     static constexpr Field<int32_t> timed_active{0x14EC};
+
+    // The rank the new score takes in the ranking, 1..5; 0 = none.
+    static constexpr Field<uint32_t> new_rank{0xCF0};
 };
 
 // Words of the main segment that the main loop keeps.

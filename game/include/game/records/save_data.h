@@ -31,6 +31,11 @@ struct SaveArea {
     static constexpr Field<uint32_t> first_flags{0x3F8};        // bits 4-5: the highest open menu entry
     static constexpr Field<uint32_t> second_flags{0x3FC};       // bits 16-28 tested
     static constexpr Field<uint16_t> second_flags_high{0x3FC};  // bits 16-18: the stage a saved game continues at
+
+    // The ranking: five scores, each before its packed name in `single_table`.
+    static constexpr ArrayField<uint16_t, 5, kPackedSlot> ranking_scores{0x008};
+    // Bits 26-27 of the option word: the screen layout, 0 wide.
+    static constexpr uint32_t kLayoutShift = 26, kLayoutMask = 3;
 };
 
 // One copy of the save as it lies in the EEPROM image.

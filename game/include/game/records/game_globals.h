@@ -193,6 +193,9 @@ struct GameGlobals {
 
     // The rank the new score takes in the ranking, 1..5; 0 = none.
     static constexpr Field<uint32_t> new_rank{0xCF0};
+    // The hidden pick-ups' reveal target; the flag-driven display group
+    // clears it at every init.
+    static constexpr Field<int32_t> reveal_target{0xC30};
 };
 
 // Words of the main segment that the main loop keeps.

@@ -570,3 +570,33 @@ uint32_t make_work(const Frame& f, uint32_t o, uint32_t size) {
 }
 
 }  // namespace game::kinds
+
+// What the carriers of items share.
+#include "game/records/probes.h"
+
+namespace game::kinds {
+
+// Carriers placed by the stage with their orientation 0-3 in bits 4-5 of
+// their start x.
+inline uint32_t orientation_of_x(const Frame& f, uint32_t o) {
+    return (static_cast<uint32_t>(static_cast<int32_t>(f.get(o, GameObject::local_pos[0]))) >> 4) & 3;
+}
+
+// The orientation's display selector (the kind's own for 0, 0x200 a step
+// from `base` otherwise) and the probe layout codes that turn its probes
+// with it.
+inline void set_orientation(const Frame& f, uint32_t o, uint32_t v, uint32_t base) {
+    static constexpr uint16_t kCodes[4][2] = {{0x2422, 0x2444}, {0x2242, 0x2244}, {0x4222, 0x2244}, {0x2224, 0x4244}};
+    if (v != 0) f.call<object_palette_select>(o, base + 0x200u * v);
+    const uint32_t h = f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
+    f.set(h, ProbeHeader::edge_a, static_cast<int16_t>(kCodes[v][0]));
+    f.set(h, ProbeHeader::edge_b, static_cast<int16_t>(kCodes[v][1]));
+}
+
+// The four-state value an orientation starts the stage's toggle with.
+inline int32_t orientation_toggle_state(uint32_t v) {
+    static constexpr int32_t kStates[4] = {1, 2, 0, 3};
+    return kStates[v & 3];
+}
+
+}  // namespace game::kinds

@@ -196,6 +196,10 @@ struct GameGlobals {
     // The hidden pick-ups' reveal target; the flag-driven display group
     // clears it at every init.
     static constexpr Field<int32_t> reveal_target{0xC30};
+    // The activators' creation service (position words, kind) and the
+    // stage hook their idle state calls with a three-float position; 0 =
+    // none.
+    static constexpr Field<uint32_t> activator_spawn_hook{0xEC4}, position_hook{0xF0C};
 };
 
 // Words of the main segment that the main loop keeps.

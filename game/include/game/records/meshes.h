@@ -29,6 +29,8 @@ struct SpriteMesh {
     static constexpr Field<uint32_t> work{0x28};          // 3n (x, y) s16 pairs
     static constexpr Field<float> factor_a{0x2C}, factor_b{0x30};
     static constexpr int kBatchVertices = 30;
+    static constexpr Field<uint32_t> keys{0x04};       // the first MeshKey
+    static constexpr Field<int32_t> work_ready{0x20};  // 1 once `work` is had
 };
 
 struct MeshKey {

@@ -267,6 +267,9 @@ struct ObjWork {
     static constexpr ArrayField<PickupEvent, PickupEvent::kCount, PickupEvent::kSize> events{0x1310};
     static constexpr Field<int32_t> pickup_timer{0x1400};  // 180 on every pick-up
     static constexpr Field<uint8_t> init_cleared{0x1404};
+    // The player's: set to 1 once it touches an activator that has just let
+    // an arrival into play.
+    static constexpr Field<uint32_t> activator_touched{0x004};
 };
 
 }  // namespace game

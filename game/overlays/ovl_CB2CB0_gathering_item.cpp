@@ -62,7 +62,8 @@ uint32_t box_of(const game::Frame& f, uint32_t o) {
 void follow_parent(const game::Frame& f, uint32_t o, uint32_t parent) {
     f.set(o, GameObject::attach_mode, GameObject::kAttachOffset);
     for (uint32_t k = 0; k < 3; k++)
-        f.set(o, GameObject::local_pos[k], f.get(o, GameObject::world_pos[k]) - f.get(parent, GameObject::world_pos[k]));
+        f.set(o, GameObject::local_pos[k],
+              f.get(o, GameObject::world_pos[k]) - f.get(parent, GameObject::world_pos[k]));
 }
 
 void next_but_one_state(const game::Frame& f, uint32_t o) {
@@ -80,10 +81,9 @@ void count_one(const game::Frame& f) {
 // id gets the one init.
 GAME_FUNC(0x8057BB10, 0x58, gathering_item_entry) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service_in_slot(f, overlay_base() + Data::kPool, overlay_base() + Data::kPoolStorage,
-                                               Data::kItems, Data::kServiceSlot,
-                                               game::address_of<gathering_item_service_spawn>(),
-                                               game::address_of<gathering_item_init>());
+    game::kinds::set_up_pooled_service_in_slot(
+        f, overlay_base() + Data::kPool, overlay_base() + Data::kPoolStorage, Data::kItems, Data::kServiceSlot,
+        game::address_of<gathering_item_service_spawn>(), game::address_of<gathering_item_init>());
     f.set(GameGlobals::kAddress, GameGlobals::sequence_level, 0);
 }
 
@@ -220,7 +220,8 @@ GAME_FUNC(0x8057BFE8, 0xD4, gathering_item_target_speeds) {
           clamp(f.get(p, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0]), kSteerLimitX));
     f.set(o, GameObject::target_velocity[1],
           clamp(f.get(p, GameObject::world_pos[1]) - f.get(o, GameObject::world_pos[1]), kSteerLimitY));
-    if (f.get(o, GameObject::velocity[1]) < 0.0f) f.set(o, GameObject::velocity_step[1], overlay_f32(f, Data::kFallStep));
+    if (f.get(o, GameObject::velocity[1]) < 0.0f)
+        f.set(o, GameObject::velocity_step[1], overlay_f32(f, Data::kFallStep));
 }
 
 // Rise: up to 30 below the parent, then two states on with steps of a half

@@ -29,11 +29,11 @@ namespace {
 
 constexpr float kSwoopSpeedY = 4.0f;
 constexpr float kSwoopSpeedX = 1.5f;
-constexpr float kTouchReach = 16.0f;   // times the body scale: the most a segment's touch radius grows
-constexpr float kTouchShare = 0.25f;   // of a segment's length
-constexpr float kEffectFall = -2.0f;   // vertical speed of every effect
+constexpr float kTouchReach = 16.0f;  // times the body scale: the most a segment's touch radius grows
+constexpr float kTouchShare = 0.25f;  // of a segment's length
+constexpr float kEffectFall = -2.0f;  // vertical speed of every effect
 constexpr float kWaitEffectSize = 4.0f, kSwoopEffectSize = 8.0f;
-constexpr int32_t kEffectGap = 8;      // frames between waiting effects, 8..11
+constexpr int32_t kEffectGap = 8;  // frames between waiting effects, 8..11
 constexpr uint32_t kEffectStyle = 1;
 constexpr float kEffectSpread = 16.0f;  // waiting effects lie up to this far to either side
 
@@ -209,7 +209,8 @@ GAME_FUNC(0x8057DF98, 0x20C, trailing_ribbon_build_vertices) {
     const uint32_t head = static_cast<uint32_t>(f.get(w, Work::head));
     for (uint32_t j = 0; j < Work::kSamples; j++) {
         const uint32_t e = (head + Work::kSampleStride * j) % Work::kPathLength;
-        for (uint32_t axis = 0; axis < 2; axis++) f.set(w, Work::samples[2 * j + axis], f.get(w, Work::path[2 * e + axis]));
+        for (uint32_t axis = 0; axis < 2; axis++)
+            f.set(w, Work::samples[2 * j + axis], f.get(w, Work::path[2 * e + axis]));
     }
     const float ox = f.rd<float>(origin), oy = f.rd<float>(origin + 4);
     const auto half = static_cast<float>(width >> 1);
@@ -224,8 +225,10 @@ GAME_FUNC(0x8057DF98, 0x20C, trailing_ribbon_build_vertices) {
         const float side[2] = {-1.0f, 1.0f};
         for (uint32_t n = 0; n < 2; n++) {
             const uint32_t v = w + Work::kVertices + Work::kVertexSize * (2 * k + n);
-            f.wr<int16_t>(v + Work::kVertexX, static_cast<int16_t>(static_cast<int32_t>(length * c + side[n] * half * s + rx)));
-            f.wr<int16_t>(v + Work::kVertexY, static_cast<int16_t>(static_cast<int32_t>(length * s - side[n] * half * c - ry)));
+            f.wr<int16_t>(v + Work::kVertexX,
+                          static_cast<int16_t>(static_cast<int32_t>(length * c + side[n] * half * s + rx)));
+            f.wr<int16_t>(v + Work::kVertexY,
+                          static_cast<int16_t>(static_cast<int32_t>(length * s - side[n] * half * c - ry)));
             f.wr<int16_t>(v + Work::kVertexS, s_coord);
             f.wr<int16_t>(v + Work::kVertexT, static_cast<int16_t>(n == 0 ? (width - 1) * 64 : 0));
         }
@@ -259,7 +262,8 @@ GAME_FUNC(0x8057E1A4, 0x2DC, trailing_ribbon_draw) {
     dl.put(0xF3000000u, 0x07000000u | static_cast<uint32_t>(texels < 0x7FF ? texels : 0x7FF) << 12 | dxt);
     dl.pipe_sync();
     dl.put(0xF5480000u | (static_cast<uint32_t>((width + 7) >> 3) & 0x1FFu) << 9, 0u);
-    dl.put(0xF2000000u, (static_cast<uint32_t>(width - 1) << 14 & 0xFFF000u) | (static_cast<uint32_t>(height - 1) << 2 & 0xFFCu));
+    dl.put(0xF2000000u,
+           (static_cast<uint32_t>(width - 1) << 14 & 0xFFF000u) | (static_cast<uint32_t>(height - 1) << 2 & 0xFFCu));
     dl.call(overlay_base() + Data::kTriangles);
     dl.store();
 }

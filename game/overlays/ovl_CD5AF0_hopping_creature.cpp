@@ -41,7 +41,9 @@ constexpr uint32_t kFloorProbeA = 1, kFloorProbeB = 2, kFeetProbe = 0, kFrontPro
 uint32_t work(const game::Frame& f, uint32_t o) { return game::work_of(f, o); }
 uint16_t flags(const game::Frame& f, uint32_t o) { return f.get(work(f, o), Work::flags); }
 void set_flags(const game::Frame& f, uint32_t o, uint16_t v) { f.set(work(f, o), Work::flags, v); }
-void raise(const game::Frame& f, uint32_t o, uint16_t bit) { set_flags(f, o, static_cast<uint16_t>(flags(f, o) | bit)); }
+void raise(const game::Frame& f, uint32_t o, uint16_t bit) {
+    set_flags(f, o, static_cast<uint16_t>(flags(f, o) | bit));
+}
 void lower(const game::Frame& f, uint32_t o, uint16_t bit) {
     set_flags(f, o, static_cast<uint16_t>(flags(f, o) & ~bit));
 }
@@ -51,7 +53,9 @@ void set_state(const game::Frame& f, uint32_t o, uint8_t sub) {
     f.call<hopping_creature_set_state>(o, Data::kMode, sub, 0u);
 }
 
-int32_t tick(const game::Frame& f, uint32_t o) { return static_cast<int32_t>(f.call<hopping_creature_sequence_tick>(o)); }
+int32_t tick(const game::Frame& f, uint32_t o) {
+    return static_cast<int32_t>(f.call<hopping_creature_sequence_tick>(o));
+}
 void place(const game::Frame& f, uint32_t o) { f.call<hopping_creature_place_pieces>(o); }
 uint32_t random_of_8(const game::Frame& f) { return U32(f.call<random_next>()) & 7; }
 
@@ -122,10 +126,14 @@ uint32_t make_piece(const game::Frame& f, uint32_t o, uint16_t kind, uint32_t z)
 GAME_FUNC(0x8059F360, 0x6C, hopping_creature_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-    case Data::kCreatureKind: return f.ret(game::address_of<hopping_creature_init>());
-    case Data::kImageKind: return f.ret(game::address_of<hopping_creature_image_init>());
-    case Data::kSpawnerKind: return f.ret(game::address_of<hopping_creature_spawner_init>());
-    default: return f.ret(game::address_of<hopping_creature_model_init>());
+        case Data::kCreatureKind:
+            return f.ret(game::address_of<hopping_creature_init>());
+        case Data::kImageKind:
+            return f.ret(game::address_of<hopping_creature_image_init>());
+        case Data::kSpawnerKind:
+            return f.ret(game::address_of<hopping_creature_spawner_init>());
+        default:
+            return f.ret(game::address_of<hopping_creature_model_init>());
     }
 }
 
@@ -357,10 +365,10 @@ GAME_FUNC(0x8059FF74, 0x6C, hopping_creature_make_at) {
     const auto kind = static_cast<uint16_t>(f.arg_u32(1));
     const auto n = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));
     if (n == ObjId::kNoInstance) return f.ret(0);
-    const uint32_t made = U32(f.call<object_create>(
-        uint32_t{kind} << 16, std::bit_cast<uint32_t>(f.get(o, GameObject::world_pos[0])),
-        std::bit_cast<uint32_t>(f.get(o, GameObject::world_pos[1])),
-        std::bit_cast<uint32_t>(f.get(o, GameObject::world_pos[2]))));
+    const uint32_t made =
+        U32(f.call<object_create>(uint32_t{kind} << 16, std::bit_cast<uint32_t>(f.get(o, GameObject::world_pos[0])),
+                                  std::bit_cast<uint32_t>(f.get(o, GameObject::world_pos[1])),
+                                  std::bit_cast<uint32_t>(f.get(o, GameObject::world_pos[2]))));
     if (made != 0) number(f, made, n);
     f.ret(made);
 }
@@ -377,7 +385,8 @@ GAME_FUNC(0x8059FFE0, 0x1C8, hopping_creature_spawner_state) {
         for (uint32_t i = 0; i < static_cast<uint32_t>(GameObject::kMaxChildren); i++) {
             if (f.get(o, GameObject::children[i]) != tracked) continue;
             if (f.get(tracked, GameObject::screen_y) < Data::kLostScreenY) return;
-            if (f.get(o, GameObject::world_pos[1]) + Data::kLostDepth > f.get(tracked, GameObject::world_pos[1])) return;
+            if (f.get(o, GameObject::world_pos[1]) + Data::kLostDepth > f.get(tracked, GameObject::world_pos[1]))
+                return;
             f.set(o, GameObject::kind_word, Data::kSpawnFrames - Data::kRetryAfterFall);
         }
         f.set(w, game::HoppingSpawnerWork::tracked, 0u);

@@ -47,7 +47,9 @@ constexpr uint32_t kTileLayerClass = 0x28;
 constexpr uint32_t kWallRight = 0x000F, kWallLeft = 0x00F0, kFloorBits = 0x0F00, kSlopeBits = 0xF000;
 
 uint32_t work(const game::Frame& f, uint32_t o) { return game::work_of(f, o); }
-uint32_t header(const game::Frame& f, uint32_t o) { return game::collision::header_of(f.rdram, f.get(o, GameObject::probe_set)); }
+uint32_t header(const game::Frame& f, uint32_t o) {
+    return game::collision::header_of(f.rdram, f.get(o, GameObject::probe_set));
+}
 int32_t facing(const game::Frame& f, uint32_t o) { return f.get(o, GameObject::pose); }
 float data_f32(const game::Frame& f, uint32_t offset) { return overlay_f32(f, offset); }
 
@@ -176,11 +178,20 @@ GAME_FUNC(0x805A1380, 0x80, walking_creature_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (f.get(o, GameObject::kind_code)) {
-    case Data::kKindWalkTurned: f.call<walking_creature_init_walk_turned>(o); break;
-    case Data::kKindWalk: f.call<walking_creature_init_walk>(o); break;
-    case Data::kKindIdleTurned: f.call<walking_creature_init_idle_turned>(o); break;
-    case Data::kKindIdle: f.call<walking_creature_init_idle>(o); break;
-    default: break;
+        case Data::kKindWalkTurned:
+            f.call<walking_creature_init_walk_turned>(o);
+            break;
+        case Data::kKindWalk:
+            f.call<walking_creature_init_walk>(o);
+            break;
+        case Data::kKindIdleTurned:
+            f.call<walking_creature_init_idle_turned>(o);
+            break;
+        case Data::kKindIdle:
+            f.call<walking_creature_init_idle>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -249,7 +260,8 @@ GAME_FUNC(0x805A1848, 0x1E0, walking_creature_probe) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work(f, o);
     const int32_t cooldown = f.get(w, Work::turn_cooldown);
-    if (cooldown > 0 && f.get(o, GameObject::sub_state) != Data::kToggleHop) f.set(w, Work::turn_cooldown, cooldown - 1);
+    if (cooldown > 0 && f.get(o, GameObject::sub_state) != Data::kToggleHop)
+        f.set(w, Work::turn_cooldown, cooldown - 1);
     const uint32_t set = f.get(o, GameObject::probe_set);
     f.call<probe_set_step>(o, set);
     f.set(set, ObjProbeSet::contact, 0u);
@@ -583,7 +595,8 @@ GAME_FUNC(0x805A27E8, 0x204, walking_creature_init_common) {
         uint16_t edge_a, edge_b;
         int32_t toggle;
     };
-    constexpr Variant kVariants[4] = {{0x2422, 0x2444, 1}, {0x2242, 0x2244, 2}, {0x4222, 0x2244, 0}, {0x2224, 0x4244, 3}};
+    constexpr Variant kVariants[4] = {
+        {0x2422, 0x2444, 1}, {0x2242, 0x2244, 2}, {0x4222, 0x2244, 0}, {0x2224, 0x4244, 3}};
     const auto variant = static_cast<uint32_t>(v >> 4 & 3);
     if (variant != 0) f.call<object_palette_select>(o, base + 512 * variant);
     const uint32_t h = header(f, o);

@@ -22,8 +22,7 @@ GAME_FUNC(0x80667CD0, 0x60, pooled_marker_entry) {
     game::kinds::set_up_pooled_service(f, overlay_base() + PooledMarkerOverlay::kPool,
                                        overlay_base() + PooledMarkerOverlay::kPoolStorage,
                                        PooledMarkerOverlay::kPoolElements, PooledMarkerOverlay::kServiceSlot,
-                                       game::address_of<pooled_marker_spawn>(),
-                                       game::address_of<pooled_marker_init>());
+                                       game::address_of<pooled_marker_spawn>(), game::address_of<pooled_marker_init>());
 }
 
 // The category lists its probe header selects; left undrawn unless its mode

@@ -31,8 +31,8 @@ using Data = game::GatheringItemOverlay;
 
 constexpr uint32_t kRom = 0xCB2CB0, kLink = 0x8057BB10;
 constexpr uint32_t kTarget = 0x80300000, kItem = 0x80300400, kItem2 = 0x80300800;
-constexpr uint32_t kTargetProbes = 0x80301000, kTargetBox = 0x80301100, kItemProbes = 0x80301200,
-                   kItemBox = 0x80301300, kItemGfx = 0x80301400, kTargetWork = 0x80302000;
+constexpr uint32_t kTargetProbes = 0x80301000, kTargetBox = 0x80301100, kItemProbes = 0x80301200, kItemBox = 0x80301300,
+                   kItemGfx = 0x80301400, kTargetWork = 0x80302000;
 constexpr uint32_t kChains = 0x80303000, kPoses = 0x80303400;
 constexpr uint32_t kView = 0x80304000, kCamera = 0x80304100, kBase = 0x80304200;
 constexpr uint16_t kOtherKind = 0x4100;
@@ -45,13 +45,13 @@ protected:
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
         const uint32_t routines[Data::kStates] = {
-            game::address_of<gathering_item_state_rise>(),      game::address_of<gathering_item_state_rise>(),
-            game::address_of<gathering_item_state_steer>(),     game::address_of<gathering_item_state_steer>(),
-            game::address_of<gathering_item_state_to_slot_6>(), game::address_of<gathering_item_state_to_slot_7>(),
+            game::address_of<gathering_item_state_rise>(),       game::address_of<gathering_item_state_rise>(),
+            game::address_of<gathering_item_state_steer>(),      game::address_of<gathering_item_state_steer>(),
+            game::address_of<gathering_item_state_to_slot_6>(),  game::address_of<gathering_item_state_to_slot_7>(),
             game::address_of<gathering_item_state_wait_to_10>(), game::address_of<gathering_item_state_wait_to_9>(),
-            game::address_of<gathering_item_state_idle>(),      game::address_of<gathering_item_state_perform>(),
-            game::address_of<gathering_item_state_perform>(),   game::address_of<gathering_item_state_join>(),
-            game::address_of<gathering_item_state_idle>(),      game::address_of<gathering_item_state_idle>(),
+            game::address_of<gathering_item_state_idle>(),       game::address_of<gathering_item_state_perform>(),
+            game::address_of<gathering_item_state_perform>(),    game::address_of<gathering_item_state_join>(),
+            game::address_of<gathering_item_state_idle>(),       game::address_of<gathering_item_state_idle>(),
         };
         // State n's chain: two steps of two ticks, poses 100 + 10n and 101 + 10n.
         for (uint32_t n = 0; n < Data::kStates; n++) {
@@ -234,7 +234,7 @@ TEST_P(GatheringItemTest, CatchOnTheTargetsBoxEdgesIncluded) {
         bool caught;
     };
     const Case cases[] = {
-        {0, 120.0f, 72.0f, true}, {0, 88.0f, 40.0f, true},  {0, 120.5f, 56.0f, false},
+        {0, 120.0f, 72.0f, true},  {0, 88.0f, 40.0f, true}, {0, 120.5f, 56.0f, false},
         {0, 104.0f, 72.5f, false}, {1, 80.0f, 40.0f, true}, {1, 120.0f, 56.0f, false},
     };
     for (const Case& c : cases) {

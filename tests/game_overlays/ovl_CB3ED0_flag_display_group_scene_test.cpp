@@ -32,7 +32,8 @@ protected:
             add_overlay_kind(kind, kRom);
         }
         mem().write<uint32_t>(base + Data::kStateTable + 4, game::address_of<flag_display_group_state_stand>());
-        for (const uint16_t kind : {Data::kControllerKind, Data::kRowKind, Data::kMarkKind}) add_overlay_kind(kind, kRom);
+        for (const uint16_t kind : {Data::kControllerKind, Data::kRowKind, Data::kMarkKind})
+            add_overlay_kind(kind, kRom);
     }
     uint32_t base = 0;
 };

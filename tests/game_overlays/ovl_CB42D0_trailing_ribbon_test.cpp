@@ -29,8 +29,7 @@ using Work = game::TrailingRibbonWork;
 
 constexpr uint32_t kRom = 0xCB42D0, kLink = 0x8057DB40;
 constexpr uint32_t kObject = 0x80300000, kGfx = 0x80300400, kWork = 0x80301000, kDesc = 0x80302000;
-constexpr uint32_t kPlayer = 0x80303000, kPlayerProbes = 0x80303400, kPlayerBox = 0x80303500,
-                   kPlayerScale = 0x80303600;
+constexpr uint32_t kPlayer = 0x80303000, kPlayerProbes = 0x80303400, kPlayerBox = 0x80303500, kPlayerScale = 0x80303600;
 constexpr uint32_t kRegistry = 0x80304000, kSlots = 0x80304100, kEffect = 0x807E0000;
 constexpr uint32_t kPass = 0x80305000, kList = 0x80306000;
 
@@ -272,8 +271,8 @@ TEST_P(TrailingRibbonTest, TheBodyTouchesThePlayer) {
         int touched;  // sample touched, -1 none
     };
     // Half-extents 4 x 8 plus 10.
-    const Case cases[] = {{40.0f, 0.0f, 1},  {80.0f, 17.9f, 2}, {120.0f, -17.9f, 3}, {0.0f, 0.0f, -1},
-                          {160.0f, 0.0f, -1}, {200.0f, 0.0f, -1}, {54.0f, 0.0f, -1}, {66.5f, 0.0f, 2}};
+    const Case cases[] = {{40.0f, 0.0f, 1},   {80.0f, 17.9f, 2},  {120.0f, -17.9f, 3}, {0.0f, 0.0f, -1},
+                          {160.0f, 0.0f, -1}, {200.0f, 0.0f, -1}, {54.0f, 0.0f, -1},   {66.5f, 0.0f, 2}};
     for (const Case& c : cases) {
         put(kPlayer, GameObject::world_pos[0], c.px);
         put(kPlayer, GameObject::world_pos[1], c.py);

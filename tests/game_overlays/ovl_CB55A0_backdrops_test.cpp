@@ -38,7 +38,8 @@ protected:
         }
         for (uint32_t sub = 0; sub < 4; sub++) {
             mem().write<uint32_t>(base + Data::kBackdropRoutines + Data::kBackdropRoutineRow + 4 * sub, routine(sub));
-            if (sub < 2) mem().write<uint32_t>(base + Data::kRelayRoutines + Data::kRelayRoutineRow + 4 * sub, routine(sub));
+            if (sub < 2)
+                mem().write<uint32_t>(base + Data::kRelayRoutines + Data::kRelayRoutineRow + 4 * sub, routine(sub));
         }
         mem().write<uint32_t>(base + Data::kStaticRoutines + 4 * Data::kMode, routine(0));
         mem().write<float>(base + Data::kStaticScaleY, 0.5f);
@@ -58,8 +59,11 @@ TEST_P(BackdropsTest, InitsPlaceEachPanel) {
         {panel_backdrop_init, Data::kBackdropGfxRecord, 11.0f, 2.0f, 15.0f, 6.0f, 9},
         {static_panel_init, Data::kStaticGfxRecord, 12.0f, -31.0f, 14.0f, 1.0f, 200}};
     for (const auto& [init, gfx_record, px, py, sx, sy, a] : cases) {
-        record<GameObject>(kPanel).set(GameObject::local_scale, {1.0f, 2.0f, 1.0f}).set(GameObject::hidden, uint8_t{1})
-            .set(GameObject::offscreen_routine, 0x80001000u).set(GameObject::motion_routine, 0x80001000u)
+        record<GameObject>(kPanel)
+            .set(GameObject::local_scale, {1.0f, 2.0f, 1.0f})
+            .set(GameObject::hidden, uint8_t{1})
+            .set(GameObject::offscreen_routine, 0x80001000u)
+            .set(GameObject::motion_routine, 0x80001000u)
             .set(GameObject::work, 0u);
         put(kGfx, ObjGfx::prim_colour[3], uint8_t{9});
         caller.call(init, kPanel);
@@ -96,7 +100,8 @@ TEST_P(BackdropsTest, FadesTakeFourteenFramesWithTheChild) {
         EXPECT_EQ(get(kPanel, GameObject::state_routine), routine(command));
         EXPECT_EQ(get(w, Work::counter), 0.0f) << "the fade starts from 0";
         std::vector<int> alphas;
-        const auto fade = command == Data::kBackdropSubFadeIn ? panel_backdrop_state_fade_in : panel_backdrop_state_fade_out;
+        const auto fade =
+            command == Data::kBackdropSubFadeIn ? panel_backdrop_state_fade_in : panel_backdrop_state_fade_out;
         for (int frame = 0; frame < 15; frame++) {
             caller.call(fade, kPanel);
             if (frame < 14) alphas.push_back(alpha(kGfx));
@@ -131,7 +136,7 @@ TEST_P(BackdropsTest, WaitHandsTheReadyChildOn) {
     put(kChildWork, game::TextWindowWork::index, 2);
     // child mode, its counting word, its next text code, child has work -> handed on
     const std::tuple<uint8_t, int32_t, uint16_t, bool, bool> cases[] = {
-        {2, 1, 5, true, true},      {1, 1, 5, true, false}, {2, 0, 5, true, false},
+        {2, 1, 5, true, true},       {1, 1, 5, true, false}, {2, 0, 5, true, false},
         {2, 1, 0xFFFF, true, false}, {2, 1, 0, true, true},  {2, 1, 5, false, false}};
     for (const auto& [mode, counting, code, has_work, handed] : cases) {
         put(kPanel, GameObject::state_routine, routine(3));

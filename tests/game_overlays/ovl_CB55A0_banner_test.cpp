@@ -32,7 +32,9 @@ protected:
     BannerTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
-        make<GameObject>(kBanner).set(GameObject::gfx, kGfx).set(GameObject::parent, kCtl)
+        make<GameObject>(kBanner)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::parent, kCtl)
             .set(GameObject::local_scale, {1.0f, 2.0f, 1.0f});
         make<GameObject>(kCtl).set(GameObject::work, kCtlWork);
         for (uint32_t i = 0; i < 0x80; i += 4) mem().write<uint32_t>(kGfx + i, 0);

@@ -33,7 +33,8 @@ protected:
         make<GameObject>(kGroup).set(GameObject::work, kWork).set(GameObject::local_pos, {10.0f, 20.0f, 30.0f});
         for (uint32_t i = 0; i < Work::kSize; i += 4) mem().write<uint32_t>(kWork + i, 0);
         for (uint32_t i = 0; i < Work::kBoxes; i++)
-            record<Work>(kWork).set(Work::positions, 3 * i, 100.0f + 40.0f * i)
+            record<Work>(kWork)
+                .set(Work::positions, 3 * i, 100.0f + 40.0f * i)
                 .set(Work::positions, 3 * i + 1, 80.0f)
                 .set(Work::positions, 3 * i + 2, 5.0f);
         mem().write<uint32_t>(base + Data::kGroupRoutines + Data::kGroupRoutineRow + 4 * Data::kGroupSubShown, kShown);

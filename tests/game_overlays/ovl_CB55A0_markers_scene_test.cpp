@@ -53,7 +53,8 @@ TEST_P(DecorationsScene, DecorationsStepThroughTheirPosesAndTheBlinkerBlinks) {
         EXPECT_EQ(get(plain, GameObject::frame_id), poses.back());
         hidden.push_back(get(blinker, GameObject::hidden));
     }
-    EXPECT_EQ(std::vector<uint16_t>(poses.begin(), poses.begin() + 6), (std::vector<uint16_t>(poses.begin() + 6, poses.begin() + 12)))
+    EXPECT_EQ(std::vector<uint16_t>(poses.begin(), poses.begin() + 6),
+              (std::vector<uint16_t>(poses.begin() + 6, poses.begin() + 12)))
         << "round and round";
     for (uint16_t p : poses) EXPECT_TRUE(p >= 30 && p <= 32) << p;
     EXPECT_EQ(std::count(hidden.begin(), hidden.end(), 1), 20) << "hidden half the time";

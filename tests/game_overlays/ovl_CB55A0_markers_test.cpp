@@ -65,8 +65,11 @@ TEST_P(MarkersTest, InitsSetUpEachKind) {
         {Data::kPlainDecorationKind, panel_decoration_init, Data::kDecorationGfxRecord, false, 90.0f, false},
         {Data::kBlinkerKind, blinking_decoration_init, Data::kBlinkerGfxRecord, false, 0.0f, true}};
     for (const auto& [kind, init, gfx_record, extra, turn, offscreen_cleared] : cases) {
-        make<GameObject>(kObject).set(GameObject::gfx, kGfx).set(GameObject::kind_code, kind)
-            .set(GameObject::offscreen_routine, 0x80005678u).set(GameObject::hidden, uint8_t{1})
+        make<GameObject>(kObject)
+            .set(GameObject::gfx, kGfx)
+            .set(GameObject::kind_code, kind)
+            .set(GameObject::offscreen_routine, 0x80005678u)
+            .set(GameObject::hidden, uint8_t{1})
             .set(GameObject::kind_word, 5);
         put(kGfx, ObjGfx::extra, kOldExtra);
         put(game::ObjectRun::change_flag, uint8_t{0});

@@ -61,9 +61,10 @@ protected:
         routines(Data::kBoardRoutines, Data::kBoardRoutineRow,
                  {game::address_of<ranking_board_state_resting>(), game::address_of<ranking_board_state_fade_in>(),
                   game::address_of<ranking_board_state_fade_out>()});
-        for (uint32_t i = 0; i < Data::kIcons; i++) mem().write<uint16_t>(base + Data::kIconKinds + 2 * i, kIconKinds[i]);
-        for (uint16_t kind : {Data::kIconRowKind, Data::kCounterKind, Data::kBannerKind, Data::kBackdropKind,
-                              Data::kRankingBoardKind})
+        for (uint32_t i = 0; i < Data::kIcons; i++)
+            mem().write<uint16_t>(base + Data::kIconKinds + 2 * i, kIconKinds[i]);
+        for (uint16_t kind :
+             {Data::kIconRowKind, Data::kCounterKind, Data::kBannerKind, Data::kBackdropKind, Data::kRankingBoardKind})
             add_overlay_kind(kind, kRom);
         const uint32_t idle = routine("stand-in kind").addr();
         for (uint16_t kind : {kControllerKind, Data::kNumberKind, Data::kRowsTextKind, Data::kLineTextKind,
@@ -136,8 +137,8 @@ TEST_P(PanelsScene, BannerBouncesInWithItsSoundsAndLeaves) {
     std::vector<uint32_t> companions;
     for (uint16_t kind : {Data::kRowsTextKind, Data::kLineTextKind, Data::kCompanionKindA, Data::kCompanionKindB})
         companions.push_back(child_of(banner, kind));
-    for (int i = 0; i < 200 && get(banner, GameObject::state_routine) !=
-                                   game::address_of<bouncing_banner_state_resting>(); i++)
+    for (int i = 0;
+         i < 200 && get(banner, GameObject::state_routine) != game::address_of<bouncing_banner_state_resting>(); i++)
         step();
     EXPECT_EQ(get(banner, GameObject::pivot[1]), 147.0f);
     EXPECT_EQ(one_shots(), (std::vector<int32_t>(3, static_cast<int32_t>(Data::kLandingSound))));

@@ -129,7 +129,7 @@ TEST_P(PictureBoxTest, SettleAndPulse) {
     caller.call(picture_box_settle, kBox);
     EXPECT_FLOAT_EQ(scale_x(), 0.6f);
     // pulse between 1.2 and 1.6: scale, shrinking -> scale after, shrinking after
-    const std::tuple<float, uint32_t, float, uint32_t> cases[] = {{1.0f, 0, 1.12f, 0}, {1.0f, 1, 1.12f, 1},
+    const std::tuple<float, uint32_t, float, uint32_t> cases[] = {{1.0f, 0, 1.12f, 0},  {1.0f, 1, 1.12f, 1},
                                                                   {1.4f, 0, 1.416f, 0}, {1.6f, 0, 1.6f, 1},
                                                                   {1.4f, 1, 1.388f, 1}, {1.2f, 1, 1.2f, 0}};
     for (const auto& [s, shrinking, after, shrinking_after] : cases) {
@@ -143,7 +143,8 @@ TEST_P(PictureBoxTest, SettleAndPulse) {
 
 TEST_P(PictureBoxTest, IdleTakesTheGroupsCommand) {
     // command -> routine after, spin speed before the ease
-    const std::tuple<uint8_t, uint32_t, float> cases[] = {{0, kIdle, 0.0f}, {1, kHighlighted, 12.0f}, {2, kChosen, 10.0f}};
+    const std::tuple<uint8_t, uint32_t, float> cases[] = {
+        {0, kIdle, 0.0f}, {1, kHighlighted, 12.0f}, {2, kChosen, 10.0f}};
     for (const auto& [command, routine, speed] : cases) {
         state(Data::kBoxSubIdle);
         record<Work>(w).set(Work::spin, {0.0f, 0.0f});
@@ -201,9 +202,9 @@ TEST_P(PictureBoxTest, FrameShowsTheSecondPictureUntilTheItemIsMarked) {
     make<GameObject>(kGrand).set(GameObject::work, kCtlWork);
     put(kBox, GameObject::parent, kParent);
     // page number, flag bit set, pose -> frame
-    const std::tuple<int32_t, uint32_t, int16_t, int16_t> cases[] = {
-        {4, 14, 2, 2}, {4, 13, 2, 6}, {4, 99, 2, 6}, {1, 0, 0, 0}, {1, 99, 0, 4},
-        {6, 23, 3, 3}, {0, 99, 2, 2}, {7, 99, 2, 2}, {-3, 99, 1, 1}};
+    const std::tuple<int32_t, uint32_t, int16_t, int16_t> cases[] = {{4, 14, 2, 2}, {4, 13, 2, 6}, {4, 99, 2, 6},
+                                                                     {1, 0, 0, 0},  {1, 99, 0, 4}, {6, 23, 3, 3},
+                                                                     {0, 99, 2, 2}, {7, 99, 2, 2}, {-3, 99, 1, 1}};
     for (const auto& [page, bit, pose, frame] : cases) {
         put(kCtlWork, game::StageCtlWork::current_lane, page);
         put(game::SaveArea::kAddress, game::SaveArea::progress_flags, bit < 32 ? 1u << bit : 0u);

@@ -83,7 +83,8 @@ protected:
         for (uint32_t i = 0; i < codes.size(); i++) out.emplace_back(codes[i], x + 8 * static_cast<int32_t>(i), y);
     }
     static void add_name(std::vector<Cell>& out, uint32_t entry, int32_t x, int32_t y) {
-        for (uint32_t c = 0; c < Data::kNameCells; c++) out.emplace_back(0x41 + 8 * entry + c, x + 8 * static_cast<int32_t>(c), y);
+        for (uint32_t c = 0; c < Data::kNameCells; c++)
+            out.emplace_back(0x41 + 8 * entry + c, x + 8 * static_cast<int32_t>(c), y);
     }
     void frame() { caller.call_addr(get(kBoard, GameObject::state_routine), kBoard); }
     uint32_t base = 0;
@@ -93,8 +94,8 @@ protected:
 TEST_P(RankingBoardTest, ScoreDigitsBlankTheLeadingZeros) {
     // value -> words 4..0
     const std::tuple<uint32_t, std::vector<uint32_t>> cases[] = {
-        {305, {0, 0, 19, 16, 21}},      {0, {0, 0, 0, 0, 16}},          {12345, {17, 18, 19, 20, 21}},
-        {10005, {17, 16, 16, 16, 21}},  {100000, {0, 0, 0, 0, 16}},     {123456, {18, 19, 20, 21, 22}},
+        {305, {0, 0, 19, 16, 21}},     {0, {0, 0, 0, 0, 16}},      {12345, {17, 18, 19, 20, 21}},
+        {10005, {17, 16, 16, 16, 21}}, {100000, {0, 0, 0, 0, 16}}, {123456, {18, 19, 20, 21, 22}},
         {9, {0, 0, 0, 0, 25}}};
     for (const auto& [value, words] : cases) {
         caller.call(ranking_board_score_digits, kCodes, value);

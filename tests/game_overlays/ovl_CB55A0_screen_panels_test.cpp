@@ -34,10 +34,10 @@ protected:
 TEST_P(ScreenPanelsTest, EntryAnswersEachKindsInit) {
     // kind -> offset of its init in the image, 0 for none
     const std::tuple<uint16_t, uint32_t> cases[] = {
-        {0x40ED, 0x18A4}, {0x40EE, 0x1B74}, {0x40EF, 0x1DF8}, {0x40F0, 0x2194}, {0x40F1, 0},      {0x40F2, 0},
-        {0x40F3, 0x26F4}, {0x40F4, 0x2CD4}, {0x40F5, 0x3188}, {0x40F6, 0x3308}, {0x40F7, 0x40E8}, {0x40F8, 0x3FD8},
-        {0x4504, 0x1520}, {0x4505, 0x8A8},  {0x4710, 0x1B74}, {0x40EC, 0},      {0x40F9, 0},      {0x4506, 0},
-        {0x470F, 0},      {0, 0}};
+        {0x40ED, 0x18A4}, {0x40EE, 0x1B74}, {0x40EF, 0x1DF8}, {0x40F0, 0x2194}, {0x40F1, 0},
+        {0x40F2, 0},      {0x40F3, 0x26F4}, {0x40F4, 0x2CD4}, {0x40F5, 0x3188}, {0x40F6, 0x3308},
+        {0x40F7, 0x40E8}, {0x40F8, 0x3FD8}, {0x4504, 0x1520}, {0x4505, 0x8A8},  {0x4710, 0x1B74},
+        {0x40EC, 0},      {0x40F9, 0},      {0x4506, 0},      {0x470F, 0},      {0, 0}};
     for (const auto& [kind, offset] : cases) {
         mem().write<uint16_t>(kCode, kind);
         EXPECT_EQ(call_u32(screen_panels_entry, kCode), offset == 0 ? 0u : base + offset) << std::hex << kind;
@@ -48,8 +48,8 @@ TEST_P(ScreenPanelsTest, ChildSearchTakesTheFirstSlotOfTheKind) {
     for (uint32_t i = 0; i < 3; i++) make<GameObject>(child(i)).set(GameObject::kind_code, uint16_t(0x4020 + i));
     // slots 0..4 (index of child, -1 empty), kind -> child found (-1 none)
     const std::tuple<std::vector<int>, uint16_t, int> cases[] = {
-        {{}, 0x4020, -1},          {{0, 1}, 0x4022, -1},         {{-1, -1, 2}, 0x4022, 2},
-        {{1, 0, 2}, 0x4020, 0},    {{-1, 2, -1, 1}, 0x4021, 1},  {{2, -1, 0, -1, 1}, 0x4020, 0},
+        {{}, 0x4020, -1},       {{0, 1}, 0x4022, -1},        {{-1, -1, 2}, 0x4022, 2},
+        {{1, 0, 2}, 0x4020, 0}, {{-1, 2, -1, 1}, 0x4021, 1}, {{2, -1, 0, -1, 1}, 0x4020, 0},
     };
     for (const auto& [slots, kind, found] : cases) {
         for (uint32_t i = 0; i < GameObject::kMaxChildren; i++) put(kObject, GameObject::children[i], 0u);
@@ -95,7 +95,8 @@ TEST_P(ScreenPanelsTest, PinsHoldTheObjectAtTheCameraWithTheirOwnConstants) {
         mem().write<float>(base + Data::kPanelPin + 4 * i, panel[i]);
         mem().write<float>(base + Data::kBannerPin + 4 * i, banner[i]);
     }
-    for (const auto& [fn, pin] : {std::pair{panel_pin_to_camera, panel}, std::pair{bouncing_banner_pin_to_camera, banner}}) {
+    for (const auto& [fn, pin] :
+         {std::pair{panel_pin_to_camera, panel}, std::pair{bouncing_banner_pin_to_camera, banner}}) {
         put(game::ObjectRun::change_flag, uint8_t{0});
         caller.call(fn, kObject);
         const float at[] = {100.0f, 40.0f, 7.0f + pin[0]};

@@ -45,14 +45,11 @@ protected:
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
         // Routines: sub-states 0-2 wait, 3 react, 4 rise, 5 hold, 6 bounce, 7 fall.
-        const uint32_t routines[8] = {game::address_of<hopping_creature_state_idle_wait>(),
-                                      game::address_of<hopping_creature_state_idle_wait>(),
-                                      game::address_of<hopping_creature_state_idle_wait>(),
-                                      game::address_of<hopping_creature_state_idle_react>(),
-                                      game::address_of<hopping_creature_state_rise>(),
-                                      game::address_of<hopping_creature_state_hold>(),
-                                      game::address_of<hopping_creature_state_bounce>(),
-                                      game::address_of<hopping_creature_state_fall>()};
+        const uint32_t routines[8] = {
+            game::address_of<hopping_creature_state_idle_wait>(), game::address_of<hopping_creature_state_idle_wait>(),
+            game::address_of<hopping_creature_state_idle_wait>(), game::address_of<hopping_creature_state_idle_react>(),
+            game::address_of<hopping_creature_state_rise>(),      game::address_of<hopping_creature_state_hold>(),
+            game::address_of<hopping_creature_state_bounce>(),    game::address_of<hopping_creature_state_fall>()};
         // Every sequence: 8 frames of 2 ticks; frame f shows image pose f and model pose 10 + f.
         const uint32_t durations = kTables, image_poses = kTables + 0x10, model_poses = kTables + 0x30;
         for (uint32_t f = 0; f < 8; f++) {
@@ -270,7 +267,8 @@ TEST_P(HoppingCreatureTest, TheSequencerStepsFramesAndPlacesThePieces) {
     EXPECT_EQ(get(kModel, GameObject::local_scale[0]), 4.0f);
     EXPECT_EQ(get(kModel, GameObject::local_rot[2]), 30.0f);
     std::vector<int> results;
-    for (int i = 0; i < 6; i++) results.push_back(static_cast<int>(caller.call(hopping_creature_sequence_tick, kCreature)));
+    for (int i = 0; i < 6; i++)
+        results.push_back(static_cast<int>(caller.call(hopping_creature_sequence_tick, kCreature)));
     EXPECT_EQ(results, (std::vector<int>{0, 1, 0, 1, 0, 1}));
     put(work(), Work::frame, 7);
     put(work(), Work::ticks, 1);
@@ -297,7 +295,8 @@ TEST_P(HoppingCreatureTest, BouncesThreeTimesAndBurstsOnTheFourthLanding) {
     std::map<uint32_t, bool> touching;  // probe -> pushed out this frame
     replace<probe_solid_callback>("probe").does([&touching](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t probe = game::arg_u32(rdram, ctx, 1);
-        ProbeEntry::valid.set(rdram, kEntries + ProbeEntry::kSize * probe, static_cast<uint8_t>(touching[probe] ? 1 : 0));
+        ProbeEntry::valid.set(rdram, kEntries + ProbeEntry::kSize * probe,
+                              static_cast<uint8_t>(touching[probe] ? 1 : 0));
     });
     wr<uint32_t>(rdram(), kSlots + 4 * Data::kBurstSlot, kBurst);
     set_state(6);
@@ -416,9 +415,12 @@ TEST_P(HoppingCreatureTest, ContactBurstsByKindAndHurtsThePlayerExceptFromAbove)
         bool hurt, bursts;
     };
     const Case cases[] = {
-        {game::ObjId::kPlayerKind, 0, 3, false, true}, {game::ObjId::kPlayerKind, 0, 1, true, true},
-        {game::ObjId::kPlayerKind, 0, 4, true, true},  {game::ObjId::kPartnerKind, 0, 1, false, true},
-        {0x4100, 104, 2, false, true},                  {0x4100, 103, 2, false, false},
+        {game::ObjId::kPlayerKind, 0, 3, false, true},
+        {game::ObjId::kPlayerKind, 0, 1, true, true},
+        {game::ObjId::kPlayerKind, 0, 4, true, true},
+        {game::ObjId::kPartnerKind, 0, 1, false, true},
+        {0x4100, 104, 2, false, true},
+        {0x4100, 103, 2, false, false},
     };
     for (const Case& c : cases) {
         make<GameObject>(kOther).set(GameObject::kind_code, c.kind).set(GameObject::mode, c.mode);

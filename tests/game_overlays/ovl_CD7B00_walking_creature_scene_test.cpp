@@ -40,7 +40,8 @@ protected:
         }
         // Every sub-state's motion: standing; the toggle hop's speed swings
         // to 2 by a quarter a frame.
-        const uint32_t still = scene_memory(2 * MotionDescriptor::kSize), hop = scene_memory(2 * MotionDescriptor::kSize);
+        const uint32_t still = scene_memory(2 * MotionDescriptor::kSize),
+                       hop = scene_memory(2 * MotionDescriptor::kSize);
         for (uint32_t n = 0; n < 2; n++) {
             // Descriptor n keeps facing n.
             put(still + MotionDescriptor::kSize * n, MotionDescriptor::pose, static_cast<int32_t>(n));

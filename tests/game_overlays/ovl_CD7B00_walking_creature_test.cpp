@@ -136,8 +136,11 @@ TEST_P(WalkingCreatureTest, EachKindStartsItsOwnWayAndNoneWithoutWork) {
         int32_t placed, facing;
         uint8_t sub;
     };
-    const Case cases[] = {{Data::kKindWalkTurned, 0, 1, 1}, {Data::kKindWalk, 0, 0, 1}, {Data::kKindWalk, 1, 1, 1},
-                          {Data::kKindIdleTurned, 0, 1, 4}, {Data::kKindIdle, 0, 0, 4}};
+    const Case cases[] = {{Data::kKindWalkTurned, 0, 1, 1},
+                          {Data::kKindWalk, 0, 0, 1},
+                          {Data::kKindWalk, 1, 1, 1},
+                          {Data::kKindIdleTurned, 0, 1, 4},
+                          {Data::kKindIdle, 0, 0, 4}};
     for (const Case& c : cases) {
         record<GameObject>(kObject).set(GameObject::kind_code, c.kind).set(GameObject::pose, c.placed);
         caller.call(walking_creature_init, kObject);
@@ -293,8 +296,9 @@ TEST_P(WalkingCreatureTest, ContactByLayerAndSide) {
     FakeFunction& hit = replace<shared_state_request_contact>("hit");
     with_work(3);
     wr<float>(rdram(), kYOffsets + 4, -6.0f);
-    make<GameObject>(kPlayer).set(GameObject::kind_code, game::ObjId::kPlayerKind).set(GameObject::probe_set,
-                                                                                       kPlayerProbes);
+    make<GameObject>(kPlayer)
+        .set(GameObject::kind_code, game::ObjId::kPlayerKind)
+        .set(GameObject::probe_set, kPlayerProbes);
     struct Case {
         uint8_t layer;
         uint16_t tile;

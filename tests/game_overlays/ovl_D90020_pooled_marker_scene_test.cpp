@@ -80,8 +80,9 @@ TEST_P(PooledMarkerScene, TwelveStandAtOnceAndALoadAgainKeepsThem) {
 
     // One released gives its element back for the next.
     caller.call(object_tree_release, markers[4]);
-    step(2);
+    step();
     EXPECT_FALSE(live(markers[4]));
+    step(3);  // the released countdown
     EXPECT_EQ(in_pool(), 11);
     EXPECT_NE(spawn(300.0f, 1.0f), 0u);
     EXPECT_EQ(in_pool(), 12);

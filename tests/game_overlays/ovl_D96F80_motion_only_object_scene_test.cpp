@@ -31,8 +31,10 @@ TEST_P(MotionOnlyObjectScene, GoesOnAtItsSpeedAndDoesNothingElse) {
     EXPECT_EQ(get(o, GameObject::hidden), 0);
     EXPECT_EQ(get(o, GameObject::state_routine), game::address_of<motion_only_object_state_idle>());
     put(o, GameObject::velocity[0], 1.5f);
+    step();
+    const float start = x(o);
     step(10);
-    EXPECT_FLOAT_EQ(x(o), 115.0f);
+    EXPECT_FLOAT_EQ(x(o), start + 15.0f);
     EXPECT_FLOAT_EQ(y(o), 60.0f);
     EXPECT_EQ(get(o, GameObject::mode), 1);
     EXPECT_EQ(get(o, GameObject::sub_state), 0);

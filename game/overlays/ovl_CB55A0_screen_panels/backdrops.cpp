@@ -38,8 +38,7 @@ void fade_step(const Frame& f, Alpha&& alpha_of) {
     const float counter = f.get(w, Work::counter);
     if (counter >= Data::kBackdropFadeFrames) return set_backdrop_state(f, o, Data::kBackdropSubIdle);
     f.set(w, Work::counter, counter + 1.0f);
-    const uint32_t alpha =
-        alpha_of(U32(f.call<panel_fade_alpha>(counter + 1.0f, Data::kBackdropFadeFrames)));
+    const uint32_t alpha = alpha_of(U32(f.call<panel_fade_alpha>(counter + 1.0f, Data::kBackdropFadeFrames)));
     game::screen_panels::set_alpha(f, o, alpha);
     game::screen_panels::set_alpha(f, child, alpha);
 }

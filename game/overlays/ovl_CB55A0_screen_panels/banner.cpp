@@ -22,9 +22,7 @@ using Work = game::BannerWork;
 
 namespace {
 
-void set_state(const Frame& f, uint32_t o, uint8_t sub) {
-    f.call<bouncing_banner_set_state>(o, Data::kMode, sub, 0u);
-}
+void set_state(const Frame& f, uint32_t o, uint8_t sub) { f.call<bouncing_banner_set_state>(o, Data::kMode, sub, 0u); }
 
 float height(const Frame& f, uint32_t o) { return f.get(o, GameObject::pivot[1]); }
 float speed(const Frame& f, uint32_t o) { return f.get(o, GameObject::velocity[1]); }
@@ -90,8 +88,7 @@ GAME_FUNC(0x80581DDC, 0x120, bouncing_banner_state_leaving) {
     const uint32_t o = f.arg_u32(0);
     f.call<bouncing_banner_pin_to_camera>(o);
     if (height(f, o) >= Data::kBannerTop) {
-        for (uint16_t kind :
-             {Data::kRowsTextKind, Data::kLineTextKind, Data::kCompanionKindA, Data::kCompanionKindB}) {
+        for (uint16_t kind : {Data::kRowsTextKind, Data::kLineTextKind, Data::kCompanionKindA, Data::kCompanionKindB}) {
             const uint32_t companion = U32(f.call<panel_child_of_kind>(o, static_cast<uint32_t>(kind)));
             if (companion != 0) f.call<text_window_display_drop>(companion);
         }
@@ -100,8 +97,7 @@ GAME_FUNC(0x80581DDC, 0x120, bouncing_banner_state_leaving) {
     }
     float v = speed(f, o);
     // The rise's acceleration is the descriptor's last motion word.
-    if (v < f.get(o, GameObject::target_velocity[1]))
-        v += std::bit_cast<float>(f.get(o, GameObject::motion_params[1]));
+    if (v < f.get(o, GameObject::target_velocity[1])) v += std::bit_cast<float>(f.get(o, GameObject::motion_params[1]));
     move(f, o, v);
 }
 

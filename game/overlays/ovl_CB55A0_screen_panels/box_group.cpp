@@ -49,8 +49,8 @@ GAME_FUNC(0x8057EFC4, 0x130, box_group_spawn_boxes) {
     const uint32_t n = last_index(f);
     for (uint32_t i = 0; i <= n; i++) {
         const uint32_t at = position_of(w, i);
-        const uint32_t box = U32(f.call<picture_box_create>(o, f.rd<uint32_t>(at), f.rd<uint32_t>(at + 4),
-                                                            f.rd<uint32_t>(at + 8)));
+        const uint32_t box =
+            U32(f.call<picture_box_create>(o, f.rd<uint32_t>(at), f.rd<uint32_t>(at + 4), f.rd<uint32_t>(at + 8)));
         f.set(w, Work::boxes[i], box);
         f.set(w, Work::poses[i], static_cast<int16_t>(i));
         f.set(w, Work::highlighted[i], 0u);

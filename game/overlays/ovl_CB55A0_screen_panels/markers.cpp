@@ -52,8 +52,8 @@ GAME_FUNC(0x80580568, 0x84, box_marker_face_viewer) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     ZadoveStackFrame locals(f.ctx, 0x40);
-    const uint32_t eye = locals.addr(0), target = locals.addr(0xC), roll = locals.addr(0x18),
-                   fov = locals.addr(0x1C), world = locals.addr(0x20), rel = locals.addr(0x2C);
+    const uint32_t eye = locals.addr(0), target = locals.addr(0xC), roll = locals.addr(0x18), fov = locals.addr(0x1C),
+                   world = locals.addr(0x20), rel = locals.addr(0x2C);
     f.call<view_look_get>(eye, target, roll, fov);
     f.call<object_world_position>(world, o);
     f.call<camera_relative_centred>(rel, world);

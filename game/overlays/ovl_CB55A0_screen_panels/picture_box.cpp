@@ -33,9 +33,7 @@ void set_spin(const Frame& f, uint32_t o, float speed) {
     for (uint32_t i = 0; i < 2; i++) f.set(w, Work::spin[i], speed);
 }
 
-void set_state(const Frame& f, uint32_t o, uint8_t sub) {
-    f.call<picture_box_set_state>(o, Data::kMode, sub, 0u);
-}
+void set_state(const Frame& f, uint32_t o, uint8_t sub) { f.call<picture_box_set_state>(o, Data::kMode, sub, 0u); }
 
 void ease_and_spin(const Frame& f, uint32_t o) {
     f.call<picture_box_ease_spin>(o, Data::kSpinTarget, Data::kSpinTarget);

@@ -62,8 +62,7 @@ void fade_step(const Frame& f, Alpha&& alpha_of) {
         return;
     }
     f.set(w, Work::counter, counter + 1.0f);
-    const uint32_t alpha =
-        alpha_of(U32(f.call<ranking_board_fade_alpha>(counter + 1.0f, Data::kBoardFadeFrames)));
+    const uint32_t alpha = alpha_of(U32(f.call<ranking_board_fade_alpha>(counter + 1.0f, Data::kBoardFadeFrames)));
     for (uint32_t c : children) game::screen_panels::set_alpha(f, c, alpha);
 }
 
@@ -167,8 +166,7 @@ GAME_FUNC(0x805829E0, 0x7C, ranking_board_blank_cells) {
     Frame f(rdram, ctx);
     const uint32_t child = f.arg_u32(0);
     const int32_t n = f.arg_s32(1), x = f.arg_s32(2), y = f.arg_s32(3);
-    for (int32_t i = 0; i < n; i++)
-        f.call<text_window_glyph_paint>(child, 0u, cell_x(x, static_cast<uint32_t>(i)), y);
+    for (int32_t i = 0; i < n; i++) f.call<text_window_glyph_paint>(child, 0u, cell_x(x, static_cast<uint32_t>(i)), y);
 }
 
 // ranking_board_write_current_line(board): the current score; with a new
@@ -182,8 +180,8 @@ GAME_FUNC(0x80582A5C, 0x258, ranking_board_write_current_line) {
     ZadoveStackFrame locals(f.ctx, 0x30);
     const uint32_t codes = locals.addr(0), name = locals.addr(0x18);
     f.call<ranking_board_score_digits>(codes, static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::score)));
-    const uint32_t layout = f.get(SaveArea::kAddress, SaveArea::option_word) >> SaveArea::kLayoutShift &
-                            SaveArea::kLayoutMask;
+    const uint32_t layout =
+        f.get(SaveArea::kAddress, SaveArea::option_word) >> SaveArea::kLayoutShift & SaveArea::kLayoutMask;
     const int32_t x = layout == 0 ? Data::kWideIndent : 0;
     f.call<ranking_board_write_score>(line, codes, x + Data::kScoreColumn, Data::kCurrentLineY);
     const uint32_t r = new_rank(f);
@@ -207,8 +205,8 @@ GAME_FUNC(0x80582CB4, 0x134, ranking_board_write_rows) {
     const uint32_t codes = locals.addr(0), name = locals.addr(0x18);
     for (uint32_t i = 0; i < Data::kRankingRows; i++) {
         const int32_t y = Data::kTableTop + Data::kRowHeight * static_cast<int32_t>(i);
-        f.call<ranking_board_score_digits>(codes,
-                                           static_cast<uint32_t>(f.get(SaveArea::kAddress, SaveArea::ranking_scores[i])));
+        f.call<ranking_board_score_digits>(
+            codes, static_cast<uint32_t>(f.get(SaveArea::kAddress, SaveArea::ranking_scores[i])));
         f.call<ranking_board_write_score>(rows, codes, Data::kScoreColumn, y);
         f.call<ranking_name_load>(i, name);
         f.call<ranking_board_write_name>(rows, name, Data::kScoreColumn, y + Data::kLineGap);
@@ -229,8 +227,8 @@ GAME_FUNC(0x80582DE8, 0xB8, ranking_board_init) {
     f.set(o, GameObject::kind_word, 0);
     set_state(f, o, Data::kBoardSubResting);
     f.call<ranking_board_work_alloc>(o);
-    game::screen_panels::place_panel(f, o, Data::kBoardPivotX, Data::kBoardPivotY,
-                                     overlay_f32(f, Data::kBoardScaleX), overlay_f32(f, Data::kBoardScaleY));
+    game::screen_panels::place_panel(f, o, Data::kBoardPivotX, Data::kBoardPivotY, overlay_f32(f, Data::kBoardScaleX),
+                                     overlay_f32(f, Data::kBoardScaleY));
     game::screen_panels::set_alpha(f, o, 0);
     f.set(o, GameObject::draw_group, uint8_t{1});
     f.call<ranking_board_write_current_line>(o);

@@ -51,17 +51,16 @@ struct HoppingSequence {
 
 struct HoppingCreatureOverlay {
     static constexpr uint32_t kCodeSize = 0x14A0;
-    static constexpr uint32_t kImagePoses = 0x14A0;   // HoppingPiecePose table of the image piece
-    static constexpr uint32_t kModelPoses = 0x1740;   // of the model piece
-    static constexpr uint32_t kSequences = 0x1C0C;    // HoppingSequence per sub-state
-    static constexpr uint32_t kDrawFlags = 0x1CCC;    // word per facing, the pieces'
-    static constexpr uint32_t kImage = 0x1CD4;        // the image piece's screen image
-    static constexpr uint32_t kMotions = 0x1D94;      // word per sub-state: its 44-byte motion descriptors
-    static constexpr uint32_t kStateTable = 0x1DB4;   // routine word at 32 * mode + 4 * sub-state
+    static constexpr uint32_t kImagePoses = 0x14A0;  // HoppingPiecePose table of the image piece
+    static constexpr uint32_t kModelPoses = 0x1740;  // of the model piece
+    static constexpr uint32_t kSequences = 0x1C0C;   // HoppingSequence per sub-state
+    static constexpr uint32_t kDrawFlags = 0x1CCC;   // word per facing, the pieces'
+    static constexpr uint32_t kImage = 0x1CD4;       // the image piece's screen image
+    static constexpr uint32_t kMotions = 0x1D94;     // word per sub-state: its 44-byte motion descriptors
+    static constexpr uint32_t kStateTable = 0x1DB4;  // routine word at 32 * mode + 4 * sub-state
     static constexpr uint32_t kStateRow = 32;
-    static constexpr uint32_t kRelaunch = 0x1E00;     // f32: relaunch speed per landing speed
-    static constexpr uint16_t kCreatureKind = 0x4059, kImageKind = 0x405A, kSpawnerKind = 0x44FF,
-                              kModelKind = 0x44FD;
+    static constexpr uint32_t kRelaunch = 0x1E00;  // f32: relaunch speed per landing speed
+    static constexpr uint16_t kCreatureKind = 0x4059, kImageKind = 0x405A, kSpawnerKind = 0x44FF, kModelKind = 0x44FD;
     static constexpr uint32_t kBurstSlot = 19;
     static constexpr int32_t kSpawnFrames = 120, kRetryAfterFall = 60;
     static constexpr int32_t kLostScreenY = 480;

@@ -18,8 +18,8 @@ struct ScreenPanelsOverlay {
     static constexpr uint16_t kBoxGroupKind = 0x4505, kPictureBoxKind = 0x4504, kMarkerKind = 0x40ED,
                               kDecorationKind = 0x40EE, kPlainDecorationKind = 0x4710, kBlinkerKind = 0x40EF,
                               kBackdropKind = 0x40F0, kRowsTextKind = 0x40F1, kLineTextKind = 0x40F2,
-                              kIconRowKind = 0x40F3, kCounterKind = 0x40F4, kBannerKind = 0x40F5,
-                              kRelayKind = 0x40F6, kStaticPanelKind = 0x40F7, kRankingBoardKind = 0x40F8;
+                              kIconRowKind = 0x40F3, kCounterKind = 0x40F4, kBannerKind = 0x40F5, kRelayKind = 0x40F6,
+                              kStaticPanelKind = 0x40F7, kRankingBoardKind = 0x40F8;
     // Kinds these find among their children or request: the effect of
     // another overlay, and the text windows they write or fade.
     static constexpr uint16_t kEffectKind = 0x40EC, kFadingChildKind = 0x4024, kNumberKind = 0x4023,
@@ -66,8 +66,8 @@ struct ScreenPanelsOverlay {
     static constexpr uint32_t kMarkerExtra = 0x4190;
     static constexpr uint32_t kMarkerMotions = 0x4524, kMarkerGfxRecord = 0x4528, kMarkerEntries = 0x454C,
                               kMarkerRoutines = 0x4550;
-    static constexpr uint32_t kDecorationMotions = 0x4584, kDecorationGfxRecord = 0x4588,
-                              kDecorationEntries = 0x45AC, kDecorationRoutines = 0x45B0;
+    static constexpr uint32_t kDecorationMotions = 0x4584, kDecorationGfxRecord = 0x4588, kDecorationEntries = 0x45AC,
+                              kDecorationRoutines = 0x45B0;
     static constexpr uint32_t kBlinkerMotions = 0x45E4, kBlinkerGfxRecord = 0x45E8, kBlinkerEntries = 0x4608,
                               kBlinkerRoutines = 0x460C;
     static constexpr uint32_t kFacingScale = 0x47E0;  // radians to the marker's angle
@@ -93,8 +93,8 @@ struct ScreenPanelsOverlay {
     static constexpr uint32_t kCounterRoutines = 0x465C, kCounterRoutineRow = 12, kCounterGfxRecord = 0x4674;
     static constexpr uint8_t kPanelSubShown = 0, kPanelSubFadeIn = 1, kPanelSubFadeOut = 2;
     static constexpr float kPanelFadeFrames = 5.0f;
-    static constexpr float kPanelPivotX = 11.0f, kIconPivotY = -121.0f, kCounterPivotY = -70.0f,
-                           kPanelScaleX = 15.0f, kPanelScaleY = 1.5f;
+    static constexpr float kPanelPivotX = 11.0f, kIconPivotY = -121.0f, kCounterPivotY = -70.0f, kPanelScaleX = 15.0f,
+                           kPanelScaleY = 1.5f;
     static constexpr uint32_t kDigitCode = 16;  // a digit's text code is the digit + this
     static constexpr uint32_t kCounterColumn = 160, kCounterColumnStep = 16;
 

@@ -16,16 +16,16 @@ struct TrailingRibbonWork {
     static constexpr uint32_t kVertexCount = 10, kVertexSize = 16;
     static constexpr ArrayField<float, 2 * kPathLength> path{0x000};  // x, y per entry
     static constexpr ArrayField<float, 2 * kSamples> samples{0x1E0};  // x, y; the last is the tail end
-    static constexpr uint32_t kVertices = 0x210;  // F3DEX vertices, two per segment
+    static constexpr uint32_t kVertices = 0x210;                      // F3DEX vertices, two per segment
     static constexpr uint32_t kVertexX = 0, kVertexY = 2, kVertexS = 8, kVertexT = 10;
     static constexpr Field<int32_t> head{0x2B4};
-    static constexpr Field<int32_t> frame{0x2B8};      // animation frame 0..3
-    static constexpr Field<int32_t> countdown{0x2BC};  // game frames left of the animation frame
+    static constexpr Field<int32_t> frame{0x2B8};                  // animation frame 0..3
+    static constexpr Field<int32_t> countdown{0x2BC};              // game frames left of the animation frame
     static constexpr Field<float> start_x{0x2C0}, start_y{0x2C4};  // where it was set up; y the rest height
     static constexpr Field<int32_t> phase{0x2C8};
-    static constexpr Field<int32_t> wait{0x2CC};             // frames left at rest
-    static constexpr Field<float> swoop_speed_x{0x2D0};      // of the next swoop
-    static constexpr Field<uint32_t> phases{0x2D4};          // the kind's phase table
+    static constexpr Field<int32_t> wait{0x2CC};         // frames left at rest
+    static constexpr Field<float> swoop_speed_x{0x2D0};  // of the next swoop
+    static constexpr Field<uint32_t> phases{0x2D4};      // the kind's phase table
 };
 
 struct TrailingRibbonOverlay {

@@ -270,6 +270,10 @@ struct ObjWork {
     // The player's: set to 1 once it touches an activator that has just let
     // an arrival into play.
     static constexpr Field<uint32_t> activator_touched{0x004};
+    // What tells an attacker apart when a flyer squad compares who downed
+    // its members: a partner's word, and that of the other attackers.
+    static constexpr Field<uint32_t> attack_mark{0x004};
+    static constexpr Field<uint32_t> hit_mark{0x010};
 };
 
 }  // namespace game

@@ -116,11 +116,7 @@ GAME_FUNC(0x805818C4, 0x28, count_panel_state_shown) {
 // stands, shown at its end; the flag gone, it fades out from where it is.
 GAME_FUNC(0x805818EC, 0x7C, count_panel_test_fade_in) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call<count_panel_show_flag>(o) == 0) return set_state(f, o, Data::kPanelSubFadeOut);
-    const float counter = f.get(w, Work::counter) + 1.0f;
-    f.set(w, Work::counter, counter);
-    if (counter >= Data::kPanelFadeFrames) set_state(f, o, Data::kPanelSubShown);
+    game::screen_panels::test_fade_in<count_panel_show_flag, count_panel_set_state>(f);
 }
 
 // count_panel_state_fade_in(panel): pinned, faded a step, the count

@@ -117,11 +117,7 @@ GAME_FUNC(0x80581308, 0x30, icon_row_state_shown) {
 // shown at its end; the flag gone, it fades out from where it is.
 GAME_FUNC(0x80581338, 0x7C, icon_row_test_fade_in) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call<icon_row_show_flag>(o) == 0) return set_state(f, o, Data::kPanelSubFadeOut);
-    const float counter = f.get(w, Work::counter) + 1.0f;
-    f.set(w, Work::counter, counter);
-    if (counter >= Data::kPanelFadeFrames) set_state(f, o, Data::kPanelSubShown);
+    game::screen_panels::test_fade_in<icon_row_show_flag, icon_row_set_state>(f);
 }
 
 // icon_row_state_fade_in(row): pinned, faded a step, then its test.

@@ -60,4 +60,19 @@ inline void place_panel(const Frame& f, uint32_t o, float pivot_x, float pivot_y
     f.set(o, GameObject::local_scale[1], f.get(o, GameObject::local_scale[1]) * scale_y);
 }
 
+// (panel): a step of the fade in while the kind's show flag stands, shown
+// at its end; the flag gone, it fades out from where it is. The icon row and
+// the counter panel share it.
+template <auto ShowFlag, auto SetState>
+void test_fade_in(const Frame& f) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    if (f.call<ShowFlag>(o) == 0) {
+        f.call<SetState>(o, Data::kMode, Data::kPanelSubFadeOut);
+        return;
+    }
+    const float counter = f.get(w, PanelWork::counter) + 1.0f;
+    f.set(w, PanelWork::counter, counter);
+    if (counter >= Data::kPanelFadeFrames) f.call<SetState>(o, Data::kMode, Data::kPanelSubShown);
+}
+
 }  // namespace game::screen_panels

@@ -200,6 +200,12 @@ struct GameGlobals {
     // stage hook their idle state calls with a three-float position; 0 =
     // none.
     static constexpr Field<uint32_t> activator_spawn_hook{0xEC4}, position_hook{0xF0C};
+    // Spawn routines of the contents a burst container makes, each called
+    // with the address of a position (the activators' spawn, activator_spawn_hook,
+    // with their kind after it); and the routine that creates and lists an
+    // object of a kind code at a position (kind, position). 0 = none.
+    static constexpr Field<uint32_t> content_spawn_hook_a{0xEBC}, content_spawn_hook_b{0xE98},
+        content_spawn_hook_c{0xEB8}, kind_create_hook{0xEC8};
 };
 
 // Words of the main segment that the main loop keeps.

@@ -206,6 +206,18 @@ struct GameGlobals {
     // object of a kind code at a position (kind, position). 0 = none.
     static constexpr Field<uint32_t> content_spawn_hook_a{0xEBC}, content_spawn_hook_b{0xE98},
         content_spawn_hook_c{0xEB8}, kind_create_hook{0xEC8};
+    // The same word as switch_block_mode read as the address of a record
+    // (SignalRecord) whose word +0, once non-zero, starts the objects that
+    // wait for it; 0 while no kind of the stage provides one.
+    static constexpr Field<uint32_t> signal_record{0xF70};
+    // Called with (gate, code) as a layer gate is set up; 0 = none.
+    static constexpr Field<uint32_t> gate_hook{0xF7C};
+};
+
+// The record GameGlobals::signal_record points to.
+struct SignalRecord {
+    static constexpr Field<int32_t> signal{0x0};
+    static constexpr Field<int32_t> word{0x4};  // cleared by the pop-up that collects
 };
 
 // Words of the main segment that the main loop keeps.

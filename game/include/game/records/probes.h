@@ -93,6 +93,9 @@ struct ProbeHeader {
     static constexpr Field<uint8_t> honour_lists{0x74};   // want_list0/1/3 count at registration
     static constexpr Field<uint8_t> want_list2{0x75};
     static constexpr ArrayField<uint8_t, 4> in_list{0x76};  // 1 while in category list i
+    // box_centre[0] and [1] as one word, which a layer gate sets from its
+    // data.
+    static constexpr Field<uint32_t> box_centre_word{0x04};
 };
 
 // The kind's box record that ProbeHeader::box_record points to: the

@@ -193,9 +193,6 @@ struct GameGlobals {
 
     // The rank the new score takes in the ranking, 1..5; 0 = none.
     static constexpr Field<uint32_t> new_rank{0xCF0};
-    // The hidden pick-ups' reveal target; the flag-driven display group
-    // clears it at every init.
-    static constexpr Field<int32_t> reveal_target{0xC30};
     // The activators' creation service (position words, kind) and the
     // stage hook their idle state calls with a three-float position; 0 =
     // none.
@@ -212,6 +209,15 @@ struct GameGlobals {
     static constexpr Field<uint32_t> signal_record{0xF70};
     // Called with (gate, code) as a layer gate is set up; 0 = none.
     static constexpr Field<uint32_t> gate_hook{0xF7C};
+    // The pick-up history as its recorders and its strip read it: the count
+    // is stage_counter, each entry a word over pickup_history and a halfword
+    // in pickup_type_halves; the reveal count and target of the hidden
+    // rewards beside it (the flag-driven display group clears the
+    // target at every init).
+    static constexpr uint32_t kPickupHistoryEntries = 30;
+    static constexpr ArrayField<int32_t, kPickupHistoryEntries> pickup_types{0xB34};
+    static constexpr Field<int32_t> reveal_count{0xC2C}, reveal_target{0xC30};
+    static constexpr ArrayField<uint16_t, kPickupHistoryEntries> pickup_type_halves{0xC34};
 };
 
 // The record GameGlobals::signal_record points to.

@@ -33,6 +33,10 @@ struct ObjGfx {
     static constexpr Field<uint32_t> draw_a{0x30}, draw_b{0x34}, draw_c{0x38}, extra{0x44};
     // Type 2: the call node's flags, the first byte of draw_a.
     static constexpr Field<uint8_t> node_flags{0x30};
+    // A double-buffered sprite display: the byte that selects the buffer
+    // drawn now (it changes every frame) and the two buffers.
+    static constexpr Field<uint8_t> buffer_select{0x34};
+    static constexpr ArrayField<uint32_t, 2> buffers{0x38};
 };
 
 }  // namespace game

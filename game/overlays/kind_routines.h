@@ -5,6 +5,8 @@
 // entries from tables in the overlay's image, passed as loaded now.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "game/function.h"
@@ -12,6 +14,7 @@
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
 #include "game/records/mesh_panel.h"
+#include "game/records/meshes.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/particle_request.h"
@@ -567,6 +570,36 @@ uint32_t make_work(const Frame& f, uint32_t o, uint32_t size) {
     f.set(o, GameObject::work, w);
     if (w != 0) (f.call<SetUp>(o), ...);
     return w;
+}
+
+// Textured ribbons drawn through a row of points (a strip of quads, each
+// quad's end pair and the next one's start pair at the same point).
+
+// One edge pair of a ribbon quad: the point (x, y) moved on by (dx, dy),
+// `half` to either side across that direction, relative to the origin with
+// y turned the screen's way; with no direction the pair stands across 90
+// degrees. Written as s16 x, y of the vertices `left` and `right`.
+inline void ribbon_edge_pair(const Frame& f, float x, float y, float dx, float dy, float half, float ox, float oy,
+                             uint32_t left, uint32_t right) {
+    const float len = std::sqrt(dx * dx + dy * dy);
+    const float angle = dx == 0.0f && dy == 0.0f ? 90.0f : -f.call_f<vector_angle_degrees>(dx, dy);
+    const float s = f.call_f<angle_sine>(angle), c = f.call_f<angle_cosine>(angle);
+    const float rx = x - ox, ry = y - oy;
+    f.set(left, Vtx::x, static_cast<int16_t>(static_cast<int32_t>(len * c - half * s + rx)));
+    f.set(left, Vtx::y, static_cast<int16_t>(static_cast<int32_t>(c * half + len * s - ry)));
+    f.set(right, Vtx::x, static_cast<int16_t>(static_cast<int32_t>(len * c + half * s + rx)));
+    f.set(right, Vtx::y, static_cast<int16_t>(static_cast<int32_t>(len * s - c * half - ry)));
+}
+
+// The G_LOADBLOCK word of a w x h texture of 8-bit texels loaded as 16-bit
+// ones into tile 7: texels to load minus one (at most 0x7FF) and the line
+// step; a row under one word steps 0x800, so no width divides by zero.
+inline uint32_t ribbon_load_block_word(uint32_t w, uint32_t h) {
+    const uint32_t halves = (w * h + 1) >> 1;
+    const uint32_t lrs = halves == 0 ? 0 : std::min(halves - 1, 0x7FFu);
+    const uint32_t words = w / 8;
+    const uint32_t dxt = words < 1 ? 0x800u : (words + 0x7FF) / words;
+    return 0x07000000u | lrs << 12 | (dxt & 0xFFF);
 }
 
 }  // namespace game::kinds

@@ -274,6 +274,9 @@ struct ObjWork {
     // its members: a partner's word, and that of the other attackers.
     static constexpr Field<uint32_t> attack_mark{0x004};
     static constexpr Field<uint32_t> hit_mark{0x010};
+    // A carrier's word that its riders read: bits 0x2 and 0x4 turn a riding
+    // walker toward the player.
+    static constexpr Field<uint16_t> rider_turn_bits{0x119E};
 };
 
 }  // namespace game

@@ -30,6 +30,9 @@ struct PopList {
     static constexpr uint32_t kSlots = 0x4;
     // The record a pop list starts keeps the popped player here.
     static constexpr Field<uint32_t> popped_player{0x264};
+    // The passage's record: frames until it hands over the next object or,
+    // counted down by halves, closes.
+    static constexpr Field<uint32_t> wait_counter{0x268};
 };
 
 struct SpawnGlobals {

@@ -8,6 +8,7 @@
 #include <bit>
 #include <vector>
 
+#include "game/overlay_functions/ovl_C9D8D0.h"
 #include "game/records/body_part.h"
 #include "game/records/five_part_body.h"
 #include "game/records/game_object.h"

@@ -4,6 +4,7 @@
 // the movers' pooled-kind service each cycle, and a receiver touched by
 // one catches it with its sound and squash, the platform shrinking away
 // into its pool.
+#include "game/overlay_functions/ovl_CAD550.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_pool.h"

@@ -5,6 +5,7 @@
 // strip's first icon, and the pad's up slides the strip larger with its
 // table sound, stopped when let go; the strip gives its work back when it
 // goes.
+#include "game/overlay_functions/ovl_CAFDD0.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/image_resources.h"

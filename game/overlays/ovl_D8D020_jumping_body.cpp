@@ -166,9 +166,8 @@ uint32_t make_child(const game::Frame& f, uint16_t kind, float z) {
     if (facing != 0) x = -x;
     const float y = static_cast<float>(f.get(e, ChildPose::y)) * sy;
     const uint32_t id = static_cast<uint32_t>(kind) << 16 | Data::kChildIdLow | instance;
-    const auto child = static_cast<uint32_t>(f.call<object_create>(id, std::bit_cast<uint32_t>(x),
-                                                                   std::bit_cast<uint32_t>(y),
-                                                                   std::bit_cast<uint32_t>(z), 0u));
+    const auto child = static_cast<uint32_t>(f.call<object_create>(
+        id, std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(z), 0u));
     if (child == 0) return 0;
     f.set(child, GameObject::local_scale[2], 1.0f);
     f.set(child, GameObject::local_scale[0], sx * f.get(e, ChildPose::scale_x));
@@ -192,10 +191,17 @@ GAME_FUNC(0x80664CE0, 0x60, jumping_body_init_by_kind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     switch (f.get(o, GameObject::kind_code)) {
-    case Data::kRingKind: f.call<piece_ring_init>(o); break;
-    case Data::kPartKind: f.call<jumping_body_part_init>(o); break;
-    case Data::kBodyKind: f.call<jumping_body_init>(o); break;
-    default: break;
+        case Data::kRingKind:
+            f.call<piece_ring_init>(o);
+            break;
+        case Data::kPartKind:
+            f.call<jumping_body_part_init>(o);
+            break;
+        case Data::kBodyKind:
+            f.call<jumping_body_init>(o);
+            break;
+        default:
+            break;
     }
 }
 
@@ -203,8 +209,8 @@ GAME_FUNC(0x80664CE0, 0x60, jumping_body_init_by_kind) {
 GAME_FUNC(0x80664D40, 0x70, jumping_body_sound_update) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const auto args = static_cast<uint32_t>(
-        f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const auto args =
+        static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == 10) {
         f.set(o, GameObject::sound_column,
@@ -286,8 +292,10 @@ GAME_FUNC(0x806650A8, 0x68, jumping_body_face_player) {
     const uint32_t o = f.arg_u32(0), player = player_of(f);
     if (player == 0) return;
     const float own = f.get(o, GameObject::world_pos[0]), theirs = f.get(player, GameObject::world_pos[0]);
-    if (own < theirs) f.set(o, GameObject::pose, 1);
-    else if (own > theirs) f.set(o, GameObject::pose, 0);
+    if (own < theirs)
+        f.set(o, GameObject::pose, 1);
+    else if (own > theirs)
+        f.set(o, GameObject::pose, 0);
 }
 
 // Children: placed by the current pose set at the body's scale and facing.
@@ -496,7 +504,8 @@ GAME_FUNC(0x80665C80, 0xFC, jumping_body_state_end) {
     count_down(f, o);
     const uint32_t player = player_of(f);
     if (f.get(o, GameObject::kind_word) != 0 || player == 0) return;
-    if (f.get(player, GameObject::mode) == kPlayerCaughtMode || f.get(player, GameObject::sub_state) == kPlayerCaughtSub)
+    if (f.get(player, GameObject::mode) == kPlayerCaughtMode ||
+        f.get(player, GameObject::sub_state) == kPlayerCaughtSub)
         return;
     f.call<object_tree_release>(o);
     {
@@ -521,8 +530,10 @@ GAME_FUNC(0x80665C80, 0xFC, jumping_body_state_end) {
 GAME_FUNC(0x80665D7C, 0x4B0, jumping_body_state_fall) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.get(w, JumpingBodyWork::frames_left) > 0) count_frames_left(f, w);
-    else rescale_probes(f, o);
+    if (f.get(w, JumpingBodyWork::frames_left) > 0)
+        count_frames_left(f, w);
+    else
+        rescale_probes(f, o);
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 1u);
     run_animation_step(f, o, Data::kFallSteps);
     const bool floor = (f.get(f.get(o, GameObject::probe_set), ObjProbeSet::contact) & kFloorBits) != 0;
@@ -701,9 +712,9 @@ GAME_FUNC(0x80666ACC, 0x22C, piece_ring_take_hits) {
         f.set(w, PieceRingWork::count, count);
         f.set(piece, GameObject::hidden, uint8_t{0});
         f.set(w, PieceRingWork::pieces[i], 0u);
-        f.call<sound_request_effect>(
-            Data::kPieceSound, static_cast<uint32_t>(f.call<sound_args_pan_param>(
-                                   Data::kMaxPieces - count, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+        f.call<sound_request_effect>(Data::kPieceSound, static_cast<uint32_t>(f.call<sound_args_pan_param>(
+                                                            Data::kMaxPieces - count, f.get(o, GameObject::screen_x),
+                                                            f.get(o, GameObject::screen_y))));
         f.set(game::Rumble::strength[0], uint8_t{70});
         f.set(game::Rumble::hold[0], uint8_t{10});
         f.set(game::Rumble::decay[0], uint8_t{9});

@@ -67,10 +67,12 @@ uint32_t volume_args(const game::Frame& f, uint32_t o, uint32_t volume) {
 GAME_FUNC(0x80669D80, 0x54, spinning_hazard_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-    case Data::kRisingKind:
-    case Data::kStillKind:
-    case Data::kShortKind: return f.ret(game::address_of<spinning_hazard_init>());
-    default: return f.ret(0);
+        case Data::kRisingKind:
+        case Data::kStillKind:
+        case Data::kShortKind:
+            return f.ret(game::address_of<spinning_hazard_init>());
+        default:
+            return f.ret(0);
     }
 }
 
@@ -103,8 +105,10 @@ GAME_FUNC(0x80669E80, 0x124, spinning_hazard_sound_update) {
     const uint32_t o = f.arg_u32(0);
     const float level = std::fabs(f.get(work_of(f, o), SpinningHazardWork::spin) * 11.5f);
     uint32_t volume = 0;
-    if (level > 126.0f) volume = 127;
-    else if (level >= 1.0f) volume = static_cast<uint32_t>(level);
+    if (level > 126.0f)
+        volume = 127;
+    else if (level >= 1.0f)
+        volume = static_cast<uint32_t>(level);
     const uint32_t args = volume_args(f, o, volume);
     const int16_t column = f.get(o, GameObject::sound_column);
     if (column == kNoColumn) {
@@ -114,8 +118,10 @@ GAME_FUNC(0x80669E80, 0x124, spinning_hazard_sound_update) {
     }
     const auto playing =
         static_cast<int32_t>(f.call<sound_request_table_busy>(Data::kSoundRow, static_cast<int32_t>(column)));
-    if (playing == 1) f.call<sound_request_table_update>(Data::kSoundRow, static_cast<int32_t>(column), args);
-    else if (playing == 0) f.call<sound_request_table_start>(Data::kSoundRow, static_cast<int32_t>(column), args);
+    if (playing == 1)
+        f.call<sound_request_table_update>(Data::kSoundRow, static_cast<int32_t>(column), args);
+    else if (playing == 0)
+        f.call<sound_request_table_start>(Data::kSoundRow, static_cast<int32_t>(column), args);
 }
 
 // Spin: faster each frame up to its most; the angle kept below 360.
@@ -186,7 +192,9 @@ GAME_FUNC(0x8066A230, 0xC8, spinning_hazard_state_forward) {
     const uint32_t o = f.arg_u32(0);
     move(f, o);
     const uint16_t kind = f.get(o, GameObject::kind_code);
-    const float swing = kind == Data::kRisingKind ? Data::kLongSwing : kind == Data::kShortKind ? Data::kShortSwing : 0.0f;
+    const float swing = kind == Data::kRisingKind  ? Data::kLongSwing
+                        : kind == Data::kShortKind ? Data::kShortSwing
+                                                   : 0.0f;
     if (swing != 0.0f && from_start_x(f, o) >= swing) enter(f, o, 6);
 }
 
@@ -285,7 +293,7 @@ GAME_FUNC(0x8066A5F4, 0x20, spinning_hazard_record_start) {
 GAME_FUNC(0x8066A614, 0x44, spinning_hazard_work_alloc) {
     Frame f(rdram, ctx);
     f.ret(game::kinds::make_work<spinning_hazard_record_start>(f, f.arg_u32(0), SpinningHazardWork::kSize) != 0 ? 1
-                                                                                                              : 0);
+                                                                                                                : 0);
 }
 
 // The contact routine in the probe header.
@@ -325,10 +333,17 @@ GAME_FUNC(0x8066A698, 0xF8, spinning_hazard_init) {
     f.set(o, GameObject::pose, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
     switch (f.get(o, GameObject::kind_code)) {
-    case Data::kRisingKind: f.call<spinning_hazard_set_mode>(o, 1u, 1u, 0u); break;
-    case Data::kStillKind: f.call<spinning_hazard_set_mode>(o, 1u, 0u, 0u); break;
-    case Data::kShortKind: f.call<spinning_hazard_set_mode>(o, 1u, 1u, 1u); break;
-    default: break;
+        case Data::kRisingKind:
+            f.call<spinning_hazard_set_mode>(o, 1u, 1u, 0u);
+            break;
+        case Data::kStillKind:
+            f.call<spinning_hazard_set_mode>(o, 1u, 0u, 0u);
+            break;
+        case Data::kShortKind:
+            f.call<spinning_hazard_set_mode>(o, 1u, 1u, 1u);
+            break;
+        default:
+            break;
     }
 }
 

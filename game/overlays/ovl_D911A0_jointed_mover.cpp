@@ -60,8 +60,7 @@ uint32_t make_child(const game::Frame& f, uint32_t body, uint16_t kind, float z,
     none = instance == game::ObjId::kNoInstance;
     if (none) return 0;
     const uint32_t id = static_cast<uint32_t>(kind) << 16 | Data::kChildIdLow;
-    const auto child =
-        static_cast<uint32_t>(f.call<object_create>(id, 0u, 0u, std::bit_cast<uint32_t>(z), 0u));
+    const auto child = static_cast<uint32_t>(f.call<object_create>(id, 0u, 0u, std::bit_cast<uint32_t>(z), 0u));
     if (child == 0) return 0;
     const uint16_t low = f.get(child, GameObject::id_low);
     f.set(child, GameObject::id_low,
@@ -78,10 +77,14 @@ uint32_t make_child(const game::Frame& f, uint32_t body, uint16_t kind, float z,
 GAME_FUNC(0x8066AC60, 0x6C, jointed_mover_entry) {
     Frame f(rdram, ctx);
     switch (f.rd<uint16_t>(f.arg_u32(0))) {
-    case Data::kWalkingKind: return f.ret(game::address_of<jointed_mover_init_walking>());
-    case Data::kBobbingKind: return f.ret(game::address_of<jointed_mover_init_bobbing>());
-    case Data::kPatrolKind: return f.ret(game::address_of<jointed_mover_init_patrol>());
-    default: return f.ret(game::address_of<jointed_mover_init_up_down>());
+        case Data::kWalkingKind:
+            return f.ret(game::address_of<jointed_mover_init_walking>());
+        case Data::kBobbingKind:
+            return f.ret(game::address_of<jointed_mover_init_bobbing>());
+        case Data::kPatrolKind:
+            return f.ret(game::address_of<jointed_mover_init_patrol>());
+        default:
+            return f.ret(game::address_of<jointed_mover_init_up_down>());
     }
 }
 

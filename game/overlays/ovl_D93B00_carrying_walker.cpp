@@ -52,7 +52,8 @@ void block(const game::Frame& f, uint32_t o, uint32_t bits) {
 }
 
 uint32_t pan(const game::Frame& f, uint32_t o) {
-    return static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    return static_cast<uint32_t>(
+        f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
 }
 void sound(const game::Frame& f, uint32_t o, uint32_t id) { f.call<sound_request_effect>(id, pan(f, o)); }
 
@@ -61,8 +62,8 @@ void sound(const game::Frame& f, uint32_t o, uint32_t id) { f.call<sound_request
 uint32_t make(const game::Frame& f, uint16_t kind, float z) {
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));
     if (instance == game::ObjId::kNoInstance) return 0;
-    return static_cast<uint32_t>(f.call<object_create>(static_cast<uint32_t>(kind) << 16 | instance, 0u, 0u,
-                                                       std::bit_cast<uint32_t>(z), 0u));
+    return static_cast<uint32_t>(
+        f.call<object_create>(static_cast<uint32_t>(kind) << 16 | instance, 0u, 0u, std::bit_cast<uint32_t>(z), 0u));
 }
 
 void mark_let_go(const game::Frame& f, uint32_t body, uint32_t held) {
@@ -323,8 +324,10 @@ GAME_FUNC(0x8066DF78, 0x234, carrying_walker_state_action) {
         f.set(w, CarryingWalkerWork::pose_set, static_cast<int32_t>(table_word(f, Data::kActionPoses, step)));
         const int32_t next = step + 1;
         f.set(w, CarryingWalkerWork::step, next);
-        if (next == Data::kProduceStep) produce(f, o, w);
-        else if (next == Data::kReleaseStep) release_held(f, o, w);
+        if (next == Data::kProduceStep)
+            produce(f, o, w);
+        else if (next == Data::kReleaseStep)
+            release_held(f, o, w);
         else if (next >= Data::kActionSteps) {
             f.set(w, CarryingWalkerWork::step, 0);
             enter(f, o, kTurn);

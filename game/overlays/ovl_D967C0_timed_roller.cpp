@@ -39,7 +39,8 @@ uint32_t header_of(const game::Frame& f, uint32_t o) {
 }
 
 uint32_t pan(const game::Frame& f, uint32_t o) {
-    return static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    return static_cast<uint32_t>(
+        f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
 }
 
 }  // namespace
@@ -147,9 +148,12 @@ GAME_FUNC(0x806704E8, 0x260, timed_roller_state_roll) {
     const uint32_t slope = f.get(header, ProbeHeader::entries) + ProbeEntry::kSize * Data::kSlopeProbe;
     if (f.get(header, ProbeHeader::count) > Data::kSlopeProbe && f.get(slope, ProbeEntry::valid) != 0) {
         const float r = f.call_f<tile_angle_by_code>(static_cast<uint32_t>(f.get(slope, ProbeEntry::code)), 0u);
-        if (r > 0.0f) f.set(o, GameObject::target_velocity[0], -2.0f);
-        else if (r < 0.0f) f.set(o, GameObject::target_velocity[0], 2.0f);
-    } else if (contact != 0 && f.call<timed_roller_steers>(static_cast<uint32_t>(f.get(contact, GameObject::kind_code))) != 0) {
+        if (r > 0.0f)
+            f.set(o, GameObject::target_velocity[0], -2.0f);
+        else if (r < 0.0f)
+            f.set(o, GameObject::target_velocity[0], 2.0f);
+    } else if (contact != 0 &&
+               f.call<timed_roller_steers>(static_cast<uint32_t>(f.get(contact, GameObject::kind_code))) != 0) {
         const float a = -f.get(contact, GameObject::world_rot[2]);
         const float c = f.call_f<angle_cosine>(a), s = f.call_f<angle_sine>(a);
         f.set(o, GameObject::target_velocity[0], f.get(o, GameObject::velocity[1]) * c * s < 0.0f ? -2.0f : 2.0f);

@@ -67,14 +67,11 @@ protected:
     void place_image_data() {
         auto word = [&](uint32_t offset, uint32_t value) { mem().write<uint32_t>(base + offset, value); };
         auto f32 = [&](uint32_t offset, float value) { mem().write<float>(base + offset, value); };
-        const uint32_t states[8] = {game::address_of<jumping_body_state_wait_final>(),
-                                    game::address_of<jumping_body_state_seize>(),
-                                    game::address_of<jumping_body_state_start>(),
-                                    game::address_of<jumping_body_state_hold>(),
-                                    game::address_of<jumping_body_state_landed>(),
-                                    game::address_of<jumping_body_state_fight>(),
-                                    game::address_of<jumping_body_state_end>(),
-                                    game::address_of<jumping_body_state_fall>()};
+        const uint32_t states[8] = {
+            game::address_of<jumping_body_state_wait_final>(), game::address_of<jumping_body_state_seize>(),
+            game::address_of<jumping_body_state_start>(),      game::address_of<jumping_body_state_hold>(),
+            game::address_of<jumping_body_state_landed>(),     game::address_of<jumping_body_state_fight>(),
+            game::address_of<jumping_body_state_end>(),        game::address_of<jumping_body_state_fall>()};
         for (uint32_t i = 0; i < 8; i++) word(Data::kBodyStates + Data::kBodyStateRow + 4 * (i + 1), states[i]);
         word(Data::kPartStates + Data::kPartStateRow + 4, game::address_of<jumping_body_part_state_idle>());
         word(Data::kRingStates + Data::kRingStateRow + 4, game::address_of<piece_ring_state>());

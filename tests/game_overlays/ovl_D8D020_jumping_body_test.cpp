@@ -321,7 +321,8 @@ TEST_P(JumpingBodyTest, TheRingTakesTwelvePiecesOrDestroysItself) {
     std::vector<uint32_t> args;
     fake(kPieceService, "pieces").does([&](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t n = made++;
-        args = {rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0) + 8), rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 1))};
+        args = {rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0) + 8),
+                rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 1))};
         ctx->r2 = (refuse_at != 0 && n + 1 == refuse_at) ? 0 : piece(n);
     });
     for (const uint32_t slot : {0u, kPieceService}) {
@@ -391,9 +392,9 @@ TEST_P(JumpingBodyTest, APieceInMode100ComesOff) {
         float wobble, piece_angle;
         int32_t piece_facing;
     };
-    for (const Case c : {Case{false, 0, 30.0f, 0, 2, 0.0f, 0.0f, 0}, Case{true, 1, -30.0f, 0, 2, 330.0f, -30.0f, 0},
-                         Case{true, 0, 30.0f, 0, 2, 150.0f, -30.0f, 1},
-                         Case{true, 0, 30.0f, 1, 1, -150.0f, -30.0f, 1}}) {
+    for (const Case c :
+         {Case{false, 0, 30.0f, 0, 2, 0.0f, 0.0f, 0}, Case{true, 1, -30.0f, 0, 2, 330.0f, -30.0f, 0},
+          Case{true, 0, 30.0f, 0, 2, 150.0f, -30.0f, 1}, Case{true, 0, 30.0f, 1, 1, -150.0f, -30.0f, 1}}) {
         player->returns(c.player ? kPlayer : 0u);
         put(kPlayer, GameObject::pose, c.player_facing);
         put(kPlayerWork, game::ObjWork::hold_angle, c.aim);

@@ -23,7 +23,8 @@ protected:
     SpinningHazardScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        for (const uint16_t kind : {Data::kRisingKind, Data::kStillKind, Data::kShortKind}) add_overlay_kind(kind, kRom);
+        for (const uint16_t kind : {Data::kRisingKind, Data::kStillKind, Data::kShortKind})
+            add_overlay_kind(kind, kRom);
         const uint32_t states[10] = {game::address_of<spinning_hazard_state_asleep>(),
                                      game::address_of<spinning_hazard_state_asleep_rising>(),
                                      game::address_of<spinning_hazard_state_rise>(),
@@ -36,9 +37,9 @@ protected:
                                      game::address_of<spinning_hazard_state_turn_forward>()};
         // A route's speeds by sub-state: (x target, x step, y target, y
         // step); descriptor 1 the same.
-        const float route[10][4] = {{0, 0, 0, 0},    {0, 0, 0, 0},     {0, 0, 2, 0},   {0, 0, -1, -0.25f},
+        const float route[10][4] = {{0, 0, 0, 0},          {0, 0, 0, 0},    {0, 0, 2, 0},      {0, 0, -1, -0.25f},
                                     {0, -0.5f, 0, -0.25f}, {4, 0.5f, 0, 0}, {-4, -0.5f, 0, 0}, {0, 0.5f, 0, 0},
-                                    {-4, -0.5f, 0, 0}, {4, 0.5f, 0, 0}};
+                                    {-4, -0.5f, 0, 0},     {4, 0.5f, 0, 0}};
         const uint32_t motions = scene_memory(10 * 2 * game::MotionDescriptor::kSize);
         for (uint32_t s = 0; s < 10; s++) {
             mem().write<uint32_t>(base + Data::kStates + Data::kStateRow + 4 * s, states[s]);

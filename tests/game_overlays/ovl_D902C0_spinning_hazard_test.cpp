@@ -132,11 +132,9 @@ TEST_P(SpinningHazardTest, TheRouteLeavesEachStateOnItsCondition) {
     };
     const std::vector<Case> cases = {
         {"asleep", game::address_of<spinning_hazard_state_asleep>(), Data::kStillKind,
-         [](bool leave) { Object(kPlayer).set(GameObject::world_pos[0], leave ? 355.9f : 356.0f); },
-         4},
+         [](bool leave) { Object(kPlayer).set(GameObject::world_pos[0], leave ? 355.9f : 356.0f); }, 4},
         {"asleep rising", game::address_of<spinning_hazard_state_asleep_rising>(), Data::kRisingKind,
-         [](bool leave) { Object(kPlayer).set(GameObject::world_pos[0], leave ? -155.9f : -156.0f); },
-         2},
+         [](bool leave) { Object(kPlayer).set(GameObject::world_pos[0], leave ? -155.9f : -156.0f); }, 2},
         {"rise", game::address_of<spinning_hazard_state_rise>(), Data::kRisingKind,
          [](bool leave) {
              Object(kHazard).set(GameObject::velocity[1], 0.0f);
@@ -149,18 +147,15 @@ TEST_P(SpinningHazardTest, TheRouteLeavesEachStateOnItsCondition) {
         {"spin", game::address_of<spinning_hazard_state_spin>(), Data::kShortKind,
          [](bool leave) { Object(kHazard).set(GameObject::kind_word, leave ? 1 : 2); }, 5},
         {"forward", game::address_of<spinning_hazard_state_forward>(), Data::kRisingKind,
-         [](bool leave) { Object(kHazard).set(GameObject::local_pos[0], leave ? 260.0f : 259.5f); },
-         6},
+         [](bool leave) { Object(kHazard).set(GameObject::local_pos[0], leave ? 260.0f : 259.5f); }, 6},
         {"forward short", game::address_of<spinning_hazard_state_forward>(), Data::kShortKind,
-         [](bool leave) { Object(kHazard).set(GameObject::local_pos[0], leave ? 228.0f : 227.5f); },
-         6},
+         [](bool leave) { Object(kHazard).set(GameObject::local_pos[0], leave ? 228.0f : 227.5f); }, 6},
         {"turn back", game::address_of<spinning_hazard_state_turn_back>(), Data::kRisingKind,
          [](bool leave) { Object(kHazard).set(GameObject::velocity[0], leave ? -0.75f : -0.5f); }, 7},
         {"far pause", game::address_of<spinning_hazard_state_far_pause>(), Data::kRisingKind,
          [](bool leave) { Object(kHazard).set(GameObject::kind_word, leave ? 0 : 5); }, 8},
         {"back", game::address_of<spinning_hazard_state_back>(), Data::kRisingKind,
-         [](bool leave) { Object(kHazard).set(GameObject::local_pos[0], leave ? 99.5f : 100.0f); },
-         9},
+         [](bool leave) { Object(kHazard).set(GameObject::local_pos[0], leave ? 99.5f : 100.0f); }, 9},
         {"turn forward", game::address_of<spinning_hazard_state_turn_forward>(), Data::kRisingKind,
          [](bool leave) { Object(kHazard).set(GameObject::velocity[0], leave ? 0.75f : 0.5f); }, 4},
     };
@@ -209,9 +204,9 @@ TEST_P(SpinningHazardTest, TheSpinGrowsToItsMostAndTheAngleWraps) {
     struct Row {
         float spin, angle, next_spin, next_angle;
     };
-    for (const Row r : {Row{0.0f, 10.0f, 0.5f, 10.5f}, Row{19.75f, 100.0f, 20.0f, 120.0f},
-                        Row{20.0f, 339.5f, 20.0f, 359.5f}, Row{20.0f, 340.0f, 20.0f, 0.0f},
-                        Row{20.0f, 350.0f, 20.0f, 10.0f}}) {
+    for (const Row r :
+         {Row{0.0f, 10.0f, 0.5f, 10.5f}, Row{19.75f, 100.0f, 20.0f, 120.0f}, Row{20.0f, 339.5f, 20.0f, 359.5f},
+          Row{20.0f, 340.0f, 20.0f, 0.0f}, Row{20.0f, 350.0f, 20.0f, 10.0f}}) {
         put(work(), SpinningHazardWork::spin, r.spin);
         put(kHazard, GameObject::local_rot[2], r.angle);
         caller.call(spinning_hazard_spin, kHazard);

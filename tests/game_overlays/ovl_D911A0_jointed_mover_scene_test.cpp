@@ -31,16 +31,12 @@ protected:
         // gives them a set-up of their own that does nothing.
         for (const uint16_t kind : {Data::kPartKind, Data::kExtraKind})
             add_kind_with_init(kind, routine("part kind").addr());
-        const uint32_t states[10] = {game::address_of<jointed_mover_state_down>(),
-                                     game::address_of<jointed_mover_state_up>(),
-                                     game::address_of<jointed_mover_state_walk>(),
-                                     game::address_of<jointed_mover_state_turn>(),
-                                     game::address_of<jointed_mover_state_turn_end>(),
-                                     game::address_of<jointed_mover_state_bob_up>(),
-                                     game::address_of<jointed_mover_state_bob_down>(),
-                                     game::address_of<jointed_mover_state_patrol_back>(),
-                                     game::address_of<jointed_mover_state_patrol_forward>(),
-                                     game::address_of<jointed_mover_state_part>()};
+        const uint32_t states[10] = {
+            game::address_of<jointed_mover_state_down>(),           game::address_of<jointed_mover_state_up>(),
+            game::address_of<jointed_mover_state_walk>(),           game::address_of<jointed_mover_state_turn>(),
+            game::address_of<jointed_mover_state_turn_end>(),       game::address_of<jointed_mover_state_bob_up>(),
+            game::address_of<jointed_mover_state_bob_down>(),       game::address_of<jointed_mover_state_patrol_back>(),
+            game::address_of<jointed_mover_state_patrol_forward>(), game::address_of<jointed_mover_state_part>()};
         // x target and step by sub-state: back to the left, forward to the
         // right, coasting through the turn.
         const float x_target[10] = {0, 0, 0, 0, 0, 0, 0, -1.0f, 1.0f, 0};

@@ -120,12 +120,11 @@ TEST_P(JointedMoverTest, EachKindStartsItsOwnMovement) {
     const uint32_t id = 0x80305000;
     put(kBody, GameObject::local_pos[0], 40.0f);
     put(kBody, GameObject::local_pos[1], 30.0f);
-    for (const Case c :
-         {Case{0x4520, game::address_of<jointed_mover_init_up_down>(), 1, 0, 0.0f, 0.0f, false, false},
-          Case{0x1234, game::address_of<jointed_mover_init_up_down>(), 1, 0, 0.0f, 0.0f, false, false},
-          Case{0x4521, game::address_of<jointed_mover_init_walking>(), 2, 1, 0.0f, 0.75f, false, true},
-          Case{0x4522, game::address_of<jointed_mover_init_bobbing>(), 6, 0, 0.0f, -1.0f, false, true},
-          Case{0x4523, game::address_of<jointed_mover_init_patrol>(), 7, 0, -1.0f, 0.0f, true, true}}) {
+    for (const Case c : {Case{0x4520, game::address_of<jointed_mover_init_up_down>(), 1, 0, 0.0f, 0.0f, false, false},
+                         Case{0x1234, game::address_of<jointed_mover_init_up_down>(), 1, 0, 0.0f, 0.0f, false, false},
+                         Case{0x4521, game::address_of<jointed_mover_init_walking>(), 2, 1, 0.0f, 0.75f, false, true},
+                         Case{0x4522, game::address_of<jointed_mover_init_bobbing>(), 6, 0, 0.0f, -1.0f, false, true},
+                         Case{0x4523, game::address_of<jointed_mover_init_patrol>(), 7, 0, -1.0f, 0.0f, true, true}}) {
         SCOPED_TRACE(c.kind);
         mem().write<uint16_t>(id, c.kind);
         const auto routine = static_cast<uint32_t>(caller.call_addr(base, id));
@@ -263,9 +262,9 @@ TEST_P(JointedMoverTest, TheApproachMayPassItsTarget) {
     struct Row {
         float speed, target, step, after;
     };
-    for (const Row r : {Row{0.0f, 1.0f, 0.75f, 0.75f}, Row{0.75f, 1.0f, 0.75f, 1.5f}, Row{1.5f, 1.0f, 0.75f, 1.5f},
-                        Row{0.0f, -1.0f, -0.75f, -0.75f}, Row{-1.5f, -1.0f, -0.75f, -1.5f},
-                        Row{0.0f, 0.0f, 0.5f, 0.0f}}) {
+    for (const Row r :
+         {Row{0.0f, 1.0f, 0.75f, 0.75f}, Row{0.75f, 1.0f, 0.75f, 1.5f}, Row{1.5f, 1.0f, 0.75f, 1.5f},
+          Row{0.0f, -1.0f, -0.75f, -0.75f}, Row{-1.5f, -1.0f, -0.75f, -1.5f}, Row{0.0f, 0.0f, 0.5f, 0.0f}}) {
         put(kBody, GameObject::velocity[1], r.speed);
         put(kBody, GameObject::target_velocity[1], r.target);
         put(kBody, GameObject::velocity_step[1], r.step);
@@ -284,8 +283,8 @@ TEST_P(JointedMoverTest, TheHoverPullsTowardTheStartHeight) {
     struct Row {
         float y, speed, after;
     };
-    for (const Row r : {Row{99.0f, 0.0f, 0.25f}, Row{99.0f, 1.0f, 1.0f}, Row{100.0f, 0.0f, -0.5f},
-                        Row{101.0f, -1.0f, -1.0f}}) {
+    for (const Row r :
+         {Row{99.0f, 0.0f, 0.25f}, Row{99.0f, 1.0f, 1.0f}, Row{100.0f, 0.0f, -0.5f}, Row{101.0f, -1.0f, -1.0f}}) {
         put(kBody, GameObject::world_pos[1], r.y);
         put(kBody, GameObject::velocity[1], r.speed);
         caller.call(jointed_mover_hover, kBody);
@@ -314,10 +313,10 @@ TEST_P(JointedMoverTest, TheTurnsReturnWhereTheyCameFrom) {
     EXPECT_EQ(get(kWork, JointedMoverWork::return_sub_state), 2);
     // Each turn half ends when its animation wraps (ten frames of one).
     for (const uint8_t expected : {uint8_t{4}, uint8_t{2}}) {
-        for (int i = 0; i < 10; i++) caller.call_addr(get(kBody, GameObject::sub_state) == 3
-                                                          ? game::address_of<jointed_mover_state_turn>()
-                                                          : game::address_of<jointed_mover_state_turn_end>(),
-                                                      kBody);
+        for (int i = 0; i < 10; i++)
+            caller.call_addr(get(kBody, GameObject::sub_state) == 3 ? game::address_of<jointed_mover_state_turn>()
+                                                                    : game::address_of<jointed_mover_state_turn_end>(),
+                             kBody);
         EXPECT_EQ(get(kBody, GameObject::sub_state), expected);
         EXPECT_EQ(get(kBody, GameObject::motion_index), 1);
     }

@@ -113,8 +113,8 @@ TEST_P(CarryingWalkerTest, TheBodyMakesItsFivePartsAndAPartNone) {
     mem().write<uint16_t>(id, uint16_t{0x1234});
     ASSERT_EQ(static_cast<uint32_t>(caller.call_addr(base, id)), game::address_of<carrying_walker_init>());
     caller.call(carrying_walker_init, kBody);
-    EXPECT_EQ(parts(), (std::vector<uint32_t>{made_object(0), made_object(2), made_object(4), made_object(3),
-                                              made_object(1)}));
+    EXPECT_EQ(parts(),
+              (std::vector<uint32_t>{made_object(0), made_object(2), made_object(4), made_object(3), made_object(1)}));
     const float depths[5] = {0.001f, 0.005f, 0.003f, 0.005f, 0.004f};
     for (uint32_t i = 0; i < 5; i++) {
         EXPECT_EQ(create->calls()[i].arg(3), std::bit_cast<uint32_t>(depths[i])) << i;
@@ -220,8 +220,8 @@ TEST_P(CarryingWalkerTest, AWallTurnsItOnlyOutsideTheCoolDown) {
         uint32_t block;
         uint8_t next;
     };
-    for (const Case c : {Case{1, 0, 2, 0x000F, 4}, Case{0, 0, 2, 0x00F0, 4}, Case{0, 3, 2, 0, 2},
-                         Case{1, 0, 3, 0x000F, 3}}) {
+    for (const Case c :
+         {Case{1, 0, 2, 0x000F, 4}, Case{0, 0, 2, 0x00F0, 4}, Case{0, 3, 2, 0, 2}, Case{1, 0, 3, 0x000F, 3}}) {
         use_work(c.sub);
         put(kBody, GameObject::pose, c.facing);
         put(kWork, CarryingWalkerWork::cool_down, c.cool);
@@ -237,8 +237,8 @@ TEST_P(CarryingWalkerTest, AWallTurnsItOnlyOutsideTheCoolDown) {
         EXPECT_EQ(always.last_call().arg(1), 1u);
         EXPECT_EQ(always.last_call().arg(2), c.facing ? game::address_of<probe_entry_push_left_biased>()
                                                       : game::address_of<probe_entry_push_right_biased>());
-        EXPECT_EQ(push.last_call().arg(2), c.facing ? game::address_of<probe_cancel_right_push>()
-                                                    : game::address_of<probe_cancel_left_push>());
+        EXPECT_EQ(push.last_call().arg(2),
+                  c.facing ? game::address_of<probe_cancel_right_push>() : game::address_of<probe_cancel_left_push>());
     }
 }
 
@@ -312,11 +312,11 @@ TEST_P(CarryingWalkerTest, LettingGoEarlyWantsTheObjectOnTheBodyAtFullSize) {
         float sx, sy;
         bool lets_go;
     };
-    for (const Case c : {Case{"event", held, kBody, 1.0f, 1.0f, true}, Case{"event", 0, kBody, 1.0f, 1.0f, false},
-                         Case{"event", held, kPlayer, 1.0f, 1.0f, false},
-                         Case{"event", held, kBody, 1.0f, 0.999f, false}, Case{"grab", held, kBody, 1.0f, 1.0f, true},
-                         Case{"other", held, kBody, 1.0f, 1.0f, false}, Case{"254", held, kBody, 1.0f, 1.0f, false},
-                         Case{"no player", held, kBody, 1.0f, 1.0f, false}}) {
+    for (const Case c :
+         {Case{"event", held, kBody, 1.0f, 1.0f, true}, Case{"event", 0, kBody, 1.0f, 1.0f, false},
+          Case{"event", held, kPlayer, 1.0f, 1.0f, false}, Case{"event", held, kBody, 1.0f, 0.999f, false},
+          Case{"grab", held, kBody, 1.0f, 1.0f, true}, Case{"other", held, kBody, 1.0f, 1.0f, false},
+          Case{"254", held, kBody, 1.0f, 1.0f, false}, Case{"no player", held, kBody, 1.0f, 1.0f, false}}) {
         SCOPED_TRACE(c.how);
         use_work(4);
         put(kWork, CarryingWalkerWork::held, c.held);
@@ -327,9 +327,12 @@ TEST_P(CarryingWalkerTest, LettingGoEarlyWantsTheObjectOnTheBodyAtFullSize) {
         player->returns(std::string(c.how) == "no player" ? 0u : kPlayer);
         const size_t detached = detach->call_count(), grabs = grab.call_count();
         const std::string how = c.how;
-        if (how == "grab") caller.call(carrying_walker_contact, kBody, kGrabber);
-        else if (how == "other") caller.call(carrying_walker_contact, kBody, kPlayer);
-        else caller.call(carrying_walker_event, kBody, how == "254" ? 0x1FEu : 0x1FFu);
+        if (how == "grab")
+            caller.call(carrying_walker_contact, kBody, kGrabber);
+        else if (how == "other")
+            caller.call(carrying_walker_contact, kBody, kPlayer);
+        else
+            caller.call(carrying_walker_event, kBody, how == "254" ? 0x1FEu : 0x1FFu);
         EXPECT_EQ(grab.call_count() - grabs, how == "grab" ? 1u : 0u);
         EXPECT_EQ(detach->call_count() - detached, c.lets_go ? 1u : 0u);
         EXPECT_EQ(get(kHeldWork, CarriedObjectWork::let_go), c.lets_go ? 1 : 0);

@@ -169,8 +169,8 @@ TEST_P(TimedRollerTest, TheSpinWrapsIntoItsCircle) {
     struct Row {
         float angle, vx, after;
     };
-    for (const Row r : {Row{10.0f, 1.0f, 5.0f}, Row{350.0f, -2.0f, 0.0f}, Row{5.0f, 2.0f, 355.0f},
-                        Row{359.0f, -0.1f, 359.5f}}) {
+    for (const Row r :
+         {Row{10.0f, 1.0f, 5.0f}, Row{350.0f, -2.0f, 0.0f}, Row{5.0f, 2.0f, 355.0f}, Row{359.0f, -0.1f, 359.5f}}) {
         put(kRoller, GameObject::local_rot[2], r.angle);
         put(kRoller, GameObject::velocity[0], r.vx);
         put(kRoller, GameObject::target_velocity[0], r.vx);

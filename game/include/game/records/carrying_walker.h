@@ -18,7 +18,7 @@ struct CarryingWalkerOverlay {
     static constexpr uint32_t kFloorEdgeProbe = 4;
     static constexpr uint32_t kMotions = 0x1034;  // pointer per sub-state 0-4
     static constexpr uint32_t kPoses = 0x1048, kPoseSetSize = 120;
-    static constexpr uint32_t kPlacements = 0x26C8;   // the held object's, by action step
+    static constexpr uint32_t kPlacements = 0x26C8;    // the held object's, by action step
     static constexpr uint32_t kMiddleFrames = 0x27D0;  // u32 per pose set
     static constexpr uint32_t kWalkPoses = 0x2890;     // u32 pose set per step 0-13
     static constexpr uint32_t kTurnPoses = 0x28D0;     // u32 pose set per step, 0 ends

@@ -11,8 +11,7 @@ namespace game {
 // Offsets in the overlay's image.
 struct JointedMoverOverlay {
     static constexpr uint32_t kCodeSize = 0x2960;
-    static constexpr uint16_t kUpDownKind = 0x4520, kWalkingKind = 0x4521, kBobbingKind = 0x4522,
-                              kPatrolKind = 0x4523;
+    static constexpr uint16_t kUpDownKind = 0x4520, kWalkingKind = 0x4521, kBobbingKind = 0x4522, kPatrolKind = 0x4523;
     static constexpr uint16_t kPartKind = 0x4556, kExtraKind = 0x455F;
     static constexpr uint16_t kChildIdLow = 0x2000;
     static constexpr uint32_t kParts = 6;

@@ -15,7 +15,7 @@ struct SpinningHazardOverlay {
     static constexpr uint32_t kMotions = 0xCD8;
     static constexpr uint32_t kGraphics = 0xD00;
     static constexpr uint32_t kStates = 0xD04, kStateRow = 40;
-    static constexpr uint32_t kMaxSpin = 0xD60, kSpinStep = 0xD64;  // f32 degrees a frame
+    static constexpr uint32_t kMaxSpin = 0xD60, kSpinStep = 0xD64;   // f32 degrees a frame
     static constexpr uint32_t kRiseSpeed = 0xD68, kRiseEnd = 0xD6C;  // f32
     static constexpr uint32_t kSoundRow = 18;
     static constexpr float kWakeDistance = 256.0f;

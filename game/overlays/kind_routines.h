@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/function.h"
+#include "game/records/behaviour_data.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
@@ -630,6 +631,30 @@ inline void set_orientation(const Frame& f, uint32_t o, uint32_t v, uint32_t bas
 inline int32_t orientation_toggle_state(uint32_t v) {
     static constexpr int32_t kStates[4] = {1, 2, 0, 3};
     return kStates[v & 3];
+}
+
+// Timed spawners and pooled timed objects.
+
+// The effect request the timed kinds send through `slot` before or at
+// their end: kind 2 at (x, y, z), four times the object's x and y scale,
+// falling at 1, `last` as its last word; then `sound` panned at the object.
+inline void send_timed_effect(const Frame& f, uint32_t o, uint32_t slot, float x, float y, float z, float last,
+                              uint32_t sound) {
+    ZadoveStackFrame locals(f.ctx, EffectArgs::kSize);
+    const uint32_t request = locals.addr(0);
+    f.set(request, EffectArgs::flags, 2u);
+    f.set(request, EffectArgs::x, x);
+    f.set(request, EffectArgs::y, y);
+    f.set(request, EffectArgs::z, z);
+    f.set(request, EffectArgs::scale_x, f.get(o, GameObject::local_scale[0]) * 4.0f);
+    f.set(request, EffectArgs::scale_y, f.get(o, GameObject::local_scale[1]) * 4.0f);
+    f.set(request, EffectArgs::vel_x, 0.0f);
+    f.set(request, EffectArgs::vel_y, -1.0f);
+    f.set(request, EffectArgs::param1, 0.0f);
+    f.set(request, EffectArgs::param2, last);
+    call_service(f, slot, request);
+    const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    f.call<sound_request_effect>(sound, args);
 }
 
 }  // namespace game::kinds

@@ -293,7 +293,7 @@ GAME_FUNC(0x805227D4, 0x174, popup_group_touch_collector) {
     }
     // The record is another kind's; without it there is nothing to clear.
     const uint32_t record = signal_record(f);
-    if (record != 0) f.set(record, SignalRecord::word, 0);
+    if (record != 0) f.set(record, SignalRecord::active, 0);
     const uint32_t pw = work_of(f, p);
     if (f.get(pw, ObjWork::carried_piece) == 0) {
         f.call<sound_request_event>(P::kEventPassed);

@@ -353,7 +353,7 @@ TEST_P(PopupGroupTest, EachKindWaitsHiddenForItsOwnSignal) {
         {4, 4, true}, {4, 0, false}, {6, 3, true},  {6, 2, false}, {6, 4, false},
     };
     FakeFunction& join = replace<object_join_contact_lists>("join lists");
-    record<SignalRecord>(kSignal).set(SignalRecord::signal, 0).set(SignalRecord::word, 0);
+    record<SignalRecord>(kSignal).set(SignalRecord::signal, 0).set(SignalRecord::active, 0);
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "state " << int{r.state} << " signal " << r.which);
         for (uint32_t i = 0; i < 3; i++) put(GameGlobals::kAddress, GameGlobals::content_flags[i], 0u);
@@ -581,7 +581,7 @@ TEST_P(PopupGroupTest, TheCollectorTakesWhatThePlayerCarriesWhenItsSignalStarted
         put(kPlayerWork, ObjWork::carried_piece, r.carried);
         put(kPlayerWork, ObjWork::pieces_above, uint8_t{3});
         put(kPlayerWork, ObjWork::carry_flags, uint8_t{7});
-        record<SignalRecord>(kSignal).set(SignalRecord::word, 5);
+        record<SignalRecord>(kSignal).set(SignalRecord::active, 5);
         put(GameGlobals::kAddress, GameGlobals::signal_record, r.record ? kSignal : 0u);
         caller.call(popup_group_touch_collector, kObject, kPlayer);
         EXPECT_EQ(work(PopupWork::ended), 1);
@@ -592,7 +592,7 @@ TEST_P(PopupGroupTest, TheCollectorTakesWhatThePlayerCarriesWhenItsSignalStarted
         EXPECT_EQ(mode6.call_count() - m6, r.mode6 ? 1u : 0u);
         EXPECT_EQ(mode7.call_count() - m7, r.mode6 ? 0u : 1u);
         EXPECT_EQ(get(group(), PopupGroupRecord::handed_over), r.handed_over);
-        EXPECT_EQ(get(kSignal, SignalRecord::word), r.signalled != 0 && r.record ? 0 : 5);
+        EXPECT_EQ(get(kSignal, SignalRecord::active), r.signalled != 0 && r.record ? 0 : 5);
         const bool hands_over = r.signalled != 0 && r.carried != 0;
         EXPECT_EQ(random.call_count() - handed, hands_over ? 1u : 0u);
         EXPECT_EQ(get(kPlayerWork, ObjWork::carried_piece), hands_over ? 0u : r.carried);

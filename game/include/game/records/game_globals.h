@@ -220,10 +220,14 @@ struct GameGlobals {
     static constexpr ArrayField<uint16_t, kPickupHistoryEntries> pickup_type_halves{0xC34};
 };
 
-// The record GameGlobals::signal_record points to.
+// The record GameGlobals::signal_record points to, the bouncing triggers'
+// (in their overlay's storage while they are loaded).
 struct SignalRecord {
-    static constexpr Field<int32_t> signal{0x0};
-    static constexpr Field<int32_t> word{0x4};  // cleared by the pop-up that collects
+    static constexpr uint32_t kSize = 8;
+    static constexpr Field<int32_t> signal{0x0};  // a trigger fired; the kinds that wait for it start
+    // From a trigger until the end hands the player on; the pop-up that
+    // collects clears it.
+    static constexpr Field<int32_t> active{0x4};
 };
 
 // Words of the main segment that the main loop keeps.

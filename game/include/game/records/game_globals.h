@@ -247,4 +247,10 @@ struct MainLoop {
     static constexpr uint32_t kDeferredFile = 0x800B0E18, kImageFile = 0x800B0E0C;
 };
 
+// The record GameGlobals::count_record points to, as the kinds that finish
+// a stage's count write it.
+struct CountRecord {
+    static constexpr Field<int32_t> state{0x8};  // 2: the bouncing triggers' end
+};
+
 }  // namespace game

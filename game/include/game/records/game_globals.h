@@ -218,6 +218,9 @@ struct GameGlobals {
     static constexpr ArrayField<int32_t, kPickupHistoryEntries> pickup_types{0xB34};
     static constexpr Field<int32_t> reveal_count{0xC2C}, reveal_target{0xC30};
     static constexpr ArrayField<uint16_t, kPickupHistoryEntries> pickup_type_halves{0xC34};
+    // The best score the results tally shows beside CompanionData::results
+    // (its six lines), where the tally leaves the total.
+    static constexpr Field<int32_t> best_score{0xCCC};
 };
 
 // The record GameGlobals::signal_record points to, the bouncing triggers'

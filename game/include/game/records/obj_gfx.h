@@ -37,6 +37,8 @@ struct ObjGfx {
     // drawn now (it changes every frame) and the two buffers.
     static constexpr Field<uint8_t> buffer_select{0x34};
     static constexpr ArrayField<uint32_t, 2> buffers{0x38};
+    // A tiled sprite's two tables of SpriteTile entries (the first is draw_c).
+    static constexpr ArrayField<uint32_t, 2> tile_tables{0x38};
 };
 
 }  // namespace game

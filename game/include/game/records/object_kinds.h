@@ -26,6 +26,8 @@ struct ObjStateEntry {
     static constexpr Field<uint32_t> step_length{0x04};    // accumulator units of one pose step
     static constexpr Field<uint32_t> start_routine{0x08};  // 0 = none
     static constexpr Field<uint32_t> frame_ids{0x0C};      // u16 per step index
+    // The kinds that step their own frames keep their frame count here.
+    static constexpr Field<uint32_t> frame_count{0x00};
 };
 
 // 11 words copied into the object: word 0 to GameObject::state_entry_index,

@@ -36,6 +36,12 @@ struct SaveArea {
     static constexpr ArrayField<uint16_t, 5, kPackedSlot> ranking_scores{0x008};
     // Bits 26-27 of the option word: the screen layout, 0 wide.
     static constexpr uint32_t kLayoutShift = 26, kLayoutMask = 3;
+    // The best scores of each stage (row 4 x world + stage): five u16, best
+    // first, each before its packed name in the two-level table.
+    static constexpr uint32_t kStageBestScores = 0x030;
+    static constexpr uint32_t stage_best_score(uint32_t row, uint32_t rank) {
+        return kStageBestScores + kTwoLevelRowStride * row + kPackedSlot * rank;
+    }
 };
 
 // One copy of the save as it lies in the EEPROM image.

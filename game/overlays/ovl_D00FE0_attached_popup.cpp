@@ -109,8 +109,10 @@ GAME_FUNC(0x805CAA68, 0x19C, attached_popup_scale_step) {
     const int32_t n = f.get(w, AttachedPopupWork::phase);
     if (n > 0) {
         const uint32_t i = static_cast<uint32_t>(n);
-        const float vx = f.get(w, AttachedPopupWork::speed_x) + f.rd<float>(f.get(w, AttachedPopupWork::accel_x) + 4 * i);
-        const float vy = f.get(w, AttachedPopupWork::speed_y) + f.rd<float>(f.get(w, AttachedPopupWork::accel_y) + 4 * i);
+        const float vx =
+            f.get(w, AttachedPopupWork::speed_x) + f.rd<float>(f.get(w, AttachedPopupWork::accel_x) + 4 * i);
+        const float vy =
+            f.get(w, AttachedPopupWork::speed_y) + f.rd<float>(f.get(w, AttachedPopupWork::accel_y) + 4 * i);
         f.set(w, AttachedPopupWork::speed_x, vx);
         f.set(w, AttachedPopupWork::speed_y, vy);
         sx += vx;
@@ -231,8 +233,7 @@ GAME_FUNC(0x805CAE74, 0xCC, attached_popup_spawn) {
     const uint32_t o = static_cast<uint32_t>(
         f.call<pool_object_create>(at(AttachedPopupOverlay::kPool), AttachedPopupOverlay::kId, 0u, 0u, z));
     if (o == 0) return f.ret(0);
-    if (f.call<attached_popup_set_up>(o, offset_x, offset_y, angle, end, variant) == 0)
-        return f.ret(0);
+    if (f.call<attached_popup_set_up>(o, offset_x, offset_y, angle, end, variant) == 0) return f.ret(0);
     f.call<object_child_attach>(parent, o);
     f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
     f.call<attached_popup_set_state>(o, variant);

@@ -10,8 +10,8 @@
 #include "overlays/kind_routines.h"
 
 using game::GameObject;
-using game::TimedEmitterWork;
 using game::TimedEmittersOverlay;
+using game::TimedEmitterWork;
 
 GAME_OVERLAY_SECTION(TimedEmittersOverlay::kCodeSize);
 

@@ -37,10 +37,9 @@ bool fall_step(const Frame& f, uint32_t o) {
 // held.
 GAME_FUNC(0x805CEF10, 0x50, tally_flyer_entry) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service_in_slot(f, at(TallyFlyerOverlay::kPool), at(TallyFlyerOverlay::kPoolStorage),
-                                               TallyFlyerOverlay::kPoolElements, TallyFlyerOverlay::kServiceSlot,
-                                               game::address_of<tally_flyer_launch>(),
-                                               game::address_of<tally_flyer_init>());
+    game::kinds::set_up_pooled_service_in_slot(
+        f, at(TallyFlyerOverlay::kPool), at(TallyFlyerOverlay::kPoolStorage), TallyFlyerOverlay::kPoolElements,
+        TallyFlyerOverlay::kServiceSlot, game::address_of<tally_flyer_launch>(), game::address_of<tally_flyer_init>());
 }
 
 // Init: thrown up at 4 a frame, its speed stepped toward a fall of 4, its

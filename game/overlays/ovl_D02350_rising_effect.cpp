@@ -33,8 +33,7 @@ GAME_FUNC(0x805CFF70, 0x60, rising_effect_entry) {
     Frame f(rdram, ctx);
     game::kinds::set_up_pooled_service(f, at(RisingEffectOverlay::kPool), at(RisingEffectOverlay::kPoolStorage),
                                        RisingEffectOverlay::kPoolElements, RisingEffectOverlay::kServiceSlot,
-                                       game::address_of<rising_effect_spawn>(),
-                                       game::address_of<rising_effect_init>());
+                                       game::address_of<rising_effect_spawn>(), game::address_of<rising_effect_init>());
 }
 
 // Motion: (object, n) descriptor n of the overlay's list.
@@ -93,7 +92,8 @@ GAME_FUNC(0x805D0154, 0xFC, rising_effect_spawn) {
     if (o == 0) return f.ret(0);
     const uint32_t look = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data);
     if (scale != 0)
-        for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(GameObject::local_scale.at(o, i), f.rd<uint32_t>(scale + 4 * i));
+        for (uint32_t i = 0; i < 3; i++)
+            f.wr<uint32_t>(GameObject::local_scale.at(o, i), f.rd<uint32_t>(scale + 4 * i));
     f.call<object_pending_add>(o);
     if (variant == 1 || variant == 2)
         f.call<object_palette_select>(o, look + RisingEffectOverlay::kVariantSelectorStep * variant);

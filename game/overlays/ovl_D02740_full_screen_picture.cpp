@@ -91,10 +91,10 @@ GAME_FUNC(0x805D10D4, 0x47C, full_screen_picture_draw) {
     {
         const int32_t w = width(f, o), h = height(f, o);
         const int32_t pairs = ((w * h + 1) >> 1) - 1;
-        const uint32_t last = static_cast<uint32_t>(
-            pairs < static_cast<int32_t>(FullScreenPictureOverlay::kMaxBlockTexels)
-                ? pairs
-                : static_cast<int32_t>(FullScreenPictureOverlay::kMaxBlockTexels));
+        const uint32_t last =
+            static_cast<uint32_t>(pairs < static_cast<int32_t>(FullScreenPictureOverlay::kMaxBlockTexels)
+                                      ? pairs
+                                      : static_cast<int32_t>(FullScreenPictureOverlay::kMaxBlockTexels));
         int32_t words = w / 8;
         if (words < 1) words = 1;
         const uint32_t step = static_cast<uint32_t>((2047 + words) / words);
@@ -104,10 +104,11 @@ GAME_FUNC(0x805D10D4, 0x47C, full_screen_picture_draw) {
     l.put(0xF5880000 | (static_cast<uint32_t>((width(f, o) + 7) >> 3) & 0x1FF) << 9, 0u);
     {
         const int32_t w = width(f, o), h = height(f, o);
-        l.put(0xF2000000, (static_cast<uint32_t>((w - 1) * 4) & 0xFFF) << 12 | (static_cast<uint32_t>((h - 1) * 4) & 0xFFF));
+        l.put(0xF2000000,
+              (static_cast<uint32_t>((w - 1) * 4) & 0xFFF) << 12 | (static_cast<uint32_t>((h - 1) * 4) & 0xFFF));
     }
-    l.put(0xE45003C0, 0u);  // the rectangle (0, 0)-(320, 240), tile 0
-    l.put(0xB4000000, 0u);  // s = t = 0
+    l.put(0xE45003C0, 0u);          // the rectangle (0, 0)-(320, 240), tile 0
+    l.put(0xB4000000, 0u);          // s = t = 0
     l.put(0xB3000000, 0x04000400);  // one texel a pixel
     l.store();
 }

@@ -143,7 +143,8 @@ GAME_FUNC(0x805E10B4, 0x104, falling_pieces_state_fly_off) {
     const float s = f.get(o, GameObject::pose) != 0 ? -FallingPiecesOverlay::kSpin : FallingPiecesOverlay::kSpin;
     uint32_t factor = FallingPiecesOverlay::kSpinOther;
     if (is_leaf(f, o))
-        factor = f.get(o, GameObject::frame_id) == 1 ? FallingPiecesOverlay::kSpinLeaf1 : FallingPiecesOverlay::kSpinLeaf0;
+        factor =
+            f.get(o, GameObject::frame_id) == 1 ? FallingPiecesOverlay::kSpinLeaf1 : FallingPiecesOverlay::kSpinLeaf0;
     f.set(o, kAngle, f.get(o, kAngle) + s * overlay_f32(f, factor));
     if (f.call<object_bottom_edge_test>(o, GameObject::velocity.at(o), FallingPiecesOverlay::kBottomLine) == 0) return;
     f.call<object_category_lists_unregister>(o);
@@ -172,9 +173,9 @@ GAME_FUNC(0x805E1208, 0x108, falling_pieces_spawn) {
     const uint16_t kind = f.rd<uint16_t>(at(FallingPiecesOverlay::kKinds) + 2u * random_bits(f, 3));
     const uint32_t pool = at(kind == FallingPiecesOverlay::kLeafKind ? FallingPiecesOverlay::kLeafPool
                                                                      : FallingPiecesOverlay::kOtherPool);
-    const uint32_t o = static_cast<uint32_t>(
-        f.call<pool_object_create>(pool, static_cast<uint32_t>(kind) << 16 | FallingPiecesOverlay::kIdLow,
-                                   f.rd<uint32_t>(position), f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
+    const uint32_t o = static_cast<uint32_t>(f.call<pool_object_create>(
+        pool, static_cast<uint32_t>(kind) << 16 | FallingPiecesOverlay::kIdLow, f.rd<uint32_t>(position),
+        f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
     if (o == 0) return f.ret(0);
     const uint32_t instance = static_cast<uint32_t>(f.call<kind_free_instance_number>(uint32_t{kind}));
     f.set(o, GameObject::id_low,

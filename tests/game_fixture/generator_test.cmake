@@ -1,13 +1,16 @@
 # The list of game functions read off the definition lines: what it
-# declares, and the definition lines it refuses.
+# declares, in which header (the main segment's, or an overlay's own), and
+# the definition lines it refuses.
 cmake_minimum_required(VERSION 3.25)
 set(dir "${CMAKE_CURRENT_LIST_DIR}/generator")
-set(out "${WORK}/functions.h")
+set(out_dir "${WORK}/out")
+set(out "${out_dir}/functions.h")
+set(overlay_out "${out_dir}/overlay_functions/ovl_C69E90.h")
 function(run expect_ok sources)
     string(REPLACE ";" "\n" text "${sources}")
     file(WRITE "${WORK}/sources.txt" "${text}\n")
-    file(REMOVE "${out}")
-    execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCES_LIST=${WORK}/sources.txt -DOUT=${out} -P ${SCRIPT}
+    file(REMOVE_RECURSE "${out_dir}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCES_LIST=${WORK}/sources.txt -DOUT_DIR=${out_dir} -P ${SCRIPT}
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(expect_ok AND NOT rc EQUAL 0)
         message(FATAL_ERROR "refused a good list: ${err}")
@@ -17,7 +20,7 @@ function(run expect_ok sources)
     set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-run(TRUE "${dir}/good.cpp")
+run(TRUE "${dir}/good.cpp;${dir}/ovl_C69E90_sample.cpp")
 file(READ "${out}" header)
 foreach(want
         "#define GAME_NAME_0x80001000 func_80001000"
@@ -39,6 +42,35 @@ endforeach()
 string(FIND "${header}" "function_address<&routine_one>" at)
 if(NOT at EQUAL -1)
     message(FATAL_ERROR "a routine without an address was given one")
+endif()
+
+# An overlay's functions go to its own header, with the section they lie
+# in; the header that includes every one names both.
+string(FIND "${header}" "sample_entry" at)
+if(NOT at EQUAL -1)
+    message(FATAL_ERROR "an overlay's function is in the main segment's header")
+endif()
+file(READ "${overlay_out}" overlay_header)
+foreach(want
+        "#include \"game/function.h\""
+        "extern \"C\" void func_80521E40(uint8_t* rdram, zadove_context* ctx);"
+        "inline constexpr zadove_func_ptr sample_entry = func_80521E40;"
+        "function_section<&func_80521E40> = SectionSite{0xC69E90u, 0x80521E40u};")
+    string(FIND "${overlay_header}" "${want}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "missing from the overlay's list: ${want}")
+    endif()
+endforeach()
+file(READ "${out_dir}/all_functions.h" all)
+foreach(want "#include \"game/functions.h\"" "#include \"game/overlay_functions/ovl_C69E90.h\"")
+    string(FIND "${all}" "${want}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "missing from the list of every header: ${want}")
+    endif()
+endforeach()
+run(FALSE "${dir}/misplaced_overlay.cpp")
+if(NOT err MATCHES "lies[ \t\r\n]+in[ \t\r\n]+a[ \t\r\n]+file[ \t\r\n]+or[ \t\r\n]+folder[ \t\r\n]+named[ \t\r\n]+ovl_C69E90")
+    message(FATAL_ERROR "an overlay's file outside its named place refused without saying why: ${err}")
 endif()
 
 run(FALSE "${dir}/lower_case.cpp")

@@ -30,9 +30,9 @@ protected:
         base = load_overlay(kRom, GetParam());
         // Even sub-states animate; the odd one after each only follows.
         for (uint32_t s = 0; s < Data::kVariants; s++)
-            mem().write<uint32_t>(base + Data::kRoutines + 4 * s,
-                                  s % 2 == 0 ? game::address_of<attached_popup_state_animate>()
-                                             : game::address_of<attached_popup_follow>());
+            mem().write<uint32_t>(base + Data::kRoutines + 4 * s, s % 2 == 0
+                                                                      ? game::address_of<attached_popup_state_animate>()
+                                                                      : game::address_of<attached_popup_follow>());
         mem().write<float>(base + Data::kMirrorSigns, 1.0f);
         mem().write<float>(base + Data::kMirrorSigns + 4, -1.0f);
         mem().write<float>(base + Data::kSettleStepX, 0.5f);

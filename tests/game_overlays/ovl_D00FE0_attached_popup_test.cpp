@@ -164,8 +164,7 @@ TEST_P(AttachedPopupTest, ThePhasesSpeedTheScaleUpThenItSettlesAndMovesOn) {
         int32_t phase;
     };
     const Row rows[] = {
-        {0.75f, 0.625f, 2}, {1.25f, 0.875f, 1}, {2.25f, 1.25f, 0},
-        {2.0f, 1.125f, 0},  {1.75f, 1.0f, 0},   {1.5f, 1.0f, 0},
+        {0.75f, 0.625f, 2}, {1.25f, 0.875f, 1}, {2.25f, 1.25f, 0}, {2.0f, 1.125f, 0}, {1.75f, 1.0f, 0}, {1.5f, 1.0f, 0},
     };
     for (const Row& r : rows) {
         caller.call(attached_popup_scale_step, kPopup);

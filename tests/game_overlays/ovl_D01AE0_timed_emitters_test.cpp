@@ -98,7 +98,9 @@ TEST_P(TimedEmittersTest, ASpawnIsListedWithItsScaleAndLifetimeOrRefused) {
     FakeFunction& instance = replace<kind_free_instance_number>("instance").returns(0x203);
     FakeFunction& create = replace<pool_object_create>("create").returns(kObject);
     FakeFunction& listed = replace<object_pending_add>("list");
-    auto spawn = [&] { return static_cast<uint32_t>(caller.call(timed_emitters_spawn, kPosition, kScale, 40, 0x14529)); };
+    auto spawn = [&] {
+        return static_cast<uint32_t>(caller.call(timed_emitters_spawn, kPosition, kScale, 40, 0x14529));
+    };
     ASSERT_EQ(spawn(), kObject);
     EXPECT_EQ(instance.last_call().arg(0), Data::kEmitterKind) << "the low half of the code";
     EXPECT_EQ(create.last_call().arg(0), base + Data::kPool);

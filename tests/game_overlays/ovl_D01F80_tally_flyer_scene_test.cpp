@@ -31,11 +31,11 @@ protected:
         start_scene();
         base = load_overlay(kRom, GetParam());
         mem().write<uint32_t>(base + Data::kModes + 4 * Data::kFlight, game::address_of<tally_flyer_state_flight>());
-        mem().write<uint32_t>(base + Data::kModes + 4 * Data::kSettling,
-                              game::address_of<tally_flyer_state_settle>());
+        mem().write<uint32_t>(base + Data::kModes + 4 * Data::kSettling, game::address_of<tally_flyer_state_settle>());
         mem().write<float>(base + Data::kFallStep, 1.0f);
         const uint32_t entry = forward_entry({5, 6, 7}, 2);
-        for (uint32_t i = 0; i < 20; i += 4) mem().write<uint32_t>(base + Data::kEntry + i, rd<uint32_t>(rdram(), entry + i));
+        for (uint32_t i = 0; i < 20; i += 4)
+            mem().write<uint32_t>(base + Data::kEntry + i, rd<uint32_t>(rdram(), entry + i));
         add_overlay_kind(kFlyerKind, kRom);
         add_kind_with_init(kCollectorKind, routine("collector").addr());
     }

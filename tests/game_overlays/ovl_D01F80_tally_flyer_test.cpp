@@ -80,7 +80,8 @@ TEST_P(TallyFlyerTest, TheEntryTakesItsSlotUnlessARoutineHoldsIt) {
     const uint32_t slot = kSlots + 4 * Data::kServiceSlot;
     for (const uint32_t held : {0u, ObjList::kVacated, 0x80012340u}) {
         wr<uint32_t>(rdram(), slot, held);
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(tally_flyer_entry, kPosition)), game::address_of<tally_flyer_init>());
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(tally_flyer_entry, kPosition)),
+                  game::address_of<tally_flyer_init>());
         EXPECT_EQ(rd<uint32_t>(rdram(), slot), held == 0x80012340u ? held : game::address_of<tally_flyer_launch>())
             << held;
     }

@@ -5,6 +5,7 @@
 // the neighbouring overlay asks the real slot for its effects.
 #include <vector>
 
+#include "game/overlay_functions/ovl_D01AE0.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_kinds.h"

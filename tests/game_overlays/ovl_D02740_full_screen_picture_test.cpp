@@ -42,7 +42,8 @@ protected:
         // Entry 1 of sub-state 0's array: frames 4, 5, 6, 3.
         put(kEntries + ObjStateEntry::kSize, ObjStateEntry::start_routine, kStart);
         put(kEntries + ObjStateEntry::kSize, ObjStateEntry::frame_ids, kFrames);
-        for (uint16_t i = 0; i < 4; i++) wr<uint16_t>(rdram(), kFrames + 2u * i, static_cast<uint16_t>(i == 3 ? 3 : 4 + i));
+        for (uint16_t i = 0; i < 4; i++)
+            wr<uint16_t>(rdram(), kFrames + 2u * i, static_cast<uint16_t>(i == 3 ? 3 : 4 + i));
         make<GameObject>(kObject)
             .set(GameObject::gfx, kGfx)
             .set(GameObject::kind_desc, kDesc)
@@ -128,11 +129,10 @@ TEST_P(FullScreenPictureTest, TheBlockLoadFollowsThePicturesSize) {
         uint32_t last, step, line;
     };
     const Case cases[] = {
-        {64, 64, 2047, 256, 8},    // exactly 2048 pairs
-        {100, 100, 2047, 171, 13}, // past the block's length: capped
-        {4, 4, 7, 0x800, 1},       // narrower than 8: a step of 2048
-        {7, 3, 10, 0x800, 1},
-        {8, 2, 7, 2048, 1},
+        {64, 64, 2047, 256, 8},     // exactly 2048 pairs
+        {100, 100, 2047, 171, 13},  // past the block's length: capped
+        {4, 4, 7, 0x800, 1},        // narrower than 8: a step of 2048
+        {7, 3, 10, 0x800, 1},      {8, 2, 7, 2048, 1},
     };
     caller.call(full_screen_picture_init, kObject);
     for (const Case& c : cases) {

@@ -52,9 +52,15 @@ protected:
         make<GameObject>(kOther).set(GameObject::kind_code, game::ObjId::kPlayerKind);
         effect = &fake(kEffectService, "effect").does([this](uint8_t*, zadove_context* ctx) {
             const uint32_t r = static_cast<uint32_t>(ctx->r4);
-            request = {static_cast<float>(get(r, EffectArgs::flags)), get(r, EffectArgs::x), get(r, EffectArgs::y),
-                       get(r, EffectArgs::z), get(r, EffectArgs::scale_x), get(r, EffectArgs::scale_y),
-                       get(r, EffectArgs::vel_x), get(r, EffectArgs::vel_y), get(r, EffectArgs::param1),
+            request = {static_cast<float>(get(r, EffectArgs::flags)),
+                       get(r, EffectArgs::x),
+                       get(r, EffectArgs::y),
+                       get(r, EffectArgs::z),
+                       get(r, EffectArgs::scale_x),
+                       get(r, EffectArgs::scale_y),
+                       get(r, EffectArgs::vel_x),
+                       get(r, EffectArgs::vel_y),
+                       get(r, EffectArgs::param1),
                        get(r, EffectArgs::param2)};
         });
         instance = &replace<kind_free_instance_number>("instance").returns(0x207);
@@ -123,9 +129,8 @@ TEST_P(StillPickupTest, AnEmptyEffectSlotOrNoRoomForTheObjectLeftDoesNotStopTheR
         uint32_t made;
         size_t effects, creates, listed;
     };
-    const Case cases[] = {{0u, 0x207, kLeft, 0, 1, 1},
-                          {kEffectService, 1023, kLeft, 1, 0, 0},
-                          {kEffectService, 0x207, 0u, 1, 1, 0}};
+    const Case cases[] = {
+        {0u, 0x207, kLeft, 0, 1, 1}, {kEffectService, 1023, kLeft, 1, 0, 0}, {kEffectService, 0x207, 0u, 1, 1, 0}};
     for (const Case& c : cases) {
         wr<uint32_t>(rdram(), kSlots + 4 * Data::kEffectSlot, c.slot_word);
         instance->returns(c.instance);

@@ -189,9 +189,9 @@ TEST_P(FallingPiecesTest, ItFliesOffToTheSideItsAngleGives) {
         int32_t pose;
     };
     const Case cases[] = {
-        {kOtherKinds[0], 0, 0.0f, 1},   {kOtherKinds[0], 0, 90.0f, 1},  {kOtherKinds[0], 0, 91.0f, 0},
-        {kOtherKinds[0], 0, 179.0f, 0}, {kOtherKinds[0], 0, 180.0f, 1}, {kOtherKinds[0], 0, 270.0f, 1},
-        {kOtherKinds[0], 0, 271.0f, 0}, {Data::kLeafKind, 1, 5.0f, 1},  {Data::kLeafKind, 0, 5.0f, 0},
+        {kOtherKinds[0], 0, 0.0f, 1},    {kOtherKinds[0], 0, 90.0f, 1},   {kOtherKinds[0], 0, 91.0f, 0},
+        {kOtherKinds[0], 0, 179.0f, 0},  {kOtherKinds[0], 0, 180.0f, 1},  {kOtherKinds[0], 0, 270.0f, 1},
+        {kOtherKinds[0], 0, 271.0f, 0},  {Data::kLeafKind, 1, 5.0f, 1},   {Data::kLeafKind, 0, 5.0f, 0},
         {Data::kLeafKind, 0, 100.0f, 1}, {Data::kLeafKind, 0, 280.0f, 1},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace game {
 
 struct TimedEmittersOverlay {
     static constexpr uint32_t kCodeSize = 0x3E0;
-    static constexpr uint32_t kPoolReady = 0x3E0;  // word: 1 once the entry has set the pool up
+    static constexpr uint32_t kPoolReady = 0x3E0;   // word: 1 once the entry has set the pool up
     static constexpr uint32_t kStateTable = 0x3E4;  // routine word at 12 x mode + 4 x sub-state
     static constexpr uint32_t kStateRow = 12;
     static constexpr uint32_t kBurstDepth = 0x400;  // f32 taken off z for the burst's effect

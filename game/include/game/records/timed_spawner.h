@@ -20,7 +20,7 @@ struct TimedSpawnerOverlay {
     static constexpr uint16_t kShortKind = 0x4514, kLongKind = 0x45DC;
     static constexpr uint16_t kShortCode = 0x41C8, kLongCode = 0x45DD;  // what each asks for
     static constexpr int32_t kShortPeriod = 120, kLongPeriod = 240;     // frames between, less one
-    static constexpr int32_t kWarningAt = 60;  // the long kind's countdown at its warning
+    static constexpr int32_t kWarningAt = 60;                           // the long kind's countdown at its warning
     static constexpr uint8_t kMode = 1, kSubState = 1;
     static constexpr uint32_t kWarningSound = 632;
 };

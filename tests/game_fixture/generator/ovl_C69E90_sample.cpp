@@ -1,0 +1,4 @@
+#define GAME_SECTION_ROM 0xC69E90u
+#define GAME_SECTION_RAM 0x80521E40u
+GAME_FUNC(0x80521E40, 0x10, sample_entry) {
+}

@@ -39,7 +39,7 @@ using ColumnWork = game::SpringPressColumnWork;
 
 constexpr uint32_t kRom = 0xDA61C0, kLink = 0x80680410;
 // The four parts: body, column, head, cap.
-enum Part { kBody, kColumn, kHead, kCap };
+enum Part : int { kBody, kColumn, kHead, kCap };  // -1 names no part
 constexpr uint32_t kObjects = 0x80300000, kGfx = 0x80310000, kProbes = 0x80320000;
 constexpr uint32_t kDesc = 0x80330000, kImages = 0x80340000, kPalette = 0x80350000;
 constexpr uint32_t kWorkArea = 0x80360000, kMotions = 0x80370000;

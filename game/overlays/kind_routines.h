@@ -573,6 +573,24 @@ uint32_t make_work(const Frame& f, uint32_t o, uint32_t size) {
     return w;
 }
 
+// The set-up a jointed body shares before it makes its parts: full, hidden
+// until first posed, its display record, the default motion, the speed's
+// sign cleared and its work record of `size`; 0 when memory ran out, and
+// the body is destroyed then, as it cannot be posed.
+inline uint32_t jointed_body_set_up(const Frame& f, uint32_t o, uint32_t gfx_record, uint32_t size) {
+    f.set(o, GameObject::fullness, 255);
+    f.set(o, GameObject::hidden, uint8_t{1});
+    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, gfx_record);
+    f.set(o, GameObject::kind_word, 0);
+    f.set(o, GameObject::motion_routine, address_of<object_motion_default>());
+    f.set(ObjectRun::change_flag, uint8_t{1});
+    f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
+    const uint32_t w = U32(f.call<object_work_alloc>(o, size));
+    f.set(o, GameObject::work, w);
+    if (w == 0) f.call<object_destroy>(o);
+    return w;
+}
+
 // Textured ribbons drawn through a row of points (a strip of quads, each
 // quad's end pair and the next one's start pair at the same point).
 

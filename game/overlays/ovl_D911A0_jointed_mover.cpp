@@ -343,21 +343,9 @@ GAME_FUNC(0x8066B608, 0x1B8, jointed_mover_make_parts) {
 GAME_FUNC(0x8066B7C0, 0x80, jointed_mover_init_common) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::fullness, 255);
-    f.set(o, GameObject::hidden, uint8_t{1});
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + Data::kGraphics);
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::motion_routine, game::address_of<object_motion_default>());
-    f.set(game::ObjectRun::change_flag, uint8_t{1});
-    f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
-    const auto w = static_cast<uint32_t>(f.call<object_work_alloc>(o, JointedMoverWork::kSize));
-    f.set(o, GameObject::work, w);
-    // Without its work record the body cannot be posed: it goes, as the
-    // other kinds' set-ups do.
-    if (w == 0) {
-        f.call<object_destroy>(o);
-        return f.ret(0);
-    }
+    const uint32_t w =
+        game::kinds::jointed_body_set_up(f, o, overlay_base() + Data::kGraphics, JointedMoverWork::kSize);
+    if (w == 0) return f.ret(0);
     f.set(w, JointedMoverWork::cleared, int16_t{0});
     f.call<jointed_mover_make_parts>(o);
     f.ret(1);

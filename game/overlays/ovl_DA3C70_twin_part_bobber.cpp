@@ -293,21 +293,9 @@ GAME_FUNC(0x8067E94C, 0xC8, twin_bobber_init_common) {
     const uint32_t o = f.arg_u32(0);
     const bool odd = (truncated(f.get(o, GameObject::local_pos[0])) & 0x10) != 0;
     f.set(o, GameObject::local_pos[2], overlay_f32(f, odd ? Data::kDepthOdd : Data::kDepthEven));
-    f.set(o, GameObject::fullness, 255);
-    f.set(o, GameObject::hidden, uint8_t{1});
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + Data::kGraphics);
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::motion_routine, game::address_of<object_motion_default>());
-    f.set(game::ObjectRun::change_flag, uint8_t{1});
-    f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
-    const auto w = static_cast<uint32_t>(f.call<object_work_alloc>(o, TwinPartBobberWork::kSize));
-    f.set(o, GameObject::work, w);
-    // Without its work record the object can neither animate nor carry its
-    // parts: it goes, as the other kinds' set-ups do.
-    if (w == 0) {
-        f.call<object_destroy>(o);
-        return f.ret(0);
-    }
+    const uint32_t w =
+        game::kinds::jointed_body_set_up(f, o, overlay_base() + Data::kGraphics, TwinPartBobberWork::kSize);
+    if (w == 0) return f.ret(0);
     f.set(w, TwinPartBobberWork::cleared, int16_t{0});
     f.call<twin_bobber_make_parts>(o);
     f.ret(1);

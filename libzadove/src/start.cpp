@@ -123,6 +123,8 @@ void start(const Configuration& config) {
     }
 
     register_heap_exports();
+    mods::register_config_exports();
+    mods::register_hook_exports();
 
     std::thread game_thread(game_start_thread, window, rdram);
     parse_cli(config.argc, config.argv);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "zadove/config.h"
+#include "zadove/translated.h"
 #include "zadove/version.h"
 
 namespace support_zip {
@@ -403,5 +404,35 @@ private:
     size_t active_game = kNoGame;
     std::string latest_game_mode_id;
 };
+
+// A function mod code links to. One form today; a variant so that the
+// linker's tables keep their shape when another form joins.
+using GenericFunction = std::variant<zadove_func_ptr>;
+
+// Events: one list of callbacks per global event index (the game's events
+// first, then each loaded mod's block). Written by the loading pass only.
+void setup_events(size_t num_events);
+// False, and nothing registered, for an index past the table.
+bool register_event_callback(size_t event_index, size_t mod_index, GenericFunction callback);
+// Orders every list by the mods' positions in the user's order.
+void finish_event_setup(const ModContext& context);
+void reset_events();
+
+// Hooks: one slot per hooked point, its callbacks and whether it runs at
+// the function's return.
+void setup_hooks(size_t num_slots);
+void set_hook_type(size_t slot, bool at_return);
+// False, and nothing registered, for a slot past the table.
+bool register_hook(size_t slot, size_t mod_index, GenericFunction callback);
+// Entry callbacks in the user's mod order, return callbacks in reverse.
+void finish_hook_setup(const ModContext& context);
+void reset_hooks();
+void run_hook(uint8_t* rdram, zadove_context* ctx, size_t slot);
+// The return-value readers, as base exports.
+void register_hook_exports();
+
+// The configuration, version, path and save functions mod code imports from
+// the base game.
+void register_config_exports();
 
 }  // namespace zadove::mods

@@ -2,11 +2,14 @@
 // the readers through which a return callback sees the function's result.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "didurarizod/error_handling.h"
+#include "zadove/mod_code_handles.h"
 #include "zadove/mods.h"
 #include "zadove/overlays.h"
+#include "zadoveiler/context.h"
 
 namespace zadove::mods {
 namespace {
@@ -108,6 +111,199 @@ void register_hook_exports() {
     overlays::register_base_export("zadovehook_get_return_u64", return_doubleword);
     overlays::register_base_export("zadovehook_get_return_float", return_float);
     overlays::register_base_export("zadovehook_get_return_double", return_double);
+}
+
+}  // namespace zadove::mods
+
+// ---------------------------------------------------------------------------
+// Hooked game functions translated again
+// ---------------------------------------------------------------------------
+
+namespace zadove::mods {
+namespace {
+
+// Where the functions to translate again come from: the game's sections
+// and ROM, or the base patches' sections and code.
+struct RegenerationSource {
+    const std::unordered_map<uint32_t, uint16_t>* vrom_to_section;
+    uint32_t (*section_ram_addr)(uint16_t position);
+    uint32_t (*section_rom_addr)(uint16_t position);
+    std::pair<const SectionRelocEntry*, size_t> (*section_relocs)(uint16_t position);
+    bool (*function_entry)(uint16_t position, uint32_t offset, FuncEntry& out);
+    std::span<const uint8_t> code;
+};
+
+struct RegeneratedSection {
+    uint16_t position = 0;  // in its source's table
+    uint32_t rom_addr = 0;
+    uint32_t ram_addr = 0;
+};
+
+struct RegeneratedList {
+    std::vector<RegeneratedSection> sections;
+    std::vector<VexonZadove::Function> functions;
+    std::vector<zadove_func_ptr> host_functions;  // one per function, redirected to its new code
+    std::unordered_map<size_t, size_t> entry_hooks, return_hooks;
+};
+
+std::string hook_error_text(CodeModLoadError error, uint32_t section_rom, uint32_t vram) {
+    char where[64];
+    std::snprintf(where, sizeof(where), "section: 0x%X func: 0x%08X", section_rom, vram);
+    return error_to_string(error) + ":" + where;
+}
+
+// The game's pass lists every hooked function the base patches leave as it
+// is; the patches' pass lists those they replace.
+std::vector<ModLoadErrorDetails> build_regen_list(
+    const std::vector<std::pair<HookDefinition, size_t>>& hooks, const RegenerationSource& source, bool patches_pass,
+    const std::unordered_map<zadove_func_ptr, overlays::BasePatchedFunction>& base_patched_funcs,
+    RegeneratedList& list) {
+    std::vector<ModLoadErrorDetails> errors;
+    std::unordered_map<uint64_t, size_t> listed;  // section position and address -> function index
+    for (const auto& [definition, slot] : hooks) {
+        const auto error = [&](CodeModLoadError code) {
+            errors.emplace_back("", ModLoadError::FailedToLoadCode,
+                                hook_error_text(code, definition.section_rom, definition.function_vram));
+            return errors;
+        };
+        if (patches_pass && !base_patched_funcs.contains(overlays::get_func_by_section_rom_function_vram(
+                                definition.section_rom, definition.function_vram))) {
+            continue;
+        }
+        const auto section = source.vrom_to_section->find(definition.section_rom);
+        if (section == source.vrom_to_section->end()) return error(CodeModLoadError::InvalidHook);
+        const uint16_t position = section->second;
+        const uint32_t link = source.section_ram_addr(position);
+        FuncEntry entry{};
+        if (definition.function_vram < link ||
+            !source.function_entry(position, definition.function_vram - link, entry)) {
+            return error(CodeModLoadError::InvalidHook);
+        }
+        if (entry.size == 0) return error(CodeModLoadError::CannotBeHooked);
+        if (!patches_pass && base_patched_funcs.contains(entry.func)) continue;
+        const uint64_t key = uint64_t{position} << 32 | definition.function_vram;
+        auto found = listed.find(key);
+        if (found == listed.end()) {
+            const uint64_t rom = uint64_t{source.section_rom_addr(position)} + (definition.function_vram - link);
+            if (rom + entry.size > source.code.size() || entry.size % 4 != 0) {
+                return error(CodeModLoadError::InvalidHook);
+            }
+            size_t section_index = 0;
+            while (section_index < list.sections.size() && list.sections[section_index].position != position) {
+                section_index++;
+            }
+            if (section_index == list.sections.size()) {
+                list.sections.push_back({position, source.section_rom_addr(position), link});
+            }
+            VexonZadove::Function function;
+            function.vram = definition.function_vram;
+            function.rom = static_cast<uint32_t>(rom);
+            function.words.resize(entry.size / 4);
+            std::memcpy(function.words.data(), source.code.data() + rom, entry.size);
+            function.section_index = static_cast<uint16_t>(section_index);
+            function.name = "patch_function_" + std::to_string(list.functions.size());
+            found = listed.emplace(key, list.functions.size()).first;
+            list.functions.push_back(std::move(function));
+            list.host_functions.push_back(entry.func);
+        }
+        (definition.at_return ? list.return_hooks : list.entry_hooks)[found->second] = slot;
+    }
+    return errors;
+}
+
+// Calls between game functions go through the lookup, so that only the
+// hooked functions need translating; every relocation addresses a game
+// section through the game's own table.
+VexonZadove::Context context_from_regenerated_list(const RegeneratedList& list, const RegenerationSource& source) {
+    VexonZadove::Context context;
+    context.lookup_all_calls = true;
+    for (size_t position = 0; position < overlays::num_code_sections(); position++) {
+        const auto relocs = overlays::get_section_relocs(static_cast<uint16_t>(position));
+        context.reference_sections.push_back(
+            {overlays::get_section_rom_addr(static_cast<uint16_t>(position)), relocs.second != 0});
+    }
+    for (size_t n = 0; n < list.sections.size(); n++) {
+        const RegeneratedSection& listed = list.sections[n];
+        VexonZadove::Section section;
+        section.name = "patch_section_" + std::to_string(n);
+        section.rom_addr = listed.rom_addr;
+        section.ram_addr = listed.ram_addr;
+        const auto [relocs, count] = source.section_relocs(listed.position);
+        for (size_t r = 0; r < count && relocs != nullptr; r++) {
+            VexonZadove::Reloc reloc;
+            reloc.address = listed.ram_addr + relocs[r].offset;
+            reloc.target_section_offset = relocs[r].target_section_offset;
+            reloc.target_section = static_cast<uint16_t>(relocs[r].target_section);
+            reloc.type = static_cast<uint8_t>(relocs[r].type);
+            reloc.reference_symbol = true;
+            section.relocs.push_back(reloc);
+        }
+        uint32_t end = listed.ram_addr;
+        for (const VexonZadove::Function& function : list.functions) {
+            if (function.section_index == n) {
+                end = std::max(end, function.vram + static_cast<uint32_t>(4 * function.words.size()));
+            }
+        }
+        section.size = end - listed.ram_addr;
+        context.sections.push_back(std::move(section));
+        context.section_functions.emplace_back();
+    }
+    for (size_t n = 0; n < list.functions.size(); n++) {
+        context.functions.push_back(list.functions[n]);
+        context.functions_by_vram[list.functions[n].vram].push_back(n);
+        context.section_functions[list.functions[n].section_index].push_back(n);
+    }
+    return context;
+}
+
+}  // namespace
+
+std::vector<ModLoadErrorDetails> ModContext::regenerate_with_hooks(
+    const std::vector<std::pair<HookDefinition, size_t>>& sorted_unprocessed_hooks,
+    const std::unordered_map<uint32_t, uint16_t>& vrom_to_section,
+    const std::unordered_map<zadove_func_ptr, overlays::BasePatchedFunction>& base_patched_funcs,
+    std::span<const uint8_t> rom_image) {
+    const auto [patch_code, patch_size] = overlays::get_patch_binary();
+    const RegenerationSource sources[2] = {
+        {&vrom_to_section, overlays::get_section_ram_addr, overlays::get_section_rom_addr, overlays::get_section_relocs,
+         overlays::get_func_entry_by_section_index_function_offset, rom_image},
+        {&overlays::get_patch_vrom_to_section_map(), overlays::get_patch_section_ram_addr,
+         overlays::get_patch_section_rom_addr, overlays::get_patch_section_relocs,
+         overlays::get_patch_func_entry_by_section_index_function_offset,
+         std::span(reinterpret_cast<const uint8_t*>(patch_code), patch_size)},
+    };
+    for (int pass = 0; pass < 2; pass++) {
+        RegeneratedList list;
+        std::vector<ModLoadErrorDetails> errors =
+            build_regen_list(sorted_unprocessed_hooks, sources[pass], pass == 1, base_patched_funcs, list);
+        if (!errors.empty()) return errors;
+        if (list.functions.empty()) continue;
+        const VexonZadove::Context context = context_from_regenerated_list(list, sources[pass]);
+        std::vector<size_t> section_positions;
+        for (const RegeneratedSection& section : list.sections) section_positions.push_back(section.position);
+        auto handle = std::make_unique<LiveZadoveilerCodeHandle>(
+            context, runtime_code_inputs(0), std::move(list.entry_hooks), std::move(list.return_hooks),
+            std::move(section_positions), true);
+        std::string detail;
+        if (!handle->good() || handle->populate_reference_symbols(context, detail) != CodeModLoadError::Good) {
+            return {{"", ModLoadError::FailedToLoadCode, error_to_string(CodeModLoadError::InternalError)}};
+        }
+        for (size_t n = 0; n < list.host_functions.size(); n++) {
+            const zadove_func_ptr host = list.host_functions[n];
+            PatchData data;
+            std::memcpy(data.replaced_bytes.data(), reinterpret_cast<const void*>(host), kPatchedBytes);
+            if (patch_func(host, handle->get_function_handle(n)) != CodeModLoadError::Good) {
+                return {
+                    {"", ModLoadError::FailedToLoadCode,
+                     hook_error_text(CodeModLoadError::CannotBeHooked,
+                                     list.sections[list.functions[n].section_index].rom_addr, list.functions[n].vram)}};
+            }
+            // Recorded like a replacement, so that unloading undoes it.
+            patched_funcs.emplace(host, std::move(data));
+        }
+        regenerated_code_handles.push_back(std::move(handle));
+    }
+    return {};
 }
 
 }  // namespace zadove::mods

@@ -5,6 +5,7 @@
 #include "mod_context_queue.h"
 #include "zadove/mods.h"
 #include "zadoveiler/context.h"
+#include "zadoveiler/live_generator.h"
 
 namespace zadove::mods {
 
@@ -16,19 +17,6 @@ bool contains_index(const std::vector<size_t>& list, size_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// Major, minor and patch in turn; the suffix does not take part.
-int compare_versions(const Version& a, const Version& b) {
-    if (a.major != b.major) {
-        return a.major < b.major ? -1 : 1;
-    }
-    if (a.minor != b.minor) {
-        return a.minor < b.minor ? -1 : 1;
-    }
-    if (a.patch != b.patch) {
-        return a.patch < b.patch ? -1 : 1;
-    }
-    return 0;
-}
 }  // namespace
 
 ModHandle::ModHandle(const ModContext& context, ModManifest&& manifest_, Config&& config_,

@@ -121,6 +121,8 @@ void load_overlay(size_t position, int32_t ram) {
 
 void add_loaded_function(int32_t ram, zadove_func_ptr func) { func_map.set(ram, func); }
 
+void remove_loaded_function(int32_t ram) { func_map.erase(ram); }
+
 bool get_func_entry_by_section_index_function_offset(uint16_t position, uint32_t offset, FuncEntry& out) {
     if (position >= sections_info.num_code_sections) {
         return false;
@@ -159,6 +161,7 @@ zadove_func_ptr get_func_by_section_rom_function_vram(uint32_t rom, uint32_t vra
 }
 
 uint32_t get_section_ram_addr(uint16_t position) { return sections_info.code_sections[position].ram_addr; }
+uint32_t get_section_rom_addr(uint16_t position) { return sections_info.code_sections[position].rom_addr; }
 
 std::pair<const SectionRelocEntry*, size_t> get_section_relocs(uint16_t position) {
     if (position >= sections_info.num_code_sections) {

@@ -3,8 +3,12 @@
 #include "zadove/start.h"
 
 #include <cstdio>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
@@ -29,6 +33,31 @@ constexpr uint32_t kModRamStart = 0x81000000;
 constexpr uint32_t kTvTypeWord = 0x80000300;
 constexpr uint32_t kRomBaseWord = 0x80000308;
 constexpr uint32_t kMemSizeWord = 0x80000318;
+
+// Loads the enabled mods of the game; on failure shows what failed, mod by
+// mod, and the game does not start.
+bool load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_used) {
+    std::vector<mods::ModLoadErrorDetails> errors;
+    {
+        std::lock_guard lock(mods::context_mutex());
+        errors = mods::context().load_mods(game, selected_game_mode_id(), rdram, static_cast<int32_t>(kModRamStart),
+                                           mod_ram_used);
+    }
+    if (errors.empty()) return true;
+    std::string text = "Error loading mods:\n\n";
+    for (const mods::ModLoadErrorDetails& error : errors) {
+        std::string name;
+        {
+            std::lock_guard lock(mods::context_mutex());
+            if (auto details = mods::context().get_details_for_mod(error.mod_id)) name = details->display_name;
+        }
+        text += (name.empty() ? error.mod_id : name) + ": " + mods::error_to_string(error.error);
+        if (!error.error_param.empty()) text += " (" + error.error_param + ")";
+        text += "\n";
+    }
+    didurarizod::error_handling::message_box(text.c_str());
+    return false;
+}
 
 void game_start_thread(SDL_Window* window, uint8_t* rdram) {
     didurarizod::set_native_thread_name("Game Start Thread");
@@ -77,10 +106,14 @@ bool wait_for_game_started(uint8_t* rdram, zadove_context* context) {
         game->on_init_callback(rdram, context);
     }
 
-    // Mods load only for games that registered a mod game id; code mods
-    // are not loaded by this runtime yet, so the heap starts right at the
-    // mod RAM start either way.
+    // Mods load only for games that registered a mod game id; their code
+    // takes the console memory from the mod RAM start, and the heap begins
+    // after it.
     uint32_t mod_ram_used = 0;
+    if (!game->mod_game_id.empty() && !load_game_mods(*game, rdram, mod_ram_used)) {
+        didurarizod::game_status.store(static_cast<int32_t>(GameStatus::None));
+        return false;
+    }
     init_heap(rdram, kModRamStart + mod_ram_used);
 
     set_save_type(game->save_type);

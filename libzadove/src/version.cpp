@@ -86,4 +86,17 @@ std::filesystem::path get_config_path() {
     return state().config_path;
 }
 
+int compare_versions(const Version& a, const Version& b) {
+    if (a.major != b.major) {
+        return a.major < b.major ? -1 : 1;
+    }
+    if (a.minor != b.minor) {
+        return a.minor < b.minor ? -1 : 1;
+    }
+    if (a.patch != b.patch) {
+        return a.patch < b.patch ? -1 : 1;
+    }
+    return 0;
+}
+
 }  // namespace zadove

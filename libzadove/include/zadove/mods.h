@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "zadove/config.h"
+#include "zadove/overlays.h"
 #include "zadove/translated.h"
 #include "zadove/version.h"
 
@@ -28,11 +30,19 @@ class Reader;
 }
 namespace VexonZadove {
 struct Context;
+class ShimFunction;
+}  // namespace VexonZadove
+namespace zadove {
+struct GameEntry;
 }
 
 namespace zadove::mods {
 
 using ConfigValueVariant = zadove::config::OptionValue;
+
+// A function mod code links to. One form today; a variant so that the
+// linker's tables keep their shape when another form joins.
+using GenericFunction = std::variant<zadove_func_ptr>;
 
 enum class ModOpenError : uint32_t {
     Good = 0,
@@ -212,11 +222,100 @@ struct ModContainerType {
     bool requires_manifest = true;
 };
 
-// The loaded code of one mod; the loader derives its kinds from it.
+// Results of loading a code mod; the load pass reports a non-zero one as
+// FailedToLoadCode with its text.
+enum class CodeModLoadError : uint32_t {
+    Good = 0,
+    InternalError = 1,
+    HasSymsButNoBinary = 2,
+    HasBinaryButNoSyms = 3,
+    FailedToParseSyms = 4,
+    MissingDependencyInManifest = 5,
+    FailedToLoadOfflineLibrary = 6,
+    FailedToLoadNativeLibrary = 7,
+    FailedToFindNativeExport = 8,
+    FailedToZadoveile = 9,
+    InvalidReferenceSymbol = 10,
+    InvalidImport = 11,
+    InvalidCallbackEvent = 12,
+    InvalidFunctionReplacement = 13,
+    HooksUnavailable = 14,
+    InvalidHook = 15,
+    CannotBeHooked = 16,
+    FailedToFindReplacement = 17,
+    BaseZadoveConflict = 18,
+    ModConflict = 19,
+    DuplicateExport = 20,
+    OfflineModHooked = 21,
+    NoSpecifiedApiVersion = 22,
+    UnsupportedApiVersion = 23,
+};
+
+std::string error_to_string(CodeModLoadError error);
+std::string error_to_string(ModLoadError error);
+// A native library's API version: 1 is the one there is.
+CodeModLoadError validate_api_version(uint32_t api_version, std::string& error_param);
+
+// What a code handle's code needs of the runtime.
+struct ModCodeHandleInputs {
+    uint32_t base_event_index = 0;
+    void (*trigger_event)(uint8_t* rdram, zadove_context* ctx, uint32_t event_index) = nullptr;
+    zadove_func_ptr (*get_function)(int32_t vram) = nullptr;
+    void (*cop0_status_write)(zadove_context* ctx, gpr value) = nullptr;
+    gpr (*cop0_status_read)(zadove_context* ctx) = nullptr;
+    void (*switch_error)(const char* func, uint32_t vram, uint32_t jtbl) = nullptr;
+    void (*do_break)(uint32_t vram) = nullptr;
+    int32_t* reference_section_addresses = nullptr;  // the game's sections, by section index
+};
+
+// The runtime's own entry points, with a base event index.
+ModCodeHandleInputs runtime_code_inputs(uint32_t base_event_index);
+
+// The loaded code of one mod: host functions for its MIPS functions and the
+// tables through which they reach the runtime, other code and their own
+// sections.
 class ModCodeHandle {
 public:
     virtual ~ModCodeHandle() = default;
+    virtual bool good() = 0;
+    virtual uint32_t get_api_version() = 0;
+    virtual void set_imported_function(size_t import_index, GenericFunction func) = 0;
+    virtual CodeModLoadError populate_reference_symbols(const VexonZadove::Context& context,
+                                                        std::string& error_detail) = 0;
+    virtual uint32_t get_base_event_index() = 0;
+    virtual void set_local_section_address(size_t section_index, int32_t address) = 0;
+    virtual GenericFunction get_function_handle(size_t function_index) = 0;
 };
+
+// A hooked point: the function (its section's ROM address and its console
+// address) and whether the hook runs at its return.
+struct HookDefinition {
+    uint32_t section_rom = 0;
+    uint32_t function_vram = 0;
+    bool at_return = false;
+    bool operator==(const HookDefinition&) const = default;
+};
+
+struct HookDefinitionHash {
+    size_t operator()(const HookDefinition& d) const {
+        return std::hash<uint64_t>{}((uint64_t{d.section_rom} << 32 | d.function_vram) ^ (d.at_return ? 1 : 0));
+    }
+};
+
+// A game function a mod replaced: the first bytes of its host code before
+// the jump was written over them, and the mod that did it.
+inline constexpr size_t kPatchedBytes = 16;
+struct PatchData {
+    std::array<uint8_t, kPatchedBytes> replaced_bytes{};
+    std::string mod_id;
+};
+
+// A native library a mod loaded (its handle null when it did not open).
+struct DynamicLibrary;
+struct DynamicLibraryDeleter {
+    void operator()(DynamicLibrary* library) const;
+};
+using DynamicLibraryPtr = std::unique_ptr<DynamicLibrary, DynamicLibraryDeleter>;
 
 struct ModDetails {
     std::string mod_id;
@@ -282,6 +381,22 @@ public:
     std::vector<char> thumbnail;
     std::vector<size_t> game_indices;
     bool runtime_toggleable = true;
+
+    // The mod's code once loaded: where each section of its Context went,
+    // its exports and events by name, and the native libraries it opened.
+    std::vector<uint32_t> section_load_addresses;
+    std::unordered_map<std::string, size_t> exports_by_name;  // function index
+    std::unordered_map<std::string, size_t> events_by_name;   // the mod's own event index
+    std::unordered_map<std::string, zadove_func_ptr> native_library_exports;
+    std::vector<DynamicLibraryPtr> native_libraries;
+
+    size_t num_exports() const;
+    size_t num_events() const;
+    // An export of the mod's code, else of its native libraries.
+    bool get_export_function(const std::string& name, GenericFunction& out) const;
+    // The global index of one of the mod's events.
+    bool get_global_event_index(const std::string& name, size_t& out) const;
+    CodeModLoadError load_native_library(const NativeLibraryManifest& lib, std::string& error_detail);
 };
 
 // The process-wide mod manager. Its queries take no lock; the runtime's
@@ -360,6 +475,31 @@ public:
     Version get_mod_deprecation_version(const std::string& mod_id) const;
     DependencyStatus is_dependency_met(size_t mod_index, const std::string& dependency_id) const;
 
+    // Loading the enabled mods of one game: an empty list is success; any
+    // failure after the selection leaves nothing loaded.
+    std::vector<ModLoadErrorDetails> load_mods(const GameEntry& game_entry, const std::string& game_mode_id,
+                                               uint8_t* rdram, int32_t load_address, uint32_t& ram_used);
+    ModLoadError load_mod(ModHandle& mod, std::string& error_param);
+    void check_dependencies(ModHandle& mod, std::vector<std::pair<ModLoadError, std::string>>& errors);
+    // Undoes a load: game functions and the ROM as they were, mod code out
+    // of the lookup, then its code freed. No console thread may be running
+    // mod code.
+    void unload_mods();
+    CodeModLoadError init_mod_code(uint8_t* rdram, const std::unordered_map<uint32_t, uint16_t>& vrom_to_section,
+                                   ModHandle& mod, int32_t load_address, bool hooks_allowed, uint32_t& used_bytes,
+                                   std::string& error_detail);
+    CodeModLoadError load_mod_code(uint8_t* rdram, ModHandle& mod, uint32_t base_event_index,
+                                   std::string& error_detail);
+    CodeModLoadError resolve_code_dependencies(
+        ModHandle& mod, size_t mod_index,
+        const std::unordered_map<zadove_func_ptr, overlays::BasePatchedFunction>& base_patched_funcs,
+        std::string& error_detail);
+    std::vector<ModLoadErrorDetails> regenerate_with_hooks(
+        const std::vector<std::pair<HookDefinition, size_t>>& sorted_unprocessed_hooks,
+        const std::unordered_map<uint32_t, uint16_t>& vrom_to_section,
+        const std::unordered_map<zadove_func_ptr, overlays::BasePatchedFunction>& base_patched_funcs,
+        std::span<const uint8_t> rom_image);
+
     ModContentTypeId get_code_content_type_id() const { return code_content_type_id; }
     ModContentTypeId get_rom_patch_content_type_id() const { return rom_patch_content_type_id; }
     const std::vector<ModContentType>& get_content_types() const { return content_types; }
@@ -403,11 +543,19 @@ private:
     ModContentTypeId rom_patch_content_type_id;
     size_t active_game = kNoGame;
     std::string latest_game_mode_id;
-};
 
-// A function mod code links to. One form today; a variant so that the
-// linker's tables keep their shape when another form joins.
-using GenericFunction = std::variant<zadove_func_ptr>;
+    // What a load did, so that unloading can undo it.
+    size_t num_events = 0;
+    std::unordered_map<HookDefinition, size_t, HookDefinitionHash> hook_slots;
+    std::vector<bool> processed_hook_slots;  // a replacement already carries the slot's hooks
+    std::vector<std::unique_ptr<VexonZadove::ShimFunction>> shim_functions;
+    std::unordered_map<zadove_func_ptr, PatchData> patched_funcs;
+    std::vector<std::unique_ptr<ModCodeHandle>> regenerated_code_handles;
+    std::vector<int32_t> loaded_function_addresses;
+    std::vector<uint8_t> unpatched_rom;  // the ROM before a patch mod changed it
+    bool rom_patched = false;
+    bool code_loaded = false;
+};
 
 // Events: one list of callbacks per global event index (the game's events
 // first, then each loaded mod's block). Written by the loading pass only.
@@ -430,6 +578,11 @@ void reset_hooks();
 void run_hook(uint8_t* rdram, zadove_context* ctx, size_t slot);
 // The return-value readers, as base exports.
 void register_hook_exports();
+
+// Makes a game function's host code jump to `replacement`; unpatch_func
+// writes the bytes it replaced back.
+CodeModLoadError patch_func(zadove_func_ptr target, GenericFunction replacement);
+bool unpatch_func(void* target, const PatchData& data);
 
 // The configuration, version, path and save functions mod code imports from
 // the base game.

@@ -66,10 +66,13 @@ void init_overlays();
 void load_overlay(size_t position, int32_t ram_addr);
 
 void add_loaded_function(int32_t ram_addr, zadove_func_ptr func);
+// Takes a function added above out of the lookup again.
+void remove_loaded_function(int32_t ram_addr);
 zadove_func_ptr get_func_by_section_index_function_offset(uint16_t position, uint32_t offset);
 zadove_func_ptr get_func_by_section_rom_function_vram(uint32_t rom, uint32_t vram);
 bool get_func_entry_by_section_index_function_offset(uint16_t position, uint32_t offset, FuncEntry& out);
 uint32_t get_section_ram_addr(uint16_t position);
+uint32_t get_section_rom_addr(uint16_t position);
 std::pair<const SectionRelocEntry*, size_t> get_section_relocs(uint16_t position);
 const std::unordered_map<uint32_t, uint16_t>& get_vrom_to_section_map();
 

@@ -20,6 +20,10 @@ struct Version {
     std::string to_string() const;
 };
 
+// Major, minor and patch in turn; the suffix does not take part. Negative,
+// zero or positive as a is older, the same or newer.
+int compare_versions(const Version& a, const Version& b);
+
 // The version handed to the runtime at start; -1.-1.-1 until then.
 const Version& get_project_version();
 void set_project_version(const Version& version);

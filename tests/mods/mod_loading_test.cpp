@@ -1,0 +1,293 @@
+// Loading code mods into a small game: two host functions of one game
+// section, a mod cross-compiled for the console that replaces one, hooks the
+// other, reads an option through the base game's export and raises an event
+// of its own; then unloading it and loading it again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "mods_test_util.h"
+#include "zadove/heap.h"
+#include "zadove/mod_facade.h"
+#include "zadove/overlays.h"
+#include "zadove/version.h"
+#include "zadove/zadove.h"
+#include "zadove_test/harness.h"
+#include "zadove_test/mod_code_packer.h"
+#include "zadoveiler/context.h"
+
+// The game's functions: each keeps a body of its own of at least 16 bytes,
+// as the game's translated functions are built, so a jump can be written
+// over its start and taken back.
+extern "C" {
+__attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_func_a(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = 1;
+}
+__attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_func_b(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = 2;
+}
+}
+
+namespace {
+
+using namespace zadove::mods;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kGameRom = 0x1000;
+constexpr uint32_t kGameRam = 0x80100000;
+constexpr uint32_t kModLoad = 0x81000000;
+constexpr uint32_t kHookMark = 0x80700000;   // the hook writes here
+constexpr uint32_t kEventMark = 0x80700004;  // the event's callback writes here
+
+constexpr const char* kModSource = R"(
+unsigned zadove_get_config_u32(const char* id);
+void mod_ready(int value);
+int func_a(int x) { return (int)zadove_get_config_u32("speed") + x; }
+void on_ready(int value) { *(volatile int*)0x80700004 = value * 2; }
+void func_b_hook(void) { *(volatile int*)0x80700000 = 7; }
+int mod_entry(int v) { mod_ready(v); return v + 1; }
+)";
+
+class ModLoadingTest : public zadove::test::TranslatedTest {
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        // Kept by the fixture: the runtime reads the table it installs.
+        sections
+            .add({kGameRom, kGameRam, 0x20, 0, {{test_game_func_a, 0x0, 0x10}, {test_game_func_b, 0x10, 0x10}}, {}},
+                 false)
+            .install(1);
+        // Game function B's own MIPS code in the ROM, for its translation
+        // with the hook: v0 = 2, return.
+        std::vector<uint8_t> rom(0x2000, 0);
+        const uint32_t words[] = {0x24020002, 0x03E00008, 0, 0};
+        for (size_t i = 0; i < 4; i++) {
+            for (int b = 0; b < 4; b++) rom[kGameRom + 0x10 + 4 * i + b] = uint8_t(words[i] >> (24 - 8 * b));
+        }
+        zadove::set_rom_contents(std::move(rom));
+        testing::internal::CaptureStdout();
+        zadove::init_heap(rdram(), 0x82000000);
+        testing::internal::GetCapturedStdout();
+        zadove::set_project_version({1, 0, 0, {}});
+        register_config_exports();
+        register_hook_exports();
+        VexonZadove::live_zadoveiler_init();
+        zadove::register_config_path(data.path());
+        std::lock_guard lock(context_mutex());
+        context().register_game("test_game");
+        context().set_mods_config_path(data / "mods.json");
+        context().set_mod_config_directory(data / "mod_config");
+    }
+    void TearDown() override {
+        {
+            std::lock_guard lock(context_mutex());
+            context().unload_mods();
+        }
+        close_mods();
+    }
+
+    // The mod built, packed and written as a folder mod; empty on success.
+    std::string add_code_mod(const std::string& id) {
+        zadove::test::ModPackOptions options;
+        options.dependencies = {"*", "."};
+        options.imports["zadove_get_config_u32"] = 0;
+        options.events = {"mod_ready"};
+        options.callbacks = {{{1, "mod_ready"}, "on_ready"}};
+        options.exports = {"mod_entry"};
+        options.replacements = {{"func_a", kGameRom, kGameRam, 0}};
+        options.hooks = {{"func_b_hook", kGameRom, kGameRam + 0x10, 0}};
+        const fs::path build_dir = data / ("build_" + id);
+        fs::create_directories(build_dir);
+        const zadove::test::CrossBuild build =
+            zadove::test::cross_compile_mod(kModSource, zadove::test::outside_symbol_names(options), build_dir);
+        if (!build.error.empty()) return build.error;
+        packed = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), options);
+        if (!packed.error.empty()) return packed.error;
+        const fs::path folder = data / "mods" / id;
+        mods_test::write_file(
+            folder / "mod.json",
+            mods_test::manifest_json(id, "test_game",
+                                     R"("config_schema": {"options": [)"
+                                     R"({"id": "speed", "name": "n", "type": "Number", "default": 3}]})"));
+        if (!zadove::test::write_mod_files(packed, folder)) return "mod files not written";
+        std::lock_guard lock(context_mutex());
+        std::string param;
+        if (context().open_mod_from_path(folder, param, {}, true) != ModOpenError::Good) return "open: " + param;
+        context().enable_mod(id, true, false);
+        return "";
+    }
+
+    std::vector<ModLoadErrorDetails> load() {
+        zadove::GameEntry game{};
+        game.mod_game_id = "test_game";
+        std::lock_guard lock(context_mutex());
+        return context().load_mods(game, "", rdram(), static_cast<int32_t>(kModLoad), ram_used);
+    }
+
+    gpr run(zadove_func_ptr f, uint32_t a0 = 0) {
+        zadove_context ctx = *caller.ctx();
+        ctx.r4 = a0;
+        f(rdram(), &ctx);
+        return ctx.r2;
+    }
+
+    mods_test::TempDir data;
+    zadove::test::SectionTable sections;
+    zadove::test::PackedMod packed;
+    uint32_t ram_used = 0;
+};
+
+TEST_F(ModLoadingTest, ACodeModReplacesHooksAndRaisesEventsUntilUnloaded) {
+    ASSERT_EQ(add_code_mod("alpha"), "");
+    testing::internal::CaptureStdout();
+    const std::vector<ModLoadErrorDetails> errors = load();
+    testing::internal::GetCapturedStdout();
+    for (const ModLoadErrorDetails& e : errors) ADD_FAILURE() << e.mod_id << ": " << e.error_param;
+    ASSERT_TRUE(errors.empty());
+    EXPECT_GT(ram_used, 0u);
+
+    // The section is in console memory at the load address, its bytes those
+    // of the image.
+    EXPECT_EQ(mem().read_bytes(kModLoad, 16), std::vector<uint8_t>(packed.image.begin(), packed.image.begin() + 16));
+
+    // The replacement reads its option through the base game's export.
+    EXPECT_EQ(run(test_game_func_a, 5), 8u);
+    // The hook runs at the entry of the game's function, translated again.
+    EXPECT_EQ(run(test_game_func_b), 2u);
+    EXPECT_EQ(mem().read<int32_t>(kHookMark), 7);
+    // The mod's export, reached through the lookup at its load address,
+    // raises its event, whose callback sees the argument.
+    const VexonZadove::Function& entry = packed.context.functions[packed.function_index.at("mod_entry")];
+    const uint32_t entry_at = entry.vram - packed.context.sections[0].ram_addr + kModLoad;
+    EXPECT_EQ(run(get_function(static_cast<int32_t>(entry_at)), 20), 21u);
+    EXPECT_EQ(mem().read<int32_t>(kEventMark), 40);
+
+    {
+        std::lock_guard lock(context_mutex());
+        context().unload_mods();
+    }
+    mem().write<int32_t>(kHookMark, 0);
+    EXPECT_EQ(run(test_game_func_a, 5), 1u);
+    EXPECT_EQ(run(test_game_func_b), 2u);
+    EXPECT_EQ(mem().read<int32_t>(kHookMark), 0);
+
+    // A second load after the unload works the same.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(load().empty());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run(test_game_func_a, 1), 4u);
+}
+
+TEST_F(ModLoadingTest, ASecondLoadWhileLoadedChangesNothing) {
+    ASSERT_EQ(add_code_mod("alpha"), "");
+    testing::internal::CaptureStdout();
+    const bool first = load().empty();
+    const bool second = load().empty();
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_NE(said.find("Mods already loaded!"), std::string::npos);
+    EXPECT_EQ(run(test_game_func_a, 5), 8u);
+}
+
+TEST_F(ModLoadingTest, AGameWithoutItsModGameIdGetsOneRecord) {
+    zadove::GameEntry game{};
+    game.mod_game_id = "another_game";
+    std::lock_guard lock(context_mutex());
+    const auto errors = context().load_mods(game, "", rdram(), static_cast<int32_t>(kModLoad), ram_used);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].mod_id, "another_game");
+    EXPECT_EQ(errors[0].error, ModLoadError::InvalidGame);
+    EXPECT_EQ(errors[0].error_param, "");
+}
+
+// A plain folder mod: manifest members spliced in, and extra files.
+void write_plain_mod(const fs::path& folder, const std::string& id, const std::string& version,
+                     const std::string& extra, const std::map<std::string, std::string>& files = {}) {
+    mods_test::write_file(folder / "mod.json",
+                          "{\"game_id\": \"test_game\", \"id\": \"" + id + "\", \"display_name\": \"Mod " + id +
+                              "\", \"version\": \"" + version +
+                              "\", \"authors\": [\"Tester\"], \"minimum_zadove_version\": \"0.1.0\"" +
+                              (extra.empty() ? "" : ", " + extra) + "}");
+    for (const auto& [name, contents] : files) mods_test::write_file(folder / name, contents);
+}
+
+TEST_F(ModLoadingTest, ThePassReportsEachModsFailureAndLeavesNothingLoaded) {
+    const struct Case {
+        const char* name;
+        std::vector<std::tuple<std::string, std::string, std::string, std::map<std::string, std::string>>> mods;
+        std::string game_mode;
+        std::vector<std::tuple<std::string, ModLoadError, std::string>> want;
+    } cases[] = {
+        {"two patch mods",
+         {{"p1", "1.0.0", "", {{"patch.bps", "x"}}}, {"p2", "1.0.0", "", {{"patch.bps", "y"}}}},
+         "",
+         {{"p2", ModLoadError::RomPatchConflict, "conflicts with Mod p1"}}},
+        {"a broken patch",
+         {{"p1", "1.0.0", "", {{"patch.bps", "not a patch"}}}},
+         "",
+         {{"p1", ModLoadError::InvalidRomPatch, ""}}},
+        {"an old dependency",
+         {{"base", "1.2.0", "", {}}, {"user", "1.0.0", R"("dependencies": ["base:1.3.0"])", {}}},
+         "",
+         {{"user", ModLoadError::WrongDependencyVersion, "requires mod \"base\" 1.3.0, got 1.2.0"}}},
+        {"a missing dependency",
+         {{"user", "1.0.0", R"("dependencies": ["base:1.0.0"])", {}}},
+         "",
+         {{"user", ModLoadError::MissingDependency, "base"}}},
+        {"a newer dependency and an optional absent one",
+         {{"base", "2.0.0", "", {}},
+          {"user", "1.0.0", R"("dependencies": ["base:1.3.0"], "optional_dependencies": ["gone:1.0.0"])", {}}},
+         "",
+         {}},
+        {"a newer project",
+         {{"new", "1.0.0", R"("minimum_zadove_version": "9.0.0")", {}}},
+         "",
+         {{"new", ModLoadError::MinimumZadoveVersionNotMet, "9.0.0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        close_mods();
+        const fs::path root = data / "mods" / c.name;
+        {
+            std::lock_guard lock(context_mutex());
+            for (const auto& [id, version, extra, files] : c.mods) {
+                write_plain_mod(root / id, id, version, extra, files);
+                std::string param;
+                ASSERT_EQ(context().open_mod_from_path(root / id, param, {}, true), ModOpenError::Good) << param;
+                context().enable_mod(id, true, false);
+            }
+        }
+        const std::vector<uint8_t> rom_before(zadove::get_rom().begin(), zadove::get_rom().end());
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        std::vector<std::tuple<std::string, ModLoadError, std::string>> got;
+        for (const ModLoadErrorDetails& e : errors) got.emplace_back(e.mod_id, e.error, e.error_param);
+        EXPECT_EQ(got, c.want);
+        EXPECT_TRUE(
+            std::equal(rom_before.begin(), rom_before.end(), zadove::get_rom().begin(), zadove::get_rom().end()));
+        std::lock_guard lock(context_mutex());
+        context().unload_mods();
+    }
+}
+
+TEST_F(ModLoadingTest, TwoModsReplacingOneFunctionConflictAndTheGameIsLeftAsItWas) {
+    ASSERT_EQ(add_code_mod("alpha"), "");
+    ASSERT_EQ(add_code_mod("beta"), "");
+    testing::internal::CaptureStdout();
+    const std::vector<ModLoadErrorDetails> errors = load();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].mod_id, "beta");
+    EXPECT_EQ(errors[0].error, ModLoadError::FailedToLoadCode);
+    EXPECT_EQ(errors[0].error_param, "Conflicts with other mod:alpha");
+    EXPECT_EQ(run(test_game_func_a, 5), 1u);
+}
+
+}  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -19,7 +22,9 @@
 #include "zadove/zadove.h"
 #include "zadove_test/harness.h"
 #include "zadove_test/mod_code_packer.h"
+#include "zadoveiler/cgenerator.h"
 #include "zadoveiler/context.h"
+#include "zadoveiler/generator.h"
 
 // The game's functions: each keeps a body of its own of at least 16 bytes,
 // as the game's translated functions are built, so a jump can be written
@@ -101,25 +106,32 @@ protected:
         options.exports = {"mod_entry"};
         options.replacements = {{"func_a", kGameRom, kGameRam, 0}};
         options.hooks = {{"func_b_hook", kGameRom, kGameRam + 0x10, 0}};
+        return add_mod(id, kModSource, options,
+                       R"("config_schema": {"options": [)"
+                       R"({"id": "speed", "name": "n", "type": "Number", "default": 3}]})");
+    }
+    std::string add_mod(const std::string& id, const std::string& source, const zadove::test::ModPackOptions& options,
+                        const std::string& manifest_extra) {
         const fs::path build_dir = data / ("build_" + id);
         fs::create_directories(build_dir);
         const zadove::test::CrossBuild build =
-            zadove::test::cross_compile_mod(kModSource, zadove::test::outside_symbol_names(options), build_dir);
+            zadove::test::cross_compile_mod(source, zadove::test::outside_symbol_names(options), build_dir);
         if (!build.error.empty()) return build.error;
         packed = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), options);
         if (!packed.error.empty()) return packed.error;
         const fs::path folder = data / "mods" / id;
-        mods_test::write_file(
-            folder / "mod.json",
-            mods_test::manifest_json(id, "test_game",
-                                     R"("config_schema": {"options": [)"
-                                     R"({"id": "speed", "name": "n", "type": "Number", "default": 3}]})"));
+        mods_test::write_file(folder / "mod.json", mods_test::manifest_json(id, "test_game", manifest_extra));
         if (!zadove::test::write_mod_files(packed, folder)) return "mod files not written";
         std::lock_guard lock(context_mutex());
         std::string param;
         if (context().open_mod_from_path(folder, param, {}, true) != ModOpenError::Good) return "open: " + param;
         context().enable_mod(id, true, false);
         return "";
+    }
+    // Where a function of the last mod added runs once loaded.
+    uint32_t loaded_address(const std::string& function) const {
+        const VexonZadove::Function& f = packed.context.functions[packed.function_index.at(function)];
+        return f.vram - packed.context.sections[0].ram_addr + kModLoad;
     }
 
     std::vector<ModLoadErrorDetails> load() {
@@ -162,9 +174,7 @@ TEST_F(ModLoadingTest, ACodeModReplacesHooksAndRaisesEventsUntilUnloaded) {
     EXPECT_EQ(mem().read<int32_t>(kHookMark), 7);
     // The mod's export, reached through the lookup at its load address,
     // raises its event, whose callback sees the argument.
-    const VexonZadove::Function& entry = packed.context.functions[packed.function_index.at("mod_entry")];
-    const uint32_t entry_at = entry.vram - packed.context.sections[0].ram_addr + kModLoad;
-    EXPECT_EQ(run(get_function(static_cast<int32_t>(entry_at)), 20), 21u);
+    EXPECT_EQ(run(get_function(static_cast<int32_t>(loaded_address("mod_entry"))), 20), 21u);
     EXPECT_EQ(mem().read<int32_t>(kEventMark), 40);
 
     {
@@ -288,6 +298,113 @@ TEST_F(ModLoadingTest, TwoModsReplacingOneFunctionConflictAndTheGameIsLeftAsItWa
     EXPECT_EQ(errors[0].error, ModLoadError::FailedToLoadCode);
     EXPECT_EQ(errors[0].error_param, "Conflicts with other mod:alpha");
     EXPECT_EQ(run(test_game_func_a, 5), 1u);
+}
+
+// The same mod built ahead of time: the translator's C text compiled into
+// "<id>.offline.so" beside "<id>.offline.qrm", which holds the symbols and
+// the image.
+std::string build_offline_mod(const zadove::test::PackedMod& mod, const fs::path& mods_folder, const std::string& id,
+                              const std::string& manifest) {
+    std::ostringstream text;
+    VexonZadove::write_mod_library_prelude(mod.context, text);
+    const VexonZadove::CGenerator generator(text, mod.context, VexonZadove::CallNaming::ModLibrary);
+    std::vector<std::vector<uint32_t>> statics(mod.context.sections.size());
+    for (size_t n = 0; n < mod.context.functions.size(); n++) {
+        if (!VexonZadove::zadoveile_function_custom(generator, mod.context, n, text, statics, true)) {
+            return "no C text for function " + std::to_string(n);
+        }
+    }
+    const fs::path source = mods_folder / (id + ".cpp");
+    const fs::path library = mods_folder / (id + ".offline.so");
+    const fs::path log = mods_folder / (id + ".log");
+    std::ofstream(source) << text.str();
+    const std::string command = std::string(ZADOVE_TEST_HOST_CXX) +
+                                " -std=c++20 -O1 -fPIC -shared -Wl,-Bsymbolic -I" ZADOVE_TEST_TRANSLATED_INCLUDE
+                                " -I" ZADOVE_TEST_ADDRESS_INCLUDE " " +
+                                source.string() + " -o " + library.string() + " > " + log.string() + " 2>&1";
+    if (std::system(command.c_str()) != 0) return "host compiler failed:\n" + mods_test::read_file(log);
+    const fs::path files = mods_folder / (id + "_files");
+    fs::create_directories(files);
+    if (!zadove::test::write_mod_files(mod, files)) return "mod files not written";
+    mods_test::write_zip(mods_folder / (id + ".offline.qrm"),
+                         {{"mod.json", manifest},
+                          {"mod_syms.bin", mods_test::read_file(files / "mod_syms.bin")},
+                          {"mod_binary.bin", mods_test::read_file(files / "mod_binary.bin")}});
+    return "";
+}
+
+TEST_F(ModLoadingTest, AModBuiltAheadOfTimeBehavesAsItsLiveTranslation) {
+    // What the live translation does, recorded.
+    ASSERT_EQ(add_code_mod("alpha"), "");
+    struct Seen {
+        gpr replaced, hooked, exported;
+        int32_t hook_mark, event_mark;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto exercise = [&] {
+        mem().write<int32_t>(kHookMark, 0);
+        mem().write<int32_t>(kEventMark, 0);
+        Seen seen{};
+        seen.replaced = run(test_game_func_a, 5);
+        seen.hooked = run(test_game_func_b);
+        seen.exported = run(get_function(static_cast<int32_t>(loaded_address("mod_entry"))), 20);
+        seen.hook_mark = mem().read<int32_t>(kHookMark);
+        seen.event_mark = mem().read<int32_t>(kEventMark);
+        return seen;
+    };
+    testing::internal::CaptureStdout();
+    const bool live_loaded = load().empty();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(live_loaded);
+    const Seen live = exercise();
+    EXPECT_EQ(live, (Seen{8, 2, 21, 7, 40}));
+    {
+        std::lock_guard lock(context_mutex());
+        context().unload_mods();
+    }
+    close_mods();
+
+    const fs::path folder = data / "offline";
+    fs::create_directories(folder);
+    ASSERT_EQ(build_offline_mod(packed, folder, "alpha",
+                                mods_test::manifest_json("alpha", "test_game",
+                                                         R"("config_schema": {"options": [)"
+                                                         R"({"id": "speed", "name": "n", "type": "Number", )"
+                                                         R"("default": 3}]})")),
+              "");
+    {
+        std::lock_guard lock(context_mutex());
+        std::string param;
+        ASSERT_EQ(context().open_mod_from_path(folder / "alpha.offline.qrm", param, {}, true), ModOpenError::Good)
+            << param;
+        context().enable_mod("alpha", true, false);
+    }
+    testing::internal::CaptureStdout();
+    const std::vector<ModLoadErrorDetails> errors = load();
+    testing::internal::GetCapturedStdout();
+    for (const ModLoadErrorDetails& e : errors) ADD_FAILURE() << e.mod_id << ": " << e.error_param;
+    EXPECT_EQ(exercise(), live);
+}
+
+TEST_F(ModLoadingTest, AnImportOfAnAbsentOptionalDependencyLinksAndStopsTheGameOnlyWhenCalled) {
+    zadove::test::ModPackOptions options;
+    options.dependencies = {"gone"};
+    options.imports["gone_func"] = 0;
+    options.exports = {"calls_gone", "stays_home"};
+    ASSERT_EQ(add_mod("user",
+                      "int gone_func(int);\n"
+                      "int calls_gone(int x) { return gone_func(x) + 1; }\n"
+                      "int stays_home(int x) { return x + 1; }\n",
+                      options, R"("optional_dependencies": ["gone:1.0.0"])"),
+              "");
+    testing::internal::CaptureStdout();
+    const bool loaded = load().empty();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(run(get_function(static_cast<int32_t>(loaded_address("stays_home"))), 4), 5u);
+    const zadove_func_ptr calls_gone = get_function(static_cast<int32_t>(loaded_address("calls_gone")));
+    EXPECT_EXIT(run(calls_gone, 1), ::testing::ExitedWithCode(1),
+                "Fatal error in mod \"user\": Called function \"gone_func\" in unmet optional dependency \"gone\"");
 }
 
 }  // namespace

@@ -407,4 +407,150 @@ TEST_F(ModLoadingTest, AnImportOfAnAbsentOptionalDependencyLinksAndStopsTheGameO
                 "Fatal error in mod \"user\": Called function \"gone_func\" in unmet optional dependency \"gone\"");
 }
 
+// A host library in a mod's folder, from C++ source.
+std::string build_host_library(const std::string& source, const fs::path& library) {
+    const fs::path cpp = fs::path(library).replace_extension(".cpp");
+    const fs::path log = fs::path(library).replace_extension(".log");
+    std::ofstream(cpp) << source;
+    const std::string command = std::string(ZADOVE_TEST_HOST_CXX) + " -std=c++20 -O1 -fPIC -shared -I" +
+                                ZADOVE_TEST_TRANSLATED_INCLUDE + " -I" + ZADOVE_TEST_ADDRESS_INCLUDE + " " +
+                                cpp.string() + " -o " + library.string() + " > " + log.string() + " 2>&1";
+    return std::system(command.c_str()) == 0 ? "" : "host compiler failed:\n" + mods_test::read_file(log);
+}
+
+TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports) {
+    const std::string kVersioned = "extern \"C\" int zadove_api_version = 1;\n";
+    const std::string kAdd =
+        "#include \"zadove/translated.h\"\n"
+        "extern \"C\" void native_add(uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 + 100; "
+        "}\n";
+    const struct Case {
+        const char* name;
+        std::map<std::string, std::string> libraries;  // file stem -> source
+        const char* manifest;                          // the native_libraries member
+        const char* want;                              // the failure's text, empty for a load
+    } cases[] = {
+        {"plain", {{"helpers", kVersioned + kAdd}}, R"({"helpers": ["native_add"]})", ""},
+        {"outside the folder", {}, R"({"../helpers": []})", "Failed to load mod library:../helpers.so"},
+        {"in a subfolder", {}, R"({"sub/helpers": []})", "Failed to load mod library:sub/helpers.so"},
+        {"absent", {}, R"({"helpers": []})", "Failed to load mod library:helpers.so"},
+        {"no version", {{"helpers", kAdd}}, R"({"helpers": []})", "Mod DLL does not specify an API version:helpers.so"},
+        {"another version",
+         {{"helpers", "extern \"C\" int zadove_api_version = 2;\n"}},
+         R"({"helpers": []})",
+         "Mod DLL has an unsupported API version:helpers.so:2"},
+        {"a missing export",
+         {{"helpers", kVersioned}},
+         R"({"helpers": ["nope"]})",
+         "Failed to find native export:helpers:nope"},
+        {"an export twice",
+         {{"one", kVersioned + kAdd}, {"two", kVersioned + kAdd}},
+         R"({"one": ["native_add"], "two": ["native_add"]})",
+         "Duplicate exports in mod:native_add"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(context_mutex());
+            context().unload_mods();
+        }
+        close_mods();
+        const std::string id = "native" + std::to_string(n++);
+        zadove::test::ModPackOptions options;
+        options.dependencies = {"."};
+        options.imports["native_add"] = 0;
+        options.exports = {"calls_native"};
+        ASSERT_EQ(add_mod(id, "int native_add(int);\nint calls_native(int x) { return native_add(x) + 1; }\n", options,
+                          std::string("\"native_libraries\": ") + c.manifest),
+                  "");
+        for (const auto& [stem, source] : c.libraries) {
+            ASSERT_EQ(build_host_library(source, data / "mods" / (stem + ".so")), "");
+        }
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        if (*c.want == '\0') {
+            EXPECT_TRUE(errors.empty());
+            if (errors.empty()) {
+                EXPECT_EQ(run(get_function(static_cast<int32_t>(loaded_address("calls_native"))), 1), 102u);
+            }
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].error, ModLoadError::FailedToLoadCode);
+            EXPECT_EQ(errors[0].error_param, c.want);
+        }
+        for (const auto& [stem, source] : c.libraries) fs::remove(data / "mods" / (stem + ".so"));
+    }
+}
+
+TEST_F(ModLoadingTest, AddressWordsFollowTheSectionAndAWordOutsideItIsRefused) {
+    zadove::test::ModPackOptions options;
+    options.exports = {"read_through"};
+    const char* source =
+        "static int value = 5;\n"
+        "int* pointer = &value;\n"
+        "int read_through(void) { return *pointer; }\n";
+    ASSERT_EQ(add_mod("words", source, options, ""), "");
+    testing::internal::CaptureStdout();
+    const bool loaded = load().empty();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    // Linked elsewhere, loaded here: the pointer reaches the value only when
+    // its word was moved with the section.
+    EXPECT_EQ(run(get_function(static_cast<int32_t>(loaded_address("read_through")))), 5u);
+    {
+        std::lock_guard lock(context_mutex());
+        context().unload_mods();
+    }
+
+    // The same relocation moved off its word's alignment, or past the section.
+    for (int64_t shift : {2, 0x100000}) {
+        SCOPED_TRACE(shift);
+        close_mods();
+        zadove::test::PackedMod broken = packed;
+        bool moved = false;
+        for (VexonZadove::Reloc& reloc : broken.context.sections[0].relocs) {
+            if (reloc.type == VexonZadove::RelocMips32 && !moved) {
+                reloc.address += static_cast<uint32_t>(shift);
+                moved = true;
+            }
+        }
+        ASSERT_TRUE(moved);
+        const fs::path folder = data / "mods" / ("broken" + std::to_string(shift));
+        mods_test::write_file(folder / "mod.json", mods_test::manifest_json("broken", "test_game"));
+        ASSERT_TRUE(zadove::test::write_mod_files(broken, folder));
+        {
+            std::lock_guard lock(context_mutex());
+            std::string param;
+            ASSERT_EQ(context().open_mod_from_path(folder, param, {}, true), ModOpenError::Good) << param;
+            context().enable_mod("broken", true, false);
+        }
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].error_param, "Failed to parse mod symbol file");
+    }
+}
+
+TEST_F(ModLoadingTest, AHostBodyThatRunsTwoGameFunctionsIsNotReplaced) {
+    // As identical code folded by the compiler: one host body for two game
+    // functions, which a jump written for one would redirect both.
+    zadove::test::SectionTable folded;
+    folded
+        .add({kGameRom, kGameRam, 0x20, 0, {{test_game_func_a, 0x0, 0x10}, {test_game_func_a, 0x10, 0x10}}, {}}, false)
+        .install(1);
+    zadove::test::ModPackOptions options;
+    options.exports = {"func_a"};
+    options.replacements = {{"func_a", kGameRom, kGameRam, 0}};
+    ASSERT_EQ(add_mod("folding", "int func_a(int x) { return x + 40; }\n", options, ""), "");
+    testing::internal::CaptureStdout();
+    const std::vector<ModLoadErrorDetails> errors = load();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].error_param, "Function is not hookable:section: 0x1000 func: 0x80100000");
+    EXPECT_EQ(run(test_game_func_a, 5), 1u);
+}
+
 }  // namespace

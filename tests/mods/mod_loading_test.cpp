@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <map>
@@ -46,15 +47,18 @@ namespace fs = std::filesystem;
 constexpr uint32_t kGameRom = 0x1000;
 constexpr uint32_t kGameRam = 0x80100000;
 constexpr uint32_t kModLoad = 0x81000000;
-constexpr uint32_t kHookMark = 0x80700000;   // the hook writes here
-constexpr uint32_t kEventMark = 0x80700004;  // the event's callback writes here
+constexpr uint32_t kHookMark = 0x80700000;    // the hook writes here
+constexpr uint32_t kEventMark = 0x80700004;   // the event's callback writes here
+constexpr uint32_t kReturnMark = 0x80700008;  // the return hook writes here
 
 constexpr const char* kModSource = R"(
 unsigned zadove_get_config_u32(const char* id);
+int zadovehook_get_return_s32(void);
 void mod_ready(int value);
 int func_a(int x) { return (int)zadove_get_config_u32("speed") + x; }
 void on_ready(int value) { *(volatile int*)0x80700004 = value * 2; }
-void func_b_hook(void) { *(volatile int*)0x80700000 = 7; }
+void func_b_hook(int a0) { *(volatile int*)0x80700000 = 7 + a0; }
+void func_b_return_hook(void) { *(volatile int*)0x80700008 = zadovehook_get_return_s32(); }
 int mod_entry(int v) { mod_ready(v); return v + 1; }
 )";
 
@@ -101,11 +105,13 @@ protected:
         zadove::test::ModPackOptions options;
         options.dependencies = {"*", "."};
         options.imports["zadove_get_config_u32"] = 0;
+        options.imports["zadovehook_get_return_s32"] = 0;
         options.events = {"mod_ready"};
         options.callbacks = {{{1, "mod_ready"}, "on_ready"}};
         options.exports = {"mod_entry"};
         options.replacements = {{"func_a", kGameRom, kGameRam, 0}};
-        options.hooks = {{"func_b_hook", kGameRom, kGameRam + 0x10, 0}};
+        options.hooks = {{"func_b_hook", kGameRom, kGameRam + 0x10, 0},
+                         {"func_b_return_hook", kGameRom, kGameRam + 0x10, 1}};
         return add_mod(id, kModSource, options,
                        R"("config_schema": {"options": [)"
                        R"({"id": "speed", "name": "n", "type": "Number", "default": 3}]})");
@@ -156,6 +162,8 @@ protected:
 
 TEST_F(ModLoadingTest, ACodeModReplacesHooksAndRaisesEventsUntilUnloaded) {
     ASSERT_EQ(add_code_mod("alpha"), "");
+    uint8_t original[kPatchedBytes];
+    std::memcpy(original, reinterpret_cast<const void*>(test_game_func_a), kPatchedBytes);
     testing::internal::CaptureStdout();
     const std::vector<ModLoadErrorDetails> errors = load();
     testing::internal::GetCapturedStdout();
@@ -169,9 +177,12 @@ TEST_F(ModLoadingTest, ACodeModReplacesHooksAndRaisesEventsUntilUnloaded) {
 
     // The replacement reads its option through the base game's export.
     EXPECT_EQ(run(test_game_func_a, 5), 8u);
-    // The hook runs at the entry of the game's function, translated again.
-    EXPECT_EQ(run(test_game_func_b), 2u);
-    EXPECT_EQ(mem().read<int32_t>(kHookMark), 7);
+    // The hooks run at the entry of the game's function, translated again,
+    // with its argument, and at its return, with its result; neither changes
+    // what the function gives.
+    EXPECT_EQ(run(test_game_func_b, 3), 2u);
+    EXPECT_EQ(mem().read<int32_t>(kHookMark), 10);
+    EXPECT_EQ(mem().read<int32_t>(kReturnMark), 2);
     // The mod's export, reached through the lookup at its load address,
     // raises its event, whose callback sees the argument.
     EXPECT_EQ(run(get_function(static_cast<int32_t>(loaded_address("mod_entry"))), 20), 21u);
@@ -182,9 +193,11 @@ TEST_F(ModLoadingTest, ACodeModReplacesHooksAndRaisesEventsUntilUnloaded) {
         context().unload_mods();
     }
     mem().write<int32_t>(kHookMark, 0);
+    EXPECT_EQ(std::memcmp(original, reinterpret_cast<const void*>(test_game_func_a), kPatchedBytes), 0);
     EXPECT_EQ(run(test_game_func_a, 5), 1u);
     EXPECT_EQ(run(test_game_func_b), 2u);
     EXPECT_EQ(mem().read<int32_t>(kHookMark), 0);
+    EXPECT_ANY_THROW(get_function(static_cast<int32_t>(loaded_address("mod_entry"))));
 
     // A second load after the unload works the same.
     testing::internal::CaptureStdout();

@@ -566,4 +566,28 @@ TEST_F(ModLoadingTest, AHostBodyThatRunsTwoGameFunctionsIsNotReplaced) {
     EXPECT_EQ(run(test_game_func_a, 5), 1u);
 }
 
+TEST_F(ModLoadingTest, ACallbackOnAnEventNobodyDeclaresIsRefused) {
+    const struct {
+        const char* dependency;
+        const char* want;
+    } cases[] = {
+        {"*", "Event for callback not found:*:no_such_event"},
+        {".", "Event for callback not found:.:no_such_event"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dependency);
+        close_mods();
+        zadove::test::ModPackOptions options;
+        options.dependencies = {c.dependency};
+        options.callbacks = {{{0, "no_such_event"}, "listener"}};
+        ASSERT_EQ(add_mod("listening" + std::to_string(n++), "void listener(void) {}\n", options, ""), "");
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].error_param, c.want);
+    }
+}
+
 }  // namespace

@@ -5,23 +5,17 @@
 #include <elf.h>
 #include <link.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <exception>
 #include <sstream>
 
+#include "mod_texts.h"
 #include "zadove/overlays.h"
 
 extern "C" int32_t* section_addresses;
 
 namespace zadove::mods {
 namespace {
-
-std::string hex(uint64_t value, int digits = 0) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "%0*" PRIX64, digits, value);
-    return text;
-}
 
 std::string missing_reference_symbol(uint16_t section, uint32_t offset) {
     return "section: " + hex(section) + " func offset: 0x" + hex(offset);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "didurarizod/error_handling.h"
+#include "mod_texts.h"
 #include "zadove/mod_code_handles.h"
 #include "zadove/mods.h"
 #include "zadove/overlays.h"
@@ -147,9 +148,7 @@ struct RegeneratedList {
 };
 
 std::string hook_error_text(CodeModLoadError error, uint32_t section_rom, uint32_t vram) {
-    char where[64];
-    std::snprintf(where, sizeof(where), "section: 0x%X func: 0x%08X", section_rom, vram);
-    return error_to_string(error) + ":" + where;
+    return error_to_string(error) + ":" + game_function_text(section_rom, vram);
 }
 
 // The game's pass lists every hooked function the base patches leave as it

@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 
 #include "didurarizod/console_address.h"
+#include "mod_texts.h"
 #include "didurarizod/error_handling.h"
 #include "zadove/console_memory.h"
 #include "zadove/heap.h"
@@ -32,16 +32,6 @@ namespace fs = std::filesystem;
 namespace address = didurarizod::console_address;
 
 namespace {
-
-std::string hex(uint64_t value, int digits = 0) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "%0*" PRIX64, digits, value);
-    return text;
-}
-
-std::string game_function_text(uint32_t section_rom, uint32_t vram) {
-    return "section: 0x" + hex(section_rom) + " func: 0x" + hex(vram, 8);
-}
 
 // A console range [at, at + size) inside the mapped console memory.
 bool in_console_memory(uint64_t at, uint64_t size) {

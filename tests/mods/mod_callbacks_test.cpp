@@ -33,14 +33,8 @@ void record(uint8_t*, zadove_context* ctx) {
 class CallbackTest : public ::testing::Test {
 protected:
     CallbackTest() {
-        context.register_game("test_game");
-        context.set_mods_config_path(data / "mods.json");
-        context.set_mod_config_directory(data / "mod_config");
-        for (const char* id : {"a", "b", "c"}) {
-            mods_test::write_file(data / "mods" / id / "mod.json", mods_test::manifest_json(id));
-            std::string param;
-            EXPECT_EQ(context.open_mod_from_path(data / "mods" / id, param, {}, true), ModOpenError::Good) << param;
-        }
+        mods_test::prepare_context(context, data.path());
+        mods_test::open_folder_mods(context, data.path(), {"a", "b", "c"});
         context.set_mod_index("test_game", "c", 0);
         calls.clear();
         seen_a0.clear();

@@ -52,9 +52,7 @@ protected:
                               manifest("beta", "1.0.0", R"("dependencies": ["alpha:1.2.0"])"));
         std::lock_guard lock(context_mutex());
         ModContext& c = context();
-        c.register_game("test_game");
-        c.set_mods_config_path(data / "mods.json");
-        c.set_mod_config_directory(data / "mod_config");
+        mods_test::prepare_context(c, data.path());
         for (const char* id : {"alpha", "beta"}) {
             std::string param;
             ASSERT_EQ(c.open_mod_from_path(data / "mods" / id, param, {}, true), ModOpenError::Good) << param;

@@ -88,9 +88,7 @@ protected:
         VexonZadove::live_zadoveiler_init();
         zadove::register_config_path(data.path());
         std::lock_guard lock(context_mutex());
-        context().register_game("test_game");
-        context().set_mods_config_path(data / "mods.json");
-        context().set_mod_config_directory(data / "mod_config");
+        mods_test::prepare_context(context(), data.path());
     }
     void TearDown() override {
         {

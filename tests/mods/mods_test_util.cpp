@@ -1,5 +1,6 @@
 #include "mods_test_util.h"
 
+#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -64,6 +65,21 @@ std::string manifest_json(const std::string& id, const std::string& game_id, con
         text += ", " + extra;
     }
     return text + "}";
+}
+
+void prepare_context(zadove::mods::ModContext& context, const fs::path& data) {
+    context.register_game("test_game");
+    context.set_mods_config_path(data / "mods.json");
+    context.set_mod_config_directory(data / "mod_config");
+}
+
+void open_folder_mods(zadove::mods::ModContext& context, const fs::path& data, const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        write_file(data / "mods" / id / "mod.json", manifest_json(id));
+        std::string param;
+        EXPECT_EQ(context.open_mod_from_path(data / "mods" / id, param, {}, true), zadove::mods::ModOpenError::Good)
+            << id << ": " << param;
+    }
 }
 
 }  // namespace mods_test

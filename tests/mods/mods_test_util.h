@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "zadove/mods.h"
 #include "zadove_test/files.h"
 
 namespace mods_test {
@@ -34,5 +35,11 @@ void write_zip(const fs::path& path, const std::map<std::string, std::string>& e
 // A minimal valid manifest for `id` and `game_id`, with extra members spliced in.
 std::string manifest_json(const std::string& id, const std::string& game_id = "test_game",
                           const std::string& extra = "");
+
+// A context for the test game, its "mods.json" and configuration files
+// under `data`.
+void prepare_context(zadove::mods::ModContext& context, const fs::path& data);
+// Folder mods with minimal manifests under data/mods, opened in this order.
+void open_folder_mods(zadove::mods::ModContext& context, const fs::path& data, const std::vector<std::string>& ids);
 
 }  // namespace mods_test

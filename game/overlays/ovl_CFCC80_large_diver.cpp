@@ -11,11 +11,15 @@
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
 #include "game/records/large_diver.h"
+#include "game/records/meshes.h"
 #include "game/records/obj_gfx.h"
+#include "game/records/object_kind_desc.h"
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
 #include "game/records/rumble.h"
+#include "gfx/display_list.h"
 #include "overlays/kind_routines.h"
 
 using game::GameGlobals;
@@ -29,6 +33,7 @@ using game::Rumble;
 using game::work_of;
 using Data = game::LargeDiverOverlay;
 using Work = LargeDiverWork;
+namespace gbi = game::gfx::gbi;
 
 GAME_OVERLAY_SECTION(Data::kCodeSize);
 
@@ -80,6 +85,52 @@ void turn_toward(const game::Frame& f, uint32_t o, float dx, float dy, float spe
 GAME_FUNC(0x805C64F0, 0x10, large_diver_entry) {
     Frame f(rdram, ctx);
     f.ret(game::address_of<large_diver_init>());
+}
+
+// Draw hook (graphics buffer, creature), called by the drawing pass after
+// it loaded the creature's matrix: the kind's render state and palette,
+// then each part's picture of the kind's images on its quad, the quad's
+// corners placed at the part's offset and scaled with the creature.
+GAME_FUNC(0x805C6500, 0x3E8, large_diver_draw) {
+    Frame f(rdram, ctx);
+    const uint32_t buffer = f.arg_u32(0), o = f.arg_u32(1), w = work_of(f, o);
+    const uint32_t holder = game::GfxBuffer::cursor.at(buffer);
+    const auto width = static_cast<uint32_t>(f.call<object_kind_value>(o, 0u)) & 0xFFF;
+    const auto height = static_cast<uint32_t>(f.call<object_kind_value>(o, 1u)) & 0xFFF;
+    f.call<render_state_entry_second_half>(holder, gbi::kTlutRgba16, 0u);
+    const uint32_t desc = f.get(o, GameObject::kind_desc);
+    f.call<palette_load_for_ci>(holder, gbi::kFmtCi, 1u, f.get(desc, game::ObjKindDesc::image_data));
+    const uint32_t images = f.get(desc, game::ObjKindDesc::images);
+    const float sx = f.get(o, GameObject::local_scale[0]), sy = f.get(o, GameObject::local_scale[1]);
+    const uint32_t w8 = width == 0 ? 1 : width;
+    for (uint32_t p = 0; p < Data::kDrawParts; p++) {
+        const float ox = f.rd<float>(overlay_base() + Data::kDrawTableA + 4 * p);
+        const float oy = f.rd<float>(overlay_base() + Data::kDrawTableB + 4 * p);
+        const uint32_t quad = w + Work::kDrawBlock + game::Vtx::kSize * Data::kPartVertices * p;
+        for (uint32_t v = 0; v < Data::kPartVertices; v++) {
+            const uint32_t corner =
+                overlay_base() + Data::kDrawTableC + Data::kCornerSize * (Data::kPartVertices * p + v);
+            const uint32_t vtx = quad + game::Vtx::kSize * v;
+            f.set(vtx, game::Vtx::x,
+                  static_cast<int16_t>(static_cast<int32_t>(ox + sx * static_cast<float>(f.rd<int16_t>(corner)))));
+            f.set(vtx, game::Vtx::y,
+                  static_cast<int16_t>(static_cast<int32_t>(oy + sy * static_cast<float>(f.rd<int16_t>(corner + 2)))));
+            f.set(vtx, game::Vtx::z, f.rd<int16_t>(corner + 4));
+        }
+        const uint32_t picture = f.get(w, Work::parts[p]);
+        game::gfx::DisplayList l(rdram, holder);
+        l.pipe_sync();
+        l.put(gbi::set_texture_image(gbi::kFmtCi, 1, w8, images + picture * width * height));
+        l.put(gbi::set_tile(gbi::kFmtCi, 2, 0, 0, 7));
+        l.load_sync();
+        l.put(0xF3000000u, game::kinds::ribbon_load_block_word(width, height));
+        l.pipe_sync();
+        l.put(gbi::set_tile(gbi::kFmtCi, 1, (width + 7) / 8, 0, 0));
+        l.put(gbi::set_tile_size(0, 0, 0, (w8 - 1) << 2, ((height == 0 ? 1 : height) - 1) << 2));
+        l.put(gbi::vtx(Data::kPartVertices, 0, quad));
+        l.put(gbi::tri2(0, 1, 2, 0, 2, 3));
+        l.store();
+    }
 }
 
 // The contact handler into the probe header.
@@ -977,6 +1028,7 @@ GAME_FUNC(0x805C9A98, 0x278, large_diver_init) {
         f.set(w, Work::shooter, 1);
         f.set(o, GameObject::pose, 1);
     }
+    f.set(gfx, ObjGfx::draw_b, game::address_of<large_diver_draw>());
     f.call<large_diver_install_contact>(o);
     const uint32_t step = f.rd<uint32_t>(overlay_base() + Data::kSpeedStep);
     f.set(o, GameObject::velocity_step[0], std::bit_cast<float>(step));

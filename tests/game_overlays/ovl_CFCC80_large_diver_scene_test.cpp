@@ -11,7 +11,10 @@
 
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
 #include "game/records/large_diver.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_kind_desc.h"
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
 #include "zadove_test/scene_fixture.h"
@@ -166,6 +169,36 @@ TEST_P(LargeDiverScene, ACatchPullsThePlayerInGulpsAndLetsGoBeforeLeaving) {
     EXPECT_LE(frames, 119);
     step(30);
     EXPECT_EQ(sub(o), 0) << "it stays leaving";
+}
+
+// Drawn on the real kind values, render state and palette load through the
+// hook its set-up installed: each part's picture of the kind's images (the
+// kind's 32 by 32 size apart) on its own quad of the work record.
+TEST_P(LargeDiverScene, ItsDrawHookTexturesEachPartFromTheKindsImages) {
+    const uint32_t o = place(Data::kShooterKind, kHome, 300.0f);
+    step();
+    ASSERT_TRUE(live(o));
+    const uint32_t w = get(o, GameObject::work);
+    const uint32_t hook = get(get(o, GameObject::gfx), game::ObjGfx::draw_b);
+    ASSERT_EQ(hook, game::address_of<large_diver_draw>());
+    const uint32_t buffer = scene_memory(game::GfxBuffer::end.offset + 4), list = scene_memory(0x1000);
+    put(buffer, game::GfxBuffer::cursor, list);
+    caller.call_addr(hook, buffer, o);
+    const uint32_t images = get(get(o, GameObject::kind_desc), game::ObjKindDesc::images);
+    std::vector<uint32_t> textures, quads;
+    for (const auto& [w0, w1] : display_list(list, get(buffer, game::GfxBuffer::cursor))) {
+        if (w0 >> 24 == 0xFD) textures.push_back(w1);
+        if (w0 >> 24 == 0x04) quads.push_back(w1);
+    }
+    std::vector<uint32_t> want_textures, want_quads;
+    for (uint32_t p = 0; p < 4; p++) {
+        want_textures.push_back(images + 32 * 32 * get(w, Work::parts[p]));
+        want_quads.push_back(w + Work::kDrawBlock + 64 * p);
+    }
+    EXPECT_EQ(textures, want_textures);
+    EXPECT_EQ(quads, want_quads);
+    caller.call(object_destroy, o);
+    step(3);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, LargeDiverScene, ::testing::Values(kLink, 0x80600000u));

@@ -4,12 +4,16 @@
 // emitter, the shooter's bursts, the hold and the gulp.
 #include <bit>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
 #include "game/records/large_diver.h"
+#include "game/records/meshes.h"
 #include "game/records/obj_gfx.h"
+#include "game/records/object_kind_desc.h"
 #include "game/records/object_list.h"
 #include "game/records/probes.h"
 #include "game/records/rumble.h"
@@ -93,6 +97,7 @@ TEST_P(LargeDiverTest, EntryAndSetUpMakeAPatrollingCreatureAndOnlyItsKindShoots)
         EXPECT_EQ(get(kGfx, ObjGfx::frame_flags), base + Data::kFacingFlags);
         EXPECT_EQ(get(kObj, GameObject::motion_routine), game::address_of<object_motion_default>());
         EXPECT_EQ(get(kHeader, ProbeHeader::contact_routine), game::address_of<large_diver_contact>());
+        EXPECT_EQ(get(kGfx, ObjGfx::draw_b), game::address_of<large_diver_draw>());
         EXPECT_EQ(rd<uint32_t>(rdram(), kWork + Work::kDrawBlock + 0xFC), 0xA0FCu);
         for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(get(kWork, Work::parts[i]), i);
         EXPECT_EQ(get(kWork, Work::burst_pause), 30);
@@ -515,6 +520,87 @@ TEST_P(LargeDiverTest, TheDiveEndsWhereTheWaterEnds) {
     EXPECT_EQ(get(kObj, GameObject::target_velocity[1]), 0.0f);
     EXPECT_FLOAT_EQ(get(kObj, GameObject::velocity_step[0]), 0.2f);
     EXPECT_EQ(get(kObj, GameObject::target_velocity[0]), 0.0f);
+}
+
+// The draw: the kind's render state and palette, then per part its picture
+// of the kind's images on its quad; the quad's corners from the overlay's
+// table, scaled with the creature and moved to the part's offset, are
+// written into the work record's vertices that the list points at.
+TEST_P(LargeDiverTest, TheDrawPlacesTheFourPartsAndTexturesThemByTheirPictures) {
+    constexpr uint32_t kDesc = 0x80303000, kImages = 0x80310000, kPalette = 0x80320000;
+    constexpr uint32_t kBuffer = 0x80330000, kList = 0x80340000;
+    put(kObj, GameObject::kind_desc, kDesc);
+    put(kDesc, game::ObjKindDesc::images, kImages);
+    put(kDesc, game::ObjKindDesc::image_data, kPalette);
+    put(kObj, GameObject::local_scale[0], 2.0f);
+    put(kObj, GameObject::local_scale[1], 0.5f);
+    const uint16_t pictures[4] = {5, 0, 7, 2};
+    for (uint32_t p = 0; p < 4; p++) {
+        put(kWork, Work::parts[p], pictures[p]);
+        mem().write<float>(base + Data::kDrawTableA + 4 * p, 10.0f * static_cast<float>(p));
+        mem().write<float>(base + Data::kDrawTableB + 4 * p, -4.0f);
+        const int16_t corners[4][2] = {{-8, -6}, {8, -6}, {8, 6}, {-8, 6}};
+        for (uint32_t v = 0; v < 4; v++) {
+            const uint32_t c = base + Data::kDrawTableC + 6 * (4 * p + v);
+            mem().write<int16_t>(c, corners[v][0]);
+            mem().write<int16_t>(c + 2, corners[v][1]);
+            mem().write<int16_t>(c + 4, static_cast<int16_t>(p));
+            // The texture coordinates and colours stay as the block gave them.
+            const uint32_t vtx = kWork + Work::kDrawBlock + 16 * (4 * p + v);
+            put(vtx, game::Vtx::s, int16_t{0x123});
+            put(vtx, game::Vtx::rgba, 0xFFFFFFFFu);
+        }
+    }
+    auto& value = replace<object_kind_value>("kind value").does([](uint8_t*, zadove_context* ctx) {
+        ctx->r2 = ctx->r5 == 0 ? 0x1020 : 0x2010;  // 32 wide, 16 high below the flag bits
+    });
+    auto marker = [this](uint32_t w0) {
+        return [this, w0](uint8_t*, zadove_context* ctx) {
+            const auto holder = static_cast<uint32_t>(ctx->r4);
+            const uint32_t cursor = mem().read<uint32_t>(holder);
+            mem().write<uint32_t>(cursor, w0);
+            mem().write<uint32_t>(cursor + 4, static_cast<uint32_t>(ctx->r5));
+            mem().write<uint32_t>(holder, cursor + 8);
+        };
+    };
+    auto& state = replace<render_state_entry_second_half>("render state").does(marker(0x11111111));
+    auto& palette = replace<palette_load_for_ci>("palette").does(marker(0x22222222));
+    put(kBuffer, game::GfxBuffer::cursor, kList);
+    caller.call(large_diver_draw, kBuffer, kObj);
+
+    EXPECT_EQ(value.call_count(), 2u);
+    EXPECT_EQ(state.last_call().arg(0), game::GfxBuffer::cursor.at(kBuffer));
+    EXPECT_EQ(state.last_call().arg(1), 0x8000u);
+    EXPECT_EQ(state.last_call().arg(2), 0u);
+    EXPECT_EQ(palette.last_call().arg(1), 2u);
+    EXPECT_NE(palette.last_call().arg(2), 0u) << "256 colours";
+    EXPECT_EQ(palette.last_call().arg(3), kPalette);
+    std::vector<std::pair<uint32_t, uint32_t>> expect = {{0x11111111, 0x8000}, {0x22222222, 2}};
+    for (uint32_t p = 0; p < 4; p++) {
+        const uint32_t quad = kWork + Work::kDrawBlock + 64 * p;
+        expect.insert(expect.end(), {{0xE7000000, 0},
+                                     {0xFD48001F, kImages + 32u * 16u * pictures[p]},
+                                     {0xF5500000, 0x07000000},
+                                     {0xE6000000, 0},
+                                     {0xF3000000, 0x070FF200},
+                                     {0xE7000000, 0},
+                                     {0xF5480800, 0},
+                                     {0xF2000000, 0x0007C03C},
+                                     {0x0400103F, quad},
+                                     {0xB1000204, 0x00000406}});
+    }
+    EXPECT_EQ(display_list(kList, get(kBuffer, game::GfxBuffer::cursor)), expect);
+    for (uint32_t p = 0; p < 4; p++) {
+        const int16_t want[4][2] = {{-16, -7}, {16, -7}, {16, -1}, {-16, -1}};
+        for (uint32_t v = 0; v < 4; v++) {
+            const uint32_t vtx = kWork + Work::kDrawBlock + 16 * (4 * p + v);
+            EXPECT_EQ(get(vtx, game::Vtx::x), want[v][0] + static_cast<int16_t>(10 * p)) << p << " " << v;
+            EXPECT_EQ(get(vtx, game::Vtx::y), want[v][1]) << p << " " << v;
+            EXPECT_EQ(get(vtx, game::Vtx::z), static_cast<int16_t>(p));
+            EXPECT_EQ(get(vtx, game::Vtx::s), 0x123);
+            EXPECT_EQ(get(vtx, game::Vtx::rgba), 0xFFFFFFFFu);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, LargeDiverTest, ::testing::Values(kLink, 0x80600000u));

@@ -20,8 +20,12 @@ struct LargeDiverOverlay {
     static constexpr uint32_t kGulpSteps = 7;
     static constexpr uint32_t kPopUpOffsetX = 0x3948;   // word by facing
     static constexpr uint32_t kPopUpVariants = 0x3950;  // word by slot index, variant in the low byte
+    // What the draw hook reads: f32 x and y offsets of the four parts, the
+    // parts' vertices (Vtx[16], copied into the work record, where the hook
+    // places them each frame) and their corners (s16 x, y, z a vertex).
     static constexpr uint32_t kDrawTableA = 0x3978, kDrawTableB = 0x3988, kDrawTableC = 0x3A98;
     static constexpr uint32_t kDrawBlock = 0x3998, kDrawBlockSize = 256;
+    static constexpr uint32_t kDrawParts = 4, kPartVertices = 4, kCornerSize = 6;
     static constexpr uint32_t kDiveEndWord30 = 0x3AF8, kDiveEndWord64 = 0x3AFC;
     static constexpr uint32_t kFacingFlags = 0x3B00;
     static constexpr uint32_t kEffectSelectors = 0x3B08, kEffectSelectorCount = 8;

@@ -148,6 +148,10 @@ struct ObjWork {
     static constexpr Field<int32_t> relaunch_variant{0x104};  // non-zero: the re-launch takes the second entry
     static constexpr Field<uint32_t> carried_object{0x108};   // handed to service slot 30
     static constexpr Field<uint32_t> service_word{0x10C};
+    // The same words while a lifter holds the player up: 1 while it holds
+    // it, and the rider's arm offset in x, smoothed.
+    static constexpr Field<int32_t> lifted{0x104};
+    static constexpr Field<float> lifted_arm_x{0x10C};
     static constexpr Field<uint8_t> sub_state_flag{0x111};
     static constexpr Field<uint8_t> speed_class{0x113};
     static constexpr Field<float> swing_peak{0x114};  // largest stick magnitude of the swing

@@ -254,6 +254,10 @@ struct MainLoop {
 // a stage's count write it.
 struct CountRecord {
     static constexpr Field<int32_t> state{0x8};  // 2: the bouncing triggers' end
+    // The timed run of the spinning tokens: tokens passed, row tokens whose
+    // turn has come, and the mark of a finished run.
+    static constexpr Field<int32_t> passes{0x0}, rows{0x4}, finish{0xC};
+    static constexpr int32_t kFinished = 777;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/records/behaviour_data.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/object_work.h"
 #include "game/records/graphics_context.h"
 #include "game/records/mesh_panel.h"
 #include "game/records/meshes.h"
@@ -673,6 +674,36 @@ inline void send_timed_effect(const Frame& f, uint32_t o, uint32_t slot, float x
     call_service(f, slot, request);
     const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.call<sound_request_effect>(sound, args);
+}
+
+// ---------------------------------------------------------------------------
+// Solid blocks that push the player out of their sides
+// ---------------------------------------------------------------------------
+
+// The sides box_nearest_side names: where the other box meets this one.
+inline constexpr uint32_t kLeftSide = 1, kRightSide = 2, kBottomSide = 3, kTopSide = 4;
+// A landing on top, in the player's pending contact bits.
+inline constexpr uint32_t kTopContactMark = 0x00003000;
+
+// (player, offset, half-size of the two boxes): the side the player meets.
+// Running into the left side faster than `left_speed` (into the right one
+// slower than `right_speed`) puts him back outside, and marks that side in
+// his pending contact bits: always, or only with the push.
+inline uint32_t push_out_sides(const Frame& f, uint32_t player, uint32_t offset, uint32_t half, float left_speed,
+                               float right_speed, bool mark_always = false) {
+    const uint32_t side = static_cast<uint32_t>(f.call<box_nearest_side>(offset, half));
+    if (side != kLeftSide && side != kRightSide) return side;
+    const float ox = f.rd<float>(offset), hx = f.rd<float>(half);
+    const float speed = f.get(player, GameObject::velocity[0]), x = f.get(player, GameObject::local_pos[0]);
+    const bool push = side == kLeftSide ? speed > left_speed : speed < right_speed;
+    if (push) f.set(player, GameObject::local_pos[0], side == kLeftSide ? x - (hx - ox - 1.0f) : x + (ox + hx - 1.0f));
+    if (push || mark_always) {
+        const uint32_t pw = work_of(f, player);
+        f.set(pw, ObjWork::contact_pending,
+              f.get(pw, ObjWork::contact_pending) |
+                  (side == kLeftSide ? ObjWork::kContactPlusX : ObjWork::kContactMinusX));
+    }
+    return side;
 }
 
 }  // namespace game::kinds

@@ -47,8 +47,6 @@ constexpr int32_t kSwingSound = 72, kCarrierSound = 17, kBoardingSound = 126;
 constexpr int16_t kNoColumn = 10;
 constexpr uint32_t kColumns = 10;
 constexpr uint8_t kPlayerStunned = 9;
-constexpr uint32_t kSide1 = 1, kSide2 = 2, kSide4 = 4;
-constexpr uint32_t kTopMark = 0x00003000;
 // Where the arm and the anchor are made, relative to the platform.
 constexpr float kFollowerY = -140.0f;
 constexpr float kArmZ = std::bit_cast<float>(0x3B03126Fu), kAnchorZ = std::bit_cast<float>(0x3A83126Fu);
@@ -218,22 +216,8 @@ void stop_row(const Frame& f, uint32_t o, int32_t row) {
 // (this, player, offset, half-size): the player pushed out of the x sides
 // while running into them, and marked as touching them.
 uint32_t push_out_sides(const Frame& f, uint32_t side1_limit, uint32_t side2_limit) {
-    const uint32_t player = f.arg_u32(1), offset = f.arg_u32(2), half = f.arg_u32(3);
-    const uint32_t side = U32(f.call<box_nearest_side>(offset, half));
-    const float ox = f.rd<float>(offset), hx = f.rd<float>(half);
-    const uint32_t pw = work_of(f, player);
-    if (side == kSide1) {
-        if (speed(f, player, 0) > overlay_f32(f, side1_limit))
-            f.set(player, GameObject::local_pos[0], pos(f, player, 0) - (hx - ox - 1.0f));
-        f.set(pw, game::ObjWork::contact_pending,
-              f.get(pw, game::ObjWork::contact_pending) | game::ObjWork::kContactPlusX);
-    } else if (side == kSide2) {
-        if (speed(f, player, 0) < overlay_f32(f, side2_limit))
-            f.set(player, GameObject::local_pos[0], pos(f, player, 0) + (ox + hx - 1.0f));
-        f.set(pw, game::ObjWork::contact_pending,
-              f.get(pw, game::ObjWork::contact_pending) | game::ObjWork::kContactMinusX);
-    }
-    return side;
+    return game::kinds::push_out_sides(f, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), overlay_f32(f, side1_limit),
+                                       overlay_f32(f, side2_limit), true);
 }
 
 void set_contact_routine(const Frame& f, uint32_t o, uint32_t routine) {
@@ -889,7 +873,7 @@ GAME_FUNC(0x80462D6C, 0x1C8, swing_platform_carrier_contact) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), offset = f.arg_u32(2), half = f.arg_u32(3);
     if (f.get(player, GameObject::kind_code) != game::ObjId::kPlayerKind) return;
-    if (push_out_sides(f, Data::kCarrierSide1, Data::kCarrierSide2) != kSide4) return;
+    if (push_out_sides(f, Data::kCarrierSide1, Data::kCarrierSide2) != game::kinds::kTopSide) return;
     if (f.get(player, GameObject::mode) == kPlayerStunned) return;
     if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) !=
         0) {
@@ -902,7 +886,7 @@ GAME_FUNC(0x80462D6C, 0x1C8, swing_platform_carrier_contact) {
         f.set(player, GameObject::velocity[1], speed(f, player, 1) * overlay_f32(f, Data::kCarrierTopFactor));
     }
     const uint32_t pw = work_of(f, player);
-    f.set(pw, game::ObjWork::contact_pending, f.get(pw, game::ObjWork::contact_pending) | kTopMark);
+    f.set(pw, game::ObjWork::contact_pending, f.get(pw, game::ObjWork::contact_pending) | game::kinds::kTopContactMark);
 }
 
 // swing_platform_carrier_make_weight: the weight, registered in its lists; it starts itself.

@@ -707,3 +707,24 @@ inline uint32_t push_out_sides(const Frame& f, uint32_t player, uint32_t offset,
 }
 
 }  // namespace game::kinds
+
+// Pooled kinds released once off screen or at their step's end.
+
+namespace game::kinds {
+
+// (object): r2 = 1 when it was off screen and is released with its
+// children, 0 while it is on screen.
+inline bool release_when_off_screen(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    const bool off = f.call<object_on_screen_by_size>(o) == 0;
+    if (off) f.call<object_tree_release>(o);
+    f.ret(off ? 1 : 0);
+    return off;
+}
+
+// The three f32 of `scale` as the object's scale.
+inline void set_scale_from(const Frame& f, uint32_t o, uint32_t scale) {
+    for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(GameObject::local_scale.at(o, i), f.rd<uint32_t>(scale + 4 * i));
+}
+
+}  // namespace game::kinds

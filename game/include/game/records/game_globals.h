@@ -203,6 +203,10 @@ struct GameGlobals {
     // object of a kind code at a position (kind, position). 0 = none.
     static constexpr Field<uint32_t> content_spawn_hook_a{0xEBC}, content_spawn_hook_b{0xE98},
         content_spawn_hook_c{0xEB8}, kind_create_hook{0xEC8};
+    // The address of the chain anchors' release flag, a word that becomes
+    // non-zero once an anchor has broken apart; 0 while no anchor's code
+    // has published it.
+    static constexpr Field<uint32_t> chain_release_flag{0xECC};
     // The same word as switch_block_mode read as the address of a record
     // (SignalRecord) whose word +0, once non-zero, starts the objects that
     // wait for it; 0 while no kind of the stage provides one.

@@ -149,6 +149,9 @@ struct GameGlobals {
     static constexpr Field<int32_t> score{0xCEC};  // the total of stage_counts; the results grade it
     static constexpr Field<uint8_t> framing_mode{0xD5C};
     static constexpr Field<uint32_t> count_record{0xE88}, bonus_spawn{0xE94}, effect_hook{0xE9C};
+    // The drop spawners' stop record: two words, set once the player has
+    // passed the stop marker of either line.
+    static constexpr Field<uint32_t> spawn_stops{0xE90};
     static constexpr Field<uint32_t> trail_effect_hook{0xEA8};  // (offset vector, object); 0 = none
     static constexpr Field<uint32_t> restore_position{0xEAC};
     static constexpr Field<uint32_t> creation_hook{0xED4}, release_hook{0xEDC};

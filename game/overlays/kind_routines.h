@@ -727,4 +727,31 @@ inline void set_scale_from(const Frame& f, uint32_t o, uint32_t scale) {
     for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(GameObject::local_scale.at(o, i), f.rd<uint32_t>(scale + 4 * i));
 }
 
+// ---------------------------------------------------------------------------
+// The render state of the shaded strips and bodies
+// ---------------------------------------------------------------------------
+
+// Geometry mode cleared but for shading, a pipe sync, the blender's cycle
+// and mode words, the combiner, the geometry mode set, the texture state.
+// The strips and bodies drawn from vertex pairs differ only in the render
+// mode, the combiner's low word and whether the texture is on.
+struct ShadedStripState {
+    uint32_t render_mode = 0x005041C8u;
+    uint32_t combine_low = 0xFFFE793Cu;
+    uint32_t texture_on = 0;
+};
+
+inline void put_shaded_strip_state(uint8_t* rdram, uint32_t holder, const ShadedStripState& state = {}) {
+    gfx::DisplayList l(rdram, holder);
+    l.put(0xB6000000u, 0x001F3205u);
+    l.pipe_sync();
+    l.put(0xBA000018u, 0x00002C80u);
+    l.put(0xB9000003u, state.render_mode);
+    l.put(0xB900031Du, state.render_mode);
+    l.put(0xFCFFFFFFu, state.combine_low);
+    l.put(0xB7000000u, 0x00000204u);
+    l.put(gfx::gbi::texture(0x8000, 0x8000, 0, 0, state.texture_on));
+    l.store();
+}
+
 }  // namespace game::kinds

@@ -139,16 +139,7 @@ GAME_FUNC(0x80563860, 0x30, surge_strip_entry) {
 // depth, shaded.
 GAME_FUNC(0x80563890, 0x100, surge_strip_draw_render_state) {
     Frame f(rdram, ctx);
-    gfx::DisplayList l(rdram, f.arg_u32(0));
-    l.put(0xB6000000u, 0x001F3205u);
-    l.pipe_sync();
-    l.put(0xBA000018u, 0x00002C80u);
-    l.put(0xB9000003u, 0x005041C8u);
-    l.put(0xB900031Du, 0x005041C8u);
-    l.put(0xFCFFFFFFu, 0xFFFE7339u);
-    l.put(0xB7000000u, 0x00000204u);
-    l.put(gfx::gbi::texture(0x8000, 0x8000, 0, 0, 1));
-    l.store();
+    game::kinds::put_shaded_strip_state(rdram, f.arg_u32(0), {.combine_low = 0xFFFE7339u, .texture_on = 1});
 }
 
 // surge_strip_draw_band: (list holder, object): the drawn row's nodes as

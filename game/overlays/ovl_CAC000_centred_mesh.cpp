@@ -36,16 +36,7 @@ GAME_FUNC(0x80566060, 0x28, centred_mesh_entry) {
 // colours from the vertices, no depth.
 GAME_FUNC(0x80566088, 0xFC, centred_mesh_render_state) {
     Frame f(rdram, ctx);
-    gfx::DisplayList l(rdram, f.arg_u32(0));
-    l.put(0xB6000000u, 0x001F3205u);
-    l.pipe_sync();
-    l.put(0xBA000018u, 0x00002C80u);
-    l.put(0xB9000003u, 0x00504240u);
-    l.put(0xB900031Du, 0x00504240u);
-    l.put(0xFCFFFFFFu, 0xFFFE793Cu);
-    l.put(0xB7000000u, 0x00000204u);
-    l.put(gfx::gbi::texture(0x8000, 0x8000, 0, 0, 0));
-    l.store();
+    game::kinds::put_shaded_strip_state(rdram, f.arg_u32(0), {.render_mode = 0x00504240u});
 }
 
 // centred_mesh_triangles: (list holder): the twelve vertices and the eight

@@ -100,16 +100,7 @@ GAME_FUNC(0x80678048, 0x6C, wave_swimmer_sound_keep) {
 // wave_swimmer_draw_render_state(list holder): shaded, untextured, no depth.
 GAME_FUNC(0x806780B4, 0xFC, wave_swimmer_draw_render_state) {
     Frame f(rdram, ctx);
-    gfx::DisplayList l(rdram, f.arg_u32(0));
-    l.put(0xB6000000u, 0x001F3205u);
-    l.pipe_sync();
-    l.put(0xBA000018u, 0x00002C80u);
-    l.put(0xB9000003u, 0x005041C8u);
-    l.put(0xB900031Du, 0x005041C8u);
-    l.put(0xFCFFFFFFu, 0xFFFE793Cu);
-    l.put(0xB7000000u, 0x00000204u);
-    l.put(gfx::gbi::texture(0x8000, 0x8000, 0, 0, 0));
-    l.store();
+    game::kinds::put_shaded_strip_state(rdram, f.arg_u32(0));
 }
 
 // wave_swimmer_draw_ribbon(list holder, body): the drawn buffers' columns as

@@ -107,16 +107,7 @@ GAME_FUNC(0x806E83E0, 0x2C, drifting_strip_rest_value) {
 // translucent.
 GAME_FUNC(0x806E840C, 0xFC, drifting_strip_render_state) {
     Frame f(rdram, ctx);
-    gfx::DisplayList l(rdram, f.arg_u32(0));
-    l.put(0xB6000000u, 0x001F3205u);
-    l.pipe_sync();
-    l.put(0xBA000018u, 0x00002C80u);
-    l.put(0xB9000003u, 0x005041C8u);
-    l.put(0xB900031Du, 0x005041C8u);
-    l.put(0xFCFFFFFFu, 0xFFFE793Cu);
-    l.put(0xB7000000u, 0x00000204u);
-    l.put(gfx::gbi::texture(0x8000, 0x8000, 0, 0, 0));
-    l.store();
+    game::kinds::put_shaded_strip_state(rdram, f.arg_u32(0));
 }
 
 // drifting_strip_draw_band(list holder, strip): the columns of the buffer

@@ -31,7 +31,7 @@ uint32_t at(uint32_t offset) { return overlay_base() + offset; }
 float pos(const Frame& f, uint32_t o, uint32_t i) { return f.get(o, GameObject::local_pos[i]); }
 float base_scale(const Frame& f, uint32_t o, uint32_t i) { return f.get(o, GameObject::base_scale[i]); }
 
-uint32_t path_step(const Frame& f, uint32_t o) { return GameObject::step_block.at(o); }
+uint32_t path_step(uint32_t o) { return GameObject::step_block.at(o); }
 
 void set_scales(const Frame& f, uint32_t o, float x, float y) {
     f.set(o, GameObject::local_scale[0], x);
@@ -91,7 +91,7 @@ GAME_FUNC(0x806FC938, 0x84, springy_platform_init) {
 // the step's keyframe about its home. r2 = 1 at the path's first step.
 GAME_FUNC(0x806FC9BC, 0x17C, springy_platform_path_step) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), w = game::work_of(f, o), block = path_step(f, o);
+    const uint32_t o = f.arg_u32(0), w = game::work_of(f, o), block = path_step(o);
     const auto path = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
     const uint32_t steps = f.rd<uint32_t>(at(Data::kPaths) + 4 * path);
     const uint32_t count = f.rd<uint32_t>(at(Data::kStepCounts) + 4 * path);
@@ -149,7 +149,7 @@ GAME_FUNC(0x806FCCDC, 0x7C, springy_platform_state_riding) {
     f.call<springy_platform_path_step>(o);
     if (f.get(game::work_of(f, o), Work::landed) == 0) return;
     f.call<springy_platform_enter_mode>(o, uint32_t{Data::kSquashing});
-    const uint32_t block = path_step(f, o);
+    const uint32_t block = path_step(o);
     f.set(block, ObjStepBlock::step, 0);
     f.set(block, ObjStepBlock::tick, 0u);
     f.set(o, GameObject::frame_id, uint16_t{0});

@@ -79,7 +79,7 @@ GAME_FUNC(0x8070C690, 0x84, growing_drop_entry) {
         f.wr<uint32_t>(ready, 1u);
     }
     if (kind == D::kDropKind) return f.ret(address_of<growing_drop_init>());
-    if (kind == D::kSpawnerKind) return f.ret(address_of<drop_spawner_init>());
+    if (kind == D::kSpawnerKind) return f.ret(address_of<growing_drop_spawner_init>());
     f.ret(0);
 }
 
@@ -104,9 +104,9 @@ GAME_FUNC(0x8070C798, 0x5C, growing_drop_random_float) {
     f.ret_f(base + spread * (2.0f * r - 1.0f));
 }
 
-// drop_spawner_spawn(spawner): a drop at its place, a little behind it,
+// growing_drop_spawner_spawn(spawner): a drop at its place, a little behind it,
 // unless no instance number or pool record is free.
-GAME_FUNC(0x8070C7F4, 0x7C, drop_spawner_spawn) {
+GAME_FUNC(0x8070C7F4, 0x7C, growing_drop_spawner_spawn) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float x = f.get(o, GameObject::world_pos[0]), y = f.get(o, GameObject::world_pos[1]);
@@ -121,9 +121,9 @@ GAME_FUNC(0x8070C7F4, 0x7C, drop_spawner_spawn) {
     f.call<probe_header_rebind>(drop);
 }
 
-// drop_spawner_state_wait (1, 0): a drop whenever the wait has run out,
+// growing_drop_spawner_state_wait (1, 0): a drop whenever the wait has run out,
 // then the next wait of 440-500 frames.
-GAME_FUNC(0x8070C870, 0x50, drop_spawner_state_wait) {
+GAME_FUNC(0x8070C870, 0x50, growing_drop_spawner_state_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int32_t left = f.get(o, GameObject::kind_word);
@@ -131,13 +131,13 @@ GAME_FUNC(0x8070C870, 0x50, drop_spawner_state_wait) {
         f.set(o, GameObject::kind_word, left - 1);
         return;
     }
-    f.call<drop_spawner_spawn>(o);
+    f.call<growing_drop_spawner_spawn>(o);
     const auto wait = static_cast<int32_t>(f.call<growing_drop_random_int>(D::kFirstWait, D::kLastWait));
     f.set(o, GameObject::kind_word, wait);
 }
 
-// drop_spawner_init: unseen and still, with no wait before its first drop.
-GAME_FUNC(0x8070C8C0, 0x3C, drop_spawner_init) {
+// growing_drop_spawner_init: unseen and still, with no wait before its first drop.
+GAME_FUNC(0x8070C8C0, 0x3C, growing_drop_spawner_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::motion_routine, 0u);
@@ -145,11 +145,11 @@ GAME_FUNC(0x8070C8C0, 0x3C, drop_spawner_init) {
     f.set(o, GameObject::kind_word, 0);
     f.set(o, GameObject::pose, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
-    f.call<drop_spawner_set_state>(o, uint32_t{D::kMode}, 0u);
+    f.call<growing_drop_spawner_set_state>(o, uint32_t{D::kMode}, 0u);
 }
 
-// drop_spawner_set_state(object, mode, sub-state).
-GAME_FUNC(0x8070C8FC, 0x38, drop_spawner_set_state) {
+// growing_drop_spawner_set_state(object, mode, sub-state).
+GAME_FUNC(0x8070C8FC, 0x38, growing_drop_spawner_set_state) {
     Frame f(rdram, ctx);
     kinds::set_table_state(f, data(D::kSpawnerStates));
 }

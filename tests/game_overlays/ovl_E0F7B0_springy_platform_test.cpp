@@ -230,8 +230,12 @@ TEST_P(SpringyPlatformTest, ALandingSquashesStretchesAndAsksForTheSpawn) {
             EXPECT_NEAR(get(kBlock, GameObject::local_scale[0]), 0.5f, 1e-6f);
             EXPECT_NEAR(get(kBlock, GameObject::local_scale[1]), 1.5f, 1e-6f);
         }
-        if (t == 20) EXPECT_EQ(get(kBlock, GameObject::local_pos[1]), 50.0f);
-        if (t == 25) EXPECT_NEAR(get(kBlock, GameObject::local_scale[0]), 1.5f, 1e-6f);
+        if (t == 20) {
+            EXPECT_EQ(get(kBlock, GameObject::local_pos[1]), 50.0f);
+        }
+        if (t == 25) {
+            EXPECT_NEAR(get(kBlock, GameObject::local_scale[0]), 1.5f, 1e-6f);
+        }
     }
     EXPECT_EQ(spawn->call_count(), 0u);
     put(kBlock, GameObject::local_pos[0], 110.0f);

@@ -30,7 +30,7 @@ protected:
     GrowingDropScene() {
         start_scene();
         base = load_overlay(kRom, GetParam());
-        mem().write<uint32_t>(base + D::kSpawnerStates + 4, game::address_of<drop_spawner_state_wait>());
+        mem().write<uint32_t>(base + D::kSpawnerStates + 4, game::address_of<growing_drop_spawner_state_wait>());
         const uint32_t states[6] = {
             game::address_of<growing_drop_state_sprout>(), game::address_of<growing_drop_state_grow>(),
             game::address_of<growing_drop_state_hang>(),   game::address_of<growing_drop_state_fall>(),

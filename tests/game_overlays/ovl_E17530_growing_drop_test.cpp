@@ -42,7 +42,7 @@ protected:
             mem().write<uint32_t>(base + D::kDropStates + D::kDropStateRow + 4 * sub, kDropState + sub);
             mem().write<uint32_t>(base + D::kMotions + 4 * sub, kMotions + 0x100 * sub);
         }
-        mem().write<uint32_t>(base + D::kSpawnerStates + 4, game::address_of<drop_spawner_state_wait>());
+        mem().write<uint32_t>(base + D::kSpawnerStates + 4, game::address_of<growing_drop_spawner_state_wait>());
         const std::pair<uint32_t, float> floats[] = {
             {D::kSpawnDepth, 3.0f},         {D::kMaxGrowth, 0.25f},       {D::kGrowthStep, 0.125f},
             {D::kTouchableScale, 0.5f},     {D::kFallSpinStep, 0.5f},     {D::kSplashSpeedFactor, 0.5f},
@@ -100,7 +100,7 @@ TEST_P(GrowingDropTest, EntryMakesThePoolOnceAndPicksTheInitByKind) {
         uint32_t init;
     };
     for (const Case c : {Case{0x4000, 0u}, Case{D::kDropKind, game::address_of<growing_drop_init>()},
-                         Case{D::kSpawnerKind, game::address_of<drop_spawner_init>()}}) {
+                         Case{D::kSpawnerKind, game::address_of<growing_drop_spawner_init>()}}) {
         mem().write<uint16_t>(kCode, c.kind);
         EXPECT_EQ(call_u32(growing_drop_entry, kCode), c.init) << c.kind;
     }
@@ -142,12 +142,12 @@ TEST_P(GrowingDropTest, SpawnerMakesADropAtOnceThenWaitsEvenWhenNoneCanBeMade) {
     FakeFunction& create = replace<pool_object_create>("pool create").returns(kDrop);
     FakeFunction& listed = replace<object_pending_add>("listed");
     FakeFunction& rebind = replace<probe_header_rebind>("rebind");
-    caller.call(drop_spawner_init, kObj);
-    EXPECT_EQ(state(), game::address_of<drop_spawner_state_wait>());
+    caller.call(growing_drop_spawner_init, kObj);
+    EXPECT_EQ(state(), game::address_of<growing_drop_spawner_state_wait>());
     EXPECT_EQ(get(kObj, GameObject::hidden), 1u);
     for (uint32_t i = 0; i < 3; i++) put(kObj, GameObject::world_pos[i], 10.0f * (i + 1));
     randoms = {30};
-    caller.call(drop_spawner_state_wait, kObj);
+    caller.call(growing_drop_spawner_state_wait, kObj);
     ASSERT_EQ(create.call_count(), 1u) << "the first frame";
     EXPECT_EQ(create.last_call().arg(0), base + D::kPool);
     EXPECT_EQ(create.last_call().arg(1), 0x461C0203u);
@@ -156,7 +156,7 @@ TEST_P(GrowingDropTest, SpawnerMakesADropAtOnceThenWaitsEvenWhenNoneCanBeMade) {
     EXPECT_EQ(listed.last_call().arg(0), kDrop);
     EXPECT_EQ(rebind.last_call().arg(0), kDrop);
     EXPECT_EQ(get(kObj, GameObject::kind_word), 470);
-    for (int i = 0; i < 470; i++) caller.call(drop_spawner_state_wait, kObj);
+    for (int i = 0; i < 470; i++) caller.call(growing_drop_spawner_state_wait, kObj);
     EXPECT_EQ(create.call_count(), 1u);
     // Neither a full pool nor instance 1023 makes anything; the wait starts again.
     for (const bool no_instance : {false, true}) {
@@ -164,7 +164,7 @@ TEST_P(GrowingDropTest, SpawnerMakesADropAtOnceThenWaitsEvenWhenNoneCanBeMade) {
         instance.returns(no_instance ? 1023 : 0x204);
         put(kObj, GameObject::kind_word, 0);
         randoms = {0};
-        caller.call(drop_spawner_state_wait, kObj);
+        caller.call(growing_drop_spawner_state_wait, kObj);
         EXPECT_EQ(get(kObj, GameObject::kind_word), 440);
     }
     EXPECT_EQ(create.call_count(), 2u);

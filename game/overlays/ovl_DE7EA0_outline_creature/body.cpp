@@ -220,16 +220,7 @@ GAME_FUNC(0x806CC6F8, 0x190, outline_creature_parts_make) {
 // outline_creature_draw_render_state(list holder): shaded, untextured.
 GAME_FUNC(0x806CC888, 0xFC, outline_creature_draw_render_state) {
     Frame f(rdram, ctx);
-    game::gfx::DisplayList l(rdram, f.arg_u32(0));
-    l.put(0xB6000000u, 0x001F3205u);
-    l.pipe_sync();
-    l.put(0xBA000018u, 0x00002C80u);
-    l.put(0xB9000003u, 0x005041C8u);
-    l.put(0xB900031Du, 0x005041C8u);
-    l.put(0xFCFFFFFFu, 0xFFFE793Cu);
-    l.put(0xB7000000u, 0x00000204u);
-    l.put(game::gfx::gbi::texture(0x8000, 0x8000, 0, 0, 0));
-    l.store();
+    game::kinds::put_shaded_strip_state(rdram, f.arg_u32(0));
 }
 
 // outline_creature_draw_body(list holder, creature): the buffer built last

@@ -755,3 +755,42 @@ inline void put_shaded_strip_state(uint8_t* rdram, uint32_t holder, const Shaded
 }
 
 }  // namespace game::kinds
+
+// Self-drawn kinds with one colour-indexed texture.
+
+namespace game::kinds {
+
+// The render modes, render state and 256-colour palette, then the kind's
+// frame (its images by the frame byte of the pose number) loaded as one
+// block, at most 2048 texels, and described as the render tile.
+inline void load_kind_texture(const Frame& f, uint32_t holder, uint32_t o) {
+    namespace gbi = gfx::gbi;
+    const uint32_t width = static_cast<uint32_t>(f.call<object_kind_value>(o, 0u)) & 0xFFF;
+    const uint32_t height = static_cast<uint32_t>(f.call<object_kind_value>(o, 1u)) & 0xFFF;
+    const uint32_t desc = f.get(o, GameObject::kind_desc);
+    const uint32_t frame = f.get(o, GameObject::frame_id) & 0xFFu;
+    const uint32_t image = f.get(desc, ObjKindDesc::images) + frame * width * height;
+    {
+        gfx::DisplayList l(f.rdram, holder);
+        l.put(0xBA000018u, 0x0008AC80u);
+        l.store();
+    }
+    f.call<render_state_entry_second_half>(holder, gbi::kTlutRgba16, 0u);
+    {
+        gfx::DisplayList l(f.rdram, holder);
+        l.put(0xB900031Du, 0x00552078u);
+        l.store();
+    }
+    f.call<palette_load_for_ci>(holder, gbi::kFmtCi, 1u, f.get(desc, ObjKindDesc::image_data));
+    const uint32_t w = width == 0 ? 1 : width, h = height == 0 ? 1 : height;
+    gfx::DisplayList l(f.rdram, holder);
+    l.put(gbi::set_texture_image(gbi::kFmtCi, gbi::kSiz16b, 1, image));
+    l.put(gbi::set_tile(gbi::kFmtCi, gbi::kSiz16b, 0, 0, gbi::kTxLoadTile));
+    l.load_sync();
+    l.put(gbi::kLoadBlock, ribbon_load_block_word(width, height));
+    l.put(gbi::set_tile(gbi::kFmtCi, gbi::kSiz8b, (width + 7) / 8, 0, gbi::kTxRenderTile));
+    l.put(gbi::set_tile_size(gbi::kTxRenderTile, 0, 0, (w - 1) << 2, (h - 1) << 2));
+    l.store();
+}
+
+}  // namespace game::kinds

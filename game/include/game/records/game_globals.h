@@ -228,6 +228,10 @@ struct GameGlobals {
     // The best score the results tally shows beside CompanionData::results
     // (its six lines), where the tally leaves the total.
     static constexpr Field<int32_t> best_score{0xCCC};
+    // The address of the shared step clock (a word counting 0-27 in its
+    // overlay's storage), which the kinds that move in step read; 0 while
+    // no clock's code has published it.
+    static constexpr Field<uint32_t> step_clock{0xEC0};
 };
 
 // The record GameGlobals::signal_record points to, the bouncing triggers'

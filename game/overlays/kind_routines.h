@@ -794,3 +794,41 @@ inline void load_kind_texture(const Frame& f, uint32_t holder, uint32_t o) {
 }
 
 }  // namespace game::kinds
+
+// ---------------------------------------------------------------------------
+// Kinds that wait for the current list to clear and then hand over to a
+// new object
+// ---------------------------------------------------------------------------
+
+namespace game::kinds {
+
+// The classes (id bits 10-13) that keep such a kind waiting.
+inline constexpr uint32_t kClearAreaBlockingClasses = 1u << 0 | 1u << 9 | 1u << 10 | 1u << 11;
+
+// Whether `o` keeps it waiting: screen-culled, of a blocking class, not the
+// player.
+inline bool blocks_clear_area(const Frame& f, uint32_t o) {
+    const uint32_t id = f.get(o, GameObject::id);
+    const uint32_t cls = (id >> ObjId::kClassShift) & 0xF;
+    return id >> ObjId::kGroupShift == ObjId::kGroupScreenCulled && (kClearAreaBlockingClasses >> cls & 1) != 0 &&
+           id >> 16 != ObjId::kPlayerKind;
+}
+
+// The effect of the hand-over (service slot 4) at the three f32 of
+// `position`, its depth less `lift`.
+inline void request_clear_area_effect(const Frame& f, uint32_t position, float lift) {
+    ZadoveStackFrame locals(f.ctx, ColourParticleRequest::kSize);
+    const uint32_t r = locals.addr(0);
+    const uint32_t m = ColourParticleRequest::motion.at(r);
+    f.set(r, ColourParticleRequest::colour_index, 0);
+    for (uint32_t i = 0; i < 3; i++) f.set(m, ParticleRequest::position[i], f.rd<float>(position + 4 * i));
+    f.set(m, ParticleRequest::position[2], f.rd<float>(position + 8) - lift);
+    for (uint32_t i = 0; i < 2; i++) {
+        f.set(m, ParticleRequest::scale[i], 3.0f);
+        f.set(m, ParticleRequest::speed[i], 0.0f);
+        f.set(m, ParticleRequest::steps[i], 0.0f);
+    }
+    call_service(f, ServiceRegistry::kEffectSlot, r);
+}
+
+}  // namespace game::kinds

@@ -832,3 +832,19 @@ inline void request_clear_area_effect(const Frame& f, uint32_t position, float l
 }
 
 }  // namespace game::kinds
+
+// State tables of two routine words a mode.
+
+namespace game::kinds {
+
+// (object, mode, sub-state): the low bytes of both stored, and the routine
+// of entry mode * 2 + sub-state of the table at `table` (in the loaded image).
+inline void set_paired_table_state(const Frame& f, uint32_t table) {
+    const uint32_t o = f.arg_u32(0);
+    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
+    f.set(o, GameObject::mode, mode);
+    f.set(o, GameObject::sub_state, sub);
+    f.set(o, GameObject::state_routine, f.rd<uint32_t>(table + 8u * mode + 4u * sub));
+}
+
+}  // namespace game::kinds

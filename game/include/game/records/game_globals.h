@@ -232,6 +232,10 @@ struct GameGlobals {
     // overlay's storage), which the kinds that move in step read; 0 while
     // no clock's code has published it.
     static constexpr Field<uint32_t> step_clock{0xEC0};
+
+    // A 2-bit value the round results pack into the progress record beside
+    // drop_kind's.
+    static constexpr Field<int32_t> packed_choice{0xCC0};
 };
 
 // The record GameGlobals::signal_record points to, the bouncing triggers'

@@ -42,6 +42,12 @@ struct SaveArea {
     static constexpr uint32_t stage_best_score(uint32_t row, uint32_t rank) {
         return kStageBestScores + kTwoLevelRowStride * row + kPackedSlot * rank;
     }
+    // The progress record's packed bytes behind stage_param_counts (the
+    // bytes of stage_param_options and the first two of second_flags): the
+    // flag bits, the 2-bit values, the round marks, and the round to go on
+    // at in bits 0-2 of the last. The round marks' third field spans bytes
+    // 2 and 3 (bits 7-8 of second_flags_high).
+    static constexpr ArrayField<uint8_t, 4> progress_bytes{0x3FA};
 };
 
 // One copy of the save as it lies in the EEPROM image.

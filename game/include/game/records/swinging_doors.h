@@ -1,0 +1,57 @@
+// The doors that swing open about a hinge and the sliding-level doors: the
+// data of their overlay (offsets in its image, whose contents come with it)
+// and the doors' work record.
+#pragma once
+
+#include <cstdint>
+
+#include "game/record.h"
+
+namespace game {
+
+struct SwingingDoorsOverlay {
+    static constexpr uint32_t kCodeSize = 0x1900;
+    static constexpr uint32_t kGraphics = 0x1900;       // the kinds' display data
+    static constexpr uint32_t kPanelTemplate = 0x1908;  // 24 vertices, three rows of eight
+    static constexpr uint32_t kRowTextures = 0x1B08;    // u8 texture by frame and row, 3 a frame
+    static constexpr uint32_t kTextureBytes = 2048;
+    static constexpr uint32_t kShading = 0x1B20;      // f32: how much the leaves' turn stretches their ends
+    static constexpr uint32_t kStepThrough = 0x1B34;  // f32: z added to the player going through
+    static constexpr uint32_t kLightRise = 0x1B24, kLightFall = 0x1B28;  // f32 a frame
+    static constexpr uint32_t kPlacedScale = 0x1B2C;  // f32: times an object's base scale in the doorway
+    static constexpr uint32_t kChildZ = 0x1B58;       // f32: the frame child's local z is this less the door's z
+
+    static constexpr uint16_t kFrameKind = 0x4300;
+    static constexpr uint16_t kKeyKind = 0x4301;
+    static constexpr uint32_t kChildIdLow = 0x2000;
+    static constexpr float kChildY = 5.0f;
+    static constexpr uint32_t kSwingWorkSize = 1528, kSlideWorkSize = 620;
+    static constexpr uint32_t kRowBytes = 128, kRows = 3, kLeafVertices = 4;
+    static constexpr float kHinge = 25.0f, kDepth = 7.0f;  // each leaf turns about x = -+25, 7 behind
+    static constexpr int16_t kStickUp = 35;                // the stick's y above which the player pushes in
+    static constexpr uint32_t kEntering = 0xF00;           // probe contact bits
+    static constexpr uint16_t kLockedFrame = 1;            // the frame of a door that asks for the key
+    static constexpr uint32_t kKeySound = 593, kKeySoundLevel = 16;
+    static constexpr uint32_t kOpenSound = 535, kCloseSound = 536;
+    static constexpr int32_t kTakeoverIndex = 2;
+    // Door steps (GameObject::sub_state).
+    static constexpr uint8_t kWaiting = 0, kOpening = 1, kClosingBehind = 2, kHandingOver = 3;
+    static constexpr uint8_t kSlideTaking = 1, kSlideHandingOver = 2;
+    static constexpr float kOpenStep = 4.0f, kCloseStep = 12.0f, kOpenAngle = 180.0f, kPassReach = 5.0f;
+    static constexpr int32_t kPassFrames = 64, kHandOverFrames = 3;
+};
+
+struct SwingingDoorWork {
+    static constexpr Field<int16_t> members{0x0};  // the stage's objects of this door: count, then addresses
+    static constexpr Field<int16_t> instance{0x25C};
+    static constexpr Field<uint32_t> hand_over{0x260};  // its byte +0x15 names the stage handler
+    static constexpr Field<uint32_t> placed{0x264};     // handed in from outside, placed next frame
+    static constexpr Field<float> light{0x268};
+    static constexpr Field<uint32_t> buffer{0x26C};
+    static constexpr uint32_t kBuffers = 0x2F0, kBufferBytes = 384;
+    static constexpr Field<float> angle{0x5F0};
+    static constexpr Field<int32_t> placed_flag{0x5F4};
+    static constexpr uint32_t kHandlerByte = 0x15;  // of the hand-over record
+};
+
+}  // namespace game

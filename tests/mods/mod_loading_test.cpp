@@ -3,8 +3,12 @@
 // other, reads an option through the base game's export and raises an event
 // of its own; then unloading it and loading it again.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -36,6 +40,32 @@ __attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_fu
 }
 __attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_func_b(uint8_t*, zadove_context* ctx) {
     ctx->r2 = 2;
+}
+}
+
+// Every mapping request of this program's own code passes here (the system
+// loader and the allocator map on their own), so a test can see whether
+// memory was ever asked to be writable and executable at once.
+std::atomic<int> writable_executable_requests{0};
+std::atomic<int> executable_requests{0};
+
+namespace {
+void note_protection(int prot) {
+    if ((prot & PROT_EXEC) == 0) return;
+    executable_requests++;
+    if ((prot & PROT_WRITE) != 0) writable_executable_requests++;
+}
+
+}  // namespace
+
+extern "C" {
+void* mmap(void* address, size_t length, int prot, int flags, int fd, off_t offset) {
+    note_protection(prot);
+    return reinterpret_cast<void*>(syscall(SYS_mmap, address, length, prot, flags, fd, offset));
+}
+int mprotect(void* address, size_t length, int prot) {
+    note_protection(prot);
+    return static_cast<int>(syscall(SYS_mprotect, address, length, prot));
 }
 }
 
@@ -586,6 +616,33 @@ TEST_F(ModLoadingTest, ACallbackOnAnEventNobodyDeclaresIsRefused) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].error_param, c.want);
     }
+}
+
+// Live code is written while writable and run once executable, never both;
+// patched game functions are written without changing their pages'
+// protection. Nothing the pass leaves mapped is writable and executable.
+TEST_F(ModLoadingTest, NoMemoryIsWritableAndExecutableAtOnce) {
+    ASSERT_EQ(add_code_mod("alpha"), "");
+    writable_executable_requests = 0;
+    executable_requests = 0;
+    testing::internal::CaptureStdout();
+    const bool loaded = load().empty();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    EXPECT_GT(executable_requests, 0) << "the live code was made executable through these calls";
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::string range, perms;
+        fields >> range >> perms;
+        EXPECT_FALSE(perms.size() >= 3 && perms[1] == 'w' && perms[2] == 'x') << line;
+    }
+    EXPECT_EQ(run(test_game_func_a, 5), 8u);
+    {
+        std::lock_guard lock(context_mutex());
+        context().unload_mods();
+    }
+    EXPECT_EQ(writable_executable_requests, 0);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "game/function.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
 #include "game/records/meshes.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/object_list_set.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_work.h"
@@ -24,10 +26,12 @@
 using game::FollowerSlot;
 using game::GameGlobals;
 using game::GameObject;
+using game::ObjGfx;
 using game::ObjKindDesc;
 using game::ObjWork;
 using Data = game::SwingingDoorsOverlay;
 using Work = game::SwingingDoorWork;
+namespace gbi = game::gfx::gbi;
 
 GAME_OVERLAY_SECTION(Data::kCodeSize);
 
@@ -65,12 +69,74 @@ bool open_for(const game::Frame& f, uint32_t o, uint32_t other) {
     return true;
 }
 
+// Back in the category lists and the contacts, waiting again.
+void rejoin(const game::Frame& f, uint32_t o) {
+    f.set(probe_header(f, o), game::ProbeHeader::honour_lists, uint8_t{1});
+    f.call<object_category_lists_register>(o);
+}
+
+// The countdown of an open door, the shutting sound as it runs out, then
+// the swing back a step a frame.
+void count_down_then_close(const game::Frame& f, uint32_t o, uint32_t w) {
+    const int32_t left = f.get(o, GameObject::kind_word);
+    if (left > 0) {
+        f.set(o, GameObject::kind_word, left - 1);
+        if (left == 1) f.call<sound_request_effect>(Data::kCloseSound, 0u);
+    } else {
+        f.set(w, Work::angle, f.get(w, Work::angle) - Data::kCloseStep);
+    }
+}
+
+// The set-up the three kinds share: full, the overlay's display data and
+// the draw routine, shown, initialised.
+void init_common(const game::Frame& f, uint32_t o, uint32_t draw) {
+    f.set(o, GameObject::fullness, 255);
+    const uint32_t g = f.get(o, GameObject::gfx);
+    f.set(g, ObjGfx::frame_flags, overlay_base() + Data::kGraphics);
+    f.set(g, ObjGfx::draw_b, draw);
+    f.set(o, GameObject::hidden, uint8_t{0});
+    f.set(o, GameObject::mode, uint8_t{1});
+}
+
+// The f32 word of an object's probe header.
+float probe_word(const game::Frame& f, uint32_t o, uint32_t offset) { return f.rd<float>(probe_header(f, o) + offset); }
+
+// A texture of 2048 texels, 8-bit through the palette, 32 wide and 64 high.
+void put_texture_load(game::gfx::DisplayList& dl, uint32_t image) {
+    dl.put(0xFD500000u, image);
+    dl.put(0xF5500000u, 0x07000000u);
+    dl.load_sync();
+    dl.put(0xF3000000u, 0x073FF200u);
+    dl.pipe_sync();
+    dl.put(0xF5480800u, 0u);
+    dl.put(0xF2000000u, 0x0007C0FCu);
+}
+
+// The still quads' draw (display record, object): render state, palette,
+// their texture and their quad.
+template <auto TextureLoad>
+void draw_still_quad(const game::Frame& f, uint32_t quad) {
+    const uint32_t holder = game::GfxBuffer::cursor.at(f.arg_u32(0)), o = f.arg_u32(1);
+    game::gfx::append(f.rdram, holder, gbi::pipe_sync());
+    f.call<door_append_render_state>(holder);
+    f.call<palette_load_for_ci>(holder, gbi::kFmtCi, 1u,
+                                f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data));
+    game::gfx::append(f.rdram, holder, gbi::pipe_sync());
+    f.call<TextureLoad>(holder, o);
+    f.call<door_append_quad>(holder, quad);
+}
+
 }  // namespace
 
-// Entry: the kinds' initialisers are not in this image yet, so no code has
-// one.
+// Entry: the initialiser of the kind code's range; the object engine gives
+// no other codes, and any other gets none.
 GAME_FUNC(0x806F7810, 0x60, swinging_doors_entry) {
     Frame f(rdram, ctx);
+    const uint16_t kind = f.rd<uint16_t>(f.arg_u32(0));
+    if (kind >= Data::kFirstDoor && kind <= Data::kLastDoor) return f.ret(game::address_of<swinging_door_init>());
+    if (kind == Data::kFrameKind) return f.ret(game::address_of<door_frame_init>());
+    if (kind >= Data::kFirstSlideDoor && kind <= Data::kLastSlideDoor)
+        return f.ret(game::address_of<sliding_door_init>());
     f.ret(0u);
 }
 
@@ -335,13 +401,7 @@ GAME_FUNC(0x806F87D8, 0xEC, swinging_door_state_opening) {
 GAME_FUNC(0x806F88C4, 0xB8, swinging_door_state_closing_behind) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = game::work_of(f, o);
-    const int32_t left = f.get(o, GameObject::kind_word);
-    if (left > 0) {
-        f.set(o, GameObject::kind_word, left - 1);
-        if (left == 1) f.call<sound_request_effect>(Data::kCloseSound, 0u);
-    } else {
-        f.set(w, Work::angle, f.get(w, Work::angle) - Data::kCloseStep);
-    }
+    count_down_then_close(f, o, w);
     f.call<door_light_rise>(Work::light.at(w));
     if (!(f.get(w, Work::angle) < 0.0f)) return;
     f.set(w, Work::angle, 0.0f);
@@ -425,12 +485,203 @@ GAME_FUNC(0x806F7C14, 0xF0, swinging_door_append_row_texture) {
     const uint32_t frame = f.get(o, GameObject::frame_id);
     const uint32_t texture = f.rd<uint8_t>(overlay_base() + Data::kRowTextures + 3 * frame + row);
     game::gfx::DisplayList dl(rdram, holder);
-    dl.put(0xFD500000u, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::images) + Data::kTextureBytes * texture);
-    dl.put(0xF5500000u, 0x07000000u);
-    dl.load_sync();
-    dl.put(0xF3000000u, 0x073FF200u);
-    dl.pipe_sync();
-    dl.put(0xF5480800u, 0u);
-    dl.put(0xF2000000u, 0x0007C0FCu);
+    put_texture_load(dl, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::images) + Data::kTextureBytes * texture);
     dl.store();
+}
+
+// The render state of the doors' textured quads: 8-bit textures through a
+// 256-colour palette, shaded.
+GAME_FUNC(0x806F7B28, 0xEC, door_append_render_state) {
+    Frame f(rdram, ctx);
+    game::gfx::DisplayList dl(rdram, f.arg_u32(0));
+    dl.put(gbi::clear_geometry_mode(gbi::kGeometryModeAll));
+    dl.put(gbi::set_combine(0xFFFFFF, 0xFFFCF279));
+    dl.put(gbi::other_mode_h(gbi::kOtherModeHAll, 0x0000AC80));
+    dl.other_mode_l(Data::kRenderMode);
+    dl.put(gbi::set_geometry_mode(gbi::kShadeSmooth));
+    dl.put(gbi::texture(0x8000, 0x8000, 0, 0, 1));
+    dl.store();
+}
+
+// The frame's texture (r4 = cursor address, r5 = frame): the kind's first
+// image, loaded as a panel row's.
+GAME_FUNC(0x806F7D04, 0xD4, door_frame_append_texture) {
+    Frame f(rdram, ctx);
+    const uint32_t holder = f.arg_u32(0), o = f.arg_u32(1);
+    game::gfx::DisplayList dl(rdram, holder);
+    put_texture_load(dl, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::images));
+    dl.store();
+}
+
+// The sliding-level door's texture (r4 = cursor address, r5 = door): as
+// the frame's.
+GAME_FUNC(0x806F7DD8, 0xD8, sliding_door_append_texture) {
+    Frame f(rdram, ctx);
+    const uint32_t holder = f.arg_u32(0), o = f.arg_u32(1);
+    game::gfx::DisplayList dl(rdram, holder);
+    put_texture_load(dl, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::images));
+    dl.store();
+}
+
+// Draw routine of the swinging door (display record, door): the panel is
+// built into the other buffer, so the one the last frame's list still
+// reads stays whole; the middle row keeps the top row's texture.
+GAME_FUNC(0x806F7EB0, 0x104, swinging_door_draw) {
+    Frame f(rdram, ctx);
+    const uint32_t holder = game::GfxBuffer::cursor.at(f.arg_u32(0)), o = f.arg_u32(1);
+    const uint32_t w = game::work_of(f, o);
+    f.set(w, Work::buffer, f.get(w, Work::buffer) ^ 1u);
+    f.call<swinging_door_build_vertices>(o);
+    game::gfx::append(rdram, holder, gbi::pipe_sync());
+    f.call<door_append_render_state>(holder);
+    f.call<palette_load_for_ci>(holder, gbi::kFmtCi, 1u,
+                                f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data));
+    for (uint32_t row = 0; row < Data::kRows; row++) {
+        game::gfx::append(rdram, holder, gbi::pipe_sync());
+        if (row != 1) f.call<swinging_door_append_row_texture>(holder, o, row);
+        f.call<swinging_door_append_row>(holder, o, row);
+    }
+}
+
+// Draw routine of the door's frame (display record, frame).
+GAME_FUNC(0x806F7FB4, 0xA4, door_frame_draw) {
+    Frame f(rdram, ctx);
+    draw_still_quad<door_frame_append_texture>(f, overlay_base() + Data::kFrameQuad);
+}
+
+// Draw routine of the sliding-level door (display record, door).
+GAME_FUNC(0x806F8058, 0xA4, sliding_door_draw) {
+    Frame f(rdram, ctx);
+    draw_still_quad<sliding_door_append_texture>(f, overlay_base() + Data::kSlideQuad);
+}
+
+// The swinging door waiting: an object handed in is placed in the doorway
+// and the door opens for it, lit; otherwise the door's stage objects are
+// let in as they come.
+GAME_FUNC(0x806F86F4, 0xE4, swinging_door_state_waiting) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = game::work_of(f, o);
+    const uint32_t placed = f.get(w, Work::placed);
+    if (placed == 0) {
+        f.call<pop_list_pop_if_allowed>(w, 1u);
+        return;
+    }
+    const float y = GameObject::world_pos.get(rdram, o, 1) + probe_word(f, o, Data::kDoorTopWord) -
+                    probe_word(f, placed, Data::kPlacedFootWord) + Data::kPlacedLift;
+    const float z = GameObject::world_pos.get(rdram, o, 2) + overlay_f32(f, Data::kSwingPlacedZ);
+    f.call<door_place_in_doorway>(o, placed, zadove_float_to_bits(y), zadove_float_to_bits(z));
+    enter(f, o, Data::kPlacedOpening, game::address_of<swinging_door_state_placed_opening>());
+    f.set(w, Work::placed_flag, 1);
+    f.set(w, Work::placed, 0u);
+    f.set(w, Work::light, 1.0f);
+    f.call<door_light_fall>(Work::light.at(w));
+    f.call<sound_request_effect>(Data::kOpenSound, 0u);
+}
+
+// Opening for a placed object, darkening; fully open, the door moves to
+// the side of the threshold it stands on and waits open.
+GAME_FUNC(0x806F89F0, 0xCC, swinging_door_state_placed_opening) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = game::work_of(f, o);
+    f.set(w, Work::angle, f.get(w, Work::angle) + Data::kOpenStep);
+    f.call<door_light_fall>(Work::light.at(w));
+    if (!(f.get(w, Work::angle) > Data::kOpenAngle)) return;
+    f.set(w, Work::angle, Data::kOpenAngle);
+    if (game::player(f) == 0) return;
+    enter(f, o, Data::kPlacedClosing, game::address_of<swinging_door_state_placed_closing>());
+    f.set(o, GameObject::kind_word, Data::kPlacedFrames);
+    const bool near = overlay_f32(f, Data::kSwingPlacedEdge) > GameObject::world_pos.get(rdram, o, 2);
+    GameObject::local_pos.set(rdram, o, 2, overlay_f32(f, near ? Data::kSwingPlacedNear : Data::kSwingPlacedFar));
+    f.set(game::ObjectRun::change_flag, 1);
+}
+
+// Open after the countdown, then closing; shut, it waits again and takes
+// contacts.
+GAME_FUNC(0x806F8ABC, 0xAC, swinging_door_state_placed_closing) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = game::work_of(f, o);
+    count_down_then_close(f, o, w);
+    f.call<door_light_fall>(Work::light.at(w));
+    if (!(f.get(w, Work::angle) < 0.0f)) return;
+    f.set(w, Work::angle, 0.0f);
+    enter(f, o, Data::kWaiting, game::address_of<swinging_door_state_waiting>());
+    rejoin(f, o);
+}
+
+// The sliding-level door waiting: an object handed in is placed on the
+// side of the threshold the door stands on; otherwise the door's stage
+// objects are let in as they come.
+GAME_FUNC(0x806F8B68, 0xF0, sliding_door_state_waiting) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = game::work_of(f, o);
+    const uint32_t placed = f.get(w, Work::placed);
+    if (placed == 0) {
+        f.call<pop_list_pop_if_allowed>(w, 1u);
+        return;
+    }
+    const float z0 = GameObject::world_pos.get(rdram, o, 2);
+    const float y = static_cast<float>(f.get(o, GameObject::height)) + GameObject::world_pos.get(rdram, o, 1) -
+                    probe_word(f, placed, Data::kPlacedFootWord) + Data::kPlacedLift;
+    const bool near = z0 < overlay_f32(f, Data::kSlidePlacedEdge);
+    const float z = z0 + overlay_f32(f, near ? Data::kSlidePlacedNear : Data::kSlidePlacedFar);
+    f.call<door_place_in_doorway>(o, placed, zadove_float_to_bits(y), zadove_float_to_bits(z));
+    enter(f, o, Data::kSlideSettling, game::address_of<sliding_door_state_settling>());
+    f.set(w, Work::placed, 0u);
+    f.set(w, Work::light, 1.0f);
+    f.call<door_light_fall>(Work::light.at(w));
+}
+
+// Darkening back; once the level is in the ready band the door waits
+// again and takes contacts.
+GAME_FUNC(0x806F8CD4, 0x84, sliding_door_state_settling) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = game::work_of(f, o);
+    f.call<door_light_fall>(Work::light.at(w));
+    const float level = f.get(w, Work::light);
+    if (level < overlay_f32(f, Data::kSlideReadyLow) || level > overlay_f32(f, Data::kSlideReadyHigh)) return;
+    enter(f, o, Data::kWaiting, game::address_of<sliding_door_state_waiting>());
+    rejoin(f, o);
+}
+
+// Initialiser of the swinging door: its frame child and its work first
+// (without either it destroys itself), then the frame of its pair that its
+// kind and the opened-door list choose.
+GAME_FUNC(0x806F8F3C, 0xDC, swinging_door_init) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.call<door_frame_create>(o) == 0) {
+        f.call<object_destroy>(o);
+        return;
+    }
+    if (f.call<swinging_door_work_setup>(o) == 0) return;
+    init_common(f, o, game::address_of<swinging_door_draw>());
+    enter(f, o, Data::kWaiting, game::address_of<swinging_door_state_waiting>());
+    f.call<swinging_door_contact_install>(o);
+    const uint32_t listed = static_cast<uint32_t>(f.call<door_is_opened>(o)) != 0 ? 1 : 0;
+    const uint32_t above = f.get(o, GameObject::kind_code) > Data::kLastPlainDoor ? 1 : 0;
+    f.set(o, GameObject::frame_id,
+          static_cast<uint16_t>(f.rd<int16_t>(overlay_base() + Data::kStartFrames + 2 * (listed + above))));
+    f.set(game::ObjectRun::change_flag, 1);
+}
+
+// Initialiser of the door's frame: still, drawn by its own routine.
+GAME_FUNC(0x806F9018, 0x54, door_frame_init) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    init_common(f, o, game::address_of<door_frame_draw>());
+    enter(f, o, Data::kFrameStep, game::address_of<removal_routine_empty>());
+    f.set(game::ObjectRun::change_flag, 1);
+}
+
+// Initialiser of the sliding-level door; without work it destroys itself.
+GAME_FUNC(0x806F906C, 0x94, sliding_door_init) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.call<sliding_door_work_setup>(o) == 0) return;
+    init_common(f, o, game::address_of<sliding_door_draw>());
+    enter(f, o, Data::kWaiting, game::address_of<sliding_door_state_waiting>());
+    f.call<sliding_door_contact_install>(o);
+    GameObject::local_pos.set(rdram, o, 0, Data::kSlideOffset);
+    GameObject::local_pos.set(rdram, o, 1, Data::kSlideOffset);
+    f.set(game::ObjectRun::change_flag, 1);
 }

@@ -4,6 +4,7 @@
 // list keeps a door's id after the door is gone.
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/swinging_doors.h"
 #include "zadove_test/scene_fixture.h"
 
@@ -15,7 +16,7 @@ using Data = game::SwingingDoorsOverlay;
 using Work = game::SwingingDoorWork;
 
 constexpr uint32_t kRom = 0xE0A6B0, kLink = 0x806F7810;
-constexpr uint16_t kDoorKind = 0x42A0;
+constexpr uint16_t kDoorKind = 0x42A0, kSlideKind = 0x43F0;
 
 class SwingingDoorsScene : public zadove::test::SceneTest, public ::testing::WithParamInterface<uint32_t> {
 protected:
@@ -25,7 +26,9 @@ protected:
         for (uint32_t i = 0; i < Data::kRows * Data::kRowBytes; i += 4)
             mem().write<uint32_t>(base + Data::kPanelTemplate + i, 0xA0000000u + i);
         mem().write<float>(base + Data::kChildZ, 20.0f);
-        // The doors' own set-ups run by hand here: their kinds start idle.
+    }
+    // The doors' own set-ups run by hand: their kinds start idle.
+    void idle_kinds() {
         add_kind_with_init(kDoorKind, game::address_of<removal_routine_empty>());
         add_kind_with_init(Data::kFrameKind, game::address_of<removal_routine_empty>());
     }
@@ -33,6 +36,7 @@ protected:
 };
 
 TEST_P(SwingingDoorsScene, DoorGetsItsWorkAndAnAttachedFrame) {
+    idle_kinds();
     const uint32_t door = place(kDoorKind, 100.0f, 60.0f, 4.0f);
     ASSERT_NE(door, 0u);
     step();
@@ -64,6 +68,31 @@ TEST_P(SwingingDoorsScene, DoorGetsItsWorkAndAnAttachedFrame) {
     step();
     put(again, GameObject::id, id);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(door_is_opened, again)), 1u);
+}
+
+TEST_P(SwingingDoorsScene, PlacedDoorsStartThroughTheEntryWithTheirFrameChild) {
+    for (int16_t i = 0; i < 3; i++) mem().write<int16_t>(base + Data::kStartFrames + 2 * i, static_cast<int16_t>(i));
+    for (const uint16_t kind : {kDoorKind, Data::kFrameKind, kSlideKind}) add_overlay_kind(kind, kRom);
+    const uint32_t door = place(kDoorKind, 100.0f, 60.0f, 4.0f), slide = place(kSlideKind, 200.0f, 60.0f);
+    const uint32_t free_before = heap_free();
+    step();
+    ASSERT_TRUE(live(door));
+    ASSERT_TRUE(live(slide));
+    EXPECT_LT(heap_free(), free_before);
+    EXPECT_EQ(get(door, GameObject::mode), 1);
+    EXPECT_EQ(get(door, GameObject::state_routine), game::address_of<swinging_door_state_waiting>());
+    EXPECT_NE(get(door, GameObject::work), 0u);
+    EXPECT_EQ(get(slide, GameObject::state_routine), game::address_of<sliding_door_state_waiting>());
+    EXPECT_NE(get(slide, GameObject::work), 0u);
+    const auto frames = children(door);
+    ASSERT_EQ(frames.size(), 1u);
+    step();
+    EXPECT_EQ(get(frames[0], GameObject::kind_code), Data::kFrameKind);
+    EXPECT_EQ(get(frames[0], GameObject::sub_state), Data::kFrameStep);
+    EXPECT_EQ(get(get(frames[0], GameObject::gfx), game::ObjGfx::draw_b), game::address_of<door_frame_draw>());
+    step(5);
+    EXPECT_TRUE(live(door));
+    EXPECT_EQ(get(door, GameObject::sub_state), Data::kWaiting);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwingingDoorsScene, ::testing::Values(kLink, 0x80600000u));

@@ -2,9 +2,12 @@
 // list, who may enter (and the key a locked door takes), the work records
 // and the frame child.
 #include <array>
+#include <vector>
 
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/meshes.h"
 #include "game/records/object_list_set.h"
@@ -59,16 +62,30 @@ protected:
         make<GameObject>(kOther).set(GameObject::kind_code, uint16_t{0x4000});
     }
 
+    // The door with its display record, its probe set and its work.
+    void give_door_parts() {
+        record<GameObject>(kDoor).set(GameObject::gfx, kGfx).set(GameObject::probe_set, kDoorProbes);
+        put(kDoorProbes, game::ObjProbeSet::header, kHeader);
+    }
+    static constexpr uint32_t kGfx = 0x80352000, kDoorProbes = 0x80350000, kHeader = 0x80350100;
+
     uint32_t may_enter() { return static_cast<uint32_t>(caller.call(door_may_enter, kDoor, kPlayer)); }
     void carry(uint32_t slot, uint32_t object) {
         put(ObjWork::followers.at(kPlayerWork, slot), game::FollowerSlot::object, object);
     }
 };
 
-TEST_P(SwingingDoorsTest, EntryGivesNoInitialiserYet) {
-    for (const uint16_t kind : {uint16_t{0x4299}, uint16_t{0x4300}, uint16_t{0x43EB}, uint16_t{0x4000}}) {
-        wr<uint16_t>(rdram(), kWords, kind);
-        EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, kWords)), 0u) << kind;
+TEST_P(SwingingDoorsTest, EntryGivesTheInitialiserOfEachRange) {
+    const uint32_t door = game::address_of<swinging_door_init>(), frame = game::address_of<door_frame_init>();
+    const uint32_t slide = game::address_of<sliding_door_init>();
+    const struct {
+        uint16_t kind;
+        uint32_t init;
+    } rows[] = {{0x4298, 0}, {0x4299, door},  {0x42FF, door},  {0x4300, frame}, {0x4301, 0},
+                {0x43EA, 0}, {0x43EB, slide}, {0x440A, slide}, {0x440B, 0}};
+    for (const auto& row : rows) {
+        wr<uint16_t>(rdram(), kWords, row.kind);
+        EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, kWords)), row.init) << row.kind;
     }
 }
 
@@ -189,7 +206,6 @@ TEST_P(SwingingDoorsTest, FrameChildIsMadeAttachedAndPlacedOrNotAtAll) {
 }
 
 TEST_P(SwingingDoorsTest, PlacedObjectIsScaledIntoTheDoorwayAndTheDoorWithdraws) {
-    constexpr uint32_t kDoorProbes = 0x80350000, kHeader = 0x80350100;
     wr<float>(rdram(), base + Data::kPlacedScale, 0.5f);
     record<GameObject>(kDoor).set(GameObject::world_pos, {40.0f, 2.0f, 3.0f}).set(GameObject::probe_set, kDoorProbes);
     put(kDoorProbes, game::ObjProbeSet::header, kHeader);
@@ -252,7 +268,6 @@ TEST_P(SwingingDoorsTest, LightLevelStepsAreClampedAndDarkenTheColours) {
 }
 
 TEST_P(SwingingDoorsTest, ContactOpensOnlyForAPlayerWhoMayEnter) {
-    constexpr uint32_t kDoorProbes = 0x80350000, kHeader = 0x80350100;
     record<GameObject>(kDoor).set(GameObject::probe_set, kDoorProbes).set(GameObject::work, kWork);
     put(kDoorProbes, game::ObjProbeSet::header, kHeader);
     caller.call(swinging_door_contact_install, kDoor);
@@ -446,6 +461,306 @@ TEST_P(SwingingDoorsTest, RowsAndQuadsAreTwoTrianglesALeafOverTheirVertices) {
     EXPECT_EQ(list[9].first >> 24, 0xE7u);
     EXPECT_EQ(list[10], std::pair(0xF5480800u, 0u));
     EXPECT_EQ(list[11], std::pair(0xF2000000u, 0x0007C0FCu));
+}
+
+// The commands of a list with the given opcode, in order.
+std::vector<std::pair<uint32_t, uint32_t>> with_opcode(const std::vector<std::pair<uint32_t, uint32_t>>& list,
+                                                       uint32_t opcode) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& c : list)
+        if (c.first >> 24 == opcode) out.push_back(c);
+    return out;
+}
+
+TEST_P(SwingingDoorsTest, SwingingDoorDrawsIntoTheOtherBufferWithTheTopTextureKeptForTheMiddleRow) {
+    constexpr uint32_t kRecord = 0x80370000, kList = 0x80371000, kImages = 0x80400000, kPalette = 0x80410000;
+    record<GameObject>(kDoor).set(GameObject::work, kWork).set(GameObject::frame_id, uint16_t{1});
+    put(kDesc, game::ObjKindDesc::images, kImages);
+    put(kDesc, game::ObjKindDesc::image_data, kPalette);
+    for (uint32_t i = 0; i < 6; i++) wr<uint8_t>(rdram(), base + Data::kRowTextures + i, static_cast<uint8_t>(10 + i));
+    replace<angle_sine>("sine").returns_f(0.0f);
+    replace<angle_cosine>("cosine").returns_f(1.0f);
+    FakeFunction& palette = replace<palette_load_for_ci>("palette");
+    const uint32_t holder = game::GfxBuffer::cursor.at(kRecord);
+    wr<uint32_t>(rdram(), holder, kList);
+    caller.call(swinging_door_draw, kRecord, kDoor);
+    EXPECT_EQ(get(kWork, Work::buffer), 1u);
+    const auto list = display_list(kList, rd<uint32_t>(rdram(), holder));
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list[0].first >> 24, 0xE7u);
+    EXPECT_EQ(list[1], std::pair(0xB6000000u, 0x001F3205u));
+    EXPECT_EQ(list[2], std::pair(0xFCFFFFFFu, 0xFFFCF279u));
+    ASSERT_EQ(palette.call_count(), 1u);
+    EXPECT_EQ(palette.last_call().arg(0), holder);
+    EXPECT_EQ(palette.last_call().arg(1), 2u);
+    EXPECT_NE(palette.last_call().arg(2), 0u) << "256 colours";
+    EXPECT_EQ(palette.last_call().arg(3), kPalette);
+    // Rows 0 and 2 load frame 1's textures; row 1 draws with row 0's.
+    EXPECT_EQ(with_opcode(list, 0xFD), (std::vector<std::pair<uint32_t, uint32_t>>{
+                                           {0xFD500000u, kImages + 2048u * 13}, {0xFD500000u, kImages + 2048u * 15}}));
+    const uint32_t buffer = kWork + Work::kBuffers + Work::kBufferBytes;
+    EXPECT_EQ(with_opcode(list, 0x04),
+              (std::vector<std::pair<uint32_t, uint32_t>>{
+                  {0x0400207Fu, buffer}, {0x0400207Fu, buffer + 128}, {0x0400207Fu, buffer + 256}}));
+    EXPECT_EQ(with_opcode(list, 0xB1).size(), 6u);
+    // The next frame builds into the first buffer.
+    wr<uint32_t>(rdram(), holder, kList);
+    caller.call(swinging_door_draw, kRecord, kDoor);
+    EXPECT_EQ(get(kWork, Work::buffer), 0u);
+    EXPECT_EQ(with_opcode(display_list(kList, rd<uint32_t>(rdram(), holder)), 0x04)[0].second, buffer - 384);
+}
+
+TEST_P(SwingingDoorsTest, StillQuadsDrawTheKindsFirstImageOverTheirFourVertices) {
+    constexpr uint32_t kRecord = 0x80370000, kList = 0x80371000, kImages = 0x80400000;
+    put(kDesc, game::ObjKindDesc::images, kImages);
+    FakeFunction& palette = replace<palette_load_for_ci>("palette");
+    const struct {
+        zadove_func_ptr draw;
+        uint32_t quad;
+    } rows[] = {{door_frame_draw, Data::kFrameQuad}, {sliding_door_draw, Data::kSlideQuad}};
+    for (const auto& row : rows) {
+        const uint32_t holder = game::GfxBuffer::cursor.at(kRecord);
+        wr<uint32_t>(rdram(), holder, kList);
+        caller.call(row.draw, kRecord, kDoor);
+        const auto list = display_list(kList, rd<uint32_t>(rdram(), holder));
+        ASSERT_GE(list.size(), 3u);
+        EXPECT_EQ(list[0].first >> 24, 0xE7u);
+        EXPECT_EQ(list[1], std::pair(0xB6000000u, 0x001F3205u));
+        EXPECT_EQ(list[2], std::pair(0xFCFFFFFFu, 0xFFFCF279u));
+        EXPECT_EQ(with_opcode(list, 0xFD), (std::vector<std::pair<uint32_t, uint32_t>>{{0xFD500000u, kImages}}));
+        ASSERT_GE(list.size(), 2u);
+        EXPECT_EQ(list[list.size() - 2], std::pair(0x0400103Fu, base + row.quad));
+        EXPECT_EQ(list.back(), std::pair(0xB1000204u, 0x00060004u));
+        EXPECT_EQ(palette.last_call().arg(0), holder);
+    }
+    EXPECT_EQ(palette.call_count(), 2u);
+}
+
+TEST_P(SwingingDoorsTest, HandedInObjectIsPlacedInTheDoorwayAndTheDoorOpensForIt) {
+    constexpr uint32_t kPlacedProbes = 0x80353000, kPlacedHeader = 0x80353100;
+    give_door_parts();
+    record<GameObject>(kDoor).set(GameObject::work, kWork).set(GameObject::world_pos, {10.0f, 20.0f, 30.0f});
+    record<GameObject>(kDoor).set(GameObject::height, int16_t{16});
+    wr<float>(rdram(), kHeader + 4, 6.0f);
+    record<GameObject>(kKey).set(GameObject::probe_set, kPlacedProbes);
+    put(kPlacedProbes, game::ObjProbeSet::header, kPlacedHeader);
+    wr<float>(rdram(), kPlacedHeader + 0x10, 3.0f);
+    wr<float>(rdram(), base + Data::kSwingPlacedZ, 4.0f);
+    wr<float>(rdram(), base + Data::kSlidePlacedNear, -5.0f);
+    wr<float>(rdram(), base + Data::kSlidePlacedFar, 7.0f);
+    wr<float>(rdram(), base + Data::kLightFall, 0.25f);
+    FakeFunction& place = replace<door_place_in_doorway>("place");
+    FakeFunction& pop = replace<pop_list_pop_if_allowed>("pop");
+    FakeFunction& sound = replace<sound_request_effect>("sound");
+    replace<player_find>("player").returns(0);
+    const struct {
+        zadove_func_ptr state;
+        float edge, y, z;
+        uint8_t step;
+        int32_t flag;
+        uint32_t sounds;
+    } rows[] = {
+        {swinging_door_state_waiting, 0.0f, 25.0f, 34.0f, Data::kPlacedOpening, 1, 1},
+        {sliding_door_state_waiting, 40.0f, 35.0f, 25.0f, Data::kSlideSettling, 0, 0},
+        {sliding_door_state_waiting, 20.0f, 35.0f, 37.0f, Data::kSlideSettling, 0, 0},
+    };
+    for (const auto& row : rows) {
+        wr<float>(rdram(), base + Data::kSlidePlacedEdge, row.edge);
+        record<GameObject>(kDoor).set(GameObject::sub_state, 0);
+        put(kWork, Work::placed, 0u);
+        put(kWork, Work::placed_flag, 0);
+        caller.call(row.state, kDoor);
+        EXPECT_EQ(pop.last_call().arg(0), kWork);
+        EXPECT_EQ(pop.last_call().arg(1), 1u);
+        EXPECT_EQ(record<GameObject>(kDoor).get(GameObject::sub_state), 0);
+
+        const uint32_t places = place.call_count(), sounds = sound.call_count();
+        put(kWork, Work::placed, kKey);
+        caller.call(row.state, kDoor);
+        ASSERT_EQ(place.call_count(), places + 1) << row.edge;
+        EXPECT_EQ(place.last_call().arg(0), kDoor);
+        EXPECT_EQ(place.last_call().arg(1), kKey);
+        EXPECT_EQ(zadove_bits_to_float(place.last_call().arg(2)), row.y) << row.edge;
+        EXPECT_EQ(zadove_bits_to_float(place.last_call().arg(3)), row.z) << row.edge;
+        EXPECT_EQ(record<GameObject>(kDoor).get(GameObject::sub_state), row.step);
+        EXPECT_EQ(get(kWork, Work::placed), 0u);
+        EXPECT_EQ(get(kWork, Work::placed_flag), row.flag);
+        EXPECT_EQ(get(kWork, Work::light), 0.75f) << "lit, then a step darker";
+        EXPECT_EQ(sound.call_count() - sounds, row.sounds);
+    }
+    EXPECT_EQ(sound.last_call().arg(0), Data::kOpenSound);
+}
+
+TEST_P(SwingingDoorsTest, DoorOpenForAPlacedObjectMovesAsideThenShutsAndTakesContactsAgain) {
+    give_door_parts();
+    record<GameObject>(kDoor).set(GameObject::work, kWork).set(GameObject::world_pos, {0.0f, 0.0f, 30.0f});
+    wr<float>(rdram(), base + Data::kSwingPlacedNear, 11.0f);
+    wr<float>(rdram(), base + Data::kSwingPlacedFar, 22.0f);
+    FakeFunction& find = replace<player_find>("player").returns(kPlayer);
+    replace<screen_overlay_query>("overlay").returns(0);
+    FakeFunction& sound = replace<sound_request_effect>("sound");
+    FakeFunction& join = replace<object_category_lists_register>("join");
+    auto door = record<GameObject>(kDoor);
+    const struct {
+        uint32_t player;
+        float edge, z;
+        uint8_t step;
+    } rows[] = {{kPlayer, 31.0f, 11.0f, Data::kPlacedClosing},
+                {kPlayer, 30.0f, 22.0f, Data::kPlacedClosing},
+                {0, 31.0f, 0.0f, Data::kPlacedOpening}};
+    for (const auto& row : rows) {
+        find.returns(row.player);
+        wr<float>(rdram(), base + Data::kSwingPlacedEdge, row.edge);
+        door.set(GameObject::sub_state, Data::kPlacedOpening).set(GameObject::local_pos, {0.0f, 0.0f, 0.0f});
+        put(kWork, Work::angle, 175.0f);
+        caller.call(swinging_door_state_placed_opening, kDoor);
+        EXPECT_EQ(get(kWork, Work::angle), 179.0f);
+        EXPECT_EQ(door.get(GameObject::sub_state), Data::kPlacedOpening);
+        caller.call(swinging_door_state_placed_opening, kDoor);
+        EXPECT_EQ(get(kWork, Work::angle), 180.0f);
+        EXPECT_EQ(door.get(GameObject::sub_state), row.step) << row.edge;
+        EXPECT_EQ(door.get(GameObject::local_pos, 2), row.z) << row.edge;
+    }
+
+    find.returns(kPlayer);
+    door.set(GameObject::sub_state, Data::kPlacedOpening);
+    caller.call(swinging_door_state_placed_opening, kDoor);
+    EXPECT_EQ(door.get(GameObject::kind_word), Data::kPlacedFrames);
+    EXPECT_EQ(door.get(GameObject::state_routine), game::address_of<swinging_door_state_placed_closing>());
+    door.set(GameObject::kind_word, 1);
+    put(kWork, Work::angle, 20.0f);
+    caller.call(swinging_door_state_placed_closing, kDoor);
+    EXPECT_EQ(sound.last_call().arg(0), Data::kCloseSound);
+    EXPECT_EQ(get(kWork, Work::angle), 20.0f);
+    caller.call(swinging_door_state_placed_closing, kDoor);
+    EXPECT_EQ(get(kWork, Work::angle), 8.0f);
+    EXPECT_EQ(join.call_count(), 0u);
+    caller.call(swinging_door_state_placed_closing, kDoor);
+    EXPECT_EQ(get(kWork, Work::angle), 0.0f);
+    EXPECT_EQ(door.get(GameObject::sub_state), Data::kWaiting);
+    EXPECT_EQ(door.get(GameObject::state_routine), game::address_of<swinging_door_state_waiting>());
+    EXPECT_EQ(get(kHeader, game::ProbeHeader::honour_lists), 1);
+    EXPECT_EQ(join.last_call().arg(0), kDoor);
+}
+
+TEST_P(SwingingDoorsTest, SlidingDoorHandsOverOnlyFullyLitAndWaitsAgainInTheReadyBand) {
+    give_door_parts();
+    record<GameObject>(kDoor).set(GameObject::work, kWork);
+    wr<float>(rdram(), base + Data::kLightRise, 0.5f);
+    wr<float>(rdram(), base + Data::kLightFall, 0.125f);
+    wr<float>(rdram(), base + Data::kSlideReadyHigh, 0.5f);
+    wr<float>(rdram(), base + Data::kSlideReadyLow, 0.25f);
+    FakeFunction& find = replace<player_find>("player").returns(kPlayer);
+    replace<screen_overlay_query>("overlay").returns(0);
+    FakeFunction& join = replace<object_category_lists_register>("join");
+    auto door = record<GameObject>(kDoor);
+    const struct {
+        uint32_t player;
+        float from;
+        uint8_t step;
+    } taking[] = {{kPlayer, 0.25f, 1}, {kPlayer, 0.5f, 2}, {kPlayer, 0.75f, 2}, {0, 0.75f, 1}};
+    for (const auto& row : taking) {
+        find.returns(row.player);
+        door.set(GameObject::sub_state, 1).set(GameObject::kind_word, 0);
+        record<GameObject>(kPlayer).set(GameObject::hidden, 0);
+        put(kWork, Work::light, row.from);
+        caller.call(sliding_door_state_taking, kDoor);
+        EXPECT_EQ(door.get(GameObject::sub_state), row.step) << row.from;
+        EXPECT_EQ(record<GameObject>(kPlayer).get(GameObject::hidden), row.step == 2 ? 1 : 0) << row.from;
+        EXPECT_EQ(door.get(GameObject::kind_word), row.step == 2 ? 3 : 0) << row.from;
+    }
+    EXPECT_EQ(door.get(GameObject::state_routine), game::address_of<door_state_hand_over>());
+
+    const struct {
+        float from;
+        uint8_t step;
+    } settling[] = {{0.75f, 3}, {0.625f, 0}, {0.375f, 0}, {0.25f, 3}, {0.0f, 3}};
+    for (const auto& row : settling) {
+        door.set(GameObject::sub_state, 3);
+        put(kHeader, game::ProbeHeader::honour_lists, uint8_t{0});
+        const uint32_t joins = join.call_count();
+        put(kWork, Work::light, row.from);
+        caller.call(sliding_door_state_settling, kDoor);
+        EXPECT_EQ(door.get(GameObject::sub_state), row.step) << row.from;
+        EXPECT_EQ(get(kHeader, game::ProbeHeader::honour_lists), row.step == 0 ? 1 : 0) << row.from;
+        EXPECT_EQ(join.call_count() - joins, row.step == 0 ? 1u : 0u) << row.from;
+    }
+    EXPECT_EQ(door.get(GameObject::state_routine), game::address_of<sliding_door_state_waiting>());
+}
+
+TEST_P(SwingingDoorsTest, InitialisersSetUpEachKindAndTheDoorsStartFrameComesFromItsPair) {
+    give_door_parts();
+    for (int16_t i = 0; i < 3; i++)
+        wr<int16_t>(rdram(), base + Data::kStartFrames + 2 * i, static_cast<int16_t>(40 + i));
+    replace<kind_free_instance_number>("instance").returns(3);
+    replace<object_create>("create").returns(kChild);
+    replace<object_child_attach>("attach");
+    make<GameObject>(kChild).set(GameObject::gfx, kGfx + 0x100);
+    replace<object_work_alloc>("work").returns(kWork);
+    replace<stage_room_collect_for_arrival>("collect");
+    FakeFunction& destroy = replace<object_destroy>("destroy");
+    auto door = record<GameObject>(kDoor);
+    const struct {
+        uint16_t kind;
+        bool listed;
+        uint16_t frame;
+    } rows[] = {{0x42EA, false, 40}, {0x42EA, true, 41}, {0x42EB, false, 41}, {0x42EB, true, 42}};
+    for (const auto& row : rows) {
+        // The kind code is the id's high half.
+        door.set(GameObject::kind_code, row.kind).set(GameObject::mode, 0).set(GameObject::hidden, 1);
+        put(G, GameGlobals::opened_door_count, row.listed ? 1 : 0);
+        put(G, GameGlobals::stage_marks[0], static_cast<int32_t>(door.get(GameObject::id)));
+        put(game::ObjectRun::change_flag, 0);
+        caller.call(swinging_door_init, kDoor);
+        EXPECT_EQ(door.get(GameObject::frame_id), row.frame) << row.kind << " " << row.listed;
+    }
+    EXPECT_EQ(door.get(GameObject::fullness), 255);
+    EXPECT_EQ(get(kGfx, game::ObjGfx::frame_flags), base + Data::kGraphics);
+    EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), game::address_of<swinging_door_draw>());
+    EXPECT_EQ(door.get(GameObject::hidden), 0);
+    EXPECT_EQ(door.get(GameObject::mode), 1);
+    EXPECT_EQ(door.get(GameObject::sub_state), 0);
+    EXPECT_EQ(door.get(GameObject::state_routine), game::address_of<swinging_door_state_waiting>());
+    EXPECT_EQ(get(kHeader, game::ProbeHeader::contact_routine_a), game::address_of<swinging_door_contact>());
+    EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
+
+    caller.call(sliding_door_init, kDoor);
+    EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), game::address_of<sliding_door_draw>());
+    EXPECT_EQ(door.get(GameObject::state_routine), game::address_of<sliding_door_state_waiting>());
+    EXPECT_EQ(get(kHeader, game::ProbeHeader::contact_routine_a), game::address_of<sliding_door_contact>());
+    EXPECT_EQ(door.get(GameObject::local_pos, 0), -8.0f);
+    EXPECT_EQ(door.get(GameObject::local_pos, 1), -8.0f);
+
+    caller.call(door_frame_init, kChild);
+    EXPECT_EQ(record<GameObject>(kChild).get(GameObject::sub_state), Data::kFrameStep);
+    EXPECT_EQ(record<GameObject>(kChild).get(GameObject::state_routine), game::address_of<removal_routine_empty>());
+    EXPECT_EQ(record<GameObject>(kChild).get(GameObject::mode), 1);
+    EXPECT_EQ(get(kGfx + 0x100, game::ObjGfx::draw_b), game::address_of<door_frame_draw>());
+    EXPECT_EQ(destroy.call_count(), 0u);
+}
+
+TEST_P(SwingingDoorsTest, DoorWithoutItsFrameChildOrWorkDestroysItselfOnce) {
+    give_door_parts();
+    FakeFunction& create = replace<object_create>("create").returns(0);
+    replace<kind_free_instance_number>("instance").returns(3);
+    FakeFunction& alloc = replace<object_work_alloc>("work").returns(0);
+    FakeFunction& destroy = replace<object_destroy>("destroy");
+    const struct {
+        zadove_func_ptr init;
+        uint32_t child;
+    } rows[] = {{swinging_door_init, 0}, {swinging_door_init, kChild}, {sliding_door_init, 0}};
+    replace<object_child_attach>("attach");
+    make<GameObject>(kChild);
+    for (const auto& row : rows) {
+        create.returns(row.child);
+        const uint32_t destroys = destroy.call_count();
+        record<GameObject>(kDoor).set(GameObject::mode, 0);
+        caller.call(row.init, kDoor);
+        EXPECT_EQ(destroy.call_count(), destroys + 1) << row.child;
+        EXPECT_EQ(destroy.last_call().arg(0), kDoor);
+        EXPECT_EQ(record<GameObject>(kDoor).get(GameObject::mode), 0) << row.child;
+    }
+    EXPECT_EQ(alloc.call_count(), 2u) << "no work is asked for without the child";
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwingingDoorsTest, ::testing::Values(kLink, 0x80600000u));

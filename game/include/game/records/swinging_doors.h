@@ -20,8 +20,21 @@ struct SwingingDoorsOverlay {
     static constexpr uint32_t kLightRise = 0x1B24, kLightFall = 0x1B28;  // f32 a frame
     static constexpr uint32_t kPlacedScale = 0x1B2C;  // f32: times an object's base scale in the doorway
     static constexpr uint32_t kChildZ = 0x1B58;       // f32: the frame child's local z is this less the door's z
+    static constexpr uint32_t kFrameQuad = 0x1A88, kSlideQuad = 0x1AC8;  // four vertices each
+    static constexpr uint32_t kStartFrames = 0x1B14;   // s16 by (listed as opened) + (kind above kLastPlainDoor)
+    static constexpr uint32_t kSwingPlacedZ = 0x1B30;  // f32: z of an object placed in a swinging doorway
+    // f32: the z threshold and the door's two local z after an object was placed.
+    static constexpr uint32_t kSwingPlacedEdge = 0x1B38, kSwingPlacedNear = 0x1B3C, kSwingPlacedFar = 0x1B40;
+    // f32: the z threshold and the two z offsets of an object placed in a sliding-level door.
+    static constexpr uint32_t kSlidePlacedEdge = 0x1B44, kSlidePlacedNear = 0x1B48, kSlidePlacedFar = 0x1B4C;
+    static constexpr uint32_t kSlideReadyHigh = 0x1B50, kSlideReadyLow = 0x1B54;  // f32 light levels
+    // f32 words of the probe headers that set a placed object's height: the
+    // door's top and the object's foot.
+    static constexpr uint32_t kDoorTopWord = 0x4, kPlacedFootWord = 0x10;
 
+    static constexpr uint16_t kFirstDoor = 0x4299, kLastPlainDoor = 0x42EA, kLastDoor = 0x42FF;
     static constexpr uint16_t kFrameKind = 0x4300;
+    static constexpr uint16_t kFirstSlideDoor = 0x43EB, kLastSlideDoor = 0x440A;
     static constexpr uint16_t kKeyKind = 0x4301;
     static constexpr uint32_t kChildIdLow = 0x2000;
     static constexpr float kChildY = 5.0f;
@@ -36,9 +49,14 @@ struct SwingingDoorsOverlay {
     static constexpr int32_t kTakeoverIndex = 2;
     // Door steps (GameObject::sub_state).
     static constexpr uint8_t kWaiting = 0, kOpening = 1, kClosingBehind = 2, kHandingOver = 3;
-    static constexpr uint8_t kSlideTaking = 1, kSlideHandingOver = 2;
+    static constexpr uint8_t kPlacedOpening = 4, kPlacedClosing = 5, kFrameStep = 6;
+    static constexpr uint8_t kSlideTaking = 1, kSlideHandingOver = 2, kSlideSettling = 3;
     static constexpr float kOpenStep = 4.0f, kCloseStep = 12.0f, kOpenAngle = 180.0f, kPassReach = 5.0f;
-    static constexpr int32_t kPassFrames = 64, kHandOverFrames = 3;
+    static constexpr int32_t kPassFrames = 64, kHandOverFrames = 3, kPlacedFrames = 128;
+    static constexpr float kPlacedLift = 2.0f;    // a placed object stands this above the door's foot
+    static constexpr float kSlideOffset = -8.0f;  // local x and y of a sliding-level door
+    // The quads' render mode: textured, through the palette.
+    static constexpr uint32_t kRenderMode = 0x00552078u;
 };
 
 struct SwingingDoorWork {

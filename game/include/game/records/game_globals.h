@@ -238,6 +238,11 @@ struct GameGlobals {
     // A 2-bit value the round results pack into the progress record beside
     // drop_kind's.
     static constexpr Field<int32_t> packed_choice{0xCC0};
+
+    // The rising particles' creation routine (called with the address of a
+    // three-float position), put there by their overlay's entry; 0 while
+    // that overlay is not loaded.
+    static constexpr Field<uint32_t> rising_particle_hook{0xEA0};
 };
 
 // The record GameGlobals::signal_record points to, the bouncing triggers'

@@ -155,6 +155,15 @@ TEST_P(ShyFloaterTest, InitGivesEachKindItsTerritoryAndMeshAndABobOfItsOwn) {
     EXPECT_EQ(setup.last_call().arg(4), 41u);
     EXPECT_EQ(setup.last_call().arg(5), 1u);
     EXPECT_EQ(draw_type.last_call().arg(1), 2u);
+    // No work and none to be had: destroyed before anything of its own is set.
+    FakeFunction& alloc_work = replace<object_work_alloc>("work").returns(0);
+    FakeFunction& destroy = replace<object_destroy>("destroy");
+    put(kFloater, GameObject::work, 0u);
+    put(kFloater, GameObject::work_release, 0u);
+    caller.call(shy_floater_init, kFloater);
+    EXPECT_EQ(alloc_work.last_call().arg(1), W::kSize);
+    EXPECT_EQ(destroy.last_call().arg(0), kFloater);
+    EXPECT_EQ(get(kFloater, GameObject::work_release), 0u);
 }
 
 TEST_P(ShyFloaterTest, SetStateLoadsTheSubStatesMotionForTheFacingAndStartsItsEntry) {

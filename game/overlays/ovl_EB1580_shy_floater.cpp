@@ -89,7 +89,8 @@ GAME_FUNC(0x807BA8F4, 0x7C, shy_floater_speed_step) {
 // The sub-state's step entry for the descriptor's index, started with its pose.
 GAME_FUNC(0x807BA970, 0x78, shy_floater_start_entry) {
     Frame f(rdram, ctx);
-    if (kinds::start_table_entry(f, overlay_base() + D::kEntries)) kinds::show_step_pose(f, f.arg_u32(0));
+    const uint32_t o = f.arg_u32(0);
+    if (kinds::start_table_entry(f, overlay_base() + D::kEntries)) kinds::show_step_pose(f, o);
 }
 
 // (floater, sound): panned with it.

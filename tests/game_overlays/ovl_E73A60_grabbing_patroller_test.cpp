@@ -203,6 +203,43 @@ TEST_P(GrabbingPatrollerTest, ABodyShortOfWorkOrOfAChildGoesBeforeAnySound) {
     EXPECT_EQ(start.call_count(), 0u);
 }
 
+TEST_P(GrabbingPatrollerTest, TheGrabPartDrawsItselfAtRestAndWithoutItsWorkTheWholeBodyGoes) {
+    put(kGrab, GameObject::parent, kBody);
+    FakeFunction& listed = replace<object_category_lists_register>("register");
+    caller.call(grabbing_patroller_grab_init, kGrab);
+    EXPECT_EQ(get(kGrab, GameObject::work), kGrabWork);
+    EXPECT_FLOAT_EQ(get(kGrabWork, G::reach), 16.0f);
+    EXPECT_EQ(get(kGrabWork, G::sub_step), G::kRest);
+    expect_state(kGrab, D::kGrabState);
+    EXPECT_EQ(get(kGfx, ObjGfx::frame_flags), base + D::kChildGraphics);
+    EXPECT_EQ(get(kGfx, ObjGfx::draw_b), game::address_of<grabbing_patroller_grab_draw>());
+    EXPECT_EQ(get(kGrab, GameObject::motion_routine), 0u);
+    EXPECT_EQ(get(kHeader, ProbeHeader::contact_routine), game::address_of<grabbing_patroller_grab_touch>());
+    ASSERT_EQ(listed.call_count(), 1u);
+    EXPECT_EQ(listed.last_call().arg(0), kGrab);
+
+    replace<object_work_alloc>("work").returns(0);
+    FakeFunction& destroy = replace<object_destroy>("destroy");
+    for (const uint32_t parent : {kBody, 0u}) {
+        put(kGrab, GameObject::work, 0u);
+        put(kGrab, GameObject::parent, parent);
+        put(kGrab, GameObject::state_routine, 0x80001234u);
+        caller.call(grabbing_patroller_grab_init, kGrab);
+        EXPECT_EQ(destroy.last_call().arg(0), parent != 0 ? parent : kGrab);
+        EXPECT_EQ(get(kGrab, GameObject::state_routine), 0x80001234u);
+    }
+    EXPECT_EQ(destroy.call_count(), 2u);
+
+    // The rings cycle their poses, the tail rests; another code only gets the fields.
+    for (const auto& [kind, sub] :
+         {std::pair<uint16_t, uint32_t>{D::kRingKind, D::kRingState}, {D::kTailKind, D::kTailState}, {0x4636, 0}}) {
+        put(kChildren[0], GameObject::kind_code, kind);
+        put(kChildren[0], GameObject::state_routine, 0u);
+        caller.call(grabbing_patroller_part_init, kChildren[0]);
+        EXPECT_EQ(get(kChildren[0], GameObject::state_routine), sub ? routine(1, sub) : 0u) << kind;
+    }
+}
+
 TEST_P(GrabbingPatrollerTest, OneShotSequencesShowEachEntryOneFrameMoreThanItsHoldAndStayAtTheirLast) {
     ready_body();
     sequence(D::kSequenceE, 22, 1);

@@ -244,6 +244,14 @@ TEST_P(SelectionScreenTest, TheBackdropFadesOutTheScreenShrinksHoldsAndRises) {
     caller.call(selection_screen_state_hold, kScreen);
     expect_state(2, 4);
     EXPECT_FLOAT_EQ(get(kScreen, GameObject::velocity_step[0]), 0.75f);
+
+    // A screen whose backdrop could not be made has nothing to fade.
+    FakeFunction& request = replace<game_state_change_request>("request");
+    put(kWork, W::backdrop, 0u);
+    caller.call(selection_screen_state_fade_out, kScreen);
+    expect_state(2, 2);
+    caller.call(selection_screen_fade_in, kWork);
+    EXPECT_EQ(request.call_count(), 0u);
 }
 
 TEST_P(SelectionScreenTest, TheChildrensColoursFadeTowardTheirLimitsTakingTheFirstChilds) {

@@ -32,12 +32,12 @@ struct PrizeRevealOverlay {
     static constexpr uint32_t kPlacementSize = 24, kFrameSize = 48;
     static constexpr uint32_t kSequence = 0x1300;  // 23 {s32 value, s32 frames}
     static constexpr uint32_t kSequenceEntries = 23;
-    static constexpr uint32_t kPrizeCodes = 0x13B8;                                  // s32 by owned bit 0..5
-    static constexpr uint32_t kPartKinds = 0x13D0, kPartPoses = 0x13D4;              // u16 / s16, one per part
-    static constexpr uint32_t kPictures = 0x13D8;                                    // s32 picture index per prize 0..7
-    static constexpr uint32_t kPartDepths = 0x13F8;                                  // f32 per part
-    static constexpr uint32_t kTurns = 0x1400, kStepFrames = 0x1414;                 // f32 / s32 per grow step 0..4
-    static constexpr uint32_t kBodyStateTable = 0x1428;                              // six routine words a mode
+    static constexpr uint32_t kPrizeCodes = 0x13B8;                      // s32 by owned bit 0..5
+    static constexpr uint32_t kPartKinds = 0x13D0, kPartPoses = 0x13D4;  // u16 / s16, one per part
+    static constexpr uint32_t kPictures = 0x13D8;                        // s32 picture index per prize 0..7
+    static constexpr uint32_t kPartDepths = 0x13F8;                      // f32 per part
+    static constexpr uint32_t kTurns = 0x1400, kStepFrames = 0x1414;     // f32 / s32 for each of the five grow steps
+    static constexpr uint32_t kBodyStateTable = 0x1428;                  // six routine words a mode
     static constexpr uint32_t kHummerGraphics = 0x1458, kHummerStateTable = 0x1460;  // two words a mode
     static constexpr uint32_t kCyclerGraphics = 0x1470, kCyclerStateTable = 0x1478;
     static constexpr uint32_t kStartScale = 0x14B0, kGrowLimit = 0x14B4, kGrowIncrement = 0x14B8;  // f32

@@ -156,6 +156,7 @@ GAME_FUNC(0x807B8314, 0x2C, options_menu_count_panel) {
     Frame f(rdram, ctx);
     const uint32_t w = work_of(f, f.arg_u32(0));
     const int32_t count = f.get(w, W::panel_count);
+    if (count < 0 || count >= static_cast<int32_t>(W::kPanels)) return;  // a full page counts no more
     if (f.get(w, W::panels[static_cast<uint32_t>(count)]) != 0) f.set(w, W::panel_count, count + 1);
 }
 

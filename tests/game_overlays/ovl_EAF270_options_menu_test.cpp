@@ -306,6 +306,10 @@ TEST_P(OptionsMenuTest, ReleasingAPageSkipsItsEmptySlots) {
     EXPECT_EQ(create_panel->calls()[1].arg(1), 0x70u) << "the graphic of reset 0";
     EXPECT_EQ(get(kWork, W::panel_count), 0);
     EXPECT_EQ(count(attach), 0u);
+    // A full page: the count stays at six, not reading its own word as a seventh panel.
+    put(kWork, W::panel_count, 6);
+    caller.call(options_menu_count_panel, kMenu);
+    EXPECT_EQ(get(kWork, W::panel_count), 6);
 }
 
 TEST_P(OptionsMenuTest, TheStickGivesADirectionOncePerPush) {

@@ -4,12 +4,15 @@
 // (sides, the smaller root on a tie) and its spread round the ends, the
 // vertex buffers' cycle, the contact test, the wall bounces and the state
 // table.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
 
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/math_constants.h"
 #include "game/records/mesh_panel.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_work.h"
@@ -401,6 +404,103 @@ TEST_P(SoftBlobTest, TheStateTableHasThreeWordsAMode) {
         EXPECT_EQ(motion.last_call().arg(1), 3u);
     }
     EXPECT_EQ(entry.call_count(), 4u);
+}
+
+TEST_P(SoftBlobTest, TheDrawLoadsBothTextureHalvesAndDrawsTheLastBuiltVertices) {
+    FakeFunction& value = replace<object_kind_value>("kind value");
+    value.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? 0x120 : 0x110; });  // low bytes 32, 16
+    const uint32_t desc = 0x80307000, dc = 0x80307100, list = 0x80307200, v = 0x80308000;
+    put(kBlob, GameObject::kind_desc, desc);
+    put(desc, game::ObjKindDesc::images, 0x80500000u);
+    put(kBlob, GameObject::texture_frame, uint8_t{2});
+    put(kMesh, Mesh::last_filled, v);
+    for (uint32_t i = 0; i < 4; i++) {
+        put(kGfx, ObjGfx::prim_colour[i], uint8_t(0x10 + i));
+        put(kGfx, ObjGfx::env_colour[i], uint8_t(0x20 + i));
+    }
+    put(dc, game::GfxBuffer::cursor, list);
+    caller.call(soft_blob_draw, dc, kBlob);
+    const auto cmds = display_list(list, get(dc, game::GfxBuffer::cursor));
+    const auto has = [&](uint32_t w0, uint32_t w1) {
+        return std::find(cmds.begin(), cmds.end(), std::make_pair(w0, w1)) != cmds.end();
+    };
+    EXPECT_TRUE(has(0xFA000000u, 0x10111213u)) << "the primitive colour";
+    EXPECT_TRUE(has(0xFB000000u, 0x20212223u)) << "the environment colour";
+    const uint32_t texture = 0x80500000u + 2 * 32 * 16;
+    EXPECT_TRUE(has(0xFD100000u, texture));
+    EXPECT_TRUE(has(0xFD100000u, texture + 2048));
+    std::vector<std::pair<uint32_t, uint32_t>> drawn;
+    for (const auto& c : cmds)
+        if ((c.first >> 24) == 0x04 || (c.first >> 24) == 0x06) drawn.push_back(c);
+    const uint32_t a = base + D::kSubLists[0], b = base + D::kSubLists[1];
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {0x04023CEF, v + 0x20},  {0x06000000, a},         {0x04023CEF, v + 0x100}, {0x06000000, a},
+        {0x0402144F, v + 0x1E0}, {0x06000000, a},         {0x0400040F, v + 0x10},  {0x04023CEF, v + 0x230},
+        {0x06000000, b},         {0x04023CEF, v + 0x310}, {0x06000000, b},         {0x0402144F, v + 0x3F0},
+        {0x06000000, b}};
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST_P(SoftBlobTest, ARiderFromJustAboveIsTakenOnAndOthersArePushedOff) {
+    FakeFunction& set_state = replace<soft_blob_set_state>("set state");
+    FakeFunction& adopt = replace<object_child_adopt>("adopt");
+    FakeFunction& support = replace<shared_state_request_support_sub_state>("support");
+    FakeFunction& knock = replace<shared_state_request_knock_vertical>("knock");
+    FakeFunction& detach = replace<child_slots_detach_by_id>("detach");
+    // The arc tangent's constants (game data).
+    put(game::MathConstants::half_pi_atan2, 1.5707964f);
+    put(game::MathConstants::minus_half_pi_atan2, -1.5707964f);
+    const uint32_t player_work = 0x80307000;
+    put(kPlayer, GameObject::work, player_work);
+    put(kWork, W::radius, base + D::kRadius);
+    put(kBlob, GameObject::local_scale[0], 1.0f);
+    put_f(D::kPushBelowFactor, 57.29578f);
+    put_f(D::kPushAboveFactor, 57.29578f);
+    put_f(D::kPushStrengthX, 4.0f);
+    put_f(D::kPushStrengthY, 4.0f);
+    put_f(D::kNearLow, 0.0f);
+    put_f(D::kNearHigh, 5.0f);
+    record<GameObject>(kBlob).set(GameObject::local_pos, {100.0f, 50.0f, 0.0f});
+    record<GameObject>(kPlayer).set(GameObject::local_pos, {110.0f, 40.0f, 0.0f});
+    put(kWork, W::contact, 1u);
+    put(kWork, W::to_player[0], 0.0f);
+    put(kWork, W::to_player[1], -10.0f);
+    put(kPlayer, GameObject::sub_state, uint8_t{15});
+    caller.call(soft_blob_free_reaction, kBlob, kPlayer);
+    ASSERT_EQ(set_state.call_count(), 1u);
+    EXPECT_EQ(set_state.last_call().arg(2), D::kCarrying);
+    EXPECT_EQ(adopt.last_call().arg(0), kBlob);
+    EXPECT_EQ(adopt.last_call().arg(1), kPlayer);
+    EXPECT_FLOAT_EQ(get(kPlayer, GameObject::local_pos[0]), 10.0f) << "relative to the blob";
+    EXPECT_FLOAT_EQ(get(kPlayer, GameObject::local_pos[1]), -10.0f);
+    EXPECT_EQ(support.last_call().arg(0), kPlayer);
+    // Below but too far, or in another state: pushed, his contact bits set when not rising.
+    for (const auto& [sub, dy] : std::vector<std::pair<uint8_t, float>>{{15, -25.0f}, {3, -10.0f}}) {
+        put(kPlayer, GameObject::sub_state, sub);
+        put(kWork, W::to_player[1], dy);
+        put(player_work, game::ObjWork::contact_pending, 0u);
+        const size_t knocks = knock.call_count();
+        caller.call(soft_blob_free_reaction, kBlob, kPlayer);
+        EXPECT_EQ(knock.call_count() - knocks, 1u) << int(sub);
+        EXPECT_EQ(get(player_work, game::ObjWork::contact_pending), D::kPlayerPushBits);
+        EXPECT_NEAR(get(kPlayer, GameObject::velocity[1]), 2.0f, 0.01f) << "half the push, back up at him";
+    }
+    EXPECT_EQ(set_state.call_count(), 1u);
+    // Out of contact: 1 only just outside the reach.
+    put(kWork, W::contact, 0u);
+    put(kWork, W::reach, 30.0f);
+    for (const auto& [distance, near] : std::vector<std::pair<float, uint32_t>>{{32.0f, 1}, {36.0f, 0}, {29.0f, 0}}) {
+        put(kWork, W::distance, distance);
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(soft_blob_free_reaction, kBlob, kPlayer)), near) << distance;
+    }
+    // Carrying: a rider in his riding state again is let go.
+    put(kPlayer, GameObject::id, 0x40012005u);
+    put(kPlayer, GameObject::sub_state, uint8_t{15});
+    put(kPlayer, GameObject::local_pos[1], 500.0f);
+    caller.call(soft_blob_carry_reaction, kBlob, kPlayer);
+    EXPECT_EQ(detach.last_call().arg(0), kBlob);
+    EXPECT_EQ(detach.last_call().arg(1), 0x40012005u);
+    EXPECT_EQ(set_state.last_call().arg(2), D::kFree);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SoftBlobTest, ::testing::Values(kLink, 0x80600000u));

@@ -106,6 +106,19 @@ TEST_P(RisingBubbleTest, InitGivesEachBubbleItsOwnRandomRiseSizeSwayAndPlace) {
     EXPECT_FLOAT_EQ(get(kWork, W::scale_phase), 120.0f);
     EXPECT_FLOAT_EQ(get(kBubble, GameObject::local_pos[0]), 100.0f - 4.0f + 2.0f);
     EXPECT_FLOAT_EQ(get(kBubble, GameObject::local_pos[1]), 50.0f - 4.0f + 8.0f);
+
+    // A reused pool element keeps the work it had; one without work memory goes.
+    caller.call(rising_bubble_set_up, kBubble);
+    EXPECT_EQ(get(kBubble, GameObject::work), kWork);
+    put(kBubble, GameObject::work, 0u);
+    put(kBubble, GameObject::state_routine, 0x80001234u);
+    replace<object_work_alloc>("work").returns(0);
+    FakeFunction& destroy = replace<object_destroy>("destroy");
+    randoms = {1, 2, 3, 4, 5, 6};
+    caller.call(rising_bubble_init, kBubble);
+    ASSERT_EQ(destroy.call_count(), 1u);
+    EXPECT_EQ(get(kBubble, GameObject::state_routine), 0x80001234u);
+    EXPECT_EQ(random.call_count(), 6u) << "no random start for it";
 }
 
 TEST_P(RisingBubbleTest, ABubbleRisesSwayingInTheWaterAndGoesAt80FramesOrOutOfIt) {

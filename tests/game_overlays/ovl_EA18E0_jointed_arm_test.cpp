@@ -521,7 +521,15 @@ TEST_P(JointedArmTest, TheArmHurtsThePlayerOnASegmentAndStrikesDownOthersNearACe
             EXPECT_EQ(hurt.last_call().arg(3), 0u);
         }
     }
-    // A partner with no hook set is left alone.
+    // A flat arm touches nothing; a partner with no hook set is left alone.
+    put(kArm, GameObject::local_scale[0], 0.0f);
+    put(kOther, GameObject::kind_code, uint16_t{0x4500});
+    record<GameObject>(kOther).set(GameObject::world_pos, {500.0f, 308.0f, 0.0f});
+    const size_t released = tree.call_count();
+    caller.call(jointed_arm_contact, kArm, kOther);
+    EXPECT_EQ(tree.call_count(), released);
+    put(kArm, GameObject::local_scale[0], 1.0f);
+    put(kOther, GameObject::kind_code, uint16_t{0x4002});
     put(GameGlobals::kAddress, GameGlobals::arrival_hook, 0u);
     caller.call(jointed_arm_contact, kArm, kOther);
     EXPECT_EQ(hook.call_count(), 1u);

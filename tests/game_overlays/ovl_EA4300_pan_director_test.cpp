@@ -609,6 +609,36 @@ TEST_P(PanDirectorTest, TheMarkerIsMadeOnTheDirectorAndDrawsItsTexturedQuad) {
     EXPECT_EQ(tree.last_call().arg(0), kChild);
 }
 
+TEST_P(PanDirectorTest, AParticleFadesInAndGrowsToItsLimitsAndStopsPastItsFall) {
+    put_f(D::kParticleLevelStep, 100.0f);
+    put_f(D::kParticleRateStep, 1.0f);
+    put_f(D::kParticleGrowth, 2.0f);
+    put_f(D::kParticleFallLimit, 3.0f);
+    put(kChild, GameObject::work, kHaloWork);
+    put(kHaloWork, game::PanParticleWork::level, 200.0f);
+    put(kHaloWork, game::PanParticleWork::rate, 0.0f);
+    put(kChild, GameObject::local_scale[0], 10.0f);
+    caller.call(pan_particle_fade, kChild);
+    EXPECT_FLOAT_EQ(get(kHaloWork, game::PanParticleWork::level), 255.0f);
+    EXPECT_FLOAT_EQ(get(kChild, GameObject::local_scale[0]), 13.0f);
+    EXPECT_FLOAT_EQ(get(kChild, GameObject::local_scale[1]), 13.0f);
+    caller.call(pan_particle_fade, kChild);
+    EXPECT_FLOAT_EQ(get(kChild, GameObject::local_scale[0]), 16.0f) << "at most 16";
+    // A spark keeps no work: nothing to fade by, and nothing read through 0.
+    put(kChild, GameObject::work, 0u);
+    caller.call(pan_particle_fade, kChild);
+    EXPECT_FLOAT_EQ(get(kChild, GameObject::local_scale[0]), 16.0f);
+
+    FakeFunction& release = replace<object_release>("release");
+    for (const auto& [speed, released] : std::vector<std::pair<float, size_t>>{{3.0f, 0}, {3.5f, 1}}) {
+        put(kChild, GameObject::velocity[1], speed);
+        const size_t before = release.call_count();
+        caller.call(pan_particle_fall_end, kChild);
+        EXPECT_EQ(release.call_count() - before, released) << speed;
+        EXPECT_EQ(get(kChild, GameObject::velocity[1]), released != 0 ? 0.0f : speed);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, PanDirectorTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

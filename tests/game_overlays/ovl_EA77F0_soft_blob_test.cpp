@@ -129,6 +129,17 @@ TEST_P(SoftBlobTest, TheBlobsShareOneWeightsTableFreedWithTheLast) {
     EXPECT_EQ(rd<uint32_t>(rdram(), base + D::kWeightsSlot), 0u);
 }
 
+TEST_P(SoftBlobTest, AReleaseBeforeTheInitCountedTheBlobLeavesTheSharedTableAlone) {
+    put(kWork, W::mesh, 0u);
+    put(kWork, W::users, 0u);
+    put_word(D::kUsers, 1u);
+    put_word(D::kWeightsSlot, 0x80307000u);
+    caller.call(soft_blob_release, kWork);
+    EXPECT_EQ(freed->call_count(), 0u);
+    EXPECT_EQ(rd<uint32_t>(rdram(), base + D::kUsers), 1u);
+    EXPECT_EQ(rd<uint32_t>(rdram(), base + D::kWeightsSlot), 0x80307000u);
+}
+
 TEST_P(SoftBlobTest, WithoutMemoryForItsWorkOrMeshTheBlobGoes) {
     FakeFunction& work = replace<object_work_alloc>("work");
     FakeFunction& destroy = replace<object_destroy>("destroy");

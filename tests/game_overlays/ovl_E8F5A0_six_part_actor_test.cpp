@@ -573,6 +573,14 @@ TEST_P(SixPartActorTest, TheScriptedSequencesHoldAndFreeTheGameOnTheirFrames) {
     EXPECT_EQ(get(G, GameGlobals::freeze_level), 1);
     EXPECT_EQ(counter(), 0);
     EXPECT_EQ(view_near->last_call().f12, 200.0f);
+    // Without the opening's end service (its overlay not loaded) the state
+    // changes all the same.
+    wr<uint32_t>(rdram(), kSlots + 4 * Data::kOpeningSlot, 0u);
+    in_state(24);
+    put(kActor, GameObject::kind_word, 290);
+    caller.call(six_part_actor_state_opening, kActor);
+    EXPECT_EQ(sub(), 25);
+    EXPECT_EQ(opening_end.call_count(), 1u);
 
     // The introduction's end at 345.
     in_state(26);

@@ -194,6 +194,15 @@ TEST_P(WhirlTest, WithoutWorkOrWithoutAPartTheWhirlGoesAtOnce) {
     }
 }
 
+TEST_P(WhirlTest, WithNoNumberLeftForTheCoverNoneIsMade) {
+    FakeFunction& create = replace<object_create>("create").returns(kFader);
+    FakeFunction& attach = replace<object_child_attach>("attach");
+    replace<kind_free_instance_number>("instance").returns(game::ObjId::kNoInstance);
+    caller.call(whirl_make_fader, kWhirl);
+    EXPECT_EQ(create.call_count(), 0u);
+    EXPECT_EQ(attach.call_count(), 0u);
+}
+
 TEST_P(WhirlTest, PosingFollowsTheDrawOrderAndTheHideOverride) {
     place_frame(2, 1);
     put(kWork, Work::frame, 2);

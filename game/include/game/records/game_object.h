@@ -132,6 +132,7 @@ struct GameObject {
     static constexpr Field<int32_t> pose{0x138};
     static constexpr Field<int16_t> width{0x13C}, height{0x13E};  // pixels
     static constexpr Field<uint16_t> frame_id{0x144};             // pose number of the current step
+    static constexpr Field<int32_t> pending_pose{0x148};          // a pose number a kind shows later
     static constexpr Embedded<ObjStepBlock> step_block{0x14C};
     // The low byte of frame_id read alone: the frame of textures a kind draws itself.
     static constexpr Field<uint8_t> texture_frame{0x145};

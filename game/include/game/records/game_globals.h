@@ -243,6 +243,9 @@ struct GameGlobals {
     // three-float position), put there by their overlay's entry; 0 while
     // that overlay is not loaded.
     static constexpr Field<uint32_t> rising_particle_hook{0xEA0};
+    // The address of the walking pair's shared state word (held, free,
+    // stopped) in its overlay's storage, published by the overlay's entry.
+    static constexpr Field<uint32_t> pair_state{0xEB0};
 };
 
 // The record GameGlobals::signal_record points to, the bouncing triggers'

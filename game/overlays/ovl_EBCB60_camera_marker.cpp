@@ -68,6 +68,12 @@ bool count_down(const Frame& f, uint32_t w, Field<int32_t> timer) {
 
 }  // namespace
 
+// Entry: the one init.
+GAME_FUNC(0x807C5DF0, 0x10, camera_marker_entry) {
+    Frame f(rdram, ctx);
+    f.ret(address_of<camera_marker_init>());
+}
+
 // Slide-in: up 2 a frame, shrinking to size 1, until its place is reached.
 GAME_FUNC(0x807C5E00, 0x380, camera_marker_slide_in) {
     Frame f(rdram, ctx);
@@ -139,6 +145,29 @@ GAME_FUNC(0x807C6548, 0x90, camera_marker_exit) {
         return;
     }
     set_size(f, o, size - f.rd<float>(overlay_base() + D::kExitShrink));
+}
+
+// Init: its work (the interval long at first), the default motion, full,
+// and the slide-in from below its place at its own offset from the
+// camera's centre. Without work the marker goes.
+GAME_FUNC(0x807C65D8, 0xF4, camera_marker_init) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
+    if (w == 0) {
+        f.call<object_destroy>(o);
+        return;
+    }
+    f.set(w, W::first, 0);
+    f.set(w, W::blink_timer, 0);
+    f.set(w, W::held, 0);
+    f.set(w, W::interval_timer, D::kFirstInterval);
+    f.set(o, GameObject::motion_routine, address_of<object_motion_default>());
+    f.set(o, GameObject::fullness, 0xFF);
+    f.set(w, W::offset_x, f.get(o, GameObject::local_pos[0]) - f.get(camera(f), CameraRecord::centre[0]));
+    f.set(w, W::offset_y, D::kSlideStart);
+    place(f, o, D::kSlideStart);
+    set_state(f, o, D::kSlideSubState);
 }
 
 // camera_marker_set_state(marker, mode, sub-state): the routine of the pair from the table.

@@ -87,6 +87,26 @@ TEST_P(CameraMarkerScene, SlidesInBlinksAndShrinksAwayAtTheEnd) {
     EXPECT_FALSE(live(marker));
 }
 
+TEST_P(CameraMarkerScene, ThroughItsEntryItStartsBelowItsPlaceAndSlidesIn) {
+    constexpr uint16_t kEntryKind = 0x4731;
+    add_overlay_kind(kEntryKind, kRom);
+    const uint32_t c = camera();
+    const float cx = get(c, CameraRecord::centre[0]);
+    const uint32_t marker = place(kEntryKind, cx + 12.0f, 0.0f);
+    step();
+    ASSERT_TRUE(live(marker));
+    const uint32_t w = get(marker, GameObject::work);
+    EXPECT_EQ(get(w, W::interval_timer), 1500);
+    EXPECT_EQ(get(w, W::offset_x), 12.0f);
+    EXPECT_EQ(get(marker, GameObject::sub_state), 0);
+    // From 150 below the centre, 2 a frame, to its place 70 below.
+    step(41);
+    EXPECT_EQ(get(marker, GameObject::sub_state), D::kWaitSubState);
+    step();
+    EXPECT_EQ(y(marker), get(c, CameraRecord::centre[1]) - 70.0f);
+    EXPECT_EQ(x(marker), get(c, CameraRecord::centre[0]) + 12.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, CameraMarkerScene, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -187,6 +187,32 @@ TEST_P(CameraMarkerTest, ExitShrinksThenGoesWithTheVanishEffect) {
     }
 }
 
+TEST_P(CameraMarkerTest, EntryGivesTheInitThatStartsTheSlideOrDestroysWithoutWork) {
+    wr<uint16_t>(rdram(), 0x80304000, 0x4731);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, 0x80304000u)), game::address_of<camera_marker_init>());
+    const uint32_t slide = 0x807E1000;
+    wr<uint32_t>(rdram(), table(0), slide);
+    for (uint32_t i = 0; i < W::kSize; i += 4) wr<uint32_t>(rdram(), w + i, 0xFFFFFFFFu);
+    replace<object_work_alloc>("work").returns(w);
+    put(kMarker, GameObject::local_pos[0], 150.0f);
+    caller.call(camera_marker_init, kMarker);
+    EXPECT_EQ(get(w, W::first), 0);
+    EXPECT_EQ(get(w, W::blink_timer), 0);
+    EXPECT_EQ(get(w, W::held), 0);
+    EXPECT_EQ(get(w, W::interval_timer), 1500);
+    EXPECT_EQ(get(w, W::offset_x), -10.0f);
+    EXPECT_LT(get(w, W::offset_y), -70.0f);
+    EXPECT_EQ(get(kMarker, GameObject::local_pos[1]), 120.0f + get(w, W::offset_y));
+    EXPECT_EQ(get(kMarker, GameObject::fullness), 0xFF);
+    EXPECT_EQ(get(kMarker, GameObject::motion_routine), game::address_of<object_motion_default>());
+    EXPECT_EQ(get(kMarker, GameObject::state_routine), slide);
+
+    replace<object_work_alloc>("work").returns(0);
+    FakeFunction& destroy = replace<object_destroy>("destroy");
+    caller.call(camera_marker_init, kMarker);
+    EXPECT_EQ(destroy.call_count(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, CameraMarkerTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -18,7 +18,9 @@ struct CameraMarkerOverlay {
     static constexpr uint32_t kDriftA = 0x964, kDriftB = 0x968;  // f32 set by the two waits
     static constexpr uint32_t kSmallestScale = 0x96C, kExitShrink = 0x970;
 
-    static constexpr uint8_t kMode = 1, kWaitSubState = 1, kBlinkSubState = 3, kExitSubState = 4;
+    static constexpr uint8_t kMode = 1, kSlideSubState = 0, kWaitSubState = 1, kBlinkSubState = 3, kExitSubState = 4;
+    static constexpr int32_t kFirstInterval = 1500;
+    static constexpr float kSlideStart = -150.0f;  // the slide-in's first y offset, below its place
     static constexpr float kBelowCentre = -70.0f;  // the marker's place from the camera's centre
     static constexpr float kSlideSpeed = 2.0f;
     static constexpr int32_t kInterval = 100, kBlinkFrames = 6;
@@ -34,6 +36,7 @@ struct CameraMarkerOverlay {
 
 struct CameraMarkerWork {
     static constexpr uint32_t kSize = 0x24;
+    static constexpr Field<int32_t> first{0x00};  // cleared at the start, not read
     static constexpr Field<int32_t> blink_timer{0x04}, interval_timer{0x08};
     static constexpr Field<int32_t> held{0x10};                    // 1 once the player was seen in a holding sub-state
     static constexpr Field<float> offset_x{0x14}, offset_y{0x18};  // from the camera's centre

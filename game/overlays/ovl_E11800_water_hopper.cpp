@@ -158,7 +158,7 @@ bool near_home_or_facing_it(const Frame& f, uint32_t o, uint32_t w) {
     return dx > 0.0f ? !toward_plus : toward_plus;
 }
 
-// The leap both jumps take at their step 11.
+// The leap both jumps take halfway through their animation.
 void leap(const Frame& f, uint32_t o, uint32_t w, uint32_t speed_x, float speed_y) {
     set_target(f, o, 0.0f, D::kRiseTarget);
     set_speed(f, o, by_facing(f, o, speed_x), speed_y);

@@ -160,7 +160,7 @@ TEST_P(PairedPieceTest, TurnTakesFiveStepsFlipsAtTheThirdAndRunsOrWalksOn) {
         }
         // Steps of 2, 0 (one frame), 3 and 1 frames; the fifth ends at once.
         EXPECT_EQ(frames, 2 + 1 + 3 + 1 + 1);
-        EXPECT_EQ(facings, (std::vector<int32_t>{0, 0, 0, 1, 1, 1, 1, 1})) << "flipped as step 3 begins";
+        EXPECT_EQ(facings, (std::vector<int32_t>{0, 0, 0, 1, 1, 1, 1, 1})) << "flipped as the third step begins";
         EXPECT_EQ(get(w, W::frame), 24);
         EXPECT_EQ(get(w, W::step), 0);
         EXPECT_EQ(get(w, W::step_left), 0);

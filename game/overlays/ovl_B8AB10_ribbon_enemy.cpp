@@ -550,7 +550,7 @@ GAME_FUNC(0x8042C3A0, 0x88, ribbon_enemy_state_defeat_flash) {
     f.set(o, GameObject::run_level, uint8_t{1});
     f.call<sound_request_event>(29u);
     // A stage without a defeat hook has nothing to be told.
-    const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::defeat_hook);
+    const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::pan_event_hook);
     if (hook != 0) f.call_addr(hook, o, 1u);
     f.set(o, GameObject::state_routine, address_of<ribbon_enemy_state_defeat_wait>());
     f.call<view_lock_set>(0u);

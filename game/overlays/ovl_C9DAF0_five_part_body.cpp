@@ -566,7 +566,7 @@ GAME_FUNC(0x80558EA0, 0x8C, five_part_body_state_final_pause) {
         f.set(o, GameObject::run_level, uint8_t{1});
         f.call<sound_request_event>(Data::kDefeatEvent);
         // A stage without a defeat hook has nothing to be told.
-        const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::defeat_hook);
+        const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::pan_event_hook);
         if (hook != 0) f.call_addr(hook, o, 1u);
         f.set(GameGlobals::kAddress, GameGlobals::freeze_level, uint8_t{1});
     }

@@ -103,7 +103,7 @@ void set_run_level(const game::Frame& f, uint32_t o, uint32_t player, uint8_t le
 // position: without a player there is nothing to tell it.
 void tell_stage(const game::Frame& f) {
     f.call<sound_request_event>(kEndEvent);
-    const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::defeat_hook);
+    const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::pan_event_hook);
     const uint32_t player = player_of(f);
     if (hook != 0 && player != 0) f.call_addr(hook, player, 0u);
 }

@@ -434,7 +434,7 @@ GAME_FUNC(0x806AED30, 0xD0, jointed_flyer_state_timed) {
     if (f.call<jointed_flyer_player_held>() == 1) return;
     f.call<jointed_flyer_sequence_step>(o);
     if (f.get(o, GameObject::kind_word) == Data::kTimedHook) {
-        const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::defeat_hook);
+        const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::pan_event_hook);
         if (hook != 0) f.call_addr(hook, o, 1u);
         f.call<sound_request_event>(Data::kTimedEvent);
         f.set(GameGlobals::kAddress, GameGlobals::freeze_level, uint8_t{1});

@@ -126,7 +126,7 @@ GAME_FUNC(0x807AC660, 0x78, pan_director_entry) {
     const uint16_t kind = f.rd<uint16_t>(f.arg_u32(0));
     switch (kind) {
         case D::kDirectorKind:
-            f.set(GameGlobals::kAddress, GameGlobals::defeat_hook, address_of<pan_director_create>());
+            f.set(GameGlobals::kAddress, GameGlobals::pan_event_hook, address_of<pan_director_create>());
             return f.ret(address_of<pan_director_init>());
         case D::kHaloKind:
             return f.ret(address_of<pan_halo_init>());

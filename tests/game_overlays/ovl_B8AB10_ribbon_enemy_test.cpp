@@ -474,7 +474,7 @@ TEST_P(RibbonTest, DefeatFlashesThenTellsTheStageThenShrinksAway) {
     EXPECT_EQ(lock.last_call().arg(0), 0u);
     constexpr uint32_t kHook = 0x80396000;
     FakeFunction& hook = fake(kHook, "defeat hook");
-    put(game::GameGlobals::kAddress, game::GameGlobals::defeat_hook, kHook);
+    put(game::GameGlobals::kAddress, game::GameGlobals::pan_event_hook, kHook);
     put(kObj, GameObject::kind_word, 120);
     caller.call(ribbon_enemy_state_defeat_flash, kObj);
     EXPECT_EQ(hook.last_call().arg(0), kObj);

@@ -498,7 +498,7 @@ TEST_P(FivePartBodyTest, TheFinalPauseTellsTheDefeatHookWhenThereIsOne) {
     replace<sound_request_event>("event");
     FakeFunction& told = fake(kService, "defeat hook");
     for (uint32_t hook : {0u, kService}) {
-        put(GameGlobals::kAddress, GameGlobals::defeat_hook, hook);
+        put(GameGlobals::kAddress, GameGlobals::pan_event_hook, hook);
         enter(2, 0);
         put(kBody, GameObject::hit_points, 28);
         caller.call(five_part_body_state_final_pause, kBody);

@@ -56,7 +56,7 @@ protected:
         stage_hook = &routine("stage hook");
         set_slot(game::ServiceRegistry::kStageHookSlot, stage_hook->addr());
         hook = &routine("defeat hook");
-        mem().write<uint32_t>(GameGlobals::defeat_hook.at(GameGlobals::kAddress), hook->addr());
+        mem().write<uint32_t>(GameGlobals::pan_event_hook.at(GameGlobals::kAddress), hook->addr());
     }
 
     void set_slot(uint32_t slot, uint32_t routine_address) {

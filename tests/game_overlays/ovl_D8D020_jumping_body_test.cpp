@@ -74,7 +74,7 @@ protected:
         put(GameGlobals::kAddress, GameGlobals::service_registry, kRegistry);
         put(kRegistry, ObjList::slots, kSlots);
         for (uint32_t i = 0; i < 40; i++) mem().write<uint32_t>(kSlots + 4 * i, 0);
-        put(GameGlobals::kAddress, GameGlobals::defeat_hook, kHook);
+        put(GameGlobals::kAddress, GameGlobals::pan_event_hook, kHook);
         for (uint32_t i = 0; i < 13; i++) {
             wr<float>(rdram(), base + Data::kLaunchSpeedX + 4 * i, 1.0f + static_cast<float>(i));
             wr<float>(rdram(), base + Data::kLaunchSpeedY + 4 * i, -10.0f - static_cast<float>(i));

@@ -421,7 +421,7 @@ TEST_P(JointedFlyerTest, TimedStateCallsTheDefeatHookAtThirtyAndEndsAtTwoHundred
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::freeze_level), 1);
     constexpr uint32_t kHook = 0x807E1000;
     FakeFunction& hook = fake(kHook, "defeat hook");
-    put(GameGlobals::kAddress, GameGlobals::defeat_hook, kHook);
+    put(GameGlobals::kAddress, GameGlobals::pan_event_hook, kHook);
     flyer().set(GameObject::kind_word, 30);
     caller.call(jointed_flyer_state_timed, kFlyer);
     ASSERT_EQ(hook.call_count(), 1u);

@@ -88,7 +88,7 @@ protected:
         put(spot, GameObject::world_pos[0], x);
         put(spot, GameObject::world_pos[1], y);
         return static_cast<uint32_t>(
-            caller.call_addr(get(GameGlobals::kAddress, GameGlobals::defeat_hook), spot, point));
+            caller.call_addr(get(GameGlobals::kAddress, GameGlobals::pan_event_hook), spot, point));
     }
     std::vector<uint32_t> live_of_kind(uint16_t kind) {
         std::vector<uint32_t> out;

@@ -119,10 +119,10 @@ TEST_P(PanDirectorTest, EntryGivesEachKindItsInitAndTheDirectorItsHook) {
                          Case{D::kSparkKind, game::address_of<pan_spark_init>(), false},
                          Case{D::kMarkerKind, game::address_of<pan_marker_init>(), false}, Case{0x46F1, 0, false}}) {
         SCOPED_TRACE(c.kind);
-        put(GameGlobals::kAddress, GameGlobals::defeat_hook, 0u);
+        put(GameGlobals::kAddress, GameGlobals::pan_event_hook, 0u);
         wr<uint16_t>(rdram(), 0x80305000, c.kind);
         EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, 0x80305000u)), c.init);
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::defeat_hook),
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::pan_event_hook),
                   c.hook ? game::address_of<pan_director_create>() : 0u);
     }
     EXPECT_GE(game::address_of<pan_director_create>(), base);

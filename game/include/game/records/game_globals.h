@@ -157,7 +157,9 @@ struct GameGlobals {
     static constexpr Field<uint32_t> creation_hook{0xED4}, release_hook{0xEDC};
     // The flexible strips' shared record (FlexibleStripShared); 0 until their overlay set it up.
     static constexpr Field<uint32_t> strip_record{0xED0};
-    static constexpr Field<uint32_t> defeat_hook{0xED8};  // called (object, 1) at a defeat; 0 = none
+    // Starts the camera-pan event at (object, pan index); bosses call it at
+    // their defeat. 0 = none.
+    static constexpr Field<uint32_t> pan_event_hook{0xED8};
     static constexpr Field<int32_t> sequence_level{0xEE0};
     static constexpr Field<uint32_t> landing_hook{0xEE4};
     static constexpr Field<uint32_t> meter_suppress{0xF08};

@@ -103,10 +103,15 @@ const Context& one_section() {
 LiveGeneratorOutput generate(const std::vector<uint32_t>& words, size_t per_function) {
     const size_t functions = (words.size() + per_function - 1) / per_function;
     LiveGenerator g(functions, {});
+    std::vector<mips::Instruction> decoded;
     for (size_t f = 0; f < functions; f++) {
-        g.emit_function_start("bench_function", f);
+        // As the driver does: the register uses first, then the function.
+        decoded.clear();
         for (size_t i = f * per_function; i < words.size() && i < (f + 1) * per_function; i++)
-            emit_instruction(g, mips::Instruction(words[i], kVram + 4 * static_cast<uint32_t>(i)));
+            decoded.emplace_back(words[i], kVram + 4 * static_cast<uint32_t>(i));
+        g.set_register_uses(count_register_uses(decoded));
+        g.emit_function_start("bench_function", f);
+        for (const mips::Instruction& in : decoded) emit_instruction(g, in);
         g.emit_return(one_section(), f);
         g.emit_function_end();
     }

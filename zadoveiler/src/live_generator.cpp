@@ -1,5 +1,7 @@
 #include "zadoveiler/live_generator.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -141,7 +143,23 @@ int64_t sext32(uint32_t v) { return static_cast<int32_t>(v); }
 bool is_word(Operand o) { return o == Operand::FdU32L || o == Operand::FsU32L || o == Operand::FtU32L; }
 bool is_single(Operand o) { return o == Operand::Fd || o == Operand::Fs || o == Operand::Ft; }
 
-emit::Operand gpr_slot(int n) { return n == 0 ? emit::imm(0) : emit::mem(Reg::S1, kGprOffset + 8 * n); }
+// The console registers that one function keeps in host registers, and the
+// saved registers it lends them because it never uses what they hold.
+struct RegisterCache {
+    std::array<bool, 32> mapped{};
+    std::array<Reg, 32> host{};
+    std::vector<int> gprs;  // the mapped ones
+    bool lends_hi_lo = false;
+    bool lends_fp_condition = false;
+};
+
+// A mapped register's host register holds its current value everywhere in
+// the function; the others live in the context.
+emit::Operand gpr_slot(const RegisterCache& cache, int n) {
+    if (n == 0) return emit::imm(0);
+    if (cache.mapped[n]) return emit::reg(cache.host[n]);
+    return emit::mem(Reg::S1, kGprOffset + 8 * n);
+}
 emit::Operand fpr_slot(int n) { return emit::mem(Reg::S1, kFprOffset + 8 * n); }
 
 }  // namespace
@@ -165,6 +183,8 @@ struct LiveGeneratorContext {
 
     std::string function_name;
     size_t function_index = 0;
+    RegisterUses next_uses;  // of the next function started
+    RegisterCache cache;
     bool in_function = false;
     std::unordered_map<std::string, emit::Label*> labels;
     std::unordered_map<std::string, std::vector<emit::Jump*>> pending_gotos;
@@ -247,6 +267,34 @@ void LiveGenerator::load_rdram_ctx() const {
     compiler_->op1(Op1::Mov, emit::reg(Reg::R1), emit::reg(Reg::S1));
 }
 
+emit::Operand LiveGenerator::gpr_slot(int n) const { return VexonZadove::gpr_slot(context_->cache, n); }
+
+namespace {
+
+// The host registers that calls overwrite.
+bool lost_in_calls(Reg r) { return r == Reg::V0 || r == Reg::V1 || r == Reg::V2; }
+
+}  // namespace
+
+// Before code that reads or writes the context's registers, or that
+// overwrites host registers, the mapped registers go back to the context;
+// after it they come from there again.
+void LiveGenerator::write_back(Keep which) const {
+    const RegisterCache& cache = context_->cache;
+    for (int n : cache.gprs) {
+        if (which == Keep::All || lost_in_calls(cache.host[n]))
+            compiler_->op1(Op1::Mov, emit::mem(Reg::S1, kGprOffset + 8 * n), emit::reg(cache.host[n]));
+    }
+}
+
+void LiveGenerator::reload(Keep which) const {
+    const RegisterCache& cache = context_->cache;
+    for (int n : cache.gprs) {
+        if (which == Keep::All || lost_in_calls(cache.host[n]))
+            compiler_->op1(Op1::Mov, emit::reg(cache.host[n]), emit::mem(Reg::S1, kGprOffset + 8 * n));
+    }
+}
+
 void LiveGenerator::call_hook(size_t slot) const {
     load_rdram_ctx();
     compiler_->op1(Op1::Mov, emit::reg(Reg::R2), emit::imm(static_cast<int64_t>(slot)));
@@ -274,12 +322,13 @@ namespace {
 
 // Where an operand lives for generated code. An odd float register's word
 // goes through the context's odd-register pointer, loaded into `temp`.
-bool operand_of(emit::Compiler& c, Operand o, const InstructionContext& ictx, Reg temp, emit::Operand& out) {
+bool operand_of(emit::Compiler& c, const RegisterCache& cache, Operand o, const InstructionContext& ictx, Reg temp,
+                emit::Operand& out) {
     switch (o) {
         case Operand::Rd:
         case Operand::Rs:
         case Operand::Rt:
-            out = gpr_slot(gpr_number(o, ictx));
+            out = gpr_slot(cache, gpr_number(o, ictx));
             return true;
         case Operand::Fd:
         case Operand::FdDouble:
@@ -323,13 +372,13 @@ bool operand_of(emit::Compiler& c, Operand o, const InstructionContext& ictx, Re
             return true;
         case Operand::Cop1cs:
             out = emit::reg(Reg::S2);
-            return true;
+            return !cache.lends_fp_condition;
         case Operand::Hi:
             out = emit::reg(Reg::S3);
-            return true;
+            return !cache.lends_hi_lo;
         case Operand::Lo:
             out = emit::reg(Reg::S4);
-            return true;
+            return !cache.lends_hi_lo;
         case Operand::Zero:
             out = emit::imm(0);
             return true;
@@ -355,9 +404,9 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
         return;
     }
     emit::Operand out, a, b;
-    if (!operand_of(c, op.output, ictx, Reg::R1, out) || out.is_imm() ||
-        !operand_of(c, op.operands.operands[0], ictx, Reg::R2, a) ||
-        !operand_of(c, op.operands.operands[1], ictx, Reg::R3, b)) {
+    if (!operand_of(c, context_->cache, op.output, ictx, Reg::R1, out) || out.is_imm() ||
+        !operand_of(c, context_->cache, op.operands.operands[0], ictx, Reg::R2, a) ||
+        !operand_of(c, context_->cache, op.operands.operands[1], ictx, Reg::R3, b)) {
         fail("An unsupported operand");
         return;
     }
@@ -384,8 +433,31 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
     const bool is_signed = conv0 == UnaryOpType::ToS64;
     const emit::Operand r0 = emit::reg(Reg::R0), r1 = emit::reg(Reg::R1), r2 = emit::reg(Reg::R2);
 
+    // A register output takes a 32-bit result sign-extended in place; a
+    // context slot through r0.
     auto to_out_s32 = [&] {
+        if (out.is_reg()) {
+            c.op1(Op1::MovS32, out, r0);
+            return;
+        }
         c.op1(Op1::MovS32, r0, r0);
+        c.op1(Op1::Mov, out, r0);
+    };
+    auto op32 = [&](Op2 o) {
+        if (out.is_reg()) {
+            c.op2(o, out, a, b, true);
+            c.op1(Op1::MovS32, out, out);
+            return;
+        }
+        c.op2(o, r0, a, b, true);
+        to_out_s32();
+    };
+    auto load_out = [&](Op1 widen) {
+        if (out.is_reg()) {
+            c.op1(widen, out, emit::mem(Reg::S0, Reg::R0));
+            return;
+        }
+        c.op1(widen, r0, emit::mem(Reg::S0, Reg::R0));
         c.op1(Op1::Mov, out, r0);
     };
     auto compare = [&](Cond cond) {
@@ -434,20 +506,16 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
 
     switch (op.type) {
         case BinaryOpType::Add32:
-            c.op2(Op2::Add, r0, a, b, true);
-            to_out_s32();
+            op32(Op2::Add);
             break;
         case BinaryOpType::Sub32:
-            c.op2(Op2::Sub, r0, a, b, true);
-            to_out_s32();
+            op32(Op2::Sub);
             break;
         case BinaryOpType::Sll32:
-            c.op2(Op2::MShl, r0, a, b, true);
-            to_out_s32();
+            op32(Op2::MShl);
             break;
         case BinaryOpType::Srl32:
-            c.op2(Op2::MLshr, r0, a, b, true);
-            to_out_s32();
+            op32(Op2::MLshr);
             break;
         case BinaryOpType::Sra32:
             // The whole 64-bit source is shifted, then bit 31 extended.
@@ -550,29 +618,24 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
             break;
         case BinaryOpType::LW:
             address(0);
-            if (is_word(op.output)) {
+            if (is_word(op.output))
                 c.op1(Op1::Mov32, out, emit::mem(Reg::S0, Reg::R0));
-            } else {
-                c.op1(Op1::MovS32, r0, emit::mem(Reg::S0, Reg::R0));
-                c.op1(Op1::Mov, out, r0);
-            }
+            else
+                load_out(Op1::MovS32);
             break;
         case BinaryOpType::LWU:
             address(0);
-            c.op1(Op1::MovU32, r0, emit::mem(Reg::S0, Reg::R0));
-            c.op1(Op1::Mov, out, r0);
+            load_out(Op1::MovU32);
             break;
         case BinaryOpType::LH:
         case BinaryOpType::LHU:
             address(2);
-            c.op1(op.type == BinaryOpType::LH ? Op1::MovS16 : Op1::MovU16, r0, emit::mem(Reg::S0, Reg::R0));
-            c.op1(Op1::Mov, out, r0);
+            load_out(op.type == BinaryOpType::LH ? Op1::MovS16 : Op1::MovU16);
             break;
         case BinaryOpType::LB:
         case BinaryOpType::LBU:
             address(3);
-            c.op1(op.type == BinaryOpType::LB ? Op1::MovS8 : Op1::MovU8, r0, emit::mem(Reg::S0, Reg::R0));
-            c.op1(Op1::Mov, out, r0);
+            load_out(op.type == BinaryOpType::LB ? Op1::MovS8 : Op1::MovU8);
             break;
         case BinaryOpType::LDL:
             unaligned(true, true);
@@ -605,7 +668,7 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
     }
     const emit::Operand r0 = emit::reg(Reg::R0), r1 = emit::reg(Reg::R1);
     emit::Operand in, out;
-    if (!operand_of(c, op.input, ictx, Reg::R2, in)) {
+    if (!operand_of(c, context_->cache, op.input, ictx, Reg::R2, in)) {
         fail("An unsupported operand");
         return;
     }
@@ -613,7 +676,7 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
     // which clobbers every scratch register.
     const HelperCall helper = conversion_helper(op.operation);
     auto resolve_out = [&] {
-        if (!operand_of(c, op.output, ictx, Reg::R2, out) || out.is_imm()) {
+        if (!operand_of(c, context_->cache, op.output, ictx, Reg::R2, out) || out.is_imm()) {
             fail("An unsupported operand");
             return false;
         }
@@ -631,6 +694,10 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
         if (!relocated_value(ictx, Reg::R0)) return;
         c.op1(Op1::MovS16, r1, r0);
         c.op2(Op2::Sub, r0, r0, r1, true);
+        if (out.is_reg()) {
+            c.op1(Op1::MovS32, out, r0);
+            return;
+        }
         c.op1(Op1::MovS32, r0, r0);
         c.op1(Op1::Mov, out, r0);
         return;
@@ -647,6 +714,10 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
             break;
         case UnaryOpType::ToS32:
         case UnaryOpType::ToInt32:
+            if (out.is_reg()) {
+                c.op1(Op1::MovS32, out, in);
+                break;
+            }
             c.op1(Op1::MovS32, r0, in);
             c.op1(Op1::Mov, out, r0);
             break;
@@ -671,12 +742,16 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
             break;
         case UnaryOpType::SqrtFloat:
             c.fop1(FOp1::Mov, Precision::Single, emit::fr0(), in);
+            write_back(Keep::CallerSaved);
             c.icall(fn_imm(host_sqrtf), 0);
+            reload(Keep::CallerSaved);
             c.fop1(FOp1::Mov, Precision::Single, out, emit::fr0());
             break;
         case UnaryOpType::SqrtDouble:
             c.fop1(FOp1::Mov, Precision::Double, emit::fr0(), in);
+            write_back(Keep::CallerSaved);
             c.icall(fn_imm(host_sqrt), 0);
+            reload(Keep::CallerSaved);
             c.fop1(FOp1::Mov, Precision::Double, out, emit::fr0());
             break;
         case UnaryOpType::CvtSW:
@@ -717,7 +792,9 @@ void LiveGenerator::process_unary_op(const UnaryOp& op, const InstructionContext
                 return;
             }
             c.fop1(FOp1::Mov, helper.from_double ? Precision::Double : Precision::Single, emit::fr0(), in);
+            write_back(Keep::CallerSaved);
             c.icall(emit::imm(static_cast<int64_t>(reinterpret_cast<uintptr_t>(helper.address))), 0);
+            reload(Keep::CallerSaved);
             if (!resolve_out()) return;
             c.op1(helper.to_doubleword ? Op1::Mov : Op1::Mov32, out, r0);
             break;
@@ -729,7 +806,7 @@ void LiveGenerator::process_store_op(const StoreOp& op, const InstructionContext
     const emit::Operand r0 = emit::reg(Reg::R0), r1 = emit::reg(Reg::R1), r2 = emit::reg(Reg::R2),
                         r3 = emit::reg(Reg::R3);
     emit::Operand value;
-    if (!operand_of(c, op.value_input, ictx, Reg::R1, value)) {
+    if (!operand_of(c, context_->cache, op.value_input, ictx, Reg::R1, value)) {
         fail("An unsupported operand");
         return;
     }
@@ -832,8 +909,8 @@ void LiveGenerator::emit_branch_condition(const ConditionalBranchOp& op, const I
         return;
     }
     emit::Operand a, b;
-    if (!operand_of(c, op.operands.operands[0], ictx, Reg::R2, a) ||
-        !operand_of(c, op.operands.operands[1], ictx, Reg::R3, b)) {
+    if (!operand_of(c, context_->cache, op.operands.operands[0], ictx, Reg::R2, a) ||
+        !operand_of(c, context_->cache, op.operands.operands[1], ictx, Reg::R3, b)) {
         fail("An unsupported operand");
         return;
     }
@@ -883,6 +960,10 @@ void LiveGenerator::emit_muldiv(mips::InstrId instr_id, int reg1, int reg2) cons
     const emit::Operand r0 = emit::reg(Reg::R0), r1 = emit::reg(Reg::R1), hi = emit::reg(Reg::S3),
                         lo = emit::reg(Reg::S4);
     const emit::Operand rs = gpr_slot(reg1), rt = gpr_slot(reg2);
+    if (context_->cache.lends_hi_lo) {
+        fail("A multiply or divide in a function counted without hi and lo");
+        return;
+    }
 
     // A zero divisor leaves hi = the dividend and lo = -1, or 1 for a
     // negative signed dividend: no trap.
@@ -977,22 +1058,28 @@ void LiveGenerator::emit_muldiv(mips::InstrId instr_id, int reg1, int reg2) cons
 void LiveGenerator::emit_cop0_status_read(int reg) const {
     if (reg == 0) return;
     emit::Compiler& c = *compiler_;
+    write_back(Keep::All);
     c.op1(Op1::Mov, emit::reg(Reg::R0), emit::reg(Reg::S1));
     c.icall(fn_imm(inputs_.cop0_status_read), 1);
+    reload(Keep::All);
     c.op1(Op1::Mov, gpr_slot(reg), emit::reg(Reg::R0));
 }
 
 void LiveGenerator::emit_cop0_status_write(int reg) const {
     emit::Compiler& c = *compiler_;
     c.op1(Op1::MovU32, emit::reg(Reg::R1), gpr_slot(reg));
+    write_back(Keep::All);
     c.op1(Op1::Mov, emit::reg(Reg::R0), emit::reg(Reg::S1));
     c.icall(fn_imm(inputs_.cop0_status_write), 2);
+    reload(Keep::All);
 }
 
 void LiveGenerator::emit_cop1_cs_read(int reg) const {
     if (reg == 0) return;
     emit::Compiler& c = *compiler_;
+    write_back(Keep::CallerSaved);
     c.icall(fn_imm(host_get_cop1_cs), 0);
+    reload(Keep::CallerSaved);
     c.op1(Op1::MovS32, emit::reg(Reg::R0), emit::reg(Reg::R0));
     c.op1(Op1::Mov, gpr_slot(reg), emit::reg(Reg::R0));
 }
@@ -1000,7 +1087,9 @@ void LiveGenerator::emit_cop1_cs_read(int reg) const {
 void LiveGenerator::emit_cop1_cs_write(int reg) const {
     emit::Compiler& c = *compiler_;
     c.op1(Op1::MovU32, emit::reg(Reg::R0), gpr_slot(reg));
+    write_back(Keep::CallerSaved);
     c.icall(fn_imm(host_set_cop1_cs), 1);
+    reload(Keep::CallerSaved);
 }
 
 // ---------------------------------------------------------------------------
@@ -1019,13 +1108,48 @@ void LiveGenerator::emit_function_start(const std::string& function_name, size_t
         return;
     }
     g.function_labels[func_index] = c.label();
-    c.enter(emit::EnterSpec{.args = 2, .args_in_scratch = false, .scratches = 4, .fscratches = 1, .saveds = 5});
+    // Every function saves the same registers: the shared exits of the batch
+    // leave any of them with one epilogue.
+    c.enter(emit::EnterSpec{
+        .args = 2, .args_in_scratch = false, .scratches = 4, .fscratches = 1, .saveds = 5, .saves_v3 = true});
     c.op2(Op2::Sub, emit::reg(Reg::S0), emit::reg(Reg::S0), emit::imm(kRdramBias));
     // The FP condition flag, hi and lo start at 0 in every function.
     c.op1(Op1::Mov, emit::reg(Reg::S2), emit::imm(0));
     c.op1(Op1::Mov, emit::reg(Reg::S3), emit::imm(0));
     c.op1(Op1::Mov, emit::reg(Reg::S4), emit::imm(0));
     if (auto it = inputs_.entry_hooks.find(func_index); it != inputs_.entry_hooks.end()) call_hook(it->second);
+    map_registers(g.next_uses);
+    g.next_uses = RegisterUses{};
+    reload(Keep::All);
+}
+
+void LiveGenerator::set_register_uses(const RegisterUses& uses) { context_->next_uses = uses; }
+
+// The most used registers get the host registers free in every function,
+// then the saved registers that hold hi, lo and the FP condition flag where
+// the function never uses them. Ties go to the lower register number.
+void LiveGenerator::map_registers(const RegisterUses& uses) const {
+    RegisterCache& cache = context_->cache;
+    cache = RegisterCache{};
+    std::vector<Reg> hosts = {Reg::V0, Reg::V1, Reg::V2, Reg::V3};
+    cache.lends_hi_lo = !uses.hi_lo;
+    cache.lends_fp_condition = !uses.fp_condition;
+    if (cache.lends_hi_lo) {
+        hosts.push_back(Reg::S3);
+        hosts.push_back(Reg::S4);
+    }
+    if (cache.lends_fp_condition) hosts.push_back(Reg::S2);
+    std::vector<int> order;
+    for (int n = 1; n < 32; n++) {
+        if (uses.gpr[n] > 0) order.push_back(n);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return uses.gpr[x] > uses.gpr[y]; });
+    if (order.size() > hosts.size()) order.resize(hosts.size());
+    for (size_t i = 0; i < order.size(); i++) {
+        cache.mapped[order[i]] = true;
+        cache.host[order[i]] = hosts[i];
+        cache.gprs.push_back(order[i]);
+    }
 }
 
 void LiveGenerator::emit_function_end() const {
@@ -1047,6 +1171,7 @@ void LiveGenerator::emit_function_end() const {
             ++it;
         }
     }
+    write_back(Keep::All);
     if (auto it = inputs_.return_hooks.find(g.function_index); it != inputs_.return_hooks.end()) call_hook(it->second);
     c.return_void();
     if (!g.pending_gotos.empty()) {
@@ -1071,6 +1196,7 @@ void LiveGenerator::emit_function_end() const {
     g.switch_label_names.clear();
     g.jump_table_arrays.clear();
     g.labels.clear();
+    g.cache = RegisterCache{};
     g.in_function = false;
 }
 
@@ -1094,6 +1220,7 @@ void LiveGenerator::emit_goto(const std::string& target) const {
 }
 
 void LiveGenerator::emit_return(const Context&, size_t func_index) const {
+    write_back(Keep::All);
     if (auto it = inputs_.return_hooks.find(func_index); it != inputs_.return_hooks.end()) call_hook(it->second);
     compiler_->return_void();
 }
@@ -1103,37 +1230,45 @@ void LiveGenerator::emit_return(const Context&, size_t func_index) const {
 // ---------------------------------------------------------------------------
 
 void LiveGenerator::emit_function_call(const Context&, size_t function_index) const {
+    write_back(Keep::All);
     load_rdram_ctx();
     emit::Jump* call = compiler_->call(emit::CallType::Call, 2);
     context_->local_calls.emplace_back(function_index, call);
+    reload(Keep::All);
 }
 
 void LiveGenerator::emit_function_call_reference_symbol(const Context&, uint16_t section_index, size_t symbol_index,
                                                         uint32_t target_section_offset) const {
+    write_back(Keep::All);
     load_rdram_ctx();
     emit::Jump* call = compiler_->call(emit::CallType::Rewritable, 2);
     if (section_index == SectionImport)
         context_->import_calls.emplace_back(symbol_index, call);
     else
         context_->reference_symbol_calls.push_back({section_index, target_section_offset, call});
+    reload(Keep::All);
 }
 
 void LiveGenerator::emit_function_call_lookup(uint32_t addr) const {
     emit::Compiler& c = *compiler_;
+    write_back(Keep::All);
     c.op1(Op1::Mov, emit::reg(Reg::R0), emit::imm(sext32(addr)));
     c.icall(fn_imm(inputs_.get_function), 1);
     c.op1(Op1::Mov, emit::reg(Reg::R3), emit::reg(Reg::R0));
     load_rdram_ctx();
     c.icall(emit::reg(Reg::R3), 2);
+    reload(Keep::All);
 }
 
 void LiveGenerator::emit_function_call_by_register(int reg) const {
     emit::Compiler& c = *compiler_;
     c.op1(Op1::MovS32, emit::reg(Reg::R0), gpr_slot(reg));
+    write_back(Keep::All);
     c.icall(fn_imm(inputs_.get_function), 1);
     c.op1(Op1::Mov, emit::reg(Reg::R3), emit::reg(Reg::R0));
     load_rdram_ctx();
     c.icall(emit::reg(Reg::R3), 2);
+    reload(Keep::All);
 }
 
 void LiveGenerator::emit_named_function_call(const std::string& function_name) const {
@@ -1141,26 +1276,34 @@ void LiveGenerator::emit_named_function_call(const std::string& function_name) c
 }
 
 void LiveGenerator::emit_syscall(uint32_t instr_vram) const {
+    write_back(Keep::All);
     load_rdram_ctx();
     compiler_->op1(Op1::Mov, emit::reg(Reg::R2), emit::imm(sext32(instr_vram)));
     compiler_->icall(fn_imm(inputs_.syscall_handler), 3);
+    reload(Keep::All);
 }
 
 void LiveGenerator::emit_do_break(uint32_t instr_vram) const {
+    write_back(Keep::All);
     compiler_->op1(Op1::Mov, emit::reg(Reg::R0), emit::imm(instr_vram));
     compiler_->icall(fn_imm(inputs_.do_break), 1);
+    reload(Keep::All);
 }
 
 void LiveGenerator::emit_pause_self() const {
+    write_back(Keep::All);
     load_rdram_ctx();
     compiler_->icall(fn_imm(inputs_.pause_self), 1);
+    reload(Keep::All);
 }
 
 void LiveGenerator::emit_trigger_event(uint32_t event_index) const {
+    write_back(Keep::All);
     load_rdram_ctx();
     compiler_->op1(Op1::Mov, emit::reg(Reg::R2),
                    emit::imm(static_cast<uint32_t>(event_index + inputs_.base_event_index)));
     compiler_->icall(fn_imm(inputs_.trigger_event), 3);
+    reload(Keep::All);
 }
 
 // ---------------------------------------------------------------------------
@@ -1183,6 +1326,10 @@ void LiveGenerator::emit_switch(const Context& context, const JumpTable& jtbl, i
     const uint64_t* array_address = array.get();
     g.jump_table_arrays.push_back(std::move(array));
 
+    // The error exit leaves the function from outside it: the context must
+    // already hold the registers. Every entry then finds them mapped as
+    // they are.
+    write_back(Keep::All);
     c.op1(Op1::Mov, r0, gpr_slot(reg));
     const Section& section = context.sections[jtbl.section_index];
     if (section.relocatable) {
@@ -1345,9 +1492,56 @@ ShimFunction::ShimFunction(zadove_ext_func_ptr target, uintptr_t value) {
     if (code_.valid()) func_ = reinterpret_cast<zadove_func_ptr>(c.label_address(entry));
 }
 
+RegisterUses count_register_uses(std::span<const mips::Instruction> instructions) {
+    using mips::InstrId;
+    using mips::OperandKind;
+    RegisterUses uses;
+    uses.hi_lo = false;
+    uses.fp_condition = false;
+    for (const mips::Instruction& in : instructions) {
+        for (OperandKind kind : in.getOperands()) {
+            switch (kind) {
+                case OperandKind::rs:
+                case OperandKind::mem:
+                    uses.gpr[in.GetO32_rs()]++;
+                    break;
+                case OperandKind::rt:
+                    uses.gpr[in.GetO32_rt()]++;
+                    break;
+                case OperandKind::rd:
+                    uses.gpr[in.GetO32_rd()]++;
+                    break;
+                case OperandKind::indexed:
+                    uses.gpr[in.GetO32_rs()]++;
+                    uses.gpr[in.GetO32_rt()]++;
+                    break;
+                default:
+                    break;
+            }
+        }
+        const InstrId id = in.getUniqueId();
+        if ((id >= InstrId::mfhi && id <= InstrId::mtlo) || (id >= InstrId::mult && id <= InstrId::ddivu))
+            uses.hi_lo = true;
+        if ((id >= InstrId::bc1f && id <= InstrId::bc1tl) || (id >= InstrId::c_f_s && id <= InstrId::c_ngt_s) ||
+            (id >= InstrId::c_f_d && id <= InstrId::c_ngt_d))
+            uses.fp_condition = true;
+    }
+    uses.gpr[0] = 0;
+    return uses;
+}
+
 bool zadoveile_function_live(LiveGenerator& generator, const Context& context, size_t function_index,
                              std::ostream& output_file, StaticFunctionLists static_funcs_out,
                              bool tag_reference_relocs) {
+    if (function_index < context.functions.size()) {
+        const Function& function = context.functions[function_index];
+        std::vector<mips::Instruction> instructions;
+        instructions.reserve(function.words.size());
+        for (size_t i = 0; i < function.words.size(); ++i)
+            instructions.emplace_back(__builtin_bswap32(function.words[i]),
+                                      function.vram + 4 * static_cast<uint32_t>(i));
+        generator.set_register_uses(count_register_uses(instructions));
+    }
     return zadoveile_function_custom(generator, context, function_index, output_file, static_funcs_out,
                                      tag_reference_relocs);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -42,14 +43,18 @@ using Xbyak::Reg64;
 using Xbyak::Xmm;
 
 // R0 = rax and R1 = rdx match the widening multiply and divide; R3 = rcx
-// serves variable shifts. S0-S4 are the callee-saved registers.
-const int reg_index[] = {Xbyak::Operand::RAX, Xbyak::Operand::RDX, Xbyak::Operand::RSI,
-                         Xbyak::Operand::RCX, Xbyak::Operand::RBX, Xbyak::Operand::R12,
-                         Xbyak::Operand::R13, Xbyak::Operand::R14, Xbyak::Operand::R15};
+// serves variable shifts. S0-S4 are the callee-saved registers. V0-V3 are
+// what is left once the emitter's own two temporaries are taken.
+const int reg_index[] = {Xbyak::Operand::RAX, Xbyak::Operand::RDX, Xbyak::Operand::RSI, Xbyak::Operand::RCX,
+                         Xbyak::Operand::RBX, Xbyak::Operand::R12, Xbyak::Operand::R13, Xbyak::Operand::R14,
+                         Xbyak::Operand::R15, Xbyak::Operand::RDI, Xbyak::Operand::R8,  Xbyak::Operand::R9,
+                         Xbyak::Operand::RBP};
 Reg64 host(Reg r) { return Reg64(reg_index[static_cast<int>(r)]); }
 
-// Temporaries of the emitter itself; no abstract register maps to them.
-const Reg64 t0(Xbyak::Operand::R10), t1(Xbyak::Operand::R11), taddr(Xbyak::Operand::R9), tcount(Xbyak::Operand::R8);
+// Temporaries of the emitter itself; no abstract register maps to them. t1
+// also holds a far absolute address and a parked rcx, never while it holds
+// anything else.
+const Reg64 t0(Xbyak::Operand::R10), t1(Xbyak::Operand::R11);
 const Xmm x0(0), x1(1), x2(2);
 
 bool fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
@@ -117,6 +122,7 @@ struct Compiler::Impl : Xbyak::CodeGenerator {
     size_t slots = 0;
     bool failed = false;
     int saved_pushed = 0;
+    bool v3_pushed = false;
     bool pad = false;
 
     uint8_t* base = nullptr;
@@ -133,11 +139,11 @@ struct Compiler::Impl : Xbyak::CodeGenerator {
                 return Xbyak::RegExp(host(o.base)) + host(o.index);
             case Operand::Kind::MemAbs:
                 if (fits32(o.value)) return Xbyak::RegExp(static_cast<size_t>(o.value));
-                mov(taddr, static_cast<uint64_t>(o.value));
-                return Xbyak::RegExp(taddr);
+                mov(t1, static_cast<uint64_t>(o.value));
+                return Xbyak::RegExp(t1);
             default:
                 failed = true;
-                return Xbyak::RegExp(taddr);
+                return Xbyak::RegExp(t1);
         }
     }
 
@@ -258,6 +264,7 @@ struct Compiler::Impl : Xbyak::CodeGenerator {
 
     void epilogue() {
         if (pad) add(rsp, 8);
+        if (v3_pushed) pop(rbp);
         for (int i = saved_pushed - 1; i >= 0; --i) pop(host(static_cast<Reg>(static_cast<int>(Reg::S0) + i)));
     }
 
@@ -396,16 +403,81 @@ struct Compiler::Impl : Xbyak::CodeGenerator {
             by(cl);
             return;
         }
-        // The count must be in cl: park rcx (R3) meanwhile.
-        mov(tcount, rcx);
-        load(4, rcx, b);
+        // The count must be in cl: swap it in for rcx (R3) meanwhile.
+        load(4, t1, b);
+        xchg(rcx, t1);
         by(cl);
-        mov(rcx, tcount);
+        xchg(rcx, t1);
     }
 
-    void binary(Op2 op, const Operand* dst, const Operand& a, const Operand& b, bool w32) {
+    // Flags of a - b or a & b for a register a, without a copy of it.
+    void compare(Op2 op, bool w32, const Reg64& a64, const Operand& b) {
+        const Xbyak::Reg& a = w32 ? static_cast<const Xbyak::Reg&>(a64.cvt32()) : a64;
+        const bool test_bits = op == Op2::And;
+        switch (b.kind) {
+            case Operand::Kind::Reg:
+                if (test_bits)
+                    test(a, w32 ? static_cast<const Xbyak::Reg&>(host(b.base).cvt32()) : host(b.base));
+                else
+                    cmp(a, w32 ? static_cast<const Xbyak::Reg&>(host(b.base).cvt32()) : host(b.base));
+                break;
+            case Operand::Kind::Imm:
+                if (w32 || fits32(b.value)) {
+                    if (test_bits)
+                        test(a, static_cast<uint32_t>(b.value));
+                    else
+                        cmp(a, static_cast<uint32_t>(b.value));
+                } else {
+                    mov(t1, static_cast<uint64_t>(b.value));
+                    if (test_bits)
+                        test(a, t1);
+                    else
+                        cmp(a, t1);
+                }
+                break;
+            case Operand::Kind::FReg:
+                failed = true;
+                break;
+            default:
+                if (test_bits)
+                    test(w32 ? dword[exp(b)] : qword[exp(b)], a);
+                else
+                    cmp(a, w32 ? dword[exp(b)] : qword[exp(b)]);
+                break;
+        }
+    }
+
+    static bool reads(const Operand& o, Reg r) {
+        switch (o.kind) {
+            case Operand::Kind::Reg:
+            case Operand::Kind::Mem:
+                return o.base == r;
+            case Operand::Kind::MemIndex:
+                return o.base == r || o.index == r;
+            default:
+                return false;
+        }
+    }
+
+    void binary(Op2 op, const Operand* dst, const Operand& a_in, const Operand& b_in, bool w32) {
         const int bytes = w32 ? 4 : 8;
-        load(bytes, t0, a);
+        const bool is_shift =
+            !(op == Op2::Add || op == Op2::Sub || op == Op2::Mul || op == Op2::And || op == Op2::Or || op == Op2::Xor);
+        if (!dst && a_in.is_reg() && (op == Op2::Sub || op == Op2::And)) {
+            compare(op, w32, host(a_in.base), b_in);
+            return;
+        }
+        // A register destination is the accumulator itself unless b is read
+        // through it (or it is rcx, which a variable shift takes); an
+        // operation that commutes takes its operands the other way round
+        // first.
+        Operand a = a_in, b = b_in;
+        const bool commutes = op == Op2::Add || op == Op2::Mul || op == Op2::And || op == Op2::Or || op == Op2::Xor;
+        if (dst && dst->is_reg() && commutes && reads(b, dst->base) && !reads(a, dst->base)) std::swap(a, b);
+        const bool in_place =
+            dst && dst->is_reg() && !reads(b, dst->base) && !(is_shift && !b.is_imm() && dst->base == Reg::R3);
+        const Reg64 acc = in_place ? host(dst->base) : t0;
+        if (!(a.is_reg() && host(a.base).getIdx() == acc.getIdx())) load(bytes, acc, a);
         switch (op) {
             case Op2::Add:
             case Op2::Sub:
@@ -413,13 +485,13 @@ struct Compiler::Impl : Xbyak::CodeGenerator {
             case Op2::And:
             case Op2::Or:
             case Op2::Xor:
-                arith(op, w32, t0, b);
+                arith(op, w32, acc, b);
                 break;
             default:
-                shift(op, w32, t0, b);
+                shift(op, w32, acc, b);
                 break;
         }
-        if (dst) store(bytes, *dst, t0);
+        if (dst && !in_place) store(bytes, *dst, t0);
     }
 };
 
@@ -453,9 +525,11 @@ void Compiler::enter(const EnterSpec& spec) {
     }
     for (int i = 0; i < spec.saveds; ++i) g.push(host(static_cast<Reg>(static_cast<int>(Reg::S0) + i)));
     g.saved_pushed = spec.saveds;
+    g.v3_pushed = spec.saves_v3;
+    if (spec.saves_v3) g.push(g.rbp);
     // The return address plus the pushes must leave the stack 16-aligned at
     // every call made from the body.
-    g.pad = spec.saveds % 2 == 0;
+    g.pad = (spec.saveds + (spec.saves_v3 ? 1 : 0)) % 2 == 0;
     if (g.pad) g.sub(g.rsp, 8);
     if (spec.args_in_scratch) {
         if (spec.args >= 1) g.mov(g.rax, g.rdi);
@@ -611,6 +685,9 @@ void Compiler::op1(Op1 op, Operand dst, Operand src) {
     int bytes = 8;
     const bool from_reg = src.kind == Operand::Kind::Reg;
     const bool from_imm = src.kind == Operand::Kind::Imm;
+    // A register destination receives the value directly; a memory one
+    // through t0.
+    const Reg64 w = dst.is_reg() ? host(dst.base) : t0;
     switch (op) {
         case Op1::Mov:
             if (dst.is_mem() && from_imm && fits32(src.value)) {
@@ -621,25 +698,21 @@ void Compiler::op1(Op1 op, Operand dst, Operand src) {
                 g.store(8, dst, host(src.base));
                 return;
             }
-            if (dst.is_reg()) {
-                g.load(8, host(dst.base), src);
-                return;
-            }
-            g.load(8, t0, src);
+            g.load(8, w, src);
             break;
         case Op1::Mov32:
         case Op1::MovU32:
             bytes = 4;
-            g.load(4, t0, src);
+            g.load(4, w, src);
             break;
         case Op1::MovS32:
             bytes = 4;
             if (from_imm)
-                g.mov(t0, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(src.value))));
+                g.mov(w, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(src.value))));
             else if (from_reg)
-                g.movsxd(t0, host(src.base).cvt32());
+                g.movsxd(w, host(src.base).cvt32());
             else if (src.is_mem())
-                g.movsxd(t0, g.dword[g.exp(src)]);
+                g.movsxd(w, g.dword[g.exp(src)]);
             else
                 g.failed = true;
             break;
@@ -656,19 +729,19 @@ void Compiler::op1(Op1 op, Operand dst, Operand src) {
                     v = sign ? static_cast<int8_t>(v) : static_cast<uint8_t>(v);
                 else
                     v = sign ? static_cast<int16_t>(v) : static_cast<uint16_t>(v);
-                g.mov(t0, static_cast<uint64_t>(v));
+                g.mov(w, static_cast<uint64_t>(v));
             } else if (from_reg || src.is_mem()) {
                 const Reg64 r = host(src.base);
                 if (sign) {
                     if (from_reg)
-                        g.movsx(t0, byte_sized ? static_cast<const Xbyak::Reg&>(r.cvt8()) : r.cvt16());
+                        g.movsx(w, byte_sized ? static_cast<const Xbyak::Reg&>(r.cvt8()) : r.cvt16());
                     else
-                        g.movsx(t0, byte_sized ? g.byte[g.exp(src)] : g.word[g.exp(src)]);
+                        g.movsx(w, byte_sized ? g.byte[g.exp(src)] : g.word[g.exp(src)]);
                 } else {
                     if (from_reg)
-                        g.movzx(t0.cvt32(), byte_sized ? static_cast<const Xbyak::Reg&>(r.cvt8()) : r.cvt16());
+                        g.movzx(w.cvt32(), byte_sized ? static_cast<const Xbyak::Reg&>(r.cvt8()) : r.cvt16());
                     else
-                        g.movzx(t0.cvt32(), byte_sized ? g.byte[g.exp(src)] : g.word[g.exp(src)]);
+                        g.movzx(w.cvt32(), byte_sized ? g.byte[g.exp(src)] : g.word[g.exp(src)]);
                 }
             } else {
                 g.failed = true;
@@ -676,10 +749,7 @@ void Compiler::op1(Op1 op, Operand dst, Operand src) {
             break;
         }
     }
-    if (dst.is_reg())
-        g.store(8, dst, t0);
-    else
-        g.store(bytes, dst, t0);
+    if (!dst.is_reg()) g.store(bytes, dst, t0);
 }
 
 void Compiler::op2(Op2 op, Operand dst, Operand a, Operand b, bool w32) {
@@ -711,14 +781,15 @@ void Compiler::select(Cond cond, Reg dst, Operand a, Operand b, bool w32) {
     Impl& g = *impl_;
     const CcSet s = cc_of(cond);
     // Only moves between the compare and the cmov: the flags must survive.
+    // t0 first: a far absolute address passes through t1.
     if (s.n == 2 && s.all) {
-        g.load(8, t1, a);
         g.load(8, t0, b);
+        g.load(8, t1, a);
         g.cmov_t1_t0(s.cc[0] ^ 1);
         g.cmov_t1_t0(s.cc[1] ^ 1);
     } else {
-        g.load(8, t1, b);
         g.load(8, t0, a);
+        g.load(8, t1, b);
         for (int i = 0; i < s.n; ++i) g.cmov_t1_t0(s.cc[i]);
     }
     g.store(w32 ? 4 : 8, reg(dst), t1);

@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -90,6 +92,16 @@ struct LiveGeneratorOutput {
     size_t num_unbound_jumps() const;
 };
 
+// How often one function names each general register, and whether it uses
+// hi and lo or the FP condition flag at all. A function's most used registers
+// stay in host registers while it runs.
+struct RegisterUses {
+    std::array<uint32_t, 32> gpr{};
+    bool hi_lo = true;
+    bool fp_condition = true;
+};
+RegisterUses count_register_uses(std::span<const mips::Instruction> instructions);
+
 struct LiveGeneratorContext;
 
 class LiveGenerator final : public Generator {
@@ -103,6 +115,9 @@ public:
     LiveGeneratorOutput finish();
     // Whether an operation could not be lowered (finish will fail).
     bool has_errored() const { return errored_; }
+    // The uses the next function started is generated for; without them no
+    // register is kept in a host register.
+    void set_register_uses(const RegisterUses& uses);
 
     void process_binary_op(const BinaryOp& op, const InstructionContext& ctx) const override;
     void process_unary_op(const UnaryOp& op, const InstructionContext& ctx) const override;
@@ -139,7 +154,13 @@ public:
     void emit_comment(const std::string& comment) const override;
 
 private:
+    enum class Keep : uint8_t { All, CallerSaved };
+
     void fail(const std::string& why) const;
+    x64emit::Operand gpr_slot(int n) const;
+    void map_registers(const RegisterUses& uses) const;
+    void write_back(Keep which) const;
+    void reload(Keep which) const;
     void call_hook(size_t slot) const;
     void load_rdram_ctx() const;
     bool relocated_value(const InstructionContext& ctx, x64emit::Reg into) const;

@@ -2,7 +2,10 @@
 // abstract registers so that a code generator never names host registers.
 //
 // Registers: scratch R0-R3 (not kept across calls), saved S0-S4 (kept across
-// calls), one float register FR0. Operands are registers, immediates and
+// calls), values V0-V3 that no operation uses behind the caller's back (V0-V2
+// are not kept across calls, and a call's arguments overwrite V0; V3 is kept
+// across calls, and a function that uses it saves it on entry), one float
+// register FR0. Operands are registers, immediates and
 // memory at [r + offset], [r1 + r2] or an absolute address.
 //
 // Memory rule: code is assembled into ordinary heap memory and copied into a
@@ -19,7 +22,7 @@
 
 namespace x64emit {
 
-enum class Reg : uint8_t { R0, R1, R2, R3, S0, S1, S2, S3, S4 };
+enum class Reg : uint8_t { R0, R1, R2, R3, S0, S1, S2, S3, S4, V0, V1, V2, V3 };
 
 struct Operand {
     enum class Kind : uint8_t { Reg, Imm, Mem, MemIndex, MemAbs, FReg };
@@ -148,7 +151,8 @@ struct EnterSpec {
     bool args_in_scratch = false;  // arguments arrive in R0.. instead of S0..
     int scratches = 4;             // all of R0-R3 are always usable
     int fscratches = 1;
-    int saveds = 0;  // S0..S(n-1) are preserved for the caller
+    int saveds = 0;         // S0..S(n-1) are preserved for the caller
+    bool saves_v3 = false;  // and V3
 };
 
 class Compiler {

@@ -95,14 +95,26 @@ void emit_word(const LiveGenerator& g, uint32_t word, uint32_t vram = kVram) {
 
 // Copies the flag, hi and lo (which live in host registers only) into
 // general registers.
-void emit_observers(const LiveGenerator& g) {
+void emit_observers(const LiveGenerator& g, bool flag = true, bool hi_lo = true) {
     InstructionContext c;
     c.rd = kCondCopy;
-    g.process_unary_op({UnaryOpType::None, Operand::Rd, Operand::Cop1cs, false, false}, c);
+    if (flag) g.process_unary_op({UnaryOpType::None, Operand::Rd, Operand::Cop1cs, false, false}, c);
+    if (!hi_lo) return;
     c.rd = kHiCopy;
     g.process_unary_op({UnaryOpType::None, Operand::Rd, Operand::Hi, false, false}, c);
     c.rd = kLoCopy;
     g.process_unary_op({UnaryOpType::None, Operand::Rd, Operand::Lo, false, false}, c);
+}
+
+// The uses the driver counts over the words; the observers copy the flag,
+// hi and lo where the words use them.
+RegisterUses uses_of(const std::vector<uint32_t>& words) {
+    std::vector<mips::Instruction> decoded;
+    for (size_t k = 0; k < words.size(); k++) decoded.emplace_back(words[k], kVram + 4 * static_cast<uint32_t>(k));
+    RegisterUses uses = count_register_uses(decoded);
+    if (uses.fp_condition) uses.gpr[kCondCopy]++;
+    if (uses.hi_lo) uses.gpr[kHiCopy]++, uses.gpr[kLoCopy]++;
+    return uses;
 }
 
 const Context& empty_context() {
@@ -139,9 +151,11 @@ struct Machine {
 };
 
 // A one-function batch whose body `body` emits; returns the finished output.
+// With uses, the function keeps its most used registers in host registers.
 LiveGeneratorOutput one_function(const std::function<void(const LiveGenerator&)>& body,
-                                 const LiveGeneratorInputs& inputs = {}) {
+                                 const LiveGeneratorInputs& inputs = {}, const RegisterUses* uses = nullptr) {
     LiveGenerator g(1, inputs);
+    if (uses) g.set_register_uses(*uses);
     g.emit_function_start("test_function", 0);
     body(g);
     g.emit_return(empty_context(), 0);
@@ -207,30 +221,50 @@ void run_against_reference(const std::vector<Case>& cases) {
         for (int i = 1; i < 32; i++) cpu.gpr[i] = live.r(i);
         for (int i = 0; i < 32; i++) cpu.fpr[i] = live.f(i);
         ref_memory = live.rdram;
+        const Machine start = live;
 
         for (size_t k = 0; k < c.words.size(); k++) {
             const mips::Instruction in(c.words[k], kVram + 4 * static_cast<uint32_t>(k));
             ASSERT_EQ(reference::step(in, cpu, {ref_memory.data(), ref_memory.size()}), reference::Outcome::Done)
                 << mips::opcode_name(in.getUniqueId());
         }
-        cpu.gpr[kCondCopy] = cpu.fp_condition;
-        cpu.gpr[kHiCopy] = cpu.hi;
-        cpu.gpr[kLoCopy] = cpu.lo;
 
-        LiveGeneratorOutput out = one_function([&](const LiveGenerator& g) {
-            for (size_t k = 0; k < c.words.size(); k++) emit_word(g, c.words[k], kVram + 4 * static_cast<uint32_t>(k));
-            emit_observers(g);
-        });
-        ASSERT_TRUE(out.good) << out.error;
-        static const int modes[4] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
-        std::fesetround(modes[cpu.rounding_mode & 3]);
-        live.run(out.functions[0]);
-        std::fesetround(FE_TONEAREST);
+        // Once with every register in the context, once with the counted
+        // ones in host registers (and hi, lo and the flag lent where the
+        // words never use them, so that they must stay 0).
+        const RegisterUses counted = uses_of(c.words);
+        for (const RegisterUses* uses : {static_cast<const RegisterUses*>(nullptr), &counted}) {
+            SCOPED_TRACE(uses ? "counted registers in host registers" : "registers in the context");
+            const bool flag = !uses || uses->fp_condition, hi_lo = !uses || uses->hi_lo;
+            std::vector<uint64_t> expected(cpu.gpr.begin(), cpu.gpr.end());
+            if (flag) expected[kCondCopy] = cpu.fp_condition;
+            if (hi_lo) expected[kHiCopy] = cpu.hi, expected[kLoCopy] = cpu.lo;
+            if (!flag) {
+                EXPECT_FALSE(cpu.fp_condition);
+            }
+            if (!hi_lo) {
+                EXPECT_EQ(cpu.hi | cpu.lo, 0u);
+            }
 
-        EXPECT_EQ(live.r(0), 0u);
-        for (int i = 1; i < 32; i++) EXPECT_EQ(live.r(i), cpu.gpr[i]) << "r" << i;
-        for (int i = 0; i < 32; i++) EXPECT_EQ(live.f(i), cpu.fpr[i]) << "f" << i;
-        EXPECT_TRUE(live.rdram == ref_memory) << "memory differs";
+            LiveGeneratorOutput out = one_function(
+                [&](const LiveGenerator& g) {
+                    for (size_t k = 0; k < c.words.size(); k++)
+                        emit_word(g, c.words[k], kVram + 4 * static_cast<uint32_t>(k));
+                    emit_observers(g, flag, hi_lo);
+                },
+                {}, uses);
+            ASSERT_TRUE(out.good) << out.error;
+            live = start;
+            static const int modes[4] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
+            std::fesetround(modes[cpu.rounding_mode & 3]);
+            live.run(out.functions[0]);
+            std::fesetround(FE_TONEAREST);
+
+            EXPECT_EQ(live.r(0), 0u);
+            for (int i = 1; i < 32; i++) EXPECT_EQ(live.r(i), expected[i]) << "r" << i;
+            for (int i = 0; i < 32; i++) EXPECT_EQ(live.f(i), cpu.fpr[i]) << "f" << i;
+            EXPECT_TRUE(live.rdram == ref_memory) << "memory differs";
+        }
     }
 }
 
@@ -277,6 +311,36 @@ TEST(LiveGenerator, IntegerRowsMatchTheReference) {
          {special(17, T1, 0, 0), special(19, T2, 0, 0), special(16, 0, 0, 11), special(18, 0, 0, 12)},
          {r(T1, 0x123456789), r(T2, ~0ull)}},
     });
+}
+
+// A 32-bit result in a host register is the sign-extended doubleword the
+// context would hold: the doubleword shifts after it read its upper half.
+TEST(LiveGenerator, ThirtyTwoBitResultsAreSignExtendedInTheirHostRegisters) {
+    const uint32_t upper[] = {special(63, 0, T1, T2, 0), special(62, 0, T1, 11, 0)};  // dsra32, dsrl32
+    struct Row {
+        const char* what;
+        uint32_t word;
+        std::vector<V> before;
+    };
+    const Row rows[] = {
+        {"addu", special(33, T1, T2, T1), {r(T1, 0x7FFFFFFF), r(T2, 1)}},
+        {"addiu", itype(9, T1, T1, 1), {r(T1, 0x7FFFFFFF)}},
+        {"subu", special(35, T2, T1, T1), {r(T1, 1), r(T2, 0xFFFFFFFF80000000)}},
+        {"sll", special(0, 0, T1, T1, 1), {r(T1, 0x40000000)}},
+        {"srl by 0", special(2, 0, T1, T1, 0), {r(T1, 0x80000000)}},
+        {"sra", special(3, 0, T1, T1, 4), {r(T1, 0x80000000)}},
+        {"sllv", special(4, T2, T1, T1), {r(T1, 0x40000000), r(T2, 1)}},
+        {"srlv", special(6, T2, T1, T1), {r(T1, 0x100000000), r(T2, 0)}},
+        {"srav", special(7, T2, T1, T1), {r(T1, 0x80000000), r(T2, 33)}},
+        {"lw", itype(35, T0, T1, 4), {}},
+        {"lwl", itype(34, T0, T1, 4), {r(T1, 0)}},
+        {"lwr", itype(38, T0, T1, 7), {r(T1, 0)}},
+        {"lui", itype(15, 0, T1, 0x8000), {}},
+        {"mfc1", cop1_move(0, T1, 2), {f(2, 0x80000000)}},
+    };
+    std::vector<Case> cases;
+    for (const Row& row : rows) cases.push_back({row.what, {row.word, upper[0], upper[1]}, row.before});
+    run_against_reference(cases);
 }
 
 TEST(LiveGenerator, MemoryRowsMatchTheReference) {
@@ -774,37 +838,46 @@ TEST(LiveGenerator, RuntimeServicesReceiveTheirArguments) {
     in.base_event_index = 100;
     in.entry_hooks = {{0, 4}};
     in.return_hooks = {{0, 9}};
-    g_log.clear();
-    LiveGeneratorOutput out = one_function(
-        [](const LiveGenerator& g) {
-            emit_word(g, itype(13, 0, 2, 1));
-            g.emit_trigger_event(5);
-            g.emit_do_break(0x80001240);
-            g.emit_syscall(0x80001244);
-            g.emit_pause_self();
-            g.emit_cop0_status_write(T1);
-            g.emit_cop0_status_write(0);
-            g.emit_cop0_status_read(3);
-            g.emit_cop0_status_read(0);
-            // An early return runs the return hook too.
-            const mips::Instruction bne(itype(5, 4, 0, 0), kVram);
-            g.emit_branch_condition(conditional_branch_ops.at(InstrId::bne), fields_of(bne));
-            emit_word(g, itype(13, 0, 2, 2));
-            g.emit_return(empty_context(), 0);
-            g.emit_branch_close();
-        },
-        in);
-    ASSERT_TRUE(out.good) << out.error;
-    Machine m;
-    m.r(T1) = 0xFFFFFFFF00000007;
-    m.run(out.functions[0]);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"hook 4 r2=0", "event 105", "break 2147488320", "syscall 2147488324",
-                                               "pause", "status 7", "status 0", "hook 9 r2=1"}));
-    EXPECT_EQ(m.r(3), 0xFFFFFFFF80000001);
-    g_log.clear();
-    m.r(4) = 1;
-    m.run(out.functions[0]);
-    EXPECT_EQ(g_log.back(), "hook 9 r2=2");
+    // The hooks read r2 from the context also where r2 is kept in a host
+    // register.
+    const RegisterUses r2_kept = [] {
+        RegisterUses uses;
+        uses.gpr[2] = 5;
+        return uses;
+    }();
+    for (const RegisterUses* uses : {static_cast<const RegisterUses*>(nullptr), &r2_kept}) {
+        g_log.clear();
+        LiveGeneratorOutput out = one_function(
+            [](const LiveGenerator& g) {
+                emit_word(g, itype(13, 0, 2, 1));
+                g.emit_trigger_event(5);
+                g.emit_do_break(0x80001240);
+                g.emit_syscall(0x80001244);
+                g.emit_pause_self();
+                g.emit_cop0_status_write(T1);
+                g.emit_cop0_status_write(0);
+                g.emit_cop0_status_read(3);
+                g.emit_cop0_status_read(0);
+                // An early return runs the return hook too.
+                const mips::Instruction bne(itype(5, 4, 0, 0), kVram);
+                g.emit_branch_condition(conditional_branch_ops.at(InstrId::bne), fields_of(bne));
+                emit_word(g, itype(13, 0, 2, 2));
+                g.emit_return(empty_context(), 0);
+                g.emit_branch_close();
+            },
+            in, uses);
+        ASSERT_TRUE(out.good) << out.error;
+        Machine m;
+        m.r(T1) = 0xFFFFFFFF00000007;
+        m.run(out.functions[0]);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"hook 4 r2=0", "event 105", "break 2147488320", "syscall 2147488324",
+                                                   "pause", "status 7", "status 0", "hook 9 r2=1"}));
+        EXPECT_EQ(m.r(3), 0xFFFFFFFF80000001);
+        g_log.clear();
+        m.r(4) = 1;
+        m.run(out.functions[0]);
+        EXPECT_EQ(g_log.back(), "hook 9 r2=2");
+    }
 }
 
 TEST(LiveGenerator, FpControlRegisterCarriesOnlyTheRoundingMode) {
@@ -829,6 +902,184 @@ TEST(LiveGenerator, FpControlRegisterCarriesOnlyTheRoundingMode) {
         EXPECT_EQ(m.r(2), row.read) << row.written;
         EXPECT_EQ(mode, row.host_mode) << row.written;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Registers kept in host registers
+// ---------------------------------------------------------------------------
+
+// Seven registers, enough to fill every host register the cache has.
+constexpr int kFirstKept = 9, kKept = 7;
+
+RegisterUses seven_kept() {
+    RegisterUses uses;
+    for (int n = kFirstKept; n < kFirstKept + kKept; n++) uses.gpr[n] = 10;
+    uses.hi_lo = uses.fp_condition = false;
+    return uses;
+}
+void add_to_kept(const LiveGenerator& g, uint16_t amount) {
+    for (uint32_t n = kFirstKept; n < kFirstKept + kKept; n++) emit_word(g, itype(9, n, n, amount));
+}
+
+zadove_func_ptr g_callee = nullptr;
+uint8_t* g_rdram = nullptr;
+zadove_context* g_ctx = nullptr;
+zadove_func_ptr callee_lookup(int32_t) { return g_callee; }
+
+// The callee changes every kept register in the context (and in its own
+// host registers); the caller sees the new values after any kind of call.
+TEST(LiveGenerator, KeptRegistersCrossEveryKindOfCall) {
+    struct Row {
+        const char* what;
+        std::function<void(LiveGeneratorInputs&)> inputs;
+        std::function<void(const LiveGenerator&)> call;
+        std::function<void(LiveGeneratorOutput&)> bind;
+    };
+    const auto none = [](auto&) {};
+    const Row rows[] = {
+        {"call within the batch", none, [](const LiveGenerator& g) { g.emit_function_call(empty_context(), 1); }, none},
+        {"lookup call", none, [](const LiveGenerator& g) { g.emit_function_call_lookup(0x80001000); }, none},
+        {"call by register", none, [](const LiveGenerator& g) { g.emit_function_call_by_register(4); }, none},
+        {"reference symbol call", none,
+         [](const LiveGenerator& g) { g.emit_function_call_reference_symbol(empty_context(), 3, 0, 0x120); },
+         [](LiveGeneratorOutput& out) { out.set_reference_symbol_jump(0, g_callee); }},
+        {"import call", none,
+         [](const LiveGenerator& g) { g.emit_function_call_reference_symbol(empty_context(), SectionImport, 7, 0); },
+         [](LiveGeneratorOutput& out) { out.populate_import_symbol_jumps(7, g_callee); }},
+        {"syscall",
+         [](LiveGeneratorInputs& in) {
+             in.syscall_handler = [](uint8_t* rdram, zadove_context* ctx, int32_t) { g_callee(rdram, ctx); };
+         },
+         [](const LiveGenerator& g) { g.emit_syscall(0x80001230); }, none},
+        {"event",
+         [](LiveGeneratorInputs& in) {
+             in.trigger_event = [](uint8_t* rdram, zadove_context* ctx, uint32_t) { g_callee(rdram, ctx); };
+         },
+         [](const LiveGenerator& g) { g.emit_trigger_event(1); }, none},
+        {"pause", [](LiveGeneratorInputs& in) { in.pause_self = [](uint8_t* rdram) { g_callee(rdram, g_ctx); }; },
+         [](const LiveGenerator& g) { g.emit_pause_self(); }, none},
+        {"break", [](LiveGeneratorInputs& in) { in.do_break = [](uint32_t) { g_callee(g_rdram, g_ctx); }; },
+         [](const LiveGenerator& g) { g.emit_do_break(0x80001234); }, none},
+        {"status register write",
+         [](LiveGeneratorInputs& in) {
+             in.cop0_status_write = [](zadove_context* ctx, gpr) { g_callee(g_rdram, ctx); };
+         },
+         [](const LiveGenerator& g) { g.emit_cop0_status_write(kFirstKept); }, none},
+        {"status register read",
+         [](LiveGeneratorInputs& in) {
+             in.cop0_status_read = [](zadove_context* ctx) -> gpr {
+                 g_callee(g_rdram, ctx);
+                 return 0;
+             };
+         },
+         [](const LiveGenerator& g) { g.emit_cop0_status_read(2); }, none},
+        // The entry hook runs before the registers are taken from the
+        // context, the return hook after they went back.
+        {"entry hook",
+         [](LiveGeneratorInputs& in) {
+             in.entry_hooks = {{0, 0}};
+             in.run_hook = [](uint8_t* rdram, zadove_context* ctx, size_t) { g_callee(rdram, ctx); };
+         },
+         none, none},
+        {"return hook",
+         [](LiveGeneratorInputs& in) {
+             in.return_hooks = {{0, 0}};
+             in.run_hook = [](uint8_t* rdram, zadove_context* ctx, size_t) { g_callee(rdram, ctx); };
+         },
+         none, none},
+    };
+    const RegisterUses uses = seven_kept();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LiveGeneratorInputs in;
+        in.get_function = callee_lookup;
+        row.inputs(in);
+        LiveGenerator g(2, in);
+        g.set_register_uses(uses);
+        g.emit_function_start("caller", 0);
+        add_to_kept(g, 1);
+        row.call(g);
+        add_to_kept(g, 1000);
+        g.emit_return(empty_context(), 0);
+        g.emit_function_end();
+        g.set_register_uses(uses);
+        g.emit_function_start("callee", 1);
+        add_to_kept(g, 100);
+        g.emit_return(empty_context(), 1);
+        g.emit_function_end();
+        LiveGeneratorOutput out = g.finish();
+        ASSERT_TRUE(out.good) << out.error;
+        g_callee = out.functions[1];
+        row.bind(out);
+        Machine m;
+        g_rdram = m.rdram.data();
+        g_ctx = &m.ctx;
+        for (int n = kFirstKept; n < kFirstKept + kKept; n++) m.r(n) = 7 * n;
+        m.run(out.functions[0]);
+        for (int n = kFirstKept; n < kFirstKept + kKept; n++) EXPECT_EQ(m.r(n), 7u * n + 1101) << "r" << n;
+        EXPECT_EQ(m.r(0), 0u);
+    }
+}
+
+// r0 is never given a host register however often it is named: it reads 0
+// even when its context slot does not hold 0, and nothing writes the slot.
+TEST(LiveGenerator, RegisterZeroIsNeverKept) {
+    const std::vector<uint32_t> words = {special(37, 0, 0, T1), itype(9, 0, 0, 5), special(33, 0, 0, 0)};
+    EXPECT_EQ(uses_of(words).gpr[0], 0u);
+    RegisterUses uses = uses_of(words);
+    uses.gpr[0] = 1000;
+    LiveGeneratorOutput out = one_function(
+        [&](const LiveGenerator& g) {
+            for (uint32_t w : words) emit_word(g, w);
+        },
+        {}, &uses);
+    ASSERT_TRUE(out.good) << out.error;
+    Machine m;
+    m.r(0) = 0x55;
+    m.r(T1) = 9;
+    m.run(out.functions[0]);
+    EXPECT_EQ(m.r(T1), 0u);
+    EXPECT_EQ(m.r(0), 0x55u);
+}
+
+// A kept register that the function only writes, on one path: on the other
+// it leaves the function as it came in.
+TEST(LiveGenerator, AKeptRegisterOnlyWrittenKeepsItsValueWhereItIsNotWritten) {
+    const uint32_t lui = itype(15, 0, T2, 0x1234);
+    const mips::Instruction bne(itype(5, T1, 0, 0), kVram);
+    RegisterUses uses = uses_of({lui});
+    ASSERT_EQ(uses.gpr[T1], 0u);
+    LiveGeneratorOutput out = one_function(
+        [&](const LiveGenerator& g) {
+            g.emit_branch_condition(conditional_branch_ops.at(InstrId::bne), fields_of(bne));
+            emit_word(g, lui);
+            g.emit_branch_close();
+        },
+        {}, &uses);
+    ASSERT_TRUE(out.good) << out.error;
+    for (uint64_t t1 : {0u, 1u}) {
+        Machine m;
+        m.r(T1) = t1;
+        m.r(T2) = 0x0123456789ABCDEF;
+        m.run(out.functions[0]);
+        EXPECT_EQ(m.r(T2), t1 == 0 ? 0x0123456789ABCDEF : 0x12340000u) << t1;
+    }
+}
+
+// A function counted without hi and lo lends their host registers; one that
+// multiplies all the same fails instead of using them.
+TEST(LiveGenerator, AFunctionCountedWithoutHiAndLoCannotUseThem) {
+    const RegisterUses uses = seven_kept();
+    testing::internal::CaptureStderr();
+    LiveGeneratorOutput out =
+        one_function([](const LiveGenerator& g) { emit_word(g, special(24, T1, T2, 0)); }, {}, &uses);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(out.good);
+    EXPECT_NE(out.error.find("hi and lo"), std::string::npos) << out.error;
+    RegisterUses counted = uses_of({special(24, T1, T2, 0), special(18, 0, 0, 2)});  // mult, mflo
+    EXPECT_TRUE(counted.hi_lo);
+    EXPECT_FALSE(counted.fp_condition);
+    EXPECT_TRUE(uses_of({fpu(kS, 50, 0, 2, 4)}).fp_condition);  // c.eq.s
 }
 
 // ---------------------------------------------------------------------------
@@ -887,8 +1138,10 @@ struct SwitchRow {
     uint64_t result;  // r2 after the run: entry number + 1, or 0 for the error exit
 };
 
-// A table of 5 entries, dispatched on r4. Each entry label sets r2.
-LiveGeneratorOutput switch_function(const Context& context, const LiveGeneratorInputs& in) {
+// A table of 5 entries, dispatched on r4 after r5 is counted up. Each entry
+// label sets r2.
+LiveGeneratorOutput switch_function(const Context& context, const LiveGeneratorInputs& in,
+                                    const RegisterUses* uses = nullptr) {
     JumpTable table;
     table.vram = 0x80401000;
     table.jr_vram = 0x80400040;
@@ -896,6 +1149,7 @@ LiveGeneratorOutput switch_function(const Context& context, const LiveGeneratorI
     for (uint32_t i = 0; i < 5; i++) table.entries.push_back(0x80400100 + 8 * i);
     return one_function(
         [&](const LiveGenerator& g) {
+            emit_word(g, itype(9, 5, 5, 1));
             g.emit_switch(context, table, 4);
             for (uint32_t i = 0; i < 5; i++) {
                 char name[16];
@@ -905,7 +1159,14 @@ LiveGeneratorOutput switch_function(const Context& context, const LiveGeneratorI
                 g.emit_return(context, 0);
             }
         },
-        in);
+        in, uses);
+}
+
+// r2, r4 and r5 in host registers.
+RegisterUses switch_uses() {
+    RegisterUses uses;
+    uses.gpr[2] = uses.gpr[4] = uses.gpr[5] = 3;
+    return uses;
 }
 
 void run_switch_rows(const LiveGeneratorOutput& out, uint32_t base, const std::vector<SwitchRow>& rows) {
@@ -916,6 +1177,7 @@ void run_switch_rows(const LiveGeneratorOutput& out, uint32_t base, const std::v
         m.r(4) = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(base)) + row.offset);
         m.run(out.functions[0]);
         EXPECT_EQ(m.r(2), row.result);
+        EXPECT_EQ(m.r(5), 1u);
         if (row.result == 0)
             EXPECT_EQ(g_log, (std::vector<std::string>{"switch test_function 80400040 80401000"}));
         else
@@ -937,11 +1199,15 @@ const std::vector<SwitchRow> kSwitchRows = {
 TEST(LiveGenerator, JumpTablesDispatchAndSendTheRestToTheErrorExit) {
     Context context;
     context.sections.push_back(section_at(0x80400000, false));
-    LiveGeneratorOutput out = switch_function(context, logging_inputs());
-    ASSERT_TRUE(out.good) << out.error;
-    EXPECT_EQ(out.jump_tables.size(), 1u);
-    ASSERT_EQ(out.name_copies.size(), 1u);
-    run_switch_rows(out, 0x80401000, kSwitchRows);
+    const RegisterUses kept = switch_uses();
+    for (const RegisterUses* uses : {static_cast<const RegisterUses*>(nullptr), &kept}) {
+        SCOPED_TRACE(uses ? "registers kept" : "registers in the context");
+        LiveGeneratorOutput out = switch_function(context, logging_inputs(), uses);
+        ASSERT_TRUE(out.good) << out.error;
+        EXPECT_EQ(out.jump_tables.size(), 1u);
+        ASSERT_EQ(out.name_copies.size(), 1u);
+        run_switch_rows(out, 0x80401000, kSwitchRows);
+    }
 }
 
 // A table in a relocatable section is indexed against the section's current
@@ -953,7 +1219,8 @@ TEST(LiveGenerator, JumpTablesInRelocatableSectionsFollowTheSection) {
     LiveGeneratorInputs in = logging_inputs();
     in.local_section_addresses = addresses;
     in.section_index_map = {2};
-    LiveGeneratorOutput out = switch_function(context, in);
+    const RegisterUses kept = switch_uses();
+    LiveGeneratorOutput out = switch_function(context, in, &kept);
     ASSERT_TRUE(out.good) << out.error;
     run_switch_rows(out, 0x80601000, kSwitchRows);
     addresses[2] = static_cast<int32_t>(0x80700000u);

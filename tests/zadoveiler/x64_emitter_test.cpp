@@ -28,10 +28,10 @@ struct Built {
 // One function with three arguments arriving in R0-R2 (or S0-S2), whose
 // body the test emits; it returns R0 unless the body returns itself.
 template <class Body>
-Built build(Body&& body, bool args_in_scratch = true, int saveds = 0) {
+Built build(Body&& body, bool args_in_scratch = true, int saveds = 0, bool saves_v3 = false) {
     Compiler c;
     Label* entry = c.label();
-    c.enter({.args = 3, .args_in_scratch = args_in_scratch, .saveds = saveds});
+    c.enter({.args = 3, .args_in_scratch = args_in_scratch, .saveds = saveds, .saves_v3 = saves_v3});
     body(c);
     Built b;
     b.code = c.generate();
@@ -147,6 +147,25 @@ TEST(X64Emitter, IntegerOperationsOnEveryOperandForm) {
             false, 5);
         EXPECT_EQ(saved.fn()(c.a, c.b, 0), c.want);
 
+        // The value registers, the result in place of the first operand and
+        // in place of the second.
+        const Built in_place = build([&](Compiler& e) {
+            e.op1(Op1::Mov, reg(Reg::V0), reg(Reg::R0));
+            e.op1(Op1::Mov, reg(Reg::V1), reg(Reg::R1));
+            e.op2(c.op, reg(Reg::V0), reg(Reg::V0), reg(Reg::V1), c.w32);
+            e.return_value(reg(Reg::V0));
+        });
+        EXPECT_EQ(in_place.fn()(c.a, c.b, 0), c.want);
+        const Built over_b = build(
+            [&](Compiler& e) {
+                e.op1(Op1::Mov, reg(Reg::V2), reg(Reg::R0));
+                e.op1(Op1::Mov, reg(Reg::V3), reg(Reg::R1));
+                e.op2(c.op, reg(Reg::V3), reg(Reg::V2), reg(Reg::V3), c.w32);
+                e.return_value(reg(Reg::V3));
+            },
+            true, 0, true);
+        EXPECT_EQ(over_b.fn()(c.a, c.b, 0), c.want);
+
         // [R2 + 8] and [R2 - 8] around the middle of a buffer; the result
         // goes to [R2 + R1] with R1 = 16.
         uint64_t buf[5] = {c.b, 0, c.a, c.b, 0x5555555555555555};
@@ -175,6 +194,20 @@ TEST(X64Emitter, WideImmediatesAndAbsoluteMemory) {
     });
     EXPECT_EQ(b.fn()(1, 0, 0), 0x123456789Bull + 0x1111);
     EXPECT_EQ(cell, 0x123456789Bull + 0x1111);
+
+    // A shift count at a far address, and a compare against one.
+    static uint64_t count = 4;
+    const Built shifted = build([&](Compiler& e) {
+        e.op1(Op1::Mov, reg(Reg::R3), imm(0x33));
+        e.op2(Op2::Shl, reg(Reg::R0), reg(Reg::R0), mem_abs(&count));
+        Jump* equal = e.cmp(Cond::Equal, reg(Reg::R0), mem_abs(&cell));
+        e.op2(Op2::Add, reg(Reg::R0), reg(Reg::R0), reg(Reg::R3));
+        e.set_label(equal, e.label());
+        e.return_value(reg(Reg::R0));
+    });
+    EXPECT_EQ(shifted.fn()(3, 0, 0), 0x30u + 0x33);
+    cell = 0x30;
+    EXPECT_EQ(shifted.fn()(3, 0, 0), 0x30u);
 }
 
 struct MoveCase {

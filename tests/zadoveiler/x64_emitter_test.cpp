@@ -181,6 +181,16 @@ TEST(X64Emitter, IntegerOperationsOnEveryOperandForm) {
         } else {
             EXPECT_EQ(buf[4], c.want);
         }
+
+        // The same cells as [R2 + R1 + offset] with R1 = 8.
+        buf[4] = 0x5555555555555555;
+        const Built indexed = build([&](Compiler& e) {
+            e.op1(Op1::Mov, reg(Reg::R1), imm(8));
+            e.op2(c.op, mem(Reg::R2, Reg::R1, 8), mem(Reg::R2, Reg::R1, -8), mem(Reg::R2, Reg::R1, -24), c.w32);
+            e.return_value(imm(0));
+        });
+        indexed.fn()(0, 0, reinterpret_cast<uint64_t>(&buf[2]));
+        EXPECT_EQ(buf[4], c.w32 ? 0x5555555500000000ull | static_cast<uint32_t>(c.want) : c.want);
     }
 }
 

@@ -431,7 +431,7 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
         return;
     }
     const bool is_signed = conv0 == UnaryOpType::ToS64;
-    const emit::Operand r0 = emit::reg(Reg::R0), r1 = emit::reg(Reg::R1), r2 = emit::reg(Reg::R2);
+    const emit::Operand r0 = emit::reg(Reg::R0), r2 = emit::reg(Reg::R2);
 
     // A register output takes a 32-bit result sign-extended in place; a
     // context slot through r0.
@@ -452,12 +452,23 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
         c.op2(o, r0, a, b, true);
         to_out_s32();
     };
-    auto load_out = [&](Op1 widen) {
+    // The console memory at a + b (a word or doubleword: no swizzle): a
+    // kept base register and the offset go into the operand itself.
+    auto aligned_at = [&]() -> emit::Operand {
+        if (b.is_imm() && a.is_reg()) return emit::mem(Reg::S0, a.base, static_cast<int32_t>(b.value));
+        if (b.is_imm()) {
+            c.op1(Op1::Mov, r0, a);
+            return emit::mem(Reg::S0, Reg::R0, static_cast<int32_t>(b.value));
+        }
+        c.op2(Op2::Add, r0, a, b);
+        return emit::mem(Reg::S0, Reg::R0);
+    };
+    auto load_out = [&](Op1 widen, const emit::Operand& at) {
         if (out.is_reg()) {
-            c.op1(widen, out, emit::mem(Reg::S0, Reg::R0));
+            c.op1(widen, out, at);
             return;
         }
-        c.op1(widen, r0, emit::mem(Reg::S0, Reg::R0));
+        c.op1(widen, r0, at);
         c.op1(Op1::Mov, out, r0);
     };
     auto compare = [&](Cond cond) {
@@ -472,10 +483,12 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
         c.op2(Op2::Add, r0, a, b);
         if (swizzle) c.op2(Op2::Xor, r0, r0, emit::imm(swizzle));
     };
+    // The shift count goes in r3, which variable shifts take it from.
     auto unaligned = [&](bool doubleword, bool left) {
         const int64_t mask = doubleword ? 7 : 3;
+        const emit::Operand r3 = emit::reg(Reg::R3);
         address(0);
-        c.op2(Op2::And, r1, r0, emit::imm(mask));
+        c.op2(Op2::And, r3, r0, emit::imm(mask));
         c.op2(Op2::And, r0, r0, emit::imm(~mask));
         if (doubleword) {
             c.op1(Op1::Mov, r0, emit::mem(Reg::S0, Reg::R0));
@@ -483,20 +496,20 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
         } else {
             c.op1(Op1::MovS32, r0, emit::mem(Reg::S0, Reg::R0));
         }
-        if (!left) c.op2(Op2::Sub, r1, emit::imm(mask), r1);
-        c.op2(Op2::Shl, r1, r1, emit::imm(3));
+        if (!left) c.op2(Op2::Sub, r3, emit::imm(mask), r3);
+        c.op2(Op2::Shl, r3, r3, emit::imm(3));
         if (doubleword) {
-            c.op2(left ? Op2::Shl : Op2::Lshr, r2, emit::imm(-1), r1);
-            c.op2(left ? Op2::Shl : Op2::Lshr, r0, r0, r1);
+            c.op2(left ? Op2::Shl : Op2::Lshr, r2, emit::imm(-1), r3);
+            c.op2(left ? Op2::Shl : Op2::Lshr, r0, r0, r3);
         } else if (left) {
-            c.op2(Op2::Shl, r2, emit::imm(0xFFFFFFFF), r1, true);
+            c.op2(Op2::Shl, r2, emit::imm(0xFFFFFFFF), r3, true);
             c.op1(Op1::MovS32, r2, r2);
-            c.op2(Op2::Shl, r0, r0, r1, true);
+            c.op2(Op2::Shl, r0, r0, r3, true);
             c.op1(Op1::MovS32, r0, r0);
         } else {
-            c.op2(Op2::Lshr, r2, emit::imm(0xFFFFFFFF), r1, true);
+            c.op2(Op2::Lshr, r2, emit::imm(0xFFFFFFFF), r3, true);
             c.op1(Op1::MovS32, r2, r2);
-            c.op2(Op2::Lshr, r0, r0, r1);
+            c.op2(Op2::Lshr, r0, r0, r3);
         }
         c.op2(Op2::And, r0, r0, r2);
         c.op2(Op2::Xor, r2, r2, emit::imm(-1));
@@ -612,30 +625,27 @@ void LiveGenerator::process_binary_op(const BinaryOp& op, const InstructionConte
             fcompare(Cond::FLessEqual, Precision::Double);
             break;
         case BinaryOpType::LD:
-            address(0);
-            c.op1(Op1::Mov, r0, emit::mem(Reg::S0, Reg::R0));
+            c.op1(Op1::Mov, r0, aligned_at());
             c.op2(Op2::Rotl, out, r0, emit::imm(32));
             break;
         case BinaryOpType::LW:
-            address(0);
             if (is_word(op.output))
-                c.op1(Op1::Mov32, out, emit::mem(Reg::S0, Reg::R0));
+                c.op1(Op1::Mov32, out, aligned_at());
             else
-                load_out(Op1::MovS32);
+                load_out(Op1::MovS32, aligned_at());
             break;
         case BinaryOpType::LWU:
-            address(0);
-            load_out(Op1::MovU32);
+            load_out(Op1::MovU32, aligned_at());
             break;
         case BinaryOpType::LH:
         case BinaryOpType::LHU:
             address(2);
-            load_out(op.type == BinaryOpType::LH ? Op1::MovS16 : Op1::MovU16);
+            load_out(op.type == BinaryOpType::LH ? Op1::MovS16 : Op1::MovU16, emit::mem(Reg::S0, Reg::R0));
             break;
         case BinaryOpType::LB:
         case BinaryOpType::LBU:
             address(3);
-            load_out(op.type == BinaryOpType::LB ? Op1::MovS8 : Op1::MovU8);
+            load_out(op.type == BinaryOpType::LB ? Op1::MovS8 : Op1::MovU8, emit::mem(Reg::S0, Reg::R0));
             break;
         case BinaryOpType::LDL:
             unaligned(true, true);
@@ -814,22 +824,32 @@ void LiveGenerator::process_store_op(const StoreOp& op, const InstructionContext
         fail(strf("Relocation type %u on a store", unsigned{ictx.reloc_type}));
         return;
     }
-    if (ictx.reloc_type == RelocMipsLo16) {
+    // A word or doubleword at a kept base register and the offset is one
+    // operand; anything else computes the address into r0.
+    const emit::Operand base = gpr_slot(ictx.rs);
+    const bool direct = ictx.reloc_type == 0 && base.is_reg() &&
+                        (op.type == StoreOpType::SD || op.type == StoreOpType::SDC1 || op.type == StoreOpType::SW ||
+                         op.type == StoreOpType::SWC1);
+    if (direct) {
+        // nothing to compute
+    } else if (ictx.reloc_type == RelocMipsLo16) {
         if (!relocated_value(ictx, Reg::R0)) return;
         c.op1(Op1::MovS16, r0, r0);
-        c.op2(Op2::Add, r0, gpr_slot(ictx.rs), r0);
+        c.op2(Op2::Add, r0, base, r0);
     } else {
-        c.op2(Op2::Add, r0, gpr_slot(ictx.rs), emit::imm(sext16(ictx.imm16)));
+        c.op2(Op2::Add, r0, base, emit::imm(sext16(ictx.imm16)));
     }
-    const emit::Operand at = emit::mem(Reg::S0, Reg::R0);
+    const emit::Operand at =
+        direct ? emit::mem(Reg::S0, base.base, static_cast<int32_t>(sext16(ictx.imm16))) : emit::mem(Reg::S0, Reg::R0);
 
     auto unaligned = [&](bool doubleword, bool left) {
         if (value.is_mem() && value.base == Reg::R1) {
             fail("An unaligned store of a float register word");
             return;
         }
+        // The shift count goes in r3, which variable shifts take it from.
         const int64_t mask = doubleword ? 7 : 3;
-        c.op2(Op2::And, r1, r0, emit::imm(mask));
+        c.op2(Op2::And, r3, r0, emit::imm(mask));
         c.op2(Op2::And, r0, r0, emit::imm(~mask));
         if (doubleword) {
             c.op1(Op1::Mov, r2, at);
@@ -837,23 +857,23 @@ void LiveGenerator::process_store_op(const StoreOp& op, const InstructionContext
         } else {
             c.op1(Op1::MovS32, r2, at);
         }
-        if (!left) c.op2(Op2::Sub, r1, emit::imm(mask), r1);
-        c.op2(Op2::Shl, r1, r1, emit::imm(3));
+        if (!left) c.op2(Op2::Sub, r3, emit::imm(mask), r3);
+        c.op2(Op2::Shl, r3, r3, emit::imm(3));
         const Op2 shift = left ? Op2::Lshr : Op2::Shl;
-        c.op2(shift, r3, value, r1);
+        c.op2(shift, r1, value, r3);
         if (doubleword)
-            c.op2(shift, r1, emit::imm(-1), r1);
+            c.op2(shift, r3, emit::imm(-1), r3);
         else
-            c.op2(shift, r1, emit::imm(0xFFFFFFFF), r1, true);
-        c.op2(Op2::And, r3, r3, r1);
-        c.op2(Op2::Xor, r1, r1, emit::imm(-1));
-        c.op2(Op2::And, r2, r2, r1);
-        c.op2(Op2::Or, r3, r3, r2);
+            c.op2(shift, r3, emit::imm(0xFFFFFFFF), r3, true);
+        c.op2(Op2::And, r1, r1, r3);
+        c.op2(Op2::Xor, r3, r3, emit::imm(-1));
+        c.op2(Op2::And, r2, r2, r3);
+        c.op2(Op2::Or, r1, r1, r2);
         if (doubleword) {
-            c.op2(Op2::Rotl, r3, r3, emit::imm(32));
-            c.op1(Op1::Mov, at, r3);
+            c.op2(Op2::Rotl, r1, r1, emit::imm(32));
+            c.op1(Op1::Mov, at, r1);
         } else {
-            c.op1(Op1::Mov32, at, r3);
+            c.op1(Op1::Mov32, at, r1);
         }
     };
 

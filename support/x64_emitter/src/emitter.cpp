@@ -136,7 +136,7 @@ struct Compiler::Impl : Xbyak::CodeGenerator {
             case Operand::Kind::Mem:
                 return Xbyak::RegExp(host(o.base)) + static_cast<size_t>(o.value);
             case Operand::Kind::MemIndex:
-                return Xbyak::RegExp(host(o.base)) + host(o.index);
+                return Xbyak::RegExp(host(o.base)) + host(o.index) + static_cast<size_t>(o.value);
             case Operand::Kind::MemAbs:
                 if (fits32(o.value)) return Xbyak::RegExp(static_cast<size_t>(o.value));
                 mov(t1, static_cast<uint64_t>(o.value));
@@ -688,6 +688,12 @@ void Compiler::op1(Op1 op, Operand dst, Operand src) {
     // A register destination receives the value directly; a memory one
     // through t0.
     const Reg64 w = dst.is_reg() ? host(dst.base) : t0;
+    // A register goes to memory as its low bytes, whatever the extension.
+    if (dst.is_mem() && from_reg && op != Op1::Mov) {
+        const int width = op == Op1::MovU8 || op == Op1::MovS8 ? 1 : op == Op1::MovU16 || op == Op1::MovS16 ? 2 : 4;
+        g.store(width, dst, host(src.base));
+        return;
+    }
     switch (op) {
         case Op1::Mov:
             if (dst.is_mem() && from_imm && fits32(src.value)) {

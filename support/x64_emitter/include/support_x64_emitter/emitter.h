@@ -6,7 +6,7 @@
 // are not kept across calls, and a call's arguments overwrite V0; V3 is kept
 // across calls, and a function that uses it saves it on entry), one float
 // register FR0. Operands are registers, immediates and
-// memory at [r + offset], [r1 + r2] or an absolute address.
+// memory at [r + offset], [r1 + r2 + offset] or an absolute address.
 //
 // Memory rule: code is assembled into ordinary heap memory and copied into a
 // fresh mapping that is read/write only; that mapping is then made
@@ -39,7 +39,7 @@ struct Operand {
 inline Operand reg(Reg r) { return {Operand::Kind::Reg, r, Reg::R0, 0}; }
 inline Operand imm(int64_t v) { return {Operand::Kind::Imm, Reg::R0, Reg::R0, v}; }
 inline Operand mem(Reg base, int32_t offset = 0) { return {Operand::Kind::Mem, base, Reg::R0, offset}; }
-inline Operand mem(Reg base, Reg index) { return {Operand::Kind::MemIndex, base, index, 0}; }
+inline Operand mem(Reg base, Reg index, int32_t offset = 0) { return {Operand::Kind::MemIndex, base, index, offset}; }
 inline Operand mem_abs(const void* address) {
     return {Operand::Kind::MemAbs, Reg::R0, Reg::R0, static_cast<int64_t>(reinterpret_cast<uintptr_t>(address))};
 }

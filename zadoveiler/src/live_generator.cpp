@@ -830,13 +830,11 @@ void LiveGenerator::process_store_op(const StoreOp& op, const InstructionContext
     const bool direct = ictx.reloc_type == 0 && base.is_reg() &&
                         (op.type == StoreOpType::SD || op.type == StoreOpType::SDC1 || op.type == StoreOpType::SW ||
                          op.type == StoreOpType::SWC1);
-    if (direct) {
-        // nothing to compute
-    } else if (ictx.reloc_type == RelocMipsLo16) {
+    if (!direct && ictx.reloc_type == RelocMipsLo16) {
         if (!relocated_value(ictx, Reg::R0)) return;
         c.op1(Op1::MovS16, r0, r0);
         c.op2(Op2::Add, r0, base, r0);
-    } else {
+    } else if (!direct) {
         c.op2(Op2::Add, r0, base, emit::imm(sext16(ictx.imm16)));
     }
     const emit::Operand at =

@@ -41,6 +41,9 @@ struct Scene : PresentedScene {
         app->emulatorConfig.renderToRAM = renderToRAM;
         app->updateEmulatorConfig();
         app->workloadQueue->ubershadersOnly = true;
+        // The frame stays as it was first drawn: a held frame drawn again
+        // once its pipeline is built would run beside the frame after it.
+        app->workloadQueue->redrawHeldFrames = false;
     }
 
     // Seconds from the frame's lists to its picture presented.

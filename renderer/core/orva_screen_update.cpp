@@ -18,7 +18,8 @@ void State::updateScreen(const VI& vi, bool force) {
         WorkloadQueue& workloadQueue = *ext.workloadQueue;
         workloadQueue.waitForWorkloadId(workloadCounter);
         presentQueue->waitForPresentId(presentCounter);
-        workloadQueue.waitForIdle();
+        // The held workload is changed below: no redraw of it may run then.
+        workloadQueue.holdStill();
         presentQueue->waitForIdle();
         Workload& workload = workloadQueue.workloads[workloadQueue.previousWriteCursor()];
         Present& present = presentQueue->presents[presentQueue->previousWriteCursor()];

@@ -262,6 +262,7 @@ void WorkloadQueue::reset() {
     barrierCursor = kWorkloadCount - 1;
     processedWorkloadId = 0;
     lastPresentId = 0;
+    redrawAllowed = false;
 }
 
 void WorkloadQueue::advanceToNextWorkload() {
@@ -289,17 +290,31 @@ void WorkloadQueue::repeatLastWorkload() {
 
 void WorkloadQueue::waitForIdle() { std::unique_lock<std::mutex> lock(renderingMutex); }
 
+void WorkloadQueue::holdStill() {
+    {
+        std::unique_lock<std::mutex> lock(cursorMutex);
+        redrawAllowed = false;
+    }
+    // A redraw begun before is finished; one about to begin sees the flag.
+    waitForIdle();
+}
+
 void WorkloadQueue::waitForWorkloadId(uint64_t id) {
     std::unique_lock<std::mutex> lock(workloadIdMutex);
     workloadIdChanged.wait(lock, [&] { return processedWorkloadId >= id || !running; });
 }
 
-int32_t WorkloadQueue::threadWaitForWorkload() {
+int32_t WorkloadQueue::threadWaitForWorkload() { return threadWaitForWorkload(nullptr); }
+
+int32_t WorkloadQueue::threadWaitForWorkload(const std::function<bool()>& redrawReady) {
     std::unique_lock<std::mutex> lock(cursorMutex);
-    cursorChanged.wait(lock, [&] { return readCursor != writeCursor || !running; });
+    const auto redraw = [&] { return redrawAllowed && redrawReady && redrawReady(); };
+    cursorChanged.wait(lock, [&] { return readCursor != writeCursor || !running || redraw(); });
     if (!running) return -1;
+    if (readCursor == writeCursor) return kRedraw;
     const uint32_t slot = readCursor;
     readCursor = (slot + 1) % kWorkloadCount;
+    redrawAllowed = true;
     return int32_t(slot);
 }
 

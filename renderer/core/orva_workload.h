@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -261,6 +262,9 @@ struct WorkloadQueue {
     std::mutex renderingMutex;
     std::atomic<bool> running{false};
     bool viewUbershaders = false;
+    // Under cursorMutex: the last workload drawn may be drawn again before
+    // the next one comes. Set as each is taken; cleared by holdStill().
+    bool redrawAllowed = false;
 
     WorkloadQueue();
     virtual ~WorkloadQueue();
@@ -280,6 +284,10 @@ struct WorkloadQueue {
     uint32_t previousWriteCursor() const { return writeCursor == 0 ? kWorkloadCount - 1 : writeCursor - 1; }
     // Returns once the render thread is between workloads.
     void waitForIdle();
+    // Returns once the render thread is between workloads and keeps it from
+    // drawing the last one again until the next comes: for callers that
+    // change the workload or what it is drawn with.
+    void holdStill();
     // Returns once the workload `id` had its first frame submitted, or the
     // queue stops.
     void waitForWorkloadId(uint64_t id);
@@ -287,6 +295,11 @@ struct WorkloadQueue {
     // Render-thread side.
     // The index of the next slot to render, or -1 when the queue stopped.
     int32_t threadWaitForWorkload();
+    static constexpr int32_t kRedraw = -2;
+    // The same, or kRedraw once `redrawReady` holds while a redraw is
+    // allowed and no workload waits. It is tested under cursorMutex: whoever
+    // makes it true notifies cursorChanged after changing it under that mutex.
+    int32_t threadWaitForWorkload(const std::function<bool()>& redrawReady);
     void threadAdvanceBarrier();
     void threadAdvanceWorkloadId(uint64_t id);
     void setIdleActive(bool active);

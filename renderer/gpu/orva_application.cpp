@@ -381,7 +381,9 @@ void Application::updateEnhancementConfig() {
 void Application::waitForQueuesIdle() {
     workloadQueue->waitForWorkloadId(state->workloadCounter);
     presentQueue->waitForPresentId(state->presentCounter);
-    workloadQueue->waitForIdle();
+    // What the render thread draws with changes next: no redraw of a held
+    // frame may begin before the next workload.
+    workloadQueue->holdStill();
     presentQueue->waitForIdle();
     rasterShaderCache->waitForAll();
     rasterShaderCache->destroyAll();

@@ -161,6 +161,7 @@ void FramebufferRenderer::resetFramebuffers(RenderWorker* worker, bool viewUbers
     framebufferCount = 0;
     drawsLeftOut = 0;
     drawsWithTwin = 0;
+    pipelinesLeftOut = 0;
     frameWorkload = nullptr;
     frameParams.viewUbershaders = viewUbershaders ? 1 : 0;
     frameParams.ditherNoiseStrength = ditherNoiseStrength;
@@ -406,6 +407,8 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                                 drawsWithTwin++;
                             } else {
                                 drawsLeftOut++;
+                                pipelinesLeftOut |=
+                                    1u << RasterShaderUber::pipelineStateIndex(depthTest, depthWrite, cvgAdd);
                             }
                         }
                     }

@@ -243,6 +243,9 @@ public:
     // their own was still being built.
     uint32_t drawsLeftOut = 0;
     uint32_t drawsWithTwin = 0;
+    // The ubershader slots of the draws left out, a bit each: what the frame
+    // lacks until those are built.
+    uint32_t pipelinesLeftOut = 0;
 
     FramebufferRenderer(RenderWorker* worker, bool flag, UserConfiguration::GraphicsAPI graphicsAPI,
                         const ShaderLibrary* shaderLibrary);

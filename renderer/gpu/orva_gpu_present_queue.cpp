@@ -67,6 +67,14 @@ void GPUPresentQueue::skipInterpolation() {
     res.interpolationCondition.notify_all();
 }
 
+void GPUPresentQueue::showAgain() {
+    {
+        std::lock_guard<std::mutex> lock(cursorMutex);
+        showAgainRequested = true;
+    }
+    cursorChanged.notify_all();
+}
+
 void GPUPresentQueue::threadResizeSwapChain(bool& swapChainValid) {
     RenderWorker* worker = ext.presentGraphicsWorker;
     kiln::RenderSwapChain* swapChain = ext.swapChain;
@@ -113,17 +121,28 @@ void GPUPresentQueue::threadLoop() {
 
     while (running) {
         uint32_t slot = 0;
-        bool skip = false;
+        bool skip = false, again = false;
         {
             std::unique_lock<std::mutex> lock(cursorMutex);
-            cursorChanged.wait(lock, [&] { return presentCursor != writeCursor || !running; });
+            cursorChanged.wait(lock, [&] { return presentCursor != writeCursor || showAgainRequested || !running; });
             if (!running) break;
-            slot = presentCursor;
-            presentCursor = (slot + 1) & (kPresentCount - 1);
-            skip = writeCursor != presentCursor;
+            // A screen still to show is drawn from the targets as they are now.
+            showAgainRequested = false;
+            again = presentCursor == writeCursor;
+            if (!again) {
+                slot = presentCursor;
+                presentCursor = (slot + 1) & (kPresentCount - 1);
+                skip = writeCursor != presentCursor;
+            }
         }
 
         std::unique_lock<std::mutex> presentingLock(presentingMutex);
+        if (again) {
+            // A swap chain to be made again waits for the next screen.
+            if (lastShownValid && swapChainValid && !swapChain->needsResize() && !swapChain->isEmpty())
+                swapChainValid = threadPresent(lastShown, swapChainValid, true);
+            continue;
+        }
         bool moved = false;
         if (swapChain->needsResize() || !swapChainValid) {
             threadResizeSwapChain(swapChainValid);
@@ -150,8 +169,19 @@ void GPUPresentQueue::threadLoop() {
             // learn that it is done.
             skipInterpolation();
             notifyPresentId(present);
+            lastShownValid = false;
         } else {
             swapChainValid = threadPresent(present, swapChainValid);
+            lastShown.vi = present.vi;
+            lastShown.secondFramebufferAddress = present.secondFramebufferAddress;
+            lastShown.secondFramebufferValid = present.secondFramebufferValid;
+            lastShown.paused = present.paused;
+            lastShown.debuggerFramebufferIndex = present.debuggerFramebufferIndex;
+            lastShown.debuggerFramebufferAddress = present.debuggerFramebufferAddress;
+            lastShown.presentId = present.presentId;
+            lastShown.workloadId = present.workloadId;
+            lastShown.repeat = true;
+            lastShownValid = true;
         }
 
         if (!present.repeat) {
@@ -184,7 +214,7 @@ void GPUPresentQueue::threadLoop() {
     }
 }
 
-bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid) {
+bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid, bool again) {
     SharedQueueResources& res = *ext.sharedResources;
     RenderWorker* worker = ext.presentGraphicsWorker;
     kiln::RenderSwapChain* swapChain = ext.swapChain;
@@ -294,10 +324,14 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid) {
         // with them; their own targets are taken one by one below, and
         // holding the lock through the waits would stop that thread.
         if (used->shown) {
-            frameCount = std::max(interpolation.totalCount, 1u);
+            // Shown again, the picture drawn last stands alone.
+            if (!again) frameCount = std::max(interpolation.totalCount, 1u);
             targetsLock.unlock();
         }
         if (!present.repeat && viHistory.top().vi != vi) viHistory.pushVI(vi, first->width);
+    } else if (again) {
+        // The bytes are not kept, and no frame drew the picture anew.
+        return swapChainValid;
     } else {
         // Shown from the bytes the producer copied: asked for, or no frame
         // drew the image the VI shows.
@@ -432,7 +466,7 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid) {
             }
             res.interpolationCondition.notify_all();
         }
-        if (i == 0) notifyPresentId(present);
+        if (i == 0 && !again) notifyPresentId(present);
 
         if (swapChainValid && textureIndex < swapChainFramebuffers.size()) {
             if (gameRate < targetRate && lastPresentTime != 0)

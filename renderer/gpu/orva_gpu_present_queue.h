@@ -96,14 +96,26 @@ struct GPUPresentQueue : PresentQueue {
     // Lets the render thread go on as if every in-between frame of the
     // current workload had been shown.
     void skipInterpolation();
+    // The picture was drawn again (a held frame, now complete): the last
+    // screen is shown once more, at once when the thread is idle; otherwise
+    // the screen it is about to show has the picture anyway.
+    void showAgain();
 
     void threadLoop();
     // Draws and presents one slot; returns whether the swap chain is still
-    // valid.
-    bool threadPresent(Present& present, bool swapChainValid);
+    // valid. `again`: the last screen shown once more, as one frame, its id
+    // not reported again, and nothing shown when it came from RDRAM bytes.
+    bool threadPresent(Present& present, bool swapChainValid, bool again = false);
 
 private:
     void threadResizeSwapChain(bool& swapChainValid);
+
+    // Under cursorMutex.
+    bool showAgainRequested = false;
+    // Present thread: what the last screen shown needs to be shown again
+    // (not its bytes or operations); invalid once a screen was passed over.
+    Present lastShown;
+    bool lastShownValid = false;
 };
 
 }  // namespace Orva

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orva_gpu_present_queue.h"
+#include "orva_raster_shader_cache.h"
 #include "orva_render_worker.h"
 #include "orva_shader_library.h"
 #include "orva_shared_queue_resources.h"
@@ -52,6 +53,7 @@ bool IdleRest::resting() {
 }
 
 GPUWorkloadQueue::~GPUWorkloadQueue() {
+    if (ext.rasterShaderCache != nullptr) ext.rasterShaderCache->setUberListener({});
     setRunning(false);
     idleRest.stop();
     if (renderThread != nullptr && renderThread->joinable()) renderThread->join();
@@ -70,9 +72,20 @@ void GPUWorkloadQueue::setup(const External& external) {
     projectionProcessor.setup(ext.workloadGraphicsWorker);
     transformProcessor.setup(ext.workloadGraphicsWorker);
     lookAtProcessor.setup(ext.workloadGraphicsWorker);
+    if (ext.rasterShaderCache != nullptr)
+        ext.rasterShaderCache->setUberListener([this](uint32_t slot, bool built) { pipelinePublished(slot, built); });
     setRunning(true);
     renderThread = std::make_unique<std::thread>(&GPUWorkloadQueue::renderThreadLoop, this);
     idleThread = std::make_unique<std::thread>(&GPUWorkloadQueue::idleThreadLoop, this);
+}
+
+void GPUWorkloadQueue::pipelinePublished(uint32_t slot, bool built) {
+    {
+        std::lock_guard<std::mutex> lock(cursorMutex);
+        slotsPublished |= 1u << slot;
+        if (built) slotsBuilt |= 1u << slot;
+    }
+    cursorChanged.notify_all();
 }
 
 void GPUWorkloadQueue::updateMultisampling() {
@@ -144,9 +157,53 @@ void GPUWorkloadQueue::renderThreadLoop() {
     WorkloadConfiguration config;
     FramePacing pacing;
 
+    // How the last workload was drawn, for drawing it again as it was.
+    struct HeldFrame {
+        RenderTargetKey earlyPresentKey;
+        int32_t earlyPresentPairIndex = -1;
+        bool matchedTransforms = false, matchedTiles = false, matchedLookAts = false;
+        float curWeight = 1.0f, prevWeight = 0.0f;
+    } held;
+    // Every slot it left out published, and one of them built: drawn again
+    // it lacks less. A slot that failed is published once, so a frame that
+    // lacks only such slots is not drawn again and again.
+    const auto redrawReady = [this] {
+        return redrawHeldFrames.load(std::memory_order_relaxed) && heldSlotsLeftOut != 0 &&
+               (heldSlotsLeftOut & ~slotsPublished) == 0 && (heldSlotsLeftOut & slotsBuilt) != 0;
+    };
+
     while (running) {
-        const int32_t w = threadWaitForWorkload();
+        const int32_t w = threadWaitForWorkload(redrawReady);
+        if (w == kRedraw) {
+            std::unique_lock<std::mutex> renderingLock(renderingMutex);
+            {
+                // Between the wake and the lock a workload may have come, or
+                // someone held the thread still to change what it draws with.
+                std::unique_lock<std::mutex> lock(cursorMutex);
+                if (!running || !redrawAllowed || readCursor != writeCursor) continue;
+                heldSlotsLeftOut = 0;
+                slotsPublished = 0;
+                slotsBuilt = 0;
+            }
+            threadRenderFrame(gameFrames[curGameFrameIndex], gameFrames[prevGameFrameIndex], config, held.curWeight,
+                              held.prevWeight, 0.0f, held.earlyPresentKey, held.earlyPresentPairIndex, nullptr, 0,
+                              held.matchedTransforms, false, held.matchedTiles, held.matchedLookAts);
+            {
+                std::unique_lock<std::mutex> lock(cursorMutex);
+                heldSlotsLeftOut = framebufferRenderer->pipelinesLeftOut;
+            }
+            heldFramesRedrawn++;
+            ext.presentQueue->showAgain();
+            continue;
+        }
         if (w < 0) continue;
+        {
+            // What this workload leaves out is counted from here.
+            std::unique_lock<std::mutex> lock(cursorMutex);
+            heldSlotsLeftOut = 0;
+            slotsPublished = 0;
+            slotsBuilt = 0;
+        }
         idleRest.workloadTaken();
         std::unique_lock<std::mutex> renderingLock(renderingMutex);
         Workload& workload = workloads[w];
@@ -257,6 +314,7 @@ void GPUWorkloadQueue::renderThreadLoop() {
         const int64_t share = budget / int64_t(frameCount);
         int64_t allowance = 0, renderTime = 0;
         uint32_t drawn = 0, targetIndex = 0;
+        uint32_t slotsLeftOut = 0;
         bool skipped = false, stoppedByWaiting = false;
         for (uint32_t i = 1; i <= frameCount; i++) {
             bool skip = false;
@@ -300,6 +358,7 @@ void GPUWorkloadQueue::renderThreadLoop() {
                                   earlyPresentPairIndex, interpolatedTarget, interpolatedTargetNumber,
                                   matchedTransforms, false, matchedTiles, matchedLookAts);
                 renderTime += elapsed.elapsedMicroseconds() - frameStart;
+                slotsLeftOut |= framebufferRenderer->pipelinesLeftOut;
                 if (i == 1) threadAdvanceWorkloadId(workload.id);
                 if (interpolating) {
                     bool waiting = false;
@@ -332,6 +391,21 @@ void GPUWorkloadQueue::renderThreadLoop() {
                 res.interpolation[res.interpolationIndex].renderingDone = true;
             }
             res.interpolationCondition.notify_all();
+        }
+
+        // Drawn again, the frame is the game frame itself: at its own
+        // weight, or where the debugger puts a paused repeat.
+        held.earlyPresentKey = earlyPresentKey;
+        held.earlyPresentPairIndex = earlyPresentPairIndex;
+        held.matchedTransforms = matchedTransforms;
+        held.matchedTiles = matchedTiles;
+        held.matchedLookAts = matchedLookAts;
+        held.curWeight = 1.0f;
+        held.prevWeight = 0.0f;
+        if (workload.paused) workload.debuggerRepeatWeights(held.prevWeight, held.curWeight);
+        {
+            std::unique_lock<std::mutex> lock(cursorMutex);
+            heldSlotsLeftOut = slotsLeftOut;
         }
 
         threadConfigurationValidate();

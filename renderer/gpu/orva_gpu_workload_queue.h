@@ -34,7 +34,7 @@ namespace Orva {
 class BufferUploader;
 class RasterShaderCache;
 class GPUTextureCache;
-struct PresentQueue;
+struct GPUPresentQueue;
 struct RenderWorker;
 struct ShaderLibrary;
 struct SharedQueueResources;
@@ -77,7 +77,7 @@ struct GPUWorkloadQueue : WorkloadQueue {
         RenderWorker* workloadGraphicsWorker = nullptr;
         // The second one goes to frame matching.
         BufferUploader* bufferUploaders[3] = {};
-        PresentQueue* presentQueue = nullptr;
+        GPUPresentQueue* presentQueue = nullptr;
         SharedQueueResources* sharedResources = nullptr;
         RasterShaderCache* rasterShaderCache = nullptr;
         GPUTextureCache* textureCache = nullptr;
@@ -122,6 +122,19 @@ struct GPUWorkloadQueue : WorkloadQueue {
     GameFrame gameFrames[2];
     uint32_t prevGameFrameIndex = 1;
     uint32_t curGameFrameIndex = 0;
+    // A frame shown while its draws' pipelines were built is drawn again,
+    // and shown, once they are, when no workload came after it (the game
+    // held, or a picture drawn once). Under cursorMutex: the ubershader
+    // slots the last frame drawn left out, and the slots published since
+    // that drawing began, and of those the ones built.
+    uint32_t heldSlotsLeftOut = 0;
+    uint32_t slotsPublished = 0;
+    uint32_t slotsBuilt = 0;
+    // Held frames drawn again so far.
+    std::atomic<uint32_t> heldFramesRedrawn{0};
+    // Off: a held frame stays as it was first drawn (for looking at what a
+    // frame itself left out).
+    std::atomic<bool> redrawHeldFrames{true};
 
     GPUWorkloadQueue() = default;
     // Stops the render thread, then the idle thread, before anything they
@@ -135,6 +148,9 @@ struct GPUWorkloadQueue : WorkloadQueue {
     // Drops what depends on the sample count; only while the render thread
     // is between workloads.
     void updateMultisampling();
+
+    // The ubershader's building thread: a slot's pipeline was published.
+    void pipelinePublished(uint32_t slot, bool built);
 
     // Render thread.
     void renderThreadLoop();

@@ -280,8 +280,8 @@ std::pair<std::string, std::string> RasterShader::generateShaderText(const Shade
 
 RasterShaderUber::RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShaderFormat shaderFormat,
                                    const kiln::RenderMultisampling& multisampling, const ShaderLibrary* library,
-                                   uint32_t threadCount, bool onDemand_)
-    : onDemand(onDemand_) {
+                                   uint32_t threadCount, bool onDemand_, PipelineListener listener)
+    : onDemand(onDemand_), pipelineListener(std::move(listener)) {
     threadCount = std::max(threadCount, 1u);
     pipelineRequested[0] = true;
     const bool usesHDR = library != nullptr && library->usesHDR;
@@ -380,12 +380,19 @@ void RasterShaderUber::threadCreatePipelines(uint32_t) {
             creation != nullptr ? RasterShader::createPipeline(*creation) : nullptr;
         {
             std::lock_guard lock(firstPipelineMutex);
+            const bool built = pipeline != nullptr && pipeline->isValid();
             pipelines[index] = std::move(pipeline);
             pipelineDone[index] = true;
             if (index == 0) firstPipelineDone = true;
+            if (pipelineListener) pipelineListener(index, built);
         }
         firstPipelineCondition.notify_all();
     }
+}
+
+void RasterShaderUber::setPipelineListener(PipelineListener listener) {
+    std::lock_guard lock(firstPipelineMutex);
+    pipelineListener = std::move(listener);
 }
 
 void RasterShaderUber::requestPipeline(uint32_t index) {

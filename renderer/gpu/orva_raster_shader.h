@@ -7,8 +7,9 @@
 #include <spvfold/spvfold.h>
 
 #include <condition_variable>
-#include <deque>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -154,6 +155,12 @@ struct RasterShader {
 };
 
 struct RasterShaderUber {
+    // Told on the building thread, under the mutex, as each slot's pipeline
+    // is published: its slot and whether it was built (a failed one stays
+    // null for good). It may take no lock that is held while this one is
+    // asked for.
+    using PipelineListener = std::function<void(uint32_t slot, bool built)>;
+
     std::unique_ptr<kiln::RenderPipeline> pipelines[8];
     std::unique_ptr<kiln::RenderPipeline> postBlendDitherNoiseAddPipeline;
     std::unique_ptr<kiln::RenderPipeline> postBlendDitherNoiseSubPipeline;
@@ -177,6 +184,7 @@ struct RasterShaderUber {
     bool pipelineRequested[8] = {};
     bool buildAll = false;
     bool abandon = false;
+    PipelineListener pipelineListener;
     std::unique_ptr<kiln::RenderPipelineLayout> pipelineLayout;
     std::vector<std::vector<PipelineCreation>> pipelineCreations;
     std::vector<std::thread> pipelineThreads;
@@ -188,12 +196,14 @@ struct RasterShaderUber {
     // samplers.
     RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShaderFormat shaderFormat,
                      const kiln::RenderMultisampling& multisampling, const ShaderLibrary* library, uint32_t threadCount,
-                     bool onDemand = false);
+                     bool onDemand = false, PipelineListener listener = {});
     ~RasterShaderUber();
     RasterShaderUber(const RasterShaderUber&) = delete;
     RasterShaderUber& operator=(const RasterShaderUber&) = delete;
 
     void waitForPipelineCreation();
+    // Once this returns the old listener is not called any more.
+    void setPipelineListener(PipelineListener listener);
     // The pipeline of one state, waiting only for its own creation (taken
     // next when no thread has begun it); null when it could not be built.
     const kiln::RenderPipeline* waitForPipeline(bool depthTest, bool depthWrite, bool cvgAdd);

@@ -79,7 +79,7 @@ void RasterShaderCache::setup(kiln::RenderDevice* device_, kiln::RenderShaderFor
     if (shaderFormat_ == kiln::RenderShaderFormat::SPIRV) optimizerCache.initialize();
     usesHDR = library != nullptr && library->usesHDR;
     auto uber = std::make_unique<RasterShaderUber>(device_, shaderFormat_, multisampling_, library, threadsForUber,
-                                                   uberOnDemand);
+                                                   uberOnDemand, uberListener);
     {
         std::lock_guard lock(queueMutex);
         device = device_;
@@ -87,6 +87,11 @@ void RasterShaderCache::setup(kiln::RenderDevice* device_, kiln::RenderShaderFor
         multisampling = multisampling_;
         std::swap(shaderUber, uber);
     }
+}
+
+void RasterShaderCache::setUberListener(RasterShaderUber::PipelineListener listener) {
+    uberListener = listener;
+    if (shaderUber != nullptr) shaderUber->setPipelineListener(std::move(listener));
 }
 
 void RasterShaderCache::submit(const ShaderDescription& desc) {

@@ -48,6 +48,8 @@ public:
     uint32_t threadsForUber = 1;
     // The ubershader builds only the pipelines draws ask for.
     bool uberOnDemand = false;
+    // Given to every ubershader set up from now on, and to the one there is.
+    RasterShaderUber::PipelineListener uberListener;
     kiln::RenderShaderFormat shaderFormat = kiln::RenderShaderFormat::UNKNOWN;
     kiln::RenderMultisampling multisampling;
     bool usesHDR = false;
@@ -66,6 +68,9 @@ public:
     // ubershader.
     RasterShader* getGPUShader(const ShaderDescription& desc);
     RasterShaderUber* getGPUShaderUber() const { return shaderUber.get(); }
+    // Only while no set-up runs; once it returns the old listener is not
+    // called any more.
+    void setUberListener(RasterShaderUber::PipelineListener listener);
     uint32_t shaderCount();
     void waitForAll();
     void destroyAll();

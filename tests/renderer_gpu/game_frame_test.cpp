@@ -444,6 +444,9 @@ protected:
         app->emulatorConfig.renderToRAM = false;
         app->updateEmulatorConfig();
         app->workloadQueue->ubershadersOnly = true;
+        // What a frame itself left out is looked at: once the pipeline is
+        // built a held frame would be drawn again under the test's eyes.
+        app->workloadQueue->redrawHeldFrames = false;
     }
 };
 

@@ -3,6 +3,8 @@
 // read back from the swap-chain texture the window is given.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -12,10 +14,12 @@
 #include "orva_application.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_workload_queue.h"
+#include "orva_raster_shader_cache.h"
 #include "orva_render_target.h"
 #include "orva_render_worker.h"
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
+#include "zadove_test/combiner_modes.h"
 #include "zadove_test/rdp_commands.h"
 #include "zadove_test/windowed_application.h"
 
@@ -70,8 +74,18 @@ public:
             kiln::RenderTextureCopyLocation::Subresource(texture));
         list->barriers(kiln::RenderBarrierStage::GRAPHICS,
                        kiln::RenderTextureBarrier{texture, kiln::RenderTextureLayout::COLOR_WRITE});
-        std::lock_guard<std::mutex> lock(mutex);
-        captures.push_back(std::move(capture));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            captures.push_back(std::move(capture));
+        }
+        drawn.notify_all();
+    }
+
+    // Whether a frame was drawn since the last take within `bound`; its copy
+    // is done once the queue is idle.
+    bool waitForCapture(std::chrono::seconds bound) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return drawn.wait_for(lock, bound, [&] { return !captures.empty(); });
     }
 
     // Every frame drawn so far, read out; only once their presents were
@@ -98,6 +112,7 @@ private:
     kiln::RenderDevice* device;
     Orva::GPUPresentQueue* queue;
     std::mutex mutex;
+    std::condition_variable drawn;
     std::vector<Capture> captures;
 };
 
@@ -501,6 +516,94 @@ TEST_F(PresentQueueTest, ARepeatedSlotIsShownAgainAndNotReleased) {
     EXPECT_EQ(queue.barrierCursor, barrier);
     EXPECT_EQ(again.framebufferOperations.size(), 1u);
     again.framebufferOperations.clear();
+}
+
+// A game frame shown with a draw left out, its pipeline still being built,
+// and then held: no further frame or VI update comes. Once the pipeline is
+// built the render thread draws the frame again and the screen is shown
+// complete; a frame that left nothing out is not drawn again.
+TEST_F(PresentQueueTest, AHeldFrameIsShownAgainCompleteOnceItsPipelineIsBuilt) {
+    appConfig.framesWaitForPipelines = false;
+    startApplication(320, 240);
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Built only when a draw asks: a pipeline no frame asked for is missing
+    // whatever the speed.
+    if (!app->rasterShaderCache->uberOnDemand) GTEST_SKIP() << "the ubershader is built ahead on this device";
+    app->emulatorConfig.renderToRAM = false;
+    app->updateEmulatorConfig();
+    app->workloadQueue->ubershadersOnly = true;
+
+    // A red image, then a green depth-tested and -written rectangle over
+    // (2, 2) to (10, 10).
+    constexpr uint32_t kDepthImage = 0x1C0000;
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5;
+    const auto frame = [&] {
+        DisplayListBuilder b(rdram, 0x2000);
+        gDPPipeSync(b);
+        gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 16, kDepthImage);
+        gDPSetScissor(b, 0, 0, 0, 16, 16);
+        gDPSetOtherMode(b, rdp::G_CYC_FILL | kNoDither, 0);
+        gDPSetFillColor(b, 0xFFFCFFFCu);
+        gDPFillRectangle(b, 0, 0, 15, 15);
+        fillRect(b, 16, 0, 0, 15, 15, kRed);
+        gDPSetDepthImage(b, kDepthImage);
+        const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+        gDPPipeSync(b);
+        gDPSetCombine(b, prim.low, prim.high);
+        gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, kZSourcePrim | kZCompare | kZUpdate);
+        gDPSetPrimColor(b, 0, 0, 0, 255, 0, 255);
+        gDPSetPrimDepth(b, 0x1000, 0);
+        gDPTextureRectangle(b, 2 << 2, 2 << 2, 10 << 2, 10 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+        gDPFullSync(b);
+        app->processDisplayLists(rdram.data(), b.startAddress(), b.here(), false);
+        app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
+    };
+    // Each image pixel's centre in the window, away from the rectangle's
+    // edges, where the picture is exact.
+    const auto complete = [](const Capture& capture) {
+        for (uint32_t py = 0; py < 16; py++) {
+            for (uint32_t px = 0; px < 16; px++) {
+                const bool inside = px >= 2 && px < 10 && py >= 2 && py < 10;
+                const uint32_t want = inside ? 0xFF00FF00u : rgba8(kRed);
+                if (capture.at(40 + px * 15 + 7, py * 15 + 7) != want) return false;
+            }
+        }
+        return true;
+    };
+
+    frame();
+    setPicture(viRegisters, kImage, 16, 16);
+    updateScreen();
+    const uint64_t frames = app->state->workloadCounter, presents = app->state->presentCounter;
+    Orva::GPUWorkloadQueue& queue = *app->workloadQueue;
+    // The first screen lacks the rectangle unless the pipeline was built and
+    // the frame drawn again before it was shown; either way a complete
+    // screen comes without a new frame or VI update.
+    bool shownComplete = false;
+    while (!shownComplete && overlay->waitForCapture(std::chrono::seconds(120))) {
+        app->presentQueue->waitForIdle();
+        const std::vector<Capture> captures = overlay->take();
+        ASSERT_EQ(captures.back().width, 320u);
+        shownComplete = complete(captures.back());
+    }
+    EXPECT_TRUE(shownComplete) << "the held frame was never shown with its rectangle";
+    EXPECT_EQ(queue.heldFramesRedrawn.load(), 1u);
+    EXPECT_EQ(app->state->workloadCounter, frames);
+    EXPECT_EQ(app->state->presentCounter, presents);
+
+    // The same frame again finds its pipeline: nothing is left out, and the
+    // next pipeline built does not draw it again. The screen is unchanged,
+    // so no VI update would show it either.
+    frame();
+    {
+        std::lock_guard<std::mutex> lock(queue.renderingMutex);
+        EXPECT_EQ(queue.framebufferRenderer->drawsLeftOut, 0u);
+    }
+    ASSERT_NE(app->rasterShaderCache->getGPUShaderUber()->waitForPipeline(false, false, true), nullptr);
+    queue.holdStill();
+    app->presentQueue->waitForIdle();
+    EXPECT_EQ(queue.heldFramesRedrawn.load(), 1u);
+    EXPECT_TRUE(overlay->take().empty()) << "a screen was shown again";
 }
 
 // Stopping lets every producer waiting for a present that never comes go,

@@ -22,6 +22,10 @@ public:
     virtual bool handleSdlEvent(const SDL_Event& event) = 0;
     // Width of the game window in pixels, for the font size.
     virtual int windowWidth() = 0;
+    // Whether the host still has its GUI: another may have taken its place
+    // (the renderer's developer window does) and destroyed it, and then the
+    // overlay touches nothing of it.
+    virtual bool available() { return true; }
 };
 
 }  // namespace overlay

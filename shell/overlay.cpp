@@ -304,6 +304,14 @@ bool Overlay::handle_event(SDL_Event* event) {
     std::lock_guard<std::mutex> lock(attach_mutex_);
     if (!attached_ || event == nullptr || event->type == SDL_QUIT) return false;
     const SDL_Event& e = *event;
+    // Without its GUI the overlay cannot show: it stays closed, and the
+    // game has every event.
+    if (!host_->available()) {
+        if (visible_) settings_.save();
+        visible_ = false;
+        menu_open_ = false;
+        return false;
+    }
 
     const int nav = navigation_controller();
     if (nav != navigation_controller_) {

@@ -129,6 +129,12 @@ bool OrvaGuiHost::handleSdlEvent(const SDL_Event& event) {
     return installed->handleSdlEvent(&event);
 }
 
+bool OrvaGuiHost::available() {
+    if (installed == nullptr || app->presentQueue == nullptr) return false;
+    std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+    return ours();
+}
+
 int OrvaGuiHost::windowWidth() {
     int width = 0, height = 0;
     if (app->appWindow != nullptr && app->appWindow->sdlWindow != nullptr)

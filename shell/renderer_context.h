@@ -75,6 +75,7 @@ public:
     bool newFrame() override;
     void endFrame() override;
     bool handleSdlEvent(const SDL_Event& event) override;
+    bool available() override;
     int windowWidth() override;
 
 private:

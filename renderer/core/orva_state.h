@@ -3,6 +3,7 @@
 // SP and DP interrupts and keeps the per-frame extended settings.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -203,11 +204,11 @@ struct State {
     void advancePresent(Present& present, bool paused);
     // The developer window, drawn by the developer tools when the program
     // links them: they install the hook at start. Without them nothing is
-    // drawn.
+    // drawn. Atomic: a tool may wrap the hook while frames are drawn.
     using InspectHook = void (*)(State& state);
-    static inline InspectHook inspectHook = nullptr;
+    static inline std::atomic<InspectHook> inspectHook{nullptr};
     void inspect() {
-        if (inspectHook != nullptr) inspectHook(*this);
+        if (const InspectHook hook = inspectHook.load(std::memory_order_acquire); hook != nullptr) hook(*this);
     }
     // Gives every draw call of the workload its shader description and
     // appends its RDP and render parameters.

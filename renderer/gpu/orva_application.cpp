@@ -450,6 +450,7 @@ void Application::processDeveloperShortcut(DeveloperShortcut shortcut) {
                 presentQueue->inspector =
                     std::make_unique<Inspector>(device.get(), swapChain.get(), graphicsAPI, appWindow->sdlWindow);
                 if (!userPaths.isEmpty()) presentQueue->inspector->setIniPath(userPaths.imguiPath);
+                developerInspectorSerial = presentQueue->inspector->serial();
                 inspectorOpened = true;
             }
             break;
@@ -471,7 +472,9 @@ bool Application::inspectorOpen() const {
 bool Application::sdlEventFilter(SDL_Event* event) {
     if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen) {
         std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);
-        if (presentQueue->inspector != nullptr && presentQueue->inspector->handleSdlEvent(event)) return true;
+        Inspector* inspector = presentQueue->inspector.get();
+        if (inspector != nullptr && inspector->serial() == developerInspectorSerial && inspector->handleSdlEvent(event))
+            return true;
     }
     if (event->type != SDL_KEYDOWN) return false;
     switch (event->key.keysym.scancode) {

@@ -115,6 +115,11 @@ struct Application : ApplicationWindow::Listener {
     ApplicationConfiguration appConfig;
     UserConfiguration::GraphicsAPI graphicsAPI = UserConfiguration::GraphicsAPI::Automatic;
     bool inspectorOpened = false;
+    // The serial of the GUI host the developer shortcut opened, under the
+    // present queue's inspector mutex: the event filter feeds no other (the
+    // shell's overlay keeps a host of its own in the same slot and hands it
+    // its events itself).
+    uint64_t developerInspectorSerial = 0;
     UserPaths userPaths;
     std::unique_ptr<Interpreter> interpreter;
     std::unique_ptr<State> state;

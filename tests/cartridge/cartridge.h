@@ -1,7 +1,8 @@
 // The test cartridge: a tiny game of the test suite's own, written in the
 // translated form and using the console library as the game does. It draws
-// a box on a background, moves the box one place on every press of A and
-// writes the count of presses to EEPROM, and plays a steady tone.
+// a box on a background and a textured badge, moves the box one place on
+// every press of A and writes the count of presses to EEPROM, and plays a
+// steady tone.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,22 @@ constexpr int kBoxHeight = 48;
 constexpr int kBoxTop = 96;
 constexpr int kPlaces = 3;
 constexpr int box_left(int place) { return 32 + 96 * place; }
+
+// The badge: a 16x16 RGBA 5551 texture in the ROM, its left half one colour
+// and its right half another, loaded through TMEM and drawn at twice its
+// size in the picture's top-left corner. Each colour has two equal bytes and
+// fills whole 64-bit words of a row, so TMEM holds the same bytes in
+// whatever order a load leaves words and halves: the name texture packs
+// know the badge by follows from the texels alone.
+constexpr uint32_t kBadgeRom = 0x2100;
+constexpr int kBadgeSize = 16;
+constexpr uint32_t kBadgeBytes = kBadgeSize * kBadgeSize * 2;
+constexpr uint16_t kBadgeLeft = 0x3F3F;   // cyan
+constexpr uint16_t kBadgeRight = 0xC1C1;  // red
+constexpr int kBadgeLeftEdge = 16;
+constexpr int kBadgeTop = 16;
+constexpr int kBadgeScale = 2;
+constexpr uint16_t badge_texel(int x) { return x < kBadgeSize / 2 ? kBadgeLeft : kBadgeRight; }
 
 // The tone: each video frame plays kFrameSamples stereo samples at
 // kSampleRate, kTonePeriod samples a cycle, so frames join without a seam.

@@ -32,6 +32,7 @@ constexpr uint32_t kDisplayList = 0x80122000;
 constexpr uint32_t kGfxUcodeData = 0x80123000, kGfxUcode = 0x80123800;
 constexpr uint32_t kAudioData = 0x80124000, kAudioDataSize = 0x2E0, kAudioList = 0x80124400;
 constexpr uint32_t kTone = 0x80125000, kAudioOut = 0x80126000;
+constexpr uint32_t kBadge = 0x80127000;
 constexpr uint32_t kFramebuffer = 0x80200000;
 constexpr uint32_t kFrameBytes = kFrameSamples * 4;
 
@@ -90,7 +91,8 @@ void put_task(uint8_t* rdram, uint32_t task, uint32_t type, uint32_t ucode, uint
     for (uint32_t i = 0; i < 16; i++) wr<uint32_t>(rdram, task + 4 * i, words[i]);
 }
 
-// Fill-mode rectangles: the whole background, then the box at its place.
+// Fill-mode rectangles: the whole background, then the box at its place;
+// then the badge, loaded into TMEM and drawn as a texture rectangle.
 uint32_t build_display_list(uint8_t* rdram, int place) {
     const uint32_t background = rd<uint16_t>(rdram, kColours);
     const uint32_t box = rd<uint16_t>(rdram, kColours + 2);
@@ -101,6 +103,12 @@ uint32_t build_display_list(uint8_t* rdram, int place) {
     const int left = box_left(place);
     const auto whole = fill_rect(0, 0, kWidth, kHeight);
     const auto square = fill_rect(left, kBoxTop, left + kBoxWidth, kBoxTop + kBoxHeight);
+    constexpr uint32_t kLast = uint32_t(kBadgeSize - 1) << 2;  // 10.2 texel coordinates
+    constexpr uint32_t kRight = uint32_t(kBadgeLeftEdge + kBadgeSize * kBadgeScale) << 2;
+    constexpr uint32_t kBottom = uint32_t(kBadgeTop + kBadgeSize * kBadgeScale) << 2;
+    constexpr uint32_t kStep = 1024 / kBadgeScale;  // texels a pixel, 5.10
+    // RGBA 16-bit, a TMEM line (8 bytes) per four texels.
+    constexpr uint32_t kTileFormat = 0xF5100000u | (uint32_t(kBadgeSize * 2 / 8) << 9);
     const uint32_t list[][2] = {
         {0xE7000000, 0},                                                    // pipe sync
         {0xFF100000u | (kWidth - 1), kFramebuffer & 0x00FFFFFF},            // colour image, 16-bit
@@ -111,6 +119,22 @@ uint32_t build_display_list(uint8_t* rdram, int place) {
         {0xE7000000, 0},
         {0xF7000000, (box << 16) | box},
         {square.first, square.second},
+        {0xE7000000, 0},
+        {0xE3000A01, 0},                                        // cycle type: one cycle
+        {0xE3001201, 0},                                        // texture filter: point
+        {0xE200001C, 0},                                        // render mode: no blending
+        {0xFCFFFFFF, 0xFFFCF279},                               // combiner: the texel
+        {0xFD100000u | (kBadgeSize - 1), kBadge & 0x00FFFFFF},  // texture image
+        {kTileFormat, 0x07000000},                              // the load tile
+        {0xE6000000, 0},                                        // load sync
+        {0xF4000000, 0x07000000u | (kLast << 12) | kLast},      // load tile
+        {0xE7000000, 0},
+        {kTileFormat, 0x00080200},                // tile 0, clamped
+        {0xF2000000, (kLast << 12) | kLast},      // tile size
+        {0xE4000000u | (kRight << 12) | kBottom,  // texture rectangle
+         (uint32_t(kBadgeLeftEdge) << 14) | (uint32_t(kBadgeTop) << 2)},
+        {0xE1000000, 0},  // from texel 0, 0
+        {0xF1000000, (kStep << 16) | kStep},
         {0xE9000000, 0},  // full sync
         {0xDF000000, 0},  // end
     };
@@ -194,6 +218,8 @@ extern "C" void cart_main(uint8_t* rdram, zadove_context* ctx) {
 
     call(rdram, ctx, osPiStartDma_zadove, kIoMessage, 0, 0, 0x10000000u + kColoursRom, kColours, 8u, kDmaQueue);
     call(rdram, ctx, osRecvMesg_zadove, kDmaQueue, 0u, kBlock);
+    call(rdram, ctx, osPiStartDma_zadove, kIoMessage, 0, 0, 0x10000000u + kBadgeRom, kBadge, kBadgeBytes, kDmaQueue);
+    call(rdram, ctx, osRecvMesg_zadove, kDmaQueue, 0u, kBlock);
 
     place_microcode_data(rdram);
     place_tone(rdram);
@@ -251,5 +277,12 @@ std::vector<uint8_t> cartridge::rom_image() {
     rom[kColoursRom + 1] = kBackground & 0xFF;
     rom[kColoursRom + 2] = kBox >> 8;
     rom[kColoursRom + 3] = kBox & 0xFF;
+    for (int y = 0; y < kBadgeSize; y++) {
+        for (int x = 0; x < kBadgeSize; x++) {
+            const size_t at = kBadgeRom + 2 * size_t(y * kBadgeSize + x);
+            rom[at] = badge_texel(x) >> 8;
+            rom[at + 1] = badge_texel(x) & 0xFF;
+        }
+    }
     return rom;
 }

@@ -1,11 +1,15 @@
 // The test cartridge program: the shell's own start-up with the test game
 // in place of the real one, and a driver thread that uses the window as a
 // user would, through the X server: it waits for pictures, presses keys,
-// opens and closes the settings overlay and finally closes the window. What
-// it saw goes to the report file that the test reads after the program ends.
+// opens and closes the settings overlay, opens the renderer's "Game editor"
+// and loads, saves and unloads a texture pack with its buttons, and finally
+// closes the window. What it saw goes to the report file that the test reads
+// after the program ends.
 #include <SDL2/SDL.h>
 #include <xxhash.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +17,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include "cartridge.h"
+#include "orva_application.h"
+#include "orva_file_dialog.h"
+#include "orva_gpu_present_queue.h"
+#include "orva_state.h"
+#include "orva_state_window.h"
 #include "program.h"
 #include "rsp/aspMain.h"
 #include "zadove_test/window_video.h"
@@ -49,6 +62,104 @@ Rgb expand(uint16_t c) {
 }
 
 bool near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 40 && std::abs(a.g - b.g) <= 40 && std::abs(a.b - b.b) <= 40; }
+
+// The badge's quarters, left to right and top to bottom: the cartridge's
+// texture, and the replacement the test's pack holds (blue above yellow).
+using Quarters = std::array<Rgb, 4>;
+const Quarters kBadgeDrawn = {expand(cartridge::kBadgeLeft), expand(cartridge::kBadgeRight),
+                              expand(cartridge::kBadgeLeft), expand(cartridge::kBadgeRight)};
+const Quarters kBadgeReplaced = {Rgb{0, 0, 255}, Rgb{0, 0, 255}, Rgb{255, 255, 0}, Rgb{255, 255, 0}};
+
+constexpr const char* kEditorName = "Game editor";
+
+// The driver's presses of the editor's items, served on the render thread
+// inside the state's inspector hook: the GUI's state is only touched there,
+// under the present queue's inspector mutex, between frames.
+class EditorDriver {
+public:
+    static EditorDriver& instance() {
+        static EditorDriver driver;
+        return driver;
+    }
+
+    // Wraps the window's hook; false when the program installed another.
+    static bool install() {
+        Orva::State::InspectHook expected = &Orva::inspectState;
+        return Orva::State::inspectHook.compare_exchange_strong(expected, &EditorDriver::inspect);
+    }
+
+    // The GUI host in the present queue's slot (0: none), and whether the
+    // editor window is in it.
+    uint64_t hostSerial() const { return host_serial_; }
+    bool shown() const { return shown_; }
+
+    // Asks for an item of the editor to be pressed: a tab of its tab bar, or
+    // a button of the textures tab. Returns the request's number.
+    uint64_t press(std::string label, bool tab) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        label_ = std::move(label);
+        tab_ = tab;
+        return ++asked_;
+    }
+    // The press and the frames after it that its action takes have run.
+    bool served(uint64_t request) const { return served_ >= request; }
+
+private:
+    static void inspect(Orva::State& state) {
+        instance().before_frame(state);
+        Orva::inspectState(state);
+    }
+
+    void before_frame(Orva::State& state) {
+        Orva::Application* app = state.ext.application;
+        if (app == nullptr || app->presentQueue == nullptr) return;
+        std::lock_guard<std::mutex> frames(app->presentQueue->inspectorMutex);
+        const Orva::Inspector* host = app->presentQueue->inspector.get();
+        host_serial_ = host != nullptr ? host->serial() : 0;
+        ImGuiContext* gui = host != nullptr ? host->guiContext() : nullptr;
+        ImGuiWindow* editor =
+            gui != nullptr ? static_cast<ImGuiWindow*>(gui->WindowsById.GetVoidPtr(ImHashStr(kEditorName))) : nullptr;
+        shown_ = editor != nullptr;
+        if (editor == nullptr) return;
+        // The editor across the lower half, its text small enough for its
+        // whole row of buttons to fit (an item outside the window is not
+        // pressed), the preset library windows in the upper right quarter:
+        // the picture's top-left corner, where the badge is, stays
+        // uncovered.
+        const ImVec2 display = gui->IO.DisplaySize;
+        for (ImGuiWindow* window : gui->Windows) {
+            if ((window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup)) != 0) continue;
+            const bool ours = window == editor;
+            window->Pos = ImVec2(ours ? 0.0f : display.x * 0.5f, ours ? display.y * 0.5f : 0.0f);
+            window->Size = window->SizeFull = ImVec2(display.x * (ours ? 1.0f : 0.5f) - 8.0f, display.y * 0.5f - 8.0f);
+        }
+        editor->Collapsed = false;
+        editor->FontWindowScale = 0.6f;
+
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (frames_left_ > 0 && --frames_left_ == 0) served_ = started_;
+        if (frames_left_ == 0 && started_ < asked_) {
+            const ImGuiID tabs = ImHashStr("##tabs", 0, editor->ID);
+            const ImGuiID id = tab_ ? ImHashStr(label_.c_str(), 0, tabs)
+                                    : ImHashStr(label_.c_str(), 0, ImHashStr("Textures", 0, tabs));
+            gui->NavNextActivateId = id;
+            gui->NavNextActivateFlags = ImGuiActivateFlags_None;
+            started_ = asked_;
+            // The activation is taken at the next frame's start and the
+            // item pressed in it; one more frame shows what it did.
+            frames_left_ = 3;
+        }
+    }
+
+    std::atomic<uint64_t> host_serial_{0};
+    std::atomic<bool> shown_{false};
+    std::atomic<uint64_t> served_{0};
+    std::mutex mutex_;
+    std::string label_;
+    bool tab_ = false;
+    uint64_t asked_ = 0, started_ = 0;
+    int frames_left_ = 0;
+};
 
 class Driver {
 public:
@@ -98,6 +209,76 @@ private:
         press(XK_Escape);
         if (!wait_for([&] { return differs(plain, grab_grid()) == 0; }, 30s)) return say("the overlay never closed");
         say("overlay closed");
+        if (!badge_shows(kBadgeDrawn)) return say("the badge was not drawn (" + describe_badge() + ")");
+        say("badge drawn");
+        texture_pack();
+    }
+
+    // Developer mode is on in the renderer's configuration: F1 opens the
+    // editor (the first press may only close the overlay's GUI host in the
+    // same slot). Its textures tab loads the pack the folder dialog answers
+    // with, saves its database and unloads it again.
+    void texture_pack() {
+        EditorDriver& editor = EditorDriver::instance();
+        if (!EditorDriver::install()) return say("the state's inspector hook was not the editor's");
+        for (int attempt = 0; attempt < 4 && !editor.shown(); attempt++) {
+            const uint64_t before = editor.hostSerial();
+            press(XK_F1);
+            wait_for([&] { return editor.shown() || editor.hostSerial() != before; }, 30s);
+        }
+        if (!wait_for([&] { return editor.shown(); }, 30s)) return say("the editor never opened");
+        say("editor shown");
+        const auto press_item = [&](const char* label, bool tab) {
+            const uint64_t request = editor.press(label, tab);
+            return wait_for([&] { return editor.served(request); }, 30s);
+        };
+        if (!press_item("Textures", true)) return say("the textures tab never opened");
+        if (!press_item("Load directory", false) || !wait_for([&] { return badge_shows(kBadgeReplaced); }, 60s)) {
+            return say("the pack never showed (" + describe_badge() + ")");
+        }
+        say("pack loaded");
+        if (!press_item("Save directory", false)) return say("the pack was never saved");
+        say("pack saved");
+        if (!press_item("Unload textures", false) || !wait_for([&] { return badge_shows(kBadgeDrawn); }, 60s)) {
+            return say("the pack never went (" + describe_badge() + ")");
+        }
+        say("pack unloaded");
+    }
+
+    // The centre of each quarter of the badge.
+    static std::array<std::pair<double, double>, 4> badge_points() {
+        const double span = cartridge::kBadgeSize * cartridge::kBadgeScale;
+        std::array<std::pair<double, double>, 4> points;
+        for (int i = 0; i < 4; i++) {
+            points[i] = {cartridge::kBadgeLeftEdge + span * (i % 2 == 0 ? 0.25 : 0.75),
+                         cartridge::kBadgeTop + span * (i < 2 ? 0.25 : 0.75)};
+        }
+        return points;
+    }
+
+    bool badge_shows(const Quarters& quarters) {
+        bool ok = false;
+        with_image([&](XImage* image, int w, int h) {
+            ok = true;
+            const auto points = badge_points();
+            for (int i = 0; i < 4; i++) {
+                Rgb c{};
+                ok = ok && pixel(image, w, h, points[i].first, points[i].second, c) && near(c, quarters[i]);
+            }
+        });
+        return ok;
+    }
+
+    std::string describe_badge() {
+        std::string text;
+        with_image([&](XImage* image, int w, int h) {
+            for (const auto& [x, y] : badge_points()) {
+                Rgb c{};
+                pixel(image, w, h, x, y, c);
+                text += "rgb " + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "; ";
+            }
+        });
+        return text;
     }
 
     void say(const std::string& line) {
@@ -279,6 +460,11 @@ int main(int argc, char** argv) {
     zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(1);
     zadove::overlays::register_overlays(sections.table, sections.overlays);
     fs::create_directories(data);
+
+    // The folder dialog answers with the test's texture pack.
+    if (const char* pack = std::getenv("CARTRIDGE_PACK"); pack != nullptr) {
+        Orva::FileDialog::directoryStandIn = [folder = fs::path(pack)] { return folder; };
+    }
 
     std::ofstream report(report_path);
     std::thread driver([&report] { Driver(report).run(); });

@@ -1,7 +1,8 @@
 // The test cartridge through the real program: a window on a virtual
 // display of its own, the software GPU, SDL's disk audio. The program's
-// driver thread reports what the window showed; the save file and the
-// captured sound are checked here after the program has ended.
+// driver thread reports what the window showed; the save file, the texture
+// pack's saved database and the captured sound are checked here after the
+// program has ended.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,6 +24,9 @@
 #include <vector>
 
 #include "cartridge.h"
+#include "orva_replacement_database.h"
+#include "orva_tmem_hasher.h"
+#include "zadove_test/pack_files.h"
 
 extern char** environ;
 
@@ -108,6 +112,46 @@ private:
     std::string name_;
 };
 
+// The user's renderer configuration, in the renderer's data folder under
+// the program's home: developer mode on, so the "Game editor" opens.
+void write_developer_configuration(const fs::path& home) {
+    const fs::path folder = home / ".config" / ".taviks_revar_zadove";
+    fs::create_directories(folder);
+    std::ofstream(folder / "orva.json") << R"({"configuration": {"developerMode": true}})" << '\n';
+}
+
+// The name the renderer gives the badge: its texels as the load leaves
+// them in TMEM, one row of 16 texels to a 4-word line from address 0.
+uint64_t badge_hash() {
+    std::vector<uint8_t> tmem(4096, 0);
+    for (int y = 0; y < cartridge::kBadgeSize; y++) {
+        for (int x = 0; x < cartridge::kBadgeSize; x++) {
+            const size_t at = 2 * size_t(y * cartridge::kBadgeSize + x);
+            tmem[at] = cartridge::badge_texel(x) >> 8;
+            tmem[at + 1] = cartridge::badge_texel(x) & 0xFF;
+        }
+    }
+    Orva::LoadTile tile;
+    tile.fmt = 0;
+    tile.siz = 2;
+    tile.line = cartridge::kBadgeSize * 2 / 8;
+    const uint16_t size = cartridge::kBadgeSize;
+    return Orva::TMEMHasher::hash(tmem.data(), tile, size, size, 0, Orva::TMEMHasher::CurrentHashVersion);
+}
+
+// A folder pack replacing the badge with an image twice its size, blue
+// above yellow. Returns the database's text.
+std::string write_badge_pack(const fs::path& pack) {
+    constexpr uint32_t side = cartridge::kBadgeSize * 2;
+    std::vector<uint32_t> texels(side * side, 0xFFFF0000);                  // RGBA bytes: blue
+    std::fill(texels.begin() + side * side / 2, texels.end(), 0xFF00FFFF);  // yellow
+    zadove::test::writeFile(pack / "badge.png", zadove::test::pngBytes(side, side, texels));
+    Orva::ReplacementDatabase database;
+    database.textures = {zadove::test::packEntry(badge_hash(), "badge.png", Orva::ReplacementOperation::Stall)};
+    zadove::test::writeDatabase(pack, database);
+    return read_text(pack / Orva::ReplacementDatabaseFilename);
+}
+
 struct ProgramRun {
     int status = -1;
     bool timed_out = false;
@@ -120,11 +164,13 @@ ProgramRun run_program(const fs::path& folder, const std::string& display) {
         "SDL_AUDIODRIVER=disk",
         "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string(),
         "DISPLAY=" + display,
+        "HOME=" + (folder / "home").string(),
+        "CARTRIDGE_PACK=" + (folder / "pack").string(),
     };
     for (char** e = environ; *e != nullptr; e++) {
         const std::string v = *e;
         if (v.rfind("SDL_AUDIODRIVER=", 0) == 0 || v.rfind("TAVIK_", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 ||
-            v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("XAUTHORITY=", 0) == 0) {
+            v.rfind("HOME=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("XAUTHORITY=", 0) == 0) {
             continue;
         }
         env_text.push_back(v);
@@ -169,11 +215,13 @@ std::vector<int16_t> left_channel(const fs::path& p) {
     return left;
 }
 
-TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputAndSaves) {
+TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputSavesAndATexturePack) {
     if (!on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
     const fs::path folder = fs::temp_directory_path() / ("zadove-cartridge-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
+    write_developer_configuration(folder / "home");
+    const std::string database = write_badge_pack(folder / "pack");
     const PrivateDisplay display(folder / "xvfb.log");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n" << read_text(folder / "xvfb.log");
     const ProgramRun run = run_program(folder, display.name());
@@ -185,11 +233,21 @@ TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputAndSaves) {
 
     // The picture, as the driver thread saw it in the window.
     for (const char* line : {"window found\n", "box at place 0\n", "box at place 1\n", "box at place 2\n",
-                             "overlay shown\n", "overlay closed\n", "window closed\n"}) {
+                             "overlay shown\n", "overlay closed\n", "badge drawn\n", "editor shown\n", "pack loaded\n",
+                             "pack saved\n", "pack unloaded\n", "window closed\n"}) {
         EXPECT_NE(report.find(line), std::string::npos) << "missing: " << line << "report:\n"
                                                         << report << "\n--- program output ---\n"
                                                         << log;
     }
+
+    // The editor's save wrote the pack's database anew, with the badge's
+    // entry, and kept the one it replaced beside it.
+    const fs::path saved = folder / "pack" / Orva::ReplacementDatabaseFilename;
+    EXPECT_EQ(read_text(fs::path(saved) += ".old"), database);
+    const std::string written = read_text(saved);
+    EXPECT_NE(written.find('"' + Orva::ReplacementDatabase::hashToString(badge_hash()) + '"'), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\"badge.png\""), std::string::npos) << written;
 
     // Two presses of A, each sent to the saver thread and written to EEPROM.
     const std::string save = read_text(folder / "data" / "saves" / "zadove_test_cartridge.bin");

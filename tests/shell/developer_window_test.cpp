@@ -149,7 +149,7 @@ TEST_F(DeveloperWindowTest, TexturePacksLoadSaveAndUnloadThroughTheStatesInspect
     const std::string created = ::testing::internal::GetCapturedStderr();
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
     Orva::Application* app = context->application();
-    ASSERT_NE(Orva::State::inspectHook, nullptr) << "the renderer context installs the window";
+    ASSERT_NE(Orva::State::inspectHook.load(), nullptr) << "the renderer context installs the window";
     Orva::Inspector* host = openDeveloperHost(app);
     ASSERT_NE(host, nullptr);
     Orva::State& state = *app->state;

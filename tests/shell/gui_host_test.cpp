@@ -156,6 +156,26 @@ TEST_F(OverlayHostTest, AnInspectorPutInTheSlotByOthersIsNeitherDrawnIntoNorRemo
     EXPECT_NE(app->presentQueue->inspector, nullptr);
 }
 
+TEST_F(OverlayHostTest, OnceTheDeveloperKeyTookTheSlotTheOverlayLeavesEveryEventToTheGame) {
+    ASSERT_TRUE(host->install());
+    shell.overlay.attach(*host, nullptr);
+    shell.overlay.toggle();
+    shell.overlay.draw();
+    EXPECT_TRUE(send(SDL_KEYDOWN)) << "the open overlay takes keys";
+    app->userConfig.developerMode = true;
+    // The first press closes the overlay's host, and its GUI with it; the
+    // second opens the developer's.
+    for (int press = 0; press < 2; press++) {
+        app->processDeveloperShortcut(Application::DeveloperShortcut::Inspector);
+        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION})
+            EXPECT_FALSE(send(type)) << "press " << press << ", event 0x" << std::hex << type;
+        EXPECT_FALSE(shell.overlay.settings_shown());
+        EXPECT_FALSE(host->newFrame());
+    }
+    EXPECT_TRUE(app->inspectorOpened);
+    EXPECT_NE(app->presentQueue->inspector, nullptr);
+}
+
 TEST_F(OverlayHostTest, AnApplicationWithoutItsPresentQueueGetsNoHost) {
     Orva::ApplicationConfiguration config;
     config.appId = "overlay_host_test";

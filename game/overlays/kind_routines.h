@@ -48,6 +48,16 @@ inline void set_table_state(const Frame& f, uint32_t table) {
     f.set(o, GameObject::state_routine, f.rd<uint32_t>(table + 4u * (mode + sub)));
 }
 
+// (object, sub-state): the low byte of argument 1 and the per-frame routine
+// of the table at `table` (in the loaded image), one word per sub-state; the
+// mode stays.
+inline void set_sub_state_from_table(const Frame& f, uint32_t table) {
+    const uint32_t o = f.arg_u32(0);
+    const auto sub = static_cast<uint8_t>(f.arg_u32(1));
+    f.set(o, GameObject::sub_state, sub);
+    f.set(o, GameObject::state_routine, f.rd<uint32_t>(table + 4u * sub));
+}
+
 // A draw routine's frame: the context's list pointer in a console word for
 // `body` (given its address) to append through, then G_RDPPIPESYNC and the
 // pointer stored back into the context.
@@ -493,6 +503,33 @@ inline uint32_t first_child_of_kind(const Frame& f, uint32_t o, uint16_t kind) {
         if (child != ObjList::kVacated && f.get(child, GameObject::kind_code) == kind) return child;
     }
     return 0;
+}
+
+// (f32 centre, f32 spread): f0 = centre + spread (2u - 1), u the next
+// random unit; no spread, the centre without a draw.
+inline void random_around(const Frame& f) {
+    const float centre = f.arg_f(0), spread = f.arg_f(1);
+    if (spread <= 0.0f) return f.ret_f(centre);
+    const auto u = static_cast<float>(f.call_d<random_unit_next>());
+    f.ret_f(centre + spread * (2.0f * u - 1.0f));
+}
+
+// The still effect of kind 0 through `slot` at the object's place, `depth`
+// nearer the viewer, `size` wide and high.
+inline void request_still_effect(const Frame& f, uint32_t o, uint32_t slot, float depth, float size) {
+    ZadoveStackFrame locals(f.ctx, EffectArgs::kSize);
+    const uint32_t request = locals.addr(0);
+    f.set(request, EffectArgs::flags, 0u);
+    f.set(request, EffectArgs::x, f.get(o, GameObject::local_pos[0]));
+    f.set(request, EffectArgs::y, f.get(o, GameObject::local_pos[1]));
+    f.set(request, EffectArgs::z, f.get(o, GameObject::local_pos[2]) - depth);
+    f.set(request, EffectArgs::scale_x, size);
+    f.set(request, EffectArgs::scale_y, size);
+    f.set(request, EffectArgs::vel_x, 0.0f);
+    f.set(request, EffectArgs::vel_y, 0.0f);
+    f.set(request, EffectArgs::param1, 0.0f);
+    f.set(request, EffectArgs::param2, 0.0f);
+    call_service(f, slot, request);
 }
 
 // (out, angle in degrees as f32 bits, in): the 2-float vector turned by the

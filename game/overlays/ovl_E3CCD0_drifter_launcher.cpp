@@ -169,10 +169,7 @@ GAME_FUNC(0x80735A60, 0x88, drifter_launcher_entry) {
 // number drawn for no spread.
 GAME_FUNC(0x80735AE8, 0x5C, drifter_launcher_random_spread) {
     Frame f(rdram, ctx);
-    const float centre = f.arg_f(0), half = f.arg_f(1);
-    if (half <= 0.0f) return f.ret_f(centre);
-    const auto u = static_cast<float>(f.call_d<random_unit_next>());
-    f.ret_f(centre + (2.0f * u - 1.0f) * half);
+    kinds::random_around(f);
 }
 
 // The engine sound stopped while it plays.

@@ -413,8 +413,7 @@ GAME_FUNC(0x8073F4BC, 0x17C, five_part_carrier_place_part) {
     const float sx = f.get(o, GameObject::local_scale[0]), sy = f.get(o, GameObject::local_scale[1]);
     f.set(part, GameObject::local_pos[0], f.get(o, GameObject::world_pos[0]) + mirror * f.get(p, Placement::x) * sx);
     f.set(part, GameObject::local_pos[1], f.get(o, GameObject::world_pos[1]) + f.get(p, Placement::y) * sy);
-    f.set(part, GameObject::local_pos[2],
-          f.get(o, GameObject::world_pos[2]) + f.rd<float>(overlay_base() + D::kPartDepths + 4 * n));
+    f.set(part, GameObject::local_pos[2], f.get(o, GameObject::world_pos[2]) + overlay_f32(f, D::kPartDepths + 4 * n));
     f.set(part, GameObject::local_scale[0], f.get(p, Placement::scale_x) * sx);
     f.set(part, GameObject::local_scale[1], f.get(p, Placement::scale_y) * sy);
     f.set(part, GameObject::local_rot[2], mirror * f.get(p, Placement::angle));

@@ -180,8 +180,7 @@ GAME_FUNC(0x8076C938, 0x198, grabbing_patroller_init) {
         if (i == 0) f.set(child, GameObject::frame_id, uint16_t{1});
     }
     for (uint32_t i = 0; i < W::kChildren; i++)
-        f.set(W::children.get(f.rdram, w, i), GameObject::local_pos[2],
-              f.rd<float>(overlay_base() + D::kChildDepths + 4 * i));
+        f.set(W::children.get(f.rdram, w, i), GameObject::local_pos[2], overlay_f32(f, D::kChildDepths + 4 * i));
     const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
     f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(D::kLoopRow, args)));
 }

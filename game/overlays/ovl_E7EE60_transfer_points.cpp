@@ -274,17 +274,11 @@ GAME_FUNC(0x80780048, 0x50, transfer_points_arrival_init) {
 // (point, sub-state) of the touch points' two.
 GAME_FUNC(0x80780098, 0x24, transfer_points_set_touch_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto sub = static_cast<uint8_t>(f.arg_u32(1));
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + D::kTouchStates + 4u * sub));
+    kinds::set_sub_state_from_table(f, overlay_base() + D::kTouchStates);
 }
 
 // (point, sub-state) of the entry points' three.
 GAME_FUNC(0x807800BC, 0x24, transfer_points_set_enter_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto sub = static_cast<uint8_t>(f.arg_u32(1));
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + D::kEnterStates + 4u * sub));
+    kinds::set_sub_state_from_table(f, overlay_base() + D::kEnterStates);
 }

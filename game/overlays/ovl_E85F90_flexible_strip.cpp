@@ -35,7 +35,6 @@ GAME_OVERLAY_SECTION(D::kCodeSize);
 namespace {
 
 uint32_t shared() { return overlay_base() + D::kShared; }
-float data_f32(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base() + offset); }
 int32_t bump_spacing(const Frame& f) { return f.rd<int32_t>(overlay_base() + D::kBumpSpacing); }
 
 // Vertex v (0-361) of buffer b.
@@ -114,7 +113,7 @@ void push_to_stop(const Frame& f, uint32_t axis, float sign, uint32_t slowdown) 
     const float p = f.arg_f(0);
     f.set(o, GameObject::local_pos[axis], f.get(o, GameObject::local_pos[axis]) + sign * p);
     if (p == 0.0f) return;
-    const float k = data_f32(f, slowdown);
+    const float k = overlay_f32(f, slowdown);
     const float vx = f.get(o, GameObject::velocity[0]) * k, vy = f.get(o, GameObject::velocity[1]) * k;
     f.set(o, GameObject::velocity[0], vx);
     f.set(o, GameObject::velocity[1], vy);
@@ -339,8 +338,8 @@ GAME_FUNC(0x80787598, 0x804, flexible_strip_deform) {
     const uint32_t drawn = f.get(w, W::drawn_buffer), written = f.get(w, W::written_buffer);
     bool covered[W::kSegments] = {};
     constexpr float kFullRun = 47.0f;
-    const float height = data_f32(f, D::kBumpHeight);
-    const float du = kFullRun / (4.0f * f.get(w, W::spacing) * data_f32(f, D::kBumpStride));
+    const float height = overlay_f32(f, D::kBumpHeight);
+    const float du = kFullRun / (4.0f * f.get(w, W::spacing) * overlay_f32(f, D::kBumpStride));
     auto set_s = [&](uint32_t k, float u) {
         const auto s = static_cast<int16_t>(static_cast<int32_t>(u * 128.0f));
         f.set(vertex(w, drawn, 2 * k), Vtx::s, s);
@@ -367,9 +366,9 @@ GAME_FUNC(0x80787598, 0x804, flexible_strip_deform) {
         f.set(w, W::bump[k], 0.0f);
         set_s(k, kFullRun);
     }
-    const float centre_k = data_f32(f, D::kCentreSpring), pushed_k = data_f32(f, D::kPushedSpring);
-    const float first_k = data_f32(f, D::kFirstEdgeSpring), second_k = data_f32(f, D::kSecondEdgeSpring);
-    const float first_rest = data_f32(f, D::kRestFirstEdge), second_rest = data_f32(f, D::kRestSecondEdge);
+    const float centre_k = overlay_f32(f, D::kCentreSpring), pushed_k = overlay_f32(f, D::kPushedSpring);
+    const float first_k = overlay_f32(f, D::kFirstEdgeSpring), second_k = overlay_f32(f, D::kSecondEdgeSpring);
+    const float first_rest = overlay_f32(f, D::kRestFirstEdge), second_rest = overlay_f32(f, D::kRestSecondEdge);
     for (uint32_t k = 0; k < W::kSegments; k++) {
         const uint8_t flags = flags_of(f, w, k);
         const float target = f.get(w, W::rest[k]) + f.get(w, W::bump[k]);
@@ -387,8 +386,8 @@ GAME_FUNC(0x80787598, 0x804, flexible_strip_deform) {
         const int32_t head = lead - i * spacing;
         if (!in_strip(head)) continue;
         const auto k = static_cast<uint32_t>(head);
-        f.set(w, W::edges[2 * k], data_f32(f, D::kHeadFirstEdge));
-        f.set(w, W::edges[2 * k + 1], data_f32(f, D::kHeadSecondEdge));
+        f.set(w, W::edges[2 * k], overlay_f32(f, D::kHeadFirstEdge));
+        f.set(w, W::edges[2 * k + 1], overlay_f32(f, D::kHeadSecondEdge));
         set_flags(f, w, k, static_cast<uint8_t>(flags_of(f, w, k) & ~(W::kWrittenBit << written)));
     }
 }
@@ -577,7 +576,7 @@ GAME_FUNC(0x80788634, 0x194, flexible_strip_push_player_stand) {
     if (p < 0.0f && (probe & kBelow) != 0) return;
     if (p > 0.0f && (probe & kAbove) != 0) return;
     f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) - p);
-    const float k = data_f32(f, p > 0.0f ? D::kRiseFactor : D::kFallFactor);
+    const float k = overlay_f32(f, p > 0.0f ? D::kRiseFactor : D::kFallFactor);
     f.set(o, GameObject::velocity[1], f.get(o, GameObject::velocity[1]) - p * k);
     f.set(pw, ObjWork::contact_pending, f.get(pw, ObjWork::contact_pending) | (p < 0.0f ? kBelow : kAbove));
 }
@@ -608,13 +607,13 @@ GAME_FUNC(0x807889C4, 0xEC, flexible_strip_push_response) {
     const float s = f.get(work_of(f, o), W::bump[std::min(k, W::kSegments - 1)]);
     float edge, centre;
     if (p < 0.0f) {
-        edge = data_f32(f, D::kBehindPush) * 0.5f * p;
-        centre = data_f32(f, D::kBehindCentre) * 0.5f * p;
+        edge = overlay_f32(f, D::kBehindPush) * 0.5f * p;
+        centre = overlay_f32(f, D::kBehindCentre) * 0.5f * p;
     } else if (p < 0.5f * s) {
-        edge = data_f32(f, D::kNearPush) * p + data_f32(f, D::kNearCentre);
+        edge = overlay_f32(f, D::kNearPush) * p + overlay_f32(f, D::kNearCentre);
         centre = 2.0f * edge;
     } else {
-        edge = data_f32(f, D::kFarPush) * (s - p);
+        edge = overlay_f32(f, D::kFarPush) * (s - p);
         centre = 2.0f * edge;
     }
     f.wr<float>(out, edge);
@@ -729,7 +728,7 @@ GAME_FUNC(0x8078941C, 0x164, flexible_strip_work_set_up) {
             for (uint32_t i = 0; i < Vtx::kSize; i += 4)
                 f.wr<uint32_t>(vertex(w, b, v) + i,
                                f.rd<uint32_t>(overlay_base() + ((v & 1) == 0 ? D::kEvenVertex : D::kOddVertex) + i));
-    const float first = data_f32(f, D::kRestFirstEdge), second = data_f32(f, D::kRestSecondEdge);
+    const float first = overlay_f32(f, D::kRestFirstEdge), second = overlay_f32(f, D::kRestSecondEdge);
     for (uint32_t k = 0; k < W::kSegments; k++) {
         f.set(w, W::edges[2 * k], first);
         f.set(w, W::edges[2 * k + 1], second);
@@ -742,7 +741,7 @@ GAME_FUNC(0x8078941C, 0x164, flexible_strip_work_set_up) {
     f.set(w, W::written_buffer, 0u);
     f.set(w, W::lead, int16_t{-100});
     f.set(w, W::flags, uint16_t{0});
-    f.set(w, W::spacing, data_f32(f, D::kInitialSpacing));
+    f.set(w, W::spacing, overlay_f32(f, D::kInitialSpacing));
 }
 
 // flexible_strip_install_contact(strip): its contact routine in its probe

@@ -57,7 +57,7 @@ GAME_FUNC(0x80789CD8, 0xC8, returning_holder_make_held) {
     f.call<object_child_attach>(o, held);
     f.set(held, GameObject::attach_mode, GameObject::kAttachFree);
     if (pl != 0) {
-        const float k = f.rd<float>(overlay_base() + D::kHeldScale);
+        const float k = overlay_f32(f, D::kHeldScale);
         for (uint32_t i = 0; i < 3; i++)
             f.set(held, GameObject::local_scale[i], f.get(pl, GameObject::local_scale[i]) * k);
     }
@@ -71,16 +71,7 @@ GAME_FUNC(0x80789CD8, 0xC8, returning_holder_make_held) {
 // nearer the viewer.
 GAME_FUNC(0x80789DA0, 0x80, returning_holder_puff) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    ZadoveStackFrame locals(f.ctx, 40);
-    const uint32_t request = locals.addr(0);
-    const float depth = f.get(o, GameObject::local_pos[2]) - f.rd<float>(overlay_base() + D::kPuffDepth);
-    const float words[6] = {
-        0.0f,        f.get(o, GameObject::local_pos[0]), f.get(o, GameObject::local_pos[1]), depth, D::kPuffSize,
-        D::kPuffSize};
-    for (uint32_t i = 0; i < 6; i++) f.wr<float>(request + 4 * i, words[i]);
-    for (uint32_t i = 6; i < 10; i++) f.wr<uint32_t>(request + 4 * i, 0u);
-    kinds::call_service(f, D::kPuffSlot, request);
+    kinds::request_still_effect(f, f.arg_u32(0), D::kPuffSlot, overlay_f32(f, D::kPuffDepth), D::kPuffSize);
 }
 
 // returning_holder_find_held(holder): r2 = its first child of the held

@@ -31,7 +31,6 @@ GAME_OVERLAY_SECTION(D::kCodeSize);
 
 namespace {
 
-float data_f32(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base() + offset); }
 uint32_t variant_of(const Frame& f, uint32_t o) { return U32(f.get(o, GameObject::state_entry_index)); }
 uint32_t probe_header(const Frame& f, uint32_t o) {
     return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
@@ -134,7 +133,7 @@ GAME_FUNC(0x8078A5D4, 0x174, map_cell_block_touch) {
     f.call<shared_state_request_takeover>(other, o, 0.0f, left ? D::kHoldTakeoverFacingLeft : D::kHoldTakeover);
     f.call<map_cell_block_set_sub_state>(o, uint32_t{D::kHolding});
     f.set(o, GameObject::kind_word, D::kHoldFrames);
-    f.set(other, GameObject::local_pos[2], f.get(o, GameObject::world_pos[2]) + data_f32(f, D::kHeldDepth));
+    f.set(other, GameObject::local_pos[2], f.get(o, GameObject::world_pos[2]) + overlay_f32(f, D::kHeldDepth));
     f.call<object_category_lists_unregister>(o);
     f.set(probe_header(f, o), ProbeHeader::honour_lists, uint8_t{0});
     f.set(work_of(f, o), W::player_scale, 1.0f);
@@ -166,7 +165,7 @@ GAME_FUNC(0x8078A81C, 0x94, map_cell_block_scale_step) {
     const uint32_t o = f.arg_u32(0);
     const float step = f.arg_word_f(1);
     const uint32_t w = work_of(f, o);
-    const float v = std::min(std::max(f.get(w, W::player_scale) + step, data_f32(f, D::kLeastScale)), 1.0f);
+    const float v = std::min(std::max(f.get(w, W::player_scale) + step, overlay_f32(f, D::kLeastScale)), 1.0f);
     f.set(w, W::player_scale, v);
     const uint32_t pl = player(f);
     if (pl != 0) f.set(pl, GameObject::local_scale[1], f.get(pl, GameObject::base_scale[1]) * v);
@@ -180,17 +179,17 @@ GAME_FUNC(0x8078A8B0, 0xE8, map_cell_block_let_go) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.call<object_is_unlisted>(o) != 1 || f.call<object_detached_add>(o) == 0) return;
-    f.set(o, GameObject::local_scale[1], f.get(o, GameObject::base_scale[1]) * data_f32(f, D::kReleaseScale));
+    f.set(o, GameObject::local_scale[1], f.get(o, GameObject::base_scale[1]) * overlay_f32(f, D::kReleaseScale));
     f.set(o, GameObject::local_pos[0], f.get(o, GameObject::world_pos[0]));
     f.set(o, GameObject::local_pos[1], f.get(o, GameObject::world_pos[1]));
-    f.set(o, GameObject::local_pos[2], f.get(o, GameObject::world_pos[2]) + data_f32(f, D::kReleaseDepth));
+    f.set(o, GameObject::local_pos[2], f.get(o, GameObject::world_pos[2]) + overlay_f32(f, D::kReleaseDepth));
     f.set(o, GameObject::hidden, uint8_t{0});
     f.call<object_world_position>(GameObject::world_pos.at(o), o);
     const uint32_t w = work_of(f, o);
     f.set(w, W::release_offset, 0.0f);
     f.call<map_cell_block_set_sub_state>(o, uint32_t{D::kLetGo});
     f.set(o, GameObject::kind_word, D::kHoldFrames);
-    f.set(w, W::player_scale, data_f32(f, D::kReleaseStartScale));
+    f.set(w, W::player_scale, overlay_f32(f, D::kReleaseStartScale));
     f.call<sound_request_effect>(D::kHoldSound, 0u);
 }
 
@@ -237,8 +236,8 @@ GAME_FUNC(0x8078AA64, 0xAC, map_cell_block_state_hold) {
     if (pl == 0) return;
     f.call<shared_state_request_release_rise>(pl);
     f.call<map_cell_block_set_sub_state>(o, uint32_t{D::kWaiting});
-    const bool near = data_f32(f, D::kLetGoDepthLimit) > f.get(o, GameObject::world_pos[2]);
-    f.set(pl, GameObject::local_pos[2], data_f32(f, near ? D::kLetGoNearDepth : D::kLetGoFarDepth));
+    const bool near = overlay_f32(f, D::kLetGoDepthLimit) > f.get(o, GameObject::world_pos[2]);
+    f.set(pl, GameObject::local_pos[2], overlay_f32(f, near ? D::kLetGoNearDepth : D::kLetGoFarDepth));
 }
 
 // map_cell_block_work_set_up(block): r2 = 1 with its zeroed work, its
@@ -280,7 +279,7 @@ GAME_FUNC(0x8078ABB8, 0x138, map_cell_block_init) {
     f.set(o, GameObject::frame_id,
           f.rd<uint16_t>(overlay_base() + D::kLayoutFrames + 2 * static_cast<uint32_t>((y >> 5) & 3)));
     f.set(o, GameObject::local_pos[0],
-          f.get(o, GameObject::local_pos[0]) + data_f32(f, D::kVariantShift + 4 * variant));
+          f.get(o, GameObject::local_pos[0]) + overlay_f32(f, D::kVariantShift + 4 * variant));
     f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) - D::kBlockDrop);
     f.call<map_cell_block_fill_cells>(o);
     f.set(probe_header(f, o), ProbeHeader::box_centre[0],
@@ -300,10 +299,7 @@ GAME_FUNC(0x8078ABB8, 0x138, map_cell_block_init) {
 // (object, sub-state): one table word per sub-state; the mode stays.
 GAME_FUNC(0x8078ACF0, 0x24, map_cell_block_set_sub_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto sub = static_cast<uint8_t>(f.arg_u32(1));
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + D::kSubStateTable + 4u * sub));
+    kinds::set_sub_state_from_table(f, overlay_base() + D::kSubStateTable);
 }
 
 // Init of the rider: shown, doing nothing of its own, its palette chosen by
@@ -338,7 +334,7 @@ GAME_FUNC(0x8078AD80, 0x80, map_cell_block_make_rider) {
     f.set(rider, GameObject::pose, f.get(o, GameObject::state_entry_index));
     f.set(rider, GameObject::kind_word, static_cast<int32_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id))));
     f.set(rider, GameObject::local_pos[1], 0.0f);
-    f.set(rider, GameObject::local_pos[0], data_f32(f, D::kRiderX + 4 * variant_of(f, o)));
-    f.set(rider, GameObject::local_pos[2], data_f32(f, D::kRiderDepth) - f.get(o, GameObject::local_pos[2]));
+    f.set(rider, GameObject::local_pos[0], overlay_f32(f, D::kRiderX + 4 * variant_of(f, o)));
+    f.set(rider, GameObject::local_pos[2], overlay_f32(f, D::kRiderDepth) - f.get(o, GameObject::local_pos[2]));
     f.ret(rider);
 }

@@ -34,7 +34,6 @@ GAME_OVERLAY_SECTION(D::kCodeSize);
 
 namespace {
 
-float data_f32(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base() + offset); }
 uint32_t shape_record(const Frame& f, uint32_t i) { return f.rd<uint32_t>(overlay_base() + D::kShapes + 4 * i); }
 uint32_t probe_header(const Frame& f, uint32_t o) {
     return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
@@ -88,9 +87,9 @@ GAME_FUNC(0x8078B1E0, 0x150, morphing_chain_place_segments) {
     for (uint32_t i = 0; i < HW::kSegments; i++) {
         const uint32_t s = f.get(w, HW::segments[i]);
         if (s == 0) continue;
-        f.set(s, GameObject::local_pos[0], data_f32(f, D::kSegmentX + 4 * i) * sx);
-        f.set(s, GameObject::local_pos[1], (data_f32(f, D::kSegmentY + 4 * i) - reference) * sy);
-        f.set(s, GameObject::local_rot[2], data_f32(f, D::kSegmentAngle + 4 * i));
+        f.set(s, GameObject::local_pos[0], overlay_f32(f, D::kSegmentX + 4 * i) * sx);
+        f.set(s, GameObject::local_pos[1], (overlay_f32(f, D::kSegmentY + 4 * i) - reference) * sy);
+        f.set(s, GameObject::local_rot[2], overlay_f32(f, D::kSegmentAngle + 4 * i));
     }
 }
 
@@ -105,7 +104,7 @@ GAME_FUNC(0x8078B330, 0xB8, morphing_chain_head_contact) {
         const uint32_t block = locals.addr(0);
         f.wr<float>(block, f.get(other, GameObject::world_pos[0]));
         f.wr<float>(block + 4, f.get(other, GameObject::world_pos[1]));
-        f.wr<float>(block + 8, data_f32(f, D::kRemovalDepth));
+        f.wr<float>(block + 8, overlay_f32(f, D::kRemovalDepth));
         kinds::call_service(f, D::kRemovalSlot, block, 0u, D::kRemovalKind);
         f.call<object_tree_release>(other);
         return;
@@ -130,7 +129,7 @@ GAME_FUNC(0x8078B3E8, 0x108, morphing_chain_head_init) {
     f.set(o, GameObject::pose, 0);
     f.call<morphing_chain_head_rest>(o);
     f.set(o, GameObject::target_velocity[1], D::kHeadTargetFall);
-    f.set(o, GameObject::velocity_step[1], data_f32(f, D::kHeadFall));
+    f.set(o, GameObject::velocity_step[1], overlay_f32(f, D::kHeadFall));
     f.call<morphing_chain_head_set_state>(o, uint32_t{D::kMode}, uint32_t{D::kSubState});
     f.call<morphing_chain_head_install_contact>(o);
     const uint32_t w = work_of(f, o);
@@ -175,14 +174,14 @@ GAME_FUNC(0x8078B5AC, 0x294, morphing_chain_head_state) {
     f.set(w, HW::phase, phase);
     apply_squash(f, o, w, D::kSquashFactor * f.call_f<angle_sine>(phase));
     uint32_t sound = 0;
-    if (in_window(phase, data_f32(f, D::kSwellFrom), data_f32(f, D::kSwellTo))) sound = D::kSwellSound;
-    if (in_window(phase, data_f32(f, D::kShrinkFrom), data_f32(f, D::kShrinkTo))) sound = D::kShrinkSound;
+    if (in_window(phase, overlay_f32(f, D::kSwellFrom), overlay_f32(f, D::kSwellTo))) sound = D::kSwellSound;
+    if (in_window(phase, overlay_f32(f, D::kShrinkFrom), overlay_f32(f, D::kShrinkTo))) sound = D::kShrinkSound;
     if (sound != 0) {
         const uint32_t pan =
             U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
         f.call<sound_request_effect>(sound, pan);
     }
-    const float step = data_f32(f, D::kBlendStep);
+    const float step = overlay_f32(f, D::kBlendStep);
     for (uint32_t i = 0; i < HW::kSegments; i++) {
         const uint32_t s = f.get(w, HW::segments[i]);
         if (s == 0) continue;
@@ -272,8 +271,8 @@ GAME_FUNC(0x8078BA60, 0x480, morphing_chain_segment_mesh) {
     };
     copy(0, 0);
     copy(1, 1);
-    const float angle_scale = data_f32(f, D::kAngleScale);
-    const float inner = data_f32(f, D::kInnerReach), outer = data_f32(f, D::kOuterReach);
+    const float angle_scale = overlay_f32(f, D::kAngleScale);
+    const float inner = overlay_f32(f, D::kInnerReach), outer = overlay_f32(f, D::kOuterReach);
     for (uint32_t j = 0; j < 8; j++) {
         const float angle = f.get(w, SW::shape[2 * j]) * angle_scale, reach = f.get(w, SW::shape[2 * j + 1]);
         const float s = f.call_f<angle_sine>(angle), c = f.call_f<angle_cosine>(angle);

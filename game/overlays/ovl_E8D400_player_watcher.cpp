@@ -20,8 +20,6 @@ GAME_OVERLAY_SECTION(D::kCodeSize);
 
 namespace {
 
-float data_f32(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base() + offset); }
-
 void enter(const Frame& f, uint32_t o, uint8_t sub) {
     f.call<player_watcher_set_state>(o, uint32_t{D::kMode}, uint32_t{sub});
 }
@@ -42,7 +40,7 @@ GAME_FUNC(0x8078DF30, 0x13C, player_watcher_set_stride) {
     const float speed = f.call_f<float_absolute>(f.get(o, GameObject::velocity[1]));
     float stride = D::kFastStep;
     if (speed < D::kFastSpeed) stride = D::kMiddleStep;
-    if (speed < data_f32(f, D::kSlowSpeed)) stride = D::kSlowStep;
+    if (speed < overlay_f32(f, D::kSlowSpeed)) stride = D::kSlowStep;
     f.set(o, GameObject::velocity_step[0], stride);
     f.ret(speed >= D::kFastSpeed ? 1 : 0);
 }
@@ -64,7 +62,7 @@ GAME_FUNC(0x8078E0A0, 0x2A4, player_watcher_contact) {
     const uint32_t pl = player(f);
     if (pl == 0 || other != pl) return;
     const uint32_t side =
-        kinds::push_out_sides(f, pl, offset, half, data_f32(f, D::kSide1Speed), data_f32(f, D::kSide2Speed));
+        kinds::push_out_sides(f, pl, offset, half, overlay_f32(f, D::kSide1Speed), overlay_f32(f, D::kSide2Speed));
     if (side == kinds::kLeftSide || side == kinds::kRightSide) {
         f.set(pl, GameObject::velocity[0], 0.0f);
         return;
@@ -79,10 +77,10 @@ GAME_FUNC(0x8078E0A0, 0x2A4, player_watcher_contact) {
     if (side == kinds::kBottomSide) {
         f.set(pl, GameObject::local_pos[1], y - (hy - oy));
         if (f.get(pl, GameObject::target_velocity[1]) > 0.0f) f.set(pl, GameObject::target_velocity[1], 0.0f);
-        f.set(pl, GameObject::velocity[1], data_f32(f, D::kBottomSpeed));
+        f.set(pl, GameObject::velocity[1], overlay_f32(f, D::kBottomSpeed));
     } else {
         f.set(pl, GameObject::local_pos[1], y + (oy + hy));
-        f.set(pl, GameObject::velocity[1], data_f32(f, D::kTopSpeed));
+        f.set(pl, GameObject::velocity[1], overlay_f32(f, D::kTopSpeed));
     }
 }
 
@@ -102,11 +100,11 @@ GAME_FUNC(0x8078E35C, 0x148, player_watcher_hop) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t r = U32(f.call<random_next>());
     if ((r & 7) == 0) return;
-    float speed = data_f32(f, D::kHopSpeed);
+    float speed = overlay_f32(f, D::kHopSpeed);
     if ((r & 0x10) != 0) speed *= 0.5f;
     f.set(o, GameObject::target_velocity[0], (r & 8) != 0 ? speed : -speed);
-    f.set(o, GameObject::target_velocity[1], data_f32(f, D::kHopRise));
-    f.set(o, GameObject::velocity_step[1], data_f32(f, D::kHopFall));
+    f.set(o, GameObject::target_velocity[1], overlay_f32(f, D::kHopRise));
+    f.set(o, GameObject::velocity_step[1], overlay_f32(f, D::kHopFall));
     // A watcher without a motion has nothing to take the hop up.
     const uint32_t motion = f.get(o, GameObject::motion_routine);
     if (motion != 0) f.call_addr(motion, o);
@@ -133,11 +131,11 @@ GAME_FUNC(0x8078E534, 0x24C, player_watcher_state_watch) {
         const float px = f.get(pl, GameObject::local_pos[0]), py = f.get(pl, GameObject::local_pos[1]);
         const float dx = f.call_f<float_absolute>(px - f.get(o, GameObject::local_pos[0]));
         const float dy = f.call_f<float_absolute>(py - f.get(o, GameObject::local_pos[1]));
-        const float spread = static_cast<float>(U32(f.call<random_next>()) & 3) * data_f32(f, D::kNearSpread);
+        const float spread = static_cast<float>(U32(f.call<random_next>()) & 3) * overlay_f32(f, D::kNearSpread);
         const uint32_t w = work_of(f, o);
         f.set(w, W::seen_x, px);
         f.set(w, W::seen_y, py);
-        if ((dx < data_f32(f, D::kNearX) + spread && dy < data_f32(f, D::kNearY)) || dx < D::kCloseX)
+        if ((dx < overlay_f32(f, D::kNearX) + spread && dy < overlay_f32(f, D::kNearY)) || dx < D::kCloseX)
             enter(f, o, D::kLeaving);
     }
     f.call<player_watcher_hop>(o);
@@ -149,7 +147,7 @@ GAME_FUNC(0x8078E780, 0xD8, player_watcher_state_leave) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float x = f.get(o, GameObject::local_pos[0]), y = f.get(o, GameObject::local_pos[1]);
-    if (x < data_f32(f, D::kLeftBound) || x > data_f32(f, D::kRightBound) || y < data_f32(f, D::kLowBound)) {
+    if (x < overlay_f32(f, D::kLeftBound) || x > overlay_f32(f, D::kRightBound) || y < overlay_f32(f, D::kLowBound)) {
         f.call<object_release>(o);
         return;
     }

@@ -71,19 +71,7 @@ GAME_FUNC(0x8078EB10, 0xD8, switch_holder_make_child) {
 // nearer the viewer.
 GAME_FUNC(0x8078EBE8, 0x80, switch_holder_announce) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    ZadoveStackFrame locals(f.ctx, 40);
-    const uint32_t request = locals.addr(0);
-    const float depth = f.get(o, GameObject::local_pos[2]) - f.rd<float>(overlay_base() + D::kAnnounceDepth);
-    const float words[6] = {0.0f,
-                            f.get(o, GameObject::local_pos[0]),
-                            f.get(o, GameObject::local_pos[1]),
-                            depth,
-                            D::kAnnounceSize,
-                            D::kAnnounceSize};
-    for (uint32_t i = 0; i < 6; i++) f.wr<float>(request + 4 * i, words[i]);
-    for (uint32_t i = 6; i < 10; i++) f.wr<float>(request + 4 * i, 0.0f);
-    kinds::call_service(f, D::kAnnounceSlot, request);
+    kinds::request_still_effect(f, f.arg_u32(0), D::kAnnounceSlot, overlay_f32(f, D::kAnnounceDepth), D::kAnnounceSize);
 }
 
 // switch_holder_find_child(holder): r2 = its first child of the kind it
@@ -173,7 +161,7 @@ GAME_FUNC(0x8078EEA4, 0xBC, touch_taken_state) {
         f.get(pl, GameObject::sub_state) != D::kPressingSubState)
         return;
     const float d = f.get(pl, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0]);
-    if (!(std::fabs(d) < f.rd<float>(overlay_base() + D::kTouchReach))) return;
+    if (!(std::fabs(d) < overlay_f32(f, D::kTouchReach))) return;
     if ((f.get(f.get(pl, GameObject::probe_set), ObjProbeSet::contact) & ObjProbeSet::kFloorContact) == 0) return;
     const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::kind_create_hook);
     if (hook == 0) return;

@@ -234,7 +234,7 @@ GAME_FUNC(0x8078F888, 0xDC, trail_pacer_state_walk) {
     const uint32_t p = game::player(f);
     if (on_ground(f, o) && p != 0) {
         const uint32_t s = side(f.get(o, GameObject::world_pos[0]) > f.get(p, GameObject::world_pos[0]));
-        f.set(o, GameObject::target_velocity[0], f.rd<float>(overlay_base() + Data::kWalkSpeeds + 4 * s));
+        f.set(o, GameObject::target_velocity[0], overlay_f32(f, Data::kWalkSpeeds + 4 * s));
         f.set(o, GameObject::pose, f.rd<int32_t>(overlay_base() + Data::kFacings + 4 * s));
     }
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 0u);

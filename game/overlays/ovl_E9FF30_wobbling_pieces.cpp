@@ -142,10 +142,7 @@ GAME_FUNC(0x807A5D00, 0xC8, wobbling_pieces_entry) {
 // half-width of the centre; the centre itself, with no draw, for none.
 GAME_FUNC(0x807A5DC8, 0x5C, wobbling_pieces_random_spread) {
     Frame f(rdram, ctx);
-    const float centre = f.arg_f(0), half = f.arg_f(1);
-    if (half <= 0.0f) return f.ret_f(centre);
-    const auto r = static_cast<float>(f.call_d<random_unit_next>());
-    f.ret_f(centre + half * (2.0f * r - 1.0f));
+    kinds::random_around(f);
 }
 
 // wobbling_pieces_line_x(key 0, key 1, height as f32 bits): the line's x at the height.

@@ -143,10 +143,7 @@ GAME_FUNC(0x807AC660, 0x78, pan_director_entry) {
 // centre.
 GAME_FUNC(0x807AC6D8, 0x5C, pan_director_random_around) {
     Frame f(rdram, ctx);
-    const float centre = f.arg_f(0), spread = f.arg_f(1);
-    if (spread <= 0.0f) return f.ret_f(centre);
-    const auto u = static_cast<float>(f.call_d<random_unit_next>());
-    f.ret_f(centre + spread * (2.0f * u - 1.0f));
+    kinds::random_around(f);
 }
 
 // r2 = 1 while the player is in one of the states the event must wait out.

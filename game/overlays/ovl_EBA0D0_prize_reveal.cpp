@@ -28,7 +28,6 @@ GAME_OVERLAY_SECTION(D::kCodeSize);
 
 namespace {
 
-float data_f32(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base() + offset); }
 int32_t data_s32(const Frame& f, uint32_t offset) { return f.rd<int32_t>(overlay_base() + offset); }
 uint32_t prize_flags(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::slot_mask); }
 
@@ -128,7 +127,7 @@ GAME_FUNC(0x807C35A8, 0x110, prize_reveal_grant) {
 GAME_FUNC(0x807C36B8, 0x18C, prize_reveal_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const float scale = data_f32(f, D::kStartScale);
+    const float scale = overlay_f32(f, D::kStartScale);
     f.set(o, GameObject::local_scale[0], scale);
     f.set(o, GameObject::local_scale[1], scale);
     f.set(o, GameObject::local_pos[0], D::kStartX);
@@ -210,7 +209,7 @@ GAME_FUNC(0x807C38CC, 0x170, prize_reveal_pose_parts) {
         f.set(part, GameObject::local_scale[1], f.get(e, P::scale_y) * sy);
         f.wr<uint32_t>(GameObject::local_rot.at(part, 2), f.get(e, P::angle));
         f.set(part, GameObject::pose, static_cast<int32_t>(f.get(e, P::pose)));
-        f.set(part, GameObject::local_pos[2], data_f32(f, D::kPartDepths + 4 * k));
+        f.set(part, GameObject::local_pos[2], overlay_f32(f, D::kPartDepths + 4 * k));
     }
 }
 
@@ -292,7 +291,8 @@ GAME_FUNC(0x807C3B5C, 0x23C, prize_reveal_state_reveal) {
     }
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 0u);
     f.call<velocity_component_approach>(GameObject::velocity.at(o), 1u);
-    const float speed = std::min(f.get(w, W::grow_speed) + data_f32(f, D::kGrowIncrement), data_f32(f, D::kGrowLimit));
+    const float speed =
+        std::min(f.get(w, W::grow_speed) + overlay_f32(f, D::kGrowIncrement), overlay_f32(f, D::kGrowLimit));
     f.set(w, W::grow_speed, speed);
     const float scale = std::min(f.get(o, GameObject::local_scale[0]) + speed, 1.0f);
     f.set(o, GameObject::local_scale[0], scale);
@@ -309,7 +309,7 @@ GAME_FUNC(0x807C3B5C, 0x23C, prize_reveal_state_reveal) {
     } else {
         f.set(o, GameObject::kind_word, count - 1);
     }
-    f.set(o, GameObject::local_rot[2], heading + data_f32(f, D::kTurns + 4 * U32(steps)));
+    f.set(o, GameObject::local_rot[2], heading + overlay_f32(f, D::kTurns + 4 * U32(steps)));
 }
 
 // State routine: a short wait, then the ending wait.

@@ -55,6 +55,12 @@ void enter(const Frame& f, uint32_t o, uint32_t sub) {
 bool key_step(const Frame& f, uint32_t o) { return f.call<six_part_actor_animate>(o) != 0; }
 
 void fall_step(const Frame& f, uint32_t o) { f.call<six_part_actor_fall_step>(o); }
+// A frame of the state routines: the fall, then the animation; true at its
+// key step.
+bool fell_to_key(const Frame& f, uint32_t o) {
+    fall_step(f, o);
+    return key_step(f, o);
+}
 
 void shake(const Frame& f, uint8_t strength, uint8_t hold, uint8_t decay) {
     f.set(Rumble::strength[0], strength);
@@ -282,7 +288,7 @@ GAME_FUNC(0x80790A58, 0x178, six_part_actor_aim) {
         off = std::clamp(off, -150.0f, 150.0f);
     }
     const uint32_t r = static_cast<uint32_t>(f.call<random_next>());
-    const float a = ahead + off + f.rd<float>(overlay_base() + Data::kAimOffsets + 4 * (r & 7)) * spread;
+    const float a = ahead + off + overlay_f32(f, Data::kAimOffsets + 4 * (r & 7)) * spread;
     f.wr<float>(out, f.call_f<angle_cosine>(a) * speed);
     f.wr<float>(out + 4, f.call_f<angle_sine>(a) * speed);
 }
@@ -329,8 +335,7 @@ GAME_FUNC(0x80790CD8, 0xB8, six_part_actor_turn_toward_player) {
 GAME_FUNC(0x80790D90, 0x90, six_part_actor_state_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    const bool k = key_step(f, o);
+    const bool k = fell_to_key(f, o);
     if (f.call<six_part_actor_player_flagged>(o) != 0) return enter(f, o, 6);
     if (!k) return;
     const uint32_t resume = f.get(work(f, o), Work::resume);
@@ -394,8 +399,7 @@ GAME_FUNC(0x80790F54, 0xE8, six_part_actor_state_hit_sequence) {
 GAME_FUNC(0x8079103C, 0x12C, six_part_actor_state_idle) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    const bool k = key_step(f, o);
+    const bool k = fell_to_key(f, o);
     if (f.call<six_part_actor_turn_toward_player>(o, 3u) != 0) return;
     if (f.call<six_part_actor_player_flagged>(o) != 0) return enter(f, o, 6);
     if (!k) return;
@@ -425,16 +429,14 @@ GAME_FUNC(0x8079103C, 0x12C, six_part_actor_state_idle) {
 GAME_FUNC(0x80791168, 0x4C, six_part_actor_state_resume) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (key_step(f, o)) enter(f, o, f.get(work(f, o), Work::resume));
+    if (fell_to_key(f, o)) enter(f, o, f.get(work(f, o), Work::resume));
 }
 
 // The turn itself: at its next key the resume state, facing the other way.
 GAME_FUNC(0x807911B4, 0x70, six_part_actor_state_turn) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     f.call<six_part_actor_set_state>(o, uint32_t{Data::kMode}, uint32_t{f.get(work(f, o), Work::resume)},
                                      f.get(o, GameObject::motion_index) == 0 ? 1u : 0u);
 }
@@ -444,8 +446,7 @@ GAME_FUNC(0x807911B4, 0x70, six_part_actor_state_turn) {
 GAME_FUNC(0x80791224, 0x10C, six_part_actor_state_hop_or_jump) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    const bool k = key_step(f, o);
+    const bool k = fell_to_key(f, o);
     if (!k && f.call<six_part_actor_player_flagged>(o) == 0) return;
     if (f.call<six_part_actor_player_near>(o) != 0 && (f.call<random_next>() & 1) == 0) {
         jump_at_player(f, o, 13, -12.0f, overlay_f32(f, Data::kJumpSpeed), true, overlay_f32(f, Data::kJumpGravity));
@@ -458,8 +459,7 @@ GAME_FUNC(0x80791224, 0x10C, six_part_actor_state_hop_or_jump) {
 GAME_FUNC(0x80791330, 0x50, six_part_actor_state_rise) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (key_step(f, o)) enter(f, o, 8);
+    if (fell_to_key(f, o)) enter(f, o, 8);
 }
 
 // The wind-up of a stomp: at its key, state 9 with the ground shaking
@@ -467,8 +467,7 @@ GAME_FUNC(0x80791330, 0x50, six_part_actor_state_rise) {
 GAME_FUNC(0x80791380, 0x8C, six_part_actor_state_wind_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     enter(f, o, 9);
     if (f.get(Rumble::strength[0]) < 100) heavy_shake(f);
 }
@@ -477,8 +476,7 @@ GAME_FUNC(0x80791380, 0x8C, six_part_actor_state_wind_up) {
 GAME_FUNC(0x8079140C, 0x50, six_part_actor_state_recover) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (key_step(f, o)) enter(f, o, 3);
+    if (fell_to_key(f, o)) enter(f, o, 3);
 }
 
 // (object, speed, spread as f32 bits): a flash at the mouth and a shot
@@ -512,8 +510,7 @@ GAME_FUNC(0x8079145C, 0x19C, six_part_actor_shoot) {
 GAME_FUNC(0x807915F8, 0x58, six_part_actor_state_shoot) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     f.call<six_part_actor_shoot>(o, std::bit_cast<uint32_t>(10.0f), std::bit_cast<uint32_t>(1.5f));
     enter(f, o, 11);
 }
@@ -522,8 +519,7 @@ GAME_FUNC(0x807915F8, 0x58, six_part_actor_state_shoot) {
 GAME_FUNC(0x80791650, 0x40, six_part_actor_state_shot_end) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (key_step(f, o)) enter(f, o, 3);
+    if (fell_to_key(f, o)) enter(f, o, 3);
 }
 
 // The parts blink in the last 50 frames of the count: on odd counts, the
@@ -597,8 +593,7 @@ GAME_FUNC(0x80791820, 0x1B4, six_part_actor_state_pounce) {
 GAME_FUNC(0x807919D4, 0xB8, six_part_actor_state_drop) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    key_step(f, o);
+    fell_to_key(f, o);
     if (!touching(f, o)) return;
     enter(f, o, 21);
     f.set(o, GameObject::velocity[0], f.get(o, GameObject::velocity[0]) * 0.5f);
@@ -609,8 +604,7 @@ GAME_FUNC(0x807919D4, 0xB8, six_part_actor_state_drop) {
 GAME_FUNC(0x80791A8C, 0x164, six_part_actor_state_slam) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    const bool k = key_step(f, o);
+    const bool k = fell_to_key(f, o);
     if (!touching(f, o)) {
         if (k) f.set(o, GameObject::velocity[0], 3.0f * facing_sign(f, o));
         return;
@@ -626,8 +620,7 @@ GAME_FUNC(0x80791A8C, 0x164, six_part_actor_state_slam) {
 GAME_FUNC(0x80791BF0, 0x10C, six_part_actor_state_look_around) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     view_values(f, Data::kViewClose, Data::kViewWide);
     f.call<sound_request_event>(Data::kEventTurn);
     if (f.call<six_part_actor_turn_toward_player>(o, 2u) == 0) enter(f, o, 2);
@@ -739,8 +732,7 @@ GAME_FUNC(0x80792174, 0xAC, six_part_actor_state_ending_start) {
 GAME_FUNC(0x80792220, 0x9C, six_part_actor_state_leap) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (key_step(f, o))
+    if (fell_to_key(f, o))
         jump_at_player(f, o, 13, -12.0f, overlay_f32(f, Data::kLeapSpeed), true, overlay_f32(f, Data::kLeapGravity));
 }
 
@@ -748,8 +740,7 @@ GAME_FUNC(0x80792220, 0x9C, six_part_actor_state_leap) {
 GAME_FUNC(0x807922BC, 0x6C, six_part_actor_state_flee) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     enter(f, o, 14);
     f.call<six_part_actor_sound>(o, Data::kSoundFlee);
 }
@@ -785,16 +776,14 @@ GAME_FUNC(0x807923A0, 0x13C, six_part_actor_pick_retreat) {
 GAME_FUNC(0x807924DC, 0x6C, six_part_actor_state_retreat) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (key_step(f, o)) enter(f, o, static_cast<uint32_t>(f.call<six_part_actor_pick_retreat>(o)));
+    if (fell_to_key(f, o)) enter(f, o, static_cast<uint32_t>(f.call<six_part_actor_pick_retreat>(o)));
 }
 
 // A skid: at its key state 21 sliding ahead at half of 3.
 GAME_FUNC(0x80792548, 0x68, six_part_actor_state_skid) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     enter(f, o, 21);
     f.set(o, GameObject::velocity[0], 3.0f * facing_sign(f, o) * 0.5f);
 }
@@ -826,8 +815,7 @@ GAME_FUNC(0x807926B4, 0x280, six_part_actor_near_strip) {
 GAME_FUNC(0x80792934, 0xC8, six_part_actor_state_watch_strips) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     if (f.call<six_part_actor_near_carried>(o) != 0) return enter(f, o, 27);
     if (f.call<six_part_actor_near_strip>(o) == 0) return;
     f.call<six_part_actor_set_state>(o, uint32_t{Data::kMode}, uint32_t{Data::kTurnState},
@@ -840,8 +828,7 @@ GAME_FUNC(0x80792934, 0xC8, six_part_actor_state_watch_strips) {
 GAME_FUNC(0x807929FC, 0x170, six_part_actor_state_charge_or_close) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     const float dx = f.call_f<six_part_actor_player_dx>(o);
     if (std::fabs(dx) < 24.0f) {
         enter(f, o, 28);
@@ -856,8 +843,7 @@ GAME_FUNC(0x807929FC, 0x170, six_part_actor_state_charge_or_close) {
 GAME_FUNC(0x80792B6C, 0x144, six_part_actor_state_sink) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    key_step(f, o);
+    fell_to_key(f, o);
     ZadoveStackFrame locals(f.ctx, 16);
     const uint32_t at = locals.addr(0);
     f.call<object_world_position>(at, o);
@@ -872,8 +858,7 @@ GAME_FUNC(0x80792B6C, 0x144, six_part_actor_state_sink) {
 GAME_FUNC(0x80792CB0, 0x288, six_part_actor_state_charge) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    const bool k = key_step(f, o);
+    const bool k = fell_to_key(f, o);
     const int32_t n = f.get(o, GameObject::kind_word) + 1;
     f.set(o, GameObject::kind_word, n);
     f.set(o, GameObject::velocity[0], facing_sign(f, o) * overlay_f32(f, Data::kChargeSpeed));
@@ -889,8 +874,7 @@ GAME_FUNC(0x80792CB0, 0x288, six_part_actor_state_charge) {
 GAME_FUNC(0x80792F38, 0x48, six_part_actor_state_big_shot) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (!key_step(f, o)) return;
+    if (!fell_to_key(f, o)) return;
     enter(f, o, 31);
     f.call<six_part_actor_shoot>(o, std::bit_cast<uint32_t>(30.0f), std::bit_cast<uint32_t>(3.0f));
 }
@@ -918,8 +902,7 @@ GAME_FUNC(0x80792FB8, 0x58, six_part_actor_state_count_down) {
 GAME_FUNC(0x80793010, 0x134, six_part_actor_state_edge) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    key_step(f, o);
+    fell_to_key(f, o);
     ZadoveStackFrame locals(f.ctx, 16);
     const uint32_t at = locals.addr(0);
     f.call<object_world_position>(at, o);
@@ -931,8 +914,7 @@ GAME_FUNC(0x80793010, 0x134, six_part_actor_state_edge) {
 GAME_FUNC(0x80793144, 0x138, six_part_actor_state_lunge_back) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    fall_step(f, o);
-    if (key_step(f, o)) f.call<six_part_actor_set_state>(o, uint32_t{Data::kMode}, 32u, 1u);
+    if (fell_to_key(f, o)) f.call<six_part_actor_set_state>(o, uint32_t{Data::kMode}, 32u, 1u);
 }
 
 // The rest after the ending: nothing.

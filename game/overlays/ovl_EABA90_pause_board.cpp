@@ -127,6 +127,38 @@ void read_area_name(const Frame& f, bool sub, uint32_t record, uint32_t codes) {
     read_name(f, header, record, codes, kNameRoom);
 }
 
+// A title of the overlay's image on its own cleared row.
+void write_title(const Frame& f, uint32_t panel, uint32_t y, uint32_t title) {
+    clear_row(f, panel, y);
+    f.call<pause_board_write_text>(panel, text_at(title), y);
+}
+
+// A name line (see build_name) on its own cleared row.
+void write_name_line(const Frame& f, uint32_t panel, uint32_t y, uint32_t codes, uint32_t out, uint16_t first,
+                     bool framed) {
+    clear_row(f, panel, y);
+    build_name(f, codes, out, first, framed);
+    f.call<pause_board_write_text>(panel, out, y);
+}
+
+// The name of the current place at fixed pitch from the second cell, at
+// most `most` codes, on its own cleared row.
+void write_fixed_name(const Frame& f, uint32_t panel, bool sub, uint32_t record, uint32_t codes, uint32_t y,
+                      uint32_t most) {
+    read_area_name(f, sub, record, codes);
+    clear_row(f, panel, y);
+    write_fixed(f, panel, codes, y, Data::kCellWidth, most);
+}
+
+// (work): a header line of the panel in `panel_field`: row 0 blank, then the
+// text at fixed pitch.
+void write_header(const Frame& f, game::Field<uint32_t> panel_field, uint32_t text) {
+    const uint32_t panel = f.get(f.arg_u32(0), panel_field);
+    if (panel == 0) return;
+    f.call<pause_board_fill_row>(panel, 0u, Data::kCells);
+    write_fixed(f, panel, text_at(text), 0, 0, Data::kCells);
+}
+
 // The score and saved record page on the record panel: two titles, the
 // total on row 0x10, the saved record on row 0x30.
 void write_record_page(const Frame& f, uint32_t w, uint32_t score_title, uint32_t record_title) {
@@ -297,27 +329,19 @@ GAME_FUNC(0x807B4B3C, 0x1D4, pause_board_digits) {
 // The status titles, each on its own cleared row.
 GAME_FUNC(0x807B4D10, 0x3C, pause_board_title_status) {
     Frame f(rdram, ctx);
-    const uint32_t panel = f.arg_u32(0);
-    clear_row(f, panel, 0);
-    f.call<pause_board_write_text>(panel, text_at(Data::kStatusTitle), 0u);
+    write_title(f, f.arg_u32(0), 0, Data::kStatusTitle);
 }
 GAME_FUNC(0x807B4D4C, 0x3C, pause_board_title_slot_low) {
     Frame f(rdram, ctx);
-    const uint32_t panel = f.arg_u32(0);
-    clear_row(f, panel, 0x10);
-    f.call<pause_board_write_text>(panel, text_at(Data::kSlotTitleLow), 0x10u);
+    write_title(f, f.arg_u32(0), 0x10, Data::kSlotTitleLow);
 }
 GAME_FUNC(0x807B4D88, 0x3C, pause_board_title_slot_high) {
     Frame f(rdram, ctx);
-    const uint32_t panel = f.arg_u32(0);
-    clear_row(f, panel, 0x10);
-    f.call<pause_board_write_text>(panel, text_at(Data::kSlotTitleHigh), 0x10u);
+    write_title(f, f.arg_u32(0), 0x10, Data::kSlotTitleHigh);
 }
 GAME_FUNC(0x807B4DC4, 0x3C, pause_board_title_total) {
     Frame f(rdram, ctx);
-    const uint32_t panel = f.arg_u32(0);
-    clear_row(f, panel, 0x20);
-    f.call<pause_board_write_text>(panel, text_at(Data::kTotalTitle), 0x20u);
+    write_title(f, f.arg_u32(0), 0x20, Data::kTotalTitle);
 }
 
 // (work): the extra panel's line: eighteen blanks, then its text within 288
@@ -351,9 +375,7 @@ GAME_FUNC(0x807B5198, 0x17C, pause_board_line_name_page) {
     ZadoveStackFrame locals(f.ctx, 16 + 2 * kNameRoom + 2 * (Data::kNameCodes + 4));
     const uint32_t record = locals.addr(0), codes = locals.addr(16), out = locals.addr(16 + 2 * kNameRoom);
     read_area_name(f, true, record, codes);
-    clear_row(f, panel, 0);
-    build_name(f, codes, out, Data::kFrameMark, true);
-    f.call<pause_board_write_text>(panel, out, 0u);
+    write_name_line(f, panel, 0, codes, out, Data::kFrameMark, true);
 }
 
 // (work): the name panel of the narrow layout: the area's name framed on
@@ -365,13 +387,9 @@ GAME_FUNC(0x807B5314, 0x284, pause_board_name_page) {
     ZadoveStackFrame locals(f.ctx, 16 + 2 * kNameRoom + 2 * (Data::kNameCodes + 4));
     const uint32_t record = locals.addr(0), codes = locals.addr(16), out = locals.addr(16 + 2 * kNameRoom);
     read_area_name(f, false, record, codes);
-    clear_row(f, panel, 0);
-    build_name(f, codes, out, Data::kFrameMark, true);
-    f.call<pause_board_write_text>(panel, out, 0u);
+    write_name_line(f, panel, 0, codes, out, Data::kFrameMark, true);
     read_area_name(f, true, record, codes);
-    clear_row(f, panel, 0x10);
-    build_name(f, codes, out, Data::kBlank, false);
-    f.call<pause_board_write_text>(panel, out, 0x10u);
+    write_name_line(f, panel, 0x10, codes, out, Data::kBlank, false);
 }
 
 // (work): the status panel: its three titles (the second by the current
@@ -405,19 +423,13 @@ GAME_FUNC(0x807B5664, 0x8C, pause_board_line_status_page) {
 // (work): the status panel's header line: row 0 blank, then its text.
 GAME_FUNC(0x807B56F0, 0xAC, pause_board_status_header) {
     Frame f(rdram, ctx);
-    const uint32_t panel = f.get(f.arg_u32(0), Work::status_panel);
-    if (panel == 0) return;
-    f.call<pause_board_fill_row>(panel, 0u, Data::kCells);
-    write_fixed(f, panel, text_at(Data::kHeaderText), 0, 0, Data::kCells);
+    write_header(f, Work::status_panel, Data::kHeaderText);
 }
 
 // (work): the extra panel's header line: row 0 blank, then its text.
 GAME_FUNC(0x807B579C, 0xAC, pause_board_extra_header) {
     Frame f(rdram, ctx);
-    const uint32_t panel = f.get(f.arg_u32(0), Work::extra_panel);
-    if (panel == 0) return;
-    f.call<pause_board_fill_row>(panel, 0u, Data::kCells);
-    write_fixed(f, panel, text_at(Data::kExtraHeaderText), 0, 0, Data::kCells);
+    write_header(f, Work::extra_panel, Data::kExtraHeaderText);
 }
 
 // (work): the record panel of play mode 0, wide layout.
@@ -450,9 +462,7 @@ GAME_FUNC(0x807B5D4C, 0x1C4, pause_board_wide_line_name_page) {
     if (panel == 0) return;
     ZadoveStackFrame locals(f.ctx, 16 + 2 * kNameRoom);
     const uint32_t record = locals.addr(0), codes = locals.addr(16);
-    read_area_name(f, true, record, codes);
-    clear_row(f, panel, 0);
-    write_fixed(f, panel, codes, 0, Data::kCellWidth, 14);
+    write_fixed_name(f, panel, true, record, codes, 0, 14);
 }
 
 // (work): the name panel of play mode 0, wide layout: the area's name (at
@@ -463,12 +473,8 @@ GAME_FUNC(0x807B5F10, 0x2C4, pause_board_wide_name_page) {
     if (panel == 0) return;
     ZadoveStackFrame locals(f.ctx, 16 + 2 * kNameRoom);
     const uint32_t record = locals.addr(0), codes = locals.addr(16);
-    read_area_name(f, false, record, codes);
-    clear_row(f, panel, 0);
-    write_fixed(f, panel, codes, 0, Data::kCellWidth, 10);
-    read_area_name(f, true, record, codes);
-    clear_row(f, panel, 0x10);
-    write_fixed(f, panel, codes, 0x10, Data::kCellWidth, 14);
+    write_fixed_name(f, panel, false, record, codes, 0, 10);
+    write_fixed_name(f, panel, true, record, codes, 0x10, 14);
 }
 
 // (work): the status panel of play mode 0, wide layout: the header past
@@ -480,8 +486,7 @@ GAME_FUNC(0x807B61D4, 0x108, pause_board_wide_status_page) {
     if (panel == 0) return;
     if (f.get(G, GameGlobals::current_slot) > 5) f.call<pause_board_status_header>(w);
     f.call<pause_board_fill_row>(panel, 0u, Data::kCells);
-    clear_row(f, panel, 0x10);
-    f.call<pause_board_write_text>(panel, text_at(Data::kWideTotalText), 0x10u);
+    write_title(f, panel, 0x10, Data::kWideTotalText);
     write_number(f, panel, static_cast<int32_t>(f.call<pause_board_score>()), 0x10);
 }
 

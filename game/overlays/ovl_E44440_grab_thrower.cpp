@@ -116,10 +116,7 @@ GAME_FUNC(0x8073D1F8, 0xB0, grab_thrower_init) {
         f.call<object_destroy>(o);
         return;
     }
-    f.set(o, GameObject::motion_routine, address_of<object_motion_default>());
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + D::kGraphics);
-    f.set(o, GameObject::kind_word, 0);
+    kinds::init_table_kind(f, o, overlay_base() + D::kGraphics);
     f.set(o, GameObject::pose, 0);
     f.call<grab_thrower_clear_work>(o);
     f.set(o, GameObject::target_velocity[1], D::kFallLimit);

@@ -107,10 +107,7 @@ GAME_FUNC(0x80777668, 0x90, rising_bubble_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::fullness, 255);
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + D::kGraphics);
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::motion_routine, address_of<object_motion_default>());
+    kinds::init_table_kind(f, o, overlay_base() + D::kGraphics);
     f.set(ObjectRun::change_flag, uint8_t{1});
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
     if (work_of(f, o) == 0) f.set(o, GameObject::work, U32(f.call<object_work_alloc>(o, W::kSize)));

@@ -295,10 +295,7 @@ GAME_FUNC(0x807A1A24, 0x8C, pattern_hopper_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::fullness, 255);
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + D::kGraphics);
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::motion_routine, address_of<object_motion_default>());
+    kinds::init_table_kind(f, o, overlay_base() + D::kGraphics);
     const uint32_t set = f.get(o, GameObject::probe_set);
     if (set != 0)
         f.set(f.get(set, ObjProbeSet::header), ProbeHeader::contact_routine, address_of<pattern_hopper_contact>());

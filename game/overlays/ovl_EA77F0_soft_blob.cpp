@@ -151,10 +151,7 @@ GAME_FUNC(0x807AFB60, 0x334, soft_blob_init) {
     f.call<soft_blob_fill_points>(w + W::kPointRecords, w + W::kStageBytes);
     f.call<soft_blob_build_vertices>(o);
     f.set(o, GameObject::work_release, address_of<soft_blob_release>());
-    f.set(o, GameObject::motion_routine, address_of<object_motion_default>());
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + D::kGraphics);
-    f.set(o, GameObject::kind_word, 0);
+    kinds::init_table_kind(f, o, overlay_base() + D::kGraphics);
     f.set(o, GameObject::pose, 0);
     set_blob_state(f, o, D::kFree, 0);
 }

@@ -71,6 +71,17 @@ bool receive(const Frame& f, uint32_t o) {
 void look_up_gated(const Frame& f, uint32_t w) { f.call<pop_list_pop_if_allowed>(w, 1u); }
 void look_up(const Frame& f, uint32_t w) { f.call<pop_list_pop_object>(w, w); }
 
+// The player `p` taken over by point `o` with `request`: the point in its
+// sub-state 1 by `SetState`, counting `delay` frames, and taking no more
+// touches.
+template <auto SetState>
+void take_over(const Frame& f, uint32_t o, uint32_t p, uint32_t request, int32_t delay) {
+    f.call<shared_state_request_takeover>(p, o, std::bit_cast<uint32_t>(0.0f), request);
+    f.call<SetState>(o, 1u);
+    f.set(o, GameObject::kind_word, delay);
+    stop_contacts(f, o);
+}
+
 }  // namespace
 
 // Entry: the init of the touch, entry and arrival kinds; none for another code.
@@ -90,10 +101,7 @@ GAME_FUNC(0x8077F97C, 0x70, transfer_points_touch) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), other = f.arg_u32(1);
     if (f.get(other, GameObject::kind_code) != D::kPlayerKind) return;
-    f.call<shared_state_request_takeover>(other, o, std::bit_cast<uint32_t>(0.0f), D::kTouchRequest);
-    f.call<transfer_points_set_touch_state>(o, 1u);
-    f.set(o, GameObject::kind_word, D::kTouchDelay);
-    stop_contacts(f, o);
+    take_over<transfer_points_set_touch_state>(f, o, other, D::kTouchRequest, D::kTouchDelay);
 }
 
 // Touch of an entry point (point, toucher): the player walking in from its
@@ -114,10 +122,7 @@ GAME_FUNC(0x8077F9EC, 0x15C, transfer_points_enter_touch) {
         f.get(pw, ObjWork::action_flag) != 0 || f.get(pw, ObjWork::holding) != 0 ||
         f.get(pw, ObjWork::alternate_flag) != 0)
         return;
-    f.call<shared_state_request_takeover>(p, o, std::bit_cast<uint32_t>(0.0f), D::kEnterRequest + side);
-    f.call<transfer_points_set_enter_state>(o, 1u);
-    f.set(o, GameObject::kind_word, D::kEnterDelay);
-    stop_contacts(f, o);
+    take_over<transfer_points_set_enter_state>(f, o, p, D::kEnterRequest + side, D::kEnterDelay);
 }
 
 // (point, work): the pending player lifted out of the tree and put down

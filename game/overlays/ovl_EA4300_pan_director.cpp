@@ -117,6 +117,20 @@ void director_wait(const Frame& f, uint32_t o, bool hold_camera) {
     f.set(o, GameObject::kind_word, D::kHaloFrames);
 }
 
+// What the halo's and the marker's inits share once their work is made:
+// their draw routine and display data, no motion, shown, the per-kind
+// words cleared.
+void show_drawn_part(const Frame& f, uint32_t o, uint32_t draw, uint32_t graphics) {
+    const uint32_t gfx = f.get(o, GameObject::gfx);
+    f.set(gfx, ObjGfx::draw_b, draw);
+    f.set(o, GameObject::motion_routine, 0u);
+    f.set(gfx, ObjGfx::frame_flags, overlay_base() + graphics);
+    f.set(o, GameObject::hidden, uint8_t{0});
+    f.set(o, GameObject::kind_word, 0);
+    f.set(o, GameObject::pose, 0);
+    f.set(o, GameObject::frame_id, uint16_t{0});
+}
+
 }  // namespace
 
 // Entry: the kind's init; the director's also puts its spawner in the hook
@@ -271,14 +285,7 @@ GAME_FUNC(0x807ACCFC, 0x78, pan_halo_init) {
         f.call<object_tree_release>(o);
         return;
     }
-    const uint32_t gfx = f.get(o, GameObject::gfx);
-    f.set(gfx, ObjGfx::draw_b, address_of<pan_halo_draw>());
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(gfx, ObjGfx::frame_flags, overlay_base() + D::kHaloGraphics);
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
-    f.set(o, GameObject::frame_id, uint16_t{0});
+    show_drawn_part(f, o, address_of<pan_halo_draw>(), D::kHaloGraphics);
     f.call<pan_halo_set_state>(o, 1u, 0u);
 }
 
@@ -524,17 +531,10 @@ GAME_FUNC(0x807AD9C0, 0xA0, pan_marker_init) {
         f.call<object_tree_release>(o);
         return;
     }
-    const uint32_t gfx = f.get(o, GameObject::gfx);
-    f.set(gfx, ObjGfx::draw_b, address_of<pan_marker_draw>());
     const float scale = overlay_f32(f, D::kMarkerScale);
     f.set(o, GameObject::local_scale[0], scale);
     f.set(o, GameObject::local_scale[1], scale);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(gfx, ObjGfx::frame_flags, overlay_base() + D::kMarkerGraphics);
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
-    f.set(o, GameObject::frame_id, uint16_t{0});
+    show_drawn_part(f, o, address_of<pan_marker_draw>(), D::kMarkerGraphics);
     f.call<pan_marker_set_state>(o, 1u, 0u);
     f.set(o, GameObject::draw_group, uint8_t{1});
     f.set(ObjectRun::change_flag, uint8_t{1});

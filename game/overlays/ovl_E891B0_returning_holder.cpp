@@ -34,6 +34,13 @@ void enter(const Frame& f, uint32_t o, uint8_t sub) {
     f.call<returning_holder_set_state>(o, uint32_t{D::kMode}, uint32_t{sub});
 }
 
+// The holder's held object; with none left the holder goes, and 0.
+uint32_t held_or_release(const Frame& f, uint32_t o) {
+    const uint32_t held = U32(f.call<returning_holder_find_held>(o));
+    if (held == 0) f.call<object_tree_release>(o);
+    return held;
+}
+
 }  // namespace
 
 // Entry: the init for the holder's kind, nothing for any other.
@@ -130,11 +137,8 @@ GAME_FUNC(0x80789F84, 0x38, returning_holder_state_settle) {
 GAME_FUNC(0x80789FBC, 0x5C, returning_holder_state_hold) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t held = U32(f.call<returning_holder_find_held>(o));
-    if (held == 0) {
-        f.call<object_tree_release>(o);
-        return;
-    }
+    const uint32_t held = held_or_release(f, o);
+    if (held == 0) return;
     f.set(held, GameObject::hidden, uint8_t{1});
     if (f.get(GameGlobals::kAddress, GameGlobals::timed_countdown) != 0) f.call<returning_holder_give_back>(o, held);
 }
@@ -144,11 +148,8 @@ GAME_FUNC(0x80789FBC, 0x5C, returning_holder_state_hold) {
 GAME_FUNC(0x8078A018, 0x54, returning_holder_state_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t held = U32(f.call<returning_holder_find_held>(o));
-    if (held == 0) {
-        f.call<object_tree_release>(o);
-        return;
-    }
+    const uint32_t held = held_or_release(f, o);
+    if (held == 0) return;
     if (f.get(GameGlobals::kAddress, GameGlobals::timed_countdown) == 0) f.call<returning_holder_take_over>(o, held);
 }
 

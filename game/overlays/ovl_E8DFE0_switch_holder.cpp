@@ -34,6 +34,13 @@ void enter(const Frame& f, uint32_t o, uint32_t sub) { f.call<switch_holder_set_
 
 bool switch_running(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::timed_countdown) != 0; }
 
+// The holder's child; with none left the holder goes, and 0.
+uint32_t child_or_release(const Frame& f, uint32_t o) {
+    const uint32_t child = U32(f.call<switch_holder_find_child>(o));
+    if (child == 0) f.call<object_tree_release>(o);
+    return child;
+}
+
 }  // namespace
 
 // Entry: the one init, whatever the kind code.
@@ -128,11 +135,8 @@ GAME_FUNC(0x8078ED54, 0xA0, switch_holder_hide) {
 GAME_FUNC(0x8078EDF4, 0x5C, switch_holder_state_hidden) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t child = U32(f.call<switch_holder_find_child>(o));
-    if (child == 0) {
-        f.call<object_tree_release>(o);
-        return;
-    }
+    const uint32_t child = child_or_release(f, o);
+    if (child == 0) return;
     f.set(child, GameObject::hidden, uint8_t{1});
     if (switch_running(f)) f.call<switch_holder_show>(o, child, uint32_t{D::kShown});
 }
@@ -142,11 +146,8 @@ GAME_FUNC(0x8078EDF4, 0x5C, switch_holder_state_hidden) {
 GAME_FUNC(0x8078EE50, 0x54, switch_holder_state_shown) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t child = U32(f.call<switch_holder_find_child>(o));
-    if (child == 0) {
-        f.call<object_tree_release>(o);
-        return;
-    }
+    const uint32_t child = child_or_release(f, o);
+    if (child == 0) return;
     if (!switch_running(f)) f.call<switch_holder_hide>(o, child, uint32_t{D::kHidden});
 }
 

@@ -82,6 +82,17 @@ inline void init_table_kind(const Frame& f, uint32_t o, uint32_t gfx_record) {
     f.set(o, GameObject::kind_word, 0);
 }
 
+// What the inits of parts that their parent places begin with: no motion of
+// their own, the kind's display record, shown or hidden, the per-kind word
+// and the pose cleared.
+inline void init_still_part(const Frame& f, uint32_t o, uint32_t gfx_record, uint8_t hidden) {
+    f.set(o, GameObject::motion_routine, 0u);
+    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, gfx_record);
+    f.set(o, GameObject::hidden, hidden);
+    f.set(o, GameObject::kind_word, 0);
+    f.set(o, GameObject::pose, 0);
+}
+
 // The word of a per-sub-state table (one word per sub-state) for the
 // object's sub-state byte as it stands.
 inline uint32_t word_for_sub_state(const Frame& f, uint32_t table, uint32_t o) {

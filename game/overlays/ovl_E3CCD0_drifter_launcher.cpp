@@ -111,11 +111,7 @@ void emit_dust(const Frame& f, uint32_t o, uint32_t at, uint32_t drop, int32_t p
 template <auto SetState>
 void init_part(const Frame& f, uint32_t graphics, uint8_t hidden, uint16_t pose) {
     const uint32_t o = f.arg_u32(0);
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + graphics);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
-    f.set(o, GameObject::hidden, hidden);
+    kinds::init_still_part(f, o, overlay_base() + graphics, hidden);
     f.set(o, GameObject::frame_id, pose);
     f.call<SetState>(o, 1u, 0u, 0u);
 }

@@ -601,11 +601,7 @@ GAME_FUNC(0x8076DD8C, 0x44, grabbing_patroller_set_state) {
 GAME_FUNC(0x8076DDD0, 0x7C, grabbing_patroller_part_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + D::kChildGraphics);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
+    kinds::init_still_part(f, o, overlay_base() + D::kChildGraphics, 0);
     const uint16_t kind = f.get(o, GameObject::kind_code);
     if (kind == D::kRingKind) f.call<grabbing_patroller_set_state>(o, uint32_t{D::kMode}, D::kRingState, 0u);
     if (kind == D::kTailKind) f.call<grabbing_patroller_set_state>(o, uint32_t{D::kMode}, D::kTailState, 0u);
@@ -629,11 +625,7 @@ GAME_FUNC(0x8076DE7C, 0xAC, grabbing_patroller_grab_init) {
         return;
     }
     const uint32_t gfx = f.get(o, GameObject::gfx);
-    f.set(gfx, ObjGfx::frame_flags, overlay_base() + D::kChildGraphics);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
+    kinds::init_still_part(f, o, overlay_base() + D::kChildGraphics, 0);
     f.call<grabbing_patroller_grab_work_clear>(o);
     f.call<grabbing_patroller_set_state>(o, uint32_t{D::kMode}, D::kGrabState, 0u);
     f.set(gfx, ObjGfx::draw_b, address_of<grabbing_patroller_grab_draw>());

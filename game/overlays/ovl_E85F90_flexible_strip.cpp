@@ -802,13 +802,9 @@ GAME_FUNC(0x80789598, 0x224, flexible_strip_init) {
 GAME_FUNC(0x807897BC, 0x50, strip_companion_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + D::kGraphics);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(o, GameObject::kind_word, 0);
+    kinds::init_still_part(f, o, overlay_base() + D::kGraphics, 0);
     f.set(o, GameObject::motion_index, 0);
     f.set(o, GameObject::state_entry_index, 0);
-    f.set(o, GameObject::pose, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
     f.set(ObjectRun::change_flag, uint8_t{1});
     f.set(o, GameObject::mode, D::kMode);

@@ -220,12 +220,8 @@ GAME_FUNC(0x8078B894, 0x8C, morphing_chain_segment_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.call<morphing_chain_segment_work>(o) == 0) return f.ret(0);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(o, GameObject::hidden, uint8_t{0});
+    kinds::init_still_part(f, o, overlay_base() + D::kGraphics, 0);
     const uint32_t gfx = f.get(o, GameObject::gfx);
-    f.set(gfx, ObjGfx::frame_flags, overlay_base() + D::kGraphics);
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
     f.call<morphing_chain_segment_shapes>(o);
     f.call<morphing_chain_segment_set_state>(o, uint32_t{D::kMode}, uint32_t{D::kSubState});
     f.set(gfx, ObjGfx::draw_b, address_of<morphing_chain_segment_draw>());

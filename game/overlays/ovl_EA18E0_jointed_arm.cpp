@@ -507,12 +507,8 @@ GAME_FUNC(0x807AB2BC, 0x30, jointed_arm_tip_set_contact) {
 GAME_FUNC(0x807AB2EC, 0x60, jointed_arm_tip_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(o, GameObject::hidden, uint8_t{0});
+    kinds::init_still_part(f, o, overlay_base() + D::kGraphics, 0);
     f.set(o, GameObject::pivot[1], D::kTipPivot);
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + D::kGraphics);
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
     f.call<jointed_arm_tip_set_state>(o, 1u, 1u, 0u);
     f.call<jointed_arm_tip_set_contact>(o);
 }

@@ -121,13 +121,8 @@ void director_wait(const Frame& f, uint32_t o, bool hold_camera) {
 // their draw routine and display data, no motion, shown, the per-kind
 // words cleared.
 void show_drawn_part(const Frame& f, uint32_t o, uint32_t draw, uint32_t graphics) {
-    const uint32_t gfx = f.get(o, GameObject::gfx);
-    f.set(gfx, ObjGfx::draw_b, draw);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(gfx, ObjGfx::frame_flags, overlay_base() + graphics);
-    f.set(o, GameObject::hidden, uint8_t{0});
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
+    f.set(f.get(o, GameObject::gfx), ObjGfx::draw_b, draw);
+    kinds::init_still_part(f, o, overlay_base() + graphics, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
 }
 

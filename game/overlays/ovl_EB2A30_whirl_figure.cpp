@@ -292,11 +292,7 @@ GAME_FUNC(0x807BC4D4, 0x40, whirl_set_state) {
 GAME_FUNC(0x807BC514, 0x68, whirl_part_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + Data::kPartGraphics);
-    f.set(o, GameObject::hidden, uint8_t{1});
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
+    game::kinds::init_still_part(f, o, overlay_base() + Data::kPartGraphics, 1);
     f.call<whirl_part_set_state>(o, uint32_t{Data::kMode},
                                  f.get(o, GameObject::frame_id) == Data::kSecondPose ? 2u : 1u);
 }
@@ -355,11 +351,7 @@ GAME_FUNC(0x807BC6DC, 0x28, whirl_part_remove) {
 GAME_FUNC(0x807BC704, 0x5C, whirl_sounding_part_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + Data::kSoundingGraphics);
-    f.set(o, GameObject::hidden, uint8_t{1});
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
+    game::kinds::init_still_part(f, o, overlay_base() + Data::kSoundingGraphics, 1);
     f.set(o, GameObject::sound_column, Data::kNoColumn);
     f.set(o, GameObject::removal_routine, game::address_of<whirl_part_remove>());
     f.call<whirl_sounding_part_set_state>(o, uint32_t{Data::kMode}, 1u);

@@ -40,15 +40,6 @@ void set_fade_level(const Frame& f, uint32_t o, uint8_t v) {
     f.set(f.get(o, GameObject::gfx), ObjGfx::prim_colour[3], v);
 }
 
-// The part routines' shared set-up: still, hidden, its display data.
-void part_set_up(const Frame& f, uint32_t o, uint32_t graphics) {
-    f.set(o, GameObject::motion_routine, 0u);
-    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + graphics);
-    f.set(o, GameObject::hidden, uint8_t{1});
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::pose, 0);
-}
-
 }  // namespace
 
 // Entry: the init of each of the three kinds, nothing for another.
@@ -399,7 +390,7 @@ GAME_FUNC(0x807C3FDC, 0x28, prize_hummer_removal) {
 GAME_FUNC(0x807C4004, 0x5C, prize_hummer_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    part_set_up(f, o, D::kHummerGraphics);
+    kinds::init_still_part(f, o, overlay_base() + D::kHummerGraphics, 1);
     f.set(o, GameObject::sound_column, D::kNoColumn);
     f.set(o, GameObject::removal_routine, address_of<prize_hummer_removal>());
     f.call<prize_hummer_set_state>(o, uint32_t{D::kMode}, 1u);
@@ -431,7 +422,7 @@ GAME_FUNC(0x807C40C8, 0x38, prize_hummer_set_state) {
 GAME_FUNC(0x807C4100, 0x48, prize_cycler_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    part_set_up(f, o, D::kCyclerGraphics);
+    kinds::init_still_part(f, o, overlay_base() + D::kCyclerGraphics, 1);
     f.call<prize_cycler_set_state>(o, uint32_t{D::kMode}, 1u);
 }
 

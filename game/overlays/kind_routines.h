@@ -525,6 +525,17 @@ inline void random_around(const Frame& f) {
     f.ret_f(centre + spread * (2.0f * u - 1.0f));
 }
 
+// The looping sound of table `row` with `args` for the object: started in a
+// free column while it has none (`no_column`), else kept up to date.
+inline void keep_table_sound(const Frame& f, uint32_t o, uint32_t row, uint32_t args, int16_t no_column) {
+    const int16_t column = f.get(o, GameObject::sound_column);
+    if (column == no_column) {
+        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(row, args)));
+        return;
+    }
+    f.call<sound_request_table_update>(row, static_cast<int32_t>(column), args);
+}
+
 // The still effect of kind 0 through `slot` at the object's place, `depth`
 // nearer the viewer, `size` wide and high.
 inline void request_still_effect(const Frame& f, uint32_t o, uint32_t slot, float depth, float size) {

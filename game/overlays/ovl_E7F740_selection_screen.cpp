@@ -172,7 +172,7 @@ GAME_FUNC(0x807806C4, 0x12C, selection_screen_init) {
         set_state(f, o, 0, 1);
     } else if (index == D::kSoundIndex) {
         f.set(gfx, ObjGfx::frame_flags, graphics);
-        f.set(o, GameObject::sound_column, int16_t{10});
+        f.set(o, GameObject::sound_column, D::kNoColumn);
         set_state(f, o, 1, 1);
     } else if (index == D::kScreenIndex) {
         const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
@@ -198,13 +198,7 @@ GAME_FUNC(0x807807F0, 0xBC, selection_screen_keep_sound) {
     const auto volume = static_cast<int32_t>(127.0f * std::min(f.get(o, GameObject::local_scale[0]), 1.0f));
     const uint32_t args = U32(f.call<sound_args_pan_param>(
         static_cast<uint32_t>(volume), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    const int16_t column = f.get(o, GameObject::sound_column);
-    if (column == 10) {
-        f.set(o, GameObject::sound_column,
-              static_cast<int16_t>(f.call<sound_request_table_start_free>(D::kSoundRow, args)));
-    } else {
-        f.call<sound_request_table_update>(D::kSoundRow, static_cast<uint32_t>(column), args);
-    }
+    kinds::keep_table_sound(f, o, D::kSoundRow, args, D::kNoColumn);
 }
 
 GAME_FUNC(0x807808AC, 0x28, selection_screen_stop_sound) {

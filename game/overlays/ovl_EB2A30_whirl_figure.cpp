@@ -322,13 +322,7 @@ GAME_FUNC(0x807BC600, 0xB4, whirl_part_keep_sound) {
         std::clamp(static_cast<int32_t>(f.get(o, GameObject::local_scale[0]) * 127.0f), int32_t{0}, int32_t{127});
     const uint32_t args = static_cast<uint32_t>(f.call<sound_args_pan_param>(
         static_cast<uint32_t>(volume), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    const int16_t column = f.get(o, GameObject::sound_column);
-    if (column == Data::kNoColumn) {
-        f.set(o, GameObject::sound_column,
-              static_cast<int16_t>(f.call<sound_request_table_start_free>(Data::kSoundRow, args)));
-        return;
-    }
-    f.call<sound_request_table_update>(Data::kSoundRow, static_cast<int32_t>(column), args);
+    game::kinds::keep_table_sound(f, o, Data::kSoundRow, args, Data::kNoColumn);
 }
 
 // The sounding part's loop stopped.

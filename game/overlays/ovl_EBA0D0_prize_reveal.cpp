@@ -362,13 +362,7 @@ GAME_FUNC(0x807C3F00, 0xB4, prize_hummer_sound) {
     const int32_t volume = loud >= 127.0f ? 127 : loud <= 0.0f ? 0 : static_cast<int32_t>(loud);
     const uint32_t args =
         U32(f.call<sound_args_pan_param>(U32(volume), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    const int16_t column = f.get(o, GameObject::sound_column);
-    if (column == D::kNoColumn) {
-        f.set(o, GameObject::sound_column,
-              static_cast<int16_t>(f.call<sound_request_table_start_free>(D::kHumRow, args)));
-        return;
-    }
-    f.call<sound_request_table_update>(D::kHumRow, static_cast<uint32_t>(column), args);
+    kinds::keep_table_sound(f, o, D::kHumRow, args, D::kNoColumn);
 }
 
 // prize_hummer_quiet(part): its hum stopped, where one plays.

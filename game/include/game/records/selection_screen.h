@@ -61,6 +61,7 @@ struct SelectionScreenOverlay {
     static constexpr uint32_t kBackdropId = 0x40140200;
     static constexpr uint8_t kScreenMode = 2;
     static constexpr uint32_t kSoundRow = 93;
+    static constexpr int16_t kNoColumn = 10;  // sound_column while no loop plays
     static constexpr int32_t kFadeStep = 5, kFadeFloor = 6;
     static constexpr uint8_t kFirstColourFloor = 155, kSecondColourTop = 100;
     static constexpr float kFadedScale = 1.5f;

@@ -124,18 +124,6 @@ void set_motion(const Frame& f, uint32_t motions) {
         o, kinds::word_for_sub_state(f, overlay_base() + motions, o) + MotionDescriptor::kSize * index);
 }
 
-// (object, mode, sub-state, motion index): the routine of the mode's row,
-// then the motion.
-template <auto SetMotion>
-void set_row_state(const Frame& f, uint32_t table, uint32_t row) {
-    const uint32_t o = f.arg_u32(0), motion = f.arg_u32(3);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + table + row * mode + 4u * sub));
-    f.call<SetMotion>(o, motion);
-}
-
 }  // namespace
 
 // Entry: the init of each of the seven kinds; none for another code.
@@ -557,7 +545,8 @@ GAME_FUNC(0x80736C78, 0xA0, drifter_launcher_drifter_init) {
 // (drifter, mode, sub-state, motion index): three routine words a mode.
 GAME_FUNC(0x80736D18, 0x60, drifter_launcher_drifter_set_state) {
     Frame f(rdram, ctx);
-    set_row_state<drifter_launcher_drifter_set_motion>(f, D::kDrifterStates, D::kDrifterStateRow);
+    kinds::set_mode_variant_and_motion<drifter_launcher_drifter_set_motion>(f, overlay_base() + D::kDrifterStates,
+                                                                            D::kDrifterStateRow);
 }
 
 GAME_FUNC(0x80736D78, 0x8, drifter_launcher_fin_state) {}
@@ -962,5 +951,6 @@ GAME_FUNC(0x80737FAC, 0xA4, drifter_launcher_init) {
 // (launcher, mode, sub-state, motion index): two routine words a mode.
 GAME_FUNC(0x80738050, 0x60, drifter_launcher_set_state) {
     Frame f(rdram, ctx);
-    set_row_state<drifter_launcher_set_motion>(f, D::kLauncherStates, D::kLauncherStateRow);
+    kinds::set_mode_variant_and_motion<drifter_launcher_set_motion>(f, overlay_base() + D::kLauncherStates,
+                                                                    D::kLauncherStateRow);
 }

@@ -195,9 +195,5 @@ GAME_FUNC(0x8078A0C8, 0x80, returning_holder_init) {
 // (holder, mode, sub-state): three table words a mode.
 GAME_FUNC(0x8078A148, 0x48, returning_holder_set_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + D::kStateTable + 12u * mode + 4u * sub));
+    kinds::set_table_mode(f, overlay_base() + D::kStateTable, 12);
 }

@@ -221,9 +221,5 @@ GAME_FUNC(0x8078EFE8, 0xB8, switch_holder_init) {
 // (object, mode, sub-state): three table words a mode.
 GAME_FUNC(0x8078F0A0, 0x40, switch_holder_set_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + D::kStateTable + 4u * (3u * mode + sub)));
+    kinds::set_table_mode(f, overlay_base() + D::kStateTable, 12);
 }

@@ -487,11 +487,7 @@ GAME_FUNC(0x807AB02C, 0x24C, jointed_arm_fall) {
 // (arm, state, sub-state, facing): six table words per state.
 GAME_FUNC(0x807AB278, 0x44, jointed_arm_set_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto state = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, state);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + D::kArmStateTable + 4u * (6u * state + sub)));
+    kinds::set_table_mode(f, overlay_base() + D::kArmStateTable, 24);
 }
 
 // The tip's contact routine, and the tip in the contact lists.

@@ -213,9 +213,5 @@ GAME_FUNC(0x807AC488, 0x44, screen_frame_init) {
 // (object, mode, sub-state): the routine of the sub-state's word.
 GAME_FUNC(0x807AC4CC, 0x34, screen_frame_set_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + D::kStateTable + 4u * sub));
+    kinds::set_table_mode(f, overlay_base() + D::kStateTable, 0);
 }

@@ -738,10 +738,7 @@ GAME_FUNC(0x807B2B4C, 0x1B8, soft_blob_fill_points) {
 GAME_FUNC(0x807B2D04, 0x6C, soft_blob_set_state) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), motion = f.arg_u32(3);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), variant = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::sub_state, variant);
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + D::kStateTable + 12u * mode + 4u * variant));
+    kinds::set_table_mode(f, overlay_base() + D::kStateTable, 12);
     f.call<soft_blob_set_motion>(o, motion);
     f.call<soft_blob_start_entry>(o);
 }

@@ -26,15 +26,6 @@ GAME_OVERLAY_SECTION(Data::kCodeSize);
 
 namespace {
 
-// (object, mode, sub-state): the routine of table + row * mode + 4 * sub.
-void set_rowed_state(const Frame& f, uint32_t table, uint32_t row) {
-    const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(table + row * mode + 4u * sub));
-}
-
 void enter(const Frame& f, uint32_t o, uint8_t sub) {
     f.call<whirl_set_state>(o, uint32_t{Data::kMode}, uint32_t{sub});
 }
@@ -284,7 +275,7 @@ GAME_FUNC(0x807BC4CC, 0x8, whirl_state_idle) {}
 // (controller, mode, sub-state): five routine words a mode.
 GAME_FUNC(0x807BC4D4, 0x40, whirl_set_state) {
     Frame f(rdram, ctx);
-    set_rowed_state(f, overlay_base() + Data::kControllerStates, 20);
+    game::kinds::set_table_mode(f, overlay_base() + Data::kControllerStates, 20);
 }
 
 // A part: no motion, the part display, hidden until posed; its second
@@ -310,7 +301,7 @@ GAME_FUNC(0x807BC57C, 0x44, whirl_part_state_cycle) {
 // (part, mode, sub-state): three routine words a mode.
 GAME_FUNC(0x807BC5C0, 0x40, whirl_part_set_state) {
     Frame f(rdram, ctx);
-    set_rowed_state(f, overlay_base() + Data::kPartStates, 12);
+    game::kinds::set_table_mode(f, overlay_base() + Data::kPartStates, 12);
 }
 
 // The sounding part's loop, as loud as the part is large: started in a free
@@ -361,7 +352,7 @@ GAME_FUNC(0x807BC760, 0x2C, whirl_sounding_part_state) {
 // (sounding part, mode, sub-state): two routine words a mode.
 GAME_FUNC(0x807BC78C, 0x38, whirl_sounding_part_set_state) {
     Frame f(rdram, ctx);
-    set_rowed_state(f, overlay_base() + Data::kSoundingStates, 8);
+    game::kinds::set_table_mode(f, overlay_base() + Data::kSoundingStates, 8);
 }
 
 // (parent, kind, pose): a part attached to the parent at its pose; 0 when

@@ -563,11 +563,7 @@ GAME_FUNC(0x8073FBB8, 0x34, five_part_carrier_work_clear) {
 GAME_FUNC(0x8073FBEC, 0x44, five_part_carrier_work_make) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
-    if (w == 0) return f.ret(0);
-    f.call<five_part_carrier_work_clear>(o);
-    f.ret(1);
+    f.ret(kinds::make_work<five_part_carrier_work_clear>(f, o, W::kSize) != 0 ? 1 : 0);
 }
 
 // The body struck by the partner or a fading pair spins and falls, its

@@ -236,8 +236,7 @@ GAME_FUNC(0x8077717C, 0x88, bubble_vent_set_up) {
     f.set(o, GameObject::kind_word, static_cast<int32_t>(f.call<random_next>() & D::kStartMask));
     f.set(o, GameObject::motion_routine, 0u);
     f.set(ObjectRun::change_flag, uint8_t{1});
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
+    const uint32_t w = kinds::make_work(f, o, W::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);

@@ -215,8 +215,7 @@ GAME_FUNC(0x8077FE4C, 0x90, transfer_points_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t trigger = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::header_blocks[1]);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
+    const uint32_t w = kinds::make_work(f, o, W::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);

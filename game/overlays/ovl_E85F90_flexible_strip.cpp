@@ -769,8 +769,7 @@ GAME_FUNC(0x80789598, 0x224, flexible_strip_init) {
     f.set(o, GameObject::hidden, uint8_t{1});
     f.set(f.get(o, GameObject::gfx), ObjGfx::draw_b, address_of<flexible_strip_draw>());
     f.call<flexible_strip_install_contact>(o);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
+    const uint32_t w = kinds::make_work(f, o, W::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return;

@@ -167,14 +167,9 @@ GAME_FUNC(0x8078A06C, 0x18, returning_holder_keep_home) {
 GAME_FUNC(0x8078A084, 0x44, returning_holder_work_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
-    if (w == 0) {
-        f.call<object_destroy>(o);
-        return f.ret(0);
-    }
-    f.call<returning_holder_keep_home>(o);
-    f.ret(1);
+    if (kinds::make_work<returning_holder_keep_home>(f, o, W::kSize) != 0) return f.ret(1);
+    f.call<object_destroy>(o);
+    f.ret(0);
 }
 
 // Init: unseen and still, settling for a few frames; without its work or

@@ -246,8 +246,7 @@ GAME_FUNC(0x8078AA64, 0xAC, map_cell_block_state_hold) {
 GAME_FUNC(0x8078AB10, 0x90, map_cell_block_work_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
+    const uint32_t w = kinds::make_work(f, o, W::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);

@@ -147,10 +147,7 @@ GAME_FUNC(0x8078B3E8, 0x108, morphing_chain_head_init) {
 // morphing_chain_head_work(head): r2 = 1 with its work, 0 without memory.
 GAME_FUNC(0x8078B4F0, 0x38, morphing_chain_head_work) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, HW::kSize));
-    f.set(o, GameObject::work, w);
-    f.ret(w != 0 ? 1 : 0);
+    f.ret(kinds::make_work(f, f.arg_u32(0), HW::kSize) != 0 ? 1 : 0);
 }
 
 // morphing_chain_head_rest(head): the work cleared, the pulse at phase 0.
@@ -232,10 +229,7 @@ GAME_FUNC(0x8078B894, 0x8C, morphing_chain_segment_init) {
 // morphing_chain_segment_work(segment): r2 = 1 with its work, 0 without memory.
 GAME_FUNC(0x8078B920, 0x38, morphing_chain_segment_work) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, SW::kSize));
-    f.set(o, GameObject::work, w);
-    f.ret(w != 0 ? 1 : 0);
+    f.ret(kinds::make_work(f, f.arg_u32(0), SW::kSize) != 0 ? 1 : 0);
 }
 
 // morphing_chain_segment_shapes(segment): the work cleared; two different

@@ -160,8 +160,7 @@ GAME_FUNC(0x8078E780, 0xD8, player_watcher_state_leave) {
 GAME_FUNC(0x8078E858, 0xC0, player_watcher_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
+    const uint32_t w = kinds::make_work(f, o, W::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return;

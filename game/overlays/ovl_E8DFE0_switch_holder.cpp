@@ -189,11 +189,7 @@ GAME_FUNC(0x8078EF60, 0x44, switch_holder_keep_home) {
 GAME_FUNC(0x8078EFA4, 0x44, switch_holder_work_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
-    if (w == 0) return f.ret(0);
-    f.call<switch_holder_keep_home>(o);
-    f.ret(1);
+    f.ret(kinds::make_work<switch_holder_keep_home>(f, o, W::kSize) != 0 ? 1 : 0);
 }
 
 // Init of both kinds: still; the touch-taken object waits for the player,

@@ -1033,8 +1033,7 @@ GAME_FUNC(0x80793830, 0x80, six_part_actor_set_up) {
     f.set(o, GameObject::motion_routine, game::address_of<object_motion_default>());
     f.set(game::ObjectRun::change_flag, 1);
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
-    const auto w = static_cast<uint32_t>(f.call<object_work_alloc>(o, Work::kSize));
-    f.set(o, GameObject::work, w);
+    const uint32_t w = game::kinds::make_work(f, o, Work::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);

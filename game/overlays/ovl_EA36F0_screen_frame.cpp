@@ -190,8 +190,7 @@ GAME_FUNC(0x807AC414, 0x74, screen_frame_set_up) {
     f.set(o, GameObject::motion_routine, 0u);
     f.set(ObjectRun::change_flag, uint8_t{1});
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
-    const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
-    f.set(o, GameObject::work, w);
+    const uint32_t w = kinds::make_work(f, o, W::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);

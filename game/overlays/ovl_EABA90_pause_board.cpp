@@ -578,8 +578,7 @@ GAME_FUNC(0x807B6778, 0x60, pause_board_init) {
     f.set(o, GameObject::hidden, uint8_t{1});
     f.set(o, GameObject::kind_word, 0);
     f.set(o, GameObject::kind_timer, 0);
-    const auto w = static_cast<uint32_t>(f.call<object_work_alloc>(o, Work::kSize));
-    f.set(o, GameObject::work, w);
+    const uint32_t w = game::kinds::make_work(f, o, Work::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);

@@ -93,6 +93,19 @@ inline void init_still_part(const Frame& f, uint32_t o, uint32_t gfx_record, uin
     f.set(o, GameObject::pose, 0);
 }
 
+// A part where its placement record `e` puts it at the parent's scale pair
+// (sx, sy): whole-number x and y and the scale pair scaled, the angle and
+// pose words copied as they are.
+template <class Placement>
+void place_part(const Frame& f, uint32_t p, uint32_t e, float sx, float sy) {
+    f.set(p, GameObject::local_pos[0], static_cast<float>(f.get(e, Placement::x)) * sx);
+    f.set(p, GameObject::local_pos[1], static_cast<float>(f.get(e, Placement::y)) * sy);
+    f.set(p, GameObject::local_scale[0], f.get(e, Placement::scale_x) * sx);
+    f.set(p, GameObject::local_scale[1], f.get(e, Placement::scale_y) * sy);
+    f.wr<uint32_t>(GameObject::local_rot.at(p, 2), f.get(e, Placement::angle));
+    f.wr<uint32_t>(GameObject::pose.at(p), f.get(e, Placement::pose));
+}
+
 // The word of a per-sub-state table (one word per sub-state) for the
 // object's sub-state byte as it stands.
 inline uint32_t word_for_sub_state(const Frame& f, uint32_t table, uint32_t o) {

@@ -153,12 +153,7 @@ GAME_FUNC(0x807BBF84, 0x1A4, whirl_pose_parts) {
                                                            : uint8_t{0};
         f.set(p, GameObject::hidden, hidden);
         const uint32_t e = base + Data::kPlacements + Data::kFrameStride * frame + WhirlPlacement::kSize * k;
-        f.set(p, GameObject::local_pos[0], static_cast<float>(f.get(e, WhirlPlacement::x)) * sx);
-        f.set(p, GameObject::local_pos[1], static_cast<float>(f.get(e, WhirlPlacement::y)) * sy);
-        f.set(p, GameObject::local_scale[0], f.get(e, WhirlPlacement::scale_x) * sx);
-        f.set(p, GameObject::local_scale[1], f.get(e, WhirlPlacement::scale_y) * sy);
-        f.wr<uint32_t>(GameObject::local_rot.at(p, 2), f.get(e, WhirlPlacement::angle));
-        f.wr<uint32_t>(GameObject::pose.at(p), f.get(e, WhirlPlacement::pose));
+        game::kinds::place_part<WhirlPlacement>(f, p, e, sx, sy);
         f.set(p, GameObject::local_pos[2], depth);
     }
 }

@@ -192,12 +192,7 @@ GAME_FUNC(0x807C38CC, 0x170, prize_reveal_pose_parts) {
         if (part == 0) continue;
         const uint32_t e = overlay_base() + D::kPlacements + D::kFrameSize * frame + D::kPlacementSize * k;
         f.set(part, GameObject::hidden, f.get(w, W::parts_hidden));
-        f.set(part, GameObject::local_pos[0], static_cast<float>(f.get(e, P::x)) * sx);
-        f.set(part, GameObject::local_pos[1], static_cast<float>(f.get(e, P::y)) * sy);
-        f.set(part, GameObject::local_scale[0], f.get(e, P::scale_x) * sx);
-        f.set(part, GameObject::local_scale[1], f.get(e, P::scale_y) * sy);
-        f.wr<uint32_t>(GameObject::local_rot.at(part, 2), f.get(e, P::angle));
-        f.set(part, GameObject::pose, static_cast<int32_t>(f.get(e, P::pose)));
+        kinds::place_part<P>(f, part, e, sx, sy);
         f.set(part, GameObject::local_pos[2], overlay_f32(f, D::kPartDepths + 4 * k));
     }
 }

@@ -646,6 +646,13 @@ uint32_t make_work(const Frame& f, uint32_t o, uint32_t size) {
     return w;
 }
 
+// The object's work record as it has one, else one of `size` bytes made for
+// it; 0 when memory ran out.
+inline uint32_t kept_or_made_work(const Frame& f, uint32_t o, uint32_t size) {
+    const uint32_t w = work_of(f, o);
+    return w != 0 ? w : make_work(f, o, size);
+}
+
 // The set-up a jointed body shares before it makes its parts: full, hidden
 // until first posed, its display record, the default motion, the speed's
 // sign cleared and its work record of `size`; 0 when memory ran out, and

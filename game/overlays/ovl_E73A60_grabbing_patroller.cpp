@@ -189,8 +189,7 @@ GAME_FUNC(0x8076C938, 0x198, grabbing_patroller_init) {
 GAME_FUNC(0x8076CAD0, 0x48, grabbing_patroller_work_make) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (work_of(f, o) == 0) f.set(o, GameObject::work, U32(f.call<object_work_alloc>(o, W::kSize)));
-    f.ret(work_of(f, o) != 0 ? 1 : 0);
+    f.ret(kinds::kept_or_made_work(f, o, W::kSize) != 0 ? 1 : 0);
 }
 
 // The patrol rectangle about where the body stands now, its speed and the
@@ -635,8 +634,7 @@ GAME_FUNC(0x8076DE7C, 0xAC, grabbing_patroller_grab_init) {
 GAME_FUNC(0x8076DF28, 0x48, grabbing_patroller_grab_work_make) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (work_of(f, o) == 0) f.set(o, GameObject::work, U32(f.call<object_work_alloc>(o, G::kSize)));
-    f.ret(work_of(f, o) != 0 ? 1 : 0);
+    f.ret(kinds::kept_or_made_work(f, o, G::kSize) != 0 ? 1 : 0);
 }
 
 GAME_FUNC(0x8076DF70, 0x40, grabbing_patroller_grab_work_clear) {

@@ -110,8 +110,7 @@ GAME_FUNC(0x80777668, 0x90, rising_bubble_set_up) {
     kinds::init_table_kind(f, o, overlay_base() + D::kGraphics);
     f.set(ObjectRun::change_flag, uint8_t{1});
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
-    if (work_of(f, o) == 0) f.set(o, GameObject::work, U32(f.call<object_work_alloc>(o, W::kSize)));
-    const uint32_t w = work_of(f, o);
+    const uint32_t w = kinds::kept_or_made_work(f, o, W::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);

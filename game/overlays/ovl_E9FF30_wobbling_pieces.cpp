@@ -410,10 +410,7 @@ GAME_FUNC(0x807A69FC, 0x10, wobbling_pieces_pooled_work_values) {
 GAME_FUNC(0x807A6A0C, 0x58, wobbling_pieces_pooled_make_work) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (work_of(f, o) == 0) {
-        f.set(o, GameObject::work, U32(f.call<object_work_alloc>(o, PooledPieceWork::kSize)));
-        if (work_of(f, o) == 0) return f.ret(0);
-    }
+    if (kinds::kept_or_made_work(f, o, PooledPieceWork::kSize) == 0) return f.ret(0);
     f.call<wobbling_pieces_pooled_work_values>(o);
     f.ret(1);
 }

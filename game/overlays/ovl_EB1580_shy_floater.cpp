@@ -374,7 +374,7 @@ GAME_FUNC(0x807BB590, 0xA8, shy_floater_set_up) {
     f.set(ObjectRun::change_flag, uint8_t{1});
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
     set_state(f, o, D::kWait, 0);
-    if (work_of(f, o) == 0 && kinds::make_work(f, o, W::kSize) == 0) {
+    if (kinds::kept_or_made_work(f, o, W::kSize) == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);
     }

@@ -116,9 +116,7 @@ GAME_FUNC(0x807BBDAC, 0x150, whirl_init) {
 GAME_FUNC(0x807BBEFC, 0x48, whirl_make_work) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (game::work_of(f, o) == 0)
-        f.set(o, GameObject::work, static_cast<uint32_t>(f.call<object_work_alloc>(o, Work::kSize)));
-    f.ret(game::work_of(f, o) != 0 ? 1 : 0);
+    f.ret(game::kinds::kept_or_made_work(f, o, Work::kSize) != 0 ? 1 : 0);
 }
 
 // Work reset: cleared, the start delay, and the parts hidden until the

@@ -166,8 +166,7 @@ GAME_FUNC(0x807C36B8, 0x18C, prize_reveal_init) {
 GAME_FUNC(0x807C3844, 0x48, prize_reveal_work) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(o, GameObject::work) != 0) return f.ret(1);
-    f.ret(kinds::make_work(f, o, W::kSize) != 0 ? 1 : 0);
+    f.ret(kinds::kept_or_made_work(f, o, W::kSize) != 0 ? 1 : 0);
 }
 
 // prize_reveal_reset(body): the work cleared, the delay before the drift

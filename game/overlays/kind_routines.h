@@ -93,6 +93,18 @@ inline void init_still_part(const Frame& f, uint32_t o, uint32_t gfx_record, uin
     f.set(o, GameObject::pose, 0);
 }
 
+// One frame of the screen cover (the object of `kind`) clearing by `step`
+// alpha levels; true once it is clear, or when there is none.
+inline bool cover_cleared(const Frame& f, uint16_t kind, uint8_t step) {
+    const uint32_t cover = U32(f.call<object_find_by_kind>(uint32_t{kind}));
+    if (cover == 0) return true;
+    const uint32_t gfx = f.get(cover, GameObject::gfx);
+    const uint8_t level = f.get(gfx, ObjGfx::prim_colour[3]);
+    const uint8_t next = level > step ? static_cast<uint8_t>(level - step) : uint8_t{0};
+    f.set(gfx, ObjGfx::prim_colour[3], next);
+    return next == 0;
+}
+
 // A part where its placement record `e` puts it at the parent's scale pair
 // (sx, sy): whole-number x and y and the scale pair scaled, the angle and
 // pose words copied as they are.

@@ -186,15 +186,7 @@ GAME_FUNC(0x807BC180, 0x4C, whirl_leave_when_off_screen) {
 GAME_FUNC(0x807BC1CC, 0x80, whirl_state_fade_cover) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const auto fader = static_cast<uint32_t>(f.call<object_find_by_kind>(uint32_t{Data::kFaderKind}));
-    if (fader != 0) {
-        const uint32_t g = f.get(fader, GameObject::gfx);
-        const uint8_t level = f.get(g, ObjGfx::prim_colour[3]);
-        const uint8_t next = level > Data::kFadeStep ? static_cast<uint8_t>(level - Data::kFadeStep) : uint8_t{0};
-        f.set(g, ObjGfx::prim_colour[3], next);
-        if (next != 0) return;
-    }
-    enter(f, o, Data::kFading);
+    if (game::kinds::cover_cleared(f, Data::kFaderKind, Data::kFadeStep)) enter(f, o, Data::kFading);
 }
 
 // Circling: the parts posed and animated; after stage 3 it may leave.

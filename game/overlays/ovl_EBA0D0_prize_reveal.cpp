@@ -230,14 +230,7 @@ GAME_FUNC(0x807C3A94, 0x48, prize_reveal_leave_if_off_screen) {
 GAME_FUNC(0x807C3ADC, 0x80, prize_reveal_state_uncover) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t fader = U32(f.call<object_find_by_kind>(uint32_t{D::kFaderKind}));
-    if (fader != 0) {
-        const uint8_t level = fade_level(f, fader);
-        const uint8_t next = level > 2 ? static_cast<uint8_t>(level - 2) : uint8_t{0};
-        set_fade_level(f, fader, next);
-        if (next != 0) return;
-    }
-    enter(f, o, D::kCoverGone);
+    if (kinds::cover_cleared(f, D::kFaderKind, D::kUncoverStep)) enter(f, o, D::kCoverGone);
 }
 
 // State routine of the reveal: the parts posed and animated; a button

@@ -44,6 +44,7 @@ struct PrizeRevealOverlay {
 
     static constexpr uint16_t kBodyKind = 0x4725, kHummerKind = 0x4726, kCyclerKind = 0x4727;
     static constexpr uint16_t kFaderKind = 0x4014;
+    static constexpr uint8_t kUncoverStep = 2;  // alpha levels a frame
     static constexpr uint16_t kFaderClass = 0x2000, kPartClass = 0x2400;
     static constexpr float kFaderZ = 500.06f, kPartZ = -0.001f;
     static constexpr uint8_t kMode = 1;

@@ -93,6 +93,14 @@ inline void init_still_part(const Frame& f, uint32_t o, uint32_t gfx_record, uin
     f.set(o, GameObject::pose, 0);
 }
 
+// (object, facing): the facing as both its motion index and its pose.
+inline void set_facing_pose(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    const auto facing = static_cast<int32_t>(f.arg_u32(1));
+    f.set(o, GameObject::motion_index, facing);
+    f.set(o, GameObject::pose, facing);
+}
+
 // One frame of the screen cover (the object of `kind`) clearing by `step`
 // alpha levels; true once it is clear, or when there is none.
 inline bool cover_cleared(const Frame& f, uint16_t kind, uint8_t step) {

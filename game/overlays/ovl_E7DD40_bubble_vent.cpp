@@ -68,10 +68,7 @@ GAME_FUNC(0x80776AD0, 0x28, bubble_vent_entry) {
 
 GAME_FUNC(0x80776AF8, 0xC, bubble_vent_set_facing) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto facing = static_cast<int32_t>(f.arg_u32(1));
-    f.set(o, GameObject::motion_index, facing);
-    f.set(o, GameObject::pose, facing);
+    kinds::set_facing_pose(f);
 }
 
 // The sub-state's pose record (its variant) played from its start.

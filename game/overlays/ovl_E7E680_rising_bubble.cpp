@@ -61,10 +61,7 @@ GAME_FUNC(0x80777488, 0x80, rising_bubble_make) {
 
 GAME_FUNC(0x80777508, 0xC, rising_bubble_set_facing) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto facing = static_cast<int32_t>(f.arg_u32(1));
-    f.set(o, GameObject::motion_index, facing);
-    f.set(o, GameObject::pose, facing);
+    kinds::set_facing_pose(f);
 }
 
 GAME_FUNC(0x80777514, 0x8, rising_bubble_first_pose) {

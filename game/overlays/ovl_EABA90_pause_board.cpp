@@ -150,6 +150,14 @@ void write_fixed_name(const Frame& f, uint32_t panel, bool sub, uint32_t record,
     write_fixed(f, panel, codes, y, Data::kCellWidth, most);
 }
 
+// The slot title by the current slot: the low one up to slot 5.
+void write_slot_title(const Frame& f, uint32_t panel) {
+    if (static_cast<uint32_t>(f.get(G, GameGlobals::current_slot)) <= 5)
+        f.call<pause_board_title_slot_low>(panel);
+    else
+        f.call<pause_board_title_slot_high>(panel);
+}
+
 // (work): a header line of the panel in `panel_field`: row 0 blank, then the
 // text at fixed pitch.
 void write_header(const Frame& f, game::Field<uint32_t> panel_field, uint32_t text) {
@@ -399,10 +407,7 @@ GAME_FUNC(0x807B5598, 0xCC, pause_board_status_page) {
     const uint32_t panel = f.get(f.arg_u32(0), Work::status_panel);
     if (panel == 0) return;
     f.call<pause_board_title_status>(panel);
-    if (static_cast<uint32_t>(f.get(G, GameGlobals::current_slot)) < 6)
-        f.call<pause_board_title_slot_low>(panel);
-    else
-        f.call<pause_board_title_slot_high>(panel);
+    write_slot_title(f, panel);
     f.call<pause_board_title_total>(panel);
     write_number(f, panel, static_cast<int32_t>(f.call<pause_board_score>()), 0x20);
 }
@@ -413,10 +418,7 @@ GAME_FUNC(0x807B5664, 0x8C, pause_board_line_status_page) {
     Frame f(rdram, ctx);
     const uint32_t panel = f.get(f.arg_u32(0), Work::status_panel);
     if (panel == 0) return;
-    if (static_cast<uint32_t>(f.get(G, GameGlobals::current_slot)) <= 5)
-        f.call<pause_board_title_slot_low>(panel);
-    else
-        f.call<pause_board_title_slot_high>(panel);
+    write_slot_title(f, panel);
     f.call<pause_board_fill_row>(panel, 0x20u, Data::kCells);
 }
 

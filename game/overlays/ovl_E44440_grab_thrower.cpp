@@ -392,10 +392,5 @@ GAME_FUNC(0x8073E344, 0x154, grab_thrower_vanish) {
 // (object, mode, sub-state): a row of five routine words a mode.
 GAME_FUNC(0x8073E498, 0x48, grab_thrower_set_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine,
-          f.rd<uint32_t>(overlay_base() + D::kStateTable + D::kStateRow * mode + 4u * sub));
+    kinds::set_table_mode(f, overlay_base() + D::kStateTable, D::kStateRow);
 }

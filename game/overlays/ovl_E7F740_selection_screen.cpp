@@ -443,11 +443,8 @@ GAME_FUNC(0x80781364, 0x8C, selection_screen_load_motion) {
 GAME_FUNC(0x807813F0, 0x60, selection_screen_set_state) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::sub_state, sub);
+    const auto sub = static_cast<uint8_t>(f.arg_u32(2));
+    kinds::set_table_mode(f, overlay_base() + D::kStateTable, D::kStateRow);
     f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine,
-          f.rd<uint32_t>(overlay_base() + D::kStateTable + D::kStateRow * mode + 4u * sub));
     f.call<selection_screen_load_motion>(GameObject::velocity.at(o), uint32_t{sub});
 }

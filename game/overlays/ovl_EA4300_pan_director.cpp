@@ -839,12 +839,7 @@ GAME_FUNC(0x807AE9A0, 0x84, pan_director_init) {
 // (director, state, sub-state): eleven table words per state.
 GAME_FUNC(0x807AEA24, 0x48, pan_director_set_state) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto state = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, state);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine,
-          f.rd<uint32_t>(overlay_base() + D::kDirectorStateTable + 4u * (D::kDirectorRow * state + sub)));
+    kinds::set_table_mode(f, overlay_base() + D::kDirectorStateTable, 4 * D::kDirectorRow);
 }
 
 // (director, point): the table point it pans to.

@@ -146,11 +146,17 @@ void set_table_state(const Frame& f, uint32_t routines, uint32_t row) {
     f.call<StartEntry>(o);
 }
 
+// Motion descriptor n of the sub-state's list (in the per-sub-state table
+// at `motions`) as the object's motion index and parameters.
+inline void load_sub_state_motion(const Frame& f, uint32_t o, uint32_t motions, uint32_t n) {
+    f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
+    f.call<object_motion_params_load>(o, word_for_sub_state(f, motions, o) + MotionDescriptor::kSize * n);
+}
+
 // (object, motion set n): descriptor n of the sub-state's list.
 inline void set_table_motion(const Frame& f, uint32_t motions) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
-    f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
-    f.call<object_motion_params_load>(o, word_for_sub_state(f, motions, o) + MotionDescriptor::kSize * n);
+    load_sub_state_motion(f, o, motions, n);
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }
 

@@ -118,10 +118,7 @@ void init_part(const Frame& f, uint32_t graphics, uint8_t hidden, uint16_t pose)
 
 // (object, motion index): descriptor `index` of the sub-state's array.
 void set_motion(const Frame& f, uint32_t motions) {
-    const uint32_t o = f.arg_u32(0), index = f.arg_u32(1);
-    f.set(o, GameObject::motion_index, static_cast<int32_t>(index));
-    f.call<object_motion_params_load>(
-        o, kinds::word_for_sub_state(f, overlay_base() + motions, o) + MotionDescriptor::kSize * index);
+    kinds::load_sub_state_motion(f, f.arg_u32(0), overlay_base() + motions, f.arg_u32(1));
 }
 
 }  // namespace

@@ -52,9 +52,7 @@ void init_part(const Frame& f, uint32_t o, uint32_t motion, uint32_t graphics) {
 
 // (object, n): descriptor n of the sub-state's array in `motions`.
 void set_motion(const Frame& f, uint32_t o, uint32_t n, uint32_t motions) {
-    f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
-    const uint32_t list = f.rd<uint32_t>(overlay_base() + motions + 4u * f.get(o, GameObject::sub_state));
-    f.call<object_motion_params_load>(o, list + MotionDescriptor::kSize * n);
+    kinds::load_sub_state_motion(f, o, overlay_base() + motions, n);
 }
 
 // A part of `kind`, attached to `on`, free of its turn; 0 when none could

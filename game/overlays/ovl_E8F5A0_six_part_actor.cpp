@@ -121,9 +121,7 @@ GAME_FUNC(0x80790350, 0x28, six_part_actor_entry) {
 GAME_FUNC(0x80790378, 0x4C, six_part_actor_set_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), variant = f.arg_u32(1);
-    f.set(o, GameObject::motion_index, static_cast<int32_t>(variant));
-    const uint32_t list = f.rd<uint32_t>(overlay_base() + Data::kMotionLists + 4u * f.get(o, GameObject::sub_state));
-    f.call<object_motion_params_load>(o, list + game::MotionDescriptor::kSize * variant);
+    game::kinds::load_sub_state_motion(f, o, overlay_base() + Data::kMotionLists, variant);
 }
 
 // (vector block, component): one step toward the target while the target

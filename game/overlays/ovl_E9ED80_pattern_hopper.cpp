@@ -92,9 +92,7 @@ GAME_FUNC(0x807A0F78, 0x38, pattern_hopper_sound) {
 GAME_FUNC(0x807A0FB0, 0x4C, pattern_hopper_set_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), facing = f.arg_u32(1);
-    f.set(o, GameObject::motion_index, static_cast<int32_t>(facing));
-    f.call<object_motion_params_load>(
-        o, kinds::word_for_sub_state(f, overlay_base() + D::kMotions, o) + MotionDescriptor::kSize * facing);
+    kinds::load_sub_state_motion(f, o, overlay_base() + D::kMotions, facing);
 }
 
 // pattern_hopper_speed_step(speed vector, axis): the component moves by its

@@ -66,9 +66,7 @@ GAME_FUNC(0x807BA848, 0x24, shy_floater_mesh_update) {
 GAME_FUNC(0x807BA86C, 0x88, shy_floater_set_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), face = f.arg_u32(1);
-    f.set(o, GameObject::motion_index, static_cast<int32_t>(face));
-    f.call<object_motion_params_load>(
-        o, kinds::word_for_sub_state(f, overlay_base() + D::kMotions, o) + MotionDescriptor::kSize * face);
+    kinds::load_sub_state_motion(f, o, overlay_base() + D::kMotions, face);
     if (f.get(o, GameObject::kind_code) != D::kLargeKind) return;
     for (uint32_t i = 0; i < 2; i++)
         f.set(o, GameObject::target_velocity[i], f.get(o, GameObject::target_velocity[i]) * D::kLargeSpeed);

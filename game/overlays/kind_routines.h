@@ -360,6 +360,12 @@ uint32_t call_service(const Frame& f, uint32_t slot, Args... args) {
     return static_cast<uint32_t>(f.call_addr(routine, args...));
 }
 
+// Sound effect `sound`, panned at the object's place on the screen.
+inline void panned_sound(const Frame& f, uint32_t o, uint32_t sound) {
+    const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    f.call<sound_request_effect>(sound, args);
+}
+
 // A new object of the kind in the pool at the three f32 of `position`, its
 // id low half `id_low` | a free instance number; 0 when no instance number
 // or pool element is free.
@@ -777,8 +783,7 @@ inline void send_timed_effect(const Frame& f, uint32_t o, uint32_t slot, float x
     f.set(request, EffectArgs::param1, 0.0f);
     f.set(request, EffectArgs::param2, last);
     call_service(f, slot, request);
-    const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(sound, args);
+    panned_sound(f, o, sound);
 }
 
 // ---------------------------------------------------------------------------

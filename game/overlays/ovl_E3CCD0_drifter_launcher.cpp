@@ -281,8 +281,7 @@ GAME_FUNC(0x8073605C, 0x44, drifter_launcher_drifter_defeat) {
     const uint32_t o = f.arg_u32(0);
     f.call<object_tree_release>(o);
     f.call<drifter_launcher_drifter_burst_effect>(o);
-    const uint32_t pan = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(D::kDefeatSound, pan);
+    kinds::panned_sound(f, o, D::kDefeatSound);
 }
 
 // The drifter's probes: a wall met by any of them bursts it (r2 = 1);
@@ -735,8 +734,7 @@ GAME_FUNC(0x80737570, 0x228, drifter_launcher_launch) {
           f.call_f<angle_wrap>(facing == 1 ? angle - overlay_f32(f, D::kLaunchAngleFacing)
                                            : angle + overlay_f32(f, D::kLaunchAngle) - 180.0f));
     f.call<drifter_launcher_launch_burst>(at);
-    const uint32_t pan = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(D::kLaunchSound, pan);
+    kinds::panned_sound(f, o, D::kLaunchSound);
 }
 
 // The turn rate toward the player, with the jitter, held within 1.5 and

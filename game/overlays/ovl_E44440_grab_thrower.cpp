@@ -74,11 +74,6 @@ void vanish_effect(const Frame& f, float x, float y, uint32_t z) {
     kinds::call_service(f, D::kVanishSlot, at, 0u, uint32_t{D::kVanishKind});
 }
 
-void sound_at(const Frame& f, uint32_t o, uint32_t sound) {
-    const uint32_t pan = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(sound, pan);
-}
-
 // A texture of `width` x `height` 8-bit texels loaded as one block and
 // described as the render tile.
 void load_texture(gfx::DisplayList& l, uint32_t texture, uint32_t width, uint32_t height) {
@@ -213,7 +208,7 @@ GAME_FUNC(0x8073DA24, 0x26C, grab_thrower_touch) {
         vanish_effect(f, f.get(other, GameObject::local_pos[0]), f.get(other, GameObject::local_pos[1]),
                       D::kHitEffectZ);
         f.call<object_tree_release>(other);
-        sound_at(f, other, D::kHitSound);
+        kinds::panned_sound(f, other, D::kHitSound);
     } else if (kind == D::kPlayerKind) {
         if (f.get(other, GameObject::mode) > D::kMaxGrabMode || f.get(o, GameObject::sub_state) != D::kIdle ||
             f.get(w, W::lockout) != 0)
@@ -383,7 +378,7 @@ GAME_FUNC(0x8073E344, 0x154, grab_thrower_vanish) {
         vanish_effect(f, f.get(o, GameObject::local_pos[0]), f.get(o, GameObject::local_pos[1]), D::kVanishEffectZ);
         f.call<object_tree_release>(o);
         let_go(f, w);
-        sound_at(f, o, D::kVanishSound);
+        kinds::panned_sound(f, o, D::kVanishSound);
     }
     f.set(o, GameObject::local_scale[0], s);
     f.set(o, GameObject::local_scale[1], s);

@@ -149,9 +149,7 @@ GAME_FUNC(0x8073E8FC, 0x88, five_part_carrier_load_break) {
         f.set(w, W::load, 0u);
         f.set(w, W::hanger, 0u);
     }
-    const uint32_t args =
-        U32(f.call<sound_args_pan>(f.get(load, GameObject::screen_x), f.get(load, GameObject::screen_y)));
-    f.call<sound_request_effect>(D::kBreakSound, args);
+    kinds::panned_sound(f, load, D::kBreakSound);
 }
 
 // A state in which the part does nothing of its own.
@@ -373,8 +371,7 @@ GAME_FUNC(0x8073F2FC, 0xA8, five_part_carrier_wing_sound) {
     const uint32_t w = work_of(f, o);
     if (f.get(o, GameObject::sub_state) > D::kEmptySubState) return;
     if (f.get(w, W::pose_index) != 1 || f.get(w, W::pose_frames) != 0) return;
-    const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(D::kWingSound, args);
+    kinds::panned_sound(f, o, D::kWingSound);
 }
 
 GAME_FUNC(0x8073F3A4, 0x10, five_part_carrier_poses_restart) {

@@ -64,11 +64,6 @@ uint32_t step_once(const Frame& f, uint32_t w, uint32_t sequence, int32_t last) 
     return 0;
 }
 
-void sound_at(const Frame& f, uint32_t o, uint32_t id) {
-    const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(id, args);
-}
-
 void set_state(const Frame& f, uint32_t o, uint32_t sub) {
     f.call<grabbing_patroller_set_state>(o, uint32_t{D::kMode}, sub, static_cast<uint32_t>(f.get(o, GameObject::pose)));
 }
@@ -124,22 +119,16 @@ GAME_FUNC(0x8076C860, 0x70, grabbing_patroller_keep_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    const int16_t column = f.get(o, GameObject::sound_column);
-    if (column == 10) {
-        f.set(o, GameObject::sound_column,
-              static_cast<int16_t>(f.call<sound_request_table_start_free>(D::kLoopRow, args)));
-    } else {
-        f.call<sound_request_table_update>(D::kLoopRow, static_cast<uint32_t>(column), args);
-    }
+    kinds::keep_table_sound(f, o, D::kLoopRow, args, D::kNoColumn);
 }
 
 GAME_FUNC(0x8076C8D0, 0x40, grabbing_patroller_stop_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const int16_t column = f.get(o, GameObject::sound_column);
-    if (column == 10) return;
+    if (column == D::kNoColumn) return;
     f.call<sound_request_table_stop>(D::kLoopRow, static_cast<uint32_t>(column));
-    f.set(o, GameObject::sound_column, int16_t{10});
+    f.set(o, GameObject::sound_column, D::kNoColumn);
 }
 
 // Removal: the looping sound ends with the body.
@@ -243,7 +232,7 @@ GAME_FUNC(0x8076CC30, 0x158, grabbing_patroller_touch) {
         kinds::call_service(f, D::kVanishSlot, at, 0u, uint32_t{D::kVanishKind});
     }
     f.call<object_tree_release>(other);
-    sound_at(f, o, D::kEndSound);
+    kinds::panned_sound(f, o, D::kEndSound);
     f.call<object_leave_contact_lists>(o);
     f.set(probe_header_of(f, o), ProbeHeader::want_list1, int16_t{0});
     f.set(o, GameObject::velocity[0], 0.0f);
@@ -439,7 +428,7 @@ GAME_FUNC(0x8076D574, 0x1D0, grabbing_patroller_state_patrol) {
     if (f.get(gw, G::caught) == 1) {
         load_step(f, w, D::kSequenceF, 0);
         set_state(f, o, D::kCarryState);
-        sound_at(f, o, D::kCarrySound);
+        kinds::panned_sound(f, o, D::kCarrySound);
         return;
     }
     ZadoveStackFrame locals(ctx, 8);
@@ -450,7 +439,7 @@ GAME_FUNC(0x8076D574, 0x1D0, grabbing_patroller_state_patrol) {
         f.set(w, W::step, 0);
         load_step(f, w, D::kSequenceE, 0);
         set_state(f, o, D::kReachState);
-        sound_at(f, o, D::kReachSound);
+        kinds::panned_sound(f, o, D::kReachSound);
         return;
     }
     turn_and_drive(f, o, w, D::kTurn);
@@ -489,7 +478,7 @@ GAME_FUNC(0x8076D808, 0xE4, grabbing_patroller_state_back) {
         f.set(w, W::step, 0);
         load_step(f, w, D::kSequenceF, 0);
         set_state(f, o, D::kCarryState);
-        sound_at(f, o, D::kCarrySound);
+        kinds::panned_sound(f, o, D::kCarrySound);
         return;
     }
     f.set(w, W::step, 0);
@@ -563,7 +552,7 @@ GAME_FUNC(0x8076DB18, 0x194, grabbing_patroller_state_settle) {
     f.set(w, W::step, 0);
     load_step(f, w, D::kSequenceA, 0);
     set_state(f, o, D::kPatrolState);
-    sound_at(f, o, D::kSettleSound);
+    kinds::panned_sound(f, o, D::kSettleSound);
 }
 
 // The end: the body shrinks to its smallest while its sequence runs, then
@@ -587,7 +576,7 @@ GAME_FUNC(0x8076DCAC, 0xE0, grabbing_patroller_state_end) {
     f.wr<float>(at + 8, overlay_f32(f, D::kVanishDepth));
     kinds::call_service(f, D::kVanishSlot, at, 0u, uint32_t{D::kVanishKind});
     f.call<object_tree_release>(o);
-    sound_at(f, o, D::kEndSound);
+    kinds::panned_sound(f, o, D::kEndSound);
 }
 
 // (object, mode, sub-state, facing): twelve routine words a mode.

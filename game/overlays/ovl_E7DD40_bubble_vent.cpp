@@ -97,10 +97,10 @@ GAME_FUNC(0x80776BD8, 0x60, bubble_vent_stop_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), row = f.arg_u32(1);
     const int16_t column = f.get(o, GameObject::sound_column);
-    if (column == 10) return;
+    if (column == D::kNoColumn) return;
     if (f.call<sound_request_table_busy>(row, static_cast<uint32_t>(column)) == 1)
         f.call<sound_request_table_stop>(row, static_cast<uint32_t>(column));
-    f.set(o, GameObject::sound_column, int16_t{10});
+    f.set(o, GameObject::sound_column, D::kNoColumn);
 }
 
 // (object, table-sound row): the looping sound follows the vent on screen;
@@ -109,20 +109,13 @@ GAME_FUNC(0x80776C38, 0x6C, bubble_vent_keep_sound) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), row = f.arg_u32(1);
     const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    const int16_t column = f.get(o, GameObject::sound_column);
-    if (column == 10) {
-        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<sound_request_table_start_free>(row, args)));
-    } else {
-        f.call<sound_request_table_update>(row, static_cast<uint32_t>(column), args);
-    }
+    kinds::keep_table_sound(f, o, row, args, D::kNoColumn);
 }
 
 // (object, sound): a sound where the object is on screen.
 GAME_FUNC(0x80776CA4, 0x38, bubble_vent_sound) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), id = f.arg_u32(1);
-    f.call<sound_request_effect>(
-        id, U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
+    kinds::panned_sound(f, f.arg_u32(0), f.arg_u32(1));
 }
 
 // Waiting: the charges build up; after 120 frames the vent starts, from
@@ -252,7 +245,7 @@ GAME_FUNC(0x80777204, 0x58, bubble_vent_init) {
     if (f.call<bubble_vent_set_up>(o) == 0) return;
     f.call<bubble_vent_set_state>(o, uint32_t{D::kMode}, D::kWaitState, 0u);
     f.call<bubble_vent_touch_install>(o);
-    f.set(o, GameObject::sound_column, int16_t{10});
+    f.set(o, GameObject::sound_column, D::kNoColumn);
     f.set(o, GameObject::removal_routine, address_of<bubble_vent_removal>());
 }
 

@@ -173,11 +173,7 @@ GAME_FUNC(0x8078B5AC, 0x294, morphing_chain_head_state) {
     uint32_t sound = 0;
     if (in_window(phase, overlay_f32(f, D::kSwellFrom), overlay_f32(f, D::kSwellTo))) sound = D::kSwellSound;
     if (in_window(phase, overlay_f32(f, D::kShrinkFrom), overlay_f32(f, D::kShrinkTo))) sound = D::kShrinkSound;
-    if (sound != 0) {
-        const uint32_t pan =
-            U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-        f.call<sound_request_effect>(sound, pan);
-    }
+    if (sound != 0) kinds::panned_sound(f, o, sound);
     const float step = overlay_f32(f, D::kBlendStep);
     for (uint32_t i = 0; i < HW::kSegments; i++) {
         const uint32_t s = f.get(w, HW::segments[i]);

@@ -195,10 +195,7 @@ GAME_FUNC(0x80790714, 0x60, six_part_actor_animate) {
 // (object, sound): the sound panned at the object.
 GAME_FUNC(0x80790774, 0x38, six_part_actor_sound_panned) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), sound = f.arg_u32(1);
-    const uint32_t args =
-        static_cast<uint32_t>(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(sound, args);
+    game::kinds::panned_sound(f, f.arg_u32(0), f.arg_u32(1));
 }
 
 // (object, sound): the sound panned at the object, louder as its hits run

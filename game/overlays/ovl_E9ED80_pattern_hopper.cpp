@@ -82,9 +82,7 @@ GAME_FUNC(0x807A0F40, 0x38, pattern_hopper_entry) {
 // stands on the screen.
 GAME_FUNC(0x807A0F78, 0x38, pattern_hopper_sound) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), sound = f.arg_u32(1);
-    const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(sound, args);
+    kinds::panned_sound(f, f.arg_u32(0), f.arg_u32(1));
 }
 
 // pattern_hopper_set_motion(object, facing): the facing and its motion

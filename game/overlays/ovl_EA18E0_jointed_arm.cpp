@@ -40,12 +40,6 @@ void set_arm_state(const Frame& f, uint32_t o, uint8_t sub) {
     f.call<jointed_arm_set_state>(o, uint32_t{D::kState}, uint32_t{sub}, U32(f.get(o, GameObject::pose)));
 }
 
-// A sound panned at the object's place on the screen.
-void sound_at(const Frame& f, uint32_t o, uint32_t sound) {
-    const uint32_t args = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(sound, args);
-}
-
 // The progress moved on by `step` and held at 1.0 once within the
 // tolerance of it; true when it is held there.
 bool advance_level(const Frame& f, uint32_t w, float step, float tolerance) {
@@ -321,7 +315,7 @@ GAME_FUNC(0x807AA96C, 0xA8, jointed_arm_break_check) {
         f.call<object_leave_contact_lists>(x);
         f.set(probe_header(f, x), ProbeHeader::want_list1, int16_t{0});
     }
-    sound_at(f, o, D::kBreakSound);
+    kinds::panned_sound(f, o, D::kBreakSound);
     set_arm_state(f, o, D::kStraighten);
 }
 
@@ -352,7 +346,7 @@ GAME_FUNC(0x807AAA14, 0x1E0, jointed_arm_rise) {
     if (p != 0 && f.get(w, W::woken) == 0 &&
         std::fabs(f.get(o, GameObject::world_pos[0]) - f.get(p, GameObject::world_pos[0])) < D::kNear) {
         f.set(w, W::woken, 1u);
-        sound_at(f, f.get(w, W::tip), D::kWakeSound);
+        kinds::panned_sound(f, f.get(w, W::tip), D::kWakeSound);
     }
 }
 
@@ -391,7 +385,7 @@ GAME_FUNC(0x807AAD20, 0x1C8, jointed_arm_sway) {
     place_tip(f, o, w);
     if (f.call<jointed_arm_tip_pose_step>(w, 2u) != 0) {
         f.set(w, W::pose_step, 0);
-        sound_at(f, f.get(w, W::tip), D::kSwaySound);
+        kinds::panned_sound(f, f.get(w, W::tip), D::kSwaySound);
     }
     if (!timer_running(f, w)) {
         float level = f.get(w, W::level);
@@ -468,7 +462,7 @@ GAME_FUNC(0x807AB02C, 0x24C, jointed_arm_fall) {
     if (count > 0) count--;
     f.set(o, GameObject::kind_word, count);
     if (count != 0) return;
-    sound_at(f, o, D::kDebrisSound);
+    kinds::panned_sound(f, o, D::kDebrisSound);
     f.set(o, GameObject::kind_word, D::kDebrisFrames);
     const auto range = static_cast<uint32_t>(std::fabs((angle - 20.0f) / 10.0f)) + 6;
     const uint32_t shards = U32(f.call<random_next>()) % range;

@@ -429,9 +429,7 @@ GAME_FUNC(0x807B92A8, 0xE8, options_menu_reset) {
         default:
             break;
     }
-    const uint32_t args =
-        U32(f.call<sound_args_pan>(f.get(menu, GameObject::screen_x), f.get(menu, GameObject::screen_y)));
-    f.call<sound_request_effect>(D::kResetSound, args);
+    kinds::panned_sound(f, menu, D::kResetSound);
     rumble(f, D::kResetRumble);
 }
 

@@ -94,9 +94,7 @@ GAME_FUNC(0x807BA970, 0x78, shy_floater_start_entry) {
 // (floater, sound): panned with it.
 GAME_FUNC(0x807BA9E8, 0x38, shy_floater_sound) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), sound = f.arg_u32(1);
-    const uint32_t pan = U32(f.call<sound_args_pan>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
-    f.call<sound_request_effect>(sound, pan);
+    kinds::panned_sound(f, f.arg_u32(0), f.arg_u32(1));
 }
 
 // The step routine, then its pose; r2 = its answer (non-zero once the

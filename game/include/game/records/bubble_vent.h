@@ -24,6 +24,7 @@ struct BubbleVentOverlay {
     static constexpr uint32_t kPoseRecords = 0x828;  // a record address a sub-state, its variants 20 bytes apart
     static constexpr uint32_t kGraphics = 0x838;
     static constexpr uint32_t kStateTable = 0x840;                      // a routine word a sub-state
+    static constexpr int16_t kNoColumn = 10;                            // sound_column while no loop plays
     static constexpr uint32_t kStartDepth = 0x850, kFullDepth = 0x854;  // f32 taken from z for the bubbles
     static constexpr uint32_t kPushScale = 0x858;                       // f32
     static constexpr uint32_t kShakeSpeed = 0x85C;                      // f32

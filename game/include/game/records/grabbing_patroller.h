@@ -85,6 +85,7 @@ struct GrabbingPatrollerOverlay {
     static constexpr int32_t kRetractAtStep = 12;
     static constexpr uint8_t kThrownMode = 104;  // an object in flight: it strikes the body
     static constexpr uint32_t kLoopRow = 57;
+    static constexpr int16_t kNoColumn = 10;  // sound_column while no loop plays
     static constexpr uint32_t kReachSound = 109, kCarrySound = 110, kSettleSound = 111, kEndSound = 141;
     static constexpr float kMinReach = 16.0f, kMaxReach = 96.0f, kMinReachStep = 1.0f, kMaxReachStep = 8.0f;
     static constexpr float kHalfHeight = 48.0f, kHalfWidth = 128.0f, kSpeed = -0.5f;

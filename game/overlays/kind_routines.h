@@ -101,6 +101,15 @@ inline void set_facing_pose(const Frame& f) {
     f.set(o, GameObject::pose, facing);
 }
 
+// Whether the object has left the screen; then it stops moving, `count` in
+// its per-kind word.
+inline bool stopped_off_screen(const Frame& f, uint32_t o, int32_t count) {
+    if (f.call<object_on_screen_by_size>(o) != 0) return false;
+    f.set(o, GameObject::kind_word, count);
+    f.set(o, GameObject::motion_routine, 0u);
+    return true;
+}
+
 // One frame of the screen cover (the object of `kind`) clearing by `step`
 // alpha levels; true once it is clear, or when there is none.
 inline bool cover_cleared(const Frame& f, uint16_t kind, uint8_t step) {

@@ -174,9 +174,7 @@ GAME_FUNC(0x807BC128, 0x58, whirl_animate) {
 GAME_FUNC(0x807BC180, 0x4C, whirl_leave_when_off_screen) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<object_on_screen_by_size>(o) != 0) return f.ret(0);
-    f.set(o, GameObject::kind_word, Data::kLeaveFrames);
-    f.set(o, GameObject::motion_routine, 0u);
+    if (!game::kinds::stopped_off_screen(f, o, Data::kLeaveFrames)) return f.ret(0);
     enter(f, o, Data::kLeaving);
     f.ret(1);
 }

@@ -219,9 +219,7 @@ GAME_FUNC(0x807C3A3C, 0x58, prize_reveal_sequence_step) {
 GAME_FUNC(0x807C3A94, 0x48, prize_reveal_leave_if_off_screen) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<object_on_screen_by_size>(o) != 0) return f.ret(0);
-    f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::motion_routine, 0u);
+    if (!kinds::stopped_off_screen(f, o, 0)) return f.ret(0);
     enter(f, o, D::kLeft);
     f.ret(1);
 }

@@ -210,7 +210,7 @@ TEST_P(JointedArmTest, TheDrawLoadsTheTextureAndDrawsTheStripFromFrameMemory) {
     // The load length saturates at 2047; a row under 8 texels steps 0x800.
     for (const Case c : {Case{32, 64, 0x073FF200u}, Case{64, 128, 0x077FF100u}, Case{4, 8, 0x0700F800u}}) {
         SCOPED_TRACE(c.width);
-        value.does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? c.width : c.height; });
+        value.does([c](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? c.width : c.height; });
         record<game::GfxBuffer>(kFrame).set(game::GfxBuffer::cursor, kList).set(game::GfxBuffer::end, 0x80308000u);
         caller.call(jointed_arm_draw, kFrame, kArm);
         const uint32_t v = 0x80308000u - D::kVertexArea;

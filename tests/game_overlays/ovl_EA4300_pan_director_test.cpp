@@ -248,11 +248,15 @@ TEST_P(PanDirectorTest, ThePanIsDoneNearTheTargetOrWhereTheViewWouldLeaveTheMap)
         uint32_t off_map_calls_before;  // the lookup that reports off the map, 0 none
         uint32_t done;
     };
+    // The fake outlives the loop: its counters live here.
+    uint32_t n = 0, off_map_call = 0;
+    tiles->does(
+        [&n, &off_map_call](uint8_t*, zadove_context* ctx) { ctx->r2 = ++n == off_map_call ? 0xFFFF : 0x0301; });
     for (const Case c : {Case{170.0f, 130.0f, 0, 1}, Case{175.9f, 104.1f, 0, 1}, Case{176.0f, 120.0f, 0, 0},
                          Case{160.0f, 90.0f, 0, 0}, Case{900.0f, 900.0f, 4, 1}, Case{900.0f, 900.0f, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << c.tx << ", " << c.ty << " " << c.off_map_calls_before);
-        uint32_t n = 0;
-        tiles->does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = ++n == c.off_map_calls_before ? 0xFFFF : 0x0301; });
+        n = 0;
+        off_map_call = c.off_map_calls_before;
         put(kDirectorWork, W::target[0], c.tx);
         put(kDirectorWork, W::target[1], c.ty);
         EXPECT_EQ(static_cast<uint32_t>(caller.call(pan_director_pan_done, kDirector)), c.done);

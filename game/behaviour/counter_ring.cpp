@@ -9,7 +9,6 @@
 #include "game/records/counter_ring.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kind_desc.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_list_set.h"
 
 using namespace game;

@@ -275,7 +275,7 @@ GAME_FUNC(0x8006872C, 0x8C, transition_teardown) {
     f.call<timed_sound_stop>();
     f.call<play_state_teardown>(G + GameGlobals::kPlayState);
     f.call<camera_attach>(global(f, GameGlobals::camera), 0, 0);
-    f.call_addr(game::UntranslatedRoutines::kCategoryReset);
+    f.call<category_lists_reset>();
     f.call<pointer_list_slots_clear>(GameGlobals::service_registry.at(G));
     f.call<object_lists_teardown>(kPlayLists, 0);
     f.call<stage_rooms_empty_others>(GameGlobals::stage_room_set.at(G));

@@ -9,7 +9,6 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/layer_canvas.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/load_registry.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_list.h"
@@ -182,7 +181,7 @@ GAME_FUNC(0x8004F290, 0x20, layer_mark_unchanged) {
 GAME_FUNC(0x8004F2B0, 0xDC, layer_build) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    if (f.call_addr(ObjectCoreRoutines::kGfxRebuild, object) == 0) return f.ret(0);
+    if (f.call<object_display_rebuild>(object) == 0) return f.ret(0);
     const uint32_t r = f.get(object, GameObject::gfx);
     f.set(r, LayerGfx::depth_kind, f.get(r, LayerGfx::depth_kind) & 0x0F);
     const uint32_t desc = f.get(object, GameObject::kind_desc);

@@ -8,7 +8,6 @@
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_list_set.h"
@@ -330,7 +329,7 @@ GAME_FUNC(0x8005C974, 0x34, text_window_state_follow_flash) {
 GAME_FUNC(0x8005C9A8, 0x4C, text_window_display_drop) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(o, GameObject::gfx) != 0) f.call_addr(ObjectCoreRoutines::kGfxTeardown, o);
+    if (f.get(o, GameObject::gfx) != 0) f.call<object_display_teardown>(o);
     f.set(o, GameObject::draw_type, TextWindows::kNoDisplay);
     f.set(o, GameObject::removal_routine, TextWindows::kRemoval);
     mark_changed(rdram);
@@ -419,7 +418,7 @@ GAME_FUNC(0x8005CEBC, 0x1BC, text_window_create) {
     f.set(w, TextWindowWork::minus_one, -1);
     f.set(w, TextWindowWork::index, 0);
     f.set(o, GameObject::draw_type, 0);
-    if (f.call<text_window_text_load>(o, id) == 0 || f.call_addr(ObjectCoreRoutines::kGfxCreate, o) == 0) {
+    if (f.call<text_window_text_load>(o, id) == 0 || f.call<object_display_create>(o) == 0) {
         f.call<object_destroy>(o);
         return f.ret(0);
     }

@@ -7,7 +7,6 @@
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_link.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
 #include "game/records/object_work.h"

@@ -509,6 +509,18 @@ GAME_FUNC(0x800451F0, 0x60, draw_list_rebuild) {
     f.ret(cur);
 }
 
+// category_lists_reset: the four category lists empty again, as the set-up
+// leaves them; the tile map is looked up afresh, as its object may be gone.
+GAME_FUNC(0x80045250, 0x1C4, category_lists_reset) {
+    Frame f(rdram, ctx);
+    for (uint32_t k = 0; k < ObjListSet::kCategoryCount; k++) {
+        f.call<pointer_list_init>(ObjListSet::category_lists.at(ObjListSet::kAddress, k),
+                                  ObjListSlots::categories.at(ObjListSlots::kCapacity * k), ObjListSlots::kCapacity);
+    }
+    f.call<category_heads_select>();
+    f.call<tile_map_cache_clear>();
+}
+
 // Empties a list: kept objects stay, the others leave and are released.
 GAME_FUNC(0x80043F00, 0x114, object_list_empty) {
     Frame f(rdram, ctx);

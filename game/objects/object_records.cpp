@@ -3,7 +3,6 @@
 // release hook and destruction into the released list.
 #include "game/function.h"
 #include "game/records/game_object.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
@@ -243,7 +242,7 @@ GAME_FUNC(0x80045CAC, 0x368, object_record_prepare) {
           f.get(ObjectRecords::default_release_hook) != 0 ? function_address<object_release_hook_default>
                                                           : function_address<removal_routine_empty>);
     f.set(o, GameObject::draw_type, f.get(desc, ObjKindDesc::draw_type));
-    if (f.call_addr(ObjectCoreRoutines::kGfxCreate, o) == 0) return f.ret(0);
+    if (f.call<object_display_create>(o) == 0) return f.ret(0);
     if (f.call<object_probe_set_create>(o) == 0) return f.ret(0);
     f.ret(1);
 }
@@ -254,7 +253,7 @@ GAME_FUNC(0x80045CAC, 0x368, object_record_prepare) {
 GAME_FUNC(0x80046014, 0x128, object_record_free) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(o, GameObject::gfx) != 0) f.call_addr(ObjectCoreRoutines::kGfxTeardown, o);
+    if (f.get(o, GameObject::gfx) != 0) f.call<object_display_teardown>(o);
     if (f.get(o, GameObject::probe_set) != 0) f.call<object_probe_set_free>(o);
     if (f.get(o, GameObject::work) != 0) f.call<object_work_free>(o);
     if (f.get(o, GameObject::kind_code) == ObjId::kPlayerKind && f.get(ObjListSet::kAddress, ObjListSet::player) == o) {

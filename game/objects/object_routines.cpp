@@ -4,7 +4,6 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_math.h"
 #include "game/records/object_stops.h"

@@ -6,7 +6,6 @@
 #include "game/records/game_object.h"
 #include "game/records/kind_resources.h"
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/stream.h"
 #include "objects/object_core.h"
@@ -119,7 +118,7 @@ GAME_FUNC(0x80051EE4, 0x178, stream_page_fill_both) {
 GAME_FUNC(0x8005205C, 0x84, object_stream_rebuild) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call_addr(ObjectCoreRoutines::kGfxRebuild, o);
+    f.call<object_display_rebuild>(o);
     const uint32_t desc = f.get(o, GameObject::kind_desc);
     const uint32_t data = f.get(desc, ObjKindDesc::descriptor);
     f.set(desc, ObjKindDesc::stream_byte_a, f.get(data, KindData::stream_byte_a));

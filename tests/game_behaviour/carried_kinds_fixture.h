@@ -10,7 +10,6 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
@@ -41,7 +40,7 @@ protected:
         put(kDesc, ObjKindDesc::image_data, kSelectorBase);
         replace<resource_set_find_slot>("kind slot").returns(kKindSlot);
         // Each object gets a display record of its own.
-        fake(ObjectCoreRoutines::kGfxCreate, "display record").does([this](uint8_t*, zadove_context* ctx) {
+        replace<object_display_create>("display record").does([this](uint8_t*, zadove_context* ctx) {
             const uint32_t o = static_cast<uint32_t>(ctx->r4);
             put(o, GameObject::gfx, gfx_for(o));
             ctx->r2 = 1;

@@ -3,12 +3,13 @@
 
 #include "drawing_fixture.h"
 #include "game/records/bg_layer.h"
+#include "game/records/draw_records.h"
 #include "game/records/game_globals.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/game_object.h"
 #include "game/records/layer_canvas.h"
 #include "game/records/load_registry.h"
 #include "game/records/object_list.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/tile_grid.h"
 #include "game/records/view.h"
@@ -28,14 +29,16 @@ constexpr uint32_t kDesc = 0x80101000;
 constexpr uint32_t kMap = 0x80102000;
 constexpr uint32_t kPalette = 0x80103000;
 
-// The real heap, cells, fills and sums; the display-record rebuild, the
-// scroll wrap and the tile copier are fakes.
+// The real heap, display records, cells, fills and sums; the scroll wrap
+// and the tile copier are fakes.
 class LayerTest : public DrawingTest {
 protected:
     void SetUp() override {
         caller.call(heap_init);
-        rebuild = &fake(game::ObjectCoreRoutines::kGfxRebuild, "build gfx");
-        rebuild->returns(1);
+        // A layer object with a slot of its draw type's pool.
+        put(kObject, game::GameObject::draw_type, uint8_t{5});
+        put(kPool, game::DrawTypePool::slots, 2);
+        put(kPool, game::DrawTypePool::in_use, kInUse);
         wrap = &replace<picture_position_wrap>("wrap");
         copy = &replace<map_layer_rect_copy>("copy tiles");
         // Game data: dead zone, mask thresholds and bits, action tables.
@@ -77,7 +80,9 @@ protected:
     }
 
     static constexpr uint32_t kHolder = game::ObjKindDesc::map_layer.at(kDesc);
-    FakeFunction *rebuild = nullptr, *wrap = nullptr, *copy = nullptr;
+    static constexpr uint32_t kPool = game::DrawTypePool::kPools + game::DrawTypePool::kSize * 5;
+    static constexpr uint32_t kInUse = 0x80104000;
+    FakeFunction *wrap = nullptr, *copy = nullptr;
     uint32_t gfx = 0;
 };
 
@@ -120,8 +125,31 @@ TEST_F(LayerTest, UnloadedMapOrFailedRebuildMakesNoCanvas) {
     EXPECT_EQ(get(gfx, LayerGfx::canvas), 0u);
     EXPECT_EQ(caller.call(layer_frame_step, gfx, 1.0f, 1.0f), 0);
     EXPECT_EQ(caller.call(layer_frame_step, 0, 1.0f, 1.0f), 0);
-    rebuild->returns(0);
+    // A record that gave its slot back finds its pool full.
+    put(gfx, game::ObjGfx::slot, -1);
+    mem().write_bytes(kInUse, {1, 1});
     EXPECT_EQ(caller.call(layer_build, kObject), 0);
+}
+
+// A layer object's display record is made with its canvas and a slot of
+// the layer pool, and goes with everything it holds.
+TEST_F(LayerTest, ALayerObjectsRecordIsBuiltWhenMadeAndFreedWhole) {
+    caller.call(layer_record_release, gfx);
+    put(kObject, game::GameObject::gfx, 0u);
+    mem().write_bytes(kInUse, {1, 0});
+    const uint32_t used = call_u32(heap_used_bytes);
+    ASSERT_EQ(caller.call(object_display_create, kObject), 1);
+    const uint32_t made = get(kObject, game::GameObject::gfx);
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(get(made, game::ObjGfx::slot), 1);
+    EXPECT_EQ(mem().read<uint8_t>(kInUse + 1), 1);
+    EXPECT_NE(get(made, LayerGfx::canvas), 0u);
+    EXPECT_NE(get(made, LayerGfx::image), 0u);
+    EXPECT_EQ(get(made, LayerGfx::draw_routine), LayerGfx::kShowOnly);
+    caller.call(object_display_teardown, kObject);
+    EXPECT_EQ(get(kObject, game::GameObject::gfx), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(kInUse + 1), 0);
+    EXPECT_EQ(call_u32(heap_used_bytes), used);
 }
 
 TEST_F(LayerTest, StepsAreClampedAndTheDeadZoneRecordsNothing) {

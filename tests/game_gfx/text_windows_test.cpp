@@ -4,7 +4,6 @@
 #include "drawing_fixture.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/save_data.h"
 #include "game/records/text_windows.h"
@@ -47,7 +46,7 @@ protected:
         instance = &replace(0x80047090, "free instance").returns(5);
         create = &replace(0x8004613C, "create").returns(static_cast<int32_t>(kObject));
         destroy = &replace(0x800445A4, "destroy");
-        make_gfx = &fake(game::ObjectCoreRoutines::kGfxCreate, "make gfx").returns(1);
+        make_gfx = &replace<object_display_create>("make gfx").returns(1);
         replace<image_frame_alloc>("new image record").returns(static_cast<int32_t>(kImageRec));
         setup_image = &replace<draw_type_setup_call>("set up image");
         free_image = &replace<image_frame_free>("free image record");

@@ -1,7 +1,6 @@
 // The carrier pass, riding links and rider placement.
 #include <cmath>
 
-#include "game/records/object_core_routines.h"
 #include "game/records/object_work.h"
 #include "interaction_fixture.h"
 

@@ -2,7 +2,6 @@
 #include <set>
 
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "interaction_fixture.h"
 
 namespace objects_test {

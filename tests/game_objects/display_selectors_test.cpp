@@ -1,8 +1,10 @@
-// The palette selector of an object's display record and the change of
-// its draw type.
+// An object's display record: its making and teardown, the palette
+// selector and the change of its draw type.
+#include <initializer_list>
+#include <vector>
+
 #include "game/records/draw_records.h"
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "object_lists_fixture.h"
 
 namespace objects_test {
@@ -18,6 +20,13 @@ protected:
         put(o, GameObject::gfx, kGfx);
         put(o, GameObject::kind_desc, kDesc);
         put(kDesc, ObjKindDesc::image_data, 0x80330000u);
+    }
+    // Draw type t's pool: one in-use byte per slot.
+    void pool(uint32_t t, uint32_t in_use, std::initializer_list<uint8_t> bytes) {
+        const uint32_t p = game::DrawTypePool::kPools + game::DrawTypePool::kSize * t;
+        put(p, game::DrawTypePool::slots, static_cast<int32_t>(bytes.size()));
+        put(p, game::DrawTypePool::in_use, in_use);
+        mem().write_bytes(in_use, std::vector<uint8_t>(bytes));
     }
     uint32_t o = 0;
 };
@@ -51,37 +60,27 @@ TEST_F(DisplaySelectorTest, ARecordOutsideTheCachedSegmentStopsASelection) {
 }
 
 // A change of draw type gives the slot back to the old type's pool and
-// rebuilds the record for the new one.
+// takes the first free one of the new type's.
 TEST_F(DisplaySelectorTest, ADrawTypeChangeMovesTheRecordToTheNewPool) {
-    using game::DrawTypePool;
-    constexpr uint32_t kInUse = 0x80252000;
-    put(DrawTypePool::kPools + DrawTypePool::kSize * 1, DrawTypePool::in_use, kInUse);
-    mem().write_bytes(kInUse, {1, 1, 1, 1});
+    constexpr uint32_t kOldInUse = 0x80252000, kNewInUse = 0x80252100;
+    pool(1, kOldInUse, {1, 1, 1, 1});
+    pool(2, kNewInUse, {1, 0, 0});
     put(o, GameObject::draw_type, 1);
     put(kGfx, ObjGfx::slot, 2);
-    int32_t slot_seen = 0;
-    uint8_t type_seen = 0;
-    auto& rebuild = fake(game::ObjectCoreRoutines::kGfxRebuild, "rebuild display record")
-                        .does([&](uint8_t* rdram, zadove_context* ctx) {
-                            const uint32_t obj = U32(ctx->r4);
-                            slot_seen = ObjGfx::slot.get(rdram, GameObject::gfx.get(rdram, obj));
-                            type_seen = GameObject::draw_type.get(rdram, obj);
-                            ctx->r2 = 1;
-                        });
     caller.call(object_draw_type_change, o, 2);
-    EXPECT_EQ(mem().read<uint8_t>(kInUse + 2), 0) << "the old slot is free";
-    EXPECT_EQ(mem().read<uint8_t>(kInUse + 1), 1);
-    EXPECT_EQ(slot_seen, -1);
-    EXPECT_EQ(type_seen, 2);
+    EXPECT_EQ(mem().read<uint8_t>(kOldInUse + 2), 0) << "the old slot is free";
+    EXPECT_EQ(mem().read<uint8_t>(kOldInUse + 1), 1);
+    EXPECT_EQ(get(kGfx, ObjGfx::slot), 1);
+    EXPECT_EQ(mem().read<uint8_t>(kNewInUse + 1), 1);
     EXPECT_EQ(get(o, GameObject::draw_type), 2);
     // The same type again changes nothing.
     caller.call(object_draw_type_change, o, 2);
-    EXPECT_EQ(rebuild.call_count(), 1u);
+    EXPECT_EQ(get(kGfx, ObjGfx::slot), 1);
+    EXPECT_EQ(mem().read<uint8_t>(kNewInUse + 2), 0);
 }
 
 TEST_F(DisplaySelectorTest, DrawTypesThatCannotBeConvertedStopTheGame) {
     put(kGfx, ObjGfx::slot, -1);
-    fake(game::ObjectCoreRoutines::kGfxRebuild, "rebuild display record").returns(0);
     for (uint32_t type : {3u, 5u, 7u, 8u}) {
         zadove::test::Caller c;
         EXPECT_HUNG_UP(c.call(object_draw_type_change, o, type), 0x800B0610u, 0) << type;
@@ -90,10 +89,69 @@ TEST_F(DisplaySelectorTest, DrawTypesThatCannotBeConvertedStopTheGame) {
     zadove::test::Caller layer;
     EXPECT_HUNG_UP(layer.call(object_draw_type_change, o, 0), 0x800B0610u, 0);
     // A record the new pool has no room for.
+    pool(0, 0x80252000, {1, 1});
     put(o, GameObject::draw_type, 4);
     zadove::test::Caller full;
     EXPECT_HUNG_UP(full.call(object_draw_type_change, o, 0), 0x800B0610u, 0);
     EXPECT_EQ(get(o, GameObject::draw_type), 0);
+}
+
+// Display records on the real heap, for every draw type with a pool of
+// records: made cleared with the kind's palette and the first free slot,
+// and given back whole.
+TEST_F(DisplaySelectorTest, ARecordIsMadeInItsPoolAndGivenBackWhole) {
+    caller.call(heap_init);
+    for (uint8_t type : {0, 1, 2, 3, 4, 6}) {
+        const uint32_t in_use = 0x80252000 + 0x100 * type;
+        pool(type, in_use, {1, 0, 0});
+        put(o, GameObject::gfx, 0u);
+        put(o, GameObject::draw_type, type);
+        const uint32_t used = call_u32(heap_used_bytes);
+        ASSERT_NE(call_u32(object_display_create, o), 0u) << int(type);
+        const uint32_t g = get(o, GameObject::gfx);
+        ASSERT_NE(g, 0u) << int(type);
+        EXPECT_EQ(get(g, ObjGfx::slot), 1) << int(type);
+        EXPECT_EQ(mem().read<uint8_t>(in_use + 1), 1) << int(type);
+        EXPECT_EQ(get(g, ObjGfx::palette), 0x80330000u) << int(type);
+        for (uint32_t at = 0; at < ObjGfx::kSize; at += 4) {
+            if (at == ObjGfx::slot.offset || at == ObjGfx::palette.offset) continue;
+            EXPECT_EQ(mem().read<uint32_t>(g + at), 0u) << int(type) << " +" << at;
+        }
+        caller.call(object_display_teardown, o);
+        EXPECT_EQ(get(o, GameObject::gfx), 0u) << int(type);
+        EXPECT_EQ(mem().read<uint8_t>(in_use + 1), 0) << int(type);
+        EXPECT_EQ(call_u32(heap_used_bytes), used) << int(type);
+    }
+}
+
+// An object drawn by its own routine has no record to make or free.
+TEST_F(DisplaySelectorTest, AnObjectThatDrawsItselfHasNoRecord) {
+    caller.call(heap_init);
+    put(o, GameObject::gfx, 0u);
+    put(o, GameObject::draw_type, 7);
+    const uint32_t used = call_u32(heap_used_bytes);
+    EXPECT_NE(call_u32(object_display_create, o), 0u);
+    EXPECT_EQ(get(o, GameObject::gfx), 0u);
+    caller.call(object_display_teardown, o);
+    EXPECT_EQ(call_u32(heap_used_bytes), used);
+}
+
+// With its pool full the making fails; the record it left goes with the
+// teardown that the failed creation's free runs.
+TEST_F(DisplaySelectorTest, AFullPoolFailsTheMaking) {
+    caller.call(heap_init);
+    constexpr uint32_t kInUse = 0x80252000;
+    pool(2, kInUse, {1, 1});
+    put(o, GameObject::gfx, 0u);
+    put(o, GameObject::draw_type, 2);
+    const uint32_t used = call_u32(heap_used_bytes);
+    EXPECT_EQ(call_u32(object_display_create, o), 0u);
+    EXPECT_EQ(get(get(o, GameObject::gfx), ObjGfx::slot), -1);
+    caller.call(object_display_teardown, o);
+    EXPECT_EQ(get(o, GameObject::gfx), 0u);
+    EXPECT_EQ(call_u32(heap_used_bytes), used);
+    EXPECT_EQ(mem().read<uint8_t>(kInUse + 0), 1);
+    EXPECT_EQ(mem().read<uint8_t>(kInUse + 1), 1);
 }
 
 }  // namespace

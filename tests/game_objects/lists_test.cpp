@@ -5,6 +5,7 @@
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
 #include "game/records/probes.h"
+#include "game/records/tile_grid.h"
 
 namespace objects_test {
 namespace {
@@ -190,6 +191,26 @@ TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
     caller.call(object_join_seekers, p);
     EXPECT_EQ(slot(list(0), 0), p);
     EXPECT_EQ(slot(list(0), 1), r);
+}
+
+// Between stages the four lists are emptied and the cached map object is
+// forgotten, so the next stage's is looked up.
+TEST_F(CategoryTest, AResetEmptiesEveryListAndForgetsTheMap) {
+    uint32_t o = member(0x80200000);
+    caller.call(object_category_lists_register, o);
+    ASSERT_EQ(count(list(0)), 1);
+    put(game::TileMapGlobals::map_view, 0x80400000u);
+    caller.call(category_lists_reset);
+    for (int k = 0; k < 4; k++) {
+        EXPECT_EQ(count(list(k)), 0) << k;
+        EXPECT_EQ(get(list(k), ObjList::capacity), 150) << k;
+    }
+    EXPECT_EQ(slot(list(0), 0), 0u);
+    EXPECT_EQ(slot(list(2), 0), 0u);
+    EXPECT_EQ(get(game::TileMapGlobals::map_view), 0u);
+    // The lists take objects again.
+    caller.call(object_join_seekers, member(0x80210000));
+    EXPECT_EQ(count(list(0)), 1);
 }
 
 // The play index is the whole word GameGlobals +0x3EC: index 1 selects the

@@ -62,7 +62,7 @@ protected:
     static constexpr uint32_t kDesc = 0x80110000, kKindSlotAddr = 0x80110200, kEntry = 0x80400100;
     CreationTest() {
         kind_slot = &replace<resource_set_find_slot>("kind slot");
-        gfx = &fake(0x80045730, "display record");
+        gfx = &replace<object_display_create>("display record");
         probes = &replace<object_probe_set_create>("probe set");
         mem().write<uint32_t>(kKindSlotAddr, kDesc);
         put(kDesc, ObjKindDesc::entry, kEntry);

@@ -197,7 +197,7 @@ TEST_F(TableKindsTest, CollectEndCountsAndPlacesAtTheWorldPosition) {
 TEST_F(TableKindsTest, SpawnerCreatesAStartedObjectWithTheGivenSpeed) {
     constexpr uint32_t kDesc = 0x80110000, kKindSlotAddr = 0x80110200;
     FakeFunction& kind_slot = replace<resource_set_find_slot>("kind slot");
-    FakeFunction& gfx = fake(0x80045730, "display record");
+    FakeFunction& gfx = replace<object_display_create>("display record");
     FakeFunction& probe_set = replace<object_probe_set_create>("probe set");
     mem().write<uint32_t>(kKindSlotAddr, kDesc);
     put(kDesc, game::ObjKindDesc::entry, 0x8006E7C8u);

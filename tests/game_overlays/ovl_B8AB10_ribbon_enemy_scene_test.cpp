@@ -9,7 +9,6 @@
 #include "game/records/game_object.h"
 #include "game/records/matrix.h"
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_math.h"
 #include "game/records/ribbon_bodied_creature.h"
@@ -62,7 +61,7 @@ protected:
         replace<draw_pool_slot_release>("display pool slot").does([](uint8_t* rdram, zadove_context* ctx) {
             game::ObjGfx::slot.set(rdram, GameObject::gfx.get(rdram, game::arg_u32(rdram, ctx, 0)), int32_t{-1});
         });
-        fake(game::ObjectCoreRoutines::kGfxRebuild, "display record rebuild").returns(1);
+        replace<object_display_rebuild>("display record rebuild").returns(1);
         add_overlay_kind(kKind, kRom);
         add_kind_with_init(Data::kChildKind, routine("child").addr());
     }

@@ -6,7 +6,6 @@
 #include "game/records/game_object.h"
 #include "game/records/mesh_platform.h"
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kinds.h"
 #include "game/records/screen_draw_state.h"
 #include "game/records/stage.h"
@@ -41,7 +40,7 @@ protected:
         replace<draw_pool_slot_release>("display pool slot").does([](uint8_t* rdram, zadove_context* ctx) {
             game::ObjGfx::slot.set(rdram, GameObject::gfx.get(rdram, game::arg_u32(rdram, ctx, 0)), int32_t{-1});
         });
-        fake(game::ObjectCoreRoutines::kGfxRebuild, "display record rebuild").returns(1);
+        replace<object_display_rebuild>("display record rebuild").returns(1);
     }
     uint32_t base = 0;
 };

@@ -12,7 +12,6 @@
 #include "game/records/load_registry.h"
 #include "game/records/math_constants.h"
 #include "game/records/obj_gfx.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list.h"
@@ -270,9 +269,10 @@ void SceneTest::build_player(const SceneSetup& setup) {
 // ---------------------------------------------------------------------------
 
 void SceneTest::stand_in_services() {
-    // Display records: the display code is not translated; a zeroed block
-    // of the game's heap has the fields the object code reads.
-    fake(game::ObjectCoreRoutines::kGfxCreate, "display record").does([](uint8_t* rdram, zadove_context* ctx) {
+    // Display records: the scene places none of the draw code's record
+    // pools, so a zeroed block of the game's heap without a slot stands in
+    // for each.
+    replace<object_display_create>("display record").does([](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t o = game::arg_u32(rdram, ctx, 0);
         const uint32_t g = static_cast<uint32_t>(game::call<heap_alloc>(rdram, ctx, kGfxSize));
         if (g != 0) {
@@ -284,15 +284,14 @@ void SceneTest::stand_in_services() {
         game::ret(ctx, g != 0 ? 1 : 0);
     });
     // A change of draw type makes the record anew: the same stand-in block.
-    fake(game::ObjectCoreRoutines::kGfxRebuild, "display record rebuild").does([](uint8_t* rdram, zadove_context* ctx) {
+    replace<object_display_rebuild>("display record rebuild").does([](uint8_t* rdram, zadove_context* ctx) {
         game::ret(ctx, GameObject::gfx.get(rdram, game::arg_u32(rdram, ctx, 0)) != 0 ? 1 : 0);
     });
-    fake(game::ObjectCoreRoutines::kGfxTeardown, "display record teardown")
-        .does([](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t o = game::arg_u32(rdram, ctx, 0);
-            game::call<heap_release>(rdram, ctx, GameObject::gfx.get(rdram, o));
-            GameObject::gfx.set(rdram, o, 0u);
-        });
+    replace<object_display_teardown>("display record teardown").does([](uint8_t* rdram, zadove_context* ctx) {
+        const uint32_t o = game::arg_u32(rdram, ctx, 0);
+        game::call<heap_release>(rdram, ctx, GameObject::gfx.get(rdram, o));
+        GameObject::gfx.set(rdram, o, 0u);
+    });
     // The size of a kind's image comes with its images from the ROM: every
     // kind of the scene draws with one of image_width by image_height.
     FakeFunction& image_size = routine("image size").does([this](uint8_t* rdram, zadove_context* ctx) {

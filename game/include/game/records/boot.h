@@ -41,11 +41,4 @@ struct BootPlacements {
     static constexpr uint32_t kViModes[3] = {0x800AB160, 0x800AAD00, 0x800AB5C0};
 };
 
-// Routines of the game that the boot and the main loop reach by console
-// address and that have no translation of their own: the call goes through
-// the function map, where whatever stands at the address runs.
-struct UntranslatedRoutines {
-    static constexpr uint32_t kCategoryReset = 0x80045250;
-};
-
 }  // namespace game

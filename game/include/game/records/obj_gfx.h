@@ -10,6 +10,7 @@
 namespace game {
 
 struct ObjGfx {
+    static constexpr uint32_t kSize = 0x48;  // up to the last word a draw type reads
     // Frame-flags word table: word i belongs to frame i.
     static constexpr Field<uint32_t> frame_flags{0x00};
     static constexpr uint32_t kMirrorX = 1, kMirrorY = 2;

@@ -1,6 +1,7 @@
 // Per-thread running time of the current and the last frame, for the debug
-// display's time bars. Slots are numbered by console thread id; the four
-// recording operations model the processor changing hands.
+// display's time bars, and the RDP's counters beside them. Slots are
+// numbered by console thread id; the four recording operations model the
+// processor changing hands.
 #include "game/function.h"
 #include "boot/console_time.h"
 #include "game/os.h"
@@ -11,6 +12,8 @@ namespace {
 
 using game::ProfilerSlot;
 using game::ThreadProfiler;
+
+constexpr uint32_t kRdpCounters = 4;  // clock, command busy, pipe busy, texture load
 
 uint32_t at(int32_t n) { return ThreadProfiler::slots.at(static_cast<uint32_t>(n)); }
 
@@ -50,6 +53,26 @@ struct MaskedSection {
 };
 
 }  // namespace
+
+// rdp_clock_read: the RDP's clock counter, the first of the four the
+// console library reads, as a 64-bit count (r2 high, r3 low). The array
+// starts cleared: nothing is left in it where no RDP counts.
+GAME_FUNC(0x8007C030, 0x144, rdp_clock_read) {
+    Frame f(rdram, ctx);
+    const ZadoveStackFrame frame(ctx, 4 * kRdpCounters);
+    const uint32_t counters = frame.addr(0);
+    fill_words(rdram, counters, 0, kRdpCounters);
+    f.call<osDpGetCounters_zadove>(counters);
+    const double clock = static_cast<double>(f.rd<uint32_t>(counters));
+    f.ret_u64(f.call_u64<__d_to_ull_zadove>(clock));
+}
+
+// debug_time_bars_frame: the time bars show the last frame, so each frame
+// moves the counted times into it.
+GAME_FUNC(0x8007C1A0, 0x150, debug_time_bars_frame) {
+    Frame f(rdram, ctx);
+    f.call<profiler_frame_snapshot>();
+}
 
 GAME_FUNC(0x8007C670, 0x80, profiler_slot_register) {
     Frame f(rdram, ctx);

@@ -121,4 +121,23 @@ TEST_F(ProfilerTest, SnapshotMovesTheFrameAndTotalsSlotsFromThree) {
     EXPECT_EQ(last_frame(0), 0u);
 }
 
+// The time bars' frame step is the snapshot: the real one runs under it.
+TEST_F(ProfilerTest, TheTimeBarsMoveEachFrameIntoTheLastOne) {
+    put(slot(3), ProfilerSlot::this_frame, uint64_t{70});
+    put(slot(1), ProfilerSlot::this_frame, uint64_t{9});
+    caller.call(debug_time_bars_frame);
+    EXPECT_EQ(last_frame(3), 70u);
+    EXPECT_EQ(ran(3), 0u);
+    EXPECT_EQ(last_frame(0), 70u);
+    EXPECT_EQ(ran(1), 9u) << "slots 1 and 2 are not the bars'";
+}
+
+// No RDP counts here: the clock reads 0 whatever the stack held.
+TEST_F(ProfilerTest, TheRdpClockReadsZero) {
+    const uint32_t sp = static_cast<uint32_t>(caller.ctx()->r29);
+    for (uint32_t at = sp - 64; at < sp; at += 4) mem().write<uint32_t>(at, 0xFFFFFFFFu);
+    caller.call(rdp_clock_read);
+    EXPECT_EQ(caller.result64(), 0u);
+}
+
 }  // namespace

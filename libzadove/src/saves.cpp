@@ -54,6 +54,16 @@ struct SaveContext {
     std::atomic<bool> unsaved{false};
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
+
+    // A process that ends through exit() while the thread runs (a start-up
+    // that fails after the game started) would otherwise abort here, in the
+    // thread's destructor: the thread is stopped, its last writes saved.
+    ~SaveContext() {
+        if (!saving_thread.joinable()) return;
+        stop_requested.store(true);
+        write_semaphore.signal();
+        saving_thread.join();
+    }
 };
 
 SaveContext& save_context() {
@@ -204,22 +214,24 @@ void init_save_image() {
 
 bool update_save_file() {
     SaveContext& ctx = save_context();
-    fs::path path = current_save_path();
-    bool ok = false;
+    const fs::path path = current_save_path();
+    std::vector<uint8_t> image;
     {
-        std::ofstream file = open_output_file_with_backup(path, std::ios_base::binary);
-        if (file.good()) {
-            {
-                std::lock_guard lock(ctx.save_buffer_mutex);
-                ctx.unsaved.store(false);
-                file.write(reinterpret_cast<const char*>(ctx.save_buffer.data()),
-                           static_cast<std::streamsize>(ctx.save_buffer.size()));
-            }
-            file.close();
-            // A full disk shows only here: never finalize a short file.
-            ok = !file.fail() && finalize_output_file_with_backup(path);
-        }
+        std::lock_guard lock(ctx.save_buffer_mutex);
+        ctx.unsaved.store(false);
+        image = ctx.save_buffer;
     }
+    // A save image keeps its size, so a main file shorter or longer than
+    // the new one was cut by a crash and must not become the backup.
+    safe_file::Options options;
+    options.is_sound = [size = image.size()](const fs::path& current) {
+        std::error_code ec;
+        return fs::file_size(current, ec) == size && !ec;
+    };
+    // A save that could not be put in place stays beside the file until
+    // the next pass, for a user who has to give up on the folder.
+    options.keep_whole_temp = true;
+    const bool ok = safe_file::write(path, image, options);
     if (!ok) {
         // Still behind: the next pass, or the thread's last look, tries again.
         ctx.unsaved.store(true);
@@ -251,22 +263,6 @@ bool saving_thread_pass() {
         ctx.swap_file_ready_semaphore.signal();
     }
     return updated;
-}
-
-std::ofstream open_output_file_with_backup(const fs::path& path, std::ios_base::openmode mode) {
-    return std::ofstream(safe_file::temp_path(path), mode | std::ios_base::out);
-}
-
-bool finalize_output_file_with_backup(const fs::path& path) {
-    // A save image keeps its size, so a main file shorter or longer than
-    // the new one was cut by a crash and must not become the backup.
-    safe_file::Options options;
-    options.is_sound = [temp = safe_file::temp_path(path)](const fs::path& current) {
-        std::error_code ec;
-        const auto size = fs::file_size(current, ec);
-        return !ec && size == fs::file_size(temp, ec) && !ec;
-    };
-    return safe_file::commit(path, options);
 }
 
 std::ifstream open_input_file_with_backup(const fs::path& path, std::ios_base::openmode mode) {

@@ -238,7 +238,7 @@ bool ConfigurationJSON::read(UserConfiguration& config, std::istream& stream) {
 }
 
 std::filesystem::path ConfigurationJSON::asidePath(const std::filesystem::path& path) {
-    return safe_file::with_suffix(path, ".unreadable");
+    return safe_file::with_suffix(path, safe_file::kAsideSuffix);
 }
 
 ConfigurationJSON::LoadResult ConfigurationJSON::load(const std::filesystem::path& path, UserConfiguration& config) {
@@ -254,8 +254,7 @@ ConfigurationJSON::LoadResult ConfigurationJSON::load(const std::filesystem::pat
 
     // Writing the defaults over it would lose the user's settings for good;
     // a copy under another name can still be mended by hand.
-    const std::filesystem::path aside = asidePath(path);
-    std::filesystem::rename(path, aside, ec);
+    const std::filesystem::path aside = safe_file::set_aside(path, ec);
     if (ec) {
         std::fprintf(stderr,
                      "Unreadable configuration file %s (%s) could not be moved aside (%s); using the defaults.\n",

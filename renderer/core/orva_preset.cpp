@@ -19,25 +19,16 @@ bool PresetBase::writeJson(nlohmann::json& jroot) const {
 std::string presetLibraryText(const nlohmann::json& jroot) { return jroot.dump(4) + "\n"; }
 
 bool writePresetLibraryFile(const std::filesystem::path& path, const std::string& text) {
-    // The stream fills the temporary file and the commit puts it in place,
-    // so that a file that cannot be created and one whose write failed are
-    // told apart; either way the old file and its backup stay as they were.
-    const std::filesystem::path temp = safe_file::temp_path(path);
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
+    // A file that cannot be created and one whose write failed are told
+    // apart; either way the old file and its backup stay as they were.
+    safe_file::Failure failure = safe_file::Failure::None;
+    if (safe_file::write(path, text, {}, &failure)) return true;
+    if (failure == safe_file::Failure::Create) {
         std::fprintf(stderr, "Unable to save file to %s.\n", path.string().c_str());
-        return false;
-    }
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.flush();
-    file.close();
-    if (!file || !safe_file::commit(path)) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
+    } else {
         std::fprintf(stderr, "Error when saving file to %s.\n", path.string().c_str());
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool readPresetLibraryFile(const std::filesystem::path& path, nlohmann::json& jroot) {

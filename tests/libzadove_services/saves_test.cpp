@@ -169,6 +169,28 @@ TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {
     EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
 }
 
+// Links under the save's temporary and backup names (to files outside the
+// saves folder): every save still reaches the save file, and nothing
+// outside is written.
+TEST_F(SavesTest, LinksBesideTheSaveFileAreNotWrittenThrough) {
+    const std::vector<uint8_t> outside_bytes = pattern(16, 10);
+    for (const char* suffix : {".temp", ".bak.temp", ".bak"}) {
+        const fs::path outside = dir.path() / (std::string("outside") + suffix);
+        write_bytes_file(outside, outside_bytes);
+        fs::remove(suffixed(save_path(), suffix));
+        fs::create_symlink(outside, suffixed(save_path(), suffix));
+    }
+    for (uint8_t seed : {11, 12}) {
+        set_image(pattern(kEeprom16kSize, seed));
+        EXPECT_TRUE(zadove::update_save_file()) << int(seed);
+        EXPECT_EQ(read_bytes_file(save_path()), pattern(kEeprom16kSize, seed));
+    }
+    EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), pattern(kEeprom16kSize, 11));
+    for (const char* suffix : {".temp", ".bak.temp", ".bak"}) {
+        EXPECT_EQ(read_bytes_file(dir.path() / (std::string("outside") + suffix)), outside_bytes) << suffix;
+    }
+}
+
 TEST_F(SavesTest, TransfersOutsideTheImageAreRefusedWhole) {
     const struct {
         uint32_t offset;

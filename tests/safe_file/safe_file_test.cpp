@@ -66,8 +66,9 @@ TEST(SafeFileTest, ARefusedWriteLeavesFileAndBackupAsTheyWere) {
     // The temporary file cannot be made (a folder stands in its place; this
     // holds for root too, unlike a read-only folder).
     fs::create_directories(dir / "save.bin.temp");
-    EXPECT_FALSE(safe_file::write(file, std::string_view("newer")));
-    EXPECT_FALSE(safe_file::commit(file));
+    safe_file::Failure failure = safe_file::Failure::None;
+    EXPECT_FALSE(safe_file::write(file, std::string_view("newer"), {}, &failure));
+    EXPECT_EQ(failure, safe_file::Failure::Create);
     EXPECT_EQ(read_text_file(file), "new");
     EXPECT_EQ(read_text_file(dir / "save.bin.bak"), "old");
 }
@@ -94,16 +95,50 @@ TEST(SafeFileTest, UniqueTemporaryNamesAndNoBackupWhenAskedSo) {
     EXPECT_EQ(files_in(dir.path()), 1u);
 }
 
-// A writer that fills the temporary file through a stream commits it.
-TEST(SafeFileTest, ACommittedStreamReplacesTheFile) {
-    TempDir dir;
-    const fs::path file = dir / "eeprom.bin";
-    ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
-    std::ofstream(safe_file::temp_path(file), std::ios::binary) << "new";
-    ASSERT_TRUE(safe_file::commit(file));
-    EXPECT_EQ(read_text_file(file), "new");
-    EXPECT_EQ(read_text_file(dir / "eeprom.bin.bak"), "old");
-    EXPECT_FALSE(safe_file::commit(dir / "never_written.bin"));
+// Links put beside the file (a hostile pack or data folder) under the names
+// the writer uses: nothing is written through them, outside files stay as
+// they were, and the file under its name is the new one, not a link.
+TEST(SafeFileTest, NoWriteGoesThroughALinkUnderAnyOfTheWritersNames) {
+    const struct {
+        const char* link;  // the name that is a link to an outside file
+        const char* temp_suffix;
+        const char* backup_suffix;
+    } cases[] = {
+        {"orva.json.new", ".new", ".old"},   {"orva.json.old.new", ".new", ".old"},
+        {"orva.json.old", ".new", ".old"},   {"orva.json", ".new", ".old"},
+        {"orva.json.temp", ".temp", ".bak"}, {"orva.json.bak.temp", ".temp", ".bak"},
+        {"orva.json.bak", ".temp", ".bak"},  {"orva.json", ".temp", ""},
+        {"orva.json.temp", ".temp", ""},     {"orva.json", "", ".bak"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.link) + " with " + c.temp_suffix + "/" + c.backup_suffix;
+        TempDir dir;
+        fs::create_directories(dir / "pack");
+        const fs::path file = dir / "pack" / "orva.json";
+        const fs::path outside = dir / "outside.json";
+        write_text_file(outside, "outside");
+        safe_file::Options options;
+        options.temp_suffix = c.temp_suffix;
+        options.backup_suffix = c.backup_suffix;
+        if (fs::path(c.link) != "orva.json") {
+            ASSERT_TRUE(safe_file::write(file, std::string_view("old"), options)) << label;
+        }
+        fs::remove(dir / "pack" / c.link);
+        fs::create_symlink(outside, dir / "pack" / c.link);
+
+        ASSERT_TRUE(safe_file::write(file, std::string_view("new"), options)) << label;
+        EXPECT_EQ(read_text_file(outside), "outside") << label;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << label;
+        EXPECT_EQ(read_text_file(file), "new") << label;
+        // Beside it at most the backup, of the old file: a link that was
+        // the file is not followed into the backup.
+        for (const auto& entry : fs::directory_iterator(dir / "pack")) {
+            EXPECT_FALSE(entry.is_symlink()) << label << ": " << entry.path();
+            if (entry.path() == file) continue;
+            EXPECT_EQ(entry.path().filename(), "orva.json" + std::string(c.backup_suffix)) << label;
+            EXPECT_EQ(read_text_file(entry.path()), "old") << label;
+        }
+    }
 }
 
 // What a writer killed between creating its temporary file and renaming it

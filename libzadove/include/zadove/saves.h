@@ -39,13 +39,10 @@ bool update_save_file();
 // and answers a pending save-file swap. True when the file was written.
 bool saving_thread_pass();
 
-// Crash-safe files: write to path + ".temp", then finalize, which flushes the
-// temporary file to disk, keeps the previous file as path + ".bak" and
-// renames the temporary file over path. Readers fall back to ".bak" when the
-// main file cannot be opened.
-std::ofstream open_output_file_with_backup(const std::filesystem::path& path,
-                                           std::ios_base::openmode mode = std::ios_base::out);
-bool finalize_output_file_with_backup(const std::filesystem::path& path);
+// Crash-safe files are written by the one crash-safe writer (safe_file):
+// path + ".temp", flushed, the previous file kept as path + ".bak", then
+// renamed over path. Readers fall back to ".bak" when the main file cannot
+// be opened.
 std::ifstream open_input_file_with_backup(const std::filesystem::path& path,
                                           std::ios_base::openmode mode = std::ios_base::in);
 std::ifstream open_input_backup_file(const std::filesystem::path& path,

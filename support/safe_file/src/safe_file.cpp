@@ -49,10 +49,11 @@ void remove_quietly(const fs::path& path) {
 }
 
 // A rename hands the file the temporary file's mode: the one it replaces
-// keeps its own (a user's 0644 ROM must not turn into 0600).
+// keeps its own (a user's 0644 ROM must not turn into 0600). A link under
+// the name hands on nothing of the file it leads to.
 bool keep_mode(int fd, const fs::path& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     return ::fchmod(fd, st.st_mode & 07777) == 0;
 }
 
@@ -114,15 +115,36 @@ int open_unique_temp(const fs::path& target, fs::path& temp) {
     return -1;
 }
 
+// "<target><suffix>", made anew: whatever stands under the name (a file a
+// killed writer left, or a link put there) is removed, never opened, so the
+// data cannot go through a link to a file outside the folder. A folder under
+// the name is not removed, and the write fails.
+int open_fixed_temp(const fs::path& target, std::string_view suffix, fs::path& temp) {
+    temp = with_suffix(target, suffix);
+    for (int attempt = 0; attempt < 3; attempt++) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Opens the temporary file for `target` for writing; its name goes to `temp`.
 int open_temp(const fs::path& target, const Options& options, fs::path& temp) {
     if (options.temp_suffix.empty()) return open_unique_temp(target, temp);
-    temp = with_suffix(target, options.temp_suffix);
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return open_fixed_temp(target, options.temp_suffix, temp);
+}
+
+// What stands under the name itself is a regular file: a link is a link,
+// never the file it leads to.
+bool is_plain_file(const fs::path& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool copy_into(int out, const fs::path& source) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return false;
     std::vector<uint8_t> buffer(1 << 16);
     bool ok = true;
@@ -149,26 +171,22 @@ bool back_up(const fs::path& path, const Options& options) {
     const int fd = open_temp(backup, options, temp);
     if (fd < 0) return false;
     bool ok = copy_into(fd, path) && keep_mode(fd, path) && ::fsync(fd) == 0;
-    if (ok) {
-        std::error_code ec;
-        fs::rename(temp, backup, ec);
-        ok = !ec;
-    }
+    ok = ok && ::rename(temp.c_str(), backup.c_str()) == 0;
     ::close(fd);
     if (!ok) remove_quietly(temp);
     return ok;
 }
 
-// Steps 2 and 3, on a temporary file already flushed.
+// Steps 2 and 3, on a temporary file already flushed. A link under the
+// name is replaced by the new file: what it leads to is neither written
+// nor copied into the backup.
 bool replace_with(const fs::path& path, const fs::path& temp, const Options& options) {
-    std::error_code ec;
-    if (!options.backup_suffix.empty() && fs::is_regular_file(fs::status(path, ec))) {
+    if (!options.backup_suffix.empty() && is_plain_file(path)) {
         if (!options.is_sound || options.is_sound(path)) {
             if (!back_up(path, options)) return false;
         }
     }
-    fs::rename(temp, path, ec);
-    if (ec) return false;
+    if (::rename(temp.c_str(), path.c_str()) != 0) return false;
     sync_folder_of(path);
     return true;
 }
@@ -181,46 +199,53 @@ fs::path with_suffix(const fs::path& path, std::string_view suffix) {
     return out;
 }
 
-fs::path temp_path(const fs::path& path, const Options& options) {
-    return with_suffix(path, options.temp_suffix.empty() ? std::string_view(".temp") : options.temp_suffix);
-}
-
-bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options) {
+bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options, Failure* failure) {
     if (options.temp_suffix.empty()) {
         // What killed writers of this file left behind goes first.
         remove_stale_temps(path);
         if (!options.backup_suffix.empty()) remove_stale_temps(with_suffix(path, options.backup_suffix));
     }
     fs::path temp;
-    int fd = open_temp(path, options, temp);
-    if (fd < 0) return false;
+    const int fd = open_temp(path, options, temp);
+    if (fd < 0) {
+        if (failure) *failure = Failure::Create;
+        return false;
+    }
     // A full disk shows up at write or fsync; either failing means the new
     // file is not whole and must not replace the old one.
     bool ok = write_all(fd, data);
     ok = ok && keep_mode(fd, path);
     ok = ::fsync(fd) == 0 && ok;
+    Failure failed = ok ? Failure::None : Failure::Write;
     // The descriptor, and with it the lock on a unique temporary file, is
     // held until the rename: no clean-up takes a file about to be renamed.
     // Its data is on disk already, so the close can lose nothing.
-    ok = ok && replace_with(path, temp, options);
+    if (ok && !replace_with(path, temp, options)) {
+        ok = false;
+        failed = Failure::Replace;
+    }
+    // errno tells what failed, not what the clean-up after it did.
+    const int error = errno;
     ::close(fd);
-    if (!ok) remove_quietly(temp);
+    if (!ok && !(failed == Failure::Replace && options.keep_whole_temp)) remove_quietly(temp);
+    if (failure) *failure = failed;
+    errno = error;
     return ok;
 }
 
-bool write(const fs::path& path, std::string_view text, const Options& options) {
-    return write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), options);
+bool write(const fs::path& path, std::string_view text, const Options& options, Failure* failure) {
+    return write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), options, failure);
 }
 
-bool commit(const fs::path& path, const Options& options) {
-    const fs::path temp = temp_path(path, options);
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(temp, ec))) return false;
-    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = keep_mode(fd, path) && ::fsync(fd) == 0;
-    ::close(fd);
-    return ok && replace_with(path, temp, options);
+fs::path set_aside(const fs::path& path, std::error_code& ec) {
+    const fs::path aside = with_suffix(path, kAsideSuffix);
+    ec.clear();
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        ec.assign(errno, std::generic_category());
+        return {};
+    }
+    sync_folder_of(path);
+    return aside;
 }
 
 }  // namespace safe_file

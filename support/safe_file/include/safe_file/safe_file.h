@@ -7,6 +7,10 @@
 //   3. one rename puts the new file in place, and the folder is flushed.
 // A failure before the rename leaves the file and its backup as they were.
 // The file keeps its mode across the rewrite.
+// Nothing is written through a link: temporary files are made anew (what
+// stands under their names is removed, not opened), and a link under the
+// file's own name is replaced by the file, its target neither written nor
+// copied into the backup.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 namespace safe_file {
 
@@ -25,17 +30,34 @@ struct Options {
     // Suffix of the backup; empty: no backup is kept.
     std::string_view backup_suffix = ".bak";
     // Whether the current file is sound enough to become the backup; unset:
-    // any regular file is.
+    // any regular file is (a link never is).
     std::function<bool(const std::filesystem::path&)> is_sound;
+    // A temporary file that holds the whole new data stays when the backup
+    // or the rename fails, as the newest version the next write replaces;
+    // otherwise it goes.
+    bool keep_whole_temp = false;
 };
 
-bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {});
-bool write(const std::filesystem::path& path, std::string_view text, const Options& options = {});
+// Where a write that failed stopped; errno tells why.
+enum class Failure {
+    None,
+    Create,   // the temporary file could not be made
+    Write,    // its data did not all reach the disk
+    Replace,  // the backup or the rename failed
+};
 
-// For writers that fill the temporary file themselves (a stream): its name,
-// then commit() runs steps 1-3 on what it holds.
-std::filesystem::path temp_path(const std::filesystem::path& path, const Options& options = {});
-bool commit(const std::filesystem::path& path, const Options& options = {});
+bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
+           Failure* failure = nullptr);
+bool write(const std::filesystem::path& path, std::string_view text, const Options& options = {},
+           Failure* failure = nullptr);
+
+// A file that cannot be used is kept under its name with this suffix, so
+// that the defaults written in its place replace nothing the user could
+// still mend.
+inline constexpr std::string_view kAsideSuffix = ".unreadable";
+// Renames the file to its name with kAsideSuffix (replacing an older one);
+// the new name, or empty with `ec` set.
+std::filesystem::path set_aside(const std::filesystem::path& path, std::error_code& ec);
 
 // The file's name with a suffix appended ("save.bin" -> "save.bin.bak").
 std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix);

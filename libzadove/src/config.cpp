@@ -1,8 +1,10 @@
 #include "zadove/config.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -22,6 +24,35 @@ fs::path with_suffix(const fs::path& path, const char* suffix) {
     return result;
 }
 
+// Builds the document like the library's own parser, refusing one nested
+// deeper than kMaxJsonDepth: copying or writing a value recurses once per
+// level, and a file nested a hundred thousand deep would overflow the stack.
+class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<json>;
+    explicit BoundedDomParser(json& root) : Base(root, false) {}
+
+    bool start_object(std::size_t elements) { return enter() && Base::start_object(elements); }
+    bool end_object() {
+        depth--;
+        return Base::end_object();
+    }
+    bool start_array(std::size_t elements) { return enter() && Base::start_array(elements); }
+    bool end_array() {
+        depth--;
+        return Base::end_array();
+    }
+
+    bool too_deep = false;
+
+private:
+    bool enter() {
+        too_deep = ++depth > kMaxJsonDepth;
+        return !too_deep;
+    }
+    size_t depth = 0;
+};
+
 bool read_one_json(const fs::path& path, json& out) {
     std::ifstream stream(path, std::ios::binary);
     if (!stream.good()) {
@@ -30,10 +61,19 @@ bool read_one_json(const fs::path& path, json& out) {
     try {
         // One value; whatever follows it is not examined.
         json value;
-        stream >> value;
+        BoundedDomParser parser(value);
+        if (!json::sax_parse(stream, &parser, json::input_format_t::json, false)) {
+            if (parser.too_deep) {
+                std::fprintf(stderr, "[config] %s is nested deeper than %zu levels; it is not read\n", path.c_str(),
+                             kMaxJsonDepth);
+            }
+            return false;
+        }
         out = std::move(value);
         return true;
     } catch (const json::exception&) {
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }

@@ -7,6 +7,13 @@ namespace zadove::config {
 
 namespace {
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The one spelling of every key that equals_ignore_ascii_case matches.
+std::string folded(const std::string& key) {
+    std::string out = key;
+    for (char& c : out) c = ascii_upper(c);
+    return out;
+}
 }  // namespace
 
 bool equals_ignore_ascii_case(const std::string& a, const std::string& b) {
@@ -91,6 +98,26 @@ bool ConfigOptionEnum::can_add_option(const std::string& key, uint32_t value) co
         return true;
     }
     return find_option_from_string(key) == options.end() && find_option_from_value(value) == options.end();
+}
+
+ConfigOptionEnumIndex::ConfigOptionEnumIndex(const ConfigOptionEnum& choices) {
+    for (const ConfigOptionEnumOption& choice : choices.options) add(choice);
+}
+
+bool ConfigOptionEnumIndex::can_add(const std::string& key, uint32_t value) const {
+    return !values_by_key.contains(folded(key)) && !values.contains(value);
+}
+
+void ConfigOptionEnumIndex::add(const ConfigOptionEnumOption& choice) {
+    // The first choice of a key stays, as the finders scan from the front.
+    values_by_key.emplace(folded(choice.key), choice.value);
+    values.insert(choice.value);
+}
+
+std::optional<uint32_t> ConfigOptionEnumIndex::value_of(const std::string& key) const {
+    const auto found = values_by_key.find(folded(key));
+    if (found == values_by_key.end()) return std::nullopt;
+    return found->second;
 }
 
 void ConfigOptionDependency::add_option_dependency(size_t dependent_index, size_t source_index,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <new>
 #include <system_error>
@@ -85,16 +86,16 @@ ZipModFileHandle::ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError&
 
 ZipModFileHandle::~ZipModFileHandle() = default;
 
-std::vector<char> ModFileHandle::read_file(const std::string& filename, bool& exists) const {
+std::vector<char> ModFileHandle::read_file(const std::string& filename, bool& exists, uint64_t max_size) const {
     std::vector<char> data;
-    exists = read(filename, data) == ModFileRead::Ok;
+    exists = read(filename, data, max_size) == ModFileRead::Ok;
     return data;
 }
 
-ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char>& out) const {
+ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size) const {
     out.clear();
     if (!archive) return ModFileRead::Missing;
-    switch (archive->read(filename, out, kMaxModFileSize)) {
+    switch (archive->read(filename, out, std::min(max_size, kMaxModFileSize))) {
         case support_zip::ReadResult::Ok:
             return ModFileRead::Ok;
         case support_zip::ReadResult::Missing:
@@ -119,7 +120,7 @@ LooseModFileHandle::LooseModFileHandle(const fs::path& path, ModOpenError& error
     error = ModOpenError::Good;
 }
 
-ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<char>& out) const {
+ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size) const {
     out.clear();
     fs::path path = root_path / filename;
     std::error_code ec;
@@ -128,7 +129,7 @@ ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<ch
     if (!stream.good()) return ModFileRead::Unreadable;
     std::streamoff size = stream.tellg();
     if (size < 0) return ModFileRead::Unreadable;
-    if (static_cast<uint64_t>(size) > kMaxModFileSize) return ModFileRead::TooLarge;
+    if (static_cast<uint64_t>(size) > std::min(max_size, kMaxModFileSize)) return ModFileRead::TooLarge;
     try {
         out.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {

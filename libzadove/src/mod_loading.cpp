@@ -52,6 +52,17 @@ void unmet_dependency_handler(uint8_t*, zadove_context*, uintptr_t value) {
     didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
 }
 
+// The library `file_name` in the mod's folder, as the real path to open: a
+// link that leads out of the folder is refused before anything is opened,
+// since opening a library runs its constructors.
+bool library_in_folder(const fs::path& folder, const std::string& file_name, fs::path& real_file) {
+    std::error_code ec;
+    const fs::path real_folder = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    real_file = fs::weakly_canonical(folder / file_name, ec);
+    return !ec && real_file.parent_path() == real_folder;
+}
+
 // Whether a file name ends with a suffix.
 bool ends_with(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -172,13 +183,10 @@ CodeModLoadError ModHandle::load_native_library(const NativeLibraryManifest& lib
     // separator or "..", or a link that leads out of the folder, is refused
     // before anything is opened.
     const std::string file_name = lib.name + ".so";
-    const fs::path folder = manifest.mod_root_path.parent_path();
-    std::error_code ec;
-    const fs::path real_folder = fs::weakly_canonical(folder, ec);
-    const fs::path real_file = ec ? fs::path{} : fs::weakly_canonical(folder / file_name, ec);
     const bool plain = !lib.name.empty() && lib.name.find_first_of("/\\") == std::string::npos &&
                        lib.name.find("..") == std::string::npos && lib.name.find('\0') == std::string::npos;
-    if (!plain || ec || real_file.parent_path() != real_folder) {
+    fs::path real_file;
+    if (!plain || !library_in_folder(manifest.mod_root_path.parent_path(), file_name, real_file)) {
         error_detail = file_name;
         return CodeModLoadError::FailedToLoadNativeLibrary;
     }
@@ -219,8 +227,12 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
                                            uint32_t& used_bytes, std::string& error_detail) {
     used_bytes = 0;
     bool has_symbols = false, has_binary = false;
-    const std::vector<char> symbols = mod.manifest.file_handle->read_file("mod_syms.bin", has_symbols);
+    const std::vector<char> symbols =
+        mod.manifest.file_handle->read_file("mod_syms.bin", has_symbols, kMaxSymbolFileSize);
     const std::vector<char> binary_chars = mod.manifest.file_handle->read_file("mod_binary.bin", has_binary);
+    // A symbol file that is there but too large or damaged is not a missing one.
+    if (!has_symbols && mod.manifest.file_handle->file_exists("mod_syms.bin"))
+        return CodeModLoadError::FailedToParseSyms;
     if (has_binary && !has_symbols) return CodeModLoadError::HasBinaryButNoSyms;
     if (has_symbols && !has_binary) return CodeModLoadError::HasSymsButNoBinary;
     const std::vector<uint8_t> binary(binary_chars.begin(), binary_chars.end());
@@ -323,6 +335,10 @@ CodeModLoadError ModContext::load_mod_code(uint8_t*, ModHandle& mod, uint32_t ba
         if (!entry_hooks.empty() || !return_hooks.empty()) return CodeModLoadError::OfflineModHooked;
         fs::path library_path = mod.manifest.mod_root_path;
         library_path.replace_extension(".so");
+        if (!library_in_folder(library_path.parent_path(), library_path.filename().string(), library_path)) {
+            error_detail = file_name;
+            return CodeModLoadError::FailedToLoadOfflineLibrary;
+        }
         auto handle = std::make_unique<DynamicLibraryCodeHandle>(library_path, context, inputs);
         if (!handle->good()) {
             error_detail = file_name;

@@ -1,4 +1,6 @@
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "zadove/mods.h"
 #include "zadoveiler/context.h"
@@ -203,13 +205,15 @@ ModOpenError parse_enum_details(const json& option, zadove::config::ConfigOption
             error_param = config_schema_options_key;
             return ModOpenError::IncorrectConfigSchemaType;
         }
+        zadove::config::ConfigOptionEnumIndex index(details);
         for (size_t i = 0; i < keys.size(); ++i) {
             uint32_t value = static_cast<uint32_t>(i);
-            if (!details.can_add_option(keys[i], value)) {
+            if (!index.can_add(keys[i], value)) {
                 error_param = config_schema_options_key;
                 return ModOpenError::DuplicateEnumStrings;
             }
             details.options.push_back({value, keys[i], keys[i]});
+            index.add(details.options.back());
         }
     }
     if (const json* default_value = find_member(option, config_schema_default_key)) {
@@ -245,8 +249,13 @@ ModOpenError parse_number_details(const json& option, zadove::config::ConfigOpti
     return ModOpenError::Good;
 }
 
+// The indexes of the enum options that statements name, each built once:
+// many options may name one enum of many choices.
+using EnumIndexes = std::unordered_map<std::string, zadove::config::ConfigOptionEnumIndex>;
+
 // Reads one "disabled_from" or "hidden_from" statement; false when invalid.
-bool read_dependency_statement(const json& option, const std::string& key, Config& config, bool hidden) {
+bool read_dependency_statement(const json& option, const std::string& key, Config& config, bool hidden,
+                               EnumIndexes& indexes) {
     const json* statement = find_member(option, key);
     if (!statement) {
         return true;
@@ -266,8 +275,14 @@ bool read_dependency_statement(const json& option, const std::string& key, Confi
     if (!matches) {
         return false;
     }
-    std::vector<ConfigValueVariant> values =
-        parse_config_option_dependency_matches(*matches, config.get_option(source));
+    const ConfigOption& source_option = config.get_option(source);
+    const zadove::config::ConfigOptionEnumIndex* index = nullptr;
+    if (const auto* details = std::get_if<zadove::config::ConfigOptionEnum>(&source_option.details)) {
+        auto [found, added] = indexes.try_emplace(source);
+        if (added) found->second = zadove::config::ConfigOptionEnumIndex(*details);
+        index = &found->second;
+    }
+    std::vector<ConfigValueVariant> values = parse_config_option_dependency_matches(*matches, source_option, index);
     if (values.empty()) {
         return false;
     }
@@ -298,7 +313,7 @@ bool get_to_vec(const json& value, std::vector<std::string>& out) {
 }
 
 bool is_safe_mod_id(std::string_view id) {
-    if (id.empty() || id == "." || id == "..") {
+    if (id.empty() || id.size() > kMaxModIdLength || id == "." || id == "..") {
         return false;
     }
     return id.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
@@ -324,8 +339,8 @@ bool parse_dependency(const std::string& text, Dependency& out) {
     return true;
 }
 
-std::vector<ConfigValueVariant> parse_config_option_dependency_matches(const json& matches,
-                                                                       const ConfigOption& source) {
+std::vector<ConfigValueVariant> parse_config_option_dependency_matches(
+    const json& matches, const ConfigOption& source, const zadove::config::ConfigOptionEnumIndex* index) {
     std::vector<ConfigValueVariant> result;
     if (source.type == ConfigOptionType::Enum) {
         const auto* details = std::get_if<zadove::config::ConfigOptionEnum>(&source.details);
@@ -333,12 +348,14 @@ std::vector<ConfigValueVariant> parse_config_option_dependency_matches(const jso
         if (!details || !get_to_vec(matches, keys)) {
             return result;
         }
+        std::optional<zadove::config::ConfigOptionEnumIndex> own_index;
+        if (!index) index = &own_index.emplace(*details);
         for (const std::string& key : keys) {
-            auto choice = details->find_option_from_string(key);
-            if (choice == details->options.end()) {
+            const std::optional<uint32_t> value = index->value_of(key);
+            if (!value) {
                 break;
             }
-            result.emplace_back(choice->value);
+            result.emplace_back(*value);
         }
     } else if (source.type == ConfigOptionType::Bool) {
         if (matches.is_boolean()) {
@@ -410,14 +427,23 @@ ModOpenError parse_manifest_config_schema_option(const json& option, Config* con
     return ModOpenError::Good;
 }
 
-ModOpenError parse_config_option_dependencies(const json& option, Config& config) {
-    if (!read_dependency_statement(option, config_schema_disabled_from_key, config, false)) {
+namespace {
+
+ModOpenError parse_config_option_dependencies(const json& option, Config& config, EnumIndexes& indexes) {
+    if (!read_dependency_statement(option, config_schema_disabled_from_key, config, false, indexes)) {
         return ModOpenError::InvalidDisableOptionDependency;
     }
-    if (!read_dependency_statement(option, config_schema_hidden_from_key, config, true)) {
+    if (!read_dependency_statement(option, config_schema_hidden_from_key, config, true, indexes)) {
         return ModOpenError::InvalidHiddenOptionDependency;
     }
     return ModOpenError::Good;
+}
+
+}  // namespace
+
+ModOpenError parse_config_option_dependencies(const json& option, Config& config) {
+    EnumIndexes indexes;
+    return parse_config_option_dependencies(option, config, indexes);
 }
 
 ModOpenError parse_manifest(ModManifest& manifest, const std::vector<char>& data, std::string& error_param,
@@ -500,8 +526,9 @@ ModOpenError parse_manifest(ModManifest& manifest, const std::vector<char>& data
             }
         }
         if (config) {
+            EnumIndexes indexes;
             for (const json& option : *options) {
-                result = parse_config_option_dependencies(option, *config);
+                result = parse_config_option_dependencies(option, *config, indexes);
                 if (result != ModOpenError::Good) {
                     error_param = result == ModOpenError::InvalidDisableOptionDependency
                                       ? config_schema_disabled_from_key

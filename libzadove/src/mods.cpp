@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <system_error>
 
 #include "mod_context_queue.h"
@@ -164,9 +166,44 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const fs::path& mod
     return errors;
 }
 
+namespace {
+
+// Opening is never fatal: a package that makes the opener throw (running
+// out of memory included) is reported as a mod that could not be read, and
+// the scan goes on with the next one.
+template <typename Open>
+ModOpenError never_fatal(std::string& error_param, Open&& open) {
+    try {
+        return open();
+    } catch (const std::bad_alloc&) {
+        error_param = "out of memory";
+    } catch (const std::exception& error) {
+        error_param = error.what();
+    }
+    return ModOpenError::FileError;
+}
+
+}  // namespace
+
 ModOpenError ModContext::open_mod_from_path(const fs::path& path, std::string& error_param,
                                             const std::vector<ModContentTypeId>& supported_content_types,
                                             bool requires_manifest) {
+    return never_fatal(error_param, [&] {
+        return open_mod_from_path_unguarded(path, error_param, supported_content_types, requires_manifest);
+    });
+}
+
+ModOpenError ModContext::open_mod_from_memory(std::span<const uint8_t> bytes, std::string& error_param,
+                                              const std::vector<ModContentTypeId>& supported_content_types,
+                                              bool requires_manifest) {
+    return never_fatal(error_param, [&] {
+        return open_mod_from_memory_unguarded(bytes, error_param, supported_content_types, requires_manifest);
+    });
+}
+
+ModOpenError ModContext::open_mod_from_path_unguarded(const fs::path& path, std::string& error_param,
+                                                      const std::vector<ModContentTypeId>& supported_content_types,
+                                                      bool requires_manifest) {
     ModManifest manifest;
     manifest.mod_root_path = path;
     error_param.clear();
@@ -197,9 +234,9 @@ ModOpenError ModContext::open_mod_from_path(const fs::path& path, std::string& e
     return open_mod_from_manifest(manifest, error_param, supported_content_types, requires_manifest);
 }
 
-ModOpenError ModContext::open_mod_from_memory(std::span<const uint8_t> bytes, std::string& error_param,
-                                              const std::vector<ModContentTypeId>& supported_content_types,
-                                              bool requires_manifest) {
+ModOpenError ModContext::open_mod_from_memory_unguarded(std::span<const uint8_t> bytes, std::string& error_param,
+                                                        const std::vector<ModContentTypeId>& supported_content_types,
+                                                        bool requires_manifest) {
     error_param.clear();
     ModOpenError error = ModOpenError::Good;
     auto handle = std::make_unique<ZipModFileHandle>(bytes, error);
@@ -216,7 +253,7 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
                                                 bool requires_manifest) {
     Config config;
     std::vector<char> data;
-    const ModFileRead read = manifest.file_handle->read("mod.json", data);
+    const ModFileRead read = manifest.file_handle->read("mod.json", data, kMaxManifestSize);
     // A manifest that is there but cannot be read is reported as what went
     // wrong with it, never as a missing one.
     if (read == ModFileRead::Corrupt) {
@@ -298,12 +335,14 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
     }
     parse_mod_config_storage(manifest.mod_id, config);
 
-    bool exists = false;
-    std::vector<char> thumbnail = manifest.file_handle->read_file("thumb.dds", exists);
-    if (!exists) {
-        thumbnail = manifest.file_handle->read_file("thumb.png", exists);
-        if (!exists) {
-            thumbnail.clear();
+    // A thumbnail that cannot be read leaves the mod without one.
+    std::vector<char> thumbnail;
+    for (const char* name : {"thumb.dds", "thumb.png"}) {
+        const ModFileRead thumbnail_read = manifest.file_handle->read(name, thumbnail, kMaxThumbnailSize);
+        if (thumbnail_read == ModFileRead::Ok) break;
+        if (thumbnail_read != ModFileRead::Missing) {
+            std::fprintf(stderr, "[Mods] %s: %s %s; it is left out\n", manifest.mod_id.c_str(), name,
+                         thumbnail_read == ModFileRead::TooLarge ? "is too large" : "could not be read");
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "mods_test_util.h"
 #include "zadove/config.h"
@@ -31,6 +33,22 @@ TEST(ConfigOptionEnum, FindersAndAddingIgnoreAsciiCaseOnly) {
     EXPECT_EQ(empty.find_option_from_value(0), empty.options.end());
     // Only ASCII letters fold.
     EXPECT_FALSE(equals_ignore_ascii_case("\xc3\xa9", "\xc3\x89"));
+}
+
+// The index answers as the enum's own finders do, for choices added one
+// after another as a manifest lists them.
+TEST(ConfigOptionEnum, TheIndexAgreesWithTheFinders) {
+    ConfigOptionEnum e = low_high();
+    e.options.push_back({7, "low", "second low"});  // a later twin of a key
+    const ConfigOptionEnumIndex index(e);
+    for (const char* key : {"LOW", "low", "High", "hIGH", "Lo", "Mid", "", "\xc3\x89"}) {
+        const auto found = e.find_option_from_string(key);
+        EXPECT_EQ(index.value_of(key), found == e.options.end() ? std::nullopt : std::optional(found->value)) << key;
+        for (uint32_t value : {0u, 1u, 2u, 7u}) {
+            EXPECT_EQ(index.can_add(key, value), e.can_add_option(key, value)) << key << " " << value;
+        }
+    }
+    EXPECT_TRUE(ConfigOptionEnumIndex().can_add("x", 0));
 }
 
 TEST(ConfigOption, BoolStrings) {
@@ -296,6 +314,42 @@ TEST(ConfigStorage, MissingFilesAndBackups) {
     // A plain configuration whose root is not an object reads nothing.
     mods_test::write_file(dir / "plain.json", "[1]");
     EXPECT_FALSE(again.load_config({}));
+}
+
+// A mod's saved configuration nested a hundred thousand deep (copying the
+// value recursed once per level, past the end of the stack): refused like a
+// broken file, with its backup read instead, or the defaults, and named.
+// Nesting within the bound still reads.
+TEST(ConfigStorage, AFileNestedTooDeepIsABrokenOne) {
+    const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const struct {
+        const char* name;
+        std::string main;
+        std::string backup;  // empty: none
+        bool speed_read;     // false: the default 3
+        bool named;
+    } cases[] = {
+        {"deep, no backup", R"({"mod_id": "m", "storage": {"speed": )" + nested(100000) + "}}", "", false, true},
+        {"deep, a backup", R"({"mod_id": "m", "storage": {"speed": )" + nested(100000) + "}}",
+         R"({"mod_id": "m", "storage": {"speed": 9}})", true, true},
+        {"at the bound", R"({"mod_id": "m", "storage": {"speed": 9, "x": )" + nested(kMaxJsonDepth - 2) + "}}", "",
+         true, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        mods_test::write_file(dir / "m.json", c.main);
+        if (!c.backup.empty()) mods_test::write_file(dir / "m.json.bak", c.backup);
+        Config mod;
+        mod.add_number_option("speed", "Speed", "", 0, 10, 1, 0, false, 3, false);
+        mod.set_id("m");
+        mod.set_directory(dir.path());
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(mod.load_config({})) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mod.get_option_value("speed"), OptionValue(c.speed_read ? 9.0 : 3.0)) << c.name;
+        EXPECT_EQ(err.find((dir / "m.json").string() + " is nested deeper than") != std::string::npos, c.named)
+            << c.name << ": " << err;
+    }
 }
 
 TEST(ConfigStorage, FailedWritesKeepThePreviousFiles) {

@@ -63,6 +63,10 @@ TEST(Manifest, ErrorsNameTheKeyAtFault) {
         {"id slash", "{" + base_without_id + R"(, "id": "../saves"})", ModOpenError::InvalidManifestSchema, "id"},
         {"id backslash", "{" + base_without_id + R"(, "id": "a\\b"})", ModOpenError::InvalidManifestSchema, "id"},
         {"id nul", "{" + base_without_id + R"(, "id": "a\u0000b"})", ModOpenError::InvalidManifestSchema, "id"},
+        // Too long to name its configuration file, which then was never written.
+        {"id of 5000", manifest_json(std::string(5000, 'a')), ModOpenError::InvalidManifestSchema, "id"},
+        {"id of 129", manifest_json(std::string(129, 'a')), ModOpenError::InvalidManifestSchema, "id"},
+        {"id of 128", manifest_json(std::string(128, 'a')), ModOpenError::Good, ""},
     };
     for (const ManifestCase& c : cases) {
         ModManifest manifest;

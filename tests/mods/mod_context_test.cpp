@@ -117,6 +117,46 @@ TEST_F(ModContextTest, AManifestThatCannotBeReadIsNotAMissingOne) {
     EXPECT_EQ(by_file.size(), 2u);
 }
 
+// A small archive whose manifest inflates past what a manifest needs is
+// listed with its reason, unread; a thumbnail too large leaves its mod
+// without one (the next kind of thumbnail still serves). The files at the
+// limits are read, and the scan goes on with the next mod.
+TEST_F(ModContextTest, FilesLargerThanTheirKindNeedsAreNotRead) {
+    const std::string manifest = mods_test::manifest_json("inflated");
+    mods_test::write_zip(mods_dir() / "inflated.qrm", {{"mod.json", manifest + std::string(kMaxManifestSize, ' ')}});
+    const std::string at_limit = mods_test::manifest_json("at_limit");
+    mods_test::write_zip(mods_dir() / "at_limit.qrm",
+                         {{"mod.json", at_limit + std::string(kMaxManifestSize - at_limit.size(), ' ')},
+                          {"thumb.png", std::string(kMaxThumbnailSize, 'p')}});
+    add_folder_mod("huge_thumb", "huge_thumb");
+    mods_test::write_file(mods_dir() / "huge_thumb" / "thumb.dds", "");
+    fs::resize_file(mods_dir() / "huge_thumb" / "thumb.dds", kMaxThumbnailSize + 1);  // sparse
+    mods_test::write_file(mods_dir() / "huge_thumb" / "thumb.png", "PNG!");
+    add_folder_mod("no_thumb", "no_thumb");
+    mods_test::write_file(mods_dir() / "no_thumb" / "thumb.png", "");
+    fs::resize_file(mods_dir() / "no_thumb" / "thumb.png", kMaxThumbnailSize + 1);
+    add_zip_mod("good.qrm", "good");
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const std::vector<ModOpenErrorDetails> errors = context.scan_mod_folder(mods_dir());
+    const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].mod_path.filename(), "inflated.qrm");
+    EXPECT_EQ(errors[0].error, ModOpenError::FileError);
+    EXPECT_EQ(errors[0].error_param, "mod.json");
+    EXPECT_EQ(context.num_opened_mods(), 4u);
+    EXPECT_EQ(context.get_mod_thumbnail("at_limit").size(), kMaxThumbnailSize);
+    const std::vector<char>& png = context.get_mod_thumbnail("huge_thumb");
+    EXPECT_EQ(std::string(png.begin(), png.end()), "PNG!");
+    EXPECT_TRUE(context.get_mod_thumbnail("no_thumb").empty());
+    for (const char* line : {"[Mods] huge_thumb: thumb.dds is too large; it is left out\n",
+                             "[Mods] no_thumb: thumb.png is too large; it is left out\n"}) {
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+    }
+}
+
 TEST_F(ModContextTest, ScanReportsEveryFailureAndChangesNoFile) {
     add_zip_mod("good.qrm", "good");
     add_folder_mod("good_folder", "good_folder");

@@ -525,6 +525,69 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
     }
 }
 
+// A library under the mod's folder that is a link to one outside it, the
+// ahead-of-time library of an offline mod or a native library of the
+// manifest: refused before it is opened, so its constructor never runs.
+TEST_F(ModLoadingTest, ALibraryLinkedFromOutsideTheModsFolderIsNeverOpened) {
+    const fs::path outside = data / "outside";
+    fs::create_directories(outside);
+    const fs::path marker = outside / "constructor_ran";
+    ASSERT_EQ(build_host_library("extern \"C\" int zadove_api_version = 1;\n"
+                                 "#include <cstdio>\n"
+                                 "__attribute__((constructor)) static void mark() { std::fclose(std::fopen(\"" +
+                                     marker.string() + "\", \"w\")); }\n",
+                                 outside / "library.so"),
+              "");
+    const struct {
+        const char* name;
+        bool offline;
+        const char* want;
+    } cases[] = {
+        {"an offline mod's library", true, "Failed to load offline mod library:linked.offline.qrm"},
+        {"a native library", false, "Failed to load mod library:helpers.so"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(context_mutex());
+            context().unload_mods();
+        }
+        close_mods();
+        fs::remove_all(data / "mods");
+        fs::create_directories(data / "mods");
+        fs::remove(marker);
+        zadove::test::ModPackOptions options;
+        options.exports = {"plain"};
+        ASSERT_EQ(add_mod("linked", "int plain(int x) { return x + 1; }\n", options,
+                          c.offline ? "" : R"("native_libraries": {"helpers": []})"),
+                  "");
+        if (c.offline) {
+            close_mods();
+            const fs::path folder = data / "mods" / "linked";
+            mods_test::write_zip(data / "mods" / "linked.offline.qrm",
+                                 {{"mod.json", mods_test::read_file(folder / "mod.json")},
+                                  {"mod_syms.bin", mods_test::read_file(folder / "mod_syms.bin")},
+                                  {"mod_binary.bin", mods_test::read_file(folder / "mod_binary.bin")}});
+            fs::remove_all(folder);
+            fs::create_symlink(outside / "library.so", data / "mods" / "linked.offline.so");
+            std::lock_guard lock(context_mutex());
+            std::string param;
+            ASSERT_EQ(context().open_mod_from_path(data / "mods" / "linked.offline.qrm", param, {}, true),
+                      ModOpenError::Good)
+                << param;
+            context().enable_mod("linked", true, false);
+        } else {
+            fs::create_symlink(outside / "library.so", data / "mods" / "helpers.so");
+        }
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].error_param, c.want);
+        EXPECT_FALSE(fs::exists(marker)) << "the library outside was opened";
+    }
+}
+
 TEST_F(ModLoadingTest, AddressWordsFollowTheSectionAndAWordOutsideItIsRefused) {
     zadove::test::ModPackOptions options;
     options.exports = {"read_through"};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,6 +44,25 @@ struct ConfigOptionEnum {
     std::vector<ConfigOptionEnumOption>::const_iterator find_option_from_value(uint32_t value) const;
     std::vector<ConfigOptionEnumOption>::const_iterator find_option_from_string(const std::string& text) const;
     bool can_add_option(const std::string& key, uint32_t value) const;
+};
+
+// The choices of one enum by key (ignoring ASCII case) and by value, for
+// checking or looking up many choices in time linear in their number: a
+// mod's manifest may list a hundred thousand.
+class ConfigOptionEnumIndex {
+public:
+    ConfigOptionEnumIndex() = default;
+    explicit ConfigOptionEnumIndex(const ConfigOptionEnum& choices);
+    // What can_add_option says for the choices added so far.
+    bool can_add(const std::string& key, uint32_t value) const;
+    void add(const ConfigOptionEnumOption& choice);
+    // The value of the first choice whose key matches, as
+    // find_option_from_string finds it.
+    std::optional<uint32_t> value_of(const std::string& key) const;
+
+private:
+    std::unordered_map<std::string, uint32_t> values_by_key;
+    std::unordered_set<uint32_t> values;
 };
 
 // min, max and step describe the option to its editor; values are never
@@ -134,7 +154,10 @@ bool write_file_with_backup(const std::filesystem::path& path, const std::string
 // when a string is not valid UTF-8.
 bool dump_json(const json& document, std::string& out);
 // Reads one JSON value from the file, or from its ".bak" when the file is
-// missing or unreadable. Text after the first value is not examined.
+// missing or unreadable. Text after the first value is not examined. A
+// value nested deeper than kMaxJsonDepth makes the file unreadable: no file
+// this runtime writes comes near it.
+inline constexpr size_t kMaxJsonDepth = 256;
 bool read_json_with_backup(const std::filesystem::path& path, json& out);
 
 // Saturating conversion toward zero; NaN gives 0.

@@ -96,13 +96,25 @@ enum class DependencyStatus : uint32_t {
     VersionTooLow = 3,
 };
 
+// Largest file read from a mod, zip entry or loose file.
+inline constexpr uint64_t kMaxModFileSize = 256ull << 20;
+// Limits fit for what a file holds: the scan at every start reads the
+// manifest and the thumbnail of every package in the folder, before it even
+// knows the mod is for this game, and a small archive can inflate far past
+// what such a file ever needs. A manifest is a few KB.
+inline constexpr uint64_t kMaxManifestSize = 1ull << 20;
+// A 1024 x 1024 picture with its mipmaps, uncompressed, and room to spare.
+inline constexpr uint64_t kMaxThumbnailSize = 16ull << 20;
+// Hundreds of times the symbols of the largest mod's code.
+inline constexpr uint64_t kMaxSymbolFileSize = 32ull << 20;
+
 // Read access to a package, a zip archive or a folder. Names are relative
 // to the package root with '/' separators.
 // What reading one file of a package found.
 enum class ModFileRead {
     Ok,
     Missing,      // no such file
-    TooLarge,     // larger than kMaxModFileSize
+    TooLarge,     // larger than the limit of its kind (kMaxModFileSize at most)
     Corrupt,      // an archive entry whose sizes or data disagree with the archive
     OutOfMemory,  // its buffer could not be allocated
     Unreadable,   // the file is there but could not be read
@@ -111,11 +123,13 @@ enum class ModFileRead {
 class ModFileHandle {
 public:
     virtual ~ModFileHandle() = default;
-    // `out` holds the file's bytes on Ok, nothing otherwise.
-    virtual ModFileRead read(const std::string& filename, std::vector<char>& out) const = 0;
+    // `out` holds the file's bytes on Ok, nothing otherwise; a file larger
+    // than `max_size` is not read at all.
+    virtual ModFileRead read(const std::string& filename, std::vector<char>& out,
+                             uint64_t max_size = kMaxModFileSize) const = 0;
     virtual bool file_exists(const std::string& filename) const = 0;
     // The bytes, and whether they were read (any failure counts as absent).
-    std::vector<char> read_file(const std::string& filename, bool& exists) const;
+    std::vector<char> read_file(const std::string& filename, bool& exists, uint64_t max_size = kMaxModFileSize) const;
 };
 
 class ZipModFileHandle final : public ModFileHandle {
@@ -124,7 +138,8 @@ public:
     // The bytes must outlive the handle.
     ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error);
     ~ZipModFileHandle() override;
-    ModFileRead read(const std::string& filename, std::vector<char>& out) const override;
+    ModFileRead read(const std::string& filename, std::vector<char>& out,
+                     uint64_t max_size = kMaxModFileSize) const override;
     bool file_exists(const std::string& filename) const override;
 
 private:
@@ -134,15 +149,13 @@ private:
 class LooseModFileHandle final : public ModFileHandle {
 public:
     LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
-    ModFileRead read(const std::string& filename, std::vector<char>& out) const override;
+    ModFileRead read(const std::string& filename, std::vector<char>& out,
+                     uint64_t max_size = kMaxModFileSize) const override;
     bool file_exists(const std::string& filename) const override;
 
 private:
     std::filesystem::path root_path;
 };
-
-// Largest file read from a mod, zip entry or loose file.
-inline constexpr uint64_t kMaxModFileSize = 256ull << 20;
 
 struct Dependency {
     std::string mod_id;
@@ -176,8 +189,13 @@ struct ModManifest {
 
 ModOpenError parse_manifest(ModManifest& manifest, const std::vector<char>& data, std::string& error_param,
                             zadove::config::Config* config);
+// Longest mod id: the longest name made from one (the temporary file of
+// its configuration file's backup, "<id>.json.bak.tmp.XXXXXX") then still
+// fits the 255 bytes a file name may have.
+inline constexpr size_t kMaxModIdLength = 128;
 // Whether a manifest id can name files of the mod (its configuration file,
-// its saves folder): not empty, not "." or "..", no '/', '\\' or NUL.
+// its saves folder): not empty, not "." or "..", no '/', '\\' or NUL, at
+// most kMaxModIdLength bytes.
 bool is_safe_mod_id(std::string_view id);
 bool parse_dependency(const std::string& text, Dependency& out);
 // An array of strings into `out`; false (and `out` empty) for anything else.
@@ -185,8 +203,10 @@ bool get_to_vec(const nlohmann::json& value, std::vector<std::string>& out);
 ModOpenError parse_manifest_config_schema_option(const nlohmann::json& option, zadove::config::Config* config,
                                                  std::string& error_param);
 ModOpenError parse_config_option_dependencies(const nlohmann::json& option, zadove::config::Config& config);
-std::vector<ConfigValueVariant> parse_config_option_dependency_matches(const nlohmann::json& matches,
-                                                                       const zadove::config::ConfigOption& source);
+// `index`, when given, is the index of `source`'s choices.
+std::vector<ConfigValueVariant> parse_config_option_dependency_matches(
+    const nlohmann::json& matches, const zadove::config::ConfigOption& source,
+    const zadove::config::ConfigOptionEnumIndex* index = nullptr);
 
 // "mods.json": enabled mods, mod order, latest game mode.
 bool parse_mods_config(const std::filesystem::path& path, std::string& latest_game_mode_id,
@@ -506,6 +526,13 @@ public:
 
 private:
     struct SaveQueue;
+    // The openers' work; the public ones report what these throw.
+    ModOpenError open_mod_from_path_unguarded(const std::filesystem::path& path, std::string& error_param,
+                                              const std::vector<ModContentTypeId>& supported_content_types,
+                                              bool requires_manifest);
+    ModOpenError open_mod_from_memory_unguarded(std::span<const uint8_t> bytes, std::string& error_param,
+                                                const std::vector<ModContentTypeId>& supported_content_types,
+                                                bool requires_manifest);
     void dirty_mod_configuration_thread_process();
     void post(ModConfigQueueItem item);
     void write_batch(std::unordered_set<std::string>& dirty_mods, bool& save_mods_json);

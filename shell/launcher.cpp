@@ -2,10 +2,13 @@
 #include "launcher.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -201,8 +204,37 @@ void settings_read(std::istream& in, TavikSettings& s) {
 }
 
 void settings_load(const std::filesystem::path& path, TavikSettings& s) {
-    std::ifstream in(path);
-    settings_read(in, s);
+    std::istringstream text;
+    // Opened without waiting, and looked at before it is read: a FIFO in its
+    // place would hold the start-up forever, and a gigabyte-long file is not
+    // a settings file anyone wrote.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        // Missing or unreadable: the defaults, without a word.
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "[settings] %s is not a file; the defaults are used\n", path.c_str());
+    } else if (static_cast<uint64_t>(st.st_size) > kMaxSettingsFileSize) {
+        // Kept aside, not backed up over and over at each save.
+        std::error_code ec;
+        const std::filesystem::path aside = safe_file::set_aside(path, ec);
+        std::fprintf(stderr, "[settings] %s is larger than %llu KiB; %s%s; the defaults are used\n", path.c_str(),
+                     static_cast<unsigned long long>(kMaxSettingsFileSize >> 10),
+                     ec ? "it could not be moved aside: " : "moved to ", ec ? ec.message().c_str() : aside.c_str());
+    } else {
+        std::string bytes(static_cast<size_t>(st.st_size), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
+        text.str(std::move(bytes));
+    }
+    if (fd >= 0) ::close(fd);
+    settings_read(text, s);
 }
 
 bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {

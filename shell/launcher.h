@@ -36,7 +36,12 @@ struct TavikSettings {
 // Reads "settings.ini" text into `s`: the bindings and reversed-button list
 // start from their defaults, unknown keys and malformed lines are skipped.
 void settings_read(std::istream& in, TavikSettings& s);
-// settings_read of the file; a missing file gives the defaults.
+// A settings file larger than this is not read (it holds a few KB).
+inline constexpr uint64_t kMaxSettingsFileSize = 1u << 20;
+// settings_read of the file; a missing file gives the defaults. Something
+// other than a file under the name, or a file over kMaxSettingsFileSize
+// (moved aside to its name with ".unreadable"), gives the defaults with a
+// message naming it.
 void settings_load(const std::filesystem::path& path, TavikSettings& s);
 // Writes `*settings` crash-safely: the new text goes to "<path>.temp", the
 // previous file stays as "<path>.bak", then the temporary file replaces the

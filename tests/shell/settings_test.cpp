@@ -1,6 +1,9 @@
 // "settings.ini" reading, writing and the environment overrides; the
 // bindings' lines and the controller mapping.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +225,74 @@ TEST_F(SettingsTest, SaveKeepsThePreviousFileAndFailsCleanly) {
     EXPECT_FALSE(settings_save(dir / "settings.ini", &s));
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("[settings] could not write"), std::string::npos);
     EXPECT_NE(file_text(dir / "settings.ini").find("ssaa = 4\n"), std::string::npos);
+}
+
+// What a hostile data folder may hold under the name: the start-up neither
+// waits on it nor reads a gigabyte; it names the file and uses the
+// defaults. A file too large is moved aside, so no save copies it into the
+// backup. Each load runs in a child process that an alarm ends should it
+// hang.
+TEST_F(SettingsTest, WhatIsNotASettingsFileGivesTheDefaultsAndIsNamed) {
+    const fs::path file = dir / "settings.ini";
+    const std::string filler = "# " + std::string(1021, 'x') + "\n";  // one KiB a line
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* message;  // empty: none
+        bool read;            // its "ssaa = 3" is used
+        bool set_aside;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, " is not a file; the defaults are used\n",
+         false, false},
+        {"a folder", [&] { fs::create_directory(file); }, " is not a file; the defaults are used\n", false, false},
+        {"over 1 MiB",
+         [&] {
+             std::ofstream out(file, std::ios::binary);
+             out << "ssaa = 3\n";
+             for (int i = 0; i < 1024; i++) out << filler;
+         },
+         " is larger than 1024 KiB; moved to ", false, true},
+        {"1 MiB exactly",
+         [&] {
+             std::ofstream out(file, std::ios::binary);
+             out << "ssaa = 3\n" << std::string(1014, '#') << "\n";
+             for (int i = 0; i < 1023; i++) out << filler;
+         },
+         "", true, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(file);
+        fs::remove_all(dir / "settings.ini.unreadable");
+        c.make();
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe(pipe_fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20);
+            ::dup2(pipe_fds[1], 2);
+            TavikSettings loaded;
+            loaded.ssaa = 5;  // a load that reads nothing leaves it
+            settings_load(file, loaded);
+            ::_exit(static_cast<int>(loaded.ssaa));
+        }
+        ::close(pipe_fds[1]);
+        std::string err;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, size_t(n));
+        ::close(pipe_fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal " << WTERMSIG(status);
+        if (*c.message != '\0') {
+            EXPECT_NE(err.find("[settings] " + file.string() + c.message), std::string::npos) << c.name << ": " << err;
+        } else {
+            EXPECT_EQ(err, "") << c.name;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), c.read ? 3 : 5) << c.name;
+        EXPECT_EQ(fs::exists(dir / "settings.ini.unreadable"), c.set_aside) << c.name;
+        EXPECT_EQ(fs::exists(fs::symlink_status(file)), !c.set_aside) << c.name;
+    }
 }
 
 TEST_F(SettingsTest, EnvironmentOverrides) {

@@ -65,7 +65,10 @@ SDL_Window* GameWindow::create() {
                                           size.width, size.height, flags);
     if (window == nullptr) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
-        std::exit(1);
+        // Not exit(): the runtime's threads are running (the saving thread
+        // among them), and destroying their static records under them aborts
+        // with a crash report. The saves are flushed, then the process ends.
+        exit_now(1);
     }
     set_window_icon(window);
     {

@@ -18,6 +18,10 @@ namespace Orva {
 class FileSystem;
 
 extern const std::string ReplacementDatabaseFilename;
+// Largest database file read: several times that of a pack of a hundred
+// thousand textures. A larger file, or an archive entry that would inflate
+// past it, is refused unread: its document would take gigabytes.
+inline constexpr uint64_t ReplacementDatabaseMaximumBytes = 32ull << 20;
 // The image file extensions a pack may use, in the order they are tried.
 extern const std::vector<std::string> ReplacementKnownExtensions;
 

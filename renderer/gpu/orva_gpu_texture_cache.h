@@ -235,6 +235,10 @@ public:
     // asked for every frame is reported once.
     std::mutex refusedReplacementsMutex;
     std::unordered_set<uint64_t> refusedReplacements;
+    // What the last load of packs refused (a pack, or the database of one),
+    // as standard error had it, for the editor to show; under the
+    // texture-map mutex.
+    std::vector<std::string> packRefusals;
 
 private:
     void uploadThreadLoop();

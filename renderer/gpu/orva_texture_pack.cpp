@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
+#include <string>
 #include <system_error>
 
 #include "orva_gpu_texture_cache.h"
@@ -55,6 +57,12 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
     waitForAllStreamThreads(true);
     ReplacementMap& map = textureMap.replacementMap;
     map.replacementDirectories = directories;
+    packRefusals.clear();
+    // Said on standard error and kept for the editor; the game goes on.
+    const auto refuse = [&](const std::string& message) {
+        fprintf(stderr, "%s\n", message.c_str());
+        packRefusals.push_back(message);
+    };
 
     std::vector<std::unique_ptr<FileSystem>> fileSystems;
     std::vector<ReplacementResolvedPathMap> resolvedPaths;
@@ -67,18 +75,18 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
         if (std::filesystem::is_regular_file(status)) {
             std::unique_ptr<FileSystemZip> zip = FileSystemZip::create(directory.path, directory.zipBasePath);
             if (zip == nullptr) {
-                fprintf(stderr, "Failed to load file system as a pack for replacements.\n");
+                refuse("Failed to load file system as a pack for replacements.");
                 map.replacementDirectories.clear();
                 return false;
             }
             fileSystems.push_back(std::move(zip));
         } else if (!std::filesystem::is_directory(status)) {
-            fprintf(stderr, "Failed to identify what type of filesystem the path is.\n");
+            refuse("Failed to identify what type of filesystem the path is.");
             map.replacementDirectories.clear();
             return false;
         } else {
             if (!std::filesystem::exists(directory.path, error)) {
-                fprintf(stderr, "Failed to load file system as a directory for replacements.\n");
+                refuse("Failed to load file system as a directory for replacements.");
                 map.replacementDirectories.clear();
                 return false;
             }
@@ -99,7 +107,13 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
     for (size_t i = fileSystems.size(); i-- > 0;) {
         const FileSystem& fileSystem = *fileSystems[i];
         std::vector<uint8_t> bytes;
-        if (fileSystem.load(ReplacementDatabaseFilename, bytes)) {
+        const size_t databaseSize = fileSystem.getSize(ReplacementDatabaseFilename);
+        if (databaseSize > ReplacementDatabaseMaximumBytes) {
+            // Not even read, like a low mip cache too large below.
+            refuse("The database of the pack " + directories[i].path.string() + " has " + std::to_string(databaseSize) +
+                   " bytes, more than " + std::to_string(ReplacementDatabaseMaximumBytes) +
+                   ": the pack replaces nothing.");
+        } else if (fileSystem.load(ReplacementDatabaseFilename, bytes)) {
             ReplacementDatabase database = defaultReplacementDatabase();
             bool parsed = false;
             try {
@@ -107,8 +121,12 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
                 database = document.get<ReplacementDatabase>();
                 parsed = true;
             } catch (const nlohmann::json::exception& exception) {
-                fprintf(stderr, "JSON parsing error: %s\n", exception.what());
+                refuse(std::string("JSON parsing error: ") + exception.what());
+            } catch (const std::bad_alloc&) {
+                refuse("The database of the pack " + directories[i].path.string() +
+                       " does not fit in memory: the pack replaces nothing.");
             }
+            bytes = {};
             bool walked = false;
             if (parsed && database.configuration.hashVersion <= 5) {
                 // A folder that cannot be walked (an unreadable folder inside
@@ -118,8 +136,8 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
                                           &requestedPaths[i]);
                     walked = true;
                 } catch (const std::filesystem::filesystem_error& error) {
-                    fprintf(stderr, "Failed to read the files of the pack %s: %s\n",
-                            directories[i].path.string().c_str(), error.what());
+                    refuse("Failed to read the files of the pack " + directories[i].path.string() + ": " +
+                           error.what());
                     resolvedPaths[i].clear();
                     requestedPaths[i].clear();
                 }
@@ -205,6 +223,7 @@ void GPUTextureCache::clearReplacementDirectories() {
         streamResults.clear();
     }
     ReplacementMap& map = textureMap.replacementMap;
+    packRefusals.clear();
     map.requestedPaths.clear();
     map.streamWaiters.clear();
     {

@@ -116,6 +116,10 @@ public:
             paths.push_back(directory.path);
         return paths;
     }
+    std::vector<std::string> refusals() const override {
+        std::lock_guard<std::mutex> lock(cache.textureMapMutex);
+        return cache.packRefusals;
+    }
     bool singleDirectory() const override {
         std::lock_guard<std::mutex> lock(cache.textureMapMutex);
         return cache.textureMap.replacementMap.editable;
@@ -292,6 +296,9 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
 void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::path& dumpTexturesPath) {
     const std::vector<std::filesystem::path> loaded = packs.loadedPaths();
     for (const std::filesystem::path& path : loaded) ImGui::Text("Texture replacement path: %s", path.string().c_str());
+    // A pack the last load refused says so here too, not only on standard
+    // error, where a player does not look.
+    for (const std::string& refusal : packs.refusals()) ImGui::TextWrapped("%s", refusal.c_str());
     const bool single = packs.singleDirectory();
     if (!loaded.empty()) {
         ImGui::BeginDisabled(!single);

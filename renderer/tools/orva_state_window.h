@@ -67,6 +67,8 @@ class TexturePackControls {
 public:
     virtual ~TexturePackControls() = default;
     virtual std::vector<std::filesystem::path> loadedPaths() const = 0;
+    // What the last load refused, one message each.
+    virtual std::vector<std::string> refusals() const { return {}; }
     // The last load was of one folder, whose database can be edited.
     virtual bool singleDirectory() const = 0;
     virtual ReplacementShift defaultShift() const = 0;

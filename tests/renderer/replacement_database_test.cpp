@@ -391,6 +391,31 @@ TEST(ReplacementDatabaseSave, KeepsThePreviousFileAsTheOldOne) {
     EXPECT_FALSE(std::filesystem::exists(temp / "orva.json.new"));
 }
 
+// A hostile folder pack with links under the names the save uses, to files
+// outside it: the save writes none of them, and leaves orva.json the pack's
+// own file, not a link.
+TEST(ReplacementDatabaseSave, LinksInThePackAreReplacedNotWrittenThrough) {
+    zadove::test::TempDir temp;
+    const std::filesystem::path pack = temp / "pack", outside = temp / "outside";
+    std::filesystem::create_directories(pack);
+    std::filesystem::create_directories(outside);
+    ReplacementDatabase database;
+    database.addReplacement(entry("first", "1"));
+    ASSERT_TRUE(Orva::saveReplacementDatabaseFile(database, pack));
+    for (const char* name : {"orva.json.new", "orva.json.old.new", "orva.json.old"}) {
+        zadove::test::write_text_file(outside / name, "outside");
+        std::filesystem::create_symlink(outside / name, pack / name);
+    }
+    database.addReplacement(entry("second", "2"));
+    ASSERT_TRUE(Orva::saveReplacementDatabaseFile(database, pack));
+    for (const char* name : {"orva.json.new", "orva.json.old.new", "orva.json.old"}) {
+        EXPECT_EQ(zadove::test::read_text_file(outside / name), "outside") << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(pack / "orva.json")));
+    EXPECT_EQ(read(zadove::test::read_text_file(pack / "orva.json")).textures.size(), 2u);
+    EXPECT_EQ(read(zadove::test::read_text_file(pack / "orva.json.old")).textures.size(), 1u);
+}
+
 TEST(ReplacementDatabaseSave, AFolderThatCantBeWrittenKeepsItsFile) {
     zadove::test::TempDir temp;
     testing::internal::CaptureStderr();

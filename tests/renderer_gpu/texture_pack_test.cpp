@@ -811,6 +811,42 @@ TEST_F(TexturePackTest, AFolderWithALinkLoopStillLoadsAndTheCacheGoesOn) {
     EXPECT_TRUE(cache->hasReplacement(0x51));
 }
 
+// A database larger than any pack's, in a folder or inflating out of a small
+// archive entry, is refused unread: the pack replaces nothing, the refusal
+// is on standard error and in the editor's list, and the next pack loads.
+TEST_F(TexturePackTest, ADatabaseTooLargeIsRefusedUnreadAndThePackReplacesNothing) {
+    std::string text;
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.textures = {packEntry(0x61, "t.png", ReplacementOperation::Stall)};
+    Orva::writeReplacementDatabaseText(database, text);
+    const std::vector<uint8_t> png = pngBytes(1, 1, {0xFF102030});
+    std::vector<uint8_t> padded(text.begin(), text.end());
+    padded.resize(Orva::ReplacementDatabaseMaximumBytes + 1, ' ');
+    writeFile(pack / "orva.json", padded);
+    writeFile(pack / "t.png", png);
+    const std::filesystem::path archive = directory / "inflating.ovz";
+    writeFile(
+        archive,
+        zip_builder::build({zip_builder::deflated("orva.json", padded), zip_builder::stored("t.png", png)}).bytes);
+    for (const std::filesystem::path& path : {pack, archive}) {
+        SCOPED_TRACE(path.string());
+        StderrCapture capture;
+        ASSERT_TRUE(cache->loadReplacementDirectory({path, ""}));
+        const std::string want = "The database of the pack " + path.string() + " has " + std::to_string(padded.size()) +
+                                 " bytes, more than " + std::to_string(Orva::ReplacementDatabaseMaximumBytes) +
+                                 ": the pack replaces nothing.";
+        EXPECT_NE(capture.take().find(want + "\n"), std::string::npos);
+        EXPECT_EQ(cache->packRefusals, std::vector<std::string>{want});
+        EXPECT_FALSE(cache->hasReplacement(0x61));
+    }
+    // At the limit it is read.
+    padded.resize(Orva::ReplacementDatabaseMaximumBytes);
+    writeFile(pack / "orva.json", padded);
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    EXPECT_TRUE(cache->packRefusals.empty());
+    EXPECT_TRUE(cache->hasReplacement(0x61));
+}
+
 // A pack's files whose every read runs out of memory.
 class ExhaustedFileSystem : public WatchedFileSystem {
 public:

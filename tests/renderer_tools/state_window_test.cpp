@@ -356,6 +356,7 @@ TEST_F(StateWindowTest, ChoosingD3D12EndsAsAutomaticHandedOverAndSaved) {
 class RecordingPacks final : public TexturePackControls {
 public:
     std::vector<std::filesystem::path> loadedPaths() const override { return paths; }
+    std::vector<std::string> refusals() const override { return refused; }
     bool singleDirectory() const override { return single; }
     ReplacementShift defaultShift() const override { return shift; }
     ReplacementOperation defaultOperation() const override { return operation; }
@@ -391,6 +392,7 @@ public:
     void forgetUploadedTextures() override { calls.push_back("forget"); }
 
     std::vector<std::filesystem::path> paths;
+    std::vector<std::string> refused;
     bool single = false;
     bool throwOnLoad = false;
     ReplacementShift shift = ReplacementShift::Half;
@@ -521,6 +523,23 @@ TEST_F(TexturesTabTest, TheDatabaseControlsActOnlyOnASingleFolder) {
     texturesFrame();
     EXPECT_EQ(packs.calls, std::vector<std::string>{"operation"});
     EXPECT_EQ(packs.operation, ReplacementOperation::Stall);
+}
+
+// What the last load refused is shown in the tab, not only on standard
+// error, with the packs that did load.
+TEST_F(TexturesTabTest, TheRefusalsOfTheLastLoadAreShown) {
+    packs.paths = {"/a.ovz"};
+    packs.refused = {"The database of the pack /b has 40000000 bytes, more than 33554432: the pack replaces nothing.",
+                     "JSON parsing error: at the end"};
+    std::string shown;
+    windowFrame([&] {
+        ImGui::LogToBuffer();
+        window.drawTexturesTab(packs, dumpPath);
+        shown = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+    });
+    for (const std::string& line : packs.refused) EXPECT_NE(shown.find(line), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Texture replacement path: /a.ovz"), std::string::npos) << shown;
 }
 
 TEST_F(TexturesTabTest, AThrowingPackLeavesTheFrameWhole) {

@@ -28,12 +28,18 @@ std::filesystem::path enableValidation() {
             << "khronos_validation.report_flags = error\n"
             << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n"
             << "khronos_validation.log_filename = " << (path / "validation.log").string() << "\n";
+        return path;
+    }();
+    // Registered once the path exists, so that it runs before the path's
+    // own destructor at exit.
+    static const bool removedAtExit = [] {
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(folder, ignored);
         });
-        return path;
+        return true;
     }();
+    (void)removedAtExit;
     // The layer's synchronisation checks keep a few objects to the end of
     // the process. Held loaded, the leak checker can name the layer as their
     // owner (and its suppression match) instead of whatever was mapped

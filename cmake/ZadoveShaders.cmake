@@ -72,8 +72,11 @@ function(zadove_add_shaders target)
                 --eliminate-local-multi-store --ssa-rewrite --simplify-instructions
                 --eliminate-dead-code-aggressive --strip-debug -o ${spv} ${spv})
         endif()
+        # The blob first: glslang's depfile names it, and ninja reads a
+        # depfile as its rule's first output's (naming another, every build
+        # would compile the program again).
         add_custom_command(
-            OUTPUT ${header}
+            OUTPUT ${spv} ${header}
             COMMAND ${ZADOVE_GLSLANG} -V --quiet --target-env vulkan1.2 ${flags} --depfile ${spv}.d -o ${spv} ${input}
             ${inline_command}
             COMMAND ${ZADOVE_SPIRV_VAL} --target-env vulkan1.2 ${spv}

@@ -9,6 +9,17 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/check-format.sh"
 bash "$root/scripts/build.sh"
 source "$root/scripts/env.sh"
+# A build straight after a build has nothing to do: a rule that always runs
+# (a depfile that names another file than its rule's output) would make
+# every build, run and test command pay for it again.
+again=$(cmake --build "$ZADOVE_BUILD" 2>&1)
+if ! grep -q "^ninja: no work to do" <<<"$again"; then
+    echo "test: a second build was not a no-op:"
+    head -n 20 <<<"$again"
+    echo "test: why a third one would build again:"
+    ninja -C "$ZADOVE_BUILD" -n -d explain 2>&1 | grep -v -i "verify_\?globs" | head -n 40
+    exit 1
+fi
 
 export SDL_AUDIODRIVER=dummy
 export VK_ICD_FILENAMES=$(ls /usr/share/vulkan/icd.d/lvp_icd*.json 2>/dev/null | head -n 1)

@@ -444,7 +444,11 @@ void Application::processDeveloperShortcut(DeveloperShortcut shortcut) {
                 return;
             }
             std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);
-            if (presentQueue->inspector != nullptr) {
+            // The slot may hold another GUI host (the shell's overlay keeps
+            // one there): the key then opens the developer's in its place,
+            // and closes only the one it opened.
+            const Inspector* inspector = presentQueue->inspector.get();
+            if (inspector != nullptr && inspector->serial() == developerInspectorSerial) {
                 presentQueue->inspector.reset();
             } else {
                 presentQueue->inspector =

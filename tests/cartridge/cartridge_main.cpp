@@ -88,9 +88,7 @@ public:
         return Orva::State::inspectHook.compare_exchange_strong(expected, &EditorDriver::inspect);
     }
 
-    // The GUI host in the present queue's slot (0: none), and whether the
-    // editor window is in it.
-    uint64_t hostSerial() const { return host_serial_; }
+    // Whether the editor window is in the present queue's GUI host.
     bool shown() const { return shown_; }
 
     // Asks for an item of the editor to be pressed: a tab of its tab bar, or
@@ -115,7 +113,6 @@ private:
         if (app == nullptr || app->presentQueue == nullptr) return;
         std::lock_guard<std::mutex> frames(app->presentQueue->inspectorMutex);
         const Orva::Inspector* host = app->presentQueue->inspector.get();
-        host_serial_ = host != nullptr ? host->serial() : 0;
         ImGuiContext* gui = host != nullptr ? host->guiContext() : nullptr;
         ImGuiWindow* editor =
             gui != nullptr ? static_cast<ImGuiWindow*>(gui->WindowsById.GetVoidPtr(ImHashStr(kEditorName))) : nullptr;
@@ -151,7 +148,6 @@ private:
         }
     }
 
-    std::atomic<uint64_t> host_serial_{0};
     std::atomic<bool> shown_{false};
     std::atomic<uint64_t> served_{0};
     std::mutex mutex_;
@@ -214,19 +210,15 @@ private:
         texture_pack();
     }
 
-    // Developer mode is on in the renderer's configuration: F1 opens the
-    // editor (the first press may only close the overlay's GUI host in the
-    // same slot). Its textures tab loads the pack the folder dialog answers
-    // with, saves its database and unloads it again.
+    // Developer mode is on in the renderer's configuration: the first F1
+    // opens the editor, in place of the overlay's GUI host. Its textures tab
+    // loads the pack the folder dialog answers with, saves its database and
+    // unloads it again.
     void texture_pack() {
         EditorDriver& editor = EditorDriver::instance();
         if (!EditorDriver::install()) return say("the state's inspector hook was not the editor's");
-        for (int attempt = 0; attempt < 4 && !editor.shown(); attempt++) {
-            const uint64_t before = editor.hostSerial();
-            press(XK_F1);
-            wait_for([&] { return editor.shown() || editor.hostSerial() != before; }, 30s);
-        }
-        if (!wait_for([&] { return editor.shown(); }, 30s)) return say("the editor never opened");
+        press(XK_F1);
+        if (!wait_for([&] { return editor.shown(); }, 30s)) return say("the editor never opened at the first F1");
         say("editor shown");
         const auto press_item = [&](const char* label, bool tab) {
             const uint64_t request = editor.press(label, tab);

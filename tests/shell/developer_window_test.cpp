@@ -87,12 +87,11 @@ protected:
         return path;
     }
 
-    // The developer host in the present queue's slot: the shortcut closes
-    // the overlay's host first, then opens its own.
+    // The developer host in the present queue's slot: one press of the
+    // shortcut puts it in place of the overlay's host.
     Orva::Inspector* openDeveloperHost(Orva::Application* app) {
         app->userConfig.developerMode = true;
-        for (int attempt = 0; attempt < 2 && !app->inspectorOpened; attempt++)
-            app->processDeveloperShortcut(Orva::Application::DeveloperShortcut::Inspector);
+        app->processDeveloperShortcut(Orva::Application::DeveloperShortcut::Inspector);
         return app->presentQueue->inspector.get();
     }
 

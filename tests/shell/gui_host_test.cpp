@@ -163,17 +163,19 @@ TEST_F(OverlayHostTest, OnceTheDeveloperKeyTookTheSlotTheOverlayLeavesEveryEvent
     shell.overlay.draw();
     EXPECT_TRUE(send(SDL_KEYDOWN)) << "the open overlay takes keys";
     app->userConfig.developerMode = true;
-    // The first press closes the overlay's host, and its GUI with it; the
-    // second opens the developer's.
-    for (int press = 0; press < 2; press++) {
-        app->processDeveloperShortcut(Application::DeveloperShortcut::Inspector);
-        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION})
-            EXPECT_FALSE(send(type)) << "press " << press << ", event 0x" << std::hex << type;
-        EXPECT_FALSE(shell.overlay.settings_shown());
-        EXPECT_FALSE(host->newFrame());
-    }
-    EXPECT_TRUE(app->inspectorOpened);
-    EXPECT_NE(app->presentQueue->inspector, nullptr);
+    // The first press puts the developer's host in place of the overlay's,
+    // and the overlay's GUI goes with it.
+    app->processDeveloperShortcut(Application::DeveloperShortcut::Inspector);
+    EXPECT_TRUE(app->inspectorOpened) << "the first press opens the developer's host";
+    ASSERT_NE(app->presentQueue->inspector, nullptr);
+    EXPECT_EQ(app->presentQueue->inspector->serial(), app->developerInspectorSerial);
+    for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION})
+        EXPECT_FALSE(send(type)) << "event 0x" << std::hex << type;
+    EXPECT_FALSE(shell.overlay.settings_shown());
+    EXPECT_FALSE(host->newFrame());
+    // The next press closes the developer's host, and only that.
+    app->processDeveloperShortcut(Application::DeveloperShortcut::Inspector);
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
 }
 
 TEST_F(OverlayHostTest, AnApplicationWithoutItsPresentQueueGetsNoHost) {

@@ -55,6 +55,8 @@ void Interpreter::beginList(uint32_t dlAddress) {
     state->fullSyncsInTask = 0;
     state->verticesInTask = 0;
     state->loadsInTask = 0;
+    state->trianglesInTask = 0;
+    state->trianglesOpenAtTaskStart = state->drawCall.triangleCount;
     state->displayListCounter++;
     state->displayListAddress = dlAddress;
     state->checkRDRAM();
@@ -122,6 +124,10 @@ void Interpreter::runDisplayList(DisplayList* dl) {
         }
         if (state->loadsInTask > kMaxLoadsPerTask) {
             cut("the task made more texture loads than any frame needs", dl + 1);
+            return;
+        }
+        if (state->trianglesDrawnInTask() > kMaxTrianglesPerTask) {
+            cut("the task drew more triangles than any frame needs", dl + 1);
             return;
         }
         if (state->returnAddresses.size() > kMaxCallDepth) {

@@ -35,6 +35,12 @@ struct Interpreter {
     // alone can make a thousand, so a list repeating them would otherwise
     // make a frame of millions.
     static constexpr uint64_t kMaxLoadsPerTask = 1u << 16;
+    // A list is cut short after drawing this many triangles (a rectangle is
+    // two) in one task. A busy frame draws some thousands, and the console
+    // could not draw a tenth of this in one; each triangle drawn is kept
+    // for the frame and costs more than any other command, so a list looping
+    // through draws would take seconds to reach the command cap.
+    static constexpr uint64_t kMaxTrianglesPerTask = 1u << 18;
 
     State* state = nullptr;
     GBIManager gbiManager;

@@ -171,6 +171,8 @@ void State::resetDrawCall() {
     // call captures them anyway after a reset marks all attributes.
     const interop::RDPParams kept = drawCall.rdpParams;
     drawCall = DrawCall();
+    // The open call's triangles went with it.
+    trianglesOpenAtTaskStart = 0;
     drawCall.rdpParams.keyCenter = kept.keyCenter;
     drawCall.rdpParams.keyScale = kept.keyScale;
     std::copy(std::begin(kept.convertK), std::end(kept.convertK), drawCall.rdpParams.convertK);
@@ -223,6 +225,7 @@ void State::flush() {
         workload.vertexTestZIndexCount += 3 * drawCall.triangleCount;
     }
 
+    trianglesInTask += drawCall.triangleCount;
     drawCall.rectDsdx = 0;
     drawCall.rectDtdy = 0;
     drawCall.loadOperationStart = loadOperationsCaptured;

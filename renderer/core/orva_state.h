@@ -104,10 +104,14 @@ struct State {
     uint32_t loadOperationsCaptured = 0;
     ProfilingTimer listTimer{120};
     uint64_t workloadCounter = 0;
-    // Frames closed, vertices and TMEM loads since the task's list began.
+    // Frames closed, vertices, TMEM loads and triangles of the calls given
+    // to the frame since the task's list began; the triangles of the call
+    // that the task found open, which an earlier task drew.
     uint32_t fullSyncsInTask = 0;
     uint64_t verticesInTask = 0;
     uint64_t loadsInTask = 0;
+    uint64_t trianglesInTask = 0;
+    uint32_t trianglesOpenAtTaskStart = 0;
     uint64_t presentCounter = 0;
     uint32_t sampleCountIndex = 0;
     // Colour targets are 16 bits a channel (the shader library's choice).
@@ -219,6 +223,11 @@ struct State {
     void pushReturnAddress(DisplayList* dl);
     DisplayList* popReturnAddress();
     void listProcessBegin() { listTimer.start(); }
+    // The triangles the task's list has drawn so far, given to the frame or
+    // still in the open call.
+    uint64_t trianglesDrawnInTask() const {
+        return trianglesInTask + drawCall.triangleCount - trianglesOpenAtTaskStart;
+    }
     void listProcessEnd() { listTimer.end(); }
     void enableExtendedGBI(uint8_t opcode);
     void disableExtendedGBI();

@@ -356,6 +356,42 @@ TEST_F(InterpreterTest, ATaskThatLoopsThroughLoadsStopsAtTheLoadCapWithOneWarnin
     EXPECT_EQ(state->loadsInTask - before, 1u);
 }
 
+// Every triangle a list draws is kept for the frame, and draws cost more
+// than any other command: a list looping through draws stops at the task's
+// cap of triangles, with one warning, whether its triangles gather in the
+// open call or each command's are a call of its own. The next task may draw
+// again, also with the open call the cut one left.
+TEST_F(InterpreterTest, ATaskThatLoopsThroughDrawsStopsAtTheTriangleCapWithOneWarning) {
+    constexpr uint8_t kGathered = 0x03;
+    constexpr uint8_t kOwnCall = 0x04;
+    constexpr uint32_t kPerCommand = 1000;
+    gbi.table[kGathered] = [](State* state, DisplayList** dl) {
+        record(state, dl);
+        state->drawCall.triangleCount += kPerCommand;
+    };
+    gbi.table[kOwnCall] = [](State* state, DisplayList** dl) {
+        record(state, dl);
+        state->drawCall.triangleCount += kPerCommand;
+        state->flush();
+    };
+    workloadQueue.current().addFramebufferPair(0x100000, 0, 2, 320, 0x200000);
+    workloadQueue.current().currentFramebufferPair().changeProjection(0, Orva::Projection::Perspective);
+    for (const uint8_t draw : {kGathered, kOwnCall}) {
+        DisplayListBuilder b(rdram, 0x1000);
+        b.command(command(draw), 0);
+        b.command(command(kBranch), 0x1000);
+        for (int task = 0; task < 2; task++) {
+            SCOPED_TRACE(std::string(draw == kGathered ? "gathered" : "own calls") + ", task " + std::to_string(task));
+            Seen::commands.clear();
+            const std::string errors = runCapturingErrors(0x1000);
+            expectOneWarning(errors);
+            EXPECT_NE(errors.find("more triangles"), std::string::npos) << errors;
+            EXPECT_EQ(Seen::commands.size(), Orva::Interpreter::kMaxTrianglesPerTask / kPerCommand + 1);
+        }
+        state->flush();
+    }
+}
+
 TEST_F(InterpreterTest, TheCommandCapCountsEachTaskOnItsOwn) {
     // Two lists of 600,000 commands each: together above the cap, each below.
     constexpr uint32_t kLoops = 300000;

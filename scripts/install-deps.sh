@@ -31,6 +31,8 @@ if [ ! -f "$bp_file" ]; then
     stamp_stale=1
 fi
 
+# xfonts-base: SDL's message boxes draw with the X server's fonts, which a
+# bare virtual display lacks (the tests show boxes there).
 packages=(
     build-essential g++ cmake ninja-build ccache mold pkg-config git python3
     libsdl2-dev libgtk-3-dev nlohmann-json3-dev libfmt-dev libx11-dev libxtst-dev
@@ -38,7 +40,7 @@ packages=(
     libvulkan-volk-dev spirv-headers libvulkan-dev vulkan-validationlayers
     glslang-tools glslang-dev spirv-tools libzip-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth stress
+    xvfb xauth xfonts-base stress
     clang clang-format-14 libclang-rt-14-dev libasan8 libubsan1
     gcc-mips-linux-gnu binutils-mips-linux-gnu libxbyak-dev
 )

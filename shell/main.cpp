@@ -16,6 +16,7 @@
 #include "game_hooks.h"
 #include "launcher.h"
 #include "memory_watch.h"
+#include "message_box.h"
 #include "program.h"
 #include "rom_setup.h"
 #include "rsp/aspMain.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         constexpr const char* kText = "Could not create the data folder. Choose a writable location for the game.";
         std::fprintf(stderr, "%s (%s)\n", kText, data.c_str());
         std::fflush(stderr);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", kText, nullptr);
+        message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", kText, nullptr);
         SDL_Quit();
         return 1;
     }

@@ -16,6 +16,7 @@
 #include "imgui_compat.h"
 #include "input_sample.h"
 #include "launcher.h"
+#include "message_box.h"
 #include "rom_setup.h"
 #include "zadove/mod_facade.h"
 #include "zadove/saves.h"
@@ -32,7 +33,7 @@ void open_folder(const std::filesystem::path& folder, SDL_Window* window) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || SDL_OpenURL(overlay::folder_url(folder.string()).c_str()) != 0) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", "Could not open the folder.", window);
+        message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", "Could not open the folder.", window);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "file_dialog.h"
+#include "message_box.h"
 #include "rom_file.h"
 
 #ifndef TAVIK_ROM_XXH3
@@ -18,8 +19,7 @@ constexpr const char* kTitle = "Tavik's Revar - ROM selection";
 constexpr const char* kPickerTitle = "Choose your USA Tavik's Revar ROM";
 constexpr const char* kConvertFailed =
     "Could not convert the ROM in the data folder. Check that the folder is writable.";
-constexpr const char* kPickerInitFailed =
-    "Could not initialize the ROM picker. You can also place your USA ROM in data/taviks_revar.z64.";
+constexpr const char* kPickerInitFailed = "Could not initialize the ROM picker. You can also place your USA ROM in ";
 constexpr const char* kPickerFailed = "Could not open the ROM picker.";
 constexpr const char* kUnreadable =
     "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.";
@@ -29,18 +29,19 @@ constexpr const char* kNotSupported =
 constexpr const char* kStoreFailed =
     "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. Your "
     "selected file has not been changed.";
+// At start-up every failure ends the program (there is one attempt): its
+// box says so, and after a refused choice how to choose again.
+constexpr const char* kEnds = "\n\nThe program ends now.";
+constexpr const char* kChooseAgain = " Start it again to choose another file.";
 
 void show_error_box(SDL_Window* window, const char* text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text, window) != 0) {
+    if (message_box::show(SDL_MESSAGEBOX_ERROR, kTitle, text, window) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ROM selection failed: %s", text);
     }
 }
 
 rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& path, std::string& error) {
-    if (NFD_Init() != NFD_OKAY) {
-        error = kPickerInitFailed;
-        return rom_setup::PickResult::Failed;
-    }
+    if (NFD_Init() != NFD_OKAY) return rom_setup::PickResult::Unavailable;
     nfdnchar_t* out = nullptr;
     const nfdnfilteritem_t filter = {"Vexon ROM", "z64,vexon,v64"};
     const std::string title = reason.empty() ? std::string(kPickerTitle) : std::string(kPickerTitle) + " - " + reason;
@@ -119,23 +120,30 @@ std::string refusal_reason(const std::filesystem::path& stored) {
     if (!std::filesystem::exists(status)) return {};
     if (!std::filesystem::is_regular_file(status)) return "the stored ROM is not a file";
     std::vector<uint8_t> image;
-    switch (rom_file::read(stored, image)) {
+    const rom_file::RomReadResult result = rom_file::read(stored, image);
+    return refusal_reason("the stored ROM", stored, result, image);
+}
+
+std::string refusal_reason(const std::string& subject, const std::filesystem::path& path,
+                           rom_file::RomReadResult result, const std::vector<uint8_t>& image) {
+    switch (result) {
         case rom_file::RomReadResult::Ok:
             break;
         case rom_file::RomReadResult::ReadFailed:
-            return "the stored ROM could not be read";
+            return subject + " could not be read";
         case rom_file::RomReadResult::WrongSize: {
-            const uintmax_t size = std::filesystem::file_size(stored, ec);
-            return "the stored ROM has " + std::to_string(ec ? 0 : size) + " bytes, not 16 MiB";
+            std::error_code ec;
+            const uintmax_t size = std::filesystem::file_size(path, ec);
+            return subject + " has " + std::to_string(ec ? 0 : size) + " bytes, not 16 MiB";
         }
         case rom_file::RomReadResult::UnknownFormat:
-            return "the stored ROM is not a dump in any known byte order";
+            return subject + " is not a dump in any known byte order";
     }
     if (expected_hash()) {
-        return hash_of(image) == *expected_hash() ? std::string() : "the stored ROM is not the supported dump";
+        return hash_of(image) == *expected_hash() ? std::string() : subject + " is not the supported dump";
     }
     const std::string name = rom_file::internal_name(image);
-    return name == kInternalName ? std::string() : "the stored ROM is another game (\"" + name + "\")";
+    return name == kInternalName ? std::string() : subject + " is another game (\"" + name + "\")";
 }
 
 void set_picker(PickFn pick) { picker = pick != nullptr ? pick : pick_with_dialog; }
@@ -151,15 +159,21 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
         if (verified_image != nullptr) *verified_image = std::move(image);
         return true;
     };
+    // `refused_choice`: the user's file was refused, and may be chosen anew.
+    auto fail = [&](std::string text, bool refused_choice) {
+        if (!force_choice) {
+            text += kEnds;
+            if (refused_choice) text += kChooseAgain;
+        }
+        show_error(window, text.c_str());
+        return false;
+    };
 
     if (!force_choice) {
         bool converted = false;
         if (rom_file::read(stored, image, &converted) == rom_file::RomReadResult::Ok &&
             rom_setup::image_is_supported(image)) {
-            if (converted && !rom_file::store(stored, image)) {
-                show_error(window, kConvertFailed);
-                return false;
-            }
+            if (converted && !rom_file::store(stored, image)) return fail(kConvertFailed, false);
             return ready();
         }
     }
@@ -172,31 +186,24 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
     std::string chosen, error;
     rom_setup::PickResult pick = picker(reason, chosen, error);
     if (window != nullptr) SDL_RaiseWindow(window);
-    if (pick == rom_setup::PickResult::Failed) {
-        show_error(window, error.c_str());
-        return false;
-    }
-    if (pick == rom_setup::PickResult::Cancelled) {
-        return false;
+    switch (pick) {
+        case rom_setup::PickResult::Chosen:
+            break;
+        case rom_setup::PickResult::Cancelled:
+            return false;
+        case rom_setup::PickResult::Failed:
+            return fail(error, false);
+        case rom_setup::PickResult::Unavailable:
+            return fail(kPickerInitFailed + stored.string() + ".", false);
     }
 
-    switch (rom_file::read(chosen, image)) {
-        case rom_file::RomReadResult::Ok:
-            break;
-        case rom_file::RomReadResult::ReadFailed:
-            show_error(window, kUnreadable);
-            return false;
-        default:
-            show_error(window, kNotSupported);
-            return false;
+    const rom_file::RomReadResult result = rom_file::read(chosen, image);
+    if (result == rom_file::RomReadResult::ReadFailed) return fail(kUnreadable, true);
+    if (result != rom_file::RomReadResult::Ok || !rom_setup::image_is_supported(image)) {
+        const std::string why = rom_setup::refusal_reason("the file", chosen, result, image);
+        std::fprintf(stderr, "[ZADOVE] %s (%s)\n", why.c_str(), chosen.c_str());
+        return fail(std::string(kNotSupported) + "\n\nReason: " + why + ".", true);
     }
-    if (!rom_setup::image_is_supported(image)) {
-        show_error(window, kNotSupported);
-        return false;
-    }
-    if (!rom_file::store(stored, image)) {
-        show_error(window, kStoreFailed);
-        return false;
-    }
+    if (!rom_file::store(stored, image)) return fail(kStoreFailed, false);
     return ready();
 }

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "rom_file.h"
+
 struct SDL_Window;
 
 // True when a verified ROM is stored and ready; `force_choice` skips the
-// stored copy and asks the user for a new one. `verified_image` (optional)
+// stored copy and asks the user for a new one. Without it (at start-up,
+// where a failure ends the program) every failure's box says the program
+// ends. `verified_image` (optional)
 // receives the big-endian image as stored, so that start-up need not read
 // it again.
 bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
@@ -35,9 +39,15 @@ bool image_is_supported(const std::vector<uint8_t>& big_endian_image);
 // Why the stored copy at `stored` cannot be used, in words for the user;
 // empty when it can, or when there is none (a first start).
 std::string refusal_reason(const std::filesystem::path& stored);
+// Why a file that `rom_file::read` read as `result` (into `image`) is not the
+// supported ROM, `subject` ("the stored ROM") first; empty when it is.
+std::string refusal_reason(const std::string& subject, const std::filesystem::path& path,
+                           rom_file::RomReadResult result, const std::vector<uint8_t>& image);
 
-// Seams for tests: the file choice and the error dialog.
-enum class PickResult { Chosen, Cancelled, Failed };
+// Seams for tests: the file choice and the error dialog. Unavailable: the
+// dialog layer cannot start (no display); Failed: the dialog failed, `error`
+// says why.
+enum class PickResult { Chosen, Cancelled, Failed, Unavailable };
 // `reason`: why the stored copy was refused, for the picker to show (empty
 // when there was none to refuse).
 using PickFn = PickResult (*)(const std::string& reason, std::string& path, std::string& error);

@@ -11,6 +11,7 @@
 #include "event_wait.h"
 #include "input_sample.h"
 #include "launcher.h"
+#include "message_box.h"
 #include "overlay.h"
 #include "vulkan_preload.h"
 
@@ -180,7 +181,7 @@ void GameWindow::message_box(const char* text) {
     std::fprintf(stderr, "[ZADOVE] %s\n", text);
     // The main thread's next tick holds the game, and lets it go after.
     boxes_open_.fetch_add(1);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);
+    message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);
     boxes_open_.fetch_sub(1);
     // The main thread lets the game go on at its next tick: it may be asleep
     // in the held game's wait.

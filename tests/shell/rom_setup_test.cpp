@@ -171,34 +171,62 @@ TEST_F(RomSetupTest, ARefusedStoredCopySaysWhy) {
     }
 }
 
+// Each refusal's box, from the settings overlay (the game goes on) and at
+// start-up (one attempt: the box says the program ends, and how to choose
+// again when the user's file was refused).
 TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     const std::vector<uint8_t> good = make_image();
     write_bytes_file(dir / "good.v64", byte_swapped(good));
     write_bytes_file(dir / "other.z64", make_image("OTHER GAME"));
+    write_bytes_file(dir / "short.z64", std::vector<uint8_t>(1000, 0x80));
+    std::vector<uint8_t> unknown_order = make_image();
+    unknown_order[0] = 0x12;
+    write_bytes_file(dir / "unknown.z64", unknown_order);
     write_bytes_file(stored(), make_image("OLD COPY"));
     const std::vector<uint8_t> old_copy = read_bytes_file(stored());
 
+    constexpr const char* kNotSupported =
+        "This file is not the supported USA Tavik's Revar ROM.\n\nChoose an unmodified .z64, .vexon, or .v64 dump of "
+        "the USA game. Your file has not been changed.\n\nReason: ";
+    constexpr const char* kEnds = "\n\nThe program ends now.";
+    constexpr const char* kChooseAgain = " Start it again to choose another file.";
     struct Case {
         const char* name;
         rom_setup::PickResult pick;
         fs::path path;
-        bool ok;
-        const char* message_start;  // null: no message
+        std::string message;
+        bool refused_choice;  // the user's file was refused
     } cases[] = {
-        {"picker error", rom_setup::PickResult::Failed, {}, false, "picker broke"},
-        {"unreadable", rom_setup::PickResult::Chosen, dir / "missing.z64", false,
-         "The selected file could not be read."},
-        {"another game", rom_setup::PickResult::Chosen, dir / "other.z64", false,
-         "This file is not the supported USA Tavik's Revar ROM."},
+        {"picker error", rom_setup::PickResult::Failed, {}, "picker broke", false},
+        {"no picker",
+         rom_setup::PickResult::Unavailable,
+         {},
+         "Could not initialize the ROM picker. You can also place your USA ROM in " + stored().string() + ".",
+         false},
+        {"unreadable", rom_setup::PickResult::Chosen, dir / "missing.z64",
+         "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.", true},
+        {"another game", rom_setup::PickResult::Chosen, dir / "other.z64",
+         std::string(kNotSupported) + "the file is another game (\"OTHER GAME\").", true},
+        {"wrong size", rom_setup::PickResult::Chosen, dir / "short.z64",
+         std::string(kNotSupported) + "the file has 1000 bytes, not 16 MiB.", true},
+        {"unknown byte order", rom_setup::PickResult::Chosen, dir / "unknown.z64",
+         std::string(kNotSupported) + "the file is not a dump in any known byte order.", true},
     };
-    for (const Case& c : cases) {
-        shown.clear();
-        next_pick = c.pick;
-        picked_path = c.path;
-        EXPECT_EQ(ensure_rom(dir, nullptr, true), c.ok) << c.name;
-        ASSERT_EQ(shown.size(), 1u) << c.name;
-        EXPECT_EQ(shown[0].rfind(c.message_start, 0), 0u) << c.name << ": " << shown[0];
-        EXPECT_TRUE(read_bytes_file(stored()) == old_copy) << c.name << ": the stored copy must stay";
+    for (const bool at_start : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (at_start ? " at start-up" : " from the overlay");
+            shown.clear();
+            next_pick = c.pick;
+            picked_path = c.path;
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(ensure_rom(dir, nullptr, !at_start)) << name;
+            ::testing::internal::GetCapturedStderr();
+            const std::string expected =
+                !at_start ? c.message : c.message + kEnds + (c.refused_choice ? kChooseAgain : "");
+            ASSERT_EQ(shown.size(), 1u) << name;
+            EXPECT_EQ(shown[0], expected) << name;
+            EXPECT_TRUE(read_bytes_file(stored()) == old_copy) << name << ": the stored copy must stay";
+        }
     }
 
     shown.clear();
@@ -251,7 +279,9 @@ TEST_F(RomSetupTest, AStoreFailureIsReported) {
     picked_path = dir / "good.z64";
     EXPECT_FALSE(ensure_rom(dir, nullptr, false));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("The ROM could not be saved in the data folder.", 0), 0u);
+    EXPECT_EQ(shown[0],
+              "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try "
+              "again. Your selected file has not been changed.\n\nThe program ends now.");
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+#include "message_box.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "overlay.h"
+
+namespace message_box {
+namespace {
+
+constexpr int kQuitSignals[2] = {SIGTERM, SIGINT};
+constexpr char kQuit = 'q', kStop = 's';
+
+// The watch while at least one box is open.
+struct Watch {
+    std::mutex mutex;
+    int open = 0;
+    int pipe_fds[2] = {-1, -1};
+    struct sigaction previous[2];
+    std::thread watcher;
+    // Clock ticks since boot when the first box of the watch opened.
+    unsigned long long since = 0;
+};
+
+Watch& watch() {
+    // Never destroyed: a box may close on one thread while another ends
+    // the program.
+    static Watch* w = new Watch;
+    return *w;
+}
+
+volatile sig_atomic_t received = 0;
+// Set before the handlers are installed and left until they are gone.
+volatile int quit_pipe = -1;
+
+void on_quit_signal(int sig) {
+    if (received == 0) received = sig;
+    const int saved = errno;
+    const char byte = kQuit;
+    if (quit_pipe >= 0) (void)!write(quit_pipe, &byte, 1);
+    errno = saved;
+}
+
+unsigned long long ticks_since_boot() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const long hz = sysconf(_SC_CLK_TCK);
+    return static_cast<unsigned long long>(now.tv_sec) * static_cast<unsigned long long>(hz) +
+           static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / static_cast<unsigned long long>(hz));
+}
+
+// Ends every child of this process started at or after `since` (in clock
+// ticks since boot); how many there were. SIGKILL: a box forked without
+// exec still has this file's handler for SIGTERM.
+int end_children(unsigned long long since) {
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return 0;
+    const pid_t self = getpid();
+    int ended = 0;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        char path[64];
+        std::snprintf(path, sizeof(path), "/proc/%ld/stat", pid);
+        FILE* file = std::fopen(path, "r");
+        if (file == nullptr) continue;
+        char line[1024];
+        const bool read = std::fgets(line, sizeof(line), file) != nullptr;
+        std::fclose(file);
+        if (!read) continue;
+        // "pid (name) state ppid ..." with the start time the 22nd field;
+        // the name may hold blanks and parentheses.
+        const char* rest = std::strrchr(line, ')');
+        if (rest == nullptr) continue;
+        std::istringstream fields(rest + 1);
+        char state = 0;
+        long parent = 0;
+        fields >> state >> parent;
+        std::string skipped;
+        for (int field = 5; field < 22; field++) fields >> skipped;
+        unsigned long long started = 0;
+        if (!(fields >> started)) continue;
+        if (parent != self || started < since || state == 'Z') continue;
+        if (kill(static_cast<pid_t>(pid), SIGKILL) == 0) ended++;
+    }
+    closedir(proc);
+    return ended;
+}
+
+void watch_for_quit(int read_fd, unsigned long long since) {
+    for (;;) {
+        char byte = 0;
+        const ssize_t n = read(read_fd, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != 1 || byte == kStop) return;
+        if (end_children(since) > 0) {
+            // Said so that whoever asked knows the box went: the signal
+            // goes on to the program once the box's call returns.
+            std::fprintf(stderr, "[ZADOVE] the message box closed on signal %d\n", int(received));
+            continue;
+        }
+        std::fprintf(stderr, "[ZADOVE] signal %d while a message box was open: the program ends\n", int(received));
+        exit_now(0);
+    }
+}
+
+void open_watch() {
+    Watch& w = watch();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.open++ > 0) return;
+    if (pipe2(w.pipe_fds, O_CLOEXEC) != 0) {
+        w.pipe_fds[0] = w.pipe_fds[1] = -1;
+        return;
+    }
+    received = 0;
+    quit_pipe = w.pipe_fds[1];
+    w.since = ticks_since_boot();
+    w.watcher = std::thread(watch_for_quit, w.pipe_fds[0], w.since);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < 2; i++) sigaction(kQuitSignals[i], &action, &w.previous[i]);
+}
+
+// The quit signal that came while the boxes were open, 0 when none.
+int close_watch() {
+    Watch& w = watch();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (--w.open > 0 || w.pipe_fds[1] < 0) return 0;
+    for (size_t i = 0; i < 2; i++) sigaction(kQuitSignals[i], &w.previous[i], nullptr);
+    const char byte = kStop;
+    (void)!write(w.pipe_fds[1], &byte, 1);
+    w.watcher.join();
+    quit_pipe = -1;
+    close(w.pipe_fds[0]);
+    close(w.pipe_fds[1]);
+    w.pipe_fds[0] = w.pipe_fds[1] = -1;
+    const int pending = received;
+    received = 0;
+    return pending;
+}
+
+// The program's own handlers now, on this thread, as if the signal had
+// come after the box.
+void pass_on(int signal) {
+    if (signal != 0) raise(signal);
+}
+
+}  // namespace
+
+void while_quit_closes(const std::function<void()>& show_box) {
+    open_watch();
+    show_box();
+    pass_on(close_watch());
+}
+
+int show(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
+    open_watch();
+    const int result = SDL_ShowSimpleMessageBox(flags, title, text, window);
+    const int quit = close_watch();
+    // A box that a quit closed was shown.
+    if (result != 0 && quit == 0) {
+        std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());
+    }
+    pass_on(quit);
+    return quit != 0 ? 0 : result;
+}
+
+}  // namespace message_box

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # (in build-asan/), then every libFuzzer target for a short run (in
-# build-fuzz/, with clang). Any report in our code fails the run; reports
-# inside system libraries are suppressed by scripts/lsan-system-libraries.supp.
-# ZADOVE_FUZZ_RUN_SECONDS sets each fuzz target's time (30 s).
+# build-fuzz/, with clang, side by side by scripts/run-fuzzers.sh). Any
+# report in our code fails the run; reports inside system libraries are
+# suppressed by scripts/lsan-system-libraries.supp. ZADOVE_FUZZ_RUN_SECONDS
+# sets each fuzz target's time (30 s).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -31,6 +32,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DZADOVE_FUZZ=ON \
     -DZADOVE_FUZZ_SECONDS="$fuzz_seconds" -DZADOVE_FUZZ_INPUT_SECONDS="$fuzz_seconds" \
     -DZADOVE_FUZZ_IMAGE_SECONDS="$fuzz_seconds" -DZADOVE_FUZZ_LIST_SECONDS="$fuzz_seconds" >/dev/null
-cmake --build "$fuzz_build" --target fuzz_mods_run fuzz_inputs_run fuzz_texture_packs_run fuzz_images_run \
-    fuzz_display_lists_run
+cmake --build "$fuzz_build" --target fuzz_all
+# Side by side, a few at a time: each shows its result and last lines, the
+# whole of its output only when it fails.
+bash "$root/scripts/run-fuzzers.sh" "$fuzz_build/fuzz_runs.txt"
 echo "test-sanitizers: the suite is clean under the sanitizers and every fuzz target ran ${fuzz_seconds} s"

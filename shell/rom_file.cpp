@@ -2,29 +2,93 @@
 #include "rom_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <memory>
 
 namespace rom_file {
+
+namespace {
+
+// The image comes in through this buffer, appended into storage reserved for
+// it: the storage is written once, by the copy, and never zero-filled first.
+// Small enough to stay in the cache between the read and the copy.
+constexpr size_t kReadPiece = 64 * 1024;
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// The two bytes of every 16-bit half of a 64-bit piece swapped.
+uint64_t swap_halves(uint64_t v) { return ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull); }
+
+// Reads exactly `size` bytes of `fd` into `out`, which holds nothing and has
+// room for them.
+bool read_whole(int fd, size_t size, std::vector<uint8_t>& out) {
+    const std::unique_ptr<uint8_t[]> piece(new uint8_t[kReadPiece]);
+    while (out.size() < size) {
+        const ssize_t got = ::read(fd, piece.get(), std::min(kReadPiece, size - out.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out.insert(out.end(), piece.get(), piece.get() + got);
+    }
+    return true;
+}
+
+}  // namespace
+
+void prefer_huge_pages(void* p, size_t bytes) {
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+    // Only a hint: without huge pages the memory is the same, only slower
+    // to fault in.
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void swap_words(const uint8_t* from, uint8_t* to, size_t bytes) {
+    size_t at = 0;
+    // Two words at a time: the 64-bit byte reversal puts each word's bytes
+    // in reverse order and the words in each other's place, which the
+    // rotation by 32 undoes.
+    for (; at + 8 <= bytes; at += 8) {
+        const uint64_t v = __builtin_bswap64(load64(from + at));
+        store64(to + at, (v >> 32) | (v << 32));
+    }
+    if (at + 4 <= bytes) {
+        uint32_t w;
+        std::memcpy(&w, from + at, 4);
+        w = __builtin_bswap32(w);
+        std::memcpy(to + at, &w, 4);
+    }
+}
 
 bool to_big_endian(std::vector<uint8_t>& image, bool* converted) {
     if (image.size() < 4) {
         return false;
     }
-    const uint8_t* b = image.data();
+    uint8_t* b = image.data();
+    const size_t size = image.size();
     if (b[0] == 0x80 && b[1] == 0x37 && b[2] == 0x12 && b[3] == 0x40) {
         if (converted) *converted = false;
         return true;
     }
     if (b[0] == 0x37 && b[1] == 0x80 && b[2] == 0x40 && b[3] == 0x12) {
-        for (size_t i = 0; i + 1 < image.size(); i += 2) std::swap(image[i], image[i + 1]);
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) store64(b + i, swap_halves(load64(b + i)));
+        for (; i + 1 < size; i += 2) std::swap(b[i], b[i + 1]);
     } else if (b[0] == 0x40 && b[1] == 0x12 && b[2] == 0x37 && b[3] == 0x80) {
-        for (size_t i = 0; i + 3 < image.size(); i += 4) {
-            std::swap(image[i], image[i + 3]);
-            std::swap(image[i + 1], image[i + 2]);
-        }
+        swap_words(b, b, size);
     } else {
         return false;
     }
@@ -34,25 +98,30 @@ bool to_big_endian(std::vector<uint8_t>& image, bool* converted) {
 
 RomReadResult read(const std::filesystem::path& path, std::vector<uint8_t>& out, bool* converted) {
     out.clear();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    // Opened without waiting: a FIFO in the file's place would hold a
+    // blocking open until something writes to it. Only a regular file is
+    // read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         return RomReadResult::ReadFailed;
     }
-    std::streamoff size = in.tellg();
-    if (size != static_cast<std::streamoff>(kRomSize)) {
-        return RomReadResult::WrongSize;
+    struct stat st {};
+    RomReadResult result = RomReadResult::Ok;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = RomReadResult::ReadFailed;
+    } else if (st.st_size != static_cast<off_t>(kRomSize)) {
+        result = RomReadResult::WrongSize;
+    } else {
+        out.reserve(kRomSize);
+        prefer_huge_pages(out.data(), kRomSize);
+        if (!read_whole(fd, kRomSize, out)) result = RomReadResult::ReadFailed;
     }
-    in.seekg(0);
-    out.resize(kRomSize);
-    if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(kRomSize))) {
-        out.clear();
-        return RomReadResult::ReadFailed;
+    ::close(fd);
+    if (result == RomReadResult::Ok && !to_big_endian(out, converted)) {
+        result = RomReadResult::UnknownFormat;
     }
-    if (!to_big_endian(out, converted)) {
-        out.clear();
-        return RomReadResult::UnknownFormat;
-    }
-    return RomReadResult::Ok;
+    if (result != RomReadResult::Ok) std::vector<uint8_t>().swap(out);
+    return result;
 }
 
 bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

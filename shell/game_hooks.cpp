@@ -3,6 +3,7 @@
 #include "game_hooks.h"
 
 #include <execinfo.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,9 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "didurarizod/error_handling.h"
 #include "game/hooks.h"
+#include "rom_file.h"
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
 #include "zadove/zadove.h"
@@ -32,6 +35,9 @@ constexpr uint32_t kBssSize = 0x5DFF0;
 constexpr size_t kRdramBytes = 0x800000;
 constexpr size_t kUpperOffset = 0x20000000;
 constexpr size_t kUpperSize = 0xE0000000;
+constexpr uint32_t kRomCached = 0x90000000;
+constexpr uint32_t kRomUncached = 0xB0000000;
+constexpr size_t kPageBytes = 4096;
 
 // Argument slots of the console's variable-argument convention: 0-3 in
 // r4-r7, the rest on the caller's stack at sp + 4n.
@@ -61,6 +67,40 @@ std::string piece(const char* fmt, ...) {
     std::vsnprintf(buf, sizeof(buf), fmt, ap);
     va_end(ap);
     return buf;
+}
+
+// Whether RDRAM is already a memory file's mapping (the game started once
+// before): its page map no longer tells which pages hold data.
+std::atomic<bool> rdram_aliased{false};
+
+// Copies the pages of RDRAM that may hold anything into the memory file,
+// which reads as zero elsewhere. A page of the private reservation that the
+// process never touched (neither in memory nor swapped out, says its page
+// map) is zero: at the start only the boot segment and a few words are, a
+// megabyte or two of the 8 MiB. Without the page map every page is copied.
+bool copy_pages_in_use(const uint8_t* rdram, int fd) {
+    constexpr size_t kPages = kRdramBytes / kPageBytes;
+    constexpr uint64_t kPresent = uint64_t{1} << 63, kSwapped = uint64_t{1} << 62;
+    std::vector<uint64_t> entries(kPages, kPresent);
+    const int map = rdram_aliased.load() ? -1 : open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (map >= 0) {
+        const off_t at = static_cast<off_t>(reinterpret_cast<uintptr_t>(rdram) / kPageBytes * sizeof(uint64_t));
+        const auto want = static_cast<ssize_t>(kPages * sizeof(uint64_t));
+        if (pread(map, entries.data(), static_cast<size_t>(want), at) != want) entries.assign(kPages, kPresent);
+        close(map);
+    }
+    for (size_t page = 0; page < kPages;) {
+        if ((entries[page] & (kPresent | kSwapped)) == 0) {
+            page++;
+            continue;
+        }
+        size_t end = page + 1;
+        while (end < kPages && (entries[end] & (kPresent | kSwapped)) != 0) end++;
+        const size_t offset = page * kPageBytes, bytes = (end - page) * kPageBytes;
+        if (pwrite(fd, rdram + offset, bytes, static_cast<off_t>(offset)) != static_cast<ssize_t>(bytes)) return false;
+        page = end;
+    }
+    return true;
 }
 
 bool sync_printf_enabled() {
@@ -200,13 +240,13 @@ void alias_uncached_rdram(uint8_t* rdram) {
     bool ok = false;
     int fd = memfd_create("tavik_rdram", 0);
     if (fd >= 0) {
-        if (ftruncate(fd, static_cast<off_t>(kRdramBytes)) == 0 &&
-            pwrite(fd, rdram, kRdramBytes, 0) == static_cast<ssize_t>(kRdramBytes)) {
+        if (ftruncate(fd, static_cast<off_t>(kRdramBytes)) == 0 && copy_pages_in_use(rdram, fd)) {
             void* low = mmap(rdram, kRdramBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
             void* high = low == MAP_FAILED ? MAP_FAILED
                                            : mmap(rdram + kUpperOffset, kRdramBytes, PROT_READ | PROT_WRITE,
                                                   MAP_SHARED | MAP_FIXED, fd, 0);
             ok = low != MAP_FAILED && high != MAP_FAILED;
+            if (low != MAP_FAILED) rdram_aliased.store(true);
         }
         int saved = errno;
         close(fd);
@@ -223,12 +263,13 @@ void alias_uncached_rdram(uint8_t* rdram) {
 }
 
 void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size) {
-    for (size_t off = 0; off + 4 <= size; off += 4) {
-        uint32_t word = (uint32_t{rom[off]} << 24) | (uint32_t{rom[off + 1]} << 16) | (uint32_t{rom[off + 2]} << 8) |
-                        uint32_t{rom[off + 3]};
-        wr<uint32_t>(rdram, static_cast<uint32_t>(0x90000000u + off), word);
-        wr<uint32_t>(rdram, static_cast<uint32_t>(0xB0000000u + off), word);
-    }
+    const size_t whole = size & ~size_t{3};
+    uint8_t* cached = zadove_mem::host(rdram, kRomCached);
+    uint8_t* uncached = zadove_mem::host(rdram, kRomUncached);
+    rom_file::prefer_huge_pages(cached, whole);
+    rom_file::prefer_huge_pages(uncached, whole);
+    rom_file::swap_words(rom, cached, whole);
+    std::memcpy(uncached, cached, whole);
 }
 
 extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
@@ -244,8 +285,11 @@ extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
     open_upper_console_memory(rdram);
     alias_uncached_rdram(rdram);
     std::span<const uint8_t> rom = zadove::get_rom();
-    if (rom.empty()) return;
-    place_rom_image(rdram, rom.data(), rom.size());
+    if (!rom.empty()) place_rom_image(rdram, rom.data(), rom.size());
+    // The last step before the game's entry that is the shell's: whoever
+    // times the start-up (the start-up benchmark) reads it here.
+    std::fprintf(stderr, "[ZADOVE] console memory ready: %zu bytes of ROM placed\n", rom.size());
+    std::fflush(stderr);
 }
 
 extern "C" void on_thread_create(uint8_t*, zadove_context*) {}

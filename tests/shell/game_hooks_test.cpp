@@ -1,5 +1,7 @@
 // The hooks' console-argument reading and printf formatting.
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 #include "game/hooks.h"
 #include "game_hooks.h"
@@ -109,6 +111,50 @@ TEST_F(FormatTest, RomImageWordsAtBothCartridgeAddresses) {
     EXPECT_EQ(mem().read<uint32_t>(0x90000004), 0u) << "a trailing partial word is left out";
 }
 
+// The placement as it was first written: each whole word read big-endian
+// and stored through the console address of each cartridge view.
+void place_word_by_word(uint8_t* rdram, const uint8_t* rom, size_t size) {
+    for (size_t off = 0; off + 4 <= size; off += 4) {
+        const uint32_t word = (uint32_t{rom[off]} << 24) | (uint32_t{rom[off + 1]} << 16) |
+                              (uint32_t{rom[off + 2]} << 8) | uint32_t{rom[off + 3]};
+        wr<uint32_t>(rdram, static_cast<uint32_t>(0x90000000u + off), word);
+        wr<uint32_t>(rdram, static_cast<uint32_t>(0xB0000000u + off), word);
+    }
+}
+
+// A whole image of random bytes, and lengths around the pieces the placement
+// works in, each from an unaligned start: both cartridge views hold what the
+// word-by-word placement puts there, and the words past the end stay as they
+// were.
+TEST_F(FormatTest, RomPlacementMatchesTheWordByWordPlacement) {
+    ASSERT_TRUE(open_upper_console_memory(rdram()));
+    std::vector<uint8_t> rom(0x1000000 + 16);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (uint8_t& b : rom) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        b = static_cast<uint8_t>(state >> 56);
+    }
+    uint8_t* const views[2] = {zadove_mem::host(rdram(), 0x90000000), zadove_mem::host(rdram(), 0xB0000000)};
+    constexpr uint32_t kMark = 0x5A5A5A5A;
+    for (const size_t size : {size_t{0x1000000}, size_t{0x1000000 - 1}, size_t{13}, size_t{12}, size_t{8}, size_t{7},
+                              size_t{4}, size_t{3}, size_t{0}}) {
+        for (const size_t start : {size_t{0}, size_t{1}}) {
+            const size_t covered = (size & ~size_t{3}) + 8;
+            std::vector<uint8_t> expected[2];
+            for (uint8_t* view : views) std::memset(view, 0x5A, covered);
+            place_word_by_word(rdram(), rom.data() + start, size);
+            for (int v = 0; v < 2; v++) expected[v].assign(views[v], views[v] + covered);
+            for (uint8_t* view : views) std::memset(view, 0x5A, covered);
+            place_rom_image(rdram(), rom.data() + start, size);
+            for (int v = 0; v < 2; v++) {
+                EXPECT_TRUE(std::memcmp(views[v], expected[v].data(), covered) == 0)
+                    << "view " << v << ", " << size << " bytes from offset " << start;
+            }
+            EXPECT_EQ(mem().read<uint32_t>(static_cast<uint32_t>(0x90000000u + (size & ~size_t{3}))), kMark);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -130,6 +176,32 @@ TEST(OnInitMemoryDeathTest, UncachedSegmentIsTheSameMemory) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "kseg1 alias of 8 MB RDRAM: OK");
+}
+
+// Words on the first, a middle and the last page of RDRAM, and on pages next
+// to ones never touched: each view reads them, every other word reads zero,
+// and a second alias (the game started again) keeps them all. The exit
+// status names the first view that differs.
+int alias_keeps_every_word() {
+    zadove::test::ConsoleArena::get().clear();
+    uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
+    const uint32_t written[] = {0x80000000, 0x80000FFC, 0x80001000, 0x80123454, 0x80400000, 0x807FFFFC};
+    for (uint32_t a : written) wr<uint32_t>(rdram, a, a ^ 0xC0FFEE00);
+    if (!open_upper_console_memory(rdram)) return 2;
+    for (int round = 0; round < 2; round++) {
+        alias_uncached_rdram(rdram);
+        for (uint32_t off = 0; off < 0x800000; off += 4) {
+            uint32_t want = 0;
+            for (uint32_t a : written) want = a == 0x80000000 + off ? a ^ 0xC0FFEE00 : want;
+            if (rd<uint32_t>(rdram, 0x80000000 + off) != want) return 3;
+            if (rd<uint32_t>(rdram, 0xA0000000 + off) != want) return 4;
+        }
+    }
+    return 0;
+}
+
+TEST(OnInitMemoryDeathTest, EveryWordWrittenBeforeTheAliasIsSeenThroughBothViews) {
+    EXPECT_EXIT(std::exit(alias_keeps_every_word()), ::testing::ExitedWithCode(0), "kseg1 alias of 8 MB RDRAM: OK");
 }
 
 // Uncached and cached views that are not one memory would drift apart, so

@@ -1,5 +1,6 @@
 #include "file_dialog.h"
 
+#include <dlfcn.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -23,6 +24,78 @@ namespace {
 thread_local std::string last_error;
 // Read and written on the GTK thread only.
 bool initialised = false;
+
+// GTK and the libraries under it are opened at the first dialog, not linked:
+// a start that needs no dialog (a ROM is stored) loads none of their many
+// libraries. Each function comes from the opened library with the type its
+// header gives it.
+// clang-format off
+#define FILE_DIALOG_GTK_FUNCTIONS(X) \
+    X(gtk_init_check) \
+    X(gtk_events_pending) \
+    X(gtk_main_iteration) \
+    X(gtk_file_chooser_dialog_new) \
+    X(gtk_file_chooser_add_filter) \
+    X(gtk_file_chooser_set_current_folder) \
+    X(gtk_file_chooser_set_do_overwrite_confirmation) \
+    X(gtk_file_chooser_set_current_name) \
+    X(gtk_file_chooser_get_filename) \
+    X(gtk_file_filter_new) \
+    X(gtk_file_filter_add_pattern) \
+    X(gtk_file_filter_set_name) \
+    X(gtk_window_set_keep_above) \
+    X(gtk_dialog_run) \
+    X(gtk_dialog_response) \
+    X(gtk_widget_destroy) \
+    X(g_unix_signal_add) \
+    X(g_source_remove) \
+    X(g_free)
+// clang-format on
+
+struct Gtk {
+#define FILE_DIALOG_SLOT(name) decltype(&::name) name = nullptr;
+    FILE_DIALOG_GTK_FUNCTIONS(FILE_DIALOG_SLOT)
+#undef FILE_DIALOG_SLOT
+};
+
+// Set once the library and every function were found; on the GTK thread.
+const Gtk* gtk = nullptr;
+
+constexpr const char* kGtkLibrary = "libgtk-3.so.0";
+
+// On the GTK thread: opens the library once; false with the reason when it
+// or one of its functions is missing. A library opened stays open: GTK
+// cannot be unloaded.
+bool load_gtk(std::string& error) {
+    if (gtk != nullptr) return true;
+    // Global, as a linked library would be: GTK's own modules and look-ups
+    // by name find its symbols.
+    void* library = dlopen(kGtkLibrary, RTLD_NOW | RTLD_GLOBAL);
+    if (library == nullptr) {
+        const char* why = dlerror();
+        error = std::string("GTK 3 could not be loaded (") + (why != nullptr ? why : kGtkLibrary) + ").";
+        return false;
+    }
+    static Gtk loaded;
+    bool complete = true;
+#define FILE_DIALOG_FIND(name)                                                                    \
+    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                     \
+    if (loaded.name == nullptr && complete) {                                                     \
+        error = std::string("GTK 3 could not be loaded (") + kGtkLibrary + " has no " #name ")."; \
+        complete = false;                                                                         \
+    }
+    FILE_DIALOG_GTK_FUNCTIONS(FILE_DIALOG_FIND)
+#undef FILE_DIALOG_FIND
+    if (!complete) return false;
+    gtk = &loaded;
+    return true;
+}
+
+// GTK's checked casts call into the library by name; the widgets here are
+// made as what they are cast to.
+GtkDialog* as_dialog(GtkWidget* w) { return reinterpret_cast<GtkDialog*>(w); }
+GtkFileChooser* as_chooser(GtkWidget* w) { return reinterpret_cast<GtkFileChooser*>(w); }
+GtkWindow* as_window(GtkWidget* w) { return reinterpret_cast<GtkWindow*>(w); }
 
 void set_error(const char* text) { last_error = text; }
 
@@ -107,7 +180,8 @@ struct DialogResult {
 // no display.
 bool ensure_gtk(std::string& error) {
     if (initialised) return true;
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!load_gtk(error)) return false;
+    if (!gtk->gtk_init_check(nullptr, nullptr)) {
         error = "GTK could not be initialised (is a display available?).";
         return false;
     }
@@ -117,7 +191,7 @@ bool ensure_gtk(std::string& error) {
 
 // Dialog closing is only seen by the window system after the loop runs.
 void drain_events() {
-    while (gtk_events_pending()) gtk_main_iteration();
+    while (gtk->gtk_events_pending()) gtk->gtk_main_iteration();
 }
 
 // While a dialog runs, nothing reads the program's own quit requests, so a
@@ -128,13 +202,14 @@ struct QuitSignals {
     explicit QuitSignals(GtkWidget* dialog) {
         for (size_t i = 0; i < 2; i++) {
             sigaction(kSignals[i], nullptr, &previous[i]);
-            sources[i] = g_unix_signal_add(kSignals[i], i == 0 ? &QuitSignals::on_term : &QuitSignals::on_int, this);
+            sources[i] =
+                gtk->g_unix_signal_add(kSignals[i], i == 0 ? &QuitSignals::on_term : &QuitSignals::on_int, this);
         }
         this->dialog = dialog;
     }
     ~QuitSignals() {
         for (size_t i = 0; i < 2; i++) {
-            g_source_remove(sources[i]);
+            gtk->g_source_remove(sources[i]);
             sigaction(kSignals[i], &previous[i], nullptr);
         }
     }
@@ -145,7 +220,7 @@ struct QuitSignals {
     static gboolean on_int(gpointer data) { return static_cast<QuitSignals*>(data)->close_for(SIGINT); }
     gboolean close_for(int signal) {
         if (received == 0) received = signal;
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        gtk->gtk_dialog_response(as_dialog(dialog), GTK_RESPONSE_CANCEL);
         return G_SOURCE_CONTINUE;
     }
 
@@ -174,7 +249,7 @@ std::string case_blind_pattern(const std::string& ext) {
 
 void add_filters(GtkFileChooser* chooser, const nfdnfilteritem_t* filters, nfdfiltersize_t count) {
     for (nfdfiltersize_t i = 0; i < count; i++) {
-        GtkFileFilter* filter = gtk_file_filter_new();
+        GtkFileFilter* filter = gtk->gtk_file_filter_new();
         std::string label = filters[i].name ? filters[i].name : "";
         std::string spec = filters[i].spec ? filters[i].spec : "";
         label += " (";
@@ -184,7 +259,7 @@ void add_filters(GtkFileChooser* chooser, const nfdnfilteritem_t* filters, nfdfi
             size_t comma = spec.find(',', start);
             std::string ext = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             if (!ext.empty()) {
-                gtk_file_filter_add_pattern(filter, case_blind_pattern(ext).c_str());
+                gtk->gtk_file_filter_add_pattern(filter, case_blind_pattern(ext).c_str());
                 label += (first ? "*." : ", *.") + ext;
                 first = false;
             }
@@ -192,14 +267,14 @@ void add_filters(GtkFileChooser* chooser, const nfdnfilteritem_t* filters, nfdfi
             start = comma + 1;
         }
         label += ")";
-        gtk_file_filter_set_name(filter, label.c_str());
-        gtk_file_chooser_add_filter(chooser, filter);
+        gtk->gtk_file_filter_set_name(filter, label.c_str());
+        gtk->gtk_file_chooser_add_filter(chooser, filter);
     }
     if (count > 0) {
-        GtkFileFilter* all = gtk_file_filter_new();
-        gtk_file_filter_set_name(all, "All files");
-        gtk_file_filter_add_pattern(all, "*");
-        gtk_file_chooser_add_filter(chooser, all);
+        GtkFileFilter* all = gtk->gtk_file_filter_new();
+        gtk->gtk_file_filter_set_name(all, "All files");
+        gtk->gtk_file_filter_add_pattern(all, "*");
+        gtk->gtk_file_chooser_add_filter(chooser, all);
     }
 }
 
@@ -209,34 +284,34 @@ DialogResult show_dialog(GtkFileChooserAction action, const char* title, const c
                          const nfdnchar_t* default_name) {
     DialogResult out;
     if (!ensure_gtk(out.error)) return out;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(title, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
-                                                    GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    GtkWidget* dialog = gtk->gtk_file_chooser_dialog_new(title, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
+                                                         GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = as_chooser(dialog);
     add_filters(chooser, filters, count);
-    if (default_path != nullptr) gtk_file_chooser_set_current_folder(chooser, default_path);
+    if (default_path != nullptr) gtk->gtk_file_chooser_set_current_folder(chooser, default_path);
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
-        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-        if (default_name != nullptr) gtk_file_chooser_set_current_name(chooser, default_name);
+        gtk->gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        if (default_name != nullptr) gtk->gtk_file_chooser_set_current_name(chooser, default_name);
     }
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk->gtk_window_set_keep_above(as_window(dialog), TRUE);
 
     out.result = NFD_CANCEL;
     {
         QuitSignals quit_signals(dialog);
-        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT && quit_signals.received == 0) {
-            gchar* name = gtk_file_chooser_get_filename(chooser);
+        if (gtk->gtk_dialog_run(as_dialog(dialog)) == GTK_RESPONSE_ACCEPT && quit_signals.received == 0) {
+            gchar* name = gtk->gtk_file_chooser_get_filename(chooser);
             if (name != nullptr) {
                 size_t n = std::strlen(name);
                 out.path = new nfdnchar_t[n + 1];
                 std::memcpy(out.path, name, n + 1);
-                g_free(name);
+                gtk->g_free(name);
                 out.result = NFD_OKAY;
             } else {
                 out.error = "The chosen file has no local path.";
                 out.result = NFD_ERROR;
             }
         }
-        gtk_widget_destroy(dialog);
+        gtk->gtk_widget_destroy(dialog);
         drain_events();
         if (quit_signals.received != 0) {
             out.error = "The dialog was closed by a request to quit.";

@@ -417,6 +417,10 @@ GAME_FUNC(0x8005CEBC, 0x1BC, text_window_create) {
     f.set(w, TextWindowWork::text_id, id);
     f.set(w, TextWindowWork::minus_one, -1);
     f.set(w, TextWindowWork::index, 0);
+    // The object came with the display of its kind's draw type; the window
+    // makes its own below, so that one (its record and its pool slot) is
+    // given back first instead of being lost under the new one.
+    if (f.get(o, GameObject::gfx) != 0) f.call<object_display_teardown>(o);
     f.set(o, GameObject::draw_type, 0);
     if (f.call<text_window_text_load>(o, id) == 0 || f.call<object_display_create>(o) == 0) {
         f.call<object_destroy>(o);

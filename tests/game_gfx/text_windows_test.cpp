@@ -44,14 +44,19 @@ protected:
             for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, dst + i, rom_byte(src + i));
         });
         instance = &replace(0x80047090, "free instance").returns(5);
-        create = &replace(0x8004613C, "create").returns(static_cast<int32_t>(kObject));
+        // A new object of a window kind, which has no display of its own.
+        create = &replace(0x8004613C, "create")
+                      .returns(static_cast<int32_t>(kObject))
+                      .does([](uint8_t* rdram, zadove_context*) { GameObject::gfx.set(rdram, kObject, 0u); });
         destroy = &replace(0x800445A4, "destroy");
-        make_gfx = &replace<object_display_create>("make gfx").returns(1);
+        // The window's own display record.
+        make_gfx = &replace<object_display_create>("make gfx").returns(1).does([](uint8_t* rdram, zadove_context*) {
+            GameObject::gfx.set(rdram, kObject, kGfx);
+        });
         replace<image_frame_alloc>("new image record").returns(static_cast<int32_t>(kImageRec));
         setup_image = &replace<draw_type_setup_call>("set up image");
         free_image = &replace<image_frame_free>("free image record");
         put(kObject, GameObject::kind_desc, kDesc);
-        put(kObject, GameObject::gfx, kGfx);
         mem().write_bytes(TextWindows::kWidthTable, {2, 3, 4, 8, 8});
         mem().write_words(TextWindows::kFixedStates, {0x80401000, 0x80401001, 0x80401002, 0x80401003});
         mem().write_words(TextWindows::kFollowStates, {0x80402000, 0x80402001, 0x80402002, 0x80402003});

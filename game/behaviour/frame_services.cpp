@@ -67,6 +67,19 @@ void start_sway(const Frame& f, uint32_t w, uint32_t routine, float offset, int3
     f.set(w, ObjWork::oscillation_step, 5.0f);
 }
 
+// The slot the cycle comes to when it is free, else the next free one after
+// it: a bubble that went out of turn leaves its slot free while the cycle
+// moves on to one a live bubble holds, whose reference (and place) the new
+// bubble would take.
+uint32_t free_bubble_slot(const Frame& f, uint32_t w) {
+    const uint32_t next = U32(f.get(w, ObjWork::bubble_next));
+    for (uint32_t i = 0; i < S::kBubbleSlots; i++) {
+        const uint32_t slot = (next + i) % S::kBubbleSlots;
+        if (f.get(w, ObjWork::bubbles[slot]) == 0) return slot;
+    }
+    return next;
+}
+
 }  // namespace
 }  // namespace game::behaviour
 
@@ -428,7 +441,7 @@ GAME_FUNC(0x800431D8, 0x1CC, event_bubble_spawn) {
     }
     const uint32_t service = objects::service_routine(f, S::kBubbleService);
     if (service == 0) return;
-    const uint32_t slot = U32(f.get(w, ObjWork::bubble_next));
+    const uint32_t slot = free_bubble_slot(f, w);
     const uint32_t obj = U32(f.call_addr(service, o, kTypes[type].code,
                                          f.get(o, GameObject::local_scale[0]) * f.get(S::bubble_scale_x[slot]),
                                          f.get(o, GameObject::local_scale[1]) * f.get(S::bubble_scale_y[slot]),

@@ -205,19 +205,26 @@ protected:
 };
 
 TEST_F(EventBubblesTest, ThreeLiveBubblesBlockNewOnesAndAReleaseFreesItsSlot) {
-    for (uint32_t i = 0; i < 4; i++) log_event(i, 2, 1);
+    for (uint32_t i = 0; i < 5; i++) log_event(i, 2, 1);
     for (int i = 0; i < 4; i++) frame();
     EXPECT_EQ(service->call_count(), 3u);
-    EXPECT_EQ(get(kWork, ObjWork::event_pending), 1) << "the fourth waits in the ring";
+    EXPECT_EQ(get(kWork, ObjWork::event_pending), 2) << "the fourth and fifth wait in the ring";
     EXPECT_EQ(service->last_call().arg(1), 2u) << "type 2 gives code 2";
     EXPECT_EQ(get(0x80300000, GameObject::local_pos[2]), -3.0f) << "older bubbles step back";
     caller.call(event_bubble_release, 0x80300400u);
     EXPECT_EQ(get(kWork, ObjWork::bubbles[1]), 0u);
     EXPECT_EQ(get(kWork, ObjWork::bubble_count), 2);
     frame();
-    EXPECT_EQ(get(kWork, ObjWork::bubbles[0]), 0x80300C00u) << "the next slot keeps cycling: 0 after 2";
+    EXPECT_EQ(get(kWork, ObjWork::bubbles[0]), 0x80300000u) << "the cycle's slot 0 is live: it keeps its bubble";
+    EXPECT_EQ(get(kWork, ObjWork::bubbles[1]), 0x80300C00u) << "the new one takes the slot given back";
     EXPECT_EQ(get(kWork, ObjWork::event_read), 4);
     EXPECT_EQ(sound->last_call().arg(0), 0x56u);
+    // Where the slot the cycle comes to is free, the cycle holds.
+    caller.call(event_bubble_release, 0x80300800u);
+    frame();
+    EXPECT_EQ(get(kWork, ObjWork::bubbles[2]), 0x80301000u) << "2 after 1";
+    EXPECT_EQ(get(kWork, ObjWork::bubbles[0]), 0x80300000u);
+    EXPECT_EQ(get(kWork, ObjWork::bubble_count), 3);
 }
 
 TEST_F(EventBubblesTest, EventsWithoutABubbleAreConsumedAndAStageWithoutTheServiceMakesNone) {

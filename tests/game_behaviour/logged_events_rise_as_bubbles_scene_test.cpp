@@ -133,4 +133,30 @@ TEST_F(EventBubblesScene, ThreeBubblesAtATimeRiseFromTheLoggedEventsAndAReleased
     EXPECT_EQ(bubble_sounds(), 4u);
 }
 
+TEST_F(EventBubblesScene, ABubbleThatRisesAfterAMiddleOneWentTakesItsSlotAndPlace) {
+    for (uint32_t type : {2u, 3u, 4u, 5u}) caller.call(event_queue_log, player, type, 1);
+    step(3);
+    const std::vector<uint32_t> before = bubbles();
+    ASSERT_EQ(get(w, ObjWork::bubble_count), 3);
+
+    caller.call(object_tree_release, before[1]);
+    step(3);
+    ASSERT_EQ(get(w, ObjWork::bubble_count), 2);
+    step();
+    ASSERT_EQ(codes.size(), 4u);
+    EXPECT_EQ(heights.back(), -30.0f) << "at the middle slot's height, not on the first bubble";
+    const std::vector<uint32_t> after = bubbles();
+    EXPECT_EQ(after[0], before[0]) << "the first keeps its slot";
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_NE(after[1], 0u);
+    EXPECT_EQ(get(after[1], GameObject::parent), player);
+    EXPECT_EQ(get(before[0], GameObject::local_pos[2]), -4.0f) << "the first still steps back as one rises";
+
+    // The first goes: its slot is emptied, the others stay.
+    caller.call(object_tree_release, before[0]);
+    step(3);
+    EXPECT_EQ(bubbles(), (std::vector<uint32_t>{0, after[1], after[2]}));
+    EXPECT_EQ(get(w, ObjWork::bubble_count), 2);
+}
+
 }  // namespace

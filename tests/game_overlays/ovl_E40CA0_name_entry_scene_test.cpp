@@ -10,6 +10,7 @@
 #include "game/records/name_entry.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/pad.h"
+#include "game/records/stage.h"
 #include "zadove_test/scene_fixture.h"
 
 namespace {
@@ -87,6 +88,11 @@ TEST_P(NameEntryScene, FadesInTakesKeysLeavesAndGivesItsMemoryBack) {
     put(get(fade, GameObject::gfx), game::ObjGfx::prim_colour[3], uint8_t{200});
     step(20);
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_mode), 1);
+    // The game-state request: the ranking, code 0.
+    const uint32_t descs = GameGlobals::stage_descs.at(GameGlobals::kAddress);
+    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::requested_mode), 0);
+    EXPECT_EQ(get(descs, game::StageDescSet::codes[get(GameGlobals::kAddress, GameGlobals::next_play_index)]),
+              D::kRankingState);
 
     caller.call(object_destroy, screen);
     step(3);

@@ -42,8 +42,9 @@ struct NameEntryOverlay {
     static constexpr uint16_t kConfirm = 0x8000, kCancel = 0x4000;
     static constexpr uint8_t kFadeStep = 16, kLeaveStep = 5, kLeaveDone = 250;
     // Game-state requests after the entry: a stage record by the screen
-    // layout, or the ranking.
-    static constexpr uint32_t kWideRecordState = 9, kRecordState = 41, kRankingState = 0x143;
+    // layout, or the ranking. The request keeps a value's low byte: the
+    // 0x143 the screen's code loads for the ranking arrives as 0x43.
+    static constexpr uint32_t kWideRecordState = 9, kRecordState = 41, kRankingState = 0x43;
     static constexpr uint32_t kRankingEntries = 5;
 };
 

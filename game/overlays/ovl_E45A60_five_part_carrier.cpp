@@ -255,8 +255,8 @@ GAME_FUNC(0x8073ECE0, 0x3C, five_part_carrier_part_c_set_state) {
     kinds::set_table_state(f, overlay_base() + D::kPartCStates);
 }
 
-// A new body near the view's top corner at the spawner's depth; r2 = 1
-// when one was made.
+// A new body just past the view's top-right corner, at the spawner's depth,
+// from where it drifts in; r2 = 1 when one was made.
 GAME_FUNC(0x8073ED1C, 0x60, five_part_carrier_spawn_attempt) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);

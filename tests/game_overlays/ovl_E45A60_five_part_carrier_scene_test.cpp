@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/records/camera.h"
 #include "game/records/five_part_carrier.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using game::CameraRecord;
 using game::GameGlobals;
 using game::GameObject;
 using game::ObjList;
@@ -133,6 +135,17 @@ TEST_P(FivePartCarrierScene, ABodyShortOfAPartGoesQuietlyAndTheSpawnerTriesAgain
     EXPECT_EQ(body_asks, 2u);
     step(5);
     EXPECT_EQ(records_in_use(), records + 1) << "only the spawner stays";
+}
+
+TEST_P(FivePartCarrierScene, TheSpawnersBodyAppearsAtTheViewsTopJustPastItsRightEdge) {
+    place(D::kSpawnerKind, 0.0f, 0.0f, 1.0f);
+    step(2);
+    const std::vector<uint32_t> bodies = objects_of_kind(D::kSpawnedBodyKind);
+    ASSERT_EQ(bodies.size(), 1u);
+    const uint32_t view = camera();
+    const float right = get(view, CameraRecord::top_left[0]) + get(view, CameraRecord::screen_width) - 1.0f;
+    EXPECT_FLOAT_EQ(x(bodies[0]), right + D::kSpawnX) << "32 past the right edge";
+    EXPECT_FLOAT_EQ(y(bodies[0]), get(view, CameraRecord::top_left[1]) + D::kSpawnY);
 }
 
 // The overlay links inside the scene's own record area, so it runs at two other addresses.

@@ -244,7 +244,7 @@ GAME_FUNC(0x8000938C, 0x464, bank_preload_samples) {
 
 // Preload resident banks: after a reset, the samples of every resident bank,
 // from the media of its sample banks.
-GAME_FUNC(0x800097F0, 0x4, audio_resident_banks_preload) {
+GAME_FUNC(0x800097F0, 0x140, audio_resident_banks_preload) {
     Frame f(rdram, ctx);
     using game::AssetEntry;
     using game::AssetTable;

@@ -251,7 +251,7 @@ GAME_FUNC(0x8001B23C, 0xA4, effect_trigger) {
 
 // effect_ramp_into: ramp into a record: a0 = command record, a1 = ramp; one step of the ramp
 // becomes the record's value.
-GAME_FUNC(0x8001BD40, 0x4, effect_ramp_into) {
+GAME_FUNC(0x8001BD40, 0xF0, effect_ramp_into) {
     Frame f(rdram, ctx);
     ramp_into(f, f.arg_u32(0), f.arg_u32(1));
 }

@@ -453,7 +453,7 @@ GAME_FUNC(0x80011AE4, 0x238, sfx_place) {
 // Sound effect: a0 = sound ID, a1 = argument record; the catalogue's effect
 // for it started as a one-shot effect, placed and adjusted. IDs outside the
 // catalogue's ranges do nothing.
-GAME_FUNC(0x80011D1C, 0x4, sfx_play) {
+GAME_FUNC(0x80011D1C, 0x4158, sfx_play) {
     Frame f(rdram, ctx);
     int32_t id = f.arg_s32(0);
     Ctx c{f, f.arg_u32(1)};

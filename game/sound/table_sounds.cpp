@@ -277,7 +277,7 @@ GAME_FUNC(0x80015E74, 0x1728, table_sound_start) {
 
 // table_sound_update: update a table sound: the same arguments; the pan, volume and frequency of
 // the entry's playing effect by the row's rules, while the game is not paused.
-GAME_FUNC(0x8001759C, 0x4, table_sound_update) {
+GAME_FUNC(0x8001759C, 0x1144, table_sound_update) {
     Frame f(rdram, ctx);
     int row = f.arg_s32(0);
     int column = f.arg_s32(1);

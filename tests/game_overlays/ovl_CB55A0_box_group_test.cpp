@@ -1,8 +1,9 @@
 // The box group at the link address and elsewhere: its init (and the group
 // that gets no work), the boxes and the marker made when it becomes
 // active (with instance numbers or records running out), their places and
-// commands while it is shown, their release when it is not, and its
-// effect requests with and without the effect service.
+// commands while it is shown (a selection past the four boxes highlighting
+// none), their release when it is not, and its effect requests with and
+// without the effect service.
 #include <tuple>
 #include <vector>
 
@@ -194,6 +195,24 @@ TEST_P(BoxGroupTest, ShownPlacesTheBoxesAndTellsEachItsCommand) {
         EXPECT_EQ(get(marker, GameObject::local_pos[1]), 30.0f) << "30 above";
     }
     EXPECT_EQ(get(kGroup, GameObject::state_routine), kShown);
+}
+
+TEST_P(BoxGroupTest, ASelectionPastTheFourFlagsHighlightsNoBoxAndKeepsThePositions) {
+    put(kWork, Work::active, 1u);
+    caller.call(box_group_state_waiting, kGroup);
+    for (const uint32_t selected : {4u, 5u}) {
+        put(kWork, Work::selected, selected);
+        put(kWork, Work::chosen, 1u);
+        caller.call(box_group_state_shown, kGroup);
+        for (uint32_t i = 0; i < 4; i++) {
+            EXPECT_EQ(get(kWork, Work::highlighted[i]), 0u) << selected << " " << i;
+            EXPECT_EQ(get(box(i), GameObject::sub_state), 0) << selected << " " << i;
+        }
+        EXPECT_EQ(get(kWork, Work::positions[0]), 100.0f) << selected;
+        EXPECT_EQ(get(kWork, Work::positions[1]), 80.0f) << selected;
+        EXPECT_EQ(get(box(0), GameObject::local_pos[0]), 90.0f) << selected;
+        EXPECT_EQ(get(box(0), GameObject::local_pos[1]), 60.0f) << selected;
+    }
 }
 
 TEST_P(BoxGroupTest, ClearedActiveFlagReleasesAllAndAGroupCanComeAgain) {

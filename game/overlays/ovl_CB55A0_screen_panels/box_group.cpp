@@ -138,13 +138,16 @@ GAME_FUNC(0x8057F484, 0x9C, box_group_place_marker) {
     for (uint32_t c = 0; c < 3; c++) f.set(marker, GameObject::local_pos[c], p[c] - f.rd<float>(world + 4 * c));
 }
 
-// box_group_mark_selected(group): only the selected box highlighted.
+// box_group_mark_selected(group): only the selected box highlighted. The
+// creator writes the selection; one past the four flags highlights none,
+// rather than writing over the positions behind them.
 GAME_FUNC(0x8057F520, 0x68, box_group_mark_selected) {
     Frame f(rdram, ctx);
     const uint32_t w = work_of(f, f.arg_u32(0));
     const uint32_t n = last_index(f);
     for (uint32_t i = 0; i <= n; i++) f.set(w, Work::highlighted[i], 0u);
-    f.set(w, Work::highlighted[f.get(w, Work::selected)], 1u);
+    const uint32_t s = f.get(w, Work::selected);
+    if (s < Work::kBoxes) f.set(w, Work::highlighted[s], 1u);
 }
 
 // box_group_state_shown(group): while active, the marks, the boxes and the

@@ -130,12 +130,17 @@ GAME_FUNC(0x8057DC00, 0x28, trailing_ribbon_remove) {
 
 // Init: the two kinds are set up (one without work memory is gone and
 // goes no further); every kind gets the removal routine and its sound.
+// The other kinds keep the init as their state routine: once it has given
+// them their removal routine it does nothing more, or each frame would
+// start another sound that no removal stops.
 GAME_FUNC(0x8057DC28, 0x6C, trailing_ribbon_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (served(f.get(o, GameObject::kind_code))) {
         f.call<trailing_ribbon_set_up>(o);
         if (game::work_of(f, o) == 0) return;
+    } else if (f.get(o, GameObject::removal_routine) == game::address_of<trailing_ribbon_remove>()) {
+        return;
     }
     f.set(o, GameObject::removal_routine, game::address_of<trailing_ribbon_remove>());
     start_sound(f, o);

@@ -3,7 +3,8 @@
 // angle and sine routines, at its link address and elsewhere: it waits its
 // 120 frames, swoops left sounding, records its path, and once its drawn
 // ribbon has risen above its start height rests at the tail's place with
-// its sound stopped, to swoop the other way next.
+// its sound stopped, to swoop the other way next. A kind it does not serve
+// holds the one sound its init starts until it is removed.
 #include <algorithm>
 #include <vector>
 
@@ -54,11 +55,13 @@ protected:
             caller.call(trailing_ribbon_draw, pass, o);
         }
     }
-    bool sounding() const {
+    size_t sounds_of_its_row() const {
+        size_t n = 0;
         for (const auto& [row, column] : table_sounds_playing())
-            if (row == Data::kSoundRow) return true;
-        return false;
+            if (row == Data::kSoundRow) n++;
+        return n;
     }
+    bool sounding() const { return sounds_of_its_row() != 0; }
     uint32_t base = 0, pass = 0, list = 0;
 };
 
@@ -94,6 +97,21 @@ TEST_P(TrailingRibbonScene, WaitsSwoopsAndRestsWhereItsTailRose) {
     caller.call(object_destroy, o);
     step(3);
     EXPECT_FALSE(live(o));
+}
+
+TEST_P(TrailingRibbonScene, AKindItDoesNotServeHoldsOneSoundUntilRemoved) {
+    constexpr uint16_t kOtherKind = 0x41C8;
+    add_overlay_kind(kOtherKind, kRom);
+    const uint32_t o = place(kOtherKind, 200.0f, 150.0f);
+    step(12);  // more frames than the row has columns
+    ASSERT_TRUE(live(o));
+    EXPECT_EQ(get(o, GameObject::state_routine), game::address_of<trailing_ribbon_init>());
+    EXPECT_EQ(sounds_of_its_row(), 1u);
+
+    caller.call(object_destroy, o);
+    step(3);
+    EXPECT_FALSE(live(o));
+    EXPECT_EQ(sounds_of_its_row(), 0u) << "stopped with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, TrailingRibbonScene, ::testing::Values(kLink, 0x80600000u));

@@ -156,6 +156,11 @@ TEST_P(TrailingRibbonTest, WithoutWorkTheObjectGoesAndNothingMore) {
     EXPECT_EQ(start->call_count(), 1u);
     EXPECT_EQ(get(kObject, GameObject::removal_routine), game::address_of<trailing_ribbon_remove>());
     EXPECT_EQ(destroy.call_count(), 1u);
+    // The init stays its state routine: its next frames start no other sound.
+    caller.call(trailing_ribbon_init, kObject);
+    caller.call(trailing_ribbon_init, kObject);
+    EXPECT_EQ(start->call_count(), 1u);
+    EXPECT_EQ(get(kObject, GameObject::sound_column), 6);
 }
 
 TEST_P(TrailingRibbonTest, AFrameRecordsThePathAndAnimates) {

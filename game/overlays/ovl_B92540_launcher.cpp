@@ -36,6 +36,13 @@ void pass_turn(const Frame& f, uint32_t o, uint32_t w) {
 
 float clamped(float v, float limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
 
+// A held object is of the launcher's kind and runs its init too, with its
+// launcher as its parent.
+bool held_by_launcher(const Frame& f, uint32_t o) {
+    const uint32_t parent = f.get(o, GameObject::parent);
+    return parent != 0 && f.get(parent, GameObject::kind_code) == LauncherOverlay::kKind;
+}
+
 }  // namespace
 
 // launcher_entry: entry (offset 0): the init for every kind code.
@@ -115,7 +122,8 @@ GAME_FUNC(0x80432588, 0x80, launcher_make_held) {
 }
 
 // launcher_init(launcher): init. Without work memory the launcher could keep
-// nothing it makes, so it is destroyed.
+// nothing it makes, so it is destroyed. A held object makes none of its
+// own: each would otherwise make ten more until no object record is left.
 GAME_FUNC(0x80432608, 0xBC, launcher_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
@@ -134,6 +142,7 @@ GAME_FUNC(0x80432608, 0xBC, launcher_init) {
     f.set(w, LauncherWork::turn, 0);
     f.set(w, LauncherWork::count, 0);
     f.set(w, LauncherWork::frames, 0);
+    if (held_by_launcher(f, o)) return;
     for (uint32_t k = 0; k < LauncherWork::kSlots; k++) {
         const uint32_t h = U32(f.call<launcher_make_held>(o));
         f.set(w, LauncherWork::held[k], h);

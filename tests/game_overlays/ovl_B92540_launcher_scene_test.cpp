@@ -1,9 +1,9 @@
 // The launcher in a scene on the real object core, at its link address and
 // elsewhere: placed, it makes its ten held objects as its children through
-// the game's creation and sends them out at the player in turn, seven
-// frames apart, with the launch sound; it waits on one that has not come
-// back and sends it again once it has. Destroyed, it gives back all it and
-// its children made.
+// the game's creation (they make none of their own) and sends them out at
+// the player in turn, seven frames apart, with the launch sound; it waits on
+// one that has not come back and sends it again once it has. Destroyed, it
+// gives back all it and its children made.
 #include <algorithm>
 
 #include "game/records/game_object.h"
@@ -25,9 +25,8 @@ protected:
         base = load_overlay(kRom, GetParam());
         // Mode 1: a ready object launches at the player; one sent out keeps
         // re-applying its state until it is made ready again. The held
-        // objects are of the launcher's kind and run the same table (and
-        // the kind's init, making held objects of their own while records
-        // last).
+        // objects are of the launcher's kind and run the same table and the
+        // kind's init, which makes them no held objects of their own.
         const uint32_t row = base + Data::kRoutines + Data::kRoutineRow;
         mem().write<uint32_t>(row, game::address_of<launcher_state_send_at_player>());
         mem().write<uint32_t>(row + 4, game::address_of<launcher_state_reapply>());
@@ -66,6 +65,11 @@ TEST_P(LauncherScene, SendsItsTenHeldAtThePlayerInTurn) {
         step();
         for (size_t k = 0; k < made.size(); k++)
             if (sent[k] < 0 && out(made[k])) sent[k] = frame;
+    }
+    EXPECT_EQ(records_in_use(), records_before + 11) << "the launcher and its ten, no more";
+    for (uint32_t h : made) {
+        EXPECT_TRUE(children(h).empty());
+        EXPECT_EQ(get(work(h), LauncherWork::count), 0);
     }
     for (size_t k = 0; k < made.size(); k++) {
         ASSERT_GE(sent[k], 0) << k;

@@ -1,5 +1,6 @@
 // The launcher kind 0x40C7 at its link address and elsewhere: the held
-// objects it makes, their turns and their aim.
+// objects it makes (and the held ones make none), their turns and their
+// aim.
 #include "game/records/game_object.h"
 #include "game/records/launcher.h"
 #include "game/records/object_list_set.h"
@@ -110,6 +111,31 @@ TEST_P(LauncherTest, InitMakesTenHeldObjectsAndCountsThoseMade) {
     EXPECT_EQ(get(kLauncher, GameObject::kind_word), 0);
     EXPECT_EQ(get(kLauncher, GameObject::fullness), 0);
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1u);
+}
+
+TEST_P(LauncherTest, AHeldObjectsInitMakesNoneOfItsOwn) {
+    constexpr uint32_t kParent = 0x80304000;
+    replace<object_work_alloc>("work").returns(kWork);
+    replace<kind_free_instance_number>("instance").returns(0x25);
+    replace<object_child_attach>("attach");
+    FakeFunction& create = replace<object_create>("create");
+    const std::pair<uint16_t, size_t> parents[] = {
+        {0, 10},                      // placed on its own
+        {LauncherOverlay::kKind, 0},  // held by a launcher
+        {uint16_t{0x4040}, 10},       // carried by something else
+    };
+    for (const auto& [parent_kind, creations] : parents) {
+        SCOPED_TRACE(testing::Message() << std::hex << parent_kind);
+        make<GameObject>(kParent).set(GameObject::kind_code, parent_kind);
+        make<GameObject>(kLauncher).set(GameObject::parent, parent_kind != 0 ? kParent : 0u);
+        make<LauncherWork>(kWork).set(LauncherWork::count, 3);
+        const size_t before = create.call_count();
+        caller.call(launcher_init, kLauncher);
+        EXPECT_EQ(create.call_count() - before, creations);
+        EXPECT_EQ(get(kLauncher, GameObject::work), kWork) << "work for the routines it runs";
+        EXPECT_EQ(get(kWork, LauncherWork::count), 0);
+        expect_state(1, 0);
+    }
 }
 
 TEST_P(LauncherTest, InitWithoutWorkMemoryDestroysTheLauncherAndMakesNothing) {

@@ -78,7 +78,7 @@ GAME_FUNC(0x8003DE00, 0x118, caught_object_squeeze_pull) {
         f.set(o, GameObject::local_scale[0], sx * f.get(o, GameObject::base_scale[0]));
         f.set(o, GameObject::local_scale[1], sy * f.get(o, GameObject::base_scale[1]));
     }
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, kFacing, 0);
     f.set(o, GameObject::local_pos[0], f.get(o, GameObject::local_pos[0]) * 0.5f);
     f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) * 0.5f);

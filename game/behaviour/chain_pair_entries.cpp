@@ -110,7 +110,7 @@ GAME_FUNC(0x8002C684, 0x74, entry_drift_pushed) {
     f.set(o, GameObject::velocity_step[0], 0.0f);
     f.set(o, GameObject::velocity[1], 0.0f);
     const uint32_t requester = f.get(w, ObjWork::linked_object);
-    const uint32_t side = requester != 0 ? U32(f.get(requester, GameObject::state_entry_index)) : 0u;
+    const uint32_t side = requester != 0 ? U32(f.get(requester, GameObject::entry_variant)) : 0u;
     f.set(o, GameObject::velocity[0], EntryData::drift_speeds.get(rdram, side));
 }
 
@@ -177,7 +177,7 @@ GAME_FUNC(0x8002C164, 0x7C, entry_requester_pushed) {
     set_steps(f, o, 0.0f, 0.0f);
     f.set(o, GameObject::velocity[1], 0.0f);
     f.set(o, GameObject::local_rot[2], 0.0f);
-    f.set(o, GameObject::velocity[0], EntryData::push_speeds.get(rdram, U32(f.get(r, GameObject::state_entry_index))));
+    f.set(o, GameObject::velocity[0], EntryData::push_speeds.get(rdram, U32(f.get(r, GameObject::entry_variant))));
     f.set(w, ObjWork::turn_offset, 0.0f);
 }
 

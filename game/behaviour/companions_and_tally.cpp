@@ -35,13 +35,13 @@ GAME_FUNC(0x8003BC2C, 0x38, companion_b_spawn) {
 GAME_FUNC(0x800409F0, 0xE4, stage_end_tally) {
     Frame f(rdram, ctx);
     constexpr uint32_t G = GameGlobals::kAddress;
-    const uint32_t n = static_cast<uint32_t>(std::popcount(f.get(G, GameGlobals::slot_mask) & 0xFF));
-    const uint8_t mode = f.get(G, GameGlobals::trigger_pause);  // the stage mode
+    const uint32_t n = static_cast<uint32_t>(std::popcount(f.get(G, GameGlobals::stage_flags) & 0xFF));
+    const uint8_t slot = f.get(G, GameGlobals::stage_slot);
     constexpr uint32_t order[] = {0, 1, 3, 2, 4};
     for (uint32_t i = 0; i < 5; i++) f.set(CompanionData::results[i], f.get(G, GameGlobals::tallies[order[i]]));
     f.set(CompanionData::results[5], n);
     f.call<stage_desc_keep_all_set>(0u);
-    f.call<game_state_change_request>(0u, 0u, mode == 2 || mode == 5 ? 20u : 3u);
+    f.call<game_state_change_request>(0u, 0u, slot == 2 || slot == 5 ? 20u : 3u);
 }
 
 // player_linked_objects_restore(object): the player camera back and the object's linked

@@ -400,7 +400,7 @@ GAME_FUNC(0x8001D094, 0x68, ring_meter_random_facing) {
     if (wait != 0) return f.set(w, RingMeterWork::facing_wait, wait - 1);
     const int32_t side = CounterRing::facings.get(f.rdram, U32(f.call<random_next>()) & 1);
     f.set(o, GameObject::pose, side);
-    f.set(o, GameObject::state_entry_index, side);
+    f.set(o, GameObject::entry_variant, side);
     f.set(w, RingMeterWork::facing_wait, 59);
 }
 

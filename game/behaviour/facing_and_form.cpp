@@ -9,7 +9,7 @@ namespace {
 
 void set_facing(const Frame& f, uint32_t o, uint32_t side, bool third_word) {
     f.set(o, GameObject::pose, side);
-    f.set(o, GameObject::state_entry_index, side);
+    f.set(o, GameObject::entry_variant, side);
     if (third_word) f.set(o, GameObject::motion_index, side);
     const uint32_t w = work_of(f, o);
     f.set(w, ObjWork::facing_factor_other, FacingData::facing_factors.get(f.rdram, side == 0 ? 1 : 0));

@@ -310,7 +310,7 @@ GAME_FUNC(0x800404C8, 0x140, throw_speeds_toward_marker) {
     f.set(o, GameObject::velocity[1], f.get(HoldData::throw_y) * f.call_f<angle_sine>(a));
     const int32_t side = f.get(HoldData::throw_side[vx < 0.0f ? 0 : 1]);
     f.set(o, GameObject::motion_index, side);
-    f.set(o, GameObject::state_entry_index, side);
+    f.set(o, GameObject::entry_variant, side);
     f.set(o, kFacing, side);
     f.call<aim_marker_release_later>(o);
     f.set(w, ObjWork::held_object, 0u);

@@ -10,6 +10,7 @@
 #include "game/records/camera.h"
 #include "game/records/handled_objects.h"
 #include "game/records/obj_gfx.h"
+#include "game/records/stage.h"
 
 using namespace game;
 using namespace game::behaviour;
@@ -182,7 +183,7 @@ GAME_FUNC(0x800436E0, 0x170, player_init) {
     f.set(p, GameObject::state_routine, function_address<restored_mode_frame>);
     set_changed(f);
     const int32_t play = f.get(G, GameGlobals::play_index);
-    if (f.rd<uint8_t>(ReachData::kStageBytes + static_cast<uint32_t>(play)) == 81 &&
+    if (f.get(GameGlobals::stage_descs.at(G), StageDescSet::codes[U32(play)]) == ReachData::kLayerOneCode &&
         f.call<stage_words_highest_set>() == 2)
         f.set(probes_of(f, p), ObjProbeSet::layer, 1);
     const uint32_t found = player(f);

@@ -17,14 +17,15 @@ GAME_FUNC(0x8002CCC4, 0x30, scene_fixed_camera) {
     f.call<player_camera_fixed_install>(o);
 }
 
-// scene_end(object): the scene end. The release hook is installed by
-// the scene's own code; a scene that installed none has nothing to hear.
+// scene_end(object): the scene end. The spawn hook at the object's place is
+// installed by the scene's own code; a scene that installed none has
+// nothing to make there.
 GAME_FUNC(0x8002CCF4, 0x88, scene_end) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<freeze_objects_end>();
     f.set(GameGlobals::kAddress, GameGlobals::transition_end, 0);
-    const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::release_hook);
+    const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::scene_end_spawn_hook);
     if (hook != 0) {
         ZadoveStackFrame frame(ctx, 12);
         f.wr<float>(frame.addr(0), f.get(o, GameObject::world_pos[0]));
@@ -68,14 +69,14 @@ GAME_FUNC(0x8002CEEC, 0x54, scene_landing_second) {
     f.call<shared_wind_down>(w, o);
 }
 
-// scene_change(object): the scene change. The slot mask keeps only the
+// scene_change(object): the scene change. The stage flags keep only the
 // bits every slot played so far allows; what is left picks the request.
 GAME_FUNC(0x8002F5F4, 0x84, scene_change) {
     Frame f(rdram, ctx);
     const int32_t slot = f.get(GameGlobals::kAddress, GameGlobals::current_slot);
     const uint32_t mask =
-        EntryData::slot_masks.get(rdram, U32(slot)) & f.get(GameGlobals::kAddress, GameGlobals::slot_mask);
-    f.set(GameGlobals::kAddress, GameGlobals::slot_mask, mask);
+        EntryData::slot_masks.get(rdram, U32(slot)) & f.get(GameGlobals::kAddress, GameGlobals::stage_flags);
+    f.set(GameGlobals::kAddress, GameGlobals::stage_flags, mask);
     f.call<game_state_change_request>(0u, 22u, (mask & 0xFF) != 0 ? 8u : 29u);
     f.call<player_camera_still_install>();
     f.call<sound_request_table_stop>(21u, 0u);

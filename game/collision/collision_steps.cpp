@@ -133,7 +133,7 @@ void finish_step(const Frame& f, uint32_t o, uint32_t s) {
 // Turning around flips the three direction words.
 void flip_direction(const Frame& f, uint32_t o) {
     f.set(o, GameObject::motion_index, f.get(o, GameObject::motion_index) ^ 1);
-    f.set(o, GameObject::state_entry_index, f.get(o, GameObject::state_entry_index) ^ 1);
+    f.set(o, GameObject::entry_variant, f.get(o, GameObject::entry_variant) ^ 1);
     f.set(o, GameObject::pose, f.get(o, GameObject::pose) ^ 1);
 }
 

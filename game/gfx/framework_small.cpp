@@ -1,7 +1,9 @@
 // Small routines of the 2D framework: the debug value line, the default
-// colour, a full-screen copy of the previous picture, the 2D view record
-// and the empty or one-line routines reached through pointers.
+// colour, a full-screen copy of the previous picture, the setters of the
+// row-shift record and the empty or one-line routines reached through
+// pointers.
 #include "game/function.h"
+#include "game/records/draw_records.h"
 #include "game/records/gfxprint.h"
 #include "game/records/graphics_context.h"
 #include "gfx/display_list.h"
@@ -102,39 +104,45 @@ GAME_FUNC(0x80078E74, 0x1EC, previous_picture_copy) {
     l.store();
 }
 
-// view_2d_defaults: (view record): defaults for the whole screen.
-GAME_FUNC(0x8007B4F0, 0x60, view_2d_defaults) {
+// row_shift_record_defaults: (row-shift record): defaults for the whole screen.
+GAME_FUNC(0x8007B4F0, 0x60, row_shift_record_defaults) {
     Frame f(rdram, ctx);
     uint32_t v = f.arg_u32(0);
     uint32_t c = f.get(FrameBuild::context);
-    f.set(v, View2DRecord::coords[0], 0.0f);
-    f.set(v, View2DRecord::phase_step, f.get(FrameBuild::view_record_word));
-    f.set(v, View2DRecord::depth, 6.0f);
-    f.set(v, View2DRecord::first_row, 0);
-    f.set(v, View2DRecord::texture, 0);
-    f.set(v, View2DRecord::format, 0);
-    f.set(v, View2DRecord::reserved, 2);
-    f.set(v, View2DRecord::width, f.get(c, GfxContext::width));
-    f.set(v, View2DRecord::height, f.get(c, GfxContext::height));
+    f.set(v, RowShiftRecord::phase, 0.0f);
+    f.wr<uint32_t>(RowShiftRecord::step.at(v), f.get(FrameBuild::row_shift_default_step));
+    f.set(v, RowShiftRecord::amplitude, 6.0f);
+    f.set(v, RowShiftRecord::first_row, 0);
+    f.set(v, RowShiftRecord::texture, 0);
+    f.set(v, RowShiftRecord::format, 0);
+    f.set(v, RowShiftRecord::reserved, 2);
+    f.set(v, RowShiftRecord::width, f.get(c, GfxContext::width));
+    f.set(v, RowShiftRecord::rows, f.get(c, GfxContext::height));
 }
 
-// view_2d_coords_set: (view record, three f32 words).
-GAME_FUNC(0x8007B55C, 0x24, view_2d_coords_set) {
+// row_shift_wave_set: (row-shift record, phase, step, amplitude as f32 words).
+GAME_FUNC(0x8007B55C, 0x24, row_shift_wave_set) {
     Frame f(rdram, ctx);
     uint32_t v = f.arg_u32(0);
-    for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(View2DRecord::coords.at(v, i), f.arg_u32(1 + i));
+    // Stored as the words they came in.
+    f.wr<uint32_t>(RowShiftRecord::phase.at(v), f.arg_u32(1));
+    f.wr<uint32_t>(RowShiftRecord::step.at(v), f.arg_u32(2));
+    f.wr<uint32_t>(RowShiftRecord::amplitude.at(v), f.arg_u32(3));
 }
 
-// view_2d_extra_set: (view record, four words, the fourth on the stack).
-GAME_FUNC(0x8007B580, 0x1C, view_2d_extra_set) {
+// row_shift_window_set: (row-shift record, left, top, right, bottom; bottom on the stack).
+GAME_FUNC(0x8007B580, 0x1C, row_shift_window_set) {
     Frame f(rdram, ctx);
     uint32_t v = f.arg_u32(0);
-    for (uint32_t i = 0; i < 4; i++) f.set(v, View2DRecord::extra[i], f.arg_u32(1 + i));
+    f.set(v, RowShiftRecord::left, f.arg_s32(1));
+    f.set(v, RowShiftRecord::top, f.arg_s32(2));
+    f.set(v, RowShiftRecord::right, f.arg_s32(3));
+    f.set(v, RowShiftRecord::bottom, f.arg_s32(4));
 }
 
-GAME_FUNC(0x8007B59C, 0x14, view_2d_frame_image_set) {
+GAME_FUNC(0x8007B59C, 0x14, row_shift_frame_image_set) {
     Frame f(rdram, ctx);
-    f.set(f.arg_u32(0), View2DRecord::texture, View2DRecord::kSegment15);
+    f.set(f.arg_u32(0), RowShiftRecord::texture, RowShiftRecord::kFrameImage);
 }
 
 GAME_FUNC(0x8007B550, 0xC, row_shift_record_ignore) {}

@@ -503,7 +503,7 @@ GAME_FUNC(0x8004FEC8, 0x180, layer_centre_on_view) {
     const float x = f.arg_word_f(1), y = f.arg_word_f(2), z = f.arg_word_f(3);
     const uint32_t c = canvas_of(rdram, r);
     if (c == 0) return;
-    const uint32_t par = ObjKindDesc::header_blocks.get(rdram, f.get(r, LayerGfx::kind_desc), 1);
+    const uint32_t par = ObjKindDesc::kind_params.get(rdram, f.get(r, LayerGfx::kind_desc));
     float ox = 0.0f, oy = 0.0f;
     if (par != 0) {
         f.set(c, LayerCanvas::scroll_mode, f.get(par, LayerParallax::scroll_mode));

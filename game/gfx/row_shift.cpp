@@ -39,7 +39,7 @@ using namespace game::gfx;
 
 GAME_FUNC(0x8007BA6C, 0x404, row_shift_window_draw) {
     Frame f(rdram, ctx);
-    using R = RowShiftWindow;
+    using R = RowShiftRecord;
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
     float p = f.get(rec, R::phase);
@@ -94,7 +94,7 @@ GAME_FUNC(0x8007BA6C, 0x404, row_shift_window_draw) {
 
 GAME_FUNC(0x8007B5B0, 0x4BC, row_shift_band_draw) {
     Frame f(rdram, ctx);
-    using R = RowShiftBand;
+    using R = RowShiftRecord;
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
     float p = f.get(rec, R::phase);

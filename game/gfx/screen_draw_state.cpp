@@ -124,9 +124,9 @@ GAME_FUNC(0x8005896C, 0xA8, screen_overlay_mode_from_stage) {
 GAME_FUNC(0x80058A14, 0x104, item_capacity_check) {
     Frame f(rdram, ctx);
     const uint32_t g = GameGlobals::kAddress;
-    if (f.get(g, GameGlobals::trigger_block) == 1) return f.ret(0);
+    if (f.get(g, GameGlobals::record_mode) == 1) return f.ret(0);
     if (f.get(g, GameGlobals::game_mode) == 5) return f.ret(1);
-    const uint32_t mask = f.get(g, GameGlobals::slot_mask);
+    const uint32_t mask = f.get(g, GameGlobals::stage_flags);
     const uint32_t options = f.get(GameGlobals::save_area.at(g), SaveArea::option_word);
     const int32_t count = __builtin_popcount(mask & 0xFF) + static_cast<int32_t>((mask >> 14) & 7);
     const int32_t limit = ((mask & 0x80) != 0 || (options & (1u << 28)) != 0) ? 7 : 6;

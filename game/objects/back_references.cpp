@@ -218,10 +218,10 @@ GAME_FUNC(0x800492C0, 0x58, stage_trigger_hook_call) {
 // stage_trigger_allowed(): 1 when stage triggers may fire now.
 GAME_FUNC(0x80049318, 0x64, stage_trigger_allowed) {
     Frame f(rdram, ctx);
-    const uint32_t bit = f.get(kGlobals, GameGlobals::trigger_bit_index) % 32;
+    const uint32_t bit = f.get(kGlobals, GameGlobals::stage_sub_slot) % 32;
     const uint32_t done = f.get(GameGlobals::save_area.at(kGlobals), SaveArea::progress_flags);
-    f.ret(f.get(kGlobals, GameGlobals::trigger_block) == 0 && !mode_is_off(f) &&
-                  f.get(kGlobals, GameGlobals::trigger_pause) == 0 && ((done >> bit) & 1) == 0
+    f.ret(f.get(kGlobals, GameGlobals::record_mode) == 0 && !mode_is_off(f) &&
+                  f.get(kGlobals, GameGlobals::stage_slot) == 0 && ((done >> bit) & 1) == 0
               ? 1
               : 0);
 }

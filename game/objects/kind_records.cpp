@@ -3,6 +3,8 @@
 // read from the ROM) and its type record is built by the type's
 // initialiser; a discard undoes all of it and releases the kind's overlay.
 #include "game/function.h"
+#include <initializer_list>
+
 #include "game/records/object_kind_desc.h"
 #include "game/records/object_stops.h"
 #include "game/records/record_blocks.h"
@@ -16,10 +18,9 @@ namespace {
 
 constexpr uint32_t kTypeRecordSize = ObjKindDesc::type_record.count;
 
-// The ROM reference in header_blocks[i] becomes the block it names.
-template <int I>
-bool load_header_block(const Frame& f, uint32_t desc, Stop failure) {
-    const auto field = ObjKindDesc::header_blocks[I];
+// The ROM reference in one of the header's block fields becomes the block it
+// names.
+bool load_header_block(const Frame& f, uint32_t desc, Field<uint32_t> field, Stop failure) {
     const uint32_t block = U32(f.call<rom_sized_block_load>(f.get(desc, field)));
     f.set(desc, field, block);
     if (block == 0) stop(f, failure);
@@ -66,21 +67,23 @@ GAME_FUNC(0x80050CF0, 0x84, rom_sized_block_load) {
 GAME_FUNC(0x80050D74, 0x3C, kind_desc_header_blocks_free) {
     Frame f(rdram, ctx);
     const uint32_t desc = f.arg_u32(0);
-    for (uint32_t i = 0; i < ObjKindDesc::header_blocks.count; i++) {
-        const uint32_t block = f.get(desc, ObjKindDesc::header_blocks[i]);
+    for (const Field<uint32_t> field : {ObjKindDesc::draw_setup_block, ObjKindDesc::kind_params}) {
+        const uint32_t block = f.get(desc, field);
         if (block != 0) f.call<heap_release>(block);
-        f.set(desc, ObjKindDesc::header_blocks[i], 0u);
+        f.set(desc, field, 0u);
     }
 }
 
 GAME_FUNC(0x80050DB0, 0x48, kind_desc_first_block_load) {
     Frame f(rdram, ctx);
-    f.ret(load_header_block<0>(f, f.arg_u32(0), KindRecordStops::kFirstBlockFailed) ? 1 : 0);
+    const uint32_t desc = f.arg_u32(0);
+    f.ret(load_header_block(f, desc, ObjKindDesc::draw_setup_block, KindRecordStops::kFirstBlockFailed) ? 1 : 0);
 }
 
 GAME_FUNC(0x80050DF8, 0x48, kind_desc_second_block_load) {
     Frame f(rdram, ctx);
-    f.ret(load_header_block<1>(f, f.arg_u32(0), KindRecordStops::kSecondBlockFailed) ? 1 : 0);
+    const uint32_t desc = f.arg_u32(0);
+    f.ret(load_header_block(f, desc, ObjKindDesc::kind_params, KindRecordStops::kSecondBlockFailed) ? 1 : 0);
 }
 
 // kind_desc_header_load: the kind's header record; a kind without one is of class 7.
@@ -95,8 +98,8 @@ GAME_FUNC(0x80050E40, 0xA0, kind_desc_header_load) {
         return f.ret(1);
     }
     rom_read(f, desc, header, ObjKindDesc::header.count);
-    if (f.get(desc, ObjKindDesc::header_blocks[0]) != 0) f.call<kind_desc_first_block_load>(desc);
-    if (f.get(desc, ObjKindDesc::header_blocks[1]) != 0) f.call<kind_desc_second_block_load>(desc);
+    if (f.get(desc, ObjKindDesc::draw_setup_block) != 0) f.call<kind_desc_first_block_load>(desc);
+    if (f.get(desc, ObjKindDesc::kind_params) != 0) f.call<kind_desc_second_block_load>(desc);
     f.ret(1);
 }
 
@@ -133,7 +136,7 @@ GAME_FUNC(0x80051504, 0x108, kind_desc_type_record_build) {
             static_cast<int32_t>(f.get(desc, ObjKindDesc::draw_setup_third)), f.get(desc, ObjKindDesc::images),
             f.get(desc, ObjKindDesc::image_data), static_cast<int32_t>(f.get(desc, ObjKindDesc::draw_setup_first)),
             static_cast<int32_t>(f.get(desc, ObjKindDesc::draw_setup_second)),
-            f.get(desc, ObjKindDesc::header_blocks[0]));
+            f.get(desc, ObjKindDesc::draw_setup_block));
         if (ok == 0) return f.ret(0);
     }
     const uint32_t type_data = f.get(desc, ObjKindDesc::type_data);

@@ -213,7 +213,7 @@ GAME_FUNC(0x800483B8, 0xD8, object_motion_default) {
 GAME_FUNC(0x80048490, 0x5C, object_motion_params_load) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), d = f.arg_u32(1);
-    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(d));
+    f.set(o, GameObject::entry_variant, f.rd<int32_t>(d));
     f.set(o, GameObject::pose, f.rd<int32_t>(d + 4));
     // Words 2-10 land word for word from the target velocity on.
     for (uint32_t i = 0; i < 9; i++) {

@@ -74,7 +74,7 @@ template <uint32_t N>
 void start_entry(const Frame& f, GlobalArray<uint32_t, N> entries) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = word_at_sub_state(f, o, entries) +
-                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
     if (start == 0) return;

@@ -174,7 +174,7 @@ inline void set_table_motion(const Frame& f, uint32_t motions) {
 inline bool start_table_entry(const Frame& f, uint32_t entries) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = word_for_sub_state(f, entries, o) +
-                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
     if (start == 0) return false;
@@ -644,8 +644,8 @@ void set_mode_variant_and_motion(const Frame& f, uint32_t routines, uint32_t row
 // leaves both.
 inline void start_listed_entry(const Frame& f, uint32_t entries) {
     const uint32_t o = f.arg_u32(0);
-    start_entry_from_pose(
-        f, o, entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+    start_entry_from_pose(f, o,
+                          entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // (object, facing n): compact motion n of the sub-state's list (the third
@@ -655,7 +655,7 @@ inline void set_compact_motion(const Frame& f, uint32_t motions, uint32_t entry_
     const uint32_t o = f.arg_u32(0), face = f.arg_u32(1);
     const uint32_t sub = f.get(o, GameObject::sub_state);
     const uint32_t m = f.rd<uint32_t>(motions + 4 * sub) + CompactMotion::kSize * face;
-    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(entry_indexes + 4 * sub));
+    f.set(o, GameObject::entry_variant, f.rd<int32_t>(entry_indexes + 4 * sub));
     f.set(o, GameObject::pose, static_cast<int32_t>(face));
     f.set(o, GameObject::target_velocity[0], f.get(m, CompactMotion::limit_x));
     f.set(o, GameObject::target_velocity[1], f.get(m, CompactMotion::limit_y));

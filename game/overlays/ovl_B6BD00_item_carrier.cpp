@@ -185,8 +185,8 @@ GAME_FUNC(0x80400068, 0xB0, item_carrier_attach_child) {
 GAME_FUNC(0x80400118, 0xC4, item_carrier_is_absent) {
     Frame f(rdram, ctx);
     const uint16_t kind = f.get(f.arg_u32(0), GameObject::kind_code);
-    const bool triggered = f.get(GameGlobals::kAddress, GameGlobals::trigger_block) == 1;
-    const uint32_t slots = f.get(GameGlobals::kAddress, GameGlobals::slot_mask);
+    const bool triggered = f.get(GameGlobals::kAddress, GameGlobals::record_mode) == 1;
+    const uint32_t slots = f.get(GameGlobals::kAddress, GameGlobals::stage_flags);
     bool skip = false;
     if (kind == 0x4692)
         skip = triggered || (slots & 0x1440) != 0;

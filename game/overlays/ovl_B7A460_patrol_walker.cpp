@@ -178,7 +178,7 @@ GAME_FUNC(0x8040E824, 0x78, patrol_walker_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = f.rd<uint32_t>(data(D::kEntryTables) + 4 * sub_state(f, o)) +
-                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t routine = f.get(entry, ObjStateEntry::start_routine);
     if (routine == 0) return;

@@ -159,7 +159,7 @@ GAME_FUNC(0x80432BB0, 0x70, rising_puff_start_entry) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t block = GameObject::step_block.at(o);
     const uint32_t entry = overlay_base() + Puff::kEntries +
-                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     f.set(block, ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
     if (start == 0) return;

@@ -31,7 +31,7 @@ GAME_FUNC(0x8043BA50, 0x8, group_spawner_state_idle) {}
 GAME_FUNC(0x8043BA58, 0x108, group_spawner_spawn_group) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t list = f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::header_blocks[1]);
+    const uint32_t list = f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::kind_params);
     const int32_t n = f.get(list, GroupSpawnList::count);
     for (int32_t i = 0; i < n; i++) {
         const uint32_t e = list + GroupSpawnList::kEntries + GroupSpawnList::kEntrySize * static_cast<uint32_t>(i);

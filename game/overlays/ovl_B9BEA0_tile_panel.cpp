@@ -30,7 +30,7 @@ GAME_OVERLAY_SECTION(TilePanelOverlay::kCodeSize);
 namespace {
 
 uint32_t grid_of(const game::Frame& f, uint32_t o) {
-    return f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::header_blocks[1]);
+    return f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::kind_params);
 }
 uint32_t buffer(uint32_t w, int32_t index) { return w + TilePanelWork::kBufferSize * static_cast<uint32_t>(index); }
 

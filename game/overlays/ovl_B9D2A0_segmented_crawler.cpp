@@ -45,7 +45,7 @@ bool on_ground(const Frame& f, uint32_t o) { return (contact_of(f, o) & ObjProbe
 
 void set_facing(const Frame& f, uint32_t o, uint32_t facing) {
     f.set(o, GameObject::motion_index, static_cast<int32_t>(facing));
-    f.set(o, GameObject::state_entry_index, static_cast<int32_t>(facing));
+    f.set(o, GameObject::entry_variant, static_cast<int32_t>(facing));
     f.set(o, GameObject::pose, static_cast<int32_t>(facing));
 }
 // The facing toward the side of larger x when `larger` holds.
@@ -728,7 +728,7 @@ GAME_FUNC(0x8043E764, 0x68, segmented_crawler_body_player_contact) {
     const uint32_t o = f.arg_u32(0), other = f.arg_u32(1);
     if (f.get(other, GameObject::kind_code) != 0x4001) return;
     if (f.get(f.get(o, GameObject::work), SegmentWork::contact_block) != 0) return;
-    if (f.get(other, GameObject::mode) > 7 || f.get(GameGlobals::kAddress, GameGlobals::trigger_block) != 0) return;
+    if (f.get(other, GameObject::mode) > 7 || f.get(GameGlobals::kAddress, GameGlobals::record_mode) != 0) return;
     f.call<collect_touched_by_kind>(o, other);
     f.call<stage_one_shot_trigger_159>();
 }

@@ -363,7 +363,7 @@ GAME_FUNC(0x8045B64C, 0x74, rolling_ball_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = overlay_base() + Data::kEntries +
-                           game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const uint32_t block = GameObject::step_block.at(o);
     f.set(block, game::ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, game::ObjStateEntry::start_routine);

@@ -5,6 +5,7 @@
 #define GAME_SECTION_ROM 0xBC6860u
 #define GAME_SECTION_RAM 0x80466600u
 #include "game/function.h"
+#include "game/records/draw_records.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
 #include "game/records/obj_gfx.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int32_t kHalfWidth = 160, kHalfHeight = 120;
 constexpr int32_t kLastColumn = 319, kLastRow = 239;
-constexpr uint32_t kRowShiftRecordBytes = 0x34;
 
 }  // namespace
 
@@ -44,14 +44,14 @@ GAME_FUNC(0x80466610, 0xE0, screen_ripple_draw) {
     const int32_t x1 = f.get(w, RippleWork::right), y1 = f.get(w, RippleWork::bottom);
     if (x0 >= x1 || y0 >= y1) return;
     game::kinds::draw_with_pipe_sync(f, [&](uint32_t holder) {
-        ZadoveStackFrame locals(ctx, kRowShiftRecordBytes);
+        ZadoveStackFrame locals(ctx, game::RowShiftRecord::kSize);
         const uint32_t record = locals.addr(0);
-        f.call<view_2d_defaults>(record);
-        f.call<view_2d_coords_set>(record, std::bit_cast<uint32_t>(f.get(w, RippleWork::phase)),
+        f.call<row_shift_record_defaults>(record);
+        f.call<row_shift_wave_set>(record, std::bit_cast<uint32_t>(f.get(w, RippleWork::phase)),
                                    std::bit_cast<uint32_t>(f.get(w, RippleWork::row_step)),
                                    std::bit_cast<uint32_t>(f.get(w, RippleWork::amplitude)));
-        f.call<view_2d_extra_set>(record, x0, y0, x1, y1);
-        f.call<view_2d_frame_image_set>(record);
+        f.call<row_shift_window_set>(record, x0, y0, x1, y1);
+        f.call<row_shift_frame_image_set>(record);
         f.call<row_shift_window_draw>(record, holder);
         f.call<row_shift_record_ignore>(record);
     });

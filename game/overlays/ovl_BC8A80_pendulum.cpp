@@ -255,7 +255,7 @@ GAME_FUNC(0x804695D0, 0x80, pendulum_start_entry) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t list = f.rd<uint32_t>(overlay_base() + Data::kStepLists + 4u * f.get(o, GameObject::sub_state));
     const uint32_t entry =
-        list + game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+        list + game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const uint32_t block = GameObject::step_block.at(o);
     f.set(block, game::ObjStepBlock::chain, entry);
     const uint32_t routine = f.get(entry, game::ObjStateEntry::start_routine);

@@ -213,7 +213,7 @@ GAME_FUNC(0x8046C78C, 0x38, startler_apply_frame) {
 GAME_FUNC(0x8046C7C4, 0x8C, startler_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const auto index = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const auto index = static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const uint32_t entry = overlay_base() + Data::kStepEntries + game::ObjStateEntry::kSize * index;
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, game::ObjStateEntry::start_routine);

@@ -54,9 +54,9 @@ GAME_FUNC(0x80471050, 0x38, rising_panel_clear_counters) {
     f.set(kG, GameGlobals::drop_kind, 0);
     f.set(kG, GameGlobals::freeze_level, 0);
     f.set(kG, GameGlobals::freeze_flag, 0);
-    f.set(kG, GameGlobals::trigger_block, 0);
+    f.set(kG, GameGlobals::record_mode, 0);
     for (uint32_t i = 0; i < GameGlobals::stage_counts.count; i++) f.set(kG, GameGlobals::stage_counts[i], 0u);
-    f.set(kG, GameGlobals::arriving_figure, 0);
+    f.set(kG, GameGlobals::won_prize, 0);
 }
 
 // Init: the step entry, mode 0, the work record with the base y, the start
@@ -66,7 +66,7 @@ GAME_FUNC(0x80471088, 0xE0, rising_panel_init) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t block = GameObject::step_block.at(o);
     f.set(block, ObjStepBlock::chain, overlay_base() + Data::kStepEntry);
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::hidden, 0);
     f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + Data::kDisplayTable);
     f.call<rising_panel_set_state>(o, 0);

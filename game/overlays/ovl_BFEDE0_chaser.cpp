@@ -480,5 +480,5 @@ GAME_FUNC(0x8049FC64, 0x7C, chaser_start_entry) {
     const uint32_t o = f.arg_u32(0);
     game::kinds::start_entry_from_pose(f, o,
                                        game::kinds::word_for_sub_state(f, overlay_base() + Data::kStepEntries, o) +
-                                           game::ObjStateEntry::kSize * U32(f.get(o, GameObject::state_entry_index)));
+                                           game::ObjStateEntry::kSize * U32(f.get(o, GameObject::entry_variant)));
 }

@@ -55,7 +55,7 @@ uint32_t figure_number(const game::Frame& f, uint32_t o) {
     return f.get(o, GameObject::kind_code) - (HubFigure::kFirstKind - 1u);
 }
 uint32_t arriving(const game::Frame& f) {
-    return static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::arriving_figure));
+    return static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::won_prize));
 }
 uint32_t random(const game::Frame& f) { return U32(f.call<random_next>()); }
 
@@ -143,7 +143,7 @@ GAME_FUNC(0x804A0440, 0x20, hub_figure_entry) {
 GAME_FUNC(0x804A0460, 0x90, hub_figure_music_mask_hook) {
     Frame f(rdram, ctx);
     constexpr uint32_t kBitTo[8] = {0x01, 0x04, 0x08, 0x02, 0x80, 0x10, 0x20, 0x40};
-    const uint32_t flags = f.get(GameGlobals::kAddress, GameGlobals::slot_mask);
+    const uint32_t flags = f.get(GameGlobals::kAddress, GameGlobals::stage_flags);
     uint32_t mask = 0;
     for (uint32_t i = 0; i < 8; i++)
         if ((flags >> i & 1) != 0) mask |= kBitTo[i];
@@ -601,7 +601,7 @@ GAME_FUNC(0x804A2650, 0xC4, hub_figure_state_drop_in) {
     float y = y_of(f, o) + v;
     if (y >= kLanding) {
         y = kLanding;
-        f.set(GameGlobals::kAddress, GameGlobals::arriving_figure, 0);
+        f.set(GameGlobals::kAddress, GameGlobals::won_prize, 0);
     }
     set_y(f, o, y);
     f.call<hub_figure_state_landing_wait>(o);
@@ -619,8 +619,8 @@ GAME_FUNC(0x804A2714, 0x8C, hub_figure_state_fade_out) {
         const uint8_t alpha = f.get(gfx, ObjGfx::prim_colour[3]);
         if (alpha < kAlphaDone) return f.set(gfx, ObjGfx::prim_colour[3], static_cast<uint8_t>(alpha + kAlphaStep));
     }
-    const uint32_t row = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);
-    const uint32_t column = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);
+    const uint32_t row = f.get(GameGlobals::kAddress, GameGlobals::stage_slot);
+    const uint32_t column = f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot);
     f.call<game_state_change_request>(
         0u, 7u, f.rd<uint8_t>(overlay_base() + Data::kDestinations + Data::kDestinationRow * row + column));
     f.set(GameGlobals::kAddress, GameGlobals::transition_end, 1);
@@ -656,8 +656,7 @@ GAME_FUNC(0x804A2818, 0x8C, hub_figure_set_motion) {
         }
         f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
     }
-    f.set(o, GameObject::state_entry_index,
-          f.rd<int32_t>(overlay_base() + Data::kPoses + Data::kPoseRow * state + 4 * d));
+    f.set(o, GameObject::entry_variant, f.rd<int32_t>(overlay_base() + Data::kPoses + Data::kPoseRow * state + 4 * d));
 }
 
 // Pose start: the entry of the pose index, its routine and its frame.
@@ -667,7 +666,7 @@ GAME_FUNC(0x804A28A4, 0x6C, hub_figure_start_pose) {
     game::kinds::start_entry_and_pose(
         f, o,
         overlay_base() + Data::kStepEntries +
-            game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+            game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // Pose step: r2 = the step routine's end report, 0 without one.

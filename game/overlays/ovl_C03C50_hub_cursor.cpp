@@ -124,7 +124,7 @@ GAME_FUNC(0x804A3AB0, 0xF0, hub_cursor_place_on_target) {
     if (f.get(o, GameObject::mode) != 0) {
         f.call<object_child_attach>(c, o);
     } else {
-        if (f.get(GameGlobals::kAddress, GameGlobals::arriving_figure) != 0) {
+        if (f.get(GameGlobals::kAddress, GameGlobals::won_prize) != 0) {
             set_state(f, o, kWaitDropIn);
         } else {
             set_state(f, o, kWaitInput);
@@ -284,7 +284,7 @@ GAME_FUNC(0x804A48C8, 0x20, hub_cursor_state_chosen) {
 GAME_FUNC(0x804A48E8, 0x34, hub_cursor_state_wait_drop_in) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(GameGlobals::kAddress, GameGlobals::arriving_figure) != 0) return;
+    if (f.get(GameGlobals::kAddress, GameGlobals::won_prize) != 0) return;
     f.set(o, GameObject::hidden, 0);
     set_state(f, o, kWaitInput);
 }
@@ -308,7 +308,7 @@ GAME_FUNC(0x804A4960, 0x6C, hub_cursor_start_pose) {
     game::kinds::start_entry_and_pose(
         f, o,
         overlay_base() + Data::kStepEntries +
-            game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+            game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // hub_cursor_step_pose: pose step.

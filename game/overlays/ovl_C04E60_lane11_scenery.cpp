@@ -49,7 +49,7 @@ GAME_FUNC(0x804A4F64, 0x70, lane11_scenery_switch_part_21) {
 
 GAME_FUNC(0x804A4FD4, 0x80, lane11_scenery_gated_part_18) {
     Frame f(rdram, ctx);
-    if ((f.get(GameGlobals::kAddress, GameGlobals::slot_mask) & 0x40u) == 0) return;
+    if ((f.get(GameGlobals::kAddress, GameGlobals::stage_flags) & 0x40u) == 0) return;
     scenery::switchable_part<lane11_scenery_part_emitter_5>(f, StageCtlWork::lane11_range_flags[4], 18);
 }
 
@@ -70,7 +70,7 @@ GAME_FUNC(0x804A5164, 0x70, lane11_scenery_switch_part_14) {
 
 GAME_FUNC(0x804A51D4, 0x80, lane11_scenery_gated_part_15) {
     Frame f(rdram, ctx);
-    if ((f.get(GameGlobals::kAddress, GameGlobals::slot_mask) & 0x80u) == 0) return;
+    if ((f.get(GameGlobals::kAddress, GameGlobals::stage_flags) & 0x80u) == 0) return;
     scenery::switchable_part<lane11_scenery_part_emitter_2>(f, StageCtlWork::lane11_range_flags[0], 15);
 }
 

@@ -324,7 +324,7 @@ GAME_FUNC(0x804BB534, 0x64, strolling_figure_set_motion) {
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(f.arg_u32(1)));
     for (uint32_t i = 0; i < 9; i++) f.wr<uint32_t>(GameObject::target_velocity.at(o) + 4 * i, 0u);
-    f.set(o, GameObject::state_entry_index,
+    f.set(o, GameObject::entry_variant,
           f.rd<int32_t>(overlay_base() + Data::kEntryIndices + 4u * f.get(o, GameObject::sub_state)));
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
 }
@@ -334,7 +334,7 @@ GAME_FUNC(0x804BB598, 0x6C, strolling_figure_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = overlay_base() + Data::kStepEntries +
-                           game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, game::ObjStateEntry::start_routine);
     if (start == 0) return;

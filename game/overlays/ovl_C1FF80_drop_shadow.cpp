@@ -193,7 +193,7 @@ GAME_FUNC(0x804C0938, 0x78, drop_shadow_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = overlay_base() + DropShadowOverlay::kPoseEntries +
-                           20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           20u * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     f.set(GameObject::step_block.at(o), game::ObjStepBlock::chain, entry);
     const uint32_t routine = f.rd<uint32_t>(entry + 8);
     if (routine != 0) f.call_addr(routine, o);

@@ -76,7 +76,7 @@ GAME_FUNC(0x804C0BC0, 0x6C, pooled_flyer_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = overlay_base() + PooledFlyerOverlay::kPoseEntries +
-                           20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           20u * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t routine = f.rd<uint32_t>(entry + 8);
     if (routine != 0) f.call_addr(routine, o);

@@ -294,5 +294,5 @@ GAME_FUNC(0x804C4DA4, 0x7C, light_source_start_entry) {
     const uint32_t o = f.arg_u32(0);
     game::kinds::start_entry_from_pose(f, o,
                                        overlay_base() + LightSourceOverlay::kPoseEntries +
-                                           20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+                                           20u * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }

@@ -124,7 +124,7 @@ GAME_FUNC(0x804C5D04, 0x7C, screen_picture_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = overlay_base() + ScreenPictureOverlay::kPoseEntries +
-                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const uint32_t steps = GameObject::step_block.at(o);
     f.set(steps, ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, ObjStateEntry::start_routine);

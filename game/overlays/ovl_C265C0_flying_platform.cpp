@@ -117,7 +117,7 @@ GAME_FUNC(0x804C9518, 0xB8, flying_platform_start_toward_player) {
     f.set(o, GameObject::motion_routine, game::address_of<flying_platform_motion>());
     const uint32_t word = f.rd<uint32_t>(at(FlyingPlatformOverlay::kDirectionWords) + 4 * dir);
     f.set(o, GameObject::motion_index, static_cast<int32_t>(word));
-    f.set(o, GameObject::state_entry_index, static_cast<int32_t>(word));
+    f.set(o, GameObject::entry_variant, static_cast<int32_t>(word));
     f.set(o, GameObject::pose, static_cast<int32_t>(word));
 }
 

@@ -199,7 +199,7 @@ GAME_FUNC(0x804D895C, 0x70, rolling_object_start_entry) {
     const uint32_t o = f.arg_u32(0);
     game::kinds::start_entry_from_pose(
         f, o,
-        at(RollingObjectOverlay::kStepEntries) + 20u * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+        at(RollingObjectOverlay::kStepEntries) + 20u * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // rolling_object_spawner_init: init of the spawner: hidden, spawning; its count starts where the record

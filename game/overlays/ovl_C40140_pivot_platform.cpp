@@ -313,7 +313,7 @@ GAME_FUNC(0x804F3FCC, 0x74, pivot_platform_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = overlay_base() + Data::kStepEntries +
-                           game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const uint32_t block = GameObject::step_block.at(o);
     f.set(block, ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, game::ObjStateEntry::start_routine);

@@ -87,7 +87,7 @@ GAME_FUNC(0x805172C0, 0x5C, pulsing_object_set_motion) {
 GAME_FUNC(0x8051731C, 0x6C, pulsing_object_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const auto index = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const auto index = static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     game::kinds::start_entry_and_pose(f, o,
                                       overlay_base() + PulsingOverlay::kEntries + game::ObjStateEntry::kSize * index);
 }

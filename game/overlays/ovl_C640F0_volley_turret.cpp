@@ -141,8 +141,7 @@ GAME_FUNC(0x80517944, 0x6C, volley_turret_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     kinds::start_entry_and_pose(
-        f, o,
-        data(T::kEntries) + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+        f, o, data(T::kEntries) + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // volley_turret_set_mode: (turret, mode): the mode's routine, motion 1 and its animation.

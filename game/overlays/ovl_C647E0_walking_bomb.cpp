@@ -56,7 +56,7 @@ bool on_ground(const Frame& f, uint32_t o) {
 
 void set_facing(const Frame& f, uint32_t o, int32_t facing) {
     f.set(o, GameObject::pose, facing);
-    f.set(o, GameObject::state_entry_index, facing);
+    f.set(o, GameObject::entry_variant, facing);
     f.set(o, GameObject::motion_index, facing);
 }
 

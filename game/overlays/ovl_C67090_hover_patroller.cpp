@@ -139,7 +139,7 @@ GAME_FUNC(0x8051A820, 0x38, hover_patroller_step_scale_angle) {
 GAME_FUNC(0x8051A858, 0x88, hover_patroller_start_sequence) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const auto sequence = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const auto sequence = static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const uint32_t entry = overlay_base() + Data::kSequences + game::ObjStateEntry::kSize * sequence;
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, game::ObjStateEntry::start_routine);
@@ -287,7 +287,7 @@ GAME_FUNC(0x8051AD50, 0x70, hover_patroller_set_motion) {
     const uint32_t o = f.arg_u32(0), facing = f.arg_u32(1);
     const uint32_t sub = f.get(o, GameObject::sub_state);
     f.set(o, GameObject::pose, static_cast<int32_t>(facing));
-    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(overlay_base() + Data::kSubModeSequence + 4 * sub));
+    f.set(o, GameObject::entry_variant, f.rd<int32_t>(overlay_base() + Data::kSubModeSequence + 4 * sub));
     const uint32_t motion = f.rd<uint32_t>(overlay_base() + Data::kMotionTables + 4 * sub) + Data::kMotionSize * facing;
     GameObject::target_velocity.set(rdram, o, 0, f.rd<float>(motion));
     GameObject::velocity_step.set(rdram, o, 0, f.rd<float>(motion + 4));

@@ -66,7 +66,7 @@ GAME_FUNC(0x80521ED4, 0x80, hovering_drifter_state_drift) {
 GAME_FUNC(0x80521F54, 0x6C, hovering_drifter_start_entry) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const auto n = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const auto n = static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     game::kinds::start_entry_and_pose(f, o,
                                       overlay_base() + HoveringDrifterOverlay::kEntries + ObjStateEntry::kSize * n);
 }

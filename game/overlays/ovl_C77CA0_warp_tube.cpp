@@ -49,7 +49,7 @@ constexpr int32_t kFamilyBRows = 4;
 constexpr uint32_t kPaletteBytes = 512, kTextureBytes = 640;
 
 uint32_t data_word(uint32_t offset) { return overlay_base() + offset; }
-int32_t sub_kind(const Frame& f, uint32_t o) { return f.get(o, GameObject::state_entry_index); }
+int32_t sub_kind(const Frame& f, uint32_t o) { return f.get(o, GameObject::entry_variant); }
 uint32_t header_of(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header); }
 float world_y(const Frame& f, uint32_t o) { return f.get(o, GameObject::world_pos[1]); }
 
@@ -86,7 +86,7 @@ bool start_tube(const Frame& f, uint32_t o, const int32_t* n) {
     const int32_t x = console_args::to_s32(f.get(o, GameObject::local_pos[0]));
     f.set(o, GameObject::frame_id,
           f.rd<uint16_t>(data_word(WarpTubeOverlay::kPalettes) + 2u * static_cast<uint32_t>((x >> 5) & 3)));
-    if (n != nullptr) f.set(o, GameObject::state_entry_index, *n);
+    if (n != nullptr) f.set(o, GameObject::entry_variant, *n);
     if (f.call<SetUpWork>(o) == 0) return false;
     const uint32_t gfx = f.get(o, GameObject::gfx);
     f.set(gfx, ObjGfx::frame_flags, data_word(WarpTubeOverlay::kTubeGraphics));
@@ -116,7 +116,7 @@ void set_up_work(const Frame& f, float base_offset) {
     }
     f.call<memory_fill_halves>(w, WarpTubeWork::kSize, 0u);
     f.call<stage_room_collect_for_arrival>(o, w);
-    f.set(w, WarpTubeWork::transition, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::header_blocks[1]));
+    f.set(w, WarpTubeWork::transition, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::kind_params));
     f.set(w, WarpTubeWork::instance, static_cast<int16_t>(f.get(o, GameObject::id) & game::ObjId::kInstanceMask));
     f.call<BuildVertices>(w, o);
     f.set(w, WarpTubeWork::base, world_y(f, o) + base_offset);

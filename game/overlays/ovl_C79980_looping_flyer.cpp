@@ -170,7 +170,7 @@ GAME_FUNC(0x80532C84, 0x78, looping_flyer_start_entry) {
     game::kinds::start_entry_and_pose(
         f, o,
         game::kinds::word_for_sub_state(f, data(Data::kEntries), o) +
-            ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+            ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // The animation's step, when it has one, and its pose.

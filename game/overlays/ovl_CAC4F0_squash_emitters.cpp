@@ -364,7 +364,7 @@ GAME_FUNC(0x80567088, 0x6C, emitter_start_entry) {
     game::kinds::start_entry_and_pose(
         f, o,
         overlay_base() + D::kEntries +
-            ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+            ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // Set the mode (object, mode): its routine, the entry started again.

@@ -63,8 +63,8 @@ void set_mode(const Frame& f, uint32_t o, uint8_t mode) { f.call<history_strip_s
 void place_at_size(const Frame& f, uint32_t o) { f.call<history_strip_place_at_size>(o); }
 
 bool second_event_set(const Frame& f) {
-    const uint8_t pause = f.get(G, GameGlobals::trigger_pause);
-    return pause == D::kSecondEventSetA || pause == D::kSecondEventSetB;
+    const uint8_t slot = f.get(G, GameGlobals::stage_slot);
+    return slot == D::kSecondEventSetA || slot == D::kSecondEventSetB;
 }
 // Stages 9-12 and 21-24 keep the player out of the reaction's states.
 bool bonus_stage(const Frame& f) {

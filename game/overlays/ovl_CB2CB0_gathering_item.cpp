@@ -49,7 +49,7 @@ uint32_t item_index(const game::Frame& f, uint32_t o) { return static_cast<uint3
 
 void set_facing(const game::Frame& f, uint32_t o, int32_t facing) {
     f.set(o, GameObject::motion_index, facing);
-    f.set(o, GameObject::state_entry_index, facing);
+    f.set(o, GameObject::entry_variant, facing);
     f.set(o, GameObject::pose, facing);
 }
 

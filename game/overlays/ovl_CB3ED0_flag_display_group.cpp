@@ -34,8 +34,8 @@ uint32_t make_attached(const game::Frame& f, uint32_t parent, uint32_t id, float
     return o;
 }
 
-uint32_t flag_word(const game::Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::slot_mask); }
-bool suppressed(const game::Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::trigger_block) != 0; }
+uint32_t flag_word(const game::Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::stage_flags); }
+bool suppressed(const game::Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::record_mode) != 0; }
 
 }  // namespace
 

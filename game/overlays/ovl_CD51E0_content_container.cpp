@@ -193,8 +193,8 @@ GAME_FUNC(0x8059EC8C, 0x3A8, content_container_make_content) {
             break;
         case Data::kTriggered: {
             const uint32_t g = GameGlobals::kAddress;
-            const uint16_t which = f.rd<uint16_t>(Data::kTriggeredKinds + 8u * f.get(g, GameGlobals::trigger_pause) +
-                                                  2u * f.get(g, GameGlobals::trigger_bit_index));
+            const uint16_t which = f.rd<uint16_t>(Data::kTriggeredKinds + 8u * f.get(g, GameGlobals::stage_slot) +
+                                                  2u * f.get(g, GameGlobals::stage_sub_slot));
             made = call_hook(f, GameGlobals::kind_create_hook, static_cast<uint32_t>(which), at);
             break;
         }

@@ -127,7 +127,7 @@ void face_player(const game::Frame& f, uint32_t o, uint32_t p) {
 
 void reset_steps(const game::Frame& f, uint32_t o) {
     f.set(GameObject::step_block.at(o), game::ObjStepBlock::step, 0);
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
 }
 
@@ -203,7 +203,7 @@ GAME_FUNC(0x805A1400, 0x6C, walking_creature_start_entry) {
     game::kinds::start_entry_and_pose(
         f, o,
         overlay_base() + Data::kEntries +
-            game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+            game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // Wall: r5 = probe; walking on the ground, out of its turn's rest, it is
@@ -663,7 +663,7 @@ GAME_FUNC(0x805A2B28, 0x88, walking_creature_set_state) {
     const uint32_t o = f.arg_u32(0), motion = f.arg_u32(3);
     game::kinds::set_table_mode(f, overlay_base() + Data::kStateTable, Data::kStateRow);
     const uint8_t sub = f.get(o, GameObject::sub_state);
-    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(overlay_base() + Data::kEntryIndexes + 4u * sub));
+    f.set(o, GameObject::entry_variant, f.rd<int32_t>(overlay_base() + Data::kEntryIndexes + 4u * sub));
     f.call<walking_creature_start_entry>(o);
     f.call<walking_creature_set_motion>(o, motion);
 }

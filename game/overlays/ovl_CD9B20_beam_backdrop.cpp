@@ -245,7 +245,7 @@ GAME_FUNC(0x805A3830, 0x44, beam_backdrop_tint_draw) {
 // line to line. A shift within a thirty-second of a pixel is not drawn.
 GAME_FUNC(0x805A3874, 0x448, beam_backdrop_wave_lines) {
     Frame f(rdram, ctx);
-    using R = RowShiftWindow;
+    using R = RowShiftRecord;
     const uint32_t v = f.arg_u32(0);
     DisplayList l(rdram, f.arg_u32(1));
     const int32_t left = f.get(v, R::left), top = f.get(v, R::top), right = f.get(v, R::right),
@@ -321,14 +321,14 @@ GAME_FUNC(0x805A3CBC, 0x144, beam_backdrop_wave_draw) {
     f.set(w, ScreenWaveWork::bottom, bottom);
     if (!(left < right && top < bottom)) return;
     kinds::draw_with_pipe_sync(f, [&](uint32_t holder) {
-        ZadoveStackFrame locals(ctx, 0x34);
+        ZadoveStackFrame locals(ctx, RowShiftRecord::kSize);
         const uint32_t record = locals.addr(0);
-        f.call<view_2d_defaults>(record);
-        f.call<view_2d_coords_set>(record, std::bit_cast<uint32_t>(f.get(w, ScreenWaveWork::phase)),
+        f.call<row_shift_record_defaults>(record);
+        f.call<row_shift_wave_set>(record, std::bit_cast<uint32_t>(f.get(w, ScreenWaveWork::phase)),
                                    std::bit_cast<uint32_t>(f.get(w, ScreenWaveWork::line_step)),
                                    std::bit_cast<uint32_t>(f.get(w, ScreenWaveWork::amplitude)));
-        f.call<view_2d_extra_set>(record, left, top, right, bottom);
-        f.call<view_2d_frame_image_set>(record);
+        f.call<row_shift_window_set>(record, left, top, right, bottom);
+        f.call<row_shift_frame_image_set>(record);
         f.call<beam_backdrop_wave_lines>(record, holder);
         f.call<row_shift_record_ignore>(record);
     });
@@ -665,7 +665,7 @@ GAME_FUNC(0x805A4AF8, 0x5B8, beam_backdrop_tint_commands) {
         const uint32_t line = static_cast<uint32_t>((2 * (x1 - x0) + 9) >> 3) & 0x1FF;
         const uint32_t upper = (static_cast<uint32_t>(x0 * 4) & 0xFFF) << 12 | (static_cast<uint32_t>(y0 * 4) & 0xFFC);
         const uint32_t lower_x = (static_cast<uint32_t>(x1 * 4) & 0xFFC) << 12;
-        l.put(0xFD10013Fu, View2DRecord::kSegment15);
+        l.put(0xFD10013Fu, RowShiftRecord::kFrameImage);
         l.put(0xF5100000u | line << 9, 0x07080200u);
         l.load_sync();
         l.put(gbi::kLoadTile | upper, 0x07000000u | lower_x | (static_cast<uint32_t>((y1 + 1) * 4) & 0xFFF));

@@ -300,7 +300,7 @@ GAME_FUNC(0x805AB6F0, 0x88, transfer_pad_work_release) {
 GAME_FUNC(0x805AB778, 0x128, transfer_pad_work_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t block = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::header_blocks[1]);
+    const uint32_t block = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::kind_params);
     const uint32_t w = U32(f.call<transfer_pad_work_alloc>());
     if (w == 0) {
         f.set(o, GameObject::work, 0u);

@@ -445,6 +445,6 @@ GAME_FUNC(0x805AD274, 0x6C, walking_carrier_set_state) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     kinds::set_table_mode(f, data(D::kStateTable), D::kStateRow);
-    f.set(o, GameObject::state_entry_index, static_cast<int32_t>(f.get(o, GameObject::sub_state)));
+    f.set(o, GameObject::entry_variant, static_cast<int32_t>(f.get(o, GameObject::sub_state)));
     f.call<walking_carrier_set_motion>(o, static_cast<uint32_t>(f.get(o, GameObject::pose)));
 }

@@ -139,7 +139,7 @@ GAME_FUNC(0x805CAC04, 0x50, attached_popup_follow) {
     const uint32_t o = f.arg_u32(0), parent = f.get(o, GameObject::parent);
     const int32_t facing = f.get(parent, GameObject::pose);
     f.set(o, GameObject::motion_index, facing);
-    f.set(o, GameObject::state_entry_index, facing);
+    f.set(o, GameObject::entry_variant, facing);
     f.set(o, GameObject::pose, facing);
     f.call<attached_popup_place>(o);
     if (f.call<attached_popup_age>(o) == 0) return f.ret(0);

@@ -269,7 +269,7 @@ GAME_FUNC(0x805D1D7C, 0x7C, flying_wave_entry_start) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = kinds::word_for_sub_state(f, data(D::kEntries), o) +
-                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     kinds::start_entry_from_pose(f, o, entry);
 }
 

@@ -55,7 +55,7 @@ void turn_round(const Frame& f, uint32_t o) {
     const int32_t facing = vx < 0.0f ? 1 : 0;
     f.set(o, GameObject::local_rot[2], f.call_f<facing_change_turn_angle>(o, facing));
     f.set(o, GameObject::pose, facing);
-    f.set(o, GameObject::state_entry_index, facing);
+    f.set(o, GameObject::entry_variant, facing);
 }
 
 // A part kind's set-up: its display data and its one state.

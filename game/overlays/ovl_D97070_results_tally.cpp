@@ -40,15 +40,15 @@ uint32_t at(uint32_t offset) { return overlay_base() + offset; }
 uint32_t f32_word(const game::Frame& f, uint32_t offset) { return f.rd<uint32_t>(at(offset)); }
 uint32_t bits(float v) { return zadove_float_to_bits(v); }
 
-bool record_mode(const game::Frame& f) { return f.get(kG, GameGlobals::trigger_block) != 0; }
+bool record_mode(const game::Frame& f) { return f.get(kG, GameGlobals::record_mode) != 0; }
 uint32_t layout(const game::Frame& f) {
     return f.get(SaveArea::kAddress, SaveArea::option_word) >> SaveArea::kLayoutShift & SaveArea::kLayoutMask;
 }
-uint32_t world(const game::Frame& f) { return f.get(kG, GameGlobals::trigger_pause); }  // StageSlot
+uint32_t world(const game::Frame& f) { return f.get(kG, GameGlobals::stage_slot); }
 
 // The u16 score of rank `rank` (0 best) in the current stage's table.
 uint32_t stage_best(const game::Frame& f, uint32_t rank) {
-    const uint32_t row = 4 * world(f) + f.get(kG, GameGlobals::trigger_bit_index);  // StageSubSlot
+    const uint32_t row = 4 * world(f) + f.get(kG, GameGlobals::stage_sub_slot);
     return f.rd<uint16_t>(SaveArea::kAddress + SaveArea::stage_best_score(row, rank));
 }
 
@@ -162,7 +162,7 @@ void set_scale(const game::Frame& f, uint32_t o, uint32_t x, uint32_t y) {
 // score would stand: a counted flag raises the count in bits 14-16, the
 // two bonus flags each add one to line 6.
 void settle_stage_flags(const game::Frame& f, uint32_t n) {
-    uint32_t flags = f.get(kG, GameGlobals::slot_mask);
+    uint32_t flags = f.get(kG, GameGlobals::stage_flags);
     if (flags & Data::kFlagCounted) {
         const uint32_t count = n + 1 < Data::kFlagCountMax ? n + 1 : Data::kFlagCountMax;
         flags = (flags & ~(Data::kFlagCounted | Data::kFlagCountMask << Data::kFlagCountShift)) |
@@ -176,7 +176,7 @@ void settle_stage_flags(const game::Frame& f, uint32_t n) {
         const auto line = game::CompanionData::results[Data::kBonusLine];
         f.set(line, f.get(line) + 1);
     }
-    f.set(kG, GameGlobals::slot_mask, flags);
+    f.set(kG, GameGlobals::stage_flags, flags);
 }
 
 // Every display the tally made (those it could) left with its flag up.
@@ -266,7 +266,7 @@ GAME_FUNC(0x80670B30, 0x10, results_tally_entry) {
 GAME_FUNC(0x80670B40, 0x49C, results_tally_spawn_displays) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = game::work_of(f, o);
-    const uint32_t n = f.get(kG, GameGlobals::slot_mask) >> Data::kFlagCountShift & Data::kFlagCountMask;
+    const uint32_t n = f.get(kG, GameGlobals::stage_flags) >> Data::kFlagCountShift & Data::kFlagCountMask;
     float base = 0.0f;
     f.set(w, Work::title, 0u);
     f.set(w, Work::best_display, 0u);

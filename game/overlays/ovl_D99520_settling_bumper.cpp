@@ -114,8 +114,7 @@ void start_wobble(const game::Frame& f) {
 // and the frame it shows.
 void start_animation(const game::Frame& f, uint32_t entries) {
     const uint32_t o = f.arg_u32(0);
-    const uint32_t entry =
-        entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const uint32_t entry = entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
     if (start != 0) f.call_addr(start, o);

@@ -22,6 +22,7 @@
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
 #include "game/records/rumble.h"
+#include "game/records/stage.h"
 #include "gfx/display_list.h"
 #include "gfx/record_drawing.h"
 #include "overlays/kind_routines.h"
@@ -145,7 +146,7 @@ GAME_FUNC(0x80675704, 0x20, strand_end_set_motion_value) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::motion_index, f.arg_s32(1));
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 1);
     f.set(w, E::frame_index, uint8_t{0});
     f.set(w, E::frame_ticks, uint8_t{0});
@@ -658,7 +659,8 @@ GAME_FUNC(0x806772F8, 0x29C, strand_end_contact) {
     set_hit(f, o);
     f.call<strand_end_sound>(o, D::kHitSound);
     const int32_t play = f.get(GameGlobals::kAddress, GameGlobals::play_index);
-    if (f.rd<uint8_t>(GameGlobals::kAddress + D::kStageBytes + static_cast<uint32_t>(play)) == D::kStageWithMusic) {
+    const uint32_t descs = GameGlobals::stage_descs.at(GameGlobals::kAddress);
+    if (f.get(descs, StageDescSet::codes[static_cast<uint32_t>(play)]) == D::kStageWithMusic) {
         // The music follows the strand it hangs from; one standing alone
         // counts as instance 0.
         const uint32_t instance = parent != 0 ? f.get(parent, GameObject::id_low) & ObjId::kInstanceMask : 0;

@@ -399,7 +399,7 @@ GAME_FUNC(0x80679028, 0x1A4, wave_swimmer_ends_make) {
         f.set(w, i == 0 ? W::head_end : W::tail_end, end);
         f.call<wave_swimmer_common_set_up>(end);
         f.set(end, GameObject::state_routine, address_of<wave_swimmer_end_state>());
-        f.set(end, GameObject::state_entry_index, 0);
+        f.set(end, GameObject::entry_variant, 0);
         f.set(end, GameObject::frame_id, static_cast<uint16_t>(i));
         f.call<object_category_lists_register>(end);
     }
@@ -447,7 +447,7 @@ GAME_FUNC(0x806792AC, 0xB8, wave_swimmer_init) {
     }
     const uint32_t w = work_of(f, o);
     f.set(w, W::flags, uint16_t{0});
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 0);
     f.call<wave_swimmer_work_init>(o);
     f.call<wave_swimmer_set_mode>(o, 1u, 0u);

@@ -762,7 +762,7 @@ GAME_FUNC(0x8067C174, 0x60, track_wheel_init) {
 GAME_FUNC(0x8067C1D4, 0x12C, track_wheel_child) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.get(o, GameObject::state_entry_index) == 0) {
+    if (f.get(o, GameObject::entry_variant) == 0) {
         ZadoveStackFrame locals(f.ctx, FlockExtraRequest::kSize);
         const uint32_t request = locals.addr(0);
         f.set(request, FlockExtraRequest::owner, o);
@@ -775,7 +775,7 @@ GAME_FUNC(0x8067C1D4, 0x12C, track_wheel_child) {
         f.set(request, FlockExtraRequest::mode, 2);
         const uint32_t child = kinds::call_service(f, Data::kChildSlot, request);
         if (child == 0) return;
-        f.set(o, GameObject::state_entry_index, 1);
+        f.set(o, GameObject::entry_variant, 1);
         f.set(w, Work::child, child);
         return;
     }

@@ -231,8 +231,8 @@ GAME_FUNC(0x80699C60, 0x298, sequence_sprite_set_up) {
     }
     f.call<object_child_attach>(o, child);
     f.set(child, GameObject::attach_mode, GameObject::kAttachRotate);
-    if (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause) == Data::kShiftedSlot &&
-        f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index) == Data::kShiftedSubSlot) {
+    if (f.get(GameGlobals::kAddress, GameGlobals::stage_slot) == Data::kShiftedSlot &&
+        f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot) == Data::kShiftedSubSlot) {
         float shift = 0.0f;
         if (kind == Data::kShiftKindA || kind == Data::kShiftKindB) shift = Data::kShiftAB;
         if (kind == Data::kShiftKindC) shift = Data::kShiftC;

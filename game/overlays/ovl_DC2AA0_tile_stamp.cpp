@@ -157,7 +157,7 @@ GAME_FUNC(0x8069D170, 0x78, tile_stamp_set_up) {
     f.set(o, GameObject::mode, uint8_t{1});
     f.set(o, GameObject::sub_state, uint8_t{0});
     f.set(o, GameObject::motion_index, 0);
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
     f.set(o, GameObject::work, static_cast<uint32_t>(f.call<object_work_alloc>(o, Work::kSize)));

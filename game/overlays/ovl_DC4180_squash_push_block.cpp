@@ -61,7 +61,7 @@ GAME_FUNC(0x8069E3E0, 0x30, squash_push_block_set_kind) {
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1);
     f.set(o, GameObject::frame_id, f.rd<uint16_t>(overlay_base() + Data::kPoses + 2 * i));
     const int32_t side = f.rd<int32_t>(overlay_base() + Data::kSides + 4 * i);
-    f.set(o, GameObject::state_entry_index, side);
+    f.set(o, GameObject::entry_variant, side);
     f.set(o, GameObject::pose, side);
 }
 

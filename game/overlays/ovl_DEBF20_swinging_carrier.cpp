@@ -116,8 +116,7 @@ void start_swing(const game::Frame& f, uint32_t o, uint32_t sub, uint32_t direct
 // routine's result, or the entry when it has none.
 void start_step(const game::Frame& f, uint32_t entries) {
     const uint32_t o = f.arg_u32(0);
-    const uint32_t entry =
-        entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const uint32_t entry = entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const bool has_start = f.get(entry, ObjStateEntry::start_routine) != 0;
     game::kinds::start_entry_from_pose(f, o, entry);
     if (!has_start) f.ret(entry);

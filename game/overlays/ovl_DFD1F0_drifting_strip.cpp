@@ -310,7 +310,7 @@ GAME_FUNC(0x806E9144, 0x14C, drifting_strip_surface_reset) {
     f.call<object_child_attach>(o, r);
     f.set(r, GameObject::attach_mode, GameObject::kAttachOffset);
     f.call<drifting_strip_rider_init>(r);
-    f.set(r, GameObject::state_entry_index, 0);
+    f.set(r, GameObject::entry_variant, 0);
     f.set(r, GameObject::frame_id, uint16_t{0});
 }
 
@@ -421,7 +421,7 @@ GAME_FUNC(0x806E9760, 0xA0, drifting_strip_set_up) {
         }
     }
     f.set(work_of(f, o), W::spare, int16_t{0});
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 1);
     f.call<drifting_strip_surface_reset>(o);
 }

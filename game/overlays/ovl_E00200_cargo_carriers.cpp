@@ -250,7 +250,7 @@ void cargo_start_pose(const Frame& f, const CargoKindData& k) {
     if (phase == CargoData::kTurning) {
         const uint32_t entries = f.rd<uint32_t>(overlay_base() + k.pose_tables + 4 * phase);
         const uint32_t entry =
-            entries + game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+            entries + game::ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
         f.set(GameObject::step_block.at(o), game::ObjStepBlock::chain, entry);
         const auto index = static_cast<uint32_t>(f.get(work_of(f, o), CargoWork::turn_index));
         f.set(o, GameObject::frame_id, f.rd<uint16_t>(overlay_base() + k.turn_table + 4 * index));

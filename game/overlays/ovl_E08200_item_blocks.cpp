@@ -104,7 +104,7 @@ void rumble(const Frame& f) {
 void clear_counters(const Frame& f, uint32_t o) {
     f.set(o, GameObject::kind_word, 0);
     f.set(o, GameObject::motion_index, 0);
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
     f.set(game::ObjectRun::change_flag, uint8_t{1});

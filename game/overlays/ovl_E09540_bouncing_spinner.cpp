@@ -44,7 +44,7 @@ GAME_FUNC(0x806F6714, 0x78, bouncing_spinner_start_entry) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t list = game::kinds::word_for_sub_state(f, overlay_base() + Data::kEntries, o);
     game::kinds::start_entry_from_pose(
-        f, o, list + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+        f, o, list + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // (object, sound id): panned at the spinner.

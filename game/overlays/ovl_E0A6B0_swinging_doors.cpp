@@ -42,7 +42,7 @@ constexpr uint32_t G = GameGlobals::kAddress;
 // The stage's objects of this door, its instance and the hand-over record.
 void fill_common(const game::Frame& f, uint32_t o, uint32_t w) {
     f.call<stage_room_collect_for_arrival>(o, w);
-    f.set(w, Work::hand_over, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::header_blocks[1]));
+    f.set(w, Work::hand_over, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::kind_params));
     f.set(w, Work::instance, static_cast<int16_t>(f.get(o, GameObject::id) & 0x3FF));
 }
 

@@ -82,7 +82,7 @@ bool script_step(const Frame& f, uint32_t o, uint32_t script, int32_t last, bool
 
 // The second palette where the stage slot asks for it.
 void stage_palette(const Frame& f, uint32_t o) {
-    if (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause) != D::kSecondPaletteStage) return;
+    if (f.get(GameGlobals::kAddress, GameGlobals::stage_slot) != D::kSecondPaletteStage) return;
     f.call<object_palette_select>(
         o, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data) + D::kSecondPaletteOffset);
 }

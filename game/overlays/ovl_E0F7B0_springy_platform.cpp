@@ -92,7 +92,7 @@ GAME_FUNC(0x806FC938, 0x84, springy_platform_init) {
 GAME_FUNC(0x806FC9BC, 0x17C, springy_platform_path_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = game::work_of(f, o), block = path_step(o);
-    const auto path = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const auto path = static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const uint32_t steps = f.rd<uint32_t>(at(Data::kPaths) + 4 * path);
     const uint32_t count = f.rd<uint32_t>(at(Data::kStepCounts) + 4 * path);
     auto step = static_cast<uint32_t>(f.get(block, ObjStepBlock::step));
@@ -210,7 +210,7 @@ GAME_FUNC(0x806FCF6C, 0x74, springy_platform_reset_motion) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint8_t mode = f.get(o, GameObject::mode);
-    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(at(Data::kModePaths) + 4 * mode));
+    f.set(o, GameObject::entry_variant, f.rd<int32_t>(at(Data::kModePaths) + 4 * mode));
     f.set(o, GameObject::target_velocity[0], 0.0f);
     f.set(o, GameObject::target_velocity[1], Data::kTargetSpeedY);
     f.set(o, GameObject::target_velocity[2], 0.0f);

@@ -57,11 +57,10 @@ void count_on(const Frame& f, uint32_t o) { f.set(o, GameObject::kind_timer, cou
 
 // The words the other results tally names: the score of the round just
 // played is the word it leaves its total in (best_score), the current
-// round 0-5 and its 2-bit value are the stage slot and sub-slot
-// (trigger_pause, trigger_bit_index).
+// round 0-5 and its 2-bit value are the stage slot and sub-slot.
 int32_t round_score(const Frame& f) { return f.get(kG, GameGlobals::best_score); }
-uint32_t round_of(const Frame& f) { return f.get(kG, GameGlobals::trigger_pause); }
-uint32_t round_value(const Frame& f) { return f.get(kG, GameGlobals::trigger_bit_index); }
+uint32_t round_of(const Frame& f) { return f.get(kG, GameGlobals::stage_slot); }
+uint32_t round_value(const Frame& f) { return f.get(kG, GameGlobals::stage_sub_slot); }
 int32_t row_y(uint32_t row) { return D::kRowFirstY + D::kRowStep * static_cast<int32_t>(row); }
 
 // The current round's slot as stored; a round past the six has none.
@@ -561,7 +560,7 @@ GAME_FUNC(0x80710860, 0x204, round_results_pack_progress) {
     for (uint32_t k = 0; k < D::kRanks; k++)
         f.set(SaveArea::kAddress, SaveArea::stage_param_counts[k],
               static_cast<uint16_t>(f.get(kG, GameGlobals::stage_counts[k])));
-    const uint32_t flags = f.get(kG, GameGlobals::slot_mask);
+    const uint32_t flags = f.get(kG, GameGlobals::stage_flags);
     // Flag bit i goes to the bit of the record's flag byte given here.
     constexpr uint8_t kFlagBits[8] = {0x04, 0x10, 0x20, 0x02, 0x01, 0x08, 0x40, 0x80};
     uint8_t packed = 0;

@@ -155,7 +155,7 @@ GAME_FUNC(0x807149D8, 0x60, trail_mover_set_speeds) {
     }
     f.set(o, GameObject::target_velocity[1], D::kFallSpeed);
     f.set(o, GameObject::velocity_step[1], overlay_f32(f, D::kStepPlus));
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, direction);
     f.set(o, GameObject::motion_index, direction);
 }
@@ -180,7 +180,7 @@ GAME_FUNC(0x80714AA8, 0x78, trail_mover_pose_start) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t list = f.rd<uint32_t>(data(D::kPoseLists) + 4u * f.get(o, GameObject::sub_state));
     kinds::start_entry_and_pose(
-        f, o, list + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
+        f, o, list + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant)));
 }
 
 // trail_mover_pose_step(object): r2 = the step routine's result, 1 at the
@@ -559,7 +559,7 @@ GAME_FUNC(0x80715AC0, 0xB0, trail_mover_init_segment) {
     f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, data(D::kDisplay));
     f.set(o, GameObject::motion_routine, 0u);
     f.set(o, GameObject::frame_id, D::kSegmentFrame);
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 0);
     f.set(ObjectRun::change_flag, 1);
     const uint32_t sw = U32(f.call<object_work_alloc>(o, S::kSize));
@@ -597,7 +597,7 @@ GAME_FUNC(0x80715B98, 0x8C, trail_mover_init_body) {
     f.set(o, GameObject::motion_routine, 0u);
     f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, data(D::kDisplay));
     f.set(o, GameObject::frame_id, uint16_t{0});
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 0);
     f.set(ObjectRun::change_flag, 1);
     f.set(o, GameObject::state_routine, address_of<trail_mover_state_body>());

@@ -275,7 +275,7 @@ GAME_FUNC(0x8073AD70, 0x144, name_entry_insert_ranking) {
         [&](uint32_t i, uint32_t from) { f.call<ranking_name_store>(i, from); });
     const uint32_t save = GameGlobals::save_area.at(G);
     f.set(save, SaveArea::progress_flags, f.get(save, SaveArea::progress_flags) | 1u << bit);
-    const uint32_t slots = f.get(G, GameGlobals::slot_mask);
+    const uint32_t slots = f.get(G, GameGlobals::stage_flags);
     uint8_t option = f.get(save, SaveArea::sound_option) & ~0x30u;
     if ((slots & 0x40) != 0) option |= 0x20;
     if ((slots & 0x80) != 0) option |= 0x10;
@@ -289,9 +289,9 @@ GAME_FUNC(0x8073AEB4, 0xC0, name_entry_store) {
     const uint32_t w = f.arg_u32(0);
     for (uint32_t i = 0; i < D::kNameLength; i++)
         f.wr<uint16_t>(GameGlobals::size_variant.at(G) + 2 * i, f.get(w, W::name[i]));
-    if (f.get(G, GameGlobals::trigger_block) != 0) {
+    if (f.get(G, GameGlobals::record_mode) != 0) {
         const auto rank = static_cast<uint32_t>(f.get(G, GameGlobals::new_rank));
-        const uint32_t stage = 4u * f.get(G, GameGlobals::trigger_pause) + f.get(G, GameGlobals::trigger_bit_index);
+        const uint32_t stage = 4u * f.get(G, GameGlobals::stage_slot) + f.get(G, GameGlobals::stage_sub_slot);
         f.call<name_entry_insert_stage>(w, rank, stage);
         f.call<name_entry_insert_ranking>(w, rank, stage);
     }
@@ -465,7 +465,7 @@ GAME_FUNC(0x8073B804, 0xC8, name_entry_leave) {
     }
     f.call<name_entry_store>(w);
     uint32_t next = D::kRankingState;
-    if (f.get(G, GameGlobals::trigger_block) != 0) {
+    if (f.get(G, GameGlobals::record_mode) != 0) {
         const uint32_t layout = f.get(GameGlobals::save_area.at(G), SaveArea::option_word) >> SaveArea::kLayoutShift &
                                 SaveArea::kLayoutMask;
         next = layout == 1 ? D::kWideRecordState : D::kRecordState;

@@ -74,7 +74,7 @@ GAME_FUNC(0x80740E60, 0x10, menu_board_entry) {
 GAME_FUNC(0x80740E70, 0x70, menu_board_enter_step) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
-    f.set(o, GameObject::state_entry_index, static_cast<int32_t>(n));
+    f.set(o, GameObject::entry_variant, static_cast<int32_t>(n));
     kinds::start_entry_and_pose(f, o, overlay_base() + D::kSteps + ObjStateEntry::kSize * n);
 }
 
@@ -203,7 +203,7 @@ GAME_FUNC(0x807412E4, 0x188, menu_board_init) {
 GAME_FUNC(0x8074146C, 0xF0, menu_board_title_wait) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if ((f.get(G, GameGlobals::slot_mask) & 0xFF) == 0) return;
+    if ((f.get(G, GameGlobals::stage_flags) & 0xFF) == 0) return;
     const int32_t frames = f.get(o, GameObject::kind_word) + 1;
     f.set(o, GameObject::kind_word, frames);
     if (frames < D::kTitleWaitFrames) return;
@@ -255,7 +255,7 @@ GAME_FUNC(0x80741640, 0x15C, menu_board_button) {
         return;
     }
     set_state(f, o, 1, 4);
-    if ((f.get(G, GameGlobals::slot_mask) & 0xFF) != 0) {
+    if ((f.get(G, GameGlobals::stage_flags) & 0xFF) != 0) {
         if (f.get(bw, W::text_made) == 0) {
             make_text(f, board);
             set_state(f, o, 4, 5);
@@ -392,13 +392,13 @@ GAME_FUNC(0x80741D0C, 0x130, menu_board_confirm_or_cancel) {
     const uint16_t pressed = f.get(f.get(G, GameGlobals::pad_state), PadState::pressed);
     if ((pressed & (D::kConfirm | D::kCancel | D::kStart)) == 0) return;
     f.set(work_of(f, f.get(o, GameObject::parent)), W::result, 0);
-    if (f.get(G, GameGlobals::trigger_block) != 0) {
+    if (f.get(G, GameGlobals::record_mode) != 0) {
         f.call<game_state_change_request>(0u, 0u, layout(f) == 1 ? D::kWideRecordState : D::kRecordState);
     } else {
         f.call<game_state_change_request>(0u, 0u, D::kTitleState);
         // The stage mode's low byte.
         f.set(G, GameGlobals::stage_mode, (f.get(G, GameGlobals::stage_mode) & ~0xFF) | 2);
-        f.set(G, GameGlobals::slot_mask, f.get(G, GameGlobals::slot_mask) & ~(0xC0u | 0x1C000u));
+        f.set(G, GameGlobals::stage_flags, f.get(G, GameGlobals::stage_flags) & ~(0xC0u | 0x1C000u));
         const uint32_t save = GameGlobals::save_area.at(G);
         f.set(save, SaveArea::sound_option, static_cast<uint8_t>(f.get(save, SaveArea::sound_option) & 0xDF & 0xEF));
         f.call<menu_board_reset_and_save>();

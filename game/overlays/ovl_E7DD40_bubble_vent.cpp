@@ -76,7 +76,7 @@ GAME_FUNC(0x80776B04, 0x78, bubble_vent_start_poses) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t record = kinds::word_for_sub_state(f, overlay_base() + D::kPoseRecords, o) +
-                            ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+                            ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     kinds::start_entry_and_pose(f, o, record);
 }
 

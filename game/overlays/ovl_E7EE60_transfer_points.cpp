@@ -111,7 +111,7 @@ GAME_FUNC(0x8077F9EC, 0x15C, transfer_points_enter_touch) {
     const uint32_t o = f.arg_u32(0), p = f.arg_u32(1);
     if (f.get(p, GameObject::kind_code) != D::kPlayerKind || f.get(p, GameObject::mode) != 1) return;
     if ((f.get(f.get(p, GameObject::probe_set), ObjProbeSet::contact) & D::kEnterContacts) == 0) return;
-    const auto side = static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    const auto side = static_cast<uint32_t>(f.get(o, GameObject::entry_variant));
     const float factor = overlay_f32(f, D::kSideFactors + 4 * side);
     if ((f.get(p, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0])) * factor >= 0.0f) return;
     const int16_t pressed = f.get(GameGlobals::stick.at(GameGlobals::kAddress), StickInput::x);
@@ -214,7 +214,7 @@ GAME_FUNC(0x8077FDF4, 0x58, transfer_points_arrival_wait) {
 GAME_FUNC(0x8077FE4C, 0x90, transfer_points_set_up) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t trigger = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::header_blocks[1]);
+    const uint32_t trigger = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::kind_params);
     const uint32_t w = kinds::make_work(f, o, W::kSize);
     if (w == 0) {
         f.call<object_destroy>(o);
@@ -257,7 +257,7 @@ GAME_FUNC(0x8077FF80, 0xC8, transfer_points_enter_init) {
     const uint32_t o = f.arg_u32(0);
     if (f.call<transfer_points_set_up>(o) == 0) return;
     const int32_t side = f.get(o, GameObject::kind_code) >= D::kEnterSecondSide ? 1 : 0;
-    f.set(o, GameObject::state_entry_index, side);
+    f.set(o, GameObject::entry_variant, side);
     start(f, o, address_of<transfer_points_wait>());
     f.call<transfer_points_set_enter_touch>(o);
     f.set(o, GameObject::local_pos[0],

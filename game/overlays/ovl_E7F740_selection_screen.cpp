@@ -182,7 +182,7 @@ GAME_FUNC(0x807806C4, 0x12C, selection_screen_init) {
             return;
         }
         f.call<selection_screen_make_children>(o);
-        f.set(kG, GameGlobals::slot_mask, f.get(kG, GameGlobals::slot_mask) & ~D::kSlotMaskCleared);
+        f.set(kG, GameGlobals::stage_flags, f.get(kG, GameGlobals::stage_flags) & ~D::kSlotMaskCleared);
         f.set(kG, GameGlobals::freeze_level, uint8_t{0});
         f.set(kG, GameGlobals::freeze_flag, uint8_t{0});
         f.set(kG, GameGlobals::new_rank, 0u);
@@ -319,8 +319,8 @@ GAME_FUNC(0x80780DC4, 0x290, selection_screen_fade_in) {
         return;
     }
     f.set(gfx, ObjGfx::prim_colour[3], uint8_t{255});
-    const bool bonus = f.get(kG, GameGlobals::trigger_block) != 0;
-    if ((f.get(kG, GameGlobals::slot_mask) & 0xFF) != 0) {
+    const bool bonus = f.get(kG, GameGlobals::record_mode) != 0;
+    if ((f.get(kG, GameGlobals::stage_flags) & 0xFF) != 0) {
         if (s == 0 || s == 1) {
             f.call<game_state_change_request>(0u, 6u, 2u);
             // The round's start values back from their saved copies.
@@ -349,7 +349,7 @@ GAME_FUNC(0x80780DC4, 0x290, selection_screen_fade_in) {
     request_map(f, 2);
     if (f.get(kG, GameGlobals::stage_results[4]) != 3) {
         constexpr uint32_t kProgressBits = 1u << 6 | 1u << 7 | 1u << 14 | 1u << 15 | 1u << 16;
-        f.set(kG, GameGlobals::slot_mask, f.get(kG, GameGlobals::slot_mask) & ~kProgressBits);
+        f.set(kG, GameGlobals::stage_flags, f.get(kG, GameGlobals::stage_flags) & ~kProgressBits);
         f.set(SaveArea::kAddress, SaveArea::sound_option,
               static_cast<uint8_t>(f.get(SaveArea::kAddress, SaveArea::sound_option) & ~0x30u));
         f.call<selection_screen_reset_progress>();

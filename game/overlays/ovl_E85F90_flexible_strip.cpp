@@ -759,7 +759,7 @@ GAME_FUNC(0x80789580, 0x18, flexible_strip_install_contact) {
 GAME_FUNC(0x80789598, 0x224, flexible_strip_init) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint8_t stage = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);
+    const uint8_t stage = f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot);
     f.wr<int32_t>(overlay_base() + D::kBumpSpacing, stage == 2 || stage == 3 ? D::kNarrowBumps : D::kWideBumps);
     f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + D::kGraphics);
     f.set(o, GameObject::kind_word, 0);
@@ -803,7 +803,7 @@ GAME_FUNC(0x807897BC, 0x50, strip_companion_init) {
     const uint32_t o = f.arg_u32(0);
     kinds::init_still_part(f, o, overlay_base() + D::kGraphics, 0);
     f.set(o, GameObject::motion_index, 0);
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
     f.set(ObjectRun::change_flag, uint8_t{1});
     f.set(o, GameObject::mode, D::kMode);

@@ -31,7 +31,7 @@ GAME_OVERLAY_SECTION(D::kCodeSize);
 
 namespace {
 
-uint32_t variant_of(const Frame& f, uint32_t o) { return U32(f.get(o, GameObject::state_entry_index)); }
+uint32_t variant_of(const Frame& f, uint32_t o) { return U32(f.get(o, GameObject::entry_variant)); }
 uint32_t probe_header(const Frame& f, uint32_t o) {
     return f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
 }
@@ -253,7 +253,7 @@ GAME_FUNC(0x8078AB10, 0x90, map_cell_block_work_set_up) {
     }
     f.call<memory_fill_halves>(w, W::kSize, 0u);
     f.call<stage_room_collect_for_arrival>(o, w);
-    f.set(w, W::trigger, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::header_blocks[1]));
+    f.set(w, W::trigger, f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::kind_params));
     f.set(w, W::instance, static_cast<int16_t>(f.get(o, GameObject::id_low) & ObjId::kInstanceMask));
     f.ret(1);
 }
@@ -273,7 +273,7 @@ GAME_FUNC(0x8078ABB8, 0x138, map_cell_block_init) {
     const uint16_t kind = f.get(o, GameObject::kind_code);
     if (f.call<map_cell_block_work_set_up>(o) == 0) return;
     const uint32_t variant = kind >= D::kFirstNarrowKind && kind <= D::kLastNarrowKind ? 0 : 1;
-    f.set(o, GameObject::state_entry_index, static_cast<int32_t>(variant));
+    f.set(o, GameObject::entry_variant, static_cast<int32_t>(variant));
     const auto y = static_cast<int32_t>(f.get(o, GameObject::local_pos[1]));
     f.set(o, GameObject::frame_id,
           f.rd<uint16_t>(overlay_base() + D::kLayoutFrames + 2 * static_cast<uint32_t>((y >> 5) & 3)));
@@ -330,7 +330,7 @@ GAME_FUNC(0x8078AD80, 0x80, map_cell_block_make_rider) {
     const uint32_t rider = U32(f.call<object_create>(id, 0u, 0u, 0u));
     if (rider == 0) return f.ret(0);
     f.call<object_child_attach>(o, rider);
-    f.set(rider, GameObject::pose, f.get(o, GameObject::state_entry_index));
+    f.set(rider, GameObject::pose, f.get(o, GameObject::entry_variant));
     f.set(rider, GameObject::kind_word, static_cast<int32_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id))));
     f.set(rider, GameObject::local_pos[1], 0.0f);
     f.set(rider, GameObject::local_pos[0], overlay_f32(f, D::kRiderX + 4 * variant_of(f, o)));

@@ -179,8 +179,8 @@ GAME_FUNC(0x8078EF60, 0x44, switch_holder_keep_home) {
     const uint32_t w = work_of(f, o);
     f.set(w, W::home_x, f.get(o, GameObject::local_pos[0]));
     f.set(w, W::home_y, f.get(o, GameObject::local_pos[1]));
-    const uint32_t slot = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);
-    const uint32_t sub = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);
+    const uint32_t slot = f.get(GameGlobals::kAddress, GameGlobals::stage_slot);
+    const uint32_t sub = f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot);
     f.set(w, W::child_kind, f.rd<uint16_t>(ContentContainerOverlay::kTriggeredKinds + 2 * (4 * slot + sub)));
 }
 

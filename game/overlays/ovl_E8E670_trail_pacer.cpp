@@ -367,8 +367,8 @@ GAME_FUNC(0x8078FD04, 0x80, trail_pacer_set_state) {
     const auto sub = static_cast<uint8_t>(f.arg_u32(1));
     f.set(o, GameObject::sub_state, sub);
     f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kStateTable + 4u * sub));
-    const uint32_t mask = f.get(GameGlobals::kAddress, GameGlobals::slot_mask);
-    f.set(GameGlobals::kAddress, GameGlobals::slot_mask,
+    const uint32_t mask = f.get(GameGlobals::kAddress, GameGlobals::stage_flags);
+    f.set(GameGlobals::kAddress, GameGlobals::stage_flags,
           sub == Data::kWalk || sub == Data::kHeld ? mask | Data::kWalkSlotBit : mask & ~Data::kWalkSlotBit);
 }
 

@@ -683,8 +683,8 @@ GAME_FUNC(0x80799FB0, 0x88, push_block_release_triggered) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t g = GameGlobals::kAddress;
     const uint16_t kind =
-        f.rd<uint16_t>(game::ContentContainerOverlay::kTriggeredKinds + 8u * f.get(g, GameGlobals::trigger_pause) +
-                       2u * f.get(g, GameGlobals::trigger_bit_index));
+        f.rd<uint16_t>(game::ContentContainerOverlay::kTriggeredKinds + 8u * f.get(g, GameGlobals::stage_slot) +
+                       2u * f.get(g, GameGlobals::stage_sub_slot));
     ZadoveStackFrame locals(f.ctx, 12);
     const uint32_t at = locals.addr(0);
     f.wr<float>(at, f.get(o, GameObject::world_pos[0]));

@@ -141,7 +141,7 @@ GAME_FUNC(0x8079DEA0, 0x3C8, item_grid_build) {
           hang(f, o, U32(f.call<object_create>(Data::kBannerId, 0u, bits(Data::kBannerY), Data::kFarthest))));
 
     const uint32_t g = GameGlobals::kAddress;
-    const uint8_t column = f.get(g, GameGlobals::trigger_bit_index), row = f.get(g, GameGlobals::trigger_pause);
+    const uint8_t column = f.get(g, GameGlobals::stage_sub_slot), row = f.get(g, GameGlobals::stage_slot);
     f.set(w, Work::column, static_cast<int32_t>(column));
     f.set(w, Work::row, static_cast<int32_t>(row));
     f.set(w, Work::column_f, static_cast<float>(column));
@@ -170,7 +170,7 @@ GAME_FUNC(0x8079E268, 0x8C, item_grid_init) {
     f.set(o, GameObject::work_release, game::address_of<item_grid_release_texts>());
     f.call<item_grid_build>(o);
     f.call<item_grid_set_state>(o, uint32_t{Data::kMode}, uint32_t{Data::kBuilt});
-    f.set(GameGlobals::kAddress, GameGlobals::trigger_block, 1u);
+    f.set(GameGlobals::kAddress, GameGlobals::record_mode, 1u);
     f.set(game::ObjectRun::change_flag, uint8_t{1});
 }
 

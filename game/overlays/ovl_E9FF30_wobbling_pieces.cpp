@@ -128,7 +128,7 @@ GAME_FUNC(0x807A5D00, 0xC8, wobbling_pieces_entry) {
     if (kind == D::kControllerKind) {
         init = address_of<wobbling_pieces_controller_init>();
     } else if (kind == D::kWobblerKind || kind == D::kNumberedKind) {
-        f.set(GameGlobals::kAddress, GameGlobals::release_hook, address_of<wobbling_pieces_numbered_create>());
+        f.set(GameGlobals::kAddress, GameGlobals::scene_end_spawn_hook, address_of<wobbling_pieces_numbered_create>());
         init = address_of<wobbling_pieces_wobbler_init>();
     } else if (kind == D::kPooledKind) {
         init = address_of<wobbling_pieces_pooled_init>();

@@ -37,8 +37,8 @@ GAME_FUNC(0x807B3818, 0x180, posed_prop_init) {
     for (const D::Pose& pose : D::kPoses) {
         if (pose.kind != kind) continue;
         if (pose.drop) {
-            const uint8_t slot = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);
-            const uint8_t sub_slot = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);
+            const uint8_t slot = f.get(GameGlobals::kAddress, GameGlobals::stage_slot);
+            const uint8_t sub_slot = f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot);
             const bool short_drop =
                 slot == D::kShortDropSlot || (slot == D::kShortDropBaseSlot && sub_slot == D::kShortDropSubSlot);
             f.set(o, GameObject::local_pos[1],

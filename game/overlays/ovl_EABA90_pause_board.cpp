@@ -51,12 +51,12 @@ void glyph(const Frame& f, uint32_t panel, uint32_t code, uint32_t x, uint32_t y
 void clear_row(const Frame& f, uint32_t panel, uint32_t y) { f.call<pause_board_clear_row>(panel, y); }
 
 // The play mode (0 or 1; others never open the board) and the layout.
-uint32_t play_mode(const Frame& f) { return f.get(G, GameGlobals::trigger_block); }
+uint32_t play_mode(const Frame& f) { return f.get(G, GameGlobals::record_mode); }
 bool wide_layout(const Frame& f) {
     return ((f.get(SaveArea::kAddress, SaveArea::option_word) >> SaveArea::kLayoutShift) & SaveArea::kLayoutMask) != 0;
 }
-uint32_t area(const Frame& f) { return f.get(G, GameGlobals::trigger_pause); }
-uint32_t sub_area(const Frame& f) { return f.get(G, GameGlobals::trigger_bit_index); }
+uint32_t area(const Frame& f) { return f.get(G, GameGlobals::stage_slot); }
+uint32_t sub_area(const Frame& f) { return f.get(G, GameGlobals::stage_sub_slot); }
 uint32_t record_row(const Frame& f) { return area(f) * 4 + sub_area(f); }
 
 // A number as four glyphs at x 0x58.. with its closing mark at 0x78.
@@ -304,7 +304,7 @@ GAME_FUNC(0x807B4A10, 0x64, pause_board_clear_row) {
 // the eight item flags; never above 9999.
 GAME_FUNC(0x807B4A74, 0xC8, pause_board_score) {
     Frame f(rdram, ctx);
-    const auto flags = std::bitset<8>(f.get(G, GameGlobals::slot_mask) & 0xFF).count();
+    const auto flags = std::bitset<8>(f.get(G, GameGlobals::stage_flags) & 0xFF).count();
     const int32_t total =
         f.get(G, GameGlobals::tallies[0]) + f.get(G, GameGlobals::tallies[1]) + f.get(G, GameGlobals::tallies[3]) +
         100 * (f.get(G, GameGlobals::tallies[2]) + f.get(G, GameGlobals::tallies[4]) + static_cast<int32_t>(flags));

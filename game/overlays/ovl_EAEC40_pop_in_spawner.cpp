@@ -130,7 +130,7 @@ GAME_FUNC(0x807B7F90, 0x144, pop_in_spawner_set_up) {
     const uint32_t w = U32(f.call<object_work_alloc>(o, W::kSize));
     if (w == 0) return f.ret(0);
     f.set(w, W::spare, int16_t{0});
-    const uint8_t sub_area = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);
+    const uint8_t sub_area = f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot);
     const int16_t budget = sub_area == 1 || sub_area == 2 ? 3 : (sub_area == 3 ? 1 : 5);
     for (uint32_t i = 0; i < D::kSlots; i++) {
         f.set(w, W::children[i], 0u);

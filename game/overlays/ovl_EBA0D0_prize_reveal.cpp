@@ -29,7 +29,7 @@ GAME_OVERLAY_SECTION(D::kCodeSize);
 namespace {
 
 int32_t data_s32(const Frame& f, uint32_t offset) { return f.rd<int32_t>(overlay_base() + offset); }
-uint32_t prize_flags(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::slot_mask); }
+uint32_t prize_flags(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::stage_flags); }
 
 void enter(const Frame& f, uint32_t o, uint8_t sub) {
     f.call<prize_reveal_set_state>(o, uint32_t{D::kMode}, uint32_t{sub});
@@ -95,7 +95,7 @@ GAME_FUNC(0x807C3568, 0x40, prize_reveal_count_down) {
     const uint32_t flags = prize_flags(f);
     const uint32_t n = flags >> D::kCounterShift & D::kCounterMask;
     if (n == 0) return;
-    f.set(GameGlobals::kAddress, GameGlobals::slot_mask,
+    f.set(GameGlobals::kAddress, GameGlobals::stage_flags,
           (flags & ~(D::kCounterMask << D::kCounterShift)) | (n - 1) << D::kCounterShift);
 }
 
@@ -104,9 +104,9 @@ GAME_FUNC(0x807C3568, 0x40, prize_reveal_count_down) {
 GAME_FUNC(0x807C35A8, 0x110, prize_reveal_grant) {
     Frame f(rdram, ctx);
     const uint32_t prize = U32(f.call<prize_reveal_pick>());
-    f.set(GameGlobals::kAddress, GameGlobals::arriving_figure, static_cast<int32_t>(prize + 1));
+    f.set(GameGlobals::kAddress, GameGlobals::won_prize, static_cast<int32_t>(prize + 1));
     if (prize < D::kPrizeCount) {
-        f.set(GameGlobals::kAddress, GameGlobals::slot_mask, prize_flags(f) | 1u << prize);
+        f.set(GameGlobals::kAddress, GameGlobals::stage_flags, prize_flags(f) | 1u << prize);
         f.call<prize_reveal_count_down>();
     }
     f.ret(prize);

@@ -37,8 +37,8 @@ uint32_t make_piece(const Frame& f, uint32_t o, uint16_t kind, float z) {
 
 // The height the stage's slot and sub-slot give the body.
 float height_offset(const Frame& f) {
-    const uint8_t slot = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);
-    const uint8_t sub = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);
+    const uint8_t slot = f.get(GameGlobals::kAddress, GameGlobals::stage_slot);
+    const uint8_t sub = f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot);
     if ((slot == 0 && sub == 3) || (slot == 2 && sub == 2) || (slot == 4 && sub == 1)) return D::kLowOffset;
     if (slot == 5) return D::kSlotFiveOffset;
     return D::kDefaultOffset;

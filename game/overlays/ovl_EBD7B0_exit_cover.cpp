@@ -74,7 +74,7 @@ GAME_FUNC(0x807C6B00, 0x100, exit_cover_wait) {
     const uint32_t o = f.arg_u32(0), fade = fader(f, o);
     f.set(fade, GameObject::hidden, uint8_t{1});
     follow_camera(f, o);
-    if (player(f) == 0 || (f.get(G, GameGlobals::slot_mask) & D::kArmedBit) == 0) return;
+    if (player(f) == 0 || (f.get(G, GameGlobals::stage_flags) & D::kArmedBit) == 0) return;
     f.set(fade, GameObject::hidden, uint8_t{0});
     f.set(f.get(fade, GameObject::gfx), ObjGfx::prim_colour[3], D::kArmedLevel);
     const uint32_t c = f.get(G, GameGlobals::camera);

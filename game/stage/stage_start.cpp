@@ -74,7 +74,7 @@ GAME_FUNC(0x8006CFC0, 0x134, stage_words_reset) {
     f.call<memory_fill_halves>(GameGlobals::pickup_history.at(G), decltype(GameGlobals::pickup_history)::count, 0);
     f.call<memory_fill_halves>(GameGlobals::saved_pickup_history.at(G),
                                decltype(GameGlobals::saved_pickup_history)::count, 0);
-    f.set(G, GameGlobals::slot_mask, f.get(G, GameGlobals::slot_mask) & ~GameGlobals::kSlotMaskStageBits);
+    f.set(G, GameGlobals::stage_flags, f.get(G, GameGlobals::stage_flags) & ~GameGlobals::kStageResetFlags);
 }
 
 GAME_FUNC(0x8006D0F4, 0xCC, stage_defaults_load) {

@@ -51,7 +51,7 @@ protected:
     uint32_t spawn(bool second_kind, float x, float y) {
         return call_u32(second_kind ? companion_b_spawn : companion_a_spawn, x, y, zadove_float_to_bits(0.0f));
     }
-    uint32_t item_bits() const { return get(G, GameGlobals::slot_mask); }
+    uint32_t item_bits() const { return get(G, GameGlobals::stage_flags); }
 };
 
 TEST_F(CompanionsAndTallyScene, EachCompanionComesFromItsOwnPoolAndRaisesItsFlagInHand) {
@@ -62,7 +62,7 @@ TEST_F(CompanionsAndTallyScene, EachCompanionComesFromItsOwnPoolAndRaisesItsFlag
         uint32_t bit;
     } cases[] = {{false, K::kFlagA, CompanionData::kVariantA, 0x800u},
                  {true, K::kFlagB, CompanionData::kVariantB, 0x400u}};
-    put(G, GameGlobals::slot_mask, 0x0000000Fu);
+    put(G, GameGlobals::stage_flags, 0x0000000Fu);
     for (const auto& c : cases) {
         const uint32_t o = spawn(c.second_kind, 100.0f, 120.0f);
         ASSERT_NE(o, 0u) << c.kind;
@@ -100,10 +100,10 @@ TEST_F(CompanionsAndTallyScene, TheTallyFillsTheResultsBlockAndAsksForTheNextSta
     for (uint32_t i = 0; i < 5; i++) put(G, GameGlobals::tallies[i], tallies[i]);
     // Eight item bits, a companion's flag and a bit above the byte: only the
     // low eight count.
-    put(G, GameGlobals::slot_mask, 0x000108FFu);
+    put(G, GameGlobals::stage_flags, 0x000108FFu);
     const uint32_t descs = GameGlobals::stage_descs.at(G);
     for (const auto& c : cases) {
-        put(G, GameGlobals::trigger_pause, c.stage_mode);
+        put(G, GameGlobals::stage_slot, c.stage_mode);
         put(G, GameGlobals::requested_mode, uint8_t{0xFF});
         caller.call(stage_end_tally);
         const int32_t expected[6] = {1200, 7, 40, 30, 5, 8};

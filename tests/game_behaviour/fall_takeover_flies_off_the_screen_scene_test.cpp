@@ -57,7 +57,7 @@ protected:
         put(G, GameGlobals::sequence_level, 0);
         put(G, GameGlobals::current_slot, 0);
         put(game::EntryData::slot_masks[0], 0x01u);
-        put(G, GameGlobals::slot_mask, 0xFFu);
+        put(G, GameGlobals::stage_flags, 0xFFu);
         // The fall's speed step, a game datum of the motion presets.
         put(game::MotionData::analog_run_step_y, 0.5f);
         put(game::MotionRoutineData::plain_scale, 1.0f);
@@ -125,7 +125,7 @@ TEST_F(FallTakeoverScene, FallsLandsIsLiftedAndFliesOffIntoTheSceneChange) {
     ASSERT_LT(frames, 120) << "it leaves the top of the screen";
     EXPECT_LT(get(player, GameObject::screen_y), -40);
     EXPECT_LE(std::abs(world_x(player) - centre), from_centre) << "drawn toward the camera's centre";
-    EXPECT_EQ(get(G, GameGlobals::slot_mask), 0x01u) << "only the slot's bits are kept";
+    EXPECT_EQ(get(G, GameGlobals::stage_flags), 0x01u) << "only the slot's bits are kept";
     EXPECT_FALSE(playing(21));
 }
 

@@ -109,8 +109,8 @@ TEST_F(MoveTest, TallyCopiesTheResultsAndCountsTheLowEightBits) {
         uint32_t value;
     } cases[] = {{0xFF, 5, 8, 20}, {0xF01, 4, 1, 3}, {0x0, 2, 0, 20}};
     for (const auto& c : cases) {
-        put(G, GameGlobals::slot_mask, c.mask);
-        put(G, GameGlobals::trigger_pause, c.mode);
+        put(G, GameGlobals::stage_flags, c.mask);
+        put(G, GameGlobals::stage_slot, c.mode);
         caller.call(stage_end_tally);
         EXPECT_EQ(get(CompanionData::results[5]), c.count) << c.mask;
         EXPECT_EQ(request.last_call().arg(2), c.value) << int(c.mode);

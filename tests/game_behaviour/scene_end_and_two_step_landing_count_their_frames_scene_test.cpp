@@ -1,6 +1,6 @@
 // The scene handlers in a scene on the game's shared-state setters and
 // runner, step chains, camera, object step and tile floor: the scene end,
-// asked for at priority 6, ends the freeze, tells the stage's release hook
+// asked for at priority 6, ends the freeze, tells the stage's scene-end spawn hook
 // where the player is and hands the player to the counted wait that ends
 // the scene's chain; the delayed start waits while blocked, fixes the
 // camera and ends the scene once the view is still, sounding its cue once
@@ -58,14 +58,14 @@ protected:
             .set(game::StepChain::entry_routine, game::function_address<object_steps_start_forward>)
             .set(game::StepChain::pose_numbers, pose);
     }
-    // The stage's release hook: what it was told.
+    // The stage's scene-end spawn hook: what it was told.
     struct Told {
         uint32_t object;
         float x, y, depth;
     };
-    void hear_release_hook() {
-        put(G, GameGlobals::release_hook,
-            routine("release hook")
+    void hear_spawn_hook() {
+        put(G, GameGlobals::scene_end_spawn_hook,
+            routine("scene-end spawn hook")
                 .does([this](uint8_t* rdram, zadove_context* ctx) {
                     const uint32_t at = game::arg_u32(rdram, ctx, 1);
                     told.push_back({game::arg_u32(rdram, ctx, 0), rd<float>(rdram, at), rd<float>(rdram, at + 4),
@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(SceneHandlersScene, TheSceneEndTellsTheReleaseHookWhereThePlayerIsAndCountsDownToTheChainsEnd) {
-    hear_release_hook();
+    hear_spawn_hook();
     put(G, GameGlobals::freeze_flag, 1);
     put(G, GameGlobals::transition_end, 1);
     step();
@@ -114,7 +114,7 @@ TEST_F(SceneHandlersScene, TheSceneEndTellsTheReleaseHookWhereThePlayerIsAndCoun
 TEST_F(SceneHandlersScene, WithoutAReleaseHookTheSceneStillEnds) {
     // A stage that installed no hook has nothing to hear; the game called
     // the word untested.
-    ASSERT_EQ(get(G, GameGlobals::release_hook), 0u);
+    ASSERT_EQ(get(G, GameGlobals::scene_end_spawn_hook), 0u);
     ASSERT_EQ(call_u32(shared_state_request_scene_end, player), 1u);
     step();
     EXPECT_EQ(state_routine(), game::function_address<exit_scene_end_wait>);
@@ -122,7 +122,7 @@ TEST_F(SceneHandlersScene, WithoutAReleaseHookTheSceneStillEnds) {
 }
 
 TEST_F(SceneHandlersScene, TheDelayedSceneStartWaitsWhileBlockedThenEndsTheSceneOnceTheViewIsStill) {
-    hear_release_hook();
+    hear_spawn_hook();
     put(G, GameGlobals::pop_blocked, 1);
     put(player, GameObject::state_routine, game::function_address<scene_start_when_unblocked>);
     step(3);
@@ -145,7 +145,7 @@ TEST_F(SceneHandlersScene, TheDelayedSceneStartWaitsWhileBlockedThenEndsTheScene
 }
 
 TEST_F(SceneHandlersScene, AViewThatDoesNotSettleInTimeSoundsItsCueOnce) {
-    hear_release_hook();
+    hear_spawn_hook();
     const uint32_t view = get(G, GameGlobals::view);
     put(view, game::ViewRecord::flags,
         static_cast<uint16_t>(get(view, game::ViewRecord::flags) | game::ViewRecord::kZooming));

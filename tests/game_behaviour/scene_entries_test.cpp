@@ -12,7 +12,7 @@ TEST_F(SceneEntriesTest, SceneChangeKeepsOnlyTheSlotBitsEveryPlayedSlotAllows) {
     replace<sound_request_table_stop>("stop table sound");
     put(EntryData::slot_masks[2], 0x0000F0F3u);
     put(EntryData::slot_masks[5], 0x00FF0F0Cu);
-    put(G, GameGlobals::slot_mask, 0x00FFFFFFu);
+    put(G, GameGlobals::stage_flags, 0x00FFFFFFu);
     const struct {
         int32_t slot;
         uint32_t mask, value;
@@ -20,13 +20,13 @@ TEST_F(SceneEntriesTest, SceneChangeKeepsOnlyTheSlotBitsEveryPlayedSlotAllows) {
     for (const auto& c : cases) {
         put(G, GameGlobals::current_slot, c.slot);
         caller.call(scene_change, kObject);
-        EXPECT_EQ(get(G, GameGlobals::slot_mask), c.mask) << c.slot;
+        EXPECT_EQ(get(G, GameGlobals::stage_flags), c.mask) << c.slot;
         EXPECT_EQ(request.last_call().arg(1), 22u);
         EXPECT_EQ(request.last_call().arg(2), c.value) << c.slot;
     }
     // Only the low byte picks the request.
     put(EntryData::slot_masks[5], 0x00000100u);
-    put(G, GameGlobals::slot_mask, 0x00000100u);
+    put(G, GameGlobals::stage_flags, 0x00000100u);
     caller.call(scene_change, kObject);
     EXPECT_EQ(request.last_call().arg(2), 29u);
     EXPECT_EQ(calls(game::function_address<player_camera_still_install>), 3u);
@@ -43,13 +43,13 @@ TEST_F(SceneEntriesTest, SceneEndHandsTheHookThePositionAndSkipsAMissingHook) {
     EXPECT_EQ(get(G, GameGlobals::transition_end), 0u);
     EXPECT_EQ(routine(game::function_address<step_chain_pair_start>).last_call().arg(1), HandlerChains::kScene);
 
-    FakeFunction& hook = fake(0x807E0000, "release hook");
+    FakeFunction& hook = fake(0x807E0000, "scene-end spawn hook");
     std::vector<float> seen;
     hook.does([&](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t p = static_cast<uint32_t>(ctx->r5);
         for (uint32_t i = 0; i < 3; i++) seen.push_back(rd<float>(rdram, p + 4 * i));
     });
-    put(G, GameGlobals::release_hook, 0x807E0000u);
+    put(G, GameGlobals::scene_end_spawn_hook, 0x807E0000u);
     caller.call(scene_end, kObject);
     ASSERT_EQ(hook.call_count(), 1u);
     EXPECT_EQ(hook.last_call().arg(0), kObject);
@@ -63,7 +63,7 @@ TEST_F(SceneEntriesTest, PushedEntriesTakeTheSpeedOfTheRequestersFacing) {
     put(EntryData::drift_speeds[1], 0.5f);
     const uint32_t requester = 0x80210000;
     for (int32_t side : {0, 1}) {
-        put(requester, GameObject::state_entry_index, side);
+        put(requester, GameObject::entry_variant, side);
         caller.call(entry_requester_pushed, kObject, kWork, requester);
         EXPECT_EQ(get(kObject, GameObject::velocity[0]), side ? 2.5f : -1.5f);
         put(kWork, ObjWork::linked_object, requester);

@@ -94,7 +94,7 @@ TEST_F(TakeoverEntryScene, ThrownTowardTheRequesterInFrontOfIt) {
 TEST_F(TakeoverEntryScene, PushedAlongTheRequestersFacing) {
     for (const int32_t facing : {0, 1}) {
         SCOPED_TRACE(facing);
-        put(requester, GameObject::state_entry_index, facing);
+        put(requester, GameObject::entry_variant, facing);
         put(G, GameGlobals::freeze_level, 0);
         put(w, ObjWork::shared_state_priority, 0);
         put(player, GameObject::local_rot[2], 12.0f);

@@ -165,7 +165,7 @@ TEST_F(ExitScene, AtTheSceneEndTheChainWaitsForTheViewThenTheStepChainThenTallie
     const uint32_t entry = forward_entry({1}, 8);
     for (uint32_t i = 0; i < game::ObjStateEntry::kSize; i += 4)
         mem().write<uint32_t>(game::HandlerChains::kScene + i, mem().read<uint32_t>(entry + i));
-    put(G, GameGlobals::trigger_pause, static_cast<uint8_t>(2));
+    put(G, GameGlobals::stage_slot, static_cast<uint8_t>(2));
     run(game::function_address<scene_end_await_view>, 100);
     view_changing(true);
     step(3);

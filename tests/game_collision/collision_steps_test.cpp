@@ -303,7 +303,7 @@ TEST_F(BounceTest, FastSidewaysHitUsesTheFrontWallAndTurns) {
     EXPECT_NEAR(f(GameObject::velocity[0].at(kObj)), -4.0f, 1e-4);
     EXPECT_NEAR(f(GameObject::velocity[1].at(kObj)), 1.0f, 1e-4);
     EXPECT_EQ(w(GameObject::motion_index.at(kObj)), 1u);
-    EXPECT_EQ(w(GameObject::state_entry_index.at(kObj)), 1u);
+    EXPECT_EQ(w(GameObject::entry_variant.at(kObj)), 1u);
     EXPECT_EQ(w(GameObject::pose.at(kObj)), 1u);
 }
 

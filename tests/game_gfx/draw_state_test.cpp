@@ -123,9 +123,9 @@ TEST_F(DrawStateTest, CapacityPredicate) {
           Case{0, 0, 0x0F | (2u << 14), 0, 0}, Case{0, 0, 0x8F | (1u << 14), 0, 1}, Case{0, 0, 0x3F, 1u << 28, 1},
           Case{0, 0, 0x3F | (1u << 14), 1u << 28, 0}, Case{0, 0, 0x7F, 0, 0}, Case{0, 0, 0x7E, 0, 1},
           Case{0, 0, 0x3F, 1u << 29, 1}, Case{0, 0, 0x3F | (1u << 14), 1u << 29, 0}, Case{0, 0, 0xFF, 1u << 29, 0}}) {
-        put(kGlobals, GameGlobals::trigger_block, c.off);
+        put(kGlobals, GameGlobals::record_mode, c.off);
         put(kGlobals, GameGlobals::game_mode, c.mode);
-        put(kGlobals, GameGlobals::slot_mask, c.f);
+        put(kGlobals, GameGlobals::stage_flags, c.f);
         put(GameGlobals::save_area.at(kGlobals), game::SaveArea::option_word, c.g);
         EXPECT_EQ(run(item_capacity_check), c.r) << std::hex << c.f << " " << c.g;
     }

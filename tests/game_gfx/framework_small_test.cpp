@@ -26,20 +26,22 @@ TEST_F(SmallTest, DebugLinePrintsIntoTheList) {
     EXPECT_GT(w(kListPtr), kList + 8 * 45);  // printer set-up plus the glyph
 }
 
-TEST_F(SmallTest, ViewRecordDefaultsAndSetters) {
+TEST_F(SmallTest, RowShiftRecordDefaultsAndSetters) {
     mem().write<uint16_t>(GfxContext::width.at(kContext), 320);
     mem().write<uint16_t>(GfxContext::height.at(kContext), 240);
-    setw(FrameBuild::view_record_word.addr, 0x43A00000);
+    setw(FrameBuild::row_shift_default_step.addr, 0x43A00000);
     for (uint32_t i = 0; i < 0x34; i += 4) setw(kView + i, 0xDEADBEEF);
-    caller.call(view_2d_defaults, kView);
+    caller.call(row_shift_record_defaults, kView);
     const uint32_t want[9] = {0, 0x43A00000, zadove_float_to_bits(6.0f), 0, 0, 0, 2, 320, 240};
     for (uint32_t i = 0; i < 9; i++) EXPECT_EQ(w(kView + 4 * i), want[i]) << i;
-    caller.call(view_2d_coords_set, kView, 1u, 2u, 3u);
-    caller.call(view_2d_extra_set, kView, 4u, 5u, 6u, 7u);
-    caller.call(view_2d_frame_image_set, kView);
+    caller.call(row_shift_wave_set, kView, 1u, 2u, 3u);
+    caller.call(row_shift_window_set, kView, 4u, 5u, 6u, 7u);
+    caller.call(row_shift_frame_image_set, kView);
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(w(kView + 4 * i), i + 1);
-    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(w(View2DRecord::extra.at(kView, i)), i + 4);
-    EXPECT_EQ(w(View2DRecord::texture.at(kView)), View2DRecord::kSegment15);
+    const game::Field<int32_t> window[] = {RowShiftRecord::left, RowShiftRecord::top, RowShiftRecord::right,
+                                           RowShiftRecord::bottom};
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(w(window[i].at(kView)), i + 4);
+    EXPECT_EQ(w(RowShiftRecord::texture.at(kView)), RowShiftRecord::kFrameImage);
     caller.call(default_colour_store, kView);
     EXPECT_EQ(mem().read_bytes(kView, 4), (std::vector<uint8_t>{150, 200, 250, 255}));
 }

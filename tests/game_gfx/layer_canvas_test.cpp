@@ -282,7 +282,7 @@ TEST_F(LayerTest, CentringSnapsToTilesAroundTheScreenCentre) {
 
     // A parallax record shifts the view by its offsets scaled with depth.
     constexpr uint32_t kPar = 0x80105000, kView = 0x80106000;
-    record<game::ObjKindDesc>(kDesc).set(game::ObjKindDesc::header_blocks, 1, kPar);
+    record<game::ObjKindDesc>(kDesc).set(game::ObjKindDesc::kind_params, kPar);
     record<game::LayerParallax>(kPar).set(game::LayerParallax::offset_x, 32).set(game::LayerParallax::scroll_mode, 3);
     put(kGlobals, game::GameGlobals::view, kView);
     put(kView, game::ViewRecord::tan_half_fov, 1.0f);

@@ -9,26 +9,26 @@ constexpr uint32_t kTex = 0x80360000;
 class RowShiftTest : public DrawRecordTest {
 protected:
     void window_rec(float phase, float step, float amp, int32_t l, int32_t t, int32_t r, int32_t b) {
-        put(kRecord, RowShiftWindow::phase, phase);
-        put(kRecord, RowShiftWindow::step, step);
-        put(kRecord, RowShiftWindow::amplitude, amp);
-        put(kRecord, RowShiftWindow::texture, kTex);
-        put(kRecord, RowShiftWindow::format, 0);
-        put(kRecord, RowShiftWindow::width, 320);
-        put(kRecord, RowShiftWindow::left, l);
-        put(kRecord, RowShiftWindow::top, t);
-        put(kRecord, RowShiftWindow::right, r);
-        put(kRecord, RowShiftWindow::bottom, b);
+        put(kRecord, RowShiftRecord::phase, phase);
+        put(kRecord, RowShiftRecord::step, step);
+        put(kRecord, RowShiftRecord::amplitude, amp);
+        put(kRecord, RowShiftRecord::texture, kTex);
+        put(kRecord, RowShiftRecord::format, 0);
+        put(kRecord, RowShiftRecord::width, 320);
+        put(kRecord, RowShiftRecord::left, l);
+        put(kRecord, RowShiftRecord::top, t);
+        put(kRecord, RowShiftRecord::right, r);
+        put(kRecord, RowShiftRecord::bottom, b);
     }
     void band_rec(float phase, float step, float amp, int32_t first, int32_t width, int32_t rows) {
-        put(kRecord, RowShiftBand::phase, phase);
-        put(kRecord, RowShiftBand::step, step);
-        put(kRecord, RowShiftBand::amplitude, amp);
-        put(kRecord, RowShiftBand::first_row, first);
-        put(kRecord, RowShiftBand::texture, kTex);
-        put(kRecord, RowShiftBand::format, 0);
-        put(kRecord, RowShiftBand::width, width);
-        put(kRecord, RowShiftBand::rows, rows);
+        put(kRecord, RowShiftRecord::phase, phase);
+        put(kRecord, RowShiftRecord::step, step);
+        put(kRecord, RowShiftRecord::amplitude, amp);
+        put(kRecord, RowShiftRecord::first_row, first);
+        put(kRecord, RowShiftRecord::texture, kTex);
+        put(kRecord, RowShiftRecord::format, 0);
+        put(kRecord, RowShiftRecord::width, width);
+        put(kRecord, RowShiftRecord::rows, rows);
     }
 };
 

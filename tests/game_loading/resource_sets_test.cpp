@@ -179,10 +179,10 @@ TEST_F(ResourceSetTest, HeaderBlocksAreLoadedAndFreedWithTheRecordAndAFinaliserR
     fixed_ids({0x4002});
     build();
     const uint32_t d = desc(0);
-    const uint32_t block = get(d, ObjKindDesc::header_blocks[0]);
+    const uint32_t block = get(d, ObjKindDesc::draw_setup_block);
     ASSERT_NE(block, 0u);
     EXPECT_EQ(mem().read<uint32_t>(block + 4), 0xB1B2B3B4u);
-    EXPECT_EQ(get(d, ObjKindDesc::header_blocks[1]), 0u);
+    EXPECT_EQ(get(d, ObjKindDesc::kind_params), 0u);
     EXPECT_EQ(get(d, ObjKindDesc::kind_class), 2);
 
     caller.call(kind_type_record_finalise, ObjKindDesc::type_record.at(d));

@@ -222,10 +222,10 @@ TEST_F(StageTriggerTest, TriggerCondition) {
     };
     for (Case c : {Case{0, 0, 0, 3, 0, 1}, Case{1, 0, 0, 3, 0, 0}, Case{0, 5, 0, 3, 0, 0}, Case{0, 0, 1, 3, 0, 0},
                    Case{0, 0, 0, 3, 8, 0}, Case{0, 0, 0, 35, 8, 0}, Case{0, 0, 0, 35, 4, 1}}) {
-        put(GameGlobals::kAddress, GameGlobals::trigger_block, c.block);
+        put(GameGlobals::kAddress, GameGlobals::record_mode, c.block);
         put(GameGlobals::kAddress, GameGlobals::game_mode, c.mode);
-        put(GameGlobals::kAddress, GameGlobals::trigger_pause, c.pause);
-        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, c.bit_index);
+        put(GameGlobals::kAddress, GameGlobals::stage_slot, c.pause);
+        put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, c.bit_index);
         put(GameGlobals::save_area.at(GameGlobals::kAddress), game::SaveArea::progress_flags, c.done_bits);
         EXPECT_EQ(caller.call(stage_trigger_allowed), c.result);
     }

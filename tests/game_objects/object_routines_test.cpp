@@ -243,7 +243,7 @@ TEST_F(MotionTest, DescriptorAndRecordCopies) {
     uint32_t desc = 0x80350000;
     for (uint32_t i = 0; i < 11; i++) mem().write<uint32_t>(desc + 4 * i, 100 + i);
     caller.call(object_motion_params_load, kObj, desc);
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 100);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 100);
     EXPECT_EQ(get(kObj, GameObject::pose), 101);
     EXPECT_EQ(mem().read<uint32_t>(GameObject::target_velocity.at(kObj)), 102u);
     EXPECT_EQ(mem().read<uint32_t>(GameObject::velocity_step.at(kObj)), 105u);

@@ -67,7 +67,7 @@ TEST_F(StatesTest, MotionDescriptorComesFromTheSubStatesArray) {
     mem().write<uint32_t>(GameObject::velocity[1].at(o), 0x80000000);  // -0.0 becomes +0.0
     caller.call(table_kind_motion_set_a, o, 2);
     EXPECT_EQ(mem().read<uint32_t>(GameObject::motion_index.at(o)), 2u);
-    EXPECT_EQ(get(o, GameObject::state_entry_index), 0x1000);
+    EXPECT_EQ(get(o, GameObject::entry_variant), 0x1000);
     EXPECT_EQ(get(o, GameObject::pose), 0x1001);
     EXPECT_EQ(mem().read<uint32_t>(GameObject::target_velocity.at(o)), 0x80000000u);
     EXPECT_EQ(get(o, GameObject::motion_params[2]), 0x100Au);

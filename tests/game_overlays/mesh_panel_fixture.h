@@ -56,7 +56,7 @@ protected:
         mem().write<uint32_t>(base() + motions + 4, kMotionList);
         mem().write<uint32_t>(base() + entries + 4, kEntryList);
         mem().write<uint32_t>(base() + routines + 16 + 4, kStateRoutine);
-        put(kMotionList, game::MotionDescriptor::state_entry_index, 1);
+        put(kMotionList, game::MotionDescriptor::entry_variant, 1);
         put(kEntryList + game::ObjStateEntry::kSize, game::ObjStateEntry::start_routine, kStartRoutine);
         put(kEntryList + game::ObjStateEntry::kSize, game::ObjStateEntry::frame_ids, 0x80306000u);
         mem().write<uint16_t>(0x80306000, 0x0102);

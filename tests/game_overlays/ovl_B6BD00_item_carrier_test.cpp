@@ -157,8 +157,8 @@ TEST_P(ItemCarrierTest, SkipTestByKindAndGameWords) {
     };
     for (const Case& c : cases) {
         carrier().set(GameObject::kind_code, c.kind);
-        GameGlobals::trigger_block.set(rdram(), GameGlobals::kAddress, c.trigger);
-        GameGlobals::slot_mask.set(rdram(), GameGlobals::kAddress, c.slots);
+        GameGlobals::record_mode.set(rdram(), GameGlobals::kAddress, c.trigger);
+        GameGlobals::stage_flags.set(rdram(), GameGlobals::kAddress, c.slots);
         fits.returns(c.fits);
         EXPECT_EQ(call_u32(item_carrier_is_absent, kCarrier), c.skip) << std::hex << c.kind << " " << c.slots;
     }
@@ -246,7 +246,7 @@ TEST_P(ItemCarrierTest, ContentByKind) {
 
 TEST_P(ItemCarrierTest, FailedSetUpsDestroyTheCarrier) {
     replace<item_capacity_check>("another fits").returns(1);
-    GameGlobals::slot_mask.set(rdram(), GameGlobals::kAddress, 0x40u);
+    GameGlobals::stage_flags.set(rdram(), GameGlobals::kAddress, 0x40u);
     init(0x4692);  // skipped
     EXPECT_EQ(destroy->call_count(), 1u);
     EXPECT_EQ(create->call_count(), 0u);

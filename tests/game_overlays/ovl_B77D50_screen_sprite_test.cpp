@@ -76,7 +76,7 @@ TEST_P(ScreenSpriteTest, InitSetsUpTheSpriteAndEntersStateOne) {
     EXPECT_EQ(get(kObj, GameObject::mode), 1);
     EXPECT_EQ(get(kObj, GameObject::state_routine), kStateRoutine);
     EXPECT_EQ(get(kObj, GameObject::motion_index), 1);
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 2);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 2);
     EXPECT_EQ(get(kObj, GameObject::pose), 7);
     EXPECT_EQ(get(kObj, GameObject::target_velocity[0]), 1.5f);
     EXPECT_EQ(get(GameObject::step_block.at(kObj), game::ObjStepBlock::chain),
@@ -97,7 +97,7 @@ TEST_P(ScreenSpriteTest, NoWorkMemoryDestroysTheObject) {
 }
 
 TEST_P(ScreenSpriteTest, SequenceEntryWithoutRoutineRunsNothing) {
-    put(kObj, GameObject::state_entry_index, 1);
+    put(kObj, GameObject::entry_variant, 1);
     caller.call(screen_sprite_start_entry, kObj);
     EXPECT_EQ(get(GameObject::step_block.at(kObj), game::ObjStepBlock::chain), kEntries + game::ObjStateEntry::kSize);
     EXPECT_EQ(entry_routine->call_count(), 0u);

@@ -1113,7 +1113,7 @@ TEST_P(RideTest, StateSetterTakesTheMotionAndTheEntryOfTheSubState) {
     caller.call(cargo_flyer_ride_set_state, kRide, 1u, 1u, 1u);
     EXPECT_EQ(get(kRide, GameObject::state_routine), 0x80407001u);
     EXPECT_EQ(get(kRide, GameObject::motion_index), 1);
-    EXPECT_EQ(get(kRide, GameObject::state_entry_index), 2);
+    EXPECT_EQ(get(kRide, GameObject::entry_variant), 2);
     EXPECT_EQ(get(GameObject::step_block.at(kRide), game::ObjStepBlock::chain),
               entries + 2 * game::ObjStateEntry::kSize);
     EXPECT_EQ(started.call_count(), 1u);

@@ -709,7 +709,7 @@ TEST_P(RidePlatformTest, WheelStepEntryAndRunner) {
     constexpr uint32_t kFrames = 0x80369000;
     mem().write<uint32_t>(base() + game::SpokedWheelOverlay::kEntries + 4, entry_list(1));
     put(kObject, GameObject::sub_state, uint8_t{1});
-    put(kObject, GameObject::state_entry_index, 2);
+    put(kObject, GameObject::entry_variant, 2);
     put(entry(1, 2), ObjStateEntry::start_routine, kStartRoutine);
     caller.call(spoked_wheel_start_entry, kObject);
     EXPECT_EQ(chain(), entry(1, 2));

@@ -40,7 +40,7 @@ protected:
             put(e, GroupSpawnEntry::y, group[i].y);
             put(e, GroupSpawnEntry::angle, group[i].angle);
         }
-        put(desc, game::ObjKindDesc::header_blocks[1], list);
+        put(desc, game::ObjKindDesc::kind_params, list);
         member_init = &routine("member");
         add_kind_with_init(kMemberA, member_init->addr());
         add_kind_with_init(kMemberB, member_init->addr());

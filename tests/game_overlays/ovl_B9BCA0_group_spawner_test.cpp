@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base()));
         make<GameObject>(kObject);
         put(kObject, GameObject::kind_desc, kDesc);
-        put(kDesc, game::ObjKindDesc::header_blocks[1], kList);
+        put(kDesc, game::ObjKindDesc::kind_params, kList);
         put(kObject, GameObject::local_pos[0], 10.0f);
         put(kObject, GameObject::local_pos[1], -20.0f);
         put(kObject, GameObject::local_pos[2], 5.0f);

@@ -42,7 +42,7 @@ protected:
         put(grid, TileGrid::window_rows, static_cast<int32_t>(TilePanelWork::kRows));
         put(grid, TileGrid::map_columns, kMapColumns);
         put(grid, TileGrid::map_rows, kMapRows);
-        put(desc, game::ObjKindDesc::header_blocks[1], grid);
+        put(desc, game::ObjKindDesc::kind_params, grid);
         // The cell map is in the ROM: tile number 10 x row + column.
         map = scene_memory(4 * kMapColumns * kMapRows);
         for (int32_t i = 0; i < kMapColumns * kMapRows; i++)

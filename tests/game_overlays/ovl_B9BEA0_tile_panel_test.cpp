@@ -35,7 +35,7 @@ protected:
         put(kObject, GameObject::gfx, kGfx);
         put(kObject, GameObject::kind_desc, kDesc);
         put(kObject, GameObject::work, kWork);
-        put(kDesc, game::ObjKindDesc::header_blocks[1], kGrid);
+        put(kDesc, game::ObjKindDesc::kind_params, kGrid);
         put(kDesc, game::ObjKindDesc::images, 0x80500000u);
         put(kDesc, game::ObjKindDesc::image_data, 0x80510000u);
         put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);

@@ -107,7 +107,7 @@ TEST_P(SegmentedCrawlerTest, HeadInitFacesThePlayerAndMakesItsChain) {
         caller.call(segmented_crawler_head_init, kObject);
         EXPECT_EQ(get(kObject, GameObject::pose), static_cast<int32_t>(row.facing)) << row.px;
         EXPECT_EQ(get(kObject, GameObject::motion_index), static_cast<int32_t>(row.facing));
-        EXPECT_EQ(get(kObject, GameObject::state_entry_index), static_cast<int32_t>(row.facing));
+        EXPECT_EQ(get(kObject, GameObject::entry_variant), static_cast<int32_t>(row.facing));
         EXPECT_EQ(get(kObject, GameObject::mode), 1u);
         EXPECT_EQ(get(kObject, GameObject::sub_state), 0u);
         EXPECT_EQ(get(kObject, GameObject::state_routine), 0x80405001u);
@@ -582,7 +582,7 @@ TEST_P(SegmentedCrawlerTest, PlayerContactActsOnlyWhenNothingBlocksIt) {
         put(kPlayer, GameObject::kind_code, row.kind);
         put(kPlayer, GameObject::mode, row.mode);
         put(kWork, SegmentWork::contact_block, row.block);
-        put(GameGlobals::kAddress, GameGlobals::trigger_block, row.global);
+        put(GameGlobals::kAddress, GameGlobals::record_mode, row.global);
         const size_t before = hurt.call_count();
         caller.call(segmented_crawler_body_player_contact, kObject, kPlayer);
         EXPECT_EQ(hurt.call_count() - before, row.calls) << row.kind << " " << int(row.block) << " " << int(row.mode);

@@ -142,9 +142,8 @@ TEST_P(SwarmTest, HolderSetterTakesItsTablesAndArmsOnItsStepRoutine) {
     mem().write<uint32_t>(kEntries + 20 + game::ObjStateEntry::start_routine.offset, kStart);
     FakeFunction& start = fake(kStart, "entry start");
     replace<object_motion_params_load>("copy motion").does([](uint8_t* rdram, zadove_context* ctx) {
-        GameObject::state_entry_index.set(
-            rdram, static_cast<uint32_t>(ctx->r4),
-            zadove::test::ConsoleArena::get().read<int32_t>(static_cast<uint32_t>(ctx->r5)));
+        GameObject::entry_variant.set(rdram, static_cast<uint32_t>(ctx->r4),
+                                      zadove::test::ConsoleArena::get().read<int32_t>(static_cast<uint32_t>(ctx->r5)));
     });
     replace<vector_zero_sign_clear>("clean velocity");
     put(kHolder, GameObject::sub_state, uint8_t{0});

@@ -174,7 +174,7 @@ TEST_P(RollingBallTest, StateSetterCopiesTheDescriptorAndAdvancesTheFrameSequenc
     caller.call(rolling_ball_set_state, kBall, 1, 1, 0);
     EXPECT_EQ(get(kBall, GameObject::state_routine), kRoutineB);
     EXPECT_EQ(get(kBall, GameObject::motion_index), 0);
-    EXPECT_EQ(get(kBall, GameObject::state_entry_index), 0);
+    EXPECT_EQ(get(kBall, GameObject::entry_variant), 0);
     EXPECT_FLOAT_EQ(GameObject::target_velocity.get(rdram(), kBall, 1), 6.0f);
     const uint32_t block = GameObject::step_block.at(kBall);
     EXPECT_EQ(get(block, game::ObjStepBlock::chain), base + Data::kEntries);

@@ -379,7 +379,7 @@ TEST_P(WindLayerTest, ModeSwitchTakesTheRoutineMotionAndEntryOfTheSubState) {
             EXPECT_EQ(get(kObject, GameObject::sub_state), k.sub);
             EXPECT_EQ(get(kObject, GameObject::state_routine), k.routine);
             EXPECT_EQ(get(kObject, GameObject::motion_index), static_cast<int32_t>(k.descriptor));
-            EXPECT_EQ(get(kObject, GameObject::state_entry_index), static_cast<int32_t>(k.entry));
+            EXPECT_EQ(get(kObject, GameObject::entry_variant), static_cast<int32_t>(k.entry));
             EXPECT_EQ(get(GameObject::step_block.at(kObject), game::ObjStepBlock::chain),
                       kSteps + game::ObjStateEntry::kSize * k.entry);
             EXPECT_EQ(start_routine->call_count() - starts, k.starts);

@@ -177,7 +177,7 @@ TEST_P(StartlerTest, EnteringASubModeTakesTheMotionOfTheFacingAndClearsTheRest) 
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<startler_state_watch_behind>());
     EXPECT_EQ(get(kObj, GameObject::kind_word), 0);
     EXPECT_EQ(std::tuple(get(kObj, GameObject::pose), get(kObj, GameObject::motion_index)), std::tuple(1, 1));
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 3);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 3);
     EXPECT_EQ(record<GameObject>(kObj).get_all(GameObject::target_velocity), (std::vector<float>{31.0f, 31.25f, 0.0f}));
     EXPECT_EQ(record<GameObject>(kObj).get_all(GameObject::velocity_step), (std::vector<float>{31.5f, 31.75f, 0.0f}));
     EXPECT_EQ(GameObject::motion_params.get(rdram(), kObj, 1), 0u);

@@ -73,8 +73,8 @@ TEST_P(RisingPanelTest, InitStartsTheRiseAndClearsTheCounters) {
     put(kG, GameGlobals::drop_kind, 5);
     put(kG, GameGlobals::freeze_level, 2);
     put(kG, GameGlobals::freeze_flag, 1);
-    put(kG, GameGlobals::trigger_block, 0x80001000u);
-    put(kG, GameGlobals::arriving_figure, 9);
+    put(kG, GameGlobals::record_mode, 0x80001000u);
+    put(kG, GameGlobals::won_prize, 9);
     for (uint32_t i = 0; i < 6; i++) put(kG, GameGlobals::stage_counts[i], 7u);
     put(kG, GameGlobals::stage_mode, 3);
     init();
@@ -93,8 +93,8 @@ TEST_P(RisingPanelTest, InitStartsTheRiseAndClearsTheCounters) {
     EXPECT_EQ(get(kG, GameGlobals::drop_kind), 0);
     EXPECT_EQ(get(kG, GameGlobals::freeze_level), 0);
     EXPECT_EQ(get(kG, GameGlobals::freeze_flag), 0);
-    EXPECT_EQ(get(kG, GameGlobals::trigger_block), 0u);
-    EXPECT_EQ(get(kG, GameGlobals::arriving_figure), 0);
+    EXPECT_EQ(get(kG, GameGlobals::record_mode), 0u);
+    EXPECT_EQ(get(kG, GameGlobals::won_prize), 0);
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(get(kG, GameGlobals::stage_counts[i]), 0u);
     EXPECT_EQ(get(kG, GameGlobals::stage_mode), 3) << "not a counter";
 }

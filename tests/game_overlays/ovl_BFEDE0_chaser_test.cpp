@@ -511,7 +511,7 @@ TEST_P(ChaserTest, EnteringAStateStartsItsStepEntryFromThePose) {
     put(kObj, GameObject::frame_id, uint16_t{2});
     enter(3, 1);
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<chaser_state_stopping>());
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 1);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 1);
     EXPECT_EQ(get(kObj, GameObject::pose), 1);
     EXPECT_FLOAT_EQ(GameObject::target_velocity.get(rdram(), kObj, 0), 4.0f);
     EXPECT_EQ(get(GameObject::step_block.at(kObj), game::ObjStepBlock::chain), entry);

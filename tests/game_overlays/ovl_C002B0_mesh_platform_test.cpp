@@ -78,7 +78,7 @@ TEST_P(MeshPlatformTest, InitMakesTheMeshAndEntersItsState) {
     EXPECT_EQ(get(kObj, GameObject::mode), 1);
     EXPECT_EQ(get(kObj, GameObject::sub_state), 0);
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<mesh_platform_state_carry>());
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 1);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 1);
     EXPECT_EQ(get(GameObject::step_block.at(kObj), ObjStepBlock::chain),
               base + Data::kStepEntries + game::ObjStateEntry::kSize);
     EXPECT_EQ(start->call_count(), 1u);

@@ -164,7 +164,7 @@ protected:
         for (const auto& call : sound->calls()) c += call.arg(0) == n;
         return c;
     }
-    void arriving(uint32_t n) { put(GameGlobals::kAddress, GameGlobals::arriving_figure, static_cast<int32_t>(n)); }
+    void arriving(uint32_t n) { put(GameGlobals::kAddress, GameGlobals::won_prize, static_cast<int32_t>(n)); }
 
     uint32_t base = 0, work = 0, created = kCompanion;
     bool ends = false;
@@ -179,7 +179,7 @@ TEST_P(HubFigureTest, EntryHooksTheMusicMaskWhichRearrangesTheGamesFlags) {
                                                    {0x10, 0x80},    {0x20, 0x10}, {0x40, 0x20}, {0x80, 0x40},
                                                    {0xFFFFFF00, 0}, {0x0F, 0x0F}};
     for (const auto& [flags, expected] : cases) {
-        put(GameGlobals::kAddress, GameGlobals::slot_mask, flags);
+        put(GameGlobals::kAddress, GameGlobals::stage_flags, flags);
         caller.call(hub_figure_music_mask_hook);
         EXPECT_EQ(mask->last_call().arg(0), expected) << std::hex << flags;
     }
@@ -314,7 +314,7 @@ TEST_P(HubFigureTest, StatesBelowTheRunStopTheMotionAndEveryStateStartsItsPose) 
         EXPECT_EQ(GameObject::target_velocity.get(rdram(), kObj, 0), kept ? 3.0f : 0.0f) << s;
         EXPECT_EQ(GameObject::motion_params.get(rdram(), kObj, 2), kept ? 3u : 0u) << s;
         EXPECT_EQ(std::signbit(GameObject::velocity.get(rdram(), kObj, 0)), kept) << s;
-        EXPECT_EQ(get(kObj, GameObject::state_entry_index), 2 * s + 1);
+        EXPECT_EQ(get(kObj, GameObject::entry_variant), 2 * s + 1);
         EXPECT_EQ(get(GameObject::step_block.at(kObj), ObjStepBlock::chain),
                   base + Data::kStepEntries + game::ObjStateEntry::kSize * (2 * s + 1));
         EXPECT_EQ(get(kObj, GameObject::frame_id), 100);
@@ -568,8 +568,8 @@ TEST_P(HubFigureTest, TheHopStartsAtTwoHundredTenWithTheFadeOutAttached) {
     EXPECT_EQ(x(), x_off);
     EXPECT_EQ(get(kFadeGfx, ObjGfx::prim_colour[3]), 250);
     EXPECT_EQ(request->call_count(), 0u);
-    put(GameGlobals::kAddress, GameGlobals::trigger_pause, uint8_t{2});
-    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, uint8_t{3});
+    put(GameGlobals::kAddress, GameGlobals::stage_slot, uint8_t{2});
+    put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, uint8_t{3});
     frame();
     frame();
     EXPECT_EQ(request->call_count(), 2u);
@@ -607,7 +607,7 @@ TEST_P(HubFigureTest, TheDropInFallsFasterLandsAtOneFortyAndReleasesTheOthers) {
     }
     EXPECT_EQ(sounds(630), 1u);
     EXPECT_EQ(mem().read<float>(base + Data::kFallSpeed), 3.0f);
-    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::arriving_figure), 0);
+    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::won_prize), 0);
     EXPECT_EQ(sub(), 22);  // waits for the end of its pose
     ends = true;
     frame();

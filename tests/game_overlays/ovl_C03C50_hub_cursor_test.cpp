@@ -264,14 +264,14 @@ TEST_P(CursorTest, AOrStartChoosesTheTarget) {
 
 TEST_P(CursorTest, WhileAFigureDropsInItWaitsHidden) {
     init();
-    put(GameGlobals::kAddress, GameGlobals::arriving_figure, 3);
+    put(GameGlobals::kAddress, GameGlobals::won_prize, 3);
     put(kCursor, GameObject::parent, nth(0));
     caller.call(hub_cursor_place_on_target, kCursor);
     EXPECT_EQ(state(), std::tuple(uint8_t{1}, uint8_t{4}));
     EXPECT_EQ(get(kCursor, GameObject::hidden), 1);
     frame();
     EXPECT_EQ(get(kCursor, GameObject::hidden), 1);
-    put(GameGlobals::kAddress, GameGlobals::arriving_figure, 0);
+    put(GameGlobals::kAddress, GameGlobals::won_prize, 0);
     frame();
     EXPECT_EQ(get(kCursor, GameObject::hidden), 0);
     EXPECT_EQ(state(), std::tuple(uint8_t{1}, uint8_t{2}));

@@ -101,7 +101,7 @@ TEST_P(ScreenPictureTest, InitBuildsTheMeshAndTakesTheFirstPose) {
     EXPECT_EQ(picture().get(GameObject::work_release), game::address_of<screen_picture_work_release>());
     // The descriptor of direction 0 of variant 0.
     EXPECT_EQ(picture().get(GameObject::motion_index), 0);
-    EXPECT_EQ(picture().get(GameObject::state_entry_index), 1);
+    EXPECT_EQ(picture().get(GameObject::entry_variant), 1);
     EXPECT_EQ(picture().get(GameObject::pose), 2);
     EXPECT_FLOAT_EQ(picture().get(GameObject::target_velocity, 0), 1.5f);
     // Entry 1 started, and the pose it gives the old pose 2.

@@ -117,7 +117,7 @@ TEST_P(FlyingPlatformTest, InitStartsTowardThePlayersSide) {
         init();
         EXPECT_EQ(platform().get(GameObject::pose), dir);
         EXPECT_EQ(platform().get(GameObject::motion_index), dir);
-        EXPECT_EQ(platform().get(GameObject::state_entry_index), dir);
+        EXPECT_EQ(platform().get(GameObject::entry_variant), dir);
         EXPECT_FLOAT_EQ(platform().get(GameObject::target_velocity, 0), target_x);
     }
     EXPECT_FLOAT_EQ(platform().get(GameObject::target_velocity, 1), 2.0f);

@@ -352,7 +352,7 @@ TEST_P(StackingPieceTest, MadeKindTakesItsTablesState) {
     caller.call(stacking_piece_made_init, piece(0));
     EXPECT_EQ(obj(0).get(GameObject::state_routine), 0x807E5000u);
     EXPECT_EQ(obj(0).get(GameObject::motion_routine), game::address_of<object_motion_default>());
-    EXPECT_EQ(obj(0).get(GameObject::state_entry_index), 1);
+    EXPECT_EQ(obj(0).get(GameObject::entry_variant), 1);
     EXPECT_EQ(obj(0).get(GameObject::hidden), 0);
     EXPECT_EQ(obj(0).get(GameObject::kind_word), 0);
     EXPECT_EQ(record<ObjGfx>(piece(0) + 0x400).get(ObjGfx::frame_flags), base + Overlay::kMadeGraphics);

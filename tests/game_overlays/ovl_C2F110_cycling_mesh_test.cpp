@@ -175,12 +175,12 @@ TEST_P(CyclingMeshTest, CyclesFiveLoopsOfAThenB) {
 
 TEST_P(CyclingMeshTest, PoseEntryFollowsTheEntryIndexAndItsStart) {
     init();
-    object().set(GameObject::state_entry_index, 1).set(GameObject::frame_id, 7);
+    object().set(GameObject::entry_variant, 1).set(GameObject::frame_id, 7);
     caller.call(cycling_mesh_set_state, kObject, 1, 2, 0);
     EXPECT_EQ(record<ObjStepBlock>(GameObject::step_block.at(kObject)).get(ObjStepBlock::chain), kEntriesB + 20);
     EXPECT_EQ(object().get(GameObject::frame_id), 0x102);
     // No start routine: the pose stays.
-    object().set(GameObject::state_entry_index, 0).set(GameObject::frame_id, 7);
+    object().set(GameObject::entry_variant, 0).set(GameObject::frame_id, 7);
     caller.call(cycling_mesh_set_state, kObject, 1, 2, 0);
     EXPECT_EQ(object().get(GameObject::frame_id), 7);
     EXPECT_EQ(start_b->call_count(), 1u);

@@ -141,7 +141,7 @@ TEST_P(SwingingPlatformTest, PiecesStartByKindWithTheirMotionScaled) {
                              get(kObj, GameObject::motion_index)),
                   std::tuple(uint8_t{1}, c.sub, c.entry))
             << c.kind;
-        EXPECT_EQ(get(kObj, GameObject::state_entry_index), c.entry);
+        EXPECT_EQ(get(kObj, GameObject::entry_variant), c.entry);
         EXPECT_EQ(get(GameObject::step_block.at(kObj), ObjStepBlock::chain),
                   base + Data::kStepEntries + game::ObjStateEntry::kSize * static_cast<uint32_t>(c.entry));
         // The entry shows its first pose; the kind's pose is written after.

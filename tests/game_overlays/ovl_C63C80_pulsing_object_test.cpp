@@ -42,7 +42,7 @@ protected:
         }
         // Descriptor 1: entry 1, a target of its own that the init replaces.
         const uint32_t d = kMotions + MotionDescriptor::kSize;
-        put(d, MotionDescriptor::state_entry_index, 1);
+        put(d, MotionDescriptor::entry_variant, 1);
         put(d, MotionDescriptor::params[1], std::bit_cast<uint32_t>(9.0f));
         const uint32_t e = base + Data::kEntries + ObjStateEntry::kSize;
         put(e, ObjStateEntry::start_routine, kStart);

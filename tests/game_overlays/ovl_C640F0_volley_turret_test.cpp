@@ -86,7 +86,7 @@ TEST_P(VolleyTurretTest, InitEntersTheModeItWasMadeInAndNeverMoves) {
     }
     EXPECT_EQ(game::address_of<volley_turret_init>(), base() + 0x31C);
     // Motion 1 of mode 2 names entry 0, whose start routine runs.
-    put(kMotions + 0x200 + MotionDescriptor::kSize, MotionDescriptor::state_entry_index, 0);
+    put(kMotions + 0x200 + MotionDescriptor::kSize, MotionDescriptor::entry_variant, 0);
     FakeFunction& start = fake(kStartRoutine, "entry start");
     put(base() + T::kEntries, ObjStateEntry::start_routine, kStartRoutine);
     put(base() + T::kEntries, ObjStateEntry::frame_ids, 0x80370000u);

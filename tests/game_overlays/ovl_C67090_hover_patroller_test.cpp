@@ -162,7 +162,7 @@ TEST_P(HoveringPatrollerTest, InitPatrolsRightBobbingWithItsMesh) {
     EXPECT_EQ(std::tuple(get(kObj, GameObject::mode), sub(), facing()), std::tuple(uint8_t{1}, uint8_t{0}, 1));
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<hover_patroller_state_patrol>());
     EXPECT_EQ(get(kObj, GameObject::motion_index), 1);
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 3);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 3);
     EXPECT_EQ(get(GameObject::step_block.at(kObj), ObjStepBlock::chain),
               base + Data::kSequences + 3 * game::ObjStateEntry::kSize);
     EXPECT_EQ(get(kObj, GameObject::frame_id), 300) << "the pose of the sequence's first step";
@@ -218,7 +218,7 @@ TEST_P(HoveringPatrollerTest, APatrolLegStopsToFireOnceThenTurnsAtTheTenthCycle)
     EXPECT_EQ(sub(), Data::kFire);
     EXPECT_EQ(get(kObj, GameObject::motion_routine), 0u);
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<hover_patroller_state_stopped>());
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 0);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 0);
     const float bob_speed = GameObject::velocity.get(rdram(), kObj, 1);
     frame_cycling(false);
     EXPECT_EQ(GameObject::velocity.get(rdram(), kObj, 1), bob_speed) << "no bobbing while stopped";

@@ -43,9 +43,9 @@ protected:
         wr<uint32_t>(rdram(), base + AnimatedDecorationOverlay::kEntryWord, kEntry);
         // Facing 0's descriptor is never taken; facing 1's names entry 3 and
         // pose 1, a y target of 1.5 and a z step of 0.25.
-        put(kMotions, MotionDescriptor::state_entry_index, 9);
+        put(kMotions, MotionDescriptor::entry_variant, 9);
         const uint32_t d = kMotions + MotionDescriptor::kSize;
-        put(d, MotionDescriptor::state_entry_index, 3);
+        put(d, MotionDescriptor::entry_variant, 3);
         put(d, MotionDescriptor::pose, 1);
         wr<float>(rdram(), d + 12, 1.5f);
         wr<float>(rdram(), d + 28, 0.25f);
@@ -89,7 +89,7 @@ TEST_P(AnimatedDecorationTest, InitEntersModeOneWithFacingOnesMotionAndTheEntry)
     EXPECT_EQ(record<ObjGfx>(kGfx).get(ObjGfx::frame_flags), base + AnimatedDecorationOverlay::kGraphics);
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
     EXPECT_EQ(object().get(GameObject::motion_index), 1);
-    EXPECT_EQ(object().get(GameObject::state_entry_index), 3);
+    EXPECT_EQ(object().get(GameObject::entry_variant), 3);
     EXPECT_EQ(object().get(GameObject::pose), 1);
     EXPECT_EQ(object().get_all(GameObject::target_velocity), (std::vector<float>{0.0f, 1.5f, 0.0f}));
     EXPECT_EQ(object().get(GameObject::velocity_step, 2), 0.25f);

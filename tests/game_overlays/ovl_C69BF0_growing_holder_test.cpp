@@ -37,7 +37,7 @@ protected:
                      game::address_of<growing_holder_state_hold>());
         // The descriptor: y target 2.0 at 0.5 a frame.
         const uint32_t d = base + GrowingHolderOverlay::kMotion;
-        put(d, MotionDescriptor::state_entry_index, 0);
+        put(d, MotionDescriptor::entry_variant, 0);
         put(d, MotionDescriptor::pose, 1);
         wr<float>(rdram(), d + 12, 2.0f);
         wr<float>(rdram(), d + 24, 0.5f);

@@ -40,7 +40,7 @@ protected:
         // Entry 0 (the one the table has room for), facing 0; x target 1.0 at 0.25 a frame, y target 0.5 at
         // 0.125; the vertical start -0.5.
         const uint32_t d = base + HoveringDrifterOverlay::kMotion;
-        put(d, MotionDescriptor::state_entry_index, 0);
+        put(d, MotionDescriptor::entry_variant, 0);
         put(d, MotionDescriptor::pose, 0);
         const float words[9] = {1.0f, 0.5f, 0.0f, 0.25f, 0.125f, 0.0f, 0.0f, 0.0f, 0.0f};
         for (uint32_t i = 0; i < 9; i++) wr<float>(rdram(), d + 8 + 4 * i, words[i]);

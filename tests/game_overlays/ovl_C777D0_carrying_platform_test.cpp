@@ -47,7 +47,7 @@ protected:
         place = &replace<carrier_riders_place_on_surface>("place riders");
         make<GameObject>(kPlatform)
             .set(GameObject::gfx, kGfx)
-            .set(GameObject::state_entry_index, 1)
+            .set(GameObject::entry_variant, 1)
             .set(GameObject::local_pos, {40.0f, 300.0f, 0.0f})
             .set(GameObject::velocity, {1.0f, 2.0f, 3.0f})
             .set(GameObject::base_scale, {1.0f, 3.0f, 1.0f})

@@ -49,7 +49,7 @@ protected:
         // The kind's transition record; its handler 2 of the game's table.
         transition = scene_memory(0x20);
         mem().write<uint8_t>(transition + WarpTubeWork::kTransitionHandler, uint8_t{2});
-        put(tube_kind, game::ObjKindDesc::header_blocks[1], transition);
+        put(tube_kind, game::ObjKindDesc::kind_params, transition);
         handler = &routine("transition handler");
         put(game::ViewHelperData::dispatch_routines[2], handler->addr());
     }

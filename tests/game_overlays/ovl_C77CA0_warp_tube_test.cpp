@@ -161,7 +161,7 @@ protected:
         make<ObjProbeSet>(kProbes).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader).set(ProbeHeader::honour_lists, 1);
         zero(kDesc, ObjKindDesc::kSize);
-        put(kDesc, ObjKindDesc::header_blocks[1], kTransition);
+        put(kDesc, ObjKindDesc::kind_params, kTransition);
         put(kDesc, ObjKindDesc::images, kTextures);
         put(kDesc, ObjKindDesc::image_data, kPalettes);
         zero(kWork, WarpTubeWork::kSize);
@@ -210,7 +210,7 @@ TEST_P(WarpTubeTest, FamilyAInitTakesItsSubKindsValues) {
         put(game::ObjectRun::change_flag, 0);
         init();
         const auto un = static_cast<uint32_t>(n);
-        EXPECT_EQ(get(kTube, GameObject::state_entry_index), n);
+        EXPECT_EQ(get(kTube, GameObject::entry_variant), n);
         EXPECT_EQ(get(kTube, GameObject::frame_id), 3) << "x 64: palette entry 2";
         EXPECT_EQ(get(kHeader, ProbeHeader::box_centre[1]), 10 * (n + 1));
         EXPECT_EQ(get(kTube, GameObject::sub_state), 0);
@@ -275,7 +275,7 @@ TEST_P(WarpTubeTest, FamilyBInit) {
 TEST_P(WarpTubeTest, BodiesShowTheTubeWithoutEntering) {
     tube(0x440E);
     init();
-    EXPECT_EQ(get(kTube, GameObject::state_entry_index), 2);
+    EXPECT_EQ(get(kTube, GameObject::entry_variant), 2);
     EXPECT_EQ(get(kTube, GameObject::state_routine), game::address_of<warp_tube_body_state>());
     EXPECT_EQ(get(kHeader, ProbeHeader::contact_routine_a), 0u);
     EXPECT_EQ(tiles_written.size(), 8u);

@@ -424,7 +424,7 @@ TEST_P(HistoryStripTest, TheReactionEventAndTheHeldPlayer) {
     init();
     for (const Case& c : cases) {
         history(c.types);
-        put(G, GameGlobals::trigger_pause, c.pause);
+        put(G, GameGlobals::stage_slot, c.pause);
         caller.call(history_strip_reaction_start, kStrip);
         EXPECT_EQ(events->last_call().arg(0), c.event);
     }

@@ -181,7 +181,7 @@ TEST_P(GatheringItemTest, ServiceLaunchesAsManyAsThePoolHolds) {
     EXPECT_EQ(item(kItem2).get(GameObject::kind_word), 1);
     EXPECT_EQ(item(kItem2).get(GameObject::local_pos, 0), 80.0f);
     EXPECT_EQ(item(kItem2).get(GameObject::local_pos, 2), 1.5f) << "the depth itself is not floored";
-    for (auto f : {GameObject::motion_index, GameObject::state_entry_index, GameObject::pose})
+    for (auto f : {GameObject::motion_index, GameObject::entry_variant, GameObject::pose})
         EXPECT_EQ(item(kItem2).get(f), 1);
     EXPECT_EQ(item(kItem2).get(GameObject::state_routine), game::address_of<gathering_item_init_state_1>());
 }

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_P(FlagDisplayGroupScene, TheGroupStandsAsTheFlagsWereAtItsStart) {
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, 0x09u | 2u << 14);  // bits 0 and 3, a row of two
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, 0x09u | 2u << 14);  // bits 0 and 3, a row of two
     put(game::SaveArea::kAddress, game::SaveArea::option_word, 1u << 26);
     const uint32_t controller = place(Data::kControllerKind, 0.0f, 0.0f, 3.0f);
     step();
@@ -55,7 +55,7 @@ TEST_P(FlagDisplayGroupScene, TheGroupStandsAsTheFlagsWereAtItsStart) {
     EXPECT_EQ(get(marks[0], GameObject::kind_code), Data::kMarkKind);
 
     // The flags change; the group does not.
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, 0xFFu);
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, 0xFFu);
     step(3);
     EXPECT_EQ(children(controller).size(), 4u);
     EXPECT_EQ(world_x(group[1]), 100.0f);

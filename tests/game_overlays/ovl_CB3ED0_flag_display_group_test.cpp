@@ -80,8 +80,8 @@ protected:
     }
 
     void set_flags(uint32_t flags, uint32_t mode_word) {
-        put(GameGlobals::kAddress, GameGlobals::slot_mask, flags);
-        put(GameGlobals::kAddress, GameGlobals::trigger_block, mode_word);
+        put(GameGlobals::kAddress, GameGlobals::stage_flags, flags);
+        put(GameGlobals::kAddress, GameGlobals::record_mode, mode_word);
     }
     std::vector<Made> made() const {
         std::vector<Made> out;

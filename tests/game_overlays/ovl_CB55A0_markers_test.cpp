@@ -81,7 +81,7 @@ TEST_P(MarkersTest, InitsSetUpEachKind) {
         EXPECT_EQ(get(kGfx, ObjGfx::extra), extra ? base + Data::kMarkerExtra : kOldExtra) << kind;
         EXPECT_NE(get(kObject, GameObject::work), 0u);
         EXPECT_EQ(get(kObject, GameObject::state_routine), kRoutine);
-        EXPECT_EQ(get(kObject, GameObject::state_entry_index), 1);
+        EXPECT_EQ(get(kObject, GameObject::entry_variant), 1);
         EXPECT_EQ(get(GameObject::step_block.at(kObject), ObjStepBlock::chain), kEntries + game::ObjStateEntry::kSize);
         EXPECT_EQ(get(kObject, GameObject::local_rot[2]), turn);
         EXPECT_EQ(get(kObject, GameObject::offscreen_routine), offscreen_cleared ? 0u : 0x80005678u);
@@ -91,7 +91,7 @@ TEST_P(MarkersTest, InitsSetUpEachKind) {
 
 TEST_P(MarkersTest, EntryStartSetsThePoseOnlyWithAStartRoutine) {
     for (auto fn : {box_marker_start_entry, panel_decoration_start_entry, blinking_decoration_start_entry}) {
-        put(kObject, GameObject::state_entry_index, 1);
+        put(kObject, GameObject::entry_variant, 1);
         put(GameObject::step_block.at(kObject), ObjStepBlock::step, 2);
         put(kObject, GameObject::frame_id, uint16_t{7});
         with_start(false);

@@ -255,8 +255,8 @@ TEST_P(ContentContainerTest, EachContentIsMadeByItsOwnRoutineAndEmptyHooksArePas
 
 TEST_P(ContentContainerTest, TheTriggeredContentIsCreatedByKindFromTheStagesSlot) {
     contains(0x41FD);
-    put(GameGlobals::kAddress, GameGlobals::trigger_pause, uint8_t{1});
-    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, uint8_t{2});
+    put(GameGlobals::kAddress, GameGlobals::stage_slot, uint8_t{1});
+    put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, uint8_t{2});
     mem().write<uint16_t>(Data::kTriggeredKinds + 8 + 4, 0x4444);
     EXPECT_EQ(call_u32(content_container_make_content, kBox), 0u) << "no creation routine yet";
     std::vector<uint32_t> got;

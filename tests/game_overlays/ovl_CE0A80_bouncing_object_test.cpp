@@ -203,7 +203,7 @@ TEST_P(BouncingObjectTest, StateSetterTakesTheTablesOfTheSubStateAndShowsThePose
     put(kObj, GameObject::frame_id, uint16_t{3});
     caller.call(bouncing_object_set_state, kObj, 0x101u, 0x202u, 1u);
     expect_state(2, 1);
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 1);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 1);
     EXPECT_EQ(get(GameObject::step_block.at(kObj), game::ObjStepBlock::chain),
               kStateEntries + 0x200 + ObjStateEntry::kSize);
     EXPECT_EQ(start->call_count(), 1u);

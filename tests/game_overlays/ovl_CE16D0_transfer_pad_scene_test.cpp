@@ -103,7 +103,7 @@ TEST_P(TransferPadScene, ThePlayerStartsItWithTheStickAndAStepInTheWindow) {
     mem().write<uint8_t>(block + Work::kHandler, 2);
     set_probe_points(kKind + 1, {{0, 8, 0}});
     set_box(kKind + 1, 16, 8);
-    put(add_overlay_kind(kKind + 1, kRom), game::ObjKindDesc::header_blocks[1], block);
+    put(add_overlay_kind(kKind + 1, kRom), game::ObjKindDesc::kind_params, block);
     mem().write<float>(base + Data::kStepLow, -2.0f);
     mem().write<float>(base + Data::kStepHigh, -1.0f);
     int16_t stick = -39;

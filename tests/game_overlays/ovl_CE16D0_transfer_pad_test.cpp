@@ -76,7 +76,7 @@ protected:
         put(kProbes, game::ObjProbeSet::header, kHeader);
         put(kHeader, game::ProbeHeader::y_offsets, kFoot);
         mem().write<float>(kFoot, 8.0f);
-        put(kDesc, game::ObjKindDesc::header_blocks[1], kBlock);
+        put(kDesc, game::ObjKindDesc::kind_params, kBlock);
         mem().write<uint8_t>(kBlock + Work::kHandler, 3);
         make<GameObject>(kPlayer)
             .set(GameObject::magic, GameObject::kMagic)

@@ -47,7 +47,7 @@ protected:
         make<GameObject>(kObject)
             .set(GameObject::gfx, kGfx)
             .set(GameObject::kind_desc, kDesc)
-            .set(GameObject::state_entry_index, 1)
+            .set(GameObject::entry_variant, 1)
             .set(GameObject::hidden, 1)
             .set(GameObject::motion_routine, 0x80001234u);
         put(kDesc, ObjKindDesc::images, kImages);

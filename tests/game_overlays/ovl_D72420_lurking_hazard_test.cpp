@@ -661,7 +661,7 @@ TEST_P(LurkingHazardTest, StartStepsRunsTheEntrysStartAndItsPose) {
     put(entry, ObjStateEntry::start_routine, 0x807E0000u);
     put(entry, ObjStateEntry::frame_ids, kFrames);
     for (uint32_t i = 0; i < 4; i++) wr<uint16_t>(rdram(), kFrames + 2 * i, static_cast<uint16_t>(70 + i));
-    make<GameObject>(kObj).set(GameObject::state_entry_index, 2).set(GameObject::frame_id, uint16_t{3});
+    make<GameObject>(kObj).set(GameObject::entry_variant, 2).set(GameObject::frame_id, uint16_t{3});
     caller.call(lurking_hazard_start_steps, kObj);
     EXPECT_EQ(start.call_count(), 1u);
     EXPECT_EQ(get(GameObject::step_block.at(kObj), ObjStepBlock::chain), entry);

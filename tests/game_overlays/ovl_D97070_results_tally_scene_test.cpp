@@ -89,8 +89,8 @@ protected:
         add_kind_with_init(kClosingKind, routine("closing").addr());
         pad_record = scene_memory(game::PadState::kSize);
         put(kG, GameGlobals::pad_state, pad_record);
-        put(kG, GameGlobals::trigger_pause, uint8_t{1});      // world
-        put(kG, GameGlobals::trigger_bit_index, uint8_t{2});  // stage
+        put(kG, GameGlobals::stage_slot, uint8_t{1});      // world
+        put(kG, GameGlobals::stage_sub_slot, uint8_t{2});  // stage
         const int32_t lines[] = {250, 31, 0, 2, 1, 0};
         for (uint32_t k = 0; k < 6; k++) put(game::CompanionData::results[k], lines[k]);
     }
@@ -114,7 +114,7 @@ protected:
 };
 
 TEST_P(ResultsTallyScene, CountsToTheTotalWaitsForAButtonAndAsksForTheNextState) {
-    put(kG, GameGlobals::slot_mask, 0x400u);
+    put(kG, GameGlobals::stage_flags, 0x400u);
     tally = place(kTallyKind, 0.0f, 0.0f);
     step();
     ASSERT_TRUE(live(tally));
@@ -123,7 +123,7 @@ TEST_P(ResultsTallyScene, CountsToTheTotalWaitsForAButtonAndAsksForTheNextState)
     for (const uint32_t c : children(tally)) kinds.push_back(get(c, GameObject::kind_code));
     EXPECT_EQ(kinds, (std::vector<uint16_t>{Data::kTitleKind, Data::kLinesKind, Data::kTotalKind}))
         << "no child from the empty slot";
-    EXPECT_EQ(get(kG, GameGlobals::slot_mask), 0x40u | 0x1000u);
+    EXPECT_EQ(get(kG, GameGlobals::stage_flags), 0x40u | 0x1000u);
     EXPECT_EQ(get(game::CompanionData::results[5]), 1) << "the bonus counted";
 
     ASSERT_TRUE(step_to(Data::kModeFirstPause, 5));
@@ -152,7 +152,7 @@ TEST_P(ResultsTallyScene, CountsToTheTotalWaitsForAButtonAndAsksForTheNextState)
 }
 
 TEST_P(ResultsTallyScene, ARefusedLinesDisplayIsLeftOutAndARecordRanks) {
-    put(kG, GameGlobals::trigger_block, 1u);  // record mode
+    put(kG, GameGlobals::record_mode, 1u);  // record mode
     put(game::TextWindows::unique_open, uint8_t{1});
     const uint16_t best[] = {900, 700, 500, 300, 100};
     for (uint32_t r = 0; r < 5; r++)

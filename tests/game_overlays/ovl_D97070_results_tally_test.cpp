@@ -80,8 +80,8 @@ protected:
         mem().write<uint32_t>(kSlots + 4 * Data::kServiceSlot, kSupplier);
         put(kG, GameGlobals::pad_state, kPad);
         make<game::PadState>(kPad);
-        put(kG, GameGlobals::trigger_pause, uint8_t{2});      // world
-        put(kG, GameGlobals::trigger_bit_index, uint8_t{1});  // stage
+        put(kG, GameGlobals::stage_slot, uint8_t{2});      // world
+        put(kG, GameGlobals::stage_sub_slot, uint8_t{1});  // stage
         alloc = &replace<object_work_alloc>("work").does(
             [this](uint8_t*, zadove_context* ctx) { game::ret(ctx, work_fails ? 0u : kWork); });
         destroy = &replace<object_destroy>("destroy");
@@ -172,7 +172,7 @@ protected:
     static uint32_t tile_y(uint32_t t, uint32_t i) {
         return kTiles[t] + game::SpriteTile::kSize * i + game::SpriteTile::kSprite;
     }
-    void set_record_mode(bool on) { put(kG, GameGlobals::trigger_block, on ? 1u : 0u); }
+    void set_record_mode(bool on) { put(kG, GameGlobals::record_mode, on ? 1u : 0u); }
     void set_lines(std::initializer_list<int32_t> v) {
         uint32_t i = 0;
         for (const int32_t x : v) put(game::CompanionData::results[i++], x);
@@ -329,10 +329,10 @@ TEST_P(ResultsTallyTest, OutsideRecordModeTheStageFlagsAreSettled) {
         SCOPED_TRACE(testing::Message() << std::hex << c.flags);
         make<GameObject>(kTally).set(GameObject::gfx, kGfx).set(GameObject::kind_desc, kDesc);
         make<GameObject>(kSupplied);
-        put(kG, GameGlobals::slot_mask, c.flags);
+        put(kG, GameGlobals::stage_flags, c.flags);
         set_lines({0, 0, 0, 0, 0, 3});
         init();
-        EXPECT_EQ(get(kG, GameGlobals::slot_mask), c.settled);
+        EXPECT_EQ(get(kG, GameGlobals::stage_flags), c.settled);
         EXPECT_EQ(get(game::CompanionData::results[5]), c.line6);
         frame();  // the lines worked out count the bonus
         EXPECT_EQ(get(kWork, Work::total), 100 * c.line6);
@@ -537,7 +537,7 @@ TEST_P(ResultsTallyTest, TheFadeEndsInTheNextGameState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         set_record_mode(c.records);
-        put(kG, GameGlobals::trigger_pause, c.world);
+        put(kG, GameGlobals::stage_slot, c.world);
         put(kG, GameGlobals::last_menu_entry, c.world_type);
         put(SaveArea::kAddress, SaveArea::option_word, c.layout << SaveArea::kLayoutShift);
         for (uint32_t r = 0; r < 5; r++)

@@ -15,6 +15,7 @@
 #include "game/records/obj_gfx.h"
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
+#include "game/records/stage.h"
 #include "zadove_test/game_fixture.h"
 
 namespace {
@@ -327,7 +328,8 @@ TEST_P(StrandEndTest, ThePlayerIsHurtUnlessBlockedAndAPartnerHitsWithoutAStrand)
         .set(GameObject::message_routine, told)
         .set(GameObject::velocity, {2.0f, 1.0f, 0.0f});
     put(game::GameGlobals::kAddress, game::GameGlobals::play_index, 3);
-    mem().write<uint8_t>(game::GameGlobals::kAddress + D::kStageBytes + 3, D::kStageWithMusic);
+    put(game::GameGlobals::stage_descs.at(game::GameGlobals::kAddress), game::StageDescSet::codes[3],
+        D::kStageWithMusic);
     put(kChild, GameObject::parent, 0u);
     mem().write<float>(kContact, 0.0f);
     caller.call(strand_end_contact, kChild, partner, kContact, kContact + 4);

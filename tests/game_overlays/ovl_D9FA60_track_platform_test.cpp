@@ -840,7 +840,7 @@ TEST_P(TrackPlatformTest, TheWheelsAnimationRunsBackwardsThroughHeldSteps) {
     };
     for (const Row& row : {Row{0, 0, 23, 10, 24}, Row{5, 0, 4, 4, 5}, Row{5, 3, 5, 99, 2}}) {
         ready(7);
-        put(kObj, GameObject::state_entry_index, 1);
+        put(kObj, GameObject::entry_variant, 1);
         put(kObj, GameObject::child_count, int16_t{0});
         const uint32_t block = GameObject::step_block.at(kObj);
         put(block, ObjStepBlock::tick, row.step);
@@ -861,7 +861,7 @@ TEST_P(TrackPlatformTest, TheWheelCarriesItsChildAndFallsWithoutIt) {
     make<GameObject>(kChild).set(GameObject::run_level, uint8_t{1});
     // No service offered: nothing asked, nothing changed.
     caller.call(track_wheel_child, kObj);
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 0);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 0);
     EXPECT_EQ(get(kObj, GameObject::state_routine), 0u);
     // The service gives nothing, then the child.
     uint32_t gives = 0;
@@ -875,14 +875,14 @@ TEST_P(TrackPlatformTest, TheWheelCarriesItsChildAndFallsWithoutIt) {
     });
     mem().write<uint32_t>(kSlots + 4 * Data::kChildSlot, service.addr());
     caller.call(track_wheel_child, kObj);
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 0);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 0);
     gives = kChild;
     caller.call(track_wheel_child, kObj);
     ASSERT_EQ(requests.size(), 2u);
     const std::vector<uint32_t> expect = {
         kObj, uint32_t{Data::kChildKind} << 16, bits(0.0f), bits(0.0f), bits(0.75f), bits(0.0f), bits(0.0f), 2u};
     EXPECT_EQ(requests[1], expect);
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 1);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 1);
     EXPECT_EQ(get(w, Work::child), kChild);
     // Carried: at the place of animation record 4.
     mem().write<float>(at(Data::kChildPlaces + 32), -6.0f);

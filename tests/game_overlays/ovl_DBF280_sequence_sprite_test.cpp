@@ -123,8 +123,8 @@ TEST_P(SequenceSpriteTest, TheSetUpMakesTheTurretChildAndAppliesTheStageShift) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.kind << " " << int{c.slot} << "/" << int{c.sub_slot});
-        put(GameGlobals::kAddress, GameGlobals::trigger_pause, c.slot);
-        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, c.sub_slot);
+        put(GameGlobals::kAddress, GameGlobals::stage_slot, c.slot);
+        put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, c.sub_slot);
         make_sprite(c.kind);
         init();
         EXPECT_EQ(work_alloc->last_call().arg(1), Work::kSize);

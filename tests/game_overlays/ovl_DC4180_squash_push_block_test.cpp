@@ -134,7 +134,7 @@ TEST_P(SquashPushBlockTest, InitTakesItsKindsTablesAndStopsWithoutWork) {
         EXPECT_EQ(get(work(), Work::rate), 1.0f) << "the rate of a state change";
         EXPECT_EQ(get(kObj, GameObject::frame_id), 10 + k);
         EXPECT_EQ(get(kObj, GameObject::pose), static_cast<int32_t>(k % 2));
-        EXPECT_EQ(get(kObj, GameObject::state_entry_index), static_cast<int32_t>(k % 2));
+        EXPECT_EQ(get(kObj, GameObject::entry_variant), static_cast<int32_t>(k % 2));
         EXPECT_EQ(sub(), Data::kGrowing);
         EXPECT_EQ(get(kObj, GameObject::state_routine), kRoutine);
         EXPECT_EQ(get(kObj, GameObject::mode), 1);

@@ -37,7 +37,7 @@ protected:
         const uint32_t descriptors = scene_memory(2 * MotionDescriptor::kSize);
         const uint32_t entries = scene_memory(2 * ObjStateEntry::kSize);
         for (uint32_t side = 0; side < 2; side++) {
-            put(descriptors + MotionDescriptor::kSize * side, MotionDescriptor::state_entry_index,
+            put(descriptors + MotionDescriptor::kSize * side, MotionDescriptor::entry_variant,
                 static_cast<int32_t>(side));
             put(descriptors + MotionDescriptor::kSize * side, MotionDescriptor::pose, static_cast<int32_t>(side));
             const uint32_t played =

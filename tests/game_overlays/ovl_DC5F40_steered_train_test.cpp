@@ -53,7 +53,7 @@ protected:
         // Every sub-state: descriptors whose entry index and facing are the
         // side, entries without a start routine, a stand-in routine.
         for (uint32_t side = 0; side < 2; side++) {
-            put(kDescriptors + MotionDescriptor::kSize * side, MotionDescriptor::state_entry_index,
+            put(kDescriptors + MotionDescriptor::kSize * side, MotionDescriptor::entry_variant,
                 static_cast<int32_t>(side));
             put(kDescriptors + MotionDescriptor::kSize * side, MotionDescriptor::pose, static_cast<int32_t>(side));
             make<ObjStateEntry>(kEntries + ObjStateEntry::kSize * side).set(ObjStateEntry::frame_ids, kPoses);

@@ -56,7 +56,7 @@ protected:
             wr<uint32_t>(rdram(), base + Data::kMotions + 4 * s, pair);
             for (uint32_t d = 0; d < 2; d++) {
                 const uint32_t m = pair + MotionDescriptor::kSize * d;
-                put(m, MotionDescriptor::state_entry_index, static_cast<int32_t>(d));
+                put(m, MotionDescriptor::entry_variant, static_cast<int32_t>(d));
                 put(m, MotionDescriptor::pose, static_cast<int32_t>(d));
                 put(m, MotionDescriptor::params[0], std::bit_cast<uint32_t>(10.0f * s + d));
             }
@@ -149,7 +149,7 @@ TEST_P(BobbingChaserTest, EachChangeLoadsTheMotionAndEntryOfTheSubStateAndSide) 
         EXPECT_EQ(sub(), s);
         EXPECT_EQ(side(), static_cast<int32_t>(d));
         EXPECT_EQ(object().get(GameObject::target_velocity, 0), 10.0f * s + d);
-        EXPECT_EQ(object().get(GameObject::state_entry_index), static_cast<int32_t>(d));
+        EXPECT_EQ(object().get(GameObject::entry_variant), static_cast<int32_t>(d));
         EXPECT_EQ(get(GameObject::step_block.at(kObject), ObjStepBlock::chain),
                   kEntries + 2 * ObjStateEntry::kSize * s + ObjStateEntry::kSize * d);
         EXPECT_EQ(start->call_count(), started + 1);

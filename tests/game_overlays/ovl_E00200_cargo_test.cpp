@@ -70,7 +70,7 @@ protected:
             wr<uint32_t>(rdram(), base + k.pose_tables + 4 * p, kPoses + 0x100 * p);
             for (uint32_t s = 0; s < 2; s++) {
                 const uint32_t d = kMotions + 0x100 * p + game::MotionDescriptor::kSize * s;
-                put(d, game::MotionDescriptor::state_entry_index, 1);
+                put(d, game::MotionDescriptor::entry_variant, 1);
                 wr<float>(rdram(), d + 8 + 4, static_cast<float>(10 * p + s));
             }
             const uint32_t entry = kPoses + 0x100 * p + ObjStateEntry::kSize;

@@ -52,7 +52,7 @@ protected:
             wr<uint32_t>(rdram(), base + Data::kPoseSets + 4 * set, poses);
             for (uint32_t index = 0; index < 2; index++) {
                 const uint32_t d = motions + MotionDescriptor::kSize * index;
-                put(d, MotionDescriptor::state_entry_index, static_cast<int32_t>(index));
+                put(d, MotionDescriptor::entry_variant, static_cast<int32_t>(index));
                 put(d, MotionDescriptor::params[0], std::bit_cast<uint32_t>(target_of(set, index)));
                 put(d, MotionDescriptor::params[3], std::bit_cast<uint32_t>(step_of(index)));
                 const uint32_t entry = poses + ObjStateEntry::kSize * index;
@@ -92,7 +92,7 @@ protected:
         EXPECT_EQ(object().get(GameObject::sub_state), set);
         EXPECT_EQ(object().get(GameObject::state_routine), routine_of(set));
         EXPECT_EQ(object().get(GameObject::motion_index), index);
-        EXPECT_EQ(object().get(GameObject::state_entry_index), index);
+        EXPECT_EQ(object().get(GameObject::entry_variant), index);
         EXPECT_EQ(object().get(GameObject::target_velocity, 0), target_of(set, static_cast<uint32_t>(index)));
         EXPECT_EQ(object().get(GameObject::frame_id), 10 * set + index);
     }

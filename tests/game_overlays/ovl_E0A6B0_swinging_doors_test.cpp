@@ -47,7 +47,7 @@ protected:
         base = GetParam();
         ASSERT_TRUE(zadove::test::load_game_overlay(kRom, base));
         make<GameObject>(kDoor).set(GameObject::id, kDoorId).set(GameObject::kind_desc, kDesc).set(GameObject::mode, 1);
-        put(kDesc, game::ObjKindDesc::header_blocks[1], kHandOver);
+        put(kDesc, game::ObjKindDesc::kind_params, kHandOver);
         make<GameObject>(kPlayer)
             .set(GameObject::kind_code, game::ObjId::kPlayerKind)
             .set(GameObject::probe_set, kProbes)

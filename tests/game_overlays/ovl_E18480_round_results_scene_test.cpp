@@ -121,8 +121,8 @@ TEST_P(RoundResultsScene, TalliesTheRoundRanksTheTotalAndAsksForTheNextRound) {
     const uint32_t rounds[] = {300, 40, 0, 0, 0, 0};
     for (uint32_t k = 0; k < 6; k++) put(kG, GameGlobals::stage_counts[k], rounds[k]);
     put(kG, GameGlobals::score, 340);
-    put(kG, GameGlobals::trigger_pause, uint8_t{1});
-    put(kG, GameGlobals::trigger_bit_index, uint8_t{2});
+    put(kG, GameGlobals::stage_slot, uint8_t{1});
+    put(kG, GameGlobals::stage_sub_slot, uint8_t{2});
     put(kG, GameGlobals::best_score, 120);
     const uint16_t best[] = {1000, 350, 200, 100, 50};
     for (uint32_t k = 0; k < 5; k++) put(SaveArea::kAddress, SaveArea::ranking_scores[k], best[k]);

@@ -111,7 +111,7 @@ protected:
     void set_slot(uint32_t routine) { mem().write<uint32_t>(kSlots + 4 * D::kServiceSlot, routine); }
     void set_rounds(std::vector<int32_t> slots, uint8_t round, int32_t score) {
         for (uint32_t k = 0; k < 6; k++) put(G, GameGlobals::stage_counts[k], static_cast<uint32_t>(slots[k]));
-        put(G, GameGlobals::trigger_pause, round);
+        put(G, GameGlobals::stage_slot, round);
         put(G, GameGlobals::best_score, score);
     }
     void set_best(std::vector<uint16_t> best) {
@@ -393,8 +393,8 @@ TEST_P(RoundResultsTest, TheEndStoresTheRoundAndAsksForTheNextState) {
     for (const Case& c : cases) {
         init();
         set_rounds({0x12345, 2, 3, 4, 5, 6}, c.round, 0);
-        put(G, GameGlobals::trigger_bit_index, c.value);
-        put(G, GameGlobals::slot_mask, 0x1C0FFu);
+        put(G, GameGlobals::stage_sub_slot, c.value);
+        put(G, GameGlobals::stage_flags, 0x1C0FFu);
         put(SaveArea::kAddress, SaveArea::progress_flags, 0u);
         put(G, GameGlobals::stage_mode, 0);
         const size_t saves = save->call_count(), changes = state_change->call_count();
@@ -426,8 +426,8 @@ TEST_P(RoundResultsTest, PackerPutsEachRoundsValueInItsField) {
                           {3, 0x00, 0x64}, {4, 0x00, 0x1D}, {5, 0x00, 0x06}};
     for (const Case& c : cases) {
         for (uint32_t i = 0; i < 4; i++) mem().write<uint8_t>(bytes + i, 0);
-        put(G, GameGlobals::slot_mask, 0u);
-        put(G, GameGlobals::trigger_bit_index, uint8_t{3});
+        put(G, GameGlobals::stage_flags, 0u);
+        put(G, GameGlobals::stage_sub_slot, uint8_t{3});
         caller.call(round_results_pack_progress, c.round);
         EXPECT_EQ(mem().read<uint8_t>(bytes + 2), c.b2) << c.round;
         EXPECT_EQ(mem().read<uint8_t>(bytes + 3), c.b3) << c.round;
@@ -435,7 +435,7 @@ TEST_P(RoundResultsTest, PackerPutsEachRoundsValueInItsField) {
     // The flag word's bits 0-7 reordered, 14-16 into byte 2's top, and the
     // two 2-bit values into byte 1 (its low half kept).
     mem().write<uint8_t>(bytes + 1, 0x0F);
-    put(G, GameGlobals::slot_mask, 0x0000C009u);
+    put(G, GameGlobals::stage_flags, 0x0000C009u);
     put(G, GameGlobals::drop_kind, 2);
     put(G, GameGlobals::packed_choice, 5);
     caller.call(round_results_pack_progress, 5u);

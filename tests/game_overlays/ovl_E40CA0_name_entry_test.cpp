@@ -379,7 +379,7 @@ TEST_P(NameEntryTest, LeavingFadesOutStoresTheNameAndAsksForTheNextState) {
                 {1, 2, kFade, D::kRecordState},
                 {0, 0, 0, D::kRankingState}};
     for (const auto& row : rows) {
-        put(G, GameGlobals::trigger_block, row.mode_word);
+        put(G, GameGlobals::record_mode, row.mode_word);
         put(G, GameGlobals::new_rank, 0u);
         put(area, game::SaveArea::option_word, row.layout << 26);
         put(kWork, W::fade, row.fade);
@@ -432,10 +432,10 @@ TEST_P(NameEntryTest, StoredNameGoesToTheResultsAndIntoBothTablesAtItsRank) {
                 {5, {1, 2, 3, 4, 9}, {11, 12, 13, 14, 9}},
                 {0, {1, 2, 3, 4, 5}, {11, 12, 13, 14, 15}},
                 {6, {1, 2, 3, 4, 5}, {11, 12, 13, 14, 15}}};
-    put(G, GameGlobals::trigger_block, 1u);
-    put(G, GameGlobals::trigger_pause, uint8_t{1});
-    put(G, GameGlobals::trigger_bit_index, uint8_t{2});
-    put(G, GameGlobals::slot_mask, 0x40u);
+    put(G, GameGlobals::record_mode, 1u);
+    put(G, GameGlobals::stage_slot, uint8_t{1});
+    put(G, GameGlobals::stage_sub_slot, uint8_t{2});
+    put(G, GameGlobals::stage_flags, 0x40u);
     name({9, 8, 7, 6, 5, 4});
     for (const auto& row : rows) {
         for (uint32_t i = 0; i < 5; i++) store_first(true, i, static_cast<uint16_t>(1 + i));
@@ -451,7 +451,7 @@ TEST_P(NameEntryTest, StoredNameGoesToTheResultsAndIntoBothTablesAtItsRank) {
     }
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(rd<uint16_t>(rdram(), G + 0xCA4 + 2 * i), 9 - i);
     // Outside record play only the results get the name.
-    put(G, GameGlobals::trigger_block, 0u);
+    put(G, GameGlobals::record_mode, 0u);
     put(G, GameGlobals::new_rank, 1u);
     caller.call(name_entry_store, kWork);
     EXPECT_EQ(load_names(true), (std::vector<uint16_t>{1, 2, 3, 4, 5}));

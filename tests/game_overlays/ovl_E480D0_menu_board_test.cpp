@@ -171,7 +171,7 @@ TEST_P(MenuBoardTest, StepsRunTheirRoutinesAndShowTheirPoses) {
     put(GameObject::step_block.at(kChild), game::ObjStepBlock::step, 2);
     caller.call(menu_board_enter_step, kChild, 1u);
     EXPECT_EQ(get(GameObject::step_block.at(kChild), game::ObjStepBlock::chain), step1);
-    EXPECT_EQ(obj(kChild).get(GameObject::state_entry_index), 1);
+    EXPECT_EQ(obj(kChild).get(GameObject::entry_variant), 1);
     EXPECT_EQ(runs, (std::vector<uint32_t>{kChild}));
     EXPECT_EQ(obj(kChild).get(GameObject::frame_id), 44);
     // A step without a start routine shows no pose.
@@ -218,7 +218,7 @@ TEST_P(MenuBoardTest, ButtonOpensTheMenuOrSendsThePieceFromFrame35) {
         obj(kBoard).set(GameObject::sub_state, 1);
         put(GameObject::step_block.at(kChild), game::ObjStepBlock::step, row.frame);
         put(G, GameGlobals::last_menu_entry, row.menu_entry);
-        put(G, GameGlobals::slot_mask, row.slots);
+        put(G, GameGlobals::stage_flags, row.slots);
         put(kWork, W::text_made, row.text_made);
         put(kWork, W::result, 0);
         const size_t windows = window.call_count(), pieces = create.call_count();
@@ -245,7 +245,7 @@ TEST_P(MenuBoardTest, ButtonOpensTheMenuOrSendsThePieceFromFrame35) {
     window.returns(0);
     put(kWork, W::text_made, 0u);
     put(kWork, W::text, 0u);
-    put(G, GameGlobals::slot_mask, 1u);
+    put(G, GameGlobals::stage_flags, 1u);
     caller.call(menu_board_button, kChild);
     EXPECT_EQ(attach.call_count(), 2u);
     EXPECT_EQ(get(kWork, W::text), 0u);
@@ -323,10 +323,10 @@ TEST_P(MenuBoardTest, ConfirmOrCancelLeavesForTheRecordOrTheTitleWithTheSettings
     for (const auto& row : rows) {
         obj(kChild).set(GameObject::mode, 1).set(GameObject::sub_state, 1);
         put(kPad, PadState::pressed, row.buttons);
-        put(G, GameGlobals::trigger_block, row.mode_word);
+        put(G, GameGlobals::record_mode, row.mode_word);
         put(area, game::SaveArea::option_word, row.layout << 26 | 0x30000000u);
         put(G, GameGlobals::stage_mode, 0x100);
-        put(G, GameGlobals::slot_mask, 0xFFFFFFFFu);
+        put(G, GameGlobals::stage_flags, 0xFFFFFFFFu);
         put(G, GameGlobals::stage_flags_ready, 0x1FFu);
         for (uint32_t i = 0; i < 5; i++) put(area, game::SaveArea::stage_param_counts[i], uint16_t{7});
         for (uint32_t i = 0; i < 4; i++) put(area, game::SaveArea::progress_bytes[i], uint8_t{0xFF});
@@ -345,7 +345,7 @@ TEST_P(MenuBoardTest, ConfirmOrCancelLeavesForTheRecordOrTheTitleWithTheSettings
         const bool title = row.mode_word == 0;
         EXPECT_EQ(save.call_count() - saves, title ? 1u : 0u);
         EXPECT_EQ(get(G, GameGlobals::stage_mode), title ? 0x102 : 0x100);
-        EXPECT_EQ(get(G, GameGlobals::slot_mask), title ? 0xFFFE3F3Fu : 0xFFFFFFFFu);
+        EXPECT_EQ(get(G, GameGlobals::stage_flags), title ? 0xFFFE3F3Fu : 0xFFFFFFFFu);
         EXPECT_EQ(get(G, GameGlobals::stage_flags_ready), title ? 0x100u : 0x1FFu);
         EXPECT_EQ(get(area, game::SaveArea::sound_option) & 0x30, title ? 0 : 0x30);
         EXPECT_EQ(get(area, game::SaveArea::stage_param_counts[4]), title ? 0 : 7);
@@ -383,10 +383,10 @@ TEST_P(MenuBoardTest, TitleFindsThePartnerWaitsForTheBellAndShowsTheText) {
 
     replace<text_window_create>("window").returns(kText);
     replace<object_child_attach>("attach");
-    put(G, GameGlobals::slot_mask, 0u);
+    put(G, GameGlobals::stage_flags, 0u);
     for (int i = 0; i < 200; i++) caller.call(menu_board_title_wait, kChild);
     expect_state(kChild, 1, 3, "no slot flags, no count");
-    put(G, GameGlobals::slot_mask, 2u);
+    put(G, GameGlobals::stage_flags, 2u);
     for (int i = 0; i < 179; i++) caller.call(menu_board_title_wait, kChild);
     expect_state(kChild, 1, 3, "counting");
     caller.call(menu_board_title_wait, kChild);

@@ -33,7 +33,7 @@ protected:
         trigger = scene_memory(0x20);
         mem().write<uint8_t>(trigger + 0x15, 2);
         for (uint16_t kind : {kTouchKind, kArrivalKind})
-            put(add_overlay_kind(kind, kRom), game::ObjKindDesc::header_blocks[1], trigger);
+            put(add_overlay_kind(kind, kRom), game::ObjKindDesc::kind_params, trigger);
         dispatch = &replace<view_routine_dispatch>("view handlers");
     }
     uint32_t base = 0, trigger = 0;

@@ -48,7 +48,7 @@ protected:
             .set(GameObject::id, 0x44502345u)
             .set(GameObject::local_pos, {100.0f, 80.0f, 0.0f})
             .set(GameObject::world_pos, {100.0f, 80.0f, 0.0f});
-        put(kDesc, ObjKindDesc::header_blocks[1], kTrigger);
+        put(kDesc, ObjKindDesc::kind_params, kTrigger);
         make<ObjProbeSet>(kProbeSet).set(ObjProbeSet::header, kHeader);
         make<ProbeHeader>(kHeader).set(ProbeHeader::honour_lists, uint8_t{1});
         make<GameObject>(kPlayer)
@@ -115,7 +115,7 @@ TEST_P(TransferPointsTest, InitsSetUpTheirWorkAndStatesOrStopWithoutWork) {
                          Case{0x4734, game::address_of<transfer_points_arrival_wait>(), 100.0f, 80.0f, 0, 0}}) {
         SCOPED_TRACE(c.kind);
         put(kPoint, GameObject::kind_code, c.kind);
-        record<GameObject>(kPoint).set(GameObject::local_pos, {100.0f, 80.0f}).set(GameObject::state_entry_index, 0);
+        record<GameObject>(kPoint).set(GameObject::local_pos, {100.0f, 80.0f}).set(GameObject::entry_variant, 0);
         put(kHeader, ProbeHeader::contact_routine_a, 0u);
         mem().write<uint32_t>(kWork + 0x100, 0xFFFFFFFF);
         put(game::ObjectRun::change_flag, uint8_t{0});
@@ -133,7 +133,7 @@ TEST_P(TransferPointsTest, InitsSetUpTheirWorkAndStatesOrStopWithoutWork) {
         EXPECT_EQ(get(kHeader, ProbeHeader::contact_routine_a), c.contact);
         EXPECT_FLOAT_EQ(get(kPoint, GameObject::local_pos[0]), c.x);
         EXPECT_FLOAT_EQ(get(kPoint, GameObject::local_pos[1]), c.y);
-        EXPECT_EQ(get(kPoint, GameObject::state_entry_index), c.side);
+        EXPECT_EQ(get(kPoint, GameObject::entry_variant), c.side);
         EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
     }
     alloc.returns(0);
@@ -199,7 +199,7 @@ TEST_P(TransferPointsTest, AnEntryPointTakesOnlyAFreePlayerWalkingInFromItsSide)
                          Case{"holding", 0, 90.0f, 10, 1, 0x100, 0x155, false},
                          Case{"second chain", 0, 90.0f, 10, 1, 0x100, 0x1F8, false}}) {
         SCOPED_TRACE(c.what);
-        put(kPoint, GameObject::state_entry_index, c.side);
+        put(kPoint, GameObject::entry_variant, c.side);
         put(kPlayer, GameObject::world_pos[0], c.player_x);
         put(kPlayer, GameObject::mode, c.mode);
         put(kPlayerProbes, ObjProbeSet::contact, c.contact);
@@ -222,7 +222,7 @@ TEST_P(TransferPointsTest, AnEntryPointTakesOnlyAFreePlayerWalkingInFromItsSide)
     }
     // The word at +0x12EC is tested whole.
     set_stick(10);
-    put(kPoint, GameObject::state_entry_index, 0);
+    put(kPoint, GameObject::entry_variant, 0);
     put(kPlayer, GameObject::world_pos[0], 90.0f);
     put(kPlayer, GameObject::mode, 1);
     put(kPlayerProbes, ObjProbeSet::contact, 0x100u);

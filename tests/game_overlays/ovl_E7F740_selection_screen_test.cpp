@@ -109,7 +109,7 @@ TEST_P(SelectionScreenTest, TheScreenMakesItsChildrenAndOpaqueBackdropAndClearsT
     put(kG, GameGlobals::current_slot, 2);
     wr<uint32_t>(rdram(), base + D::kSlotKinds + 8, 0x46450200u);
     put(kScreen, GameObject::local_pos[2], 0.5f);
-    put(kG, GameGlobals::slot_mask, 0xFFFFFFFFu);
+    put(kG, GameGlobals::stage_flags, 0xFFFFFFFFu);
     put(kG, GameGlobals::freeze_level, uint8_t{2});
     put(kG, GameGlobals::freeze_flag, uint8_t{1});
     put(kG, GameGlobals::new_rank, 3u);
@@ -148,7 +148,7 @@ TEST_P(SelectionScreenTest, TheScreenMakesItsChildrenAndOpaqueBackdropAndClearsT
     EXPECT_EQ(get(kBackdrop, GameObject::attach_mode), GameObject::kAttachFree);
     EXPECT_EQ(opacity(), 255u);
     EXPECT_EQ(get(kWork, W::fade_in), 0.0f);
-    EXPECT_EQ(get(kG, GameGlobals::slot_mask), 0xFFFFF1FFu);
+    EXPECT_EQ(get(kG, GameGlobals::stage_flags), 0xFFFFF1FFu);
     EXPECT_EQ(get(kG, GameGlobals::freeze_level), 0u);
     EXPECT_EQ(get(kG, GameGlobals::freeze_flag), 0u);
     EXPECT_EQ(get(kG, GameGlobals::new_rank), 0u);
@@ -371,8 +371,8 @@ TEST_P(SelectionScreenTest, TheFadedInScreenAsksForTheGameStateItsSelectionChose
         put(kBackdropGfx, ObjGfx::prim_colour[3], uint8_t{252});
         put(kHolderWork, Holder::selection, c.selection);
         // Bits 14-16 are progress bits; the slot flags are the low byte.
-        put(kG, GameGlobals::slot_mask, 0x0001C000u | c.slot_flags);
-        put(kG, GameGlobals::trigger_block, c.trigger);
+        put(kG, GameGlobals::stage_flags, 0x0001C000u | c.slot_flags);
+        put(kG, GameGlobals::record_mode, c.trigger);
         put(SaveArea::kAddress, SaveArea::option_word, c.layout << SaveArea::kLayoutShift | 0x30000000u);
         put(kG, GameGlobals::stage_results[4], static_cast<uint8_t>(c.results));
         put(kG, GameGlobals::stage_mode, -1);
@@ -397,7 +397,7 @@ TEST_P(SelectionScreenTest, TheFadedInScreenAsksForTheGameStateItsSelectionChose
             EXPECT_EQ(get(kG, GameGlobals::tallies[2]), 77) << "the round's saved values back";
         }
         if (c.save) {
-            EXPECT_EQ(get(kG, GameGlobals::slot_mask), 0u) << "the progress bits cleared";
+            EXPECT_EQ(get(kG, GameGlobals::stage_flags), 0u) << "the progress bits cleared";
             EXPECT_EQ(get(kG, GameGlobals::stage_flags_ready), 0u);
         }
     }

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_P(FlexibleStripScene, TwoStripsFadeInRunTheirBumpsAndFadeOut) {
-    put(game::GameGlobals::kAddress, game::GameGlobals::trigger_bit_index, 0);
+    put(game::GameGlobals::kAddress, game::GameGlobals::stage_sub_slot, 0);
     const uint32_t free_before = heap_free();
     const uint32_t strips[3] = {place(D::kStripKind, 0.0f, 0.0f), place(D::kStripKind, 0.0f, 0.0f),
                                 place(D::kStripKind, 0.0f, 0.0f)};

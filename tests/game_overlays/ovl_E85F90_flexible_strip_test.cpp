@@ -189,7 +189,7 @@ TEST_P(FlexibleStripTest, StripsTakeTheSlotsInTurnAndAThirdDoesNotStay) {
 TEST_P(FlexibleStripTest, BumpsAreCloserOnlyOnStagesTwoAndThree) {
     for (const auto& [stage, spacing] : {std::pair{0, 280}, {1, 280}, {2, 140}, {3, 140}, {4, 280}}) {
         SCOPED_TRACE(stage);
-        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, stage);
+        put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, stage);
         put(kStrips[0], GameObject::work, 0u);
         Shared::strips.set(rdram(), shared, 0, 0u);
         init(kStrips[0]);

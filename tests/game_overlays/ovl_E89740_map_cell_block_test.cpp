@@ -74,7 +74,7 @@ protected:
         make<game::ObjKindDesc>(kDesc)
             .set(game::ObjKindDesc::images, kImages)
             .set(game::ObjKindDesc::image_data, kPalettes)
-            .set(game::ObjKindDesc::header_blocks, 1, kTrigger);
+            .set(game::ObjKindDesc::kind_params, kTrigger);
         make<GameObject>(kPlayer)
             .set(GameObject::kind_code, game::ObjId::kPlayerKind)
             .set(GameObject::mode, 1)
@@ -132,7 +132,7 @@ TEST_P(MapCellBlockTest, InitTakesItsVariantByKindAndItsFrameByHeight) {
         record<GameObject>(kBlock).set(GameObject::local_pos, {100.0f, c.y});
         put(kBlock, GameObject::work, 0u);
         init();
-        EXPECT_EQ(get(kBlock, GameObject::state_entry_index), static_cast<int32_t>(c.variant));
+        EXPECT_EQ(get(kBlock, GameObject::entry_variant), static_cast<int32_t>(c.variant));
         EXPECT_EQ(get(kBlock, GameObject::frame_id), static_cast<uint16_t>(c.frame));
         EXPECT_EQ(get(kBlock, GameObject::local_pos[0]), c.variant == 0 ? 104.0f : 96.0f);
         EXPECT_EQ(get(kBlock, GameObject::local_pos[1]), c.y - 8.0f);
@@ -178,7 +178,7 @@ TEST_P(MapCellBlockTest, TwoRowsOfFourCellsUnderTheBlockAreMadeSolid) {
 
 TEST_P(MapCellBlockTest, TheRiderIsMadeOnlyWhereTheBlockHasNoChild) {
     put(kBlock, GameObject::work, kWork);
-    put(kBlock, GameObject::state_entry_index, 1);
+    put(kBlock, GameObject::entry_variant, 1);
     put(kBlock, GameObject::frame_id, uint16_t{12});
     put(kBlock, GameObject::list_state, GameObject::kListCurrent);
     caller.call(map_cell_block_state_start, kBlock);
@@ -362,7 +362,7 @@ TEST_P(MapCellBlockTest, ThePanelIsDrawnInThreeTexturedParts) {
     put(game::FrameBuild::cached_palette, kPalettes + 2 * 512);
     put(kBuffer, GfxBuffer::cursor, kBuffer + 0x100);
     put(kBlock, GameObject::frame_id, uint16_t{2});
-    put(kBlock, GameObject::state_entry_index, 1);
+    put(kBlock, GameObject::entry_variant, 1);
     for (uint32_t i = 0; i < 6; i++) wr<uint32_t>(rdram(), base + Data::kPartVertices + 4 * i, 0x80500000 + 0x100 * i);
     caller.call(map_cell_block_draw, kBuffer, kBlock);
     const List list = display_list(kBuffer + 0x100, get(kBuffer, GfxBuffer::cursor));

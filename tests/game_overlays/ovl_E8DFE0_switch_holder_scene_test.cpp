@@ -27,8 +27,8 @@ protected:
         base = load_overlay(kRom, GetParam());
         mem().write<uint32_t>(base + D::kStateTable + 12, game::address_of<switch_holder_state_hidden>());
         mem().write<uint32_t>(base + D::kStateTable + 16, game::address_of<switch_holder_state_shown>());
-        put(GameGlobals::kAddress, GameGlobals::trigger_pause, 0);
-        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 0);
+        put(GameGlobals::kAddress, GameGlobals::stage_slot, 0);
+        put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, 0);
         mem().write<uint16_t>(game::ContentContainerOverlay::kTriggeredKinds, kChildKind);
         add_overlay_kind(D::kHolderKind, kRom);
         add_kind_with_init(kChildKind, routine("child").addr());

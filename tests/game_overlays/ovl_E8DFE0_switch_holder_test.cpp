@@ -39,8 +39,8 @@ protected:
         for (uint32_t i = 0; i < 8; i++) wr<uint32_t>(rdram(), base + Data::kStateTable + 4 * i, kRoutine + 0x10 * i);
         wr<float>(rdram(), base + Data::kAnnounceDepth, 1.0f);
         wr<float>(rdram(), base + Data::kTouchReach, 12.0f);
-        put(GameGlobals::kAddress, GameGlobals::trigger_pause, 2);
-        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 1);
+        put(GameGlobals::kAddress, GameGlobals::stage_slot, 2);
+        put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, 1);
         wr<uint16_t>(rdram(), game::ContentContainerOverlay::kTriggeredKinds + 2 * 9, kChildKind);
         make<GameObject>(kHolder)
             .set(GameObject::kind_code, Data::kHolderKind)

@@ -88,7 +88,7 @@ TEST_P(TrailPacerScene, OneAtATimeItLandsStandsByThePlayerAndWalksAway) {
 
     caller.call_addr(get(pacer, GameObject::message_routine), pacer, uint32_t{Data::kMessageWalk});
     EXPECT_EQ(get(pacer, GameObject::sub_state), Data::kWalk);
-    EXPECT_NE(get(GameGlobals::kAddress, GameGlobals::slot_mask) & Data::kWalkSlotBit, 0u);
+    EXPECT_NE(get(GameGlobals::kAddress, GameGlobals::stage_flags) & Data::kWalkSlotBit, 0u);
     const float from = x(pacer);
     step(40);
     EXPECT_GT(x(pacer), from + 20.0f) << "away from the player";

@@ -125,7 +125,7 @@ TEST_P(TrailPacerTest, InitStandsItUpBoundAndListed) {
     wr<uint32_t>(rdram(), kWork, 0xEEEEEEEE);
     wr<uint32_t>(rdram(), kWork + 4, 0xEEEEEEEE);
     put(kPacer, GameObject::hidden, uint8_t{1});
-    put(G, GameGlobals::slot_mask, Data::kWalkSlotBit | 1u);
+    put(G, GameGlobals::stage_flags, Data::kWalkSlotBit | 1u);
     put(game::ObjectRun::change_flag, 0);
     steps(5, 77, 0);
     caller.call(trail_pacer_init, kPacer);
@@ -136,7 +136,7 @@ TEST_P(TrailPacerTest, InitStandsItUpBoundAndListed) {
     EXPECT_EQ(get(kPacer, GameObject::hidden), 0);
     EXPECT_EQ(get(kPacer, GameObject::sub_state), Data::kStand);
     EXPECT_EQ(get(kPacer, GameObject::state_routine), kRoutine);
-    EXPECT_EQ(get(G, GameGlobals::slot_mask), 1u) << "not walking";
+    EXPECT_EQ(get(G, GameGlobals::stage_flags), 1u) << "not walking";
     EXPECT_EQ(get(kHeader, ProbeHeader::contact_routine_a), game::address_of<trail_pacer_touch_player>());
     EXPECT_EQ(get(kHeader, ProbeHeader::contact_routine), game::address_of<trail_pacer_touch>());
     EXPECT_EQ(get(kPacer, GameObject::motion_routine), game::address_of<object_motion_default>());
@@ -343,14 +343,14 @@ TEST_P(TrailPacerTest, MessagesThrowHoldOrSendItWalking) {
         put(kHeader, ProbeHeader::primary, 0u);
         put(kHeader, ProbeHeader::contact_routine, 0u);
         put(kProbes, ObjProbeSet::landings, uint8_t{4});
-        put(G, GameGlobals::slot_mask, 0u);
+        put(G, GameGlobals::stage_flags, 0u);
         steps(5, 30);
         caller.call(trail_pacer_message, kPacer, 0x100u | c.code);
         EXPECT_EQ(get(kPacer, GameObject::sub_state), c.sub_after);
         EXPECT_EQ(get(kPacer, GameObject::state_routine), kRoutine + 0x10 * c.sub_after);
         EXPECT_EQ(get(kPacer, GameObject::mode), c.mode_after);
         EXPECT_EQ(get(kHeader, ProbeHeader::kind_bits), c.kind_bits);
-        EXPECT_EQ(get(G, GameGlobals::slot_mask), c.walk_bit);
+        EXPECT_EQ(get(G, GameGlobals::stage_flags), c.walk_bit);
         EXPECT_EQ(pose(), c.pose_after);
         const bool thrown = c.sub_after == Data::kThrown;
         EXPECT_EQ(get(kHeader, ProbeHeader::primary), thrown ? game::address_of<probe_and_standard_step>() : 0u);

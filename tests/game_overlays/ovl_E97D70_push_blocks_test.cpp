@@ -237,12 +237,12 @@ TEST_P(PushBlocksTest, BlockInitSetsItUpIdleOrGoesWithoutWork) {
     EXPECT_EQ(get(kObj, GameObject::mode), 1);
     EXPECT_EQ(get(kObj, GameObject::sub_state), Data::kIdle);
     EXPECT_EQ(get(kObj, GameObject::state_routine), routine_of(Data::kIdle));
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 0) << "motion descriptor 0 of sub-state 0";
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 0) << "motion descriptor 0 of sub-state 0";
 
     caller.call(push_block_set_state, kObj, 1u, uint32_t{Data::kHeld}, 1u);
     EXPECT_EQ(get(kObj, GameObject::state_routine), routine_of(Data::kHeld));
     EXPECT_EQ(get(kObj, GameObject::motion_index), 1);
-    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 31);
+    EXPECT_EQ(get(kObj, GameObject::entry_variant), 31);
 
     work->returns(0);
     make_block(Data::kPlainBlock);
@@ -460,8 +460,8 @@ TEST_P(PushBlocksTest, RiddenDownItSquashesThenBreaksIntoSixShardsWithItsContent
 
 TEST_P(PushBlocksTest, EachKindGivesItsContentAndEmptyHooksAreSkipped) {
     const uint32_t g = GameGlobals::kAddress;
-    put(g, GameGlobals::trigger_pause, uint8_t{1});
-    put(g, GameGlobals::trigger_bit_index, uint8_t{2});
+    put(g, GameGlobals::stage_slot, uint8_t{1});
+    put(g, GameGlobals::stage_sub_slot, uint8_t{2});
     mem().write<uint16_t>(0x800A630C + 12, 0x41FD);
     struct Case {
         uint16_t kind;
@@ -951,7 +951,7 @@ TEST_P(PushBlocksTest, ThePartsFollowTheSlotByPoseAndTheMarkerSitsBesideIt) {
     put(entry, game::ObjStateEntry::start_routine, kHook);
     put(entry, game::ObjStateEntry::frame_ids, kVectors + 0x40);
     mem().write<uint16_t>(kVectors + 0x42, 0x0207);
-    put(part, GameObject::state_entry_index, 0);
+    put(part, GameObject::entry_variant, 0);
     put(part, GameObject::frame_id, uint16_t{1});
     caller.call(push_block_slot_part_init, part);
     EXPECT_EQ(get(GameObject::step_block.at(part), game::ObjStepBlock::chain), entry);

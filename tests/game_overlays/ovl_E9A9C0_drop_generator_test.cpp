@@ -214,7 +214,7 @@ TEST_P(DropGeneratorTest, ANewDropIsListedBoundAndHangs) {
     caller.call(drop_generator_drop_set_state, kDrop, 1u, uint32_t{Data::kFalling}, 1u);
     EXPECT_EQ(get(kDrop, GameObject::state_routine), kRoutine + 0x10);
     EXPECT_EQ(get(kDrop, GameObject::motion_index), 1);
-    EXPECT_EQ(get(kDrop, GameObject::state_entry_index), 7);
+    EXPECT_EQ(get(kDrop, GameObject::entry_variant), 7);
     EXPECT_EQ(get(kDrop, GameObject::frame_id), 0);
 
     create->returns(0);

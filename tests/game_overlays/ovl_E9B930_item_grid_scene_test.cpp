@@ -82,8 +82,8 @@ protected:
 
 TEST_P(ItemGridScene, ItBuildsItsScreenShowsTheHeldItemsAndGivesItsTextsBack) {
     put(GameGlobals::save_area.at(GameGlobals::kAddress), game::SaveArea::progress_flags, 0x000021u);
-    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, uint8_t{1});
-    put(GameGlobals::kAddress, GameGlobals::trigger_pause, uint8_t{1});
+    put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, uint8_t{1});
+    put(GameGlobals::kAddress, GameGlobals::stage_slot, uint8_t{1});
     const uint32_t screen = place(kScreenKind, 0.0f, 0.0f);
     step();
     ASSERT_TRUE(live(screen));
@@ -96,7 +96,7 @@ TEST_P(ItemGridScene, ItBuildsItsScreenShowsTheHeldItemsAndGivesItsTextsBack) {
     }
     EXPECT_EQ(get(get(w, Work::info_a), GameObject::kind_code), Data::kInfoKindA);
     EXPECT_EQ(record<Work>(w).get_all(Work::cells), cells);
-    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_block), 1u);
+    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::record_mode), 1u);
     // Of the cells' blocks, only those of cells 0 and 5 are read into.
     std::vector<std::pair<uint32_t, uint32_t>> into_cells;
     const std::vector<uint32_t> blocks = record<Work>(w).get_all(Work::texts);

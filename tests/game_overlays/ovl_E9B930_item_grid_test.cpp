@@ -108,11 +108,11 @@ TEST_P(ItemGridTest, InitHoldsTheInputOffBuildsAndWaitsForItsFirstFrame) {
     EXPECT_EQ(call_u32(item_grid_entry, 0x80310000u), game::address_of<item_grid_init>());
     const uint32_t g = GameGlobals::kAddress;
     put(g, GameGlobals::freeze_level, uint8_t{0});
-    put(g, GameGlobals::trigger_block, 0u);
+    put(g, GameGlobals::record_mode, 0u);
     put(game::ObjectRun::change_flag, uint8_t{0});
     caller.call(item_grid_init, kScreen);
     EXPECT_EQ(get(g, GameGlobals::freeze_level), 1);
-    EXPECT_EQ(get(g, GameGlobals::trigger_block), 1u) << "no game state flags while it exists";
+    EXPECT_EQ(get(g, GameGlobals::record_mode), 1u) << "no game state flags while it exists";
     EXPECT_EQ(work->last_call().arg(1), Work::kSize);
     EXPECT_EQ(get(kScreen, GameObject::work_release), game::address_of<item_grid_release_texts>());
     EXPECT_EQ(get(kScreen, GameObject::hidden), 1);
@@ -125,17 +125,17 @@ TEST_P(ItemGridTest, InitHoldsTheInputOffBuildsAndWaitsForItsFirstFrame) {
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
 
     work->returns(0);
-    put(g, GameGlobals::trigger_block, 0u);
+    put(g, GameGlobals::record_mode, 0u);
     caller.call(item_grid_init, kScreen);
     EXPECT_EQ(destroy->last_call().arg(0), kScreen);
     EXPECT_EQ(create->call_count(), 3u) << "nothing built";
-    EXPECT_EQ(get(g, GameGlobals::trigger_block), 0u);
+    EXPECT_EQ(get(g, GameGlobals::record_mode), 0u);
 }
 
 TEST_P(ItemGridTest, TheBuildMakesEveryObjectOfTheScreen) {
     const uint32_t g = GameGlobals::kAddress;
-    put(g, GameGlobals::trigger_bit_index, uint8_t{2});
-    put(g, GameGlobals::trigger_pause, uint8_t{5});
+    put(g, GameGlobals::stage_sub_slot, uint8_t{2});
+    put(g, GameGlobals::stage_slot, uint8_t{5});
     build();
     ASSERT_EQ(create->call_count(), 3u);
     EXPECT_EQ(create->calls()[0].arg(0), Data::kFrameId);

@@ -164,7 +164,7 @@ TEST_P(JointedHopperTest, TheSetUpTakesTheCompanionMakesTwoSegmentsAndStartsInTh
     EXPECT_EQ(get(kBody, GameObject::sub_state), Data::kStartAir);
     EXPECT_EQ(get(kBody, GameObject::state_routine), kRoutine + 0x40);
     EXPECT_EQ(get(kBody, GameObject::motion_index), 0);
-    EXPECT_EQ(get(kBody, GameObject::state_entry_index), 40);
+    EXPECT_EQ(get(kBody, GameObject::entry_variant), 40);
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
 }
 
@@ -242,7 +242,7 @@ TEST_P(JointedHopperTest, TheSegmentsTakeTheirPoseRecordMirroredWithTheBody) {
         EXPECT_EQ(get(kSegA, GameObject::local_rot[2]), 30.0f * c.d);
         EXPECT_EQ(get(kSegA, GameObject::motion_index), c.facing_a);
         EXPECT_EQ(get(kSegB, GameObject::motion_index), c.facing_b);
-        EXPECT_EQ(get(kSegA, GameObject::state_entry_index), 10 * 0 + c.facing_a) << "the segment's sub-state 0";
+        EXPECT_EQ(get(kSegA, GameObject::entry_variant), 10 * 0 + c.facing_a) << "the segment's sub-state 0";
         EXPECT_EQ(get(kSegA, GameObject::frame_id), 1);
         EXPECT_EQ(get(kSegA, GameObject::hidden), 0);
         EXPECT_EQ(get(kSegB, GameObject::hidden), 1);
@@ -444,7 +444,7 @@ TEST_P(JointedHopperTest, OnlyTheBodysStateChangesRestartAndReposeItsAnimation) 
     EXPECT_EQ(get(kWork, Work::frame), 0);
     EXPECT_EQ(get(kWork, Work::tick), 0);
     EXPECT_EQ(get(kBody, GameObject::state_routine), kRoutine + 0x20);
-    EXPECT_EQ(get(kBody, GameObject::state_entry_index), 21);
+    EXPECT_EQ(get(kBody, GameObject::entry_variant), 21);
     EXPECT_EQ(mirror->call_count(), 2u) << "posed at each change";
     put(kWork, Work::frame, 2);
     caller.call(jointed_hopper_set_state, kBody, 1u, uint32_t{Data::kSegmentSubState}, 0u);

@@ -100,9 +100,9 @@ TEST_P(WobblingPiecesTest, EntrySetsThePoolUpOnceAndAnswersByKind) {
                           {D::kNumberedKind, game::address_of<wobbling_pieces_wobbler_init>(), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        put(GameGlobals::kAddress, GameGlobals::release_hook, 0x12345678u);
+        put(GameGlobals::kAddress, GameGlobals::scene_end_spawn_hook, 0x12345678u);
         EXPECT_EQ(entry(c.kind), c.init);
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::release_hook),
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::scene_end_spawn_hook),
                   c.hook ? game::address_of<wobbling_pieces_numbered_create>() : 0x12345678u);
     }
     ASSERT_EQ(pool.call_count(), 1u);

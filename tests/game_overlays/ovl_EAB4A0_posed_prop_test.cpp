@@ -87,8 +87,8 @@ TEST_P(PosedPropTest, LoweredLessInTheStageSlotsWithLessRoom) {
     const std::vector<Row> rows = {{5, 0, -5.0f}, {5, 3, -5.0f}, {0, 3, -5.0f},
                                    {0, 2, -8.0f}, {1, 3, -8.0f}, {4, 0, -8.0f}};
     for (const Row& r : rows) {
-        put(GameGlobals::kAddress, GameGlobals::trigger_pause, r.slot);
-        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, r.sub_slot);
+        put(GameGlobals::kAddress, GameGlobals::stage_slot, r.slot);
+        put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, r.sub_slot);
         for (uint16_t kind : {uint16_t{0x46FB}, uint16_t{0x46FE}}) {
             init(kind);
             EXPECT_EQ(get(kObject, GameObject::local_pos[1]), kY + r.drop)

@@ -73,10 +73,10 @@ protected:
         for (uint32_t s = 0; s < 48; s++) wr<uint32_t>(rdram(), kSlots + 4 * s, 0u);
         put(G, GameGlobals::freeze_level, uint8_t{0});
         put(G, GameGlobals::transition_end, uint8_t{1});
-        put(G, GameGlobals::trigger_block, 0u);
+        put(G, GameGlobals::record_mode, 0u);
         put(SaveArea::kAddress, SaveArea::option_word, 0u);
         for (uint32_t i = 0; i < 5; i++) put(G, GameGlobals::tallies[i], 0);
-        put(G, GameGlobals::slot_mask, 0u);
+        put(G, GameGlobals::stage_flags, 0u);
         player = &replace<player_find>("player").returns(0x80302000);
         paint = &replace<text_window_glyph_paint>("glyph").does([this](uint8_t*, zadove_context* ctx) {
             glyphs.push_back(
@@ -147,7 +147,7 @@ TEST_P(PauseBoardTest, DigitsBlankLeadingZerosAndTheTotalStopsAt9999) {
     for (const Total& t : {Total{{1, 2, 3, 4, 5}, 0x105, 1 + 2 + 4 + 100 * (3 + 5 + 2)},
                            Total{{0, 0, 0, 0, 0}, 0xFF, 800}, Total{{9000, 900, 90, 9, 9}, 0xFF, 9999}}) {
         for (uint32_t i = 0; i < 5; i++) put(G, GameGlobals::tallies[i], t.tallies[i]);
-        put(G, GameGlobals::slot_mask, t.flags);
+        put(G, GameGlobals::stage_flags, t.flags);
         EXPECT_EQ(call_u32(pause_board_score), t.total);
     }
 }
@@ -170,8 +170,8 @@ TEST_P(PauseBoardTest, TextsRunByTheirWidthsToTheirEndOrTheirLimit) {
 
 TEST_P(PauseBoardTest, NameLinesDropLeadingBlanksAndFrameTheAreaName) {
     put(kWork, Work::name_panel, kPanel);
-    put(G, GameGlobals::trigger_pause, uint8_t{2});
-    put(G, GameGlobals::trigger_bit_index, uint8_t{1});
+    put(G, GameGlobals::stage_slot, uint8_t{2});
+    put(G, GameGlobals::stage_sub_slot, uint8_t{1});
     // The ROM: the area's header names text A, the sub-area's (row 9) text B.
     std::vector<uint32_t> asked;
     replace<routine_call_three>("rom read").does([&](uint8_t* rdram, zadove_context* ctx) {
@@ -209,7 +209,7 @@ TEST_P(PauseBoardTest, ChildrenAreMadeForThePlayModeAndPanelsNotHadAreSkipped) {
     FakeFunction& alloc = replace<object_work_alloc>("work").returns(kWork);
     for (const uint32_t mode : {0u, 1u}) {
         SCOPED_TRACE(mode);
-        put(G, GameGlobals::trigger_block, mode);
+        put(G, GameGlobals::record_mode, mode);
         made = 0;
         panels = 0;
         const size_t creates = create.call_count(), windows = window.call_count();
@@ -300,7 +300,7 @@ TEST_P(PauseBoardTest, StartOpensTheBoardOnlyInARunningGame) {
     EXPECT_EQ(pause.call_count(), 0u);
 
     put(kPad, PadState::pressed, Data::kStart);
-    put(G, GameGlobals::trigger_block, 2u);
+    put(G, GameGlobals::record_mode, 2u);
     caller.call(pause_board_state_closed, kBoard);
     EXPECT_EQ(pause.call_count(), 0u) << "no such play mode";
 
@@ -311,7 +311,7 @@ TEST_P(PauseBoardTest, StartOpensTheBoardOnlyInARunningGame) {
     for (const Writers& t : table) {
         SCOPED_TRACE(testing::Message() << t.mode << " " << t.layout);
         ran.clear();
-        put(G, GameGlobals::trigger_block, t.mode);
+        put(G, GameGlobals::record_mode, t.mode);
         put(SaveArea::kAddress, SaveArea::option_word, 0x30000000u | t.layout << 26);
         put(G, GameGlobals::freeze_level, uint8_t{0});
         put(kBoard, GameObject::mode, uint8_t{1});
@@ -329,7 +329,7 @@ TEST_P(PauseBoardTest, StartOpensTheBoardOnlyInARunningGame) {
     // The marks shown by their count; the history object by the stage.
     const uint32_t history = child(11);
     find.returns(history);
-    put(G, GameGlobals::trigger_block, 0u);
+    put(G, GameGlobals::record_mode, 0u);
     put(SaveArea::kAddress, SaveArea::option_word, 0u);
     struct Shown {
         int32_t marks;

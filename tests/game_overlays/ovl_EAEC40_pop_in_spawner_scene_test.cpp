@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_P(PopInSpawnerScene, ChildrenPopInGrowAndAreReplacedWithinTheBudget) {
-    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, uint8_t{3});
+    put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, uint8_t{3});
     const uint32_t spawner = place(kSpawnerKind, 200.0f, 100.0f);
     step();
     ASSERT_TRUE(live(spawner));

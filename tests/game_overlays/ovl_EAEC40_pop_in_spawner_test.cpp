@@ -86,7 +86,7 @@ TEST_P(PopInSpawnerTest, SetUpGivesBudgetsBySubArea) {
         SCOPED_TRACE(int{sub_area});
         put(kSpawner, GameObject::work, 0u);
         put(kSpawner, GameObject::offscreen_routine, 0x80001234u);
-        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, sub_area);
+        put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, sub_area);
         put(game::ObjectRun::change_flag, 0);
         init();
         for (uint32_t i = 0; i < D::kSlots; i++) {
@@ -148,7 +148,7 @@ TEST_P(PopInSpawnerTest, TriesSlotOneFirstOnTheThirtiethFrame) {
 }
 
 TEST_P(PopInSpawnerTest, FailedRequestsSpendTheBudgetToEightInSubAreaThree) {
-    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, uint8_t{3});
+    put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, uint8_t{3});
     init();
     for (int i = 0; i < 20; i++) caller.call(pop_in_spawner_spawn_step, kSpawner);
     std::vector<uint32_t> slots;

@@ -56,13 +56,13 @@ protected:
 };
 
 TEST_P(PrizeRevealScene, APrizeIsRecordedShownAndTheRevealSkippedToItsEnd) {
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, 0x3Bu);  // only prize 2 left
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, 0x3Bu);  // only prize 2 left
     const uint32_t before = heap_free();
     const uint32_t body = place(D::kBodyKind, 0.0f, 0.0f);
     step(2);
     ASSERT_TRUE(live(body));
-    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::slot_mask), 0x3Fu);
-    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::arriving_figure), 3);
+    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_flags), 0x3Fu);
+    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::won_prize), 3);
     const std::vector<uint32_t> parts = children(body);
     ASSERT_EQ(parts.size(), 3u) << "two parts and the cover";
     EXPECT_EQ(objects_of_kind(D::kHummerKind).size(), 1u);

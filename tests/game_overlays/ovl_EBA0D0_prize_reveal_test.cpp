@@ -92,7 +92,7 @@ protected:
         wr<uint16_t>(rdram(), 0x80304000, kind);
         return static_cast<uint32_t>(caller.call_addr(base, 0x80304000u));
     }
-    uint32_t flags() const { return get(GameGlobals::kAddress, GameGlobals::slot_mask); }
+    uint32_t flags() const { return get(GameGlobals::kAddress, GameGlobals::stage_flags); }
     void revealing() {
         put(kBody, GameObject::work, kWork);
         put(kWork, Work::parts[0], kPartA);
@@ -127,18 +127,18 @@ TEST_P(PrizeRevealTest, APrizeNotHeldIsPickedAndRecorded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.flags);
-        put(GameGlobals::kAddress, GameGlobals::slot_mask, c.flags);
+        put(GameGlobals::kAddress, GameGlobals::stage_flags, c.flags);
         random->returns(c.random);
         const size_t draws = random->call_count();
         EXPECT_EQ(call_u32(prize_reveal_grant), c.prize);
         EXPECT_EQ(random->call_count() - draws, c.draws);
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::arriving_figure), static_cast<int32_t>(c.prize + 1));
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::won_prize), static_cast<int32_t>(c.prize + 1));
         EXPECT_EQ(flags(), c.after);
     }
 }
 
 TEST_P(PrizeRevealTest, TheBodyStartsWithItsPartsThePictureAndTheCover) {
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, 0x3Bu);  // prize 2 left
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, 0x3Bu);  // prize 2 left
     caller.call_addr(entry(Data::kBodyKind), kBody);
     EXPECT_EQ(get(kBody, GameObject::local_scale[0]), 0.25f);
     EXPECT_EQ(get(kBody, GameObject::local_pos[0]), 220.0f);
@@ -193,7 +193,7 @@ TEST_P(PrizeRevealTest, WithoutWorkOrAPartTheBodyIsDestroyed) {
 }
 
 TEST_P(PrizeRevealTest, WithEveryPrizeHeldThereIsNoPicture) {
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, 0x3Fu);
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, 0x3Fu);
     caller.call(prize_reveal_init, kBody);
     EXPECT_EQ(palette->call_count(), 0u);
     EXPECT_EQ(get(kWork, Work::parts[0]), kPartA);

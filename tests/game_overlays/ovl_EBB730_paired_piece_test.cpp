@@ -59,8 +59,8 @@ TEST_P(PairedPieceTest, InitMakesBothPiecesAndSetsItsHeightByTheStageSlot) {
         float offset;
     } rows[] = {{0, 3, -8.0f}, {2, 2, -8.0f}, {4, 1, -8.0f}, {5, 7, -3.0f}, {0, 2, -4.0f}, {4, 2, -4.0f}};
     for (const auto& row : rows) {
-        put(G, GameGlobals::trigger_pause, row.slot);
-        put(G, GameGlobals::trigger_bit_index, row.sub);
+        put(G, GameGlobals::stage_slot, row.slot);
+        put(G, GameGlobals::stage_sub_slot, row.sub);
         put(kBody, GameObject::local_pos[0], 30.0f);
         put(kBody, GameObject::local_pos[1], 100.0f);
         ids.clear(), zs.clear();

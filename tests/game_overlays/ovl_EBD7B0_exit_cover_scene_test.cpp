@@ -51,7 +51,7 @@ TEST_P(ExitCoverScene, RidesOnTheCameraAndFadesInOnceArmed) {
     step(5);
     EXPECT_EQ(get(cover, GameObject::mode), D::kWaitMode);
 
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, D::kArmedBit);
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, D::kArmedBit);
     step();
     EXPECT_EQ(get(cover, GameObject::mode), D::kFadeMode);
     EXPECT_EQ(get(fader, GameObject::hidden), 0);

@@ -74,18 +74,18 @@ TEST_P(ExitCoverTest, InitHangsAClearHiddenFaderInFrontAndWaits) {
 TEST_P(ExitCoverTest, WaitsOnTheCameraUntilArmedThenFadesToTheNextState) {
     FakeFunction& find = replace<player_find>("player").returns(0);
     FakeFunction& request = replace<game_state_change_request>("request");
-    put(G, GameGlobals::slot_mask, D::kArmedBit);
+    put(G, GameGlobals::stage_flags, D::kArmedBit);
     put(kCover, GameObject::mode, D::kWaitMode);
     caller.call(exit_cover_wait, kCover);
     EXPECT_EQ(get(kCover, GameObject::local_pos[0]), 160.0f);
     EXPECT_EQ(get(kCover, GameObject::local_pos[1]), 120.0f);
     EXPECT_EQ(get(kCover, GameObject::mode), D::kWaitMode) << "no player";
     find.returns(kPlayer);
-    put(G, GameGlobals::slot_mask, 0u);
+    put(G, GameGlobals::stage_flags, 0u);
     caller.call(exit_cover_wait, kCover);
     EXPECT_EQ(get(kCover, GameObject::mode), D::kWaitMode) << "not armed";
     EXPECT_EQ(get(kFader, GameObject::hidden), 1);
-    put(G, GameGlobals::slot_mask, D::kArmedBit);
+    put(G, GameGlobals::stage_flags, D::kArmedBit);
     caller.call(exit_cover_wait, kCover);
     EXPECT_EQ(get(kCover, GameObject::mode), D::kFadeMode);
     EXPECT_EQ(get(kFaderGfx, game::ObjGfx::prim_colour[3]), 2);

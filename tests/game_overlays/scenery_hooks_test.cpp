@@ -97,12 +97,12 @@ TEST_P(HookTest, LaneZeroSelectorsPickTheirEntryByVariantOptionAndCondition) {
 TEST_P(HookTest, LaneElevenPartsSwitchAndTwoOfThemWaitForTheirStageFlag) {
     load(0xC04E60, 0x804A4C10);
     work(StageCtlWork::lane11_range_flags[4], 1);
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, 0xBFu);
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, 0xBFu);
     EXPECT_EQ(draw(0x804A4FD4, 3), Commands{});
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, 0x40u);
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, 0x40u);
     EXPECT_EQ(draw(0x804A4FD4, 3), call_of(18));
     work(StageCtlWork::lane11_range_flags[0], 5);
-    put(GameGlobals::kAddress, GameGlobals::slot_mask, 0x80u);
+    put(GameGlobals::kAddress, GameGlobals::stage_flags, 0x80u);
     EXPECT_EQ(draw(0x804A51D4, 3), call_of(15));
     EXPECT_EQ(draw(0x804A5164, 3), call_of(3));
     work(StageCtlWork::lane11_range_flags[1], -1);

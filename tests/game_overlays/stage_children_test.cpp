@@ -170,7 +170,7 @@ TEST_P(StageChildrenTest, CompanionSettingsReachTheirChildByKind) {
 TEST_P(StageChildrenTest, TheDelayBringsTheLanesCompanionsInOnceAfterFiftyFrames) {
     constexpr uint32_t kWork = 0x80500000;
     put(kObject, GameObject::work, kWork);
-    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 3);  // StageSubSlot
+    put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, 3);
     for (uint32_t i = 0; i < 3; i++) mem().write<float>(at(StageCtlOverlay::companion_floats) + 4 * i, 1.5f + i);
     // The spawners stand in: each leaves its holder as the controller's child.
     uint32_t slot = 0;

@@ -131,10 +131,10 @@ TEST_P(StageStartupTest, EachStartUpEndsInItsSubStateOfRowOne) {
 
 TEST_P(StageStartupTest, TheMenuStartUpRestoresTheLastChosenEntry) {
     put(GameGlobals::kAddress, GameGlobals::last_menu_entry, 3);
-    put(GameGlobals::kAddress, GameGlobals::trigger_pause, 4);  // StageSlot, cleared by the reset
+    put(GameGlobals::kAddress, GameGlobals::stage_slot, 4);  // cleared by the reset
     start(0x1, 2);
     EXPECT_EQ(get(work(), StageCtlWork::menu_entry), 3);
-    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_pause), 0);
+    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_slot), 0);
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::open_menu_entries), 3);
     EXPECT_EQ(get(work(), StageCtlWork::fade_counter), 0.0f) << "the mode-2 path leaves the fade to its set-up";
 }

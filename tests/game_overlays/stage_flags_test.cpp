@@ -13,7 +13,7 @@ namespace {
 class StageFlagsTest : public StageControllerTest {
 protected:
     static constexpr uint32_t G = GameGlobals::kAddress;
-    uint32_t flags() { return get(G, GameGlobals::slot_mask); }
+    uint32_t flags() { return get(G, GameGlobals::stage_flags); }
 };
 
 TEST_P(StageFlagsTest, StageFlagsComeFromTheOptionWordAndTheParameters) {
@@ -44,7 +44,7 @@ TEST_P(StageFlagsTest, StageFlagsComeFromTheOptionWordAndTheParameters) {
         EXPECT_EQ(get(G, GameGlobals::drop_kind), c.two_bits);
         EXPECT_EQ(get(G, GameGlobals::stage_flags_ready), c.ready);
     }
-    put(G, GameGlobals::slot_mask, 0xFFFFFFFFu);
+    put(G, GameGlobals::stage_flags, 0xFFFFFFFFu);
     caller.call(stage_controller_clear_option_flags);
     EXPECT_EQ(flags(), 0xFFFE0F3Fu);
     put(G, GameGlobals::one_shot_flags[1], 1);

@@ -75,8 +75,8 @@ TEST_P(MenuPageTest, StartOrATakesTheEntryAndRecordsPageAndEntry) {
         put(kMenu, StageMenuRecord::cursor, 2);
         press(button);
         page();
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_pause), kPage);  // StageSlot
-        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_bit_index), 2);  // StageSubSlot
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_slot), kPage);
+        EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_sub_slot), 2);
         EXPECT_EQ(neighbour("menu_choice").last_call().arg(1), 10 * kPage + 2);
         EXPECT_EQ(neighbour("menu_choice").last_call().arg(2), kMenu);
         EXPECT_EQ(work(StageCtlWork::exit_lane_step), static_cast<int32_t>(0x50 + kPage));

@@ -32,7 +32,7 @@ protected:
         put(kObject, GameObject::work, kWork);
         // Marks T0-T8, and the four of lane 7's first ladder.
         const float marks[9] = {700.0f, 640.0f, 630.0f, 620.0f, 500.0f, 700.0f, 640.0f, 500.0f, 420.0f};
-        for (uint32_t i = 0; i < 9; i++) mem().write<float>(base + StageCtlOverlay::cue_thresholds + 4 * i, marks[i]);
+        for (uint32_t i = 0; i < 9; i++) mem().write<float>(base + StageCtlOverlay::music_cue_marks + 4 * i, marks[i]);
         const float first_marks[4] = {590.0f, 570.0f, 550.0f, 530.0f};
         for (uint32_t i = 0; i < 4; i++)
             mem().write<float>(base + StageCtlOverlay::lane7_first_marks + 4 * i, first_marks[i]);

@@ -22,8 +22,8 @@ protected:
         }
     }
     void stage_slot(uint8_t slot, uint8_t sub_slot = 0) {
-        put(GameGlobals::kAddress, GameGlobals::trigger_pause, slot);
-        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, sub_slot);
+        put(GameGlobals::kAddress, GameGlobals::stage_slot, slot);
+        put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, sub_slot);
     }
     std::vector<zadove::test::FakeFunction*> steps, hooks;
 };

@@ -10,7 +10,7 @@ namespace {
 
 class SavedStageTest : public StageStepsTest {
 protected:
-    void slot(uint8_t s) { put(GameGlobals::kAddress, GameGlobals::trigger_pause, s); }
+    void slot(uint8_t s) { put(GameGlobals::kAddress, GameGlobals::stage_slot, s); }
 };
 
 TEST_P(SavedStageTest, TheProgressWordIsUnpackedOnlyWhenItNamesAStage) {
@@ -28,7 +28,7 @@ TEST_P(SavedStageTest, TheProgressWordIsUnpackedOnlyWhenItNamesAStage) {
     const uint8_t results[5] = {1, 2, 3, 0, 1};
     for (uint32_t i = 0; i < 5; i++)
         EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_results[i]), results[i]) << i;
-    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::trigger_pause), 5);
+    EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::stage_slot), 5);
     EXPECT_EQ(get(GameGlobals::kAddress, GameGlobals::open_menu_entries), 2);
 }
 

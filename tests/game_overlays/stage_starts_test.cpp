@@ -32,8 +32,8 @@ protected:
 TEST_P(StageStartsTest, ModeOneBeginsTheChosenStageAtItsLaterStepWithTheEntrysCue) {
     for (uint32_t k = 0; k < 12; k++)
         mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 0x30 * 2 + 4 * k, 1.0f + k);
-    put(GameGlobals::kAddress, GameGlobals::trigger_pause, 2);
-    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 1);
+    put(GameGlobals::kAddress, GameGlobals::stage_slot, 2);
+    put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, 1);
     const uint32_t record = StageCtlWork::lane_record(kWork, 3);
     for (uint32_t i = 0; i < 10; i++) mem().write<uint32_t>(record + 4 * i, 9);
     put(SaveArea::kAddress, SaveArea::option_word, 0u);
@@ -63,11 +63,11 @@ TEST_P(StageStartsTest, ModeOneBeginsTheChosenStageAtItsLaterStepWithTheEntrysCu
     caller.call(stage_controller_mode_1_dispatch, kObject);
     EXPECT_EQ(as_float(cue->last_call().arg(5)), 10.0f);
     EXPECT_EQ(as_float(cue->last_call().arg(6)), 10.0f);
-    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 4);
+    put(GameGlobals::kAddress, GameGlobals::stage_sub_slot, 4);
     caller.call(stage_controller_mode_1_dispatch, kObject);
     EXPECT_EQ(cue->call_count(), 2u);
     steps.clear();
-    put(GameGlobals::kAddress, GameGlobals::trigger_pause, 6);
+    put(GameGlobals::kAddress, GameGlobals::stage_slot, 6);
     caller.call(stage_controller_mode_1_dispatch, kObject);
     EXPECT_TRUE(steps.empty());
 }
@@ -77,7 +77,7 @@ TEST_P(StageStartsTest, ModeThreeTakesTheStagesDataIntoUseAndRunsItsHook) {
     mem().write<uint32_t>(at(StageCtlOverlay::slot_hook_table) + 4 * 5, hook.addr());
     for (auto [slot, lane, step] : std::vector<std::tuple<uint8_t, int32_t, uint32_t>>{{3, 4, 10}, {255, 1, 1}}) {
         steps.clear();
-        put(GameGlobals::kAddress, GameGlobals::trigger_pause, slot);
+        put(GameGlobals::kAddress, GameGlobals::stage_slot, slot);
         caller.call(stage_controller_mode_3_dispatch, kObject);
         EXPECT_EQ(get(kWork, StageCtlWork::current_lane), lane) << int(slot);
         EXPECT_EQ(steps, (std::vector<uint32_t>{step}));

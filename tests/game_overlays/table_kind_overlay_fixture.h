@@ -40,7 +40,7 @@ protected:
     // Motion n of a sub-state's list names state entry `entry` and pose `pose`.
     void motion(uint32_t sub, uint32_t n, int32_t entry, int32_t pose) {
         const uint32_t d = motion_list(sub) + MotionDescriptor::kSize * n;
-        put(d, MotionDescriptor::state_entry_index, entry);
+        put(d, MotionDescriptor::entry_variant, entry);
         put(d, MotionDescriptor::pose, pose);
     }
     uint32_t entry(uint32_t sub, uint32_t n) const { return entry_list(sub) + ObjStateEntry::kSize * n; }
@@ -64,7 +64,7 @@ protected:
         EXPECT_EQ(get(kObject, GameObject::sub_state), sub);
         EXPECT_EQ(get(kObject, GameObject::state_routine), routine);
         EXPECT_EQ(get(kObject, GameObject::motion_index), motion);
-        EXPECT_EQ(get(kObject, GameObject::state_entry_index), entry_index);
+        EXPECT_EQ(get(kObject, GameObject::entry_variant), entry_index);
         EXPECT_EQ(get(kObject, GameObject::pose), pose);
         EXPECT_EQ(velocity_x_bits(), 0u) << "a negative zero of the speed is made positive";
         EXPECT_EQ(chain(), entry(sub, static_cast<uint32_t>(entry_index)));

@@ -33,13 +33,13 @@ protected:
     void dirty_stage_words() {
         put(G, GameGlobals::platform_spawn_hook, 7);
         put(G, GameGlobals::last_pickup_category, 0);
-        put(G, GameGlobals::slot_mask, 0xFFFFFFFFu);
+        put(G, GameGlobals::stage_flags, 0xFFFFFFFFu);
         put(G, GameGlobals::stage_words[0], 3);
         mem().write<uint32_t>(GameGlobals::pickup_history.at(G, 0x40), 0x12345678);
     }
     bool reset_ran() {
         return get(G, GameGlobals::platform_spawn_hook) == 0 && get(G, GameGlobals::last_pickup_category) == 5 &&
-               get(G, GameGlobals::slot_mask) == 0xFFFFF1FFu;
+               get(G, GameGlobals::stage_flags) == 0xFFFFF1FFu;
     }
 };
 

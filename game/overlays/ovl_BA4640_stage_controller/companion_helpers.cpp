@@ -145,7 +145,7 @@ GAME_FUNC(0x80450220, 0xEC, stage_controller_scene_delay_step) {
             f.set(work, StageCtlWork::display_flag_b, 1);
             break;
     }
-    f.set(work, StageCtlWork::sub_slot_copy, f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index));
+    f.set(work, StageCtlWork::sub_slot_copy, f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot));
 }
 
 GAME_FUNC(0x8045030C, 0x44, stage_controller_set_mark_sub_state) {

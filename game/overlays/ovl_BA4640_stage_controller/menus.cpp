@@ -45,8 +45,8 @@ void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
             if (code >= 0) {
                 f.call<stage_controller_sound_page_choose>();
                 f.call<stage_controller_rumble_page_choose>();
-                f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, page);        // StageSlot
-                f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, cursor);  // StageSubSlot
+                f.set(GameGlobals::kAddress, GameGlobals::stage_slot, page);
+                f.set(GameGlobals::kAddress, GameGlobals::stage_sub_slot, cursor);
                 f.call<stage_controller_page_entry_chosen>(object, static_cast<uint32_t>(code) & 0xFF, menu);
                 f.set(work, StageCtlWork::exit_lane_step,
                       f.rd<int32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * page));

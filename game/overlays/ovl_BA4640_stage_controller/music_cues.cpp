@@ -24,7 +24,9 @@ constexpr uint32_t kLowZoneFlag = 6;  // lane 8: set before the first cue, clear
 bool second_ladder(const Frame& f) {
     return ((f.get(GameGlobals::save_area.at(GameGlobals::kAddress), SaveArea::option_word) >> 26) & 3) != 0;
 }
-float mark(const Frame& f, uint32_t i) { return f.rd<float>(overlay_base() + StageCtlOverlay::cue_thresholds + 4 * i); }
+float mark(const Frame& f, uint32_t i) {
+    return f.rd<float>(overlay_base() + StageCtlOverlay::music_cue_marks + 4 * i);
+}
 
 // Sets flag n and reports whether it was still clear.
 bool first_time(const Frame& f, uint32_t flags, int32_t n) {

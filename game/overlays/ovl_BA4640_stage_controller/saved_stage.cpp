@@ -35,7 +35,7 @@ GAME_FUNC(0x80453C6C, 0x90, stage_controller_restore_progress) {
     for (uint32_t i = 0; i < 5; i++) {
         f.set(GameGlobals::kAddress, GameGlobals::stage_results[i], w >> (27 - 2 * i) & 3);
     }
-    f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, w >> 16 & 7);
+    f.set(GameGlobals::kAddress, GameGlobals::stage_slot, w >> 16 & 7);
     f.set(GameGlobals::kAddress, GameGlobals::open_menu_entries,
           f.get(SaveArea::kAddress, SaveArea::first_flags) >> 4 & 3);
 }

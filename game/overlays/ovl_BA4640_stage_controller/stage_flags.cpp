@@ -30,7 +30,7 @@ GAME_FUNC(0x8044459C, 0x2A4, stage_controller_derive_stage_flags) {
     uint32_t flags = 0x3F;
     flags = with_bit(with_bit(flags, 6, w >> 29 & 1), 12, w >> 29 & 1);
     flags = with_bit(with_bit(flags, 7, w >> 28 & 1), 13, w >> 28 & 1);
-    f.set(G, GameGlobals::slot_mask, flags);
+    f.set(G, GameGlobals::stage_flags, flags);
     for (uint32_t i = 0; i < 5; i++) f.set(G, GameGlobals::stage_counts[i], 0u);
     const uint32_t packed = f.get(SaveArea::kAddress, SaveArea::second_flags);
     if ((packed >> 16 & 7) == 0) {
@@ -47,20 +47,20 @@ GAME_FUNC(0x8044459C, 0x2A4, stage_controller_derive_stage_flags) {
     const uint32_t options = f.get(SaveArea::kAddress, SaveArea::stage_param_options);
     for (uint32_t bit = 0; bit < 8; bit++) flags = with_bit(flags, bit, options >> kOptionSources[bit] & 1);
     flags = (flags & ~(7u << 14)) | (packed >> 29 & 7) << 14;
-    f.set(G, GameGlobals::slot_mask, flags);
+    f.set(G, GameGlobals::stage_flags, flags);
     f.set(G, GameGlobals::drop_kind, static_cast<int32_t>(options >> 6 & 3));
     f.set(G, GameGlobals::stage_flags_ready, 1u);
 }
 
 GAME_FUNC(0x80444840, 0x50, stage_controller_clear_option_flags) {
     Frame f(rdram, ctx);
-    f.set(G, GameGlobals::slot_mask, f.get(G, GameGlobals::slot_mask) & ~0x1F0C0u);
+    f.set(G, GameGlobals::stage_flags, f.get(G, GameGlobals::stage_flags) & ~0x1F0C0u);
 }
 
 GAME_FUNC(0x80444890, 0x1C, stage_controller_clear_stage_flags) {
     Frame f(rdram, ctx);
     for (uint32_t i = 0; i < 3; i++) f.set(G, GameGlobals::one_shot_flags[i], 0);
-    f.set(G, GameGlobals::slot_mask, 0u);
+    f.set(G, GameGlobals::stage_flags, 0u);
 }
 
 GAME_FUNC(0x804448AC, 0x10, stage_controller_block_quit_on_exit) {

@@ -27,10 +27,10 @@ uint32_t lane_step_of(const Frame& f, int32_t g) {
 // kept elsewhere in the game; one past the six stages would overwrite the
 // grade and the bytes after it, so such a slot records nothing.
 void record_stage_result(const Frame& f) {
-    const uint32_t slot = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);  // StageSlot
+    const uint32_t slot = f.get(GameGlobals::kAddress, GameGlobals::stage_slot);
     if (slot >= kStageResults) return;
     f.set(GameGlobals::kAddress, GameGlobals::stage_results[slot],
-          f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index));  // StageSubSlot
+          f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot));
 }
 
 // Leave the lane asking for lane m, then start routine m + 1.

@@ -42,7 +42,7 @@ void mode1_stage(const Frame& f, int32_t g) {
         f.set(work, StageCtlWork::frame_timer, 0.0f);
         f.call<stage_controller_clear_lane_record>(object, g + 1);
     }
-    const uint32_t v = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);  // StageSubSlot
+    const uint32_t v = f.get(GameGlobals::kAddress, GameGlobals::stage_sub_slot);
     if (v > 3) return;
     // Stage g's block of twelve floats.
     const uint32_t block = overlay_base() + StageCtlOverlay::stage_routine_floats +
@@ -75,7 +75,7 @@ void mode3_stage(const Frame& f, int32_t g) {
 GAME_FUNC(0x80456CE0, 0xB8, stage_controller_mode_1_dispatch) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    switch (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause)) {  // StageSlot
+    switch (f.get(GameGlobals::kAddress, GameGlobals::stage_slot)) {
         case 0:
             f.call<stage_controller_mode_1_stage_0>(object);
             break;
@@ -122,7 +122,7 @@ GAME_FUNC(0x80456C60, 0x80, stage_controller_mode_1_stage_5) {
 GAME_FUNC(0x80455CC0, 0xC8, stage_controller_mode_3_dispatch) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    switch (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause)) {  // StageSlot
+    switch (f.get(GameGlobals::kAddress, GameGlobals::stage_slot)) {
         case 1:
             f.call<stage_controller_mode_3_stage_1>(object);
             break;
@@ -155,7 +155,7 @@ GAME_FUNC(0x80455C48, 0x78, stage_controller_mode_3_stage_5) { mode3_stage(Frame
 // 1 taken as 1, above 5 as 5.
 GAME_FUNC(0x80445D30, 0xC0, stage_controller_start_saved_stage) {
     Frame f(rdram, ctx);
-    const uint32_t slot = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);  // StageSlot
+    const uint32_t slot = f.get(GameGlobals::kAddress, GameGlobals::stage_slot);
     f.call<stage_controller_run_slot_hook>((slot < 1 ? 1 : slot > 5 ? 5 : slot) + 1);
 }
 

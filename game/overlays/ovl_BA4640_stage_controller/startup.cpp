@@ -77,15 +77,15 @@ GAME_FUNC(0x80444504, 0x38, stage_controller_startup_close) {
 // state of GameGlobals.
 GAME_FUNC(0x8044453C, 0x34, stage_controller_stage_reset) {
     Frame f(rdram, ctx);
-    f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, 0);
-    f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 0);
+    f.set(GameGlobals::kAddress, GameGlobals::stage_slot, 0);
+    f.set(GameGlobals::kAddress, GameGlobals::stage_sub_slot, 0);
     f.call<stage_controller_reset_tallies_and_menu>();
     f.call<stage_words_reset>();
 }
 GAME_FUNC(0x80444570, 0x2C, stage_controller_clear_slots_and_reset) {
     Frame f(rdram, ctx);
-    f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, 0);
-    f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 0);
+    f.set(GameGlobals::kAddress, GameGlobals::stage_slot, 0);
+    f.set(GameGlobals::kAddress, GameGlobals::stage_sub_slot, 0);
     f.call<stage_controller_stage_reset>();
 }
 

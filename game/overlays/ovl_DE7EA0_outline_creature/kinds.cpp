@@ -131,7 +131,7 @@ GAME_FUNC(0x806CEB64, 0xE0, outline_creature_init) {
     f.set(game::ObjectRun::change_flag, uint8_t{1});
     set_state(f, o, Data::kEmerge);
     f.set(o, GameObject::kind_word, 0);
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 0);
     f.set(f.get(o, GameObject::gfx), ObjGfx::draw_b, address_of<outline_creature_draw>());
     f.set(o, GameObject::hidden, uint8_t{1});
@@ -169,7 +169,7 @@ GAME_FUNC(0x806CEC44, 0x3C, outline_creature_part_set_up) {
     f.set(o, GameObject::hidden, uint8_t{0});
     f.set(o, GameObject::work, 0u);
     f.set(o, GameObject::motion_index, 0);
-    f.set(o, GameObject::state_entry_index, 0);
+    f.set(o, GameObject::entry_variant, 0);
     f.set(o, GameObject::pose, 0);
     f.set(o, GameObject::frame_id, uint16_t{0});
     f.set(game::ObjectRun::change_flag, uint8_t{1});

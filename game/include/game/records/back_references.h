@@ -25,7 +25,7 @@ struct StageTriggers {
     static constexpr Global<uint8_t> area_flag_a{0x800A05A8}, area_flag_b{0x800A05AC};
     // Flag bytes of the four conditioned triggers, one word apart. The mode
     // triggers' flags are GameGlobals::one_shot_flags; the condition reads
-    // GameGlobals::trigger_block, trigger_pause, trigger_bit_index (a bit of
+    // GameGlobals::record_mode, stage_slot, stage_sub_slot (a bit of
     // SaveArea::progress_flags) and, for the third, stage_counter.
     static constexpr GlobalArray<uint8_t, 4, 4> flags{0x800A05B0};
     static constexpr uint8_t kModeTriggersOff =

@@ -137,23 +137,24 @@ struct Draw2D {
     // buffer: FrameBuild::current_buffer, then its GfxBuffer::end.
 };
 
-// Parameter record of the windowed row-shift drawer (read only).
-struct RowShiftWindow {
-    static constexpr Field<float> phase{0x00}, step{0x04}, amplitude{0x08};
-    static constexpr Field<uint32_t> texture{0x10};                                    // 16-bit texels
-    static constexpr Field<uint32_t> format{0x14};                                     // low 3 bits used
-    static constexpr Field<int32_t> width{0x1C};                                       // texels per row in memory
-    static constexpr Field<int32_t> left{0x24}, top{0x28}, right{0x2C}, bottom{0x30};  // inclusive
-};
-
-// Parameter record of the band row-shift drawer (read only).
-struct RowShiftBand {
+// The parameter record of the row-shift drawers (which only read it), as
+// the framework's setters fill it: the defaults cover the whole screen,
+// then the wave, the window and the texture are set. The windowed drawer
+// reads the window and not first_row and rows; the band drawer the
+// reverse.
+struct RowShiftRecord {
+    static constexpr uint32_t kSize = 0x34;
+    // Phase of the first row (radians), its step per row, the amplitude in
+    // pixels; the step's default is FrameBuild::row_shift_default_step.
     static constexpr Field<float> phase{0x00}, step{0x04}, amplitude{0x08};
     static constexpr Field<int32_t> first_row{0x0C};
-    static constexpr Field<uint32_t> texture{0x10};
-    static constexpr Field<uint32_t> format{0x14};
-    static constexpr Field<int32_t> width{0x1C};
-    static constexpr Field<int32_t> rows{0x20};
+    static constexpr Field<uint32_t> texture{0x10};   // 16-bit texels
+    static constexpr Field<uint32_t> format{0x14};    // low 3 bits used
+    static constexpr Field<uint32_t> reserved{0x18};  // 2 at the defaults; neither drawer reads it
+    static constexpr Field<int32_t> width{0x1C};      // texels per row in memory
+    static constexpr Field<int32_t> rows{0x20};       // the screen's height at the defaults
+    static constexpr Field<int32_t> left{0x24}, top{0x28}, right{0x2C}, bottom{0x30};  // inclusive
+    static constexpr uint32_t kFrameImage = 0x0F000000;  // the framebuffer (segment 15) as the texture
 };
 
 // One draw type's record pool: a slot flag array and a record array per

@@ -42,8 +42,9 @@ struct ElasticStrandOverlay {
     static constexpr float kFullLength = 4.5f;
     static constexpr float kWideReach = 240.0f, kNearReach = 50.0f;
     static constexpr uint32_t kFrameSound = 565, kHitSound = 563;
+    // The descriptor code of the play index (StageDescSet::codes) whose
+    // music follows the strands.
     static constexpr uint8_t kStageWithMusic = 117;
-    static constexpr uint32_t kStageBytes = 0x598;  // GameGlobals: a byte per play index
 };
 
 // 1036 bytes. P and V: lateral displacement and velocity of the 31 points,

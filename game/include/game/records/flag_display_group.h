@@ -15,8 +15,7 @@ struct FlagDisplayGroupOverlay {
     static constexpr uint32_t kFlagY = 0x368;       // f32 per flag bit
     static constexpr uint32_t kStateTable = 0x388;  // routine word per mode 0 and 1
     static constexpr uint32_t kFlagBits = 8;
-    static constexpr uint32_t kSuppressedFrom =
-        6;  // bits 6 and 7 are not shown while GameGlobals::trigger_block is set
+    static constexpr uint32_t kSuppressedFrom = 6;  // bits 6 and 7 are not shown while GameGlobals::record_mode is set
     static constexpr uint32_t kRowShift = 14, kRowMask = 7;    // of the flag word: the row's length
     static constexpr uint32_t kPoseShift = 26, kPoseMask = 3;  // of the save area's option word
     static constexpr uint16_t kControllerKind = 0x41FC, kRowKind = 0x41F9, kMarkKind = 0x41FA;

@@ -138,14 +138,17 @@ struct GameGlobals {
     // Raised to 1 by a block's flag contents, cleared by the stage-words
     // reset beside creation_hook; [2] also has kind 0x469A's object released.
     static constexpr ArrayField<uint32_t, 3> content_flags{0xE7C};
-    static constexpr uint32_t kInputBlockSize = 64;        // input_hook and the stick records, cleared at a stage start
-    static constexpr uint32_t kSlotMaskStageBits = 0xE00;  // bits 9-11 of slot_mask, cleared by a stage reset
+    static constexpr uint32_t kInputBlockSize = 64;      // input_hook and the stick records, cleared at a stage start
+    static constexpr uint32_t kStageResetFlags = 0xE00;  // bits 9-11 of stage_flags, cleared by a stage reset
     static constexpr Field<int32_t> streak_bonus_off{0xC28};
     static constexpr Field<int32_t> size_variant{0xCA4};
     // One per round 0-5: a stage copies its five from its parameters; the
     // rising panel clears all six.
     static constexpr ArrayField<uint32_t, 6> stage_counts{0xCD0};
-    static constexpr Field<uint32_t> trigger_block{0xCE8};
+    // Record mode: 1 (set by the item grid, cleared by the rising panel)
+    // plays a stage for its best scores and the ranking, with the prizes
+    // and what follows them left out; 0 in ordinary play.
+    static constexpr Field<uint32_t> record_mode{0xCE8};
     static constexpr Field<int32_t> score{0xCEC};  // the total of stage_counts; the results grade it
     static constexpr Field<uint8_t> framing_mode{0xD5C};
     static constexpr Field<uint32_t> count_record{0xE88}, bonus_spawn{0xE94}, effect_hook{0xE9C};
@@ -154,7 +157,11 @@ struct GameGlobals {
     static constexpr Field<uint32_t> spawn_stops{0xE90};
     static constexpr Field<uint32_t> trail_effect_hook{0xEA8};  // (offset vector, object); 0 = none
     static constexpr Field<uint32_t> restore_position{0xEAC};
-    static constexpr Field<uint32_t> creation_hook{0xED4}, release_hook{0xEDC};
+    static constexpr Field<uint32_t> creation_hook{0xED4};
+    // Called at the scene end with (object, the address of a position of
+    // three floats) to make something there; the wobbling pieces' overlay
+    // puts its numbered piece's creator here. 0 = none.
+    static constexpr Field<uint32_t> scene_end_spawn_hook{0xEDC};
     // The flexible strips' shared record (FlexibleStripShared); 0 until their overlay set it up.
     static constexpr Field<uint32_t> strip_record{0xED0};
     // Starts the camera-pan event at (object, pan index); bosses call it at
@@ -166,10 +173,16 @@ struct GameGlobals {
     static constexpr Field<int32_t> current_slot{0xF10};
     static constexpr ArrayField<int32_t, 8> slot_counters{0xF14};
     static constexpr ArrayField<int32_t, 8> saved_slot_counters{0xF34};
-    static constexpr Field<uint32_t> slot_mask{0xF54};
-    static constexpr Field<uint8_t> kind_flags{0xF56};  // a byte of slot_mask's word
+    // StageFlags: bits 0-7 the prizes held (the stage options they come
+    // from), 12-13 their availability, 14-16 a three-bit count; the other
+    // bits the kinds of a stage raise while they are in a state.
+    static constexpr Field<uint32_t> stage_flags{0xF54};
+    static constexpr Field<uint8_t> kind_flags{0xF56};  // bits 8-15 of stage_flags, set alone
     static constexpr Field<uint32_t> scene_hook{0xF58};
-    static constexpr Field<uint8_t> trigger_pause{0xF5C}, trigger_bit_index{0xF5D};  // also StageSlot, StageSubSlot
+    // StageSlot: the menu page chosen last (0..5), the stage a run begins
+    // with and the row of the per-stage records; StageSubSlot: the entry
+    // 0..3 chosen on that page, the variant of the stage.
+    static constexpr Field<uint8_t> stage_slot{0xF5C}, stage_sub_slot{0xF5D};
     // The switch blocks: 1 spends them, 2 makes them solid.
     static constexpr Field<int32_t> switch_block_mode{0xF70};
     static constexpr Field<int32_t> stage_mode{0xF60};             // how the stage controller starts
@@ -183,9 +196,10 @@ struct GameGlobals {
     // puts the address of its counter there.
     static constexpr Field<uint32_t> overlay_shared_word{0xF74};
     static constexpr Field<uint32_t> burst_spawn_hook{0xF78};  // kind 0x4070's: scatters burst pieces
-    // The figure that drops in (its number, 0 = none); the rising panel
-    // clears it with stage_counts.
-    static constexpr Field<int32_t> arriving_figure{0xF80};
+    // The prize just won, as its number + 1 (0 = none; 9 = the choice
+    // when nothing was left to win): its figure drops in at the hub, which
+    // clears it on landing; the rising panel clears it with stage_counts.
+    static constexpr Field<int32_t> won_prize{0xF80};
 
     // 1 once StageFlags is derived; the exit fade's game state follows it. A
     // finished panel clears it before its request.

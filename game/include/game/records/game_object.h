@@ -110,7 +110,7 @@ struct GameObject {
     static constexpr ArrayField<float, 3> velocity{0x0C4};
     static constexpr ArrayField<float, 3> saved_velocity{0x0D0};
     // Words 2-10 of the motion descriptor (words 0 and 1 go to
-    // state_entry_index and pose).
+    // entry_variant and pose).
     static constexpr ArrayField<float, 3> target_velocity{0x0DC};
     static constexpr ArrayField<float, 3> velocity_step{0x0E8};
     static constexpr ArrayField<uint32_t, 3> motion_params{0x0F4};
@@ -120,13 +120,17 @@ struct GameObject {
     // last_step_x.
     static constexpr ArrayField<float, 3> velocity_factor{0x100};
     static constexpr ArrayField<float, 2> displacement{0x10C};
-    static constexpr Field<float> last_step_x{0x114};          // the x step the default motion applied
-    static constexpr Field<float> ground_angle{0x120};         // slope under the object, degrees
-    static constexpr Field<int32_t> fullness{0x124};           // 255 = full
-    static constexpr Field<int32_t> outcode{0x128};            // which way the velocity left its band this frame
-    static constexpr Field<int32_t> motion_index{0x12C};       // motion descriptor last set
-    static constexpr Field<uint32_t> motion_routine{0x130};    // may be 0
-    static constexpr Field<int32_t> state_entry_index{0x134};  // descriptor word 0
+    static constexpr Field<float> last_step_x{0x114};        // the x step the default motion applied
+    static constexpr Field<float> ground_angle{0x120};       // slope under the object, degrees
+    static constexpr Field<int32_t> fullness{0x124};         // 255 = full
+    static constexpr Field<int32_t> outcode{0x128};          // which way the velocity left its band this frame
+    static constexpr Field<int32_t> motion_index{0x12C};     // motion descriptor last set
+    static constexpr Field<uint32_t> motion_routine{0x130};  // may be 0
+    // Descriptor word 0: which of the current sub-state's state entries
+    // the object takes; the facing setters put the side here (the entry
+    // tables run by side), and kinds with tables of their own pick from
+    // them by it (a path, a side, a form).
+    static constexpr Field<int32_t> entry_variant{0x134};
     // Descriptor word 1; bit 0 of the display table entry it selects is the
     // mirror flag.
     static constexpr Field<int32_t> pose{0x138};

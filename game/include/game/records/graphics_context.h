@@ -69,20 +69,6 @@ struct UcodeRow {
     static constexpr Field<uint32_t> text{0x4}, data{0x8};
 };
 
-// The 2D view record of the framework's view routines.
-struct View2DRecord {
-    static constexpr ArrayField<float, 3> coords{0x00};
-    // The row-shift drawers read it as their parameters: the phase, its step
-    // per row and the amplitude, the first row, the texture and its format.
-    static constexpr Field<uint32_t> phase_step{0x04};  // from FrameBuild::view_record_word
-    static constexpr Field<float> depth{0x08};          // 6.0
-    static constexpr Field<uint32_t> first_row{0x0C}, texture{0x10}, format{0x14};
-    static constexpr Field<uint32_t> reserved{0x18};  // 2 at the defaults; neither drawer reads it
-    static constexpr Field<uint32_t> width{0x1C}, height{0x20};
-    static constexpr ArrayField<uint32_t, 4> extra{0x24};
-    static constexpr uint32_t kSegment15 = 0x0F000000;
-};
-
 // The debug value line drawn at the end of the frame.
 struct DebugValueLine {
     static constexpr uint32_t kAddress = 0x8010DA00;
@@ -134,8 +120,8 @@ struct FrameBuild {
     static constexpr uint32_t kBlendColourList = 0x800A8530;
     static constexpr uint32_t kFramebufferCopyList = 0x800A9600;
     static constexpr uint32_t kDebugLineFormat = 0x800B2890;
-    static constexpr Global<uint32_t> view_record_word{0x800B29F0};
-    static constexpr Global<float> scissor_limit{0x800B1FC8};  // bound of the ring-layer scissor
+    static constexpr Global<uint32_t> row_shift_default_step{0x800B29F0};  // f32 bits: RowShiftRecord::step
+    static constexpr Global<float> scissor_limit{0x800B1FC8};              // bound of the ring-layer scissor
 };
 
 }  // namespace game

@@ -75,9 +75,9 @@ struct ReachData {
     static constexpr Global<float> size_high{0x800B0208}, size_low{0x800B020C}, size_snap{0x800B0210};
     static constexpr Global<float> shoot_speed{0x800B0214}, shot_depth{0x800B0218};
     static constexpr Global<float> tip_depth{0x800B021C};
-    // A byte per play index (GameGlobals::play_index); 81 with form 2 puts
-    // the player on layer 1.
-    static constexpr uint32_t kStageBytes = 0x800F8438;
+    // The descriptor code of the play index (StageDescSet::codes) that,
+    // with form 2, puts the player on layer 1.
+    static constexpr uint8_t kLayerOneCode = 81;
 };
 
 // The 20-byte work record of the reach's two objects (and of carried

@@ -20,8 +20,11 @@ struct ObjKindDesc {
     static constexpr ArrayField<uint8_t, 60> header{0x00};
     static constexpr Field<uint8_t> kind_class{0x00};
     static constexpr Field<uint8_t> draw_type{0x20};
-    // ROM references in the ROM copy, replaced by the blocks they name.
-    static constexpr ArrayField<uint32_t, 2> header_blocks{0x30};
+    // ROM references in the ROM copy, replaced by the blocks they name: the
+    // block the draw set-up is handed, and the kind's own parameter record,
+    // laid out as the kind reads it (a layer's parallax, a spawner's list, a
+    // panel's grid, a door's hand-over).
+    static constexpr Field<uint32_t> draw_setup_block{0x30}, kind_params{0x34};
     static constexpr Field<uint16_t> kind_id{0x3C};
     static constexpr Field<uint8_t> code_in_overlay{0x3E};
     static constexpr Field<uint32_t> overlay_base{0x40};  // 0 when the code is in the main segment

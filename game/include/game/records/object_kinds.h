@@ -30,12 +30,12 @@ struct ObjStateEntry {
     static constexpr Field<uint32_t> frame_count{0x00};
 };
 
-// 11 words copied into the object: word 0 to GameObject::state_entry_index,
+// 11 words copied into the object: word 0 to GameObject::entry_variant,
 // word 1 to GameObject::pose, words 2-10 from GameObject::target_velocity on.
 struct MotionDescriptor {
     static constexpr uint32_t kSize = 44;
     static constexpr uint32_t kWords = 11;
-    static constexpr Field<int32_t> state_entry_index{0x00};
+    static constexpr Field<int32_t> entry_variant{0x00};
     static constexpr Field<int32_t> pose{0x04};
     static constexpr ArrayField<uint32_t, 9> params{0x08};
 };

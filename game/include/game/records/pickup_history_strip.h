@@ -54,7 +54,7 @@ struct HistoryStripOverlay {
     static constexpr float kPulseShiftX = 12.0f, kPulseShiftY = 10.5f;  // the strip's corner held as it pulses
     static constexpr uint8_t kPlayerHeldMode = 10, kPlayerHeldSubState = 29;
     static constexpr uint32_t kReactionTakeover = 11;
-    static constexpr uint8_t kSecondEventSetA = 2, kSecondEventSetB = 5;  // GameGlobals::trigger_pause values
+    static constexpr uint8_t kSecondEventSetA = 2, kSecondEventSetB = 5;  // GameGlobals::stage_slot values
     // Sound events of the reaction by the same-type result 0 / 1 / 2, in the
     // first and second set; the whole-strip pulse's.
     static constexpr int32_t kReactionEvents[2][3] = {{17, 48, 44}, {26, 49, 45}};

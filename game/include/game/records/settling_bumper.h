@@ -14,7 +14,7 @@ struct SettlingBumperOverlay {
     // The four-orientation kind.
     static constexpr uint32_t kMotions = 0x1A64;     // per sub-state 0-4: its motion descriptors by facing
     static constexpr uint32_t kGraphics = 0x1A78;    // ObjGfx word +0
-    static constexpr uint32_t kEntries = 0x1A8C;     // ObjStateEntry by GameObject::state_entry_index
+    static constexpr uint32_t kEntries = 0x1A8C;     // ObjStateEntry by GameObject::entry_variant
     static constexpr uint32_t kStateTable = 0x1AA0;  // five routine words per mode
     static constexpr uint32_t kStateRow = 20;
     static constexpr uint32_t kBounceLimits = 0x1C1C;                        // f32 per contact side 1-4

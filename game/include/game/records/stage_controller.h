@@ -296,7 +296,6 @@ struct StageCtlOverlay {
     static constexpr uint32_t pan_start = 0x13C60;          // view pair
     static constexpr uint32_t pan_end = 0x13C78;            // view pair
     static constexpr uint32_t lane7_first_marks = 0x14044;  // four f32 marks of lane 7's first cue ladder
-    static constexpr uint32_t cue_thresholds = 0x14054;     // nine f32 marks of the lane 7 and 8 cue ladders
     static constexpr uint32_t opening_marks = 0x140BC;      // fifteen f32 marks of the opening scenes' timelines
     static constexpr uint32_t run_marks = 0x14114;          // five f32 marks of the run's cue ladder, latest first
     static constexpr uint32_t drift_angle_step = 0x1407C;   // f32 constants of the free camera

@@ -43,7 +43,7 @@ struct TrailPacerOverlay {
     static constexpr uint8_t kMode = 1;
     // Sub-states.
     static constexpr uint8_t kStand = 0, kWalk = 1, kFall = 2, kThrown = 3, kHeld = 4;
-    static constexpr uint32_t kWalkSlotBit = 0x200;  // of GameGlobals::slot_mask, while walking or held
+    static constexpr uint32_t kWalkSlotBit = 0x200;  // of GameGlobals::stage_flags, while walking or held
     // Messages.
     static constexpr uint8_t kMessageThrow = 1, kMessageWalk = 105;
     static constexpr uint32_t kStepLimit = 400, kTrailStep = 280, kLeastTrailStep = 80;

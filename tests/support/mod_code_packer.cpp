@@ -117,7 +117,7 @@ std::vector<std::string> outside_symbol_names(const ModPackOptions& options) {
 }
 
 CrossBuild cross_compile_mod(const std::string& c_source, const std::vector<std::string>& outside_symbols,
-                             const std::filesystem::path& dir, uint32_t link_address) {
+                             const std::filesystem::path& dir, uint32_t link_address, const std::string& optimisation) {
     const std::filesystem::path compiler = find_tool(kCompiler);
     const std::filesystem::path linker = find_tool(kLinker);
     if (compiler.empty() || linker.empty()) {
@@ -144,7 +144,7 @@ CrossBuild cross_compile_mod(const std::string& c_source, const std::vector<std:
                                 "*(.gnu.attributes) *(.mdebug*) *(.note*) *(.eh_frame*) }\n"
                                 "}\n");
     if (run_tool(compiler,
-                 {"-march=mips3", "-mabi=32", "-mfp32", "-mno-abicalls", "-fno-pic", "-G0", "-O2", "-c",
+                 {"-march=mips3", "-mabi=32", "-mfp32", "-mno-abicalls", "-fno-pic", "-G0", optimisation, "-c",
                   source.string(), "-o", object.string()},
                  log) != 0) {
         return {{}, "cross compiler failed:\n" + read_text_file(log)};

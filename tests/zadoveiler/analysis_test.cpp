@@ -327,6 +327,9 @@ TEST(FunctionAnalysis, AdduOfALuiValueWithR0CarriesTheValueAsAnAddend) {
     EXPECT_EQ(stack[10], regs[2]);
 }
 
+// Only a half relocation reads whether its reference section moves, and only
+// when the context does not count every base-game section as relocatable (a
+// mod's context, as the loader leaves it, holds no reference sections).
 TEST(FunctionAnalysis, RelocationsToReferenceSectionsTheContextHolds) {
     struct RelocCase {
         const char* name;
@@ -334,6 +337,8 @@ TEST(FunctionAnalysis, RelocationsToReferenceSectionsTheContextHolds) {
         bool reference_symbol;
         size_t reference_sections;
         bool ok;
+        uint8_t type = VexonZadove::RelocMipsHi16;
+        bool all_relocatable = false;
     };
     const std::vector<RelocCase> cases{
         {"reference section held", 1, true, 2, true},
@@ -343,13 +348,15 @@ TEST(FunctionAnalysis, RelocationsToReferenceSectionsTheContextHolds) {
         {"event", VexonZadove::SectionEvent, true, 0, true},
         {"absolute", VexonZadove::SectionAbsolute, true, 0, true},
         {"own section", 0, false, 0, true},
+        {"every game section relocatable", 3, true, 0, true, VexonZadove::RelocMipsHi16, true},
+        {"a call into the game", 3, true, 0, true, VexonZadove::RelocMips26},
     };
     for (const RelocCase& c : cases) {
         SCOPED_TRACE(c.name);
         Built b = build({{lui(4, 0x8010), jr(31), lw(4, 0, 4)}});
         VexonZadove::Reloc reloc;
         reloc.address = kFunc;
-        reloc.type = VexonZadove::RelocMipsHi16;
+        reloc.type = c.type;
         reloc.target_section = c.target_section;
         reloc.reference_symbol = c.reference_symbol;
         // A relocation past the function is not its own.
@@ -358,6 +365,7 @@ TEST(FunctionAnalysis, RelocationsToReferenceSectionsTheContextHolds) {
         outside.target_section = 7;
         b.context.sections[0].relocs = {reloc, outside};
         b.context.reference_sections.resize(c.reference_sections);
+        b.context.reference_sections_relocatable = c.all_relocatable;
         const Outcome o = analyze(b);
         EXPECT_EQ(o.ok, c.ok) << o.err;
         if (!c.ok) {
@@ -512,6 +520,52 @@ TEST(FunctionAnalysis, CompiledSwitchesGiveTheTablesTheObjectHolds) {
     }
     EXPECT_EQ(found_entries, object_entries);
     EXPECT_EQ(tables_per_function, (std::map<std::string, size_t>{{"dense", 1}, {"gaps", 1}, {"twice", 2}}));
+}
+
+}  // namespace
+
+namespace {
+
+// `return table[i](x)`, optimised, loads a function pointer from a table and
+// jumps through it: the pattern of a switch, but the words are the starts of
+// other functions. A switch beside it keeps its table.
+constexpr const char* kPointerTableSource = R"(
+static int twice(int x) { return 2 * x + 1; }
+static int square(int x) { return x * x - 3; }
+static int negate(int x) { return -x; }
+static int (*const ops[3])(int) = {twice, square, negate};
+int through_table(int i, int x) { return ops[i](x); }
+int beside(int k, int y) {
+    switch (k) {
+    case 0: return y + 7;
+    case 1: return y * 3;
+    case 2: return y - 11;
+    case 3: return y << 4;
+    case 4: return y ^ 0x55;
+    default: return -1;
+    }
+}
+)";
+
+TEST(FunctionAnalysis, ATableOfFunctionPointersIsNoJumpTable) {
+    zadove::test::TempDir dir;
+    const zadove::test::CrossBuild build = zadove::test::cross_compile_mod(kPointerTableSource, {}, dir.path());
+    ASSERT_TRUE(build.error.empty()) << build.error;
+    zadove::test::PackedMod mod = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), {});
+    ASSERT_TRUE(mod.error.empty()) << mod.error;
+    mod.context.rom = mod.image;
+    const auto tables_of = [&](const std::string& name) {
+        const Function& function = mod.context.functions[mod.function_index.at(name)];
+        std::vector<mips::Instruction> instructions;
+        for (size_t i = 0; i < function.words.size(); ++i) {
+            instructions.emplace_back(__builtin_bswap32(function.words[i]), function.vram + uint32_t(4 * i));
+        }
+        FunctionStats stats;
+        EXPECT_TRUE(analyze_function(mod.context, function, instructions, stats)) << name;
+        return stats.jump_tables.size();
+    };
+    EXPECT_EQ(tables_of("through_table"), 0u);
+    EXPECT_EQ(tables_of("beside"), 1u);
 }
 
 }  // namespace

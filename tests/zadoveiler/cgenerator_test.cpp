@@ -32,9 +32,14 @@
 #include "zadoveiler/context.h"
 #include "zadoveiler/generator.h"
 #include "zadoveiler/live_generator.h"
+#include "zadoveiler/mod_symbols.h"
 
 namespace native {
 #include "translation_corpus.c"
+
+// The functions outside the corpus's code.
+int corpus_game_scale(int x, int k) { return x * k - 7; }
+int corpus_other_mod(int x) { return 3 * x + 1; }
 }  // namespace native
 
 namespace {
@@ -856,6 +861,13 @@ void corpus_switch_error(const char* func, uint32_t vram, uint32_t) {
 }
 void corpus_break(uint32_t) { std::abort(); }
 void corpus_event(uint8_t*, zadove_context*, uint32_t) {}
+// The outside functions as translated code reaches them.
+void corpus_game_scale_called(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = sext32(uint32_t(native::corpus_game_scale(int32_t(ctx->r4), int32_t(ctx->r5))));
+}
+void corpus_other_mod_called(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = sext32(uint32_t(native::corpus_other_mod(int32_t(ctx->r4))));
+}
 
 // Runs every corpus function on the console memory through `function`
 // (its translation by name) and compares it with the native build.
@@ -908,10 +920,26 @@ void expect_corpus_matches_native(uint8_t* rdram, const std::function<zadove_fun
             EXPECT_EQ(uint32_t(call("corpus_bits", {x, uint32_t(s)}).r2), native::corpus_bits(x, s)) << x << " " << s;
         }
     }
+    for (int x : {-9, 0, 41}) {
+        EXPECT_EQ(int32_t(call("corpus_calls_out", {uint32_t(x)}).r2), native::corpus_calls_out(x)) << x;
+        EXPECT_EQ(int32_t(call("corpus_tail_to_game", {uint32_t(x)}).r2), native::corpus_tail_to_game(x)) << x;
+        EXPECT_EQ(int32_t(call("corpus_tail_to_import", {uint32_t(x)}).r2), native::corpus_tail_to_import(x)) << x;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(int32_t(call("corpus_tail_through_table", {uint32_t(i), uint32_t(x)}).r2),
+                      native::corpus_tail_through_table(i, x))
+                << i << " " << x;
+        }
+    }
 }
 
-// The corpus cross-compiled and packed as a mod: its context with the image.
-zadove::test::PackedMod packed_corpus(const fs::path& dir) {
+constexpr uint16_t kCorpusGameSection = 4;
+
+// The corpus cross-compiled at one optimisation level and packed as a mod
+// that calls a game function and imports another mod's export. Its context
+// is as the mod loader leaves it: read back from the symbol file (which
+// names no game sections of its own), with every game section taken as
+// relocatable and the image kept.
+zadove::test::PackedMod packed_corpus(const fs::path& dir, const std::string& optimisation) {
     std::ifstream source_file(ZADOVE_TEST_CORPUS);
     const std::string source((std::istreambuf_iterator<char>(source_file)), std::istreambuf_iterator<char>());
     zadove::test::PackedMod failed;
@@ -919,16 +947,43 @@ zadove::test::PackedMod packed_corpus(const fs::path& dir) {
         failed.error = "no corpus source";
         return failed;
     }
-    const zadove::test::CrossBuild build = zadove::test::cross_compile_mod(source, {}, dir);
+    zadove::test::ModPackOptions options;
+    options.exports = {"corpus_loop",
+                       "corpus_switch",
+                       "corpus_calls",
+                       "corpus_call_chain",
+                       "corpus_floats",
+                       "corpus_doubles",
+                       "corpus_float_to_int",
+                       "corpus_data",
+                       "corpus_bits",
+                       "corpus_calls_out",
+                       "corpus_tail_to_game",
+                       "corpus_tail_to_import",
+                       "corpus_tail_through_table"};
+    options.base_symbols["corpus_game_scale"] = {kCorpusGameSection, 0x1000, 0x40};
+    options.dependencies = {"other"};
+    options.imports["corpus_other_mod"] = 0;
+    const zadove::test::CrossBuild build = zadove::test::cross_compile_mod(
+        source, zadove::test::outside_symbol_names(options), dir, zadove::test::kModLinkAddress, optimisation);
     if (!build.error.empty()) {
         failed.error = build.error;
         return failed;
     }
-    zadove::test::ModPackOptions options;
-    options.exports = {"corpus_loop",    "corpus_switch",       "corpus_calls", "corpus_call_chain", "corpus_floats",
-                       "corpus_doubles", "corpus_float_to_int", "corpus_data",  "corpus_bits"};
     zadove::test::PackedMod mod = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), options);
-    mod.context.rom = mod.image;
+    if (!mod.error.empty()) {
+        return mod;
+    }
+    Context loaded;
+    if (parse_mod_symbols(symbols_to_bin_v1(mod.context), mod.image, mod.base_sections_by_vrom, loaded) !=
+        SymbolFileResult::Ok) {
+        failed.error = "the symbol file does not read back";
+        return failed;
+    }
+    loaded.skip_reference_symbol_checks = true;
+    loaded.reference_sections_relocatable = true;
+    loaded.rom = mod.image;
+    mod.context = std::move(loaded);
     return mod;
 }
 
@@ -942,94 +997,124 @@ void place_corpus(const zadove::test::PackedMod& mod, std::vector<uint8_t>& rdra
     }
 }
 
+// Both optimisation levels a mod is built at: unoptimised, and as mod
+// authors build, where calls at a function's end become jumps.
+const char* const kCorpusLevels[] = {"-O0", "-O2"};
+
 TEST(CTextCorpus, TranslatedModLibraryMatchesTheNativeBuild) {
     zadove::test::TempDir dir;
-    zadove::test::PackedMod mod = packed_corpus(dir.path());
-    ASSERT_TRUE(mod.error.empty()) << mod.error;
-    Context& context = mod.context;
+    for (const char* level : kCorpusLevels) {
+        SCOPED_TRACE(level);
+        const fs::path level_dir = dir / (level + 1);
+        fs::create_directories(level_dir);
+        zadove::test::PackedMod mod = packed_corpus(level_dir, level);
+        ASSERT_TRUE(mod.error.empty()) << mod.error;
+        Context& context = mod.context;
 
-    std::ostringstream text;
-    write_mod_library_prelude(context, text);
-    const CGenerator gen(text, context, CallNaming::ModLibrary);
-    std::vector<std::vector<uint32_t>> statics(context.sections.size());
-    bool any_table = false;
-    for (size_t i = 0; i < context.functions.size(); ++i) {
-        ASSERT_TRUE(zadoveile_function_custom(gen, context, i, text, statics, true)) << c_function_name(context, i);
+        std::ostringstream text;
+        write_mod_library_prelude(context, text);
+        const CGenerator gen(text, context, CallNaming::ModLibrary);
+        std::vector<std::vector<uint32_t>> statics(context.sections.size());
+        for (size_t i = 0; i < context.functions.size(); ++i) {
+            ASSERT_TRUE(zadoveile_function_custom(gen, context, i, text, statics, true)) << c_function_name(context, i);
+        }
+        EXPECT_NE(text.str().find("switch (jr_addend_"), std::string::npos) << "the corpus has no jump table";
+        EXPECT_NE(text.str().find("LOOKUP_FUNC("), std::string::npos) << "the corpus has no call through a register";
+
+        HostLibrary library(text.str(), level_dir);
+        ASSERT_EQ(library.error(), "");
+        ASSERT_NE(library.symbol<int32_t>("zadove_api_version"), nullptr);
+        EXPECT_EQ(*library.symbol<int32_t>("zadove_api_version"), 1);
+
+        // What the mod loader does: the image at its address, the variables
+        // set, the game function and the import bound.
+        std::vector<uint8_t> rdram(kCorpusMemory);
+        place_corpus(mod, rdram);
+        const Section& section = context.sections[0];
+        library.symbol<int32_t>("section_addresses")[0] = int32_t(section.ram_addr);
+        *library.symbol<zadove_func_ptr (*)(int32_t)>("get_function") = corpus_lookup;
+        *library.symbol<void (*)(zadove_context*, gpr)>("cop0_status_write") = corpus_status_write;
+        *library.symbol<gpr (*)(zadove_context*)>("cop0_status_read") = corpus_status_read;
+        *library.symbol<void (*)(const char*, uint32_t, uint32_t)>("switch_error") = corpus_switch_error;
+        *library.symbol<void (*)(uint32_t)>("do_break") = corpus_break;
+        *library.symbol<void (*)(uint8_t*, zadove_context*, uint32_t)>("zadove_trigger_event") = corpus_event;
+        library.symbol<zadove_func_ptr>("imported_funcs")[0] = corpus_other_mod_called;
+        size_t game_calls = 0;
+        for (const Reloc& reloc : section.relocs) {
+            if (reloc.type == RelocMips26 && reloc.reference_symbol && reloc.target_section == kCorpusGameSection) {
+                library.symbol<zadove_func_ptr>("reference_symbol_funcs")[game_calls++] = corpus_game_scale_called;
+            }
+        }
+        EXPECT_GE(game_calls, 2u);
+        std::unordered_map<uint32_t, zadove_func_ptr> functions;
+        for (size_t i = 0; i < context.functions.size(); ++i) {
+            const zadove_func_ptr fn = library.function(c_function_name(context, i));
+            ASSERT_NE(fn, nullptr) << c_function_name(context, i);
+            functions[context.functions[i].vram] = fn;
+        }
+        g_corpus_functions = &functions;
+
+        expect_corpus_matches_native(rdram.data(), [&](const char* name) { return library.function(name); });
+        g_corpus_functions = nullptr;
     }
-    any_table = text.str().find("switch (jr_addend_") != std::string::npos;
-    EXPECT_TRUE(any_table) << "the corpus has no jump table";
-    EXPECT_NE(text.str().find("LOOKUP_FUNC("), std::string::npos) << "the corpus has no call through a register";
-
-    HostLibrary library(text.str(), dir.path());
-    ASSERT_EQ(library.error(), "");
-    ASSERT_NE(library.symbol<int32_t>("zadove_api_version"), nullptr);
-    EXPECT_EQ(*library.symbol<int32_t>("zadove_api_version"), 1);
-
-    // What the mod loader does: the image at its address, the variables set.
-    std::vector<uint8_t> rdram(kCorpusMemory);
-    place_corpus(mod, rdram);
-    const Section& section = context.sections[0];
-    library.symbol<int32_t>("section_addresses")[0] = int32_t(section.ram_addr);
-    *library.symbol<zadove_func_ptr (*)(int32_t)>("get_function") = corpus_lookup;
-    *library.symbol<void (*)(zadove_context*, gpr)>("cop0_status_write") = corpus_status_write;
-    *library.symbol<gpr (*)(zadove_context*)>("cop0_status_read") = corpus_status_read;
-    *library.symbol<void (*)(const char*, uint32_t, uint32_t)>("switch_error") = corpus_switch_error;
-    *library.symbol<void (*)(uint32_t)>("do_break") = corpus_break;
-    *library.symbol<void (*)(uint8_t*, zadove_context*, uint32_t)>("zadove_trigger_event") = corpus_event;
-    std::unordered_map<uint32_t, zadove_func_ptr> functions;
-    for (size_t i = 0; i < context.functions.size(); ++i) {
-        const zadove_func_ptr fn = library.function(c_function_name(context, i));
-        ASSERT_NE(fn, nullptr) << c_function_name(context, i);
-        functions[context.functions[i].vram] = fn;
-    }
-    g_corpus_functions = &functions;
-
-    expect_corpus_matches_native(rdram.data(), [&](const char* name) { return library.function(name); });
-    g_corpus_functions = nullptr;
 }
 
 // The same corpus through the live generator, as mod loading runs it: one
 // batch over every function, each with a fresh text stream.
 TEST(LiveCorpus, GeneratedCodeMatchesTheNativeBuild) {
     zadove::test::TempDir dir;
-    zadove::test::PackedMod mod = packed_corpus(dir.path());
-    ASSERT_TRUE(mod.error.empty()) << mod.error;
-    const Context& context = mod.context;
+    for (const char* level : kCorpusLevels) {
+        SCOPED_TRACE(level);
+        const fs::path level_dir = dir / (level + 1);
+        fs::create_directories(level_dir);
+        zadove::test::PackedMod mod = packed_corpus(level_dir, level);
+        ASSERT_TRUE(mod.error.empty()) << mod.error;
+        const Context& context = mod.context;
 
-    std::vector<uint8_t> rdram(kCorpusMemory);
-    place_corpus(mod, rdram);
-    std::vector<int32_t> local_addresses;
-    for (const Section& section : context.sections) local_addresses.push_back(int32_t(section.ram_addr));
-    LiveGeneratorInputs inputs;
-    inputs.get_function = corpus_lookup;
-    inputs.cop0_status_write = corpus_status_write;
-    inputs.cop0_status_read = corpus_status_read;
-    inputs.switch_error = corpus_switch_error;
-    inputs.do_break = corpus_break;
-    inputs.trigger_event = corpus_event;
-    inputs.local_section_addresses = local_addresses.data();
-    LiveGenerator generator(context.functions.size(), inputs);
-    for (size_t i = 0; i < context.functions.size(); ++i) {
-        std::ostringstream discarded;
-        ASSERT_TRUE(zadoveile_function_live(generator, context, i, discarded, {}, true)) << context.functions[i].name;
-    }
-    LiveGeneratorOutput output = generator.finish();
-    ASSERT_TRUE(output.good) << output.error;
-    EXPECT_EQ(output.num_unbound_jumps(), 0u);
+        std::vector<uint8_t> rdram(kCorpusMemory);
+        place_corpus(mod, rdram);
+        std::vector<int32_t> local_addresses;
+        for (const Section& section : context.sections) local_addresses.push_back(int32_t(section.ram_addr));
+        LiveGeneratorInputs inputs;
+        inputs.get_function = corpus_lookup;
+        inputs.cop0_status_write = corpus_status_write;
+        inputs.cop0_status_read = corpus_status_read;
+        inputs.switch_error = corpus_switch_error;
+        inputs.do_break = corpus_break;
+        inputs.trigger_event = corpus_event;
+        inputs.local_section_addresses = local_addresses.data();
+        LiveGenerator generator(context.functions.size(), inputs);
+        for (size_t i = 0; i < context.functions.size(); ++i) {
+            std::ostringstream discarded;
+            ASSERT_TRUE(zadoveile_function_live(generator, context, i, discarded, {}, true))
+                << context.functions[i].name;
+        }
+        LiveGeneratorOutput output = generator.finish();
+        ASSERT_TRUE(output.good) << output.error;
+        // The calls of the game function and of the import, bound as the
+        // loader binds them.
+        EXPECT_GE(output.num_reference_symbol_jumps(), 2u);
+        for (size_t n = 0; n < output.num_reference_symbol_jumps(); ++n) {
+            EXPECT_EQ(output.get_reference_symbol_jump_details(n), std::make_pair(kCorpusGameSection, 0x40u));
+            output.set_reference_symbol_jump(n, corpus_game_scale_called);
+        }
+        output.populate_import_symbol_jumps(0, corpus_other_mod_called);
+        EXPECT_EQ(output.num_unbound_jumps(), 0u);
 
-    std::unordered_map<uint32_t, zadove_func_ptr> functions;
-    std::unordered_map<std::string, zadove_func_ptr> by_name;
-    for (size_t i = 0; i < context.functions.size(); ++i) {
-        ASSERT_NE(output.functions[i], nullptr) << context.functions[i].name;
-        functions[context.functions[i].vram] = output.functions[i];
-        by_name[context.functions[i].name] = output.functions[i];
+        std::unordered_map<uint32_t, zadove_func_ptr> functions;
+        std::unordered_map<std::string, zadove_func_ptr> by_name;
+        for (size_t i = 0; i < context.functions.size(); ++i) {
+            ASSERT_NE(output.functions[i], nullptr) << context.functions[i].name;
+            functions[context.functions[i].vram] = output.functions[i];
+            by_name[context.functions[i].name] = output.functions[i];
+        }
+        g_corpus_functions = &functions;
+        expect_corpus_matches_native(rdram.data(), [&](const char* name) {
+            const auto found = by_name.find(name);
+            return found == by_name.end() ? nullptr : found->second;
+        });
+        g_corpus_functions = nullptr;
     }
-    g_corpus_functions = &functions;
-    expect_corpus_matches_native(rdram.data(), [&](const char* name) {
-        const auto found = by_name.find(name);
-        return found == by_name.end() ? nullptr : found->second;
-    });
-    g_corpus_functions = nullptr;
 }
 
 // A game function called from a mod library goes through the slot the

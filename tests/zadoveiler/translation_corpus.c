@@ -1,7 +1,9 @@
-/* Functions compiled twice from this one text: for the console, then
-   translated to C text, and natively into the test, which expects equal
-   results. Valid C and C++; no integer division (the console build traps
-   it) and no pointers into memory, whose widths differ. */
+/* Functions compiled twice from this one text: for the console (without
+   and with optimisation), then translated to C text, and natively into the
+   test, which expects equal results. Valid C and C++; no integer division
+   (the console build traps it) and no pointers into memory, whose widths
+   differ. Two functions lie outside the code: one of the game and one that
+   another mod exports; the test defines both. */
 
 int corpus_loop(int n) {
     int sum = 0;
@@ -74,3 +76,18 @@ unsigned corpus_bits(unsigned x, int s) {
     signed char low = (signed char)x;
     return ((x << (s & 31)) | (x >> ((32 - s) & 31))) ^ half ^ (unsigned)low;
 }
+
+int corpus_game_scale(int x, int k);
+int corpus_other_mod(int x);
+
+/* Calls out of the code; optimised, the last call of each becomes a jump. */
+int corpus_calls_out(int x) { return corpus_game_scale(x, 2) + 2 * corpus_other_mod(x); }
+int corpus_tail_to_game(int x) { return corpus_game_scale(x + 1, 3); }
+int corpus_tail_to_import(int x) { return corpus_other_mod(x ^ 5); }
+
+static int corpus_negate(int x) { return -x; }
+static int (*const corpus_tail_ops[3])(int) = {corpus_twice, corpus_square, corpus_negate};
+
+/* Optimised, a jump through the table: no switch, whose labels lie inside
+   the function, but a tail call. */
+int corpus_tail_through_table(int i, int x) { return corpus_tail_ops[i](x); }

@@ -393,6 +393,41 @@ TEST(TranslationDriver, RelocationsChooseImmediatesAndCalls) {
     EXPECT_NE(r.err.find("reference section 2"), std::string::npos) << r.err;
 }
 
+// An optimised `return f(x)` is a j to f, relocated to f when f lies outside
+// the code: the call, then the return, whatever the jump's own target says.
+TEST(TranslationDriver, JumpsOutOfTheCodeAreTailCalls) {
+    struct TailCase {
+        const char* name;
+        uint16_t section;
+        uint32_t symbol;
+        uint32_t offset;
+        const char* call;
+    };
+    const TailCase cases[] = {
+        {"an import", SectionImport, 2, 0, "call_ref 65533 2 0x00000000"},
+        {"a game function", 3, 0, 0x120, "call_ref 3 0 0x00000120"},
+        {"an event", SectionEvent, 1, 0, "event 1"},
+    };
+    for (const TailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The linker left the jump at a placeholder no function holds.
+        Fixture f({j(0x8F000010), addiu(4, 4, 1)});
+        Reloc r;
+        r.address = kBase;
+        r.target_section = c.section;
+        r.type = RelocMips26;
+        r.symbol_index = c.symbol;
+        r.target_section_offset = c.offset;
+        r.reference_symbol = true;
+        f.context.sections[0].relocs.push_back(r);
+        const Translated t = translate(f.context);
+        ASSERT_TRUE(t.ok) << t.err;
+        EXPECT_EQ(t.steps, (std::vector<std::string>{"start func 0", "binary 0 reloc 0", c.call, "return",
+                                                     "binary 0 reloc 0", "end"}));
+        EXPECT_NE(t.out.find("[Info] Tail call in func to 0x8F000010"), std::string::npos) << t.out;
+    }
+}
+
 TEST(TranslationDriver, UnexpectedRelocationFailsTheCTextWithoutThrowing) {
     Fixture f({addiu(4, 4, 0), jr(31), kNop});
     Reloc r;

@@ -61,11 +61,16 @@ bool is_call(InstrId id) {
            id == InstrId::bltzall || id == InstrId::bgezall;
 }
 
+// A relocation that sends a jump out of the context's code: to an import, an
+// event or a function of the base game. Such a jump is a tail call.
+bool is_outside_jump(const Reloc& reloc) { return reloc.type == RelocMips26 && reloc.reference_symbol; }
+
 // What translated code cannot follow: a call whose return address lies past
-// the function, a branch that leaves it for no known function, and a
+// the function, a branch that leaves it for no known function, and a half
 // relocation to a reference section the context does not hold (a context
-// rebuilt without them). Each would otherwise become a jump to nowhere or a
-// read outside the lists.
+// rebuilt without them, which does not count every base-game section as
+// relocatable). Each would otherwise become a jump to nowhere or a read
+// outside the lists.
 bool check_reach(const Context& context, const Function& function, const std::vector<mips::Instruction>& instructions) {
     const uint64_t start = function.vram;
     const uint64_t end = start + 4 * static_cast<uint64_t>(instructions.size());
@@ -75,9 +80,20 @@ bool check_reach(const Context& context, const Function& function, const std::ve
                      function.name.c_str(), instructions.back().getVram());
         return false;
     }
+    const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
+    const auto first_reloc = std::lower_bound(relocs.begin(), relocs.end(), function.vram,
+                                              [](const Reloc& r, uint32_t address) { return r.address < address; });
+    // Walked beside the instructions, which come in address order too.
+    auto reloc = first_reloc;
     for (const mips::Instruction& instr : instructions) {
         const InstrId id = instr.getUniqueId();
         if (!(instr.isBranch() || id == InstrId::j) || is_call(id)) {
+            continue;
+        }
+        while (reloc != relocs.end() && reloc->address < instr.getVram()) {
+            ++reloc;
+        }
+        if (reloc != relocs.end() && reloc->address == instr.getVram() && is_outside_jump(*reloc)) {
             continue;
         }
         const uint32_t target = instr.getBranchVramGeneric();
@@ -90,12 +106,14 @@ bool check_reach(const Context& context, const Function& function, const std::ve
             return false;
         }
     }
-    const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
-    auto it = std::lower_bound(relocs.begin(), relocs.end(), function.vram,
-                               [](const Reloc& r, uint32_t address) { return r.address < address; });
-    for (; it != relocs.end() && it->address < end; ++it) {
+    if (context.reference_sections_relocatable) {
+        return true;
+    }
+    for (auto it = first_reloc; it != relocs.end() && it->address < end; ++it) {
         const uint16_t target = it->target_section;
-        if (!it->reference_symbol || target == SectionEvent || target == SectionImport || target == SectionAbsolute) {
+        const bool half = it->type == RelocMipsHi16 || it->type == RelocMipsLo16;
+        if (!it->reference_symbol || !half || target == SectionEvent || target == SectionImport ||
+            target == SectionAbsolute) {
             continue;
         }
         if (target >= context.reference_sections.size()) {
@@ -301,11 +319,28 @@ bool analyze_function(const Context& context, const Function& function,
         }
     }
 
+    const uint64_t code_start = function.vram;
+    const uint64_t code_end = code_start + 4 * static_cast<uint64_t>(function.words.size());
+    // A word of a table as the code reads it.
+    const auto table_word = [&](const JumpTable& table, uint64_t address) {
+        std::optional<uint32_t> word = read_image_word(context.rom, image_offset(function, address));
+        if (word && table.got_offset && section.got_ram_addr) {
+            *word += *section.got_ram_addr;
+        }
+        return word;
+    };
+    // A switch's table holds labels inside the function. One whose first word
+    // starts another function holds function pointers instead: the jr is a
+    // tail call through it (`return table[i](x)`), which the translation
+    // makes an indirect call, with the entry loaded as the code loads it.
+    std::erase_if(stats.jump_tables, [&](const JumpTable& table) {
+        const std::optional<uint32_t> first = table_word(table, table.vram);
+        return first && (*first < code_start || *first >= code_end) && context.functions_by_vram.contains(*first);
+    });
+
     std::stable_sort(stats.jump_tables.begin(), stats.jump_tables.end(),
                      [](const JumpTable& a, const JumpTable& b) { return a.vram < b.vram; });
 
-    const uint64_t code_start = function.vram;
-    const uint64_t code_end = code_start + 4 * static_cast<uint64_t>(function.words.size());
     for (size_t i = 0; i < stats.jump_tables.size(); ++i) {
         JumpTable& table = stats.jump_tables[i];
         const uint64_t limit = i + 1 < stats.jump_tables.size() ? stats.jump_tables[i + 1].vram : 0xFFFFFFFFull;
@@ -313,18 +348,11 @@ bool analyze_function(const Context& context, const Function& function,
         table.section_index = function.section_index;
         // A table that runs to the end of the image stops there.
         for (uint64_t a = table.vram; a < limit; a += 4) {
-            const std::optional<uint32_t> word = read_image_word(context.rom, image_offset(function, a));
-            if (!word) {
+            const std::optional<uint32_t> value = table_word(table, a);
+            if (!value || *value < code_start || *value >= code_end) {
                 break;
             }
-            uint32_t value = *word;
-            if (table.got_offset && section.got_ram_addr) {
-                value += *section.got_ram_addr;
-            }
-            if (value < code_start || value >= code_end) {
-                break;
-            }
-            table.entries.push_back(value);
+            table.entries.push_back(*value);
         }
         if (table.entries.empty()) {
             std::printf("Failed to determine size of jump table at 0x%08" PRIX32 " for instruction at 0x%08" PRIX32

@@ -356,7 +356,17 @@ bool InstructionTranslator::run() {
         case InstrId::b: {
             handled = true;
             const uint32_t target = instr_.getBranchVramGeneric();
-            if (target == vram_) {
+            // A jump relocated to an import, an event or a base-game function
+            // is the compiler's tail call out of the code (`return f(x)`):
+            // the call, then the return.
+            if (reloc_.reference_symbol) {
+                std::printf("[Info] Tail call in %s to 0x%08" PRIX32 "\n", t_.function.name.c_str(), target);
+                if (!emit_call(target, true, false)) {
+                    return false;
+                }
+                indent(t_);
+                gen.emit_return(context, t_.function_index);
+            } else if (target == vram_) {
                 indent(t_);
                 gen.emit_pause_self();
             } else if (in_function(target)) {

@@ -62,8 +62,9 @@ bool analyze_instruction(const mips::Instruction& instr, const Function& functio
                          bool section_has_got);
 
 // True when every instruction passed and every jump table has at least one
-// entry; `stats` then holds the tables sorted by address. On false a message
-// has been written and `stats` may be partly filled.
+// entry; `stats` then holds the tables sorted by address. A table whose first
+// word starts another function holds function pointers and is none of them.
+// On false a message has been written and `stats` may be partly filled.
 bool analyze_function(const Context& context, const Function& function,
                       const std::vector<mips::Instruction>& instructions, FunctionStats& stats);
 

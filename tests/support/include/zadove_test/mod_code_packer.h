@@ -23,12 +23,14 @@ struct CrossBuild {
     std::string error;  // empty on success
 };
 
-// Compiles `c_source` with the console's flags and links it at
-// `link_address`, keeping its relocations. `outside_symbols` are the names
+// Compiles `c_source` with the console's flags at the optimisation level
+// `optimisation` ("-O2" as mod authors build, "-O0" unoptimised) and links it
+// at `link_address`, keeping its relocations. `outside_symbols` are the names
 // the code uses but does not define (imports, events, base-game symbols):
 // each is given a placeholder address so the link succeeds.
 CrossBuild cross_compile_mod(const std::string& c_source, const std::vector<std::string>& outside_symbols,
-                             const std::filesystem::path& dir, uint32_t link_address = kModLinkAddress);
+                             const std::filesystem::path& dir, uint32_t link_address = kModLinkAddress,
+                             const std::string& optimisation = "-O2");
 
 // A base-game symbol that mod code references.
 struct BaseSymbol {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "didurarizod/error_handling.h"
@@ -151,19 +152,29 @@ std::string hook_error_text(CodeModLoadError error, uint32_t section_rom, uint32
     return error_to_string(error) + ":" + game_function_text(section_rom, vram);
 }
 
+// A hooked game function, by its section's ROM address and its own address.
+struct HookedFunction {
+    uint32_t section_rom = 0;
+    uint32_t vram = 0;
+};
+
+// Why a hooked function cannot be translated again.
+struct HookFailure {
+    CodeModLoadError error = CodeModLoadError::Good;
+    HookedFunction function;
+};
+
 // The game's pass lists every hooked function the base patches leave as it
-// is; the patches' pass lists those they replace.
-std::vector<ModLoadErrorDetails> build_regen_list(
+// is; the patches' pass lists those they replace. The first function that
+// cannot be listed ends the walk.
+std::optional<HookFailure> build_regen_list(
     const std::vector<std::pair<HookDefinition, size_t>>& hooks, const RegenerationSource& source, bool patches_pass,
     const std::unordered_map<zadove_func_ptr, overlays::BasePatchedFunction>& base_patched_funcs,
     RegeneratedList& list) {
-    std::vector<ModLoadErrorDetails> errors;
     std::unordered_map<uint64_t, size_t> listed;  // section position and address -> function index
     for (const auto& [definition, slot] : hooks) {
         const auto error = [&](CodeModLoadError code) {
-            errors.emplace_back("", ModLoadError::FailedToLoadCode,
-                                hook_error_text(code, definition.section_rom, definition.function_vram));
-            return errors;
+            return HookFailure{code, {definition.section_rom, definition.function_vram}};
         };
         if (patches_pass && !base_patched_funcs.contains(overlays::get_func_by_section_rom_function_vram(
                                 definition.section_rom, definition.function_vram))) {
@@ -207,15 +218,17 @@ std::vector<ModLoadErrorDetails> build_regen_list(
         }
         (definition.at_return ? list.return_hooks : list.entry_hooks)[found->second] = slot;
     }
-    return errors;
+    return std::nullopt;
 }
 
 // Calls between game functions go through the lookup, so that only the
 // hooked functions need translating; every relocation addresses a game
-// section through the game's own table.
+// section through the game's own table. The code image goes along: a
+// function's jump tables are read from it.
 VexonZadove::Context context_from_regenerated_list(const RegeneratedList& list, const RegenerationSource& source) {
     VexonZadove::Context context;
     context.lookup_all_calls = true;
+    context.rom.assign(source.code.begin(), source.code.end());
     for (size_t position = 0; position < overlays::num_code_sections(); position++) {
         const auto relocs = overlays::get_section_relocs(static_cast<uint16_t>(position));
         context.reference_sections.push_back(
@@ -271,11 +284,30 @@ std::vector<ModLoadErrorDetails> ModContext::regenerate_with_hooks(
          overlays::get_patch_func_entry_by_section_index_function_offset,
          std::span(reinterpret_cast<const uint8_t*>(patch_code), patch_size)},
     };
+    // A failure fails every mod that hooks one of the functions it concerns:
+    // each gets the record, in load order.
+    const auto failed_for = [this](const std::vector<HookedFunction>& functions, const std::string& text) {
+        std::vector<ModLoadErrorDetails> errors;
+        for (size_t index : loaded_code_mods) {
+            const ModHandle& mod = opened_mods[index];
+            const std::vector<VexonZadove::FunctionHook>& hooks = mod.zadoveiler_context->hooks;
+            const bool concerned = std::any_of(functions.begin(), functions.end(), [&](const HookedFunction& hooked) {
+                return std::any_of(hooks.begin(), hooks.end(), [&](const VexonZadove::FunctionHook& hook) {
+                    return hook.base_section_vrom == hooked.section_rom && hook.base_vram == hooked.vram;
+                });
+            });
+            if (concerned) errors.emplace_back(mod.manifest.mod_id, ModLoadError::FailedToLoadCode, text);
+        }
+        if (errors.empty()) errors.emplace_back("", ModLoadError::FailedToLoadCode, text);
+        return errors;
+    };
     for (int pass = 0; pass < 2; pass++) {
         RegeneratedList list;
-        std::vector<ModLoadErrorDetails> errors =
-            build_regen_list(sorted_unprocessed_hooks, sources[pass], pass == 1, base_patched_funcs, list);
-        if (!errors.empty()) return errors;
+        if (const std::optional<HookFailure> failure =
+                build_regen_list(sorted_unprocessed_hooks, sources[pass], pass == 1, base_patched_funcs, list)) {
+            return failed_for({failure->function},
+                              hook_error_text(failure->error, failure->function.section_rom, failure->function.vram));
+        }
         if (list.functions.empty()) continue;
         const VexonZadove::Context context = context_from_regenerated_list(list, sources[pass]);
         std::vector<size_t> section_positions;
@@ -285,17 +317,21 @@ std::vector<ModLoadErrorDetails> ModContext::regenerate_with_hooks(
             std::move(section_positions), true);
         std::string detail;
         if (!handle->good() || handle->populate_reference_symbols(context, detail) != CodeModLoadError::Good) {
-            return {{"", ModLoadError::FailedToLoadCode, error_to_string(CodeModLoadError::InternalError)}};
+            std::vector<HookedFunction> listed;
+            for (const VexonZadove::Function& function : list.functions) {
+                listed.push_back({list.sections[function.section_index].rom_addr, function.vram});
+            }
+            return failed_for(listed, error_to_string(CodeModLoadError::InternalError));
         }
         for (size_t n = 0; n < list.host_functions.size(); n++) {
             const zadove_func_ptr host = list.host_functions[n];
             PatchData data;
             std::memcpy(data.replaced_bytes.data(), reinterpret_cast<const void*>(host), kPatchedBytes);
+            const uint32_t section_rom = list.sections[list.functions[n].section_index].rom_addr;
             if (patch_func(host, handle->get_function_handle(n)) != CodeModLoadError::Good) {
-                return {
-                    {"", ModLoadError::FailedToLoadCode,
-                     hook_error_text(CodeModLoadError::CannotBeHooked,
-                                     list.sections[list.functions[n].section_index].rom_addr, list.functions[n].vram)}};
+                return failed_for(
+                    {{section_rom, list.functions[n].vram}},
+                    hook_error_text(CodeModLoadError::CannotBeHooked, section_rom, list.functions[n].vram));
             }
             // Recorded like a replacement, so that unloading undoes it.
             patched_funcs.emplace(host, std::move(data));

@@ -224,7 +224,7 @@ CodeModLoadError ModHandle::load_native_library(const NativeLibraryManifest& lib
 CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
                                            const std::unordered_map<uint32_t, uint16_t>& vrom_to_section,
                                            ModHandle& mod, int32_t load_address, bool hooks_allowed,
-                                           uint32_t& used_bytes, std::string& error_detail) {
+                                           uint32_t& used_bytes, [[maybe_unused]] std::string& error_detail) {
     used_bytes = 0;
     bool has_symbols = false, has_binary = false;
     const std::vector<char> symbols =
@@ -258,7 +258,6 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
         mod.events_by_name.emplace(context.event_symbols[n].name, n);
     for (const std::string& dependency : context.dependencies) {
         if (dependency != "*" && dependency != "." && !mod.manifest.dependencies_by_id.contains(dependency)) {
-            error_detail = dependency;
             return CodeModLoadError::MissingDependencyInManifest;
         }
     }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -145,11 +146,12 @@ protected:
                        R"({"id": "speed", "name": "n", "type": "Number", "default": 3}]})");
     }
     std::string add_mod(const std::string& id, const std::string& source, const zadove::test::ModPackOptions& options,
-                        const std::string& manifest_extra) {
+                        const std::string& manifest_extra, const std::string& optimisation = "-O2") {
         const fs::path build_dir = data / ("build_" + id);
         fs::create_directories(build_dir);
         const zadove::test::CrossBuild build =
-            zadove::test::cross_compile_mod(source, zadove::test::outside_symbol_names(options), build_dir);
+            zadove::test::cross_compile_mod(source, zadove::test::outside_symbol_names(options), build_dir,
+                                            zadove::test::kModLinkAddress, optimisation);
         if (!build.error.empty()) return build.error;
         packed = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), options);
         if (!packed.error.empty()) return packed.error;
@@ -346,12 +348,15 @@ TEST_F(ModLoadingTest, TwoModsReplacingOneFunctionConflictAndTheGameIsLeftAsItWa
 // the image.
 std::string build_offline_mod(const zadove::test::PackedMod& mod, const fs::path& mods_folder, const std::string& id,
                               const std::string& manifest) {
+    // The translator reads the code's tables from the image beside it.
+    VexonZadove::Context context = mod.context;
+    context.rom = mod.image;
     std::ostringstream text;
-    VexonZadove::write_mod_library_prelude(mod.context, text);
-    const VexonZadove::CGenerator generator(text, mod.context, VexonZadove::CallNaming::ModLibrary);
-    std::vector<std::vector<uint32_t>> statics(mod.context.sections.size());
-    for (size_t n = 0; n < mod.context.functions.size(); n++) {
-        if (!VexonZadove::zadoveile_function_custom(generator, mod.context, n, text, statics, true)) {
+    VexonZadove::write_mod_library_prelude(context, text);
+    const VexonZadove::CGenerator generator(text, context, VexonZadove::CallNaming::ModLibrary);
+    std::vector<std::vector<uint32_t>> statics(context.sections.size());
+    for (size_t n = 0; n < context.functions.size(); n++) {
+        if (!VexonZadove::zadoveile_function_custom(generator, context, n, text, statics, true)) {
             return "no C text for function " + std::to_string(n);
         }
     }
@@ -359,8 +364,11 @@ std::string build_offline_mod(const zadove::test::PackedMod& mod, const fs::path
     const fs::path library = mods_folder / (id + ".offline.so");
     const fs::path log = mods_folder / (id + ".log");
     std::ofstream(source) << text.str();
+    // Built as a mod author would, with nothing that binds its symbols to
+    // its own: the program exports its symbols, and the library must reach
+    // its own variables and functions all the same.
     const std::string command = std::string(ZADOVE_TEST_HOST_CXX) +
-                                " -std=c++20 -O1 -fPIC -shared -Wl,-Bsymbolic -I" ZADOVE_TEST_TRANSLATED_INCLUDE
+                                " -std=c++20 -O1 -fPIC -shared -I" ZADOVE_TEST_TRANSLATED_INCLUDE
                                 " -I" ZADOVE_TEST_ADDRESS_INCLUDE " " +
                                 source.string() + " -o " + library.string() + " > " + log.string() + " 2>&1";
     if (std::system(command.c_str()) != 0) return "host compiler failed:\n" + mods_test::read_file(log);
@@ -706,6 +714,290 @@ TEST_F(ModLoadingTest, NoMemoryIsWritableAndExecutableAtOnce) {
         context().unload_mods();
     }
     EXPECT_EQ(writable_executable_requests, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Mods that call out of their code, and a hook on a game function with a
+// switch, each from C built with and without optimisation, against the same
+// C built natively.
+// ---------------------------------------------------------------------------
+
+namespace native {
+#include "calling_mod.c"
+#include "switch_game.c"
+
+// Outside the calling mod's code: the game's function and another mod's.
+int game_scale(int x, int k) { return x * k - 7; }
+int other_triple(int x) { return 3 * x + 1; }
+}  // namespace native
+
+// The game's translations of the two: bodies of their own that a jump can
+// be written over.
+extern "C" {
+__attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_scale(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = static_cast<gpr>(
+        static_cast<int64_t>(native::game_scale(static_cast<int32_t>(ctx->r4), static_cast<int32_t>(ctx->r5))));
+}
+__attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_switch(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = static_cast<gpr>(
+        static_cast<int64_t>(native::game_switch(static_cast<int32_t>(ctx->r4), static_cast<int32_t>(ctx->r5))));
+}
+}
+
+namespace {
+
+constexpr const char* kLevels[] = {"-O0", "-O2"};
+constexpr uint32_t kScaleOffset = 0x20;  // game_scale in the game's section
+// A second section of the game, whose code lies in the ROM for translating
+// it again.
+constexpr uint32_t kSwitchRom = 0x3000;
+constexpr uint32_t kSwitchRam = 0x80200000;
+constexpr uint32_t kSwitchEntryMark = 0x80700010;
+constexpr uint32_t kSwitchReturnMark = 0x80700014;
+
+class ModCodeTest : public ModLoadingTest {
+protected:
+    void SetUp() override {
+        ModLoadingTest::SetUp();
+        install_game();
+    }
+    void TearDown() override {
+        ModLoadingTest::TearDown();
+        fs::remove_all(data / "mods");
+    }
+
+    // The game's section with game_scale beside the two functions, and the
+    // switch's section when there is one.
+    void install_game(std::optional<zadove::test::SectionTable::Section> switch_section = std::nullopt) {
+        game = zadove::test::SectionTable{};
+        game.add(
+            {kGameRom,
+             kGameRam,
+             0x30,
+             0,
+             {{test_game_func_a, 0x0, 0x10}, {test_game_func_b, 0x10, 0x10}, {test_game_scale, kScaleOffset, 0x10}},
+             {}},
+            false);
+        if (switch_section) game.add(*switch_section, false);
+        game.install(2);
+    }
+    void unload_and_close() {
+        {
+            std::lock_guard lock(context_mutex());
+            context().unload_mods();
+        }
+        close_mods();
+    }
+    std::string open_and_enable(const fs::path& path, const std::string& id) {
+        std::lock_guard lock(context_mutex());
+        std::string param;
+        if (context().open_mod_from_path(path, param, {}, true) != ModOpenError::Good) return "open: " + param;
+        context().enable_mod(id, true, false);
+        return "";
+    }
+    // Loads the enabled mods; every failure fails the test.
+    bool load_all() {
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        for (const ModLoadErrorDetails& e : errors) ADD_FAILURE() << e.mod_id << ": " << e.error_param;
+        return errors.empty();
+    }
+    int32_t call(zadove_func_ptr function, int32_t a0, int32_t a1 = 0) {
+        return static_cast<int32_t>(caller.call(function, a0, a1));
+    }
+
+    zadove::test::SectionTable game;
+};
+
+// The calling mod's exports, as the loaded mod and as the host build give
+// them, over arguments that reach every entry of its table.
+struct CallingResults {
+    std::vector<int32_t> values;
+    bool operator==(const CallingResults&) const = default;
+};
+
+template <class Call>
+CallingResults calling_results(Call&& call) {
+    CallingResults out;
+    for (int32_t x : {-9, 0, 41}) {
+        out.values.push_back(call("calls_game", 0, x));
+        out.values.push_back(call("tail_to_game", 0, x));
+        out.values.push_back(call("tail_to_import", 0, x));
+        for (int32_t i = 0; i < 3; i++) {
+            out.values.push_back(call("through_table", i, x));
+            out.values.push_back(call("tail_through_table", i, x));
+        }
+    }
+    return out;
+}
+
+CallingResults native_calling_results() {
+    return calling_results([](const std::string& name, int32_t i, int32_t x) {
+        if (name == "calls_game") return native::calls_game(x);
+        if (name == "tail_to_game") return native::tail_to_game(x);
+        if (name == "tail_to_import") return native::tail_to_import(x);
+        if (name == "through_table") return native::through_table(i, x);
+        return native::tail_through_table(i, x);
+    });
+}
+
+// A mod that calls a game function and another mod's export, also as its
+// last calls, and its own routines through a table at its end: optimised,
+// those last calls are jumps out of its code and through the table. Live and
+// built ahead of time, in a program that exports its symbols, it gives what
+// its host build gives.
+TEST_F(ModCodeTest, AModThatCallsOutOfItsCodeGivesWhatItsHostBuildGives) {
+    const std::string source = mods_test::read_file(ZADOVE_TEST_CALLING_MOD);
+    ASSERT_FALSE(source.empty());
+    const CallingResults expected = native_calling_results();
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        unload_and_close();
+        fs::remove_all(data / "mods");
+        zadove::test::ModPackOptions user;
+        user.dependencies = {"provider"};
+        user.imports["other_triple"] = 0;
+        user.base_symbols["game_scale"] = {0, kGameRom, kScaleOffset};
+        user.exports = {"calls_game", "tail_to_game", "tail_to_import", "through_table", "tail_through_table"};
+        const std::string user_manifest = R"("dependencies": ["provider:1.0.0"])";
+        // Opened first, so placed first: at the load address.
+        ASSERT_EQ(add_mod("user", source, user, user_manifest, level), "");
+        const zadove::test::PackedMod user_mod = packed;
+        zadove::test::ModPackOptions provider;
+        provider.exports = {"other_triple"};
+        ASSERT_EQ(add_mod("provider", "int other_triple(int x) { return 3 * x + 1; }\n", provider, "", level), "");
+        packed = user_mod;
+        const auto loaded_results = [&] {
+            return calling_results([&](const std::string& name, int32_t i, int32_t x) {
+                const zadove_func_ptr function = get_function(static_cast<int32_t>(loaded_address(name)));
+                return name == "through_table" || name == "tail_through_table" ? call(function, i, x)
+                                                                               : call(function, x);
+            });
+        };
+
+        ASSERT_TRUE(load_all());
+        EXPECT_EQ(loaded_results(), expected) << "live";
+
+        unload_and_close();
+        const fs::path folder = data / "offline";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_EQ(
+            build_offline_mod(user_mod, folder, "user", mods_test::manifest_json("user", "test_game", user_manifest)),
+            "");
+        ASSERT_EQ(open_and_enable(folder / "user.offline.qrm", "user"), "");
+        ASSERT_EQ(open_and_enable(data / "mods" / "provider", "provider"), "");
+        ASSERT_TRUE(load_all());
+        EXPECT_EQ(loaded_results(), expected) << "built ahead of time";
+    }
+}
+
+// A hook on a game function that dispatches a switch through a jump table:
+// the function is translated again from the ROM, tables and all, and gives
+// what its own translation gave, with the hooks seeing its arguments and its
+// result.
+TEST_F(ModCodeTest, AHookedGameFunctionWithASwitchGivesWhatItGaveBefore) {
+    const std::string game_source = mods_test::read_file(ZADOVE_TEST_SWITCH_GAME);
+    ASSERT_FALSE(game_source.empty());
+    const std::vector<uint8_t> rom_before(zadove::get_rom().begin(), zadove::get_rom().end());
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        unload_and_close();
+        fs::remove_all(data / "mods");
+        const fs::path game_dir = data / (std::string("game") + (level + 1));
+        fs::create_directories(game_dir);
+        const zadove::test::CrossBuild build =
+            zadove::test::cross_compile_mod(game_source, {}, game_dir, kSwitchRam, level);
+        ASSERT_EQ(build.error, "");
+        zadove::test::PackedMod game_code = zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), {});
+        ASSERT_EQ(game_code.error, "");
+        const VexonZadove::Function& code = game_code.context.functions[game_code.function_index.at("game_switch")];
+        // The compiled switch is a jump table: its addresses sit in the data.
+        ASSERT_FALSE(game_code.context.sections[0].relocs.empty());
+        std::vector<uint8_t> rom = rom_before;
+        rom.resize(kSwitchRom + game_code.image.size());
+        std::copy(game_code.image.begin(), game_code.image.end(), rom.begin() + kSwitchRom);
+        zadove::set_rom_contents(std::move(rom));
+        const uint32_t offset = code.vram - kSwitchRam;
+        install_game(zadove::test::SectionTable::Section{kSwitchRom,
+                                                         kSwitchRam,
+                                                         static_cast<uint32_t>(game_code.image.size()),
+                                                         1,
+                                                         {{test_game_switch, offset, 4 * uint32_t(code.words.size())}},
+                                                         {}});
+
+        zadove::test::ModPackOptions options;
+        options.dependencies = {"*"};
+        options.imports["zadovehook_get_return_s32"] = 0;
+        options.hooks = {{"on_switch", kSwitchRom, code.vram, 0}, {"after_switch", kSwitchRom, code.vram, 1}};
+        ASSERT_EQ(add_mod("hooker",
+                          "int zadovehook_get_return_s32(void);\n"
+                          "void on_switch(int k, int x) { *(volatile int*)0x80700010 = k * 1000 + x; }\n"
+                          "void after_switch(void) { *(volatile int*)0x80700014 = zadovehook_get_return_s32(); }\n",
+                          options, "", level),
+                  "");
+        ASSERT_TRUE(load_all());
+        for (int32_t k = -2; k <= 8; k++) {
+            for (int32_t x : {5, -77}) {
+                SCOPED_TRACE(testing::Message() << "k " << k << " x " << x);
+                mem().write<int32_t>(kSwitchEntryMark, 0);
+                mem().write<int32_t>(kSwitchReturnMark, 0);
+                EXPECT_EQ(call(test_game_switch, k, x), native::game_switch(k, x));
+                EXPECT_EQ(mem().read<int32_t>(kSwitchEntryMark), k * 1000 + x);
+                EXPECT_EQ(mem().read<int32_t>(kSwitchReturnMark), native::game_switch(k, x));
+            }
+        }
+    }
+    unload_and_close();
+    zadove::set_rom_contents(std::vector<uint8_t>(rom_before));
+}
+
+// What the pass reports is named by the Parts' texts, against the mods it
+// concerns: a dependency the manifest leaves out is named by the error's text
+// alone; a hook that cannot be placed fails every mod that asked for it.
+TEST_F(ModCodeTest, FailuresNameTheModsTheyConcern) {
+    const uint32_t nowhere = kGameRam + 0x100;  // in the game's section, but no function
+    const struct Case {
+        const char* name;
+        std::vector<std::string> ids;
+        std::vector<std::string> dependencies;
+        uint32_t hooked;  // 0: no hook
+        std::vector<std::tuple<std::string, ModLoadError, std::string>> want;
+    } cases[] = {
+        {"a dependency the manifest leaves out",
+         {"lone"},
+         {"ghost"},
+         0,
+         {{"lone", ModLoadError::FailedToLoadCode, "Dependency is present in mod symbols but not in the manifest"}}},
+        {"a hook on no function, by two mods",
+         {"first", "second"},
+         {},
+         nowhere,
+         {{"first", ModLoadError::FailedToLoadCode,
+           "Function to be hooked does not exist:section: 0x1000 func: 0x80100100"},
+          {"second", ModLoadError::FailedToLoadCode,
+           "Function to be hooked does not exist:section: 0x1000 func: 0x80100100"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unload_and_close();
+        fs::remove_all(data / "mods");
+        for (const std::string& id : c.ids) {
+            zadove::test::ModPackOptions options;
+            options.dependencies = c.dependencies;
+            if (c.hooked != 0) options.hooks = {{"on_call", kGameRom, c.hooked, 0}};
+            ASSERT_EQ(add_mod(id, "void on_call(void) {}\n", options, ""), "");
+        }
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        std::vector<std::tuple<std::string, ModLoadError, std::string>> got;
+        for (const ModLoadErrorDetails& e : errors) got.emplace_back(e.mod_id, e.error, e.error_param);
+        EXPECT_EQ(got, c.want);
+    }
 }
 
 }  // namespace

@@ -314,8 +314,14 @@ inline uint32_t zadove_float_to_bits(float f) {
 // ---------------------------------------------------------------------------
 
 #define ZADOVE_EXPORT __attribute__((visibility("default")))
-// The shape and linkage of a function of generated C text.
+// The shape and linkage of a function of generated C text. A mod library's
+// functions are protected: its calls among them reach its own whatever the
+// process that loads it exports.
+#ifdef ZADOVE_MOD_LIBRARY
+#define ZADOVE_FUNC extern "C" __attribute__((visibility("protected")))
+#else
 #define ZADOVE_FUNC extern "C" ZADOVE_EXPORT
+#endif
 
 #define ZADOVE_RELOC_HI16_IN(table, index, offset) \
     ((((uint32_t)(table)[(index)] + (offset)) >> 16) + ((((uint32_t)(table)[(index)] + (offset)) >> 15) & 1))
@@ -382,18 +388,37 @@ constexpr uint32_t base_event_index = 0;
 
 #else  // ZADOVE_MOD_LIBRARY
 
+// The library's code reaches its own variables whatever the process that
+// loads it exports (a program linked with its symbols exported has a
+// section_addresses and a get_function of its own): each is hidden under a
+// name of its own, and the loader finds it through an alias of its plain
+// name.
+#define ZADOVE_LIBRARY_OWN(name) __asm__("zadove_library_" #name) __attribute__((visibility("hidden")))
+#define ZADOVE_LIBRARY_ALIAS(type, name, extent)                  \
+    extern type zadove_library_alias_##name extent __asm__(#name) \
+        __attribute__((alias("zadove_library_" #name), visibility("default")));
+
+using zadove_trigger_event_ptr = void (*)(uint8_t* rdram, zadove_context* ctx, uint32_t event_index);
+using zadove_get_function_ptr = zadove_func_ptr (*)(int32_t vram);
+using zadove_status_write_ptr = void (*)(zadove_context* ctx, gpr value);
+using zadove_status_read_ptr = gpr (*)(zadove_context* ctx);
+using zadove_switch_error_ptr = void (*)(const char* func, uint32_t vram, uint32_t jtbl);
+using zadove_break_ptr = void (*)(uint32_t vram);
+
 extern "C" {
-extern int32_t section_addresses[];           // the library's own sections, by the mod's section number
-extern int32_t* reference_section_addresses;  // the game's sections
-extern uint32_t base_event_index;
-extern zadove_func_ptr imported_funcs[];          // one per import of the mod
-extern zadove_func_ptr reference_symbol_funcs[];  // one per call into a game function
-extern void (*zadove_trigger_event)(uint8_t* rdram, zadove_context* ctx, uint32_t event_index);
-extern zadove_func_ptr (*get_function)(int32_t vram);
-extern void (*cop0_status_write)(zadove_context* ctx, gpr value);
-extern gpr (*cop0_status_read)(zadove_context* ctx);
-extern void (*switch_error)(const char* func, uint32_t vram, uint32_t jtbl);
-extern void (*do_break)(uint32_t vram);
+extern int32_t section_addresses[] ZADOVE_LIBRARY_OWN(section_addresses);  // the library's own sections
+extern int32_t* reference_section_addresses ZADOVE_LIBRARY_OWN(reference_section_addresses);  // the game's
+extern uint32_t base_event_index ZADOVE_LIBRARY_OWN(base_event_index);
+extern zadove_func_ptr imported_funcs[] ZADOVE_LIBRARY_OWN(imported_funcs);  // one per import of the mod
+// One per call into a game function.
+extern zadove_func_ptr reference_symbol_funcs[] ZADOVE_LIBRARY_OWN(reference_symbol_funcs);
+extern zadove_trigger_event_ptr zadove_trigger_event ZADOVE_LIBRARY_OWN(zadove_trigger_event);
+extern zadove_get_function_ptr get_function ZADOVE_LIBRARY_OWN(get_function);
+extern zadove_status_write_ptr cop0_status_write ZADOVE_LIBRARY_OWN(cop0_status_write);
+extern zadove_status_read_ptr cop0_status_read ZADOVE_LIBRARY_OWN(cop0_status_read);
+extern zadove_switch_error_ptr switch_error ZADOVE_LIBRARY_OWN(switch_error);
+extern zadove_break_ptr do_break ZADOVE_LIBRARY_OWN(do_break);
+// The one routine the library takes from the program that loads it.
 void pause_self(uint8_t* rdram);
 }
 
@@ -403,22 +428,36 @@ void pause_self(uint8_t* rdram);
 #define REF_RELOC_HI16(index, offset) ZADOVE_RELOC_HI16_IN(reference_section_addresses, index, offset)
 #define REF_RELOC_LO16(index, offset) ZADOVE_RELOC_LO16_IN(reference_section_addresses, index, offset)
 
+#define ZADOVE_LIBRARY_EXTENT(count) [(count) > 0 ? (count) : 1]
 // The variables the loader looks up by name, defined once per library with
 // the numbers of its imports, game-function call sites and sections.
-#define ZADOVE_MOD_LIBRARY_GLOBALS(import_count, reference_call_count, section_count)                              \
-    extern "C" {                                                                                                   \
-    ZADOVE_EXPORT int32_t zadove_api_version = 1;                                                                  \
-    ZADOVE_EXPORT int32_t section_addresses[(section_count) > 0 ? (section_count) : 1];                            \
-    ZADOVE_EXPORT int32_t* reference_section_addresses;                                                            \
-    ZADOVE_EXPORT uint32_t base_event_index;                                                                       \
-    ZADOVE_EXPORT zadove_func_ptr imported_funcs[(import_count) > 0 ? (import_count) : 1];                         \
-    ZADOVE_EXPORT zadove_func_ptr reference_symbol_funcs[(reference_call_count) > 0 ? (reference_call_count) : 1]; \
-    ZADOVE_EXPORT void (*zadove_trigger_event)(uint8_t*, zadove_context*, uint32_t);                               \
-    ZADOVE_EXPORT zadove_func_ptr (*get_function)(int32_t);                                                        \
-    ZADOVE_EXPORT void (*cop0_status_write)(zadove_context*, gpr);                                                 \
-    ZADOVE_EXPORT gpr (*cop0_status_read)(zadove_context*);                                                        \
-    ZADOVE_EXPORT void (*switch_error)(const char*, uint32_t, uint32_t);                                           \
-    ZADOVE_EXPORT void (*do_break)(uint32_t);                                                                      \
+#define ZADOVE_MOD_LIBRARY_GLOBALS(import_count, reference_call_count, section_count)                          \
+    extern "C" {                                                                                               \
+    int32_t zadove_api_version ZADOVE_LIBRARY_OWN(zadove_api_version) = 1;                                     \
+    int32_t section_addresses ZADOVE_LIBRARY_EXTENT(section_count) ZADOVE_LIBRARY_OWN(section_addresses);      \
+    int32_t* reference_section_addresses ZADOVE_LIBRARY_OWN(reference_section_addresses);                      \
+    uint32_t base_event_index ZADOVE_LIBRARY_OWN(base_event_index);                                            \
+    zadove_func_ptr imported_funcs ZADOVE_LIBRARY_EXTENT(import_count) ZADOVE_LIBRARY_OWN(imported_funcs);     \
+    zadove_func_ptr reference_symbol_funcs ZADOVE_LIBRARY_EXTENT(reference_call_count)                         \
+        ZADOVE_LIBRARY_OWN(reference_symbol_funcs);                                                            \
+    zadove_trigger_event_ptr zadove_trigger_event ZADOVE_LIBRARY_OWN(zadove_trigger_event);                    \
+    zadove_get_function_ptr get_function ZADOVE_LIBRARY_OWN(get_function);                                     \
+    zadove_status_write_ptr cop0_status_write ZADOVE_LIBRARY_OWN(cop0_status_write);                           \
+    zadove_status_read_ptr cop0_status_read ZADOVE_LIBRARY_OWN(cop0_status_read);                              \
+    zadove_switch_error_ptr switch_error ZADOVE_LIBRARY_OWN(switch_error);                                     \
+    zadove_break_ptr do_break ZADOVE_LIBRARY_OWN(do_break);                                                    \
+    ZADOVE_LIBRARY_ALIAS(int32_t, zadove_api_version, )                                                        \
+    ZADOVE_LIBRARY_ALIAS(int32_t, section_addresses, ZADOVE_LIBRARY_EXTENT(section_count))                     \
+    ZADOVE_LIBRARY_ALIAS(int32_t*, reference_section_addresses, )                                              \
+    ZADOVE_LIBRARY_ALIAS(uint32_t, base_event_index, )                                                         \
+    ZADOVE_LIBRARY_ALIAS(zadove_func_ptr, imported_funcs, ZADOVE_LIBRARY_EXTENT(import_count))                 \
+    ZADOVE_LIBRARY_ALIAS(zadove_func_ptr, reference_symbol_funcs, ZADOVE_LIBRARY_EXTENT(reference_call_count)) \
+    ZADOVE_LIBRARY_ALIAS(zadove_trigger_event_ptr, zadove_trigger_event, )                                     \
+    ZADOVE_LIBRARY_ALIAS(zadove_get_function_ptr, get_function, )                                              \
+    ZADOVE_LIBRARY_ALIAS(zadove_status_write_ptr, cop0_status_write, )                                         \
+    ZADOVE_LIBRARY_ALIAS(zadove_status_read_ptr, cop0_status_read, )                                           \
+    ZADOVE_LIBRARY_ALIAS(zadove_switch_error_ptr, switch_error, )                                              \
+    ZADOVE_LIBRARY_ALIAS(zadove_break_ptr, do_break, )                                                         \
     }
 
 #endif  // ZADOVE_MOD_LIBRARY

@@ -49,14 +49,6 @@ AssembledSections assemble_sections(size_t total_num_sections) {
     std::sort(defs.begin(), defs.end(), [](const SectionDef& a, const SectionDef& b) { return a.rom < b.rom; });
 
     funcs = r.functions_by_rom;
-    for (const auto& [rom, list] : funcs) {
-        bool known = std::any_of(defs.begin(), defs.end(), [rom = rom](const SectionDef& d) { return d.rom == rom; });
-        if (!known) {
-            std::fprintf(stderr, "[ZADOVE] functions contributed to undefined section at ROM 0x%08X\n", rom);
-            std::exit(1);
-        }
-    }
-
     table.clear();
     overlay_positions.clear();
     int32_t max_overlay = -1;
@@ -65,15 +57,32 @@ AssembledSections assemble_sections(size_t total_num_sections) {
     }
     overlay_positions.assign(static_cast<size_t>(max_overlay + 1), 0xFFFFFFFFu);
 
+    // The sections and the functions' ROM addresses are both in ascending
+    // order: one walk over the two pairs each section with its functions and
+    // finds any functions of no section.
+    const auto undefined = [](uint32_t rom) {
+        std::fprintf(stderr, "[ZADOVE] functions contributed to undefined section at ROM 0x%08X\n", rom);
+        std::exit(1);
+    };
+    auto listed = funcs.begin();
     for (size_t i = 0; i < defs.size(); i++) {
         const SectionDef& d = defs[i];
-        std::vector<FuncEntry>& list = funcs[d.rom];
+        if (listed != funcs.end() && listed->first < d.rom) undefined(listed->first);
+        if (listed == funcs.end() || listed->first != d.rom) {
+            listed = funcs.emplace_hint(listed, d.rom, std::vector<FuncEntry>{});
+        }
+        std::vector<FuncEntry>& list = listed->second;
         table.push_back(
             SectionTableEntry{d.rom, d.ram, d.size, list.data(), list.size(), d.relocs, d.num_relocs, d.number});
         if (d.overlay_index >= 0) {
             overlay_positions[static_cast<size_t>(d.overlay_index)] = static_cast<uint32_t>(i);
         }
+        // Sections that share a ROM address share its functions.
+        if (i + 1 == defs.size() || defs[i + 1].rom != d.rom) {
+            ++listed;
+        }
     }
+    if (listed != funcs.end()) undefined(listed->first);
 
     AssembledSections out;
     out.table = {table.data(), table.size(), total_num_sections};

@@ -261,3 +261,58 @@ TEST(NamedEntryTest, RangeLiesBelowTheManualPatchSymbols) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table assembled from what each file contributed: the sections in ROM
+// order, each with the functions contributed to its ROM address in the
+// order they came (two sections of one address share them), a section
+// without functions with none, and the overlays by their numbers. Functions
+// for a ROM address no section has end the program.
+TEST(SectionAssembly, EachSectionHoldsTheFunctionsOfItsRomAddress) {
+    namespace gen = zadove::gen;
+    static const FuncEntry low[] = {{marker<30>, 0x0, 0x10}, {marker<31>, 0x10, 0x10}};
+    static const FuncEntry more_low[] = {{marker<32>, 0x20, 0x10}};
+    static const FuncEntry high[] = {{marker<33>, 0x0, 0x20}};
+    gen::contribute_section({0x70300, 0x80500000, 0x100, 12, 1, nullptr, 0});
+    gen::contribute_section({0x70100, 0x80480000, 0x40, 10, -1, nullptr, 0});
+    gen::contribute_section({0x70200, 0x80490000, 0x40, 11, 0, nullptr, 0});
+    gen::contribute_section({0x70100, 0x80480000, 0x40, 13, -1, nullptr, 0});
+    gen::contribute_functions(0x70300, high, 1);
+    gen::contribute_functions(0x70100, low, 2);
+    gen::contribute_functions(0x70100, more_low, 1);
+    const gen::AssembledSections assembled = gen::assemble_sections(16);
+
+    ASSERT_EQ(assembled.table.num_code_sections, 4u);
+    EXPECT_EQ(assembled.table.total_num_sections, 16u);
+    const SectionTableEntry* sections = assembled.table.code_sections;
+    const auto functions = [](const SectionTableEntry& s) {
+        std::vector<zadove_func_ptr> out;
+        for (size_t i = 0; i < s.num_funcs; i++) out.push_back(s.funcs[i].func);
+        return out;
+    };
+    const std::vector<zadove_func_ptr> low_functions{marker<30>, marker<31>, marker<32>};
+    EXPECT_EQ(sections[0].rom_addr, 0x70100u);
+    EXPECT_EQ(sections[1].rom_addr, 0x70100u);
+    EXPECT_EQ(functions(sections[0]), low_functions);
+    EXPECT_EQ(functions(sections[1]), low_functions);
+    EXPECT_EQ(sections[2].rom_addr, 0x70200u);
+    EXPECT_EQ(sections[2].num_funcs, 0u);
+    EXPECT_EQ(sections[3].rom_addr, 0x70300u);
+    EXPECT_EQ(functions(sections[3]), std::vector<zadove_func_ptr>{marker<33>});
+    ASSERT_EQ(assembled.overlays.len, 2u);
+    EXPECT_EQ(assembled.overlays.table[0], 2u);
+    EXPECT_EQ(assembled.overlays.table[1], 3u);
+
+    for (const uint32_t rom : {0x70050u, 0x70250u, 0x70400u}) {
+        EXPECT_EXIT(
+            {
+                gen::contribute_functions(rom, high, 1);
+                gen::assemble_sections(16);
+            },
+            ::testing::ExitedWithCode(1), "functions contributed to undefined section at ROM")
+            << std::hex << rom;
+    }
+}
+
+}  // namespace

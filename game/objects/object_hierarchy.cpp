@@ -122,6 +122,10 @@ GAME_FUNC(0x80047F9C, 0xC4, object_child_attach) {
     const int16_t count = f.get(p, GameObject::child_count);
     if (count >= GameObject::kMaxChildren) stop(f, ObjHierarchyStops::kParentFull);
     if (f.get(c, GameObject::parent) != 0) stop(f, ObjHierarchyStops::kHasParent);
+    // A child stands in no list: one in the current list leaves it, as an
+    // adopted one does; a waiting list lets go of it when it comes to it.
+    if (f.get(c, GameObject::list_state) == GameObject::kListCurrent && f.get(c, GameObject::slot) != ObjList::kNone)
+        f.call<object_current_leave>(c);
     int slot = -1;
     for (int i = 0; i < GameObject::kMaxChildren && slot < 0; i++) {
         if (f.get(p, GameObject::children[i]) == 0) slot = i;

@@ -29,6 +29,10 @@ uint32_t slots_of(const Frame& f, uint32_t l) { return f.get(l, ObjList::slots);
 int16_t count_of(const Frame& f, uint32_t l) { return f.get(l, ObjList::count); }
 void add_count(const Frame& f, uint32_t l, int d) { f.set(l, ObjList::count, count_of(f, l) + d); }
 void set_changed(const Frame& f) { f.set(ObjectRun::change_flag, 1); }
+// A child hangs in its parent's slots, its slot word the number of its child
+// slot, and runs in its parent's tree: one attached while it still waited in
+// a list keeps that word when the list lets go of it, and enters no list.
+bool is_child(const Frame& f, uint32_t o) { return f.get(o, GameObject::parent) != 0; }
 int32_t play_index(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::play_index); }
 
 // Walks every tree of a list with one of the two tree walks.
@@ -124,7 +128,7 @@ GAME_FUNC(0x80043C94, 0x78, object_listing_end) {
     const uint32_t o = f.arg_u32(0);
     if (!is_segment_clean(o)) stop(f, ObjListStops::kEndBadAddress);
     if (f.get(o, GameObject::slot) == ObjList::kNone) stop(f, ObjListStops::kEndUnlisted);
-    f.set(o, GameObject::slot, ObjList::kNone);
+    if (!is_child(f, o)) f.set(o, GameObject::slot, ObjList::kNone);
     f.set(o, GameObject::list_state, GameObject::kListNone);
     set_changed(f);
     f.ret(1);
@@ -149,6 +153,7 @@ GAME_FUNC(0x800440E4, 0xB0, object_current_enter) {
     const uint32_t o = f.arg_u32(0);
     if (!is_segment_clean(o)) stop(f, ObjListStops::kEnterAddress);
     if (f.get(o, GameObject::magic) != GameObject::kMagic) stop(f, ObjListStops::kEnterMagic);
+    if (is_child(f, o)) return;
     f.call<object_category_lists_register>(o);
     const int16_t s = static_cast<int16_t>(f.call<object_current_slot_choose>(o));
     f.call<object_list_put_slot>(current_list(f), s, o);
@@ -158,6 +163,7 @@ GAME_FUNC(0x800440E4, 0xB0, object_current_enter) {
 GAME_FUNC(0x80044214, 0x3C, object_current_enter_run) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
+    if (is_child(f, o)) return;
     f.call<object_current_enter>(o);
     f.call<object_tree_walk_pre>(o, function_address<object_run_frame>);
 }

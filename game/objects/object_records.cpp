@@ -113,16 +113,16 @@ GAME_FUNC(0x800439F4, 0x20, main_record_give_back) {
 // Destruction
 // ---------------------------------------------------------------------------
 
+// object_destroy(object): the subtree goes through the released list, whose
+// entry first takes it off its parent or its list: a removal at once would
+// leave the parent's child slot or the list's slot pointing at a freed
+// record. Kept objects stay, as in every release.
 GAME_FUNC(0x800445A4, 0xB4, object_destroy) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     check_usable(f, o, ObjRecordStops::kDestroyNull, ObjRecordStops::kDestroyAddress, ObjRecordStops::kDestroyMagic);
     f.call<object_tree_holders_restore>(o);
-    if (f.get(o, GameObject::slot) == 0) {
-        f.call<object_tree_removal_call>(o);
-    } else {
-        f.call<object_tree_release>(o);
-    }
+    f.call<object_tree_release>(o);
     f.ret(1);
 }
 

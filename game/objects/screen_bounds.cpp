@@ -27,9 +27,15 @@ float margin_at(const Frame& f, uint32_t axis, float z) {
     return axis == 0 ? f.call_f<view_margin_x>(z) : f.call_f<view_margin_y>(z);
 }
 
+// No depth projects to a scale of 0, and a record starts blank: a zero
+// scale is a projection never computed.
+bool projected(const Frame& f, uint32_t o) { return f.get(o, GameObject::proj_scale) != 0.0f; }
+
 // The cached projection holds while the depth is unchanged and nothing
-// about the view changed; the player and kind group 2 always project anew.
+// about the view changed; the player and kind group 2 always project anew,
+// and a fresh object has nothing cached yet.
 bool cache_valid(const Frame& f, uint32_t o) {
+    if (!projected(f, o)) return false;
     const uint32_t id = f.get(o, GameObject::id);
     if ((id >> 16) == ObjId::kPlayerKind) return false;
     if ((id >> ObjId::kGroupShift) == ObjId::kGroupFixedSlot) return false;
@@ -41,15 +47,16 @@ bool cache_valid(const Frame& f, uint32_t o) {
 
 // Screen-bound test (object, offset, limit): the object's edge (side -1
 // left/top, +1 right/bottom) on an axis, offset, projected and truncated;
-// `at_or_below` compares limit >= projected, else projected >= limit.
+// `at_or_below` compares limit >= projected, else projected >= limit. A
+// caller without an offset pair passes 0: the edge where it stands.
 template <uint32_t Axis, int Side, bool AtOrBelow>
 void edge_test(const Frame& f) {
     const uint32_t o = f.arg_u32(0), offset = f.arg_u32(1);
     const int32_t limit = f.arg_s32(2);
     const auto size = Axis == 0 ? GameObject::width : GameObject::height;
     const float half = static_cast<float>(f.get(o, size) >> 1);
-    const float point =
-        f.get(o, GameObject::world_pos[Axis]) + f.rd<float>(offset + 4 * Axis) + static_cast<float>(Side) * half;
+    const float shift = offset != 0 ? f.rd<float>(offset + 4 * Axis) : 0.0f;
+    const float point = f.get(o, GameObject::world_pos[Axis]) + shift + static_cast<float>(Side) * half;
     const int32_t projected = static_cast<int32_t>(f.call_f<object_coordinate_to_screen>(point, o, Axis));
     f.ret((AtOrBelow ? limit >= projected : projected >= limit) ? 1 : 0);
 }
@@ -81,7 +88,11 @@ GAME_FUNC(0x800471D8, 0x164, object_coordinate_to_screen) {
     const float coord = f.arg_f(0);
     const uint32_t o = f.arg_u32(1), axis = f.arg_u32(2);
     const auto margin = GameObject::margin[axis == 0 ? 0 : 1];
-    if (!cache_valid(f, o)) {
+    if (!projected(f, o)) {
+        // The first projection gives both margins: the cache it starts
+        // holds for either axis.
+        f.call<object_projection_update>(o);
+    } else if (!cache_valid(f, o)) {
         const float z = f.get(o, GameObject::world_pos[2]);
         f.set(o, GameObject::proj_scale, depth_scale(f, z));
         f.set(o, margin, margin_at(f, axis, z));

@@ -71,7 +71,9 @@ TEST_P(SpinningTrailScene, FliesSpinningAndDropsAParticleEachTimeItsTimerComesRo
     ASSERT_EQ(service(D::kParticleSlot), game::address_of<trail_particle_service_make>());
     const uint32_t heap_before = heap_free();
     const uint32_t args = scene_memory(32);
-    const float values[] = {200.0f, 80.0f, 0.0f, 2.0f, 2.0f, 1.0f, 4.0f, 0.0f};
+    // Made near the left edge, so that its sixty frames of flight stay on
+    // the screen.
+    const float values[] = {40.0f, 80.0f, 0.0f, 2.0f, 2.0f, 1.0f, 4.0f, 0.0f};
     for (uint32_t i = 0; i < 8; i++) wr<float>(rdram(), args + 4 * i, values[i]);
     const uint32_t o = static_cast<uint32_t>(caller.call_addr(service(D::kServiceSlot), args, args + 12, args + 24));
     ASSERT_NE(o, 0u);
@@ -97,10 +99,10 @@ TEST_P(SpinningTrailScene, FliesSpinningAndDropsAParticleEachTimeItsTimerComesRo
         before = now;
     }
     ASSERT_TRUE(live(o));
-    EXPECT_NEAR(x(o), 200.0f + 4.0f * 60, 4.0f) << "at its own speed";
+    EXPECT_NEAR(x(o), 40.0f + 4.0f * 60, 4.0f) << "at its own speed";
     EXPECT_EQ(get(o, GameObject::local_rot[2]), D::kSpin * 60) << "spinning all the way";
     ASSERT_GE(particle_x.size(), 3u) << "a trail behind it";
-    EXPECT_EQ(particle_x[0], 200.0f) << "the first where it was made, before its first move";
+    EXPECT_EQ(particle_x[0], 40.0f) << "the first where it was made, before its first move";
     for (size_t i = 2; i < particle_x.size(); i++)
         EXPECT_NEAR(particle_x[i] - particle_x[i - 1], 4.0f * 11, 0.01f) << "one every eleven frames, where it was";
     EXPECT_LE(most, 1u) << "each particle is gone before the next comes";

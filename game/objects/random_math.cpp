@@ -16,11 +16,29 @@ int32_t round_away(float x, float bias_pos, float bias_neg) {
     return 0;
 }
 
-// Degrees wrapped into (0, 360], then to the table angle.
+// Degrees wrapped into (0, 360] a turn at a time, as the game wraps them
+// (its roundings on the way are part of the result). An angle that a turn
+// no longer moves (infinite, or too large for a turn to show) and NaN lie
+// nowhere on the circle: they read as a whole turn.
+float wrap_by_turns(float deg) {
+    if (std::isnan(deg)) return 360.0f;
+    while (deg <= 0.0f) {
+        const float next = deg + 360.0f;
+        if (next == deg) return 360.0f;
+        deg = next;
+    }
+    while (deg > 360.0f) {
+        const float next = deg - 360.0f;
+        if (next == deg) return 360.0f;
+        deg = next;
+    }
+    return deg;
+}
+
+// Degrees wrapped, then to the table angle.
 template <auto Trig>
 float table_trig(const Frame& f, float deg, Global<float> factor, Global<float> scale) {
-    while (deg <= 0.0f) deg += 360.0f;
-    while (deg > 360.0f) deg -= 360.0f;
+    deg = wrap_by_turns(deg);
     const uint16_t angle = static_cast<uint16_t>(static_cast<int32_t>(deg * f.get(factor)));
     const int16_t value = static_cast<int16_t>(f.call<Trig>(static_cast<uint32_t>(angle)));
     return static_cast<float>(value) * f.get(scale);

@@ -1,4 +1,6 @@
 // The random generators, rounding, and the angle, sine and arctangent helpers.
+#include <limits>
+
 #include "math_fixture.h"
 
 namespace object_utilities_test {
@@ -82,6 +84,35 @@ TEST_F(MathTest, SineAndCosineUseTheTableEntryOfTheWrappedAngle) {
     }
     EXPECT_EQ(caller.call_f(angle_cosine, 0.0f), 1024.0f);  // coss(0) = sins(0x4000)
     EXPECT_EQ(caller.call_f(angle_cosine, 90.0f), -1.0f);   // sins(0x8000) = -table[0]
+}
+
+TEST_F(MathTest, SineAndCosineWrapEveryFiniteAngleTurnByTurn) {
+    index_table();
+    // The wrap steps a turn at a time in single precision: past 2^26 each
+    // step rounds, and the results keep those roundings.
+    struct Case {
+        float deg, sine, cosine;
+    };
+    for (Case c : {Case{1e-30f, 1, 1024}, Case{-1e-30f, 1, 1024}, Case{-0.0f, 1, 1024}, Case{359.99997f, -1, 1024},
+                   Case{360.00003f, 1, 1024}, Case{-359.99997f, 1, 1024}, Case{1234.5678f, 290, -735},
+                   Case{-98765.43f, -621, -404}, Case{16777216.0f, 501, -524}, Case{33554436.0f, -956, 69},
+                   Case{67108864.0f, -46, -979}, Case{67108872.0f, -137, -888}, Case{1e8f, -911, 114},
+                   Case{-1e8f, 911, 114}, Case{123456792.0f, -137, -888}, Case{1.5e9f, -729, 296},
+                   Case{-2.5e9f, 729, 296}, Case{4.0e9f, -729, 296}, Case{-7999996928.0f, 729, 296}}) {
+        EXPECT_EQ(caller.call_f(angle_sine, c.deg), c.sine) << c.deg;
+        EXPECT_EQ(caller.call_f(angle_cosine, c.deg), c.cosine) << c.deg;
+    }
+}
+
+TEST_F(MathTest, AnglesATurnCannotMoveReadAsAWholeTurn) {
+    index_table();
+    const float turn_sine = caller.call_f(angle_sine, 360.0f), turn_cosine = caller.call_f(angle_cosine, 360.0f);
+    // Past 2^33 a turn is less than half a unit of the angle.
+    for (float deg : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                      std::numeric_limits<float>::quiet_NaN(), 1e10f, -1e30f, std::numeric_limits<float>::max()}) {
+        EXPECT_EQ(caller.call_f(angle_sine, deg), turn_sine) << deg;
+        EXPECT_EQ(caller.call_f(angle_cosine, deg), turn_cosine) << deg;
+    }
 }
 
 TEST_F(MathTest, ArctangentByOctants) {

@@ -8,6 +8,7 @@
 #include "game/records/game_object.h"
 #include "game/records/object_list.h"
 #include "game/records/save_data.h"
+#include "objects/object_core.h"
 
 using namespace game;
 
@@ -210,8 +211,10 @@ GAME_FUNC(0x800492C0, 0x58, stage_trigger_hook_call) {
     f.wr<uint32_t>(StageTriggerBlock::y.at(block), f.rd<uint32_t>(CameraRecord::centre.at(cam, 1)));
     f.set(block, StageTriggerBlock::depth, static_cast<int32_t>(f.get(cam, CameraRecord::centre[2])));
     f.set(block, StageTriggerBlock::code, code);
-    const uint32_t services = f.get(kGlobals, GameGlobals::service_registry);
-    const uint32_t hook = f.rd<uint32_t>(f.get(services, ObjList::slots) + 4 * ServiceRegistry::kStageHookSlot);
+    // A stage without a hook (its slot empty or vacated) refuses the
+    // trigger, which then stays armed.
+    const uint32_t hook = service_routine(f, ServiceRegistry::kStageHookSlot);
+    if (hook == ObjList::kEmpty || hook == ObjList::kVacated) return f.ret(0);
     f.ret(f.call_addr(hook, block));
 }
 

@@ -94,8 +94,7 @@ GAME_FUNC(0x80040AC8, 0x1D4, speed_deflect_off) {
 GAME_FUNC(0x8003C710, 0x54, shape_bitmap_row_bit) {
     Frame f(rdram, ctx);
     const uint32_t id = f.arg_u32(0) & 0xFF, n = f.arg_u32(1), row = f.arg_u32(2) & 0xF;
-    const uint32_t rows = f.rd<uint32_t>(ProbeData::kShapes + 4 * id);
-    f.ret(f.rd<uint16_t>(rows + 2 * row) & (0x8000u >> (n & 31)));
+    f.ret(collision::shape_bitmap_row(f.rdram, id, row) & (0x8000u >> (n & 31)));
 }
 
 // tile_shape_point_solid(tile, x, y): 1 where the tile's shape is solid at
@@ -103,6 +102,5 @@ GAME_FUNC(0x8003C710, 0x54, shape_bitmap_row_bit) {
 GAME_FUNC(0x8003C764, 0x5C, tile_shape_point_solid) {
     Frame f(rdram, ctx);
     const uint32_t b = f.arg_u32(0) & 0xFF, x = f.arg_u32(1), y = f.arg_u32(2);
-    const uint32_t rows = f.rd<uint32_t>(ProbeData::kShapes + 4 * ((b >> 6) * 64 + (b & 0x3F)));
-    f.ret((f.rd<uint16_t>(rows + 2 * (y & 15)) >> (15 - (x & 15))) & 1);
+    f.ret((collision::shape_bitmap_row(f.rdram, (b >> 6) * 64 + (b & 0x3F), y) >> (15 - (x & 15))) & 1);
 }

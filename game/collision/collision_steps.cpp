@@ -16,20 +16,23 @@ namespace game::collision {
 namespace {
 
 // A resolver's arguments (object, probe set, probe index, world position)
-// and the probe's entry.
+// and the probe's entry. A probe the set does not have touches nothing and
+// is never valid.
 struct Resolve {
     Frame f;
     uint32_t o, s, i, world, e;
+    bool present;
     Resolve(uint8_t* rdram, zadove_context* ctx)
         : f(rdram, ctx),
           o(f.arg_u32(0)),
           s(f.arg_u32(1)),
           i(f.arg_u32(2)),
           world(f.arg_u32(3)),
-          e(entry_of_set(rdram, s, i)) {}
-    uint16_t code() const { return f.get(e, ProbeEntry::code); }
+          e(entry_of_set(rdram, s, i)),
+          present(has_probe(rdram, s, i)) {}
+    uint16_t code() const { return present ? f.get(e, ProbeEntry::code) : TileCode::kNone; }
     bool solid() const { return collision::solid(code()); }
-    bool valid() const { return f.get(e, ProbeEntry::valid) != 0; }
+    bool valid() const { return present && f.get(e, ProbeEntry::valid) != 0; }
     uint16_t kind_bits() const { return kind_bits_of(f.rdram, s); }
     void touch(uint32_t nibble) const { f.set(s, ObjProbeSet::contact, f.get(s, ObjProbeSet::contact) | nibble); }
     // The wrappers take a bias (always 0.0 here) before the world position.
@@ -119,8 +122,9 @@ void resolve_sides(const Frame& f, uint32_t o, uint32_t s, uint32_t world) {
     }
 }
 
+// The tile under probe i, or none for a probe the set does not have.
 uint16_t probe_code(const Frame& f, uint32_t s, uint32_t i) {
-    return f.get(entry_of_set(f.rdram, s, i), ProbeEntry::code);
+    return has_probe(f.rdram, s, i) ? f.get(entry_of_set(f.rdram, s, i), ProbeEntry::code) : TileCode::kNone;
 }
 
 // The tile reaction, landing effect and surface step that end a step.
@@ -173,6 +177,8 @@ GAME_FUNC(0x8004DB70, 0x98, resolve_ceiling_plain) {
 GAME_FUNC(0x8004DC08, 0x1CC, resolve_floor_react) {
     const Resolve r(rdram, ctx);
     const Frame& f = r.f;
+    // Without the probe there is no floor to land on and no ledge to keep.
+    if (!r.present) return;
     if (r.solid()) r.push_biased<probe_entry_push_layered_biased>();
     if (r.valid()) {
         if (f.get(r.e, ProbeEntry::valid_before) == 0)
@@ -232,8 +238,10 @@ GAME_FUNC(0x8004E4C4, 0xB8, probe_pair_push_larger) {
     const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     const uint32_t comp = f.arg_u32(4);
     const Field<float> push = comp == 0 ? ProbeEntry::push_x : ProbeEntry::push_y;
-    const float pi = f.get(entry_of_set(rdram, s, f.arg_u32(2)), push);
-    const float pj = f.get(entry_of_set(rdram, s, f.arg_u32(3)), push);
+    // A probe the set does not have pushes by nothing.
+    auto push_of = [&](uint32_t i) { return has_probe(rdram, s, i) ? f.get(entry_of_set(rdram, s, i), push) : 0.0f; };
+    const float pi = push_of(f.arg_u32(2));
+    const float pj = push_of(f.arg_u32(3));
     const Field<float> pos = GameObject::local_pos[comp == 0 ? 0 : 1];
     f.set(o, pos, f.get(o, pos) + (std::fabs(pj) > std::fabs(pi) ? pj : pi));
 }
@@ -272,7 +280,7 @@ GAME_FUNC(0x8004E5C8, 0x90, collision_step_floor_only) {
     if (f.get(o, GameObject::velocity[1]) < 0.0f) return;
     resolve<resolve_floor_react>(f, o, s, 0, world);
     const uint32_t e = entry_of_set(rdram, s, 0);
-    if (f.get(e, ProbeEntry::valid) != 0)
+    if (has_probe(rdram, s, 0) && f.get(e, ProbeEntry::valid) != 0)
         f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + f.get(e, ProbeEntry::push_y));
 }
 

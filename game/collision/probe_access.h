@@ -50,6 +50,13 @@ inline int16_t cell_of(float v) {
     return static_cast<int16_t>(static_cast<int16_t>(i) >> 4);
 }
 
+// Row `row` (0-15) of the bitmap of shape-table entry `shape`, bit 15 its
+// leftmost pixel. A shape whose entry holds no bitmap is empty.
+inline uint16_t shape_bitmap_row(uint8_t* rdram, uint32_t shape, uint32_t row) {
+    const uint32_t bitmap = rd<uint32_t>(rdram, ProbeData::kShapes + 4 * shape);
+    return bitmap != 0 ? rd<uint16_t>(rdram, bitmap + 2 * (row & 15)) : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Probe sets
 // ---------------------------------------------------------------------------
@@ -64,6 +71,12 @@ inline uint32_t entry_of_set(uint8_t* rdram, uint32_t probe_set, uint32_t i) {
 }
 inline uint32_t entry_of(uint8_t* rdram, uint32_t o, uint32_t i) {
     return entry_of_set(rdram, probe_set_of(rdram, o), i);
+}
+// Whether the set has probe i. The routines that name their probes (the
+// standard layout's 0 to 4) are given kinds with that many; a kind with
+// fewer has no entry there, and a kind without probes no entries at all.
+inline bool has_probe(uint8_t* rdram, uint32_t probe_set, uint32_t i) {
+    return i < ProbeHeader::count.get(rdram, header_of(rdram, probe_set));
 }
 inline uint16_t kind_bits_of(uint8_t* rdram, uint32_t probe_set) {
     return ProbeHeader::kind_bits.get(rdram, header_of(rdram, probe_set));

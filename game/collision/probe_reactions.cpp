@@ -11,7 +11,11 @@ using namespace game::collision;
 namespace game::collision {
 namespace {
 
-uint16_t code_of(uint8_t* rdram, uint32_t o, uint32_t i) { return ProbeEntry::code.get(rdram, entry_of(rdram, o, i)); }
+// The tile under probe i; a probe the set does not have touches nothing.
+uint16_t code_of(uint8_t* rdram, uint32_t o, uint32_t i) {
+    if (!has_probe(rdram, probe_set_of(rdram, o), i)) return TileCode::kNone;
+    return ProbeEntry::code.get(rdram, entry_of(rdram, o, i));
+}
 
 // The callback with the object's world position in this frame as a3.
 void run_with_world(const Frame& f, uint32_t o, uint32_t i, uint32_t a2, uint32_t cb) {

@@ -22,8 +22,7 @@ using Horizontal = ProbeWalk::Horizontal;
 // 0x80 or more) have no shape-table entry and count as empty.
 uint32_t shape_row(uint8_t* rdram, uint32_t code, int32_t row) {
     if (no_tile(code) || (code & 0xFF) >= 0x80) return 0;
-    const uint32_t bitmap = rd<uint32_t>(rdram, ProbeData::kShapes + 4 * (code & 0xFF));
-    return rd<uint16_t>(rdram, bitmap + 2 * static_cast<uint32_t>(row & 15));
+    return shape_bitmap_row(rdram, code & 0xFF, static_cast<uint32_t>(row));
 }
 uint32_t shape(uint32_t code) { return code & 0x3F; }
 bool solid_at(uint8_t* rdram, uint32_t code, int32_t xi, int32_t yi) {

@@ -162,6 +162,9 @@ GAME_FUNC(0x80052D1C, 0x7A4, tile_map_probes_lookup) {
         f.set(e, ProbeEntry::code, TileCode::kNone);
     }
     const uint32_t n = count >= 20 ? kMaxLookups : static_cast<uint32_t>(count < 0 ? 0 : count);
+    // Probe 0 starts the bounds: a kind without probes has no tables to
+    // read and nothing to look up.
+    if (n == 0) return f.ret(0);
     if (!map_ready(rdram, ctx)) return f.ret(0);
 
     const float factor =

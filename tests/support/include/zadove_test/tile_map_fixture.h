@@ -53,6 +53,7 @@ protected:
         put(kObj, GameObject::work, kWork);
         put(kSet, ObjProbeSet::header, kHeader);
         put(kHeader, ProbeHeader::entries, kEntries);
+        put(kHeader, ProbeHeader::count, 5u);
     }
     const zadove::test::TileGrid grid{kTileMap, kBlocks, kTiles, kBlocksWide, kBlocksWide};
 

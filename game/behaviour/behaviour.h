@@ -35,6 +35,16 @@ inline bool probe_valid(const Frame& f, uint32_t set, uint32_t i) {
 }
 inline uint32_t support_of(const Frame& f, uint32_t set) { return f.get(set, ObjProbeSet::carrier); }
 inline uint32_t probe_header_of(const Frame& f, uint32_t o) { return f.get(probes_of(f, o), ObjProbeSet::header); }
+// The category lists the kind belongs in by default, from its box record
+// (lists 0 and 1, and 3 when asked). A kind without a box has no defaults:
+// its wishes stay as they are.
+inline void default_list_wishes(const Frame& f, uint32_t o, bool with_list3) {
+    const uint32_t header = probe_header_of(f, o), box = f.get(header, ProbeHeader::box_record);
+    if (box == 0) return;
+    f.set(header, ProbeHeader::want_list0, f.get(box, ProbeBoxRecord::want_list0));
+    f.set(header, ProbeHeader::want_list1, f.get(box, ProbeBoxRecord::want_list1));
+    if (with_list3) f.set(header, ProbeHeader::want_list3, f.get(box, ProbeBoxRecord::want_list3));
+}
 inline uint32_t facing_of(const Frame& f, uint32_t o) { return U32(f.get(o, GameObject::pose)); }
 
 // Ground contact: a surface kind in bits 8-10 of a contact word.

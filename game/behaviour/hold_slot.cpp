@@ -22,14 +22,6 @@ uint16_t held_buttons(const Frame& f) { return f.get(pad(f), PadState::buttons);
 uint32_t settle_fill() { return address_of<follower_slot_init_settle>(); }
 uint32_t join_fill() { return address_of<follower_slot_init_join>(); }
 
-// The category lists the kind belongs in by default, from its box record.
-void default_list_wishes(const Frame& f, uint32_t o, bool with_list3) {
-    const uint32_t header = probe_header_of(f, o), box = f.get(header, ProbeHeader::box_record);
-    f.set(header, ProbeHeader::want_list0, f.get(box, ProbeBoxRecord::want_list0));
-    f.set(header, ProbeHeader::want_list1, f.get(box, ProbeBoxRecord::want_list1));
-    if (with_list3) f.set(header, ProbeHeader::want_list3, f.get(box, ProbeBoxRecord::want_list3));
-}
-
 void thrown_handler(const Frame& f, uint32_t o) {
     const uint32_t header = probe_header_of(f, o);
     f.set(header, ProbeHeader::kind_bits, HoldData::kHeldThrownHandlerBits);

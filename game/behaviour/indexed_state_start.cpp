@@ -50,11 +50,7 @@ GAME_FUNC(0x8002BEB0, 0x5C, pooled_reset_default_lists) {
     const uint32_t o = f.arg_u32(0);
     if (o == 0) return;
     f.call<carried_pools_remove_live>(o);
-    const uint32_t header = probe_header_of(f, o);
-    const uint32_t box = f.get(header, ProbeHeader::box_record);
-    f.set(header, ProbeHeader::want_list0, f.get(box, ProbeBoxRecord::want_list0));
-    f.set(header, ProbeHeader::want_list1, f.get(box, ProbeBoxRecord::want_list1));
-    f.set(header, ProbeHeader::want_list3, f.get(box, ProbeBoxRecord::want_list3));
+    default_list_wishes(f, o, true);
 }
 
 // indexed_state_start(object, number): starts state `number`. A pending shared

@@ -124,10 +124,14 @@ GAME_FUNC(0x80039CD0, 0xE4, carried_pools_keep_children) {
 }
 
 // carried_pools_remove_live: removes the live objects of the ring and the two flag kinds' pools.
+// A pool word stays 0 until its kind's entry has run: a stage without
+// the kind has no pool to empty.
 GAME_FUNC(0x80039DB4, 0x3C, carried_pools_remove_live) {
     Frame f(rdram, ctx);
-    for (const uint32_t word : {K::kRingPoolWord, K::kFlagAPoolWord, K::kFlagBPoolWord})
-        f.call<pool_destroy_all>(pool_of(f, word));
+    for (const uint32_t word : {K::kRingPoolWord, K::kFlagAPoolWord, K::kFlagBPoolWord}) {
+        const uint32_t pool = pool_of(f, word);
+        if (pool != 0) f.call<pool_destroy_all>(pool);
+    }
 }
 
 // carried_free_init(object): the free kind's initialiser. A pooled object is

@@ -7,7 +7,8 @@
 // let go to count down on its own, and the player goes on in its state after
 // a throw with its sound. The flight ends at the marker's place with the
 // stage's arrival hook and its sound, and the object goes back to its pool.
-// Without a new press nothing is thrown.
+// Without a new press nothing is thrown. A kind without a box record is
+// thrown all the same, keeping the category lists it asks for.
 #include <cmath>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/handled_objects.h"
+#include "game/records/kind_resources.h"
 #include "game/records/move_data.h"
 #include "game/records/object_pool.h"
 #include "game/records/object_work.h"
 #include "game/records/pad.h"
+#include "game/records/probes.h"
 #include "game/records/state_handler_data.h"
 #include "game/records/step_block.h"
 #include "player_state_scene.h"
@@ -150,6 +153,25 @@ TEST_F(HeldObjectThrownScene, ANewPressOfZThrowsTheHeldObjectAtTheMarkerAndItArr
     step(3);
     EXPECT_EQ(in_use(K::kHeld), 0) << "what was in hand went back to its pool";
     EXPECT_EQ(in_use(K::kFree), 0) << "and the thrown object to its own";
+}
+
+TEST_F(HeldObjectThrownScene, AKindWithoutABoxIsThrownWithTheListsItAlreadyAsksFor) {
+    const uint32_t r =
+        game::KindResources::kTable + game::KindResources::kSize * (K::kFree - game::KindResources::kFirstKind);
+    record<game::KindResources>(r).set(game::KindResources::counts, 0, 0u).set(game::KindResources::arrays, 0, 0u);
+    take_in_hand();
+    press(0x2000);
+    EXPECT_EQ(call_u32(interrupt_check_list, player), 1u);
+    press(0);
+    step();
+    const std::vector<uint32_t> thrown = objects_of_kind(K::kFree);
+    ASSERT_EQ(thrown.size(), 1u);
+    const uint32_t header = get(get(thrown[0], GameObject::probe_set), game::ObjProbeSet::header);
+    EXPECT_EQ(get(header, game::ProbeHeader::box_record), 0u);
+    // The lists 0 and 1 its spawn asked for.
+    EXPECT_EQ(get(header, game::ProbeHeader::want_list0), 1);
+    EXPECT_EQ(get(header, game::ProbeHeader::want_list1), 1);
+    EXPECT_NE(get(thrown[0], GameObject::velocity[0]), 0.0f) << "it flies";
 }
 
 TEST_F(HeldObjectThrownScene, WithoutANewPressTheHeldObjectStaysInHand) {

@@ -65,19 +65,11 @@ void post16(const Frame& f, uint32_t word, uint32_t value) { f.call<audio_comman
 void post8(const Frame& f, uint32_t word, uint32_t value) { f.call<audio_command_post_u8>(word, value & 0xFF); }
 
 bool music_owner_live(const Frame& f, uint32_t r) {
-    if (f.get(r, R::owner_kind) != R::kOwnerMusic) return false;
-    const uint32_t slot = f.get(r, R::music_owner);
-    if (slot == 0) return false;
-    const int32_t state = f.get(slot, MusicSlot::state);
-    return state == MusicSlot::kPlaying || state == MusicSlot::kStopping || state == MusicSlot::kLive5;
+    return f.get(r, R::owner_kind) == R::kOwnerMusic && f.call<music_slot_live>(f.get(r, R::music_owner)) != 0;
 }
 
 bool effect_owner_live(const Frame& f, uint32_t r) {
-    if (f.get(r, R::owner_kind) != R::kOwnerEffect) return false;
-    const uint32_t slot = f.get(r, R::effect_owner);
-    if (slot == 0) return false;
-    const int32_t state = f.get(slot, EffectSlot::state);
-    return state == EffectSlot::kTriggered || state == EffectSlot::kPlaying;
+    return f.get(r, R::owner_kind) == R::kOwnerEffect && f.call<effect_slot_live>(f.get(r, R::effect_owner)) != 0;
 }
 
 bool channel_enabled(const Frame& f, uint32_t player, uint32_t channel) {

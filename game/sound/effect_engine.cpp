@@ -151,8 +151,7 @@ void queue_param(const Frame& f, uint32_t s, Embedded<RampTriple> triple, int32_
 }
 
 void update_params(const Frame& f, uint32_t s) {
-    const int32_t st = state_of(f, s);
-    if (st != E::kTriggered && st != E::kPlaying) return;
+    if (f.call<effect_slot_live>(s) == 0) return;
     auto diff = [&](Embedded<RampTriple> triple) {
         return std::abs(f.get(triple.at(s), RampTriple::target) - f.get(triple.at(s), RampTriple::current));
     };
@@ -297,8 +296,7 @@ GAME_FUNC(0x8001B8FC, 0x64, effect_stop_held) {
     const uint32_t s = f.arg_u32(0);
     // No slot (a full table at the start) has nothing to stop.
     if (s == 0 || f.get(s, EffectSlot::kind) != EffectSlot::kHeld) return;
-    const int32_t st = state_of(f, s);
-    if (st == EffectSlot::kTriggered || st == EffectSlot::kPlaying) channel_port(f, channel_of(f, s), 1, 0);
+    if (f.call<effect_slot_live>(s) != 0) channel_port(f, channel_of(f, s), 1, 0);
     set_state(f, s, EffectSlot::kFree);
     drop_records(f, s);
 }
@@ -324,6 +322,16 @@ GAME_FUNC(0x8001B960, 0xF0, effects_pause) {
             ramp_to(f, frequency, f.get(saved), 0);
         }
     }
+}
+
+// effect_slot_live: a0 = slot; r2 = 1 while the slot's effect is triggered or
+// playing, else 0. No slot (0) is not live.
+GAME_FUNC(0x8001BA50, 0x6C, effect_slot_live) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    if (s == 0) return f.ret(0);
+    const int32_t st = state_of(f, s);
+    f.ret(st == E::kTriggered || st == E::kPlaying ? 1 : 0);
 }
 
 // Stop all effects: every slot freed and the effect sequence started over with

@@ -2,6 +2,7 @@
 // pause and output mode, the scene change that picks each scene's music, the
 // game's sound events, the held-sound table and a few setters and queries.
 #include "game/function.h"
+#include <cmath>
 #include <initializer_list>
 
 #include "game/records/music_slot.h"
@@ -410,6 +411,12 @@ GAME_FUNC(0x80011C64, 0x8C, held_sounds_stop_all) {
         if (row == 21) continue;
         for (uint32_t column = 0; column < SfxTable::kColumns; column++) f.call<held_sound_stop>(row, column);
     }
+}
+
+// sound_float_abs: f12 = x; f0 = |x|.
+GAME_FUNC(0x80011CF0, 0x2C, sound_float_abs) {
+    Frame f(rdram, ctx);
+    f.ret_f(std::fabs(f.arg_f(0)));
 }
 
 // ---------------------------------------------------------------------------

@@ -22,8 +22,6 @@ using Q = MusicRequest;
 // The scene whose piece has variants to choose from.
 constexpr int16_t kVariantScene = 15;
 
-bool live(int32_t s) { return s == M::kPlaying || s == M::kStopping || s == M::kLive5; }
-
 int32_t state_of(const Frame& f, uint32_t s) { return f.get(s, M::state); }
 void set_state(const Frame& f, uint32_t s, int32_t v) { f.set(s, M::state, v); }
 int player_of(const Frame& f, uint32_t s) { return f.get(s, M::player); }
@@ -182,7 +180,7 @@ void stop(const Frame& f, uint32_t s, int fade) {
 
 // A live slot gives up its player at once before it starts again.
 void release_for_restart(const Frame& f, uint32_t s) {
-    if (!live(state_of(f, s))) return;
+    if (f.call<music_slot_live>(s) == 0) return;
     stop_player(f, player_of(f, s), 0);
     release_player(f, s);
     set_current(f, owner_of_other(f, s));
@@ -199,7 +197,7 @@ void end_slot(const Frame& f, uint32_t s) {
 }
 
 void update(const Frame& f, uint32_t s) {
-    if (!live(state_of(f, s))) return;
+    if (f.call<music_slot_live>(s) == 0) return;
     const int p = player_of(f, s);
     if (p < 0 || p > 2) return;
     // The channels that take no new notes are the ones the slot sees enabled.
@@ -580,6 +578,16 @@ GAME_FUNC(0x8001A97C, 0x34, music_slot_stop_keep) {
 GAME_FUNC(0x8001A9B0, 0x58, music_slot_cancel) {
     Frame f(rdram, ctx);
     cancel(f, f.arg_u32(0));
+}
+
+// music_slot_live: a0 = slot; r2 = 1 while the slot holds its player (playing,
+// stopping, or state 5), else 0. No slot (0) is not live.
+GAME_FUNC(0x8001AA08, 0x44, music_slot_live) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    if (s == 0) return f.ret(0);
+    const int32_t st = state_of(f, s);
+    f.ret(st == M::kPlaying || st == M::kStopping || st == M::kLive5 ? 1 : 0);
 }
 
 // Queued start: a0 = slot, a1 = argument, a2 = mode; the slot waits as the

@@ -77,17 +77,19 @@ void level_action(const Env& e, bool row50) {
     const int32_t v = e.field(SoundArgs::param);
     const Global<int16_t> last = row50 ? (e.update ? SoundLayer::level50_update : SoundLayer::level50_start)
                                        : (e.update ? SoundLayer::level55_update : SoundLayer::level55_start);
-    const int g = std::abs(static_cast<int>(e.f.get(last)));
-    int a = std::abs(v);
+    // The levels are compared by their magnitudes, as floats.
+    const auto magnitude = [&](int32_t x) { return e.f.call_f<sound_float_abs>(static_cast<float>(x)); };
+    const float g = magnitude(e.f.get(last));
+    const float a = magnitude(v);
     if (row50) {
-        if (a < 60)
+        if (a < 60.0f)
             e.f.call<held_sound_stop>(28, 0);
-        else if (g < 60)
+        else if (g < 60.0f)
             e.f.call<table_sound_start>(28, 0, e.args);
     } else {
-        if (a < 60)
+        if (a < 60.0f)
             e.f.call<sound_event_raise>(24);
-        else if (a >= 120 && g < 120)
+        else if (a >= 120.0f && g < 120.0f)
             e.f.call<sfx_play>(175, e.args);
     }
     e.f.set(last, static_cast<int16_t>(v));

@@ -229,6 +229,37 @@ TEST_F(ProcessorTest, OwnerBoundRecordsWaitForALiveOwner) {
     EXPECT_EQ(list().size(), 3u);  // types 9, 14 and 16 stay
 }
 
+TEST_F(ProcessorTest, OwnerChecksTellLiveSlotsByTheirState) {
+    for (int32_t state = 0; state <= 7; state++) {
+        put(kSlot, MusicSlot::state, state);
+        EXPECT_EQ(call_s32(music_slot_live, kSlot), state == 0 || state == 3 || state == 5 ? 1 : 0) << state;
+    }
+    for (int32_t state = 0; state <= 4; state++) {
+        put(kEffect, EffectSlot::state, state);
+        EXPECT_EQ(call_s32(effect_slot_live, kEffect), state >= 3 ? 1 : 0) << state;
+    }
+    EXPECT_EQ(call_s32(music_slot_live, 0u), 0) << "no slot";
+    EXPECT_EQ(call_s32(effect_slot_live, 0u), 0) << "no slot";
+}
+
+TEST_F(ProcessorTest, TheWalkAsksTheOwnerChecks) {
+    put(kSlot, MusicSlot::player, 1);
+    put(kSlot, MusicSlot::state, 1);  // not live by itself
+    put(kEffect, EffectSlot::channel, 6);
+    put(kEffect, EffectSlot::state, 2);
+    auto& music_live = replace<music_slot_live>("music owner live");
+    auto& effect_live = replace<effect_slot_live>("effect owner live");
+    music_live.returns(1);
+    effect_live.returns(1);
+    put(music_record(13), SoundCmdRecord::value, 0.5f);
+    put(effect_record(7), SoundCmdRecord::value, 9.0f);
+    run();
+    EXPECT_EQ(posted,
+              (std::vector<Posted>{{0x41010000, zadove_float_to_bits(0.5f)}, {command_word(0x03, 2, 6, 0), 9u << 24}}));
+    EXPECT_EQ(music_live.last_call().arg(0), kSlot);
+    EXPECT_EQ(effect_live.last_call().arg(0), kEffect);
+}
+
 TEST_F(ProcessorTest, MusicOwnedRampsAndMasks) {
     put(kSlot, MusicSlot::player, 1);
     put(kSlot, MusicSlot::enable_mask_wanted, 0x00F0);

@@ -78,6 +78,21 @@ TEST_F(TableSoundsTest, LevelActionOfRowFifty) {
     EXPECT_EQ(get(game::SoundLayer::level50_update), 0);
 }
 
+TEST_F(TableSoundsTest, LevelsCountByTheirMagnitude) {
+    for (auto [x, magnitude] : std::vector<std::pair<float, float>>{
+             {-70.0f, 70.0f}, {70.0f, 70.0f}, {-0.5f, 0.5f}, {0.0f, 0.0f}, {-1.0e30f, 1.0e30f}}) {
+        EXPECT_EQ(caller.call_f(sound_float_abs, x), magnitude) << x;
+    }
+    // Row 50: a level of -70 is as loud as 70 and starts row 28; -30 stops it.
+    set_args(64, 64, -70);
+    start(50);
+    EXPECT_NE(entry(28), 0u);
+    EXPECT_EQ(stop_entry_->call_count(), 0u);
+    set_args(64, 64, -30);
+    start(50);
+    EXPECT_EQ(stop_entry_->call_count(), 1u);
+}
+
 TEST_F(TableSoundsTest, LevelActionOfRowFiftyFive) {
     set_args(64, 64, 59);
     start(55);

@@ -47,6 +47,25 @@ TEST_P(PhaseStepsTest, CameraPathsHoldTheirLastFrameAndSetTheViewFromTheSample) 
     EXPECT_EQ(read_back.last_call().arg(3), kWork + 0x16D0C);
 }
 
+TEST_P(PhaseStepsTest, TheFirstPathIsTheBlockTheCameraPathsOverlayHandsOut) {
+    // Descriptor 7 brings in the camera paths' own image, away from its link
+    // address; its entry fills table slot 17, which the set-up keeps.
+    constexpr uint32_t paths_base = 0x80761000;
+    ASSERT_TRUE(zadove::test::load_game_overlay(0xBD1140, paths_base));
+    load->does([paths_base](uint8_t*, zadove_context* ctx) { game::ret(ctx, paths_base); });
+    caller.call(stage_controller_slot_17_load, kObject);
+    EXPECT_EQ(get(kWork, StageCtlWork::overlay_bases[StageCtlWork::kCompanionBase7]), paths_base);
+    const uint32_t block = table_slot(17);
+    EXPECT_EQ(block, paths_base + StageDataOverlayBD1140::kStageDataTable);
+    put(kWork, StageCtlWork::camera_tracks, block);
+    auto& sampler = replace<stage_controller_sample_track>("sampler");
+    replace<view_look_set>("view");
+    caller.call(stage_controller_play_first_path, kObject, 20u);
+    EXPECT_EQ(sampler.last_call().arg(1), block);
+    caller.call(stage_controller_play_second_path, kObject, 20u);
+    EXPECT_EQ(sampler.last_call().arg(1), block + 16);
+}
+
 TEST_P(PhaseStepsTest, TheResultsHoldStepsTheSceneryFor390FramesThenEnds) {
     auto& frame = replace<stage_controller_frame_step>("scenery frame");
     auto& end = logged(game::function_address<stage_controller_chain_results_end>, "end");

@@ -20,13 +20,13 @@ protected:
             r.does([this, k](uint8_t*, zadove_context*) { steps.push_back(k); });
             mem().write<uint32_t>(at(StageCtlOverlay::step_table) + 4 * k, r.addr());
         }
-        replace<stage_controller_set_fade_level>("fade level");
+        fade_level = &replace<stage_controller_set_fade_level>("fade level");
         replace<stage_controller_spawn_fade>("fade object");
         cue = &replace<stage_controller_spawn_cue>("cue object");
         panel = &replace<stage_controller_set_panel_level>("panel value");
     }
     std::vector<uint32_t> steps;
-    zadove::test::FakeFunction *cue, *panel;
+    zadove::test::FakeFunction *cue, *panel, *fade_level;
 };
 
 TEST_P(StageStartsTest, ModeOneBeginsTheChosenStageAtItsLaterStepWithTheEntrysCue) {
@@ -87,6 +87,31 @@ TEST_P(StageStartsTest, ModeThreeTakesTheStagesDataIntoUseAndRunsItsHook) {
     EXPECT_EQ(panel->call_count(), 2u);
     for (uint32_t i : {14u, static_cast<uint32_t>(-1)}) caller.call(stage_controller_run_slot_hook, i);
     EXPECT_EQ(hook.call_count(), 1u);
+}
+
+TEST_P(StageStartsTest, TheOpeningCountdownRunsTheStageStepWhileTheLevelFallsOutOf30ThenState1_1) {
+    auto& frame = routine("stage step frame");
+    mem().write<uint32_t>(at(StageCtlOverlay::step_frame_table) + 4 * 16, frame.addr());
+    put(kWork, StageCtlWork::stage_step, 16);
+    put(kWork, StageCtlWork::fade_counter, 30.0f);
+    std::vector<float> levels;
+    fade_level->does([&](uint8_t*, zadove_context* ctx) {
+        EXPECT_EQ(ctx->f14.fl, 30.0f);
+        levels.push_back(ctx->f12.fl);
+    });
+    for (int i = 0; i < 31; i++) caller.call(stage_controller_opening_countdown, kObject);
+    EXPECT_EQ(frame.call_count(), 31u);
+    EXPECT_EQ(frame.last_call().arg(0), kObject);
+    ASSERT_EQ(levels.size(), 31u);
+    EXPECT_EQ(levels.front(), 30.0f);
+    EXPECT_EQ(levels.back(), 0.0f) << "a counter of exactly 0 still counts";
+    EXPECT_EQ(get(kWork, StageCtlWork::fade_counter), -1.0f);
+    EXPECT_EQ(get(kObject, GameObject::sub_state), 0);
+    caller.call(stage_controller_opening_countdown, kObject);
+    EXPECT_EQ(frame.call_count(), 31u);
+    EXPECT_EQ(levels.size(), 31u);
+    EXPECT_EQ(get(kObject, GameObject::mode), 1);
+    EXPECT_EQ(get(kObject, GameObject::sub_state), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, StageStartsTest, kLoadAddresses);

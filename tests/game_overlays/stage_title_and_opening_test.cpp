@@ -190,6 +190,45 @@ TEST_P(OpeningTest, TheIntroMovesLanesFromItsSecondFrameAndEndsAtFrame140) {
     EXPECT_EQ(calls("skip_fade"), 0u);
 }
 
+TEST_P(OpeningTest, TheFlightPlaysTheFirstPathMovesTheLanesFromFrameTwoAndEndsAtFrame107) {
+    auto& path = replace<stage_controller_play_first_path>("first path");
+    auto& end = replace<stage_controller_menu_cursor_start>("flight end");
+    run(stage_controller_opening_flight);
+    EXPECT_EQ(calls("slot_routines"), 0u);
+    EXPECT_EQ(logged({"colour_step", "scenery_list", "release_scheduling"}),
+              (std::vector<std::string>{"colour_step", "scenery_list", "release_scheduling"}));
+    EXPECT_EQ(path.last_call().arg(0), kObject);
+    EXPECT_EQ(path.last_call().arg(1), 1u);
+    EXPECT_EQ(work(StageCtlWork::list_bank), 1u);
+    run(stage_controller_opening_flight);
+    ASSERT_EQ(calls("slot_routines"), 1u) << "a counter of exactly 2 moves the lanes";
+    const auto& slots = neighbour("slot_routines").last_call();
+    EXPECT_EQ(slots.arg(0), at(StageCtlOverlay::lane_state_table));
+    EXPECT_EQ(slots.arg(1), 10u);
+    EXPECT_EQ(slots.arg(2), kObject);
+    EXPECT_EQ(calls("lane_frame_value"), 1u);
+    EXPECT_EQ(work(StageCtlWork::list_bank), 0u);
+    run(stage_controller_opening_flight, 104);
+    EXPECT_EQ(calls("slot_routines"), 105u);
+    EXPECT_EQ(end.call_count(), 0u);
+    EXPECT_EQ(path.last_call().arg(1), 106u);
+    run(stage_controller_opening_flight);
+    EXPECT_EQ(end.call_count(), 1u) << "a counter of exactly 107 ends the flight";
+    EXPECT_EQ(end.last_call().arg(0), kObject);
+    EXPECT_EQ(calls("slot_routines"), 105u);
+    EXPECT_EQ(work(StageCtlWork::camera_step), 179);
+    EXPECT_EQ(path.last_call().arg(1), 179u);
+    // The path's frame stops at 141 while the flight lasts.
+    set_work(StageCtlWork::frame_timer, 0.0f);
+    set_work(StageCtlWork::camera_step, 139);
+    std::vector<uint32_t> frames;
+    for (int i = 0; i < 3; i++) {
+        run(stage_controller_opening_flight);
+        frames.push_back(path.last_call().arg(1));
+    }
+    EXPECT_EQ(frames, (std::vector<uint32_t>{140, 141, 141}));
+}
+
 TEST_P(OpeningTest, TitleIntroAndTheFourScenesRunThroughTheirFramesToTheGameStateRequest) {
     const std::map<int32_t, zadove_func_ptr> routines = {
         {2, stage_controller_opening_scene_a}, {3, stage_controller_opening_wait_after_a},

@@ -2,13 +2,17 @@
 // slot moves its value toward a bound by the frame's step; an approach
 // that reaches its bound makes the lane current, a departure clamps it at
 // 0 or at top, and the reset state loops the value or drives the lane's
-// small effects. Also the final stretch and the empty routines of the
-// controller's routine tables.
+// small effects (lane 9 grades the player's progress). Also the two
+// stretches without an overlay, the final stretch and the closing count,
+// and the empty routines of the controller's routine tables.
 #define GAME_SECTION_ROM 0xBA4640u
 #define GAME_SECTION_RAM 0x804443E0u
 #include "game/function.h"
+#include <algorithm>
+
 #include "game/records/game_object.h"
 #include "game/records/stage_controller.h"
+#include "scene_frames.h"
 
 using namespace game;
 
@@ -199,6 +203,46 @@ void lane11_step(const Frame& f, Kind kind) {
     f.ret(1);
 }
 
+// A stretch without an overlay of its own, called as a slot routine (r4 =
+// slot, r6 = step, r7 = object): while the stretch is approached (slot
+// direction 2) its value runs to `arrive` and the controller is then at
+// `lane`; while it is left (direction 3) the value runs back to `leave` and
+// stays there. Other directions do nothing. r2 = 1.
+struct Stretch {
+    Field<int32_t> value;
+    int32_t lane, arrive, leave;
+};
+void stretch_step(const Frame& f, const Stretch& stretch) {
+    const uint32_t slot = f.arg_u32(0);
+    const int32_t step = f.arg_s32(2);
+    const uint32_t work = f.get(f.arg_u32(3), GameObject::work);
+    const int32_t v = f.get(work, stretch.value);
+    const auto toward = [&](int32_t end) { return end > 0 ? std::min(v + step, end) : std::max(v - step, end); };
+    const int32_t direction = f.get(work, StageCtlWork::slot_direction[slot]);
+    if (direction == 2) {
+        const int32_t n = toward(stretch.arrive);
+        if (n == stretch.arrive) f.set(work, StageCtlWork::current_lane, stretch.lane);
+        f.set(work, stretch.value, n);
+    } else if (direction == 3) {
+        f.set(work, stretch.value, toward(stretch.leave));
+    }
+    f.ret(1);
+}
+constexpr int32_t kStretchLength = 960;
+constexpr Stretch kFinalStretch{StageCtlWork::final_value, StageCtlWork::kFinalLane, 0, kStretchLength};
+constexpr Stretch kClosingCount{StageCtlWork::base_value, -1, kStretchLength, 0};
+
+void stretch_reset(const Frame& f, Field<int32_t> value) {
+    f.set(f.get(f.arg_u32(0), GameObject::work), value, kStretchLength);
+}
+
+// Lane 9's grades by its value: the first row whose bound the value does not
+// pass gives the grade kept and the parameter of sound 554.
+struct Grade {
+    int32_t up_to, grade, sound;
+};
+constexpr Grade kLane9Grades[] = {{1080, 6, 6}, {1200, 3, 5}, {1320, 4, 4}, {1440, 2, 3}, {1620, 1, 2}, {1800, 5, 1}};
+
 }  // namespace
 
 // stage_controller_lane_no_op_1: empty routines of the controller's routine tables.
@@ -382,6 +426,8 @@ GAME_FUNC(0x80447D38, 0xF4, stage_controller_lane_3_loop_and_count) {
     f.ret(1);
 }
 GAME_FUNC(0x80447E2C, 0x5C, stage_controller_lane_3_state) { run_lane_state(Frame(rdram, ctx), 3); }
+// stage_controller_lane_empty_handler: an empty handler of the lane tables; r2 as it was.
+GAME_FUNC(0x80447E88, 0x8, stage_controller_lane_empty_handler) {}
 // Lane 4: its departures hold the slot steps back while inside the bounds.
 GAME_FUNC(0x80447E90, 0xA8, stage_controller_lane_4_down_to_high) {
     Frame f(rdram, ctx);
@@ -428,28 +474,15 @@ GAME_FUNC(0x8044817C, 0x5C, stage_controller_lane_4_state) { run_lane_state(Fram
 
 // stage_controller_final_stretch_step: the final stretch (lane number 12): its value falls to 0 on the way in,
 // rises to 960 on the way out.
-GAME_FUNC(0x804481E0, 0xA0, stage_controller_final_stretch_step) {
-    Frame f(rdram, ctx);
-    const uint32_t slot = f.arg_u32(0);
-    const int32_t step = f.arg_s32(2);
-    const uint32_t work = f.get(f.arg_u32(3), GameObject::work);
-    const int32_t direction = f.get(work, StageCtlWork::slot_direction[slot]);
-    int32_t v = f.get(work, StageCtlWork::final_value);
-    if (direction == 2) {
-        v -= step;
-        if (v <= 0) {
-            f.set(work, StageCtlWork::current_lane, StageCtlWork::kFinalLane);
-            v = 0;
-        }
-        f.set(work, StageCtlWork::final_value, v);
-    } else if (direction == 3) {
-        f.set(work, StageCtlWork::final_value, std::min(v + step, 960));
-    }
-    f.ret(1);
-}
+GAME_FUNC(0x804481E0, 0xA0, stage_controller_final_stretch_step) { stretch_step(Frame(rdram, ctx), kFinalStretch); }
 GAME_FUNC(0x80448280, 0x18, stage_controller_final_stretch_reset) {
-    Frame f(rdram, ctx);
-    f.set(f.get(f.arg_u32(0), GameObject::work), StageCtlWork::final_value, 960);
+    stretch_reset(Frame(rdram, ctx), StageCtlWork::final_value);
+}
+// stage_controller_closing_count_step: the closing count: its value rises to 960 on the way in, which leaves
+// the controller at lane -1, and falls to 0 on the way out.
+GAME_FUNC(0x80448298, 0xA0, stage_controller_closing_count_step) { stretch_step(Frame(rdram, ctx), kClosingCount); }
+GAME_FUNC(0x80448338, 0x18, stage_controller_closing_count_reset) {
+    stretch_reset(Frame(rdram, ctx), StageCtlWork::base_value);
 }
 
 // Lane 5: its approaches make it current before the reset set-up.
@@ -569,6 +602,34 @@ GAME_FUNC(0x80449A04, 0x90, stage_controller_lane_9_down_to_zero) {
     down_to_zero<Lane9>(f, step_args(f));
     f.ret(1);
 }
+// stage_controller_lane_9_progress_reached(f12 = progress): r2 = 1 from the grading start on: 330.0
+// with the second option, else the overlay's own mark.
+GAME_FUNC(0x80449A94, 0x68, stage_controller_lane_9_progress_reached) {
+    Frame f(rdram, ctx);
+    const float start =
+        stage_scenes::option_field(f) != 0 ? 330.0f : f.rd<float>(overlay_base() + StageCtlOverlay::lane9_grades_from);
+    f.ret(f.arg_f(0) >= start ? 1 : 0);
+}
+// stage_controller_lane_9_grading: lane 9's reset state: once the progress has reached the grading start, the
+// value falls by the step (held at the low bound) and a new grade is kept and announced; r2 = 1.
+GAME_FUNC(0x80449AFC, 0x1BC, stage_controller_lane_9_grading) {
+    Frame f(rdram, ctx);
+    const Step s = step_args(f);
+    if (f.call<stage_controller_lane_9_progress_reached>(f.get(s.work, StageCtlWork::frame_timer)) == 0) {
+        return f.ret(1);
+    }
+    const int32_t v = std::max(value(f, s, 9) - s.step, f.get(s.work, StageCtlWork::lane_low[9]));
+    set_value(f, s, 9, v);
+    for (const Grade& g : kLane9Grades) {
+        if (v > g.up_to) continue;
+        if (f.get(s.work, StageCtlWork::lane9_grade) != g.grade) {
+            f.set(s.work, StageCtlWork::lane9_grade, g.grade);
+            f.call<stage_controller_sound_554>(static_cast<uint32_t>(g.sound));
+        }
+        break;
+    }
+    f.ret(1);
+}
 GAME_FUNC(0x80449CB8, 0x5C, stage_controller_lane_9_state) { run_lane_state(Frame(rdram, ctx), 9); }
 // Lane 10: its reset state counts the controller timer round 100 frames.
 GAME_FUNC(0x80449D1C, 0xA8, stage_controller_lane_10_down_to_high) {
@@ -629,6 +690,17 @@ GAME_FUNC(0x8044A348, 0xAC, stage_controller_lane_11_up_to_top) {
 }
 GAME_FUNC(0x8044A3F4, 0xA4, stage_controller_lane_11_down_to_zero) {
     lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { down_to_zero<Lane11>(f, s); });
+}
+// stage_controller_lane_11_loop: lane 11's reset state: the value falls by the step and starts again just
+// below the high bound once it is below the low one; the range flags follow on every call.
+GAME_FUNC(0x8044A498, 0x5C, stage_controller_lane_11_loop) {
+    Frame f(rdram, ctx);
+    const Step s = step_args(f);
+    int32_t v = value(f, s, 11) - s.step;
+    if (v < f.get(s.work, StageCtlWork::lane_low[11])) v = f.get(s.work, StageCtlWork::lane_high[11]) - 1;
+    set_value(f, s, 11, v);
+    f.call<stage_controller_lane_11_range_flags>(v, s.object);
+    f.ret(1);
 }
 GAME_FUNC(0x8044A4F4, 0x5C, stage_controller_lane_11_state) {
     run_state(Frame(rdram, ctx), 11, overlay_base() + StageCtlOverlay::lane11_state_table);

@@ -16,6 +16,7 @@ GAME_OVERLAY_ADDRESSES();
 namespace {
 
 constexpr uint32_t kMenuEntryFade = 90;
+constexpr float kOpeningCountdown = 30.0f;  // what the stage set-ups leave in the fade counter
 
 void set_state(const Frame& f, uint32_t object, uint32_t sub_state) {
     f.call<stage_controller_set_state>(object, 1u, sub_state);
@@ -58,4 +59,19 @@ GAME_FUNC(0x80455274, 0x40, stage_controller_stage_step_dispatch) {
     if (step >= StageCtlOverlay::kStageSteps) return;
     const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_frame_table + 4 * step);
     if (routine != 0) f.call_addr(routine, object);
+}
+
+// stage_controller_opening_countdown: the state after the stage set-ups: while the fade counter has not run
+// below 0 the level follows it out of 30 and the stage step's frame routine runs; then state (1, 1).
+GAME_FUNC(0x80455450, 0x94, stage_controller_opening_countdown) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const float counter = f.get(work, StageCtlWork::fade_counter);
+    if (counter < 0.0f) {
+        set_state(f, object, 1);
+        return;
+    }
+    f.call<stage_controller_set_fade_level>(counter, kOpeningCountdown);
+    f.set(work, StageCtlWork::fade_counter, counter - 1.0f);
+    f.call<stage_controller_stage_step_dispatch>(object);
 }

@@ -1,8 +1,9 @@
-// The fade-in after a start-up, the title view, the intro and the wait
-// of a stretch change: each rebuilds the scenery list in the spare bank,
-// sets a view and moves the controller on by its own rule. Beside them the
-// intro's end, the stretch change of the opening scenes, the skip check,
-// the scene end, the stick latch and a two-word reset.
+// The fade-in after a start-up, the title view, the intro, the opening
+// flight and the wait of a stretch change: each rebuilds the scenery list
+// in the spare bank, sets a view and moves the controller on by its own
+// rule. Beside them the intro's end, the stretch change of the opening
+// scenes, the skip check, the scene end, the stick latch and a two-word
+// reset.
 #define GAME_SECTION_ROM 0xBA4640u
 #define GAME_SECTION_RAM 0x804443E0u
 #include "game/function.h"
@@ -19,6 +20,10 @@ constexpr float kFadeInLength = 30.0f;
 constexpr float kTitleWait = 240.0f;
 constexpr float kIntroLaneStart = 2.0f, kIntroEnd = 140.0f;
 constexpr int32_t kIntroFrameLimit = 178, kIntroFrameAtEnd = 141;
+// The opening flight: 107 frames along the first camera path, held at its
+// frame 141, then the menu's frame.
+constexpr float kFlightEnd = 107.0f;
+constexpr int32_t kFlightLastPathFrame = 141, kFlightFrameAtEnd = 179;
 constexpr int32_t kChangeLaneStep = 10, kLaneStep = 20;
 constexpr float kSkipFadeLength = 10.0f;
 constexpr int8_t kStickRest = 5;
@@ -101,6 +106,32 @@ GAME_FUNC(0x80450D80, 0x1A0, stage_controller_intro_frame) {
     f.call<stage_controller_schedule_release>(object);
     f.call<stage_controller_delayed_release>(object);
     f.call<stage_controller_skip_check>(object);
+}
+
+// Opening flight: the camera flies the first path while the lanes move
+// from the flight's second frame on; at frame 107 the menu cursor starts.
+GAME_FUNC(0x80450C18, 0x168, stage_controller_opening_flight) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const uint32_t bank = spare_bank(f, work);
+    const float timer = f.get(work, StageCtlWork::frame_timer) + 1.0f;
+    f.set(work, StageCtlWork::frame_timer, timer);
+    if (f.get(work, StageCtlWork::camera_step) < kFlightLastPathFrame) {
+        f.set(work, StageCtlWork::camera_step, f.get(work, StageCtlWork::camera_step) + 1);
+    }
+    if (timer >= kIntroLaneStart) {
+        if (timer < kFlightEnd) {
+            f.call<stage_controller_update_frame_value>(object);
+            f.call<stage_controller_run_slot_routines>(lane_state_table(), kChangeLaneStep, object);
+        } else {
+            f.set(work, StageCtlWork::camera_step, kFlightFrameAtEnd);
+            f.call<stage_controller_menu_cursor_start>(object);
+        }
+    }
+    f.call<stage_controller_set_background_colours>(object);
+    write_scenery(f, object, work, bank);
+    f.call<stage_controller_play_first_path>(object, f.get(work, StageCtlWork::camera_step));
+    f.call<stage_controller_schedule_release>(object);
 }
 
 // Intro end: sub-mode 2 with its figure at the camera, state (1, 2).

@@ -60,6 +60,9 @@ struct StageCtlWork {
     static constexpr Field<int32_t> previous_lane{0x16A24};
     static constexpr Field<int32_t> current_lane{0x16A28};
     static constexpr ArrayField<int32_t, 3> slot_direction{0x16A2C};  // next, previous, current slot: 2 or 3
+    // The values of the two stretches without an overlay of their own (0
+    // to 960 each): the final stretch (lane 12) and the closing count, whose
+    // end leaves the controller at lane -1.
     static constexpr Field<int32_t> final_value{0x16A38};
     static constexpr Field<int32_t> base_value{0x16A3C};
     static constexpr Field<int32_t> release_lane{0x16A40};
@@ -95,6 +98,7 @@ struct StageCtlWork {
     static constexpr ArrayField<int32_t, 8> lane7_cue_flags{0x16E2C};      // also switch lane 7's parts
     static constexpr ArrayField<int32_t, 6> lane8_cue_flags{0x16E54};      // also switch lane 8's parts
     static constexpr Field<int32_t> lane8_wobble_mode{0x16E6C};            // lane 8's parts wobble while it is 1
+    static constexpr Field<int32_t> lane9_grade{0x16E7C};                  // the grade lane 9 announced last
     static constexpr ArrayField<int32_t, 8> lane11_range_flags{0x16ED0};   // also switch lane 11's parts
     // Words of the lane records that the scenes use as cue phase words
     // (the stage runs and the scene chain take lane_record(g + 1) + 0 and
@@ -296,6 +300,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t pan_start = 0x13C60;          // view pair
     static constexpr uint32_t pan_end = 0x13C78;            // view pair
     static constexpr uint32_t lane7_first_marks = 0x14044;  // four f32 marks of lane 7's first cue ladder
+    static constexpr uint32_t lane9_grades_from = 0x14078;  // f32 progress from which lane 9 grades
     static constexpr uint32_t opening_marks = 0x140BC;      // fifteen f32 marks of the opening scenes' timelines
     static constexpr uint32_t run_marks = 0x14114;          // five f32 marks of the run's cue ladder, latest first
     static constexpr uint32_t drift_angle_step = 0x1407C;   // f32 constants of the free camera

@@ -79,6 +79,14 @@ struct StageDataOverlayBCDF00 {
     static constexpr uint32_t kStageDataTable = 0x1E2C;
 };
 
+// The camera paths of table slot 17 (ovl_BD1140): its entry, then the path
+// block right behind it.
+struct StageDataOverlayBD1140 {
+    static constexpr uint32_t kImageSize = 0x160;
+    static constexpr uint32_t kCodeSize = 0x10;
+    static constexpr uint32_t kStageDataTable = 0x10;
+};
+
 // The model of table slot 13 (ovl_C2C4C0).
 struct StageDataOverlayC2C4C0 {
     static constexpr uint32_t kImageSize = 0x1180;

@@ -165,6 +165,25 @@ GAME_FUNC(0x80076BF0, 0x11C, fill_rect_draw) {
     l.store();
 }
 
+// screen_borders_draw: (list, variant 0-9, scissor mode): the variant's borders filled in
+// black, then its scissor.
+GAME_FUNC(0x8007740C, 0x474, screen_borders_draw) {
+    Frame f(rdram, ctx);
+    const uint32_t lp = f.arg_u32(0), mode = f.arg_u32(2);
+    const uint32_t record = FrameBuild::screen_borders.at(f.arg_u32(1));
+    for (uint32_t i = 0; i < ScreenBorderRecord::borders.count; i++) {
+        const uint32_t r = ScreenBorderRecord::borders.at(record, i);
+        f.call<fill_rect_draw>(lp, f.get(r, ScreenRect::ulx), f.get(r, ScreenRect::uly), f.get(r, ScreenRect::lrx),
+                               f.get(r, ScreenRect::lry), 0u);
+    }
+    const uint32_t s = ScreenBorderRecord::scissor.at(record);
+    auto fixed = [&](Field<int16_t> v) { return 4 * static_cast<uint32_t>(f.get(s, v)); };
+    DisplayList l(rdram, lp);
+    l.put(gbi::set_scissor(mode, fixed(ScreenRect::ulx), fixed(ScreenRect::uly), fixed(ScreenRect::lrx),
+                           fixed(ScreenRect::lry)));
+    l.store();
+}
+
 // blend_colour_set: (colour word address, list): blend colour and primitive depth, then the
 // game's blend-colour list.
 GAME_FUNC(0x80076B50, 0xA0, blend_colour_set) {

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "frame_build_fixture.h"
 
 namespace gfx_test {
@@ -77,6 +79,37 @@ TEST_F(RenderStateTest, FillRectangleClampsAndSkipsOffScreen) {
                              {0xB900031D, 0}, {0xF7000000, 0x12341234}, {0xF6000000 | 100 << 14 | 50 << 2, 10 << 2},
                              {0xE7000000, 0}};
     EXPECT_EQ(written(), want);
+}
+
+TEST_F(RenderStateTest, ScreenBordersFillTheVariantsRectanglesThenSetItsScissor) {
+    using game::ScreenBorderRecord;
+    using game::ScreenRect;
+    auto place = [&](uint32_t rect, std::array<int16_t, 4> corners) {
+        put(rect, ScreenRect::ulx, corners[0]);
+        put(rect, ScreenRect::uly, corners[1]);
+        put(rect, ScreenRect::lrx, corners[2]);
+        put(rect, ScreenRect::lry, corners[3]);
+    };
+    auto fill = [](uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
+        return std::vector<Cmd>{{0xE7000000, 0}, {0xBA000018, 0x00300000},
+                                {0xB9000003, 0}, {0xB900031D, 0},
+                                {0xF7000000, 0}, {0xF6000000 | lrx << 14 | lry << 2, ulx << 14 | uly << 2},
+                                {0xE7000000, 0}};
+    };
+    for (uint32_t variant : {0u, 9u}) {
+        SCOPED_TRACE(variant);
+        const uint32_t record = FrameBuild::screen_borders.at(variant);
+        place(ScreenBorderRecord::borders.at(record, 0), {0, 0, 319, 15});
+        place(ScreenBorderRecord::borders.at(record, 1), {-4, 224, 319, 239});
+        place(ScreenBorderRecord::borders.at(record, 2), {0, 0, -1, -1});  // fills nothing
+        place(ScreenBorderRecord::scissor.at(record), {0, 16, 320, static_cast<int16_t>(200 + variant)});
+        setw(kListPtr, kList);
+        caller.call(screen_borders_draw, kListPtr, variant, 2u);
+        std::vector<Cmd> want = fill(0, 0, 319, 15);
+        for (const Cmd& c : fill(0, 224, 319, 239)) want.push_back(c);
+        want.push_back({0xED000000 | 16 << 2, 2u << 24 | (320 << 2) << 12 | (200 + variant) << 2});
+        EXPECT_EQ(written(), want);
+    }
 }
 
 TEST_F(RenderStateTest, BlendColourAndRenderStateEntries) {

@@ -76,6 +76,20 @@ struct DebugValueLine {
     static constexpr Field<uint32_t> shown{0x4};
 };
 
+// A rectangle of screen pixels by its upper-left and lower-right corners.
+struct ScreenRect {
+    static constexpr uint32_t kSize = 8;
+    static constexpr Field<int16_t> ulx{0x0}, uly{0x2}, lrx{0x4}, lry{0x6};
+};
+// An entry of the game's table of screen borders: three rectangles filled
+// around the picture (one whose lower-right corner is negative fills
+// nothing), then the scissor of the picture.
+struct ScreenBorderRecord {
+    static constexpr uint32_t kSize = 32;
+    static constexpr ArrayField<ScreenRect, 3, ScreenRect::kSize> borders{0x00};
+    static constexpr Embedded<ScreenRect> scissor{0x18};
+};
+
 // Globals of the per-frame display-list build.
 struct FrameBuild {
     static constexpr Global<uint32_t> context{0x800A8510};  // the current GfxContext
@@ -118,6 +132,7 @@ struct FrameBuild {
     static constexpr uint32_t kRenderStateTable = 0x800A8638;         // 128-byte entries, two lists each
     static constexpr uint32_t kRenderStateEntrySize = 128;
     static constexpr uint32_t kBlendColourList = 0x800A8530;
+    static constexpr GlobalArray<ScreenBorderRecord, 10, ScreenBorderRecord::kSize> screen_borders{0x800A94B8};
     static constexpr uint32_t kFramebufferCopyList = 0x800A9600;
     static constexpr uint32_t kDebugLineFormat = 0x800B2890;
     static constexpr Global<uint32_t> row_shift_default_step{0x800B29F0};  // f32 bits: RowShiftRecord::step

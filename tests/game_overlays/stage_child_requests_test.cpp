@@ -78,6 +78,30 @@ TEST_P(StageChildRequestsTest, TheHolderAtTheCameraIsMadeAttachedAndPlacedEvenWh
     EXPECT_EQ(mem().read<uint8_t>(kHeldGfx + 0x10), 0) << "its alpha cleared";
 }
 
+TEST_P(StageChildRequestsTest, TheHeldTextTakesItsPivotFromTwoArgumentsAndBothScaleFactorsFromTheThird) {
+    // Through the real camera-following window: the companion request's
+    // values (-107, -75, -1.45) give the pivot (-107, -75) and scale both
+    // axes by -1.45, as the window service multiplies them in.
+    put(GameGlobals::kAddress, GameGlobals::camera, kCamera);
+    replace<kind_free_instance_number>("instance").returns(600);
+    replace<object_create>("create").returns(static_cast<int32_t>(kHolder));
+    make<GameObject>(kHolder);
+    make<GameObject>(kHeld).set(GameObject::gfx, kHeldGfx);
+    for (uint32_t i = 0; i < 3; i++) put(kHeld, GameObject::local_scale[i], 2.0f);
+    auto& window = replace<text_window_create>("window");
+    window.returns(static_cast<int32_t>(kHeld));
+    const auto bits = [](float v) { return zadove_float_to_bits(v); };
+    EXPECT_EQ(call_u32(stage_controller_spawn_text, kObject, bits(-107.0f), bits(-75.0f), bits(-1.45f)), kHolder);
+    EXPECT_EQ(window.last_call().arg(0), 0x4023u);
+    EXPECT_EQ(window.last_call().arg(1), 31u);
+    EXPECT_EQ(get(kHolder, GameObject::children[0]), kHeld);
+    EXPECT_EQ(get(kHeld, GameObject::pivot[0]), -107.0f);
+    EXPECT_EQ(get(kHeld, GameObject::pivot[1]), -75.0f);
+    EXPECT_EQ(get(kHeld, GameObject::local_scale[0]), 2.0f * -1.45f);
+    EXPECT_EQ(get(kHeld, GameObject::local_scale[1]), 2.0f * -1.45f);
+    EXPECT_EQ(get(kHeld, GameObject::local_scale[2]), 2.0f);
+}
+
 TEST_P(StageChildRequestsTest, TheCueObjectGoesWithItsContentHiddenAndAloneWithout) {
     constexpr uint32_t kCue = 0x80320000, kContent = 0x80321000;
     caller.call(stage_controller_remove_cue, kObject);

@@ -122,6 +122,9 @@ LooseModFileHandle::LooseModFileHandle(const fs::path& path, ModOpenError& error
 
 ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size) const {
     out.clear();
+    // Links are followed: a mod author links build outputs into the folder,
+    // and what a link leads to is only read, as a regular file within the
+    // size limits; a FIFO or a device behind one counts as no file.
     fs::path path = root_path / filename;
     std::error_code ec;
     if (!fs::is_regular_file(fs::status(path, ec)) || ec) return ModFileRead::Missing;

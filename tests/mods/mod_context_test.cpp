@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
@@ -155,6 +156,27 @@ TEST_F(ModContextTest, FilesLargerThanTheirKindNeedsAreNotRead) {
                              "[Mods] no_thumb: thumb.png is too large; it is left out\n"}) {
         EXPECT_NE(err.find(line), std::string::npos) << err;
     }
+}
+
+// A folder mod's files may be links, to files outside the folder too (a mod
+// author links build outputs in): they are read, never written, and one
+// that leads to a FIFO or a device is no file, so the scan never waits.
+TEST_F(ModContextTest, AFolderModsLinksAreOnlyReadAndOnlyToFiles) {
+    const fs::path outside = data / "build_output";
+    mods_test::write_file(outside / "mod.json", mods_test::manifest_json("linked"));
+    ASSERT_EQ(::mkfifo((outside / "fifo").c_str(), 0644), 0);
+    fs::create_directories(mods_dir() / "linked");
+    fs::create_symlink(outside / "mod.json", mods_dir() / "linked" / "mod.json");
+    fs::create_symlink(outside / "fifo", mods_dir() / "linked" / "thumb.dds");
+    fs::create_symlink("/dev/zero", mods_dir() / "linked" / "thumb.png");
+    const auto before = snapshot(outside);
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(context.scan_mod_folder(mods_dir()).empty());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(context.num_opened_mods(), 1u);
+    EXPECT_TRUE(context.get_mod_thumbnail("linked").empty());
+    EXPECT_EQ(snapshot(outside), before);
 }
 
 TEST_F(ModContextTest, ScanReportsEveryFailureAndChangesNoFile) {

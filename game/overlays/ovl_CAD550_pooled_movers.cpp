@@ -771,7 +771,10 @@ GAME_FUNC(0x8056934C, 0x1A4, mover_spawn_service) {
         f.rd<uint32_t>(PoolSpawnRecord::position.at(r, 2))));
     if (o == 0) return f.ret(0);
     f.call<mover_init>(o);
-    if (work(f, o) == 0) return f.ret(0);
+    // An init without work memory destroyed it; a code no init takes leaves
+    // it as it is, and it is listed like the others so that its element
+    // goes back to the pool when it is released.
+    if (game::destroyed(f, o)) return f.ret(0);
     for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::local_scale[i], f.get(r, PoolSpawnRecord::scale[i]));
     f.call<vector_zero_sign_clear>(GameObject::velocity.at(o));
     for (uint32_t i = 0; i < 2; i++) {

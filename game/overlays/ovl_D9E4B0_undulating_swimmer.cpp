@@ -154,11 +154,8 @@ GAME_FUNC(0x806784E8, 0xB0, wave_swimmer_launch) {
     f.call<wave_swimmer_init>(o);
     f.set(o, GameObject::pose, static_cast<int32_t>(facing));
     if (f.get(o, GameObject::kind_word) != 0) {
-        // A failed end piece destroyed it already (given back, or queued for
-        // release); a failed work record did not.
-        const bool gone = f.get(o, GameObject::owner) == GameObject::kOwnerFreeElement ||
-                          f.get(o, GameObject::list_state) == GameObject::kListReleased;
-        if (!gone) f.call<object_destroy>(o);
+        // A failed end piece destroyed it already; a failed work record did not.
+        if (!game::destroyed(f, o)) f.call<object_destroy>(o);
         return f.ret(0);
     }
     f.call<object_pending_add>(o);

@@ -2,9 +2,10 @@
 // sound requests, at their link address and elsewhere: a platform made
 // through the pooled-kind service rises with the request's motion, keeps
 // living through a later entry of its kind (the pool is registered once),
-// and shrinks away into its pool once caught; a hidden platform shows with
-// the stage's switch, moves off and turns at its range, and hides again
-// when the switch goes off.
+// and shrinks away into its pool once caught; a code none of the inits
+// takes still comes from pool 0, listed, and goes back there when
+// released; a hidden platform shows with the stage's switch, moves off and
+// turns at its range, and hides again when the switch goes off.
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_list.h"
@@ -100,6 +101,32 @@ TEST_P(MoverScene, APooledPlatformRisesAndShrinksAwayOnceCaught) {
     EXPECT_FALSE(live(o));
     step(3);
     EXPECT_EQ(get(pool, ObjPool::in_use), 0) << "back in its pool";
+}
+
+TEST_P(MoverScene, ACodeNoInitTakesComesFromPoolZeroListedAndGoesBackThere) {
+    constexpr uint16_t kReceiverKind = 0x4174;  // of the emitters' overlay: none of this one's inits takes it
+    add_overlay_kind(kReceiverKind, kRom);
+    const uint32_t pool = base + D::kPools;
+    const uint32_t r = scene_memory(PoolSpawnRecord::kSize);
+    record<PoolSpawnRecord>(r)
+        .set(PoolSpawnRecord::kind, kReceiverKind)
+        .set(PoolSpawnRecord::position, {200.0f, 120.0f, 0.0f})
+        .set(PoolSpawnRecord::scale, {1.25f, 0.75f})
+        .set(PoolSpawnRecord::speed, {0.5f, -1.5f})
+        .set(PoolSpawnRecord::steps, {0.0f, 0.0f});
+    const uint32_t o = static_cast<uint32_t>(caller.call_addr(service(), r));
+    ASSERT_NE(o, 0u);
+    EXPECT_EQ(get(pool, ObjPool::in_use), 1);
+    EXPECT_EQ(get(o, GameObject::kind_code), kReceiverKind);
+    EXPECT_EQ(get(o, GameObject::local_scale[1]), 0.75f);
+    EXPECT_EQ(get(o, GameObject::velocity[0]), 0.5f);
+    step();
+    EXPECT_TRUE(live(o)) << "on the object list";
+
+    caller.call(object_destroy, o);
+    step(3);
+    EXPECT_FALSE(live(o));
+    EXPECT_EQ(get(pool, ObjPool::in_use), 0) << "its element back in pool 0";
 }
 
 TEST_P(MoverScene, AHiddenPlatformShowsWithTheSwitchAndTurnsAtItsRange) {

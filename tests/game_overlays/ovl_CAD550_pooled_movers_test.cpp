@@ -124,24 +124,29 @@ struct ServiceCase {
     uint16_t numbered_as;
     int pool;
     bool made;
+    bool init_destroys = false;  // the init found no work memory
 };
 
 TEST_P(MoverTest, SpawnServiceMakesPooledKindsWithTheRequestsMotion) {
     const ServiceCase cases[] = {
-        {0x4159, 0, 600, true, 0x4159, 0, true},    {0x4172, 149, 600, true, 0x4159, 5, true},
-        {0x417D, 10, 700, true, 0x417D, 7, true},   {0x4165, 150, 600, true, 0, 1, false},
-        {0x4166, 10, 1023, true, 0x4159, 4, false}, {0x417C, 10, 600, false, 0x417C, 6, false},
+        {0x4159, 0, 600, true, 0x4159, 0, true},         {0x4172, 149, 600, true, 0x4159, 5, true},
+        {0x417D, 10, 700, true, 0x417D, 7, true},        {0x4165, 150, 600, true, 0, 1, false},
+        {0x4166, 10, 1023, true, 0x4159, 4, false},      {0x417C, 10, 600, false, 0x417C, 6, false},
         {0x4150, 10, 600, true, 0x4150, 0, true},  // outside the table: pool 0
+        {0x4159, 10, 600, true, 0x4159, 0, false, true},
     };
     FakeFunction& number = replace<kind_free_instance_number>("number");
     FakeFunction& create = replace<pool_object_create>("create");
     FakeFunction& list = replace<object_pending_add>("list");
-    FakeFunction& init = replace<mover_init>("init").does([](uint8_t* rdram, zadove_context*) {
+    bool destroys = false;
+    FakeFunction& init = replace<mover_init>("init").does([&destroys](uint8_t* rdram, zadove_context*) {
         // The init's own motion, which the request's replaces.
         GameObject::velocity.set(rdram, kObject, 1, -2.0f);
         GameObject::target_velocity.set(rdram, kObject, 0, 0.0f);
         GameObject::target_velocity.set(rdram, kObject, 2, 0.0f);
         GameObject::velocity.set(rdram, kObject, 2, 5.0f);
+        // Destroyed without work memory: the element is back in its pool.
+        if (destroys) GameObject::owner.set(rdram, kObject, GameObject::kOwnerFreeElement);
     });
     make<PoolSpawnRecord>(kRequest)
         .set(PoolSpawnRecord::position, {10.0f, 20.0f, 30.0f})
@@ -154,7 +159,11 @@ TEST_P(MoverTest, SpawnServiceMakesPooledKindsWithTheRequestsMotion) {
         put(kList, ObjList::count, c.listed);
         number.returns(c.free);
         create.returns(c.pool_has_one ? kObject : 0u);
-        obj().set(GameObject::work, GameObject::inline_work.at(kObject)).set(GameObject::velocity_step, 2, 9.0f);
+        destroys = c.init_destroys;
+        obj()
+            .set(GameObject::work, GameObject::inline_work.at(kObject))
+            .set(GameObject::velocity_step, 2, 9.0f)
+            .set(GameObject::owner, uint8_t{1});
         const size_t asked = number.call_count(), made = create.call_count(), inits = init.call_count(),
                      listed = list.call_count();
         const uint32_t got = call_u32(mover_spawn_service, kRequest);
@@ -173,6 +182,11 @@ TEST_P(MoverTest, SpawnServiceMakesPooledKindsWithTheRequestsMotion) {
         EXPECT_EQ(create.last_call().arg(1), static_cast<uint32_t>(c.kind) << 16 | 0x400u | c.free);
         EXPECT_EQ(create.last_call().arg(2), f32(10.0f));
         EXPECT_EQ(create.last_call().arg(4), f32(30.0f));
+        if (c.init_destroys) {
+            EXPECT_EQ(init.call_count(), inits + 1);
+            EXPECT_EQ(list.call_count(), listed) << "a destroyed object is not listed";
+            continue;
+        }
         if (!c.made) {
             EXPECT_EQ(init.call_count(), inits);
             continue;

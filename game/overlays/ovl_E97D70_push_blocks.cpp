@@ -860,11 +860,12 @@ GAME_FUNC(0x8079A588, 0xD4, push_block_contact) {
     f.call<push_block_set_state>(o, uint32_t{Data::kMode}, uint32_t{Data::kHeld}, 0u);
 }
 
-// (block, f32 delta): its x speed changed by delta, kept within its push limit.
+// (block; f12 = delta): its x speed changed by delta, kept within its push
+// limit. The delta comes in f12 although the block is in a0.
 GAME_FUNC(0x8079A65C, 0x70, push_block_push_speed) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const float delta = f.arg_word_f(1);
+    const float delta = f.arg_f(0);
     float v = f.get(o, GameObject::velocity[0]) + delta;
     if (delta > 0.0f) {
         if (v > overlay_f32(f, Data::kPushSpeedMax)) v = overlay_f32(f, Data::kPushSpeedMax);
@@ -922,7 +923,8 @@ GAME_FUNC(0x8079A890, 0x28C, push_block_push) {
     const uint32_t stop_bits = plus ? ObjWork::kContactPlusX : ObjWork::kContactMinusX;
     const auto stopped = [&] { f.set(pw, ObjWork::contact_pending, f.get(pw, ObjWork::contact_pending) | stop_bits); };
     if (plus ? speed > overlay_f32(f, Data::kPushRight) : speed < overlay_f32(f, Data::kPushLeft)) {
-        f.call<push_block_push_speed>(o, plus ? Data::kPushStep : -Data::kPushStep);
+        zadove_freg(f.ctx, 12).fl = plus ? Data::kPushStep : -Data::kPushStep;
+        f.call<push_block_push_speed>(o);
         if ((f.get(pw, ObjWork::contact_all) & ObjWork::kStanding) != 0 && f.get(pw, ObjWork::camera_flag) == 0) {
             f.call<shared_state_request_push>(p);
         } else {

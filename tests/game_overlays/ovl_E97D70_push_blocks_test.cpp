@@ -687,6 +687,29 @@ TEST_P(PushBlocksTest, APushAlongEitherSideMovesTheBlockWithinItsLimits) {
     EXPECT_EQ(shared.last_call().arg(0), kPlayer);
 }
 
+TEST_P(PushBlocksTest, APushSpeedTakesItsDeltaInF12AndLimitsTheWayItPushes) {
+    struct Case {
+        const char* what;
+        float delta, before, after;
+    };
+    const Case cases[] = {
+        {"forward from rest", 0.11f, 0.0f, 0.11f},
+        {"forward, lowered to the upper limit", 0.11f, 1.95f, 2.0f},
+        {"forward, the lower limit left alone", 0.11f, -3.0f, -2.89f},
+        {"backward from rest", -0.11f, 0.0f, -0.11f},
+        {"backward, raised to the lower limit", -0.11f, -1.95f, -2.0f},
+        {"backward, the upper limit left alone", -0.11f, 3.0f, 2.89f},
+        {"no push counts as backward", 0.0f, -3.0f, -2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(kObj, GameObject::velocity[0], c.before);
+        caller.ctx()->f12.fl = c.delta;
+        caller.call(push_block_push_speed, kObj, std::bit_cast<uint32_t>(1.0f));  // a1 carries no delta
+        EXPECT_FLOAT_EQ(get(kObj, GameObject::velocity[0]), c.after);
+    }
+}
+
 TEST_P(PushBlocksTest, ABouncingPlayerTurnsBackOnlyWhenFasterThanItsSide) {
     FakeFunction& nearest = replace<box_nearest_side>("side");
     struct Case {

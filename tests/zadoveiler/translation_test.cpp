@@ -428,6 +428,21 @@ TEST(TranslationDriver, JumpsOutOfTheCodeAreTailCalls) {
     }
 }
 
+// Each instruction's disassembly is made for C text, which keeps it as a
+// comment, and for no generator that would drop it.
+TEST(TranslationDriver, OnlyCTextGetsTheCommentOfEachInstruction) {
+    Fixture f({addiu(2, 0, 1), jr(31), kNop});
+    RecordingGenerator recording;
+    std::ostringstream discarded;
+    ASSERT_TRUE(zadoveile_function_custom(recording, f.context, 0, discarded, {}, true));
+    EXPECT_EQ(recording.count("comment"), 0u);
+
+    std::ostringstream text;
+    ASSERT_TRUE(zadoveile_function(f.context, 0, text, {}, true));
+    EXPECT_NE(text.str().find("// 0x80100000: addiu"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("// 0x80100004: jr"), std::string::npos) << text.str();
+}
+
 TEST(TranslationDriver, UnexpectedRelocationFailsTheCTextWithoutThrowing) {
     Fixture f({addiu(4, 4, 0), jr(31), kNop});
     Reloc r;

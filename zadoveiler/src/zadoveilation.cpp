@@ -35,6 +35,9 @@ struct FunctionTranslation {
     std::ostream& output;
     bool tag_reference_relocs;
     StaticFunctionLists static_funcs_out;
+    // Only C text keeps the comment of each instruction: the disassembly is
+    // not made for a generator that drops it.
+    bool comments;
 };
 
 // The relocation that applies to one instruction, as the translation sees it.
@@ -312,15 +315,17 @@ bool InstructionTranslator::run() {
         }
     }
 
-    indent(t_);
-    if (id == InstrId::j || instr_.isBranch()) {
-        gen.emit_comment(strf("0x%08" PRIX32 ": %s", vram_,
-                              instr_.disassemble(0, label_name(instr_.getBranchVramGeneric())).c_str()));
-    } else if (id == InstrId::jal) {
-        gen.emit_comment(strf("0x%08" PRIX32 ": %s", vram_,
-                              instr_.disassemble(0, strf("0x%08" PRIX32, instr_.getBranchVramGeneric())).c_str()));
-    } else {
-        gen.emit_comment(strf("0x%08" PRIX32 ": %s", vram_, instr_.disassemble(0).c_str()));
+    if (t_.comments) {
+        indent(t_);
+        if (id == InstrId::j || instr_.isBranch()) {
+            gen.emit_comment(strf("0x%08" PRIX32 ": %s", vram_,
+                                  instr_.disassemble(0, label_name(instr_.getBranchVramGeneric())).c_str()));
+        } else if (id == InstrId::jal) {
+            gen.emit_comment(strf("0x%08" PRIX32 ": %s", vram_,
+                                  instr_.disassemble(0, strf("0x%08" PRIX32, instr_.getBranchVramGeneric())).c_str()));
+        } else {
+            gen.emit_comment(strf("0x%08" PRIX32 ": %s", vram_, instr_.disassemble(0).c_str()));
+        }
     }
 
     // The load of a jump-table entry computes the entry's address instead;
@@ -704,9 +709,17 @@ bool zadoveile_function_impl(const Generator& generator, const Context& context,
             labels.insert(table.entries.begin(), table.entries.end());
         }
 
-        const FunctionTranslation translation{
-            generator,         context,      function,    function_index,       stats,
-            jtbl_lw_addresses, instructions, output_file, tag_reference_relocs, static_funcs_out};
+        const FunctionTranslation translation{generator,
+                                              context,
+                                              function,
+                                              function_index,
+                                              stats,
+                                              jtbl_lw_addresses,
+                                              instructions,
+                                              output_file,
+                                              tag_reference_relocs,
+                                              static_funcs_out,
+                                              dynamic_cast<const CGenerator*>(&generator) != nullptr};
         const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
         int num_link_branches = 0;
         int num_likely_branches = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "zadove_test/mod_code_packer.h"
 #include "zadoveiler/context.h"
 #include "zadoveiler/generator.h"
+#include "zadoveiler/mod_symbols.h"
 
 namespace {
 
@@ -167,17 +169,40 @@ void BM_LoadingPassFor2000FunctionsAnd50Hooks(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadingPassFor2000FunctionsAnd50Hooks)->Unit(benchmark::kMillisecond);
 
-// Baseline: the same mod's functions through the live translator alone.
+// Baseline: the same mod's functions through the live translator alone. As
+// in the pass, each run translates a context just read from the mod's symbol
+// file and code, and frees the code after it, both untimed: the allocator is
+// then in the state the pass leaves it in, so that the ratio is the pass's
+// own work and not how warm the heap happens to be.
 void BM_TranslatingThe2000FunctionsAlone(benchmark::State& state) {
     ModBench& b = ModBench::get();
     if (!ready(state, b)) return;
+    const std::vector<uint8_t> symbols = VexonZadove::symbols_to_bin_v1(b.packed.context);
+    const std::unordered_map<uint32_t, uint16_t> game_sections{{kGameRom, 0}};
     for (auto _ : state) {
-        LiveZadoveilerCodeHandle handle(b.packed.context, runtime_code_inputs(0), {}, {}, {}, false);
-        if (!handle.good()) {
+        state.PauseTiming();
+        auto context = std::make_unique<VexonZadove::Context>();
+        if (VexonZadove::parse_mod_symbols(symbols, b.packed.image, game_sections, *context) !=
+            VexonZadove::SymbolFileResult::Ok) {
+            state.SkipWithError("the mod's symbols did not parse");
+            return;
+        }
+        context->skip_reference_symbol_checks = true;
+        context->reference_sections_relocatable = true;
+        context->rom = b.packed.image;
+        state.ResumeTiming();
+        auto handle = std::make_unique<LiveZadoveilerCodeHandle>(
+            *context, runtime_code_inputs(0), std::unordered_map<size_t, size_t>{},
+            std::unordered_map<size_t, size_t>{}, std::vector<size_t>{}, false);
+        state.PauseTiming();
+        if (!handle->good()) {
             state.SkipWithError("the translation failed");
             return;
         }
-        benchmark::DoNotOptimize(handle.get_function_handle(0));
+        benchmark::DoNotOptimize(handle->get_function_handle(0));
+        handle.reset();
+        context.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_TranslatingThe2000FunctionsAlone)->Unit(benchmark::kMillisecond);

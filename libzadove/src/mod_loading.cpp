@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include "didurarizod/console_address.h"
@@ -71,12 +72,42 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 // Writes bytes over host code. Through /proc/self/mem the pages keep their
 // protection: code on them may be running on another thread, so they never
 // lose their execute permission, and nothing else on them becomes writable.
+// The file stays open for the next patch (a pass writes one per hooked or
+// replaced function); a forked child opens its own, as the one it inherits
+// writes to its parent.
 bool write_code(void* target, const void* bytes, size_t size) {
-    const int fd = ::open("/proc/self/mem", O_RDWR | O_CLOEXEC);
+    static std::mutex mutex;
+    static int fd = -1;
+    static pid_t opened_by = 0;
+    std::lock_guard lock(mutex);
+    if (opened_by != ::getpid()) {
+        if (fd >= 0) ::close(fd);
+        fd = ::open("/proc/self/mem", O_RDWR | O_CLOEXEC);
+        opened_by = ::getpid();
+    }
     if (fd < 0) return false;
     const ssize_t written = ::pwrite(fd, bytes, size, static_cast<off_t>(reinterpret_cast<uintptr_t>(target)));
-    ::close(fd);
     return written == static_cast<ssize_t>(size);
+}
+
+// Places `bytes`, then `zeros` zero bytes, in console memory from `at` as the
+// console lays them out (the byte at console address A at host offset
+// A XOR 3): a whole word in one store, the rest byte by byte.
+void place_in_console(uint8_t* rdram, uint32_t at, std::span<const uint8_t> bytes, uint32_t zeros) {
+    const uint64_t total = bytes.size() + uint64_t{zeros};
+    const auto byte_at = [&](uint64_t k) { return k < bytes.size() ? bytes[k] : uint8_t{0}; };
+    uint64_t i = 0;
+    for (; i < total && (at + i) % 4 != 0; i++) {
+        rdram[address::offset(address::byte(at + static_cast<uint32_t>(i)))] = byte_at(i);
+    }
+    for (; i + 4 <= total; i += 4) {
+        const uint32_t word = (uint32_t{byte_at(i)} << 24) | (uint32_t{byte_at(i + 1)} << 16) |
+                              (uint32_t{byte_at(i + 2)} << 8) | byte_at(i + 3);
+        std::memcpy(rdram + address::offset(at + static_cast<uint32_t>(i)), &word, sizeof(word));
+    }
+    for (; i < total; i++) {
+        rdram[address::offset(address::byte(at + static_cast<uint32_t>(i)))] = byte_at(i);
+    }
 }
 
 // How many entries of the game's section table run a host function.
@@ -235,7 +266,7 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
         return CodeModLoadError::FailedToParseSyms;
     if (has_binary && !has_symbols) return CodeModLoadError::HasBinaryButNoSyms;
     if (has_symbols && !has_binary) return CodeModLoadError::HasSymsButNoBinary;
-    const std::vector<uint8_t> binary(binary_chars.begin(), binary_chars.end());
+    const std::span<const uint8_t> binary(reinterpret_cast<const uint8_t*>(binary_chars.data()), binary_chars.size());
     VexonZadove::Context& context = *mod.zadoveiler_context;
     if (!has_symbols ||
         VexonZadove::parse_mod_symbols(std::span(reinterpret_cast<const uint8_t*>(symbols.data()), symbols.size()),
@@ -276,12 +307,8 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
         if (uint64_t{section.rom_addr} + section.size > binary.size()) return CodeModLoadError::FailedToParseSyms;
         const uint64_t end = at + section.size + section.bss_size;
         if (at < 0x80000000u || end > kRomCopyAddress) return CodeModLoadError::InternalError;
-        for (uint32_t i = 0; i < section.size; i++) {
-            rdram[address::offset(address::byte(static_cast<uint32_t>(at) + i))] = binary[section.rom_addr + i];
-        }
-        for (uint32_t i = 0; i < section.bss_size; i++) {
-            rdram[address::offset(address::byte(static_cast<uint32_t>(at) + section.size + i))] = 0;
-        }
+        place_in_console(rdram, static_cast<uint32_t>(at), binary.subspan(section.rom_addr, section.size),
+                         section.bss_size);
         mod.section_load_addresses[n] = static_cast<uint32_t>(at);
         at = ((end + 15) & ~uint64_t{15}) + 1024;
     }
@@ -310,7 +337,7 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
         hook_slots.emplace(HookDefinition{hook.base_section_vrom, hook.base_vram, (hook.flags & 1) != 0},
                            hook_slots.size());
     }
-    context.rom = binary;
+    context.rom.assign(binary.begin(), binary.end());
     return CodeModLoadError::Good;
 }
 

@@ -955,6 +955,45 @@ TEST_F(ModCodeTest, AHookedGameFunctionWithASwitchGivesWhatItGaveBefore) {
     zadove::set_rom_contents(std::vector<uint8_t>(rom_before));
 }
 
+// A section's bytes, then its zero-filled data, lie in console memory as the
+// console has them, from a load address on a word or off it; nothing past
+// them is written.
+TEST_F(ModCodeTest, ASectionLiesInConsoleMemoryByteForByte) {
+    zadove::test::ModPackOptions options;
+    options.exports = {"fill"};
+    ASSERT_EQ(add_mod("placed",
+                      "static const char text[] = \"placed bytes\";\n"
+                      "char zeros[7];\n"
+                      "int fill(int i) { zeros[i % 7] = text[i % 12]; return zeros[i % 7]; }\n",
+                      options, ""),
+              "");
+    const VexonZadove::Section& section = packed.context.sections[0];
+    ASSERT_GT(section.bss_size, 0u);
+    const uint32_t length = section.size + section.bss_size;
+    for (const uint32_t at : {kModLoad, kModLoad + 2}) {
+        SCOPED_TRACE(testing::Message() << std::hex << at);
+        {
+            std::lock_guard lock(context_mutex());
+            context().unload_mods();
+        }
+        for (uint32_t i = 0; i < length + 8; i++) mem().write<uint8_t>(at - 4 + i, 0xAA);
+        std::vector<ModLoadErrorDetails> errors;
+        {
+            zadove::GameEntry game{};
+            game.mod_game_id = "test_game";
+            std::lock_guard lock(context_mutex());
+            testing::internal::CaptureStdout();
+            errors = context().load_mods(game, "", rdram(), static_cast<int32_t>(at), ram_used);
+            testing::internal::GetCapturedStdout();
+        }
+        ASSERT_TRUE(errors.empty());
+        std::vector<uint8_t> want(length + 8, 0xAA);
+        std::copy_n(packed.image.begin(), section.size, want.begin() + 4);
+        std::fill_n(want.begin() + 4 + section.size, section.bss_size, 0);
+        EXPECT_EQ(mem().read_bytes(at - 4, length + 8), want);
+    }
+}
+
 // What the pass reports is named by the Parts' texts, against the mods it
 // concerns: a dependency the manifest leaves out is named by the error's text
 // alone; a hook that cannot be placed fails every mod that asked for it.

@@ -1,5 +1,6 @@
 #include "zadoveiler/mod_symbols.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -124,6 +125,15 @@ private:
     uint64_t budget_;
 };
 
+// Room for `more` records that grows as push_back would: reserving the exact
+// size section by section would move the records again for every section.
+template <class Vector>
+void reserve_more(Vector& v, size_t more) {
+    if (v.capacity() - v.size() < more) {
+        v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+    }
+}
+
 // `word_counts` receives each function's number of words: the words are
 // sized only once the code image is known to hold them, so a size field
 // alone never reserves storage.
@@ -195,6 +205,13 @@ bool parse_v1(std::span<const uint8_t> file, const std::unordered_map<uint32_t, 
                          1)) {
             std::printf("Failed to read relocs (count: %d)\n", static_cast<int>(num_relocs));
             return false;
+        }
+        // The file holds the records, so the room is sized from real bytes.
+        reserve_more(out.functions, num_funcs);
+        reserve_more(word_counts, num_funcs);
+        if (const size_t total = out.functions.size() + num_funcs;
+            total > out.functions_by_vram.bucket_count() * out.functions_by_vram.max_load_factor()) {
+            out.functions_by_vram.reserve(std::max(total, 2 * out.functions_by_vram.size()));
         }
         for (size_t j = 0; j < num_funcs; ++j) {
             const auto [offset, func_size] = cursor.next<2>();

@@ -56,6 +56,19 @@ int main(int argc, char** argv) {
     SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "taviks-story-zadove");
     SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "taviks-story-zadove");
     SDL_SetHint("SDL_APP_NAME", "Tavik's Revar Zadove");
+
+    // The data folder is found first, so that the stored ROM is read while
+    // SDL starts (mostly a wait on the display server); a failure is told
+    // once SDL can show it.
+    std::error_code ec;
+    fs::path data = choose_data_folder(std::getenv("TAVIK_DATA_DIR"), executable_folder(argv0));
+    fs::create_directories(data, ec);
+    const bool data_ok = !ec && fs::is_directory(data);
+    if (data_ok) {
+        data = fs::weakly_canonical(data, ec);
+        rom_setup::prefetch_stored(data);
+    }
+
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;
@@ -64,10 +77,7 @@ int main(int argc, char** argv) {
     zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(game::kNumSectionNumbers);
     zadove::overlays::register_overlays(sections.table, sections.overlays);
 
-    std::error_code ec;
-    fs::path data = choose_data_folder(std::getenv("TAVIK_DATA_DIR"), executable_folder(argv0));
-    fs::create_directories(data, ec);
-    if (ec || !fs::is_directory(data)) {
+    if (!data_ok) {
         // Said on standard error too: with no display the box cannot show.
         constexpr const char* kText = "Could not create the data folder. Choose a writable location for the game.";
         std::fprintf(stderr, "%s (%s)\n", kText, data.c_str());
@@ -76,7 +86,6 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    data = fs::weakly_canonical(data, ec);
     const fs::path rom_path = data / rom_setup::kStoredName;
     std::fprintf(stderr, "[ZADOVE] config_path = %s\n", data.c_str());
     std::fflush(stderr);

@@ -4,6 +4,7 @@
 #include <xxhash.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "file_dialog.h"
 #include "message_box.h"
@@ -89,6 +90,27 @@ std::optional<uint64_t> parse_hash(const char* text) {
 
 uint64_t hash_of(const std::vector<uint8_t>& image) { return XXH3_64bits(image.data(), image.size()); }
 
+// The stored copy read ahead at start-up; joined at exit when never asked for.
+struct StoredPrefetch {
+    std::filesystem::path path;
+    std::thread reader;
+    std::vector<uint8_t> image;
+    bool converted = false;
+    rom_file::RomReadResult result = rom_file::RomReadResult::ReadFailed;
+    ~StoredPrefetch() {
+        if (reader.joinable()) reader.join();
+    }
+};
+StoredPrefetch prefetched;
+
+rom_file::RomReadResult read_stored(const std::filesystem::path& stored, std::vector<uint8_t>& image, bool* converted) {
+    if (!prefetched.reader.joinable() || prefetched.path != stored) return rom_file::read(stored, image, converted);
+    prefetched.reader.join();
+    image = std::move(prefetched.image);
+    *converted = prefetched.converted;
+    return prefetched.result;
+}
+
 }  // namespace
 
 namespace rom_setup {
@@ -146,6 +168,14 @@ std::string refusal_reason(const std::string& subject, const std::filesystem::pa
     return name == kInternalName ? std::string() : subject + " is another game (\"" + name + "\")";
 }
 
+void prefetch_stored(const std::filesystem::path& data_folder) {
+    if (prefetched.reader.joinable()) prefetched.reader.join();
+    prefetched.path = data_folder / kStoredName;
+    prefetched.converted = false;
+    prefetched.reader = std::thread(
+        [] { prefetched.result = rom_file::read(prefetched.path, prefetched.image, &prefetched.converted); });
+}
+
 void set_picker(PickFn pick) { picker = pick != nullptr ? pick : pick_with_dialog; }
 void set_error_display(ShowErrorFn show) { show_error = show != nullptr ? show : show_error_box; }
 
@@ -171,7 +201,7 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
 
     if (!force_choice) {
         bool converted = false;
-        if (rom_file::read(stored, image, &converted) == rom_file::RomReadResult::Ok &&
+        if (read_stored(stored, image, &converted) == rom_file::RomReadResult::Ok &&
             rom_setup::image_is_supported(image)) {
             if (converted && !rom_file::store(stored, image)) return fail(kConvertFailed, false);
             return ready();

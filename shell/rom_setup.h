@@ -25,6 +25,11 @@ namespace rom_setup {
 constexpr const char* kStoredName = "taviks_revar.z64";
 constexpr const char* kInternalName = "TAVIK'S REVAR";
 
+// Starts reading the stored copy in `data_folder` on a thread, so that the
+// 16 MiB read overlaps SDL's start-up. The first ensure_rom read of that
+// same copy waits for it and takes what it read; any later read reads anew.
+void prefetch_stored(const std::filesystem::path& data_folder);
+
 // The XXH3-64 of the supported big-endian image, when the build names one.
 std::optional<uint64_t> expected_hash();
 // The hash the game registers with the runtime: the expected one, or the

@@ -272,6 +272,38 @@ TEST_F(RomSetupTest, TheVerifiedImageIsHandedOutAsStored) {
     }
 }
 
+// The stored copy read ahead at start-up serves only the first read of that
+// copy: another folder reads its own, and a later call reads anew.
+TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
+    const std::vector<uint8_t> good = make_image();
+    write_bytes_file(stored(), byte_swapped(good));
+    rom_setup::prefetch_stored(dir);
+    zadove::test::TempDir other;
+    write_bytes_file(other / "taviks_revar.z64", make_image("OTHER GAME"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ensure_rom(other.path(), nullptr, false));
+    EXPECT_EQ(pick_calls, 1);
+
+    std::vector<uint8_t> handed;
+    EXPECT_TRUE(ensure_rom(dir, nullptr, false, &handed));
+    EXPECT_EQ(pick_calls, 1);
+    EXPECT_TRUE(handed == good);
+    EXPECT_TRUE(read_bytes_file(stored()) == good) << "the converted copy read ahead is stored";
+
+    write_bytes_file(stored(), make_image("OTHER GAME"));
+    EXPECT_FALSE(ensure_rom(dir, nullptr, false));
+    EXPECT_EQ(pick_calls, 2);
+    EXPECT_EQ(pick_reason, "the stored ROM is another game (\"OTHER GAME\")");
+
+    // With nothing stored the read ahead finds nothing and the picker asks.
+    zadove::test::TempDir empty;
+    rom_setup::prefetch_stored(empty.path());
+    EXPECT_FALSE(ensure_rom(empty.path(), nullptr, false));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pick_calls, 3);
+    EXPECT_EQ(pick_reason, "");
+}
+
 TEST_F(RomSetupTest, AStoreFailureIsReported) {
     write_bytes_file(dir / "good.z64", make_image());
     fs::create_directory(stored());

@@ -7,6 +7,7 @@
 #include "game/records/object_kind_desc.h"
 #include "game/records/text_windows.h"
 #include "zadove_test/scene_fixture.h"
+#include "zadove_test/window_text.h"
 
 namespace {
 
@@ -21,16 +22,7 @@ protected:
     TextWindowsScene() {
         start_scene();
         // The windows' text: a header of a 128 x 32 window, then blank codes.
-        replace<rom_read_segmented>("ROM read").does([](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t ram = game::arg_u32(rdram, ctx, 0), rom = game::arg_u32(rdram, ctx, 1),
-                           size = game::arg_u32(rdram, ctx, 2);
-            for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, ram + i, 0);
-            if (rom >= game::TextHeader::kTable && size == game::TextHeader::kSize) {
-                game::TextHeader::bytes.set(rdram, ram, uint16_t{16});
-                game::TextHeader::width.set(rdram, ram, int16_t{128});
-                game::TextHeader::height.set(rdram, ram, int16_t{32});
-            }
-        });
+        replace<rom_read_segmented>("ROM read").does(zadove::test::blank_window_text(128, 32));
         const uint32_t frame = routine("window frame").addr();
         for (uint32_t m = 0; m < 4; m++) mem().write<uint32_t>(TextWindows::kFixedStates + 4 * m, frame);
         mem().write<uint32_t>(game::KindTables::kDrawSetUps + 4u * kWindowDrawType,

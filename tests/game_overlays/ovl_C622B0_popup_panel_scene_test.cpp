@@ -14,6 +14,7 @@
 #include "game/records/popup_panel.h"
 #include "game/records/text_windows.h"
 #include "zadove_test/scene_fixture.h"
+#include "zadove_test/window_text.h"
 
 namespace {
 
@@ -54,16 +55,7 @@ protected:
         put(GameGlobals::kAddress, GameGlobals::pad_state, pad);
         add_overlay_kind(D::kId >> 16, kRom);
         // The number window's text: a header, then blank codes.
-        replace<rom_read_segmented>("ROM read").does([](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t ram = game::arg_u32(rdram, ctx, 0), rom = game::arg_u32(rdram, ctx, 1),
-                           size = game::arg_u32(rdram, ctx, 2);
-            for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, ram + i, 0);
-            if (rom >= game::TextHeader::kTable && size == game::TextHeader::kSize) {
-                game::TextHeader::bytes.set(rdram, ram, uint16_t{16});
-                game::TextHeader::width.set(rdram, ram, int16_t{16});
-                game::TextHeader::height.set(rdram, ram, int16_t{8});
-            }
-        });
+        replace<rom_read_segmented>("ROM read").does(zadove::test::blank_window_text(16, 8));
         add_kind_with_init(D::kNumberKind, routine("number").addr());
         // The window's per-frame routines by mode, which the stage's data
         // names; the window's image set-up is display code, not translated yet.

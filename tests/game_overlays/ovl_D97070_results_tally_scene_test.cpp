@@ -20,6 +20,7 @@
 #include "game/records/stage.h"
 #include "game/records/text_windows.h"
 #include "zadove_test/scene_fixture.h"
+#include "zadove_test/window_text.h"
 
 namespace {
 
@@ -70,16 +71,7 @@ protected:
             mem().write<uint16_t>(base + offset, game::TextWindows::kTextEnd);
         add_overlay_kind(kTallyKind, kRom);
         // The windows' text: a header, then blank codes.
-        replace<rom_read_segmented>("ROM read").does([](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t ram = game::arg_u32(rdram, ctx, 0), rom = game::arg_u32(rdram, ctx, 1),
-                           size = game::arg_u32(rdram, ctx, 2);
-            for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, ram + i, 0);
-            if (rom >= game::TextHeader::kTable && size == game::TextHeader::kSize) {
-                game::TextHeader::bytes.set(rdram, ram, uint16_t{16});
-                game::TextHeader::width.set(rdram, ram, int16_t{128});
-                game::TextHeader::height.set(rdram, ram, int16_t{160});
-            }
-        });
+        replace<rom_read_segmented>("ROM read").does(zadove::test::blank_window_text(128, 160));
         for (const uint16_t kind : {Data::kTitleKind, Data::kLinesKind, Data::kTotalKind, Data::kBestKind})
             add_kind_with_init(kind, routine("window kind").addr());
         const uint32_t window_frame = routine("window frame").addr();

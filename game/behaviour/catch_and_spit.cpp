@@ -28,7 +28,7 @@ GAME_FUNC(0x8003D894, 0x48, hidden_flag_set_subtree) {
 
 // caught_object_hold(catcher, object): caught, when the player holds no other
 // caught object.
-GAME_FUNC(0x8003DF38, 0x1B8, caught_object_hold) {
+GAME_FUNC(0x8003DF38, 0x138, caught_object_hold) {
     Frame f(rdram, ctx);
     const uint32_t q = f.arg_u32(0), o = f.arg_u32(1), p = player(f);
     if (p == 0) return;

@@ -85,7 +85,7 @@ GAME_FUNC(0x8003EBD4, 0x78, follower_throw_out) {
 
 // follower_exchange_select(object, follower, flag, position, W, A, B, carrier): the
 // exchange routine for the incoming kind's class and the follower's kind.
-GAME_FUNC(0x8003F75C, 0x138, follower_exchange_select) {
+GAME_FUNC(0x8003F75C, 0x100, follower_exchange_select) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), follower = f.arg_u32(1), flag = f.arg_u32(2), p = f.arg_u32(3);
     const uint32_t w = f.arg_u32(4), a = f.arg_u32(5), b = f.arg_u32(6), carrier = f.arg_u32(7);
@@ -219,7 +219,7 @@ GAME_FUNC(0x8003F6E4, 0x78, follower_exchange_as_is_kept) { exchange<kIncomingAs
 // place. In a full line the game detached the collectable before the
 // exchange could fail, leaving a pool element nothing reclaims: it is
 // detached only once the exchange has taken it.
-GAME_FUNC(0x8003FC48, 0x19C, collect_pickup_as_follower) {
+GAME_FUNC(0x8003FC48, 0x17C, collect_pickup_as_follower) {
     Frame f(rdram, ctx);
     const uint32_t x = f.arg_u32(0), c = f.arg_u32(1), w = work_of(f, c);
     const uint32_t n = f.get(w, ObjWork::follower_count);
@@ -250,7 +250,7 @@ GAME_FUNC(0x8003FC48, 0x19C, collect_pickup_as_follower) {
 }
 
 // collect_object_as_is(object, carrier): an object that follows as it is.
-GAME_FUNC(0x8003FFD8, 0x15C, collect_object_as_is) {
+GAME_FUNC(0x8003FFD8, 0x154, collect_object_as_is) {
     Frame f(rdram, ctx);
     const uint32_t x = f.arg_u32(0), c = f.arg_u32(1), w = work_of(f, c);
     const uint32_t n = f.get(w, ObjWork::follower_count);

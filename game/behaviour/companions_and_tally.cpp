@@ -32,7 +32,7 @@ GAME_FUNC(0x8003BC2C, 0x38, companion_b_spawn) {
 
 // stage_end_tally: the stage's results into the results block, then the
 // next game state.
-GAME_FUNC(0x800409F0, 0xE4, stage_end_tally) {
+GAME_FUNC(0x800409F0, 0xD8, stage_end_tally) {
     Frame f(rdram, ctx);
     constexpr uint32_t G = GameGlobals::kAddress;
     const uint32_t n = static_cast<uint32_t>(std::popcount(f.get(G, GameGlobals::stage_flags) & 0xFF));

@@ -88,7 +88,7 @@ GAME_FUNC(0x8003DA30, 0x88, defeat_out_of_play) {
 // defeat_puff_vanish(object): vanishes in a puff twice its base size. A stage
 // without a puff service once ended the program through the lookup of
 // address 0: the puff is left out instead.
-GAME_FUNC(0x8003DAB8, 0xFC, defeat_puff_vanish) {
+GAME_FUNC(0x8003DAB8, 0x84, defeat_puff_vanish) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     send_message(f, o, 0xFF);

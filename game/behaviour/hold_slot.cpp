@@ -100,7 +100,7 @@ GAME_FUNC(0x8004029C, 0x80, hold_take_queued) {
 
 // hold_take_fresh_supply(carrier, W): during the supply countdown a fresh held object
 // costs no follower.
-GAME_FUNC(0x8004031C, 0xE8, hold_take_fresh_supply) {
+GAME_FUNC(0x8004031C, 0xC8, hold_take_fresh_supply) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = f.arg_u32(1);
     if (pickups_alive(f) >= 6) return f.ret(0);
@@ -149,7 +149,7 @@ GAME_FUNC(0x8003BE44, 0x84, hold_take_on_press) {
 
 // hold_end(W): holding ends. The aim marker may be 0 (its pool has
 // two elements), which the game released unchecked.
-GAME_FUNC(0x8003F85C, 0x3C, hold_end) {
+GAME_FUNC(0x8003F85C, 0x38, hold_end) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     f.set(w, ObjWork::held_object, 0u);
@@ -284,7 +284,7 @@ GAME_FUNC(0x8003FDC4, 0x1F8, collect_queued_into_ring) {
 
 // throw_speeds_toward_marker(thrown, player): the throw speeds toward the aim marker, or
 // along the facing without one.
-GAME_FUNC(0x800404C8, 0x140, throw_speeds_toward_marker) {
+GAME_FUNC(0x800404C8, 0x100, throw_speeds_toward_marker) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), c = f.arg_u32(1), w = work_of(f, c);
     const uint32_t marker = f.get(w, ObjWork::aim_marker);
@@ -354,7 +354,7 @@ GAME_FUNC(0x800406E0, 0x124, throw_queued_object) {
 }
 
 // throw_held(player, held): non-zero when thrown.
-GAME_FUNC(0x80040804, 0x6C, throw_held) {
+GAME_FUNC(0x80040804, 0x5C, throw_held) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), h = f.arg_u32(1);
     const uint16_t kind = kind_of(f, h);
@@ -426,7 +426,7 @@ GAME_FUNC(0x80041EC0, 0x98, hold_place_for_pose) {
 }
 
 // hold_aim_pose(carrier): the aiming pose, 16, 17 or 18.
-GAME_FUNC(0x80040F5C, 0x8C, hold_aim_pose) {
+GAME_FUNC(0x80040F5C, 0x78, hold_aim_pose) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = work_of(f, c), m = f.get(w, ObjWork::aim_marker);
     if (m != 0) return f.ret(f.get(m, GameObject::world_pos[1]) < f.get(c, GameObject::world_pos[1]) ? 18 : 16);

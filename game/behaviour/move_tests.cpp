@@ -17,14 +17,14 @@ int32_t previous_stick_x(const Frame& f) { return f.get(previous_stick_record(),
 }  // namespace
 
 // stick_x_band: the band of the horizontal stick, 1 to 3.
-GAME_FUNC(0x80040C9C, 0x48, stick_x_band) {
+GAME_FUNC(0x80040C9C, 0x44, stick_x_band) {
     Frame f(rdram, ctx);
     const int32_t x = std::abs(stick_x(f));
     f.ret(x > 52 ? 3 : x > 9 ? 2 : 1);
 }
 
 // ground_speed_band(object): the band of the ground speed, 1 to 3; f0 = the speed.
-GAME_FUNC(0x80040D78, 0xB0, ground_speed_band) {
+GAME_FUNC(0x80040D78, 0xAC, ground_speed_band) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const float v = std::fabs(ground_speed(f, o, true));
@@ -69,7 +69,7 @@ GAME_FUNC(0x800415D0, 0x28, carry_follow_up_check) {
 // speed_deflect_off(moving, other): reflects the moving object's speed off the
 // other when it heads toward it. The angles are used as fatan2 returns
 // them.
-GAME_FUNC(0x80040AC8, 0x1D4, speed_deflect_off) {
+GAME_FUNC(0x80040AC8, 0x144, speed_deflect_off) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), t = f.arg_u32(1);
     const float vx = f.get(o, GameObject::velocity[0]), vy = f.get(o, GameObject::velocity[1]);

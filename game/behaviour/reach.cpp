@@ -157,7 +157,7 @@ GAME_FUNC(0x80043610, 0x90, player_work_alloc) {
 }
 
 // player_init(player): the player's initialiser.
-GAME_FUNC(0x800436E0, 0x170, player_init) {
+GAME_FUNC(0x800436E0, 0x150, player_init) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     constexpr uint32_t G = GameGlobals::kAddress;
@@ -219,7 +219,7 @@ GAME_FUNC(0x8003D4E4, 0x68, reach_show_sized) {
 
 // reach_pose_value(object): the pose value of a reach object by the player's
 // state: 0, 10, 20 or 30.
-GAME_FUNC(0x8003CDF0, 0x9C, reach_pose_value) {
+GAME_FUNC(0x8003CDF0, 0x94, reach_pose_value) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), p = player(f);
     if (p == 0) return f.ret(f.get(o, GameObject::sub_state));
@@ -332,7 +332,7 @@ GAME_FUNC(0x8003D54C, 0xD0, reach_segment_shoot) {
 
 // reach_segment_frame(extension): grows and shrinks the shot extension and
 // brings it back; a hooked one keeps its length.
-GAME_FUNC(0x8003D0B0, 0x1D4, reach_segment_frame) {
+GAME_FUNC(0x8003D0B0, 0x1A4, reach_segment_frame) {
     Frame f(rdram, ctx);
     const uint32_t x = f.arg_u32(0), p = player(f), w = work_of(f, p);
     const uint8_t c = f.get(w, ObjWork::extension_state);
@@ -406,7 +406,7 @@ GAME_FUNC(0x8003D33C, 0x108, reach_tip_spring_back) {
 }
 
 // reach_tip_tile_block(tip, player, W): a solid tile under the tip blocks the reach.
-GAME_FUNC(0x8003C7C4, 0x194, reach_tip_tile_block) {
+GAME_FUNC(0x8003C7C4, 0x12C, reach_tip_tile_block) {
     Frame f(rdram, ctx);
     const uint32_t t = f.arg_u32(0), w = f.arg_u32(2), set = probes_of(f, t);
     ZadoveStackFrame frame(ctx, 16);
@@ -494,7 +494,7 @@ GAME_FUNC(0x8003D6E4, 0x88, reach_send_out) {
 }
 
 // reach_rest(player, W): the pair back at rest under the player.
-GAME_FUNC(0x8003D76C, 0x128, reach_rest) {
+GAME_FUNC(0x8003D76C, 0xD4, reach_rest) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0), w = f.arg_u32(1);
     const uint32_t e = f.get(w, ObjWork::extension_end), x = f.get(w, ObjWork::extension_object);

@@ -151,7 +151,7 @@ void configure_from_record(const Frame& f, uint32_t s) {
 }  // namespace
 
 // vi_mode_letterbox_set(state, top, bottom): the letterboxed line window.
-GAME_FUNC(0x8007EE28, 0xF44, vi_mode_letterbox_set) {
+GAME_FUNC(0x8007EE28, 0xD8, vi_mode_letterbox_set) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     const int32_t top = f.arg_s32(1);

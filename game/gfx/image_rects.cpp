@@ -357,7 +357,7 @@ GAME_FUNC(0x8007A900, 0x9DC, scaled_window_draw_bands) {
 // width and height) centred, scaled and clipped as 8007A700 does. A window
 // of whole rows that fits one load is one rectangle; any other goes through
 // the window's banded drawer, whose loads read whole rows.
-GAME_FUNC(0x8007B2DC, 0x220, scaled_window_draw) {
+GAME_FUNC(0x8007B2DC, 0x214, scaled_window_draw) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0), tex = f.arg_u32(1);
     const uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;

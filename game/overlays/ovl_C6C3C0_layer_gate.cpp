@@ -266,7 +266,7 @@ GAME_FUNC(0x80525C98, 0x54, layer_gate_platform_init) {
 
 // Platform spawner: (gate, side): the platform on the gate at the side's
 // offset. With every instance number taken none is made.
-GAME_FUNC(0x80525CEC, 0x120, layer_gate_platform_spawn) {
+GAME_FUNC(0x80525CEC, 0x94, layer_gate_platform_spawn) {
     Frame f(rdram, ctx);
     const uint32_t gate = f.arg_u32(0), side = f.arg_u32(1);
     const auto n = static_cast<uint16_t>(f.call<kind_free_instance_number>(uint32_t{L::kPlatformKind}));

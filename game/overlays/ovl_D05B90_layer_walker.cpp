@@ -487,7 +487,7 @@ GAME_FUNC(0x805D8AB4, 0x44, layer_walker_set_mode) {
 
 // A part of the kind attached to the body (body, kind, initial z word);
 // 0 when no instance number is free or no record could be had.
-GAME_FUNC(0x805D8AF8, 0xA0, layer_walker_make_part) {
+GAME_FUNC(0x805D8AF8, 0x88, layer_walker_make_part) {
     Frame f(rdram, ctx);
     const uint32_t body = f.arg_u32(0), kind = f.arg_u32(1) & 0xFFFF, z = f.arg_u32(2);
     const auto instance = static_cast<uint16_t>(f.call<kind_free_instance_number>(kind));

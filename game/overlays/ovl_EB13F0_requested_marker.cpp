@@ -44,7 +44,7 @@ GAME_FUNC(0x807BA438, 0x40, requested_marker_init) {
 // Hook (x, y in f12, f14; z bits; the object whose facing it takes): the
 // marker, scaled, its draw selector by the current slot, listed; 0 while
 // the one there is still in use.
-GAME_FUNC(0x807BA478, 0xA8, requested_marker_spawn) {
+GAME_FUNC(0x807BA478, 0x98, requested_marker_spawn) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), y = f.arg_f(1);
     const uint32_t z = f.arg_u32(2), facing_of = f.arg_u32(3);

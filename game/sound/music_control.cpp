@@ -476,7 +476,7 @@ using namespace game::sound;
 
 // Music start-up: the records cleared, every player resumed and then stopped,
 // every slot freed and every effect stopped.
-GAME_FUNC(0x80018F90, 0xB0, music_init) {
+GAME_FUNC(0x80018F90, 0x68, music_init) {
     Frame f(rdram, ctx);
     f.call<sound_commands_init>();
     f.call<sound_command_resume_all>();
@@ -624,7 +624,7 @@ GAME_FUNC(0x8001ADE8, 0x34, music_slot_set_player_param) {
 }
 
 // Set channel volume: a0 = slot, a1 = volume (f32), a2 = frames.
-GAME_FUNC(0x8001AEDC, 0xA4, music_slot_set_channel_volume) {
+GAME_FUNC(0x8001AEDC, 0x24, music_slot_set_channel_volume) {
     Frame f(rdram, ctx);
     set_ramp(f, MusicSlot::channel_volume, zadove_bits_to_float(f.arg_u32(1)));
 }
@@ -662,7 +662,7 @@ GAME_FUNC(0x800186E0, 0x498, music_mode_step) {
 
 // Variant choice: a0 = variant; the alternative-arrangement piece's channels
 // for it.
-GAME_FUNC(0x80018B78, 0x120, music_choose_variant) {
+GAME_FUNC(0x80018B78, 0x108, music_choose_variant) {
     Frame f(rdram, ctx);
     choose_variant(f, f.arg_s32(0));
 }

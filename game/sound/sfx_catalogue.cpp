@@ -437,7 +437,7 @@ using namespace game::sound;
 // Placement: a0 = position pair, a1 = address of the pan, a2 = address of the
 // volume; the pan from the horizontal position and the volume attenuated by
 // the distance off screen.
-GAME_FUNC(0x80011AE4, 0x238, sfx_place) {
+GAME_FUNC(0x80011AE4, 0x158, sfx_place) {
     Frame f(rdram, ctx);
     uint32_t pair = f.arg_u32(0);
     uint32_t pan_addr = f.arg_u32(1);

@@ -58,7 +58,7 @@ GAME_FUNC(0x804444C4, 0x10, stage_controller_reset_open_entries) {
     Frame f(rdram, ctx);
     f.set(GameGlobals::kAddress, GameGlobals::open_menu_entries, 3);
 }
-GAME_FUNC(0x804444D4, 0x30, stage_controller_reset_tallies_and_menu) {
+GAME_FUNC(0x804444D4, 0x28, stage_controller_reset_tallies_and_menu) {
     Frame f(rdram, ctx);
     f.call<stage_controller_clear_tallies>();
     f.call<stage_controller_reset_open_entries>();

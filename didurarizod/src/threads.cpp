@@ -474,9 +474,18 @@ std::atomic<uint32_t> manual_pause{0};
 std::atomic<bool> paused{false};
 clock::time_point pause_start{};
 clock::duration pause_duration{};
-std::mutex mutex;
-std::condition_variable resumed;
 std::atomic<int> held_count{0};
+// Never destroyed: a program that ends through exit() runs static
+// destructors while console threads still wait for the resume, and
+// destroying a condition variable with a waiter blocks for ever.
+struct Resume {
+    std::mutex mutex;
+    std::condition_variable resumed;
+};
+Resume& resume() {
+    static auto* r = new Resume();
+    return *r;
+}
 }  // namespace
 
 bool manual() { return manual_pause.load() != 0; }
@@ -484,7 +493,7 @@ void toggle_manual() { manual_pause.fetch_xor(1); }
 bool is_paused() { return paused.load(); }
 
 void set_paused(bool p) {
-    std::unique_lock lock(mutex);
+    std::unique_lock lock(resume().mutex);
     if (p == paused.load()) return;
     if (p) {
         pause_start = clock::now();
@@ -493,23 +502,24 @@ void set_paused(bool p) {
         pause_duration += clock::now() - pause_start;
         paused.store(false);
         lock.unlock();
-        resumed.notify_all();
+        resume().resumed.notify_all();
         didurarizod::wake_held_vi_thread();
     }
 }
 
 void wait_if_paused() {
     if (!paused.load()) return;
-    std::unique_lock lock(mutex);
+    Resume& r = resume();
+    std::unique_lock lock(r.mutex);
     held_count++;
-    resumed.wait(lock, [] { return !paused.load(); });
+    r.resumed.wait(lock, [] { return !paused.load(); });
     held_count--;
 }
 
 int held() { return held_count.load(); }
 
 clock::time_point now() {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(resume().mutex);
     return (paused.load() ? pause_start : clock::now()) - pause_duration;
 }
 

@@ -106,20 +106,30 @@ ViRegs stage_registers(const ViSlot& p) {
 }
 
 // Ticks wanted while the game is held, and the VI Thread's wait for them.
-std::mutex held_mutex;
-std::condition_variable held_changed;
-int held_ticks_wanted = 0;
+struct Held {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int ticks_wanted = 0;
+};
+// Never destroyed: a program that ends through exit() runs static
+// destructors while the VI Thread still waits here, and destroying a
+// condition variable with a waiter blocks until the waiter leaves.
+Held& held() {
+    static auto* h = new Held();
+    return *h;
+}
 
 // While held, waits until a tick is wanted, the game resumes or the program
 // ends; true when a tick is to be made now. The long backstop only bounds a
 // wake that was missed.
 bool wait_while_held() {
-    std::unique_lock lock(held_mutex);
-    held_changed.wait_for(lock, std::chrono::seconds(1),
-                          [] { return held_ticks_wanted > 0 || !game_pause::is_paused() || exited.load(); });
+    Held& h = held();
+    std::unique_lock lock(h.mutex);
+    h.changed.wait_for(lock, std::chrono::seconds(1),
+                       [&h] { return h.ticks_wanted > 0 || !game_pause::is_paused() || exited.load(); });
     if (!game_pause::is_paused() || exited.load()) return true;
-    if (held_ticks_wanted == 0) return false;
-    held_ticks_wanted--;
+    if (h.ticks_wanted == 0) return false;
+    h.ticks_wanted--;
     return true;
 }
 
@@ -192,18 +202,20 @@ void vi_thread_func() {
 }  // namespace
 
 void want_vi_ticks_while_paused(int count) {
+    Held& h = held();
     {
-        std::lock_guard lock(held_mutex);
-        held_ticks_wanted = std::max(held_ticks_wanted, count);
+        std::lock_guard lock(h.mutex);
+        h.ticks_wanted = std::max(h.ticks_wanted, count);
     }
-    held_changed.notify_all();
+    h.changed.notify_all();
 }
 
 void wake_held_vi_thread() {
+    Held& h = held();
     // Under the mutex, so the waiter cannot miss it between its look and its
     // sleep.
-    { std::lock_guard lock(held_mutex); }
-    held_changed.notify_all();
+    { std::lock_guard lock(h.mutex); }
+    h.changed.notify_all();
 }
 
 void start_vi_thread() { events_context().vi_thread = std::thread(vi_thread_func); }

@@ -1,8 +1,16 @@
 // The VI Thread and the Gfx Thread, run against a recording renderer.
+#include <pthread.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "zadove_test/console_threads.h"
@@ -472,6 +480,52 @@ TEST_F(ViTest, AHeldGameGetsOnlyTheTicksAskedFor) {
     game_pause::set_paused(false);
     step_ticks(2);
     EXPECT_EQ(recorded().ticks.load(), first + 5);
+}
+
+// Whether a thread of this process with the given name sleeps (in a wait).
+bool thread_sleeps(const std::string& name) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm != name) continue;
+        std::string stat;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        const size_t end = stat.rfind(')');
+        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+    }
+    return false;
+}
+
+// A program that ends through exit() (as Xlib's default answer to a lost
+// display does) while the held VI Thread and a console thread wait for the
+// resume: the static destructors run under the waiters, and the process
+// still ends. A bound far past any exit ends a child that hangs.
+TEST(ViDeathTest, ExitWhileTheHeldGameWaitsEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            game_pause::set_paused(true);
+            game_status.store(static_cast<int32_t>(GameStatus::Running));
+            start_event_threads(zadove::test::ConsoleArena::get().rdram());
+            std::thread([] {
+                pthread_setname_np(pthread_self(), "resume waiter");
+                game_pause::wait_if_paused();
+            }).detach();
+            const auto give_up = Clock::now() + 20s;
+            while (!(thread_sleeps("VI Thread") && thread_sleeps("resume waiter") && game_pause::held() == 1)) {
+                if (Clock::now() > give_up) {
+                    std::fprintf(stderr, "the waiters never slept\n");
+                    _exit(3);
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+            std::thread([] {
+                std::this_thread::sleep_for(30s);
+                std::fprintf(stderr, "exit() never ended the process\n");
+                _exit(2);
+            }).detach();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "audio.h"
 #include "didurarizod/threads.h"
+#include "display_loss.h"
 #include "event_wait.h"
 #include "imgui_compat.h"
 #include "input_sample.h"
@@ -425,6 +426,9 @@ void Overlay::process_actions(SDL_Window* window) {
             game_pause::set_paused(true);
             audio_.set_paused(true);
             ensure_rom(data_folder, window, true);
+            // The file dialog's toolkit put its own answer to a lost display
+            // in place of the program's.
+            display_loss::watch();
             game_pause::set_paused(was_paused);
             audio_.set_paused(was_paused);
             break;

@@ -9,6 +9,7 @@
 #include "deferred_renderer_context.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
+#include "display_loss.h"
 #include "renderer_context.h"
 #include "shell.h"
 #include "vulkan_preload.h"
@@ -111,6 +112,9 @@ void run_game(GameRun run) {
         .requeue_dp = true,
     };
 
+    // From here on the runtime's threads run and the game saves: losing the
+    // display ends the program through the shell's exit path.
+    display_loss::watch();
     std::fprintf(stderr, "[ZADOVE] calling zadove::start\n");
     std::fflush(stderr);
     zadove::start(config);

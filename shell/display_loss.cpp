@@ -1,0 +1,62 @@
+#include "display_loss.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "overlay.h"
+
+namespace display_loss {
+namespace {
+
+// Xlib's types, without its header: its macros (None, Status, Bool) clash
+// with the shell's names.
+using IoErrorHandler = int (*)(void* display);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
+
+// The process the handler was installed in: any other is a fork of it.
+std::atomic<pid_t> program{0};
+std::atomic<bool> ending{false};
+
+void say() {
+    // Not through stdio: another thread may hold its lock.
+    char line[128];
+    const int n = std::snprintf(line, sizeof(line), "%s\n", kMessage);
+    if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+}
+
+// Xlib ends the process itself when this returns: it never does.
+int on_display_lost(void*) {
+    if (getpid() != program.load()) {
+        // SDL's message box process: its own window went with the display,
+        // and none of the program's threads are here to be waited for.
+        say();
+        _exit(1);
+    }
+    // Every connection of the program notices: the first to do so ends it,
+    // the others wait for that.
+    if (ending.exchange(true)) {
+        for (;;) pause();
+    }
+    say();
+    exit_now(1);
+}
+
+}  // namespace
+
+void watch() {
+    // Xlib comes with SDL's X11 video driver; without it no X display is in
+    // use, and there is none to lose.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (set != nullptr) {
+        program.store(getpid());
+        set(&on_display_lost);
+    }
+    dlclose(xlib);
+}
+
+}  // namespace display_loss

@@ -1,0 +1,20 @@
+// Losing the display (the X server ends, the session is lost). Xlib's own
+// answer is exit(), which runs exit handlers and static destructors under
+// the program's running threads, and in the process SDL forks for a message
+// box under threads that are not there at all: either can wait for ever.
+// Here the program says so and ends through the shell's exit path instead.
+#pragma once
+
+namespace display_loss {
+
+// Makes losing the X display end the program within a moment: the message
+// on standard error, the saves flushed, status 1. A process forked from the
+// program (SDL's message box) ends at once with status 1. Installed again
+// after something that sets a handler of its own (GTK's file dialog); does
+// nothing when no X display is in use.
+void watch();
+
+// What standard error says.
+inline constexpr const char* kMessage = "[ZADOVE] The connection to the display was lost: the program ends";
+
+}  // namespace display_loss

@@ -1,6 +1,7 @@
 // The program: signal handlers, SDL, the game's registration, the data
 // folder, the ROM, the settings, audio and the controller, then the runtime.
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -50,6 +51,12 @@ zadove::GameEntry game_entry(uint64_t rom_hash) {
 int main(int argc, char** argv) {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     install_signal_handlers();
+    // Everything the program opens shares one limit of descriptors (the
+    // drivers, audio, the mods' files): take all the system grants.
+    if (struct rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
 
     SDL_SetHint("SDL_APP_ID", "taviks-story-zadove");

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <new>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
+#include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 #include "zadove/version.h"
 
@@ -17,12 +19,6 @@ namespace zadove::config {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path with_suffix(const fs::path& path, const char* suffix) {
-    fs::path result = path;
-    result += suffix;
-    return result;
-}
 
 // Builds the document like the library's own parser, refusing one nested
 // deeper than kMaxJsonDepth: copying or writing a value recurses once per
@@ -42,8 +38,18 @@ public:
         depth--;
         return Base::end_array();
     }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        // "[json.exception.parse_error.101] parse error at line 1, ...":
+        // the message reads on from the file's name, without the id.
+        const std::string text = error.what();
+        const size_t id_end = text.find("] ");
+        why = id_end == std::string::npos ? text : text.substr(id_end + 2);
+        return Base::parse_error(position, token, error);
+    }
 
     bool too_deep = false;
+    std::string why;
 
 private:
     bool enter() {
@@ -53,29 +59,33 @@ private:
     size_t depth = 0;
 };
 
-bool read_one_json(const fs::path& path, json& out) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream.good()) {
-        return false;
-    }
+// One value of the text; whatever follows it is not examined.
+zadove::StoredVerdict parse_one_json(const std::string& text, json& out, std::string& why) {
     try {
-        // One value; whatever follows it is not examined.
         json value;
         BoundedDomParser parser(value);
-        if (!json::sax_parse(stream, &parser, json::input_format_t::json, false)) {
-            if (parser.too_deep) {
-                std::fprintf(stderr, "[config] %s is nested deeper than %zu levels; it is not read\n", path.c_str(),
-                             kMaxJsonDepth);
-            }
-            return false;
+        if (!json::sax_parse(text, &parser, json::input_format_t::json, false)) {
+            why = parser.too_deep ? "is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels; it is not read"
+                                  : "cannot be parsed (" + parser.why + ")";
+            return zadove::StoredVerdict::Broken;
         }
         out = std::move(value);
-        return true;
-    } catch (const json::exception&) {
-        return false;
+        return zadove::StoredVerdict::Accepted;
+    } catch (const json::exception& error) {
+        why = std::string("cannot be parsed (") + error.what() + ")";
+        return zadove::StoredVerdict::Broken;
     } catch (const std::bad_alloc&) {
-        return false;
+        why = "could not be parsed (out of memory)";
+        return zadove::StoredVerdict::Unreadable;
     }
+}
+
+// Whether the file holds a document, for the writer deciding on a backup.
+bool reads_back(const fs::path& path, uint64_t limit) {
+    const safe_file::ReadResult file = safe_file::read_file(path, limit);
+    json ignored;
+    std::string why;
+    return file && parse_one_json(file.bytes, ignored, why) == zadove::StoredVerdict::Accepted;
 }
 
 bool value_matches_type(const OptionValue& value, ConfigOptionType type) {
@@ -101,14 +111,25 @@ fs::path get_path_to_config(bool is_mod_config) {
     return is_mod_config ? root / "mod_config" : root;
 }
 
-bool write_file_with_backup(const fs::path& path, const std::string& text) {
-    // A main file that does not parse (truncated by a crash elsewhere) must
-    // not take the place of a backup that does.
+bool write_file_with_backup(const fs::path& path, const std::string& text, uint64_t limit) {
+    // A main file that does not parse (cut short by a crash elsewhere, or
+    // mistyped by hand) was not read, so what is written now was made up
+    // without it: it is kept under its own name, as broken files are, and
+    // never takes the place of a backup that does parse.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !reads_back(path, limit)) {
+        std::error_code ec;
+        const fs::path aside = safe_file::set_aside(path, ec);
+        if (ec) {
+            std::fprintf(stderr,
+                         "[config] %s does not read back and could not be moved aside (%s); it is not rewritten\n",
+                         path.c_str(), ec.message().c_str());
+            return false;
+        }
+        std::fprintf(stderr, "[config] %s does not read back; it is kept as %s\n", path.c_str(), aside.c_str());
+    }
     safe_file::Options options;
-    options.is_sound = [](const fs::path& current) {
-        json ignored;
-        return read_one_json(current, ignored);
-    };
+    options.is_sound = [limit](const fs::path& current) { return reads_back(current, limit); };
     return safe_file::write(path, text, options);
 }
 
@@ -121,8 +142,11 @@ bool dump_json(const json& document, std::string& out) {
     }
 }
 
-bool read_json_with_backup(const fs::path& path, json& out) {
-    return read_one_json(path, out) || read_one_json(with_suffix(path, ".bak"), out);
+zadove::StoredRead read_json_with_backup(const fs::path& path, json& out, uint64_t limit, std::string_view tag,
+                                         std::string_view fallback) {
+    return zadove::read_stored_file(path, limit, tag, fallback, [&out](std::string& bytes, std::string& why) {
+        return parse_one_json(bytes, out, why);
+    });
 }
 
 Config::Config() : name("Mod Config"), is_mod_config(true) {}
@@ -554,7 +578,8 @@ bool Config::write_config_json(const fs::path& path, const json& document) {
 }
 
 bool Config::save_config_json(const json& document) const {
-    bool result = write_config_json(get_config_file_path(), document);
+    // A file that could not be read stays as it was for the whole run.
+    bool result = !file_kept && write_config_json(get_config_file_path(), document);
     if (on_save) {
         on_save();
     }
@@ -573,11 +598,14 @@ bool Config::save_config() {
 
 bool Config::load_config(const ConfigValidator& validator) {
     json document;
-    if (!read_json_with_backup(get_config_file_path(), document)) {
+    const zadove::StoredRead stored = read_json_with_backup(get_config_file_path(), document, kMaxConfigFileSize,
+                                                            "[config]", "the defaults are used");
+    file_kept = stored.keep_file;
+    if (!stored.read) {
         if (staged_edits) {
             revert_temp_config();
         }
-        if (!is_mod_config) {
+        if (!is_mod_config && !file_kept) {
             save_config();
         }
         derive_all_config_option_dependencies();

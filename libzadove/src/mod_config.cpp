@@ -18,13 +18,22 @@ void ModContext::load_mods_config() {
     std::string latest = get_latest_game_mode_id();
     std::unordered_set<std::string> enabled_ids;
     std::vector<std::string> order_ids;
+    bool kept = false;
     // An absent or unreadable file behaves as an empty one.
-    parse_mods_config(mods_config_path, latest, enabled_ids, order_ids);
+    parse_mods_config(mods_config_path, latest, enabled_ids, order_ids, &kept);
 
     std::vector<std::string> to_enable;
     {
         std::lock_guard guard(opened_mods_mutex);
         latest_game_mode_id = latest;
+        mods_config_kept = kept;
+        if (mods_not_read > 0) {
+            stored_mod_order = order_ids;
+            stored_enabled_mods = enabled_ids;
+        } else {
+            stored_mod_order.clear();
+            stored_enabled_mods.clear();
+        }
         const size_t count = opened_mods.size();
         std::vector<size_t> keys(count);
         std::vector<bool> listed(count, false);
@@ -160,6 +169,9 @@ void ModContext::write_batch(std::unordered_set<std::string>& dirty_mods, bool& 
                 }
                 std::lock_guard config_guard(mod_config_mutex);
                 const Config& config = opened_mods[found->second].config;
+                if (config.keeps_its_file()) {
+                    continue;
+                }
                 files.push_back(PendingFile{config.get_config_file_path(), config.get_json_config()});
             }
         }
@@ -175,13 +187,29 @@ void ModContext::write_batch(std::unordered_set<std::string>& dirty_mods, bool& 
             fs::path path;
             {
                 std::lock_guard data_guard(opened_mods_mutex);
-                enabled = enabled_mods;
-                order.reserve(opened_mods_order.size());
-                for (size_t handle : opened_mods_order) {
-                    order.push_back(opened_mods[handle].manifest.mod_id);
+                if (!mods_config_kept) {
+                    enabled = enabled_mods;
+                    order.reserve(opened_mods_order.size());
+                    for (size_t handle : opened_mods_order) {
+                        order.push_back(opened_mods[handle].manifest.mod_id);
+                    }
+                    if (!stored_mod_order.empty() || !stored_enabled_mods.empty()) {
+                        // Mods this scan could not read keep their place
+                        // and their choice for a scan that can.
+                        std::unordered_set<std::string> opened_ids;
+                        for (const auto& [id, index] : opened_mods_by_id) {
+                            opened_ids.insert(id);
+                        }
+                        order = keep_unread_mods_in_order(order, stored_mod_order, opened_ids);
+                        for (const std::string& id : stored_enabled_mods) {
+                            if (!opened_ids.contains(id)) {
+                                enabled.insert(id);
+                            }
+                        }
+                    }
+                    latest = latest_game_mode_id;
+                    path = mods_config_path;
                 }
-                latest = latest_game_mode_id;
-                path = mods_config_path;
             }
             if (!path.empty()) {
                 save_mods_config(path, latest, enabled, order);

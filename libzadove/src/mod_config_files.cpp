@@ -20,9 +20,15 @@ const json* find_member(const json& object, const char* key) {
 }  // namespace
 
 bool parse_mods_config(const fs::path& path, std::string& latest_game_mode_id,
-                       std::unordered_set<std::string>& enabled_mods, std::vector<std::string>& mod_order) {
+                       std::unordered_set<std::string>& enabled_mods, std::vector<std::string>& mod_order,
+                       bool* keep_file) {
     json document;
-    if (!zadove::config::read_json_with_backup(path, document)) {
+    const zadove::StoredRead stored = zadove::config::read_json_with_backup(
+        path, document, kMaxModsConfigSize, "[Mods]", "the mods are ordered as opened, enabled as their manifests say");
+    if (keep_file) {
+        *keep_file = stored.keep_file;
+    }
+    if (!stored.read) {
         return false;
     }
     if (const json* enabled = find_member(document, "enabled_mods")) {
@@ -53,7 +59,37 @@ bool save_mods_config(const fs::path& path, const std::string& latest_game_mode_
     if (!zadove::config::dump_json(document, text)) {
         return false;
     }
-    return zadove::config::write_file_with_backup(path, text);
+    return zadove::config::write_file_with_backup(path, text, kMaxModsConfigSize);
+}
+
+std::vector<std::string> keep_unread_mods_in_order(const std::vector<std::string>& order,
+                                                   const std::vector<std::string>& stored_order,
+                                                   const std::unordered_set<std::string>& opened_ids) {
+    // Each unknown id hangs after the opened mod it followed in the file.
+    std::unordered_map<std::string, std::vector<std::string>> after;
+    std::unordered_set<std::string> kept;
+    std::string previous;
+    for (const std::string& id : stored_order) {
+        if (opened_ids.contains(id)) {
+            previous = id;
+        } else if (kept.insert(id).second) {
+            after[previous].push_back(id);
+        }
+    }
+    std::vector<std::string> result;
+    result.reserve(order.size() + kept.size());
+    const auto place_after = [&](const std::string& id) {
+        auto found = after.find(id);
+        if (found != after.end()) {
+            result.insert(result.end(), found->second.begin(), found->second.end());
+        }
+    };
+    place_after("");
+    for (const std::string& id : order) {
+        result.push_back(id);
+        place_after(id);
+    }
+    return result;
 }
 
 bool parse_mod_config_storage(const std::string& mod_id, Config& config) {

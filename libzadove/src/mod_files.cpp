@@ -1,8 +1,12 @@
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <system_error>
 
+#include "safe_file/read_file.h"
 #include "support_zip/zip_reader.h"
 #include "zadove/mods.h"
 
@@ -72,9 +76,9 @@ ModOpenError from_open_result(support_zip::OpenResult result) {
 }
 }  // namespace
 
-ZipModFileHandle::ZipModFileHandle(const fs::path& path, ModOpenError& error) {
+ZipModFileHandle::ZipModFileHandle(const fs::path& path, ModOpenError& error, std::string* reason) {
     support_zip::OpenResult result;
-    archive = support_zip::Reader::open_file(path, result);
+    archive = support_zip::Reader::open_file(path, result, reason);
     error = from_open_result(result);
 }
 
@@ -92,7 +96,8 @@ std::vector<char> ModFileHandle::read_file(const std::string& filename, bool& ex
     return data;
 }
 
-ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size) const {
+ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size,
+                                   std::string* why) const {
     out.clear();
     if (!archive) return ModFileRead::Missing;
     switch (archive->read(filename, out, std::min(max_size, kMaxModFileSize))) {
@@ -109,6 +114,10 @@ ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char
         case support_zip::ReadResult::OutOfMemory:
             out.clear();
             return ModFileRead::OutOfMemory;
+        case support_zip::ReadResult::Unreadable:
+            out.clear();
+            if (why) *why = "the package could not be opened again";
+            return ModFileRead::Unreadable;
     }
     out.clear();
     return ModFileRead::Missing;
@@ -120,29 +129,43 @@ LooseModFileHandle::LooseModFileHandle(const fs::path& path, ModOpenError& error
     error = ModOpenError::Good;
 }
 
-ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size) const {
+ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size,
+                                     std::string* why) const {
     out.clear();
     // Links are followed: a mod author links build outputs into the folder,
     // and what a link leads to is only read, as a regular file within the
-    // size limits; a FIFO or a device behind one counts as no file.
-    fs::path path = root_path / filename;
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::status(path, ec)) || ec) return ModFileRead::Missing;
-    std::ifstream stream(path, std::ios::binary | std::ios::ate);
-    if (!stream.good()) return ModFileRead::Unreadable;
-    std::streamoff size = stream.tellg();
-    if (size < 0) return ModFileRead::Unreadable;
-    if (static_cast<uint64_t>(size) > std::min(max_size, kMaxModFileSize)) return ModFileRead::TooLarge;
+    // size limits; a FIFO or a device behind one, or a link that leads
+    // nowhere, counts as no file.
+    const safe_file::OpenFile file = safe_file::open_file(root_path / filename, std::min(max_size, kMaxModFileSize));
+    switch (file.status) {
+        case safe_file::ReadStatus::Ok:
+            break;
+        case safe_file::ReadStatus::Missing:
+        case safe_file::ReadStatus::NotAFile:
+            return ModFileRead::Missing;
+        case safe_file::ReadStatus::TooLarge:
+            return ModFileRead::TooLarge;
+        case safe_file::ReadStatus::Failed:
+            if (file.error == ELOOP) return ModFileRead::Missing;
+            if (why) *why = file.reason();
+            return ModFileRead::Unreadable;
+    }
     try {
-        out.resize(static_cast<size_t>(size));
+        out.resize(static_cast<size_t>(file.size));
     } catch (const std::bad_alloc&) {
         out = {};
         return ModFileRead::OutOfMemory;
     }
-    stream.seekg(0);
-    if (size > 0 && !stream.read(out.data(), size)) {
-        out = {};
-        return ModFileRead::Unreadable;
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::read(file.fd(), out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (why) *why = n < 0 ? std::strerror(errno) : "it was cut short while it was read";
+            out = {};
+            return ModFileRead::Unreadable;
+        }
+        done += static_cast<size_t>(n);
     }
     return ModFileRead::Ok;
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "mod_context_queue.h"
+#include "safe_file/read_file.h"
 #include "zadove/mods.h"
 #include "zadoveiler/context.h"
 #include "zadoveiler/live_generator.h"
@@ -117,6 +118,7 @@ void ModContext::register_deprecated_mod(const std::string& mod_id, DeprecationS
 
 std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const fs::path& mod_folder) {
     close_mods();
+    mods_not_read = 0;
     std::vector<ModOpenErrorDetails> errors;
     std::error_code ec;
     fs::directory_iterator it(mod_folder, fs::directory_options::skip_permission_denied, ec);
@@ -172,7 +174,7 @@ namespace {
 // out of memory included) is reported as a mod that could not be read, and
 // the scan goes on with the next one.
 template <typename Open>
-ModOpenError never_fatal(std::string& error_param, Open&& open) {
+ModOpenError never_fatal(std::string& error_param, size_t& not_read, Open&& open) {
     try {
         return open();
     } catch (const std::bad_alloc&) {
@@ -180,6 +182,7 @@ ModOpenError never_fatal(std::string& error_param, Open&& open) {
     } catch (const std::exception& error) {
         error_param = error.what();
     }
+    ++not_read;
     return ModOpenError::FileError;
 }
 
@@ -188,7 +191,7 @@ ModOpenError never_fatal(std::string& error_param, Open&& open) {
 ModOpenError ModContext::open_mod_from_path(const fs::path& path, std::string& error_param,
                                             const std::vector<ModContentTypeId>& supported_content_types,
                                             bool requires_manifest) {
-    return never_fatal(error_param, [&] {
+    return never_fatal(error_param, mods_not_read, [&] {
         return open_mod_from_path_unguarded(path, error_param, supported_content_types, requires_manifest);
     });
 }
@@ -196,7 +199,7 @@ ModOpenError ModContext::open_mod_from_path(const fs::path& path, std::string& e
 ModOpenError ModContext::open_mod_from_memory(std::span<const uint8_t> bytes, std::string& error_param,
                                               const std::vector<ModContentTypeId>& supported_content_types,
                                               bool requires_manifest) {
-    return never_fatal(error_param, [&] {
+    return never_fatal(error_param, mods_not_read, [&] {
         return open_mod_from_memory_unguarded(bytes, error_param, supported_content_types, requires_manifest);
     });
 }
@@ -213,11 +216,16 @@ ModOpenError ModContext::open_mod_from_path_unguarded(const fs::path& path, std:
         return ModOpenError::DoesNotExist;
     }
     if (ec) {
+        error_param = ec.message();
+        ++mods_not_read;
         return ModOpenError::FileError;
     }
     ModOpenError error = ModOpenError::Good;
     if (fs::is_regular_file(status)) {
-        auto handle = std::make_unique<ZipModFileHandle>(path, error);
+        auto handle = std::make_unique<ZipModFileHandle>(path, error, &error_param);
+        if (error == ModOpenError::FileError) {
+            ++mods_not_read;
+        }
         if (error != ModOpenError::Good) {
             return error;
         }
@@ -253,16 +261,29 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
                                                 bool requires_manifest) {
     Config config;
     std::vector<char> data;
-    const ModFileRead read = manifest.file_handle->read("mod.json", data, kMaxManifestSize);
+    std::string why;
+    const ModFileRead read = manifest.file_handle->read("mod.json", data, kMaxManifestSize, &why);
     // A manifest that is there but cannot be read is reported as what went
     // wrong with it, never as a missing one.
-    if (read == ModFileRead::Corrupt) {
-        error_param = "mod.json";
-        return ModOpenError::InvalidZip;
-    }
-    if (read != ModFileRead::Ok && read != ModFileRead::Missing) {
-        error_param = "mod.json";
-        return ModOpenError::FileError;
+    switch (read) {
+        case ModFileRead::Ok:
+        case ModFileRead::Missing:
+            break;
+        case ModFileRead::Corrupt:
+            error_param = "mod.json";
+            return ModOpenError::InvalidZip;
+        case ModFileRead::TooLarge:
+            error_param = "mod.json is larger than " + safe_file::describe_size(kMaxManifestSize);
+            return ModOpenError::FileError;
+        case ModFileRead::OutOfMemory:
+        case ModFileRead::Unreadable:
+            // Not the mod's own fault: it keeps its place in "mods.json".
+            ++mods_not_read;
+            error_param =
+                "mod.json could not be read: " + (read == ModFileRead::OutOfMemory ? std::string("out of memory")
+                                                  : why.empty()                    ? std::string("an I/O error")
+                                                                                   : why);
+            return ModOpenError::FileError;
     }
     if (read == ModFileRead::Ok) {
         ModOpenError result = parse_manifest(manifest, data, error_param, &config);

@@ -8,9 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
-
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -21,6 +21,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/monotonic_sync.h"
 #include "didurarizod/runtime_state.h"
+#include "zadove/stored_file.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +53,8 @@ struct SaveContext {
     // copies it: what the thread's last look decides on, since a count
     // taken by its wait may have been a write's and not the join's.
     std::atomic<bool> unsaved{false};
+    // The current file is there but could not be read: it is not written.
+    std::atomic<bool> keep_file{false};
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
 
@@ -60,6 +63,12 @@ struct SaveContext {
     // thread's destructor: the thread is stopped, its last writes saved.
     ~SaveContext() {
         if (!saving_thread.joinable()) return;
+        // An exit() on the thread itself (in a process forked from it, or
+        // from a box it shows) cannot wait for it.
+        if (saving_thread.get_id() == std::this_thread::get_id()) {
+            saving_thread.detach();
+            return;
+        }
         stop_requested.store(true);
         write_semaphore.signal();
         saving_thread.join();
@@ -193,13 +202,15 @@ void read_save_file() {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
 
-    std::ifstream file = open_input_file_with_backup(path, std::ios_base::binary);
     std::vector<uint8_t>& buffer = ctx.save_buffer;
     size_t loaded = 0;
-    if (file.good()) {
-        file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-        loaded = static_cast<size_t>(file.gcount());
-    }
+    const StoredRead stored = read_stored_file(path, kMaxSaveFileSize, "[saves]", "the game starts from a blank save",
+                                               [&](std::string& bytes, std::string&) {
+                                                   loaded = std::min(bytes.size(), buffer.size());
+                                                   if (loaded != 0) std::memcpy(buffer.data(), bytes.data(), loaded);
+                                                   return StoredVerdict::Accepted;
+                                               });
+    ctx.keep_file.store(stored.keep_file);
     // A short (or missing) file must not leave bytes of a previous save
     // behind: the rest reads as blank EEPROM.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(loaded), buffer.end(), 0);
@@ -221,6 +232,9 @@ bool update_save_file() {
         ctx.unsaved.store(false);
         image = ctx.save_buffer;
     }
+    // The save that could not be read is still the user's: this run's
+    // game never replaces it (the reading said so).
+    if (ctx.keep_file.load()) return false;
     // A save image keeps its size, so a main file shorter or longer than
     // the new one was cut by a crash and must not become the backup.
     safe_file::Options options;
@@ -263,16 +277,6 @@ bool saving_thread_pass() {
         ctx.swap_file_ready_semaphore.signal();
     }
     return updated;
-}
-
-std::ifstream open_input_file_with_backup(const fs::path& path, std::ios_base::openmode mode) {
-    std::ifstream file(path, mode | std::ios_base::in);
-    if (!file.is_open()) return open_input_backup_file(path, mode);
-    return file;
-}
-
-std::ifstream open_input_backup_file(const fs::path& path, std::ios_base::openmode mode) {
-    return std::ifstream(safe_file::with_suffix(path, ".bak"), mode | std::ios_base::in);
 }
 
 }  // namespace zadove

@@ -1,9 +1,13 @@
 // The save image, its file with ".temp"/".bak", the saving thread's passes
 // and the EEPROM entry points, in a fresh data folder per test.
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <numeric>
 
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
@@ -219,6 +223,108 @@ TEST_F(SavesTest, TransfersOutsideTheImageAreRefusedWhole) {
             EXPECT_FALSE(zadove::saving_thread_pass());  // nothing was signalled
         }
     }
+}
+
+// What may stand under the save's name instead of a save: the game neither
+// waits on it nor reads past a save's size; the backup serves, or a blank
+// save, the message names the file, and what stands there is left as it
+// was (one too large is moved aside whole). Each read runs in a child
+// process that an alarm ends should it hang.
+TEST_F(SavesTest, WhatIsNotASaveIsNamedAndLeftAsItIs) {
+    const fs::path backup = suffixed(save_path(), ".bak");
+    const fs::path loop = suffixed(save_path(), ".loop");
+    const std::vector<uint8_t> backup_bytes = pattern(kEeprom16kSize, 4);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;  // follows the file's name
+    } kinds[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, " is not a file; "},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, " is not a file; "},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, " is not a file; "},
+        {"a link loop",
+         [&](const fs::path& p) {
+             fs::create_symlink(loop, p);
+             fs::create_symlink(p, loop);
+         },
+         " could not be read (Too many levels of symbolic links); "},
+        {"past 1 MiB",
+         [](const fs::path& p) {
+             write_bytes_file(p, pattern(64, 6));
+             fs::resize_file(p, zadove::kMaxSaveFileSize + 1);
+         },
+         " is larger than 1 MiB; moved to "},
+    };
+    for (const auto& kind : kinds) {
+        for (const bool main_odd : {true, false}) {
+            for (const bool with_backup : {false, true}) {
+                if (!main_odd && !with_backup) continue;
+                SCOPED_TRACE(std::string(main_odd ? "the save as " : "the backup as ") + kind.name +
+                             (main_odd && with_backup ? ", a backup" : ""));
+                for (const fs::path& p : {save_path(), backup, loop, suffixed(save_path(), ".unreadable"),
+                                          suffixed(backup, ".unreadable")}) {
+                    fs::remove_all(p);
+                }
+                const fs::path odd = main_odd ? save_path() : backup;
+                kind.make(odd);
+                if (main_odd && with_backup) write_bytes_file(backup, backup_bytes);
+                const bool aside = std::string(kind.reason).find("moved") != std::string::npos;
+                const fs::file_status before = fs::symlink_status(odd);
+                set_image(pattern(kEeprom16kSize, 9));
+                const std::vector<uint8_t> expected =
+                    main_odd && with_backup ? backup_bytes : std::vector<uint8_t>(kEeprom16kSize, 0);
+
+                const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+                    zadove::read_save_file();
+                    return image() == expected ? 0 : 1;
+                });
+                ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+                EXPECT_EQ(run.exit_code, 0) << "not the expected image\n" << run.output;
+                const std::string then =
+                    main_odd && with_backup ? "its backup is used" : "the game starts from a blank save";
+                const std::string named =
+                    odd.string() + kind.reason + (aside ? suffixed(odd, ".unreadable").string() + "; " : "") + then;
+                EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+                if (aside) {
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(odd)));
+                    EXPECT_EQ(fs::file_size(suffixed(odd, ".unreadable")), zadove::kMaxSaveFileSize + 1);
+                } else {
+                    EXPECT_EQ(fs::symlink_status(odd).type(), before.type());
+                }
+            }
+        }
+    }
+}
+
+// A save that is there but cannot be read just then (no descriptor left;
+// an I/O error alike): the game starts from a blank save, and this run's
+// saves never replace the user's.
+TEST_F(SavesTest, ASaveThatCouldNotBeReadIsNotReplacedInTheRun) {
+    const std::vector<uint8_t> users = pattern(kEeprom16kSize, 3);
+    write_bytes_file(save_path(), users);
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = static_cast<rlim_t>(zadove::test::lowest_free_descriptor());
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        zadove::read_save_file();
+        limit.rlim_cur = hard;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        const bool blank = image() == std::vector<uint8_t>(kEeprom16kSize, 0);
+        set_image(pattern(kEeprom16kSize, 5));
+        const bool written = zadove::update_save_file();
+        return blank && !written ? 0 : 1;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string named = save_path().string() +
+                              " could not be read (Too many open files); it is kept as it is and not rewritten in "
+                              "this run; the game starts from a blank save";
+    EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(kWriteFailedText), std::string::npos) << run.output;
+    EXPECT_EQ(read_bytes_file(save_path()), users);
+    EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
 }
 
 TEST_F(SavesTest, ChangeSaveFileSwitchesPathAndLoads) {

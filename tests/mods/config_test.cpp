@@ -389,13 +389,20 @@ TEST(ConfigStorage, FailedWritesKeepThePreviousFiles) {
 namespace {
 
 // A "mods.json" cut short beside a good backup: the next write keeps the
-// good backup rather than making the broken file the backup.
+// good backup rather than making the broken file the backup, and keeps the
+// broken file aside under its own name rather than writing over it.
 TEST(ConfigStorage, ABrokenMainFileNeverBecomesTheBackup) {
     TempDir dir;
     const std::filesystem::path main_file = dir.path() / "mods.json";
     mods_test::write_file(main_file, "{\"enabled_mods\": [\"a\"");
     mods_test::write_file(dir.path() / "mods.json.bak", "{\"enabled_mods\": [\"a\"]}");
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(write_file_with_backup(main_file, "{\"enabled_mods\": [\"b\"]}"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(main_file.string() + " does not read back; it is kept as " + main_file.string() + ".unreadable"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(mods_test::read_file(dir.path() / "mods.json.unreadable"), "{\"enabled_mods\": [\"a\"");
     EXPECT_EQ(mods_test::read_file(main_file), "{\"enabled_mods\": [\"b\"]}");
     EXPECT_EQ(mods_test::read_file(dir.path() / "mods.json.bak"), "{\"enabled_mods\": [\"a\"]}");
     ASSERT_TRUE(write_file_with_backup(main_file, "{\"enabled_mods\": []}"));

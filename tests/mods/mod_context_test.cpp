@@ -114,7 +114,7 @@ TEST_F(ModContextTest, AManifestThatCannotBeReadIsNotAMissingOne) {
     }
     using P = std::pair<ModOpenError, std::string>;
     EXPECT_EQ(by_file["damaged.qrm"], P(ModOpenError::InvalidZip, "mod.json"));
-    EXPECT_EQ(by_file["huge_folder"], P(ModOpenError::FileError, "mod.json"));
+    EXPECT_EQ(by_file["huge_folder"], P(ModOpenError::FileError, "mod.json is larger than 1 MiB"));
     EXPECT_EQ(by_file.size(), 2u);
 }
 
@@ -146,7 +146,7 @@ TEST_F(ModContextTest, FilesLargerThanTheirKindNeedsAreNotRead) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].mod_path.filename(), "inflated.qrm");
     EXPECT_EQ(errors[0].error, ModOpenError::FileError);
-    EXPECT_EQ(errors[0].error_param, "mod.json");
+    EXPECT_EQ(errors[0].error_param, "mod.json is larger than 1 MiB");
     EXPECT_EQ(context.num_opened_mods(), 4u);
     EXPECT_EQ(context.get_mod_thumbnail("at_limit").size(), kMaxThumbnailSize);
     const std::vector<char>& png = context.get_mod_thumbnail("huge_thumb");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 
 #include "mods_test_util.h"
 #include "support_zip/zip_reader.h"
@@ -156,6 +158,59 @@ TEST(ZipModFile, CorruptDataFailsTheCrcCheck) {
     ASSERT_TRUE(reader);
     std::vector<char> out;
     EXPECT_EQ(reader->read("mod.json", out), support_zip::ReadResult::Corrupt);
+}
+
+// A package is opened again for each read: one put in its place since (an
+// update of the mod, a file rewritten where it stands) is not read as the
+// archive that was opened, nor is a FIFO or a folder; a package named by a
+// FIFO is refused without a wait.
+TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> replace;
+    } cases[] = {
+        {"another archive",
+         [](const std::filesystem::path& p) {
+             mods_test::write_zip(p.string() + ".new", {{"x.txt", "new"}});
+             std::filesystem::rename(p.string() + ".new", p);
+         }},
+        {"rewritten where it stands",
+         [](const std::filesystem::path& p) {
+             mods_test::write_file(p, std::string(std::filesystem::file_size(p) + 1, 'z'));
+         }},
+        {"a FIFO",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+         }},
+        {"a folder",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_directory(p);
+         }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        mods_test::write_zip(dir / "m.qrm", {{"x.txt", "old"}});
+        ModOpenError error;
+        ZipModFileHandle handle(dir / "m.qrm", error);
+        ASSERT_EQ(error, ModOpenError::Good) << c.name;
+        bool exists = false;
+        EXPECT_EQ(as_string(handle.read_file("x.txt", exists)), "old") << c.name;
+        c.replace(dir / "m.qrm");
+        std::vector<char> out;
+        std::string why;
+        EXPECT_EQ(handle.read("x.txt", out, kMaxModFileSize, &why), ModFileRead::Unreadable) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.qrm").c_str(), 0644), 0);
+    ModOpenError error;
+    std::string reason;
+    ZipModFileHandle fifo(dir / "fifo.qrm", error, &reason);
+    EXPECT_EQ(error, ModOpenError::FileError);
+    EXPECT_EQ(reason, "is not a file");
 }
 
 TEST(LooseModFile, RegularFilesOnly) {

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zadove/stored_file.h"
+
 namespace zadove::config {
 
 using json = nlohmann::json;
@@ -146,19 +148,26 @@ OptionValue option_default_value(const ConfigOption& option);
 // The runtime's data folder, or its "mod_config" folder for mod configurations.
 std::filesystem::path get_path_to_config(bool is_mod_config);
 
+// The largest configuration file read: its options come from a manifest of
+// at most 1 MiB, and their values are numbers, choices and short texts.
+inline constexpr uint64_t kMaxConfigFileSize = 4ull << 20;
 // Writes `text` to path + ".temp", checks that every byte reached the disk,
-// keeps the previous file as path + ".bak" and moves the new file into place.
+// keeps the previous file as path + ".bak" (only if it reads back as a
+// document of at most `limit` bytes) and moves the new file into place.
 // On any failure the previous file and its backup are left as they were.
-bool write_file_with_backup(const std::filesystem::path& path, const std::string& text);
+bool write_file_with_backup(const std::filesystem::path& path, const std::string& text,
+                            uint64_t limit = kMaxConfigFileSize);
 // Text of a document, indented by four spaces; false (and `out` untouched)
 // when a string is not valid UTF-8.
 bool dump_json(const json& document, std::string& out);
 // Reads one JSON value from the file, or from its ".bak" when the file is
-// missing or unreadable. Text after the first value is not examined. A
-// value nested deeper than kMaxJsonDepth makes the file unreadable: no file
-// this runtime writes comes near it.
+// missing or cannot be used, by the rules of zadove::read_stored_file (at
+// most `limit` bytes; the messages begin with `tag`). Text after the first
+// value is not examined. A value nested deeper than kMaxJsonDepth makes the
+// file a broken one: no file this runtime writes comes near it.
 inline constexpr size_t kMaxJsonDepth = 256;
-bool read_json_with_backup(const std::filesystem::path& path, json& out);
+zadove::StoredRead read_json_with_backup(const std::filesystem::path& path, json& out, uint64_t limit,
+                                         std::string_view tag, std::string_view fallback);
 
 // Saturating conversion toward zero; NaN gives 0.
 int32_t saturate_to_int32(double value);
@@ -180,6 +189,9 @@ public:
     const std::string& get_mod_version() const { return mod_version; }
     const std::string& get_file_name() const { return file_name; }
     bool is_loaded() const { return loaded; }
+    // The file was there but could not be read (an I/O error, no memory):
+    // it is not written in this run, whatever the options become.
+    bool keeps_its_file() const { return file_kept; }
     bool uses_staged_edits() const { return staged_edits; }
     // A folder to keep the file in instead of get_path_to_config's.
     void set_directory(const std::filesystem::path& directory);
@@ -274,6 +286,7 @@ private:
     bool staged_edits = false;
     std::unordered_set<size_t> modified_options;
     bool loaded = false;
+    bool file_kept = false;
     bool is_mod_config = true;
     std::string file_name;
     std::string mod_version;

@@ -124,22 +124,25 @@ class ModFileHandle {
 public:
     virtual ~ModFileHandle() = default;
     // `out` holds the file's bytes on Ok, nothing otherwise; a file larger
-    // than `max_size` is not read at all.
-    virtual ModFileRead read(const std::string& filename, std::vector<char>& out,
-                             uint64_t max_size = kMaxModFileSize) const = 0;
+    // than `max_size` is not read at all. `why` (when given) receives the
+    // reason of an Unreadable file, when there is one to tell.
+    virtual ModFileRead read(const std::string& filename, std::vector<char>& out, uint64_t max_size = kMaxModFileSize,
+                             std::string* why = nullptr) const = 0;
     virtual bool file_exists(const std::string& filename) const = 0;
     // The bytes, and whether they were read (any failure counts as absent).
     std::vector<char> read_file(const std::string& filename, bool& exists, uint64_t max_size = kMaxModFileSize) const;
 };
 
+// An archive file holds no descriptor between reads; `reason` (when given)
+// tells why one could not be opened.
 class ZipModFileHandle final : public ModFileHandle {
 public:
-    ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error);
+    ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error, std::string* reason = nullptr);
     // The bytes must outlive the handle.
     ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error);
     ~ZipModFileHandle() override;
-    ModFileRead read(const std::string& filename, std::vector<char>& out,
-                     uint64_t max_size = kMaxModFileSize) const override;
+    ModFileRead read(const std::string& filename, std::vector<char>& out, uint64_t max_size = kMaxModFileSize,
+                     std::string* why = nullptr) const override;
     bool file_exists(const std::string& filename) const override;
 
 private:
@@ -149,8 +152,8 @@ private:
 class LooseModFileHandle final : public ModFileHandle {
 public:
     LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
-    ModFileRead read(const std::string& filename, std::vector<char>& out,
-                     uint64_t max_size = kMaxModFileSize) const override;
+    ModFileRead read(const std::string& filename, std::vector<char>& out, uint64_t max_size = kMaxModFileSize,
+                     std::string* why = nullptr) const override;
     bool file_exists(const std::string& filename) const override;
 
 private:
@@ -208,9 +211,20 @@ std::vector<ConfigValueVariant> parse_config_option_dependency_matches(
     const nlohmann::json& matches, const zadove::config::ConfigOption& source,
     const zadove::config::ConfigOptionEnumIndex* index = nullptr);
 
-// "mods.json": enabled mods, mod order, latest game mode.
+// "mods.json": enabled mods, mod order, latest game mode. It lists ids of at
+// most 128 bytes, twice: its limit holds tens of thousands of mods.
+inline constexpr uint64_t kMaxModsConfigSize = 8ull << 20;
+// `keep_file` (when given) is set when the file or its backup is there but
+// could not be read: it must not be rewritten in this run.
 bool parse_mods_config(const std::filesystem::path& path, std::string& latest_game_mode_id,
-                       std::unordered_set<std::string>& enabled_mods, std::vector<std::string>& mod_order);
+                       std::unordered_set<std::string>& enabled_mods, std::vector<std::string>& mod_order,
+                       bool* keep_file = nullptr);
+// The mod order to write when some packages could not be read: `order`
+// with each id of `stored_order` that names none of the opened mods kept
+// after the id it followed there (the front for one that led).
+std::vector<std::string> keep_unread_mods_in_order(const std::vector<std::string>& order,
+                                                   const std::vector<std::string>& stored_order,
+                                                   const std::unordered_set<std::string>& opened_ids);
 bool save_mods_config(const std::filesystem::path& path, const std::string& latest_game_mode_id,
                       const std::unordered_set<std::string>& enabled_mods, const std::vector<std::string>& mod_order);
 
@@ -570,6 +584,15 @@ private:
     ModContentTypeId rom_patch_content_type_id;
     size_t active_game = kNoGame;
     std::string latest_game_mode_id;
+    // Packages the last scan could not read for a reason not their own (no
+    // descriptor, no memory, an I/O error). Their ids are unknown: any that
+    // "mods.json" lists but no opened mod has may be theirs, so the file's
+    // order and enabled ids of those stay in it when it is written.
+    size_t mods_not_read = 0;
+    std::vector<std::string> stored_mod_order;
+    std::unordered_set<std::string> stored_enabled_mods;
+    // "mods.json" is there but could not be read: not rewritten in this run.
+    bool mods_config_kept = false;
 
     // What a load did, so that unloading can undo it.
     size_t num_events = 0;

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "zadove/console_library.h"
@@ -39,14 +38,13 @@ bool update_save_file();
 // and answers a pending save-file swap. True when the file was written.
 bool saving_thread_pass();
 
+// The largest save file read: eight times the largest save type's image.
+inline constexpr uint64_t kMaxSaveFileSize = 1ull << 20;
+
 // Crash-safe files are written by the one crash-safe writer (safe_file):
 // path + ".temp", flushed, the previous file kept as path + ".bak", then
-// renamed over path. Readers fall back to ".bak" when the main file cannot
-// be opened.
-std::ifstream open_input_file_with_backup(const std::filesystem::path& path,
-                                          std::ios_base::openmode mode = std::ios_base::in);
-std::ifstream open_input_backup_file(const std::filesystem::path& path,
-                                     std::ios_base::openmode mode = std::ios_base::in);
+// renamed over path; read_stored_file (zadove/stored_file.h) reads them
+// back.
 
 }  // namespace zadove
 

@@ -1,11 +1,15 @@
 #include "support_zip/zip_reader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <new>
-#include <sys/stat.h>
+
+#include "safe_file/read_file.h"
 
 namespace support_zip {
 
@@ -14,14 +18,143 @@ namespace {
 // forged size meant to make us reserve memory the data can never fill.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kDeflateSlack = 1024;
+// An archive is never read whole, only its entries, each within its limit:
+// the archive's own size is no limit.
+constexpr uint64_t kAnyArchiveSize = ~uint64_t{0};
+
+// An archive file read through a descriptor that is open only while libzip
+// reads: a scan keeps every package of the mods folder open, and one
+// descriptor each runs out at the process's limit long before the folder
+// does. Each open goes through the one opener of the user's files and must
+// find the very file the archive was first read from.
+struct FileSource {
+    std::filesystem::path path;
+    safe_file::OpenFile file;
+    struct stat identity {};
+    uint64_t offset = 0;
+    zip_error_t error;
+    // Why the last open failed: the file could not be opened again (an
+    // errno), or another file now stands under its name.
+    std::string open_failure;
+
+    FileSource() { zip_error_init(&error); }
+    ~FileSource() { zip_error_fini(&error); }
+
+    bool same_file(const struct stat& now) const {
+        return now.st_dev == identity.st_dev && now.st_ino == identity.st_ino && now.st_size == identity.st_size &&
+               now.st_mtim.tv_sec == identity.st_mtim.tv_sec && now.st_mtim.tv_nsec == identity.st_mtim.tv_nsec;
+    }
+
+    bool ensure_open() {
+        if (file) return true;
+        safe_file::OpenFile opened = safe_file::open_file(path, kAnyArchiveSize);
+        struct stat now {};
+        if (!opened) {
+            open_failure = opened.reason();
+        } else if (::fstat(opened.fd(), &now) != 0) {
+            open_failure = std::strerror(errno);
+        } else if (!same_file(now)) {
+            open_failure = "it was changed since it was opened";
+        } else {
+            file = std::move(opened);
+            return true;
+        }
+        zip_error_set(&error, ZIP_ER_OPEN, 0);
+        return false;
+    }
+};
+
+zip_int64_t file_source_callback(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* source = static_cast<FileSource*>(user);
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            source->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            if (!source->ensure_open()) return -1;
+            for (;;) {
+                const ssize_t n =
+                    ::pread(source->file.fd(), data, static_cast<size_t>(length), static_cast<off_t>(source->offset));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    zip_error_set(&source->error, ZIP_ER_READ, errno);
+                    return -1;
+                }
+                source->offset += static_cast<uint64_t>(n);
+                return n;
+            }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->error);
+            if (!st) return -1;
+            zip_stat_init(st);
+            st->size = static_cast<zip_uint64_t>(source->identity.st_size);
+            st->mtime = source->identity.st_mtim.tv_sec;
+            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source->error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete source;
+            return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t offset = zip_source_seek_compute_offset(
+                source->offset, static_cast<zip_uint64_t>(source->identity.st_size), data, length, &source->error);
+            if (offset < 0) return -1;
+            source->offset = static_cast<uint64_t>(offset);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(source->offset);
+        case ZIP_SOURCE_ACCEPT_EMPTY:
+            // An empty file is no archive, as libzip's own file source says.
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_ACCEPT_EMPTY);
+        default:
+            zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
 }  // namespace
 
 struct Reader::State {
     zip_t* archive = nullptr;
     uint64_t archive_size = 0;
+    // The archive's file, owned by libzip's source; null for bytes in memory.
+    FileSource* file = nullptr;
     // libzip archives keep read state; one entry is read at a time.
     mutable std::mutex lock;
 };
+
+namespace {
+
+// Held, with the lock, through one operation of a reader: its file's
+// descriptor is closed at the end, and a failure to open it again is told
+// apart from damage to the archive.
+class FileUse {
+public:
+    explicit FileUse(const Reader::State& state) : file_(state.file) {
+        if (file_) file_->open_failure.clear();
+    }
+    ~FileUse() {
+        if (file_) file_->file = safe_file::OpenFile();
+    }
+    FileUse(const FileUse&) = delete;
+    FileUse& operator=(const FileUse&) = delete;
+    // Why the file could not be read again; empty when it could.
+    const std::string* open_failure() const {
+        return file_ && !file_->open_failure.empty() ? &file_->open_failure : nullptr;
+    }
+
+private:
+    FileSource* file_;
+};
+
+}  // namespace
 
 Reader::Reader(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
@@ -31,7 +164,10 @@ Reader::~Reader() {
     }
 }
 
-static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t size, OpenResult& result) {
+// `source` is freed on failure; `failure` then says why a file could not be
+// read (empty for bytes that are not an archive).
+static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t size, OpenResult& result,
+                                                  std::string* failure) {
     zip_error_t error;
     zip_error_init(&error);
     // No ZIP_CHECKCONS: it refuses sound archives whose local and central
@@ -39,7 +175,8 @@ static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t
     // data descriptors). Every read checks sizes and the CRC itself.
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive) {
-        int code = zip_error_code_zip(&error);
+        const int code = zip_error_code_zip(&error);
+        if (failure) *failure = zip_error_strerror(&error);
         zip_error_fini(&error);
         zip_source_free(source);
         result = (code == ZIP_ER_READ || code == ZIP_ER_OPEN) ? OpenResult::CannotOpen : OpenResult::NotZip;
@@ -53,32 +190,32 @@ static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t
     return state;
 }
 
-std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, OpenResult& result) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        result = OpenResult::CannotOpen;
+std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, OpenResult& result, std::string* reason) {
+    const auto refuse = [&](OpenResult why, std::string text) -> std::unique_ptr<Reader> {
+        if (reason) *reason = std::move(text);
+        result = why;
         return nullptr;
-    }
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        result = OpenResult::CannotOpen;
-        return nullptr;
-    }
+    };
+    auto source = std::make_unique<FileSource>();
+    source->path = path;
+    // Opened here rather than at libzip's first read, so that a FIFO or a
+    // device under the name is refused by its kind, without a wait.
+    source->file = safe_file::open_file(path, kAnyArchiveSize);
+    if (!source->file) return refuse(OpenResult::CannotOpen, source->file.reason());
+    if (::fstat(source->file.fd(), &source->identity) != 0) return refuse(OpenResult::CannotOpen, std::strerror(errno));
     zip_error_t error;
     zip_error_init(&error);
-    // On success the source owns the FILE and closes it.
-    zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+    zip_source_t* zip_source = zip_source_function_create(file_source_callback, source.get(), &error);
     zip_error_fini(&error);
-    if (!source) {
-        std::fclose(file);
-        result = OpenResult::CannotOpen;
-        return nullptr;
-    }
-    auto state = open_source(source, static_cast<uint64_t>(info.st_size), result);
-    if (!state) {
-        return nullptr;
-    }
+    if (!zip_source) return refuse(OpenResult::CannotOpen, std::strerror(ENOMEM));
+    // From here libzip's source owns the file source and frees it.
+    FileSource* file = source.release();
+    const uint64_t size = static_cast<uint64_t>(file->identity.st_size);
+    std::string failure;
+    auto state = open_source(zip_source, size, result, &failure);
+    if (!state) return refuse(result, result == OpenResult::CannotOpen ? failure : std::string());
+    state->file = file;
+    file->file = safe_file::OpenFile();
     return std::unique_ptr<Reader>(new Reader(std::move(state)));
 }
 
@@ -91,7 +228,7 @@ std::unique_ptr<Reader> Reader::open_memory(std::span<const uint8_t> bytes, Open
         result = OpenResult::NotZip;
         return nullptr;
     }
-    auto state = open_source(source, bytes.size(), result);
+    auto state = open_source(source, bytes.size(), result, nullptr);
     if (!state) {
         return nullptr;
     }
@@ -100,12 +237,14 @@ std::unique_ptr<Reader> Reader::open_memory(std::span<const uint8_t> bytes, Open
 
 bool Reader::contains(const std::string& name) const {
     std::lock_guard guard(state_->lock);
+    const FileUse use(*state_);
     // Flags 0: the whole name, compared case-sensitively.
     return zip_name_locate(state_->archive, name.c_str(), 0) >= 0;
 }
 
 size_t Reader::entry_count() const {
     std::lock_guard guard(state_->lock);
+    const FileUse use(*state_);
     zip_int64_t n = zip_get_num_entries(state_->archive, 0);
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
@@ -113,6 +252,7 @@ size_t Reader::entry_count() const {
 ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_t max_size) const {
     out.clear();
     std::lock_guard guard(state_->lock);
+    const FileUse use(*state_);
     zip_t* archive = state_->archive;
     zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
     if (index < 0) {
@@ -151,7 +291,7 @@ ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_
 
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
-        return ReadResult::Corrupt;
+        return use.open_failure() ? ReadResult::Unreadable : ReadResult::Corrupt;
     }
     uint64_t done = 0;
     bool good = true;
@@ -173,7 +313,7 @@ ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_
         good = false;
     }
     if (!good) {
-        return ReadResult::Corrupt;
+        return use.open_failure() ? ReadResult::Unreadable : ReadResult::Corrupt;
     }
     out = std::move(data);
     return ReadResult::Ok;
@@ -185,6 +325,7 @@ namespace support_zip {
 
 bool Reader::stat_index(uint64_t index, EntryStat& out) const {
     std::lock_guard guard(state_->lock);
+    const FileUse use(*state_);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(state_->archive, index, 0, &st) != 0) {
@@ -204,6 +345,7 @@ bool Reader::stat_index(uint64_t index, EntryStat& out) const {
 
 ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, std::string* detail) const {
     std::lock_guard guard(state_->lock);
+    const FileUse use(*state_);
     zip_file_t* file = zip_fopen_index(state_->archive, index, 0);
     if (!file) {
         if (detail) *detail = zip_strerror(state_->archive);
@@ -237,6 +379,10 @@ ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, std::strin
     if (zip_fclose(file) != 0 && good) {
         if (detail) *detail = "it can't be closed";
         good = false;
+    }
+    if (!good && use.open_failure()) {
+        if (detail) *detail = *use.open_failure();
+        return ReadResult::Unreadable;
     }
     return good ? ReadResult::Ok : ReadResult::Corrupt;
 }

@@ -26,6 +26,7 @@ enum class ReadResult {
     TooLarge,     // the entry claims more than the caller's limit
     Corrupt,      // sizes or data disagree with the archive
     OutOfMemory,  // the entry's buffer could not be allocated
+    Unreadable,   // the archive's file could not be opened again, or was changed
 };
 
 // Largest entry read unless the caller asks for another limit.
@@ -37,8 +38,12 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    // Opens an archive file. The file stays open while the reader lives.
-    static std::unique_ptr<Reader> open_file(const std::filesystem::path& path, OpenResult& result);
+    // Opens an archive file: a regular file, opened without waiting on what
+    // stands under the name. Its descriptor is open only while the reader
+    // reads; the file is opened again for each read and must be the one
+    // first opened. `reason` (when given) tells why it could not be opened.
+    static std::unique_ptr<Reader> open_file(const std::filesystem::path& path, OpenResult& result,
+                                             std::string* reason = nullptr);
     // Opens an archive over bytes the caller keeps alive for the reader's life.
     static std::unique_ptr<Reader> open_memory(std::span<const uint8_t> bytes, OpenResult& result);
 

@@ -1,0 +1,355 @@
+// What the user's files of the mod system ("mods.json", its backup, a mod's
+// saved configuration) may turn out to be, and a mods folder the process
+// cannot hold open at once. Each run is a child process with its own mod
+// context, which an alarm ends should it hang; the files are then looked at
+// as the user would find them.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+
+#include "mods_test_util.h"
+#include "zadove/mods.h"
+#include "zadove_test/child_process.h"
+
+namespace {
+
+using namespace zadove::mods;
+using mods_test::TempDir;
+using zadove::config::OptionValue;
+using zadove::test::ChildRun;
+using zadove::test::run_in_child;
+namespace fs = std::filesystem;
+
+const char* kSpeedSchema =
+    R"("config_schema": {"options": [{"id": "speed", "name": "Speed", "type": "Number", "default": 3}]})";
+
+// What stands under each name in the folder, as the user would see it:
+// kind, link target, size and the first bytes of a file.
+std::map<std::string, std::string> what_is_there(const fs::path& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::path relative = entry.path().lexically_relative(root);
+        const fs::file_status status = fs::symlink_status(entry.path());
+        std::string text;
+        if (fs::is_symlink(status)) {
+            text = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (fs::is_fifo(status)) {
+            text = "fifo";
+        } else if (fs::is_directory(status)) {
+            text = "folder";
+        } else {
+            const std::string bytes = mods_test::read_file(entry.path()).substr(0, 64);
+            text = std::to_string(fs::file_size(entry.path())) + " bytes: " + bytes;
+        }
+        found[relative.string()] = text;
+    }
+    return found;
+}
+
+void set_descriptor_limit(rlim_t soft) {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = soft;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void restore_descriptor_limit() {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// A fresh context for the test game over `data`, as the start-up makes it.
+struct ChildContext {
+    explicit ChildContext(const fs::path& data) { mods_test::prepare_context(context, data); }
+    int scan(const fs::path& data) {
+        for (const ModOpenErrorDetails& error : context.scan_mod_folder(data / "mods")) {
+            std::printf("refused %s: %s (%s)\n", error.mod_path.filename().c_str(),
+                        error_to_string(error.error).c_str(), error.error_param.c_str());
+        }
+        return 0;
+    }
+    ModContext context;
+};
+
+enum class Odd { Fifo, Folder, LinkToDevZero, LinkLoop };
+
+void make_odd(const fs::path& path, Odd kind) {
+    switch (kind) {
+        case Odd::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            break;
+        case Odd::Folder:
+            fs::create_directory(path);
+            break;
+        case Odd::LinkToDevZero:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case Odd::LinkLoop:
+            fs::create_symlink(fs::path(path.string() + ".loop"), path);
+            fs::create_symlink(path, path.string() + ".loop");
+            break;
+    }
+}
+
+const char* odd_reason(Odd kind) {
+    return kind == Odd::LinkLoop ? " could not be read (Too many levels of symbolic links); " : " is not a file; ";
+}
+
+// Each file the mod system reads at start-up, as each kind that is not a
+// file: the scan and the reading of "mods.json" neither wait nor end the
+// program, the mod opens with what can still be read (the backup, the
+// defaults), the message names the file, and whatever stands under the
+// name is left as it was.
+TEST(ModUserFiles, EachFileAsEachOddKindIsNamedAndLeftAsItIs) {
+    struct Where {
+        const char* name;
+        const char* odd_file;   // relative to the data folder
+        const char* torn_file;  // a main file cut short, or null
+        const char* fallback;   // what the message says is used instead
+    };
+    const Where wheres[] = {
+        {"mods.json", "mods.json", nullptr, "the mods are ordered as opened, enabled as their manifests say"},
+        {"mods.json.bak behind a torn mods.json", "mods.json.bak", "mods.json",
+         "the mods are ordered as opened, enabled as their manifests say"},
+        {"a mod's configuration", "mod_config/m.json", nullptr, "the defaults are used"},
+    };
+    const std::pair<Odd, const char*> kinds[] = {
+        {Odd::Fifo, "a FIFO"},
+        {Odd::Folder, "a folder"},
+        {Odd::LinkToDevZero, "a link to /dev/zero"},
+        {Odd::LinkLoop, "a link loop"},
+    };
+    for (const Where& where : wheres) {
+        for (const auto& [kind, kind_name] : kinds) {
+            SCOPED_TRACE(std::string(where.name) + " as " + kind_name);
+            TempDir data;
+            mods_test::write_file(data / "mods" / "m" / "mod.json",
+                                  mods_test::manifest_json("m", "test_game", kSpeedSchema));
+            fs::create_directories(data / "mod_config");
+            if (where.torn_file) mods_test::write_file(data / where.torn_file, "{\"enabled_mods\": [");
+            make_odd(data / where.odd_file, kind);
+            const auto before = what_is_there(data.path());
+
+            const ChildRun run = run_in_child([&] {
+                ChildContext child(data.path());
+                child.scan(data.path());
+                child.context.load_mods_config();
+                std::printf("opened %zu, enabled %d, speed %g\n", child.context.num_opened_mods(),
+                            child.context.is_mod_enabled("m"),
+                            std::get<double>(child.context.get_mod_config_value("m", "speed")));
+                child.context.shutdown();
+                return 0;
+            });
+            ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+            EXPECT_NE(run.output.find("opened 1, enabled 1, speed 3\n"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("refused"), std::string::npos) << run.output;
+            const std::string named = (data / where.odd_file).string() + odd_reason(kind) + where.fallback + "\n";
+            EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+            EXPECT_EQ(what_is_there(data.path()), before);
+        }
+    }
+}
+
+// Files too large for their kind (sparse, so that they cost the test
+// nothing): not read at all, moved aside whole under their own name with
+// ".unreadable", named; the backup or the defaults serve. A file at its
+// limit is read.
+TEST(ModUserFiles, FilesPastTheirLimitAreMovedAsideUnread) {
+    const std::string good_config = R"({"mod_id": "m", "storage": {"speed": 7}})";
+    const std::string listed_disabled = R"({"enabled_mods": [], "mod_order": ["m"]})";
+    const struct {
+        const char* name;
+        const char* file;
+        uint64_t size;
+        std::string text;      // the file's first bytes
+        const char* backup;    // null: none
+        const char* message;   // follows "<path> is larger than "; null: read
+        const char* expected;  // what the child prints
+    } cases[] = {
+        {"mods.json past 8 MiB", "mods.json", kMaxModsConfigSize + 1, listed_disabled, nullptr, "8 MiB; moved to ",
+         "enabled 1, speed 3"},
+        {"mods.json past 8 MiB, a backup", "mods.json", kMaxModsConfigSize + 1, listed_disabled,
+         listed_disabled.c_str(), "8 MiB; moved to ", "enabled 0, speed 3"},
+        {"mods.json at 8 MiB", "mods.json", kMaxModsConfigSize, listed_disabled, nullptr, nullptr,
+         "enabled 0, speed 3"},
+        {"a configuration past 4 MiB", "mod_config/m.json", zadove::config::kMaxConfigFileSize + 1, good_config,
+         nullptr, "4 MiB; moved to ", "enabled 1, speed 3"},
+        {"a configuration at 4 MiB", "mod_config/m.json", zadove::config::kMaxConfigFileSize, good_config, nullptr,
+         nullptr, "enabled 1, speed 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        mods_test::write_file(data / "mods" / "m" / "mod.json",
+                              mods_test::manifest_json("m", "test_game", kSpeedSchema));
+        // What follows the document is white space, as a padded file's is.
+        mods_test::write_file(data / c.file, c.text + std::string(4096, ' '));
+        fs::resize_file(data / c.file, c.size);
+        if (c.backup) mods_test::write_file(data / (std::string(c.file) + ".bak"), c.backup);
+        const auto before = what_is_there(data.path());
+
+        const ChildRun run = run_in_child([&] {
+            ChildContext child(data.path());
+            child.scan(data.path());
+            child.context.load_mods_config();
+            std::printf("enabled %d, speed %g\n", child.context.is_mod_enabled("m"),
+                        std::get<double>(child.context.get_mod_config_value("m", "speed")));
+            child.context.shutdown();
+            return 0;
+        });
+        ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        EXPECT_NE(run.output.find(std::string(c.expected) + "\n"), std::string::npos) << run.output;
+        const fs::path path = data / c.file;
+        const fs::path aside = path.string() + ".unreadable";
+        auto expected_files = before;
+        if (c.message) {
+            const std::string named = path.string() + " is larger than " + c.message + aside.string() + "; ";
+            EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+            expected_files[aside.lexically_relative(data.path()).string()] = expected_files[c.file];
+            expected_files.erase(c.file);
+        }
+        EXPECT_EQ(what_is_there(data.path()), expected_files);
+    }
+}
+
+// A file that is there but that the process cannot read just then (no
+// descriptor left; an I/O error or no memory alike): what the run uses
+// instead is named, and the file is not rewritten from it, whatever the
+// user changes in the run.
+TEST(ModUserFiles, AFileThatCouldNotBeReadIsNeverRewrittenInTheRun) {
+    TempDir data;
+    mods_test::write_file(data / "mods" / "m" / "mod.json", mods_test::manifest_json("m", "test_game", kSpeedSchema));
+    const std::string mods_json = R"({"enabled_mods": ["m"], "mod_order": ["m"], "latest_game_mode": "story"})";
+    mods_test::write_file(data / "mods.json", mods_json);
+    const std::vector<uint8_t> embedded =
+        mods_test::make_zip({{"mod.json", mods_test::manifest_json("e", "test_game", kSpeedSchema)}});
+    const std::string config = R"({"mod_id": "e", "storage": {"speed": 7}})";
+    mods_test::write_file(data / "mod_config" / "e.json", config);
+    const auto before = what_is_there(data.path());
+
+    const ChildRun run = run_in_child([&] {
+        ChildContext child(data.path());
+        child.scan(data.path());
+        set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
+        // "mods.json" at the scan's end, then a mod held in memory, whose
+        // only file is its configuration.
+        child.context.load_mods_config();
+        std::string param;
+        const ModOpenError opened = child.context.open_mod_from_memory(embedded, param, {}, true);
+        restore_descriptor_limit();
+        std::printf("opened e: %s, speed %g\n", error_to_string(opened).c_str(),
+                    std::get<double>(child.context.get_mod_config_value("e", "speed")));
+        // The user's changes of the run, and the start of a game.
+        child.context.enable_mod("m", false, true);
+        child.context.set_mod_config_value("e", "speed", OptionValue(5.0));
+        child.context.set_latest_game_mode_id("other");
+        child.context.shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_NE(run.output.find("opened e: Good, speed 3\n"), std::string::npos) << run.output;
+    for (const fs::path& file : {data / "mods.json", data / "mod_config" / "e.json"}) {
+        const std::string named =
+            file.string() +
+            " could not be read (Too many open files); it is kept as it is and not rewritten in this run";
+        EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+    }
+    EXPECT_EQ(what_is_there(data.path()), before);
+}
+
+// A mods folder of more packages than the process may hold descriptors:
+// the scan holds none per package once it has read what it needs, so every
+// one opens; handles kept open all still read their files (as the load pass
+// does, long after the scan).
+TEST(ModUserFiles, NoDescriptorIsHeldPerPackage) {
+    TempDir data;
+    constexpr int kPackages = 300;
+    std::vector<fs::path> packages;
+    for (int i = 0; i < kPackages; i++) {
+        const std::string id = "mod_" + std::to_string(i);
+        packages.push_back(data / "mods" / (id + ".qrm"));
+        mods_test::write_zip(packages.back(), {{"mod.json", mods_test::manifest_json(id)}, {"patch.bps", id}});
+    }
+    const ChildRun run = run_in_child([&] {
+        ChildContext child(data.path());
+        set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor() + 32));
+        child.scan(data.path());
+        std::vector<std::unique_ptr<ZipModFileHandle>> handles;
+        for (const fs::path& package : packages) {
+            ModOpenError error;
+            handles.push_back(std::make_unique<ZipModFileHandle>(package, error));
+        }
+        size_t read = 0;
+        for (size_t i = 0; i < handles.size(); i++) {
+            bool exists = false;
+            const std::vector<char> patch = handles[i]->read_file("patch.bps", exists);
+            read += exists && std::string(patch.begin(), patch.end()) == "mod_" + std::to_string(i);
+        }
+        std::printf("opened %zu, read %zu\n", child.context.num_opened_mods(), read);
+        child.context.shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output.substr(0, 4000);
+    EXPECT_NE(run.output.find("opened 300, read 300\n"), std::string::npos) << run.output.substr(0, 4000);
+    EXPECT_EQ(run.output.find("refused"), std::string::npos) << run.output.substr(0, 4000);
+}
+
+// Packages the scan could not read for a reason that is not theirs (here no
+// descriptor was left) are refused with that reason, and keep their place
+// and their choice in "mods.json" when the start of a game writes it.
+TEST(ModUserFiles, PackagesThatCouldNotBeReadKeepTheirPlaceInModsJson) {
+    TempDir data;
+    for (const char* id : {"a", "b", "c"}) {
+        mods_test::write_zip(data / "mods" / (std::string(id) + ".qrm"), {{"mod.json", mods_test::manifest_json(id)}});
+    }
+    const std::vector<uint8_t> embedded = mods_test::make_zip({{"mod.json", mods_test::manifest_json("e")}});
+    mods_test::write_file(data / "mods.json",
+                          R"({"enabled_mods": ["b", "e"], "latest_game_mode": "", "mod_order": ["c", "b", "e", "a"]})");
+
+    const ChildRun run = run_in_child([&] {
+        ChildContext child(data.path());
+        child.context.register_embedded_mod("e", embedded);
+        // One descriptor: the folder's own, while it is listed.
+        set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor() + 1));
+        child.scan(data.path());
+        restore_descriptor_limit();
+        child.context.load_mods_config();
+        child.context.set_latest_game_mode_id("story");
+        child.context.shutdown();
+        return 0;
+    });
+    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    for (const char* file : {"a.qrm", "b.qrm", "c.qrm"}) {
+        const std::string refused =
+            std::string("refused ") + file + ": Error reading mod file(s) (Too many open files)\n";
+        EXPECT_NE(run.output.find(refused), std::string::npos) << refused << "\n" << run.output;
+    }
+    const nlohmann::json saved = nlohmann::json::parse(mods_test::read_file(data / "mods.json"));
+    EXPECT_EQ(saved["mod_order"], nlohmann::json({"c", "b", "e", "a"}));
+    std::vector<std::string> enabled = saved["enabled_mods"].get<std::vector<std::string>>();
+    std::sort(enabled.begin(), enabled.end());
+    EXPECT_EQ(enabled, (std::vector<std::string>{"b", "e"}));
+    EXPECT_EQ(saved["latest_game_mode"], "story");
+}
+
+TEST(ModUserFiles, UnreadModsKeepTheirPlaceAmongTheOpenedOnes) {
+    const struct {
+        std::vector<std::string> order, stored, expected;
+    } cases[] = {
+        {{"b", "a"}, {"x", "a", "y", "b", "z"}, {"x", "b", "z", "a", "y"}},
+        {{"a"}, {"a", "x", "x"}, {"a", "x"}},
+        {{"a", "b"}, {}, {"a", "b"}},
+        {{}, {"x", "y"}, {"x", "y"}},
+    };
+    for (const auto& c : cases) {
+        std::unordered_set<std::string> opened(c.order.begin(), c.order.end());
+        EXPECT_EQ(keep_unread_mods_in_order(c.order, c.stored, opened), c.expected);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// A piece of a test run in a child process: for what may hang (an alarm
+// ends it), abort, or need limits of its own (fewer descriptors). The child
+// shares nothing that runs: threads of the test's process are not there, so
+// it makes what it uses itself.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace zadove::test {
+
+struct ChildRun {
+    bool exited = false;  // false: ended by a signal (SIGALRM: it hung)
+    int exit_code = -1;
+    int signal = 0;
+    std::string output;  // its standard output and error, interleaved
+
+    std::string describe() const {
+        return exited ? "exit " + std::to_string(exit_code) : "signal " + std::to_string(signal);
+    }
+};
+
+// `body`'s result is the child's exit code.
+inline ChildRun run_in_child(const std::function<int()>& body, unsigned alarm_seconds = 30) {
+    ChildRun run;
+    int fds[2];
+    if (::pipe(fds) != 0) return run;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[1]);
+        ::alarm(alarm_seconds);
+        const int code = body();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(code);
+    }
+    ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        return run;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) run.output.append(buffer, static_cast<size_t>(n));
+        if (n < 0 && errno != EINTR) break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exited = WIFEXITED(status);
+    run.exit_code = run.exited ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return run;
+}
+
+// The lowest descriptor free now: a limit of it leaves no descriptor to
+// open, a limit above it that many.
+inline int lowest_free_descriptor() {
+    const int fd = ::dup(0);
+    if (fd >= 0) ::close(fd);
+    return fd;
+}
+
+}  // namespace zadove::test

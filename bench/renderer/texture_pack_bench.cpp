@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 
-#include <kiln/kiln_vulkan.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,8 +14,7 @@
 #include <vector>
 
 #include "orva_gpu_texture_cache.h"
-#include "orva_render_worker.h"
-#include "orva_shader_library.h"
+#include "texture_cache_device.h"
 #include "zadove_test/pack_files.h"
 
 namespace {
@@ -26,10 +23,7 @@ constexpr uint32_t kFiles = 2000, kSide = 16;
 
 struct Context {
     std::filesystem::path pack;
-    std::unique_ptr<kiln::RenderInterface> renderInterface;
-    std::unique_ptr<kiln::RenderDevice> device;
-    std::unique_ptr<Orva::ShaderLibrary> library;
-    std::unique_ptr<Orva::RenderWorker> direct, copy;
+    TextureCacheDevice gpu;
 
     Context() {
         pack = std::filesystem::temp_directory_path() / ("orva-pack-bench-" + std::to_string(::getpid()));
@@ -43,14 +37,6 @@ struct Context {
             database.textures.push_back(zadove::test::packEntry(0x1000 + i, name, Orva::ReplacementOperation::Preload));
         }
         zadove::test::writeDatabase(pack, database);
-        renderInterface = kiln::CreateVulkanInterface(nullptr);
-        if (renderInterface != nullptr) device = renderInterface->createDevice("");
-        if (device == nullptr) return;
-        library = std::make_unique<Orva::ShaderLibrary>(false, false);
-        library->setupCommonShaders(renderInterface.get(), device.get());
-        direct =
-            std::make_unique<Orva::RenderWorker>(device.get(), "Bench Direct", kiln::RenderCommandListType::DIRECT);
-        copy = std::make_unique<Orva::RenderWorker>(device.get(), "Bench Copy", kiln::RenderCommandListType::COPY);
     }
     ~Context() { std::filesystem::remove_all(pack); }
 };
@@ -62,13 +48,13 @@ Context& context() {
 
 void BM_LoadPack(benchmark::State& state) {
     Context& c = context();
-    if (c.device == nullptr) {
+    if (c.gpu.device == nullptr) {
         state.SkipWithError("no Vulkan device");
         return;
     }
     const uint32_t threads =
         state.range(0) > 0 ? uint32_t(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
-    Orva::GPUTextureCache cache(c.direct.get(), c.copy.get(), threads, c.library.get());
+    Orva::GPUTextureCache cache(c.gpu.direct.get(), c.gpu.copy.get(), threads, c.gpu.library.get());
     cache.setReplacementPoolMaxSize(1ull << 32);
     for (auto _ : state) {
         if (!cache.loadReplacementDirectory({c.pack, ""})) {

@@ -12,12 +12,15 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <span>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <zstd.h>
 
+#include "safe_file/read_file.h"
 #include "support_zip/zip_reader.h"
 
 namespace Orva {
@@ -122,14 +125,99 @@ bool isAbsence(int error) {
     return error == ENOENT || error == ENOTDIR || error == EXDEV || error == ELOOP || error == ENAMETOOLONG;
 }
 
+// What a folder walk saw of each entry, by its path relative to the root.
+class DirectorySnapshot final : public FileSystemSnapshot {
+public:
+    enum class Kind : uint8_t { Folder, File, Other };
+
+    explicit DirectorySnapshot(const FileSystemDirectory& fileSystem) : fileSystem(fileSystem) {}
+
+    void record(const std::string& path, Kind kind) {
+        kinds.emplace(path, kind);
+        lowerCasePaths.insert(lowerCase(path));
+    }
+
+    const std::vector<std::string>& files() const override { return fileList; }
+
+    bool exists(const std::string& path) const override {
+        switch (lookup(path)) {
+            case Answer::Absent:
+                return false;
+            case Answer::Present:
+                return true;
+            case Answer::Ask:
+                break;
+        }
+        return fileSystem.exists(path);
+    }
+
+    std::string makeCanonical(const std::string& path) const override {
+        switch (lookup(path)) {
+            case Answer::Absent:
+                return std::string();
+            case Answer::Present:
+                return path;
+            case Answer::Ask:
+                break;
+        }
+        return fileSystem.makeCanonical(path);
+    }
+
+    std::vector<std::string> fileList;
+    // False when the walk ended early: what it did not see may be there.
+    bool complete = true;
+
+private:
+    enum class Answer { Absent, Present, Ask };
+
+    static std::string lowerCase(std::string text) {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        }
+        return text;
+    }
+
+    // Only a path of plain names through real folders is answered here; a
+    // link, ".", "..", an empty name or anything but a folder or a regular
+    // file on the way goes to the file system, which resolves them. So does
+    // a path the walk saw in another case: the folder's file system may
+    // match names regardless of case.
+    Answer lookup(const std::string& path) const {
+        if (!complete || path.empty() || path.front() == '/') return Answer::Ask;
+        const auto absent = [&] { return lowerCasePaths.count(lowerCase(path)) != 0 ? Answer::Ask : Answer::Absent; };
+        size_t start = 0;
+        for (;;) {
+            const size_t end = path.find('/', start);
+            const size_t length = (end == std::string::npos ? path.size() : end) - start;
+            if (length == 0 || (length == 1 && path[start] == '.') ||
+                (length == 2 && path[start] == '.' && path[start + 1] == '.'))
+                return Answer::Ask;
+            const auto found = kinds.find(end == std::string::npos ? path : path.substr(0, end));
+            if (found == kinds.end()) return absent();
+            if (found->second == Kind::Other) return Answer::Ask;
+            if (end == std::string::npos) return Answer::Present;
+            // A file where a folder should be: the path names nothing.
+            if (found->second == Kind::File) return Answer::Absent;
+            start = end + 1;
+        }
+    }
+
+    const FileSystemDirectory& fileSystem;
+    std::unordered_map<std::string, Kind> kinds;
+    std::unordered_set<std::string> lowerCasePaths;
+};
+
 class FileSystemDirectoryIterator : public FileSystemIteratorImplementation {
 public:
     // The finished walk.
     FileSystemDirectoryIterator() = default;
 
-    explicit FileSystemDirectoryIterator(const fs::path& rootPath) : rootPath(rootPath) {
+    // With a snapshot, every entry the walk stands on is recorded in it.
+    explicit FileSystemDirectoryIterator(const fs::path& rootPath, DirectorySnapshot* snapshot = nullptr)
+        : rootPath(rootPath), snapshot(snapshot) {
         std::error_code ec;
         walk = fs::recursive_directory_iterator(rootPath, ec);
+        if (ec && snapshot != nullptr) snapshot->complete = false;
         raiseUnlessAbsence(ec, "walk");
         settle();
     }
@@ -162,6 +250,14 @@ private:
         const fs::recursive_directory_iterator end;
         for (; walk != end; advance()) {
             std::error_code ec;
+            if (snapshot != nullptr) {
+                const fs::file_type type = walk->symlink_status(ec).type();
+                raiseUnlessAbsence(ec, "walk");
+                snapshot->record(walk->path().lexically_relative(rootPath).generic_string(),
+                                 type == fs::file_type::directory ? DirectorySnapshot::Kind::Folder
+                                 : type == fs::file_type::regular ? DirectorySnapshot::Kind::File
+                                                                  : DirectorySnapshot::Kind::Other);
+            }
             const bool regular = walk->is_regular_file(ec);
             raiseUnlessAbsence(ec, "walk");
             if (!regular) {
@@ -186,6 +282,7 @@ private:
         if (ec) {
             // The walk can't go on past an error: it ends here.
             walk = fs::recursive_directory_iterator();
+            if (snapshot != nullptr) snapshot->complete = false;
             raiseUnlessAbsence(ec, "walk");
         }
     }
@@ -198,6 +295,7 @@ private:
 
     fs::recursive_directory_iterator walk;
     fs::path rootPath;
+    DirectorySnapshot* snapshot = nullptr;
     std::string currentPath;
     bool valueCached = false;
 };
@@ -211,6 +309,25 @@ bool FileSystem::load(const std::string& path, std::vector<uint8_t>& bytes) cons
     }
     bytes.resize(size);
     return load(path, bytes.data(), size);
+}
+
+PackFileRead FileSystem::readFile(const std::string& path, uint64_t limit) const {
+    PackFileRead file;
+    file.size = getSize(path);
+    if (file.size == 0) return file;
+    if (file.size > limit) {
+        file.status = PackFileRead::Status::TooLarge;
+        return file;
+    }
+    file.bytes.resize(file.size);
+    if (!load(path, reinterpret_cast<uint8_t*>(file.bytes.data()), file.bytes.size())) {
+        file.status = PackFileRead::Status::Refused;
+        file.reason = "could not be read";
+        std::string().swap(file.bytes);
+        return file;
+    }
+    file.status = PackFileRead::Status::Read;
+    return file;
 }
 
 std::string FileSystem::toForwardSlashes(std::string text) {
@@ -301,6 +418,53 @@ std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
         return std::string();
     }
     return relative.generic_string();
+}
+
+PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t limit) const {
+    PackFileRead file;
+    const fs::path fullPath = rootPath / path;
+    // Nothing outside the pack is read; what stands there is still named by
+    // its kind when it is no file.
+    const FileDescriptor inside(openBeneath(rootPath, path, O_PATH));
+    if (inside.get() < 0 && errno == EXDEV) {
+        const safe_file::OpenFile outside = safe_file::open_file(fullPath, limit);
+        file.status = PackFileRead::Status::Refused;
+        file.reason = outside.status == safe_file::ReadStatus::NotAFile ? outside.reason() : "leads out of the pack";
+        return file;
+    }
+    safe_file::ReadResult read = safe_file::read_file(fullPath, limit);
+    file.size = read.size;
+    switch (read.status) {
+        case safe_file::ReadStatus::Ok:
+            file.status = PackFileRead::Status::Read;
+            file.bytes = std::move(read.bytes);
+            break;
+        case safe_file::ReadStatus::Missing:
+            file.status = PackFileRead::Status::Missing;
+            break;
+        case safe_file::ReadStatus::TooLarge:
+            file.status = PackFileRead::Status::TooLarge;
+            break;
+        case safe_file::ReadStatus::NotAFile:
+            file.status = PackFileRead::Status::Refused;
+            file.reason = read.reason();
+            break;
+        case safe_file::ReadStatus::Failed:
+            // A memory failure is the caller's to report, as any other.
+            if (read.error == ENOMEM) throw std::bad_alloc();
+            file.status = PackFileRead::Status::Refused;
+            file.reason = "could not be read (" + read.reason() + ")";
+            break;
+    }
+    return file;
+}
+
+std::unique_ptr<FileSystemSnapshot> FileSystemDirectory::snapshot() const {
+    auto snapshot = std::make_unique<DirectorySnapshot>(*this);
+    FileSystemDirectoryIterator walk(rootPath, snapshot.get());
+    const FileSystemDirectoryIterator end;
+    for (; !walk.compare(end); walk.increment()) snapshot->fileList.push_back(walk.value());
+    return snapshot;
 }
 
 // Mapped files.

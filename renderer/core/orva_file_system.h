@@ -52,6 +52,29 @@ private:
     std::shared_ptr<FileSystemIteratorImplementation> implementation;
 };
 
+// A file of a pack read whole.
+struct PackFileRead {
+    enum class Status { Read, Missing, TooLarge, Refused };
+    Status status = Status::Missing;
+    std::string bytes;
+    // The file's size, also when it is too large.
+    uint64_t size = 0;
+    // Why it was refused, to follow the file's name: "is not a file".
+    std::string reason;
+};
+
+// What a walk of a pack saw, for a caller about to ask about many paths:
+// `exists` and `makeCanonical` answer as the file system's own do, from the
+// walk where it tells, and by asking the file system where it does not.
+class FileSystemSnapshot {
+public:
+    virtual ~FileSystemSnapshot() = default;
+    // Every file, as the file system's iteration yields them.
+    virtual const std::vector<std::string>& files() const = 0;
+    virtual bool exists(const std::string& path) const = 0;
+    virtual std::string makeCanonical(const std::string& path) const = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -73,6 +96,11 @@ public:
     // The whole file into `bytes`, resized to exactly its size; an empty or
     // missing file returns false and leaves `bytes` as it was.
     bool load(const std::string& path, std::vector<uint8_t>& bytes) const;
+    // A file of the user's (the pack's database) read whole, refused past
+    // `limit` bytes. Nothing is thrown but bad_alloc.
+    virtual PackFileRead readFile(const std::string& path, uint64_t limit) const;
+    // Null when the file system's own answers cost no more.
+    virtual std::unique_ptr<FileSystemSnapshot> snapshot() const { return nullptr; }
 
     static std::string toForwardSlashes(std::string text);
 };
@@ -90,6 +118,13 @@ public:
     size_t getSize(const std::string& path) const override;
     bool exists(const std::string& path) const override;
     std::string makeCanonical(const std::string& path) const override;
+    // Through the user's-file opener: a FIFO, a folder, a device or a link
+    // loop under the name is refused with the reason, and so is a link out
+    // of the pack.
+    PackFileRead readFile(const std::string& path, uint64_t limit) const override;
+    // One walk, so that matching a database's entries with the files asks
+    // the kernel nothing for a plain path the walk saw or did not see.
+    std::unique_ptr<FileSystemSnapshot> snapshot() const override;
 
 private:
     std::filesystem::path rootPath;

@@ -356,12 +356,22 @@ void ReplacementDatabase::resolvePaths(const FileSystem* fileSystem, uint32_t di
                                        ReplacementResolvedPathMap& resolvedPaths, bool firstExtensionOnly,
                                        std::vector<uint64_t>* missingHashes,
                                        std::unordered_set<std::string>* preloadPaths) const {
+    // One walk answers for the files of a folder, so that a large database
+    // costs no system call per entry.
+    const std::unique_ptr<FileSystemSnapshot> snapshot = fileSystem->snapshot();
+    const auto makeCanonical = [&](const std::string& path) {
+        return snapshot != nullptr ? snapshot->makeCanonical(path) : fileSystem->makeCanonical(path);
+    };
+    const auto exists = [&](const std::string& path) {
+        return snapshot != nullptr ? snapshot->exists(path) : fileSystem->exists(path);
+    };
+
     // Automatic naming: a key taken from each image's file name.
     std::unordered_map<std::string, std::string> autoPaths;
-    for (auto it = fileSystem->begin(), end = fileSystem->end(); it != end; ++it) {
-        const std::filesystem::path filePath(*it);
+    const auto index = [&](const std::string& file) {
+        const std::filesystem::path filePath(file);
         if (!isExtensionKnown(toLower(filePath.extension().string()))) {
-            continue;
+            return;
         }
         const std::string name = filePath.filename().string();
         std::string key;
@@ -369,17 +379,22 @@ void ReplacementDatabase::resolvePaths(const FileSystem* fileSystem, uint32_t di
             const size_t hashMark = name.find('#');
             const size_t underscore = name.rfind('_');
             if (underscore == std::string::npos || hashMark == std::string::npos || hashMark >= underscore) {
-                continue;
+                return;
             }
             key = toLower(name.substr(hashMark + 1, underscore - hashMark - 1));
         } else {
             const size_t dot = name.find('.');
             if (dot == std::string::npos) {
-                continue;
+                return;
             }
             key = toLower(name.substr(0, dot));
         }
-        autoPaths[key] = FileSystem::toForwardSlashes(*it);
+        autoPaths[key] = FileSystem::toForwardSlashes(file);
+    };
+    if (snapshot != nullptr) {
+        for (const std::string& file : snapshot->files()) index(file);
+    } else {
+        for (auto it = fileSystem->begin(), end = fileSystem->end(); it != end; ++it) index(*it);
     }
 
     auto addResult = [&](const ReplacementTexture& entry, uint64_t hash, const std::string& relativePath) {
@@ -405,8 +420,8 @@ void ReplacementDatabase::resolvePaths(const FileSystem* fileSystem, uint32_t di
             const std::string base = removeKnownExtension(FileSystem::toForwardSlashes(entry.path));
             bool found = false;
             for (size_t e = 0; e < ReplacementKnownExtensions.size() && !found; e++) {
-                const std::string canonical = fileSystem->makeCanonical(base + ReplacementKnownExtensions[e]);
-                if (canonical.empty() || !fileSystem->exists(canonical)) {
+                const std::string canonical = makeCanonical(base + ReplacementKnownExtensions[e]);
+                if (canonical.empty() || !exists(canonical)) {
                     continue;
                 }
                 found = true;

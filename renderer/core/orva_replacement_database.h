@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,11 @@ extern const std::string ReplacementDatabaseFilename;
 // thousand textures. A larger file, or an archive entry that would inflate
 // past it, is refused unread: its document would take gigabytes.
 inline constexpr uint64_t ReplacementDatabaseMaximumBytes = 32ull << 20;
+// Most entries, filters and extra files a database may hold together: ten
+// times a pack of a hundred thousand textures. Each is a record in memory
+// however short its text ("{}" is one), so it is their number that bounds
+// the memory a file of the largest size can take.
+inline constexpr uint64_t ReplacementDatabaseMaximumElements = 1ull << 20;
 // The image file extensions a pack may use, in the order they are tried.
 extern const std::vector<std::string> ReplacementKnownExtensions;
 
@@ -139,6 +145,32 @@ bool writeReplacementDatabaseText(const ReplacementDatabase& database, std::stri
 // the previous file is kept as "orva.json.old". False when the file could not
 // be written; the previous file then stays in place.
 bool saveReplacementDatabaseFile(const ReplacementDatabase& database, const std::filesystem::path& packDirectory);
+
+enum class ReplacementDatabaseReading { Read, NotRead, TooManyElements };
+
+// Reads a database file's text straight into `database`, as the conversion
+// hooks read the document of it, but without that document: memory stays in
+// proportion to the records. NotRead gives the JSON library's message in
+// `error`; a text past ReplacementDatabaseMaximumElements is not read on.
+// Either leaves `database` empty. Running out of memory throws bad_alloc,
+// with nothing left to free.
+ReplacementDatabaseReading readReplacementDatabase(std::string_view text, ReplacementDatabase& database,
+                                                   std::string& error);
+
+// A pack's database file as its loader found it.
+struct PackDatabase {
+    // Missing: no file, or an empty one. Refused: a file under the name that
+    // could not be read, or not as a database; it is never written over.
+    enum class Status { Missing, Read, Refused };
+    Status status = Status::Missing;
+    ReplacementDatabase database;
+    // The message of a refusal, naming the pack and why.
+    std::string refusal;
+};
+
+// Reads the database of the pack `packName` through its file system; nothing
+// is thrown.
+PackDatabase readPackDatabase(const FileSystem& fileSystem, const std::string& packName);
 
 void to_json(nlohmann::json& j, const ReplacementOperation& value);
 void from_json(const nlohmann::json& j, ReplacementOperation& value);

@@ -51,6 +51,9 @@ GPUTextureCache::GPUTextureCache(RenderWorker* directWorker, RenderWorker* copyW
 }
 
 GPUTextureCache::~GPUTextureCache() {
+    // A pack still being read is given up at its next pack.
+    packLoadCancelled = true;
+    if (packLoadThread.joinable()) packLoadThread.join();
     waitForAllStreamThreads(true);
     streamThreads.clear();
     if (uploadThread.joinable()) {

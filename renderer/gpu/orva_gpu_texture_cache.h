@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -153,9 +154,17 @@ public:
     uint64_t getAverageStreamLoadTime();
     void resetStreamPerformanceCounters();
 
-    // Loading packs: a later pack in the list wins over an earlier one.
+    // Loading packs: a later pack in the list wins over an earlier one. The
+    // files are read and matched without the texture-map mutex; only what
+    // was read is installed under it.
     bool loadReplacementDirectories(const std::vector<ReplacementDirectory>& directories);
     bool loadReplacementDirectory(const ReplacementDirectory& directory);
+    // The same on a thread of its own, so that the caller (the editor's
+    // window) goes on while a large pack is read; false, with nothing
+    // started, while an earlier one runs.
+    bool loadReplacementDirectoriesInBackground(const std::vector<ReplacementDirectory>& directories);
+    // Set while a background load runs; no lock is taken.
+    std::optional<PackLoadProgress> packLoadProgress() const;
     void clearReplacementDirectories();
     // Queues every cached texture that has a replacement (only those whose
     // hash under some pack's version is `onlyHash`, when not 0) for the
@@ -239,8 +248,33 @@ public:
     // as standard error had it, for the editor to show; under the
     // texture-map mutex.
     std::vector<std::string> packRefusals;
+    // The background load of packs; joined before anything else goes.
+    std::thread packLoadThread;
+    std::atomic<bool> packLoading{false};
+    std::atomic<bool> packLoadCancelled{false};
+    std::atomic<uint32_t> packsRead{0};
+    std::atomic<uint32_t> packCount{0};
 
 private:
+    // What loading packs reads before anything of the cache is touched.
+    struct PackLoad {
+        std::vector<ReplacementDirectory> directories;
+        // False when a pack could not be opened: nothing is loaded.
+        bool opened = true;
+        std::vector<std::unique_ptr<FileSystem>> fileSystems;
+        std::vector<ReplacementResolvedPathMap> resolvedPaths;
+        std::vector<uint32_t> packHashVersions;
+        std::vector<std::unordered_set<std::string>> requestedPaths;
+        std::vector<uint32_t> versionsInUse;
+        bool editable = false;
+        std::string readOnlyReason;
+        // The database of the one folder loaded, when it is editable.
+        ReplacementDatabase database;
+        std::vector<std::string> refusals;
+    };
+    PackLoad readReplacementDirectories(const std::vector<ReplacementDirectory>& directories);
+    bool installReplacementDirectories(PackLoad& load);
+
     void uploadThreadLoop();
     void uploadBatch(const std::vector<TextureUpload>& batch, std::vector<ReplacementResolvedPath>& resolvedPaths,
                      std::vector<StreamResult>& results);

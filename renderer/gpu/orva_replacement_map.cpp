@@ -126,6 +126,7 @@ void ReplacementMap::clear(std::vector<Texture*>& texturesToDelete) {
     hashVersionsInUse.clear();
     streamWaiters.clear();
     editable = false;
+    readOnlyReason.clear();
     usedPoolBytes = 0;
     totalPoolBytes = 0;
 }

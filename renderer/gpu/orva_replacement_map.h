@@ -36,6 +36,12 @@ struct ReplacementDirectory {
     std::string zipBasePath;
 };
 
+// How far a load of packs running on its own thread is.
+struct PackLoadProgress {
+    uint32_t packsRead = 0;
+    uint32_t packCount = 0;
+};
+
 struct LowMipCacheTexture {
     Texture* texture = nullptr;
     // Moved to the shader-read layout, which happens the first time it is
@@ -88,6 +94,9 @@ public:
     uint64_t poolLimit = 0;
     ReplacementDatabase database;
     bool editable = false;
+    // Why the one folder loaded is not editable: its database could not be
+    // read, and a save would put what was made up in its place over it.
+    std::string readOnlyReason;
     // Textures whose entry was given a newer texture of the same file: slots
     // may still show them, so they live until the packs are cleared.
     std::vector<Texture*> replacedTextures;

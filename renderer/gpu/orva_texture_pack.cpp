@@ -12,6 +12,7 @@
 #include "orva_gpu_texture_cache.h"
 #include "orva_low_mip_cache.h"
 #include "orva_replacement_image.h"
+#include "orva_thread.h"
 #include "orva_tmem_hasher.h"
 
 namespace Orva {
@@ -51,24 +52,43 @@ bool GPUTextureCache::loadReplacementDirectory(const ReplacementDirectory& direc
 }
 
 bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDirectory>& directories) {
-    clearReplacementDirectories();
+    PackLoad load = readReplacementDirectories(directories);
+    return installReplacementDirectories(load);
+}
 
-    std::unique_lock lock(textureMapMutex);
-    waitForAllStreamThreads(true);
-    ReplacementMap& map = textureMap.replacementMap;
-    map.replacementDirectories = directories;
-    packRefusals.clear();
+bool GPUTextureCache::loadReplacementDirectoriesInBackground(const std::vector<ReplacementDirectory>& directories) {
+    if (packLoading.exchange(true)) return false;
+    // The one before has ended: it cleared the flag as its last step.
+    if (packLoadThread.joinable()) packLoadThread.join();
+    packsRead = 0;
+    packCount = uint32_t(directories.size());
+    packLoadThread = std::thread([this, directories] {
+        Thread::setCurrentThreadName("Orva Pack Load");
+        try {
+            loadReplacementDirectories(directories);
+        } catch (const std::exception& exception) {
+            fprintf(stderr, "Failed to load the texture packs: %s\n", exception.what());
+        }
+        packLoading = false;
+    });
+    return true;
+}
+
+std::optional<PackLoadProgress> GPUTextureCache::packLoadProgress() const {
+    if (!packLoading) return std::nullopt;
+    return PackLoadProgress{packsRead, packCount};
+}
+
+GPUTextureCache::PackLoad GPUTextureCache::readReplacementDirectories(
+    const std::vector<ReplacementDirectory>& directories) {
+    PackLoad load;
+    load.directories = directories;
     // Said on standard error and kept for the editor; the game goes on.
     const auto refuse = [&](const std::string& message) {
         fprintf(stderr, "%s\n", message.c_str());
-        packRefusals.push_back(message);
+        load.refusals.push_back(message);
     };
 
-    std::vector<std::unique_ptr<FileSystem>> fileSystems;
-    std::vector<ReplacementResolvedPathMap> resolvedPaths;
-    std::vector<uint32_t> packHashVersions;
-    std::vector<std::unordered_set<std::string>> requestedPaths;
-    bool editable = false;
     for (const ReplacementDirectory& directory : directories) {
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(directory.path, error);
@@ -76,83 +96,107 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
             std::unique_ptr<FileSystemZip> zip = FileSystemZip::create(directory.path, directory.zipBasePath);
             if (zip == nullptr) {
                 refuse("Failed to load file system as a pack for replacements.");
-                map.replacementDirectories.clear();
-                return false;
+                load.opened = false;
+                return load;
             }
-            fileSystems.push_back(std::move(zip));
+            load.fileSystems.push_back(std::move(zip));
         } else if (!std::filesystem::is_directory(status)) {
             refuse("Failed to identify what type of filesystem the path is.");
-            map.replacementDirectories.clear();
-            return false;
+            load.opened = false;
+            return load;
         } else {
             if (!std::filesystem::exists(directory.path, error)) {
                 refuse("Failed to load file system as a directory for replacements.");
-                map.replacementDirectories.clear();
-                return false;
+                load.opened = false;
+                return load;
             }
-            fileSystems.push_back(std::make_unique<FileSystemDirectory>(directory.path));
-            editable = directories.size() == 1;
+            load.fileSystems.push_back(std::make_unique<FileSystemDirectory>(directory.path));
+            load.editable = directories.size() == 1;
         }
-        resolvedPaths.emplace_back();
-        packHashVersions.push_back(0);
-        requestedPaths.emplace_back();
+        load.resolvedPaths.emplace_back();
+        load.packHashVersions.push_back(0);
+        load.requestedPaths.emplace_back();
     }
-    map.editable = editable;
 
-    std::vector<uint32_t> versionsInUse;
-    std::vector<std::unique_ptr<kiln::RenderBuffer>> lowMipUploadBuffers;
     bool databaseTaken = false;
-    uint64_t lowMipBytes = 0;
-    copyCommandList->begin();
-    for (size_t i = fileSystems.size(); i-- > 0;) {
-        const FileSystem& fileSystem = *fileSystems[i];
-        std::vector<uint8_t> bytes;
-        const size_t databaseSize = fileSystem.getSize(ReplacementDatabaseFilename);
-        if (databaseSize > ReplacementDatabaseMaximumBytes) {
-            // Not even read, like a low mip cache too large below.
-            refuse("The database of the pack " + directories[i].path.string() + " has " + std::to_string(databaseSize) +
-                   " bytes, more than " + std::to_string(ReplacementDatabaseMaximumBytes) +
-                   ": the pack replaces nothing.");
-        } else if (fileSystem.load(ReplacementDatabaseFilename, bytes)) {
-            ReplacementDatabase database = defaultReplacementDatabase();
-            bool parsed = false;
-            try {
-                const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end());
-                database = document.get<ReplacementDatabase>();
-                parsed = true;
-            } catch (const nlohmann::json::exception& exception) {
-                refuse(std::string("JSON parsing error: ") + exception.what());
-            } catch (const std::bad_alloc&) {
-                refuse("The database of the pack " + directories[i].path.string() +
-                       " does not fit in memory: the pack replaces nothing.");
-            }
-            bytes = {};
+    for (size_t i = load.fileSystems.size(); i-- > 0;) {
+        if (packLoadCancelled) return load;
+        const std::string packName = directories[i].path.string();
+        // Only one pack's database is held at a time: it is dropped once
+        // matched, unless it is the one to edit.
+        PackDatabase read = readPackDatabase(*load.fileSystems[i], packName);
+        ReplacementDatabase& database = read.database;
+        if (read.status == PackDatabase::Status::Refused) {
+            refuse(read.refusal);
+            if (load.editable)
+                load.readOnlyReason =
+                    "The database of this pack could not be read: it is not edited, "
+                    "and saving leaves its file as it is.";
+        } else if (read.status == PackDatabase::Status::Read && database.configuration.hashVersion > 5) {
+            if (load.editable)
+                load.readOnlyReason = "The database of this pack is of hash version " +
+                                      std::to_string(database.configuration.hashVersion) +
+                                      ", newer than this program reads: it is not edited, and saving leaves its "
+                                      "file as it is.";
+        } else if (read.status == PackDatabase::Status::Read) {
+            // A folder that cannot be walked (an unreadable folder inside
+            // it) replaces nothing; the load goes on with the other packs.
             bool walked = false;
-            if (parsed && database.configuration.hashVersion <= 5) {
-                // A folder that cannot be walked (an unreadable folder inside
-                // it) replaces nothing; the load goes on with the other packs.
-                try {
-                    database.resolvePaths(fileSystems[i].get(), uint32_t(i), resolvedPaths[i], false, nullptr,
-                                          &requestedPaths[i]);
-                    walked = true;
-                } catch (const std::filesystem::filesystem_error& error) {
-                    refuse("Failed to read the files of the pack " + directories[i].path.string() + ": " +
-                           error.what());
-                    resolvedPaths[i].clear();
-                    requestedPaths[i].clear();
-                }
+            try {
+                database.resolvePaths(load.fileSystems[i].get(), uint32_t(i), load.resolvedPaths[i], false, nullptr,
+                                      &load.requestedPaths[i]);
+                walked = true;
+            } catch (const std::filesystem::filesystem_error& error) {
+                load.resolvedPaths[i] = {};
+                load.requestedPaths[i] = {};
+                refuse("Failed to read the files of the pack " + packName + ": " + error.what());
+            } catch (const std::bad_alloc&) {
+                load.resolvedPaths[i] = {};
+                load.requestedPaths[i] = {};
+                refuse("The files of the pack " + packName + " do not fit in memory: the pack replaces nothing.");
             }
             if (walked) {
-                packHashVersions[i] = database.configuration.hashVersion;
-                if (std::find(versionsInUse.begin(), versionsInUse.end(), packHashVersions[i]) == versionsInUse.end())
-                    versionsInUse.push_back(packHashVersions[i]);
-                if (map.editable) {
-                    map.database = std::move(database);
-                    databaseTaken = true;
-                }
+                load.packHashVersions[i] = database.configuration.hashVersion;
+                if (std::find(load.versionsInUse.begin(), load.versionsInUse.end(), load.packHashVersions[i]) ==
+                    load.versionsInUse.end())
+                    load.versionsInUse.push_back(load.packHashVersions[i]);
+            }
+            // Read whole, it is what a save writes back, matched or not.
+            if (load.editable) {
+                load.database = std::move(database);
+                databaseTaken = true;
             }
         }
+        packsRead++;
+    }
+    if (!load.readOnlyReason.empty()) load.editable = false;
+    // A folder with no usable database of its own starts from an empty one,
+    // so that saving it never writes another pack's entries into it.
+    if (!databaseTaken) load.database = defaultReplacementDatabase();
+    std::sort(load.versionsInUse.begin(), load.versionsInUse.end());
+    return load;
+}
 
+bool GPUTextureCache::installReplacementDirectories(PackLoad& load) {
+    clearReplacementDirectories();
+    if (packLoadCancelled) return false;
+
+    std::unique_lock lock(textureMapMutex);
+    waitForAllStreamThreads(true);
+    ReplacementMap& map = textureMap.replacementMap;
+    packRefusals = std::move(load.refusals);
+    if (!load.opened) return false;
+    map.replacementDirectories = std::move(load.directories);
+    map.editable = load.editable;
+    map.readOnlyReason = std::move(load.readOnlyReason);
+    const bool single = map.replacementDirectories.size() == 1;
+    if (map.editable || single) map.database = std::move(load.database);
+
+    std::vector<std::unique_ptr<kiln::RenderBuffer>> lowMipUploadBuffers;
+    uint64_t lowMipBytes = 0;
+    copyCommandList->begin();
+    for (size_t i = load.fileSystems.size(); i-- > 0;) {
+        const FileSystem& fileSystem = *load.fileSystems[i];
         const size_t lowMipSize = fileSystem.getSize(ReplacementLowMipCacheFilename);
         if (lowMipSize > ReplacementLowMipCacheMaximumBytes) {
             // Not even read: what it would make is refused anyway.
@@ -170,9 +214,6 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
             }
         }
     }
-    // A folder with no usable database of its own starts from an empty one,
-    // so that saving it never writes another pack's entries into it.
-    if (map.editable && !databaseTaken) map.database = defaultReplacementDatabase();
     copyCommandList->end();
     if (!map.lowMipTextures.empty()) {
         const kiln::RenderCommandList* list = copyCommandList.get();
@@ -183,12 +224,11 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
     }
     lowMipUploadBuffers.clear();
 
-    std::sort(versionsInUse.begin(), versionsInUse.end());
-    map.hashVersionsInUse = versionsInUse;
-    map.fileSystems = std::move(fileSystems);
-    map.resolvedPathsByHash = std::move(resolvedPaths);
-    map.packHashVersions = std::move(packHashVersions);
-    map.requestedPaths = std::move(requestedPaths);
+    map.hashVersionsInUse = std::move(load.versionsInUse);
+    map.fileSystems = std::move(load.fileSystems);
+    map.resolvedPathsByHash = std::move(load.resolvedPaths);
+    map.packHashVersions = std::move(load.packHashVersions);
+    map.requestedPaths = std::move(load.requestedPaths);
     map.streamWaiters.assign(map.fileSystems.size(), {});
 
     bool queued = false;
@@ -397,6 +437,12 @@ void GPUTextureCache::setReplacementDefaultOperation(ReplacementOperation operat
 bool GPUTextureCache::saveReplacementDatabase() {
     std::lock_guard lock(textureMapMutex);
     const ReplacementMap& map = textureMap.replacementMap;
+    if (!map.readOnlyReason.empty()) {
+        fprintf(stderr, "The pack %s is not saved. %s\n",
+                map.replacementDirectories.empty() ? "" : map.replacementDirectories[0].path.c_str(),
+                map.readOnlyReason.c_str());
+        return false;
+    }
     if (!map.editable || map.replacementDirectories.empty()) return false;
     // Through the crash-safe writer: the new text is on disk before it
     // replaces the file, and the previous file stays as the ".old" copy.

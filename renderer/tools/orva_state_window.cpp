@@ -124,6 +124,11 @@ public:
         std::lock_guard<std::mutex> lock(cache.textureMapMutex);
         return cache.textureMap.replacementMap.editable;
     }
+    std::string readOnlyReason() const override {
+        std::lock_guard<std::mutex> lock(cache.textureMapMutex);
+        return cache.textureMap.replacementMap.readOnlyReason;
+    }
+    std::optional<PackLoadProgress> loading() const override { return cache.packLoadProgress(); }
     ReplacementShift defaultShift() const override {
         std::lock_guard<std::mutex> lock(cache.textureMapMutex);
         return cache.textureMap.replacementMap.database.configuration.defaultShift;
@@ -136,9 +141,13 @@ public:
     void setDefaultOperation(ReplacementOperation operation) override {
         cache.setReplacementDefaultOperation(operation);
     }
-    void load(const ReplacementDirectory& directory) override { cache.loadReplacementDirectory(directory); }
+    // On the cache's own thread: a large pack would stop the window for
+    // seconds.
+    void load(const ReplacementDirectory& directory) override {
+        cache.loadReplacementDirectoriesInBackground({directory});
+    }
     void loadAll(const std::vector<ReplacementDirectory>& directories) override {
-        cache.loadReplacementDirectories(directories);
+        cache.loadReplacementDirectoriesInBackground(directories);
     }
     void save() override { cache.saveReplacementDatabase(); }
     void removeUnusedEntries() override { cache.removeUnusedEntriesFromDatabase(); }
@@ -294,6 +303,12 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
 }
 
 void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::path& dumpTexturesPath) {
+    // The cache's lock is the load's while it installs what it read: the
+    // window goes on drawing without it.
+    if (const std::optional<PackLoadProgress> progress = packs.loading()) {
+        ImGui::Text("Loading texture packs: %u of %u read...", progress->packsRead, progress->packCount);
+        return;
+    }
     const std::vector<std::filesystem::path> loaded = packs.loadedPaths();
     for (const std::filesystem::path& path : loaded) ImGui::Text("Texture replacement path: %s", path.string().c_str());
     // A pack the last load refused says so here too, not only on standard
@@ -313,7 +328,10 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
             ImGui::TextUnformatted("Only set this if you know what you're doing!");
         }
         ImGui::EndDisabled();
-        if (!single)
+        const std::string readOnly = single ? std::string() : packs.readOnlyReason();
+        if (!readOnly.empty())
+            ImGui::TextWrapped("%s", readOnly.c_str());
+        else if (!single)
             ImGui::TextUnformatted("Properties can only be edited when loading a texture pack as a single directory.");
     }
 
@@ -483,7 +501,8 @@ RenderTabContext renderTabContext(State& state, Application& app) {
     context.timers[7] = &app.screenUpdateTimer;
     context.timers[8] = &state.updateScreenViTimer;
     context.timers[9] = &state.updateScreenCpuTimer;
-    if (app.textureCache != nullptr) {
+    // Not while packs load: installing them holds the cache's lock.
+    if (app.textureCache != nullptr && !app.textureCache->packLoadProgress()) {
         app.textureCache->getReplacementPoolStats(context.poolUsedBytes, context.poolCachedBytes,
                                                   context.poolLimitBytes);
         context.averageStreamMicroseconds = app.textureCache->getAverageStreamLoadTime();

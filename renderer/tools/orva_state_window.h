@@ -71,6 +71,12 @@ public:
     virtual std::vector<std::string> refusals() const { return {}; }
     // The last load was of one folder, whose database can be edited.
     virtual bool singleDirectory() const = 0;
+    // Why the one folder loaded cannot be edited; empty when it can, or
+    // when it is not one folder.
+    virtual std::string readOnlyReason() const { return {}; }
+    // Set while packs load on their own thread: the tab then shows how far,
+    // and asks the cache nothing else.
+    virtual std::optional<PackLoadProgress> loading() const { return std::nullopt; }
     virtual ReplacementShift defaultShift() const = 0;
     virtual ReplacementOperation defaultOperation() const = 0;
     virtual void setDefaultShift(ReplacementShift shift) = 0;

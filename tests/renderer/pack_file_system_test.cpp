@@ -2,6 +2,7 @@
 // the refusals that keep a downloaded pack from reaching outside itself or
 // from making the reader trust sizes its data can't back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -81,6 +82,32 @@ TEST_F(FolderPack, LinksThatLoopOrDangleAreNoFilesAndTheWalkGoesOn) {
         EXPECT_FALSE(pack.exists(path));
         EXPECT_EQ(pack.getSize(path), 0u);
         EXPECT_EQ(pack.makeCanonical(path), "");
+    }
+}
+
+// The snapshot that path matching asks instead of the kernel gives the file
+// system's own answers for every kind of path: plain ones it saw or did not,
+// and those through links, dots, files and other kinds that it hands on.
+TEST_F(FolderPack, ASnapshotAnswersAsTheFileSystemDoes) {
+    fs::create_symlink("self.png", root / "self.png");
+    fs::create_directory_symlink("a", root / "alias");
+    ASSERT_EQ(::mkfifo((root / "pipe.png").c_str(), 0600), 0);
+    zadove::test::write_bytes_file(root / "Upper.PNG", bytesOf("u"));
+    FileSystemDirectory pack(root);
+    const std::unique_ptr<Orva::FileSystemSnapshot> snapshot = pack.snapshot();
+    ASSERT_NE(snapshot, nullptr);
+    std::vector<std::string> walked;
+    for (auto it = pack.begin(), end = pack.end(); it != end; ++it) walked.push_back(*it);
+    EXPECT_EQ(snapshot->files(), walked);
+    for (const char* path :
+         {"b.dds",          "a/b/c.png",        "a/b",       "a",        "empty",      "missing.png",
+          "a/missing.png",  "b.dds/inside.png", "link.png",  "away.png", "up.png",     "escape/secret.png",
+          "self.png",       "alias/b/c.png",    "pipe.png",  "./b.dds",  "a//b/c.png", "a/./b/c.png",
+          "a/b/../b/c.png", "../pack/b.dds",    "/b.dds",    "a/",       "",           "upper.png",
+          "UPPER.PNG",      "Upper.PNG",        "A/B/C.PNG", "zero.dds"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(snapshot->exists(path), pack.exists(path));
+        EXPECT_EQ(snapshot->makeCanonical(path), pack.makeCanonical(path));
     }
 }
 

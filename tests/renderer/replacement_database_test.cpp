@@ -1,9 +1,13 @@
 // A texture pack's database: its file's reading and writing rules, its
 // queries, wildcard filters and the crash-safe save.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
+#include "orva_file_system.h"
 #include "orva_replacement_database.h"
 #include "zadove_test/files.h"
 
@@ -209,6 +213,197 @@ TEST(ReplacementDatabaseFile, VersionsAreReadOnlyAsIntegersThatFit) {
             // The loader reports every such error with its JSON message.
             EXPECT_THROW(read(c.text), json::exception);
         }
+    }
+}
+
+// The loader reads a file's text straight into the records: what it reads
+// and what it refuses are what the conversion hooks make of the document.
+TEST(ReplacementDatabaseFile, TheDirectReaderReadsWhatTheHooksRead) {
+    const char* const texts[] = {
+        "{}",
+        R"({"configuration": {}})",
+        R"({"configuration": {"defaultShift": "none", "configurationVersion": 2, "hashVersion": 4,
+                              "autoPath": "rice", "defaultOperation": "stall"}})",
+        R"({"configuration": {"configurationVersion": 2}, "configuration": {"hashVersion": 3}})",
+        R"({"textures": [{"hashes": {"orva": "0000000000000bbb", "orvav1": "0000000000000aaa"}, "path": "b"},
+                         {"hashes": {"orvav1": "aaa", "rice": "r"}, "hashes": {"rice": "s"}},
+                         {"path": "x", "path": "y", "operation": "stall", "shift": "none"},
+                         {"operation": {"a": [1, 2]}, "shift": [], "unknown": {"deep": [[{}]]}},
+                         {"hashes": {"orva": "0000000000000bbb"}}, {}]})",
+        R"({"textures": [{"path": "a"}], "textures": [{"path": "b"}], "extraFiles": ["x"], "extraFiles": []})",
+        R"({"operationFilters": [{"wildcard": "tex\*.png", "operation": 2}, {}],
+            "shiftFilters": [{"shift": "none", "wildcard": "a\b"}, {"shift": null}],
+            "extraFiles": ["readme.txt", ""], "other": [1, "two", {"three": 3}], "more": null})",
+        R"({"configuration": {"hashVersion": 4294967295, "configurationVersion": 0}})",
+        // Refused, each for one reason.
+        R"([])",
+        R"("text")",
+        R"({"configuration": 3})",
+        R"({"textures": {}})",
+        R"({"textures": [3]})",
+        R"({"textures": [[]]})",
+        R"({"textures": [{"hashes": []}]})",
+        R"({"textures": [{"path": 1}]})",
+        R"({"textures": [{"path": null}]})",
+        R"({"textures": [{"hashes": {"orva": 5}}]})",
+        R"({"textures": [{"hashes": {"rice": {}}}]})",
+        R"({"operationFilters": [[]]})",
+        R"({"shiftFilters": [{"wildcard": false}]})",
+        R"({"extraFiles": [1]})",
+        R"({"extraFiles": [[]]})",
+        R"({"extraFiles": "a"})",
+        R"({"configuration": {"hashVersion": "5"}})",
+        R"({"configuration": {"configurationVersion": null}})",
+        R"({"configuration": {"hashVersion": {}}})",
+        R"({"configuration": {"hashVersion": 1e300}})",
+        R"({"configuration": {"hashVersion": 4.0}})",
+        R"({"configuration": {"hashVersion": -1}})",
+        R"({"configuration": {"hashVersion": 4294967296}})",
+        R"({"configuration": {"configurationVersion": true}})",
+        R"({"textures": [{"path": "a"},]})",
+        R"({"textures": []} trailing)",
+        R"({"textures": [)",
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string hooksError;
+        std::optional<ReplacementDatabase> hooks;
+        try {
+            hooks = read(text);
+        } catch (const json::exception& exception) {
+            hooksError = exception.what();
+        }
+        ReplacementDatabase direct;
+        direct.textures.resize(3);
+        std::string directError;
+        const Orva::ReplacementDatabaseReading reading = Orva::readReplacementDatabase(text, direct, directError);
+        if (!hooks) {
+            EXPECT_EQ(reading, Orva::ReplacementDatabaseReading::NotRead);
+            EXPECT_EQ(directError, hooksError);
+            EXPECT_TRUE(direct.textures.empty());
+            continue;
+        }
+        ASSERT_EQ(reading, Orva::ReplacementDatabaseReading::Read) << directError;
+        std::string hooksText, directText;
+        ASSERT_TRUE(Orva::writeReplacementDatabaseText(*hooks, hooksText));
+        ASSERT_TRUE(Orva::writeReplacementDatabaseText(direct, directText));
+        EXPECT_EQ(directText, hooksText);
+        EXPECT_EQ(direct.configuration.configurationVersion, hooks->configuration.configurationVersion);
+        EXPECT_EQ(direct.hashMap, hooks->hashMap);
+    }
+}
+
+// However short each entry's text, their number is bounded: entries,
+// filters and extra files together.
+TEST(ReplacementDatabaseFile, TheDirectReaderStopsPastTheMostElements) {
+    const uint64_t most = Orva::ReplacementDatabaseMaximumElements;
+    const auto textOf = [](uint64_t textures, uint64_t extraFiles) {
+        std::string text = R"({"textures": [)";
+        for (uint64_t i = 0; i < textures; i++) text += i == 0 ? "{}" : ",{}";
+        text += R"(], "operationFilters": [{}], "extraFiles": [)";
+        for (uint64_t i = 0; i < extraFiles; i++) text += i == 0 ? "\"\"" : ",\"\"";
+        return text + "]}";
+    };
+    struct Case {
+        uint64_t textures, extraFiles;
+        Orva::ReplacementDatabaseReading reading;
+    };
+    const Case cases[] = {
+        {most - 1, 0, Orva::ReplacementDatabaseReading::Read},
+        {most, 0, Orva::ReplacementDatabaseReading::TooManyElements},
+        {most - 2, 1, Orva::ReplacementDatabaseReading::Read},
+        {most - 2, 2, Orva::ReplacementDatabaseReading::TooManyElements},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.textures << " entries, " << c.extraFiles << " extra files");
+        ReplacementDatabase database;
+        std::string error;
+        EXPECT_EQ(Orva::readReplacementDatabase(textOf(c.textures, c.extraFiles), database, error), c.reading);
+        EXPECT_EQ(database.textures.size(), c.reading == Orva::ReplacementDatabaseReading::Read ? c.textures : 0u);
+    }
+}
+
+// What stands under a name, to tell that nothing changed it.
+std::string fingerprint(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    std::string print = std::to_string(int(status.type())) + ":";
+    if (std::filesystem::is_symlink(status)) print += std::filesystem::read_symlink(path, ec).string();
+    if (std::filesystem::is_regular_file(status)) print += zadove::test::read_text_file(path);
+    return print;
+}
+
+// A pack's database file through the loader's reader: one that is no file,
+// is too large, holds too many entries or is not a database is refused with
+// the reason, naming the pack; nothing under the name is changed.
+TEST(PackDatabaseFile, WhatCannotBeReadIsRefusedWithItsReasonAndLeftAsItIs) {
+    zadove::test::TempDir temp;
+    const std::filesystem::path pack = temp / "pack";
+    const std::filesystem::path file = pack / "orva.json";
+    std::string entries = R"({"textures": [)";
+    for (int i = 0; i < 1000; i++)
+        entries += std::string(i == 0 ? "" : ",") + R"({"path": "t/)" + std::to_string(i) +
+                   R"(", "hashes": {"orva": ")" + ReplacementDatabase::hashToString(uint64_t(i + 1)) + R"("}})";
+    entries += "]}";
+    std::string strayComma = entries;
+    strayComma.insert(strayComma.find("}},{") + 2, ",");
+    std::string tooMany = R"({"textures": [{})";
+    for (uint64_t i = 0; i < Orva::ReplacementDatabaseMaximumElements; i++) tooMany += ",{}";
+    tooMany += "]}";
+    const std::string tooLarge = entries + std::string(Orva::ReplacementDatabaseMaximumBytes, ' ');
+
+    using Status = Orva::PackDatabase::Status;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        Status status;
+        std::string refusal;
+        size_t textures = 0;
+    };
+    const std::string of = "The database of the pack " + pack.string();
+    const std::string nothing = ": the pack replaces nothing.";
+    const Case cases[] = {
+        {"no file", [] {}, Status::Missing, ""},
+        {"an empty file", [&] { zadove::test::write_text_file(file, ""); }, Status::Missing, ""},
+        {"1,000 entries", [&] { zadove::test::write_text_file(file, entries); }, Status::Read, "", 1000},
+        {"a stray comma among them", [&] { zadove::test::write_text_file(file, strayComma); }, Status::Refused,
+         "JSON parsing error: [json.exception.parse_error.101]"},
+        {"more bytes than the limit", [&] { zadove::test::write_text_file(file, tooLarge); }, Status::Refused,
+         of + " has " + std::to_string(tooLarge.size()) + " bytes, more than 33554432" + nothing},
+        {"more entries than the most", [&] { zadove::test::write_text_file(file, tooMany); }, Status::Refused,
+         of + " holds more than 1048576 entries" + nothing},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, Status::Refused,
+         of + " is not a file" + nothing},
+        {"a folder", [&] { std::filesystem::create_directories(file / "inside"); }, Status::Refused,
+         of + " is not a file" + nothing},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, Status::Refused,
+         of + " is not a file" + nothing},
+        {"a link loop", [&] { std::filesystem::create_symlink("orva.json", file); }, Status::Refused,
+         of + " could not be read (Too many levels of symbolic links)" + nothing},
+        {"a link out of the pack",
+         [&] {
+             zadove::test::write_text_file(temp / "elsewhere.json", entries);
+             std::filesystem::create_symlink("../elsewhere.json", file);
+         },
+         Status::Refused, of + " leads out of the pack" + nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(pack);
+        std::filesystem::create_directories(pack);
+        c.make();
+        const std::string before = fingerprint(file);
+        const Orva::FileSystemDirectory fileSystem(pack);
+        const Orva::PackDatabase read = Orva::readPackDatabase(fileSystem, pack.string());
+        EXPECT_EQ(read.status, c.status);
+        if (c.status == Status::Refused) {
+            EXPECT_EQ(read.refusal.substr(0, c.refusal.size()), c.refusal);
+        } else {
+            EXPECT_EQ(read.refusal, "");
+        }
+        EXPECT_EQ(read.database.textures.size(), c.textures);
+        EXPECT_EQ(fingerprint(file), before);
     }
 }
 

@@ -5,9 +5,15 @@
 // back.
 #include <support_dds/dds_header.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <fstream>
+#include <optional>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -23,6 +29,7 @@
 #include "orva_tmem_hasher.h"
 #include "zip_builder.h"
 #include "zadove_test/fake_render_device.h"
+#include "zadove_test/files.h"
 #include "zadove_test/pack_files.h"
 #include "zadove_test/renderer_gpu_fixture.h"
 
@@ -845,6 +852,148 @@ TEST_F(TexturePackTest, ADatabaseTooLargeIsRefusedUnreadAndThePackReplacesNothin
     ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
     EXPECT_TRUE(cache->packRefusals.empty());
     EXPECT_TRUE(cache->hasReplacement(0x61));
+}
+
+// What stands under a name, to tell that nothing changed it.
+std::string fingerprint(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    std::string print = std::to_string(int(status.type())) + ":";
+    if (std::filesystem::is_symlink(status)) print += std::filesystem::read_symlink(path, ec).string();
+    if (std::filesystem::is_regular_file(status)) {
+        std::ifstream in(path, std::ios::binary);
+        print.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return print;
+}
+
+// A folder pack whose database the program could not read loads read-only:
+// the editor says why, every save is refused with it, and the user's file
+// (or whatever stands under its name) is left as it was, with no ".old"
+// copy made of it. One whose database reads is edited and saved as before.
+TEST_F(TexturePackTest, ADatabaseThatCouldNotBeReadIsNeverMovedOrReplacedBySaving) {
+    writeFile(pack / "t.png", pngBytes(1, 1, {0xFF102030}));
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    for (uint64_t i = 0; i < 1000; i++)
+        database.textures.push_back(packEntry(0x100 + i, "t.png", ReplacementOperation::Auto));
+    std::string entries;
+    Orva::writeReplacementDatabaseText(database, entries);
+    std::string strayComma = entries;
+    strayComma.insert(strayComma.find("},") + 2, ",");
+    std::string padded = entries;
+    padded.resize(Orva::ReplacementDatabaseMaximumBytes + 1, ' ');
+    Orva::ReplacementDatabase future = database;
+    future.configuration.hashVersion = 6;
+    std::string newer;
+    Orva::writeReplacementDatabaseText(future, newer);
+    const std::filesystem::path file = pack / "orva.json";
+    const auto text = [&](const std::string& contents) {
+        return [&, contents] { writeFile(file, std::vector<uint8_t>(contents.begin(), contents.end())); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a stray comma among 1,000 entries", text(strayComma)},
+        {"more bytes than the limit", text(padded)},
+        {"a newer hash version", text(newer)},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a folder", [&] { std::filesystem::create_directories(file / "inside"); }},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"a link loop", [&] { std::filesystem::create_symlink("orva.json", file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        c.make();
+        const std::string before = fingerprint(file);
+        StderrCapture capture;
+        ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+        EXPECT_FALSE(cache->textureMap.replacementMap.editable);
+        EXPECT_NE(cache->textureMap.replacementMap.readOnlyReason, "");
+        EXPECT_FALSE(cache->hasReplacement(0x100));
+        upload(0x100);
+        EXPECT_FALSE(cache->addReplacement(0x100, "t.png", ReplacementShift::None));
+        for (int save = 0; save < 2; save++) EXPECT_FALSE(cache->saveReplacementDatabase());
+        EXPECT_NE(capture.take().find("The pack " + pack.string() + " is not saved. " +
+                                      cache->textureMap.replacementMap.readOnlyReason + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(fingerprint(file), before);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(pack / "orva.json.old")));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(pack / "orva.json.new")));
+    }
+
+    std::filesystem::remove_all(file);
+    text(entries)();
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    EXPECT_TRUE(cache->textureMap.replacementMap.editable);
+    EXPECT_EQ(cache->textureMap.replacementMap.readOnlyReason, "");
+    EXPECT_TRUE(cache->hasReplacement(0x100));
+    ASSERT_TRUE(cache->saveReplacementDatabase());
+    EXPECT_EQ(fingerprint(pack / "orva.json.old"), "1:" + entries);
+}
+
+// A database just under the size limit made of empty entries, loaded under
+// a cap on the address space: it is refused with a message once it holds
+// the most entries, and the load goes on; its document would have taken
+// gigabytes and ended the program while it was destroyed.
+TEST_F(TexturePackTest, AHugeDatabaseUnderAMemoryCapIsRefusedAndNothingAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string empty = "{\"textures\": [{}";
+    while (empty.size() + 8 < Orva::ReplacementDatabaseMaximumBytes) empty += ",{}";
+    empty += "]}";
+    writeFile(pack / "orva.json", std::vector<uint8_t>(empty.begin(), empty.end()));
+    // The child has a folder of its own.
+    const std::string refusal =
+        "The database of the pack .*/pack holds more than 1048576 entries: the pack replaces "
+        "nothing.\n";
+    const auto loadCapped = [&] {
+        // A gigabyte more than the test holds now.
+        std::ifstream status("/proc/self/status");
+        uint64_t kilobytes = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmSize:", 0) == 0) kilobytes = std::stoull(line.substr(7));
+        }
+        const rlimit cap{(kilobytes << 10) + (1ull << 30), RLIM_INFINITY};
+        if (kilobytes == 0 || ::setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(2);
+        const bool loaded = cache->loadReplacementDirectory({pack, ""});
+        std::_Exit(loaded && !cache->textureMap.replacementMap.editable ? 0 : 1);
+    };
+    EXPECT_EXIT(loadCapped(), testing::ExitedWithCode(0), refusal);
+}
+
+// A pack is read and matched on a thread of its own without the cache's
+// lock, which the renderer may hold all along; it is installed once the lock
+// is free. One load runs at a time, and a cache destroyed during one waits
+// for it.
+TEST_F(TexturePackTest, APackLoadsInTheBackgroundAndIsInstalledUnderTheLock) {
+    writeFile(pack / "t.png", pngBytes(1, 1, {0xFF102030}));
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.textures = {packEntry(0x91, "t.png", ReplacementOperation::Stall)};
+    writeDatabase(pack, database);
+    EXPECT_FALSE(cache->packLoadProgress().has_value());
+    {
+        std::unique_lock lock(cache->textureMapMutex);
+        ASSERT_TRUE(cache->loadReplacementDirectoriesInBackground({{pack, ""}}));
+        EXPECT_FALSE(cache->loadReplacementDirectoriesInBackground({{pack, ""}})) << "one load at a time";
+        for (;;) {
+            const std::optional<Orva::PackLoadProgress> progress = cache->packLoadProgress();
+            ASSERT_TRUE(progress.has_value()) << "installed without the lock";
+            EXPECT_EQ(progress->packCount, 1u);
+            if (progress->packsRead == 1) break;
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(cache->textureMap.replacementMap.fileSystems.empty());
+    }
+    ASSERT_TRUE(wait_until([&] { return !cache->packLoadProgress().has_value(); }));
+    EXPECT_TRUE(cache->hasReplacement(0x91));
+    EXPECT_TRUE(cache->textureMap.replacementMap.editable);
+    upload(0x91);
+    ASSERT_NE(replacementOf(0x91), nullptr);
+
+    ASSERT_TRUE(cache->loadReplacementDirectoriesInBackground({{pack, ""}}));
+    cache.reset();
 }
 
 // A pack's files whose every read runs out of memory.

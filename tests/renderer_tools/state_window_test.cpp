@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -358,6 +359,8 @@ public:
     std::vector<std::filesystem::path> loadedPaths() const override { return paths; }
     std::vector<std::string> refusals() const override { return refused; }
     bool singleDirectory() const override { return single; }
+    std::string readOnlyReason() const override { return readOnly; }
+    std::optional<Orva::PackLoadProgress> loading() const override { return progress; }
     ReplacementShift defaultShift() const override { return shift; }
     ReplacementOperation defaultOperation() const override { return operation; }
     void setDefaultShift(ReplacementShift value) override {
@@ -394,6 +397,8 @@ public:
     std::vector<std::filesystem::path> paths;
     std::vector<std::string> refused;
     bool single = false;
+    std::string readOnly;
+    std::optional<Orva::PackLoadProgress> progress;
     bool throwOnLoad = false;
     ReplacementShift shift = ReplacementShift::Half;
     ReplacementOperation operation = ReplacementOperation::Stream;
@@ -433,6 +438,17 @@ protected:
         HeadlessGui::activate(HeadlessGui::itemId(kWindow, {label}));
         texturesFrame();
         texturesFrame();
+    }
+    // The text one frame of the tab shows.
+    std::string shownText() {
+        std::string text;
+        windowFrame([&] {
+            ImGui::LogToBuffer();
+            window.drawTexturesTab(packs, dumpPath);
+            text = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+        });
+        return text;
     }
 
     RecordingPacks packs;
@@ -531,15 +547,44 @@ TEST_F(TexturesTabTest, TheRefusalsOfTheLastLoadAreShown) {
     packs.paths = {"/a.ovz"};
     packs.refused = {"The database of the pack /b has 40000000 bytes, more than 33554432: the pack replaces nothing.",
                      "JSON parsing error: at the end"};
-    std::string shown;
-    windowFrame([&] {
-        ImGui::LogToBuffer();
-        window.drawTexturesTab(packs, dumpPath);
-        shown = GImGui->LogBuffer.c_str();
-        ImGui::LogFinish();
-    });
+    const std::string shown = shownText();
     for (const std::string& line : packs.refused) EXPECT_NE(shown.find(line), std::string::npos) << shown;
     EXPECT_NE(shown.find("Texture replacement path: /a.ovz"), std::string::npos) << shown;
+}
+
+// A folder whose database could not be read says so where its properties
+// would be edited, instead of the line about several packs.
+TEST_F(TexturesTabTest, AFolderThatCannotBeEditedSaysWhy) {
+    packs.paths = {"/folder"};
+    packs.readOnly =
+        "The database of this pack could not be read: it is not edited, and saving leaves its file "
+        "as it is.";
+    const std::string several = "Properties can only be edited when loading a texture pack as a single directory.";
+    std::string text = shownText();
+    EXPECT_NE(text.find(packs.readOnly), std::string::npos) << text;
+    EXPECT_EQ(text.find(several), std::string::npos) << text;
+    packs.readOnly.clear();
+    text = shownText();
+    EXPECT_NE(text.find(several), std::string::npos) << text;
+}
+
+// While packs load on their own thread the tab shows how far, and offers
+// nothing that would ask the cache; the buttons come back with the packs.
+TEST_F(TexturesTabTest, WhilePacksLoadTheTabShowsHowFarAndNothingElse) {
+    packs.paths = {"/loaded"};
+    packs.progress = Orva::PackLoadProgress{1, 2};
+    const std::string text = shownText();
+    EXPECT_NE(text.find("Loading texture packs: 1 of 2 read..."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Texture replacement path"), std::string::npos) << text;
+    fileAnswers = {"/packs/a.ovz"};
+    click("Load pack");
+    click("Unload textures");
+    EXPECT_TRUE(packs.calls.empty());
+
+    packs.progress.reset();
+    texturesFrame();
+    click("Load pack");
+    EXPECT_EQ(packs.calls, std::vector<std::string>{"load /packs/a.ovz"});
 }
 
 TEST_F(TexturesTabTest, AThrowingPackLeavesTheFrameWhole) {

@@ -4,14 +4,15 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 
 namespace Orva {
@@ -100,11 +101,15 @@ void readBool(const json& j, std::string_view key, bool& field) {
     field = it->get<bool>();
 }
 
+// Largest configuration file read: it holds a few hundred bytes.
+constexpr uint64_t ConfigurationFileMaximumBytes = 1ull << 20;
+
 // Parses a whole file's text; on any error `error` tells why and `config`
 // is left alone.
-bool parse(std::istream& stream, UserConfiguration& config, std::string& error) {
+template <typename Input>
+bool parse(Input&& input, UserConfiguration& config, std::string& error) {
     try {
-        const json document = json::parse(stream);
+        const json document = json::parse(std::forward<Input>(input));
         if (!document.is_object()) throw json::type_error::create(302, "the file is not a JSON object", &document);
         config = document.at("configuration").get<UserConfiguration>();
         return true;
@@ -116,11 +121,22 @@ bool parse(std::istream& stream, UserConfiguration& config, std::string& error) 
     }
 }
 
+// The file's text through the user's-file opener: nothing else under the
+// name is read, nor waited for. False with `error` saying why.
+bool readText(const std::filesystem::path& path, std::string& text, std::string& error) {
+    safe_file::ReadResult file = safe_file::read_file(path, ConfigurationFileMaximumBytes);
+    if (!file) {
+        error = file.reason();
+        return false;
+    }
+    text = std::move(file.bytes);
+    return true;
+}
+
 bool isReadable(const std::filesystem::path& path) {
-    std::ifstream stream(path);
+    std::string text, error;
     UserConfiguration config;
-    std::string error;
-    return stream.is_open() && parse(stream, config, error);
+    return readText(path, text, error) && parse(text, config, error);
 }
 
 }  // namespace
@@ -245,9 +261,8 @@ ConfigurationJSON::LoadResult ConfigurationJSON::load(const std::filesystem::pat
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return LoadResult::Missing;
 
-    std::ifstream stream(path);
-    std::string error = "it cannot be opened";
-    const bool ok = stream.is_open() && parse(stream, config, error) && !stream.bad();
+    std::string text, error;
+    const bool ok = readText(path, text, error) && parse(text, config, error);
     if (!ok) config = UserConfiguration();
     config.validate();
     if (ok) return LoadResult::Loaded;

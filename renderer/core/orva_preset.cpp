@@ -1,7 +1,9 @@
 #include "orva_preset.h"
 
+#include <safe_file/read_file.h>
 #include <safe_file/safe_file.h>
 
+#include <sstream>
 #include <system_error>
 
 namespace Orva {
@@ -32,13 +34,14 @@ bool writePresetLibraryFile(const std::filesystem::path& path, const std::string
 }
 
 bool readPresetLibraryFile(const std::filesystem::path& path, nlohmann::json& jroot) {
-    std::ifstream file(path);
-    if (!file.is_open()) {
-        std::fprintf(stderr, "Unable to open file at %s.\n", path.string().c_str());
+    safe_file::ReadResult file = safe_file::read_file(path, PresetLibraryMaximumBytes);
+    if (!file) {
+        std::fprintf(stderr, "Unable to open file at %s: %s.\n", path.string().c_str(), file.reason().c_str());
         return false;
     }
     // Not the strict parse: text after the library object is left alone.
-    file >> jroot;
+    std::istringstream text(std::move(file.bytes));
+    text >> jroot;
     return true;
 }
 

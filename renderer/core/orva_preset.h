@@ -32,9 +32,13 @@ std::string presetLibraryText(const nlohmann::json& jroot);
 // ".bak"); false when it could not be written. Says why on standard error.
 bool writePresetLibraryFile(const std::filesystem::path& path, const std::string& text);
 
+// Largest library file read: far more presets than anyone makes by hand.
+inline constexpr uint64_t PresetLibraryMaximumBytes = 16ull << 20;
+
 // Reads the one JSON value at the start of a library file (what follows it
 // is not looked at). Throws the JSON library's parse error; false, with the
-// message on standard error, when the file cannot be opened.
+// message on standard error, when the file cannot be opened: missing, no
+// file (a FIFO, a folder, a device), or larger than the limit.
 bool readPresetLibraryFile(const std::filesystem::path& path, nlohmann::json& jroot);
 
 // One line on standard error for a library file that could not be read or

@@ -1,0 +1,162 @@
+// The renderer's own files (its user configuration, a preset library, a
+// folder pack's database) with something else than a file under the name:
+// each reader refuses it at once with a message naming the file and why,
+// takes its defaults, and neither waits on a FIFO nor reads a device dry.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "orva_configuration.h"
+#include "orva_file_system.h"
+#include "orva_preset.h"
+#include "orva_replacement_database.h"
+#include "zadove_test/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zadove::test::TempDir;
+
+struct Outcome {
+    // The child's exit code, or minus the signal that ended it.
+    int code = 0;
+    std::string printed;
+};
+
+// Runs `read` in a child that a reader waiting on a FIFO, or reading a
+// device without end, cannot take the test run or the machine with: an
+// alarm and a cap on its memory end it. Its standard error comes back.
+Outcome inGuardedChild(const std::function<bool()>& read) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {-1, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::alarm(60);
+        // A gigabyte more than the test holds.
+        std::FILE* status = std::fopen("/proc/self/status", "r");
+        unsigned long long kilobytes = 0;
+        for (char line[256]; status != nullptr && std::fgets(line, sizeof(line), status) != nullptr;) {
+            if (std::sscanf(line, "VmSize: %llu", &kilobytes) == 1) break;
+        }
+        if (status != nullptr) std::fclose(status);
+        const rlimit cap{(kilobytes << 10) + (1ull << 30), RLIM_INFINITY};
+        if (kilobytes == 0 || ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
+        const bool good = read();
+        std::fflush(stderr);
+        ::_exit(good ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    Outcome outcome;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0;) outcome.printed.append(buffer, size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return outcome;
+}
+
+// What stands under a name, to tell that it was left (or moved) whole.
+std::string fingerprint(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    std::string print = std::to_string(int(status.type())) + ":";
+    if (fs::is_symlink(status)) print += fs::read_symlink(path, ec).string();
+    return print;
+}
+
+struct Kind {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string reason;
+};
+
+const Kind kinds[] = {
+    {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is not a file"},
+    {"a folder", [](const fs::path& path) { fs::create_directories(path / "inside"); }, "is not a file"},
+    {"a link to a device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, "is not a file"},
+    {"a link loop", [](const fs::path& path) { fs::create_symlink(path.filename(), path); },
+     "Too many levels of symbolic links"},
+};
+
+// One reader of the renderer's: the file it reads in a fresh folder, the
+// read (true when it refused as it should), the one line it prints, and
+// where what stood under the name is afterwards.
+struct Reader {
+    const char* name;
+    const char* file;
+    std::function<bool(const fs::path&)> read;
+    std::function<std::string(const fs::path&, const std::string& reason)> message;
+    std::function<fs::path(const fs::path&)> keptAt;
+};
+
+TEST(UserFileKinds, EachReaderRefusesWhatIsNoFileAndTakesItsDefaults) {
+    const auto same = [](const fs::path& file) { return file; };
+    const Reader readers[] = {
+        {"the configuration", "orva.json",
+         [](const fs::path& file) {
+             Orva::UserConfiguration config;
+             config.refreshRateTarget = 500;
+             return Orva::ConfigurationJSON::load(file, config) == Orva::ConfigurationJSON::LoadResult::Unreadable &&
+                    config == Orva::UserConfiguration();
+         },
+         [](const fs::path& file, const std::string& reason) {
+             return "Unreadable configuration file " + file.string() + " (" + reason + ") moved to " +
+                    Orva::ConfigurationJSON::asidePath(file).string() + "; using the defaults.\n";
+         },
+         // Kept under another name; the defaults are written in its place.
+         [](const fs::path& file) { return Orva::ConfigurationJSON::asidePath(file); }},
+        {"a preset library", "presets.json",
+         [](const fs::path& file) {
+             nlohmann::json library;
+             return !Orva::readPresetLibraryFile(file, library) && library.is_null();
+         },
+         [](const fs::path& file, const std::string& reason) {
+             return "Unable to open file at " + file.string() + ": " + reason + ".\n";
+         },
+         same},
+        {"a folder pack's database", "pack/orva.json",
+         [](const fs::path& file) {
+             const Orva::FileSystemDirectory fileSystem(file.parent_path());
+             const Orva::PackDatabase read = Orva::readPackDatabase(fileSystem, file.parent_path().string());
+             std::fprintf(stderr, "%s\n", read.refusal.c_str());
+             return read.status == Orva::PackDatabase::Status::Refused;
+         },
+         [](const fs::path& file, const std::string& reason) {
+             return "The database of the pack " + file.parent_path().string() + " " +
+                    (reason == "is not a file" ? reason : "could not be read (" + reason + ")") +
+                    ": the pack replaces nothing.\n";
+         },
+         same},
+    };
+    for (const Reader& reader : readers) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(reader.name) + ", " + kind.name);
+            TempDir dir;
+            const fs::path file = dir / reader.file;
+            fs::create_directories(file.parent_path());
+            kind.make(file);
+            const std::string before = fingerprint(file);
+            const Outcome outcome = inGuardedChild([&] { return reader.read(file); });
+            EXPECT_EQ(outcome.code, 0) << outcome.printed;
+            EXPECT_EQ(outcome.printed, reader.message(file, kind.reason));
+            const fs::path kept = reader.keptAt(file);
+            EXPECT_EQ(fingerprint(kept), before);
+            if (kept != file) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,24 +1,22 @@
-#include "safe_file/safe_file.h"
 #include "launcher.h"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <tuple>
+
+#include "safe_file/read_file.h"
+#include "safe_file/safe_file.h"
 
 namespace {
 
@@ -180,6 +178,12 @@ constexpr std::array<uint8_t, 64 * 64 * 4> make_icon() {
     return px;
 }
 
+// The fields a TAVIK_* variable sets for one run.
+constexpr auto kRunFields =
+    std::make_tuple(&TavikSettings::resolution, &TavikSettings::multiplier, &TavikSettings::ssaa, &TavikSettings::msaa,
+                    &TavikSettings::upscale2d, &TavikSettings::filter, &TavikSettings::crt, &TavikSettings::crop,
+                    &TavikSettings::fullscreen);
+
 }  // namespace
 
 const std::array<uint8_t, 64 * 64 * 4> kIconRGBA = make_icon();
@@ -204,50 +208,66 @@ void settings_read(std::istream& in, TavikSettings& s) {
 }
 
 void settings_load(const std::filesystem::path& path, TavikSettings& s) {
-    std::istringstream text;
-    // Opened without waiting, and looked at before it is read: a FIFO in its
-    // place would hold the start-up forever, and a gigabyte-long file is not
-    // a settings file anyone wrote.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0) {
-        // Missing or unreadable: the defaults, without a word.
-    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "[settings] %s is not a file; the defaults are used\n", path.c_str());
-    } else if (static_cast<uint64_t>(st.st_size) > kMaxSettingsFileSize) {
+    // A FIFO in its place would hold the start-up forever, and a
+    // gigabyte-long file is not a settings file anyone wrote.
+    safe_file::ReadResult file = safe_file::read_file(path, kMaxSettingsFileSize);
+    if (file.status == safe_file::ReadStatus::TooLarge) {
         // Kept aside, not backed up over and over at each save.
         std::error_code ec;
         const std::filesystem::path aside = safe_file::set_aside(path, ec);
         std::fprintf(stderr, "[settings] %s is larger than %llu KiB; %s%s; the defaults are used\n", path.c_str(),
                      static_cast<unsigned long long>(kMaxSettingsFileSize >> 10),
                      ec ? "it could not be moved aside: " : "moved to ", ec ? ec.message().c_str() : aside.c_str());
-    } else {
-        std::string bytes(static_cast<size_t>(st.st_size), '\0');
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        bytes.resize(done);
-        text.str(std::move(bytes));
+    } else if (file.status == safe_file::ReadStatus::NotAFile) {
+        std::fprintf(stderr, "[settings] %s %s; the defaults are used\n", path.c_str(), file.reason().c_str());
+    } else if (file.status == safe_file::ReadStatus::Failed) {
+        std::fprintf(stderr, "[settings] %s could not be read: %s; the defaults are used\n", path.c_str(),
+                     file.reason().c_str());
     }
-    if (fd >= 0) ::close(fd);
+    std::istringstream text(std::move(file.bytes));
     settings_read(text, s);
 }
 
 bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {
-    if (!safe_file::write(path, settings_text(*settings))) {
+    const std::string text = settings_text(*settings);
+    // What the next start would set aside is not written: the file on disk
+    // stays what it was.
+    if (text.size() > kMaxSettingsFileSize) {
+        std::fprintf(stderr, "[settings] %s is not written: its text would be larger than %llu KiB; the file is kept\n",
+                     path.c_str(), static_cast<unsigned long long>(kMaxSettingsFileSize >> 10));
+        return false;
+    }
+    if (!safe_file::write(path, text)) {
         std::fprintf(stderr, "[settings] could not write %s\n", path.c_str());
         return false;
     }
     return true;
 }
 
-bool Settings::save() const {
+void Settings::load() {
+    settings_load(path, record);
+    read_ = record;
+    start_ = record;
+}
+
+void Settings::apply_overrides() {
+    settings_apply_env(record);
+    start_ = record;
+}
+
+bool Settings::save() {
     std::lock_guard<std::mutex> lock(write_mutex);
-    return settings_save(path, &record);
+    // A field the user has changed in this run is theirs from then on, also
+    // when changed back; any other keeps what the file held.
+    TavikSettings kept = record;
+    uint32_t bit = 1;
+    const auto keep = [&](auto field) {
+        if (record.*field != start_.*field) user_changed_ |= bit;
+        if ((user_changed_ & bit) == 0) kept.*field = read_.*field;
+        bit <<= 1;
+    };
+    std::apply([&](auto... field) { (keep(field), ...); }, kRunFields);
+    return settings_save(path, &kept);
 }
 
 void settings_apply_env(TavikSettings& s) {

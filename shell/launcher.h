@@ -36,7 +36,8 @@ struct TavikSettings {
 // Reads "settings.ini" text into `s`: the bindings and reversed-button list
 // start from their defaults, unknown keys and malformed lines are skipped.
 void settings_read(std::istream& in, TavikSettings& s);
-// A settings file larger than this is not read (it holds a few KB).
+// A settings file larger than this is not read, and no text larger than
+// this is written (the file holds a few KB).
 inline constexpr uint64_t kMaxSettingsFileSize = 1u << 20;
 // settings_read of the file; a missing file gives the defaults. Something
 // other than a file under the name, or a file over kMaxSettingsFileSize
@@ -45,7 +46,8 @@ inline constexpr uint64_t kMaxSettingsFileSize = 1u << 20;
 void settings_load(const std::filesystem::path& path, TavikSettings& s);
 // Writes `*settings` crash-safely: the new text goes to "<path>.temp", the
 // previous file stays as "<path>.bak", then the temporary file replaces the
-// file. True when everything was written.
+// file. True when everything was written; text over kMaxSettingsFileSize,
+// which the next start would refuse, is not written and the file is kept.
 bool settings_save(const std::filesystem::path& path, const TavikSettings* settings);
 // The TAVIK_* environment variables over the values read.
 void settings_apply_env(TavikSettings& s);
@@ -54,16 +56,24 @@ void settings_apply_env(TavikSettings& s);
 // The main thread and the Gfx Thread (the overlay) both change and save it.
 class Settings {
 public:
+    // The run's values: the file's, the run's overrides, the user's changes.
     TavikSettings record;
     std::filesystem::path path;
 
-    void load() { settings_load(path, record); }
-    // settings_save of the record; the record is read under the same lock
-    // as the write, so the save that writes last holds the latest values.
-    bool save() const;
+    void load();
+    // settings_apply_env on the record, for this run only: until the user
+    // changes a field an override set, a save writes the file's value of it.
+    void apply_overrides();
+    // settings_save of the record as the user keeps it; the record is read
+    // under the same lock as the write, so the save that writes last holds
+    // the latest values.
+    bool save();
 
 private:
-    mutable std::mutex write_mutex;
+    TavikSettings read_;         // as the file held it
+    TavikSettings start_;        // the record as the run began, overrides included
+    uint32_t user_changed_ = 0;  // one bit per field an override can set
+    std::mutex write_mutex;
 };
 
 extern const std::array<uint8_t, 64 * 64 * 4> kIconRGBA;

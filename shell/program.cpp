@@ -86,7 +86,7 @@ void run_game(GameRun run) {
     shell.settings.load();
     shell.audio.set_volume(shell.settings.record.volume);
     shell.audio.set_muted(shell.settings.record.muted);
-    settings_apply_env(shell.settings.record);
+    shell.settings.apply_overrides();
     shell.input.open_controller();
 
     zadove::Configuration config;

@@ -245,6 +245,10 @@ TEST_F(SettingsTest, WhatIsNotASettingsFileGivesTheDefaultsAndIsNamed) {
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, " is not a file; the defaults are used\n",
          false, false},
         {"a folder", [&] { fs::create_directory(file); }, " is not a file; the defaults are used\n", false, false},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+         " is not a file; the defaults are used\n", false, false},
+        {"a link loop", [&] { fs::create_symlink(file.filename(), file); },
+         " could not be read: Too many levels of symbolic links; the defaults are used\n", false, false},
         {"over 1 MiB",
          [&] {
              std::ofstream out(file, std::ios::binary);
@@ -292,6 +296,144 @@ TEST_F(SettingsTest, WhatIsNotASettingsFileGivesTheDefaultsAndIsNamed) {
         EXPECT_EQ(WEXITSTATUS(status), c.read ? 3 : 5) << c.name;
         EXPECT_EQ(fs::exists(dir / "settings.ini.unreadable"), c.set_aside) << c.name;
         EXPECT_EQ(fs::exists(fs::symlink_status(file)), !c.set_aside) << c.name;
+    }
+}
+
+// The limit holds both ways: a file the reader takes is never saved back as
+// text the next start would set aside. 55,000 reversed controllers fit in
+// 1 MiB as "reverse_ab.NNNNN=1" lines but not as the writer's
+// "reverse_ab.NNNNN = 1": that save is refused, saying so, and the file
+// stays as it was, to be read again. Text of exactly the limit is written.
+TEST_F(SettingsTest, ASaveNeverWritesWhatTheNextStartWouldRefuse) {
+    const fs::path file = dir / "settings.ini";
+    std::string text;
+    for (int i = 0; i < 55000; i++) text += "reverse_ab." + std::to_string(100000 + i).substr(1) + "=1\n";
+    ASSERT_LE(text.size(), kMaxSettingsFileSize);
+    std::ofstream(file, std::ios::binary) << text;
+    Settings run;
+    run.path = file;
+    run.load();
+    ASSERT_EQ(run.record.reverse_ab.size(), 55000u);
+    run.record.muted = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(run.save());
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "[settings] " + file.string() + " is not written: its text would be larger than 1024 KiB; the file is kept\n");
+    EXPECT_TRUE(file_text(file) == text) << "the file is not as it was";
+    ::testing::internal::CaptureStderr();
+    Settings next;
+    next.path = file;
+    next.load();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(next.record.reverse_ab.size(), 55000u);
+    EXPECT_FALSE(fs::exists(dir / "settings.ini.unreadable"));
+
+    // At the limit and one byte past it, by the controller's length.
+    TavikSettings s;
+    ASSERT_TRUE(settings_save(file, &s));
+    const size_t rest = kMaxSettingsFileSize - file_text(file).size();
+    for (const size_t extra : {size_t{0}, size_t{1}}) {
+        fs::remove(file);
+        ASSERT_TRUE(settings_save(file, &s));
+        const std::string before = file_text(file);
+        TavikSettings big;
+        big.controller = std::string(rest + extra, 'c');
+        ::testing::internal::CaptureStderr();
+        const bool saved = settings_save(file, &big);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(saved, extra == 0) << extra;
+        if (saved) {
+            EXPECT_EQ(fs::file_size(file), kMaxSettingsFileSize);
+            TavikSettings again;
+            settings_load(file, again);
+            EXPECT_TRUE(again.controller == big.controller);
+            EXPECT_FALSE(fs::exists(dir / "settings.ini.unreadable"));
+        } else {
+            EXPECT_TRUE(file_text(file) == before) << "the file is not as it was";
+        }
+    }
+}
+
+// The TAVIK_* overrides hold for the run only: a save writes the file's own
+// values and what the user changed in the run; a field the user changed
+// after an override set it is saved as the user left it, even when changed
+// back to the override's value. The file and each expected file are written
+// by the real writer, read by the real reader.
+TEST_F(SettingsTest, OverridesStayInTheRun) {
+    TavikSettings in_file;
+    input_bindings_reset_defaults(in_file.bindings);
+    in_file.resolution = 0;
+    in_file.multiplier = 3.0;
+    in_file.ssaa = 2;
+    in_file.msaa = 4;
+    in_file.upscale2d = 0;
+    in_file.filter = 1;
+    in_file.crt = 0.5f;
+    in_file.crop = 4;
+    in_file.fullscreen = true;
+    in_file.controller = "pad-1";
+    const std::vector<std::pair<const char*, const char*>> all = {
+        {"TAVIK_RES", "40"},         {"TAVIK_SSAA", "5"}, {"TAVIK_MSAA", "8"}, {"TAVIK_UPSCALE2D", "all"},
+        {"TAVIK_FILTER", "nearest"}, {"TAVIK_CRT", "1"},  {"TAVIK_CROP", "0"}, {"TAVIK_FULLSCREEN", "0"}};
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> env;
+        // The user's changes, each followed by a save.
+        std::vector<std::function<void(TavikSettings&)>> changes;
+        std::function<void(TavikSettings&)> expected;  // over in_file
+    } cases[] = {
+        {"every override, nothing changed", all, {[](TavikSettings&) {}}, [](TavikSettings&) {}},
+        {"every override, the volume changed",
+         all,
+         {[](TavikSettings& s) { s.volume = 0.25f; }},
+         [](TavikSettings& s) { s.volume = 0.25f; }},
+        {"an overridden field changed",
+         all,
+         {[](TavikSettings& s) { s.filter = 2; }},
+         [](TavikSettings& s) { s.filter = 2; }},
+        {"changed, then back to the override's value",
+         {{"TAVIK_FILTER", "nearest"}},
+         {[](TavikSettings& s) { s.filter = 2; }, [](TavikSettings& s) { s.filter = 0; }},
+         [](TavikSettings& s) { s.filter = 0; }},
+        {"one of two fields an override set changed",
+         {{"TAVIK_RES", "40"}},
+         {[](TavikSettings& s) { s.multiplier = 5.0; }},
+         [](TavikSettings& s) { s.multiplier = 5.0; }},
+        {"fullscreen left by the user",
+         {{"TAVIK_FULLSCREEN", "1"}},
+         {[](TavikSettings& s) { s.fullscreen = false; }},
+         [](TavikSettings& s) { s.fullscreen = false; }},
+    };
+    const fs::path file = dir / "settings.ini";
+    for (const auto& c : cases) {
+        ASSERT_TRUE(settings_save(file, &in_file));
+        const std::string original = file_text(file);
+        Settings run;
+        run.path = file;
+        run.load();
+        for (const auto& [var, value] : c.env) setenv(var, value, 1);
+        run.apply_overrides();
+        for (const auto& [var, value] : c.env) unsetenv(var);
+        const TavikSettings overridden = run.record;
+        for (const auto& change : c.changes) {
+            change(run.record);
+            ASSERT_TRUE(run.save()) << c.name;
+        }
+        TavikSettings want = in_file;
+        c.expected(want);
+        ASSERT_TRUE(settings_save(dir / "expected.ini", &want));
+        EXPECT_EQ(file_text(file), file_text(dir / "expected.ini")) << c.name;
+        if (c.changes.size() == 1 && c.env.size() == all.size()) {
+            // The run itself keeps what the overrides set.
+            EXPECT_EQ(run.record.resolution, 2) << c.name;
+            EXPECT_EQ(run.record.multiplier, 40.0) << c.name;
+            EXPECT_EQ(run.record.ssaa, overridden.ssaa) << c.name;
+            EXPECT_EQ(run.record.fullscreen, false) << c.name;
+        }
+        if (std::string(c.name) == "every override, nothing changed") {
+            EXPECT_EQ(file_text(file), original) << "byte for byte what it was";
+        }
     }
 }
 

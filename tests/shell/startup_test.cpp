@@ -103,6 +103,21 @@ TEST_F(HotkeyTest, CtrlMTogglesMuteAndSaves) {
     EXPECT_FALSE(shell.audio.muted());
 }
 
+// A run's override stays in the run: the hotkey's save writes the file's
+// own filter beside the new mute flag, while the run goes on with the
+// override's.
+TEST_F(HotkeyTest, ASaveKeepsTheFilesValueOfAnOverriddenSetting) {
+    std::ofstream(shell.settings.path) << "filter = 1\n";
+    shell.settings.load();
+    setenv("TAVIK_FILTER", "nearest", 1);
+    shell.settings.apply_overrides();
+    unsetenv("TAVIK_FILTER");
+    handle_hotkey(key(SDL_SCANCODE_M, KMOD_LCTRL));
+    EXPECT_NE(saved().find("\nfilter = 1\n"), std::string::npos) << saved();
+    EXPECT_NE(saved().find("\nmuted = 1\n"), std::string::npos) << saved();
+    EXPECT_EQ(settings.filter, 0);
+}
+
 TEST_F(HotkeyTest, F9AsksTheRendererForOneDump) {
     ::testing::internal::CaptureStderr();
     handle_hotkey(key(SDL_SCANCODE_F9));

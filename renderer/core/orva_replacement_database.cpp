@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "orva_file_system.h"
+#include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 
 namespace Orva {
@@ -465,6 +467,18 @@ bool saveReplacementDatabaseFile(const ReplacementDatabase& database, const std:
     safe_file::Options options;
     options.temp_suffix = ".new";
     options.backup_suffix = ".old";
+    // Only a file that reads as a database is worth keeping as the old one:
+    // one changed on disk since into something else would take its place.
+    options.is_sound = [](const std::filesystem::path& current) {
+        const safe_file::ReadResult file = safe_file::read_file(current, ReplacementDatabaseMaximumBytes);
+        ReplacementDatabase database;
+        std::string error;
+        try {
+            return file && readReplacementDatabase(file.bytes, database, error) == ReplacementDatabaseReading::Read;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    };
     const std::filesystem::path path = packDirectory / ReplacementDatabaseFilename;
     if (!safe_file::write(path, text, options)) {
         std::fprintf(stderr, "%s\n", std::strerror(errno != 0 ? errno : EIO));

@@ -586,6 +586,27 @@ TEST(ReplacementDatabaseSave, KeepsThePreviousFileAsTheOldOne) {
     EXPECT_FALSE(std::filesystem::exists(temp / "orva.json.new"));
 }
 
+// The file under the name is kept as the old one only while it reads as a
+// database: one changed on disk into something else is written over, and
+// the last sound one stays the old file.
+TEST(ReplacementDatabaseSave, OnlyADatabaseThatReadsBecomesTheOldOne) {
+    zadove::test::TempDir temp;
+    const auto file = temp / "orva.json";
+    ReplacementDatabase database;
+    database.addReplacement(entry("first", "1"));
+    ASSERT_TRUE(Orva::saveReplacementDatabaseFile(database, temp.path()));
+    ASSERT_TRUE(Orva::saveReplacementDatabaseFile(database, temp.path()));
+    const std::string sound = zadove::test::read_text_file(temp / "orva.json.old");
+    EXPECT_EQ(read(sound).textures.size(), 1u);
+    for (const char* broken : {"{\"textures\": [{},]}", "", "[]"}) {
+        SCOPED_TRACE(broken);
+        zadove::test::write_text_file(file, broken);
+        ASSERT_TRUE(Orva::saveReplacementDatabaseFile(database, temp.path()));
+        EXPECT_EQ(zadove::test::read_text_file(temp / "orva.json.old"), sound);
+        EXPECT_EQ(zadove::test::read_text_file(file), sound);
+    }
+}
+
 // A hostile folder pack with links under the names the save uses, to files
 // outside it: the save writes none of them, and leaves orva.json the pack's
 // own file, not a link.

@@ -1,9 +1,6 @@
-#include "safe_file/safe_file.h"
 #include "rom_file.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "safe_file/read_file.h"
+#include "safe_file/safe_file.h"
 
 namespace rom_file {
 
@@ -98,25 +98,19 @@ bool to_big_endian(std::vector<uint8_t>& image, bool* converted) {
 
 RomReadResult read(const std::filesystem::path& path, std::vector<uint8_t>& out, bool* converted) {
     out.clear();
-    // Opened without waiting: a FIFO in the file's place would hold a
-    // blocking open until something writes to it. Only a regular file is
-    // read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return RomReadResult::ReadFailed;
-    }
-    struct stat st {};
+    // Only a regular file of at most 16 MiB is opened, without waiting on
+    // what stands under the name.
+    const safe_file::OpenFile file = safe_file::open_file(path, kRomSize);
     RomReadResult result = RomReadResult::Ok;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = RomReadResult::ReadFailed;
-    } else if (st.st_size != static_cast<off_t>(kRomSize)) {
+    if (file.status == safe_file::ReadStatus::TooLarge || (file && file.size != kRomSize)) {
         result = RomReadResult::WrongSize;
+    } else if (!file) {
+        result = RomReadResult::ReadFailed;
     } else {
         out.reserve(kRomSize);
         prefer_huge_pages(out.data(), kRomSize);
-        if (!read_whole(fd, kRomSize, out)) result = RomReadResult::ReadFailed;
+        if (!read_whole(file.fd(), kRomSize, out)) result = RomReadResult::ReadFailed;
     }
-    ::close(fd);
     if (result == RomReadResult::Ok && !to_big_endian(out, converted)) {
         result = RomReadResult::UnknownFormat;
     }

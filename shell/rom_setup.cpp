@@ -9,6 +9,7 @@
 #include "file_dialog.h"
 #include "message_box.h"
 #include "rom_file.h"
+#include "safe_file/read_file.h"
 
 #ifndef TAVIK_ROM_XXH3
 #define TAVIK_ROM_XXH3 ""
@@ -137,10 +138,9 @@ bool image_is_supported(const std::vector<uint8_t>& image) {
 }
 
 std::string refusal_reason(const std::filesystem::path& stored) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(stored, ec);
-    if (!std::filesystem::exists(status)) return {};
-    if (!std::filesystem::is_regular_file(status)) return "the stored ROM is not a file";
+    const safe_file::ReadStatus status = safe_file::open_file(stored, rom_file::kRomSize).status;
+    if (status == safe_file::ReadStatus::Missing) return {};
+    if (status == safe_file::ReadStatus::NotAFile) return "the stored ROM is not a file";
     std::vector<uint8_t> image;
     const rom_file::RomReadResult result = rom_file::read(stored, image);
     return refusal_reason("the stored ROM", stored, result, image);

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,3 +66,52 @@ TEST(RomFileTest, AFifoInTheStoredCopysPlaceIsRefusedAsNotAFile) {
 }
 
 }  // namespace
+
+// The stored copy's reader on what may stand under its name: the result of
+// the read, and why the start-up says the copy is not used (empty: nothing
+// is said, as for no copy at all). Nothing is waited on: an alarm ends a
+// read that would wait.
+TEST(RomFileTest, WhatStandsInTheStoredCopysPlaceIsNamed) {
+    zadove::test::TempDir temp;
+    const fs::path stored = temp.path() / rom_setup::kStoredName;
+    std::vector<uint8_t> rom(rom_file::kRomSize, 0);
+    const uint8_t header[4] = {0x80, 0x37, 0x12, 0x40};
+    std::copy(std::begin(header), std::end(header), rom.begin());
+    std::copy(rom_setup::kInternalName, rom_setup::kInternalName + std::strlen(rom_setup::kInternalName),
+              rom.begin() + 0x20);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        rom_file::RomReadResult result;
+        const char* reason;  // null: not looked at
+    } cases[] = {
+        {"nothing", [] {}, rom_file::RomReadResult::ReadFailed, ""},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(stored.c_str(), 0600), 0); }, rom_file::RomReadResult::ReadFailed,
+         "the stored ROM is not a file"},
+        {"a folder", [&] { fs::create_directory(stored); }, rom_file::RomReadResult::ReadFailed,
+         "the stored ROM is not a file"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", stored); }, rom_file::RomReadResult::ReadFailed,
+         "the stored ROM is not a file"},
+        {"a link loop", [&] { fs::create_symlink(stored.filename(), stored); }, rom_file::RomReadResult::ReadFailed,
+         "the stored ROM could not be read"},
+        {"one byte past 16 MiB", [&] { zadove::test::write_bytes_file(stored, std::vector<uint8_t>(rom.size() + 1)); },
+         rom_file::RomReadResult::WrongSize, "the stored ROM has 16777217 bytes, not 16 MiB"},
+        {"one byte short of 16 MiB",
+         [&] { zadove::test::write_bytes_file(stored, std::vector<uint8_t>(rom.size() - 1)); },
+         rom_file::RomReadResult::WrongSize, "the stored ROM has 16777215 bytes, not 16 MiB"},
+        {"a dump in big-endian order", [&] { zadove::test::write_bytes_file(stored, rom); },
+         rom_file::RomReadResult::Ok, nullptr},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(stored);
+        c.make();
+        alarm(10);
+        std::vector<uint8_t> out{1};
+        EXPECT_EQ(rom_file::read(stored, out), c.result) << c.name;
+        EXPECT_EQ(out.size(), c.result == rom_file::RomReadResult::Ok ? rom.size() : 0u) << c.name;
+        if (c.reason != nullptr) {
+            EXPECT_EQ(rom_setup::refusal_reason(stored), c.reason) << c.name;
+        }
+        alarm(0);
+    }
+}

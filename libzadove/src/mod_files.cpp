@@ -100,7 +100,8 @@ ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char
                                    std::string* why) const {
     out.clear();
     if (!archive) return ModFileRead::Missing;
-    switch (archive->read(filename, out, std::min(max_size, kMaxModFileSize))) {
+    std::string detail;
+    switch (archive->read(filename, out, std::min(max_size, kMaxModFileSize), &detail)) {
         case support_zip::ReadResult::Ok:
             return ModFileRead::Ok;
         case support_zip::ReadResult::Missing:
@@ -116,7 +117,7 @@ ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char
             return ModFileRead::OutOfMemory;
         case support_zip::ReadResult::Unreadable:
             out.clear();
-            if (why) *why = "the package could not be opened again";
+            if (why) *why = "the package could not be opened again: " + detail;
             return ModFileRead::Unreadable;
     }
     out.clear();

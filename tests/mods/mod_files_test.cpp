@@ -168,26 +168,31 @@ TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
     const struct {
         const char* name;
         std::function<void(const std::filesystem::path&)> replace;
+        const char* reason;
     } cases[] = {
         {"another archive",
          [](const std::filesystem::path& p) {
              mods_test::write_zip(p.string() + ".new", {{"x.txt", "new"}});
              std::filesystem::rename(p.string() + ".new", p);
-         }},
+         },
+         "it was changed since it was opened"},
         {"rewritten where it stands",
          [](const std::filesystem::path& p) {
              mods_test::write_file(p, std::string(std::filesystem::file_size(p) + 1, 'z'));
-         }},
+         },
+         "it was changed since it was opened"},
         {"a FIFO",
          [](const std::filesystem::path& p) {
              std::filesystem::remove(p);
              ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
-         }},
+         },
+         "is not a file"},
         {"a folder",
          [](const std::filesystem::path& p) {
              std::filesystem::remove(p);
              std::filesystem::create_directory(p);
-         }},
+         },
+         "is not a file"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -202,7 +207,7 @@ TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
         std::string why;
         EXPECT_EQ(handle.read("x.txt", out, kMaxModFileSize, &why), ModFileRead::Unreadable) << c.name;
         EXPECT_TRUE(out.empty()) << c.name;
-        EXPECT_FALSE(why.empty()) << c.name;
+        EXPECT_EQ(why, std::string("the package could not be opened again: ") + c.reason) << c.name;
     }
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo.qrm").c_str(), 0644), 0);

@@ -249,7 +249,7 @@ size_t Reader::entry_count() const {
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
-ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_t max_size) const {
+ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_t max_size, std::string* detail) const {
     out.clear();
     std::lock_guard guard(state_->lock);
     const FileUse use(*state_);
@@ -289,9 +289,13 @@ ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_
         return ReadResult::OutOfMemory;
     }
 
+    const auto unreadable = [&] {
+        if (detail) *detail = *use.open_failure();
+        return ReadResult::Unreadable;
+    };
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
-        return use.open_failure() ? ReadResult::Unreadable : ReadResult::Corrupt;
+        return use.open_failure() ? unreadable() : ReadResult::Corrupt;
     }
     uint64_t done = 0;
     bool good = true;
@@ -313,7 +317,7 @@ ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_
         good = false;
     }
     if (!good) {
-        return use.open_failure() ? ReadResult::Unreadable : ReadResult::Corrupt;
+        return use.open_failure() ? unreadable() : ReadResult::Corrupt;
     }
     out = std::move(data);
     return ReadResult::Ok;

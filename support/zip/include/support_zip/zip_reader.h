@@ -49,8 +49,10 @@ public:
 
     // Exact, case-sensitive match of the whole entry name ('/' separators).
     bool contains(const std::string& name) const;
-    // Reads a whole entry. On any result but Ok, `out` is left empty.
-    ReadResult read(const std::string& name, std::vector<char>& out, uint64_t max_size = kDefaultMaxEntrySize) const;
+    // Reads a whole entry. On any result but Ok, `out` is left empty; on
+    // Unreadable `detail` (when given) tells why.
+    ReadResult read(const std::string& name, std::vector<char>& out, uint64_t max_size = kDefaultMaxEntrySize,
+                    std::string* detail = nullptr) const;
 
     size_t entry_count() const;
 

@@ -53,7 +53,7 @@ GPUTextureCache::GPUTextureCache(RenderWorker* directWorker, RenderWorker* copyW
 GPUTextureCache::~GPUTextureCache() {
     // A pack still being read is given up at its next pack.
     packLoadCancelled = true;
-    if (packLoadThread.joinable()) packLoadThread.join();
+    waitForBackgroundPackLoad();
     waitForAllStreamThreads(true);
     streamThreads.clear();
     if (uploadThread.joinable()) {

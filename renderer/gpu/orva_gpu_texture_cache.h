@@ -165,6 +165,8 @@ public:
     bool loadReplacementDirectoriesInBackground(const std::vector<ReplacementDirectory>& directories);
     // Set while a background load runs; no lock is taken.
     std::optional<PackLoadProgress> packLoadProgress() const;
+    // Returns once no background load runs.
+    void waitForBackgroundPackLoad();
     void clearReplacementDirectories();
     // Queues every cached texture that has a replacement (only those whose
     // hash under some pack's version is `onlyHash`, when not 0) for the
@@ -249,6 +251,7 @@ public:
     // texture-map mutex.
     std::vector<std::string> packRefusals;
     // The background load of packs; joined before anything else goes.
+    std::mutex packLoadThreadMutex;
     std::thread packLoadThread;
     std::atomic<bool> packLoading{false};
     std::atomic<bool> packLoadCancelled{false};

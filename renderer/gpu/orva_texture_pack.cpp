@@ -58,6 +58,7 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
 
 bool GPUTextureCache::loadReplacementDirectoriesInBackground(const std::vector<ReplacementDirectory>& directories) {
     if (packLoading.exchange(true)) return false;
+    std::lock_guard threadLock(packLoadThreadMutex);
     // The one before has ended: it cleared the flag as its last step.
     if (packLoadThread.joinable()) packLoadThread.join();
     packsRead = 0;
@@ -72,6 +73,11 @@ bool GPUTextureCache::loadReplacementDirectoriesInBackground(const std::vector<R
         packLoading = false;
     });
     return true;
+}
+
+void GPUTextureCache::waitForBackgroundPackLoad() {
+    std::lock_guard threadLock(packLoadThreadMutex);
+    if (packLoadThread.joinable()) packLoadThread.join();
 }
 
 std::optional<PackLoadProgress> GPUTextureCache::packLoadProgress() const {

@@ -29,7 +29,6 @@
 #include "orva_tmem_hasher.h"
 #include "zip_builder.h"
 #include "zadove_test/fake_render_device.h"
-#include "zadove_test/files.h"
 #include "zadove_test/pack_files.h"
 #include "zadove_test/renderer_gpu_fixture.h"
 
@@ -986,7 +985,8 @@ TEST_F(TexturePackTest, APackLoadsInTheBackgroundAndIsInstalledUnderTheLock) {
         }
         EXPECT_TRUE(cache->textureMap.replacementMap.fileSystems.empty());
     }
-    ASSERT_TRUE(wait_until([&] { return !cache->packLoadProgress().has_value(); }));
+    cache->waitForBackgroundPackLoad();
+    EXPECT_FALSE(cache->packLoadProgress().has_value());
     EXPECT_TRUE(cache->hasReplacement(0x91));
     EXPECT_TRUE(cache->textureMap.replacementMap.editable);
     upload(0x91);

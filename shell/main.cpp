@@ -102,9 +102,10 @@ int main(int argc, char** argv) {
     // The image read and verified here is the one the runtime starts from:
     // the 16 MiB file is read once and hashed at most once.
     std::vector<uint8_t> image;
-    if (!ensure_rom(data, nullptr, false, &image)) {
+    if (const rom_setup::Outcome rom = ensure_rom(data, nullptr, false, &image); rom != rom_setup::Outcome::Ready) {
         SDL_Quit();
-        return 0;
+        // The user's cancel is an end as asked; a failure, told in its box, is not.
+        return rom == rom_setup::Outcome::Cancelled ? 0 : 1;
     }
     install_game_hooks();
     GameRun run;

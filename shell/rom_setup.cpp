@@ -181,13 +181,14 @@ void set_error_display(ShowErrorFn show) { show_error = show != nullptr ? show :
 
 }  // namespace rom_setup
 
-bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
-                std::vector<uint8_t>* verified_image) {
+rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
+                              std::vector<uint8_t>* verified_image) {
+    using rom_setup::Outcome;
     const std::filesystem::path stored = data_folder / rom_setup::kStoredName;
     std::vector<uint8_t> image;
     auto ready = [&] {
         if (verified_image != nullptr) *verified_image = std::move(image);
-        return true;
+        return Outcome::Ready;
     };
     // `refused_choice`: the user's file was refused, and may be chosen anew.
     auto fail = [&](std::string text, bool refused_choice) {
@@ -196,7 +197,7 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
             if (refused_choice) text += kChooseAgain;
         }
         show_error(window, text.c_str());
-        return false;
+        return Outcome::Failed;
     };
 
     if (!force_choice) {
@@ -220,7 +221,7 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
         case rom_setup::PickResult::Chosen:
             break;
         case rom_setup::PickResult::Cancelled:
-            return false;
+            return Outcome::Cancelled;
         case rom_setup::PickResult::Failed:
             return fail(error, false);
         case rom_setup::PickResult::Unavailable:

@@ -11,14 +11,19 @@
 
 struct SDL_Window;
 
-// True when a verified ROM is stored and ready; `force_choice` skips the
-// stored copy and asks the user for a new one. Without it (at start-up,
-// where a failure ends the program) every failure's box says the program
-// ends. `verified_image` (optional)
-// receives the big-endian image as stored, so that start-up need not read
-// it again.
-bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
-                std::vector<uint8_t>* verified_image = nullptr);
+namespace rom_setup {
+// Ready: a verified ROM is stored. Cancelled: the user closed the picker.
+// Failed: the user was told why there is none (a refused file, no picker, a
+// copy that could not be stored).
+enum class Outcome { Ready, Cancelled, Failed };
+}  // namespace rom_setup
+
+// `force_choice` skips the stored copy and asks the user for a new one.
+// Without it (at start-up, where a failure ends the program) every failure's
+// box says the program ends. `verified_image` (optional) receives the
+// big-endian image as stored, so that start-up need not read it again.
+rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
+                              std::vector<uint8_t>* verified_image = nullptr);
 
 namespace rom_setup {
 

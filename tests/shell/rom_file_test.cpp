@@ -59,8 +59,11 @@ TEST(RomFileTest, AFifoInTheStoredCopysPlaceIsRefusedAsNotAFile) {
         {
             alarm(10);
             rom_setup::set_picker(record_and_cancel);
-            const bool ok = ensure_rom(temp.path(), nullptr, false);
-            std::exit(!ok && picker_calls == 1 && picker_reason == "the stored ROM is not a file" ? 0 : 1);
+            const rom_setup::Outcome outcome = ensure_rom(temp.path(), nullptr, false);
+            std::exit(outcome == rom_setup::Outcome::Cancelled && picker_calls == 1 &&
+                              picker_reason == "the stored ROM is not a file"
+                          ? 0
+                          : 1);
         },
         ::testing::ExitedWithCode(0), "the stored ROM is not a file");
 }

@@ -39,6 +39,7 @@ std::vector<uint8_t> word_swapped(std::vector<uint8_t> img) {
     return img;
 }
 
+using rom_setup::Outcome;
 using zadove::test::read_bytes_file;
 using zadove::test::write_bytes_file;
 
@@ -125,7 +126,7 @@ TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
 TEST_F(RomSetupTest, StoredByteSwappedCopyIsRewrittenWithoutADialog) {
     const std::vector<uint8_t> image = make_image();
     write_bytes_file(stored(), byte_swapped(image));
-    EXPECT_TRUE(ensure_rom(dir, nullptr, false));
+    EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Ready);
     EXPECT_EQ(pick_calls, 0);
     EXPECT_TRUE(read_bytes_file(stored()) == image);
     EXPECT_TRUE(shown.empty());
@@ -133,7 +134,7 @@ TEST_F(RomSetupTest, StoredByteSwappedCopyIsRewrittenWithoutADialog) {
 
 TEST_F(RomSetupTest, OversizedStoredCopyOpensTheDialogAndCancelSaysNothing) {
     write_bytes_file(stored(), make_image("TAVIK'S REVAR", rom_file::kRomSize + 1));
-    EXPECT_FALSE(ensure_rom(dir, nullptr, false));
+    EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Cancelled);
     EXPECT_EQ(pick_calls, 1);
     EXPECT_TRUE(shown.empty());
 }
@@ -160,7 +161,7 @@ TEST_F(RomSetupTest, ARefusedStoredCopySaysWhy) {
         fs::remove_all(stored(), ec);
         c.place();
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(ensure_rom(dir, nullptr, false)) << c.name;
+        EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Cancelled) << c.name;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(pick_reason, c.reason) << c.name;
         if (*c.reason != '\0') {
@@ -219,7 +220,7 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
             next_pick = c.pick;
             picked_path = c.path;
             ::testing::internal::CaptureStderr();
-            EXPECT_FALSE(ensure_rom(dir, nullptr, !at_start)) << name;
+            EXPECT_EQ(ensure_rom(dir, nullptr, !at_start), Outcome::Failed) << name;
             ::testing::internal::GetCapturedStderr();
             const std::string expected =
                 !at_start ? c.message : c.message + kEnds + (c.refused_choice ? kChooseAgain : "");
@@ -232,7 +233,7 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     shown.clear();
     next_pick = rom_setup::PickResult::Chosen;
     picked_path = dir / "good.v64";
-    EXPECT_TRUE(ensure_rom(dir, nullptr, true));
+    EXPECT_EQ(ensure_rom(dir, nullptr, true), Outcome::Ready);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(read_bytes_file(stored()) == good);
     EXPECT_TRUE(read_bytes_file(dir / "good.v64") == byte_swapped(good)) << "the chosen file is never changed";
@@ -247,12 +248,12 @@ TEST_F(RomSetupTest, TheVerifiedImageIsHandedOutAsStored) {
         const char* name;
         std::vector<uint8_t> stored_bytes;
         bool force_choice;
-        bool ok;
+        Outcome outcome;
     } cases[] = {
-        {"stored big-endian copy", good, false, true},
-        {"stored byte-swapped copy", byte_swapped(good), false, true},
-        {"chosen word-swapped file", make_image("OLD COPY"), true, true},
-        {"cancelled choice", make_image("OTHER GAME"), false, false},
+        {"stored big-endian copy", good, false, Outcome::Ready},
+        {"stored byte-swapped copy", byte_swapped(good), false, Outcome::Ready},
+        {"chosen word-swapped file", make_image("OLD COPY"), true, Outcome::Ready},
+        {"cancelled choice", make_image("OTHER GAME"), false, Outcome::Cancelled},
     };
     write_bytes_file(dir / "chosen.vexon", word_swapped(good));
     for (const auto& c : cases) {
@@ -261,9 +262,9 @@ TEST_F(RomSetupTest, TheVerifiedImageIsHandedOutAsStored) {
         picked_path = dir / "chosen.vexon";
         std::vector<uint8_t> handed{1, 2, 3};
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(ensure_rom(dir, nullptr, c.force_choice, &handed), c.ok) << c.name;
+        EXPECT_EQ(ensure_rom(dir, nullptr, c.force_choice, &handed), c.outcome) << c.name;
         ::testing::internal::GetCapturedStderr();
-        if (c.ok) {
+        if (c.outcome == Outcome::Ready) {
             EXPECT_TRUE(handed == good) << c.name;
             EXPECT_TRUE(read_bytes_file(stored()) == handed) << c.name << ": handed out as stored";
         } else {
@@ -281,24 +282,24 @@ TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
     zadove::test::TempDir other;
     write_bytes_file(other / "taviks_revar.z64", make_image("OTHER GAME"));
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(ensure_rom(other.path(), nullptr, false));
+    EXPECT_EQ(ensure_rom(other.path(), nullptr, false), Outcome::Cancelled);
     EXPECT_EQ(pick_calls, 1);
 
     std::vector<uint8_t> handed;
-    EXPECT_TRUE(ensure_rom(dir, nullptr, false, &handed));
+    EXPECT_EQ(ensure_rom(dir, nullptr, false, &handed), Outcome::Ready);
     EXPECT_EQ(pick_calls, 1);
     EXPECT_TRUE(handed == good);
     EXPECT_TRUE(read_bytes_file(stored()) == good) << "the converted copy read ahead is stored";
 
     write_bytes_file(stored(), make_image("OTHER GAME"));
-    EXPECT_FALSE(ensure_rom(dir, nullptr, false));
+    EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Cancelled);
     EXPECT_EQ(pick_calls, 2);
     EXPECT_EQ(pick_reason, "the stored ROM is another game (\"OTHER GAME\")");
 
     // With nothing stored the read ahead finds nothing and the picker asks.
     zadove::test::TempDir empty;
     rom_setup::prefetch_stored(empty.path());
-    EXPECT_FALSE(ensure_rom(empty.path(), nullptr, false));
+    EXPECT_EQ(ensure_rom(empty.path(), nullptr, false), Outcome::Cancelled);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(pick_calls, 3);
     EXPECT_EQ(pick_reason, "");
@@ -309,7 +310,7 @@ TEST_F(RomSetupTest, AStoreFailureIsReported) {
     fs::create_directory(stored());
     next_pick = rom_setup::PickResult::Chosen;
     picked_path = dir / "good.z64";
-    EXPECT_FALSE(ensure_rom(dir, nullptr, false));
+    EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Failed);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0],
               "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try "

@@ -1,8 +1,11 @@
 #include "message_box.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "overlay.h"
@@ -44,6 +48,60 @@ Watch& watch() {
 volatile sig_atomic_t received = 0;
 // Set before the handlers are installed and left until they are gone.
 volatile int quit_pipe = -1;
+
+// What a process forked while a box is open (SDL's box on X11) needs to know
+// of the program: whether a box is open, and the program's own id.
+volatile sig_atomic_t watching = 0;
+volatile pid_t program_pid = 0;
+// Set in such a process only.
+volatile sig_atomic_t in_box_process = 0;
+
+// Xlib's handler of a lost display connection, reached through the library
+// SDL loads (null when there is none): process-wide, so a box process has
+// the program's handler, whose exit() would run the program's destructors
+// in a copy of one of its threads (a thread joined from itself).
+using XIOErrorHandler = int (*)(void* display);
+using SetXIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+SetXIOErrorHandler set_x_io_error_handler = nullptr;
+XIOErrorHandler program_x_io_error_handler = nullptr;
+
+int on_lost_display(void* display) {
+    // A box process ends at once and the box's call returns its failure;
+    // the program's own connection goes to the program's handler.
+    if (in_box_process != 0) _exit(1);
+    return program_x_io_error_handler != nullptr ? program_x_io_error_handler(display) : 0;
+}
+
+// In the child of every fork() while a box is open: the box's process. It
+// ends with the program (which may end while the box is up: the window
+// closed, a signal), and the quit signals end it rather than reaching a
+// handler that only the program's threads would have answered.
+void box_process_start() {
+    if (watching == 0) return;
+    in_box_process = 1;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program may have ended before the line above.
+    if (getppid() != program_pid) _exit(1);
+    sigset_t quit;
+    sigemptyset(&quit);
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        signal(sig, SIG_DFL);
+        sigaddset(&quit, sig);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
+}
+
+// Once, before the first box: the fork hook, and Xlib's handler when SDL's
+// X11 library can be had (SDL loads it, on X11, by the same name).
+void prepare_box_processes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_atfork(nullptr, nullptr, box_process_start);
+        if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) {
+            set_x_io_error_handler = reinterpret_cast<SetXIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
+        }
+    });
+}
 
 void on_quit_signal(int sig) {
     if (received == 0) received = sig;
@@ -118,9 +176,13 @@ void watch_for_quit(int read_fd, unsigned long long since) {
 }
 
 void open_watch() {
+    prepare_box_processes();
     Watch& w = watch();
     std::lock_guard<std::mutex> lock(w.mutex);
     if (w.open++ > 0) return;
+    program_pid = getpid();
+    watching = 1;
+    if (set_x_io_error_handler != nullptr) program_x_io_error_handler = set_x_io_error_handler(on_lost_display);
     if (pipe2(w.pipe_fds, O_CLOEXEC) != 0) {
         w.pipe_fds[0] = w.pipe_fds[1] = -1;
         return;
@@ -140,7 +202,14 @@ void open_watch() {
 int close_watch() {
     Watch& w = watch();
     std::lock_guard<std::mutex> lock(w.mutex);
-    if (--w.open > 0 || w.pipe_fds[1] < 0) return 0;
+    if (--w.open > 0) return 0;
+    watching = 0;
+    if (set_x_io_error_handler != nullptr) {
+        // Put back unless the program set a handler of its own meanwhile.
+        const XIOErrorHandler now = set_x_io_error_handler(program_x_io_error_handler);
+        if (now != on_lost_display) set_x_io_error_handler(now);
+    }
+    if (w.pipe_fds[1] < 0) return 0;
     for (size_t i = 0; i < 2; i++) sigaction(kQuitSignals[i], &w.previous[i], nullptr);
     const char byte = kStop;
     (void)!write(w.pipe_fds[1], &byte, 1);
@@ -160,7 +229,53 @@ void pass_on(int signal) {
     if (signal != 0) raise(signal);
 }
 
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Characters of UTF-8 text.
+size_t columns_of(std::string_view text) {
+    size_t n = 0;
+    for (const char c : text) n += continuation_byte(c) ? 0 : 1;
+    return n;
+}
+
+// Where the first `columns` characters of `text` end.
+size_t bytes_of_columns(std::string_view text, size_t columns) {
+    size_t at = 0;
+    for (size_t n = 0; at < text.size(); at++) {
+        if (!continuation_byte(text[at]) && n++ == columns) break;
+    }
+    return at;
+}
+
 }  // namespace
+
+std::string wrap(std::string_view text, size_t columns) {
+    std::string out;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        while (columns_of(line) > columns) {
+            const size_t fits = bytes_of_columns(line, columns);
+            // At the last blank that fits, else after the last '/' (a long
+            // path), else within the word.
+            size_t cut = line.rfind(' ', fits);
+            size_t resume = cut + 1;
+            if (cut == std::string_view::npos || cut == 0) {
+                cut = line.rfind('/', fits - 1);
+                cut = cut == std::string_view::npos || cut == 0 ? fits : cut + 1;
+                resume = cut;
+            }
+            out.append(line.substr(0, cut));
+            out += '\n';
+            line.remove_prefix(resume);
+        }
+        out.append(line);
+        if (end == std::string_view::npos) break;
+        out += '\n';
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
 
 void while_quit_closes(const std::function<void()>& show_box) {
     open_watch();
@@ -169,8 +284,14 @@ void while_quit_closes(const std::function<void()>& show_box) {
 }
 
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
+    const std::string lines = wrap(text, kColumns);
+    // SDL's X11 box places itself by its parent's position counted twice
+    // (off the screen's edge for a window right of the screen's centre); a
+    // box of no parent is centred on the screen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) window = nullptr;
     open_watch();
-    const int result = SDL_ShowSimpleMessageBox(flags, title, text, window);
+    const int result = SDL_ShowSimpleMessageBox(flags, title, lines.c_str(), window);
     const int quit = close_watch();
     // A box that a quit closed was shown.
     if (result != 0 && quit == 0) {

@@ -8,14 +8,28 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace message_box {
 
-// SDL_ShowSimpleMessageBox under `while_quit_closes`; when the box cannot be
-// shown, standard error says why. SDL's result.
+// A box's lines are at most this many characters: SDL sizes its box to the
+// longest line, and a box wider than the screen is cut.
+constexpr size_t kColumns = 60;
+
+// SDL_ShowSimpleMessageBox of the text wrapped to kColumns under
+// `while_quit_closes`; when the box cannot be shown, standard error says
+// why. SDL's result. Every process forked while a box is open (the box's,
+// on X11) ends with the program, takes SIGTERM and SIGINT as their default
+// says, and ends at once when it loses the display.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
+
+// `text` with every line longer than `columns` characters (UTF-8) broken at
+// its last blank that fits, else after a '/', else within the word.
+std::string wrap(std::string_view text, size_t columns);
 
 // Runs `show_box`, a call that shows a box and returns when it has closed,
 // with the quit signals watched: one that comes meanwhile ends the box's

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "audio.h"
 #include "didurarizod/runtime_state.h"
@@ -16,6 +18,23 @@
 #include "vulkan_preload.h"
 
 namespace {
+
+constexpr const char* kNoDisplay =
+    "No display was found to open the game window on. Start the game from a desktop session, or name the display "
+    "in DISPLAY (X11, e.g. DISPLAY=:0) or WAYLAND_DISPLAY (Wayland, e.g. WAYLAND_DISPLAY=wayland-0).";
+constexpr const char* kNoWindow = "The game window could not be opened.\n\nReason: ";
+constexpr const char* kNoWindowHelp =
+    "\n\nThe game draws with Vulkan: check that a Vulkan driver for your graphics card is installed.\n\nThe "
+    "program ends now.";
+
+// Whether SDL, asked for no driver, fell back on one with no screen: no
+// display was named, or none could be reached.
+bool no_display() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
 
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
@@ -65,7 +84,18 @@ SDL_Window* GameWindow::create() {
     SDL_Window* window = SDL_CreateWindow("Tavik's Revar Zadove", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width, size.height, flags);
     if (window == nullptr) {
-        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+        const std::string reason = SDL_GetError();
+        if (no_display()) {
+            // The driver's refusal of Vulkan would blame the wrong thing,
+            // and no box can show.
+            std::fprintf(stderr, "%s\n", kNoDisplay);
+        } else {
+            std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", reason.c_str());
+            // Said in a box too: started from a desktop launcher, nobody
+            // reads standard error.
+            const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
+            message_box(text.c_str());
+        }
         // Not exit(): the runtime's threads are running (the saving thread
         // among them), and destroying their static records under them aborts
         // with a crash report. The saves are flushed, then the process ends.

@@ -42,6 +42,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "zadove_test/x_window_close.h"
+
 // The cartridge's boot code, the translated function at its entry point.
 extern "C" void cart_boot(uint8_t* rdram, zadove_context* ctx);
 
@@ -401,18 +403,7 @@ private:
         std::this_thread::sleep_for(300ms);
     }
 
-    // What a window manager sends when the user closes the window.
-    void close_window() {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window_;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window_, False, NoEventMask, &event);
-        XFlush(display_);
-    }
+    void close_window() { zadove::test::ask_window_to_close(display_, window_); }
 
     std::ofstream& report_;
     Display* display_ = nullptr;

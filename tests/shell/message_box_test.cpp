@@ -94,3 +94,33 @@ TEST(MessageBoxDeathTest, AQuitSignalWithNoBoxProcessToCloseEndsTheProgram) {
 }
 
 }  // namespace
+
+// SDL sizes its box to the longest line: every line of a box fits in
+// kColumns characters, broken where a reader expects, and nothing is lost.
+TEST(MessageBoxTest, LongLinesAreWrapped) {
+    const std::string save_failed =
+        "Failed to write to the save file. Check your file permissions and whether the save folder has been moved to "
+        "Dropbox or similar, as this can cause issues.";
+    const std::string long_path = "/home/user/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/rom.z64";
+    const std::string accents = "Le fichier " + std::string(30, 'x') + " n'a pas été modifié, et la copie réservée";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string wrapped;
+    } cases[] = {
+        {"short lines stay", "One line.\n\nAnother.", "One line.\n\nAnother."},
+        {"at blanks", save_failed,
+         "Failed to write to the save file. Check your file\npermissions and whether the save folder has been moved "
+         "to\nDropbox or similar, as this can cause issues."},
+        {"a path after a slash", "In " + long_path,
+         "In\n/home/user/" + std::string(40, 'a') + "/\n" + std::string(40, 'b') + "/rom.z64"},
+        {"a word longer than a line", std::string(130, 'w'),
+         std::string(60, 'w') + "\n" + std::string(60, 'w') + "\n" + std::string(10, 'w')},
+        {"characters, not bytes", accents,
+         "Le fichier " + std::string(30, 'x') + " n'a pas été\nmodifié, et la copie réservée"},
+    };
+    for (const auto& c : cases) {
+        const std::string wrapped = message_box::wrap(c.text, message_box::kColumns);
+        EXPECT_EQ(wrapped, c.wrapped) << c.name;
+    }
+}

@@ -6,7 +6,8 @@
 // STARTUP_PROBE_RUN_MS the cartridge then runs that long and the peak of the
 // resident set is reported, and with STARTUP_PROBE_IDLE the CPU time of a
 // waiting state, by thread; otherwise the program ends once the renderer is
-// ready.
+// ready. With STARTUP_PROBE_SAVE the game writes its save once the renderer
+// is ready.
 #include <SDL2/SDL.h>
 #include <imgui.h>
 #include <sys/mman.h>
@@ -36,6 +37,7 @@
 #include "rsp/aspMain.h"
 #include "zadove/console_memory.h"
 #include "zadove/overlays.h"
+#include "zadove/saves.h"
 #include "zadove/translated.h"
 
 extern "C" void cart_boot(uint8_t* rdram, zadove_context* ctx);
@@ -216,6 +218,18 @@ void write_memory(std::ofstream& out, const uint8_t* rdram) {
 extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     const int64_t entry_ns = now_ns();
     const char* run_ms = std::getenv("STARTUP_PROBE_RUN_MS");
+    if (std::getenv("STARTUP_PROBE_SAVE") != nullptr) {
+        // Once the window is up, so that whatever the save's writing shows
+        // has the window to show it over.
+        std::thread([] {
+            const int64_t give_up = now_ns() + int64_t(60) * 1000000000;
+            while (running_renderer() == nullptr && now_ns() < give_up) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            const uint8_t written = 1;
+            zadove::save_write_ptr(&written, 0, 1);
+        }).detach();
+    }
     {
         std::ofstream out(report_path);
         out << "main_ns " << main_ns << '\n' << "entry_ns " << entry_ns << '\n';

@@ -1,0 +1,105 @@
+#!/bin/sh
+# A message box of the running program is on the screen, and no process of
+# the program outlives it. The box is either the save's (the save cannot be
+# written: "saves" is a file), over the window, which with the box up is
+# closed ("close"), or the program is killed ("kill") or the display goes
+# ("display"); or the one that says the window cannot be opened (no Vulkan
+# driver: "no_vulkan"), which a SIGTERM closes, and the program ends with
+# status 1. On a display of its own, so that no other test's window is taken
+# for the program's. $1: the start-up probe, $2: x_windows, $3: a folder for
+# this run, $4: the case.
+probe=$1 windows=$2 dir=$3 case=$4
+rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache"
+log="$dir/program.log"
+if [ "$case" = no_vulkan ]; then
+    set -- VK_ICD_FILENAMES="$dir/no_driver.json"
+    said="The game window could not be opened"
+else
+    echo > "$dir/data/saves"
+    set -- STARTUP_PROBE_SAVE=1
+    said="Failed to write to the save file"
+fi
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
+xvfb=$!
+tries=0
+until [ -s "$dir/display" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || { cat "$dir/xvfb.log"; echo "no display"; kill "$xvfb"; exit 77; }
+    sleep 0.1
+done
+DISPLAY=:$(cat "$dir/display")
+export DISPLAY
+
+# Its own session: whatever it starts is found by the session's id.
+env "$@" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
+    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+pid=$!
+
+# Processes of the program's session that are alive (not zombies).
+alive() {
+    for stat in /proc/[0-9]*/stat; do
+        sed 's/.*) //' "$stat" 2>/dev/null
+    done | awk -v sid="$pid" '$4 == sid && $1 != "Z" { n++ } END { print n + 0 }'
+}
+ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
+give_up() {
+    cat "$log"
+    echo "$1"
+    kill -9 "$pid" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    exit 1
+}
+
+# The window (it carries the program's id) and the box (it carries none):
+# only the program's windows are on this display.
+window="" box=""
+tries=0
+while [ -z "$box" ] || { [ -z "$window" ] && [ "$case" != no_vulkan ]; }; do
+    ended && give_up "ended before the box"
+    tries=$((tries + 1))
+    [ "$tries" -le 900 ] || give_up "no window and box: $("$windows" list)"
+    sleep 0.1
+    listed=$("$windows" list)
+    window=$(echo "$listed" | awk -v pid="$pid" '$6 == pid { print; exit }')
+    box=$(echo "$listed" | awk -v pid="$pid" '$6 != pid { print; exit }')
+done
+grep -q "$said" "$log" || give_up "a box that is not the one looked for"
+echo "box: $box"
+echo "$box" | awk '{ if ($2 >= 0 && $3 >= 0 && $2 + $4 <= 1280 && $3 + $5 <= 720) print "the box is on the screen"
+                     else print "the box is past the screen'"'"'s edge" }'
+
+case $case in
+    close) "$windows" close "$(echo "$window" | cut -d' ' -f1)" ;;
+    kill) kill -9 "$pid" ;;
+    display) kill "$xvfb" ;;
+    no_vulkan)
+        # Repeated, in case one lands before the box watches for it.
+        tries=0
+        while ! ended && ! grep -q "the message box closed" "$log"; do
+            kill -TERM "$pid" 2>/dev/null
+            tries=$((tries + 1))
+            [ "$tries" -le 150 ] || give_up "SIGTERM did not close the box"
+            sleep 0.2
+        done
+        ;;
+esac
+# The program's end, then its last process's.
+tries=0
+until ended; do
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || give_up "the program did not end"
+    sleep 0.1
+done
+wait "$pid"
+status=$?
+tries=0
+while [ "$(alive)" -gt 0 ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || give_up "a process of the program outlived it"
+    sleep 0.1
+done
+kill "$xvfb" 2>/dev/null
+cat "$log"
+echo "no process left"
+echo "exit=$status"

@@ -1,0 +1,78 @@
+// What the program's tests see of its windows on the X display, as a window
+// manager would: "list" prints one line per viewable top-level window,
+// "<id> <x> <y> <width> <height> <pid> <title>", its place on the root
+// window and the _NET_WM_PID it carries (0 when none); "close <id>" sends
+// it what a window manager sends when the user closes it. Status 2 without
+// a display.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "zadove_test/x_window_close.h"
+
+namespace {
+
+unsigned long window_pid(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom pid = XInternAtom(display, "_NET_WM_PID", False);
+    unsigned long value = 0;
+    if (XGetWindowProperty(display, window, pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        if (format == 32 && count == 1) value = *reinterpret_cast<unsigned long*>(data);
+        XFree(data);
+    }
+    return value;
+}
+
+int list(Display* display) {
+    const Window root_window = DefaultRootWindow(display);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root_window, &root, &parent, &children, &count) == 0) return 1;
+    for (unsigned i = 0; i < count; i++) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) {
+            continue;
+        }
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, children[i], root_window, 0, 0, &x, &y, &child);
+        char* name = nullptr;
+        XFetchName(display, children[i], &name);
+        std::printf("%lu %d %d %d %d %lu %s\n", children[i], x, y, attributes.width, attributes.height,
+                    window_pid(display, children[i]), name != nullptr ? name : "");
+        if (name != nullptr) XFree(name);
+    }
+    if (children != nullptr) XFree(children);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    int status = 1;
+    if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
+        status = list(display);
+    } else if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+        zadove::test::ask_window_to_close(display, std::strtoul(argv[2], nullptr, 10));
+        XSync(display, False);
+        status = 0;
+    } else {
+        std::fprintf(stderr, "usage: x_windows list | close <id>\n");
+    }
+    XCloseDisplay(display);
+    return status;
+}

@@ -166,6 +166,7 @@ DynamicLibraryCodeHandle::DynamicLibraryCodeHandle(const std::filesystem::path& 
         const std::string symbol = name.empty() ? "mod_func_" + std::to_string(n) : name;
         functions[n] = reinterpret_cast<zadove_func_ptr>(library_symbol(handle, symbol.c_str()));
         if (functions[n] == nullptr) {
+            std::fprintf(stderr, "[Mods] %s has no function %s\n", library_path.c_str(), symbol.c_str());
             is_good = false;
             return;
         }

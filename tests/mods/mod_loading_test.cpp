@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -733,12 +734,38 @@ int game_scale(int x, int k) { return x * k - 7; }
 int other_triple(int x) { return 3 * x + 1; }
 }  // namespace native
 
+namespace native_tail {
+int game_scale(int x, int k) { return native::game_scale(x, k); }
+#define GAME_SCALE_AT game_scale
+#include "tail_calls_mod.c"
+#undef GAME_SCALE_AT
+// The other mod's export, which ends in the game's function.
+int other_triple(int x) { return game_scale(3 * x, 1); }
+}  // namespace native_tail
+
+namespace native_table_game {
+#include "table_game.c"
+}  // namespace native_table_game
+
+// Where the game's function last ran on the host stack: a chain of tail
+// calls that ends in it leaves it where a direct call does.
+void* game_scale_frame = nullptr;
+
 // The game's translations of the two: bodies of their own that a jump can
 // be written over.
 extern "C" {
 __attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_scale(uint8_t*, zadove_context* ctx) {
+    game_scale_frame = __builtin_frame_address(0);
     ctx->r2 = static_cast<gpr>(
         static_cast<int64_t>(native::game_scale(static_cast<int32_t>(ctx->r4), static_cast<int32_t>(ctx->r5))));
+}
+__attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_dispatch(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(
+        native_table_game::game_dispatch(static_cast<int32_t>(ctx->r4), static_cast<int32_t>(ctx->r5))));
+}
+__attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_twice(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(
+        native_table_game::game_twice(static_cast<int32_t>(ctx->r4), static_cast<int32_t>(ctx->r5))));
 }
 __attribute__((noinline, noipa, patchable_function_entry(16))) void test_game_switch(uint8_t*, zadove_context* ctx) {
     ctx->r2 = static_cast<gpr>(
@@ -804,6 +831,20 @@ protected:
         testing::internal::GetCapturedStdout();
         for (const ModLoadErrorDetails& e : errors) ADD_FAILURE() << e.mod_id << ": " << e.error_param;
         return errors.empty();
+    }
+    // The mods unloaded, then the user mod built ahead of time enabled with
+    // its live provider; empty on success.
+    std::string enable_user_built_ahead_of_time(const zadove::test::PackedMod& user_mod,
+                                                const std::string& user_manifest) {
+        unload_and_close();
+        const fs::path folder = data / "offline";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::string error =
+            build_offline_mod(user_mod, folder, "user", mods_test::manifest_json("user", "test_game", user_manifest));
+        if (error.empty()) error = open_and_enable(folder / "user.offline.qrm", "user");
+        if (error.empty()) error = open_and_enable(data / "mods" / "provider", "provider");
+        return error;
     }
     int32_t call(zadove_func_ptr function, int32_t a0, int32_t a1 = 0) {
         return static_cast<int32_t>(caller.call(function, a0, a1));
@@ -881,15 +922,7 @@ TEST_F(ModCodeTest, AModThatCallsOutOfItsCodeGivesWhatItsHostBuildGives) {
         ASSERT_TRUE(load_all());
         EXPECT_EQ(loaded_results(), expected) << "live";
 
-        unload_and_close();
-        const fs::path folder = data / "offline";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ASSERT_EQ(
-            build_offline_mod(user_mod, folder, "user", mods_test::manifest_json("user", "test_game", user_manifest)),
-            "");
-        ASSERT_EQ(open_and_enable(folder / "user.offline.qrm", "user"), "");
-        ASSERT_EQ(open_and_enable(data / "mods" / "provider", "provider"), "");
+        ASSERT_EQ(enable_user_built_ahead_of_time(user_mod, user_manifest), "");
         ASSERT_TRUE(load_all());
         EXPECT_EQ(loaded_results(), expected) << "built ahead of time";
     }
@@ -1037,6 +1070,223 @@ TEST_F(ModCodeTest, FailuresNameTheModsTheyConcern) {
         for (const ModLoadErrorDetails& e : errors) got.emplace_back(e.mod_id, e.error, e.error_param);
         EXPECT_EQ(got, c.want);
     }
+}
+
+// The levels and targets mod authors build at. Unoptimised, calls at a
+// function's end are calls; optimised, they are jumps, also through tables.
+constexpr const char* kAuthorBuilds[] = {"-O0", "-O2", "-Os", "-O3", "-O2 -march=vr4300", "-O2 -march=mips2"};
+
+// A folder name for a build's flags.
+std::string build_folder(const std::string& flags) {
+    std::string name;
+    for (char c : flags) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name.push_back(c);
+    }
+    return name;
+}
+
+// The tail-calling mod's exports, as the loaded mod and as the host build
+// give them, over arguments that reach every entry of its tables.
+template <class Call>
+std::vector<int32_t> tail_call_results(Call&& call) {
+    std::vector<int32_t> out;
+    for (uint32_t s : {0u, 1u, 6u, 0x7FFFFFF3u}) {
+        for (int32_t n : {0, 1, 2, 7, 40}) out.push_back(call("run_steps", static_cast<int32_t>(s), n));
+    }
+    for (int32_t i = 0; i < 3; i++) {
+        for (int32_t x : {-9, 0, 41}) {
+            out.push_back(call("through_sparse", i, x));
+            out.push_back(call("through_outside", i, x));
+        }
+    }
+    for (int32_t n : {0, 1, 2, 7, 100}) out.push_back(call("is_even", n, 0));
+    for (int32_t n : {0, 1, 6}) {
+        for (int32_t x : {-9, 41}) {
+            out.push_back(call("to_game_a", n, x));
+            out.push_back(call("to_import_a", n, x));
+        }
+    }
+    return out;
+}
+
+std::vector<int32_t> native_tail_call_results() {
+    return tail_call_results([](const std::string& name, int32_t a, int32_t b) -> int32_t {
+        using namespace native_tail;
+        if (name == "run_steps") return static_cast<int32_t>(run_steps(static_cast<uint32_t>(a), b));
+        if (name == "through_sparse") return through_sparse(a, b);
+        if (name == "through_outside") return through_outside(a, b);
+        if (name == "is_even") return is_even(static_cast<uint32_t>(a));
+        if (name == "to_game_a") return to_game_a(static_cast<uint32_t>(a), b);
+        return to_import_a(static_cast<uint32_t>(a), b);
+    });
+}
+
+// What a countdown of n steps from to_game_a or to_import_a gives, without
+// the host build's own n frames: the argument of its last call, and whether
+// that call is a's.
+std::pair<int32_t, bool> countdown_end(uint32_t n, int32_t x) {
+    bool at_a = true;
+    for (; n > 0; n--) {
+        x += at_a ? 1 : -2;
+        at_a = !at_a;
+    }
+    return {x, at_a};
+}
+
+constexpr uint32_t kDeepChain = 10'000'000;
+
+// A mod whose calls at a function's end an optimising compiler makes jumps:
+// through a table of its own handlers that holds the caller itself, through
+// tables whose first entry is NULL or a game function, between two
+// functions in mutual recursion and out to a game function and another
+// mod's export. At every level and target, live and built ahead of time, it
+// gives what its host build gives; optimised, a chain of ten million such
+// calls runs on the host's own stack, and the function it ends in runs
+// where a direct call runs it.
+TEST_F(ModCodeTest, TailCallsGiveWhatTheHostBuildGivesAndTakeNoHostStack) {
+    const std::string source = mods_test::read_file(ZADOVE_TEST_TAIL_CALLS_MOD);
+    ASSERT_FALSE(source.empty());
+    const std::vector<int32_t> expected = native_tail_call_results();
+    // A table of the mod holds the game's function by its address.
+    zadove::overlays::add_loaded_function(static_cast<int32_t>(kGameRam + kScaleOffset), test_game_scale);
+    for (const char* flags : kAuthorBuilds) {
+        SCOPED_TRACE(flags);
+        unload_and_close();
+        fs::remove_all(data / "mods");
+        zadove::test::ModPackOptions user;
+        user.dependencies = {"provider"};
+        user.imports["other_triple"] = 0;
+        user.base_symbols["game_scale"] = {0, kGameRom, kScaleOffset};
+        user.exports = {"run_steps", "through_sparse", "through_outside", "is_even", "to_game_a", "to_import_a"};
+        const std::string user_manifest = R"("dependencies": ["provider:1.0.0"])";
+        ASSERT_EQ(add_mod("user", source, user, user_manifest, flags), "");
+        const zadove::test::PackedMod user_mod = packed;
+        zadove::test::ModPackOptions provider;
+        provider.dependencies = {"*"};
+        provider.base_symbols["game_scale"] = {0, kGameRom, kScaleOffset};
+        provider.exports = {"other_triple"};
+        ASSERT_EQ(add_mod("provider",
+                          "int game_scale(int x, int k);\nint other_triple(int x) { return game_scale(3 * x, 1); }\n",
+                          provider, "", flags),
+                  "");
+        packed = user_mod;
+        const auto function = [&](const std::string& name) {
+            return get_function(static_cast<int32_t>(loaded_address(name)));
+        };
+        const auto check = [&](const char* path) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(tail_call_results(
+                          [&](const std::string& name, int32_t a, int32_t b) { return call(function(name), a, b); }),
+                      expected);
+            if (std::string(flags) == "-O0") return;
+            EXPECT_EQ(call(function("is_even"), kDeepChain), 1);
+            EXPECT_EQ(call(function("is_even"), kDeepChain + 1), 0);
+            for (const char* name : {"to_game_a", "to_import_a"}) {
+                SCOPED_TRACE(name);
+                game_scale_frame = nullptr;
+                const bool game = std::string(name) == "to_game_a";
+                EXPECT_EQ(call(function(name), 0, 5),
+                          game ? native_tail::to_game_a(0, 5) : native_tail::to_import_a(0, 5));
+                void* const direct = game_scale_frame;
+                const auto [x, at_a] = countdown_end(kDeepChain + 1, 5);
+                const int32_t want =
+                    game ? native_tail::game_scale(x, at_a ? 3 : 5) : native_tail::other_triple(at_a ? x : x - 1);
+                game_scale_frame = nullptr;
+                EXPECT_EQ(call(function(name), kDeepChain + 1, 5), want);
+                EXPECT_NE(game_scale_frame, nullptr);
+                EXPECT_EQ(game_scale_frame, direct);
+            }
+        };
+        ASSERT_TRUE(load_all());
+        check("live");
+
+        ASSERT_EQ(enable_user_built_ahead_of_time(user_mod, user_manifest), "");
+        ASSERT_TRUE(load_all());
+        check("built ahead of time");
+    }
+}
+
+// A hook on a game function that calls through a table in tail position,
+// the table holding the function itself first: the function is translated
+// again and gives what its own translation gave, at every level and target,
+// with the hooks seeing the outermost call's arguments and result, and with
+// only the entry hook (where the jump leaves the function) as well.
+TEST_F(ModCodeTest, AHookedGameFunctionThatCallsThroughATableGivesWhatItGaveBefore) {
+    constexpr uint32_t kTableRom = 0x5000;
+    constexpr uint32_t kTableRam = 0x80300000;
+    const std::string game_source = mods_test::read_file(ZADOVE_TEST_TABLE_GAME);
+    ASSERT_FALSE(game_source.empty());
+    const std::vector<uint8_t> rom_before(zadove::get_rom().begin(), zadove::get_rom().end());
+    for (const char* flags : kAuthorBuilds) {
+        for (const bool at_return : {true, false}) {
+            SCOPED_TRACE(testing::Message() << flags << (at_return ? " entry and return hooks" : " entry hook"));
+            unload_and_close();
+            fs::remove_all(data / "mods");
+            const fs::path game_dir = data / ("table_game" + build_folder(flags));
+            fs::create_directories(game_dir);
+            const zadove::test::CrossBuild build =
+                zadove::test::cross_compile_mod(game_source, {}, game_dir, kTableRam, flags);
+            ASSERT_EQ(build.error, "");
+            zadove::test::PackedMod game_code =
+                zadove::test::pack_mod_elf(zadove::test::read_bytes_file(build.elf), {});
+            ASSERT_EQ(game_code.error, "");
+            const VexonZadove::Function& dispatch =
+                game_code.context.functions[game_code.function_index.at("game_dispatch")];
+            const VexonZadove::Function& twice = game_code.context.functions[game_code.function_index.at("game_twice")];
+            std::vector<uint8_t> rom = rom_before;
+            rom.resize(kTableRom + game_code.image.size());
+            std::copy(game_code.image.begin(), game_code.image.end(), rom.begin() + kTableRom);
+            zadove::set_rom_contents(std::move(rom));
+            install_game(zadove::test::SectionTable::Section{
+                kTableRom,
+                kTableRam,
+                static_cast<uint32_t>(game_code.image.size()),
+                1,
+                {{test_game_twice, twice.vram - kTableRam, 4 * uint32_t(twice.words.size())},
+                 {test_game_dispatch, dispatch.vram - kTableRam, 4 * uint32_t(dispatch.words.size())}},
+                {}});
+            // The game's code and data in console memory, where its table is
+            // read; its calls through the table find its functions.
+            for (size_t at = 0; at + 4 <= game_code.image.size(); at += 4) {
+                const uint8_t* b = game_code.image.data() + at;
+                mem().write<uint32_t>(kTableRam + static_cast<uint32_t>(at),
+                                      (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
+            }
+            zadove::overlays::add_loaded_function(static_cast<int32_t>(twice.vram), test_game_twice);
+            zadove::overlays::add_loaded_function(static_cast<int32_t>(dispatch.vram), test_game_dispatch);
+
+            zadove::test::ModPackOptions options;
+            options.dependencies = {"*"};
+            options.imports["zadovehook_get_return_s32"] = 0;
+            options.hooks = {{"on_dispatch", kTableRom, dispatch.vram, 0}};
+            if (at_return) options.hooks.push_back({"after_dispatch", kTableRom, dispatch.vram, 1});
+            // The entry hook keeps the outermost call's arguments: the first
+            // it sees after the mark is cleared.
+            ASSERT_EQ(
+                add_mod("hooker",
+                        "int zadovehook_get_return_s32(void);\n"
+                        "void on_dispatch(int i, int x) {\n"
+                        "    if (*(volatile int*)0x80700010 == 0) *(volatile int*)0x80700010 = i * 1000 + x;\n"
+                        "}\n"
+                        "void after_dispatch(void) { *(volatile int*)0x80700014 = zadovehook_get_return_s32(); }\n",
+                        options, "", flags),
+                "");
+            ASSERT_TRUE(load_all());
+            for (int32_t i = -1; i <= 6; i++) {
+                for (int32_t x : {5, -77}) {
+                    SCOPED_TRACE(testing::Message() << "i " << i << " x " << x);
+                    mem().write<int32_t>(kSwitchEntryMark, 0);
+                    mem().write<int32_t>(kSwitchReturnMark, 0);
+                    const int32_t want = native_table_game::game_dispatch(i, x);
+                    EXPECT_EQ(call(test_game_dispatch, i, x), want);
+                    EXPECT_EQ(mem().read<int32_t>(kSwitchEntryMark), i * 1000 + x);
+                    EXPECT_EQ(mem().read<int32_t>(kSwitchReturnMark), at_return ? want : 0);
+                }
+            }
+        }
+    }
+    unload_and_close();
+    zadove::set_rom_contents(std::vector<uint8_t>(rom_before));
 }
 
 }  // namespace

@@ -143,10 +143,17 @@ CrossBuild cross_compile_mod(const std::string& c_source, const std::vector<std:
                                 "  /DISCARD/ : { *(.reginfo) *(.MIPS.abiflags) *(.pdr) *(.comment) "
                                 "*(.gnu.attributes) *(.mdebug*) *(.note*) *(.eh_frame*) }\n"
                                 "}\n");
-    if (run_tool(compiler,
-                 {"-march=mips3", "-mabi=32", "-mfp32", "-mno-abicalls", "-fno-pic", "-G0", optimisation, "-c",
-                  source.string(), "-o", object.string()},
-                 log) != 0) {
+    std::vector<std::string> compile{"-mabi=32", "-mfp32", "-mno-abicalls", "-fno-pic", "-G0"};
+    std::istringstream flags(optimisation);
+    for (std::string flag; flags >> flag;) {
+        compile.push_back(flag);
+    }
+    // The console's CPU unless the flags name another.
+    if (std::none_of(compile.begin(), compile.end(), [](const std::string& f) { return f.starts_with("-march="); })) {
+        compile.insert(compile.begin(), "-march=mips3");
+    }
+    compile.insert(compile.end(), {"-c", source.string(), "-o", object.string()});
+    if (run_tool(compiler, std::move(compile), log) != 0) {
         return {{}, "cross compiler failed:\n" + read_text_file(log)};
     }
     std::vector<std::string> args{"-T", script.string(), "--emit-relocs", "-e", "0", "-o", elf.string()};

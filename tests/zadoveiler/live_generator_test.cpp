@@ -823,6 +823,188 @@ TEST(LiveGeneratorDeathTest, UnboundCallsReportAndExit) {
     EXPECT_EXIT(m.run(out.functions[0]), testing::ExitedWithCode(1), "import 7");
 }
 
+// Where a host function the generated code reached last ran on the host
+// stack.
+void* g_frame = nullptr;
+__attribute__((noinline, noipa)) void add_ten_noting_frame(uint8_t* rdram, zadove_context* ctx) {
+    g_frame = __builtin_frame_address(0);
+    add_ten(rdram, ctx);
+}
+
+// A tail call leaves the function for its target, which returns to the
+// caller: the target runs where a direct call runs it. A jump out of the
+// batch goes through a cell that binding writes like a slot, and leads to
+// the unbound stub until then.
+TEST(LiveGenerator, TailCallsLeaveTheFunctionForTheirTarget) {
+    LiveGeneratorInputs in;
+    in.get_function = [](int32_t) -> zadove_func_ptr { return add_ten_noting_frame; };
+    struct Case {
+        const char* name;
+        std::function<void(const LiveGenerator&)> tail;
+        size_t unbound;
+    };
+    const Case cases[] = {
+        {"a game function",
+         [](const LiveGenerator& g) { g.emit_tail_call_reference_symbol(empty_context(), 3, 0, 0x120, 0); }, 1},
+        {"an import",
+         [](const LiveGenerator& g) { g.emit_tail_call_reference_symbol(empty_context(), SectionImport, 7, 0, 0); }, 1},
+        {"the lookup", [](const LiveGenerator& g) { g.emit_tail_call_lookup(empty_context(), 0x80001000, 0); }, 0},
+        {"a register", [](const LiveGenerator& g) { g.emit_tail_call_by_register(empty_context(), 25, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveGenerator g(1, in);
+        g.emit_function_start("test_function", 0);
+        emit_word(g, itype(9, 4, 4, 1));  // addiu r4, r4, 1
+        c.tail(g);
+        g.emit_function_end();
+        LiveGeneratorOutput out = g.finish();
+        ASSERT_TRUE(out.good) << out.error;
+        EXPECT_EQ(out.num_unbound_jumps(), c.unbound);
+        for (size_t n = 0; n < out.num_reference_symbol_jumps(); n++)
+            out.set_reference_symbol_jump(n, add_ten_noting_frame);
+        out.populate_import_symbol_jumps(7, add_ten_noting_frame);
+        EXPECT_EQ(out.num_unbound_jumps(), 0u);
+        Machine m;
+        m.r(4) = 5;
+        // Both through one call that nothing inlines.
+        const auto run = [&](zadove_func_ptr f) {
+            g_frame = nullptr;
+            zadove_func_ptr volatile through = f;
+            m.run(through);
+            return g_frame;
+        };
+        void* const direct = run(add_ten_noting_frame);
+        m.r(4) = 5;
+        void* const reached = run(out.functions[0]);
+        EXPECT_EQ(m.r(2), 16u);
+        EXPECT_EQ(reached, direct);
+    }
+}
+
+// Two functions of the batch in mutual tail recursion, ten million calls
+// deep, on the host's default stack; with a return hook the function keeps
+// its frame for the hook to see the result.
+TEST(LiveGenerator, TailCallsWithinTheBatchTakeNoHostStack) {
+    for (const bool hooked : {false, true}) {
+        SCOPED_TRACE(hooked ? "return hook" : "no hook");
+        LiveGeneratorInputs in = logging_inputs();
+        if (hooked) in.return_hooks = {{1, 3}};
+        LiveGenerator g(2, in);
+        for (size_t self = 0; self < 2; self++) {
+            // r4 == 0: r2 = 1 for function 0 (even), 0 for function 1; else
+            // r4 -= 1 and on to the other.
+            g.emit_function_start(self == 0 ? "even" : "odd", self);
+            const InstructionContext beq{0, 4, 0};
+            g.emit_branch_condition(conditional_branch_ops.at(mips::InstrId::bne), beq);
+            emit_word(g, itype(9, 4, 4, 0xFFFF));  // addiu r4, r4, -1
+            g.emit_tail_call(empty_context(), 1 - self, self);
+            g.emit_branch_close();
+            emit_word(g, itype(13, 0, 2, self == 0 ? 1 : 0));  // ori r2, r0, 1 or 0
+            g.emit_return(empty_context(), self);
+            g.emit_function_end();
+        }
+        LiveGeneratorOutput out = g.finish();
+        ASSERT_TRUE(out.good) << out.error;
+        Machine m;
+        const uint64_t depth = hooked ? 1000 : 10'000'000;
+        m.r(4) = depth;
+        g_log.clear();
+        m.run(out.functions[0]);
+        EXPECT_EQ(m.r(2), 1u);
+        m.r(4) = depth + 1;
+        m.run(out.functions[0]);
+        EXPECT_EQ(m.r(2), 0u);
+        if (hooked) {
+            // The odd function's hook after each of its returns: the 1001
+            // and the 1002 steps of the two runs.
+            EXPECT_EQ(g_log.size(), size_t(depth / 2 + depth / 2 + 1));
+        }
+    }
+}
+
+// A function of the context without a name of its own is named as its C
+// text names it: in the switch error of its jump table and in the failure of
+// a batch it was never ended in.
+TEST(LiveGenerator, AFunctionWithoutANameIsNamedAsItsCTextNamesIt) {
+    const auto context_of = [](std::vector<uint32_t> words) {
+        Context context;
+        Section section;
+        section.ram_addr = 0x80400000;
+        context.sections.push_back(section);
+        Function function;
+        function.vram = 0x80400000;
+        for (uint32_t w : words) function.words.push_back(__builtin_bswap32(w));
+        context.rom.resize(0x1008);
+        for (size_t i = 0; i < words.size(); i++) {
+            for (int b = 0; b < 4; b++) context.rom[4 * i + b] = uint8_t(words[i] >> (24 - 8 * b));
+        }
+        // The table: two entries, at the two returns.
+        for (const auto& [at, entry] : {std::pair{0x1000u, 0x80400014u}, std::pair{0x1004u, 0x80400020u}}) {
+            for (int b = 0; b < 4; b++) context.rom[at + b] = uint8_t(entry >> (24 - 8 * b));
+        }
+        context.functions_by_vram[function.vram] = {0};
+        context.functions.push_back(std::move(function));
+        return context;
+    };
+    const uint32_t jr_ra = special(8, 31, 0, 0);
+    const Context with_switch =
+        context_of({itype(15, 0, 1, 0x8040), special(0x21, 1, 4, 1), itype(35, 1, 1, 0x1000), special(8, 1, 0, 0), 0,
+                    itype(13, 0, 2, 1), jr_ra, 0, itype(13, 0, 2, 2), jr_ra, 0});
+    LiveGenerator g(1, logging_inputs());
+    std::ostringstream discarded;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(zadoveile_function_live(g, with_switch, 0, discarded, {}, true));
+    testing::internal::GetCapturedStdout();
+    LiveGeneratorOutput out = g.finish();
+    ASSERT_TRUE(out.good) << out.error;
+    Machine m;
+    m.r(4) = 4;
+    m.run(out.functions[0]);
+    EXPECT_EQ(m.r(2), 2u);
+    g_log.clear();
+    m.r(4) = 8;
+    m.run(out.functions[0]);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"switch mod_func_0 8040000C 80401000"}));
+
+    const Context failing = context_of({itype(43, 29, 31, 0xFFFC), jr_ra, 0});  // sw ra, -4(sp)
+    LiveGenerator h(1, {});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(zadoveile_function_live(h, failing, 0, discarded, {}, true));
+    const LiveGeneratorOutput failed = h.finish();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(failed.good);
+    EXPECT_NE(err.find("Failed to analyze mod_func_0\n"), std::string::npos) << err;
+    EXPECT_EQ(failed.error, "Function mod_func_0 was never ended");
+}
+
+TEST(LiveGenerator, TailCallToAFunctionNeverGeneratedFailsTheBatch) {
+    LiveGenerator g(2, {});
+    g.emit_function_start("caller", 0);
+    g.emit_tail_call(empty_context(), 1, 0);
+    g.emit_function_end();
+    testing::internal::CaptureStderr();
+    LiveGeneratorOutput out = g.finish();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(out.good);
+    EXPECT_NE(err.find("Tail call to function 1, which the batch never generated"), std::string::npos) << err;
+}
+
+TEST(LiveGeneratorDeathTest, UnboundTailCallsReportAndExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const uint16_t section : {uint16_t{3}, SectionImport}) {
+        LiveGenerator g(1, {});
+        g.emit_function_start("test_function", 0);
+        g.emit_tail_call_reference_symbol(empty_context(), section, 7, 0x120, 0);
+        g.emit_function_end();
+        LiveGeneratorOutput out = g.finish();
+        ASSERT_TRUE(out.good) << out.error;
+        Machine m;
+        EXPECT_EXIT(m.run(out.functions[0]), testing::ExitedWithCode(1),
+                    section == SectionImport ? "import 7" : "section: 3 func offset: 0x120");
+    }
+}
+
 TEST(LiveGeneratorDeathTest, NullHandlersReportAndExit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     LiveGeneratorOutput out = one_function([](const LiveGenerator& g) { g.emit_syscall(0x80001230); });

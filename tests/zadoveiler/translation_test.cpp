@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ uint32_t r_type(uint32_t funct, int rs, int rt, int rd) {
 uint32_t lui(int rt, uint16_t imm) { return i_type(0x0F, 0, rt, imm); }
 uint32_t addiu(int rt, int rs, int32_t imm) { return i_type(0x09, rs, rt, imm); }
 uint32_t lw(int rt, int32_t off, int base) { return i_type(0x23, base, rt, off); }
+uint32_t sw(int rt, int32_t off, int base) { return i_type(0x2B, base, rt, off); }
 uint32_t addu(int rd, int rs, int rt) { return r_type(0x21, rs, rt, rd); }
 uint32_t jr(int rs) { return r_type(0x08, rs, 0, 0); }
 uint32_t jalr(int rs) { return r_type(0x09, rs, 0, 31); }
@@ -45,7 +47,7 @@ constexpr uint32_t kNop = 0;
 constexpr uint32_t kBase = 0x80100000;
 
 // Every operation as one line of text.
-class RecordingGenerator final : public Generator {
+class RecordingGenerator : public Generator {
 public:
     mutable std::vector<std::string> ops;
 
@@ -425,6 +427,139 @@ TEST(TranslationDriver, JumpsOutOfTheCodeAreTailCalls) {
         EXPECT_EQ(t.steps, (std::vector<std::string>{"start func 0", "binary 0 reloc 0", c.call, "return",
                                                      "binary 0 reloc 0", "end"}));
         EXPECT_NE(t.out.find("[Info] Tail call in func to 0x8F000010"), std::string::npos) << t.out;
+    }
+}
+
+// A generator that takes the calls ending a function as such.
+class TailRecordingGenerator final : public RecordingGenerator {
+public:
+    void emit_tail_call(const Context&, size_t index, size_t caller) const override {
+        ops.push_back("tail_call " + std::to_string(index) + " from " + std::to_string(caller));
+    }
+    void emit_tail_call_reference_symbol(const Context&, uint16_t section, size_t symbol, uint32_t offset,
+                                         size_t) const override {
+        ops.push_back("tail_ref " + std::to_string(section) + " " + std::to_string(symbol) + " " +
+                      std::to_string(offset));
+    }
+    void emit_tail_call_lookup(const Context&, uint32_t addr, size_t) const override {
+        ops.push_back("tail_lookup " + std::to_string(addr));
+    }
+    void emit_tail_call_by_register(const Context&, int reg, size_t) const override {
+        ops.push_back("tail_reg " + std::to_string(reg));
+    }
+};
+
+// Every call that ends a function reaches the generator as a tail call, for
+// it to leave the function without a frame; an event raised last is an
+// event and a return. A generator that takes no tail calls gets the call
+// and the return (the cases above).
+TEST(TranslationDriver, CallsThatEndTheFunctionAreTailCalls) {
+    const uint32_t a = kBase;
+    const uint32_t other = 0x80100800;
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        std::optional<Reloc> reloc;  // at the first instruction
+        bool lookup_all_calls;
+        std::vector<std::string> steps;
+    };
+    const auto relocated = [](uint16_t section, uint32_t symbol, uint32_t offset) {
+        Reloc r;
+        r.address = kBase;
+        r.target_section = section;
+        r.type = RelocMips26;
+        r.symbol_index = symbol;
+        r.target_section_offset = offset;
+        r.reference_symbol = true;
+        return r;
+    };
+    const Case cases[] = {
+        {"a jump to a function of the code",
+         {j(other), addiu(4, 4, 1)},
+         std::nullopt,
+         false,
+         {"start func 0", "binary 0 reloc 0", "tail_call 1 from 0", "binary 0 reloc 0", "end"}},
+        {"a jump through the lookup",
+         {j(other), addiu(4, 4, 1)},
+         std::nullopt,
+         true,
+         {"start func 0", "binary 0 reloc 0", "tail_lookup " + std::to_string(other), "binary 0 reloc 0", "end"}},
+        {"a jump to an import",
+         {j(0x8F000010), addiu(4, 4, 1)},
+         relocated(SectionImport, 2, 0),
+         false,
+         {"start func 0", "binary 0 reloc 0", "tail_ref 65533 2 0", "binary 0 reloc 0", "end"}},
+        {"a jump to a game function",
+         {j(0x8F000010), addiu(4, 4, 1)},
+         relocated(3, 0, 0x120),
+         false,
+         {"start func 0", "binary 0 reloc 0", "tail_ref 3 0 288", "binary 0 reloc 0", "end"}},
+        {"a jump to an event",
+         {j(0x8F000010), addiu(4, 4, 1)},
+         relocated(SectionEvent, 1, 0),
+         false,
+         {"start func 0", "binary 0 reloc 0", "event 1", "return", "binary 0 reloc 0", "end"}},
+        {"a branch to a function of the code",
+         {beq(a, 4, 0, other), addiu(4, 4, 1), jr(31), kNop},
+         std::nullopt,
+         false,
+         {"start func 0", "if 22", "binary 0 reloc 0", "tail_call 1 from 0", "close", "binary 0 reloc 0", "return",
+          "end"}},
+        {"a jump through a register",
+         {jr(25), addiu(4, 4, 1)},
+         std::nullopt,
+         false,
+         {"start func 0", "binary 0 reloc 0", "tail_reg 25", "binary 0 reloc 0", "end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.words, {other});
+        if (c.reloc) f.context.sections[0].relocs.push_back(*c.reloc);
+        f.context.lookup_all_calls = c.lookup_all_calls;
+        TailRecordingGenerator gen;
+        std::ostringstream text;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool ok = zadoveile_function_custom(gen, f.context, 0, text, {}, true);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ok) << err;
+        EXPECT_EQ(gen.steps(), c.steps);
+    }
+}
+
+// A function without a name of its own is named in every message as its C
+// text names it, and every note of a tail call says what it is.
+TEST(TranslationDriver, MessagesNameAFunctionWithoutAName) {
+    const uint32_t other = 0x80100800;
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        bool ok;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a branch that is a tail call",
+         {beq(kBase, 4, 0, other), kNop, jr(31), kNop},
+         true,
+         "[Info] Tail call in mod_func_0 to 0x80100800\n"},
+        {"a jump that is a tail call", {j(other), kNop}, true, "[Info] Tail call in mod_func_0 to 0x80100800\n"},
+        {"a jump through a register", {jr(25), kNop}, true, "[Info] Indirect tail call in mod_func_0\n"},
+        {"a jump to no function", {j(0x80200000), kNop}, false, "Unhandled branch in mod_func_0 at 0x80100000"},
+        {"an analysis that fails", {sw(31, -4, 29), jr(31), kNop}, false, "Failed to analyze mod_func_0\n"},
+        {"an instruction that fails",
+         {mtc0(8, 13), jr(31), kNop},
+         false,
+         "Error in zadoveiling mod_func_0, clearing output file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.words, {other});
+        f.context.functions[0].name.clear();
+        const Translated r = translate(f.context);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.steps.front(), "start mod_func_0 0");
     }
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
+#include <string>
+
+#include "zadoveiler/cgenerator.h"
 
 namespace VexonZadove {
 
@@ -28,6 +32,17 @@ std::optional<uint32_t> read_image_word(const std::vector<uint8_t>& rom, int64_t
 // Image offset of console address `vram` as the function's own mapping gives it.
 int64_t image_offset(const Function& function, uint64_t vram) {
     return static_cast<int64_t>(function.rom) + static_cast<int64_t>(vram) - static_cast<int64_t>(function.vram);
+}
+
+// The name messages give: the function's own, or, for one of the context's
+// functions without one, the name its C text has.
+std::string display_name(const Context& context, const Function& function) {
+    const Function* first = context.functions.data();
+    if (function.name.empty() && std::less_equal<const Function*>{}(first, &function) &&
+        std::less<const Function*>{}(&function, first + context.functions.size())) {
+        return c_function_name(context, static_cast<size_t>(&function - first));
+    }
+    return function.name;
 }
 
 RegState& stack_slot(std::vector<RegState>& stack_states, int32_t offset) {
@@ -74,10 +89,11 @@ bool is_outside_jump(const Reloc& reloc) { return reloc.type == RelocMips26 && r
 bool check_reach(const Context& context, const Function& function, const std::vector<mips::Instruction>& instructions) {
     const uint64_t start = function.vram;
     const uint64_t end = start + 4 * static_cast<uint64_t>(instructions.size());
+    const std::string name = display_name(context, function);
     if (!instructions.empty() && is_call(instructions.back().getUniqueId())) {
         std::fprintf(stderr,
                      "Call in the last instruction of %s at 0x%08" PRIX32 ": its delay slot lies past the function\n",
-                     function.name.c_str(), instructions.back().getVram());
+                     name.c_str(), instructions.back().getVram());
         return false;
     }
     const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
@@ -101,8 +117,8 @@ bool check_reach(const Context& context, const Function& function, const std::ve
             continue;
         }
         if (!context.functions_by_vram.contains(target)) {
-            std::fprintf(stderr, "Unhandled branch in %s at 0x%08" PRIX32 " to 0x%08" PRIX32 "\n",
-                         function.name.c_str(), instr.getVram(), target);
+            std::fprintf(stderr, "Unhandled branch in %s at 0x%08" PRIX32 " to 0x%08" PRIX32 "\n", name.c_str(),
+                         instr.getVram(), target);
             return false;
         }
     }
@@ -119,7 +135,7 @@ bool check_reach(const Context& context, const Function& function, const std::ve
         if (target >= context.reference_sections.size()) {
             std::fprintf(
                 stderr, "Relocation at 0x%08" PRIX32 " in %s targets reference section %u, but the context holds %zu\n",
-                it->address, function.name.c_str(), static_cast<unsigned>(target), context.reference_sections.size());
+                it->address, name.c_str(), static_cast<unsigned>(target), context.reference_sections.size());
             return false;
         }
     }
@@ -285,8 +301,9 @@ bool analyze_instruction(const mips::Instruction& instr, const Function& functio
 bool analyze_function(const Context& context, const Function& function,
                       const std::vector<mips::Instruction>& instructions, FunctionStats& stats) {
     if (function.section_index >= context.sections.size()) {
-        std::fprintf(stderr, "Function %s lies in section %u, but the context holds %zu\n", function.name.c_str(),
-                     static_cast<unsigned>(function.section_index), context.sections.size());
+        std::fprintf(stderr, "Function %s lies in section %u, but the context holds %zu\n",
+                     display_name(context, function).c_str(), static_cast<unsigned>(function.section_index),
+                     context.sections.size());
         return false;
     }
     const Section& section = context.sections[function.section_index];
@@ -329,21 +346,60 @@ bool analyze_function(const Context& context, const Function& function,
         }
         return word;
     };
-    // A switch's table holds labels inside the function. One whose first word
-    // starts another function holds function pointers instead: the jr is a
-    // tail call through it (`return table[i](x)`), which the translation
-    // makes an indirect call, with the entry loaded as the code loads it.
-    std::erase_if(stats.jump_tables, [&](const JumpTable& table) {
-        const std::optional<uint32_t> first = table_word(table, table.vram);
-        return first && (*first < code_start || *first >= code_end) && context.functions_by_vram.contains(*first);
-    });
-
     std::stable_sort(stats.jump_tables.begin(), stats.jump_tables.end(),
                      [](const JumpTable& a, const JumpTable& b) { return a.vram < b.vram; });
 
+    // A switch's table holds labels inside the function; a table of function
+    // pointers (`return table[i](x)`) holds function starts, the function's
+    // own among them, game functions, imports or NULL: its jr is a tail call
+    // through the loaded entry, which the translation makes an indirect call.
+    // The table's first word tells them apart, except for the function's own
+    // start, which a switch may reach too (a case that loops back): then the
+    // first word after it decides. A table's words end where the next table
+    // at another address starts; one that cannot be read stays a table, and
+    // fails below.
+    const auto is_label = [&](uint32_t word) { return word > code_start && word < code_end && (word & 3) == 0; };
+    std::vector<bool> is_pointer_table(stats.jump_tables.size(), false);
+    for (size_t i = 0; i < stats.jump_tables.size(); ++i) {
+        const JumpTable& table = stats.jump_tables[i];
+        uint64_t limit = 0xFFFFFFFFull;
+        for (size_t next = i + 1; next < stats.jump_tables.size(); ++next) {
+            if (stats.jump_tables[next].vram != table.vram) {
+                limit = stats.jump_tables[next].vram;
+                break;
+            }
+        }
+        bool readable = false;
+        std::optional<uint32_t> deciding;
+        for (uint64_t a = table.vram; a < limit; a += 4) {
+            const std::optional<uint32_t> word = table_word(table, a);
+            if (!word) {
+                break;
+            }
+            readable = true;
+            if (*word != code_start) {
+                deciding = word;
+                break;
+            }
+        }
+        // Nothing but the function's own start: a table of pointers to itself.
+        is_pointer_table[i] = readable && (!deciding || !is_label(*deciding));
+    }
+    // A table's entries end where the next table found starts, a table of
+    // pointers too: its address is where the switch's data ends.
+    std::vector<uint64_t> limits;
+    size_t kept = 0;
+    for (size_t i = 0; i < stats.jump_tables.size(); ++i) {
+        if (!is_pointer_table[i]) {
+            limits.push_back(i + 1 < stats.jump_tables.size() ? stats.jump_tables[i + 1].vram : 0xFFFFFFFFull);
+            stats.jump_tables[kept++] = std::move(stats.jump_tables[i]);
+        }
+    }
+    stats.jump_tables.resize(kept);
+
     for (size_t i = 0; i < stats.jump_tables.size(); ++i) {
         JumpTable& table = stats.jump_tables[i];
-        const uint64_t limit = i + 1 < stats.jump_tables.size() ? stats.jump_tables[i + 1].vram : 0xFFFFFFFFull;
+        const uint64_t limit = limits[i];
         table.rom = table.vram + function.rom - function.vram;
         table.section_index = function.section_index;
         // A table that runs to the end of the image stops there.

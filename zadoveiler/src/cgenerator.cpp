@@ -397,7 +397,8 @@ void CGenerator::emit_function_start(const std::string& function_name, size_t fu
     }
     output_ << "ZADOVE_FUNC void " << name << "(uint8_t* rdram, zadove_context* ctx) {\n"
             << "    uint64_t hi = 0, lo = 0, result = 0;\n"
-            << "    int c1cs = 0;\n";
+            << "    int c1cs = 0;\n"
+            << "    [[maybe_unused]] const bool tail_entered = zadove_tail_entered(" << name << ");\n";
     failed_ = false;
     function_reference_calls_.clear();
     next_reference_call_ = 0;
@@ -440,26 +441,35 @@ void CGenerator::emit_function_call_by_register(int reg) const {
 
 void CGenerator::emit_function_call_reference_symbol(const Context& context, uint16_t section_index,
                                                      size_t symbol_index, uint32_t target_section_offset) const {
+    if (library_names_ && section_index == SectionEvent) {
+        output_ << strf("zadove_trigger_event(rdram, ctx, base_event_index + %zu);\n", symbol_index);
+        return;
+    }
+    const std::optional<std::string> callee =
+        reference_callee(context, section_index, symbol_index, target_section_offset);
+    if (callee) {
+        output_ << *callee << "(rdram, ctx);\n";
+    }
+}
+
+// What a call to a symbol outside the code calls; none (with the failure
+// noted) for a symbol the context does not list.
+std::optional<std::string> CGenerator::reference_callee(const Context& context, uint16_t section_index,
+                                                        size_t symbol_index, uint32_t target_section_offset) const {
     if (library_names_) {
         if (section_index == SectionImport) {
-            output_ << strf("imported_funcs[%zu](rdram, ctx);\n", symbol_index);
-            return;
-        }
-        if (section_index == SectionEvent) {
-            output_ << strf("zadove_trigger_event(rdram, ctx, base_event_index + %zu);\n", symbol_index);
-            return;
+            return strf("imported_funcs[%zu]", symbol_index);
         }
         // The calls of a function come in address order, one per call site.
         while (next_reference_call_ < function_reference_calls_.size()) {
             const ReferenceCall& call = function_reference_calls_[next_reference_call_++];
             if (call.target_section == section_index && call.target_section_offset == target_section_offset) {
-                output_ << strf("reference_symbol_funcs[%zu](rdram, ctx);\n", call.slot);
-                return;
+                return strf("reference_symbol_funcs[%zu]", call.slot);
             }
         }
         fail(strf("No call site for the game function at section %u offset 0x%" PRIX32 "\n",
                   static_cast<unsigned>(section_index), target_section_offset));
-        return;
+        return std::nullopt;
     }
     const std::string* name = nullptr;
     if (section_index == SectionImport) {
@@ -476,9 +486,41 @@ void CGenerator::emit_function_call_reference_symbol(const Context& context, uin
     if (name == nullptr) {
         fail(strf("Symbol %zu of section %u is not in the context's symbol lists\n", symbol_index,
                   static_cast<unsigned>(section_index)));
+        return std::nullopt;
+    }
+    return *name;
+}
+
+// A tail call goes through the trampoline of the translated-code header, so
+// that a chain of them takes no host stack whatever compiles the text.
+void CGenerator::emit_trampoline_call(const Context& context, const std::string& callee, size_t caller_index) const {
+    output_ << "zadove_tail_call(rdram, ctx, tail_entered, " << callee << ");\n    ";
+    emit_return(context, caller_index);
+}
+
+void CGenerator::emit_tail_call(const Context& context, size_t function_index, size_t caller_index) const {
+    emit_trampoline_call(context, c_function_name(context, function_index), caller_index);
+}
+
+void CGenerator::emit_tail_call_reference_symbol(const Context& context, uint16_t section_index, size_t symbol_index,
+                                                 uint32_t target_section_offset, size_t caller_index) const {
+    if (section_index == SectionEvent) {
+        Generator::emit_tail_call_reference_symbol(context, section_index, symbol_index, target_section_offset,
+                                                   caller_index);
         return;
     }
-    output_ << *name << "(rdram, ctx);\n";
+    if (const std::optional<std::string> callee =
+            reference_callee(context, section_index, symbol_index, target_section_offset)) {
+        emit_trampoline_call(context, *callee, caller_index);
+    }
+}
+
+void CGenerator::emit_tail_call_lookup(const Context& context, uint32_t addr, size_t caller_index) const {
+    emit_trampoline_call(context, strf("LOOKUP_FUNC(0x%08" PRIX32 ")", addr), caller_index);
+}
+
+void CGenerator::emit_tail_call_by_register(const Context& context, int reg, size_t caller_index) const {
+    emit_trampoline_call(context, "LOOKUP_FUNC(" + gpr_to_string(reg) + ")", caller_index);
 }
 
 void CGenerator::emit_function_call(const Context& context, size_t function_index) const {

@@ -169,10 +169,18 @@ struct LiveGeneratorContext {
         std::vector<emit::Label*> labels;
         std::unique_ptr<uint64_t[]> array;
     };
+    // A call through a rewritable slot, or a tail jump through a cell of
+    // ours (the emitter's slots take calls only): either is bound the same.
     struct ReferenceCall {
         uint16_t section_index;
         uint32_t target_offset;
         emit::Jump* call;
+        uint64_t* cell = nullptr;
+    };
+    struct ImportCall {
+        size_t import_index;
+        emit::Jump* call;
+        uint64_t* cell = nullptr;
     };
     struct SwitchExit {
         uint32_t jr_vram;
@@ -194,7 +202,12 @@ struct LiveGeneratorContext {
     std::vector<std::unique_ptr<uint64_t[]>> jump_table_arrays;
     std::vector<PendingTable> pending_jump_tables;
     std::vector<ReferenceCall> reference_symbol_calls;
-    std::vector<std::pair<size_t, emit::Jump*>> import_calls;  // in emission order
+    std::vector<ImportCall> import_calls;  // in emission order
+    // The entry of each function of the batch, filled by finish, for the
+    // tail jumps to it; and the cells of tail jumps out of the batch.
+    std::unique_ptr<uint64_t[]> function_cells;
+    std::vector<size_t> tail_targets;
+    std::vector<std::unique_ptr<uint64_t[]>> cells;
     std::vector<SwitchExit> switch_error_jumps;
     emit::Jump* open_branch = nullptr;
     std::string first_error;
@@ -237,6 +250,7 @@ LiveGenerator::LiveGenerator(size_t num_funcs, const LiveGeneratorInputs& inputs
       inputs_(inputs),
       context_(std::make_unique<LiveGeneratorContext>()) {
     context_->function_labels.assign(num_funcs, nullptr);
+    context_->function_cells = std::make_unique<uint64_t[]>(num_funcs > 0 ? num_funcs : 1);
     LiveGeneratorInputs& in = inputs_;
     if (!in.cop0_status_write) in.cop0_status_write = missing_status_write;
     if (!in.cop0_status_read) in.cop0_status_read = missing_status_read;
@@ -1261,32 +1275,102 @@ void LiveGenerator::emit_function_call_reference_symbol(const Context&, uint16_t
     load_rdram_ctx();
     emit::Jump* call = compiler_->call(emit::CallType::Rewritable, 2);
     if (section_index == SectionImport)
-        context_->import_calls.emplace_back(symbol_index, call);
+        context_->import_calls.push_back({symbol_index, call});
     else
         context_->reference_symbol_calls.push_back({section_index, target_section_offset, call});
     reload(Keep::All);
 }
 
-void LiveGenerator::emit_function_call_lookup(uint32_t addr) const {
-    emit::Compiler& c = *compiler_;
+// A tail call leaves the function for its target: the target returns to our
+// caller, so a chain of them takes no host stack. A function with a return
+// hook keeps its frame instead, for the hook to see what the call left.
+bool LiveGenerator::tail_jumps_from(size_t caller_index) const { return !inputs_.return_hooks.contains(caller_index); }
+
+void LiveGenerator::tail_jump_through(uint64_t* cell) const {
     write_back(Keep::All);
-    c.op1(Op1::Mov, emit::reg(Reg::R0), emit::imm(sext32(addr)));
+    load_rdram_ctx();
+    compiler_->tail_icall(emit::mem_abs(cell), 2);
+}
+
+uint64_t* LiveGenerator::new_cell() const {
+    context_->cells.push_back(std::make_unique<uint64_t[]>(1));
+    return context_->cells.back().get();
+}
+
+void LiveGenerator::emit_tail_call(const Context& context, size_t function_index, size_t caller_index) const {
+    if (!tail_jumps_from(caller_index)) {
+        Generator::emit_tail_call(context, function_index, caller_index);
+        return;
+    }
+    LiveGeneratorContext& g = *context_;
+    if (function_index >= g.function_labels.size()) {
+        fail(strf("Tail call to function %zu, which is outside the batch", function_index));
+        return;
+    }
+    g.tail_targets.push_back(function_index);
+    tail_jump_through(&g.function_cells[function_index]);
+}
+
+void LiveGenerator::emit_tail_call_reference_symbol(const Context& context, uint16_t section_index, size_t symbol_index,
+                                                    uint32_t target_section_offset, size_t caller_index) const {
+    if (!tail_jumps_from(caller_index)) {
+        Generator::emit_tail_call_reference_symbol(context, section_index, symbol_index, target_section_offset,
+                                                   caller_index);
+        return;
+    }
+    uint64_t* cell = new_cell();
+    if (section_index == SectionImport)
+        context_->import_calls.push_back({symbol_index, nullptr, cell});
+    else
+        context_->reference_symbol_calls.push_back({section_index, target_section_offset, nullptr, cell});
+    tail_jump_through(cell);
+}
+
+void LiveGenerator::emit_tail_call_lookup(const Context& context, uint32_t addr, size_t caller_index) const {
+    if (!tail_jumps_from(caller_index)) {
+        Generator::emit_tail_call_lookup(context, addr, caller_index);
+        return;
+    }
+    write_back(Keep::All);
+    compiler_->op1(Op1::Mov, emit::reg(Reg::R0), emit::imm(sext32(addr)));
+    call_looked_up(true);
+}
+
+void LiveGenerator::emit_tail_call_by_register(const Context& context, int reg, size_t caller_index) const {
+    if (!tail_jumps_from(caller_index)) {
+        Generator::emit_tail_call_by_register(context, reg, caller_index);
+        return;
+    }
+    compiler_->op1(Op1::MovS32, emit::reg(Reg::R0), gpr_slot(reg));
+    write_back(Keep::All);
+    call_looked_up(true);
+}
+
+// With the console address in R0 and the registers in the context: calls
+// the function found there, or leaves for it.
+void LiveGenerator::call_looked_up(bool tail) const {
+    emit::Compiler& c = *compiler_;
     c.icall(fn_imm(inputs_.get_function), 1);
     c.op1(Op1::Mov, emit::reg(Reg::R3), emit::reg(Reg::R0));
     load_rdram_ctx();
+    if (tail) {
+        c.tail_icall(emit::reg(Reg::R3), 2);
+        return;
+    }
     c.icall(emit::reg(Reg::R3), 2);
     reload(Keep::All);
 }
 
-void LiveGenerator::emit_function_call_by_register(int reg) const {
-    emit::Compiler& c = *compiler_;
-    c.op1(Op1::MovS32, emit::reg(Reg::R0), gpr_slot(reg));
+void LiveGenerator::emit_function_call_lookup(uint32_t addr) const {
     write_back(Keep::All);
-    c.icall(fn_imm(inputs_.get_function), 1);
-    c.op1(Op1::Mov, emit::reg(Reg::R3), emit::reg(Reg::R0));
-    load_rdram_ctx();
-    c.icall(emit::reg(Reg::R3), 2);
-    reload(Keep::All);
+    compiler_->op1(Op1::Mov, emit::reg(Reg::R0), emit::imm(sext32(addr)));
+    call_looked_up(false);
+}
+
+void LiveGenerator::emit_function_call_by_register(int reg) const {
+    compiler_->op1(Op1::MovS32, emit::reg(Reg::R0), gpr_slot(reg));
+    write_back(Keep::All);
+    call_looked_up(false);
 }
 
 void LiveGenerator::emit_named_function_call(const std::string& function_name) const {
@@ -1415,6 +1499,10 @@ LiveGeneratorOutput LiveGenerator::finish() {
             return failed(strf("Call to function %zu, which the batch never generated", index));
         c.set_label(call, g.function_labels[index]);
     }
+    for (const size_t index : g.tail_targets) {
+        if (!g.function_labels[index])
+            return failed(strf("Tail call to function %zu, which the batch never generated", index));
+    }
 
     if (!g.switch_error_jumps.empty()) {
         std::vector<emit::Jump*> to_return;
@@ -1451,11 +1539,11 @@ LiveGeneratorOutput LiveGenerator::finish() {
     std::vector<emit::Label*> reference_stubs, import_stubs;
     for (const auto& call : g.reference_symbol_calls) {
         reference_stubs.push_back(stub(unbound_reference_call, call.section_index, call.target_offset, 2));
-        c.set_label(call.call, reference_stubs.back());
+        if (call.call) c.set_label(call.call, reference_stubs.back());
     }
-    for (const auto& [index, call] : g.import_calls) {
-        import_stubs.push_back(stub(unbound_import_call, static_cast<int64_t>(index), 0, 1));
-        c.set_label(call, import_stubs.back());
+    for (const auto& call : g.import_calls) {
+        import_stubs.push_back(stub(unbound_import_call, static_cast<int64_t>(call.import_index), 0, 1));
+        if (call.call) c.set_label(call.call, import_stubs.back());
     }
 
     out.code = c.generate();
@@ -1467,20 +1555,28 @@ LiveGeneratorOutput LiveGenerator::finish() {
     for (size_t i = 0; i < g.function_labels.size(); i++) {
         if (g.function_labels[i])
             out.functions[i] = reinterpret_cast<zadove_func_ptr>(c.label_address(g.function_labels[i]));
+        g.function_cells[i] = reinterpret_cast<uint64_t>(out.functions[i]);
     }
     g.function_labels.clear();
+    out.call_cells.push_back(std::move(g.function_cells));
+    // A cell of ours is patched like a slot: through its own address.
+    const auto patch_address = [&](emit::Jump* call, uint64_t* cell, emit::Label* unbound) {
+        if (call) return c.jump_patch_address(call);
+        *cell = c.label_address(unbound);
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cell)) + static_cast<uint64_t>(out.executable_offset);
+    };
 
     for (size_t i = 0; i < g.reference_symbol_calls.size(); i++) {
         const auto& call = g.reference_symbol_calls[i];
-        const uint64_t patch = c.jump_patch_address(call.call);
+        const uint64_t patch = patch_address(call.call, call.cell, reference_stubs[i]);
         out.reference_symbol_jumps.push_back({call.section_index, call.target_offset, patch});
         out.unbound_targets.emplace_back(patch, c.label_address(reference_stubs[i]));
     }
     g.reference_symbol_calls.clear();
     out.import_jumps.reserve(g.import_calls.size());
     for (size_t i = 0; i < g.import_calls.size(); i++) {
-        const uint64_t patch = c.jump_patch_address(g.import_calls[i].second);
-        out.import_jumps.emplace(g.import_calls[i].first, patch);
+        const uint64_t patch = patch_address(g.import_calls[i].call, g.import_calls[i].cell, import_stubs[i]);
+        out.import_jumps.emplace(g.import_calls[i].import_index, patch);
         out.unbound_targets.emplace_back(patch, c.label_address(import_stubs[i]));
     }
     g.import_calls.clear();
@@ -1490,6 +1586,8 @@ LiveGeneratorOutput LiveGenerator::finish() {
         out.jump_tables.push_back(std::move(table.array));
     }
     g.pending_jump_tables.clear();
+    for (std::unique_ptr<uint64_t[]>& cell : g.cells) out.call_cells.push_back(std::move(cell));
+    g.cells.clear();
 
     compiler_.reset();
     errored_ = false;

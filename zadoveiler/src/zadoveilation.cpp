@@ -29,6 +29,9 @@ struct FunctionTranslation {
     const Context& context;
     const Function& function;
     size_t function_index;
+    // The name messages give: the function's own, or the one C text gives
+    // a function without one.
+    const std::string& name;
     const FunctionStats& stats;
     const std::unordered_set<uint32_t>& jtbl_lw_addresses;
     const std::vector<mips::Instruction>& instructions;
@@ -119,7 +122,7 @@ bool InstructionTranslator::find_reloc() {
         if (r.target_section != SectionAbsolute) {
             if (r.target_section >= context.sections.size()) {
                 return fail(strf("Relocation at 0x%08" PRIX32 " in %s targets section %u, but the context holds %zu\n",
-                                 r.address, t_.function.name.c_str(), static_cast<unsigned>(r.target_section),
+                                 r.address, t_.name.c_str(), static_cast<unsigned>(r.target_section),
                                  context.sections.size()));
             }
             counts = context.sections[r.target_section].relocatable;
@@ -145,7 +148,7 @@ bool InstructionTranslator::find_reloc() {
                 if (r.target_section >= context.reference_sections.size()) {
                     return fail(strf("Relocation at 0x%08" PRIX32
                                      " in %s targets reference section %u, but the context holds %zu\n",
-                                     r.address, t_.function.name.c_str(), static_cast<unsigned>(r.target_section),
+                                     r.address, t_.name.c_str(), static_cast<unsigned>(r.target_section),
                                      context.reference_sections.size()));
                 }
                 keep_immediate = !context.reference_sections[r.target_section].relocatable;
@@ -187,10 +190,12 @@ bool InstructionTranslator::emit_call(uint32_t target, bool tail_call, bool call
     // A call returns to the instruction after its delay slot; in the last
     // slot there is none to carry the return point.
     if (!tail_call && is_last()) {
-        return fail(strf("Call in the last instruction of %s at 0x%08" PRIX32 " has no return point\n",
-                         t_.function.name.c_str(), vram_));
+        return fail(strf("Call in the last instruction of %s at 0x%08" PRIX32 " has no return point\n", t_.name.c_str(),
+                         vram_));
     }
-    const auto finish = [&](const auto& emit) {
+    // A tail call ends the function: the call and the return, or the
+    // generator's jump that stands for both.
+    const auto finish_either = [&](const auto& emit, const auto& emit_tail) {
         needs_link_branch_ = !tail_call;
         if (call_indent) {
             indent(t_);
@@ -199,12 +204,21 @@ bool InstructionTranslator::emit_call(uint32_t target, bool tail_call, bool call
             return false;
         }
         indent(t_);
-        emit();
-        if (needs_link_branch_) {
-            indent(t_);
-            gen.emit_goto(after_name(link_branch_index_));
+        if (tail_call) {
+            emit_tail();
+            return true;
         }
+        emit();
+        indent(t_);
+        gen.emit_goto(after_name(link_branch_index_));
         return true;
+    };
+    const auto finish = [&](const auto& emit) {
+        return finish_either(emit, [&] {
+            emit();
+            indent(t_);
+            gen.emit_return(context, t_.function_index);
+        });
     };
 
     if (reloc_.present && reloc_.target_section == SectionEvent) {
@@ -219,13 +233,14 @@ bool InstructionTranslator::emit_call(uint32_t target, bool tail_call, bool call
             case JalResolution::NotFound:
                 return fail(strf("No function found for jal target: 0x%08" PRIX32 "\n", target));
             case JalResolution::Found:
-                return finish([&] { gen.emit_function_call(context, matched); });
+                return finish_either([&] { gen.emit_function_call(context, matched); },
+                                     [&] { gen.emit_tail_call(context, matched, t_.function_index); });
             case JalResolution::Static: {
                 const uint16_t own = t_.function.section_index;
                 if (own >= t_.static_funcs_out.size()) {
                     return fail(strf("Call in %s to 0x%08" PRIX32
                                      " needs a static function, but no static-function list holds section %u\n",
-                                     t_.function.name.c_str(), target, static_cast<unsigned>(own)));
+                                     t_.name.c_str(), target, static_cast<unsigned>(own)));
                 }
                 std::vector<uint32_t>& list = t_.static_funcs_out[own];
                 if (std::find(list.begin(), list.end(), target) == list.end()) {
@@ -239,15 +254,16 @@ bool InstructionTranslator::emit_call(uint32_t target, bool tail_call, bool call
                     std::fprintf(stderr,
                                  "[Info] Ambiguous jal target 0x%08" PRIX32
                                  " in function %s, falling back to function lookup\n",
-                                 target, t_.function.name.c_str());
+                                 target, t_.name.c_str());
                 }
-                return finish([&] { gen.emit_function_call_lookup(target); });
+                return finish_either([&] { gen.emit_function_call_lookup(target); },
+                                     [&] { gen.emit_tail_call_lookup(context, target, t_.function_index); });
         }
         return false;
     }
     if (reloc_.type != RelocMips26) {
         return fail(strf("Unsupported reloc type %u on jal instruction in %s\n", static_cast<unsigned>(reloc_.type),
-                         t_.function.name.c_str()));
+                         t_.name.c_str()));
     }
     const uint32_t symbol = *reloc_.reference_symbol;
     if (!context.skip_reference_symbol_checks) {
@@ -262,16 +278,17 @@ bool InstructionTranslator::emit_call(uint32_t target, bool tail_call, bool call
         if (!symbol_offset) {
             return fail(strf("Call in %s at 0x%08" PRIX32 " names symbol %" PRIu32
                              ", which the context does not list\n",
-                             t_.function.name.c_str(), vram_, symbol));
+                             t_.name.c_str(), vram_, symbol));
         }
         if (*symbol_offset != reloc_.target_offset) {
-            return fail(
-                strf("Function %s uses a MIPS_R_26 addend, which is not supported yet\n", t_.function.name.c_str()));
+            return fail(strf("Function %s uses a MIPS_R_26 addend, which is not supported yet\n", t_.name.c_str()));
         }
     }
     const uint16_t section = reloc_.target_section;
     const uint32_t offset = reloc_.target_offset;
-    return finish([&] { gen.emit_function_call_reference_symbol(context, section, symbol, offset); });
+    return finish_either(
+        [&] { gen.emit_function_call_reference_symbol(context, section, symbol, offset); },
+        [&] { gen.emit_tail_call_reference_symbol(context, section, symbol, offset, t_.function_index); });
 }
 
 void InstructionTranslator::check_fr(Operand operand) {
@@ -365,12 +382,10 @@ bool InstructionTranslator::run() {
             // is the compiler's tail call out of the code (`return f(x)`):
             // the call, then the return.
             if (reloc_.reference_symbol) {
-                std::printf("[Info] Tail call in %s to 0x%08" PRIX32 "\n", t_.function.name.c_str(), target);
+                std::printf("[Info] Tail call in %s to 0x%08" PRIX32 "\n", t_.name.c_str(), target);
                 if (!emit_call(target, true, false)) {
                     return false;
                 }
-                indent(t_);
-                gen.emit_return(context, t_.function_index);
             } else if (target == vram_) {
                 indent(t_);
                 gen.emit_pause_self();
@@ -381,15 +396,13 @@ bool InstructionTranslator::run() {
                 indent(t_);
                 gen.emit_goto(label_name(target));
             } else if (context.functions_by_vram.contains(target)) {
-                std::printf("[Info] Tail call in %s to 0x%08" PRIX32 "\n", t_.function.name.c_str(), target);
+                std::printf("[Info] Tail call in %s to 0x%08" PRIX32 "\n", t_.name.c_str(), target);
                 if (!emit_call(target, true, false)) {
                     return false;
                 }
-                indent(t_);
-                gen.emit_return(context, t_.function_index);
             } else {
-                return fail(strf("Unhandled branch in %s at 0x%08" PRIX32 " to 0x%08" PRIX32 "\n",
-                                 t_.function.name.c_str(), vram_, target));
+                return fail(strf("Unhandled branch in %s at 0x%08" PRIX32 " to 0x%08" PRIX32 "\n", t_.name.c_str(),
+                                 vram_, target));
             }
             break;
         }
@@ -427,14 +440,12 @@ bool InstructionTranslator::run() {
                 gen.emit_switch_close();
                 break;
             }
-            std::printf("[Info] Indirect tail call in %s\n", t_.function.name.c_str());
+            std::printf("[Info] Indirect tail call in %s\n", t_.name.c_str());
             if (!process_delay_slot(false)) {
                 return false;
             }
             indent(t_);
-            gen.emit_function_call_by_register(rs);
-            indent(t_);
-            gen.emit_return(context, t_.function_index);
+            gen.emit_tail_call_by_register(context, rs, t_.function_index);
             break;
         }
         case InstrId::jalr:
@@ -444,7 +455,7 @@ bool InstructionTranslator::run() {
             }
             if (is_last()) {
                 return fail(strf("Call in the last instruction of %s at 0x%08" PRIX32 " has no return point\n",
-                                 t_.function.name.c_str(), vram_));
+                                 t_.name.c_str(), vram_));
             }
             needs_link_branch_ = true;
             if (!process_delay_slot(false)) {
@@ -566,18 +577,16 @@ bool InstructionTranslator::run() {
                     return false;
                 }
             } else if (!in_function(target) && context.functions_by_vram.contains(target)) {
-                std::printf("Tail call in %s to 0x%08" PRIX32 "\n", t_.function.name.c_str(), target);
+                std::printf("[Info] Tail call in %s to 0x%08" PRIX32 "\n", t_.name.c_str(), target);
                 if (!emit_call(target, true, true)) {
                     return false;
                 }
-                indent(t_);
-                gen.emit_return(context, t_.function_index);
             } else {
                 // A jump to a label no instruction carries would leave the
                 // code without its continuation.
                 if (!in_function(target)) {
-                    return fail(strf("Unhandled branch in %s at 0x%08" PRIX32 " to 0x%08" PRIX32 "\n",
-                                     t_.function.name.c_str(), vram_, target));
+                    return fail(strf("Unhandled branch in %s at 0x%08" PRIX32 " to 0x%08" PRIX32 "\n", t_.name.c_str(),
+                                     vram_, target));
                 }
                 if (!process_delay_slot(true)) {
                     return false;
@@ -672,8 +681,9 @@ bool zadoveile_function_impl(const Generator& generator, const Context& context,
         return false;
     }
     const Function& function = context.functions[function_index];
+    const std::string name = c_function_name(context, function_index);
     try {
-        generator.emit_function_start(function.name, function_index);
+        generator.emit_function_start(name, function_index);
         if (context.trace_mode) {
             output_file << "    TRACE_ENTRY()\n";
         }
@@ -699,7 +709,7 @@ bool zadoveile_function_impl(const Generator& generator, const Context& context,
 
         FunctionStats stats;
         if (!analyze_function(context, function, instructions, stats)) {
-            std::fprintf(stderr, "Failed to analyze %s\n", function.name.c_str());
+            std::fprintf(stderr, "Failed to analyze %s\n", name.c_str());
             output_file.clear();
             return false;
         }
@@ -713,6 +723,7 @@ bool zadoveile_function_impl(const Generator& generator, const Context& context,
                                               context,
                                               function,
                                               function_index,
+                                              name,
                                               stats,
                                               jtbl_lw_addresses,
                                               instructions,
@@ -738,7 +749,7 @@ bool zadoveile_function_impl(const Generator& generator, const Context& context,
             bool is_branch_likely = false;
             if (!process_instruction(translation, i, false, had_link_branch, num_link_branches, reloc_index,
                                      needs_link_branch, is_branch_likely)) {
-                std::fprintf(stderr, "Error in zadoveiling %s, clearing output file\n", function.name.c_str());
+                std::fprintf(stderr, "Error in zadoveiling %s, clearing output file\n", name.c_str());
                 output_file.clear();
                 return false;
             }
@@ -760,7 +771,7 @@ bool zadoveile_function_impl(const Generator& generator, const Context& context,
     } catch (const std::exception& e) {
         // A generator that throws fails the function like any other refusal.
         std::fprintf(stderr, "%s", e.what());
-        std::fprintf(stderr, "Error in zadoveiling %s, clearing output file\n", function.name.c_str());
+        std::fprintf(stderr, "Error in zadoveiling %s, clearing output file\n", name.c_str());
         output_file.clear();
         return false;
     }

@@ -62,8 +62,10 @@ bool analyze_instruction(const mips::Instruction& instr, const Function& functio
                          bool section_has_got);
 
 // True when every instruction passed and every jump table has at least one
-// entry; `stats` then holds the tables sorted by address. A table whose first
-// word starts another function holds function pointers and is none of them.
+// entry; `stats` then holds the tables sorted by address. A table whose
+// words are no labels inside the function (function starts, the function's
+// own among them, NULL or anything else) holds function pointers and is none
+// of them: its jr is a tail call.
 // On false a message has been written and `stats` may be partly filled.
 bool analyze_function(const Context& context, const Function& function,
                       const std::vector<mips::Instruction>& instructions, FunctionStats& stats);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ public:
     void emit_pause_self() const override;
     void emit_trigger_event(uint32_t event_index) const override;
     void emit_comment(const std::string& comment) const override;
+    void emit_tail_call(const Context& context, size_t function_index, size_t caller_index) const override;
+    void emit_tail_call_reference_symbol(const Context& context, uint16_t section_index, size_t symbol_index,
+                                         uint32_t target_section_offset, size_t caller_index) const override;
+    void emit_tail_call_lookup(const Context& context, uint32_t addr, size_t caller_index) const override;
+    void emit_tail_call_by_register(const Context& context, int reg, size_t caller_index) const override;
 
     // Whether an operation of the function being written met something C
     // text has no form for (an unexpected relocation type, an unknown store
@@ -98,6 +104,9 @@ private:
     std::string binary_expr_string(BinaryOpType type, const BinaryOperands& operands, const InstructionContext& ctx,
                                    const std::string& output) const;
     std::string unsigned_reloc(const InstructionContext& ctx) const;
+    std::optional<std::string> reference_callee(const Context& context, uint16_t section_index, size_t symbol_index,
+                                                uint32_t target_section_offset) const;
+    void emit_trampoline_call(const Context& context, const std::string& callee, size_t caller_index) const;
 
     std::ostream& output_;
     const Context* context_ = nullptr;

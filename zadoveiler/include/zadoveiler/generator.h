@@ -99,6 +99,29 @@ public:
     virtual void emit_trigger_event(uint32_t event_index) const = 0;
     virtual void emit_comment(const std::string& comment) const = 0;
 
+    // A call that ends the function (the compiler's jump to another
+    // function): the function returns with what the call left. These make
+    // the call and then return; a generator may instead leave the function
+    // for its target, so that a chain of tail calls takes no host stack.
+    // caller_index is the function being generated.
+    virtual void emit_tail_call(const Context& context, size_t function_index, size_t caller_index) const {
+        emit_function_call(context, function_index);
+        emit_return(context, caller_index);
+    }
+    virtual void emit_tail_call_reference_symbol(const Context& context, uint16_t section_index, size_t symbol_index,
+                                                 uint32_t target_section_offset, size_t caller_index) const {
+        emit_function_call_reference_symbol(context, section_index, symbol_index, target_section_offset);
+        emit_return(context, caller_index);
+    }
+    virtual void emit_tail_call_lookup(const Context& context, uint32_t addr, size_t caller_index) const {
+        emit_function_call_lookup(addr);
+        emit_return(context, caller_index);
+    }
+    virtual void emit_tail_call_by_register(const Context& context, int reg, size_t caller_index) const {
+        emit_function_call_by_register(reg);
+        emit_return(context, caller_index);
+    }
+
 protected:
     ~Generator() = default;
 };

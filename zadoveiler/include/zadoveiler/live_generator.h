@@ -68,6 +68,9 @@ struct LiveGeneratorOutput {
     bool good = false;
     std::vector<std::unique_ptr<char[]>> name_copies;      // names that error exits pass on
     std::vector<std::unique_ptr<uint64_t[]>> jump_tables;  // code addresses, one per table entry
+    // The targets of tail jumps, which leave a function through a cell
+    // rather than call through a slot; patched like the slots.
+    std::vector<std::unique_ptr<uint64_t[]>> call_cells;
     x64emit::Code code;
     size_t code_size = 0;
     std::vector<zadove_func_ptr> functions;  // by function index; null for one never started
@@ -152,6 +155,11 @@ public:
     void emit_pause_self() const override;
     void emit_trigger_event(uint32_t event_index) const override;
     void emit_comment(const std::string& comment) const override;
+    void emit_tail_call(const Context& context, size_t function_index, size_t caller_index) const override;
+    void emit_tail_call_reference_symbol(const Context& context, uint16_t section_index, size_t symbol_index,
+                                         uint32_t target_section_offset, size_t caller_index) const override;
+    void emit_tail_call_lookup(const Context& context, uint32_t addr, size_t caller_index) const override;
+    void emit_tail_call_by_register(const Context& context, int reg, size_t caller_index) const override;
 
 private:
     enum class Keep : uint8_t { All, CallerSaved };
@@ -164,6 +172,10 @@ private:
     void call_hook(size_t slot) const;
     void load_rdram_ctx() const;
     bool relocated_value(const InstructionContext& ctx, x64emit::Reg into) const;
+    bool tail_jumps_from(size_t caller_index) const;
+    void tail_jump_through(uint64_t* cell) const;
+    uint64_t* new_cell() const;
+    void call_looked_up(bool tail) const;
 
     std::unique_ptr<x64emit::Compiler> compiler_;
     LiveGeneratorInputs inputs_;

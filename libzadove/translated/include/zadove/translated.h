@@ -470,6 +470,47 @@ inline void zadove_syscall_handler(uint8_t*, zadove_context*, uint32_t vram) {
     std::_Exit(1);
 }
 
+// ---------------------------------------------------------------------------
+// Tail calls of C text
+//
+// A call that ends a function of generated C text takes no host stack,
+// whatever the compiler makes of it: a function that the trampoline below
+// entered hands its tail call back to it and returns; any other runs the
+// trampoline itself. A function knows it was entered so by its own address,
+// which no other code compares: a target that is not C text of the same file
+// runs as a plain call, once the frames that led to it are gone. The state is
+// the file's own (a mod library is one file): a library with a symbol shared
+// across the process could never be unloaded.
+// ---------------------------------------------------------------------------
+
+struct zadove_tail_calls {
+    zadove_func_ptr next = nullptr;      // the call handed back
+    zadove_func_ptr entering = nullptr;  // the function the trampoline is calling
+};
+static thread_local zadove_tail_calls zadove_tail_state;
+
+// First in every function of C text: whether the trampoline entered it.
+static inline bool zadove_tail_entered(zadove_func_ptr self) {
+    const bool entered = zadove_tail_state.entering == self;
+    zadove_tail_state.entering = nullptr;
+    return entered;
+}
+
+static inline void zadove_tail_call(uint8_t* rdram, zadove_context* ctx, bool entered, zadove_func_ptr target) {
+    zadove_tail_calls& state = zadove_tail_state;
+    if (entered) {
+        state.next = target;
+        return;
+    }
+    while (target != nullptr) {
+        state.next = nullptr;
+        state.entering = target;
+        target(rdram, ctx);
+        state.entering = nullptr;
+        target = state.next;
+    }
+}
+
 // The float control register's rounding field lives in the host thread's
 // rounding mode, so each console thread keeps its own.
 inline int get_cop1_cs() {

@@ -24,7 +24,8 @@ struct CrossBuild {
 };
 
 // Compiles `c_source` with the console's flags at the optimisation level
-// `optimisation` ("-O2" as mod authors build, "-O0" unoptimised) and links it
+// `optimisation` ("-O2" as mod authors build, "-O0" unoptimised; more flags
+// after it, separated by spaces, such as "-O2 -march=vr4300") and links it
 // at `link_address`, keeping its relocations. `outside_symbols` are the names
 // the code uses but does not define (imports, events, base-game symbols):
 // each is given a placeholder address so the link succeeds.

@@ -283,6 +283,8 @@ void while_quit_closes(const std::function<void()>& show_box) {
     pass_on(close_watch());
 }
 
+bool any_open() { return watching != 0; }
+
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
     const std::string lines = wrap(text, kColumns);
     // SDL's X11 box places itself by its parent's position counted twice

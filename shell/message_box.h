@@ -27,6 +27,9 @@ constexpr size_t kColumns = 60;
 // says, and ends at once when it loses the display.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
 
+// Whether a box is open in this process now.
+bool any_open();
+
 // `text` with every line longer than `columns` characters (UTF-8) broken at
 // its last blank that fits, else after a '/', else within the word.
 std::string wrap(std::string_view text, size_t columns);

@@ -98,7 +98,10 @@ void feed_pad_axis(int axis, int16_t raw) {
 
 [[noreturn]] void exit_now(int status) {
     constexpr auto kSaveFlushLimit = std::chrono::milliseconds(2000);
-    didurarizod::flush_saving(kSaveFlushLimit);
+    // A box may be up on the saving thread itself (its write failed), which
+    // answers no flush until the box closes: the end is not held for it.
+    constexpr auto kFlushLimitUnderABox = std::chrono::milliseconds(200);
+    didurarizod::flush_saving(message_box::any_open() ? kFlushLimitUnderABox : kSaveFlushLimit);
     zadove::mods::context().shutdown();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -2,12 +2,12 @@
 # A message box of the running program is on the screen, and no process of
 # the program outlives it. The box is either the save's (the save cannot be
 # written: "saves" is a file), over the window, which with the box up is
-# closed ("close"), or the program is killed ("kill") or the display goes
-# ("display"); or the one that says the window cannot be opened (no Vulkan
-# driver: "no_vulkan"), which a SIGTERM closes, and the program ends with
-# status 1. On a display of its own, so that no other test's window is taken
-# for the program's. $1: the start-up probe, $2: x_windows, $3: a folder for
-# this run, $4: the case.
+# closed ("close": the program ends at once), or the program is killed
+# ("kill") or the display goes ("display"); or the one that says the window
+# cannot be opened (no Vulkan driver: "no_vulkan"), which a SIGTERM closes,
+# and the program ends with status 1. On a display of its own, so that no
+# other test's window is taken for the program's. $1: the start-up probe,
+# $2: x_windows, $3: a folder for this run, $4: the case.
 probe=$1 windows=$2 dir=$3 case=$4
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache"
 log="$dir/program.log"
@@ -69,6 +69,7 @@ echo "box: $box"
 echo "$box" | awk '{ if ($2 >= 0 && $3 >= 0 && $2 + $4 <= 1280 && $3 + $5 <= 720) print "the box is on the screen"
                      else print "the box is past the screen'"'"'s edge" }'
 
+asked=$(date +%s%N)
 case $case in
     close) "$windows" close "$(echo "$window" | cut -d' ' -f1)" ;;
     kill) kill -9 "$pid" ;;
@@ -93,6 +94,10 @@ until ended; do
 done
 wait "$pid"
 status=$?
+# The save cannot be flushed while its thread shows the box: the end does
+# not wait out the flush's limit of 2 s for it.
+took=$((($(date +%s%N) - asked) / 1000000))
+if [ "$case" = close ] && [ "$took" -ge 2000 ]; then give_up "the program took $took ms to end"; fi
 tries=0
 while [ "$(alive)" -gt 0 ]; do
     tries=$((tries + 1))

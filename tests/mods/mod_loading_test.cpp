@@ -1133,6 +1133,17 @@ std::pair<int32_t, bool> countdown_end(uint32_t n, int32_t x) {
     return {x, at_a};
 }
 
+// What run_steps gives, without the host build's frame per step.
+uint32_t steps_without_frames(uint32_t s, int32_t n) {
+    for (uint32_t at = s & 3;; n--) {
+        const uint32_t un = static_cast<uint32_t>(n);
+        if (n <= 0) return at == 0 ? s : at == 1 ? 0u - s : at == 2 ? s + 100 : s ^ 0x5A;
+        const uint32_t next = at == 0 ? (s ^ un) & 3 : at == 1 ? (s + un) & 3 : at == 2 ? (un >> 1) & 3 : s & 3;
+        s = at == 0 ? s + 1 : at == 1 ? s * 3 + 1 : at == 2 ? s - 5 : s + un;
+        at = next;
+    }
+}
+
 constexpr uint32_t kDeepChain = 10'000'000;
 
 // A mod whose calls at a function's end an optimising compiler makes jumps:
@@ -1147,6 +1158,11 @@ TEST_F(ModCodeTest, TailCallsGiveWhatTheHostBuildGivesAndTakeNoHostStack) {
     const std::string source = mods_test::read_file(ZADOVE_TEST_TAIL_CALLS_MOD);
     ASSERT_FALSE(source.empty());
     const std::vector<int32_t> expected = native_tail_call_results();
+    for (uint32_t s : {0u, 1u, 6u, 0x7FFFFFF3u}) {
+        for (int32_t n : {0, 1, 2, 7, 40, 1000}) {
+            ASSERT_EQ(steps_without_frames(s, n), native_tail::run_steps(s, n)) << s << " " << n;
+        }
+    }
     // A table of the mod holds the game's function by its address.
     zadove::overlays::add_loaded_function(static_cast<int32_t>(kGameRam + kScaleOffset), test_game_scale);
     for (const char* flags : kAuthorBuilds) {
@@ -1179,6 +1195,8 @@ TEST_F(ModCodeTest, TailCallsGiveWhatTheHostBuildGivesAndTakeNoHostStack) {
                           [&](const std::string& name, int32_t a, int32_t b) { return call(function(name), a, b); }),
                       expected);
             if (std::string(flags) == "-O0") return;
+            EXPECT_EQ(static_cast<uint32_t>(call(function("run_steps"), 1, kDeepChain)),
+                      steps_without_frames(1, kDeepChain));
             EXPECT_EQ(call(function("is_even"), kDeepChain), 1);
             EXPECT_EQ(call(function("is_even"), kDeepChain + 1), 0);
             for (const char* name : {"to_game_a", "to_import_a"}) {

@@ -379,8 +379,8 @@ bool InstructionTranslator::run() {
             handled = true;
             const uint32_t target = instr_.getBranchVramGeneric();
             // A jump relocated to an import, an event or a base-game function
-            // is the compiler's tail call out of the code (`return f(x)`):
-            // the call, then the return.
+            // is the compiler's tail call out of the code (`return f(x)`),
+            // whatever the jump's own target says.
             if (reloc_.reference_symbol) {
                 std::printf("[Info] Tail call in %s to 0x%08" PRIX32 "\n", t_.name.c_str(), target);
                 if (!emit_call(target, true, false)) {

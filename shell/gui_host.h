@@ -17,8 +17,9 @@ public:
     virtual bool newFrame() = 0;
     // Renders the Dear ImGui frame (ImGui::Render()) and releases the lock.
     virtual void endFrame() = 0;
-    // Passes the event to the platform backend; the overlay ignores the
-    // result.
+    // Passes the event to the platform backend; true when the GUI takes it
+    // (a key while it wants the keyboard, a mouse event while it wants the
+    // mouse).
     virtual bool handleSdlEvent(const SDL_Event& event) = 0;
     // Width of the game window in pixels, for the font size.
     virtual int windowWidth() = 0;
@@ -26,6 +27,10 @@ public:
     // (the renderer's developer window does) and destroyed it, and then the
     // overlay touches nothing of it.
     virtual bool available() { return true; }
+    // Whether a window of the host's own (the renderer's developer window)
+    // is shown over the game: the events the GUI takes then stay from the
+    // game.
+    virtual bool ownWindowShown() { return false; }
 };
 
 }  // namespace overlay

@@ -391,12 +391,13 @@ bool Overlay::handle_event(SDL_Event* event) {
         return true;
     }
 
-    host_->handleSdlEvent(e);
+    // What the developer window takes is no input for the game.
+    const bool gui_took = host_->handleSdlEvent(e) && host_->ownWindowShown();
     if (consumed) {
         if (nav_button >= 0) feed_pad_button(nav_button, e.type == SDL_CONTROLLERBUTTONDOWN);
         if (e.type == SDL_CONTROLLERAXISMOTION) feed_pad_axis(e.caxis.axis, e.caxis.value);
     }
-    return consumed;
+    return consumed || gui_took;
 }
 
 void Overlay::post_action(Action action) { post(action); }

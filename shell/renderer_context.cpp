@@ -118,8 +118,13 @@ bool OrvaGuiHost::newFrame() {
 }
 
 void OrvaGuiHost::endFrame() {
+    Orva::StateWindowFrame developer;
+    const bool shown = ownWindowShown() && app->state != nullptr;
+    if (shown) Orva::drawStateWindow(*app->state, *installed, !developerWindowDrawn, developer);
+    developerWindowDrawn = shown;
     installed->endFrame();
     frameLock.unlock();
+    if (shown) Orva::applyStateWindowChanges(*app->state, developer);
 }
 
 bool OrvaGuiHost::handleSdlEvent(const SDL_Event& event) {
@@ -197,8 +202,21 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     app->updateEnhancementConfig();
     displayTarget = std::make_unique<OrvaDisplayTarget>(app.get());
     apply_display_settings(displayTarget.get(), settings_, true);
-    guiHost = std::make_unique<OrvaGuiHost>(app.get());
-    if (guiHost->install()) overlay_.attach(*guiHost, displayTarget.get());
+    guiHost = std::make_unique<OrvaGuiHost>(app.get(), &requests_.developer_window);
+    if (guiHost->install()) {
+        overlay_.attach(*guiHost, displayTarget.get());
+        // The developer window is drawn in the overlay's host, over every
+        // screen, with or without the game's frames: F1 shows or hides it
+        // there, and the overlay keeps its host. Called in SDL's event
+        // filter on the main thread, which sees no event for it: a held
+        // game's screens are asked for here.
+        RendererRequests& requests = requests_;
+        app->inspectorShortcut = [&requests] {
+            requests.developer_window.store(!requests.developer_window.load());
+            requests.repaint.store(true);
+            didurarizod::want_vi_ticks_while_paused(RendererRequests::kHeldScreens);
+        };
+    }
     valid_ = true;
     std::fprintf(stderr, "[Orva] Application initialized\n");
     std::fflush(stderr);
@@ -271,7 +289,15 @@ void OrvaRendererContext::update_screen() {
         const bool repeat = resume_repeats_ > 0 && presented != 0 && app->lastPresentId() == presented;
         if (resume_repeats_ > 0) resume_repeats_--;
         overlay_.draw();
-        if (repeat) app->repeatLastPresent();
+        if (repeat) {
+            app->repeatLastPresent();
+        } else if (app->lastPresentId() == gui_presents_) {
+            // Every screen so far was one of these: the game has shown
+            // nothing (it stopped before its first picture), and the GUI is
+            // presented over black, or it never shows.
+            app->presentScreen();
+            gui_presents_ = app->lastPresentId();
+        }
     }
     if (paused) resume_repeats_ = 2;
 }

@@ -34,6 +34,10 @@ struct RendererRequests {
     std::atomic<bool> crt_changed{false};
     // An input or window event came: a held picture is presented again.
     std::atomic<bool> repaint{false};
+    // Not a request but a state, written by the main thread only: F1 in
+    // developer mode shows or hides the renderer's developer window, drawn
+    // in the overlay's GUI host.
+    std::atomic<bool> developer_window{false};
     // Screens of a pause still presented: the first ones after it begins
     // and after each event, so the overlay can settle; then none until the
     // next event, and the threads sleep.
@@ -64,7 +68,10 @@ private:
 // screen. A frame holds the slot's lock from newFrame to endFrame.
 class OrvaGuiHost final : public overlay::GuiHost {
 public:
-    explicit OrvaGuiHost(Orva::Application* app) : app(app) {}
+    // `developerWindow`, when given, says whether the renderer's developer
+    // window is drawn in this host's frames too.
+    explicit OrvaGuiHost(Orva::Application* app, const std::atomic<bool>* developerWindow = nullptr)
+        : app(app), developerWindow(developerWindow) {}
     ~OrvaGuiHost() override;
     // Creates the inspector and puts it into the slot, replacing what was
     // there; false when the application lacks its present queue, device,
@@ -73,13 +80,19 @@ public:
     // Takes the inspector out of the slot and destroys it, if it is still ours.
     void remove();
     bool newFrame() override;
+    // Draws the developer window when it is shown, ends the frame, then
+    // hands over what the window changed.
     void endFrame() override;
     bool handleSdlEvent(const SDL_Event& event) override;
     bool available() override;
     int windowWidth() override;
+    bool ownWindowShown() override { return developerWindow != nullptr && developerWindow->load(); }
 
 private:
     Orva::Application* app;
+    const std::atomic<bool>* developerWindow;
+    // Whether the last frame drew the developer window (Gfx Thread).
+    bool developerWindowDrawn = false;
     // The inspector this host installed, known by its serial; another one
     // in the slot (the developer tools' own) is not drawn into.
     bool ours() const;
@@ -135,6 +148,9 @@ private:
     std::unique_ptr<OrvaDisplayTarget> displayTarget;
     std::unique_ptr<OrvaGuiHost> guiHost;
     bool valid_ = false;
+    // The id of the last screen presented for the GUI alone while the game
+    // had presented none; the game's first present passes it for good.
+    uint64_t gui_presents_ = 0;
     // Screens after a pause that show the last picture again when the game
     // made no new one.
     int resume_repeats_ = 0;

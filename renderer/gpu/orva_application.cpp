@@ -344,6 +344,8 @@ void Application::updateScreen() {
     state->updateScreen(core.decodeVI(), false);
 }
 
+void Application::presentScreen() { state->updateScreen(core.decodeVI(), true); }
+
 uint64_t Application::lastPresentId() const { return state != nullptr ? state->presentCounter : 0; }
 
 bool Application::repeatLastPresent() {
@@ -441,6 +443,10 @@ void Application::processDeveloperShortcut(DeveloperShortcut shortcut) {
         case DeveloperShortcut::Inspector: {
             if (!userConfig.developerMode) {
                 std::printf("Inspector is not available: developer mode is not enabled in the configuration.\n");
+                return;
+            }
+            if (inspectorShortcut) {
+                inspectorShortcut();
                 return;
             }
             std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);

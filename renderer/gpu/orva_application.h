@@ -120,6 +120,11 @@ struct Application : ApplicationWindow::Listener {
     // shell's overlay keeps a host of its own in the same slot and hands it
     // its events itself).
     uint64_t developerInspectorSerial = 0;
+    // Set by a program that keeps a GUI host of its own in that slot and
+    // draws the developer window in it: the developer shortcut calls this in
+    // place of opening a host of the renderer's own. Called on the thread
+    // that pumps SDL's events.
+    std::function<void()> inspectorShortcut;
     UserPaths userPaths;
     std::unique_ptr<Interpreter> interpreter;
     std::unique_ptr<State> state;
@@ -164,6 +169,9 @@ struct Application : ApplicationWindow::Listener {
     void processGraphicsTask(uint32_t ucodeText, uint32_t ucodeData, uint32_t dlStart,
                              const std::function<void(uint32_t gbiFamily)>& beforeList = nullptr);
     void updateScreen();
+    // Presents a screen whatever the VI shows or whether it changed: what
+    // the GUI draws over a game that has shown nothing (black then).
+    void presentScreen();
     // The id of the last present queued; 0 before the first.
     uint64_t lastPresentId() const;
     // Shows the last present again, once it and all before it are shown,

@@ -656,13 +656,36 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
 
 }  // namespace
 
+void drawStateWindow(State& state, const Inspector& host, bool opened, StateWindowFrame& frame) {
+    Application* app = state.ext.application;
+    if (app == nullptr || app->presentQueue == nullptr || state.ext.workloadQueue == nullptr) return;
+    StateWindow& window = stateWindow();
+    if (window.inspectorSerial != host.serial()) {
+        // A new GUI context: the plot starts over with it.
+        window.frametimes.reset();
+        window.inspectorSerial = host.serial();
+    }
+    frame.drawn = true;
+    frame.sampleCount = app->userConfig.msaaSampleCount();
+    // A newly opened window starts with the game's camera.
+    if (opened) state.debuggerInspector.camera.enabled = false;
+    drawRecovering([&] { drawWindow(window, state, *app, frame.changes); });
+}
+
+void applyStateWindowChanges(State& state, const StateWindowFrame& frame) {
+    Application* app = state.ext.application;
+    if (!frame.drawn || app == nullptr) return;
+    if (app->userConfig.msaaSampleCount() != frame.sampleCount && app->device != nullptr) app->updateMultisampling();
+    if (app->sharedQueueResources != nullptr)
+        handOverConfigurations(frame.changes, app->userConfig, app->emulatorConfig, app->enhancementConfig,
+                               *app->sharedQueueResources, state.configurationSaveRequested);
+}
+
 void inspectState(State& state) {
     Application* app = state.ext.application;
     if (app == nullptr || app->presentQueue == nullptr || state.ext.workloadQueue == nullptr) return;
     GPUPresentQueue& presentQueue = *app->presentQueue;
-    StateWindow& window = stateWindow();
-    ConfigurationChanges changes;
-    uint32_t sampleCount = 0;
+    StateWindowFrame frame;
     {
         std::unique_lock<std::mutex> inspectorLock(presentQueue.inspectorMutex);
         Inspector* inspector = presentQueue.inspector.get();
@@ -672,23 +695,12 @@ void inspectState(State& state) {
         } else if (inspector->serial() != developerInspectorSerial) {
             return;
         }
-        if (window.inspectorSerial != inspector->serial()) {
-            // A new GUI context: the plot starts over with it.
-            window.frametimes.reset();
-            window.inspectorSerial = inspector->serial();
-        }
-        sampleCount = app->userConfig.msaaSampleCount();
         inspector->newFrame(app->framebufferGraphicsWorker.get());
-        // A newly opened inspector starts with the game's camera.
-        if (app->inspectorOpened) state.debuggerInspector.camera.enabled = false;
+        drawStateWindow(state, *inspector, app->inspectorOpened, frame);
         app->inspectorOpened = false;
-        drawRecovering([&] { drawWindow(window, state, *app, changes); });
         inspector->endFrame();
     }
-    if (app->userConfig.msaaSampleCount() != sampleCount && app->device != nullptr) app->updateMultisampling();
-    if (app->sharedQueueResources != nullptr)
-        handOverConfigurations(changes, app->userConfig, app->emulatorConfig, app->enhancementConfig,
-                               *app->sharedQueueResources, state.configurationSaveRequested);
+    applyStateWindowChanges(state, frame);
 }
 
 void installStateWindow() { State::inspectHook = &inspectState; }

@@ -33,6 +33,7 @@
 namespace Orva {
 
 struct Application;
+class Inspector;
 struct SharedQueueResources;
 struct State;
 
@@ -165,6 +166,22 @@ public:
 // without a GUI host in the present queue, or when the host there is not the
 // one the developer shortcut opened.
 void inspectState(State& state);
+
+// What the window did in one GUI frame, for the hand-overs after it.
+struct StateWindowFrame {
+    bool drawn = false;
+    uint32_t sampleCount = 0;
+    ConfigurationChanges changes;
+};
+// The window inside a GUI frame on `host` that its caller runs (on the
+// state's thread, holding the present queue's inspector mutex and the
+// frame): a program that keeps a GUI host of its own draws the window in
+// its own frames. `opened`: the first frame since the window was shown.
+// Draws nothing without an application.
+void drawStateWindow(State& state, const Inspector& host, bool opened, StateWindowFrame& frame);
+// The hand-overs of what the frame changed, once it has ended and its locks
+// are released (a new sample count waits for the present thread).
+void applyStateWindowChanges(State& state, const StateWindowFrame& frame);
 
 // The window of the process.
 StateWindow& stateWindow();

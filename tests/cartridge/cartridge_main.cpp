@@ -212,10 +212,10 @@ private:
         texture_pack();
     }
 
-    // Developer mode is on in the renderer's configuration: the first F1
-    // opens the editor, in place of the overlay's GUI host. Its textures tab
-    // loads the pack the folder dialog answers with, saves its database and
-    // unloads it again.
+    // Developer mode is on in the renderer's configuration: F1 shows the
+    // editor, drawn in the overlay's GUI host. Its textures tab loads the
+    // pack the folder dialog answers with, saves its database and unloads it
+    // again.
     void texture_pack() {
         EditorDriver& editor = EditorDriver::instance();
         if (!EditorDriver::install()) return say("the state's inspector hook was not the editor's");

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,8 +26,7 @@
 #include "orva_replacement_database.h"
 #include "orva_tmem_hasher.h"
 #include "zadove_test/pack_files.h"
-
-extern char** environ;
+#include "zadove_test/private_display.h"
 
 namespace {
 
@@ -40,77 +38,6 @@ std::string read_text(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-
-bool on_path(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-// An X server for the program alone. On a display shared with the rest of
-// the suite, the windows other tests open take the keyboard focus when
-// they appear (SDL gives it to a window it shows where no window manager
-// runs) and cover parts of the picture the driver reads back, so a key
-// press or a look at the window could land on another program's window.
-class PrivateDisplay {
-public:
-    // `log` receives the server's own output.
-    explicit PrivateDisplay(const fs::path& log) {
-        int ready[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0) return;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            // The server ends with the test, however the test ends.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (out >= 0) {
-                ::dup2(out, 1);
-                ::dup2(out, 2);
-            }
-            // The server writes the number of the display it found free to
-            // this descriptor once it accepts connections.
-            const int fd = ::dup(ready[1]);
-            const std::string fd_text = std::to_string(fd);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(ready[1]);
-        if (pid < 0) {
-            ::close(ready[0]);
-            return;
-        }
-        pid_ = pid;
-        // Blocks until the server is ready or has ended (end of file).
-        std::string number;
-        char c = 0;
-        for (;;) {
-            const ssize_t n = ::read(ready[0], &c, 1);
-            if (n < 0 && errno == EINTR) continue;
-            if (n != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(ready[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~PrivateDisplay() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-    // The value for DISPLAY; empty when the server did not start.
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // The user's renderer configuration, in the renderer's data folder under
 // the program's home: developer mode on, so the "Game editor" opens.
@@ -158,37 +85,19 @@ struct ProgramRun {
 };
 
 ProgramRun run_program(const fs::path& folder, const std::string& display) {
-    std::vector<std::string> env_text = {
-        "TAVIK_DATA_DIR=" + (folder / "data").string(),
-        "CARTRIDGE_REPORT=" + (folder / "report.txt").string(),
-        "SDL_AUDIODRIVER=disk",
-        "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string(),
-        "DISPLAY=" + display,
-        "HOME=" + (folder / "home").string(),
-        "CARTRIDGE_PACK=" + (folder / "pack").string(),
-    };
-    for (char** e = environ; *e != nullptr; e++) {
-        const std::string v = *e;
-        if (v.rfind("SDL_AUDIODRIVER=", 0) == 0 || v.rfind("TAVIK_", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 ||
-            v.rfind("HOME=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("XAUTHORITY=", 0) == 0) {
-            continue;
-        }
-        env_text.push_back(v);
-    }
-    std::vector<char*> env;
-    for (std::string& v : env_text) env.push_back(v.data());
-    env.push_back(nullptr);
-    const std::string log = (folder / "program.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    char program[] = CARTRIDGE_PROGRAM;
-    char* args[] = {program, nullptr};
-    pid_t pid = 0;
     ProgramRun run;
-    if (posix_spawn(&pid, program, &actions, nullptr, args, env.data()) != 0) return run;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = zadove::test::spawn_program(CARTRIDGE_PROGRAM,
+                                                  {
+                                                      "TAVIK_DATA_DIR=" + (folder / "data").string(),
+                                                      "CARTRIDGE_REPORT=" + (folder / "report.txt").string(),
+                                                      "SDL_AUDIODRIVER=disk",
+                                                      "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string(),
+                                                      "DISPLAY=" + display,
+                                                      "HOME=" + (folder / "home").string(),
+                                                      "CARTRIDGE_PACK=" + (folder / "pack").string(),
+                                                  },
+                                                  folder / "program.log");
+    if (pid < 0) return run;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(280);
     for (;;) {
         const pid_t done = waitpid(pid, &run.status, WNOHANG);
@@ -216,13 +125,13 @@ std::vector<int16_t> left_channel(const fs::path& p) {
 }
 
 TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputSavesAndATexturePack) {
-    if (!on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
+    if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
     const fs::path folder = fs::temp_directory_path() / ("zadove-cartridge-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     write_developer_configuration(folder / "home");
     const std::string database = write_badge_pack(folder / "pack");
-    const PrivateDisplay display(folder / "xvfb.log");
+    const zadove::test::PrivateDisplay display(folder / "xvfb.log");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n" << read_text(folder / "xvfb.log");
     const ProgramRun run = run_program(folder, display.name());
     const std::string report = read_text(folder / "report.txt");

@@ -6,13 +6,16 @@
 // own: every Vulkan call it makes goes through the entry points volk loaded.
 #define IMGUI_IMPL_VULKAN_NO_PROTOTYPES
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_vulkan.h>
 
 #include <atomic>
 #include <cstdio>
-#include <forward_list>
 #include <string>
+
+#include "safe_file/read_file.h"
+#include "safe_file/safe_file.h"
 
 namespace Orva {
 
@@ -44,6 +47,9 @@ void beginTargetPass(kiln::VulkanCommandList* list) {
     vkCmdBeginRenderPass(list->vk, &beginInfo, VK_SUBPASS_CONTENTS_INLINE);
     list->activeRenderPass = framebuffer->renderPass;
 }
+
+// A window layout is a few KiB; anything far past that is not one.
+constexpr uint64_t LayoutFileMaximumBytes = 1 << 20;
 
 void endTargetPass(kiln::VulkanCommandList* list) {
     if (list->activeRenderPass == VK_NULL_HANDLE) return;
@@ -108,6 +114,9 @@ Inspector::~Inspector() {
     // Another host made current since (one that replaces this one) stays so.
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context);
+    // As the GUI itself would at its end: a change of the last few seconds
+    // has not asked for its save yet.
+    if (context->SettingsLoaded) saveLayout();
     if (vulkan != nullptr) {
         ImGui_ImplVulkan_Shutdown();
         VkDevice vk = vulkan->device->vk;
@@ -122,15 +131,34 @@ Inspector::~Inspector() {
 }
 
 void Inspector::setIniPath(const std::filesystem::path& path) {
-    // The GUI keeps the pointer and writes the file as late as its context
-    // is destroyed, so the text outlives every host.
-    static std::mutex storageMutex;
-    static std::forward_list<std::string> storage;
-    std::lock_guard<std::mutex> lock(storageMutex);
+    // The GUI would open the file itself with a plain fopen, which waits for
+    // ever on a FIFO under the name: the layout goes through the user's-file
+    // opener and the crash-safe writer instead, and the GUI is told of none.
+    std::lock_guard<std::mutex> lock(mutex);
     iniPath = path;
-    storage.push_front(path.string());
     ImGui::SetCurrentContext(context);
-    ImGui::GetIO().IniFilename = storage.front().c_str();
+    safe_file::ReadResult file = safe_file::read_file(path, LayoutFileMaximumBytes);
+    // What stands under the name and could not be read is the user's to
+    // mend: it is not written over in this run.
+    layoutKept = !file && file.status != safe_file::ReadStatus::Missing;
+    if (file) {
+        ImGui::LoadIniSettingsFromMemory(file.bytes.data(), file.bytes.size());
+    } else if (layoutKept) {
+        std::fprintf(stderr, "[gui] %s %s; the default window layout is used and the file is not written\n",
+                     path.c_str(), file.reason().c_str());
+    }
+}
+
+void Inspector::saveLayout() {
+    ImGui::GetIO().WantSaveIniSettings = false;
+    if (iniPath.empty() || layoutKept) return;
+    size_t size = 0;
+    const char* text = ImGui::SaveIniSettingsToMemory(&size);
+    safe_file::Options options;
+    options.backup_suffix = {};
+    if (!safe_file::write(iniPath, std::string_view(text, size), options)) {
+        std::fprintf(stderr, "[gui] could not write %s\n", iniPath.c_str());
+    }
 }
 
 void Inspector::beginBackendFrame() {
@@ -156,6 +184,7 @@ void Inspector::newFrame(RenderWorker*) {
 
 void Inspector::endFrame() {
     ImGui::Render();
+    if (ImGui::GetIO().WantSaveIniSettings) saveLayout();
     mutex.unlock();
 }
 

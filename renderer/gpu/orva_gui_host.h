@@ -33,7 +33,8 @@ public:
     Inspector(const Inspector&) = delete;
     Inspector& operator=(const Inspector&) = delete;
 
-    // The GUI's layout file; none is read or written until one is given.
+    // The GUI's layout file; none is read or written until one is given. It
+    // is read at once and written whenever the GUI asks for it.
     void setIniPath(const std::filesystem::path& path);
     std::filesystem::path iniPath;
 
@@ -67,6 +68,8 @@ public:
 
 private:
     void initVulkanBackend();
+    void saveLayout();
+    bool layoutKept = false;
     void uploadFonts(kiln::RenderCommandList* commandList);
 
     kiln::RenderDevice* device = nullptr;

@@ -4,12 +4,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "orva_gui_host.h"
+#include "zadove_test/files.h"
 #include "zadove_test/gpu_fixture.h"
 
 namespace kiln::test {
@@ -270,6 +273,43 @@ TEST_F(GuiHostEventTest, WithoutAWindowNoEventIsTaken) {
     e.type = SDL_KEYDOWN;
     EXPECT_FALSE(windowless.handleSdlEvent(&e));
     EXPECT_FALSE(windowless.handleSdlEvent(nullptr));
+}
+
+// The layout file goes through the user's-file opener: it is read back at
+// once, written at the end, and anything but a regular file under its name
+// is neither waited on nor written over.
+TEST_F(GuiHostEventTest, TheLayoutIsReadAndWrittenAndAnOddFileIsLeftAsItIs) {
+    zadove::test::TempDir dir;
+    const std::filesystem::path layout = dir / "orva-imgui.ini";
+    zadove::test::write_text_file(layout, "[Window][Probe]\nPos=21,13\nSize=40,30\nCollapsed=0\n");
+    inspector->setIniPath(layout);
+    ImVec2 pos;
+    guiFrames(1, [&] {
+        ImGui::Begin("Probe");
+        pos = ImGui::GetWindowPos();
+        ImGui::End();
+    });
+    EXPECT_EQ(pos.x, 21.0f);
+    EXPECT_EQ(pos.y, 13.0f);
+    inspector.reset();
+    EXPECT_NE(zadove::test::read_text_file(layout).find("[Window][Probe]\nPos=21,13"), std::string::npos);
+
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "folder.ini");
+    for (const char* name : {"fifo.ini", "folder.ini"}) {
+        StderrCapture capture;
+        auto host = std::make_unique<Inspector>(nullptr, nullptr, RenderFormat::UNKNOWN, API::Automatic, window);
+        host->setIniPath(dir / name);
+        host->newFrame(nullptr);
+        ImGui::Begin("Probe");
+        ImGui::End();
+        host->endFrame();
+        host.reset();
+        EXPECT_NE(capture.take().find("is not a file"), std::string::npos) << name;
+        const auto kind = std::filesystem::symlink_status(dir / name).type();
+        EXPECT_EQ(kind, std::string(name) == "fifo.ini" ? std::filesystem::file_type::fifo
+                                                        : std::filesystem::file_type::directory);
+    }
 }
 
 TEST(GuiHostResultCheck, OnlyFailuresAreReported) {

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# One file the program reads from its data folder (or the renderer's
+# configuration under XDG_CONFIG_HOME), replaced in turn by a FIFO, a folder,
+# a link to /dev/zero and a link that leads to itself: the real program,
+# started on each, names the file in a message and goes on (to the game, or
+# to the ROM picker for the stored ROM) without waiting on it or aborting.
+# Once it is shown to be past its readers it is ended by a signal. A mod's
+# configuration ("mod_config/<id>.json") is read only for a mod opened for
+# this game, and no mod is: the program goes on without looking at it.
+# $1: the program, $2: a folder for this run, $3: the file, as named in the
+# data folder ("orva.json": the renderer's own).
+set -u
+program=$1 work=$2 file=$3
+[ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 77; }
+rm -rf "$work" && mkdir -p "$work" || exit 1
+
+# A synthetic image with the game's name: accepted when no hash is built in.
+image="$work/image.z64"
+head -c 16777216 /dev/urandom > "$image"
+printf '\200\067\022\100' | dd of="$image" conv=notrunc status=none
+printf "TAVIK'S REVAR       " | dd of="$image" bs=1 seek=32 conv=notrunc status=none
+
+failures=0
+fail() {
+    echo "FAILED: $file as $kind: $*"
+    sed 's/^/    /' "$log" | tail -n 40
+    failures=$((failures + 1))
+}
+
+# A message names the file (the start-up's own lines name every path).
+named() { grep -F -- "$path" "$log" | grep -qv "\] \(ROM path\|config_path\) = "; }
+
+# Waits up to a minute for the message naming the file (unless it is never
+# read) and the line `past`, or for the program's end; 0 when both came.
+wait_for() {
+    local tries=0
+    while :; do
+        { [ "$read" -eq 0 ] || named; } && grep -qF -- "$past" "$log" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        tries=$((tries + 1))
+        [ "$tries" -le 600 ] || return 2
+        sleep 0.1
+    done
+}
+
+# Ends the program with SIGTERM, repeated (the ROM picker may not take the
+# first), then SIGKILL; sets `status`.
+end_program() {
+    local tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+        kill -TERM "$pid" 2>/dev/null
+        tries=$((tries + 1))
+        [ "$tries" -le 50 ] || { kill -KILL "$pid" 2>/dev/null; break; }
+        sleep 0.2
+    done
+    wait "$pid"
+    status=$?
+}
+
+for kind in fifo folder zero loop; do
+    data="$work/$kind/data" home="$work/$kind/home"
+    log="$work/$kind/program.log"
+    mkdir -p "$data" "$home/.config" || exit 1
+    : > "$log"
+    [ "$file" = taviks_revar.z64 ] || cp "$image" "$data/taviks_revar.z64"
+    case "$file" in
+        orva.json) path="$home/.config/.taviks_revar_zadove/orva.json" ;;
+        *) path="$data/$file" ;;
+    esac
+    read=1
+    case "$file" in
+        mod_config/*)
+            read=0
+            id=$(basename "$file" .json)
+            mkdir -p "$data/mods/$id"
+            printf '{"game_id": "taviks_revar", "id": "%s", "display_name": "%s", "version": "1.0.0", "authors": ["Tester"], "minimum_zadove_version": "0.1.0"}' \
+                "$id" "$id" > "$data/mods/$id/mod.json"
+            ;;
+    esac
+    mkdir -p "$(dirname "$path")"
+    case "$kind" in
+        fifo) mkfifo "$path" ;;
+        folder) mkdir "$path" ;;
+        zero) ln -s /dev/zero "$path" ;;
+        loop) ln -s "$(basename "$path")" "$path" ;;
+    esac
+
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" TAVIK_DATA_DIR="$data" SDL_AUDIODRIVER=dummy \
+        "$program" > "$log" 2>&1 &
+    pid=$!
+    if [ "$file" = taviks_revar.z64 ]; then
+        past="waiting for the ROM to be chosen"
+    else
+        past="[display] resolution="
+    fi
+    wait_for
+    waited=$?
+    end_program
+    if [ "$waited" -eq 2 ]; then
+        fail "neither its message nor the program's progress within a minute"
+    elif grep -qE "\[CRASH\]|terminate called" "$log" || [ "$status" -eq 134 ] || [ "$status" -eq 139 ]; then
+        fail "the program aborted (status $status)"
+    elif [ "$read" -eq 0 ]; then
+        if grep -qF -- "$past" "$log"; then
+            echo "$file as $kind: not read; the program went on"
+        else
+            fail "the program ended before it went on"
+        fi
+    elif ! named; then
+        fail "no message names it"
+    else
+        echo "$file as $kind: $(grep -F -- "$path" "$log" | grep -v "\] \(ROM path\|config_path\) = " | head -n 1)"
+    fi
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "every kind as expected"

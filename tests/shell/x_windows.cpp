@@ -2,15 +2,20 @@
 // manager would: "list" prints one line per viewable top-level window,
 // "<id> <x> <y> <width> <height> <pid> <title>", its place on the root
 // window and the _NET_WM_PID it carries (0 when none); "close <id>" sends
-// it what a window manager sends when the user closes it. Status 2 without
-// a display.
+// it what a window manager sends when the user closes it; "type <id> <text>"
+// gives it the keyboard and types the text (printable ASCII, and a line feed
+// as Return) as a user's keys. Status 2 without a display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "zadove_test/x_window_close.h"
 
@@ -55,6 +60,31 @@ int list(Display* display) {
     return 0;
 }
 
+void key(Display* display, KeyCode code, bool down) {
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XSync(display, False);
+    // A little apart, as a person's: a toolkit may take a burst for a paste.
+    const timespec gap{0, 20 * 1000 * 1000};
+    nanosleep(&gap, nullptr);
+}
+
+int type(Display* display, Window window, const char* text) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (; *text != '\0'; text++) {
+        // The Latin-1 keysyms are the characters' codes.
+        const KeySym sym = *text == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(*text));
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        if (code == 0) return 1;
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+        if (shifted) key(display, shift, true);
+        key(display, code, true);
+        key(display, code, false);
+        if (shifted) key(display, shift, false);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +100,10 @@ int main(int argc, char** argv) {
         zadove::test::ask_window_to_close(display, std::strtoul(argv[2], nullptr, 10));
         XSync(display, False);
         status = 0;
+    } else if (argc == 4 && std::strcmp(argv[1], "type") == 0) {
+        status = type(display, std::strtoul(argv[2], nullptr, 10), argv[3]);
     } else {
-        std::fprintf(stderr, "usage: x_windows list | close <id>\n");
+        std::fprintf(stderr, "usage: x_windows list | close <id> | type <id> <text>\n");
     }
     XCloseDisplay(display);
     return status;

@@ -9,6 +9,7 @@
 # other test's window is taken for the program's. $1: the start-up probe,
 # $2: x_windows, $3: a folder for this run, $4: the case.
 probe=$1 windows=$2 dir=$3 case=$4
+. "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache"
 log="$dir/program.log"
 if [ "$case" = no_vulkan ]; then
@@ -20,16 +21,7 @@ else
     said="Failed to write to the save file"
 fi
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
-xvfb=$!
-tries=0
-until [ -s "$dir/display" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || { cat "$dir/xvfb.log"; echo "no display"; kill "$xvfb"; exit 77; }
-    sleep 0.1
-done
-DISPLAY=:$(cat "$dir/display")
-export DISPLAY
+start_own_display
 
 # Its own session: whatever it starts is found by the session's id.
 env "$@" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
@@ -43,13 +35,6 @@ alive() {
     done | awk -v sid="$pid" '$4 == sid && $1 != "Z" { n++ } END { print n + 0 }'
 }
 ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
-give_up() {
-    cat "$log"
-    echo "$1"
-    kill -9 "$pid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    exit 1
-}
 
 # The window (it carries the program's id) and the box (it carries none):
 # only the program's windows are on this display.

@@ -6,6 +6,7 @@
 # a display of its own. $1: the program, $2: x_windows, $3: a folder for
 # this run, $4: the case.
 program=$1 windows=$2 dir=$3 case=$4
+. "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data"
 log="$dir/program.log"
 # A 16 MiB big-endian image with the game's internal name at 0x20, or
@@ -19,16 +20,7 @@ name="TAVIK'S REVAR       "
     head -c $((16 * 1024 * 1024 - 52)) /dev/zero
 } > "$dir/chosen.z64"
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
-xvfb=$!
-tries=0
-until [ -s "$dir/display" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || { cat "$dir/xvfb.log"; echo "no display"; kill "$xvfb"; exit 77; }
-    sleep 0.1
-done
-DISPLAY=:$(cat "$dir/display")
-export DISPLAY
+start_own_display
 
 (
     # A write past 1 MiB fails (EFBIG) instead of ending the program.
@@ -36,13 +28,6 @@ export DISPLAY
     exec env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program"
 ) > "$log" 2>&1 &
 pid=$!
-give_up() {
-    cat "$log"
-    echo "$1"
-    kill -9 "$pid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    exit 1
-}
 # The picker (the program's only window at first), then the path typed into
 # it as a user would, then the box.
 wait_for_window() {

@@ -43,13 +43,17 @@ wait_for_window() {
 }
 wait_for_window "the picker" '/Choose your USA/'
 until grep -q "waiting for the ROM to be chosen" "$log"; do sleep 0.1; done
-"$windows" type "$(echo "$found" | cut -d' ' -f1)" "$dir/chosen.z64
-" || give_up "could not type into the picker"
+# Typed again, the old text selected, while the picker takes no file: keys
+# that come before the picker is ready for them are lost.
 tries=0
 until grep -q "the file dialog closed" "$log"; do
     kill -0 "$pid" 2>/dev/null || give_up "ended at the picker"
     tries=$((tries + 1))
     [ "$tries" -le 300 ] || give_up "the picker took no file: $("$windows" list)"
+    if [ $((tries % 50)) -eq 1 ]; then
+        "$windows" locate "$(echo "$found" | cut -d' ' -f1)" "$dir/chosen.z64
+" || give_up "could not type into the picker"
+    fi
     sleep 0.1
 done
 wait_for_window "the box" '$6 == 0'

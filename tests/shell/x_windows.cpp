@@ -4,7 +4,9 @@
 // window and the _NET_WM_PID it carries (0 when none); "close <id>" sends
 // it what a window manager sends when the user closes it; "type <id> <text>"
 // gives it the keyboard and types the text (printable ASCII, and a line feed
-// as Return) as a user's keys. Status 2 without a display.
+// as Return) as a user's keys, Ctrl+L first with "locate" in place of
+// "type" (a file chooser's "type a location", its old text selected).
+// Status 2 without a display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -68,9 +70,16 @@ void key(Display* display, KeyCode code, bool down) {
     nanosleep(&gap, nullptr);
 }
 
-int type(Display* display, Window window, const char* text) {
+int type(Display* display, Window window, const char* text, bool locate) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    if (locate) {
+        const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+        key(display, control, true);
+        key(display, XKeysymToKeycode(display, XK_l), true);
+        key(display, XKeysymToKeycode(display, XK_l), false);
+        key(display, control, false);
+    }
     for (; *text != '\0'; text++) {
         // The Latin-1 keysyms are the characters' codes.
         const KeySym sym = *text == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(*text));
@@ -100,10 +109,10 @@ int main(int argc, char** argv) {
         zadove::test::ask_window_to_close(display, std::strtoul(argv[2], nullptr, 10));
         XSync(display, False);
         status = 0;
-    } else if (argc == 4 && std::strcmp(argv[1], "type") == 0) {
-        status = type(display, std::strtoul(argv[2], nullptr, 10), argv[3]);
+    } else if (argc == 4 && (std::strcmp(argv[1], "type") == 0 || std::strcmp(argv[1], "locate") == 0)) {
+        status = type(display, std::strtoul(argv[2], nullptr, 10), argv[3], std::strcmp(argv[1], "locate") == 0);
     } else {
-        std::fprintf(stderr, "usage: x_windows list | close <id> | type <id> <text>\n");
+        std::fprintf(stderr, "usage: x_windows list | close <id> | type|locate <id> <text>\n");
     }
     XCloseDisplay(display);
     return status;

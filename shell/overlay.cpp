@@ -94,9 +94,9 @@ void feed_pad_axis(int axis, int16_t raw) {
     }
 }
 
-}  // namespace
-
-[[noreturn]] void exit_now(int status) {
+// What a save or a mod's configuration still has on its way to disk gets
+// there before the process ends or is replaced.
+void flush_before_leaving() {
     constexpr auto kSaveFlushLimit = std::chrono::milliseconds(2000);
     // A box may be up on the saving thread itself (its write failed), which
     // answers no flush until the box closes: the end is not held for it.
@@ -105,6 +105,12 @@ void feed_pad_axis(int axis, int16_t raw) {
     zadove::mods::context().shutdown();
     std::fflush(stdout);
     std::fflush(stderr);
+}
+
+}  // namespace
+
+[[noreturn]] void exit_now(int status) {
+    flush_before_leaving();
     _exit(status);
 }
 
@@ -137,6 +143,7 @@ void Overlay::apply_window_mode(SDL_Window* window, int mode) {
 void Overlay::restart() {
     // The running binary itself, never a name looked up on the search path.
     char* const args[] = {const_cast<char*>(!program_.empty() ? program_.c_str() : "taviks_revar_zadove"), nullptr};
+    flush_before_leaving();
     execv("/proc/self/exe", args);
     std::fprintf(stderr, "[overlay] execvp failed, exiting instead\n");
     exit_now(1);

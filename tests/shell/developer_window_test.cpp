@@ -151,6 +151,8 @@ protected:
     }
     void pressButton(Orva::Inspector* host, const char* label) {
         press(host, ImHashStr(label, 0, tabId(host, "Textures")));
+        // A pack loads on the cache's own thread: on once it is in.
+        if (context != nullptr) context->application()->textureCache->waitForBackgroundPackLoad();
     }
 
     static std::vector<fs::path> loaded(Orva::GPUTextureCache& cache) {

@@ -1,9 +1,11 @@
 #include "launcher.h"
 
+#include <cerrno>
 #include <SDL2/SDL.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -207,25 +209,33 @@ void settings_read(std::istream& in, TavikSettings& s) {
     }
 }
 
-void settings_load(const std::filesystem::path& path, TavikSettings& s) {
+bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
     // A FIFO in its place would hold the start-up forever, and a
     // gigabyte-long file is not a settings file anyone wrote.
     safe_file::ReadResult file = safe_file::read_file(path, kMaxSettingsFileSize);
+    bool may_rewrite = true;
     if (file.status == safe_file::ReadStatus::TooLarge) {
         // Kept aside, not backed up over and over at each save.
         std::error_code ec;
         const std::filesystem::path aside = safe_file::set_aside(path, ec);
-        std::fprintf(stderr, "[settings] %s is larger than %llu KiB; %s%s; the defaults are used\n", path.c_str(),
+        may_rewrite = !ec;
+        std::fprintf(stderr, "[settings] %s is larger than %llu KiB; %s%s; the defaults are used%s\n", path.c_str(),
                      static_cast<unsigned long long>(kMaxSettingsFileSize >> 10),
-                     ec ? "it could not be moved aside: " : "moved to ", ec ? ec.message().c_str() : aside.c_str());
+                     ec ? "it could not be moved aside: " : "moved to ", ec ? ec.message().c_str() : aside.c_str(),
+                     ec ? " and it is not rewritten in this run" : "");
     } else if (file.status == safe_file::ReadStatus::NotAFile) {
         std::fprintf(stderr, "[settings] %s %s; the defaults are used\n", path.c_str(), file.reason().c_str());
     } else if (file.status == safe_file::ReadStatus::Failed) {
-        std::fprintf(stderr, "[settings] %s could not be read: %s; the defaults are used\n", path.c_str(),
-                     file.reason().c_str());
+        // A file that is there but could not be read (no permission, an I/O
+        // error) may hold everything the user set: it is not written over.
+        // A link that leads round in a circle holds nothing to lose.
+        may_rewrite = file.error == ELOOP;
+        std::fprintf(stderr, "[settings] %s could not be read: %s; the defaults are used%s\n", path.c_str(),
+                     file.reason().c_str(), may_rewrite ? "" : " and it is not rewritten in this run");
     }
     std::istringstream text(std::move(file.bytes));
     settings_read(text, s);
+    return may_rewrite;
 }
 
 bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {
@@ -245,7 +255,7 @@ bool settings_save(const std::filesystem::path& path, const TavikSettings* setti
 }
 
 void Settings::load() {
-    settings_load(path, record);
+    may_rewrite_ = settings_load(path, record);
     read_ = record;
     start_ = record;
 }
@@ -257,6 +267,10 @@ void Settings::apply_overrides() {
 
 bool Settings::save() {
     std::lock_guard<std::mutex> lock(write_mutex);
+    if (!may_rewrite_) {
+        std::fprintf(stderr, "[settings] %s could not be read at start, so it is not written over\n", path.c_str());
+        return false;
+    }
     // A field the user has changed in this run is theirs from then on, also
     // when changed back; any other keeps what the file held.
     TavikSettings kept = record;

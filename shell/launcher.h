@@ -42,8 +42,9 @@ inline constexpr uint64_t kMaxSettingsFileSize = 1u << 20;
 // settings_read of the file; a missing file gives the defaults. Something
 // other than a file under the name, or a file over kMaxSettingsFileSize
 // (moved aside to its name with ".unreadable"), gives the defaults with a
-// message naming it.
-void settings_load(const std::filesystem::path& path, TavikSettings& s);
+// message naming it. False when a file is there that could not be read (and
+// was not moved aside): it must not be written over in this run.
+bool settings_load(const std::filesystem::path& path, TavikSettings& s);
 // Writes `*settings` crash-safely: the new text goes to "<path>.temp", the
 // previous file stays as "<path>.bak", then the temporary file replaces the
 // file. True when everything was written; text over kMaxSettingsFileSize,
@@ -73,6 +74,7 @@ private:
     TavikSettings read_;         // as the file held it
     TavikSettings start_;        // the record as the run began, overrides included
     uint32_t user_changed_ = 0;  // one bit per field an override can set
+    bool may_rewrite_ = true;    // false: the file could not be read at start
     std::mutex write_mutex;
 };
 

@@ -1,6 +1,7 @@
 // "settings.ini" reading, writing and the environment overrides; the
 // bindings' lines and the controller mapping.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -297,6 +298,41 @@ TEST_F(SettingsTest, WhatIsNotASettingsFileGivesTheDefaultsAndIsNamed) {
         EXPECT_EQ(fs::exists(dir / "settings.ini.unreadable"), c.set_aside) << c.name;
         EXPECT_EQ(fs::exists(fs::symlink_status(file)), !c.set_aside) << c.name;
     }
+}
+
+// A file that is there but could not be read, for a reason that is not its
+// own (here: no descriptor left at start), may hold everything the user set:
+// the run goes on with the defaults, and no save writes over it.
+TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNotWrittenOver) {
+    const fs::path file = dir / "settings.ini";
+    const std::string text = "ssaa = 3\nmsaa = 4\n";
+    zadove::test::write_text_file(file, text);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20);
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const int lowest_free = ::dup(0);
+        ::close(lowest_free);
+        struct rlimit none = limit;
+        none.rlim_cur = static_cast<rlim_t>(lowest_free);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        Settings s;
+        s.path = file;
+        s.load();
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        const bool defaults = s.record.ssaa == TavikSettings{}.ssaa;
+        s.record.ssaa = 5;
+        const bool saved = s.save();
+        ::_exit(defaults && !saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(file_text(file), text);
+    EXPECT_FALSE(fs::exists(dir / "settings.ini.bak"));
 }
 
 // The limit holds both ways: a file the reader takes is never saved back as

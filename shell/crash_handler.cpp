@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "didurarizod/console_address.h"
 #include "game_hooks.h"
+#include "message_box.h"
 
 namespace {
 
@@ -189,7 +191,9 @@ void show_crash_box(int sig, const siginfo_t* info) {
 __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
     if (argc != 3 || std::strcmp(argv[1], crash_box_argument) != 0) return;
     std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", argv[2], nullptr) != 0) {
+    // Wrapped as every other box is: SDL sizes the box to its longest line.
+    const std::string text = message_box::wrap(argv[2], message_box::kColumns);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text.c_str(), nullptr) != 0) {
         std::fprintf(stderr, "[CRASH] The message box could not be shown: %s\n", SDL_GetError());
     }
     std::fflush(stderr);

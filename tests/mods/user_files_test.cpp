@@ -13,6 +13,7 @@
 #include "mods_test_util.h"
 #include "zadove/mods.h"
 #include "zadove_test/child_process.h"
+#include "zadove_test/sanitizers.h"
 
 namespace {
 
@@ -222,6 +223,7 @@ TEST(ModUserFiles, FilesPastTheirLimitAreMovedAsideUnread) {
 // instead is named, and the file is not rewritten from it, whatever the
 // user changes in the run.
 TEST(ModUserFiles, AFileThatCouldNotBeReadIsNeverRewrittenInTheRun) {
+    if (zadove::test::kSanitized) GTEST_SKIP() << "the sanitizers' own checks need the descriptors this test takes";
     TempDir data;
     mods_test::write_file(data / "mods" / "m" / "mod.json", mods_test::manifest_json("m", "test_game", kSpeedSchema));
     const std::string mods_json = R"({"enabled_mods": ["m"], "mod_order": ["m"], "latest_game_mode": "story"})";
@@ -303,6 +305,7 @@ TEST(ModUserFiles, NoDescriptorIsHeldPerPackage) {
 // descriptor was left) are refused with that reason, and keep their place
 // and their choice in "mods.json" when the start of a game writes it.
 TEST(ModUserFiles, PackagesThatCouldNotBeReadKeepTheirPlaceInModsJson) {
+    if (zadove::test::kSanitized) GTEST_SKIP() << "the sanitizers' own checks need the descriptors this test takes";
     TempDir data;
     for (const char* id : {"a", "b", "c"}) {
         mods_test::write_zip(data / "mods" / (std::string(id) + ".qrm"), {{"mod.json", mods_test::manifest_json(id)}});

@@ -18,6 +18,7 @@
 
 #include "launcher.h"
 #include "zadove_test/files.h"
+#include "zadove_test/sanitizers.h"
 
 namespace fs = std::filesystem;
 
@@ -304,6 +305,7 @@ TEST_F(SettingsTest, WhatIsNotASettingsFileGivesTheDefaultsAndIsNamed) {
 // own (here: no descriptor left at start), may hold everything the user set:
 // the run goes on with the defaults, and no save writes over it.
 TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNotWrittenOver) {
+    if (zadove::test::kSanitized) GTEST_SKIP() << "the sanitizers' own checks need the descriptors this test takes";
     const fs::path file = dir / "settings.ini";
     const std::string text = "ssaa = 3\nmsaa = 4\n";
     zadove::test::write_text_file(file, text);

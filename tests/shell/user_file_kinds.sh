@@ -14,9 +14,11 @@ program=$1 work=$2 file=$3
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 77; }
 rm -rf "$work" && mkdir -p "$work" || exit 1
 
-# A synthetic image with the game's name: accepted when no hash is built in.
+# An image of zeros with the game's name, accepted when no hash is built in:
+# the game runs the same way every time, and stops at its first missing
+# function (random bytes would send it anywhere, a new way each run).
 image="$work/image.z64"
-head -c 16777216 /dev/urandom > "$image"
+head -c 16777216 /dev/zero > "$image"
 printf '\200\067\022\100' | dd of="$image" conv=notrunc status=none
 printf "TAVIK'S REVAR       " | dd of="$image" bs=1 seek=32 conv=notrunc status=none
 

@@ -92,6 +92,10 @@ for kind in fifo folder zero loop; do
     pid=$!
     if [ "$file" = taviks_revar.z64 ]; then
         past="waiting for the ROM to be chosen"
+    elif [ "$read" -eq 0 ]; then
+        # The mods are scanned before the window is asked for; the game
+        # itself may stop early on an image of zeros.
+        past="[ZADOVE] create_window called"
     else
         past="[display] resolution="
     fi

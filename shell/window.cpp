@@ -27,13 +27,18 @@ constexpr const char* kNoWindowHelp =
     "\n\nThe game draws with Vulkan: check that a Vulkan driver for your graphics card is installed.\n\nThe "
     "program ends now.";
 
+// Whether SDL's video driver has no screen (asked for, or fallen back on).
+bool screenless_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 // Whether SDL, asked for no driver, fell back on one with no screen: no
 // display was named, or none could be reached.
 bool no_display() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked != nullptr && *asked != '\0') return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return screenless_driver();
 }
 
 float next_crt(float crt) {
@@ -92,9 +97,12 @@ SDL_Window* GameWindow::create() {
         } else {
             std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", reason.c_str());
             // Said in a box too: started from a desktop launcher, nobody
-            // reads standard error.
-            const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
-            message_box(text.c_str());
+            // reads standard error. A driver with no screen has nowhere to
+            // show one (SDL would try a helper program instead).
+            if (!screenless_driver()) {
+                const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
+                message_box(text.c_str());
+            }
         }
         // Not exit(): the runtime's threads are running (the saving thread
         // among them), and destroying their static records under them aborts

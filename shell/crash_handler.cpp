@@ -19,6 +19,7 @@
 #include <string>
 
 #include "didurarizod/console_address.h"
+#include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
 
@@ -205,6 +206,12 @@ std::atomic<bool> crashed{false};
 }  // namespace
 
 void crash_handler(int sig, siginfo_t* info, void*) {
+    // The display went and the program is on its way out: a driver thread
+    // that faults on the lost connection now waits for that end, which
+    // flushes the saves, rather than ending the process first.
+    if (display_loss::ending()) {
+        for (;;) pause();
+    }
     void* frames[64];
     int count = backtrace(frames, 64);
     {

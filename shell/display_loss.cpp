@@ -1,6 +1,7 @@
 #include "display_loss.h"
 
 #include <dlfcn.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,7 +19,9 @@ using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
 
 // The process the handler was installed in: any other is a fork of it.
 std::atomic<pid_t> program{0};
-std::atomic<bool> ending{false};
+// The thread that ends the program; 0 until one does. A fault of its own
+// is reported as any other.
+std::atomic<pid_t> ending_thread{0};
 
 void say() {
     // Not through stdio: another thread may hold its lock.
@@ -37,7 +40,8 @@ int on_display_lost(void*) {
     }
     // Every connection of the program notices: the first to do so ends it,
     // the others wait for that.
-    if (ending.exchange(true)) {
+    pid_t none = 0;
+    if (!ending_thread.compare_exchange_strong(none, static_cast<pid_t>(syscall(SYS_gettid)))) {
         for (;;) pause();
     }
     say();
@@ -45,6 +49,11 @@ int on_display_lost(void*) {
 }
 
 }  // namespace
+
+bool ending() {
+    const pid_t ender = ending_thread.load();
+    return ender != 0 && ender != static_cast<pid_t>(syscall(SYS_gettid));
+}
 
 void watch() {
     // Xlib comes with SDL's X11 video driver; without it no X display is in

@@ -3,13 +3,9 @@
 // each reader refuses it at once with a message naming the file and why,
 // takes its defaults, and neither waits on a FIFO nor reads a device dry.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,53 +14,13 @@
 #include "orva_file_system.h"
 #include "orva_preset.h"
 #include "orva_replacement_database.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using zadove::test::TempDir;
-
-struct Outcome {
-    // The child's exit code, or minus the signal that ended it.
-    int code = 0;
-    std::string printed;
-};
-
-// Runs `read` in a child that a reader waiting on a FIFO, or reading a
-// device without end, cannot take the test run or the machine with: an
-// alarm and a cap on its memory end it. Its standard error comes back.
-Outcome inGuardedChild(const std::function<bool()>& read) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return {-1, "no pipe"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        ::dup2(pipeEnds[1], STDERR_FILENO);
-        ::alarm(60);
-        // A gigabyte more than the test holds.
-        std::FILE* status = std::fopen("/proc/self/status", "r");
-        unsigned long long kilobytes = 0;
-        for (char line[256]; status != nullptr && std::fgets(line, sizeof(line), status) != nullptr;) {
-            if (std::sscanf(line, "VmSize: %llu", &kilobytes) == 1) break;
-        }
-        if (status != nullptr) std::fclose(status);
-        const rlimit cap{(kilobytes << 10) + (1ull << 30), RLIM_INFINITY};
-        if (kilobytes == 0 || ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(2);
-        const bool good = read();
-        std::fflush(stderr);
-        ::_exit(good ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    Outcome outcome;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0;) outcome.printed.append(buffer, size_t(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return outcome;
-}
 
 // What stands under a name, to tell that it was left (or moved) whole.
 std::string fingerprint(const fs::path& path) {
@@ -147,9 +103,13 @@ TEST(UserFileKinds, EachReaderRefusesWhatIsNoFileAndTakesItsDefaults) {
             fs::create_directories(file.parent_path());
             kind.make(file);
             const std::string before = fingerprint(file);
-            const Outcome outcome = inGuardedChild([&] { return reader.read(file); });
-            EXPECT_EQ(outcome.code, 0) << outcome.printed;
-            EXPECT_EQ(outcome.printed, reader.message(file, kind.reason));
+            // In a child that a reader waiting on a FIFO, or reading a
+            // device without end, cannot take the run or the machine with:
+            // an alarm and a gigabyte more memory than the test holds.
+            const zadove::test::ChildRun run = zadove::test::run_in_child(
+                [&] { return zadove::test::cap_address_space(1ull << 30) ? (reader.read(file) ? 0 : 1) : 2; }, 60);
+            EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+            EXPECT_EQ(run.output, reader.message(file, kind.reason));
             const fs::path kept = reader.keptAt(file);
             EXPECT_EQ(fingerprint(kept), before);
             if (kept != file) {

@@ -28,6 +28,7 @@
 #include "orva_replacement_image.h"
 #include "orva_tmem_hasher.h"
 #include "zip_builder.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/fake_render_device.h"
 #include "zadove_test/pack_files.h"
 #include "zadove_test/renderer_gpu_fixture.h"
@@ -949,13 +950,7 @@ TEST_F(TexturePackTest, AHugeDatabaseUnderAMemoryCapIsRefusedAndNothingAborts) {
         "nothing.\n";
     const auto loadCapped = [&] {
         // A gigabyte more than the test holds now.
-        std::ifstream status("/proc/self/status");
-        uint64_t kilobytes = 0;
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("VmSize:", 0) == 0) kilobytes = std::stoull(line.substr(7));
-        }
-        const rlimit cap{(kilobytes << 10) + (1ull << 30), RLIM_INFINITY};
-        if (kilobytes == 0 || ::setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(2);
+        if (!zadove::test::cap_address_space(1ull << 30)) std::_Exit(2);
         const bool loaded = cache->loadReplacementDirectory({pack, ""});
         std::_Exit(loaded && !cache->textureMap.replacementMap.editable ? 0 : 1);
     };

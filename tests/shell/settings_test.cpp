@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "launcher.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/sanitizers.h"
 
@@ -309,16 +310,11 @@ TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNotWrittenOver) {
     const fs::path file = dir / "settings.ini";
     const std::string text = "ssaa = 3\nmsaa = 4\n";
     zadove::test::write_text_file(file, text);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::alarm(20);
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
         struct rlimit limit {};
         ::getrlimit(RLIMIT_NOFILE, &limit);
-        const int lowest_free = ::dup(0);
-        ::close(lowest_free);
         struct rlimit none = limit;
-        none.rlim_cur = static_cast<rlim_t>(lowest_free);
+        none.rlim_cur = static_cast<rlim_t>(zadove::test::lowest_free_descriptor());
         ::setrlimit(RLIMIT_NOFILE, &none);
         Settings s;
         s.path = file;
@@ -327,12 +323,9 @@ TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNotWrittenOver) {
         const bool defaults = s.record.ssaa == TavikSettings{}.ssaa;
         s.record.ssaa = 5;
         const bool saved = s.save();
-        ::_exit(defaults && !saved ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return defaults && !saved ? 0 : 1;
+    });
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
     EXPECT_EQ(file_text(file), text);
     EXPECT_FALSE(fs::exists(dir / "settings.ini.bak"));
 }

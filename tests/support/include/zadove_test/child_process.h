@@ -4,11 +4,13 @@
 // it makes what it uses itself.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -71,6 +73,20 @@ inline int lowest_free_descriptor() {
     const int fd = ::dup(0);
     if (fd >= 0) ::close(fd);
     return fd;
+}
+
+// Caps the address space at what the process maps now plus `room` bytes,
+// so that a read which runs away fails its allocation instead of taking the
+// machine; false when the cap could not be set.
+inline bool cap_address_space(uint64_t room) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    unsigned long long kilobytes = 0;
+    for (char line[256]; status != nullptr && std::fgets(line, sizeof(line), status) != nullptr;) {
+        if (std::sscanf(line, "VmSize: %llu", &kilobytes) == 1) break;
+    }
+    if (status != nullptr) std::fclose(status);
+    const rlimit cap{static_cast<rlim_t>((kilobytes << 10) + room), RLIM_INFINITY};
+    return kilobytes != 0 && ::setrlimit(RLIMIT_AS, &cap) == 0;
 }
 
 }  // namespace zadove::test

@@ -13,6 +13,7 @@
 
 #include "crash_handler.h"
 #include "data_folder.h"
+#include "didurarizod/error_handling.h"
 #include "game/sections.h"
 #include "game_hooks.h"
 #include "launcher.h"
@@ -117,5 +118,5 @@ int main(int argc, char** argv) {
     run.rsp_callbacks = {get_rsp_microcode};
     run_game(std::move(run));
     SDL_Quit();
-    return 0;
+    return didurarizod::error_handling::exit_status(0);
 }

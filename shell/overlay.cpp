@@ -11,6 +11,7 @@
 #include <string>
 
 #include "audio.h"
+#include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
 #include "display_loss.h"
 #include "event_wait.h"
@@ -111,7 +112,8 @@ void flush_before_leaving() {
 
 [[noreturn]] void exit_now(int status) {
     flush_before_leaving();
-    _exit(status);
+    // After the flush: a last save that fails makes it a failed run.
+    _exit(didurarizod::error_handling::exit_status(status));
 }
 
 namespace overlay {

@@ -1,11 +1,13 @@
 #include "didurarizod/error_handling.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 didurarizod::error_handling::callbacks_t error_callbacks{};
-}
+std::atomic<bool> failed{false};
+}  // namespace
 
 namespace didurarizod::error_handling {
 
@@ -17,6 +19,12 @@ void message_box(const char* msg) {
         error_callbacks.message_box(msg);
     }
 }
+
+void mark_run_failed() { failed.store(true); }
+
+bool run_failed() { return failed.load(); }
+
+int exit_status(int status) { return failed.load() ? 1 : status; }
 
 void quick_exit(const char* filename, int line, const char* func, int exit_status) {
     std::fprintf(stderr, "Exiting with exit status '%i'. Function %s, at file %s:%i\n", exit_status, func, filename,

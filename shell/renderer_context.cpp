@@ -253,7 +253,7 @@ void OrvaRendererContext::send_dl(const OSTask* task) {
                          Orva::gbiFamilyName(family));
         }
         if (requested || periodic) {
-            Orva::DisplayListDump::print(stderr, rdram, kRdramSize, address, int(dl_count_), requested);
+            Orva::DisplayListDump::print(stderr, rdram, kRdramSize, family, address, int(dl_count_), requested);
         }
     });
 }

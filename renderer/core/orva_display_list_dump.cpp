@@ -1,30 +1,36 @@
 #include "orva_display_list_dump.h"
 
+#include <array>
 #include <cstring>
 
 #include "orva_display_list.h"
+#include "orva_gbi.h"
 #include "orva_gbi_extended.h"
 #include "orva_gbi_f3d.h"
 #include "orva_gbi_f3dex.h"
+#include "orva_gbi_f3dex2.h"
+#include "orva_gbi_f3dmire.h"
+#include "orva_gbi_f3dqv.h"
+#include "orva_gbi_f3dtarn.h"
+#include "orva_gbi_f3dzex2.h"
+#include "orva_gbi_l3dex2.h"
 #include "orva_gbi_rdp.h"
 #include "orva_gbi_s2dex.h"
+#include "orva_gbi_s2dex2.h"
 
 namespace Orva {
 
 namespace {
 
-// The renderer's own decoder tables: the walk takes a command for what the
-// F3DEX decoders make of it, and the record it points to for what the
-// S2DEX decoders would read there.
+// The renderer's own decoder tables, one per microcode family, built as the
+// interpreter builds them.
 struct Decoders {
-    GBI f3dex;
-    GBI s2dex;
+    std::array<GBI, GBIFamily::FamilyCount> families;
 
     Decoders() {
-        GBI_RDP::setup(&f3dex, true);
-        GBI_F3DEX::setup(&f3dex);
-        GBI_RDP::setup(&s2dex, true);
-        GBI_S2DEX::setup(&s2dex);
+        for (uint32_t family = 0; family < GBIFamily::FamilyCount; family++) {
+            GBIManager::setUpDecoders(families[family], family);
+        }
     }
 };
 
@@ -33,13 +39,30 @@ const Decoders& decoders() {
     return tables;
 }
 
+// Unknown and RDP have no display-list commands: there is no list end to
+// find in them.
+bool hasListDecoders(uint32_t family) { return family > GBIFamily::RDP && family < GBIFamily::FamilyCount; }
+
+// The sprite microcode of the family's numbering: a list loads it in the
+// middle to draw its backgrounds, and the dump shows the records its
+// commands would read.
+const GBI& spriteDecoders(uint32_t family) {
+    switch (family) {
+        case GBIFamily::F3DEX2:
+        case GBIFamily::F3DZEX2:
+        case GBIFamily::L3DEX2:
+        case GBIFamily::S2DEX2:
+            return decoders().families[GBIFamily::S2DEX2];
+        default:
+            return decoders().families[GBIFamily::S2DEX];
+    }
+}
+
 struct NamedDecoder {
     GBIFunction decoder;
     const char* name;
 };
 
-// The short names the dump gives the F3DEX decoders; a command decoded by
-// none of these has no name.
 const NamedDecoder kNames[] = {
     {&GBI_EXTENDED::noOpHook, "SPNOOP"},
     {&GBI_F3D::matrix, "MTX"},
@@ -87,6 +110,53 @@ const NamedDecoder kNames[] = {
     {&GBI_F3D::setTextureImage, "SETTIMG"},
     {&GBI_F3D::setDepthImage, "SETZIMG"},
     {&GBI_F3D::setColorImage, "SETCIMG"},
+    // F3D and its relatives where F3DEX replaces them.
+    {&GBI_F3D::vertex, "VTX"},
+    {&GBI_F3D::quad, "LINE3D"},
+    {&GBI_F3D::cullDl, "CULLDL"},
+    {&GBI_F3D::tri1, "TRI1"},
+    {&GBI_F3DTARN::triX, "TRI4"},
+    {&GBI_F3DQV::vertex, "VTX"},
+    {&GBI_F3DQV::vertexColor, "VTXCOLOR"},
+    {&GBI_F3DMIRE::vertex, "VTX"},
+    {&GBI_F3DMIRE::tri1, "TRI1"},
+    {&GBI_F3DMIRE::tri2, "TRI2"},
+    {&GBI_F3DMIRE::quad, "LINE3D"},
+    // The F3DEX2 numbering.
+    {&GBI_F3DEX2::vertex, "VTX"},
+    {&GBI_F3DEX2::tri1, "TRI1"},
+    {&GBI_F3DEX2::tri2, "TRI2"},
+    {&GBI_F3DEX2::quad, "QUAD"},
+    {&GBI_F3DEX2::line3D, "LINE3D"},
+    {&GBI_F3DEX2::special1, "SPECIAL_1"},
+    {&GBI_F3DEX2::dmaIO, "DMA_IO"},
+    {&GBI_F3DEX2::texture, "TEXTURE"},
+    {&GBI_F3DEX2::popMatrix, "POPMTX"},
+    {&GBI_F3DEX2::geometryMode, "GEOMETRYMODE"},
+    {&GBI_F3DEX2::matrix, "MTX"},
+    {&GBI_F3DEX2::moveWord, "MOVEWORD"},
+    {&GBI_F3DEX2::moveMem, "MOVEMEM"},
+    {&GBI_F3DEX2::setOtherModeL, "SETOTHERMODE_L"},
+    {&GBI_F3DEX2::setOtherModeH, "SETOTHERMODE_H"},
+    {&GBI_F3DEX2::setOtherMode, "RDPSETOTHERMODE"},
+    {&GBI_F3DZEX2::branchW, "BRANCH_W"},
+    {&GBI_L3DEX2::line3D, "LINE3D"},
+    // The sprite microcode in both numberings.
+    {&GBI_S2DEX::bg1Cyc, "BG_1CYC"},
+    {&GBI_S2DEX::bgCopy, "BG_COPY"},
+    {&GBI_S2DEX::objRectangle, "OBJ_RECTANGLE"},
+    {&GBI_S2DEX::objSprite, "OBJ_SPRITE"},
+    {&GBI_S2DEX::objMoveMem, "OBJ_MOVEMEM"},
+    {&GBI_S2DEX::objRenderMode, "OBJ_RENDERMODE"},
+    {&GBI_S2DEX::objRectangleR, "OBJ_RECTANGLE_R"},
+    {&GBI_S2DEX::moveWord, "MOVEWORD"},
+    {&GBI_S2DEX::objLoadTxtr, "OBJ_LOADTXTR"},
+    {&GBI_S2DEX::objLoadTxSprite, "OBJ_LDTX_SPRITE"},
+    {&GBI_S2DEX::objLoadTxRect, "OBJ_LDTX_RECT"},
+    {&GBI_S2DEX::objLoadTxRectR, "OBJ_LDTX_RECT_R"},
+    {&GBI_S2DEX::rdpHalf0, "RDPHALF_0"},
+    {&GBI_S2DEX2::moveWord, "MOVEWORD"},
+    {&GBI_S2DEX2::rdpHalf0, "RDPHALF_0"},
 };
 
 constexpr uint32_t kMoveWordSegment = 6;
@@ -95,11 +165,11 @@ constexpr int kRawLinesAfterLoad = 24;
 constexpr int kFillLines = 8;
 
 // How many words of the record a command points to are shown: the
-// two-dimensional object records the S2DEX decoder of the byte reads (the
+// two-dimensional object records the sprite decoder of the byte reads (the
 // background ones whole, in their scaled form).
-uint32_t recordWords(uint8_t op, uint32_t w0) {
+uint32_t recordWords(const GBI& sprites, uint8_t op, uint32_t w0) {
     using S2DEX = GBI_S2DEX;
-    const GBIFunction decoder = decoders().s2dex.table[op];
+    const GBIFunction decoder = sprites.table[op];
     if (decoder == &S2DEX::objMoveMem) {
         const uint32_t n = (((w0 >> 16) & 0xFF) + 1) / 4;
         return n >= 1 && n <= 16 ? n : 0;
@@ -113,9 +183,27 @@ uint32_t recordWords(uint8_t op, uint32_t w0) {
     return 0;
 }
 
+// A move-word command's segment index, in the layout of its decoder's
+// family; -1 when the command sets no segment.
+int movedSegment(GBIFunction decoder, const DisplayList& dl) {
+    if (decoder == &GBI_F3D::moveWord || decoder == &GBI_S2DEX::moveWord) {
+        return dl.p0(0, 8) == kMoveWordSegment ? int(dl.p0(10, 4)) : -1;
+    }
+    if (decoder == &GBI_F3DEX2::moveWord || decoder == &GBI_S2DEX2::moveWord) {
+        return dl.p0(16, 8) == kMoveWordSegment ? int(dl.p0(2, 4)) : -1;
+    }
+    return -1;
+}
+
 class Walk {
 public:
-    Walk(std::FILE* out, const uint8_t* rdram, size_t rdramSize) : out(out), rdram(rdram), rdramSize(rdramSize) {}
+    Walk(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t family)
+        : out(out),
+          rdram(rdram),
+          rdramSize(rdramSize),
+          family(family),
+          gbi(decoders().families[hasListDecoders(family) ? family : GBIFamily::Unknown]),
+          sprites(spriteDecoders(family)) {}
 
     bool inRDRAM(uint32_t address) const {
         return address >= DisplayListDump::kRDRAMStart && address - DisplayListDump::kRDRAMStart < rdramSize;
@@ -136,25 +224,35 @@ public:
     }
 
     void run(uint32_t address, bool verbose) {
-        uint32_t pc = address;
-        if (!inRDRAM(pc)) {
-            std::fprintf(out, "[dl]   bad DL address 0x%08X, stopping\n", pc);
+        if (!hasListDecoders(family)) {
+            stop(address, "the task's microcode was not identified, so its commands have no decoder");
             return;
         }
-        while (commands < DisplayListDump::kMaxCommands) {
+        uint32_t pc = address;
+        if (!inRDRAM(pc)) {
+            stop(pc, "the list lies outside RDRAM");
+            return;
+        }
+        while (true) {
+            if (commands == DisplayListDump::kMaxCommands) {
+                char why[48];
+                std::snprintf(why, sizeof(why), "the dump's limit of %d commands", DisplayListDump::kMaxCommands);
+                stop(pc, why);
+                return;
+            }
             const DisplayList dl = command(pc);
             const uint32_t w0 = dl.w0, w1 = dl.w1;
             const uint8_t op = uint8_t(dl.p0(24, 8));
-            const GBIFunction decoder = decoders().f3dex.table[op];
+            const GBIFunction decoder = gbi.table[op];
             counts[op]++;
             commands++;
             const int indent = depth * 2;
             const uint32_t resolved = resolve(w1);
-            const char* name = DisplayListDump::commandName(op);
+            const char* name = DisplayListDump::commandName(family, op);
 
             if (verbose) {
                 std::fprintf(out, "[dl] %08X %*s%08X %08X %s\n", pc, indent, "", w0, w1, name != nullptr ? name : "");
-                const uint32_t words = recordWords(op, w0);
+                const uint32_t words = recordWords(sprites, op, w0);
                 if (words > 0 && inRDRAM(resolved)) {
                     std::fprintf(out, "[dl] %*s  -> %08X:", indent + 9, "", resolved);
                     for (uint32_t i = 0; i < words; i++) std::fprintf(out, " %08X", word(resolved + 4 * i));
@@ -167,36 +265,49 @@ public:
 
             uint32_t next = pc + 8;
             if (decoder == &GBI_F3D::runDl) {
-                // The call's push flag: a branch does not come back.
-                const bool branch = dl.p0(16, 8) != 0;
+                // The call's push flag, as the decoder reads it: a branch
+                // does not come back, its list's end returns to the caller's.
+                const bool branch = dl.p0(16, 1) != 0;
                 std::fprintf(out, "[dl]   %*sDL %s 0x%08X -> 0x%08X\n", indent, "", branch ? "branch" : "call", w1,
                              resolved);
                 if (!branch && depth == DisplayListDump::kMaxDepth) {
-                    std::fprintf(out, "[dl]   DL stack overflow\n");
-                    break;
+                    char why[48];
+                    std::snprintf(why, sizeof(why), "calls nest deeper than %d lists", DisplayListDump::kMaxDepth);
+                    stop(pc, why);
+                    return;
                 }
                 if (!branch) stack[depth++] = next;
                 next = resolved;
+            } else if (decoder == &GBI_F3DEX::branchZ || decoder == &GBI_F3DZEX2::branchW) {
+                // Taken or not by the depth of a vertex the dump does not
+                // transform: the walk follows the list on.
+                std::fprintf(out, "[dl]   %*s%s 0x%08X -> 0x%08X if the vertex test passes, not followed\n", indent, "",
+                             name, half1, resolve(half1));
             } else if (decoder == &GBI_F3DEX::loadUCode) {
+                // What the load brings is not identified here: the walk keeps
+                // the task's decoders, and shows the commands behind it raw.
                 std::fprintf(out, "[dl]   %*sLOAD_UCODE text=0x%08X data=0x%08X (size 0x%X); next commands raw:\n",
                              indent, "", w1, half1, dl.p0(0, 16) + 1);
                 rawLines = kRawLinesAfterLoad;
             } else if (decoder == &GBI_F3D::rdpHalf1) {
                 half1 = w1;
             } else if (decoder == &GBI_F3D::endDl) {
-                if (depth == 0) break;
+                if (depth == 0) {
+                    stop(pc, "the end of the list");
+                    return;
+                }
                 next = stack[--depth];
-            } else if (decoder == &GBI_F3D::moveWord) {
-                if (dl.p0(0, 8) == kMoveWordSegment) segments[dl.p0(10, 4)] = w1 & 0xFFFFFF;
             } else if (decoder == &GBI_RDP::fillRect || decoder == &GBI_RDP::setFillColor) {
                 if (fillLines < kFillLines) {
                     std::fprintf(out, "[dl]   %*s%s %08X %08X\n", indent, "", name, w0, w1);
                     fillLines++;
                 }
+            } else if (const int segment = movedSegment(decoder, dl); segment >= 0) {
+                segments[segment] = w1 & 0xFFFFFF;
             }
             if (!inRDRAM(next)) {
-                std::fprintf(out, "[dl]   bad DL address 0x%08X, stopping\n", next);
-                break;
+                stop(next, "the next command lies outside RDRAM");
+                return;
             }
             pc = next;
         }
@@ -206,7 +317,7 @@ public:
         std::fprintf(out, "[dl]   %d commands:", commands);
         for (int op = 0; op < 256; op++) {
             if (counts[op] == 0) continue;
-            const char* name = DisplayListDump::commandName(uint8_t(op));
+            const char* name = DisplayListDump::commandName(family, uint8_t(op));
             if (name != nullptr) {
                 std::fprintf(out, " %s=%u", name, counts[op]);
             } else {
@@ -218,9 +329,15 @@ public:
     }
 
 private:
+    // Where the walk ended and why: the last line before the summary.
+    void stop(uint32_t at, const char* why) { std::fprintf(out, "[dl]   stopped at 0x%08X: %s\n", at, why); }
+
     std::FILE* out;
     const uint8_t* rdram;
     size_t rdramSize;
+    uint32_t family;
+    const GBI& gbi;
+    const GBI& sprites;
     uint32_t counts[256] = {};
     uint32_t segments[16] = {};
     uint32_t stack[DisplayListDump::kMaxDepth] = {};
@@ -228,14 +345,16 @@ private:
     int rawLines = 0;
     int fillLines = 0;
     int commands = 0;
-    // The operand of the last RDPHALF_1: a microcode load's data address.
+    // The operand of the last RDPHALF_1: a microcode load's data address, a
+    // depth branch's target.
     uint32_t half1 = 0;
 };
 
 }  // namespace
 
-const char* DisplayListDump::commandName(uint8_t command) {
-    const GBIFunction decoder = decoders().f3dex.table[command];
+const char* DisplayListDump::commandName(uint32_t family, uint8_t command) {
+    if (!hasListDecoders(family)) return nullptr;
+    const GBIFunction decoder = decoders().families[family].table[command];
     if (decoder == nullptr) return nullptr;
     for (const NamedDecoder& named : kNames) {
         if (named.decoder == decoder) return named.name;
@@ -243,10 +362,10 @@ const char* DisplayListDump::commandName(uint8_t command) {
     return nullptr;
 }
 
-void DisplayListDump::print(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t address, int frame,
-                            bool verbose) {
-    std::fprintf(out, "[dl] frame %d: walking DL 0x%08X\n", frame, address);
-    Walk walk(out, rdram, rdramSize);
+void DisplayListDump::print(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t family, uint32_t address,
+                            int frame, bool verbose) {
+    std::fprintf(out, "[dl] frame %d: walking DL 0x%08X as %s\n", frame, address, gbiFamilyName(family));
+    Walk walk(out, rdram, rdramSize, family);
     walk.run(address, verbose);
     walk.summary();
 }

@@ -1,7 +1,8 @@
-// A developer's view of what a frame asked for: a walk of a display list in
-// the F3DEX encoding, each command taken for what the renderer's own F3DEX
-// decoders make of it, that follows calls, branches and segments and prints
-// the commands it meets, running none of them.
+// A developer's view of what a frame asked for: a walk of a display list,
+// each command taken for what the renderer's own decoders of the task's
+// microcode family make of it, that follows calls, branches and segments as
+// the microcode does, prints the commands it meets, running none of them,
+// and says where and why it stopped.
 #pragma once
 
 #include <cstddef>
@@ -18,14 +19,17 @@ struct DisplayListDump {
     static constexpr int kMaxCommands = 20000;
     static constexpr int kMaxDepth = 18;
 
-    // The short name of the F3DEX decoder of a command byte, or null.
-    static const char* commandName(uint8_t command);
+    // The short name of the decoder a command byte has in a microcode
+    // family (a GBIFamily value), or null.
+    static const char* commandName(uint32_t family, uint8_t command);
 
-    // Walks the list at console address `address` and prints it to `out`:
-    // every command when verbose, else a summary with the lines after a
-    // microcode load. `frame` labels the walk.
-    static void print(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t address, int frame,
-                      bool verbose);
+    // Walks the list at console address `address` with the decoders of
+    // `family` and prints it to `out`: every command when verbose, else a
+    // summary with the lines after a microcode load. `frame` labels the
+    // walk. A family without display-list decoders (Unknown, RDP) is not
+    // walked, and the dump says so.
+    static void print(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t family, uint32_t address,
+                      int frame, bool verbose);
 };
 
 }  // namespace Orva

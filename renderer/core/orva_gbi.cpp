@@ -157,46 +157,48 @@ GBI* GBIManager::getGBIForUCode(const uint8_t* rdram, size_t rdramSize, uint32_t
     return setUpInstance(*chosen);
 }
 
+void GBIManager::setUpDecoders(GBI& gbi, uint32_t family) {
+    gbi.family = family;
+    GBI_RDP::setup(&gbi, true);
+    switch (family) {
+        case GBIFamily::F3D:
+            GBI_F3D::setup(&gbi);
+            break;
+        case GBIFamily::F3DTARN:
+            GBI_F3DTARN::setup(&gbi);
+            break;
+        case GBIFamily::F3DQV:
+            GBI_F3DQV::setup(&gbi);
+            break;
+        case GBIFamily::F3DMIRE:
+            GBI_F3DMIRE::setup(&gbi);
+            break;
+        case GBIFamily::F3DEX:
+            GBI_F3DEX::setup(&gbi);
+            break;
+        case GBIFamily::F3DEX2:
+            GBI_F3DEX2::setup(&gbi);
+            break;
+        case GBIFamily::F3DZEX2:
+            GBI_F3DZEX2::setup(&gbi);
+            break;
+        case GBIFamily::L3DEX2:
+            GBI_L3DEX2::setup(&gbi);
+            break;
+        case GBIFamily::S2DEX:
+            GBI_S2DEX::setup(&gbi);
+            break;
+        case GBIFamily::S2DEX2:
+            GBI_S2DEX2::setup(&gbi);
+            break;
+        default:
+            break;
+    }
+}
+
 GBI* GBIManager::setUpInstance(const GBIInstance& instance) {
     GBI* gbi = &gbis[instance.family];
-    if (gbi->family == GBIFamily::Unknown) {
-        gbi->family = instance.family;
-        GBI_RDP::setup(gbi, true);
-        switch (instance.family) {
-            case GBIFamily::F3D:
-                GBI_F3D::setup(gbi);
-                break;
-            case GBIFamily::F3DTARN:
-                GBI_F3DTARN::setup(gbi);
-                break;
-            case GBIFamily::F3DQV:
-                GBI_F3DQV::setup(gbi);
-                break;
-            case GBIFamily::F3DMIRE:
-                GBI_F3DMIRE::setup(gbi);
-                break;
-            case GBIFamily::F3DEX:
-                GBI_F3DEX::setup(gbi);
-                break;
-            case GBIFamily::F3DEX2:
-                GBI_F3DEX2::setup(gbi);
-                break;
-            case GBIFamily::F3DZEX2:
-                GBI_F3DZEX2::setup(gbi);
-                break;
-            case GBIFamily::L3DEX2:
-                GBI_L3DEX2::setup(gbi);
-                break;
-            case GBIFamily::S2DEX:
-                GBI_S2DEX::setup(gbi);
-                break;
-            case GBIFamily::S2DEX2:
-                GBI_S2DEX2::setup(gbi);
-                break;
-            default:
-                break;
-        }
-    }
+    if (gbi->family == GBIFamily::Unknown) setUpDecoders(*gbi, instance.family);
     // Builds of one family share the table but not their flags.
     gbi->flags = instance.flags;
     gbi->pointLighting = instance.pointLighting;

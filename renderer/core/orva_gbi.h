@@ -58,6 +58,10 @@ public:
     // XXH3-64 (seed 0) of size bytes at address of the image as it lies
     // there; what the database rows hold.
     static uint64_t prefixHash(const uint8_t* rdram, uint32_t address, uint32_t size);
+    // Fills a decoder record with the table of a microcode family, as the
+    // interpreter runs it: the high-level RDP commands under the family's
+    // own.
+    static void setUpDecoders(GBI& gbi, uint32_t family);
 
     // Replaces the process-wide database (sorted at once) and returns the
     // one it held, so a caller can put it back.

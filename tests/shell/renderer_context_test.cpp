@@ -105,8 +105,8 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
 }
 
 // F9 dumps the next task's list in full, with the microcode family the
-// renderer chose for it; TAVIK_DLDUMP dumps a summary of every N-th task,
-// whose place a pending request takes.
+// renderer chose for it and by that family's decoders; TAVIK_DLDUMP dumps a
+// summary of every N-th task, whose place a pending request takes.
 TEST_F(RendererContextTest, DumpsTheDisplayListOnRequestAndEveryNthTask) {
     setenv("TAVIK_DLDUMP", "2", 1);
     ::testing::internal::CaptureStderr();
@@ -115,11 +115,17 @@ TEST_F(RendererContextTest, DumpsTheDisplayListOnRequestAndEveryNthTask) {
     unsetenv("TAVIK_DLDUMP");
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
 
-    const uint32_t end_dl = 0xB8000000;
+    // A microcode the renderer knows by the name in its data, whose list
+    // ends with its own end command: memory of zeros behind it would go on
+    // as no-ops under another family's decoders.
+    const uint32_t end_dl = 0xDF000000;
     std::memcpy(&rdram[0x1000], &end_dl, 4);
+    const std::string name = "RSP Gfx F3DEX 2.0 test\n";
+    for (size_t i = 0; i < name.size(); i++) rdram[(0x2000 + i) ^ 3] = uint8_t(name[i]);
     OSTask task{};
     task.type = didurarizod::kOsTaskGraphics;
     task.ucode = 0x1234;
+    task.ucode_data = 0x80002000;
     task.data_ptr = 0x80001000;
     SDL_KeyboardEvent f9{};
     f9.type = SDL_KEYDOWN;
@@ -143,12 +149,15 @@ TEST_F(RendererContextTest, DumpsTheDisplayListOnRequestAndEveryNthTask) {
         if (t.request) shell.window.handle_hotkey(f9);
         context->send_dl(&task);
         const std::string out = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(count(out, "[dl] frame " + std::to_string(number) + ": walking DL 0x80001000\n"), t.walks) << out;
-        EXPECT_EQ(count(out, "[dl]   1 commands: ENDDL=1\n"), t.walks) << out;
-        EXPECT_EQ(count(out, "[dl] task ucode text 0x00001234 data 0x00000000 -> Orva GBI Unknown\n"),
+        EXPECT_EQ(count(out, "[dl] frame " + std::to_string(number) + ": walking DL 0x80001000 as F3DEX2\n"), t.walks)
+            << out;
+        EXPECT_EQ(count(out, "[dl]   stopped at 0x80001000: the end of the list\n[dl]   1 commands: ENDDL=1\n"),
+                  t.walks)
+            << out;
+        EXPECT_EQ(count(out, "[dl] task ucode text 0x00001234 data 0x00002000 -> Orva GBI F3DEX2\n"),
                   t.verbose ? 1u : 0u)
             << out;
-        EXPECT_EQ(count(out, "[dl] 80001000 B8000000 00000000 ENDDL\n"), t.verbose ? 1u : 0u) << out;
+        EXPECT_EQ(count(out, "[dl] 80001000 DF000000 00000000 ENDDL\n"), t.verbose ? 1u : 0u) << out;
     }
     EXPECT_FALSE(shell.window.requests.dl_dump.load()) << "every request was served";
     context->shutdown();

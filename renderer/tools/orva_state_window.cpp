@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -535,12 +536,36 @@ ConfigurationTabContext configurationTabContext(Application& app) {
 
 SDL_Window* sdlWindow(Application& app) { return app.appWindow != nullptr ? app.appWindow->sdlWindow : nullptr; }
 
+// The editor's place on the screen and the size it has, or takes in the next
+// frame: a window seen for the first time measures its contents in that
+// frame and has its size only from the next. Called after its End().
+ImRect editorRect(ImGuiWindow* editor) {
+    const bool fitting = editor->AutoFitFramesX > 0 || editor->AutoFitFramesY > 0;
+    const ImVec2 size = fitting ? ImGui::CalcWindowNextAutoFitSize(editor) : editor->SizeFull;
+    return ImRect(editor->Pos, ImVec2(editor->Pos.x + size.x, editor->Pos.y + size.y));
+}
+
 // The preset library windows the state owns, each in a window of its own.
-// The draw-call matching keeps copies of materials: any change to the
+// With no saved layout they open to the right of the editor, one below and
+// to the right of the other so that every title shows; a saved layout
+// wins. The draw-call matching keeps copies of materials: any change to the
 // material library makes it match again.
-void drawPresetWindows(State& state, Application& app) {
+void drawPresetWindows(State& state, Application& app, const ImRect& editor) {
     SDL_Window* window = sdlWindow(app);
-    const auto pane = [](const char* name, auto&& list, auto&& selection) {
+    constexpr int kPresetWindows = 4;
+    constexpr float kGap = 8.0f;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float step = ImGui::GetFrameHeight() + kGap;
+    const ImVec2 origin(editor.Max.x + kGap, editor.Min.y);
+    const auto room = [&](float free, float least, float most) {
+        return std::clamp(free - step * (kPresetWindows - 1) - kGap, least, most);
+    };
+    const ImVec2 size(room(display.x - origin.x, 360.0f, 640.0f), room(display.y - origin.y, 240.0f, 480.0f));
+    int placed = 0;
+    const auto pane = [&](const char* name, auto&& list, auto&& selection) {
+        const float offset = step * float(placed++);
+        ImGui::SetNextWindowPos(ImVec2(origin.x + offset, origin.y + offset), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
         if (ImGui::Begin(name, nullptr, 0)) {
             ImGui::BeginChild("library", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f));
             list();
@@ -617,6 +642,7 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
     debugger.checkPopup(workload);
 
     const bool expanded = ImGui::Begin("Game editor", nullptr, 0);
+    ImGuiWindow* editor = ImGui::GetCurrentWindow();
     if (expanded && ImGui::BeginTabBar("##tabs")) {
         if (ImGui::BeginTabItem("Configuration")) {
             window.drawConfigurationTab(app.userConfig, app.emulatorConfig, app.enhancementConfig,
@@ -651,7 +677,7 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
         ImGui::EndTabBar();
     }
     ImGui::End();
-    drawPresetWindows(state, app);
+    drawPresetWindows(state, app, editorRect(editor));
 }
 
 }  // namespace

@@ -164,6 +164,40 @@ TEST_F(InspectStateTest, PresetWindowsAreHostedAndADebuggedCallReachesTheNamePro
     EXPECT_TRUE(state->presetDrawCallLibrary.cachedHashes.empty()) << "the matching kept its old materials";
 }
 
+// With no saved layout the library windows open at a size of their own to
+// the right of the editor as it is laid out once it has measured itself,
+// each title in view; a window's saved place and size win.
+TEST_F(InspectStateTest, PresetWindowsOpenBesideTheEditorUnlessTheirLayoutWasSaved) {
+    Inspector* inspector = openInspector(true);
+    ImGui::LoadIniSettingsFromMemory("[Window][Light library]\nPos=700,1500\nSize=300,200\nCollapsed=0\n");
+    state->inspect();
+    state->inspect();
+    ImGui::SetCurrentContext(inspector->guiContext());
+    const ImGuiWindow* editor = editorIn(inspector);
+    ASSERT_NE(editor, nullptr);
+    const ImRect editorRect = editor->Rect();
+    ASSERT_GT(editorRect.GetWidth(), 200.0f) << "the editor has its size by now";
+    float lastTop = 0.0f;
+    for (const char* name : {"Draw call library", "Material library", "Scene library"}) {
+        SCOPED_TRACE(name);
+        const ImGuiWindow* window = ImGui::FindWindowByName(name);
+        ASSERT_NE(window, nullptr);
+        const ImRect rect = window->Rect();
+        EXPECT_GE(rect.GetWidth(), 360.0f);
+        EXPECT_GE(rect.GetHeight(), 240.0f);
+        EXPECT_FALSE(rect.Overlaps(editorRect)) << rect.Min.x << "," << rect.Min.y;
+        EXPECT_LE(rect.Max.x, ImGui::GetIO().DisplaySize.x);
+        EXPECT_GE(rect.Min.y, lastTop + window->TitleBarHeight()) << "the title above is covered";
+        lastTop = rect.Min.y;
+    }
+    const ImGuiWindow* lights = ImGui::FindWindowByName("Light library");
+    ASSERT_NE(lights, nullptr);
+    EXPECT_EQ(lights->Pos.x, 700.0f);
+    EXPECT_EQ(lights->Pos.y, 1500.0f);
+    EXPECT_EQ(lights->Size.x, 300.0f);
+    EXPECT_EQ(lights->Size.y, 200.0f);
+}
+
 TEST_F(InspectStateTest, ARightClickOutsideTheGuiPicksAPointOfTheShownFramebuffer) {
     // A 320 by 240 picture at scale 2 in a window of twice its size: the
     // window's pixel (x, y) is the framebuffer's (x / 2, y / 2).

@@ -31,6 +31,10 @@ public:
     // is shown over the game: the events the GUI takes then stay from the
     // game.
     virtual bool ownWindowShown() { return false; }
+    // Whether the host is in its developer mode, where F1 shows or hides
+    // the host's own window (the renderer's "Game editor") in place of the
+    // menu bar.
+    virtual bool developerMode() { return false; }
 };
 
 }  // namespace overlay

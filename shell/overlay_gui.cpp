@@ -2,6 +2,7 @@
 // pages and the quit dialog.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "overlay.h"
 
@@ -144,7 +145,12 @@ void Overlay::draw_menu_bar() {
         if (ImGui::MenuItem("About Tavik's Revar...")) show_page(kAbout);
         ImGui::EndMenu();
     }
-    const char* hint = game_pause::is_paused() ? "Paused    |    F1  Hide menu" : "F1  Hide menu";
+    // In the renderer's developer mode F1 is the editor's key, not the bar's.
+    const char* key = !host_->developerMode()   ? "F1  Hide menu"
+                      : host_->ownWindowShown() ? "F1  Hide game editor"
+                                                : "F1  Show game editor";
+    char hint[64];
+    std::snprintf(hint, sizeof(hint), "%s%s", game_pause::is_paused() ? "Paused    |    " : "", key);
     const float x = ImGui::GetWindowWidth() - ImGui::CalcTextSize(hint).x - 14.0f;
     if (x > ImGui::GetCursorPosX() + 12.0f) {
         ImGui::SetCursorPosX(x);

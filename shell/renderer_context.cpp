@@ -147,6 +147,8 @@ int OrvaGuiHost::windowWidth() {
     return width;
 }
 
+bool OrvaGuiHost::developerMode() { return app->userConfig.developerMode; }
+
 OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, const TavikSettings& settings,
                                          overlay::Overlay& overlay, RendererRequests& requests)
     : rdram(rdram_), settings_(settings), overlay_(overlay), requests_(requests), dl_dump_every_(dump_period()) {

@@ -87,6 +87,7 @@ public:
     bool available() override;
     int windowWidth() override;
     bool ownWindowShown() override { return developerWindow != nullptr && developerWindow->load(); }
+    bool developerMode() override;
 
 private:
     Orva::Application* app;

@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -36,6 +38,19 @@ public:
             {ImGuiKey_Enter, SDL_SCANCODE_RETURN},     {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
         };
         for (const auto& [k, code] : keys) io.KeyMap[k] = code;
+        // What a frame shows, logged from its start when asked for, up to the
+        // end of its first window (the menu bar, when it shows).
+        ImGuiContextHook hook;
+        hook.Type = ImGuiContextHookType_NewFramePost;
+        hook.UserData = this;
+        hook.Callback = [](ImGuiContext*, ImGuiContextHook* self) {
+            HeadlessHost& host = *static_cast<HeadlessHost*>(self->UserData);
+            if (!host.capture) return;
+            host.log_ = open_memstream(&host.log_data_, &host.log_size_);
+            ImGui::LogBegin(ImGuiLogType_File, -1);
+            GImGui->LogFile = host.log_;
+        };
+        ImGui::AddContextHook(context_, &hook);
     }
     ~HeadlessHost() override { ImGui::DestroyContext(context_); }
     bool newFrame() override {
@@ -48,7 +63,18 @@ public:
         }
         return true;
     }
-    void endFrame() override { ImGui::Render(); }
+    void endFrame() override {
+        if (log_ != nullptr) {
+            // The window that ended the log has closed the stream.
+            if (GImGui->LogEnabled && GImGui->LogFile == log_) ImGui::LogFinish();
+            shown.assign(log_data_, log_size_);
+            std::free(log_data_);
+            log_ = nullptr;
+            log_data_ = nullptr;
+            log_size_ = 0;
+        }
+        ImGui::Render();
+    }
     bool handleSdlEvent(const SDL_Event& e) override {
         ImGuiIO& io = ImGui::GetIO();
         received.push_back(e.type);
@@ -60,10 +86,20 @@ public:
         return false;
     }
     int windowWidth() override { return 1280; }
+    bool ownWindowShown() override { return editor_shown; }
+    bool developerMode() override { return developer; }
     std::vector<uint32_t> received;
+    bool developer = false;
+    bool editor_shown = false;
+    bool capture = false;
+    // The text of the last frame drawn with capture on.
+    std::string shown;
 
 private:
     ImGuiContext* context_;
+    FILE* log_ = nullptr;
+    char* log_data_ = nullptr;
+    size_t log_size_ = 0;
 };
 
 struct FakeDisplay final : display::DisplayTarget {
@@ -299,6 +335,34 @@ TEST_F(OverlayTest, F1ShowsAndHidesTheMenuBar) {
     EXPECT_EQ(window("##MainMenuBar"), nullptr) << "F1's choice holds in windowed play too";
     key(SDL_SCANCODE_F1);
     EXPECT_NE(window("##MainMenuBar"), nullptr);
+}
+
+// The menu bar's F1 label says what F1 does: in the renderer's developer
+// mode it shows or hides the game editor, not the bar.
+TEST_F(OverlayTest, TheMenuBarsF1LabelSaysWhatF1Does) {
+    struct Case {
+        bool developer, editor_shown;
+        const char* label;
+    };
+    const Case cases[] = {
+        {false, false, "F1  Hide menu"},
+        {false, true, "F1  Hide menu"},
+        {true, false, "F1  Show game editor"},
+        {true, true, "F1  Hide game editor"},
+    };
+    const char* const labels[] = {"F1  Hide menu", "F1  Show game editor", "F1  Hide game editor"};
+    host.capture = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        host.developer = c.developer;
+        host.editor_shown = c.editor_shown;
+        frame();
+        ASSERT_NE(window("##MainMenuBar"), nullptr);
+        for (const char* label : labels) {
+            EXPECT_EQ(host.shown.find(label) != std::string::npos, std::string(label) == c.label) << label << " in:\n"
+                                                                                                  << host.shown;
+        }
+    }
 }
 
 TEST_F(OverlayTest, FailedSaveKeepsTheWindowOpenOnce) {

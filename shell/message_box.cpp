@@ -285,7 +285,26 @@ void while_quit_closes(const std::function<void()>& show_box) {
 
 bool any_open() { return watching != 0; }
 
+const char* const kNoDisplay =
+    "No display was found to open the game window on. Start the game from a desktop session, or name the display "
+    "in DISPLAY (X11, e.g. DISPLAY=:0) or WAYLAND_DISPLAY (Wayland, e.g. WAYLAND_DISPLAY=wayland-0).";
+
+bool screenless_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool no_display() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return false;
+    return screenless_driver();
+}
+
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
+    if (screenless_driver()) {
+        std::fprintf(stderr, "[ZADOVE] the message box could not be shown: there is no display to show it on\n");
+        return -1;
+    }
     const std::string lines = wrap(text, kColumns);
     // SDL's X11 box places itself by its parent's position counted twice
     // (off the screen's edge for a window right of the screen's centre); a

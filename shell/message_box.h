@@ -24,11 +24,23 @@ constexpr size_t kColumns = 60;
 // `while_quit_closes`; when the box cannot be shown, standard error says
 // why. SDL's result. Every process forked while a box is open (the box's,
 // on X11) ends with the program, takes SIGTERM and SIGINT as their default
-// says, and ends at once when it loses the display.
+// says, and ends at once when it loses the display. On a video driver with
+// no screen no box is tried: SDL would start a helper program (zenity) that
+// has nowhere to show it either.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
 
 // Whether a box is open in this process now.
 bool any_open();
+
+// Said when there is no display for the game window or a box, and how to
+// name one.
+extern const char* const kNoDisplay;
+// Whether SDL's video driver has no screen (asked for, or fallen back on),
+// or SDL's video is not running.
+bool screenless_driver();
+// Whether SDL, asked for no driver, fell back on one with no screen: no
+// display was named, or none could be reached.
+bool no_display();
 
 // `text` with every line longer than `columns` characters (UTF-8) broken at
 // its last blank that fits, else after a '/', else within the word.

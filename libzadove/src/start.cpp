@@ -151,6 +151,9 @@ void start(const Configuration& config) {
 
     uint8_t* rdram = reserve_console_memory();
     if (rdram == nullptr) {
+        // Nothing was started: the run failed, and ends with status 1 once
+        // the box is closed.
+        didurarizod::error_handling::mark_run_failed();
         didurarizod::error_handling::message_box("Failed to allocate memory!");
         return;
     }

@@ -32,6 +32,14 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
 // Whether a box is open in this process now.
 bool any_open();
 
+// Before the program replaces itself (exec): the open boxes' processes are
+// ended and their calls let return, which reaps the processes and closes
+// their pipes, so that the new program inherits neither. A process forked
+// for a box from then on (SDL's next kind of box) ends at once, and the
+// threads that showed the boxes stay in their box's call until the exec;
+// it waits at most `limit_ms` for them.
+void close_all_before_exec(int limit_ms = 2000);
+
 // Said when there is no display for the game window or a box, and how to
 // name one.
 extern const char* const kNoDisplay;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,11 +87,15 @@ int main(int argc, char** argv) {
     zadove::overlays::register_overlays(sections.table, sections.overlays);
 
     if (!data_ok) {
+        didurarizod::error_handling::mark_run_failed();
+        const std::string text =
+            std::string("Could not create the data folder. Choose a writable location for the game.\n\nData folder: ") +
+            data.string() + (ec ? " (" + ec.message() + ")" : std::string()) +
+            "\n\nTo keep the game's data in another folder, set TAVIK_DATA_DIR to it.";
         // Said on standard error too: with no display the box cannot show.
-        constexpr const char* kText = "Could not create the data folder. Choose a writable location for the game.";
-        std::fprintf(stderr, "%s (%s)\n", kText, data.c_str());
+        std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(stderr);
-        message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", kText, nullptr);
+        message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", text.c_str(), nullptr);
         SDL_Quit();
         return 1;
     }
@@ -106,7 +111,7 @@ int main(int argc, char** argv) {
     if (const rom_setup::Outcome rom = ensure_rom(data, nullptr, false, &image); rom != rom_setup::Outcome::Ready) {
         SDL_Quit();
         // The user's cancel is an end as asked; a failure, told in its box, is not.
-        return rom == rom_setup::Outcome::Cancelled ? 0 : 1;
+        return didurarizod::error_handling::exit_status(rom == rom_setup::Outcome::Cancelled ? 0 : 1);
     }
     install_game_hooks();
     GameRun run;

@@ -8,7 +8,10 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +39,17 @@ struct Watch {
     std::thread watcher;
     // Clock ticks since boot when the first box of the watch opened.
     unsigned long long since = 0;
+    // Notified when the last box of the watch has closed.
+    std::condition_variable all_closed;
 };
+
+// Set once the program is about to replace itself: no box opens any more,
+// and the threads whose boxes closed for it wait for the exec.
+std::atomic<bool> leaving{false};
+
+[[noreturn]] void wait_for_the_exec() {
+    for (;;) pause();
+}
 
 Watch& watch() {
     // Never destroyed: a box may close on one thread while another ends
@@ -78,6 +91,10 @@ int on_lost_display(void* display) {
 // handler that only the program's threads would have answered.
 void box_process_start() {
     if (watching == 0) return;
+    // The box's call, its process ended for an exec, tries the next kind of
+    // box (zenity): that one ends at once, as a box the user closed, and
+    // SDL closes its pipe as after any answer.
+    if (leaving.load()) _exit(0);
     in_box_process = 1;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The program may have ended before the line above.
@@ -182,6 +199,7 @@ void open_watch() {
     if (w.open++ > 0) return;
     program_pid = getpid();
     watching = 1;
+    w.since = ticks_since_boot();
     if (set_x_io_error_handler != nullptr) program_x_io_error_handler = set_x_io_error_handler(on_lost_display);
     if (pipe2(w.pipe_fds, O_CLOEXEC) != 0) {
         w.pipe_fds[0] = w.pipe_fds[1] = -1;
@@ -189,7 +207,6 @@ void open_watch() {
     }
     received = 0;
     quit_pipe = w.pipe_fds[1];
-    w.since = ticks_since_boot();
     w.watcher = std::thread(watch_for_quit, w.pipe_fds[0], w.since);
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
@@ -204,6 +221,7 @@ int close_watch() {
     std::lock_guard<std::mutex> lock(w.mutex);
     if (--w.open > 0) return 0;
     watching = 0;
+    w.all_closed.notify_all();
     if (set_x_io_error_handler != nullptr) {
         // Put back unless the program set a handler of its own meanwhile.
         const XIOErrorHandler now = set_x_io_error_handler(program_x_io_error_handler);
@@ -278,14 +296,53 @@ std::string wrap(std::string_view text, size_t columns) {
 }
 
 void while_quit_closes(const std::function<void()>& show_box) {
+    if (leaving.load()) wait_for_the_exec();
     open_watch();
     show_box();
-    pass_on(close_watch());
+    const int quit = close_watch();
+    if (leaving.load()) wait_for_the_exec();
+    pass_on(quit);
 }
 
 bool any_open() { return watching != 0; }
 
+void close_all_before_exec(int limit_ms) {
+    Watch& w = watch();
+    unsigned long long since = 0;
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        leaving.store(true);
+        if (w.open == 0) return;
+        since = w.since;
+    }
+    end_children(since);
+    // SDL's call reaps the box's process and closes the pipe it reads the
+    // answer from once the process has ended.
+    std::unique_lock<std::mutex> lock(w.mutex);
+    w.all_closed.wait_for(lock, std::chrono::milliseconds(limit_ms), [&] { return w.open == 0; });
+}
+
+const char* const kNoDisplay =
+    "No display was found to open the game window on. Start the game from a desktop session, or name the display "
+    "in DISPLAY (X11, e.g. DISPLAY=:0) or WAYLAND_DISPLAY (Wayland, e.g. WAYLAND_DISPLAY=wayland-0).";
+
+bool screenless_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool no_display() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return false;
+    return screenless_driver();
+}
+
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
+    if (leaving.load()) wait_for_the_exec();
+    if (screenless_driver()) {
+        std::fprintf(stderr, "[ZADOVE] the message box could not be shown: there is no display to show it on\n");
+        return -1;
+    }
     const std::string lines = wrap(text, kColumns);
     // SDL's X11 box places itself by its parent's position counted twice
     // (off the screen's edge for a window right of the screen's centre); a
@@ -295,6 +352,7 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
     open_watch();
     const int result = SDL_ShowSimpleMessageBox(flags, title, lines.c_str(), window);
     const int quit = close_watch();
+    if (leaving.load()) wait_for_the_exec();
     // A box that a quit closed was shown.
     if (result != 0 && quit == 0) {
         std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());

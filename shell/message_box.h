@@ -24,11 +24,31 @@ constexpr size_t kColumns = 60;
 // `while_quit_closes`; when the box cannot be shown, standard error says
 // why. SDL's result. Every process forked while a box is open (the box's,
 // on X11) ends with the program, takes SIGTERM and SIGINT as their default
-// says, and ends at once when it loses the display.
+// says, and ends at once when it loses the display. On a video driver with
+// no screen no box is tried: SDL would start a helper program (zenity) that
+// has nowhere to show it either.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
 
 // Whether a box is open in this process now.
 bool any_open();
+
+// Before the program replaces itself (exec): the open boxes' processes are
+// ended and their calls let return, which reaps the processes and closes
+// their pipes, so that the new program inherits neither. A process forked
+// for a box from then on (SDL's next kind of box) ends at once, and the
+// threads that showed the boxes stay in their box's call until the exec;
+// it waits at most `limit_ms` for them.
+void close_all_before_exec(int limit_ms = 2000);
+
+// Said when there is no display for the game window or a box, and how to
+// name one.
+extern const char* const kNoDisplay;
+// Whether SDL's video driver has no screen (asked for, or fallen back on),
+// or SDL's video is not running.
+bool screenless_driver();
+// Whether SDL, asked for no driver, fell back on one with no screen: no
+// display was named, or none could be reached.
+bool no_display();
 
 // `text` with every line longer than `columns` characters (UTF-8) broken at
 // its last blank that fits, else after a '/', else within the word.

@@ -146,6 +146,7 @@ void Overlay::restart() {
     // The running binary itself, never a name looked up on the search path.
     char* const args[] = {const_cast<char*>(!program_.empty() ? program_.c_str() : "taviks_revar_zadove"), nullptr};
     flush_before_leaving();
+    message_box::close_all_before_exec();
     execv("/proc/self/exe", args);
     std::fprintf(stderr, "[overlay] execvp failed, exiting instead\n");
     exit_now(1);

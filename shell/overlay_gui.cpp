@@ -197,7 +197,7 @@ void Overlay::draw_video_page() {
         }
     }
     help(
-        "Native is the console's own 320x240. Fit window picks the largest whole multiple of 240 lines. 2x-8x is a "
+        "Native is the console's own 320x240. Fit window picks the largest whole multiple of 240 lines. 2x-10x is a "
         "fixed size and enables supersampling.");
 
     heading("SUPERSAMPLING");

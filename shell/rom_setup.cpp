@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "didurarizod/error_handling.h"
 #include "file_dialog.h"
 #include "message_box.h"
 #include "rom_file.h"
@@ -36,10 +37,13 @@ constexpr const char* kStoreFailed =
 constexpr const char* kEnds = "\n\nThe program ends now.";
 constexpr const char* kChooseAgain = " Start it again to choose another file.";
 
+// The file a message is about, on a line of its own after the text.
+std::string naming(std::string text, const char* what, const std::filesystem::path& path) {
+    return text + "\n\n" + what + ": " + path.string();
+}
+
 void show_error_box(SDL_Window* window, const char* text) {
-    if (message_box::show(SDL_MESSAGEBOX_ERROR, kTitle, text, window) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ROM selection failed: %s", text);
-    }
+    message_box::show(SDL_MESSAGEBOX_ERROR, kTitle, text, window);
 }
 
 rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& path, std::string& error) {
@@ -68,6 +72,7 @@ rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& p
 
 rom_setup::PickFn picker = pick_with_dialog;
 rom_setup::ShowErrorFn show_error = show_error_box;
+rom_setup::DisplayCheckFn display_missing = message_box::no_display;
 
 constexpr int hex_digit(char c) {
     return c >= '0' && c <= '9'   ? c - '0'
@@ -178,6 +183,9 @@ void prefetch_stored(const std::filesystem::path& data_folder) {
 
 void set_picker(PickFn pick) { picker = pick != nullptr ? pick : pick_with_dialog; }
 void set_error_display(ShowErrorFn show) { show_error = show != nullptr ? show : show_error_box; }
+void set_display_check(DisplayCheckFn missing) {
+    display_missing = missing != nullptr ? missing : message_box::no_display;
+}
 
 }  // namespace rom_setup
 
@@ -190,12 +198,22 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         if (verified_image != nullptr) *verified_image = std::move(image);
         return Outcome::Ready;
     };
+    // At start-up a failure ends the program, and the run failed: a quit
+    // while its box is up ends with status 1 as well.
+    auto run_failed = [&] {
+        if (!force_choice) didurarizod::error_handling::mark_run_failed();
+        return Outcome::Failed;
+    };
     // `refused_choice`: the user's file was refused, and may be chosen anew.
     auto fail = [&](std::string text, bool refused_choice) {
         if (!force_choice) {
             text += kEnds;
             if (refused_choice) text += kChooseAgain;
         }
+        run_failed();
+        // Said on standard error too: a box may have no display to show on.
+        std::fprintf(stderr, "[ZADOVE] ROM selection failed: %s\n", text.c_str());
+        std::fflush(stderr);
         show_error(window, text.c_str());
         return Outcome::Failed;
     };
@@ -204,7 +222,8 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         bool converted = false;
         if (read_stored(stored, image, &converted) == rom_file::RomReadResult::Ok &&
             rom_setup::image_is_supported(image)) {
-            if (converted && !rom_file::store(stored, image)) return fail(kConvertFailed, false);
+            if (converted && !rom_file::store(stored, image))
+                return fail(naming(kConvertFailed, "File", stored), false);
             return ready();
         }
     }
@@ -213,6 +232,13 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
     const std::string reason = force_choice ? std::string() : rom_setup::refusal_reason(stored);
     if (!reason.empty()) {
         std::fprintf(stderr, "[ZADOVE] %s (%s): choose the ROM again\n", reason.c_str(), stored.c_str());
+    }
+    // With no display the picker (a helper program) has nowhere to show
+    // either: said as the window's start says it.
+    if (display_missing()) {
+        std::fprintf(stderr, "%s\n", message_box::kNoDisplay);
+        std::fflush(stderr);
+        return run_failed();
     }
     std::string chosen, error;
     rom_setup::PickResult pick = picker(reason, chosen, error);
@@ -229,12 +255,12 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
     }
 
     const rom_file::RomReadResult result = rom_file::read(chosen, image);
-    if (result == rom_file::RomReadResult::ReadFailed) return fail(kUnreadable, true);
+    if (result == rom_file::RomReadResult::ReadFailed) return fail(naming(kUnreadable, "File", chosen), true);
     if (result != rom_file::RomReadResult::Ok || !rom_setup::image_is_supported(image)) {
         const std::string why = rom_setup::refusal_reason("the file", chosen, result, image);
         std::fprintf(stderr, "[ZADOVE] %s (%s)\n", why.c_str(), chosen.c_str());
-        return fail(std::string(kNotSupported) + "\n\nReason: " + why + ".", true);
+        return fail(naming(kNotSupported + ("\n\nReason: " + why + "."), "File", chosen), true);
     }
-    if (!rom_file::store(stored, image)) return fail(kStoreFailed, false);
+    if (!rom_file::store(stored, image)) return fail(naming(kStoreFailed, "Data folder", data_folder), false);
     return ready();
 }

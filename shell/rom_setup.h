@@ -13,8 +13,9 @@ struct SDL_Window;
 
 namespace rom_setup {
 // Ready: a verified ROM is stored. Cancelled: the user closed the picker.
-// Failed: the user was told why there is none (a refused file, no picker, a
-// copy that could not be stored).
+// Failed: the user was told why there is none (a refused file, no display
+// or no picker, a copy that could not be stored); at start-up the run is
+// marked failed.
 enum class Outcome { Ready, Cancelled, Failed };
 }  // namespace rom_setup
 
@@ -62,7 +63,10 @@ enum class PickResult { Chosen, Cancelled, Failed, Unavailable };
 // when there was none to refuse).
 using PickFn = PickResult (*)(const std::string& reason, std::string& path, std::string& error);
 using ShowErrorFn = void (*)(SDL_Window* window, const char* text);
+// Whether there is no display for the picker: no picker is tried then.
+using DisplayCheckFn = bool (*)();
 void set_picker(PickFn pick);
 void set_error_display(ShowErrorFn show);
+void set_display_check(DisplayCheckFn missing);
 
 }  // namespace rom_setup

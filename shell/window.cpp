@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "audio.h"
@@ -19,27 +17,10 @@
 
 namespace {
 
-constexpr const char* kNoDisplay =
-    "No display was found to open the game window on. Start the game from a desktop session, or name the display "
-    "in DISPLAY (X11, e.g. DISPLAY=:0) or WAYLAND_DISPLAY (Wayland, e.g. WAYLAND_DISPLAY=wayland-0).";
 constexpr const char* kNoWindow = "The game window could not be opened.\n\nReason: ";
 constexpr const char* kNoWindowHelp =
     "\n\nThe game draws with Vulkan: check that a Vulkan driver for your graphics card is installed.\n\nThe "
     "program ends now.";
-
-// Whether SDL's video driver has no screen (asked for, or fallen back on).
-bool screenless_driver() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-}
-
-// Whether SDL, asked for no driver, fell back on one with no screen: no
-// display was named, or none could be reached.
-bool no_display() {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked != nullptr && *asked != '\0') return false;
-    return screenless_driver();
-}
 
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
@@ -90,16 +71,16 @@ SDL_Window* GameWindow::create() {
                                           size.width, size.height, flags);
     if (window == nullptr) {
         const std::string reason = SDL_GetError();
-        if (no_display()) {
+        if (message_box::no_display()) {
             // The driver's refusal of Vulkan would blame the wrong thing,
             // and no box can show.
-            std::fprintf(stderr, "%s\n", kNoDisplay);
+            std::fprintf(stderr, "%s\n", message_box::kNoDisplay);
         } else {
             std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", reason.c_str());
             // Said in a box too: started from a desktop launcher, nobody
             // reads standard error. A driver with no screen has nowhere to
             // show one (SDL would try a helper program instead).
-            if (!screenless_driver()) {
+            if (!message_box::screenless_driver()) {
                 const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
                 message_box(text.c_str());
             }

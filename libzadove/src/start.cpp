@@ -3,6 +3,7 @@
 #include "zadove/start.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
 #include "zadove/saves.h"
+#include "zadove/version.h"
 #include "zadove/zadove.h"
 
 namespace zadove {
@@ -95,7 +97,12 @@ bool wait_for_game_started(uint8_t* rdram, zadove_context* context) {
     // Without a verified image nothing can be copied: back to waiting, so a
     // later selection can try again.
     if (!load_stored_rom(game_id)) {
-        didurarizod::error_handling::message_box("Error opening stored ROM! Please restart this program.");
+        std::string text = "Error opening stored ROM! Please restart this program.";
+        if (const GameEntry* game = find_game(game_id)) {
+            const std::u8string name = game->stored_filename();
+            text += "\n\nFile: " + (get_config_path() / std::filesystem::path(name)).string();
+        }
+        didurarizod::error_handling::message_box(text.c_str());
         didurarizod::game_status.store(static_cast<int32_t>(GameStatus::None));
         return false;
     }
@@ -151,6 +158,9 @@ void start(const Configuration& config) {
 
     uint8_t* rdram = reserve_console_memory();
     if (rdram == nullptr) {
+        // Nothing was started: the run failed, and ends with status 1 once
+        // the box is closed.
+        didurarizod::error_handling::mark_run_failed();
         didurarizod::error_handling::message_box("Failed to allocate memory!");
         return;
     }

@@ -152,7 +152,10 @@ zadove::GameEntry game(const std::u8string& id, uint64_t hash, zadove_func_ptr f
         return std::unique_ptr<didurarizod::renderer::RendererContext>(new NullRenderer());
     };
     config.error_handling_callbacks.message_box = [](const char* text) {
-        if (std::string(text) == "Error opening stored ROM! Please restart this program.") messages++;
+        // The message names the stored copy it could not open.
+        const std::string expected = "Error opening stored ROM! Please restart this program.\n\nFile: " +
+                                     (dir->path() / "boot_bad.z64").string();
+        if (std::string(text) == expected) messages++;
     };
     config.gfx_callbacks.update_gfx = [](void*) {
         using didurarizod::GameStatus;

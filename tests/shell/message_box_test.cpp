@@ -1,14 +1,23 @@
 // The message boxes that a quit request closes: a stand-in box made the way
 // SDL's X11 box is (a forked process the caller waits for), and the program's
 // own handler that the signal reaches once the box has closed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "message_box.h"
+#include "zadove_test/files.h"
 
 namespace {
 
@@ -91,6 +100,55 @@ TEST(MessageBoxDeathTest, AQuitSignalWithNoBoxProcessToCloseEndsTheProgram) {
                     for (;;) pause();
                 }),
                 ::testing::ExitedWithCode(0), "signal 15 while a message box was open: the program ends");
+}
+
+// Restart game while a box is up on another thread: the box's process is
+// ended and reaped by the box's own call, the pipe it answers through
+// (opened as SDL opens it, without close-on-exec) is closed, and the
+// thread that showed it stays in its call for the exec instead of going
+// on. Ends with status 0 when all holds.
+void replace_the_program_under_a_box() {
+    using namespace std::chrono_literals;
+    std::atomic<pid_t> box{0}, box_thread{0};
+    std::atomic<int> answer{-1};
+    std::atomic<bool> returned{false}, went_on{false};
+    std::thread([&] {
+        box_thread = static_cast<pid_t>(syscall(SYS_gettid));
+        message_box::while_quit_closes([&] {
+            int fds[2];
+            if (pipe(fds) != 0) std::_Exit(3);
+            const pid_t child = fork();
+            if (child == 0) {
+                close(fds[0]);
+                alarm(60);
+                for (;;) pause();
+            }
+            close(fds[1]);
+            answer = fds[0];
+            box = child;
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            close(fds[0]);
+            returned = true;
+        });
+        went_on = true;
+    }).detach();
+    if (!zadove::test::wait_until([&] { return box.load() != 0; }, 60s)) std::_Exit(4);
+    message_box::close_all_before_exec(60000);
+    const bool reaped = kill(box, 0) != 0 && errno == ESRCH;
+    const bool closed = fcntl(answer, F_GETFD) == -1;
+    // The box's thread waits in pause() (system call 34) for the exec.
+    const std::string syscall_file = "/proc/self/task/" + std::to_string(box_thread.load()) + "/syscall";
+    const bool waits = zadove::test::wait_until(
+        [&] { return std::atoi(zadove::test::read_text_file(syscall_file).c_str()) == SYS_pause; }, 60s);
+    std::fprintf(stderr, "reaped %d, pipe closed %d, the box's call returned %d, its thread waits %d, went on %d\n",
+                 reaped, closed, returned.load(), waits, went_on.load());
+    std::_Exit(reaped && closed && returned && waits && !went_on ? 0 : 1);
+}
+
+TEST(MessageBoxDeathTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) {
+    EXPECT_EXIT(replace_the_program_under_a_box(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "didurarizod/error_handling.h"
 #include "rom_file.h"
 #include "rom_setup.h"
 #include "zadove_test/files.h"
@@ -58,10 +59,12 @@ protected:
             return next_pick;
         });
         rom_setup::set_error_display([](SDL_Window*, const char* text) { shown.push_back(text); });
+        rom_setup::set_display_check([] { return false; });
     }
     void TearDown() override {
         rom_setup::set_picker(nullptr);
         rom_setup::set_error_display(nullptr);
+        rom_setup::set_display_check(nullptr);
     }
     fs::path stored() const { return dir / "taviks_revar.z64"; }
 
@@ -174,7 +177,8 @@ TEST_F(RomSetupTest, ARefusedStoredCopySaysWhy) {
 
 // Each refusal's box, from the settings overlay (the game goes on) and at
 // start-up (one attempt: the box says the program ends, and how to choose
-// again when the user's file was refused).
+// again when the user's file was refused). Each box names the file it is
+// about, and standard error says what the box says.
 TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     const std::vector<uint8_t> good = make_image();
     write_bytes_file(dir / "good.v64", byte_swapped(good));
@@ -205,13 +209,20 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
          "Could not initialize the ROM picker. You can also place your USA ROM in " + stored().string() + ".",
          false},
         {"unreadable", rom_setup::PickResult::Chosen, dir / "missing.z64",
-         "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.", true},
+         "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.\n\nFile: " +
+             (dir / "missing.z64").string(),
+         true},
         {"another game", rom_setup::PickResult::Chosen, dir / "other.z64",
-         std::string(kNotSupported) + "the file is another game (\"OTHER GAME\").", true},
+         std::string(kNotSupported) +
+             "the file is another game (\"OTHER GAME\").\n\nFile: " + (dir / "other.z64").string(),
+         true},
         {"wrong size", rom_setup::PickResult::Chosen, dir / "short.z64",
-         std::string(kNotSupported) + "the file has 1000 bytes, not 16 MiB.", true},
+         std::string(kNotSupported) + "the file has 1000 bytes, not 16 MiB.\n\nFile: " + (dir / "short.z64").string(),
+         true},
         {"unknown byte order", rom_setup::PickResult::Chosen, dir / "unknown.z64",
-         std::string(kNotSupported) + "the file is not a dump in any known byte order.", true},
+         std::string(kNotSupported) +
+             "the file is not a dump in any known byte order.\n\nFile: " + (dir / "unknown.z64").string(),
+         true},
     };
     for (const bool at_start : {false, true}) {
         for (const Case& c : cases) {
@@ -221,11 +232,12 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
             picked_path = c.path;
             ::testing::internal::CaptureStderr();
             EXPECT_EQ(ensure_rom(dir, nullptr, !at_start), Outcome::Failed) << name;
-            ::testing::internal::GetCapturedStderr();
+            const std::string said = ::testing::internal::GetCapturedStderr();
             const std::string expected =
                 !at_start ? c.message : c.message + kEnds + (c.refused_choice ? kChooseAgain : "");
             ASSERT_EQ(shown.size(), 1u) << name;
             EXPECT_EQ(shown[0], expected) << name;
+            EXPECT_NE(said.find("ROM selection failed: " + expected + "\n"), std::string::npos) << name << ": " << said;
             EXPECT_TRUE(read_bytes_file(stored()) == old_copy) << name << ": the stored copy must stay";
         }
     }
@@ -305,16 +317,75 @@ TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
     EXPECT_EQ(pick_reason, "");
 }
 
-TEST_F(RomSetupTest, AStoreFailureIsReported) {
+// The store's failure names the data folder, in the box and on standard
+// error.
+TEST_F(RomSetupTest, AStoreFailureNamesTheFolder) {
     write_bytes_file(dir / "good.z64", make_image());
     fs::create_directory(stored());
     next_pick = rom_setup::PickResult::Chosen;
     picked_path = dir / "good.z64";
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Failed);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string expected =
+        "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. "
+        "Your selected file has not been changed.\n\nData folder: " +
+        dir.string() + "\n\nThe program ends now.";
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0],
-              "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try "
-              "again. Your selected file has not been changed.\n\nThe program ends now.");
+    EXPECT_EQ(shown[0], expected);
+    EXPECT_NE(said.find("ROM selection failed: " + expected + "\n"), std::string::npos) << said;
+}
+
+// With no display nothing is tried, neither the picker nor a box: standard
+// error says there is none and how to name one, as the window's start does.
+TEST_F(RomSetupTest, WithNoDisplayNoPickerIsTried) {
+    rom_setup::set_display_check([] { return true; });
+    for (const bool stored_other_game : {false, true}) {
+        if (stored_other_game) write_bytes_file(stored(), make_image("OTHER GAME"));
+        shown.clear();
+        pick_calls = 0;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Failed);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pick_calls, 0);
+        EXPECT_TRUE(shown.empty());
+        EXPECT_NE(said.find("No display was found"), std::string::npos) << said;
+        EXPECT_NE(said.find(" DISPLAY ("), std::string::npos) << said;
+        EXPECT_NE(said.find(" WAYLAND_DISPLAY ("), std::string::npos) << said;
+    }
+}
+
+// A failure at start-up ends the run with status 1 however it then ends (a
+// quit while its box is up among them); the user's cancel, and a failure
+// from the overlay, where the game goes on, do not.
+TEST_F(RomSetupTest, AStartUpFailureMarksTheRunFailed) {
+    write_bytes_file(dir / "other.z64", make_image("OTHER GAME"));
+    picked_path = dir / "other.z64";
+    const struct {
+        const char* name;
+        rom_setup::PickResult pick;
+        bool force_choice;
+        bool no_display;
+        int status;
+    } cases[] = {
+        {"refused at start-up", rom_setup::PickResult::Chosen, false, false, 1},
+        {"no picker at start-up", rom_setup::PickResult::Unavailable, false, false, 1},
+        {"no display at start-up", rom_setup::PickResult::Chosen, false, true, 1},
+        {"cancelled at start-up", rom_setup::PickResult::Cancelled, false, false, 0},
+        {"refused from the overlay", rom_setup::PickResult::Chosen, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        next_pick = c.pick;
+        if (c.no_display) rom_setup::set_display_check([] { return true; });
+        EXPECT_EXIT(
+            {
+                ensure_rom(dir, nullptr, c.force_choice);
+                std::_Exit(didurarizod::error_handling::exit_status(0));
+            },
+            ::testing::ExitedWithCode(c.status), "")
+            << c.name;
+        rom_setup::set_display_check([] { return false; });
+    }
 }
 
 }  // namespace

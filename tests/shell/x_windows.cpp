@@ -5,7 +5,9 @@
 // it what a window manager sends when the user closes it; "type <id> <text>"
 // gives it the keyboard and types the text (printable ASCII, and a line feed
 // as Return) as a user's keys, Ctrl+L first with "locate" in place of
-// "type" (a file chooser's "type a location", its old text selected).
+// "type" (a file chooser's "type a location", its old text selected);
+// "click <id> <x> <y>" moves the pointer to that place in the window and
+// clicks the left button there.
 // Status 2 without a display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -94,6 +96,25 @@ int type(Display* display, Window window, const char* text, bool locate) {
     return 0;
 }
 
+int click(Display* display, Window window, int x, int y) {
+    int root_x = 0, root_y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y, &child) == 0) {
+        return 1;
+    }
+    XTestFakeMotionEvent(display, -1, root_x, root_y, CurrentTime);
+    XSync(display, False);
+    // Apart, as a person's: the window sees the pointer arrive before the press.
+    const timespec gap{0, 50 * 1000 * 1000};
+    nanosleep(&gap, nullptr);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    nanosleep(&gap, nullptr);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,8 +132,10 @@ int main(int argc, char** argv) {
         status = 0;
     } else if (argc == 4 && (std::strcmp(argv[1], "type") == 0 || std::strcmp(argv[1], "locate") == 0)) {
         status = type(display, std::strtoul(argv[2], nullptr, 10), argv[3], std::strcmp(argv[1], "locate") == 0);
+    } else if (argc == 5 && std::strcmp(argv[1], "click") == 0) {
+        status = click(display, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]));
     } else {
-        std::fprintf(stderr, "usage: x_windows list | close <id> | type|locate <id> <text>\n");
+        std::fprintf(stderr, "usage: x_windows list | close <id> | type|locate <id> <text> | click <id> <x> <y>\n");
     }
     XCloseDisplay(display);
     return status;

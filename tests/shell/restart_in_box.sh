@@ -1,0 +1,105 @@
+#!/bin/sh
+# Restart game, chosen in the Game menu with the pointer as a user does,
+# while a message box is up (the game reaches code it has no function for):
+# the restarted program holds no more descriptors than the fresh start did
+# under the same box, and no child of the old one is left, neither alive
+# nor a zombie never reaped. On a display of its own. $1: the program,
+# $2: x_windows, $3: a folder for this run.
+program=$1 windows=$2 dir=$3
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data"
+log="$dir/program.log"
+# A synthetic image with the game's name: taken when no hash is built in.
+image="$dir/data/taviks_revar.z64"
+{
+    printf '\200\067\022\100'
+    head -c 28 /dev/zero
+    printf "TAVIK'S REVAR       "
+    head -c $((16 * 1024 * 1024 - 52)) /dev/zero
+} > "$image"
+
+start_own_display
+
+starts() { grep -c "config_path = " "$log"; }
+boxes() { grep -c "^\[ZADOVE\] Failed to find function" "$log"; }
+# The program's descriptors ("<number> <what>"), and its children's states.
+descriptors() { for fd in /proc/"$pid"/fd/*; do echo "${fd##*/} $(readlink "$fd")"; done; }
+children() {
+    for stat in /proc/[0-9]*/stat; do sed 's/.*) //' "$stat" 2>/dev/null; done | awk -v p="$pid" '$2 == p { print $1 }'
+}
+window_of_program() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
+
+# Up to the n-th box of this process, the box's process and the window;
+# status 2 when the program ended first.
+wait_for_box() {
+    tries=0
+    until [ "$(boxes)" -ge "$1" ] && [ -n "$(children)" ] && [ -n "$(window_of_program)" ]; do
+        kill -0 "$pid" 2>/dev/null && [ "$(sed 's/.*) //' /proc/"$pid"/stat | cut -c1)" != Z ] || return 2
+        tries=$((tries + 1))
+        [ "$tries" -le 900 ] || give_up "box $1 never came: $("$windows" list)"
+        sleep 0.1
+    done
+}
+
+# The empty image leads where the game's threads meet: on a loaded machine
+# it may reach a break instruction and end instead of the box, at the fresh
+# start or the restarted one. It is run again then.
+attempt=0
+while :; do
+    attempt=$((attempt + 1))
+    [ "$attempt" -le 10 ] || give_up "ended before the box every time"
+    env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program" > "$log" 2>&1 &
+    pid=$!
+    if ! wait_for_box 1; then wait "$pid"; continue; fi
+    fresh=$(descriptors | wc -l)
+    fresh_children=$(children | wc -l)
+    descriptors > "$dir/fresh_descriptors"
+
+    # The Game menu at the menu bar's left end, then its second item (the
+    # window opens at 640x480 on this 1280x720 screen, the menu's font 15
+    # pixels high); again
+    # while the program has not started anew (a click before the menu bar
+    # took the pointer is lost).
+    tries=0
+    while [ "$(starts)" -lt 2 ]; do
+        kill -0 "$pid" 2>/dev/null || break
+        tries=$((tries + 1))
+        [ "$tries" -le 20 ] || give_up "Restart game was never chosen"
+        window=$(window_of_program)
+        [ -n "$window" ] && "$windows" click "$window" 20 12 && sleep 0.5 && "$windows" click "$window" 40 63
+        waited=0
+        while [ "$(starts)" -lt 2 ] && [ "$waited" -lt 30 ]; do
+            waited=$((waited + 1))
+            sleep 0.1
+        done
+    done
+    if ! wait_for_box 2; then wait "$pid"; continue; fi
+    break
+done
+
+# What a process still has in hand as it starts (a file the new window's
+# set-up has open) is let go of within a moment; what the old program left
+# stays.
+tries=0
+while :; do
+    now=$(descriptors | wc -l)
+    zombies=$(children | grep -c Z)
+    now_children=$(children | wc -l)
+    [ "$now" -le "$fresh" ] && [ "$zombies" -eq 0 ] && [ "$now_children" -le "$fresh_children" ] && break
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+        echo "fresh start:"
+        cat "$dir/fresh_descriptors"
+        echo "restarted:"
+        descriptors
+        give_up "restarted with $now descriptors and $now_children children ($zombies zombies), a fresh start has $fresh and $fresh_children"
+    fi
+    sleep 0.1
+done
+for child in $(pgrep -P "$pid"); do kill -9 "$child"; done
+kill -9 "$pid"
+wait "$pid"
+kill "$xvfb" 2>/dev/null
+cat "$log"
+echo "restarted with $now descriptors, a fresh start has $fresh"
+echo "no child left behind"

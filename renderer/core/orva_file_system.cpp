@@ -509,6 +509,9 @@ bool MappedFile::open(const fs::path& path) {
         mappedSize = 0;
         return false;
     }
+    // Only a hint: a large archive then faults in a few pieces per 2 MiB
+    // instead of 512, most of what its read costs.
+    ::madvise(mappedData, mappedSize, MADV_HUGEPAGE);
     uint64_t done = 0;
     while (done < mappedSize) {
         const ssize_t n = ::read(file.fd(), static_cast<uint8_t*>(mappedData) + done,

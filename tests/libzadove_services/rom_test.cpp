@@ -153,7 +153,16 @@ TEST_F(RomTest, AStoredCopyThatCouldNotBeReadIsKeptAndSaysWhy) {
         EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
         const std::string line = "[ZADOVE] the stored ROM " + stored(id).string() + " could not be read (" +
                                  cause.reason + "): it is kept as it is\n";
-        EXPECT_EQ(run.output, line + line);
+        // The other games of the process (their copies missing here) may be
+        // named too, when even a missing file cannot be told.
+        std::string ours;
+        for (size_t at = 0, end; at < run.output.size(); at = end + 1) {
+            end = run.output.find('\n', at);
+            if (end == std::string::npos) end = run.output.size();
+            const std::string printed = run.output.substr(at, end - at + 1);
+            if (printed.find(stored(id).string() + " ") != std::string::npos) ours += printed;
+        }
+        EXPECT_EQ(ours, line + line) << run.output;
         ::chmod(stored(id).c_str(), 0644);
         EXPECT_EQ(read_bytes_file(stored(id)), rom);
     }

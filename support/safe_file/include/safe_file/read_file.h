@@ -53,9 +53,9 @@ OpenFile open_file(const std::filesystem::path& path, uint64_t limit);
 // A file that must stay inside a folder (a texture pack's), opened beneath
 // the folder's descriptor `dir_fd` (O_PATH will do): an absolute name, a
 // ".." or a link that leads out of the folder is Failed with EXDEV
-// ("leads out of its folder"), and so is a link the kernel could not
-// resolve inside it. The kind is checked on the descriptor that is then
-// read, so nothing can be swapped in between.
+// ("leads out of its folder"; under the walk of kernels without openat2 a
+// link is ELOOP). The kind is checked on the descriptor that is then read,
+// so nothing can be swapped in between.
 OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit);
 
 // The open beneath `dir_fd` that open_file_at makes, for callers that ask

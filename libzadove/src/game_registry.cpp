@@ -6,15 +6,17 @@
 
 #include <xxhash.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "didurarizod/error_handling.h"
-#include "safe_file/safe_file.h"
+#include "safe_file/read_file.h"
 #include "zadove/rom.h"
 #include "zadove/mod_facade.h"
 #include "zadove/zadove.h"
@@ -28,8 +30,6 @@ std::unordered_map<std::u8string, zadove::GameEntry> game_roms;
 std::unordered_set<std::u8string> valid_game_roms;
 // Game ids in the order they were registered, for the lists shown to users.
 std::vector<std::u8string> registration_order;
-
-constexpr size_t kHeaderNameOffset = 0x20;
 
 fs::path stored_rom_path(const zadove::GameEntry& game) { return zadove::get_config_path() / game.stored_filename(); }
 
@@ -71,8 +71,44 @@ std::vector<uint8_t>* handed_image(const zadove::GameEntry& game) {
     return &it->second.bytes;
 }
 
-// Hashes the stored file; a file that fails is deleted so that it is never
-// trusted later. An image handed over for the same file stands for it.
+// The whole file through the user's-file opener, into `bytes`; Failed with
+// `error` for a read that failed for a reason not the file's own.
+struct RomRead {
+    safe_file::ReadStatus status = safe_file::ReadStatus::Failed;
+    int error = 0;
+    std::string reason;
+};
+RomRead read_rom(const fs::path& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const safe_file::OpenFile file = safe_file::open_file(path, zadove::kMaxRomFileSize);
+    if (!file) return {file.status, file.error, file.reason()};
+    const auto failed = [&](int error) {
+        std::vector<uint8_t>().swap(bytes);
+        return RomRead{safe_file::ReadStatus::Failed, error, std::strerror(error)};
+    };
+    try {
+        bytes.resize(static_cast<size_t>(file.size));
+    } catch (const std::bad_alloc&) {
+        return failed(ENOMEM);
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed(errno);
+        // Cut short while it was read: what there is, for the hash to judge.
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return {safe_file::ReadStatus::Ok, 0, {}};
+}
+
+// Hashes the stored file; a copy that was read and is wrong (or is too
+// large, or is no file) is deleted so that it is never trusted later. One
+// that could not be read for a reason not its own (no permission, no
+// descriptor or memory left, an I/O error) is kept as it is, with a line
+// saying why. An image handed over for the same file stands for it.
 bool verify_stored(const zadove::GameEntry& game, std::vector<uint8_t>& bytes) {
     if (std::vector<uint8_t>* image = handed_image(game)) {
         bytes = std::move(*image);
@@ -80,8 +116,15 @@ bool verify_stored(const zadove::GameEntry& game, std::vector<uint8_t>& bytes) {
         return true;
     }
     fs::path path = stored_rom_path(game);
-    bytes = zadove::read_file(path);
-    if (zadove::check_hash(bytes, game.rom_hash)) return true;
+    const RomRead read = read_rom(path, bytes);
+    if (read.status == safe_file::ReadStatus::Ok && zadove::check_hash(bytes, game.rom_hash)) return true;
+    if (read.status == safe_file::ReadStatus::Missing) return false;
+    // A link that leads round in a circle is a name that holds no copy.
+    if (read.status == safe_file::ReadStatus::Failed && read.error != ELOOP) {
+        std::fprintf(stderr, "[ZADOVE] the stored ROM %s could not be read (%s): it is kept as it is\n", path.c_str(),
+                     read.reason.c_str());
+        return false;
+    }
     std::error_code ec;
     fs::remove(path, ec);
     return false;
@@ -149,59 +192,9 @@ void byteswap_data(std::vector<uint8_t>& data, size_t index) {
 }
 
 std::vector<uint8_t> read_file(const fs::path& path) {
-    // A folder opens as a stream whose end lies at an absurd offset: only
-    // regular files are read.
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return {};
-    std::ifstream file(path, std::ios_base::binary | std::ios_base::ate);
-    if (!file.is_open()) return {};
-    std::streamoff size = file.tellg();
-    if (size <= 0) return {};
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (file.gcount() != size) return {};
+    std::vector<uint8_t> bytes;
+    read_rom(path, bytes);
     return bytes;
-}
-
-bool write_file(const fs::path& path, std::span<const uint8_t> data) {
-    safe_file::Options options;
-    options.backup_suffix = {};
-    return safe_file::write(path, data, options);
-}
-
-RomCheckResult select_rom(const fs::path& rom_path, const std::u8string& game_id) {
-    const GameEntry* game = find_game(game_id);
-    if (game == nullptr) return RomCheckResult::UnknownGame;
-
-    std::vector<uint8_t> data = read_file(rom_path);
-    if (data.empty()) return RomCheckResult::Unreadable;
-    data.resize((data.size() + 3) & ~size_t{3}, 0);
-
-    switch (check_rom_start(data)) {
-        case RomByteOrder::NotRom:
-            return RomCheckResult::NotARom;
-        case RomByteOrder::LittleEndian:
-            byteswap_data(data, 3);
-            break;
-        case RomByteOrder::ByteSwapped:
-            byteswap_data(data, 1);
-            break;
-        case RomByteOrder::BigEndian:
-            break;
-    }
-
-    if (check_hash(data, game->rom_hash)) {
-        if (!write_file(stored_rom_path(*game), data)) return RomCheckResult::WriteFailed;
-        return RomCheckResult::Stored;
-    }
-
-    const std::string& name = game->internal_name;
-    if (name.empty()) return RomCheckResult::WrongVersion;
-    if (data.size() < kHeaderNameOffset + name.size()) return RomCheckResult::WrongGame;
-    bool same_name = std::equal(name.begin(), name.end(), data.begin() + kHeaderNameOffset,
-                                [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });
-    return same_name ? RomCheckResult::WrongVersion : RomCheckResult::WrongGame;
 }
 
 void check_all_stored_roms() {

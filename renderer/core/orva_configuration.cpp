@@ -1,6 +1,7 @@
 #include "orva_configuration.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -261,8 +262,22 @@ ConfigurationJSON::LoadResult ConfigurationJSON::load(const std::filesystem::pat
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return LoadResult::Missing;
 
-    std::string text, error;
-    const bool ok = readText(path, text, error) && parse(text, config, error);
+    std::string error;
+    safe_file::ReadResult file = safe_file::read_file(path, ConfigurationFileMaximumBytes);
+    // A file that is there but could not be read may hold everything the
+    // user set: it is not written over. A link that leads round in a circle
+    // holds nothing to lose.
+    if (file.status == safe_file::ReadStatus::Failed && file.error != ELOOP) {
+        config = UserConfiguration();
+        config.validate();
+        std::fprintf(stderr,
+                     "Configuration file %s could not be read (%s): the defaults are used and it is not rewritten in "
+                     "this run.\n",
+                     path.c_str(), file.reason().c_str());
+        return LoadResult::Kept;
+    }
+    if (!file) error = file.reason();
+    const bool ok = file && parse(file.bytes, config, error);
     if (!ok) config = UserConfiguration();
     config.validate();
     if (ok) return LoadResult::Loaded;

@@ -95,11 +95,15 @@ struct ConfigurationJSON {
     // Any error resets `config` to the defaults, with one message.
     static bool read(UserConfiguration& config, std::istream& stream);
 
-    enum class LoadResult { Loaded, Missing, Unreadable };
+    // Kept: a file is there that could not be read for a reason not its own
+    // (no permission, no descriptor or memory left, an I/O error); it is left
+    // as it is and must not be written over in this run.
+    enum class LoadResult { Loaded, Missing, Unreadable, Kept };
     // Reads and validates `config` from the file at `path`. A missing file
-    // leaves `config` as it is. A file that cannot be read is moved aside
-    // (to `asidePath`) so that the defaults written next replace nothing a
-    // user may still want; `config` then holds the validated defaults.
+    // leaves `config` as it is. A file that was read and is wrong (or is too
+    // large, or is no file) is moved aside (to `asidePath`) so that the
+    // defaults written next replace nothing a user may still want; `config`
+    // then holds the validated defaults, as it does for a kept file.
     static LoadResult load(const std::filesystem::path& path, UserConfiguration& config);
     // Rewrites the file crash-safely: a temporary file, the previous
     // readable file kept as ".bak", one rename.

@@ -78,46 +78,24 @@ private:
     int fd;
 };
 
-// Opens `path` under `root` so that the kernel itself refuses every way out
-// of the pack (an absolute or escaping symbolic link, a ".." above the root),
-// also when the pack changes while it is read. Returns -1 with errno set.
-int openBeneath(const fs::path& root, const std::string& path, int flags) {
+// Opens `path` beneath the pack's root descriptor so that the kernel itself
+// refuses every way out of the pack (an absolute or escaping symbolic link,
+// a ".." above the root), also when the pack changes while it is read.
+// Returns -1 with errno set.
+int openBeneath(int rootFd, int rootError, const std::string& path, int flags) {
     if (!isInsidePackPath(path)) {
         errno = EXDEV;
         return -1;
     }
-    FileDescriptor rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (rootFd.get() < 0) {
+    if (rootFd < 0) {
+        errno = rootError;
         return -1;
     }
-    open_how how{};
-    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    int fd;
-    do {
-        fd = static_cast<int>(::syscall(SYS_openat2, rootFd.get(), path.c_str(), &how, sizeof(how)));
-    } while (fd < 0 && errno == EAGAIN);
-    if (fd >= 0 || errno != ENOSYS) {
-        return fd;
-    }
-    // Kernels before 5.6: resolve first and open only what resolved inside.
-    std::error_code ec;
-    const fs::path canonicalRoot = fs::canonical(root, ec);
-    if (ec) {
-        errno = ec.value();
-        return -1;
-    }
-    const fs::path target = fs::canonical(root / path, ec);
-    if (ec) {
-        errno = ec.value();
-        return -1;
-    }
-    if (!isWithin(target, canonicalRoot)) {
-        errno = EXDEV;
-        return -1;
-    }
-    return ::open(target.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
+    return safe_file::open_beneath(rootFd, path, flags);
 }
+
+// A folder's file is held to what an archive's entry may be.
+constexpr uint64_t PackFileMaximumBytes = FileSystemZip::MaximumEntrySize;
 
 // The walk's errors other than a missing file reach the caller, as the
 // standard library's walk raises them; a refused path is simply absent.
@@ -213,8 +191,8 @@ public:
     FileSystemDirectoryIterator() = default;
 
     // With a snapshot, every entry the walk stands on is recorded in it.
-    explicit FileSystemDirectoryIterator(const fs::path& rootPath, DirectorySnapshot* snapshot = nullptr)
-        : rootPath(rootPath), snapshot(snapshot) {
+    explicit FileSystemDirectoryIterator(const FileSystemDirectory& fileSystem, DirectorySnapshot* snapshot = nullptr)
+        : fileSystem(&fileSystem), rootPath(fileSystem.root()), snapshot(snapshot) {
         std::error_code ec;
         walk = fs::recursive_directory_iterator(rootPath, ec);
         if (ec && snapshot != nullptr) snapshot->complete = false;
@@ -267,7 +245,7 @@ private:
             raiseUnlessAbsence(ec, "walk");
             if (link) {
                 const std::string relative = walk->path().lexically_relative(rootPath).generic_string();
-                FileDescriptor target(openBeneath(rootPath, relative, O_PATH));
+                FileDescriptor target(fileSystem->openBeneath(relative, O_PATH));
                 if (target.get() < 0) {
                     continue;
                 }
@@ -294,6 +272,7 @@ private:
     }
 
     fs::recursive_directory_iterator walk;
+    const FileSystemDirectory* fileSystem = nullptr;
     fs::path rootPath;
     DirectorySnapshot* snapshot = nullptr;
     std::string currentPath;
@@ -342,28 +321,41 @@ std::string FileSystem::toForwardSlashes(std::string text) {
 // Folder packs.
 
 FileSystemDirectory::FileSystemDirectory(const fs::path& rootPath)
-    : rootPath(rootPath), endIterator(std::make_shared<FileSystemDirectoryIterator>()) {}
+    : rootPath(rootPath), endIterator(std::make_shared<FileSystemDirectoryIterator>()) {
+    // Every file of the pack is opened beneath this one descriptor: the
+    // pack is the folder it was when it was loaded.
+    rootFd = ::open(rootPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) rootError = errno;
+}
+
+FileSystemDirectory::~FileSystemDirectory() {
+    if (rootFd >= 0) ::close(rootFd);
+}
+
+int FileSystemDirectory::openBeneath(const std::string& path, int flags) const {
+    return Orva::openBeneath(rootFd, rootError, path, flags);
+}
 
 FileSystemIterator FileSystemDirectory::begin() const {
-    return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(rootPath));
+    return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(*this));
 }
 
 FileSystemIterator FileSystemDirectory::end() const { return endIterator; }
 
 bool FileSystemDirectory::load(const std::string& path, uint8_t* buffer, size_t size) const {
-    FileDescriptor fd(openBeneath(rootPath, path, O_RDONLY));
-    if (fd.get() < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Through the opener: a FIFO under the name is refused at once instead
+    // of holding the thread that loads, and the kind is that of what is read.
+    const safe_file::OpenFile file = rootFd >= 0 && isInsidePackPath(path)
+                                         ? safe_file::open_file_at(rootFd, path, PackFileMaximumBytes)
+                                         : safe_file::OpenFile();
+    if (!file) {
         return false;
     }
     // A file that ends before `size` bytes is not read whole: the caller
     // would take the old contents of its buffer for the file's.
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd.get(), buffer + done, size - done);
+        const ssize_t n = ::read(file.fd(), buffer + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -376,7 +368,7 @@ bool FileSystemDirectory::load(const std::string& path, uint8_t* buffer, size_t 
 }
 
 size_t FileSystemDirectory::getSize(const std::string& path) const {
-    FileDescriptor fd(openBeneath(rootPath, path, O_PATH));
+    FileDescriptor fd(openBeneath(path, O_PATH));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return 0;
@@ -388,7 +380,7 @@ bool FileSystemDirectory::exists(const std::string& path) const {
     if (path.empty()) {
         return false;
     }
-    FileDescriptor fd(openBeneath(rootPath, path, O_PATH));
+    FileDescriptor fd(openBeneath(path, O_PATH));
     if (fd.get() >= 0) {
         return true;
     }
@@ -400,7 +392,7 @@ bool FileSystemDirectory::exists(const std::string& path) const {
 }
 
 std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
-    FileDescriptor fd(openBeneath(rootPath, path, O_PATH));
+    FileDescriptor fd(openBeneath(path, O_PATH));
     if (fd.get() < 0) {
         return std::string();
     }
@@ -422,17 +414,28 @@ std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
 
 PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t limit) const {
     PackFileRead file;
-    const fs::path fullPath = rootPath / path;
-    // Nothing outside the pack is read; what stands there is still named by
-    // its kind when it is no file.
-    const FileDescriptor inside(openBeneath(rootPath, path, O_PATH));
-    if (inside.get() < 0 && errno == EXDEV) {
-        const safe_file::OpenFile outside = safe_file::open_file(fullPath, limit);
-        file.status = PackFileRead::Status::Refused;
-        file.reason = outside.status == safe_file::ReadStatus::NotAFile ? outside.reason() : "leads out of the pack";
+    if (rootFd < 0) {
+        file.status = isAbsence(rootError) ? PackFileRead::Status::Missing : PackFileRead::Status::Refused;
+        file.reason = "could not be read (" + std::string(std::strerror(rootError)) + ")";
         return file;
     }
-    safe_file::ReadResult read = safe_file::read_file(fullPath, limit);
+    // Checked and read on one descriptor opened beneath the root: what is
+    // swapped in after the check is never what is read.
+    safe_file::ReadResult read;
+    if (isInsidePackPath(path)) {
+        read = safe_file::read_file_at(rootFd, path, limit);
+    } else {
+        read.error = EXDEV;
+    }
+    if (read.status == safe_file::ReadStatus::Failed && read.error == EXDEV) {
+        // Nothing outside the pack is read; what stands there is still named
+        // by its kind when it is no file.
+        struct stat outside {};
+        const bool noFile = ::stat((rootPath / path).c_str(), &outside) == 0 && !S_ISREG(outside.st_mode);
+        file.status = PackFileRead::Status::Refused;
+        file.reason = noFile ? "is not a file" : "leads out of the pack";
+        return file;
+    }
     file.size = read.size;
     switch (read.status) {
         case safe_file::ReadStatus::Ok:
@@ -461,7 +464,7 @@ PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t lim
 
 std::unique_ptr<FileSystemSnapshot> FileSystemDirectory::snapshot() const {
     auto snapshot = std::make_unique<DirectorySnapshot>(*this);
-    FileSystemDirectoryIterator walk(rootPath, snapshot.get());
+    FileSystemDirectoryIterator walk(*this, snapshot.get());
     const FileSystemDirectoryIterator end;
     for (; !walk.compare(end); walk.increment()) snapshot->fileList.push_back(walk.value());
     return snapshot;
@@ -478,35 +481,60 @@ void MappedFile::close() {
         ::munmap(mappedData, mappedSize);
         mappedData = MAP_FAILED;
     }
-    if (fileDescriptor != -1) {
-        ::close(fileDescriptor);
-        fileDescriptor = -1;
-    }
     mappedSize = 0;
 }
 
 bool MappedFile::open(const fs::path& path) {
     close();
-    fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fileDescriptor == -1) {
-        std::fprintf(stderr, "open for %s failed with error %s.\n", path.c_str(), std::strerror(errno));
+    const safe_file::OpenFile file = safe_file::open_file(path, MaximumSize);
+    switch (file.status) {
+        case safe_file::ReadStatus::Ok:
+            break;
+        case safe_file::ReadStatus::Missing:
+        case safe_file::ReadStatus::Failed:
+            std::fprintf(stderr, "open for %s failed with error %s.\n", path.c_str(), file.reason().c_str());
+            return false;
+        case safe_file::ReadStatus::NotAFile:
+        case safe_file::ReadStatus::TooLarge:
+            std::fprintf(stderr, "The archive %s %s.\n", path.c_str(), file.reason().c_str());
+            return false;
+    }
+    // A copy of its own, not a mapping of the file: a mapped archive cut
+    // short while the pack is loaded (replaced by the user as the game runs)
+    // would end the program with SIGBUS at the next read past the cut.
+    mappedSize = file.size;
+    mappedData = ::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mappedData == MAP_FAILED) {
+        std::fprintf(stderr, "mmap failed with error %s.\n", std::strerror(errno));
+        mappedSize = 0;
         return false;
     }
-    const off_t end = ::lseek(fileDescriptor, 0, SEEK_END);
-    if (end < 0) {
-        std::fprintf(stderr, "lseek failed with error %s.\n", std::strerror(errno));
-    } else {
-        mappedSize = static_cast<uint64_t>(end);
-        mappedData = ::mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE, fileDescriptor, 0);
-        if (mappedData != MAP_FAILED) {
-            return true;
+    // Only a hint: a large archive then faults in a few pieces per 2 MiB
+    // instead of 512, most of what its read costs.
+    ::madvise(mappedData, mappedSize, MADV_HUGEPAGE);
+    uint64_t done = 0;
+    while (done < mappedSize) {
+        const ssize_t n = ::read(file.fd(), static_cast<uint8_t*>(mappedData) + done,
+                                 static_cast<size_t>(std::min<uint64_t>(mappedSize - done, 1u << 30)));
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        std::fprintf(stderr, "mmap failed with error %s.\n", std::strerror(errno));
+        if (n <= 0) {
+            if (n == 0) {
+                std::fprintf(stderr,
+                             "The archive %s ends after %" PRIu64 " of its %" PRIu64
+                             " bytes: it changed while it was read.\n",
+                             path.c_str(), done, mappedSize);
+            } else {
+                std::fprintf(stderr, "The archive %s could not be read: %s.\n", path.c_str(), std::strerror(errno));
+            }
+            close();
+            return false;
+        }
+        done += static_cast<uint64_t>(n);
     }
-    ::close(fileDescriptor);
-    fileDescriptor = -1;
-    mappedSize = 0;
-    return false;
+    ::mprotect(mappedData, mappedSize, PROT_READ);
+    return true;
 }
 
 bool MappedFile::isOpen() const { return mappedData != MAP_FAILED; }
@@ -651,7 +679,7 @@ struct FileSystemZip::State {
     std::string basePath;
     bool opened = false;
 
-    // Readers over the mapping, one per thread that loads at the same time:
+    // Readers over the copy, one per thread that loads at the same time:
     // a reader serves one read at a time.
     std::mutex readersMutex;
     std::vector<std::unique_ptr<support_zip::Reader>> idleReaders;
@@ -689,8 +717,12 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
     }
     support_zip::OpenResult result;
     std::unique_ptr<support_zip::Reader> reader = support_zip::Reader::open_memory(state->bytes(), result);
+    const auto noArchive = [&] {
+        std::fprintf(stderr, "The archive %s is no zip archive that can be read.\n", archivePath.c_str());
+    };
     state->opened = reader != nullptr;
     if (!state->opened) {
+        noArchive();
         return;
     }
     const uint64_t archiveSize = state->mappedFile.size();
@@ -698,6 +730,7 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
     std::vector<uint64_t> localHeaders;
     if (!readLocalHeaderOffsets(state->bytes(), localHeaders) || localHeaders.size() != count) {
         state->opened = false;
+        noArchive();
         return;
     }
     for (size_t i = 0; i < count; i++) {
@@ -779,7 +812,7 @@ bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) 
     }
     const FileSystemZipInfo& info = it->second;
     const std::span<const uint8_t> archive = state->bytes();
-    // The local header and the data behind it must lie inside the mapping
+    // The local header and the data behind it must lie inside the copy
     // whatever the directory claims.
     constexpr uint64_t LocalHeaderSize = 30;
     const uint64_t header = info.localHeaderOffset;

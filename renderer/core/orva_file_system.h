@@ -108,8 +108,12 @@ public:
 // A pack that is a folder on disk.
 class FileSystemDirectory : public FileSystem {
 public:
-    // `rootPath` names an existing folder; nothing is read until asked.
+    // `rootPath` names an existing folder, opened here once: every file of
+    // the pack is opened beneath it. Nothing is read until asked.
     explicit FileSystemDirectory(const std::filesystem::path& rootPath);
+    ~FileSystemDirectory() override;
+    FileSystemDirectory(const FileSystemDirectory&) = delete;
+    FileSystemDirectory& operator=(const FileSystemDirectory&) = delete;
 
     FileSystemIterator begin() const override;
     FileSystemIterator end() const override;
@@ -126,14 +130,26 @@ public:
     // the kernel nothing for a plain path the walk saw or did not see.
     std::unique_ptr<FileSystemSnapshot> snapshot() const override;
 
+    const std::filesystem::path& root() const { return rootPath; }
+    // `path` opened beneath the root (open(2)'s `flags`), or -1 with errno
+    // set: EXDEV for a way out of the pack.
+    int openBeneath(const std::string& path, int flags) const;
+
 private:
     std::filesystem::path rootPath;
+    int rootFd = -1;
+    int rootError = 0;  // errno of the root's open when it failed
     FileSystemIterator endIterator;
 };
 
-// A read-only mapping of a whole file.
+// A whole file read once, through the user's-file opener, into read-only
+// memory of its own: what happens to the file afterwards (cut short,
+// rewritten) changes nothing that is read from it.
 class MappedFile {
 public:
+    // Largest file taken: a pack archive is held whole in memory.
+    static constexpr uint64_t MaximumSize = 4ull << 30;
+
     MappedFile() = default;
     explicit MappedFile(const std::filesystem::path& path);
     ~MappedFile();
@@ -148,7 +164,6 @@ public:
 private:
     void close();
 
-    int32_t fileDescriptor = -1;
     void* mappedData = reinterpret_cast<void*>(~uintptr_t(0));
     uint64_t mappedSize = 0;
 };
@@ -165,7 +180,7 @@ struct FileSystemZipInfo {
     uint32_t compression = 0;
 };
 
-// A pack that is one zip archive, mapped once and indexed once; entries are
+// A pack that is one zip archive, read once and indexed once; entries are
 // decompressed straight into the caller's buffer.
 class FileSystemZip : public FileSystem {
 public:

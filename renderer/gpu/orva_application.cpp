@@ -423,12 +423,19 @@ void Application::setFullScreen(bool fullScreen) { appWindow->setFullScreen(full
 
 bool Application::loadConfiguration() {
     if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return false;
-    return ConfigurationJSON::load(userPaths.configurationPath, userConfig) == ConfigurationJSON::LoadResult::Loaded;
+    const ConfigurationJSON::LoadResult result = ConfigurationJSON::load(userPaths.configurationPath, userConfig);
+    configurationKept = result == ConfigurationJSON::LoadResult::Kept;
+    return result == ConfigurationJSON::LoadResult::Loaded;
 }
 
 bool Application::saveConfiguration() {
-    if (!appConfig.useConfigurationFile || userPaths.isEmpty() || !checkDirectoryCreated(userPaths.dataPath))
+    if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return false;
+    if (configurationKept) {
+        std::fprintf(stderr, "Configuration file %s could not be read at start, so it is not written over.\n",
+                     userPaths.configurationPath.c_str());
         return false;
+    }
+    if (!checkDirectoryCreated(userPaths.dataPath)) return false;
     return ConfigurationJSON::save(userPaths.configurationPath, userConfig);
 }
 

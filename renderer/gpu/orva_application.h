@@ -126,6 +126,7 @@ struct Application : ApplicationWindow::Listener {
     // that pumps SDL's events.
     std::function<void()> inspectorShortcut;
     UserPaths userPaths;
+    bool configurationKept = false;
     std::unique_ptr<Interpreter> interpreter;
     std::unique_ptr<State> state;
     std::unique_ptr<ApplicationWindow> appWindow;
@@ -185,6 +186,8 @@ struct Application : ApplicationWindow::Listener {
     void updateMultisampling();
     void destroyShaderCache();
     void setFullScreen(bool fullScreen);
+    // Loading a file that could not be read for a reason not its own keeps
+    // it: no save of this run writes over it.
     bool loadConfiguration();
     bool saveConfiguration();
     static bool checkDirectoryCreated(const std::filesystem::path& path);

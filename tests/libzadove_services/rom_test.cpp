@@ -1,20 +1,22 @@
-// ROM check and storage on synthetic images, and reads from the running
+// The stored ROM's check on synthetic images, and reads from the running
 // image.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <xxhash.h>
 
-#include "zadove_test/files.h"
+#include <functional>
+
 #include "zadove/rom.h"
 #include "zadove/zadove.h"
+#include "zadove_test/child_process.h"
+#include "zadove_test/files.h"
 #include "zadove_test/harness.h"
+#include "zadove_test/sanitizers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zadove::RomCheckResult;
 using zadove::test::read_bytes_file;
-using zadove::test::suffixed;
 using zadove::test::TempDir;
 using zadove::test::TranslatedTest;
 using zadove::test::write_bytes_file;
@@ -30,19 +32,6 @@ std::vector<uint8_t> make_rom(size_t size, const std::string& name = kName) {
     std::copy(start, start + std::min<size_t>(4, size), rom.begin());
     for (size_t i = 0; i < name.size() && 0x20 + i < size; i++) rom[0x20 + i] = static_cast<uint8_t>(name[i]);
     return rom;
-}
-
-// The file of a dump in another byte order (whole 4-byte groups).
-std::vector<uint8_t> in_order(const std::vector<uint8_t>& be, zadove::RomByteOrder order) {
-    std::vector<uint8_t> out(be.size());
-    for (size_t i = 0; i < be.size(); i++) {
-        size_t k = i & 3, base = i & ~size_t{3};
-        size_t to = order == zadove::RomByteOrder::LittleEndian  ? base + (3 - k)
-                    : order == zadove::RomByteOrder::ByteSwapped ? base + (k ^ 1)
-                                                                 : i;
-        out[to] = be[i];
-    }
-    return out;
 }
 
 uint64_t padded_hash(std::vector<uint8_t> be) {
@@ -73,98 +62,16 @@ protected:
         std::string s = "game" + std::to_string(n++);
         return std::u8string(s.begin(), s.end());
     }
-    fs::path user_file(const std::vector<uint8_t>& bytes) {
-        fs::path p = dir.path() / "user.rom";
-        write_bytes_file(p, bytes);
-        return p;
-    }
     fs::path stored(const std::u8string& id) { return dir.path() / (id + u8".z64"); }
     TempDir dir;
 };
-
-TEST_F(RomTest, EveryByteOrderAndSizeIsStoredBigEndian) {
-    using O = zadove::RomByteOrder;
-    for (size_t size : {size_t{0x1000}, size_t{0x1003}}) {
-        for (O order : {O::BigEndian, O::LittleEndian, O::ByteSwapped}) {
-            SCOPED_TRACE(testing::Message() << size << " order " << static_cast<int>(order));
-            // A dump cut inside its last word: the missing bytes read as the
-            // zero padding in every order, so only the second byte of the
-            // last big-endian word carries data.
-            std::vector<uint8_t> be = make_rom(0x1000 + 4);
-            if (size % 4 != 0) {
-                be[0x1000] = 0, be[0x1001] = 0x5A, be[0x1002] = 0, be[0x1003] = 0;
-            } else {
-                be.resize(size);
-            }
-            std::vector<uint8_t> file = in_order(be, order);
-            file.resize(size);
-            std::u8string id = fresh_id();
-            zadove::register_game(entry(id, padded_hash(be)));
-            EXPECT_EQ(zadove::select_rom(user_file(file), id), RomCheckResult::Stored);
-            EXPECT_EQ(read_bytes_file(stored(id)), be);
-            EXPECT_FALSE(fs::exists(suffixed(stored(id), ".temp")));
-        }
-    }
-}
-
-TEST_F(RomTest, WrongFilesGiveTheirResultAndStoreNothing) {
-    std::vector<uint8_t> good = make_rom(0x800);
-    std::u8string id = fresh_id();
-    zadove::register_game(entry(id, padded_hash(good)));
-    std::u8string unnamed = fresh_id();
-    zadove::register_game(entry(unnamed, 1, ""));
-
-    std::vector<uint8_t> revision = good;
-    revision[0x400] ^= 1;
-    std::vector<uint8_t> five = {0x80, 0x37, 0x12, 0x40, 0x00};
-    const struct {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        std::u8string game;
-        RomCheckResult result;
-    } cases[] = {
-        {"another revision", revision, id, RomCheckResult::WrongVersion},
-        {"another game", make_rom(0x800, "OTHER GAME"), id, RomCheckResult::WrongGame},
-        {"too short for the name", five, id, RomCheckResult::WrongGame},
-        {"no internal name registered", make_rom(0x800, "OTHER GAME"), unnamed, RomCheckResult::WrongVersion},
-        {"not a ROM", {'A', 'B', 'C', 'D', 'E'}, id, RomCheckResult::NotARom},
-        {"three bytes", {0x80, 0x37, 0x12}, id, RomCheckResult::NotARom},
-        {"empty", {}, id, RomCheckResult::Unreadable},
-        {"unknown game", good, u8"no_such_game", RomCheckResult::UnknownGame},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(zadove::select_rom(user_file(c.bytes), c.game), c.result) << c.what;
-        EXPECT_FALSE(fs::exists(stored(c.game))) << c.what;
-    }
-    EXPECT_EQ(zadove::select_rom(dir.path() / "missing.z64", id), RomCheckResult::Unreadable);
-    // A folder opens as a stream but is no file to read.
-    fs::create_directory(dir.path() / "folder.z64");
-    for (int i = 0; i < 64; i++) write_bytes_file(dir.path() / "folder.z64" / std::to_string(i), {1});
-    EXPECT_EQ(zadove::select_rom(dir.path() / "folder.z64", id), RomCheckResult::Unreadable);
-    EXPECT_TRUE(zadove::read_file(dir.path()).empty());
-}
-
-TEST_F(RomTest, AFailedStoreIsReportedAndKeepsThePreviousCopy) {
-    std::vector<uint8_t> rom = make_rom(0x800);
-    std::u8string id = fresh_id();
-    zadove::register_game(entry(id, padded_hash(rom)));
-    std::vector<uint8_t> previous = {1, 2, 3};
-    write_bytes_file(stored(id), previous);
-    fs::create_directory(suffixed(stored(id), ".temp"));
-    EXPECT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::WriteFailed);
-    EXPECT_EQ(read_bytes_file(stored(id)), previous);
-
-    fs::remove(suffixed(stored(id), ".temp"));
-    zadove::register_config_path(dir.path() / "no" / "such" / "folder");
-    EXPECT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::WriteFailed);
-}
 
 TEST_F(RomTest, StoredCopiesAreVerifiedAndBadOnesDeleted) {
     std::vector<uint8_t> rom = make_rom(0x1000);
     std::u8string kept = fresh_id(), removed = fresh_id(), altered = fresh_id();
     for (const auto& id : {kept, removed, altered}) {
         zadove::register_game(entry(id, padded_hash(rom)));
-        ASSERT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::Stored);
+        write_bytes_file(stored(id), rom);
     }
     fs::remove(stored(removed));
     std::vector<uint8_t> bad = rom;
@@ -188,6 +95,81 @@ TEST_F(RomTest, StoredCopiesAreVerifiedAndBadOnesDeleted) {
     EXPECT_FALSE(zadove::load_stored_rom(u8"no_such_game"));
 }
 
+// Only a copy that was read and is wrong is taken for a bad one: what is no
+// file under the name is removed as one, without waiting on it.
+TEST_F(RomTest, WhatIsNoFileUnderTheStoredNameIsABadCopy) {
+    const std::u8string fifo = fresh_id(), folder = fresh_id();
+    for (const auto& id : {fifo, folder}) zadove::register_game(entry(id, padded_hash(make_rom(0x1000))));
+    ASSERT_EQ(::mkfifo(stored(fifo).c_str(), 0600), 0);
+    fs::create_directory(stored(folder));
+    zadove::check_all_stored_roms();
+    EXPECT_FALSE(zadove::is_rom_valid(fifo));
+    EXPECT_FALSE(zadove::is_rom_valid(folder));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(stored(fifo))));
+    EXPECT_FALSE(fs::exists(stored(folder)));
+    EXPECT_TRUE(zadove::read_file(dir.path()).empty());
+}
+
+// A stored copy that could not be read for a reason not its own (no
+// permission, no descriptor, no memory left) may be the user's only copy:
+// it is kept byte for byte, named with the reason, and good again once it
+// can be read. In a child, which takes the limits on itself.
+TEST_F(RomTest, AStoredCopyThatCouldNotBeReadIsKeptAndSaysWhy) {
+    // Within the ROM limit, and larger than any allocation the allocator
+    // serves from memory it holds (past 32 MiB every one is mapped anew), so
+    // that a child left a few MiB cannot take it.
+    const std::vector<uint8_t> rom = make_rom(40u << 20);
+    const std::u8string id = fresh_id();
+    zadove::register_game(entry(id, XXH3_64bits(rom.data(), rom.size())));
+    write_bytes_file(stored(id), rom);
+    struct Cause {
+        const char* name;
+        std::function<bool()> take;  // in the child, before the check
+        const char* reason;
+        bool needs_unsanitized;
+    };
+    const Cause causes[] = {
+        {"no permission",
+         [&] { return ::chmod(stored(id).c_str(), 0) == 0 && zadove::test::drop_file_access_override(); },
+         "Permission denied", false},
+        {"no descriptor left",
+         [] {
+             rlimit none{};
+             ::getrlimit(RLIMIT_NOFILE, &none);
+             none.rlim_cur = static_cast<rlim_t>(zadove::test::lowest_free_descriptor());
+             return ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+         },
+         "Too many open files", true},
+        {"no memory left", [] { return zadove::test::cap_address_space(4u << 20); }, "Cannot allocate memory", true},
+    };
+    for (const Cause& cause : causes) {
+        SCOPED_TRACE(cause.name);
+        if (cause.needs_unsanitized && zadove::test::kSanitized) continue;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            if (!cause.take()) return 2;
+            zadove::check_all_stored_roms();
+            return zadove::is_rom_valid(id) || zadove::load_stored_rom(id) ? 3 : 0;
+        });
+        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        const std::string line = "[ZADOVE] the stored ROM " + stored(id).string() + " could not be read (" +
+                                 cause.reason + "): it is kept as it is\n";
+        // The other games of the process (their copies missing here) may be
+        // named too, when even a missing file cannot be told.
+        std::string ours;
+        for (size_t at = 0, end; at < run.output.size(); at = end + 1) {
+            end = run.output.find('\n', at);
+            if (end == std::string::npos) end = run.output.size();
+            const std::string printed = run.output.substr(at, end - at + 1);
+            if (printed.find(stored(id).string() + " ") != std::string::npos) ours += printed;
+        }
+        EXPECT_EQ(ours, line + line) << run.output;
+        ::chmod(stored(id).c_str(), 0644);
+        EXPECT_EQ(read_bytes_file(stored(id)), rom);
+    }
+    zadove::check_all_stored_roms();
+    EXPECT_TRUE(zadove::is_rom_valid(id));
+}
+
 // An image handed over with its stored file stands for that file: the
 // check and the load read nothing. Bytes changed in place under the same
 // file version prove it, as the load still gives the handed image.
@@ -195,7 +177,7 @@ TEST_F(RomTest, AHandedOverImageStandsForItsUnchangedStoredFile) {
     std::vector<uint8_t> rom = make_rom(0x1000);
     const std::u8string id = fresh_id();
     zadove::register_game(entry(id, padded_hash(rom)));
-    ASSERT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::Stored);
+    write_bytes_file(stored(id), rom);
     struct stat before {};
     ASSERT_EQ(::stat(stored(id).c_str(), &before), 0);
 
@@ -225,12 +207,12 @@ TEST_F(RomTest, AHandedOverImageIsDroppedWhenItsFileIsRewritten) {
     const std::u8string rewritten = fresh_id(), missing = fresh_id(), unknown = fresh_id();
     for (const auto& id : {rewritten, missing}) {
         zadove::register_game(entry(id, padded_hash(rom)));
-        ASSERT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::Stored);
+        write_bytes_file(stored(id), rom);
         zadove::hand_over_verified_rom(id, std::vector<uint8_t>(rom));
     }
     std::vector<uint8_t> bad = rom;
     bad[0x40] ^= 0xFF;
-    ASSERT_TRUE(zadove::write_file(stored(rewritten), bad));
+    write_bytes_file(stored(rewritten), bad);
     fs::remove(stored(missing));
     zadove::hand_over_verified_rom(unknown, std::vector<uint8_t>(rom));
 

@@ -8,9 +8,12 @@
 #include <atomic>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "orva_file_system.h"
+#include "safe_file/read_file.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zip_builder.h"
 
@@ -175,6 +178,55 @@ TEST_F(FolderPack, PathsThatLeaveThePackAreRefusedEverywhere) {
     }
 }
 
+// What stands under a name when the pack is read (as it would after a swap
+// between a check and a read) is what is read: a FIFO is refused at once, a
+// link out of the pack is not followed, with the kernel's resolution and
+// with the walk of kernels without it. In a child, which an alarm ends if a
+// read waits.
+TEST_F(FolderPack, WhatIsSwappedInUnderANameIsNeitherWaitedOnNorFollowedOut) {
+    ASSERT_EQ(::mkfifo((root / "pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((outside / "pipe.png").c_str(), 0600), 0);
+    fs::create_symlink(outside / "pipe.png", root / "away-pipe.png");
+    fs::create_symlink("../outside/pipe.png", root / "up-pipe.png");
+    const char* const names[] = {"pipe.png",    "away.png",          "up.png",         "away-pipe.png",
+                                 "up-pipe.png", "escape/secret.png", "escape/pipe.png"};
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        [&] {
+            std::ostringstream wrong;
+            for (const bool walk : {false, true}) {
+                safe_file::use_name_walk_for_tests(walk);
+                FileSystemDirectory pack(root);
+                for (const char* name : names) {
+                    std::vector<uint8_t> buffer = bytesOf("untouched");
+                    if (pack.load(name, buffer.data(), 6) || buffer != bytesOf("untouched"))
+                        wrong << name << ": loaded\n";
+                    const Orva::PackFileRead read = pack.readFile(name, 1 << 20);
+                    if (read.status != Orva::PackFileRead::Status::Refused || !read.bytes.empty())
+                        wrong << name << ": read as " << int(read.status) << " \"" << read.bytes << "\"\n";
+                }
+            }
+            std::fputs(wrong.str().c_str(), stdout);
+            return wrong.str().empty() ? 0 : 1;
+        },
+        60);
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+}
+
+// The root is opened once: a folder put in the pack's place after it was
+// loaded is not what its files are read from.
+TEST_F(FolderPack, ThePackIsTheFolderItWasWhenLoaded) {
+    FileSystemDirectory pack(root);
+    fs::rename(root, temp / "moved");
+    fs::create_directories(root);
+    zadove::test::write_bytes_file(root / "b.dds", bytesOf("9876543210"));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(pack.load("b.dds", bytes));
+    EXPECT_EQ(bytes, bytesOf("0123456789"));
+    const Orva::PackFileRead read = pack.readFile("b.dds", 1 << 20);
+    EXPECT_EQ(read.status, Orva::PackFileRead::Status::Read);
+    EXPECT_EQ(read.bytes, "0123456789");
+}
+
 TEST(PackFileSystem, ToForwardSlashesTurnsOnlyBackslashes) {
     EXPECT_EQ(FileSystem::toForwardSlashes("a\\b/c\\\\d.PNG"), "a/b/c//d.PNG");
 }
@@ -292,6 +344,38 @@ TEST_F(ArchivePack, WhatIsNoArchiveGivesNoFileSystem) {
     EXPECT_EQ(FileSystemZip::create(temp / "missing.ovz", ""), nullptr);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(message.rfind("open for " + (temp / "missing.ovz").string() + " failed with error ", 0), 0u) << message;
+}
+
+// The user replacing a pack while the game runs: an archive cut short
+// after it was loaded changes nothing that is read from it (a mapping of it
+// would end the program with SIGBUS), and loading what is left of it, or a
+// FIFO put in its place, is refused with the reason. In a child, which a
+// signal or a wait would end.
+TEST_F(ArchivePack, AnArchiveCutShortWhileLoadedEndsNothing) {
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"stored.dds", pattern(300000)}, {"deflate.png", pattern(200000)}, {"zstd.dds", pattern(100000)}};
+    const fs::path path = write(zip_builder::build({zip_builder::stored(files[0].first, files[0].second),
+                                                    zip_builder::deflated(files[1].first, files[1].second),
+                                                    zip_builder::zstandard(files[2].first, files[2].second)}));
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        [&] {
+            std::unique_ptr<FileSystemZip> pack = FileSystemZip::create(path, "");
+            if (pack == nullptr) return 2;
+            fs::resize_file(path, 1000);
+            for (const auto& [name, expected] : files) {
+                std::vector<uint8_t> bytes;
+                if (!pack->load(name, bytes) || bytes != expected) std::printf("%s: not read whole\n", name.c_str());
+            }
+            if (FileSystemZip::create(path, "") != nullptr) std::printf("the cut archive opened\n");
+            fs::remove(path);
+            if (::mkfifo(path.c_str(), 0600) != 0 || FileSystemZip::create(path, "") != nullptr)
+                std::printf("the FIFO opened\n");
+            return 0;
+        },
+        60);
+    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.output, "The archive " + path.string() + " is no zip archive that can be read.\nThe archive " +
+                              path.string() + " is not a file.\n");
 }
 
 // Entries of a downloaded archive whose headers lie.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 
@@ -13,7 +14,9 @@
 #include "orva_gpu_present_queue.h"
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/display_list_builder.h"
+#include "zadove_test/files.h"
 #include "zadove_test/windowed_application.h"
 
 namespace {
@@ -258,6 +261,40 @@ TEST(ApplicationThreadsTest, ShaderAndStreamThreadsFollowTheHardwareThreads) {
         EXPECT_EQ(uber, c.uber) << c.threads;
         EXPECT_EQ(Application::streamThreads(c.threads), c.stream) << c.threads;
     }
+}
+
+// An orva.json that is there but could not be read (another owner's, mode
+// 000) may hold everything the user set: the defaults are used, and no save
+// of the run writes over it, the one at set-up after the failed load among
+// them. In a child, which can be left without the access root has to any
+// file.
+TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenOver) {
+    zadove::test::TempDir dir;
+    const std::filesystem::path file = dir / "orva.json";
+    const std::string text = "{\"configuration\": {\"antialiasing\": \"MSAA4X\"}}\n";
+    zadove::test::write_text_file(file, text);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        if (!zadove::test::drop_file_access_override()) return 2;
+        Orva::ApplicationConfiguration config;
+        config.dataPath = dir.path();
+        config.detectDataPath = false;
+        Application app(Application::Core{}, config);
+        if (app.loadConfiguration() || !(app.userConfig == Orva::UserConfiguration())) return 3;
+        if (app.saveConfiguration()) return 4;
+        app.userConfig.antialiasing = Orva::UserConfiguration::Antialiasing::MSAA8X;
+        return app.saveConfiguration() ? 5 : 0;
+    });
+    ::chmod(file.c_str(), 0600);
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    const std::string notWritten =
+        "Configuration file " + file.string() + " could not be read at start, so it is not written over.\n";
+    EXPECT_EQ(run.output, "Configuration file " + file.string() +
+                              " could not be read (Permission denied): the defaults are used and it is not rewritten "
+                              "in this run.\n" +
+                              notWritten + notWritten);
+    EXPECT_EQ(zadove::test::read_text_file(file), text);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no backup, copy or aside";
 }
 
 SDL_Event keyDown(SDL_Scancode scancode) {

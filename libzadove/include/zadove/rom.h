@@ -25,11 +25,11 @@ RomByteOrder check_rom_start(std::span<const uint8_t> data);
 // words, 1 swaps halfwords. The length must be a multiple of 4.
 void byteswap_data(std::vector<uint8_t>& data, size_t index);
 
-// The whole file, or an empty vector when it cannot be read.
+// Largest ROM file read: the largest cartridge.
+inline constexpr uint64_t kMaxRomFileSize = 64ull << 20;
+
+// The whole file through the user's-file opener (a regular file within
+// kMaxRomFileSize), or an empty vector when it cannot be read.
 std::vector<uint8_t> read_file(const std::filesystem::path& path);
-// Writes the bytes to path + ".temp", flushes them to disk and renames the
-// file over `path`, so a crash never leaves a half-written file. False when
-// any step failed; the previous file is then untouched.
-bool write_file(const std::filesystem::path& path, std::span<const uint8_t> data);
 
 }  // namespace zadove

@@ -47,19 +47,6 @@ struct GameEntry {
     std::u8string stored_filename() const;
 };
 
-// Result of select_rom.
-enum class RomCheckResult : int {
-    Stored = 0,
-    Unreadable = 1,
-    NotARom = 2,
-    WrongGame = 3,
-    WrongVersion = 5,
-    UnknownGame = 6,
-    // The file was the right ROM but writing the stored copy failed; nothing
-    // was stored (an existing stored copy is left as it was).
-    WriteFailed = 7,
-};
-
 // Game registry. Registration happens before start; a game id registered
 // twice keeps its first entry. An empty display name is fatal.
 void register_game(const GameEntry& entry);
@@ -68,13 +55,12 @@ const GameEntry* find_game(const std::u8string& game_id);
 // Every registered game, in registration order.
 std::vector<const GameEntry*> registered_games();
 
-// Checks a user's ROM file (any byte order) against a registered game and,
-// when it is the right one, stores its big-endian image as
-// <config folder>/<game id>.z64.
-RomCheckResult select_rom(const std::filesystem::path& rom_path, const std::u8string& game_id);
-// Verifies every registered game's stored ROM; good ones become valid.
+// Verifies every registered game's stored ROM (<config folder>/<game id>.z64,
+// big-endian); good ones become valid. A copy that was read and is wrong is
+// deleted; one that could not be read for a reason not its own is kept.
 void check_all_stored_roms();
-// Verifies the stored ROM and installs it as the running image.
+// Verifies the stored ROM as check_all_stored_roms does and installs it as
+// the running image.
 bool load_stored_rom(const std::u8string& game_id);
 bool is_rom_valid(const std::u8string& game_id);
 // The program has just read the game's stored ROM and verified it against

@@ -1,14 +1,19 @@
 #include "safe_file/read_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace safe_file {
 
@@ -26,7 +31,89 @@ std::string reason_of(ReadStatus status, int error, uint64_t limit) {
         case ReadStatus::Failed:
             break;
     }
+    // Only an open beneath a folder gives EXDEV, for a way out of it.
+    if (error == EXDEV) return "leads out of its folder";
     return error ? std::strerror(error) : "could not be read";
+}
+
+// Set once openat2 was found missing, or by a test.
+std::atomic<bool> kernel_lacks_openat2{false};
+std::atomic<bool> name_walk_forced{false};
+
+// The names of `relative` in order, "." and empty ones left out; false for
+// an absolute path or one with "..", which no file inside a folder needs.
+bool names_of(const std::filesystem::path& relative, std::vector<std::string>& names) {
+    if (relative.empty() || relative.is_absolute()) return false;
+    for (const std::filesystem::path& part : relative) {
+        const std::string& name = part.native();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") return false;
+        names.push_back(name);
+    }
+    return true;
+}
+
+// One name at a time beneath `dir_fd`, no link followed: what the kernel's
+// RESOLVE_BENEATH gives, only stricter (a link inside the folder is refused
+// too). Every step is checked on the descriptor it opened.
+int walk_beneath(int dir_fd, const std::vector<std::string>& names, int flags) {
+    if (names.empty()) return ::openat(dir_fd, ".", flags);
+    int at = dir_fd;
+    const auto step_failed = [&](int error) {
+        if (at != dir_fd) ::close(at);
+        errno = error;
+        return -1;
+    };
+    for (size_t i = 0; i + 1 < names.size(); i++) {
+        const int next = ::openat(at, names[i].c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) return step_failed(errno);
+        struct stat st {};
+        const int error = ::fstat(next, &st) != 0 ? errno
+                          : S_ISLNK(st.st_mode)   ? ELOOP
+                          : S_ISDIR(st.st_mode)   ? 0
+                                                  : ENOTDIR;
+        if (at != dir_fd) ::close(at);
+        at = next;
+        if (error != 0) return step_failed(error);
+    }
+    const int fd = ::openat(at, names.back().c_str(), flags | O_NOFOLLOW);
+    if (fd < 0) return step_failed(errno);
+    if (at != dir_fd) ::close(at);
+    // O_PATH with O_NOFOLLOW opens a link itself instead of refusing it.
+    struct stat st {};
+    if ((flags & O_PATH) != 0 && ::fstat(fd, &st) == 0 && S_ISLNK(st.st_mode)) {
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    return fd;
+}
+
+// The kind and the limit, checked on the open descriptor: true when `file`
+// is Ok and is to keep `fd`; otherwise `fd` is closed.
+bool check_open(int fd, OpenFile& file) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        file.error = errno;
+        file.status = ReadStatus::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        file.status = ReadStatus::NotAFile;
+    } else {
+        file.size = static_cast<uint64_t>(st.st_size);
+        file.status = file.size > file.limit ? ReadStatus::TooLarge : ReadStatus::Ok;
+    }
+    if (file.status != ReadStatus::Ok) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+}
+
+void open_failed(OpenFile& file, int error) {
+    file.error = error;
+    file.status = (error == ENOENT || error == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
 }
 
 }  // namespace
@@ -65,39 +152,76 @@ OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {
     // by its kind; a regular file ignores the flag for its reads.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        file.error = errno;
-        file.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+        open_failed(file, errno);
         return file;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        file.error = errno;
-        file.status = ReadStatus::Failed;
-        ::close(fd);
-        return file;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        file.status = ReadStatus::NotAFile;
-        ::close(fd);
-        return file;
-    }
-    file.size = static_cast<uint64_t>(st.st_size);
-    if (file.size > limit) {
-        file.status = ReadStatus::TooLarge;
-        ::close(fd);
-        return file;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    file.status = ReadStatus::Ok;
-    file.fd_ = fd;
+    if (check_open(fd, file)) file.fd_ = fd;
     return file;
 }
 
+int open_beneath(int dir_fd, const std::filesystem::path& relative, int flags) {
+    std::vector<std::string> names;
+    if (!names_of(relative, names)) {
+        errno = EXDEV;
+        return -1;
+    }
+    flags |= O_CLOEXEC;
+    if (!name_walk_forced && !kernel_lacks_openat2) {
+        open_how how{};
+        how.flags = static_cast<uint64_t>(flags);
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        // EAGAIN: a rename in the folder raced the lookup; a few tries
+        // are enough for anything but a folder renamed without pause.
+        for (int attempt = 0; attempt < 16; attempt++) {
+            const long fd = ::syscall(SYS_openat2, dir_fd, relative.c_str(), &how, sizeof(how));
+            if (fd >= 0) return static_cast<int>(fd);
+            if (errno == EINTR || errno == EAGAIN) continue;
+            if (errno != ENOSYS) return -1;
+            kernel_lacks_openat2 = true;
+            break;
+        }
+        if (!kernel_lacks_openat2) return -1;
+    }
+    return walk_beneath(dir_fd, names, flags);
+}
+
+void use_name_walk_for_tests(bool walk) { name_walk_forced = walk; }
+
+OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit) {
+    OpenFile file;
+    file.limit = limit;
+    const int fd = open_beneath(dir_fd, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        open_failed(file, errno);
+        return file;
+    }
+    if (check_open(fd, file)) file.fd_ = fd;
+    return file;
+}
+
+namespace {
+
+// The whole of an open file, from where its descriptor stands.
+ReadResult read_open_file(OpenFile& file);
+
+}  // namespace
+
 ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {
-    ReadResult result;
-    result.limit = limit;
     OpenFile file = open_file(path, limit);
+    return read_open_file(file);
+}
+
+ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit) {
+    OpenFile file = open_file_at(dir_fd, relative, limit);
+    return read_open_file(file);
+}
+
+namespace {
+
+ReadResult read_open_file(OpenFile& file) {
+    ReadResult result;
+    const uint64_t limit = file.limit;
+    result.limit = limit;
     result.status = file.status;
     result.error = file.error;
     result.size = file.size;
@@ -144,6 +268,8 @@ ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {
     result.size = done;
     return result;
 }
+
+}  // namespace
 
 std::string describe_size(uint64_t bytes) {
     constexpr uint64_t kKiB = 1024, kMiB = kKiB * 1024, kGiB = kMiB * 1024;

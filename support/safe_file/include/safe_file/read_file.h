@@ -42,12 +42,28 @@ public:
 
 private:
     friend OpenFile open_file(const std::filesystem::path& path, uint64_t limit);
+    friend OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit);
     int fd_ = -1;
 };
 
 // Opens `path` for reading without blocking and without letting a FIFO or
 // a device through; a larger file than `limit` bytes is refused unread.
 OpenFile open_file(const std::filesystem::path& path, uint64_t limit);
+
+// A file that must stay inside a folder (a texture pack's), opened beneath
+// the folder's descriptor `dir_fd` (O_PATH will do): an absolute name, a
+// ".." or a link that leads out of the folder is Failed with EXDEV
+// ("leads out of its folder"; under the walk of kernels without openat2 a
+// link is ELOOP). The kind is checked on the descriptor that is then read,
+// so nothing can be swapped in between.
+OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit);
+
+// The open beneath `dir_fd` that open_file_at makes, for callers that ask
+// about an entry without reading it (O_PATH). `flags` are open(2)'s;
+// O_CLOEXEC is added. The descriptor, or -1 with errno set (EXDEV for a
+// way out of the folder). Kernels without openat2 get a walk of one name at
+// a time that follows no link at all.
+int open_beneath(int dir_fd, const std::filesystem::path& relative, int flags);
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
@@ -63,6 +79,12 @@ struct ReadResult {
 // The whole file through open_file. A file that grows past its limit while
 // it is read is TooLarge, not cut short.
 ReadResult read_file(const std::filesystem::path& path, uint64_t limit);
+// The whole file through open_file_at.
+ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit);
+
+// For tests: makes open_beneath take the walk it takes where the kernel has
+// no openat2 (true), or openat2 again (false).
+void use_name_walk_for_tests(bool walk);
 
 // "1 MiB", "512 KiB", "300 bytes": a limit as a message shows it.
 std::string describe_size(uint64_t bytes);

@@ -4,7 +4,9 @@
 // it makes what it uses itself.
 #pragma once
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +89,21 @@ inline bool cap_address_space(uint64_t room) {
     if (status != nullptr) std::fclose(status);
     const rlimit cap{static_cast<rlim_t>((kilobytes << 10) + room), RLIM_INFINITY};
     return kilobytes != 0 && ::setrlimit(RLIMIT_AS, &cap) == 0;
+}
+
+// Takes from the process the capabilities that let root read, write and
+// search any file, so that a file of mode 000 is as unreadable to it as to
+// any other user (a test run as root needs this in its child); false when
+// they could not be taken.
+inline bool drop_file_access_override() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    const uint32_t overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective &= ~overrides;
+    data[0].permitted &= ~overrides;
+    data[0].inheritable &= ~overrides;
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 }  // namespace zadove::test

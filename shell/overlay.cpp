@@ -100,7 +100,9 @@ void feed_pad_axis(int axis, int16_t raw) {
 void flush_before_leaving() {
     constexpr auto kSaveFlushLimit = std::chrono::milliseconds(2000);
     // A box may be up on the saving thread itself (its write failed), which
-    // answers no flush until the box closes: the end is not held for it.
+    // answers no flush until the box closes: the end is not held for it. The
+    // box that says the last write failed is another matter: the flush
+    // waits until the user has closed it.
     constexpr auto kFlushLimitUnderABox = std::chrono::milliseconds(200);
     didurarizod::flush_saving(message_box::any_open() ? kFlushLimitUnderABox : kSaveFlushLimit);
     zadove::mods::context().shutdown();

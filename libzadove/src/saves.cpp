@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,9 +35,9 @@ constexpr auto kQuietPeriod = std::chrono::milliseconds(10);
 // Writes in a row after which the file is written even if the game never
 // pauses.
 constexpr int kMaxWritesPerPass = 129;
-constexpr const char* kSaveWriteFailedText =
-    "Failed to write to the save file. Check your file permissions and whether the save folder has been moved to "
-    "Dropbox or similar, as this can cause issues.";
+constexpr const char* kSaveFolderHint =
+    " Check your file permissions and whether the save folder has been moved to Dropbox or similar, as this can "
+    "cause issues.";
 
 struct SaveContext {
     std::vector<uint8_t> save_buffer;
@@ -55,6 +58,16 @@ struct SaveContext {
     std::atomic<bool> unsaved{false};
     // The current file is there but could not be read: it is not written.
     std::atomic<bool> keep_file{false};
+    // A write of the current file failed and the user was told: the writes
+    // that fail after it say nothing more, until one succeeds.
+    std::atomic<bool> write_trouble{false};
+    // Set by the flush before the process ends: what is written from then
+    // on is the run's last write, and a progress it loses is lost for good.
+    std::atomic<bool> leaving{false};
+    // The failure of the last write was told (once per process).
+    std::atomic<bool> last_told{false};
+    // Its box is open: the flush waits for the user to close it.
+    std::atomic<bool> telling_last{false};
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
 
@@ -98,6 +111,66 @@ fs::path current_save_path() {
     return save_context().save_file_path;
 }
 
+// Why a write failed, in the system's words.
+std::string reason_of(int error) { return std::generic_category().message(error); }
+
+void tell_write_failure(SaveContext& ctx, const fs::path& path, int error, bool last) {
+    std::string text = "Failed to write to the save file " + path.string() + " (" + reason_of(error) + ").";
+    text += last ? " The progress of this run since the last save that reached the file is lost."
+                 : " The game goes on, but what it saves is not kept until a save reaches the file: each save "
+                   "tries again.";
+    text += kSaveFolderHint;
+    // The process ends after the last write: the flush waits for this box
+    // rather than ending under it.
+    if (last) ctx.telling_last.store(true);
+    didurarizod::error_handling::message_box(text.c_str());
+    if (last) ctx.telling_last.store(false);
+}
+
+// Writes the image to the current file; `last`: nothing is written after
+// it in this process.
+bool write_save_file(bool last) {
+    SaveContext& ctx = save_context();
+    const fs::path path = current_save_path();
+    std::vector<uint8_t> image;
+    {
+        std::lock_guard lock(ctx.save_buffer_mutex);
+        ctx.unsaved.store(false);
+        image = ctx.save_buffer;
+    }
+    // The save that could not be read is still the user's: this run's
+    // game never replaces it (the reading said so, and told the user).
+    if (ctx.keep_file.load()) return false;
+    // A save image keeps its size, so a main file shorter or longer than
+    // the new one was cut by a crash and must not become the backup.
+    safe_file::Options options;
+    options.is_sound = [size = image.size()](const fs::path& current) {
+        std::error_code ec;
+        return fs::file_size(current, ec) == size && !ec;
+    };
+    // Names of this writer's own, for the file and its backup: a second
+    // program on the same data folder never removes the temporary file of
+    // this one under it.
+    options.temp_suffix = {};
+    // A save that could not be put in place stays beside the file until
+    // the next write (which clears it away with any other writer's
+    // leftovers), for a user who has to give up on the folder.
+    options.keep_whole_temp = true;
+    if (safe_file::write(path, image, options)) {
+        ctx.write_trouble.store(false);
+        return true;
+    }
+    const int error = errno;
+    // Still behind: the next pass, or the thread's last look, tries again.
+    ctx.unsaved.store(true);
+    didurarizod::error_handling::mark_run_failed();
+    // Told once when the trouble begins, and once for the last write, whose
+    // loss nothing mends.
+    const bool began = !ctx.write_trouble.exchange(true);
+    if (last ? !ctx.last_told.exchange(true) : began) tell_write_failure(ctx, path, error, last);
+    return false;
+}
+
 void saving_thread_func() {
     SaveContext& ctx = save_context();
     while (!ctx.stop_requested.load()) {
@@ -112,7 +185,7 @@ void saving_thread_func() {
     // Writes that arrived after the last pass still reach the file; the
     // counts left go, so the next game's thread starts from none.
     ctx.write_semaphore.try_wait_all();
-    if (ctx.unsaved.load()) zadove::update_save_file();
+    if (ctx.unsaved.load()) write_save_file(true);
 }
 
 }  // namespace
@@ -211,10 +284,21 @@ void read_save_file() {
                                                    return StoredVerdict::Accepted;
                                                });
     ctx.keep_file.store(stored.keep_file);
+    ctx.write_trouble.store(false);
     // A short (or missing) file must not leave bytes of a previous save
     // behind: the rest reads as blank EEPROM.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(loaded), buffer.end(), 0);
     ctx.unsaved.store(false);
+    if (stored.keep_file) {
+        // Standard error alone goes unseen by a player started from a
+        // desktop: the run would be played through and its progress lost.
+        didurarizod::error_handling::mark_run_failed();
+        const std::string text = "The save file " + stored.kept.string() + " " + stored.kept_why +
+                                 ". The progress of this run is not kept: nothing the game saves is written until "
+                                 "the program is started again with a save it can read. The game starts from " +
+                                 (stored.from_backup ? "its backup." : "a blank save.");
+        didurarizod::error_handling::message_box(text.c_str());
+    }
 }
 
 void init_save_image() {
@@ -223,36 +307,7 @@ void init_save_image() {
     read_save_file();
 }
 
-bool update_save_file() {
-    SaveContext& ctx = save_context();
-    const fs::path path = current_save_path();
-    std::vector<uint8_t> image;
-    {
-        std::lock_guard lock(ctx.save_buffer_mutex);
-        ctx.unsaved.store(false);
-        image = ctx.save_buffer;
-    }
-    // The save that could not be read is still the user's: this run's
-    // game never replaces it (the reading said so).
-    if (ctx.keep_file.load()) return false;
-    // A save image keeps its size, so a main file shorter or longer than
-    // the new one was cut by a crash and must not become the backup.
-    safe_file::Options options;
-    options.is_sound = [size = image.size()](const fs::path& current) {
-        std::error_code ec;
-        return fs::file_size(current, ec) == size && !ec;
-    };
-    // A save that could not be put in place stays beside the file until
-    // the next pass, for a user who has to give up on the folder.
-    options.keep_whole_temp = true;
-    const bool ok = safe_file::write(path, image, options);
-    if (!ok) {
-        // Still behind: the next pass, or the thread's last look, tries again.
-        ctx.unsaved.store(true);
-        didurarizod::error_handling::message_box(kSaveWriteFailedText);
-    }
-    return ok;
-}
+bool update_save_file() { return write_save_file(false); }
 
 bool saving_thread_pass() {
     SaveContext& ctx = save_context();
@@ -264,13 +319,17 @@ bool saving_thread_pass() {
         updated = true;
         if (ctx.handshake_requested.load() || --remaining == 0) break;
     }
-    if (updated) update_save_file();
+    const bool last = ctx.leaving.load();
+    // A handshake's own count is no write: under one only what is unsaved
+    // is written, so an end with nothing new to save writes nothing.
+    if (updated && ctx.handshake_requested.load() && !ctx.unsaved.load()) updated = false;
+    if (updated) write_save_file(last);
     if (ctx.swap_file_pending_semaphore.try_wait()) {
         // Writes that came in after the quiet period ended belong to the old
         // file too: flush them before the caller switches files.
         ctx.write_semaphore.try_wait_all();
         if (ctx.unsaved.load()) {
-            update_save_file();
+            write_save_file(last);
             updated = true;
         }
         ctx.handshake_requested.store(false);
@@ -300,6 +359,9 @@ void init_saving(uint8_t* /*rdram*/) {
     zadove::init_save_image();
     if (!ctx.saving_thread.joinable()) {
         ctx.stop_requested.store(false);
+        // A new run's thread: its last write is still to come.
+        ctx.leaving.store(false);
+        ctx.last_told.store(false);
         ctx.saving_thread = std::thread(saving_thread_func);
     }
 }
@@ -319,9 +381,16 @@ std::filesystem::path get_save_file_path() { return current_save_path(); }
 bool flush_saving(std::chrono::milliseconds max_wait) {
     SaveContext& ctx = save_context();
     if (!ctx.saving_thread.joinable()) return true;
+    ctx.leaving.store(true);
     // The file-swap handshake flushes every pending write before answering.
     request_handshake(ctx);
-    return ctx.swap_file_ready_semaphore.wait_until(std::chrono::steady_clock::now() + max_wait);
+    if (ctx.swap_file_ready_semaphore.wait_until(std::chrono::steady_clock::now() + max_wait)) return true;
+    // The last write failed and its box is up: the process does not end
+    // under it before the user has read that the progress is lost (a quit
+    // signal closes the box too).
+    if (!ctx.telling_last.load()) return false;
+    ctx.swap_file_ready_semaphore.wait();
+    return true;
 }
 
 void join_saving_thread() {

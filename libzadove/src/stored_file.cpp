@@ -88,6 +88,10 @@ StoredRead read_stored_file(const fs::path& path, uint64_t limit, std::string_vi
     const StoredAttempt second = try_stored_file(backup, limit, accept);
     result.read = result.from_backup = second.outcome == StoredAttempt::Outcome::Used;
     result.keep_file = main.keep_file || second.keep_file;
+    if (result.keep_file) {
+        result.kept = main.keep_file ? path : backup;
+        result.kept_why = main.keep_file ? main.note : second.note;
+    }
     if (main.outcome == StoredAttempt::Outcome::NotUsed) {
         tell(tag, path, main.note, result.read ? std::string_view("its backup is used") : fallback);
     }

@@ -1,5 +1,6 @@
-// The save image, its file with ".temp"/".bak", the saving thread's passes
-// and the EEPROM entry points, in a fresh data folder per test.
+// The save image, its file with its temporary files and ".bak", the saving
+// thread's passes and the EEPROM entry points, in a fresh data folder per
+// test.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <numeric>
 
+#include "didurarizod/error_handling.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove/saves.h"
@@ -23,11 +25,29 @@ using zadove::test::TempDir;
 using zadove::test::TranslatedTest;
 using zadove::test::write_bytes_file;
 
-constexpr const char* kWriteFailedText =
-    "Failed to write to the save file. Check your file permissions and whether the save folder has been moved to "
-    "Dropbox or similar, as this can cause issues.";
+constexpr const char* kWriteFailedText = "Failed to write to the save file ";
+constexpr const char* kGoesOnText =
+    "). The game goes on, but what it saves is not kept until a save reaches the file: each save tries again. Check "
+    "your file permissions and whether the save folder has been moved to Dropbox or similar, as this can cause "
+    "issues.";
 constexpr size_t kEeprom16kSize = 2048;
 constexpr uint32_t kBuf = 0x80100000;
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// The temporary files of the writer's own beside `file` ("<name>.tmp.*").
+std::vector<fs::path> temporary_files_of(const fs::path& file) {
+    std::vector<fs::path> found;
+    const std::string prefix = file.filename().string() + ".tmp.";
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    }
+    return found;
+}
 
 std::vector<uint8_t> pattern(size_t n, uint8_t seed) {
     std::vector<uint8_t> v(n);
@@ -135,23 +155,70 @@ TEST_F(SavesTest, AShortMainFileNeverReplacesAWholeBackup) {
     EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), whole);
 }
 
-TEST_F(SavesTest, AnUnwritableTemporaryFileIsReportedAndRetriedOnTheNextWrite) {
-    std::vector<uint8_t> old_bytes = pattern(kEeprom16kSize, 6);
-    write_bytes_file(save_path(), old_bytes);
-    fs::create_directory(suffixed(save_path(), ".temp"));
-    set_image(pattern(kEeprom16kSize, 7));
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(zadove::saving_thread_pass());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(kWriteFailedText), std::string::npos);
-    EXPECT_EQ(read_bytes_file(save_path()), old_bytes);
-
-    fs::remove(suffixed(save_path(), ".temp"));
-    zadove::save_clear(0, 1, 0xAA);
-    EXPECT_TRUE(zadove::saving_thread_pass());
-    std::vector<uint8_t> expected = pattern(kEeprom16kSize, 7);
-    expected[0] = 0xAA;
-    EXPECT_EQ(read_bytes_file(save_path()), expected);
-    EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), old_bytes);
+// A write that fails, for what stands where the save goes: the box names
+// the file and why, once when the trouble begins (the passes that keep
+// failing say nothing more), and the run is marked failed; the write that
+// succeeds once it is mended ends the trouble, so the next failure is told
+// again. Each row in a child process (the run's mark is the process's: a
+// test run alone starts unmarked).
+TEST_F(SavesTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
+    const fs::path saves = dir.path() / "saves";
+    const struct {
+        const char* name;
+        std::function<void()> make, mend;
+        const char* reason;
+    } kinds[] = {
+        {"the save folder a file",
+         [&] {
+             fs::remove_all(saves);
+             write_bytes_file(saves, {1});
+         },
+         [&] {
+             fs::remove(saves);
+             fs::create_directory(saves);
+         },
+         "Not a directory"},
+        {"a folder in the save's place",
+         [&] {
+             fs::remove(save_path());
+             fs::create_directories(save_path() / "inside");
+         },
+         [&] { fs::remove_all(save_path()); }, "Is a directory"},
+        {"a folder in the backup's place",
+         [&] {
+             fs::remove(suffixed(save_path(), ".bak"));
+             fs::create_directories(suffixed(save_path(), ".bak") / "inside");
+         },
+         [&] { fs::remove_all(suffixed(save_path(), ".bak")); }, "Is a directory"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(saves);
+        fs::create_directory(saves);
+        write_bytes_file(save_path(), pattern(kEeprom16kSize, 1));
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            kind.make();
+            for (uint8_t seed : {2, 3}) {
+                set_image(pattern(kEeprom16kSize, seed));
+                if (!zadove::saving_thread_pass()) return 11;
+            }
+            if (!didurarizod::error_handling::run_failed()) return 12;
+            kind.mend();
+            set_image(pattern(kEeprom16kSize, 4));
+            if (!zadove::update_save_file() || read_bytes_file(save_path()) != pattern(kEeprom16kSize, 4)) return 13;
+            std::fputs("mended\n", stderr);
+            kind.make();
+            set_image(pattern(kEeprom16kSize, 5));
+            return zadove::update_save_file() ? 14 : 0;
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        const std::string told = kWriteFailedText + save_path().string() + " (" + kind.reason + kGoesOnText;
+        const size_t mended = run.output.find("mended\n");
+        ASSERT_NE(mended, std::string::npos) << run.output;
+        EXPECT_EQ(count_of(run.output.substr(0, mended), told), 1u) << told << "\n" << run.output;
+        EXPECT_EQ(count_of(run.output.substr(mended), told), 1u) << told << "\n" << run.output;
+    }
 }
 
 TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {
@@ -164,13 +231,17 @@ TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {
     EXPECT_FALSE(zadove::update_save_file());
     EXPECT_NE(testing::internal::GetCapturedStderr().find(kWriteFailedText), std::string::npos);
     EXPECT_EQ(read_bytes_file(save_path()), old_bytes);
-    EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".temp")), new_bytes);
+    const std::vector<fs::path> left = temporary_files_of(save_path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(read_bytes_file(left[0]), new_bytes);
 
+    // The next write clears the one it left away.
     fs::remove(suffixed(save_path(), ".bak"));
     EXPECT_TRUE(zadove::update_save_file());
     EXPECT_EQ(read_bytes_file(save_path()), new_bytes);
     EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), old_bytes);
-    EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
+    EXPECT_TRUE(temporary_files_of(save_path()).empty());
+    EXPECT_TRUE(temporary_files_of(suffixed(save_path(), ".bak")).empty());
 }
 
 // Links under the save's temporary and backup names (to files outside the
@@ -314,7 +385,7 @@ TEST_F(SavesTest, ASaveThatCouldNotBeReadIsNotReplacedInTheRun) {
         const bool blank = image() == std::vector<uint8_t>(kEeprom16kSize, 0);
         set_image(pattern(kEeprom16kSize, 5));
         const bool written = zadove::update_save_file();
-        return blank && !written ? 0 : 1;
+        return blank && !written && didurarizod::error_handling::run_failed() ? 0 : 1;
     });
     ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
     EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -322,9 +393,16 @@ TEST_F(SavesTest, ASaveThatCouldNotBeReadIsNotReplacedInTheRun) {
                               " could not be read (Too many open files); it is kept as it is and not rewritten in "
                               "this run; the game starts from a blank save";
     EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
+    // What the box says: which file, why, and what becomes of the run.
+    const std::string told = "The save file " + save_path().string() +
+                             " could not be read (Too many open files); it is kept as it is and not rewritten in "
+                             "this run. The progress of this run is not kept: nothing the game saves is written "
+                             "until the program is started again with a save it can read. The game starts from a "
+                             "blank save.";
+    EXPECT_EQ(count_of(run.output, told), 1u) << run.output;
     EXPECT_EQ(run.output.find(kWriteFailedText), std::string::npos) << run.output;
     EXPECT_EQ(read_bytes_file(save_path()), users);
-    EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
+    EXPECT_TRUE(temporary_files_of(save_path()).empty());
 }
 
 TEST_F(SavesTest, ChangeSaveFileSwitchesPathAndLoads) {

@@ -1,10 +1,14 @@
 // The saving thread end to end: writes reach the file without a pass being
 // driven by hand, a file swap flushes to the old file first, and quitting
 // writes what is still pending.
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "zadove_test/files.h"
+#include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
@@ -75,6 +79,52 @@ TEST(SavingThreadTest, JoinWakesTheSleepingThreadAndItStartsAgain) {
         didurarizod::join_saving_thread();
         EXPECT_EQ(read_bytes_file(main_file), expected);
     }
+}
+
+// The boxes the saving thread shows. The one that says the last write
+// failed stands in for a user who reads it for a while: it stays open until
+// `held_until`, past the flush's own limit.
+std::atomic<int> boxes{0};
+std::atomic<bool> last_box_closed{false};
+std::atomic<std::chrono::steady_clock::time_point> held_until{};
+void user_box(const char* text) {
+    boxes++;
+    if (std::strstr(text, "is lost") == nullptr) return;
+    while (std::chrono::steady_clock::now() < held_until.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    last_box_closed = true;
+}
+
+// The save folder turned into a file under the running game: the run's
+// write says so once, the flush at the end says the progress is lost even
+// so, and the flush returns only once that box has closed.
+TEST(SavingThreadTest, TheLastWriteThatFailsIsShownAndWaitedFor) {
+    TempDir dir;
+    zadove::register_config_path(dir.path());
+    zadove::set_save_type(zadove::SaveType::Eeprom16k);
+    zadove::set_current_game_id(u8"lost_game");
+    didurarizod::error_handling::set_callbacks({user_box});
+    didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
+    std::filesystem::remove_all(dir.path() / "saves");
+    zadove::test::write_bytes_file(dir.path() / "saves", {1});
+
+    const uint8_t v = 7;
+    zadove::save_write_ptr(&v, 0, 1);
+    ASSERT_TRUE(zadove::test::wait_until([] { return boxes.load() == 1; }));
+    EXPECT_TRUE(didurarizod::error_handling::run_failed());
+
+    // Twice the limit: a flush that gave up at it would return under the
+    // open box.
+    constexpr auto kLimit = std::chrono::seconds(2);
+    held_until = std::chrono::steady_clock::now() + 2 * kLimit;
+    EXPECT_TRUE(didurarizod::flush_saving(kLimit));
+    EXPECT_TRUE(last_box_closed.load());
+    EXPECT_EQ(boxes.load(), 2);
+
+    didurarizod::join_saving_thread();
+    didurarizod::error_handling::set_callbacks({nullptr});
+    EXPECT_EQ(boxes.load(), 2) << "the last write's failure is told once";
 }
 
 }  // namespace

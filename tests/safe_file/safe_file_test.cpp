@@ -172,6 +172,71 @@ TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
     ::close(held_fd);
 }
 
+// Two programs that rewrite the same file at the same moment, each through
+// temporary names of its own, backup included: every write of both
+// succeeds, whatever is read under the file's name or its backup's at any
+// moment is one whole version, and what killed writers left (a temporary
+// file of each name) is gone once they are done.
+TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
+    constexpr size_t kSize = 4096;
+    constexpr int kWrites = 200;
+    TempDir dir;
+    const fs::path file = dir / "game.bin";
+    const fs::path backup = safe_file::with_suffix(file, ".bak");
+    write_text_file(file, std::string(kSize, 'a'));
+    write_text_file(backup, std::string(kSize, 'z'));
+    for (const fs::path& left :
+         {safe_file::with_suffix(file, ".tmp.Ab12Cd"), safe_file::with_suffix(backup, ".tmp.Ab12Cd")}) {
+        write_text_file(left, "a killed writer's");
+    }
+    // Whole: kSize bytes of one writer's letter.
+    const auto whole = [](const std::string& text) {
+        return text.size() == kSize && text.find_first_not_of(text[0]) == std::string::npos;
+    };
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; w++) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            ::close(start[1]);
+            char go = 0;
+            if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
+            safe_file::Options options;
+            options.temp_suffix = {};
+            options.keep_whole_temp = true;
+            int failed = 0;
+            for (int i = 0; i < kWrites; i++) {
+                failed += safe_file::write(file, std::string(kSize, static_cast<char>('b' + w)), options) ? 0 : 1;
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    int running = 2, reads = 0;
+    while (running > 0) {
+        for (const fs::path& version : {file, backup}) {
+            const std::string text = read_text_file(version);
+            EXPECT_TRUE(whole(text)) << version << " read " << text.size() << " bytes";
+            reads++;
+        }
+        int status = 0;
+        for (pid_t& writer : writers) {
+            if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed: status " << status;
+                writer = 0;
+                running--;
+            }
+        }
+    }
+    EXPECT_GT(reads, 0);
+    EXPECT_TRUE(whole(read_text_file(file)));
+    EXPECT_TRUE(whole(read_text_file(backup)));
+    EXPECT_EQ(files_in(dir.path()), 2u) << "temporary files were left";
+}
+
 mode_t mode_of(const fs::path& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);

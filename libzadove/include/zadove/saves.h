@@ -31,7 +31,14 @@ void set_save_file_path(const std::u8string& subfolder, const std::u8string& nam
 // What init_saving does before it starts the thread: the current game's
 // path, the image sized for the save type, the file loaded.
 void init_save_image();
+// A save file that is there but cannot be read is kept as it is: no write of
+// the run replaces it, and the user is told in a box which file, why and
+// that the run's progress is not kept; the run is marked failed.
 void read_save_file();
+// Writes the image to the file. A failure is told in a box naming the file
+// and the reason once when it begins (the writes that keep failing say
+// nothing more; one that succeeds ends the trouble), and marks the run
+// failed.
 bool update_save_file();
 // One pass of the saving thread: waits for a burst of writes to end (10 ms
 // of quiet, or 129 writes in a row), writes the file when anything changed
@@ -42,9 +49,11 @@ bool saving_thread_pass();
 inline constexpr uint64_t kMaxSaveFileSize = 1ull << 20;
 
 // Crash-safe files are written by the one crash-safe writer (safe_file):
-// path + ".temp", flushed, the previous file kept as path + ".bak", then
-// renamed over path; read_stored_file (zadove/stored_file.h) reads them
-// back.
+// a temporary file beside it, flushed, the previous file kept as path +
+// ".bak", then renamed over path; read_stored_file (zadove/stored_file.h)
+// reads them back. The save's temporary files have names of their writer's
+// own ("<file>.tmp.XXXXXX"), so two programs on one data folder never break
+// each other's writes.
 
 }  // namespace zadove
 
@@ -61,8 +70,10 @@ void change_save_file(const std::u8string& subfolder, const std::u8string& name)
 std::filesystem::path get_save_file_path();
 void join_saving_thread();
 // Writes what the game saved so far and waits for it, at most `max_wait`:
-// for exits that end the process at once. True when the write finished (or
-// no saving thread runs).
+// for exits that end the process at once. That write is the run's last: its
+// failure is told even when the writes before it failed too, and while that
+// box is open the wait goes on past `max_wait` until the box closes. True
+// when the write finished (or no saving thread runs).
 bool flush_saving(std::chrono::milliseconds max_wait);
 
 }  // namespace didurarizod

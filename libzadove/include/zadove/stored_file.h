@@ -26,6 +26,10 @@ struct StoredRead {
     // error, no descriptor, no memory, one too large that could not be
     // moved aside): it must not be rewritten in this run.
     bool keep_file = false;
+    // The first file kept so, and why (the text that follows its name), for
+    // a caller that tells the user more than standard error does.
+    std::filesystem::path kept;
+    std::string kept_why;
 };
 // Reads `path`, else its ".bak", each through the one opener of the user's
 // files: nothing but a regular file of at most `limit` bytes is read, and

@@ -1,0 +1,132 @@
+#!/bin/sh
+# A run that cannot keep the player's progress says so in a box that waits
+# for the user, and ends with status 1. "unreadable": the real program with
+# a save it may not read (mode 000; for root, run without the capabilities
+# that read any file): the box names the file and why when the game starts,
+# and the save is left as it was. "unwritable": the test cartridge's
+# program, whose game saves, with "saves" a plain file: the save's box comes
+# once during the run; closed, and the window closed, the last save fails
+# too and its box holds the end until a SIGTERM closes it. On a display of
+# its own, so that no other test's window is taken for the program's.
+# $1: the program (the start-up probe for "unwritable"), $2: x_windows,
+# $3: a folder for this run, $4: the case.
+program=$1 windows=$2 dir=$3 case=$4
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data/saves" "$dir/shader_cache" || exit 1
+log="$dir/program.log"
+: > "$log"
+
+if [ "$case" = unreadable ]; then
+    # A synthetic image with the game's name: accepted when no hash is built in.
+    image="$dir/data/taviks_revar.z64"
+    head -c 16777216 /dev/zero > "$image"
+    printf '\200\067\022\100' | dd of="$image" conv=notrunc status=none
+    printf "TAVIK'S REVAR" | dd of="$image" bs=1 seek=32 conv=notrunc status=none
+    save="$dir/data/saves/taviks_revar.bin"
+    head -c 512 /dev/urandom > "$save"
+    cp "$save" "$dir/save.copy"
+    chmod 000 "$save"
+    set --
+    if [ "$(id -u)" -eq 0 ]; then
+        set -- setpriv --bounding-set=-dac_override,-dac_read_search
+        "$@" cat "$save" > /dev/null 2>&1 && { echo "mode 000 reads fine here"; exit 77; }
+    fi
+    first="The save file $save could not be read (Permission denied); it is kept as it is and not rewritten in this run. The progress of this run is not kept"
+else
+    rm -rf "$dir/data/saves" && echo > "$dir/data/saves"
+    set -- env STARTUP_PROBE_SAVE=1 STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
+    save="$dir/data/saves/zadove_test_cartridge.bin"
+    first="Failed to write to the save file $save (Not a directory). The game goes on"
+    last="Failed to write to the save file $save (Not a directory). The progress of this run since the last save that reached the file is lost."
+fi
+
+start_own_display
+
+# Its own session: whatever it starts is found by the session's id.
+"$@" env TAVIK_DATA_DIR="$dir/data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
+    setsid "$program" > "$log" 2>&1 &
+pid=$!
+
+alive() {
+    for stat in /proc/[0-9]*/stat; do
+        sed 's/.*) //' "$stat" 2>/dev/null
+    done | awk -v sid="$pid" '$4 == sid && $1 != "Z" { n++ } END { print n + 0 }'
+}
+ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
+# The program's windows carry its id; a box carries none.
+box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
+
+# Waits for the text on standard error and a box on the screen; sets `box`.
+box_with() {
+    tries=0 box=""
+    until grep -qF -- "$1" "$log" && box=$(box_window) && [ -n "$box" ]; do
+        ended && give_up "ended before the box that says: $1"
+        tries=$((tries + 1))
+        [ "$tries" -le 900 ] || give_up "no box that says: $1 ($("$windows" list))"
+        sleep 0.1
+    done
+}
+
+box_with "$first"
+told=$(grep -cF -- "$first" "$log")
+if [ "$case" = unwritable ]; then
+    # The user closes the run's box, then the window.
+    "$windows" close "$box"
+    tries=0
+    while [ -n "$(box_window)" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "the run's box did not close"
+        sleep 0.1
+    done
+    tries=0
+    until window=$(game_window) && [ -n "$window" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "no window to close"
+        sleep 0.1
+    done
+    "$windows" close "$window"
+    box_with "$last"
+    [ "$(grep -cF -- "$first" "$log")" -eq "$told" ] || give_up "the run's failure was told more than once"
+fi
+ended && give_up "the program ended under its box"
+echo "the box is up and the program waits"
+
+# A SIGTERM closes the box; repeated, in case one lands before the box
+# watches for it. The program then goes on to its end (another SIGTERM
+# ends a game that went on after the box).
+tries=0
+until grep -q "the message box closed on signal 15" "$log"; do
+    ended && give_up "the program ended before the box was closed"
+    kill -TERM "$pid" 2>/dev/null
+    tries=$((tries + 1))
+    [ "$tries" -le 150 ] || give_up "SIGTERM did not close the box"
+    sleep 0.2
+done
+tries=0
+until ended; do
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || give_up "the program did not end"
+    [ $((tries % 10)) -eq 0 ] && kill -TERM "$pid" 2>/dev/null
+    sleep 0.1
+done
+wait "$pid"
+status=$?
+tries=0
+while [ "$(alive)" -gt 0 ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || give_up "a process of the program outlived it"
+    sleep 0.1
+done
+kill "$xvfb" 2>/dev/null
+cat "$log"
+if [ "$case" = unreadable ]; then
+    mode=$(stat -c %a "$save")
+    chmod 600 "$save"
+    if [ "$mode" = 0 ] && cmp -s "$save" "$dir/save.copy"; then
+        echo "the save is as it was"
+    else
+        echo "the save was changed"
+    fi
+fi
+echo "exit=$status"

@@ -36,6 +36,7 @@ OpenFile::OpenFile(OpenFile&& other) noexcept
       error(other.error),
       size(other.size),
       limit(other.limit),
+      id(other.id),
       fd_(std::exchange(other.fd_, -1)) {}
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
@@ -45,6 +46,7 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
         error = other.error;
         size = other.size;
         limit = other.limit;
+        id = other.id;
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
@@ -76,6 +78,7 @@ OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {
         ::close(fd);
         return file;
     }
+    file.id = FileId{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     if (!S_ISREG(st.st_mode)) {
         file.status = ReadStatus::NotAFile;
         ::close(fd);
@@ -101,6 +104,7 @@ ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {
     result.status = file.status;
     result.error = file.error;
     result.size = file.size;
+    result.id = file.id;
     if (!file) return result;
     // One byte past the file's size tells a file that grew while it was
     // read; it may grow up to its limit, not past it.

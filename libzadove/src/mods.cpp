@@ -263,7 +263,7 @@ ModOpenError ModContext::open_mod_from_memory_unguarded(std::span<const uint8_t>
                                                         bool requires_manifest) {
     error_param.clear();
     ModOpenError error = ModOpenError::Good;
-    auto handle = std::make_unique<ZipModFileHandle>(bytes, error);
+    auto handle = std::make_unique<ZipModFileHandle>(bytes, error, &error_param);
     if (error != ModOpenError::Good) {
         return error;
     }

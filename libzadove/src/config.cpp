@@ -80,12 +80,39 @@ zadove::StoredVerdict parse_one_json(const std::string& text, json& out, std::st
     }
 }
 
-// Whether the file holds a document, for the writer deciding on a backup.
-bool reads_back(const fs::path& path, uint64_t limit) {
+// What the file under a name is found to be when it is about to be
+// rewritten. One that could not be looked at (no descriptor, no memory, an
+// I/O error) is not a broken one: it may be as sound as it was at start.
+enum class ReadBack { Sound, Broken, Unreadable, Gone };
+
+ReadBack read_back(const fs::path& path, uint64_t limit, safe_file::FileId* id = nullptr, std::string* why = nullptr) {
     const safe_file::ReadResult file = safe_file::read_file(path, limit);
-    json ignored;
-    std::string why;
-    return file && parse_one_json(file.bytes, ignored, why) == zadove::StoredVerdict::Accepted;
+    if (id) *id = file.id;
+    switch (file.status) {
+        case safe_file::ReadStatus::Ok: {
+            json ignored;
+            std::string parse_why;
+            switch (parse_one_json(file.bytes, ignored, parse_why)) {
+                case zadove::StoredVerdict::Accepted:
+                    return ReadBack::Sound;
+                case zadove::StoredVerdict::Broken:
+                    return ReadBack::Broken;
+                case zadove::StoredVerdict::Unreadable:
+                    if (why) *why = parse_why;
+                    return ReadBack::Unreadable;
+            }
+            return ReadBack::Broken;
+        }
+        case safe_file::ReadStatus::Missing:
+            return ReadBack::Gone;
+        case safe_file::ReadStatus::NotAFile:
+        case safe_file::ReadStatus::TooLarge:
+            return ReadBack::Broken;
+        case safe_file::ReadStatus::Failed:
+            if (why) *why = "could not be read (" + file.reason() + ")";
+            return ReadBack::Unreadable;
+    }
+    return ReadBack::Unreadable;
 }
 
 bool value_matches_type(const OptionValue& value, ConfigOptionType type) {
@@ -117,19 +144,34 @@ bool write_file_with_backup(const fs::path& path, const std::string& text, uint6
     // without it: it is kept under its own name, as broken files are, and
     // never takes the place of a backup that does parse.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !reads_back(path, limit)) {
-        std::error_code ec;
-        const fs::path aside = safe_file::set_aside(path, ec);
-        if (ec) {
-            std::fprintf(stderr,
-                         "[config] %s does not read back and could not be moved aside (%s); it is not rewritten\n",
-                         path.c_str(), ec.message().c_str());
-            return false;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        safe_file::FileId id;
+        std::string why;
+        switch (read_back(path, limit, &id, &why)) {
+            case ReadBack::Sound:
+            case ReadBack::Gone:
+                break;
+            case ReadBack::Unreadable:
+                std::fprintf(stderr, "[config] %s %s; it is kept as it is and not rewritten now\n", path.c_str(),
+                             why.c_str());
+                return false;
+            case ReadBack::Broken: {
+                std::error_code ec;
+                const fs::path aside = safe_file::set_aside(path, id, ec);
+                if (ec) {
+                    std::fprintf(stderr,
+                                 "[config] %s does not read back and could not be moved aside (%s); it is not "
+                                 "rewritten\n",
+                                 path.c_str(), ec.message().c_str());
+                    return false;
+                }
+                std::fprintf(stderr, "[config] %s does not read back; it is kept as %s\n", path.c_str(), aside.c_str());
+                break;
+            }
         }
-        std::fprintf(stderr, "[config] %s does not read back; it is kept as %s\n", path.c_str(), aside.c_str());
     }
     safe_file::Options options;
-    options.is_sound = [limit](const fs::path& current) { return reads_back(current, limit); };
+    options.is_sound = [limit](const fs::path& current) { return read_back(current, limit) == ReadBack::Sound; };
     return safe_file::write(path, text, options);
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "mod_texts.h"
+#include "safe_file/read_file.h"
 #include "zadove/overlays.h"
 
 extern "C" int32_t* section_addresses;
@@ -62,8 +63,22 @@ void DynamicLibraryDeleter::operator()(DynamicLibrary* library) const {
 
 DynamicLibraryPtr open_dynamic_library(const std::filesystem::path& path) {
     DynamicLibraryPtr library(new DynamicLibrary);
+    // The kind first, through the one opener, which never waits: the loader
+    // would block on a FIFO under the name, and read a device or a folder as
+    // it comes. Any size: the loader maps the library, nothing reads it whole.
+    {
+        const safe_file::OpenFile checked = safe_file::open_file(path, ~uint64_t{0});
+        if (!checked) {
+            library->failure = not_opened_text(checked);
+            return library;
+        }
+    }
+    // The loader opens the file itself, by the path just checked.
     library->handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library->handle != nullptr) {
+    if (library->handle == nullptr) {
+        const char* error = ::dlerror();
+        library->failure = std::string("did not load (") + (error ? error : "no reason given") + ")";
+    } else {
         const auto* version = static_cast<const int32_t*>(library_symbol(library->handle, "zadove_api_version"));
         library->api_version = version != nullptr ? static_cast<uint32_t>(*version) : 0xFFFFFFFFu;
     }
@@ -155,7 +170,7 @@ DynamicLibraryCodeHandle::DynamicLibraryCodeHandle(const std::filesystem::path& 
                                                    const ModCodeHandleInputs& inputs)
     : is_good(true), library(open_dynamic_library(library_path)) {
     if (library->handle == nullptr) {
-        std::fprintf(stderr, "[Mods] %s did not open: %s\n", library_path.c_str(), ::dlerror());
+        std::fprintf(stderr, "[Mods] %s %s\n", library_path.c_str(), library->failure.c_str());
         is_good = false;
         return;
     }

@@ -58,8 +58,9 @@ void scan_mods() {
     std::vector<ModOpenErrorDetails> failures =
         locked([](ModContext& c) { return c.scan_mod_folder(get_mods_directory()); });
     for (const ModOpenErrorDetails& f : failures) {
-        std::printf("Error opening mod %s: %s (%s)\n", f.mod_path.string().c_str(), error_to_string(f.error).c_str(),
-                    f.error_param.c_str());
+        const std::string why = f.error_param.empty() ? std::string() : " (" + f.error_param + ")";
+        std::printf("Error opening mod %s: %s%s\n", f.mod_path.string().c_str(), error_to_string(f.error).c_str(),
+                    why.c_str());
     }
     std::fflush(stdout);
     context().load_mods_config();

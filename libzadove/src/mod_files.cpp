@@ -82,9 +82,9 @@ ZipModFileHandle::ZipModFileHandle(const fs::path& path, ModOpenError& error, st
     error = from_open_result(result);
 }
 
-ZipModFileHandle::ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error) {
+ZipModFileHandle::ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error, std::string* reason) {
     support_zip::OpenResult result;
-    archive = support_zip::Reader::open_memory(bytes, result);
+    archive = support_zip::Reader::open_memory(bytes, result, reason);
     error = from_open_result(result);
 }
 
@@ -117,7 +117,7 @@ ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char
             return ModFileRead::OutOfMemory;
         case support_zip::ReadResult::Unreadable:
             out.clear();
-            if (why) *why = "the package could not be opened again: " + detail;
+            if (why) *why = "the package " + detail;
             return ModFileRead::Unreadable;
     }
     out.clear();

@@ -155,6 +155,7 @@ std::string error_to_string(CodeModLoadError error) {
         "Offline zadoveiled mod has a function hooked by another mod",
         "Mod DLL does not specify an API version",
         "Mod DLL has an unsupported API version",
+        "Failed to read mod file",
     };
     const auto n = static_cast<size_t>(error);
     return n < std::size(kTexts) ? kTexts[n] : "Unknown code mod loading error " + std::to_string(n);
@@ -170,6 +171,7 @@ std::string error_to_string(ModLoadError error) {
         "Failed to load mod code",
         "ROM patch mod conflict",
         "Invalid ROM patch",
+        "Failed to read mod file",
     };
     const auto n = static_cast<size_t>(error);
     return n < std::size(kTexts) ? kTexts[n] : "Unknown mod loading error " + std::to_string(n);
@@ -223,7 +225,7 @@ CodeModLoadError ModHandle::load_native_library(const NativeLibraryManifest& lib
     }
     DynamicLibraryPtr library = open_dynamic_library(real_file);
     if (library->handle == nullptr) {
-        error_detail = file_name;
+        error_detail = file_name + " " + library->failure;
         return CodeModLoadError::FailedToLoadNativeLibrary;
     }
     std::string version;
@@ -255,15 +257,27 @@ CodeModLoadError ModHandle::load_native_library(const NativeLibraryManifest& lib
 CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
                                            const std::unordered_map<uint32_t, uint16_t>& vrom_to_section,
                                            ModHandle& mod, int32_t load_address, bool hooks_allowed,
-                                           uint32_t& used_bytes, [[maybe_unused]] std::string& error_detail) {
+                                           uint32_t& used_bytes, std::string& error_detail) {
     used_bytes = 0;
-    bool has_symbols = false, has_binary = false;
-    const std::vector<char> symbols =
-        mod.manifest.file_handle->read_file("mod_syms.bin", has_symbols, kMaxSymbolFileSize);
-    const std::vector<char> binary_chars = mod.manifest.file_handle->read_file("mod_binary.bin", has_binary);
-    // A symbol file that is there but too large or damaged is not a missing one.
-    if (!has_symbols && mod.manifest.file_handle->file_exists("mod_syms.bin"))
-        return CodeModLoadError::FailedToParseSyms;
+    // A file that is there but could not be read is reported as such, with
+    // the reason, never as a missing one; one too large or damaged is the
+    // mod's own fault.
+    std::vector<char> symbols, binary_chars;
+    std::string why;
+    const ModFileRead symbols_read = mod.manifest.file_handle->read("mod_syms.bin", symbols, kMaxSymbolFileSize, &why);
+    if (symbols_read != ModFileRead::Ok && symbols_read != ModFileRead::Missing) {
+        error_detail = mod_file_failure("mod_syms.bin", symbols_read, why, kMaxSymbolFileSize);
+        return symbols_read == ModFileRead::TooLarge || symbols_read == ModFileRead::Corrupt
+                   ? CodeModLoadError::FailedToParseSyms
+                   : CodeModLoadError::FailedToReadModFile;
+    }
+    const ModFileRead binary_read =
+        mod.manifest.file_handle->read("mod_binary.bin", binary_chars, kMaxModFileSize, &why);
+    if (binary_read != ModFileRead::Ok && binary_read != ModFileRead::Missing) {
+        error_detail = mod_file_failure("mod_binary.bin", binary_read, why, kMaxModFileSize);
+        return CodeModLoadError::FailedToReadModFile;
+    }
+    const bool has_symbols = symbols_read == ModFileRead::Ok, has_binary = binary_read == ModFileRead::Ok;
     if (has_binary && !has_symbols) return CodeModLoadError::HasBinaryButNoSyms;
     if (has_symbols && !has_binary) return CodeModLoadError::HasSymsButNoBinary;
     const std::span<const uint8_t> binary(reinterpret_cast<const uint8_t*>(binary_chars.data()), binary_chars.size());
@@ -368,6 +382,9 @@ CodeModLoadError ModContext::load_mod_code(uint8_t*, ModHandle& mod, uint32_t ba
         auto handle = std::make_unique<DynamicLibraryCodeHandle>(library_path, context, inputs);
         if (!handle->good()) {
             error_detail = file_name;
+            if (!handle->failure().empty()) {
+                error_detail += ": " + library_path.filename().string() + " " + handle->failure();
+            }
             return CodeModLoadError::FailedToLoadOfflineLibrary;
         }
         std::string version;
@@ -663,10 +680,12 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game_ent
     }
     if (!errors.empty()) return fail();
     if (patch_mod != nullptr) {
-        bool exists = false;
-        const std::vector<char> patch = patch_mod->manifest.file_handle->read_file("patch.bps", exists);
-        if (!exists) {
-            errors.emplace_back(patch_mod->manifest.mod_id, ModLoadError::InvalidRomPatch, "Internal error");
+        std::vector<char> patch;
+        std::string why;
+        const ModFileRead read = patch_mod->manifest.file_handle->read("patch.bps", patch, kMaxModFileSize, &why);
+        if (read != ModFileRead::Ok) {
+            errors.emplace_back(patch_mod->manifest.mod_id, ModLoadError::FailedToReadModFile,
+                                mod_file_failure("patch.bps", read, why, kMaxModFileSize));
             return fail();
         }
         std::vector<uint8_t> patched;

@@ -120,18 +120,32 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const fs::path& mod
     close_mods();
     mods_not_read = 0;
     std::vector<ModOpenErrorDetails> errors;
+    // A folder, or an entry of it, that could not be looked at (no
+    // permission, a link to a drive not mounted, no descriptor, an I/O
+    // error) is not one without mods: what it holds keeps its place and
+    // its choice in "mods.json", as a package that could not be read does.
+    const auto not_looked_at = [&](const fs::path& path, const std::error_code& why) {
+        ++mods_not_read;
+        errors.push_back(ModOpenErrorDetails{path, ModOpenError::FileError, why.message()});
+    };
     std::error_code ec;
-    fs::directory_iterator it(mod_folder, fs::directory_options::skip_permission_denied, ec);
+    fs::directory_iterator it(mod_folder, ec);
     if (ec) {
-        return errors;
-    }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) {
-            break;
+        // Only nothing at all under the name is a folder with no mods.
+        std::error_code link_ec;
+        if (ec != std::errc::no_such_file_or_directory || fs::exists(fs::symlink_status(mod_folder, link_ec))) {
+            not_looked_at(mod_folder, ec);
         }
+    }
+    const bool listed = !ec;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path path = it->path();
         std::error_code status_ec;
         fs::file_status status = fs::status(path, status_ec);
+        if (status_ec) {
+            not_looked_at(path, status_ec);
+            continue;
+        }
         std::string error_param;
         ModOpenError result = ModOpenError::Good;
         if (fs::is_regular_file(status)) {
@@ -155,6 +169,8 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const fs::path& mod
             errors.push_back(ModOpenErrorDetails{path, result, error_param});
         }
     }
+    // The listing broke off: the entries after it were not seen.
+    if (listed && ec) not_looked_at(mod_folder, ec);
     for (const auto& [id, bytes] : embedded_mods) {
         if (opened_mods_by_id.contains(id)) {
             continue;
@@ -247,7 +263,7 @@ ModOpenError ModContext::open_mod_from_memory_unguarded(std::span<const uint8_t>
                                                         bool requires_manifest) {
     error_param.clear();
     ModOpenError error = ModOpenError::Good;
-    auto handle = std::make_unique<ZipModFileHandle>(bytes, error);
+    auto handle = std::make_unique<ZipModFileHandle>(bytes, error, &error_param);
     if (error != ModOpenError::Good) {
         return error;
     }

@@ -55,7 +55,9 @@ StoredAttempt try_stored_file(const fs::path& path, uint64_t limit, const Stored
             return attempt;
         case safe_file::ReadStatus::TooLarge: {
             std::error_code ec;
-            const fs::path aside = safe_file::set_aside(path, ec);
+            // Only the file found too large is moved: one put under the name
+            // since then was not looked at.
+            const fs::path aside = safe_file::set_aside(path, file.id, ec);
             attempt.note = file.reason();
             if (ec) {
                 attempt.note += "; it could not be moved aside (" + ec.message() + ") and is not rewritten in this run";

@@ -155,9 +155,12 @@ TEST(ModFacadeTest, FoldersThatCannotBeMadeAreReportedAndStartUpGoesOn) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[WARN] Could not create the mods folder"), std::string::npos) << err;
     EXPECT_NE(err.find("[WARN] Could not create the mod configuration folder"), std::string::npos) << err;
+    // A mods folder that is not one is not an empty one: it is named, and
+    // the mods listed in "mods.json" keep their places.
     ::testing::internal::CaptureStdout();
     EXPECT_NO_THROW(zadove::mods::scan_mods());
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error opening mod " + (dir.path() / "mods").string() +
+                                                            ": Error reading mod file(s) (Not a directory)\n");
 }
 
 }  // namespace

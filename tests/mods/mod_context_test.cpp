@@ -215,7 +215,7 @@ TEST_F(ModContextTest, ScanReportsEveryFailureAndChangesNoFile) {
     EXPECT_EQ(by_file["no_manifest.qrm"], P(ModOpenError::NoManifest, ""));
     EXPECT_EQ(by_file["empty_folder"], P(ModOpenError::NoManifest, ""));
     EXPECT_EQ(by_file["other.qrm"], P(ModOpenError::WrongGame, "other_game"));
-    EXPECT_EQ(by_file["broken.qrm"], P(ModOpenError::InvalidZip, ""));
+    EXPECT_EQ(by_file["broken.qrm"], P(ModOpenError::InvalidZip, "Not a zip archive"));
     EXPECT_EQ(by_file["bad_json.qrm"], P(ModOpenError::FailedToParseManifest, ""));
     EXPECT_EQ(by_file["bad_id.qrm"], P(ModOpenError::InvalidManifestSchema, "id"));
     EXPECT_EQ(by_file.size(), 6u);
@@ -250,6 +250,7 @@ TEST_F(ModContextTest, EmbeddedModsOpenFromMemoryOnce) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].mod_path, fs::path("broken"));
     EXPECT_EQ(errors[0].error, ModOpenError::InvalidZip);
+    EXPECT_EQ(errors[0].error_param, "Not a zip archive");
     EXPECT_TRUE(context.get_details_for_mod("inside").has_value());
     EXPECT_EQ(context.get_mod_filename("inside"), fs::path());
     EXPECT_EQ(context.get_mod_filename("dup"), mods_dir() / "dup");

@@ -4,6 +4,7 @@
 // of its own; then unloading it and loading it again.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -479,11 +480,22 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
         std::map<std::string, std::string> libraries;  // file stem -> source
         const char* manifest;                          // the native_libraries member
         const char* want;                              // the failure's text, empty for a load
+        // What stands as "helpers.so" instead of a library: never waited on.
+        enum class Odd { None, Fifo, Folder } odd = Odd::None;
     } cases[] = {
         {"plain", {{"helpers", kVersioned + kAdd}}, R"({"helpers": ["native_add"]})", ""},
         {"outside the folder", {}, R"({"../helpers": []})", "Failed to load mod library:../helpers.so"},
         {"in a subfolder", {}, R"({"sub/helpers": []})", "Failed to load mod library:sub/helpers.so"},
-        {"absent", {}, R"({"helpers": []})", "Failed to load mod library:helpers.so"},
+        {"absent",
+         {},
+         R"({"helpers": []})",
+         "Failed to load mod library:helpers.so could not be opened (No such file or directory)"},
+        {"a FIFO", {}, R"({"helpers": []})", "Failed to load mod library:helpers.so is not a file", Case::Odd::Fifo},
+        {"a folder",
+         {},
+         R"({"helpers": []})",
+         "Failed to load mod library:helpers.so is not a file",
+         Case::Odd::Folder},
         {"no version", {{"helpers", kAdd}}, R"({"helpers": []})", "Mod DLL does not specify an API version:helpers.so"},
         {"another version",
          {{"helpers", "extern \"C\" int zadove_api_version = 2;\n"}},
@@ -517,9 +529,15 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
         for (const auto& [stem, source] : c.libraries) {
             ASSERT_EQ(build_host_library(source, data / "mods" / (stem + ".so")), "");
         }
+        const fs::path odd = data / "mods" / "helpers.so";
+        if (c.odd == Case::Odd::Fifo) {
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0);
+        }
+        if (c.odd == Case::Odd::Folder) fs::create_directory(odd);
         testing::internal::CaptureStdout();
         const std::vector<ModLoadErrorDetails> errors = load();
         testing::internal::GetCapturedStdout();
+        fs::remove(odd);
         if (*c.want == '\0') {
             EXPECT_TRUE(errors.empty());
             if (errors.empty()) {
@@ -531,6 +549,77 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
             EXPECT_EQ(errors[0].error_param, c.want);
         }
         for (const auto& [stem, source] : c.libraries) fs::remove(data / "mods" / (stem + ".so"));
+    }
+}
+
+// A file of a package that is there but could not be read at load time is
+// reported with what went wrong, never as a file the mod lacks: a package
+// changed since the scan opened it, a binary damaged in the package.
+TEST_F(ModLoadingTest, AModFileThatCouldNotBeReadAtLoadSaysWhy) {
+    enum class Then { Replaced, BinaryDamaged };
+    const struct {
+        const char* name;
+        bool code;  // a code mod, else a ROM patch mod
+        Then then;
+        ModLoadError error;
+        const char* want;
+    } cases[] = {
+        {"a code package replaced since the scan", true, Then::Replaced, ModLoadError::FailedToLoadCode,
+         "Failed to read mod file:mod_syms.bin could not be read (the package could not be opened again: it was "
+         "changed since it was opened)"},
+        {"a code package whose binary is damaged", true, Then::BinaryDamaged, ModLoadError::FailedToLoadCode,
+         "Failed to read mod file:mod_binary.bin is damaged in the package"},
+        {"a patch package replaced since the scan", false, Then::Replaced, ModLoadError::FailedToReadModFile,
+         "patch.bps could not be read (the package could not be opened again: it was changed since it was opened)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(context_mutex());
+            context().unload_mods();
+        }
+        close_mods();
+        fs::remove_all(data / "mods");
+        fs::create_directories(data / "mods");
+        std::map<std::string, std::string> entries;
+        if (c.code) {
+            zadove::test::ModPackOptions options;
+            options.exports = {"plain"};
+            ASSERT_EQ(add_mod("packed", "int plain(int x) { return x + 1; }\n", options, ""), "");
+            close_mods();
+            for (const char* name : {"mod.json", "mod_syms.bin", "mod_binary.bin"}) {
+                entries[name] = mods_test::read_file(data / "mods" / "packed" / name);
+            }
+            fs::remove_all(data / "mods" / "packed");
+        } else {
+            entries = {{"mod.json", mods_test::manifest_json("packed", "test_game")}, {"patch.bps", "BPS1"}};
+        }
+        const fs::path package = data / "mods" / "packed.qrm";
+        const std::vector<uint8_t> zip = mods_test::make_zip(entries, true);
+        std::string bytes(zip.begin(), zip.end());
+        if (c.then == Then::BinaryDamaged) {
+            // Stored, so the binary's bytes stand in the package as they are.
+            const size_t at = bytes.find(entries["mod_binary.bin"]);
+            ASSERT_NE(at, std::string::npos);
+            bytes[at + entries["mod_binary.bin"].size() / 2] ^= 0x5A;
+        }
+        mods_test::write_file(package, bytes);
+        {
+            std::lock_guard lock(context_mutex());
+            std::string param;
+            ASSERT_EQ(context().open_mod_from_path(package, param, {}, true), ModOpenError::Good) << param;
+            context().enable_mod("packed", true, false);
+        }
+        if (c.then == Then::Replaced) {
+            mods_test::write_file(package.string() + ".new", bytes);
+            fs::rename(package.string() + ".new", package);
+        }
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].error, c.error);
+        EXPECT_EQ(errors[0].error_param, c.want);
     }
 }
 

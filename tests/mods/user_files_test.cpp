@@ -4,8 +4,11 @@
 // context, which an alarm ends should it hang; the files are then looked at
 // as the user would find them.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -62,6 +65,18 @@ void restore_descriptor_limit() {
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Holds this process to the files' permissions: a child run as root gives up
+// the capabilities that read past them, as a user's own process has none.
+// False when it could not.
+bool held_to_permissions() {
+    if (::geteuid() != 0) return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 // A fresh context for the test game over `data`, as the start-up makes it.
@@ -167,10 +182,11 @@ TEST(ModUserFiles, FilesPastTheirLimitAreMovedAsideUnread) {
         const char* name;
         const char* file;
         uint64_t size;
-        std::string text;      // the file's first bytes
-        const char* backup;    // null: none
-        const char* message;   // follows "<path> is larger than "; null: read
-        const char* expected;  // what the child prints
+        std::string text;            // the file's first bytes
+        const char* backup;          // null: none
+        const char* message;         // follows "<path> is larger than "; null: read
+        const char* expected;        // what the child prints
+        bool earlier_aside = false;  // a file set aside at an earlier start is there
     } cases[] = {
         {"mods.json past 8 MiB", "mods.json", kMaxModsConfigSize + 1, listed_disabled, nullptr, "8 MiB; moved to ",
          "enabled 1, speed 3"},
@@ -178,6 +194,8 @@ TEST(ModUserFiles, FilesPastTheirLimitAreMovedAsideUnread) {
          listed_disabled.c_str(), "8 MiB; moved to ", "enabled 0, speed 3"},
         {"mods.json at 8 MiB", "mods.json", kMaxModsConfigSize, listed_disabled, nullptr, nullptr,
          "enabled 0, speed 3"},
+        {"mods.json past 8 MiB, set aside once before", "mods.json", kMaxModsConfigSize + 1, listed_disabled, nullptr,
+         "8 MiB; moved to ", "enabled 1, speed 3", true},
         {"a configuration past 4 MiB", "mod_config/m.json", zadove::config::kMaxConfigFileSize + 1, good_config,
          nullptr, "4 MiB; moved to ", "enabled 1, speed 3"},
         {"a configuration at 4 MiB", "mod_config/m.json", zadove::config::kMaxConfigFileSize, good_config, nullptr,
@@ -192,6 +210,7 @@ TEST(ModUserFiles, FilesPastTheirLimitAreMovedAsideUnread) {
         mods_test::write_file(data / c.file, c.text + std::string(4096, ' '));
         fs::resize_file(data / c.file, c.size);
         if (c.backup) mods_test::write_file(data / (std::string(c.file) + ".bak"), c.backup);
+        if (c.earlier_aside) mods_test::write_file(data / (std::string(c.file) + ".unreadable"), "set aside before");
         const auto before = what_is_there(data.path());
 
         const ChildRun run = run_in_child([&] {
@@ -206,7 +225,7 @@ TEST(ModUserFiles, FilesPastTheirLimitAreMovedAsideUnread) {
         ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
         EXPECT_NE(run.output.find(std::string(c.expected) + "\n"), std::string::npos) << run.output;
         const fs::path path = data / c.file;
-        const fs::path aside = path.string() + ".unreadable";
+        const fs::path aside = path.string() + (c.earlier_aside ? ".unreadable.1" : ".unreadable");
         auto expected_files = before;
         if (c.message) {
             const std::string named = path.string() + " is larger than " + c.message + aside.string() + "; ";
@@ -338,6 +357,128 @@ TEST(ModUserFiles, PackagesThatCouldNotBeReadKeepTheirPlaceInModsJson) {
     std::sort(enabled.begin(), enabled.end());
     EXPECT_EQ(enabled, (std::vector<std::string>{"b", "e"}));
     EXPECT_EQ(saved["latest_game_mode"], "story");
+}
+
+// A mods folder, or one entry of it, that could not be looked at for a
+// reason not its own, at two starts in a row that each write "mods.json":
+// the refusal says why, and every mod keeps its place and its choice in the
+// file and in its backup.
+TEST(ModUserFiles, AModsFolderOrEntryThatCouldNotBeLookedAtKeepsEveryPlace) {
+    if (zadove::test::kSanitized) GTEST_SKIP() << "the sanitizers' own checks need the descriptors this test takes";
+    enum class Way { Locked, LinkToNothing, NoDescriptor, EntryLocked, EntryLinkToNothing };
+    const struct {
+        const char* name;
+        Way way;
+        const char* refused;  // the name refused
+        const char* reason;
+        size_t opened;
+    } cases[] = {
+        {"a folder without permission", Way::Locked, "mods", "Permission denied", 0},
+        {"a link to a drive not mounted", Way::LinkToNothing, "mods", "No such file or directory", 0},
+        {"no descriptor left to list it", Way::NoDescriptor, "mods", "Too many open files", 0},
+        {"an entry linked into a folder without permission", Way::EntryLocked, "b.qrm", "Permission denied", 2},
+        {"an entry linked to a drive not mounted", Way::EntryLinkToNothing, "b.qrm", "No such file or directory", 2},
+    };
+    const nlohmann::json order = {"c", "b", "a"};
+    const nlohmann::json enabled = {"b"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        for (const char* id : {"a", "b", "c"}) {
+            mods_test::write_zip(data / "mods" / (std::string(id) + ".qrm"),
+                                 {{"mod.json", mods_test::manifest_json(id)}});
+        }
+        mods_test::write_file(data / "mods.json",
+                              R"({"enabled_mods": ["b"], "latest_game_mode": "", "mod_order": ["c", "b", "a"]})");
+        switch (c.way) {
+            case Way::Locked:
+                fs::permissions(data / "mods", fs::perms::none);
+                break;
+            case Way::LinkToNothing:
+                fs::rename(data / "mods", data / "stash");
+                fs::create_symlink(data / "drive" / "mods", data / "mods");
+                break;
+            case Way::NoDescriptor:
+                break;
+            case Way::EntryLocked:
+                fs::create_directories(data / "locked");
+                fs::rename(data / "mods" / "b.qrm", data / "locked" / "b.qrm");
+                fs::create_symlink(data / "locked" / "b.qrm", data / "mods" / "b.qrm");
+                fs::permissions(data / "locked", fs::perms::none);
+                break;
+            case Way::EntryLinkToNothing:
+                fs::remove(data / "mods" / "b.qrm");
+                fs::create_symlink(data / "drive" / "b.qrm", data / "mods" / "b.qrm");
+                break;
+        }
+        for (int start = 0; start < 2; start++) {
+            const ChildRun run = run_in_child([&] {
+                if ((c.way == Way::Locked || c.way == Way::EntryLocked) && !held_to_permissions()) return 77;
+                ChildContext child(data.path());
+                if (c.way == Way::NoDescriptor) {
+                    set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
+                }
+                child.scan(data.path());
+                restore_descriptor_limit();
+                child.context.load_mods_config();
+                std::printf("opened %zu\n", child.context.num_opened_mods());
+                child.context.set_latest_game_mode_id("story");
+                child.context.shutdown();
+                return 0;
+            });
+            if (run.exited && run.exit_code == 77) GTEST_SKIP() << "the child could not be held to permissions";
+            ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+            const std::string refused =
+                std::string("refused ") + c.refused + ": Error reading mod file(s) (" + c.reason + ")\n";
+            EXPECT_NE(run.output.find(refused), std::string::npos) << refused << "\n" << run.output;
+            EXPECT_NE(run.output.find("opened " + std::to_string(c.opened) + "\n"), std::string::npos) << run.output;
+            for (const char* file : {"mods.json", "mods.json.bak"}) {
+                SCOPED_TRACE(std::string(file) + " after start " + std::to_string(start + 1));
+                const nlohmann::json saved = nlohmann::json::parse(mods_test::read_file(data / file));
+                EXPECT_EQ(saved["mod_order"], order);
+                EXPECT_EQ(saved["enabled_mods"], enabled);
+            }
+        }
+        std::error_code ec;
+        fs::permissions(data / "mods", fs::perms::owner_all, ec);
+        fs::permissions(data / "locked", fs::perms::owner_all, ec);
+    }
+}
+
+// A "mods.json" or a mod's configuration that cannot be opened just when it
+// is rewritten (no descriptor left), sound or broken: it is not taken for a
+// broken one, not moved, and nothing is written in its place.
+TEST(ModUserFiles, AFileThatCannotBeOpenedWhenItIsRewrittenStaysAsItIs) {
+    if (zadove::test::kSanitized) GTEST_SKIP() << "the sanitizers' own checks need the descriptors this test takes";
+    const struct {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"mods.json", R"({"enabled_mods": ["a"], "mod_order": ["a"]})"},
+        {"mods.json", R"({"enabled_mods": [)"},
+        {"mod_config/m.json", R"({"mod_id": "m", "storage": {"speed": 7}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " holding " + c.text);
+        TempDir data;
+        const fs::path path = data / c.file;
+        mods_test::write_file(path, c.text);
+        mods_test::write_file(path.string() + ".bak", R"({"enabled_mods": []})");
+        const auto before = what_is_there(data.path());
+        const ChildRun run = run_in_child([&] {
+            set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
+            const bool written = zadove::config::write_file_with_backup(path, R"({"enabled_mods": ["new"]})");
+            restore_descriptor_limit();
+            std::printf("written %d\n", written);
+            return 0;
+        });
+        ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        EXPECT_NE(run.output.find("written 0\n"), std::string::npos) << run.output;
+        const std::string named =
+            path.string() + " could not be read (Too many open files); it is kept as it is and not rewritten now";
+        EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+        EXPECT_EQ(what_is_there(data.path()), before);
+    }
 }
 
 TEST(ModUserFiles, UnreadModsKeepTheirPlaceAmongTheOpenedOnes) {

@@ -11,7 +11,9 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 #include "zadove_test/files.h"
 
@@ -306,6 +308,77 @@ TEST(SafeFileTest, AWriterKilledDuringTheBackupLeavesTheBackupWhole) {
     ASSERT_TRUE(safe_file::write(file, std::string_view("new")));
     EXPECT_EQ(read_text_file(file), "new");
     EXPECT_EQ(read_text_file(dir / "settings.ini.bak"), current);
+}
+
+}  // namespace
+
+namespace {
+
+// Each file set aside takes the first free name beside the ones set aside
+// before it; none of them is replaced.
+TEST(SafeFileSetAside, NothingSetAsideIsEverReplaced) {
+    const struct {
+        std::vector<std::string> there;  // suffixes taken before
+        const char* takes;
+    } cases[] = {
+        {{}, ".unreadable"},
+        {{".unreadable"}, ".unreadable.1"},
+        {{".unreadable", ".unreadable.1"}, ".unreadable.2"},
+        {{".unreadable.1"}, ".unreadable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.takes);
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        for (const std::string& suffix : c.there) write_text_file(file.string() + suffix, "earlier" + suffix);
+        write_text_file(file, "now");
+        std::error_code ec;
+        EXPECT_EQ(safe_file::set_aside(file, ec), fs::path(file.string() + c.takes));
+        EXPECT_FALSE(ec) << ec.message();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_EQ(read_text_file(file.string() + c.takes), "now");
+        for (const std::string& suffix : c.there) {
+            EXPECT_EQ(read_text_file(file.string() + suffix), "earlier" + suffix);
+        }
+    }
+    // Two in a row, each the file then under the name.
+    TempDir dir;
+    const fs::path file = dir / "m.json";
+    for (const char* text : {"first", "second"}) {
+        write_text_file(file, text);
+        std::error_code ec;
+        safe_file::set_aside(file, ec);
+        ASSERT_FALSE(ec) << ec.message();
+    }
+    EXPECT_EQ(read_text_file(dir / "m.json.unreadable"), "first");
+    EXPECT_EQ(read_text_file(dir / "m.json.unreadable.1"), "second");
+}
+
+// What is moved aside is the file that was read: one put under the name
+// since (another writer's new file, between the read that found the file
+// too large and the rename) stays where it is.
+TEST(SafeFileSetAside, OnlyTheFileThatWasReadIsMoved) {
+    TempDir dir;
+    const fs::path file = dir / "save.bin";
+    write_text_file(file, std::string(64, 'x'));
+    const safe_file::ReadResult large = safe_file::read_file(file, 16);
+    ASSERT_EQ(large.status, safe_file::ReadStatus::TooLarge);
+    ASSERT_TRUE(large.id.known);
+    write_text_file(dir / "new", "sound");
+    fs::rename(dir / "new", file);
+
+    std::error_code ec;
+    EXPECT_EQ(safe_file::set_aside(file, large.id, ec), fs::path());
+    EXPECT_EQ(ec.message(), "another file now stands under its name");
+    EXPECT_EQ(read_text_file(file), "sound");
+    EXPECT_FALSE(fs::exists(dir / "save.bin.unreadable"));
+
+    // The file that was read, still under its name, is moved.
+    const safe_file::ReadResult again = safe_file::read_file(file, 2);
+    ASSERT_EQ(again.status, safe_file::ReadStatus::TooLarge);
+    EXPECT_EQ(safe_file::set_aside(file, again.id, ec), dir / "save.bin.unreadable");
+    EXPECT_FALSE(ec) << ec.message();
+    EXPECT_EQ(read_text_file(dir / "save.bin.unreadable"), "sound");
 }
 
 }  // namespace

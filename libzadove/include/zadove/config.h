@@ -155,6 +155,9 @@ inline constexpr uint64_t kMaxConfigFileSize = 4ull << 20;
 // keeps the previous file as path + ".bak" (only if it reads back as a
 // document of at most `limit` bytes) and moves the new file into place.
 // On any failure the previous file and its backup are left as they were.
+// A file under the name that does not parse is set aside first; one that
+// could not be read just then (no descriptor, no memory, an I/O error) is
+// left as it is and nothing is written (false).
 bool write_file_with_backup(const std::filesystem::path& path, const std::string& text,
                             uint64_t limit = kMaxConfigFileSize);
 // Text of a document, indented by four spaces; false (and `out` untouched)

@@ -44,10 +44,15 @@ private:
 struct DynamicLibrary {
     void* handle = nullptr;
     uint32_t api_version = 0;
+    // Why it did not open, after the file's name: "is not a file", "could
+    // not be opened (Permission denied)", "did not load (<the loader's text>)".
+    std::string failure;
 };
 
-// dlopen(RTLD_NOW); the API version is the library's "zadove_api_version",
-// 0xFFFFFFFF when it has none. A library that did not open has a null handle.
+// dlopen(RTLD_NOW) of a regular file (a FIFO, a folder or a device under the
+// name is refused unopened by the loader); the API version is the library's
+// "zadove_api_version", 0xFFFFFFFF when it has none. A library that did not
+// open has a null handle and its failure.
 DynamicLibraryPtr open_dynamic_library(const std::filesystem::path& path);
 
 class DynamicLibraryCodeHandle final : public ModCodeHandle {
@@ -64,6 +69,8 @@ public:
     void set_local_section_address(size_t section_index, int32_t address) override;
     GenericFunction get_function_handle(size_t function_index) override;
     void set_bad();
+    // Why the library did not open; empty when it did.
+    std::string failure() const { return library != nullptr ? library->failure : std::string(); }
 
 private:
     bool is_good = false;

@@ -80,6 +80,7 @@ enum class ModLoadError : uint32_t {
     FailedToLoadCode = 5,
     RomPatchConflict = 6,
     InvalidRomPatch = 7,
+    FailedToReadModFile = 8,
 };
 
 enum class DeprecationStatus : uint32_t {
@@ -139,7 +140,7 @@ class ZipModFileHandle final : public ModFileHandle {
 public:
     ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error, std::string* reason = nullptr);
     // The bytes must outlive the handle.
-    ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error);
+    ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error, std::string* reason = nullptr);
     ~ZipModFileHandle() override;
     ModFileRead read(const std::string& filename, std::vector<char>& out, uint64_t max_size = kMaxModFileSize,
                      std::string* why = nullptr) const override;
@@ -283,6 +284,7 @@ enum class CodeModLoadError : uint32_t {
     OfflineModHooked = 21,
     NoSpecifiedApiVersion = 22,
     UnsupportedApiVersion = 23,
+    FailedToReadModFile = 24,
 };
 
 std::string error_to_string(CodeModLoadError error);

@@ -34,7 +34,9 @@ struct StoredRead {
 // Reads `path`, else its ".bak", each through the one opener of the user's
 // files: nothing but a regular file of at most `limit` bytes is read, and
 // nothing under the name is waited on. A file larger than its limit is set
-// aside (safe_file::set_aside), so that no later write makes it the backup.
+// aside (safe_file::set_aside, beside any set aside before), so that no
+// later write makes it the backup; only that very file is moved, never one
+// put under the name since it was looked at.
 // Each file that is there but is not used is named on standard error after
 // `tag`, with the reason and what is used instead (`fallback` when neither
 // file serves).

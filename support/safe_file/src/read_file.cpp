@@ -96,7 +96,8 @@ bool check_open(int fd, OpenFile& file) {
     if (::fstat(fd, &st) != 0) {
         file.error = errno;
         file.status = ReadStatus::Failed;
-    } else if (!S_ISREG(st.st_mode)) {
+    } else if (file.id = FileId{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+               !S_ISREG(st.st_mode)) {
         file.status = ReadStatus::NotAFile;
     } else {
         file.size = static_cast<uint64_t>(st.st_size);
@@ -123,6 +124,7 @@ OpenFile::OpenFile(OpenFile&& other) noexcept
       error(other.error),
       size(other.size),
       limit(other.limit),
+      id(other.id),
       fd_(std::exchange(other.fd_, -1)) {}
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
@@ -132,6 +134,7 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
         error = other.error;
         size = other.size;
         limit = other.limit;
+        id = other.id;
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
@@ -225,6 +228,7 @@ ReadResult read_open_file(OpenFile& file) {
     result.status = file.status;
     result.error = file.error;
     result.size = file.size;
+    result.id = file.id;
     if (!file) return result;
     // One byte past the file's size tells a file that grew while it was
     // read; it may grow up to its limit, not past it.

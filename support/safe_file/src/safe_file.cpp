@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -237,15 +238,90 @@ bool write(const fs::path& path, std::string_view text, const Options& options, 
     return write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), options, failure);
 }
 
-fs::path set_aside(const fs::path& path, std::error_code& ec) {
-    const fs::path aside = with_suffix(path, kAsideSuffix);
+namespace {
+
+// The error of a set-aside that found another file under the name than the
+// one its caller read.
+class AsideCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "set_aside"; }
+    std::string message(int) const override { return "another file now stands under its name"; }
+};
+
+const std::error_category& aside_category() {
+    static const AsideCategory category;
+    return category;
+}
+
+bool holds(const fs::path& path, const FileId& expected) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == expected.device &&
+           static_cast<uint64_t>(st.st_ino) == expected.inode;
+}
+
+// Moves `from` to `to` unless something stands under `to`: 0, or why not.
+int move_without_replacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a hard link, too, is only made under a
+    // free name. The name it came from goes only while it still holds the
+    // file linked (the moment between the look and the unlink is the one
+    // such a file system leaves open).
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    struct stat linked {
+    }, now{};
+    if (::lstat(to.c_str(), &linked) != 0 || ::lstat(from.c_str(), &now) != 0 || linked.st_dev != now.st_dev ||
+        linked.st_ino != now.st_ino) {
+        return EAGAIN;
+    }
+    return ::unlink(from.c_str()) == 0 ? 0 : errno;
+}
+
+fs::path aside_name(const fs::path& path, int n) {
+    std::string suffix(kAsideSuffix);
+    if (n > 0) suffix += "." + std::to_string(n);
+    return with_suffix(path, suffix);
+}
+
+fs::path set_aside_checked(const fs::path& path, const FileId* expected, std::error_code& ec) {
     ec.clear();
-    if (::rename(path.c_str(), aside.c_str()) != 0) {
-        ec.assign(errno, std::generic_category());
+    for (int n = 0; n < kMaxAsideNames; n++) {
+        if (expected && !holds(path, *expected)) {
+            ec.assign(1, aside_category());
+            return {};
+        }
+        const fs::path aside = aside_name(path, n);
+        const int error = move_without_replacing(path, aside);
+        if (error == EEXIST) continue;
+        if (error != 0) {
+            ec.assign(error, std::generic_category());
+            return {};
+        }
+        if (expected && !holds(aside, *expected)) {
+            // Another file took the name between the look and the rename: it
+            // goes back where it stood, unless yet another took it there.
+            move_without_replacing(aside, path);
+            sync_folder_of(path);
+            ec.assign(1, aside_category());
+            return {};
+        }
+        sync_folder_of(path);
+        return aside;
+    }
+    ec.assign(EEXIST, std::generic_category());
+    return {};
+}
+
+}  // namespace
+
+fs::path set_aside(const fs::path& path, std::error_code& ec) { return set_aside_checked(path, nullptr, ec); }
+
+fs::path set_aside(const fs::path& path, const FileId& expected, std::error_code& ec) {
+    if (!expected.known) {
+        ec.assign(EINVAL, std::generic_category());
         return {};
     }
-    sync_folder_of(path);
-    return aside;
+    return set_aside_checked(path, &expected, ec);
 }
 
 }  // namespace safe_file

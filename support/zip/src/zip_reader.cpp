@@ -33,9 +33,11 @@ struct FileSource {
     struct stat identity {};
     uint64_t offset = 0;
     zip_error_t error;
-    // Why the last open failed: the file could not be opened again (an
-    // errno), or another file now stands under its name.
-    std::string open_failure;
+    // Why the file could not be used just now, as a clause about it: it
+    // could not be opened again (the opener's reason, or another file now
+    // stands under its name) or a read of it failed. Never the archive's
+    // own fault.
+    std::string failure;
 
     FileSource() { zip_error_init(&error); }
     ~FileSource() { zip_error_fini(&error); }
@@ -50,11 +52,11 @@ struct FileSource {
         safe_file::OpenFile opened = safe_file::open_file(path, kAnyArchiveSize);
         struct stat now {};
         if (!opened) {
-            open_failure = opened.reason();
+            failure = "could not be opened again: " + opened.reason();
         } else if (::fstat(opened.fd(), &now) != 0) {
-            open_failure = std::strerror(errno);
+            failure = "could not be opened again: " + std::string(std::strerror(errno));
         } else if (!same_file(now)) {
-            open_failure = "it was changed since it was opened";
+            failure = "could not be opened again: it was changed since it was opened";
         } else {
             file = std::move(opened);
             return true;
@@ -77,6 +79,7 @@ zip_int64_t file_source_callback(void* user, void* data, zip_uint64_t length, zi
                     ::pread(source->file.fd(), data, static_cast<size_t>(length), static_cast<off_t>(source->offset));
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
+                    source->failure = "could not be read: " + std::string(std::strerror(errno));
                     zip_error_set(&source->error, ZIP_ER_READ, errno);
                     return -1;
                 }
@@ -138,17 +141,15 @@ namespace {
 class FileUse {
 public:
     explicit FileUse(const Reader::State& state) : file_(state.file) {
-        if (file_) file_->open_failure.clear();
+        if (file_) file_->failure.clear();
     }
     ~FileUse() {
         if (file_) file_->file = safe_file::OpenFile();
     }
     FileUse(const FileUse&) = delete;
     FileUse& operator=(const FileUse&) = delete;
-    // Why the file could not be read again; empty when it could.
-    const std::string* open_failure() const {
-        return file_ && !file_->open_failure.empty() ? &file_->open_failure : nullptr;
-    }
+    // Why the file could not be read again; null when it could.
+    const std::string* failure() const { return file_ && !file_->failure.empty() ? &file_->failure : nullptr; }
 
 private:
     FileSource* file_;
@@ -164,8 +165,8 @@ Reader::~Reader() {
     }
 }
 
-// `source` is freed on failure; `failure` then says why a file could not be
-// read (empty for bytes that are not an archive).
+// `source` is freed on failure; `failure` then says why: the file could not
+// be read, or the bytes are not an archive.
 static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t size, OpenResult& result,
                                                   std::string* failure) {
     zip_error_t error;
@@ -213,22 +214,23 @@ std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, Ope
     const uint64_t size = static_cast<uint64_t>(file->identity.st_size);
     std::string failure;
     auto state = open_source(zip_source, size, result, &failure);
-    if (!state) return refuse(result, result == OpenResult::CannotOpen ? failure : std::string());
+    if (!state) return refuse(result, failure);
     state->file = file;
     file->file = safe_file::OpenFile();
     return std::unique_ptr<Reader>(new Reader(std::move(state)));
 }
 
-std::unique_ptr<Reader> Reader::open_memory(std::span<const uint8_t> bytes, OpenResult& result) {
+std::unique_ptr<Reader> Reader::open_memory(std::span<const uint8_t> bytes, OpenResult& result, std::string* reason) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     zip_error_fini(&error);
     if (!source) {
+        if (reason) *reason = std::strerror(ENOMEM);
         result = OpenResult::NotZip;
         return nullptr;
     }
-    auto state = open_source(source, bytes.size(), result, nullptr);
+    auto state = open_source(source, bytes.size(), result, reason);
     if (!state) {
         return nullptr;
     }
@@ -290,12 +292,12 @@ ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_
     }
 
     const auto unreadable = [&] {
-        if (detail) *detail = *use.open_failure();
+        if (detail) *detail = *use.failure();
         return ReadResult::Unreadable;
     };
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
-        return use.open_failure() ? unreadable() : ReadResult::Corrupt;
+        return use.failure() ? unreadable() : ReadResult::Corrupt;
     }
     uint64_t done = 0;
     bool good = true;
@@ -317,7 +319,7 @@ ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_
         good = false;
     }
     if (!good) {
-        return use.open_failure() ? unreadable() : ReadResult::Corrupt;
+        return use.failure() ? unreadable() : ReadResult::Corrupt;
     }
     out = std::move(data);
     return ReadResult::Ok;
@@ -384,8 +386,8 @@ ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, std::strin
         if (detail) *detail = "it can't be closed";
         good = false;
     }
-    if (!good && use.open_failure()) {
-        if (detail) *detail = *use.open_failure();
+    if (!good && use.failure()) {
+        if (detail) *detail = *use.failure();
         return ReadResult::Unreadable;
     }
     return good ? ReadResult::Ok : ReadResult::Corrupt;

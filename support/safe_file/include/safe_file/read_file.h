@@ -19,6 +19,14 @@ enum class ReadStatus {
     Failed,    // the open or a read failed; `error` says why
 };
 
+// Which file a descriptor held (its device and inode), so that what stands
+// under the name later can be told from it.
+struct FileId {
+    bool known = false;  // the file was opened and looked at
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
 // An open regular file within its limit; the descriptor closes with it.
 class OpenFile {
 public:
@@ -33,6 +41,7 @@ public:
     int error = 0;       // errno of a Missing or Failed open
     uint64_t size = 0;   // the file's size, also when TooLarge
     uint64_t limit = 0;  // the limit it was opened with
+    FileId id;           // the file opened, also when NotAFile or TooLarge
 
     int fd() const { return fd_; }
     explicit operator bool() const { return status == ReadStatus::Ok; }
@@ -70,6 +79,7 @@ struct ReadResult {
     int error = 0;
     uint64_t size = 0;
     uint64_t limit = 0;
+    FileId id;          // the file read, also when NotAFile or TooLarge
     std::string bytes;  // the whole file when Ok
 
     explicit operator bool() const { return status == ReadStatus::Ok; }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "safe_file/read_file.h"
+
 namespace safe_file {
 
 struct Options {
@@ -55,9 +57,20 @@ bool write(const std::filesystem::path& path, std::string_view text, const Optio
 // that the defaults written in its place replace nothing the user could
 // still mend.
 inline constexpr std::string_view kAsideSuffix = ".unreadable";
-// Renames the file to its name with kAsideSuffix (replacing an older one);
-// the new name, or empty with `ec` set.
+// How many names set_aside tries before it gives up (EEXIST).
+inline constexpr int kMaxAsideNames = 1000;
+// Renames the file to its name with kAsideSuffix; the new name, or empty
+// with `ec` set. Nothing set aside is ever replaced: when "<file>.unreadable"
+// is taken, the file becomes "<file>.unreadable.1", then ".2" and so on, the
+// first name that is free (the rename itself refuses a name that is taken,
+// so two set-asides at once cannot take the same one).
 std::filesystem::path set_aside(const std::filesystem::path& path, std::error_code& ec);
+// The same, for the very file a descriptor read (`expected`, from
+// open_file or read_file): what stands under the name is compared with it,
+// by device and inode with links followed, before the rename and again
+// under the new name after it. Another file put under the name in between is
+// not moved (`ec` says so), or moved back if it was caught in the rename.
+std::filesystem::path set_aside(const std::filesystem::path& path, const FileId& expected, std::error_code& ec);
 
 // The file's name with a suffix appended ("save.bin" -> "save.bin.bak").
 std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix);

@@ -26,7 +26,7 @@ enum class ReadResult {
     TooLarge,     // the entry claims more than the caller's limit
     Corrupt,      // sizes or data disagree with the archive
     OutOfMemory,  // the entry's buffer could not be allocated
-    Unreadable,   // the archive's file could not be opened again, or was changed
+    Unreadable,   // the archive's file could not be opened again, was changed, or a read of it failed
 };
 
 // Largest entry read unless the caller asks for another limit.
@@ -41,16 +41,21 @@ public:
     // Opens an archive file: a regular file, opened without waiting on what
     // stands under the name. Its descriptor is open only while the reader
     // reads; the file is opened again for each read and must be the one
-    // first opened. `reason` (when given) tells why it could not be opened.
+    // first opened. `reason` (when given) tells why it could not be opened,
+    // or why it is no archive ("Not a zip archive").
     static std::unique_ptr<Reader> open_file(const std::filesystem::path& path, OpenResult& result,
                                              std::string* reason = nullptr);
-    // Opens an archive over bytes the caller keeps alive for the reader's life.
-    static std::unique_ptr<Reader> open_memory(std::span<const uint8_t> bytes, OpenResult& result);
+    // Opens an archive over bytes the caller keeps alive for the reader's
+    // life; `reason` as for open_file.
+    static std::unique_ptr<Reader> open_memory(std::span<const uint8_t> bytes, OpenResult& result,
+                                               std::string* reason = nullptr);
 
     // Exact, case-sensitive match of the whole entry name ('/' separators).
     bool contains(const std::string& name) const;
     // Reads a whole entry. On any result but Ok, `out` is left empty; on
-    // Unreadable `detail` (when given) tells why.
+    // Unreadable `detail` (when given) tells why, as what befell the
+    // archive's file: "could not be opened again: Too many open files",
+    // "could not be read: Input/output error".
     ReadResult read(const std::string& name, std::vector<char>& out, uint64_t max_size = kDefaultMaxEntrySize,
                     std::string* detail = nullptr) const;
 

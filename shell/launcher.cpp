@@ -215,9 +215,10 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
     safe_file::ReadResult file = safe_file::read_file(path, kMaxSettingsFileSize);
     bool may_rewrite = true;
     if (file.status == safe_file::ReadStatus::TooLarge) {
-        // Kept aside, not backed up over and over at each save.
+        // Kept aside, not backed up over and over at each save; only the
+        // file that was measured is moved.
         std::error_code ec;
-        const std::filesystem::path aside = safe_file::set_aside(path, ec);
+        const std::filesystem::path aside = safe_file::set_aside(path, file.id, ec);
         may_rewrite = !ec;
         std::fprintf(stderr, "[settings] %s is larger than %llu KiB; %s%s; the defaults are used%s\n", path.c_str(),
                      static_cast<unsigned long long>(kMaxSettingsFileSize >> 10),

@@ -284,7 +284,9 @@ ConfigurationJSON::LoadResult ConfigurationJSON::load(const std::filesystem::pat
 
     // Writing the defaults over it would lose the user's settings for good;
     // a copy under another name can still be mended by hand.
-    const std::filesystem::path aside = safe_file::set_aside(path, ec);
+    // Only the file that was read is moved (a link loop opened none).
+    const std::filesystem::path aside =
+        file.id.known ? safe_file::set_aside(path, file.id, ec) : safe_file::set_aside(path, ec);
     if (ec) {
         std::fprintf(stderr,
                      "Unreadable configuration file %s (%s) could not be moved aside (%s); using the defaults.\n",

@@ -307,25 +307,28 @@ TEST_F(ConfigurationFileTest, LoadValidatesWhatItReads) {
     EXPECT_EQ(config.refreshRateTarget, 10);
 }
 
-TEST_F(ConfigurationFileTest, AnUnreadableFileIsSetAsideOnceAndNeverBecomesTheBackup) {
+TEST_F(ConfigurationFileTest, AnUnreadableFileIsSetAsideBesideTheLastAndNeverBecomesTheBackup) {
     // A sound backup from an earlier save must survive the bad file.
     write_text_file(backup, defaultFile);
     const char* const broken = R"({"configuration": {"antialiasing": "MSAA4X", "resolutionMultiplier": "2"}})";
-    for (const char* text : {broken, "not json at all"}) {
+    // The second goes beside the first, which stays as it was.
+    const std::filesystem::path second = aside.string() + ".1";
+    for (const auto& [text, where] : {std::pair{broken, aside}, std::pair{"not json at all", second}}) {
         write_text_file(file, text);
         UserConfiguration config = unusual();
         testing::internal::CaptureStderr();
         EXPECT_EQ(ConfigurationJSON::load(file, config), ConfigurationJSON::LoadResult::Unreadable);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_NE(err.find(aside.string()), std::string::npos) << err;
+        EXPECT_NE(err.find(where.string()), std::string::npos) << err;
         EXPECT_EQ(config, UserConfiguration());
         EXPECT_FALSE(std::filesystem::exists(file));
-        EXPECT_EQ(read_text_file(aside), text);
+        EXPECT_EQ(read_text_file(where), text);
+        EXPECT_EQ(read_text_file(aside), broken);
 
         ASSERT_TRUE(ConfigurationJSON::save(file, config));
         EXPECT_EQ(read_text_file(file), defaultFile);
-        EXPECT_EQ(read_text_file(aside), text);
+        EXPECT_EQ(read_text_file(where), text);
         EXPECT_EQ(read_text_file(backup), defaultFile);
     }
 }

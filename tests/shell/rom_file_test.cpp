@@ -59,6 +59,8 @@ TEST(RomFileTest, AFifoInTheStoredCopysPlaceIsRefusedAsNotAFile) {
         {
             alarm(10);
             rom_setup::set_picker(record_and_cancel);
+            // The test has no SDL video, which would read as no display.
+            rom_setup::set_display_check([] { return false; });
             const rom_setup::Outcome outcome = ensure_rom(temp.path(), nullptr, false);
             std::exit(outcome == rom_setup::Outcome::Cancelled && picker_calls == 1 &&
                               picker_reason == "the stored ROM is not a file"

@@ -28,13 +28,6 @@ env "$@" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" START
     MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
-# Processes of the program's session that are alive (not zombies).
-alive() {
-    for stat in /proc/[0-9]*/stat; do
-        sed 's/.*) //' "$stat" 2>/dev/null
-    done | awk -v sid="$pid" '$4 == sid && $1 != "Z" { n++ } END { print n + 0 }'
-}
-ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
 
 # The window (it carries the program's id) and the box (it carries none):
 # only the program's windows are on this display.
@@ -84,7 +77,7 @@ status=$?
 took=$((($(date +%s%N) - asked) / 1000000))
 if [ "$case" = close ] && [ "$took" -ge 2000 ]; then give_up "the program took $took ms to end"; fi
 tries=0
-while [ "$(alive)" -gt 0 ]; do
+while [ "$(session_alive)" -gt 0 ]; do
     tries=$((tries + 1))
     [ "$tries" -le 100 ] || give_up "a process of the program outlived it"
     sleep 0.1

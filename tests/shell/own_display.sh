@@ -1,6 +1,27 @@
-# Sourced by the tests that run the program on an X server of their own, so
-# that no other test's window is taken for the program's. They set `dir` (a
-# folder for the run), `log` (the program's output) and, once it runs, `pid`.
+# Sourced by the tests that run the program, most on an X server of their
+# own, so that no other test's window is taken for the program's. They set
+# `dir` (a folder for the run), `log` (the program's output) and, once it
+# runs, `pid`.
+
+# A 16 MiB big-endian image of zeros with the game's internal name at 0x20
+# (or $2), which a build without the ROM's hash takes: the game runs the
+# same way every time and stops at its first missing function.
+write_image() {
+    game_name="TAVIK'S REVAR       "
+    mkdir -p "$(dirname "$1")"
+    head -c 16777216 /dev/zero > "$1"
+    printf '\200\067\022\100' | dd of="$1" conv=notrunc status=none
+    printf '%s' "${2:-$game_name}" | dd of="$1" bs=1 seek=32 conv=notrunc status=none
+}
+
+# How many processes of the program's session (started with setsid as
+# `pid`) are alive, not zombies; and whether the program itself ended.
+session_alive() {
+    for stat in /proc/[0-9]*/stat; do
+        sed 's/.*) //' "$stat" 2>/dev/null
+    done | awk -v sid="$pid" '$4 == sid && $1 != "Z" { n++ } END { print n + 0 }'
+}
+ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
 
 # Starts the server (1280x720) and points DISPLAY at it; `xvfb` is its id.
 # Status 77 (skipped) when none starts.

@@ -17,11 +17,7 @@ log="$dir/program.log"
 : > "$log"
 
 if [ "$case" = unreadable ]; then
-    # A synthetic image with the game's name: accepted when no hash is built in.
-    image="$dir/data/taviks_revar.z64"
-    head -c 16777216 /dev/zero > "$image"
-    printf '\200\067\022\100' | dd of="$image" conv=notrunc status=none
-    printf "TAVIK'S REVAR" | dd of="$image" bs=1 seek=32 conv=notrunc status=none
+    write_image "$dir/data/taviks_revar.z64"
     save="$dir/data/saves/taviks_revar.bin"
     head -c 512 /dev/urandom > "$save"
     cp "$save" "$dir/save.copy"
@@ -47,12 +43,6 @@ start_own_display
     setsid "$program" > "$log" 2>&1 &
 pid=$!
 
-alive() {
-    for stat in /proc/[0-9]*/stat; do
-        sed 's/.*) //' "$stat" 2>/dev/null
-    done | awk -v sid="$pid" '$4 == sid && $1 != "Z" { n++ } END { print n + 0 }'
-}
-ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
 # The program's windows carry its id; a box carries none.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
@@ -113,7 +103,7 @@ done
 wait "$pid"
 status=$?
 tries=0
-while [ "$(alive)" -gt 0 ]; do
+while [ "$(session_alive)" -gt 0 ]; do
     tries=$((tries + 1))
     [ "$tries" -le 100 ] || give_up "a process of the program outlived it"
     sleep 0.1

@@ -9,14 +9,7 @@ program=$1 windows=$2 dir=$3
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data"
 log="$dir/program.log"
-# A synthetic image with the game's name: taken when no hash is built in.
-image="$dir/data/taviks_revar.z64"
-{
-    printf '\200\067\022\100'
-    head -c 28 /dev/zero
-    printf "TAVIK'S REVAR       "
-    head -c $((16 * 1024 * 1024 - 52)) /dev/zero
-} > "$image"
+write_image "$dir/data/taviks_revar.z64"
 
 start_own_display
 

@@ -133,6 +133,7 @@ bool parse_hex(const char*& p, const char* end, unsigned long long& out) {
 char mapbuf[131072];
 
 void report_maps() {
+    // file-open: /proc/self/maps, the crashed process's own memory map
     int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     size_t total = 0;

@@ -58,6 +58,7 @@ bool ending() {
 void watch() {
     // Xlib comes with SDL's X11 video driver; without it no X display is in
     // use, and there is none to lose.
+    // file-open: the X11 library SDL already loaded (RTLD_NOLOAD loads nothing)
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (xlib == nullptr) return;
     auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));

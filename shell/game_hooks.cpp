@@ -82,6 +82,7 @@ bool copy_pages_in_use(const uint8_t* rdram, int fd) {
     constexpr size_t kPages = kRdramBytes / kPageBytes;
     constexpr uint64_t kPresent = uint64_t{1} << 63, kSwapped = uint64_t{1} << 62;
     std::vector<uint64_t> entries(kPages, kPresent);
+    // file-open: /proc/self/pagemap, the process's own page map
     const int map = rdram_aliased.load() ? -1 : open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     if (map >= 0) {
         const off_t at = static_cast<off_t>(reinterpret_cast<uintptr_t>(rdram) / kPageBytes * sizeof(uint64_t));
@@ -241,7 +242,9 @@ void alias_uncached_rdram(uint8_t* rdram) {
     int fd = memfd_create("tavik_rdram", 0);
     if (fd >= 0) {
         if (ftruncate(fd, static_cast<off_t>(kRdramBytes)) == 0 && copy_pages_in_use(rdram, fd)) {
+            // file-open: the memfd made above, which holds RDRAM: no file on disk
             void* low = mmap(rdram, kRdramBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
+            // file-open: the same memfd, at the uncached alias
             void* high = low == MAP_FAILED ? MAP_FAILED
                                            : mmap(rdram + kUpperOffset, kRdramBytes, PROT_READ | PROT_WRITE,
                                                   MAP_SHARED | MAP_FIXED, fd, 0);

@@ -30,6 +30,7 @@ Preload& preload() {
 // An instance with nothing enabled: creating it is what makes the loader
 // open the drivers, and while it lives they stay open.
 void load(Preload& p) {
+    // file-open: the system's Vulkan loader
     p.library = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
     if (p.library == nullptr) return;
     auto get = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(p.library, "vkGetInstanceProcAddr"));

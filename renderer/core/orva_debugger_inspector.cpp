@@ -869,6 +869,7 @@ void DebuggerInspector::dumpTMEM(uint64_t workloadId, uint64_t hash) {
     if (services == nullptr || !services->textureTMEM(hash, workloadId, bytes)) return;
     const std::filesystem::path path = FileDialog::getSaveFilename({FileFilter("BIN Files", "bin")});
     if (path.empty()) return;
+    // file-open: an export to the file the user chose in the save dialog
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -879,6 +880,7 @@ void DebuggerInspector::dumpShader(const ShaderDescription& desc, bool pixel) {
     const std::filesystem::path path = FileDialog::getSaveFilename({FileFilter("HLSL", "hlsl")});
     if (path.empty()) return;
     // A file that cannot be opened is left as it is.
+    // file-open: an export to the file the user chose in the save dialog
     std::ofstream out(path, std::ios::trunc);
     if (out) out << (pixel ? text.first : text.second);
 }

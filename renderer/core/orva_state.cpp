@@ -583,6 +583,7 @@ void State::endSpriteCommand() {
 }
 
 void State::dumpRDRAM(const char* path) const {
+    // file-open: a developer's dump of RDRAM to the path its caller names, never read back
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return;
     std::fwrite(rdram, 1, std::min<size_t>(0x800000, rdramSize), file);

@@ -19,6 +19,7 @@ void readOrZero(const nlohmann::json& j, const char* key, T& value) {
 }
 
 void writeFile(const std::filesystem::path& path, const void* data, size_t size) {
+    // file-open: a texture dump into the folder the user chose for dumps, never read back
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         return;

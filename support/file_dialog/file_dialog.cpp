@@ -70,6 +70,7 @@ bool load_gtk(std::string& error) {
     if (gtk != nullptr) return true;
     // Global, as a linked library would be: GTK's own modules and look-ups
     // by name find its symbols.
+    // file-open: the system's GTK 3 library
     void* library = dlopen(kGtkLibrary, RTLD_NOW | RTLD_GLOBAL);
     if (library == nullptr) {
         const char* why = dlerror();

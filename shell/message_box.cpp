@@ -114,6 +114,7 @@ void prepare_box_processes() {
     static std::once_flag once;
     std::call_once(once, [] {
         pthread_atfork(nullptr, nullptr, box_process_start);
+        // file-open: the X11 library SDL loads by the same name
         if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) {
             set_x_io_error_handler = reinterpret_cast<SetXIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
         }
@@ -140,7 +141,7 @@ unsigned long long ticks_since_boot() {
 // ticks since boot); how many there were. SIGKILL: a box forked without
 // exec still has this file's handler for SIGTERM.
 int end_children(unsigned long long since) {
-    DIR* proc = opendir("/proc");
+    DIR* proc = opendir("/proc");  // file-open: /proc, to find this process's children
     if (proc == nullptr) return 0;
     const pid_t self = getpid();
     int ended = 0;
@@ -150,7 +151,7 @@ int end_children(unsigned long long since) {
         if (pid <= 0 || *end != '\0') continue;
         char path[64];
         std::snprintf(path, sizeof(path), "/proc/%ld/stat", pid);
-        FILE* file = std::fopen(path, "r");
+        FILE* file = std::fopen(path, "r");  // file-open: /proc, a child's state
         if (file == nullptr) continue;
         char line[1024];
         const bool read = std::fgets(line, sizeof(line), file) != nullptr;

@@ -74,6 +74,7 @@ DynamicLibraryPtr open_dynamic_library(const std::filesystem::path& path) {
         }
     }
     // The loader opens the file itself, by the path just checked.
+    // file-open: a mod's library, its kind checked by the opener above
     library->handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library->handle == nullptr) {
         const char* error = ::dlerror();

@@ -82,7 +82,7 @@ bool write_code(void* target, const void* bytes, size_t size) {
     std::lock_guard lock(mutex);
     if (opened_by != ::getpid()) {
         if (fd >= 0) ::close(fd);
-        fd = ::open("/proc/self/mem", O_RDWR | O_CLOEXEC);
+        fd = ::open("/proc/self/mem", O_RDWR | O_CLOEXEC);  // file-open: the process's own memory, for patches
         opened_by = ::getpid();
     }
     if (fd < 0) return false;

@@ -129,6 +129,7 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const fs::path& mod
         errors.push_back(ModOpenErrorDetails{path, ModOpenError::FileError, why.message()});
     };
     std::error_code ec;
+    // file-open: the mods folder's listing; each mod is read through the opener or the zip layer
     fs::directory_iterator it(mod_folder, ec);
     if (ec) {
         // Only nothing at all under the name is a folder with no mods.

@@ -194,6 +194,7 @@ public:
     explicit FileSystemDirectoryIterator(const FileSystemDirectory& fileSystem, DirectorySnapshot* snapshot = nullptr)
         : fileSystem(&fileSystem), rootPath(fileSystem.root()), snapshot(snapshot) {
         std::error_code ec;
+        // file-open: the pack's listing of names; each file is opened beneath the pack's root
         walk = fs::recursive_directory_iterator(rootPath, ec);
         if (ec && snapshot != nullptr) snapshot->complete = false;
         raiseUnlessAbsence(ec, "walk");
@@ -324,7 +325,7 @@ FileSystemDirectory::FileSystemDirectory(const fs::path& rootPath)
     : rootPath(rootPath), endIterator(std::make_shared<FileSystemDirectoryIterator>()) {
     // Every file of the pack is opened beneath this one descriptor: the
     // pack is the folder it was when it was loaded.
-    rootFd = ::open(rootPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    rootFd = ::open(rootPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // file-open: an anchor, nothing read
     if (rootFd < 0) rootError = errno;
 }
 

@@ -359,7 +359,7 @@ private:
         bool shown = false;
         with_gui([&](ImGuiContext& gui) {
             const ImGuiWindow* window = gui_window(gui, name);
-            shown = window != nullptr && window->Active;
+            shown = window != nullptr && window->Active && !window->Hidden;
         });
         return shown;
     }
@@ -387,48 +387,45 @@ private:
 
     // Moves the pointer through the named window from a point of it (`fx`
     // pixels from its left, `fy` of its height down) by (dx, dy) until the
-    // `nth` item met is under it; `passed` collects the items met.
+    // `nth` item met is under it; `passed` collects the items met. The
+    // point follows the window, which may still settle in its first frames.
     bool hover_item(const char* name, float fx, float fy, float dx, float dy, size_t nth,
                     std::vector<ImGuiID>& passed) {
         ImVec2 pos, size;
-        if (!with_gui([&](ImGuiContext& gui) {
-                if (const ImGuiWindow* window = gui_window(gui, name)) {
-                    pos = window->Pos;
-                    size = window->Size;
-                }
-            }) ||
-            size.x <= 0.0f) {
-            return false;
-        }
-        pointer_x_ = pos.x + fx;
-        pointer_y_ = pos.y + fy * size.y;
-        return sweep(name, pos, size, dx, dy, nth, passed);
+        if (!window_rect(name, pos, size)) return false;
+        offset_x_ = fx;
+        offset_y_ = fy * size.y;
+        return sweep(name, dx, dy, nth, passed);
     }
 
     // The same from where the pointer is, for the next item met.
     bool hover_item_from_pointer(const char* name, float dx, float dy, std::vector<ImGuiID>& passed) {
-        ImVec2 pos, size;
+        // A move to where the pointer is makes no event, and so no frame.
+        offset_x_ += dx;
+        offset_y_ += dy;
+        return sweep(name, dx, dy, passed.size() + 1, passed);
+    }
+
+    bool window_rect(const char* name, ImVec2& pos, ImVec2& size) {
+        size = ImVec2(0.0f, 0.0f);
         with_gui([&](ImGuiContext& gui) {
             if (const ImGuiWindow* window = gui_window(gui, name)) {
                 pos = window->Pos;
                 size = window->Size;
             }
         });
-        // A move to where the pointer is makes no event, and so no frame.
-        pointer_x_ += dx;
-        pointer_y_ += dy;
-        return size.x > 0.0f && sweep(name, pos, size, dx, dy, passed.size() + 1, passed);
+        return size.x > 0.0f && size.y > 0.0f;
     }
 
-    bool sweep(const char* name, ImVec2 pos, ImVec2 size, float dx, float dy, size_t nth,
-               std::vector<ImGuiID>& passed) {
-        for (; pointer_x_ < pos.x + size.x && pointer_y_ < pos.y + size.y; pointer_x_ += dx, pointer_y_ += dy) {
-            const ImGuiID id = hovered_at(name, pointer_x_, pointer_y_);
+    bool sweep(const char* name, float dx, float dy, size_t nth, std::vector<ImGuiID>& passed) {
+        for (;; offset_x_ += dx, offset_y_ += dy) {
+            ImVec2 pos, size;
+            if (!window_rect(name, pos, size) || offset_x_ >= size.x || offset_y_ >= size.y) return false;
+            const ImGuiID id = hovered_at(name, pos.x + offset_x_, pos.y + offset_y_);
             if (id == 0 || std::find(passed.begin(), passed.end(), id) != passed.end()) continue;
             passed.push_back(id);
             if (passed.size() == nth) return true;
         }
-        return false;
     }
 
     // The pointer at a point of the game window, as a user moves it.
@@ -670,7 +667,8 @@ private:
     const bool restarted_;
     Display* display_ = nullptr;
     Window window_ = 0;
-    float pointer_x_ = 0.0f, pointer_y_ = 0.0f;
+    // Where the pointer is in the window swept.
+    float offset_x_ = 0.0f, offset_y_ = 0.0f;
 };
 
 zadove::GameEntry cartridge_entry(const std::vector<uint8_t>& image) {

@@ -97,21 +97,24 @@ TEST_P(DeveloperMode, EndsAsWithoutIt) {
     for (const char* line : c.lines) EXPECT_TRUE(reported(line)) << "missing: " << line << "\n" << seen();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, DeveloperMode,
-    testing::Values(Case{"PlainClosed", "plain close", "window closed", false},
-                    Case{"PlainTerminated", "plain", "ready", true},
-                    Case{"EditorClosed", "editor close", "window closed", false},
-                    Case{"EditorTerminated", "editor", "ready", true},
-                    Case{"MenuClosed", "menu close", "window closed", false},
-                    Case{"MenuTerminated", "menu", "ready", true},
-                    Case{"SettingsClosed", "settings close", "window closed", false},
-                    Case{"SettingsTerminated", "settings", "ready", true},
-                    // The editor shows and goes over a running game's
-                    // picture that stands still, as over a held one.
-                    Case{"EditorOverAStillPicture", "still-editor close", "window closed", false, 1,
-                         {"editor shown", "editor gone"}}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
+                         testing::Values(Case{"PlainClosed", "plain close", "window closed", false},
+                                         Case{"PlainTerminated", "plain", "ready", true},
+                                         Case{"EditorClosed", "editor close", "window closed", false},
+                                         Case{"EditorTerminated", "editor", "ready", true},
+                                         Case{"MenuClosed", "menu close", "window closed", false},
+                                         Case{"MenuTerminated", "menu", "ready", true},
+                                         Case{"SettingsClosed", "settings close", "window closed", false},
+                                         Case{"SettingsTerminated", "settings", "ready", true},
+                                         // The editor shows and goes over a running game's
+                                         // picture that stands still, as over a held one.
+                                         Case{"EditorOverAStillPicture",
+                                              "still-editor close",
+                                              "window closed",
+                                              false,
+                                              1,
+                                              {"editor shown", "editor gone"}}),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Quit (and its confirmation) ends with status 0, Restart game starts the
 // game again, Select ROM... opens the chooser; the last two are then ended

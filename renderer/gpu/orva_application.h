@@ -126,8 +126,9 @@ struct Application : ApplicationWindow::Listener {
     uint64_t developerInspectorSerial = 0;
     // Set by a program that keeps a GUI host of its own in that slot and
     // draws the developer window in it: the developer shortcut calls this in
-    // place of opening a host of the renderer's own. Called on the thread
-    // that pumps SDL's events.
+    // place of opening a host of the renderer's own. Called in the event
+    // filter, on whichever thread pushed the key: it takes no lock another
+    // path may hold.
     std::function<void()> inspectorShortcut;
     UserPaths userPaths;
     std::unique_ptr<Interpreter> interpreter;

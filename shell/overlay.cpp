@@ -120,6 +120,11 @@ void flush_before_leaving() {
 
 namespace overlay {
 
+namespace {
+// This thread is building an overlay frame.
+thread_local bool in_frame = false;
+}  // namespace
+
 Overlay::Overlay(Settings& settings, AudioOutput& audio, input::Input& input, std::string program)
     : settings_(settings), audio_(audio), input_(input), program_(std::move(program)) {}
 
@@ -135,12 +140,12 @@ void Overlay::apply_window_mode(SDL_Window* window, int mode) {
         std::fprintf(stderr, "[display] Window mode change failed: %s\n", SDL_GetError());
         return;
     }
+    // The border's change sends the window's events at once, through the
+    // event filter: not under the overlay's lock.
+    if (mode != 2) SDL_SetWindowBordered(window, mode == 1 ? SDL_FALSE : SDL_TRUE);
     std::lock_guard<std::mutex> lock(attach_mutex_);
     settings_.record.fullscreen = mode == 2;
-    if (mode != 2) {
-        settings_.record.borderless_window = mode == 1;
-        SDL_SetWindowBordered(window, mode == 1 ? SDL_FALSE : SDL_TRUE);
-    }
+    if (mode != 2) settings_.record.borderless_window = mode == 1;
     settings_.save();
 }
 
@@ -253,11 +258,22 @@ bool Overlay::menu_bar_visible() const {
 
 void Overlay::request_window_mode(WindowMode mode) {
     window_mode_request_.store(static_cast<int>(mode));
-    event_wait::wake();
+    wake_main_thread();
 }
 
 void Overlay::post(Action action) {
     action_.store(static_cast<int>(action));
+    wake_main_thread();
+}
+
+void Overlay::wake_main_thread() {
+    // A frame holds the overlay's lock and the GUI host's, and SDL runs its
+    // event filter on the thread that pushes: the wake goes once the frame
+    // has let them go.
+    if (in_frame) {
+        wake_after_frame_ = true;
+        return;
+    }
     event_wait::wake();
 }
 
@@ -293,16 +309,23 @@ void Overlay::detach() {
 }
 
 void Overlay::draw() {
-    std::lock_guard<std::mutex> lock(attach_mutex_);
-    if (!attached_ || !host_->newFrame()) return;
-    const bool held_before = is_visible(), manual_before = game_pause::manual();
-    gui_compat::feed_pad_keys(ImGui::GetIO());
-    ImGui::NewFrame();
-    draw_frame();
-    host_->endFrame();
-    // A closed window or the menu's pause item changes the pause, which the
-    // main thread applies: in a held game it sleeps until told.
-    if (is_visible() != held_before || game_pause::manual() != manual_before) event_wait::wake();
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(attach_mutex_);
+        if (!attached_ || !host_->newFrame()) return;
+        const bool held_before = is_visible(), manual_before = game_pause::manual();
+        in_frame = true;
+        wake_after_frame_ = false;
+        gui_compat::feed_pad_keys(ImGui::GetIO());
+        ImGui::NewFrame();
+        draw_frame();
+        host_->endFrame();
+        in_frame = false;
+        // A closed window or the menu's pause item changes the pause, which
+        // the main thread applies: in a held game it sleeps until told.
+        wake = wake_after_frame_ || is_visible() != held_before || game_pause::manual() != manual_before;
+    }
+    if (wake) event_wait::wake();
 }
 
 void Overlay::toggle() {

@@ -108,6 +108,9 @@ private:
     void cancel_capture();
     // The main thread applies it; a held game's main thread is woken for it.
     void post(Action action);
+    // Wakes a held game's main thread for a request, at once or, inside a
+    // frame, once the frame's locks are let go.
+    void wake_main_thread();
     void reset_shortcut();
     void apply_window_mode(SDL_Window* window, int mode);
     [[noreturn]] void restart();
@@ -140,6 +143,8 @@ private:
 
     mutable std::mutex attach_mutex_;
     bool attached_ = false;
+    // A request of the frame being drawn wants the main thread woken.
+    bool wake_after_frame_ = false;
     GuiHost* host_ = nullptr;
     display::DisplayTarget* display_ = nullptr;
     std::atomic<bool> visible_{false};

@@ -269,7 +269,9 @@ void OrvaRendererContext::update_screen() {
     const didurarizod::ViRegs& regs = didurarizod::renderer::get_vi_regs();
     for (size_t i = 0; i < std::size(registers_.vi) && i < regs.size(); i++) registers_.vi[i] = regs[i];
     const bool paused = game_pause::is_paused();
-    if (requests_.repaint.exchange(false) || !paused) held_screens_ = kHeldScreens;
+    const bool asked = requests_.repaint.exchange(false);
+    if (asked || !paused) held_screens_ = kHeldScreens;
+    if (asked) still_repeats_ = kHeldScreens;
     if (paused) {
         if (held_screens_ == 0) {
             resume_repeats_ = 2;
@@ -285,11 +287,14 @@ void OrvaRendererContext::update_screen() {
         const uint64_t presented = app->lastPresentId();
         app->updateScreen();
         // A game whose picture stands still makes no new present: the first
-        // screens after a pause show its picture again, or the overlay closed
-        // with the pause would stay on screen. The overlay's frame is built
-        // first, so the repeat cannot show the one from before the close.
-        const bool repeat = resume_repeats_ > 0 && presented != 0 && app->lastPresentId() == presented;
+        // screens after a pause, and after an event that may change the
+        // overlay, show its picture again, or the overlay would stay as it
+        // was on screen. The overlay's frame is built first, so the repeat
+        // cannot show the one from before the change.
+        const bool again = resume_repeats_ > 0 || still_repeats_ > 0;
+        const bool repeat = again && presented != 0 && app->lastPresentId() == presented;
         if (resume_repeats_ > 0) resume_repeats_--;
+        if (still_repeats_ > 0) still_repeats_--;
         overlay_.draw();
         if (repeat) {
             app->repeatLastPresent();

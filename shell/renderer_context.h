@@ -155,6 +155,9 @@ private:
     // Screens after a pause that show the last picture again when the game
     // made no new one.
     int resume_repeats_ = 0;
+    // Screens after an input or window event that show the last picture
+    // again when the running game made no new one.
+    int still_repeats_ = 0;
     // Screens of the pause still to present (RendererRequests::kHeldScreens).
     static constexpr int kHeldScreens = RendererRequests::kHeldScreens;
     int held_screens_ = kHeldScreens;

@@ -2,6 +2,9 @@
 
 #include <kiln/kiln_vulkan.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -340,11 +343,15 @@ void Application::processGraphicsTask(uint32_t ucodeText, uint32_t ucodeData, ui
 
 void Application::updateScreen() {
     appWindow->sdlCheckFilterInstallation();
+    processDeveloperRequests();
     screenUpdateTimer.logAndRestart();
     state->updateScreen(core.decodeVI(), false);
 }
 
-void Application::presentScreen() { state->updateScreen(core.decodeVI(), true); }
+void Application::presentScreen() {
+    processDeveloperRequests();
+    state->updateScreen(core.decodeVI(), true);
+}
 
 uint64_t Application::lastPresentId() const { return state != nullptr ? state->presentCounter : 0; }
 
@@ -470,6 +477,7 @@ void Application::processDeveloperShortcut(DeveloperShortcut shortcut) {
                 developerInspectorSerial = presentQueue->inspector->serial();
                 inspectorOpened = true;
             }
+            noteDeveloperInspector(presentQueue->inspector.get());
             break;
         }
         case DeveloperShortcut::ShowRDRAM:
@@ -486,17 +494,67 @@ bool Application::inspectorOpen() const {
     return presentQueue->inspector != nullptr;
 }
 
-bool Application::sdlEventFilter(SDL_Event* event) {
-    if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen) {
+void Application::noteDeveloperInspector(const Inspector* inspector) {
+    const bool ours = inspector != nullptr && inspector->serial() == developerInspectorSerial;
+    const ImGuiContext* gui = ours ? inspector->guiContext() : nullptr;
+    developerGuiWantsKeyboard = gui != nullptr && gui->IO.WantCaptureKeyboard;
+    developerGuiWantsMouse = gui != nullptr && gui->IO.WantCaptureMouse;
+    developerInspectorShown = ours;
+}
+
+void Application::processDeveloperRequests() {
+    if (presentQueue == nullptr) return;
+    std::vector<SDL_Event> events;
+    {
+        std::lock_guard<std::mutex> lock(developerEventsMutex);
+        events.swap(developerEvents);
+    }
+    {
         std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);
         Inspector* inspector = presentQueue->inspector.get();
-        if (inspector != nullptr && inspector->serial() == developerInspectorSerial && inspector->handleSdlEvent(event))
-            return true;
+        // Events queued for an inspector that has gone since reach no other.
+        if (inspector != nullptr && inspector->serial() == developerInspectorSerial) {
+            for (const SDL_Event& event : events) inspector->handleSdlEvent(&event);
+        }
+        noteDeveloperInspector(inspector);
+    }
+    // After the events that came before the key: an inspector it closes
+    // has had them.
+    if (developerInspectorToggles.exchange(0) % 2 != 0) processDeveloperShortcut(DeveloperShortcut::Inspector);
+}
+
+bool Application::sdlEventFilter(SDL_Event* event) {
+    if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen &&
+        developerInspectorShown) {
+        {
+            std::lock_guard<std::mutex> lock(developerEventsMutex);
+            if (developerEvents.size() < DeveloperEventLimit) developerEvents.push_back(*event);
+        }
+        switch (event->type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (developerGuiWantsKeyboard) return true;
+                break;
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEWHEEL:
+                if (developerGuiWantsMouse) return true;
+                break;
+            default:
+                break;
+        }
     }
     if (event->type != SDL_KEYDOWN) return false;
     switch (event->key.keysym.scancode) {
         case SDL_SCANCODE_F1:
-            processDeveloperShortcut(DeveloperShortcut::Inspector);
+            // The host's shortcut takes no lock; opening the renderer's own
+            // inspector does, and waits for the thread that draws.
+            if (userConfig.developerMode && !inspectorShortcut) {
+                developerInspectorToggles.fetch_add(1);
+            } else {
+                processDeveloperShortcut(DeveloperShortcut::Inspector);
+            }
             return true;
         case SDL_SCANCODE_F2:
             processDeveloperShortcut(DeveloperShortcut::Unused);
@@ -508,7 +566,7 @@ bool Application::sdlEventFilter(SDL_Event* event) {
             // While the inspector is open F4 is the debugger's pause, which
             // the GUI reads from its key array; it does not also flip the
             // replacement textures.
-            if (!inspectorOpen()) processDeveloperShortcut(DeveloperShortcut::ReplacementTextures);
+            if (!developerInspectorShown) processDeveloperShortcut(DeveloperShortcut::ReplacementTextures);
             return true;
         default:
             return false;

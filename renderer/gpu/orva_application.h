@@ -9,10 +9,13 @@
 #include <SDL2/SDL.h>
 #include <kiln/kiln.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "orva_application_window.h"
 #include "orva_configuration.h"
@@ -25,6 +28,7 @@ namespace Orva {
 class BufferUploader;
 class GPUFrameSubmission;
 class GPUTextureCache;
+class Inspector;
 class RasterShaderCache;
 struct GPUWorkloadQueue;
 struct Interpreter;
@@ -122,8 +126,9 @@ struct Application : ApplicationWindow::Listener {
     uint64_t developerInspectorSerial = 0;
     // Set by a program that keeps a GUI host of its own in that slot and
     // draws the developer window in it: the developer shortcut calls this in
-    // place of opening a host of the renderer's own. Called on the thread
-    // that pumps SDL's events.
+    // place of opening a host of the renderer's own. Called in the event
+    // filter, on whichever thread pushed the key: it takes no lock another
+    // path may hold.
     std::function<void()> inspectorShortcut;
     UserPaths userPaths;
     bool configurationKept = false;
@@ -191,10 +196,25 @@ struct Application : ApplicationWindow::Listener {
     bool loadConfiguration();
     bool saveConfiguration();
     static bool checkDirectoryCreated(const std::filesystem::path& path);
+    // Takes the present queue's inspector lock for the inspector key without
+    // a shortcut of the host's: never called from the event filter.
     void processDeveloperShortcut(DeveloperShortcut shortcut);
+    // Developer mode's event filter. SDL runs it on whichever thread pushes
+    // an event, the graphics thread inside a GUI frame among them, so it
+    // takes no lock another path may hold: whether the developer inspector
+    // takes an event follows from what its GUI wanted at its last frame, and
+    // the events for it and the inspector key are queued for
+    // `processDeveloperRequests`.
     bool sdlEventFilter(SDL_Event* event) override;
+    // Runs what the filter queued: opens or closes the developer inspector
+    // and hands it its events. On the thread that draws the developer tools,
+    // holding no lock: called at each screen update.
+    void processDeveloperRequests();
     // The GUI inspector exists (taken under the present queue's inspector lock).
     bool inspectorOpen() const;
+    // Events the filter keeps for the developer inspector at most; more
+    // between two screen updates are dropped.
+    static constexpr size_t DeveloperEventLimit = 256;
     bool usesWindowMessageFilter() override;
     void end();
 
@@ -206,6 +226,17 @@ struct Application : ApplicationWindow::Listener {
 
 private:
     void waitForQueuesIdle();
+    // Under the inspector mutex: what the filter reads of the developer
+    // inspector in the slot (none when it holds another host).
+    void noteDeveloperInspector(const Inspector* inspector);
+
+    // A leaf lock: held only to put an event in or take the queue out.
+    std::mutex developerEventsMutex;
+    std::vector<SDL_Event> developerEvents;
+    std::atomic<uint32_t> developerInspectorToggles{0};
+    std::atomic<bool> developerInspectorShown{false};
+    std::atomic<bool> developerGuiWantsKeyboard{false};
+    std::atomic<bool> developerGuiWantsMouse{false};
 
     bool graphicsTaskSeen = false;
 };

@@ -27,6 +27,10 @@ constexpr uint32_t kSaverEntry = kEntry + 0xC0;
 constexpr uint32_t kColoursRom = 0x2000;
 constexpr uint16_t kBackground = 0x0853;  // dark blue
 constexpr uint16_t kBox = 0xFD01;         // orange
+// Beside them, big-endian: how many frames the game draws before its
+// picture stands still (it goes on waiting for the retraces, playing its
+// tone and reading the controller); 0 draws every frame.
+constexpr uint32_t kDrawnFramesRom = kColoursRom + 4;
 
 // The picture: 320x240; the box, 64x48, at one of three places along a row.
 constexpr int kWidth = 320;
@@ -63,7 +67,8 @@ constexpr int kToneAmplitude = 8000;
 // EEPROM block 0 after a press: "CART", then the press count (big-endian).
 constexpr uint32_t kSaveMagic = 0x43415254;
 
-// The cartridge image, big-endian, as a user's ROM file would hold it.
-std::vector<uint8_t> rom_image();
+// The cartridge image, big-endian, as a user's ROM file would hold it;
+// `drawn_frames` as kDrawnFramesRom says.
+std::vector<uint8_t> rom_image(uint32_t drawn_frames = 0);
 
 }  // namespace cartridge

@@ -226,7 +226,8 @@ extern "C" void cart_main(uint8_t* rdram, zadove_context* ctx) {
     call(rdram, ctx, osAiSetFrequency_zadove, kSampleRate);
     call(rdram, ctx, osViBlack_zadove, 0);
 
-    uint32_t presses = 0;
+    const uint32_t drawn_frames = rd<uint32_t>(rdram, kColours + 4);
+    uint32_t presses = 0, frames = 0;
     bool held = false;
     for (;;) {
         call(rdram, ctx, osRecvMesg_zadove, kViQueue, 0u, kBlock);
@@ -236,7 +237,10 @@ extern "C" void cart_main(uint8_t* rdram, zadove_context* ctx) {
             call(rdram, ctx, osSendMesg_zadove, kSaveQueue, presses, kBlock);
         }
         held = a;
-        draw_frame(rdram, ctx, static_cast<int>(presses % kPlaces));
+        if (drawn_frames == 0 || frames < drawn_frames) {
+            draw_frame(rdram, ctx, static_cast<int>(presses % kPlaces));
+            frames++;
+        }
         play_frame(rdram, ctx);
     }
 }
@@ -266,7 +270,7 @@ struct Contribution {
 
 ZADOVE_SECTION(cartridge::kCodeRom, cartridge::kEntry, cartridge::kCodeSize, 0, -1);
 
-std::vector<uint8_t> cartridge::rom_image() {
+std::vector<uint8_t> cartridge::rom_image(uint32_t drawn_frames) {
     // Room for the boot segment the runtime copies: 1 MiB from 0x1000.
     std::vector<uint8_t> rom(0x200000, 0);
     const uint8_t magic[4] = {0x80, 0x37, 0x12, 0x40};
@@ -277,6 +281,7 @@ std::vector<uint8_t> cartridge::rom_image() {
     rom[kColoursRom + 1] = kBackground & 0xFF;
     rom[kColoursRom + 2] = kBox >> 8;
     rom[kColoursRom + 3] = kBox & 0xFF;
+    for (int i = 0; i < 4; i++) rom[kDrawnFramesRom + i] = static_cast<uint8_t>(drawn_frames >> (24 - 8 * i));
     for (int y = 0; y < kBadgeSize; y++) {
         for (int x = 0; x < kBadgeSize; x++) {
             const size_t at = kBadgeRom + 2 * size_t(y * kBadgeSize + x);

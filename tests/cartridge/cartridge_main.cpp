@@ -4,10 +4,13 @@
 // opens and closes the settings overlay, opens the renderer's "Game editor"
 // and loads, saves and unloads a texture pack with its buttons, and finally
 // closes the window. What it saw goes to the report file that the test reads
-// after the program ends.
+// after the program ends. Given a script (CARTRIDGE_SCRIPT), the driver only
+// brings the program into the state its words name, through the same X
+// server, and the test ends the program.
 #include <SDL2/SDL.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -17,7 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,11 +166,15 @@ private:
 
 class Driver {
 public:
-    explicit Driver(std::ofstream& report) : report_(report) {}
+    // An empty script: the whole run below. Otherwise its words, in order.
+    Driver(std::ofstream& report, std::string script, bool restarted)
+        : report_(report), script_(std::move(script)), restarted_(restarted) {}
 
-    // Whatever the window showed, it is closed at the end, so the program
-    // ends and the test can read what it left.
+    // Whatever the window showed, it is closed at the end of the whole run,
+    // so the program ends and the test can read what it left. A script
+    // leaves the program as its last word left it.
     void run() {
+        if (!script_.empty()) return scripted();
         steps();
         if (window_ != 0) {
             close_window();
@@ -210,6 +219,254 @@ private:
         if (!badge_shows(kBadgeDrawn)) return say("the badge was not drawn (" + describe_badge() + ")");
         say("badge drawn");
         texture_pack();
+    }
+
+    // The words of a script, for a developer-mode run that the test ends
+    // itself: "plain" (the game as it starts), "editor" (F1: the editor and
+    // its preset windows), "settings" (Escape), "menu" (the Game menu open),
+    // "still-editor" (F1 twice over a picture that stands still: the editor
+    // shows and goes), "quit" (Game, Quit and its confirmation), "restart"
+    // (Game, Restart game: the run after it says "started again"),
+    // "select-rom" (Game, Select ROM...: "chooser shown" once its window is
+    // up) and "close" (the window closed). "ready" follows the last word.
+    void scripted() {
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) return say("no X display");
+        if (!wait_for([this] { return (window_ = find_window(DefaultRootWindow(display_))) != 0; }, 60s)) {
+            return say("the window never appeared");
+        }
+        if (!wait_for([&] { return picture_shows(0); }, 90s))
+            return say("the picture never showed (" + describe() + ")");
+        if (restarted_) return say("started again");
+        std::istringstream words(script_);
+        for (std::string word; words >> word;) {
+            if (!step(word)) return;
+        }
+        say("ready");
+    }
+
+    bool step(const std::string& word) {
+        if (word == "plain") return true;
+        if (word == "editor") {
+            press(XK_F1);
+            if (!wait_for([&] { return gui_window_shown(kEditorName); }, 60s)) return fail("the editor never showed");
+            return true;
+        }
+        if (word == "settings") {
+            const std::vector<Rgb> plain = grab_grid();
+            press(XK_Escape);
+            if (!wait_for([&] { return differs(plain, grab_grid()) >= 8; }, 60s)) return fail("settings never showed");
+            return true;
+        }
+        if (word == "still-editor") {
+            const std::vector<Rgb> plain = grab_grid();
+            // Nothing else changes on a picture that stands still.
+            press(XK_F1);
+            if (!wait_for([&] { return gui_window_shown(kEditorName) && differs(plain, grab_grid()) > 0; }, 60s)) {
+                return fail("the editor never showed over the still picture");
+            }
+            say("editor shown");
+            press(XK_F1);
+            if (!wait_for([&] { return differs(plain, grab_grid()) == 0; }, 60s)) {
+                return fail("the editor never went from the still picture");
+            }
+            say("editor gone");
+            return true;
+        }
+        if (word == "menu") return open_game_menu();
+        if (word == "quit" || word == "restart" || word == "select-rom") {
+            // The Game menu's items in their order: pause, restart, select
+            // ROM, then (past a separator) quit.
+            const int item = word == "restart" ? 1 : word == "select-rom" ? 2 : 3;
+            if (!open_game_menu()) return false;
+            std::vector<ImGuiID> passed;
+            if (!hover_item("##Menu_00", 16.0f, 0.0f, 0.0f, 3.0f, item + 1, passed)) {
+                return fail("the Game menu's item " + std::to_string(item) + " was never under the pointer");
+            }
+            if (word == "select-rom") {
+                const std::vector<Window> before = top_windows();
+                click();
+                say("select rom clicked");
+                if (!wait_for([&] { return !new_windows(before).empty(); }, 60s)) {
+                    return fail("no chooser window appeared");
+                }
+                say("chooser shown");
+                return true;
+            }
+            if (word == "restart") {
+                say("restart clicked");
+                click();
+                return true;
+            }
+            click();
+            if (!wait_for([&] { return gui_window_shown("Quit game?"); }, 30s)) {
+                return fail("the quit confirmation never showed");
+            }
+            // Cancel comes first going down, then Quit to its right.
+            std::vector<ImGuiID> cancel;
+            if (!hover_item("Quit game?", 16.0f, 0.0f, 0.0f, 3.0f, 1, cancel)) {
+                return fail("the confirmation's Cancel was never under the pointer");
+            }
+            if (!hover_item_from_pointer("Quit game?", 4.0f, 0.0f, cancel)) {
+                return fail("the confirmation's Quit was never under the pointer");
+            }
+            say("quit clicked");
+            click();
+            return true;
+        }
+        if (word == "close") {
+            close_window();
+            say("window closed");
+            return true;
+        }
+        return fail("no such step: " + word);
+    }
+
+    bool fail(const std::string& why) {
+        say(why);
+        return false;
+    }
+
+    bool open_game_menu() {
+        std::vector<ImGuiID> passed;
+        if (!hover_item("##MainMenuBar", 2.0f, 0.5f, 3.0f, 0.0f, 1, passed)) {
+            return fail("the Game menu was never under the pointer");
+        }
+        click();
+        if (!wait_for([&] { return gui_window_shown("##Menu_00"); }, 30s)) return fail("the Game menu never opened");
+        return true;
+    }
+
+    // Runs `look` on the overlay's GUI between two of its frames: they are
+    // built under the present queue's inspector mutex.
+    template <class Look>
+    bool with_gui(Look look) {
+        Orva::Application* app = running_renderer();
+        if (app == nullptr || app->presentQueue == nullptr) return false;
+        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+        const Orva::Inspector* host = app->presentQueue->inspector.get();
+        ImGuiContext* gui = host != nullptr ? host->guiContext() : nullptr;
+        if (gui == nullptr) return false;
+        look(*gui);
+        return true;
+    }
+
+    static ImGuiWindow* gui_window(ImGuiContext& gui, const char* name) {
+        return static_cast<ImGuiWindow*>(gui.WindowsById.GetVoidPtr(ImHashStr(name)));
+    }
+
+    bool gui_window_shown(const char* name) {
+        bool shown = false;
+        with_gui([&](ImGuiContext& gui) {
+            const ImGuiWindow* window = gui_window(gui, name);
+            shown = window != nullptr && window->Active && !window->Hidden;
+        });
+        return shown;
+    }
+
+    int gui_frame() {
+        int frame = -1;
+        with_gui([&](ImGuiContext& gui) { frame = gui.FrameCount; });
+        return frame;
+    }
+
+    // The item of the named window under the pointer once it moved there;
+    // 0 for none. A held game draws three frames after an event: the third
+    // from before the move is one that saw it, whichever frames an earlier
+    // event still had to come.
+    ImGuiID hovered_at(const char* name, float x, float y) {
+        const int from = gui_frame();
+        move_pointer(static_cast<int>(x), static_cast<int>(y));
+        if (!wait_for([&] { return gui_frame() >= from + 3; }, 30s)) return 0;
+        ImGuiID id = 0;
+        with_gui([&](ImGuiContext& gui) {
+            if (gui.HoveredWindow != nullptr && gui.HoveredWindow == gui_window(gui, name)) id = gui.HoveredId;
+        });
+        return id;
+    }
+
+    // Moves the pointer through the named window from a point of it (`fx`
+    // pixels from its left, `fy` of its height down) by (dx, dy) until the
+    // `nth` item met is under it; `passed` collects the items met. The
+    // point follows the window, which may still settle in its first frames.
+    bool hover_item(const char* name, float fx, float fy, float dx, float dy, size_t nth,
+                    std::vector<ImGuiID>& passed) {
+        ImVec2 pos, size;
+        if (!window_rect(name, pos, size)) return false;
+        offset_x_ = fx;
+        offset_y_ = fy * size.y;
+        return sweep(name, dx, dy, nth, passed);
+    }
+
+    // The same from where the pointer is, for the next item met.
+    bool hover_item_from_pointer(const char* name, float dx, float dy, std::vector<ImGuiID>& passed) {
+        // A move to where the pointer is makes no event, and so no frame.
+        offset_x_ += dx;
+        offset_y_ += dy;
+        return sweep(name, dx, dy, passed.size() + 1, passed);
+    }
+
+    bool window_rect(const char* name, ImVec2& pos, ImVec2& size) {
+        size = ImVec2(0.0f, 0.0f);
+        with_gui([&](ImGuiContext& gui) {
+            if (const ImGuiWindow* window = gui_window(gui, name)) {
+                pos = window->Pos;
+                size = window->Size;
+            }
+        });
+        return size.x > 0.0f && size.y > 0.0f;
+    }
+
+    bool sweep(const char* name, float dx, float dy, size_t nth, std::vector<ImGuiID>& passed) {
+        for (;; offset_x_ += dx, offset_y_ += dy) {
+            ImVec2 pos, size;
+            if (!window_rect(name, pos, size) || offset_x_ >= size.x || offset_y_ >= size.y) return false;
+            const ImGuiID id = hovered_at(name, pos.x + offset_x_, pos.y + offset_y_);
+            if (id == 0 || std::find(passed.begin(), passed.end(), id) != passed.end()) continue;
+            passed.push_back(id);
+            if (passed.size() == nth) return true;
+        }
+    }
+
+    // The pointer at a point of the game window, as a user moves it.
+    void move_pointer(int x, int y) {
+        int root_x = 0, root_y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &root_x, &root_y, &child);
+        XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
+        XFlush(display_);
+    }
+
+    void click() {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(100ms);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+    }
+
+    // The viewable top-level windows.
+    std::vector<Window> top_windows() {
+        std::vector<Window> found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) return found;
+        for (unsigned i = 0; i < count; i++) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
+                found.push_back(children[i]);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    std::vector<Window> new_windows(const std::vector<Window>& before) {
+        std::vector<Window> found;
+        for (const Window w : top_windows()) {
+            if (std::find(before.begin(), before.end(), w) == before.end()) found.push_back(w);
+        }
+        return found;
     }
 
     // Developer mode is on in the renderer's configuration: F1 shows the
@@ -406,8 +663,12 @@ private:
     void close_window() { zadove::test::ask_window_to_close(display_, window_); }
 
     std::ofstream& report_;
+    const std::string script_;
+    const bool restarted_;
     Display* display_ = nullptr;
     Window window_ = 0;
+    // Where the pointer is in the window swept.
+    float offset_x_ = 0.0f, offset_y_ = 0.0f;
 };
 
 zadove::GameEntry cartridge_entry(const std::vector<uint8_t>& image) {
@@ -449,14 +710,27 @@ int main(int argc, char** argv) {
         Orva::FileDialog::directoryStandIn = [folder = fs::path(pack)] { return folder; };
     }
 
-    std::ofstream report(report_path);
-    std::thread driver([&report] { Driver(report).run(); });
+    // CARTRIDGE_SCRIPT: the words of a run the test drives and ends itself,
+    // which a restart starts again with its report kept.
+    const char* script_text = std::getenv("CARTRIDGE_SCRIPT");
+    const std::string script = script_text != nullptr ? script_text : "";
+    std::string before;
+    if (!script.empty()) {
+        std::ifstream in(report_path);
+        before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const bool restarted = before.find("restart clicked\n") != std::string::npos;
+    std::ofstream report(report_path, script.empty() ? std::ios::trunc : std::ios::app);
+    std::thread driver([&report, script, restarted] { Driver(report, script, restarted).run(); });
     driver.detach();
 
+    // CARTRIDGE_STILL: the frames the game draws before its picture stands
+    // still.
+    const char* still = std::getenv("CARTRIDGE_STILL");
     GameRun run;
     run.argc = argc;
     run.argv = argv;
-    run.image = cartridge::rom_image();
+    run.image = cartridge::rom_image(still != nullptr ? static_cast<uint32_t>(std::strtoul(still, nullptr, 10)) : 0);
     run.game = cartridge_entry(run.image);
     // The cartridge stored in the data folder, as a user's chosen ROM is.
     std::ofstream(fs::path(data) / run.game.stored_filename(), std::ios::binary)

@@ -2,11 +2,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
-
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "orva_application.h"
 #include "orva_gpu_workload_queue.h"
@@ -356,11 +359,15 @@ TEST_F(ApplicationTest, TheInspectorKeyOpensAndClosesTheInspectorOnlyInDeveloper
     EXPECT_FALSE(app->inspectorOpened);
 
     app->userConfig.developerMode = true;
+    // The filter queues the key; the next screen update opens the inspector.
     EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
+    app->processDeveloperRequests();
     ASSERT_NE(app->presentQueue->inspector, nullptr);
     EXPECT_EQ(app->presentQueue->inspector->iniPath, directory / "data" / "orva-imgui.ini");
     EXPECT_TRUE(app->inspectorOpened);
     EXPECT_TRUE(app->sdlEventFilter(&f1));
+    app->processDeveloperRequests();
     EXPECT_EQ(app->presentQueue->inspector, nullptr);
 
     SDL_Event f3 = keyDown(SDL_SCANCODE_F3);
@@ -375,6 +382,61 @@ TEST_F(ApplicationTest, TheInspectorKeyOpensAndClosesTheInspectorOnlyInDeveloper
     SDL_Event up = keyDown(SDL_SCANCODE_F1);
     up.type = SDL_KEYUP;
     EXPECT_FALSE(app->sdlEventFilter(&up));
+}
+
+// SDL runs the filter on whichever thread pushes an event, the thread that
+// draws inside a GUI frame among them: it never waits for the inspector's
+// lock, and what it keeps for the inspector reaches it at the next screen
+// update.
+TEST_F(ApplicationTest, TheEventFilterNeverWaitsForTheInspectorLock) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    app->userConfig.developerMode = true;
+    SDL_Event f1 = keyDown(SDL_SCANCODE_F1);
+    ASSERT_TRUE(app->sdlEventFilter(&f1));
+    app->processDeveloperRequests();
+    ASSERT_NE(app->presentQueue->inspector, nullptr);
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        bool consumed;
+    } events[] = {
+        {"a key for the game", keyDown(SDL_SCANCODE_A), false},
+        {"a turn of the wheel", wheel, false},
+        {"a window event", focus, false},
+        {"the RDRAM view's key", keyDown(SDL_SCANCODE_F3), true},
+        {"the debugger's pause key", keyDown(SDL_SCANCODE_F4), true},
+        {"the inspector key", f1, true},
+        {"the inspector key again", f1, true},
+    };
+    std::mutex& inspectorLock = app->presentQueue->inspectorMutex;
+    std::unique_lock<std::mutex> held(inspectorLock);
+    for (const auto& e : events) {
+        SCOPED_TRACE(e.what);
+        SDL_Event event = e.event;
+        std::future<bool> filtered = std::async(std::launch::async, [&] { return app->sdlEventFilter(&event); });
+        if (filtered.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the filter waits for the inspector's lock";
+            held.unlock();
+        }
+        EXPECT_EQ(filtered.get(), e.consumed);
+    }
+    if (held.owns_lock()) held.unlock();
+    EXPECT_TRUE(app->presentQueue->showRDRAM);
+
+    // The wheel reached the inspector, which the key pressed twice left open.
+    const Orva::Inspector* inspector = app->presentQueue->inspector.get();
+    ASSERT_EQ(inspector->guiContext()->IO.MouseWheel, 0.0f);
+    app->processDeveloperRequests();
+    EXPECT_EQ(app->presentQueue->inspector.get(), inspector);
+    EXPECT_EQ(inspector->guiContext()->IO.MouseWheel, 1.0f);
 }
 
 }  // namespace

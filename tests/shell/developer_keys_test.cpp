@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -83,7 +84,14 @@ private:
         for (const auto& entry : fs::directory_iterator("/proc")) {
             const std::string name = entry.path().filename().string();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            const std::string stat = zadove::test::read_text_file(entry.path() / "stat");
+            // A process may end between the listing and the read, which then
+            // fails with ESRCH.
+            std::string stat;
+            try {
+                stat = zadove::test::read_text_file(entry.path() / "stat");
+            } catch (const std::ios_base::failure&) {
+                continue;
+            }
             const size_t end = stat.rfind(')');
             if (end == std::string::npos) continue;
             std::istringstream fields(stat.substr(end + 1));

@@ -402,4 +402,56 @@ TEST_F(RendererContextTest, APausedGamePresentsOnlyAfterItsStartAndAfterEvents) 
     context->shutdown();
 }
 
+// A running game whose picture stands still makes no new present: after an
+// input or window event the last picture is presented again for the next
+// screens, so that a change of the overlay over it shows at once, as over a
+// held game.
+TEST_F(RendererContextTest, AStillPictureIsPresentedAgainAfterEvents) {
+    ::testing::internal::CaptureStderr();
+    auto context = create_render_context();
+    const std::string created = ::testing::internal::GetCapturedStderr();
+    if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
+    Orva::Application* app = context->application();
+    constexpr uint32_t kPicture = 0x200000;
+    for (uint32_t i = 0; i < 320 * 240; i++) {
+        const uint16_t texel = 0xF801;
+        std::memcpy(&rdram[(kPicture + i * 2) ^ 2], &texel, 2);
+    }
+    auto& regs = const_cast<didurarizod::ViRegs&>(didurarizod::renderer::get_vi_regs());
+    const didurarizod::ViRegs saved = regs;
+    regs = {};
+    regs[didurarizod::VI_CONTROL] = 2;
+    regs[didurarizod::VI_ORIGIN] = kPicture + 640;
+    regs[didurarizod::VI_WIDTH] = 320;
+    regs[didurarizod::VI_H_START] = (0x6C << 16) | (0x6C + 320);
+    regs[didurarizod::VI_V_START] = (0x25 << 16) | (0x25 + 476);
+    regs[didurarizod::VI_X_SCALE] = 0x400;
+    regs[didurarizod::VI_Y_SCALE] = 0x400;
+    auto presents = [&] {
+        const uint64_t before = app->lastPresentId();
+        context->update_screen();
+        app->presentQueue->waitForPresentId(app->lastPresentId());
+        app->presentQueue->waitForIdle();
+        return app->lastPresentId() > before;
+    };
+    ASSERT_FALSE(game_pause::is_paused());
+    EXPECT_TRUE(presents());
+    const struct {
+        const char* step;
+        bool event;
+        bool presented;
+    } screens[] = {
+        {"the same picture", false, false},  {"still the same", false, false}, {"after an event", true, true},
+        {"settling", false, true},           {"settling", false, true},        {"nothing since", false, false},
+        {"after another event", true, true},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.step);
+        if (screen.event) shell.window.requests.repaint.store(true);
+        EXPECT_EQ(presents(), screen.presented);
+    }
+    regs = saved;
+    context->shutdown();
+}
+
 }  // namespace

@@ -1,0 +1,128 @@
+// Developer mode never holds the program: the test cartridge program in
+// developer mode, on an X server of its own, brought into each state a
+// developer meets (the editor and its preset windows open, a menu open,
+// the settings open) and ended there by its window closing or by SIGTERM,
+// and through each item of the Game menu that leaves the running game. The
+// program's driver thread moves the pointer and presses the keys through
+// the X server, as a user does; the test ends the program and gives up on
+// it when it hangs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "zadove_test/files.h"
+#include "zadove_test/private_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Case {
+    const char* name;
+    // The driver's words (see the cartridge program's scripted run).
+    const char* script;
+    // The report's line after which the program is to end by itself, or
+    // after which the test sends SIGTERM.
+    const char* awaited;
+    bool sigterm;
+    // Frames the game draws before its picture stands still; 0 for all.
+    int drawn_frames = 0;
+    // Further lines the report must hold.
+    std::vector<const char*> lines = {};
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Generous limits: a loaded machine is slow to start the program and to
+// draw on the software GPU; an unloaded one needs a few seconds a run.
+constexpr auto kReadyLimit = 240s;
+constexpr auto kEndLimit = 60s;
+
+class DeveloperMode : public testing::TestWithParam<Case> {};
+
+TEST_P(DeveloperMode, EndsAsWithoutIt) {
+    if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
+    const Case& c = GetParam();
+    zadove::test::TempDir folder;
+    const fs::path config = folder / "home/.config/.taviks_revar_zadove";
+    fs::create_directories(config);
+    zadove::test::write_text_file(config / "orva.json", "{\"configuration\": {\"developerMode\": true}}\n");
+    const zadove::test::PrivateDisplay display(folder / "xvfb.log");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n"
+                                         << zadove::test::read_text_file(folder / "xvfb.log");
+    const fs::path report = folder / "report.txt";
+    const fs::path log = folder / "program.log";
+    const pid_t pid = zadove::test::spawn_program(CARTRIDGE_PROGRAM,
+                                                  {
+                                                      "TAVIK_DATA_DIR=" + (folder / "data").string(),
+                                                      "CARTRIDGE_REPORT=" + report.string(),
+                                                      std::string("CARTRIDGE_SCRIPT=") + c.script,
+                                                      "CARTRIDGE_STILL=" + std::to_string(c.drawn_frames),
+                                                      "SDL_AUDIODRIVER=dummy",
+                                                      "DISPLAY=" + display.name(),
+                                                      "HOME=" + (folder / "home").string(),
+                                                  },
+                                                  log);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    const auto gone = [&] { return ended = ended || ::waitpid(pid, &status, WNOHANG) == pid; };
+    const auto seen = [&] {
+        return "report:\n" + zadove::test::read_text_file(report) + "--- program output ---\n" +
+               zadove::test::read_text_file(log);
+    };
+    const auto reported = [&](const std::string& line) {
+        return zadove::test::read_text_file(report).find(line + "\n") != std::string::npos;
+    };
+    const bool ready = zadove::test::wait_until([&] { return reported(c.awaited) || gone(); }, kReadyLimit);
+    if (ready && !ended && c.sigterm) ::kill(pid, SIGTERM);
+    if (ready && !ended) zadove::test::wait_until(gone, kEndLimit);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(reported(c.awaited)) << "the driver never reached \"" << c.awaited << "\"\n" << seen();
+    ASSERT_TRUE(ended) << "the program hung\n" << seen();
+    ASSERT_TRUE(WIFEXITED(status)) << seen();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << seen();
+    for (const char* line : c.lines) EXPECT_TRUE(reported(line)) << "missing: " << line << "\n" << seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
+                         testing::Values(Case{"PlainClosed", "plain close", "window closed", false},
+                                         Case{"PlainTerminated", "plain", "ready", true},
+                                         Case{"EditorClosed", "editor close", "window closed", false},
+                                         Case{"EditorTerminated", "editor", "ready", true},
+                                         Case{"MenuClosed", "menu close", "window closed", false},
+                                         Case{"MenuTerminated", "menu", "ready", true},
+                                         Case{"SettingsClosed", "settings close", "window closed", false},
+                                         Case{"SettingsTerminated", "settings", "ready", true},
+                                         // The editor shows and goes over a running game's
+                                         // picture that stands still, as over a held one.
+                                         Case{"EditorOverAStillPicture",
+                                              "still-editor close",
+                                              "window closed",
+                                              false,
+                                              1,
+                                              {"editor shown", "editor gone"}}),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Quit (and its confirmation) ends with status 0, Restart game starts the
+// game again, Select ROM... opens the chooser; the last two are then ended
+// by SIGTERM.
+INSTANTIATE_TEST_SUITE_P(GameMenu, DeveloperMode,
+                         testing::Values(Case{"Quit", "quit", "quit clicked", false},
+                                         Case{"RestartGame", "restart", "started again", true, 0, {"restart clicked"}},
+                                         Case{"SelectRom", "select-rom", "chooser shown", true}),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace

@@ -38,8 +38,15 @@ int on_display_lost(void*) {
         say();
         _exit(1);
     }
-    // Every connection of the program notices: the first to do so ends it,
-    // the others wait for that.
+    end();
+}
+
+}  // namespace
+
+void end() {
+    // Every connection of the program notices, and a message box's process
+    // may tell of it too: the first to come here ends the program, the
+    // others wait for that.
     pid_t none = 0;
     if (!ending_thread.compare_exchange_strong(none, static_cast<pid_t>(syscall(SYS_gettid)))) {
         for (;;) pause();
@@ -47,8 +54,6 @@ int on_display_lost(void*) {
     say();
     exit_now(1);
 }
-
-}  // namespace
 
 bool ending() {
     const pid_t ender = ending_thread.load();

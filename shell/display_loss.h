@@ -14,6 +14,12 @@ namespace display_loss {
 // nothing when no X display is in use.
 void watch();
 
+// Ends the program as losing the display does, once: a thread that comes
+// here after another waits for that one's end. For a thread that learns of
+// the loss other than through Xlib's handler (a message box whose process
+// lost the display).
+[[noreturn]] void end();
+
 // Whether the program is ending because its display went, on a thread other
 // than the one that ends it: from then on the graphics driver's threads may
 // fault on the connection that is gone. Safe in a signal handler.

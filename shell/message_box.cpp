@@ -22,13 +22,14 @@
 #include <string_view>
 #include <thread>
 
+#include "display_loss.h"
 #include "overlay.h"
 
 namespace message_box {
 namespace {
 
 constexpr int kQuitSignals[2] = {SIGTERM, SIGINT};
-constexpr char kQuit = 'q', kStop = 's';
+constexpr char kQuit = 'q', kStop = 's', kLost = 'l';
 
 // The watch while at least one box is open.
 struct Watch {
@@ -68,6 +69,9 @@ volatile sig_atomic_t watching = 0;
 volatile pid_t program_pid = 0;
 // Set in such a process only.
 volatile sig_atomic_t in_box_process = 0;
+// A box's process lost its display while the boxes were open (the watch's
+// thread heard it from that process).
+std::atomic<bool> box_lost_display{false};
 
 // Xlib's handler of a lost display connection, reached through the library
 // SDL loads (null when there is none): process-wide, so a box process has
@@ -79,9 +83,15 @@ SetXIOErrorHandler set_x_io_error_handler = nullptr;
 XIOErrorHandler program_x_io_error_handler = nullptr;
 
 int on_lost_display(void* display) {
-    // A box process ends at once and the box's call returns its failure;
-    // the program's own connection goes to the program's handler.
-    if (in_box_process != 0) _exit(1);
+    // A box process ends at once and the box's call returns its failure,
+    // which is then known for the display's loss: the thread that showed the
+    // box may end the program before any connection of the program's own
+    // notices. The program's own connection goes to the program's handler.
+    if (in_box_process != 0) {
+        const char byte = kLost;
+        if (quit_pipe >= 0) (void)!write(quit_pipe, &byte, 1);
+        _exit(1);
+    }
     return program_x_io_error_handler != nullptr ? program_x_io_error_handler(display) : 0;
 }
 
@@ -182,6 +192,10 @@ void watch_for_quit(int read_fd, unsigned long long since) {
         const ssize_t n = read(read_fd, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n != 1 || byte == kStop) return;
+        if (byte == kLost) {
+            box_lost_display.store(true);
+            continue;
+        }
         if (end_children(since) > 0) {
             // Said so that whoever asked knows the box went: the signal
             // goes on to the program once the box's call returns.
@@ -207,6 +221,7 @@ void open_watch() {
         return;
     }
     received = 0;
+    box_lost_display.store(false);
     quit_pipe = w.pipe_fds[1];
     w.watcher = std::thread(watch_for_quit, w.pipe_fds[0], w.since);
     struct sigaction action;
@@ -354,6 +369,15 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
     const int result = SDL_ShowSimpleMessageBox(flags, title, lines.c_str(), window);
     const int quit = close_watch();
     if (leaving.load()) wait_for_the_exec();
+    // Its process told the watch before it ended, so the watch, joined by
+    // now when this was the last box, has heard it: the program ends as the
+    // display's loss ends it, whichever thread comes first. Counted as under
+    // a box, so that the end is not held for this thread's own work (the
+    // saving thread's box).
+    if (result != 0 && box_lost_display.load()) {
+        watching = 1;
+        display_loss::end();
+    }
     // A box that a quit closed was shown.
     if (result != 0 && quit == 0) {
         std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());

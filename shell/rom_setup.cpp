@@ -8,6 +8,7 @@
 
 #include "didurarizod/error_handling.h"
 #include "file_dialog.h"
+#include "game_hooks.h"
 #include "message_box.h"
 #include "rom_file.h"
 #include "safe_file/read_file.h"
@@ -178,7 +179,7 @@ void prefetch_stored(const std::filesystem::path& data_folder) {
     prefetched.path = data_folder / kStoredName;
     prefetched.converted = false;
     prefetched.reader = std::thread(
-        [] { prefetched.result = rom_file::read(prefetched.path, prefetched.image, &prefetched.converted); });
+        [] { prefetched.result = read_rom_ahead(prefetched.path, prefetched.image, &prefetched.converted); });
 }
 
 void set_picker(PickFn pick) { picker = pick != nullptr ? pick : pick_with_dialog; }
@@ -227,6 +228,8 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             return ready();
         }
     }
+    // Another image takes the place of the one read ahead.
+    drop_rom_read_ahead();
 
     // The user is told why the copy they stored before is not used.
     const std::string reason = force_choice ? std::string() : rom_setup::refusal_reason(stored);

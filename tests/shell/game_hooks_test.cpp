@@ -1,10 +1,14 @@
 // The hooks' console-argument reading and printf formatting.
 #include <atomic>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "game/hooks.h"
 #include "game_hooks.h"
+#include "rom_file.h"
+#include "zadove_test/files.h"
 #include "zadove_test/harness.h"
 
 namespace {
@@ -151,6 +155,65 @@ TEST_F(FormatTest, RomPlacementMatchesTheWordByWordPlacement) {
                     << "view " << v << ", " << size << " bytes from offset " << start;
             }
             EXPECT_EQ(mem().read<uint32_t>(static_cast<uint32_t>(0x90000000u + (size & ~size_t{3}))), kMark);
+        }
+    }
+}
+
+// Views made ahead from a stored ROM are placed only for the image they
+// were made from: an image in the same storage read again from a file
+// changed since (as the runtime reads a changed file anew), one that took
+// its place after the views were let go (a ROM chosen instead), or another
+// image each get their own words, where views kept too long would hide them.
+TEST_F(FormatTest, ViewsMadeAheadArePlacedOnlyForTheirImage) {
+    ASSERT_TRUE(open_upper_console_memory(rdram()));
+    enum class After { Nothing, FileRewritten, Dropped, AnotherImage };
+    const struct {
+        const char* name;
+        After after;
+    } cases[] = {
+        {"the image read ahead, its file unchanged", After::Nothing},
+        {"the same storage, read again from a file rewritten since", After::FileRewritten},
+        {"the same storage, another image after the views were let go", After::Dropped},
+        {"another image", After::AnotherImage},
+    };
+    const auto image_of = [](uint8_t seed) {
+        std::vector<uint8_t> image(rom_file::kRomSize);
+        for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<uint8_t>(i * 131 + (i >> 13) + seed);
+        const uint8_t magic[4] = {0x80, 0x37, 0x12, 0x40};
+        std::copy(magic, magic + 4, image.begin());
+        return image;
+    };
+    const std::vector<uint8_t> first = image_of(1), second = image_of(2);
+    for (const auto& c : cases) {
+        zadove::test::TempDir dir;
+        const std::filesystem::path stored = dir / "taviks_revar.z64";
+        zadove::test::write_bytes_file(stored, first);
+        std::vector<uint8_t> image;
+        ASSERT_EQ(read_rom_ahead(stored, image, nullptr), rom_file::RomReadResult::Ok) << c.name;
+        std::vector<uint8_t> placed = std::move(image);
+        switch (c.after) {
+            case After::Nothing:
+                break;
+            case After::FileRewritten:
+                std::filesystem::remove(stored);
+                zadove::test::write_bytes_file(stored, second);
+                std::copy(second.begin(), second.end(), placed.begin());
+                break;
+            case After::Dropped:
+                drop_rom_read_ahead();
+                std::copy(second.begin(), second.end(), placed.begin());
+                break;
+            case After::AnotherImage:
+                break;
+        }
+        const std::vector<uint8_t>& image_placed = c.after == After::AnotherImage ? second : placed;
+        place_rom_image(rdram(), image_placed.data(), image_placed.size());
+        const std::vector<uint8_t>& expected = c.after == After::Nothing ? first : second;
+        std::vector<uint8_t> words(expected.size());
+        rom_file::swap_words(expected.data(), words.data(), expected.size());
+        for (const uint32_t view : {0x90000000u, 0xB0000000u}) {
+            EXPECT_TRUE(std::memcmp(zadove_mem::host(rdram(), view), words.data(), words.size()) == 0)
+                << c.name << ", the view at 0x" << std::hex << view;
         }
     }
 }

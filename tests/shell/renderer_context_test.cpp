@@ -8,12 +8,15 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "didurarizod/os_types.h"
 #include "didurarizod/threads.h"
+#include "didurarizod/vi.h"
 #include "orva_application.h"
+#include "orva_gpu_present_queue.h"
 #include "shell.h"
 #include "renderer_context.h"
 #include "zadove_test/window_video.h"
@@ -49,6 +52,55 @@ protected:
     std::unique_ptr<OrvaRendererContext> create_render_context() {
         return std::make_unique<OrvaRendererContext>(rdram.data(), window, shell.settings.record, shell.overlay,
                                                      shell.window.requests);
+    }
+
+    // One screen update of a picture that stands still: whether an input or
+    // window event came before it, and whether it made a present.
+    struct StillScreen {
+        const char* step;
+        bool event;
+        bool presented;
+    };
+    // Shows a still red picture through the VI, presents it once running,
+    // then goes through `screens` (held when `held`).
+    void expect_presents_of_a_still_picture(OrvaRendererContext& context, bool held,
+                                            std::initializer_list<StillScreen> screens) {
+        Orva::Application* app = context.application();
+        constexpr uint32_t kPicture = 0x200000;
+        for (uint32_t i = 0; i < 320 * 240; i++) {
+            const uint16_t texel = 0xF801;
+            std::memcpy(&rdram[(kPicture + i * 2) ^ 2], &texel, 2);
+        }
+        auto& regs = const_cast<didurarizod::ViRegs&>(didurarizod::renderer::get_vi_regs());
+        const didurarizod::ViRegs saved = regs;
+        regs = {};
+        regs[didurarizod::VI_CONTROL] = 2;
+        regs[didurarizod::VI_ORIGIN] = kPicture + 640;
+        regs[didurarizod::VI_WIDTH] = 320;
+        regs[didurarizod::VI_H_START] = (0x6C << 16) | (0x6C + 320);
+        regs[didurarizod::VI_V_START] = (0x25 << 16) | (0x25 + 476);
+        regs[didurarizod::VI_X_SCALE] = 0x400;
+        regs[didurarizod::VI_Y_SCALE] = 0x400;
+        // Whether the screen update made a present.
+        auto presents = [&] {
+            const uint64_t before = app->lastPresentId();
+            context.update_screen();
+            app->presentQueue->waitForPresentId(app->lastPresentId());
+            app->presentQueue->waitForIdle();
+            return app->lastPresentId() > before;
+        };
+        EXPECT_TRUE(presents());
+        game_pause::set_paused(held);
+        for (const StillScreen& screen : screens) {
+            SCOPED_TRACE(screen.step);
+            if (screen.event) shell.window.requests.repaint.store(true);
+            EXPECT_EQ(presents(), screen.presented);
+        }
+        if (held) {
+            game_pause::set_paused(false);
+            EXPECT_TRUE(presents());
+        }
+        regs = saved;
     }
 
     std::filesystem::path home;
@@ -180,15 +232,6 @@ TEST_F(RendererContextTest, FiftyContextsStartAndStopTheirThreadsCleanly) {
         EXPECT_FALSE(context->valid()) << i;
     }
 }
-
-}  // namespace
-
-#include <mutex>
-
-#include "didurarizod/vi.h"
-#include "orva_gpu_present_queue.h"
-
-namespace {
 
 // Reads back every picture the context's window is given.
 class WindowCapture : public Orva::PresentOverlay {
@@ -350,55 +393,18 @@ TEST_F(RendererContextTest, APausedGamePresentsOnlyAfterItsStartAndAfterEvents) 
     auto context = create_render_context();
     const std::string created = ::testing::internal::GetCapturedStderr();
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
-    Orva::Application* app = context->application();
-    constexpr uint32_t kPicture = 0x200000;
-    for (uint32_t i = 0; i < 320 * 240; i++) {
-        const uint16_t texel = 0xF801;
-        std::memcpy(&rdram[(kPicture + i * 2) ^ 2], &texel, 2);
-    }
-    auto& regs = const_cast<didurarizod::ViRegs&>(didurarizod::renderer::get_vi_regs());
-    const didurarizod::ViRegs saved = regs;
-    regs = {};
-    regs[didurarizod::VI_CONTROL] = 2;
-    regs[didurarizod::VI_ORIGIN] = kPicture + 640;
-    regs[didurarizod::VI_WIDTH] = 320;
-    regs[didurarizod::VI_H_START] = (0x6C << 16) | (0x6C + 320);
-    regs[didurarizod::VI_V_START] = (0x25 << 16) | (0x25 + 476);
-    regs[didurarizod::VI_X_SCALE] = 0x400;
-    regs[didurarizod::VI_Y_SCALE] = 0x400;
-    // Whether the screen update made a present.
-    auto presents = [&] {
-        const uint64_t before = app->lastPresentId();
-        context->update_screen();
-        app->presentQueue->waitForPresentId(app->lastPresentId());
-        app->presentQueue->waitForIdle();
-        return app->lastPresentId() > before;
-    };
-    EXPECT_TRUE(presents());
-    game_pause::set_paused(true);
-    const struct {
-        const char* step;
-        bool event;
-        bool presented;
-    } screens[] = {
-        {"first screen of the pause", false, true},
-        {"second", false, true},
-        {"third", false, true},
-        {"nothing happened since", false, false},
-        {"still nothing", false, false},
-        {"after an event", true, true},
-        {"settling", false, true},
-        {"settling", false, true},
-        {"nothing again", false, false},
-    };
-    for (const auto& screen : screens) {
-        SCOPED_TRACE(screen.step);
-        if (screen.event) shell.window.requests.repaint.store(true);
-        EXPECT_EQ(presents(), screen.presented);
-    }
-    game_pause::set_paused(false);
-    EXPECT_TRUE(presents());
-    regs = saved;
+    expect_presents_of_a_still_picture(*context, true,
+                                       {
+                                           {"first screen of the pause", false, true},
+                                           {"second", false, true},
+                                           {"third", false, true},
+                                           {"nothing happened since", false, false},
+                                           {"still nothing", false, false},
+                                           {"after an event", true, true},
+                                           {"settling", false, true},
+                                           {"settling", false, true},
+                                           {"nothing again", false, false},
+                                       });
     context->shutdown();
 }
 
@@ -411,46 +417,17 @@ TEST_F(RendererContextTest, AStillPictureIsPresentedAgainAfterEvents) {
     auto context = create_render_context();
     const std::string created = ::testing::internal::GetCapturedStderr();
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
-    Orva::Application* app = context->application();
-    constexpr uint32_t kPicture = 0x200000;
-    for (uint32_t i = 0; i < 320 * 240; i++) {
-        const uint16_t texel = 0xF801;
-        std::memcpy(&rdram[(kPicture + i * 2) ^ 2], &texel, 2);
-    }
-    auto& regs = const_cast<didurarizod::ViRegs&>(didurarizod::renderer::get_vi_regs());
-    const didurarizod::ViRegs saved = regs;
-    regs = {};
-    regs[didurarizod::VI_CONTROL] = 2;
-    regs[didurarizod::VI_ORIGIN] = kPicture + 640;
-    regs[didurarizod::VI_WIDTH] = 320;
-    regs[didurarizod::VI_H_START] = (0x6C << 16) | (0x6C + 320);
-    regs[didurarizod::VI_V_START] = (0x25 << 16) | (0x25 + 476);
-    regs[didurarizod::VI_X_SCALE] = 0x400;
-    regs[didurarizod::VI_Y_SCALE] = 0x400;
-    auto presents = [&] {
-        const uint64_t before = app->lastPresentId();
-        context->update_screen();
-        app->presentQueue->waitForPresentId(app->lastPresentId());
-        app->presentQueue->waitForIdle();
-        return app->lastPresentId() > before;
-    };
     ASSERT_FALSE(game_pause::is_paused());
-    EXPECT_TRUE(presents());
-    const struct {
-        const char* step;
-        bool event;
-        bool presented;
-    } screens[] = {
-        {"the same picture", false, false},  {"still the same", false, false}, {"after an event", true, true},
-        {"settling", false, true},           {"settling", false, true},        {"nothing since", false, false},
-        {"after another event", true, true},
-    };
-    for (const auto& screen : screens) {
-        SCOPED_TRACE(screen.step);
-        if (screen.event) shell.window.requests.repaint.store(true);
-        EXPECT_EQ(presents(), screen.presented);
-    }
-    regs = saved;
+    expect_presents_of_a_still_picture(*context, false,
+                                       {
+                                           {"the same picture", false, false},
+                                           {"still the same", false, false},
+                                           {"after an event", true, true},
+                                           {"settling", false, true},
+                                           {"settling", false, true},
+                                           {"nothing since", false, false},
+                                           {"after another event", true, true},
+                                       });
     context->shutdown();
 }
 

@@ -76,12 +76,7 @@ status=$?
 # not wait out the flush's limit of 2 s for it.
 took=$((($(date +%s%N) - asked) / 1000000))
 if [ "$case" = close ] && [ "$took" -ge 2000 ]; then give_up "the program took $took ms to end"; fi
-tries=0
-while [ "$(session_alive)" -gt 0 ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || give_up "a process of the program outlived it"
-    sleep 0.1
-done
+wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"
 echo "no process left"

@@ -21,6 +21,15 @@ session_alive() {
         sed 's/.*) //' "$stat" 2>/dev/null
     done | awk -v sid="$pid" '$4 == sid && $1 != "Z" { n++ } END { print n + 0 }'
 }
+# Gives up when a process of the program's session outlives it.
+wait_session_gone() {
+    tries=0
+    while [ "$(session_alive)" -gt 0 ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || give_up "a process of the program outlived it"
+        sleep 0.1
+    done
+}
 ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
 
 # Starts the server (1280x720) and points DISPLAY at it; `xvfb` is its id.

@@ -102,12 +102,7 @@ until ended; do
 done
 wait "$pid"
 status=$?
-tries=0
-while [ "$(session_alive)" -gt 0 ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || give_up "a process of the program outlived it"
-    sleep 0.1
-done
+wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"
 if [ "$case" = unreadable ]; then

@@ -151,10 +151,12 @@ void Overlay::reset_shortcut() {
 
 void Overlay::apply_window_mode(SDL_Window* window, int mode) {
     if (window == nullptr) return;
-    if (Orva::FileDialog::isOpen) {
-        window_mode_request_.store(mode);
-        return;
-    }
+    // Taken again at a later tick, unless a newer request came meanwhile.
+    const auto later = [&] {
+        int none = -1;
+        window_mode_request_.compare_exchange_strong(none, mode);
+    };
+    if (Orva::FileDialog::isOpen) return later();
     if (SDL_SetWindowFullscreen(window, mode == 2 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "[display] Window mode change failed: %s\n", SDL_GetError());
         return;
@@ -166,8 +168,7 @@ void Overlay::apply_window_mode(SDL_Window* window, int mode) {
     if (!lock.owns_lock()) {
         // Recorded once the dialog has closed; the change itself is made
         // again then, to no effect.
-        window_mode_request_.store(mode);
-        return;
+        return later();
     }
     settings_.record.fullscreen = mode == 2;
     if (mode != 2) settings_.record.borderless_window = mode == 1;

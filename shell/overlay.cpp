@@ -19,6 +19,7 @@
 #include "input_sample.h"
 #include "launcher.h"
 #include "message_box.h"
+#include "orva_file_dialog.h"
 #include "rom_setup.h"
 #include "zadove/mod_facade.h"
 #include "zadove/saves.h"
@@ -110,6 +111,20 @@ void flush_before_leaving() {
     std::fflush(stderr);
 }
 
+// The renderer's editor shows its file dialogs inside its frame, which
+// holds the overlay's lock for as long as the user keeps the dialog open.
+// The main thread waits for the lock only while no dialog is open, so that
+// a window closed meanwhile still ends the program; the lock comes back
+// empty when one is.
+std::unique_lock<std::timed_mutex> lock_unless_in_dialog(std::timed_mutex& mutex) {
+    constexpr auto kLookAgain = std::chrono::milliseconds(5);
+    std::unique_lock<std::timed_mutex> lock(mutex, std::defer_lock);
+    while (!lock.try_lock_for(kLookAgain)) {
+        if (Orva::FileDialog::isOpen) break;
+    }
+    return lock;
+}
+
 }  // namespace
 
 [[noreturn]] void exit_now(int status) {
@@ -136,6 +151,12 @@ void Overlay::reset_shortcut() {
 
 void Overlay::apply_window_mode(SDL_Window* window, int mode) {
     if (window == nullptr) return;
+    // Taken again at a later tick, unless a newer request came meanwhile.
+    const auto later = [&] {
+        int none = -1;
+        window_mode_request_.compare_exchange_strong(none, mode);
+    };
+    if (Orva::FileDialog::isOpen) return later();
     if (SDL_SetWindowFullscreen(window, mode == 2 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "[display] Window mode change failed: %s\n", SDL_GetError());
         return;
@@ -143,7 +164,12 @@ void Overlay::apply_window_mode(SDL_Window* window, int mode) {
     // The border's change sends the window's events at once, through the
     // event filter: not under the overlay's lock.
     if (mode != 2) SDL_SetWindowBordered(window, mode == 1 ? SDL_FALSE : SDL_TRUE);
-    std::lock_guard<std::mutex> lock(attach_mutex_);
+    const std::unique_lock<std::timed_mutex> lock = lock_unless_in_dialog(attach_mutex_);
+    if (!lock.owns_lock()) {
+        // Recorded once the dialog has closed; the change itself is made
+        // again then, to no effect.
+        return later();
+    }
     settings_.record.fullscreen = mode == 2;
     if (mode != 2) settings_.record.borderless_window = mode == 1;
     settings_.save();
@@ -278,7 +304,7 @@ void Overlay::wake_main_thread() {
 }
 
 void Overlay::attach(GuiHost& host, display::DisplayTarget* target) {
-    std::lock_guard<std::mutex> lock(attach_mutex_);
+    std::lock_guard<std::timed_mutex> lock(attach_mutex_);
     if (attached_) return;
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
@@ -296,7 +322,7 @@ void Overlay::attach(GuiHost& host, display::DisplayTarget* target) {
 }
 
 void Overlay::detach() {
-    std::lock_guard<std::mutex> lock(attach_mutex_);
+    std::lock_guard<std::timed_mutex> lock(attach_mutex_);
     if (!attached_) return;
     if (visible_) settings_.save();
     visible_ = false;
@@ -311,7 +337,7 @@ void Overlay::detach() {
 void Overlay::draw() {
     bool wake = false;
     {
-        std::lock_guard<std::mutex> lock(attach_mutex_);
+        std::lock_guard<std::timed_mutex> lock(attach_mutex_);
         if (!attached_ || !host_->newFrame()) return;
         const bool held_before = is_visible(), manual_before = game_pause::manual();
         in_frame = true;
@@ -341,8 +367,12 @@ void Overlay::toggle() {
 bool Overlay::is_visible() const { return visible_.load() || menu_open_.load() || shortcut_blocks_input_.load(); }
 
 bool Overlay::handle_event(SDL_Event* event) {
-    std::lock_guard<std::mutex> lock(attach_mutex_);
-    if (!attached_ || event == nullptr || event->type == SDL_QUIT) return false;
+    if (event == nullptr || event->type == SDL_QUIT) return false;
+    const std::unique_lock<std::timed_mutex> lock = lock_unless_in_dialog(attach_mutex_);
+    // The editor's dialog has the user's attention and the game stands
+    // still behind it: what comes for its window reaches neither.
+    if (!lock.owns_lock()) return true;
+    if (!attached_) return false;
     const SDL_Event& e = *event;
     // Without its GUI the overlay cannot show: it stays closed, and the
     // game has every event.
@@ -439,8 +469,9 @@ void Overlay::post_action(Action action) { post(action); }
 
 void Overlay::process_actions(SDL_Window* window) {
     if (shortcut_device_ >= 0) {
-        std::lock_guard<std::mutex> lock(attach_mutex_);
-        if (capture_target_ != kNoCapture || input_.current_controller_id() != shortcut_device_) reset_shortcut();
+        const std::unique_lock<std::timed_mutex> lock = lock_unless_in_dialog(attach_mutex_);
+        if (lock.owns_lock() && (capture_target_ != kNoCapture || input_.current_controller_id() != shortcut_device_))
+            reset_shortcut();
     }
 
     const int mode = take_window_mode_request();
@@ -454,8 +485,10 @@ void Overlay::process_actions(SDL_Window* window) {
         case Action::Restart:
         case Action::Quit: {
             {
-                std::lock_guard<std::mutex> lock(attach_mutex_);
-                settings_.save();
+                // Behind an open dialog the settings stay as last saved,
+                // as a closed window leaves them.
+                const std::unique_lock<std::timed_mutex> lock = lock_unless_in_dialog(attach_mutex_);
+                if (lock.owns_lock()) settings_.save();
             }
             if (action == Action::Restart) restart();
             exit_now(0);

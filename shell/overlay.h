@@ -141,7 +141,9 @@ private:
     input::Input& input_;
     const std::string program_;
 
-    mutable std::mutex attach_mutex_;
+    // Timed: the main thread gives up on it while the renderer's editor
+    // holds a frame open for a file dialog (overlay.cpp).
+    mutable std::timed_mutex attach_mutex_;
     bool attached_ = false;
     // A request of the frame being drawn wants the main thread woken.
     bool wake_after_frame_ = false;

@@ -1,7 +1,8 @@
 // The developer tools' native file dialogs: one entry per kind of dialog,
 // each returning when the dialog has closed, with an empty path for a
 // cancelled or failed one. While one is open the renderer's event filter
-// leaves the window's events to it.
+// leaves the window's events to it, and the shell's main thread waits for no
+// GUI frame (the dialog may be shown inside one).
 #pragma once
 
 #include <atomic>

@@ -228,7 +228,9 @@ private:
     // shows and goes), "quit" (Game, Quit and its confirmation), "restart"
     // (Game, Restart game: the run after it says "started again"),
     // "select-rom" (Game, Select ROM...: "chooser shown" once its window is
-    // up) and "close" (the window closed). "ready" follows the last word.
+    // up), "editor-dialog" (F1, then the editor's Textures tab and its "Load
+    // directory": "dialog shown" once the folder chooser is up) and "close"
+    // (the window closed). "ready" follows the last word.
     void scripted() {
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return say("no X display");
@@ -274,6 +276,23 @@ private:
             return true;
         }
         if (word == "menu") return open_game_menu();
+        if (word == "editor-dialog") {
+            EditorDriver& editor = EditorDriver::instance();
+            if (!EditorDriver::install()) return fail("the state's inspector hook was not the editor's");
+            press(XK_F1);
+            if (!wait_for([&] { return editor.shown(); }, 60s)) return fail("the editor never showed");
+            const uint64_t tab = editor.press("Textures", true);
+            if (!wait_for([&] { return editor.served(tab); }, 60s)) return fail("the textures tab never opened");
+            // The GUI's frames stop while the chooser is open: only the X
+            // server is asked from now on.
+            const std::vector<Window> before = top_windows();
+            editor.press("Load directory", false);
+            if (!wait_for([&] { return !new_windows(before).empty(); }, 60s)) {
+                return fail("no folder chooser appeared");
+            }
+            say("dialog shown");
+            return true;
+        }
         if (word == "quit" || word == "restart" || word == "select-rom") {
             // The Game menu's items in their order: pause, restart, select
             // ROM, then (past a separator) quit.

@@ -1,11 +1,11 @@
 // Developer mode never holds the program: the test cartridge program in
 // developer mode, on an X server of its own, brought into each state a
-// developer meets (the editor and its preset windows open, a menu open,
-// the settings open) and ended there by its window closing or by SIGTERM,
-// and through each item of the Game menu that leaves the running game. The
-// program's driver thread moves the pointer and presses the keys through
-// the X server, as a user does; the test ends the program and gives up on
-// it when it hangs.
+// developer meets (the editor and its preset windows open, the editor's
+// file dialog open, a menu open, the settings open) and ended there by its
+// window closing or by SIGTERM, and through each item of the Game menu that
+// leaves the running game. The program's driver thread moves the pointer
+// and presses the keys through the X server, as a user does; the test ends
+// the program and gives up on it when it hangs.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
                                          Case{"MenuTerminated", "menu", "ready", true},
                                          Case{"SettingsClosed", "settings close", "window closed", false},
                                          Case{"SettingsTerminated", "settings", "ready", true},
+                                         Case{"EditorDialogClosed", "editor-dialog close", "window closed", false},
+                                         Case{"EditorDialogTerminated", "editor-dialog", "ready", true},
                                          // The editor shows and goes over a running game's
                                          // picture that stands still, as over a held one.
                                          Case{"EditorOverAStillPicture",

@@ -133,12 +133,7 @@ TEST_F(RomTest, AStoredCopyThatCouldNotBeReadIsKeptAndSaysWhy) {
          [&] { return ::chmod(stored(id).c_str(), 0) == 0 && zadove::test::drop_file_access_override(); },
          "Permission denied", false},
         {"no descriptor left",
-         [] {
-             rlimit none{};
-             ::getrlimit(RLIMIT_NOFILE, &none);
-             none.rlim_cur = static_cast<rlim_t>(zadove::test::lowest_free_descriptor());
-             return ::setrlimit(RLIMIT_NOFILE, &none) == 0;
-         },
+         [] { return zadove::test::limit_descriptors(static_cast<rlim_t>(zadove::test::lowest_free_descriptor())); },
          "Too many open files", true},
         {"no memory left", [] { return zadove::test::cap_address_space(4u << 20); }, "Cannot allocate memory", true},
     };

@@ -4,10 +4,8 @@
 // context, which an alarm ends should it hang; the files are then looked at
 // as the user would find them.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
@@ -51,32 +49,6 @@ std::map<std::string, std::string> what_is_there(const fs::path& root) {
         found[relative.string()] = text;
     }
     return found;
-}
-
-void set_descriptor_limit(rlim_t soft) {
-    struct rlimit limit {};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = soft;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
-void restore_descriptor_limit() {
-    struct rlimit limit {};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
-// Holds this process to the files' permissions: a child run as root gives up
-// the capabilities that read past them, as a user's own process has none.
-// False when it could not.
-bool held_to_permissions() {
-    if (::geteuid() != 0) return true;
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    if (::syscall(SYS_capget, &header, data) != 0) return false;
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
-    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 // A fresh context for the test game over `data`, as the start-up makes it.
@@ -256,13 +228,13 @@ TEST(ModUserFiles, AFileThatCouldNotBeReadIsNeverRewrittenInTheRun) {
     const ChildRun run = run_in_child([&] {
         ChildContext child(data.path());
         child.scan(data.path());
-        set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
+        zadove::test::limit_descriptors(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
         // "mods.json" at the scan's end, then a mod held in memory, whose
         // only file is its configuration.
         child.context.load_mods_config();
         std::string param;
         const ModOpenError opened = child.context.open_mod_from_memory(embedded, param, {}, true);
-        restore_descriptor_limit();
+        zadove::test::lift_descriptor_limit();
         std::printf("opened e: %s, speed %g\n", error_to_string(opened).c_str(),
                     std::get<double>(child.context.get_mod_config_value("e", "speed")));
         // The user's changes of the run, and the start of a game.
@@ -298,7 +270,7 @@ TEST(ModUserFiles, NoDescriptorIsHeldPerPackage) {
     }
     const ChildRun run = run_in_child([&] {
         ChildContext child(data.path());
-        set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor() + 32));
+        zadove::test::limit_descriptors(static_cast<rlim_t>(zadove::test::lowest_free_descriptor() + 32));
         child.scan(data.path());
         std::vector<std::unique_ptr<ZipModFileHandle>> handles;
         for (const fs::path& package : packages) {
@@ -337,9 +309,9 @@ TEST(ModUserFiles, PackagesThatCouldNotBeReadKeepTheirPlaceInModsJson) {
         ChildContext child(data.path());
         child.context.register_embedded_mod("e", embedded);
         // One descriptor: the folder's own, while it is listed.
-        set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor() + 1));
+        zadove::test::limit_descriptors(static_cast<rlim_t>(zadove::test::lowest_free_descriptor() + 1));
         child.scan(data.path());
-        restore_descriptor_limit();
+        zadove::test::lift_descriptor_limit();
         child.context.load_mods_config();
         child.context.set_latest_game_mode_id("story");
         child.context.shutdown();
@@ -413,13 +385,14 @@ TEST(ModUserFiles, AModsFolderOrEntryThatCouldNotBeLookedAtKeepsEveryPlace) {
         }
         for (int start = 0; start < 2; start++) {
             const ChildRun run = run_in_child([&] {
-                if ((c.way == Way::Locked || c.way == Way::EntryLocked) && !held_to_permissions()) return 77;
+                if ((c.way == Way::Locked || c.way == Way::EntryLocked) && !zadove::test::drop_file_access_override())
+                    return 77;
                 ChildContext child(data.path());
                 if (c.way == Way::NoDescriptor) {
-                    set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
+                    zadove::test::limit_descriptors(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
                 }
                 child.scan(data.path());
-                restore_descriptor_limit();
+                zadove::test::lift_descriptor_limit();
                 child.context.load_mods_config();
                 std::printf("opened %zu\n", child.context.num_opened_mods());
                 child.context.set_latest_game_mode_id("story");
@@ -466,9 +439,9 @@ TEST(ModUserFiles, AFileThatCannotBeOpenedWhenItIsRewrittenStaysAsItIs) {
         mods_test::write_file(path.string() + ".bak", R"({"enabled_mods": []})");
         const auto before = what_is_there(data.path());
         const ChildRun run = run_in_child([&] {
-            set_descriptor_limit(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
+            zadove::test::limit_descriptors(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()));
             const bool written = zadove::config::write_file_with_backup(path, R"({"enabled_mods": ["new"]})");
-            restore_descriptor_limit();
+            zadove::test::lift_descriptor_limit();
             std::printf("written %d\n", written);
             return 0;
         });

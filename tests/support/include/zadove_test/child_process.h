@@ -91,6 +91,22 @@ inline bool cap_address_space(uint64_t room) {
     return kilobytes != 0 && ::setrlimit(RLIMIT_AS, &cap) == 0;
 }
 
+// Sets the soft limit of descriptors (lowest_free_descriptor() leaves none
+// to open); the hard limit stays, so the soft one can be lifted again.
+inline bool limit_descriptors(rlim_t soft) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    limit.rlim_cur = soft;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+// The soft limit of descriptors back up to the hard one.
+inline void lift_descriptor_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 // Takes from the process the capabilities that let root read, write and
 // search any file, so that a file of mode 000 is as unreadable to it as to
 // any other user (a test run as root needs this in its child); false when

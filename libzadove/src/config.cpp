@@ -109,6 +109,7 @@ ReadBack read_back(const fs::path& path, uint64_t limit, safe_file::FileId* id =
         case safe_file::ReadStatus::TooLarge:
             return ReadBack::Broken;
         case safe_file::ReadStatus::Failed:
+        case safe_file::ReadStatus::Broken:
             if (why) *why = "could not be read (" + file.reason() + ")";
             return ReadBack::Unreadable;
     }

@@ -147,6 +147,7 @@ ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<ch
         case safe_file::ReadStatus::TooLarge:
             return ModFileRead::TooLarge;
         case safe_file::ReadStatus::Failed:
+        case safe_file::ReadStatus::Broken:
             if (file.error == ELOOP) return ModFileRead::Missing;
             if (why) *why = file.reason();
             return ModFileRead::Unreadable;

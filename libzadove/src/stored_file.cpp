@@ -44,6 +44,7 @@ StoredAttempt try_stored_file(const fs::path& path, uint64_t limit, const Stored
         case safe_file::ReadStatus::NotAFile:
             attempt.note = file.reason();
             return attempt;
+        case safe_file::ReadStatus::Broken:
         case safe_file::ReadStatus::Failed:
             attempt.note = "could not be read (" + file.reason() + ")";
             // A link that leads round in a circle holds nothing a rewrite,

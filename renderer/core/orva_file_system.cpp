@@ -454,6 +454,7 @@ PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t lim
             file.reason = read.reason();
             break;
         case safe_file::ReadStatus::Failed:
+        case safe_file::ReadStatus::Broken:
             // A memory failure is the caller's to report, as any other.
             if (read.error == ENOMEM) throw std::bad_alloc();
             file.status = PackFileRead::Status::Refused;
@@ -493,6 +494,7 @@ bool MappedFile::open(const fs::path& path) {
             break;
         case safe_file::ReadStatus::Missing:
         case safe_file::ReadStatus::Failed:
+        case safe_file::ReadStatus::Broken:
             std::fprintf(stderr, "open for %s failed with error %s.\n", path.c_str(), file.reason().c_str());
             return false;
         case safe_file::ReadStatus::NotAFile:

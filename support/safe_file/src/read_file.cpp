@@ -19,10 +19,12 @@ namespace safe_file {
 
 namespace {
 
-std::string reason_of(ReadStatus status, int error, uint64_t limit) {
+std::string reason_of(ReadStatus status, int error, uint64_t limit, const std::string& why) {
     switch (status) {
         case ReadStatus::Ok:
             return {};
+        case ReadStatus::Broken:
+            return why.empty() ? "cannot be used" : why;
         case ReadStatus::NotAFile:
             return "is not a file";
         case ReadStatus::TooLarge:
@@ -119,22 +121,12 @@ void open_failed(OpenFile& file, int error) {
 
 }  // namespace
 
-OpenFile::OpenFile(OpenFile&& other) noexcept
-    : status(other.status),
-      error(other.error),
-      size(other.size),
-      limit(other.limit),
-      id(other.id),
-      fd_(std::exchange(other.fd_, -1)) {}
+OpenFile::OpenFile(OpenFile&& other) noexcept : ReadOutcome(std::move(other)), fd_(std::exchange(other.fd_, -1)) {}
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
-        status = other.status;
-        error = other.error;
-        size = other.size;
-        limit = other.limit;
-        id = other.id;
+        static_cast<ReadOutcome&>(*this) = std::move(other);
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
@@ -144,9 +136,12 @@ OpenFile::~OpenFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string OpenFile::reason() const { return reason_of(status, error, limit); }
+std::string ReadOutcome::reason() const { return reason_of(status, error, limit, why); }
 
-std::string ReadResult::reason() const { return reason_of(status, error, limit); }
+void ReadOutcome::mark_broken(std::string reason) {
+    status = ReadStatus::Broken;
+    why = std::move(reason);
+}
 
 OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {
     OpenFile file;
@@ -204,76 +199,105 @@ OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_
 
 namespace {
 
-// The whole of an open file, from where its descriptor stands.
-ReadResult read_open_file(OpenFile& file);
-
-}  // namespace
-
-ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {
-    OpenFile file = open_file(path, limit);
-    return read_open_file(file);
-}
-
-ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit) {
-    OpenFile file = open_file_at(dir_fd, relative, limit);
-    return read_open_file(file);
-}
-
-namespace {
-
-ReadResult read_open_file(OpenFile& file) {
-    ReadResult result;
+// Reads into `bytes`, grown as the file grows up to one byte past its limit,
+// which tells a file that grew past it.
+template <typename Bytes>
+bool read_grown(OpenFile& file, Bytes& bytes) {
     const uint64_t limit = file.limit;
-    result.limit = limit;
-    result.status = file.status;
-    result.error = file.error;
-    result.size = file.size;
-    result.id = file.id;
-    if (!file) return result;
-    // One byte past the file's size tells a file that grew while it was
-    // read; it may grow up to its limit, not past it.
-    std::string& bytes = result.bytes;
+    const auto fail = [&](int error) {
+        file.status = ReadStatus::Failed;
+        file.error = error;
+        Bytes().swap(bytes);
+        return false;
+    };
     const auto grow = [&](uint64_t size) {
         try {
             bytes.resize(static_cast<size_t>(size));
             return true;
         } catch (const std::bad_alloc&) {
-            result.status = ReadStatus::Failed;
-            result.error = ENOMEM;
-            std::string().swap(bytes);
             return false;
         }
     };
-    if (!grow(file.size + 1)) return result;
+    if (!file) {
+        Bytes().swap(bytes);
+        return false;
+    }
+    if (!grow(std::min<uint64_t>(file.size, limit) + 1)) return fail(ENOMEM);
     size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
             if (done > limit) break;
-            if (!grow(std::min<uint64_t>(limit + 1, uint64_t{done} * 2))) return result;
+            if (!grow(std::min<uint64_t>(limit + 1, uint64_t{done} * 2))) return fail(ENOMEM);
         }
-        const ssize_t n = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(file.fd(), reinterpret_cast<char*>(bytes.data()) + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            result.status = ReadStatus::Failed;
-            result.error = errno;
-            result.bytes.clear();
-            return result;
-        }
+        if (n < 0) return fail(errno);
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
     if (done > limit) {
-        result.status = ReadStatus::TooLarge;
-        result.size = done;
-        std::string().swap(result.bytes);
-        return result;
+        file.status = ReadStatus::TooLarge;
+        file.size = done;
+        Bytes().swap(bytes);
+        return false;
     }
-    result.bytes.resize(done);
-    result.size = done;
-    return result;
+    bytes.resize(done);
+    file.size = done;
+    return true;
 }
 
 }  // namespace
+
+bool read_all(OpenFile& file, std::vector<uint8_t>& out) { return read_grown(file, out); }
+bool read_all(OpenFile& file, std::vector<char>& out) { return read_grown(file, out); }
+bool read_all(OpenFile& file, std::string& out) { return read_grown(file, out); }
+
+bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
+    got = 0;
+    if (!file) return false;
+    const uint64_t room = std::min<uint64_t>(out.size(), file.limit);
+    if (file.size > room) {
+        file.status = ReadStatus::TooLarge;
+        return false;
+    }
+    // One byte more than the room would show a file that grew past it.
+    uint8_t past = 0;
+    for (;;) {
+        const bool full = got == room;
+        const ssize_t n = full ? ::read(file.fd(), &past, 1) : ::read(file.fd(), out.data() + got, room - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            file.status = ReadStatus::Failed;
+            file.error = errno;
+            return false;
+        }
+        if (n == 0) break;
+        if (full) {
+            file.status = ReadStatus::TooLarge;
+            file.size = got + 1;
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    file.size = got;
+    return true;
+}
+
+ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {
+    OpenFile file = open_file(path, limit);
+    ReadResult result;
+    read_all(file, result.bytes);
+    static_cast<ReadOutcome&>(result) = std::move(file);
+    return result;
+}
+
+ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit) {
+    OpenFile file = open_file_at(dir_fd, relative, limit);
+    ReadResult result;
+    read_all(file, result.bytes);
+    static_cast<ReadOutcome&>(result) = std::move(file);
+    return result;
+}
 
 std::string describe_size(uint64_t bytes) {
     constexpr uint64_t kKiB = 1024, kMiB = kKiB * 1024, kGiB = kMiB * 1024;

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace safe_file {
 
@@ -17,6 +19,7 @@ enum class ReadStatus {
     NotAFile,  // a folder, a FIFO, a device, a socket
     TooLarge,  // larger than the caller's limit
     Failed,    // the open or a read failed; `error` says why
+    Broken,    // read whole, but its reader found it wrong; `why` says how
 };
 
 // Which file a descriptor held (its device and inode), so that what stands
@@ -27,8 +30,28 @@ struct FileId {
     uint64_t inode = 0;
 };
 
+// What a read of a user's file found, the same record for every reader: the
+// opener fills it, and a reader that finds the bytes wrong marks it Broken
+// with its reason. What each kind of file then does is file_rules.h's.
+struct ReadOutcome {
+    ReadStatus status = ReadStatus::Failed;
+    int error = 0;       // errno of a Missing or Failed open or read
+    uint64_t size = 0;   // the file's size, also when TooLarge
+    uint64_t limit = 0;  // the limit it was opened with
+    FileId id;           // the file opened, also when NotAFile or TooLarge
+    std::string why;     // Broken: what the reader found wrong, after the name
+
+    explicit operator bool() const { return status == ReadStatus::Ok; }
+    // Why it could not be used, to follow the file's name in a message:
+    // "is not a file", "is larger than 1 MiB", "No such file or directory",
+    // or the reader's own `why`.
+    std::string reason() const;
+    // The reader found the bytes wrong: "cannot be parsed (...)".
+    void mark_broken(std::string reason);
+};
+
 // An open regular file within its limit; the descriptor closes with it.
-class OpenFile {
+class OpenFile : public ReadOutcome {
 public:
     OpenFile() = default;
     OpenFile(const OpenFile&) = delete;
@@ -37,17 +60,7 @@ public:
     OpenFile& operator=(OpenFile&& other) noexcept;
     ~OpenFile();
 
-    ReadStatus status = ReadStatus::Failed;
-    int error = 0;       // errno of a Missing or Failed open
-    uint64_t size = 0;   // the file's size, also when TooLarge
-    uint64_t limit = 0;  // the limit it was opened with
-    FileId id;           // the file opened, also when NotAFile or TooLarge
-
     int fd() const { return fd_; }
-    explicit operator bool() const { return status == ReadStatus::Ok; }
-    // Why it could not be opened, to follow the file's name in a message:
-    // "is not a file", "is larger than 1 MiB", "No such file or directory".
-    std::string reason() const;
 
 private:
     friend OpenFile open_file(const std::filesystem::path& path, uint64_t limit);
@@ -74,16 +87,23 @@ OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_
 // a time that follows no link at all.
 int open_beneath(int dir_fd, const std::filesystem::path& relative, int flags);
 
-struct ReadResult {
-    ReadStatus status = ReadStatus::Failed;
-    int error = 0;
-    uint64_t size = 0;
-    uint64_t limit = 0;
-    FileId id;          // the file read, also when NotAFile or TooLarge
-    std::string bytes;  // the whole file when Ok
+// The whole of an open file, read from where its descriptor stands, into
+// memory of the caller's: `out` is resized to what was read. A file that
+// grows past its limit while it is read is TooLarge, not cut short; a read
+// that fails is Failed with its errno; memory that cannot be had is Failed
+// with ENOMEM. The outcome is recorded in `file` (its status, error and the
+// size read) and the descriptor stays open, for a caller that still needs
+// it (the file's identity, a load through /proc/self/fd). True when Ok.
+bool read_all(OpenFile& file, std::vector<uint8_t>& out);
+bool read_all(OpenFile& file, std::vector<char>& out);
+bool read_all(OpenFile& file, std::string& out);
+// Into memory the caller owns (`out.size()` bytes at most, the file's
+// limit at most): `got` is what was read. A file larger than `out` is
+// TooLarge.
+bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got);
 
-    explicit operator bool() const { return status == ReadStatus::Ok; }
-    std::string reason() const;
+struct ReadResult : ReadOutcome {
+    std::string bytes;  // the whole file when Ok
 };
 
 // The whole file through open_file. A file that grows past its limit while

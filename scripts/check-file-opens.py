@@ -58,7 +58,8 @@ a using-declaration anywhere in the tree gave the name (`namespace posix {
 using ::open; }`). `copy` counts as filesystem::copy when it is reached
 through filesystem or plainly (a plain `copy(from, to)` of paths finds it by
 their namespace); `std::copy` is the algorithm. The system's function,
-named without a call (`&::open`, a macro spelling `::open`), counts too.
+named without a call (`&::open`, `&fopen`, a macro spelling `::open`),
+counts too.
 What is not the system's:
 - a member call (`file.open(...)`, `p->open(...)`) and a name of another
   namespace or class (`MappedFile::open`);
@@ -431,7 +432,10 @@ def own_names(code, scopes):
                 kind = words[-2] if len(words) >= 2 else words[0] if words else None
                 if kind and kind not in NOT_OURS:
                     firsts.add(kind)
-        elif not chain and re.match(r"(?:=(?!=)|\{)", after) and declares(head):
+        elif (not chain and re.match(r"(?:=(?!=)|\{)", after) and declares(head)
+              and "(" not in code[statement_start(code, match.start()):match.start()]):
+            # "auto copy = [&](...)" as a statement of its own: not the
+            # condition of an if or for, whose name ends with it.
             block = next(iter(reversed(scopes.around(match.start()))), [0, len(code)])
             variables.append((name, match.start(), block[1]))
     return own, variables
@@ -469,9 +473,15 @@ def opens_in(code, tree=None):
             if reached - {"other"}:
                 found.append((match.start(), "::".join(chain + [name]) if "filesystem" in reached else name))
             continue
+        hidden = any(var == name and start < match.start() < end for var, start, end in variables)
         if not called:
+            # "&fopen": the system's function taken to be called elsewhere;
+            # not "auto& open = ...", a reference of that name.
+            if (head.endswith("&") and not head.endswith("&&") and not declares(head[:-1].rstrip()) and not hidden
+                    and name not in FILESYSTEM_CALLS):
+                found.append((match.start(), name))
             continue
-        if any(var == name and start < match.start() < end for var, start, end in variables):
+        if hidden:
             continue
         classes, firsts, counts = own.get(name, (set(), set(), set()))
         if classes & scopes.classes_at(match.start()):

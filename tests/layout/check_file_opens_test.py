@@ -22,6 +22,7 @@ int maps() { return ::open("/proc/self/maps", O_RDONLY); }  // file-open: the pr
 // file-open: the Vulkan loader, a library of the system
 void* vulkan = dlopen("libvulkan.so.1", RTLD_NOW);
 void members(File& file, File* other) { file.open(path); other->open(path); Mapped::open(path); }
+void flags(Window& window) { auto& open = window.open; open = !open; }
 // fopen("settings.ini", "r") in a comment, /* std::ifstream */ in another
 const char* text = "fopen(\\"x\\") std::ifstream open(";
 const char* raw = R"(dlopen("x") mmap(p, n, 0, 0, fd, 0))";
@@ -128,8 +129,10 @@ PLANTED = [
      ["3: stored::copy_file with no", "4: kept::copy with no", "5: fopen with no"]),
     # A namespace given the system's name, and the name without a call.
     ("shell/posix.h", "namespace posix {\nusing ::open;\n}\n", []),
-    ("shell/through.cpp", "int f() { return posix::open(p, O_RDONLY); }\nauto* opener = &::open;\n",
-     ["1: open with no", "2: open with no"]),
+    ("shell/through.cpp",
+     "int f() { return posix::open(p, O_RDONLY); }\nauto* opener = &::open;\n"
+     "FILE* (*reader)(const char*, const char*) = &fopen;\n",
+     ["1: open with no", "2: open with no", "3: fopen with no"]),
     # A file with a function of the name: only where lookup or the arguments
     # rule the system's out is a plain call that one.
     ("renderer/core/mapped.cpp",
@@ -141,8 +144,9 @@ PLANTED = [
      "void open(const Frame& f, int lane) { f.set(lane, 1); }\nvoid both(const Frame& f) { open(f, 0); }\n"
      "void copy(uint8_t* rdram, zadove_context* ctx, uint32_t dst, uint32_t src, int32_t n) {}\n"
      "void two(uint8_t* rdram) { copy(rdram, here); }\n"
-     "void later() {\n    { auto copy = [](int a, int b) {}; }\n    copy(from, to);\n}\n",
-     ["2: open with no", "4: copy with no", "7: copy with no"]),
+     "void later() {\n    { auto copy = [](int a, int b) {}; }\n    copy(from, to);\n}\n"
+     "void ended() {\n    if (auto copy = find()) {}\n    copy(from, to);\n}\n",
+     ["2: open with no", "4: copy with no", "7: copy with no", "11: copy with no"]),
     ("shell/mark_on_code.cpp", 'int x = 0;  // file-open: the map\nint fd = ::open("/proc/self/maps", 0);\n',
      ["1: a file-open mark beside no open", "2: open with no"]),
 ]

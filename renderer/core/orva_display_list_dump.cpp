@@ -5,18 +5,14 @@
 
 #include "orva_display_list.h"
 #include "orva_gbi.h"
-#include "orva_gbi_extended.h"
 #include "orva_gbi_f3d.h"
 #include "orva_gbi_f3dex.h"
 #include "orva_gbi_f3dex2.h"
-#include "orva_gbi_f3dmire.h"
-#include "orva_gbi_f3dqv.h"
-#include "orva_gbi_f3dtarn.h"
 #include "orva_gbi_f3dzex2.h"
-#include "orva_gbi_l3dex2.h"
 #include "orva_gbi_rdp.h"
 #include "orva_gbi_s2dex.h"
 #include "orva_gbi_s2dex2.h"
+#include "orva_rsp.h"
 
 namespace Orva {
 
@@ -58,108 +54,6 @@ const GBI& spriteDecoders(uint32_t family) {
     }
 }
 
-struct NamedDecoder {
-    GBIFunction decoder;
-    const char* name;
-};
-
-const NamedDecoder kNames[] = {
-    {&GBI_EXTENDED::noOpHook, "SPNOOP"},
-    {&GBI_F3D::matrix, "MTX"},
-    {&GBI_F3D::moveMem, "MOVEMEM"},
-    {&GBI_F3DEX::vertex, "VTX"},
-    {&GBI_F3D::runDl, "DL"},
-    {&GBI_F3D::sprite2DBase, "SPRITE2D_BASE"},
-    {&GBI_F3DEX::loadUCode, "LOAD_UCODE"},
-    {&GBI_F3DEX::branchZ, "BRANCH_Z"},
-    {&GBI_F3DEX::tri2, "TRI2"},
-    {&GBI_F3DEX::modifyVertex, "MODIFYVTX"},
-    {&GBI_F3D::rdpHalf2, "RDPHALF_2"},
-    {&GBI_F3D::rdpHalf1, "RDPHALF_1"},
-    // The quadrangle takes the byte of the line command.
-    {&GBI_F3DEX::quad, "LINE3D"},
-    {&GBI_F3D::clearGeometryMode, "CLEARGEOMETRYMODE"},
-    {&GBI_F3D::setGeometryMode, "SETGEOMETRYMODE"},
-    {&GBI_F3D::endDl, "ENDDL"},
-    {&GBI_F3D::setOtherModeL, "SETOTHERMODE_L"},
-    {&GBI_F3D::setOtherModeH, "SETOTHERMODE_H"},
-    {&GBI_F3D::texture, "TEXTURE"},
-    {&GBI_F3D::moveWord, "MOVEWORD"},
-    {&GBI_F3D::popMatrix, "POPMTX"},
-    {&GBI_F3DEX::cullDl, "CULLDL"},
-    {&GBI_F3DEX::tri1, "TRI1"},
-    {&GBI_RDP::texrect, "TEXRECT"},
-    {&GBI_RDP::texrectFlip, "TEXRECTFLIP"},
-    {&GBI_RDP::loadSync, "RDPLOADSYNC"},
-    {&GBI_RDP::pipeSync, "RDPPIPESYNC"},
-    {&GBI_RDP::tileSync, "RDPTILESYNC"},
-    {&GBI_RDP::fullSync, "RDPFULLSYNC"},
-    {&GBI_RDP::setScissor, "SETSCISSOR"},
-    {&GBI_RDP::loadTLUT, "LOADTLUT"},
-    {&GBI_RDP::setTileSize, "SETTILESIZE"},
-    {&GBI_RDP::loadBlock, "LOADBLOCK"},
-    {&GBI_RDP::loadTile, "LOADTILE"},
-    {&GBI_RDP::setTile, "SETTILE"},
-    {&GBI_RDP::fillRect, "FILLRECT"},
-    {&GBI_RDP::setFillColor, "SETFILLCOLOR"},
-    {&GBI_RDP::setFogColor, "SETFOGCOLOR"},
-    {&GBI_RDP::setBlendColor, "SETBLENDCOLOR"},
-    {&GBI_RDP::setPrimColor, "SETPRIMCOLOR"},
-    {&GBI_RDP::setEnvColor, "SETENVCOLOR"},
-    {&GBI_RDP::setCombine, "SETCOMBINE"},
-    {&GBI_F3D::setTextureImage, "SETTIMG"},
-    {&GBI_F3D::setDepthImage, "SETZIMG"},
-    {&GBI_F3D::setColorImage, "SETCIMG"},
-    // F3D and its relatives where F3DEX replaces them.
-    {&GBI_F3D::vertex, "VTX"},
-    {&GBI_F3D::quad, "LINE3D"},
-    {&GBI_F3D::cullDl, "CULLDL"},
-    {&GBI_F3D::tri1, "TRI1"},
-    {&GBI_F3DTARN::triX, "TRI4"},
-    {&GBI_F3DQV::vertex, "VTX"},
-    {&GBI_F3DQV::vertexColor, "VTXCOLOR"},
-    {&GBI_F3DMIRE::vertex, "VTX"},
-    {&GBI_F3DMIRE::tri1, "TRI1"},
-    {&GBI_F3DMIRE::tri2, "TRI2"},
-    {&GBI_F3DMIRE::quad, "LINE3D"},
-    // The F3DEX2 numbering.
-    {&GBI_F3DEX2::vertex, "VTX"},
-    {&GBI_F3DEX2::tri1, "TRI1"},
-    {&GBI_F3DEX2::tri2, "TRI2"},
-    {&GBI_F3DEX2::quad, "QUAD"},
-    {&GBI_F3DEX2::line3D, "LINE3D"},
-    {&GBI_F3DEX2::special1, "SPECIAL_1"},
-    {&GBI_F3DEX2::dmaIO, "DMA_IO"},
-    {&GBI_F3DEX2::texture, "TEXTURE"},
-    {&GBI_F3DEX2::popMatrix, "POPMTX"},
-    {&GBI_F3DEX2::geometryMode, "GEOMETRYMODE"},
-    {&GBI_F3DEX2::matrix, "MTX"},
-    {&GBI_F3DEX2::moveWord, "MOVEWORD"},
-    {&GBI_F3DEX2::moveMem, "MOVEMEM"},
-    {&GBI_F3DEX2::setOtherModeL, "SETOTHERMODE_L"},
-    {&GBI_F3DEX2::setOtherModeH, "SETOTHERMODE_H"},
-    {&GBI_F3DEX2::setOtherMode, "RDPSETOTHERMODE"},
-    {&GBI_F3DZEX2::branchW, "BRANCH_W"},
-    {&GBI_L3DEX2::line3D, "LINE3D"},
-    // The sprite microcode in both numberings.
-    {&GBI_S2DEX::bg1Cyc, "BG_1CYC"},
-    {&GBI_S2DEX::bgCopy, "BG_COPY"},
-    {&GBI_S2DEX::objRectangle, "OBJ_RECTANGLE"},
-    {&GBI_S2DEX::objSprite, "OBJ_SPRITE"},
-    {&GBI_S2DEX::objMoveMem, "OBJ_MOVEMEM"},
-    {&GBI_S2DEX::objRenderMode, "OBJ_RENDERMODE"},
-    {&GBI_S2DEX::objRectangleR, "OBJ_RECTANGLE_R"},
-    {&GBI_S2DEX::moveWord, "MOVEWORD"},
-    {&GBI_S2DEX::objLoadTxtr, "OBJ_LOADTXTR"},
-    {&GBI_S2DEX::objLoadTxSprite, "OBJ_LDTX_SPRITE"},
-    {&GBI_S2DEX::objLoadTxRect, "OBJ_LDTX_RECT"},
-    {&GBI_S2DEX::objLoadTxRectR, "OBJ_LDTX_RECT_R"},
-    {&GBI_S2DEX::rdpHalf0, "RDPHALF_0"},
-    {&GBI_S2DEX2::moveWord, "MOVEWORD"},
-    {&GBI_S2DEX2::rdpHalf0, "RDPHALF_0"},
-};
-
-constexpr uint32_t kMoveWordSegment = 6;
 // Lines shown raw after a microcode load, and fill commands shown per walk.
 constexpr int kRawLinesAfterLoad = 24;
 constexpr int kFillLines = 8;
@@ -167,11 +61,11 @@ constexpr int kFillLines = 8;
 // How many words of the record a command points to are shown: the
 // two-dimensional object records the sprite decoder of the byte reads (the
 // background ones whole, in their scaled form).
-uint32_t recordWords(const GBI& sprites, uint8_t op, uint32_t w0) {
+uint32_t recordWords(const GBI& sprites, uint8_t op, const DisplayList& dl) {
     using S2DEX = GBI_S2DEX;
     const GBIFunction decoder = sprites.table[op];
     if (decoder == &S2DEX::objMoveMem) {
-        const uint32_t n = (((w0 >> 16) & 0xFF) + 1) / 4;
+        const uint32_t n = S2DEX::objMoveMemLength(dl) / 4;
         return n >= 1 && n <= 16 ? n : 0;
     }
     if (decoder == &S2DEX::objRectangle || decoder == &S2DEX::objSprite || decoder == &S2DEX::objRectangleR)
@@ -183,25 +77,22 @@ uint32_t recordWords(const GBI& sprites, uint8_t op, uint32_t w0) {
     return 0;
 }
 
-// A move-word command's segment index, in the layout of its decoder's
-// family; -1 when the command sets no segment.
+// A move-word command's segment index, read by the decoders of its layout;
+// -1 when the command sets no segment.
 int movedSegment(GBIFunction decoder, const DisplayList& dl) {
-    if (decoder == &GBI_F3D::moveWord || decoder == &GBI_S2DEX::moveWord) {
-        return dl.p0(0, 8) == kMoveWordSegment ? int(dl.p0(10, 4)) : -1;
-    }
-    if (decoder == &GBI_F3DEX2::moveWord || decoder == &GBI_S2DEX2::moveWord) {
-        return dl.p0(16, 8) == kMoveWordSegment ? int(dl.p0(2, 4)) : -1;
-    }
+    if (decoder == &GBI_F3D::moveWord || decoder == &GBI_S2DEX::moveWord) return GBI_F3D::movedSegment(dl);
+    if (decoder == &GBI_F3DEX2::moveWord || decoder == &GBI_S2DEX2::moveWord) return GBI_F3DEX2::movedSegment(dl);
     return -1;
 }
 
 class Walk {
 public:
-    Walk(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t family)
+    Walk(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t family, bool extendedRDRAM)
         : out(out),
           rdram(rdram),
           rdramSize(rdramSize),
           family(family),
+          extendedRDRAM(extendedRDRAM),
           gbi(decoders().families[hasListDecoders(family) ? family : GBIFamily::Unknown]),
           sprites(spriteDecoders(family)) {}
 
@@ -216,11 +107,10 @@ public:
         return value;
     }
     DisplayList command(uint32_t address) const { return {word(address), word(address + 4)}; }
-    // A top nibble of 8 is a direct console address; anything else is
-    // segmented.
+    // The console address of a command's segmented address, as the
+    // commands translate it.
     uint32_t resolve(uint32_t w1) const {
-        if ((w1 >> 28) == 8) return w1;
-        return DisplayListDump::kRDRAMStart | ((w1 + segments[(w1 >> 24) & 0xF]) & 0xFFFFFF);
+        return DisplayListDump::kRDRAMStart + RSP::fromSegmentedMasked(segments, extendedRDRAM, w1);
     }
 
     void run(uint32_t address, bool verbose) {
@@ -252,7 +142,7 @@ public:
 
             if (verbose) {
                 std::fprintf(out, "[dl] %08X %*s%08X %08X %s\n", pc, indent, "", w0, w1, name != nullptr ? name : "");
-                const uint32_t words = recordWords(sprites, op, w0);
+                const uint32_t words = recordWords(sprites, op, dl);
                 if (words > 0 && inRDRAM(resolved)) {
                     std::fprintf(out, "[dl] %*s  -> %08X:", indent + 9, "", resolved);
                     for (uint32_t i = 0; i < words; i++) std::fprintf(out, " %08X", word(resolved + 4 * i));
@@ -267,7 +157,7 @@ public:
             if (decoder == &GBI_F3D::runDl) {
                 // The call's push flag, as the decoder reads it: a branch
                 // does not come back, its list's end returns to the caller's.
-                const bool branch = dl.p0(16, 1) != 0;
+                const bool branch = !GBI_F3D::callPushes(dl);
                 std::fprintf(out, "[dl]   %*sDL %s 0x%08X -> 0x%08X\n", indent, "", branch ? "branch" : "call", w1,
                              resolved);
                 if (!branch && depth == DisplayListDump::kMaxDepth) {
@@ -303,7 +193,7 @@ public:
                     fillLines++;
                 }
             } else if (const int segment = movedSegment(decoder, dl); segment >= 0) {
-                segments[segment] = w1 & 0xFFFFFF;
+                segments[segment] = w1;
             }
             if (!inRDRAM(next)) {
                 stop(next, "the next command lies outside RDRAM");
@@ -336,6 +226,7 @@ private:
     const uint8_t* rdram;
     size_t rdramSize;
     uint32_t family;
+    bool extendedRDRAM;
     const GBI& gbi;
     const GBI& sprites;
     uint32_t counts[256] = {};
@@ -354,18 +245,13 @@ private:
 
 const char* DisplayListDump::commandName(uint32_t family, uint8_t command) {
     if (!hasListDecoders(family)) return nullptr;
-    const GBIFunction decoder = decoders().families[family].table[command];
-    if (decoder == nullptr) return nullptr;
-    for (const NamedDecoder& named : kNames) {
-        if (named.decoder == decoder) return named.name;
-    }
-    return nullptr;
+    return gbiCommandName(decoders().families[family].table[command]);
 }
 
 void DisplayListDump::print(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t family, uint32_t address,
-                            int frame, bool verbose) {
+                            int frame, bool verbose, bool extendedRDRAM) {
     std::fprintf(out, "[dl] frame %d: walking DL 0x%08X as %s\n", frame, address, gbiFamilyName(family));
-    Walk walk(out, rdram, rdramSize, family);
+    Walk walk(out, rdram, rdramSize, family, extendedRDRAM);
     walk.run(address, verbose);
     walk.summary();
 }

@@ -26,10 +26,12 @@ struct DisplayListDump {
     // Walks the list at console address `address` with the decoders of
     // `family` and prints it to `out`: every command when verbose, else a
     // summary with the lines after a microcode load. `frame` labels the
-    // walk. A family without display-list decoders (Unknown, RDP) is not
-    // walked, and the dump says so.
+    // walk. Segmented addresses are translated as the commands translate
+    // them, under the extended-RDRAM rule when the list starts with it on.
+    // A family without display-list decoders (Unknown, RDP) is not walked,
+    // and the dump says so.
     static void print(std::FILE* out, const uint8_t* rdram, size_t rdramSize, uint32_t family, uint32_t address,
-                      int frame, bool verbose);
+                      int frame, bool verbose, bool extendedRDRAM = false);
 };
 
 }  // namespace Orva

@@ -95,10 +95,128 @@ int matchSegments(const std::vector<GBISegment>& segments, const uint8_t* rdram,
 
 constexpr uint32_t kDataNameWindow = 2048;
 
+struct NamedDecoder {
+    GBIFunction decoder;
+    const char* name;
+};
+
+// The short name of every decoder the families' tables hold, in the
+// microcodes' own words: the one list a new decoder joins (a test holds
+// every table to it), read by the display-list dump.
+const NamedDecoder kCommandNames[] = {
+    {&GBI_EXTENDED::noOpHook, "SPNOOP"},
+    {&GBI_F3D::matrix, "MTX"},
+    {&GBI_F3D::moveMem, "MOVEMEM"},
+    {&GBI_F3DEX::vertex, "VTX"},
+    {&GBI_F3D::runDl, "DL"},
+    {&GBI_F3D::sprite2DBase, "SPRITE2D_BASE"},
+    {&GBI_F3DEX::loadUCode, "LOAD_UCODE"},
+    {&GBI_F3DEX::branchZ, "BRANCH_Z"},
+    {&GBI_F3DEX::tri2, "TRI2"},
+    {&GBI_F3DEX::modifyVertex, "MODIFYVTX"},
+    {&GBI_F3D::rdpHalf2, "RDPHALF_2"},
+    {&GBI_F3D::rdpHalf1, "RDPHALF_1"},
+    // The quadrangle takes the byte of the line command.
+    {&GBI_F3DEX::quad, "LINE3D"},
+    {&GBI_F3D::clearGeometryMode, "CLEARGEOMETRYMODE"},
+    {&GBI_F3D::setGeometryMode, "SETGEOMETRYMODE"},
+    {&GBI_F3D::endDl, "ENDDL"},
+    {&GBI_F3D::setOtherModeL, "SETOTHERMODE_L"},
+    {&GBI_F3D::setOtherModeH, "SETOTHERMODE_H"},
+    {&GBI_F3D::texture, "TEXTURE"},
+    {&GBI_F3D::moveWord, "MOVEWORD"},
+    {&GBI_F3D::popMatrix, "POPMTX"},
+    {&GBI_F3DEX::cullDl, "CULLDL"},
+    {&GBI_F3DEX::tri1, "TRI1"},
+    {&GBI_RDP::texrect, "TEXRECT"},
+    {&GBI_RDP::texrectFlip, "TEXRECTFLIP"},
+    {&GBI_RDP::loadSync, "RDPLOADSYNC"},
+    {&GBI_RDP::pipeSync, "RDPPIPESYNC"},
+    {&GBI_RDP::tileSync, "RDPTILESYNC"},
+    {&GBI_RDP::fullSync, "RDPFULLSYNC"},
+    {&GBI_RDP::noOp, "NOOP"},
+    {&GBI_RDP::setKeyGB, "SETKEYGB"},
+    {&GBI_RDP::setKeyR, "SETKEYR"},
+    {&GBI_RDP::setConvert, "SETCONVERT"},
+    {&GBI_RDP::setScissor, "SETSCISSOR"},
+    {&GBI_RDP::setPrimDepth, "SETPRIMDEPTH"},
+    {&GBI_RDP::setOtherMode, "RDPSETOTHERMODE"},
+    {&GBI_RDP::loadTLUT, "LOADTLUT"},
+    {&GBI_RDP::setTileSize, "SETTILESIZE"},
+    {&GBI_RDP::loadBlock, "LOADBLOCK"},
+    {&GBI_RDP::loadTile, "LOADTILE"},
+    {&GBI_RDP::setTile, "SETTILE"},
+    {&GBI_RDP::fillRect, "FILLRECT"},
+    {&GBI_RDP::setFillColor, "SETFILLCOLOR"},
+    {&GBI_RDP::setFogColor, "SETFOGCOLOR"},
+    {&GBI_RDP::setBlendColor, "SETBLENDCOLOR"},
+    {&GBI_RDP::setPrimColor, "SETPRIMCOLOR"},
+    {&GBI_RDP::setEnvColor, "SETENVCOLOR"},
+    {&GBI_RDP::setCombine, "SETCOMBINE"},
+    {&GBI_F3D::setTextureImage, "SETTIMG"},
+    {&GBI_F3D::setDepthImage, "SETZIMG"},
+    {&GBI_F3D::setColorImage, "SETCIMG"},
+    // F3D and its relatives where F3DEX replaces them.
+    {&GBI_F3D::vertex, "VTX"},
+    {&GBI_F3D::quad, "LINE3D"},
+    {&GBI_F3D::cullDl, "CULLDL"},
+    {&GBI_F3D::tri1, "TRI1"},
+    {&GBI_F3DTARN::triX, "TRI4"},
+    {&GBI_F3DQV::vertex, "VTX"},
+    {&GBI_F3DQV::vertexColor, "VTXCOLOR"},
+    {&GBI_F3DMIRE::vertex, "VTX"},
+    {&GBI_F3DMIRE::tri1, "TRI1"},
+    {&GBI_F3DMIRE::tri2, "TRI2"},
+    {&GBI_F3DMIRE::quad, "LINE3D"},
+    // The F3DEX2 numbering.
+    {&GBI_F3DEX2::vertex, "VTX"},
+    {&GBI_F3DEX2::tri1, "TRI1"},
+    {&GBI_F3DEX2::tri2, "TRI2"},
+    {&GBI_F3DEX2::quad, "QUAD"},
+    {&GBI_F3DEX2::line3D, "LINE3D"},
+    {&GBI_F3DEX2::special1, "SPECIAL_1"},
+    {&GBI_F3DEX2::dmaIO, "DMA_IO"},
+    {&GBI_F3DEX2::texture, "TEXTURE"},
+    {&GBI_F3DEX2::popMatrix, "POPMTX"},
+    {&GBI_F3DEX2::geometryMode, "GEOMETRYMODE"},
+    {&GBI_F3DEX2::matrix, "MTX"},
+    {&GBI_F3DEX2::moveWord, "MOVEWORD"},
+    {&GBI_F3DEX2::moveMem, "MOVEMEM"},
+    {&GBI_F3DEX2::setOtherModeL, "SETOTHERMODE_L"},
+    {&GBI_F3DEX2::setOtherModeH, "SETOTHERMODE_H"},
+    {&GBI_F3DEX2::setOtherMode, "RDPSETOTHERMODE"},
+    {&GBI_F3DZEX2::branchW, "BRANCH_W"},
+    {&GBI_L3DEX2::line3D, "LINE3D"},
+    // The sprite microcode in both numberings.
+    {&GBI_S2DEX::bg1Cyc, "BG_1CYC"},
+    {&GBI_S2DEX::bgCopy, "BG_COPY"},
+    {&GBI_S2DEX::objRectangle, "OBJ_RECTANGLE"},
+    {&GBI_S2DEX::objSprite, "OBJ_SPRITE"},
+    {&GBI_S2DEX::objMoveMem, "OBJ_MOVEMEM"},
+    {&GBI_S2DEX::objRenderMode, "OBJ_RENDERMODE"},
+    {&GBI_S2DEX::objRectangleR, "OBJ_RECTANGLE_R"},
+    {&GBI_S2DEX::moveWord, "MOVEWORD"},
+    {&GBI_S2DEX::objLoadTxtr, "OBJ_LOADTXTR"},
+    {&GBI_S2DEX::objLoadTxSprite, "OBJ_LDTX_SPRITE"},
+    {&GBI_S2DEX::objLoadTxRect, "OBJ_LDTX_RECT"},
+    {&GBI_S2DEX::objLoadTxRectR, "OBJ_LDTX_RECT_R"},
+    {&GBI_S2DEX::rdpHalf0, "RDPHALF_0"},
+    {&GBI_S2DEX2::moveWord, "MOVEWORD"},
+    {&GBI_S2DEX2::rdpHalf0, "RDPHALF_0"},
+};
+
 }  // namespace
 
 const char* gbiFamilyName(uint32_t family) {
     return family < GBIFamily::FamilyCount ? kFamilyNames[family] : kFamilyNames[GBIFamily::Unknown];
+}
+
+const char* gbiCommandName(GBIFunction decoder) {
+    if (decoder == nullptr) return nullptr;
+    for (const NamedDecoder& named : kCommandNames) {
+        if (named.decoder == decoder) return named.name;
+    }
+    return nullptr;
 }
 
 GBIManager::GBIManager() {

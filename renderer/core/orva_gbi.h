@@ -36,6 +36,9 @@ struct GBISegmentTables {
 constexpr uint64_t kGBISegmentHashPending = 0xFFFFFFFFFFFFFFFFull;
 
 const char* gbiFamilyName(uint32_t family);
+// The short name of a command's decoder ("DL", "MOVEWORD"), or null for a
+// decoder that has none.
+const char* gbiCommandName(GBIFunction decoder);
 
 class GBIManager {
 public:

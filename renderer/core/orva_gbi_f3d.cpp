@@ -108,7 +108,7 @@ void GBI_F3D::runDl(State* state, DisplayList** dl) {
     const uint32_t target = state->rsp->fromSegmentedMasked((*dl)->w1);
     // A call into unmapped memory is dropped rather than followed.
     if (!state->inRDRAM(target, sizeof(DisplayList))) return;
-    if ((*dl)->p0(16, 1) == 0) state->pushReturnAddress(*dl);
+    if (callPushes(**dl)) state->pushReturnAddress(*dl);
     *dl = reinterpret_cast<DisplayList*>(state->fromRDRAM(target)) - 1;
 }
 
@@ -149,6 +149,10 @@ void GBI_F3D::texture(State* state, DisplayList** dl) {
 void GBI_F3D::moveWord(State* state, DisplayList** dl) {
     const uint32_t w1 = (*dl)->w1;
     const uint32_t offset = (*dl)->p0(8, 16);
+    if (const int segment = movedSegment(**dl); segment >= 0) {
+        state->rsp->setSegment(uint32_t(segment), w1);
+        return;
+    }
     switch ((*dl)->p0(0, 8)) {
         case 0x02:
             setLightCount(state, (((w1 - 0x80000000u) >> 5) - 1) & 0xFF);
@@ -156,9 +160,6 @@ void GBI_F3D::moveWord(State* state, DisplayList** dl) {
         case 0x04:
             // Offsets below 4 do not name an edge.
             if (offset >= 4) setClipRatioEdge(state, (offset - 4) >> 3, int16_t((*dl)->p1(0, 16)));
-            break;
-        case 0x06:
-            state->rsp->setSegment((*dl)->p0(10, 4), w1);
             break;
         case 0x08:
             state->rsp->setFog(int16_t((*dl)->p1(16, 16)), int16_t((*dl)->p1(0, 16)));

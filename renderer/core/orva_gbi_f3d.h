@@ -44,6 +44,15 @@ struct GBI_F3D {
     static void setLight(State* state, uint32_t index, uint32_t address);
     static void setClipRatioEdge(State* state, uint32_t index, int16_t value);
     static void modifyVertex(State* state, uint32_t index, uint32_t where, uint32_t value);
+
+    // Fields of the commands as these decoders read them, for the
+    // display-list dump too. A call pushes its return (bit 16 clear); a
+    // branch does not come back.
+    static bool callPushes(const DisplayList& dl) { return dl.p0(16, 1) == 0; }
+    // The segment a move word sets (its kind 6, the index in bits 10-13),
+    // or -1 for a move word of another kind.
+    static int movedSegment(const DisplayList& dl) { return dl.p0(0, 8) == kMoveWordSegment ? int(dl.p0(10, 4)) : -1; }
+    static constexpr uint32_t kMoveWordSegment = 0x06;
 };
 
 }  // namespace Orva

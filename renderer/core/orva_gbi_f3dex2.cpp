@@ -107,6 +107,10 @@ void GBI_F3DEX2::matrix(State* state, DisplayList** dl) {
 void GBI_F3DEX2::moveWord(State* state, DisplayList** dl) {
     const uint32_t w1 = (*dl)->w1;
     const uint32_t offset = (*dl)->p0(0, 16);
+    if (const int segment = movedSegment(**dl); segment >= 0) {
+        state->rsp->setSegment(uint32_t(segment), w1);
+        return;
+    }
     switch ((*dl)->p0(16, 8)) {
         case 0x00:
             state->rsp->insertMatrix(offset, w1);
@@ -116,9 +120,6 @@ void GBI_F3DEX2::moveWord(State* state, DisplayList** dl) {
             break;
         case 0x04:
             if (offset >= 4) GBI_F3D::setClipRatioEdge(state, (offset - 4) >> 3, int16_t((*dl)->p1(0, 16)));
-            break;
-        case 0x06:
-            state->rsp->setSegment((*dl)->p0(2, 4), w1);
             break;
         case 0x08:
             state->rsp->setFog(int16_t((*dl)->p1(16, 16)), int16_t((*dl)->p1(0, 16)));

@@ -33,6 +33,12 @@ struct GBI_F3DEX2 {
     static void setOtherModeL(State* state, DisplayList** dl);
     static void setOtherModeH(State* state, DisplayList** dl);
     static void setOtherMode(State* state, DisplayList** dl);
+
+    // The segment a move word sets in this layout (its kind 6 in bits
+    // 16-23, the index in bits 2-5), or -1 for a move word of another kind;
+    // for the display-list dump too.
+    static int movedSegment(const DisplayList& dl) { return dl.p0(16, 8) == kMoveWordSegment ? int(dl.p0(2, 4)) : -1; }
+    static constexpr uint32_t kMoveWordSegment = 0x06;
 };
 
 }  // namespace Orva

@@ -359,7 +359,7 @@ void GBI_S2DEX::doLoadTxtr(State* state, const uObjTxtr& txtr) {
 void GBI_S2DEX::objRenderMode(State* state, DisplayList** dl) { state->rsp->setObjRenderMode((*dl)->w1); }
 
 void GBI_S2DEX::objMoveMem(State* state, DisplayList** dl) {
-    const uint32_t length = (*dl)->p0(16, 8) + 1;
+    const uint32_t length = objMoveMemLength(**dl);
     const uint32_t offset = (*dl)->p0(0, 16) * 8;
     if (offset + length > sizeof(state->rsp->objMatrix)) return;
     const uint32_t address = state->rsp->fromSegmentedMasked((*dl)->w1);

@@ -96,6 +96,9 @@ struct GBI_S2DEX {
     static void objRectangle(State* state, DisplayList** dl);
     static void objSprite(State* state, DisplayList** dl);
     static void objMoveMem(State* state, DisplayList** dl);
+    // The bytes an object move-memory command moves; for the display-list
+    // dump too.
+    static uint32_t objMoveMemLength(const DisplayList& dl) { return dl.p0(16, 8) + 1; }
     static void objRenderMode(State* state, DisplayList** dl);
     static void objRectangleR(State* state, DisplayList** dl);
     static void moveWord(State* state, DisplayList** dl);

@@ -156,8 +156,8 @@ uint32_t RSP::fromSegmented(uint32_t address) const {
     return segments[(address >> 24) & 0xF] + (address & 0xFFFFFF);
 }
 
-uint32_t RSP::translateMasked(uint32_t address, uint32_t mask) const {
-    if (state->extendedRDRAM) {
+uint32_t RSP::translateMasked(const uint32_t (&segments)[16], bool extendedRDRAM, uint32_t address, uint32_t mask) {
+    if (extendedRDRAM) {
         if (address & 0x80000000u) return address - 0x80000000u;
         const uint32_t sum = segments[(address >> 24) & 0xF] + (address & 0xFFFFFF);
         return (sum & 0x80000000u) ? sum - 0x80000000u : sum & mask;
@@ -165,9 +165,17 @@ uint32_t RSP::translateMasked(uint32_t address, uint32_t mask) const {
     return (segments[(address >> 24) & 0xF] + (address & 0xFFFFFF)) & mask;
 }
 
-uint32_t RSP::fromSegmentedMasked(uint32_t address) const { return translateMasked(address, 0xFFFFF8); }
+uint32_t RSP::fromSegmentedMasked(const uint32_t (&segments)[16], bool extendedRDRAM, uint32_t address) {
+    return translateMasked(segments, extendedRDRAM, address, 0xFFFFF8);
+}
 
-uint32_t RSP::fromSegmentedMaskedPD(uint32_t address) const { return translateMasked(address, 0xFFFFFC); }
+uint32_t RSP::fromSegmentedMasked(uint32_t address) const {
+    return fromSegmentedMasked(segments, state->extendedRDRAM, address);
+}
+
+uint32_t RSP::fromSegmentedMaskedPD(uint32_t address) const {
+    return translateMasked(segments, state->extendedRDRAM, address, 0xFFFFFC);
+}
 
 void RSP::setSegment(uint32_t index, uint32_t value) {
     // Sixteen segments: a command naming another one changes nothing.

@@ -167,6 +167,10 @@ struct RSP {
     uint32_t fromSegmented(uint32_t address) const;
     uint32_t fromSegmentedMasked(uint32_t address) const;
     uint32_t fromSegmentedMaskedPD(uint32_t address) const;
+    // fromSegmentedMasked over a segment table and extended-RDRAM rule of
+    // the caller's: the display-list dump reads the addresses of commands
+    // as the commands themselves do.
+    static uint32_t fromSegmentedMasked(const uint32_t (&segments)[16], bool extendedRDRAM, uint32_t address);
     void setSegment(uint32_t index, uint32_t value);
 
     // Matrices.
@@ -272,7 +276,8 @@ private:
         uint64_t computed = 0;
     } edges;
 
-    uint32_t translateMasked(uint32_t address, uint32_t mask) const;
+    static uint32_t translateMasked(const uint32_t (&segments)[16], bool extendedRDRAM, uint32_t address,
+                                    uint32_t mask);
     // The host bytes of a physical range, or null when any of it is unmapped.
     const uint8_t* mapped(uint32_t physicalAddress, uint32_t size) const;
     const uint8_t* vertexRecords(uint32_t physicalAddress, uint32_t count, uint32_t destination, uint32_t stride) const;

@@ -13,6 +13,7 @@
 #include "orva_display_list.h"
 #include "orva_display_list_dump.h"
 #include "orva_gbi.h"
+#include "zadove_test/renderer_fixture.h"
 
 namespace {
 
@@ -193,62 +194,79 @@ TEST_F(DisplayListDumpTest, ADepthBranchNamesItsTargetAndTheWalkGoesOn) {
     EXPECT_EQ(lastLine(out), "[dl]   3 commands: BRANCH_Z=1 ENDDL=1 RDPHALF_1=1");
 }
 
-// Named by their F3DEX decoder: exactly these bytes have a name.
-TEST(DisplayListCommandNameTest, NamesTheCommandBytesOfTheNamedDecodersAndNoOther) {
-    const std::map<uint8_t, std::string> named = {
-        {0x00, "SPNOOP"},
-        {0x01, "MTX"},
-        {0x03, "MOVEMEM"},
-        {0x04, "VTX"},
-        {0x06, "DL"},
-        {0x09, "SPRITE2D_BASE"},
-        {0xAF, "LOAD_UCODE"},
-        {0xB0, "BRANCH_Z"},
-        {0xB1, "TRI2"},
-        {0xB2, "MODIFYVTX"},
-        {0xB3, "RDPHALF_2"},
-        {0xB4, "RDPHALF_1"},
-        {0xB5, "LINE3D"},
-        {0xB6, "CLEARGEOMETRYMODE"},
-        {0xB7, "SETGEOMETRYMODE"},
-        {0xB8, "ENDDL"},
-        {0xB9, "SETOTHERMODE_L"},
-        {0xBA, "SETOTHERMODE_H"},
-        {0xBB, "TEXTURE"},
-        {0xBC, "MOVEWORD"},
-        {0xBD, "POPMTX"},
-        {0xBE, "CULLDL"},
-        {0xBF, "TRI1"},
-        {0xE4, "TEXRECT"},
-        {0xE5, "TEXRECTFLIP"},
-        {0xE6, "RDPLOADSYNC"},
-        {0xE7, "RDPPIPESYNC"},
-        {0xE8, "RDPTILESYNC"},
-        {0xE9, "RDPFULLSYNC"},
-        {0xED, "SETSCISSOR"},
-        {0xF0, "LOADTLUT"},
-        {0xF2, "SETTILESIZE"},
-        {0xF3, "LOADBLOCK"},
-        {0xF4, "LOADTILE"},
-        {0xF5, "SETTILE"},
-        {0xF6, "FILLRECT"},
-        {0xF7, "SETFILLCOLOR"},
-        {0xF8, "SETFOGCOLOR"},
-        {0xF9, "SETBLENDCOLOR"},
-        {0xFA, "SETPRIMCOLOR"},
-        {0xFB, "SETENVCOLOR"},
-        {0xFC, "SETCOMBINE"},
-        {0xFD, "SETTIMG"},
-        {0xFE, "SETZIMG"},
-        {0xFF, "SETCIMG"},
+// A call whose segmented address needs the decoders' 8-byte mask or their
+// extended-RDRAM rule: the dump names the target the decoders go to. The
+// real F3DEX decoders then run the same list, and a move word at the
+// dump's target marks whether they arrived there.
+class DisplayListDumpAgainstTheDecodersTest : public zadove::test::RendererTest {};
+
+TEST_F(DisplayListDumpAgainstTheDecodersTest, ACallGoesWhereTheDecodersGo) {
+    using namespace Orva;
+    constexpr uint32_t kSetSegment3 = 0xBC000006 | (3u << 10), kSetSegment15 = 0xBC000006 | (15u << 10);
+    constexpr uint32_t kEnd = 0xB8000000;
+    struct Case {
+        const char* what;
+        bool extended;
+        uint32_t segment3, call, target;
+    } cases[] = {
+        {"a segment's sum, masked to 8 bytes", false, 0x00200000, 0x03000044, 0x80200040},
+        {"a direct address, masked to 8 bytes", false, 0, 0x80100004, 0x80100000},
+        {"a segment base of the CPU's, masked", false, 0x80300000, 0x0300004C, 0x80300048},
+        {"extended: a direct address as it stands", true, 0, 0x80100004, 0x80100004},
+        {"extended: a sum that is direct, unmasked", true, 0x80300000, 0x0300004C, 0x8030004C},
+        {"extended: a physical sum, masked", true, 0x00200000, 0x03000044, 0x80200040},
     };
-    for (int byte = 0; byte < 256; byte++) {
-        const char* name = Orva::DisplayListDump::commandName(Orva::GBIFamily::F3DEX, uint8_t(byte));
-        const auto it = named.find(uint8_t(byte));
-        if (it == named.end()) {
-            EXPECT_EQ(name, nullptr) << std::hex << byte;
-        } else {
-            EXPECT_STREQ(name, it->second.c_str()) << std::hex << byte;
+    GBI f3dex;
+    GBIManager::setUpDecoders(f3dex, GBIFamily::F3DEX);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every word pair an end, so that a call gone astray comes back at once.
+        for (uint32_t at = 0; at < rdram.size(); at += 8) {
+            rdram.write32(at, kEnd);
+            rdram.write32(at + 4, 0);
+        }
+        auto command = [this](uint32_t at, uint32_t w0, uint32_t w1) {
+            rdram.write32(at, w0);
+            rdram.write32(at + 4, w1);
+        };
+        command(0x1000, kSetSegment3, c.segment3);
+        command(0x1008, 0x06000000, c.call);
+
+        ::testing::internal::CaptureStderr();
+        DisplayListDump::print(stderr, rdram.data(), rdram.size(), GBIFamily::F3DEX, 0x80001000, 1, false, c.extended);
+        const std::string out = ::testing::internal::GetCapturedStderr();
+        char line[64];
+        std::snprintf(line, sizeof(line), "DL call 0x%08X -> 0x%08X\n", c.call, c.target);
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+
+        const uint32_t target = c.target - DisplayListDump::kRDRAMStart;
+        command(target, kSetSegment15, c.target);
+        state->extendedRDRAM = c.extended;
+        rsp().segments[15] = 0;
+        interpreter.currentGBI = &f3dex;
+        interpreter.processDisplayLists(0x1000, at(0x1000));
+        EXPECT_EQ(rsp().segments[15], c.target) << std::hex << rsp().segments[15];
+    }
+}
+
+// The names live in one table beside the decoders: every decoder any
+// walked family's table holds has its row there, and the dump names each
+// command byte by it.
+TEST(DisplayListCommandNameTest, EveryDecoderOfEveryWalkedFamilyHasAName) {
+    using namespace Orva;
+    for (uint32_t family = GBIFamily::F3D; family < GBIFamily::FamilyCount; family++) {
+        SCOPED_TRACE(gbiFamilyName(family));
+        GBI gbi;
+        GBIManager::setUpDecoders(gbi, family);
+        for (int byte = 0; byte < 256; byte++) {
+            const GBIFunction decoder = gbi.table[size_t(byte)];
+            const char* name = DisplayListDump::commandName(family, uint8_t(byte));
+            if (decoder == nullptr) {
+                EXPECT_EQ(name, nullptr) << std::hex << byte;
+                continue;
+            }
+            EXPECT_NE(gbiCommandName(decoder), nullptr) << std::hex << byte;
+            EXPECT_EQ(name, gbiCommandName(decoder)) << std::hex << byte;
         }
     }
 }

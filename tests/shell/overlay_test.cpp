@@ -85,10 +85,12 @@ public:
             io.MouseDown[0] = e.type == SDL_MOUSEBUTTONDOWN;
         return false;
     }
-    int windowWidth() override { return 1280; }
+    int windowWidth() override { return width; }
     bool ownWindowShown() override { return editor_shown; }
     bool developerMode() override { return developer; }
     std::vector<uint32_t> received;
+    // The game window's width the overlay sizes its font by.
+    int width = 1280;
     bool developer = false;
     bool editor_shown = false;
     bool capture = false;
@@ -363,6 +365,45 @@ TEST_F(OverlayTest, TheMenuBarsF1LabelSaysWhatF1Does) {
                                                                                                   << host.shown;
         }
     }
+}
+
+// A paused game says so on the menu bar at every window width: where the
+// whole hint does not fit, "Paused" alone.
+TEST_F(OverlayTest, TheMenuBarSaysPausedAtEveryWidth) {
+    struct Case {
+        int width;
+        bool developer, paused;
+        const char* shown;
+        const char* left_out;  // null: nothing
+    };
+    const Case cases[] = {
+        {1280, false, true, "Paused    |    F1  Hide menu", nullptr},
+        {1280, true, true, "Paused    |    F1  Show game editor", nullptr},
+        {640, false, true, "Paused", "F1"},
+        {640, true, true, "Paused", "F1"},
+        {640, true, false, nullptr, "Paused"},
+    };
+    host.capture = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.developer ? " developer" : "") << (c.paused ? " paused" : ""));
+        // The overlay's font is sized for the window it is attached to.
+        gui.detach();
+        ImGui::GetIO().Fonts->Clear();
+        host.width = c.width;
+        ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(c.width), 480.0f);
+        gui.attach(host, &fake);
+        host.developer = c.developer;
+        game_pause::set_paused(c.paused);
+        frame(2);
+        ASSERT_NE(window("##MainMenuBar"), nullptr);
+        if (c.shown != nullptr) {
+            EXPECT_NE(host.shown.find(c.shown), std::string::npos) << host.shown;
+        }
+        if (c.left_out != nullptr) {
+            EXPECT_EQ(host.shown.find(c.left_out), std::string::npos) << host.shown;
+        }
+    }
+    game_pause::set_paused(false);
 }
 
 TEST_F(OverlayTest, FailedSaveKeepsTheWindowOpenOnce) {

@@ -406,6 +406,88 @@ TEST_F(OverlayTest, TheMenuBarSaysPausedAtEveryWidth) {
     game_pause::set_paused(false);
 }
 
+// The characters of `text` the overlay's font has no glyph for: Dear ImGui
+// draws each of them as its fallback, "?".
+std::string missing_glyphs(const std::string& text) {
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    std::string missing;
+    const char* at = text.c_str();
+    const char* const end = at + text.size();
+    while (at < end) {
+        unsigned int c = 0;
+        const int length = std::max(ImTextCharFromUtf8(&c, at, end), 1);
+        if (c >= 0x20 && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) missing.append(at, length);
+        at += length;
+    }
+    return missing;
+}
+
+// Every text the overlay draws is in its font: the menu bar with each
+// menu open, every page with each of its lists open, the quit dialog, and
+// the controller column's text for every button and axis.
+TEST_F(OverlayTest, EveryLabelIsDrawnInTheFont) {
+    attach_controller();
+    host.capture = true;
+    std::string seen;
+    const auto check = [&](const std::string& where) {
+        EXPECT_EQ(missing_glyphs(host.shown), "") << where << ":\n" << host.shown;
+        seen += host.shown;
+    };
+    for (const char* title : {"Game", "Controllers", "Video", "Audio", "Tools", "Help"}) {
+        ImGuiWindow* bar = window("##MainMenuBar");
+        activate(bar, id_in(bar, {"##menubar", title}));
+        ASSERT_NE(window("##Menu_00"), nullptr) << title;
+        check(title);
+        key(SDL_SCANCODE_ESCAPE);
+    }
+    // With the bar hidden the settings window is what the log takes, up to
+    // the end of an open list.
+    key(SDL_SCANCODE_F1);
+    settings.resolution = 2;  // the supersampling list is live
+    const struct {
+        int page;
+        std::vector<const char*> lists;
+    } pages[] = {
+        {kVideo, {"##resolution", "##ssaa", "##msaa", "##up2d", "##filter", "##mode"}},
+        {kAudio, {}},
+        {kControls, {"##device"}},
+        {kAbout, {}},
+    };
+    for (const auto& p : pages) {
+        gui.show_page(p.page);
+        frame(2);
+        check("page " + std::to_string(p.page));
+        for (const char* list : p.lists) {
+            activate_on_page(list);
+            ASSERT_NE(window("##Combo_00"), nullptr) << list;
+            check(list);
+            key(SDL_SCANCODE_ESCAPE);
+        }
+    }
+    EXPECT_NE(seen.find("D-pad Left"), std::string::npos) << "the controller column was drawn";
+    gui.toggle();
+    key(SDL_SCANCODE_F1);
+    ASSERT_FALSE(visible());
+    menu("Game", "Quit");
+    frame();
+    ASSERT_TRUE(gui.confirming_quit());
+    check("the quit dialog");
+    key(SDL_SCANCODE_ESCAPE);
+
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; button++) {
+        for (bool reverse : {false, true}) {
+            const std::string text = controller_cell_text({-1, button, -1, 1}, reverse);
+            EXPECT_EQ(missing_glyphs(text), "") << text;
+        }
+    }
+    for (int axis = -1; axis < SDL_CONTROLLER_AXIS_MAX; axis++) {
+        for (int direction : {-1, 1}) {
+            const std::string text = controller_cell_text({-1, -1, axis, direction}, false);
+            EXPECT_EQ(missing_glyphs(text), "") << text;
+        }
+    }
+}
+
 TEST_F(OverlayTest, FailedSaveKeepsTheWindowOpenOnce) {
     key(SDL_SCANCODE_ESCAPE);
     shell.settings.path = dir.path() / "missing" / "settings.ini";
@@ -710,7 +792,10 @@ TEST(ControllerCellTextTest, ButtonsAndAxes) {
         {{-1, 0, -1, 1}, false, "A"},
         {{-1, 0, -1, 1}, true, "B"},
         {{-1, 1, -1, 1}, true, "A"},
-        {{-1, 13, -1, 1}, false, "D-pad ←"},
+        {{-1, 11, -1, 1}, false, "D-pad Up"},
+        {{-1, 12, -1, 1}, false, "D-pad Down"},
+        {{-1, 13, -1, 1}, false, "D-pad Left"},
+        {{-1, 14, -1, 1}, false, "D-pad Right"},
         {{-1, -1, 0, -1}, false, "L-stick left"},
         {{-1, -1, 1, 1}, false, "L-stick down"},
         {{-1, -1, 3, -1}, false, "R-stick up"},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "didurarizod/threads.h"
+#include "folder_opener.h"
 #include "imgui_compat.h"
 #include "shell.h"
 #include "zadove_test/files.h"
@@ -803,6 +804,60 @@ TEST(ControllerCellTextTest, ButtonsAndAxes) {
         {{-1, -1, -1, 1}, false, "Unbound"},
     };
     for (const auto& c : cases) EXPECT_EQ(controller_cell_text(c.b, c.reverse), c.text) << c.b.btn << " " << c.b.axis;
+}
+
+// The folder opener is started without a shell, the folder as one
+// argument; a missing opener or one that fails is said with the folder and
+// why, and so is a folder that cannot be made.
+TEST(ShowFolderTest, SaysWhichFolderAndWhyItIsNotShown) {
+    zadove::test::TempDir dir;
+    const std::filesystem::path bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path argument = dir / "argument";
+    zadove::test::write_text_file(dir / "file", "in the way");
+    const std::string folder = (dir / "a b'c").string();
+    const std::string blocked = (dir / "file" / "saves").string();
+    const std::string not_shown = "Could not open the folder " + folder + ": ";
+    struct Case {
+        const char* name;
+        const char* opener;  // the opener's script after it notes its argument; null: none installed
+        std::string folder;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no opener", nullptr, folder,
+         not_shown + "the program that opens folders, xdg-open, could not be started (No such file or directory)."},
+        {"no file manager", "exit 3", folder,
+         not_shown + "xdg-open, the program that opens folders, found no program to show it with (status 3)."},
+        {"the action failed", "exit 4", folder,
+         not_shown + "xdg-open, the program that opens folders, could not show it (status 4)."},
+        {"another failure", "exit 1", folder,
+         not_shown + "xdg-open, the program that opens folders, failed (status 1)."},
+        {"ended by a signal", "kill -9 $$", folder,
+         not_shown + "xdg-open, the program that opens folders, was ended by signal 9."},
+        {"shown", "exit 0", folder, ""},
+        {"folder not made", "exit 0", blocked, "Could not make the folder " + blocked + ": Not a directory."},
+    };
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(bin / kFolderOpener);
+        std::filesystem::remove(argument);
+        std::filesystem::remove_all(folder);
+        if (c.opener != nullptr) {
+            zadove::test::write_text_file(
+                bin / kFolderOpener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + argument.string() + "'\n" + c.opener + "\n");
+            std::filesystem::permissions(bin / kFolderOpener, std::filesystem::perms::owner_all);
+        }
+        EXPECT_EQ(show_folder(c.folder, std::chrono::minutes(10)), c.text);
+        const bool made = c.folder == folder;
+        EXPECT_EQ(std::filesystem::is_directory(c.folder), made);
+        if (c.opener != nullptr && made) {
+            EXPECT_EQ(zadove::test::read_text_file(argument), folder_url(folder));
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -45,8 +45,10 @@ void release_face_keys() {
 }  // namespace
 
 std::string controller_cell_text(const InputBinding& b, bool reverse_ab) {
-    static const char* const kButtons[] = {"A",       "B",  "X",  "Y",       "Back",    "Guide",   "Start",  "L-stick",
-                                           "R-stick", "LB", "RB", "D-pad ↑", "D-pad ↓", "D-pad ←", "D-pad →"};
+    // In words: the overlay's font has no arrows.
+    static const char* const kButtons[] = {"A",     "B",        "X",          "Y",          "Back",
+                                           "Guide", "Start",    "L-stick",    "R-stick",    "LB",
+                                           "RB",    "D-pad Up", "D-pad Down", "D-pad Left", "D-pad Right"};
     if (b.btn >= 0) {
         if (b.btn <= 1 && reverse_ab) return kButtons[1 - b.btn];
         if (b.btn < 15) return kButtons[b.btn];

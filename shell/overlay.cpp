@@ -15,6 +15,7 @@
 #include "didurarizod/threads.h"
 #include "display_loss.h"
 #include "event_wait.h"
+#include "folder_opener.h"
 #include "imgui_compat.h"
 #include "input_sample.h"
 #include "launcher.h"
@@ -33,11 +34,10 @@ constexpr int kButtonStart = SDL_CONTROLLER_BUTTON_START;
 constexpr float kStickNavThreshold = 0.3f;
 
 void open_folder(const std::filesystem::path& folder, SDL_Window* window) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || SDL_OpenURL(overlay::folder_url(folder.string()).c_str()) != 0) {
-        message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", "Could not open the folder.", window);
-    }
+    const std::string failure = overlay::show_folder(folder.string());
+    if (failure.empty()) return;
+    std::fprintf(stderr, "[overlay] %s\n", failure.c_str());
+    message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", failure.c_str(), window);
 }
 
 bool is_controller_input(const SDL_Event& e) {

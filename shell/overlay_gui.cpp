@@ -149,12 +149,17 @@ void Overlay::draw_menu_bar() {
     const char* key = !host_->developerMode()   ? "F1  Hide menu"
                       : host_->ownWindowShown() ? "F1  Hide game editor"
                                                 : "F1  Show game editor";
+    const bool paused = game_pause::is_paused();
     char hint[64];
-    std::snprintf(hint, sizeof(hint), "%s%s", game_pause::is_paused() ? "Paused    |    " : "", key);
-    const float x = ImGui::GetWindowWidth() - ImGui::CalcTextSize(hint).x - 14.0f;
-    if (x > ImGui::GetCursorPosX() + 12.0f) {
+    std::snprintf(hint, sizeof(hint), "%s%s", paused ? "Paused    |    " : "", key);
+    // Where the whole hint does not fit, a paused game still says so.
+    const char* const texts[] = {hint, paused ? "Paused" : ""};
+    for (const char* text : texts) {
+        const float x = ImGui::GetWindowWidth() - ImGui::CalcTextSize(text).x - 14.0f;
+        if (*text == '\0' || x <= ImGui::GetCursorPosX() + 12.0f) continue;
         ImGui::SetCursorPosX(x);
-        ImGui::TextDisabled("%s", hint);
+        ImGui::TextDisabled("%s", text);
+        break;
     }
     ImGui::EndMainMenuBar();
     menu_open_ = any_open;

@@ -52,6 +52,8 @@ std::string error_to_string(ModOpenError error) {
             return "Duplicate mod found";
         case ModOpenError::WrongGame:
             return "Mod is for a different game";
+        case ModOpenError::NoModGameId:
+            return "This game registers no mod game id, so no mod is loaded";
         case ModOpenError::InvalidDisableOptionDependency:
             return "Invalid disable option dependency in mod.json";
         case ModOpenError::InvalidHiddenOptionDependency:

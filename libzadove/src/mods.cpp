@@ -7,6 +7,7 @@
 #include "mod_context_queue.h"
 #include "safe_file/read_file.h"
 #include "zadove/mods.h"
+#include "zadove/zadove.h"
 #include "zadoveiler/context.h"
 #include "zadoveiler/live_generator.h"
 
@@ -18,6 +19,16 @@ using zadove::config::Config;
 namespace {
 bool contains_index(const std::vector<size_t>& list, size_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Whether `game_id` is the id of a registered game that has no mod game
+// id: such a mod is for this program, which loads none for that game.
+bool names_game_without_mods(const std::string& game_id) {
+    for (const GameEntry* game : registered_games()) {
+        const std::string id(game->game_id.begin(), game->game_id.end());
+        if (game->mod_game_id.empty() && id == game_id) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -345,7 +356,7 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
         auto game = mod_game_ids.find(game_id);
         if (game == mod_game_ids.end()) {
             error_param = game_id;
-            return ModOpenError::WrongGame;
+            return names_game_without_mods(game_id) ? ModOpenError::NoModGameId : ModOpenError::WrongGame;
         }
         game_indices.push_back(game->second);
     }

@@ -5,6 +5,7 @@
 
 #include "mods_test_util.h"
 #include "zadove/mods.h"
+#include "zadove/zadove.h"
 
 namespace {
 
@@ -227,15 +228,35 @@ TEST_F(ModContextTest, ScanReportsEveryFailureAndChangesNoFile) {
     EXPECT_EQ(snapshot(data.path()), before);
 }
 
-TEST(ModContextScan, ThisGameRegistersNoModGameSoEveryPackageIsForADifferentGame) {
-    TempDir data;
-    mods_test::write_zip(data / "mods" / "a.qrm", {{"mod.json", mods_test::manifest_json("a", "test_game")}});
-    ModContext context;
-    auto errors = context.scan_mod_folder(data / "mods");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(error_to_string(errors[0].error), "Mod is for a different game");
-    EXPECT_EQ(errors[0].error_param, "test_game");
-    EXPECT_TRUE(context.scan_mod_folder(data / "missing").empty());
+// A game registered without a mod game id loads no mod: a mod naming it is
+// told so, not that it is for a different game; a mod naming a game this
+// program does not have is.
+TEST(ModContextScan, AModForAGameWithoutModsIsToldSoAndAnotherGamesModIsForADifferentGame) {
+    zadove::GameEntry game;
+    game.display_name = "Game without mods";
+    game.game_id = u8"game_without_mods";
+    zadove::register_game(game);
+    struct Case {
+        const char* game_id;
+        ModOpenError error;
+        const char* text;
+    } const cases[] = {
+        {"game_without_mods", ModOpenError::NoModGameId, "This game registers no mod game id, so no mod is loaded"},
+        {"test_game", ModOpenError::WrongGame, "Mod is for a different game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game_id);
+        TempDir data;
+        mods_test::write_zip(data / "mods" / "a.qrm", {{"mod.json", mods_test::manifest_json("a", c.game_id)}});
+        ModContext context;
+        auto errors = context.scan_mod_folder(data / "mods");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].error, c.error);
+        EXPECT_EQ(error_to_string(errors[0].error), c.text);
+        EXPECT_EQ(errors[0].error_param, c.game_id);
+        EXPECT_EQ(context.num_opened_mods(), 0u);
+        EXPECT_TRUE(context.scan_mod_folder(data / "missing").empty());
+    }
 }
 
 TEST_F(ModContextTest, EmbeddedModsOpenFromMemoryOnce) {

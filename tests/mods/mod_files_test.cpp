@@ -241,7 +241,8 @@ TEST(ModOpenErrorText, TableAndUnknown) {
     EXPECT_EQ(error_to_string(ModOpenError::WrongGame), "Mod is for a different game");
     EXPECT_EQ(error_to_string(ModOpenError::DuplicateEnumStrings),
               "Duplicate enum strings found in mod.json (enum strings are case insensitive)");
-    EXPECT_EQ(error_to_string(static_cast<ModOpenError>(21)), "Unknown mod opening error: 21");
+    EXPECT_EQ(error_to_string(ModOpenError::NoModGameId), "This game registers no mod game id, so no mod is loaded");
+    EXPECT_EQ(error_to_string(static_cast<ModOpenError>(22)), "Unknown mod opening error: 22");
 }
 
 }  // namespace

@@ -103,10 +103,14 @@ TEST(VIRendererTest, AnEmptyPictureOrWindowLandsNowhere) {
 
 namespace {
 
-// Stands for a window of a fixed size: the renderer only asks it its size.
+// Stands for a window of a given size: the renderer only asks it its size.
 class FixedSizeSwapChain : public kiln::RenderSwapChain {
 public:
     FixedSizeSwapChain(uint32_t width, uint32_t height) : width(width), height(height) {}
+    void setSize(uint32_t w, uint32_t h) {
+        width = w;
+        height = h;
+    }
     bool present(uint32_t, kiln::RenderCommandSemaphore**, uint32_t) override { return false; }
     void wait() override {}
     bool resize() override { return false; }
@@ -127,8 +131,8 @@ private:
     uint32_t width, height;
 };
 
-// A 4 x 4 picture drawn into a 64 x 64 window texture: 16 window pixels a
-// texel.
+// A 4 x 4 picture drawn into a square window texture, 64 x 64 unless a
+// test asks for another size: 16 window pixels a texel.
 class VIRendererDrawTest : public kiln::test::RendererGpuTest {
 protected:
     static constexpr uint32_t kSize = 64;
@@ -138,13 +142,6 @@ protected:
         if (HasFatalFailure()) return;
         setUpLibrary(1);
         source = device->createTexture(kiln::RenderTextureDesc::Texture2D(4, 4, 1, kiln::RenderFormat::R8G8B8A8_UNORM));
-        window = device->createTexture(
-            kiln::RenderTextureDesc::ColorTarget(kSize, kSize, kiln::RenderFormat::B8G8R8A8_UNORM));
-        const kiln::RenderTexture* attachment = window.get();
-        kiln::RenderFramebufferDesc desc;
-        desc.colorAttachments = &attachment;
-        desc.colorAttachmentsCount = 1;
-        framebuffer = device->createFramebuffer(desc);
     }
     void TearDown() override {
         renderer.descriptorSet.reset();
@@ -159,8 +156,24 @@ protected:
         uploadTexture(source.get(), 4, 4, kiln::RenderFormat::R8G8B8A8_UNORM, texels.data());
     }
 
-    // The window's pixels as RGBA words.
-    std::vector<uint32_t> draw(Orva::UserConfiguration::Filtering filtering, const VI& vi) {
+    void makeWindow(uint32_t size) {
+        if (window != nullptr && windowSize == size) return;
+        framebuffer.reset();
+        window =
+            device->createTexture(kiln::RenderTextureDesc::ColorTarget(size, size, kiln::RenderFormat::B8G8R8A8_UNORM));
+        const kiln::RenderTexture* attachment = window.get();
+        kiln::RenderFramebufferDesc desc;
+        desc.colorAttachments = &attachment;
+        desc.colorAttachmentsCount = 1;
+        framebuffer = device->createFramebuffer(desc);
+        windowSize = size;
+        swapChain.setSize(size, size);
+    }
+
+    // The window's pixels as RGBA words, row by row.
+    std::vector<uint32_t> draw(Orva::UserConfiguration::Filtering filtering, const VI& vi, float crtStrength = 0.0f,
+                               uint32_t size = kSize) {
+        makeWindow(size);
         run([&](Orva::RenderWorker* w) {
             kiln::RenderCommandList* list = w->commandList.get();
             list->barriers(kiln::RenderBarrierStage::GRAPHICS,
@@ -178,10 +191,11 @@ protected:
             params.filtering = filtering;
             params.vi = &vi;
             params.removeBlackBorders = true;
+            params.crtStrength = crtStrength;
             renderer.render(params);
         });
-        const std::vector<uint8_t> bytes = readTexture(window.get(), kSize, kSize, kiln::RenderFormat::B8G8R8A8_UNORM);
-        std::vector<uint32_t> pixels(kSize * kSize);
+        const std::vector<uint8_t> bytes = readTexture(window.get(), size, size, kiln::RenderFormat::B8G8R8A8_UNORM);
+        std::vector<uint32_t> pixels(size * size);
         for (size_t i = 0; i < pixels.size(); i++) {
             const uint8_t* p = &bytes[i * 4];
             pixels[i] = uint32_t(p[2]) | (uint32_t(p[1]) << 8) | (uint32_t(p[0]) << 16) | (uint32_t(p[3]) << 24);
@@ -194,6 +208,7 @@ protected:
     std::unique_ptr<kiln::RenderTexture> source;
     std::unique_ptr<kiln::RenderTexture> window;
     std::unique_ptr<kiln::RenderFramebuffer> framebuffer;
+    uint32_t windowSize = 0;
 };
 
 constexpr uint32_t kBlackTexel = 0xFF000000u, kWhiteTexel = 0xFFFFFFFFu;
@@ -265,6 +280,37 @@ TEST_F(VIRendererDrawTest, AnEmptyPictureDrawsNothing) {
     const std::vector<uint32_t> pixels = draw(Orva::UserConfiguration::Filtering::Nearest, vi);
     for (uint32_t p : pixels) ASSERT_EQ(p, kBlackTexel);
     EXPECT_EQ(renderer.descriptorSet, nullptr);
+}
+
+// The scanlines at whole window rows a console line: a white picture's
+// rows read back, line after line. From two rows up every line has a lit
+// row and a dark one, as dark at two rows as at three; a line of one row
+// has no room for a gap and is kept whole.
+TEST_F(VIRendererDrawTest, TheCrtFilterDrawsItsLinesAtEveryWholeScale) {
+    std::array<uint32_t, 16> white{};
+    white.fill(kWhiteTexel);
+    setTexels(white);
+    const VI vi = picture(4, 4);
+    struct Case {
+        uint32_t rowsPerLine;
+        float strength;
+        std::vector<uint32_t> line;  // the red of each row of one line
+    };
+    const Case cases[] = {
+        {1, 1.0f, {255}},         {2, 1.0f, {64, 255}},          {2, 0.5f, {159, 255}},
+        {3, 1.0f, {64, 255, 64}}, {4, 1.0f, {37, 218, 218, 37}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rowsPerLine << " rows a line at strength " << c.strength);
+        const uint32_t size = 4 * c.rowsPerLine;
+        const std::vector<uint32_t> pixels = draw(Orva::UserConfiguration::Filtering::Nearest, vi, c.strength, size);
+        for (uint32_t y = 0; y < size; y++) {
+            const uint32_t expected = c.line[y % c.rowsPerLine];
+            for (uint32_t x : {0u, size / 2, size - 1}) {
+                EXPECT_NEAR(double(red(pixels[y * size + x])), double(expected), 1.0) << "row " << y << " column " << x;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "didurarizod/threads.h"
+#include "folder_opener.h"
 #include "imgui_compat.h"
 #include "shell.h"
 #include "zadove_test/files.h"
@@ -85,10 +86,12 @@ public:
             io.MouseDown[0] = e.type == SDL_MOUSEBUTTONDOWN;
         return false;
     }
-    int windowWidth() override { return 1280; }
+    int windowWidth() override { return width; }
     bool ownWindowShown() override { return editor_shown; }
     bool developerMode() override { return developer; }
     std::vector<uint32_t> received;
+    // The game window's width the overlay sizes its font by.
+    int width = 1280;
     bool developer = false;
     bool editor_shown = false;
     bool capture = false;
@@ -361,6 +364,127 @@ TEST_F(OverlayTest, TheMenuBarsF1LabelSaysWhatF1Does) {
         for (const char* label : labels) {
             EXPECT_EQ(host.shown.find(label) != std::string::npos, std::string(label) == c.label) << label << " in:\n"
                                                                                                   << host.shown;
+        }
+    }
+}
+
+// A paused game says so on the menu bar at every window width: where the
+// whole hint does not fit, "Paused" alone.
+TEST_F(OverlayTest, TheMenuBarSaysPausedAtEveryWidth) {
+    struct Case {
+        int width;
+        bool developer, paused;
+        const char* shown;
+        const char* left_out;  // null: nothing
+    };
+    const Case cases[] = {
+        {1280, false, true, "Paused    |    F1  Hide menu", nullptr},
+        {1280, true, true, "Paused    |    F1  Show game editor", nullptr},
+        {640, false, true, "Paused", "F1"},
+        {640, true, true, "Paused", "F1"},
+        {640, true, false, nullptr, "Paused"},
+    };
+    host.capture = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.developer ? " developer" : "") << (c.paused ? " paused" : ""));
+        // The overlay's font is sized for the window it is attached to.
+        gui.detach();
+        ImGui::GetIO().Fonts->Clear();
+        host.width = c.width;
+        ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(c.width), 480.0f);
+        gui.attach(host, &fake);
+        host.developer = c.developer;
+        game_pause::set_paused(c.paused);
+        frame(2);
+        ASSERT_NE(window("##MainMenuBar"), nullptr);
+        if (c.shown != nullptr) {
+            EXPECT_NE(host.shown.find(c.shown), std::string::npos) << host.shown;
+        }
+        if (c.left_out != nullptr) {
+            EXPECT_EQ(host.shown.find(c.left_out), std::string::npos) << host.shown;
+        }
+    }
+    game_pause::set_paused(false);
+}
+
+// The characters of `text` the overlay's font has no glyph for: Dear ImGui
+// draws each of them as its fallback, "?".
+std::string missing_glyphs(const std::string& text) {
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    std::string missing;
+    const char* at = text.c_str();
+    const char* const end = at + text.size();
+    while (at < end) {
+        unsigned int c = 0;
+        const int length = std::max(ImTextCharFromUtf8(&c, at, end), 1);
+        if (c >= 0x20 && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) missing.append(at, length);
+        at += length;
+    }
+    return missing;
+}
+
+// Every text the overlay draws is in its font: the menu bar with each
+// menu open, every page with each of its lists open, the quit dialog, and
+// the controller column's text for every button and axis.
+TEST_F(OverlayTest, EveryLabelIsDrawnInTheFont) {
+    attach_controller();
+    host.capture = true;
+    std::string seen;
+    const auto check = [&](const std::string& where) {
+        EXPECT_EQ(missing_glyphs(host.shown), "") << where << ":\n" << host.shown;
+        seen += host.shown;
+    };
+    for (const char* title : {"Game", "Controllers", "Video", "Audio", "Tools", "Help"}) {
+        ImGuiWindow* bar = window("##MainMenuBar");
+        activate(bar, id_in(bar, {"##menubar", title}));
+        ASSERT_NE(window("##Menu_00"), nullptr) << title;
+        check(title);
+        key(SDL_SCANCODE_ESCAPE);
+    }
+    // With the bar hidden the settings window is what the log takes, up to
+    // the end of an open list.
+    key(SDL_SCANCODE_F1);
+    settings.resolution = 2;  // the supersampling list is live
+    const struct {
+        int page;
+        std::vector<const char*> lists;
+    } pages[] = {
+        {kVideo, {"##resolution", "##ssaa", "##msaa", "##up2d", "##filter", "##mode"}},
+        {kAudio, {}},
+        {kControls, {"##device"}},
+        {kAbout, {}},
+    };
+    for (const auto& p : pages) {
+        gui.show_page(p.page);
+        frame(2);
+        check("page " + std::to_string(p.page));
+        for (const char* list : p.lists) {
+            activate_on_page(list);
+            ASSERT_NE(window("##Combo_00"), nullptr) << list;
+            check(list);
+            key(SDL_SCANCODE_ESCAPE);
+        }
+    }
+    EXPECT_NE(seen.find("D-pad Left"), std::string::npos) << "the controller column was drawn";
+    gui.toggle();
+    key(SDL_SCANCODE_F1);
+    ASSERT_FALSE(visible());
+    menu("Game", "Quit");
+    frame();
+    ASSERT_TRUE(gui.confirming_quit());
+    check("the quit dialog");
+    key(SDL_SCANCODE_ESCAPE);
+
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; button++) {
+        for (bool reverse : {false, true}) {
+            const std::string text = controller_cell_text({-1, button, -1, 1}, reverse);
+            EXPECT_EQ(missing_glyphs(text), "") << text;
+        }
+    }
+    for (int axis = -1; axis < SDL_CONTROLLER_AXIS_MAX; axis++) {
+        for (int direction : {-1, 1}) {
+            const std::string text = controller_cell_text({-1, -1, axis, direction}, false);
+            EXPECT_EQ(missing_glyphs(text), "") << text;
         }
     }
 }
@@ -669,7 +793,10 @@ TEST(ControllerCellTextTest, ButtonsAndAxes) {
         {{-1, 0, -1, 1}, false, "A"},
         {{-1, 0, -1, 1}, true, "B"},
         {{-1, 1, -1, 1}, true, "A"},
-        {{-1, 13, -1, 1}, false, "D-pad ←"},
+        {{-1, 11, -1, 1}, false, "D-pad Up"},
+        {{-1, 12, -1, 1}, false, "D-pad Down"},
+        {{-1, 13, -1, 1}, false, "D-pad Left"},
+        {{-1, 14, -1, 1}, false, "D-pad Right"},
         {{-1, -1, 0, -1}, false, "L-stick left"},
         {{-1, -1, 1, 1}, false, "L-stick down"},
         {{-1, -1, 3, -1}, false, "R-stick up"},
@@ -677,6 +804,60 @@ TEST(ControllerCellTextTest, ButtonsAndAxes) {
         {{-1, -1, -1, 1}, false, "Unbound"},
     };
     for (const auto& c : cases) EXPECT_EQ(controller_cell_text(c.b, c.reverse), c.text) << c.b.btn << " " << c.b.axis;
+}
+
+// The folder opener is started without a shell, the folder as one
+// argument; a missing opener or one that fails is said with the folder and
+// why, and so is a folder that cannot be made.
+TEST(ShowFolderTest, SaysWhichFolderAndWhyItIsNotShown) {
+    zadove::test::TempDir dir;
+    const std::filesystem::path bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path argument = dir / "argument";
+    zadove::test::write_text_file(dir / "file", "in the way");
+    const std::string folder = (dir / "a b'c").string();
+    const std::string blocked = (dir / "file" / "saves").string();
+    const std::string not_shown = "Could not open the folder " + folder + ": ";
+    struct Case {
+        const char* name;
+        const char* opener;  // the opener's script after it notes its argument; null: none installed
+        std::string folder;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no opener", nullptr, folder,
+         not_shown + "the program that opens folders, xdg-open, could not be started (No such file or directory)."},
+        {"no file manager", "exit 3", folder,
+         not_shown + "xdg-open, the program that opens folders, found no program to show it with (status 3)."},
+        {"the action failed", "exit 4", folder,
+         not_shown + "xdg-open, the program that opens folders, could not show it (status 4)."},
+        {"another failure", "exit 1", folder,
+         not_shown + "xdg-open, the program that opens folders, failed (status 1)."},
+        {"ended by a signal", "kill -9 $$", folder,
+         not_shown + "xdg-open, the program that opens folders, was ended by signal 9."},
+        {"shown", "exit 0", folder, ""},
+        {"folder not made", "exit 0", blocked, "Could not make the folder " + blocked + ": Not a directory."},
+    };
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(bin / kFolderOpener);
+        std::filesystem::remove(argument);
+        std::filesystem::remove_all(folder);
+        if (c.opener != nullptr) {
+            zadove::test::write_text_file(
+                bin / kFolderOpener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + argument.string() + "'\n" + c.opener + "\n");
+            std::filesystem::permissions(bin / kFolderOpener, std::filesystem::perms::owner_all);
+        }
+        EXPECT_EQ(show_folder(c.folder, std::chrono::minutes(10)), c.text);
+        const bool made = c.folder == folder;
+        EXPECT_EQ(std::filesystem::is_directory(c.folder), made);
+        if (c.opener != nullptr && made) {
+            EXPECT_EQ(zadove::test::read_text_file(argument), folder_url(folder));
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ enum class ModOpenError : uint32_t {
     InvalidDisableOptionDependency = 18,
     InvalidHiddenOptionDependency = 19,
     DuplicateEnumStrings = 20,
+    // The mod names a game of this program that registers no mod game id:
+    // no mod is loaded for it, whatever the mod holds.
+    NoModGameId = 21,
 };
 
 std::string error_to_string(ModOpenError error);

@@ -32,10 +32,23 @@ void main() {
     // no derivative to pick a level by.
     vec3 color = textureLod(sampler2D(sourceTexture, sourceSampler), texel / vi.textureSize, 0.0).rgb;
     if (vi.gamma != 1.0) color = pow(max(color, vec3(0.0)), vec3(vi.gamma));
+    // Window rows a console line covers.
+    const float linePosition = inUV.y * vi.framebufferSize.y;
+    const float rowsPerLine = 1.0 / max(fwidth(linePosition), 1e-6);
     if (vi.crtStrength > 0.0) {
-        // Dark gaps between the console's lines, as deep as asked.
-        const float line = fract(inUV.y * vi.framebufferSize.y);
-        const float scan = 0.5 + 0.5 * cos(6.28318530718 * (line - 0.5));
+        // Dark gaps between the console's lines, as deep as asked: a cosine
+        // across the line, lit at its centre.
+        const float line = fract(linePosition);
+        float phase = line - 0.5;
+        if (rowsPerLine < 3.0) {
+            // At two rows a line both rows sit on the cosine's zero
+            // crossings and come out alike. Below three rows the row that
+            // holds the line's centre stays lit and the one above it is as
+            // dark as the gap at three rows; a row to itself keeps the line.
+            const float rows = max(floor(rowsPerLine + 0.5), 1.0);
+            phase = (min(floor(line * rows), rows - 1.0) - floor(rows * 0.5)) / 3.0;
+        }
+        const float scan = 0.5 + 0.5 * cos(6.28318530718 * phase);
         color *= mix(1.0, scan, clamp(vi.crtStrength, 0.0, 1.0));
     }
     outColor = vec4(color, 1.0);

@@ -243,8 +243,8 @@ void Overlay::draw_video_page() {
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::SliderFloat("##crt", &record.crt, 0.0f, 1.0f, record.crt == 0.0f ? "Off" : "%.2f");
     help(
-        "Dark gaps between scanlines plus an aperture grille. Needs a tall window; fades out below ~3 window pixels "
-        "per native line. F10 cycles off / 0.25 / 0.5 / 1.0.");
+        "Dark gaps between scanlines. Needs a window at least twice the game's height: at one window pixel per "
+        "native line there is no room for a gap. F10 cycles off / 0.25 / 0.5 / 1.0.");
 
     heading("OVERSCAN CROP (PIXELS)");
     ImGui::SetNextItemWidth(-1.0f);

@@ -48,12 +48,12 @@ TEST(FileRules, EachKindDoesWithEachOutcomeWhatItsRowSays) {
         OnRead row[std::size(columns)];
     } rows[] = {
         //                                  ok missing not-a-file too-large EACCES EIO ENOMEM ELOOP broken
-        {"settings", UserFile::Settings, {U, A, S, S, K, K, K, A, S}},
-        {"save", UserFile::Save, {U, A, S, S, K, K, K, A, S}},
-        {"mods.json", UserFile::ModList, {U, A, S, S, K, K, K, A, S}},
-        {"mod configuration", UserFile::ModConfiguration, {U, A, S, S, K, K, K, A, S}},
-        {"orva.json", UserFile::RendererConfiguration, {U, A, S, S, K, K, K, A, S}},
-        {"editor layout", UserFile::EditorLayout, {U, A, S, S, K, K, K, A, S}},
+        {"settings", UserFile::Settings, {U, A, K, S, K, K, K, A, S}},
+        {"save", UserFile::Save, {U, A, K, S, K, K, K, A, S}},
+        {"mods.json", UserFile::ModList, {U, A, K, S, K, K, K, A, S}},
+        {"mod configuration", UserFile::ModConfiguration, {U, A, K, S, K, K, K, A, S}},
+        {"orva.json", UserFile::RendererConfiguration, {U, A, K, S, K, K, K, A, S}},
+        {"editor layout", UserFile::EditorLayout, {U, A, K, S, K, K, K, A, S}},
         {"preset library", UserFile::PresetLibrary, {U, R, R, R, R, R, R, R, R}},
         {"stored ROM", UserFile::StoredRom, {U, A, S, A, K, K, K, A, A}},
         {"chosen ROM", UserFile::ChosenRom, {U, R, R, R, R, R, R, R, R}},

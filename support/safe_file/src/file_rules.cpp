@@ -53,8 +53,12 @@ OnRead on_read(UserFile kind, const ReadOutcome& outcome) {
         // cut or is another image is replaced by the next one accepted.
         return status == ReadStatus::NotAFile ? OnRead::SetAside : OnRead::Absent;
     }
-    // Not a file, too large, or found wrong by its reader: what the program
-    // writes in its place must replace nothing the user could still mend.
+    // Something that is no file (a folder, a FIFO, a device) was not put
+    // there by the program, and it was not read: it is left where it
+    // stands, and nothing is written over it.
+    if (status == ReadStatus::NotAFile) return OnRead::Keep;
+    // Too large, or found wrong by its reader: what the program writes in
+    // its place must replace nothing the user could still mend.
     if (is_written_back(kind)) return OnRead::SetAside;
     return OnRead::Keep;
 }

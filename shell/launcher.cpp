@@ -17,6 +17,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 
@@ -212,31 +213,16 @@ void settings_read(std::istream& in, TavikSettings& s) {
 bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
     // A FIFO in its place would hold the start-up forever, and a
     // gigabyte-long file is not a settings file anyone wrote.
-    safe_file::ReadResult file = safe_file::read_file(path, kMaxSettingsFileSize);
-    bool may_rewrite = true;
-    if (file.status == safe_file::ReadStatus::TooLarge) {
-        // Kept aside, not backed up over and over at each save; only the
-        // file that was measured is moved.
-        std::error_code ec;
-        const std::filesystem::path aside = safe_file::set_aside(path, file.id, ec);
-        may_rewrite = !ec;
-        std::fprintf(stderr, "[settings] %s is larger than %llu KiB; %s%s; the defaults are used%s\n", path.c_str(),
-                     static_cast<unsigned long long>(kMaxSettingsFileSize >> 10),
-                     ec ? "it could not be moved aside: " : "moved to ", ec ? ec.message().c_str() : aside.c_str(),
-                     ec ? " and it is not rewritten in this run" : "");
-    } else if (file.status == safe_file::ReadStatus::NotAFile) {
-        std::fprintf(stderr, "[settings] %s %s; the defaults are used\n", path.c_str(), file.reason().c_str());
-    } else if (file.status == safe_file::ReadStatus::Failed) {
-        // A file that is there but could not be read (no permission, an I/O
-        // error) may hold everything the user set: it is not written over.
-        // A link that leads round in a circle holds nothing to lose.
-        may_rewrite = file.error == ELOOP;
-        std::fprintf(stderr, "[settings] %s could not be read: %s; the defaults are used%s\n", path.c_str(),
-                     file.reason().c_str(), may_rewrite ? "" : " and it is not rewritten in this run");
+    safe_file::OpenFile file = safe_file::open_file(path, kMaxSettingsFileSize);
+    std::string bytes;
+    safe_file::read_all(file, bytes);
+    const safe_file::HandledRead handled = safe_file::handle_read(safe_file::UserFile::Settings, path, file);
+    if (!handled.note.empty()) {
+        std::fprintf(stderr, "[settings] %s %s; the defaults are used\n", path.c_str(), handled.note.c_str());
     }
-    std::istringstream text(std::move(file.bytes));
+    std::istringstream text(std::move(bytes));
     settings_read(text, s);
-    return may_rewrite;
+    return handled.may_rewrite();
 }
 
 bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {

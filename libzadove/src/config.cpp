@@ -59,61 +59,38 @@ private:
     size_t depth = 0;
 };
 
-// One value of the text; whatever follows it is not examined.
-zadove::StoredVerdict parse_one_json(const std::string& text, json& out, std::string& why) {
+// One value of the text; whatever follows it is not examined. One that is
+// wrong marks `file` Broken with why; one that could not be looked at (no
+// memory) marks it failed, so that the file is kept.
+bool parse_one_json(const std::string& text, json& out, safe_file::ReadOutcome& file) {
     try {
         json value;
         BoundedDomParser parser(value);
         if (!json::sax_parse(text, &parser, json::input_format_t::json, false)) {
-            why = parser.too_deep ? "is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels; it is not read"
-                                  : "cannot be parsed (" + parser.why + ")";
-            return zadove::StoredVerdict::Broken;
+            file.mark_broken(parser.too_deep
+                                 ? "is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels; it is not read"
+                                 : "cannot be parsed (" + parser.why + ")");
+            return false;
         }
         out = std::move(value);
-        return zadove::StoredVerdict::Accepted;
+        return true;
     } catch (const json::exception& error) {
-        why = std::string("cannot be parsed (") + error.what() + ")";
-        return zadove::StoredVerdict::Broken;
+        file.mark_broken(std::string("cannot be parsed (") + error.what() + ")");
+        return false;
     } catch (const std::bad_alloc&) {
-        why = "could not be parsed (out of memory)";
-        return zadove::StoredVerdict::Unreadable;
+        file.mark_failed(ENOMEM);
+        return false;
     }
 }
 
-// What the file under a name is found to be when it is about to be
-// rewritten. One that could not be looked at (no descriptor, no memory, an
-// I/O error) is not a broken one: it may be as sound as it was at start.
-enum class ReadBack { Sound, Broken, Unreadable, Gone };
-
-ReadBack read_back(const fs::path& path, uint64_t limit, safe_file::FileId* id = nullptr, std::string* why = nullptr) {
-    const safe_file::ReadResult file = safe_file::read_file(path, limit);
-    if (id) *id = file.id;
-    switch (file.status) {
-        case safe_file::ReadStatus::Ok: {
-            json ignored;
-            std::string parse_why;
-            switch (parse_one_json(file.bytes, ignored, parse_why)) {
-                case zadove::StoredVerdict::Accepted:
-                    return ReadBack::Sound;
-                case zadove::StoredVerdict::Broken:
-                    return ReadBack::Broken;
-                case zadove::StoredVerdict::Unreadable:
-                    if (why) *why = parse_why;
-                    return ReadBack::Unreadable;
-            }
-            return ReadBack::Broken;
-        }
-        case safe_file::ReadStatus::Missing:
-            return ReadBack::Gone;
-        case safe_file::ReadStatus::NotAFile:
-        case safe_file::ReadStatus::TooLarge:
-            return ReadBack::Broken;
-        case safe_file::ReadStatus::Failed:
-        case safe_file::ReadStatus::Broken:
-            if (why) *why = "could not be read (" + file.reason() + ")";
-            return ReadBack::Unreadable;
-    }
-    return ReadBack::Unreadable;
+// The file under a name as it is about to be rewritten, read and parsed
+// as at start.
+safe_file::OpenFile read_back(const fs::path& path, uint64_t limit) {
+    safe_file::OpenFile file = safe_file::open_file(path, limit);
+    std::string text;
+    json ignored;
+    if (safe_file::read_all(file, text)) parse_one_json(text, ignored, file);
+    return file;
 }
 
 bool value_matches_type(const OptionValue& value, ConfigOptionType type) {
@@ -139,40 +116,19 @@ fs::path get_path_to_config(bool is_mod_config) {
     return is_mod_config ? root / "mod_config" : root;
 }
 
-bool write_file_with_backup(const fs::path& path, const std::string& text, uint64_t limit) {
-    // A main file that does not parse (cut short by a crash elsewhere, or
-    // mistyped by hand) was not read, so what is written now was made up
-    // without it: it is kept under its own name, as broken files are, and
-    // never takes the place of a backup that does parse.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        safe_file::FileId id;
-        std::string why;
-        switch (read_back(path, limit, &id, &why)) {
-            case ReadBack::Sound:
-            case ReadBack::Gone:
-                break;
-            case ReadBack::Unreadable:
-                std::fprintf(stderr, "[config] %s %s; it is kept as it is and not rewritten now\n", path.c_str(),
-                             why.c_str());
-                return false;
-            case ReadBack::Broken: {
-                std::error_code ec;
-                const fs::path aside = safe_file::set_aside(path, id, ec);
-                if (ec) {
-                    std::fprintf(stderr,
-                                 "[config] %s does not read back and could not be moved aside (%s); it is not "
-                                 "rewritten\n",
-                                 path.c_str(), ec.message().c_str());
-                    return false;
-                }
-                std::fprintf(stderr, "[config] %s does not read back; it is kept as %s\n", path.c_str(), aside.c_str());
-                break;
-            }
-        }
+bool write_file_with_backup(const fs::path& path, const std::string& text, uint64_t limit, safe_file::UserFile kind) {
+    // A main file that does not parse now (mistyped by hand since the
+    // start) was not read, so what is written now was made up without it:
+    // it goes by its kind's row, as at start, and never takes the place of
+    // a backup that does parse.
+    const safe_file::OpenFile current = read_back(path, limit);
+    if (current.status != safe_file::ReadStatus::Ok && current.status != safe_file::ReadStatus::Missing) {
+        const safe_file::HandledRead handled = safe_file::handle_read(kind, path, current);
+        std::fprintf(stderr, "[config] %s %s\n", path.c_str(), handled.note.c_str());
+        if (!handled.may_rewrite()) return false;
     }
     safe_file::Options options;
-    options.is_sound = [limit](const fs::path& current) { return read_back(current, limit) == ReadBack::Sound; };
+    options.is_sound = [limit](const fs::path& now) { return bool(read_back(now, limit)); };
     return safe_file::write(path, text, options);
 }
 
@@ -185,11 +141,11 @@ bool dump_json(const json& document, std::string& out) {
     }
 }
 
-zadove::StoredRead read_json_with_backup(const fs::path& path, json& out, uint64_t limit, std::string_view tag,
-                                         std::string_view fallback) {
-    return zadove::read_stored_file(path, limit, tag, fallback, [&out](std::string& bytes, std::string& why) {
-        return parse_one_json(bytes, out, why);
-    });
+zadove::StoredRead read_json_with_backup(const fs::path& path, json& out, uint64_t limit, safe_file::UserFile kind,
+                                         std::string_view tag, std::string_view fallback) {
+    return zadove::read_stored_file(
+        path, limit, kind, tag, fallback,
+        [&out](std::string& bytes, safe_file::ReadOutcome& file) { parse_one_json(bytes, out, file); });
 }
 
 Config::Config() : name("Mod Config"), is_mod_config(true) {}
@@ -641,8 +597,9 @@ bool Config::save_config() {
 
 bool Config::load_config(const ConfigValidator& validator) {
     json document;
-    const zadove::StoredRead stored = read_json_with_backup(get_config_file_path(), document, kMaxConfigFileSize,
-                                                            "[config]", "the defaults are used");
+    const zadove::StoredRead stored =
+        read_json_with_backup(get_config_file_path(), document, kMaxConfigFileSize,
+                              safe_file::UserFile::ModConfiguration, "[config]", "the defaults are used");
     file_kept = stored.keep_file;
     if (!stored.read) {
         if (staged_edits) {

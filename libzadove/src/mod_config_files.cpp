@@ -24,7 +24,8 @@ bool parse_mods_config(const fs::path& path, std::string& latest_game_mode_id,
                        bool* keep_file) {
     json document;
     const zadove::StoredRead stored = zadove::config::read_json_with_backup(
-        path, document, kMaxModsConfigSize, "[Mods]", "the mods are ordered as opened, enabled as their manifests say");
+        path, document, kMaxModsConfigSize, safe_file::UserFile::ModList, "[Mods]",
+        "the mods are ordered as opened, enabled as their manifests say");
     if (keep_file) {
         *keep_file = stored.keep_file;
     }
@@ -59,7 +60,7 @@ bool save_mods_config(const fs::path& path, const std::string& latest_game_mode_
     if (!zadove::config::dump_json(document, text)) {
         return false;
     }
-    return zadove::config::write_file_with_backup(path, text, kMaxModsConfigSize);
+    return zadove::config::write_file_with_backup(path, text, kMaxModsConfigSize, safe_file::UserFile::ModList);
 }
 
 std::vector<std::string> keep_unread_mods_in_order(const std::vector<std::string>& order,

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 
@@ -122,22 +123,19 @@ bool parse(Input&& input, UserConfiguration& config, std::string& error) {
     }
 }
 
-// The file's text through the user's-file opener: nothing else under the
-// name is read, nor waited for. False with `error` saying why.
-bool readText(const std::filesystem::path& path, std::string& text, std::string& error) {
-    safe_file::ReadResult file = safe_file::read_file(path, ConfigurationFileMaximumBytes);
-    if (!file) {
-        error = file.reason();
-        return false;
-    }
-    text = std::move(file.bytes);
-    return true;
+// The file through the user's-file opener, parsed: nothing else under the
+// name is read, nor waited for. A file that is wrong is marked Broken.
+safe_file::OpenFile readFile(const std::filesystem::path& path, UserConfiguration& config) {
+    safe_file::OpenFile file = safe_file::open_file(path, ConfigurationFileMaximumBytes);
+    std::string text, error;
+    if (safe_file::read_all(file, text) && !parse(text, config, error))
+        file.mark_broken("cannot be parsed (" + error + ")");
+    return file;
 }
 
 bool isReadable(const std::filesystem::path& path) {
-    std::string text, error;
     UserConfiguration config;
-    return readText(path, text, error) && parse(text, config, error);
+    return bool(readFile(path, config));
 }
 
 }  // namespace
@@ -254,48 +252,21 @@ bool ConfigurationJSON::read(UserConfiguration& config, std::istream& stream) {
     return !stream.bad();
 }
 
-std::filesystem::path ConfigurationJSON::asidePath(const std::filesystem::path& path) {
-    return safe_file::with_suffix(path, safe_file::kAsideSuffix);
-}
-
 ConfigurationJSON::LoadResult ConfigurationJSON::load(const std::filesystem::path& path, UserConfiguration& config) {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return LoadResult::Missing;
-
-    std::string error;
-    safe_file::ReadResult file = safe_file::read_file(path, ConfigurationFileMaximumBytes);
-    // A file that is there but could not be read may hold everything the
-    // user set: it is not written over. A link that leads round in a circle
-    // holds nothing to lose.
-    if (file.status == safe_file::ReadStatus::Failed && file.error != ELOOP) {
-        config = UserConfiguration();
+    UserConfiguration read = config;
+    const safe_file::OpenFile file = readFile(path, read);
+    const safe_file::HandledRead handled =
+        safe_file::handle_read(safe_file::UserFile::RendererConfiguration, path, file);
+    if (handled.action == safe_file::OnRead::Use) {
+        config = read;
         config.validate();
-        std::fprintf(stderr,
-                     "Configuration file %s could not be read (%s): the defaults are used and it is not rewritten in "
-                     "this run.\n",
-                     path.c_str(), file.reason().c_str());
-        return LoadResult::Kept;
+        return LoadResult::Loaded;
     }
-    if (!file) error = file.reason();
-    const bool ok = file && parse(file.bytes, config, error);
-    if (!ok) config = UserConfiguration();
+    if (file.status == safe_file::ReadStatus::Missing) return LoadResult::Missing;
+    config = UserConfiguration();
     config.validate();
-    if (ok) return LoadResult::Loaded;
-
-    // Writing the defaults over it would lose the user's settings for good;
-    // a copy under another name can still be mended by hand.
-    // Only the file that was read is moved (a link loop opened none).
-    const std::filesystem::path aside =
-        file.id.known ? safe_file::set_aside(path, file.id, ec) : safe_file::set_aside(path, ec);
-    if (ec) {
-        std::fprintf(stderr,
-                     "Unreadable configuration file %s (%s) could not be moved aside (%s); using the defaults.\n",
-                     path.c_str(), error.c_str(), ec.message().c_str());
-    } else {
-        std::fprintf(stderr, "Unreadable configuration file %s (%s) moved to %s; using the defaults.\n", path.c_str(),
-                     error.c_str(), aside.c_str());
-    }
-    return LoadResult::Unreadable;
+    std::fprintf(stderr, "Configuration file %s %s; the defaults are used.\n", path.c_str(), handled.note.c_str());
+    return handled.may_rewrite() ? LoadResult::Unreadable : LoadResult::Kept;
 }
 
 bool ConfigurationJSON::save(const std::filesystem::path& path, const UserConfiguration& config) {

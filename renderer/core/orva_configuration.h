@@ -95,20 +95,20 @@ struct ConfigurationJSON {
     // Any error resets `config` to the defaults, with one message.
     static bool read(UserConfiguration& config, std::istream& stream);
 
-    // Kept: a file is there that could not be read for a reason not its own
-    // (no permission, no descriptor or memory left, an I/O error); it is left
-    // as it is and must not be written over in this run.
+    // Unreadable: the file could not be used and may be written over (it
+    // was moved aside, or held nothing: a link loop). Kept: it is left as it
+    // is and must not be written over in this run (it could not be read for
+    // a reason not its own, or could not be moved aside).
     enum class LoadResult { Loaded, Missing, Unreadable, Kept };
-    // Reads and validates `config` from the file at `path`. A missing file
-    // leaves `config` as it is. A file that was read and is wrong (or is too
-    // large, or is no file) is moved aside (to `asidePath`) so that the
-    // defaults written next replace nothing a user may still want; `config`
-    // then holds the validated defaults, as it does for a kept file.
+    // Reads and validates `config` from the file at `path`, by the row of
+    // the renderer's configuration in safe_file/file_rules.h. A missing file
+    // leaves `config` as it is; otherwise a file that cannot be used leaves
+    // the validated defaults in `config`, and one line on standard error
+    // names the file, why and what became of it.
     static LoadResult load(const std::filesystem::path& path, UserConfiguration& config);
     // Rewrites the file crash-safely: a temporary file, the previous
     // readable file kept as ".bak", one rename.
     static bool save(const std::filesystem::path& path, const UserConfiguration& config);
-    static std::filesystem::path asidePath(const std::filesystem::path& path);
 };
 
 }  // namespace Orva

@@ -1,5 +1,6 @@
 #include "orva_preset.h"
 
+#include <safe_file/file_rules.h>
 #include <safe_file/read_file.h>
 #include <safe_file/safe_file.h>
 
@@ -34,13 +35,15 @@ bool writePresetLibraryFile(const std::filesystem::path& path, const std::string
 }
 
 bool readPresetLibraryFile(const std::filesystem::path& path, nlohmann::json& jroot) {
-    safe_file::ReadResult file = safe_file::read_file(path, PresetLibraryMaximumBytes);
-    if (!file) {
+    safe_file::OpenFile file = safe_file::open_file(path, PresetLibraryMaximumBytes);
+    std::string bytes;
+    safe_file::read_all(file, bytes);
+    if (safe_file::on_read(safe_file::UserFile::PresetLibrary, file) != safe_file::OnRead::Use) {
         std::fprintf(stderr, "Unable to open file at %s: %s.\n", path.string().c_str(), file.reason().c_str());
         return false;
     }
     // Not the strict parse: text after the library object is left alone.
-    std::istringstream text(std::move(file.bytes));
+    std::istringstream text(std::move(bytes));
     text >> jroot;
     return true;
 }

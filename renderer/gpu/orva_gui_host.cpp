@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 
@@ -137,15 +138,15 @@ void Inspector::setIniPath(const std::filesystem::path& path) {
     std::lock_guard<std::mutex> lock(mutex);
     iniPath = path;
     ImGui::SetCurrentContext(context);
-    safe_file::ReadResult file = safe_file::read_file(path, LayoutFileMaximumBytes);
-    // What stands under the name and could not be read is the user's to
-    // mend: it is not written over in this run.
-    layoutKept = !file && file.status != safe_file::ReadStatus::Missing;
-    if (file) {
-        ImGui::LoadIniSettingsFromMemory(file.bytes.data(), file.bytes.size());
-    } else if (layoutKept) {
-        std::fprintf(stderr, "[gui] %s %s; the default window layout is used and the file is not written\n",
-                     path.c_str(), file.reason().c_str());
+    safe_file::OpenFile file = safe_file::open_file(path, LayoutFileMaximumBytes);
+    std::string text;
+    safe_file::read_all(file, text);
+    const safe_file::HandledRead handled = safe_file::handle_read(safe_file::UserFile::EditorLayout, path, file);
+    layoutKept = !handled.may_rewrite();
+    if (handled.action == safe_file::OnRead::Use) {
+        ImGui::LoadIniSettingsFromMemory(text.data(), text.size());
+    } else if (!handled.note.empty()) {
+        std::fprintf(stderr, "[gui] %s %s; the default window layout is used\n", path.c_str(), handled.note.c_str());
     }
 }
 

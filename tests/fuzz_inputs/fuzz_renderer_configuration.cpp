@@ -9,6 +9,7 @@
 #include <string>
 
 #include "orva_configuration.h"
+#include "safe_file/safe_file.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string textOf(const Orva::UserConfiguration& config) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path path = scratch_folder() / "orva.cfg";
     std::error_code ec;
-    std::filesystem::remove(Orva::ConfigurationJSON::asidePath(path), ec);
+    std::filesystem::remove(safe_file::with_suffix(path, safe_file::kAsideSuffix), ec);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

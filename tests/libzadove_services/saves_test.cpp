@@ -310,9 +310,12 @@ TEST_F(SavesTest, WhatIsNotASaveIsNamedAndLeftAsItIs) {
         std::function<void(const fs::path&)> make;
         const char* reason;  // follows the file's name
     } kinds[] = {
-        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, " is not a file; "},
-        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, " is not a file; "},
-        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, " is not a file; "},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         " is not a file; it is kept as it is and not rewritten in this run; "},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+         " is not a file; it is kept as it is and not rewritten in this run; "},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         " is not a file; it is kept as it is and not rewritten in this run; "},
         {"a link loop",
          [&](const fs::path& p) {
              fs::create_symlink(loop, p);

@@ -266,7 +266,7 @@ protected:
     TempDir dir;
     const std::filesystem::path file = dir / "orva.json";
     const std::filesystem::path backup = zadove::test::suffixed(file, ".bak");
-    const std::filesystem::path aside = ConfigurationJSON::asidePath(file);
+    const std::filesystem::path aside = zadove::test::suffixed(file, ".unreadable");
 };
 
 TEST_F(ConfigurationFileTest, AMissingFileLeavesTheRecordAsTheCallerSetIt) {
@@ -333,17 +333,17 @@ TEST_F(ConfigurationFileTest, AnUnreadableFileIsSetAsideBesideTheLastAndNeverBec
     }
 }
 
-TEST_F(ConfigurationFileTest, AFileThatCannotBeOpenedIsUnreadableToo) {
-    // A folder in the file's place opens as no configuration file does.
+TEST_F(ConfigurationFileTest, AFolderInTheFilesPlaceIsKeptWhereItStands) {
     std::filesystem::create_directories(file / "inside");
     UserConfiguration config = unusual();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ConfigurationJSON::load(file, config), ConfigurationJSON::LoadResult::Unreadable);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ConfigurationJSON::load(file, config), ConfigurationJSON::LoadResult::Kept);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Configuration file " + file.string() +
+                  " is not a file; it is kept as it is and not rewritten in this run; the defaults are used.\n");
     EXPECT_EQ(config, UserConfiguration());
-    EXPECT_TRUE(std::filesystem::is_directory(aside / "inside"));
-    EXPECT_TRUE(ConfigurationJSON::save(file, config));
-    EXPECT_EQ(read_text_file(file), defaultFile);
+    EXPECT_FALSE(std::filesystem::exists(aside));
+    EXPECT_TRUE(std::filesystem::is_directory(file / "inside"));
 }
 
 }  // namespace

@@ -63,15 +63,20 @@ TEST(UserFileKinds, EachReaderRefusesWhatIsNoFileAndTakesItsDefaults) {
          [](const fs::path& file) {
              Orva::UserConfiguration config;
              config.refreshRateTarget = 500;
-             return Orva::ConfigurationJSON::load(file, config) == Orva::ConfigurationJSON::LoadResult::Unreadable &&
-                    config == Orva::UserConfiguration();
+             // What is no file is left and not written over; a link loop
+             // holds nothing and may be.
+             const auto expected = fs::is_symlink(fs::symlink_status(file)) && fs::read_symlink(file) == file.filename()
+                                       ? Orva::ConfigurationJSON::LoadResult::Unreadable
+                                       : Orva::ConfigurationJSON::LoadResult::Kept;
+             return Orva::ConfigurationJSON::load(file, config) == expected && config == Orva::UserConfiguration();
          },
          [](const fs::path& file, const std::string& reason) {
-             return "Unreadable configuration file " + file.string() + " (" + reason + ") moved to " +
-                    Orva::ConfigurationJSON::asidePath(file).string() + "; using the defaults.\n";
+             return "Configuration file " + file.string() + " " +
+                    (reason == "is not a file" ? reason + "; it is kept as it is and not rewritten in this run"
+                                               : "could not be read (" + reason + ")") +
+                    "; the defaults are used.\n";
          },
-         // Kept under another name; the defaults are written in its place.
-         [](const fs::path& file) { return Orva::ConfigurationJSON::asidePath(file); }},
+         same},
         {"a preset library", "presets.json",
          [](const fs::path& file) {
              nlohmann::json library;

@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "safe_file/read_file.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
+#include "zadove_test/sanitizers.h"
 
 namespace {
 
@@ -132,6 +137,128 @@ TEST(ReadFile, OpensBeneathAFolderAndNeverOutOfIt) {
     }
     safe_file::use_name_walk_for_tests(false);
     ::close(root);
+}
+
+// One form of read_all: its bytes as text, true when Ok.
+struct ReadForm {
+    const char* name;
+    std::function<bool(safe_file::OpenFile&, std::string&)> read;
+};
+
+template <typename Bytes>
+ReadForm grown_form(const char* name) {
+    return {name, [](safe_file::OpenFile& file, std::string& got) {
+                // What the memory held before goes, whatever the outcome.
+                Bytes out(3, 'z');
+                const bool ok = safe_file::read_all(file, out);
+                got.assign(out.begin(), out.end());
+                return ok;
+            }};
+}
+
+ReadForm span_form(size_t room) {
+    return {"span", [room](safe_file::OpenFile& file, std::string& got) {
+                std::vector<uint8_t> memory(room, 'z');
+                size_t read = 99;
+                const bool ok = safe_file::read_all(file, std::span(memory), read);
+                EXPECT_TRUE(ok || read <= room);
+                got.assign(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(ok ? read : 0));
+                return ok;
+            }};
+}
+
+// Each form reads the whole file into the caller's memory, as it is when
+// read: a file that grew past its limit after the open is TooLarge, never
+// cut to the limit; one cut short after the open is what is left of it.
+TEST(ReadAll, EachFormReadsTheFileAsItIsWhenRead) {
+    const ReadForm forms[] = {grown_form<std::vector<uint8_t>>("bytes"), grown_form<std::vector<char>>("chars"),
+                              grown_form<std::string>("string"), span_form(16)};
+    const struct {
+        const char* name;
+        std::string at_open;  // the file when it is opened
+        std::string at_read;  // and when it is read
+        uint64_t limit;
+        ReadStatus status;
+        uint64_t size;  // recorded after the read
+    } cases[] = {
+        {"whole", "abcdef", "abcdef", 16, ReadStatus::Ok, 6},
+        {"empty", "", "", 16, ReadStatus::Ok, 0},
+        {"exactly its limit", "abcdefgh", "abcdefgh", 8, ReadStatus::Ok, 8},
+        {"grown within its limit", "abcd", "abcdefg", 8, ReadStatus::Ok, 7},
+        {"grown past its limit", "abcd", std::string(20, 'g'), 8, ReadStatus::TooLarge, 9},
+        {"cut short", "abcdefgh", "abc", 8, ReadStatus::Ok, 3},
+        {"cut to nothing", "abcdefgh", "", 8, ReadStatus::Ok, 0},
+    };
+    for (const ReadForm& form : forms) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(form.name) + ", " + c.name);
+            TempDir dir;
+            const fs::path path = dir / "file";
+            write_text_file(path, c.at_open);
+            safe_file::OpenFile file = safe_file::open_file(path, c.limit);
+            ASSERT_TRUE(file) << file.reason();
+            // Rewritten in place, so the descriptor sees it.
+            ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+            {
+                const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                ASSERT_GE(out, 0);
+                ASSERT_EQ(::write(out, c.at_read.data(), c.at_read.size()), static_cast<ssize_t>(c.at_read.size()));
+                ::close(out);
+            }
+            std::string got;
+            EXPECT_EQ(form.read(file, got), c.status == ReadStatus::Ok);
+            EXPECT_EQ(file.status, c.status);
+            EXPECT_EQ(got, c.status == ReadStatus::Ok ? c.at_read : "");
+            EXPECT_EQ(file.size, c.size);
+            // The descriptor stays open for the caller.
+            EXPECT_GE(file.fd(), 0);
+        }
+    }
+}
+
+// Memory the caller owns that is smaller than the file: refused unread,
+// whatever the limit; an outcome that is not Ok reads nothing.
+TEST(ReadAll, ReadsNothingPastTheCallersMemoryNorFromAFileNotOpened) {
+    TempDir dir;
+    write_text_file(dir / "file", "abcdef");
+    safe_file::OpenFile file = safe_file::open_file(dir / "file", 1 << 20);
+    std::string got;
+    EXPECT_FALSE(span_form(4).read(file, got));
+    EXPECT_EQ(file.status, ReadStatus::TooLarge);
+    EXPECT_EQ(file.reason(), "is larger than 1 MiB");
+
+    for (const ReadForm& form :
+         {grown_form<std::vector<uint8_t>>("bytes"), grown_form<std::string>("string"), span_form(16)}) {
+        SCOPED_TRACE(form.name);
+        safe_file::OpenFile missing = safe_file::open_file(dir / "missing", 16);
+        EXPECT_FALSE(form.read(missing, got));
+        EXPECT_EQ(missing.status, ReadStatus::Missing);
+        EXPECT_EQ(got, "");
+    }
+}
+
+// Memory that cannot be had is a read that failed (ENOMEM), not a file cut
+// short nor one too large: the file may be as sound as ever.
+TEST(ReadAll, MemoryThatCannotBeHadIsAFailedRead) {
+    if (zadove::test::kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs the address space";
+    TempDir dir;
+    const fs::path path = dir / "large";
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 512 << 20), 0);
+        ::close(fd);
+    }
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        if (!zadove::test::cap_address_space(64 << 20)) return 2;
+        safe_file::OpenFile file = safe_file::open_file(path, 1ull << 30);
+        std::vector<uint8_t> bytes;
+        if (!file || safe_file::read_all(file, bytes)) return 3;
+        std::printf("%d %s", int(file.status), file.reason().c_str());
+        return file.status == ReadStatus::Failed && file.error == ENOMEM && bytes.empty() ? 0 : 1;
+    });
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
+    EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " Cannot allocate memory");
 }
 
 TEST(ReadFile, DescribesSizesAsMessagesShowThem) {

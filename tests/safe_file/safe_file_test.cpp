@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 
 namespace {
@@ -248,6 +250,49 @@ mode_t mode_of(const fs::path& path) {
 // A rewritten file keeps the mode it had, whatever the temporary file was
 // made with; a file written for the first time gets the mode of any new
 // file (0644 under the umask), never the 0600 of a private temporary file.
+// The file about to become the backup is read through the opener: a FIFO
+// swapped in under the name after the writer looked at it is refused
+// without waiting, and a link swapped in copies nothing it leads to. The
+// write then fails and leaves what stands under the name.
+TEST(SafeFileTest, TheBackupCopyRefusesWhatIsNoLongerAPlainFileWithoutWaiting) {
+    const struct {
+        const char* name;
+        void (*swap_in)(const fs::path& file);
+        fs::file_type left;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& file) { ::mkfifo(file.c_str(), 0644); }, fs::file_type::fifo},
+        {"a link to another file",
+         [](const fs::path& file) {
+             write_text_file(file.parent_path() / "elsewhere", "not the user's settings");
+             fs::create_symlink("elsewhere", file);
+         },
+         fs::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        write_text_file(file, "old");
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            [&] {
+                safe_file::Options options;
+                // Called once the writer saw a plain file, just before the copy.
+                options.is_sound = [&](const fs::path& current) {
+                    fs::remove(current);
+                    c.swap_in(current);
+                    return true;
+                };
+                safe_file::Failure failure = safe_file::Failure::None;
+                const bool written = safe_file::write(file, std::string_view("new"), options, &failure);
+                return !written && failure == safe_file::Failure::Replace ? 0 : 1;
+            },
+            20);
+        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
+        EXPECT_EQ(fs::symlink_status(file).type(), c.left);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "settings.ini.bak")));
+    }
+}
+
 TEST(SafeFileTest, TheFileKeepsItsMode) {
     const mode_t mask = ::umask(022);
     ::umask(mask);
@@ -379,6 +424,77 @@ TEST(SafeFileSetAside, OnlyTheFileThatWasReadIsMoved) {
     EXPECT_EQ(safe_file::set_aside(file, again.id, ec), dir / "save.bin.unreadable");
     EXPECT_FALSE(ec) << ec.message();
     EXPECT_EQ(read_text_file(dir / "save.bin.unreadable"), "sound");
+}
+
+// On a file system whose rename has no RENAME_NOREPLACE, a file the user
+// renames into the name at any step of a set-aside is never unlinked: only
+// the very file that was read is moved, and the other stays where it was
+// put.
+TEST(SafeFileSetAside, WithoutRenameNoReplaceNoFileOfTheUsersIsUnlinked) {
+    using safe_file::AsideStep;
+    const struct {
+        const char* name;
+        std::optional<AsideStep> intrude;  // when the user's file is renamed in
+        bool moved;                        // the file read is set aside
+    } cases[] = {
+        {"no other file", std::nullopt, true},
+        {"after the look", AsideStep::Looked, false},
+        {"after the rename to a name of its own", AsideStep::Renamed, true},
+        {"after the check", AsideStep::Checked, true},
+        {"after the link", AsideStep::Linked, true},
+    };
+    safe_file::refuse_rename_noreplace_for_tests(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "orva.json";
+        write_text_file(file, "{\"configuration\": {,}}");
+        const safe_file::ReadResult read = safe_file::read_file(file, 4);
+        ASSERT_EQ(read.status, safe_file::ReadStatus::TooLarge);
+        bool intruded = false;
+        safe_file::on_aside_step_for_tests([&](AsideStep step) {
+            if (step != c.intrude || intruded) return;
+            intruded = true;
+            write_text_file(dir / "new.json", "the user's new file");
+            fs::rename(dir / "new.json", file);
+        });
+        std::error_code ec;
+        const fs::path aside = safe_file::set_aside(file, read.id, ec);
+        safe_file::on_aside_step_for_tests({});
+        EXPECT_EQ(intruded, c.intrude.has_value());
+        if (c.intrude) {
+            EXPECT_EQ(read_text_file(file), "the user's new file");
+        }
+        if (c.moved) {
+            EXPECT_FALSE(ec) << ec.message();
+            EXPECT_EQ(aside, dir / "orva.json.unreadable");
+            EXPECT_EQ(read_text_file(dir / "orva.json.unreadable"), "{\"configuration\": {,}}");
+        } else {
+            EXPECT_EQ(ec.message(), "another file now stands under its name");
+        }
+        // Nothing under a name of its own is left behind.
+        EXPECT_EQ(files_in(dir.path()), size_t(c.moved) + size_t(c.intrude.has_value()));
+    }
+    safe_file::refuse_rename_noreplace_for_tests(false);
+}
+
+// Without RENAME_NOREPLACE and with every aside name taken, the file goes
+// back under its own name, whole, and the caller hears why.
+TEST(SafeFileSetAside, WithoutRenameNoReplaceAFileThatCannotBeMovedStaysUnderItsName) {
+    safe_file::refuse_rename_noreplace_for_tests(true);
+    TempDir dir;
+    const fs::path file = dir / "mods.json";
+    for (int n = 0; n < safe_file::kMaxAsideNames; n++) {
+        write_text_file(file.string() + ".unreadable" + (n ? "." + std::to_string(n) : ""), "earlier");
+    }
+    write_text_file(file, "now");
+    const safe_file::ReadResult read = safe_file::read_file(file, 1);
+    std::error_code ec;
+    EXPECT_EQ(safe_file::set_aside(file, read.id, ec), fs::path());
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_EQ(read_text_file(file), "now");
+    EXPECT_EQ(files_in(dir.path()), size_t(safe_file::kMaxAsideNames) + 1);
+    safe_file::refuse_rename_noreplace_for_tests(false);
 }
 
 }  // namespace

@@ -238,6 +238,9 @@ TEST_F(SettingsTest, SaveKeepsThePreviousFileAndFailsCleanly) {
 TEST_F(SettingsTest, WhatIsNotASettingsFileGivesTheDefaultsAndIsNamed) {
     const fs::path file = dir / "settings.ini";
     const std::string filler = "# " + std::string(1021, 'x') + "\n";  // one KiB a line
+    // Left where it stands, and not written over in this run.
+    const char* const kNotAFile =
+        " is not a file; it is kept as it is and not rewritten in this run; the defaults are used\n";
     const struct {
         const char* name;
         std::function<void()> make;
@@ -245,20 +248,18 @@ TEST_F(SettingsTest, WhatIsNotASettingsFileGivesTheDefaultsAndIsNamed) {
         bool read;            // its "ssaa = 3" is used
         bool set_aside;
     } cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, " is not a file; the defaults are used\n",
-         false, false},
-        {"a folder", [&] { fs::create_directory(file); }, " is not a file; the defaults are used\n", false, false},
-        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
-         " is not a file; the defaults are used\n", false, false},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, kNotAFile, false, false},
+        {"a folder", [&] { fs::create_directory(file); }, kNotAFile, false, false},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, kNotAFile, false, false},
         {"a link loop", [&] { fs::create_symlink(file.filename(), file); },
-         " could not be read: Too many levels of symbolic links; the defaults are used\n", false, false},
+         " could not be read (Too many levels of symbolic links); the defaults are used\n", false, false},
         {"over 1 MiB",
          [&] {
              std::ofstream out(file, std::ios::binary);
              out << "ssaa = 3\n";
              for (int i = 0; i < 1024; i++) out << filler;
          },
-         " is larger than 1024 KiB; moved to ", false, true},
+         " is larger than 1 MiB; moved to ", false, true},
         {"1 MiB exactly",
          [&] {
              std::ofstream out(file, std::ios::binary);

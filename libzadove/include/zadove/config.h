@@ -155,11 +155,13 @@ inline constexpr uint64_t kMaxConfigFileSize = 4ull << 20;
 // keeps the previous file as path + ".bak" (only if it reads back as a
 // document of at most `limit` bytes) and moves the new file into place.
 // On any failure the previous file and its backup are left as they were.
-// A file under the name that does not parse is set aside first; one that
-// could not be read just then (no descriptor, no memory, an I/O error) is
-// left as it is and nothing is written (false).
+// A file under the name that cannot be used goes first by `kind`'s row
+// (safe_file/file_rules.h): one that does not parse is set aside; one that
+// could not be read just then (no descriptor, no memory, an I/O error), or
+// could not be moved aside, is left as it is and nothing is written (false).
 bool write_file_with_backup(const std::filesystem::path& path, const std::string& text,
-                            uint64_t limit = kMaxConfigFileSize);
+                            uint64_t limit = kMaxConfigFileSize,
+                            safe_file::UserFile kind = safe_file::UserFile::ModConfiguration);
 // Text of a document, indented by four spaces; false (and `out` untouched)
 // when a string is not valid UTF-8.
 bool dump_json(const json& document, std::string& out);
@@ -170,7 +172,7 @@ bool dump_json(const json& document, std::string& out);
 // file a broken one: no file this runtime writes comes near it.
 inline constexpr size_t kMaxJsonDepth = 256;
 zadove::StoredRead read_json_with_backup(const std::filesystem::path& path, json& out, uint64_t limit,
-                                         std::string_view tag, std::string_view fallback);
+                                         safe_file::UserFile kind, std::string_view tag, std::string_view fallback);
 
 // Saturating conversion toward zero; NaN gives 0.
 int32_t saturate_to_int32(double value);

@@ -1,6 +1,7 @@
 // Reading back the files the crash-safe writer keeps (the save, mods.json,
 // configuration files): the file, else its ".bak", through the one opener
-// of the user's files.
+// of the user's files, each outcome mapped through the one table of what
+// the file's kind does with it (safe_file/file_rules.h).
 #pragma once
 
 #include <cstdint>
@@ -9,22 +10,22 @@
 #include <string>
 #include <string_view>
 
+#include "safe_file/file_rules.h"
+#include "safe_file/read_file.h"
+
 namespace zadove {
 
-enum class StoredVerdict {
-    Accepted,
-    Broken,      // the bytes are not what the file holds (it stays as it is)
-    Unreadable,  // they could not be looked at (no memory): the file is kept
-};
-// Looks at a file's bytes; `why` says what is wrong with them, to follow
-// the file's name ("cannot be parsed (...)").
-using StoredAccept = std::function<StoredVerdict(std::string& bytes, std::string& why)>;
+// Looks at a file's bytes: one that is wrong is marked so in `file`
+// (`file.mark_broken("cannot be parsed (...)")`, the text that follows the
+// file's name); one that could not be looked at (no memory) is marked
+// failed (`file.mark_failed(ENOMEM)`), so that the file is kept.
+using StoredAccept = std::function<void(std::string& bytes, safe_file::ReadOutcome& file)>;
 struct StoredRead {
     bool read = false;  // `accept` took the bytes of the file or its backup
     bool from_backup = false;
-    // A file under either name is there but could not be read (an I/O
-    // error, no descriptor, no memory, one too large that could not be
-    // moved aside): it must not be rewritten in this run.
+    // A file under either name is there and was neither used nor moved
+    // aside (it could not be read, or could not be moved): it must not be
+    // rewritten in this run.
     bool keep_file = false;
     // The first file kept so, and why (the text that follows its name), for
     // a caller that tells the user more than standard error does.
@@ -33,14 +34,19 @@ struct StoredRead {
 };
 // Reads `path`, else its ".bak", each through the one opener of the user's
 // files: nothing but a regular file of at most `limit` bytes is read, and
-// nothing under the name is waited on. A file larger than its limit is set
-// aside (safe_file::set_aside, beside any set aside before), so that no
-// later write makes it the backup; only that very file is moved, never one
-// put under the name since it was looked at.
-// Each file that is there but is not used is named on standard error after
-// `tag`, with the reason and what is used instead (`fallback` when neither
-// file serves).
+// nothing under the name is waited on. What is not used is kept, set aside
+// (only that very file, never one put under the name since) or taken as
+// missing, as `kind`'s row says. Each file that is there but is not used is
+// named on standard error after `tag`, with the reason, what became of it
+// and what is used instead (`fallback` when neither file serves).
+StoredRead read_stored_file(const std::filesystem::path& path, uint64_t limit, safe_file::UserFile kind,
+                            std::string_view tag, std::string_view fallback, const StoredAccept& accept);
+
+// The form the saves' reader still calls: every read the saves make is
+// taken whole, and the save's row applies.
+enum class StoredVerdict { Accepted };
 StoredRead read_stored_file(const std::filesystem::path& path, uint64_t limit, std::string_view tag,
-                            std::string_view fallback, const StoredAccept& accept);
+                            std::string_view fallback,
+                            const std::function<StoredVerdict(std::string& bytes, std::string& why)>& accept);
 
 }  // namespace zadove

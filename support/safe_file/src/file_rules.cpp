@@ -1,12 +1,15 @@
 #include "safe_file/file_rules.h"
 
 #include <cerrno>
+#include <system_error>
+
+#include "safe_file/safe_file.h"
 
 namespace safe_file {
 
 namespace {
 
-// The files the program itself writes back.
+// The files the program itself writes back from what it holds.
 bool is_written_back(UserFile kind) {
     switch (kind) {
         case UserFile::Settings:
@@ -15,8 +18,8 @@ bool is_written_back(UserFile kind) {
         case UserFile::ModConfiguration:
         case UserFile::RendererConfiguration:
         case UserFile::EditorLayout:
-        case UserFile::PresetLibrary:
             return true;
+        case UserFile::PresetLibrary:
         case UserFile::StoredRom:
         case UserFile::ChosenRom:
         case UserFile::ModFile:
@@ -34,7 +37,9 @@ OnRead on_read(UserFile kind, const ReadOutcome& outcome) {
     // A link that leads round in a circle holds nothing that a rewrite,
     // which replaces the link, could lose.
     const bool holds_nothing = status == ReadStatus::Failed && outcome.error == ELOOP;
-    if (kind == UserFile::ChosenRom) return OnRead::Refuse;
+    // A file the user named for this one step: the step stops and says why,
+    // and the file is left as it is.
+    if (kind == UserFile::ChosenRom || kind == UserFile::PresetLibrary) return OnRead::Refuse;
     if (kind == UserFile::ModFile || kind == UserFile::PackFile) {
         return status == ReadStatus::Missing ? OnRead::Absent : OnRead::Refuse;
     }
@@ -48,6 +53,12 @@ OnRead on_read(UserFile kind, const ReadOutcome& outcome) {
         // cut or is another image is replaced by the next one accepted.
         return status == ReadStatus::NotAFile ? OnRead::SetAside : OnRead::Absent;
     }
+    // Something that is no file (a folder, a FIFO, a device) was not put
+    // there by the program, and it was not read: it is left where it
+    // stands, and nothing is written over it.
+    if (status == ReadStatus::NotAFile) return OnRead::Keep;
+    // Too large, or found wrong by its reader: what the program writes in
+    // its place must replace nothing the user could still mend.
     if (is_written_back(kind)) return OnRead::SetAside;
     return OnRead::Keep;
 }
@@ -66,6 +77,30 @@ const char* describe(OnRead action) {
             return "is refused";
     }
     return "";
+}
+
+HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const ReadOutcome& outcome) {
+    HandledRead handled;
+    handled.action = on_read(kind, outcome);
+    if (outcome.status == ReadStatus::Ok || outcome.status == ReadStatus::Missing) return handled;
+    handled.note =
+        outcome.status == ReadStatus::Failed ? "could not be read (" + outcome.reason() + ")" : outcome.reason();
+    if (handled.action == OnRead::SetAside) {
+        std::error_code ec;
+        // Only the file that was read is moved, never one put under the
+        // name since.
+        handled.aside = set_aside(path, outcome.id, ec);
+        if (!ec) {
+            handled.note += "; moved to " + handled.aside.string();
+            return handled;
+        }
+        handled.action = OnRead::Keep;
+        handled.note += "; it could not be moved aside (" + ec.message() + ") and";
+    } else if (handled.action == OnRead::Keep) {
+        handled.note += "; it";
+    }
+    if (handled.action == OnRead::Keep) handled.note += std::string(" ") + describe(OnRead::Keep);
+    return handled;
 }
 
 }  // namespace safe_file

@@ -143,6 +143,12 @@ void ReadOutcome::mark_broken(std::string reason) {
     why = std::move(reason);
 }
 
+void ReadOutcome::mark_failed(int error_number) {
+    status = ReadStatus::Failed;
+    error = error_number;
+    why.clear();
+}
+
 OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {
     OpenFile file;
     file.limit = limit;

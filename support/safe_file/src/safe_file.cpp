@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::string_view kUniqueInfix = ".tmp.";
 constexpr size_t kUniqueLength = 6;
+// Larger than any file of the user's that is rewritten with a backup.
+constexpr uint64_t kMaxBackupBytes = uint64_t{1} << 36;
 constexpr std::string_view kUniqueChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool write_all(int fd, std::span<const uint8_t> data) {
@@ -144,23 +147,24 @@ bool is_plain_file(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The file to be backed up goes through the opener like any read of a
+// user's file: a FIFO swapped in under the name is refused without waiting,
+// and what is copied is the very file the name itself holds, not one a
+// link put there leads to.
 bool copy_into(int out, const fs::path& source) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) return false;
-    std::vector<uint8_t> buffer(1 << 16);
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (!write_all(out, std::span(buffer.data(), static_cast<size_t>(n)))) {
-            ok = false;
-            break;
+    // Another writer may rename its new file in between: then that one is
+    // opened again, as the file the name now holds.
+    for (int attempt = 0; attempt < 4; attempt++) {
+        OpenFile in = open_file(source, kMaxBackupBytes);
+        struct stat named {};
+        if (!in || ::lstat(source.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+        if (static_cast<uint64_t>(named.st_dev) != in.id.device || static_cast<uint64_t>(named.st_ino) != in.id.inode) {
+            continue;
         }
+        std::vector<uint8_t> bytes;
+        return read_all(in, bytes) && write_all(out, bytes);
     }
-    ::close(in);
-    return ok;
+    return false;
 }
 
 // The current file becomes the backup as a whole copy renamed into place:
@@ -259,28 +263,89 @@ bool holds(const fs::path& path, const FileId& expected) {
            static_cast<uint64_t>(st.st_ino) == expected.inode;
 }
 
-// Moves `from` to `to` unless something stands under `to`: 0, or why not.
+std::atomic<bool> noreplace_refused_for_tests{false};
+std::function<void(AsideStep)> aside_step_hook;
+
+void reached(AsideStep step) {
+    if (aside_step_hook) aside_step_hook(step);
+}
+
+// Moves `from` to `to` unless something stands under `to`: 0, or why not
+// (EINVAL or ENOSYS: the file system has no such rename).
 int move_without_replacing(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: a hard link, too, is only made under a
-    // free name. The name it came from goes only while it still holds the
-    // file linked (the moment between the look and the unlink is the one
-    // such a file system leaves open).
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    struct stat linked {
-    }, now{};
-    if (::lstat(to.c_str(), &linked) != 0 || ::lstat(from.c_str(), &now) != 0 || linked.st_dev != now.st_dev ||
-        linked.st_ino != now.st_ino) {
-        return EAGAIN;
-    }
-    return ::unlink(from.c_str()) == 0 ? 0 : errno;
+    if (noreplace_refused_for_tests) return EINVAL;
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 fs::path aside_name(const fs::path& path, int n) {
     std::string suffix(kAsideSuffix);
     if (n > 0) suffix += "." + std::to_string(n);
     return with_suffix(path, suffix);
+}
+
+// A free name beside `path` that no one else uses: "<file>.aside.XXXXXX".
+bool own_name_for(const fs::path& path, fs::path& own) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        uint8_t random[kUniqueLength];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+        std::string suffix = ".aside.";
+        for (uint8_t r : random) suffix += kUniqueChars[r % kUniqueChars.size()];
+        own = with_suffix(path, suffix);
+        struct stat st {};
+        if (::lstat(own.c_str(), &st) != 0 && errno == ENOENT) return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// The file under its own name goes back under `path`, by a link, which
+// takes no name that is taken: true, or false when it stays under `own`.
+bool put_back(const fs::path& own, const fs::path& path) {
+    if (::link(own.c_str(), path.c_str()) != 0) return false;
+    ::unlink(own.c_str());
+    sync_folder_of(path);
+    return true;
+}
+
+// For a file system without RENAME_NOREPLACE (NFS, 9p, some FUSE ones). A
+// plain rename would replace what stands under the aside name, and a link
+// followed by an unlink of the first name would take a file the user put
+// under it in between: so the file is first renamed to a name of its own
+// that no one else uses, checked there, and linked under the aside name,
+// which a link never takes when it is taken. The only name unlinked is its
+// own. Where there is no hard link either, it goes back, and is kept.
+fs::path set_aside_by_link(const fs::path& path, const FileId* expected, std::error_code& ec) {
+    fs::path own;
+    if (!own_name_for(path, own) || ::rename(path.c_str(), own.c_str()) != 0) {
+        ec.assign(errno, std::generic_category());
+        return {};
+    }
+    reached(AsideStep::Renamed);
+    if (expected && !holds(own, *expected)) {
+        // Another file took the name before the rename: it goes back.
+        ec.assign(1, aside_category());
+        return put_back(own, path) ? fs::path() : own;
+    }
+    reached(AsideStep::Checked);
+    int error = EEXIST;
+    for (int n = 0; n < kMaxAsideNames && error == EEXIST; n++) {
+        const fs::path aside = aside_name(path, n);
+        error = ::link(own.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        if (error != 0) continue;
+        reached(AsideStep::Linked);
+        ::unlink(own.c_str());
+        sync_folder_of(path);
+        return aside;
+    }
+    ec.assign(error, std::generic_category());
+    // Under its own name, when its first one was taken meanwhile: that is
+    // where it is kept, and said.
+    if (!put_back(own, path)) {
+        ec.clear();
+        sync_folder_of(path);
+        return own;
+    }
+    return {};
 }
 
 fs::path set_aside_checked(const fs::path& path, const FileId* expected, std::error_code& ec) {
@@ -290,9 +355,11 @@ fs::path set_aside_checked(const fs::path& path, const FileId* expected, std::er
             ec.assign(1, aside_category());
             return {};
         }
+        reached(AsideStep::Looked);
         const fs::path aside = aside_name(path, n);
         const int error = move_without_replacing(path, aside);
         if (error == EEXIST) continue;
+        if (error == EINVAL || error == ENOSYS) return set_aside_by_link(path, expected, ec);
         if (error != 0) {
             ec.assign(error, std::generic_category());
             return {};
@@ -315,6 +382,10 @@ fs::path set_aside_checked(const fs::path& path, const FileId* expected, std::er
 }  // namespace
 
 fs::path set_aside(const fs::path& path, std::error_code& ec) { return set_aside_checked(path, nullptr, ec); }
+
+void refuse_rename_noreplace_for_tests(bool refuse) { noreplace_refused_for_tests = refuse; }
+
+void on_aside_step_for_tests(std::function<void(AsideStep)> hook) { aside_step_hook = std::move(hook); }
 
 fs::path set_aside(const fs::path& path, const FileId& expected, std::error_code& ec) {
     if (!expected.known) {

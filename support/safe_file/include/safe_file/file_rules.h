@@ -1,8 +1,12 @@
 // What each kind of the user's files does with what its read found: one
 // table, beside the opener that classifies the read. A reader maps its
-// outcome through `on_read` and writes no rule of its own; a kind that needs
-// another answer gets a row here.
+// outcome through `on_read` (or `handle_read`, which also carries the
+// action out) and writes no rule of its own; a kind that needs another
+// answer gets a row here.
 #pragma once
+
+#include <filesystem>
+#include <string>
 
 #include "safe_file/read_file.h"
 
@@ -15,7 +19,7 @@ enum class UserFile {
     ModConfiguration,       // mod_config/<id>.json and its .bak
     RendererConfiguration,  // orva.json
     EditorLayout,           // the editor's window layout
-    PresetLibrary,          // the editor's preset libraries
+    PresetLibrary,          // a preset library the user opens in the editor
     StoredRom,              // the ROM kept in the data folder
     ChosenRom,              // a ROM the user picked
     ModFile,                // a file inside a mod (manifest, code, patches)
@@ -36,5 +40,25 @@ OnRead on_read(UserFile kind, const ReadOutcome& outcome);
 
 // For messages: "is kept as it is and not rewritten in this run".
 const char* describe(OnRead action);
+
+// What became of a read once its row was carried out.
+struct HandledRead {
+    // The row's action as done: a SetAside that could not be done is Keep.
+    OnRead action = OnRead::Use;
+    std::filesystem::path aside;  // SetAside: where the file is now
+    // What follows the file's name in the one message about it, empty for
+    // Use and for a file that is not there: "is larger than 1 MiB; moved to
+    // settings.ini.unreadable", "could not be read (Permission denied); it
+    // is kept as it is and not rewritten in this run".
+    std::string note;
+
+    // Whether the program may write the file in this run.
+    bool may_rewrite() const { return action == OnRead::Use || action == OnRead::Absent || action == OnRead::SetAside; }
+};
+
+// The row of `kind` for `outcome`, carried out on `path`: a SetAside moves
+// only the very file that was read (set_aside with `outcome.id`), and one
+// that cannot be moved is kept.
+HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const ReadOutcome& outcome);
 
 }  // namespace safe_file

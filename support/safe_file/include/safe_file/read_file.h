@@ -48,6 +48,9 @@ struct ReadOutcome {
     std::string reason() const;
     // The reader found the bytes wrong: "cannot be parsed (...)".
     void mark_broken(std::string reason);
+    // The reader could not look at the bytes (ENOMEM while parsing): the
+    // file may be as sound as it ever was, so it counts as one not read.
+    void mark_failed(int error_number);
 };
 
 // An open regular file within its limit; the descriptor closes with it.

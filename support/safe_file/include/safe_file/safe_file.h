@@ -70,7 +70,24 @@ std::filesystem::path set_aside(const std::filesystem::path& path, std::error_co
 // by device and inode with links followed, before the rename and again
 // under the new name after it. Another file put under the name in between is
 // not moved (`ec` says so), or moved back if it was caught in the rename.
+// Where the file system has no RENAME_NOREPLACE, the file is renamed to a
+// name of its own ("<file>.aside.XXXXXX"), checked there and linked under
+// the aside name; nothing but that name of its own is ever unlinked. When
+// it cannot be linked (no hard links, every aside name taken) it goes back
+// under its name and `ec` says why; should another file have taken that
+// name meanwhile, it stays under the name of its own, which is returned.
 std::filesystem::path set_aside(const std::filesystem::path& path, const FileId& expected, std::error_code& ec);
+
+// Where a set-aside stands, for tests that put another file under the name
+// at each step: Looked (the name was checked, before the rename), and on a
+// file system without RENAME_NOREPLACE, Renamed (to a name of its own),
+// Checked (that is the file read) and Linked (under the aside name).
+enum class AsideStep { Looked, Renamed, Checked, Linked };
+// For tests: set_aside as on a file system whose rename refuses
+// RENAME_NOREPLACE with EINVAL (true), or as the file system does (false);
+// and a call at each step (empty: none).
+void refuse_rename_noreplace_for_tests(bool refuse);
+void on_aside_step_for_tests(std::function<void(AsideStep)> hook);
 
 // The file's name with a suffix appended ("save.bin" -> "save.bin.bak").
 std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix);

@@ -399,9 +399,8 @@ TEST(ConfigStorage, ABrokenMainFileNeverBecomesTheBackup) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(write_file_with_backup(main_file, "{\"enabled_mods\": [\"b\"]}"));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(main_file.string() + " does not read back; it is kept as " + main_file.string() + ".unreadable"),
-              std::string::npos)
-        << err;
+    EXPECT_NE(err.find(main_file.string() + " cannot be parsed ("), std::string::npos) << err;
+    EXPECT_NE(err.find("; moved to " + main_file.string() + ".unreadable"), std::string::npos) << err;
     EXPECT_EQ(mods_test::read_file(dir.path() / "mods.json.unreadable"), "{\"enabled_mods\": [\"a\"");
     EXPECT_EQ(mods_test::read_file(main_file), "{\"enabled_mods\": [\"b\"]}");
     EXPECT_EQ(mods_test::read_file(dir.path() / "mods.json.bak"), "{\"enabled_mods\": [\"a\"]}");

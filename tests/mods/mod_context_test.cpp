@@ -194,7 +194,12 @@ TEST_F(ModContextTest, ScanReportsEveryFailureAndChangesNoFile) {
     mods_test::write_file(mods_dir() / "notes.txt", "not a mod");
     mods_test::write_file(mods_dir() / "README", "not a mod");
     mods_test::write_file(data / "mods.json", "{\"enabled_mods\": [\"good\"]");  // truncated on purpose
-    const auto before = snapshot(data.path());
+    // The torn mods.json is only moved aside, as every file that is read
+    // and found broken; nothing else changes.
+    auto before = snapshot(data.path());
+    auto torn = before.extract((data / "mods.json").string());
+    torn.key() += ".unreadable";
+    before.insert(std::move(torn));
 
     testing::internal::CaptureStdout();
     std::vector<ModOpenErrorDetails> errors = context.scan_mod_folder(mods_dir());

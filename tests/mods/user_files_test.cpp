@@ -85,14 +85,15 @@ void make_odd(const fs::path& path, Odd kind) {
 }
 
 const char* odd_reason(Odd kind) {
-    return kind == Odd::LinkLoop ? " could not be read (Too many levels of symbolic links); " : " is not a file; ";
+    return kind == Odd::LinkLoop ? " could not be read (Too many levels of symbolic links); "
+                                 : " is not a file; it is kept as it is and not rewritten in this run; ";
 }
 
 // Each file the mod system reads at start-up, as each kind that is not a
 // file: the scan and the reading of "mods.json" neither wait nor end the
 // program, the mod opens with what can still be read (the backup, the
 // defaults), the message names the file, and whatever stands under the
-// name is left as it was.
+// name is left as it was; a torn main file is moved aside under its name.
 TEST(ModUserFiles, EachFileAsEachOddKindIsNamedAndLeftAsItIs) {
     struct Where {
         const char* name;
@@ -121,7 +122,12 @@ TEST(ModUserFiles, EachFileAsEachOddKindIsNamedAndLeftAsItIs) {
             fs::create_directories(data / "mod_config");
             if (where.torn_file) mods_test::write_file(data / where.torn_file, "{\"enabled_mods\": [");
             make_odd(data / where.odd_file, kind);
-            const auto before = what_is_there(data.path());
+            auto before = what_is_there(data.path());
+            if (where.torn_file) {
+                auto torn = before.extract(where.torn_file);
+                torn.key() += ".unreadable";
+                before.insert(std::move(torn));
+            }
 
             const ChildRun run = run_in_child([&] {
                 ChildContext child(data.path());
@@ -448,7 +454,8 @@ TEST(ModUserFiles, AFileThatCannotBeOpenedWhenItIsRewrittenStaysAsItIs) {
         ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
         EXPECT_NE(run.output.find("written 0\n"), std::string::npos) << run.output;
         const std::string named =
-            path.string() + " could not be read (Too many open files); it is kept as it is and not rewritten now";
+            path.string() +
+            " could not be read (Too many open files); it is kept as it is and not rewritten in this run";
         EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
         EXPECT_EQ(what_is_there(data.path()), before);
     }

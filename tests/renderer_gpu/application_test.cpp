@@ -293,8 +293,8 @@ TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenO
     const std::string notWritten =
         "Configuration file " + file.string() + " could not be read at start, so it is not written over.\n";
     EXPECT_EQ(run.output, "Configuration file " + file.string() +
-                              " could not be read (Permission denied): the defaults are used and it is not rewritten "
-                              "in this run.\n" +
+                              " could not be read (Permission denied); it is kept as it is and not rewritten in this "
+                              "run; the defaults are used.\n" +
                               notWritten + notWritten);
     EXPECT_EQ(zadove::test::read_text_file(file), text);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no backup, copy or aside";

@@ -196,8 +196,8 @@ void GameWindow::update() {
     input_.sample(overlay_.is_visible() || game_pause::is_paused());
 }
 
+// The runtime said the text on standard error already.
 void GameWindow::message_box(const char* text) {
-    std::fprintf(stderr, "[ZADOVE] %s\n", text);
     // The main thread's next tick holds the game, and lets it go after.
     boxes_open_.fetch_add(1);
     message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);

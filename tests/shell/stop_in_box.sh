@@ -1,6 +1,6 @@
 #!/bin/sh
 # The game's code stops (the synthetic image reaches its first missing
-# function): standard error says so once, a box says what stopped and that
+# function, or on a loaded machine a break): standard error says so once, a box says what stopped and that
 # the program ends, and the user closing the game window under that box
 # ends the program with status 1. On a display of its own.
 # $1: the program, $2: x_windows, $3: a folder for this run.
@@ -41,5 +41,5 @@ status=$?
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"
-echo "told $(grep -c "Failed to find function at 0x" "$log") times"
+echo "told $(grep -c -e "^Failed to find function at 0x" -e "^Encountered break at original vram 0x" "$log") times"
 echo "exit=$status"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "didurarizod/console_address.h"
-#include "display_loss.h"
+#include "didurarizod/error_handling.h"
 #include "game_hooks.h"
 #include "message_box.h"
 
@@ -207,10 +207,11 @@ std::atomic<bool> crashed{false};
 }  // namespace
 
 void crash_handler(int sig, siginfo_t* info, void*) {
-    // The display went and the program is on its way out: a driver thread
-    // that faults on the lost connection now waits for that end, which
-    // flushes the saves, rather than ending the process first.
-    if (display_loss::ending()) {
+    // The program is on its way out (its display went, the game stopped, the
+    // user quit): a thread that faults now (a driver's on the lost
+    // connection) waits for that end, which flushes the saves, rather than
+    // ending the process first.
+    if (didurarizod::error_handling::ending()) {
         for (;;) pause();
     }
     void* frames[64];

@@ -1,12 +1,12 @@
 #include "display_loss.h"
 
 #include <dlfcn.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 
+#include "didurarizod/error_handling.h"
 #include "overlay.h"
 
 namespace display_loss {
@@ -19,9 +19,6 @@ using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
 
 // The process the handler was installed in: any other is a fork of it.
 std::atomic<pid_t> program{0};
-// The thread that ends the program; 0 until one does. A fault of its own
-// is reported as any other.
-std::atomic<pid_t> ending_thread{0};
 
 void say() {
     // Not through stdio: another thread may hold its lock.
@@ -46,18 +43,10 @@ int on_display_lost(void*) {
 void end() {
     // Every connection of the program notices, and a message box's process
     // may tell of it too: the first to come here ends the program, the
-    // others wait for that.
-    pid_t none = 0;
-    if (!ending_thread.compare_exchange_strong(none, static_cast<pid_t>(syscall(SYS_gettid)))) {
-        for (;;) pause();
-    }
+    // others (and any other end) wait for that.
+    didurarizod::error_handling::claim_end();
     say();
     exit_now(1);
-}
-
-bool ending() {
-    const pid_t ender = ending_thread.load();
-    return ender != 0 && ender != static_cast<pid_t>(syscall(SYS_gettid));
 }
 
 void watch() {

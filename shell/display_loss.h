@@ -20,11 +20,6 @@ void watch();
 // lost the display).
 [[noreturn]] void end();
 
-// Whether the program is ending because its display went, on a thread other
-// than the one that ends it: from then on the graphics driver's threads may
-// fault on the connection that is gone. Safe in a signal handler.
-bool ending();
-
 // What standard error says.
 inline constexpr const char* kMessage = "[ZADOVE] The connection to the display was lost: the program ends";
 

@@ -261,9 +261,8 @@ void alias_uncached_rdram(uint8_t* rdram) {
     if (!ok) {
         // Without the alias, uncached writes land in separate memory and the
         // game's two views of RDRAM drift apart: stop before it runs.
-        didurarizod::error_handling::message_box(
+        didurarizod::error_handling::stop(
             "Could not map the console's uncached memory onto RDRAM, so the game cannot run.");
-        didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
     }
 }
 

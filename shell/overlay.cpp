@@ -99,13 +99,12 @@ void feed_pad_axis(int axis, int16_t raw) {
 // What a save or a mod's configuration still has on its way to disk gets
 // there before the process ends or is replaced.
 void flush_before_leaving() {
-    constexpr auto kSaveFlushLimit = std::chrono::milliseconds(2000);
     // A box may be up on the saving thread itself (its write failed), which
     // answers no flush until the box closes: the end is not held for it. The
     // box that says the last write failed is another matter: the flush
     // waits until the user has closed it.
     constexpr auto kFlushLimitUnderABox = std::chrono::milliseconds(200);
-    didurarizod::flush_saving(message_box::any_open() ? kFlushLimitUnderABox : kSaveFlushLimit);
+    didurarizod::flush_saving(message_box::any_open() ? kFlushLimitUnderABox : zadove::kSaveFlushLimit);
     zadove::mods::context().shutdown();
     std::fflush(stdout);
     std::fflush(stderr);
@@ -128,6 +127,8 @@ std::unique_lock<std::timed_mutex> lock_unless_in_dialog(std::timed_mutex& mutex
 }  // namespace
 
 [[noreturn]] void exit_now(int status) {
+    // One end at a time: a thread that comes after waits for this one's.
+    didurarizod::error_handling::claim_end();
     flush_before_leaving();
     // After the flush: a last save that fails makes it a failed run.
     _exit(didurarizod::error_handling::exit_status(status));

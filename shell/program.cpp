@@ -10,6 +10,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
 #include "display_loss.h"
+#include "overlay.h"
 #include "renderer_context.h"
 #include "shell.h"
 #include "vulkan_preload.h"
@@ -56,15 +57,22 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
     // first display list is the first thing that waits for them.
     Shell* shell = running;
     return std::make_unique<DeferredRendererContext>(
-        [rdram, shell] {
+        [rdram, shell]() -> std::unique_ptr<didurarizod::renderer::RendererContext> {
             SDL_Window* window = shell->window.wait_created();
-            return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
-                                                         shell->window.requests);
+            // The renderer's threads and memory: one it cannot get (a limit
+            // of the address space or of threads) ends the program with a
+            // box that says so.
+            try {
+                return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
+                                                             shell->window.requests);
+            } catch (const std::exception& error) {
+                const std::string text = std::string("The renderer could not be set up (") + error.what() + ").";
+                didurarizod::error_handling::stop(text.c_str());
+            }
         },
         [](int result) {
             const std::string text = didurarizod::renderer_setup_failure_text(result);
-            if (!text.empty()) didurarizod::error_handling::message_box(text.c_str());
-            didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__);
+            didurarizod::error_handling::stop(text.empty() ? "The renderer could not be set up." : text.c_str());
         },
         [](didurarizod::renderer::RendererContext& context) {
             running_application.store(static_cast<OrvaRendererContext&>(context).application());
@@ -75,6 +83,9 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
 }  // namespace
 
 void run_game(GameRun run) {
+    // A thread or memory the program cannot get where nothing catches it
+    // (a driver's, a library's) is told as any other stop.
+    didurarizod::error_handling::stop_on_uncaught_exceptions();
     Shell shell(run.argc > 0 ? run.argv[0] : "");
     running = &shell;
     shell.game_id = run.game.game_id;
@@ -99,7 +110,8 @@ void run_game(GameRun run) {
     config.input_callbacks = {poll_input, get_input, set_rumble, connected_device};
     config.gfx_callbacks = {create_gfx, create_window, update_gfx};
     config.events_callbacks = {nullptr, gfx_init_callback};
-    config.error_handling_callbacks = {message_box};
+    // Every end of the runtime's (a stop of the game's code) is the shell's.
+    config.error_handling_callbacks = {message_box, exit_now};
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.
     config.message_queue_control = {

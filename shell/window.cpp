@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio.h"
+#include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
@@ -81,8 +82,10 @@ SDL_Window* GameWindow::create() {
             // reads standard error. A driver with no screen has nowhere to
             // show one (SDL would try a helper program instead).
             if (!message_box::screenless_driver()) {
+                // Failed before the box: a close under it ends with 1 too.
+                didurarizod::error_handling::mark_run_failed();
                 const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
-                message_box(text.c_str());
+                didurarizod::error_handling::message_box(text.c_str());
             }
         }
         // Not exit(): the runtime's threads are running (the saving thread
@@ -196,8 +199,8 @@ void GameWindow::update() {
     input_.sample(overlay_.is_visible() || game_pause::is_paused());
 }
 
+// The runtime said the text on standard error already.
 void GameWindow::message_box(const char* text) {
-    std::fprintf(stderr, "[ZADOVE] %s\n", text);
     // The main thread's next tick holds the game, and lets it go after.
     boxes_open_.fetch_add(1);
     message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);

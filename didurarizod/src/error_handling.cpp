@@ -1,12 +1,45 @@
 #include "didurarizod/error_handling.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 namespace {
 didurarizod::error_handling::callbacks_t error_callbacks{};
+std::atomic<didurarizod::error_handling::flush_t*> runtime_flush{nullptr};
 std::atomic<bool> failed{false};
+// The thread that ends the process; 0 until one does.
+std::atomic<pid_t> ending_thread{0};
+// The thread whose stop is told in the box; 0 until one is.
+std::atomic<pid_t> telling_thread{0};
+
+pid_t this_thread_id() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+[[noreturn]] void stop_with(const char* what, int status) {
+    using namespace didurarizod::error_handling;
+    if (status != 0) mark_run_failed();
+    // Another thread ends the process already: its end is this one's too.
+    if (ending()) {
+        for (;;) pause();
+    }
+    const std::string text = std::string(what) + "\n\nThe program ends.";
+    const pid_t self = this_thread_id();
+    pid_t teller = 0;
+    if (telling_thread.compare_exchange_strong(teller, self)) {
+        message_box(text.c_str());
+    } else if (teller != self) {
+        // Another stop's box is up: this one is said on standard error, and
+        // that stop's end is this one's. (A stop from inside the box's own
+        // code, on the telling thread, goes straight to the end.)
+        std::fprintf(stderr, "%s\n", text.c_str());
+        for (;;) pause();
+    }
+    end(status);
+}
+
 }  // namespace
 
 namespace didurarizod::error_handling {
@@ -15,24 +48,75 @@ void set_callbacks(const callbacks_t& callbacks) { error_callbacks = callbacks; 
 
 void message_box(const char* msg) {
     std::fprintf(stderr, "%s\n", msg);
-    if (error_callbacks.message_box != nullptr) {
+    if (error_callbacks.message_box == nullptr) return;
+    // A box that cannot be shown (no memory or thread left for it) takes
+    // nothing down with it: the text is on standard error.
+    try {
         error_callbacks.message_box(msg);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
     }
 }
 
 void mark_run_failed() { failed.store(true); }
 
-bool run_failed() { return failed.load(); }
+int exit_status(int status) { return failed.load() && status == 0 ? 1 : status; }
 
-int exit_status(int status) { return failed.load() ? 1 : status; }
+void set_runtime_flush(flush_t* flush) { runtime_flush.store(flush); }
 
-void quick_exit(const char* filename, int line, const char* func, int exit_status) {
-    std::fprintf(stderr, "Exiting with exit status '%i'. Function %s, at file %s:%i\n", exit_status, func, filename,
-                 line);
-    // quick_exit skips static destructors, so flush what is buffered.
+void claim_end() {
+    const pid_t self = this_thread_id();
+    pid_t none = 0;
+    if (ending_thread.compare_exchange_strong(none, self) || none == self) return;
+    // The end under way ends this thread too.
+    for (;;) pause();
+}
+
+bool ending() {
+    const pid_t ender = ending_thread.load();
+    return ender != 0 && ender != this_thread_id();
+}
+
+void end(int status) {
+    if (error_callbacks.end != nullptr) {
+        error_callbacks.end(status);
+    }
+    claim_end();
+    if (flush_t* flush = runtime_flush.load()) flush();
+    // _exit skips the static destructors, which would run under the
+    // runtime's threads: what stdio holds goes out first.
     std::fflush(stdout);
     std::fflush(stderr);
-    std::quick_exit(exit_status);
+    // After the flush: a last save that fails makes it a failed run.
+    _exit(exit_status(status));
+}
+
+void stop(const char* what) { stop_with(what, 1); }
+
+void quick_exit(const char* filename, int line, const char* func, int exit_status) {
+    char what[512];
+    std::snprintf(what, sizeof what, "The program stopped in %s (%s:%i).", func, filename, line);
+    stop_with(what, exit_status);
+}
+
+void stop_on_uncaught_exceptions() {
+    std::set_terminate([] {
+        std::string what = "an error of unknown kind";
+        if (const std::exception_ptr error = std::current_exception()) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+        }
+        stop(("The program stopped on an error nothing handled (" + what + ").").c_str());
+    });
+}
+
+void cannot_start_thread(const char* what, const std::exception& error) {
+    const std::string text = std::string("The program could not start its ") + what + " thread (" + error.what() + ").";
+    stop(text.c_str());
 }
 
 }  // namespace didurarizod::error_handling

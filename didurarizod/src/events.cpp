@@ -111,8 +111,9 @@ void task_thread_func(uint8_t* rdram, std::binary_semaphore* ready) {
         ev.task_queue.wait_dequeue(task);
         if (task == nullptr) return;
         if (!rsp::run_task(rdram, task)) {
-            std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
-            error_handling::quick_exit("events", 294, "task_thread_func");
+            char what[64];
+            std::snprintf(what, sizeof what, "Failed to execute task type: %u", task->type);
+            error_handling::stop(what);
         }
         sp_complete();
     }
@@ -142,8 +143,8 @@ void init_events(uint8_t* rdram, SDL_Window* window) {
     std::binary_semaphore gfx_ready{0};
     std::binary_semaphore task_ready{0};
     ev.rdram = rdram;
-    ev.gfx_thread = std::thread(gfx_thread_func, rdram, &gfx_ready, window);
-    ev.task_thread = std::thread(task_thread_func, rdram, &task_ready);
+    ev.gfx_thread = error_handling::start_thread("graphics", gfx_thread_func, rdram, &gfx_ready, window);
+    ev.task_thread = error_handling::start_thread("task", task_thread_func, rdram, &task_ready);
     gfx_ready.acquire();
     task_ready.acquire();
 

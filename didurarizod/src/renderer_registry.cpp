@@ -39,8 +39,7 @@ void set_callbacks(const callbacks_t& callbacks) { renderer_callbacks = callback
 
 std::unique_ptr<RendererContext> create_render_context(uint8_t* rdram, SDL_Window* window, bool developer_mode) {
     if (renderer_callbacks.create_render_context == nullptr) {
-        error_handling::message_box("[Error] The mandatory render callback `create_render_context` was not registered");
-        error_handling::quick_exit("renderer_context", 17, "create_render_context");
+        error_handling::stop("[Error] The mandatory render callback `create_render_context` was not registered");
     }
     return renderer_callbacks.create_render_context(rdram, window, developer_mode);
 }

@@ -127,10 +127,7 @@ void set_state(uint8_t* rdram, uint32_t t, uint16_t state) { ThreadView(rdram, t
 // either means damaged thread records (a wrong ROM gets this far). The game
 // stops with a message rather than waiting for good or writing through a
 // null pointer.
-[[noreturn]] void stop_without_context(const char* text, const char* func) {
-    error_handling::message_box(text);
-    error_handling::quick_exit(__FILE__, __LINE__, func);
-}
+[[noreturn]] void stop_without_context(const char* text) { error_handling::stop(text); }
 
 [[noreturn]] void stop_outside_console_thread(const char* func) {
     char text[200];
@@ -138,7 +135,7 @@ void set_state(uint8_t* rdram, uint32_t t, uint16_t state) { ThreadView(rdram, t
                   "A console call that waits (%s) was made on a host thread that is no console thread. The game "
                   "cannot go on.",
                   func);
-    stop_without_context(text, func);
+    stop_without_context(text);
 }
 
 // The caller's own context; a stop when the calling host thread carries no
@@ -157,7 +154,7 @@ NimboThreadContext* context_or_stop(uint8_t* rdram, uint32_t t, const char* func
                       "The console thread at 0x%08X was started without its context (%s): it was never created or "
                       "has ended. The game cannot go on.",
                       t, func);
-        stop_without_context(text, func);
+        stop_without_context(text);
     }
     return ctx;
 }
@@ -330,7 +327,7 @@ void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint
 
     auto* ctx = new NimboThreadContext();
     set_context(rdram, t, ctx);
-    ctx->host_thread = std::thread(thread_func, rdram, t, entry, arg, ctx);
+    ctx->host_thread = error_handling::start_thread("console", thread_func, rdram, t, entry, arg, ctx);
     ctx->started.wait();
 }
 
@@ -407,7 +404,7 @@ void set_native_thread_priority(ThreadPriority) {}
 
 void init_thread_cleanup() {
     if (thread_cleaner_thread == nullptr) {
-        thread_cleaner_thread = new std::thread(thread_cleaner_func);
+        thread_cleaner_thread = new std::thread(error_handling::start_thread("thread cleaner", thread_cleaner_func));
     }
 }
 

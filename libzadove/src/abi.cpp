@@ -1,18 +1,16 @@
 // Runtime routines that translated code calls for what it cannot do inline.
 #include <cstdio>
-#include <cstdlib>
 
+#include "didurarizod/error_handling.h"
 #include "zadove/overlays.h"
 #include "zadove/translated.h"
 
 namespace {
 constexpr uint32_t kStatusFR = 0x04000000;
-
-[[noreturn]] void exit_after_stdout() {
-    std::fflush(stdout);
-    std::_Exit(1);
-}
 }  // namespace
+
+// Every stop of the game's code ends here: the one end of the program.
+extern "C" void zadove_stop(const char* what) { didurarizod::error_handling::stop(what); }
 
 extern "C" void cop0_status_write(zadove_context* ctx, gpr value) {
     uint32_t new_value = static_cast<uint32_t>(value);
@@ -28,8 +26,9 @@ extern "C" void cop0_status_write(zadove_context* ctx, gpr value) {
         changed &= ~kStatusFR;
     }
     if (changed != 0) {
-        std::printf("Unhandled status register bits changed: 0x%08X\n", changed);
-        exit_after_stdout();
+        char what[64];
+        std::snprintf(what, sizeof what, "Unhandled status register bits changed: 0x%08X", changed);
+        zadove_stop(what);
     }
     ctx->status_reg = new_value;
 }
@@ -37,13 +36,16 @@ extern "C" void cop0_status_write(zadove_context* ctx, gpr value) {
 extern "C" gpr cop0_status_read(zadove_context* ctx) { return static_cast<gpr>(static_cast<int32_t>(ctx->status_reg)); }
 
 extern "C" void switch_error(const char* func, uint32_t vram, uint32_t jtbl) {
-    std::printf("Switch-case out of bounds in %s at 0x%08X for jump table at 0x%08X\n", func, vram, jtbl);
-    exit_after_stdout();
+    char what[256];
+    std::snprintf(what, sizeof what, "Switch-case out of bounds in %s at 0x%08X for jump table at 0x%08X", func, vram,
+                  jtbl);
+    zadove_stop(what);
 }
 
 extern "C" void do_break(uint32_t vram) {
-    std::printf("Encountered break at original vram 0x%08X\n", vram);
-    exit_after_stdout();
+    char what[64];
+    std::snprintf(what, sizeof what, "Encountered break at original vram 0x%08X", vram);
+    zadove_stop(what);
 }
 
 extern "C" void osGetMemSize_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = 0x800000; }

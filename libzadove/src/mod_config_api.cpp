@@ -72,8 +72,7 @@ void guarded(const char* name, Body body) {
     try {
         body();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s failed: %s\n", name, e.what());
-        didurarizod::error_handling::quick_exit(__FILE__, __LINE__, name, 1);
+        didurarizod::error_handling::stop((std::string(name) + " failed: " + e.what()).c_str());
     }
 }
 

@@ -45,8 +45,7 @@ extern "C" void zadove_trigger_event(uint8_t* rdram, zadove_context* ctx, uint32
     if (event_index >= event_callbacks.size()) {
         std::printf("Event %u triggered, but only %zu events have been registered!\n", event_index,
                     event_callbacks.size());
-        didurarizod::error_handling::message_box("Encountered an error with loaded mods: event index out of bounds");
-        didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
+        didurarizod::error_handling::stop("Encountered an error with loaded mods: event index out of bounds");
     }
     // Every callback sees the registers of the trigger, and the code that
     // raised the event goes on with them unchanged.

@@ -88,8 +88,7 @@ void run_hook(uint8_t* rdram, zadove_context* ctx, size_t slot) {
     if (slot >= hook_table.size()) {
         std::printf("Hook slot %zu triggered, but only %zu hook slots have been registered!\n", slot,
                     hook_table.size());
-        didurarizod::error_handling::message_box("Encountered an error with loaded mods: hook slot out of bounds");
-        didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
+        didurarizod::error_handling::stop("Encountered an error with loaded mods: hook slot out of bounds");
     }
     // By index: a nested hook's push may move the stack's storage.
     const size_t saved = hook_contexts.size();

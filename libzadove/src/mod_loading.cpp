@@ -49,8 +49,7 @@ void unmet_dependency_handler(uint8_t*, zadove_context*, uintptr_t value) {
     const auto [dependency, function] = get_mod_import_info(mod_index, import_index);
     const std::string message = "Fatal error in mod \"" + get_mod_display_name(mod_index) + "\": Called function \"" +
                                 function + "\" in unmet optional dependency \"" + dependency + "\".\n";
-    didurarizod::error_handling::message_box(message.c_str());
-    didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
+    didurarizod::error_handling::stop(message.c_str());
 }
 
 // The library `file_name` in the mod's folder, as the real path to open: a

@@ -249,13 +249,13 @@ extern "C" void unload_overlays(int32_t ram, uint32_t size) {
             continue;
         }
         if (start < lo || start + section.size > lo + size) {
-            std::fprintf(stderr,
-                         "Cannot partially unload section\n"
-                         "  rom: 0x%08X size: 0x%08X loaded_addr: 0x%08X\n"
-                         "  unloaded_ram: 0x%08X unloaded_size : 0x%08X\n",
-                         section.rom_addr, section.size, start, lo, size);
-            std::fflush(stdout);
-            std::_Exit(1);
+            char what[256];
+            std::snprintf(what, sizeof what,
+                          "Cannot partially unload section\n"
+                          "  rom: 0x%08X size: 0x%08X loaded_addr: 0x%08X\n"
+                          "  unloaded_ram: 0x%08X unloaded_size : 0x%08X",
+                          section.rom_addr, section.size, start, lo, size);
+            zadove_stop(what);
         }
         erase_section_functions(section, it->loaded_ram_addr);
         section_addresses[section.index] = static_cast<int32_t>(section.ram_addr);
@@ -278,8 +278,5 @@ extern "C" zadove_func_ptr get_function_slow(int32_t vram) {
     // standard error and in a box, rather than letting the window vanish.
     char text[64];
     std::snprintf(text, sizeof text, "Failed to find function at 0x%08X", static_cast<uint32_t>(vram));
-    didurarizod::error_handling::message_box(text);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(1);
+    zadove_stop(text);
 }

@@ -89,8 +89,7 @@ void register_manual_patch_symbols(const ManualPatchSymbol* symbols) {
         if (!manual_patch_symbols_by_vram.emplace(s->addr, s->func).second) {
             std::printf("Duplicate manual patch symbol address: %08X\n", s->addr);
             std::fflush(stdout);
-            didurarizod::error_handling::message_box("Duplicate manual patch symbol address (syms.ld)!");
-            didurarizod::error_handling::quick_exit(__FILE__, __LINE__, "register_manual_patch_symbols", 1);
+            didurarizod::error_handling::stop("Duplicate manual patch symbol address (syms.ld)!");
         }
     }
 }

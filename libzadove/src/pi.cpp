@@ -45,8 +45,10 @@ void write_handle(uint8_t* rdram, uint32_t handle, uint8_t type, uint32_t base) 
 
 void require_sram(int line, const char* func) {
     if (zadove::sram_allowed()) return;
-    didurarizod::error_handling::message_box("Attempted to use SRAM saving with other save type");
-    didurarizod::error_handling::quick_exit(__FILE__, line, func);
+    char what[128];
+    std::snprintf(what, sizeof what, "Attempted to use SRAM saving with other save type (%s, %s:%d)", func, __FILE__,
+                  line);
+    didurarizod::error_handling::stop(what);
 }
 
 [[noreturn]] void raw_dma_stub(const char* name, int line) {
@@ -58,11 +60,9 @@ void require_sram(int line, const char* func) {
                   "If you triggered this message, please make sure you have properly identified\n"
                   "every libnimbo function on your zadoveiled game.\n\n"
                   "If the problem persists, please report it together with the game and the steps that\n"
-                  "reproduce it.\n\n"
-                  "The application will close now, bye and good luck!",
-                  name);
-    didurarizod::error_handling::message_box(text);
-    didurarizod::error_handling::quick_exit(__FILE__, line, name);
+                  "reproduce it. (%s:%d)",
+                  name, __FILE__, line);
+    didurarizod::error_handling::stop(text);
 }
 
 }  // namespace

@@ -307,8 +307,6 @@ void init_save_image() {
     read_save_file();
 }
 
-bool update_save_file() { return write_save_file(false); }
-
 bool saving_thread_pass() {
     SaveContext& ctx = save_context();
     bool updated = false;
@@ -362,7 +360,10 @@ void init_saving(uint8_t* /*rdram*/) {
         // A new run's thread: its last write is still to come.
         ctx.leaving.store(false);
         ctx.last_told.store(false);
-        ctx.saving_thread = std::thread(saving_thread_func);
+        ctx.saving_thread = didurarizod::error_handling::start_thread("saving", saving_thread_func);
+        // An end of the runtime's own (no shell's) writes what the game
+        // saved as well.
+        didurarizod::error_handling::set_runtime_flush([] { flush_saving(zadove::kSaveFlushLimit); });
     }
 }
 
@@ -382,6 +383,12 @@ bool flush_saving(std::chrono::milliseconds max_wait) {
     SaveContext& ctx = save_context();
     if (!ctx.saving_thread.joinable()) return true;
     ctx.leaving.store(true);
+    // The saving thread itself ends the process (a stop inside its box):
+    // nobody else would answer the handshake, so it writes at once.
+    if (ctx.saving_thread.get_id() == std::this_thread::get_id()) {
+        ctx.write_semaphore.try_wait_all();
+        return !ctx.unsaved.load() || write_save_file(true);
+    }
     // The file-swap handshake flushes every pending write before answering.
     request_handshake(ctx);
     if (ctx.swap_file_ready_semaphore.wait_until(std::chrono::steady_clock::now() + max_wait)) return true;
@@ -406,8 +413,10 @@ void join_saving_thread() {
 namespace {
 
 [[noreturn]] void eeprom_forbidden(const char* entry_point, int line) {
-    didurarizod::error_handling::message_box("Attempted to use EEPROM saving with other save type");
-    didurarizod::error_handling::quick_exit(__FILE__, line, entry_point);
+    char what[128];
+    std::snprintf(what, sizeof what, "Attempted to use EEPROM saving with other save type (%s, %s:%d)", entry_point,
+                  __FILE__, line);
+    didurarizod::error_handling::stop(what);
 }
 
 constexpr uint32_t kEepromBlockSize = 8;

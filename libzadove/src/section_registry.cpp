@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "didurarizod/error_handling.h"
 #include "zadove/overlays.h"
 
 namespace {
@@ -61,8 +62,9 @@ AssembledSections assemble_sections(size_t total_num_sections) {
     // order: one walk over the two pairs each section with its functions and
     // finds any functions of no section.
     const auto undefined = [](uint32_t rom) {
-        std::fprintf(stderr, "[ZADOVE] functions contributed to undefined section at ROM 0x%08X\n", rom);
-        std::exit(1);
+        char what[96];
+        std::snprintf(what, sizeof what, "functions contributed to undefined section at ROM 0x%08X", rom);
+        didurarizod::error_handling::stop(what);
     };
     auto listed = funcs.begin();
     for (size_t i = 0; i < defs.size(); i++) {

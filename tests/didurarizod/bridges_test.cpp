@@ -115,11 +115,13 @@ TEST_F(InputBridge, StatusRecordsPadsAndRumble) {
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>{{0, true}}));
 }
 
+// Said once, where it stopped and that the program ends; a status given
+// stands.
 TEST(ErrorHandling, QuickExitPrintsItsLineAndEndsWithTheStatus) {
     EXPECT_EXIT(error_handling::quick_exit("events", 294, "task_thread_func", 1), testing::ExitedWithCode(1),
-                "Exiting with exit status '1'\\. Function task_thread_func, at file events:294\n");
+                "^The program stopped in task_thread_func \\(events:294\\)\\.\n\nThe program ends\\.\n$");
     EXPECT_EXIT(error_handling::quick_exit("renderer_context", 17, "create_render_context", 3),
-                testing::ExitedWithCode(3), "Exiting with exit status '3'\\. Function create_render_context");
+                testing::ExitedWithCode(3), "^The program stopped in create_render_context \\(renderer_context:17\\)");
 }
 
 std::vector<std::string> boxes;
@@ -141,8 +143,8 @@ TEST(RendererRegistry, ApiNamesWithoutACallback) {
 
 TEST(RendererRegistry, MissingRenderCallbackEndsWithTheMessage) {
     EXPECT_EXIT(renderer::create_render_context(nullptr, nullptr, false), testing::ExitedWithCode(1),
-                "\\[Error\\] The mandatory render callback `create_render_context` was not registered\n"
-                "Exiting with exit status '1'\\. Function create_render_context, at file renderer_context:17");
+                "^\\[Error\\] The mandatory render callback `create_render_context` was not registered\n\n"
+                "The program ends\\.\n$");
 }
 
 class FailingRenderer : public renderer::RendererContext {

@@ -371,9 +371,7 @@ TEST_F(ViTest, ATaskTheRspCannotRunEndsTheProcessWithItsType) {
             std::promise<void> never;
             never.get_future().wait();
         },
-        testing::ExitedWithCode(1),
-        "Failed to execute task type: 2\n"
-        "Exiting with exit status '1'\\. Function task_thread_func, at file events:294\n");
+        testing::ExitedWithCode(1), "^Failed to execute task type: 2\n\nThe program ends\\.\n$");
 }
 
 TEST_F(ViTest, AfterTheGameStartsTheGamesSettingsAreStagedAndMessagesPosted) {

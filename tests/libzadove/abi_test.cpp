@@ -190,36 +190,27 @@ TEST_F(AbiTest, MemSizeIsEightMegabytes) {
     EXPECT_EQ(ctx.r2, 0x800000u);
 }
 
-// Fatal traps print on standard output; the children route it to standard
-// error so that the death test sees the text.
+// Fatal traps say what stopped once, on standard error, and that the
+// program ends.
 TEST(AbiDeathTest, BreakPrintsItsAddressAndExits1) {
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            do_break(0x80012340);
-        },
-        ::testing::ExitedWithCode(1), "^Encountered break at original vram 0x80012340\n$");
+    EXPECT_EXIT(do_break(0x80012340), ::testing::ExitedWithCode(1),
+                "^Encountered break at original vram 0x80012340\n\nThe program ends\\.\n$");
 }
 
 TEST(AbiDeathTest, SwitchErrorNamesFunctionAndTable) {
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            switch_error("func_80045A34", 0x80045A50, 0x800F1000);
-        },
-        ::testing::ExitedWithCode(1),
-        "^Switch-case out of bounds in func_80045A34 at 0x80045A50 for jump table at 0x800F1000\n$");
+    EXPECT_EXIT(switch_error("func_80045A34", 0x80045A50, 0x800F1000), ::testing::ExitedWithCode(1),
+                "^Switch-case out of bounds in func_80045A34 at 0x80045A50 for jump table at 0x800F1000\n\n"
+                "The program ends\\.\n$");
 }
 
 TEST(AbiDeathTest, StatusWriteOfOtherBitsExitsWithoutFR) {
     EXPECT_EXIT(
         {
-            dup2(2, 1);
             zadove_context ctx;
             zadove_context_reset(&ctx);
             cop0_status_write(&ctx, 0x04000001);
         },
-        ::testing::ExitedWithCode(1), "^Unhandled status register bits changed: 0x00000001\n$");
+        ::testing::ExitedWithCode(1), "^Unhandled status register bits changed: 0x00000001\n\nThe program ends\\.\n$");
 }
 
 }  // namespace

@@ -110,9 +110,8 @@ TEST_F(PatchesTest, DuplicateManualPatchSymbolIsFatal) {
             ov::register_manual_patch_symbols(syms);
         },
         ::testing::ExitedWithCode(1),
-        "Duplicate manual patch symbol address: 8F000000\n"
-        "Duplicate manual patch symbol address \\(syms.ld\\)!\n"
-        "Exiting with exit status '1'. Function register_manual_patch_symbols, at file .*patches.cpp:[0-9]+\n");
+        "^Duplicate manual patch symbol address: 8F000000\n"
+        "Duplicate manual patch symbol address \\(syms.ld\\)!\n\nThe program ends\\.\n$");
 }
 
 }  // namespace

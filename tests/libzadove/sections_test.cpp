@@ -127,7 +127,7 @@ TEST_F(SectionsTest, UnloadForgetsWholeSectionsAndResetsTheirAddress) {
             zadove::test::use_production_missing_function_path();
             get_function(static_cast<int32_t>(0x80300020));
         },
-        ::testing::ExitedWithCode(1), "^Failed to find function at 0x80300020\n$");
+        ::testing::ExitedWithCode(1), "^Failed to find function at 0x80300020\n\nThe program ends\\.\n$");
 }
 
 TEST_F(SectionsTest, UnloadByIdUsesTheOverlayNumber) {
@@ -152,7 +152,7 @@ TEST_F(SectionsTest, PartialUnloadIsFatal) {
     EXPECT_EXIT(unload_overlays(static_cast<int32_t>(0x80300080), 0x100), ::testing::ExitedWithCode(1),
                 "^Cannot partially unload section\n"
                 "  rom: 0x00010000 size: 0x00000100 loaded_addr: 0x80300000\n"
-                "  unloaded_ram: 0x80300080 unloaded_size : 0x00000100\n$");
+                "  unloaded_ram: 0x80300080 unloaded_size : 0x00000100\n\nThe program ends\\.\n$");
 }
 
 TEST_F(SectionsTest, LookupsByPositionAndRom) {
@@ -217,7 +217,7 @@ TEST(SectionsDeathTest, MissingFunctionIsFatalWithItsAddress) {
             zadove::test::use_production_missing_function_path();
             get_function(static_cast<int32_t>(0x8004ABC0));
         },
-        ::testing::ExitedWithCode(1), "^Failed to find function at 0x8004ABC0\n$");
+        ::testing::ExitedWithCode(1), "^Failed to find function at 0x8004ABC0\n\nThe program ends\\.\n$");
 }
 
 // The shell's dialog shows the same line before the program exits, so the
@@ -232,7 +232,8 @@ TEST(SectionsDeathTest, MissingFunctionIsShownInTheShellsDialog) {
             get_function(static_cast<int32_t>(0x8004ABC0));
         },
         ::testing::ExitedWithCode(1),
-        "^Failed to find function at 0x8004ABC0\ndialog: Failed to find function at 0x8004ABC0\n$");
+        "^Failed to find function at 0x8004ABC0\n\nThe program ends\\.\n"
+        "dialog: Failed to find function at 0x8004ABC0\n\nThe program ends\\.\n$");
 }
 
 }  // namespace

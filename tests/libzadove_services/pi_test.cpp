@@ -185,9 +185,10 @@ TEST_F(PiTest, CartridgeWritesRaiseARuntimeError) {
 
 TEST_F(PiTest, RawDmaStubsEndTheProgram) {
     EXPECT_EXIT(caller.call(osPiRawStartDma_zadove), testing::ExitedWithCode(1),
-                "Stub `osPiRawStartDma_zadove` function called!\n.*bye and good luck!");
-    EXPECT_EXIT(caller.call(osEPiRawStartDma_zadove), testing::ExitedWithCode(1),
-                "Stub `osEPiRawStartDma_zadove` function called!\n.*bye and good luck!");
+                "^Stub `osPiRawStartDma_zadove` function called!\n(.|\n)*pi\\.cpp:[0-9]+\\)\n\nThe program ends\\.\n$");
+    EXPECT_EXIT(
+        caller.call(osEPiRawStartDma_zadove), testing::ExitedWithCode(1),
+        "^Stub `osEPiRawStartDma_zadove` function called!\n(.|\n)*pi\\.cpp:[0-9]+\\)\n\nThe program ends\\.\n$");
 }
 
 class SramTest : public PiTest {
@@ -234,7 +235,7 @@ TEST_F(SramTest, OtherSaveTypesMayNotUseTheWindow) {
     zadove::set_save_type(zadove::SaveType::Eeprom16k);
     io_message(kDram, 0, 8);
     EXPECT_EXIT(epi_dma(kSramHandle, 0), testing::ExitedWithCode(1),
-                "Attempted to use SRAM saving with other save type\nExiting with exit status '1'");
+                "^Attempted to use SRAM saving with other save type \\(.*pi\\.cpp:[0-9]+\\)\n\nThe program ends\\.\n$");
 }
 
 }  // namespace

@@ -202,14 +202,15 @@ TEST_F(SavesTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
                 set_image(pattern(kEeprom16kSize, seed));
                 if (!zadove::saving_thread_pass()) return 11;
             }
-            if (!didurarizod::error_handling::run_failed()) return 12;
+            if (didurarizod::error_handling::exit_status(0) != 1) return 12;
             kind.mend();
             set_image(pattern(kEeprom16kSize, 4));
-            if (!zadove::update_save_file() || read_bytes_file(save_path()) != pattern(kEeprom16kSize, 4)) return 13;
+            if (!zadove::saving_thread_pass() || read_bytes_file(save_path()) != pattern(kEeprom16kSize, 4)) return 13;
             std::fputs("mended\n", stderr);
             kind.make();
             set_image(pattern(kEeprom16kSize, 5));
-            return zadove::update_save_file() ? 14 : 0;
+            // Its failure is told anew (counted below).
+            return zadove::saving_thread_pass() ? 0 : 14;
         });
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
         EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -228,7 +229,7 @@ TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {
     std::vector<uint8_t> new_bytes = pattern(kEeprom16kSize, 9);
     set_image(new_bytes);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(zadove::update_save_file());
+    EXPECT_TRUE(zadove::saving_thread_pass());
     EXPECT_NE(testing::internal::GetCapturedStderr().find(kWriteFailedText), std::string::npos);
     EXPECT_EQ(read_bytes_file(save_path()), old_bytes);
     const std::vector<fs::path> left = temporary_files_of(save_path());
@@ -237,7 +238,8 @@ TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {
 
     // The next write clears the one it left away.
     fs::remove(suffixed(save_path(), ".bak"));
-    EXPECT_TRUE(zadove::update_save_file());
+    set_image(new_bytes);
+    EXPECT_TRUE(zadove::saving_thread_pass());
     EXPECT_EQ(read_bytes_file(save_path()), new_bytes);
     EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), old_bytes);
     EXPECT_TRUE(temporary_files_of(save_path()).empty());
@@ -257,7 +259,7 @@ TEST_F(SavesTest, LinksBesideTheSaveFileAreNotWrittenThrough) {
     }
     for (uint8_t seed : {11, 12}) {
         set_image(pattern(kEeprom16kSize, seed));
-        EXPECT_TRUE(zadove::update_save_file()) << int(seed);
+        EXPECT_TRUE(zadove::saving_thread_pass()) << int(seed);
         EXPECT_EQ(read_bytes_file(save_path()), pattern(kEeprom16kSize, seed));
     }
     EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), pattern(kEeprom16kSize, 11));
@@ -387,8 +389,9 @@ TEST_F(SavesTest, ASaveThatCouldNotBeReadIsNotReplacedInTheRun) {
         ::setrlimit(RLIMIT_NOFILE, &limit);
         const bool blank = image() == std::vector<uint8_t>(kEeprom16kSize, 0);
         set_image(pattern(kEeprom16kSize, 5));
-        const bool written = zadove::update_save_file();
-        return blank && !written && didurarizod::error_handling::run_failed() ? 0 : 1;
+        zadove::saving_thread_pass();
+        const bool written = read_bytes_file(save_path()) != users;
+        return blank && !written && didurarizod::error_handling::exit_status(0) == 1 ? 0 : 1;
     });
     ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
     EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -494,8 +497,8 @@ TEST_F(EepromTest, UseUnderAnotherSaveTypeIsFatal) {
     for (zadove_func_ptr fn :
          {osEepromRead_zadove, osEepromWrite_zadove, osEepromLongRead_zadove, osEepromLongWrite_zadove}) {
         EXPECT_EXIT(call(fn, 0, kBuf, 8), testing::ExitedWithCode(1),
-                    "Attempted to use EEPROM saving with other save type\n"
-                    "Exiting with exit status '1'. Function osEeprom");
+                    "^Attempted to use EEPROM saving with other save type \\(osEeprom[A-Za-z]+_zadove, "
+                    ".*saves\\.cpp:[0-9]+\\)\n\nThe program ends\\.\n$");
     }
 }
 

@@ -112,11 +112,11 @@ TEST(SavingThreadTest, TheLastWriteThatFailsIsShownAndWaitedFor) {
     const uint8_t v = 7;
     zadove::save_write_ptr(&v, 0, 1);
     ASSERT_TRUE(zadove::test::wait_until([] { return boxes.load() == 1; }));
-    EXPECT_TRUE(didurarizod::error_handling::run_failed());
+    EXPECT_EQ(didurarizod::error_handling::exit_status(0), 1);
 
     // Twice the limit: a flush that gave up at it would return under the
     // open box.
-    constexpr auto kLimit = std::chrono::seconds(2);
+    constexpr auto kLimit = std::chrono::milliseconds(50);
     held_until = std::chrono::steady_clock::now() + 2 * kLimit;
     EXPECT_TRUE(didurarizod::flush_saving(kLimit));
     EXPECT_TRUE(last_box_closed.load());

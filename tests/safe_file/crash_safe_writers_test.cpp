@@ -86,7 +86,7 @@ const Writer kSaveFile{
         // The generation's four bytes repeated over the whole image.
         std::vector<uint32_t> image(zadove::get_save_size(zadove::SaveType::Sram) / 4, generation);
         zadove::save_write_ptr(image.data(), 0, static_cast<uint32_t>(image.size() * 4));
-        zadove::update_save_file();
+        zadove::saving_thread_pass();
     },
     [](const fs::path& file) -> std::optional<uint32_t> {
         const std::vector<uint8_t> bytes = read_bytes_file(file);

@@ -212,13 +212,13 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
                                          << zadove::test::read_text_file(folder / "xvfb.log");
 
     // Where the empty image leads depends on how the game's threads meet:
-    // on a loaded machine it may reach a break instruction and end instead
-    // of the box. It is started again then.
+    // on a loaded machine it may reach a break instruction instead of a
+    // missing function; either stop's box says that the program ends.
     std::unique_ptr<Program> program;
     for (int attempt = 0; attempt < 10; attempt++) {
         program = std::make_unique<Program>(folder.path(), display.name());
         ASSERT_TRUE(wait_for(
-            [&] { return !program->running() || program->log().find("Failed to find function") != std::string::npos; },
+            [&] { return !program->running() || program->log().find("\nThe program ends.\n") != std::string::npos; },
             120s))
             << program->log();
         if (program->running()) break;

@@ -18,13 +18,13 @@ printf "TAVIK'S REVAR" | dd of="$image" bs=1 seek=32 conv=notrunc status=none
 start_own_display
 
 # The game reads an empty image: where it goes depends on how its threads
-# meet, and on a loaded machine it may reach a break instruction and end
-# instead of the box. It is started again then.
+# meet, and on a loaded machine it may reach a break instruction instead of
+# a missing function; either stop's box says that the program ends.
 box() {
     TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program" > "$log" 2>&1 &
     pid=$!
     tries=0
-    until grep -q "Failed to find function at 0x00000000" "$log"; do
+    until grep -q "^The program ends\.$" "$log"; do
         kill -0 "$pid" 2>/dev/null || { wait "$pid"; return 2; }
         tries=$((tries + 1))
         [ "$tries" -le 900 ] || give_up "the box never came"

@@ -278,7 +278,7 @@ TEST(OnInitMemoryDeathTest, AFailedAliasEndsTheProgram) {
         },
         ::testing::ExitedWithCode(1),
         "kseg1 alias of 8 MB RDRAM: FAILED \\(errno=22\\)\n(.|\n)*"
-        "Could not map the console's uncached memory onto RDRAM(.|\n)*Exiting with exit status '1'");
+        "Could not map the console's uncached memory onto RDRAM, so the game cannot run\\.\n\nThe program ends\\.\n$");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ write_image "$dir/data/taviks_revar.z64"
 start_own_display
 
 starts() { grep -c "config_path = " "$log"; }
-boxes() { grep -c "^\[ZADOVE\] Failed to find function" "$log"; }
+# Every stop's box (a function not found, or a break where the game's
+# threads meet differently) says that the program ends.
+boxes() { grep -c "^The program ends\.$" "$log"; }
 # The program's descriptors ("<number> <what>"), and its children's states.
 descriptors() { for fd in /proc/"$pid"/fd/*; do echo "${fd##*/} $(readlink "$fd")"; done; }
 children() {
@@ -35,8 +37,8 @@ wait_for_box() {
 }
 
 # The empty image leads where the game's threads meet: on a loaded machine
-# it may reach a break instruction and end instead of the box, at the fresh
-# start or the restarted one. It is run again then.
+# it may reach a break instruction instead of a missing function, whose box
+# serves as well. A run that ended before its box is run again.
 attempt=0
 while :; do
     attempt=$((attempt + 1))

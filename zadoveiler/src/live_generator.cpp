@@ -93,43 +93,50 @@ int32_t host_get_cop1_cs() { return get_cop1_cs(); }
 
 // Stand-ins for handlers the loader left null, and the ends of calls that
 // were never bound: each says what was reached and ends the process, where
-// a jump to a null or placeholder address would crash without a word.
+// a jump to a null or placeholder address would crash without a word. The
+// end is the program's own stop of the game's code where the runtime is
+// linked in (what the game saved is written, the box says it); a tool
+// without it says it on standard error and ends with status 1.
+#pragma weak zadove_stop
+[[noreturn]] void stop_generated(const char* what) {
+    if (&zadove_stop != nullptr) zadove_stop(what);
+    std::fprintf(stderr, "%s\n", what);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+template <class... Args>
+[[noreturn]] void stop_generatedf(const char* format, Args... args) {
+    char what[256];
+    std::snprintf(what, sizeof what, format, args...);
+    stop_generated(what);
+}
 [[noreturn]] void missing_handler(const char* what) {
-    std::fprintf(stderr, "Generated code reached the %s handler, but none is set\n", what);
-    std::exit(1);
+    stop_generatedf("Generated code reached the %s handler, but none is set", what);
 }
 void missing_status_write(zadove_context*, gpr) { missing_handler("status register write"); }
 gpr missing_status_read(zadove_context*) { missing_handler("status register read"); }
 void missing_switch_error(const char* func, uint32_t vram, uint32_t jtbl) {
-    std::fprintf(stderr, "Switch-case out of bounds in %s at 0x%08X for jump table at 0x%08X\n", func, vram, jtbl);
-    std::exit(1);
+    stop_generatedf("Switch-case out of bounds in %s at 0x%08X for jump table at 0x%08X", func, vram, jtbl);
 }
-void missing_break(uint32_t vram) {
-    std::fprintf(stderr, "Encountered break at original vram 0x%08X\n", vram);
-    std::exit(1);
-}
+void missing_break(uint32_t vram) { stop_generatedf("Encountered break at original vram 0x%08X", vram); }
 zadove_func_ptr missing_get_function(int32_t vram) {
-    std::fprintf(stderr, "Failed to find function at 0x%08X\n", static_cast<uint32_t>(vram));
-    std::exit(1);
+    stop_generatedf("Failed to find function at 0x%08X", static_cast<uint32_t>(vram));
 }
 void missing_syscall(uint8_t*, zadove_context*, int32_t vram) {
-    std::fprintf(stderr, "Encountered syscall at original vram 0x%08X, but mod code has no syscall handler\n",
-                 static_cast<uint32_t>(vram));
-    std::exit(1);
+    stop_generatedf("Encountered syscall at original vram 0x%08X, but mod code has no syscall handler",
+                    static_cast<uint32_t>(vram));
 }
 void missing_pause_self(uint8_t*) { missing_handler("thread pause"); }
 void missing_trigger_event(uint8_t*, zadove_context*, uint32_t) { missing_handler("event"); }
 void missing_run_hook(uint8_t*, zadove_context*, size_t) { missing_handler("hook"); }
 
 [[noreturn]] void unbound_reference_call(uint32_t section, uint32_t offset) {
-    std::fprintf(stderr, "Call to a base-game function that was never bound: section: %u func offset: 0x%X\n", section,
-                 offset);
-    std::exit(1);
+    stop_generatedf("Call to a base-game function that was never bound: section: %u func offset: 0x%X", section,
+                    offset);
 }
 [[noreturn]] void unbound_import_call(uint64_t import_index) {
-    std::fprintf(stderr, "Call to an imported function that was never bound: import %llu\n",
-                 static_cast<unsigned long long>(import_index));
-    std::exit(1);
+    stop_generatedf("Call to an imported function that was never bound: import %llu",
+                    static_cast<unsigned long long>(import_index));
 }
 
 template <class F>

@@ -35,15 +35,17 @@ void init_save_image();
 // the run replaces it, and the user is told in a box which file, why and
 // that the run's progress is not kept; the run is marked failed.
 void read_save_file();
-// Writes the image to the file. A failure is told in a box naming the file
-// and the reason once when it begins (the writes that keep failing say
-// nothing more; one that succeeds ends the trouble), and marks the run
-// failed.
-bool update_save_file();
 // One pass of the saving thread: waits for a burst of writes to end (10 ms
 // of quiet, or 129 writes in a row), writes the file when anything changed
-// and answers a pending save-file swap. True when the file was written.
+// and answers a pending save-file swap. True when a write was tried. A
+// write that fails is told in a box naming the file and the reason once
+// when the trouble begins (the writes that keep failing say nothing more;
+// one that succeeds ends the trouble), and marks the run failed.
 bool saving_thread_pass();
+
+// How long the end of the process waits for the last write: long enough
+// for a slow disk, not for one that never answers.
+inline constexpr std::chrono::milliseconds kSaveFlushLimit{2000};
 
 // The largest save file read: eight times the largest save type's image.
 inline constexpr uint64_t kMaxSaveFileSize = 1ull << 20;
@@ -70,7 +72,8 @@ void change_save_file(const std::u8string& subfolder, const std::u8string& name)
 std::filesystem::path get_save_file_path();
 void join_saving_thread();
 // Writes what the game saved so far and waits for it, at most `max_wait`:
-// for exits that end the process at once. That write is the run's last: its
+// for exits that end the process at once (on the saving thread itself, it
+// writes there and then). That write is the run's last: its
 // failure is told even when the writes before it failed too, and while that
 // box is open the wait goes on past `max_wait` until the box closes. True
 // when the write finished (or no saving thread runs).

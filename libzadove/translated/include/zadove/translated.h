@@ -462,12 +462,17 @@ void pause_self(uint8_t* rdram);
 
 #endif  // ZADOVE_MOD_LIBRARY
 
+// The one end of a stop of the game's code, in the program: what stopped
+// said once on standard error and in a box, what the game saved written,
+// status 1. A mod's library takes it from the program that loads it.
+extern "C" [[noreturn]] void zadove_stop(const char* what);
+
 // No console service stands behind a syscall: reaching one is as fatal as
 // a break.
-inline void zadove_syscall_handler(uint8_t*, zadove_context*, uint32_t vram) {
-    std::fprintf(stderr, "Encountered syscall at original vram 0x%08X\n", vram);
-    std::fflush(stderr);
-    std::_Exit(1);
+[[noreturn]] inline void zadove_syscall_handler(uint8_t*, zadove_context*, uint32_t vram) {
+    char what[64];
+    std::snprintf(what, sizeof what, "Encountered syscall at original vram 0x%08X", vram);
+    zadove_stop(what);
 }
 
 // ---------------------------------------------------------------------------
@@ -658,9 +663,9 @@ inline void do_dmultu(gpr rs, gpr rt, uint64_t* lo, uint64_t* hi) {
 // own slot, which only the 32-register mode gives it.
 inline void zadove_check_fr(const zadove_context* ctx, int fpr, const char* func) {
     if ((fpr & 1) != 0 && ctx->mips3_float_mode == 0) {
-        std::fprintf(stderr, "Odd float register f%d used in the 16-register mode in %s\n", fpr, func);
-        std::fflush(stderr);
-        std::_Exit(1);
+        char what[256];
+        std::snprintf(what, sizeof what, "Odd float register f%d used in the 16-register mode in %s", fpr, func);
+        zadove_stop(what);
     }
 }
 #define CHECK_FR(ctx, fpr) zadove_check_fr((ctx), (fpr), __func__)

@@ -1,0 +1,188 @@
+// Every stop of the game's code ends the process one way, whatever stopped:
+// what the game saved just before is on disk, the box says what stopped and
+// that the program ends, standard error says it once, status 1. Each stop in
+// a child of its own, with the saving thread running there; no shell is
+// installed, so the runtime's own end writes the save.
+#include <sys/resource.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "didurarizod/error_handling.h"
+#include "zadove/overlays.h"
+#include "zadove/saves.h"
+#include "zadove/translated.h"
+#include "zadove/zadove.h"
+#include "zadove_test/child_process.h"
+#include "zadove_test/files.h"
+#include "zadove_test/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zadove::test::read_bytes_file;
+using zadove::test::TempDir;
+
+constexpr size_t kEeprom16kSize = 2048;
+constexpr const char* kEnds = "\n\nThe program ends.";
+
+// The box stands for the shell's: it keeps what it was shown in a file, so
+// that standard error holds only what the runtime said there.
+fs::path box_file;
+void box_to_file(const char* text) {
+    std::FILE* file = std::fopen(box_file.c_str(), "a");
+    if (file == nullptr) return;
+    std::fprintf(file, "%s\n--\n", text);
+    std::fclose(file);
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+std::string file_text(const fs::path& path) {
+    const std::vector<uint8_t> bytes = read_bytes_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct Stop {
+    const char* name;
+    std::function<void(uint8_t* rdram)> stop;
+    std::string what;  // what the box and standard error say stopped
+};
+
+zadove_context fresh_context() {
+    zadove_context ctx;
+    zadove_context_reset(&ctx);
+    return ctx;
+}
+
+// The address space as it is now and a little more: a thread's stack does
+// not fit in it.
+void leave_no_room_for_a_thread() { ASSERT_TRUE(zadove::test::cap_address_space(1u << 20)); }
+
+const std::vector<Stop> kStops = {
+    {"a function the port lacks",
+     [](uint8_t*) {
+         zadove::test::use_production_missing_function_path();
+         get_function(static_cast<int32_t>(0x8004ABC0));
+     },
+     "Failed to find function at 0x8004ABC0"},
+    {"a break", [](uint8_t*) { do_break(0x80012340); }, "Encountered break at original vram 0x80012340"},
+    {"a switch past its table", [](uint8_t*) { switch_error("func_80045A34", 0x80045A50, 0x800F1000); },
+     "Switch-case out of bounds in func_80045A34 at 0x80045A50 for jump table at 0x800F1000"},
+    {"an unhandled status bit",
+     [](uint8_t*) {
+         zadove_context ctx = fresh_context();
+         cop0_status_write(&ctx, 0x04000001);
+     },
+     "Unhandled status register bits changed: 0x00000001"},
+    {"a syscall",
+     [](uint8_t* rdram) {
+         zadove_context ctx = fresh_context();
+         zadove_syscall_handler(rdram, &ctx, 0x80001230);
+     },
+     "Encountered syscall at original vram 0x80001230"},
+    {"an odd float register in 16-register mode",
+     [](uint8_t*) {
+         const zadove_context ctx = fresh_context();
+         zadove_check_fr(&ctx, 3, "func_80001000");
+     },
+     "Odd float register f3 used in the 16-register mode in func_80001000"},
+    {"an end the runtime forces",
+     [](uint8_t*) { didurarizod::error_handling::quick_exit("events", 294, "task_thread_func"); },
+     "The program stopped in task_thread_func (events:294)."},
+    {"a thread that cannot be made",
+     [](uint8_t*) {
+         leave_no_room_for_a_thread();
+         didurarizod::error_handling::start_thread("console", [] {}).join();
+     },
+     "The program could not start its console thread (Resource temporarily unavailable)."},
+    {"an exception nothing catches",
+     [](uint8_t*) {
+         didurarizod::error_handling::stop_on_uncaught_exceptions();
+         std::thread([] { throw std::runtime_error("no room left"); }).join();
+     },
+     "The program stopped on an error nothing handled (no room left)."},
+};
+
+TEST(Stops, EachWritesTheSaveTellsOnceInABoxAndEndsWith1) {
+    for (const Stop& stop : kStops) {
+        SCOPED_TRACE(stop.name);
+        TempDir dir;
+        box_file = dir.path() / "boxes.txt";
+        std::vector<uint8_t> saved(kEeprom16kSize);
+        for (size_t i = 0; i < saved.size(); i++) saved[i] = static_cast<uint8_t>(i * 13 + 5);
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            zadove::register_config_path(dir.path());
+            zadove::set_save_type(zadove::SaveType::Eeprom16k);
+            zadove::set_current_game_id(u8"stop_game");
+            didurarizod::error_handling::set_callbacks({box_to_file});
+            uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
+            didurarizod::init_saving(rdram);
+            // The game saves, and its code stops at once: well inside the
+            // saving thread's quiet period.
+            zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
+            stop.stop(rdram);
+            return 99;
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
+        const std::string told = stop.what + kEnds;
+        EXPECT_EQ(file_text(box_file), told + "\n--\n");
+        EXPECT_EQ(count_of(run.output, stop.what), 1u) << run.output;
+        EXPECT_NE(run.output.find(told + "\n"), std::string::npos) << run.output;
+    }
+}
+
+// The saving thread itself cannot be made: nothing was saved yet, and the
+// box says which thread.
+TEST(Stops, ASavingThreadThatCannotBeMadeIsToldAndEndsWith1) {
+    TempDir dir;
+    box_file = dir.path() / "boxes.txt";
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        zadove::register_config_path(dir.path());
+        zadove::set_save_type(zadove::SaveType::Eeprom16k);
+        zadove::set_current_game_id(u8"stop_game");
+        didurarizod::error_handling::set_callbacks({box_to_file});
+        uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
+        leave_no_room_for_a_thread();
+        didurarizod::init_saving(rdram);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(file_text(box_file),
+              std::string("The program could not start its saving thread (Resource temporarily unavailable).") + kEnds +
+                  "\n--\n");
+}
+
+// The user closes the window under the stop's box: the main thread's end,
+// status 0 as asked, ends the process while the box is up. The run failed
+// before the box was shown, so the status is 1, and the save is written.
+TEST(Stops, AnEndUnderTheStopsBoxEndsWith1) {
+    TempDir dir;
+    std::vector<uint8_t> saved(kEeprom16kSize, 0x5A);
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        zadove::register_config_path(dir.path());
+        zadove::set_save_type(zadove::SaveType::Eeprom16k);
+        zadove::set_current_game_id(u8"stop_game");
+        didurarizod::error_handling::set_callbacks(
+            {[](const char*) { std::thread([] { didurarizod::error_handling::end(0); }).join(); }});
+        didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
+        zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
+        do_break(0x80012340);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
+}
+
+}  // namespace

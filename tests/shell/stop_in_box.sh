@@ -1,0 +1,45 @@
+#!/bin/sh
+# The game's code stops (the synthetic image reaches its first missing
+# function, or on a loaded machine a break): standard error says so once, a box says what stopped and that
+# the program ends, and the user closing the game window under that box
+# ends the program with status 1. On a display of its own.
+# $1: the program, $2: x_windows, $3: a folder for this run.
+program=$1 windows=$2 dir=$3
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" || exit 1
+log="$dir/program.log"
+: > "$log"
+write_image "$dir/data/taviks_revar.z64"
+start_own_display
+
+env TAVIK_DATA_DIR="$dir/data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
+    setsid "$program" > "$log" 2>&1 &
+pid=$!
+
+# The program's windows carry its id; a box carries none.
+box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
+
+tries=0 box="" window=""
+until grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ] &&
+    window=$(game_window) && [ -n "$window" ]; do
+    ended && give_up "ended before the stop's box and the window were up"
+    tries=$((tries + 1))
+    [ "$tries" -le 900 ] || give_up "no stop's box beside the window ($("$windows" list))"
+    sleep 0.1
+done
+echo "the stop's box is up"
+"$windows" close "$window"
+tries=0
+until ended; do
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || give_up "the program did not end when its window was closed"
+    sleep 0.1
+done
+wait "$pid"
+status=$?
+wait_session_gone
+kill "$xvfb" 2>/dev/null
+cat "$log"
+echo "told $(grep -c -e "^Failed to find function at 0x" -e "^Encountered break at original vram 0x" "$log") times"
+echo "exit=$status"

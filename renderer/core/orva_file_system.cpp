@@ -1,5 +1,6 @@
 #include "orva_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/mman.h>
@@ -192,92 +193,132 @@ public:
 
     // With a snapshot, every entry the walk stands on is recorded in it.
     explicit FileSystemDirectoryIterator(const FileSystemDirectory& fileSystem, DirectorySnapshot* snapshot = nullptr)
-        : fileSystem(&fileSystem), rootPath(fileSystem.root()), snapshot(snapshot) {
-        std::error_code ec;
-        // file-open: the pack's listing of names; each file is opened beneath the pack's root
-        walk = fs::recursive_directory_iterator(rootPath, ec);
-        if (ec && snapshot != nullptr) snapshot->complete = false;
-        raiseUnlessAbsence(ec, "walk");
-        settle();
-    }
-
-    const std::string& value() override {
-        if (!valueCached) {
-            currentPath = walk->path().lexically_relative(rootPath).generic_string();
-            valueCached = true;
+        : fileSystem(&fileSystem), snapshot(snapshot) {
+        // Listed beneath the folder the pack opened, as its files are read:
+        // a folder put in the pack's place later is not what is listed.
+        const int root = fileSystem.openBeneath(".", O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+        if (root < 0) {
+            stop(errno, "");
+            return;
         }
-        return currentPath;
-    }
-
-    void increment() override {
-        valueCached = false;
-        advance();
+        enter(root, "");
         settle();
     }
+
+    ~FileSystemDirectoryIterator() override {
+        for (const Folder& folder : folders) ::closedir(folder.listing);
+    }
+    FileSystemDirectoryIterator(const FileSystemDirectoryIterator&) = delete;
+    FileSystemDirectoryIterator& operator=(const FileSystemDirectoryIterator&) = delete;
+
+    const std::string& value() override { return currentPath; }
+
+    void increment() override { settle(); }
 
     bool compare(const FileSystemIteratorImplementation& other) const override {
         const auto* directory = dynamic_cast<const FileSystemDirectoryIterator*>(&other);
-        return directory != nullptr && walk == directory->walk;
+        if (directory == nullptr) return false;
+        return finished() || directory->finished() ? finished() == directory->finished() : directory == this;
     }
 
 private:
+    // A folder being listed, through a descriptor of its own.
+    struct Folder {
+        DIR* listing;
+        std::string prefix;  // its path from the root with a '/' after it; empty for the root
+    };
+
+    bool finished() const { return folders.empty(); }
+
+    void enter(int fd, std::string prefix) {
+        // file-open: lists a folder of the pack through the descriptor opened beneath it
+        DIR* listing = ::fdopendir(fd);
+        if (listing == nullptr) {
+            const int error = errno;
+            ::close(fd);
+            stop(error, prefix);
+            return;
+        }
+        folders.push_back(Folder{listing, std::move(prefix)});
+    }
+
     // On to the next regular file (a symbolic link counts as what it points
-    // to); a link whose target lies outside the pack is no file of the pack.
-    // A link that loops or dangles is no file (the error-code forms: the
-    // raising ones would end the whole walk on it); any other error ends it.
+    // to); a link whose target lies outside the pack is no file of the pack,
+    // nor is one that loops or dangles; a link to a folder is not followed.
+    // An entry gone while the walk stands on it is no file; any other error
+    // ends the walk.
     void settle() {
-        const fs::recursive_directory_iterator end;
-        for (; walk != end; advance()) {
-            std::error_code ec;
-            if (snapshot != nullptr) {
-                const fs::file_type type = walk->symlink_status(ec).type();
-                raiseUnlessAbsence(ec, "walk");
-                snapshot->record(walk->path().lexically_relative(rootPath).generic_string(),
-                                 type == fs::file_type::directory ? DirectorySnapshot::Kind::Folder
-                                 : type == fs::file_type::regular ? DirectorySnapshot::Kind::File
-                                                                  : DirectorySnapshot::Kind::Other);
-            }
-            const bool regular = walk->is_regular_file(ec);
-            raiseUnlessAbsence(ec, "walk");
-            if (!regular) {
+        while (!folders.empty()) {
+            errno = 0;
+            const dirent* entry = ::readdir(folders.back().listing);
+            if (entry == nullptr) {
+                const int error = errno;
+                const std::string prefix = folders.back().prefix;
+                ::closedir(folders.back().listing);
+                folders.pop_back();
+                if (error != 0) stop(error, prefix);
                 continue;
             }
-            const bool link = walk->is_symlink(ec);
-            raiseUnlessAbsence(ec, "walk");
-            if (link) {
-                const std::string relative = walk->path().lexically_relative(rootPath).generic_string();
-                FileDescriptor target(fileSystem->openBeneath(relative, O_PATH));
-                if (target.get() < 0) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const int folderFd = ::dirfd(folders.back().listing);
+            std::string path = folders.back().prefix + name;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat info {};
+                if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                    if (isAbsence(errno)) continue;
+                    stop(errno, path);
                     continue;
                 }
+                type = IFTODT(info.st_mode);
             }
-            break;
+            if (snapshot != nullptr) {
+                snapshot->record(path, type == DT_DIR   ? DirectorySnapshot::Kind::Folder
+                                       : type == DT_REG ? DirectorySnapshot::Kind::File
+                                                        : DirectorySnapshot::Kind::Other);
+            }
+            if (type == DT_DIR) {
+                // file-open: a folder of the pack listed beneath the folder that holds it
+                const int fd =
+                    ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    enter(fd, path + "/");
+                } else if (!isAbsence(errno)) {
+                    stop(errno, path);
+                }
+                continue;
+            }
+            if (type == DT_LNK) {
+                FileDescriptor target(fileSystem->openBeneath(path, O_PATH));
+                struct stat info {};
+                if (target.get() < 0 || ::fstat(target.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+            } else if (type != DT_REG) {
+                continue;
+            }
+            currentPath = std::move(path);
+            return;
+        }
+        currentPath.clear();
+    }
+
+    // The walk can't go on past an error: it ends here, and the error
+    // reaches the caller unless it is only that something is not there.
+    void stop(int error, const std::string& path) {
+        for (const Folder& folder : folders) ::closedir(folder.listing);
+        folders.clear();
+        currentPath.clear();
+        if (snapshot != nullptr) snapshot->complete = false;
+        if (!isAbsence(error)) {
+            throw fs::filesystem_error("walk", fileSystem->root() / path,
+                                       std::error_code(error, std::generic_category()));
         }
     }
 
-    void advance() {
-        std::error_code ec;
-        walk.increment(ec);
-        if (ec) {
-            // The walk can't go on past an error: it ends here.
-            walk = fs::recursive_directory_iterator();
-            if (snapshot != nullptr) snapshot->complete = false;
-            raiseUnlessAbsence(ec, "walk");
-        }
-    }
-
-    void raiseUnlessAbsence(const std::error_code& ec, const char* what) const {
-        if (ec && !isAbsence(ec.value())) {
-            throw fs::filesystem_error(what, rootPath, ec);
-        }
-    }
-
-    fs::recursive_directory_iterator walk;
     const FileSystemDirectory* fileSystem = nullptr;
-    fs::path rootPath;
     DirectorySnapshot* snapshot = nullptr;
+    std::vector<Folder> folders;
     std::string currentPath;
-    bool valueCached = false;
 };
 
 }  // namespace
@@ -394,19 +435,22 @@ bool FileSystemDirectory::exists(const std::string& path) const {
 
 std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
     FileDescriptor fd(openBeneath(path, O_PATH));
-    if (fd.get() < 0) {
+    if (fd.get() < 0 || rootFd < 0) {
         return std::string();
     }
+    // Where the file and the pack's folder are now, each read from its own
+    // descriptor: the name is the one beneath the folder opened, wherever
+    // that folder has been moved since.
     std::error_code ec;
-    const fs::path canonicalRoot = fs::canonical(rootPath, ec);
+    const fs::path root = fs::read_symlink("/proc/self/fd/" + std::to_string(rootFd), ec);
     if (ec) {
         return std::string();
     }
-    const fs::path target = fs::canonical(rootPath / path, ec);
-    if (ec || !isWithin(target, canonicalRoot)) {
+    const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd.get()), ec);
+    if (ec || !isWithin(target, root)) {
         return std::string();
     }
-    const fs::path relative = target.lexically_relative(canonicalRoot);
+    const fs::path relative = target.lexically_relative(root);
     if (relative.empty()) {
         return std::string();
     }

@@ -227,6 +227,42 @@ TEST_F(FolderPack, ThePackIsTheFolderItWasWhenLoaded) {
     EXPECT_EQ(read.bytes, "0123456789");
 }
 
+// A pack's folder renamed and another put in its place: the pack lists,
+// finds and names the files of the folder it opened, with and without a
+// snapshot of its walk.
+TEST_F(FolderPack, ThePackListsAndNamesTheFilesOfTheFolderItOpened) {
+    FileSystemDirectory pack(root);
+    fs::rename(root, temp / "moved");
+    fs::create_directories(root / "other");
+    zadove::test::write_bytes_file(root / "new.dds", bytesOf("new"));
+    zadove::test::write_bytes_file(root / "other" / "c.png", bytesOf("other"));
+    EXPECT_EQ(listing(pack), (std::multiset<std::string>{"a/b/c.png", "b.dds", "zero.dds", "link.png"}));
+    const std::unique_ptr<Orva::FileSystemSnapshot> snapshot = pack.snapshot();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(std::multiset<std::string>(snapshot->files().begin(), snapshot->files().end()), listing(pack));
+    const struct {
+        const char* path;
+        bool exists;
+        const char* canonical;
+    } cases[] = {
+        {"b.dds", true, "b.dds"},
+        {"a/b/c.png", true, "a/b/c.png"},
+        {"./a//b/c.png", true, "a/b/c.png"},
+        {"link.png", true, "a/b/c.png"},
+        {"a/b", true, "a/b"},
+        {"new.dds", false, ""},
+        {"other/c.png", false, ""},
+        {"up.png", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(pack.exists(c.path), c.exists);
+        EXPECT_EQ(pack.makeCanonical(c.path), c.canonical);
+        EXPECT_EQ(snapshot->exists(c.path), c.exists);
+        EXPECT_EQ(snapshot->makeCanonical(c.path), c.canonical);
+    }
+}
+
 TEST(PackFileSystem, ToForwardSlashesTurnsOnlyBackslashes) {
     EXPECT_EQ(FileSystem::toForwardSlashes("a\\b/c\\\\d.PNG"), "a/b/c//d.PNG");
 }

@@ -3,9 +3,13 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <sstream>
 
@@ -57,28 +61,54 @@ ModCodeHandleInputs runtime_code_inputs(uint32_t base_event_index) {
 }
 
 void DynamicLibraryDeleter::operator()(DynamicLibrary* library) const {
-    if (library != nullptr && library->handle != nullptr) ::dlclose(library->handle);
+    if (library != nullptr && library->handle != nullptr) {
+        ::dlclose(library->handle);
+        // The loader knows the library by its descriptor's name: while it
+        // stays loaded (a library that asks never to be unloaded), that
+        // descriptor stays open, or the next library given the same number
+        // would be taken for it.
+        // file-open: asks the loader about the library it holds; loads nothing
+        void* still_loaded = ::dlopen(library->loaded_name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (still_loaded != nullptr) {
+            ::dlclose(still_loaded);
+            library->descriptor = -1;
+        }
+    }
+    if (library != nullptr && library->descriptor >= 0) ::close(library->descriptor);
     delete library;
 }
 
 DynamicLibraryPtr open_dynamic_library(const std::filesystem::path& path) {
+    // Any size: the loader maps the library, nothing reads it whole.
+    return open_dynamic_library(safe_file::open_file(path, ~uint64_t{0}));
+}
+
+DynamicLibraryPtr open_dynamic_library(safe_file::OpenFile checked) {
     DynamicLibraryPtr library(new DynamicLibrary);
     // The kind first, through the one opener, which never waits: the loader
     // would block on a FIFO under the name, and read a device or a folder as
-    // it comes. Any size: the loader maps the library, nothing reads it whole.
-    {
-        const safe_file::OpenFile checked = safe_file::open_file(path, ~uint64_t{0});
-        if (!checked) {
-            library->failure = not_opened_text(checked);
-            return library;
-        }
+    // it comes.
+    if (!checked) {
+        library->failure = not_opened_text(checked);
+        return library;
     }
-    // The loader opens the file itself, by the path just checked.
-    // file-open: a mod's library, its kind checked by the opener above
-    library->handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The loader opens the descriptor that was checked, never the name
+    // again: what stands under the name by now is not what is loaded. Its
+    // own descriptor, held as long as the library is loaded under its name.
+    library->descriptor = ::fcntl(checked.fd(), F_DUPFD_CLOEXEC, 0);
+    if (library->descriptor < 0) {
+        library->failure = std::string("could not be opened (") + std::strerror(errno) + ")";
+        return library;
+    }
+    library->loaded_name = "/proc/self/fd/" + std::to_string(library->descriptor);
+    // file-open: a mod's library, through the descriptor the opener checked
+    library->handle = ::dlopen(library->loaded_name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library->handle == nullptr) {
-        const char* error = ::dlerror();
-        library->failure = std::string("did not load (") + (error ? error : "no reason given") + ")";
+        const char* text = ::dlerror();
+        std::string error = text != nullptr ? text : "no reason given";
+        // The loader names the file by its descriptor; the caller names it.
+        if (error.starts_with(library->loaded_name + ": ")) error.erase(0, library->loaded_name.size() + 2);
+        library->failure = "did not load (" + error + ")";
     } else {
         const auto* version = static_cast<const int32_t*>(library_symbol(library->handle, "zadove_api_version"));
         library->api_version = version != nullptr ? static_cast<uint32_t>(*version) : 0xFFFFFFFFu;

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -92,38 +90,44 @@ ZipModFileHandle::ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError&
 
 ZipModFileHandle::~ZipModFileHandle() = default;
 
-std::vector<char> ModFileHandle::read_file(const std::string& filename, bool& exists, uint64_t max_size) const {
-    std::vector<char> data;
-    exists = read(filename, data, max_size) == ModFileRead::Ok;
-    return data;
-}
-
-ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size,
-                                   std::string* why) const {
+ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size) const {
     out.clear();
-    if (!archive) return ModFileRead::Missing;
-    std::string detail;
-    switch (archive->read(filename, out, std::min(max_size, kMaxModFileSize), &detail)) {
-        case support_zip::ReadResult::Ok:
-            return ModFileRead::Ok;
-        case support_zip::ReadResult::Missing:
-            break;
-        case support_zip::ReadResult::TooLarge:
-            out.clear();
-            return ModFileRead::TooLarge;
-        case support_zip::ReadResult::Corrupt:
-            out.clear();
-            return ModFileRead::Corrupt;
-        case support_zip::ReadResult::OutOfMemory:
-            out.clear();
-            return ModFileRead::OutOfMemory;
-        case support_zip::ReadResult::Unreadable:
-            out.clear();
-            if (why) *why = "the package " + detail;
-            return ModFileRead::Unreadable;
+    ModFileRead read;
+    read.limit = std::min(max_size, kMaxModFileSize);
+    if (!archive) {
+        read.status = safe_file::ReadStatus::Missing;
+        read.error = ENOENT;
+        return read;
     }
-    out.clear();
-    return ModFileRead::Missing;
+    std::string detail;
+    const support_zip::EntryRead entry = archive->read(filename, out, read.limit, &detail);
+    if (entry != support_zip::EntryRead::Ok) out.clear();
+    read.size = out.size();
+    switch (entry) {
+        case support_zip::EntryRead::Ok:
+            read.status = safe_file::ReadStatus::Ok;
+            break;
+        case support_zip::EntryRead::Missing:
+            read.status = safe_file::ReadStatus::Missing;
+            read.error = ENOENT;
+            break;
+        case support_zip::EntryRead::TooLarge:
+            read.status = safe_file::ReadStatus::TooLarge;
+            break;
+        case support_zip::EntryRead::Corrupt:
+            read.mark_broken("is damaged in the package");
+            break;
+        case support_zip::EntryRead::OutOfMemory:
+            read.status = safe_file::ReadStatus::Failed;
+            read.error = ENOMEM;
+            break;
+        case support_zip::EntryRead::Unreadable:
+            read.status = safe_file::ReadStatus::Failed;
+            read.error = EIO;
+            read.why = "the package " + detail;
+            break;
+    }
+    return read;
 }
 
 bool ZipModFileHandle::file_exists(const std::string& filename) const { return archive && archive->contains(filename); }
@@ -132,46 +136,14 @@ LooseModFileHandle::LooseModFileHandle(const fs::path& path, ModOpenError& error
     error = ModOpenError::Good;
 }
 
-ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size,
-                                     std::string* why) const {
+ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<char>& out, uint64_t max_size) const {
     out.clear();
     // Links are followed: a mod author links build outputs into the folder,
     // and what a link leads to is only read, as a regular file within the
-    // size limits; a FIFO or a device behind one, or a link that leads
-    // nowhere, counts as no file.
-    const safe_file::OpenFile file = safe_file::open_file(root_path / filename, std::min(max_size, kMaxModFileSize));
-    switch (file.status) {
-        case safe_file::ReadStatus::Ok:
-            break;
-        case safe_file::ReadStatus::Missing:
-        case safe_file::ReadStatus::NotAFile:
-            return ModFileRead::Missing;
-        case safe_file::ReadStatus::TooLarge:
-            return ModFileRead::TooLarge;
-        case safe_file::ReadStatus::Failed:
-        case safe_file::ReadStatus::Broken:
-            if (file.error == ELOOP) return ModFileRead::Missing;
-            if (why) *why = file.reason();
-            return ModFileRead::Unreadable;
-    }
-    try {
-        out.resize(static_cast<size_t>(file.size));
-    } catch (const std::bad_alloc&) {
-        out = {};
-        return ModFileRead::OutOfMemory;
-    }
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::read(file.fd(), out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (why) *why = n < 0 ? std::strerror(errno) : "it was cut short while it was read";
-            out = {};
-            return ModFileRead::Unreadable;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return ModFileRead::Ok;
+    // size limits.
+    safe_file::OpenFile file = safe_file::open_file(root_path / filename, std::min(max_size, kMaxModFileSize));
+    if (!safe_file::read_all(file, out)) out = {};
+    return file;
 }
 
 bool LooseModFileHandle::file_exists(const std::string& filename) const {

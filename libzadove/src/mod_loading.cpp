@@ -15,6 +15,7 @@
 
 #include "didurarizod/console_address.h"
 #include "mod_texts.h"
+#include "safe_file/file_rules.h"
 #include "didurarizod/error_handling.h"
 #include "zadove/console_memory.h"
 #include "zadove/heap.h"
@@ -262,21 +263,19 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
     // the reason, never as a missing one; one too large or damaged is the
     // mod's own fault.
     std::vector<char> symbols, binary_chars;
-    std::string why;
-    const ModFileRead symbols_read = mod.manifest.file_handle->read("mod_syms.bin", symbols, kMaxSymbolFileSize, &why);
-    if (symbols_read != ModFileRead::Ok && symbols_read != ModFileRead::Missing) {
-        error_detail = mod_file_failure("mod_syms.bin", symbols_read, why, kMaxSymbolFileSize);
-        return symbols_read == ModFileRead::TooLarge || symbols_read == ModFileRead::Corrupt
-                   ? CodeModLoadError::FailedToParseSyms
-                   : CodeModLoadError::FailedToReadModFile;
+    const ModFileRead symbols_read = mod.manifest.file_handle->read("mod_syms.bin", symbols, kMaxSymbolFileSize);
+    const safe_file::OnRead symbols_action = safe_file::on_read(safe_file::UserFile::ModFile, symbols_read);
+    if (symbols_action == safe_file::OnRead::Refuse) {
+        error_detail = mod_file_failure("mod_syms.bin", symbols_read);
+        return symbols_read.status == safe_file::ReadStatus::Failed ? CodeModLoadError::FailedToReadModFile
+                                                                    : CodeModLoadError::FailedToParseSyms;
     }
-    const ModFileRead binary_read =
-        mod.manifest.file_handle->read("mod_binary.bin", binary_chars, kMaxModFileSize, &why);
-    if (binary_read != ModFileRead::Ok && binary_read != ModFileRead::Missing) {
-        error_detail = mod_file_failure("mod_binary.bin", binary_read, why, kMaxModFileSize);
+    const ModFileRead binary_read = mod.manifest.file_handle->read("mod_binary.bin", binary_chars, kMaxModFileSize);
+    if (safe_file::on_read(safe_file::UserFile::ModFile, binary_read) == safe_file::OnRead::Refuse) {
+        error_detail = mod_file_failure("mod_binary.bin", binary_read);
         return CodeModLoadError::FailedToReadModFile;
     }
-    const bool has_symbols = symbols_read == ModFileRead::Ok, has_binary = binary_read == ModFileRead::Ok;
+    const bool has_symbols = bool(symbols_read), has_binary = bool(binary_read);
     if (has_binary && !has_symbols) return CodeModLoadError::HasBinaryButNoSyms;
     if (has_symbols && !has_binary) return CodeModLoadError::HasSymsButNoBinary;
     const std::span<const uint8_t> binary(reinterpret_cast<const uint8_t*>(binary_chars.data()), binary_chars.size());
@@ -680,11 +679,10 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game_ent
     if (!errors.empty()) return fail();
     if (patch_mod != nullptr) {
         std::vector<char> patch;
-        std::string why;
-        const ModFileRead read = patch_mod->manifest.file_handle->read("patch.bps", patch, kMaxModFileSize, &why);
-        if (read != ModFileRead::Ok) {
+        const ModFileRead read = patch_mod->manifest.file_handle->read("patch.bps", patch, kMaxModFileSize);
+        if (safe_file::on_read(safe_file::UserFile::ModFile, read) != safe_file::OnRead::Use) {
             errors.emplace_back(patch_mod->manifest.mod_id, ModLoadError::FailedToReadModFile,
-                                mod_file_failure("patch.bps", read, why, kMaxModFileSize));
+                                mod_file_failure("patch.bps", read));
             return fail();
         }
         std::vector<uint8_t> patched;

@@ -25,22 +25,20 @@ inline std::string game_function_text(uint32_t section_rom, uint32_t vram) {
 
 // Why a file of a mod could not be used, after its name: what the package
 // or the opener said, never that the file is not there when it is.
-inline std::string mod_file_failure(const std::string& name, ModFileRead read, const std::string& why, uint64_t limit) {
-    switch (read) {
-        case ModFileRead::Ok:
+inline std::string mod_file_failure(const std::string& name, const ModFileRead& read) {
+    switch (read.status) {
+        case safe_file::ReadStatus::Ok:
             break;
-        case ModFileRead::Missing:
+        case safe_file::ReadStatus::Missing:
             return name + " is no longer there";
-        case ModFileRead::TooLarge:
-            return name + " is larger than " + safe_file::describe_size(limit);
-        case ModFileRead::Corrupt:
-            return name + " is damaged in the package";
-        case ModFileRead::OutOfMemory:
-            return name + " could not be read (out of memory)";
-        case ModFileRead::Unreadable:
+        case safe_file::ReadStatus::Failed:
+            return name + " could not be read (" + (read.why.empty() ? read.reason() : read.why) + ")";
+        case safe_file::ReadStatus::NotAFile:
+        case safe_file::ReadStatus::TooLarge:
+        case safe_file::ReadStatus::Broken:
             break;
     }
-    return name + " could not be read (" + (why.empty() ? std::string("an I/O error") : why) + ")";
+    return name + " " + read.reason();
 }
 
 // Why a file the opener refused is not used, to follow its name: "is not a

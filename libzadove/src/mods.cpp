@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "mod_context_queue.h"
+#include "mod_texts.h"
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "zadove/mods.h"
 #include "zadove/zadove.h"
@@ -289,31 +291,21 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
                                                 bool requires_manifest) {
     Config config;
     std::vector<char> data;
-    std::string why;
-    const ModFileRead read = manifest.file_handle->read("mod.json", data, kMaxManifestSize, &why);
+    const ModFileRead read = manifest.file_handle->read("mod.json", data, kMaxManifestSize);
     // A manifest that is there but cannot be read is reported as what went
     // wrong with it, never as a missing one.
-    switch (read) {
-        case ModFileRead::Ok:
-        case ModFileRead::Missing:
-            break;
-        case ModFileRead::Corrupt:
+    const safe_file::OnRead manifest_action = safe_file::on_read(safe_file::UserFile::ModFile, read);
+    if (manifest_action == safe_file::OnRead::Refuse) {
+        if (read.status == safe_file::ReadStatus::Broken) {
             error_param = "mod.json";
             return ModOpenError::InvalidZip;
-        case ModFileRead::TooLarge:
-            error_param = "mod.json is larger than " + safe_file::describe_size(kMaxManifestSize);
-            return ModOpenError::FileError;
-        case ModFileRead::OutOfMemory:
-        case ModFileRead::Unreadable:
-            // Not the mod's own fault: it keeps its place in "mods.json".
-            ++mods_not_read;
-            error_param =
-                "mod.json could not be read: " + (read == ModFileRead::OutOfMemory ? std::string("out of memory")
-                                                  : why.empty()                    ? std::string("an I/O error")
-                                                                                   : why);
-            return ModOpenError::FileError;
+        }
+        // Not the mod's own fault: it keeps its place in "mods.json".
+        if (read.status == safe_file::ReadStatus::Failed) ++mods_not_read;
+        error_param = mod_file_failure("mod.json", read);
+        return ModOpenError::FileError;
     }
-    if (read == ModFileRead::Ok) {
+    if (manifest_action == safe_file::OnRead::Use) {
         ModOpenError result = parse_manifest(manifest, data, error_param, &config);
         if (result != ModOpenError::Good) {
             return result;
@@ -388,10 +380,11 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
     std::vector<char> thumbnail;
     for (const char* name : {"thumb.dds", "thumb.png"}) {
         const ModFileRead thumbnail_read = manifest.file_handle->read(name, thumbnail, kMaxThumbnailSize);
-        if (thumbnail_read == ModFileRead::Ok) break;
-        if (thumbnail_read != ModFileRead::Missing) {
-            std::fprintf(stderr, "[Mods] %s: %s %s; it is left out\n", manifest.mod_id.c_str(), name,
-                         thumbnail_read == ModFileRead::TooLarge ? "is too large" : "could not be read");
+        const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModFile, thumbnail_read);
+        if (action == safe_file::OnRead::Use) break;
+        if (action == safe_file::OnRead::Refuse) {
+            std::fprintf(stderr, "[Mods] %s: %s; it is left out\n", manifest.mod_id.c_str(),
+                         mod_file_failure(name, thumbnail_read).c_str());
         }
     }
 

@@ -1,5 +1,6 @@
 #include "orva_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/mman.h>
@@ -192,92 +193,132 @@ public:
 
     // With a snapshot, every entry the walk stands on is recorded in it.
     explicit FileSystemDirectoryIterator(const FileSystemDirectory& fileSystem, DirectorySnapshot* snapshot = nullptr)
-        : fileSystem(&fileSystem), rootPath(fileSystem.root()), snapshot(snapshot) {
-        std::error_code ec;
-        // file-open: the pack's listing of names; each file is opened beneath the pack's root
-        walk = fs::recursive_directory_iterator(rootPath, ec);
-        if (ec && snapshot != nullptr) snapshot->complete = false;
-        raiseUnlessAbsence(ec, "walk");
-        settle();
-    }
-
-    const std::string& value() override {
-        if (!valueCached) {
-            currentPath = walk->path().lexically_relative(rootPath).generic_string();
-            valueCached = true;
+        : fileSystem(&fileSystem), snapshot(snapshot) {
+        // Listed beneath the folder the pack opened, as its files are read:
+        // a folder put in the pack's place later is not what is listed.
+        const int root = fileSystem.openBeneath(".", O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+        if (root < 0) {
+            stop(errno, "");
+            return;
         }
-        return currentPath;
-    }
-
-    void increment() override {
-        valueCached = false;
-        advance();
+        enter(root, "");
         settle();
     }
+
+    ~FileSystemDirectoryIterator() override {
+        for (const Folder& folder : folders) ::closedir(folder.listing);
+    }
+    FileSystemDirectoryIterator(const FileSystemDirectoryIterator&) = delete;
+    FileSystemDirectoryIterator& operator=(const FileSystemDirectoryIterator&) = delete;
+
+    const std::string& value() override { return currentPath; }
+
+    void increment() override { settle(); }
 
     bool compare(const FileSystemIteratorImplementation& other) const override {
         const auto* directory = dynamic_cast<const FileSystemDirectoryIterator*>(&other);
-        return directory != nullptr && walk == directory->walk;
+        if (directory == nullptr) return false;
+        return finished() || directory->finished() ? finished() == directory->finished() : directory == this;
     }
 
 private:
+    // A folder being listed, through a descriptor of its own.
+    struct Folder {
+        DIR* listing;
+        std::string prefix;  // its path from the root with a '/' after it; empty for the root
+    };
+
+    bool finished() const { return folders.empty(); }
+
+    void enter(int fd, std::string prefix) {
+        // file-open: lists a folder of the pack through the descriptor opened beneath it
+        DIR* listing = ::fdopendir(fd);
+        if (listing == nullptr) {
+            const int error = errno;
+            ::close(fd);
+            stop(error, prefix);
+            return;
+        }
+        folders.push_back(Folder{listing, std::move(prefix)});
+    }
+
     // On to the next regular file (a symbolic link counts as what it points
-    // to); a link whose target lies outside the pack is no file of the pack.
-    // A link that loops or dangles is no file (the error-code forms: the
-    // raising ones would end the whole walk on it); any other error ends it.
+    // to); a link whose target lies outside the pack is no file of the pack,
+    // nor is one that loops or dangles; a link to a folder is not followed.
+    // An entry gone while the walk stands on it is no file; any other error
+    // ends the walk.
     void settle() {
-        const fs::recursive_directory_iterator end;
-        for (; walk != end; advance()) {
-            std::error_code ec;
-            if (snapshot != nullptr) {
-                const fs::file_type type = walk->symlink_status(ec).type();
-                raiseUnlessAbsence(ec, "walk");
-                snapshot->record(walk->path().lexically_relative(rootPath).generic_string(),
-                                 type == fs::file_type::directory ? DirectorySnapshot::Kind::Folder
-                                 : type == fs::file_type::regular ? DirectorySnapshot::Kind::File
-                                                                  : DirectorySnapshot::Kind::Other);
-            }
-            const bool regular = walk->is_regular_file(ec);
-            raiseUnlessAbsence(ec, "walk");
-            if (!regular) {
+        while (!folders.empty()) {
+            errno = 0;
+            const dirent* entry = ::readdir(folders.back().listing);
+            if (entry == nullptr) {
+                const int error = errno;
+                const std::string prefix = folders.back().prefix;
+                ::closedir(folders.back().listing);
+                folders.pop_back();
+                if (error != 0) stop(error, prefix);
                 continue;
             }
-            const bool link = walk->is_symlink(ec);
-            raiseUnlessAbsence(ec, "walk");
-            if (link) {
-                const std::string relative = walk->path().lexically_relative(rootPath).generic_string();
-                FileDescriptor target(fileSystem->openBeneath(relative, O_PATH));
-                if (target.get() < 0) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const int folderFd = ::dirfd(folders.back().listing);
+            std::string path = folders.back().prefix + name;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat info {};
+                if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                    if (isAbsence(errno)) continue;
+                    stop(errno, path);
                     continue;
                 }
+                type = IFTODT(info.st_mode);
             }
-            break;
+            if (snapshot != nullptr) {
+                snapshot->record(path, type == DT_DIR   ? DirectorySnapshot::Kind::Folder
+                                       : type == DT_REG ? DirectorySnapshot::Kind::File
+                                                        : DirectorySnapshot::Kind::Other);
+            }
+            if (type == DT_DIR) {
+                // file-open: a folder of the pack listed beneath the folder that holds it
+                const int fd =
+                    ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    enter(fd, path + "/");
+                } else if (!isAbsence(errno)) {
+                    stop(errno, path);
+                }
+                continue;
+            }
+            if (type == DT_LNK) {
+                FileDescriptor target(fileSystem->openBeneath(path, O_PATH));
+                struct stat info {};
+                if (target.get() < 0 || ::fstat(target.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+            } else if (type != DT_REG) {
+                continue;
+            }
+            currentPath = std::move(path);
+            return;
+        }
+        currentPath.clear();
+    }
+
+    // The walk can't go on past an error: it ends here, and the error
+    // reaches the caller unless it is only that something is not there.
+    void stop(int error, const std::string& path) {
+        for (const Folder& folder : folders) ::closedir(folder.listing);
+        folders.clear();
+        currentPath.clear();
+        if (snapshot != nullptr) snapshot->complete = false;
+        if (!isAbsence(error)) {
+            throw fs::filesystem_error("walk", fileSystem->root() / path,
+                                       std::error_code(error, std::generic_category()));
         }
     }
 
-    void advance() {
-        std::error_code ec;
-        walk.increment(ec);
-        if (ec) {
-            // The walk can't go on past an error: it ends here.
-            walk = fs::recursive_directory_iterator();
-            if (snapshot != nullptr) snapshot->complete = false;
-            raiseUnlessAbsence(ec, "walk");
-        }
-    }
-
-    void raiseUnlessAbsence(const std::error_code& ec, const char* what) const {
-        if (ec && !isAbsence(ec.value())) {
-            throw fs::filesystem_error(what, rootPath, ec);
-        }
-    }
-
-    fs::recursive_directory_iterator walk;
     const FileSystemDirectory* fileSystem = nullptr;
-    fs::path rootPath;
     DirectorySnapshot* snapshot = nullptr;
+    std::vector<Folder> folders;
     std::string currentPath;
-    bool valueCached = false;
 };
 
 }  // namespace
@@ -293,20 +334,24 @@ bool FileSystem::load(const std::string& path, std::vector<uint8_t>& bytes) cons
 
 PackFileRead FileSystem::readFile(const std::string& path, uint64_t limit) const {
     PackFileRead file;
+    file.limit = limit;
     file.size = getSize(path);
-    if (file.size == 0) return file;
+    if (file.size == 0) {
+        file.status = safe_file::ReadStatus::Missing;
+        file.error = ENOENT;
+        return file;
+    }
     if (file.size > limit) {
-        file.status = PackFileRead::Status::TooLarge;
+        file.status = safe_file::ReadStatus::TooLarge;
         return file;
     }
     file.bytes.resize(file.size);
     if (!load(path, reinterpret_cast<uint8_t*>(file.bytes.data()), file.bytes.size())) {
-        file.status = PackFileRead::Status::Refused;
-        file.reason = "could not be read";
+        file.mark_broken("could not be read");
         std::string().swap(file.bytes);
         return file;
     }
-    file.status = PackFileRead::Status::Read;
+    file.status = safe_file::ReadStatus::Ok;
     return file;
 }
 
@@ -346,26 +391,13 @@ FileSystemIterator FileSystemDirectory::end() const { return endIterator; }
 bool FileSystemDirectory::load(const std::string& path, uint8_t* buffer, size_t size) const {
     // Through the opener: a FIFO under the name is refused at once instead
     // of holding the thread that loads, and the kind is that of what is read.
-    const safe_file::OpenFile file = rootFd >= 0 && isInsidePackPath(path)
-                                         ? safe_file::open_file_at(rootFd, path, PackFileMaximumBytes)
-                                         : safe_file::OpenFile();
-    if (!file) {
-        return false;
-    }
+    safe_file::OpenFile file = rootFd >= 0 && isInsidePackPath(path)
+                                   ? safe_file::open_file_at(rootFd, path, PackFileMaximumBytes)
+                                   : safe_file::OpenFile();
     // A file that ends before `size` bytes is not read whole: the caller
     // would take the old contents of its buffer for the file's.
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(file.fd(), buffer + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    size_t got = 0;
+    return safe_file::read_all(file, std::span(buffer, size), got) && got == size;
 }
 
 size_t FileSystemDirectory::getSize(const std::string& path) const {
@@ -394,19 +426,22 @@ bool FileSystemDirectory::exists(const std::string& path) const {
 
 std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
     FileDescriptor fd(openBeneath(path, O_PATH));
-    if (fd.get() < 0) {
+    if (fd.get() < 0 || rootFd < 0) {
         return std::string();
     }
+    // Where the file and the pack's folder are now, each read from its own
+    // descriptor: the name is the one beneath the folder opened, wherever
+    // that folder has been moved since.
     std::error_code ec;
-    const fs::path canonicalRoot = fs::canonical(rootPath, ec);
+    const fs::path root = fs::read_symlink("/proc/self/fd/" + std::to_string(rootFd), ec);
     if (ec) {
         return std::string();
     }
-    const fs::path target = fs::canonical(rootPath / path, ec);
-    if (ec || !isWithin(target, canonicalRoot)) {
+    const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd.get()), ec);
+    if (ec || !isWithin(target, root)) {
         return std::string();
     }
-    const fs::path relative = target.lexically_relative(canonicalRoot);
+    const fs::path relative = target.lexically_relative(root);
     if (relative.empty()) {
         return std::string();
     }
@@ -415,52 +450,30 @@ std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
 
 PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t limit) const {
     PackFileRead file;
+    file.limit = limit;
     if (rootFd < 0) {
-        file.status = isAbsence(rootError) ? PackFileRead::Status::Missing : PackFileRead::Status::Refused;
-        file.reason = "could not be read (" + std::string(std::strerror(rootError)) + ")";
+        file.status = isAbsence(rootError) ? safe_file::ReadStatus::Missing : safe_file::ReadStatus::Failed;
+        file.error = rootError;
         return file;
     }
     // Checked and read on one descriptor opened beneath the root: what is
     // swapped in after the check is never what is read.
-    safe_file::ReadResult read;
     if (isInsidePackPath(path)) {
-        read = safe_file::read_file_at(rootFd, path, limit);
+        file = safe_file::read_file_at(rootFd, path, limit);
     } else {
-        read.error = EXDEV;
+        file.status = safe_file::ReadStatus::Failed;
+        file.error = EXDEV;
     }
-    if (read.status == safe_file::ReadStatus::Failed && read.error == EXDEV) {
+    if (file.status == safe_file::ReadStatus::Failed && file.error == EXDEV) {
         // Nothing outside the pack is read; what stands there is still named
         // by its kind when it is no file.
         struct stat outside {};
-        const bool noFile = ::stat((rootPath / path).c_str(), &outside) == 0 && !S_ISREG(outside.st_mode);
-        file.status = PackFileRead::Status::Refused;
-        file.reason = noFile ? "is not a file" : "leads out of the pack";
-        return file;
+        if (::stat((rootPath / path).c_str(), &outside) == 0 && !S_ISREG(outside.st_mode)) {
+            file.status = safe_file::ReadStatus::NotAFile;
+        }
     }
-    file.size = read.size;
-    switch (read.status) {
-        case safe_file::ReadStatus::Ok:
-            file.status = PackFileRead::Status::Read;
-            file.bytes = std::move(read.bytes);
-            break;
-        case safe_file::ReadStatus::Missing:
-            file.status = PackFileRead::Status::Missing;
-            break;
-        case safe_file::ReadStatus::TooLarge:
-            file.status = PackFileRead::Status::TooLarge;
-            break;
-        case safe_file::ReadStatus::NotAFile:
-            file.status = PackFileRead::Status::Refused;
-            file.reason = read.reason();
-            break;
-        case safe_file::ReadStatus::Failed:
-        case safe_file::ReadStatus::Broken:
-            // A memory failure is the caller's to report, as any other.
-            if (read.error == ENOMEM) throw std::bad_alloc();
-            file.status = PackFileRead::Status::Refused;
-            file.reason = "could not be read (" + read.reason() + ")";
-            break;
-    }
+    // A memory failure is the caller's to report, as any other.
+    if (file.status == safe_file::ReadStatus::Failed && file.error == ENOMEM) throw std::bad_alloc();
     return file;
 }
 
@@ -472,75 +485,62 @@ std::unique_ptr<FileSystemSnapshot> FileSystemDirectory::snapshot() const {
     return snapshot;
 }
 
-// Mapped files.
+// Copies of whole files.
 
-MappedFile::MappedFile(const fs::path& path) { open(path); }
+FileCopy::~FileCopy() { release(); }
 
-MappedFile::~MappedFile() { close(); }
-
-void MappedFile::close() {
-    if (isOpen()) {
-        ::munmap(mappedData, mappedSize);
-        mappedData = MAP_FAILED;
+void FileCopy::release() {
+    if (isRead()) {
+        ::munmap(copyData, copySize);
+        copyData = MAP_FAILED;
     }
-    mappedSize = 0;
+    copySize = 0;
 }
 
-bool MappedFile::open(const fs::path& path) {
-    close();
-    const safe_file::OpenFile file = safe_file::open_file(path, MaximumSize);
-    switch (file.status) {
-        case safe_file::ReadStatus::Ok:
-            break;
-        case safe_file::ReadStatus::Missing:
-        case safe_file::ReadStatus::Failed:
-        case safe_file::ReadStatus::Broken:
-            std::fprintf(stderr, "open for %s failed with error %s.\n", path.c_str(), file.reason().c_str());
-            return false;
-        case safe_file::ReadStatus::NotAFile:
-        case safe_file::ReadStatus::TooLarge:
-            std::fprintf(stderr, "The archive %s %s.\n", path.c_str(), file.reason().c_str());
-            return false;
+bool FileCopy::read(const fs::path& path, std::string& failure) {
+    release();
+    safe_file::OpenFile file = safe_file::open_file(path, MaximumSize);
+    if (file.status == safe_file::ReadStatus::Ok && file.size == 0) {
+        // Nothing to copy, and nothing an archive could be.
+        failure = "is empty";
+        return false;
+    }
+    if (!file) {
+        failure = file.status == safe_file::ReadStatus::Missing || file.status == safe_file::ReadStatus::Failed
+                      ? "could not be opened (" + file.reason() + ")"
+                      : file.reason();
+        return false;
     }
     // A copy of its own, not a mapping of the file: a mapped archive cut
     // short while the pack is loaded (replaced by the user as the game runs)
     // would end the program with SIGBUS at the next read past the cut.
-    mappedSize = file.size;
-    mappedData = ::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mappedData == MAP_FAILED) {
-        std::fprintf(stderr, "mmap failed with error %s.\n", std::strerror(errno));
-        mappedSize = 0;
+    copySize = file.size;
+    copyData = ::mmap(nullptr, copySize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copyData == MAP_FAILED) {
+        failure = "does not fit in memory (" + std::string(std::strerror(errno)) + ")";
+        copySize = 0;
         return false;
     }
     // Only a hint: a large archive then faults in a few pieces per 2 MiB
     // instead of 512, most of what its read costs.
-    ::madvise(mappedData, mappedSize, MADV_HUGEPAGE);
-    uint64_t done = 0;
-    while (done < mappedSize) {
-        const ssize_t n = ::read(file.fd(), static_cast<uint8_t*>(mappedData) + done,
-                                 static_cast<size_t>(std::min<uint64_t>(mappedSize - done, 1u << 30)));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                std::fprintf(stderr,
-                             "The archive %s ends after %" PRIu64 " of its %" PRIu64
-                             " bytes: it changed while it was read.\n",
-                             path.c_str(), done, mappedSize);
-            } else {
-                std::fprintf(stderr, "The archive %s could not be read: %s.\n", path.c_str(), std::strerror(errno));
-            }
-            close();
-            return false;
-        }
-        done += static_cast<uint64_t>(n);
+    ::madvise(copyData, copySize, MADV_HUGEPAGE);
+    size_t got = 0;
+    if (!safe_file::read_all(file, std::span(static_cast<uint8_t*>(copyData), static_cast<size_t>(copySize)), got) ||
+        got != copySize) {
+        const uint64_t expected = copySize;
+        failure = file.status == safe_file::ReadStatus::Ok
+                      ? "ends after " + std::to_string(got) + " of its " + std::to_string(expected) +
+                            " bytes: it changed while it was read"
+                  : file.status == safe_file::ReadStatus::TooLarge ? "grew while it was read"
+                                                                   : "could not be read (" + file.reason() + ")";
+        release();
+        return false;
     }
-    ::mprotect(mappedData, mappedSize, PROT_READ);
+    ::mprotect(copyData, copySize, PROT_READ);
     return true;
 }
 
-bool MappedFile::isOpen() const { return mappedData != MAP_FAILED; }
+bool FileCopy::isRead() const { return copyData != MAP_FAILED; }
 
 // Archive packs.
 
@@ -678,9 +678,10 @@ struct FileSystemZip::State {
     ZipFiles files;
     FileSystemIterator endIterator;
     fs::path archivePath;
-    MappedFile mappedFile;
+    FileCopy archive;
     std::string basePath;
     bool opened = false;
+    std::string refusal;
 
     // Readers over the copy, one per thread that loads at the same time:
     // a reader serves one read at a time.
@@ -688,7 +689,7 @@ struct FileSystemZip::State {
     std::vector<std::unique_ptr<support_zip::Reader>> idleReaders;
 
     std::span<const uint8_t> bytes() const {
-        return {static_cast<const uint8_t*>(mappedFile.data()), static_cast<size_t>(mappedFile.size())};
+        return {static_cast<const uint8_t*>(archive.data()), static_cast<size_t>(archive.size())};
     }
 
     std::unique_ptr<support_zip::Reader> takeReader() {
@@ -715,20 +716,24 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
     state->archivePath = archivePath;
     state->basePath = basePath.empty() ? std::string() : basePath + "/";
     state->endIterator = FileSystemIterator(std::make_shared<FileSystemZipIterator>());
-    if (!state->mappedFile.open(archivePath)) {
+    const auto refuse = [&](const std::string& why) {
+        state->opened = false;
+        state->refusal = "The archive " + archivePath.string() + " " + why + ".";
+    };
+    std::string failure;
+    if (!state->archive.read(archivePath, failure)) {
+        refuse(failure);
         return;
     }
     support_zip::OpenResult result;
     std::unique_ptr<support_zip::Reader> reader = support_zip::Reader::open_memory(state->bytes(), result);
-    const auto noArchive = [&] {
-        std::fprintf(stderr, "The archive %s is no zip archive that can be read.\n", archivePath.c_str());
-    };
+    const auto noArchive = [&] { refuse("is no zip archive that can be read"); };
     state->opened = reader != nullptr;
     if (!state->opened) {
         noArchive();
         return;
     }
-    const uint64_t archiveSize = state->mappedFile.size();
+    const uint64_t archiveSize = state->archive.size();
     const size_t count = reader->entry_count();
     std::vector<uint64_t> localHeaders;
     if (!readLocalHeaderOffsets(state->bytes(), localHeaders) || localHeaders.size() != count) {
@@ -739,7 +744,7 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
     for (size_t i = 0; i < count; i++) {
         support_zip::Reader::EntryStat stat;
         if (!reader->stat_index(i, stat)) {
-            state->opened = false;
+            noArchive();
             break;
         }
         std::string name = toForwardSlashes(stat.name);
@@ -792,15 +797,19 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
 
 FileSystemZip::~FileSystemZip() = default;
 
-std::unique_ptr<FileSystemZip> FileSystemZip::create(const fs::path& archivePath, const std::string& basePath) {
+std::unique_ptr<FileSystemZip> FileSystemZip::create(const fs::path& archivePath, const std::string& basePath,
+                                                     std::string* refusal) {
     auto fileSystem = std::make_unique<FileSystemZip>(archivePath, basePath);
     if (!fileSystem->isOpen()) {
+        if (refusal != nullptr) *refusal = fileSystem->refusal();
         return nullptr;
     }
     return fileSystem;
 }
 
 bool FileSystemZip::isOpen() const { return state->opened; }
+
+const std::string& FileSystemZip::refusal() const { return state->refusal; }
 
 FileSystemIterator FileSystemZip::begin() const {
     return FileSystemIterator(std::make_shared<FileSystemZipIterator>(state->files.cbegin(), state->files.cend()));
@@ -857,7 +866,7 @@ bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) 
     }
     std::string detail;
     const bool good =
-        reader->read_index(info.entryIndex, std::span(buffer, length), &detail) == support_zip::ReadResult::Ok;
+        reader->read_index(info.entryIndex, std::span(buffer, length), &detail) == support_zip::EntryRead::Ok;
     state->returnReader(std::move(reader));
     if (!good) {
         refuseEntry(path, detail.c_str());

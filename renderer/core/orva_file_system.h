@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "safe_file/read_file.h"
+
 namespace Orva {
 
 // The extension pack archives carry. The loader tells an archive from a
@@ -52,16 +54,9 @@ private:
     std::shared_ptr<FileSystemIteratorImplementation> implementation;
 };
 
-// A file of a pack read whole.
-struct PackFileRead {
-    enum class Status { Read, Missing, TooLarge, Refused };
-    Status status = Status::Missing;
-    std::string bytes;
-    // The file's size, also when it is too large.
-    uint64_t size = 0;
-    // Why it was refused, to follow the file's name: "is not a file".
-    std::string reason;
-};
+// A file of a pack read whole: the opener's outcome with the bytes. What the
+// pack then does with it is the table's (safe_file::UserFile::PackFile).
+using PackFileRead = safe_file::ReadResult;
 
 // What a walk of a pack saw, for a caller about to ask about many paths:
 // `exists` and `makeCanonical` answer as the file system's own do, from the
@@ -96,8 +91,9 @@ public:
     // The whole file into `bytes`, resized to exactly its size; an empty or
     // missing file returns false and leaves `bytes` as it was.
     bool load(const std::string& path, std::vector<uint8_t>& bytes) const;
-    // A file of the user's (the pack's database) read whole, refused past
-    // `limit` bytes. Nothing is thrown but bad_alloc.
+    // A file of the user's (the pack's database) read whole, TooLarge past
+    // `limit` bytes; one that cannot be read whole is Broken. Nothing is
+    // thrown but bad_alloc.
     virtual PackFileRead readFile(const std::string& path, uint64_t limit) const;
     // Null when the file system's own answers cost no more.
     virtual std::unique_ptr<FileSystemSnapshot> snapshot() const { return nullptr; }
@@ -124,7 +120,8 @@ public:
     std::string makeCanonical(const std::string& path) const override;
     // Through the user's-file opener: a FIFO, a folder, a device or a link
     // loop under the name is refused with the reason, and so is a link out
-    // of the pack.
+    // of the pack (Failed with EXDEV; NotAFile when what it leads to is no
+    // file).
     PackFileRead readFile(const std::string& path, uint64_t limit) const override;
     // One walk, so that matching a database's entries with the files asks
     // the kernel nothing for a plain path the walk saw or did not see.
@@ -142,30 +139,31 @@ private:
     FileSystemIterator endIterator;
 };
 
-// A whole file read once, through the user's-file opener, into read-only
+// A whole file copied once, through the user's-file opener, into read-only
 // memory of its own: what happens to the file afterwards (cut short,
-// rewritten) changes nothing that is read from it.
-class MappedFile {
+// rewritten) changes nothing that is read from the copy.
+class FileCopy {
 public:
     // Largest file taken: a pack archive is held whole in memory.
     static constexpr uint64_t MaximumSize = 4ull << 30;
 
-    MappedFile() = default;
-    explicit MappedFile(const std::filesystem::path& path);
-    ~MappedFile();
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
+    FileCopy() = default;
+    ~FileCopy();
+    FileCopy(const FileCopy&) = delete;
+    FileCopy& operator=(const FileCopy&) = delete;
 
-    bool open(const std::filesystem::path& path);
-    bool isOpen() const;
-    const void* data() const { return mappedData; }
-    uint64_t size() const { return mappedSize; }
+    // False with `failure` saying why, after the file's name: "is not a
+    // file", "could not be read (Permission denied)".
+    bool read(const std::filesystem::path& path, std::string& failure);
+    bool isRead() const;
+    const void* data() const { return copyData; }
+    uint64_t size() const { return copySize; }
 
 private:
-    void close();
+    void release();
 
-    void* mappedData = reinterpret_cast<void*>(~uintptr_t(0));
-    uint64_t mappedSize = 0;
+    void* copyData = reinterpret_cast<void*>(~uintptr_t(0));
+    uint64_t copySize = 0;
 };
 
 // One indexed archive entry.
@@ -192,9 +190,13 @@ public:
     FileSystemZip(const std::filesystem::path& archivePath, const std::string& basePath);
     ~FileSystemZip() override;
 
-    // Only open file systems are handed out.
-    static std::unique_ptr<FileSystemZip> create(const std::filesystem::path& archivePath, const std::string& basePath);
+    // Only open file systems are handed out; `refusal` (when given) says
+    // why there is none: "The archive <path> is not a file."
+    static std::unique_ptr<FileSystemZip> create(const std::filesystem::path& archivePath, const std::string& basePath,
+                                                 std::string* refusal = nullptr);
     bool isOpen() const;
+    // Why it did not open, as a sentence naming the archive; empty when it did.
+    const std::string& refusal() const;
 
     FileSystemIterator begin() const override;
     FileSystemIterator end() const override;

@@ -3,6 +3,7 @@
 // of the whole file is made: a document of a file of empty entries took
 // gigabytes, and could not even be destroyed without memory once it ran out.
 // What is read and what is refused are those of the conversion hooks.
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "orva_file_system.h"
 #include "orva_replacement_database.h"
+#include "safe_file/file_rules.h"
 
 namespace Orva {
 
@@ -407,21 +409,28 @@ PackDatabase readPackDatabase(const FileSystem& fileSystem, const std::string& p
     try {
         PackDatabase result;
         PackFileRead file = fileSystem.readFile(ReplacementDatabaseFilename, ReplacementDatabaseMaximumBytes);
-        switch (file.status) {
-            case PackFileRead::Status::Missing:
-                return result;
-            case PackFileRead::Status::TooLarge:
-                // Not even read, like a low mip cache too large.
-                result.status = PackDatabase::Status::Refused;
-                result.refusal = prefix + " has " + std::to_string(file.size) + " bytes, more than " +
-                                 std::to_string(ReplacementDatabaseMaximumBytes) + replacesNothing;
-                return result;
-            case PackFileRead::Status::Refused:
-                result.status = PackDatabase::Status::Refused;
-                result.refusal = prefix + " " + file.reason + replacesNothing;
-                return result;
-            case PackFileRead::Status::Read:
+        switch (safe_file::on_read(safe_file::UserFile::PackFile, file)) {
+            case safe_file::OnRead::Use:
                 break;
+            case safe_file::OnRead::Absent:
+                return result;
+            case safe_file::OnRead::Refuse:
+            case safe_file::OnRead::Keep:
+            case safe_file::OnRead::SetAside:
+                result.status = PackDatabase::Status::Refused;
+                if (file.status == safe_file::ReadStatus::TooLarge) {
+                    // Not even read, like a low mip cache too large.
+                    result.refusal = prefix + " has " + std::to_string(file.size) + " bytes, more than " +
+                                     std::to_string(ReplacementDatabaseMaximumBytes) + replacesNothing;
+                } else if (file.status == safe_file::ReadStatus::Failed) {
+                    result.refusal =
+                        prefix + " " +
+                        (file.error == EXDEV ? "leads out of the pack" : "could not be read (" + file.reason() + ")") +
+                        replacesNothing;
+                } else {
+                    result.refusal = prefix + " " + file.reason() + replacesNothing;
+                }
+                return result;
         }
         // An empty file holds no database, as a missing one.
         if (file.bytes.empty()) return result;

@@ -183,14 +183,14 @@ bool setDDS(Texture* texture, kiln::RenderDevice* device, kiln::RenderCommandLis
             size_t byteCount, std::unique_ptr<kiln::RenderBuffer>& uploadBuffer, kiln::RenderPool* pool,
             std::mutex* poolMutex, std::string* refusal, uint64_t maximumBytes) {
     support_dds::Header header;
-    const support_dds::ReadResult result = support_dds::readHeader(bytes, byteCount, header);
-    if (result != support_dds::ReadResult::Ok) {
-        setRefusal(refusal, support_dds::readResultMessage(result));
+    const support_dds::HeaderCheck result = support_dds::readHeader(bytes, byteCount, header);
+    if (result != support_dds::HeaderCheck::Ok) {
+        setRefusal(refusal, support_dds::headerCheckMessage(result));
         return false;
     }
     const RenderFormat format = renderFormatFromDXGI(header.dxgiFormat);
     if (format == RenderFormat::UNKNOWN) {
-        setRefusal(refusal, support_dds::readResultMessage(support_dds::ReadResult::UnsupportedFormat));
+        setRefusal(refusal, support_dds::headerCheckMessage(support_dds::HeaderCheck::UnsupportedFormat));
         return false;
     }
     const uint32_t blockWidth = header.blockWidth, blockHeight = header.blockHeight;

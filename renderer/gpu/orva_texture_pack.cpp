@@ -99,15 +99,19 @@ GPUTextureCache::PackLoad GPUTextureCache::readReplacementDirectories(
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(directory.path, error);
         if (std::filesystem::is_regular_file(status)) {
-            std::unique_ptr<FileSystemZip> zip = FileSystemZip::create(directory.path, directory.zipBasePath);
+            std::string why;
+            std::unique_ptr<FileSystemZip> zip = FileSystemZip::create(directory.path, directory.zipBasePath, &why);
             if (zip == nullptr) {
-                refuse("Failed to load file system as a pack for replacements.");
+                refuse("Failed to load file system as a pack for replacements. " + why);
                 load.opened = false;
                 return load;
             }
             load.fileSystems.push_back(std::move(zip));
         } else if (!std::filesystem::is_directory(status)) {
-            refuse("Failed to identify what type of filesystem the path is.");
+            refuse("Failed to identify what type of filesystem the path is. The pack " + directory.path.string() +
+                   (status.type() == std::filesystem::file_type::not_found ? " is not there."
+                    : error ? " could not be looked at (" + error.message() + ")."
+                            : " is neither a file nor a folder."));
             load.opened = false;
             return load;
         } else {

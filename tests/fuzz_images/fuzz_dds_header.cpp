@@ -8,9 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     support_dds::Header header;
-    const support_dds::ReadResult result = support_dds::readHeader(data, size, header);
-    (void)support_dds::readResultMessage(result);
-    if (result != support_dds::ReadResult::Ok) return 0;
+    const support_dds::HeaderCheck result = support_dds::readHeader(data, size, header);
+    (void)support_dds::headerCheckMessage(result);
+    if (result != support_dds::HeaderCheck::Ok) return 0;
     if (header.width == 0 || header.height == 0 || header.width > support_dds::kMaxDimension ||
         header.height > support_dds::kMaxDimension || header.mipCount == 0 || header.bitsPerElement == 0)
         abort();

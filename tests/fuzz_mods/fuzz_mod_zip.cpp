@@ -14,13 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (const char* name : {"mod_syms.bin", "patch.bps", "thumb.dds", "thumb.png", "Mod.json"}) {
-        bool exists = false;
+        std::vector<char> bytes;
         (void)handle.file_exists(name);
-        (void)handle.read_file(name, exists);
+        (void)handle.read(name, bytes);
     }
-    bool exists = false;
-    std::vector<char> manifest_text = handle.read_file("mod.json", exists);
-    if (exists) {
+    std::vector<char> manifest_text;
+    if (handle.read("mod.json", manifest_text)) {
         zadove::mods::ModManifest manifest;
         zadove::config::Config config;
         std::string error_param;

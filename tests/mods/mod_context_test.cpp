@@ -153,8 +153,8 @@ TEST_F(ModContextTest, FilesLargerThanTheirKindNeedsAreNotRead) {
     const std::vector<char>& png = context.get_mod_thumbnail("huge_thumb");
     EXPECT_EQ(std::string(png.begin(), png.end()), "PNG!");
     EXPECT_TRUE(context.get_mod_thumbnail("no_thumb").empty());
-    for (const char* line : {"[Mods] huge_thumb: thumb.dds is too large; it is left out\n",
-                             "[Mods] no_thumb: thumb.png is too large; it is left out\n"}) {
+    for (const char* line : {"[Mods] huge_thumb: thumb.dds is larger than 16 MiB; it is left out\n",
+                             "[Mods] no_thumb: thumb.png is larger than 16 MiB; it is left out\n"}) {
         EXPECT_NE(err.find(line), std::string::npos) << err;
     }
 }

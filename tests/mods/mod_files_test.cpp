@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "mods_test_util.h"
+#include "safe_file/file_rules.h"
 #include "support_zip/zip_reader.h"
 #include "zadove/mods.h"
 
@@ -14,6 +15,13 @@ using namespace zadove::mods;
 using mods_test::TempDir;
 
 std::string as_string(const std::vector<char>& data) { return std::string(data.begin(), data.end()); }
+
+// The file's bytes; `found` says whether it was read.
+std::string read_text(const ModFileHandle& handle, const std::string& name, bool& found) {
+    std::vector<char> out;
+    found = bool(handle.read(name, out));
+    return as_string(out);
+}
 
 // Rewrites the uncompressed size of the first entry in both its local header
 // and its central directory record.
@@ -37,14 +45,14 @@ TEST(ZipModFile, ReadsEntriesByExactName) {
     ZipModFileHandle handle(dir / "m.qrm", error);
     ASSERT_EQ(error, ModOpenError::Good);
     bool exists = true;
-    EXPECT_TRUE(handle.read_file("mod.json", exists).empty());
+    EXPECT_TRUE(read_text(handle, "mod.json", exists).empty());
     EXPECT_FALSE(exists);
     EXPECT_FALSE(handle.file_exists("mod.json"));
-    EXPECT_EQ(as_string(handle.read_file("Mod.json", exists)), "{}");
+    EXPECT_EQ(read_text(handle, "Mod.json", exists), "{}");
     EXPECT_TRUE(exists);
-    EXPECT_TRUE(handle.read_file("empty.bin", exists).empty());
+    EXPECT_TRUE(read_text(handle, "empty.bin", exists).empty());
     EXPECT_TRUE(exists);
-    EXPECT_EQ(as_string(handle.read_file("sub/thumb.png", exists)), "PNG");
+    EXPECT_EQ(read_text(handle, "sub/thumb.png", exists), "PNG");
     EXPECT_FALSE(handle.file_exists("thumb.png"));
 }
 
@@ -71,7 +79,7 @@ TEST(ZipModFile, BadArchivesAreRefused) {
         ZipModFileHandle handle(dir / c.name, error);
         EXPECT_EQ(error, c.expected) << c.name;
         bool exists = true;
-        handle.read_file("mod.json", exists);
+        read_text(handle, "mod.json", exists);
         EXPECT_FALSE(exists) << c.name;
     }
     ModOpenError error;
@@ -101,11 +109,11 @@ TEST(ZipModFile, ArchivesOfCommonZipToolsOpen) {
     ZipModFileHandle from_file(dir / "fd.qrm", error);
     ASSERT_EQ(error, ModOpenError::Good);
     bool exists = false;
-    EXPECT_EQ(as_string(from_file.read_file("mod.json", exists)), "{\"x\":1}\n");
+    EXPECT_EQ(read_text(from_file, "mod.json", exists), "{\"x\":1}\n");
     EXPECT_TRUE(exists);
     ZipModFileHandle from_memory(std::span<const uint8_t>(descriptors), error);
     ASSERT_EQ(error, ModOpenError::Good);
-    EXPECT_EQ(as_string(from_memory.read_file("mod.json", exists)), "{\"x\":1}\n");
+    EXPECT_EQ(read_text(from_memory, "mod.json", exists), "{\"x\":1}\n");
 }
 
 TEST(ZipModFile, ForgedSizesAreNeverTrusted) {
@@ -113,15 +121,15 @@ TEST(ZipModFile, ForgedSizesAreNeverTrusted) {
         const char* name;
         bool store;
         uint32_t size;
-        support_zip::ReadResult expected;
+        support_zip::EntryRead expected;
     };
     const std::string contents(4096, 'x');
     const Case cases[] = {
-        {"stored, claims 4 GiB", true, 0xFFFFFF00u, support_zip::ReadResult::TooLarge},
-        {"stored, claims more", true, 5000, support_zip::ReadResult::Corrupt},
-        {"stored, claims less", true, 100, support_zip::ReadResult::Corrupt},
-        {"deflated, impossible ratio", false, 200u << 20, support_zip::ReadResult::Corrupt},
-        {"deflated, claims less", false, 100, support_zip::ReadResult::Corrupt},
+        {"stored, claims 4 GiB", true, 0xFFFFFF00u, support_zip::EntryRead::TooLarge},
+        {"stored, claims more", true, 5000, support_zip::EntryRead::Corrupt},
+        {"stored, claims less", true, 100, support_zip::EntryRead::Corrupt},
+        {"deflated, impossible ratio", false, 200u << 20, support_zip::EntryRead::Corrupt},
+        {"deflated, claims less", false, 100, support_zip::EntryRead::Corrupt},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> zip = mods_test::make_zip({{"mod.json", contents}}, c.store);
@@ -143,8 +151,8 @@ TEST(ZipModFile, ForgedSizesAreNeverTrusted) {
     auto reader = support_zip::Reader::open_memory(zip, opened);
     ASSERT_TRUE(reader);
     std::vector<char> out;
-    EXPECT_EQ(reader->read("big", out, 1024), support_zip::ReadResult::TooLarge);
-    EXPECT_EQ(reader->read("big", out), support_zip::ReadResult::Ok);
+    EXPECT_EQ(reader->read("big", out, 1024), support_zip::EntryRead::TooLarge);
+    EXPECT_EQ(reader->read("big", out), support_zip::EntryRead::Ok);
     EXPECT_EQ(out.size(), contents.size());
 }
 
@@ -157,7 +165,7 @@ TEST(ZipModFile, CorruptDataFailsTheCrcCheck) {
     auto reader = support_zip::Reader::open_memory(zip, opened);
     ASSERT_TRUE(reader);
     std::vector<char> out;
-    EXPECT_EQ(reader->read("mod.json", out), support_zip::ReadResult::Corrupt);
+    EXPECT_EQ(reader->read("mod.json", out), support_zip::EntryRead::Corrupt);
 }
 
 // A package is opened again for each read: one put in its place since (an
@@ -201,13 +209,13 @@ TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
         ZipModFileHandle handle(dir / "m.qrm", error);
         ASSERT_EQ(error, ModOpenError::Good) << c.name;
         bool exists = false;
-        EXPECT_EQ(as_string(handle.read_file("x.txt", exists)), "old") << c.name;
+        EXPECT_EQ(read_text(handle, "x.txt", exists), "old") << c.name;
         c.replace(dir / "m.qrm");
         std::vector<char> out;
-        std::string why;
-        EXPECT_EQ(handle.read("x.txt", out, kMaxModFileSize, &why), ModFileRead::Unreadable) << c.name;
+        const ModFileRead read = handle.read("x.txt", out);
+        EXPECT_EQ(read.status, safe_file::ReadStatus::Failed) << c.name;
         EXPECT_TRUE(out.empty()) << c.name;
-        EXPECT_EQ(why, std::string("the package could not be opened again: ") + c.reason) << c.name;
+        EXPECT_EQ(read.why, std::string("the package could not be opened again: ") + c.reason) << c.name;
     }
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo.qrm").c_str(), 0644), 0);
@@ -218,22 +226,66 @@ TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
     EXPECT_EQ(reason, "is not a file");
 }
 
-TEST(LooseModFile, RegularFilesOnly) {
+// What a read of a mod's file found, loose or in a package, is the opener's
+// outcome, and the table says what the mod does with it: only a file that
+// is not there is taken as absent; one that is there and cannot be used is
+// refused, with its reason.
+TEST(ModFileRead, EveryOutcomeMapsThroughTheTable) {
     TempDir dir;
-    std::filesystem::create_directories(dir / "mod.json");
-    mods_test::write_file(dir / "empty.bin", "");
-    mods_test::write_file(dir / "data" / "x.txt", "abc");
+    const std::filesystem::path loose = dir / "loose";
+    std::filesystem::create_directories(loose / "folder.bin");
+    std::filesystem::create_directories(loose / "data");
+    mods_test::write_file(loose / "empty.bin", "");
+    mods_test::write_file(loose / "data" / "x.txt", "abc");
+    mods_test::write_file(loose / "big.bin", "12345");
+    ASSERT_EQ(::mkfifo((loose / "fifo.bin").c_str(), 0644), 0);
+    std::filesystem::create_symlink("loop.bin", loose / "loop.bin");
+    std::filesystem::create_symlink("nowhere.bin", loose / "dangling.bin");
+    std::vector<uint8_t> damaged = mods_test::make_zip({{"big.bin", "12345"}, {"x.txt", "abc"}});
+    forge_uncompressed_size(damaged, 2);
+    mods_test::write_file(dir / "m.qrm", std::string(damaged.begin(), damaged.end()));
+
     ModOpenError error;
-    LooseModFileHandle handle(dir.path(), error);
-    EXPECT_EQ(error, ModOpenError::Good);
-    bool exists = true;
-    handle.read_file("mod.json", exists);
-    EXPECT_FALSE(exists);
-    EXPECT_FALSE(handle.file_exists("mod.json"));
-    EXPECT_TRUE(handle.read_file("empty.bin", exists).empty());
-    EXPECT_TRUE(exists);
-    EXPECT_EQ(as_string(handle.read_file("data/x.txt", exists)), "abc");
-    EXPECT_TRUE(handle.file_exists("data/x.txt"));
+    const LooseModFileHandle folder(loose, error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    const ZipModFileHandle package(dir / "m.qrm", error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    using safe_file::OnRead;
+    using safe_file::ReadStatus;
+    const struct {
+        const ModFileHandle& handle;
+        const char* name;
+        uint64_t limit;
+        ReadStatus status;
+        OnRead action;
+        const char* reason;  // what follows the name, for a refusal
+    } cases[] = {
+        {folder, "data/x.txt", 4, ReadStatus::Ok, OnRead::Use, ""},
+        {folder, "empty.bin", 4, ReadStatus::Ok, OnRead::Use, ""},
+        {folder, "missing.bin", 4, ReadStatus::Missing, OnRead::Absent, ""},
+        {folder, "dangling.bin", 4, ReadStatus::Missing, OnRead::Absent, ""},
+        {folder, "big.bin", 4, ReadStatus::TooLarge, OnRead::Refuse, "is larger than 4 bytes"},
+        {folder, "folder.bin", 4, ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
+        {folder, "fifo.bin", 4, ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
+        {folder, "loop.bin", 4, ReadStatus::Failed, OnRead::Refuse, "Too many levels of symbolic links"},
+        {package, "x.txt", 4, ReadStatus::Ok, OnRead::Use, ""},
+        {package, "missing.bin", 4, ReadStatus::Missing, OnRead::Absent, ""},
+        {package, "x.txt", 2, ReadStatus::TooLarge, OnRead::Refuse, "is larger than 2 bytes"},
+        {package, "big.bin", 4, ReadStatus::Broken, OnRead::Refuse, "is damaged in the package"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.limit));
+        std::vector<char> out;
+        const ModFileRead read = c.handle.read(c.name, out, c.limit);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(safe_file::on_read(safe_file::UserFile::ModFile, read), c.action);
+        if (c.action == OnRead::Refuse) {
+            EXPECT_EQ(read.reason(), c.reason);
+        }
+        EXPECT_EQ(as_string(out), c.status == ReadStatus::Ok ? (*c.name == 'e' ? "" : "abc") : "");
+    }
+    EXPECT_FALSE(folder.file_exists("folder.bin"));
+    EXPECT_TRUE(folder.file_exists("data/x.txt"));
 }
 
 TEST(ModOpenErrorText, TableAndUnknown) {

@@ -2,6 +2,7 @@
 // section, a mod cross-compiled for the console that replaces one, hooks the
 // other, reads an option through the base game's export and raises an event
 // of its own; then unloading it and loading it again.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -23,11 +24,14 @@
 #include <vector>
 
 #include "mods_test_util.h"
+#include "safe_file/read_file.h"
 #include "zadove/heap.h"
+#include "zadove/mod_code_handles.h"
 #include "zadove/mod_facade.h"
 #include "zadove/overlays.h"
 #include "zadove/version.h"
 #include "zadove/zadove.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/harness.h"
 #include "zadove_test/mod_code_packer.h"
 #include "zadoveiler/cgenerator.h"
@@ -481,7 +485,7 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
         const char* manifest;                          // the native_libraries member
         const char* want;                              // the failure's text, empty for a load
         // What stands as "helpers.so" instead of a library: never waited on.
-        enum class Odd { None, Fifo, Folder } odd = Odd::None;
+        enum class Odd { None, Fifo, Folder, NoLibrary } odd = Odd::None;
     } cases[] = {
         {"plain", {{"helpers", kVersioned + kAdd}}, R"({"helpers": ["native_add"]})", ""},
         {"outside the folder", {}, R"({"../helpers": []})", "Failed to load mod library:../helpers.so"},
@@ -496,6 +500,11 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
          R"({"helpers": []})",
          "Failed to load mod library:helpers.so is not a file",
          Case::Odd::Folder},
+        {"no library",
+         {},
+         R"({"helpers": []})",
+         "Failed to load mod library:helpers.so did not load (invalid ELF header)",
+         Case::Odd::NoLibrary},
         {"no version", {{"helpers", kAdd}}, R"({"helpers": []})", "Mod DLL does not specify an API version:helpers.so"},
         {"another version",
          {{"helpers", "extern \"C\" int zadove_api_version = 2;\n"}},
@@ -534,6 +543,7 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
             ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0);
         }
         if (c.odd == Case::Odd::Folder) fs::create_directory(odd);
+        if (c.odd == Case::Odd::NoLibrary) std::ofstream(odd) << std::string(4096, 'x');
         testing::internal::CaptureStdout();
         const std::vector<ModLoadErrorDetails> errors = load();
         testing::internal::GetCapturedStdout();
@@ -550,6 +560,58 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
         }
         for (const auto& [stem, source] : c.libraries) fs::remove(data / "mods" / (stem + ".so"));
     }
+}
+
+// The library loaded is the file the opener checked: what is put under its
+// name after the check (another library, a FIFO) is neither loaded nor
+// waited on. Run in a child, so that a loader held in open() fails the case
+// rather than the suite.
+TEST(ModLibraryTest, TheLibraryLoadedIsTheFileThatWasChecked) {
+    mods_test::TempDir folder;
+    const fs::path library = folder.path() / "helpers.so", other = folder.path() / "other.so";
+    const auto build = [](int which, const fs::path& path) {
+        return build_host_library("extern \"C\" int zadove_api_version = 1;\nextern \"C\" int which_library = " +
+                                      std::to_string(which) + ";\n",
+                                  path);
+    };
+    const auto which = [](const DynamicLibrary& loaded) {
+        const void* value = loaded.handle != nullptr ? ::dlsym(loaded.handle, "which_library") : nullptr;
+        return value != nullptr ? *static_cast<const int*>(value) : 0;
+    };
+    const struct {
+        const char* name;
+        void (*swap)(const fs::path& library, const fs::path& other);
+    } cases[] = {
+        {"another library", [](const fs::path& library, const fs::path& other) { fs::rename(other, library); }},
+        {"a FIFO",
+         [](const fs::path& library, const fs::path&) {
+             fs::remove(library);
+             ::mkfifo(library.c_str(), 0644);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(library);
+        ASSERT_EQ(build(1, library), "");
+        ASSERT_EQ(build(2, other), "");
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            safe_file::OpenFile checked = safe_file::open_file(library, ~uint64_t{0});
+            c.swap(library, other);
+            const DynamicLibraryPtr loaded = open_dynamic_library(std::move(checked));
+            std::printf("%s loaded library %d\n", loaded->failure.c_str(), which(*loaded));
+            return which(*loaded) == 1 ? 0 : 1;
+        });
+        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
+    }
+    // Two libraries loaded one after the other, the first still loaded: the
+    // second is not taken for the first by a descriptor number they share.
+    fs::remove(library);
+    ASSERT_EQ(build(1, library), "");
+    ASSERT_EQ(build(2, other), "");
+    const DynamicLibraryPtr first = open_dynamic_library(library);
+    const DynamicLibraryPtr second = open_dynamic_library(other);
+    EXPECT_EQ(which(*first), 1) << first->failure;
+    EXPECT_EQ(which(*second), 2) << second->failure;
 }
 
 // A file of a package that is there but could not be read at load time is

@@ -285,8 +285,8 @@ TEST(ModUserFiles, NoDescriptorIsHeldPerPackage) {
         }
         size_t read = 0;
         for (size_t i = 0; i < handles.size(); i++) {
-            bool exists = false;
-            const std::vector<char> patch = handles[i]->read_file("patch.bps", exists);
+            std::vector<char> patch;
+            const bool exists = bool(handles[i]->read("patch.bps", patch));
             read += exists && std::string(patch.begin(), patch.end()) == "mod_" + std::to_string(i);
         }
         std::printf("opened %zu, read %zu\n", child.context.num_opened_mods(), read);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "orva_file_system.h"
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
@@ -201,7 +202,8 @@ TEST_F(FolderPack, WhatIsSwappedInUnderANameIsNeitherWaitedOnNorFollowedOut) {
                     if (pack.load(name, buffer.data(), 6) || buffer != bytesOf("untouched"))
                         wrong << name << ": loaded\n";
                     const Orva::PackFileRead read = pack.readFile(name, 1 << 20);
-                    if (read.status != Orva::PackFileRead::Status::Refused || !read.bytes.empty())
+                    if (safe_file::on_read(safe_file::UserFile::PackFile, read) != safe_file::OnRead::Refuse ||
+                        !read.bytes.empty())
                         wrong << name << ": read as " << int(read.status) << " \"" << read.bytes << "\"\n";
                 }
             }
@@ -223,8 +225,103 @@ TEST_F(FolderPack, ThePackIsTheFolderItWasWhenLoaded) {
     ASSERT_TRUE(pack.load("b.dds", bytes));
     EXPECT_EQ(bytes, bytesOf("0123456789"));
     const Orva::PackFileRead read = pack.readFile("b.dds", 1 << 20);
-    EXPECT_EQ(read.status, Orva::PackFileRead::Status::Read);
+    EXPECT_EQ(read.status, safe_file::ReadStatus::Ok);
     EXPECT_EQ(read.bytes, "0123456789");
+}
+
+// A pack's folder renamed and another put in its place: the pack lists,
+// finds and names the files of the folder it opened, with and without a
+// snapshot of its walk.
+TEST_F(FolderPack, ThePackListsAndNamesTheFilesOfTheFolderItOpened) {
+    FileSystemDirectory pack(root);
+    fs::rename(root, temp / "moved");
+    fs::create_directories(root / "other");
+    zadove::test::write_bytes_file(root / "new.dds", bytesOf("new"));
+    zadove::test::write_bytes_file(root / "other" / "c.png", bytesOf("other"));
+    EXPECT_EQ(listing(pack), (std::multiset<std::string>{"a/b/c.png", "b.dds", "zero.dds", "link.png"}));
+    const std::unique_ptr<Orva::FileSystemSnapshot> snapshot = pack.snapshot();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(std::multiset<std::string>(snapshot->files().begin(), snapshot->files().end()), listing(pack));
+    const struct {
+        const char* path;
+        bool exists;
+        const char* canonical;
+    } cases[] = {
+        {"b.dds", true, "b.dds"},
+        {"a/b/c.png", true, "a/b/c.png"},
+        {"./a//b/c.png", true, "a/b/c.png"},
+        {"link.png", true, "a/b/c.png"},
+        {"a/b", true, "a/b"},
+        {"new.dds", false, ""},
+        {"other/c.png", false, ""},
+        {"up.png", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(pack.exists(c.path), c.exists);
+        EXPECT_EQ(pack.makeCanonical(c.path), c.canonical);
+        EXPECT_EQ(snapshot->exists(c.path), c.exists);
+        EXPECT_EQ(snapshot->makeCanonical(c.path), c.canonical);
+    }
+}
+
+// A file of a pack, in a folder or an archive, read whole: what its read
+// found is the opener's outcome, and the table says what the pack does with
+// it. Only a file that is not there is absent; one too large, not a file,
+// leading out, looping or damaged (its data cut short) is refused.
+TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
+    TempDir temp;
+    const fs::path root = temp / "pack";
+    fs::create_directories(root / "folder.json");
+    zadove::test::write_bytes_file(root / "db.json", bytesOf("{}"));
+    zadove::test::write_bytes_file(root / "big.json", bytesOf("0123456789"));
+    zadove::test::write_bytes_file(temp / "outside.json", bytesOf("{}"));
+    ASSERT_EQ(::mkfifo((root / "fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("loop.json", root / "loop.json");
+    fs::create_symlink("../outside.json", root / "out.json");
+    zip_builder::Entry cut = zip_builder::deflated("cut.json", pattern(5));
+    cut.uncompressedSize = 7;
+    const fs::path archivePath = temp / "pack.ovz";
+    zadove::test::write_bytes_file(archivePath,
+                                   zip_builder::build({zip_builder::stored("db.json", bytesOf("{}")),
+                                                       zip_builder::stored("big.json", bytesOf("0123456789")), cut})
+                                       .bytes);
+    const FileSystemDirectory folder(root);
+    const std::unique_ptr<FileSystemZip> archive = FileSystemZip::create(archivePath, "");
+    ASSERT_NE(archive, nullptr);
+    using safe_file::OnRead;
+    using safe_file::ReadStatus;
+    const struct {
+        const FileSystem& pack;
+        const char* name;
+        ReadStatus status;
+        OnRead action;
+        const char* reason;  // for a refusal
+    } cases[] = {
+        {folder, "db.json", ReadStatus::Ok, OnRead::Use, ""},
+        {folder, "missing.json", ReadStatus::Missing, OnRead::Absent, ""},
+        {folder, "big.json", ReadStatus::TooLarge, OnRead::Refuse, "is larger than 8 bytes"},
+        {folder, "folder.json", ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
+        {folder, "fifo.json", ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
+        {folder, "loop.json", ReadStatus::Failed, OnRead::Refuse, "Too many levels of symbolic links"},
+        {folder, "out.json", ReadStatus::Failed, OnRead::Refuse, "leads out of its folder"},
+        {*archive, "db.json", ReadStatus::Ok, OnRead::Use, ""},
+        {*archive, "missing.json", ReadStatus::Missing, OnRead::Absent, ""},
+        {*archive, "big.json", ReadStatus::TooLarge, OnRead::Refuse, "is larger than 8 bytes"},
+        {*archive, "cut.json", ReadStatus::Broken, OnRead::Refuse, "could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(&c.pack == &folder ? "folder " : "archive ") + c.name);
+        testing::internal::CaptureStderr();
+        const Orva::PackFileRead read = c.pack.readFile(c.name, 8);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(safe_file::on_read(safe_file::UserFile::PackFile, read), c.action);
+        if (c.action == OnRead::Refuse) {
+            EXPECT_EQ(read.reason(), c.reason);
+        }
+        EXPECT_EQ(read.bytes, c.status == ReadStatus::Ok ? "{}" : "");
+    }
 }
 
 TEST(PackFileSystem, ToForwardSlashesTurnsOnlyBackslashes) {
@@ -331,19 +428,27 @@ TEST_F(ArchivePack, CanonicalFormsAreTheNamesThemselvesUnlessTheyLeaveThePack) {
     EXPECT_EQ(pack->makeCanonical("/b.dds"), "");
 }
 
+// What is no archive gives no file system, and the refusal names the
+// archive and why.
 TEST_F(ArchivePack, WhatIsNoArchiveGivesNoFileSystem) {
     zadove::test::write_bytes_file(temp / "text.ovz", bytesOf("not a zip archive at all, only text"));
-    EXPECT_EQ(FileSystemZip::create(temp / "text.ovz", ""), nullptr);
-
     zadove::test::write_bytes_file(temp / "empty.ovz", {});
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(FileSystemZip::create(temp / "empty.ovz", ""), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("mmap failed with error "), std::string::npos);
-
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(FileSystemZip::create(temp / "missing.ovz", ""), nullptr);
-    const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message.rfind("open for " + (temp / "missing.ovz").string() + " failed with error ", 0), 0u) << message;
+    fs::create_directories(temp / "folder.ovz");
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"text.ovz", "is no zip archive that can be read"},
+        {"empty.ovz", "is empty"},
+        {"missing.ovz", "could not be opened (No such file or directory)"},
+        {"folder.ovz", "is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string refusal;
+        EXPECT_EQ(FileSystemZip::create(temp / c.name, "", &refusal), nullptr);
+        EXPECT_EQ(refusal, "The archive " + (temp / c.name).string() + " " + c.why + ".");
+    }
 }
 
 // The user replacing a pack while the game runs: an archive cut short
@@ -366,10 +471,13 @@ TEST_F(ArchivePack, AnArchiveCutShortWhileLoadedEndsNothing) {
                 std::vector<uint8_t> bytes;
                 if (!pack->load(name, bytes) || bytes != expected) std::printf("%s: not read whole\n", name.c_str());
             }
-            if (FileSystemZip::create(path, "") != nullptr) std::printf("the cut archive opened\n");
+            std::string refusal;
+            if (FileSystemZip::create(path, "", &refusal) != nullptr) std::printf("the cut archive opened\n");
+            std::printf("%s\n", refusal.c_str());
             fs::remove(path);
-            if (::mkfifo(path.c_str(), 0600) != 0 || FileSystemZip::create(path, "") != nullptr)
+            if (::mkfifo(path.c_str(), 0600) != 0 || FileSystemZip::create(path, "", &refusal) != nullptr)
                 std::printf("the FIFO opened\n");
+            std::printf("%s\n", refusal.c_str());
             return 0;
         },
         60);

@@ -53,47 +53,47 @@ std::vector<uint8_t> bytesOf(const std::vector<uint32_t>& texels) {
 // ---------------------------------------------------------------- headers
 
 TEST(ReplacementImageHeaderTest, ImpossibleDDSHeadersAreRefusedWithTheirReason) {
-    using support_dds::ReadResult;
+    using support_dds::HeaderCheck;
     const std::vector<uint8_t> texels(4 * 4 * 4, 0x11);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        ReadResult want;
+        HeaderCheck want;
     };
     auto truncated = ddsBytes({}, texels);
     truncated.resize(100);
     auto badMagic = ddsBytes({}, texels);
     badMagic[3] = 'X';
     const Case cases[] = {
-        {"a whole 4x4 RGBA8 image", ddsBytes({}, texels), ReadResult::Ok},
-        {"cut inside the header", truncated, ReadResult::TooShort},
-        {"no magic", badMagic, ReadResult::BadMagic},
-        {"header size 100", ddsBytes({.headerSize = 100}, texels), ReadResult::BadHeaderSize},
-        {"pixel format size 0", ddsBytes({.pixelFormatSize = 0}, texels), ReadResult::BadPixelFormatSize},
-        {"width 0", ddsBytes({.width = 0}, texels), ReadResult::BadDimensions},
-        {"height 70000", ddsBytes({.height = 70000}, texels), ReadResult::BadDimensions},
-        {"4 levels on a 4x4 image", ddsBytes({.mipCount = 4}, std::vector<uint8_t>(4096)), ReadResult::BadMipCount},
-        {"3 levels on a 4x4 image", ddsBytes({.mipCount = 3}, std::vector<uint8_t>(64 + 16 + 4)), ReadResult::Ok},
+        {"a whole 4x4 RGBA8 image", ddsBytes({}, texels), HeaderCheck::Ok},
+        {"cut inside the header", truncated, HeaderCheck::TooShort},
+        {"no magic", badMagic, HeaderCheck::BadMagic},
+        {"header size 100", ddsBytes({.headerSize = 100}, texels), HeaderCheck::BadHeaderSize},
+        {"pixel format size 0", ddsBytes({.pixelFormatSize = 0}, texels), HeaderCheck::BadPixelFormatSize},
+        {"width 0", ddsBytes({.width = 0}, texels), HeaderCheck::BadDimensions},
+        {"height 70000", ddsBytes({.height = 70000}, texels), HeaderCheck::BadDimensions},
+        {"4 levels on a 4x4 image", ddsBytes({.mipCount = 4}, std::vector<uint8_t>(4096)), HeaderCheck::BadMipCount},
+        {"3 levels on a 4x4 image", ddsBytes({.mipCount = 3}, std::vector<uint8_t>(64 + 16 + 4)), HeaderCheck::Ok},
         {"an sRGB format the replacements do not take", ddsBytes({.dxgiFormat = 29}, texels),
-         ReadResult::UnsupportedFormat},
-        {"format number 200", ddsBytes({.dxgiFormat = 200}, texels), ReadResult::UnsupportedFormat},
+         HeaderCheck::UnsupportedFormat},
+        {"format number 200", ddsBytes({.dxgiFormat = 200}, texels), HeaderCheck::UnsupportedFormat},
         {"an unknown four-letter code", ddsBytes({.dxgiFormat = 0, .fourCC = fourCC("ABCD")}, texels),
-         ReadResult::UnsupportedFormat},
-        {"a volume of 4 slices", ddsBytes({.depth = 4}, std::vector<uint8_t>(256)), ReadResult::BadDepth},
-        {"one byte short of its texels", ddsBytes({}, std::vector<uint8_t>(63)), ReadResult::DataTooShort},
+         HeaderCheck::UnsupportedFormat},
+        {"a volume of 4 slices", ddsBytes({.depth = 4}, std::vector<uint8_t>(256)), HeaderCheck::BadDepth},
+        {"one byte short of its texels", ddsBytes({}, std::vector<uint8_t>(63)), HeaderCheck::DataTooShort},
         {"BC1 10x10: 9 blocks of 8 bytes",
          ddsBytes({.width = 10, .height = 10, .dxgiFormat = 0, .fourCC = fourCC("DXT1")}, std::vector<uint8_t>(72)),
-         ReadResult::Ok},
+         HeaderCheck::Ok},
         {"BC1 10x10 a block short",
          ddsBytes({.width = 10, .height = 10, .dxgiFormat = 0, .fourCC = fourCC("DXT1")}, std::vector<uint8_t>(64)),
-         ReadResult::DataTooShort},
+         HeaderCheck::DataTooShort},
     };
     for (const Case& c : cases) {
         support_dds::Header header;
-        const ReadResult result = support_dds::readHeader(c.bytes.data(), c.bytes.size(), header);
-        EXPECT_EQ(result, c.want) << c.name << ": " << support_dds::readResultMessage(result);
-        if (c.want != ReadResult::Ok) {
-            EXPECT_STRNE(support_dds::readResultMessage(result), "") << c.name;
+        const HeaderCheck result = support_dds::readHeader(c.bytes.data(), c.bytes.size(), header);
+        EXPECT_EQ(result, c.want) << c.name << ": " << support_dds::headerCheckMessage(result);
+        if (c.want != HeaderCheck::Ok) {
+            EXPECT_STRNE(support_dds::headerCheckMessage(result), "") << c.name;
         }
     }
 }
@@ -503,7 +503,7 @@ TEST_F(TexturePackTest, ABadImageGivesNoTextureAndItsReason) {
         {"an image chunk past the end of the file", claiming, "PNG data could not be decoded"},
         {"neither kind", {'G', 'I', 'F', '8', '9', 'a'}, "replacement image is neither DDS nor PNG"},
         {"a DDS of too many levels", ddsBytes({.mipCount = 9}, std::vector<uint8_t>(4096)),
-         support_dds::readResultMessage(support_dds::ReadResult::BadMipCount)},
+         support_dds::headerCheckMessage(support_dds::HeaderCheck::BadMipCount)},
         {"a PNG of impossible width", wide, Orva::pngHeaderResultMessage(Orva::PNGHeaderResult::BadDimensions)},
         {"a PNG cut short", torn, "PNG data could not be decoded"},
     };
@@ -1076,16 +1076,30 @@ TEST_F(TexturePackTest, AReplacementWithoutMemoryForItIsRefusedOnEveryWorkerThre
     EXPECT_EQ(replacementOf(0x72), nullptr);
 }
 
+// A pack that cannot be opened is refused with the file and the reason, on
+// standard error and in the refusals the editor's Textures tab shows.
 TEST_F(TexturePackTest, PacksThatCannotBeOpenedLeaveNoneLoaded) {
     StderrCapture capture;
     EXPECT_FALSE(cache->loadReplacementDirectory({directory / "nowhere", ""}));
     writeFile(directory / "not-a-zip.ovz", {1, 2, 3, 4});
     EXPECT_FALSE(cache->loadReplacementDirectory({directory / "not-a-zip.ovz", ""}));
+    // What the editor's Textures tab shows: the file and why, not only that
+    // it failed.
+    EXPECT_EQ(
+        cache->packRefusals,
+        std::vector<std::string>{"Failed to load file system as a pack for replacements. The archive " +
+                                 (directory / "not-a-zip.ovz").string() + " is no zip archive that can be read."});
     writeFile(pack / "orva.json", {'{', 'x'});
     EXPECT_TRUE(cache->loadReplacementDirectory({pack, ""}));
     const std::string messages = capture.take();
-    EXPECT_NE(messages.find("Failed to identify what type of filesystem the path is.\n"), std::string::npos);
-    EXPECT_NE(messages.find("Failed to load file system as a pack for replacements.\n"), std::string::npos);
+    EXPECT_NE(messages.find("Failed to identify what type of filesystem the path is. The pack " +
+                            (directory / "nowhere").string() + " is not there.\n"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("Failed to load file system as a pack for replacements. The archive " +
+                            (directory / "not-a-zip.ovz").string() + " is no zip archive that can be read.\n"),
+              std::string::npos)
+        << messages;
     EXPECT_NE(messages.find("JSON parsing error: "), std::string::npos);
     EXPECT_TRUE(cache->loadReplacementDirectories({}));
 }

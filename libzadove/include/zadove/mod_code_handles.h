@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "safe_file/read_file.h"
 #include "zadove/mods.h"
 #include "zadoveiler/live_generator.h"
 
@@ -47,6 +48,10 @@ struct DynamicLibrary {
     // Why it did not open, after the file's name: "is not a file", "could
     // not be opened (Permission denied)", "did not load (<the loader's text>)".
     std::string failure;
+    // The checked file's descriptor the loader opened, by its name
+    // "/proc/self/fd/N".
+    int descriptor = -1;
+    std::string loaded_name;
 };
 
 // dlopen(RTLD_NOW) of a regular file (a FIFO, a folder or a device under the
@@ -54,6 +59,9 @@ struct DynamicLibrary {
 // "zadove_api_version", 0xFFFFFFFF when it has none. A library that did not
 // open has a null handle and its failure.
 DynamicLibraryPtr open_dynamic_library(const std::filesystem::path& path);
+// The same for a file the opener has checked: the loader loads the file
+// that descriptor holds, whatever stands under its name since.
+DynamicLibraryPtr open_dynamic_library(safe_file::OpenFile checked);
 
 class DynamicLibraryCodeHandle final : public ModCodeHandle {
 public:

@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "safe_file/read_file.h"
 #include "zadove/config.h"
 #include "zadove/overlays.h"
 #include "zadove/translated.h"
@@ -112,29 +113,24 @@ inline constexpr uint64_t kMaxThumbnailSize = 16ull << 20;
 // Hundreds of times the symbols of the largest mod's code.
 inline constexpr uint64_t kMaxSymbolFileSize = 32ull << 20;
 
+// What reading one file of a package found: the opener's outcome, for an
+// archive entry as for a loose file. Missing: no such file; a damaged
+// archive entry is Broken ("is damaged in the package"); an archive whose
+// file could not be read again is Failed, with what befell it in `why`
+// ("the package could not be opened again: ..."). What the mod then does
+// with it is the table's (safe_file::UserFile::ModFile).
+using ModFileRead = safe_file::ReadOutcome;
+
 // Read access to a package, a zip archive or a folder. Names are relative
 // to the package root with '/' separators.
-// What reading one file of a package found.
-enum class ModFileRead {
-    Ok,
-    Missing,      // no such file
-    TooLarge,     // larger than the limit of its kind (kMaxModFileSize at most)
-    Corrupt,      // an archive entry whose sizes or data disagree with the archive
-    OutOfMemory,  // its buffer could not be allocated
-    Unreadable,   // the file is there but could not be read
-};
-
 class ModFileHandle {
 public:
     virtual ~ModFileHandle() = default;
-    // `out` holds the file's bytes on Ok, nothing otherwise; a file larger
-    // than `max_size` is not read at all. `why` (when given) receives the
-    // reason of an Unreadable file, when there is one to tell.
-    virtual ModFileRead read(const std::string& filename, std::vector<char>& out, uint64_t max_size = kMaxModFileSize,
-                             std::string* why = nullptr) const = 0;
+    // `out` holds the file's bytes when Ok, nothing otherwise; a file larger
+    // than `max_size` is not read at all.
+    virtual ModFileRead read(const std::string& filename, std::vector<char>& out,
+                             uint64_t max_size = kMaxModFileSize) const = 0;
     virtual bool file_exists(const std::string& filename) const = 0;
-    // The bytes, and whether they were read (any failure counts as absent).
-    std::vector<char> read_file(const std::string& filename, bool& exists, uint64_t max_size = kMaxModFileSize) const;
 };
 
 // An archive file holds no descriptor between reads; `reason` (when given)
@@ -145,8 +141,8 @@ public:
     // The bytes must outlive the handle.
     ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error, std::string* reason = nullptr);
     ~ZipModFileHandle() override;
-    ModFileRead read(const std::string& filename, std::vector<char>& out, uint64_t max_size = kMaxModFileSize,
-                     std::string* why = nullptr) const override;
+    ModFileRead read(const std::string& filename, std::vector<char>& out,
+                     uint64_t max_size = kMaxModFileSize) const override;
     bool file_exists(const std::string& filename) const override;
 
 private:
@@ -156,8 +152,8 @@ private:
 class LooseModFileHandle final : public ModFileHandle {
 public:
     LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
-    ModFileRead read(const std::string& filename, std::vector<char>& out, uint64_t max_size = kMaxModFileSize,
-                     std::string* why = nullptr) const override;
+    ModFileRead read(const std::string& filename, std::vector<char>& out,
+                     uint64_t max_size = kMaxModFileSize) const override;
     bool file_exists(const std::string& filename) const override;
 
 private:

@@ -91,31 +91,31 @@ uint32_t legacyFormat(const uint8_t* bytes) {
 
 }  // namespace
 
-const char* readResultMessage(ReadResult result) {
+const char* headerCheckMessage(HeaderCheck result) {
     switch (result) {
-        case ReadResult::Ok:
+        case HeaderCheck::Ok:
             return "";
-        case ReadResult::TooShort:
+        case HeaderCheck::TooShort:
             return "DDS file shorter than its header";
-        case ReadResult::BadMagic:
+        case HeaderCheck::BadMagic:
             return "DDS file without its \"DDS \" magic";
-        case ReadResult::BadHeaderSize:
+        case HeaderCheck::BadHeaderSize:
             return "DDS header size is not 124 bytes";
-        case ReadResult::BadPixelFormatSize:
+        case HeaderCheck::BadPixelFormatSize:
             return "DDS pixel format size is not 32 bytes";
-        case ReadResult::BadDimensions:
+        case HeaderCheck::BadDimensions:
             return "DDS width or height is 0 or above 16384";
-        case ReadResult::BadDepth:
+        case HeaderCheck::BadDepth:
             return "DDS volume depth is not 1: only single-slice volumes are read";
-        case ReadResult::BadMipCount:
+        case HeaderCheck::BadMipCount:
             return "DDS mip count exceeds the levels its size allows";
-        case ReadResult::BadArraySize:
+        case HeaderCheck::BadArraySize:
             return "DDS array size is 0 or above 2048";
-        case ReadResult::BadResourceDimension:
+        case HeaderCheck::BadResourceDimension:
             return "DDS resource dimension is not 1D, 2D or 3D";
-        case ReadResult::UnsupportedFormat:
+        case HeaderCheck::UnsupportedFormat:
             return "DDS format is not one a replacement can use";
-        case ReadResult::DataTooShort:
+        case HeaderCheck::DataTooShort:
             return "DDS data is shorter than its levels";
     }
     return "unknown DDS header result";
@@ -146,17 +146,17 @@ uint64_t levelSize(const Header& header, uint32_t level) {
     return rows * columns * header.bitsPerElement / 8;
 }
 
-ReadResult readHeader(const uint8_t* bytes, size_t size, Header& header) {
+HeaderCheck readHeader(const uint8_t* bytes, size_t size, Header& header) {
     header = Header();
-    if (bytes == nullptr || size < kMainEnd) return ReadResult::TooShort;
-    if (read32(bytes, 0) != fourCC('D', 'D', 'S', ' ')) return ReadResult::BadMagic;
-    if (read32(bytes, kSize) != kHeaderSize) return ReadResult::BadHeaderSize;
-    if (read32(bytes, kPfSize) != 32) return ReadResult::BadPixelFormatSize;
+    if (bytes == nullptr || size < kMainEnd) return HeaderCheck::TooShort;
+    if (read32(bytes, 0) != fourCC('D', 'D', 'S', ' ')) return HeaderCheck::BadMagic;
+    if (read32(bytes, kSize) != kHeaderSize) return HeaderCheck::BadHeaderSize;
+    if (read32(bytes, kPfSize) != 32) return HeaderCheck::BadPixelFormatSize;
     const uint32_t flags = read32(bytes, 8);
     header.width = read32(bytes, kWidth);
     header.height = read32(bytes, kHeight);
     if (header.width == 0 || header.height == 0 || header.width > kMaxDimension || header.height > kMaxDimension)
-        return ReadResult::BadDimensions;
+        return HeaderCheck::BadDimensions;
     const uint32_t mipCount = read32(bytes, kMipCount);
     header.mipCount = (flags & kFlagMipCount) != 0 && mipCount > 0 ? mipCount : 1;
     const uint32_t caps2 = read32(bytes, kCaps2);
@@ -165,7 +165,7 @@ ReadResult readHeader(const uint8_t* bytes, size_t size, Header& header) {
     const bool extended =
         (read32(bytes, kPfFlags) & kPfFourCCFlag) != 0 && read32(bytes, kPfFourCC) == fourCC('D', 'X', '1', '0');
     if (extended) {
-        if (size < kMainEnd + kExtendedSize) return ReadResult::TooShort;
+        if (size < kMainEnd + kExtendedSize) return HeaderCheck::TooShort;
         header.dxgiFormat = read32(bytes, kMainEnd);
         const uint32_t dimension = read32(bytes, kMainEnd + 4);
         const uint32_t misc = read32(bytes, kMainEnd + 8);
@@ -181,9 +181,9 @@ ReadResult readHeader(const uint8_t* bytes, size_t size, Header& header) {
                 header.type = TextureType::Texture3D;
                 break;
             default:
-                return ReadResult::BadResourceDimension;
+                return HeaderCheck::BadResourceDimension;
         }
-        if (header.arraySize == 0 || header.arraySize > kMaxArraySize) return ReadResult::BadArraySize;
+        if (header.arraySize == 0 || header.arraySize > kMaxArraySize) return HeaderCheck::BadArraySize;
         if (header.type != TextureType::Texture3D) depth = 1;
         header.dataOffset = uint32_t(kMainEnd + kExtendedSize);
     } else {
@@ -199,7 +199,7 @@ ReadResult readHeader(const uint8_t* bytes, size_t size, Header& header) {
     // Only the first slice of a level is uploaded, and the levels of a
     // volume hold all their slices one after another: with more than one,
     // the second level would be read out of the first one's slices.
-    if (depth != 1) return ReadResult::BadDepth;
+    if (depth != 1) return HeaderCheck::BadDepth;
     header.depth = 1;
 
     uint32_t maxSide = header.width > header.height ? header.width : header.height;
@@ -208,18 +208,18 @@ ReadResult readHeader(const uint8_t* bytes, size_t size, Header& header) {
         levels++;
         maxSide >>= 1;
     }
-    if (header.mipCount > levels) return ReadResult::BadMipCount;
+    if (header.mipCount > levels) return HeaderCheck::BadMipCount;
 
     uint32_t blockSide = 1;
     header.bitsPerElement = formatBits(header.dxgiFormat, blockSide);
-    if (header.bitsPerElement == 0) return ReadResult::UnsupportedFormat;
+    if (header.bitsPerElement == 0) return HeaderCheck::UnsupportedFormat;
     header.blockWidth = header.blockHeight = blockSide;
     header.compressed = blockSide > 1;
 
     uint64_t total = 0;
     for (uint32_t level = 0; level < header.mipCount; level++) total += levelSize(header, level);
-    if (total > size - header.dataOffset) return ReadResult::DataTooShort;
-    return ReadResult::Ok;
+    if (total > size - header.dataOffset) return HeaderCheck::DataTooShort;
+    return HeaderCheck::Ok;
 }
 
 }  // namespace support_dds

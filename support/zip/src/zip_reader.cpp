@@ -251,53 +251,53 @@ size_t Reader::entry_count() const {
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
-ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_t max_size, std::string* detail) const {
+EntryRead Reader::read(const std::string& name, std::vector<char>& out, uint64_t max_size, std::string* detail) const {
     out.clear();
     std::lock_guard guard(state_->lock);
     const FileUse use(*state_);
     zip_t* archive = state_->archive;
     zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
     if (index < 0) {
-        return ReadResult::Missing;
+        return EntryRead::Missing;
     }
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
-        return ReadResult::Corrupt;
+        return EntryRead::Corrupt;
     }
     constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
     if ((st.valid & needed) != needed) {
-        return ReadResult::Corrupt;
+        return EntryRead::Corrupt;
     }
     if (st.size > max_size) {
-        return ReadResult::TooLarge;
+        return EntryRead::TooLarge;
     }
     if (st.comp_size > state_->archive_size) {
-        return ReadResult::Corrupt;
+        return EntryRead::Corrupt;
     }
     if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size) {
-        return ReadResult::Corrupt;
+        return EntryRead::Corrupt;
     }
     if (st.comp_method == ZIP_CM_DEFLATE && st.size > st.comp_size * kMaxDeflateRatio + kDeflateSlack) {
-        return ReadResult::Corrupt;
+        return EntryRead::Corrupt;
     }
 
     std::vector<char> data;
     try {
         data.resize(static_cast<size_t>(st.size));
     } catch (const std::bad_alloc&) {
-        return ReadResult::OutOfMemory;
+        return EntryRead::OutOfMemory;
     } catch (const std::length_error&) {
-        return ReadResult::OutOfMemory;
+        return EntryRead::OutOfMemory;
     }
 
     const auto unreadable = [&] {
         if (detail) *detail = *use.failure();
-        return ReadResult::Unreadable;
+        return EntryRead::Unreadable;
     };
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
-        return use.failure() ? unreadable() : ReadResult::Corrupt;
+        return use.failure() ? unreadable() : EntryRead::Corrupt;
     }
     uint64_t done = 0;
     bool good = true;
@@ -319,10 +319,10 @@ ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_
         good = false;
     }
     if (!good) {
-        return use.failure() ? unreadable() : ReadResult::Corrupt;
+        return use.failure() ? unreadable() : EntryRead::Corrupt;
     }
     out = std::move(data);
-    return ReadResult::Ok;
+    return EntryRead::Ok;
 }
 
 }  // namespace support_zip
@@ -349,13 +349,13 @@ bool Reader::stat_index(uint64_t index, EntryStat& out) const {
     return true;
 }
 
-ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, std::string* detail) const {
+EntryRead Reader::read_index(uint64_t index, std::span<uint8_t> out, std::string* detail) const {
     std::lock_guard guard(state_->lock);
     const FileUse use(*state_);
     zip_file_t* file = zip_fopen_index(state_->archive, index, 0);
     if (!file) {
         if (detail) *detail = zip_strerror(state_->archive);
-        return ReadResult::Corrupt;
+        return EntryRead::Corrupt;
     }
     uint64_t done = 0;
     bool good = true;
@@ -388,9 +388,9 @@ ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, std::strin
     }
     if (!good && use.failure()) {
         if (detail) *detail = *use.failure();
-        return ReadResult::Unreadable;
+        return EntryRead::Unreadable;
     }
-    return good ? ReadResult::Ok : ReadResult::Corrupt;
+    return good ? EntryRead::Ok : EntryRead::Corrupt;
 }
 
 }  // namespace support_zip

@@ -10,7 +10,8 @@ namespace support_dds {
 
 enum class TextureType : uint32_t { Texture1D, Texture2D, Texture3D, Cube };
 
-enum class ReadResult : uint32_t {
+// What the check of a header found: Ok, or the first thing wrong with it.
+enum class HeaderCheck : uint32_t {
     Ok,
     TooShort,
     BadMagic,
@@ -26,7 +27,7 @@ enum class ReadResult : uint32_t {
 };
 
 // The refusal's text, for a pack author reading the log.
-const char* readResultMessage(ReadResult result);
+const char* headerCheckMessage(HeaderCheck result);
 
 struct Header {
     uint32_t width = 0;
@@ -54,7 +55,7 @@ inline constexpr uint32_t kMaxArraySize = 2048;
 
 // Decodes and checks the header of the `size` bytes at `bytes`. The file
 // must hold every level of its first image.
-ReadResult readHeader(const uint8_t* bytes, size_t size, Header& header);
+HeaderCheck readHeader(const uint8_t* bytes, size_t size, Header& header);
 
 // Bits per texel or block of a DXGI format this reader accepts, 0 for any
 // other; with its block side (4 or 1).

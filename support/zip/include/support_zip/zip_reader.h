@@ -20,7 +20,8 @@ enum class OpenResult {
     NotZip,      // the bytes are not a readable zip archive
 };
 
-enum class ReadResult {
+// What a read of one entry found.
+enum class EntryRead {
     Ok,
     Missing,      // no entry with exactly this name
     TooLarge,     // the entry claims more than the caller's limit
@@ -56,8 +57,8 @@ public:
     // Unreadable `detail` (when given) tells why, as what befell the
     // archive's file: "could not be opened again: Too many open files",
     // "could not be read: Input/output error".
-    ReadResult read(const std::string& name, std::vector<char>& out, uint64_t max_size = kDefaultMaxEntrySize,
-                    std::string* detail = nullptr) const;
+    EntryRead read(const std::string& name, std::vector<char>& out, uint64_t max_size = kDefaultMaxEntrySize,
+                   std::string* detail = nullptr) const;
 
     size_t entry_count() const;
 
@@ -75,7 +76,7 @@ public:
     // Reads the entry at `index` (stored or deflate) into `out`, which holds
     // exactly its size, and checks its CRC. On a failure `detail` (when
     // given) tells why.
-    ReadResult read_index(uint64_t index, std::span<uint8_t> out, std::string* detail = nullptr) const;
+    EntryRead read_index(uint64_t index, std::span<uint8_t> out, std::string* detail = nullptr) const;
 
     struct State;
 

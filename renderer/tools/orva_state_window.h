@@ -4,6 +4,9 @@
 // plots with the device's facts. It is drawn by State::inspect on the
 // display-list thread into the GUI host of the present queue; the window
 // keeps nothing of its own but the colour format it first saw and its plot.
+// Beside it the window "Preset libraries" holds the state's four preset
+// libraries, a tab each. Both open inside the game window, and come back
+// into it when it shrinks; a saved layout places them where it says.
 //
 // Locks, everywhere in the renderer and always in this order: the present
 // queue's inspector mutex, then the GUI host's frame lock, then the shared

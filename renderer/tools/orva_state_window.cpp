@@ -16,6 +16,7 @@
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
+#include "orva_item_flow.h"
 #include "orva_raster_shader_cache.h"
 #include "orva_render_target.h"
 #include "orva_shader_library.h"
@@ -160,36 +161,6 @@ private:
     TextureManager& manager;
 };
 
-// Buttons laid out as words are: each on the line of the one before while
-// it fits there, else on a line of its own. A row cut at the window's edge
-// leaves its last buttons out of reach.
-class ButtonFlow {
-public:
-    explicit ButtonFlow(float width) : width(width) {}
-
-    bool button(const char* label) {
-        if (place(label)) ImGui::SameLine();
-        return ImGui::Button(label);
-    }
-    // Takes the next button's place; true when it goes on the current line.
-    bool place(const char* label) {
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float size = ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * style.FramePadding.x;
-        const bool sameLine = used > 0.0f && used + style.ItemSpacing.x + size <= width;
-        used = sameLine ? used + style.ItemSpacing.x + size : size;
-        if (!sameLine) lineCount++;
-        return sameLine;
-    }
-    // The next button starts a line.
-    void breakLine() { used = 0.0f; }
-    int lines() const { return lineCount; }
-
-private:
-    float width;
-    float used = 0.0f;
-    int lineCount = 0;
-};
-
 const std::vector<FileFilter>& packFilters() {
     static const std::vector<FileFilter> filters{FileFilter("OVZ Files", "ovz")};
     return filters;
@@ -242,6 +213,13 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
     using UC = UserConfiguration;
     if (configColorFormat == 3) configColorFormat = int32_t(user.internalColorFormat);
 
+    // The fields leave room beside them for the longest label, which a
+    // narrow window would cut.
+    constexpr const char* kLongestLabel = "Extended GBI Aspect Ratio Mode";
+    const float room = ImGui::GetContentRegionAvail().x;
+    const float label = ImGui::CalcTextSize(kLongestLabel).x + ImGui::GetStyle().ItemInnerSpacing.x;
+    ImGui::PushItemWidth(std::clamp(room - label, room * 0.4f, room * 0.65f));
+
     section("User Configuration (persistent)");
     static const char* const apis[] = {"D3D12", "Vulkan", "Metal", "Automatic"};
     changes.user |= enumCombo("Graphics API", user.graphicsAPI, apis);
@@ -284,7 +262,7 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
     changes.resolution |= enumCombo("Aspect Ratio Mode", user.aspectRatio, aspects);
     if (user.aspectRatio == UC::AspectRatio::Manual)
         changes.resolution |= ImGui::InputDouble("Aspect Ratio", &user.aspectTarget, 0.0, 0.0, "%.6f");
-    changes.user |= enumCombo("Extended GBI Aspect Ratio Mode", user.extAspectRatio, aspects);
+    changes.user |= enumCombo(kLongestLabel, user.extAspectRatio, aspects);
     if (user.extAspectRatio == UC::AspectRatio::Manual)
         changes.user |= ImGui::InputDouble("Extended GBI Aspect Ratio", &user.extAspectTarget, 0.0, 0.0, "%.6f");
     static const char* const upscale[] = {"Original", "Scaled Only", "All"};
@@ -331,6 +309,7 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
         ImGui::Checkbox("Framebuffer Fast Path", &enhancement.framebufferFastPath);
     });
     group("Textures", [&] { changes.enhancement |= ImGui::Checkbox("Scale LOD", &enhancement.scaleLOD); });
+    ImGui::PopItemWidth();
 }
 
 void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::path& dumpTexturesPath) {
@@ -369,19 +348,19 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
     const bool dumping = !dumpTexturesPath.empty();
     const char* const dumpLabel = dumping ? "Stop dumping textures" : "Start dumping textures";
     const bool anyLoaded = !loaded.empty();
-    ButtonFlow flow(ImGui::GetContentRegionAvail().x);
+    ItemFlow flow(ImGui::GetContentRegionAvail().x);
     {
         // The lines the buttons below take at this width, laid out once
         // without drawing.
-        ButtonFlow measure = flow;
+        ItemFlow measure = flow;
         for (const char* label : {"Load pack", "Load directory", "Save directory", dumpLabel}) measure.place(label);
         if (single) measure.place("Remove unused entries");
         if (anyLoaded) measure.place("Unload textures");
         measure.breakLine();
         for (const char* label : {"Load packs", "Load directories"}) measure.place(label);
-        // Keeps the buttons at the bottom of the tab: 64 pixels hold two
-        // lines of them, each line more takes its own height.
-        const float reserve = 64.0f + float(std::max(measure.lines() - 2, 0)) * ImGui::GetFrameHeightWithSpacing();
+        // Keeps the buttons at the bottom of the tab: the room below is
+        // the lines they take, 64 pixels at the least.
+        const float reserve = std::max(64.0f, ImGui::GetStyle().ItemSpacing.y + measure.height());
         const float regionHeight = std::max(ImGui::GetContentRegionAvail().y - reserve, 1.0f);
         ImGui::BeginChild("##textureReplacements", ImVec2(0.0f, regionHeight));
         ImGui::EndChild();
@@ -577,20 +556,23 @@ constexpr const char* kEditorWindow = "Game editor";
 // Where the editor and the preset libraries open when no saved layout
 // places them: side by side where the game window is wide enough for both to
 // show their controls (the configuration's labels beside their combos, the
-// libraries' two panes), else the editor above the libraries.
+// libraries' two panes), else the editor above the libraries. The widths
+// are a 15-pixel font's and grow with the font.
 struct ToolsLayout {
     static constexpr float EditorLeastWidth = 560.0f, EditorMostWidth = 640.0f, LibrariesLeastWidth = 480.0f;
+    static constexpr float FontSize = 15.0f;
     ImRect editor, libraries;
 };
 
-ToolsLayout toolsLayout(const ImRect& area) {
+ToolsLayout toolsLayout(const ImRect& area, float fontSize) {
     constexpr float gap = 8.0f;
+    const float scale = std::max(fontSize, 1.0f) / ToolsLayout::FontSize;
+    const float editorLeast = ToolsLayout::EditorLeastWidth * scale;
     const float left = area.Min.x + gap, top = area.Min.y + gap;
     const float width = std::max(area.GetWidth() - 2.0f * gap, 0.0f);
     const float height = std::max(area.GetHeight() - 2.0f * gap, 0.0f);
-    if (width >= ToolsLayout::EditorLeastWidth + gap + ToolsLayout::LibrariesLeastWidth) {
-        const float editor =
-            std::clamp((width - gap) * 0.45f, ToolsLayout::EditorLeastWidth, ToolsLayout::EditorMostWidth);
+    if (width >= editorLeast + gap + ToolsLayout::LibrariesLeastWidth * scale) {
+        const float editor = std::clamp((width - gap) * 0.45f, editorLeast, ToolsLayout::EditorMostWidth * scale);
         return {ImRect(left, top, left + editor, top + height),
                 ImRect(left + editor + gap, top, left + width, top + height)};
     }
@@ -606,15 +588,24 @@ ImRect workArea() {
                   viewport->WorkPos.y + viewport->WorkSize.y);
 }
 
-// Places the window `name` at `place` when it has no saved layout, and
-// brings it back inside `area` when part of it lies outside: the game
-// window shrank, or the layout was saved in a larger one. A window inside
-// stays where the user put it. Call it before the window's Begin().
-void placeWindow(const char* name, const ImRect& place, const ImRect& area) {
-    ImGui::SetNextWindowPos(place.Min, ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(place.GetSize(), ImGuiCond_FirstUseEver);
+// Whether the window `name` lies inside `area`; true for one not made yet.
+bool liesInside(const char* name, const ImRect& area) {
     const ImGuiWindow* window = ImGui::FindWindowByName(name);
-    if (window == nullptr) return;
+    return window == nullptr || area.Contains(ImRect(window->Pos, ImVec2(window->Pos.x + window->SizeFull.x,
+                                                                         window->Pos.y + window->SizeFull.y)));
+}
+
+// Places the window `name` at `place` when it has no saved layout, or when
+// `relayout` (the game window changed its size and the tools no longer fit
+// in it); else brings it back inside `area` when part of it lies outside
+// (dragged there, or saved so in a larger game window). A window inside
+// stays where the user put it. Call it before the window's Begin().
+void placeWindow(const char* name, const ImRect& place, const ImRect& area, bool relayout) {
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    const ImGuiCond when = window != nullptr && relayout ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(place.Min, when);
+    ImGui::SetNextWindowSize(place.GetSize(), when);
+    if (window == nullptr || relayout) return;
     const ImVec2 size(std::min(window->SizeFull.x, std::max(area.GetWidth(), 0.0f)),
                       std::min(window->SizeFull.y, std::max(area.GetHeight(), 0.0f)));
     const ImVec2 pos(std::clamp(window->Pos.x, area.Min.x, std::max(area.Max.x - size.x, area.Min.x)),
@@ -626,10 +617,10 @@ void placeWindow(const char* name, const ImRect& place, const ImRect& area) {
 // The preset libraries, one tab each in a window of their own. The
 // draw-call matching keeps copies of materials: any change to the material
 // library makes it match again.
-void drawPresetLibraries(State& state, Application& app, const ImRect& place, const ImRect& area) {
+void drawPresetLibraries(State& state, Application& app, const ImRect& place, const ImRect& area, bool relayout) {
     SDL_Window* window = sdlWindow(app);
     PresetDrawCallLibraryInspector& drawCalls = state.presetDrawCallInspector;
-    placeWindow(drawCalls.windowName, place, area);
+    placeWindow(drawCalls.windowName, place, area, relayout);
     if (!ImGui::Begin(drawCalls.windowName, nullptr, 0) || !ImGui::BeginTabBar("##libraries")) {
         ImGui::End();
         return;
@@ -713,8 +704,19 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
     debugger.checkPopup(workload);
 
     const ImRect area = workArea();
-    const ToolsLayout layout = toolsLayout(area);
-    placeWindow(kEditorWindow, layout.editor, area);
+    const ToolsLayout layout = toolsLayout(area, ImGui::GetFontSize());
+    // Both windows fitted to a game window that shrank would cover each
+    // other: they take the places this size gives them instead. Seen for
+    // the first time, they count as moved from nowhere.
+    const char* const librariesWindow = state.presetDrawCallInspector.windowName;
+    bool relayout = false;
+    if (ImGui::FindWindowByName(kEditorWindow) != nullptr && ImGui::FindWindowByName(librariesWindow) != nullptr) {
+        const bool resized = area.GetWidth() != window.toolsAreaWidth || area.GetHeight() != window.toolsAreaHeight;
+        relayout = resized && !(liesInside(kEditorWindow, area) && liesInside(librariesWindow, area));
+        window.toolsAreaWidth = area.GetWidth();
+        window.toolsAreaHeight = area.GetHeight();
+    }
+    placeWindow(kEditorWindow, layout.editor, area, relayout);
     const bool expanded = ImGui::Begin(kEditorWindow, nullptr, 0);
     if (expanded && ImGui::BeginTabBar("##tabs")) {
         if (ImGui::BeginTabItem("Configuration")) {
@@ -750,7 +752,7 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
         ImGui::EndTabBar();
     }
     ImGui::End();
-    drawPresetLibraries(state, app, layout.libraries, area);
+    drawPresetLibraries(state, app, layout.libraries, area, relayout);
 }
 
 }  // namespace
@@ -760,8 +762,10 @@ void drawStateWindow(State& state, const Inspector& host, bool opened, StateWind
     if (app == nullptr || app->presentQueue == nullptr || state.ext.workloadQueue == nullptr) return;
     StateWindow& window = stateWindow();
     if (window.inspectorSerial != host.serial()) {
-        // A new GUI context: the plot starts over with it.
+        // A new GUI context: the plot and the tools' layout start over with
+        // it.
         window.frametimes.reset();
+        window.toolsAreaWidth = window.toolsAreaHeight = 0.0f;
         window.inspectorSerial = host.serial();
     }
     frame.drawn = true;

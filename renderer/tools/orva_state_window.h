@@ -162,6 +162,10 @@ public:
     std::optional<hlslpp::float2> lastRightClick;
     // The GUI host the plot's state belongs to.
     uint64_t inspectorSerial = 0;
+    // The size of the game window's work area the editor and the libraries
+    // were last seen in (0 by 0: not yet seen): when it changes and they no
+    // longer fit, they are laid out again for the new size.
+    float toolsAreaWidth = 0.0f, toolsAreaHeight = 0.0f;
 };
 
 // The whole call of State::inspect: frame set-up under the locks, the

@@ -231,41 +231,49 @@ TEST_F(InspectStateTest, TheEditorAndTheLibrariesOpenInsideTheGameWindowApart) {
 }
 
 // A window's saved place and size win where they lie inside the game
-// window; a window outside it (saved in a larger one, or left there when
-// the game window shrank) comes back inside, keeping its size where it fits.
+// window. When the game window shrinks below them, both windows take the
+// places its new size gives them, apart; a window dragged partly out of a
+// game window of the same size slides back in, keeping its size.
 TEST_F(InspectStateTest, ASavedOrMovedWindowStaysUnlessItLiesOutsideTheGameWindow) {
     Inspector* inspector = openInspector(true);
     ImGui::LoadIniSettingsFromMemory("[Window][Preset libraries]\nPos=700,1500\nSize=300,200\nCollapsed=0\n");
-    state->inspect();
-    state->inspect();
-    ImGui::SetCurrentContext(inspector->guiContext());
-    const ImGuiWindow* libraries = librariesWindow();
+    const auto frames = [&] {
+        for (int i = 0; i < 2; i++) state->inspect();
+        ImGui::SetCurrentContext(inspector->guiContext());
+    };
+    frames();
+    ImGuiWindow* libraries = librariesWindow();
     ASSERT_NE(libraries, nullptr);
     EXPECT_EQ(libraries->Pos.x, 700.0f);
     EXPECT_EQ(libraries->Pos.y, 1500.0f);
     EXPECT_EQ(libraries->Size.x, 300.0f);
     EXPECT_EQ(libraries->Size.y, 200.0f);
+    const ImGuiWindow* editor = editorIn(inspector);
+    ASSERT_NE(editor, nullptr);
 
     // The game window shrinks to its smallest.
     ImGui::GetIO().DisplaySize = ImVec2(640.0f, 480.0f);
-    state->inspect();
-    state->inspect();
-    ImGui::SetCurrentContext(inspector->guiContext());
+    frames();
     const ImRect screen(0.0f, 0.0f, 640.0f, 480.0f);
+    for (const ImGuiWindow* window : {editor, static_cast<const ImGuiWindow*>(libraries)}) {
+        EXPECT_TRUE(screen.Contains(window->Rect())) << window->Name << " at " << window->Pos.x << "," << window->Pos.y
+                                                     << " sized " << window->Size.x << "x" << window->Size.y;
+    }
+    EXPECT_FALSE(editor->Rect().Overlaps(libraries->Rect()));
+
+    // Dragged partly out: back in, as large as it was.
+    const ImVec2 size = libraries->Size;
+    libraries->Pos = ImVec2(500.0f, 400.0f);
+    frames();
     EXPECT_TRUE(screen.Contains(libraries->Rect())) << libraries->Pos.x << "," << libraries->Pos.y;
-    EXPECT_EQ(libraries->Size.x, 300.0f);
-    EXPECT_EQ(libraries->Size.y, 200.0f);
-    const ImGuiWindow* editor = editorIn(inspector);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(screen.Contains(editor->Rect())) << editor->Size.x << "x" << editor->Size.y;
+    EXPECT_EQ(libraries->Size.x, size.x);
+    EXPECT_EQ(libraries->Size.y, size.y);
 
     // Inside, a window stays where it was put.
-    ImGuiWindow* moved = librariesWindow();
-    moved->Pos = ImVec2(20.0f, 30.0f);
-    state->inspect();
-    ImGui::SetCurrentContext(inspector->guiContext());
-    EXPECT_EQ(moved->Pos.x, 20.0f);
-    EXPECT_EQ(moved->Pos.y, 30.0f);
+    libraries->Pos = ImVec2(10.0f, 30.0f);
+    frames();
+    EXPECT_EQ(libraries->Pos.x, 10.0f);
+    EXPECT_EQ(libraries->Pos.y, 30.0f);
 }
 
 TEST_F(InspectStateTest, ARightClickOutsideTheGuiPicksAPointOfTheShownFramebuffer) {

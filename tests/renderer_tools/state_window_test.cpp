@@ -506,12 +506,22 @@ TEST_F(TexturesTabTest, EveryButtonIsWithinReachAtEverySize) {
     const char* const buttons[] = {
         "Load pack",       "Load directory", "Save directory",  "Stop dumping textures", "Remove unused entries",
         "Unload textures", "Load packs",     "Load directories"};
-    for (const ImVec2 size :
-         {ImVec2(565.0f, 704.0f), ImVec2(624.0f, 228.0f), ImVec2(300.0f, 300.0f), ImVec2(300.0f, 120.0f)}) {
+    // Sizes with the GUI's font, and the editor above the libraries with
+    // the overlay's font of a game window 1280 pixels wide.
+    const struct {
+        ImVec2 size;
+        float fontScale;
+    } cases[] = {{{565.0f, 704.0f}, 1.0f},
+                 {{624.0f, 228.0f}, 1.0f},
+                 {{300.0f, 300.0f}, 1.0f},
+                 {{300.0f, 120.0f}, 1.0f},
+                 {{1264.0f, 460.0f}, 1.7f}};
+    for (const auto& [size, fontScale] : cases) {
         windowSize = size;
+        ImGui::GetIO().FontGlobalScale = fontScale;
         texturesFrame();
         for (const char* label : buttons) {
-            SCOPED_TRACE(testing::Message() << label << " in " << size.x << "x" << size.y);
+            SCOPED_TRACE(testing::Message() << label << " in " << size.x << "x" << size.y << " at " << fontScale);
             // The GUI keeps the rectangle of the item its navigation is on,
             // relative to the start of the window's contents.
             ImGuiWindow* host = ImGui::FindWindowByName(kWindow);

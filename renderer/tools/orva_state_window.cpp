@@ -706,8 +706,9 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
     const ImRect area = workArea();
     const ToolsLayout layout = toolsLayout(area, ImGui::GetFontSize());
     // Both windows fitted to a game window that shrank would cover each
-    // other: they take the places this size gives them instead. Seen for
-    // the first time, they count as moved from nowhere.
+    // other: they take the places this size gives them instead. The first
+    // frame in which both exist counts as such a change, so that a layout
+    // saved in a larger game window is laid out again too.
     const char* const librariesWindow = state.presetDrawCallInspector.windowName;
     bool relayout = false;
     if (ImGui::FindWindowByName(kEditorWindow) != nullptr && ImGui::FindWindowByName(librariesWindow) != nullptr) {

@@ -12,6 +12,7 @@
 #include "orva_debugger_tree.h"
 #include "orva_file_dialog.h"
 #include "orva_gui_keys.h"
+#include "orva_item_flow.h"
 #include "orva_math.h"
 #include "orva_preset_draw_call.h"
 #include "orva_vi.h"
@@ -380,7 +381,10 @@ void DebuggerInspector::inspectControls(Workload& workload) {
     const int32_t lastPair = int32_t(pairCount(workload)) - 1;
     ImGui::SliderInt("View Framebuffer", &renderer.framebufferIndex, -1, lastPair, "%d");
     renderer.framebufferIndex = std::clamp(renderer.framebufferIndex, -1, lastPair);
-    ImGui::SameLine();
+    // Beside the slider where the window leaves room for it, else below.
+    ItemFlow row(ImGui::GetContentRegionAvail().x);
+    row.place(ImGui::GetItemRectSize().x);
+    if (row.place(ItemFlow::checkboxWidth("View Depth Buffer"))) ImGui::SameLine();
     ImGui::BeginDisabled(renderer.framebufferIndex < 0);
     ImGui::Checkbox("View Depth Buffer", &renderer.framebufferDepth);
     ImGui::EndDisabled();

@@ -18,9 +18,10 @@ namespace Orva {
 class TextureCache;
 
 struct PresetDrawCallLibraryInspector : PresetLibraryInspector<PresetDrawCall, PresetDrawCallLibrary> {
-    // The host draws both parts inside the window of this name, which is
-    // what `promptForNew` unfolds and focuses.
-    char windowName[32] = "Draw call library";
+    // The host draws both parts inside the window of this name (the
+    // libraries' window, where this library is one tab), which is what
+    // `promptForNew` unfolds and focuses.
+    char windowName[32] = "Preset libraries";
     PresetDrawCall newPresetTemplate;
     bool promptNewPreset = false;
     bool scrollToSelected = false;

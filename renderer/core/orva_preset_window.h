@@ -4,12 +4,14 @@
 // with `inspectRows`, adds its own, and ends with `inspectBottom`.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include <imgui.h>
 
 #include "orva_file_dialog.h"
+#include "orva_item_flow.h"
 #include "orva_preset.h"
 
 struct SDL_Window;
@@ -24,6 +26,7 @@ template <typename T, typename Library>
 struct PresetLibraryInspector {
     static constexpr const char* NamePromptTitle = "New preset name";
     static constexpr const char* DeletePromptTitle = "Delete preset";
+    static constexpr const char* BottomButtons[3] = {"New preset", "Load library", "Save library"};
 
     std::string selectedPresetName;
     std::string presetToDelete;
@@ -43,13 +46,26 @@ struct PresetLibraryInspector {
     // and the preset.
     template <typename Header, typename Body = NoRowBody>
     void inspectRows(Library& library, const char* listId, Header&& header, Body&& body = Body()) {
-        ImGui::BeginChild(listId, ImVec2(0.0f, ImGui::GetContentRegionAvail().y - 64.0f), false, 0);
+        // Room below the list for the bottom bar: its new line and the
+        // lines its buttons wrap onto, 64 pixels at the least.
+        ItemFlow bottom(ImGui::GetContentRegionAvail().x);
+        for (const char* label : BottomButtons) bottom.place(label);
+        const float spacing = ImGui::GetStyle().ItemSpacing.y;
+        const float reserve = std::max(64.0f, spacing + ImGui::GetFontSize() + spacing + bottom.height());
+        ImGui::BeginChild(listId, ImVec2(0.0f, std::max(ImGui::GetContentRegionAvail().y - reserve, 1.0f)), false, 0);
+        // Both buttons 130 pixels from the row's right end, or further in
+        // where the font or the list's scroll bar needs the room.
+        const float rowButtons = ItemFlow::buttonWidth("Rename##preset") + ImGui::GetStyle().ItemSpacing.x +
+                                 ItemFlow::buttonWidth("Delete##preset");
+        const float rowButtonsAt =
+            std::max(std::min(ImGui::GetWindowWidth() - 130.0f, ImGui::GetWindowContentRegionMax().x - rowButtons),
+                     ImGui::GetWindowContentRegionMin().x);
         for (auto& [name, preset] : library.presetMap) {
             ImGui::PushID(name.c_str(), name.c_str() + name.size());
             ImGui::Checkbox("##enabled", &preset.enabled);
             ImGui::SameLine();
             header(name, preset);
-            ImGui::SameLine(ImGui::GetWindowWidth() - 130.0f);
+            ImGui::SameLine(rowButtonsAt);
             if (ImGui::Button("Rename##preset")) {
                 openNamePrompt = true;
                 selectedPresetName = name;
@@ -100,23 +116,22 @@ struct PresetLibraryInspector {
         }
 
         ImGui::NewLine();
-        if (ImGui::Button("New preset")) openCreatePrompt();
+        ItemFlow flow(ImGui::GetContentRegionAvail().x);
+        if (flow.button(BottomButtons[0])) openCreatePrompt();
         if (openNamePrompt) {
             ImGui::OpenPopup(NamePromptTitle);
             openNamePrompt = false;
         }
 
         const std::vector<FileFilter> filters = {FileFilter("JSON", "json")};
-        ImGui::SameLine();
-        if (ImGui::Button("Load library")) {
+        if (flow.button(BottomButtons[1])) {
             libraryPath = FileDialog::getOpenFilename(filters);
             if (!libraryPath.empty()) {
                 library.loadFile(libraryPath);
                 changed = true;
             }
         }
-        ImGui::SameLine();
-        if (ImGui::Button("Save library")) {
+        if (flow.button(BottomButtons[2])) {
             libraryPath = FileDialog::getSaveFilename(filters);
             if (!libraryPath.empty()) {
                 library.saveFile(libraryPath);

@@ -488,12 +488,6 @@ void Application::processDeveloperShortcut(DeveloperShortcut shortcut) {
     }
 }
 
-bool Application::inspectorOpen() const {
-    if (presentQueue == nullptr) return false;
-    std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);
-    return presentQueue->inspector != nullptr;
-}
-
 void Application::noteDeveloperInspector(const Inspector* inspector) {
     const bool ours = inspector != nullptr && inspector->serial() == developerInspectorSerial;
     const ImGuiContext* gui = ours ? inspector->guiContext() : nullptr;

@@ -210,8 +210,6 @@ struct Application : ApplicationWindow::Listener {
     // and hands it its events. On the thread that draws the developer tools,
     // holding no lock: called at each screen update.
     void processDeveloperRequests();
-    // The GUI inspector exists (taken under the present queue's inspector lock).
-    bool inspectorOpen() const;
     // Events the filter keeps for the developer inspector at most; more
     // between two screen updates are dropped.
     static constexpr size_t DeveloperEventLimit = 256;

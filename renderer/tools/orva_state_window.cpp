@@ -16,6 +16,7 @@
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
+#include "orva_item_flow.h"
 #include "orva_raster_shader_cache.h"
 #include "orva_render_target.h"
 #include "orva_shader_library.h"
@@ -212,6 +213,13 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
     using UC = UserConfiguration;
     if (configColorFormat == 3) configColorFormat = int32_t(user.internalColorFormat);
 
+    // The fields leave room beside them for the longest label, which a
+    // narrow window would cut.
+    constexpr const char* kLongestLabel = "Extended GBI Aspect Ratio Mode";
+    const float room = ImGui::GetContentRegionAvail().x;
+    const float label = ImGui::CalcTextSize(kLongestLabel).x + ImGui::GetStyle().ItemInnerSpacing.x;
+    ImGui::PushItemWidth(std::clamp(room - label, room * 0.4f, room * 0.65f));
+
     section("User Configuration (persistent)");
     static const char* const apis[] = {"D3D12", "Vulkan", "Metal", "Automatic"};
     changes.user |= enumCombo("Graphics API", user.graphicsAPI, apis);
@@ -254,7 +262,7 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
     changes.resolution |= enumCombo("Aspect Ratio Mode", user.aspectRatio, aspects);
     if (user.aspectRatio == UC::AspectRatio::Manual)
         changes.resolution |= ImGui::InputDouble("Aspect Ratio", &user.aspectTarget, 0.0, 0.0, "%.6f");
-    changes.user |= enumCombo("Extended GBI Aspect Ratio Mode", user.extAspectRatio, aspects);
+    changes.user |= enumCombo(kLongestLabel, user.extAspectRatio, aspects);
     if (user.extAspectRatio == UC::AspectRatio::Manual)
         changes.user |= ImGui::InputDouble("Extended GBI Aspect Ratio", &user.extAspectTarget, 0.0, 0.0, "%.6f");
     static const char* const upscale[] = {"Original", "Scaled Only", "All"};
@@ -301,6 +309,7 @@ void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfigur
         ImGui::Checkbox("Framebuffer Fast Path", &enhancement.framebufferFastPath);
     });
     group("Textures", [&] { changes.enhancement |= ImGui::Checkbox("Scale LOD", &enhancement.scaleLOD); });
+    ImGui::PopItemWidth();
 }
 
 void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::path& dumpTexturesPath) {
@@ -336,22 +345,34 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
             ImGui::TextUnformatted("Properties can only be edited when loading a texture pack as a single directory.");
     }
 
-    // Keeps the buttons at the bottom of the tab.
-    const float regionHeight = std::max(ImGui::GetContentRegionAvail().y - 64.0f, 1.0f);
-    ImGui::BeginChild("##textureReplacements", ImVec2(0.0f, regionHeight));
-    ImGui::EndChild();
+    const bool dumping = !dumpTexturesPath.empty();
+    const char* const dumpLabel = dumping ? "Stop dumping textures" : "Start dumping textures";
+    const bool anyLoaded = !loaded.empty();
+    ItemFlow flow(ImGui::GetContentRegionAvail().x);
+    {
+        // The lines the buttons below take at this width, laid out once
+        // without drawing.
+        ItemFlow measure = flow;
+        for (const char* label : {"Load pack", "Load directory", "Save directory", dumpLabel}) measure.place(label);
+        if (single) measure.place("Remove unused entries");
+        if (anyLoaded) measure.place("Unload textures");
+        measure.breakLine();
+        for (const char* label : {"Load packs", "Load directories"}) measure.place(label);
+        // Keeps the buttons at the bottom of the tab: the room below is
+        // the lines they take, 64 pixels at the least.
+        const float reserve = std::max(64.0f, ImGui::GetStyle().ItemSpacing.y + measure.height());
+        const float regionHeight = std::max(ImGui::GetContentRegionAvail().y - reserve, 1.0f);
+        ImGui::BeginChild("##textureReplacements", ImVec2(0.0f, regionHeight));
+        ImGui::EndChild();
+    }
 
     const auto openPack = [&] { return FileDialog::getOpenFilename(packFilters()); };
     const auto openDirectory = [&] { return FileDialog::getDirectoryPath(); };
 
-    const bool loadPack = ImGui::Button("Load pack");
-    ImGui::SameLine();
-    const bool loadDirectory = ImGui::Button("Load directory");
-    ImGui::SameLine();
-    const bool saveDirectory = ImGui::Button("Save directory");
-    ImGui::SameLine();
-    const bool dumping = !dumpTexturesPath.empty();
-    const bool toggleDumping = ImGui::Button(dumping ? "Stop dumping textures" : "Start dumping textures");
+    const bool loadPack = flow.button("Load pack");
+    const bool loadDirectory = flow.button("Load directory");
+    const bool saveDirectory = flow.button("Save directory");
+    const bool toggleDumping = flow.button(dumpLabel);
     if (loadPack) {
         const std::filesystem::path path = openPack();
         if (!path.empty()) packs.load(ReplacementDirectory{path, {}});
@@ -369,14 +390,8 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
         }
     }
 
-    if (packs.singleDirectory()) {
-        ImGui::SameLine();
-        if (ImGui::Button("Remove unused entries")) packs.removeUnusedEntries();
-    }
-    if (!packs.loadedPaths().empty()) {
-        ImGui::SameLine();
-        if (ImGui::Button("Unload textures")) packs.clear();
-    }
+    if (single && flow.button("Remove unused entries")) packs.removeUnusedEntries();
+    if (anyLoaded && flow.button("Unload textures")) packs.clear();
 
     // Asks again and again until the dialog comes back empty.
     const auto collect = [&](const auto& ask) {
@@ -385,9 +400,9 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
             chosen.push_back(ReplacementDirectory{path, {}});
         if (!chosen.empty()) packs.loadAll(chosen);
     };
-    const bool loadPacks = ImGui::Button("Load packs");
-    ImGui::SameLine();
-    const bool loadDirectories = ImGui::Button("Load directories");
+    flow.breakLine();
+    const bool loadPacks = flow.button("Load packs");
+    const bool loadDirectories = flow.button("Load directories");
     if (loadPacks) collect(openPack);
     if (loadDirectories) collect(openDirectory);
 }
@@ -536,58 +551,100 @@ ConfigurationTabContext configurationTabContext(Application& app) {
 
 SDL_Window* sdlWindow(Application& app) { return app.appWindow != nullptr ? app.appWindow->sdlWindow : nullptr; }
 
-// The editor's place on the screen and the size it has, or takes in the next
-// frame: a window seen for the first time measures its contents in that
-// frame and has its size only from the next. Called after its End().
-ImRect editorRect(ImGuiWindow* editor) {
-    const bool fitting = editor->AutoFitFramesX > 0 || editor->AutoFitFramesY > 0;
-    const ImVec2 size = fitting ? ImGui::CalcWindowNextAutoFitSize(editor) : editor->SizeFull;
-    return ImRect(editor->Pos, ImVec2(editor->Pos.x + size.x, editor->Pos.y + size.y));
+constexpr const char* kEditorWindow = "Game editor";
+
+// Where the editor and the preset libraries open when no saved layout
+// places them: side by side where the game window is wide enough for both to
+// show their controls (the configuration's labels beside their combos, the
+// libraries' two panes), else the editor above the libraries. The widths
+// are a 15-pixel font's and grow with the font.
+struct ToolsLayout {
+    static constexpr float EditorLeastWidth = 560.0f, EditorMostWidth = 640.0f, LibrariesLeastWidth = 480.0f;
+    static constexpr float FontSize = 15.0f;
+    ImRect editor, libraries;
+};
+
+ToolsLayout toolsLayout(const ImRect& area, float fontSize) {
+    constexpr float gap = 8.0f;
+    const float scale = std::max(fontSize, 1.0f) / ToolsLayout::FontSize;
+    const float editorLeast = ToolsLayout::EditorLeastWidth * scale;
+    const float left = area.Min.x + gap, top = area.Min.y + gap;
+    const float width = std::max(area.GetWidth() - 2.0f * gap, 0.0f);
+    const float height = std::max(area.GetHeight() - 2.0f * gap, 0.0f);
+    if (width >= editorLeast + gap + ToolsLayout::LibrariesLeastWidth * scale) {
+        const float editor = std::clamp((width - gap) * 0.45f, editorLeast, ToolsLayout::EditorMostWidth * scale);
+        return {ImRect(left, top, left + editor, top + height),
+                ImRect(left + editor + gap, top, left + width, top + height)};
+    }
+    const float editor = std::floor(std::max(height - gap, 0.0f) * 0.5f);
+    return {ImRect(left, top, left + width, top + editor),
+            ImRect(left, top + std::min(editor + gap, height), left + width, top + height)};
 }
 
-// The preset library windows the state owns, each in a window of its own.
-// With no saved layout they open to the right of the editor, one below and
-// to the right of the other so that every title shows; a saved layout
-// wins. The draw-call matching keeps copies of materials: any change to the
-// material library makes it match again.
-void drawPresetWindows(State& state, Application& app, const ImRect& editor) {
+// The work area of the game window: all of it but the menu bar.
+ImRect workArea() {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    return ImRect(viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkPos.x + viewport->WorkSize.x,
+                  viewport->WorkPos.y + viewport->WorkSize.y);
+}
+
+// Whether the window `name` lies inside `area`; true for one not made yet.
+bool liesInside(const char* name, const ImRect& area) {
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    return window == nullptr || area.Contains(ImRect(window->Pos, ImVec2(window->Pos.x + window->SizeFull.x,
+                                                                         window->Pos.y + window->SizeFull.y)));
+}
+
+// Places the window `name` at `place` when it has no saved layout, or when
+// `relayout` (the game window changed its size and the tools no longer fit
+// in it); else brings it back inside `area` when part of it lies outside
+// (dragged there, or saved so in a larger game window). A window inside
+// stays where the user put it. Call it before the window's Begin().
+void placeWindow(const char* name, const ImRect& place, const ImRect& area, bool relayout) {
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    const ImGuiCond when = window != nullptr && relayout ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+    ImGui::SetNextWindowPos(place.Min, when);
+    ImGui::SetNextWindowSize(place.GetSize(), when);
+    if (window == nullptr || relayout) return;
+    const ImVec2 size(std::min(window->SizeFull.x, std::max(area.GetWidth(), 0.0f)),
+                      std::min(window->SizeFull.y, std::max(area.GetHeight(), 0.0f)));
+    const ImVec2 pos(std::clamp(window->Pos.x, area.Min.x, std::max(area.Max.x - size.x, area.Min.x)),
+                     std::clamp(window->Pos.y, area.Min.y, std::max(area.Max.y - size.y, area.Min.y)));
+    if (size.x != window->SizeFull.x || size.y != window->SizeFull.y) ImGui::SetNextWindowSize(size);
+    if (pos.x != window->Pos.x || pos.y != window->Pos.y) ImGui::SetNextWindowPos(pos);
+}
+
+// The preset libraries, one tab each in a window of their own. The
+// draw-call matching keeps copies of materials: any change to the material
+// library makes it match again.
+void drawPresetLibraries(State& state, Application& app, const ImRect& place, const ImRect& area, bool relayout) {
     SDL_Window* window = sdlWindow(app);
-    constexpr int kPresetWindows = 4;
-    constexpr float kGap = 8.0f;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float step = ImGui::GetFrameHeight() + kGap;
-    const ImVec2 origin(editor.Max.x + kGap, editor.Min.y);
-    const auto room = [&](float free, float least, float most) {
-        return std::clamp(free - step * (kPresetWindows - 1) - kGap, least, most);
-    };
-    const ImVec2 size(room(display.x - origin.x, 360.0f, 640.0f), room(display.y - origin.y, 240.0f, 480.0f));
-    int placed = 0;
-    const auto pane = [&](const char* name, auto&& list, auto&& selection) {
-        const float offset = step * float(placed++);
-        ImGui::SetNextWindowPos(ImVec2(origin.x + offset, origin.y + offset), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
-        if (ImGui::Begin(name, nullptr, 0)) {
-            ImGui::BeginChild("library", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f));
-            list();
-            ImGui::EndChild();
-            ImGui::SameLine();
-            ImGui::BeginChild("selection");
-            selection();
-            ImGui::EndChild();
-        }
+    PresetDrawCallLibraryInspector& drawCalls = state.presetDrawCallInspector;
+    placeWindow(drawCalls.windowName, place, area, relayout);
+    if (!ImGui::Begin(drawCalls.windowName, nullptr, 0) || !ImGui::BeginTabBar("##libraries")) {
         ImGui::End();
+        return;
+    }
+    const auto pane = [&](const char* name, ImGuiTabItemFlags flags, auto&& list, auto&& selection) {
+        if (!ImGui::BeginTabItem(name, nullptr, flags)) return;
+        ImGui::BeginChild("library", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f));
+        list();
+        ImGui::EndChild();
+        ImGui::SameLine();
+        ImGui::BeginChild("selection");
+        selection();
+        ImGui::EndChild();
+        ImGui::EndTabItem();
     };
+    // A preset asked for from the debugger brings its library to the front,
+    // where the name prompt opens.
     pane(
-        state.presetDrawCallInspector.windowName,
-        [&] {
-            state.presetDrawCallInspector.inspectLibrary(state.presetDrawCallLibrary, window, app.textureCache.get());
-        },
-        [&] {
-            state.presetDrawCallInspector.inspectSelection(state.presetDrawCallLibrary, state.presetMaterialLibrary);
-        });
+        "Draw call library", drawCalls.promptNewPreset ? ImGuiTabItemFlags_SetSelected : 0,
+        [&] { drawCalls.inspectLibrary(state.presetDrawCallLibrary, window, app.textureCache.get()); },
+        [&] { drawCalls.inspectSelection(state.presetDrawCallLibrary, state.presetMaterialLibrary); });
     bool materialsChanged = false;
     pane(
-        "Material library",
+        "Material library", 0,
         [&] { materialsChanged |= state.presetMaterialInspector.inspectLibrary(state.presetMaterialLibrary, window); },
         [&] {
             materialsChanged |=
@@ -595,18 +652,23 @@ void drawPresetWindows(State& state, Application& app, const ImRect& editor) {
         });
     if (materialsChanged) state.presetDrawCallLibrary.clearCache();
     pane(
-        "Light library", [&] { state.presetLightsInspector.inspectLibrary(state.presetLightsLibrary, window); },
+        "Light library", 0, [&] { state.presetLightsInspector.inspectLibrary(state.presetLightsLibrary, window); },
         [&] { state.presetLightsInspector.inspectSelection(state.presetLightsLibrary); });
     pane(
-        "Scene library", [&] { state.presetSceneInspector.inspectLibrary(state.presetSceneLibrary, window); },
+        "Scene library", 0, [&] { state.presetSceneInspector.inspectLibrary(state.presetSceneLibrary, window); },
         [&] { state.presetSceneInspector.inspectSelection(state.presetSceneLibrary); });
+    ImGui::EndTabBar();
+    ImGui::End();
 }
 
 // The window inside the GUI frame; the caller holds the inspector mutex
 // and the frame.
 void drawWindow(StateWindow& window, State& state, Application& app, ConfigurationChanges& changes) {
     const ImGuiIO& io = ImGui::GetIO();
-    Workload& workload = state.currentWorkload();
+    // The frame the last full sync completed, which the screen shows: the
+    // workload at the write cursor is the next one, empty until its display
+    // lists come, whenever the window is drawn between frames.
+    Workload& workload = state.ext.workloadQueue->workloads[state.workloadCursor % WorkloadQueue::kWorkloadCount];
     DebuggerInspector& debugger = state.debuggerInspector;
     if (debugger.camera.enabled) {
         const int32_t cursor[2] = {int32_t(io.MousePos.x), int32_t(io.MousePos.y)};
@@ -641,8 +703,22 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
     }
     debugger.checkPopup(workload);
 
-    const bool expanded = ImGui::Begin("Game editor", nullptr, 0);
-    ImGuiWindow* editor = ImGui::GetCurrentWindow();
+    const ImRect area = workArea();
+    const ToolsLayout layout = toolsLayout(area, ImGui::GetFontSize());
+    // Both windows fitted to a game window that shrank would cover each
+    // other: they take the places this size gives them instead. The first
+    // frame in which both exist counts as such a change, so that a layout
+    // saved in a larger game window is laid out again too.
+    const char* const librariesWindow = state.presetDrawCallInspector.windowName;
+    bool relayout = false;
+    if (ImGui::FindWindowByName(kEditorWindow) != nullptr && ImGui::FindWindowByName(librariesWindow) != nullptr) {
+        const bool resized = area.GetWidth() != window.toolsAreaWidth || area.GetHeight() != window.toolsAreaHeight;
+        relayout = resized && !(liesInside(kEditorWindow, area) && liesInside(librariesWindow, area));
+        window.toolsAreaWidth = area.GetWidth();
+        window.toolsAreaHeight = area.GetHeight();
+    }
+    placeWindow(kEditorWindow, layout.editor, area, relayout);
+    const bool expanded = ImGui::Begin(kEditorWindow, nullptr, 0);
     if (expanded && ImGui::BeginTabBar("##tabs")) {
         if (ImGui::BeginTabItem("Configuration")) {
             window.drawConfigurationTab(app.userConfig, app.emulatorConfig, app.enhancementConfig,
@@ -677,7 +753,7 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
         ImGui::EndTabBar();
     }
     ImGui::End();
-    drawPresetWindows(state, app, editorRect(editor));
+    drawPresetLibraries(state, app, layout.libraries, area, relayout);
 }
 
 }  // namespace
@@ -687,8 +763,10 @@ void drawStateWindow(State& state, const Inspector& host, bool opened, StateWind
     if (app == nullptr || app->presentQueue == nullptr || state.ext.workloadQueue == nullptr) return;
     StateWindow& window = stateWindow();
     if (window.inspectorSerial != host.serial()) {
-        // A new GUI context: the plot starts over with it.
+        // A new GUI context: the plot and the tools' layout start over with
+        // it.
         window.frametimes.reset();
+        window.toolsAreaWidth = window.toolsAreaHeight = 0.0f;
         window.inspectorSerial = host.serial();
     }
     frame.drawn = true;

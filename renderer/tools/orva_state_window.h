@@ -4,6 +4,9 @@
 // plots with the device's facts. It is drawn by State::inspect on the
 // display-list thread into the GUI host of the present queue; the window
 // keeps nothing of its own but the colour format it first saw and its plot.
+// Beside it the window "Preset libraries" holds the state's four preset
+// libraries, a tab each. Both open inside the game window, and come back
+// into it when it shrinks; a saved layout places them where it says.
 //
 // Locks, everywhere in the renderer and always in this order: the present
 // queue's inspector mutex, then the GUI host's frame lock, then the shared
@@ -159,6 +162,10 @@ public:
     std::optional<hlslpp::float2> lastRightClick;
     // The GUI host the plot's state belongs to.
     uint64_t inspectorSerial = 0;
+    // The size of the game window's work area the editor and the libraries
+    // were last seen in (0 by 0: not yet seen): when it changes and they no
+    // longer fit, they are laid out again for the new size.
+    float toolsAreaWidth = 0.0f, toolsAreaHeight = 0.0f;
 };
 
 // The whole call of State::inspect: frame set-up under the locks, the

@@ -6,18 +6,25 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <memory>
 #include <vector>
 
 #include "orva_application.h"
+#include "orva_gbi_f3dex2.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_workload_queue.h"
 #include "orva_interpreter.h"
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
 #include "orva_state_window.h"
+#include "zadove_test/f3d_commands.h"
+#include "zadove_test/headless_gui.h"
+#include "zadove_test/microcode_family.h"
+#include "zadove_test/rdp_commands.h"
 
 namespace Orva::test {
 namespace {
@@ -41,7 +48,6 @@ protected:
         app->sharedQueueResources = std::make_unique<SharedQueueResources>();
         app->sharedQueueResources->newConfig = false;
         app->sharedQueueResources->newConfigValidated = true;
-        rdram.assign(0x100000, 0);
         app->state = std::make_unique<State>(rdram.data(), rdram.size(), &miInterrupt, nullptr);
         state = app->state.get();
         app->interpreter = std::make_unique<Interpreter>();
@@ -65,13 +71,13 @@ protected:
 
     // A GUI host with no device and no window, as the developer shortcut
     // would hand the present queue one.
-    Inspector* openInspector(bool byShortcut) {
+    Inspector* openInspector(bool byShortcut, ImVec2 display = ImVec2(1280.0f, 2400.0f)) {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
         app->presentQueue->inspector = std::make_unique<Inspector>(
             nullptr, static_cast<kiln::RenderCommandQueue*>(nullptr), kiln::RenderFormat::UNKNOWN,
             UserConfiguration::GraphicsAPI::Automatic, nullptr);
         ImGui::SetCurrentContext(app->presentQueue->inspector->guiContext());
-        ImGui::GetIO().DisplaySize = ImVec2(1280.0f, 2400.0f);
+        ImGui::GetIO().DisplaySize = display;
         ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
         if (byShortcut) app->inspectorOpened = true;
         return app->presentQueue->inspector.get();
@@ -91,9 +97,35 @@ protected:
         return ImHashStr(label, 0, tab);
     }
 
+    static constexpr const char* kLibraries[] = {"Draw call library", "Material library", "Light library",
+                                                 "Scene library"};
+    // The window of the preset libraries and its tabs, in the current GUI.
+    static ImGuiWindow* librariesWindow() { return ImGui::FindWindowByName("Preset libraries"); }
+    static ImGuiID libraryTabBarId() {
+        const ImGuiWindow* window = librariesWindow();
+        return window != nullptr ? ImHashStr("##libraries", 0, window->ID) : 0;
+    }
+    static ImGuiID libraryTabId(const char* name) { return ImHashStr(name, 0, libraryTabBarId()); }
+    static ImGuiTabItem* libraryTab(const char* name) {
+        ImGuiTabBar* bar = GImGui->TabBars.GetByKey(libraryTabBarId());
+        return bar != nullptr ? ImGui::TabBarFindTabByID(bar, libraryTabId(name)) : nullptr;
+    }
+    static ImGuiID shownLibrary() {
+        const ImGuiTabBar* bar = GImGui->TabBars.GetByKey(libraryTabBarId());
+        return bar != nullptr ? bar->SelectedTabId : 0;
+    }
+    void showLibrary(Inspector* inspector, const char* name) {
+        ImGui::SetCurrentContext(inspector->guiContext());
+        GImGui->NavNextActivateId = libraryTabId(name);
+        state->inspect();
+        state->inspect();
+        ImGui::SetCurrentContext(inspector->guiContext());
+        EXPECT_EQ(shownLibrary(), libraryTabId(name)) << name;
+    }
+
     std::filesystem::path dir;
     std::unique_ptr<Application> app;
-    std::vector<uint8_t> rdram;
+    zadove::test::ConsoleImage rdram{0x100000};
     uint32_t miInterrupt = 0;
     State* state = nullptr;
 };
@@ -134,28 +166,34 @@ TEST_F(InspectStateTest, TheWindowIsDrawnIntoTheHostTheShortcutOpenedAndHandsOve
     }
 }
 
-// The state's preset windows are drawn with the editor, each in its own
-// window; a preset asked for from a debugged call reaches the name prompt of
-// "Draw call library", and a change of the materials makes the draw calls
-// match again.
-TEST_F(InspectStateTest, PresetWindowsAreHostedAndADebuggedCallReachesTheNamePrompt) {
+// The state's preset libraries are drawn with the editor, a tab each in one
+// window; a preset asked for from a debugged call brings the draw-call
+// library to the front with its name prompt, and a change of the materials
+// makes the draw calls match again.
+TEST_F(InspectStateTest, PresetLibrariesAreHostedAndADebuggedCallReachesTheNamePrompt) {
     Inspector* inspector = openInspector(true);
     state->inspect();
-    for (const char* name : {"Draw call library", "Material library", "Light library", "Scene library"}) {
-        EXPECT_NE(ImGui::FindWindowByName(name), nullptr) << name;
-    }
+    ImGui::SetCurrentContext(inspector->guiContext());
+    ASSERT_NE(librariesWindow(), nullptr);
+    for (const char* name : kLibraries) EXPECT_NE(libraryTab(name), nullptr) << name;
 
+    showLibrary(inspector, "Material library");
     DrawCallKey key;
     key.combineL = 0x12345678;
     state->presetDrawCallInspector.promptForNew(key);
     state->inspect();
     state->inspect();
     ImGui::SetCurrentContext(inspector->guiContext());
+    EXPECT_EQ(shownLibrary(), libraryTabId("Draw call library"));
     ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
     ASSERT_NE(modal, nullptr);
     EXPECT_NE(std::string(modal->Name).find("New preset name"), std::string::npos) << modal->Name;
+    GImGui->NavNextActivateId = ImHashStr("Cancel", 0, ImHashStr("New preset name"));
+    state->inspect();
+    state->inspect();
 
-    // A material deleted in its window: the matching forgets what it kept.
+    // A material deleted in its library: the matching forgets what it kept.
+    showLibrary(inspector, "Material library");
     state->presetMaterialLibrary.presetMap["old"] = PresetMaterial();
     state->presetDrawCallLibrary.cachedHashes[1] = true;
     state->presetMaterialInspector.presetToDelete = "old";
@@ -164,38 +202,78 @@ TEST_F(InspectStateTest, PresetWindowsAreHostedAndADebuggedCallReachesTheNamePro
     EXPECT_TRUE(state->presetDrawCallLibrary.cachedHashes.empty()) << "the matching kept its old materials";
 }
 
-// With no saved layout the library windows open at a size of their own to
-// the right of the editor as it is laid out once it has measured itself,
-// each title in view; a window's saved place and size win.
-TEST_F(InspectStateTest, PresetWindowsOpenBesideTheEditorUnlessTheirLayoutWasSaved) {
+// With no saved layout the editor and the libraries open inside the game
+// window at every size from the smallest up, neither covering the other:
+// side by side where there is room for both, the one above the other where
+// there is not.
+TEST_F(InspectStateTest, TheEditorAndTheLibrariesOpenInsideTheGameWindowApart) {
+    for (const ImVec2 display : {ImVec2(640.0f, 480.0f), ImVec2(960.0f, 720.0f), ImVec2(1280.0f, 720.0f),
+                                 ImVec2(1280.0f, 781.0f), ImVec2(1920.0f, 1080.0f)}) {
+        SCOPED_TRACE(testing::Message() << display.x << "x" << display.y);
+        Inspector* inspector = openInspector(true, display);
+        for (int i = 0; i < 3; i++) state->inspect();
+        ImGui::SetCurrentContext(inspector->guiContext());
+        const ImGuiWindow* editor = editorIn(inspector);
+        const ImGuiWindow* libraries = librariesWindow();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(libraries, nullptr);
+        const ImRect screen(ImVec2(0.0f, 0.0f), display);
+        for (const ImGuiWindow* window : {editor, libraries}) {
+            EXPECT_TRUE(screen.Contains(window->Rect()))
+                << window->Name << " at " << window->Pos.x << "," << window->Pos.y << " sized " << window->Size.x << "x"
+                << window->Size.y;
+            EXPECT_GE(window->Size.x, 300.0f) << window->Name;
+            EXPECT_GE(window->Size.y, 200.0f) << window->Name;
+        }
+        EXPECT_FALSE(editor->Rect().Overlaps(libraries->Rect()));
+        for (const char* name : kLibraries) EXPECT_NE(libraryTab(name), nullptr) << name;
+    }
+}
+
+// A window's saved place and size win where they lie inside the game
+// window. When the game window shrinks below them, both windows take the
+// places its new size gives them, apart; a window dragged partly out of a
+// game window of the same size slides back in, keeping its size.
+TEST_F(InspectStateTest, ASavedOrMovedWindowStaysUnlessItLiesOutsideTheGameWindow) {
     Inspector* inspector = openInspector(true);
-    ImGui::LoadIniSettingsFromMemory("[Window][Light library]\nPos=700,1500\nSize=300,200\nCollapsed=0\n");
-    state->inspect();
-    state->inspect();
-    ImGui::SetCurrentContext(inspector->guiContext());
+    ImGui::LoadIniSettingsFromMemory("[Window][Preset libraries]\nPos=700,1500\nSize=300,200\nCollapsed=0\n");
+    const auto frames = [&] {
+        for (int i = 0; i < 2; i++) state->inspect();
+        ImGui::SetCurrentContext(inspector->guiContext());
+    };
+    frames();
+    ImGuiWindow* libraries = librariesWindow();
+    ASSERT_NE(libraries, nullptr);
+    EXPECT_EQ(libraries->Pos.x, 700.0f);
+    EXPECT_EQ(libraries->Pos.y, 1500.0f);
+    EXPECT_EQ(libraries->Size.x, 300.0f);
+    EXPECT_EQ(libraries->Size.y, 200.0f);
     const ImGuiWindow* editor = editorIn(inspector);
     ASSERT_NE(editor, nullptr);
-    const ImRect editorRect = editor->Rect();
-    ASSERT_GT(editorRect.GetWidth(), 200.0f) << "the editor has its size by now";
-    float lastTop = 0.0f;
-    for (const char* name : {"Draw call library", "Material library", "Scene library"}) {
-        SCOPED_TRACE(name);
-        const ImGuiWindow* window = ImGui::FindWindowByName(name);
-        ASSERT_NE(window, nullptr);
-        const ImRect rect = window->Rect();
-        EXPECT_GE(rect.GetWidth(), 360.0f);
-        EXPECT_GE(rect.GetHeight(), 240.0f);
-        EXPECT_FALSE(rect.Overlaps(editorRect)) << rect.Min.x << "," << rect.Min.y;
-        EXPECT_LE(rect.Max.x, ImGui::GetIO().DisplaySize.x);
-        EXPECT_GE(rect.Min.y, lastTop + window->TitleBarHeight()) << "the title above is covered";
-        lastTop = rect.Min.y;
+
+    // The game window shrinks to its smallest.
+    ImGui::GetIO().DisplaySize = ImVec2(640.0f, 480.0f);
+    frames();
+    const ImRect screen(0.0f, 0.0f, 640.0f, 480.0f);
+    for (const ImGuiWindow* window : {editor, static_cast<const ImGuiWindow*>(libraries)}) {
+        EXPECT_TRUE(screen.Contains(window->Rect())) << window->Name << " at " << window->Pos.x << "," << window->Pos.y
+                                                     << " sized " << window->Size.x << "x" << window->Size.y;
     }
-    const ImGuiWindow* lights = ImGui::FindWindowByName("Light library");
-    ASSERT_NE(lights, nullptr);
-    EXPECT_EQ(lights->Pos.x, 700.0f);
-    EXPECT_EQ(lights->Pos.y, 1500.0f);
-    EXPECT_EQ(lights->Size.x, 300.0f);
-    EXPECT_EQ(lights->Size.y, 200.0f);
+    EXPECT_FALSE(editor->Rect().Overlaps(libraries->Rect()));
+
+    // Dragged partly out: back in, as large as it was.
+    const ImVec2 size = libraries->Size;
+    libraries->Pos = ImVec2(500.0f, 400.0f);
+    frames();
+    EXPECT_TRUE(screen.Contains(libraries->Rect())) << libraries->Pos.x << "," << libraries->Pos.y;
+    EXPECT_EQ(libraries->Size.x, size.x);
+    EXPECT_EQ(libraries->Size.y, size.y);
+
+    // Inside, a window stays where it was put.
+    libraries->Pos = ImVec2(10.0f, 30.0f);
+    frames();
+    EXPECT_EQ(libraries->Pos.x, 10.0f);
+    EXPECT_EQ(libraries->Pos.y, 30.0f);
 }
 
 TEST_F(InspectStateTest, ARightClickOutsideTheGuiPicksAPointOfTheShownFramebuffer) {
@@ -249,6 +327,74 @@ TEST_F(InspectStateTest, ARightClickOutsideTheGuiPicksAPointOfTheShownFramebuffe
     // No vertical scale yet (the render thread has not chosen one): none.
     app->sharedQueueResources->resolutionScale = hlslpp::float2(2.0f, 0.0f);
     EXPECT_FALSE(rightClick(ImVec2(320.0f, 240.0f)).has_value());
+}
+
+// The debugger shows the frame the last full sync completed, whenever the
+// window is drawn: here between two frames, in the host of the shell's own
+// overlay, as the program draws it over every screen. Fill and texture
+// rectangles are draw calls of a rectangle projection, each listed.
+TEST_F(InspectStateTest, TheDebuggerCountsAndListsTheRectanglesOfTheShownFrame) {
+    using namespace zadove::test;
+    useFamily(*app->interpreter, *state, GBIFamily::F3DEX2, &GBI_F3DEX2::setup);
+    app->emulatorConfig.renderToRAM = false;
+    constexpr uint32_t kList = 0x1000, kColorImage = 0x40000, kTexture = 0x80000;
+    DisplayListBuilder b(rdram, kList);
+    gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 320, kColorImage);
+    gDPSetScissor(b, 0, 0, 0, 320, 240);
+    gDPSetOtherMode(b, rdp::G_CYC_FILL, 0);
+    gDPSetFillColor(b, 0x00010001);
+    gDPFillRectangle(b, 0, 0, 319, 239);
+    gDPPipeSync(b);
+    gDPSetFillColor(b, 0xF801F801);
+    gDPFillRectangle(b, 100, 100, 139, 139);
+    gDPPipeSync(b);
+    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE, 0);
+    gDPSetTextureImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 8, kTexture);
+    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 2, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+    gDPLoadSync(b);
+    gDPLoadTile(b, 7, 0, 0, 7 << 2, 7 << 2);
+    gDPPipeSync(b);
+    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    gDPSetTileSize(b, 0, 0, 0, 7 << 2, 7 << 2);
+    gSPTextureRectangle(b, 8 << 2, 8 << 2, 24 << 2, 24 << 2, 0, 0, 0, 0x200, 0x200);
+    gDPFullSync(b);
+    f3dex2::gSPEndDisplayList(b);
+    Inspector* overlay = openInspector(false);
+    app->processDisplayLists(rdram.data(), kList, 0, true);
+    ASSERT_NE(state->currentWorkload().id, state->ext.workloadQueue->workloads[state->workloadCursor].id)
+        << "no frame was completed";
+
+    // The text of the editor, the first window drawn: the GUI's log ends
+    // with it. Nothing is opened for the log's sake.
+    const auto drawnBetweenFrames = [&](bool opened) {
+        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+        overlay->newFrame(nullptr);
+        char* data = nullptr;
+        size_t size = 0;
+        FILE* log = open_memstream(&data, &size);
+        ImGui::LogBegin(ImGuiLogType_File, 0);
+        GImGui->LogFile = log;
+        StateWindowFrame frame;
+        drawStateWindow(*state, *overlay, opened, frame);
+        if (GImGui->LogEnabled && GImGui->LogFile == log) ImGui::LogFinish();
+        overlay->endFrame();
+        const std::string text(data, size);
+        std::free(data);
+        return text;
+    };
+    drawnBetweenFrames(true);
+    ImGui::SetCurrentContext(overlay->guiContext());
+    GImGui->NavNextActivateId = ImHashStr("Debugger", 0, ImHashStr("##tabs", 0, editorIn(overlay)->ID));
+    drawnBetweenFrames(false);
+    // The pair and its projection open, as a call picked in the scene
+    // opens them.
+    state->debuggerInspector.selectedCall = {0, 0, 0};
+    state->debuggerInspector.openSelection = true;
+    const std::string shown = drawnBetweenFrames(false);
+    EXPECT_TRUE(shows(shown, "Draw calls: 3")) << shown;
+    EXPECT_TRUE(shows(shown, "Rectangle")) << shown;
+    for (const char* call : {"Call #0", "Call #1", "Call #2"}) EXPECT_TRUE(shows(shown, call)) << call;
+    EXPECT_FALSE(shows(shown, "Call #3")) << shown;
 }
 
 TEST_F(InspectStateTest, ASaveRequestIsCarriedOutOnceTheRenderThreadTookTheCopy) {

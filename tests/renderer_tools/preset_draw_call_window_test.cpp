@@ -16,7 +16,7 @@ namespace {
 using Orva::DrawCallKey;
 using Orva::PresetDrawCall;
 
-constexpr const char* kWindow = "Draw call library";
+constexpr const char* kWindow = "Preset libraries";
 constexpr uint64_t kCombine = 1u << 7, kTexture = 1u << 8, kOtherMode = 1u << 9, kGeometry = 1u << 11;
 using zadove::test::HeadlessGui;
 

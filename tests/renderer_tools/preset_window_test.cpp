@@ -42,7 +42,7 @@ constexpr const char* kWindow = "Sample presets";
 constexpr const char* kList = "##samplePresets";
 
 struct PresetWindowTest : testing::Test {
-    PresetWindowTest() {
+    explicit PresetWindowTest(ImVec2 host = ImVec2(700.0f, 500.0f)) : gui{{kWindow, host}, ImVec2(800.0f, 600.0f)} {
         newTemplate.value = 42;
         Orva::FileDialog::openStandIn = [this](const std::vector<Orva::FileFilter>& filters) {
             askedFilters = filters;
@@ -123,7 +123,7 @@ struct PresetWindowTest : testing::Test {
     }
     bool says(const char* text) const { return shownText.find(text) != std::string::npos; }
 
-    HeadlessGui gui{{kWindow, ImVec2(700.0f, 500.0f)}, ImVec2(800.0f, 600.0f)};
+    HeadlessGui gui;
     SampleLibrary library;
     Inspector inspector;
     SamplePreset newTemplate;
@@ -319,6 +319,37 @@ TEST_F(PresetWindowTest, LongNamesAreShownWholeAndCutForThePrompt) {
     EXPECT_EQ(inspector.selectedPresetName, name);
     EXPECT_EQ(std::string(inspector.newPresetName), std::string(254, 'n')) << "the cut leaves no half character";
 }
+
+// A window narrower than the bottom bar, as the libraries' panes are in the
+// smallest game window, with the GUI's own font and with one twice its size
+// (the overlay's font grows with the game window): the bar's buttons wrap,
+// and each, like a row's, is clicked with the mouse.
+struct NarrowPresetWindowTest : PresetWindowTest {
+    explicit NarrowPresetWindowTest(ImVec2 host = ImVec2(230.0f, 300.0f), float fontScale = 1.0f)
+        : PresetWindowTest(host) {
+        ImGui::GetIO().FontGlobalScale = fontScale;
+        frame();
+    }
+    void clickEveryButton() {
+        library.presetMap["one"];
+        frame();
+        clickBottom("Load library");
+        clickBottom("Save library");
+        clickBottom("New preset");
+        clickIn("New preset name", "Cancel");
+        clickRow("one", "Rename##preset");
+        clickIn("New preset name", "Cancel");
+        clickRow("one", "Delete##preset");
+        clickIn("Delete preset", "Cancel##deletePopup");
+        EXPECT_EQ(names(), std::vector<std::string>{"one"});
+    }
+};
+struct LargeFontPresetWindowTest : NarrowPresetWindowTest {
+    LargeFontPresetWindowTest() : NarrowPresetWindowTest(ImVec2(460.0f, 400.0f), 2.0f) {}
+};
+
+TEST_F(NarrowPresetWindowTest, EveryButtonIsWithinReach) { clickEveryButton(); }
+TEST_F(LargeFontPresetWindowTest, EveryButtonIsWithinReach) { clickEveryButton(); }
 
 TEST(PresetNameCutTest, TheCutStopsAtACharacterBoundary) {
     struct Case {

@@ -33,7 +33,7 @@ protected:
     void windowFrame(Contents&& contents) {
         gui.frame([&] {
             ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-            ImGui::SetNextWindowSize(ImVec2(1200.0f, 2300.0f));
+            ImGui::SetNextWindowSize(windowSize);
             ImGui::Begin(kWindow);
             contents();
             ImGui::End();
@@ -93,6 +93,7 @@ protected:
         configurationFrame();
     }
 
+    ImVec2 windowSize{1200.0f, 2300.0f};
     StateWindow window;
     UC user;
     EmulatorConfiguration emulator;
@@ -488,6 +489,54 @@ TEST_F(TexturesTabTest, EachButtonAsksItsDialogAndLoadsOnlyWhatWasChosen) {
         EXPECT_TRUE(fileAnswers.empty() && directoryAnswers.empty()) << c.button << " left answers unasked";
         if (c.calls.empty()) {
             EXPECT_EQ(packs.paths, Paths{"/loaded"}) << c.button;
+        }
+    }
+}
+
+// Every button of the tab can be pressed with the mouse at the sizes the
+// editor opens with (beside the libraries in a game window 1280 pixels
+// wide, above them in one of 640 by 480) and in windows narrower than its
+// rows: the buttons wrap onto lines of their own, none is cut at the
+// window's edge, and each is shown or can be scrolled to.
+TEST_F(TexturesTabTest, EveryButtonIsWithinReachAtEverySize) {
+    // Every button shown, the longer dumping label among them.
+    packs.paths = {"/packs/one"};
+    packs.single = true;
+    dumpPath = "/dumps";
+    const char* const buttons[] = {
+        "Load pack",       "Load directory", "Save directory",  "Stop dumping textures", "Remove unused entries",
+        "Unload textures", "Load packs",     "Load directories"};
+    // Sizes with the GUI's font, and the editor above the libraries with
+    // the overlay's font of a game window 1280 pixels wide.
+    const struct {
+        ImVec2 size;
+        float fontScale;
+    } cases[] = {{{565.0f, 704.0f}, 1.0f},
+                 {{624.0f, 228.0f}, 1.0f},
+                 {{300.0f, 300.0f}, 1.0f},
+                 {{300.0f, 120.0f}, 1.0f},
+                 {{1264.0f, 460.0f}, 1.7f}};
+    for (const auto& [size, fontScale] : cases) {
+        windowSize = size;
+        ImGui::GetIO().FontGlobalScale = fontScale;
+        texturesFrame();
+        for (const char* label : buttons) {
+            SCOPED_TRACE(testing::Message() << label << " in " << size.x << "x" << size.y << " at " << fontScale);
+            // The GUI keeps the rectangle of the item its navigation is on,
+            // relative to the start of the window's contents.
+            ImGuiWindow* host = ImGui::FindWindowByName(kWindow);
+            ASSERT_NE(host, nullptr);
+            ImGui::SetFocusID(HeadlessGui::itemId(kWindow, {label}), host);
+            texturesFrame();
+            ASSERT_TRUE(GImGui->NavIdIsAlive) << "not drawn";
+            const ImRect item = host->NavRectRel[ImGuiNavLayer_Main];
+            const ImRect clip = host->InnerClipRect;
+            const ImVec2 start = host->DC.CursorStartPos;
+            EXPECT_GE(start.x + item.Min.x, clip.Min.x);
+            EXPECT_LE(start.x + item.Max.x, clip.Max.x) << "cut at the window's edge";
+            // Shown once the window is scrolled as far as it goes.
+            const float bottom = start.y + host->Scroll.y - host->ScrollMax.y + item.Max.y;
+            EXPECT_LE(bottom, clip.Max.y) << "below what scrolling reaches";
         }
     }
 }

@@ -123,13 +123,23 @@ protected:
         return window != nullptr && window->Active ? window : nullptr;
     }
 
-    // The window where every control is in view, whatever size it took.
-    static void placeEditor(Orva::Inspector* host) {
+    // The editor and the preset libraries as they open, inside the game
+    // window and apart, with no help from the test.
+    static void expectToolsInside(Orva::Inspector* host, SDL_Window* window) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
         ImGui::SetCurrentContext(host->guiContext());
-        ImGuiWindow* editor = ImGui::FindWindowByName("Game editor");
+        const ImRect screen(0.0f, 0.0f, float(width), float(height));
+        const ImGuiWindow* editor = ImGui::FindWindowByName("Game editor");
+        const ImGuiWindow* libraries = ImGui::FindWindowByName("Preset libraries");
         ASSERT_NE(editor, nullptr);
-        editor->Pos = ImVec2(0.0f, 0.0f);
-        editor->Size = editor->SizeFull = ImVec2(1260.0f, 460.0f);
+        ASSERT_NE(libraries, nullptr);
+        for (const ImGuiWindow* tool : {editor, libraries}) {
+            EXPECT_TRUE(screen.Contains(tool->Rect()))
+                << tool->Name << " at " << tool->Pos.x << "," << tool->Pos.y << " sized " << tool->Size.x << "x"
+                << tool->Size.y << " in " << width << "x" << height;
+        }
+        EXPECT_FALSE(editor->Rect().Overlaps(libraries->Rect()));
     }
     static ImGuiID tabId(Orva::Inspector* host, const char* tab) {
         ImGui::SetCurrentContext(host->guiContext());
@@ -190,7 +200,8 @@ TEST_F(DeveloperWindowTest, TexturePacksLoadSaveAndUnloadThroughTheEditor) {
     state.inspect();
     EXPECT_EQ(drawnWindow(host, "Game editor"), nullptr);
     shell.overlay.draw();
-    placeEditor(host);
+    shell.overlay.draw();
+    expectToolsInside(host, window);
     press(host, tabId(host, "Textures"));
     shell.overlay.draw();
 

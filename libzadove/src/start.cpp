@@ -2,7 +2,11 @@
 // orderly shutdown.
 #include "zadove/start.h"
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -13,6 +17,7 @@
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
+#include "safe_file/read_file.h"
 #include "zadove/console_memory.h"
 #include "zadove/heap.h"
 #include "zadove/mod_facade.h"
@@ -61,6 +66,21 @@ bool load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_use
     return false;
 }
 
+// Why the console memory could not be had: the size asked for, and the
+// address-space limit in force, the usual cause.
+std::string memory_refusal(int error) {
+    std::string text = "Failed to allocate memory!\n\nThe console memory needs " +
+                       safe_file::describe_size(kConsoleReservationSize) + " of address space";
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        text += "; the address space has no limit (RLIMIT_AS)";
+    } else {
+        text += "; the limit in force (RLIMIT_AS) is " + safe_file::describe_size(limit.rlim_cur);
+    }
+    if (error != 0) text += " (" + std::string(std::strerror(error)) + ")";
+    return text + ".\n\nThe program ends now.";
+}
+
 void game_start_thread(SDL_Window* window, uint8_t* rdram) {
     didurarizod::set_native_thread_name("Game Start Thread");
     didurarizod::preinit(rdram, window);
@@ -94,17 +114,19 @@ bool wait_for_game_started(uint8_t* rdram, zadove_context* context) {
     }
 
     const std::u8string game_id = current_game_id();
-    // Without a verified image nothing can be copied: back to waiting, so a
-    // later selection can try again.
-    if (!load_stored_rom(game_id)) {
-        std::string text = "Error opening stored ROM! Please restart this program.";
+    // Without the verified image nothing can start. The stored file is left
+    // as it stands: the next start's check decides about it, under the
+    // shell's own rule.
+    if (std::string why; !load_stored_rom(game_id, &why)) {
+        std::string text = "Error opening stored ROM! Please restart this program.\n\nReason: " + why + ".";
         if (const GameEntry* game = find_game(game_id)) {
             const std::u8string name = game->stored_filename();
             text += "\n\nFile: " + (get_config_path() / std::filesystem::path(name)).string();
         }
+        text += "\n\nThe file is left as it is, for the next start to check. The program ends now.";
+        didurarizod::error_handling::mark_run_failed();
         didurarizod::error_handling::message_box(text.c_str());
-        didurarizod::game_status.store(static_cast<int32_t>(GameStatus::None));
-        return false;
+        didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
     }
     const GameEntry* game = find_game(game_id);
 
@@ -160,8 +182,9 @@ void start(const Configuration& config) {
     if (rdram == nullptr) {
         // Nothing was started: the run failed, and ends with status 1 once
         // the box is closed.
+        const int error = errno;
         didurarizod::error_handling::mark_run_failed();
-        didurarizod::error_handling::message_box("Failed to allocate memory!");
+        didurarizod::error_handling::message_box(memory_refusal(error).c_str());
         return;
     }
 

@@ -139,7 +139,7 @@ zadove::GameEntry game(uint64_t hash) {
 
 // What happens to the stored copy between the program's read (whose image
 // is handed over) and the game's start.
-enum class Change { Nothing, NeverStored, AnotherImage, Cut, Fifo };
+enum class Change { Nothing, NeverStored, AnotherImage, Cut, Fifo, ModWithoutItsDependency };
 
 std::vector<uint8_t> image(uint8_t seed) {
     std::vector<uint8_t> bytes(kRomSize);
@@ -154,7 +154,17 @@ std::vector<uint8_t> image(uint8_t seed) {
     zadove::register_config_path(data);
     rom = image(0);
     const std::filesystem::path stored = data / "boot_game.z64";
-    zadove::register_game(game(XXH3_64bits(rom.data(), rom.size())));
+    zadove::GameEntry entry = game(XXH3_64bits(rom.data(), rom.size()));
+    if (change == Change::ModWithoutItsDependency) {
+        // A mod of the game's that needs one nobody installed.
+        entry.mod_game_id = "boot_mods";
+        zadove::test::write_text_file(
+            data / "mods" / "needy" / "mod.json",
+            R"({"game_id": "boot_mods", "id": "needy", "display_name": "Needy", )"
+            R"("version": "1.0.0", "authors": ["Tester"], "minimum_zadove_version": "0.1.0", )"
+            R"("dependencies": ["absent:1.0.0"]})");
+    }
+    zadove::register_game(entry);
     if (change != Change::NeverStored) {
         zadove::test::write_bytes_file(stored, rom);
         zadove::RomRead read = zadove::read_rom(stored);
@@ -163,6 +173,7 @@ std::vector<uint8_t> image(uint8_t seed) {
     switch (change) {
         case Change::Nothing:
         case Change::NeverStored:
+        case Change::ModWithoutItsDependency:
             break;
         case Change::AnotherImage:
             // As a second instance stores another acceptable dump.
@@ -242,6 +253,14 @@ TEST(StartDeathTest, AStoredRomThatCannotStartTheGameIsLeftAndTheRunFails) {
         EXPECT_EXIT(boot::run(data, c.change, box), ::testing::ExitedWithCode(1), "the box names the file and why");
         EXPECT_TRUE(c.left(stored)) << "the file is left as it stands";
     }
+}
+
+// A mod that cannot load stops the start too: the box says which and why,
+// and the run ends with status 1 instead of leaving a game that never comes.
+TEST(StartDeathTest, AStartWhoseModsCannotLoadEndsTheRunFailed) {
+    zadove::test::TempDir data;
+    EXPECT_EXIT(boot::run(data.path(), boot::Change::ModWithoutItsDependency, ""), ::testing::ExitedWithCode(1),
+                "Error loading mods:\n\nNeedy: [^\n]+\n\nThe program ends now\\.");
 }
 
 TEST(StartDeathTest, QuitBeforeAnyGameEndsTheLoopAndJoinsEverything) {

@@ -5,7 +5,6 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,14 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "didurarizod/error_handling.h"
 #include "game/hooks.h"
-#include "rom_file.h"
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
+#include "zadove/rom.h"
 #include "zadove/zadove.h"
 
 uint8_t* g_rdram = nullptr;
@@ -37,8 +35,6 @@ constexpr uint32_t kBssSize = 0x5DFF0;
 constexpr size_t kRdramBytes = 0x800000;
 constexpr size_t kUpperOffset = 0x20000000;
 constexpr size_t kUpperSize = 0xE0000000;
-constexpr uint32_t kRomCached = 0x90000000;
-constexpr uint32_t kRomUncached = 0xB0000000;
 constexpr size_t kPageBytes = 4096;
 
 // Argument slots of the console's variable-argument convention: 0-3 in
@@ -266,123 +262,6 @@ void alias_uncached_rdram(uint8_t* rdram) {
     }
 }
 
-namespace {
-
-// The cartridge views made ahead, and what they were made from: the image
-// (its storage, which moves along to the runtime uncopied) and its file as
-// it was before the read. An image at the same place but from a file
-// changed since (the runtime reads a changed file anew) is not theirs.
-struct ViewsAhead {
-    std::mutex mutex;
-    const uint8_t* source = nullptr;
-    size_t size = 0;
-    std::filesystem::path path;
-    struct stat file {};
-    uint8_t* views[2] = {nullptr, nullptr};
-
-    void release() {
-        for (uint8_t*& view : views) {
-            if (view != nullptr) munmap(view, size);
-            view = nullptr;
-        }
-        source = nullptr;
-    }
-};
-
-ViewsAhead& views_ahead() {
-    // Never destroyed: a program may end through exit() while its game
-    // thread places the image.
-    static auto* v = new ViewsAhead;
-    return *v;
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-// Fresh memory aligned to huge pages, so that moving it onto a view moves
-// whole huge pages; null when there is none.
-uint8_t* huge_page_memory(size_t bytes) {
-    constexpr size_t kHuge = size_t{2} << 20;
-    void* p = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (begin + kHuge - 1) & ~uintptr_t{kHuge - 1};
-    if (aligned > begin) munmap(p, aligned - begin);
-    munmap(reinterpret_cast<void*>(aligned + bytes), begin + kHuge - aligned);
-    rom_file::prefer_huge_pages(reinterpret_cast<void*>(aligned), bytes);
-    return reinterpret_cast<uint8_t*>(aligned);
-}
-
-bool move_pages(uint8_t* from, uint8_t* to, size_t bytes) {
-    return mremap(from, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) == to;
-}
-
-}  // namespace
-
-rom_file::RomReadResult read_rom_ahead(const std::filesystem::path& path, std::vector<uint8_t>& image,
-                                       bool* converted) {
-    struct stat before {};
-    const bool known = ::stat(path.c_str(), &before) == 0;
-    const rom_file::RomReadResult result = rom_file::read(path, image, converted);
-    ViewsAhead& ahead = views_ahead();
-    std::lock_guard lock(ahead.mutex);
-    ahead.release();
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    if (result != rom_file::RomReadResult::Ok || !known || image.empty() || image.size() % page != 0) return result;
-    uint8_t* cached = huge_page_memory(image.size());
-    uint8_t* uncached = cached != nullptr ? huge_page_memory(image.size()) : nullptr;
-    if (uncached == nullptr) {
-        if (cached != nullptr) munmap(cached, image.size());
-        return result;
-    }
-    rom_file::swap_words(image.data(), cached, image.size());
-    std::memcpy(uncached, cached, image.size());
-    ahead.source = image.data();
-    ahead.size = image.size();
-    ahead.path = path;
-    ahead.file = before;
-    ahead.views[0] = cached;
-    ahead.views[1] = uncached;
-    return result;
-}
-
-void drop_rom_read_ahead() {
-    ViewsAhead& ahead = views_ahead();
-    std::lock_guard lock(ahead.mutex);
-    ahead.release();
-}
-
-void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size) {
-    const size_t whole = size & ~size_t{3};
-    uint8_t* cached = zadove_mem::host(rdram, kRomCached);
-    uint8_t* uncached = zadove_mem::host(rdram, kRomUncached);
-    {
-        ViewsAhead& ahead = views_ahead();
-        std::lock_guard lock(ahead.mutex);
-        struct stat now {};
-        const bool theirs = ahead.source != nullptr && ahead.source == rom && ahead.size == size &&
-                            ::stat(ahead.path.c_str(), &now) == 0 && same_file(ahead.file, now);
-        if (theirs && move_pages(ahead.views[0], cached, size)) {
-            ahead.views[0] = nullptr;
-            if (move_pages(ahead.views[1], uncached, size)) {
-                ahead.views[1] = nullptr;
-            } else {
-                std::memcpy(uncached, cached, size);
-            }
-            ahead.release();
-            return;
-        }
-        ahead.release();
-    }
-    rom_file::prefer_huge_pages(cached, whole);
-    rom_file::prefer_huge_pages(uncached, whole);
-    rom_file::swap_words(rom, cached, whole);
-    std::memcpy(uncached, cached, whole);
-}
-
 extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
     // The memory-watch thread waits for this store.
     std::atomic_ref<uint8_t*>(g_rdram).store(rdram);
@@ -396,7 +275,7 @@ extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
     open_upper_console_memory(rdram);
     alias_uncached_rdram(rdram);
     std::span<const uint8_t> rom = zadove::get_rom();
-    if (!rom.empty()) place_rom_image(rdram, rom.data(), rom.size());
+    if (!rom.empty()) zadove::place_rom_image(rdram, rom, zadove::running_rom_source());
     // The last step before the game's entry that is the shell's: whoever
     // times the start-up (the start-up benchmark) reads it here.
     std::fprintf(stderr, "[ZADOVE] console memory ready: %zu bytes of ROM placed\n", rom.size());

@@ -3,11 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "rom_file.h"
 #include "zadove/translated.h"
 
 // Console memory, once on_init has run. It stays a global: the runtime's
@@ -31,18 +28,6 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx);
 bool open_upper_console_memory(uint8_t* rdram);
 // Maps console 0xA0000000 onto the 8 MiB of RDRAM; a failure is fatal.
 void alias_uncached_rdram(uint8_t* rdram);
-// Both cartridge views of `rom`, host-order words: moved in when they were
-// made ahead from this image (read_rom_ahead) and its file is unchanged,
-// else copied.
-void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size);
-// rom_file::read, and from the image read the two cartridge views, made
-// ahead while nothing waits for them: placing that image then moves their
-// pages in, where copying 32 MiB of fresh memory would hold the game's
-// entry. Views made before and never placed are let go.
-rom_file::RomReadResult read_rom_ahead(const std::filesystem::path& path, std::vector<uint8_t>& image, bool* converted);
-// Lets the views read_rom_ahead made go: their image is not the one placed.
-void drop_rom_read_ahead();
-
 // Installs the tavik_* hooks below as the ones translated game code calls.
 void install_game_hooks();
 

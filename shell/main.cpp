@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
 
     // The image read and verified here is the one the runtime starts from:
     // the 16 MiB file is read once and hashed at most once.
-    std::vector<uint8_t> image;
-    if (const rom_setup::Outcome rom = ensure_rom(data, nullptr, false, &image); rom != rom_setup::Outcome::Ready) {
+    zadove::RomRead rom_read;
+    if (const rom_setup::Outcome rom = ensure_rom(data, nullptr, false, &rom_read); rom != rom_setup::Outcome::Ready) {
         SDL_Quit();
         // The user's cancel is an end as asked; a failure, told in its box, is not.
         return didurarizod::error_handling::exit_status(rom == rom_setup::Outcome::Cancelled ? 0 : 1);
@@ -117,8 +117,9 @@ int main(int argc, char** argv) {
     GameRun run;
     run.argc = argc;
     run.argv = argv;
-    run.game = game_entry(rom_setup::registration_hash(image));
-    run.image = std::move(image);
+    run.game = game_entry(rom_setup::registration_hash(rom_read.image));
+    run.image = std::move(rom_read.image);
+    run.image_source = rom_read.source;
     run.data_folder = data;
     run.rsp_callbacks = {get_rsp_microcode};
     run_game(std::move(run));

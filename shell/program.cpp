@@ -91,7 +91,7 @@ void run_game(GameRun run) {
     shell.game_id = run.game.game_id;
     zadove::register_game(run.game);
     zadove::register_config_path(run.data_folder);
-    zadove::hand_over_verified_rom(run.game.game_id, std::move(run.image));
+    zadove::hand_over_verified_rom(run.game.game_id, std::move(run.image), run.image_source);
 
     shell.settings.path = run.data_folder / "settings.ini";
     shell.settings.load();

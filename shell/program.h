@@ -13,7 +13,8 @@ struct GameRun {
     int argc = 0;
     char** argv = nullptr;
     zadove::GameEntry game;
-    std::vector<uint8_t> image;  // big-endian, verified
+    std::vector<uint8_t> image;      // big-endian, verified
+    zadove::RomSource image_source;  // the stored file it was read from, if known
     std::filesystem::path data_folder;
     zadove::rsp::callbacks_t rsp_callbacks{};
 };

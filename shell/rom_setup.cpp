@@ -8,10 +8,10 @@
 
 #include "didurarizod/error_handling.h"
 #include "file_dialog.h"
-#include "game_hooks.h"
 #include "message_box.h"
 #include "rom_file.h"
-#include "safe_file/read_file.h"
+#include "safe_file/file_rules.h"
+#include "safe_file/safe_file.h"
 
 #ifndef TAVIK_ROM_XXH3
 #define TAVIK_ROM_XXH3 ""
@@ -23,6 +23,9 @@ constexpr const char* kTitle = "Tavik's Revar - ROM selection";
 constexpr const char* kPickerTitle = "Choose your USA Tavik's Revar ROM";
 constexpr const char* kConvertFailed =
     "Could not convert the ROM in the data folder. Check that the folder is writable.";
+constexpr const char* kStoredKept =
+    "The ROM in the data folder could not be read, and is kept as it is. Make it readable, or move it out of the "
+    "data folder to choose your ROM again.";
 constexpr const char* kPickerInitFailed = "Could not initialize the ROM picker. You can also place your USA ROM in ";
 constexpr const char* kPickerFailed = "Could not open the ROM picker.";
 constexpr const char* kUnreadable =
@@ -97,25 +100,40 @@ std::optional<uint64_t> parse_hash(const char* text) {
 
 uint64_t hash_of(const std::vector<uint8_t>& image) { return XXH3_64bits(image.data(), image.size()); }
 
+// Why a big-endian image of the game's size is not the supported one.
+std::string why_unsupported(const std::vector<uint8_t>& image) {
+    if (rom_setup::expected_hash()) return "is not the supported dump";
+    return "is another game (\"" + rom_file::internal_name(image) + "\")";
+}
+
+// The game's own check on a ROM read whole: one that is not the supported
+// image is Broken, with why, and its bytes let go.
+void judge(zadove::RomRead& read) {
+    if (!read || rom_setup::image_is_supported(read.image)) return;
+    read.outcome.mark_broken(why_unsupported(read.image));
+    std::vector<uint8_t>().swap(read.image);
+}
+
 // The stored copy read ahead at start-up; joined at exit when never asked for.
 struct StoredPrefetch {
     std::filesystem::path path;
     std::thread reader;
-    std::vector<uint8_t> image;
-    bool converted = false;
-    rom_file::RomReadResult result = rom_file::RomReadResult::ReadFailed;
+    zadove::RomRead read;
     ~StoredPrefetch() {
         if (reader.joinable()) reader.join();
     }
 };
 StoredPrefetch prefetched;
 
-rom_file::RomReadResult read_stored(const std::filesystem::path& stored, std::vector<uint8_t>& image, bool* converted) {
-    if (!prefetched.reader.joinable() || prefetched.path != stored) return rom_file::read(stored, image, converted);
+zadove::RomRead read_stored(const std::filesystem::path& stored) {
+    if (!prefetched.reader.joinable() || prefetched.path != stored) return rom_setup::read_game_rom(stored);
     prefetched.reader.join();
-    image = std::move(prefetched.image);
-    *converted = prefetched.converted;
-    return prefetched.result;
+    return std::move(prefetched.read);
+}
+
+bool unreadable(const safe_file::ReadOutcome& outcome) {
+    return outcome.status == safe_file::ReadStatus::Missing || outcome.status == safe_file::ReadStatus::Failed ||
+           outcome.status == safe_file::ReadStatus::NotAFile;
 }
 
 }  // namespace
@@ -143,43 +161,19 @@ bool image_is_supported(const std::vector<uint8_t>& image) {
     return true;
 }
 
-std::string refusal_reason(const std::filesystem::path& stored) {
-    const safe_file::ReadStatus status = safe_file::open_file(stored, rom_file::kRomSize).status;
-    if (status == safe_file::ReadStatus::Missing) return {};
-    if (status == safe_file::ReadStatus::NotAFile) return "the stored ROM is not a file";
-    std::vector<uint8_t> image;
-    const rom_file::RomReadResult result = rom_file::read(stored, image);
-    return refusal_reason("the stored ROM", stored, result, image);
-}
-
-std::string refusal_reason(const std::string& subject, const std::filesystem::path& path,
-                           rom_file::RomReadResult result, const std::vector<uint8_t>& image) {
-    switch (result) {
-        case rom_file::RomReadResult::Ok:
-            break;
-        case rom_file::RomReadResult::ReadFailed:
-            return subject + " could not be read";
-        case rom_file::RomReadResult::WrongSize: {
-            std::error_code ec;
-            const uintmax_t size = std::filesystem::file_size(path, ec);
-            return subject + " has " + std::to_string(ec ? 0 : size) + " bytes, not 16 MiB";
-        }
-        case rom_file::RomReadResult::UnknownFormat:
-            return subject + " is not a dump in any known byte order";
-    }
-    if (expected_hash()) {
-        return hash_of(image) == *expected_hash() ? std::string() : subject + " is not the supported dump";
-    }
-    const std::string name = rom_file::internal_name(image);
-    return name == kInternalName ? std::string() : subject + " is another game (\"" + name + "\")";
+zadove::RomRead read_game_rom(const std::filesystem::path& path) {
+    zadove::RomRead read = zadove::read_rom(path, rom_file::kRomSize);
+    judge(read);
+    return read;
 }
 
 void prefetch_stored(const std::filesystem::path& data_folder) {
     if (prefetched.reader.joinable()) prefetched.reader.join();
     prefetched.path = data_folder / kStoredName;
-    prefetched.converted = false;
-    prefetched.reader = std::thread(
-        [] { prefetched.result = read_rom_ahead(prefetched.path, prefetched.image, &prefetched.converted); });
+    prefetched.reader = std::thread([] {
+        prefetched.read = zadove::read_rom_ahead(prefetched.path, rom_file::kRomSize);
+        judge(prefetched.read);
+    });
 }
 
 void set_picker(PickFn pick) { picker = pick != nullptr ? pick : pick_with_dialog; }
@@ -191,12 +185,12 @@ void set_display_check(DisplayCheckFn missing) {
 }  // namespace rom_setup
 
 rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
-                              std::vector<uint8_t>* verified_image) {
+                              zadove::RomRead* verified) {
     using rom_setup::Outcome;
+    using safe_file::OnRead;
     const std::filesystem::path stored = data_folder / rom_setup::kStoredName;
-    std::vector<uint8_t> image;
-    auto ready = [&] {
-        if (verified_image != nullptr) *verified_image = std::move(image);
+    auto ready = [&](zadove::RomRead&& read) {
+        if (verified != nullptr) *verified = std::move(read);
         return Outcome::Ready;
     };
     // At start-up a failure ends the program, and the run failed: a quit
@@ -219,20 +213,45 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         return Outcome::Failed;
     };
 
+    // Why the copy stored before is not used, told to the user.
+    std::string reason;
     if (!force_choice) {
-        bool converted = false;
-        if (read_stored(stored, image, &converted) == rom_file::RomReadResult::Ok &&
-            rom_setup::image_is_supported(image)) {
-            if (converted && !rom_file::store(stored, image))
-                return fail(naming(kConvertFailed, "File", stored), false);
-            return ready();
+        zadove::RomRead read = read_stored(stored);
+        const std::string why = zadove::rom_refusal("the stored ROM", read.outcome);
+        switch (safe_file::on_read(safe_file::UserFile::StoredRom, read.outcome)) {
+            case OnRead::Use:
+                if (read.order != zadove::RomByteOrder::BigEndian && !rom_file::store(stored, read.image))
+                    return fail(naming(kConvertFailed, "File", stored), false);
+                return ready(std::move(read));
+            case OnRead::SetAside: {
+                // Out of the way of the copy stored next, and kept.
+                std::error_code ec;
+                const std::filesystem::path aside = safe_file::set_aside(stored, read.outcome.id, ec);
+                if (ec) {
+                    zadove::drop_rom_read_ahead();
+                    return fail(naming(kStoredKept + ("\n\nReason: " + why + ", and it could not be moved aside (" +
+                                                      ec.message() + ")."),
+                                       "File", stored),
+                                false);
+                }
+                std::fprintf(stderr, "[ZADOVE] %s (%s): moved aside as %s\n", why.c_str(), stored.c_str(),
+                             aside.c_str());
+                reason = why;
+                break;
+            }
+            case OnRead::Keep:
+                // It may be the user's only copy: the start goes no further
+                // than saying so.
+                zadove::drop_rom_read_ahead();
+                return fail(naming(kStoredKept + ("\n\nReason: " + why + "."), "File", stored), false);
+            case OnRead::Absent:
+            case OnRead::Refuse:
+                if (read.outcome.status != safe_file::ReadStatus::Missing) reason = why;
+                break;
         }
     }
     // Another image takes the place of the one read ahead.
-    drop_rom_read_ahead();
-
-    // The user is told why the copy they stored before is not used.
-    const std::string reason = force_choice ? std::string() : rom_setup::refusal_reason(stored);
+    zadove::drop_rom_read_ahead();
     if (!reason.empty()) {
         std::fprintf(stderr, "[ZADOVE] %s (%s): choose the ROM again\n", reason.c_str(), stored.c_str());
     }
@@ -257,13 +276,13 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             return fail(kPickerInitFailed + stored.string() + ".", false);
     }
 
-    const rom_file::RomReadResult result = rom_file::read(chosen, image);
-    if (result == rom_file::RomReadResult::ReadFailed) return fail(naming(kUnreadable, "File", chosen), true);
-    if (result != rom_file::RomReadResult::Ok || !rom_setup::image_is_supported(image)) {
-        const std::string why = rom_setup::refusal_reason("the file", chosen, result, image);
+    zadove::RomRead read = rom_setup::read_game_rom(chosen);
+    if (safe_file::on_read(safe_file::UserFile::ChosenRom, read.outcome) != OnRead::Use) {
+        const std::string why = zadove::rom_refusal("the file", read.outcome);
         std::fprintf(stderr, "[ZADOVE] %s (%s)\n", why.c_str(), chosen.c_str());
-        return fail(naming(kNotSupported + ("\n\nReason: " + why + "."), "File", chosen), true);
+        const char* text = unreadable(read.outcome) ? kUnreadable : kNotSupported;
+        return fail(naming(text + ("\n\nReason: " + why + "."), "File", chosen), true);
     }
-    if (!rom_file::store(stored, image)) return fail(naming(kStoreFailed, "Data folder", data_folder), false);
-    return ready();
+    if (!rom_file::store(stored, read.image)) return fail(naming(kStoreFailed, "Data folder", data_folder), false);
+    return ready(std::move(read));
 }

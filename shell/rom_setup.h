@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rom_file.h"
+#include "zadove/rom.h"
 
 struct SDL_Window;
 
@@ -21,10 +22,11 @@ enum class Outcome { Ready, Cancelled, Failed };
 
 // `force_choice` skips the stored copy and asks the user for a new one.
 // Without it (at start-up, where a failure ends the program) every failure's
-// box says the program ends. `verified_image` (optional) receives the
-// big-endian image as stored, so that start-up need not read it again.
+// box says the program ends. `verified` (optional) receives the read that
+// was accepted: the big-endian image as stored, so that start-up need not
+// read it again, and the file it was read from.
 rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
-                              std::vector<uint8_t>* verified_image = nullptr);
+                              zadove::RomRead* verified = nullptr);
 
 namespace rom_setup {
 
@@ -32,8 +34,9 @@ constexpr const char* kStoredName = "taviks_revar.z64";
 constexpr const char* kInternalName = "TAVIK'S REVAR";
 
 // Starts reading the stored copy in `data_folder` on a thread, so that the
-// 16 MiB read overlaps SDL's start-up. The first ensure_rom read of that
-// same copy waits for it and takes what it read; any later read reads anew.
+// 16 MiB read (and the cartridge views made from it) overlaps SDL's start-up.
+// The first ensure_rom read of that same copy waits for it and takes what it
+// read; any later read reads anew.
 void prefetch_stored(const std::filesystem::path& data_folder);
 
 // The XXH3-64 of the supported big-endian image, when the build names one.
@@ -47,13 +50,10 @@ uint64_t registration_hash(const std::vector<uint8_t>& big_endian_image);
 // dump could not be verified.
 bool image_is_supported(const std::vector<uint8_t>& big_endian_image);
 
-// Why the stored copy at `stored` cannot be used, in words for the user;
-// empty when it can, or when there is none (a first start).
-std::string refusal_reason(const std::filesystem::path& stored);
-// Why a file that `rom_file::read` read as `result` (into `image`) is not the
-// supported ROM, `subject` ("the stored ROM") first; empty when it is.
-std::string refusal_reason(const std::string& subject, const std::filesystem::path& path,
-                           rom_file::RomReadResult result, const std::vector<uint8_t>& image);
+// The ROM's reader on a file of the game's size, and the game's own check:
+// an image read whole that is not the supported one is Broken, with why
+// ("is another game (\"OTHER GAME\")").
+zadove::RomRead read_game_rom(const std::filesystem::path& path);
 
 // Seams for tests: the file choice and the error dialog. Unavailable: the
 // dialog layer cannot start (no display); Failed: the dialog failed, `error`

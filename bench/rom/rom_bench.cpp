@@ -101,8 +101,8 @@ void BM_ReadAndHashRom(benchmark::State& state) {
     const auto& path = rom_file();
     uint64_t expected = XXH3_64bits(rom_bytes().data(), kRomSize);
     run_against_memcpy(state, [&] {
-        std::vector<uint8_t> bytes = zadove::read_file(path);
-        bool ok = zadove::check_hash(bytes, expected);
+        zadove::RomRead read = zadove::read_rom(path);
+        bool ok = read && zadove::check_hash(read.image, expected);
         benchmark::DoNotOptimize(ok);
     });
 }
@@ -154,9 +154,9 @@ void BM_StartUpWithTheImageHandedOn(benchmark::State& state) {
     const std::u8string& id = bench_game();
     const uint64_t expected = XXH3_64bits(rom_bytes().data(), kRomSize);
     run_against_memcpy(state, [&] {
-        std::vector<uint8_t> bytes = zadove::read_file(rom_file());
-        if (!zadove::check_hash(bytes, expected)) state.SkipWithError("hash");
-        zadove::hand_over_verified_rom(id, std::move(bytes));
+        zadove::RomRead read = zadove::read_rom(rom_file());
+        if (!read || !zadove::check_hash(read.image, expected)) state.SkipWithError("hash");
+        zadove::hand_over_verified_rom(id, std::move(read.image), read.source);
         zadove::check_all_stored_roms();
         if (!zadove::load_stored_rom(id)) state.SkipWithError("load");
     });
@@ -169,8 +169,8 @@ void BM_StartUpReadingTheStoredCopyAgain(benchmark::State& state) {
     const std::u8string& id = bench_game();
     const uint64_t expected = XXH3_64bits(rom_bytes().data(), kRomSize);
     run_against_memcpy(state, [&] {
-        std::vector<uint8_t> bytes = zadove::read_file(rom_file());
-        if (!zadove::check_hash(bytes, expected)) state.SkipWithError("hash");
+        zadove::RomRead read = zadove::read_rom(rom_file());
+        if (!read || !zadove::check_hash(read.image, expected)) state.SkipWithError("hash");
         zadove::check_all_stored_roms();
         if (!zadove::load_stored_rom(id)) state.SkipWithError("load");
     });

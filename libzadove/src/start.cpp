@@ -2,7 +2,11 @@
 // orderly shutdown.
 #include "zadove/start.h"
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -13,6 +17,7 @@
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
+#include "safe_file/read_file.h"
 #include "zadove/console_memory.h"
 #include "zadove/heap.h"
 #include "zadove/mod_facade.h"
@@ -36,16 +41,24 @@ constexpr uint32_t kTvTypeWord = 0x80000300;
 constexpr uint32_t kRomBaseWord = 0x80000308;
 constexpr uint32_t kMemSizeWord = 0x80000318;
 
+// A start that cannot go on: the user is told why, and the run ends with
+// status 1 (there is no other game to start).
+[[noreturn]] void refuse_start(const std::string& text) {
+    didurarizod::error_handling::mark_run_failed();
+    didurarizod::error_handling::message_box(text.c_str());
+    didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
+}
+
 // Loads the enabled mods of the game; on failure shows what failed, mod by
 // mod, and the game does not start.
-bool load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_used) {
+void load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_used) {
     std::vector<mods::ModLoadErrorDetails> errors;
     {
         std::lock_guard lock(mods::context_mutex());
         errors = mods::context().load_mods(game, selected_game_mode_id(), rdram, static_cast<int32_t>(kModRamStart),
                                            mod_ram_used);
     }
-    if (errors.empty()) return true;
+    if (errors.empty()) return;
     std::string text = "Error loading mods:\n\n";
     for (const mods::ModLoadErrorDetails& error : errors) {
         std::string name;
@@ -57,8 +70,22 @@ bool load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_use
         if (!error.error_param.empty()) text += " (" + error.error_param + ")";
         text += "\n";
     }
-    didurarizod::error_handling::message_box(text.c_str());
-    return false;
+    refuse_start(text + "\nThe program ends now.");
+}
+
+// Why the console memory could not be had: the size asked for, and the
+// address-space limit in force, the usual cause.
+std::string memory_refusal(int error) {
+    std::string text = "Failed to allocate memory!\n\nThe console memory needs " +
+                       safe_file::describe_size(kConsoleReservationSize) + " of address space";
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        text += "; the address space has no limit (RLIMIT_AS)";
+    } else {
+        text += "; the limit in force (RLIMIT_AS) is " + safe_file::describe_size(limit.rlim_cur);
+    }
+    if (error != 0) text += " (" + std::string(std::strerror(error)) + ")";
+    return text + ".\n\nThe program ends now.";
 }
 
 void game_start_thread(SDL_Window* window, uint8_t* rdram) {
@@ -66,8 +93,7 @@ void game_start_thread(SDL_Window* window, uint8_t* rdram) {
     didurarizod::preinit(rdram, window);
     zadove_context context;
     std::memset(static_cast<void*>(&context), 0, sizeof(context));
-    while (!wait_for_game_started(rdram, &context)) {
-    }
+    wait_for_game_started(rdram, &context);
 }
 
 }  // namespace
@@ -86,25 +112,22 @@ void init(uint8_t* rdram, zadove_context* context, gpr entrypoint) {
     wr<uint32_t>(rdram, kMemSizeWord, 0x800000);
 }
 
-bool wait_for_game_started(uint8_t* rdram, zadove_context* context) {
+void wait_for_game_started(uint8_t* rdram, zadove_context* context) {
     using didurarizod::GameStatus;
     didurarizod::game_status.wait(static_cast<int32_t>(GameStatus::None));
-    if (didurarizod::game_status.load() != static_cast<int32_t>(GameStatus::Running)) {
-        return true;
-    }
+    if (didurarizod::game_status.load() != static_cast<int32_t>(GameStatus::Running)) return;
 
     const std::u8string game_id = current_game_id();
-    // Without a verified image nothing can be copied: back to waiting, so a
-    // later selection can try again.
-    if (!load_stored_rom(game_id)) {
-        std::string text = "Error opening stored ROM! Please restart this program.";
+    // Without the verified image nothing can start. The stored file is left
+    // as it stands: the next start's check decides about it, under the
+    // shell's own rule.
+    if (std::string why; !load_stored_rom(game_id, &why)) {
+        std::string text = "Error opening stored ROM! Please restart this program.\n\nReason: " + why + ".";
         if (const GameEntry* game = find_game(game_id)) {
             const std::u8string name = game->stored_filename();
             text += "\n\nFile: " + (get_config_path() / std::filesystem::path(name)).string();
         }
-        didurarizod::error_handling::message_box(text.c_str());
-        didurarizod::game_status.store(static_cast<int32_t>(GameStatus::None));
-        return false;
+        refuse_start(text + "\n\nThe file is left as it is, for the next start to check. The program ends now.");
     }
     const GameEntry* game = find_game(game_id);
 
@@ -117,10 +140,7 @@ bool wait_for_game_started(uint8_t* rdram, zadove_context* context) {
     // takes the console memory from the mod RAM start, and the heap begins
     // after it.
     uint32_t mod_ram_used = 0;
-    if (!game->mod_game_id.empty() && !load_game_mods(*game, rdram, mod_ram_used)) {
-        didurarizod::game_status.store(static_cast<int32_t>(GameStatus::None));
-        return false;
-    }
+    if (!game->mod_game_id.empty()) load_game_mods(*game, rdram, mod_ram_used);
     init_heap(rdram, kModRamStart + mod_ram_used);
 
     set_save_type(game->save_type);
@@ -131,7 +151,6 @@ bool wait_for_game_started(uint8_t* rdram, zadove_context* context) {
         game->entrypoint(rdram, context);
     } catch (const didurarizod::thread_terminated&) {
     }
-    return true;
 }
 
 void start(const Configuration& config) {
@@ -160,8 +179,9 @@ void start(const Configuration& config) {
     if (rdram == nullptr) {
         // Nothing was started: the run failed, and ends with status 1 once
         // the box is closed.
+        const int error = errno;
         didurarizod::error_handling::mark_run_failed();
-        didurarizod::error_handling::message_box("Failed to allocate memory!");
+        didurarizod::error_handling::message_box(memory_refusal(error).c_str());
         return;
     }
 

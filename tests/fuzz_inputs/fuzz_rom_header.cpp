@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "rom_file.h"
+#include "zadove/rom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image(data, data + size);
-    bool converted = false;
-    const bool known = rom_file::to_big_endian(image, &converted);
+    const std::optional<zadove::RomByteOrder> order = zadove::byte_order_of(image);
+    if (order) zadove::to_big_endian(image, *order);
     (void)rom_file::internal_name(image);
     if (image.size() != size) std::abort();
-    if (known) {
+    if (order) {
         std::vector<uint8_t> again = image;
-        bool converted_again = true;
-        if (!rom_file::to_big_endian(again, &converted_again) || converted_again || again != image) std::abort();
+        if (zadove::byte_order_of(again) != zadove::RomByteOrder::BigEndian) std::abort();
+        zadove::to_big_endian(again, zadove::RomByteOrder::BigEndian);
+        if (again != image) std::abort();
     }
     return 0;
 }

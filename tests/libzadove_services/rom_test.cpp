@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zadove::test::read_bytes_file;
+using zadove::test::suffixed;
 using zadove::test::TempDir;
 using zadove::test::TranslatedTest;
 using zadove::test::write_bytes_file;
@@ -66,7 +67,9 @@ protected:
     TempDir dir;
 };
 
-TEST_F(RomTest, StoredCopiesAreVerifiedAndBadOnesDeleted) {
+// Good copies become valid; a wrong one is never deleted: it is left for
+// the next start's check, under the shell's own rule.
+TEST_F(RomTest, StoredCopiesAreVerifiedAndNoneIsDeleted) {
     std::vector<uint8_t> rom = make_rom(0x1000);
     std::u8string kept = fresh_id(), removed = fresh_id(), altered = fresh_id();
     for (const auto& id : {kept, removed, altered}) {
@@ -82,32 +85,42 @@ TEST_F(RomTest, StoredCopiesAreVerifiedAndBadOnesDeleted) {
     EXPECT_TRUE(zadove::is_rom_valid(kept));
     EXPECT_FALSE(zadove::is_rom_valid(removed));
     EXPECT_FALSE(zadove::is_rom_valid(altered));
-    EXPECT_FALSE(fs::exists(stored(altered)));
+    EXPECT_EQ(read_bytes_file(stored(altered)), bad);
 
-    // Altered after start-up: the load refuses it, deletes it and leaves the
-    // running image alone.
+    // Altered after start-up: the load refuses it, says why, leaves it and
+    // the running image alone.
     ASSERT_TRUE(zadove::load_stored_rom(kept));
     EXPECT_EQ(std::vector<uint8_t>(zadove::get_rom().begin(), zadove::get_rom().end()), rom);
     write_bytes_file(stored(kept), bad);
-    EXPECT_FALSE(zadove::load_stored_rom(kept));
-    EXPECT_FALSE(fs::exists(stored(kept)));
+    std::string why;
+    EXPECT_FALSE(zadove::load_stored_rom(kept, &why));
+    EXPECT_EQ(why, "the stored ROM is not this game's image (its hash differs)");
+    EXPECT_EQ(read_bytes_file(stored(kept)), bad);
     EXPECT_EQ(zadove::get_rom().size(), rom.size());
     EXPECT_FALSE(zadove::load_stored_rom(u8"no_such_game"));
+    EXPECT_TRUE(zadove::check_hash({}, XXH3_64bits(nullptr, 0)));
 }
 
-// Only a copy that was read and is wrong is taken for a bad one: what is no
-// file under the name is removed as one, without waiting on it.
-TEST_F(RomTest, WhatIsNoFileUnderTheStoredNameIsABadCopy) {
+// What is no file under the stored name is read without waiting on it, and
+// left where it is.
+TEST_F(RomTest, WhatIsNoFileUnderTheStoredNameIsLeft) {
     const std::u8string fifo = fresh_id(), folder = fresh_id();
     for (const auto& id : {fifo, folder}) zadove::register_game(entry(id, padded_hash(make_rom(0x1000))));
     ASSERT_EQ(::mkfifo(stored(fifo).c_str(), 0600), 0);
     fs::create_directory(stored(folder));
+    ::testing::internal::CaptureStderr();
     zadove::check_all_stored_roms();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(zadove::is_rom_valid(fifo));
     EXPECT_FALSE(zadove::is_rom_valid(folder));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(stored(fifo))));
-    EXPECT_FALSE(fs::exists(stored(folder)));
-    EXPECT_TRUE(zadove::read_file(dir.path()).empty());
+    std::string why;
+    EXPECT_FALSE(zadove::load_stored_rom(fifo, &why));
+    EXPECT_EQ(why, "the stored ROM is not a file");
+    EXPECT_TRUE(fs::is_fifo(stored(fifo)));
+    EXPECT_TRUE(fs::is_directory(stored(folder)));
+    EXPECT_NE(said.find("[ZADOVE] the stored ROM is not a file, and is kept as it is: " + stored(fifo).string() + "\n"),
+              std::string::npos)
+        << said;
 }
 
 // A stored copy that could not be read for a reason not its own (no
@@ -140,14 +153,16 @@ TEST_F(RomTest, AStoredCopyThatCouldNotBeReadIsKeptAndSaysWhy) {
     for (const Cause& cause : causes) {
         SCOPED_TRACE(cause.name);
         if (cause.needs_unsanitized && zadove::test::kSanitized) continue;
+        const std::string why = std::string("the stored ROM could not be read (") + cause.reason + ")";
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             if (!cause.take()) return 2;
             zadove::check_all_stored_roms();
-            return zadove::is_rom_valid(id) || zadove::load_stored_rom(id) ? 3 : 0;
+            std::string told;
+            if (zadove::is_rom_valid(id) || zadove::load_stored_rom(id, &told)) return 3;
+            return told == why ? 0 : 4;
         });
         EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
-        const std::string line = "[ZADOVE] the stored ROM " + stored(id).string() + " could not be read (" +
-                                 cause.reason + "): it is kept as it is\n";
+        const std::string line = "[ZADOVE] " + why + ", and is kept as it is: " + stored(id).string() + "\n";
         // The other games of the process (their copies missing here) may be
         // named too, when even a missing file cannot be told.
         std::string ours;
@@ -155,9 +170,9 @@ TEST_F(RomTest, AStoredCopyThatCouldNotBeReadIsKeptAndSaysWhy) {
             end = run.output.find('\n', at);
             if (end == std::string::npos) end = run.output.size();
             const std::string printed = run.output.substr(at, end - at + 1);
-            if (printed.find(stored(id).string() + " ") != std::string::npos) ours += printed;
+            if (printed.find(stored(id).string() + "\n") != std::string::npos) ours += printed;
         }
-        EXPECT_EQ(ours, line + line) << run.output;
+        EXPECT_EQ(ours, line) << run.output;
         ::chmod(stored(id).c_str(), 0644);
         EXPECT_EQ(read_bytes_file(stored(id)), rom);
     }
@@ -165,58 +180,91 @@ TEST_F(RomTest, AStoredCopyThatCouldNotBeReadIsKeptAndSaysWhy) {
     EXPECT_TRUE(zadove::is_rom_valid(id));
 }
 
-// An image handed over with its stored file stands for that file: the
-// check and the load read nothing. Bytes changed in place under the same
-// file version prove it, as the load still gives the handed image.
+// An image handed over with the file it was read from stands for that file
+// while it is unchanged: the check and the load open nothing, which a child
+// with no descriptor left shows.
 TEST_F(RomTest, AHandedOverImageStandsForItsUnchangedStoredFile) {
-    std::vector<uint8_t> rom = make_rom(0x1000);
+    if (zadove::test::kSanitized) GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+    const std::vector<uint8_t> rom = make_rom(0x1000);
     const std::u8string id = fresh_id();
     zadove::register_game(entry(id, padded_hash(rom)));
     write_bytes_file(stored(id), rom);
-    struct stat before {};
-    ASSERT_EQ(::stat(stored(id).c_str(), &before), 0);
-
-    std::vector<uint8_t> handed = rom;
-    zadove::hand_over_verified_rom(id, std::move(handed));
-    EXPECT_TRUE(handed.empty()) << "the registry takes the image";
-    std::vector<uint8_t> other = rom;
-    other[0x40] ^= 0xFF;
-    write_bytes_file(stored(id), other);
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, stored(id).c_str(), times, 0), 0);
-
-    zadove::check_all_stored_roms();
-    EXPECT_TRUE(zadove::is_rom_valid(id));
-    EXPECT_TRUE(fs::exists(stored(id))) << "nothing was hashed, so nothing was deleted";
-    ASSERT_TRUE(zadove::load_stored_rom(id));
-    EXPECT_EQ(std::vector<uint8_t>(zadove::get_rom().begin(), zadove::get_rom().end()), rom);
-    // The image went into the running one: the next load reads the file.
-    EXPECT_FALSE(zadove::load_stored_rom(id));
-    EXPECT_FALSE(fs::exists(stored(id)));
+    zadove::RomRead read = zadove::read_rom(stored(id));
+    ASSERT_TRUE(read);
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        zadove::hand_over_verified_rom(id, std::move(read.image), read.source);
+        if (!read.image.empty()) return 2;
+        if (!zadove::test::limit_descriptors(static_cast<rlim_t>(zadove::test::lowest_free_descriptor()))) return 3;
+        zadove::check_all_stored_roms();
+        if (!zadove::is_rom_valid(id) || !zadove::load_stored_rom(id)) return 4;
+        if (!(zadove::running_rom_source() == read.source)) return 5;
+        return std::equal(rom.begin(), rom.end(), zadove::get_rom().begin(), zadove::get_rom().end()) ? 0 : 6;
+    });
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
 }
 
-// A stored file rewritten after the hand-over (the user chose a ROM again)
-// is read and verified as before; the handed image is forgotten.
-TEST_F(RomTest, AHandedOverImageIsDroppedWhenItsFileIsRewritten) {
-    std::vector<uint8_t> rom = make_rom(0x1000);
-    const std::u8string rewritten = fresh_id(), missing = fresh_id(), unknown = fresh_id();
-    for (const auto& id : {rewritten, missing}) {
-        zadove::register_game(entry(id, padded_hash(rom)));
+// The stored file changed after the program read it and before the game
+// started: the file is read again. Only the same image lets the game start
+// (from the image handed over); anything else is refused with why, and the
+// file is left as it stands, for the next start's check.
+TEST_F(RomTest, AStoredFileChangedAfterTheHandOverIsReadAgainAndLeft) {
+    const std::vector<uint8_t> rom = make_rom(0x4000);
+    std::vector<uint8_t> other = rom;
+    other[0x40] ^= 0xFF;
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        const char* why;  // null: the game starts
+        std::function<bool(const fs::path&)> left;
+    } cases[] = {
+        {"the same image stored anew",
+         [&](const fs::path& file) {
+             write_bytes_file(suffixed(file, ".new"), rom);
+             fs::rename(suffixed(file, ".new"), file);
+         },
+         nullptr, [&](const fs::path& file) { return read_bytes_file(file) == rom; }},
+        {"another acceptable image stored in its place",
+         [&](const fs::path& file) {
+             write_bytes_file(suffixed(file, ".new"), other);
+             fs::rename(suffixed(file, ".new"), file);
+         },
+         "the stored ROM is not the image this run was started with",
+         [&](const fs::path& file) { return read_bytes_file(file) == other; }},
+        {"a copy cut in half", [&](const fs::path& file) { ASSERT_EQ(::truncate(file.c_str(), 0x2000), 0); },
+         "the stored ROM has 8192 bytes, not 16 KiB",
+         [&](const fs::path& file) { return fs::file_size(file) == 0x2000; }},
+        {"a FIFO in its place",
+         [&](const fs::path& file) {
+             fs::remove(file);
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         },
+         "the stored ROM is not a file", [&](const fs::path& file) { return fs::is_fifo(file); }},
+        {"removed", [&](const fs::path& file) { fs::remove(file); },
+         "the stored ROM could not be read (No such file or directory)",
+         [&](const fs::path& file) { return !fs::exists(fs::symlink_status(file)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u8string id = fresh_id();
+        zadove::register_game(entry(id, XXH3_64bits(rom.data(), rom.size())));
         write_bytes_file(stored(id), rom);
-        zadove::hand_over_verified_rom(id, std::vector<uint8_t>(rom));
+        zadove::RomRead read = zadove::read_rom(stored(id));
+        ASSERT_TRUE(read);
+        const zadove::RomSource source = read.source;
+        zadove::hand_over_verified_rom(id, std::move(read.image), source);
+        c.change(stored(id));
+        zadove::set_rom_contents({});
+        std::string why;
+        EXPECT_EQ(zadove::load_stored_rom(id, &why), c.why == nullptr);
+        if (c.why != nullptr) {
+            EXPECT_EQ(why, c.why);
+            EXPECT_FALSE(zadove::is_rom_loaded());
+        } else {
+            EXPECT_EQ(std::vector<uint8_t>(zadove::get_rom().begin(), zadove::get_rom().end()), rom);
+            EXPECT_TRUE(zadove::running_rom_source() == source) << "started from the image handed over";
+        }
+        EXPECT_TRUE(c.left(stored(id))) << "the file is left as it stands";
     }
-    std::vector<uint8_t> bad = rom;
-    bad[0x40] ^= 0xFF;
-    write_bytes_file(stored(rewritten), bad);
-    fs::remove(stored(missing));
-    zadove::hand_over_verified_rom(unknown, std::vector<uint8_t>(rom));
-
-    zadove::check_all_stored_roms();
-    EXPECT_FALSE(zadove::is_rom_valid(rewritten));
-    EXPECT_FALSE(fs::exists(stored(rewritten)));
-    EXPECT_FALSE(zadove::is_rom_valid(missing));
-    EXPECT_FALSE(zadove::load_stored_rom(missing));
-    EXPECT_FALSE(zadove::load_stored_rom(unknown));
 }
 
 TEST_F(RomTest, RegistrationKeepsTheFirstEntryAndNeedsADisplayName) {
@@ -230,23 +278,6 @@ TEST_F(RomTest, RegistrationKeepsTheFirstEntryAndNeedsADisplayName) {
     zadove::GameEntry nameless = entry(fresh_id(), 1);
     nameless.display_name.clear();
     EXPECT_EXIT(zadove::register_game(nameless), testing::ExitedWithCode(1), "Game display name was not set.");
-}
-
-TEST_F(RomTest, ByteOrderHelpers) {
-    using O = zadove::RomByteOrder;
-    const std::pair<std::vector<uint8_t>, O> starts[] = {
-        {{0x80, 0x37, 0x12, 0x40}, O::BigEndian},   {{0x40, 0x12, 0x37, 0x80}, O::LittleEndian},
-        {{0x37, 0x80, 0x40, 0x12}, O::ByteSwapped}, {{0x80, 0x37, 0x12}, O::NotRom},
-        {{0x12, 0x34, 0x56, 0x78}, O::NotRom},
-    };
-    for (const auto& [bytes, order] : starts) EXPECT_EQ(zadove::check_rom_start(bytes), order);
-
-    std::vector<uint8_t> v = {1, 2, 3, 4, 5, 6, 7, 8};
-    zadove::byteswap_data(v, 3);
-    EXPECT_EQ(v, (std::vector<uint8_t>{4, 3, 2, 1, 8, 7, 6, 5}));
-    zadove::byteswap_data(v, 1);
-    EXPECT_EQ(v, (std::vector<uint8_t>{3, 4, 1, 2, 7, 8, 5, 6}));
-    EXPECT_TRUE(zadove::check_hash({}, XXH3_64bits(nullptr, 0)));
 }
 
 // Reads land byte for byte where the byte rule puts them, whatever the

@@ -17,7 +17,9 @@ protected:
     static void SetUpTestSuite() {
         dir = new TempDir();
         zadove::register_config_path(dir->path());
+        // A big-endian dump: the console's first word, then a pattern.
         std::vector<uint8_t> image(4096, 0x5A);
+        image[0] = 0x80, image[1] = 0x37, image[2] = 0x12, image[3] = 0x40;
         zadove::test::write_bytes_file(dir->path() / "cli_a.z64", image);
         register_game(u8"cli_a", "moda", "Game A", XXH3_64bits(image.data(), image.size()));
         register_game(u8"cli_b", "modb", "Game B", 1);

@@ -1,8 +1,13 @@
 // zadove::start end to end in a child process: the callbacks it calls, the
 // main loop, quitting before any game, and the orderly shutdown.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xxhash.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "didurarizod/runtime_state.h"
 #include "zadove/heap.h"
@@ -66,10 +71,11 @@ public:
     std::exit(ok ? 0 : 3);
 }
 
-// A game start end to end: a stored ROM that fails its check is refused with
-// the message and nothing boots; the good one is loaded, its entry segment
+// A game start end to end: the good image is loaded, its entry segment
 // copied, the boot words written, on-init run, heap and saving set up, and
 // the entry function called on the Game Start Thread with on-init's context.
+// A stored ROM that cannot start the game is refused with a box that names
+// it and why, the file is left as it stands, and the run ends with status 1.
 namespace boot {
 
 constexpr uint32_t kEntry = 0x80000400;
@@ -77,14 +83,10 @@ constexpr uint32_t kStackTop = 0x807FFFF0;
 constexpr size_t kRomSize = 0x101000 + 0x100;
 
 std::vector<uint8_t> rom;
-std::atomic<int> messages{0};
-std::atomic<int> bad_entries{0};
 std::atomic<bool> on_init_ran{false};
 std::atomic<bool> entry_ok{false};
-std::atomic<int> step{0};
-zadove::test::TempDir* dir = nullptr;
-
-void bad_entry(uint8_t*, zadove_context*) { bad_entries++; }
+const std::filesystem::path* folder = nullptr;
+std::string expected_box;
 
 void on_init(uint8_t* rdram, zadove_context* ctx) {
     // The boot words are written before on-init runs.
@@ -106,7 +108,7 @@ void entry(uint8_t* rdram, zadove_context* ctx) {
                        rd<uint32_t>(rdram, 0x8000030C) == 0 && rd<uint32_t>(rdram, 0x80000318) == 0x800000;
     if (!words) std::fprintf(stderr, "boot words differ\n");
     const bool saving = zadove::get_save_type() == zadove::SaveType::Eeprom16k &&
-                        didurarizod::get_save_file_path() == dir->path() / "saves" / "boot_good.bin";
+                        didurarizod::get_save_file_path() == *folder / "saves" / "boot_game.bin";
     if (!saving) std::fprintf(stderr, "saving not set up for the game\n");
     // The mod heap serves from 0x81000000 up (no mods load), never the ROM
     // copy at 0x90000000.
@@ -121,64 +123,144 @@ void entry(uint8_t* rdram, zadove_context* ctx) {
     didurarizod::quit();
 }
 
-zadove::GameEntry game(const std::u8string& id, uint64_t hash, zadove_func_ptr fn) {
+zadove::GameEntry game(uint64_t hash) {
     zadove::GameEntry e{};
     e.rom_hash = hash;
     e.internal_name = "BOOT TEST";
     e.display_name = "Boot test";
-    e.game_id = id;
+    e.game_id = u8"boot_game";
     e.save_type = zadove::SaveType::Eeprom16k;
     e.is_enabled = true;
     e.entrypoint_address = static_cast<gpr>(static_cast<int32_t>(kEntry));
-    e.entrypoint = fn;
+    e.entrypoint = entry;
     e.on_init_callback = on_init;
     return e;
 }
 
-[[noreturn]] void run() {
-    zadove::test::TempDir temp;
-    dir = &temp;
-    zadove::register_config_path(temp.path());
-    rom.resize(kRomSize);
-    for (size_t i = 0; i < rom.size(); i++) rom[i] = static_cast<uint8_t>(i * 13 + (i >> 9));
-    rom[0] = 0x80, rom[1] = 0x37, rom[2] = 0x12, rom[3] = 0x40;
-    const uint64_t hash = XXH3_64bits(rom.data(), rom.size());
-    zadove::test::write_bytes_file(temp.path() / "boot_good.z64", rom);
-    zadove::register_game(game(u8"boot_good", hash, entry));
-    zadove::register_game(game(u8"boot_bad", hash, bad_entry));
+// What happens to the stored copy between the program's read (whose image
+// is handed over) and the game's start.
+enum class Change { Nothing, NeverStored, AnotherImage, Cut, Fifo, ModWithoutItsDependency };
+
+std::vector<uint8_t> image(uint8_t seed) {
+    std::vector<uint8_t> bytes(kRomSize);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 13 + (i >> 9) + seed);
+    bytes[0] = 0x80, bytes[1] = 0x37, bytes[2] = 0x12, bytes[3] = 0x40;
+    return bytes;
+}
+
+[[noreturn]] void run(const std::filesystem::path& data, Change change, const std::string& box) {
+    folder = &data;
+    expected_box = box;
+    zadove::register_config_path(data);
+    rom = image(0);
+    const std::filesystem::path stored = data / "boot_game.z64";
+    zadove::GameEntry entry = game(XXH3_64bits(rom.data(), rom.size()));
+    if (change == Change::ModWithoutItsDependency) {
+        // A mod of the game's that needs one nobody installed.
+        entry.mod_game_id = "boot_mods";
+        zadove::test::write_text_file(
+            data / "mods" / "needy" / "mod.json",
+            R"({"game_id": "boot_mods", "id": "needy", "display_name": "Needy", )"
+            R"("version": "1.0.0", "authors": ["Tester"], "minimum_zadove_version": "0.1.0", )"
+            R"("dependencies": ["absent:1.0.0"]})");
+    }
+    zadove::register_game(entry);
+    if (change != Change::NeverStored) {
+        zadove::test::write_bytes_file(stored, rom);
+        zadove::RomRead read = zadove::read_rom(stored);
+        zadove::hand_over_verified_rom(u8"boot_game", std::move(read.image), read.source);
+    }
+    switch (change) {
+        case Change::Nothing:
+        case Change::NeverStored:
+        case Change::ModWithoutItsDependency:
+            break;
+        case Change::AnotherImage:
+            // As a second instance stores another acceptable dump.
+            zadove::test::write_bytes_file(data / "other.z64", image(1));
+            std::filesystem::rename(data / "other.z64", stored);
+            break;
+        case Change::Cut:
+            if (::truncate(stored.c_str(), kRomSize / 2) != 0) std::exit(4);
+            break;
+        case Change::Fifo:
+            std::filesystem::remove(stored);
+            if (::mkfifo(stored.c_str(), 0600) != 0) std::exit(4);
+            break;
+    }
 
     zadove::Configuration config;
     config.renderer_callbacks.create_render_context = [](uint8_t*, SDL_Window*, bool) {
         return std::unique_ptr<didurarizod::renderer::RendererContext>(new NullRenderer());
     };
     config.error_handling_callbacks.message_box = [](const char* text) {
-        // The message names the stored copy it could not open.
-        const std::string expected = "Error opening stored ROM! Please restart this program.\n\nFile: " +
-                                     (dir->path() / "boot_bad.z64").string();
-        if (std::string(text) == expected) messages++;
+        std::fprintf(stderr, "%s\n", std::string(text) == expected_box ? "the box names the file and why" : "");
     };
     config.gfx_callbacks.update_gfx = [](void*) {
-        using didurarizod::GameStatus;
-        const bool waiting = didurarizod::game_status.load() == static_cast<int32_t>(GameStatus::None);
-        if (step == 0) {
-            // No stored copy for this one: the start is refused.
-            zadove::start_game(u8"boot_bad", "");
-            step = 1;
-        } else if (step == 1 && messages == 1 && waiting) {
-            zadove::start_game(u8"boot_good", "");
-            step = 2;
-        }
+        static bool asked = false;
+        if (!std::exchange(asked, true)) zadove::start_game(u8"boot_game", "");
     };
     zadove::start(config);
-    const bool ok = messages == 1 && bad_entries == 0 && entry_ok;
-    std::fprintf(stderr, "game start %s\n", ok ? "ok" : "wrong");
-    std::exit(ok ? 0 : 3);
+    std::fprintf(stderr, "game start %s\n", entry_ok ? "ok" : "wrong");
+    std::exit(entry_ok ? 0 : 3);
 }
 
 }  // namespace boot
 
-TEST(StartDeathTest, AGameStartsFromItsVerifiedStoredRomOnly) {
-    EXPECT_EXIT(boot::run(), ::testing::ExitedWithCode(0), "game start ok");
+TEST(StartDeathTest, AGameStartsFromItsVerifiedStoredRom) {
+    zadove::test::TempDir data;
+    EXPECT_EXIT(boot::run(data.path(), boot::Change::Nothing, ""), ::testing::ExitedWithCode(0), "game start ok");
+}
+
+// The stored ROM changed after the program read it (another acceptable
+// image, a cut copy, a FIFO), or was never there: the box names it and why,
+// nothing boots, the status is 1, and the file is left as it stands.
+TEST(StartDeathTest, AStoredRomThatCannotStartTheGameIsLeftAndTheRunFails) {
+    const struct {
+        const char* name;
+        boot::Change change;
+        const char* why;
+        std::function<bool(const std::filesystem::path&)> left;
+    } cases[] = {
+        {"never stored", boot::Change::NeverStored, "the stored ROM could not be read (No such file or directory)",
+         [](const std::filesystem::path& p) { return !std::filesystem::exists(p); }},
+        {"another acceptable image", boot::Change::AnotherImage,
+         "the stored ROM is not the image this run was started with",
+         [](const std::filesystem::path& p) { return zadove::test::read_bytes_file(p) == boot::image(1); }},
+        {"a cut copy", boot::Change::Cut, "the stored ROM has 526464 bytes, not 1052928 bytes",
+         [](const std::filesystem::path& p) {
+             std::error_code ec;
+             return std::filesystem::file_size(p, ec) == boot::kRomSize / 2;
+         }},
+        {"a FIFO in its place", boot::Change::Fifo, "the stored ROM is not a file",
+         [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A folder the death test's child, which runs this test again in a
+        // process of its own, names the same way: the test looks into it
+        // after the child ended. (The child also runs the looks at the
+        // cases before its own, which must not throw.)
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("stored_rom_changed_" + std::to_string(number++));
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        const std::filesystem::path stored = data / "boot_game.z64";
+        const std::string box = std::string("Error opening stored ROM! Please restart this program.\n\nReason: ") +
+                                c.why + ".\n\nFile: " + stored.string() +
+                                "\n\nThe file is left as it is, for the next start to check. The program ends now.";
+        EXPECT_EXIT(boot::run(data, c.change, box), ::testing::ExitedWithCode(1), "the box names the file and why");
+        EXPECT_TRUE(c.left(stored)) << "the file is left as it stands";
+    }
+}
+
+// A mod that cannot load stops the start too: the box says which and why,
+// and the run ends with status 1 instead of leaving a game that never comes.
+TEST(StartDeathTest, AStartWhoseModsCannotLoadEndsTheRunFailed) {
+    zadove::test::TempDir data;
+    EXPECT_EXIT(boot::run(data.path(), boot::Change::ModWithoutItsDependency, ""), ::testing::ExitedWithCode(1),
+                "Error loading mods:\n\nNeedy: [^\n]+\n\nThe program ends now\\.");
 }
 
 TEST(StartDeathTest, QuitBeforeAnyGameEndsTheLoopAndJoinsEverything) {

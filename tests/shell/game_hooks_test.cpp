@@ -7,7 +7,6 @@
 
 #include "game/hooks.h"
 #include "game_hooks.h"
-#include "rom_file.h"
 #include "zadove_test/files.h"
 #include "zadove_test/harness.h"
 
@@ -104,118 +103,6 @@ TEST_F(FormatTest, StringsStopAtTheEndOfRam) {
     mem().write_bytes(0x807FFFFE, {'h', 'i'});
     EXPECT_EQ(vram_cstr(rdram(), 0x807FFFFE, 100), "hi");
     EXPECT_EQ(vram_cstr(rdram(), 0x80800000, 100), "<bad ptr 0x80800000>");
-}
-
-TEST_F(FormatTest, RomImageWordsAtBothCartridgeAddresses) {
-    ASSERT_TRUE(open_upper_console_memory(rdram()));
-    const uint8_t rom[6] = {0x80, 0x37, 0x12, 0x40, 0xAA, 0xBB};
-    place_rom_image(rdram(), rom, sizeof(rom));
-    EXPECT_EQ(mem().read<uint32_t>(0x90000000), 0x80371240u);
-    EXPECT_EQ(mem().read<uint32_t>(0xB0000000), 0x80371240u);
-    EXPECT_EQ(mem().read<uint32_t>(0x90000004), 0u) << "a trailing partial word is left out";
-}
-
-// The placement as it was first written: each whole word read big-endian
-// and stored through the console address of each cartridge view.
-void place_word_by_word(uint8_t* rdram, const uint8_t* rom, size_t size) {
-    for (size_t off = 0; off + 4 <= size; off += 4) {
-        const uint32_t word = (uint32_t{rom[off]} << 24) | (uint32_t{rom[off + 1]} << 16) |
-                              (uint32_t{rom[off + 2]} << 8) | uint32_t{rom[off + 3]};
-        wr<uint32_t>(rdram, static_cast<uint32_t>(0x90000000u + off), word);
-        wr<uint32_t>(rdram, static_cast<uint32_t>(0xB0000000u + off), word);
-    }
-}
-
-// A whole image of random bytes, and lengths around the pieces the placement
-// works in, each from an unaligned start: both cartridge views hold what the
-// word-by-word placement puts there, and the words past the end stay as they
-// were.
-TEST_F(FormatTest, RomPlacementMatchesTheWordByWordPlacement) {
-    ASSERT_TRUE(open_upper_console_memory(rdram()));
-    std::vector<uint8_t> rom(0x1000000 + 16);
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (uint8_t& b : rom) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        b = static_cast<uint8_t>(state >> 56);
-    }
-    uint8_t* const views[2] = {zadove_mem::host(rdram(), 0x90000000), zadove_mem::host(rdram(), 0xB0000000)};
-    constexpr uint32_t kMark = 0x5A5A5A5A;
-    for (const size_t size : {size_t{0x1000000}, size_t{0x1000000 - 1}, size_t{13}, size_t{12}, size_t{8}, size_t{7},
-                              size_t{4}, size_t{3}, size_t{0}}) {
-        for (const size_t start : {size_t{0}, size_t{1}}) {
-            const size_t covered = (size & ~size_t{3}) + 8;
-            std::vector<uint8_t> expected[2];
-            for (uint8_t* view : views) std::memset(view, 0x5A, covered);
-            place_word_by_word(rdram(), rom.data() + start, size);
-            for (int v = 0; v < 2; v++) expected[v].assign(views[v], views[v] + covered);
-            for (uint8_t* view : views) std::memset(view, 0x5A, covered);
-            place_rom_image(rdram(), rom.data() + start, size);
-            for (int v = 0; v < 2; v++) {
-                EXPECT_TRUE(std::memcmp(views[v], expected[v].data(), covered) == 0)
-                    << "view " << v << ", " << size << " bytes from offset " << start;
-            }
-            EXPECT_EQ(mem().read<uint32_t>(static_cast<uint32_t>(0x90000000u + (size & ~size_t{3}))), kMark);
-        }
-    }
-}
-
-// Views made ahead from a stored ROM are placed only for the image they
-// were made from: an image in the same storage read again from a file
-// changed since (as the runtime reads a changed file anew), one that took
-// its place after the views were let go (a ROM chosen instead), or another
-// image each get their own words, where views kept too long would hide them.
-TEST_F(FormatTest, ViewsMadeAheadArePlacedOnlyForTheirImage) {
-    ASSERT_TRUE(open_upper_console_memory(rdram()));
-    enum class After { Nothing, FileRewritten, Dropped, AnotherImage };
-    const struct {
-        const char* name;
-        After after;
-    } cases[] = {
-        {"the image read ahead, its file unchanged", After::Nothing},
-        {"the same storage, read again from a file rewritten since", After::FileRewritten},
-        {"the same storage, another image after the views were let go", After::Dropped},
-        {"another image", After::AnotherImage},
-    };
-    const auto image_of = [](uint8_t seed) {
-        std::vector<uint8_t> image(rom_file::kRomSize);
-        for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<uint8_t>(i * 131 + (i >> 13) + seed);
-        const uint8_t magic[4] = {0x80, 0x37, 0x12, 0x40};
-        std::copy(magic, magic + 4, image.begin());
-        return image;
-    };
-    const std::vector<uint8_t> first = image_of(1), second = image_of(2);
-    for (const auto& c : cases) {
-        zadove::test::TempDir dir;
-        const std::filesystem::path stored = dir / "taviks_revar.z64";
-        zadove::test::write_bytes_file(stored, first);
-        std::vector<uint8_t> image;
-        ASSERT_EQ(read_rom_ahead(stored, image, nullptr), rom_file::RomReadResult::Ok) << c.name;
-        std::vector<uint8_t> placed = std::move(image);
-        switch (c.after) {
-            case After::Nothing:
-                break;
-            case After::FileRewritten:
-                std::filesystem::remove(stored);
-                zadove::test::write_bytes_file(stored, second);
-                std::copy(second.begin(), second.end(), placed.begin());
-                break;
-            case After::Dropped:
-                drop_rom_read_ahead();
-                std::copy(second.begin(), second.end(), placed.begin());
-                break;
-            case After::AnotherImage:
-                break;
-        }
-        const std::vector<uint8_t>& image_placed = c.after == After::AnotherImage ? second : placed;
-        place_rom_image(rdram(), image_placed.data(), image_placed.size());
-        const std::vector<uint8_t>& expected = c.after == After::Nothing ? first : second;
-        std::vector<uint8_t> words(expected.size());
-        rom_file::swap_words(expected.data(), words.data(), expected.size());
-        for (const uint32_t view : {0x90000000u, 0xB0000000u}) {
-            EXPECT_TRUE(std::memcmp(zadove_mem::host(rdram(), view), words.data(), words.size()) == 0)
-                << c.name << ", the view at 0x" << std::hex << view;
-        }
-    }
 }
 
 }  // namespace

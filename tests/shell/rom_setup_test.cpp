@@ -1,7 +1,10 @@
 // ROM reading in the three dump orders, the crash-safe store, and the
 // choices ensure_rom makes, on synthetic images in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <functional>
 
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "didurarizod/error_handling.h"
 #include "rom_file.h"
 #include "rom_setup.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 
 namespace fs = std::filesystem;
@@ -82,29 +86,45 @@ TEST_F(RomSetupTest, ReadsEveryDumpOrderAsBigEndian) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        bool converted;
-    } cases[] = {{"z64", image, false}, {"v64", byte_swapped(image), true}, {"n64 words", word_swapped(image), true}};
+        zadove::RomByteOrder order;
+    } cases[] = {{"z64", image, zadove::RomByteOrder::BigEndian},
+                 {"v64", byte_swapped(image), zadove::RomByteOrder::ByteSwapped},
+                 {"n64 words", word_swapped(image), zadove::RomByteOrder::WordSwapped}};
     for (const Case& c : cases) {
         write_bytes_file(dir / "in.rom", c.bytes);
-        std::vector<uint8_t> out;
-        bool converted = !c.converted;
-        ASSERT_EQ(rom_file::read(dir / "in.rom", out, &converted), rom_file::RomReadResult::Ok) << c.name;
-        EXPECT_EQ(converted, c.converted) << c.name;
-        EXPECT_TRUE(out == image) << c.name;
+        ::testing::internal::CaptureStderr();
+        const zadove::RomRead read = rom_setup::read_game_rom(dir / "in.rom");
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(read) << c.name;
+        EXPECT_EQ(read.order, c.order) << c.name;
+        EXPECT_TRUE(read.image == image) << c.name;
     }
 }
 
-TEST_F(RomSetupTest, RefusesWrongSizeUnknownOrderAndMissingFiles) {
-    std::vector<uint8_t> out;
+// The game's reader: the ROM's reader at the game's size, then the game's
+// own check; each refusal with why, and no image.
+TEST_F(RomSetupTest, RefusesWrongSizeUnknownOrderOtherGamesAndMissingFiles) {
     write_bytes_file(dir / "big.rom", make_image("TAVIK'S REVAR", rom_file::kRomSize + 1));
-    EXPECT_EQ(rom_file::read(dir / "big.rom", out), rom_file::RomReadResult::WrongSize);
-    EXPECT_TRUE(out.empty());
     std::vector<uint8_t> junk = make_image();
     junk[0] = 0x12;
     write_bytes_file(dir / "junk.rom", junk);
-    EXPECT_EQ(rom_file::read(dir / "junk.rom", out), rom_file::RomReadResult::UnknownFormat);
-    EXPECT_TRUE(out.empty());
-    EXPECT_EQ(rom_file::read(dir / "none.rom", out), rom_file::RomReadResult::ReadFailed);
+    write_bytes_file(dir / "other.rom", make_image("OTHER GAME"));
+    const struct {
+        const char* file;
+        safe_file::ReadStatus status;
+        const char* why;
+    } cases[] = {
+        {"big.rom", safe_file::ReadStatus::Broken, "the file has 16777217 bytes, not 16 MiB"},
+        {"junk.rom", safe_file::ReadStatus::Broken, "the file is not a dump in any known byte order"},
+        {"other.rom", safe_file::ReadStatus::Broken, "the file is another game (\"OTHER GAME\")"},
+        {"none.rom", safe_file::ReadStatus::Missing, "the file could not be read (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        const zadove::RomRead read = rom_setup::read_game_rom(dir / c.file);
+        EXPECT_EQ(read.outcome.status, c.status) << c.file;
+        EXPECT_EQ(zadove::rom_refusal("the file", read.outcome), c.why) << c.file;
+        EXPECT_TRUE(read.image.empty()) << c.file;
+    }
 }
 
 TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
@@ -187,12 +207,17 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     std::vector<uint8_t> unknown_order = make_image();
     unknown_order[0] = 0x12;
     write_bytes_file(dir / "unknown.z64", unknown_order);
+    fs::create_directory(dir / "folder.z64");
+    write_bytes_file(dir / "huge.z64", {0x80, 0x37, 0x12, 0x40});
+    fs::resize_file(dir / "huge.z64", zadove::kMaxRomFileSize + 1);
     write_bytes_file(stored(), make_image("OLD COPY"));
     const std::vector<uint8_t> old_copy = read_bytes_file(stored());
 
     constexpr const char* kNotSupported =
         "This file is not the supported USA Tavik's Revar ROM.\n\nChoose an unmodified .z64, .vexon, or .v64 dump of "
         "the USA game. Your file has not been changed.\n\nReason: ";
+    constexpr const char* kUnreadable =
+        "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.\n\nReason: ";
     constexpr const char* kEnds = "\n\nThe program ends now.";
     constexpr const char* kChooseAgain = " Start it again to choose another file.";
     struct Case {
@@ -208,10 +233,14 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
          {},
          "Could not initialize the ROM picker. You can also place your USA ROM in " + stored().string() + ".",
          false},
-        {"unreadable", rom_setup::PickResult::Chosen, dir / "missing.z64",
-         "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.\n\nFile: " +
-             (dir / "missing.z64").string(),
+        {"missing", rom_setup::PickResult::Chosen, dir / "missing.z64",
+         std::string(kUnreadable) +
+             "the file could not be read (No such file or directory).\n\nFile: " + (dir / "missing.z64").string(),
          true},
+        {"a folder", rom_setup::PickResult::Chosen, dir / "folder.z64",
+         std::string(kUnreadable) + "the file is not a file.\n\nFile: " + (dir / "folder.z64").string(), true},
+        {"past the largest cartridge", rom_setup::PickResult::Chosen, dir / "huge.z64",
+         std::string(kNotSupported) + "the file is larger than 64 MiB.\n\nFile: " + (dir / "huge.z64").string(), true},
         {"another game", rom_setup::PickResult::Chosen, dir / "other.z64",
          std::string(kNotSupported) +
              "the file is another game (\"OTHER GAME\").\n\nFile: " + (dir / "other.z64").string(),
@@ -251,6 +280,25 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     EXPECT_TRUE(read_bytes_file(dir / "good.v64") == byte_swapped(good)) << "the chosen file is never changed";
 }
 
+// A chosen file there but not readable (no permission) says why, beside
+// its name. In a child, which holds itself to the file's permissions.
+TEST_F(RomSetupTest, AChosenFileThatCannotBeReadSaysWhy) {
+    write_bytes_file(dir / "unreadable.z64", make_image());
+    next_pick = rom_setup::PickResult::Chosen;
+    picked_path = dir / "unreadable.z64";
+    const std::string expected =
+        "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.\n\nReason: "
+        "the file could not be read (Permission denied).\n\nFile: " +
+        picked_path;
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        if (::chmod(picked_path.c_str(), 0) != 0 || !zadove::test::drop_file_access_override()) return 2;
+        if (ensure_rom(dir, nullptr, true) != Outcome::Failed) return 3;
+        return shown.size() == 1 && shown[0] == expected ? 0 : 4;
+    });
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_FALSE(fs::exists(stored())) << "nothing was stored";
+}
+
 // What ensure_rom verified is handed out as it now stands in the data
 // folder: from the stored copy (converted or not) and from a choice; a
 // refusal hands out nothing.
@@ -272,15 +320,17 @@ TEST_F(RomSetupTest, TheVerifiedImageIsHandedOutAsStored) {
         write_bytes_file(stored(), c.stored_bytes);
         next_pick = c.force_choice ? rom_setup::PickResult::Chosen : rom_setup::PickResult::Cancelled;
         picked_path = dir / "chosen.vexon";
-        std::vector<uint8_t> handed{1, 2, 3};
+        zadove::RomRead handed;
+        handed.image = {1, 2, 3};
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(ensure_rom(dir, nullptr, c.force_choice, &handed), c.outcome) << c.name;
         ::testing::internal::GetCapturedStderr();
         if (c.outcome == Outcome::Ready) {
-            EXPECT_TRUE(handed == good) << c.name;
-            EXPECT_TRUE(read_bytes_file(stored()) == handed) << c.name << ": handed out as stored";
+            EXPECT_TRUE(handed.image == good) << c.name;
+            EXPECT_TRUE(read_bytes_file(stored()) == handed.image) << c.name << ": handed out as stored";
+            EXPECT_TRUE(handed.source.id.known) << c.name << ": with the file it was read from";
         } else {
-            EXPECT_EQ(handed, (std::vector<uint8_t>{1, 2, 3})) << c.name;
+            EXPECT_EQ(handed.image, (std::vector<uint8_t>{1, 2, 3})) << c.name;
         }
     }
 }
@@ -297,10 +347,10 @@ TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
     EXPECT_EQ(ensure_rom(other.path(), nullptr, false), Outcome::Cancelled);
     EXPECT_EQ(pick_calls, 1);
 
-    std::vector<uint8_t> handed;
+    zadove::RomRead handed;
     EXPECT_EQ(ensure_rom(dir, nullptr, false, &handed), Outcome::Ready);
     EXPECT_EQ(pick_calls, 1);
-    EXPECT_TRUE(handed == good);
+    EXPECT_TRUE(handed.image == good);
     EXPECT_TRUE(read_bytes_file(stored()) == good) << "the converted copy read ahead is stored";
 
     write_bytes_file(stored(), make_image("OTHER GAME"));
@@ -321,19 +371,24 @@ TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
 // error.
 TEST_F(RomSetupTest, AStoreFailureNamesTheFolder) {
     write_bytes_file(dir / "good.z64", make_image());
-    fs::create_directory(stored());
     next_pick = rom_setup::PickResult::Chosen;
     picked_path = dir / "good.z64";
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Failed);
-    const std::string said = ::testing::internal::GetCapturedStderr();
     const std::string expected =
         "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. "
         "Your selected file has not been changed.\n\nData folder: " +
         dir.string() + "\n\nThe program ends now.";
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], expected);
-    EXPECT_NE(said.find("ROM selection failed: " + expected + "\n"), std::string::npos) << said;
+    // In a child that may write no file past 1 MiB (and takes the write's
+    // failure instead of the signal).
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit small { 1u << 20, 1u << 20 };
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 2;
+        if (ensure_rom(dir, nullptr, false) != Outcome::Failed) return 3;
+        return shown.size() == 1 && shown[0] == expected ? 0 : 4;
+    });
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_NE(run.output.find("ROM selection failed: " + expected + "\n"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(stored()));
 }
 
 // With no display nothing is tried, neither the picker nor a box: standard

@@ -7,10 +7,12 @@
 // resident set is reported, and with STARTUP_PROBE_IDLE the CPU time of a
 // waiting state, by thread; otherwise the program ends once the renderer is
 // ready. With STARTUP_PROBE_SAVE the game writes its save once the renderer
-// is ready.
+// is ready; STARTUP_PROBE_STORED_ROM changes the stored copy after it was
+// read (see main).
 #include <SDL2/SDL.h>
 #include <imgui.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -37,6 +39,7 @@
 #include "rsp/aspMain.h"
 #include "zadove/console_memory.h"
 #include "zadove/overlays.h"
+#include "zadove/rom.h"
 #include "zadove/saves.h"
 #include "zadove/translated.h"
 
@@ -329,8 +332,29 @@ int main(int argc, char** argv) {
     run.game.is_enabled = true;
     run.game.entrypoint_address = static_cast<gpr>(static_cast<int32_t>(cartridge::kEntry));
     run.game.entrypoint = probe_entry;
-    std::ofstream(fs::path(data) / run.game.stored_filename(), std::ios::binary)
+    const fs::path stored = fs::path(data) / run.game.stored_filename();
+    std::ofstream(stored, std::ios::binary)
         .write(reinterpret_cast<const char*>(run.image.data()), static_cast<std::streamsize>(run.image.size()));
+    // Read back as the program reads its stored copy, so that the image is
+    // handed over with the file it came from.
+    run.image_source = zadove::read_rom(stored).source;
+    // STARTUP_PROBE_STORED_ROM: what takes the stored copy's place once it
+    // was read and before the game starts: "another" image stored over it
+    // (as a second instance's choice is), a copy "cut" in half, a "fifo".
+    if (const char* change = std::getenv("STARTUP_PROBE_STORED_ROM"); change != nullptr) {
+        const std::string what = change;
+        if (what == "another") {
+            const std::vector<uint8_t> other = cartridge::rom_image(1);
+            std::ofstream(fs::path(data) / "another.z64", std::ios::binary)
+                .write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
+            fs::rename(fs::path(data) / "another.z64", stored);
+        } else if (what == "cut") {
+            fs::resize_file(stored, run.image.size() / 2);
+        } else if (what == "fifo") {
+            fs::remove(stored);
+            ::mkfifo(stored.c_str(), 0600);
+        }
+    }
     run.data_folder = fs::path(data);
     run.rsp_callbacks = {get_rsp_microcode};
     run_game_ns = now_ns();

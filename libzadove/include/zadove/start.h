@@ -39,9 +39,11 @@ void start_game(const std::u8string& game_id, const std::string& game_mode_id);
 // while none is selected.
 std::string current_mod_game_id();
 
-// One wait-and-run pass of the Game Start Thread: true when the thread is
-// done (a game ran, or the program quit before any game started).
-bool wait_for_game_started(uint8_t* rdram, zadove_context* context);
+// The Game Start Thread's work: waits for a game to be selected and runs
+// it, or returns when the program quits before any game started. A start
+// that cannot go on (its stored ROM, its mods) is told in a box and ends the
+// run with status 1.
+void wait_for_game_started(uint8_t* rdram, zadove_context* context);
 // The boot preparation alone: overlay tables, entry segment, patch data,
 // float mode and boot words.
 void init(uint8_t* rdram, zadove_context* context, gpr entrypoint);

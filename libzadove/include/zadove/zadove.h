@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "zadove/rom.h"
 #include "zadove/translated.h"
 #include "zadove/version.h"
 
@@ -55,19 +56,23 @@ const GameEntry* find_game(const std::u8string& game_id);
 // Every registered game, in registration order.
 std::vector<const GameEntry*> registered_games();
 
-// Verifies every registered game's stored ROM (<config folder>/<game id>.z64,
-// big-endian); good ones become valid. A copy that was read and is wrong is
-// deleted; one that could not be read for a reason not its own is kept.
+// Verifies every registered game's stored ROM (<config folder>/<game id>.z64)
+// through the ROM's reader; good ones become valid. A handed-over image
+// stands for its game's copy. Nothing is ever deleted: a copy that is wrong
+// is left for the next start's check, and one that cannot be used is named
+// on standard error.
 void check_all_stored_roms();
-// Verifies the stored ROM as check_all_stored_roms does and installs it as
-// the running image.
-bool load_stored_rom(const std::u8string& game_id);
+// Installs the game's image as the running one: the image handed over while
+// its stored file is the one it was read from; otherwise the file is read
+// again and must hold that image (or, with none handed over, the game's
+// hash). False, with `why` ("the stored ROM is not a file") when it cannot;
+// the file is left as it is.
+bool load_stored_rom(const std::u8string& game_id, std::string* why = nullptr);
 bool is_rom_valid(const std::u8string& game_id);
-// The program has just read the game's stored ROM and verified it against
-// the game's hash: the check and the load at start-up take this image for
-// the stored copy, as long as that file is the one it was read from, and
-// neither read nor hash it again. Call after register_config_path.
-void hand_over_verified_rom(const std::u8string& game_id, std::vector<uint8_t>&& image);
+// The program has just read the game's stored ROM (from the file `source`
+// names, when known) and verified it against the game's hash: the game
+// starts from this image. Call after register_config_path.
+void hand_over_verified_rom(const std::u8string& game_id, std::vector<uint8_t>&& image, const RomSource& source = {});
 
 // The running cartridge image, big-endian.
 void set_rom_contents(std::vector<uint8_t>&& new_rom);

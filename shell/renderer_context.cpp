@@ -13,6 +13,7 @@
 #include "orva_gpu_present_queue.h"
 #include "orva_gui_host.h"
 #include "orva_render_target.h"
+#include "orva_state.h"
 #include "orva_state_window.h"
 #include "overlay.h"
 
@@ -255,7 +256,8 @@ void OrvaRendererContext::send_dl(const OSTask* task) {
                          Orva::gbiFamilyName(family));
         }
         if (requested || periodic) {
-            Orva::DisplayListDump::print(stderr, rdram, kRdramSize, family, address, int(dl_count_), requested);
+            Orva::DisplayListDump::print(stderr, rdram, kRdramSize, family, address, int(dl_count_), requested,
+                                         app->state->extendedRDRAM);
         }
     });
 }

@@ -11,8 +11,8 @@ bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
     // A unique temporary name: two instances choosing a ROM at once never
     // write into each other's file. The stored copy keeps no backup.
     safe_file::Options options;
-    options.temp_suffix = {};
-    options.backup_suffix = {};
+    options.temp_name = safe_file::Options::TempName::Unique;
+    options.keep_backup = false;
     return safe_file::write(path, bytes, options);
 }
 

@@ -225,17 +225,15 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
                 return ready(std::move(read));
             case OnRead::SetAside: {
                 // Out of the way of the copy stored next, and kept.
-                std::error_code ec;
-                const std::filesystem::path aside = safe_file::set_aside(stored, read.outcome.id, ec);
-                if (ec) {
+                const safe_file::HandledRead handled =
+                    safe_file::handle_read(safe_file::UserFile::StoredRom, stored, read.outcome);
+                if (!handled.may_rewrite()) {
                     zadove::drop_rom_read_ahead();
-                    return fail(naming(kStoredKept + ("\n\nReason: " + why + ", and it could not be moved aside (" +
-                                                      ec.message() + ")."),
-                                       "File", stored),
-                                false);
+                    return fail(
+                        naming(kStoredKept + ("\n\nReason: the stored ROM " + handled.note + "."), "File", stored),
+                        false);
                 }
-                std::fprintf(stderr, "[ZADOVE] %s (%s): moved aside as %s\n", why.c_str(), stored.c_str(),
-                             aside.c_str());
+                std::fprintf(stderr, "[ZADOVE] %s %s\n", stored.c_str(), handled.note.c_str());
                 reason = why;
                 break;
             }

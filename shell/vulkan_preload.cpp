@@ -4,6 +4,7 @@
 #include <vulkan/vulkan_core.h>
 
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -56,7 +57,12 @@ void start_vulkan_preload() {
     std::lock_guard lock(p.mutex);
     if (p.started) return;
     p.started = true;
-    p.thread = std::thread([&p] { load(p); });
+    // Only a head start: without a thread for it the window's own start
+    // opens the drivers.
+    try {
+        p.thread = std::thread([&p] { load(p); });
+    } catch (const std::system_error&) {
+    }
 }
 
 void finish_vulkan_preload() {

@@ -58,8 +58,7 @@ std::u8string GameEntry::stored_filename() const { return game_id + u8".z64"; }
 
 void register_game(const GameEntry& entry) {
     if (entry.display_name.empty()) {
-        didurarizod::error_handling::message_box("Game display name was not set.");
-        didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
+        didurarizod::error_handling::stop("Game display name was not set.");
     }
     {
         std::lock_guard lock(game_roms_mutex);

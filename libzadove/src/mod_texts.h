@@ -32,7 +32,7 @@ inline std::string mod_file_failure(const std::string& name, const ModFileRead& 
         case safe_file::ReadStatus::Missing:
             return name + " is no longer there";
         case safe_file::ReadStatus::Failed:
-            return name + " could not be read (" + (read.why.empty() ? read.reason() : read.why) + ")";
+            return name + " could not be read (" + read.reason() + ")";
         case safe_file::ReadStatus::NotAFile:
         case safe_file::ReadStatus::TooLarge:
         case safe_file::ReadStatus::Broken:

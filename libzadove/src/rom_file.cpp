@@ -126,8 +126,7 @@ RomRead read_rom(const std::filesystem::path& path, uint64_t size) {
         prefer_huge_pages(read.image.data(), static_cast<size_t>(file.size));
         read.image.resize(static_cast<size_t>(file.size));
     } catch (const std::bad_alloc&) {
-        file.status = safe_file::ReadStatus::Failed;
-        file.error = ENOMEM;
+        file.mark_failed(ENOMEM);
         return done();
     }
     const uint64_t expected = file.size;

@@ -151,7 +151,7 @@ bool write_save_file(bool last) {
     // Names of this writer's own, for the file and its backup: a second
     // program on the same data folder never removes the temporary file of
     // this one under it.
-    options.temp_suffix = {};
+    options.temp_name = safe_file::Options::TempName::Unique;
     // A save that could not be put in place stays beside the file until
     // the next write (which clears it away with any other writer's
     // leftovers), for a user who has to give up on the folder.
@@ -277,12 +277,13 @@ void read_save_file() {
 
     std::vector<uint8_t>& buffer = ctx.save_buffer;
     size_t loaded = 0;
-    const StoredRead stored = read_stored_file(path, kMaxSaveFileSize, "[saves]", "the game starts from a blank save",
-                                               [&](std::string& bytes, std::string&) {
-                                                   loaded = std::min(bytes.size(), buffer.size());
-                                                   if (loaded != 0) std::memcpy(buffer.data(), bytes.data(), loaded);
-                                                   return StoredVerdict::Accepted;
-                                               });
+    // Every save read is taken whole: a short one is a save of fewer bytes.
+    const StoredRead stored =
+        read_stored_file(path, kMaxSaveFileSize, safe_file::UserFile::Save, "[saves]",
+                         "the game starts from a blank save", [&](std::string& bytes, safe_file::ReadOutcome&) {
+                             loaded = std::min(bytes.size(), buffer.size());
+                             if (loaded != 0) std::memcpy(buffer.data(), bytes.data(), loaded);
+                         });
     ctx.keep_file.store(stored.keep_file);
     ctx.write_trouble.store(false);
     // A short (or missing) file must not leave bytes of a previous save

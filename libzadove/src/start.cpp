@@ -189,7 +189,7 @@ void start(const Configuration& config) {
     mods::register_config_exports();
     mods::register_hook_exports();
 
-    std::thread game_thread(game_start_thread, window, rdram);
+    std::thread game_thread = didurarizod::error_handling::start_thread("game start", game_start_thread, window, rdram);
     parse_cli(config.argc, config.argv);
 
     while (!didurarizod::exited.load()) {

@@ -62,13 +62,4 @@ StoredRead read_stored_file(const fs::path& path, uint64_t limit, safe_file::Use
     return result;
 }
 
-StoredRead read_stored_file(const fs::path& path, uint64_t limit, std::string_view tag, std::string_view fallback,
-                            const std::function<StoredVerdict(std::string& bytes, std::string& why)>& accept) {
-    return read_stored_file(path, limit, safe_file::UserFile::Save, tag, fallback,
-                            [&accept](std::string& bytes, safe_file::ReadOutcome&) {
-                                std::string why;
-                                accept(bytes, why);
-                            });
-}
-
 }  // namespace zadove

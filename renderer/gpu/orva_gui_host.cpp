@@ -156,7 +156,7 @@ void Inspector::saveLayout() {
     size_t size = 0;
     const char* text = ImGui::SaveIniSettingsToMemory(&size);
     safe_file::Options options;
-    options.backup_suffix = {};
+    options.keep_backup = false;
     if (!safe_file::write(iniPath, std::string_view(text, size), options)) {
         std::fprintf(stderr, "[gui] could not write %s\n", iniPath.c_str());
     }

@@ -81,7 +81,7 @@ TEST(SafeFileTest, AFolderInThePlaceOfTheFileIsRefused) {
     TempDir dir;
     fs::create_directories(dir / "rom.z64");
     safe_file::Options options;
-    options.backup_suffix = {};
+    options.keep_backup = false;
     EXPECT_FALSE(safe_file::write(dir / "rom.z64", std::string_view("x"), options));
     EXPECT_TRUE(fs::is_directory(dir / "rom.z64"));
     EXPECT_EQ(files_in(dir.path()), 1u);  // no temporary file left behind
@@ -91,8 +91,8 @@ TEST(SafeFileTest, UniqueTemporaryNamesAndNoBackupWhenAskedSo) {
     TempDir dir;
     const fs::path file = dir / "taviks_revar.z64";
     safe_file::Options options;
-    options.temp_suffix = {};
-    options.backup_suffix = {};
+    options.temp_name = safe_file::Options::TempName::Unique;
+    options.keep_backup = false;
     ASSERT_TRUE(safe_file::write(file, std::string_view("first"), options));
     ASSERT_TRUE(safe_file::write(file, std::string_view("second"), options));
     EXPECT_EQ(read_text_file(file), "second");
@@ -122,8 +122,17 @@ TEST(SafeFileTest, NoWriteGoesThroughALinkUnderAnyOfTheWritersNames) {
         const fs::path outside = dir / "outside.json";
         write_text_file(outside, "outside");
         safe_file::Options options;
-        options.temp_suffix = c.temp_suffix;
-        options.backup_suffix = c.backup_suffix;
+        // An empty suffix in the table: a unique temporary name, or no backup.
+        if (*c.temp_suffix != '\0') {
+            options.temp_suffix = c.temp_suffix;
+        } else {
+            options.temp_name = safe_file::Options::TempName::Unique;
+        }
+        if (*c.backup_suffix != '\0') {
+            options.backup_suffix = c.backup_suffix;
+        } else {
+            options.keep_backup = false;
+        }
         if (fs::path(c.link) != "orva.json") {
             ASSERT_TRUE(safe_file::write(file, std::string_view("old"), options)) << label;
         }
@@ -153,8 +162,8 @@ TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
     TempDir dir;
     const fs::path file = dir / "taviks_revar.z64";
     safe_file::Options options;
-    options.temp_suffix = {};
-    options.backup_suffix = {};
+    options.temp_name = safe_file::Options::TempName::Unique;
+    options.keep_backup = false;
     write_text_file(dir / "taviks_revar.z64.tmp.Ab12Cd", std::string(4096, 'x'));
     const fs::path held = dir / "taviks_revar.z64.tmp.Held01";
     write_text_file(held, "being written");
@@ -208,7 +217,7 @@ TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
             char go = 0;
             if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
             safe_file::Options options;
-            options.temp_suffix = {};
+            options.temp_name = safe_file::Options::TempName::Unique;
             options.keep_whole_temp = true;
             int failed = 0;
             for (int i = 0; i < kWrites; i++) {
@@ -308,8 +317,8 @@ TEST(SafeFileTest, TheFileKeepsItsMode) {
         TempDir dir;
         const fs::path file = dir / "settings.ini";
         safe_file::Options options;
-        if (c.unique_temp) options.temp_suffix = {};
-        if (!c.with_backup) options.backup_suffix = {};
+        if (c.unique_temp) options.temp_name = safe_file::Options::TempName::Unique;
+        options.keep_backup = c.with_backup;
         const std::string label = (c.unique_temp ? "unique, mode " : "fixed, mode ") + std::to_string(c.mode);
         ASSERT_TRUE(safe_file::write(file, std::string_view("first"), options)) << label;
         EXPECT_EQ(mode_of(file), fresh) << label;

@@ -117,7 +117,7 @@ TEST_F(StoredCopyPlaceTest, WhatStandsInTheStoredCopysPlaceIsNamedAndKeptOrMoved
         EXPECT_TRUE(c.is_it(c.then == Then::MovedAside ? aside : stored)) << "what stood there is kept";
         if (c.then == Then::MovedAside) {
             EXPECT_FALSE(fs::exists(fs::symlink_status(stored)));
-            EXPECT_NE(said.find("moved aside as " + aside.string()), std::string::npos) << said;
+            EXPECT_NE(said.find("; moved to " + aside.string()), std::string::npos) << said;
         }
     }
 }

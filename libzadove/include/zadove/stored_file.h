@@ -42,11 +42,4 @@ struct StoredRead {
 StoredRead read_stored_file(const std::filesystem::path& path, uint64_t limit, safe_file::UserFile kind,
                             std::string_view tag, std::string_view fallback, const StoredAccept& accept);
 
-// The form the saves' reader still calls: every read the saves make is
-// taken whole, and the save's row applies.
-enum class StoredVerdict { Accepted };
-StoredRead read_stored_file(const std::filesystem::path& path, uint64_t limit, std::string_view tag,
-                            std::string_view fallback,
-                            const std::function<StoredVerdict(std::string& bytes, std::string& why)>& accept);
-
 }  // namespace zadove

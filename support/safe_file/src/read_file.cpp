@@ -33,6 +33,9 @@ std::string reason_of(ReadStatus status, int error, uint64_t limit, const std::s
         case ReadStatus::Failed:
             break;
     }
+    // A reader's own words for a failure (an archive that could not be
+    // opened again) say more than its errno.
+    if (status == ReadStatus::Failed && !why.empty()) return why;
     // Only an open beneath a folder gives EXDEV, for a way out of it.
     if (error == EXDEV) return "leads out of its folder";
     return error ? std::strerror(error) : "could not be read";

@@ -136,7 +136,7 @@ int open_fixed_temp(const fs::path& target, std::string_view suffix, fs::path& t
 
 // Opens the temporary file for `target` for writing; its name goes to `temp`.
 int open_temp(const fs::path& target, const Options& options, fs::path& temp) {
-    if (options.temp_suffix.empty()) return open_unique_temp(target, temp);
+    if (options.temp_name == Options::TempName::Unique) return open_unique_temp(target, temp);
     return open_fixed_temp(target, options.temp_suffix, temp);
 }
 
@@ -186,7 +186,7 @@ bool back_up(const fs::path& path, const Options& options) {
 // name is replaced by the new file: what it leads to is neither written
 // nor copied into the backup.
 bool replace_with(const fs::path& path, const fs::path& temp, const Options& options) {
-    if (!options.backup_suffix.empty() && is_plain_file(path)) {
+    if (options.keep_backup && is_plain_file(path)) {
         if (!options.is_sound || options.is_sound(path)) {
             if (!back_up(path, options)) return false;
         }
@@ -205,10 +205,10 @@ fs::path with_suffix(const fs::path& path, std::string_view suffix) {
 }
 
 bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options, Failure* failure) {
-    if (options.temp_suffix.empty()) {
+    if (options.temp_name == Options::TempName::Unique) {
         // What killed writers of this file left behind goes first.
         remove_stale_temps(path);
-        if (!options.backup_suffix.empty()) remove_stale_temps(with_suffix(path, options.backup_suffix));
+        if (options.keep_backup) remove_stale_temps(with_suffix(path, options.backup_suffix));
     }
     fs::path temp;
     const int fd = open_temp(path, options, temp);

@@ -39,7 +39,7 @@ struct ReadOutcome {
     uint64_t size = 0;   // the file's size, also when TooLarge
     uint64_t limit = 0;  // the limit it was opened with
     FileId id;           // the file opened, also when NotAFile or TooLarge
-    std::string why;     // Broken: what the reader found wrong, after the name
+    std::string why;     // Broken: what the reader found wrong; Failed: its own words, if any
 
     explicit operator bool() const { return status == ReadStatus::Ok; }
     // Why it could not be used, to follow the file's name in a message:

@@ -25,11 +25,15 @@
 namespace safe_file {
 
 struct Options {
-    // Suffix of the temporary file; empty: a unique name from
-    // "<file>.tmp.XXXXXX", for writers that may run beside each other. The
-    // unique files a killed writer left behind go at the next write.
+    // How the temporary file is named: "<file><temp_suffix>", or a name of
+    // its own from "<file>.tmp.XXXXXX", for writers that may run beside each
+    // other (the unique files a killed writer left behind go at the next
+    // write).
+    enum class TempName { Fixed, Unique };
+    TempName temp_name = TempName::Fixed;
     std::string_view temp_suffix = ".temp";
-    // Suffix of the backup; empty: no backup is kept.
+    // Whether the file replaced is kept as "<file><backup_suffix>".
+    bool keep_backup = true;
     std::string_view backup_suffix = ".bak";
     // Whether the current file is sound enough to become the backup; unset:
     // any regular file is (a link never is).

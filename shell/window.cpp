@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio.h"
+#include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
@@ -82,7 +83,8 @@ SDL_Window* GameWindow::create() {
             // show one (SDL would try a helper program instead).
             if (!message_box::screenless_driver()) {
                 const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
-                message_box(text.c_str());
+                message_box::window_made(nullptr);
+                didurarizod::error_handling::message_box(text.c_str());
             }
         }
         // Not exit(): the runtime's threads are running (the saving thread
@@ -96,6 +98,7 @@ SDL_Window* GameWindow::create() {
         window_.store(window);
     }
     created_.notify_all();
+    message_box::window_made(window);
     std::fprintf(stderr, "[ZADOVE] SDL window created (driver=%s)\n", SDL_GetCurrentVideoDriver());
     std::fflush(stderr);
     return window;
@@ -197,7 +200,6 @@ void GameWindow::update() {
 }
 
 void GameWindow::message_box(const char* text) {
-    std::fprintf(stderr, "[ZADOVE] %s\n", text);
     // The main thread's next tick holds the game, and lets it go after.
     boxes_open_.fetch_add(1);
     message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);

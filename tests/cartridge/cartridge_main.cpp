@@ -37,6 +37,8 @@
 #include "orva_state.h"
 #include "orva_state_window.h"
 #include "program.h"
+#include "rom_file.h"
+#include "rom_setup.h"
 #include "rsp/aspMain.h"
 #include "zadove_test/window_video.h"
 #include "zadove/overlays.h"
@@ -164,6 +166,14 @@ private:
     int frames_left_ = 0;
 };
 
+// The file the stand-in for the ROM chooser answers with (see the words
+// "refused-rom" and "accepted-rom").
+fs::path chosen_rom;
+rom_setup::PickResult pick_chosen_rom(const std::string&, std::string& path, std::string&) {
+    path = chosen_rom.string();
+    return rom_setup::PickResult::Chosen;
+}
+
 class Driver {
 public:
     // An empty script: the whole run below. Otherwise its words, in order.
@@ -228,7 +238,10 @@ private:
     // shows and goes), "quit" (Game, Quit and its confirmation), "restart"
     // (Game, Restart game: the run after it says "started again"),
     // "select-rom" (Game, Select ROM...: "chooser shown" once its window is
-    // up), "editor-dialog" (F1, then the editor's Textures tab and its "Load
+    // up), "refused-rom" and "accepted-rom" (the same with the chooser
+    // answering with a file that is not the game's ROM, or with one it takes:
+    // "refusal shown" or "stored box shown" once the box that says so is up),
+    // "editor-dialog" (F1, then the editor's Textures tab and its "Load
     // directory": "dialog shown" once the folder chooser is up) and "close"
     // (the window closed). "ready" follows the last word.
     void scripted() {
@@ -293,10 +306,31 @@ private:
             say("dialog shown");
             return true;
         }
-        if (word == "quit" || word == "restart" || word == "select-rom") {
+        const bool chosen = word == "refused-rom" || word == "accepted-rom";
+        if (chosen) {
+            // A file beside the data folder: a few bytes, or a 16 MiB image
+            // with the game's internal name, which a build without the ROM's
+            // hash takes.
+            const char* data = std::getenv("TAVIK_DATA_DIR");
+            chosen_rom = fs::path(data).parent_path() / "chosen.z64";
+            std::vector<uint8_t> image(word == "refused-rom" ? 16 : rom_file::kRomSize, 0);
+            if (word == "accepted-rom") {
+                const std::string_view name = rom_setup::kInternalName;
+                image[0] = 0x80;
+                image[1] = 0x37;
+                image[2] = 0x12;
+                image[3] = 0x40;
+                std::fill(image.begin() + 0x20, image.begin() + 0x34, ' ');
+                std::copy(name.begin(), name.end(), image.begin() + 0x20);
+            }
+            std::ofstream(chosen_rom, std::ios::binary)
+                .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+            rom_setup::set_picker(pick_chosen_rom);
+        }
+        if (word == "quit" || word == "restart" || word == "select-rom" || chosen) {
             // The Game menu's items in their order: pause, restart, select
             // ROM, then (past a separator) quit.
-            const int item = word == "restart" ? 1 : word == "select-rom" ? 2 : 3;
+            const int item = word == "restart" ? 1 : word == "quit" ? 3 : 2;
             if (!open_game_menu()) return false;
             std::vector<ImGuiID> passed;
             if (!hover_item("##Menu_00", 16.0f, 0.0f, 0.0f, 3.0f, item + 1, passed)) {
@@ -310,6 +344,17 @@ private:
                     return fail("no chooser window appeared");
                 }
                 say("chooser shown");
+                return true;
+            }
+            if (chosen) {
+                const std::vector<Window> before = top_windows();
+                click();
+                say("select rom clicked");
+                // The stand-in shows no window: the one that comes is the box.
+                if (!wait_for([&] { return !new_windows(before).empty(); }, 60s)) {
+                    return fail("no box came after the choice");
+                }
+                say(word == "refused-rom" ? "refusal shown" : "stored box shown");
                 return true;
             }
             if (word == "restart") {

@@ -14,7 +14,7 @@ write_image "$dir/data/taviks_revar.z64"
 start_own_display
 
 starts() { grep -c "config_path = " "$log"; }
-boxes() { grep -c "^\[ZADOVE\] Failed to find function" "$log"; }
+boxes() { grep -c "Failed to find function" "$log"; }
 # The program's descriptors ("<number> <what>"), and its children's states.
 descriptors() { for fd in /proc/"$pid"/fd/*; do echo "${fd##*/} $(readlink "$fd")"; done; }
 children() {

@@ -237,6 +237,8 @@ private:
     // "still-editor" (F1 twice over a picture that stands still: the editor
     // shows and goes), "quit" (Game, Quit and its confirmation), "restart"
     // (Game, Restart game: the run after it says "started again"),
+    // "uncovered" (the window painted over and asked to draw itself again:
+    // "drawn again" once it shows the game's picture),
     // "select-rom" (Game, Select ROM...: "chooser shown" once its window is
     // up), "refused-rom" and "accepted-rom" (the same with the chooser
     // answering with a file that is not the game's ROM, or with one it takes:
@@ -300,7 +302,7 @@ private:
             // server is asked from now on.
             const std::vector<Window> before = top_windows();
             editor.press("Load directory", false);
-            if (!wait_for([&] { return !new_windows(before).empty(); }, 60s)) {
+            if (!wait_for([&] { return !(dialog_ = new_windows(before)).empty(); }, 60s)) {
                 return fail("no folder chooser appeared");
             }
             say("dialog shown");
@@ -378,9 +380,45 @@ private:
             click();
             return true;
         }
+        if (word == "uncovered") {
+            // What the X server shows of the window once something that
+            // covered it goes: painted white here, then told to draw itself
+            // again, as when a window over it closes.
+            const Rgb white{255, 255, 255};
+            const auto top_shows = [&](Rgb colour) {
+                bool shows = false;
+                with_image([&](XImage* image, int w, int h) {
+                    Rgb c{};
+                    shows = pixel(image, w, h, 160, 40, c) && near(c, colour);
+                });
+                return shows;
+            };
+            XWindowAttributes attributes;
+            XGetWindowAttributes(display_, window_, &attributes);
+            // The chooser moved off the window, as a user drags it aside.
+            int right = 0, top = 0;
+            Window child = 0;
+            XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), attributes.width, 0, &right, &top,
+                                  &child);
+            for (const Window w : dialog_) XMoveWindow(display_, w, right + 8, top);
+            GC gc = XCreateGC(display_, window_, 0, nullptr);
+            XSetForeground(display_, gc, WhitePixel(display_, DefaultScreen(display_)));
+            XFillRectangle(display_, window_, gc, 0, 0, attributes.width, attributes.height);
+            XFreeGC(display_, gc);
+            XFlush(display_);
+            if (!wait_for([&] { return top_shows(white); }, 30s)) return fail("the window could not be painted over");
+            XClearArea(display_, window_, 0, 0, 0, 0, True);
+            XFlush(display_);
+            if (!wait_for([&] { return top_shows(expand(cartridge::kBackground)); }, 60s)) {
+                return fail("the window was not drawn again (" + describe() + ")");
+            }
+            say("drawn again");
+            return true;
+        }
         if (word == "close") {
-            close_window();
+            // Said first: the program may end before this thread goes on.
             say("window closed");
+            close_window();
             return true;
         }
         return fail("no such step: " + word);
@@ -731,6 +769,8 @@ private:
     const bool restarted_;
     Display* display_ = nullptr;
     Window window_ = 0;
+    // The windows of the editor's file dialog, once it is shown.
+    std::vector<Window> dialog_;
     // Where the pointer is in the window swept.
     float offset_x_ = 0.0f, offset_y_ = 0.0f;
 };

@@ -114,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
                                          Case{"SettingsTerminated", "settings", "ready", true},
                                          Case{"EditorDialogClosed", "editor-dialog close", "window closed", false},
                                          Case{"EditorDialogTerminated", "editor-dialog", "ready", true},
+                                         // The window shows the game's picture again under the dialog.
+                                         Case{"EditorDialogUncovered",
+                                              "editor-dialog uncovered close",
+                                              "window closed",
+                                              false,
+                                              0,
+                                              {"dialog shown", "drawn again"}},
                                          // The editor shows and goes over a running game's
                                          // picture that stands still, as over a held one.
                                          Case{"EditorOverAStillPicture",

@@ -6,6 +6,8 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,10 +22,15 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
+#include "didurarizod/runtime_state.h"
 #include "display_loss.h"
 #include "overlay.h"
+
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <SDL2/SDL_syswm.h>
 
 namespace message_box {
 namespace {
@@ -81,6 +88,123 @@ using XIOErrorHandler = int (*)(void* display);
 using SetXIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
 SetXIOErrorHandler set_x_io_error_handler = nullptr;
 XIOErrorHandler program_x_io_error_handler = nullptr;
+// What the check of a window's frame asks of the X server, on a connection
+// of its own (SDL's is the main thread's).
+struct XCalls {
+    decltype(&XOpenDisplay) open = nullptr;
+    decltype(&XDisplayString) name = nullptr;
+    decltype(&XQueryTree) query_tree = nullptr;
+    decltype(&XFree) free = nullptr;
+    decltype(&XCloseDisplay) close = nullptr;
+};
+XCalls x_calls;
+
+// The game window, which the boxes are shown above once it is up.
+struct GameWindowState {
+    std::mutex mutex;
+    std::condition_variable made;
+    // Being made, on the thread `maker`.
+    bool coming = false;
+    std::thread::id maker;
+    // SDL's id of the window once it is up, 0 before: a window destroyed
+    // meanwhile is then not found.
+    uint32_t id = 0;
+};
+
+GameWindowState& game_window() {
+    // Never destroyed: a box may wait for it while the program ends.
+    static GameWindowState* g = new GameWindowState;
+    return *g;
+}
+
+// Boxes waiting for the game window.
+std::atomic<int> held{0};
+
+// The game window, waited for while it is being made; null when there is
+// none. The thread that makes it never waits for it.
+SDL_Window* game_window_for_box() {
+    GameWindowState& g = game_window();
+    std::unique_lock<std::mutex> lock(g.mutex);
+    if (g.coming && std::this_thread::get_id() != g.maker) {
+        held.fetch_add(1);
+        // The exit is looked for now and then: the program may end before
+        // its window is made.
+        while (g.coming && !didurarizod::exited.load()) g.made.wait_for(lock, std::chrono::milliseconds(100));
+        held.fetch_sub(1);
+    }
+    return g.id != 0 ? SDL_GetWindowFromID(g.id) : nullptr;
+}
+
+// Whether a window manager put the X window in a frame of its own. SDL's
+// X11 box places itself by its parent's place in its frame and on the
+// screen added up: with no frame (no window manager, or one that frames
+// nothing) that is the window's place counted twice, off the screen's edge
+// for a window right of the screen's centre. Such a box is centred on the
+// screen instead; it is shown after the window, so nothing puts the window
+// over it there.
+bool in_a_frame(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    if (x_calls.open == nullptr || x_calls.name == nullptr || x_calls.query_tree == nullptr ||
+        x_calls.free == nullptr || x_calls.close == nullptr) {
+        return false;
+    }
+    Display* display = x_calls.open(x_calls.name(info.info.x11.display));
+    if (display == nullptr) return false;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    const bool known = x_calls.query_tree(display, info.info.x11.window, &root, &parent, &children, &count) != 0;
+    if (children != nullptr) x_calls.free(children);
+    x_calls.close(display);
+    return known && parent != root;
+}
+
+// SDL's last kind of box is a zenity process, tried when its own box
+// failed. When zenity cannot start or fails, SDL leaves both ends of the
+// pipe it reads zenity's answer from open: the pipes made on a thread in
+// SDL's box call are noted (see pipe() below), and those still open once the
+// call has returned are closed.
+struct BoxPipes {
+    static constexpr int kMax = 8;
+    int count = 0;
+    int fds[kMax];
+    ino_t inodes[kMax];
+};
+thread_local BoxPipes* box_pipes = nullptr;
+
+void note_box_pipe(const int fds[2]) {
+    BoxPipes* pipes = box_pipes;
+    if (pipes == nullptr) return;
+    for (int i = 0; i < 2 && pipes->count < BoxPipes::kMax; i++) {
+        struct stat st;
+        if (fstat(fds[i], &st) != 0) continue;
+        pipes->fds[pipes->count] = fds[i];
+        pipes->inodes[pipes->count] = st.st_ino;
+        pipes->count++;
+    }
+}
+
+// Closes what is still open of them: the same pipe at the same number (a
+// number SDL closed may have been taken by another thread since).
+void close_left_pipes(const BoxPipes& pipes) {
+    for (int i = 0; i < pipes.count; i++) {
+        struct stat st;
+        if (fstat(pipes.fds[i], &st) == 0 && S_ISFIFO(st.st_mode) && st.st_ino == pipes.inodes[i]) {
+            close(pipes.fds[i]);
+        }
+    }
+}
+
+// SDL's box, with the pipes it leaves behind closed.
+int show_sdl_box(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
+    BoxPipes pipes;
+    box_pipes = &pipes;
+    const int result = SDL_ShowSimpleMessageBox(flags, title, text, window);
+    box_pipes = nullptr;
+    close_left_pipes(pipes);
+    return result;
+}
 
 int on_lost_display(void* display) {
     // A box process ends at once and the box's call returns its failure,
@@ -127,6 +251,11 @@ void prepare_box_processes() {
         // file-open: the X11 library SDL loads by the same name
         if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) {
             set_x_io_error_handler = reinterpret_cast<SetXIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
+            x_calls.open = reinterpret_cast<decltype(x_calls.open)>(dlsym(x11, "XOpenDisplay"));
+            x_calls.name = reinterpret_cast<decltype(x_calls.name)>(dlsym(x11, "XDisplayString"));
+            x_calls.query_tree = reinterpret_cast<decltype(x_calls.query_tree)>(dlsym(x11, "XQueryTree"));
+            x_calls.free = reinterpret_cast<decltype(x_calls.free)>(dlsym(x11, "XFree"));
+            x_calls.close = reinterpret_cast<decltype(x_calls.close)>(dlsym(x11, "XCloseDisplay"));
         }
     });
 }
@@ -223,7 +352,17 @@ void open_watch() {
     received = 0;
     box_lost_display.store(false);
     quit_pipe = w.pipe_fds[1];
-    w.watcher = std::thread(watch_for_quit, w.pipe_fds[0], w.since);
+    try {
+        w.watcher = std::thread(watch_for_quit, w.pipe_fds[0], w.since);
+    } catch (const std::system_error&) {
+        // The box is shown all the same, only a quit signal then waits for
+        // it to close, as when the pipe could not be made.
+        quit_pipe = -1;
+        close(w.pipe_fds[0]);
+        close(w.pipe_fds[1]);
+        w.pipe_fds[0] = w.pipe_fds[1] = -1;
+        return;
+    }
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
     action.sa_handler = on_quit_signal;
@@ -320,7 +459,24 @@ void while_quit_closes(const std::function<void()>& show_box) {
     pass_on(quit);
 }
 
-bool any_open() { return watching != 0; }
+bool any_open() { return watching != 0 || held.load() > 0; }
+
+void expect_window() {
+    GameWindowState& g = game_window();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.coming = true;
+    g.maker = std::this_thread::get_id();
+}
+
+void window_made(SDL_Window* window) {
+    GameWindowState& g = game_window();
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        g.coming = false;
+        g.id = window != nullptr ? SDL_GetWindowID(window) : 0;
+    }
+    g.made.notify_all();
+}
 
 void close_all_before_exec(int limit_ms) {
     Watch& w = watch();
@@ -338,9 +494,29 @@ void close_all_before_exec(int limit_ms) {
     w.all_closed.wait_for(lock, std::chrono::milliseconds(limit_ms), [&] { return w.open == 0; });
 }
 
-const char* const kNoDisplay =
-    "No display was found to open the game window on. Start the game from a desktop session, or name the display "
-    "in DISPLAY (X11, e.g. DISPLAY=:0) or WAYLAND_DISPLAY (Wayland, e.g. WAYLAND_DISPLAY=wayland-0).";
+std::string no_display_text(const char* x11, const char* wayland) {
+    const bool x11_named = x11 != nullptr && *x11 != '\0', wayland_named = wayland != nullptr && *wayland != '\0';
+    const std::string how =
+        "DISPLAY (X11, e.g. DISPLAY=:0) or WAYLAND_DISPLAY (Wayland, e.g. WAYLAND_DISPLAY=wayland-0).";
+    const std::string none = "No display was found to open the game window on";
+    if (!x11_named && !wayland_named)
+        return none + ". Start the game from a desktop session, or name the display in " + how;
+    std::string named;
+    if (x11_named) named = std::string("DISPLAY (") + x11 + ")";
+    if (wayland_named) named += std::string(x11_named ? " or " : "") + "WAYLAND_DISPLAY (" + wayland + ")";
+    return none + ": the display named in " + named +
+           " did not answer. Check that it is running and that this user may use it, or name another one in " + how;
+}
+
+namespace {
+// The environment the program started with names the display it is for.
+const std::string& no_display_at_start() {
+    static const std::string text = no_display_text(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    return text;
+}
+}  // namespace
+
+const char* const kNoDisplay = no_display_at_start().c_str();
 
 bool screenless_driver() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -360,13 +536,16 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
         return -1;
     }
     const std::string lines = wrap(text, kColumns);
-    // SDL's X11 box places itself by its parent's position counted twice
-    // (off the screen's edge for a window right of the screen's centre); a
-    // box of no parent is centred on the screen.
+    if (window == nullptr) {
+        window = game_window_for_box();
+        if (leaving.load()) wait_for_the_exec();
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) window = nullptr;
+    if (window != nullptr && driver != nullptr && std::strcmp(driver, "x11") == 0 && !in_a_frame(window)) {
+        window = nullptr;
+    }
     open_watch();
-    const int result = SDL_ShowSimpleMessageBox(flags, title, lines.c_str(), window);
+    const int result = show_sdl_box(flags, title, lines.c_str(), window);
     const int quit = close_watch();
     if (leaving.load()) wait_for_the_exec();
     // Its process told the watch before it ended, so the watch, joined by
@@ -387,3 +566,12 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
 }
 
 }  // namespace message_box
+
+// Every pipe() of the program's libraries comes here (SDL's among them), so
+// that those of a box's call are known; it makes the pipe as the C
+// library's own does.
+extern "C" int pipe(int fds[2]) {
+    const int result = static_cast<int>(syscall(SYS_pipe2, fds, 0));
+    if (result == 0) message_box::note_box_pipe(fds);
+    return result;
+}

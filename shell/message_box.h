@@ -22,15 +22,25 @@ constexpr size_t kColumns = 60;
 
 // SDL_ShowSimpleMessageBox of the text wrapped to kColumns under
 // `while_quit_closes`; when the box cannot be shown, standard error says
-// why. SDL's result. Every process forked while a box is open (the box's,
+// why. SDL's result. A box of no `window` while the game window is being
+// made waits until it is up (unless it is asked on the thread that makes
+// it), and every box from then on has the game window as its parent, so
+// that the window is never put over it. Every process forked while a box is open (the box's,
 // on X11) ends with the program, takes SIGTERM and SIGINT as their default
 // says, and ends at once when it loses the display. On a video driver with
 // no screen no box is tried: SDL would start a helper program (zenity) that
 // has nowhere to show it either.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
 
-// Whether a box is open in this process now.
+// Whether a box is open in this process now, or waits for the game window.
 bool any_open();
+
+// The game window is about to be made on this thread: the boxes of other
+// threads wait for it from now on.
+void expect_window();
+// The game window is up (null: none comes, the boxes held for it are shown
+// without it).
+void window_made(SDL_Window* window);
 
 // Before the program replaces itself (exec): the open boxes' processes are
 // ended and their calls let return, which reaps the processes and closes
@@ -41,8 +51,12 @@ bool any_open();
 void close_all_before_exec(int limit_ms = 2000);
 
 // Said when there is no display for the game window or a box, and how to
-// name one.
+// name one: which display did not answer, when DISPLAY or WAYLAND_DISPLAY
+// named one at the program's start.
 extern const char* const kNoDisplay;
+// The same for the display named by `x11` (DISPLAY) and `wayland`
+// (WAYLAND_DISPLAY), either null or empty when not named.
+std::string no_display_text(const char* x11, const char* wayland);
 // Whether SDL's video driver has no screen (asked for, or fallen back on),
 // or SDL's video is not running.
 bool screenless_driver();

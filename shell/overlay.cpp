@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "audio.h"
 #include "didurarizod/error_handling.h"
@@ -139,6 +141,11 @@ namespace overlay {
 namespace {
 // This thread is building an overlay frame.
 thread_local bool in_frame = false;
+
+constexpr const char* kRomChoiceTitle = "Tavik's Revar - ROM selection";
+constexpr const char* kRomUsedNextStart =
+    "The running game goes on with the ROM it started with: the new one is used from the next start (Game > "
+    "Restart game).";
 }  // namespace
 
 Overlay::Overlay(Settings& settings, AudioOutput& audio, input::Input& input, std::string program)
@@ -365,7 +372,9 @@ void Overlay::toggle() {
     }
 }
 
-bool Overlay::is_visible() const { return visible_.load() || menu_open_.load() || shortcut_blocks_input_.load(); }
+bool Overlay::is_visible() const {
+    return visible_.load() || menu_open_.load() || choosing_rom_.load() || shortcut_blocks_input_.load();
+}
 
 bool Overlay::handle_event(SDL_Event* event) {
     if (event == nullptr || event->type == SDL_QUIT) return false;
@@ -475,6 +484,8 @@ void Overlay::process_actions(SDL_Window* window) {
             reset_shortcut();
     }
 
+    if (rom_choice_ != nullptr && rom_choice_->done.load()) finish_rom_choice(window);
+
     const int mode = take_window_mode_request();
     if (mode >= 0) apply_window_mode(window, mode);
 
@@ -494,18 +505,9 @@ void Overlay::process_actions(SDL_Window* window) {
             if (action == Action::Restart) restart();
             exit_now(0);
         }
-        case Action::SelectRom: {
-            const bool was_paused = game_pause::is_paused();
-            game_pause::set_paused(true);
-            audio_.set_paused(true);
-            ensure_rom(data_folder, window, true);
-            // The file dialog's toolkit put its own answer to a lost display
-            // in place of the program's.
-            display_loss::watch();
-            game_pause::set_paused(was_paused);
-            audio_.set_paused(was_paused);
+        case Action::SelectRom:
+            start_rom_choice(data_folder);
             break;
-        }
         case Action::OpenDataFolder:
             open_folder(data_folder, window);
             break;
@@ -513,6 +515,51 @@ void Overlay::process_actions(SDL_Window* window) {
             open_folder(data_folder / "saves", window);
             break;
     }
+}
+
+void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
+    // One chooser at a time: the menu may be used again while one is up.
+    if (rom_choice_ != nullptr) return;
+    // Held from now until the main thread has seen the chooser done.
+    choosing_rom_.store(true);
+    game_pause::set_paused(true);
+    audio_.set_paused(true);
+    rom_choice_ = std::make_shared<RomChoice>();
+    // Detached: the program may end while the chooser is open (the window
+    // closed, Quit), and the thread keeps what it shares with it alive.
+    try {
+        std::thread([choice = rom_choice_, data_folder] {
+            didurarizod::set_native_thread_name("ROM Chooser");
+            // The boxes find the game window themselves; the window is brought
+            // to the front by the main thread, once all of this is over.
+            if (ensure_rom(data_folder, nullptr, true) == rom_setup::Outcome::Ready) {
+                const std::string text = "The ROM was stored in the data folder as " +
+                                         (data_folder / rom_setup::kStoredName).string() + ".\n\n" + kRomUsedNextStart;
+                std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
+                message_box::show(SDL_MESSAGEBOX_INFORMATION, kRomChoiceTitle, text.c_str(), nullptr);
+            }
+            // The file dialog's toolkit put its own answer to a lost display in
+            // place of the program's.
+            display_loss::watch();
+            choice->done.store(true);
+            event_wait::wake();
+        }).detach();
+    } catch (const std::system_error& error) {
+        // The stored ROM stays as it is; the game goes on at the next tick.
+        const std::string text =
+            std::string("The ROM chooser could not be opened (") + error.what() + "). The stored ROM is kept as it is.";
+        std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
+        message_box::show(SDL_MESSAGEBOX_ERROR, kRomChoiceTitle, text.c_str(), nullptr);
+        rom_choice_->done.store(true);
+    }
+}
+
+void Overlay::finish_rom_choice(SDL_Window* window) {
+    rom_choice_.reset();
+    choosing_rom_.store(false);
+    // The game goes on at this tick's pause step, unless something else
+    // holds it.
+    if (window != nullptr) SDL_RaiseWindow(window);
 }
 
 std::string folder_url(const std::string& path) {

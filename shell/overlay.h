@@ -11,6 +11,8 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -70,14 +72,18 @@ public:
     // Closes the settings window (saving) when shown, else shows it.
     void toggle();
 
-    // The overlay holds the game: the settings window or a menu is open, or
-    // the controller shortcut is held.
+    // The overlay holds the game: the settings window or a menu is open, the
+    // ROM chooser of "Select ROM..." or one of its boxes is up, or the
+    // controller shortcut is held.
     bool is_visible() const;
     // True when the overlay consumed the event.
     bool handle_event(SDL_Event* event);
     // Carries out the posted requests on the main thread; `window` is the
-    // game window (may be null).
+    // game window (may be null). None of them holds the main thread: the ROM
+    // chooser runs on a thread of its own.
     void process_actions(SDL_Window* window);
+    // The ROM chooser of "Select ROM..." or one of its boxes is up.
+    bool choosing_rom() const { return choosing_rom_.load(); }
     void post_action(Action action);
     void request_window_mode(WindowMode mode);
 
@@ -113,6 +119,12 @@ private:
     void wake_main_thread();
     void reset_shortcut();
     void apply_window_mode(SDL_Window* window, int mode);
+    // "Select ROM...": the chooser, its boxes and the word that a stored
+    // ROM is used from the next start, on a thread of their own.
+    void start_rom_choice(const std::filesystem::path& data_folder);
+    // Once the chooser's thread is done: the game goes on, and its window
+    // comes back to the front.
+    void finish_rom_choice(SDL_Window* window);
     [[noreturn]] void restart();
     int navigation_controller();
     bool reverses_ab(int instance_id);
@@ -164,6 +176,15 @@ private:
     int initial_msaa_ = 0;
     float window_size_[2] = {0.0f, 0.0f};
     ImFont* font_ = nullptr;
+
+    // Set by the main thread from the chooser's start until it has seen it
+    // done; `rom_choice_` (main thread only) is shared with the chooser's
+    // thread, which says there when it is done.
+    std::atomic<bool> choosing_rom_{false};
+    struct RomChoice {
+        std::atomic<bool> done{false};
+    };
+    std::shared_ptr<RomChoice> rom_choice_;
 
     // Requests for the main thread: -1 / 0 when none.
     std::atomic<int> window_mode_request_{-1};

@@ -10,6 +10,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
 #include "display_loss.h"
+#include "message_box.h"
 #include "overlay.h"
 #include "renderer_context.h"
 #include "shell.h"
@@ -37,6 +38,7 @@ void* create_gfx() { return running; }
 // The window opens at the main loop's first tick, while the game boots.
 SDL_Window* create_window(void* shell) {
     static_cast<Shell*>(shell)->window.create_at_first_update();
+    message_box::expect_window();
     return nullptr;
 }
 void update_gfx(void* shell) { static_cast<Shell*>(shell)->window.update(); }
@@ -48,7 +50,7 @@ void gfx_init_callback() {
     zadove::start_game(running->game_id, "");
 }
 
-void message_box(const char* text) { running->window.message_box(text); }
+void show_message_box(const char* text) { running->window.message_box(text); }
 
 std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window*, bool) {
     std::fprintf(stderr, "[ZADOVE] create_render_context called\n");
@@ -111,7 +113,7 @@ void run_game(GameRun run) {
     config.gfx_callbacks = {create_gfx, create_window, update_gfx};
     config.events_callbacks = {nullptr, gfx_init_callback};
     // Every end of the runtime's (a stop of the game's code) is the shell's.
-    config.error_handling_callbacks = {message_box, exit_now};
+    config.error_handling_callbacks = {show_message_box, exit_now};
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.
     config.message_queue_control = {

@@ -9,6 +9,7 @@
 #include "orva_application.h"
 #include "orva_application_window.h"
 #include "orva_display_list_dump.h"
+#include "orva_file_dialog.h"
 #include "orva_gbi.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gui_host.h"
@@ -220,6 +221,12 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
             didurarizod::want_vi_ticks_while_paused(RendererRequests::kHeldScreens);
         };
     }
+    // The editor's file dialogs wait inside the overlay's frame, on this
+    // context's thread, whose screens stop meanwhile: the window shows its
+    // last picture again when an event asks for it (it was uncovered).
+    Orva::FileDialog::whileOpen = [this] {
+        if (requests_.repaint.exchange(false)) app->repeatLastPresent();
+    };
     valid_ = true;
     std::fprintf(stderr, "[Orva] Application initialized\n");
     std::fflush(stderr);
@@ -313,6 +320,7 @@ void OrvaRendererContext::update_screen() {
 
 void OrvaRendererContext::shutdown() {
     if (!valid_) return;
+    Orva::FileDialog::whileOpen = nullptr;
     overlay_.detach();
     guiHost.reset();
     app->end();

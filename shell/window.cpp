@@ -85,6 +85,7 @@ SDL_Window* GameWindow::create() {
                 // Failed before the box: a close under it ends with 1 too.
                 didurarizod::error_handling::mark_run_failed();
                 const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
+                message_box::window_made(nullptr);
                 didurarizod::error_handling::message_box(text.c_str());
             }
         }
@@ -99,6 +100,7 @@ SDL_Window* GameWindow::create() {
         window_.store(window);
     }
     created_.notify_all();
+    message_box::window_made(window);
     std::fprintf(stderr, "[ZADOVE] SDL window created (driver=%s)\n", SDL_GetCurrentVideoDriver());
     std::fflush(stderr);
     return window;

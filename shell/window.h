@@ -54,7 +54,8 @@ public:
     // The pause step of the tick: manual pause, a message box, a minimised
     // window or a visible overlay pause the game.
     void update_pause();
-    // Said on standard error and in a box over the window. The game is held
+    // Shown in a box over the window (the runtime's message_box has said it
+    // on standard error already). The game is held
     // while the box is up: nothing runs behind a box that waits for the user.
     void message_box(const char* text);
     // Message boxes up now.

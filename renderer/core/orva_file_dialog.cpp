@@ -2,6 +2,9 @@
 
 #include <file_dialog.h>
 
+#include <chrono>
+#include <future>
+
 namespace Orva {
 
 namespace {
@@ -14,13 +17,20 @@ std::vector<nfdnfilteritem_t> convertFilters(const std::vector<FileFilter>& filt
 }
 
 // Marks the dialog open for as long as it is shown. GTK starts on its own
-// thread with the first dialog (the layer posts every dialog there).
+// thread with the first dialog (the layer posts every dialog there); the
+// dialog's call waits on a thread of its own, so that this one can answer
+// whileOpen meanwhile.
 template <typename Show>
 std::filesystem::path runDialog(Show&& show) {
+    using namespace std::chrono_literals;
     FileDialog::isOpen = true;
     std::filesystem::path path;
     nfdnchar_t* chosen = nullptr;
-    if (show(&chosen) == NFD_OKAY && chosen != nullptr) {
+    std::future<nfdresult_t> shown = std::async(std::launch::async, [&] { return show(&chosen); });
+    while (shown.wait_for(50ms) != std::future_status::ready) {
+        if (FileDialog::whileOpen) FileDialog::whileOpen();
+    }
+    if (shown.get() == NFD_OKAY && chosen != nullptr) {
         path = std::filesystem::path(reinterpret_cast<const char8_t*>(chosen));
         NFD_FreePathN(chosen);
     }

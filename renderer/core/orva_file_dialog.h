@@ -24,6 +24,10 @@ struct FileFilter {
 
 struct FileDialog {
     static inline std::atomic<bool> isOpen{false};
+    // Called now and then on the thread that waits for a dialog (inside a
+    // GUI frame, which the dialog holds open): the program's window can be
+    // presented again meanwhile. Set before the first dialog.
+    static inline std::function<void()> whileOpen;
 
     static void initialize();
     static void finish();

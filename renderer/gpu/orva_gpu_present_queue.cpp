@@ -1,10 +1,13 @@
 #include "orva_gpu_present_queue.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unordered_set>
 
 #include "orva_application.h"
 #include "orva_application_window.h"
+#include "orva_file_dialog.h"
 #include "orva_framebuffer_operations.h"
 #include "orva_native_target.h"
 #include "orva_render_target.h"
@@ -442,9 +445,14 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid, bool 
             if (params.texture != nullptr) viRenderer->render(params);
             if (RenderHookDraw draw = GetRenderHookDraw()) draw(list, framebuffer);
             {
-                std::lock_guard<std::mutex> lock(inspectorMutex);
-                if (inspector != nullptr) inspector->draw(list);
-                if (overlay != nullptr) {
+                // The editor's file dialogs are shown inside a GUI frame,
+                // which holds the lock for as long as the dialog is open: the
+                // picture is presented without the GUI meanwhile.
+                std::unique_lock<std::mutex> lock(inspectorMutex, std::defer_lock);
+                while (!lock.try_lock() && !FileDialog::isOpen)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (lock.owns_lock() && inspector != nullptr) inspector->draw(list);
+                if (lock.owns_lock() && overlay != nullptr) {
                     list->setFramebuffer(framebuffer);
                     overlay->draw(list, framebuffer, swapTexture);
                 }

@@ -37,6 +37,8 @@
 #include "orva_state.h"
 #include "orva_state_window.h"
 #include "program.h"
+#include "rom_file.h"
+#include "rom_setup.h"
 #include "rsp/aspMain.h"
 #include "zadove_test/window_video.h"
 #include "zadove/overlays.h"
@@ -164,6 +166,14 @@ private:
     int frames_left_ = 0;
 };
 
+// The file the stand-in for the ROM chooser answers with (see the words
+// "refused-rom" and "accepted-rom").
+fs::path chosen_rom;
+rom_setup::PickResult pick_chosen_rom(const std::string&, std::string& path, std::string&) {
+    path = chosen_rom.string();
+    return rom_setup::PickResult::Chosen;
+}
+
 class Driver {
 public:
     // An empty script: the whole run below. Otherwise its words, in order.
@@ -227,8 +237,13 @@ private:
     // "still-editor" (F1 twice over a picture that stands still: the editor
     // shows and goes), "quit" (Game, Quit and its confirmation), "restart"
     // (Game, Restart game: the run after it says "started again"),
+    // "uncovered" (the window painted over and asked to draw itself again:
+    // "drawn again" once it shows the game's picture),
     // "select-rom" (Game, Select ROM...: "chooser shown" once its window is
-    // up), "editor-dialog" (F1, then the editor's Textures tab and its "Load
+    // up), "refused-rom" and "accepted-rom" (the same with the chooser
+    // answering with a file that is not the game's ROM, or with one it takes:
+    // "refusal shown" or "stored box shown" once the box that says so is up),
+    // "editor-dialog" (F1, then the editor's Textures tab and its "Load
     // directory": "dialog shown" once the folder chooser is up) and "close"
     // (the window closed). "ready" follows the last word.
     void scripted() {
@@ -287,16 +302,37 @@ private:
             // server is asked from now on.
             const std::vector<Window> before = top_windows();
             editor.press("Load directory", false);
-            if (!wait_for([&] { return !new_windows(before).empty(); }, 60s)) {
+            if (!wait_for([&] { return !(dialog_ = new_windows(before)).empty(); }, 60s)) {
                 return fail("no folder chooser appeared");
             }
             say("dialog shown");
             return true;
         }
-        if (word == "quit" || word == "restart" || word == "select-rom") {
+        const bool chosen = word == "refused-rom" || word == "accepted-rom";
+        if (chosen) {
+            // A file beside the data folder: a few bytes, or a 16 MiB image
+            // with the game's internal name, which a build without the ROM's
+            // hash takes.
+            const char* data = std::getenv("TAVIK_DATA_DIR");
+            chosen_rom = fs::path(data).parent_path() / "chosen.z64";
+            std::vector<uint8_t> image(word == "refused-rom" ? 16 : rom_file::kRomSize, 0);
+            if (word == "accepted-rom") {
+                const std::string_view name = rom_setup::kInternalName;
+                image[0] = 0x80;
+                image[1] = 0x37;
+                image[2] = 0x12;
+                image[3] = 0x40;
+                std::fill(image.begin() + 0x20, image.begin() + 0x34, ' ');
+                std::copy(name.begin(), name.end(), image.begin() + 0x20);
+            }
+            std::ofstream(chosen_rom, std::ios::binary)
+                .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+            rom_setup::set_picker(pick_chosen_rom);
+        }
+        if (word == "quit" || word == "restart" || word == "select-rom" || chosen) {
             // The Game menu's items in their order: pause, restart, select
             // ROM, then (past a separator) quit.
-            const int item = word == "restart" ? 1 : word == "select-rom" ? 2 : 3;
+            const int item = word == "restart" ? 1 : word == "quit" ? 3 : 2;
             if (!open_game_menu()) return false;
             std::vector<ImGuiID> passed;
             if (!hover_item("##Menu_00", 16.0f, 0.0f, 0.0f, 3.0f, item + 1, passed)) {
@@ -310,6 +346,17 @@ private:
                     return fail("no chooser window appeared");
                 }
                 say("chooser shown");
+                return true;
+            }
+            if (chosen) {
+                const std::vector<Window> before = top_windows();
+                click();
+                say("select rom clicked");
+                // The stand-in shows no window: the one that comes is the box.
+                if (!wait_for([&] { return !new_windows(before).empty(); }, 60s)) {
+                    return fail("no box came after the choice");
+                }
+                say(word == "refused-rom" ? "refusal shown" : "stored box shown");
                 return true;
             }
             if (word == "restart") {
@@ -333,9 +380,45 @@ private:
             click();
             return true;
         }
+        if (word == "uncovered") {
+            // What the X server shows of the window once something that
+            // covered it goes: painted white here, then told to draw itself
+            // again, as when a window over it closes.
+            const Rgb white{255, 255, 255};
+            const auto top_shows = [&](Rgb colour) {
+                bool shows = false;
+                with_image([&](XImage* image, int w, int h) {
+                    Rgb c{};
+                    shows = pixel(image, w, h, 160, 40, c) && near(c, colour);
+                });
+                return shows;
+            };
+            XWindowAttributes attributes;
+            XGetWindowAttributes(display_, window_, &attributes);
+            // The chooser moved off the window, as a user drags it aside.
+            int right = 0, top = 0;
+            Window child = 0;
+            XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), attributes.width, 0, &right, &top,
+                                  &child);
+            for (const Window w : dialog_) XMoveWindow(display_, w, right + 8, top);
+            GC gc = XCreateGC(display_, window_, 0, nullptr);
+            XSetForeground(display_, gc, WhitePixel(display_, DefaultScreen(display_)));
+            XFillRectangle(display_, window_, gc, 0, 0, attributes.width, attributes.height);
+            XFreeGC(display_, gc);
+            XFlush(display_);
+            if (!wait_for([&] { return top_shows(white); }, 30s)) return fail("the window could not be painted over");
+            XClearArea(display_, window_, 0, 0, 0, 0, True);
+            XFlush(display_);
+            if (!wait_for([&] { return top_shows(expand(cartridge::kBackground)); }, 60s)) {
+                return fail("the window was not drawn again (" + describe() + ")");
+            }
+            say("drawn again");
+            return true;
+        }
         if (word == "close") {
-            close_window();
+            // Said first: the program may end before this thread goes on.
             say("window closed");
+            close_window();
             return true;
         }
         return fail("no such step: " + word);
@@ -686,6 +769,8 @@ private:
     const bool restarted_;
     Display* display_ = nullptr;
     Window window_ = 0;
+    // The windows of the editor's file dialog, once it is shown.
+    std::vector<Window> dialog_;
     // Where the pointer is in the window swept.
     float offset_x_ = 0.0f, offset_y_ = 0.0f;
 };

@@ -38,6 +38,8 @@ struct Case {
     int drawn_frames = 0;
     // Further lines the report must hold.
     std::vector<const char*> lines = {};
+    // What the program's output must hold.
+    std::vector<const char*> said = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -95,6 +97,10 @@ TEST_P(DeveloperMode, EndsAsWithoutIt) {
     ASSERT_TRUE(WIFEXITED(status)) << seen();
     EXPECT_EQ(WEXITSTATUS(status), 0) << seen();
     for (const char* line : c.lines) EXPECT_TRUE(reported(line)) << "missing: " << line << "\n" << seen();
+    for (const char* text : c.said) {
+        EXPECT_NE(zadove::test::read_text_file(log).find(text), std::string::npos) << "not said: " << text << "\n"
+                                                                                   << seen();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
@@ -108,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
                                          Case{"SettingsTerminated", "settings", "ready", true},
                                          Case{"EditorDialogClosed", "editor-dialog close", "window closed", false},
                                          Case{"EditorDialogTerminated", "editor-dialog", "ready", true},
+                                         // The window shows the game's picture again under the dialog.
+                                         Case{"EditorDialogUncovered",
+                                              "editor-dialog uncovered close",
+                                              "window closed",
+                                              false,
+                                              0,
+                                              {"dialog shown", "drawn again"}},
                                          // The editor shows and goes over a running game's
                                          // picture that stands still, as over a held one.
                                          Case{"EditorOverAStillPicture",
@@ -120,11 +133,29 @@ INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
 
 // Quit (and its confirmation) ends with status 0, Restart game starts the
 // game again, Select ROM... opens the chooser; the last two are then ended
-// by SIGTERM.
-INSTANTIATE_TEST_SUITE_P(GameMenu, DeveloperMode,
-                         testing::Values(Case{"Quit", "quit", "quit clicked", false},
-                                         Case{"RestartGame", "restart", "started again", true, 0, {"restart clicked"}},
-                                         Case{"SelectRom", "select-rom", "chooser shown", true}),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+// by SIGTERM. The window closed while the chooser is open, or while the box
+// that refuses the chosen file or says that the one taken is used from the
+// next start is up, ends the program at once.
+INSTANTIATE_TEST_SUITE_P(
+    GameMenu, DeveloperMode,
+    testing::Values(Case{"Quit", "quit", "quit clicked", false},
+                    Case{"RestartGame", "restart", "started again", true, 0, {"restart clicked"}},
+                    Case{"SelectRom", "select-rom", "chooser shown", true},
+                    Case{"SelectRomClosed", "select-rom close", "window closed", false, 0, {"chooser shown"}},
+                    Case{"RefusedRomClosed",
+                         "refused-rom close",
+                         "window closed",
+                         false,
+                         0,
+                         {"refusal shown"},
+                         {"This file is not the supported USA Tavik's Revar ROM."}},
+                    Case{"AcceptedRomClosed",
+                         "accepted-rom close",
+                         "window closed",
+                         false,
+                         0,
+                         {"stored box shown"},
+                         {"The ROM was stored in the data folder as ", "the new one is used from the next start"}}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "message_box.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 
 namespace {
@@ -149,6 +151,74 @@ void replace_the_program_under_a_box() {
 
 TEST(MessageBoxDeathTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) {
     EXPECT_EXIT(replace_the_program_under_a_box(), ::testing::ExitedWithCode(0), "");
+}
+
+// The descriptors this process has open.
+int open_descriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) count++;
+    return count;
+}
+
+// SDL's own X11 box fails (its process finds no display to open: DISPLAY is
+// gone once SDL's video runs), and SDL falls back on a zenity process: none
+// on the search path, or one that fails. The box's call leaves no more
+// descriptors open than it found. In a child, which starts SDL's video
+// itself.
+TEST(MessageBoxTest, TheZenityFallbackThatFailsLeavesNoDescriptorOpen) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's video";
+    const zadove::test::TempDir folder;
+    std::filesystem::create_directories(folder / "none");
+    std::filesystem::create_directories(folder / "failing");
+    zadove::test::write_text_file(folder / "failing/zenity", "#!/bin/sh\nkill -9 $$\n");
+    std::filesystem::permissions(folder / "failing/zenity", std::filesystem::perms::owner_all);
+    for (const char* zenity : {"none", "failing"}) {
+        const std::string path = (folder / zenity).string() + ":/usr/bin:/bin";
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            setenv("PATH", path.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+                std::printf("SDL's video did not start: %s\n", SDL_GetError());
+                return 2;
+            }
+            unsetenv("DISPLAY");
+            const int before = open_descriptors();
+            const int result = message_box::show(SDL_MESSAGEBOX_ERROR, "Test", "No box can show.", nullptr);
+            const int after = open_descriptors();
+            std::printf("result %d, descriptors before %d, after %d\n", result, before, after);
+            return result != 0 && after == before ? 0 : 1;
+        });
+        EXPECT_TRUE(run.exited && run.exit_code == 0) << zenity << ": " << run.describe() << "\n" << run.output;
+    }
+}
+
+// With no display to open the window on, the text says which display named
+// at the start did not answer, or, when none was named, how to name one.
+TEST(MessageBoxTest, WithNoDisplayTheTextNamesTheOneThatDidNotAnswer) {
+    const std::string none = "No display was found to open the game window on";
+    const std::string how =
+        "DISPLAY (X11, e.g. DISPLAY=:0) or WAYLAND_DISPLAY (Wayland, e.g. WAYLAND_DISPLAY=wayland-0).";
+    const std::string unnamed = none + ". Start the game from a desktop session, or name the display in " + how;
+    const std::string check =
+        " did not answer. Check that it is running and that this user may use it, or name "
+        "another one in " +
+        how;
+    const struct {
+        const char* x11;
+        const char* wayland;
+        std::string text;
+    } cases[] = {
+        {nullptr, nullptr, unnamed},
+        {"", "", unnamed},
+        {":5", nullptr, none + ": the display named in DISPLAY (:5)" + check},
+        {":5", "", none + ": the display named in DISPLAY (:5)" + check},
+        {nullptr, "wayland-3", none + ": the display named in WAYLAND_DISPLAY (wayland-3)" + check},
+        {":5", "wayland-3", none + ": the display named in DISPLAY (:5) or WAYLAND_DISPLAY (wayland-3)" + check},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(message_box::no_display_text(c.x11, c.wayland), c.text)
+            << (c.x11 != nullptr ? c.x11 : "-") << " " << (c.wayland != nullptr ? c.wayland : "-");
+    }
 }
 
 }  // namespace

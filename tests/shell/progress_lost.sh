@@ -3,7 +3,8 @@
 # for the user, and ends with status 1. "unreadable": the real program with
 # a save it may not read (mode 000; for root, run without the capabilities
 # that read any file): the box names the file and why when the game starts,
-# and the save is left as it was. "unwritable": the test cartridge's
+# and the save is left as it was; the box is above the game window, and its
+# text is said once on standard error. "unwritable": the test cartridge's
 # program, whose game saves, with "saves" a plain file: the save's box comes
 # once during the run; closed, and the window closed, the last save fails
 # too and its box holds the end until a SIGTERM closes it. On a display of
@@ -60,6 +61,19 @@ box_with() {
 
 box_with "$first"
 told=$(grep -cF -- "$first" "$log")
+[ "$told" -eq 1 ] || give_up "the box's text was said $told times on standard error"
+# The box is above the game window as the user sees it: later in the
+# stacking order of the root's children, which is what the list gives.
+tries=0
+until window=$(game_window) && [ -n "$window" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || give_up "no game window beside the box"
+    sleep 0.1
+done
+"$windows" list | awk -v box="$box" -v window="$window" '
+    $1 == window { window_at = NR } $1 == box { box_at = NR }
+    END { if (box_at > window_at && window_at > 0) print "the box is above the window"
+          else print "the window covers the box" }'
 if [ "$case" = unwritable ]; then
     # The user closes the run's box, then the window.
     "$windows" close "$box"

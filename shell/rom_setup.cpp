@@ -76,7 +76,7 @@ rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& p
 
 rom_setup::PickFn picker = pick_with_dialog;
 rom_setup::ShowErrorFn show_error = show_error_box;
-rom_setup::DisplayCheckFn display_missing = message_box::no_display;
+rom_setup::NoDisplayFn display_missing = message_box::no_display;
 
 constexpr int hex_digit(char c) {
     return c >= '0' && c <= '9'   ? c - '0'
@@ -178,7 +178,7 @@ void prefetch_stored(const std::filesystem::path& data_folder) {
 
 void set_picker(PickFn pick) { picker = pick != nullptr ? pick : pick_with_dialog; }
 void set_error_display(ShowErrorFn show) { show_error = show != nullptr ? show : show_error_box; }
-void set_display_check(DisplayCheckFn missing) {
+void set_no_display_check(NoDisplayFn missing) {
     display_missing = missing != nullptr ? missing : message_box::no_display;
 }
 

@@ -64,9 +64,9 @@ enum class PickResult { Chosen, Cancelled, Failed, Unavailable };
 using PickFn = PickResult (*)(const std::string& reason, std::string& path, std::string& error);
 using ShowErrorFn = void (*)(SDL_Window* window, const char* text);
 // Whether there is no display for the picker: no picker is tried then.
-using DisplayCheckFn = bool (*)();
+using NoDisplayFn = bool (*)();
 void set_picker(PickFn pick);
 void set_error_display(ShowErrorFn show);
-void set_display_check(DisplayCheckFn missing);
+void set_no_display_check(NoDisplayFn missing);
 
 }  // namespace rom_setup

@@ -40,12 +40,12 @@ protected:
         rom_setup::set_picker(record_and_cancel);
         rom_setup::set_error_display([](SDL_Window*, const char* text) { shown.push_back(text); });
         // The test has no SDL video, which would read as no display.
-        rom_setup::set_display_check([] { return false; });
+        rom_setup::set_no_display_check([] { return false; });
     }
     void TearDown() override {
         rom_setup::set_picker(nullptr);
         rom_setup::set_error_display(nullptr);
-        rom_setup::set_display_check(nullptr);
+        rom_setup::set_no_display_check(nullptr);
     }
 };
 

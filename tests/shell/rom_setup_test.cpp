@@ -63,12 +63,12 @@ protected:
             return next_pick;
         });
         rom_setup::set_error_display([](SDL_Window*, const char* text) { shown.push_back(text); });
-        rom_setup::set_display_check([] { return false; });
+        rom_setup::set_no_display_check([] { return false; });
     }
     void TearDown() override {
         rom_setup::set_picker(nullptr);
         rom_setup::set_error_display(nullptr);
-        rom_setup::set_display_check(nullptr);
+        rom_setup::set_no_display_check(nullptr);
     }
     fs::path stored() const { return dir / "taviks_revar.z64"; }
 
@@ -394,7 +394,7 @@ TEST_F(RomSetupTest, AStoreFailureNamesTheFolder) {
 // With no display nothing is tried, neither the picker nor a box: standard
 // error says there is none and how to name one, as the window's start does.
 TEST_F(RomSetupTest, WithNoDisplayNoPickerIsTried) {
-    rom_setup::set_display_check([] { return true; });
+    rom_setup::set_no_display_check([] { return true; });
     for (const bool stored_other_game : {false, true}) {
         if (stored_other_game) write_bytes_file(stored(), make_image("OTHER GAME"));
         shown.clear();
@@ -431,7 +431,7 @@ TEST_F(RomSetupTest, AStartUpFailureMarksTheRunFailed) {
     };
     for (const auto& c : cases) {
         next_pick = c.pick;
-        if (c.no_display) rom_setup::set_display_check([] { return true; });
+        if (c.no_display) rom_setup::set_no_display_check([] { return true; });
         EXPECT_EXIT(
             {
                 ensure_rom(dir, nullptr, c.force_choice);
@@ -439,7 +439,7 @@ TEST_F(RomSetupTest, AStartUpFailureMarksTheRunFailed) {
             },
             ::testing::ExitedWithCode(c.status), "")
             << c.name;
-        rom_setup::set_display_check([] { return false; });
+        rom_setup::set_no_display_check([] { return false; });
     }
 }
 

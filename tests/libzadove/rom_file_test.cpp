@@ -15,13 +15,16 @@
 
 #include "zadove/rom.h"
 #include "zadove_test/files.h"
+#include "zadove_test/rom_orders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using safe_file::ReadStatus;
 using zadove::RomByteOrder;
+using zadove::test::halves_swapped;
 using zadove::test::TempDir;
+using zadove::test::words_reversed;
 using zadove::test::write_bytes_file;
 
 // A big-endian dump: the console's first word, then a pattern.
@@ -30,19 +33,6 @@ std::vector<uint8_t> make_dump(size_t size) {
     for (size_t i = 0; i < size; i++) dump[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
     const uint8_t start[4] = {0x80, 0x37, 0x12, 0x40};
     std::copy(start, start + std::min<size_t>(4, size), dump.begin());
-    return dump;
-}
-
-std::vector<uint8_t> halves_swapped(std::vector<uint8_t> dump) {
-    for (size_t i = 0; i + 1 < dump.size(); i += 2) std::swap(dump[i], dump[i + 1]);
-    return dump;
-}
-
-std::vector<uint8_t> words_reversed(std::vector<uint8_t> dump) {
-    for (size_t i = 0; i + 3 < dump.size(); i += 4) {
-        std::swap(dump[i], dump[i + 3]);
-        std::swap(dump[i + 1], dump[i + 2]);
-    }
     return dump;
 }
 

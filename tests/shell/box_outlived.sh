@@ -64,14 +64,7 @@ case $case in
         ;;
 esac
 # The program's end, then its last process's.
-tries=0
-until ended; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "the program did not end"
-    sleep 0.1
-done
-wait "$pid"
-status=$?
+wait_program_end
 # The save cannot be flushed while its thread shows the box: the end does
 # not wait out the flush's limit of 2 s for it.
 took=$((($(date +%s%N) - asked) / 1000000))

@@ -32,6 +32,34 @@ wait_session_gone() {
 }
 ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
 
+# Waits for the program to end and sets `status` to its exit status; gives
+# up after 30 s with $1. $2 (optional): a signal sent again every second
+# meanwhile, for a game that goes on after its box.
+wait_program_end() {
+    tries=0
+    until ended; do
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "${1:-the program did not end}"
+        if [ -n "$2" ] && [ $((tries % 10)) -eq 0 ]; then kill "-$2" "$pid" 2>/dev/null; fi
+        sleep 0.1
+    done
+    wait "$pid"
+    status=$?
+}
+
+# Closes the open box with SIGTERM, repeated in case one lands before the
+# box watches for it.
+close_box_with_sigterm() {
+    tries=0
+    until grep -q "the message box closed on signal 15" "$log"; do
+        ended && give_up "the program ended before the box was closed"
+        kill -TERM "$pid" 2>/dev/null
+        tries=$((tries + 1))
+        [ "$tries" -le 150 ] || give_up "SIGTERM did not close the box"
+        sleep 0.2
+    done
+}
+
 # Starts the server (1280x720) and points DISPLAY at it; `xvfb` is its id.
 # Status 77 (skipped) when none starts.
 start_own_display() {

@@ -99,23 +99,8 @@ echo "the box is up and the program waits"
 # A SIGTERM closes the box; repeated, in case one lands before the box
 # watches for it. The program then goes on to its end (another SIGTERM
 # ends a game that went on after the box).
-tries=0
-until grep -q "the message box closed on signal 15" "$log"; do
-    ended && give_up "the program ended before the box was closed"
-    kill -TERM "$pid" 2>/dev/null
-    tries=$((tries + 1))
-    [ "$tries" -le 150 ] || give_up "SIGTERM did not close the box"
-    sleep 0.2
-done
-tries=0
-until ended; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "the program did not end"
-    [ $((tries % 10)) -eq 0 ] && kill -TERM "$pid" 2>/dev/null
-    sleep 0.1
-done
-wait "$pid"
-status=$?
+close_box_with_sigterm
+wait_program_end "the program did not end" TERM
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"

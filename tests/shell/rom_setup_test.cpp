@@ -16,6 +16,7 @@
 #include "rom_setup.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
+#include "zadove_test/rom_orders.h"
 
 namespace fs = std::filesystem;
 
@@ -31,21 +32,10 @@ std::vector<uint8_t> make_image(const char* name = "TAVIK'S REVAR", size_t size 
     return img;
 }
 
-std::vector<uint8_t> byte_swapped(std::vector<uint8_t> img) {
-    for (size_t i = 0; i + 1 < img.size(); i += 2) std::swap(img[i], img[i + 1]);
-    return img;
-}
-
-std::vector<uint8_t> word_swapped(std::vector<uint8_t> img) {
-    for (size_t i = 0; i + 3 < img.size(); i += 4) {
-        std::swap(img[i], img[i + 3]);
-        std::swap(img[i + 1], img[i + 2]);
-    }
-    return img;
-}
-
 using rom_setup::Outcome;
+using zadove::test::halves_swapped;
 using zadove::test::read_bytes_file;
+using zadove::test::words_reversed;
 using zadove::test::write_bytes_file;
 
 class RomSetupTest : public ::testing::Test {
@@ -88,8 +78,8 @@ TEST_F(RomSetupTest, ReadsEveryDumpOrderAsBigEndian) {
         std::vector<uint8_t> bytes;
         zadove::RomByteOrder order;
     } cases[] = {{"z64", image, zadove::RomByteOrder::BigEndian},
-                 {"v64", byte_swapped(image), zadove::RomByteOrder::ByteSwapped},
-                 {"n64 words", word_swapped(image), zadove::RomByteOrder::WordSwapped}};
+                 {"v64", halves_swapped(image), zadove::RomByteOrder::ByteSwapped},
+                 {"n64 words", words_reversed(image), zadove::RomByteOrder::WordSwapped}};
     for (const Case& c : cases) {
         write_bytes_file(dir / "in.rom", c.bytes);
         ::testing::internal::CaptureStderr();
@@ -148,7 +138,7 @@ TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
 
 TEST_F(RomSetupTest, StoredByteSwappedCopyIsRewrittenWithoutADialog) {
     const std::vector<uint8_t> image = make_image();
-    write_bytes_file(stored(), byte_swapped(image));
+    write_bytes_file(stored(), halves_swapped(image));
     EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Ready);
     EXPECT_EQ(pick_calls, 0);
     EXPECT_TRUE(read_bytes_file(stored()) == image);
@@ -201,7 +191,7 @@ TEST_F(RomSetupTest, ARefusedStoredCopySaysWhy) {
 // about, and standard error says what the box says.
 TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     const std::vector<uint8_t> good = make_image();
-    write_bytes_file(dir / "good.v64", byte_swapped(good));
+    write_bytes_file(dir / "good.v64", halves_swapped(good));
     write_bytes_file(dir / "other.z64", make_image("OTHER GAME"));
     write_bytes_file(dir / "short.z64", std::vector<uint8_t>(1000, 0x80));
     std::vector<uint8_t> unknown_order = make_image();
@@ -277,7 +267,7 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     EXPECT_EQ(ensure_rom(dir, nullptr, true), Outcome::Ready);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(read_bytes_file(stored()) == good);
-    EXPECT_TRUE(read_bytes_file(dir / "good.v64") == byte_swapped(good)) << "the chosen file is never changed";
+    EXPECT_TRUE(read_bytes_file(dir / "good.v64") == halves_swapped(good)) << "the chosen file is never changed";
 }
 
 // A chosen file there but not readable (no permission) says why, beside
@@ -311,11 +301,11 @@ TEST_F(RomSetupTest, TheVerifiedImageIsHandedOutAsStored) {
         Outcome outcome;
     } cases[] = {
         {"stored big-endian copy", good, false, Outcome::Ready},
-        {"stored byte-swapped copy", byte_swapped(good), false, Outcome::Ready},
+        {"stored byte-swapped copy", halves_swapped(good), false, Outcome::Ready},
         {"chosen word-swapped file", make_image("OLD COPY"), true, Outcome::Ready},
         {"cancelled choice", make_image("OTHER GAME"), false, Outcome::Cancelled},
     };
-    write_bytes_file(dir / "chosen.vexon", word_swapped(good));
+    write_bytes_file(dir / "chosen.vexon", words_reversed(good));
     for (const auto& c : cases) {
         write_bytes_file(stored(), c.stored_bytes);
         next_pick = c.force_choice ? rom_setup::PickResult::Chosen : rom_setup::PickResult::Cancelled;
@@ -339,7 +329,7 @@ TEST_F(RomSetupTest, TheVerifiedImageIsHandedOutAsStored) {
 // copy: another folder reads its own, and a later call reads anew.
 TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
     const std::vector<uint8_t> good = make_image();
-    write_bytes_file(stored(), byte_swapped(good));
+    write_bytes_file(stored(), halves_swapped(good));
     rom_setup::prefetch_stored(dir);
     zadove::test::TempDir other;
     write_bytes_file(other / "taviks_revar.z64", make_image("OTHER GAME"));

@@ -30,14 +30,7 @@ until grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" 
 done
 echo "the stop's box is up"
 "$windows" close "$window"
-tries=0
-until ended; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "the program did not end when its window was closed"
-    sleep 0.1
-done
-wait "$pid"
-status=$?
+wait_program_end "the program did not end when its window was closed"
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"

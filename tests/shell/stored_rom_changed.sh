@@ -32,22 +32,8 @@ until grep -qF "Error opening stored ROM!" "$log" && [ -n "$(box_window)" ]; do
 done
 echo "the box is on the screen"
 
-tries=0
-until grep -q "the message box closed on signal 15" "$log"; do
-    ended && give_up "the program ended before the box was closed"
-    kill -TERM "$pid" 2>/dev/null
-    tries=$((tries + 1))
-    [ "$tries" -le 150 ] || give_up "SIGTERM did not close the box"
-    sleep 0.2
-done
-tries=0
-until ended; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "the program did not end"
-    sleep 0.1
-done
-wait "$pid"
-status=$?
+close_box_with_sigterm
+wait_program_end
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"

@@ -19,6 +19,7 @@
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/harness.h"
+#include "zadove_test/sanitizers.h"
 
 namespace {
 
@@ -54,6 +55,10 @@ struct Stop {
     const char* name;
     std::function<void(uint8_t* rdram)> stop;
     std::string what;  // what the box and standard error say stopped
+    // With the address space capped, the sanitizers' allocator, which takes
+    // its memory in large pieces, may have no room left for the save's write;
+    // the plain build checks that the save is written.
+    bool caps_address_space = false;
 };
 
 zadove_context fresh_context() {
@@ -62,9 +67,9 @@ zadove_context fresh_context() {
     return ctx;
 }
 
-// The address space as it is now and a little more: a thread's stack does
-// not fit in it.
-void leave_no_room_for_a_thread() { ASSERT_TRUE(zadove::test::cap_address_space(1u << 20)); }
+// The address space as it is now and a little more: a thread's stack (8 MiB)
+// does not fit in it, the end's own small allocations do.
+void leave_no_room_for_a_thread() { ASSERT_TRUE(zadove::test::cap_address_space(4u << 20)); }
 
 const std::vector<Stop> kStops = {
     {"a function the port lacks",
@@ -102,7 +107,7 @@ const std::vector<Stop> kStops = {
          leave_no_room_for_a_thread();
          didurarizod::error_handling::start_thread("console", [] {}).join();
      },
-     "The program could not start its console thread (Resource temporarily unavailable)."},
+     "The program could not start its console thread (Resource temporarily unavailable).", true},
     {"an exception nothing catches",
      [](uint8_t*) {
          didurarizod::error_handling::stop_on_uncaught_exceptions();
@@ -133,7 +138,9 @@ TEST(Stops, EachWritesTheSaveTellsOnceInABoxAndEndsWith1) {
         });
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
         EXPECT_EQ(run.exit_code, 1) << run.output;
-        EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
+        if (!(zadove::test::kSanitized && stop.caps_address_space)) {
+            EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
+        }
         const std::string told = stop.what + kEnds;
         EXPECT_EQ(file_text(box_file), told + "\n--\n");
         EXPECT_EQ(count_of(run.output, stop.what), 1u) << run.output;

@@ -41,13 +41,10 @@ constexpr uint32_t kTvTypeWord = 0x80000300;
 constexpr uint32_t kRomBaseWord = 0x80000308;
 constexpr uint32_t kMemSizeWord = 0x80000318;
 
-// A start that cannot go on: the user is told why, and the run ends with
-// status 1 (there is no other game to start).
-[[noreturn]] void refuse_start(const std::string& text) {
-    didurarizod::error_handling::mark_run_failed();
-    didurarizod::error_handling::message_box(text.c_str());
-    didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
-}
+// A start that cannot go on: the user is told why, once, in the box that
+// says the program ends, and the run ends with status 1 (there is no other
+// game to start).
+[[noreturn]] void refuse_start(const std::string& text) { didurarizod::error_handling::stop(text.c_str()); }
 
 // Loads the enabled mods of the game; on failure shows what failed, mod by
 // mod, and the game does not start.
@@ -70,7 +67,8 @@ void load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_use
         if (!error.error_param.empty()) text += " (" + error.error_param + ")";
         text += "\n";
     }
-    refuse_start(text + "\nThe program ends now.");
+    text.pop_back();
+    refuse_start(text);
 }
 
 // Why the console memory could not be had: the size asked for, and the
@@ -127,7 +125,7 @@ void wait_for_game_started(uint8_t* rdram, zadove_context* context) {
             const std::u8string name = game->stored_filename();
             text += "\n\nFile: " + (get_config_path() / std::filesystem::path(name)).string();
         }
-        refuse_start(text + "\n\nThe file is left as it is, for the next start to check. The program ends now.");
+        refuse_start(text + "\n\nThe file is left as it is, for the next start to check.");
     }
     const GameEntry* game = find_game(game_id);
 

@@ -249,7 +249,7 @@ TEST(StartDeathTest, AStoredRomThatCannotStartTheGameIsLeftAndTheRunFails) {
         const std::filesystem::path stored = data / "boot_game.z64";
         const std::string box = std::string("Error opening stored ROM! Please restart this program.\n\nReason: ") +
                                 c.why + ".\n\nFile: " + stored.string() +
-                                "\n\nThe file is left as it is, for the next start to check. The program ends now.";
+                                "\n\nThe file is left as it is, for the next start to check.\n\nThe program ends.";
         EXPECT_EXIT(boot::run(data, c.change, box), ::testing::ExitedWithCode(1), "the box names the file and why");
         EXPECT_TRUE(c.left(stored)) << "the file is left as it stands";
     }
@@ -260,7 +260,7 @@ TEST(StartDeathTest, AStoredRomThatCannotStartTheGameIsLeftAndTheRunFails) {
 TEST(StartDeathTest, AStartWhoseModsCannotLoadEndsTheRunFailed) {
     zadove::test::TempDir data;
     EXPECT_EXIT(boot::run(data.path(), boot::Change::ModWithoutItsDependency, ""), ::testing::ExitedWithCode(1),
-                "Error loading mods:\n\nNeedy: [^\n]+\n\nThe program ends now\\.");
+                "Error loading mods:\n\nNeedy: [^\n]+\n\nThe program ends\\.");
 }
 
 TEST(StartDeathTest, QuitBeforeAnyGameEndsTheLoopAndJoinsEverything) {

@@ -517,9 +517,9 @@ private:
     // drawn in a button's colours).
     struct EditorView {
         ImGuiID id = 0;
-        // The editor, the part of it its content shows in, and how far that
+        // The part of the editor its content shows in, and how far that
         // content can scroll.
-        ImRect window, visible;
+        ImRect visible;
         float scroll = 0.0f, scroll_max = 0.0f;
         std::vector<ImRect> items;
         bool selected = false;
@@ -534,7 +534,6 @@ private:
             shown = true;
             const ImGuiID tabs = ImHashStr("##tabs", 0, editor->ID);
             view.id = ImHashStr(label, 0, tab ? tabs : ImHashStr("Textures", 0, tabs));
-            view.window = editor->Rect();
             view.visible = editor->InnerClipRect;
             view.scroll = editor->Scroll.y;
             view.scroll_max = editor->ScrollMax.y;
@@ -584,9 +583,14 @@ private:
     // frame (a file dialog), so that nothing of the GUI is waited for.
     bool press_editor_item(const char* label, bool tab, bool holds = false) {
         const std::string name = std::string("\"") + label + "\"";
-        // Down the editor's content first, then up, as a user looks.
+        // Down the editor's content, then up, and so on, as a user looks. An
+        // item not there yet (the tab shows a load's progress in place of
+        // its buttons, or the window still settles in its first frames) is
+        // looked for again a few frames later.
         bool upward = false;
-        for (int turn = 0; turn < 40; turn++) {
+        int scrolls = 0;
+        const auto give_up = std::chrono::steady_clock::now() + 60s;
+        for (;;) {
             EditorView view;
             if (!editor_view(label, tab, view)) return fail("the editor was not shown to press " + name);
             std::optional<ImRect> found;
@@ -600,20 +604,18 @@ private:
                     break;
                 }
             }
-            // A window that still settles in its first frames is looked at
-            // again where it went.
-            EditorView now;
-            if (!found && editor_view(label, tab, now) &&
-                (now.window.Min.x != view.window.Min.x || now.window.Min.y != view.window.Min.y ||
-                 now.window.Max.x != view.window.Max.x || now.window.Max.y != view.window.Max.y)) {
-                continue;
-            }
             // Not in view, or only partly: the wheel brings it.
             if (!found && view.scroll >= view.scroll_max) upward = true;
+            if (!found && view.scroll <= 0.0f) upward = false;
             const bool up = found ? found->Min.y < view.visible.Min.y : upward;
             const bool cut = found && (found->Min.y < view.visible.Min.y || found->Max.y > view.visible.Max.y);
-            if ((!found || cut) && (up ? view.scroll > 0.0f : view.scroll < view.scroll_max)) {
+            if ((!found || cut) && (up ? view.scroll > 0.0f : view.scroll < view.scroll_max) && scrolls++ < 40) {
                 if (!scroll_editor(view, up)) return fail("the editor never scrolled to " + name);
+                continue;
+            }
+            if (!found && std::chrono::steady_clock::now() < give_up) {
+                const int frame = gui_frame();
+                wait_for([&] { return gui_frame() > frame + 2; }, 30s);
                 continue;
             }
             if (!found) return fail(name + " is nowhere in the editor");
@@ -641,7 +643,6 @@ private:
             return wait_for([&] { return taken() && gui_frame() > frame + 1; }, 60s) ||
                    fail(name + " was pressed but never took");
         }
-        return fail(name + " never came into view");
     }
 
     // One turn of the wheel over the editor's content, down or `up`.

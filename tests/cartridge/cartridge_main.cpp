@@ -2,9 +2,10 @@
 // in place of the real one, and a driver thread that uses the window as a
 // user would, through the X server: it waits for pictures, presses keys,
 // opens and closes the settings overlay, opens the renderer's "Game editor"
-// and loads, saves and unloads a texture pack with its buttons, and finally
-// closes the window. What it saw goes to the report file that the test reads
-// after the program ends. Given a script (CARTRIDGE_SCRIPT), the driver only
+// and loads, saves and unloads a texture pack with its buttons, clicked
+// where the editor's own layout put them, and finally closes the window.
+// What it saw goes to the report file that the test reads after the
+// program ends. Given a script (CARTRIDGE_SCRIPT), the driver only
 // brings the program into the state its words name, through the same X
 // server, and the test ends the program.
 #include <SDL2/SDL.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,8 +37,6 @@
 #include "orva_application.h"
 #include "orva_file_dialog.h"
 #include "orva_gpu_present_queue.h"
-#include "orva_state.h"
-#include "orva_state_window.h"
 #include "program.h"
 #include "rom_file.h"
 #include "rom_setup.h"
@@ -81,91 +82,6 @@ const Quarters kBadgeReplaced = {Rgb{0, 0, 255}, Rgb{0, 0, 255}, Rgb{255, 255, 0
 
 constexpr const char* kEditorName = "Game editor";
 
-// The driver's presses of the editor's items, served on the render thread
-// inside the state's inspector hook: the GUI's state is only touched there,
-// under the present queue's inspector mutex, between frames.
-class EditorDriver {
-public:
-    static EditorDriver& instance() {
-        static EditorDriver driver;
-        return driver;
-    }
-
-    // Wraps the window's hook; false when the program installed another.
-    static bool install() {
-        Orva::State::InspectHook expected = &Orva::inspectState;
-        return Orva::State::inspectHook.compare_exchange_strong(expected, &EditorDriver::inspect);
-    }
-
-    // Whether the editor window is in the present queue's GUI host.
-    bool shown() const { return shown_; }
-
-    // Asks for an item of the editor to be pressed: a tab of its tab bar, or
-    // a button of the textures tab. Returns the request's number.
-    uint64_t press(std::string label, bool tab) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        label_ = std::move(label);
-        tab_ = tab;
-        return ++asked_;
-    }
-    // The press and the frames after it that its action takes have run.
-    bool served(uint64_t request) const { return served_ >= request; }
-
-private:
-    static void inspect(Orva::State& state) {
-        instance().before_frame(state);
-        Orva::inspectState(state);
-    }
-
-    void before_frame(Orva::State& state) {
-        Orva::Application* app = state.ext.application;
-        if (app == nullptr || app->presentQueue == nullptr) return;
-        std::lock_guard<std::mutex> frames(app->presentQueue->inspectorMutex);
-        const Orva::Inspector* host = app->presentQueue->inspector.get();
-        ImGuiContext* gui = host != nullptr ? host->guiContext() : nullptr;
-        ImGuiWindow* editor =
-            gui != nullptr ? static_cast<ImGuiWindow*>(gui->WindowsById.GetVoidPtr(ImHashStr(kEditorName))) : nullptr;
-        shown_ = editor != nullptr;
-        if (editor == nullptr) return;
-        // The editor across the lower half, its text small enough for its
-        // whole row of buttons to fit (an item outside the window is not
-        // pressed), the preset library windows in the upper right quarter:
-        // the picture's top-left corner, where the badge is, stays
-        // uncovered.
-        const ImVec2 display = gui->IO.DisplaySize;
-        for (ImGuiWindow* window : gui->Windows) {
-            if ((window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup)) != 0) continue;
-            const bool ours = window == editor;
-            window->Pos = ImVec2(ours ? 0.0f : display.x * 0.5f, ours ? display.y * 0.5f : 0.0f);
-            window->Size = window->SizeFull = ImVec2(display.x * (ours ? 1.0f : 0.5f) - 8.0f, display.y * 0.5f - 8.0f);
-        }
-        editor->Collapsed = false;
-        editor->FontWindowScale = 0.6f;
-
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (frames_left_ > 0 && --frames_left_ == 0) served_ = started_;
-        if (frames_left_ == 0 && started_ < asked_) {
-            const ImGuiID tabs = ImHashStr("##tabs", 0, editor->ID);
-            const ImGuiID id = tab_ ? ImHashStr(label_.c_str(), 0, tabs)
-                                    : ImHashStr(label_.c_str(), 0, ImHashStr("Textures", 0, tabs));
-            gui->NavNextActivateId = id;
-            gui->NavNextActivateFlags = ImGuiActivateFlags_None;
-            started_ = asked_;
-            // The activation is taken at the next frame's start and the
-            // item pressed in it; one more frame shows what it did.
-            frames_left_ = 3;
-        }
-    }
-
-    std::atomic<bool> shown_{false};
-    std::atomic<uint64_t> served_{0};
-    std::mutex mutex_;
-    std::string label_;
-    bool tab_ = false;
-    uint64_t asked_ = 0, started_ = 0;
-    int frames_left_ = 0;
-};
-
 // The file the stand-in for the ROM chooser answers with (see the words
 // "refused-rom" and "accepted-rom").
 fs::path chosen_rom;
@@ -204,6 +120,7 @@ private:
             return say("the window never appeared");
         }
         say("window found");
+        if (!size_window()) return;
         for (int place = 0; place < cartridge::kPlaces; place++) {
             bool moved = false;
             if (place == 0) {
@@ -264,11 +181,7 @@ private:
 
     bool step(const std::string& word) {
         if (word == "plain") return true;
-        if (word == "editor") {
-            press(XK_F1);
-            if (!wait_for([&] { return gui_window_shown(kEditorName); }, 60s)) return fail("the editor never showed");
-            return true;
-        }
+        if (word == "editor") return show_tools();
         if (word == "settings") {
             const std::vector<Rgb> plain = grab_grid();
             press(XK_Escape);
@@ -292,16 +205,11 @@ private:
         }
         if (word == "menu") return open_game_menu();
         if (word == "editor-dialog") {
-            EditorDriver& editor = EditorDriver::instance();
-            if (!EditorDriver::install()) return fail("the state's inspector hook was not the editor's");
-            press(XK_F1);
-            if (!wait_for([&] { return editor.shown(); }, 60s)) return fail("the editor never showed");
-            const uint64_t tab = editor.press("Textures", true);
-            if (!wait_for([&] { return editor.served(tab); }, 60s)) return fail("the textures tab never opened");
+            if (!show_tools() || !press_editor_item("Textures", true)) return false;
             // The GUI's frames stop while the chooser is open: only the X
             // server is asked from now on.
             const std::vector<Window> before = top_windows();
-            editor.press("Load directory", false);
+            if (!press_editor_item("Load directory", false, true)) return false;
             if (!wait_for([&] { return !(dialog_ = new_windows(before)).empty(); }, 60s)) {
                 return fail("no folder chooser appeared");
             }
@@ -572,30 +480,231 @@ private:
     }
 
     // Developer mode is on in the renderer's configuration: F1 shows the
-    // editor, drawn in the overlay's GUI host. Its textures tab loads the
-    // pack the folder dialog answers with, saves its database and unloads it
-    // again.
+    // editor, drawn in the overlay's GUI host where its own layout puts it.
+    // Its textures tab loads the pack the folder dialog answers with, saves
+    // its database and unloads it again; the editor covers the badge, so the
+    // tools are hidden with F1 again while the picture is looked at.
     void texture_pack() {
-        EditorDriver& editor = EditorDriver::instance();
-        if (!EditorDriver::install()) return say("the state's inspector hook was not the editor's");
-        press(XK_F1);
-        if (!wait_for([&] { return editor.shown(); }, 30s)) return say("the editor never opened at the first F1");
+        if (!show_tools()) return;
         say("editor shown");
-        const auto press_item = [&](const char* label, bool tab) {
-            const uint64_t request = editor.press(label, tab);
-            return wait_for([&] { return editor.served(request); }, 30s);
-        };
-        if (!press_item("Textures", true)) return say("the textures tab never opened");
-        if (!press_item("Load directory", false) || !wait_for([&] { return badge_shows(kBadgeReplaced); }, 60s)) {
+        if (!press_editor_item("Textures", true)) return;
+        if (!press_editor_item("Load directory", false)) return;
+        if (!hide_tools() || !wait_for([&] { return badge_shows(kBadgeReplaced); }, 60s)) {
             return say("the pack never showed (" + describe_badge() + ")");
         }
         say("pack loaded");
-        if (!press_item("Save directory", false)) return say("the pack was never saved");
+        if (!show_tools() || !press_editor_item("Save directory", false)) return;
         say("pack saved");
-        if (!press_item("Unload textures", false) || !wait_for([&] { return badge_shows(kBadgeDrawn); }, 60s)) {
+        if (!press_editor_item("Unload textures", false)) return;
+        if (!hide_tools() || !wait_for([&] { return badge_shows(kBadgeDrawn); }, 60s)) {
             return say("the pack never went (" + describe_badge() + ")");
         }
         say("pack unloaded");
+    }
+
+    // The developer key shows the editor and the libraries, and hides them.
+    bool show_tools() {
+        press(XK_F1);
+        return wait_for([&] { return gui_window_shown(kEditorName); }, 60s) || fail("the editor never showed");
+    }
+    bool hide_tools() {
+        press(XK_F1);
+        return wait_for([&] { return !gui_window_shown(kEditorName); }, 60s) || fail("the editor never went");
+    }
+
+    // The editor as the last GUI frame drew it, for one of its items: the
+    // tabs of its tab bar, or the buttons of the tab shown (the rectangles
+    // drawn in a button's colours).
+    struct EditorView {
+        ImGuiID id = 0;
+        // The part of the editor its content shows in, and how far that
+        // content can scroll.
+        ImRect visible;
+        float scroll = 0.0f, scroll_max = 0.0f;
+        std::vector<ImRect> items;
+        bool selected = false;
+        ImGuiID last_active = 0, active = 0;
+    };
+
+    bool editor_view(const char* label, bool tab, EditorView& view) {
+        bool shown = false;
+        with_gui([&](ImGuiContext& gui) {
+            const ImGuiWindow* editor = gui_window(gui, kEditorName);
+            if (editor == nullptr || !editor->Active || editor->Hidden) return;
+            shown = true;
+            const ImGuiID tabs = ImHashStr("##tabs", 0, editor->ID);
+            view.id = ImHashStr(label, 0, tab ? tabs : ImHashStr("Textures", 0, tabs));
+            view.visible = editor->InnerClipRect;
+            view.scroll = editor->Scroll.y;
+            view.scroll_max = editor->ScrollMax.y;
+            view.last_active = gui.LastActiveId;
+            view.active = gui.ActiveId;
+            if (tab) {
+                if (const ImGuiTabBar* bar = gui.TabBars.GetByKey(tabs)) {
+                    for (const ImGuiTabItem& item : bar->Tabs) {
+                        const float x = bar->BarRect.Min.x + std::floor(item.Offset - bar->ScrollingAnim);
+                        view.items.emplace_back(x, bar->BarRect.Min.y, x + item.Width, bar->BarRect.Max.y);
+                    }
+                    view.selected = bar->SelectedTabId == view.id;
+                }
+                return;
+            }
+            std::array<ImU32, 3> colours{};
+            const ImGuiCol kinds[] = {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive};
+            for (size_t i = 0; i < colours.size(); i++) {
+                ImVec4 colour = gui.Style.Colors[kinds[i]];
+                colour.w *= gui.Style.Alpha;
+                colours[i] = ImGui::ColorConvertFloat4ToU32(colour);
+            }
+            // A button's frame is one filled rectangle: four corners of its
+            // colour, clockwise from the top left.
+            const ImVector<ImDrawVert>& v = editor->DrawList->VtxBuffer;
+            for (int i = 0; i + 3 < v.Size; i++) {
+                const ImU32 c = v[i].col;
+                if (std::find(colours.begin(), colours.end(), c) == colours.end() || v[i + 1].col != c ||
+                    v[i + 2].col != c || v[i + 3].col != c) {
+                    continue;
+                }
+                const ImVec2 a = v[i].pos, b = v[i + 1].pos, d = v[i + 2].pos, e = v[i + 3].pos;
+                if (a.y == b.y && b.x == d.x && d.y == e.y && e.x == a.x && a.x < b.x && a.y < e.y) {
+                    view.items.emplace_back(a, d);
+                    i += 3;
+                }
+            }
+        });
+        return shown;
+    }
+
+    // Presses an item of the editor where the editor drew it, as a user
+    // does: the pointer over it until the GUI has it under the pointer, then
+    // a click. The wheel scrolls the editor's content to bring an item into
+    // view. An item that the game window or the editor's edge cuts is
+    // refused, as out of a user's reach. `holds`: its action holds the GUI's
+    // frame (a file dialog), so that nothing of the GUI is waited for.
+    bool press_editor_item(const char* label, bool tab, bool holds = false) {
+        const std::string name = std::string("\"") + label + "\"";
+        // Down the editor's content, then up, and so on, as a user looks. An
+        // item not there yet (the tab shows a load's progress in place of
+        // its buttons, or the window still settles in its first frames) is
+        // looked for again a few frames later.
+        bool upward = false;
+        int scrolls = 0;
+        const auto give_up = std::chrono::steady_clock::now() + 60s;
+        for (;;) {
+            EditorView view;
+            if (!editor_view(label, tab, view)) return fail("the editor was not shown to press " + name);
+            std::optional<ImRect> found;
+            for (const ImRect& item : view.items) {
+                ImRect seen = item;
+                seen.ClipWithFull(view.visible);
+                if (seen.GetWidth() < 2.0f || seen.GetHeight() < 2.0f) continue;
+                const ImVec2 at = seen.GetCenter();
+                if (hovered_at(kEditorName, at.x, at.y) == view.id) {
+                    found = item;
+                    break;
+                }
+            }
+            // Not in view, or only partly: the wheel brings it.
+            if (!found && view.scroll >= view.scroll_max) upward = true;
+            if (!found && view.scroll <= 0.0f) upward = false;
+            const bool up = found ? found->Min.y < view.visible.Min.y : upward;
+            const bool cut = found && (found->Min.y < view.visible.Min.y || found->Max.y > view.visible.Max.y);
+            if ((!found || cut) && (up ? view.scroll > 0.0f : view.scroll < view.scroll_max) && scrolls++ < 40) {
+                if (!scroll_editor(view, up)) return fail("the editor never scrolled to " + name);
+                continue;
+            }
+            if (!found && std::chrono::steady_clock::now() < give_up) {
+                const int frame = gui_frame();
+                wait_for([&] { return gui_frame() > frame + 2; }, 30s);
+                continue;
+            }
+            if (!found) return fail(name + " is nowhere in the editor");
+            int width = 0, height = 0;
+            window_size(width, height);
+            const std::string size = std::to_string(width) + "x" + std::to_string(height);
+            const ImRect game(0.0f, 0.0f, float(width), float(height));
+            if (!game.Contains(*found))
+                return fail(name + " at " + describe(*found) + " lies outside the " + size + " game window");
+            if (!view.visible.Contains(*found)) {
+                return fail(name + " at " + describe(*found) + " is cut by the editor's edge (its content shows at " +
+                            describe(view.visible) + ")");
+            }
+            click();
+            say(name + " pressed inside the " + size + " game window");
+            if (holds) return true;
+            // Taken when the button is let go; one more frame shows what it
+            // did.
+            const auto taken = [&] {
+                EditorView now;
+                editor_view(label, tab, now);
+                return tab ? now.selected : now.last_active == view.id && now.active != view.id;
+            };
+            const int frame = gui_frame();
+            return wait_for([&] { return taken() && gui_frame() > frame + 1; }, 60s) ||
+                   fail(name + " was pressed but never took");
+        }
+    }
+
+    // One turn of the wheel over the editor's content, down or `up`.
+    bool scroll_editor(const EditorView& view, bool up) {
+        const ImVec2 at = view.visible.GetCenter();
+        move_pointer(static_cast<int>(at.x), static_cast<int>(at.y));
+        const unsigned button = up ? 4 : 5;
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        XFlush(display_);
+        return wait_for(
+            [&] {
+                EditorView now;
+                return editor_view("", true, now) && now.scroll != view.scroll;
+            },
+            60s);
+    }
+
+    static std::string describe(const ImRect& r) {
+        const auto i = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+        return i(r.Min.x) + "," + i(r.Min.y) + " to " + i(r.Max.x) + "," + i(r.Max.y);
+    }
+
+    bool window_size(int& width, int& height) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0) return false;
+        width = attributes.width;
+        height = attributes.height;
+        return true;
+    }
+
+    // The game window at the size CARTRIDGE_WINDOW asks ("960x720"), as a
+    // user drags its corner; without it, at the size the program opened it
+    // at for its display.
+    bool size_window() {
+        int width = 0, height = 0;
+        window_size(width, height);
+        say("window opened at " + std::to_string(width) + "x" + std::to_string(height));
+        const char* asked = std::getenv("CARTRIDGE_WINDOW");
+        if (asked == nullptr || *asked == '\0') return true;
+        int w = 0, h = 0;
+        if (std::sscanf(asked, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+            return fail(std::string("no window size: ") + asked);
+        }
+        // On the screen still, moved no further than that takes: the
+        // driver reads the picture back from the screen.
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_, window_, &attributes);
+        const Screen* screen = attributes.screen;
+        const int x = std::max(0, std::min(attributes.x, WidthOfScreen(screen) - w));
+        const int y = std::max(0, std::min(attributes.y, HeightOfScreen(screen) - h));
+        XMoveResizeWindow(display_, window_, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XFlush(display_);
+        const auto sized = [&] {
+            ImVec2 shown(0.0f, 0.0f);
+            with_gui([&](ImGuiContext& gui) { shown = gui.IO.DisplaySize; });
+            return window_size(width, height) && width == w && height == h && shown.x == float(w) &&
+                   shown.y == float(h);
+        };
+        if (!wait_for(sized, 90s)) return fail(std::string("the window never took the size ") + asked);
+        say(std::string("window resized to ") + asked);
+        return true;
     }
 
     // The centre of each quarter of the badge.

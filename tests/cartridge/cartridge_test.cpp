@@ -84,7 +84,7 @@ struct ProgramRun {
     bool timed_out = false;
 };
 
-ProgramRun run_program(const fs::path& folder, const std::string& display) {
+ProgramRun run_program(const fs::path& folder, const std::string& display, const std::string& window) {
     ProgramRun run;
     const pid_t pid = zadove::test::spawn_program(CARTRIDGE_PROGRAM,
                                                   {
@@ -95,6 +95,7 @@ ProgramRun run_program(const fs::path& folder, const std::string& display) {
                                                       "DISPLAY=" + display,
                                                       "HOME=" + (folder / "home").string(),
                                                       "CARTRIDGE_PACK=" + (folder / "pack").string(),
+                                                      "CARTRIDGE_WINDOW=" + window,
                                                   },
                                                   folder / "program.log");
     if (pid < 0) return run;
@@ -124,8 +125,25 @@ std::vector<int16_t> left_channel(const fs::path& p) {
     return left;
 }
 
-TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputSavesAndATexturePack) {
+// The game window's size for the run: the one the program opens at on the
+// test's display (its 1280x720 screen gives 640x480), or one the driver
+// drags it to. The editor is met at that size with its own layout.
+struct WindowCase {
+    const char* name;
+    // CARTRIDGE_WINDOW: empty for the size the window opens at.
+    const char* asked;
+    // The report's line that says the window's size.
+    const char* size_line;
+    const char* size;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class TestCartridge : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(TestCartridge, RunsThroughTheProgramWithPictureSoundInputSavesAndATexturePack) {
     if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
+    const WindowCase& c = GetParam();
     const fs::path folder = fs::temp_directory_path() / ("zadove-cartridge-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -133,20 +151,27 @@ TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputSavesAndATexturePa
     const std::string database = write_badge_pack(folder / "pack");
     const zadove::test::PrivateDisplay display(folder / "xvfb.log");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n" << read_text(folder / "xvfb.log");
-    const ProgramRun run = run_program(folder, display.name());
+    const ProgramRun run = run_program(folder, display.name(), c.asked);
     const std::string report = read_text(folder / "report.txt");
     const std::string log = read_text(folder / "program.log");
     ASSERT_FALSE(run.timed_out) << report << "\n--- program output ---\n" << log;
     ASSERT_TRUE(WIFEXITED(run.status)) << log;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << log;
 
-    // The picture, as the driver thread saw it in the window.
-    for (const char* line : {"window found\n", "box at place 0\n", "box at place 1\n", "box at place 2\n",
-                             "overlay shown\n", "overlay closed\n", "badge drawn\n", "editor shown\n", "pack loaded\n",
-                             "pack saved\n", "pack unloaded\n", "window closed\n"}) {
-        EXPECT_NE(report.find(line), std::string::npos) << "missing: " << line << "report:\n"
-                                                        << report << "\n--- program output ---\n"
-                                                        << log;
+    // The picture, as the driver thread saw it in the window, and the
+    // editor's items, each pressed where the editor drew it and wholly
+    // inside the game window.
+    std::vector<std::string> lines = {"window found",   c.size_line,     "box at place 0", "box at place 1",
+                                      "box at place 2", "overlay shown", "overlay closed", "badge drawn",
+                                      "editor shown",   "pack loaded",   "pack saved",     "pack unloaded",
+                                      "window closed"};
+    for (const char* item : {"Textures", "Load directory", "Save directory", "Unload textures"}) {
+        lines.push_back("\"" + std::string(item) + "\" pressed inside the " + c.size + " game window");
+    }
+    for (const std::string& line : lines) {
+        EXPECT_NE(report.find(line + "\n"), std::string::npos) << "missing: " << line << "\nreport:\n"
+                                                               << report << "\n--- program output ---\n"
+                                                               << log;
     }
 
     // The editor's save wrote the pack's database anew, with the badge's
@@ -192,5 +217,11 @@ TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputSavesAndATexturePa
     EXPECT_NEAR(peak, cartridge::kToneAmplitude, cartridge::kToneAmplitude * 0.02);
     fs::remove_all(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TestCartridge,
+                         testing::Values(WindowCase{"OpenedAt640x480", "", "window opened at 640x480", "640x480"},
+                                         WindowCase{"DraggedTo960x720", "960x720", "window resized to 960x720",
+                                                    "960x720"}),
+                         [](const testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 
 }  // namespace

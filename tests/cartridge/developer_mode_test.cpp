@@ -112,7 +112,16 @@ INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
                                          Case{"MenuTerminated", "menu", "ready", true},
                                          Case{"SettingsClosed", "settings close", "window closed", false},
                                          Case{"SettingsTerminated", "settings", "ready", true},
-                                         Case{"EditorDialogClosed", "editor-dialog close", "window closed", false},
+                                         // The editor's items pressed where its own layout
+                                         // put them in the window the program opened.
+                                         Case{"EditorDialogClosed",
+                                              "editor-dialog close",
+                                              "window closed",
+                                              false,
+                                              0,
+                                              {"\"Textures\" pressed inside the 640x480 game window",
+                                               "\"Load directory\" pressed inside the 640x480 game window",
+                                               "dialog shown"}},
                                          Case{"EditorDialogTerminated", "editor-dialog", "ready", true},
                                          // The window shows the game's picture again under the dialog.
                                          Case{"EditorDialogUncovered",

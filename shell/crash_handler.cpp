@@ -1,7 +1,9 @@
 // Everything here may run inside a signal handler, possibly with the heap
 // or stdio locks held by the crashed thread: only write(), open(), read(),
 // close() and, for the message box, _Fork(), execve() and waitpid() are
-// used, with text formatted into fixed buffers.
+// used, with text formatted into fixed buffers. The one exception is a fault
+// on the lost display, whose thread was in the driver's code, not in the
+// heap's or stdio's: it takes the shell's end, as Xlib's handler would have.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>
@@ -20,6 +22,7 @@
 
 #include "didurarizod/console_address.h"
 #include "didurarizod/error_handling.h"
+#include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
 
@@ -214,6 +217,10 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     if (didurarizod::error_handling::ending()) {
         for (;;) pause();
     }
+    // A fault while the display's server goes is the loss's, met by a thread
+    // before Xlib's handler ran on any (the Vulkan driver reads a reply the
+    // lost connection never gave): the program ends as the loss ends it.
+    if (display_loss::lost()) display_loss::end();
     void* frames[64];
     int count = backtrace(frames, 64);
     {

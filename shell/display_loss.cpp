@@ -1,10 +1,16 @@
 #include "display_loss.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 
 #include "didurarizod/error_handling.h"
 #include "overlay.h"
@@ -16,9 +22,22 @@ namespace {
 // with the shell's names.
 using IoErrorHandler = int (*)(void* display);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
+using OpenDisplay = void* (*)(const char* name);
+using ConnectionNumber = int (*)(void* display);
 
 // The process the handler was installed in: any other is a fork of it.
 std::atomic<pid_t> program{0};
+
+// A connection of this file's own to the display, never read or written:
+// the server's end of it closes when the server goes, which a thread that
+// faults can see without Xlib (whose connection may be the one it faulted
+// on). -1 when there is none.
+std::atomic<int> witness{-1};
+
+// How long a fault waits for the server's end of the witness to close. The
+// server closes its connections one after another as it goes, so the one a
+// driver met the loss on may close a moment before this one.
+constexpr int kHangUpWaitMs = 500;
 
 void say() {
     // Not through stdio: another thread may hold its lock.
@@ -28,25 +47,68 @@ void say() {
 }
 
 // Xlib ends the process itself when this returns: it never does.
-int on_display_lost(void*) {
-    if (getpid() != program.load()) {
-        // SDL's message box process: its own window went with the display,
-        // and none of the program's threads are here to be waited for.
-        say();
-        _exit(1);
+int on_display_lost(void*) { end(); }
+
+// A write to the lost display's connection raises SIGPIPE, whose default
+// ends the process at once, before the write's failure reaches Xlib's
+// handler. With a handler the write fails (EPIPE) and the loss ends the
+// program as above; unlike SIG_IGN it is not passed on through an exec.
+void on_broken_pipe(int) {}
+
+void answer_broken_pipes() {
+    struct sigaction current;
+    if (sigaction(SIGPIPE, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL) {
+        return;
     }
-    end();
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = on_broken_pipe;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+void open_witness(void* xlib) {
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
+    auto number = reinterpret_cast<ConnectionNumber>(dlsym(xlib, "XConnectionNumber"));
+    if (open == nullptr || number == nullptr) return;
+    // The display SDL opened: DISPLAY's, as SDL's own connection.
+    void* display = open(nullptr);
+    if (display == nullptr) return;
+    const int fd = number(display);
+    // Not left to a program started from here (the crash box, a restart).
+    (void)fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    witness.store(fd);
 }
 
 }  // namespace
 
 void end() {
+    const pid_t watching = program.load();
+    if (watching != 0 && getpid() != watching) {
+        // SDL's message box process: its own window went with the display,
+        // and none of the program's threads are here to be waited for.
+        say();
+        _exit(1);
+    }
     // Every connection of the program notices, and a message box's process
     // may tell of it too: the first to come here ends the program, the
     // others (and any other end) wait for that.
     didurarizod::error_handling::claim_end();
     say();
     exit_now(1);
+}
+
+bool lost() {
+    const int fd = witness.load();
+    if (fd < 0) return false;
+    // Only the hang-up is asked for: nothing the server sent wakes this.
+    pollfd watched{fd, POLLRDHUP, 0};
+    int ready = 0;
+    while ((ready = poll(&watched, 1, kHangUpWaitMs)) < 0 && errno == EINTR) {
+    }
+    return ready > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void watch() {
@@ -59,6 +121,11 @@ void watch() {
     if (set != nullptr) {
         program.store(getpid());
         set(&on_display_lost);
+        static std::once_flag once;
+        std::call_once(once, [xlib] {
+            answer_broken_pipes();
+            open_witness(xlib);
+        });
     }
     dlclose(xlib);
 }

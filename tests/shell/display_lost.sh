@@ -3,8 +3,12 @@
 # reaches code it has no function for): the program says so and ends with
 # status 1 within a moment, and so does the box's own process. The display
 # is an X server of this test's own, killed under the program once the box
-# is on it. $1: the program, $2: x_windows, $3: a folder for this run.
-program=$1 windows=$2 dir=$3
+# is on it. $1: the program, $2: x_windows, $3: a folder for this run, $4
+# (optional): a signal the program meets with the display gone, before any
+# of its connections has noticed: SEGV as a driver's fault on the lost
+# connection, PIPE as a write to it. The program is stopped meanwhile, so
+# that the signal comes first.
+program=$1 windows=$2 dir=$3 signal=$4
 . "$(dirname "$0")/own_display.sh"
 command -v Xvfb > /dev/null || { echo "needs Xvfb for a display of its own"; exit 77; }
 rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
@@ -47,8 +51,28 @@ until "$windows" list | awk -v pid="$pid" '$6 != pid { found = 1 } END { exit !f
 done
 # The box's process, started by SDL for the box.
 children=$(pgrep -P "$pid") || give_up "no process for the box"
+# Stopped: every thread of the program.
+stopped() {
+    for stat in /proc/"$pid"/task/*/stat; do
+        state=$(sed 's/.*) //' "$stat" 2>/dev/null | cut -d' ' -f1)
+        [ -z "$state" ] || [ "$state" = T ] || [ "$state" = t ] || return 1
+    done
+}
+if [ -n "$signal" ]; then
+    kill -STOP "$pid"
+    tries=0
+    until stopped; do
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "the program did not stop"
+        sleep 0.1
+    done
+fi
 kill -9 "$xvfb"
 wait "$xvfb"
+if [ -n "$signal" ]; then
+    kill -"$signal" "$pid"
+    kill -CONT "$pid"
+fi
 
 # Running: a process that is neither gone nor a zombie waiting for its
 # parent (the box's process outlives the program as one).

@@ -177,7 +177,15 @@ TEST(MessageBoxTest, TheZenityFallbackThatFailsLeavesNoDescriptorOpen) {
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             setenv("PATH", path.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            // A server that many tests connect to at once may refuse one
+            // connection now and then: that is the test's display, not the
+            // box, so its start is tried again.
+            bool started = false;
+            for (int attempt = 0; attempt < 20 && !started; attempt++) {
+                started = SDL_Init(SDL_INIT_VIDEO) == 0;
+                if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!started) {
                 std::printf("SDL's video did not start: %s\n", SDL_GetError());
                 return 2;
             }

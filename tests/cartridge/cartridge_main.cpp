@@ -103,8 +103,9 @@ public:
         if (!script_.empty()) return scripted();
         steps();
         if (window_ != 0) {
-            close_window();
+            // Said first: the program may end before this thread goes on.
             say("window closed");
+            close_window();
         }
     }
 

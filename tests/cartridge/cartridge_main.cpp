@@ -310,12 +310,18 @@ private:
             XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), attributes.width, 0, &right, &top,
                                   &child);
             for (const Window w : dialog_) XMoveWindow(display_, w, right + 8, top);
-            GC gc = XCreateGC(display_, window_, 0, nullptr);
-            XSetForeground(display_, gc, WhitePixel(display_, DefaultScreen(display_)));
-            XFillRectangle(display_, window_, gc, 0, 0, attributes.width, attributes.height);
-            XFreeGC(display_, gc);
-            XFlush(display_);
-            if (!wait_for([&] { return top_shows(white); }, 30s)) return fail("the window could not be painted over");
+            // Painted again until it shows: a picture presented just before
+            // (queued ahead of the chooser) may still land over the paint.
+            const auto paint_white = [&] {
+                GC gc = XCreateGC(display_, window_, 0, nullptr);
+                XSetForeground(display_, gc, WhitePixel(display_, DefaultScreen(display_)));
+                XFillRectangle(display_, window_, gc, 0, 0, attributes.width, attributes.height);
+                XFreeGC(display_, gc);
+                XFlush(display_);
+            };
+            if (!wait_for([&] { return paint_white(), top_shows(white); }, 30s)) {
+                return fail("the window could not be painted over");
+            }
             XClearArea(display_, window_, 0, 0, 0, 0, True);
             XFlush(display_);
             if (!wait_for([&] { return top_shows(expand(cartridge::kBackground)); }, 60s)) {

@@ -118,12 +118,10 @@ ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char
             read.mark_broken("is damaged in the package");
             break;
         case support_zip::EntryRead::OutOfMemory:
-            read.status = safe_file::ReadStatus::Failed;
-            read.error = ENOMEM;
+            read.mark_failed(ENOMEM);
             break;
         case support_zip::EntryRead::Unreadable:
-            read.status = safe_file::ReadStatus::Failed;
-            read.error = EIO;
+            read.mark_failed(EIO);
             read.why = "the package " + detail;
             break;
     }

@@ -461,8 +461,7 @@ PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t lim
     if (isInsidePackPath(path)) {
         file = safe_file::read_file_at(rootFd, path, limit);
     } else {
-        file.status = safe_file::ReadStatus::Failed;
-        file.error = EXDEV;
+        file.mark_failed(EXDEV);
     }
     if (file.status == safe_file::ReadStatus::Failed && file.error == EXDEV) {
         // Nothing outside the pack is read; what stands there is still named

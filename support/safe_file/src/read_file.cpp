@@ -99,8 +99,7 @@ int walk_beneath(int dir_fd, const std::vector<std::string>& names, int flags) {
 bool check_open(int fd, OpenFile& file) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        file.error = errno;
-        file.status = ReadStatus::Failed;
+        file.mark_failed(errno);
     } else if (file.id = FileId{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
                !S_ISREG(st.st_mode)) {
         file.status = ReadStatus::NotAFile;
@@ -214,8 +213,7 @@ template <typename Bytes>
 bool read_grown(OpenFile& file, Bytes& bytes) {
     const uint64_t limit = file.limit;
     const auto fail = [&](int error) {
-        file.status = ReadStatus::Failed;
-        file.error = error;
+        file.mark_failed(error);
         Bytes().swap(bytes);
         return false;
     };
@@ -276,8 +274,7 @@ bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
         const ssize_t n = full ? ::read(file.fd(), &past, 1) : ::read(file.fd(), out.data() + got, room - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            file.status = ReadStatus::Failed;
-            file.error = errno;
+            file.mark_failed(errno);
             return false;
         }
         if (n == 0) break;

@@ -27,6 +27,15 @@ pid_t this_thread_id() { return static_cast<pid_t>(syscall(SYS_gettid)); }
     }
     const std::string text = std::string(what) + "\n\nThe program ends.";
     const pid_t self = this_thread_id();
+    if (ending_thread.load() == self) {
+        // The end's own writing stopped: no other thread ends the process,
+        // and a second pass would meet the same stop. What was written is
+        // on disk; the process ends here.
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(exit_status(status));
+    }
     pid_t teller = 0;
     if (telling_thread.compare_exchange_strong(teller, self)) {
         message_box(text.c_str());

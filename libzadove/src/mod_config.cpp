@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <algorithm>
 #include <numeric>
 
@@ -112,26 +114,34 @@ ConfigValueVariant ModContext::get_mod_config_value(const std::string& mod_id, c
     return get_mod_config_value(found->second, option_id);
 }
 
+namespace {
+
+// Adds an item to the batch being gathered; the end item ends the batch.
+void gather(ModConfigQueueItem& item, std::unordered_set<std::string>& dirty_mods, bool& save_mods_json, bool& end) {
+    std::visit(
+        [&](auto& payload) {
+            using T = std::decay_t<decltype(payload)>;
+            if constexpr (std::is_same_v<T, ModConfigQueueSaveMod>) {
+                dirty_mods.insert(std::move(payload.mod_id));
+            } else if constexpr (std::is_same_v<T, ModConfigQueueEnd>) {
+                end = true;
+            } else {
+                save_mods_json = true;
+            }
+        },
+        item);
+}
+
+}  // namespace
+
 void ModContext::dirty_mod_configuration_thread_process() {
+    pthread_setname_np(pthread_self(), "Mod Config Save");
     SaveQueue& queue = *mod_configuration_queue;
     for (;;) {
         std::unordered_set<std::string> dirty_mods;
         bool save_mods_json = false;
         bool end = false;
-        auto handle = [&](ModConfigQueueItem& item) {
-            std::visit(
-                [&](auto& payload) {
-                    using T = std::decay_t<decltype(payload)>;
-                    if constexpr (std::is_same_v<T, ModConfigQueueSaveMod>) {
-                        dirty_mods.insert(std::move(payload.mod_id));
-                    } else if constexpr (std::is_same_v<T, ModConfigQueueEnd>) {
-                        end = true;
-                    } else {
-                        save_mods_json = true;
-                    }
-                },
-                item);
-        };
+        auto handle = [&](ModConfigQueueItem& item) { gather(item, dirty_mods, save_mods_json, end); };
         ModConfigQueueItem item;
         queue.wait_dequeue(item);
         handle(item);
@@ -142,11 +152,25 @@ void ModContext::dirty_mod_configuration_thread_process() {
         }
         // The end item flushes what the batch gathered: changes made just
         // before exit are kept.
+        writing_batch.store(true);
         write_batch(dirty_mods, save_mods_json);
+        writing_batch.store(false);
         if (end) {
             return;
         }
     }
+}
+
+void ModContext::write_queued_on_own_thread() {
+    // Stopped in the middle of a write, the thread may hold the locks the
+    // write takes: that write is the one left unfinished.
+    if (writing_batch.load()) return;
+    std::unordered_set<std::string> dirty_mods;
+    bool save_mods_json = false;
+    bool end = false;
+    ModConfigQueueItem item;
+    while (mod_configuration_queue->try_dequeue(item)) gather(item, dirty_mods, save_mods_json, end);
+    write_batch(dirty_mods, save_mods_json);
 }
 
 void ModContext::write_batch(std::unordered_set<std::string>& dirty_mods, bool& save_mods_json) {

@@ -34,6 +34,21 @@ struct ModContext::SaveQueue {
         return true;
     }
 
+    // An item at once, if one is queued and the deque is free: for the
+    // taker's own thread at the end, which may have been stopped while it
+    // held the deque.
+    bool try_dequeue(ModConfigQueueItem& out) {
+        if (!ready.try_wait()) return false;
+        std::unique_lock guard(lock, std::try_to_lock);
+        if (!guard.owns_lock()) {
+            ready.signal();
+            return false;
+        }
+        out = std::move(items.front());
+        items.pop_front();
+        return true;
+    }
+
 private:
     // The semaphore counts items already in the deque.
     void take(ModConfigQueueItem& out) {

@@ -87,6 +87,13 @@ ModContext::ModContext() {
 ModContext::~ModContext() { shutdown(); }
 
 void ModContext::shutdown() {
+    if (mod_configuration_thread && mod_configuration_thread->get_id() == std::this_thread::get_id()) {
+        // The program ends on the saving thread itself (a stop in its code,
+        // a fault met there): it cannot wait for itself, so what is queued
+        // is written here and the thread is left to the process's end.
+        write_queued_on_own_thread();
+        return;
+    }
     if (mod_configuration_thread && mod_configuration_thread->joinable()) {
         post(ModConfigQueueEnd{});
         mod_configuration_thread->join();

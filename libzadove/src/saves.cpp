@@ -6,6 +6,7 @@
 #include "safe_file/safe_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,6 +173,7 @@ bool write_save_file(bool last) {
 }
 
 void saving_thread_func() {
+    pthread_setname_np(pthread_self(), "Save Writer");
     SaveContext& ctx = save_context();
     while (!ctx.stop_requested.load()) {
         // Asleep until a write, a handshake or the join: a pass polls its

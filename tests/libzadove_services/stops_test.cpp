@@ -192,4 +192,28 @@ TEST(Stops, AnEndUnderTheStopsBoxEndsWith1) {
     EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
 }
 
+// The display goes while a stop's box is up, and the end that follows stops
+// itself on its way out (an error nothing handles in its writing): the
+// process still ends, with status 1 and that stop said, never waiting for
+// the box's own end.
+TEST(Stops, AStopInsideTheEndUnderAnotherStopsBoxEndsWith1) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        [] {
+            didurarizod::error_handling::stop_on_uncaught_exceptions();
+            didurarizod::error_handling::set_callbacks(
+                {[](const char*) { std::thread([] { didurarizod::error_handling::end(1); }).join(); },
+                 [](int) {
+                     didurarizod::error_handling::claim_end();
+                     throw std::runtime_error("no way to write");
+                 }});
+            do_break(0x80012340);
+            return 99;
+        },
+        10);
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(count_of(run.output, "The program stopped on an error nothing handled (no way to write)."), 1u)
+        << run.output;
+}
+
 }  // namespace

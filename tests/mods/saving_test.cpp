@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 
 #include "didurarizod/console_clock.h"
 #include "mods_test_util.h"
@@ -40,6 +44,45 @@ protected:
     TempDir data;
     std::unique_ptr<ModContext> context;
 };
+
+// The id of this process's thread of that name, 0 when there is none.
+pid_t thread_named(const std::string& name) {
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) return static_cast<pid_t>(std::stol(task.path().filename()));
+    }
+    return 0;
+}
+
+ModContext* ending_context = nullptr;
+
+// The program ends on the configurations' saving thread itself (a fault met
+// there, a stop in its code): the end cannot wait for that thread, and what
+// is queued is written on it at once. The signal stands for the fault; what
+// its handler posts is what the thread had not taken.
+TEST_F(SavingTest, AnEndOnTheSavingThreadItselfWritesWhatIsQueued) {
+    pid_t saving = 0;
+    ASSERT_TRUE(mods_test::wait_until([&] { return (saving = thread_named("Mod Config Save")) != 0; }));
+    ASSERT_FALSE(mods_test::file_exists(data / "mods.json"));
+    ending_context = context.get();
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        ending_context->enable_mod("beta", false, true);
+        ending_context->shutdown();
+    };
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &before), 0);
+    ASSERT_EQ(syscall(SYS_tgkill, getpid(), saving, SIGUSR1), 0);
+    const bool written = mods_test::wait_until([&] { return mods_test::file_exists(data / "mods.json"); });
+    sigaction(SIGUSR1, &before, nullptr);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(nlohmann::json::parse(mods_test::read_file(data / "mods.json"))["enabled_mods"],
+              nlohmann::json::array({"alpha"}));
+    // The thread goes on from where the signal met it, and a later end
+    // waits for it as ever.
+    context->shutdown();
+}
 
 TEST_F(SavingTest, ModsJsonBytesAndBackupSequence) {
     context->enable_mod("beta", false, true);

@@ -6,9 +6,11 @@
 # is on it. $1: the program, $2: x_windows, $3: a folder for this run, $4
 # (optional): a signal the program meets with the display gone, before any
 # of its connections has noticed: SEGV as a driver's fault on the lost
-# connection, PIPE as a write to it. The program is stopped meanwhile, so
-# that the signal comes first.
-program=$1 windows=$2 dir=$3 signal=$4
+# connection, PIPE as a write to it; $5: the thread it is met on, by name
+# (the main thread when empty), as a fault or a broken pipe is the thread's
+# that met it. The program is stopped meanwhile, so that the signal comes
+# first.
+program=$1 windows=$2 dir=$3 signal=$4 thread=$5
 . "$(dirname "$0")/own_display.sh"
 command -v Xvfb > /dev/null || { echo "needs Xvfb for a display of its own"; exit 77; }
 rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
@@ -58,6 +60,16 @@ stopped() {
         [ -z "$state" ] || [ "$state" = T ] || [ "$state" = t ] || return 1
     done
 }
+# The thread the signal is met on.
+tid=$pid
+if [ -n "$thread" ]; then
+    tries=0
+    until tid=$(grep -lx "$thread" /proc/"$pid"/task/*/comm 2>/dev/null | head -n 1 | cut -d/ -f5) && [ -n "$tid" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "no thread named $thread"
+        sleep 0.1
+    done
+fi
 if [ -n "$signal" ]; then
     kill -STOP "$pid"
     tries=0
@@ -70,7 +82,11 @@ fi
 kill -9 "$xvfb"
 wait "$xvfb"
 if [ -n "$signal" ]; then
-    kill -"$signal" "$pid"
+    # tgkill: kill(1) would leave the thread to the kernel's choice.
+    python3 -c 'import ctypes, signal, sys
+pid, tid, name = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+sys.exit(ctypes.CDLL(None).syscall(234, pid, tid, signal.Signals["SIG" + name]) != 0)' "$pid" "$tid" "$signal" ||
+        give_up "could not send $signal to thread $tid"
     kill -CONT "$pid"
 fi
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -551,6 +552,7 @@ private:
     void dirty_mod_configuration_thread_process();
     void post(ModConfigQueueItem item);
     void write_batch(std::unordered_set<std::string>& dirty_mods, bool& save_mods_json);
+    void write_queued_on_own_thread();
     const ModHandle* find_mod(const std::string& mod_id) const;
     void auto_enable_walk(const std::string& start_id, std::unordered_set<std::string>& auto_enabled,
                           bool call_callbacks);
@@ -575,6 +577,8 @@ private:
     std::unordered_map<std::string, size_t> loaded_mods_by_id;
     std::unique_ptr<std::thread> mod_configuration_thread;
     std::unique_ptr<SaveQueue> mod_configuration_queue;
+    // The saving thread is writing a batch (and may hold the mods' locks).
+    std::atomic<bool> writing_batch{false};
     std::filesystem::path mods_config_path;
     std::filesystem::path mod_config_directory;
     std::mutex mod_config_mutex;  // every mod's configuration values

@@ -105,9 +105,12 @@ void flush_before_leaving() {
     // answers no flush until the box closes: the end is not held for it. The
     // box that says the last write failed is another matter: the flush
     // waits until the user has closed it.
+    // Neither waits for its thread without bound: a fault met on it while
+    // the program ends holds it for good.
     constexpr auto kFlushLimitUnderABox = std::chrono::milliseconds(200);
-    didurarizod::flush_saving(message_box::any_open() ? kFlushLimitUnderABox : zadove::kSaveFlushLimit);
-    zadove::mods::context().shutdown();
+    const auto limit = message_box::any_open() ? kFlushLimitUnderABox : zadove::kSaveFlushLimit;
+    didurarizod::flush_saving(limit);
+    (void)zadove::mods::context().shutdown_within(limit);
     std::fflush(stdout);
     std::fflush(stderr);
 }

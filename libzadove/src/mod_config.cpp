@@ -156,6 +156,7 @@ void ModContext::dirty_mod_configuration_thread_process() {
         write_batch(dirty_mods, save_mods_json);
         writing_batch.store(false);
         if (end) {
+            queue.ended.signal();
             return;
         }
     }

@@ -49,6 +49,9 @@ struct ModContext::SaveQueue {
         return true;
     }
 
+    // Signalled once the taker has written its last, at the end item.
+    didurarizod::sync::MonotonicSemaphore ended;
+
 private:
     // The semaphore counts items already in the deque.
     void take(ModConfigQueueItem& out) {

@@ -86,19 +86,27 @@ ModContext::ModContext() {
 
 ModContext::~ModContext() { shutdown(); }
 
-void ModContext::shutdown() {
+void ModContext::shutdown() { (void)stop_saving(std::nullopt); }
+
+bool ModContext::shutdown_within(std::chrono::milliseconds limit) { return stop_saving(limit); }
+
+bool ModContext::stop_saving(std::optional<std::chrono::milliseconds> limit) {
     if (mod_configuration_thread && mod_configuration_thread->get_id() == std::this_thread::get_id()) {
         // The program ends on the saving thread itself (a stop in its code,
         // a fault met there): it cannot wait for itself, so what is queued
         // is written here and the thread is left to the process's end.
         write_queued_on_own_thread();
-        return;
+        return true;
     }
     if (mod_configuration_thread && mod_configuration_thread->joinable()) {
         post(ModConfigQueueEnd{});
+        if (limit && !mod_configuration_queue->ended.wait_until(didurarizod::sync::MonotonicClock::now() + *limit)) {
+            return false;
+        }
         mod_configuration_thread->join();
     }
     mod_configuration_thread.reset();
+    return true;
 }
 
 void ModContext::post(ModConfigQueueItem item) { mod_configuration_queue->enqueue(std::move(item)); }

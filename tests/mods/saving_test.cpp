@@ -2,9 +2,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "didurarizod/console_clock.h"
 #include "mods_test_util.h"
@@ -82,6 +84,36 @@ TEST_F(SavingTest, AnEndOnTheSavingThreadItselfWritesWhatIsQueued) {
     // The thread goes on from where the signal met it, and a later end
     // waits for it as ever.
     context->shutdown();
+}
+
+std::atomic<bool> held{false};
+
+// The program ends while the saving thread is held for good (a fault met on
+// it waits there for the end): the end's shutdown waits no longer than its
+// bound, and says the thread did not finish.
+TEST_F(SavingTest, AnEndWaitsForAHeldSavingThreadNoLongerThanItsBound) {
+    pid_t saving = 0;
+    ASSERT_TRUE(mods_test::wait_until([&] { return (saving = thread_named("Mod Config Save")) != 0; }));
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        held.store(true);
+        while (held.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &before), 0);
+    ASSERT_EQ(syscall(SYS_tgkill, getpid(), saving, SIGUSR1), 0);
+    ASSERT_TRUE(mods_test::wait_until([] { return held.load(); }));
+    context->enable_mod("beta", false, true);
+    EXPECT_FALSE(context->shutdown_within(std::chrono::milliseconds(50)));
+    held.store(false);
+    // Let go, the thread writes what it was given and a later end waits for
+    // it as ever.
+    context->shutdown();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(nlohmann::json::parse(mods_test::read_file(data / "mods.json"))["enabled_mods"],
+              nlohmann::json::array({"alpha"}));
 }
 
 TEST_F(SavingTest, ModsJsonBytesAndBackupSequence) {

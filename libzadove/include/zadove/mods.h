@@ -447,6 +447,11 @@ public:
     // Writes what the saving thread still holds, then stops it. Safe to call
     // more than once; the destructor calls it too.
     void shutdown();
+    // The same for the end of the process, which waits for no thread without
+    // bound (one may be held for good by a fault met on it meanwhile): false
+    // when the thread has not written its last within `limit`, and it is
+    // left to the process's end.
+    bool shutdown_within(std::chrono::milliseconds limit);
 
     ModContentTypeId register_content_type(const ModContentType& type);
     bool register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& content_types,
@@ -553,6 +558,7 @@ private:
     void post(ModConfigQueueItem item);
     void write_batch(std::unordered_set<std::string>& dirty_mods, bool& save_mods_json);
     void write_queued_on_own_thread();
+    bool stop_saving(std::optional<std::chrono::milliseconds> limit);
     const ModHandle* find_mod(const std::string& mod_id) const;
     void auto_enable_walk(const std::string& start_id, std::unordered_set<std::string>& auto_enabled,
                           bool call_callbacks);

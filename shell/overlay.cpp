@@ -104,9 +104,9 @@ void flush_before_leaving() {
     // A box may be up on the saving thread itself (its write failed), which
     // answers no flush until the box closes: the end is not held for it. The
     // box that says the last write failed is another matter: the flush
-    // waits until the user has closed it.
-    // Neither waits for its thread without bound: a fault met on it while
-    // the program ends holds it for good.
+    // waits until the user has closed it. Short of that, neither the saves'
+    // thread nor the mods' is waited for without bound: a fault met on one
+    // while the program ends holds it for good.
     constexpr auto kFlushLimitUnderABox = std::chrono::milliseconds(200);
     const auto limit = message_box::any_open() ? kFlushLimitUnderABox : zadove::kSaveFlushLimit;
     didurarizod::flush_saving(limit);

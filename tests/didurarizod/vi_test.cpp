@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "zadove_test/console_threads.h"
+#include "zadove_test/host_threads.h"
 #include "didurarizod/console_clock.h"
 #include "didurarizod/events.h"
 #include "didurarizod/renderer.h"
@@ -482,16 +482,12 @@ TEST_F(ViTest, AHeldGameGetsOnlyTheTicksAskedFor) {
 
 // Whether a thread of this process with the given name sleeps (in a wait).
 bool thread_sleeps(const std::string& name) {
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::string comm;
-        std::getline(std::ifstream(task.path() / "comm"), comm);
-        if (comm != name) continue;
-        std::string stat;
-        std::getline(std::ifstream(task.path() / "stat"), stat);
-        const size_t end = stat.rfind(')');
-        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
-    }
-    return false;
+    const pid_t id = zadove::test::thread_named(name);
+    if (id == 0) return false;
+    std::string stat;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(id) + "/stat"), stat);
+    const size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
 }
 
 // A program that ends through exit() (as Xlib's default answer to a lost

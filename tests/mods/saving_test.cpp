@@ -5,11 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <thread>
 
 #include "didurarizod/console_clock.h"
 #include "mods_test_util.h"
+#include "zadove_test/host_threads.h"
 #include "zadove/mods.h"
 
 namespace {
@@ -17,6 +17,7 @@ namespace {
 using namespace zadove::mods;
 using mods_test::TempDir;
 using zadove::config::OptionValue;
+using zadove::test::thread_named;
 namespace fs = std::filesystem;
 using didurarizod::ConsoleClock;
 namespace console_clock = didurarizod::console_clock;
@@ -46,16 +47,6 @@ protected:
     TempDir data;
     std::unique_ptr<ModContext> context;
 };
-
-// The id of this process's thread of that name, 0 when there is none.
-pid_t thread_named(const std::string& name) {
-    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name) return static_cast<pid_t>(std::stol(task.path().filename()));
-    }
-    return 0;
-}
 
 ModContext* ending_context = nullptr;
 

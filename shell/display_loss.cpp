@@ -13,7 +13,6 @@
 #include <mutex>
 
 #include "didurarizod/error_handling.h"
-#include "overlay.h"
 
 namespace display_loss {
 namespace {
@@ -44,6 +43,12 @@ void say() {
     char line[128];
     const int n = std::snprintf(line, sizeof(line), "%s\n", kMessage);
     if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+}
+
+// Said by the first thread that learns of the loss, whichever way.
+std::atomic<bool> said{false};
+void say_once() {
+    if (!said.exchange(true)) say();
 }
 
 // Xlib ends the process itself when this returns: it never does.
@@ -93,11 +98,19 @@ void end() {
         _exit(1);
     }
     // Every connection of the program notices, and a message box's process
-    // may tell of it too: the first to come here ends the program, the
-    // others (and any other end) wait for that.
-    didurarizod::error_handling::claim_end();
-    say();
-    exit_now(1);
+    // may tell of it too: said once, by the first to come here. The end
+    // takes it from there (under the end's box, it is that box's answer).
+    say_once();
+    didurarizod::error_handling::end(1);
+}
+
+bool gone_now() {
+    const int fd = witness.load();
+    if (fd < 0) return false;
+    pollfd watched{fd, POLLRDHUP, 0};
+    if (poll(&watched, 1, 0) <= 0 || (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0) return false;
+    say_once();
+    return true;
 }
 
 bool lost() {

@@ -29,6 +29,10 @@ void watch();
 // is watched. Safe in a signal handler.
 bool lost();
 
+// Whether the X server of the watched display has gone, now, without
+// waiting; the loss is then said (once, as by end()).
+bool gone_now();
+
 // What standard error says.
 inline constexpr const char* kMessage = "[ZADOVE] The connection to the display was lost: the program ends";
 

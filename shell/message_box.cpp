@@ -25,6 +25,7 @@
 #include <system_error>
 #include <thread>
 
+#include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "display_loss.h"
 #include "overlay.h"
@@ -332,7 +333,7 @@ void watch_for_quit(int read_fd, unsigned long long since) {
             continue;
         }
         std::fprintf(stderr, "[ZADOVE] signal %d while a message box was open: the program ends\n", int(received));
-        exit_now(0);
+        didurarizod::error_handling::end(0);
     }
 }
 

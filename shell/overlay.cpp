@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -98,23 +100,6 @@ void feed_pad_axis(int axis, int16_t raw) {
     }
 }
 
-// What a save or a mod's configuration still has on its way to disk gets
-// there before the process ends or is replaced.
-void flush_before_leaving() {
-    // A box may be up on the saving thread itself (its write failed), which
-    // answers no flush until the box closes: the end is not held for it. The
-    // box that says the last write failed is another matter: the flush
-    // waits until the user has closed it. Short of that, neither the saves'
-    // thread nor the mods' is waited for without bound: a fault met on one
-    // while the program ends holds it for good.
-    constexpr auto kFlushLimitUnderABox = std::chrono::milliseconds(200);
-    const auto limit = message_box::any_open() ? kFlushLimitUnderABox : zadove::kSaveFlushLimit;
-    didurarizod::flush_saving(limit);
-    (void)zadove::mods::context().shutdown_within(limit);
-    std::fflush(stdout);
-    std::fflush(stderr);
-}
-
 // The renderer's editor shows its file dialogs inside its frame, which
 // holds the overlay's lock for as long as the user keeps the dialog open.
 // The main thread waits for the lock only while no dialog is open, so that
@@ -130,14 +115,6 @@ std::unique_lock<std::timed_mutex> lock_unless_in_dialog(std::timed_mutex& mutex
 }
 
 }  // namespace
-
-[[noreturn]] void exit_now(int status) {
-    // One end at a time: a thread that comes after waits for this one's.
-    didurarizod::error_handling::claim_end();
-    flush_before_leaving();
-    // After the flush: a last save that fails makes it a failed run.
-    _exit(didurarizod::error_handling::exit_status(status));
-}
 
 namespace overlay {
 
@@ -186,14 +163,23 @@ void Overlay::apply_window_mode(SDL_Window* window, int mode) {
     settings_.save();
 }
 
-void Overlay::restart() {
-    // The running binary itself, never a name looked up on the search path.
-    char* const args[] = {const_cast<char*>(!program_.empty() ? program_.c_str() : "taviks_revar_zadove"), nullptr};
-    flush_before_leaving();
+namespace {
+// The running binary itself, never a name looked up on the search path.
+std::string restart_program;
+
+void replace_program() {
+    char* const args[] = {restart_program.data(), nullptr};
     message_box::close_all_before_exec();
     execv("/proc/self/exe", args);
-    std::fprintf(stderr, "[overlay] execvp failed, exiting instead\n");
-    exit_now(1);
+    std::fprintf(stderr, "[overlay] execv failed (%s): the program ends instead\n", std::strerror(errno));
+}
+}  // namespace
+
+void Overlay::restart() {
+    restart_program = !program_.empty() ? program_ : "taviks_revar_zadove";
+    // What the game saved is written first, as at every end; a write that
+    // failed is told and the program ends rather than starting again.
+    didurarizod::error_handling::end(0, {}, replace_program);
 }
 
 // The instance id of the navigation controller, or -1 when SDL has no such
@@ -506,7 +492,7 @@ void Overlay::process_actions(SDL_Window* window) {
                 if (lock.owns_lock()) settings_.save();
             }
             if (action == Action::Restart) restart();
-            exit_now(0);
+            didurarizod::error_handling::end(0);
         }
         case Action::SelectRom:
             start_rom_choice(data_folder);

@@ -202,7 +202,3 @@ private:
 };
 
 }  // namespace overlay
-
-// Ends the process at once with `status`, after giving the saving threads a
-// bounded moment to write what the game saved.
-[[noreturn]] void exit_now(int status);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "deferred_renderer_context.h"
@@ -52,6 +53,35 @@ void gfx_init_callback() {
 
 void show_message_box(const char* text) { running->window.message_box(text); }
 
+// A box whose thread goes on (the saving thread's), or which the end waits
+// for while it looks for a close or the display's loss: on a thread of its
+// own. The text is copied, as the caller's may go before the box does.
+void show_box_on_its_own(const char* text, void (*closed)()) {
+    try {
+        std::thread([text = std::string(text), closed] {
+            show_message_box(text.c_str());
+            if (closed != nullptr) closed();
+        }).detach();
+    } catch (const std::exception& error) {
+        // No thread for it: the text is on standard error already.
+        std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
+        if (closed != nullptr) closed();
+    }
+}
+
+std::thread::id main_thread;
+
+// Whether the end's box is answered other than by its OK: the display has
+// gone, or (on the main thread, which alone may take SDL's events) the
+// window was closed or a quit signal came.
+bool end_box_answered() {
+    if (display_loss::gone_now()) return true;
+    if (std::this_thread::get_id() != main_thread) return false;
+    SDL_PumpEvents();
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window*, bool) {
     std::fprintf(stderr, "[ZADOVE] create_render_context called\n");
     std::fflush(stderr);
@@ -88,6 +118,7 @@ void run_game(GameRun run) {
     // A thread or memory the program cannot get where nothing catches it
     // (a driver's, a library's) is told as any other stop.
     didurarizod::error_handling::stop_on_uncaught_exceptions();
+    main_thread = std::this_thread::get_id();
     Shell shell(run.argc > 0 ? run.argv[0] : "");
     running = &shell;
     shell.game_id = run.game.game_id;
@@ -112,8 +143,9 @@ void run_game(GameRun run) {
     config.input_callbacks = {poll_input, get_input, set_rumble, connected_device};
     config.gfx_callbacks = {create_gfx, create_window, update_gfx};
     config.events_callbacks = {nullptr, gfx_init_callback};
-    // Every end of the runtime's (a stop of the game's code) is the shell's.
-    config.error_handling_callbacks = {show_message_box, exit_now};
+    // Every end's box is the shell's, and the shell says when a close or the
+    // display's loss answers it.
+    config.error_handling_callbacks = {show_message_box, show_box_on_its_own, end_box_answered};
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.
     config.message_queue_control = {

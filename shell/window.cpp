@@ -20,8 +20,7 @@ namespace {
 
 constexpr const char* kNoWindow = "The game window could not be opened.\n\nReason: ";
 constexpr const char* kNoWindowHelp =
-    "\n\nThe game draws with Vulkan: check that a Vulkan driver for your graphics card is installed.\n\nThe "
-    "program ends now.";
+    "\n\nThe game draws with Vulkan: check that a Vulkan driver for your graphics card is installed.";
 
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
@@ -72,27 +71,19 @@ SDL_Window* GameWindow::create() {
                                           size.width, size.height, flags);
     if (window == nullptr) {
         const std::string reason = SDL_GetError();
+        // The boxes held for the window are shown without it.
+        message_box::window_made(nullptr);
         if (message_box::no_display()) {
             // The driver's refusal of Vulkan would blame the wrong thing,
             // and no box can show.
             std::fprintf(stderr, "%s\n", message_box::kNoDisplay);
-        } else {
-            std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", reason.c_str());
-            // Said in a box too: started from a desktop launcher, nobody
-            // reads standard error. A driver with no screen has nowhere to
-            // show one (SDL would try a helper program instead).
-            if (!message_box::screenless_driver()) {
-                // Failed before the box: a close under it ends with 1 too.
-                didurarizod::error_handling::mark_run_failed();
-                const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
-                message_box::window_made(nullptr);
-                didurarizod::error_handling::message_box(text.c_str());
-            }
+            didurarizod::error_handling::end(1);
         }
-        // Not exit(): the runtime's threads are running (the saving thread
-        // among them), and destroying their static records under them aborts
-        // with a crash report. The saves are flushed, then the process ends.
-        exit_now(1);
+        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", reason.c_str());
+        // Said in the end's box too: started from a desktop launcher, nobody
+        // reads standard error. The runtime's threads are running (the
+        // saving thread among them): the end writes what they hold first.
+        didurarizod::error_handling::end(1, std::string(kNoWindow) + reason + kNoWindowHelp);
     }
     set_window_icon(window);
     {
@@ -185,9 +176,7 @@ void GameWindow::update() {
             input_.open_controller();
         }
         if (overlay_.handle_event(&event)) continue;
-        if (event.type == SDL_QUIT) {
-            exit_now(0);
-        }
+        if (event.type == SDL_QUIT) didurarizod::error_handling::end(0);
         if (event.type == SDL_KEYDOWN) handle_hotkey(event.key);
     }
     // A wake may have come for the overlay's requests.

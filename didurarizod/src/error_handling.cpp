@@ -5,48 +5,139 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "didurarizod/monotonic_sync.h"
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 didurarizod::error_handling::callbacks_t error_callbacks{};
-std::atomic<didurarizod::error_handling::flush_t*> runtime_flush{nullptr};
 std::atomic<bool> failed{false};
 // The thread that ends the process; 0 until one does.
 std::atomic<pid_t> ending_thread{0};
-// The thread whose stop is told in the box; 0 until one is.
-std::atomic<pid_t> telling_thread{0};
+// Set while the end's box waits for its answer.
+std::atomic<bool> telling{false};
+// What replaces the program, handed over by an end that answered the box.
+std::atomic<void (*)()> handed_replace{nullptr};
+std::atomic<std::chrono::milliseconds::rep> write_limit_for_tests{0};
+
+// The writers, a fixed few: added at start-up, read by the end only.
+constexpr int kMaxWriters = 4;
+std::mutex writers_mutex;
+didurarizod::error_handling::end_writer_t writers[kMaxWriters];
+int writer_count = 0;
+
+// Answers to the end's box: its closing, another end, the shell's look.
+didurarizod::sync::MonotonicSemaphore& answers() {
+    // Never destroyed: the box may close on its thread while the process ends.
+    static auto* semaphore = new didurarizod::sync::MonotonicSemaphore;
+    return *semaphore;
+}
 
 pid_t this_thread_id() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+void say(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+[[noreturn]] void leave(int status) {
+    // _exit skips the static destructors, which would run under the
+    // runtime's threads: what stdio holds goes out first.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(didurarizod::error_handling::exit_status(status));
+}
+
+Clock::duration write_limit() {
+    const auto limit = write_limit_for_tests.load();
+    if (limit > 0) return std::chrono::milliseconds(limit);
+    return didurarizod::error_handling::kEndWriteLimit;
+}
+
+// Every writer writes what it holds, all at once, within one bound; what
+// they could not keep, for the user.
+std::vector<std::string> write_before_leaving() {
+    using namespace didurarizod::error_handling;
+    std::vector<end_writer_t> list;
+    {
+        std::lock_guard lock(writers_mutex);
+        list.assign(writers, writers + writer_count);
+    }
+    for (const end_writer_t& writer : list) writer.begin();
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point deadline = started + write_limit();
+    const Clock::time_point notice = started + kEndWriteNotice;
+    std::vector<std::string> lost;
+    bool noticed = false;
+    for (const end_writer_t& writer : list) {
+        WriteReport report;
+        for (;;) {
+            // A short first wait, then the rest of the bound, once the user
+            // knows what the program waits for.
+            report = writer.finish(noticed ? deadline : std::min(notice, deadline));
+            if (report.written != Written::Unfinished || noticed || Clock::now() >= deadline) break;
+            noticed = true;
+            say("[ZADOVE] The program is finishing writing " + writer.writing() +
+                ": the disk is slow; it waits up to " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(deadline - started).count()) +
+                " s for it.");
+        }
+        if (report.written != Written::Done) lost.push_back(report.text);
+    }
+    return lost;
+}
+
+// Shows the end's box and waits for its answer, never for a box's thread
+// that is stuck (in X, with the display gone).
+void tell_and_wait(const std::string& text) {
+    using namespace didurarizod::error_handling;
+    const callbacks_t callbacks = error_callbacks;
+    if (callbacks.show_box == nullptr && callbacks.message_box == nullptr) return;
+    static std::string shown;
+    shown = text;
+    telling.store(true);
+    if (callbacks.show_box != nullptr) {
+        callbacks.show_box(shown.c_str(), [] { answers().signal(); });
+    } else {
+        try {
+            std::thread([box = callbacks.message_box] {
+                box(shown.c_str());
+                answers().signal();
+            }).detach();
+        } catch (const std::exception&) {
+            // No thread for it (the limit that ended the program, perhaps):
+            // shown here, waited for here.
+            callbacks.message_box(shown.c_str());
+            return;
+        }
+    }
+    constexpr auto kLookAgain = std::chrono::milliseconds(50);
+    while (!answers().wait_until(Clock::now() + kLookAgain, false)) {
+        if (callbacks.answered != nullptr && callbacks.answered()) return;
+    }
+}
+
+std::string nothing_handled(const std::exception_ptr& error) {
+    std::string what = "an error of unknown kind";
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+    }
+    return "The program stopped on an error nothing handled (" + what + ").";
+}
 
 [[noreturn]] void stop_with(const char* what, int status) {
     using namespace didurarizod::error_handling;
     if (status != 0) mark_run_failed();
-    // Another thread ends the process already: its end is this one's too.
-    if (ending()) {
-        for (;;) pause();
-    }
-    const std::string text = std::string(what) + "\n\nThe program ends.";
-    const pid_t self = this_thread_id();
-    if (ending_thread.load() == self) {
-        // The end's own writing stopped: no other thread ends the process,
-        // and a second pass would meet the same stop. What was written is
-        // on disk; the process ends here.
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(exit_status(status));
-    }
-    pid_t teller = 0;
-    if (telling_thread.compare_exchange_strong(teller, self)) {
-        message_box(text.c_str());
-    } else if (teller != self) {
-        // Another stop's box is up: this one is said on standard error, and
-        // that stop's end is this one's. (A stop from inside the box's own
-        // code, on the telling thread, goes straight to the end.)
-        std::fprintf(stderr, "%s\n", text.c_str());
-        for (;;) pause();
-    }
-    end(status);
+    end(status, what);
 }
 
 }  // namespace
@@ -67,37 +158,81 @@ void message_box(const char* msg) {
     }
 }
 
+void notify(const char* msg) {
+    if (error_callbacks.show_box == nullptr) return message_box(msg);
+    std::fprintf(stderr, "%s\n", msg);
+    try {
+        error_callbacks.show_box(msg, nullptr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
+    }
+}
+
 void mark_run_failed() { failed.store(true); }
 
 int exit_status(int status) { return failed.load() && status == 0 ? 1 : status; }
 
-void set_runtime_flush(flush_t* flush) { runtime_flush.store(flush); }
-
-void claim_end() {
-    const pid_t self = this_thread_id();
-    pid_t none = 0;
-    if (ending_thread.compare_exchange_strong(none, self) || none == self) return;
-    // The end under way ends this thread too.
-    for (;;) pause();
+void add_end_writer(const end_writer_t& writer) {
+    std::lock_guard lock(writers_mutex);
+    for (int i = 0; i < writer_count; i++) {
+        if (writers[i].begin == writer.begin) {
+            writers[i] = writer;
+            return;
+        }
+    }
+    if (writer_count < kMaxWriters) writers[writer_count++] = writer;
 }
+
+void set_end_write_limit_for_tests(std::chrono::milliseconds limit) { write_limit_for_tests.store(limit.count()); }
 
 bool ending() {
     const pid_t ender = ending_thread.load();
     return ender != 0 && ender != this_thread_id();
 }
 
-void end(int status) {
-    if (error_callbacks.end != nullptr) {
-        error_callbacks.end(status);
+void end(int status, const std::string& told, void (*replace)()) noexcept {
+    if (status != 0) mark_run_failed();
+    const pid_t self = this_thread_id();
+    pid_t ender = 0;
+    if (!ending_thread.compare_exchange_strong(ender, self)) {
+        if (!told.empty()) say(told);
+        // The end's own writing stopped, or its box met the display's loss:
+        // what was written is on disk, and a second pass would meet the same.
+        if (ender == self) leave(status);
+        // Another thread ends the process: a close, Quit, a signal or the
+        // display's loss while its box is up is that box's answer (another
+        // stop is not: its text is said above).
+        if (told.empty() && telling.load()) {
+            // A Restart chosen under that box restarts once it has closed.
+            if (replace != nullptr) handed_replace.store(replace);
+            answers().signal();
+        }
+        for (;;) pause();
     }
-    claim_end();
-    if (flush_t* flush = runtime_flush.load()) flush();
-    // _exit skips the static destructors, which would run under the
-    // runtime's threads: what stdio holds goes out first.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // After the flush: a last save that fails makes it a failed run.
-    _exit(exit_status(status));
+    std::vector<std::string> lost;
+    try {
+        lost = write_before_leaving();
+    } catch (...) {
+        // The end's own writing stopped: told as any stop, which ends here.
+        stop(nothing_handled(std::current_exception()).c_str());
+    }
+    std::string text = told;
+    for (const std::string& line : lost) text += (text.empty() ? "" : "\n\n") + line;
+    if (!lost.empty()) mark_run_failed();
+    if (!text.empty()) {
+        text += "\n\nThe program ends.";
+        say(text);
+        tell_and_wait(text);
+    }
+    if (replace == nullptr) replace = handed_replace.load();
+    if (replace != nullptr && lost.empty()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        replace();
+        // The replacement could not start.
+        leave(1);
+    }
+    leave(status);
 }
 
 void stop(const char* what) { stop_with(what, 1); }
@@ -109,18 +244,7 @@ void quick_exit(const char* filename, int line, const char* func, int exit_statu
 }
 
 void stop_on_uncaught_exceptions() {
-    std::set_terminate([] {
-        std::string what = "an error of unknown kind";
-        if (const std::exception_ptr error = std::current_exception()) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-        }
-        stop(("The program stopped on an error nothing handled (" + what + ").").c_str());
-    });
+    std::set_terminate([] { stop(nothing_handled(std::current_exception()).c_str()); });
 }
 
 void cannot_start_thread(const char* what, const std::exception& error) {

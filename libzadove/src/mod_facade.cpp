@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "didurarizod/error_handling.h"
+
 #include "zadove/version.h"
 #include "zadoveiler/context.h"
 
@@ -52,6 +54,15 @@ void initialize_mods() {
     make_folder(config / "mod_config", "mod configuration");
     context().set_mods_config_path(config / "mods.json");
     context().set_mod_config_directory(config / "mod_config");
+    didurarizod::error_handling::add_end_writer(
+        {[] { context().begin_last_write(); },
+         [](std::chrono::steady_clock::time_point deadline) -> didurarizod::error_handling::WriteReport {
+             if (context().finish_last_write(deadline)) return {};
+             return {didurarizod::error_handling::Written::Unfinished,
+                     "The mods' choices and options could not be written in time to " + context().last_write_files() +
+                         ": the disk did not finish the write. What was changed in them in this run may not be kept."};
+         },
+         [] { return context().last_write_files(); }});
 }
 
 void scan_mods() {

@@ -84,14 +84,33 @@ ModContext::ModContext() {
         "mod configuration saving", [this] { dirty_mod_configuration_thread_process(); }));
 }
 
-ModContext::~ModContext() { shutdown(); }
+ModContext::~ModContext() {
+    // Within the end's bound, as every end of the process waits: a thread
+    // that never finishes (a disk that never answers) is left to the exit.
+    if (!shutdown_within(didurarizod::error_handling::kEndWriteLimit)) mod_configuration_thread->detach();
+}
 
-void ModContext::shutdown() { (void)stop_saving(std::nullopt); }
+void ModContext::shutdown() {
+    begin_last_write();
+    (void)finish_last_write(std::chrono::steady_clock::time_point::max());
+}
 
-bool ModContext::shutdown_within(std::chrono::milliseconds limit) { return stop_saving(limit); }
+bool ModContext::shutdown_within(std::chrono::milliseconds limit) {
+    begin_last_write();
+    return finish_last_write(std::chrono::steady_clock::now() + limit);
+}
 
-bool ModContext::stop_saving(std::optional<std::chrono::milliseconds> limit) {
-    if (mod_configuration_thread && mod_configuration_thread->get_id() == std::this_thread::get_id()) {
+bool ModContext::on_saving_thread() const {
+    return mod_configuration_thread && mod_configuration_thread->get_id() == std::this_thread::get_id();
+}
+
+void ModContext::begin_last_write() {
+    if (on_saving_thread() || !mod_configuration_thread || !mod_configuration_thread->joinable()) return;
+    if (!last_write_asked.exchange(true)) post(ModConfigQueueEnd{});
+}
+
+bool ModContext::finish_last_write(std::chrono::steady_clock::time_point deadline) {
+    if (on_saving_thread()) {
         // The program ends on the saving thread itself (a stop in its code,
         // a fault met there): it cannot wait for itself, so what is queued
         // is written here and the thread is left to the process's end.
@@ -99,14 +118,20 @@ bool ModContext::stop_saving(std::optional<std::chrono::milliseconds> limit) {
         return true;
     }
     if (mod_configuration_thread && mod_configuration_thread->joinable()) {
-        post(ModConfigQueueEnd{});
-        if (limit && !mod_configuration_queue->ended.wait_until(didurarizod::sync::MonotonicClock::now() + *limit)) {
-            return false;
-        }
+        const bool bounded = deadline != std::chrono::steady_clock::time_point::max();
+        if (bounded && !mod_configuration_queue->ended.wait_until(deadline)) return false;
+        if (!bounded) mod_configuration_queue->ended.wait();
         mod_configuration_thread->join();
     }
     mod_configuration_thread.reset();
     return true;
+}
+
+std::string ModContext::last_write_files() const {
+    // Not under the mods' lock: a thread held with it must not hold the end.
+    // The path is set once, at start-up.
+    return mods_config_path.empty() ? std::string("the mods' configuration")
+                                    : mods_config_path.string() + " and the mods' configurations";
 }
 
 void ModContext::post(ModConfigQueueItem item) { mod_configuration_queue->enqueue(std::move(item)); }

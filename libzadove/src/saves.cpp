@@ -53,46 +53,48 @@ struct SaveContext {
     // Set by the join: the thread's last count on the write semaphore was
     // the join's wake-up, not a write.
     std::atomic<bool> stop_requested{false};
-    // Set by every change to the image, cleared by the file write that
-    // copies it: what the thread's last look decides on, since a count
-    // taken by its wait may have been a write's and not the join's.
-    std::atomic<bool> unsaved{false};
+    // Changes to the image so far, and how many of them are on disk: what
+    // the thread's last look decides on, since a count taken by its wait may
+    // have been a write's and not the join's. Only a write that reached the
+    // file moves `saved`, so a write cut short (a stop in its middle) leaves
+    // its changes to be written again.
+    std::atomic<uint64_t> changes{0};
+    std::atomic<uint64_t> saved{0};
+    bool unsaved() const { return changes.load() != saved.load(); }
     // The current file is there but could not be read: it is not written.
     std::atomic<bool> keep_file{false};
     // A write of the current file failed and the user was told: the writes
     // that fail after it say nothing more, until one succeeds.
     std::atomic<bool> write_trouble{false};
-    // Set by the flush before the process ends: what is written from then
+    // Set by the end before the process ends: what is written from then
     // on is the run's last write, and a progress it loses is lost for good.
     std::atomic<bool> leaving{false};
-    // The failure of the last write was told (once per process).
-    std::atomic<bool> last_told{false};
-    // Its box is open: the flush waits for the user to close it.
-    std::atomic<bool> telling_last{false};
+    // Why the last write failed, for the end to tell; empty while none did.
+    std::string last_failure;
+    std::mutex last_failure_mutex;
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
-
-    // A process that ends through exit() while the thread runs (a start-up
-    // that fails after the game started) would otherwise abort here, in the
-    // thread's destructor: the thread is stopped, its last writes saved.
-    ~SaveContext() {
-        if (!saving_thread.joinable()) return;
-        // An exit() on the thread itself (in a process forked from it, or
-        // from a box it shows) cannot wait for it.
-        if (saving_thread.get_id() == std::this_thread::get_id()) {
-            saving_thread.detach();
-            return;
-        }
-        stop_requested.store(true);
-        write_semaphore.signal();
-        saving_thread.join();
-    }
 };
 
 SaveContext& save_context() {
-    static SaveContext context;
-    return context;
+    // Never destroyed: the thread may still be writing when the process
+    // ends, and it must not find its record gone.
+    static SaveContext* context = new SaveContext;
+    return *context;
 }
+
+// A process that ends through exit() while the thread runs (a host that
+// returns from main with the game still up) writes what the game saved,
+// within the end's bound, as the end does.
+struct WrittenAtExit {
+    ~WrittenAtExit() {
+        SaveContext& ctx = save_context();
+        if (!ctx.saving_thread.joinable() || ctx.saving_thread.get_id() == std::this_thread::get_id()) return;
+        if (didurarizod::flush_saving(didurarizod::error_handling::kEndWriteLimit)) {
+            didurarizod::join_saving_thread();
+        }
+    }
+} written_at_exit;
 
 bool in_bounds(uint32_t offset, uint32_t count, size_t size) { return static_cast<uint64_t>(offset) + count <= size; }
 
@@ -102,10 +104,10 @@ bool refuse(const char* what, uint32_t offset, uint32_t count, size_t size) {
     return false;
 }
 
-void note_change(SaveContext& ctx) {
-    ctx.unsaved.store(true);
-    ctx.write_semaphore.signal();
-}
+// Under the buffer's lock, so that a write's copy and its count agree.
+void count_change(SaveContext& ctx) { ctx.changes.fetch_add(1); }
+
+void note_change(SaveContext& ctx) { ctx.write_semaphore.signal(); }
 
 fs::path current_save_path() {
     std::lock_guard lock(save_context().path_mutex);
@@ -115,17 +117,12 @@ fs::path current_save_path() {
 // Why a write failed, in the system's words.
 std::string reason_of(int error) { return std::generic_category().message(error); }
 
-void tell_write_failure(SaveContext& ctx, const fs::path& path, int error, bool last) {
+std::string write_failure_text(const fs::path& path, int error, bool last) {
     std::string text = "Failed to write to the save file " + path.string() + " (" + reason_of(error) + ").";
     text += last ? " The progress of this run since the last save that reached the file is lost."
                  : " The game goes on, but what it saves is not kept until a save reaches the file: each save "
                    "tries again.";
-    text += kSaveFolderHint;
-    // The process ends after the last write: the flush waits for this box
-    // rather than ending under it.
-    if (last) ctx.telling_last.store(true);
-    didurarizod::error_handling::message_box(text.c_str());
-    if (last) ctx.telling_last.store(false);
+    return text + kSaveFolderHint;
 }
 
 // Writes the image to the current file; `last`: nothing is written after
@@ -134,9 +131,10 @@ bool write_save_file(bool last) {
     SaveContext& ctx = save_context();
     const fs::path path = current_save_path();
     std::vector<uint8_t> image;
+    uint64_t copied = 0;
     {
         std::lock_guard lock(ctx.save_buffer_mutex);
-        ctx.unsaved.store(false);
+        copied = ctx.changes.load();
         image = ctx.save_buffer;
     }
     // The save that could not be read is still the user's: this run's
@@ -158,17 +156,26 @@ bool write_save_file(bool last) {
     // leftovers), for a user who has to give up on the folder.
     options.keep_whole_temp = true;
     if (safe_file::write(path, image, options)) {
+        ctx.saved.store(copied);
         ctx.write_trouble.store(false);
+        if (last) {
+            std::lock_guard lock(ctx.last_failure_mutex);
+            ctx.last_failure.clear();
+        }
         return true;
     }
     const int error = errno;
-    // Still behind: the next pass, or the thread's last look, tries again.
-    ctx.unsaved.store(true);
+    // Still behind: `saved` did not move, so the next pass, or the thread's
+    // last look, tries again.
     didurarizod::error_handling::mark_run_failed();
-    // Told once when the trouble begins, and once for the last write, whose
-    // loss nothing mends.
-    const bool began = !ctx.write_trouble.exchange(true);
-    if (last ? !ctx.last_told.exchange(true) : began) tell_write_failure(ctx, path, error, last);
+    if (last) {
+        // The end tells it, in its one box: nothing mends this loss.
+        std::lock_guard lock(ctx.last_failure_mutex);
+        ctx.last_failure = write_failure_text(path, error, true);
+    } else if (!ctx.write_trouble.exchange(true)) {
+        // Told once when the trouble begins; the game goes on meanwhile.
+        didurarizod::error_handling::notify(write_failure_text(path, error, false).c_str());
+    }
     return false;
 }
 
@@ -187,7 +194,7 @@ void saving_thread_func() {
     // Writes that arrived after the last pass still reach the file; the
     // counts left go, so the next game's thread starts from none.
     ctx.write_semaphore.try_wait_all();
-    if (ctx.unsaved.load()) write_save_file(true);
+    if (ctx.unsaved()) write_save_file(true);
 }
 
 }  // namespace
@@ -220,6 +227,7 @@ bool save_write(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t cou
         for (uint32_t i = 0; i < count; i++) {
             ctx.save_buffer[offset + i] = rd<uint8_t>(rdram, static_cast<uint32_t>(rdram_address + i));
         }
+        count_change(ctx);
     }
     note_change(ctx);
     return true;
@@ -233,6 +241,7 @@ bool save_write_ptr(const void* in, uint32_t offset, uint32_t count) {
             return refuse("write", offset, count, ctx.save_buffer.size());
         }
         if (count != 0) std::memcpy(ctx.save_buffer.data() + offset, in, count);
+        count_change(ctx);
     }
     note_change(ctx);
     return true;
@@ -258,6 +267,7 @@ bool save_clear(uint32_t offset, uint32_t count, uint8_t value) {
             return refuse("clear", offset, count, ctx.save_buffer.size());
         }
         if (count != 0) std::memset(ctx.save_buffer.data() + offset, value, count);
+        count_change(ctx);
     }
     note_change(ctx);
     return true;
@@ -291,7 +301,7 @@ void read_save_file() {
     // A short (or missing) file must not leave bytes of a previous save
     // behind: the rest reads as blank EEPROM.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(loaded), buffer.end(), 0);
-    ctx.unsaved.store(false);
+    ctx.saved.store(ctx.changes.load());
     if (stored.keep_file) {
         // Standard error alone goes unseen by a player started from a
         // desktop: the run would be played through and its progress lost.
@@ -323,13 +333,13 @@ bool saving_thread_pass() {
     const bool last = ctx.leaving.load();
     // A handshake's own count is no write: under one only what is unsaved
     // is written, so an end with nothing new to save writes nothing.
-    if (updated && ctx.handshake_requested.load() && !ctx.unsaved.load()) updated = false;
+    if (updated && ctx.handshake_requested.load() && !ctx.unsaved()) updated = false;
     if (updated) write_save_file(last);
     if (ctx.swap_file_pending_semaphore.try_wait()) {
         // Writes that came in after the quiet period ended belong to the old
         // file too: flush them before the caller switches files.
         ctx.write_semaphore.try_wait_all();
-        if (ctx.unsaved.load()) {
+        if (ctx.unsaved()) {
             write_save_file(last);
             updated = true;
         }
@@ -355,6 +365,45 @@ void request_handshake(SaveContext& ctx) {
 
 namespace didurarizod {
 
+namespace {
+
+bool on_saving_thread(const SaveContext& ctx) { return ctx.saving_thread.get_id() == std::this_thread::get_id(); }
+
+// The end's writer: what the game saved goes to the file, and the end is
+// told what could not.
+void begin_last_write() {
+    SaveContext& ctx = save_context();
+    if (!ctx.saving_thread.joinable()) return;
+    ctx.leaving.store(true);
+    // The file-swap handshake writes every pending change before answering.
+    if (!on_saving_thread(ctx)) request_handshake(ctx);
+}
+
+error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_point deadline) {
+    using error_handling::Written;
+    SaveContext& ctx = save_context();
+    if (!ctx.saving_thread.joinable()) return {};
+    if (on_saving_thread(ctx)) {
+        // The end met on the saving thread itself (a stop in its write):
+        // nobody else would answer the handshake, so it writes here, and
+        // again what a write cut short had not yet put on disk.
+        ctx.write_semaphore.try_wait_all();
+        if (ctx.unsaved()) write_save_file(true);
+    } else if (!ctx.swap_file_ready_semaphore.wait_until(deadline)) {
+        return {Written::Unfinished,
+                "The save file " + current_save_path().string() +
+                    " could not be written in time: the disk did not finish the write. The progress of this run "
+                    "since the last save that reached the file may not be kept."};
+    }
+    std::lock_guard lock(ctx.last_failure_mutex);
+    if (ctx.last_failure.empty()) return {};
+    return {Written::Failed, ctx.last_failure};
+}
+
+std::string last_write_file() { return "the save file " + current_save_path().string(); }
+
+}  // namespace
+
 void init_saving(uint8_t* /*rdram*/) {
     SaveContext& ctx = save_context();
     zadove::init_save_image();
@@ -362,11 +411,12 @@ void init_saving(uint8_t* /*rdram*/) {
         ctx.stop_requested.store(false);
         // A new run's thread: its last write is still to come.
         ctx.leaving.store(false);
-        ctx.last_told.store(false);
-        ctx.saving_thread = didurarizod::error_handling::start_thread("saving", saving_thread_func);
-        // An end of the runtime's own (no shell's) writes what the game
-        // saved as well.
-        didurarizod::error_handling::set_runtime_flush([] { flush_saving(zadove::kSaveFlushLimit); });
+        {
+            std::lock_guard lock(ctx.last_failure_mutex);
+            ctx.last_failure.clear();
+        }
+        ctx.saving_thread = error_handling::start_thread("saving", saving_thread_func);
+        error_handling::add_end_writer({begin_last_write, finish_last_write, last_write_file});
     }
 }
 
@@ -383,24 +433,8 @@ void change_save_file(const std::u8string& subfolder, const std::u8string& name)
 std::filesystem::path get_save_file_path() { return current_save_path(); }
 
 bool flush_saving(std::chrono::milliseconds max_wait) {
-    SaveContext& ctx = save_context();
-    if (!ctx.saving_thread.joinable()) return true;
-    ctx.leaving.store(true);
-    // The saving thread itself ends the process (a stop inside its box):
-    // nobody else would answer the handshake, so it writes at once.
-    if (ctx.saving_thread.get_id() == std::this_thread::get_id()) {
-        ctx.write_semaphore.try_wait_all();
-        return !ctx.unsaved.load() || write_save_file(true);
-    }
-    // The file-swap handshake flushes every pending write before answering.
-    request_handshake(ctx);
-    if (ctx.swap_file_ready_semaphore.wait_until(std::chrono::steady_clock::now() + max_wait)) return true;
-    // The last write failed and its box is up: the process does not end
-    // under it before the user has read that the progress is lost (a quit
-    // signal closes the box too).
-    if (!ctx.telling_last.load()) return false;
-    ctx.swap_file_ready_semaphore.wait();
-    return true;
+    begin_last_write();
+    return finish_last_write(std::chrono::steady_clock::now() + max_wait).written == error_handling::Written::Done;
 }
 
 void join_saving_thread() {

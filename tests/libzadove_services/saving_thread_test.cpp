@@ -81,25 +81,15 @@ TEST(SavingThreadTest, JoinWakesTheSleepingThreadAndItStartsAgain) {
     }
 }
 
-// The boxes the saving thread shows. The one that says the last write
-// failed stands in for a user who reads it for a while: it stays open until
-// `held_until`, past the flush's own limit.
+// The boxes the saving thread shows: none of them holds it.
 std::atomic<int> boxes{0};
-std::atomic<bool> last_box_closed{false};
-std::atomic<std::chrono::steady_clock::time_point> held_until{};
-void user_box(const char* text) {
-    boxes++;
-    if (std::strstr(text, "is lost") == nullptr) return;
-    while (std::chrono::steady_clock::now() < held_until.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    last_box_closed = true;
-}
+void user_box(const char*) { boxes++; }
 
 // The save folder turned into a file under the running game: the run's
-// write says so once, the flush at the end says the progress is lost even
-// so, and the flush returns only once that box has closed.
-TEST(SavingThreadTest, TheLastWriteThatFailsIsShownAndWaitedFor) {
+// write says so once and the game goes on; the last write's failure is not
+// shown by the saving thread (the end tells it, in its one box), and the
+// flush says it failed.
+TEST(SavingThreadTest, TheLastWriteThatFailsIsLeftToTheEndToTell) {
     TempDir dir;
     zadove::register_config_path(dir.path());
     zadove::set_save_type(zadove::SaveType::Eeprom16k);
@@ -114,17 +104,10 @@ TEST(SavingThreadTest, TheLastWriteThatFailsIsShownAndWaitedFor) {
     ASSERT_TRUE(zadove::test::wait_until([] { return boxes.load() == 1; }));
     EXPECT_EQ(didurarizod::error_handling::exit_status(0), 1);
 
-    // Twice the limit: a flush that gave up at it would return under the
-    // open box.
-    constexpr auto kLimit = std::chrono::milliseconds(50);
-    held_until = std::chrono::steady_clock::now() + 2 * kLimit;
-    EXPECT_TRUE(didurarizod::flush_saving(kLimit));
-    EXPECT_TRUE(last_box_closed.load());
-    EXPECT_EQ(boxes.load(), 2);
-
+    EXPECT_FALSE(didurarizod::flush_saving(std::chrono::seconds(60)));
     didurarizod::join_saving_thread();
     didurarizod::error_handling::set_callbacks({nullptr});
-    EXPECT_EQ(boxes.load(), 2) << "the last write's failure is told once";
+    EXPECT_EQ(boxes.load(), 1) << "the run's failure is told once, the last one by the end";
 }
 
 }  // namespace

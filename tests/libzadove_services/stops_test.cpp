@@ -192,20 +192,20 @@ TEST(Stops, AnEndUnderTheStopsBoxEndsWith1) {
     EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
 }
 
-// The display goes while a stop's box is up, and the end that follows stops
-// itself on its way out (an error nothing handles in its writing): the
-// process still ends, with status 1 and that stop said, never waiting for
-// the box's own end.
-TEST(Stops, AStopInsideTheEndUnderAnotherStopsBoxEndsWith1) {
+// The end that follows a stop stops itself on its way out (an error nothing
+// handles in its writing): the process still ends, with status 1 and that
+// stop said once, never waiting for another end or box.
+TEST(Stops, AStopInsideTheEndsWritingEndsWith1) {
     const zadove::test::ChildRun run = zadove::test::run_in_child(
         [] {
             didurarizod::error_handling::stop_on_uncaught_exceptions();
-            didurarizod::error_handling::set_callbacks(
-                {[](const char*) { std::thread([] { didurarizod::error_handling::end(1); }).join(); },
-                 [](int) {
-                     didurarizod::error_handling::claim_end();
+            didurarizod::error_handling::set_callbacks({[](const char*) {}});
+            didurarizod::error_handling::add_end_writer(
+                {[] {},
+                 [](std::chrono::steady_clock::time_point) -> didurarizod::error_handling::WriteReport {
                      throw std::runtime_error("no way to write");
-                 }});
+                 },
+                 [] { return std::string("nothing"); }});
             do_break(0x80012340);
             return 99;
         },

@@ -2,7 +2,8 @@
 # A message box of the running program is on the screen, and no process of
 # the program outlives it. The box is either the save's (the save cannot be
 # written: "saves" is a file), over the window, which with the box up is
-# closed ("close": the program ends at once), or the program is killed
+# closed ("close": the end's box says the last save failed too, and a second
+# close ends the program), or the program is killed
 # ("kill") or the display goes ("display"); or the one that says the window
 # cannot be opened (no Vulkan driver: "no_vulkan"), which a SIGTERM closes,
 # and the program ends with status 1. On a display of its own, so that no
@@ -47,9 +48,20 @@ echo "box: $box"
 echo "$box" | awk '{ if ($2 >= 0 && $3 >= 0 && $2 + $4 <= 1280 && $3 + $5 <= 720) print "the box is on the screen"
                      else print "the box is past the screen'"'"'s edge" }'
 
-asked=$(date +%s%N)
 case $case in
-    close) "$windows" close "$(echo "$window" | cut -d' ' -f1)" ;;
+    close)
+        # The end writes the save, which fails again: its box says the
+        # progress is lost, and a second close answers it.
+        "$windows" close "$(echo "$window" | cut -d' ' -f1)"
+        tries=0
+        until grep -q "is lost" "$log"; do
+            ended && give_up "ended without telling the last save's loss"
+            tries=$((tries + 1))
+            [ "$tries" -le 300 ] || give_up "the end did not tell the last save's loss"
+            sleep 0.1
+        done
+        "$windows" close "$(echo "$window" | cut -d' ' -f1)"
+        ;;
     kill) kill -9 "$pid" ;;
     display) kill "$xvfb" ;;
     no_vulkan)
@@ -65,10 +77,6 @@ case $case in
 esac
 # The program's end, then its last process's.
 wait_program_end
-# The save cannot be flushed while its thread shows the box: the end does
-# not wait out the flush's limit of 2 s for it.
-took=$((($(date +%s%N) - asked) / 1000000))
-if [ "$case" = close ] && [ "$took" -ge 2000 ]; then give_up "the program took $took ms to end"; fi
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"

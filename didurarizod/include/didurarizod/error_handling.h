@@ -3,28 +3,38 @@
 // the display's loss).
 #pragma once
 
+#include <chrono>
 #include <exception>
+#include <string>
 #include <thread>
 #include <utility>
 
 namespace didurarizod::error_handling {
 
 struct callbacks_t {
+    // Shows the text in a box and returns once the user has closed it.
     using message_box_t = void(const char* msg);
     message_box_t* message_box;
-    // The shell's end: writes what is still on its way to disk, within its
-    // bound, and ends the process with the status end() passes (already
-    // what exit_status makes of it). Never returns. Null: the runtime's own
-    // end (the installed saving flush, then the status).
-    using end_t = void(int status);
-    end_t* end = nullptr;
+    // Shows the text in a box and returns at once; `closed` (when not null)
+    // is called, on any thread, once the box has gone. Null: `message_box`
+    // stands in for it.
+    using show_box_t = void(const char* msg, void (*closed)());
+    show_box_t* show_box = nullptr;
+    // Asked again and again, on the thread that waits for the end's box:
+    // true once that box no longer needs an answer (the window was closed,
+    // the display went). Null: only the box's closing and another end answer.
+    using answered_t = bool();
+    answered_t* answered = nullptr;
 };
 
 void set_callbacks(const callbacks_t& callbacks);
 
 // Prints the text to standard error, then shows it through the shell's
-// dialog when one is installed.
+// dialog when one is installed, and waits for it.
 void message_box(const char* msg);
+// The same without waiting for the user: for a thread whose work goes on
+// while the box is up (the saving thread's writes).
+void notify(const char* msg);
 
 // A run that failed (the player's progress could not be kept, a start-up
 // step that ends the program) ends with status 1 however it ends: through a
@@ -34,26 +44,62 @@ void mark_run_failed();
 // else `status`.
 int exit_status(int status);
 
-// What the runtime's own end writes before the process ends, where no
-// shell's end is installed (the saving thread's flush, within its bound).
-using flush_t = void();
-void set_runtime_flush(flush_t* flush);
+// What a thread that writes the user's files did with what it held when the
+// end asked for it.
+enum class Written { Done, Failed, Unfinished };
+struct WriteReport {
+    Written written = Written::Done;
+    // Failed or Unfinished: which file and what became of it, for the user.
+    std::string text;
+};
+// Such a thread as the end sees it (the saves', the mods' configuration).
+struct end_writer_t {
+    // Asks for what the thread holds to be written now; returns at once.
+    void (*begin)();
+    // Waits for that write until `deadline`. On the writer's own thread (the
+    // end met there) it writes there and then.
+    WriteReport (*finish)(std::chrono::steady_clock::time_point deadline);
+    // The file under way, for the line said when the wait grows long.
+    std::string (*writing)();
+};
+// Added once per writer: one added again (the same `begin`) replaces it.
+void add_end_writer(const end_writer_t& writer);
 
-// The one end of the process. Writes what is on its way to disk (within a
-// bound), then ends with exit_status(status). The first thread to come here
-// ends the process; one that comes after waits for that end.
-[[noreturn]] void end(int status);
-// Claims the end for the calling thread: returns to the first caller (and
-// to it again), never to a thread that comes after. For ends of the
-// shell's own that write before they end.
-void claim_end();
+// How long the end waits for the writers, together: a slow disk (a USB
+// stick, a network folder) gets there, one that never answers does not.
+inline constexpr std::chrono::seconds kEndWriteLimit{30};
+// After this the end says that it is finishing the writes.
+inline constexpr std::chrono::seconds kEndWriteNotice{1};
+// For tests: another bound for the writers (zero: kEndWriteLimit).
+void set_end_write_limit_for_tests(std::chrono::milliseconds limit);
+
+// The one end of the process, whatever ends it (Quit, the window, a signal,
+// the display's loss, a stop of the game's code, Restart). The first thread
+// to come here claims it: it asks every writer to write what it holds and
+// waits for all of them within one bound, saying so when that takes long.
+// A write that failed or did not finish is told (which file, what may be
+// lost) and makes the run a failed one. `told` (what stopped, when not
+// empty) and what the writes lost are said once on standard error and in
+// one box that says the program ends; that box is answered by OK, a window
+// close, Quit, SIGTERM or the display's loss. Then `replace` (when not
+// null, and nothing was lost) replaces the program (an exec, which returns
+// only when it failed); else the process ends with exit_status(status).
+//
+// A thread that comes here after the first is parked for good: a close,
+// Quit, a signal or the display's loss while the end's box is up answers
+// that box (a Restart's `replace` is then the end's); a stop's `told` goes
+// to standard error. The end's own thread
+// coming here again (a stop in its writing, the display lost under its box)
+// ends the process there and then; so does an exception in its writing
+// (it is a stop, through stop_on_uncaught_exceptions).
+[[noreturn]] void end(int status, const std::string& told = {}, void (*replace)() = nullptr) noexcept;
 // Whether the process is ending on a thread other than the caller's. Safe in
 // a signal handler.
 bool ending();
 
 // A stop of the game's code, or of the program, that nothing mends: the run
-// is marked failed, `what` (what stopped and where) is said once on
-// standard error and in a box that says the program ends, then end(1).
+// is marked failed, and end(1) says `what` (what stopped and where) once
+// on standard error and in its box, after what the game saved is written.
 [[noreturn]] void stop(const char* what);
 // A stop named by where the code was: file, line and function.
 [[noreturn]] void quick_exit(const char* filename, int line, const char* func, int exit_status = 1);

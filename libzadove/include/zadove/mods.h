@@ -447,11 +447,18 @@ public:
     // Writes what the saving thread still holds, then stops it. Safe to call
     // more than once; the destructor calls it too.
     void shutdown();
-    // The same for the end of the process, which waits for no thread without
-    // bound (one may be held for good by a fault met on it meanwhile): false
-    // when the thread has not written its last within `limit`, and it is
-    // left to the process's end.
+    // The same within `limit`: false when the thread has not written its
+    // last by then, and it is left to the process's end.
     bool shutdown_within(std::chrono::milliseconds limit);
+    // The end of the process, in two steps so that the saves' writer works
+    // meanwhile: asks the thread for its last write, then waits for it until
+    // `deadline` (false: not done by then; a thread may be held for good by
+    // a fault met on it). On the thread itself, what is queued is written
+    // there and then.
+    void begin_last_write();
+    bool finish_last_write(std::chrono::steady_clock::time_point deadline);
+    // The files that write is for, for the user.
+    std::string last_write_files() const;
 
     ModContentTypeId register_content_type(const ModContentType& type);
     bool register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& content_types,
@@ -558,7 +565,7 @@ private:
     void post(ModConfigQueueItem item);
     void write_batch(std::unordered_set<std::string>& dirty_mods, bool& save_mods_json);
     void write_queued_on_own_thread();
-    bool stop_saving(std::optional<std::chrono::milliseconds> limit);
+    bool on_saving_thread() const;
     const ModHandle* find_mod(const std::string& mod_id) const;
     void auto_enable_walk(const std::string& start_id, std::unordered_set<std::string>& auto_enabled,
                           bool call_callbacks);
@@ -583,6 +590,8 @@ private:
     std::unordered_map<std::string, size_t> loaded_mods_by_id;
     std::unique_ptr<std::thread> mod_configuration_thread;
     std::unique_ptr<SaveQueue> mod_configuration_queue;
+    // The thread was asked for its last write.
+    std::atomic<bool> last_write_asked{false};
     // The saving thread is writing a batch (and may hold the mods' locks).
     std::atomic<bool> writing_batch{false};
     std::filesystem::path mods_config_path;

@@ -43,10 +43,6 @@ void read_save_file();
 // one that succeeds ends the trouble), and marks the run failed.
 bool saving_thread_pass();
 
-// How long the end of the process waits for the last write: long enough
-// for a slow disk, not for one that never answers.
-inline constexpr std::chrono::milliseconds kSaveFlushLimit{2000};
-
 // The largest save file read: eight times the largest save type's image.
 inline constexpr uint64_t kMaxSaveFileSize = 1ull << 20;
 
@@ -71,12 +67,11 @@ void init_saving(uint8_t* rdram);
 void change_save_file(const std::u8string& subfolder, const std::u8string& name);
 std::filesystem::path get_save_file_path();
 void join_saving_thread();
-// Writes what the game saved so far and waits for it, at most `max_wait`:
-// for exits that end the process at once (on the saving thread itself, it
-// writes there and then). That write is the run's last: its
-// failure is told even when the writes before it failed too, and while that
-// box is open the wait goes on past `max_wait` until the box closes. True
-// when the write finished (or no saving thread runs).
+// Writes what the game saved so far and waits for it, at most `max_wait`
+// (on the saving thread itself, it writes there and then): what the end of
+// the process does for the saves. That write is the run's last: its failure
+// is kept for the end to tell, not shown. True when the write finished and
+// reached the file (or no saving thread runs, or the file is kept).
 bool flush_saving(std::chrono::milliseconds max_wait);
 
 }  // namespace didurarizod

@@ -204,6 +204,15 @@ fs::path with_suffix(const fs::path& path, std::string_view suffix) {
     return out;
 }
 
+namespace {
+std::function<void(const fs::path&)>& sync_hook() {
+    static std::function<void(const fs::path&)> hook;
+    return hook;
+}
+}  // namespace
+
+void on_sync_for_tests(std::function<void(const fs::path&)> hook) { sync_hook() = std::move(hook); }
+
 bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options, Failure* failure) {
     if (options.temp_name == Options::TempName::Unique) {
         // What killed writers of this file left behind goes first.
@@ -220,6 +229,7 @@ bool write(const fs::path& path, std::span<const uint8_t> data, const Options& o
     // file is not whole and must not replace the old one.
     bool ok = write_all(fd, data);
     ok = ok && keep_mode(fd, path);
+    if (const auto& hook = sync_hook()) hook(path);
     ok = ::fsync(fd) == 0 && ok;
     Failure failed = ok ? Failure::None : Failure::Write;
     // The descriptor, and with it the lock on a unique temporary file, is

@@ -52,6 +52,11 @@ enum class Failure {
     Replace,  // the backup or the rename failed
 };
 
+// For tests: a call just before a write's data is flushed to disk, with the
+// file's name, on the writing thread (a slow disk, a stop in a write); empty:
+// none.
+void on_sync_for_tests(std::function<void(const std::filesystem::path&)> hook);
+
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
            Failure* failure = nullptr);
 bool write(const std::filesystem::path& path, std::string_view text, const Options& options = {},

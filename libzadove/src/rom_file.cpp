@@ -24,17 +24,6 @@ void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 // The two bytes of every 16-bit half of a 64-bit piece swapped.
 uint64_t swap_halves(uint64_t v) { return ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull); }
 
-int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
-RomSource source_of(const struct stat& st) {
-    RomSource source;
-    source.id = safe_file::FileId{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-    source.size = static_cast<uint64_t>(st.st_size);
-    source.modified_ns = nanoseconds(st.st_mtim);
-    source.changed_ns = nanoseconds(st.st_ctim);
-    return source;
-}
-
 }  // namespace
 
 std::optional<RomByteOrder> byte_order_of(std::span<const uint8_t> dump) {
@@ -92,22 +81,17 @@ void prefer_huge_pages(void* p, size_t bytes) {
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-bool RomSource::operator==(const RomSource& other) const {
-    return id.known == other.id.known && id.device == other.id.device && id.inode == other.id.inode &&
-           size == other.size && modified_ns == other.modified_ns && changed_ns == other.changed_ns;
-}
-
 bool RomSource::still_at(const std::filesystem::path& path) const {
     struct stat st {};
     // A look at the name, which opens nothing: what stands there now.
-    return id.known && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && source_of(st) == *this;
+    return id.known && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && safe_file::FileVersion::of(st) == *this;
 }
 
 RomRead read_rom(const std::filesystem::path& path, uint64_t size) {
     RomRead read;
     safe_file::OpenFile file = safe_file::open_file(path, kMaxRomFileSize);
     const auto done = [&] {
-        read.outcome = static_cast<const safe_file::ReadOutcome&>(file);
+        read.outcome = std::move(file);
         if (!read.outcome) std::vector<uint8_t>().swap(read.image);
         return std::move(read);
     };
@@ -138,7 +122,7 @@ RomRead read_rom(const std::filesystem::path& path, uint64_t size) {
         return done();
     }
     if (!whole) return done();
-    if (struct stat st{}; ::fstat(file.fd(), &st) == 0) read.source = source_of(st);
+    if (struct stat st{}; ::fstat(file.fd(), &st) == 0) read.source = RomSource{safe_file::FileVersion::of(st)};
     const std::optional<RomByteOrder> order = byte_order_of(read.image);
     if (!order) {
         file.mark_broken("is not a dump in any known byte order");

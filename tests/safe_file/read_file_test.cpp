@@ -71,9 +71,14 @@ TEST(ReadFile, RefusesAFileLargerThanItsLimitUnread) {
     EXPECT_EQ(result.status, ReadStatus::TooLarge);
     EXPECT_EQ(result.size, 1025u);
     EXPECT_EQ(result.reason(), "is larger than 1 KiB");
-    const auto open = safe_file::open_file(dir / "big", 1024);
+    // Held, to be told from another file, and never read.
+    auto open = safe_file::open_file(dir / "big", 1024);
     EXPECT_FALSE(open);
-    EXPECT_LT(open.fd(), 0);
+    EXPECT_TRUE(open.held);
+    std::string got = "left";
+    EXPECT_FALSE(safe_file::read_all(open, got));
+    EXPECT_EQ(got, "");
+    EXPECT_EQ(open.status, ReadStatus::TooLarge);
 }
 
 // Beneath a folder's descriptor: what lies inside is read, what leads out

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 #include "zadove_test/child_process.h"
@@ -417,12 +418,12 @@ TEST(SafeFileSetAside, OnlyTheFileThatWasReadIsMoved) {
     write_text_file(file, std::string(64, 'x'));
     const safe_file::ReadResult large = safe_file::read_file(file, 16);
     ASSERT_EQ(large.status, safe_file::ReadStatus::TooLarge);
-    ASSERT_TRUE(large.id.known);
+    ASSERT_TRUE(large.held);
     write_text_file(dir / "new", "sound");
     fs::rename(dir / "new", file);
 
     std::error_code ec;
-    EXPECT_EQ(safe_file::set_aside(file, large.id, ec), fs::path());
+    EXPECT_EQ(safe_file::set_aside(file, large.held, ec), fs::path());
     EXPECT_EQ(ec.message(), "another file now stands under its name");
     EXPECT_EQ(read_text_file(file), "sound");
     EXPECT_FALSE(fs::exists(dir / "save.bin.unreadable"));
@@ -430,9 +431,68 @@ TEST(SafeFileSetAside, OnlyTheFileThatWasReadIsMoved) {
     // The file that was read, still under its name, is moved.
     const safe_file::ReadResult again = safe_file::read_file(file, 2);
     ASSERT_EQ(again.status, safe_file::ReadStatus::TooLarge);
-    EXPECT_EQ(safe_file::set_aside(file, again.id, ec), dir / "save.bin.unreadable");
+    EXPECT_EQ(safe_file::set_aside(file, again.held, ec), dir / "save.bin.unreadable");
     EXPECT_FALSE(ec) << ec.message();
     EXPECT_EQ(read_text_file(dir / "save.bin.unreadable"), "sound");
+}
+
+// The file read was replaced and freed, and the newer file under its name
+// was given the number the file read had (as ext4 gives a freed inode number
+// again): the numbers the read recorded then name the newer file, and only
+// the descriptor the read holds tells the two apart. The newer file stays
+// under the name, untouched; and a file whose read holds no descriptor cannot
+// be told from another, so it is kept even when it is the one read.
+TEST(SafeFileSetAside, AFileGivenTheNumberOfTheFileReadIsNeverMoved) {
+    enum class Replaced { Before, AfterTheLook, NothingHeld };
+    const struct {
+        const char* name;
+        Replaced replaced;
+        const char* why;  // why it could not be moved aside
+    } cases[] = {
+        {"replaced before the set-aside", Replaced::Before, "another file now stands under its name"},
+        {"replaced between the look and the rename", Replaced::AfterTheLook, "another file now stands under its name"},
+        {"the file read, with no descriptor held", Replaced::NothingHeld, "the file read is no longer held open"},
+    };
+    for (const bool noreplace : {true, false}) {
+        safe_file::refuse_rename_noreplace_for_tests(!noreplace);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (noreplace ? "" : ", without RENAME_NOREPLACE"));
+            TempDir dir;
+            const fs::path file = dir / "settings.ini";
+            write_text_file(file, "[display");
+            safe_file::ReadResult read = safe_file::read_file(file, 64);
+            ASSERT_TRUE(read);
+            read.mark_broken("cannot be parsed (x)");
+            const std::string stands = c.replaced == Replaced::NothingHeld ? "[display" : "the user's new file";
+            // What a check by numbers alone sees once the number is given
+            // again: the newer file under the recorded numbers.
+            const auto replace = [&] {
+                write_text_file(dir / "new", stands);
+                fs::rename(dir / "new", file);
+                struct stat now {};
+                ASSERT_EQ(::stat(file.c_str(), &now), 0);
+                read.id = safe_file::FileId::of(now);
+            };
+            safe_file::ReadOutcome made;
+            if (c.replaced == Replaced::Before) replace();
+            if (c.replaced == Replaced::NothingHeld) {
+                made.status = read.status;
+                made.why = read.why;
+                made.id = read.id;
+            }
+            safe_file::on_aside_step_for_tests([&](safe_file::AsideStep step) {
+                if (c.replaced == Replaced::AfterTheLook && step == safe_file::AsideStep::Looked) replace();
+            });
+            const safe_file::HandledRead handled = safe_file::handle_read(
+                safe_file::UserFile::Settings, file, c.replaced == Replaced::NothingHeld ? made : read);
+            safe_file::on_aside_step_for_tests({});
+            EXPECT_EQ(handled.action, safe_file::OnRead::Keep);
+            EXPECT_NE(handled.note.find(std::string("(") + c.why + ")"), std::string::npos) << handled.note;
+            EXPECT_EQ(read_text_file(file), stands);
+            EXPECT_EQ(files_in(dir.path()), 1u);
+        }
+    }
+    safe_file::refuse_rename_noreplace_for_tests(false);
 }
 
 // On a file system whose rename has no RENAME_NOREPLACE, a file the user
@@ -468,7 +528,7 @@ TEST(SafeFileSetAside, WithoutRenameNoReplaceNoFileOfTheUsersIsUnlinked) {
             fs::rename(dir / "new.json", file);
         });
         std::error_code ec;
-        const fs::path aside = safe_file::set_aside(file, read.id, ec);
+        const fs::path aside = safe_file::set_aside(file, read.held, ec);
         safe_file::on_aside_step_for_tests({});
         EXPECT_EQ(intruded, c.intrude.has_value());
         if (c.intrude) {
@@ -499,7 +559,7 @@ TEST(SafeFileSetAside, WithoutRenameNoReplaceAFileThatCannotBeMovedStaysUnderIts
     write_text_file(file, "now");
     const safe_file::ReadResult read = safe_file::read_file(file, 1);
     std::error_code ec;
-    EXPECT_EQ(safe_file::set_aside(file, read.id, ec), fs::path());
+    EXPECT_EQ(safe_file::set_aside(file, read.held, ec), fs::path());
     EXPECT_EQ(ec, std::errc::file_exists);
     EXPECT_EQ(read_text_file(file), "now");
     EXPECT_EQ(files_in(dir.path()), size_t(safe_file::kMaxAsideNames) + 1);

@@ -33,15 +33,9 @@ void to_big_endian(std::span<uint8_t> dump, RomByteOrder order);
 // Which file an image was read from and in which version, as the descriptor
 // it was read through showed it after the read: a file put in its place, one
 // cut or written anew since, shows another.
-struct RomSource {
-    safe_file::FileId id;  // `known` false: the image came from no file
-    uint64_t size = 0;
-    int64_t modified_ns = 0;
-    int64_t changed_ns = 0;
-
+struct RomSource : safe_file::FileVersion {
     // Whether what stands under `path` now is this file, unchanged.
     bool still_at(const std::filesystem::path& path) const;
-    bool operator==(const RomSource& other) const;
 };
 
 // What a read of a ROM file found: the opener's outcome, or Broken with the

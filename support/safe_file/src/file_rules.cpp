@@ -89,7 +89,7 @@ HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const 
         std::error_code ec;
         // Only the file that was read is moved, never one put under the
         // name since.
-        handled.aside = set_aside(path, outcome.id, ec);
+        handled.aside = set_aside(path, outcome.held, ec);
         if (!ec) {
             handled.note += "; moved to " + handled.aside.string();
             return handled;

@@ -94,26 +94,27 @@ int walk_beneath(int dir_fd, const std::vector<std::string>& names, int flags) {
     return fd;
 }
 
-// The kind and the limit, checked on the open descriptor: true when `file`
-// is Ok and is to keep `fd`; otherwise `fd` is closed.
-bool check_open(int fd, OpenFile& file) {
+// The kind and the limit, checked on the open descriptor, which `file` then
+// holds. A file refused for its kind or its size is held too, so that it can
+// be told from another when it is set aside.
+void check_open(int fd, OpenFile& file) {
+    file.held = HeldFile(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         file.mark_failed(errno);
-    } else if (file.id = FileId{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-               !S_ISREG(st.st_mode)) {
+        file.held = HeldFile();
+        return;
+    }
+    file.id = FileId::of(st);
+    if (!S_ISREG(st.st_mode)) {
         file.status = ReadStatus::NotAFile;
-    } else {
-        file.size = static_cast<uint64_t>(st.st_size);
-        file.status = file.size > file.limit ? ReadStatus::TooLarge : ReadStatus::Ok;
+        return;
     }
-    if (file.status != ReadStatus::Ok) {
-        ::close(fd);
-        return false;
-    }
+    file.size = static_cast<uint64_t>(st.st_size);
+    file.status = file.size > file.limit ? ReadStatus::TooLarge : ReadStatus::Ok;
+    if (file.status != ReadStatus::Ok) return;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return true;
 }
 
 void open_failed(OpenFile& file, int error) {
@@ -121,21 +122,39 @@ void open_failed(OpenFile& file, int error) {
     file.status = (error == ENOENT || error == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
 }
 
+int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
 }  // namespace
 
-OpenFile::OpenFile(OpenFile&& other) noexcept : ReadOutcome(std::move(other)), fd_(std::exchange(other.fd_, -1)) {}
+FileId FileId::of(const struct stat& st) {
+    return FileId{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
 
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+FileVersion FileVersion::of(const struct stat& st) {
+    return FileVersion{FileId::of(st), static_cast<uint64_t>(st.st_size), nanoseconds(st.st_mtim),
+                       nanoseconds(st.st_ctim)};
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
-        static_cast<ReadOutcome&>(*this) = std::move(other);
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
 }
 
-OpenFile::~OpenFile() {
+HeldFile::~HeldFile() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
+    struct stat held {
+    }, named{};
+    if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
+    const int looked = links == Links::Follow ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named);
+    return looked == 0 && FileId::of(held) == FileId::of(named);
 }
 
 std::string ReadOutcome::reason() const { return reason_of(status, error, limit, why); }
@@ -161,7 +180,7 @@ OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {
         open_failed(file, errno);
         return file;
     }
-    if (check_open(fd, file)) file.fd_ = fd;
+    check_open(fd, file);
     return file;
 }
 
@@ -201,7 +220,7 @@ OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_
         open_failed(file, errno);
         return file;
     }
-    if (check_open(fd, file)) file.fd_ = fd;
+    check_open(fd, file);
     return file;
 }
 

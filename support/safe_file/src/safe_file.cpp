@@ -79,16 +79,15 @@ void remove_stale_temps(const fs::path& path) {
     for (fs::directory_iterator it(folder_of(path), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path candidate = it->path();
         if (!is_unique_temp_of(candidate.filename().string(), base)) continue;
-        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) continue;
-        struct stat held, named;
+        const HeldFile held(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (!held) continue;
+        struct stat st;
         // Only the file that was locked goes, not one put under the name
         // since it was opened.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::lstat(candidate.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (::flock(held.fd(), LOCK_EX | LOCK_NB) == 0 && ::fstat(held.fd(), &st) == 0 && S_ISREG(st.st_mode) &&
+            held.is_at(candidate, HeldFile::Links::NotFollowed)) {
             ::unlink(candidate.c_str());
         }
-        ::close(fd);
     }
 }
 
@@ -156,11 +155,8 @@ bool copy_into(int out, const fs::path& source) {
     // opened again, as the file the name now holds.
     for (int attempt = 0; attempt < 4; attempt++) {
         OpenFile in = open_file(source, kMaxBackupBytes);
-        struct stat named {};
-        if (!in || ::lstat(source.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
-        if (static_cast<uint64_t>(named.st_dev) != in.id.device || static_cast<uint64_t>(named.st_ino) != in.id.inode) {
-            continue;
-        }
+        if (!in || !is_plain_file(source)) return false;
+        if (!in.held.is_at(source, HeldFile::Links::NotFollowed)) continue;
         std::vector<uint8_t> bytes;
         return read_all(in, bytes) && write_all(out, bytes);
     }
@@ -254,12 +250,17 @@ bool write(const fs::path& path, std::string_view text, const Options& options, 
 
 namespace {
 
-// The error of a set-aside that found another file under the name than the
-// one its caller read.
+// Why a set-aside moved nothing, when the file under the name is not, or
+// cannot be proven to be, the one its caller read.
+enum class AsideRefusal { AnotherFile = 1, NothingHeld };
+
 class AsideCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "set_aside"; }
-    std::string message(int) const override { return "another file now stands under its name"; }
+    std::string message(int code) const override {
+        return code == static_cast<int>(AsideRefusal::NothingHeld) ? "the file read is no longer held open"
+                                                                   : "another file now stands under its name";
+    }
 };
 
 const std::error_category& aside_category() {
@@ -267,11 +268,7 @@ const std::error_category& aside_category() {
     return category;
 }
 
-bool holds(const fs::path& path, const FileId& expected) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == expected.device &&
-           static_cast<uint64_t>(st.st_ino) == expected.inode;
-}
+void refuse_aside(std::error_code& ec, AsideRefusal why) { ec.assign(static_cast<int>(why), aside_category()); }
 
 std::atomic<bool> noreplace_refused_for_tests{false};
 std::function<void(AsideStep)> aside_step_hook;
@@ -324,16 +321,16 @@ bool put_back(const fs::path& own, const fs::path& path) {
 // that no one else uses, checked there, and linked under the aside name,
 // which a link never takes when it is taken. The only name unlinked is its
 // own. Where there is no hard link either, it goes back, and is kept.
-fs::path set_aside_by_link(const fs::path& path, const FileId* expected, std::error_code& ec) {
+fs::path set_aside_by_link(const fs::path& path, const HeldFile* read, std::error_code& ec) {
     fs::path own;
     if (!own_name_for(path, own) || ::rename(path.c_str(), own.c_str()) != 0) {
         ec.assign(errno, std::generic_category());
         return {};
     }
     reached(AsideStep::Renamed);
-    if (expected && !holds(own, *expected)) {
+    if (read && !read->is_at(own)) {
         // Another file took the name before the rename: it goes back.
-        ec.assign(1, aside_category());
+        refuse_aside(ec, AsideRefusal::AnotherFile);
         return put_back(own, path) ? fs::path() : own;
     }
     reached(AsideStep::Checked);
@@ -358,28 +355,28 @@ fs::path set_aside_by_link(const fs::path& path, const FileId* expected, std::er
     return {};
 }
 
-fs::path set_aside_checked(const fs::path& path, const FileId* expected, std::error_code& ec) {
+fs::path set_aside_checked(const fs::path& path, const HeldFile* read, std::error_code& ec) {
     ec.clear();
     for (int n = 0; n < kMaxAsideNames; n++) {
-        if (expected && !holds(path, *expected)) {
-            ec.assign(1, aside_category());
+        if (read && !read->is_at(path)) {
+            refuse_aside(ec, AsideRefusal::AnotherFile);
             return {};
         }
         reached(AsideStep::Looked);
         const fs::path aside = aside_name(path, n);
         const int error = move_without_replacing(path, aside);
         if (error == EEXIST) continue;
-        if (error == EINVAL || error == ENOSYS) return set_aside_by_link(path, expected, ec);
+        if (error == EINVAL || error == ENOSYS) return set_aside_by_link(path, read, ec);
         if (error != 0) {
             ec.assign(error, std::generic_category());
             return {};
         }
-        if (expected && !holds(aside, *expected)) {
+        if (read && !read->is_at(aside)) {
             // Another file took the name between the look and the rename: it
             // goes back where it stood, unless yet another took it there.
             move_without_replacing(aside, path);
             sync_folder_of(path);
-            ec.assign(1, aside_category());
+            refuse_aside(ec, AsideRefusal::AnotherFile);
             return {};
         }
         sync_folder_of(path);
@@ -397,12 +394,12 @@ void refuse_rename_noreplace_for_tests(bool refuse) { noreplace_refused_for_test
 
 void on_aside_step_for_tests(std::function<void(AsideStep)> hook) { aside_step_hook = std::move(hook); }
 
-fs::path set_aside(const fs::path& path, const FileId& expected, std::error_code& ec) {
-    if (!expected.known) {
-        ec.assign(EINVAL, std::generic_category());
+fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& ec) {
+    if (!read) {
+        refuse_aside(ec, AsideRefusal::NothingHeld);
         return {};
     }
-    return set_aside_checked(path, &expected, ec);
+    return set_aside_checked(path, &read, ec);
 }
 
 }  // namespace safe_file

@@ -42,11 +42,6 @@ struct FileSource {
     FileSource() { zip_error_init(&error); }
     ~FileSource() { zip_error_fini(&error); }
 
-    bool same_file(const struct stat& now) const {
-        return now.st_dev == identity.st_dev && now.st_ino == identity.st_ino && now.st_size == identity.st_size &&
-               now.st_mtim.tv_sec == identity.st_mtim.tv_sec && now.st_mtim.tv_nsec == identity.st_mtim.tv_nsec;
-    }
-
     bool ensure_open() {
         if (file) return true;
         safe_file::OpenFile opened = safe_file::open_file(path, kAnyArchiveSize);
@@ -55,7 +50,7 @@ struct FileSource {
             failure = "could not be opened again: " + opened.reason();
         } else if (::fstat(opened.fd(), &now) != 0) {
             failure = "could not be opened again: " + std::string(std::strerror(errno));
-        } else if (!same_file(now)) {
+        } else if (safe_file::FileVersion::of(now) != safe_file::FileVersion::of(identity)) {
             failure = "could not be opened again: it was changed since it was opened";
         } else {
             file = std::move(opened);

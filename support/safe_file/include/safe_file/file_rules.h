@@ -57,7 +57,7 @@ struct HandledRead {
 };
 
 // The row of `kind` for `outcome`, carried out on `path`: a SetAside moves
-// only the very file that was read (set_aside with `outcome.id`), and one
+// only the very file that was read (set_aside with `outcome.held`), and one
 // that cannot be moved is kept.
 HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const ReadOutcome& outcome);
 

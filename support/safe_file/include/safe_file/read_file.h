@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace safe_file {
 
 enum class ReadStatus {
@@ -22,23 +24,70 @@ enum class ReadStatus {
     Broken,    // read whole, but its reader found it wrong; `why` says how
 };
 
-// Which file a descriptor held (its device and inode), so that what stands
-// under the name later can be told from it.
+// Which file a look found: its device and inode. The same numbers found
+// again are the same file only while a descriptor holds it open (HeldFile):
+// a file gone gives its inode number to the next one made.
 struct FileId {
-    bool known = false;  // the file was opened and looked at
+    bool known = false;  // the file was looked at
     uint64_t device = 0;
     uint64_t inode = 0;
+
+    static FileId of(const struct stat& st);
+    bool operator==(const FileId& other) const = default;
+};
+
+// A file and its version as a look found it: the file written anew, cut or
+// touched since shows another version, and so does a newer file given a freed
+// number, which no one makes with the same size in the same nanosecond. What
+// tells a file no descriptor still holds.
+struct FileVersion {
+    FileId id;  // `known` false: from no file
+    uint64_t size = 0;
+    int64_t modified_ns = 0;
+    int64_t changed_ns = 0;
+
+    static FileVersion of(const struct stat& st);
+    bool operator==(const FileVersion& other) const = default;
+};
+
+// The descriptor a read holds on the file it opened, closed when its holder
+// goes. While it is open the file's inode number is given to no other file,
+// so it alone proves which file stands under a name.
+class HeldFile {
+public:
+    HeldFile() = default;
+    explicit HeldFile(int fd) : fd_(fd) {}
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    HeldFile(HeldFile&& other) noexcept;
+    HeldFile& operator=(HeldFile&& other) noexcept;
+    ~HeldFile();
+
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+    // How a name is looked at: with links followed, or the name itself (a
+    // link under it is not the file it leads to).
+    enum class Links { Follow, NotFollowed };
+    // Whether what `path` names now is the file held; false when none is.
+    bool is_at(const std::filesystem::path& path, Links links = Links::Follow) const;
+
+private:
+    int fd_ = -1;
 };
 
 // What a read of a user's file found, the same record for every reader: the
 // opener fills it, and a reader that finds the bytes wrong marks it Broken
 // with its reason. What each kind of file then does is file_rules.h's.
+// It holds the file opened for as long as it lives, so that the file can be
+// set aside and no other.
 struct ReadOutcome {
     ReadStatus status = ReadStatus::Failed;
     int error = 0;       // errno of a Missing or Failed open or read
     uint64_t size = 0;   // the file's size, also when TooLarge
     uint64_t limit = 0;  // the limit it was opened with
-    FileId id;           // the file opened, also when NotAFile or TooLarge
+    FileId id;           // the numbers of the file opened, also when NotAFile or TooLarge; no proof later (`held` is)
+    HeldFile held;       // the file opened, also when NotAFile or TooLarge; none when the open failed
     std::string why;     // Broken: what the reader found wrong; Failed: its own words, if any
 
     explicit operator bool() const { return status == ReadStatus::Ok; }
@@ -53,22 +102,12 @@ struct ReadOutcome {
     void mark_failed(int error_number);
 };
 
-// An open regular file within its limit; the descriptor closes with it.
+// The opener's outcome, for the readers (read_all) to read through its
+// descriptor: a file the open refused (NotAFile, TooLarge) is held, so that
+// it can be set aside, but never read.
 class OpenFile : public ReadOutcome {
 public:
-    OpenFile() = default;
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    OpenFile(OpenFile&& other) noexcept;
-    OpenFile& operator=(OpenFile&& other) noexcept;
-    ~OpenFile();
-
-    int fd() const { return fd_; }
-
-private:
-    friend OpenFile open_file(const std::filesystem::path& path, uint64_t limit);
-    friend OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit);
-    int fd_ = -1;
+    int fd() const { return held.fd(); }
 };
 
 // Opens `path` for reading without blocking and without letting a FIFO or

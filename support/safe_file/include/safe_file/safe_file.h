@@ -74,18 +74,21 @@ inline constexpr int kMaxAsideNames = 1000;
 // first name that is free (the rename itself refuses a name that is taken,
 // so two set-asides at once cannot take the same one).
 std::filesystem::path set_aside(const std::filesystem::path& path, std::error_code& ec);
-// The same, for the very file a descriptor read (`expected`, from
-// open_file or read_file): what stands under the name is compared with it,
-// by device and inode with links followed, before the rename and again
-// under the new name after it. Another file put under the name in between is
-// not moved (`ec` says so), or moved back if it was caught in the rename.
+// The same, for the very file a read holds open (`read`, an outcome's
+// `held`): what stands under the name, links followed, is compared with the
+// open file before the rename and again under the new name after it, and
+// while the file is held open no other can pass for it. Another file put under
+// the name in between is not moved (`ec` says so), or moved back if it was
+// caught in the rename; a read that holds no file moves nothing, as the file
+// under the name cannot be proven to be the one read.
 // Where the file system has no RENAME_NOREPLACE, the file is renamed to a
 // name of its own ("<file>.aside.XXXXXX"), checked there and linked under
-// the aside name; nothing but that name of its own is ever unlinked. When
-// it cannot be linked (no hard links, every aside name taken) it goes back
-// under its name and `ec` says why; should another file have taken that
-// name meanwhile, it stays under the name of its own, which is returned.
-std::filesystem::path set_aside(const std::filesystem::path& path, const FileId& expected, std::error_code& ec);
+// the aside name; nothing but that name of its own is ever unlinked. With
+// every aside name taken it goes back under its name, by a link, and `ec`
+// says why; where it cannot go back (no hard links at all, or another file
+// has taken its name meanwhile) it stays under the name of its own, which is
+// returned without an error.
+std::filesystem::path set_aside(const std::filesystem::path& path, const HeldFile& read, std::error_code& ec);
 
 // Where a set-aside stands, for tests that put another file under the name
 // at each step: Looked (the name was checked, before the rename), and on a

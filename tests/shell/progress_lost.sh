@@ -10,8 +10,10 @@
 # too and its box holds the end until a SIGTERM closes it. On a display of
 # its own, so that no other test's window is taken for the program's.
 # $1: the program (the start-up probe for "unwritable"), $2: x_windows,
-# $3: a folder for this run, $4: the case.
-program=$1 windows=$2 dir=$3 case=$4
+# $3: a folder for this run, $4: the case, $5 (for "unwritable"): what
+# answers the last box: "sigterm" (the default), "close" (the window closed
+# again) or "display" (the X server ends).
+program=$1 windows=$2 dir=$3 case=$4 answer=${5:-sigterm}
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data/saves" "$dir/shader_cache" || exit 1
 log="$dir/program.log"
@@ -96,11 +98,23 @@ fi
 ended && give_up "the program ended under its box"
 echo "the box is up and the program waits"
 
-# A SIGTERM closes the box; repeated, in case one lands before the box
-# watches for it. The program then goes on to its end (another SIGTERM
-# ends a game that went on after the box).
-close_box_with_sigterm
-wait_program_end "the program did not end" TERM
+# The box is answered. A SIGTERM closes it; repeated, in case one lands
+# before the box watches for it. The program then goes on to its end
+# (another SIGTERM ends a game that went on after the box). Under the last
+# save's box, the end's, a second close of the window or the display's loss
+# answers it too, and the program ends at once.
+case $answer in
+    close) "$windows" close "$window" ;;
+    display) kill -9 "$xvfb" ;;
+    *) close_box_with_sigterm ;;
+esac
+if [ "$answer" = sigterm ]; then
+    wait_program_end "the program did not end" TERM
+else
+    wait_program_end "the box's answer did not end the program"
+fi
+[ "$answer" != display ] || grep -q "The connection to the display was lost" "$log" ||
+    give_up "the display's loss was not said"
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"

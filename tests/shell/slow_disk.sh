@@ -1,0 +1,42 @@
+#!/bin/sh
+# A disk that answers slowly: every flush of a save takes 5 s (a preloaded
+# fsync). The game saves, and the window is closed while that write is
+# under way: the program says it is finishing the save, waits for it, and
+# ends with status 0 with the save on disk. On a display of its own.
+# $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
+# preloaded library.
+probe=$1 windows=$2 dir=$3 shim=$4
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" || exit 1
+log="$dir/program.log"
+: > "$log"
+start_own_display
+
+env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=5000 STARTUP_PROBE_SAVE=1 \
+    TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
+    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+pid=$!
+
+# The save's write under way: its temporary file is there, the save not yet.
+save="$dir/data/saves/zadove_test_cartridge.bin"
+tries=0
+until ls "$save".tmp.* > /dev/null 2>&1; do
+    ended && give_up "ended before the game saved"
+    tries=$((tries + 1))
+    [ "$tries" -le 600 ] || give_up "the game never saved"
+    sleep 0.1
+done
+[ -e "$save" ] && give_up "the save was on disk before the window was closed"
+tries=0
+until window=$("$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }') && [ -n "$window" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || give_up "no window to close"
+    sleep 0.1
+done
+"$windows" close "$window"
+wait_program_end "the program did not end"
+wait_session_gone
+kill "$xvfb" 2>/dev/null
+cat "$log"
+if [ "$(od -An -tu1 -N1 "$save" 2>/dev/null | tr -d ' ')" = 1 ]; then echo "the save is on disk"; else echo "no save"; fi
+echo "exit=$status"

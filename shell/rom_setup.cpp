@@ -218,33 +218,29 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
     if (!force_choice) {
         zadove::RomRead read = read_stored(stored);
         const std::string why = zadove::rom_refusal("the stored ROM", read.outcome);
-        switch (safe_file::on_read(safe_file::UserFile::StoredRom, read.outcome)) {
+        // The row carried out: a copy set aside is out of the way of the
+        // copy stored next, and kept.
+        const safe_file::HandledRead handled =
+            safe_file::handle_read(safe_file::UserFile::StoredRom, stored, read.outcome);
+        switch (handled.action) {
             case OnRead::Use:
                 if (read.order != zadove::RomByteOrder::BigEndian && !rom_file::store(stored, read.image))
                     return fail(naming(kConvertFailed, "File", stored), false);
                 return ready(std::move(read));
-            case OnRead::SetAside: {
-                // Out of the way of the copy stored next, and kept.
-                const safe_file::HandledRead handled =
-                    safe_file::handle_read(safe_file::UserFile::StoredRom, stored, read.outcome);
-                if (!handled.may_rewrite()) {
-                    zadove::drop_rom_read_ahead();
-                    return fail(
-                        naming(kStoredKept + ("\n\nReason: the stored ROM " + handled.note + "."), "File", stored),
-                        false);
-                }
+            case OnRead::SetAside:
                 std::fprintf(stderr, "[ZADOVE] %s %s\n", stored.c_str(), handled.note.c_str());
                 reason = why;
                 break;
-            }
             case OnRead::Keep:
                 // It may be the user's only copy: the start goes no further
                 // than saying so.
                 zadove::drop_rom_read_ahead();
-                return fail(naming(kStoredKept + ("\n\nReason: " + why + "."), "File", stored), false);
+                return fail(naming(kStoredKept + ("\n\nReason: the stored ROM " + handled.note + "."), "File", stored),
+                            false);
             case OnRead::Absent:
             case OnRead::Refuse:
-                if (read.outcome.status != safe_file::ReadStatus::Missing) reason = why;
+                // Nothing to say of a copy that is not there.
+                if (!handled.note.empty()) reason = why;
                 break;
         }
     }

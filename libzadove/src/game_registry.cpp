@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "didurarizod/error_handling.h"
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "zadove/rom.h"
 #include "zadove/mod_facade.h"
@@ -33,21 +34,38 @@ struct HandedImage {
 };
 std::unordered_map<std::u8string, HandedImage> handed_images;
 
+// What the check of a stored copy found.
+enum class Stored {
+    Good,        // the game's image
+    Unread,      // it could not be read, or not as a ROM
+    OtherImage,  // read whole, and another image than the game's
+};
+
 // The stored copy read and hashed, never removed: a copy that is wrong is
-// the shell's to replace at its next start, under its own rule. True when it
-// holds the game's image; otherwise `why` says why not.
+// the shell's to replace at its next start, under its own rule. Unless it
+// holds the game's image, `why` says why not.
 // `size`: the size the copy must have, 0 for any.
-bool read_stored(const zadove::GameEntry& game, zadove::RomRead& read, std::string& why, uint64_t size = 0) {
+Stored read_stored(const zadove::GameEntry& game, zadove::RomRead& read, std::string& why, uint64_t size = 0) {
     read = zadove::read_rom(stored_rom_path(game), size);
     if (!read) {
         why = zadove::rom_refusal("the stored ROM", read.outcome);
-        return false;
+        return Stored::Unread;
     }
     if (!zadove::check_hash(read.image, game.rom_hash)) {
-        why = "the stored ROM is not this game's image (its hash differs)";
-        return false;
+        read.outcome.mark_broken("is not this game's image (its hash differs)");
+        why = zadove::rom_refusal("the stored ROM", read.outcome);
+        return Stored::OtherImage;
     }
-    return true;
+    return Stored::Good;
+}
+
+// What becomes of a copy the check refused, as its row says: the runtime
+// changes nothing, and what the row does beyond keeping it is the next
+// start's.
+std::string fate_of(const safe_file::ReadOutcome& outcome) {
+    const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::StoredRom, outcome);
+    if (action == safe_file::OnRead::Keep) return std::string("it ") + safe_file::describe(action);
+    return std::string("it is left for the next start, where it ") + safe_file::describe(action);
 }
 
 }  // namespace
@@ -94,10 +112,11 @@ void check_all_stored_roms() {
         }
         RomRead read;
         std::string why;
-        if (read_stored(game, read, why)) {
+        if (read_stored(game, read, why) == Stored::Good) {
             valid_game_roms.insert(id);
         } else if (read.outcome.status != safe_file::ReadStatus::Missing) {
-            std::fprintf(stderr, "[ZADOVE] %s, and is kept as it is: %s\n", why.c_str(), stored_rom_path(game).c_str());
+            std::fprintf(stderr, "[ZADOVE] %s; %s: %s\n", why.c_str(), fate_of(read.outcome).c_str(),
+                         stored_rom_path(game).c_str());
         }
     }
 }
@@ -121,10 +140,14 @@ bool load_stored_rom(const std::u8string& game_id, std::string* why) {
         return true;
     }
     RomRead read;
-    if (!read_stored(*game, read, reason, handed != handed_images.end() ? handed->second.bytes.size() : 0)) {
+    const Stored found =
+        read_stored(*game, read, reason, handed != handed_images.end() ? handed->second.bytes.size() : 0);
+    if (found != Stored::Good) {
         // What stands under the name is not what was handed over, nor the
         // game's image: this run cannot say which the user wants.
-        if (handed != handed_images.end() && read) reason = "the stored ROM is not the image this run was started with";
+        if (handed != handed_images.end() && found == Stored::OtherImage) {
+            reason = "the stored ROM is not the image this run was started with";
+        }
         return refused();
     }
     if (handed != handed_images.end()) {

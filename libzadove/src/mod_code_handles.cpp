@@ -9,11 +9,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <sstream>
 
 #include "mod_texts.h"
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "zadove/overlays.h"
 
@@ -88,8 +88,8 @@ DynamicLibraryPtr open_dynamic_library(safe_file::OpenFile checked) {
     // The kind first, through the one opener, which never waits: the loader
     // would block on a FIFO under the name, and read a device or a folder as
     // it comes.
-    if (!checked) {
-        library->failure = not_opened_text(checked);
+    if (safe_file::on_read(safe_file::UserFile::ModLibrary, checked) != safe_file::OnRead::Use) {
+        library->failure = safe_file::words_for(checked);
         return library;
     }
     // The loader opens the descriptor that was checked, never the name
@@ -97,7 +97,8 @@ DynamicLibraryPtr open_dynamic_library(safe_file::OpenFile checked) {
     // own descriptor, held as long as the library is loaded under its name.
     library->descriptor = ::fcntl(checked.fd(), F_DUPFD_CLOEXEC, 0);
     if (library->descriptor < 0) {
-        library->failure = std::string("could not be opened (") + std::strerror(errno) + ")";
+        checked.mark_failed(errno);
+        library->failure = safe_file::words_for(checked);
         return library;
     }
     library->loaded_name = "/proc/self/fd/" + std::to_string(library->descriptor);

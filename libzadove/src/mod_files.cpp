@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "safe_file/read_file.h"
+#include "support_zip/entry_outcome.h"
 #include "support_zip/zip_reader.h"
 #include "zadove/mods.h"
 
@@ -94,37 +95,12 @@ ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char
     out.clear();
     ModFileRead read;
     read.limit = std::min(max_size, kMaxModFileSize);
-    if (!archive) {
-        read.status = safe_file::ReadStatus::Missing;
-        read.error = ENOENT;
-        return read;
-    }
     std::string detail;
-    const support_zip::EntryRead entry = archive->read(filename, out, read.limit, &detail);
+    const support_zip::EntryRead entry =
+        archive ? archive->read(filename, out, read.limit, &detail) : support_zip::EntryRead::Missing;
     if (entry != support_zip::EntryRead::Ok) out.clear();
     read.size = out.size();
-    switch (entry) {
-        case support_zip::EntryRead::Ok:
-            read.status = safe_file::ReadStatus::Ok;
-            break;
-        case support_zip::EntryRead::Missing:
-            read.status = safe_file::ReadStatus::Missing;
-            read.error = ENOENT;
-            break;
-        case support_zip::EntryRead::TooLarge:
-            read.status = safe_file::ReadStatus::TooLarge;
-            break;
-        case support_zip::EntryRead::Corrupt:
-            read.mark_broken("is damaged in the package");
-            break;
-        case support_zip::EntryRead::OutOfMemory:
-            read.mark_failed(ENOMEM);
-            break;
-        case support_zip::EntryRead::Unreadable:
-            read.mark_failed(EIO);
-            read.why = "the package " + detail;
-            break;
-    }
+    support_zip::record_entry_read(entry, "the package", detail, read);
     return read;
 }
 

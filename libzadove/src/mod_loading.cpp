@@ -259,20 +259,21 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
                                            ModHandle& mod, int32_t load_address, bool hooks_allowed,
                                            uint32_t& used_bytes, std::string& error_detail) {
     used_bytes = 0;
-    // A file that is there but could not be read is reported as such, with
-    // the reason, never as a missing one; one too large or damaged is the
+    // A file that is there but could not be read (kept) is reported as
+    // such, with the reason, never as a missing one; one refused is the
     // mod's own fault.
     std::vector<char> symbols, binary_chars;
     const ModFileRead symbols_read = mod.manifest.file_handle->read("mod_syms.bin", symbols, kMaxSymbolFileSize);
     const safe_file::OnRead symbols_action = safe_file::on_read(safe_file::UserFile::ModFile, symbols_read);
-    if (symbols_action == safe_file::OnRead::Refuse) {
-        error_detail = mod_file_failure("mod_syms.bin", symbols_read);
-        return symbols_read.status == safe_file::ReadStatus::Failed ? CodeModLoadError::FailedToReadModFile
-                                                                    : CodeModLoadError::FailedToParseSyms;
+    if (symbols_action == safe_file::OnRead::Keep || symbols_action == safe_file::OnRead::Refuse) {
+        error_detail = "mod_syms.bin " + safe_file::words_for(symbols_read);
+        return symbols_action == safe_file::OnRead::Keep ? CodeModLoadError::FailedToReadModFile
+                                                         : CodeModLoadError::FailedToParseSyms;
     }
     const ModFileRead binary_read = mod.manifest.file_handle->read("mod_binary.bin", binary_chars, kMaxModFileSize);
-    if (safe_file::on_read(safe_file::UserFile::ModFile, binary_read) == safe_file::OnRead::Refuse) {
-        error_detail = mod_file_failure("mod_binary.bin", binary_read);
+    if (const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModFile, binary_read);
+        action == safe_file::OnRead::Keep || action == safe_file::OnRead::Refuse) {
+        error_detail = "mod_binary.bin " + safe_file::words_for(binary_read);
         return CodeModLoadError::FailedToReadModFile;
     }
     const bool has_symbols = bool(symbols_read), has_binary = bool(binary_read);
@@ -682,7 +683,7 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game_ent
         const ModFileRead read = patch_mod->manifest.file_handle->read("patch.bps", patch, kMaxModFileSize);
         if (safe_file::on_read(safe_file::UserFile::ModFile, read) != safe_file::OnRead::Use) {
             errors.emplace_back(patch_mod->manifest.mod_id, ModLoadError::FailedToReadModFile,
-                                mod_file_failure("patch.bps", read));
+                                "patch.bps " + safe_file::words_for(read));
             return fail();
         }
         std::vector<uint8_t> patched;

@@ -337,14 +337,16 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
     // A manifest that is there but cannot be read is reported as what went
     // wrong with it, never as a missing one.
     const safe_file::OnRead manifest_action = safe_file::on_read(safe_file::UserFile::ModFile, read);
-    if (manifest_action == safe_file::OnRead::Refuse) {
+    if (manifest_action == safe_file::OnRead::Keep || manifest_action == safe_file::OnRead::Refuse) {
+        // Damaged in its archive, as an archive that is none.
         if (read.status == safe_file::ReadStatus::Broken) {
             error_param = "mod.json";
             return ModOpenError::InvalidZip;
         }
-        // Not the mod's own fault: it keeps its place in "mods.json".
-        if (read.status == safe_file::ReadStatus::Failed) ++mods_not_read;
-        error_param = mod_file_failure("mod.json", read);
+        // Kept: not the mod's own fault, and it keeps its place in
+        // "mods.json".
+        if (manifest_action == safe_file::OnRead::Keep) ++mods_not_read;
+        error_param = "mod.json " + safe_file::words_for(read);
         return ModOpenError::FileError;
     }
     if (manifest_action == safe_file::OnRead::Use) {
@@ -424,9 +426,9 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
         const ModFileRead thumbnail_read = manifest.file_handle->read(name, thumbnail, kMaxThumbnailSize);
         const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModFile, thumbnail_read);
         if (action == safe_file::OnRead::Use) break;
-        if (action == safe_file::OnRead::Refuse) {
-            std::fprintf(stderr, "[Mods] %s: %s; it is left out\n", manifest.mod_id.c_str(),
-                         mod_file_failure(name, thumbnail_read).c_str());
+        if (action != safe_file::OnRead::Absent) {
+            std::fprintf(stderr, "[Mods] %s: %s %s; it is left out\n", manifest.mod_id.c_str(), name,
+                         safe_file::words_for(thumbnail_read).c_str());
         }
     }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "safe_file/file_rules.h"
 #include "zadove/rom.h"
 
 namespace zadove {
@@ -134,10 +135,7 @@ RomRead read_rom(const std::filesystem::path& path, uint64_t size) {
 }
 
 std::string rom_refusal(const std::string& subject, const safe_file::ReadOutcome& outcome) {
-    if (outcome.status == safe_file::ReadStatus::Missing || outcome.status == safe_file::ReadStatus::Failed) {
-        return subject + " could not be read (" + outcome.reason() + ")";
-    }
-    return subject + " " + outcome.reason();
+    return subject + " " + safe_file::words_for(outcome);
 }
 
 }  // namespace zadove

@@ -290,12 +290,13 @@ void read_save_file() {
     std::vector<uint8_t>& buffer = ctx.save_buffer;
     size_t loaded = 0;
     // Every save read is taken whole: a short one is a save of fewer bytes.
-    const StoredRead stored =
-        read_stored_file(path, kMaxSaveFileSize, safe_file::UserFile::Save, "[saves]",
-                         "the game starts from a blank save", [&](std::string& bytes, safe_file::ReadOutcome&) {
-                             loaded = std::min(bytes.size(), buffer.size());
-                             if (loaded != 0) std::memcpy(buffer.data(), bytes.data(), loaded);
-                         });
+    const StoredRead stored = read_stored_file(
+        path, kMaxSaveFileSize, safe_file::UserFile::Save, "[saves]", "the game starts from a blank save",
+        [&](std::string& bytes, safe_file::ReadOutcome&) {
+            loaded = std::min(bytes.size(), buffer.size());
+            if (loaded != 0) std::memcpy(buffer.data(), bytes.data(), loaded);
+        },
+        KeptTold::ByCaller);
     ctx.keep_file.store(stored.keep_file);
     ctx.write_trouble.store(false);
     // A short (or missing) file must not leave bytes of a previous save
@@ -305,6 +306,7 @@ void read_save_file() {
     if (stored.keep_file) {
         // Standard error alone goes unseen by a player started from a
         // desktop: the run would be played through and its progress lost.
+        // The box is the one telling of the kept file, on standard error too.
         didurarizod::error_handling::mark_run_failed();
         const std::string text = "The save file " + stored.kept.string() + " " + stored.kept_why +
                                  ". The progress of this run is not kept: nothing the game saves is written until "

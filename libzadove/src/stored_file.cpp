@@ -39,7 +39,7 @@ void tell(std::string_view tag, const fs::path& path, const std::string& note, s
 }  // namespace
 
 StoredRead read_stored_file(const fs::path& path, uint64_t limit, safe_file::UserFile kind, std::string_view tag,
-                            std::string_view fallback, const StoredAccept& accept) {
+                            std::string_view fallback, const StoredAccept& accept, KeptTold kept_told) {
     StoredRead result;
     const StoredAttempt main = try_stored_file(path, limit, kind, accept);
     if (main.used) {
@@ -55,10 +55,12 @@ StoredRead read_stored_file(const fs::path& path, uint64_t limit, safe_file::Use
         result.kept = main_kept ? path : backup;
         result.kept_why = main_kept ? main.handled.note : second.handled.note;
     }
-    if (to_tell(main)) {
+    const bool caller_tells = kept_told == KeptTold::ByCaller;
+    if (to_tell(main) && !(caller_tells && main_kept)) {
         tell(tag, path, main.handled.note, result.read ? std::string_view("its backup is used") : fallback);
     }
-    if (to_tell(second)) tell(tag, backup, second.handled.note, fallback);
+    if (to_tell(second) && !(caller_tells && !main_kept && backup_kept))
+        tell(tag, backup, second.handled.note, fallback);
     return result;
 }
 

@@ -21,7 +21,9 @@
 
 #include <zstd.h>
 
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
+#include "support_zip/entry_outcome.h"
 #include "support_zip/zip_reader.h"
 
 namespace Orva {
@@ -346,13 +348,20 @@ PackFileRead FileSystem::readFile(const std::string& path, uint64_t limit) const
         return file;
     }
     file.bytes.resize(file.size);
-    if (!load(path, reinterpret_cast<uint8_t*>(file.bytes.data()), file.bytes.size())) {
-        file.mark_broken("could not be read");
+    if (!loadInto(path, reinterpret_cast<uint8_t*>(file.bytes.data()), file.bytes.size(), file)) {
         std::string().swap(file.bytes);
+        // A memory failure is the caller's to report, as a folder's is.
+        if (file.status == safe_file::ReadStatus::Failed && file.error == ENOMEM) throw std::bad_alloc();
         return file;
     }
     file.status = safe_file::ReadStatus::Ok;
     return file;
+}
+
+bool FileSystem::loadInto(const std::string& path, uint8_t* buffer, size_t size, safe_file::ReadOutcome& file) const {
+    if (load(path, buffer, size)) return true;
+    file.mark_broken("cannot be read whole");
+    return false;
 }
 
 std::string FileSystem::toForwardSlashes(std::string text) {
@@ -499,15 +508,10 @@ void FileCopy::release() {
 bool FileCopy::read(const fs::path& path, std::string& failure) {
     release();
     safe_file::OpenFile file = safe_file::open_file(path, MaximumSize);
-    if (file.status == safe_file::ReadStatus::Ok && file.size == 0) {
-        // Nothing to copy, and nothing an archive could be.
-        failure = "is empty";
-        return false;
-    }
-    if (!file) {
-        failure = file.status == safe_file::ReadStatus::Missing || file.status == safe_file::ReadStatus::Failed
-                      ? "could not be opened (" + file.reason() + ")"
-                      : file.reason();
+    // Nothing to copy, and nothing an archive could be.
+    if (file.status == safe_file::ReadStatus::Ok && file.size == 0) file.mark_broken("is empty");
+    if (safe_file::on_read(safe_file::UserFile::PackArchive, file) != safe_file::OnRead::Use) {
+        failure = safe_file::words_for(file);
         return false;
     }
     // A copy of its own, not a mapping of the file: a mapped archive cut
@@ -527,11 +531,13 @@ bool FileCopy::read(const fs::path& path, std::string& failure) {
     if (!safe_file::read_all(file, std::span(static_cast<uint8_t*>(copyData), static_cast<size_t>(copySize)), got) ||
         got != copySize) {
         const uint64_t expected = copySize;
-        failure = file.status == safe_file::ReadStatus::Ok
-                      ? "ends after " + std::to_string(got) + " of its " + std::to_string(expected) +
-                            " bytes: it changed while it was read"
-                  : file.status == safe_file::ReadStatus::TooLarge ? "grew while it was read"
-                                                                   : "could not be read (" + file.reason() + ")";
+        if (file.status == safe_file::ReadStatus::Ok) {
+            file.mark_broken("ends after " + std::to_string(got) + " of its " + std::to_string(expected) +
+                             " bytes: it changed while it was read");
+        } else if (file.status == safe_file::ReadStatus::TooLarge) {
+            file.mark_broken("grew while it was read");
+        }
+        failure = safe_file::words_for(file);
         release();
         return false;
     }
@@ -816,30 +822,36 @@ FileSystemIterator FileSystemZip::begin() const {
 
 FileSystemIterator FileSystemZip::end() const { return state->endIterator; }
 
-bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) const {
-    auto it = state->files.find(path);
-    if (it == state->files.end() || size < it->second.uncompressedSize) {
-        return false;
+namespace {
+
+// One entry into the caller's buffer, and what befell it.
+support_zip::EntryRead loadZipEntry(FileSystemZip::State& zip, const std::string& path, uint8_t* buffer, size_t size) {
+    auto it = zip.files.find(path);
+    if (it == zip.files.end()) {
+        return support_zip::EntryRead::Missing;
+    }
+    if (size < it->second.uncompressedSize) {
+        return support_zip::EntryRead::TooLarge;
     }
     const FileSystemZipInfo& info = it->second;
-    const std::span<const uint8_t> archive = state->bytes();
+    const std::span<const uint8_t> archive = zip.bytes();
     // The local header and the data behind it must lie inside the copy
     // whatever the directory claims.
     constexpr uint64_t LocalHeaderSize = 30;
     const uint64_t header = info.localHeaderOffset;
     if (header > archive.size() || archive.size() - header < LocalHeaderSize) {
         refuseEntry(path, "its data lies past the end of the archive");
-        return false;
+        return support_zip::EntryRead::Corrupt;
     }
     if (read32(archive.data() + header) != 0x04034b50) {
         refuseEntry(path, "its local header is damaged");
-        return false;
+        return support_zip::EntryRead::Corrupt;
     }
     const uint64_t data =
         header + LocalHeaderSize + read16(archive.data() + header + 26) + read16(archive.data() + header + 28);
     if (data > archive.size() || archive.size() - data < info.compressedSize) {
         refuseEntry(path, "its data lies past the end of the archive");
-        return false;
+        return support_zip::EntryRead::Corrupt;
     }
     const size_t length = static_cast<size_t>(info.uncompressedSize);
     if (info.compression == 2) {
@@ -847,30 +859,42 @@ bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) 
             ZSTD_decompress(buffer, length, archive.data() + data, static_cast<size_t>(info.compressedSize));
         if (ZSTD_isError(produced)) {
             refuseEntry(path, ZSTD_getErrorName(produced));
-            return false;
+            return support_zip::EntryRead::Corrupt;
         }
         if (produced != length) {
             const std::string detail =
                 "it ends after " + std::to_string(produced) + " of " + std::to_string(length) + " bytes";
             refuseEntry(path, detail.c_str());
-            return false;
+            return support_zip::EntryRead::Corrupt;
         }
-        return true;
+        return support_zip::EntryRead::Ok;
     }
     // Stored and deflate entries go through the zip layer, which checks that
     // the data decompresses to exactly the recorded size and CRC.
-    std::unique_ptr<support_zip::Reader> reader = state->takeReader();
+    std::unique_ptr<support_zip::Reader> reader = zip.takeReader();
+    // The archive opened before: only memory fails it now.
     if (reader == nullptr) {
-        return false;
+        return support_zip::EntryRead::OutOfMemory;
     }
     std::string detail;
-    const bool good =
-        reader->read_index(info.entryIndex, std::span(buffer, length), &detail) == support_zip::EntryRead::Ok;
-    state->returnReader(std::move(reader));
-    if (!good) {
+    const support_zip::EntryRead read = reader->read_index(info.entryIndex, std::span(buffer, length), &detail);
+    zip.returnReader(std::move(reader));
+    if (read != support_zip::EntryRead::Ok) {
         refuseEntry(path, detail.c_str());
     }
-    return good;
+    return read;
+}
+
+}  // namespace
+
+bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) const {
+    return loadZipEntry(*state, path, buffer, size) == support_zip::EntryRead::Ok;
+}
+
+bool FileSystemZip::loadInto(const std::string& path, uint8_t* buffer, size_t size,
+                             safe_file::ReadOutcome& file) const {
+    support_zip::record_entry_read(loadZipEntry(*state, path, buffer, size), "the archive", {}, file);
+    return file.status == safe_file::ReadStatus::Ok;
 }
 
 size_t FileSystemZip::getSize(const std::string& path) const {

@@ -92,13 +92,18 @@ public:
     // missing file returns false and leaves `bytes` as it was.
     bool load(const std::string& path, std::vector<uint8_t>& bytes) const;
     // A file of the user's (the pack's database) read whole, TooLarge past
-    // `limit` bytes; one that cannot be read whole is Broken. Nothing is
-    // thrown but bad_alloc.
+    // `limit` bytes; one that cannot be read whole is as `loadInto` marks
+    // it. Nothing is thrown but bad_alloc.
     virtual PackFileRead readFile(const std::string& path, uint64_t limit) const;
     // Null when the file system's own answers cost no more.
     virtual std::unique_ptr<FileSystemSnapshot> snapshot() const { return nullptr; }
 
     static std::string toForwardSlashes(std::string text);
+
+protected:
+    // `load`, with what befell a load that failed marked in `file`: Broken
+    // ("cannot be read whole") unless the file system can tell more.
+    virtual bool loadInto(const std::string& path, uint8_t* buffer, size_t size, safe_file::ReadOutcome& file) const;
 };
 
 // A pack that is a folder on disk.
@@ -207,6 +212,11 @@ public:
     std::string makeCanonical(const std::string& path) const override;
 
     struct State;
+
+protected:
+    // A damaged entry is Broken, one that found no memory Failed, as a
+    // mod's archive entry is.
+    bool loadInto(const std::string& path, uint8_t* buffer, size_t size, safe_file::ReadOutcome& file) const override;
 
 private:
     std::unique_ptr<State> state;

@@ -422,13 +422,8 @@ PackDatabase readPackDatabase(const FileSystem& fileSystem, const std::string& p
                     // Not even read, like a low mip cache too large.
                     result.refusal = prefix + " has " + std::to_string(file.size) + " bytes, more than " +
                                      std::to_string(ReplacementDatabaseMaximumBytes) + replacesNothing;
-                } else if (file.status == safe_file::ReadStatus::Failed) {
-                    result.refusal =
-                        prefix + " " +
-                        (file.error == EXDEV ? "leads out of the pack" : "could not be read (" + file.reason() + ")") +
-                        replacesNothing;
                 } else {
-                    result.refusal = prefix + " " + file.reason() + replacesNothing;
+                    result.refusal = prefix + " " + safe_file::words_for(file) + replacesNothing;
                 }
                 return result;
         }

@@ -81,11 +81,20 @@ TEST_F(RomTest, StoredCopiesAreVerifiedAndNoneIsDeleted) {
     bad[100] ^= 0xFF;
     write_bytes_file(stored(altered), bad);
 
+    ::testing::internal::CaptureStderr();
     zadove::check_all_stored_roms();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(zadove::is_rom_valid(kept));
     EXPECT_FALSE(zadove::is_rom_valid(removed));
     EXPECT_FALSE(zadove::is_rom_valid(altered));
     EXPECT_EQ(read_bytes_file(stored(altered)), bad);
+    // Said as its row has it: another image is the next start's to replace.
+    EXPECT_NE(said.find("[ZADOVE] the stored ROM is not this game's image (its hash differs); it is left for the next "
+                        "start, where it is taken as missing: " +
+                        stored(altered).string() + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(stored(removed).string()), std::string::npos) << said;
 
     // Altered after start-up: the load refuses it, says why, leaves it and
     // the running image alone.
@@ -118,7 +127,9 @@ TEST_F(RomTest, WhatIsNoFileUnderTheStoredNameIsLeft) {
     EXPECT_EQ(why, "the stored ROM is not a file");
     EXPECT_TRUE(fs::is_fifo(stored(fifo)));
     EXPECT_TRUE(fs::is_directory(stored(folder)));
-    EXPECT_NE(said.find("[ZADOVE] the stored ROM is not a file, and is kept as it is: " + stored(fifo).string() + "\n"),
+    EXPECT_NE(said.find("[ZADOVE] the stored ROM is not a file; it is left for the next start, where it is moved "
+                        "aside: " +
+                        stored(fifo).string() + "\n"),
               std::string::npos)
         << said;
 }
@@ -162,7 +173,8 @@ TEST_F(RomTest, AStoredCopyThatCouldNotBeReadIsKeptAndSaysWhy) {
             return told == why ? 0 : 4;
         });
         EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
-        const std::string line = "[ZADOVE] " + why + ", and is kept as it is: " + stored(id).string() + "\n";
+        const std::string line =
+            "[ZADOVE] " + why + "; it is kept as it is and not rewritten in this run: " + stored(id).string() + "\n";
         // The other games of the process (their copies missing here) may be
         // named too, when even a missing file cannot be told.
         std::string ours;

@@ -356,11 +356,17 @@ TEST_F(SavesTest, WhatIsNotASaveIsNamedAndLeftAsItIs) {
                 });
                 ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
                 EXPECT_EQ(run.exit_code, 0) << "not the expected image\n" << run.output;
+                // A file kept is told in the box's words alone, once.
+                const std::string reason = kind.reason;
+                const bool kept = reason.find("kept as it is") != std::string::npos;
                 const std::string then =
                     main_odd && with_backup ? "its backup is used" : "the game starts from a blank save";
                 const std::string named =
-                    odd.string() + kind.reason + (aside ? suffixed(odd, ".unreadable").string() + "; " : "") + then;
+                    kept ? "The save file " + odd.string() + reason.substr(0, reason.size() - 2) +
+                               ". The progress of this run is not kept"
+                         : odd.string() + reason + (aside ? suffixed(odd, ".unreadable").string() + "; " : "") + then;
                 EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+                EXPECT_EQ(count_of(run.output, odd.string() + reason.substr(0, reason.find(';'))), 1u) << run.output;
                 if (aside) {
                     EXPECT_FALSE(fs::exists(fs::symlink_status(odd)));
                     EXPECT_EQ(fs::file_size(suffixed(odd, ".unreadable")), zadove::kMaxSaveFileSize + 1);
@@ -395,11 +401,10 @@ TEST_F(SavesTest, ASaveThatCouldNotBeReadIsNotReplacedInTheRun) {
     });
     ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    const std::string named = save_path().string() +
-                              " could not be read (Too many open files); it is kept as it is and not rewritten in "
-                              "this run; the game starts from a blank save";
-    EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
-    // What the box says: which file, why, and what becomes of the run.
+    // Said once, in the box's words: which file, why, and what becomes of
+    // the run.
+    EXPECT_EQ(count_of(run.output, save_path().string() + " could not be read (Too many open files)"), 1u)
+        << run.output;
     const std::string told = "The save file " + save_path().string() +
                              " could not be read (Too many open files); it is kept as it is and not rewritten in "
                              "this run. The progress of this run is not kept: nothing the game saves is written "

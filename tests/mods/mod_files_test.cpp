@@ -258,7 +258,7 @@ TEST(ModFileRead, EveryOutcomeMapsThroughTheTable) {
         uint64_t limit;
         ReadStatus status;
         OnRead action;
-        const char* reason;  // what follows the name, for a refusal
+        const char* words;  // what follows the name, when it is not used
     } cases[] = {
         {folder, "data/x.txt", 4, ReadStatus::Ok, OnRead::Use, ""},
         {folder, "empty.bin", 4, ReadStatus::Ok, OnRead::Use, ""},
@@ -267,7 +267,8 @@ TEST(ModFileRead, EveryOutcomeMapsThroughTheTable) {
         {folder, "big.bin", 4, ReadStatus::TooLarge, OnRead::Refuse, "is larger than 4 bytes"},
         {folder, "folder.bin", 4, ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
         {folder, "fifo.bin", 4, ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
-        {folder, "loop.bin", 4, ReadStatus::Failed, OnRead::Refuse, "Too many levels of symbolic links"},
+        {folder, "loop.bin", 4, ReadStatus::Failed, OnRead::Keep,
+         "could not be read (Too many levels of symbolic links)"},
         {package, "x.txt", 4, ReadStatus::Ok, OnRead::Use, ""},
         {package, "missing.bin", 4, ReadStatus::Missing, OnRead::Absent, ""},
         {package, "x.txt", 2, ReadStatus::TooLarge, OnRead::Refuse, "is larger than 2 bytes"},
@@ -279,8 +280,8 @@ TEST(ModFileRead, EveryOutcomeMapsThroughTheTable) {
         const ModFileRead read = c.handle.read(c.name, out, c.limit);
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(safe_file::on_read(safe_file::UserFile::ModFile, read), c.action);
-        if (c.action == OnRead::Refuse) {
-            EXPECT_EQ(read.reason(), c.reason);
+        if (c.action == OnRead::Refuse || c.action == OnRead::Keep) {
+            EXPECT_EQ(safe_file::words_for(read), c.words);
         }
         EXPECT_EQ(as_string(out), c.status == ReadStatus::Ok ? (*c.name == 'e' ? "" : "abc") : "");
     }

@@ -493,7 +493,7 @@ TEST_F(ModLoadingTest, NativeLibrariesComeOnlyFromTheModsFolderWithTheirExports)
         {"absent",
          {},
          R"({"helpers": []})",
-         "Failed to load mod library:helpers.so could not be opened (No such file or directory)"},
+         "Failed to load mod library:helpers.so could not be read (No such file or directory)"},
         {"a FIFO", {}, R"({"helpers": []})", "Failed to load mod library:helpers.so is not a file", Case::Odd::Fifo},
         {"a folder",
          {},

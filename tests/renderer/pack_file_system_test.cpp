@@ -296,19 +296,20 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
         const char* name;
         ReadStatus status;
         OnRead action;
-        const char* reason;  // for a refusal
+        const char* reason;  // what follows the name, for a refusal
     } cases[] = {
         {folder, "db.json", ReadStatus::Ok, OnRead::Use, ""},
         {folder, "missing.json", ReadStatus::Missing, OnRead::Absent, ""},
         {folder, "big.json", ReadStatus::TooLarge, OnRead::Refuse, "is larger than 8 bytes"},
         {folder, "folder.json", ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
         {folder, "fifo.json", ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
-        {folder, "loop.json", ReadStatus::Failed, OnRead::Refuse, "Too many levels of symbolic links"},
+        {folder, "loop.json", ReadStatus::Failed, OnRead::Refuse,
+         "could not be read (Too many levels of symbolic links)"},
         {folder, "out.json", ReadStatus::Failed, OnRead::Refuse, "leads out of its folder"},
         {*archive, "db.json", ReadStatus::Ok, OnRead::Use, ""},
         {*archive, "missing.json", ReadStatus::Missing, OnRead::Absent, ""},
         {*archive, "big.json", ReadStatus::TooLarge, OnRead::Refuse, "is larger than 8 bytes"},
-        {*archive, "cut.json", ReadStatus::Broken, OnRead::Refuse, "could not be read"},
+        {*archive, "cut.json", ReadStatus::Broken, OnRead::Refuse, "is damaged in the archive"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(&c.pack == &folder ? "folder " : "archive ") + c.name);
@@ -318,7 +319,7 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(safe_file::on_read(safe_file::UserFile::PackFile, read), c.action);
         if (c.action == OnRead::Refuse) {
-            EXPECT_EQ(read.reason(), c.reason);
+            EXPECT_EQ(safe_file::words_for(read), c.reason);
         }
         EXPECT_EQ(read.bytes, c.status == ReadStatus::Ok ? "{}" : "");
     }
@@ -440,7 +441,7 @@ TEST_F(ArchivePack, WhatIsNoArchiveGivesNoFileSystem) {
     } cases[] = {
         {"text.ovz", "is no zip archive that can be read"},
         {"empty.ovz", "is empty"},
-        {"missing.ovz", "could not be opened (No such file or directory)"},
+        {"missing.ovz", "could not be read (No such file or directory)"},
         {"folder.ovz", "is not a file"},
     };
     for (const auto& c : cases) {

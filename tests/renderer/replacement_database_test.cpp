@@ -386,7 +386,7 @@ TEST(PackDatabaseFile, WhatCannotBeReadIsRefusedWithItsReasonAndLeftAsItIs) {
              zadove::test::write_text_file(temp / "elsewhere.json", entries);
              std::filesystem::create_symlink("../elsewhere.json", file);
          },
-         Status::Refused, of + " leads out of the pack" + nothing},
+         Status::Refused, of + " leads out of its folder" + nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

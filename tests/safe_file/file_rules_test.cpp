@@ -38,6 +38,7 @@ TEST(FileRules, EachKindDoesWithEachOutcomeWhatItsRowSays) {
         outcome_of(ReadStatus::Failed, EACCES),
         outcome_of(ReadStatus::Failed, EIO),
         outcome_of(ReadStatus::Failed, ENOMEM),
+        outcome_of(ReadStatus::Failed, EXDEV),
         outcome_of(ReadStatus::Failed, ELOOP),
         outcome_of(ReadStatus::Broken),
     };
@@ -47,18 +48,22 @@ TEST(FileRules, EachKindDoesWithEachOutcomeWhatItsRowSays) {
         UserFile kind;
         OnRead row[std::size(columns)];
     } rows[] = {
-        //                                  ok missing not-a-file too-large EACCES EIO ENOMEM ELOOP broken
-        {"settings", UserFile::Settings, {U, A, K, S, K, K, K, A, S}},
-        {"save", UserFile::Save, {U, A, K, S, K, K, K, A, S}},
-        {"mods.json", UserFile::ModList, {U, A, K, S, K, K, K, A, S}},
-        {"mod configuration", UserFile::ModConfiguration, {U, A, K, S, K, K, K, A, S}},
-        {"orva.json", UserFile::RendererConfiguration, {U, A, K, S, K, K, K, A, S}},
-        {"editor layout", UserFile::EditorLayout, {U, A, K, S, K, K, K, A, S}},
-        {"preset library", UserFile::PresetLibrary, {U, R, R, R, R, R, R, R, R}},
-        {"stored ROM", UserFile::StoredRom, {U, A, S, A, K, K, K, A, A}},
-        {"chosen ROM", UserFile::ChosenRom, {U, R, R, R, R, R, R, R, R}},
-        {"mod file", UserFile::ModFile, {U, A, R, R, R, R, R, R, R}},
-        {"pack file", UserFile::PackFile, {U, A, R, R, R, R, R, R, R}},
+        // clang-format off
+        //                                                ok missing not-a-file too-large EACCES EIO ENOMEM EXDEV ELOOP broken
+        {"settings",          UserFile::Settings,              {U, A, K, S, K, K, K, K, A, S}},
+        {"save",              UserFile::Save,                  {U, A, K, S, K, K, K, K, A, S}},
+        {"mods.json",         UserFile::ModList,               {U, A, K, S, K, K, K, K, A, S}},
+        {"mod configuration", UserFile::ModConfiguration,      {U, A, K, S, K, K, K, K, A, S}},
+        {"orva.json",         UserFile::RendererConfiguration, {U, A, K, S, K, K, K, K, A, S}},
+        {"editor layout",     UserFile::EditorLayout,          {U, A, K, S, K, K, K, K, A, S}},
+        {"preset library",    UserFile::PresetLibrary,         {U, R, R, R, R, R, R, R, R, R}},
+        {"stored ROM",        UserFile::StoredRom,             {U, A, S, A, K, K, K, K, A, A}},
+        {"chosen ROM",        UserFile::ChosenRom,             {U, R, R, R, R, R, R, R, R, R}},
+        {"mod file",          UserFile::ModFile,               {U, A, R, R, K, K, K, K, K, R}},
+        {"mod library",       UserFile::ModLibrary,            {U, R, R, R, K, K, K, K, K, R}},
+        {"pack archive",      UserFile::PackArchive,           {U, R, R, R, R, R, R, R, R, R}},
+        {"pack file",         UserFile::PackFile,              {U, A, R, R, R, R, R, R, R, R}},
+        // clang-format on
     };
     for (const auto& row : rows) {
         for (size_t column = 0; column < std::size(columns); column++) {
@@ -66,6 +71,36 @@ TEST(FileRules, EachKindDoesWithEachOutcomeWhatItsRowSays) {
                 << row.name << ", " << columns[column].reason();
         }
     }
+}
+
+// What is said of each outcome after the file's name, the same for every
+// reader: a failed open or read says it could not be read and why, but a
+// way out of a folder, where nothing was read; the reader's own words for a
+// failure and for a file it found wrong are kept.
+TEST(FileRules, EachOutcomeIsWordedOnce) {
+    safe_file::ReadOutcome too_large = outcome_of(ReadStatus::TooLarge);
+    too_large.limit = 1 << 20;
+    safe_file::ReadOutcome broken;
+    broken.mark_broken("cannot be parsed (x)");
+    safe_file::ReadOutcome own_failure = outcome_of(ReadStatus::Failed, EIO);
+    own_failure.why = "the package could not be opened again: it was changed since it was opened";
+    const struct {
+        const char* name;
+        safe_file::ReadOutcome outcome;
+        const char* words;
+    } cases[] = {
+        {"ok", outcome_of(ReadStatus::Ok), ""},
+        {"missing", outcome_of(ReadStatus::Missing, ENOENT), "could not be read (No such file or directory)"},
+        {"not a file", outcome_of(ReadStatus::NotAFile), "is not a file"},
+        {"too large", too_large, "is larger than 1 MiB"},
+        {"no permission", outcome_of(ReadStatus::Failed, EACCES), "could not be read (Permission denied)"},
+        {"a link loop", outcome_of(ReadStatus::Failed, ELOOP), "could not be read (Too many levels of symbolic links)"},
+        {"out of its folder", outcome_of(ReadStatus::Failed, EXDEV), "leads out of its folder"},
+        {"the reader's failure", own_failure,
+         "could not be read (the package could not be opened again: it was changed since it was opened)"},
+        {"broken", broken, "cannot be parsed (x)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(safe_file::words_for(c.outcome), c.words) << c.name;
 }
 
 // The row carried out: a set-aside moves the file that was read and says

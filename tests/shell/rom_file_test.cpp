@@ -133,7 +133,8 @@ TEST_F(StoredCopyPlaceTest, AStoredCopyThatCannotBeReadIsKeptAndTheStartEnds) {
     zadove::test::write_bytes_file(stored, rom);
     const std::string expected =
         "The ROM in the data folder could not be read, and is kept as it is. Make it readable, or move it out of the "
-        "data folder to choose your ROM again.\n\nReason: the stored ROM could not be read (Permission denied).\n\n"
+        "data folder to choose your ROM again.\n\nReason: the stored ROM could not be read (Permission denied); it is "
+        "kept as it is and not rewritten in this run.\n\n"
         "File: " +
         stored.string() + "\n\nThe program ends now.";
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {

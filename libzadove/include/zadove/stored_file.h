@@ -32,14 +32,20 @@ struct StoredRead {
     std::filesystem::path kept;
     std::string kept_why;
 };
+// Who tells the user of the file kept (StoredRead::kept): standard error
+// here, or the caller, whose box says it (and puts it on standard error):
+// each fact about a file is said once.
+enum class KeptTold { Here, ByCaller };
 // Reads `path`, else its ".bak", each through the one opener of the user's
 // files: nothing but a regular file of at most `limit` bytes is read, and
 // nothing under the name is waited on. What is not used is kept, set aside
 // (only that very file, never one put under the name since) or taken as
 // missing, as `kind`'s row says. Each file that is there but is not used is
 // named on standard error after `tag`, with the reason, what became of it
-// and what is used instead (`fallback` when neither file serves).
+// and what is used instead (`fallback` when neither file serves), but the
+// one kept when the caller tells of it.
 StoredRead read_stored_file(const std::filesystem::path& path, uint64_t limit, safe_file::UserFile kind,
-                            std::string_view tag, std::string_view fallback, const StoredAccept& accept);
+                            std::string_view tag, std::string_view fallback, const StoredAccept& accept,
+                            KeptTold kept_told = KeptTold::Here);
 
 }  // namespace zadove

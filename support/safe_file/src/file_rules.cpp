@@ -9,58 +9,95 @@ namespace safe_file {
 
 namespace {
 
-// The files the program itself writes back from what it holds.
-bool is_written_back(UserFile kind) {
-    switch (kind) {
-        case UserFile::Settings:
-        case UserFile::Save:
-        case UserFile::ModList:
-        case UserFile::ModConfiguration:
-        case UserFile::RendererConfiguration:
-        case UserFile::EditorLayout:
-            return true;
-        case UserFile::PresetLibrary:
-        case UserFile::StoredRom:
-        case UserFile::ChosenRom:
-        case UserFile::ModFile:
-        case UserFile::PackFile:
-            break;
+constexpr OnRead U = OnRead::Use, A = OnRead::Absent, S = OnRead::SetAside, K = OnRead::Keep, R = OnRead::Refuse;
+
+struct Row {
+    UserFile kind;
+    OnRead found[kFoundCount];
+};
+
+// Why each row says what it says:
+// - A file the program writes back from what it holds: what is there but
+//   could not be read (no permission, an I/O error, no memory) may hold
+//   everything the user has, and something that is no file was not put
+//   there by the program: both are left, and nothing is written over them.
+//   One read whole and found wrong, or too large, is moved aside so that
+//   what is written in its place replaces nothing the user could mend.
+// - The stored ROM is the program's own copy of an image the user still
+//   has: one that is cut or is another image is replaced by the next one
+//   accepted, and what is no file is moved out of its way.
+// - A file the user named for this one step: the step stops and says why,
+//   and the file is left as it is.
+// - A mod's file that could not be read keeps the mod's place in
+//   mods.json; one the mod got wrong refuses what needed it.
+// - A pack's file refuses what needed it; a pack's archive is the pack.
+// clang-format off
+constexpr Row kRows[] = {
+    //                                  ok missing not-a-file too-large unreadable link-loop broken
+    {UserFile::Settings,              {U, A, K, S, K, A, S}},
+    {UserFile::Save,                  {U, A, K, S, K, A, S}},
+    {UserFile::ModList,               {U, A, K, S, K, A, S}},
+    {UserFile::ModConfiguration,      {U, A, K, S, K, A, S}},
+    {UserFile::RendererConfiguration, {U, A, K, S, K, A, S}},
+    {UserFile::EditorLayout,          {U, A, K, S, K, A, S}},
+    {UserFile::PresetLibrary,         {U, R, R, R, R, R, R}},
+    {UserFile::StoredRom,             {U, A, S, A, K, A, A}},
+    {UserFile::ChosenRom,             {U, R, R, R, R, R, R}},
+    {UserFile::ModFile,               {U, A, R, R, K, K, R}},
+    {UserFile::ModLibrary,            {U, R, R, R, K, K, R}},
+    {UserFile::PackArchive,           {U, R, R, R, R, R, R}},
+    {UserFile::PackFile,              {U, A, R, R, R, R, R}},
+};
+// clang-format on
+
+// Each kind's row stands at its own place, and every kind has one.
+constexpr bool rows_in_order() {
+    for (size_t at = 0; at < std::size(kRows); at++) {
+        if (static_cast<size_t>(kRows[at].kind) != at) return false;
     }
-    return false;
+    return std::size(kRows) == static_cast<size_t>(UserFile::PackFile) + 1;
 }
+static_assert(rows_in_order(), "every kind of the user's files has its row, in the enum's order");
 
 }  // namespace
 
+Found found_in(const ReadOutcome& outcome) {
+    switch (outcome.status) {
+        case ReadStatus::Ok:
+            return Found::Ok;
+        case ReadStatus::Missing:
+            return Found::Missing;
+        case ReadStatus::NotAFile:
+            return Found::NotAFile;
+        case ReadStatus::TooLarge:
+            return Found::TooLarge;
+        case ReadStatus::Failed:
+            return outcome.error == ELOOP ? Found::LinkLoop : Found::Unreadable;
+        case ReadStatus::Broken:
+            break;
+    }
+    return Found::Broken;
+}
+
 OnRead on_read(UserFile kind, const ReadOutcome& outcome) {
-    const ReadStatus status = outcome.status;
-    if (status == ReadStatus::Ok) return OnRead::Use;
-    // A link that leads round in a circle holds nothing that a rewrite,
-    // which replaces the link, could lose.
-    const bool holds_nothing = status == ReadStatus::Failed && outcome.error == ELOOP;
-    // A file the user named for this one step: the step stops and says why,
-    // and the file is left as it is.
-    if (kind == UserFile::ChosenRom || kind == UserFile::PresetLibrary) return OnRead::Refuse;
-    if (kind == UserFile::ModFile || kind == UserFile::PackFile) {
-        return status == ReadStatus::Missing ? OnRead::Absent : OnRead::Refuse;
+    return kRows[static_cast<size_t>(kind)].found[static_cast<size_t>(found_in(outcome))];
+}
+
+std::string words_for(const ReadOutcome& outcome) {
+    switch (outcome.status) {
+        case ReadStatus::Ok:
+            return {};
+        case ReadStatus::Missing:
+        case ReadStatus::Failed:
+            // A way out of its folder is no failure to read: nothing was.
+            if (outcome.error == EXDEV && outcome.why.empty()) return outcome.reason();
+            return "could not be read (" + outcome.reason() + ")";
+        case ReadStatus::NotAFile:
+        case ReadStatus::TooLarge:
+        case ReadStatus::Broken:
+            break;
     }
-    if (status == ReadStatus::Missing || holds_nothing) return OnRead::Absent;
-    // A file that is there but could not be read (no permission, an I/O
-    // error, no memory) may hold everything the user has: it is not written
-    // over.
-    if (status == ReadStatus::Failed) return OnRead::Keep;
-    if (kind == UserFile::StoredRom) {
-        // The program's own copy of an image the user still has: one that is
-        // cut or is another image is replaced by the next one accepted.
-        return status == ReadStatus::NotAFile ? OnRead::SetAside : OnRead::Absent;
-    }
-    // Something that is no file (a folder, a FIFO, a device) was not put
-    // there by the program, and it was not read: it is left where it
-    // stands, and nothing is written over it.
-    if (status == ReadStatus::NotAFile) return OnRead::Keep;
-    // Too large, or found wrong by its reader: what the program writes in
-    // its place must replace nothing the user could still mend.
-    if (is_written_back(kind)) return OnRead::SetAside;
-    return OnRead::Keep;
+    return outcome.reason();
 }
 
 const char* describe(OnRead action) {
@@ -83,8 +120,7 @@ HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const 
     HandledRead handled;
     handled.action = on_read(kind, outcome);
     if (outcome.status == ReadStatus::Ok || outcome.status == ReadStatus::Missing) return handled;
-    handled.note =
-        outcome.status == ReadStatus::Failed ? "could not be read (" + outcome.reason() + ")" : outcome.reason();
+    handled.note = words_for(outcome);
     if (handled.action == OnRead::SetAside) {
         std::error_code ec;
         // Only the file that was read is moved, never one put under the

@@ -1,10 +1,11 @@
-// What each kind of the user's files does with what its read found: one
-// table, beside the opener that classifies the read. A reader maps its
-// outcome through `on_read` (or `handle_read`, which also carries the
-// action out) and writes no rule of its own; a kind that needs another
-// answer gets a row here.
+// What each kind of the user's files does with what its read found, and what
+// is said about it: one table, beside the opener that classifies the read. A
+// reader maps its outcome through `on_read` (or `handle_read`, which also
+// carries the action out), words it with `words_for`, and writes no rule or
+// wording of its own; a kind that needs another answer gets a row here.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -23,6 +24,8 @@ enum class UserFile {
     StoredRom,              // the ROM kept in the data folder
     ChosenRom,              // a ROM the user picked
     ModFile,                // a file inside a mod (manifest, code, patches)
+    ModLibrary,             // a mod's native library, loaded from its descriptor
+    PackArchive,            // a texture pack's archive, copied whole
     PackFile,               // a file inside a texture pack, its database included
 };
 
@@ -31,12 +34,34 @@ enum class OnRead {
     Absent,    // as if there were no file: the defaults, and it may be written
     SetAside,  // moved aside under its own name, then as Absent; when it
                // cannot be moved, as Keep
-    Keep,      // the defaults for this run; the file is left as it is and
-               // not written over in this run
+    Keep,      // the defaults for this run; the file is left as it is, and
+               // nothing written in this run replaces what it holds (a mod
+               // keeps its place in mods.json)
     Refuse,    // the user is told why and the step that wanted it stops
 };
 
+// What a read found, as the table's columns tell it apart: a Failed read
+// is Unreadable, but for a link that leads round in a circle.
+enum class Found {
+    Ok,
+    Missing,
+    NotAFile,
+    TooLarge,
+    Unreadable,  // no permission, an I/O error, no memory, no way out of a folder
+    LinkLoop,    // holds nothing that a rewrite, which replaces the link, could lose
+    Broken,
+};
+inline constexpr size_t kFoundCount = static_cast<size_t>(Found::Broken) + 1;
+
+Found found_in(const ReadOutcome& outcome);
+
 OnRead on_read(UserFile kind, const ReadOutcome& outcome);
+
+// What follows the file's name in a message about a read that was not Ok:
+// "could not be read (Permission denied)", "is not a file", "is larger than
+// 1 MiB", "leads out of its folder", or the reader's own "cannot be parsed
+// (...)".
+std::string words_for(const ReadOutcome& outcome);
 
 // For messages: "is kept as it is and not rewritten in this run".
 const char* describe(OnRead action);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "safe_file/file_rules.h"
 #include "safe_file/safe_file.h"
@@ -92,13 +93,13 @@ TEST(FileRules, EachOutcomeIsWordedOnce) {
         {"ok", outcome_of(ReadStatus::Ok), ""},
         {"missing", outcome_of(ReadStatus::Missing, ENOENT), "could not be read (No such file or directory)"},
         {"not a file", outcome_of(ReadStatus::NotAFile), "is not a file"},
-        {"too large", too_large, "is larger than 1 MiB"},
+        {"too large", std::move(too_large), "is larger than 1 MiB"},
         {"no permission", outcome_of(ReadStatus::Failed, EACCES), "could not be read (Permission denied)"},
         {"a link loop", outcome_of(ReadStatus::Failed, ELOOP), "could not be read (Too many levels of symbolic links)"},
         {"out of its folder", outcome_of(ReadStatus::Failed, EXDEV), "leads out of its folder"},
-        {"the reader's failure", own_failure,
+        {"the reader's failure", std::move(own_failure),
          "could not be read (the package could not be opened again: it was changed since it was opened)"},
-        {"broken", broken, "cannot be parsed (x)"},
+        {"broken", std::move(broken), "cannot be parsed (x)"},
     };
     for (const auto& c : cases) EXPECT_EQ(safe_file::words_for(c.outcome), c.words) << c.name;
 }

@@ -1,11 +1,18 @@
 #include "didurarizod/error_handling.h"
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
+
+#include "safe_file/read_file.h"
 
 namespace {
 didurarizod::error_handling::callbacks_t error_callbacks{};
@@ -17,6 +24,36 @@ std::atomic<pid_t> ending_thread{0};
 std::atomic<pid_t> telling_thread{0};
 
 pid_t this_thread_id() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+// The stack a new thread maps, as the C library sizes it.
+size_t thread_stack_size() {
+    size_t size = 0;
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    return size != 0 ? size : size_t{8} << 20;
+}
+
+// The address-space limit, when it is what left no room for a thread's
+// stack; empty otherwise. The C library says EAGAIN both for a stack it
+// cannot map and for the limit of threads, so the limit is named only when
+// little more than a stack's worth of address space is left now (threads
+// that end meanwhile give some back).
+std::string address_space_refusal(const std::exception& error) {
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    if (system == nullptr || (system->code().value() != EAGAIN && system->code().value() != ENOMEM)) return {};
+    const std::string limit = didurarizod::error_handling::address_space_limit_text();
+    if (limit.empty()) return {};
+    const size_t room = 2 * thread_stack_size();
+    void* probe = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe != MAP_FAILED) {
+        ::munmap(probe, room);
+        return {};
+    }
+    return limit + ", too little for its stack";
+}
 
 [[noreturn]] void stop_with(const char* what, int status) {
     using namespace didurarizod::error_handling;
@@ -123,8 +160,16 @@ void stop_on_uncaught_exceptions() {
     });
 }
 
+std::string address_space_limit_text() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+    return "the address-space limit in force (RLIMIT_AS) is " + safe_file::describe_size(limit.rlim_cur);
+}
+
 void cannot_start_thread(const char* what, const std::exception& error) {
-    const std::string text = std::string("The program could not start its ") + what + " thread (" + error.what() + ").";
+    const std::string limit = address_space_refusal(error);
+    const std::string text = std::string("The program could not start its ") + what + " thread" +
+                             (limit.empty() ? "" : ": " + limit) + " (" + error.what() + ").";
     stop(text.c_str());
 }
 

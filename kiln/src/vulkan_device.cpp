@@ -117,10 +117,23 @@ VulkanInterface::~VulkanInterface() {
 }
 
 std::unique_ptr<RenderDevice> VulkanInterface::createDevice(const std::string& preferredDeviceName) {
+    deviceFailure = RenderDeviceFailure::NO_DEVICE;
     if (instance == VK_NULL_HANDLE) return nullptr;
     auto device = std::make_unique<VulkanDevice>(this, preferredDeviceName);
-    if (!device->isValid()) return nullptr;
+    if (!device->isValid()) {
+        deviceFailure = device->failure != RenderDeviceFailure::NONE ? device->failure : RenderDeviceFailure::NO_DEVICE;
+        return nullptr;
+    }
+    deviceFailure = RenderDeviceFailure::NONE;
     return device;
+}
+
+// A driver out of memory says so in its result; any other refusal of a
+// device that was chosen is the driver's.
+static RenderDeviceFailure failureOf(VkResult result) {
+    return result == VK_ERROR_OUT_OF_HOST_MEMORY || result == VK_ERROR_OUT_OF_DEVICE_MEMORY
+               ? RenderDeviceFailure::OUT_OF_MEMORY
+               : RenderDeviceFailure::CREATION_FAILED;
 }
 
 // Puts a structure at the front of a pNext chain.
@@ -134,9 +147,16 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     : renderInterface(renderInterface) {
     VkInstance instance = renderInterface->instance;
     uint32_t deviceCount = 0;
-    vkEnumeratePhysicalDevices(instance, &deviceCount, nullptr);
+    VkResult result = vkEnumeratePhysicalDevices(instance, &deviceCount, nullptr);
     std::vector<VkPhysicalDevice> devices(deviceCount);
-    vkEnumeratePhysicalDevices(instance, &deviceCount, devices.data());
+    if (result == VK_SUCCESS) result = vkEnumeratePhysicalDevices(instance, &deviceCount, devices.data());
+    // A driver that had no memory to list its devices has not said that
+    // there are none.
+    if (result == VK_ERROR_OUT_OF_HOST_MEMORY || result == VK_ERROR_OUT_OF_DEVICE_MEMORY) {
+        reportFailure("vkEnumeratePhysicalDevices", result);
+        failure = RenderDeviceFailure::OUT_OF_MEMORY;
+        return;
+    }
     if (deviceCount == 0) {
         fprintf(stderr, "Unable to find devices that support Vulkan.\n");
         return;
@@ -310,9 +330,10 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     createInfo.enabledExtensionCount = uint32_t(enabledExtensions.size());
     createInfo.ppEnabledExtensionNames = enabledExtensions.data();
     createInfo.pEnabledFeatures = &features.features;
-    VkResult result = vkCreateDevice(physicalDevice, &createInfo, nullptr, &vk);
+    result = vkCreateDevice(physicalDevice, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
         reportFailure("vkCreateDevice", result);
+        failure = failureOf(result);
         vk = VK_NULL_HANDLE;
         return;
     }
@@ -347,6 +368,7 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     result = gpu_alloc::createAllocator(allocatorInfo, &allocator);
     if (result != VK_SUCCESS) {
         reportFailure("vmaCreateAllocator", result);
+        failure = failureOf(result);
         release();
         return;
     }

@@ -1,5 +1,7 @@
 #include "orva_application.h"
 
+#include <sys/resource.h>
+
 #include <kiln/kiln_vulkan.h>
 
 #include <imgui.h>
@@ -132,6 +134,18 @@ int Application::setup(uint32_t threadId) {
         return SetupNoRenderInterface;
     }
     if (device == nullptr) {
+        // A driver refuses a device it has no memory for with results that
+        // need not say so (a thread of its own it could not start): under a
+        // limit of the address space that is the likely cause, not the
+        // driver.
+        const kiln::RenderDeviceFailure failure = renderInterface->getDeviceFailure();
+        struct rlimit limit {};
+        const bool limited = ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+        if (failure == kiln::RenderDeviceFailure::OUT_OF_MEMORY ||
+            (failure == kiln::RenderDeviceFailure::CREATION_FAILED && limited)) {
+            std::fprintf(stderr, "The graphics device could not be set up for lack of memory.\n");
+            return SetupNoMemory;
+        }
         std::fprintf(stderr, "Unable to find compatible graphics device.\n");
         return SetupNoDevice;
     }

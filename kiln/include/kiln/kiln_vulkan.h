@@ -101,10 +101,12 @@ struct VulkanInterface : RenderInterface {
     VkApplicationInfo appInfo{};
     RenderInterfaceCapabilities capabilities;
     std::vector<std::string> deviceNames;
+    RenderDeviceFailure deviceFailure = RenderDeviceFailure::NONE;
 
     explicit VulkanInterface(SDL_Window* window);
     ~VulkanInterface() override;
     std::unique_ptr<RenderDevice> createDevice(const std::string& preferredDeviceName) override;
+    RenderDeviceFailure getDeviceFailure() const override { return deviceFailure; }
     const std::vector<std::string>& getDeviceNames() const override { return deviceNames; }
     const RenderInterfaceCapabilities& getCapabilities() const override { return capabilities; }
     bool isValid() const override { return instance != VK_NULL_HANDLE; }
@@ -139,6 +141,8 @@ struct VulkanDevice : RenderDevice {
     std::unique_ptr<VulkanBuffer> nullBuffer;
     bool loadStoreOpNoneSupported = false;
     bool nullDescriptorSupported = false;
+    // Why the device is not valid, when it is not.
+    RenderDeviceFailure failure = RenderDeviceFailure::NONE;
 
     VulkanDevice(VulkanInterface* renderInterface, const std::string& preferredDeviceName);
     ~VulkanDevice() override;

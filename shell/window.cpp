@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -15,6 +17,9 @@
 #include "message_box.h"
 #include "overlay.h"
 #include "vulkan_preload.h"
+
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <SDL2/SDL_syswm.h>
 
 namespace {
 
@@ -104,6 +109,28 @@ SDL_Window* GameWindow::create() {
     std::fprintf(stderr, "[ZADOVE] SDL window created (driver=%s)\n", SDL_GetCurrentVideoDriver());
     std::fflush(stderr);
     return window;
+}
+
+// SDL's X11 driver marks a window fullscreen and takes the display's size
+// for its own whether or not a window manager carried the change out (with
+// none, nothing does): there the X server's size is the truth, asked
+// through SDL's own connection.
+void real_window_size(SDL_Window* window, int* width, int* height) {
+    SDL_GetWindowSize(window, width, height);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    // file-open: the X11 library SDL has loaded, not loaded again
+    static void* const x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    static const auto get_attributes =
+        x11 != nullptr ? reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(x11, "XGetWindowAttributes"))
+                       : nullptr;
+    XWindowAttributes attributes;
+    if (get_attributes == nullptr || get_attributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+        return;
+    }
+    *width = attributes.width;
+    *height = attributes.height;
 }
 
 void GameWindow::toggle_fullscreen() {

@@ -36,25 +36,6 @@ size_t thread_stack_size() {
     return size != 0 ? size : size_t{8} << 20;
 }
 
-// The address-space limit, when it is what left no room for a thread's
-// stack; empty otherwise. The C library says EAGAIN both for a stack it
-// cannot map and for the limit of threads, so the limit is named only when
-// little more than a stack's worth of address space is left now (threads
-// that end meanwhile give some back).
-std::string address_space_refusal(const std::exception& error) {
-    const auto* system = dynamic_cast<const std::system_error*>(&error);
-    if (system == nullptr || (system->code().value() != EAGAIN && system->code().value() != ENOMEM)) return {};
-    const std::string limit = didurarizod::error_handling::address_space_limit_text();
-    if (limit.empty()) return {};
-    const size_t room = 2 * thread_stack_size();
-    void* probe = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (probe != MAP_FAILED) {
-        ::munmap(probe, room);
-        return {};
-    }
-    return limit + ", too little for its stack";
-}
-
 [[noreturn]] void stop_with(const char* what, int status) {
     using namespace didurarizod::error_handling;
     if (status != 0) mark_run_failed();
@@ -166,10 +147,29 @@ std::string address_space_limit_text() {
     return "the address-space limit in force (RLIMIT_AS) is " + safe_file::describe_size(limit.rlim_cur);
 }
 
+// The C library says EAGAIN both for a stack it cannot map and for the
+// limit of threads, so the limit is named only when little more than a
+// stack's worth of address space is left now (threads that end meanwhile
+// give some back).
+std::string thread_refusal_limit(const std::exception& error) {
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    if (system == nullptr || (system->code().value() != EAGAIN && system->code().value() != ENOMEM)) return {};
+    std::string limit = address_space_limit_text();
+    if (limit.empty()) return {};
+    const size_t room = 2 * thread_stack_size();
+    void* probe = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe != MAP_FAILED) {
+        ::munmap(probe, room);
+        return {};
+    }
+    return limit;
+}
+
 void cannot_start_thread(const char* what, const std::exception& error) {
-    const std::string limit = address_space_refusal(error);
+    const std::string limit = thread_refusal_limit(error);
     const std::string text = std::string("The program could not start its ") + what + " thread" +
-                             (limit.empty() ? "" : ": " + limit) + " (" + error.what() + ").";
+                             (limit.empty() ? "" : ": " + limit + ", too little for its stack") + " (" + error.what() +
+                             ").";
     stop(text.c_str());
 }
 

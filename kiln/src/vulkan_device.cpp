@@ -31,10 +31,21 @@ const std::unordered_set<std::string> OptionalDeviceExtensions = {
 // volk keeps one instance for its global entry points; the last one made.
 static VkInstance gLastInstance = VK_NULL_HANDLE;
 
-std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window) {
+std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window, RenderDeviceFailure* failure) {
     auto renderInterface = std::make_unique<VulkanInterface>(window);
-    if (!renderInterface->isValid()) return nullptr;
+    if (failure != nullptr) *failure = RenderDeviceFailure::NONE;
+    if (!renderInterface->isValid()) {
+        if (failure != nullptr) {
+            *failure = renderInterface->instanceOutOfMemory ? RenderDeviceFailure::OUT_OF_MEMORY
+                                                            : RenderDeviceFailure::NO_DEVICE;
+        }
+        return nullptr;
+    }
     return renderInterface;
+}
+
+static bool outOfMemory(VkResult result) {
+    return result == VK_ERROR_OUT_OF_HOST_MEMORY || result == VK_ERROR_OUT_OF_DEVICE_MEMORY;
 }
 
 VulkanInterface::VulkanInterface(SDL_Window* window) {
@@ -44,9 +55,16 @@ VulkanInterface::VulkanInterface(SDL_Window* window) {
         return;
     }
     uint32_t count = 0;
-    vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
+    result = vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
     std::vector<VkExtensionProperties> properties(count);
-    vkEnumerateInstanceExtensionProperties(nullptr, &count, properties.data());
+    if (result == VK_SUCCESS) result = vkEnumerateInstanceExtensionProperties(nullptr, &count, properties.data());
+    // A driver with no memory to list its extensions has not said that it
+    // lacks them.
+    if (outOfMemory(result)) {
+        reportFailure("vkEnumerateInstanceExtensionProperties", result);
+        instanceOutOfMemory = true;
+        return;
+    }
     std::vector<std::string> available;
     for (uint32_t i = 0; i < count; i++) available.emplace_back(properties[i].extensionName);
 
@@ -90,6 +108,7 @@ VulkanInterface::VulkanInterface(SDL_Window* window) {
     result = vkCreateInstance(&createInfo, nullptr, &instance);
     if (result != VK_SUCCESS) {
         reportFailure("vkCreateInstance", result);
+        instanceOutOfMemory = outOfMemory(result);
         instance = VK_NULL_HANDLE;
         return;
     }
@@ -131,9 +150,7 @@ std::unique_ptr<RenderDevice> VulkanInterface::createDevice(const std::string& p
 // A driver out of memory says so in its result; any other refusal of a
 // device that was chosen is the driver's.
 static RenderDeviceFailure failureOf(VkResult result) {
-    return result == VK_ERROR_OUT_OF_HOST_MEMORY || result == VK_ERROR_OUT_OF_DEVICE_MEMORY
-               ? RenderDeviceFailure::OUT_OF_MEMORY
-               : RenderDeviceFailure::CREATION_FAILED;
+    return outOfMemory(result) ? RenderDeviceFailure::OUT_OF_MEMORY : RenderDeviceFailure::CREATION_FAILED;
 }
 
 // Puts a structure at the front of a pNext chain.
@@ -152,7 +169,7 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     if (result == VK_SUCCESS) result = vkEnumeratePhysicalDevices(instance, &deviceCount, devices.data());
     // A driver that had no memory to list its devices has not said that
     // there are none.
-    if (result == VK_ERROR_OUT_OF_HOST_MEMORY || result == VK_ERROR_OUT_OF_DEVICE_MEMORY) {
+    if (outOfMemory(result)) {
         reportFailure("vkEnumeratePhysicalDevices", result);
         failure = RenderDeviceFailure::OUT_OF_MEMORY;
         return;

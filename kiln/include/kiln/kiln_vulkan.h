@@ -18,7 +18,9 @@
 
 namespace kiln {
 
-std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window);
+// Null when no instance can be made; `failure` (when given) then says
+// whether the driver was out of memory (OUT_OF_MEMORY) or not (NO_DEVICE).
+std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window, RenderDeviceFailure* failure = nullptr);
 
 extern const std::unordered_set<std::string> RequiredInstanceExtensions;
 extern const std::unordered_set<std::string> OptionalInstanceExtensions;
@@ -102,6 +104,8 @@ struct VulkanInterface : RenderInterface {
     RenderInterfaceCapabilities capabilities;
     std::vector<std::string> deviceNames;
     RenderDeviceFailure deviceFailure = RenderDeviceFailure::NONE;
+    // The instance could not be made for lack of memory.
+    bool instanceOutOfMemory = false;
 
     explicit VulkanInterface(SDL_Window* window);
     ~VulkanInterface() override;

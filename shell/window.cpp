@@ -28,6 +28,16 @@ constexpr const char* kNoWindowHelp =
     "\n\nThe game draws with Vulkan: check that a Vulkan driver for your graphics card is installed.\n\nThe "
     "program ends now.";
 
+// What to look at when the window could not be made: under an address-space
+// limit the driver most likely had too little memory to load (SDL's reason
+// then names a missing extension or a library it could not map), not that
+// it is missing.
+std::string no_window_help() {
+    const std::string limit = didurarizod::error_handling::address_space_limit_text();
+    if (limit.empty()) return kNoWindowHelp;
+    return "\n\nThe graphics driver most likely had too little memory to load: " + limit + ".\n\nThe program ends now.";
+}
+
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
     if (crt < 0.375f) return 0.5f;
@@ -89,7 +99,7 @@ SDL_Window* GameWindow::create() {
             if (!message_box::screenless_driver()) {
                 // Failed before the box: a close under it ends with 1 too.
                 didurarizod::error_handling::mark_run_failed();
-                const std::string text = std::string(kNoWindow) + reason + kNoWindowHelp;
+                const std::string text = std::string(kNoWindow) + reason + no_window_help();
                 message_box::window_made(nullptr);
                 didurarizod::error_handling::message_box(text.c_str());
             }

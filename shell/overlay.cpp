@@ -26,6 +26,7 @@
 #include "message_box.h"
 #include "orva_file_dialog.h"
 #include "rom_setup.h"
+#include "window.h"
 #include "zadove/mod_facade.h"
 #include "zadove/saves.h"
 
@@ -145,9 +146,33 @@ void Overlay::apply_window_mode(SDL_Window* window, int mode) {
         window_mode_request_.compare_exchange_strong(none, mode);
     };
     if (Orva::FileDialog::isOpen) return later();
+    // What is shown now, put back when the window cannot go fullscreen.
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
     if (SDL_SetWindowFullscreen(window, mode == 2 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         std::fprintf(stderr, "[display] Window mode change failed: %s\n", SDL_GetError());
         return;
+    }
+    if (mode == 2) {
+        // SDL has waited for the window manager; a window that does not
+        // cover its display now (no window manager, or one that refused)
+        // did not go fullscreen, whatever SDL's flags say.
+        int real_width = 0, real_height = 0;
+        real_window_size(window, &real_width, &real_height);
+        SDL_Rect display{};
+        const int index = SDL_GetWindowDisplayIndex(window);
+        if (index >= 0 && SDL_GetDisplayBounds(index, &display) == 0 &&
+            (real_width < display.w || real_height < display.h)) {
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowSize(window, width, height);
+            SDL_SetWindowPosition(window, x, y);
+            std::fprintf(stderr,
+                         "[display] The window could not go fullscreen: it stayed %dx%d on a %dx%d display (is a "
+                         "window manager running?); the window mode is kept\n",
+                         real_width, real_height, display.w, display.h);
+            return;
+        }
     }
     // The border's change sends the window's events at once, through the
     // event filter: not under the overlay's lock.

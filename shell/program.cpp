@@ -98,7 +98,10 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
                 return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
                                                              shell->window.requests);
             } catch (const std::exception& error) {
-                const std::string text = std::string("The renderer could not be set up (") + error.what() + ").";
+                const std::string limit = didurarizod::error_handling::thread_refusal_limit(error);
+                const std::string text = "The renderer could not be set up" +
+                                         (limit.empty() ? "" : ": " + limit + ", too little for a thread's stack") +
+                                         " (" + error.what() + ").";
                 didurarizod::error_handling::stop(text.c_str());
             }
         },

@@ -195,7 +195,8 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     const int result = app->setup(0);
     if (result != 0) {
         std::fprintf(stderr, "[Orva] Application::setup() failed: %d\n", result);
-        setup_result = 4;
+        // What failed is the runtime's to word: no device, or no memory for one.
+        setup_result = result;
         app.reset();
         return;
     }

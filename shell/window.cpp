@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -16,11 +18,24 @@
 #include "overlay.h"
 #include "vulkan_preload.h"
 
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <SDL2/SDL_syswm.h>
+
 namespace {
 
 constexpr const char* kNoWindow = "The game window could not be opened.\n\nReason: ";
 constexpr const char* kNoWindowHelp =
     "\n\nThe game draws with Vulkan: check that a Vulkan driver for your graphics card is installed.";
+
+// What to look at when the window could not be made: under an address-space
+// limit the driver most likely had too little memory to load (SDL's reason
+// then names a missing extension or a library it could not map), not that
+// it is missing.
+std::string no_window_help() {
+    const std::string limit = didurarizod::error_handling::address_space_limit_text();
+    if (limit.empty()) return kNoWindowHelp;
+    return "\n\nThe graphics driver most likely had too little memory to load: " + limit + ".";
+}
 
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
@@ -83,7 +98,7 @@ SDL_Window* GameWindow::create() {
         // Said in the end's box too: started from a desktop launcher, nobody
         // reads standard error. The runtime's threads are running (the
         // saving thread among them): the end writes what they hold first.
-        didurarizod::error_handling::end(1, std::string(kNoWindow) + reason + kNoWindowHelp);
+        didurarizod::error_handling::end(1, std::string(kNoWindow) + reason + no_window_help());
     }
     set_window_icon(window);
     {
@@ -95,6 +110,28 @@ SDL_Window* GameWindow::create() {
     std::fprintf(stderr, "[ZADOVE] SDL window created (driver=%s)\n", SDL_GetCurrentVideoDriver());
     std::fflush(stderr);
     return window;
+}
+
+// SDL's X11 driver marks a window fullscreen and takes the display's size
+// for its own whether or not a window manager carried the change out (with
+// none, nothing does): there the X server's size is the truth, asked
+// through SDL's own connection.
+void real_window_size(SDL_Window* window, int* width, int* height) {
+    SDL_GetWindowSize(window, width, height);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    // file-open: the X11 library SDL has loaded, not loaded again
+    static void* const x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    static const auto get_attributes =
+        x11 != nullptr ? reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(x11, "XGetWindowAttributes"))
+                       : nullptr;
+    XWindowAttributes attributes;
+    if (get_attributes == nullptr || get_attributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+        return;
+    }
+    *width = attributes.width;
+    *height = attributes.height;
 }
 
 void GameWindow::toggle_fullscreen() {

@@ -28,6 +28,10 @@ struct WindowSize {
 // least 640x480); 960x720 when the area is unknown.
 WindowSize window_size_for(int usable_width, int usable_height);
 
+// The window's size as the display server has it, which after a change of
+// fullscreen can differ from what SDL says.
+void real_window_size(SDL_Window* window, int* width, int* height);
+
 class GameWindow {
 public:
     GameWindow(Settings& settings, AudioOutput& audio, input::Input& input, overlay::Overlay& overlay);

@@ -1,15 +1,21 @@
 #include "didurarizod/error_handling.h"
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "didurarizod/monotonic_sync.h"
+#include "safe_file/read_file.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -134,6 +140,17 @@ std::string nothing_handled(const std::exception_ptr& error) {
     return "The program stopped on an error nothing handled (" + what + ").";
 }
 
+// The stack a new thread maps, as the C library sizes it.
+size_t thread_stack_size() {
+    size_t size = 0;
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    return size != 0 ? size : size_t{8} << 20;
+}
+
 [[noreturn]] void stop_with(const char* what, int status) {
     using namespace didurarizod::error_handling;
     if (status != 0) mark_run_failed();
@@ -247,8 +264,35 @@ void stop_on_uncaught_exceptions() {
     std::set_terminate([] { stop(nothing_handled(std::current_exception()).c_str()); });
 }
 
+std::string address_space_limit_text() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+    return "the address-space limit in force (RLIMIT_AS) is " + safe_file::describe_size(limit.rlim_cur);
+}
+
+// The C library says EAGAIN both for a stack it cannot map and for the
+// limit of threads, so the limit is named only when little more than a
+// stack's worth of address space is left now (threads that end meanwhile
+// give some back).
+std::string thread_refusal_limit(const std::exception& error) {
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    if (system == nullptr || (system->code().value() != EAGAIN && system->code().value() != ENOMEM)) return {};
+    std::string limit = address_space_limit_text();
+    if (limit.empty()) return {};
+    const size_t room = 2 * thread_stack_size();
+    void* probe = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe != MAP_FAILED) {
+        ::munmap(probe, room);
+        return {};
+    }
+    return limit;
+}
+
 void cannot_start_thread(const char* what, const std::exception& error) {
-    const std::string text = std::string("The program could not start its ") + what + " thread (" + error.what() + ").";
+    const std::string limit = thread_refusal_limit(error);
+    const std::string text = std::string("The program could not start its ") + what + " thread" +
+                             (limit.empty() ? "" : ": " + limit + ", too little for its stack") + " (" + error.what() +
+                             ").";
     stop(text.c_str());
 }
 

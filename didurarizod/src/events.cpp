@@ -131,6 +131,11 @@ std::string setup_error_message(int result) {
             return "Unable to initialize " + api + "." + drivers;
         case 4:
             return "Unable to find compatible graphics device." + drivers;
+        case 5: {
+            const std::string limit = error_handling::address_space_limit_text();
+            return "The graphics device could not be set up for lack of memory" + (limit.empty() ? "" : ": " + limit) +
+                   ".";
+        }
         default:
             return {};
     }
@@ -159,7 +164,7 @@ void init_events(uint8_t* rdram, SDL_Window* window) {
 }
 
 std::string renderer_setup_failure_text(int result) {
-    if (result < 1 || result > 4) return {};
+    if (result < 1 || result > 5) return {};
     return "An error has been encountered on startup: " + setup_error_message(result);
 }
 

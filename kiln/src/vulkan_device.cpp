@@ -31,10 +31,21 @@ const std::unordered_set<std::string> OptionalDeviceExtensions = {
 // volk keeps one instance for its global entry points; the last one made.
 static VkInstance gLastInstance = VK_NULL_HANDLE;
 
-std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window) {
+std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window, RenderDeviceFailure* failure) {
     auto renderInterface = std::make_unique<VulkanInterface>(window);
-    if (!renderInterface->isValid()) return nullptr;
+    if (failure != nullptr) *failure = RenderDeviceFailure::NONE;
+    if (!renderInterface->isValid()) {
+        if (failure != nullptr) {
+            *failure = renderInterface->instanceOutOfMemory ? RenderDeviceFailure::OUT_OF_MEMORY
+                                                            : RenderDeviceFailure::NO_DEVICE;
+        }
+        return nullptr;
+    }
     return renderInterface;
+}
+
+static bool outOfMemory(VkResult result) {
+    return result == VK_ERROR_OUT_OF_HOST_MEMORY || result == VK_ERROR_OUT_OF_DEVICE_MEMORY;
 }
 
 VulkanInterface::VulkanInterface(SDL_Window* window) {
@@ -44,9 +55,16 @@ VulkanInterface::VulkanInterface(SDL_Window* window) {
         return;
     }
     uint32_t count = 0;
-    vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
+    result = vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
     std::vector<VkExtensionProperties> properties(count);
-    vkEnumerateInstanceExtensionProperties(nullptr, &count, properties.data());
+    if (result == VK_SUCCESS) result = vkEnumerateInstanceExtensionProperties(nullptr, &count, properties.data());
+    // A driver with no memory to list its extensions has not said that it
+    // lacks them.
+    if (outOfMemory(result)) {
+        reportFailure("vkEnumerateInstanceExtensionProperties", result);
+        instanceOutOfMemory = true;
+        return;
+    }
     std::vector<std::string> available;
     for (uint32_t i = 0; i < count; i++) available.emplace_back(properties[i].extensionName);
 
@@ -90,6 +108,7 @@ VulkanInterface::VulkanInterface(SDL_Window* window) {
     result = vkCreateInstance(&createInfo, nullptr, &instance);
     if (result != VK_SUCCESS) {
         reportFailure("vkCreateInstance", result);
+        instanceOutOfMemory = outOfMemory(result);
         instance = VK_NULL_HANDLE;
         return;
     }
@@ -117,10 +136,21 @@ VulkanInterface::~VulkanInterface() {
 }
 
 std::unique_ptr<RenderDevice> VulkanInterface::createDevice(const std::string& preferredDeviceName) {
+    deviceFailure = RenderDeviceFailure::NO_DEVICE;
     if (instance == VK_NULL_HANDLE) return nullptr;
     auto device = std::make_unique<VulkanDevice>(this, preferredDeviceName);
-    if (!device->isValid()) return nullptr;
+    if (!device->isValid()) {
+        deviceFailure = device->failure != RenderDeviceFailure::NONE ? device->failure : RenderDeviceFailure::NO_DEVICE;
+        return nullptr;
+    }
+    deviceFailure = RenderDeviceFailure::NONE;
     return device;
+}
+
+// A driver out of memory says so in its result; any other refusal of a
+// device that was chosen is the driver's.
+static RenderDeviceFailure failureOf(VkResult result) {
+    return outOfMemory(result) ? RenderDeviceFailure::OUT_OF_MEMORY : RenderDeviceFailure::CREATION_FAILED;
 }
 
 // Puts a structure at the front of a pNext chain.
@@ -134,9 +164,16 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     : renderInterface(renderInterface) {
     VkInstance instance = renderInterface->instance;
     uint32_t deviceCount = 0;
-    vkEnumeratePhysicalDevices(instance, &deviceCount, nullptr);
+    VkResult result = vkEnumeratePhysicalDevices(instance, &deviceCount, nullptr);
     std::vector<VkPhysicalDevice> devices(deviceCount);
-    vkEnumeratePhysicalDevices(instance, &deviceCount, devices.data());
+    if (result == VK_SUCCESS) result = vkEnumeratePhysicalDevices(instance, &deviceCount, devices.data());
+    // A driver that had no memory to list its devices has not said that
+    // there are none.
+    if (outOfMemory(result)) {
+        reportFailure("vkEnumeratePhysicalDevices", result);
+        failure = RenderDeviceFailure::OUT_OF_MEMORY;
+        return;
+    }
     if (deviceCount == 0) {
         fprintf(stderr, "Unable to find devices that support Vulkan.\n");
         return;
@@ -310,9 +347,10 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     createInfo.enabledExtensionCount = uint32_t(enabledExtensions.size());
     createInfo.ppEnabledExtensionNames = enabledExtensions.data();
     createInfo.pEnabledFeatures = &features.features;
-    VkResult result = vkCreateDevice(physicalDevice, &createInfo, nullptr, &vk);
+    result = vkCreateDevice(physicalDevice, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
         reportFailure("vkCreateDevice", result);
+        failure = failureOf(result);
         vk = VK_NULL_HANDLE;
         return;
     }
@@ -347,6 +385,7 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     result = gpu_alloc::createAllocator(allocatorInfo, &allocator);
     if (result != VK_SUCCESS) {
         reportFailure("vmaCreateAllocator", result);
+        failure = failureOf(result);
         release();
         return;
     }

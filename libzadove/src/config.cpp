@@ -65,6 +65,7 @@ private:
 bool parse_one_json(const std::string& text, json& out, safe_file::ReadOutcome& file) {
     try {
         json value;
+        const ReleasedJson released(value);
         BoundedDomParser parser(value);
         if (!json::sax_parse(text, &parser, json::input_format_t::json, false)) {
             file.mark_broken(parser.too_deep
@@ -89,6 +90,7 @@ safe_file::OpenFile read_back(const fs::path& path, uint64_t limit) {
     safe_file::OpenFile file = safe_file::open_file(path, limit);
     std::string text;
     json ignored;
+    const ReleasedJson released(ignored);
     if (safe_file::read_all(file, text)) parse_one_json(text, ignored, file);
     return file;
 }
@@ -130,6 +132,18 @@ bool write_file_with_backup(const fs::path& path, const std::string& text, uint6
     safe_file::Options options;
     options.is_sound = [limit](const fs::path& now) { return bool(read_back(now, limit)); };
     return safe_file::write(path, text, options);
+}
+
+void release_json(json& document) noexcept {
+    if (document.is_array()) {
+        json::array_t& array = *document.get_ptr<json::array_t*>();
+        for (json& element : array) release_json(element);
+        array.clear();
+    } else if (document.is_object()) {
+        json::object_t& object = *document.get_ptr<json::object_t*>();
+        for (auto& member : object) release_json(member.second);
+        object.clear();
+    }
 }
 
 bool dump_json(const json& document, std::string& out) {

@@ -184,6 +184,14 @@ void ModContext::write_batch(std::unordered_set<std::string>& dirty_mods, bool& 
             json document;
         };
         std::vector<PendingFile> files;
+        // The documents go without allocating, also while a failed
+        // allocation below unwinds past them.
+        struct ReleasedFiles {
+            std::vector<PendingFile>& files;
+            ~ReleasedFiles() {
+                for (PendingFile& file : files) config::release_json(file.document);
+            }
+        } const released{files};
         if (!dirty_mods.empty()) {
             // Copies, not pointers: a rescan may free the mods while we write.
             std::lock_guard data_guard(opened_mods_mutex);

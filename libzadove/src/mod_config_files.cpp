@@ -50,6 +50,7 @@ bool parse_mods_config(const fs::path& path, std::string& latest_game_mode_id,
 bool save_mods_config(const fs::path& path, const std::string& latest_game_mode_id,
                       const std::unordered_set<std::string>& enabled_mods, const std::vector<std::string>& mod_order) {
     json document = json::object();
+    const config::ReleasedJson released(document);
     document["enabled_mods"] = json::array();
     for (const std::string& id : enabled_mods) {
         document["enabled_mods"].push_back(id);

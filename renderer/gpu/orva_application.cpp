@@ -1,5 +1,7 @@
 #include "orva_application.h"
 
+#include <sys/resource.h>
+
 #include <kiln/kiln_vulkan.h>
 
 #include <imgui.h>
@@ -108,10 +110,11 @@ int Application::setup(uint32_t threadId) {
     appWindow->detectRefreshRate();
 
     graphicsAPI = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
+    kiln::RenderDeviceFailure interfaceFailure = kiln::RenderDeviceFailure::NONE;
     if (device == nullptr) {
         switch (graphicsAPI) {
             case API::Vulkan:
-                renderInterface = kiln::CreateVulkanInterface(appWindow->sdlWindow);
+                renderInterface = kiln::CreateVulkanInterface(appWindow->sdlWindow, &interfaceFailure);
                 if (renderInterface != nullptr) device = renderInterface->createDevice("");
                 break;
             case API::D3D12:
@@ -127,11 +130,26 @@ int Application::setup(uint32_t threadId) {
                 return SetupUnsupportedGraphicsAPI;
         }
     }
+    // A driver refuses a device it has no memory for with results that need
+    // not say so (a thread of its own it could not start): under a limit of
+    // the address space that is the likely cause, not the driver.
+    struct rlimit limit {};
+    const bool limited = ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    const auto lackOfMemory = [] {
+        std::fprintf(stderr, "The graphics device could not be set up for lack of memory.\n");
+        return SetupNoMemory;
+    };
     if (renderInterface == nullptr) {
+        if (interfaceFailure == kiln::RenderDeviceFailure::OUT_OF_MEMORY) return lackOfMemory();
         std::fprintf(stderr, "Unable to initialize graphics API.\n");
         return SetupNoRenderInterface;
     }
     if (device == nullptr) {
+        const kiln::RenderDeviceFailure failure = renderInterface->getDeviceFailure();
+        if (failure == kiln::RenderDeviceFailure::OUT_OF_MEMORY ||
+            (failure == kiln::RenderDeviceFailure::CREATION_FAILED && limited)) {
+            return lackOfMemory();
+        }
         std::fprintf(stderr, "Unable to find compatible graphics device.\n");
         return SetupNoDevice;
     }

@@ -110,6 +110,9 @@ struct Application : ApplicationWindow::Listener {
         SetupUnsupportedGraphicsAPI = 2,
         SetupNoRenderInterface = 3,
         SetupNoDevice = 4,
+        // The device chosen could not be made for lack of memory: its
+        // driver said so, or refused it under an address-space limit.
+        SetupNoMemory = 5,
     };
 
     Core core;

@@ -184,8 +184,8 @@ TEST(RendererRegistry, RendererSetupFailuresAreReportedBeforeStartUpStops) {
     EXPECT_EXIT(start_with_failing_renderer(), testing::ExitedWithCode(7),
                 "An error has been encountered on startup: Vulkan is not supported on this platform\\. Please "
                 "select a different graphics API\\.\n(.|\n)*Failed to initialize the renderer");
-    // Codes above 4 have no message.
-    failing_result = 5;
+    // Codes above 5 have no message.
+    failing_result = 6;
     EXPECT_EXIT(start_with_failing_renderer(), testing::ExitedWithCode(7), "^Failed to initialize the renderer\n$");
 }
 

@@ -68,8 +68,23 @@ zadove_context fresh_context() {
 }
 
 // The address space as it is now and a little more: a thread's stack (8 MiB)
-// does not fit in it, the end's own small allocations do.
-void leave_no_room_for_a_thread() { ASSERT_TRUE(zadove::test::cap_address_space(4u << 20)); }
+// does not fit in it, the end's own small allocations do. The limit set, as
+// the messages name it, is kept in `limit_file` for the test to expect.
+fs::path limit_file;
+void leave_no_room_for_a_thread() {
+    ASSERT_TRUE(zadove::test::cap_address_space(4u << 20));
+    std::FILE* file = std::fopen(limit_file.c_str(), "w");
+    if (file == nullptr) return;
+    std::fputs(didurarizod::error_handling::address_space_limit_text().c_str(), file);
+    std::fclose(file);
+}
+// `what` with the limit that leave_no_room_for_a_thread set in place of
+// "{limit}".
+std::string with_limit(std::string what) {
+    const size_t at = what.find("{limit}");
+    if (at != std::string::npos) what.replace(at, 7, file_text(limit_file));
+    return what;
+}
 
 const std::vector<Stop> kStops = {
     {"a function the port lacks",
@@ -107,7 +122,9 @@ const std::vector<Stop> kStops = {
          leave_no_room_for_a_thread();
          didurarizod::error_handling::start_thread("console", [] {}).join();
      },
-     "The program could not start its console thread (Resource temporarily unavailable).", true},
+     "The program could not start its console thread: {limit}, too little for its stack (Resource temporarily "
+     "unavailable).",
+     true},
     {"an exception nothing catches",
      [](uint8_t*) {
          didurarizod::error_handling::stop_on_uncaught_exceptions();
@@ -121,6 +138,7 @@ TEST(Stops, EachWritesTheSaveTellsOnceInABoxAndEndsWith1) {
         SCOPED_TRACE(stop.name);
         TempDir dir;
         box_file = dir.path() / "boxes.txt";
+        limit_file = dir.path() / "limit.txt";
         std::vector<uint8_t> saved(kEeprom16kSize);
         for (size_t i = 0; i < saved.size(); i++) saved[i] = static_cast<uint8_t>(i * 13 + 5);
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
@@ -141,18 +159,21 @@ TEST(Stops, EachWritesTheSaveTellsOnceInABoxAndEndsWith1) {
         if (!(zadove::test::kSanitized && stop.caps_address_space)) {
             EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
         }
-        const std::string told = stop.what + kEnds;
+        const std::string what = with_limit(stop.what);
+        const std::string told = what + kEnds;
         EXPECT_EQ(file_text(box_file), told + "\n--\n");
-        EXPECT_EQ(count_of(run.output, stop.what), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, what), 1u) << run.output;
         EXPECT_NE(run.output.find(told + "\n"), std::string::npos) << run.output;
     }
 }
 
 // The saving thread itself cannot be made: nothing was saved yet, and the
-// box says which thread.
+// box says which thread and that the address-space limit left no room for
+// its stack.
 TEST(Stops, ASavingThreadThatCannotBeMadeIsToldAndEndsWith1) {
     TempDir dir;
     box_file = dir.path() / "boxes.txt";
+    limit_file = dir.path() / "limit.txt";
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
         zadove::register_config_path(dir.path());
         zadove::set_save_type(zadove::SaveType::Eeprom16k);
@@ -165,9 +186,10 @@ TEST(Stops, ASavingThreadThatCannotBeMadeIsToldAndEndsWith1) {
     });
     ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
     EXPECT_EQ(run.exit_code, 1) << run.output;
-    EXPECT_EQ(file_text(box_file),
-              std::string("The program could not start its saving thread (Resource temporarily unavailable).") + kEnds +
-                  "\n--\n");
+    EXPECT_EQ(file_text(box_file), with_limit("The program could not start its saving thread: {limit}, too little for "
+                                              "its stack (Resource temporarily unavailable).") +
+                                       kEnds + "\n--\n");
+    EXPECT_NE(file_text(limit_file).find("the address-space limit in force (RLIMIT_AS) is "), std::string::npos);
 }
 
 // The user closes the window under the stop's box: the main thread's end,

@@ -2,7 +2,9 @@
 // answer at once, calls wait for the set-up and then reach the renderer, and
 // a set-up that failed is reported once, with its result, when first needed.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "deferred_renderer_context.h"
 #include "didurarizod/events.h"
 #include "didurarizod/os_types.h"
+#include "zadove_test/child_process.h"
 
 namespace {
 
@@ -122,7 +125,37 @@ TEST(DeferredRendererContextTest, TheLateFailureSaysWhatTheRuntimeSaysAtStartUp)
               "An error has been encountered on startup: Unable to find compatible graphics device.\n"
               "Please make sure your GPU drivers and your OS are up to date.");
     EXPECT_EQ(didurarizod::renderer_setup_failure_text(0), "");
-    EXPECT_EQ(didurarizod::renderer_setup_failure_text(5), "");
+    EXPECT_EQ(didurarizod::renderer_setup_failure_text(6), "");
+}
+
+// A device the driver had no memory for blames no driver, and names the
+// limit of the address space in force, with and without one.
+TEST(DeferredRendererContextTest, ADeviceWithoutMemoryIsToldAsMemoryNotDrivers) {
+    struct Case {
+        rlim_t limit;
+        const char* text;
+    } const cases[] = {
+        {RLIM_INFINITY,
+         "An error has been encountered on startup: The graphics device could not be set up for lack "
+         "of memory."},
+        {rlim_t{1} << 40,
+         "An error has been encountered on startup: The graphics device could not be set up for lack "
+         "of memory: the address-space limit in force (RLIMIT_AS) is 1024 GiB."},
+    };
+    for (const Case& c : cases) {
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            rlimit limit{};
+            if (::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
+            limit.rlim_cur = c.limit;
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) return 77;
+            std::printf("%s", didurarizod::renderer_setup_failure_text(5).c_str());
+            return 0;
+        });
+        ASSERT_TRUE(run.exited) << run.describe();
+        if (run.exit_code == 77) continue;  // the hard limit is below the case's
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.output, c.text);
+    }
 }
 
 // Destroyed before anyone asked: the set-up thread is still joined.

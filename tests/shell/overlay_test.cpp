@@ -16,7 +16,9 @@
 #include "folder_opener.h"
 #include "imgui_compat.h"
 #include "shell.h"
+#include "window_manager.h"
 #include "zadove_test/files.h"
+#include "zadove_test/window_video.h"
 
 namespace {
 
@@ -338,6 +340,44 @@ TEST_F(OverlayTest, F1ShowsAndHidesTheMenuBar) {
     EXPECT_EQ(window("##MainMenuBar"), nullptr) << "F1's choice holds in windowed play too";
     key(SDL_SCANCODE_F1);
     EXPECT_NE(window("##MainMenuBar"), nullptr);
+}
+
+// Fullscreen asked for (F11, Alt+Enter, the menu) where the window cannot go
+// fullscreen, as on an X display with no window manager to carry it out:
+// SDL says it did; the window is put back as it was shown, nothing is saved,
+// the menu bar stays, and standard error says so. The other modes still
+// apply and are saved.
+TEST_F(OverlayTest, FullscreenThatDoesNotHappenIsNotSavedAndKeepsTheMenuBar) {
+    ZADOVE_START_WINDOW_VIDEO();
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11" || shell_test::window_manager_runs()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "needs an X display with no window manager";
+    }
+    SDL_Window* shown = SDL_CreateWindow("fullscreen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 240,
+                                         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
+    testing::internal::CaptureStderr();
+    gui.request_window_mode(WindowMode::BorderlessFullscreen);
+    gui.process_actions(shown);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SDL_GetWindowFlags(shown) & SDL_WINDOW_FULLSCREEN, 0u);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(shown, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    EXPECT_FALSE(settings.fullscreen);
+    EXPECT_FALSE(std::filesystem::exists(shell.settings.path)) << "nothing is saved";
+    EXPECT_NE(said.find("The window could not go fullscreen: it stayed 320x240 on a "), std::string::npos) << said;
+    frame();
+    EXPECT_NE(window("##MainMenuBar"), nullptr);
+
+    gui.request_window_mode(WindowMode::BorderlessWindow);
+    gui.process_actions(shown);
+    EXPECT_TRUE(settings.borderless_window);
+    EXPECT_FALSE(settings.fullscreen);
+    EXPECT_TRUE(std::filesystem::exists(shell.settings.path));
+    SDL_DestroyWindow(shown);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The menu bar's F1 label says what F1 does: in the renderer's developer

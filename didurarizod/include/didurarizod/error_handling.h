@@ -108,9 +108,18 @@ bool ending();
 // program as a stop does, saying what it was, rather than aborting.
 void stop_on_uncaught_exceptions();
 
+// The address-space limit in force, in the words of the messages that name
+// it ("the address-space limit in force (RLIMIT_AS) is 4.5 GiB"); empty
+// when there is none.
+std::string address_space_limit_text();
+// The same, when it is what left no room for the stack of a thread that
+// `error` (std::thread's) says could not be made; empty otherwise.
+std::string thread_refusal_limit(const std::exception& error);
+
 // Starts a thread the program needs; one that cannot be made (no memory
 // for its stack, the limit of threads reached) stops the program with a
-// box that says which, never an exception nothing catches.
+// box that says which, and names the address-space limit when that left no
+// room for its stack; never an exception nothing catches.
 [[noreturn]] void cannot_start_thread(const char* what, const std::exception& error);
 template <class F, class... Args>
 std::thread start_thread(const char* what, F&& body, Args&&... args) {

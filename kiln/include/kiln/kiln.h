@@ -130,6 +130,10 @@ enum class RenderCommandListType : uint32_t { UNKNOWN = 0, DIRECT = 1, COMPUTE =
 
 enum class RenderDeviceType : uint32_t { UNKNOWN = 0, INTEGRATED = 1, DISCRETE = 2, VIRTUAL = 3, CPU = 4 };
 
+// Why createDevice gave no device: none fits, the driver had no memory for
+// one, or it refused the one chosen for another reason.
+enum class RenderDeviceFailure : uint32_t { NONE = 0, NO_DEVICE = 1, OUT_OF_MEMORY = 2, CREATION_FAILED = 3 };
+
 enum class RenderHeapType : uint32_t { UNKNOWN = 0, DEFAULT = 1, UPLOAD = 2, READBACK = 3, GPU_UPLOAD = 4 };
 
 enum class RenderTextureDimension : uint32_t { UNKNOWN = 0, TEXTURE_1D = 1, TEXTURE_2D = 2, TEXTURE_3D = 3 };
@@ -1187,6 +1191,8 @@ class RenderInterface {
 public:
     virtual ~RenderInterface() = default;
     virtual std::unique_ptr<RenderDevice> createDevice(const std::string& preferredDeviceName) = 0;
+    // Why the last createDevice gave none; NONE after one that did.
+    virtual RenderDeviceFailure getDeviceFailure() const = 0;
     virtual const std::vector<std::string>& getDeviceNames() const = 0;
     virtual const RenderInterfaceCapabilities& getCapabilities() const = 0;
     virtual bool isValid() const = 0;

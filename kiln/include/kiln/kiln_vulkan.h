@@ -18,7 +18,9 @@
 
 namespace kiln {
 
-std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window);
+// Null when no instance can be made; `failure` (when given) then says
+// whether the driver was out of memory (OUT_OF_MEMORY) or not (NO_DEVICE).
+std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window, RenderDeviceFailure* failure = nullptr);
 
 extern const std::unordered_set<std::string> RequiredInstanceExtensions;
 extern const std::unordered_set<std::string> OptionalInstanceExtensions;
@@ -101,10 +103,14 @@ struct VulkanInterface : RenderInterface {
     VkApplicationInfo appInfo{};
     RenderInterfaceCapabilities capabilities;
     std::vector<std::string> deviceNames;
+    RenderDeviceFailure deviceFailure = RenderDeviceFailure::NONE;
+    // The instance could not be made for lack of memory.
+    bool instanceOutOfMemory = false;
 
     explicit VulkanInterface(SDL_Window* window);
     ~VulkanInterface() override;
     std::unique_ptr<RenderDevice> createDevice(const std::string& preferredDeviceName) override;
+    RenderDeviceFailure getDeviceFailure() const override { return deviceFailure; }
     const std::vector<std::string>& getDeviceNames() const override { return deviceNames; }
     const RenderInterfaceCapabilities& getCapabilities() const override { return capabilities; }
     bool isValid() const override { return instance != VK_NULL_HANDLE; }
@@ -139,6 +145,8 @@ struct VulkanDevice : RenderDevice {
     std::unique_ptr<VulkanBuffer> nullBuffer;
     bool loadStoreOpNoneSupported = false;
     bool nullDescriptorSupported = false;
+    // Why the device is not valid, when it is not.
+    RenderDeviceFailure failure = RenderDeviceFailure::NONE;
 
     VulkanDevice(VulkanInterface* renderInterface, const std::string& preferredDeviceName);
     ~VulkanDevice() override;

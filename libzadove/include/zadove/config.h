@@ -165,6 +165,22 @@ bool write_file_with_backup(const std::filesystem::path& path, const std::string
 // Text of a document, indented by four spaces; false (and `out` untouched)
 // when a string is not valid UTF-8.
 bool dump_json(const json& document, std::string& out);
+// Empties `document`, innermost members first, without allocating. The
+// library's own destruction of an array or object allocates (it moves the
+// members into a vector first), and a destructor cannot say that memory ran
+// out: the process would end with a crash report. Run by ReleasedJson where
+// a document goes out of scope, also while a failed allocation unwinds.
+void release_json(json& document) noexcept;
+class ReleasedJson {
+public:
+    explicit ReleasedJson(json& document) : document_(document) {}
+    ~ReleasedJson() { release_json(document_); }
+    ReleasedJson(const ReleasedJson&) = delete;
+    ReleasedJson& operator=(const ReleasedJson&) = delete;
+
+private:
+    json& document_;
+};
 // Reads one JSON value from the file, or from its ".bak" when the file is
 // missing or cannot be used, by the rules of zadove::read_stored_file (at
 // most `limit` bytes; the messages begin with `tag`). Text after the first

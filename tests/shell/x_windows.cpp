@@ -7,7 +7,8 @@
 // as Return) as a user's keys, Ctrl+L first with "locate" in place of
 // "type" (a file chooser's "type a location", its old text selected);
 // "click <id> <x> <y>" moves the pointer to that place in the window and
-// clicks the left button there.
+// clicks the left button there; "transient-for <id>" prints the window it
+// names its parent (WM_TRANSIENT_FOR), 0 when none.
 // Status 2 without a display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -132,10 +133,17 @@ int main(int argc, char** argv) {
         status = 0;
     } else if (argc == 4 && (std::strcmp(argv[1], "type") == 0 || std::strcmp(argv[1], "locate") == 0)) {
         status = type(display, std::strtoul(argv[2], nullptr, 10), argv[3], std::strcmp(argv[1], "locate") == 0);
+    } else if (argc == 3 && std::strcmp(argv[1], "transient-for") == 0) {
+        Window parent = 0;
+        if (XGetTransientForHint(display, std::strtoul(argv[2], nullptr, 10), &parent) == 0) parent = 0;
+        std::printf("%lu\n", parent);
+        status = 0;
     } else if (argc == 5 && std::strcmp(argv[1], "click") == 0) {
         status = click(display, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]));
     } else {
-        std::fprintf(stderr, "usage: x_windows list | close <id> | type|locate <id> <text> | click <id> <x> <y>\n");
+        std::fprintf(stderr,
+                     "usage: x_windows list | close <id> | type|locate <id> <text> | click <id> <x> <y> | "
+                     "transient-for <id>\n");
     }
     XCloseDisplay(display);
     return status;

@@ -32,6 +32,7 @@
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
 #include "display_loss.h"
+#include "event_wait.h"
 #include "overlay.h"
 
 #include <xcb/xcb.h>
@@ -595,6 +596,17 @@ void while_quit_closes(const std::function<void()>& show_box) {
     const int quit = close_watch();
     if (leaving.load()) wait_for_the_exec();
     pass_on(quit);
+}
+
+Errand run_aside(const std::string& thread_name, std::function<void()> work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([thread_name, work = std::move(work), done] {
+        didurarizod::set_native_thread_name(thread_name);
+        work();
+        done->store(true);
+        event_wait::wake();
+    }).detach();
+    return done;
 }
 
 bool any_open() { return watching != 0 || held.load() > 0; }

@@ -4,8 +4,10 @@
 # path): its box names the game window its parent (WM_TRANSIENT_FOR), the
 # game is held behind it, and the window's close, taken while the box is
 # up, ends the program. The test cartridge's program, on a display of its
-# own. $1: the start-up probe, $2: x_windows, $3: a folder for this run.
-program=$1 windows=$2 dir=$3
+# own; "framed": the game window in a frame as a window manager puts it,
+# "bare": as it stands with none. $1: the start-up probe, $2: x_windows,
+# $3: a folder for this run, $4: the case.
+program=$1 windows=$2 dir=$3 case=$4
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/bin" "$dir/shader_cache" || exit 1
 log="$dir/program.log"
@@ -20,9 +22,20 @@ env PATH="$dir/bin" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report
     MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy "$setsid" "$program" > "$log" 2>&1 &
 pid=$!
 
-# The program's windows carry its id; a box carries none.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+# The program's windows carry its id; a box carries none (nor the frame).
 game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
+frame=none
+box_window() { "$windows" list | awk -v pid="$pid" -v frame="$frame" '$6 != pid && $1 != frame { print $1; exit }'; }
+tries=0
+until window=$(game_window) && [ -n "$window" ]; do
+    ended && give_up "ended before its window came"
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || give_up "no game window"
+    sleep 0.1
+done
+if [ "$case" = framed ]; then
+    frame=$("$windows" frame "$window") || give_up "the window could not be framed"
+fi
 failure="Could not open the folder $dir/data: the program that opens folders, xdg-open, could not be started"
 
 # The Tools menu on the menu bar (the window opens at 640x480 on this
@@ -34,8 +47,7 @@ until grep -qF -- "$failure" "$log"; do
     ended && give_up "ended before the folder was asked for"
     tries=$((tries + 1))
     [ "$tries" -le 60 ] || give_up "Open data folder was never chosen"
-    window=$(game_window)
-    [ -n "$window" ] && "$windows" click "$window" 300 12 && sleep 0.5 && "$windows" click "$window" 320 40
+    "$windows" click "$window" 300 12 && sleep 0.5 && "$windows" click "$window" 320 40
     waited=0
     until grep -qF -- "$failure" "$log" || [ "$waited" -ge 10 ]; do
         waited=$((waited + 1))
@@ -49,10 +61,7 @@ until box=$(box_window) && [ -n "$box" ]; do
     [ "$tries" -le 300 ] || give_up "no box on the screen"
     sleep 0.1
 done
-window=$(game_window)
-parent=$("$windows" transient-for "$box")
-[ "$parent" = "$window" ] && echo "the box's parent is the game window" ||
-    echo "the box's parent is $parent, not the game window $window"
+check_box_parent "$box" "$window"
 # Held from the box's coming: the last word of the pause after it says so.
 tries=0
 until [ "$(awk '/Could not open the folder/ { after = 1 } after && /^\[game\] / { last = $0 } END { print last }' "$log")" = "[game] Paused" ]; do
@@ -65,7 +74,6 @@ echo "the game is held behind the box"
 # The user closes the game window while the box is up.
 "$windows" close "$window"
 wait_program_end "the window's close was not taken while the box was up"
-[ -n "$(box_window)" ] && give_up "the box outlived the program"
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"

@@ -75,11 +75,7 @@ done
     $1 == window { window_at = NR } $1 == box { box_at = NR }
     END { if (box_at > window_at && window_at > 0) print "the box is above the window"
           else print "the window covers the box" }'
-# And it names the game window its parent, which a window manager keeps it
-# above.
-parent=$("$windows" transient-for "$box")
-[ "$parent" = "$window" ] && echo "the box's parent is the game window" ||
-    echo "the box's parent is $parent, not the game window $window"
+check_box_parent "$box" "$window"
 if [ "$case" = unwritable ]; then
     # The user closes the run's box, then the window.
     "$windows" close "$box"

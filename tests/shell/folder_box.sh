@@ -62,9 +62,10 @@ until box=$(box_window) && [ -n "$box" ]; do
     sleep 0.1
 done
 check_box_parent "$box" "$window"
-# Held from the box's coming: the last word of the pause after it says so.
+# Held behind the box: the pause's last word says so (the menu's own pause
+# may have lasted into the box's).
 tries=0
-until [ "$(awk '/Could not open the folder/ { after = 1 } after && /^\[game\] / { last = $0 } END { print last }' "$log")" = "[game] Paused" ]; do
+until [ "$(grep '^\[game\] ' "$log" | tail -n1)" = "[game] Paused" ]; do
     tries=$((tries + 1))
     [ "$tries" -le 300 ] || give_up "the game was not held behind the box"
     sleep 0.1

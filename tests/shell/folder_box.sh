@@ -26,13 +26,19 @@ pid=$!
 game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
 frame=none
 box_window() { "$windows" list | awk -v pid="$pid" -v frame="$frame" '$6 != pid && $1 != frame { print $1; exit }'; }
-tries=0
-until window=$(game_window) && [ -n "$window" ]; do
-    ended && give_up "ended before its window came"
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "no game window"
-    sleep 0.1
-done
+# Waits up to 30 s for the window that $1 (a function) lists, and sets
+# `found` to it; gives up with $2.
+wait_window() {
+    tries=0
+    until found=$($1) && [ -n "$found" ]; do
+        ended && give_up "ended before: $2"
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "$2"
+        sleep 0.1
+    done
+}
+wait_window game_window "no game window"
+window=$found
 if [ "$case" = framed ]; then
     frame=$("$windows" frame "$window") || give_up "the window could not be framed"
 fi
@@ -54,13 +60,8 @@ until grep -qF -- "$failure" "$log"; do
         sleep 0.1
     done
 done
-tries=0
-until box=$(box_window) && [ -n "$box" ]; do
-    ended && give_up "ended before the folder's box"
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "no box on the screen"
-    sleep 0.1
-done
+wait_window box_window "no box on the screen"
+box=$found
 check_box_parent "$box" "$window"
 # Held behind the box: the pause's last word says so (the menu's own pause
 # may have lasted into the box's).

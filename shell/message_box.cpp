@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -10,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,11 +26,17 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/threads.h"
 #include "display_loss.h"
+#include "event_wait.h"
 #include "overlay.h"
+
+#include <xcb/xcb.h>
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <SDL2/SDL_syswm.h>
@@ -89,16 +97,8 @@ using XIOErrorHandler = int (*)(void* display);
 using SetXIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
 SetXIOErrorHandler set_x_io_error_handler = nullptr;
 XIOErrorHandler program_x_io_error_handler = nullptr;
-// What the check of a window's frame asks of the X server, on a connection
-// of its own (SDL's is the main thread's).
-struct XCalls {
-    decltype(&XOpenDisplay) open = nullptr;
-    decltype(&XDisplayString) name = nullptr;
-    decltype(&XQueryTree) query_tree = nullptr;
-    decltype(&XFree) free = nullptr;
-    decltype(&XCloseDisplay) close = nullptr;
-};
-XCalls x_calls;
+// SDL's display's name, for a connection of our own to it.
+decltype(&XDisplayString) x_display_string = nullptr;
 
 // The game window, which the boxes are shown above once it is up.
 struct GameWindowState {
@@ -136,29 +136,172 @@ SDL_Window* game_window_for_box() {
     return g.id != 0 ? SDL_GetWindowFromID(g.id) : nullptr;
 }
 
-// Whether a window manager put the X window in a frame of its own. SDL's
-// X11 box places itself by its parent's place in its frame and on the
+// The game window as the parent of the box that one call of SDL's shows.
+// SDL's X11 box places itself by its parent's place in its frame and on the
 // screen added up: with no frame (no window manager, or one that frames
 // nothing) that is the window's place counted twice, off the screen's edge
-// for a window right of the screen's centre. Such a box is centred on the
-// screen instead; it is shown after the window, so nothing puts the window
-// over it there.
-bool in_a_frame(SDL_Window* window) {
+// for a window right of the screen's centre. Such a box is not given the
+// window, so that SDL centres it on the screen, and the parent is set on it
+// from here instead (WM_TRANSIENT_FOR): a window manager that comes, or one
+// that frames nothing, keeps it above the game window all the same.
+//
+// From a connection of our own, not from the box's process: that process is
+// SDL's fork, which opens its display and makes its window after the fork's
+// hook, through the Xlib calls SDL looked up for itself, so nothing of ours
+// runs there once the window exists. Our connection sees every top-level
+// window made while the box's call runs (the root's CreateNotify), SDL's box
+// or the zenity it falls back on, and takes those with the box's title.
+// Through xcb: an error (a window gone before it was looked at) comes back
+// on the connection that caused it, where Xlib's go to one handler for the
+// whole process, SDL's connection's included.
+class BoxParent {
+public:
+    BoxParent(SDL_Window* window, std::string title);
+    ~BoxParent();
+    BoxParent(const BoxParent&) = delete;
+    BoxParent& operator=(const BoxParent&) = delete;
+    // The parent SDL is given.
+    SDL_Window* for_sdl() const { return for_sdl_; }
+
+private:
+    void watch();
+    // Sets the parent on `window` when its name is the box's title; whether
+    // it did.
+    bool parent_if_named(xcb_window_t window);
+    bool named(xcb_window_t window, xcb_atom_t property);
+
+    SDL_Window* for_sdl_;
+    std::string title_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t game_ = 0, root_ = 0;
+    xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
+    int stop_[2] = {-1, -1};
+    std::thread watcher_;
+};
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return found;
+}
+
+BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), title_(std::move(title)) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (window == nullptr || driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-    if (x_calls.open == nullptr || x_calls.name == nullptr || x_calls.query_tree == nullptr ||
-        x_calls.free == nullptr || x_calls.close == nullptr) {
-        return false;
+    // A window whose frame cannot be looked at is not given to SDL: a box
+    // off the screen is worse than one that a click may cover.
+    for_sdl_ = nullptr;
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    if (x_display_string == nullptr) return;
+    connection_ = xcb_connect(x_display_string(info.info.x11.display), nullptr);
+    if (xcb_connection_has_error(connection_) != 0) return;
+    // Not handed on to what the program starts next (a restart's exec).
+    fcntl(xcb_get_file_descriptor(connection_), F_SETFD, FD_CLOEXEC);
+    game_ = static_cast<xcb_window_t>(info.info.x11.window);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, game_), nullptr);
+    if (tree == nullptr) return;
+    root_ = tree->root;
+    const bool framed = tree->parent != tree->root;
+    std::free(tree);
+    if (framed) {
+        // SDL places the box and sets its parent itself.
+        for_sdl_ = window;
+        return;
     }
-    Display* display = x_calls.open(x_calls.name(info.info.x11.display));
-    if (display == nullptr) return false;
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    const bool known = x_calls.query_tree(display, info.info.x11.window, &root, &parent, &children, &count) != 0;
-    if (children != nullptr) x_calls.free(children);
-    x_calls.close(display);
-    return known && parent != root;
+    net_wm_name_ = atom(connection_, "_NET_WM_NAME");
+    // In place before the box's call forks: the box's window is made after.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_generic_error_t* error = xcb_request_check(
+        connection_, xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &mask));
+    if (error != nullptr) {
+        std::free(error);
+        return;
+    }
+    if (pipe2(stop_, O_CLOEXEC) != 0) {
+        stop_[0] = stop_[1] = -1;
+        return;
+    }
+    try {
+        watcher_ = std::thread([this] { watch(); });
+    } catch (const std::system_error&) {
+        // The box is shown all the same, only without its parent.
+    }
+}
+
+BoxParent::~BoxParent() {
+    if (watcher_.joinable()) {
+        const char byte = kStop;
+        (void)!write(stop_[1], &byte, 1);
+        watcher_.join();
+    }
+    for (const int fd : stop_) {
+        if (fd >= 0) close(fd);
+    }
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+}
+
+bool BoxParent::named(xcb_window_t window, xcb_atom_t property) {
+    if (property == XCB_ATOM_NONE) return false;
+    const uint32_t longs = static_cast<uint32_t>(title_.size() / 4 + 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, longs), nullptr);
+    if (reply == nullptr) return false;
+    const bool same = reply->format == 8 && reply->bytes_after == 0 &&
+                      std::string_view(static_cast<const char*>(xcb_get_property_value(reply)),
+                                       static_cast<size_t>(xcb_get_property_value_length(reply))) == title_;
+    std::free(reply);
+    return same;
+}
+
+bool BoxParent::parent_if_named(xcb_window_t window) {
+    if (!named(window, XCB_ATOM_WM_NAME) && !named(window, net_wm_name_)) return false;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                        &game_);
+    xcb_flush(connection_);
+    return true;
+}
+
+void BoxParent::watch() {
+    didurarizod::set_native_thread_name("Box Parent");
+    // Top-level windows made meanwhile whose name is not known yet: their
+    // changes of name are watched.
+    std::vector<xcb_window_t> unnamed;
+    pollfd fds[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* made = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+                if (made->parent == root_ && made->override_redirect == 0 && made->window != game_) {
+                    // Watched before its name is read: a name set in between
+                    // is then either read or heard of.
+                    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                    xcb_change_window_attributes(connection_, made->window, XCB_CW_EVENT_MASK, &mask);
+                    if (!parent_if_named(made->window)) unnamed.push_back(made->window);
+                }
+            } else if (type == XCB_PROPERTY_NOTIFY) {
+                const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                const auto it = std::find(unnamed.begin(), unnamed.end(), changed->window);
+                if (it != unnamed.end() && (changed->atom == XCB_ATOM_WM_NAME || changed->atom == net_wm_name_) &&
+                    parent_if_named(changed->window)) {
+                    unnamed.erase(it);
+                }
+            } else if (type == XCB_DESTROY_NOTIFY) {
+                const auto* gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+                unnamed.erase(std::remove(unnamed.begin(), unnamed.end(), gone->window), unnamed.end());
+            }
+            std::free(event);
+        }
+        // The display gone: the box's call ends of it too.
+        if (xcb_connection_has_error(connection_) != 0) return;
+        xcb_flush(connection_);
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if ((fds[1].revents & POLLIN) != 0) return;
+    }
 }
 
 // SDL's last kind of box is a zenity process, tried when its own box
@@ -252,11 +395,7 @@ void prepare_box_processes() {
         // file-open: the X11 library SDL loads by the same name
         if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) {
             set_x_io_error_handler = reinterpret_cast<SetXIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
-            x_calls.open = reinterpret_cast<decltype(x_calls.open)>(dlsym(x11, "XOpenDisplay"));
-            x_calls.name = reinterpret_cast<decltype(x_calls.name)>(dlsym(x11, "XDisplayString"));
-            x_calls.query_tree = reinterpret_cast<decltype(x_calls.query_tree)>(dlsym(x11, "XQueryTree"));
-            x_calls.free = reinterpret_cast<decltype(x_calls.free)>(dlsym(x11, "XFree"));
-            x_calls.close = reinterpret_cast<decltype(x_calls.close)>(dlsym(x11, "XCloseDisplay"));
+            x_display_string = reinterpret_cast<decltype(x_display_string)>(dlsym(x11, "XDisplayString"));
         }
     });
 }
@@ -460,6 +599,17 @@ void while_quit_closes(const std::function<void()>& show_box) {
     pass_on(quit);
 }
 
+Errand run_aside(const std::string& thread_name, std::function<void()> work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([thread_name, work = std::move(work), done] {
+        didurarizod::set_native_thread_name(thread_name);
+        work();
+        done->store(true);
+        event_wait::wake();
+    }).detach();
+    return done;
+}
+
 bool any_open() { return watching != 0 || held.load() > 0; }
 
 void expect_window() {
@@ -541,12 +691,15 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
         window = game_window_for_box();
         if (leaving.load()) wait_for_the_exec();
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (window != nullptr && driver != nullptr && std::strcmp(driver, "x11") == 0 && !in_a_frame(window)) {
-        window = nullptr;
-    }
+    // Before the parent is looked for: it asks the X server through SDL's
+    // X11 library.
+    prepare_box_processes();
     open_watch();
-    const int result = show_sdl_box(flags, title, lines.c_str(), window);
+    int result = 0;
+    {
+        const BoxParent parent(window, title != nullptr ? title : "");
+        result = show_sdl_box(flags, title, lines.c_str(), parent.for_sdl());
+    }
     const int quit = close_watch();
     if (leaving.load()) wait_for_the_exec();
     // Its process told the watch before it ended, so the watch, joined by

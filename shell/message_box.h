@@ -8,9 +8,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,18 @@ constexpr size_t kColumns = 60;
 // no screen no box is tried: SDL would start a helper program (zenity) that
 // has nowhere to show it either.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
+
+// Work that waits for the user (a chooser, a box), run by run_aside on a
+// thread of its own: true once the work has returned.
+using Errand = std::shared_ptr<const std::atomic<bool>>;
+// Runs `work` on a thread of its own named `thread_name`, so that the
+// thread that asks, the main thread, goes on taking the game window's
+// events: the window is redrawn, and its close is taken, while a box of the
+// work's is up. The main thread is woken once the work has returned.
+// Detached: the program may end meanwhile, and the work keeps what it
+// shares alive. Throws std::system_error when no thread can be started
+// (nothing has run).
+Errand run_aside(const std::string& thread_name, std::function<void()> work);
 
 // Whether a box is open in this process now, or waits for the game window.
 bool any_open();

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "audio.h"
 #include "didurarizod/error_handling.h"
@@ -37,13 +36,6 @@ constexpr int kButtonB = SDL_CONTROLLER_BUTTON_B;
 constexpr int kButtonBack = SDL_CONTROLLER_BUTTON_BACK;
 constexpr int kButtonStart = SDL_CONTROLLER_BUTTON_START;
 constexpr float kStickNavThreshold = 0.3f;
-
-void open_folder(const std::filesystem::path& folder, SDL_Window* window) {
-    const std::string failure = overlay::show_folder(folder.string());
-    if (failure.empty()) return;
-    std::fprintf(stderr, "[overlay] %s\n", failure.c_str());
-    message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", failure.c_str(), window);
-}
 
 bool is_controller_input(const SDL_Event& e) {
     return e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP || e.type == SDL_CONTROLLERAXISMOTION;
@@ -387,7 +379,8 @@ void Overlay::toggle() {
 }
 
 bool Overlay::is_visible() const {
-    return visible_.load() || menu_open_.load() || choosing_rom_.load() || shortcut_blocks_input_.load();
+    return visible_.load() || menu_open_.load() || choosing_rom_.load() || folder_boxes_up_->load() > 0 ||
+           shortcut_blocks_input_.load();
 }
 
 bool Overlay::handle_event(SDL_Event* event) {
@@ -498,7 +491,7 @@ void Overlay::process_actions(SDL_Window* window) {
             reset_shortcut();
     }
 
-    if (rom_choice_ != nullptr && rom_choice_->done.load()) finish_rom_choice(window);
+    if (rom_choice_ != nullptr && rom_choice_->load()) finish_rom_choice(window);
 
     const int mode = take_window_mode_request();
     if (mode >= 0) apply_window_mode(window, mode);
@@ -523,10 +516,10 @@ void Overlay::process_actions(SDL_Window* window) {
             start_rom_choice(data_folder);
             break;
         case Action::OpenDataFolder:
-            open_folder(data_folder, window);
+            start_folder_opening(data_folder);
             break;
         case Action::OpenSaveFolder:
-            open_folder(data_folder / "saves", window);
+            start_folder_opening(data_folder / "saves");
             break;
     }
 }
@@ -538,12 +531,8 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
     choosing_rom_.store(true);
     game_pause::set_paused(true);
     audio_.set_paused(true);
-    rom_choice_ = std::make_shared<RomChoice>();
-    // Detached: the program may end while the chooser is open (the window
-    // closed, Quit), and the thread keeps what it shares with it alive.
     try {
-        std::thread([choice = rom_choice_, data_folder] {
-            didurarizod::set_native_thread_name("ROM Chooser");
+        rom_choice_ = message_box::run_aside("ROM Chooser", [data_folder] {
             // The boxes find the game window themselves; the window is brought
             // to the front by the main thread, once all of this is over.
             if (ensure_rom(data_folder, nullptr, true) == rom_setup::Outcome::Ready) {
@@ -555,16 +544,34 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
             // The file dialog's toolkit put its own answer to a lost display in
             // place of the program's.
             display_loss::watch();
-            choice->done.store(true);
-            event_wait::wake();
-        }).detach();
+        });
     } catch (const std::system_error& error) {
         // The stored ROM stays as it is; the game goes on at the next tick.
         const std::string text =
             std::string("The ROM chooser could not be opened (") + error.what() + "). The stored ROM is kept as it is.";
         std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
         message_box::show(SDL_MESSAGEBOX_ERROR, kRomChoiceTitle, text.c_str(), nullptr);
-        rom_choice_->done.store(true);
+        choosing_rom_.store(false);
+    }
+}
+
+void Overlay::start_folder_opening(const std::filesystem::path& folder) {
+    // The opener's verdict is waited for, and its box, off the main thread.
+    auto open = [folder, boxes_up = folder_boxes_up_] {
+        const std::string failure = show_folder(folder.string());
+        if (failure.empty()) return;
+        std::fprintf(stderr, "[overlay] %s\n", failure.c_str());
+        // Held, as behind any box, from the main thread's next tick.
+        boxes_up->fetch_add(1);
+        event_wait::wake();
+        message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", failure.c_str(), nullptr);
+        boxes_up->fetch_sub(1);
+    };
+    try {
+        message_box::run_aside("Folder Opener", open);
+    } catch (const std::system_error&) {
+        // No thread to spare: here, as the box is shown all the same.
+        open();
     }
 }
 

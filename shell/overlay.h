@@ -19,6 +19,7 @@
 #include "display_settings.h"
 #include "gui_host.h"
 #include "input.h"
+#include "message_box.h"
 
 class AudioOutput;
 class Settings;
@@ -125,6 +126,9 @@ private:
     // Once the chooser's thread is done: the game goes on, and its window
     // comes back to the front.
     void finish_rom_choice(SDL_Window* window);
+    // Tools' "Open ... folder": the folder handed to the file manager, and
+    // the box that says why when it cannot be, on a thread of their own.
+    void start_folder_opening(const std::filesystem::path& folder);
     [[noreturn]] void restart();
     int navigation_controller();
     bool reverses_ab(int instance_id);
@@ -178,13 +182,12 @@ private:
     ImFont* font_ = nullptr;
 
     // Set by the main thread from the chooser's start until it has seen it
-    // done; `rom_choice_` (main thread only) is shared with the chooser's
-    // thread, which says there when it is done.
+    // done (`rom_choice_`, main thread only).
     std::atomic<bool> choosing_rom_{false};
-    struct RomChoice {
-        std::atomic<bool> done{false};
-    };
-    std::shared_ptr<RomChoice> rom_choice_;
+    message_box::Errand rom_choice_;
+    // The folders' boxes up now, counted by their threads (which the
+    // program may outlive this object on).
+    const std::shared_ptr<std::atomic<int>> folder_boxes_up_ = std::make_shared<std::atomic<int>>(0);
 
     // Requests for the main thread: -1 / 0 when none.
     std::atomic<int> window_mode_request_{-1};

@@ -47,6 +47,21 @@ wait_program_end() {
     status=$?
 }
 
+# Says whether the box $1 names the game window $2 its parent
+# (WM_TRANSIENT_FOR), which a window manager keeps it above; waits a while
+# for it, as it may be set just after the box is on the screen. Needs
+# `windows` (x_windows).
+check_box_parent() {
+    tries=0
+    until parent=$("$windows" transient-for "$1") && [ "$parent" = "$2" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || break
+        sleep 0.1
+    done
+    [ "$parent" = "$2" ] && echo "the box's parent is the game window" ||
+        echo "the box's parent is $parent, not the game window $2"
+}
+
 # Closes the open box with SIGTERM, repeated in case one lands before the
 # box watches for it.
 close_box_with_sigterm() {

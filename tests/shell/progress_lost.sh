@@ -3,8 +3,9 @@
 # for the user, and ends with status 1. "unreadable": the real program with
 # a save it may not read (mode 000; for root, run without the capabilities
 # that read any file): the box names the file and why when the game starts,
-# and the save is left as it was; the box is above the game window, and its
-# text is said once on standard error. "unwritable": the test cartridge's
+# and the save is left as it was; the box is above the game window, whose
+# child it is (WM_TRANSIENT_FOR), and its text is said once on standard
+# error. "unwritable": the test cartridge's
 # program, whose game saves, with "saves" a plain file: the save's box comes
 # once during the run; closed, and the window closed, the last save fails
 # too and its box holds the end until a SIGTERM closes it. On a display of
@@ -76,6 +77,7 @@ done
     $1 == window { window_at = NR } $1 == box { box_at = NR }
     END { if (box_at > window_at && window_at > 0) print "the box is above the window"
           else print "the window covers the box" }'
+check_box_parent "$box" "$window"
 if [ "$case" = unwritable ]; then
     # The user closes the run's box, then the window.
     "$windows" close "$box"

@@ -7,7 +7,11 @@
 // as Return) as a user's keys, Ctrl+L first with "locate" in place of
 // "type" (a file chooser's "type a location", its old text selected);
 // "click <id> <x> <y>" moves the pointer to that place in the window and
-// clicks the left button there.
+// clicks the left button there; "transient-for <id>" prints the window it
+// names its parent (WM_TRANSIENT_FOR), 0 when none; "frame <id>" puts it in
+// a frame of its own where it stands, as a window manager that frames
+// windows does, and prints the frame's id (the frame stays when this
+// program ends, until the display does).
 // Status 2 without a display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -115,6 +119,22 @@ int click(Display* display, Window window, int x, int y) {
     return 0;
 }
 
+int frame(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+    const Window root = DefaultRootWindow(display);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    const Window frame = XCreateSimpleWindow(display, root, x, y, attributes.width, attributes.height, 0, 0, 0);
+    XMapWindow(display, frame);
+    XReparentWindow(display, window, frame, 0, 0);
+    XSetCloseDownMode(display, RetainPermanent);
+    XSync(display, False);
+    std::printf("%lu\n", frame);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,10 +152,19 @@ int main(int argc, char** argv) {
         status = 0;
     } else if (argc == 4 && (std::strcmp(argv[1], "type") == 0 || std::strcmp(argv[1], "locate") == 0)) {
         status = type(display, std::strtoul(argv[2], nullptr, 10), argv[3], std::strcmp(argv[1], "locate") == 0);
+    } else if (argc == 3 && std::strcmp(argv[1], "transient-for") == 0) {
+        Window parent = 0;
+        if (XGetTransientForHint(display, std::strtoul(argv[2], nullptr, 10), &parent) == 0) parent = 0;
+        std::printf("%lu\n", parent);
+        status = 0;
+    } else if (argc == 3 && std::strcmp(argv[1], "frame") == 0) {
+        status = frame(display, std::strtoul(argv[2], nullptr, 10));
     } else if (argc == 5 && std::strcmp(argv[1], "click") == 0) {
         status = click(display, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]));
     } else {
-        std::fprintf(stderr, "usage: x_windows list | close <id> | type|locate <id> <text> | click <id> <x> <y>\n");
+        std::fprintf(stderr,
+                     "usage: x_windows list | close <id> | type|locate <id> <text> | click <id> <x> <y> | "
+                     "transient-for <id> | frame <id>\n");
     }
     XCloseDisplay(display);
     return status;

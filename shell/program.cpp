@@ -58,10 +58,10 @@ void show_message_box(const char* text) { running->window.message_box(text); }
 // own. The text is copied, as the caller's may go before the box does.
 void show_box_on_its_own(const char* text, void (*closed)()) {
     try {
-        std::thread([text = std::string(text), closed] {
+        message_box::run_aside("Message Box", [text = std::string(text), closed] {
             show_message_box(text.c_str());
             if (closed != nullptr) closed();
-        }).detach();
+        });
     } catch (const std::exception& error) {
         // No thread for it: the text is on standard error already.
         std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());

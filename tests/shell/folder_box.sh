@@ -22,21 +22,9 @@ env PATH="$dir/bin" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report
     MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy "$setsid" "$program" > "$log" 2>&1 &
 pid=$!
 
-# The program's windows carry its id; a box carries none (nor the frame).
-game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
+# A box carries no process id (nor does the frame).
 frame=none
 box_window() { "$windows" list | awk -v pid="$pid" -v frame="$frame" '$6 != pid && $1 != frame { print $1; exit }'; }
-# Waits up to 30 s for the window that $1 (a function) lists, and sets
-# `found` to it; gives up with $2.
-wait_window() {
-    tries=0
-    until found=$($1) && [ -n "$found" ]; do
-        ended && give_up "ended before: $2"
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "$2"
-        sleep 0.1
-    done
-}
 wait_window game_window "no game window"
 window=$found
 if [ "$case" = framed ]; then

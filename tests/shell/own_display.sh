@@ -32,6 +32,20 @@ wait_session_gone() {
 }
 ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
 
+# The program's game window: its windows carry its id (a box carries none).
+game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
+# Waits up to 30 s for the window that $1 (a function) lists, and sets
+# `found` to it; gives up with $2.
+wait_window() {
+    tries=0
+    until found=$($1) && [ -n "$found" ]; do
+        ended && give_up "ended before: $2"
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "$2"
+        sleep 0.1
+    done
+}
+
 # Waits for the program to end and sets `status` to its exit status; gives
 # up after 30 s with $1. $2 (optional): a signal sent again every second
 # meanwhile, for a game that goes on after its box.

@@ -47,9 +47,8 @@ start_own_display
     setsid "$program" > "$log" 2>&1 &
 pid=$!
 
-# The program's windows carry its id; a box carries none.
+# A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
 
 # Waits for the text on standard error and a box on the screen; sets `box`.
 box_with() {
@@ -67,12 +66,8 @@ told=$(grep -cF -- "$first" "$log")
 [ "$told" -eq 1 ] || give_up "the box's text was said $told times on standard error"
 # The box is above the game window as the user sees it: later in the
 # stacking order of the root's children, which is what the list gives.
-tries=0
-until window=$(game_window) && [ -n "$window" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "no game window beside the box"
-    sleep 0.1
-done
+wait_window game_window "no game window beside the box"
+window=$found
 "$windows" list | awk -v box="$box" -v window="$window" '
     $1 == window { window_at = NR } $1 == box { box_at = NR }
     END { if (box_at > window_at && window_at > 0) print "the box is above the window"
@@ -87,12 +82,8 @@ if [ "$case" = unwritable ]; then
         [ "$tries" -le 300 ] || give_up "the run's box did not close"
         sleep 0.1
     done
-    tries=0
-    until window=$(game_window) && [ -n "$window" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "no window to close"
-        sleep 0.1
-    done
+    wait_window game_window "no window to close"
+    window=$found
     "$windows" close "$window"
     box_with "$last"
     [ "$(grep -cF -- "$first" "$log")" -eq "$told" ] || give_up "the run's failure was told more than once"

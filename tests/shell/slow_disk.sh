@@ -27,13 +27,8 @@ until ls "$save".tmp.* > /dev/null 2>&1; do
     sleep 0.1
 done
 [ -e "$save" ] && give_up "the save was on disk before the window was closed"
-tries=0
-until window=$("$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }') && [ -n "$window" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "no window to close"
-    sleep 0.1
-done
-"$windows" close "$window"
+wait_window game_window "no window to close"
+"$windows" close "$found"
 wait_program_end "the program did not end"
 wait_session_gone
 kill "$xvfb" 2>/dev/null

@@ -16,9 +16,8 @@ env TAVIK_DATA_DIR="$dir/data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUD
     setsid "$program" > "$log" 2>&1 &
 pid=$!
 
-# The program's windows carry its id; a box carries none.
+# A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
 
 tries=0 box="" window=""
 until grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ] &&

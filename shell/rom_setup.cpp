@@ -131,11 +131,6 @@ zadove::RomRead read_stored(const std::filesystem::path& stored) {
     return std::move(prefetched.read);
 }
 
-bool unreadable(const safe_file::ReadOutcome& outcome) {
-    return outcome.status == safe_file::ReadStatus::Missing || outcome.status == safe_file::ReadStatus::Failed ||
-           outcome.status == safe_file::ReadStatus::NotAFile;
-}
-
 }  // namespace
 
 namespace rom_setup {
@@ -274,7 +269,9 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
     if (safe_file::on_read(safe_file::UserFile::ChosenRom, read.outcome) != OnRead::Use) {
         const std::string why = zadove::rom_refusal("the file", read.outcome);
         std::fprintf(stderr, "[ZADOVE] %s (%s)\n", why.c_str(), chosen.c_str());
-        const char* text = unreadable(read.outcome) ? kUnreadable : kNotSupported;
+        // The table says what the refusal asks: access to this file, or another.
+        const char* text =
+            safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable ? kUnreadable : kNotSupported;
         return fail(naming(text + ("\n\nReason: " + why + "."), "File", chosen), true);
     }
     if (!rom_file::store(stored, read.image)) return fail(naming(kStoreFailed, "Data folder", data_folder), false);

@@ -63,30 +63,16 @@ std::string error_to_string(ModOpenError error) {
     return "Unknown mod opening error: " + std::to_string(static_cast<uint32_t>(error));
 }
 
-namespace {
-ModOpenError from_open_result(support_zip::OpenResult result) {
-    switch (result) {
-        case support_zip::OpenResult::Ok:
-            return ModOpenError::Good;
-        case support_zip::OpenResult::CannotOpen:
-            return ModOpenError::FileError;
-        case support_zip::OpenResult::NotZip:
-            return ModOpenError::InvalidZip;
-    }
-    return ModOpenError::InvalidZip;
-}
-}  // namespace
-
-ZipModFileHandle::ZipModFileHandle(const fs::path& path, ModOpenError& error, std::string* reason) {
-    support_zip::OpenResult result;
-    archive = support_zip::Reader::open_file(path, result, reason);
-    error = from_open_result(result);
+ZipModFileHandle::ZipModFileHandle(const fs::path& path, ModFileRead& opened) {
+    archive = support_zip::Reader::open_file(path, opened);
 }
 
 ZipModFileHandle::ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error, std::string* reason) {
     support_zip::OpenResult result;
     archive = support_zip::Reader::open_memory(bytes, result, reason);
-    error = from_open_result(result);
+    // Bytes in memory are none of the user's files: nothing but the bytes
+    // themselves can fail them.
+    error = result == support_zip::OpenResult::Ok ? ModOpenError::Good : ModOpenError::InvalidZip;
 }
 
 ZipModFileHandle::~ZipModFileHandle() = default;

@@ -258,6 +258,17 @@ ModOpenError never_fatal(std::string& error_param, size_t& not_read, Open&& open
     return ModOpenError::FileError;
 }
 
+// A mod's archive, or a file of it, whose row lets the mod have none of it,
+// as the scan reports it: one that could not be read is not the mod's own
+// fault and keeps the mod's place in "mods.json" (counted in `not_read`);
+// one damaged, or no archive, is an invalid one. `subject` names the file.
+ModOpenError refused_read(safe_file::OnRead action, const std::string& subject, const ModFileRead& read,
+                          std::string& error_param, size_t& not_read) {
+    if (action == safe_file::OnRead::Keep) ++not_read;
+    error_param = subject + " " + safe_file::words_for(read);
+    return read.status == safe_file::ReadStatus::Broken ? ModOpenError::InvalidZip : ModOpenError::FileError;
+}
+
 }  // namespace
 
 ModOpenError ModContext::open_mod_from_path(const fs::path& path, std::string& error_param,
@@ -294,12 +305,18 @@ ModOpenError ModContext::open_mod_from_path_unguarded(const fs::path& path, std:
     }
     ModOpenError error = ModOpenError::Good;
     if (fs::is_regular_file(status)) {
-        auto handle = std::make_unique<ZipModFileHandle>(path, error, &error_param);
-        if (error == ModOpenError::FileError) {
-            ++mods_not_read;
-        }
-        if (error != ModOpenError::Good) {
-            return error;
+        ModFileRead opened;
+        auto handle = std::make_unique<ZipModFileHandle>(path, opened);
+        switch (const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModArchive, opened)) {
+            case safe_file::OnRead::Use:
+                break;
+            case safe_file::OnRead::Absent:
+                // Gone since the folder was listed.
+                return ModOpenError::DoesNotExist;
+            case safe_file::OnRead::Keep:
+            case safe_file::OnRead::Refuse:
+            case safe_file::OnRead::SetAside:
+                return refused_read(action, "the package", opened, error_param, mods_not_read);
         }
         manifest.file_handle = std::move(handle);
     } else if (fs::is_directory(status)) {
@@ -338,16 +355,7 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
     // wrong with it, never as a missing one.
     const safe_file::OnRead manifest_action = safe_file::on_read(safe_file::UserFile::ModFile, read);
     if (manifest_action == safe_file::OnRead::Keep || manifest_action == safe_file::OnRead::Refuse) {
-        // Damaged in its archive, as an archive that is none.
-        if (read.status == safe_file::ReadStatus::Broken) {
-            error_param = "mod.json";
-            return ModOpenError::InvalidZip;
-        }
-        // Kept: not the mod's own fault, and it keeps its place in
-        // "mods.json".
-        if (manifest_action == safe_file::OnRead::Keep) ++mods_not_read;
-        error_param = "mod.json " + safe_file::words_for(read);
-        return ModOpenError::FileError;
+        return refused_read(manifest_action, "mod.json", read, error_param, mods_not_read);
     }
     if (manifest_action == safe_file::OnRead::Use) {
         ModOpenError result = parse_manifest(manifest, data, error_param, &config);

@@ -334,10 +334,17 @@ bool FileSystem::load(const std::string& path, std::vector<uint8_t>& bytes) cons
     return load(path, bytes.data(), size);
 }
 
-PackFileRead FileSystem::readFile(const std::string& path, uint64_t limit) const {
-    PackFileRead file;
+namespace {
+
+// The whole file, as the pass/fail `load` gives it, with what befell it.
+template <typename Bytes>
+safe_file::ReadOutcome readWhole(const FileSystem& fileSystem, const std::string& path, uint64_t limit, Bytes& bytes,
+                                 bool (FileSystem::*loadInto)(const std::string&, uint8_t*, size_t,
+                                                              safe_file::ReadOutcome&) const) {
+    safe_file::ReadOutcome file;
     file.limit = limit;
-    file.size = getSize(path);
+    file.size = fileSystem.getSize(path);
+    bytes.clear();
     if (file.size == 0) {
         file.status = safe_file::ReadStatus::Missing;
         file.error = ENOENT;
@@ -347,15 +354,28 @@ PackFileRead FileSystem::readFile(const std::string& path, uint64_t limit) const
         file.status = safe_file::ReadStatus::TooLarge;
         return file;
     }
-    file.bytes.resize(file.size);
-    if (!loadInto(path, reinterpret_cast<uint8_t*>(file.bytes.data()), file.bytes.size(), file)) {
-        std::string().swap(file.bytes);
+    bytes.resize(file.size);
+    if (!(fileSystem.*loadInto)(path, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), file)) {
+        Bytes().swap(bytes);
         // A memory failure is the caller's to report, as a folder's is.
         if (file.status == safe_file::ReadStatus::Failed && file.error == ENOMEM) throw std::bad_alloc();
         return file;
     }
     file.status = safe_file::ReadStatus::Ok;
     return file;
+}
+
+}  // namespace
+
+PackFileRead FileSystem::readFile(const std::string& path, uint64_t limit) const {
+    PackFileRead file;
+    static_cast<safe_file::ReadOutcome&>(file) = readWhole(*this, path, limit, file.bytes, &FileSystem::loadInto);
+    return file;
+}
+
+safe_file::ReadOutcome FileSystem::loadFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                            uint64_t limit) const {
+    return readWhole(*this, path, limit, bytes, &FileSystem::loadInto);
 }
 
 bool FileSystem::loadInto(const std::string& path, uint8_t* buffer, size_t size, safe_file::ReadOutcome& file) const {
@@ -378,7 +398,10 @@ std::string FileSystem::toForwardSlashes(std::string text) {
 FileSystemDirectory::FileSystemDirectory(const fs::path& rootPath)
     : rootPath(rootPath), endIterator(std::make_shared<FileSystemDirectoryIterator>()) {
     // Every file of the pack is opened beneath this one descriptor: the
-    // pack is the folder it was when it was loaded.
+    // pack is the folder it was when it was loaded. A root that cannot be
+    // opened has no rule of its own here: each read of the pack finds what
+    // its open found (readFile, loadFile), and its reader says so through
+    // its row, the database's through the pack file's.
     rootFd = ::open(rootPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // file-open: an anchor, nothing read
     if (rootFd < 0) rootError = errno;
 }
@@ -457,10 +480,20 @@ std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
     return relative.generic_string();
 }
 
-PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t limit) const {
-    PackFileRead file;
+namespace {
+
+// A folder pack's file read whole through the opener, beneath the root the
+// pack opened (`rootFd`, or the errno of its open).
+template <typename Bytes>
+safe_file::ReadOutcome readBeneath(int rootFd, int rootError, const fs::path& rootPath, const std::string& path,
+                                   uint64_t limit, Bytes& bytes) {
+    safe_file::OpenFile file;
     file.limit = limit;
+    bytes.clear();
     if (rootFd < 0) {
+        // The root is the first file of the pack that every read opens: one
+        // that could not be opened is what each read found, said through the
+        // reader's row as any other.
         file.status = isAbsence(rootError) ? safe_file::ReadStatus::Missing : safe_file::ReadStatus::Failed;
         file.error = rootError;
         return file;
@@ -468,7 +501,8 @@ PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t lim
     // Checked and read on one descriptor opened beneath the root: what is
     // swapped in after the check is never what is read.
     if (isInsidePackPath(path)) {
-        file = safe_file::read_file_at(rootFd, path, limit);
+        file = safe_file::open_file_at(rootFd, path, limit);
+        safe_file::read_all(file, bytes);
     } else {
         file.mark_failed(EXDEV);
     }
@@ -483,6 +517,19 @@ PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t lim
     // A memory failure is the caller's to report, as any other.
     if (file.status == safe_file::ReadStatus::Failed && file.error == ENOMEM) throw std::bad_alloc();
     return file;
+}
+
+}  // namespace
+
+PackFileRead FileSystemDirectory::readFile(const std::string& path, uint64_t limit) const {
+    PackFileRead file;
+    static_cast<safe_file::ReadOutcome&>(file) = readBeneath(rootFd, rootError, rootPath, path, limit, file.bytes);
+    return file;
+}
+
+safe_file::ReadOutcome FileSystemDirectory::loadFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                                     uint64_t limit) const {
+    return readBeneath(rootFd, rootError, rootPath, path, limit, bytes);
 }
 
 std::unique_ptr<FileSystemSnapshot> FileSystemDirectory::snapshot() const {

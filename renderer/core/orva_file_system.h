@@ -95,6 +95,10 @@ public:
     // `limit` bytes; one that cannot be read whole is as `loadInto` marks
     // it. Nothing is thrown but bad_alloc.
     virtual PackFileRead readFile(const std::string& path, uint64_t limit) const;
+    // `load` with what its read found, for a reader that tells of it (an
+    // image, the low-mip cache): the file into `bytes`, resized to exactly
+    // its size, as `readFile` reads it. `bytes` is emptied unless Ok.
+    virtual safe_file::ReadOutcome loadFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit) const;
     // Null when the file system's own answers cost no more.
     virtual std::unique_ptr<FileSystemSnapshot> snapshot() const { return nullptr; }
 
@@ -126,8 +130,12 @@ public:
     // Through the user's-file opener: a FIFO, a folder, a device or a link
     // loop under the name is refused with the reason, and so is a link out
     // of the pack (Failed with EXDEV; NotAFile when what it leads to is no
-    // file).
+    // file). A root that could not be opened is told here too, as what
+    // every read of the pack found (Missing, or Failed with its errno), so
+    // that each reader says it through its row.
     PackFileRead readFile(const std::string& path, uint64_t limit) const override;
+    safe_file::ReadOutcome loadFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                    uint64_t limit) const override;
     // One walk, so that matching a database's entries with the files asks
     // the kernel nothing for a plain path the walk saw or did not see.
     std::unique_ptr<FileSystemSnapshot> snapshot() const override;

@@ -11,6 +11,7 @@
 #include "orva_replacement_image.h"
 #include "orva_thread.h"
 #include "orva_timer.h"
+#include "safe_file/file_rules.h"
 
 namespace Orva {
 
@@ -100,23 +101,11 @@ std::unique_ptr<Texture> GPUTextureCache::loadReplacementFile(uint32_t directory
     // A worker thread that ran out of memory would end the program: the
     // file is refused instead, and the game keeps its own texture.
     try {
-        const size_t size = fileSystem.getSize(relativePath);
-        if (size == 0) {
-            readEnds();
-            reportRefusedReplacement(directoryIndex, relativePath, "the file could not be read");
-            return nullptr;
-        }
-        if (size > limit) {
-            readEnds();
-            reportRefusedReplacement(directoryIndex, relativePath,
-                                     "the file of " + std::to_string(size) + " bytes is larger than the " +
-                                         std::to_string(limit) + " the replacement pool holds");
-            return nullptr;
-        }
-        const bool read = fileSystem.load(relativePath, bytes);
+        // A file past what the pool holds is not even read.
+        const safe_file::ReadOutcome read = fileSystem.loadFile(relativePath, bytes, limit);
         readEnds();
-        if (!read) {
-            reportRefusedReplacement(directoryIndex, relativePath, "the file could not be read");
+        if (safe_file::on_read(safe_file::UserFile::PackImage, read) != safe_file::OnRead::Use) {
+            reportRefusedReplacement(directoryIndex, relativePath, "the file " + safe_file::words_for(read));
             return nullptr;
         }
         std::string refusal;

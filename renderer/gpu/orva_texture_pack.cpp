@@ -14,6 +14,7 @@
 #include "orva_replacement_image.h"
 #include "orva_thread.h"
 #include "orva_tmem_hasher.h"
+#include "safe_file/file_rules.h"
 
 namespace Orva {
 
@@ -207,21 +208,28 @@ bool GPUTextureCache::installReplacementDirectories(PackLoad& load) {
     copyCommandList->begin();
     for (size_t i = load.fileSystems.size(); i-- > 0;) {
         const FileSystem& fileSystem = *load.fileSystems[i];
-        const size_t lowMipSize = fileSystem.getSize(ReplacementLowMipCacheFilename);
-        if (lowMipSize > ReplacementLowMipCacheMaximumBytes) {
-            // Not even read: what it would make is refused anyway.
-            fprintf(stderr, "A low mip cache of %zu bytes would take the stand-ins past %llu bytes.\n", lowMipSize,
-                    static_cast<unsigned long long>(ReplacementLowMipCacheMaximumBytes));
-            fprintf(stderr, "Failed to load low mip cache.\n");
-        } else if (lowMipSize > 0) {
-            std::vector<uint8_t> lowMip;
-            if (fileSystem.load(ReplacementLowMipCacheFilename, lowMip)) {
+        // A file of the pack's, made by the pack's tools: one past what the
+        // stand-ins may take is not even read.
+        std::vector<uint8_t> lowMip;
+        const safe_file::ReadOutcome read =
+            fileSystem.loadFile(ReplacementLowMipCacheFilename, lowMip, ReplacementLowMipCacheMaximumBytes);
+        switch (safe_file::on_read(safe_file::UserFile::PackFile, read)) {
+            case safe_file::OnRead::Use:
+                if (lowMip.empty()) break;
                 lowMipUploadBuffers.emplace_back();
                 if (!setLowMipCache(copyWorker->device, copyCommandList.get(), lowMip.data(), lowMip.size(),
                                     lowMipUploadBuffers.back(), map.lowMipTextures, lowMipBytes)) {
                     fprintf(stderr, "Failed to load low mip cache.\n");
                 }
-            }
+                break;
+            case safe_file::OnRead::Absent:
+                break;
+            case safe_file::OnRead::Refuse:
+            case safe_file::OnRead::Keep:
+            case safe_file::OnRead::SetAside:
+                fprintf(stderr, "The low mip cache of the pack %s %s: the pack shows no stand-ins.\n",
+                        map.replacementDirectories[i].path.c_str(), safe_file::words_for(read).c_str());
+                break;
         }
     }
     copyCommandList->end();

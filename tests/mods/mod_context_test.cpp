@@ -114,7 +114,7 @@ TEST_F(ModContextTest, AManifestThatCannotBeReadIsNotAMissingOne) {
         by_file[error.mod_path.filename().string()] = {error.error, error.error_param};
     }
     using P = std::pair<ModOpenError, std::string>;
-    EXPECT_EQ(by_file["damaged.qrm"], P(ModOpenError::InvalidZip, "mod.json"));
+    EXPECT_EQ(by_file["damaged.qrm"], P(ModOpenError::InvalidZip, "mod.json is damaged in the package"));
     EXPECT_EQ(by_file["huge_folder"], P(ModOpenError::FileError, "mod.json is larger than 1 MiB"));
     EXPECT_EQ(by_file.size(), 2u);
 }
@@ -221,7 +221,7 @@ TEST_F(ModContextTest, ScanReportsEveryFailureAndChangesNoFile) {
     EXPECT_EQ(by_file["no_manifest.qrm"], P(ModOpenError::NoManifest, ""));
     EXPECT_EQ(by_file["empty_folder"], P(ModOpenError::NoManifest, ""));
     EXPECT_EQ(by_file["other.qrm"], P(ModOpenError::WrongGame, "other_game"));
-    EXPECT_EQ(by_file["broken.qrm"], P(ModOpenError::InvalidZip, "Not a zip archive"));
+    EXPECT_EQ(by_file["broken.qrm"], P(ModOpenError::InvalidZip, "the package is no zip archive (Not a zip archive)"));
     EXPECT_EQ(by_file["bad_json.qrm"], P(ModOpenError::FailedToParseManifest, ""));
     EXPECT_EQ(by_file["bad_id.qrm"], P(ModOpenError::InvalidManifestSchema, "id"));
     EXPECT_EQ(by_file.size(), 6u);

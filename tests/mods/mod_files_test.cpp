@@ -41,9 +41,9 @@ void forge_uncompressed_size(std::vector<uint8_t>& zip, uint32_t size) {
 TEST(ZipModFile, ReadsEntriesByExactName) {
     TempDir dir;
     mods_test::write_zip(dir / "m.qrm", {{"Mod.json", "{}"}, {"empty.bin", ""}, {"sub/thumb.png", "PNG"}});
-    ModOpenError error;
-    ZipModFileHandle handle(dir / "m.qrm", error);
-    ASSERT_EQ(error, ModOpenError::Good);
+    ModFileRead opened;
+    ZipModFileHandle handle(dir / "m.qrm", opened);
+    ASSERT_EQ(opened.status, safe_file::ReadStatus::Ok);
     bool exists = true;
     EXPECT_TRUE(read_text(handle, "mod.json", exists).empty());
     EXPECT_FALSE(exists);
@@ -56,32 +56,54 @@ TEST(ZipModFile, ReadsEntriesByExactName) {
     EXPECT_FALSE(handle.file_exists("thumb.png"));
 }
 
-TEST(ZipModFile, BadArchivesAreRefused) {
+// What the open of a mod's archive found is the opener's outcome, and the
+// table says what the mod does with it: one not there is absent, one that is
+// no file or no archive is refused, and one that could not be read keeps the
+// mod's place, each worded as the table words it. A FIFO is refused without
+// a wait.
+TEST(ZipModFile, EveryOpenMapsThroughTheArchivesRow) {
     TempDir dir;
+    mods_test::write_zip(dir / "good.qrm", {{"mod.json", "{}"}});
     mods_test::write_file(dir / "text.qrm", "this is not a zip file at all, just text");
     mods_test::write_file(dir / "empty.qrm", "");
     std::vector<uint8_t> good = mods_test::make_zip({{"mod.json", "{}"}});
     std::vector<uint8_t> bad_directory = good;
     // The end record's central directory offset points past the file.
-    uint32_t offset = 0x7FFFFFF0;
-    std::memcpy(bad_directory.data() + bad_directory.size() - 6, &offset, 4);
-    std::vector<uint8_t> truncated(good.begin(), good.end() - 10);
+    const uint32_t offset = 0x7FFFFFF0;
+    for (size_t at = 0; at < 4; at++) bad_directory[bad_directory.size() - 6 + at] = uint8_t(offset >> (8 * at));
     mods_test::write_file(dir / "bad_dir.qrm", std::string(bad_directory.begin(), bad_directory.end()));
-
-    struct Case {
+    std::filesystem::create_directory(dir / "folder.qrm");
+    ASSERT_EQ(::mkfifo((dir / "fifo.qrm").c_str(), 0644), 0);
+    std::filesystem::create_symlink("loop.qrm", dir / "loop.qrm");
+    using safe_file::OnRead;
+    using safe_file::ReadStatus;
+    const struct {
         const char* name;
-        ModOpenError expected;
+        ReadStatus status;
+        OnRead action;
+        const char* words;  // what follows the name, when it is not used
+    } cases[] = {
+        {"good.qrm", ReadStatus::Ok, OnRead::Use, ""},
+        {"missing.qrm", ReadStatus::Missing, OnRead::Absent, "could not be read (No such file or directory)"},
+        {"folder.qrm", ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
+        {"fifo.qrm", ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
+        {"loop.qrm", ReadStatus::Failed, OnRead::Keep, "could not be read (Too many levels of symbolic links)"},
+        {"text.qrm", ReadStatus::Broken, OnRead::Refuse, "is no zip archive (Not a zip archive)"},
+        {"empty.qrm", ReadStatus::Broken, OnRead::Refuse, "is no zip archive (Not a zip archive)"},
+        {"bad_dir.qrm", ReadStatus::Broken, OnRead::Refuse, "is no zip archive (Zip archive inconsistent)"},
     };
-    for (const Case& c :
-         {Case{"text.qrm", ModOpenError::InvalidZip}, Case{"empty.qrm", ModOpenError::InvalidZip},
-          Case{"bad_dir.qrm", ModOpenError::InvalidZip}, Case{"missing.qrm", ModOpenError::FileError}}) {
-        ModOpenError error;
-        ZipModFileHandle handle(dir / c.name, error);
-        EXPECT_EQ(error, c.expected) << c.name;
-        bool exists = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModFileRead opened;
+        ZipModFileHandle handle(dir / c.name, opened);
+        EXPECT_EQ(opened.status, c.status);
+        EXPECT_EQ(safe_file::on_read(safe_file::UserFile::ModArchive, opened), c.action);
+        EXPECT_EQ(safe_file::words_for(opened), c.words);
+        bool exists = false;
         read_text(handle, "mod.json", exists);
-        EXPECT_FALSE(exists) << c.name;
+        EXPECT_EQ(exists, c.action == OnRead::Use);
     }
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 10);
     ModOpenError error;
     ZipModFileHandle from_memory(std::span<const uint8_t>(truncated), error);
     EXPECT_EQ(error, ModOpenError::InvalidZip);
@@ -105,12 +127,13 @@ TEST(ZipModFile, ArchivesOfCommonZipToolsOpen) {
         0x01, 0x00, 0x4e, 0x00, 0x00, 0x00, 0x5c, 0x00, 0x00, 0x00, 0x00, 0x00};
     TempDir dir;
     mods_test::write_file(dir / "fd.qrm", std::string(descriptors.begin(), descriptors.end()));
-    ModOpenError error;
-    ZipModFileHandle from_file(dir / "fd.qrm", error);
-    ASSERT_EQ(error, ModOpenError::Good);
+    ModFileRead opened;
+    ZipModFileHandle from_file(dir / "fd.qrm", opened);
+    ASSERT_EQ(opened.status, safe_file::ReadStatus::Ok);
     bool exists = false;
     EXPECT_EQ(read_text(from_file, "mod.json", exists), "{\"x\":1}\n");
     EXPECT_TRUE(exists);
+    ModOpenError error;
     ZipModFileHandle from_memory(std::span<const uint8_t>(descriptors), error);
     ASSERT_EQ(error, ModOpenError::Good);
     EXPECT_EQ(read_text(from_memory, "mod.json", exists), "{\"x\":1}\n");
@@ -170,8 +193,7 @@ TEST(ZipModFile, CorruptDataFailsTheCrcCheck) {
 
 // A package is opened again for each read: one put in its place since (an
 // update of the mod, a file rewritten where it stands) is not read as the
-// archive that was opened, nor is a FIFO or a folder; a package named by a
-// FIFO is refused without a wait.
+// archive that was opened, nor is a FIFO or a folder.
 TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
     const struct {
         const char* name;
@@ -205,9 +227,9 @@ TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
     for (const auto& c : cases) {
         TempDir dir;
         mods_test::write_zip(dir / "m.qrm", {{"x.txt", "old"}});
-        ModOpenError error;
-        ZipModFileHandle handle(dir / "m.qrm", error);
-        ASSERT_EQ(error, ModOpenError::Good) << c.name;
+        ModFileRead opened;
+        ZipModFileHandle handle(dir / "m.qrm", opened);
+        ASSERT_EQ(opened.status, safe_file::ReadStatus::Ok) << c.name;
         bool exists = false;
         EXPECT_EQ(read_text(handle, "x.txt", exists), "old") << c.name;
         c.replace(dir / "m.qrm");
@@ -217,13 +239,6 @@ TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
         EXPECT_TRUE(out.empty()) << c.name;
         EXPECT_EQ(read.why, std::string("the package could not be opened again: ") + c.reason) << c.name;
     }
-    TempDir dir;
-    ASSERT_EQ(::mkfifo((dir / "fifo.qrm").c_str(), 0644), 0);
-    ModOpenError error;
-    std::string reason;
-    ZipModFileHandle fifo(dir / "fifo.qrm", error, &reason);
-    EXPECT_EQ(error, ModOpenError::FileError);
-    EXPECT_EQ(reason, "is not a file");
 }
 
 // What a read of a mod's file found, loose or in a package, is the opener's
@@ -248,8 +263,9 @@ TEST(ModFileRead, EveryOutcomeMapsThroughTheTable) {
     ModOpenError error;
     const LooseModFileHandle folder(loose, error);
     ASSERT_EQ(error, ModOpenError::Good);
-    const ZipModFileHandle package(dir / "m.qrm", error);
-    ASSERT_EQ(error, ModOpenError::Good);
+    ModFileRead opened;
+    const ZipModFileHandle package(dir / "m.qrm", opened);
+    ASSERT_EQ(opened.status, safe_file::ReadStatus::Ok);
     using safe_file::OnRead;
     using safe_file::ReadStatus;
     const struct {

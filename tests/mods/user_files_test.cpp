@@ -280,8 +280,8 @@ TEST(ModUserFiles, NoDescriptorIsHeldPerPackage) {
         child.scan(data.path());
         std::vector<std::unique_ptr<ZipModFileHandle>> handles;
         for (const fs::path& package : packages) {
-            ModOpenError error;
-            handles.push_back(std::make_unique<ZipModFileHandle>(package, error));
+            ModFileRead opened;
+            handles.push_back(std::make_unique<ZipModFileHandle>(package, opened));
         }
         size_t read = 0;
         for (size_t i = 0; i < handles.size(); i++) {
@@ -326,7 +326,8 @@ TEST(ModUserFiles, PackagesThatCouldNotBeReadKeepTheirPlaceInModsJson) {
     ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
     for (const char* file : {"a.qrm", "b.qrm", "c.qrm"}) {
         const std::string refused =
-            std::string("refused ") + file + ": Error reading mod file(s) (Too many open files)\n";
+            std::string("refused ") + file +
+            ": Error reading mod file(s) (the package could not be read (Too many open files))\n";
         EXPECT_NE(run.output.find(refused), std::string::npos) << refused << "\n" << run.output;
     }
     const nlohmann::json saved = nlohmann::json::parse(mods_test::read_file(data / "mods.json"));

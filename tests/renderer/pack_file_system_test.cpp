@@ -268,7 +268,9 @@ TEST_F(FolderPack, ThePackListsAndNamesTheFilesOfTheFolderItOpened) {
 // A file of a pack, in a folder or an archive, read whole: what its read
 // found is the opener's outcome, and the table says what the pack does with
 // it. Only a file that is not there is absent; one too large, not a file,
-// leading out, looping or damaged (its data cut short) is refused.
+// leading out, looping or damaged (its data cut short) is refused. An image
+// is read to the same outcome, and refused also when it is not there. A
+// folder pack whose root could not be opened tells it at each read.
 TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
     TempDir temp;
     const fs::path root = temp / "pack";
@@ -287,41 +289,50 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
                                                        zip_builder::stored("big.json", bytesOf("0123456789")), cut})
                                        .bytes);
     const FileSystemDirectory folder(root);
+    const FileSystemDirectory gone(temp / "gone");
     const std::unique_ptr<FileSystemZip> archive = FileSystemZip::create(archivePath, "");
     ASSERT_NE(archive, nullptr);
     using safe_file::OnRead;
     using safe_file::ReadStatus;
+    constexpr const char* kMissing = "could not be read (No such file or directory)";
     const struct {
         const FileSystem& pack;
         const char* name;
         ReadStatus status;
-        OnRead action;
+        OnRead file, image;  // what a pack's file and a pack's image do
         const char* reason;  // what follows the name, for a refusal
     } cases[] = {
-        {folder, "db.json", ReadStatus::Ok, OnRead::Use, ""},
-        {folder, "missing.json", ReadStatus::Missing, OnRead::Absent, ""},
-        {folder, "big.json", ReadStatus::TooLarge, OnRead::Refuse, "is larger than 8 bytes"},
-        {folder, "folder.json", ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
-        {folder, "fifo.json", ReadStatus::NotAFile, OnRead::Refuse, "is not a file"},
-        {folder, "loop.json", ReadStatus::Failed, OnRead::Refuse,
+        {folder, "db.json", ReadStatus::Ok, OnRead::Use, OnRead::Use, ""},
+        {folder, "missing.json", ReadStatus::Missing, OnRead::Absent, OnRead::Refuse, kMissing},
+        {folder, "big.json", ReadStatus::TooLarge, OnRead::Refuse, OnRead::Refuse, "is larger than 8 bytes"},
+        {folder, "folder.json", ReadStatus::NotAFile, OnRead::Refuse, OnRead::Refuse, "is not a file"},
+        {folder, "fifo.json", ReadStatus::NotAFile, OnRead::Refuse, OnRead::Refuse, "is not a file"},
+        {folder, "loop.json", ReadStatus::Failed, OnRead::Refuse, OnRead::Refuse,
          "could not be read (Too many levels of symbolic links)"},
-        {folder, "out.json", ReadStatus::Failed, OnRead::Refuse, "leads out of its folder"},
-        {*archive, "db.json", ReadStatus::Ok, OnRead::Use, ""},
-        {*archive, "missing.json", ReadStatus::Missing, OnRead::Absent, ""},
-        {*archive, "big.json", ReadStatus::TooLarge, OnRead::Refuse, "is larger than 8 bytes"},
-        {*archive, "cut.json", ReadStatus::Broken, OnRead::Refuse, "is damaged in the archive"},
+        {folder, "out.json", ReadStatus::Failed, OnRead::Refuse, OnRead::Refuse, "leads out of its folder"},
+        {gone, "db.json", ReadStatus::Missing, OnRead::Absent, OnRead::Refuse, kMissing},
+        {*archive, "db.json", ReadStatus::Ok, OnRead::Use, OnRead::Use, ""},
+        {*archive, "missing.json", ReadStatus::Missing, OnRead::Absent, OnRead::Refuse, kMissing},
+        {*archive, "big.json", ReadStatus::TooLarge, OnRead::Refuse, OnRead::Refuse, "is larger than 8 bytes"},
+        {*archive, "cut.json", ReadStatus::Broken, OnRead::Refuse, OnRead::Refuse, "is damaged in the archive"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(&c.pack == &folder ? "folder " : "archive ") + c.name);
+        SCOPED_TRACE(std::string(&c.pack == archive.get() ? "archive " : "folder ") + c.name);
         testing::internal::CaptureStderr();
         const Orva::PackFileRead read = c.pack.readFile(c.name, 8);
+        std::vector<uint8_t> bytes = bytesOf("earlier");
+        const safe_file::ReadOutcome image = c.pack.loadFile(c.name, bytes, 8);
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(read.status, c.status);
-        EXPECT_EQ(safe_file::on_read(safe_file::UserFile::PackFile, read), c.action);
-        if (c.action == OnRead::Refuse) {
-            EXPECT_EQ(safe_file::words_for(read), c.reason);
+        for (const safe_file::ReadOutcome* outcome : {static_cast<const safe_file::ReadOutcome*>(&read), &image}) {
+            EXPECT_EQ(outcome->status, c.status);
+            if (c.status != ReadStatus::Ok) {
+                EXPECT_EQ(safe_file::words_for(*outcome), c.reason);
+            }
         }
+        EXPECT_EQ(safe_file::on_read(safe_file::UserFile::PackFile, read), c.file);
+        EXPECT_EQ(safe_file::on_read(safe_file::UserFile::PackImage, image), c.image);
         EXPECT_EQ(read.bytes, c.status == ReadStatus::Ok ? "{}" : "");
+        EXPECT_EQ(bytes, bytesOf(c.status == ReadStatus::Ok ? "{}" : ""));
     }
 }
 

@@ -551,6 +551,43 @@ TEST_F(TexturePackTest, ALowMipCacheIsTakenWholeOrNotAtAll) {
     for (auto& [name, lowMip] : textures) delete lowMip.texture;
 }
 
+// A low-mip cache is a file of the pack's: one that cannot be read is told
+// as the table words it, and the pack loads without its stand-ins.
+TEST_F(TexturePackTest, ALowMipCacheThatCannotBeReadIsToldAndThePackLoadsWithoutIt) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> place;
+        const char* words;
+    } cases[] = {
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directories(file); },
+         "is not a file"},
+        {"too large",
+         [](const std::filesystem::path& file) {
+             std::vector<uint8_t> lowMip;
+             appendLowMipRecord(lowMip, "a.png", 1, 1, solid(1, 0));
+             writeFile(file, lowMip);
+             std::filesystem::resize_file(file, Orva::ReplacementLowMipCacheMaximumBytes + 1);  // sparse
+         },
+         "is larger than 256 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = directory / c.name;
+        std::filesystem::create_directories(folder);
+        c.place(folder / "orva-low-mip-cache.bin");
+        writeDatabase(folder, Orva::defaultReplacementDatabase());
+        StderrCapture capture;
+        ASSERT_TRUE(cache->loadReplacementDirectory({folder, ""}));
+        const std::string messages = capture.take();
+        EXPECT_EQ(occurrences(messages, "The low mip cache of the pack " + folder.string() + " " + c.words +
+                                            ": the pack shows no stand-ins.\n"),
+                  1u)
+            << messages;
+        std::lock_guard lock(cache->textureMapMutex);
+        EXPECT_TRUE(cache->textureMap.replacementMap.lowMipTextures.empty());
+    }
+}
+
 TEST_F(TexturePackTest, AStalledReplacementIsAppliedWithTheUploadThatNeedsIt) {
     writeFile(pack / "a.png", pngBytes(8, 8, solid(64, 0xFF123456)));
     Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
@@ -1006,19 +1043,23 @@ TEST_F(TexturePackTest, RefusedReplacementsAreReportedOnceEachAndTheGameTextureS
     writeFile(pack / "wide.png", pngBytes(8, 8, solid(64, 0xFF00FF00)));
     writeFile(pack / "gif.png", {'G', 'I', 'F', '8', '9', 'a'});
     writeFile(pack / "streamed.png", torn);
+    writeFile(pack / "gone.png", pngBytes(4, 4, solid(16, 0xFFFFFFFF)));
     Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
     database.textures = {packEntry(0x61, "torn.png", ReplacementOperation::Stall),
                          packEntry(0x62, "wide.png", ReplacementOperation::Stall),
                          packEntry(0x63, "gif.png", ReplacementOperation::Stall),
-                         packEntry(0x64, "streamed.png", ReplacementOperation::Stream)};
+                         packEntry(0x64, "streamed.png", ReplacementOperation::Stream),
+                         packEntry(0x65, "gone.png", ReplacementOperation::Stall)};
     writeDatabase(pack, database);
     ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    // Gone since the pack was loaded: its read is worded as the table words it.
+    std::filesystem::remove(pack / "gone.png");
     // 8x8 takes 2048 bytes of upload data.
     cache->setReplacementPoolMaxSize(2047);
     startStreamThread();
     StderrCapture capture;
     for (int pass = 0; pass < 2; pass++) {
-        for (uint64_t hash : {0x61, 0x62, 0x63, 0x64}) upload(hash);
+        for (uint64_t hash : {0x61, 0x62, 0x63, 0x64, 0x65}) upload(hash);
         cache->waitForAllStreamThreads(false);
     }
     const std::string messages = capture.take();
@@ -1035,7 +1076,11 @@ TEST_F(TexturePackTest, RefusedReplacementsAreReportedOnceEachAndTheGameTextureS
               1u)
         << messages;
     EXPECT_EQ(occurrences(messages, "Refused the replacement streamed.png" + where), 1u) << messages;
-    for (uint64_t hash : {0x61, 0x62, 0x63, 0x64}) EXPECT_EQ(replacementOf(hash), nullptr) << hash;
+    EXPECT_EQ(occurrences(messages, "Refused the replacement gone.png" + where +
+                                        "the file could not be read (No such file or directory).\n"),
+              1u)
+        << messages;
+    for (uint64_t hash : {0x61, 0x62, 0x63, 0x64, 0x65}) EXPECT_EQ(replacementOf(hash), nullptr) << hash;
 
     // Loading the packs again reports again: the reload looks for the
     // textures already uploaded on the upload thread, which may report the

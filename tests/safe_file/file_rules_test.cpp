@@ -62,8 +62,10 @@ TEST(FileRules, EachKindDoesWithEachOutcomeWhatItsRowSays) {
         {"chosen ROM",        UserFile::ChosenRom,             {U, R, R, R, R, R, R, R, R, R}},
         {"mod file",          UserFile::ModFile,               {U, A, R, R, K, K, K, K, K, R}},
         {"mod library",       UserFile::ModLibrary,            {U, R, R, R, K, K, K, K, K, R}},
+        {"mod archive",       UserFile::ModArchive,            {U, A, R, R, K, K, K, K, K, R}},
         {"pack archive",      UserFile::PackArchive,           {U, R, R, R, R, R, R, R, R, R}},
         {"pack file",         UserFile::PackFile,              {U, A, R, R, R, R, R, R, R, R}},
+        {"pack image",        UserFile::PackImage,             {U, R, R, R, R, R, R, R, R, R}},
         // clang-format on
     };
     for (const auto& row : rows) {
@@ -71,6 +73,16 @@ TEST(FileRules, EachKindDoesWithEachOutcomeWhatItsRowSays) {
             EXPECT_EQ(safe_file::on_read(row.kind, columns[column]), row.row[column])
                 << row.name << ", " << columns[column].reason();
         }
+    }
+    // What a refusal asks of the user: to reach the file (N), or for another (F).
+    using safe_file::Refusal;
+    constexpr Refusal N = Refusal::Unreachable, F = Refusal::Unfit;
+    // clang-format off
+    //                                  ok missing not-a-file too-large EACCES EIO ENOMEM EXDEV ELOOP broken
+    const Refusal refusals[std::size(columns)] = {N, N, N, F, N, N, N, N, N, F};
+    // clang-format on
+    for (size_t column = 1; column < std::size(columns); column++) {
+        EXPECT_EQ(safe_file::refusal_for(columns[column]), refusals[column]) << columns[column].reason();
     }
 }
 

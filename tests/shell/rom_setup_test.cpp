@@ -198,6 +198,7 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     unknown_order[0] = 0x12;
     write_bytes_file(dir / "unknown.z64", unknown_order);
     fs::create_directory(dir / "folder.z64");
+    fs::create_symlink("loop.z64", dir / "loop.z64");
     write_bytes_file(dir / "huge.z64", {0x80, 0x37, 0x12, 0x40});
     fs::resize_file(dir / "huge.z64", zadove::kMaxRomFileSize + 1);
     write_bytes_file(stored(), make_image("OLD COPY"));
@@ -229,6 +230,10 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
          true},
         {"a folder", rom_setup::PickResult::Chosen, dir / "folder.z64",
          std::string(kUnreadable) + "the file is not a file.\n\nFile: " + (dir / "folder.z64").string(), true},
+        {"a link loop", rom_setup::PickResult::Chosen, dir / "loop.z64",
+         std::string(kUnreadable) +
+             "the file could not be read (Too many levels of symbolic links).\n\nFile: " + (dir / "loop.z64").string(),
+         true},
         {"past the largest cartridge", rom_setup::PickResult::Chosen, dir / "huge.z64",
          std::string(kNotSupported) + "the file is larger than 64 MiB.\n\nFile: " + (dir / "huge.z64").string(), true},
         {"another game", rom_setup::PickResult::Chosen, dir / "other.z64",

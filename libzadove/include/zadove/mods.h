@@ -134,12 +134,15 @@ public:
     virtual bool file_exists(const std::string& filename) const = 0;
 };
 
-// An archive file holds no descriptor between reads; `reason` (when given)
-// tells why one could not be opened.
+// An archive file holds no descriptor between reads. `opened` is what its
+// open found, as a read of the archive (support_zip::Reader::open_file):
+// what the mod then does with it is the table's
+// (safe_file::UserFile::ModArchive).
 class ZipModFileHandle final : public ModFileHandle {
 public:
-    ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error, std::string* reason = nullptr);
-    // The bytes must outlive the handle.
+    ZipModFileHandle(const std::filesystem::path& path, ModFileRead& opened);
+    // The bytes must outlive the handle; `reason` (when given) tells why
+    // they are no archive.
     ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error, std::string* reason = nullptr);
     ~ZipModFileHandle() override;
     ModFileRead read(const std::string& filename, std::vector<char>& out,

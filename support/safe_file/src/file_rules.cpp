@@ -30,7 +30,11 @@ struct Row {
 //   and the file is left as it is.
 // - A mod's file that could not be read keeps the mod's place in
 //   mods.json; one the mod got wrong refuses what needed it.
-// - A pack's file refuses what needed it; a pack's archive is the pack.
+// - A mod's archive is read as a mod's file is: one that could not be read
+//   keeps the mod's place, one that is no archive refuses the mod.
+// - A pack's file refuses what needed it; a pack's archive is the pack; a
+//   pack's image is one the pack's database names, so that one not there
+//   is refused as one that cannot be read, and the game keeps its texture.
 // clang-format off
 constexpr Row kRows[] = {
     //                                  ok missing not-a-file too-large unreadable link-loop broken
@@ -45,9 +49,17 @@ constexpr Row kRows[] = {
     {UserFile::ChosenRom,             {U, R, R, R, R, R, R}},
     {UserFile::ModFile,               {U, A, R, R, K, K, R}},
     {UserFile::ModLibrary,            {U, R, R, R, K, K, R}},
+    {UserFile::ModArchive,            {U, A, R, R, K, K, R}},
     {UserFile::PackArchive,           {U, R, R, R, R, R, R}},
     {UserFile::PackFile,              {U, A, R, R, R, R, R}},
+    {UserFile::PackImage,             {U, R, R, R, R, R, R}},
 };
+
+// What a refusal asks of the user, by column (an Ok read is refused by none).
+constexpr Refusal N = Refusal::Unreachable, F = Refusal::Unfit;
+constexpr Refusal kRefusals[kFoundCount] =
+    //ok missing not-a-file too-large unreadable link-loop broken
+    {N, N,      N,         F,        N,         N,        F};
 // clang-format on
 
 // Each kind's row stands at its own place, and every kind has one.
@@ -55,7 +67,7 @@ constexpr bool rows_in_order() {
     for (size_t at = 0; at < std::size(kRows); at++) {
         if (static_cast<size_t>(kRows[at].kind) != at) return false;
     }
-    return std::size(kRows) == static_cast<size_t>(UserFile::PackFile) + 1;
+    return std::size(kRows) == static_cast<size_t>(UserFile::PackImage) + 1;
 }
 static_assert(rows_in_order(), "every kind of the user's files has its row, in the enum's order");
 
@@ -82,6 +94,8 @@ Found found_in(const ReadOutcome& outcome) {
 OnRead on_read(UserFile kind, const ReadOutcome& outcome) {
     return kRows[static_cast<size_t>(kind)].found[static_cast<size_t>(found_in(outcome))];
 }
+
+Refusal refusal_for(const ReadOutcome& outcome) { return kRefusals[static_cast<size_t>(found_in(outcome))]; }
 
 std::string words_for(const ReadOutcome& outcome) {
     switch (outcome.status) {

@@ -38,6 +38,7 @@ struct FileSource {
     // stands under its name) or a read of it failed. Never the archive's
     // own fault.
     std::string failure;
+    int failure_error = 0;  // the errno of a read that failed
 
     FileSource() { zip_error_init(&error); }
     ~FileSource() { zip_error_fini(&error); }
@@ -74,6 +75,7 @@ zip_int64_t file_source_callback(void* user, void* data, zip_uint64_t length, zi
                     ::pread(source->file.fd(), data, static_cast<size_t>(length), static_cast<off_t>(source->offset));
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
+                    source->failure_error = errno;
                     source->failure = "could not be read: " + std::string(std::strerror(errno));
                     zip_error_set(&source->error, ZIP_ER_READ, errno);
                     return -1;
@@ -160,8 +162,8 @@ Reader::~Reader() {
     }
 }
 
-// `source` is freed on failure; `failure` then says why: the file could not
-// be read, or the bytes are not an archive.
+// `source` is the caller's to free on failure; `failure` then says why: the
+// file could not be read, or the bytes are not an archive.
 static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t size, OpenResult& result,
                                                   std::string* failure) {
     zip_error_t error;
@@ -174,7 +176,6 @@ static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t
         const int code = zip_error_code_zip(&error);
         if (failure) *failure = zip_error_strerror(&error);
         zip_error_fini(&error);
-        zip_source_free(source);
         result = (code == ZIP_ER_READ || code == ZIP_ER_OPEN) ? OpenResult::CannotOpen : OpenResult::NotZip;
         return nullptr;
     }
@@ -186,32 +187,47 @@ static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t
     return state;
 }
 
-std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, OpenResult& result, std::string* reason) {
-    const auto refuse = [&](OpenResult why, std::string text) -> std::unique_ptr<Reader> {
-        if (reason) *reason = std::move(text);
-        result = why;
-        return nullptr;
-    };
+std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, safe_file::ReadOutcome& opened) {
     auto source = std::make_unique<FileSource>();
     source->path = path;
     // Opened here rather than at libzip's first read, so that a FIFO or a
     // device under the name is refused by its kind, without a wait.
     source->file = safe_file::open_file(path, kAnyArchiveSize);
-    if (!source->file) return refuse(OpenResult::CannotOpen, source->file.reason());
-    if (::fstat(source->file.fd(), &source->identity) != 0) return refuse(OpenResult::CannotOpen, std::strerror(errno));
+    const auto failed = [&](int error) -> std::unique_ptr<Reader> {
+        opened = std::move(source->file);
+        opened.mark_failed(error);
+        return nullptr;
+    };
+    if (!source->file) {
+        opened = std::move(source->file);
+        return nullptr;
+    }
+    if (::fstat(source->file.fd(), &source->identity) != 0) return failed(errno);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* zip_source = zip_source_function_create(file_source_callback, source.get(), &error);
     zip_error_fini(&error);
-    if (!zip_source) return refuse(OpenResult::CannotOpen, std::strerror(ENOMEM));
+    if (!zip_source) return failed(ENOMEM);
     // From here libzip's source owns the file source and frees it.
     FileSource* file = source.release();
     const uint64_t size = static_cast<uint64_t>(file->identity.st_size);
+    OpenResult result = OpenResult::Ok;
     std::string failure;
     auto state = open_source(zip_source, size, result, &failure);
-    if (!state) return refuse(result, failure);
-    state->file = file;
+    // What the open found is the opener's, with the descriptor it held:
+    // the reader opens the file again for each read.
+    opened = std::move(file->file);
     file->file = safe_file::OpenFile();
+    if (!state) {
+        if (result == OpenResult::CannotOpen) {
+            opened.mark_failed(file->failure_error != 0 ? file->failure_error : EIO);
+        } else {
+            opened.mark_broken("is no zip archive (" + failure + ")");
+        }
+        zip_source_free(zip_source);
+        return nullptr;
+    }
+    state->file = file;
     return std::unique_ptr<Reader>(new Reader(std::move(state)));
 }
 
@@ -227,6 +243,7 @@ std::unique_ptr<Reader> Reader::open_memory(std::span<const uint8_t> bytes, Open
     }
     auto state = open_source(source, bytes.size(), result, reason);
     if (!state) {
+        zip_source_free(source);
         return nullptr;
     }
     return std::unique_ptr<Reader>(new Reader(std::move(state)));

@@ -25,8 +25,10 @@ enum class UserFile {
     ChosenRom,              // a ROM the user picked
     ModFile,                // a file inside a mod (manifest, code, patches)
     ModLibrary,             // a mod's native library, loaded from its descriptor
+    ModArchive,             // a mod's archive (.qrm), opened to read its files
     PackArchive,            // a texture pack's archive, copied whole
-    PackFile,               // a file inside a texture pack, its database included
+    PackFile,               // a file inside a texture pack, its database and low-mip cache included
+    PackImage,              // a replacement image of a texture pack
 };
 
 enum class OnRead {
@@ -54,6 +56,12 @@ enum class Found {
 inline constexpr size_t kFoundCount = static_cast<size_t>(Found::Broken) + 1;
 
 Found found_in(const ReadOutcome& outcome);
+
+// What a refusal asks of the user, by what the read found: to let the
+// program reach the file (nothing there, no file, no permission, an I/O
+// error), or to give another (it is too large, or was read and found wrong).
+enum class Refusal { Unreachable, Unfit };
+Refusal refusal_for(const ReadOutcome& outcome);
 
 OnRead on_read(UserFile kind, const ReadOutcome& outcome);
 

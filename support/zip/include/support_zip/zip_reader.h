@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "safe_file/read_file.h"
+
 namespace support_zip {
 
 enum class OpenResult {
@@ -42,10 +44,11 @@ public:
     // Opens an archive file: a regular file, opened without waiting on what
     // stands under the name. Its descriptor is open only while the reader
     // reads; the file is opened again for each read and must be the one
-    // first opened. `reason` (when given) tells why it could not be opened,
-    // or why it is no archive ("Not a zip archive").
-    static std::unique_ptr<Reader> open_file(const std::filesystem::path& path, OpenResult& result,
-                                             std::string* reason = nullptr);
+    // first opened. `opened` is what the open found, as the opener of the
+    // user's files tells it: the opener's own outcome, Failed when a read
+    // of the file failed, or Broken when it is no archive ("is no zip
+    // archive (Not a zip archive)"). Null unless it is Ok.
+    static std::unique_ptr<Reader> open_file(const std::filesystem::path& path, safe_file::ReadOutcome& opened);
     // Opens an archive over bytes the caller keeps alive for the reader's
     // life; `reason` as for open_file.
     static std::unique_ptr<Reader> open_memory(std::span<const uint8_t> bytes, OpenResult& result,

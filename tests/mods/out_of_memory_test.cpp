@@ -1,7 +1,7 @@
 // The mods' files written while memory runs out: a failed allocation is a
 // failed write, never the end of the process. Every allocation of this
 // binary goes through the operator new below, which refuses from a chosen
-// one on (the library's operator delete frees what malloc gave); each case
+// one on (the operator delete below frees what malloc gave); each case
 // runs in a child of its own.
 #include <gtest/gtest.h>
 
@@ -33,6 +33,11 @@ void* operator new(size_t size) {
     if (void* block = std::malloc(size != 0 ? size : 1)) return block;
     throw std::bad_alloc();
 }
+// What malloc gave goes back to free: under AddressSanitizer the library's
+// delete would take it for a mismatch. Not inlined, so that the compiler
+// sees the pair, not a free of what new gave.
+__attribute__((noinline)) void operator delete(void* block) noexcept { std::free(block); }
+__attribute__((noinline)) void operator delete(void* block, size_t) noexcept { std::free(block); }
 
 namespace {
 

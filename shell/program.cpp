@@ -55,16 +55,18 @@ void show_message_box(const char* text) { running->window.message_box(text); }
 
 // A box whose thread goes on (the saving thread's), or which the end waits
 // for while it looks for a close or the display's loss: on a thread of its
-// own. The text is copied, as the caller's may go before the box does.
+// own where one can be had. The text is copied, as the caller's may go
+// before the box does.
 void show_box_on_its_own(const char* text, void (*closed)()) {
     try {
         message_box::run_aside("Message Box", [text = std::string(text), closed] {
             show_message_box(text.c_str());
             if (closed != nullptr) closed();
         });
-    } catch (const std::exception& error) {
-        // No thread for it: the text is on standard error already.
-        std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
+    } catch (const std::exception&) {
+        // No thread for it (the limit that ends the program, perhaps): shown
+        // here, and waited for here.
+        show_message_box(text);
         if (closed != nullptr) closed();
     }
 }

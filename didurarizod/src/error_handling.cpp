@@ -106,21 +106,13 @@ void tell_and_wait(const std::string& text) {
     static std::string shown;
     shown = text;
     telling.store(true);
-    if (callbacks.show_box != nullptr) {
-        callbacks.show_box(shown.c_str(), [] { answers().signal(); });
-    } else {
-        try {
-            std::thread([box = callbacks.message_box] {
-                box(shown.c_str());
-                answers().signal();
-            }).detach();
-        } catch (const std::exception&) {
-            // No thread for it (the limit that ended the program, perhaps):
-            // shown here, waited for here.
-            callbacks.message_box(shown.c_str());
-            return;
-        }
+    if (callbacks.show_box == nullptr) {
+        // A runtime without a shell's boxes (tools, tests): shown here,
+        // waited for here.
+        callbacks.message_box(shown.c_str());
+        return;
     }
+    callbacks.show_box(shown.c_str(), [] { answers().signal(); });
     constexpr auto kLookAgain = std::chrono::milliseconds(50);
     while (!answers().wait_until(Clock::now() + kLookAgain, false)) {
         if (callbacks.answered != nullptr && callbacks.answered()) return;

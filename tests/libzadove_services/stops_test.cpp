@@ -74,9 +74,13 @@ zadove_context fresh_context() {
 
 // The address space as it is now and a little more: a thread's stack (8 MiB)
 // does not fit in it, the end's own small allocations do. The limit set, as
-// the messages name it, is kept in `limit_file` for the test to expect.
+// the messages name it, is kept in `limit_file` for the test to expect. The
+// saving thread has run before (a write of nothing): under the sanitizers a
+// thread maps its runtime's own stack when it first runs, which the cap
+// would refuse.
 fs::path limit_file;
 void leave_no_room_for_a_thread() {
+    ASSERT_TRUE(didurarizod::flush_saving(std::chrono::seconds(60)));
     ASSERT_TRUE(zadove::test::cap_address_space(4u << 20));
     std::FILE* file = std::fopen(limit_file.c_str(), "w");
     if (file == nullptr) return;
@@ -207,8 +211,12 @@ TEST(Stops, AnEndUnderTheStopsBoxEndsWith1) {
         zadove::register_config_path(dir.path());
         zadove::set_save_type(zadove::SaveType::Eeprom16k);
         zadove::set_current_game_id(u8"stop_game");
-        didurarizod::error_handling::set_callbacks(
-            {[](const char*) { std::thread([] { didurarizod::error_handling::end(0); }).join(); }});
+        didurarizod::error_handling::callbacks_t callbacks{};
+        // The box stays up; the window's close comes from the main thread.
+        callbacks.show_box = [](const char*, void (*)()) {
+            std::thread([] { didurarizod::error_handling::end(0); }).detach();
+        };
+        didurarizod::error_handling::set_callbacks(callbacks);
         didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
         zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
         do_break(0x80012340);

@@ -15,9 +15,10 @@ struct callbacks_t {
     // Shows the text in a box and returns once the user has closed it.
     using message_box_t = void(const char* msg);
     message_box_t* message_box;
-    // Shows the text in a box and returns at once; `closed` (when not null)
-    // is called, on any thread, once the box has gone. Null: `message_box`
-    // stands in for it.
+    // Shows the text in a box and returns at once (where no thread can be
+    // had for it, once the box has closed); `closed` (when not null) is
+    // called, on any thread, once the box has gone. Null: `message_box`
+    // stands in for it, and the end waits for that box alone.
     using show_box_t = void(const char* msg, void (*closed)());
     show_box_t* show_box = nullptr;
     // Asked again and again, on the thread that waits for the end's box:

@@ -45,6 +45,19 @@ void say() {
     if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
 }
 
+// Whether the server's end of the witness has closed, waiting up to
+// `wait_ms` for it. Safe in a signal handler.
+bool hung_up(int wait_ms) {
+    const int fd = witness.load();
+    if (fd < 0) return false;
+    // Only the hang-up is asked for: nothing the server sent wakes this.
+    pollfd watched{fd, POLLRDHUP, 0};
+    int ready = 0;
+    while ((ready = poll(&watched, 1, wait_ms)) < 0 && errno == EINTR) {
+    }
+    return ready > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 // Said by the first thread that learns of the loss, whichever way.
 std::atomic<bool> said{false};
 void say_once() {
@@ -105,24 +118,12 @@ void end() {
 }
 
 bool gone_now() {
-    const int fd = witness.load();
-    if (fd < 0) return false;
-    pollfd watched{fd, POLLRDHUP, 0};
-    if (poll(&watched, 1, 0) <= 0 || (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0) return false;
+    if (!hung_up(0)) return false;
     say_once();
     return true;
 }
 
-bool lost() {
-    const int fd = witness.load();
-    if (fd < 0) return false;
-    // Only the hang-up is asked for: nothing the server sent wakes this.
-    pollfd watched{fd, POLLRDHUP, 0};
-    int ready = 0;
-    while ((ready = poll(&watched, 1, kHangUpWaitMs)) < 0 && errno == EINTR) {
-    }
-    return ready > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
+bool lost() { return hung_up(kHangUpWaitMs); }
 
 void watch() {
     // Xlib comes with SDL's X11 video driver; without it no X display is in

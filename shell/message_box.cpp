@@ -118,20 +118,15 @@ GameWindowState& game_window() {
     return *g;
 }
 
-// Boxes waiting for the game window.
-std::atomic<int> held{0};
-
 // The game window, waited for while it is being made; null when there is
 // none. The thread that makes it never waits for it.
 SDL_Window* game_window_for_box() {
     GameWindowState& g = game_window();
     std::unique_lock<std::mutex> lock(g.mutex);
     if (g.coming && std::this_thread::get_id() != g.maker) {
-        held.fetch_add(1);
         // The exit is looked for now and then: the program may end before
         // its window is made.
         while (g.coming && !didurarizod::exited.load()) g.made.wait_for(lock, std::chrono::milliseconds(100));
-        held.fetch_sub(1);
     }
     return g.id != 0 ? SDL_GetWindowFromID(g.id) : nullptr;
 }
@@ -610,8 +605,6 @@ Errand run_aside(const std::string& thread_name, std::function<void()> work) {
     return done;
 }
 
-bool any_open() { return watching != 0 || held.load() > 0; }
-
 void expect_window() {
     GameWindowState& g = game_window();
     std::lock_guard<std::mutex> lock(g.mutex);
@@ -704,13 +697,8 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
     if (leaving.load()) wait_for_the_exec();
     // Its process told the watch before it ended, so the watch, joined by
     // now when this was the last box, has heard it: the program ends as the
-    // display's loss ends it, whichever thread comes first. Counted as under
-    // a box, so that the end is not held for this thread's own work (the
-    // saving thread's box).
-    if (result != 0 && box_lost_display.load()) {
-        watching = 1;
-        display_loss::end();
-    }
+    // display's loss ends it, whichever thread comes first.
+    if (result != 0 && box_lost_display.load()) display_loss::end();
     // A box that a quit closed was shown.
     if (result != 0 && quit == 0) {
         std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());

@@ -46,9 +46,6 @@ using Errand = std::shared_ptr<const std::atomic<bool>>;
 // (nothing has run).
 Errand run_aside(const std::string& thread_name, std::function<void()> work);
 
-// Whether a box is open in this process now, or waits for the game window.
-bool any_open();
-
 // The game window is about to be made on this thread: the boxes of other
 // threads wait for it from now on.
 void expect_window();

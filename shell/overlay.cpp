@@ -26,8 +26,6 @@
 #include "orva_file_dialog.h"
 #include "rom_setup.h"
 #include "window.h"
-#include "zadove/mod_facade.h"
-#include "zadove/saves.h"
 
 namespace {
 

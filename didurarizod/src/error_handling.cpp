@@ -143,12 +143,6 @@ size_t thread_stack_size() {
     return size != 0 ? size : size_t{8} << 20;
 }
 
-[[noreturn]] void stop_with(const char* what, int status) {
-    using namespace didurarizod::error_handling;
-    if (status != 0) mark_run_failed();
-    end(status, what);
-}
-
 }  // namespace
 
 namespace didurarizod::error_handling {
@@ -244,12 +238,12 @@ void end(int status, const std::string& told, void (*replace)()) noexcept {
     leave(status);
 }
 
-void stop(const char* what) { stop_with(what, 1); }
+void stop(const char* what) { end(1, what); }
 
 void quick_exit(const char* filename, int line, const char* func, int exit_status) {
     char what[512];
     std::snprintf(what, sizeof what, "The program stopped in %s (%s:%i).", func, filename, line);
-    stop_with(what, exit_status);
+    end(exit_status, what);
 }
 
 void stop_on_uncaught_exceptions() {

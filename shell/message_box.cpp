@@ -542,15 +542,6 @@ std::string wrap(std::string_view text, size_t columns) {
     return out;
 }
 
-void while_quit_closes(const std::function<void()>& show_box) {
-    if (leaving.load()) wait_for_the_exec();
-    open_watch();
-    show_box();
-    const int quit = close_watch();
-    if (leaving.load()) wait_for_the_exec();
-    pass_on(quit);
-}
-
 Errand run_aside(const std::string& thread_name, std::function<void()> work) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread([thread_name, work = std::move(work), done] {

@@ -209,7 +209,10 @@ BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), 
     try {
         watcher_ = std::thread([this] { watch(); });
     } catch (const std::system_error&) {
-        // The box is shown all the same, only without its parent.
+        // No thread to watch for the box (the limit of threads reached): SDL
+        // is given the window, and sets the parent itself. Its place may be
+        // off by the window's own, but it stays above the window.
+        for_sdl_ = window;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "didurarizod/error_handling.h"
 #include "x_library.h"

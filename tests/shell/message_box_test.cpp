@@ -100,7 +100,12 @@ int inherited_descriptors() {
     return count;
 }
 
-constexpr const char* kTitle = "Quit Test Box";
+// Its own in each process: the tests beside this one on the display show
+// boxes of their own.
+const std::string& box_title() {
+    static const std::string title = "Quit Test Box " + std::to_string(getpid());
+    return title;
+}
 
 // Runs `body` in a child with SDL's X11 video started; skipped (77) with no
 // display. A server that many tests connect to at once may refuse one
@@ -124,7 +129,7 @@ zadove::test::ChildRun with_sdl_video(const std::function<int()>& body) {
         60);
 }
 
-// SDL's box of kTitle through show(), with `while_up` run on another thread
+// SDL's box of box_title() through show(), with `while_up` run on another thread
 // once the box's process (the only child of this process) is there; show's
 // result.
 int show_box(const std::function<void(pid_t box)>& while_up) {
@@ -133,7 +138,7 @@ int show_box(const std::function<void(pid_t box)>& while_up) {
         if (!zadove::test::wait_until([&] { return !(box = children()).empty(); }, 30s)) std::_Exit(3);
         while_up(box.front());
     });
-    const int result = message_box::show(SDL_MESSAGEBOX_ERROR, kTitle, "A box for the test.", nullptr);
+    const int result = message_box::show(SDL_MESSAGEBOX_ERROR, box_title().c_str(), "A box for the test.", nullptr);
     aside.join();
     return result;
 }
@@ -164,7 +169,10 @@ TEST(MessageBoxTest, AQuitSignalClosesTheBoxAndReachesTheProgramsHandlerAfterIt)
 
 // The top-level window whose name (WM_NAME or _NET_WM_NAME, as SDL sets
 // either) is `title`, 0 when none.
-Window window_named(Display* display, const char* title) {
+// Another test's window may go between the listing and the look at it.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+Window window_named(Display* display, const std::string& title) {
     const Atom names[] = {XA_WM_NAME, XInternAtom(display, "_NET_WM_NAME", False)};
     Window root = 0, parent = 0, *windows = nullptr, found = 0;
     unsigned count = 0;
@@ -196,11 +204,12 @@ TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheHandlersAsTheyWere) {
             watched = !handler.in_place();
             // The box's window, closed as a window manager closes it for the
             // user.
+            XSetErrorHandler(ignore_x_error);
             Display* display = XOpenDisplay(nullptr);
             if (display != nullptr) {
                 closed = zadove::test::wait_until(
                     [&] {
-                        const Window window = window_named(display, kTitle);
+                        const Window window = window_named(display, box_title());
                         if (window != 0) zadove::test::ask_window_to_close(display, window);
                         return window != 0;
                     },
@@ -230,7 +239,7 @@ TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) 
         std::atomic<bool> went_on{false};
         std::thread([&] {
             box_thread = static_cast<pid_t>(syscall(SYS_gettid));
-            message_box::show(SDL_MESSAGEBOX_ERROR, kTitle, "A box for the test.", nullptr);
+            message_box::show(SDL_MESSAGEBOX_ERROR, box_title().c_str(), "A box for the test.", nullptr);
             went_on = true;
         }).detach();
         std::vector<pid_t> box;

@@ -26,8 +26,8 @@ constexpr size_t kColumns = 60;
 inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 
 // SDL_ShowSimpleMessageBox of the text wrapped to kColumns under
-// `while_quit_closes`, the game held while it is up; when the box cannot be
-// shown, standard error says why. SDL's result. A box of no `window` while the game window is being
+// `while_quit_closes`; when the box cannot be shown, standard error says
+// why. SDL's result. A box of no `window` while the game window is being
 // made waits until it is up (unless it is asked on the thread that makes
 // it), and every box from then on has the game window as its parent, so
 // that the window is never put over it. Every process forked while a box is open (the box's,

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "Tavik's Revar - ROM selection";
 constexpr const char* kPickerTitle = "Choose your USA Tavik's Revar ROM";
 constexpr const char* kConvertFailed =
     "Could not convert the ROM in the data folder. Check that the folder is writable.";
@@ -47,7 +46,7 @@ std::string naming(std::string text, const char* what, const std::filesystem::pa
 }
 
 void show_error_box(SDL_Window* window, const char* text) {
-    message_box::show(SDL_MESSAGEBOX_ERROR, kTitle, text, window);
+    message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text, window);
 }
 
 rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& path, std::string& error) {

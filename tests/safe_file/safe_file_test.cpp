@@ -499,9 +499,15 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
         // is taken before it can be told.
         {"after the look", AsideStep::Looked, {kKept, kKept, kKeptCatching, kKeptCatching}},
         // Where the file read has hard links it is under the aside name
-        // before its name is taken; without them it is linked last, or (with
+        // before its name is taken, and the name, no longer holding it, is
+        // left to the other file; without them it is linked last, or (with
         // neither) never: then it stays under the name of its own.
-        {"after the link", AsideStep::Linked, {kMovedCatching, kMovedCatching, kMoved, kMovedWithoutTheStep}},
+        {"after the link", AsideStep::Linked, {kMoved, kMoved, kMoved, kMovedWithoutTheStep}},
+        // Then the name lost it between the last look and the rename: the
+        // rename catches the other file.
+        {"after the look that follows the link",
+         AsideStep::LookedAgain,
+         {kMovedCatching, kMovedCatching, kMovedWithoutTheStep, kMovedWithoutTheStep}},
         {"after the rename to a name of its own", AsideStep::Renamed, {kMoved, kMoved, kMoved, kMoved}},
         {"after the check", AsideStep::Checked, {kMoved, kMoved, kMoved, kMoved}},
     };
@@ -716,33 +722,53 @@ TEST(SafeFileSetAside, WithEveryAsideNameTakenTheFileStaysUnderItsName) {
     }
 }
 
-// A link under the name that leads to the file read is moved as itself: the
-// file it leads to stays where it is, and gains no name.
-TEST(SafeFileSetAside, ALinkUnderTheNameIsMovedAsItself) {
+// What is no file of its own is moved as itself: a link under the name that
+// leads to the file read (the file it leads to stays where it is and gains
+// no name), a FIFO, a folder (which has no hard link, so that without
+// RENAME_NOREPLACE it stays under the name of its own).
+TEST(SafeFileSetAside, WhatIsNoFileIsMovedAsItself) {
+    const struct {
+        const char* name;
+        fs::file_type type;
+        bool has_links;  // can have a second name
+    } cases[] = {
+        {"a link", fs::file_type::symlink, true},
+        {"a FIFO", fs::file_type::fifo, true},
+        {"a folder", fs::file_type::directory, false},
+    };
     for (const Abilities& abilities : kAbilities) {
-        SCOPED_TRACE(abilities.name);
         const AsOn as_on(abilities);
-        TempDir dir;
-        const fs::path file = dir / "settings.ini";
-        const fs::path target = dir / "elsewhere" / "settings.ini";
-        write_text_file(target, "[display");
-        fs::create_symlink(target, file);
-        const safe_file::ReadResult read = safe_file::read_file(file, 1);
-        ASSERT_EQ(read.status, safe_file::ReadStatus::TooLarge);
-        std::error_code ec;
-        fs::path stray;
-        const fs::path aside = safe_file::set_aside(file, read.held, ec, stray);
-        EXPECT_FALSE(ec) << ec.message();
-        if (abilities.noreplace || abilities.links) {
-            EXPECT_EQ(aside, dir / "settings.ini.unreadable");
-        } else {
-            EXPECT_TRUE(is_own_name_of(aside, file)) << aside;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + std::string(abilities.name));
+            TempDir dir;
+            const fs::path file = dir / "taviks_revar.z64";
+            const fs::path target = dir / "elsewhere" / "taviks_revar.z64";
+            write_text_file(target, "an image");
+            if (c.type == fs::file_type::symlink) fs::create_symlink(target, file);
+            if (c.type == fs::file_type::fifo) {
+                ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+            }
+            if (c.type == fs::file_type::directory) fs::create_directory(file);
+            const safe_file::ReadResult read = safe_file::read_file(file, 1);
+            ASSERT_TRUE(read.held);
+            std::error_code ec;
+            fs::path stray;
+            const fs::path aside = safe_file::set_aside(file, read.held, ec, stray);
+            EXPECT_FALSE(ec) << ec.message();
+            if (abilities.noreplace || (abilities.links && c.has_links)) {
+                EXPECT_EQ(aside, dir / "taviks_revar.z64.unreadable");
+            } else {
+                EXPECT_TRUE(is_own_name_of(aside, file)) << aside;
+            }
+            EXPECT_EQ(fs::symlink_status(aside).type(), c.type);
+            if (c.type == fs::file_type::symlink) {
+                EXPECT_EQ(fs::read_symlink(aside), target);
+            }
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+            EXPECT_EQ(fs::hard_link_count(target), 1u);
+            EXPECT_EQ(read_text_file(target), "an image");
+            EXPECT_EQ(files_in(dir.path()), 2u);
         }
-        EXPECT_EQ(fs::read_symlink(aside), target);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
-        EXPECT_EQ(fs::hard_link_count(target), 1u);
-        EXPECT_EQ(read_text_file(target), "[display");
-        EXPECT_EQ(files_in(dir.path()), 2u);
     }
 }
 

@@ -342,15 +342,16 @@ bool own_name_for(const fs::path& path, fs::path& own) {
 }
 
 // Takes `path` from whatever stands under it, which is renamed to a name of
-// its own (`own`): 0, or errno. There is no unlink of a name only while it
-// holds a given file, so this rename is the one step that can catch another
-// file, and it loses none.
+// its own (`own`, found free beforehand, so that nothing but the rename
+// comes between the look and it): 0, or errno. There is no unlink of a name
+// only while it holds a given file, so this rename is the one step that can
+// catch another file, and it loses none.
 int take_name(const fs::path& path, fs::path& own) {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!own_name_for(path, own)) return errno;
         int error = move_without_replacing(path, own);
         if (error == EINVAL || error == ENOSYS) error = ::rename(path.c_str(), own.c_str()) == 0 ? 0 : errno;
         if (error != EEXIST) return error;
+        if (!own_name_for(path, own)) return errno;
     }
     return EEXIST;
 }
@@ -404,9 +405,15 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
         refuse_aside(ec, AsideRefusal::NothingHeld);
         return {};
     }
+    fs::path own;
+    if (!own_name_for(path, own)) {
+        ec.assign(errno, std::generic_category());
+        return {};
+    }
     // What stands under the name itself is the file read, or a link that
-    // leads to it, which is moved as itself: the file it leads to may stand
-    // in another folder, and is no more the user's to lose than the link.
+    // leads to it: that is moved as itself, as a hard link here of the file
+    // it leads to would give a file of another folder a second name and
+    // take the user's link away.
     HeldFile::Links links = HeldFile::Links::NotFollowed;
     if (!read.is_at(path, links)) {
         links = HeldFile::Links::Follow;
@@ -431,9 +438,18 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
         }
         // Any other failure: no hard link of it here, and it is moved by
         // its name.
-        if (!aside.empty()) reached(AsideStep::Linked);
+        if (!aside.empty()) {
+            reached(AsideStep::Linked);
+            // Where the name lost the file read since the look (another
+            // set-aside took it, or another file was put there), it is left
+            // to what stands under it.
+            if (!read.is_at(path, links)) {
+                sync_folder_of(path);
+                return aside;
+            }
+            reached(AsideStep::LookedAgain);
+        }
     }
-    fs::path own;
     if (const int error = take_name(path, own); error != 0) {
         // The name held nothing, or could not be taken: the file read stands
         // under the aside name, or under its name, and not under both.
@@ -442,6 +458,7 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
             aside.clear();
         }
         if (aside.empty()) ec.assign(error, std::generic_category());
+        sync_folder_of(path);
         return aside;
     }
     reached(AsideStep::Renamed);

@@ -72,37 +72,40 @@ inline constexpr int kMaxAsideNames = 1000;
 // name with kAsideSuffix; the new name, or empty with `ec` set. Nothing set
 // aside is ever replaced: when "<file>.unreadable" is taken, the file becomes
 // "<file>.unreadable.1", then ".2" and so on, the first name that is free
-// (neither a link nor the rename used ever takes a name that is taken).
-// The file read is first linked under the aside name through its descriptor,
-// so that only it can be put there; then its name is taken from what stands
-// under it by a rename to a name of its own ("<file>.aside.XXXXXX"), which is
-// unlinked once it proves to hold the file read. Another file that came under
-// the name in between is caught there, and goes back under the name by a
-// move that takes no name that is taken; where yet another file has taken the
-// name meanwhile it stays under the name of its own, and `stray` says where
-// (empty: no file but the one read was moved). Nothing is unlinked but a name
-// of its own that holds the file read.
+// (no link or rename used takes a name that is taken, so two set-asides at
+// once cannot take the same one).
+// The file read is linked under the aside name through its descriptor, so
+// that no other can be put there, before its name is touched; then the name,
+// where it still holds the file read, is taken from what stands under it by
+// a rename to a name of its own ("<file>.aside.XXXXXX"), unlinked once it
+// proves to hold the file read.
+// Another file that came under the name in between is caught there and goes
+// back under the name, by a move that takes no name that is taken; where yet
+// another has taken the name meanwhile, it stays under the name of its own,
+// and `stray` says where (empty: no file but the one read was moved). No
+// name is unlinked but one whose file has another.
 // A read that holds no file moves nothing, as the file under the name cannot
-// be proven to be the one read; one that the name no longer holds is not
-// moved (`ec` says so).
-// Where there is no hard link of the file (a folder, a file system without
-// them) the name is taken first, checked, and the file under its own name
-// moved to the aside name by RENAME_NOREPLACE or, without that, linked
-// there; a link under the name is moved as itself, never the file it leads
-// to. With every aside name taken it goes back under its name and `ec` says
-// why; where it cannot go back (a file system with neither, or another file
-// has taken its name meanwhile) it stays under the name of its own, which is
+// be proven to be the one read; nor does one whose file the name no longer
+// holds (`ec` says so).
+// Where the file has no hard link (a folder, a file system without them),
+// and where a link under the name leads to it (the link is moved as
+// itself), the name is taken first, checked, and what it held moved from
+// its own name to the aside name by RENAME_NOREPLACE or else a link. With
+// every aside name taken it goes back under its name, and `ec` says why;
+// where it cannot go back (a file system with neither, or another file has
+// taken its name meanwhile) it stays under the name of its own, which is
 // returned without an error.
 std::filesystem::path set_aside(const std::filesystem::path& path, const HeldFile& read, std::error_code& ec,
                                 std::filesystem::path& stray);
 
 // Where a set-aside stands, for tests that put another file under the name
 // at each step: Looked (the name was checked), Linked (the file read is under
-// the aside name, before its name is taken where it has hard links, after
-// that where it has none), Renamed (the name was taken: what stood under it
-// is under a name of its own), Checked (that is the file read) and Caught
-// (that is another file, which is about to go back under the name).
-enum class AsideStep { Looked, Linked, Renamed, Checked, Caught };
+// the aside name: before its name is taken where it has hard links, after
+// that where it has none), LookedAgain (after the link, the name still holds
+// it), Renamed (the name was taken: what stood under it is under a name of
+// its own), Checked (that is the file read) and Caught (that is another
+// file, which is about to go back under the name).
+enum class AsideStep { Looked, Linked, LookedAgain, Renamed, Checked, Caught };
 // For tests: set_aside as on a file system whose rename refuses
 // RENAME_NOREPLACE with EINVAL (true), or as the file system does (false);
 // as on one that refuses hard links with EPERM (true: FAT, some FUSE ones),

@@ -78,7 +78,8 @@ inline constexpr int kMaxAsideNames = 1000;
 // that no other can be put there, before its name is touched; then the name,
 // where it still holds the file read, is taken from what stands under it by
 // a rename to a name of its own ("<file>.aside.XXXXXX"), unlinked once it
-// proves to hold the file read.
+// proves to hold the file read (a name that lost it after the link is left
+// to what stands there, and the file read stays under the aside name).
 // Another file that came under the name in between is caught there and goes
 // back under the name, by a move that takes no name that is taken; where yet
 // another has taken the name meanwhile, it stays under the name of its own,

@@ -135,13 +135,17 @@ HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const 
     handled.action = on_read(kind, outcome);
     if (outcome.status == ReadStatus::Ok || outcome.status == ReadStatus::Missing) return handled;
     handled.note = words_for(outcome);
+    std::string caught;
     if (handled.action == OnRead::SetAside) {
         std::error_code ec;
+        std::filesystem::path stray;
         // Only the file that was read is moved, never one put under the
-        // name since.
-        handled.aside = set_aside(path, outcome.held, ec);
+        // name since; one the move caught and could not put back is named
+        // where it stands.
+        handled.aside = set_aside(path, outcome.held, ec, stray);
+        if (!stray.empty()) caught = "; another file put under its name meanwhile is now " + stray.string();
         if (!ec) {
-            handled.note += "; moved to " + handled.aside.string();
+            handled.note += "; moved to " + handled.aside.string() + caught;
             return handled;
         }
         handled.action = OnRead::Keep;
@@ -149,7 +153,7 @@ HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const 
     } else if (handled.action == OnRead::Keep) {
         handled.note += "; it";
     }
-    if (handled.action == OnRead::Keep) handled.note += std::string(" ") + describe(OnRead::Keep);
+    if (handled.action == OnRead::Keep) handled.note += std::string(" ") + describe(OnRead::Keep) + caught;
     return handled;
 }
 

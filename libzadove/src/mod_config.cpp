@@ -214,11 +214,14 @@ std::string reason_of(const std::exception_ptr& error) {
 
 // What a failed write of the mods' list, or of a mod's options, leaves
 // unkept (during the run) or loses (at the end).
-constexpr const char* kListKept = "the mods' choices are not kept until a write reaches the file: each change tries again";
-constexpr const char* kListLost = "The mods' choices made in this run since the last write that reached the file are lost.";
+constexpr const char* kListKept =
+    "the mods' choices are not kept until a write reaches the file: each change tries again";
+constexpr const char* kListLost =
+    "The mods' choices made in this run since the last write that reached the file are lost.";
 constexpr const char* kOptionsKept =
     "the mod's options are not kept until a write reaches the file: each change tries again";
-constexpr const char* kOptionsLost = "The mod's options set in this run since the last write that reached the file are lost.";
+constexpr const char* kOptionsLost =
+    "The mod's options set in this run since the last write that reached the file are lost.";
 // The key of the mods' list among the failures; a mod's is its id, which
 // never holds a '/'.
 const std::string kListKey = "/";
@@ -290,8 +293,8 @@ bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until)
                 it = unwritten_mods.erase(it);
                 continue;
             }
-            written = write_json_file(path, document, config::kMaxConfigFileSize,
-                                      safe_file::UserFile::ModConfiguration, &why);
+            written = write_json_file(path, document, config::kMaxConfigFileSize, safe_file::UserFile::ModConfiguration,
+                                      &why);
         } catch (...) {
             why = reason_of(std::current_exception());
         }

@@ -113,8 +113,7 @@ void ModContext::begin_last_write() {
     if (!on_saving_thread() && !end_posted.exchange(true)) post(ModConfigQueueEnd{});
 }
 
-didurarizod::error_handling::WriteReport ModContext::finish_last_write(
-    std::chrono::steady_clock::time_point deadline) {
+didurarizod::error_handling::WriteReport ModContext::finish_last_write(std::chrono::steady_clock::time_point deadline) {
     if (on_saving_thread()) {
         // The program ends on the saving thread itself (a stop in its code,
         // a fault met there): it cannot wait for itself, so what is queued,

@@ -268,16 +268,20 @@ enum class Disk {
     NeverDone,    // the flush never returns
     Gone,         // the save folder went: the write fails
     StopInWrite,  // the first write stops the program on the saving thread
+    // The first write is under way when the end begins, and fails then
+    // (the save folder goes): the end's, never the run's notice.
+    FailsOnceTheEndBegan,
 };
 
 struct Case {
     const char* name;
     Disk disk;
-    int status;                     // what the child's end asks for
-    int exit_code;                  // what the process ends with
-    bool saved;                     // the game's save is on disk after the end
-    std::vector<std::string> said;  // each said exactly once on standard error
-    std::string box;                // the box's text, empty: no box
+    int status;                            // what the child's end asks for
+    int exit_code;                         // what the process ends with
+    bool saved;                            // the game's save is on disk after the end
+    std::vector<std::string> said;         // each said exactly once on standard error
+    std::string box;                       // the box's text, empty: no box
+    std::vector<std::string> unsaid = {};  // never said
 };
 
 std::string save_of(const fs::path& dir) { return (dir / "saves" / "end_game.bin").string(); }
@@ -304,6 +308,14 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
          true,
          {stopped},
          stopped},
+        {"a write under way when the end begins that fails is the end's to tell",
+         Disk::FailsOnceTheEndBegan,
+         0,
+         1,
+         false,
+         {"end_game.bin (Not a directory). " + lost},
+         "end_game.bin (Not a directory). " + lost,
+         {"The game goes on"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,9 +333,18 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
             static std::atomic<int> writes{0};
             static std::atomic<bool> slow{false};
+            static std::atomic<bool> in_write{false};
             static Disk disk;
+            static fs::path saves;
             disk = c.disk;
+            saves = dir.path() / "saves";
             safe_file::on_sync_for_tests([](const fs::path&) {
+                if (disk == Disk::FailsOnceTheEndBegan && !in_write.exchange(true)) {
+                    while (!end::ending()) std::this_thread::yield();
+                    fs::rename(saves, saves.string() + ".gone");
+                    std::FILE* file = std::fopen(saves.c_str(), "w");
+                    if (file != nullptr) std::fclose(file);
+                }
                 // Twice the end's notice, from a moment before the end.
                 if (slow.load()) std::this_thread::sleep_for(std::chrono::seconds(2));
                 if (disk == Disk::NeverDone) hold_for_good();
@@ -339,6 +360,9 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             // The stop comes from the saving thread's own pass.
             if (c.disk == Disk::StopInWrite) hold_for_good();
             slow.store(c.disk == Disk::Slow);
+            if (c.disk == Disk::FailsOnceTheEndBegan) {
+                while (!in_write.load()) std::this_thread::yield();
+            }
             end::end(c.status);
             return 99;
         });
@@ -351,6 +375,8 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             EXPECT_FALSE(fs::is_regular_file(save_of(dir.path()), ec) && read_bytes_file(save_of(dir.path())) == saved);
         }
         for (const std::string& line : c.said) EXPECT_EQ(count_of(run.output, line), 1u) << line << "\n" << run.output;
+        for (const std::string& line : c.unsaid)
+            EXPECT_EQ(count_of(run.output, line), 0u) << line << "\n" << run.output;
         const std::string boxes = fs::exists(box_file) ? file_text(box_file) : std::string();
         if (c.box.empty()) {
             EXPECT_EQ(boxes, "");

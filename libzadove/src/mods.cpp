@@ -273,11 +273,16 @@ ModOpenError never_fatal(std::string& error_param, size_t& not_read, Open&& open
 ModOpenError refused_read(safe_file::OnRead action, const std::string& subject, const ModFileRead& read,
                           std::string& error_param, size_t& not_read) {
     if (action == safe_file::OnRead::Keep) ++not_read;
-    error_param = subject + " " + safe_file::words_for(read);
-    return read.status == safe_file::ReadStatus::Broken ? ModOpenError::InvalidZip : ModOpenError::FileError;
+    return mod_file_fault(subject, read, error_param) == ModFileFault::DamagedPackage ? ModOpenError::InvalidZip
+                                                                                      : ModOpenError::FileError;
 }
 
 }  // namespace
+
+ModFileFault mod_file_fault(const std::string& file, const ModFileRead& read, std::string& error_param) {
+    error_param = file + " " + safe_file::words_for(read);
+    return read.status == safe_file::ReadStatus::Broken ? ModFileFault::DamagedPackage : ModFileFault::NotRead;
+}
 
 ModOpenError ModContext::open_mod_from_path(const fs::path& path, std::string& error_param,
                                             const std::vector<ModContentTypeId>& supported_content_types,

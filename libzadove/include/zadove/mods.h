@@ -124,6 +124,16 @@ inline constexpr uint64_t kMaxSymbolFileSize = 32ull << 20;
 // with it is the table's (safe_file::UserFile::ModFile).
 using ModFileRead = safe_file::ReadOutcome;
 
+// What a read of a mod's file that its row lets the mod have none of (Keep
+// or Refuse) is called, wherever the loader reads one: a package damaged
+// (an entry damaged in it, or no archive at all: Broken), or a file that
+// could not be read (missing, not a file, over its limit, unreadable),
+// which the loading records all call "Failed to read mod file". The one
+// choice of it; `error_param` gets the file and the table's words for what
+// the read found ("mod_syms.bin is larger than 32 MiB").
+enum class ModFileFault { NotRead, DamagedPackage };
+ModFileFault mod_file_fault(const std::string& file, const ModFileRead& read, std::string& error_param);
+
 // Read access to a package, a zip archive or a folder. Names are relative
 // to the package root with '/' separators.
 class ModFileHandle {

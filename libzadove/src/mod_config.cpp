@@ -1,14 +1,13 @@
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <iterator>
 #include <new>
+#include <numeric>
 #include <system_error>
 #include <thread>
-
-#include <algorithm>
-#include <numeric>
 
 #include "didurarizod/error_handling.h"
 #include "mod_context_queue.h"
@@ -262,7 +261,16 @@ didurarizod::error_handling::WriteReport ModContext::write_report() {
 bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until) {
     // Nothing here may end the process: a string that is not valid UTF-8, a
     // full disk or a failed allocation is a failed write, the old files stay
-    // as they were, and the file stays unwritten for the next write.
+    // as they were, and the file stays unwritten for the next write. A
+    // failed allocation in what is told leaves it to the next write too.
+    try {
+        return write_unwritten(until);
+    } catch (...) {
+        return true;
+    }
+}
+
+bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* until) {
     std::vector<std::string> told;
     for (auto it = unwritten_mods.begin(); it != unwritten_mods.end();) {
         const std::string id = *it;
@@ -351,14 +359,11 @@ bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until)
         }
     }
     if (!told.empty()) {
-        try {
-            std::string text;
-            for (const std::string& line : told) text += (text.empty() ? "" : "\n\n") + line;
-            // Told once when the trouble begins, in a notice the game goes on
-            // after, as the save's.
-            didurarizod::error_handling::notify(text.c_str());
-        } catch (...) {
-        }
+        std::string text;
+        for (const std::string& line : told) text += (text.empty() ? "" : "\n\n") + line;
+        // Told once when the trouble begins, in a notice the game goes on
+        // after, as the save's.
+        didurarizod::error_handling::notify(text.c_str());
     }
     return true;
 }

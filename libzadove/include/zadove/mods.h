@@ -589,6 +589,7 @@ private:
     // locks by `until` (when given: the thread's own end, which a stop may
     // have met holding them).
     bool write_batch(const std::chrono::steady_clock::time_point* until);
+    bool write_unwritten(const std::chrono::steady_clock::time_point* until);
     didurarizod::error_handling::WriteReport write_queued_on_own_thread(std::chrono::steady_clock::time_point deadline);
     // The outcome of a write of one file, told as the save's is.
     // `key`: the mods' list, or a mod's id; `failure` empty: it succeeded.

@@ -561,15 +561,19 @@ void end_box_to_file(const char* text) { std::ofstream(end_box_file, std::ios::a
 // it. Each in a child, which ends through the end. The write fails because
 // the folder has become a file since the start.
 TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
+    // What an end with no settings written ends with here (1 where an
+    // earlier test in this process already failed the run).
+    const zadove::test::ChildRun plain =
+        zadove::test::run_in_child([]() -> int { didurarizod::error_handling::end(0); });
+    ASSERT_TRUE(plain.exited) << plain.describe() << "\n" << plain.output;
     const struct {
         const char* name;
         bool fails_last;    // the last save meets the folder gone
         bool failed_first;  // an earlier save failed
-        int exit_code;
     } cases[] = {
-        {"the last write failed", true, false, 1},
-        {"a write that reached the file after one that failed", false, true, 0},
-        {"every write reached the file", false, false, 0},
+        {"the last write failed", true, false},
+        {"a write that reached the file after one that failed", false, true},
+        {"every write reached the file", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -604,7 +608,7 @@ TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
             return 99;
         });
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
-        EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+        EXPECT_EQ(run.exit_code, c.fails_last ? 1 : plain.exit_code) << run.output;
         const std::string boxes = fs::exists(end_box_file) ? file_text(end_box_file) : std::string();
         if (c.fails_last) {
             EXPECT_EQ(boxes, "Failed to write to the settings file " + file.string() +

@@ -262,16 +262,17 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
     // A file that is there but could not be used (could not be read, over
     // its limit, damaged) is reported as such, with what its read found,
     // never as a missing one or as one that did not parse.
+    const auto refused = [&error_detail](const char* name, const ModFileRead& read) {
+        const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModFile, read);
+        if (action != safe_file::OnRead::Keep && action != safe_file::OnRead::Refuse) return false;
+        mod_file_fault(name, read, error_detail);
+        return true;
+    };
     std::vector<char> symbols, binary_chars;
     const ModFileRead symbols_read = mod.manifest.file_handle->read("mod_syms.bin", symbols, kMaxSymbolFileSize);
+    if (refused("mod_syms.bin", symbols_read)) return CodeModLoadError::FailedToReadModFile;
     const ModFileRead binary_read = mod.manifest.file_handle->read("mod_binary.bin", binary_chars, kMaxModFileSize);
-    for (const auto& [name, read] : {std::pair{"mod_syms.bin", &symbols_read}, {"mod_binary.bin", &binary_read}}) {
-        const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModFile, *read);
-        if (action == safe_file::OnRead::Keep || action == safe_file::OnRead::Refuse) {
-            mod_file_fault(name, *read, error_detail);
-            return CodeModLoadError::FailedToReadModFile;
-        }
-    }
+    if (refused("mod_binary.bin", binary_read)) return CodeModLoadError::FailedToReadModFile;
     const bool has_symbols = bool(symbols_read), has_binary = bool(binary_read);
     if (has_binary && !has_symbols) return CodeModLoadError::HasBinaryButNoSyms;
     if (has_symbols && !has_binary) return CodeModLoadError::HasSymsButNoBinary;

@@ -264,7 +264,7 @@ TEST(ReadAll, MemoryThatCannotBeHadIsAFailedRead) {
         return file.status == ReadStatus::Failed && file.error == ENOMEM && bytes.empty() ? 0 : 1;
     });
     EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
-    EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " Cannot allocate memory");
+    EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " could not be read (Cannot allocate memory)");
 }
 
 TEST(ReadFile, DescribesSizesAsMessagesShowThem) {

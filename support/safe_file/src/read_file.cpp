@@ -133,14 +133,23 @@ bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
     return looked == 0 && FileId::of(held) == FileId::of(named);
 }
 
+namespace {
+
+// What a look found (`looked` 0, and `now`) is `version`'s file as it was.
+bool shows(const FileVersion& version, int looked, const struct stat& now) {
+    return version.id.known && looked == 0 && S_ISREG(now.st_mode) && FileVersion::of(now) == version;
+}
+
+}  // namespace
+
 bool FileVersion::is_held_by(const HeldFile& file) const {
     struct stat now {};
-    return id.known && file && ::fstat(file.fd(), &now) == 0 && S_ISREG(now.st_mode) && of(now) == *this;
+    return file && shows(*this, ::fstat(file.fd(), &now), now);
 }
 
 bool FileVersion::is_at(const std::filesystem::path& path) const {
-    // No limit: only the descriptor is looked at, nothing read.
-    return id.known && is_held_by(open_file(path, ~uint64_t{0}).held);
+    struct stat now {};
+    return shows(*this, ::stat(path.c_str(), &now), now);
 }
 
 void ReadOutcome::mark_broken(std::string reason) {

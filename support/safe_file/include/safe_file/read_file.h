@@ -79,8 +79,8 @@ struct FileVersion {
     // opened again to be read): the one check of a file no longer held.
     // False for a version of no file.
     bool is_held_by(const HeldFile& file) const;
-    // The same for what `path` names now, links followed, opened without a
-    // wait to be looked at.
+    // The same for what `path` names now, links followed: a look at the
+    // name, which opens nothing (it needs no descriptor to spare).
     bool is_at(const std::filesystem::path& path) const;
 };
 

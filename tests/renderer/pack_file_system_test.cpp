@@ -286,11 +286,11 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
     zip_builder::Entry cut = zip_builder::deflated("cut.json", pattern(5));
     cut.uncompressedSize = 7;
     const fs::path archivePath = temp / "pack.ovz";
-    zadove::test::write_bytes_file(archivePath,
-                                   zip_builder::build({zip_builder::stored("db.json", bytesOf("{}")),
-                                                       zip_builder::stored("empty.json", {}),
-                                                       zip_builder::stored("big.json", bytesOf("0123456789")), cut})
-                                       .bytes);
+    zadove::test::write_bytes_file(
+        archivePath,
+        zip_builder::build({zip_builder::stored("db.json", bytesOf("{}")), zip_builder::stored("empty.json", {}),
+                            zip_builder::stored("big.json", bytesOf("0123456789")), cut})
+            .bytes);
     const FileSystemDirectory folder(root);
     const FileSystemDirectory gone(temp / "gone");
     const std::unique_ptr<FileSystemZip> archive = FileSystemZip::create(archivePath, "");

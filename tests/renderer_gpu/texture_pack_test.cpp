@@ -876,7 +876,8 @@ TEST_F(TexturePackTest, ADatabaseTooLargeIsRefusedUnreadAndThePackReplacesNothin
         SCOPED_TRACE(path.string());
         StderrCapture capture;
         ASSERT_TRUE(cache->loadReplacementDirectory({path, ""}));
-        const std::string want = "The database of the pack " + path.string() + " is larger than 32 MiB: the pack replaces nothing.";
+        const std::string want =
+            "The database of the pack " + path.string() + " is larger than 32 MiB: the pack replaces nothing.";
         EXPECT_NE(capture.take().find(want + "\n"), std::string::npos);
         EXPECT_EQ(cache->packRefusals, std::vector<std::string>{want});
         EXPECT_FALSE(cache->hasReplacement(0x61));

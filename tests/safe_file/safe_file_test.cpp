@@ -659,21 +659,17 @@ TEST(SafeFileSetAside, AFileGivenTheNumberOfTheFileReadIsNeverMoved) {
             ASSERT_TRUE(read);
             read.mark_broken("cannot be parsed (x)");
             const std::string stands = c.replaced == Replaced::NothingHeld ? "[display" : "the user's new file";
-            // What a check by numbers alone sees once the number is given
-            // again: the newer file under the recorded numbers.
+            // The newer file under the name, which a check by numbers alone
+            // could take for the one read once its number is given again.
             const auto replace = [&] {
                 write_text_file(dir / "new", stands);
                 fs::rename(dir / "new", file);
-                struct stat now {};
-                ASSERT_EQ(::stat(file.c_str(), &now), 0);
-                read.id = safe_file::FileId::of(now);
             };
             safe_file::ReadOutcome made;
             if (c.replaced == Replaced::Before) replace();
             if (c.replaced == Replaced::NothingHeld) {
                 made.status = read.status;
                 made.why = read.why;
-                made.id = read.id;
             }
             safe_file::on_aside_step_for_tests([&](safe_file::AsideStep step) {
                 if (c.replaced == Replaced::AfterTheLook && step == safe_file::AsideStep::Looked) replace();

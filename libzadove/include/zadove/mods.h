@@ -119,9 +119,10 @@ inline constexpr uint64_t kMaxSymbolFileSize = 32ull << 20;
 // What reading one file of a package found: the opener's outcome, for an
 // archive entry as for a loose file. Missing: no such file; a damaged
 // archive entry is Broken ("is damaged in the package"); an archive whose
-// file could not be read again is Failed, with what befell it in `why`
-// ("the package could not be opened again: ..."). What the mod then does
-// with it is the table's (safe_file::UserFile::ModFile).
+// file could not be read again is Failed, with what befell it in
+// `archive_fault` ("could not be read (the package could not be opened
+// again: ...)"). What the mod then does with it is the table's
+// (safe_file::UserFile::ModFile).
 using ModFileRead = safe_file::ReadOutcome;
 
 // What a read of a mod's file that its row lets the mod have none of (Keep

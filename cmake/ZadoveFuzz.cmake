@@ -42,3 +42,29 @@ function(zadove_fuzz_runs_list)
     endforeach()
     add_custom_target(fuzz_all DEPENDS ${all})
 endfunction()
+
+# zadove_fuzz_sources(<out> <library>...)
+#
+# The sources of our libraries as their own CMake files list them, with the
+# folders their headers are included from, for a fuzz target that builds
+# them again with coverage instrumentation: a source added to a library is
+# in every fuzz build of it. <out> is the sources' list; <out>_INCLUDES the
+# libraries' public include folders.
+function(zadove_fuzz_sources out)
+    set(sources)
+    set(includes)
+    foreach(library IN LISTS ARGN)
+        get_target_property(listed ${library} SOURCES)
+        get_target_property(folder ${library} SOURCE_DIR)
+        foreach(source IN LISTS listed)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+            list(APPEND sources ${source})
+        endforeach()
+        get_target_property(public ${library} INTERFACE_INCLUDE_DIRECTORIES)
+        if(public)
+            list(APPEND includes ${public})
+        endif()
+    endforeach()
+    set(${out} ${sources} PARENT_SCOPE)
+    set(${out}_INCLUDES ${includes} PARENT_SCOPE)
+endfunction()

@@ -198,7 +198,7 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
     // Wrapped as every other box is: SDL sizes the box to its longest line.
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text.c_str(), nullptr) != 0) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text.c_str(), nullptr) != 0) {
         std::fprintf(stderr, "[CRASH] The message box could not be shown: %s\n", SDL_GetError());
     }
     std::fflush(stderr);

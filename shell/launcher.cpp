@@ -5,6 +5,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
+#include "didurarizod/error_handling.h"
+#include "zadove/saves.h"
 
 namespace {
 
@@ -225,26 +229,85 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
     return handled.may_rewrite();
 }
 
-bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {
+namespace {
+
+// The settings' writes as the end sees them: settings.ini is written on the
+// thread that changed a setting, so the end waits for a write under way and
+// tells the outcome of the run's last one.
+struct SettingsWrites {
+    std::mutex mutex;
+    std::condition_variable written;
+    int under_way = 0;
+    std::filesystem::path path;
+    // Why the last write failed; empty once one reached the file.
+    std::string failure;
+};
+
+SettingsWrites& settings_writes() {
+    // Never destroyed: the end may read it while the process ends.
+    static auto* writes = new SettingsWrites;
+    return *writes;
+}
+
+std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
+
+didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::steady_clock::time_point deadline) {
+    using didurarizod::error_handling::Written;
+    SettingsWrites& writes = settings_writes();
+    std::unique_lock lock(writes.mutex);
+    if (!writes.written.wait_until(lock, deadline, [&] { return writes.under_way == 0; })) {
+        return {Written::Unfinished, "The settings file " + writes.path.string() +
+                                         " could not be written in time: the disk did not finish the write. The "
+                                         "settings changed in this run may not be kept."};
+    }
+    if (writes.failure.empty()) return {};
+    return {Written::Failed,
+            zadove::write_failure_text(settings_file(writes.path), writes.failure, true, {},
+                                       "The settings changed in this run since the last write that reached the "
+                                       "file are lost.")};
+}
+
+std::string settings_writing() {
+    std::lock_guard lock(settings_writes().mutex);
+    return settings_file(settings_writes().path);
+}
+
+// `why` is set to why the text was not written.
+bool write_settings(const std::filesystem::path& path, const TavikSettings* settings, std::string& why) {
     const std::string text = settings_text(*settings);
     // What the next start would set aside is not written: the file on disk
     // stays what it was.
     if (text.size() > kMaxSettingsFileSize) {
-        std::fprintf(stderr, "[settings] %s is not written: its text would be larger than %llu KiB; the file is kept\n",
-                     path.c_str(), static_cast<unsigned long long>(kMaxSettingsFileSize >> 10));
+        why = "its text would be larger than " + std::to_string(kMaxSettingsFileSize >> 10) + " KiB";
+        std::fprintf(stderr, "[settings] %s is not written: %s; the file is kept\n", path.c_str(), why.c_str());
         return false;
     }
     if (!safe_file::write(path, text)) {
-        std::fprintf(stderr, "[settings] could not write %s\n", path.c_str());
+        why = std::generic_category().message(errno);
+        std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), why.c_str());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {
+    std::string why;
+    return write_settings(path, settings, why);
 }
 
 void Settings::load() {
     may_rewrite_ = settings_load(path, record);
     read_ = record;
     start_ = record;
+    // Every file the run changes is on disk before a status 0: the end
+    // tells a last write of the settings that failed.
+    {
+        std::lock_guard lock(settings_writes().mutex);
+        settings_writes().path = path;
+    }
+    didurarizod::error_handling::add_end_writer({[] {}, finish_settings_writes, settings_writing});
 }
 
 void Settings::apply_overrides() {
@@ -255,6 +318,7 @@ void Settings::apply_overrides() {
 bool Settings::save() {
     std::lock_guard<std::mutex> lock(write_mutex);
     if (!may_rewrite_) {
+        // No failed write: the file stays as it was, as the start said.
         std::fprintf(stderr, "[settings] %s could not be read at start, so it is not written over\n", path.c_str());
         return false;
     }
@@ -268,7 +332,22 @@ bool Settings::save() {
         bit <<= 1;
     };
     std::apply([&](auto... field) { (keep(field), ...); }, kRunFields);
-    return settings_save(path, &kept);
+    SettingsWrites& writes = settings_writes();
+    {
+        std::lock_guard writes_lock(writes.mutex);
+        writes.under_way++;
+    }
+    std::string why;
+    const bool written = write_settings(path, &kept, why);
+    {
+        std::lock_guard writes_lock(writes.mutex);
+        writes.under_way--;
+        writes.path = path;
+        // One that reached the file ends what an earlier failure lost.
+        writes.failure = written ? std::string() : why;
+    }
+    writes.written.notify_all();
+    return written;
 }
 
 void settings_apply_env(TavikSettings& s) {

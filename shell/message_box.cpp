@@ -545,12 +545,35 @@ std::string wrap(std::string_view text, size_t columns) {
     return out;
 }
 
-Errand run_aside(const std::string& thread_name, std::function<void()> work) {
+namespace {
+// Boxes and errands holding the game now.
+std::atomic<int> holds_up{0};
+}  // namespace
+
+Hold::Hold() {
+    holds_up.fetch_add(1);
+    event_wait::wake();
+}
+
+Hold::~Hold() {
+    holds_up.fetch_sub(1);
+    event_wait::wake();
+}
+
+bool game_held() { return holds_up.load() > 0; }
+
+Errand run_aside(const std::string& thread_name, std::function<void()> work, Holds holds) {
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread([thread_name, work = std::move(work), done] {
+    // Taken here, not on the errand's thread: the main thread's next pause
+    // step, which may come first, already holds the game.
+    auto hold = holds == Holds::Game ? std::make_unique<Hold>() : nullptr;
+    std::thread([thread_name, work = std::move(work), done, hold = std::move(hold)]() mutable {
         didurarizod::set_native_thread_name(thread_name);
         work();
+        // Done before the hold goes: the main thread that sees the game let
+        // go sees the errand done too.
         done->store(true);
+        hold.reset();
         event_wait::wake();
     }).detach();
     return done;
@@ -630,6 +653,7 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
         std::fprintf(stderr, "[ZADOVE] the message box could not be shown: there is no display to show it on\n");
         return -1;
     }
+    const Hold hold;
     const std::string lines = wrap(text, kColumns);
     if (window == nullptr) {
         window = game_window_for_box();

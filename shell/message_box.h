@@ -22,6 +22,9 @@ namespace message_box {
 // longest line, and a box wider than the screen is cut.
 constexpr size_t kColumns = 60;
 
+// The game window's title, which every box of the program carries too.
+inline constexpr const char* kTitle = "Tavik's Revar Zadove";
+
 // SDL_ShowSimpleMessageBox of the text wrapped to kColumns, with the quit
 // signals watched: one that comes while the box is up ends the box's child
 // processes (every child of the program started meanwhile is the box's),
@@ -39,6 +42,31 @@ constexpr size_t kColumns = 60;
 // to show it either.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
 
+// The game is held while a hold is up: nothing runs behind what waits for
+// the user. `show` takes one for its box, whoever shows it, and run_aside
+// for its errand; the window's pause step asks `game_held`. The main thread
+// is woken when a hold is taken and when one goes: it may be asleep in the
+// held game's wait.
+class Hold {
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+};
+// A hold is up.
+bool game_held();
+
+// What an errand holds while it runs.
+enum class Holds {
+    // The game, from run_aside's call until the work has returned: work that
+    // waits for the user throughout (a chooser, a box).
+    Game,
+    // Only what its boxes hold: work that waits for something else first
+    // (another program's verdict) and for the user only in a box.
+    ItsBoxes,
+};
+
 // Work that waits for the user (a chooser, a box), run by run_aside on a
 // thread of its own: true once the work has returned.
 using Errand = std::shared_ptr<const std::atomic<bool>>;
@@ -48,8 +76,8 @@ using Errand = std::shared_ptr<const std::atomic<bool>>;
 // work's is up. The main thread is woken once the work has returned.
 // Detached: the program may end meanwhile, and the work keeps what it
 // shares alive. Throws std::system_error when no thread can be started
-// (nothing has run).
-Errand run_aside(const std::string& thread_name, std::function<void()> work);
+// (nothing has run, and nothing is held).
+Errand run_aside(const std::string& thread_name, std::function<void()> work, Holds holds = Holds::Game);
 
 // The game window is about to be made on this thread: the boxes of other
 // threads wait for it from now on.

@@ -112,7 +112,6 @@ namespace {
 // This thread is building an overlay frame.
 thread_local bool in_frame = false;
 
-constexpr const char* kRomChoiceTitle = "Tavik's Revar - ROM selection";
 constexpr const char* kRomUsedNextStart =
     "The running game goes on with the ROM it started with: the new one is used from the next start (Game > "
     "Restart game).";
@@ -375,10 +374,7 @@ void Overlay::toggle() {
     }
 }
 
-bool Overlay::is_visible() const {
-    return visible_.load() || menu_open_.load() || choosing_rom_.load() || folder_boxes_up_->load() > 0 ||
-           shortcut_blocks_input_.load();
-}
+bool Overlay::is_visible() const { return visible_.load() || menu_open_.load() || shortcut_blocks_input_.load(); }
 
 bool Overlay::handle_event(SDL_Event* event) {
     if (event == nullptr || event->type == SDL_QUIT) return false;
@@ -524,10 +520,7 @@ void Overlay::process_actions(SDL_Window* window) {
 void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
     // One chooser at a time: the menu may be used again while one is up.
     if (rom_choice_ != nullptr) return;
-    // Held from now until the main thread has seen the chooser done.
-    choosing_rom_.store(true);
-    game_pause::set_paused(true);
-    audio_.set_paused(true);
+    // The errand holds the game from now until the chooser is done.
     try {
         rom_choice_ = message_box::run_aside("ROM Chooser", [data_folder] {
             // The boxes find the game window themselves; the window is brought
@@ -536,7 +529,7 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
                 const std::string text = "The ROM was stored in the data folder as " +
                                          (data_folder / rom_setup::kStoredName).string() + ".\n\n" + kRomUsedNextStart;
                 std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
-                message_box::show(SDL_MESSAGEBOX_INFORMATION, kRomChoiceTitle, text.c_str(), nullptr);
+                message_box::show(SDL_MESSAGEBOX_INFORMATION, message_box::kTitle, text.c_str(), nullptr);
             }
         });
     } catch (const std::system_error& error) {
@@ -544,25 +537,21 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
         const std::string text =
             std::string("The ROM chooser could not be opened (") + error.what() + "). The stored ROM is kept as it is.";
         std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
-        message_box::show(SDL_MESSAGEBOX_ERROR, kRomChoiceTitle, text.c_str(), nullptr);
-        choosing_rom_.store(false);
+        message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text.c_str(), nullptr);
     }
 }
 
 void Overlay::start_folder_opening(const std::filesystem::path& folder) {
     // The opener's verdict is waited for, and its box, off the main thread.
-    auto open = [folder, boxes_up = folder_boxes_up_] {
+    // The game goes on while the opener runs, and is held behind the box.
+    auto open = [folder] {
         const std::string failure = show_folder(folder.string());
         if (failure.empty()) return;
         std::fprintf(stderr, "[overlay] %s\n", failure.c_str());
-        // Held, as behind any box, from the main thread's next tick.
-        boxes_up->fetch_add(1);
-        event_wait::wake();
-        message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", failure.c_str(), nullptr);
-        boxes_up->fetch_sub(1);
+        message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, failure.c_str(), nullptr);
     };
     try {
-        message_box::run_aside("Folder Opener", open);
+        message_box::run_aside("Folder Opener", open, message_box::Holds::ItsBoxes);
     } catch (const std::system_error&) {
         // No thread to spare: here, as the box is shown all the same.
         open();
@@ -571,7 +560,6 @@ void Overlay::start_folder_opening(const std::filesystem::path& folder) {
 
 void Overlay::finish_rom_choice(SDL_Window* window) {
     rom_choice_.reset();
-    choosing_rom_.store(false);
     // The game goes on at this tick's pause step, unless something else
     // holds it.
     if (window != nullptr) SDL_RaiseWindow(window);

@@ -73,9 +73,9 @@ public:
     // Closes the settings window (saving) when shown, else shows it.
     void toggle();
 
-    // The overlay holds the game: the settings window or a menu is open, the
-    // ROM chooser of "Select ROM..." or one of its boxes is up, or the
-    // controller shortcut is held.
+    // The overlay holds the game: the settings window or a menu is open, or
+    // the controller shortcut is held. (The ROM chooser of "Select ROM..."
+    // and the boxes hold it as every box does: message_box::game_held.)
     bool is_visible() const;
     // True when the overlay consumed the event.
     bool handle_event(SDL_Event* event);
@@ -83,8 +83,6 @@ public:
     // game window (may be null). None of them holds the main thread: the ROM
     // chooser runs on a thread of its own.
     void process_actions(SDL_Window* window);
-    // The ROM chooser of "Select ROM..." or one of its boxes is up.
-    bool choosing_rom() const { return choosing_rom_.load(); }
     void post_action(Action action);
     void request_window_mode(WindowMode mode);
 
@@ -181,13 +179,9 @@ private:
     float window_size_[2] = {0.0f, 0.0f};
     ImFont* font_ = nullptr;
 
-    // Set by the main thread from the chooser's start until it has seen it
-    // done (`rom_choice_`, main thread only).
-    std::atomic<bool> choosing_rom_{false};
+    // The chooser's errand from its start until the main thread has seen it
+    // done (main thread only).
     message_box::Errand rom_choice_;
-    // The folders' boxes up now, counted by their threads (which the
-    // program may outlive this object on).
-    const std::shared_ptr<std::atomic<int>> folder_boxes_up_ = std::make_shared<std::atomic<int>>(0);
 
     // Requests for the main thread: -1 / 0 when none.
     std::atomic<int> window_mode_request_{-1};

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "Tavik's Revar - ROM selection";
 constexpr const char* kPickerTitle = "Choose your USA Tavik's Revar ROM";
 constexpr const char* kConvertFailed =
     "Could not convert the ROM in the data folder. Check that the folder is writable.";
@@ -48,7 +47,7 @@ std::string naming(std::string text, const char* what, const std::filesystem::pa
 }
 
 void show_error_box(SDL_Window* window, const char* text) {
-    message_box::show(SDL_MESSAGEBOX_ERROR, kTitle, text, window);
+    message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text, window);
 }
 
 rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& path, std::string& error) {
@@ -217,7 +216,6 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
     std::string reason;
     if (!force_choice) {
         zadove::RomRead read = read_stored(stored);
-        const std::string why = zadove::rom_refusal("the stored ROM", read.outcome);
         // The row carried out: a copy set aside is out of the way of the
         // copy stored next, and kept.
         const safe_file::HandledRead handled =
@@ -227,28 +225,26 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
                 if (read.order != zadove::RomByteOrder::BigEndian && !rom_file::store(stored, read.image))
                     return fail(naming(kConvertFailed, "File", stored), false);
                 return ready(std::move(read));
-            case OnRead::SetAside:
-                std::fprintf(stderr, "[ZADOVE] %s %s\n", stored.c_str(), handled.note.c_str());
-                reason = why;
-                break;
             case OnRead::Keep:
                 // It may be the user's only copy: the start goes no further
                 // than saying so.
                 zadove::drop_rom_read_ahead();
                 return fail(naming(kStoredKept + ("\n\nReason: the stored ROM " + handled.note + "."), "File", stored),
                             false);
+            case OnRead::SetAside:
             case OnRead::Absent:
             case OnRead::Refuse:
-                // Nothing to say of a copy that is not there.
-                if (!handled.note.empty()) reason = why;
+                // Nothing to say of a copy that is not there; of another,
+                // one line with what became of it, where no box tells it.
+                if (handled.note.empty()) break;
+                reason = zadove::rom_refusal("the stored ROM", read.outcome);
+                std::fprintf(stderr, "[ZADOVE] the stored ROM (%s) %s: choose the ROM again\n", stored.c_str(),
+                             handled.note.c_str());
                 break;
         }
     }
     // Another image takes the place of the one read ahead.
     zadove::drop_rom_read_ahead();
-    if (!reason.empty()) {
-        std::fprintf(stderr, "[ZADOVE] %s (%s): choose the ROM again\n", reason.c_str(), stored.c_str());
-    }
     // With no display the picker (a helper program) has nowhere to show
     // either: said as the window's start says it.
     if (display_missing()) {
@@ -272,8 +268,9 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
 
     zadove::RomRead read = rom_setup::read_game_rom(chosen);
     if (safe_file::on_read(safe_file::UserFile::ChosenRom, read.outcome) != OnRead::Use) {
+        // Said once, by the box's words (which name the file) on standard
+        // error as in the box.
         const std::string why = zadove::rom_refusal("the file", read.outcome);
-        std::fprintf(stderr, "[ZADOVE] %s (%s)\n", why.c_str(), chosen.c_str());
         // The table says what the refusal asks: access to this file, or another.
         const char* text =
             safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable ? kUnreadable : kNotSupported;

@@ -82,7 +82,7 @@ SDL_Window* GameWindow::create() {
     // The driver is loaded now and kept loaded until the renderer holds it.
     start_vulkan_preload();
     finish_vulkan_preload();
-    SDL_Window* window = SDL_CreateWindow("Tavik's Revar Zadove", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = SDL_CreateWindow(message_box::kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width, size.height, flags);
     if (window == nullptr) {
         const std::string reason = SDL_GetError();
@@ -166,7 +166,7 @@ void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
 }
 
 void GameWindow::update_pause() {
-    if (game_pause::manual() || boxes_open_.load() > 0 || minimised_) {
+    if (game_pause::manual() || message_box::game_held() || minimised_) {
         if (!game_pause::is_paused()) {
             game_pause::set_paused(true);
             audio_.set_paused(true);
@@ -225,11 +225,5 @@ void GameWindow::update() {
 
 // The runtime said the text on standard error already.
 void GameWindow::message_box(const char* text) {
-    // The main thread's next tick holds the game, and lets it go after.
-    boxes_open_.fetch_add(1);
-    message_box::show(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, window_);
-    boxes_open_.fetch_sub(1);
-    // The main thread lets the game go on at its next tick: it may be asleep
-    // in the held game's wait.
-    event_wait::wake();
+    message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text, window_);
 }

@@ -55,15 +55,13 @@ public:
     void update();
     // One key press, as the tick sees it after the overlay.
     void handle_hotkey(const SDL_KeyboardEvent& key);
-    // The pause step of the tick: manual pause, a message box, a minimised
-    // window or a visible overlay pause the game.
+    // The pause step of the tick: manual pause, a box or chooser that waits
+    // for the user (message_box::game_held), a minimised window or a visible
+    // overlay pause the game.
     void update_pause();
     // Shown in a box over the window (the runtime's message_box has said it
-    // on standard error already). The game is held
-    // while the box is up: nothing runs behind a box that waits for the user.
+    // on standard error already), the game held while it is up.
     void message_box(const char* text);
-    // Message boxes up now.
-    int boxes_open() const { return boxes_open_.load(); }
 
     // Raised by the hotkeys for the renderer context.
     RendererRequests requests;
@@ -82,5 +80,4 @@ private:
     bool minimised_ = false;
     std::mutex created_mutex_;
     std::condition_variable created_;
-    std::atomic<int> boxes_open_{0};
 };

@@ -134,7 +134,7 @@ bool load_stored_rom(const std::u8string& game_id, std::string* why) {
     }
     const fs::path path = stored_rom_path(*game);
     auto handed = handed_images.find(game_id);
-    if (handed != handed_images.end() && handed->second.source.still_at(path)) {
+    if (handed != handed_images.end() && handed->second.source.is_at(path)) {
         set_rom_contents(std::move(handed->second.bytes), handed->second.source);
         handed_images.erase(handed);
         return true;

@@ -1,9 +1,17 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <iterator>
+#include <new>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
+#include "didurarizod/error_handling.h"
 #include "mod_context_queue.h"
+#include "zadove/saves.h"
 #include "zadove/mods.h"
 
 namespace zadove::mods {
@@ -138,10 +146,8 @@ void ModContext::dirty_mod_configuration_thread_process() {
     pthread_setname_np(pthread_self(), "Mod Config Save");
     SaveQueue& queue = *mod_configuration_queue;
     for (;;) {
-        std::unordered_set<std::string> dirty_mods;
-        bool save_mods_json = false;
         bool end = false;
-        auto handle = [&](ModConfigQueueItem& item) { gather(item, dirty_mods, save_mods_json, end); };
+        auto handle = [&](ModConfigQueueItem& item) { gather(item, unwritten_mods, unwritten_mods_json, end); };
         ModConfigQueueItem item;
         queue.wait_dequeue(item);
         handle(item);
@@ -150,11 +156,9 @@ void ModContext::dirty_mod_configuration_thread_process() {
         while (!end && queue.wait_dequeue_timed(item, kConfigSaveQuietPeriod)) {
             handle(item);
         }
-        // The end item flushes what the batch gathered: changes made just
-        // before exit are kept.
-        writing_batch.store(true);
-        write_batch(dirty_mods, save_mods_json);
-        writing_batch.store(false);
+        // The end item flushes what the batch gathered, and what no earlier
+        // write got to its file: changes made just before exit are kept.
+        write_batch(nullptr);
         if (end) {
             queue.ended.signal();
             return;
@@ -162,64 +166,161 @@ void ModContext::dirty_mod_configuration_thread_process() {
     }
 }
 
-void ModContext::write_queued_on_own_thread() {
-    // Stopped in the middle of a write, the thread may hold the locks the
-    // write takes: that write is the one left unfinished.
-    if (writing_batch.load()) return;
-    std::unordered_set<std::string> dirty_mods;
-    bool save_mods_json = false;
+didurarizod::error_handling::WriteReport ModContext::write_queued_on_own_thread(
+    std::chrono::steady_clock::time_point deadline) {
     bool end = false;
     ModConfigQueueItem item;
-    while (mod_configuration_queue->try_dequeue(item)) gather(item, dirty_mods, save_mods_json, end);
-    write_batch(dirty_mods, save_mods_json);
+    while (mod_configuration_queue->try_dequeue(item)) gather(item, unwritten_mods, unwritten_mods_json, end);
+    // A write the stop cut short left its file unwritten: it is written
+    // again here.
+    if (!write_batch(&deadline)) {
+        return {didurarizod::error_handling::Written::Unfinished,
+                "The mods' choices and options could not be written to " + last_write_files() +
+                    ": the program stopped while it was writing them. What was changed in them in this run may not "
+                    "be kept."};
+    }
+    return write_report();
 }
 
-void ModContext::write_batch(std::unordered_set<std::string>& dirty_mods, bool& save_mods_json) {
-    // Nothing here may end the process: a string that is not valid UTF-8, a
-    // full disk or a failed allocation is a failed write, and the old files
-    // stay as they were.
+namespace {
+
+// Takes the lock for a write; on the thread's own end (`until` given),
+// which a stop may have met holding it, only until then.
+bool take(std::unique_lock<std::mutex>& lock, const std::chrono::steady_clock::time_point* until) {
+    if (until == nullptr) {
+        lock.lock();
+        return true;
+    }
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= *until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Why a write that threw failed, for the user.
+std::string reason_of(const std::exception_ptr& error) {
     try {
-        struct PendingFile {
-            fs::path path;
-            json document;
-        };
-        std::vector<PendingFile> files;
-        // The documents go without allocating, also while a failed
-        // allocation below unwinds past them.
-        struct ReleasedFiles {
-            std::vector<PendingFile>& files;
-            ~ReleasedFiles() {
-                for (PendingFile& file : files) config::release_json(file.document);
-            }
-        } const released{files};
-        if (!dirty_mods.empty()) {
-            // Copies, not pointers: a rescan may free the mods while we write.
-            std::lock_guard data_guard(opened_mods_mutex);
-            for (const std::string& id : dirty_mods) {
-                auto found = opened_mods_by_id.find(id);
-                if (found == opened_mods_by_id.end()) {
-                    continue;
-                }
-                std::lock_guard config_guard(mod_config_mutex);
-                const Config& config = opened_mods[found->second].config;
-                if (config.keeps_its_file()) {
-                    continue;
-                }
-                files.push_back(PendingFile{config.get_config_file_path(), config.get_json_config()});
-            }
-        }
-        dirty_mods.clear();
-        for (const PendingFile& file : files) {
-            Config::write_config_json(file.path, file.document);
-        }
-        if (save_mods_json) {
-            save_mods_json = false;
-            std::unordered_set<std::string> enabled;
-            std::vector<std::string> order;
-            std::string latest;
-            fs::path path;
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return std::generic_category().message(ENOMEM);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "an error of unknown kind";
+}
+
+// What a failed write of the mods' list, or of a mod's options, leaves
+// unkept (during the run) or loses (at the end).
+constexpr const char* kListKept =
+    "the mods' choices are not kept until a write reaches the file: each change tries again";
+constexpr const char* kListLost =
+    "The mods' choices made in this run since the last write that reached the file are lost.";
+constexpr const char* kOptionsKept =
+    "the mod's options are not kept until a write reaches the file: each change tries again";
+constexpr const char* kOptionsLost =
+    "The mod's options set in this run since the last write that reached the file are lost.";
+// The key of the mods' list among the failures; a mod's is its id, which
+// never holds a '/'.
+const std::string kListKey = "/";
+
+std::string failure_text(const std::string& key, const std::string& file, const std::string& reason, bool last) {
+    const bool list = key == kListKey;
+    return zadove::write_failure_text(file, reason, last, list ? kListKept : kOptionsKept,
+                                      list ? kListLost : kOptionsLost);
+}
+
+}  // namespace
+
+void ModContext::note_write(const std::string& key, const std::string& file, const std::string& failure,
+                            std::vector<std::string>& told) {
+    std::lock_guard lock(write_failures_mutex);
+    if (failure.empty()) {
+        write_failures.erase(key);
+        return;
+    }
+    const bool began = write_failures.insert_or_assign(key, WriteFailure{file, failure}).second;
+    // Once the end has asked for the last write, a failure (also of a write
+    // under way then) is the end's to tell and to decide the status by.
+    if (last_write_asked.load()) return;
+    didurarizod::error_handling::mark_run_failed();
+    if (began) told.push_back(failure_text(key, file, failure, false));
+}
+
+didurarizod::error_handling::WriteReport ModContext::write_report() {
+    std::lock_guard lock(write_failures_mutex);
+    if (write_failures.empty()) return {};
+    std::string text;
+    for (const auto& [key, failure] : write_failures) {
+        text += (text.empty() ? "" : "\n\n") + failure_text(key, failure.file, failure.reason, true);
+    }
+    return {didurarizod::error_handling::Written::Failed, text};
+}
+
+bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until) {
+    // Nothing here may end the process: a string that is not valid UTF-8, a
+    // full disk or a failed allocation is a failed write, the old files stay
+    // as they were, and the file stays unwritten for the next write. A
+    // failed allocation in what is told leaves it to the next write too.
+    try {
+        return write_unwritten(until);
+    } catch (...) {
+        return true;
+    }
+}
+
+bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* until) {
+    std::vector<std::string> told;
+    for (auto it = unwritten_mods.begin(); it != unwritten_mods.end();) {
+        const std::string id = *it;
+        fs::path path;
+        json document;
+        const config::ReleasedJson released(document);
+        std::string why;
+        bool written = false;
+        try {
             {
-                std::lock_guard data_guard(opened_mods_mutex);
+                // A copy, not a pointer: a rescan may free the mods while we
+                // write.
+                std::unique_lock data_guard(opened_mods_mutex, std::defer_lock);
+                if (!take(data_guard, until)) return false;
+                auto found = opened_mods_by_id.find(id);
+                if (found != opened_mods_by_id.end()) {
+                    std::unique_lock config_guard(mod_config_mutex, std::defer_lock);
+                    if (!take(config_guard, until)) return false;
+                    const Config& config = opened_mods[found->second].config;
+                    if (!config.keeps_its_file()) {
+                        path = config.get_config_file_path();
+                        document = config.get_json_config();
+                    }
+                }
+            }
+            // A mod gone since, or whose file is kept: nothing to write.
+            if (path.empty()) {
+                it = unwritten_mods.erase(it);
+                continue;
+            }
+            written = write_json_file(path, document, config::kMaxConfigFileSize, safe_file::UserFile::ModConfiguration,
+                                      &why);
+        } catch (...) {
+            why = reason_of(std::current_exception());
+        }
+        const std::string file = "the options file of the mod " + id + (path.empty() ? "" : ", " + path.string());
+        note_write(id, file, written ? std::string() : why, told);
+        it = written ? unwritten_mods.erase(it) : std::next(it);
+    }
+    if (unwritten_mods_json) {
+        std::unordered_set<std::string> enabled;
+        std::vector<std::string> order;
+        std::string latest;
+        fs::path path;
+        std::string why;
+        bool written = false;
+        try {
+            {
+                std::unique_lock data_guard(opened_mods_mutex, std::defer_lock);
+                if (!take(data_guard, until)) return false;
                 if (!mods_config_kept) {
                     enabled = enabled_mods;
                     order.reserve(opened_mods_order.size());
@@ -244,12 +345,27 @@ void ModContext::write_batch(std::unordered_set<std::string>& dirty_mods, bool& 
                     path = mods_config_path;
                 }
             }
-            if (!path.empty()) {
-                save_mods_config(path, latest, enabled, order);
-            }
+            if (!path.empty()) written = save_mods_config(path, latest, enabled, order, &why);
+        } catch (...) {
+            why = reason_of(std::current_exception());
         }
-    } catch (...) {
+        if (path.empty() && why.empty()) {
+            // Kept as it could not be read, or no list at all: nothing to write.
+            unwritten_mods_json = false;
+        } else {
+            // The path is set once, at start-up.
+            note_write(kListKey, "the mod list " + mods_config_path.string(), written ? std::string() : why, told);
+            if (written) unwritten_mods_json = false;
+        }
     }
+    if (!told.empty()) {
+        std::string text;
+        for (const std::string& line : told) text += (text.empty() ? "" : "\n\n") + line;
+        // Told once when the trouble begins, in a notice the game goes on
+        // after, as the save's.
+        didurarizod::error_handling::notify(text.c_str());
+    }
+    return true;
 }
 
 }  // namespace zadove::mods

@@ -1,6 +1,9 @@
 // The files of the mod configuration: "mods.json" (enabled mods, their
 // order, the latest game mode) and each mod's stored option values. Apart
 // from the mod context so that their readers can be exercised alone.
+#include <cerrno>
+#include <system_error>
+
 #include "zadove/mods.h"
 
 namespace zadove::mods {
@@ -47,8 +50,21 @@ bool parse_mods_config(const fs::path& path, std::string& latest_game_mode_id,
     return true;
 }
 
+bool write_json_file(const fs::path& path, const json& document, uint64_t limit, safe_file::UserFile kind,
+                     std::string* why) {
+    std::string text;
+    if (!zadove::config::dump_json(document, text)) {
+        if (why) *why = "a text in it is not valid UTF-8";
+        return false;
+    }
+    if (zadove::config::write_file_with_backup(path, text, limit, kind)) return true;
+    if (why) *why = std::generic_category().message(errno);
+    return false;
+}
+
 bool save_mods_config(const fs::path& path, const std::string& latest_game_mode_id,
-                      const std::unordered_set<std::string>& enabled_mods, const std::vector<std::string>& mod_order) {
+                      const std::unordered_set<std::string>& enabled_mods, const std::vector<std::string>& mod_order,
+                      std::string* why) {
     json document = json::object();
     const config::ReleasedJson released(document);
     document["enabled_mods"] = json::array();
@@ -57,11 +73,7 @@ bool save_mods_config(const fs::path& path, const std::string& latest_game_mode_
     }
     document["latest_game_mode"] = latest_game_mode_id;
     document["mod_order"] = mod_order;
-    std::string text;
-    if (!zadove::config::dump_json(document, text)) {
-        return false;
-    }
-    return zadove::config::write_file_with_backup(path, text, kMaxModsConfigSize, safe_file::UserFile::ModList);
+    return write_json_file(path, document, kMaxModsConfigSize, safe_file::UserFile::ModList, why);
 }
 
 std::vector<std::string> keep_unread_mods_in_order(const std::vector<std::string>& order,

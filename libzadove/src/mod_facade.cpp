@@ -12,8 +12,10 @@ namespace zadove::mods {
 namespace {
 
 // Built on first use, so that it exists before any static initialiser of
-// another file reaches it; destroyed at exit, which flushes its saving
-// thread.
+// another file reaches it. What its saving thread holds is written by the
+// end's writer (added by initialize_mods) when the program ends; the
+// context's destructor writes it only in a process that ends through
+// exit() (tools, tests), which the end never does.
 struct Facade {
     std::mutex mutex;
     ModContext ctx;
@@ -54,14 +56,10 @@ void initialize_mods() {
     make_folder(config / "mod_config", "mod configuration");
     context().set_mods_config_path(config / "mods.json");
     context().set_mod_config_directory(config / "mod_config");
+    // Not under the mods' lock: a thread held with it must not hold the end.
     didurarizod::error_handling::add_end_writer(
         {[] { context().begin_last_write(); },
-         [](std::chrono::steady_clock::time_point deadline) -> didurarizod::error_handling::WriteReport {
-             if (context().finish_last_write(deadline)) return {};
-             return {didurarizod::error_handling::Written::Unfinished,
-                     "The mods' choices and options could not be written in time to " + context().last_write_files() +
-                         ": the disk did not finish the write. What was changed in them in this run may not be kept."};
-         },
+         [](std::chrono::steady_clock::time_point deadline) { return context().finish_last_write(deadline); },
          [] { return context().last_write_files(); }});
 }
 

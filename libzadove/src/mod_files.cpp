@@ -81,12 +81,12 @@ ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char
     out.clear();
     ModFileRead read;
     read.limit = std::min(max_size, kMaxModFileSize);
-    std::string detail;
+    safe_file::ArchiveFault fault;
     const support_zip::EntryRead entry =
-        archive ? archive->read(filename, out, read.limit, &detail) : support_zip::EntryRead::Missing;
+        archive ? archive->read(filename, out, read.limit, &fault) : support_zip::EntryRead::Missing;
     if (entry != support_zip::EntryRead::Ok) out.clear();
     read.size = out.size();
-    support_zip::record_entry_read(entry, "the package", detail, read);
+    support_zip::record_entry_read(entry, "the package", fault, read);
     return read;
 }
 

@@ -259,23 +259,20 @@ CodeModLoadError ModContext::init_mod_code(uint8_t* rdram,
                                            ModHandle& mod, int32_t load_address, bool hooks_allowed,
                                            uint32_t& used_bytes, std::string& error_detail) {
     used_bytes = 0;
-    // A file that is there but could not be read (kept) is reported as
-    // such, with the reason, never as a missing one; one refused is the
-    // mod's own fault.
+    // A file that is there but could not be used (could not be read, over
+    // its limit, damaged) is reported as such, with what its read found,
+    // never as a missing one or as one that did not parse.
+    const auto refused = [&error_detail](const char* name, const ModFileRead& read) {
+        const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModFile, read);
+        if (action != safe_file::OnRead::Keep && action != safe_file::OnRead::Refuse) return false;
+        mod_file_fault(name, read, error_detail);
+        return true;
+    };
     std::vector<char> symbols, binary_chars;
     const ModFileRead symbols_read = mod.manifest.file_handle->read("mod_syms.bin", symbols, kMaxSymbolFileSize);
-    const safe_file::OnRead symbols_action = safe_file::on_read(safe_file::UserFile::ModFile, symbols_read);
-    if (symbols_action == safe_file::OnRead::Keep || symbols_action == safe_file::OnRead::Refuse) {
-        error_detail = "mod_syms.bin " + safe_file::words_for(symbols_read);
-        return symbols_action == safe_file::OnRead::Keep ? CodeModLoadError::FailedToReadModFile
-                                                         : CodeModLoadError::FailedToParseSyms;
-    }
+    if (refused("mod_syms.bin", symbols_read)) return CodeModLoadError::FailedToReadModFile;
     const ModFileRead binary_read = mod.manifest.file_handle->read("mod_binary.bin", binary_chars, kMaxModFileSize);
-    if (const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModFile, binary_read);
-        action == safe_file::OnRead::Keep || action == safe_file::OnRead::Refuse) {
-        error_detail = "mod_binary.bin " + safe_file::words_for(binary_read);
-        return CodeModLoadError::FailedToReadModFile;
-    }
+    if (refused("mod_binary.bin", binary_read)) return CodeModLoadError::FailedToReadModFile;
     const bool has_symbols = bool(symbols_read), has_binary = bool(binary_read);
     if (has_binary && !has_symbols) return CodeModLoadError::HasBinaryButNoSyms;
     if (has_symbols && !has_binary) return CodeModLoadError::HasSymsButNoBinary;
@@ -682,8 +679,9 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game_ent
         std::vector<char> patch;
         const ModFileRead read = patch_mod->manifest.file_handle->read("patch.bps", patch, kMaxModFileSize);
         if (safe_file::on_read(safe_file::UserFile::ModFile, read) != safe_file::OnRead::Use) {
-            errors.emplace_back(patch_mod->manifest.mod_id, ModLoadError::FailedToReadModFile,
-                                "patch.bps " + safe_file::words_for(read));
+            std::string why;
+            mod_file_fault("patch.bps", read, why);
+            errors.emplace_back(patch_mod->manifest.mod_id, ModLoadError::FailedToReadModFile, why);
             return fail();
         }
         std::vector<uint8_t> patched;

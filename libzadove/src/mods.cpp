@@ -97,7 +97,8 @@ void ModContext::shutdown() {
 
 bool ModContext::shutdown_within(std::chrono::milliseconds limit) {
     begin_last_write();
-    return finish_last_write(std::chrono::steady_clock::now() + limit);
+    return finish_last_write(std::chrono::steady_clock::now() + limit).written !=
+           didurarizod::error_handling::Written::Unfinished;
 }
 
 bool ModContext::on_saving_thread() const {
@@ -105,26 +106,33 @@ bool ModContext::on_saving_thread() const {
 }
 
 void ModContext::begin_last_write() {
-    if (on_saving_thread() || !mod_configuration_thread || !mod_configuration_thread->joinable()) return;
-    if (!last_write_asked.exchange(true)) post(ModConfigQueueEnd{});
+    if (!mod_configuration_thread || !mod_configuration_thread->joinable()) return;
+    last_write_asked.store(true);
+    // On the thread itself nobody would take the end item: finish_last_write
+    // writes there.
+    if (!on_saving_thread() && !end_posted.exchange(true)) post(ModConfigQueueEnd{});
 }
 
-bool ModContext::finish_last_write(std::chrono::steady_clock::time_point deadline) {
+didurarizod::error_handling::WriteReport ModContext::finish_last_write(std::chrono::steady_clock::time_point deadline) {
     if (on_saving_thread()) {
         // The program ends on the saving thread itself (a stop in its code,
-        // a fault met there): it cannot wait for itself, so what is queued
-        // is written here and the thread is left to the process's end.
-        write_queued_on_own_thread();
-        return true;
+        // a fault met there): it cannot wait for itself, so what is queued,
+        // and what a write the stop cut short had not yet put on disk, is
+        // written here and the thread is left to the process's end.
+        return write_queued_on_own_thread(deadline);
     }
     if (mod_configuration_thread && mod_configuration_thread->joinable()) {
         const bool bounded = deadline != std::chrono::steady_clock::time_point::max();
-        if (bounded && !mod_configuration_queue->ended.wait_until(deadline)) return false;
+        if (bounded && !mod_configuration_queue->ended.wait_until(deadline)) {
+            return {didurarizod::error_handling::Written::Unfinished,
+                    "The mods' choices and options could not be written in time to " + last_write_files() +
+                        ": the disk did not finish the write. What was changed in them in this run may not be kept."};
+        }
         if (!bounded) mod_configuration_queue->ended.wait();
         mod_configuration_thread->join();
     }
     mod_configuration_thread.reset();
-    return true;
+    return write_report();
 }
 
 std::string ModContext::last_write_files() const {
@@ -265,11 +273,16 @@ ModOpenError never_fatal(std::string& error_param, size_t& not_read, Open&& open
 ModOpenError refused_read(safe_file::OnRead action, const std::string& subject, const ModFileRead& read,
                           std::string& error_param, size_t& not_read) {
     if (action == safe_file::OnRead::Keep) ++not_read;
-    error_param = subject + " " + safe_file::words_for(read);
-    return read.status == safe_file::ReadStatus::Broken ? ModOpenError::InvalidZip : ModOpenError::FileError;
+    return mod_file_fault(subject, read, error_param) == ModFileFault::DamagedPackage ? ModOpenError::InvalidZip
+                                                                                      : ModOpenError::FileError;
 }
 
 }  // namespace
+
+ModFileFault mod_file_fault(const std::string& file, const ModFileRead& read, std::string& error_param) {
+    error_param = file + " " + safe_file::words_for(read);
+    return read.status == safe_file::ReadStatus::Broken ? ModFileFault::DamagedPackage : ModFileFault::NotRead;
+}
 
 ModOpenError ModContext::open_mod_from_path(const fs::path& path, std::string& error_param,
                                             const std::vector<ModContentTypeId>& supported_content_types,

@@ -82,12 +82,6 @@ void prefer_huge_pages(void* p, size_t bytes) {
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-bool RomSource::still_at(const std::filesystem::path& path) const {
-    struct stat st {};
-    // A look at the name, which opens nothing: what stands there now.
-    return id.known && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && safe_file::FileVersion::of(st) == *this;
-}
-
 RomRead read_rom(const std::filesystem::path& path, uint64_t size) {
     RomRead read;
     safe_file::OpenFile file = safe_file::open_file(path, kMaxRomFileSize);

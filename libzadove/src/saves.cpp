@@ -67,7 +67,8 @@ struct SaveContext {
     // that fail after it say nothing more, until one succeeds.
     std::atomic<bool> write_trouble{false};
     // Set by the end before the process ends: what is written from then
-    // on is the run's last write, and a progress it loses is lost for good.
+    // on, and a write under way then, is the run's last write, and a
+    // progress it loses is lost for good.
     std::atomic<bool> leaving{false};
     // Why the last write failed, for the end to tell; empty while none did.
     std::string last_failure;
@@ -104,25 +105,34 @@ bool refuse(const char* what, uint32_t offset, uint32_t count, size_t size) {
     return false;
 }
 
-// Under the buffer's lock, so that a write's copy and its count agree.
-void count_change(SaveContext& ctx) { ctx.changes.fetch_add(1); }
-
-void note_change(SaveContext& ctx) { ctx.write_semaphore.signal(); }
+// The one rule of a change to the image: under the buffer's lock a change
+// in bounds is made and counted, so that a write's copy and its count agree;
+// the saving thread is woken once the lock is let go.
+template <class Change>
+bool change_image(const char* what, uint32_t offset, uint32_t count, Change&& change) {
+    SaveContext& ctx = save_context();
+    {
+        std::lock_guard lock(ctx.save_buffer_mutex);
+        if (!in_bounds(offset, count, ctx.save_buffer.size())) {
+            return refuse(what, offset, count, ctx.save_buffer.size());
+        }
+        change(ctx.save_buffer.data() + offset);
+        ctx.changes.fetch_add(1);
+    }
+    ctx.write_semaphore.signal();
+    return true;
+}
 
 fs::path current_save_path() {
     std::lock_guard lock(save_context().path_mutex);
     return save_context().save_file_path;
 }
 
-// Why a write failed, in the system's words.
-std::string reason_of(int error) { return std::generic_category().message(error); }
-
 std::string write_failure_text(const fs::path& path, int error, bool last) {
-    std::string text = "Failed to write to the save file " + path.string() + " (" + reason_of(error) + ").";
-    text += last ? " The progress of this run since the last save that reached the file is lost."
-                 : " The game goes on, but what it saves is not kept until a save reaches the file: each save "
-                   "tries again.";
-    return text + kSaveFolderHint;
+    return zadove::write_failure_text("the save file " + path.string(), std::generic_category().message(error), last,
+                                      "what it saves is not kept until a save reaches the file: each save tries again",
+                                      "The progress of this run since the last save that reached the file is lost.") +
+           kSaveFolderHint;
 }
 
 // Writes the image to the current file; `last`: nothing is written after
@@ -158,22 +168,29 @@ bool write_save_file(bool last) {
     if (safe_file::write(path, image, options)) {
         ctx.saved.store(copied);
         ctx.write_trouble.store(false);
-        if (last) {
-            std::lock_guard lock(ctx.last_failure_mutex);
-            ctx.last_failure.clear();
-        }
+        std::lock_guard lock(ctx.last_failure_mutex);
+        ctx.last_failure.clear();
         return true;
     }
     const int error = errno;
     // Still behind: `saved` did not move, so the next pass, or the thread's
     // last look, tries again.
+    const bool leaving = ctx.leaving.load();
+    if (last || leaving) {
+        // The run's last write, or one under way when the end began (the
+        // end's, however long it took): kept for the end to tell in its one
+        // box, and to decide the status by.
+        {
+            std::lock_guard lock(ctx.last_failure_mutex);
+            ctx.last_failure = write_failure_text(path, error, true);
+        }
+        // Joined with no end to come, the status says it.
+        if (!leaving) didurarizod::error_handling::mark_run_failed();
+        return false;
+    }
     didurarizod::error_handling::mark_run_failed();
-    if (last) {
-        // The end tells it, in its one box: nothing mends this loss.
-        std::lock_guard lock(ctx.last_failure_mutex);
-        ctx.last_failure = write_failure_text(path, error, true);
-    } else if (!ctx.write_trouble.exchange(true)) {
-        // Told once when the trouble begins; the game goes on meanwhile.
+    // Told once when the trouble begins, in a notice the game goes on after.
+    if (!ctx.write_trouble.exchange(true)) {
         didurarizod::error_handling::notify(write_failure_text(path, error, false).c_str());
     }
     return false;
@@ -201,6 +218,13 @@ void saving_thread_func() {
 
 namespace zadove {
 
+std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
+                               std::string_view lost) {
+    std::string text = "Failed to write to " + file + " (" + reason + "). ";
+    if (last) return text.append(lost);
+    return text + "The game goes on once this box is closed, but " + std::string(kept) + ".";
+}
+
 size_t get_save_size(SaveType type) {
     switch (type) {
         case SaveType::Eeprom4k:
@@ -218,33 +242,15 @@ size_t get_save_size(SaveType type) {
 }
 
 bool save_write(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t count) {
-    SaveContext& ctx = save_context();
-    {
-        std::lock_guard lock(ctx.save_buffer_mutex);
-        if (!in_bounds(offset, count, ctx.save_buffer.size())) {
-            return refuse("write", offset, count, ctx.save_buffer.size());
-        }
-        for (uint32_t i = 0; i < count; i++) {
-            ctx.save_buffer[offset + i] = rd<uint8_t>(rdram, static_cast<uint32_t>(rdram_address + i));
-        }
-        count_change(ctx);
-    }
-    note_change(ctx);
-    return true;
+    return change_image("write", offset, count, [&](uint8_t* at) {
+        for (uint32_t i = 0; i < count; i++) at[i] = rd<uint8_t>(rdram, static_cast<uint32_t>(rdram_address + i));
+    });
 }
 
 bool save_write_ptr(const void* in, uint32_t offset, uint32_t count) {
-    SaveContext& ctx = save_context();
-    {
-        std::lock_guard lock(ctx.save_buffer_mutex);
-        if (!in_bounds(offset, count, ctx.save_buffer.size())) {
-            return refuse("write", offset, count, ctx.save_buffer.size());
-        }
-        if (count != 0) std::memcpy(ctx.save_buffer.data() + offset, in, count);
-        count_change(ctx);
-    }
-    note_change(ctx);
-    return true;
+    return change_image("write", offset, count, [&](uint8_t* at) {
+        if (count != 0) std::memcpy(at, in, count);
+    });
 }
 
 bool save_read(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t count) {
@@ -260,17 +266,9 @@ bool save_read(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t coun
 }
 
 bool save_clear(uint32_t offset, uint32_t count, uint8_t value) {
-    SaveContext& ctx = save_context();
-    {
-        std::lock_guard lock(ctx.save_buffer_mutex);
-        if (!in_bounds(offset, count, ctx.save_buffer.size())) {
-            return refuse("clear", offset, count, ctx.save_buffer.size());
-        }
-        if (count != 0) std::memset(ctx.save_buffer.data() + offset, value, count);
-        count_change(ctx);
-    }
-    note_change(ctx);
-    return true;
+    return change_image("clear", offset, count, [&](uint8_t* at) {
+        if (count != 0) std::memset(at, value, count);
+    });
 }
 
 void set_save_file_path(const std::u8string& subfolder, const std::u8string& name) {
@@ -332,17 +330,16 @@ bool saving_thread_pass() {
         updated = true;
         if (ctx.handshake_requested.load() || --remaining == 0) break;
     }
-    const bool last = ctx.leaving.load();
     // A handshake's own count is no write: under one only what is unsaved
     // is written, so an end with nothing new to save writes nothing.
     if (updated && ctx.handshake_requested.load() && !ctx.unsaved()) updated = false;
-    if (updated) write_save_file(last);
+    if (updated) write_save_file(false);
     if (ctx.swap_file_pending_semaphore.try_wait()) {
         // Writes that came in after the quiet period ended belong to the old
         // file too: flush them before the caller switches files.
         ctx.write_semaphore.try_wait_all();
         if (ctx.unsaved()) {
-            write_save_file(last);
+            write_save_file(false);
             updated = true;
         }
         ctx.handshake_requested.store(false);

@@ -346,8 +346,14 @@ safe_file::ReadOutcome readWhole(const FileSystem& fileSystem, const std::string
     file.size = fileSystem.getSize(path);
     bytes.clear();
     if (file.size == 0) {
-        file.status = safe_file::ReadStatus::Missing;
-        file.error = ENOENT;
+        // Nothing to load: an empty file is read whole as it is, as a
+        // folder's is; only one that is not there is Missing.
+        if (fileSystem.exists(path)) {
+            file.status = safe_file::ReadStatus::Ok;
+        } else {
+            file.status = safe_file::ReadStatus::Missing;
+            file.error = ENOENT;
+        }
         return file;
     }
     if (file.size > limit) {
@@ -556,7 +562,7 @@ bool FileCopy::read(const fs::path& path, std::string& failure) {
     release();
     safe_file::OpenFile file = safe_file::open_file(path, MaximumSize);
     // Nothing to copy, and nothing an archive could be.
-    if (file.status == safe_file::ReadStatus::Ok && file.size == 0) file.mark_broken("is empty");
+    if (file.status == safe_file::ReadStatus::Ok && file.size == 0) safe_file::mark_empty(file);
     if (safe_file::on_read(safe_file::UserFile::PackArchive, file) != safe_file::OnRead::Use) {
         failure = safe_file::words_for(file);
         return false;

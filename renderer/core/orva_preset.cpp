@@ -39,7 +39,7 @@ bool readPresetLibraryFile(const std::filesystem::path& path, nlohmann::json& jr
     std::string bytes;
     safe_file::read_all(file, bytes);
     if (safe_file::on_read(safe_file::UserFile::PresetLibrary, file) != safe_file::OnRead::Use) {
-        std::fprintf(stderr, "Unable to open file at %s: %s.\n", path.string().c_str(), file.reason().c_str());
+        std::fprintf(stderr, "The preset library %s %s.\n", path.string().c_str(), safe_file::words_for(file).c_str());
         return false;
     }
     // Not the strict parse: text after the library object is left alone.

@@ -418,13 +418,7 @@ PackDatabase readPackDatabase(const FileSystem& fileSystem, const std::string& p
             case safe_file::OnRead::Keep:
             case safe_file::OnRead::SetAside:
                 result.status = PackDatabase::Status::Refused;
-                if (file.status == safe_file::ReadStatus::TooLarge) {
-                    // Not even read, like a low mip cache too large.
-                    result.refusal = prefix + " has " + std::to_string(file.size) + " bytes, more than " +
-                                     std::to_string(ReplacementDatabaseMaximumBytes) + replacesNothing;
-                } else {
-                    result.refusal = prefix + " " + safe_file::words_for(file) + replacesNothing;
-                }
+                result.refusal = prefix + " " + safe_file::words_for(file) + replacesNothing;
                 return result;
         }
         // An empty file holds no database, as a missing one.

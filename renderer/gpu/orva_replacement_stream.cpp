@@ -102,8 +102,10 @@ std::unique_ptr<Texture> GPUTextureCache::loadReplacementFile(uint32_t directory
     // file is refused instead, and the game keeps its own texture.
     try {
         // A file past what the pool holds is not even read.
-        const safe_file::ReadOutcome read = fileSystem.loadFile(relativePath, bytes, limit);
+        safe_file::ReadOutcome read = fileSystem.loadFile(relativePath, bytes, limit);
         readEnds();
+        // An empty file is there, and no image.
+        if (read && bytes.empty()) safe_file::mark_empty(read);
         if (safe_file::on_read(safe_file::UserFile::PackImage, read) != safe_file::OnRead::Use) {
             reportRefusedReplacement(directoryIndex, relativePath, "the file " + safe_file::words_for(read));
             return nullptr;

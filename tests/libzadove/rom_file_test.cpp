@@ -120,7 +120,7 @@ TEST(RomFileTest, TheReaderTellsWhatItFoundAndWhy) {
         if (c.status == ReadStatus::Ok) {
             EXPECT_TRUE(read.image == dump) << "read in big-endian order";
             EXPECT_EQ(read.order, c.order);
-            EXPECT_TRUE(read.source.still_at(file));
+            EXPECT_TRUE(read.source.is_at(file));
         } else {
             EXPECT_TRUE(read.image.empty());
             EXPECT_EQ(zadove::rom_refusal("the ROM", read.outcome), std::string("the ROM ") + c.reason);
@@ -212,9 +212,9 @@ TEST(RomFileTest, TheFileReadIsToldFromWhatChangedIt) {
         ASSERT_TRUE(read) << c.name;
         ASSERT_TRUE(read.source.id.known) << c.name;
         c.change();
-        EXPECT_EQ(read.source.still_at(file), c.still) << c.name;
+        EXPECT_EQ(read.source.is_at(file), c.still) << c.name;
     }
-    EXPECT_FALSE(zadove::RomSource{}.still_at(file)) << "an image from no file stands for none";
+    EXPECT_FALSE(zadove::RomSource{}.is_at(file)) << "an image from no file stands for none";
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ using zadove::test::write_bytes_file;
 
 constexpr const char* kWriteFailedText = "Failed to write to the save file ";
 constexpr const char* kGoesOnText =
-    "). The game goes on, but what it saves is not kept until a save reaches the file: each save tries again. Check "
+    "). The game goes on once this box is closed, but what it saves is not kept until a save reaches the file: each "
+    "save tries again. Check "
     "your file permissions and whether the save folder has been moved to Dropbox or similar, as this can cause "
     "issues.";
 constexpr size_t kEeprom16kSize = 2048;

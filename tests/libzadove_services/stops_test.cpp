@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "didurarizod/console_clock.h"
 #include "didurarizod/error_handling.h"
 #include "safe_file/safe_file.h"
+#include "zadove/mod_facade.h"
 #include "zadove/overlays.h"
 #include "zadove/saves.h"
 #include "zadove/translated.h"
@@ -268,16 +270,20 @@ enum class Disk {
     NeverDone,    // the flush never returns
     Gone,         // the save folder went: the write fails
     StopInWrite,  // the first write stops the program on the saving thread
+    // The first write is under way when the end begins, and fails then
+    // (the save folder goes): the end's, never the run's notice.
+    FailsOnceTheEndBegan,
 };
 
 struct Case {
     const char* name;
     Disk disk;
-    int status;                     // what the child's end asks for
-    int exit_code;                  // what the process ends with
-    bool saved;                     // the game's save is on disk after the end
-    std::vector<std::string> said;  // each said exactly once on standard error
-    std::string box;                // the box's text, empty: no box
+    int status;                            // what the child's end asks for
+    int exit_code;                         // what the process ends with
+    bool saved;                            // the game's save is on disk after the end
+    std::vector<std::string> said;         // each said exactly once on standard error
+    std::string box;                       // the box's text, empty: no box
+    std::vector<std::string> unsaid = {};  // never said
 };
 
 std::string save_of(const fs::path& dir) { return (dir / "saves" / "end_game.bin").string(); }
@@ -304,6 +310,14 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
          true,
          {stopped},
          stopped},
+        {"a write under way when the end begins that fails is the end's to tell",
+         Disk::FailsOnceTheEndBegan,
+         0,
+         1,
+         false,
+         {"end_game.bin (Not a directory). " + lost},
+         "end_game.bin (Not a directory). " + lost,
+         {"The game goes on"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,9 +335,18 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
             static std::atomic<int> writes{0};
             static std::atomic<bool> slow{false};
+            static std::atomic<bool> in_write{false};
             static Disk disk;
+            static fs::path saves;
             disk = c.disk;
+            saves = dir.path() / "saves";
             safe_file::on_sync_for_tests([](const fs::path&) {
+                if (disk == Disk::FailsOnceTheEndBegan && !in_write.exchange(true)) {
+                    while (!end::ending()) std::this_thread::yield();
+                    fs::rename(saves, saves.string() + ".gone");
+                    std::FILE* file = std::fopen(saves.c_str(), "w");
+                    if (file != nullptr) std::fclose(file);
+                }
                 // Twice the end's notice, from a moment before the end.
                 if (slow.load()) std::this_thread::sleep_for(std::chrono::seconds(2));
                 if (disk == Disk::NeverDone) hold_for_good();
@@ -339,6 +362,9 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             // The stop comes from the saving thread's own pass.
             if (c.disk == Disk::StopInWrite) hold_for_good();
             slow.store(c.disk == Disk::Slow);
+            if (c.disk == Disk::FailsOnceTheEndBegan) {
+                while (!in_write.load()) std::this_thread::yield();
+            }
             end::end(c.status);
             return 99;
         });
@@ -351,6 +377,8 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             EXPECT_FALSE(fs::is_regular_file(save_of(dir.path()), ec) && read_bytes_file(save_of(dir.path())) == saved);
         }
         for (const std::string& line : c.said) EXPECT_EQ(count_of(run.output, line), 1u) << line << "\n" << run.output;
+        for (const std::string& line : c.unsaid)
+            EXPECT_EQ(count_of(run.output, line), 0u) << line << "\n" << run.output;
         const std::string boxes = fs::exists(box_file) ? file_text(box_file) : std::string();
         if (c.box.empty()) {
             EXPECT_EQ(boxes, "");
@@ -402,6 +430,127 @@ TEST(End, ItsBoxIsAnsweredByAnotherEndOrTheShellsLook) {
         // A write was lost: never status 0.
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, std::string("The test's file was lost.") + kEnds), 1u) << run.output;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the mods' configuration thread meets in its writes of mods.json.
+enum class ModsDisk {
+    FailsInTheRun,       // the folder goes before the first write reaches it
+    FailsThenComesBack,  // the same, and it is back before the end
+    FailsAtTheEnd,       // it goes under the end's own write
+    StopInWrite,         // the first write stops the program on that thread
+};
+
+struct ModsCase {
+    const char* name;
+    ModsDisk disk;
+    int exit_code;
+    bool written;                          // mods.json holds the change after the end
+    std::vector<std::string> boxes;        // each box's text, in order
+    std::vector<std::string> unsaid = {};  // never said
+};
+
+// The mods' choices and options are told as the save is: a write during
+// the run that fails is said once, in a notice the game goes on after, and
+// written again; at the end a write that failed is told with the file in
+// the end's box and makes the status 1; a write a stop cut short on the
+// thread itself is written again by the end. The data folder becomes a
+// file under the write (the hook runs on the writing thread, just before
+// its flush), so the write fails as on a folder gone.
+TEST(End, TellsTheModsWritesAsTheSaves) {
+    const std::string notice =
+        " (Not a directory). The game goes on once this box is closed, but the mods' choices "
+        "are not kept until a write reaches the file: each change tries again.";
+    const std::string lost =
+        " (Not a directory). The mods' choices made in this run since the last write that reached the file are lost.";
+    const std::string stopped = "The mods' write stopped.";
+    const std::string list = "Failed to write to the mod list {data}/mods.json";
+    const std::vector<ModsCase> cases = {
+        {"a write in the run that fails is told once, and by the end",
+         ModsDisk::FailsInTheRun,
+         1,
+         false,
+         {list + notice, list + lost + kEnds}},
+        {"a write that reaches the file after one that failed ends the trouble",
+         ModsDisk::FailsThenComesBack,
+         1,
+         true,
+         {list + notice}},
+        {"the end's own write that fails is told by the end alone",
+         ModsDisk::FailsAtTheEnd,
+         1,
+         false,
+         {list + lost + kEnds},
+         {"The game goes on"}},
+        {"a stop in the thread's write is written again by the end",
+         ModsDisk::StopInWrite,
+         1,
+         true,
+         {stopped + kEnds},
+         {"Failed to write"}},
+    };
+    for (const ModsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path data = dir.path() / "data";
+        fs::create_directories(data);
+        box_file = dir.path() / "boxes.txt";
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            [&] {
+                static ModsDisk disk;
+                static fs::path folder;
+                static std::atomic<int> syncs{0};
+                disk = c.disk;
+                folder = data;
+                zadove::register_config_path(data);
+                end::set_callbacks({box_to_file});
+                didurarizod::console_clock::use_stepped();
+                zadove::mods::initialize_mods();
+                safe_file::on_sync_for_tests([](const fs::path&) {
+                    if (syncs.fetch_add(1) != 0) return;
+                    if (disk == ModsDisk::StopInWrite) end::stop("The mods' write stopped.");
+                    fs::rename(folder, folder.string() + ".gone");
+                    std::FILE* file = std::fopen(folder.c_str(), "w");
+                    if (file != nullptr) std::fclose(file);
+                });
+                zadove::mods::set_latest_game_mode_id("chosen");
+                if (c.disk != ModsDisk::FailsAtTheEnd) {
+                    // The quiet period ends: the thread writes during the run.
+                    const auto quiet_until = didurarizod::ConsoleClock::now() + zadove::mods::kConfigSaveQuietPeriod;
+                    if (!didurarizod::console_clock::wait_for_waiter(quiet_until)) return 98;
+                    didurarizod::console_clock::advance(zadove::mods::kConfigSaveQuietPeriod);
+                    // Its notice (or the stop's end) comes from that write.
+                    while (!fs::exists(box_file)) std::this_thread::yield();
+                }
+                if (c.disk == ModsDisk::FailsThenComesBack) {
+                    fs::remove(folder);
+                    fs::rename(folder.string() + ".gone", folder);
+                }
+                end::end(0);
+                return 99;
+            },
+            10);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+        std::string boxes;
+        for (std::string box : c.boxes) {
+            const size_t at = box.find("{data}");
+            if (at != std::string::npos) box.replace(at, 6, data.string());
+            boxes += box + "\n--\n";
+            EXPECT_EQ(count_of(run.output, box), 1u) << box << "\n" << run.output;
+        }
+        EXPECT_EQ(fs::exists(box_file) ? file_text(box_file) : std::string(), boxes);
+        for (const std::string& line : c.unsaid)
+            EXPECT_EQ(count_of(run.output, line), 0u) << line << "\n" << run.output;
+        const fs::path mods_json = data / "mods.json";
+        std::error_code ec;
+        EXPECT_EQ(fs::is_regular_file(mods_json, ec) && file_text(mods_json).find("\"chosen\"") != std::string::npos,
+                  c.written);
+        EXPECT_FALSE(fs::exists(data / "mods.json.temp", ec));
     }
 }
 

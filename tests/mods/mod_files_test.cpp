@@ -237,7 +237,9 @@ TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
         const ModFileRead read = handle.read("x.txt", out);
         EXPECT_EQ(read.status, safe_file::ReadStatus::Failed) << c.name;
         EXPECT_TRUE(out.empty()) << c.name;
-        EXPECT_EQ(read.why, std::string("the package could not be opened again: ") + c.reason) << c.name;
+        EXPECT_EQ(safe_file::words_for(read),
+                  std::string("could not be read (the package could not be opened again: ") + c.reason + ")")
+            << c.name;
     }
 }
 

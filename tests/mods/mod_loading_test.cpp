@@ -685,6 +685,39 @@ TEST_F(ModLoadingTest, AModFileThatCouldNotBeReadAtLoadSaysWhy) {
     }
 }
 
+// A file of a code mod over its limit is called that, with the limit, for
+// the symbols as for the binary: never a file that did not parse.
+TEST_F(ModLoadingTest, ACodeModFileOverItsLimitIsCalledThat) {
+    const struct {
+        const char* file;
+        uint64_t limit;
+        const char* want;
+    } cases[] = {
+        {"mod_syms.bin", kMaxSymbolFileSize, "Failed to read mod file:mod_syms.bin is larger than 32 MiB"},
+        {"mod_binary.bin", kMaxModFileSize, "Failed to read mod file:mod_binary.bin is larger than 256 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        {
+            std::lock_guard lock(context_mutex());
+            context().unload_mods();
+        }
+        close_mods();
+        fs::remove_all(data / "mods");
+        zadove::test::ModPackOptions options;
+        options.exports = {"plain"};
+        ASSERT_EQ(add_mod("big", "int plain(int x) { return x + 1; }\n", options, ""), "");
+        // Sparse: a byte past the limit costs no disk.
+        fs::resize_file(data / "mods" / "big" / c.file, c.limit + 1);
+        testing::internal::CaptureStdout();
+        const std::vector<ModLoadErrorDetails> errors = load();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].error, ModLoadError::FailedToLoadCode);
+        EXPECT_EQ(errors[0].error_param, c.want);
+    }
+}
+
 // A library under the mod's folder that is a link to one outside it, the
 // ahead-of-time library of an offline mod or a native library of the
 // manifest: refused before it is opened, so its constructor never runs.

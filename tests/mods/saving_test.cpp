@@ -221,6 +221,35 @@ TEST_F(SavingTest, FailedWritesKeepOldFilesAndTheThreadGoesOn) {
     EXPECT_EQ(nlohmann::json::parse(mods_test::read_file(config_file("beta")))["storage"]["volume"], 8);
 }
 
+// The end's write of a mod's options that fails is reported to the end with
+// the file and why, in the words the end tells; one that succeeds reports
+// nothing. The folder of the mods' options is a file here.
+TEST_F(SavingTest, TheEndIsToldOfAModsOptionsWriteThatFailed) {
+    fs::remove_all(data / "mod_config");
+    mods_test::write_file(data / "mod_config", "not a folder");
+    context->set_mod_config_value("alpha", "volume", 7.0);
+    context->set_mod_config_value("beta", "volume", 8.0);
+    context->begin_last_write();
+    const didurarizod::error_handling::WriteReport report =
+        context->finish_last_write(std::chrono::steady_clock::time_point::max());
+    EXPECT_EQ(report.written, didurarizod::error_handling::Written::Failed);
+    std::string want;
+    for (const char* id : {"alpha", "beta"}) {
+        want += std::string(want.empty() ? "" : "\n\n") + "Failed to write to the options file of the mod " + id +
+                ", " + config_file(id).string() +
+                " (Not a directory). The mod's options set in this run since the last write that reached the file "
+                "are lost.";
+    }
+    EXPECT_EQ(report.text, want);
+
+    fs::remove(data / "mod_config");
+    fs::create_directories(data / "mod_config");
+    context = std::make_unique<ModContext>();
+    context->begin_last_write();
+    EXPECT_EQ(context->finish_last_write(std::chrono::steady_clock::time_point::max()).written,
+              didurarizod::error_handling::Written::Done);
+}
+
 TEST_F(SavingTest, InvalidUtf8OptionValueIsAFailedWriteNotACrash) {
     context->set_mod_config_value("alpha", "label", std::string("\xfe\xff"));
     context->set_mod_config_value("beta", "label", std::string("fine"));

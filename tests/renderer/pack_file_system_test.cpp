@@ -267,7 +267,8 @@ TEST_F(FolderPack, ThePackListsAndNamesTheFilesOfTheFolderItOpened) {
 
 // A file of a pack, in a folder or an archive, read whole: what its read
 // found is the opener's outcome, and the table says what the pack does with
-// it. Only a file that is not there is absent; one too large, not a file,
+// it. Only a file that is not there is absent (an empty one is read, as it
+// is); one too large, not a file,
 // leading out, looping or damaged (its data cut short) is refused. An image
 // is read to the same outcome, and refused also when it is not there. A
 // folder pack whose root could not be opened tells it at each read.
@@ -277,6 +278,7 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
     fs::create_directories(root / "folder.json");
     zadove::test::write_bytes_file(root / "db.json", bytesOf("{}"));
     zadove::test::write_bytes_file(root / "big.json", bytesOf("0123456789"));
+    zadove::test::write_bytes_file(root / "empty.json", {});
     zadove::test::write_bytes_file(temp / "outside.json", bytesOf("{}"));
     ASSERT_EQ(::mkfifo((root / "fifo.json").c_str(), 0600), 0);
     fs::create_symlink("loop.json", root / "loop.json");
@@ -284,10 +286,11 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
     zip_builder::Entry cut = zip_builder::deflated("cut.json", pattern(5));
     cut.uncompressedSize = 7;
     const fs::path archivePath = temp / "pack.ovz";
-    zadove::test::write_bytes_file(archivePath,
-                                   zip_builder::build({zip_builder::stored("db.json", bytesOf("{}")),
-                                                       zip_builder::stored("big.json", bytesOf("0123456789")), cut})
-                                       .bytes);
+    zadove::test::write_bytes_file(
+        archivePath,
+        zip_builder::build({zip_builder::stored("db.json", bytesOf("{}")), zip_builder::stored("empty.json", {}),
+                            zip_builder::stored("big.json", bytesOf("0123456789")), cut})
+            .bytes);
     const FileSystemDirectory folder(root);
     const FileSystemDirectory gone(temp / "gone");
     const std::unique_ptr<FileSystemZip> archive = FileSystemZip::create(archivePath, "");
@@ -300,9 +303,10 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
         const char* name;
         ReadStatus status;
         OnRead file, image;  // what a pack's file and a pack's image do
-        const char* reason;  // what follows the name, for a refusal
+        const char* reason;  // what follows the name, for a refusal; when Ok, the bytes read
     } cases[] = {
-        {folder, "db.json", ReadStatus::Ok, OnRead::Use, OnRead::Use, ""},
+        {folder, "db.json", ReadStatus::Ok, OnRead::Use, OnRead::Use, "{}"},
+        {folder, "empty.json", ReadStatus::Ok, OnRead::Use, OnRead::Use, ""},
         {folder, "missing.json", ReadStatus::Missing, OnRead::Absent, OnRead::Refuse, kMissing},
         {folder, "big.json", ReadStatus::TooLarge, OnRead::Refuse, OnRead::Refuse, "is larger than 8 bytes"},
         {folder, "folder.json", ReadStatus::NotAFile, OnRead::Refuse, OnRead::Refuse, "is not a file"},
@@ -311,7 +315,9 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
          "could not be read (Too many levels of symbolic links)"},
         {folder, "out.json", ReadStatus::Failed, OnRead::Refuse, OnRead::Refuse, "leads out of its folder"},
         {gone, "db.json", ReadStatus::Missing, OnRead::Absent, OnRead::Refuse, kMissing},
-        {*archive, "db.json", ReadStatus::Ok, OnRead::Use, OnRead::Use, ""},
+        {*archive, "db.json", ReadStatus::Ok, OnRead::Use, OnRead::Use, "{}"},
+        // An empty entry is there, as an empty file in a folder is.
+        {*archive, "empty.json", ReadStatus::Ok, OnRead::Use, OnRead::Use, ""},
         {*archive, "missing.json", ReadStatus::Missing, OnRead::Absent, OnRead::Refuse, kMissing},
         {*archive, "big.json", ReadStatus::TooLarge, OnRead::Refuse, OnRead::Refuse, "is larger than 8 bytes"},
         {*archive, "cut.json", ReadStatus::Broken, OnRead::Refuse, OnRead::Refuse, "is damaged in the archive"},
@@ -331,8 +337,8 @@ TEST(PackFileRead, EveryOutcomeMapsThroughTheTable) {
         }
         EXPECT_EQ(safe_file::on_read(safe_file::UserFile::PackFile, read), c.file);
         EXPECT_EQ(safe_file::on_read(safe_file::UserFile::PackImage, image), c.image);
-        EXPECT_EQ(read.bytes, c.status == ReadStatus::Ok ? "{}" : "");
-        EXPECT_EQ(bytes, bytesOf(c.status == ReadStatus::Ok ? "{}" : ""));
+        EXPECT_EQ(read.bytes, c.status == ReadStatus::Ok ? c.reason : "");
+        EXPECT_EQ(bytes, bytesOf(c.status == ReadStatus::Ok ? c.reason : ""));
     }
 }
 

@@ -323,7 +323,7 @@ TEST_F(PresetFileTest, AFailedLoadLeavesTheLibraryAsItWas) {
         {"valid", valid, {{"new", {true, 3}}}, ""},
         {"followed by more text", valid + "\n{ not json", {{"new", {true, 3}}}, ""},
         {"empty presets", R"(  {"presets": []})", {}, ""},
-        {"missing", std::nullopt, old, "Unable to open file at "},
+        {"missing", std::nullopt, old, "The preset library "},
         {"empty", "", old, unreadable},
         {"cut short", R"({"presets": [{"name": "new")", old, unreadable},
         {"comment", "// presets\n" + valid, old, unreadable},

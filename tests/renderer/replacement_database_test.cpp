@@ -370,7 +370,7 @@ TEST(PackDatabaseFile, WhatCannotBeReadIsRefusedWithItsReasonAndLeftAsItIs) {
         {"a stray comma among them", [&] { zadove::test::write_text_file(file, strayComma); }, Status::Refused,
          "JSON parsing error: [json.exception.parse_error.101]"},
         {"more bytes than the limit", [&] { zadove::test::write_text_file(file, tooLarge); }, Status::Refused,
-         of + " has " + std::to_string(tooLarge.size()) + " bytes, more than 33554432" + nothing},
+         of + " is larger than 32 MiB" + nothing},
         {"more entries than the most", [&] { zadove::test::write_text_file(file, tooMany); }, Status::Refused,
          of + " holds more than 1048576 entries" + nothing},
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, Status::Refused,

@@ -83,7 +83,8 @@ TEST(UserFileKinds, EachReaderRefusesWhatIsNoFileAndTakesItsDefaults) {
              return !Orva::readPresetLibraryFile(file, library) && library.is_null();
          },
          [](const fs::path& file, const std::string& reason) {
-             return "Unable to open file at " + file.string() + ": " + reason + ".\n";
+             return "The preset library " + file.string() + " " +
+                    (reason == "is not a file" ? reason : "could not be read (" + reason + ")") + ".\n";
          },
          same},
         {"a folder pack's database", "pack/orva.json",

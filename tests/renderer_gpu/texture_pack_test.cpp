@@ -876,9 +876,8 @@ TEST_F(TexturePackTest, ADatabaseTooLargeIsRefusedUnreadAndThePackReplacesNothin
         SCOPED_TRACE(path.string());
         StderrCapture capture;
         ASSERT_TRUE(cache->loadReplacementDirectory({path, ""}));
-        const std::string want = "The database of the pack " + path.string() + " has " + std::to_string(padded.size()) +
-                                 " bytes, more than " + std::to_string(Orva::ReplacementDatabaseMaximumBytes) +
-                                 ": the pack replaces nothing.";
+        const std::string want =
+            "The database of the pack " + path.string() + " is larger than 32 MiB: the pack replaces nothing.";
         EXPECT_NE(capture.take().find(want + "\n"), std::string::npos);
         EXPECT_EQ(cache->packRefusals, std::vector<std::string>{want});
         EXPECT_FALSE(cache->hasReplacement(0x61));
@@ -1044,12 +1043,14 @@ TEST_F(TexturePackTest, RefusedReplacementsAreReportedOnceEachAndTheGameTextureS
     writeFile(pack / "gif.png", {'G', 'I', 'F', '8', '9', 'a'});
     writeFile(pack / "streamed.png", torn);
     writeFile(pack / "gone.png", pngBytes(4, 4, solid(16, 0xFFFFFFFF)));
+    writeFile(pack / "empty.png", {});
     Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
     database.textures = {packEntry(0x61, "torn.png", ReplacementOperation::Stall),
                          packEntry(0x62, "wide.png", ReplacementOperation::Stall),
                          packEntry(0x63, "gif.png", ReplacementOperation::Stall),
                          packEntry(0x64, "streamed.png", ReplacementOperation::Stream),
-                         packEntry(0x65, "gone.png", ReplacementOperation::Stall)};
+                         packEntry(0x65, "gone.png", ReplacementOperation::Stall),
+                         packEntry(0x66, "empty.png", ReplacementOperation::Stall)};
     writeDatabase(pack, database);
     ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
     // Gone since the pack was loaded: its read is worded as the table words it.
@@ -1059,7 +1060,7 @@ TEST_F(TexturePackTest, RefusedReplacementsAreReportedOnceEachAndTheGameTextureS
     startStreamThread();
     StderrCapture capture;
     for (int pass = 0; pass < 2; pass++) {
-        for (uint64_t hash : {0x61, 0x62, 0x63, 0x64, 0x65}) upload(hash);
+        for (uint64_t hash : {0x61, 0x62, 0x63, 0x64, 0x65, 0x66}) upload(hash);
         cache->waitForAllStreamThreads(false);
     }
     const std::string messages = capture.take();
@@ -1080,7 +1081,10 @@ TEST_F(TexturePackTest, RefusedReplacementsAreReportedOnceEachAndTheGameTextureS
                                         "the file could not be read (No such file or directory).\n"),
               1u)
         << messages;
-    for (uint64_t hash : {0x61, 0x62, 0x63, 0x64, 0x65}) EXPECT_EQ(replacementOf(hash), nullptr) << hash;
+    // There, and told as what it is.
+    EXPECT_EQ(occurrences(messages, "Refused the replacement empty.png" + where + "the file is empty.\n"), 1u)
+        << messages;
+    for (uint64_t hash : {0x61, 0x62, 0x63, 0x64, 0x65, 0x66}) EXPECT_EQ(replacementOf(hash), nullptr) << hash;
 
     // Loading the packs again reports again: the reload looks for the
     // textures already uploaded on the upload thread, which may report the

@@ -22,7 +22,6 @@ using zadove::test::read_text_file;
 using zadove::test::TempDir;
 using zadove::test::write_text_file;
 
-// The outcomes a read can have, in the order of the table's columns.
 safe_file::ReadOutcome outcome_of(ReadStatus status, int error = 0) {
     safe_file::ReadOutcome outcome;
     outcome.status = status;
@@ -30,73 +29,76 @@ safe_file::ReadOutcome outcome_of(ReadStatus status, int error = 0) {
     return outcome;
 }
 
-TEST(FileRules, EachKindDoesWithEachOutcomeWhatItsRowSays) {
-    const safe_file::ReadOutcome columns[] = {
-        outcome_of(ReadStatus::Ok),
-        outcome_of(ReadStatus::Missing, ENOENT),
-        outcome_of(ReadStatus::NotAFile),
-        outcome_of(ReadStatus::TooLarge),
-        outcome_of(ReadStatus::Failed, EACCES),
-        outcome_of(ReadStatus::Failed, EIO),
-        outcome_of(ReadStatus::Failed, ENOMEM),
-        outcome_of(ReadStatus::Failed, EXDEV),
-        outcome_of(ReadStatus::Failed, ELOOP),
-        outcome_of(ReadStatus::Broken),
-    };
-    constexpr OnRead U = OnRead::Use, A = OnRead::Absent, S = OnRead::SetAside, K = OnRead::Keep, R = OnRead::Refuse;
+// Each outcome a read can have falls in the table's column that is meant
+// for it (the table itself is checked whole where it is built, and against
+// docs/user_files.md by scripts/check-user-files.py), and what a refusal of
+// it asks of the user follows the column.
+TEST(FileRules, EachOutcomeIsHandledByItsColumn) {
+    using safe_file::Found;
+    using safe_file::Refusal;
+    safe_file::ReadOutcome reopened_loop = outcome_of(ReadStatus::Failed, EIO);
+    reopened_loop.archive_fault = {safe_file::ArchiveFault::Kind::Reopen, ReadStatus::Failed, ELOOP};
     const struct {
         const char* name;
-        UserFile kind;
-        OnRead row[std::size(columns)];
-    } rows[] = {
-        // clang-format off
-        //                                                ok missing not-a-file too-large EACCES EIO ENOMEM EXDEV ELOOP broken
-        {"settings",          UserFile::Settings,              {U, A, K, S, K, K, K, K, A, S}},
-        {"save",              UserFile::Save,                  {U, A, K, S, K, K, K, K, A, S}},
-        {"mods.json",         UserFile::ModList,               {U, A, K, S, K, K, K, K, A, S}},
-        {"mod configuration", UserFile::ModConfiguration,      {U, A, K, S, K, K, K, K, A, S}},
-        {"orva.json",         UserFile::RendererConfiguration, {U, A, K, S, K, K, K, K, A, S}},
-        {"editor layout",     UserFile::EditorLayout,          {U, A, K, S, K, K, K, K, A, S}},
-        {"preset library",    UserFile::PresetLibrary,         {U, R, R, R, R, R, R, R, R, R}},
-        {"stored ROM",        UserFile::StoredRom,             {U, A, S, A, K, K, K, K, A, A}},
-        {"chosen ROM",        UserFile::ChosenRom,             {U, R, R, R, R, R, R, R, R, R}},
-        {"mod file",          UserFile::ModFile,               {U, A, R, R, K, K, K, K, K, R}},
-        {"mod library",       UserFile::ModLibrary,            {U, R, R, R, K, K, K, K, K, R}},
-        {"mod archive",       UserFile::ModArchive,            {U, A, R, R, K, K, K, K, K, R}},
-        {"pack archive",      UserFile::PackArchive,           {U, R, R, R, R, R, R, R, R, R}},
-        {"pack file",         UserFile::PackFile,              {U, A, R, R, R, R, R, R, R, R}},
-        {"pack image",        UserFile::PackImage,             {U, R, R, R, R, R, R, R, R, R}},
-        // clang-format on
+        safe_file::ReadOutcome outcome;
+        Found found;
+        Refusal refusal;
+    } cases[] = {
+        {"ok", outcome_of(ReadStatus::Ok), Found::Ok, Refusal::Unreachable},
+        {"nothing there", outcome_of(ReadStatus::Missing, ENOENT), Found::Missing, Refusal::Unreachable},
+        {"a file on the way", outcome_of(ReadStatus::Missing, ENOTDIR), Found::Missing, Refusal::Unreachable},
+        {"not a file", outcome_of(ReadStatus::NotAFile), Found::NotAFile, Refusal::Unreachable},
+        {"too large", outcome_of(ReadStatus::TooLarge), Found::TooLarge, Refusal::Unfit},
+        {"no permission", outcome_of(ReadStatus::Failed, EACCES), Found::Unreadable, Refusal::Unreachable},
+        {"an I/O error", outcome_of(ReadStatus::Failed, EIO), Found::Unreadable, Refusal::Unreachable},
+        {"no memory", outcome_of(ReadStatus::Failed, ENOMEM), Found::Unreadable, Refusal::Unreachable},
+        {"out of its folder", outcome_of(ReadStatus::Failed, EXDEV), Found::Unreadable, Refusal::Unreachable},
+        {"a link loop", outcome_of(ReadStatus::Failed, ELOOP), Found::LinkLoop, Refusal::Unreachable},
+        // The loop is the archive's: the entry holds what a rewrite could lose.
+        {"an archive reopened into a link loop", std::move(reopened_loop), Found::Unreadable, Refusal::Unreachable},
+        {"broken", outcome_of(ReadStatus::Broken), Found::Broken, Refusal::Unfit},
     };
-    for (const auto& row : rows) {
-        for (size_t column = 0; column < std::size(columns); column++) {
-            EXPECT_EQ(safe_file::on_read(row.kind, columns[column]), row.row[column])
-                << row.name << ", " << columns[column].reason();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(safe_file::found_in(c.outcome), c.found);
+        if (c.found != Found::Ok) {
+            EXPECT_EQ(safe_file::refusal_for(c.outcome), c.refusal);
         }
-    }
-    // What a refusal asks of the user: to reach the file (N), or for another (F).
-    using safe_file::Refusal;
-    constexpr Refusal N = Refusal::Unreachable, F = Refusal::Unfit;
-    // clang-format off
-    //                                  ok missing not-a-file too-large EACCES EIO ENOMEM EXDEV ELOOP broken
-    const Refusal refusals[std::size(columns)] = {N, N, N, F, N, N, N, N, N, F};
-    // clang-format on
-    for (size_t column = 1; column < std::size(columns); column++) {
-        EXPECT_EQ(safe_file::refusal_for(columns[column]), refusals[column]) << columns[column].reason();
+        // Whatever the kind, a sound read is used and one of nothing there
+        // leaves nothing to keep or move.
+        for (size_t kind = 0; kind <= static_cast<size_t>(UserFile::PackImage); kind++) {
+            const OnRead action = safe_file::on_read(static_cast<UserFile>(kind), c.outcome);
+            if (c.found == Found::Ok) {
+                EXPECT_EQ(action, OnRead::Use) << kind;
+            } else {
+                EXPECT_NE(action, OnRead::Use) << kind;
+            }
+            if (c.found == Found::Missing) {
+                EXPECT_TRUE(action == OnRead::Absent || action == OnRead::Refuse) << kind;
+            }
+        }
     }
 }
 
 // What is said of each outcome after the file's name, the same for every
 // reader: a failed open or read says it could not be read and why, but a
-// way out of a folder, where nothing was read; the reader's own words for a
-// failure and for a file it found wrong are kept.
+// way out of a folder, where nothing was read; an entry that could not be
+// read for its archive's sake says what befell the archive, and a file its
+// reader found wrong keeps the reader's words.
 TEST(FileRules, EachOutcomeIsWordedOnce) {
     safe_file::ReadOutcome too_large = outcome_of(ReadStatus::TooLarge);
     too_large.limit = 1 << 20;
     safe_file::ReadOutcome broken;
     broken.mark_broken("cannot be parsed (x)");
-    safe_file::ReadOutcome own_failure = outcome_of(ReadStatus::Failed, EIO);
-    own_failure.why = "the package could not be opened again: it was changed since it was opened";
+    safe_file::ReadOutcome empty = outcome_of(ReadStatus::Ok);
+    safe_file::mark_empty(empty);
+    const auto in_archive = [](safe_file::ArchiveFault fault) {
+        safe_file::ReadOutcome outcome = outcome_of(ReadStatus::Failed, EIO);
+        outcome.archive_fault = fault;
+        outcome.archive = "the package";
+        return outcome;
+    };
+    using Kind = safe_file::ArchiveFault::Kind;
     const struct {
         const char* name;
         safe_file::ReadOutcome outcome;
@@ -109,9 +111,16 @@ TEST(FileRules, EachOutcomeIsWordedOnce) {
         {"no permission", outcome_of(ReadStatus::Failed, EACCES), "could not be read (Permission denied)"},
         {"a link loop", outcome_of(ReadStatus::Failed, ELOOP), "could not be read (Too many levels of symbolic links)"},
         {"out of its folder", outcome_of(ReadStatus::Failed, EXDEV), "leads out of its folder"},
-        {"the reader's failure", std::move(own_failure),
+        {"its archive no longer a file", in_archive({Kind::Reopen, ReadStatus::NotAFile, 0}),
+         "could not be read (the package could not be opened again: is not a file)"},
+        {"its archive not opened again", in_archive({Kind::Reopen, ReadStatus::Failed, EMFILE}),
+         "could not be read (the package could not be opened again: Too many open files)"},
+        {"its archive changed", in_archive({Kind::Changed}),
          "could not be read (the package could not be opened again: it was changed since it was opened)"},
+        {"a read of its archive failed", in_archive({Kind::Read, ReadStatus::Ok, EIO}),
+         "could not be read (a read of the package failed: Input/output error)"},
         {"broken", std::move(broken), "cannot be parsed (x)"},
+        {"empty", std::move(empty), "is empty"},
     };
     for (const auto& c : cases) EXPECT_EQ(safe_file::words_for(c.outcome), c.words) << c.name;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
@@ -27,7 +28,7 @@ TEST(ReadFile, ReadsARegularFileWithinItsLimit) {
     TempDir dir;
     write_text_file(dir / "a.json", "{\"x\": 1}");
     const auto exact = read_file(dir / "a.json", 8);
-    ASSERT_TRUE(exact) << exact.reason();
+    ASSERT_TRUE(exact) << safe_file::words_for(exact);
     EXPECT_EQ(exact.bytes, "{\"x\": 1}");
     write_text_file(dir / "empty", "");
     const auto empty = read_file(dir / "empty", 0);
@@ -52,14 +53,14 @@ TEST(ReadFile, RefusesOddKindsWithoutWaiting) {
         {"fifo", ReadStatus::NotAFile, "is not a file"},
         {"folder", ReadStatus::NotAFile, "is not a file"},
         {"zero", ReadStatus::NotAFile, "is not a file"},
-        {"loop_a", ReadStatus::Failed, "Too many levels of symbolic links"},
-        {"missing", ReadStatus::Missing, "No such file or directory"},
-        {"plain/below", ReadStatus::Missing, "Not a directory"},
+        {"loop_a", ReadStatus::Failed, "could not be read (Too many levels of symbolic links)"},
+        {"missing", ReadStatus::Missing, "could not be read (No such file or directory)"},
+        {"plain/below", ReadStatus::Missing, "could not be read (Not a directory)"},
     };
     for (const Case& c : cases) {
         const auto result = read_file(dir / c.name, 1 << 20);
         EXPECT_EQ(result.status, c.status) << c.name;
-        EXPECT_EQ(result.reason(), c.reason) << c.name;
+        EXPECT_EQ(safe_file::words_for(result), c.reason) << c.name;
         EXPECT_TRUE(result.bytes.empty()) << c.name;
     }
 }
@@ -70,7 +71,7 @@ TEST(ReadFile, RefusesAFileLargerThanItsLimitUnread) {
     const auto result = read_file(dir / "big", 1024);
     EXPECT_EQ(result.status, ReadStatus::TooLarge);
     EXPECT_EQ(result.size, 1025u);
-    EXPECT_EQ(result.reason(), "is larger than 1 KiB");
+    EXPECT_EQ(safe_file::words_for(result), "is larger than 1 KiB");
     // Held, to be told from another file, and never read.
     auto open = safe_file::open_file(dir / "big", 1024);
     EXPECT_FALSE(open);
@@ -104,7 +105,7 @@ TEST(ReadFile, OpensBeneathAFolderAndNeverOutOfIt) {
         const char* reason;
     };
     const Outcome read_x{ReadStatus::Ok, ""}, out{ReadStatus::Failed, "leads out of its folder"},
-        link{ReadStatus::Failed, "Too many levels of symbolic links"};
+        link{ReadStatus::Failed, "could not be read (Too many levels of symbolic links)"};
     struct Case {
         std::string name;
         Outcome kernel, walk;
@@ -117,10 +118,13 @@ TEST(ReadFile, OpensBeneathAFolderAndNeverOutOfIt) {
         {"fifo", {ReadStatus::NotAFile, "is not a file"}, {ReadStatus::NotAFile, "is not a file"}, ""},
         {"sub", {ReadStatus::NotAFile, "is not a file"}, {ReadStatus::NotAFile, "is not a file"}, ""},
         {"missing",
-         {ReadStatus::Missing, "No such file or directory"},
-         {ReadStatus::Missing, "No such file or directory"},
+         {ReadStatus::Missing, "could not be read (No such file or directory)"},
+         {ReadStatus::Missing, "could not be read (No such file or directory)"},
          ""},
-        {"plain/below", {ReadStatus::Missing, "Not a directory"}, {ReadStatus::Missing, "Not a directory"}, ""},
+        {"plain/below",
+         {ReadStatus::Missing, "could not be read (Not a directory)"},
+         {ReadStatus::Missing, "could not be read (Not a directory)"},
+         ""},
         {"../secret", out, out, ""},
         {"sub/../plain", out, out, ""},
         {(dir / "secret").string(), out, out, ""},
@@ -136,7 +140,7 @@ TEST(ReadFile, OpensBeneathAFolderAndNeverOutOfIt) {
             const Outcome& expected = walk ? c.walk : c.kernel;
             const auto result = safe_file::read_file_at(root, c.name, 1 << 20);
             EXPECT_EQ(result.status, expected.status);
-            EXPECT_EQ(result.reason(), expected.reason);
+            EXPECT_EQ(safe_file::words_for(result), expected.reason);
             EXPECT_EQ(result.bytes, expected.status == ReadStatus::Ok ? c.bytes : "");
         }
     }
@@ -201,7 +205,7 @@ TEST(ReadAll, EachFormReadsTheFileAsItIsWhenRead) {
             const fs::path path = dir / "file";
             write_text_file(path, c.at_open);
             safe_file::OpenFile file = safe_file::open_file(path, c.limit);
-            ASSERT_TRUE(file) << file.reason();
+            ASSERT_TRUE(file) << safe_file::words_for(file);
             // Rewritten in place, so the descriptor sees it.
             ASSERT_EQ(::truncate(path.c_str(), 0), 0);
             {
@@ -230,7 +234,7 @@ TEST(ReadAll, ReadsNothingPastTheCallersMemoryNorFromAFileNotOpened) {
     std::string got;
     EXPECT_FALSE(span_form(4).read(file, got));
     EXPECT_EQ(file.status, ReadStatus::TooLarge);
-    EXPECT_EQ(file.reason(), "is larger than 1 MiB");
+    EXPECT_EQ(safe_file::words_for(file), "is larger than 1 MiB");
 
     for (const ReadForm& form :
          {grown_form<std::vector<uint8_t>>("bytes"), grown_form<std::string>("string"), span_form(16)}) {
@@ -259,11 +263,11 @@ TEST(ReadAll, MemoryThatCannotBeHadIsAFailedRead) {
         safe_file::OpenFile file = safe_file::open_file(path, 1ull << 30);
         std::vector<uint8_t> bytes;
         if (!file || safe_file::read_all(file, bytes)) return 3;
-        std::printf("%d %s", int(file.status), file.reason().c_str());
+        std::printf("%d %s", int(file.status), safe_file::words_for(file).c_str());
         return file.status == ReadStatus::Failed && file.error == ENOMEM && bytes.empty() ? 0 : 1;
     });
     EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
-    EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " Cannot allocate memory");
+    EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " could not be read (Cannot allocate memory)");
 }
 
 TEST(ReadFile, DescribesSizesAsMessagesShowThem) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -369,8 +370,55 @@ TEST(SafeFileTest, AWriterKilledDuringTheBackupLeavesTheBackupWhole) {
 
 namespace {
 
+using safe_file::AsideStep;
+
+// What the file system under a set-aside can do; each test of a set-aside
+// runs on all four.
+struct Abilities {
+    const char* name;
+    bool noreplace;  // rename has RENAME_NOREPLACE
+    bool links;      // hard links
+};
+constexpr Abilities kAbilities[] = {
+    {"", true, true},
+    {", without RENAME_NOREPLACE", false, true},
+    {", without hard links", true, false},
+    {", without RENAME_NOREPLACE nor hard links", false, false},
+};
+
+// Set-asides as on a file system with `abilities`, for as long as it lives.
+class AsOn {
+public:
+    explicit AsOn(const Abilities& abilities) {
+        safe_file::refuse_rename_noreplace_for_tests(!abilities.noreplace);
+        safe_file::refuse_hard_links_for_tests(!abilities.links);
+    }
+    ~AsOn() {
+        safe_file::refuse_rename_noreplace_for_tests(false);
+        safe_file::refuse_hard_links_for_tests(false);
+        safe_file::on_aside_step_for_tests({});
+    }
+    AsOn(const AsOn&) = delete;
+    AsOn& operator=(const AsOn&) = delete;
+};
+
+// A name of the set-aside's own: "<file>.aside.XXXXXX".
+bool is_own_name_of(const fs::path& name, const fs::path& file) {
+    const std::string prefix = file.string() + ".aside.";
+    return name.string().starts_with(prefix) && name.string().size() == prefix.size() + 6;
+}
+
+// What stands in the folder, by name.
+std::map<fs::path, std::string> contents_of(const fs::path& folder) {
+    std::map<fs::path, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) contents[entry.path()] = read_text_file(entry.path());
+    return contents;
+}
+
 // Each file set aside takes the first free name beside the ones set aside
-// before it; none of them is replaced.
+// before it; none of them is replaced. On a file system with neither a
+// rename that replaces nothing nor hard links there is no such move: the
+// file stays under a name of its own.
 TEST(SafeFileSetAside, NothingSetAsideIsEverReplaced) {
     const struct {
         std::vector<std::string> there;  // suffixes taken before
@@ -381,32 +429,178 @@ TEST(SafeFileSetAside, NothingSetAsideIsEverReplaced) {
         {{".unreadable", ".unreadable.1"}, ".unreadable.2"},
         {{".unreadable.1"}, ".unreadable"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.takes);
+    for (const Abilities& abilities : kAbilities) {
+        const AsOn as_on(abilities);
+        const bool can_move = abilities.noreplace || abilities.links;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.takes + std::string(abilities.name));
+            TempDir dir;
+            const fs::path file = dir / "mods.json";
+            for (const std::string& suffix : c.there) write_text_file(file.string() + suffix, "earlier" + suffix);
+            write_text_file(file, "now");
+            const safe_file::ReadResult read = safe_file::read_file(file, 1);
+            std::error_code ec;
+            fs::path stray;
+            const fs::path aside = safe_file::set_aside(file, read.held, ec, stray);
+            EXPECT_FALSE(ec) << ec.message();
+            EXPECT_EQ(stray, fs::path());
+            if (can_move) {
+                EXPECT_EQ(aside, fs::path(file.string() + c.takes));
+            } else {
+                EXPECT_TRUE(is_own_name_of(aside, file)) << aside;
+            }
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+            EXPECT_EQ(read_text_file(aside), "now");
+            for (const std::string& suffix : c.there) {
+                EXPECT_EQ(read_text_file(file.string() + suffix), "earlier" + suffix);
+            }
+            EXPECT_EQ(contents_of(dir.path()).size(), c.there.size() + 1);
+        }
+        if (!can_move) continue;
+        // Two in a row, each the file then under the name.
         TempDir dir;
-        const fs::path file = dir / "mods.json";
-        for (const std::string& suffix : c.there) write_text_file(file.string() + suffix, "earlier" + suffix);
-        write_text_file(file, "now");
-        std::error_code ec;
-        EXPECT_EQ(safe_file::set_aside(file, ec), fs::path(file.string() + c.takes));
-        EXPECT_FALSE(ec) << ec.message();
-        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
-        EXPECT_EQ(read_text_file(file.string() + c.takes), "now");
-        for (const std::string& suffix : c.there) {
-            EXPECT_EQ(read_text_file(file.string() + suffix), "earlier" + suffix);
+        const fs::path file = dir / "m.json";
+        for (const char* text : {"first", "second"}) {
+            write_text_file(file, text);
+            const safe_file::ReadResult read = safe_file::read_file(file, 1);
+            std::error_code ec;
+            fs::path stray;
+            safe_file::set_aside(file, read.held, ec, stray);
+            ASSERT_FALSE(ec) << ec.message();
+        }
+        EXPECT_EQ(read_text_file(dir / "m.json.unreadable"), "first");
+        EXPECT_EQ(read_text_file(dir / "m.json.unreadable.1"), "second");
+    }
+}
+
+// Another program renames its own new file under the name at one step of a
+// set-aside and, where the set-aside's rename caught that file, a third is
+// renamed under the name before it can go back. Whatever the step and the
+// file system: the file read ends under the aside name, or was replaced by
+// the other program before anything held it; no other file is ever under an
+// aside name; nothing the others put there is lost; and the one message
+// says where each stands: the file read's aside name, and the name of its
+// own where another file was caught and could not go back.
+TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideNameUnsaid) {
+    struct Outcome {
+        bool moved;           // the file read is set aside
+        bool caught;          // the set-aside's rename caught the other file
+        bool reached = true;  // the step comes
+    };
+    constexpr Outcome kMoved{true, false}, kKept{false, false}, kMovedCatching{true, true}, kKeptCatching{false, true},
+        kMovedWithoutTheStep{true, false, false};
+    const struct {
+        const char* name;
+        std::optional<AsideStep> intrude;  // when the other file is renamed in
+        Outcome outcome[std::size(kAbilities)];
+    } cases[] = {
+        {"no other file", std::nullopt, {kMoved, kMoved, kMoved, kMoved}},
+        // The file read is gone with its name: without hard links the name
+        // is taken before it can be told.
+        {"after the look", AsideStep::Looked, {kKept, kKept, kKeptCatching, kKeptCatching}},
+        // Where the file read has hard links it is under the aside name
+        // before its name is taken, and the name, no longer holding it, is
+        // left to the other file; without them it is linked last, or (with
+        // neither) never: then it stays under the name of its own.
+        {"after the link", AsideStep::Linked, {kMoved, kMoved, kMoved, kMovedWithoutTheStep}},
+        // Then the name lost it between the last look and the rename: the
+        // rename catches the other file.
+        {"after the look that follows the link",
+         AsideStep::LookedAgain,
+         {kMovedCatching, kMovedCatching, kMovedWithoutTheStep, kMovedWithoutTheStep}},
+        {"after the rename to a name of its own", AsideStep::Renamed, {kMoved, kMoved, kMoved, kMoved}},
+        {"after the check", AsideStep::Checked, {kMoved, kMoved, kMoved, kMoved}},
+    };
+    const std::string kRead = "[display", kOther = "the other program's file", kThird = "a third file";
+    for (size_t a = 0; a < std::size(kAbilities); a++) {
+        const AsOn as_on(kAbilities[a]);
+        for (const auto& c : cases) {
+            for (const bool taken_again : {false, true}) {
+                const Outcome expected = c.outcome[a];
+                SCOPED_TRACE(std::string(c.name) + (taken_again ? ", the name taken again" : "") + kAbilities[a].name);
+                TempDir dir;
+                const fs::path file = dir / "settings.ini";
+                write_text_file(file, kRead);
+                safe_file::ReadResult read = safe_file::read_file(file, 64);
+                ASSERT_TRUE(read);
+                read.mark_broken("cannot be parsed (x)");
+                const auto rename_in = [&](const std::string& text) {
+                    write_text_file(dir / "new", text);
+                    fs::rename(dir / "new", file);
+                };
+                bool intruded = false, caught = false;
+                safe_file::on_aside_step_for_tests([&](AsideStep step) {
+                    if (step == c.intrude && !intruded) {
+                        intruded = true;
+                        rename_in(kOther);
+                    }
+                    if (step == AsideStep::Caught) {
+                        caught = true;
+                        if (taken_again) rename_in(kThird);
+                    }
+                });
+                const safe_file::HandledRead handled =
+                    safe_file::handle_read(safe_file::UserFile::Settings, file, read);
+                safe_file::on_aside_step_for_tests({});
+                EXPECT_EQ(intruded, c.intrude.has_value() && expected.reached);
+                EXPECT_EQ(caught, expected.caught);
+                const bool moved = handled.action == safe_file::OnRead::SetAside;
+                EXPECT_EQ(moved, expected.moved) << handled.note;
+                const std::string caught_words = "; another file put under its name meanwhile is now ";
+                if (moved) {
+                    EXPECT_TRUE(handled.note.starts_with("cannot be parsed (x); moved to " + handled.aside.string()))
+                        << handled.note;
+                    EXPECT_EQ(read_text_file(handled.aside), kRead);
+                } else {
+                    EXPECT_EQ(handled.action, safe_file::OnRead::Keep);
+                    EXPECT_TRUE(handled.note.starts_with(
+                        "cannot be parsed (x); it could not be moved aside (another file now stands under its name) "
+                        "and is kept as it is and not rewritten in this run"))
+                        << handled.note;
+                }
+                // What stands where. Under the name: the last file renamed in,
+                // unless the set-aside caught it, or else the file read, kept.
+                const bool stranded = caught && (taken_again || !(kAbilities[a].noreplace || kAbilities[a].links));
+                const bool third = caught && taken_again;
+                const std::map<fs::path, std::string> contents = contents_of(dir.path());
+                const auto under_name = contents.find(file);
+                if (third) {
+                    EXPECT_EQ(under_name->second, kThird);
+                } else if (intruded && !stranded) {
+                    EXPECT_EQ(under_name->second, kOther);
+                } else if (!intruded && !moved) {
+                    EXPECT_EQ(under_name->second, kRead);
+                } else {
+                    EXPECT_EQ(under_name, contents.end()) << under_name->second;
+                }
+                size_t others = 0;
+                for (const auto& [name, text] : contents) {
+                    if (name == file) continue;
+                    if (text == kRead) {
+                        // The file read: under the aside name the message says,
+                        // and under no other.
+                        EXPECT_EQ(name, handled.aside) << text;
+                        EXPECT_TRUE(moved);
+                        continue;
+                    }
+                    // The other file, caught and not put back: under a name of
+                    // the set-aside's own, which the message says.
+                    EXPECT_EQ(text, kOther) << name;
+                    EXPECT_TRUE(is_own_name_of(name, file)) << name;
+                    EXPECT_TRUE(handled.note.ends_with(caught_words + name.string())) << handled.note;
+                    others++;
+                }
+                EXPECT_EQ(others, size_t(stranded));
+                if (!stranded) {
+                    EXPECT_EQ(handled.note.find(caught_words), std::string::npos) << handled.note;
+                }
+                // Nothing is lost but the file read, when the other program's
+                // rename replaced it before anything held it.
+                const bool replaced = intruded && !moved;
+                EXPECT_EQ(contents.size(), size_t(!replaced) + size_t(intruded) + size_t(third));
+            }
         }
     }
-    // Two in a row, each the file then under the name.
-    TempDir dir;
-    const fs::path file = dir / "m.json";
-    for (const char* text : {"first", "second"}) {
-        write_text_file(file, text);
-        std::error_code ec;
-        safe_file::set_aside(file, ec);
-        ASSERT_FALSE(ec) << ec.message();
-    }
-    EXPECT_EQ(read_text_file(dir / "m.json.unreadable"), "first");
-    EXPECT_EQ(read_text_file(dir / "m.json.unreadable.1"), "second");
 }
 
 // What is moved aside is the file that was read: one put under the name
@@ -423,7 +617,8 @@ TEST(SafeFileSetAside, OnlyTheFileThatWasReadIsMoved) {
     fs::rename(dir / "new", file);
 
     std::error_code ec;
-    EXPECT_EQ(safe_file::set_aside(file, large.held, ec), fs::path());
+    fs::path stray;
+    EXPECT_EQ(safe_file::set_aside(file, large.held, ec, stray), fs::path());
     EXPECT_EQ(ec.message(), "another file now stands under its name");
     EXPECT_EQ(read_text_file(file), "sound");
     EXPECT_FALSE(fs::exists(dir / "save.bin.unreadable"));
@@ -431,7 +626,7 @@ TEST(SafeFileSetAside, OnlyTheFileThatWasReadIsMoved) {
     // The file that was read, still under its name, is moved.
     const safe_file::ReadResult again = safe_file::read_file(file, 2);
     ASSERT_EQ(again.status, safe_file::ReadStatus::TooLarge);
-    EXPECT_EQ(safe_file::set_aside(file, again.held, ec), dir / "save.bin.unreadable");
+    EXPECT_EQ(safe_file::set_aside(file, again.held, ec, stray), dir / "save.bin.unreadable");
     EXPECT_FALSE(ec) << ec.message();
     EXPECT_EQ(read_text_file(dir / "save.bin.unreadable"), "sound");
 }
@@ -464,21 +659,17 @@ TEST(SafeFileSetAside, AFileGivenTheNumberOfTheFileReadIsNeverMoved) {
             ASSERT_TRUE(read);
             read.mark_broken("cannot be parsed (x)");
             const std::string stands = c.replaced == Replaced::NothingHeld ? "[display" : "the user's new file";
-            // What a check by numbers alone sees once the number is given
-            // again: the newer file under the recorded numbers.
+            // The newer file under the name, which a check by numbers alone
+            // could take for the one read once its number is given again.
             const auto replace = [&] {
                 write_text_file(dir / "new", stands);
                 fs::rename(dir / "new", file);
-                struct stat now {};
-                ASSERT_EQ(::stat(file.c_str(), &now), 0);
-                read.id = safe_file::FileId::of(now);
             };
             safe_file::ReadOutcome made;
             if (c.replaced == Replaced::Before) replace();
             if (c.replaced == Replaced::NothingHeld) {
                 made.status = read.status;
                 made.why = read.why;
-                made.id = read.id;
             }
             safe_file::on_aside_step_for_tests([&](safe_file::AsideStep step) {
                 if (c.replaced == Replaced::AfterTheLook && step == safe_file::AsideStep::Looked) replace();
@@ -495,75 +686,86 @@ TEST(SafeFileSetAside, AFileGivenTheNumberOfTheFileReadIsNeverMoved) {
     safe_file::refuse_rename_noreplace_for_tests(false);
 }
 
-// On a file system whose rename has no RENAME_NOREPLACE, a file the user
-// renames into the name at any step of a set-aside is never unlinked: only
-// the very file that was read is moved, and the other stays where it was
-// put.
-TEST(SafeFileSetAside, WithoutRenameNoReplaceNoFileOfTheUsersIsUnlinked) {
-    using safe_file::AsideStep;
-    const struct {
-        const char* name;
-        std::optional<AsideStep> intrude;  // when the user's file is renamed in
-        bool moved;                        // the file read is set aside
-    } cases[] = {
-        {"no other file", std::nullopt, true},
-        {"after the look", AsideStep::Looked, false},
-        {"after the rename to a name of its own", AsideStep::Renamed, true},
-        {"after the check", AsideStep::Checked, true},
-        {"after the link", AsideStep::Linked, true},
-    };
-    safe_file::refuse_rename_noreplace_for_tests(true);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+// With every aside name taken, the file read stays under its name, whole,
+// and the caller hears why; on a file system with neither a rename that
+// replaces nothing nor hard links it cannot go back, and stays under the
+// name of its own.
+TEST(SafeFileSetAside, WithEveryAsideNameTakenTheFileStaysUnderItsName) {
+    for (const Abilities& abilities : kAbilities) {
+        SCOPED_TRACE(abilities.name);
+        const AsOn as_on(abilities);
         TempDir dir;
-        const fs::path file = dir / "orva.json";
-        write_text_file(file, "{\"configuration\": {,}}");
-        const safe_file::ReadResult read = safe_file::read_file(file, 4);
-        ASSERT_EQ(read.status, safe_file::ReadStatus::TooLarge);
-        bool intruded = false;
-        safe_file::on_aside_step_for_tests([&](AsideStep step) {
-            if (step != c.intrude || intruded) return;
-            intruded = true;
-            write_text_file(dir / "new.json", "the user's new file");
-            fs::rename(dir / "new.json", file);
-        });
+        const fs::path file = dir / "mods.json";
+        for (int n = 0; n < safe_file::kMaxAsideNames; n++) {
+            write_text_file(file.string() + ".unreadable" + (n ? "." + std::to_string(n) : ""), "earlier");
+        }
+        write_text_file(file, "now");
+        const safe_file::ReadResult read = safe_file::read_file(file, 1);
         std::error_code ec;
-        const fs::path aside = safe_file::set_aside(file, read.held, ec);
-        safe_file::on_aside_step_for_tests({});
-        EXPECT_EQ(intruded, c.intrude.has_value());
-        if (c.intrude) {
-            EXPECT_EQ(read_text_file(file), "the user's new file");
-        }
-        if (c.moved) {
-            EXPECT_FALSE(ec) << ec.message();
-            EXPECT_EQ(aside, dir / "orva.json.unreadable");
-            EXPECT_EQ(read_text_file(dir / "orva.json.unreadable"), "{\"configuration\": {,}}");
+        fs::path stray;
+        const fs::path aside = safe_file::set_aside(file, read.held, ec, stray);
+        EXPECT_EQ(stray, fs::path());
+        if (abilities.noreplace || abilities.links) {
+            EXPECT_EQ(aside, fs::path());
+            EXPECT_EQ(ec, std::errc::file_exists);
+            EXPECT_EQ(read_text_file(file), "now");
         } else {
-            EXPECT_EQ(ec.message(), "another file now stands under its name");
+            EXPECT_FALSE(ec) << ec.message();
+            EXPECT_TRUE(is_own_name_of(aside, file)) << aside;
+            EXPECT_EQ(read_text_file(aside), "now");
         }
-        // Nothing under a name of its own is left behind.
-        EXPECT_EQ(files_in(dir.path()), size_t(c.moved) + size_t(c.intrude.has_value()));
+        EXPECT_EQ(files_in(dir.path()), size_t(safe_file::kMaxAsideNames) + 1);
     }
-    safe_file::refuse_rename_noreplace_for_tests(false);
 }
 
-// Without RENAME_NOREPLACE and with every aside name taken, the file goes
-// back under its own name, whole, and the caller hears why.
-TEST(SafeFileSetAside, WithoutRenameNoReplaceAFileThatCannotBeMovedStaysUnderItsName) {
-    safe_file::refuse_rename_noreplace_for_tests(true);
-    TempDir dir;
-    const fs::path file = dir / "mods.json";
-    for (int n = 0; n < safe_file::kMaxAsideNames; n++) {
-        write_text_file(file.string() + ".unreadable" + (n ? "." + std::to_string(n) : ""), "earlier");
+// What is no file of its own is moved as itself: a link under the name that
+// leads to the file read (the file it leads to stays where it is and gains
+// no name), a FIFO, a folder (which has no hard link, so that without
+// RENAME_NOREPLACE it stays under the name of its own).
+TEST(SafeFileSetAside, WhatIsNoFileIsMovedAsItself) {
+    const struct {
+        const char* name;
+        fs::file_type type;
+        bool has_links;  // can have a second name
+    } cases[] = {
+        {"a link", fs::file_type::symlink, true},
+        {"a FIFO", fs::file_type::fifo, true},
+        {"a folder", fs::file_type::directory, false},
+    };
+    for (const Abilities& abilities : kAbilities) {
+        const AsOn as_on(abilities);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + std::string(abilities.name));
+            TempDir dir;
+            const fs::path file = dir / "taviks_revar.z64";
+            const fs::path target = dir / "elsewhere" / "taviks_revar.z64";
+            write_text_file(target, "an image");
+            if (c.type == fs::file_type::symlink) fs::create_symlink(target, file);
+            if (c.type == fs::file_type::fifo) {
+                ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+            }
+            if (c.type == fs::file_type::directory) fs::create_directory(file);
+            const safe_file::ReadResult read = safe_file::read_file(file, 1);
+            ASSERT_TRUE(read.held);
+            std::error_code ec;
+            fs::path stray;
+            const fs::path aside = safe_file::set_aside(file, read.held, ec, stray);
+            EXPECT_FALSE(ec) << ec.message();
+            if (abilities.noreplace || (abilities.links && c.has_links)) {
+                EXPECT_EQ(aside, dir / "taviks_revar.z64.unreadable");
+            } else {
+                EXPECT_TRUE(is_own_name_of(aside, file)) << aside;
+            }
+            EXPECT_EQ(fs::symlink_status(aside).type(), c.type);
+            if (c.type == fs::file_type::symlink) {
+                EXPECT_EQ(fs::read_symlink(aside), target);
+            }
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+            EXPECT_EQ(fs::hard_link_count(target), 1u);
+            EXPECT_EQ(read_text_file(target), "an image");
+            EXPECT_EQ(files_in(dir.path()), 2u);
+        }
     }
-    write_text_file(file, "now");
-    const safe_file::ReadResult read = safe_file::read_file(file, 1);
-    std::error_code ec;
-    EXPECT_EQ(safe_file::set_aside(file, read.held, ec), fs::path());
-    EXPECT_EQ(ec, std::errc::file_exists);
-    EXPECT_EQ(read_text_file(file), "now");
-    EXPECT_EQ(files_in(dir.path()), size_t(safe_file::kMaxAsideNames) + 1);
-    safe_file::refuse_rename_noreplace_for_tests(false);
 }
 
 }  // namespace

@@ -3,12 +3,22 @@
 // is opened by the main loop's first tick for whoever waits for it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "didurarizod/threads.h"
 #include "event_wait.h"
+#include "message_box.h"
 #include "shell.h"
 #include "zadove_test/files.h"
 
@@ -107,6 +117,91 @@ TEST_F(HeldWaitTest, AMinimisedWindowHoldsTheGame) {
     shell.window.update();
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(game_pause::is_paused());
+}
+
+// This process's children now: the processes of SDL's boxes on X11.
+std::vector<pid_t> children() {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "pid (name) state ppid ...": the name may hold blanks.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == getpid() &&
+            state != 'Z') {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+// The one child that is not `known`, waited for up to 20 s; 0 when none came.
+pid_t new_child(const std::vector<pid_t>& known) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        for (const pid_t child : children()) {
+            if (std::find(known.begin(), known.end(), child) == known.end()) return child;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+// Every box holds the game, whoever shows it: the runtime's box over the
+// window and the box of an errand that holds nothing of its own (as the
+// folder opener's), up at once, hold it until the last of them has gone,
+// whichever goes first.
+TEST_F(HeldWaitTest, TwoBoxesHoldTheGameUntilTheLastGoes) {
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "SDL's boxes are processes on X11 only";
+    zadove::test::TempDir dir;
+    Shell shell{"shell_tests"};
+    shell.settings.path = dir.path() / "settings.ini";
+    for (const bool runtime_first : {true, false}) {
+        SCOPED_TRACE(runtime_first ? "the runtime's box goes first" : "the errand's box goes first");
+        ::testing::internal::CaptureStderr();
+        std::thread runtime([&] { shell.window.message_box("The runtime's box."); });
+        const pid_t runtime_box = new_child({});
+        const message_box::Errand errand = message_box::run_aside(
+            "Folder Opener",
+            [] { message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, "An errand's box.", nullptr); },
+            message_box::Holds::ItsBoxes);
+        const pid_t errand_box = runtime_box != 0 ? new_child({runtime_box}) : 0;
+        shell.window.update_pause();
+        const bool held_behind_both = game_pause::is_paused();
+        // A box goes when its process does, and its call has returned.
+        const auto let_go = [&](bool runtimes) {
+            const pid_t box = runtimes ? runtime_box : errand_box;
+            if (box != 0) kill(box, SIGKILL);
+            if (runtimes) {
+                runtime.join();
+                return;
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!errand->load() && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        let_go(runtime_first);
+        shell.window.update_pause();
+        const bool held_behind_one = game_pause::is_paused();
+        let_go(!runtime_first);
+        const bool errand_done = errand->load();
+        shell.window.update_pause();
+        const bool held_behind_none = game_pause::is_paused();
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(runtime_box, 0) << "the runtime's box never came";
+        ASSERT_NE(errand_box, 0) << "the errand's box never came";
+        ASSERT_TRUE(errand_done);
+        EXPECT_TRUE(held_behind_both);
+        EXPECT_TRUE(held_behind_one) << "the other box is still up";
+        EXPECT_FALSE(held_behind_none);
+    }
 }
 
 }  // namespace

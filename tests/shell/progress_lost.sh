@@ -13,8 +13,11 @@
 # $1: the program (the start-up probe for "unwritable"), $2: x_windows,
 # $3: a folder for this run, $4: the case, $5 (for "unwritable"): what
 # answers the last box: "sigterm" (the default), "close" (the window closed
-# again) or "display" (the X server ends).
-program=$1 windows=$2 dir=$3 case=$4 answer=${5:-sigterm}
+# again) or "display" (the X server ends). "mods_unwritable": the same with
+# every flush of the mods' configuration thread failing (EIO, a preloaded
+# fsync, $6): mods.json, written once the game starts, is told in the run's
+# box and again by the end.
+program=$1 windows=$2 dir=$3 case=$4 answer=${5:-sigterm} shim=$6
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data/saves" "$dir/shader_cache" || exit 1
 log="$dir/program.log"
@@ -32,11 +35,17 @@ if [ "$case" = unreadable ]; then
         "$@" cat "$save" > /dev/null 2>&1 && { echo "mode 000 reads fine here"; exit 77; }
     fi
     first="The save file $save could not be read (Permission denied); it is kept as it is and not rewritten in this run. The progress of this run is not kept"
+elif [ "$case" = mods_unwritable ]; then
+    set -- env LD_PRELOAD="$shim" SLOW_FSYNC_THREAD="Mod Config Save" SLOW_FSYNC_ERRNO=5 \
+        STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
+    list="$dir/data/mods.json"
+    first="Failed to write to the mod list $list (Input/output error). The game goes on once this box is closed, but the mods' choices are not kept until a write reaches the file: each change tries again."
+    last="Failed to write to the mod list $list (Input/output error). The mods' choices made in this run since the last write that reached the file are lost."
 else
     rm -rf "$dir/data/saves" && echo > "$dir/data/saves"
     set -- env STARTUP_PROBE_SAVE=1 STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
     save="$dir/data/saves/zadove_test_cartridge.bin"
-    first="Failed to write to the save file $save (Not a directory). The game goes on"
+    first="Failed to write to the save file $save (Not a directory). The game goes on once this box is closed, but what it saves is not kept until a save reaches the file: each save tries again."
     last="Failed to write to the save file $save (Not a directory). The progress of this run since the last save that reached the file is lost."
 fi
 
@@ -73,7 +82,7 @@ window=$found
     END { if (box_at > window_at && window_at > 0) print "the box is above the window"
           else print "the window covers the box" }'
 check_box_parent "$box" "$window"
-if [ "$case" = unwritable ]; then
+if [ "$case" != unreadable ]; then
     # The user closes the run's box, then the window.
     "$windows" close "$box"
     tries=0

@@ -110,8 +110,11 @@ TEST_F(StoredCopyPlaceTest, WhatStandsInTheStoredCopysPlaceIsNamedAndKeptOrMoved
             EXPECT_EQ(picker_reason, c.reason);
         }
         if (*c.reason != '\0') {
-            EXPECT_NE(said.find(std::string("[ZADOVE] ") + c.reason + " (" + stored.string() + ")"), std::string::npos)
+            // Once, with what became of it, where no box tells of it.
+            const std::string words = std::string(c.reason).substr(std::strlen("the stored ROM "));
+            EXPECT_NE(said.find("[ZADOVE] the stored ROM (" + stored.string() + ") " + words), std::string::npos)
                 << said;
+            EXPECT_EQ(said.find(words), said.rfind(words)) << said;
         }
         EXPECT_TRUE(shown.empty());
         EXPECT_TRUE(c.is_it(c.then == Then::MovedAside ? aside : stored)) << "what stood there is kept";

@@ -152,36 +152,44 @@ TEST_F(RomSetupTest, OversizedStoredCopyOpensTheDialogAndCancelSaysNothing) {
     EXPECT_TRUE(shown.empty());
 }
 
-// A stored copy that is refused says why, on standard error and to the
-// picker; a first start (nothing stored) has nothing to say.
+// A stored copy that is refused says why, once on standard error, with
+// what became of it, and to the picker; a first start (nothing stored) has
+// nothing to say.
 TEST_F(RomSetupTest, ARefusedStoredCopySaysWhy) {
     struct Case {
         const char* name;
         std::function<void()> place;
-        const char* reason;
+        const char* words;  // after "the stored ROM"
+        const char* then;   // what became of it
     };
     const Case cases[] = {
-        {"nothing stored", [] {}, ""},
-        {"empty", [this] { write_bytes_file(stored(), {}); }, "the stored ROM has 0 bytes, not 16 MiB"},
+        {"nothing stored", [] {}, "", ""},
+        {"empty", [this] { write_bytes_file(stored(), {}); }, "has 0 bytes, not 16 MiB", ""},
         {"short", [this] { write_bytes_file(stored(), std::vector<uint8_t>(1000, 0x80)); },
-         "the stored ROM has 1000 bytes, not 16 MiB"},
-        {"a folder", [this] { fs::create_directories(stored()); }, "the stored ROM is not a file"},
+         "has 1000 bytes, not 16 MiB", ""},
+        {"a folder", [this] { fs::create_directories(stored()); }, "is not a file", "; moved to "},
         {"another game", [this] { write_bytes_file(stored(), make_image("OTHER GAME")); },
-         "the stored ROM is another game (\"OTHER GAME\")"},
+         "is another game (\"OTHER GAME\")", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::error_code ec;
         fs::remove_all(stored(), ec);
+        fs::remove_all(stored().string() + ".unreadable", ec);
         c.place();
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Cancelled) << c.name;
+        EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Cancelled);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(pick_reason, c.reason) << c.name;
-        if (*c.reason != '\0') {
-            EXPECT_NE(err.find(std::string("[ZADOVE] ") + c.reason), std::string::npos) << c.name << ": " << err;
-        } else {
-            EXPECT_EQ(err.find("[ZADOVE]"), std::string::npos) << c.name << ": " << err;
+        if (*c.words == '\0') {
+            EXPECT_EQ(pick_reason, "");
+            EXPECT_EQ(err.find("[ZADOVE]"), std::string::npos) << err;
+            continue;
         }
+        EXPECT_EQ(pick_reason, std::string("the stored ROM ") + c.words);
+        const std::string line = "[ZADOVE] the stored ROM (" + stored().string() + ") " + c.words + c.then;
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        // Said once: the words are on no other line.
+        EXPECT_EQ(err.find(c.words), err.rfind(c.words)) << err;
     }
 }
 
@@ -262,6 +270,14 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
             ASSERT_EQ(shown.size(), 1u) << name;
             EXPECT_EQ(shown[0], expected) << name;
             EXPECT_NE(said.find("ROM selection failed: " + expected + "\n"), std::string::npos) << name << ": " << said;
+            // Said once, in the box's words.
+            const size_t reason_at = expected.find("Reason: ");
+            if (reason_at != std::string::npos) {
+                // The reason, without the full stop the box puts after it.
+                const std::string reason =
+                    expected.substr(reason_at + 8, expected.find(".\n", reason_at) - reason_at - 8);
+                EXPECT_EQ(said.find(reason), said.rfind(reason)) << name << ": " << said;
+            }
             EXPECT_TRUE(read_bytes_file(stored()) == old_copy) << name << ": the stored copy must stay";
         }
     }

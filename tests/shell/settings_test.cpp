@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "didurarizod/error_handling.h"
 #include "launcher.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
@@ -544,6 +545,80 @@ TEST_F(SampleTest, StickMappingAndDeadzone) {
     EXPECT_GT(r.y, 0.0f) << "up is positive";
     b.invert_x = true;
     EXPECT_LT(input::sample_controller(b, s).x, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The end's box stands for the shell's: what it was shown goes to a file.
+fs::path end_box_file;
+void end_box_to_file(const char* text) { std::ofstream(end_box_file, std::ios::app) << text << "\n--\n"; }
+
+// Every file the run changed is on disk before a status 0, settings.ini
+// among them: the end tells a last write of it that failed, with the file,
+// and ends with status 1; one that reached the file after a failure clears
+// it. Each in a child, which ends through the end. The write fails because
+// the folder has become a file since the start.
+TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
+    // What an end with no settings written ends with here (1 where an
+    // earlier test in this process already failed the run).
+    const zadove::test::ChildRun plain =
+        zadove::test::run_in_child([]() -> int { didurarizod::error_handling::end(0); });
+    ASSERT_TRUE(plain.exited) << plain.describe() << "\n" << plain.output;
+    const struct {
+        const char* name;
+        bool fails_last;    // the last save meets the folder gone
+        bool failed_first;  // an earlier save failed
+    } cases[] = {
+        {"the last write failed", true, false},
+        {"a write that reached the file after one that failed", false, true},
+        {"every write reached the file", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        const fs::path file = folder / "settings.ini";
+        end_box_file = dir / (std::string(c.name) + ".boxes");
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            didurarizod::error_handling::set_callbacks({end_box_to_file});
+            Settings s;
+            s.path = file;
+            s.load();
+            const auto folder_gone = [&](bool gone) {
+                if (gone) {
+                    fs::rename(folder, folder.string() + ".moved");
+                    std::ofstream(folder) << "not a folder\n";
+                } else {
+                    fs::remove(folder);
+                    fs::rename(folder.string() + ".moved", folder);
+                }
+            };
+            if (c.failed_first) {
+                folder_gone(true);
+                s.record.ssaa = 3;
+                s.save();
+                folder_gone(false);
+            }
+            if (c.fails_last) folder_gone(true);
+            s.record.ssaa = 4;
+            s.save();
+            didurarizod::error_handling::end(0);
+            return 99;
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, c.fails_last ? 1 : plain.exit_code) << run.output;
+        const std::string boxes = fs::exists(end_box_file) ? file_text(end_box_file) : std::string();
+        if (c.fails_last) {
+            EXPECT_EQ(boxes, "Failed to write to the settings file " + file.string() +
+                                 " (Not a directory). The settings changed in this run since the last write that "
+                                 "reached the file are lost.\n\nThe program ends.\n--\n");
+        } else {
+            EXPECT_EQ(boxes, "");
+            EXPECT_NE(file_text(file).find("ssaa = 4\n"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -1,29 +1,49 @@
-// Preloaded into the program by the slow-disk test: every fsync of a file
-// whose path holds SLOW_FSYNC_MATCH takes SLOW_FSYNC_MS longer, as on a USB
-// stick or a network folder; every other one is the C library's.
+// Preloaded into the program by the tests of a slow or failing disk: every
+// fsync of a file whose path holds SLOW_FSYNC_MATCH, or made on a thread
+// named SLOW_FSYNC_THREAD, takes SLOW_FSYNC_MS longer, as on a USB stick or
+// a network folder, and then, with SLOW_FSYNC_ERRNO set, fails with that
+// error (5: EIO, a disk that fails) instead of flushing; every other one is
+// the C library's.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
 
-int fsync(int fd) {
-    static int (*real)(int) = NULL;
-    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+// Whether this fsync is one the test slows or fails.
+static int matches(int fd) {
+    const char* thread = getenv("SLOW_FSYNC_THREAD");
+    if (thread != NULL) {
+        char name[32] = "";
+        if (pthread_getname_np(pthread_self(), name, sizeof name) == 0 && strcmp(name, thread) == 0) return 1;
+    }
     const char* match = getenv("SLOW_FSYNC_MATCH");
-    const char* ms = getenv("SLOW_FSYNC_MS");
+    if (match == NULL) return 0;
     char link[64], target[4096];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t n = readlink(link, target, sizeof target - 1);
-    if (match != NULL && ms != NULL && n > 0) {
-        target[n] = '\0';
-        if (strstr(target, match) != NULL) {
-            const long wait = atol(ms);
-            struct timespec t = {wait / 1000, (wait % 1000) * 1000000L};
-            while (nanosleep(&t, &t) != 0) {
-            }
+    if (n <= 0) return 0;
+    target[n] = '\0';
+    return strstr(target, match) != NULL;
+}
+
+int fsync(int fd) {
+    static int (*real)(int) = NULL;
+    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    if (matches(fd)) {
+        const char* ms = getenv("SLOW_FSYNC_MS");
+        const long wait = ms != NULL ? atol(ms) : 0;
+        struct timespec t = {wait / 1000, (wait % 1000) * 1000000L};
+        while (nanosleep(&t, &t) != 0) {
+        }
+        const char* error = getenv("SLOW_FSYNC_ERRNO");
+        if (error != NULL) {
+            errno = atoi(error);
+            return -1;
         }
     }
     return real(fd);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "didurarizod/error_handling.h"
 #include "safe_file/read_file.h"
 #include "zadove/config.h"
 #include "zadove/overlays.h"
@@ -117,10 +119,21 @@ inline constexpr uint64_t kMaxSymbolFileSize = 32ull << 20;
 // What reading one file of a package found: the opener's outcome, for an
 // archive entry as for a loose file. Missing: no such file; a damaged
 // archive entry is Broken ("is damaged in the package"); an archive whose
-// file could not be read again is Failed, with what befell it in `why`
-// ("the package could not be opened again: ..."). What the mod then does
-// with it is the table's (safe_file::UserFile::ModFile).
+// file could not be read again is Failed, with what befell it in
+// `archive_fault` ("could not be read (the package could not be opened
+// again: ...)"). What the mod then does with it is the table's
+// (safe_file::UserFile::ModFile).
 using ModFileRead = safe_file::ReadOutcome;
+
+// What a read of a mod's file that its row lets the mod have none of (Keep
+// or Refuse) is called, wherever the loader reads one: a package damaged
+// (an entry damaged in it, or no archive at all: Broken), or a file that
+// could not be read (missing, not a file, over its limit, unreadable),
+// which the loading records all call "Failed to read mod file". The one
+// choice of it; `error_param` gets the file and the table's words for what
+// the read found ("mod_syms.bin is larger than 32 MiB").
+enum class ModFileFault { NotRead, DamagedPackage };
+ModFileFault mod_file_fault(const std::string& file, const ModFileRead& read, std::string& error_param);
 
 // Read access to a package, a zip archive or a folder. Names are relative
 // to the package root with '/' separators.
@@ -229,8 +242,14 @@ bool parse_mods_config(const std::filesystem::path& path, std::string& latest_ga
 std::vector<std::string> keep_unread_mods_in_order(const std::vector<std::string>& order,
                                                    const std::vector<std::string>& stored_order,
                                                    const std::unordered_set<std::string>& opened_ids);
+// `why` (when given) is set to why a write failed, for the user.
 bool save_mods_config(const std::filesystem::path& path, const std::string& latest_game_mode_id,
-                      const std::unordered_set<std::string>& enabled_mods, const std::vector<std::string>& mod_order);
+                      const std::unordered_set<std::string>& enabled_mods, const std::vector<std::string>& mod_order,
+                      std::string* why = nullptr);
+// A document written crash-safely as `kind`'s file of at most `limit` bytes
+// (zadove::config::write_file_with_backup); `why` as above.
+bool write_json_file(const std::filesystem::path& path, const nlohmann::json& document, uint64_t limit,
+                     safe_file::UserFile kind, std::string* why = nullptr);
 
 // A mod's configuration file, accepted only when it names this mod.
 bool parse_mod_config_storage(const std::string& mod_id, zadove::config::Config& config);
@@ -455,11 +474,12 @@ public:
     bool shutdown_within(std::chrono::milliseconds limit);
     // The end of the process, in two steps so that the saves' writer works
     // meanwhile: asks the thread for its last write, then waits for it until
-    // `deadline` (false: not done by then; a thread may be held for good by
-    // a fault met on it). On the thread itself, what is queued is written
-    // there and then.
+    // `deadline` (Unfinished: not done by then; a thread may be held for
+    // good by a fault met on it). On the thread itself, what is queued, and
+    // a write a stop cut short there, is written there and then. Failed: a
+    // file whose last write did not reach it, with the words for the user.
     void begin_last_write();
-    bool finish_last_write(std::chrono::steady_clock::time_point deadline);
+    didurarizod::error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_point deadline);
     // The files that write is for, for the user.
     std::string last_write_files() const;
 
@@ -566,8 +586,18 @@ private:
                                                 bool requires_manifest);
     void dirty_mod_configuration_thread_process();
     void post(ModConfigQueueItem item);
-    void write_batch(std::unordered_set<std::string>& dirty_mods, bool& save_mods_json);
-    void write_queued_on_own_thread();
+    // Writes what is unwritten; false when it could not take the mods'
+    // locks by `until` (when given: the thread's own end, which a stop may
+    // have met holding them).
+    bool write_batch(const std::chrono::steady_clock::time_point* until);
+    bool write_unwritten(const std::chrono::steady_clock::time_point* until);
+    didurarizod::error_handling::WriteReport write_queued_on_own_thread(std::chrono::steady_clock::time_point deadline);
+    // The outcome of a write of one file, told as the save's is.
+    // `key`: the mods' list, or a mod's id; `failure` empty: it succeeded.
+    // A failure that begins trouble adds the notice's words to `told`.
+    void note_write(const std::string& key, const std::string& file, const std::string& failure,
+                    std::vector<std::string>& told);
+    didurarizod::error_handling::WriteReport write_report();
     bool on_saving_thread() const;
     const ModHandle* find_mod(const std::string& mod_id) const;
     void auto_enable_walk(const std::string& start_id, std::unordered_set<std::string>& auto_enabled,
@@ -593,10 +623,25 @@ private:
     std::unordered_map<std::string, size_t> loaded_mods_by_id;
     std::unique_ptr<std::thread> mod_configuration_thread;
     std::unique_ptr<SaveQueue> mod_configuration_queue;
-    // The thread was asked for its last write.
+    // The thread was asked for its last write: a write that fails from then
+    // on, also one under way then, is the end's to tell.
     std::atomic<bool> last_write_asked{false};
-    // The saving thread is writing a batch (and may hold the mods' locks).
-    std::atomic<bool> writing_batch{false};
+    // The end item was posted.
+    std::atomic<bool> end_posted{false};
+    // What the saving thread has still to write (its own, and the end's on
+    // that thread): gathered from the queue, and kept until a write of the
+    // file succeeds, so a failed write, or one a stop cut short, is written
+    // again by the next batch and by the end.
+    std::unordered_set<std::string> unwritten_mods;
+    bool unwritten_mods_json = false;
+    // The files whose last write failed, each with the words that name it
+    // and why it failed: told once when the trouble begins, and by the end.
+    struct WriteFailure {
+        std::string file;
+        std::string reason;
+    };
+    std::map<std::string, WriteFailure> write_failures;
+    std::mutex write_failures_mutex;
     std::filesystem::path mods_config_path;
     std::filesystem::path mod_config_directory;
     std::mutex mod_config_mutex;  // every mod's configuration values

@@ -32,11 +32,8 @@ void to_big_endian(std::span<uint8_t> dump, RomByteOrder order);
 
 // Which file an image was read from and in which version, as the descriptor
 // it was read through showed it after the read: a file put in its place, one
-// cut or written anew since, shows another.
-struct RomSource : safe_file::FileVersion {
-    // Whether what stands under `path` now is this file, unchanged.
-    bool still_at(const std::filesystem::path& path) const;
-};
+// cut or written anew since, shows another (`is_at`).
+using RomSource = safe_file::FileVersion;
 
 // What a read of a ROM file found: the opener's outcome, or Broken with the
 // reader's reason for a wrong size, a file that changed size while it was

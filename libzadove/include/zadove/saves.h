@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "zadove/console_library.h"
 #include "zadove/translated.h"
@@ -38,10 +39,20 @@ void read_save_file();
 // One pass of the saving thread: waits for a burst of writes to end (10 ms
 // of quiet, or 129 writes in a row), writes the file when anything changed
 // and answers a pending save-file swap. True when a write was tried. A
-// write that fails is told in a box naming the file and the reason once
+// write that fails is told in a notice naming the file and the reason once
 // when the trouble begins (the writes that keep failing say nothing more;
-// one that succeeds ends the trouble), and marks the run failed.
+// one that succeeds ends the trouble), and marks the run failed; one that
+// fails once the end has begun, also one under way then, is the end's to
+// tell.
 bool saving_thread_pass();
+
+// What a write of one of the user's files that failed says, for the saves'
+// and the mods' configuration's writers alike: `file` names it ("the save
+// file <path>"), `reason` says why. During the run (`last` false) it is a
+// notice, after which the game goes on: `kept` says what is not kept until
+// a write reaches the file. The run's last write says what is `lost`.
+std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
+                               std::string_view lost);
 
 // The largest save file read: eight times the largest save type's image.
 inline constexpr uint64_t kMaxSaveFileSize = 1ull << 20;
@@ -68,10 +79,12 @@ void change_save_file(const std::u8string& subfolder, const std::u8string& name)
 std::filesystem::path get_save_file_path();
 void join_saving_thread();
 // Writes what the game saved so far and waits for it, at most `max_wait`
-// (on the saving thread itself, it writes there and then): what the end of
-// the process does for the saves. That write is the run's last: its failure
-// is kept for the end to tell, not shown. True when the write finished and
-// reached the file (or no saving thread runs, or the file is kept).
+// (on the saving thread itself, it writes there and then): the saves' end
+// writer (added by init_saving, see didurarizod::error_handling::end) in
+// one call, for a process that ends through exit() and for tests. That
+// write is the run's last: its failure is kept for the end to tell, not
+// shown. True when the write finished and reached the file (or no saving
+// thread runs, or the file is kept).
 bool flush_saving(std::chrono::milliseconds max_wait);
 
 }  // namespace didurarizod

@@ -1,6 +1,7 @@
 #include "safe_file/file_rules.h"
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "safe_file/safe_file.h"
@@ -101,18 +102,37 @@ std::string words_for(const ReadOutcome& outcome) {
     switch (outcome.status) {
         case ReadStatus::Ok:
             return {};
+        case ReadStatus::NotAFile:
+            return "is not a file";
+        case ReadStatus::TooLarge:
+            return "is larger than " + describe_size(outcome.limit);
+        case ReadStatus::Broken:
+            return outcome.why.empty() ? "cannot be used" : outcome.why;
         case ReadStatus::Missing:
         case ReadStatus::Failed:
-            // A way out of its folder is no failure to read: nothing was.
-            if (outcome.error == EXDEV && outcome.why.empty()) return outcome.reason();
-            return "could not be read (" + outcome.reason() + ")";
-        case ReadStatus::NotAFile:
-        case ReadStatus::TooLarge:
-        case ReadStatus::Broken:
             break;
     }
-    return outcome.reason();
+    const ArchiveFault& fault = outcome.archive_fault;
+    switch (fault.kind) {
+        case ArchiveFault::Kind::None:
+            break;
+        case ArchiveFault::Kind::Reopen:
+            return "could not be read (" + outcome.archive + " could not be opened again: " +
+                   (fault.reopened == ReadStatus::NotAFile ? "is not a file" : std::strerror(fault.error)) + ")";
+        case ArchiveFault::Kind::Changed:
+            return "could not be read (" + outcome.archive +
+                   " could not be opened again: it was changed since it was opened)";
+        case ArchiveFault::Kind::Read:
+            return "could not be read (a read of " + outcome.archive + " failed: " + std::strerror(fault.error) + ")";
+    }
+    // Only an open beneath a folder gives EXDEV, for a way out of it: no
+    // failure to read, as nothing was.
+    if (outcome.error == EXDEV) return "leads out of its folder";
+    if (outcome.error == 0) return "could not be read";
+    return "could not be read (" + std::string(std::strerror(outcome.error)) + ")";
 }
+
+void mark_empty(ReadOutcome& outcome) { outcome.mark_broken("is empty"); }
 
 const char* describe(OnRead action) {
     switch (action) {
@@ -135,13 +155,17 @@ HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const 
     handled.action = on_read(kind, outcome);
     if (outcome.status == ReadStatus::Ok || outcome.status == ReadStatus::Missing) return handled;
     handled.note = words_for(outcome);
+    std::string caught;
     if (handled.action == OnRead::SetAside) {
         std::error_code ec;
+        std::filesystem::path stray;
         // Only the file that was read is moved, never one put under the
-        // name since.
-        handled.aside = set_aside(path, outcome.held, ec);
+        // name since; one the move caught and could not put back is named
+        // where it stands.
+        handled.aside = set_aside(path, outcome.held, ec, stray);
+        if (!stray.empty()) caught = "; another file put under its name meanwhile is now " + stray.string();
         if (!ec) {
-            handled.note += "; moved to " + handled.aside.string();
+            handled.note += "; moved to " + handled.aside.string() + caught;
             return handled;
         }
         handled.action = OnRead::Keep;
@@ -149,7 +173,7 @@ HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const 
     } else if (handled.action == OnRead::Keep) {
         handled.note += "; it";
     }
-    if (handled.action == OnRead::Keep) handled.note += std::string(" ") + describe(OnRead::Keep);
+    if (handled.action == OnRead::Keep) handled.note += std::string(" ") + describe(OnRead::Keep) + caught;
     return handled;
 }
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -18,28 +17,6 @@
 namespace safe_file {
 
 namespace {
-
-std::string reason_of(ReadStatus status, int error, uint64_t limit, const std::string& why) {
-    switch (status) {
-        case ReadStatus::Ok:
-            return {};
-        case ReadStatus::Broken:
-            return why.empty() ? "cannot be used" : why;
-        case ReadStatus::NotAFile:
-            return "is not a file";
-        case ReadStatus::TooLarge:
-            return "is larger than " + describe_size(limit);
-        case ReadStatus::Missing:
-        case ReadStatus::Failed:
-            break;
-    }
-    // A reader's own words for a failure (an archive that could not be
-    // opened again) say more than its errno.
-    if (status == ReadStatus::Failed && !why.empty()) return why;
-    // Only an open beneath a folder gives EXDEV, for a way out of it.
-    if (error == EXDEV) return "leads out of its folder";
-    return error ? std::strerror(error) : "could not be read";
-}
 
 // Set once openat2 was found missing, or by a test.
 std::atomic<bool> kernel_lacks_openat2{false};
@@ -105,7 +82,6 @@ void check_open(int fd, OpenFile& file) {
         file.held = HeldFile();
         return;
     }
-    file.id = FileId::of(st);
     if (!S_ISREG(st.st_mode)) {
         file.status = ReadStatus::NotAFile;
         return;
@@ -157,7 +133,24 @@ bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
     return looked == 0 && FileId::of(held) == FileId::of(named);
 }
 
-std::string ReadOutcome::reason() const { return reason_of(status, error, limit, why); }
+namespace {
+
+// What a look found (`looked` 0, and `now`) is `version`'s file as it was.
+bool shows(const FileVersion& version, int looked, const struct stat& now) {
+    return version.id.known && looked == 0 && S_ISREG(now.st_mode) && FileVersion::of(now) == version;
+}
+
+}  // namespace
+
+bool FileVersion::is_held_by(const HeldFile& file) const {
+    struct stat now {};
+    return file && shows(*this, ::fstat(file.fd(), &now), now);
+}
+
+bool FileVersion::is_at(const std::filesystem::path& path) const {
+    struct stat now {};
+    return shows(*this, ::stat(path.c_str(), &now), now);
+}
 
 void ReadOutcome::mark_broken(std::string reason) {
     status = ReadStatus::Broken;
@@ -168,6 +161,7 @@ void ReadOutcome::mark_failed(int error_number) {
     status = ReadStatus::Failed;
     error = error_number;
     why.clear();
+    archive_fault = {};
 }
 
 OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {

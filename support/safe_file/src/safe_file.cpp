@@ -271,6 +271,7 @@ const std::error_category& aside_category() {
 void refuse_aside(std::error_code& ec, AsideRefusal why) { ec.assign(static_cast<int>(why), aside_category()); }
 
 std::atomic<bool> noreplace_refused_for_tests{false};
+std::atomic<bool> hard_links_refused_for_tests{false};
 std::function<void(AsideStep)> aside_step_hook;
 
 void reached(AsideStep step) {
@@ -282,6 +283,41 @@ void reached(AsideStep step) {
 int move_without_replacing(const fs::path& from, const fs::path& to) {
     if (noreplace_refused_for_tests) return EINVAL;
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+// A link never takes a name that is taken: 0, or errno (EEXIST).
+int link_name(const fs::path& from, const fs::path& to) {
+    if (hard_links_refused_for_tests) return EPERM;
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Links the very file `read` holds under `to`, whatever stands under its
+// name meanwhile: 0, or errno (EEXIST: `to` is taken; ENOENT: the file has
+// no name left, or this process may link it by neither way). Through
+// /proc/self/fd first, as AT_EMPTY_PATH needs a privilege most users lack.
+int link_held(const HeldFile& read, const fs::path& to) {
+    if (hard_links_refused_for_tests) return EPERM;
+    const std::string by_descriptor = "/proc/self/fd/" + std::to_string(read.fd());
+    if (::linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    return ::linkat(read.fd(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+// Whether the file held still has a name anywhere.
+bool has_a_name(const HeldFile& read) {
+    struct stat st {};
+    return ::fstat(read.fd(), &st) == 0 && st.st_nlink > 0;
+}
+
+// Moves `from` to `to` unless something stands under `to`, by
+// RENAME_NOREPLACE or, where the file system has none, by a link and an
+// unlink of `from`: 0, or errno (EEXIST: `to` is taken).
+int move_to_free_name(const fs::path& from, const fs::path& to) {
+    const int error = move_without_replacing(from, to);
+    if (error != EINVAL && error != ENOSYS) return error;
+    if (const int linked = link_name(from, to); linked != 0) return linked;
+    ::unlink(from.c_str());
+    return 0;
 }
 
 fs::path aside_name(const fs::path& path, int n) {
@@ -305,101 +341,144 @@ bool own_name_for(const fs::path& path, fs::path& own) {
     return false;
 }
 
-// The file under its own name goes back under `path`, by a link, which
-// takes no name that is taken: true, or false when it stays under `own`.
-bool put_back(const fs::path& own, const fs::path& path) {
-    if (::link(own.c_str(), path.c_str()) != 0) return false;
-    ::unlink(own.c_str());
-    sync_folder_of(path);
-    return true;
+// Takes `path` from whatever stands under it, which is renamed to a name of
+// its own (`own`, found free beforehand, so that nothing but the rename
+// comes between the look and it): 0, or errno. There is no unlink of a name
+// only while it holds a given file, so this rename is the one step that can
+// catch another file, and it loses none.
+int take_name(const fs::path& path, fs::path& own) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        int error = move_without_replacing(path, own);
+        if (error == EINVAL || error == ENOSYS) error = ::rename(path.c_str(), own.c_str()) == 0 ? 0 : errno;
+        if (error != EEXIST) return error;
+        if (!own_name_for(path, own)) return errno;
+    }
+    return EEXIST;
 }
 
-// For a file system without RENAME_NOREPLACE (NFS, 9p, some FUSE ones). A
-// plain rename would replace what stands under the aside name, and a link
-// followed by an unlink of the first name would take a file the user put
-// under it in between: so the file is first renamed to a name of its own
-// that no one else uses, checked there, and linked under the aside name,
-// which a link never takes when it is taken. The only name unlinked is its
-// own. Where there is no hard link either, it goes back, and is kept.
-fs::path set_aside_by_link(const fs::path& path, const HeldFile* read, std::error_code& ec) {
-    fs::path own;
-    if (!own_name_for(path, own) || ::rename(path.c_str(), own.c_str()) != 0) {
-        ec.assign(errno, std::generic_category());
-        return {};
+// The file read, linked under the first free aside name by its descriptor:
+// that name, or empty with why not in `error` (EEXIST: every name taken).
+fs::path link_aside(const fs::path& path, const HeldFile& read, int& error) {
+    error = EEXIST;
+    for (int n = 0; n < kMaxAsideNames && error == EEXIST; n++) {
+        const fs::path aside = aside_name(path, n);
+        error = link_held(read, aside);
+        if (error == 0) return aside;
     }
-    reached(AsideStep::Renamed);
-    if (read && !read->is_at(own)) {
-        // Another file took the name before the rename: it goes back.
-        refuse_aside(ec, AsideRefusal::AnotherFile);
-        return put_back(own, path) ? fs::path() : own;
-    }
-    reached(AsideStep::Checked);
+    return {};
+}
+
+// Where the file has no hard link, or a link under the name leads to it:
+// the file under its own name moves to the first free aside name; with every
+// one taken, or no move that replaces nothing, it goes back under its name,
+// or stays under its own where it cannot.
+fs::path move_aside(const fs::path& path, const fs::path& own, std::error_code& ec) {
     int error = EEXIST;
     for (int n = 0; n < kMaxAsideNames && error == EEXIST; n++) {
         const fs::path aside = aside_name(path, n);
-        error = ::link(own.c_str(), aside.c_str()) == 0 ? 0 : errno;
+        error = move_to_free_name(own, aside);
         if (error != 0) continue;
         reached(AsideStep::Linked);
-        ::unlink(own.c_str());
         sync_folder_of(path);
         return aside;
     }
-    ec.assign(error, std::generic_category());
-    // Under its own name, when its first one was taken meanwhile: that is
-    // where it is kept, and said.
-    if (!put_back(own, path)) {
-        ec.clear();
-        sync_folder_of(path);
-        return own;
+    sync_folder_of(path);
+    if (move_to_free_name(own, path) == 0) {
+        ec.assign(error, std::generic_category());
+        return {};
     }
-    return {};
-}
-
-fs::path set_aside_checked(const fs::path& path, const HeldFile* read, std::error_code& ec) {
-    ec.clear();
-    for (int n = 0; n < kMaxAsideNames; n++) {
-        if (read && !read->is_at(path)) {
-            refuse_aside(ec, AsideRefusal::AnotherFile);
-            return {};
-        }
-        reached(AsideStep::Looked);
-        const fs::path aside = aside_name(path, n);
-        const int error = move_without_replacing(path, aside);
-        if (error == EEXIST) continue;
-        if (error == EINVAL || error == ENOSYS) return set_aside_by_link(path, read, ec);
-        if (error != 0) {
-            ec.assign(error, std::generic_category());
-            return {};
-        }
-        if (read && !read->is_at(aside)) {
-            // Another file took the name between the look and the rename: it
-            // goes back where it stood, unless yet another took it there.
-            move_without_replacing(aside, path);
-            sync_folder_of(path);
-            refuse_aside(ec, AsideRefusal::AnotherFile);
-            return {};
-        }
-        sync_folder_of(path);
-        return aside;
-    }
-    ec.assign(EEXIST, std::generic_category());
-    return {};
+    return own;
 }
 
 }  // namespace
 
-fs::path set_aside(const fs::path& path, std::error_code& ec) { return set_aside_checked(path, nullptr, ec); }
-
 void refuse_rename_noreplace_for_tests(bool refuse) { noreplace_refused_for_tests = refuse; }
+
+void refuse_hard_links_for_tests(bool refuse) { hard_links_refused_for_tests = refuse; }
 
 void on_aside_step_for_tests(std::function<void(AsideStep)> hook) { aside_step_hook = std::move(hook); }
 
-fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& ec) {
+fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& ec, fs::path& stray) {
+    ec.clear();
+    stray.clear();
     if (!read) {
         refuse_aside(ec, AsideRefusal::NothingHeld);
         return {};
     }
-    return set_aside_checked(path, &read, ec);
+    fs::path own;
+    if (!own_name_for(path, own)) {
+        ec.assign(errno, std::generic_category());
+        return {};
+    }
+    // What stands under the name itself is the file read, or a link that
+    // leads to it: that is moved as itself, as a hard link here of the file
+    // it leads to would give a file of another folder a second name and
+    // take the user's link away.
+    HeldFile::Links links = HeldFile::Links::NotFollowed;
+    if (!read.is_at(path, links)) {
+        links = HeldFile::Links::Follow;
+        if (!read.is_at(path, links)) {
+            refuse_aside(ec, AsideRefusal::AnotherFile);
+            return {};
+        }
+    }
+    reached(AsideStep::Looked);
+    fs::path aside;
+    if (links == HeldFile::Links::NotFollowed) {
+        int error = 0;
+        aside = link_aside(path, read, error);
+        if (error == EEXIST) {
+            ec.assign(EEXIST, std::generic_category());
+            return {};
+        }
+        if (error == ENOENT && !has_a_name(read)) {
+            // Another file took the name, and the file read has none left.
+            refuse_aside(ec, AsideRefusal::AnotherFile);
+            return {};
+        }
+        // Any other failure: no hard link of it here, and it is moved by
+        // its name.
+        if (!aside.empty()) {
+            reached(AsideStep::Linked);
+            // Where the name lost the file read since the look (another
+            // set-aside took it, or another file was put there), it is left
+            // to what stands under it.
+            if (!read.is_at(path, links)) {
+                sync_folder_of(path);
+                return aside;
+            }
+            reached(AsideStep::LookedAgain);
+        }
+    }
+    if (const int error = take_name(path, own); error != 0) {
+        // The name held nothing, or could not be taken: the file read stands
+        // under the aside name, or under its name, and not under both.
+        if (!aside.empty() && error != ENOENT && read.is_at(path, links) && read.is_at(aside, links)) {
+            ::unlink(aside.c_str());
+            aside.clear();
+        }
+        if (aside.empty()) ec.assign(error, std::generic_category());
+        sync_folder_of(path);
+        return aside;
+    }
+    reached(AsideStep::Renamed);
+    if (!read.is_at(own, links)) {
+        // Another file came under the name between the look and the rename:
+        // it goes back where it stood, unless yet another took the name
+        // meanwhile. The file read is under the aside name if it was linked
+        // there before it lost its name.
+        reached(AsideStep::Caught);
+        if (move_to_free_name(own, path) != 0) stray = own;
+        sync_folder_of(path);
+        if (aside.empty()) refuse_aside(ec, AsideRefusal::AnotherFile);
+        return aside;
+    }
+    reached(AsideStep::Checked);
+    if (aside.empty()) return move_aside(path, own, ec);
+    // Its second name: the file read stands under the aside name.
+    ::unlink(own.c_str());
+    sync_folder_of(path);
+    return aside;
 }
 
 }  // namespace safe_file

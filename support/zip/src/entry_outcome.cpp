@@ -5,7 +5,7 @@
 
 namespace support_zip {
 
-void record_entry_read(EntryRead read, std::string_view archive, std::string_view detail,
+void record_entry_read(EntryRead read, std::string_view archive, const safe_file::ArchiveFault& fault,
                        safe_file::ReadOutcome& outcome) {
     switch (read) {
         case EntryRead::Ok:
@@ -26,7 +26,8 @@ void record_entry_read(EntryRead read, std::string_view archive, std::string_vie
             return;
         case EntryRead::Unreadable:
             outcome.mark_failed(EIO);
-            outcome.why = std::string(archive) + " " + std::string(detail);
+            outcome.archive_fault = fault;
+            outcome.archive = archive;
             return;
     }
 }

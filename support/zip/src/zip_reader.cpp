@@ -30,15 +30,13 @@ constexpr uint64_t kAnyArchiveSize = ~uint64_t{0};
 struct FileSource {
     std::filesystem::path path;
     safe_file::OpenFile file;
-    struct stat identity {};
+    safe_file::FileVersion version;  // of the file first opened
     uint64_t offset = 0;
     zip_error_t error;
-    // Why the file could not be used just now, as a clause about it: it
-    // could not be opened again (the opener's reason, or another file now
-    // stands under its name) or a read of it failed. Never the archive's
-    // own fault.
-    std::string failure;
-    int failure_error = 0;  // the errno of a read that failed
+    // Why the file could not be used just now: it could not be opened again
+    // (or another file or version now stands under its name), or a read of
+    // it failed. Never the archive's own fault.
+    safe_file::ArchiveFault fault;
 
     FileSource() { zip_error_init(&error); }
     ~FileSource() { zip_error_fini(&error); }
@@ -46,13 +44,10 @@ struct FileSource {
     bool ensure_open() {
         if (file) return true;
         safe_file::OpenFile opened = safe_file::open_file(path, kAnyArchiveSize);
-        struct stat now {};
         if (!opened) {
-            failure = "could not be opened again: " + opened.reason();
-        } else if (::fstat(opened.fd(), &now) != 0) {
-            failure = "could not be opened again: " + std::string(std::strerror(errno));
-        } else if (safe_file::FileVersion::of(now) != safe_file::FileVersion::of(identity)) {
-            failure = "could not be opened again: it was changed since it was opened";
+            fault = {safe_file::ArchiveFault::Kind::Reopen, opened.status, opened.error};
+        } else if (!version.is_held_by(opened.held)) {
+            fault = {safe_file::ArchiveFault::Kind::Changed};
         } else {
             file = std::move(opened);
             return true;
@@ -75,8 +70,7 @@ zip_int64_t file_source_callback(void* user, void* data, zip_uint64_t length, zi
                     ::pread(source->file.fd(), data, static_cast<size_t>(length), static_cast<off_t>(source->offset));
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
-                    source->failure_error = errno;
-                    source->failure = "could not be read: " + std::string(std::strerror(errno));
+                    source->fault = {safe_file::ArchiveFault::Kind::Read, safe_file::ReadStatus::Ok, errno};
                     zip_error_set(&source->error, ZIP_ER_READ, errno);
                     return -1;
                 }
@@ -89,8 +83,8 @@ zip_int64_t file_source_callback(void* user, void* data, zip_uint64_t length, zi
             zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->error);
             if (!st) return -1;
             zip_stat_init(st);
-            st->size = static_cast<zip_uint64_t>(source->identity.st_size);
-            st->mtime = source->identity.st_mtim.tv_sec;
+            st->size = static_cast<zip_uint64_t>(source->version.size);
+            st->mtime = static_cast<time_t>(source->version.modified_ns / 1000000000);
             st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
             return sizeof(*st);
         }
@@ -101,7 +95,7 @@ zip_int64_t file_source_callback(void* user, void* data, zip_uint64_t length, zi
             return 0;
         case ZIP_SOURCE_SEEK: {
             const zip_int64_t offset = zip_source_seek_compute_offset(
-                source->offset, static_cast<zip_uint64_t>(source->identity.st_size), data, length, &source->error);
+                source->offset, static_cast<zip_uint64_t>(source->version.size), data, length, &source->error);
             if (offset < 0) return -1;
             source->offset = static_cast<uint64_t>(offset);
             return 0;
@@ -138,7 +132,7 @@ namespace {
 class FileUse {
 public:
     explicit FileUse(const Reader::State& state) : file_(state.file) {
-        if (file_) file_->failure.clear();
+        if (file_) file_->fault = {};
     }
     ~FileUse() {
         if (file_) file_->file = safe_file::OpenFile();
@@ -146,7 +140,7 @@ public:
     FileUse(const FileUse&) = delete;
     FileUse& operator=(const FileUse&) = delete;
     // Why the file could not be read again; null when it could.
-    const std::string* failure() const { return file_ && !file_->failure.empty() ? &file_->failure : nullptr; }
+    const safe_file::ArchiveFault* failure() const { return file_ && file_->fault ? &file_->fault : nullptr; }
 
 private:
     FileSource* file_;
@@ -202,7 +196,9 @@ std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, saf
         opened = std::move(source->file);
         return nullptr;
     }
-    if (::fstat(source->file.fd(), &source->identity) != 0) return failed(errno);
+    struct stat opened_as {};
+    if (::fstat(source->file.fd(), &opened_as) != 0) return failed(errno);
+    source->version = safe_file::FileVersion::of(opened_as);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* zip_source = zip_source_function_create(file_source_callback, source.get(), &error);
@@ -210,7 +206,7 @@ std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, saf
     if (!zip_source) return failed(ENOMEM);
     // From here libzip's source owns the file source and frees it.
     FileSource* file = source.release();
-    const uint64_t size = static_cast<uint64_t>(file->identity.st_size);
+    const uint64_t size = file->version.size;
     OpenResult result = OpenResult::Ok;
     std::string failure;
     auto state = open_source(zip_source, size, result, &failure);
@@ -220,7 +216,7 @@ std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, saf
     file->file = safe_file::OpenFile();
     if (!state) {
         if (result == OpenResult::CannotOpen) {
-            opened.mark_failed(file->failure_error != 0 ? file->failure_error : EIO);
+            opened.mark_failed(file->fault.kind == safe_file::ArchiveFault::Kind::Read ? file->fault.error : EIO);
         } else {
             opened.mark_broken("is no zip archive (" + failure + ")");
         }
@@ -263,7 +259,8 @@ size_t Reader::entry_count() const {
     return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
-EntryRead Reader::read(const std::string& name, std::vector<char>& out, uint64_t max_size, std::string* detail) const {
+EntryRead Reader::read(const std::string& name, std::vector<char>& out, uint64_t max_size,
+                       safe_file::ArchiveFault* fault) const {
     out.clear();
     std::lock_guard guard(state_->lock);
     const FileUse use(*state_);
@@ -304,7 +301,7 @@ EntryRead Reader::read(const std::string& name, std::vector<char>& out, uint64_t
     }
 
     const auto unreadable = [&] {
-        if (detail) *detail = *use.failure();
+        if (fault) *fault = *use.failure();
         return EntryRead::Unreadable;
     };
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
@@ -361,7 +358,8 @@ bool Reader::stat_index(uint64_t index, EntryStat& out) const {
     return true;
 }
 
-EntryRead Reader::read_index(uint64_t index, std::span<uint8_t> out, std::string* detail) const {
+EntryRead Reader::read_index(uint64_t index, std::span<uint8_t> out, std::string* detail,
+                             safe_file::ArchiveFault* fault) const {
     std::lock_guard guard(state_->lock);
     const FileUse use(*state_);
     zip_file_t* file = zip_fopen_index(state_->archive, index, 0);
@@ -399,7 +397,7 @@ EntryRead Reader::read_index(uint64_t index, std::span<uint8_t> out, std::string
         good = false;
     }
     if (!good && use.failure()) {
-        if (detail) *detail = *use.failure();
+        if (fault) *fault = *use.failure();
         return EntryRead::Unreadable;
     }
     return good ? EntryRead::Ok : EntryRead::Corrupt;

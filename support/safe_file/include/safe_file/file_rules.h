@@ -65,11 +65,17 @@ Refusal refusal_for(const ReadOutcome& outcome);
 
 OnRead on_read(UserFile kind, const ReadOutcome& outcome);
 
-// What follows the file's name in a message about a read that was not Ok:
-// "could not be read (Permission denied)", "is not a file", "is larger than
-// 1 MiB", "leads out of its folder", or the reader's own "cannot be parsed
-// (...)".
+// What follows the file's name in a message about a read that was not Ok,
+// the one wording of every read: "could not be read (Permission denied)",
+// "is not a file", "is larger than 1 MiB", "leads out of its folder",
+// "could not be read (the package could not be opened again: it was changed
+// since it was opened)", "could not be read (a read of the package failed:
+// Input/output error)", or the reader's own "cannot be parsed (...)".
 std::string words_for(const ReadOutcome& outcome);
+
+// A file read whole that holds no bytes where its reader needs some (a
+// pack's archive, an image): Broken, "is empty".
+void mark_empty(ReadOutcome& outcome);
 
 // For messages: "is kept as it is and not rewritten in this run".
 const char* describe(OnRead action);

@@ -36,20 +36,6 @@ struct FileId {
     bool operator==(const FileId& other) const = default;
 };
 
-// A file and its version as a look found it: the file written anew, cut or
-// touched since shows another version, and so does a newer file given a freed
-// number, which no one makes with the same size in the same nanosecond. What
-// tells a file no descriptor still holds.
-struct FileVersion {
-    FileId id;  // `known` false: from no file
-    uint64_t size = 0;
-    int64_t modified_ns = 0;
-    int64_t changed_ns = 0;
-
-    static FileVersion of(const struct stat& st);
-    bool operator==(const FileVersion& other) const = default;
-};
-
 // The descriptor a read holds on the file it opened, closed when its holder
 // goes. While it is open the file's inode number is given to no other file,
 // so it alone proves which file stands under a name.
@@ -76,6 +62,42 @@ private:
     int fd_ = -1;
 };
 
+// A file and its version as a look found it: the file written anew, cut or
+// touched since shows another version, and so does a newer file given a freed
+// number, which no one makes with the same size in the same nanosecond. What
+// tells a file no descriptor still holds.
+struct FileVersion {
+    FileId id;  // `known` false: from no file
+    uint64_t size = 0;
+    int64_t modified_ns = 0;
+    int64_t changed_ns = 0;
+
+    static FileVersion of(const struct stat& st);
+    bool operator==(const FileVersion& other) const = default;
+
+    // Whether `file` holds this file in this version, a regular file (one
+    // opened again to be read): the one check of a file no longer held.
+    // False for a version of no file.
+    bool is_held_by(const HeldFile& file) const;
+    // The same for what `path` names now, links followed: a look at the
+    // name, which opens nothing (it needs no descriptor to spare).
+    bool is_at(const std::filesystem::path& path) const;
+};
+
+// What befell an archive's file, opened again for each read of an entry,
+// when that and not the entry is why the entry could not be read: its open
+// found `reopened` (with `error`), another file or version stands under its
+// name, or a read of it failed (with `error`). The entry's read counts as
+// one that failed (EIO), whatever the archive's errno.
+struct ArchiveFault {
+    enum class Kind { None, Reopen, Changed, Read };
+    Kind kind = Kind::None;
+    ReadStatus reopened = ReadStatus::Ok;  // Reopen: Missing, NotAFile or Failed
+    int error = 0;
+
+    explicit operator bool() const { return kind != Kind::None; }
+};
+
 // What a read of a user's file found, the same record for every reader: the
 // opener fills it, and a reader that finds the bytes wrong marks it Broken
 // with its reason. What each kind of file then does is file_rules.h's.
@@ -86,16 +108,17 @@ struct ReadOutcome {
     int error = 0;       // errno of a Missing or Failed open or read
     uint64_t size = 0;   // the file's size, also when TooLarge
     uint64_t limit = 0;  // the limit it was opened with
-    FileId id;           // the numbers of the file opened, also when NotAFile or TooLarge; no proof later (`held` is)
     HeldFile held;       // the file opened, also when NotAFile or TooLarge; none when the open failed
-    std::string why;     // Broken: what the reader found wrong; Failed: its own words, if any
+    std::string why;     // Broken: what the reader found wrong
+    // Failed for the sake of the archive the file is an entry of, not its
+    // own: what befell the archive's file, and how a message names the
+    // archive ("the package").
+    ArchiveFault archive_fault;
+    std::string archive;
 
     explicit operator bool() const { return status == ReadStatus::Ok; }
-    // Why it could not be used, to follow the file's name in a message:
-    // "is not a file", "is larger than 1 MiB", "No such file or directory",
-    // or the reader's own `why`.
-    std::string reason() const;
-    // The reader found the bytes wrong: "cannot be parsed (...)".
+    // The reader found the bytes wrong: "cannot be parsed (...)". What is
+    // said of it is file_rules.h's `words_for`.
     void mark_broken(std::string reason);
     // The reader could not look at the bytes (ENOMEM while parsing): the
     // file may be as sound as it ever was, so it counts as one not read.

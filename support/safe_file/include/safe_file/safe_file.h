@@ -68,37 +68,51 @@ bool write(const std::filesystem::path& path, std::string_view text, const Optio
 inline constexpr std::string_view kAsideSuffix = ".unreadable";
 // How many names set_aside tries before it gives up (EEXIST).
 inline constexpr int kMaxAsideNames = 1000;
-// Renames the file to its name with kAsideSuffix; the new name, or empty
-// with `ec` set. Nothing set aside is ever replaced: when "<file>.unreadable"
-// is taken, the file becomes "<file>.unreadable.1", then ".2" and so on, the
-// first name that is free (the rename itself refuses a name that is taken,
-// so two set-asides at once cannot take the same one).
-std::filesystem::path set_aside(const std::filesystem::path& path, std::error_code& ec);
-// The same, for the very file a read holds open (`read`, an outcome's
-// `held`): what stands under the name, links followed, is compared with the
-// open file before the rename and again under the new name after it, and
-// while the file is held open no other can pass for it. Another file put under
-// the name in between is not moved (`ec` says so), or moved back if it was
-// caught in the rename; a read that holds no file moves nothing, as the file
-// under the name cannot be proven to be the one read.
-// Where the file system has no RENAME_NOREPLACE, the file is renamed to a
-// name of its own ("<file>.aside.XXXXXX"), checked there and linked under
-// the aside name; nothing but that name of its own is ever unlinked. With
-// every aside name taken it goes back under its name, by a link, and `ec`
-// says why; where it cannot go back (no hard links at all, or another file
-// has taken its name meanwhile) it stays under the name of its own, which is
+// Moves the very file a read holds open (`read`, an outcome's `held`) to its
+// name with kAsideSuffix; the new name, or empty with `ec` set. Nothing set
+// aside is ever replaced: when "<file>.unreadable" is taken, the file becomes
+// "<file>.unreadable.1", then ".2" and so on, the first name that is free
+// (no link or rename used takes a name that is taken, so two set-asides at
+// once cannot take the same one).
+// The file read is linked under the aside name through its descriptor, so
+// that no other can be put there, before its name is touched; then the name,
+// where it still holds the file read, is taken from what stands under it by
+// a rename to a name of its own ("<file>.aside.XXXXXX"), unlinked once it
+// proves to hold the file read (a name that lost it after the link is left
+// to what stands there, and the file read stays under the aside name).
+// Another file that came under the name in between is caught there and goes
+// back under the name, by a move that takes no name that is taken; where yet
+// another has taken the name meanwhile, it stays under the name of its own,
+// and `stray` says where (empty: no file but the one read was moved). No
+// name is unlinked but one whose file has another.
+// A read that holds no file moves nothing, as the file under the name cannot
+// be proven to be the one read; nor does one whose file the name no longer
+// holds (`ec` says so).
+// Where the file has no hard link (a folder, a file system without them),
+// and where a link under the name leads to it (the link is moved as
+// itself), the name is taken first, checked, and what it held moved from
+// its own name to the aside name by RENAME_NOREPLACE or else a link. With
+// every aside name taken it goes back under its name, and `ec` says why;
+// where it cannot go back (a file system with neither, or another file has
+// taken its name meanwhile) it stays under the name of its own, which is
 // returned without an error.
-std::filesystem::path set_aside(const std::filesystem::path& path, const HeldFile& read, std::error_code& ec);
+std::filesystem::path set_aside(const std::filesystem::path& path, const HeldFile& read, std::error_code& ec,
+                                std::filesystem::path& stray);
 
 // Where a set-aside stands, for tests that put another file under the name
-// at each step: Looked (the name was checked, before the rename), and on a
-// file system without RENAME_NOREPLACE, Renamed (to a name of its own),
-// Checked (that is the file read) and Linked (under the aside name).
-enum class AsideStep { Looked, Renamed, Checked, Linked };
+// at each step: Looked (the name was checked), Linked (the file read is under
+// the aside name: before its name is taken where it has hard links, after
+// that where it has none), LookedAgain (after the link, the name still holds
+// it), Renamed (the name was taken: what stood under it is under a name of
+// its own), Checked (that is the file read) and Caught (that is another
+// file, which is about to go back under the name).
+enum class AsideStep { Looked, Linked, LookedAgain, Renamed, Checked, Caught };
 // For tests: set_aside as on a file system whose rename refuses
 // RENAME_NOREPLACE with EINVAL (true), or as the file system does (false);
-// and a call at each step (empty: none).
+// as on one that refuses hard links with EPERM (true: FAT, some FUSE ones),
+// or as the file system does; and a call at each step (empty: none).
 void refuse_rename_noreplace_for_tests(bool refuse);
+void refuse_hard_links_for_tests(bool refuse);
 void on_aside_step_for_tests(std::function<void(AsideStep)> hook);
 
 // The file's name with a suffix appended ("save.bin" -> "save.bin.bak").

@@ -11,11 +11,11 @@
 namespace support_zip {
 
 // Marks `outcome` with what `read` found. `archive` names the archive in a
-// message ("the package"); `detail` is what the reader told of an
-// Unreadable read. A damaged entry is Broken ("is damaged in the package");
-// one that could not be had for a reason not its own (no memory, the
-// archive's file could not be opened again) is Failed.
-void record_entry_read(EntryRead read, std::string_view archive, std::string_view detail,
+// message ("the package"); `fault` is what the reader told of an Unreadable
+// read. A damaged entry is Broken ("is damaged in the package"); one that
+// could not be had for a reason not its own (no memory, the archive's file
+// could not be opened again) is Failed, and file_rules.h words it.
+void record_entry_read(EntryRead read, std::string_view archive, const safe_file::ArchiveFault& fault,
                        safe_file::ReadOutcome& outcome);
 
 }  // namespace support_zip

@@ -57,11 +57,11 @@ public:
     // Exact, case-sensitive match of the whole entry name ('/' separators).
     bool contains(const std::string& name) const;
     // Reads a whole entry. On any result but Ok, `out` is left empty; on
-    // Unreadable `detail` (when given) tells why, as what befell the
-    // archive's file: "could not be opened again: Too many open files",
-    // "could not be read: Input/output error".
+    // Unreadable `fault` (when given) is what befell the archive's file:
+    // it could not be opened again, another stands under its name, or a
+    // read of it failed.
     EntryRead read(const std::string& name, std::vector<char>& out, uint64_t max_size = kDefaultMaxEntrySize,
-                   std::string* detail = nullptr) const;
+                   safe_file::ArchiveFault* fault = nullptr) const;
 
     size_t entry_count() const;
 
@@ -77,9 +77,11 @@ public:
     // can't say.
     bool stat_index(uint64_t index, EntryStat& out) const;
     // Reads the entry at `index` (stored or deflate) into `out`, which holds
-    // exactly its size, and checks its CRC. On a failure `detail` (when
-    // given) tells why.
-    EntryRead read_index(uint64_t index, std::span<uint8_t> out, std::string* detail = nullptr) const;
+    // exactly its size, and checks its CRC. On Corrupt `detail` (when
+    // given) tells what is wrong with the entry; on Unreadable `fault` is
+    // what befell the archive's file, as for `read`.
+    EntryRead read_index(uint64_t index, std::span<uint8_t> out, std::string* detail = nullptr,
+                         safe_file::ArchiveFault* fault = nullptr) const;
 
     struct State;
 

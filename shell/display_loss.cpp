@@ -1,8 +1,8 @@
 #include "display_loss.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,21 +11,21 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "didurarizod/error_handling.h"
+#include "x_library.h"
 
 namespace display_loss {
 namespace {
 
-// Xlib's types, without its header: its macros (None, Status, Bool) clash
-// with the shell's names.
-using IoErrorHandler = int (*)(void* display);
-using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
-using OpenDisplay = void* (*)(const char* name);
-using ConnectionNumber = int (*)(void* display);
-
 // The process the handler was installed in: any other is a fork of it.
 std::atomic<pid_t> program{0};
+
+// Set by a process forked from the program (SDL's message box) that lost
+// the display, before it ends: a page shared with every such process, made
+// before the first. Null when it could not be had.
+std::atomic<bool>* lost_in_a_fork = nullptr;
 
 // A connection of this file's own to the display, never read or written:
 // the server's end of it closes when the server goes, which a thread that
@@ -64,8 +64,10 @@ void say_once() {
     if (!said.exchange(true)) say();
 }
 
-// Xlib ends the process itself when this returns: it never does.
-int on_display_lost(void*) { end(); }
+// Xlib ends the process itself when this returns: it never does. The one
+// answer to a lost connection in the process, the program's and its forks':
+// a toolkit's handler set after it is refused (see XSetIOErrorHandler below).
+int on_display_lost(Display*) { end(); }
 
 // A write to the lost display's connection raises SIGPIPE, whose default
 // ends the process at once, before the write's failure reaches Xlib's
@@ -87,14 +89,11 @@ void answer_broken_pipes() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-void open_witness(void* xlib) {
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
-    auto number = reinterpret_cast<ConnectionNumber>(dlsym(xlib, "XConnectionNumber"));
-    if (open == nullptr || number == nullptr) return;
+void open_witness(const x_library::Calls& x) {
     // The display SDL opened: DISPLAY's, as SDL's own connection.
-    void* display = open(nullptr);
+    Display* display = x.open_display(nullptr);
     if (display == nullptr) return;
-    const int fd = number(display);
+    const int fd = x.connection_number(display);
     // Not left to a program started from here (the crash box, a restart).
     (void)fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
     witness.store(fd);
@@ -106,7 +105,9 @@ void end() {
     const pid_t watching = program.load();
     if (watching != 0 && getpid() != watching) {
         // SDL's message box process: its own window went with the display,
-        // and none of the program's threads are here to be waited for.
+        // and none of the program's threads are here to be waited for. The
+        // box's call, which then fails, learns why from the shared page.
+        if (lost_in_a_fork != nullptr) lost_in_a_fork->store(true);
         say();
         _exit(1);
     }
@@ -125,23 +126,36 @@ bool gone_now() {
 
 bool lost() { return hung_up(kHangUpWaitMs); }
 
+bool lost_by_a_box() { return lost_in_a_fork != nullptr && lost_in_a_fork->load(); }
+
 void watch() {
     // Xlib comes with SDL's X11 video driver; without it no X display is in
     // use, and there is none to lose.
-    // file-open: the X11 library SDL already loaded (RTLD_NOLOAD loads nothing)
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (xlib == nullptr) return;
-    auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
-    if (set != nullptr) {
+    const x_library::Calls* x = x_library::calls();
+    if (x == nullptr) return;
+    static std::once_flag once;
+    std::call_once(once, [x] {
+        void* page =
+            mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page != MAP_FAILED) lost_in_a_fork = new (page) std::atomic<bool>(false);
+        answer_broken_pipes();
+        open_witness(*x);
         program.store(getpid());
-        set(&on_display_lost);
-        static std::once_flag once;
-        std::call_once(once, [xlib] {
-            answer_broken_pipes();
-            open_witness(xlib);
-        });
-    }
-    dlclose(xlib);
+        x->set_io_error_handler(&on_display_lost);
+    });
 }
 
 }  // namespace display_loss
+
+// Every library's XSetIOErrorHandler comes here (the executable's symbols
+// come first), GTK's among them: its file dialog's start sets a handler
+// that ends the process at once, with nothing said and the save on its way
+// lost, and it is in force for the rest of the run, the dialog's own
+// connection's loss included. Once the program's handler is in place it
+// stays, and the caller is told it is the one in force; before then the
+// call is Xlib's.
+extern "C" XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler) {
+    if (display_loss::program.load() != 0) return &display_loss::on_display_lost;
+    const x_library::Calls* x = x_library::calls();
+    return x != nullptr ? x->set_io_error_handler(handler) : nullptr;
+}

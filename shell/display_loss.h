@@ -2,19 +2,23 @@
 // answer is exit(), which runs exit handlers and static destructors under
 // the program's running threads, and in the process SDL forks for a message
 // box under threads that are not there at all: either can wait for ever.
-// Here the program says so and ends through the shell's exit path instead,
-// and so does a thread that faults on the lost connection (the Vulkan
-// driver's, which reads replies it never got).
+// Here the program says so and takes the one end of the program,
+// didurarizod::error_handling::end, and so does a thread that faults on the
+// lost connection (the Vulkan driver's, which reads replies it never got).
+// The one answer to the loss in the process: this file alone sets Xlib's
+// handler, and a handler another library sets (GTK's, at its file dialog's
+// start) is refused.
 #pragma once
 
 namespace display_loss {
 
-// Makes losing the X display end the program within a moment: the message
-// on standard error, the saves flushed, status 1. A process forked from the
+// Makes losing the X display end the program as end() below does: the
+// message on standard error, then the end, whose writers write what they
+// hold first (within the end's bound), status 1. A process forked from the
 // program (SDL's message box) ends at once with status 1. A write to the
-// lost connection fails instead of ending the process (SIGPIPE). Installed
-// again after something that sets a handler of its own (GTK's file dialog);
-// does nothing when no X display is in use.
+// lost connection fails instead of ending the process (SIGPIPE). Once, for
+// the rest of the run: whatever is shown after (a file dialog, a box) keeps
+// it. Does nothing when no X display is in use (SDL has not loaded Xlib).
 void watch();
 
 // Ends the program as losing the display does, once: a thread that comes
@@ -22,6 +26,10 @@ void watch();
 // the loss other than through Xlib's handler (a message box whose process
 // lost the display, a thread that faulted on the lost connection).
 [[noreturn]] void end();
+
+// Whether a process forked from the program (a message box's) lost the
+// display: the box's call that then failed failed for the loss.
+bool lost_by_a_box();
 
 // Whether the X server of the watched display has gone, waiting a moment
 // for it to finish going: a fault then is taken for the loss's (a driver

@@ -1,7 +1,6 @@
 #include "message_box.h"
 
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -41,11 +40,13 @@
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <SDL2/SDL_syswm.h>
 
+#include "x_library.h"
+
 namespace message_box {
 namespace {
 
 constexpr int kQuitSignals[2] = {SIGTERM, SIGINT};
-constexpr char kQuit = 'q', kStop = 's', kLost = 'l';
+constexpr char kQuit = 'q', kStop = 's';
 
 // The watch while at least one box is open.
 struct Watch {
@@ -83,22 +84,6 @@ volatile int quit_pipe = -1;
 // of the program: whether a box is open, and the program's own id.
 volatile sig_atomic_t watching = 0;
 volatile pid_t program_pid = 0;
-// Set in such a process only.
-volatile sig_atomic_t in_box_process = 0;
-// A box's process lost its display while the boxes were open (the watch's
-// thread heard it from that process).
-std::atomic<bool> box_lost_display{false};
-
-// Xlib's handler of a lost display connection, reached through the library
-// SDL loads (null when there is none): process-wide, so a box process has
-// the program's handler, whose exit() would run the program's destructors
-// in a copy of one of its threads (a thread joined from itself).
-using XIOErrorHandler = int (*)(void* display);
-using SetXIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
-SetXIOErrorHandler set_x_io_error_handler = nullptr;
-XIOErrorHandler program_x_io_error_handler = nullptr;
-// SDL's display's name, for a connection of our own to it.
-decltype(&XDisplayString) x_display_string = nullptr;
 
 // The game window, which the boxes are shown above once it is up.
 struct GameWindowState {
@@ -191,8 +176,9 @@ BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), 
     // off the screen is worse than one that a click may cover.
     for_sdl_ = nullptr;
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-    if (x_display_string == nullptr) return;
-    connection_ = xcb_connect(x_display_string(info.info.x11.display), nullptr);
+    const x_library::Calls* x = x_library::calls();
+    if (x == nullptr) return;
+    connection_ = xcb_connect(x->display_string(info.info.x11.display), nullptr);
     if (xcb_connection_has_error(connection_) != 0) return;
     // Not handed on to what the program starts next (a restart's exec).
     fcntl(xcb_get_file_descriptor(connection_), F_SETFD, FD_CLOEXEC);
@@ -223,7 +209,10 @@ BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), 
     try {
         watcher_ = std::thread([this] { watch(); });
     } catch (const std::system_error&) {
-        // The box is shown all the same, only without its parent.
+        // No thread to watch for the box (the limit of threads reached): SDL
+        // is given the window, and sets the parent itself. Its place may be
+        // off by the window's own, but it stays above the window.
+        for_sdl_ = window;
     }
 }
 
@@ -345,19 +334,6 @@ int show_sdl_box(uint32_t flags, const char* title, const char* text, SDL_Window
     return result;
 }
 
-int on_lost_display(void* display) {
-    // A box process ends at once and the box's call returns its failure,
-    // which is then known for the display's loss: the thread that showed the
-    // box may end the program before any connection of the program's own
-    // notices. The program's own connection goes to the program's handler.
-    if (in_box_process != 0) {
-        const char byte = kLost;
-        if (quit_pipe >= 0) (void)!write(quit_pipe, &byte, 1);
-        _exit(1);
-    }
-    return program_x_io_error_handler != nullptr ? program_x_io_error_handler(display) : 0;
-}
-
 // In the child of every fork() while a box is open: the box's process. It
 // ends with the program (which may end while the box is up: the window
 // closed, a signal), and the quit signals end it rather than reaching a
@@ -368,7 +344,6 @@ void box_process_start() {
     // box (zenity): that one ends at once, as a box the user closed, and
     // SDL closes its pipe as after any answer.
     if (leaving.load()) _exit(0);
-    in_box_process = 1;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The program may have ended before the line above.
     if (getppid() != program_pid) _exit(1);
@@ -381,18 +356,14 @@ void box_process_start() {
     pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
 
-// Once, before the first box: the fork hook, and Xlib's handler when SDL's
-// X11 library can be had (SDL loads it, on X11, by the same name).
+// Before the first box: the fork hook, and the program's answer to a lost
+// display, which a box's process has too (Xlib's own, exit(), would run the
+// program's destructors in a copy of one of its threads: a thread joined
+// from itself).
 void prepare_box_processes() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        pthread_atfork(nullptr, nullptr, box_process_start);
-        // file-open: the X11 library SDL loads by the same name
-        if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) {
-            set_x_io_error_handler = reinterpret_cast<SetXIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
-            x_display_string = reinterpret_cast<decltype(x_display_string)>(dlsym(x11, "XDisplayString"));
-        }
-    });
+    std::call_once(once, [] { pthread_atfork(nullptr, nullptr, box_process_start); });
+    display_loss::watch();
 }
 
 void on_quit_signal(int sig) {
@@ -456,10 +427,6 @@ void watch_for_quit(int read_fd, unsigned long long since) {
         const ssize_t n = read(read_fd, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n != 1 || byte == kStop) return;
-        if (byte == kLost) {
-            box_lost_display.store(true);
-            continue;
-        }
         if (end_children(since) > 0) {
             // Said so that whoever asked knows the box went: the signal
             // goes on to the program once the box's call returns.
@@ -479,13 +446,11 @@ void open_watch() {
     program_pid = getpid();
     watching = 1;
     w.since = ticks_since_boot();
-    if (set_x_io_error_handler != nullptr) program_x_io_error_handler = set_x_io_error_handler(on_lost_display);
     if (pipe2(w.pipe_fds, O_CLOEXEC) != 0) {
         w.pipe_fds[0] = w.pipe_fds[1] = -1;
         return;
     }
     received = 0;
-    box_lost_display.store(false);
     quit_pipe = w.pipe_fds[1];
     try {
         w.watcher = std::thread(watch_for_quit, w.pipe_fds[0], w.since);
@@ -512,11 +477,6 @@ int close_watch() {
     if (--w.open > 0) return 0;
     watching = 0;
     w.all_closed.notify_all();
-    if (set_x_io_error_handler != nullptr) {
-        // Put back unless the program set a handler of its own meanwhile.
-        const XIOErrorHandler now = set_x_io_error_handler(program_x_io_error_handler);
-        if (now != on_lost_display) set_x_io_error_handler(now);
-    }
     if (w.pipe_fds[1] < 0) return 0;
     for (size_t i = 0; i < 2; i++) sigaction(kQuitSignals[i], &w.previous[i], nullptr);
     const char byte = kStop;
@@ -583,15 +543,6 @@ std::string wrap(std::string_view text, size_t columns) {
         text.remove_prefix(end + 1);
     }
     return out;
-}
-
-void while_quit_closes(const std::function<void()>& show_box) {
-    if (leaving.load()) wait_for_the_exec();
-    open_watch();
-    show_box();
-    const int quit = close_watch();
-    if (leaving.load()) wait_for_the_exec();
-    pass_on(quit);
 }
 
 namespace {
@@ -719,10 +670,9 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
     }
     const int quit = close_watch();
     if (leaving.load()) wait_for_the_exec();
-    // Its process told the watch before it ended, so the watch, joined by
-    // now when this was the last box, has heard it: the program ends as the
-    // display's loss ends it, whichever thread comes first.
-    if (result != 0 && box_lost_display.load()) display_loss::end();
+    // Its process lost the display and said so before it ended: the program
+    // ends as the display's loss ends it, whichever thread comes first.
+    if (result != 0 && display_loss::lost_by_a_box()) display_loss::end();
     // A box that a quit closed was shown.
     if (result != 0 && quit == 0) {
         std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());

@@ -25,16 +25,21 @@ constexpr size_t kColumns = 60;
 // The game window's title, which every box of the program carries too.
 inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 
-// SDL_ShowSimpleMessageBox of the text wrapped to kColumns under
-// `while_quit_closes`; when the box cannot be shown, standard error says
-// why. SDL's result. A box of no `window` while the game window is being
-// made waits until it is up (unless it is asked on the thread that makes
-// it), and every box from then on has the game window as its parent, so
-// that the window is never put over it. Every process forked while a box is open (the box's,
-// on X11) ends with the program, takes SIGTERM and SIGINT as their default
-// says, and ends at once when it loses the display. On a video driver with
-// no screen no box is tried: SDL would start a helper program (zenity) that
-// has nowhere to show it either.
+// SDL_ShowSimpleMessageBox of the text wrapped to kColumns, with the quit
+// signals watched: one that comes while the box is up ends the box's child
+// processes (every child of the program started meanwhile is the box's),
+// and is raised again for the program's handlers once the box has closed.
+// When the box cannot be shown, standard error says why. SDL's result (0
+// for a box a quit closed). Callable from any thread, also while another
+// box is open. A box of no `window` while the game window is being made
+// waits until it is up (unless it is asked on the thread that makes it),
+// and every box from then on has the game window as its parent, so that the
+// window is never put over it. Every process forked while a box is open
+// (the box's, on X11) ends with the program, takes SIGTERM and SIGINT as
+// their default says, and ends at once when it loses the display, which
+// then ends the program (display_loss). On a video driver with no screen no
+// box is tried: SDL would start a helper program (zenity) that has nowhere
+// to show it either.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
 
 // The game is held while a hold is up: nothing runs behind what waits for
@@ -106,12 +111,5 @@ bool no_display();
 // `text` with every line longer than `columns` characters (UTF-8) broken at
 // its last blank that fits, else after a '/', else within the word.
 std::string wrap(std::string_view text, size_t columns);
-
-// Runs `show_box`, a call that shows a box and returns when it has closed,
-// with the quit signals watched: one that comes meanwhile ends the box's
-// child processes (every child of the program started meanwhile is the
-// box's), and is raised again for the program's handlers once `show_box`
-// has returned. Callable from any thread, also while another box is open.
-void while_quit_closes(const std::function<void()>& show_box);
 
 }  // namespace message_box

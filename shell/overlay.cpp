@@ -16,7 +16,6 @@
 #include "audio.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
-#include "display_loss.h"
 #include "event_wait.h"
 #include "folder_opener.h"
 #include "imgui_compat.h"
@@ -532,9 +531,6 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
                 std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
                 message_box::show(SDL_MESSAGEBOX_INFORMATION, message_box::kTitle, text.c_str(), nullptr);
             }
-            // The file dialog's toolkit put its own answer to a lost display in
-            // place of the program's.
-            display_loss::watch();
         });
     } catch (const std::system_error& error) {
         // The stored ROM stays as it is; the game goes on at the next tick.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "didurarizod/error_handling.h"
+#include "display_loss.h"
 #include "file_dialog.h"
 #include "message_box.h"
 #include "rom_file.h"
@@ -50,6 +51,10 @@ void show_error_box(SDL_Window* window, const char* text) {
 }
 
 rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& path, std::string& error) {
+    // In place before the dialog's toolkit starts, which keeps it: the
+    // display lost while the dialog is up, or after, ends the program as any
+    // loss does.
+    display_loss::watch();
     if (NFD_Init() != NFD_OKAY) return rom_setup::PickResult::Unavailable;
     nfdnchar_t* out = nullptr;
     const nfdnfilteritem_t filter = {"Vexon ROM", "z64,vexon,v64"};

@@ -1,7 +1,5 @@
 #include "window.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -20,6 +18,8 @@
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <SDL2/SDL_syswm.h>
+
+#include "x_library.h"
 
 namespace {
 
@@ -121,13 +121,9 @@ void real_window_size(SDL_Window* window, int* width, int* height) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-    // file-open: the X11 library SDL has loaded, not loaded again
-    static void* const x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-    static const auto get_attributes =
-        x11 != nullptr ? reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(x11, "XGetWindowAttributes"))
-                       : nullptr;
+    const x_library::Calls* x = x_library::calls();
     XWindowAttributes attributes;
-    if (get_attributes == nullptr || get_attributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    if (x == nullptr || x->get_window_attributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
         return;
     }
     *width = attributes.width;

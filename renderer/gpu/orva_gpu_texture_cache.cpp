@@ -47,7 +47,29 @@ GPUTextureCache::GPUTextureCache(RenderWorker* directWorker, RenderWorker* copyW
     // Busy until each thread has reached its first wait, so that a wait for
     // all of them cannot pass a thread that has not started yet.
     busyStreamThreads = int32_t(streamThreadCount);
-    for (uint32_t i = 0; i < streamThreadCount; i++) streamThreads.push_back(std::make_unique<StreamThread>(this));
+    try {
+        for (uint32_t i = 0; i < streamThreadCount; i++) streamThreads.push_back(std::make_unique<StreamThread>(this));
+    } catch (...) {
+        // A thread that could not be made (the limit of threads reached) is
+        // the renderer's set-up failure, told by its caller: the threads
+        // already running are ended first. Left to their destructors while
+        // running, they would end the program with nothing to say what.
+        streamThreads.clear();
+        stopUploadThread();
+        throw;
+    }
+}
+
+void GPUTextureCache::stopUploadThread() {
+    if (!uploadThread.joinable()) return;
+    {
+        // Under the waiting thread's mutex: a thread between its check and
+        // its wait would otherwise miss the wake-up and never end.
+        std::lock_guard lock(uploadQueueMutex);
+        uploadThreadRunning = false;
+    }
+    uploadQueueChanged.notify_all();
+    uploadThread.join();
 }
 
 GPUTextureCache::~GPUTextureCache() {
@@ -56,16 +78,7 @@ GPUTextureCache::~GPUTextureCache() {
     waitForBackgroundPackLoad();
     waitForAllStreamThreads(true);
     streamThreads.clear();
-    if (uploadThread.joinable()) {
-        {
-            // Under the waiting thread's mutex: a thread between its check
-            // and its wait would otherwise miss the wake-up and never end.
-            std::lock_guard lock(uploadQueueMutex);
-            uploadThreadRunning = false;
-        }
-        uploadQueueChanged.notify_all();
-        uploadThread.join();
-    }
+    stopUploadThread();
     for (StreamResult& result : streamResults) delete result.texture;
     streamResults.clear();
     descriptorSets.clear();

@@ -279,6 +279,8 @@ private:
     bool installReplacementDirectories(PackLoad& load);
 
     void uploadThreadLoop();
+    // Ends the upload thread and waits for it (none running: nothing).
+    void stopUploadThread();
     void uploadBatch(const std::vector<TextureUpload>& batch, std::vector<ReplacementResolvedPath>& resolvedPaths,
                      std::vector<StreamResult>& results);
     // Queues a file for the stream threads; the caller holds the

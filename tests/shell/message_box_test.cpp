@@ -1,6 +1,8 @@
-// The message boxes that a quit request closes: a stand-in box made the way
-// SDL's X11 box is (a forked process the caller waits for), and the program's
-// own handler that the signal reaches once the box has closed.
+// The message boxes that a quit request closes: SDL's own X11 box shown
+// through message_box::show as the program shows it (a forked process the
+// call waits for), and the program's own handler that the signal reaches
+// once the box has closed. On the test's X display, in a child that starts
+// SDL's video itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,34 +16,27 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "message_box.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <X11/Xatom.h>
+
+#include "zadove_test/x_window_close.h"
+
 namespace {
+
+using namespace std::chrono_literals;
 
 volatile sig_atomic_t seen = 0;
 void record(int signal) { seen = signal; }
-
-// A box in a process of its own that only a signal ends, the quit signal
-// raised while it is up; its wait status.
-int box_process_quit_by(int quit_signal) {
-    const pid_t box = fork();
-    if (box == 0) {
-        // Ends by itself (SIGALRM, not the SIGKILL the test looks for) if
-        // nothing closes it: a failing test then fails instead of hanging.
-        alarm(60);
-        for (;;) pause();
-    }
-    raise(quit_signal);
-    int status = -1;
-    while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
 
 // The program's own handler for `signal` while the test runs.
 class OwnHandler {
@@ -65,92 +60,26 @@ private:
     struct sigaction before_ {};
 };
 
-TEST(MessageBoxTest, AQuitSignalClosesTheBoxAndReachesTheProgramsHandlerAfterIt) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        const OwnHandler handler(signal);
-        int status = -1;
-        bool seen_while_open = false;
-        ::testing::internal::CaptureStderr();
-        message_box::while_quit_closes([&] {
-            status = box_process_quit_by(signal);
-            seen_while_open = seen != 0;
-        });
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "signal " << signal << ": " << status;
-        EXPECT_FALSE(seen_while_open) << "signal " << signal << ": the program's handler waits for the box";
-        EXPECT_EQ(seen, signal) << "signal " << signal;
-        EXPECT_TRUE(handler.in_place()) << "signal " << signal;
-        EXPECT_NE(said.find("[ZADOVE] the message box closed on signal " + std::to_string(signal)), std::string::npos)
-            << said;
+// The children of this process that are alive (not zombies).
+std::vector<pid_t> children() {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string stat;
+        try {
+            stat = zadove::test::read_text_file(entry.path() / "stat");
+        } catch (const std::exception&) {
+            continue;
+        }
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + end + 1, " %c %ld", &state, &parent) != 2) continue;
+        if (parent == getpid() && state != 'Z') found.push_back(static_cast<pid_t>(std::stol(name)));
     }
-}
-
-TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheHandlersAsTheyWere) {
-    const OwnHandler handler(SIGTERM);
-    bool watched = false;
-    message_box::while_quit_closes([&] { watched = !handler.in_place(); });
-    EXPECT_TRUE(watched) << "the box's own handler is in place while it is open";
-    EXPECT_TRUE(handler.in_place());
-    EXPECT_EQ(seen, 0);
-}
-
-// A box that no process of its own shows cannot be closed from here: the
-// program ends instead of waiting for the user.
-TEST(MessageBoxDeathTest, AQuitSignalWithNoBoxProcessToCloseEndsTheProgram) {
-    EXPECT_EXIT(message_box::while_quit_closes([] {
-                    raise(SIGTERM);
-                    for (;;) pause();
-                }),
-                ::testing::ExitedWithCode(0), "signal 15 while a message box was open: the program ends");
-}
-
-// Restart game while a box is up on another thread: the box's process is
-// ended and reaped by the box's own call, the pipe it answers through
-// (opened as SDL opens it, without close-on-exec) is closed, and the
-// thread that showed it stays in its call for the exec instead of going
-// on. Ends with status 0 when all holds.
-void replace_the_program_under_a_box() {
-    using namespace std::chrono_literals;
-    std::atomic<pid_t> box{0}, box_thread{0};
-    std::atomic<int> answer{-1};
-    std::atomic<bool> returned{false}, went_on{false};
-    std::thread([&] {
-        box_thread = static_cast<pid_t>(syscall(SYS_gettid));
-        message_box::while_quit_closes([&] {
-            int fds[2];
-            if (pipe(fds) != 0) std::_Exit(3);
-            const pid_t child = fork();
-            if (child == 0) {
-                close(fds[0]);
-                alarm(60);
-                for (;;) pause();
-            }
-            close(fds[1]);
-            answer = fds[0];
-            box = child;
-            int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            close(fds[0]);
-            returned = true;
-        });
-        went_on = true;
-    }).detach();
-    if (!zadove::test::wait_until([&] { return box.load() != 0; }, 60s)) std::_Exit(4);
-    message_box::close_all_before_exec(60000);
-    const bool reaped = kill(box, 0) != 0 && errno == ESRCH;
-    const bool closed = fcntl(answer, F_GETFD) == -1;
-    // The box's thread waits in pause() (system call 34) for the exec.
-    const std::string syscall_file = "/proc/self/task/" + std::to_string(box_thread.load()) + "/syscall";
-    const bool waits = zadove::test::wait_until(
-        [&] { return std::atoi(zadove::test::read_text_file(syscall_file).c_str()) == SYS_pause; }, 60s);
-    std::fprintf(stderr, "reaped %d, pipe closed %d, the box's call returned %d, its thread waits %d, went on %d\n",
-                 reaped, closed, returned.load(), waits, went_on.load());
-    std::_Exit(reaped && closed && returned && waits && !went_on ? 0 : 1);
-}
-
-TEST(MessageBoxDeathTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) {
-    EXPECT_EXIT(replace_the_program_under_a_box(), ::testing::ExitedWithCode(0), "");
+    return found;
 }
 
 // The descriptors this process has open.
@@ -158,6 +87,175 @@ int open_descriptors() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) count++;
     return count;
+}
+
+// Those of them an exec hands on (no close-on-exec).
+int inherited_descriptors() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        const int flags = fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) count++;
+    }
+    return count;
+}
+
+// Its own in each process: the tests beside this one on the display show
+// boxes of their own.
+const std::string& box_title() {
+    static const std::string title = "Quit Test Box " + std::to_string(getpid());
+    return title;
+}
+
+// Runs `body` in a child with SDL's X11 video started; skipped (77) with no
+// display. A server that many tests connect to at once may refuse one
+// connection now and then: that is the test's display, not the box, so its
+// start is tried again.
+zadove::test::ChildRun with_sdl_video(const std::function<int()>& body) {
+    return zadove::test::run_in_child(
+        [&] {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            bool started = false;
+            for (int attempt = 0; attempt < 20 && !started; attempt++) {
+                started = SDL_Init(SDL_INIT_VIDEO) == 0;
+                if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!started) {
+                std::printf("SDL's video did not start: %s\n", SDL_GetError());
+                return 2;
+            }
+            return body();
+        },
+        60);
+}
+
+// SDL's box of box_title() through show(), with `while_up` run on another thread
+// once the box's process (the only child of this process) is there; show's
+// result.
+int show_box(const std::function<void(pid_t box)>& while_up) {
+    std::thread aside([&] {
+        std::vector<pid_t> box;
+        if (!zadove::test::wait_until([&] { return !(box = children()).empty(); }, 30s)) std::_Exit(3);
+        while_up(box.front());
+    });
+    const int result = message_box::show(SDL_MESSAGEBOX_ERROR, box_title().c_str(), "A box for the test.", nullptr);
+    aside.join();
+    return result;
+}
+
+TEST(MessageBoxTest, AQuitSignalClosesTheBoxAndReachesTheProgramsHandlerAfterIt) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const zadove::test::ChildRun run = with_sdl_video([signal] {
+            const OwnHandler handler(signal);
+            // The program's handler waits for the box: the box's own is in
+            // place while it is open.
+            bool mine_while_open = true;
+            const int result = show_box([&](pid_t) {
+                mine_while_open = handler.in_place();
+                kill(getpid(), signal);
+            });
+            std::printf("result %d, the program's handler in place while open %d, seen %d, in place after %d\n", result,
+                        mine_while_open, int(seen), handler.in_place());
+            return result == 0 && !mine_while_open && seen == signal && handler.in_place() ? 0 : 1;
+        });
+        EXPECT_TRUE(run.exited && run.exit_code == 0) << "signal " << signal << ": " << run.describe() << "\n"
+                                                      << run.output;
+        EXPECT_NE(run.output.find("[ZADOVE] the message box closed on signal " + std::to_string(signal)),
+                  std::string::npos)
+            << run.output;
+    }
+}
+
+// The top-level window whose name (WM_NAME or _NET_WM_NAME, as SDL sets
+// either) is `title`, 0 when none.
+// Another test's window may go between the listing and the look at it.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+Window window_named(Display* display, const std::string& title) {
+    const Atom names[] = {XA_WM_NAME, XInternAtom(display, "_NET_WM_NAME", False)};
+    Window root = 0, parent = 0, *windows = nullptr, found = 0;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &windows, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; i++) {
+        for (const Atom name : names) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long length = 0, after = 0;
+            unsigned char* value = nullptr;
+            if (XGetWindowProperty(display, windows[i], name, 0, 64, False, AnyPropertyType, &type, &format, &length,
+                                   &after, &value) == Success &&
+                value != nullptr) {
+                if (format == 8 && std::string(reinterpret_cast<char*>(value), length) == title) found = windows[i];
+                XFree(value);
+            }
+        }
+    }
+    if (windows != nullptr) XFree(windows);
+    return found;
+}
+
+TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheHandlersAsTheyWere) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
+    const zadove::test::ChildRun run = with_sdl_video([] {
+        const OwnHandler handler(SIGTERM);
+        bool watched = false, closed = false;
+        const int result = show_box([&](pid_t box) {
+            watched = !handler.in_place();
+            // The box's window, closed as a window manager closes it for the
+            // user.
+            XSetErrorHandler(ignore_x_error);
+            Display* display = XOpenDisplay(nullptr);
+            if (display != nullptr) {
+                closed = zadove::test::wait_until(
+                    [&] {
+                        const Window window = window_named(display, box_title());
+                        if (window != 0) zadove::test::ask_window_to_close(display, window);
+                        return window != 0;
+                    },
+                    30s);
+                XCloseDisplay(display);
+            }
+            // Not left up when it was not found.
+            if (!closed) kill(box, SIGKILL);
+        });
+        std::printf("result %d, watched while open %d, closed %d, in place after %d, seen %d\n", result, watched,
+                    closed, handler.in_place(), int(seen));
+        return result == 0 && watched && closed && handler.in_place() && seen == 0 ? 0 : 1;
+    });
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+}
+
+// Restart game while a box is up on another thread: the box's process is
+// ended and reaped by the box's own call, the pipe it answers through
+// (SDL's, opened without close-on-exec) is closed, so that the new program
+// inherits no more descriptors than before the box, and the thread that
+// showed it stays in its call for the exec instead of going on.
+TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
+    const zadove::test::ChildRun run = with_sdl_video([] {
+        const int before = inherited_descriptors();
+        std::atomic<pid_t> box_thread{0};
+        std::atomic<bool> went_on{false};
+        std::thread([&] {
+            box_thread = static_cast<pid_t>(syscall(SYS_gettid));
+            message_box::show(SDL_MESSAGEBOX_ERROR, box_title().c_str(), "A box for the test.", nullptr);
+            went_on = true;
+        }).detach();
+        std::vector<pid_t> box;
+        if (!zadove::test::wait_until([&] { return !(box = children()).empty(); }, 30s)) return 3;
+        message_box::close_all_before_exec(30000);
+        const bool reaped = kill(box.front(), 0) != 0 && errno == ESRCH;
+        // The box's thread waits in pause() for the exec.
+        const std::string syscall_file = "/proc/self/task/" + std::to_string(box_thread.load()) + "/syscall";
+        const bool waits = zadove::test::wait_until(
+            [&] { return std::atoi(zadove::test::read_text_file(syscall_file).c_str()) == SYS_pause; }, 30s);
+        const int after = inherited_descriptors();
+        std::printf("reaped %d, inherited descriptors before %d, after %d, its thread waits %d, went on %d\n", reaped,
+                    before, after, waits, went_on.load());
+        return reaped && after == before && waits && !went_on ? 0 : 1;
+    });
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
 }
 
 // SDL's own X11 box fails (its process finds no display to open: DISPLAY is

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "../cartridge/cartridge.h"
+#include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
 #include "orva_application.h"
@@ -224,7 +225,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     if (std::getenv("STARTUP_PROBE_SAVE") != nullptr) {
         // Once the window is up, so that whatever the save's writing shows
         // has the window to show it over.
-        std::thread([] {
+        didurarizod::error_handling::start_thread("start-up probe's saving", [] {
             const int64_t give_up = now_ns() + int64_t(60) * 1000000000;
             while (running_renderer() == nullptr && now_ns() < give_up) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -244,7 +245,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
         // The game goes on while the renderer finishes its set-up: the time
         // it is ready to draw the first picture is the other end of the
         // start-up.
-        std::thread([] {
+        didurarizod::error_handling::start_thread("start-up probe's timing", [] {
             const int64_t give_up = now_ns() + int64_t(20) * 1000000000;
             while (running_renderer() == nullptr && now_ns() < give_up) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -258,7 +259,9 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
         return;
     }
     const int ms = std::atoi(run_ms);
-    std::thread([rdram, ms] {
+    // Made as the program makes its threads: one that cannot be made (a
+    // test's thread limit) is told as theirs are.
+    didurarizod::error_handling::start_thread("start-up probe's run", [rdram, ms] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         std::ofstream out(report_path + ".run");
         write_memory(out, rdram);

@@ -6,7 +6,8 @@
 // gives it the keyboard and types the text (printable ASCII, and a line feed
 // as Return) as a user's keys, Ctrl+L first with "locate" in place of
 // "type" (a file chooser's "type a location", its old text selected);
-// "click <id> <x> <y>" moves the pointer to that place in the window and
+// "key <id> <name>" gives it the keyboard and presses the key of that
+// keysym name (F1, Escape) once; "click <id> <x> <y>" moves the pointer to that place in the window and
 // clicks the left button there; "transient-for <id>" prints the window it
 // names its parent (WM_TRANSIENT_FOR), 0 when none; "frame <id>" puts it in
 // a frame of its own where it stands, as a window manager that frames
@@ -100,6 +101,16 @@ int type(Display* display, Window window, const char* text, bool locate) {
     return 0;
 }
 
+int press(Display* display, Window window, const char* name) {
+    const KeySym sym = XStringToKeysym(name);
+    const KeyCode code = sym != NoSymbol ? XKeysymToKeycode(display, sym) : 0;
+    if (code == 0) return 1;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    key(display, code, true);
+    key(display, code, false);
+    return 0;
+}
+
 int click(Display* display, Window window, int x, int y) {
     int root_x = 0, root_y = 0;
     Window child = 0;
@@ -152,6 +163,8 @@ int main(int argc, char** argv) {
         status = 0;
     } else if (argc == 4 && (std::strcmp(argv[1], "type") == 0 || std::strcmp(argv[1], "locate") == 0)) {
         status = type(display, std::strtoul(argv[2], nullptr, 10), argv[3], std::strcmp(argv[1], "locate") == 0);
+    } else if (argc == 4 && std::strcmp(argv[1], "key") == 0) {
+        status = press(display, std::strtoul(argv[2], nullptr, 10), argv[3]);
     } else if (argc == 3 && std::strcmp(argv[1], "transient-for") == 0) {
         Window parent = 0;
         if (XGetTransientForHint(display, std::strtoul(argv[2], nullptr, 10), &parent) == 0) parent = 0;
@@ -162,9 +175,10 @@ int main(int argc, char** argv) {
     } else if (argc == 5 && std::strcmp(argv[1], "click") == 0) {
         status = click(display, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]));
     } else {
-        std::fprintf(stderr,
-                     "usage: x_windows list | close <id> | type|locate <id> <text> | click <id> <x> <y> | "
-                     "transient-for <id> | frame <id>\n");
+        std::fprintf(
+            stderr,
+            "usage: x_windows list | close <id> | type|locate <id> <text> | key <id> <name> | click <id> <x> <y> | "
+            "transient-for <id> | frame <id>\n");
     }
     XCloseDisplay(display);
     return status;

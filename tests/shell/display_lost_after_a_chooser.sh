@@ -1,0 +1,93 @@
+#!/bin/sh
+# The display going away once a file chooser has been used, with the game's
+# save on its way (every flush of it slow, a preloaded fsync): the program
+# says that the display was lost, writes the save first and ends with
+# status 1, as without a chooser; the chooser's toolkit has no say in it.
+# "editor": the game editor's "Load directory" chooser opened and closed
+# (Escape), then the display lost; "rom": the display lost while the
+# chooser of Game > Select ROM... is open. The test cartridge's program, on
+# a display of its own, chosen with the pointer and keys as a user does.
+# $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
+# preloaded library, $5: the case.
+probe=$1 windows=$2 dir=$3 shim=$4 case=$5
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data" "$dir/home/.config/.taviks_revar_zadove" "$dir/shader_cache" || exit 1
+log="$dir/program.log"
+: > "$log"
+setsid=$(command -v setsid) || { echo "no setsid"; exit 77; }
+# The editor is there in developer mode.
+[ "$case" = editor ] && echo '{"configuration": {"developerMode": true}}' > \
+    "$dir/home/.config/.taviks_revar_zadove/orva.json"
+
+start_own_display
+
+# The save's flush takes 20 s, the chooser's steps a few: it is still on its
+# way when the display goes, well within the end's 30 s for it.
+env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=20000 STARTUP_PROBE_SAVE=1 \
+    HOME="$dir/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TAVIK_DATA_DIR="$dir/data" \
+    STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" \
+    SDL_AUDIODRIVER=dummy "$setsid" "$probe" > "$log" 2>&1 &
+pid=$!
+
+save="$dir/data/saves/zadove_test_cartridge.bin"
+tries=0
+until ls "$save".tmp.* > /dev/null 2>&1; do
+    ended && give_up "ended before the game saved"
+    tries=$((tries + 1))
+    [ "$tries" -le 600 ] || give_up "the game never saved"
+    sleep 0.1
+done
+wait_window game_window "no game window"
+window=$found
+chooser_window() { "$windows" list | awk -v title="$1" 'index($0, title) { print $1; exit }'; }
+# Clicks $2 $3 (and then $4 $5, when given) in the game window until the
+# chooser titled $1 is up (a click before the window takes the pointer is
+# lost); sets `chooser` to it.
+open_chooser() {
+    tries=0
+    until chooser=$(chooser_window "$1") && [ -n "$chooser" ]; do
+        ended && give_up "ended before the chooser was opened"
+        tries=$((tries + 1))
+        [ "$tries" -le 30 ] || give_up "the chooser never opened: $("$windows" list)"
+        "$windows" click "$window" "$2" "$3"
+        if [ -n "$4" ]; then sleep 0.5 && "$windows" click "$window" "$4" "$5"; fi
+        waited=0
+        until chooser=$(chooser_window "$1") && [ -n "$chooser" ] || [ "$waited" -ge 30 ]; do
+            waited=$((waited + 1))
+            sleep 0.1
+        done
+    done
+}
+if [ "$case" = editor ]; then
+    # F1 shows the editor over the window (640x480 on this 1280x720
+    # screen); its Textures tab, then the tab's "Load directory".
+    "$windows" key "$window" F1
+    sleep 1
+    "$windows" click "$window" 170 72
+    open_chooser "Select Folder" 165 190
+    echo "the editor's chooser is open"
+    # Closed by its own key, as a user cancels it.
+    tries=0
+    while [ -n "$(chooser_window "Select Folder")" ]; do
+        ended && give_up "ended at the chooser"
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || give_up "the chooser did not close"
+        [ $((tries % 20)) -eq 1 ] && "$windows" key "$chooser" Escape
+        sleep 0.1
+    done
+    echo "the editor's chooser is closed"
+else
+    # The Game menu on the menu bar, then its "Select ROM...".
+    open_chooser "Choose your USA" 30 12 63 86
+    grep -q "waiting for the ROM to be chosen" "$log" || give_up "the ROM chooser was not waited for"
+    echo "the ROM chooser is open"
+fi
+[ -e "$save" ] && give_up "the save was on disk before the display went"
+kill -9 "$xvfb"
+wait "$xvfb" 2> /dev/null
+wait_program_end "the program did not end"
+wait_session_gone
+cat "$log"
+if [ "$(od -An -tu1 -N1 "$save" 2>/dev/null | tr -d ' ')" = 1 ]; then echo "the save is on disk"; else echo "no save"; fi
+ls "$save".tmp.* > /dev/null 2>&1 && echo "a temporary file was left"
+echo "exit=$status"

@@ -44,16 +44,15 @@
 namespace message_box {
 namespace {
 
-constexpr int kQuitSignals[2] = {SIGTERM, SIGINT};
-constexpr char kQuit = 'q', kStop = 's', kLost = 'l';
+constexpr char kStop = 's', kLost = 'l';
 
-// The watch while at least one box is open.
+// The watch while at least one box is open. The quit signals need nothing
+// here: the program's own handler ends the program under any box.
 struct Watch {
     std::mutex mutex;
     int open = 0;
+    // What a box's process that lost its display says before it ends.
     int pipe_fds[2] = {-1, -1};
-    struct sigaction previous[2];
-    std::thread watcher;
     // Clock ticks since boot when the first box of the watch opened.
     unsigned long long since = 0;
     // Notified when the last box of the watch has closed.
@@ -75,8 +74,7 @@ Watch& watch() {
     return *w;
 }
 
-volatile sig_atomic_t received = 0;
-// Set before the handlers are installed and left until they are gone.
+// The watch's pipe while the boxes are open, -1 otherwise.
 volatile int quit_pipe = -1;
 
 // What a process forked while a box is open (SDL's box on X11) needs to know
@@ -85,8 +83,8 @@ volatile sig_atomic_t watching = 0;
 volatile pid_t program_pid = 0;
 // Set in such a process only.
 volatile sig_atomic_t in_box_process = 0;
-// A box's process lost its display while the boxes were open (the watch's
-// thread heard it from that process).
+// A box's process lost its display while the boxes were open (its pipe
+// said so).
 std::atomic<bool> box_lost_display{false};
 
 // Xlib's handler of a lost display connection, reached through the library
@@ -123,10 +121,14 @@ GameWindowState& game_window() {
 SDL_Window* game_window_for_box() {
     GameWindowState& g = game_window();
     std::unique_lock<std::mutex> lock(g.mutex);
-    if (g.coming && std::this_thread::get_id() != g.maker) {
-        // The exit is looked for now and then: the program may end before
-        // its window is made.
-        while (g.coming && !didurarizod::exited.load()) g.made.wait_for(lock, std::chrono::milliseconds(100));
+    // Once the end is under way the window may never come (its maker may be
+    // the thread that ends, or parked there): the end's box is shown
+    // without it. The end and the exit are looked for now and then.
+    const auto wait_on = [&] {
+        return g.coming && !didurarizod::exited.load() && !didurarizod::error_handling::end_under_way();
+    };
+    if (std::this_thread::get_id() != g.maker) {
+        while (wait_on()) g.made.wait_for(lock, std::chrono::milliseconds(100));
     }
     return g.id != 0 ? SDL_GetWindowFromID(g.id) : nullptr;
 }
@@ -395,14 +397,6 @@ void prepare_box_processes() {
     });
 }
 
-void on_quit_signal(int sig) {
-    if (received == 0) received = sig;
-    const int saved = errno;
-    const char byte = kQuit;
-    if (quit_pipe >= 0) (void)!write(quit_pipe, &byte, 1);
-    errno = saved;
-}
-
 unsigned long long ticks_since_boot() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
@@ -450,27 +444,6 @@ int end_children(unsigned long long since) {
     return ended;
 }
 
-void watch_for_quit(int read_fd, unsigned long long since) {
-    for (;;) {
-        char byte = 0;
-        const ssize_t n = read(read_fd, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != 1 || byte == kStop) return;
-        if (byte == kLost) {
-            box_lost_display.store(true);
-            continue;
-        }
-        if (end_children(since) > 0) {
-            // Said so that whoever asked knows the box went: the signal
-            // goes on to the program once the box's call returns.
-            std::fprintf(stderr, "[ZADOVE] the message box closed on signal %d\n", int(received));
-            continue;
-        }
-        std::fprintf(stderr, "[ZADOVE] signal %d while a message box was open: the program ends\n", int(received));
-        didurarizod::error_handling::end(0);
-    }
-}
-
 void open_watch() {
     prepare_box_processes();
     Watch& w = watch();
@@ -480,36 +453,27 @@ void open_watch() {
     watching = 1;
     w.since = ticks_since_boot();
     if (set_x_io_error_handler != nullptr) program_x_io_error_handler = set_x_io_error_handler(on_lost_display);
-    if (pipe2(w.pipe_fds, O_CLOEXEC) != 0) {
-        w.pipe_fds[0] = w.pipe_fds[1] = -1;
-        return;
-    }
-    received = 0;
     box_lost_display.store(false);
-    quit_pipe = w.pipe_fds[1];
-    try {
-        w.watcher = std::thread(watch_for_quit, w.pipe_fds[0], w.since);
-    } catch (const std::system_error&) {
-        // The box is shown all the same, only a quit signal then waits for
-        // it to close, as when the pipe could not be made.
-        quit_pipe = -1;
-        close(w.pipe_fds[0]);
-        close(w.pipe_fds[1]);
+    // Read only once the boxes have closed: no thread waits on it.
+    if (pipe2(w.pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         w.pipe_fds[0] = w.pipe_fds[1] = -1;
         return;
     }
-    struct sigaction action;
-    std::memset(&action, 0, sizeof(action));
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < 2; i++) sigaction(kQuitSignals[i], &action, &w.previous[i]);
+    quit_pipe = w.pipe_fds[1];
 }
 
-// The quit signal that came while the boxes were open, 0 when none.
-int close_watch() {
+void close_watch() {
     Watch& w = watch();
     std::lock_guard<std::mutex> lock(w.mutex);
-    if (--w.open > 0) return 0;
+    // What the boxes' processes said so far: one that lost its display wrote
+    // before it ended, so before its box's call returned.
+    if (w.pipe_fds[0] >= 0) {
+        char byte = 0;
+        while (read(w.pipe_fds[0], &byte, 1) == 1) {
+            if (byte == kLost) box_lost_display.store(true);
+        }
+    }
+    if (--w.open > 0) return;
     watching = 0;
     w.all_closed.notify_all();
     if (set_x_io_error_handler != nullptr) {
@@ -517,24 +481,11 @@ int close_watch() {
         const XIOErrorHandler now = set_x_io_error_handler(program_x_io_error_handler);
         if (now != on_lost_display) set_x_io_error_handler(now);
     }
-    if (w.pipe_fds[1] < 0) return 0;
-    for (size_t i = 0; i < 2; i++) sigaction(kQuitSignals[i], &w.previous[i], nullptr);
-    const char byte = kStop;
-    (void)!write(w.pipe_fds[1], &byte, 1);
-    w.watcher.join();
+    if (w.pipe_fds[1] < 0) return;
     quit_pipe = -1;
     close(w.pipe_fds[0]);
     close(w.pipe_fds[1]);
     w.pipe_fds[0] = w.pipe_fds[1] = -1;
-    const int pending = received;
-    received = 0;
-    return pending;
-}
-
-// The program's own handlers now, on this thread, as if the signal had
-// come after the box.
-void pass_on(int signal) {
-    if (signal != 0) raise(signal);
 }
 
 bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -589,9 +540,8 @@ void while_quit_closes(const std::function<void()>& show_box) {
     if (leaving.load()) wait_for_the_exec();
     open_watch();
     show_box();
-    const int quit = close_watch();
+    close_watch();
     if (leaving.load()) wait_for_the_exec();
-    pass_on(quit);
 }
 
 Errand run_aside(const std::string& thread_name, std::function<void()> work) {
@@ -693,18 +643,14 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
         const BoxParent parent(window, title != nullptr ? title : "");
         result = show_sdl_box(flags, title, lines.c_str(), parent.for_sdl());
     }
-    const int quit = close_watch();
+    close_watch();
     if (leaving.load()) wait_for_the_exec();
-    // Its process told the watch before it ended, so the watch, joined by
-    // now when this was the last box, has heard it: the program ends as the
-    // display's loss ends it, whichever thread comes first.
+    // Its process told the watch before it ended, and the watch has read
+    // it: the program ends as the display's loss ends it, whichever thread
+    // comes first.
     if (result != 0 && box_lost_display.load()) display_loss::end();
-    // A box that a quit closed was shown.
-    if (result != 0 && quit == 0) {
-        std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());
-    }
-    pass_on(quit);
-    return quit != 0 ? 0 : result;
+    if (result != 0) std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());
+    return result;
 }
 
 }  // namespace message_box

@@ -1,9 +1,8 @@
-// The program's message boxes, which a quit request still reaches. SDL runs
-// a box in a loop of its own (in a process it forks, on X11) that reads
-// nothing else, so a SIGTERM or SIGINT would wait for the user to click OK.
-// While a box is open here such a signal closes it, and the signal then goes
-// on to the program's own handlers, as at the ROM picker; when no box
-// process can be found to close, the program ends at once (status 0).
+// The program's message boxes. SDL runs a box in a loop of its own (in a
+// process it forks, on X11) that reads nothing else; a quit request still
+// reaches the program under it: SIGTERM, SIGINT and SIGHUP go to the
+// program's own handler (end_on_signals, program.h), which ends the program
+// through its one end, and the box's process ends with the program.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -80,10 +79,8 @@ bool no_display();
 std::string wrap(std::string_view text, size_t columns);
 
 // Runs `show_box`, a call that shows a box and returns when it has closed,
-// with the quit signals watched: one that comes meanwhile ends the box's
-// child processes (every child of the program started meanwhile is the
-// box's), and is raised again for the program's handlers once `show_box`
-// has returned. Callable from any thread, also while another box is open.
+// as a box of this file's: a process it forks is the box's. Callable from
+// any thread, also while another box is open.
 void while_quit_closes(const std::function<void()>& show_box);
 
 }  // namespace message_box

@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     report_path = report;
+    end_on_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;

@@ -7,7 +7,8 @@
 // resident set is reported, and with STARTUP_PROBE_IDLE the CPU time of a
 // waiting state, by thread; otherwise the program ends once the renderer is
 // ready. With STARTUP_PROBE_SAVE the game writes its save once the renderer
-// is ready; STARTUP_PROBE_STORED_ROM changes the stored copy after it was
+// is ready, and with STARTUP_PROBE_STOP too its code stops right after;
+// STARTUP_PROBE_STORED_ROM changes the stored copy after it was
 // read (see main).
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "../cartridge/cartridge.h"
+#include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
 #include "orva_application.h"
@@ -231,6 +233,10 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
             }
             const uint8_t written = 1;
             zadove::save_write_ptr(&written, 0, 1);
+            // The game's code stops while its save is still to be written.
+            if (std::getenv("STARTUP_PROBE_STOP") != nullptr) {
+                didurarizod::error_handling::stop("The test cartridge stopped.");
+            }
         }).detach();
     }
     {

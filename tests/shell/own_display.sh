@@ -110,6 +110,8 @@ give_up() {
     cat "$log"
     echo "$1"
     kill -9 "$pid" 2>/dev/null
+    # A server a test stopped ends once it goes on.
+    kill -CONT "$xvfb" 2>/dev/null
     kill "$xvfb" 2>/dev/null
     exit 1
 }

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "didurarizod/error_handling.h"
@@ -390,6 +391,39 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             EXPECT_EQ(count_of(boxes, std::string(kEnds) + "\n--\n"), 1u) << boxes;
             EXPECT_EQ(count_of(boxes, c.box), 1u) << boxes;
         }
+    }
+}
+
+// Every writer added is asked at the end, however many there are (the
+// saves, the mods' configuration, the settings, the renderer's own
+// settings, and more); one added again replaces itself.
+template <int N>
+void begin_writer() {
+    std::fprintf(stderr, "writer %d asked\n", N);
+}
+template <int N>
+end::WriteReport finish_writer(std::chrono::steady_clock::time_point) {
+    std::fprintf(stderr, "writer %d done\n", N);
+    return {};
+}
+template <int... N>
+void add_writers(std::integer_sequence<int, N...>) {
+    (end::add_end_writer({begin_writer<N>, finish_writer<N>, [] { return std::string("a file"); }}), ...);
+}
+
+TEST(End, AsksEveryWriterAdded) {
+    constexpr int kWriters = 6;
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        add_writers(std::make_integer_sequence<int, kWriters>());
+        add_writers(std::integer_sequence<int, 2>());
+        end::end(0);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    for (int n = 0; n < kWriters; n++) {
+        EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " asked\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " done\n"), 1u) << run.output;
     }
 }
 

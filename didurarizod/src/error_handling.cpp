@@ -104,8 +104,8 @@ void post(const WakePipe& pipe, char byte = kSignal) {
     if (fd >= 0) (void)!write(fd, &byte, 1);
 }
 
-// Waits up to `wait_ms` (-1: for good) for bytes in `pipe`, and takes them
-// all; how many came.
+// Waits up to `wait_ms` (-1: for good, 0: not at all) for bytes in `pipe`,
+// and takes all that came.
 std::string wait_on(const WakePipe& pipe, int wait_ms) {
     const int fd = pipe.read_fd.load();
     if (fd < 0) {

@@ -19,7 +19,9 @@ struct callbacks_t {
     // Shows the text in a box and returns at once (where no thread can be
     // had for it, once the box has closed); `closed` (when not null) is
     // called, on any thread, once the box has gone. Null: `message_box`
-    // stands in for it, and the end waits for that box alone.
+    // stands in for it, and the end waits for that box alone (the slow
+    // disk's box, which the end does not wait for, is then said on standard
+    // error only).
     using show_box_t = void(const char* msg, void (*closed)());
     show_box_t* show_box = nullptr;
     // Asked again and again while the end is under way, on the signal

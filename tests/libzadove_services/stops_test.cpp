@@ -427,6 +427,48 @@ TEST(End, AsksEveryWriterAdded) {
     }
 }
 
+// The slow disk's box names every file still on its way, not only the
+// first, and says that the program ends once they are written.
+TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        static std::mutex mutex;
+        static std::condition_variable changed;
+        static bool shown = false;
+        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+        end::callbacks_t callbacks{};
+        callbacks.show_box = [](const char* text, void (*)()) {
+            std::fprintf(stderr, "box: %s\n", text);
+            std::lock_guard lock(mutex);
+            shown = true;
+            changed.notify_all();
+        };
+        end::set_callbacks(callbacks);
+        // Both disks finish once the box is up; the first is quick.
+        const auto slow = [](std::chrono::steady_clock::time_point until) {
+            std::unique_lock lock(mutex);
+            if (!changed.wait_until(lock, until, [] { return shown; })) {
+                return end::WriteReport{end::Written::Unfinished, "not written"};
+            }
+            return end::WriteReport{};
+        };
+        end::add_end_writer({[] {}, [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                             [] { return std::string("the quick file"); }});
+        end::add_end_writer({[] {}, slow, [] { return std::string("the save file /a/b.bin"); }});
+        end::add_end_writer({[] {}, slow, [] { return std::string("the mods' choices in /a/mods.json"); }});
+        end::end(0);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(count_of(run.output,
+                       "box: The program is finishing writing the save file /a/b.bin and the mods' choices in "
+                       "/a/mods.json: the disk is slow; it waits up to 30 s for them, and ends once they are "
+                       "written.\n"),
+              1u)
+        << run.output;
+    EXPECT_EQ(count_of(run.output, "the quick file"), 0u) << run.output;
+}
+
 // The end's box is answered by whatever else ends the program: OK is never
 // needed, and a box whose thread never comes back holds nothing; nor does a
 // box shown on the ending thread itself, as where no thread is left for it,

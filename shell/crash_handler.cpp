@@ -3,7 +3,8 @@
 // close() and, for the message box, _Fork(), execve() and waitpid() are
 // used, with text formatted into fixed buffers. The one exception is a fault
 // on the lost display, whose thread was in the driver's code, not in the
-// heap's or stdio's: it takes the shell's end, as Xlib's handler would have.
+// heap's or stdio's: it is the display's loss, and ends through the
+// program's one end, as Xlib's handler would have.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>
@@ -21,7 +22,6 @@
 #include <string>
 
 #include "didurarizod/console_address.h"
-#include "didurarizod/error_handling.h"
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
@@ -210,13 +210,10 @@ std::atomic<bool> crashed{false};
 }  // namespace
 
 void crash_handler(int sig, siginfo_t* info, void*) {
-    // The program is on its way out (its display went, the game stopped, the
-    // user quit): a thread that faults now (a driver's on the lost
-    // connection) waits for that end, which flushes the saves, rather than
-    // ending the process first.
-    if (didurarizod::error_handling::ending()) {
-        for (;;) pause();
-    }
+    // A crash during the end is a crash all the same: told, and status 1.
+    // What the end wrote before it is on disk; what it was writing is in a
+    // temporary file that the save's name never pointed to.
+    //
     // A fault while the display's server goes is the loss's, met by a thread
     // before Xlib's handler ran on any (the Vulkan driver reads a reply the
     // lost connection never gave): the program ends as the loss ends it.

@@ -1,6 +1,7 @@
 // The program: signal handlers, SDL, the game's registration, the data
 // folder, the ROM, the settings, audio and the controller, then the runtime.
 #include <SDL2/SDL.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -48,11 +50,23 @@ zadove::GameEntry game_entry(uint64_t rom_hash) {
     return e;
 }
 
+// A Restart executes /proc/self/exe, which names the process "exe": it
+// keeps the executable's own name, which ps, top and pgrep look for.
+void keep_program_name() {
+    std::error_code ec;
+    std::string name = fs::read_symlink("/proc/self/exe", ec).filename().string();
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (name.size() > kDeleted.size() && name.ends_with(kDeleted)) name.resize(name.size() - kDeleted.size());
+    if (!ec && !name.empty()) prctl(PR_SET_NAME, name.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    keep_program_name();
     install_signal_handlers();
+    end_on_signals();
     // Everything the program opens shares one limit of descriptors (the
     // drivers, audio, the mods' files): take all the system grants.
     if (struct rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

@@ -45,16 +45,14 @@
 namespace message_box {
 namespace {
 
-constexpr int kQuitSignals[2] = {SIGTERM, SIGINT};
-constexpr char kQuit = 'q', kStop = 's';
+constexpr char kStop = 's';
 
-// The watch while at least one box is open.
+// The watch while at least one box is open. The quit signals need nothing
+// here: the program's own handler ends the program under any box, and a box's
+// process ends with the program.
 struct Watch {
     std::mutex mutex;
     int open = 0;
-    int pipe_fds[2] = {-1, -1};
-    struct sigaction previous[2];
-    std::thread watcher;
     // Clock ticks since boot when the first box of the watch opened.
     unsigned long long since = 0;
     // Notified when the last box of the watch has closed.
@@ -75,10 +73,6 @@ Watch& watch() {
     static Watch* w = new Watch;
     return *w;
 }
-
-volatile sig_atomic_t received = 0;
-// Set before the handlers are installed and left until they are gone.
-volatile int quit_pipe = -1;
 
 // What a process forked while a box is open (SDL's box on X11) needs to know
 // of the program: whether a box is open, and the program's own id.
@@ -108,10 +102,14 @@ GameWindowState& game_window() {
 SDL_Window* game_window_for_box() {
     GameWindowState& g = game_window();
     std::unique_lock<std::mutex> lock(g.mutex);
-    if (g.coming && std::this_thread::get_id() != g.maker) {
-        // The exit is looked for now and then: the program may end before
-        // its window is made.
-        while (g.coming && !didurarizod::exited.load()) g.made.wait_for(lock, std::chrono::milliseconds(100));
+    // Once the end is under way the window may never come (its maker may be
+    // the thread that ends, or parked there): the end's box is shown
+    // without it. The end and the exit are looked for now and then.
+    const auto wait_on = [&] {
+        return g.coming && !didurarizod::exited.load() && !didurarizod::error_handling::end_under_way();
+    };
+    if (std::this_thread::get_id() != g.maker) {
+        while (wait_on()) g.made.wait_for(lock, std::chrono::milliseconds(100));
     }
     return g.id != 0 ? SDL_GetWindowFromID(g.id) : nullptr;
 }
@@ -366,14 +364,6 @@ void prepare_box_processes() {
     display_loss::watch();
 }
 
-void on_quit_signal(int sig) {
-    if (received == 0) received = sig;
-    const int saved = errno;
-    const char byte = kQuit;
-    if (quit_pipe >= 0) (void)!write(quit_pipe, &byte, 1);
-    errno = saved;
-}
-
 unsigned long long ticks_since_boot() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
@@ -421,23 +411,6 @@ int end_children(unsigned long long since) {
     return ended;
 }
 
-void watch_for_quit(int read_fd, unsigned long long since) {
-    for (;;) {
-        char byte = 0;
-        const ssize_t n = read(read_fd, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != 1 || byte == kStop) return;
-        if (end_children(since) > 0) {
-            // Said so that whoever asked knows the box went: the signal
-            // goes on to the program once the box's call returns.
-            std::fprintf(stderr, "[ZADOVE] the message box closed on signal %d\n", int(received));
-            continue;
-        }
-        std::fprintf(stderr, "[ZADOVE] signal %d while a message box was open: the program ends\n", int(received));
-        didurarizod::error_handling::end(0);
-    }
-}
-
 void open_watch() {
     prepare_box_processes();
     Watch& w = watch();
@@ -446,55 +419,14 @@ void open_watch() {
     program_pid = getpid();
     watching = 1;
     w.since = ticks_since_boot();
-    if (pipe2(w.pipe_fds, O_CLOEXEC) != 0) {
-        w.pipe_fds[0] = w.pipe_fds[1] = -1;
-        return;
-    }
-    received = 0;
-    quit_pipe = w.pipe_fds[1];
-    try {
-        w.watcher = std::thread(watch_for_quit, w.pipe_fds[0], w.since);
-    } catch (const std::system_error&) {
-        // The box is shown all the same, only a quit signal then waits for
-        // it to close, as when the pipe could not be made.
-        quit_pipe = -1;
-        close(w.pipe_fds[0]);
-        close(w.pipe_fds[1]);
-        w.pipe_fds[0] = w.pipe_fds[1] = -1;
-        return;
-    }
-    struct sigaction action;
-    std::memset(&action, 0, sizeof(action));
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < 2; i++) sigaction(kQuitSignals[i], &action, &w.previous[i]);
 }
 
-// The quit signal that came while the boxes were open, 0 when none.
-int close_watch() {
+void close_watch() {
     Watch& w = watch();
     std::lock_guard<std::mutex> lock(w.mutex);
-    if (--w.open > 0) return 0;
+    if (--w.open > 0) return;
     watching = 0;
     w.all_closed.notify_all();
-    if (w.pipe_fds[1] < 0) return 0;
-    for (size_t i = 0; i < 2; i++) sigaction(kQuitSignals[i], &w.previous[i], nullptr);
-    const char byte = kStop;
-    (void)!write(w.pipe_fds[1], &byte, 1);
-    w.watcher.join();
-    quit_pipe = -1;
-    close(w.pipe_fds[0]);
-    close(w.pipe_fds[1]);
-    w.pipe_fds[0] = w.pipe_fds[1] = -1;
-    const int pending = received;
-    received = 0;
-    return pending;
-}
-
-// The program's own handlers now, on this thread, as if the signal had
-// come after the box.
-void pass_on(int signal) {
-    if (signal != 0) raise(signal);
 }
 
 bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -668,17 +600,13 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
         const BoxParent parent(window, title != nullptr ? title : "");
         result = show_sdl_box(flags, title, lines.c_str(), parent.for_sdl());
     }
-    const int quit = close_watch();
+    close_watch();
     if (leaving.load()) wait_for_the_exec();
     // Its process lost the display and said so before it ended: the program
     // ends as the display's loss ends it, whichever thread comes first.
     if (result != 0 && display_loss::lost_by_a_box()) display_loss::end();
-    // A box that a quit closed was shown.
-    if (result != 0 && quit == 0) {
-        std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());
-    }
-    pass_on(quit);
-    return quit != 0 ? 0 : result;
+    if (result != 0) std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());
+    return result;
 }
 
 }  // namespace message_box

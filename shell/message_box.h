@@ -1,9 +1,8 @@
-// The program's message boxes, which a quit request still reaches. SDL runs
-// a box in a loop of its own (in a process it forks, on X11) that reads
-// nothing else, so a SIGTERM or SIGINT would wait for the user to click OK.
-// While a box is open here such a signal closes it, and the signal then goes
-// on to the program's own handlers, as at the ROM picker; when no box
-// process can be found to close, the program ends at once (status 0).
+// The program's message boxes. SDL runs a box in a loop of its own (in a
+// process it forks, on X11) that reads nothing else; a quit request still
+// reaches the program under it: SIGTERM, SIGINT and SIGHUP go to the
+// program's own handler (end_on_signals, program.h), which ends the program
+// through its one end, and the box's process ends with the program.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -25,21 +24,18 @@ constexpr size_t kColumns = 60;
 // The game window's title, which every box of the program carries too.
 inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 
-// SDL_ShowSimpleMessageBox of the text wrapped to kColumns, with the quit
-// signals watched: one that comes while the box is up ends the box's child
-// processes (every child of the program started meanwhile is the box's),
-// and is raised again for the program's handlers once the box has closed.
-// When the box cannot be shown, standard error says why. SDL's result (0
-// for a box a quit closed). Callable from any thread, also while another
-// box is open. A box of no `window` while the game window is being made
-// waits until it is up (unless it is asked on the thread that makes it),
+// SDL_ShowSimpleMessageBox of the text wrapped to kColumns. When the box
+// cannot be shown, standard error says why. SDL's result. Callable from any
+// thread, also while another box is open. A box of no `window` while the
+// game window is being made waits until it is up (unless it is asked on the
+// thread that makes it, or the end is under way: the window may never come),
 // and every box from then on has the game window as its parent, so that the
 // window is never put over it. Every process forked while a box is open
-// (the box's, on X11) ends with the program, takes SIGTERM and SIGINT as
-// their default says, and ends at once when it loses the display, which
-// then ends the program (display_loss). On a video driver with no screen no
-// box is tried: SDL would start a helper program (zenity) that has nowhere
-// to show it either.
+// (the box's, on X11) ends with the program, takes SIGTERM, SIGINT and
+// SIGHUP as their default says, and ends at once when it loses the display,
+// which then ends the program (display_loss). On a video driver with no
+// screen no box is tried: SDL would start a helper program (zenity) that has
+// nowhere to show it either.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
 
 // The game is held while a hold is up: nothing runs behind what waits for

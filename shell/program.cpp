@@ -73,12 +73,19 @@ void show_box_on_its_own(const char* text, void (*closed)()) {
 
 std::thread::id main_thread;
 
-// Whether the end's box is answered other than by its OK: the display has
-// gone, or (on the main thread, which alone may take SDL's events) the
-// window was closed or a quit signal came.
+// Asked on the signal thread while the end is under way, where a look stuck
+// in X holds nothing up: the display has gone, or the window was closed.
+// SDL's events are taken here only once the main thread, which alone takes
+// them while the game runs, has come to the end itself.
 bool end_box_answered() {
-    if (display_loss::gone_now()) return true;
-    if (std::this_thread::get_id() != main_thread) return false;
+    static std::atomic<bool> gone{false};
+    if (gone.load()) return false;
+    if (display_loss::gone_now()) {
+        // Said once; nothing asks the lost connection again.
+        gone.store(true);
+        return true;
+    }
+    if (!didurarizod::error_handling::came_to_end(main_thread)) return false;
     SDL_PumpEvents();
     SDL_Event event;
     return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;
@@ -148,8 +155,8 @@ void run_game(GameRun run) {
     config.input_callbacks = {poll_input, get_input, set_rumble, connected_device};
     config.gfx_callbacks = {create_gfx, create_window, update_gfx};
     config.events_callbacks = {nullptr, gfx_init_callback};
-    // Every end's box is the shell's, and the shell says when a close or the
-    // display's loss answers it.
+    // Every end's box is the shell's, and the shell says, on the signal
+    // thread, when a close or the display's loss answers it.
     config.error_handling_callbacks = {show_message_box, show_box_on_its_own, end_box_answered};
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.
@@ -164,7 +171,7 @@ void run_game(GameRun run) {
     };
 
     // From here on the runtime's threads run and the game saves: losing the
-    // display ends the program through the shell's exit path.
+    // display ends the program through its one end.
     display_loss::watch();
     std::fprintf(stderr, "[ZADOVE] calling zadove::start\n");
     std::fflush(stderr);
@@ -178,3 +185,8 @@ void run_game(GameRun run) {
 }
 
 Orva::Application* running_renderer() { return running_application.load(); }
+
+void end_on_signals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    didurarizod::error_handling::end_on_signals();
+}

@@ -1,6 +1,7 @@
 // The program once its game and ROM image are known: the game registered
 // with the runtime, the settings, audio and the controller, then the
-// runtime, which runs until the window closes.
+// runtime, which runs until the program's one end (the window's close,
+// Quit, a signal, a stop, the display's loss) ends the process.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +19,12 @@ struct GameRun {
     std::filesystem::path data_folder;
     zadove::rsp::callbacks_t rsp_callbacks{};
 };
+
+// At the start, before SDL's: SIGTERM, SIGINT and SIGHUP end the program
+// through its one end, with or without a box, a spare thread or a display
+// that answers (SDL's own handlers, which only the main loop would hear,
+// are not installed).
+void end_on_signals();
 
 void run_game(GameRun run);
 

@@ -9,10 +9,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "didurarizod/console_clock.h"
@@ -275,6 +279,19 @@ enum class Disk {
     FailsOnceTheEndBegan,
 };
 
+// The slow disk's box, shown without waiting: kept in its own file.
+fs::path notice_file;
+std::atomic<bool> noticed{false};
+void notice_to_file(const char* text, void (*)()) {
+    std::FILE* file = std::fopen(notice_file.c_str(), "a");
+    if (file != nullptr) {
+        std::fprintf(file, "%s\n--\n", text);
+        std::fclose(file);
+    }
+    noticed.store(true);
+    noticed.notify_all();
+}
+
 struct Case {
     const char* name;
     Disk disk;
@@ -323,14 +340,17 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         box_file = dir.path() / "boxes.txt";
+        notice_file = dir.path() / "notice.txt";
         std::vector<uint8_t> saved(kEeprom16kSize);
         for (size_t i = 0; i < saved.size(); i++) saved[i] = static_cast<uint8_t>(i * 7 + 3);
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             zadove::register_config_path(dir.path());
             zadove::set_save_type(zadove::SaveType::Eeprom16k);
             zadove::set_current_game_id(u8"end_game");
-            end::set_callbacks({box_to_file});
+            // The slow disk's box is the shell's, shown without waiting.
+            end::set_callbacks({box_to_file, c.disk == Disk::Slow ? notice_to_file : nullptr});
             end::stop_on_uncaught_exceptions();
+            end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
             if (c.disk == Disk::NeverDone) end::set_end_write_limit_for_tests(std::chrono::milliseconds(1500));
             didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
             static std::atomic<int> writes{0};
@@ -347,8 +367,9 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                     std::FILE* file = std::fopen(saves.c_str(), "w");
                     if (file != nullptr) std::fclose(file);
                 }
-                // Twice the end's notice, from a moment before the end.
-                if (slow.load()) std::this_thread::sleep_for(std::chrono::seconds(2));
+                // The flush outlasts the end's notice: it returns once the
+                // slow disk's box is up.
+                if (slow.load()) noticed.wait(false);
                 if (disk == Disk::NeverDone) hold_for_good();
                 if (disk == Disk::StopInWrite && writes.fetch_add(1) == 0)
                     throw std::runtime_error("the write stopped");
@@ -379,6 +400,16 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
         for (const std::string& line : c.said) EXPECT_EQ(count_of(run.output, line), 1u) << line << "\n" << run.output;
         for (const std::string& line : c.unsaid)
             EXPECT_EQ(count_of(run.output, line), 0u) << line << "\n" << run.output;
+        if (c.disk == Disk::Slow) {
+            // The box says what standard error says: the file on its way,
+            // and that the program ends once it is written.
+            const std::string notice = fs::exists(notice_file) ? file_text(notice_file) : std::string();
+            EXPECT_EQ(count_of(notice, finishing + save_of(dir.path()) +
+                                           ": the disk is slow; it waits up to 30 s for it, and ends once it is "
+                                           "written.\n--\n"),
+                      1u)
+                << notice;
+        }
         const std::string boxes = fs::exists(box_file) ? file_text(box_file) : std::string();
         if (c.box.empty()) {
             EXPECT_EQ(boxes, "");
@@ -391,34 +422,128 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
     }
 }
 
+// Every writer added is asked at the end, however many there are (the
+// saves, the mods' configuration, the settings, the renderer's own
+// settings, and more); one added again replaces itself.
+template <int N>
+void begin_writer() {
+    std::fprintf(stderr, "writer %d asked\n", N);
+}
+template <int N>
+end::WriteReport finish_writer(std::chrono::steady_clock::time_point) {
+    std::fprintf(stderr, "writer %d done\n", N);
+    return {};
+}
+template <int... N>
+void add_writers(std::integer_sequence<int, N...>) {
+    (end::add_end_writer({begin_writer<N>, finish_writer<N>, [] { return std::string("a file"); }}), ...);
+}
+
+TEST(End, AsksEveryWriterAdded) {
+    constexpr int kWriters = 6;
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        add_writers(std::make_integer_sequence<int, kWriters>());
+        add_writers(std::integer_sequence<int, 2>());
+        end::end(0);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    for (int n = 0; n < kWriters; n++) {
+        EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " asked\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " done\n"), 1u) << run.output;
+    }
+}
+
+// The slow disk's box names every file still on its way, not only the
+// first, and says that the program ends once they are written.
+TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        static std::mutex mutex;
+        static std::condition_variable changed;
+        static bool shown = false;
+        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+        end::callbacks_t callbacks{};
+        callbacks.show_box = [](const char* text, void (*)()) {
+            std::fprintf(stderr, "box: %s\n", text);
+            std::lock_guard lock(mutex);
+            shown = true;
+            changed.notify_all();
+        };
+        end::set_callbacks(callbacks);
+        // Both disks finish once the box is up; the first is quick.
+        const auto slow = [](std::chrono::steady_clock::time_point until) {
+            std::unique_lock lock(mutex);
+            if (!changed.wait_until(lock, until, [] { return shown; })) {
+                return end::WriteReport{end::Written::Unfinished, "not written"};
+            }
+            return end::WriteReport{};
+        };
+        end::add_end_writer({[] {}, [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                             [] { return std::string("the quick file"); }});
+        end::add_end_writer({[] {}, slow, [] { return std::string("the save file /a/b.bin"); }});
+        end::add_end_writer({[] {}, slow, [] { return std::string("the mods' choices in /a/mods.json"); }});
+        end::end(0);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(count_of(run.output,
+                       "box: The program is finishing writing the save file /a/b.bin and the mods' choices in "
+                       "/a/mods.json: the disk is slow; it waits up to 30 s for them, and ends once they are "
+                       "written.\n"),
+              1u)
+        << run.output;
+    EXPECT_EQ(count_of(run.output, "the quick file"), 0u) << run.output;
+}
+
 // The end's box is answered by whatever else ends the program: OK is never
-// needed, and a box whose thread never comes back holds nothing.
-TEST(End, ItsBoxIsAnsweredByAnotherEndOrTheShellsLook) {
+// needed, and a box whose thread never comes back holds nothing; nor does a
+// box shown on the ending thread itself, as where no thread is left for it,
+// which a signal ends all the same.
+TEST(End, ItsBoxIsAnsweredByAnotherEndTheShellsLookOrASignal) {
+    enum class By { AnotherEnd, ShellsLook, Signal };
     struct Answer {
         const char* name;
-        bool by_another_end;
-    } const answers[] = {{"a window close or signal: another end", true},
-                         {"the display's loss: the shell's look", false}};
+        By by;
+        int signal;
+    } const answers[] = {{"a window close or Quit: another end", By::AnotherEnd, 0},
+                         {"the display's loss: the shell's look", By::ShellsLook, 0},
+                         {"SIGTERM under a box on the ending thread", By::Signal, SIGTERM},
+                         {"SIGINT under a box on the ending thread", By::Signal, SIGINT},
+                         {"SIGHUP under a box on the ending thread", By::Signal, SIGHUP}};
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.name);
-        static bool by_another_end;
-        by_another_end = a.by_another_end;
+        static Answer answer;
+        answer = a;
         const zadove::test::ChildRun run = zadove::test::run_in_child(
             [] {
                 static std::atomic<bool> shown{false};
+                end::end_on_signals();
                 end::callbacks_t callbacks{};
                 // The box never closes on its own.
-                callbacks.show_box = [](const char*, void (*)()) { shown.store(true); };
-                callbacks.answered = [] { return !by_another_end && shown.load(); };
+                if (answer.by == By::Signal) {
+                    callbacks.message_box = [](const char*) {
+                        shown.store(true);
+                        for (;;) pause();
+                    };
+                } else {
+                    callbacks.show_box = [](const char*, void (*)()) { shown.store(true); };
+                }
+                callbacks.answered = [] { return answer.by == By::ShellsLook && shown.load(); };
                 end::set_callbacks(callbacks);
                 end::add_end_writer({[] {},
                                      [](std::chrono::steady_clock::time_point) {
                                          return end::WriteReport{end::Written::Failed, "The test's file was lost."};
                                      },
                                      [] { return std::string("the test's file"); }});
-                if (by_another_end) {
+                if (answer.by != By::ShellsLook) {
                     std::thread([] {
                         while (!shown.load()) std::this_thread::yield();
+                        if (answer.by == By::Signal) {
+                            kill(getpid(), answer.signal);
+                            for (;;) pause();
+                        }
                         end::end(0);
                     }).detach();
                 }
@@ -430,6 +555,76 @@ TEST(End, ItsBoxIsAnsweredByAnotherEndOrTheShellsLook) {
         // A write was lost: never status 0.
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, std::string("The test's file was lost.") + kEnds), 1u) << run.output;
+    }
+}
+
+// A close, Quit, a signal or Restart that comes while the end still writes
+// is that end's answer: the slow disk's box comes at once, and the end's box
+// that follows the writes is not waited for (Restart's replacement is then
+// the end's).
+TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
+    enum class By { AnotherEnd, Signal, Restart };
+    struct Answer {
+        const char* name;
+        By by;
+        int exit_code;
+    } const answers[] = {{"a window close or Quit: another end", By::AnotherEnd, 1},
+                         {"SIGTERM", By::Signal, 1},
+                         {"Restart", By::Restart, 42}};
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        static Answer answer;
+        answer = a;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                static std::mutex mutex;
+                static std::condition_variable changed;
+                static bool shown = false;
+                end::end_on_signals();
+                // The slow disk's box would come only after a minute.
+                end::set_end_write_notice_for_tests(std::chrono::minutes(1));
+                end::callbacks_t callbacks{};
+                // Neither box ever closes on its own.
+                callbacks.show_box = [](const char* text, void (*)()) {
+                    std::fprintf(stderr, "box: %s\n", text);
+                    std::lock_guard lock(mutex);
+                    shown = true;
+                    changed.notify_all();
+                };
+                end::set_callbacks(callbacks);
+                // The disk finishes once the slow disk's box is up.
+                end::add_end_writer(
+                    {[] {
+                         std::thread([] {
+                             if (answer.by == By::Signal) kill(getpid(), SIGTERM);
+                             if (answer.by == By::Restart) {
+                                 end::end(0, {}, [] {
+                                     std::fprintf(stderr, "replaced\n");
+                                     std::fflush(stderr);
+                                     _exit(42);
+                                 });
+                             }
+                             end::end(0);
+                         }).detach();
+                     },
+                     [](std::chrono::steady_clock::time_point until) {
+                         std::unique_lock lock(mutex);
+                         if (!changed.wait_until(lock, until, [] { return shown; })) {
+                             return end::WriteReport{end::Written::Unfinished, "The test's file is not written."};
+                         }
+                         return end::WriteReport{};
+                     },
+                     [] { return std::string("the test's file"); }});
+                end::stop("The test's code stopped.");
+            },
+            20);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, a.exit_code) << run.output;
+        EXPECT_EQ(count_of(run.output, "box: The program is finishing writing the test's file: the disk is slow"), 1u)
+            << run.output;
+        EXPECT_EQ(count_of(run.output, "box: The test's code stopped." + std::string(kEnds)), 0u) << run.output;
+        EXPECT_EQ(count_of(run.output, "The test's code stopped." + std::string(kEnds)), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "replaced\n"), a.by == By::Restart ? 1u : 0u) << run.output;
     }
 }
 

@@ -1,12 +1,19 @@
 // The crash report's console address, memory-map lines and exit status.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "crash_handler.h"
+#include "didurarizod/error_handling.h"
 #include "game_hooks.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/harness.h"
 
 namespace {
@@ -101,6 +108,53 @@ TEST(CrashHandlerDeathTest, ACrashShowsTheMessageBox) {
                 "\n\nThe crash report went to standard error.\n"
                 "\\[CRASH\\] The message box could not be shown: ")
             << c.sig;
+    }
+}
+
+// A crash while the program ends (a thread faults while the end writes, or
+// while its box waits for an answer) is told as any other: the report on
+// standard error, the crash's box, status 1; never parked behind the end,
+// which a plain close would then have ended with status 0.
+TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
+    namespace end = didurarizod::error_handling;
+    struct Case {
+        const char* name;
+        bool in_writes;  // else in the wait for the end's box
+    } const cases[] = {{"while the end writes", true}, {"while the end's box waits", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static bool in_writes;
+        in_writes = c.in_writes;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                without_display();
+                install_signal_handlers();
+                g_rdram = nullptr;
+                static volatile int* volatile nowhere = nullptr;
+                static const auto fault = [] { *nowhere = 1; };
+                end::callbacks_t callbacks{};
+                // The box never closes on its own.
+                callbacks.show_box = [](const char*, void (*)()) {
+                    if (!in_writes) std::thread(fault).detach();
+                };
+                end::set_callbacks(callbacks);
+                end::add_end_writer({[] {},
+                                     [](std::chrono::steady_clock::time_point) {
+                                         // A disk that never answers, and another thread faults.
+                                         if (in_writes) {
+                                             std::thread(fault).detach();
+                                             for (;;) pause();
+                                         }
+                                         return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+                                     },
+                                     [] { return std::string("the test's file"); }});
+                end::end(0);
+            },
+            20);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("stopped after a crash (signal 11"), std::string::npos) << run.output;
     }
 }
 

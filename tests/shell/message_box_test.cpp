@@ -1,8 +1,8 @@
-// The message boxes that a quit request closes: SDL's own X11 box shown
-// through message_box::show as the program shows it (a forked process the
-// call waits for), and the program's own handler that the signal reaches
-// once the box has closed. On the test's X display, in a child that starts
-// SDL's video itself.
+// The program's message boxes: SDL's own X11 box shown through
+// message_box::show as the program shows it (a forked process the call
+// waits for), closed by the user or before an exec, with the program's own
+// signal handlers left in place throughout; the boxes' pipes and their
+// texts. On the test's X display, in a child that starts SDL's video itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -143,30 +143,6 @@ int show_box(const std::function<void(pid_t box)>& while_up) {
     return result;
 }
 
-TEST(MessageBoxTest, AQuitSignalClosesTheBoxAndReachesTheProgramsHandlerAfterIt) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
-    for (const int signal : {SIGTERM, SIGINT}) {
-        const zadove::test::ChildRun run = with_sdl_video([signal] {
-            const OwnHandler handler(signal);
-            // The program's handler waits for the box: the box's own is in
-            // place while it is open.
-            bool mine_while_open = true;
-            const int result = show_box([&](pid_t) {
-                mine_while_open = handler.in_place();
-                kill(getpid(), signal);
-            });
-            std::printf("result %d, the program's handler in place while open %d, seen %d, in place after %d\n", result,
-                        mine_while_open, int(seen), handler.in_place());
-            return result == 0 && !mine_while_open && seen == signal && handler.in_place() ? 0 : 1;
-        });
-        EXPECT_TRUE(run.exited && run.exit_code == 0) << "signal " << signal << ": " << run.describe() << "\n"
-                                                      << run.output;
-        EXPECT_NE(run.output.find("[ZADOVE] the message box closed on signal " + std::to_string(signal)),
-                  std::string::npos)
-            << run.output;
-    }
-}
-
 // The top-level window whose name (WM_NAME or _NET_WM_NAME, as SDL sets
 // either) is `title`, 0 when none.
 // Another test's window may go between the listing and the look at it.
@@ -195,13 +171,15 @@ Window window_named(Display* display, const std::string& title) {
     return found;
 }
 
-TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheHandlersAsTheyWere) {
+// A box changes nothing of the program's answer to a quit signal: the
+// program's own handler ends it under any box.
+TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheProgramsHandlersInPlace) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
     const zadove::test::ChildRun run = with_sdl_video([] {
         const OwnHandler handler(SIGTERM);
-        bool watched = false, closed = false;
+        bool kept = false, closed = false;
         const int result = show_box([&](pid_t box) {
-            watched = !handler.in_place();
+            kept = handler.in_place();
             // The box's window, closed as a window manager closes it for the
             // user.
             XSetErrorHandler(ignore_x_error);
@@ -219,9 +197,9 @@ TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheHandlersAsTheyWere) {
             // Not left up when it was not found.
             if (!closed) kill(box, SIGKILL);
         });
-        std::printf("result %d, watched while open %d, closed %d, in place after %d, seen %d\n", result, watched,
-                    closed, handler.in_place(), int(seen));
-        return result == 0 && watched && closed && handler.in_place() && seen == 0 ? 0 : 1;
+        std::printf("result %d, in place while open %d, closed %d, in place after %d, seen %d\n", result, kept, closed,
+                    handler.in_place(), int(seen));
+        return result == 0 && kept && closed && handler.in_place() && seen == 0 ? 0 : 1;
     });
     EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
 }

@@ -3,16 +3,39 @@
 # address-space limit leaves no room for its stack (the library $2, loaded
 # ahead of the C library, sets it once the reservation is made). The message
 # names the limit, nothing blames the graphics driver, status 1.
+# With "display" ($4), on a display of its own, before the game window
+# exists: the stop's box is on the screen all the same (without the window
+# it never gets), and a SIGTERM under it, with no thread to spare, ends the
+# program.
 # $1: the program, $2: the library, $3: a folder for this run.
+program=$1 dir=$3 seen=""
 . "$(dirname "$0")/own_display.sh"
-rm -rf "$3" && mkdir -p "$3/data" || exit 1
-write_image "$3/data/taviks_revar.z64"
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TAVIK_DATA_DIR="$3/data" \
-    LD_PRELOAD="$2" "$1" > "$3/log" 2>&1
-echo "exit=$?" >> "$3/log"
-cat "$3/log"
+rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
+log="$dir/log"
+write_image "$dir/data/taviks_revar.z64"
+if [ "$4" = display ]; then
+    windows=$5
+    start_own_display
+    env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy LD_PRELOAD="$2" setsid "$program" > "$log" 2>&1 &
+    pid=$!
+    # A box carries no process id.
+    box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+    wait_window box_window "no box came for the stop"
+    seen="the stop's box is on the screen"
+    sigterm_under_the_box
+    wait_program_end "SIGTERM did not end the program under the stop's box"
+    wait_session_gone
+    kill "$xvfb" 2>/dev/null
+else
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TAVIK_DATA_DIR="$dir/data" \
+        LD_PRELOAD="$2" "$program" > "$log" 2>&1
+    status=$?
+fi
+cat "$log"
+[ -z "$seen" ] || echo "$seen"
+echo "exit=$status"
 # A machine that cannot reserve the console memory at all cannot show it.
-if grep -q "^Failed to allocate memory!" "$3/log"; then
+if grep -q "^Failed to allocate memory!" "$log"; then
     echo "the console memory cannot be reserved here"
     exit 77
 fi

@@ -76,15 +76,16 @@ check_box_parent() {
         echo "the box's parent is $parent, not the game window $2"
 }
 
-# Closes the open box with SIGTERM, repeated in case one lands before the
-# box watches for it.
-close_box_with_sigterm() {
+# Sends SIGTERM while a box is up until the program says it came (it ends
+# the program under any box), repeated in case one lands before the
+# program has its handler.
+sigterm_under_the_box() {
     tries=0
-    until grep -q "the message box closed on signal 15" "$log"; do
-        ended && give_up "the program ended before the box was closed"
+    until grep -q "Signal 15" "$log"; do
+        ended && give_up "the program ended before the SIGTERM"
         kill -TERM "$pid" 2>/dev/null
         tries=$((tries + 1))
-        [ "$tries" -le 150 ] || give_up "SIGTERM did not close the box"
+        [ "$tries" -le 150 ] || give_up "SIGTERM did not reach the program"
         sleep 0.2
     done
 }
@@ -109,6 +110,8 @@ give_up() {
     cat "$log"
     echo "$1"
     kill -9 "$pid" 2>/dev/null
+    # A server a test stopped ends once it goes on.
+    kill -CONT "$xvfb" 2>/dev/null
     kill "$xvfb" 2>/dev/null
     exit 1
 }

@@ -100,15 +100,13 @@ fi
 ended && give_up "the program ended under its box"
 echo "the box is up and the program waits"
 
-# The box is answered. A SIGTERM closes it; repeated, in case one lands
-# before the box watches for it. The program then goes on to its end
-# (another SIGTERM ends a game that went on after the box). Under the last
-# save's box, the end's, a second close of the window or the display's loss
-# answers it too, and the program ends at once.
+# The box is answered. A SIGTERM ends the program under it, through the
+# one end. Under the last save's box, the end's, a second close of the
+# window or the display's loss answers it too, and the program ends at once.
 case $answer in
     close) "$windows" close "$window" ;;
     display) kill -9 "$xvfb" ;;
-    *) close_box_with_sigterm ;;
+    *) sigterm_under_the_box ;;
 esac
 if [ "$answer" = sigterm ]; then
     wait_program_end "the program did not end" TERM

@@ -3,7 +3,8 @@
 # while a message box is up (the game reaches code it has no function for):
 # the restarted program holds no more descriptors than the fresh start did
 # under the same box, and no child of the old one is left, neither alive
-# nor a zombie never reaped. On a display of its own. $1: the program,
+# nor a zombie never reaped, and the program keeps its name. On a display
+# of its own. $1: the program,
 # $2: x_windows, $3: a folder for this run.
 program=$1 windows=$2 dir=$3
 . "$(dirname "$0")/own_display.sh"
@@ -48,6 +49,7 @@ while :; do
     if ! wait_for_box 1; then wait "$pid"; continue; fi
     fresh=$(descriptors | wc -l)
     fresh_children=$(children | wc -l)
+    fresh_name=$(cat /proc/"$pid"/comm)
     descriptors > "$dir/fresh_descriptors"
 
     # The Game menu at the menu bar's left end, then its second item (the
@@ -91,6 +93,8 @@ while :; do
     fi
     sleep 0.1
 done
+# The restarted program keeps its name, which ps, top and pgrep look for.
+name=$(cat /proc/"$pid"/comm)
 for child in $(pgrep -P "$pid"); do kill -9 "$child"; done
 kill -9 "$pid"
 wait "$pid"
@@ -98,3 +102,5 @@ kill "$xvfb" 2>/dev/null
 cat "$log"
 echo "restarted with $now descriptors, a fresh start has $fresh"
 echo "no child left behind"
+[ "$name" = "$fresh_name" ] && echo "the restarted program is named $name as before" ||
+    echo "the restarted program is named $name, not $fresh_name"

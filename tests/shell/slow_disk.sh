@@ -1,56 +1,89 @@
 #!/bin/sh
 # A disk that answers slowly: every flush of a save takes 5 s (a preloaded
-# fsync). The game saves, and the window is closed while that write is
-# under way: the program says it is finishing the save, waits for it, and
-# ends with status 0 with the save on disk. "fails": every flush of a save
-# takes 3 s and then fails (EIO), so the write under way when the window
-# is closed fails after the end began: the end tells it in its box (never
-# the run's notice), which a SIGTERM closes, and the status is 1. On a
-# display of its own.
+# fsync). The game saves, and the program is asked to end while that write
+# is under way: the program says it is finishing the save, on standard
+# error and in a box over the window (read back from the X server) that it
+# does not wait for, waits for the write, and ends with status 0 with the
+# save on disk and no temporary file left. On a display of its own.
+# How the end comes ($5): "close", the window closed; "hup", the terminal
+# it was started from closed (SIGHUP); "close_twice", the window closed
+# again while the box is up, which says it again; "stop_close", the game's
+# code stops right after its save (a flush of 1.5 s) and the window is
+# closed while that write is under way: the close answers the stop's box,
+# so the program ends, with status 1, once the write is done; "fails", the
+# window closed while a flush of 3 s is under way that then fails (EIO): the
+# write fails after the end began, and the end tells it in its box (never
+# the run's notice), which a SIGTERM closes; status 1.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
-# preloaded library, $5: the case, "slow" (the default) or "fails".
-probe=$1 windows=$2 dir=$3 shim=$4 case=${5:-slow}
+# preloaded library.
+probe=$1 windows=$2 dir=$3 shim=$4 how=${5:-close}
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" || exit 1
 log="$dir/program.log"
 : > "$log"
 start_own_display
 
-set -- SLOW_FSYNC_MS=5000
-[ "$case" = fails ] && set -- SLOW_FSYNC_MS=3000 SLOW_FSYNC_ERRNO=5
-env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" "$@" STARTUP_PROBE_SAVE=1 \
-    TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
-    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+flush_ms=5000 stop="" flush_errno=""
+if [ "$how" = stop_close ]; then flush_ms=1500 stop=1; fi
+if [ "$how" = fails ]; then flush_ms=3000 flush_errno=5; fi
+env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=$flush_ms STARTUP_PROBE_SAVE=1 \
+    ${flush_errno:+SLOW_FSYNC_ERRNO=$flush_errno} ${stop:+STARTUP_PROBE_STOP=1} TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" \
+    STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
+    setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 # The save's write under way: its temporary file is there, the save not yet.
 save="$dir/data/saves/zadove_test_cartridge.bin"
+on_its_way() { ls "$save".tmp.* > /dev/null 2>&1; }
 tries=0
-until ls "$save".tmp.* > /dev/null 2>&1; do
+until on_its_way; do
     ended && give_up "ended before the game saved"
     tries=$((tries + 1))
     [ "$tries" -le 600 ] || give_up "the game never saved"
     sleep 0.1
 done
-[ -e "$save" ] && give_up "the save was on disk before the window was closed"
+[ -e "$save" ] && give_up "the save was on disk before the end was asked for"
 wait_window game_window "no window to close"
-"$windows" close "$found"
-if [ "$case" = fails ]; then
-    # The end's box: it carries no process id.
+window=$found
+case $how in
+    hup) kill -HUP "$pid" ;;
+    *) "$windows" close "$window" ;;
+esac
+
+# A box carries no process id.
+box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+if [ "$how" = fails ]; then
     last="(Input/output error). The progress of this run since the last save that reached the file is lost."
     tries=0
-    until grep -qF -- "$last" "$log" && [ -n "$("$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }')" ]; do
+    until grep -qF -- "$last" "$log" && [ -n "$(box_window)" ]; do
         ended && give_up "ended before the end's box"
         tries=$((tries + 1))
         [ "$tries" -le 600 ] || give_up "no box that says: $last"
         sleep 0.1
     done
     echo "the end's box is up"
-    close_box_with_sigterm
+    sigterm_under_the_box
+elif [ "$how" != stop_close ]; then
+    wait_window box_window "the slow disk's box never came"
+    on_its_way || give_up "the slow disk's box came only after the write"
+    echo "the slow disk's box is up while the save is on its way"
+    check_box_parent "$found" "$window"
+    if [ "$how" = close_twice ]; then
+        "$windows" close "$window"
+        tries=0
+        until [ "$(grep -c "^The program is finishing writing" "$log")" -ge 2 ]; do
+            ended && give_up "ended before the second close was answered"
+            tries=$((tries + 1))
+            [ "$tries" -le 300 ] || give_up "the second close was not answered"
+            sleep 0.1
+        done
+        echo "the second close is answered while the save is on its way"
+    fi
 fi
 wait_program_end "the program did not end"
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"
 if [ "$(od -An -tu1 -N1 "$save" 2>/dev/null | tr -d ' ')" = 1 ]; then echo "the save is on disk"; else echo "no save"; fi
+on_its_way && echo "a temporary file was left" || echo "no temporary file left"
 echo "exit=$status"

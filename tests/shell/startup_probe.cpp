@@ -7,7 +7,8 @@
 // resident set is reported, and with STARTUP_PROBE_IDLE the CPU time of a
 // waiting state, by thread; otherwise the program ends once the renderer is
 // ready. With STARTUP_PROBE_SAVE the game writes its save once the renderer
-// is ready; STARTUP_PROBE_STORED_ROM changes the stored copy after it was
+// is ready, and with STARTUP_PROBE_STOP too its code stops right after;
+// STARTUP_PROBE_STORED_ROM changes the stored copy after it was
 // read (see main).
 #include <SDL2/SDL.h>
 #include <imgui.h>
@@ -232,6 +233,10 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
             }
             const uint8_t written = 1;
             zadove::save_write_ptr(&written, 0, 1);
+            // The game's code stops while its save is still to be written.
+            if (std::getenv("STARTUP_PROBE_STOP") != nullptr) {
+                didurarizod::error_handling::stop("The test cartridge stopped.");
+            }
         }).detach();
     }
     {
@@ -309,6 +314,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     report_path = report;
+    end_on_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;

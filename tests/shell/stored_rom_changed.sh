@@ -32,7 +32,7 @@ until grep -qF "Error opening stored ROM!" "$log" && [ -n "$(box_window)" ]; do
 done
 echo "the box is on the screen"
 
-close_box_with_sigterm
+sigterm_under_the_box
 wait_program_end
 wait_session_gone
 kill "$xvfb" 2>/dev/null

@@ -1,9 +1,10 @@
 // Error reporting of the OS layer: messages for the user, and the one end of
 // the process, whatever ends it (a stop of the game's code, Quit, the window,
-// the display's loss).
+// a signal, the display's loss).
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <exception>
 #include <string>
 #include <thread>
@@ -18,12 +19,17 @@ struct callbacks_t {
     // Shows the text in a box and returns at once (where no thread can be
     // had for it, once the box has closed); `closed` (when not null) is
     // called, on any thread, once the box has gone. Null: `message_box`
-    // stands in for it, and the end waits for that box alone.
+    // stands in for it, and the end waits for that box alone (the slow
+    // disk's box, which the end does not wait for, is then said on standard
+    // error only).
     using show_box_t = void(const char* msg, void (*closed)());
     show_box_t* show_box = nullptr;
-    // Asked again and again, on the thread that waits for the end's box:
-    // true once that box no longer needs an answer (the window was closed,
-    // the display went). Null: only the box's closing and another end answer.
+    // Asked again and again while the end is under way, on the signal
+    // thread (end_on_signals), never on the ending thread, so that a look
+    // stuck in X holds nothing up: true for a close of the window or the
+    // display's loss, which answers the end as another end would. Null, or
+    // without the signal thread: only the box's closing, another end and a
+    // signal answer.
     using answered_t = bool();
     answered_t* answered = nullptr;
 };
@@ -63,16 +69,33 @@ struct end_writer_t {
     // The file under way, for the line said when the wait grows long.
     std::string (*writing)();
 };
-// Added once per writer: one added again (the same `begin`) replaces it.
+// Added once per writer, any number of them: one added again (the same
+// `begin`) replaces it.
 void add_end_writer(const end_writer_t& writer);
 
 // How long the end waits for the writers, together: a slow disk (a USB
 // stick, a network folder) gets there, one that never answers does not.
 inline constexpr std::chrono::seconds kEndWriteLimit{30};
-// After this the end says that it is finishing the writes.
+// After this the end says, on standard error and in a box it does not wait
+// for, which files it is finishing and that the program ends once they are
+// written or after kEndWriteLimit.
 inline constexpr std::chrono::seconds kEndWriteNotice{1};
-// For tests: another bound for the writers (zero: kEndWriteLimit).
+// For tests: another bound for the writers (zero: kEndWriteLimit), and
+// another delay of the notice (zero: kEndWriteNotice).
 void set_end_write_limit_for_tests(std::chrono::milliseconds limit);
+void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
+
+// The signals that end the program through end(0), what the game saved
+// written first. SIGQUIT is not among them: it ends at once, with a core.
+inline constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Once, at the program's start, before anything that saves: installs the
+// handler of kEndSignals and starts the signal thread that turns them into
+// end(0) (a thread that cannot be made stops the program there). Once the
+// end is under way the handler answers it itself, with no thread: during
+// the writes as another end does, and once they are done by ending the
+// process there and then, whatever holds the display's connection. Keep
+// SDL from installing handlers of its own (SDL_HINT_NO_SIGNAL_HANDLERS).
+void end_on_signals();
 
 // The one end of the process, whatever ends it (Quit, the window, a signal,
 // the display's loss, a stop of the game's code, Restart). The first thread
@@ -82,21 +105,30 @@ void set_end_write_limit_for_tests(std::chrono::milliseconds limit);
 // lost) and makes the run a failed one. `told` (what stopped, when not
 // empty) and what the writes lost are said once on standard error and in
 // one box that says the program ends; that box is answered by OK, a window
-// close, Quit, SIGTERM or the display's loss. Then `replace` (when not
-// null, and nothing was lost) replaces the program (an exec, which returns
-// only when it failed); else the process ends with exit_status(status).
+// close, Quit, a signal of kEndSignals or the display's loss. Then `replace`
+// (when not null, and nothing was lost) replaces the program (an exec,
+// which returns only when it failed); else the process ends with
+// exit_status(status).
 //
-// A thread that comes here after the first is parked for good: a close,
-// Quit, a signal or the display's loss while the end's box is up answers
-// that box (a Restart's `replace` is then the end's); a stop's `told` goes
-// to standard error. The end's own thread
-// coming here again (a stop in its writing, the display lost under its box)
-// ends the process there and then; so does an exception in its writing
-// (it is a stop, through stop_on_uncaught_exceptions).
+// A close, Quit, a signal or the display's loss that comes after the first
+// end, at any moment of it, is its answer: during the writes it brings the
+// slow disk's box up at once (or says its words again), and the end's box
+// that follows is not waited for; once the writes are done the process ends
+// on the thread that came (a Restart's `replace` is then the end's). Such a
+// thread, and one whose stop comes after the first (its `told` goes to
+// standard error), is parked for good. The end's own thread coming here
+// again (a stop in its writing, the display lost under its box) ends the
+// process there and then; so does an exception in its writing (it is a
+// stop, through stop_on_uncaught_exceptions).
 [[noreturn]] void end(int status, const std::string& told = {}, void (*replace)() = nullptr) noexcept;
 // Whether the process is ending on a thread other than the caller's. Safe in
 // a signal handler.
 bool ending();
+// Whether the end is under way, on any thread, the caller's too. Safe in a
+// signal handler.
+bool end_under_way();
+// Whether `thread` came to end(), as its owner or after it.
+bool came_to_end(std::thread::id thread);
 
 // A stop of the game's code, or of the program, that nothing mends: the run
 // is marked failed, and end(1) says `what` (what stopped and where) once

@@ -1,0 +1,68 @@
+#!/bin/sh
+# An X server that stops answering (a hung display server, a dead remote
+# link: SIGSTOP on the test's own Xvfb) while the test cartridge draws: once
+# a write to the server is held (the renderer's: a thread waits in poll()
+# for the server to read), whoever asks Xlib for anything waits for good. A SIGTERM still ends the program, which waits on nothing of the
+# display's once what it saved is written. "running" ($4): the game runs,
+# no box (status 0); "box": the saves cannot be written and the window was
+# closed, so the end's box says the last save was lost (status 1).
+# $1: the start-up probe, $2: x_windows, $3: a folder for this run.
+program=$1 windows=$2 dir=$3 case=$4
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" || exit 1
+log="$dir/program.log"
+: > "$log"
+start_own_display
+
+set -- env STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
+# "saves" a plain file: no save can be written.
+[ "$case" = box ] && echo > "$dir/data/saves" && set -- "$@" STARTUP_PROBE_SAVE=1
+"$@" TAVIK_DATA_DIR="$dir/data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
+    setsid "$program" > "$log" 2>&1 &
+pid=$!
+
+# Waits up to 60 s for what $1 (a function) says; gives up with $2.
+wait_for() {
+    tries=0
+    until $1; do
+        ended && give_up "ended before: $2"
+        tries=$((tries + 1))
+        [ "$tries" -le 600 ] || give_up "$2"
+        sleep 0.1
+    done
+}
+# A box carries no process id.
+box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+drawn() { grep -q "send_dl #1:" "$log"; }
+run_box() { grep -q "^Failed to write to the save file" "$log" && [ -n "$(box_window)" ]; }
+end_box() { grep -q "^The program ends\.$" "$log" && [ -n "$(box_window)" ]; }
+# A thread of the program waits in poll() for the server to read what it
+# wrote (xcb's wait), other than those that always wait there: the signal
+# thread, and the watch of a box's parent.
+display_held() {
+    for task in /proc/"$pid"/task/*; do
+        case $(cat "$task/comm") in Signal | "Box Parent") continue ;; esac
+        [ "$(cat "$task/wchan")" = do_sys_poll ] && return 0
+    done 2>/dev/null
+    return 1
+}
+
+wait_window game_window "no game window"
+window=$found
+wait_for drawn "the game never drew"
+if [ "$case" = box ]; then
+    wait_for run_box "no box for the save that failed"
+    "$windows" close "$window"
+    wait_for end_box "no end's box"
+    echo "the end's box is up"
+fi
+kill -STOP "$xvfb"
+wait_for display_held "no write to the display was ever held"
+echo "the display no longer answers"
+kill -TERM "$pid"
+wait_program_end "SIGTERM did not end the program while the display did not answer"
+wait_session_gone
+kill -CONT "$xvfb" 2>/dev/null
+kill "$xvfb" 2>/dev/null
+cat "$log"
+echo "exit=$status"

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "didurarizod/error_handling.h"
+
 namespace event_wait {
 namespace {
 
@@ -41,6 +43,11 @@ bool next(SDL_Event* event, bool block, int timeout_ms) {
 
 void wake() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    // SDL's wake of a waiting main thread goes through the display's
+    // connection, which may be the one that was lost: on the end's own
+    // thread its loss would end the process there, before the writes.
+    // Nothing needs it then: the game runs no more.
+    if (didurarizod::error_handling::end_under_way() && !didurarizod::error_handling::ending()) return;
     const uint32_t type = registered_wake_type();
     if (type == uint32_t(-1)) return;
     SDL_Event event;

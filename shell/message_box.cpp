@@ -102,11 +102,20 @@ GameWindowState& game_window() {
 SDL_Window* game_window_for_box() {
     GameWindowState& g = game_window();
     std::unique_lock<std::mutex> lock(g.mutex);
-    // Once the end is under way the window may never come (its maker may be
-    // the thread that ends, or parked there): the end's box is shown
-    // without it. The end and the exit are looked for now and then.
+    // Once its maker has come to the end (it may be the thread that ends, or
+    // parked there), the window never comes: the box is shown without it.
+    // A maker that goes on is waited for, but once the end is under way only
+    // for a bounded while: a box that says the program ends is never held
+    // back for good. The end and the exit are looked for now and then.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kWaitOnceEnding = std::chrono::seconds(5);
+    Clock::time_point given_up{};
     const auto wait_on = [&] {
-        return g.coming && !didurarizod::exited.load() && !didurarizod::error_handling::end_under_way();
+        if (!g.coming || didurarizod::exited.load()) return false;
+        if (!didurarizod::error_handling::end_under_way()) return true;
+        if (didurarizod::error_handling::came_to_end(g.maker)) return false;
+        if (given_up == Clock::time_point{}) given_up = Clock::now() + kWaitOnceEnding;
+        return Clock::now() < given_up;
     };
     if (std::this_thread::get_id() != g.maker) {
         while (wait_on()) g.made.wait_for(lock, std::chrono::milliseconds(100));

@@ -26,6 +26,23 @@ constexpr size_t kRdramSize = 0x800000;
 
 void check_no_interrupts() {}
 
+// The renderer's set-up results in the OS layer's terms.
+didurarizod::renderer::SetupResult setup_result_of(int result) {
+    using didurarizod::renderer::SetupResult;
+    switch (result) {
+        case Orva::Application::SetupSuccess:
+            return SetupResult::Success;
+        case Orva::Application::SetupUnsupportedGraphicsAPI:
+            return SetupResult::UnsupportedGraphicsApi;
+        case Orva::Application::SetupNoRenderInterface:
+            return SetupResult::NoRenderInterface;
+        case Orva::Application::SetupNoMemory:
+            return SetupResult::NoMemory;
+        default:
+            return SetupResult::NoDevice;
+    }
+}
+
 uint32_t dump_period() {
     const char* text = std::getenv("TAVIK_DLDUMP");
     const long value = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
@@ -154,11 +171,11 @@ bool OrvaGuiHost::developerMode() { return app->userConfig.developerMode; }
 OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, const TavikSettings& settings,
                                          overlay::Overlay& overlay, RendererRequests& requests)
     : rdram(rdram_), settings_(settings), overlay_(overlay), requests_(requests), dl_dump_every_(dump_period()) {
-    setup_result = 0;
+    setup_result = didurarizod::renderer::SetupResult::Success;
     chosen_api = 2;
     // The program ended before its window opened.
     if (window == nullptr) {
-        setup_result = 4;
+        setup_result = didurarizod::renderer::SetupResult::NoDevice;
         return;
     }
 
@@ -193,10 +210,9 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
 
     app = std::make_unique<Orva::Application>(core, app_config);
     const int result = app->setup(0);
-    if (result != 0) {
-        std::fprintf(stderr, "[Orva] Application::setup() failed: %d\n", result);
-        // What failed is the runtime's to word: no device, or no memory for one.
-        setup_result = result;
+    if (result != Orva::Application::SetupSuccess) {
+        // What failed is the runtime's to word, once, in the stop's box.
+        setup_result = setup_result_of(result);
         app.reset();
         return;
     }

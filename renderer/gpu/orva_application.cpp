@@ -1,7 +1,5 @@
 #include "orva_application.h"
 
-#include <sys/resource.h>
-
 #include <kiln/kiln_vulkan.h>
 
 #include <imgui.h>
@@ -117,41 +115,19 @@ int Application::setup(uint32_t threadId) {
                 renderInterface = kiln::CreateVulkanInterface(appWindow->sdlWindow, &interfaceFailure);
                 if (renderInterface != nullptr) device = renderInterface->createDevice("");
                 break;
-            case API::D3D12:
-                std::fprintf(stderr,
-                             "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
-                return SetupUnsupportedGraphicsAPI;
-            case API::Metal:
-                std::fprintf(stderr,
-                             "Metal is not supported on this platform. Please select a different Graphics API.\n");
-                return SetupUnsupportedGraphicsAPI;
             default:
-                std::fprintf(stderr, "Unknown Graphics API specified in configuration.\n");
+                // D3D12 and Metal are not built for this platform.
                 return SetupUnsupportedGraphicsAPI;
         }
     }
-    // A driver refuses a device it has no memory for with results that need
-    // not say so (a thread of its own it could not start): under a limit of
-    // the address space that is the likely cause, not the driver.
-    struct rlimit limit {};
-    const bool limited = ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-    const auto lackOfMemory = [] {
-        std::fprintf(stderr, "The graphics device could not be set up for lack of memory.\n");
-        return SetupNoMemory;
-    };
+    // Each failure is the host's to word, once: it knows the limits the
+    // process runs under, which a driver's results need not name.
     if (renderInterface == nullptr) {
-        if (interfaceFailure == kiln::RenderDeviceFailure::OUT_OF_MEMORY) return lackOfMemory();
-        std::fprintf(stderr, "Unable to initialize graphics API.\n");
-        return SetupNoRenderInterface;
+        return interfaceFailure == kiln::RenderDeviceFailure::OUT_OF_MEMORY ? SetupNoMemory : SetupNoRenderInterface;
     }
     if (device == nullptr) {
-        const kiln::RenderDeviceFailure failure = renderInterface->getDeviceFailure();
-        if (failure == kiln::RenderDeviceFailure::OUT_OF_MEMORY ||
-            (failure == kiln::RenderDeviceFailure::CREATION_FAILED && limited)) {
-            return lackOfMemory();
-        }
-        std::fprintf(stderr, "Unable to find compatible graphics device.\n");
-        return SetupNoDevice;
+        return renderInterface->getDeviceFailure() == kiln::RenderDeviceFailure::OUT_OF_MEMORY ? SetupNoMemory
+                                                                                              : SetupNoDevice;
     }
 
     const kiln::RenderDeviceDescription& description = device->getDescription();

@@ -115,7 +115,7 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
     auto context = create_render_context();
     const std::string created = ::testing::internal::GetCapturedStderr();
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
-    EXPECT_EQ(context->get_setup_result(), 0);
+    EXPECT_EQ(context->get_setup_result(), didurarizod::renderer::SetupResult::Success);
     EXPECT_EQ(context->get_chosen_api(), 2);
     EXPECT_NE(created.find("[Orva] Application initialized\n"), std::string::npos) << created;
     // The first start has multisampling off: no pipeline is attempted that

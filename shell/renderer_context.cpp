@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "launcher.h"
 #include "orva_application.h"
 #include "orva_application_window.h"
+#include "orva_configuration_writer.h"
 #include "orva_display_list_dump.h"
 #include "orva_file_dialog.h"
 #include "orva_gbi.h"
@@ -25,6 +27,31 @@ constexpr uint32_t kRdramStart = 0x80000000;
 constexpr size_t kRdramSize = 0x800000;
 
 void check_no_interrupts() {}
+
+// The end's writer of the renderer's configuration: its thread writes each
+// change at once, so there is nothing to begin; the end waits for the last.
+void begin_configuration_write() {}
+
+didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono::steady_clock::time_point deadline) {
+    using didurarizod::error_handling::Written;
+    const Orva::ConfigurationWriter::Outcome outcome = Orva::ConfigurationWriter::shared().finish(deadline);
+    switch (outcome.state) {
+        case Orva::ConfigurationWriter::State::Written:
+            return {};
+        case Orva::ConfigurationWriter::State::Failed:
+            return {Written::Failed, outcome.text};
+        case Orva::ConfigurationWriter::State::Unfinished:
+            break;
+    }
+    return {Written::Unfinished, "The renderer's configuration file " +
+                                     Orva::ConfigurationWriter::shared().path().string() +
+                                     " could not be written in time: the disk did not finish the write. What was "
+                                     "changed in it in this run may not be kept."};
+}
+
+std::string configuration_file() {
+    return "the renderer's configuration file " + Orva::ConfigurationWriter::shared().path().string();
+}
 
 // The renderer's set-up results in the OS layer's terms.
 didurarizod::renderer::SetupResult setup_result_of(int result) {
@@ -208,6 +235,8 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     // built behind them, instead of holding the game.
     app_config.framesWaitForPipelines = false;
 
+    didurarizod::error_handling::add_end_writer(
+        {begin_configuration_write, finish_configuration_write, configuration_file});
     app = std::make_unique<Orva::Application>(core, app_config);
     const int result = app->setup(0);
     if (result != Orva::Application::SetupSuccess) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "orva_buffer_uploader.h"
+#include "orva_configuration_writer.h"
 #include "orva_file_dialog.h"
 #include "orva_gpu_frame_submission.h"
 #include "orva_gpu_texture_cache.h"
@@ -127,7 +128,7 @@ int Application::setup(uint32_t threadId) {
     }
     if (device == nullptr) {
         return renderInterface->getDeviceFailure() == kiln::RenderDeviceFailure::OUT_OF_MEMORY ? SetupNoMemory
-                                                                                              : SetupNoDevice;
+                                                                                               : SetupNoDevice;
     }
 
     const kiln::RenderDeviceDescription& description = device->getDescription();
@@ -437,7 +438,9 @@ bool Application::saveConfiguration() {
         return false;
     }
     if (!checkDirectoryCreated(userPaths.dataPath)) return false;
-    return ConfigurationJSON::save(userPaths.configurationPath, userConfig);
+    // Written behind the pictures: the disk under it may be slow.
+    ConfigurationWriter::shared().write(userPaths.configurationPath, userConfig);
+    return true;
 }
 
 bool Application::checkDirectoryCreated(const std::filesystem::path& path) {
@@ -551,11 +554,11 @@ bool Application::sdlEventFilter(SDL_Event* event) {
             processDeveloperShortcut(DeveloperShortcut::ShowRDRAM);
             return true;
         case SDL_SCANCODE_F4:
-            // While the inspector is open F4 is the debugger's pause, which
-            // the GUI reads from its key array; it does not also flip the
-            // replacement textures.
-            if (!developerInspectorShown) processDeveloperShortcut(DeveloperShortcut::ReplacementTextures);
-            return true;
+            // F4 is the debugger's pause, which the GUI that draws the
+            // debugger reads from its key array: the renderer's own
+            // inspector has had the key above; the host's GUI, where the
+            // editor is drawn, gets it on its way.
+            return developerInspectorShown;
         default:
             return false;
     }

@@ -102,7 +102,7 @@ struct Application : ApplicationWindow::Listener {
         VI decodeVI() const;
     };
 
-    enum class DeveloperShortcut : uint32_t { Inspector = 0, Unused = 1, ShowRDRAM = 2, ReplacementTextures = 3 };
+    enum class DeveloperShortcut : uint32_t { Inspector = 0, Unused = 1, ShowRDRAM = 2 };
 
     // Set-up failures, as `setup` returns them.
     enum SetupResult : int {

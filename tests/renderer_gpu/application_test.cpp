@@ -139,12 +139,14 @@ TEST_F(ApplicationTest, TheRenderThreadWaitsForShownFramesWithoutHoldingTheConfi
     app->workloadQueue->waitForIdle();
 }
 
-TEST_F(ApplicationTest, AnUnsupportedGraphicsAPIFailsSetUpWithItsMessage) {
+// The result is the host's to tell, once, in its own box's words: the
+// renderer says nothing of it.
+TEST_F(ApplicationTest, AnUnsupportedGraphicsAPIFailsSetUpWithItsResultAlone) {
     app = std::make_unique<Application>(core, appConfig);
     app->userConfig.graphicsAPI = Orva::UserConfiguration::GraphicsAPI::D3D12;
     kiln::test::StderrCapture capture;
-    EXPECT_EQ(app->setup(0), 2);
-    EXPECT_EQ(capture.take(), "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
+    EXPECT_EQ(app->setup(0), Application::SetupUnsupportedGraphicsAPI);
+    EXPECT_EQ(capture.take(), "");
 }
 
 // A start-up reports no error that is not one: with one sample the

@@ -105,7 +105,8 @@ TEST(DeferredRendererContextTest, AFailedSetUpIsReportedOnceWithItsResultAndNoth
                     if (!c.made) return nullptr;
                     return std::make_unique<RecordingContext>(calls, c.result);
                 },
-                [&](SetupResult result) { reported.push_back(result); }, [&](renderer::RendererContext&) { readied = true; });
+                [&](SetupResult result) { reported.push_back(result); },
+                [&](renderer::RendererContext&) { readied = true; });
             OSTask task{};
             context.send_dl(&task);
             context.update_screen();
@@ -145,7 +146,8 @@ TEST(DeferredRendererContextTest, RefusalsUnderAnAddressSpaceLimitNameItAndNoDri
     } const cases[] = {
         // No renderer chose an API in this process.
         {SetupResult::NoRenderInterface, RLIM_INFINITY,
-         start + "Unable to initialize " + renderer::get_graphics_api_name(renderer::GraphicsApi::Auto) + "." + drivers},
+         start + "Unable to initialize " + renderer::get_graphics_api_name(renderer::GraphicsApi::Auto) + "." +
+             drivers},
         {SetupResult::NoDevice, RLIM_INFINITY, start + "Unable to find compatible graphics device." + drivers},
         {SetupResult::NoMemory, RLIM_INFINITY, start + memory + "."},
         {SetupResult::NoRenderInterface, rlim_t{1} << 40, start + limited},
@@ -153,7 +155,8 @@ TEST(DeferredRendererContextTest, RefusalsUnderAnAddressSpaceLimitNameItAndNoDri
         {SetupResult::NoMemory, rlim_t{1} << 40, start + limited},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.result)) + (c.limit == RLIM_INFINITY ? " without a limit" : " under a limit"));
+        SCOPED_TRACE(std::to_string(int(c.result)) +
+                     (c.limit == RLIM_INFINITY ? " without a limit" : " under a limit"));
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             rlimit limit{};
             if (::getrlimit(RLIMIT_AS, &limit) != 0) return 2;

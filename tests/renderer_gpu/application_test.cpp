@@ -375,10 +375,17 @@ TEST_F(ApplicationTest, TheInspectorKeyOpensAndClosesTheInspectorOnlyInDeveloper
     SDL_Event f3 = keyDown(SDL_SCANCODE_F3);
     EXPECT_TRUE(app->sdlEventFilter(&f3));
     EXPECT_TRUE(app->presentQueue->showRDRAM);
-    for (SDL_Scancode other : {SDL_SCANCODE_F2, SDL_SCANCODE_F4}) {
-        SDL_Event event = keyDown(other);
-        EXPECT_TRUE(app->sdlEventFilter(&event));
-    }
+    SDL_Event f2 = keyDown(SDL_SCANCODE_F2);
+    EXPECT_TRUE(app->sdlEventFilter(&f2));
+    // F4 is the debugger's pause: it goes on to the host's GUI, where the
+    // editor is drawn, unless the renderer's own inspector is shown, which
+    // has had it then.
+    SDL_Event f4 = keyDown(SDL_SCANCODE_F4);
+    EXPECT_FALSE(app->sdlEventFilter(&f4));
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    app->processDeveloperRequests();
+    ASSERT_NE(app->presentQueue->inspector, nullptr);
+    EXPECT_TRUE(app->sdlEventFilter(&f4));
     SDL_Event f5 = keyDown(SDL_SCANCODE_F5);
     EXPECT_FALSE(app->sdlEventFilter(&f5));
     SDL_Event up = keyDown(SDL_SCANCODE_F1);

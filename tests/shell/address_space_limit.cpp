@@ -12,7 +12,9 @@
 // The software driver makes its instance and lists its device without new
 // room, where others could not for want of it: under the limit the
 // instance is refused as a driver that could not start refuses it, and the
-// list comes back empty, as theirs did.
+// list comes back empty, as theirs did; then the room comes back, as when
+// such a driver gives back what it had mapped, so that the rest of the run
+// finds what the refusal left and no more.
 // With ADDRESS_SPACE_LIMIT_GIVE_BACK a refused thread's room comes back at
 // once, as when other threads end meanwhile: what the program finds then
 // says nothing of the refusal. Each step the limit is set at is said on
@@ -64,12 +66,17 @@ void limit_at(const char* step, uint64_t room) {
     std::fprintf(stderr, "[limit] the address space is limited at the %s\n", step);
 }
 
+void give_room_back(uint64_t room) {
+    const rlimit limit{static_cast<rlim_t>(address_space_used() + room), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
 void say_refused(const char* what, long result) {
     static std::atomic<bool> said{false};
     if (!said.exchange(true)) std::fprintf(stderr, "[limit] %s was refused (%ld)\n", what, result);
 }
 
-constexpr uint64_t kDriverRoom = uint64_t{4} << 20;
+constexpr uint64_t kDriverRoom = uint64_t{4} << 20, kGivenBack = uint64_t{256} << 20;
 
 std::atomic<bool> device_made{false};
 
@@ -86,13 +93,17 @@ VKAPI_ATTR VkResult VKAPI_CALL create_instance(const VkInstanceCreateInfo* info,
     if (refused) limit_at("instance", kDriverRoom);
     const VkResult result = refused ? VK_ERROR_INITIALIZATION_FAILED : real_create_instance(info, callbacks, instance);
     if (result != VK_SUCCESS) say_refused("vkCreateInstance", result);
+    if (refused) give_room_back(kGivenBack);
     return result;
 }
 
 VKAPI_ATTR VkResult VKAPI_CALL enumerate(VkInstance instance, uint32_t* count, VkPhysicalDevice* devices) {
     if (step_is("device list")) limit_at("device list", kDriverRoom);
     const VkResult result = real_enumerate(instance, count, devices);
-    if (step_is("device list")) *count = 0;
+    if (step_is("device list")) {
+        *count = 0;
+        give_room_back(kGivenBack);
+    }
     if (result != VK_SUCCESS || *count == 0) say_refused("vkEnumeratePhysicalDevices (no device listed)", result);
     return result;
 }
@@ -158,10 +169,7 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
     const int result = create(thread, attributes, body, argument);
     if (armed && result != 0) {
         say_refused("a thread", result);
-        if (std::getenv("ADDRESS_SPACE_LIMIT_GIVE_BACK") != nullptr) {
-            const rlimit limit{static_cast<rlim_t>(address_space_used() + (uint64_t{64} << 20)), RLIM_INFINITY};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
+        if (std::getenv("ADDRESS_SPACE_LIMIT_GIVE_BACK") != nullptr) give_room_back(uint64_t{64} << 20);
     }
     return result;
 }

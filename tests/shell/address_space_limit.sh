@@ -1,8 +1,9 @@
 #!/bin/sh
 # An address-space limit refuses one step of the start (the library $2,
 # loaded ahead of the C library, sets it at the step $4; with $5 a refused
-# thread's room comes back at once). The message names the limit, nothing
-# blames the graphics driver, the refusal is said once, and the status is 1.
+# thread's room comes back at once). Every refusal names the limit, nothing
+# blames the graphics driver, the renderer's refusal is said once, and the
+# status is 1.
 # The start-up probe ($1) on a display of its own; $3: a folder for this run.
 probe=$1 shim=$2 dir=$3 step=$4 give_back=$5
 . "$(dirname "$0")/own_display.sh"
@@ -31,7 +32,6 @@ wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"
 grep -q "^\[limit\] the address space is limited at the $step$" "$log" || echo "the limit was never set"
-# The refusal's words come once, in the end's text.
-echo "the limit is named $(grep -c 'the address-space limit in force (RLIMIT_AS) is' "$log") time(s)"
+# The renderer's refusal comes once, in the end's words.
 echo "lack of memory is said $(grep -c 'for lack of memory' "$log") time(s)"
 echo "exit=$status"

@@ -184,19 +184,30 @@ public:
         return shown;
     }
 
-    // The pointer moved to a place in the window, and the left button
-    // clicked there.
-    void click(int x, int y) {
+    // The pointer moved to a place in the window.
+    void point(int x, int y) {
         int root_x = 0, root_y = 0;
         Window child = 0;
         XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &root_x, &root_y, &child);
         XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
         XFlush(display_);
+    }
+
+    // The left button clicked there.
+    void click(int x, int y) {
+        point(x, y);
         std::this_thread::sleep_for(100ms);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XFlush(display_);
         std::this_thread::sleep_for(100ms);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+    }
+
+    // Pressed, or let go, alone.
+    void key(KeySym sym, bool down) {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
         XFlush(display_);
     }
 
@@ -343,11 +354,12 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
     EXPECT_TRUE(program->running()) << program->log();
 }
 
-// In the editor's Debugger tab F4 pauses and F4 resumes, as the tab's
-// button says ("Pause (F4)", then "Resume (F4)"): the button's row changes
-// with each press and comes back as it was after the second. On the start-up
-// probe, whose game draws on and shows no box.
-TEST(DeveloperKeys, F4PausesAndResumesInTheDebuggerTabAsItsButtonSays) {
+// In the editor's Debugger tab F4 pauses, as the tab's button says ("Pause
+// (F4)", then "Resume (F4)"): the button's row changes with the press, and
+// stays so while the key is held. (That the next press resumes is the
+// debugger's own test.) On the start-up probe, whose game draws on and
+// shows no box.
+TEST(DeveloperKeys, F4PausesInTheDebuggerTabAsItsButtonSays) {
     if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
     zadove::test::TempDir folder;
     zadove::test::write_text_file(folder / "home/.config/.taviks_revar_zadove/orva.json",
@@ -381,14 +393,17 @@ TEST(DeveloperKeys, F4PausesAndResumesInTheDebuggerTabAsItsButtonSays) {
     std::vector<unsigned long> running;
     ASSERT_TRUE(wait_for([&] { return settled(running); }, 60s)) << program.log();
 
-    window.press(XK_F4);
+    // The press is held until the window answers: the GUI reads its keys
+    // once a frame, and a loaded machine's frames may come further apart
+    // than a short tap. Held, the key does not repeat.
+    window.key(XK_F4, true);
     std::vector<unsigned long> paused;
     EXPECT_TRUE(wait_for([&] { return settled(paused) && differs(running, paused) > 0; }, 60s))
         << "F4 did not pause; the tabs at row " << tabs.y << ", the debugger's at " << tabs.middles[2] << "\n"
         << program.log();
-    window.press(XK_F4);
-    EXPECT_TRUE(wait_for([&] { return differs(running, button_row()) == 0; }, 60s)) << "F4 did not resume\n"
-                                                                                    << program.log();
+    std::vector<unsigned long> still;
+    EXPECT_TRUE(settled(still) && differs(paused, still) == 0) << "held, F4 flipped the pause again";
+    window.key(XK_F4, false);
     EXPECT_TRUE(program.running()) << program.log();
 }
 

@@ -27,8 +27,10 @@ renderer::RendererContext* DeferredRendererContext::wait() {
     std::call_once(join_, [this] { thread_.join(); });
     if (!failed_.load()) return context_.get();
     std::call_once(reported_, [this] {
-        setup_result = context_ != nullptr ? context_->get_setup_result() : 4;
-        if (setup_result == 0) setup_result = 4;
+        // A context that was never made, or failed without saying why, had
+        // no device.
+        setup_result = context_ != nullptr ? context_->get_setup_result() : renderer::SetupResult::NoDevice;
+        if (setup_result == renderer::SetupResult::Success) setup_result = renderer::SetupResult::NoDevice;
         if (failure_) failure_(setup_result);
     });
     return nullptr;

@@ -18,7 +18,7 @@ public:
     using Factory = std::function<std::unique_ptr<didurarizod::renderer::RendererContext>()>;
     // Called once, on the thread that first needed the renderer, with the
     // failed context's set-up result; it may end the program.
-    using Failure = std::function<void(int setup_result)>;
+    using Failure = std::function<void(didurarizod::renderer::SetupResult setup_result)>;
     // Called once on the set-up thread when the context is ready and valid.
     using Ready = std::function<void(didurarizod::renderer::RendererContext&)>;
 

@@ -114,7 +114,7 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
                 didurarizod::error_handling::stop(text.c_str());
             }
         },
-        [](int result) {
+        [](didurarizod::renderer::SetupResult result) {
             const std::string text = didurarizod::renderer_setup_failure_text(result);
             didurarizod::error_handling::stop(text.empty() ? "The renderer could not be set up." : text.c_str());
         },

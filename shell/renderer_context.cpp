@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "launcher.h"
 #include "orva_application.h"
 #include "orva_application_window.h"
+#include "orva_configuration_writer.h"
 #include "orva_display_list_dump.h"
 #include "orva_file_dialog.h"
 #include "orva_gbi.h"
@@ -25,6 +27,48 @@ constexpr uint32_t kRdramStart = 0x80000000;
 constexpr size_t kRdramSize = 0x800000;
 
 void check_no_interrupts() {}
+
+// The end's writer of the renderer's configuration: its thread writes each
+// change at once, so there is nothing to begin; the end waits for the last.
+void begin_configuration_write() {}
+
+didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono::steady_clock::time_point deadline) {
+    using didurarizod::error_handling::Written;
+    const Orva::ConfigurationWriter::Outcome outcome = Orva::ConfigurationWriter::shared().finish(deadline);
+    switch (outcome.state) {
+        case Orva::ConfigurationWriter::State::Written:
+            return {};
+        case Orva::ConfigurationWriter::State::Failed:
+            return {Written::Failed, outcome.text};
+        case Orva::ConfigurationWriter::State::Unfinished:
+            break;
+    }
+    return {Written::Unfinished, "The renderer's configuration file " +
+                                     Orva::ConfigurationWriter::shared().path().string() +
+                                     " could not be written in time: the disk did not finish the write. What was "
+                                     "changed in it in this run may not be kept."};
+}
+
+std::string configuration_file() {
+    return "the renderer's configuration file " + Orva::ConfigurationWriter::shared().path().string();
+}
+
+// The renderer's set-up results in the OS layer's terms.
+didurarizod::renderer::SetupResult setup_result_of(int result) {
+    using didurarizod::renderer::SetupResult;
+    switch (result) {
+        case Orva::Application::SetupSuccess:
+            return SetupResult::Success;
+        case Orva::Application::SetupUnsupportedGraphicsAPI:
+            return SetupResult::UnsupportedGraphicsApi;
+        case Orva::Application::SetupNoRenderInterface:
+            return SetupResult::NoRenderInterface;
+        case Orva::Application::SetupNoMemory:
+            return SetupResult::NoMemory;
+        default:
+            return SetupResult::NoDevice;
+    }
+}
 
 uint32_t dump_period() {
     const char* text = std::getenv("TAVIK_DLDUMP");
@@ -154,11 +198,11 @@ bool OrvaGuiHost::developerMode() { return app->userConfig.developerMode; }
 OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, const TavikSettings& settings,
                                          overlay::Overlay& overlay, RendererRequests& requests)
     : rdram(rdram_), settings_(settings), overlay_(overlay), requests_(requests), dl_dump_every_(dump_period()) {
-    setup_result = 0;
+    setup_result = didurarizod::renderer::SetupResult::Success;
     chosen_api = 2;
     // The program ended before its window opened.
     if (window == nullptr) {
-        setup_result = 4;
+        setup_result = didurarizod::renderer::SetupResult::NoDevice;
         return;
     }
 
@@ -191,12 +235,13 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     // built behind them, instead of holding the game.
     app_config.framesWaitForPipelines = false;
 
+    didurarizod::error_handling::add_end_writer(
+        {begin_configuration_write, finish_configuration_write, configuration_file});
     app = std::make_unique<Orva::Application>(core, app_config);
     const int result = app->setup(0);
-    if (result != 0) {
-        std::fprintf(stderr, "[Orva] Application::setup() failed: %d\n", result);
-        // What failed is the runtime's to word: no device, or no memory for one.
-        setup_result = result;
+    if (result != Orva::Application::SetupSuccess) {
+        // What failed is the runtime's to word, once, in the stop's box.
+        setup_result = setup_result_of(result);
         app.reset();
         return;
     }

@@ -378,17 +378,6 @@ std::string nothing_handled(const std::exception_ptr& error) {
     return "The program stopped on an error nothing handled (" + what + ").";
 }
 
-// The stack a new thread maps, as the C library sizes it.
-size_t thread_stack_size() {
-    size_t size = 0;
-    pthread_attr_t attributes;
-    if (pthread_getattr_default_np(&attributes) == 0) {
-        pthread_attr_getstacksize(&attributes, &size);
-        pthread_attr_destroy(&attributes);
-    }
-    return size != 0 ? size : size_t{8} << 20;
-}
-
 }  // namespace
 
 namespace didurarizod::error_handling {
@@ -500,21 +489,13 @@ std::string address_space_limit_text() {
 }
 
 // The C library says EAGAIN both for a stack it cannot map and for the
-// limit of threads, so the limit is named only when little more than a
-// stack's worth of address space is left now (threads that end meanwhile
-// give some back).
+// limit of threads. Under an address-space limit the stack is what it
+// refused: how much room is left by the time this asks says nothing, as
+// the threads and mappings that went since gave some back.
 std::string thread_refusal_limit(const std::exception& error) {
     const auto* system = dynamic_cast<const std::system_error*>(&error);
     if (system == nullptr || (system->code().value() != EAGAIN && system->code().value() != ENOMEM)) return {};
-    std::string limit = address_space_limit_text();
-    if (limit.empty()) return {};
-    const size_t room = 2 * thread_stack_size();
-    void* probe = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (probe != MAP_FAILED) {
-        ::munmap(probe, room);
-        return {};
-    }
-    return limit;
+    return address_space_limit_text();
 }
 
 void cannot_start_thread(const char* what, const std::exception& error) {

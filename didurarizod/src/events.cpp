@@ -31,7 +31,7 @@ namespace {
 
 events::callbacks_t event_callbacks{};
 
-std::atomic<int> renderer_setup_result{0};
+std::atomic<renderer::SetupResult> renderer_setup_result{renderer::SetupResult::Success};
 std::atomic<int> renderer_chosen_api{0};
 std::atomic<uint32_t> display_refresh_rate{60};
 std::atomic<float> resolution_scale{1.0f};
@@ -119,23 +119,27 @@ void task_thread_func(uint8_t* rdram, std::binary_semaphore* ready) {
     }
 }
 
-std::string setup_error_message(int result) {
+std::string setup_error_message(renderer::SetupResult result) {
+    using renderer::SetupResult;
     std::string api = renderer::get_graphics_api_name(static_cast<renderer::GraphicsApi>(renderer_chosen_api.load()));
     const std::string drivers = "\nPlease make sure your GPU drivers and your OS are up to date.";
+    // Under an address-space limit a driver that found no room says so in
+    // results that need not say it (no instance, no device listed, a device
+    // refused): the limit is the cause then, never the driver.
+    const std::string limit = error_handling::address_space_limit_text();
+    const std::string no_memory =
+        "The graphics device could not be set up for lack of memory" + (limit.empty() ? "" : ": " + limit) + ".";
     switch (result) {
-        case 1:
+        case SetupResult::NoLibraries:
             return "Failed to load dynamic libraries. Make sure the DLLs are next to the zadove executable.";
-        case 2:
+        case SetupResult::UnsupportedGraphicsApi:
             return api + " is not supported on this platform. Please select a different graphics API.";
-        case 3:
-            return "Unable to initialize " + api + "." + drivers;
-        case 4:
-            return "Unable to find compatible graphics device." + drivers;
-        case 5: {
-            const std::string limit = error_handling::address_space_limit_text();
-            return "The graphics device could not be set up for lack of memory" + (limit.empty() ? "" : ": " + limit) +
-                   ".";
-        }
+        case SetupResult::NoRenderInterface:
+            return limit.empty() ? "Unable to initialize " + api + "." + drivers : no_memory;
+        case SetupResult::NoDevice:
+            return limit.empty() ? "Unable to find compatible graphics device." + drivers : no_memory;
+        case SetupResult::NoMemory:
+            return no_memory;
         default:
             return {};
     }
@@ -153,8 +157,8 @@ void init_events(uint8_t* rdram, SDL_Window* window) {
     gfx_ready.acquire();
     task_ready.acquire();
 
-    int result = renderer_setup_result.load();
-    if (result != 0) {
+    const renderer::SetupResult result = renderer_setup_result.load();
+    if (result != renderer::SetupResult::Success) {
         if (const std::string text = renderer_setup_failure_text(result); !text.empty()) {
             error_handling::message_box(text.c_str());
         }
@@ -163,9 +167,10 @@ void init_events(uint8_t* rdram, SDL_Window* window) {
     start_vi_thread();
 }
 
-std::string renderer_setup_failure_text(int result) {
-    if (result < 1 || result > 5) return {};
-    return "An error has been encountered on startup: " + setup_error_message(result);
+std::string renderer_setup_failure_text(renderer::SetupResult result) {
+    const std::string message = setup_error_message(result);
+    if (message.empty()) return {};
+    return "An error has been encountered on startup: " + message;
 }
 
 void join_event_threads() {

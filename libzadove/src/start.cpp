@@ -2,8 +2,6 @@
 // orderly shutdown.
 #include "zadove/start.h"
 
-#include <sys/resource.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,12 +74,8 @@ void load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_use
 std::string memory_refusal(int error) {
     std::string text = "Failed to allocate memory!\n\nThe console memory needs " +
                        safe_file::describe_size(kConsoleReservationSize) + " of address space";
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        text += "; the address space has no limit (RLIMIT_AS)";
-    } else {
-        text += "; the limit in force (RLIMIT_AS) is " + safe_file::describe_size(limit.rlim_cur);
-    }
+    const std::string limit = didurarizod::error_handling::address_space_limit_text();
+    text += "; " + (limit.empty() ? std::string("the address space has no limit (RLIMIT_AS)") : limit);
     if (error != 0) text += " (" + std::string(std::strerror(error)) + ")";
     return text + ".\n\nThe program ends now.";
 }

@@ -376,7 +376,8 @@ void DebuggerInspector::selectWarning(Workload& workload, const CommandWarning& 
 
 void DebuggerInspector::inspectControls(Workload& workload) {
     if (ImGui::Button(paused ? "Resume (F4)" : "Pause (F4)")) paused = !paused;
-    if (GuiKeys::isPressed(GuiKeys::F4)) paused = !paused;
+    // Alt+F4 is the window's close, not the pause.
+    if (GuiKeys::isPressed(GuiKeys::F4) && !ImGui::GetIO().KeyAlt) paused = !paused;
 
     const int32_t lastPair = int32_t(pairCount(workload)) - 1;
     ImGui::SliderInt("View Framebuffer", &renderer.framebufferIndex, -1, lastPair, "%d");

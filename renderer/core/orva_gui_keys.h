@@ -42,7 +42,8 @@ inline ImGuiKey keyIndex(Key key) {
 #endif
 
 inline bool isDown(Key key) { return ImGui::IsKeyDown(keyIndex(key)); }
-// With the GUI's key repeat while the key is held.
-inline bool isPressed(Key key) { return ImGui::IsKeyPressed(keyIndex(key), true); }
+// Once a press: a key held over slow frames would otherwise repeat, and a
+// switch it flips would flip back.
+inline bool isPressed(Key key) { return ImGui::IsKeyPressed(keyIndex(key), false); }
 
 }  // namespace Orva::GuiKeys

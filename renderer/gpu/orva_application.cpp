@@ -1,7 +1,5 @@
 #include "orva_application.h"
 
-#include <sys/resource.h>
-
 #include <kiln/kiln_vulkan.h>
 
 #include <imgui.h>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "orva_buffer_uploader.h"
+#include "orva_configuration_writer.h"
 #include "orva_file_dialog.h"
 #include "orva_gpu_frame_submission.h"
 #include "orva_gpu_texture_cache.h"
@@ -117,41 +116,19 @@ int Application::setup(uint32_t threadId) {
                 renderInterface = kiln::CreateVulkanInterface(appWindow->sdlWindow, &interfaceFailure);
                 if (renderInterface != nullptr) device = renderInterface->createDevice("");
                 break;
-            case API::D3D12:
-                std::fprintf(stderr,
-                             "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
-                return SetupUnsupportedGraphicsAPI;
-            case API::Metal:
-                std::fprintf(stderr,
-                             "Metal is not supported on this platform. Please select a different Graphics API.\n");
-                return SetupUnsupportedGraphicsAPI;
             default:
-                std::fprintf(stderr, "Unknown Graphics API specified in configuration.\n");
+                // D3D12 and Metal are not built for this platform.
                 return SetupUnsupportedGraphicsAPI;
         }
     }
-    // A driver refuses a device it has no memory for with results that need
-    // not say so (a thread of its own it could not start): under a limit of
-    // the address space that is the likely cause, not the driver.
-    struct rlimit limit {};
-    const bool limited = ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-    const auto lackOfMemory = [] {
-        std::fprintf(stderr, "The graphics device could not be set up for lack of memory.\n");
-        return SetupNoMemory;
-    };
+    // Each failure is the host's to word, once: it knows the limits the
+    // process runs under, which a driver's results need not name.
     if (renderInterface == nullptr) {
-        if (interfaceFailure == kiln::RenderDeviceFailure::OUT_OF_MEMORY) return lackOfMemory();
-        std::fprintf(stderr, "Unable to initialize graphics API.\n");
-        return SetupNoRenderInterface;
+        return interfaceFailure == kiln::RenderDeviceFailure::OUT_OF_MEMORY ? SetupNoMemory : SetupNoRenderInterface;
     }
     if (device == nullptr) {
-        const kiln::RenderDeviceFailure failure = renderInterface->getDeviceFailure();
-        if (failure == kiln::RenderDeviceFailure::OUT_OF_MEMORY ||
-            (failure == kiln::RenderDeviceFailure::CREATION_FAILED && limited)) {
-            return lackOfMemory();
-        }
-        std::fprintf(stderr, "Unable to find compatible graphics device.\n");
-        return SetupNoDevice;
+        return renderInterface->getDeviceFailure() == kiln::RenderDeviceFailure::OUT_OF_MEMORY ? SetupNoMemory
+                                                                                               : SetupNoDevice;
     }
 
     const kiln::RenderDeviceDescription& description = device->getDescription();
@@ -461,7 +438,9 @@ bool Application::saveConfiguration() {
         return false;
     }
     if (!checkDirectoryCreated(userPaths.dataPath)) return false;
-    return ConfigurationJSON::save(userPaths.configurationPath, userConfig);
+    // Written behind the pictures: the disk under it may be slow.
+    ConfigurationWriter::shared().write(userPaths.configurationPath, userConfig);
+    return true;
 }
 
 bool Application::checkDirectoryCreated(const std::filesystem::path& path) {
@@ -575,11 +554,11 @@ bool Application::sdlEventFilter(SDL_Event* event) {
             processDeveloperShortcut(DeveloperShortcut::ShowRDRAM);
             return true;
         case SDL_SCANCODE_F4:
-            // While the inspector is open F4 is the debugger's pause, which
-            // the GUI reads from its key array; it does not also flip the
-            // replacement textures.
-            if (!developerInspectorShown) processDeveloperShortcut(DeveloperShortcut::ReplacementTextures);
-            return true;
+            // F4 is the debugger's pause, which the GUI that draws the
+            // debugger reads from its key array: the renderer's own
+            // inspector has had the key above; the host's GUI, where the
+            // editor is drawn, gets it on its way.
+            return developerInspectorShown;
         default:
             return false;
     }

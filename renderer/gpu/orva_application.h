@@ -102,7 +102,7 @@ struct Application : ApplicationWindow::Listener {
         VI decodeVI() const;
     };
 
-    enum class DeveloperShortcut : uint32_t { Inspector = 0, Unused = 1, ShowRDRAM = 2, ReplacementTextures = 3 };
+    enum class DeveloperShortcut : uint32_t { Inspector = 0, Unused = 1, ShowRDRAM = 2 };
 
     // Set-up failures, as `setup` returns them.
     enum SetupResult : int {
@@ -110,8 +110,8 @@ struct Application : ApplicationWindow::Listener {
         SetupUnsupportedGraphicsAPI = 2,
         SetupNoRenderInterface = 3,
         SetupNoDevice = 4,
-        // The device chosen could not be made for lack of memory: its
-        // driver said so, or refused it under an address-space limit.
+        // The instance, the device list or the device chosen could not be
+        // made for lack of memory, as the driver said.
         SetupNoMemory = 5,
     };
 
@@ -166,7 +166,7 @@ struct Application : ApplicationWindow::Listener {
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // 0, or a SetupResult after a message on the standard error; a failed
+    // 0, or the SetupResult of the step that failed, for the host to tell; a failed
     // set-up leaves a partly built application for the host to delete.
     int setup(uint32_t threadId);
     // Start and end are RDRAM offsets; an end of 0 gives none.

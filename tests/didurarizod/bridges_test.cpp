@@ -149,7 +149,7 @@ TEST(RendererRegistry, MissingRenderCallbackEndsWithTheMessage) {
 
 class FailingRenderer : public renderer::RendererContext {
 public:
-    explicit FailingRenderer(int result) {
+    explicit FailingRenderer(renderer::SetupResult result) {
         setup_result = result;
         chosen_api = static_cast<int>(renderer::GraphicsApi::Vulkan);
     }
@@ -164,7 +164,7 @@ public:
     float get_resolution_scale() const override { return 1.0f; }
 };
 
-int failing_result = 0;
+renderer::SetupResult failing_result = renderer::SetupResult::Success;
 
 void start_with_failing_renderer() {
     renderer::set_callbacks({[](uint8_t*, SDL_Window*, bool) -> std::unique_ptr<renderer::RendererContext> {
@@ -180,12 +180,12 @@ void start_with_failing_renderer() {
 }
 
 TEST(RendererRegistry, RendererSetupFailuresAreReportedBeforeStartUpStops) {
-    failing_result = 2;
+    failing_result = renderer::SetupResult::UnsupportedGraphicsApi;
     EXPECT_EXIT(start_with_failing_renderer(), testing::ExitedWithCode(7),
                 "An error has been encountered on startup: Vulkan is not supported on this platform\\. Please "
                 "select a different graphics API\\.\n(.|\n)*Failed to initialize the renderer");
     // Codes above 5 have no message.
-    failing_result = 6;
+    failing_result = renderer::SetupResult(6);
     EXPECT_EXIT(start_with_failing_renderer(), testing::ExitedWithCode(7), "^Failed to initialize the renderer\n$");
 }
 

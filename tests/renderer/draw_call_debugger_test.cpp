@@ -574,18 +574,31 @@ TEST_F(DebuggerWindowTest, ThePauseButtonAndF4ToggleThePause) {
     io.KeysDown[Orva::GuiKeys::keyIndex(Orva::GuiKeys::F4)] = true;
     gui.frame([&] { inspect(); });
     EXPECT_TRUE(debugger.paused);
-    // Held, it repeats as the GUI repeats keys.
+    // Held, it does not repeat: a tap over slow frames, which the GUI
+    // counts as held past its repeat delay, flips the pause once, as a
+    // click of the button does.
     int toggles = 0;
     for (int i = 0; i < 60; i++) {
         const bool before = debugger.paused;
         gui.frame([&] { inspect(); });
         if (debugger.paused != before) toggles++;
     }
-    EXPECT_GT(toggles, 1);
+    EXPECT_EQ(toggles, 0);
+    EXPECT_TRUE(debugger.paused);
     io.KeysDown[Orva::GuiKeys::keyIndex(Orva::GuiKeys::F4)] = false;
-    const bool settled = debugger.paused;
     gui.frame([&] { inspect(); });
-    EXPECT_EQ(debugger.paused, settled);
+    EXPECT_TRUE(debugger.paused);
+    // The next press resumes; with Alt it is the window's close, not the
+    // pause.
+    for (const bool alt : {false, true}) {
+        io.KeyAlt = alt;
+        io.KeysDown[Orva::GuiKeys::keyIndex(Orva::GuiKeys::F4)] = true;
+        gui.frame([&] { inspect(); });
+        io.KeysDown[Orva::GuiKeys::keyIndex(Orva::GuiKeys::F4)] = false;
+        gui.frame([&] { inspect(); });
+        EXPECT_FALSE(debugger.paused) << (alt ? "with Alt" : "alone");
+    }
+    io.KeyAlt = false;
 }
 
 TEST_F(DebuggerWindowTest, TheSlidersAreClampedToTheFrameOnTheNextDraw) {

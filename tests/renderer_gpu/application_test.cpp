@@ -139,12 +139,14 @@ TEST_F(ApplicationTest, TheRenderThreadWaitsForShownFramesWithoutHoldingTheConfi
     app->workloadQueue->waitForIdle();
 }
 
-TEST_F(ApplicationTest, AnUnsupportedGraphicsAPIFailsSetUpWithItsMessage) {
+// The result is the host's to tell, once, in its own box's words: the
+// renderer says nothing of it.
+TEST_F(ApplicationTest, AnUnsupportedGraphicsAPIFailsSetUpWithItsResultAlone) {
     app = std::make_unique<Application>(core, appConfig);
     app->userConfig.graphicsAPI = Orva::UserConfiguration::GraphicsAPI::D3D12;
     kiln::test::StderrCapture capture;
-    EXPECT_EQ(app->setup(0), 2);
-    EXPECT_EQ(capture.take(), "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
+    EXPECT_EQ(app->setup(0), Application::SetupUnsupportedGraphicsAPI);
+    EXPECT_EQ(capture.take(), "");
 }
 
 // A start-up reports no error that is not one: with one sample the
@@ -373,10 +375,17 @@ TEST_F(ApplicationTest, TheInspectorKeyOpensAndClosesTheInspectorOnlyInDeveloper
     SDL_Event f3 = keyDown(SDL_SCANCODE_F3);
     EXPECT_TRUE(app->sdlEventFilter(&f3));
     EXPECT_TRUE(app->presentQueue->showRDRAM);
-    for (SDL_Scancode other : {SDL_SCANCODE_F2, SDL_SCANCODE_F4}) {
-        SDL_Event event = keyDown(other);
-        EXPECT_TRUE(app->sdlEventFilter(&event));
-    }
+    SDL_Event f2 = keyDown(SDL_SCANCODE_F2);
+    EXPECT_TRUE(app->sdlEventFilter(&f2));
+    // F4 is the debugger's pause: it goes on to the host's GUI, where the
+    // editor is drawn, unless the renderer's own inspector is shown, which
+    // has had it then.
+    SDL_Event f4 = keyDown(SDL_SCANCODE_F4);
+    EXPECT_FALSE(app->sdlEventFilter(&f4));
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    app->processDeveloperRequests();
+    ASSERT_NE(app->presentQueue->inspector, nullptr);
+    EXPECT_TRUE(app->sdlEventFilter(&f4));
     SDL_Event f5 = keyDown(SDL_SCANCODE_F5);
     EXPECT_FALSE(app->sdlEventFilter(&f5));
     SDL_Event up = keyDown(SDL_SCANCODE_F1);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "orva_application.h"
+#include "orva_configuration_writer.h"
 #include "orva_gbi_f3dex2.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_workload_queue.h"
@@ -410,6 +412,11 @@ TEST_F(InspectStateTest, ASaveRequestIsCarriedOutOnceTheRenderThreadTookTheCopy)
     app->sharedQueueResources->newConfigValidated = true;
     app->processDisplayLists(rdram.data(), 0, 0, false);
     EXPECT_FALSE(state->configurationSaveRequested);
+    // Written on the writer's thread, as the end waits for it.
+    const auto written = [] {
+        return ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30)).state;
+    };
+    ASSERT_EQ(written(), ConfigurationWriter::State::Written);
     UserConfiguration saved;
     ASSERT_EQ(ConfigurationJSON::load(file, saved), ConfigurationJSON::LoadResult::Loaded);
     EXPECT_EQ(saved.filtering, UserConfiguration::Filtering::Nearest);
@@ -417,6 +424,7 @@ TEST_F(InspectStateTest, ASaveRequestIsCarriedOutOnceTheRenderThreadTookTheCopy)
     // Saved once: a later list writes nothing more.
     std::filesystem::remove(file);
     app->processDisplayLists(rdram.data(), 0, 0, false);
+    ASSERT_EQ(written(), ConfigurationWriter::State::Written);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 

@@ -18,12 +18,13 @@
 namespace {
 
 namespace renderer = didurarizod::renderer;
+using renderer::SetupResult;
 
 // Records what reached it.
 class RecordingContext final : public renderer::RendererContext {
 public:
-    RecordingContext(std::vector<std::string>& calls, int result) : calls_(calls) { setup_result = result; }
-    bool valid() override { return setup_result == 0 && !shut_; }
+    RecordingContext(std::vector<std::string>& calls, SetupResult result) : calls_(calls) { setup_result = result; }
+    bool valid() override { return setup_result == SetupResult::Success && !shut_; }
     bool update_config(const renderer::GraphicsConfig&, const renderer::GraphicsConfig&) override {
         calls_.push_back("config");
         return true;
@@ -53,9 +54,9 @@ TEST(DeferredRendererContextTest, AnswersAtOnceAndForwardsOnceTheSetUpIsDone) {
         [&] {
             going.wait();
             calls.push_back("made");
-            return std::make_unique<RecordingContext>(calls, 0);
+            return std::make_unique<RecordingContext>(calls, SetupResult::Success);
         },
-        [&](int) { failures++; },
+        [&](SetupResult) { failures++; },
         [&](renderer::RendererContext& made) { calls.push_back(made.valid() ? "ready" : "ready but invalid"); });
     // The set-up is held: the runtime still hears a valid renderer and the
     // console's own rate.
@@ -86,17 +87,17 @@ TEST(DeferredRendererContextTest, AFailedSetUpIsReportedOnceWithItsResultAndNoth
     const struct {
         const char* name;
         bool made;
-        int result;
-        int reported;
+        SetupResult result;
+        SetupResult reported;
     } cases[] = {
-        {"no render interface", true, 3, 3},
-        {"no device", true, 4, 4},
-        {"no context at all", false, 0, 4},
+        {"no render interface", true, SetupResult::NoRenderInterface, SetupResult::NoRenderInterface},
+        {"no device", true, SetupResult::NoDevice, SetupResult::NoDevice},
+        {"no context at all", false, SetupResult::Success, SetupResult::NoDevice},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> calls;
-        std::vector<int> reported;
+        std::vector<SetupResult> reported;
         bool readied = false;
         {
             DeferredRendererContext context(
@@ -104,7 +105,8 @@ TEST(DeferredRendererContextTest, AFailedSetUpIsReportedOnceWithItsResultAndNoth
                     if (!c.made) return nullptr;
                     return std::make_unique<RecordingContext>(calls, c.result);
                 },
-                [&](int result) { reported.push_back(result); }, [&](renderer::RendererContext&) { readied = true; });
+                [&](SetupResult result) { reported.push_back(result); },
+                [&](renderer::RendererContext&) { readied = true; });
             OSTask task{};
             context.send_dl(&task);
             context.update_screen();
@@ -114,41 +116,53 @@ TEST(DeferredRendererContextTest, AFailedSetUpIsReportedOnceWithItsResultAndNoth
             EXPECT_EQ(context.get_display_framerate(), 60u);
             context.shutdown();
         }
-        EXPECT_EQ(reported, std::vector<int>{c.reported});
+        EXPECT_EQ(reported, std::vector<SetupResult>{c.reported});
         EXPECT_TRUE(calls.empty());
         EXPECT_FALSE(readied);
     }
 }
 
 TEST(DeferredRendererContextTest, TheLateFailureSaysWhatTheRuntimeSaysAtStartUp) {
-    EXPECT_EQ(didurarizod::renderer_setup_failure_text(4),
+    EXPECT_EQ(didurarizod::renderer_setup_failure_text(SetupResult::NoDevice),
               "An error has been encountered on startup: Unable to find compatible graphics device.\n"
               "Please make sure your GPU drivers and your OS are up to date.");
-    EXPECT_EQ(didurarizod::renderer_setup_failure_text(0), "");
-    EXPECT_EQ(didurarizod::renderer_setup_failure_text(6), "");
+    EXPECT_EQ(didurarizod::renderer_setup_failure_text(SetupResult::Success), "");
+    EXPECT_EQ(didurarizod::renderer_setup_failure_text(SetupResult(6)), "");
 }
 
-// A device the driver had no memory for blames no driver, and names the
-// limit of the address space in force, with and without one.
-TEST(DeferredRendererContextTest, ADeviceWithoutMemoryIsToldAsMemoryNotDrivers) {
+// Every refusal a lack of memory can cause (no instance, no device listed,
+// a device refused, a device the driver had no memory for) blames no driver
+// under an address-space limit and names it; without one only the driver's
+// own word of memory is told as memory.
+TEST(DeferredRendererContextTest, RefusalsUnderAnAddressSpaceLimitNameItAndNoDriver) {
+    const std::string start = "An error has been encountered on startup: ";
+    const std::string drivers = "\nPlease make sure your GPU drivers and your OS are up to date.";
+    const std::string memory = "The graphics device could not be set up for lack of memory";
+    const std::string limited = memory + ": the address-space limit in force (RLIMIT_AS) is 1024 GiB.";
     struct Case {
+        SetupResult result;
         rlim_t limit;
-        const char* text;
+        std::string text;
     } const cases[] = {
-        {RLIM_INFINITY,
-         "An error has been encountered on startup: The graphics device could not be set up for lack "
-         "of memory."},
-        {rlim_t{1} << 40,
-         "An error has been encountered on startup: The graphics device could not be set up for lack "
-         "of memory: the address-space limit in force (RLIMIT_AS) is 1024 GiB."},
+        // No renderer chose an API in this process.
+        {SetupResult::NoRenderInterface, RLIM_INFINITY,
+         start + "Unable to initialize " + renderer::get_graphics_api_name(renderer::GraphicsApi::Auto) + "." +
+             drivers},
+        {SetupResult::NoDevice, RLIM_INFINITY, start + "Unable to find compatible graphics device." + drivers},
+        {SetupResult::NoMemory, RLIM_INFINITY, start + memory + "."},
+        {SetupResult::NoRenderInterface, rlim_t{1} << 40, start + limited},
+        {SetupResult::NoDevice, rlim_t{1} << 40, start + limited},
+        {SetupResult::NoMemory, rlim_t{1} << 40, start + limited},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.result)) +
+                     (c.limit == RLIM_INFINITY ? " without a limit" : " under a limit"));
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             rlimit limit{};
             if (::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
             limit.rlim_cur = c.limit;
             if (::setrlimit(RLIMIT_AS, &limit) != 0) return 77;
-            std::printf("%s", didurarizod::renderer_setup_failure_text(5).c_str());
+            std::printf("%s", didurarizod::renderer_setup_failure_text(c.result).c_str());
             return 0;
         });
         ASSERT_TRUE(run.exited) << run.describe();
@@ -167,7 +181,7 @@ TEST(DeferredRendererContextTest, ADestroyedContextWaitsForItsSetUp) {
                 made = true;
                 return std::unique_ptr<renderer::RendererContext>();
             },
-            [](int) {});
+            [](SetupResult) {});
     }
     EXPECT_TRUE(made);
 }

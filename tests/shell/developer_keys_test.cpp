@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "zadove_test/files.h"
@@ -55,16 +57,11 @@ bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
 
 class Program {
 public:
-    Program(const fs::path& folder, const std::string& display)
-        : log_(folder / "program.log"),
-          pid_(zadove::test::spawn_program(TAVIK_PROGRAM,
-                                           {
-                                               "TAVIK_DATA_DIR=" + (folder / "data").string(),
-                                               "HOME=" + (folder / "home").string(),
-                                               "SDL_AUDIODRIVER=dummy",
-                                               "DISPLAY=" + display,
-                                           },
-                                           log_)) {}
+    // The program itself, or `program` (the start-up probe) with `more` of
+    // its own settings.
+    Program(const fs::path& folder, const std::string& display, const char* program = TAVIK_PROGRAM,
+            std::vector<std::string> more = {})
+        : log_(folder / "program.log"), pid_(spawn(folder, display, program, std::move(more))) {}
     // Whatever the test saw, the program and its box go with it.
     ~Program() {
         if (pid_ <= 0) return;
@@ -79,6 +76,15 @@ public:
     bool running() { return pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == 0; }
 
 private:
+    pid_t spawn(const fs::path& folder, const std::string& display, const char* program,
+                std::vector<std::string> settings) const {
+        settings.push_back("TAVIK_DATA_DIR=" + (folder / "data").string());
+        settings.push_back("HOME=" + (folder / "home").string());
+        settings.push_back("SDL_AUDIODRIVER=dummy");
+        settings.push_back("DISPLAY=" + display);
+        return zadove::test::spawn_program(program, settings, log_);
+    }
+
     std::vector<pid_t> children() const {
         std::vector<pid_t> found;
         for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -157,6 +163,54 @@ public:
         return found;
     }
 
+    // The window's picture, row by row, 0xRRGGBB; empty when it cannot be read.
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<unsigned long> pixels;
+        unsigned long at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    };
+    Picture picture() {
+        Picture shown;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0) return shown;
+        XImage* image = XGetImage(display_, window_, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image == nullptr) return shown;
+        shown.width = attributes.width;
+        shown.height = attributes.height;
+        for (int y = 0; y < shown.height; y++) {
+            for (int x = 0; x < shown.width; x++) shown.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return shown;
+    }
+
+    // The pointer moved to a place in the window.
+    void point(int x, int y) {
+        int root_x = 0, root_y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &root_x, &root_y, &child);
+        XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
+        XFlush(display_);
+    }
+
+    // The left button clicked there.
+    void click(int x, int y) {
+        point(x, y);
+        std::this_thread::sleep_for(100ms);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(100ms);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+    }
+
+    // Pressed, or let go, alone.
+    void key(KeySym sym, bool down) {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
+        XFlush(display_);
+    }
+
     // Held for a moment, as a person does, and let go.
     void press(KeySym sym) {
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
@@ -191,6 +245,48 @@ private:
     Display* display_;
     Window window_ = 0;
 };
+
+// A bar of tabs as the GUI draws it: on one row, runs of one colour at
+// least 40 pixels long, other than the window's background, with only the
+// background (and their smoothed corners) between them. The top row of the first such bar with at least
+// `count` tabs below the menu bar, and each tab's middle; none when none.
+struct TabBar {
+    int y = -1;
+    std::vector<int> middles;
+};
+TabBar find_tabs(const GameWindow::Picture& shown, size_t count) {
+    constexpr int kLeast = 40, kGap = 8, kMenuBar = 30, kLeft = 12;
+    for (int y = kMenuBar; y < shown.height / 2; y++) {
+        const unsigned long background = shown.at(kLeft, y);
+        TabBar bar{y, {}};
+        int start = kLeft, last_end = -1;
+        for (int x = kLeft + 1; x <= shown.width; x++) {
+            if (x < shown.width && shown.at(x, y) == shown.at(start, y)) continue;
+            const unsigned long colour = shown.at(start, y);
+            const bool tab = colour != background && x - start >= kLeast;
+            if (tab && (bar.middles.empty() || start - last_end <= kGap)) {
+                bar.middles.push_back((start + x) / 2);
+                last_end = x;
+            } else if (!bar.middles.empty() && x - last_end > kGap) {
+                // Past the last tab: a short run between two is their
+                // smoothed corners.
+                break;
+            }
+            start = x;
+        }
+        if (bar.middles.size() >= count) return bar;
+    }
+    return {};
+}
+
+// The pixels of a band of rows, from x0 to x1.
+std::vector<unsigned long> band(const GameWindow::Picture& shown, int y0, int y1, int x0, int x1) {
+    std::vector<unsigned long> cells;
+    for (int y = std::max(y0, 0); y < std::min(y1, shown.height); y++) {
+        for (int x = std::max(x0, 0); x < std::min(x1, shown.width); x++) cells.push_back(shown.at(x, y));
+    }
+    return cells;
+}
 
 int differs(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
     if (a.size() != b.size() || a.empty()) return -1;
@@ -256,6 +352,59 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
         << program->log();
     EXPECT_NE(differs(editor, settings), 0) << "the settings look like the editor";
     EXPECT_TRUE(program->running()) << program->log();
+}
+
+// In the editor's Debugger tab F4 pauses, as the tab's button says ("Pause
+// (F4)", then "Resume (F4)"): the button's row changes with the press, and
+// stays so while the key is held. (That the next press resumes is the
+// debugger's own test.) On the start-up probe, whose game draws on and
+// shows no box.
+TEST(DeveloperKeys, F4PausesInTheDebuggerTabAsItsButtonSays) {
+    if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
+    zadove::test::TempDir folder;
+    zadove::test::write_text_file(folder / "home/.config/.taviks_revar_zadove/orva.json",
+                                  "{\"configuration\": {\"developerMode\": true}}\n");
+    const zadove::test::PrivateDisplay display(folder / "xvfb.log");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n"
+                                         << zadove::test::read_text_file(folder / "xvfb.log");
+    Program program(folder.path(), display.name(), STARTUP_PROBE,
+                    {"STARTUP_PROBE_REPORT=" + (folder / "report.txt").string(), "STARTUP_PROBE_RUN_MS=600000",
+                     "MESA_SHADER_CACHE_DIR=" + (folder / "shader_cache").string()});
+    GameWindow window(display.name());
+    ASSERT_TRUE(wait_for([&] { return window.find(); }, 60s)) << program.log();
+    ASSERT_TRUE(wait_for([&] { return window.top_shows_something(); }, 60s)) << "the menu bar never showed\n"
+                                                                             << program.log();
+
+    // The editor, and in it the third of its tabs: the debugger's.
+    window.press(XK_F1);
+    TabBar tabs;
+    ASSERT_TRUE(wait_for([&] { return !(tabs = find_tabs(window.picture(), 4)).middles.empty(); }, 60s))
+        << "the editor's tabs never showed\n"
+        << program.log();
+    window.click(tabs.middles[2], tabs.y + 4);
+    // The button's row, below the tabs: it settles once the tab is drawn.
+    const auto button_row = [&] { return band(window.picture(), tabs.y + 24, tabs.y + 44, 12, 300); };
+    const auto settled = [&](std::vector<unsigned long>& row) {
+        std::vector<unsigned long> now = button_row();
+        std::this_thread::sleep_for(300ms);
+        row = button_row();
+        return differs(now, row) == 0;
+    };
+    std::vector<unsigned long> running;
+    ASSERT_TRUE(wait_for([&] { return settled(running); }, 60s)) << program.log();
+
+    // The press is held until the window answers: the GUI reads its keys
+    // once a frame, and a loaded machine's frames may come further apart
+    // than a short tap. Held, the key does not repeat.
+    window.key(XK_F4, true);
+    std::vector<unsigned long> paused;
+    EXPECT_TRUE(wait_for([&] { return settled(paused) && differs(running, paused) > 0; }, 60s))
+        << "F4 did not pause; the tabs at row " << tabs.y << ", the debugger's at " << tabs.middles[2] << "\n"
+        << program.log();
+    std::vector<unsigned long> still;
+    EXPECT_TRUE(settled(still) && differs(paused, still) == 0) << "held, F4 flipped the pause again";
+    window.key(XK_F4, false);
+    EXPECT_TRUE(program.running()) << program.log();
 }
 
 }  // namespace

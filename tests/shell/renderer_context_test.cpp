@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "orva_application.h"
+#include "orva_configuration_writer.h"
 #include "orva_gpu_present_queue.h"
 #include "shell.h"
 #include "renderer_context.h"
@@ -115,7 +117,7 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
     auto context = create_render_context();
     const std::string created = ::testing::internal::GetCapturedStderr();
     if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
-    EXPECT_EQ(context->get_setup_result(), 0);
+    EXPECT_EQ(context->get_setup_result(), didurarizod::renderer::SetupResult::Success);
     EXPECT_EQ(context->get_chosen_api(), 2);
     EXPECT_NE(created.find("[Orva] Application initialized\n"), std::string::npos) << created;
     // The first start has multisampling off: no pipeline is attempted that
@@ -152,6 +154,10 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
     // After shutdown every call does nothing.
     context->send_dl(&task);
     context->update_screen();
+    // The configuration written at set-up, on its own thread.
+    EXPECT_EQ(
+        Orva::ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30)).state,
+        Orva::ConfigurationWriter::State::Written);
     EXPECT_TRUE(std::filesystem::exists(home / ".taviks_revar_zadove" / "orva.json") ||
                 std::filesystem::exists(home / ".config" / ".taviks_revar_zadove" / "orva.json"));
 }

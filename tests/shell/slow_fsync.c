@@ -1,9 +1,10 @@
 // Preloaded into the program by the tests of a slow or failing disk: every
 // fsync of a file whose path holds SLOW_FSYNC_MATCH, or made on a thread
 // named SLOW_FSYNC_THREAD, takes SLOW_FSYNC_MS longer, as on a USB stick or
-// a network folder, and then, with SLOW_FSYNC_ERRNO set, fails with that
-// error (5: EIO, a disk that fails) instead of flushing; every other one is
-// the C library's.
+// a network folder, or waits until the file SLOW_FSYNC_GATE is there (a
+// disk that answers when the test says so), and then, with SLOW_FSYNC_ERRNO
+// set, fails with that error (5: EIO, a disk that fails) instead of
+// flushing; every other one is the C library's.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -31,16 +32,21 @@ static int matches(int fd) {
     return strstr(target, match) != NULL;
 }
 
+static void sleep_ms(long wait) {
+    struct timespec t = {wait / 1000, (wait % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0) {
+    }
+}
+
 int fsync(int fd) {
     static int (*real)(int) = NULL;
     if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
     if (matches(fd)) {
         const char* ms = getenv("SLOW_FSYNC_MS");
-        const long wait = ms != NULL ? atol(ms) : 0;
-        struct timespec t = {wait / 1000, (wait % 1000) * 1000000L};
-        while (nanosleep(&t, &t) != 0) {
-        }
+        const char* gate = getenv("SLOW_FSYNC_GATE");
         const char* error = getenv("SLOW_FSYNC_ERRNO");
+        if (ms != NULL) sleep_ms(atol(ms));
+        while (gate != NULL && access(gate, F_OK) != 0) sleep_ms(10);
         if (error != NULL) {
             errno = atoi(error);
             return -1;

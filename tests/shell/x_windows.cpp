@@ -9,7 +9,9 @@
 // "key <id> <name>" gives it the keyboard and presses the key of that
 // keysym name (F1, Escape) once; "click <id> <x> <y>" moves the pointer to that place in the window and
 // clicks the left button there; "transient-for <id>" prints the window it
-// names its parent (WM_TRANSIENT_FOR), 0 when none; "frame <id>" puts it in
+// names its parent (WM_TRANSIENT_FOR), 0 when none; "pixel <id> <x> <y>"
+// prints the colour the window shows there, as RRGGBB in hex (what the
+// user sees of it, read back from the server); "frame <id>" puts it in
 // a frame of its own where it stands, as a window manager that frames
 // windows does, and prints the frame's id (the frame stays when this
 // program ends, until the display does).
@@ -170,6 +172,14 @@ int main(int argc, char** argv) {
         if (XGetTransientForHint(display, std::strtoul(argv[2], nullptr, 10), &parent) == 0) parent = 0;
         std::printf("%lu\n", parent);
         status = 0;
+    } else if (argc == 5 && std::strcmp(argv[1], "pixel") == 0) {
+        XImage* image = XGetImage(display, std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]),
+                                  1, 1, AllPlanes, ZPixmap);
+        if (image != nullptr) {
+            std::printf("%06lx\n", XGetPixel(image, 0, 0) & 0xFFFFFF);
+            XDestroyImage(image);
+            status = 0;
+        }
     } else if (argc == 3 && std::strcmp(argv[1], "frame") == 0) {
         status = frame(display, std::strtoul(argv[2], nullptr, 10));
     } else if (argc == 5 && std::strcmp(argv[1], "click") == 0) {
@@ -178,7 +188,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: x_windows list | close <id> | type|locate <id> <text> | key <id> <name> | click <id> <x> <y> | "
-            "transient-for <id> | frame <id>\n");
+            "transient-for <id> | pixel <id> <x> <y> | frame <id>\n");
     }
     XCloseDisplay(display);
     return status;

@@ -145,8 +145,9 @@ void stop_on_uncaught_exceptions();
 // it ("the address-space limit in force (RLIMIT_AS) is 4.5 GiB"); empty
 // when there is none.
 std::string address_space_limit_text();
-// The same, when it is what left no room for the stack of a thread that
-// `error` (std::thread's) says could not be made; empty otherwise.
+// The same, for a thread that `error` (std::thread's) says could not be
+// made for want of room for its stack (EAGAIN, ENOMEM) while a limit is in
+// force; empty otherwise.
 std::string thread_refusal_limit(const std::exception& error);
 
 // Starts a thread the program needs; one that cannot be made (no memory

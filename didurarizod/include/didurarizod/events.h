@@ -11,6 +11,10 @@ struct SDL_Window;
 
 namespace didurarizod {
 
+namespace renderer {
+enum class SetupResult : int;
+}
+
 // Console event numbers that osSetEventMesg registers.
 constexpr uint32_t OS_EVENT_SP = 4;
 constexpr uint32_t OS_EVENT_SI = 5;
@@ -21,9 +25,10 @@ constexpr uint32_t OS_EVENT_DP = 9;
 // starts the VI Thread.
 void init_events(uint8_t* rdram, SDL_Window* window);
 void join_event_threads();
-// The message box's text for a renderer whose set-up failed with `result`
-// (1-4), as init_events shows it; empty for other results.
-std::string renderer_setup_failure_text(int result);
+// The message box's text for a renderer whose set-up failed with `result`,
+// as init_events shows it; empty for success and results it has no words
+// for.
+std::string renderer_setup_failure_text(renderer::SetupResult result);
 
 void osSetEventMesg(uint8_t* rdram, uint32_t event, uint32_t queue, uint32_t msg);
 

@@ -44,6 +44,19 @@ public:
     int32_t ds_option = 0;
 };
 
+// What a renderer's set-up came to: the renderer says which step failed,
+// the runtime words it (renderer_setup_failure_text).
+enum class SetupResult : int {
+    Success = 0,
+    NoLibraries = 1,
+    UnsupportedGraphicsApi = 2,
+    NoRenderInterface = 3,
+    NoDevice = 4,
+    // The graphics device could not be had for lack of memory: its driver
+    // said so, or refused it under an address-space limit.
+    NoMemory = 5,
+};
+
 constexpr int32_t kRefreshGame = 0;
 constexpr int32_t kRefreshDisplay = 1;
 constexpr int32_t kRefreshManual = 2;
@@ -52,7 +65,7 @@ class RendererContext {
 public:
     virtual ~RendererContext() = default;
     virtual bool valid() = 0;
-    virtual int get_setup_result() const { return setup_result; }
+    virtual SetupResult get_setup_result() const { return setup_result; }
     virtual int get_chosen_api() const { return chosen_api; }
     virtual bool update_config(const GraphicsConfig& old_config, const GraphicsConfig& new_config) = 0;
     virtual void enable_instant_present() = 0;
@@ -64,7 +77,7 @@ public:
     virtual float get_resolution_scale() const = 0;
 
 protected:
-    int setup_result = 0;
+    SetupResult setup_result = SetupResult::Success;
     int chosen_api = 0;
 };
 

@@ -1,0 +1,62 @@
+// The renderer's configuration file written on a thread of its own: the
+// thread that changes the configuration (the render thread at set-up, the
+// developer tools later) hands over what the file is to hold and goes on,
+// so that no write, and no slow disk under it, holds a picture. The host's
+// end waits for the last write handed over.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "orva_configuration.h"
+
+namespace Orva {
+
+class ConfigurationWriter {
+public:
+    enum class State { Written, Failed, Unfinished };
+    struct Outcome {
+        State state = State::Written;
+        // Failed: which file and why, for the user.
+        std::string text;
+    };
+
+    // The one writer of the process. Never destroyed: the end waits for it
+    // while the program's statics may already be going.
+    static ConfigurationWriter& shared();
+
+    // The file at `path` is to hold `config`; a write under way is followed
+    // by this one, and only the newest of those handed over meanwhile is
+    // written. The first call starts the thread: one that cannot be made
+    // throws std::thread's std::system_error.
+    void write(const std::filesystem::path& path, const UserConfiguration& config);
+    // Waits until everything handed over is on disk, or until `deadline`:
+    // the last write's outcome, or Unfinished. On the writer's own thread
+    // (the program ends there) it writes what is left there and then.
+    Outcome finish(std::chrono::steady_clock::time_point deadline);
+    // The file the last write handed over is for; empty before any.
+    std::filesystem::path path() const;
+
+private:
+    ConfigurationWriter() = default;
+    void run();
+    // Writes the newest hand-over; called with the lock held, which it
+    // gives up while the file is written.
+    void writePending(std::unique_lock<std::mutex>& lock);
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::thread thread;
+    std::filesystem::path pendingPath;
+    UserConfiguration pendingConfig;
+    bool pending = false;
+    bool writing = false;
+    std::filesystem::path lastPath;
+    std::string lastFailure;
+};
+
+}  // namespace Orva

@@ -1,0 +1,62 @@
+#!/bin/sh
+# A first start on a disk that answers only when the test says so: every
+# flush of the renderer's configuration (orva.json, written at the first
+# start) waits for a gate file (a preloaded fsync). The window shows the
+# game while that write is held; the window is then closed, the program
+# says it is finishing that file, the gate opens, and the program ends with
+# status 0 and the file on disk. With "failing" the flush fails instead
+# (EIO): the end names the file and why, and the status is 1. On a display
+# of its own.
+# $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
+# preloaded library, $5: "slow" or "failing".
+probe=$1 windows=$2 dir=$3 shim=$4 case=$5
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data" "$dir/home" "$dir/shader_cache" || exit 1
+log="$dir/program.log"
+: > "$log"
+if [ "$case" = failing ]; then set -- SLOW_FSYNC_GATE="$dir/gate" SLOW_FSYNC_ERRNO=5; else set -- SLOW_FSYNC_GATE="$dir/gate"; fi
+start_own_display
+
+env "$@" LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/home/" HOME="$dir/home" TAVIK_DATA_DIR="$dir/data" \
+    STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" \
+    SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+pid=$!
+
+# The renderer's configuration: in the home's own folder, as it has no
+# .config folder.
+config="$dir/home/.taviks_revar_zadove/orva.json"
+wait_window game_window "no game window"
+# The game's picture: the middle of the window, read back from the server,
+# is not black. Up to 60 s, for a loaded machine's first frames.
+tries=0
+until colour=$("$windows" pixel "$found" 320 240) && [ -n "$colour" ] && [ "$colour" != 000000 ]; do
+    ended && give_up "ended before its first picture"
+    tries=$((tries + 1))
+    [ "$tries" -le 600 ] || give_up "no picture while the configuration is written"
+    sleep 0.1
+done
+echo "the window shows the game"
+if [ -e "$config" ]; then echo "the configuration was on disk before its flush"; fi
+ls "$config".temp > /dev/null 2>&1 && echo "its write is under way"
+
+"$windows" close "$found"
+if [ "$case" = failing ]; then
+    touch "$dir/gate"
+    # The end's box tells the failure; SIGTERM closes it.
+    wait_program_end "the program did not end" TERM
+else
+    tries=0
+    until grep -q "finishing writing the renderer's configuration file" "$log"; do
+        ended && give_up "ended without waiting for the configuration"
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "the end never said it waits for the configuration"
+        sleep 0.1
+    done
+    touch "$dir/gate"
+    wait_program_end "the program did not end"
+fi
+wait_session_gone
+kill "$xvfb" 2>/dev/null
+cat "$log"
+if grep -q '"configuration"' "$config" 2>/dev/null; then echo "the configuration is on disk"; else echo "no configuration"; fi
+echo "exit=$status"

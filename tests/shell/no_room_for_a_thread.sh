@@ -1,7 +1,8 @@
 #!/bin/sh
 # The console's memory is reserved, and then a thread cannot be made: the
 # address-space limit leaves no room for its stack (the library $2, loaded
-# ahead of the C library, sets it once the reservation is made). The message
+# ahead of the C library, sets it once the reservation is made, at its
+# "thread" step). The message
 # names the limit, nothing blames the graphics driver, status 1.
 # With "display" ($4), on a display of its own, before the game window
 # exists: the stop's box is on the screen all the same (without the window
@@ -16,7 +17,7 @@ write_image "$dir/data/taviks_revar.z64"
 if [ "$4" = display ]; then
     windows=$5
     start_own_display
-    env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy LD_PRELOAD="$2" setsid "$program" > "$log" 2>&1 &
+    env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy ADDRESS_SPACE_LIMIT_AT=thread LD_PRELOAD="$2" setsid "$program" > "$log" 2>&1 &
     pid=$!
     # A box carries no process id.
     box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
@@ -28,7 +29,7 @@ if [ "$4" = display ]; then
     kill "$xvfb" 2>/dev/null
 else
     env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TAVIK_DATA_DIR="$dir/data" \
-        LD_PRELOAD="$2" "$program" > "$log" 2>&1
+        ADDRESS_SPACE_LIMIT_AT=thread LD_PRELOAD="$2" "$program" > "$log" 2>&1
     status=$?
 fi
 cat "$log"

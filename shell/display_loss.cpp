@@ -89,10 +89,15 @@ void answer_broken_pipes() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
+std::atomic<Display*> witness_display{nullptr};
+
 void open_witness(const x_library::Calls& x) {
     // The display SDL opened: DISPLAY's, as SDL's own connection.
     Display* display = x.open_display(nullptr);
     if (display == nullptr) return;
+    // Held for the rest of the run, never closed: kept where the leak
+    // checker sees it held.
+    witness_display.store(display);
     const int fd = x.connection_number(display);
     // Not left to a program started from here (the crash box, a restart).
     (void)fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);

@@ -130,8 +130,10 @@ TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
                 without_display();
                 install_signal_handlers();
                 g_rdram = nullptr;
-                static volatile int* volatile nowhere = nullptr;
-                static const auto fault = [] { *nowhere = 1; };
+                // The fault a bad pointer gives, raised on the faulting thread
+                // itself: under the sanitizers a store through null is
+                // caught before it faults.
+                static const auto fault = [] { std::raise(SIGSEGV); };
                 end::callbacks_t callbacks{};
                 // The box never closes on its own.
                 callbacks.show_box = [](const char*, void (*)()) {

@@ -1,6 +1,5 @@
 #include "launcher.h"
 
-#include <cerrno>
 #include <SDL2/SDL.h>
 #include <strings.h>
 
@@ -23,7 +22,6 @@
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 #include "didurarizod/error_handling.h"
-#include "zadove/saves.h"
 
 namespace {
 
@@ -261,10 +259,10 @@ didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::ste
                                          "settings changed in this run may not be kept."};
     }
     if (writes.failure.empty()) return {};
-    return {Written::Failed,
-            zadove::write_failure_text(settings_file(writes.path), writes.failure, true, {},
-                                       "The settings changed in this run since the last write that reached the "
-                                       "file are lost.")};
+    return {Written::Failed, didurarizod::error_handling::write_failure_text(
+                                 settings_file(writes.path), writes.failure, true, {},
+                                 "The settings changed in this run since the last write that reached the "
+                                 "file are lost.")};
 }
 
 std::string settings_writing() {

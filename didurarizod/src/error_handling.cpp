@@ -406,6 +406,13 @@ void notify(const char* msg) {
     }
 }
 
+std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
+                               std::string_view lost) {
+    std::string text = "Failed to write to " + file + " (" + reason + "). ";
+    if (last) return text.append(lost);
+    return text + "The game goes on once this box is closed, but " + std::string(kept) + ".";
+}
+
 void mark_run_failed() { failed.store(true); }
 
 int exit_status(int status) { return failed.load() && status == 0 ? 1 : status; }

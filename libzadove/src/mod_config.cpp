@@ -227,8 +227,8 @@ const std::string kListKey = "/";
 
 std::string failure_text(const std::string& key, const std::string& file, const std::string& reason, bool last) {
     const bool list = key == kListKey;
-    return zadove::write_failure_text(file, reason, last, list ? kListKept : kOptionsKept,
-                                      list ? kListLost : kOptionsLost);
+    return didurarizod::error_handling::write_failure_text(file, reason, last, list ? kListKept : kOptionsKept,
+                                                           list ? kListLost : kOptionsLost);
 }
 
 }  // namespace

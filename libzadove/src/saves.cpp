@@ -129,9 +129,10 @@ fs::path current_save_path() {
 }
 
 std::string write_failure_text(const fs::path& path, int error, bool last) {
-    return zadove::write_failure_text("the save file " + path.string(), std::generic_category().message(error), last,
-                                      "what it saves is not kept until a save reaches the file: each save tries again",
-                                      "The progress of this run since the last save that reached the file is lost.") +
+    return didurarizod::error_handling::write_failure_text(
+               "the save file " + path.string(), std::generic_category().message(error), last,
+               "what it saves is not kept until a save reaches the file: each save tries again",
+               "The progress of this run since the last save that reached the file is lost.") +
            kSaveFolderHint;
 }
 
@@ -217,13 +218,6 @@ void saving_thread_func() {
 }  // namespace
 
 namespace zadove {
-
-std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
-                               std::string_view lost) {
-    std::string text = "Failed to write to " + file + " (" + reason + "). ";
-    if (last) return text.append(lost);
-    return text + "The game goes on once this box is closed, but " + std::string(kept) + ".";
-}
 
 size_t get_save_size(SaveType type) {
     switch (type) {

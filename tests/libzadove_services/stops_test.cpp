@@ -62,6 +62,14 @@ std::string file_text(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Whether a box's text has been written whole to box_file.
+bool box_shown() {
+    std::error_code ec;
+    if (!fs::exists(box_file, ec)) return false;
+    const std::string text = file_text(box_file);
+    return text.size() >= 4 && text.compare(text.size() - 4, 4, "\n--\n") == 0;
+}
+
 struct Stop {
     const char* name;
     std::function<void(uint8_t* rdram)> stop;
@@ -719,7 +727,9 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
                     if (!didurarizod::console_clock::wait_for_waiter(quiet_until)) return 98;
                     didurarizod::console_clock::advance(zadove::mods::kConfigSaveQuietPeriod);
                     // Its notice (or the stop's end) comes from that write.
-                    while (!fs::exists(box_file)) std::this_thread::yield();
+                    // The whole box, not only its file: an end that comes
+                    // while the stop's box is being shown answers it at once.
+                    while (!box_shown()) std::this_thread::yield();
                 }
                 if (c.disk == ModsDisk::FailsThenComesBack) {
                     fs::remove(folder);

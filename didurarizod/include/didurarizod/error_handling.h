@@ -7,6 +7,7 @@
 #include <csignal>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -69,6 +70,16 @@ struct end_writer_t {
     // The file under way, for the line said when the wait grows long.
     std::string (*writing)();
 };
+
+// What a write of one of the user's files that failed says, for all their
+// writers alike (the saves, the mods' files, the settings): `file` names it
+// ("the save file <path>"), `reason` says why. During the run (`last`
+// false) it is a notice, after which the game goes on: `kept` says what is
+// not kept until a write reaches the file. The run's last write says what
+// is `lost`.
+std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
+                               std::string_view lost);
+
 // Added once per writer, any number of them: one added again (the same
 // `begin`) replaces it.
 void add_end_writer(const end_writer_t& writer);

@@ -46,14 +46,6 @@ void read_save_file();
 // tell.
 bool saving_thread_pass();
 
-// What a write of one of the user's files that failed says, for the saves'
-// and the mods' configuration's writers alike: `file` names it ("the save
-// file <path>"), `reason` says why. During the run (`last` false) it is a
-// notice, after which the game goes on: `kept` says what is not kept until
-// a write reaches the file. The run's last write says what is `lost`.
-std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
-                               std::string_view lost);
-
 // The largest save file read: eight times the largest save type's image.
 inline constexpr uint64_t kMaxSaveFileSize = 1ull << 20;
 

@@ -32,6 +32,10 @@ void check_no_interrupts() {}
 // change at once, so there is nothing to begin; the end waits for the last.
 void begin_configuration_write() {}
 
+std::string configuration_file() {
+    return "the renderer's configuration file " + Orva::ConfigurationWriter::shared().path().string();
+}
+
 didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono::steady_clock::time_point deadline) {
     using didurarizod::error_handling::Written;
     const Orva::ConfigurationWriter::Outcome outcome = Orva::ConfigurationWriter::shared().finish(deadline);
@@ -39,7 +43,10 @@ didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono:
         case Orva::ConfigurationWriter::State::Written:
             return {};
         case Orva::ConfigurationWriter::State::Failed:
-            return {Written::Failed, outcome.text};
+            return {Written::Failed, didurarizod::error_handling::write_failure_text(
+                                         configuration_file(), outcome.reason, true, {},
+                                         "What was changed in it in this run since the last write that reached the "
+                                         "file is lost.")};
         case Orva::ConfigurationWriter::State::Unfinished:
             break;
     }
@@ -47,10 +54,6 @@ didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono:
                                      Orva::ConfigurationWriter::shared().path().string() +
                                      " could not be written in time: the disk did not finish the write. What was "
                                      "changed in it in this run may not be kept."};
-}
-
-std::string configuration_file() {
-    return "the renderer's configuration file " + Orva::ConfigurationWriter::shared().path().string();
 }
 
 // The renderer's set-up results in the OS layer's terms.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -366,16 +367,8 @@ void take_signals() {
 }
 
 std::string nothing_handled(const std::exception_ptr& error) {
-    std::string what = "an error of unknown kind";
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-    }
-    return "The program stopped on an error nothing handled (" + what + ").";
+    return "The program stopped on an error nothing handled (" + didurarizod::error_handling::exception_text(error) +
+           ").";
 }
 
 }  // namespace
@@ -411,6 +404,20 @@ std::string write_failure_text(const std::string& file, const std::string& reaso
     std::string text = "Failed to write to " + file + " (" + reason + "). ";
     if (last) return text.append(lost);
     return text + "The game goes on once this box is closed, but " + std::string(kept) + ".";
+}
+
+std::string exception_text(const std::exception_ptr& error) {
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            return std::generic_category().message(ENOMEM);
+        } catch (const std::exception& e) {
+            return e.what();
+        } catch (...) {
+        }
+    }
+    return "an error of unknown kind";
 }
 
 void mark_run_failed() { failed.store(true); }

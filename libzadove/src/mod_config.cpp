@@ -1,17 +1,13 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <iterator>
-#include <new>
 #include <numeric>
-#include <system_error>
 #include <thread>
 
 #include "didurarizod/error_handling.h"
 #include "mod_context_queue.h"
-#include "zadove/saves.h"
 #include "zadove/mods.h"
 
 namespace zadove::mods {
@@ -198,19 +194,6 @@ bool take(std::unique_lock<std::mutex>& lock, const std::chrono::steady_clock::t
     return true;
 }
 
-// Why a write that threw failed, for the user.
-std::string reason_of(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::bad_alloc&) {
-        return std::generic_category().message(ENOMEM);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-    }
-    return "an error of unknown kind";
-}
-
 // What a failed write of the mods' list, or of a mod's options, leaves
 // unkept (during the run) or loses (at the end).
 constexpr const char* kListKept =
@@ -304,7 +287,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
             written = write_json_file(path, document, config::kMaxConfigFileSize, safe_file::UserFile::ModConfiguration,
                                       &why);
         } catch (...) {
-            why = reason_of(std::current_exception());
+            why = didurarizod::error_handling::exception_text(std::current_exception());
         }
         const std::string file = "the options file of the mod " + id + (path.empty() ? "" : ", " + path.string());
         note_write(id, file, written ? std::string() : why, told);
@@ -347,7 +330,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
             }
             if (!path.empty()) written = save_mods_config(path, latest, enabled, order, &why);
         } catch (...) {
-            why = reason_of(std::current_exception());
+            why = didurarizod::error_handling::exception_text(std::current_exception());
         }
         if (path.empty() && why.empty()) {
             // Kept as it could not be read, or no list at all: nothing to write.

@@ -46,11 +46,7 @@ void ConfigurationWriter::writePending(std::unique_lock<std::mutex>& lock) {
     // The file holds what the newest write put there: an older failure is
     // mended by a later write that reached the disk.
     lastFailure.clear();
-    if (!written) {
-        lastFailure = "Failed to write to the renderer's configuration file " + path.string() +
-                      (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string()) +
-                      ". What was changed in it in this run is not kept.";
-    }
+    if (!written) lastFailure = error != 0 ? std::strerror(error) : "it could not be written";
     changed.notify_all();
 }
 

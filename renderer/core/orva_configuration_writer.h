@@ -21,8 +21,8 @@ public:
     enum class State { Written, Failed, Unfinished };
     struct Outcome {
         State state = State::Written;
-        // Failed: which file and why, for the user.
-        std::string text;
+        // Failed: why the last write did not reach the file.
+        std::string reason;
     };
 
     // The one writer of the process. Never destroyed: the end waits for it
@@ -56,6 +56,7 @@ private:
     bool pending = false;
     bool writing = false;
     std::filesystem::path lastPath;
+    // Why the last write failed; empty once one reached the file.
     std::string lastFailure;
 };
 

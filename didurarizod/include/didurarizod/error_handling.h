@@ -80,6 +80,10 @@ struct end_writer_t {
 std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
                                std::string_view lost);
 
+// What an exception says, for the user: its what(), the system's words for
+// a failed allocation, "an error of unknown kind" for one of no known type.
+std::string exception_text(const std::exception_ptr& error);
+
 // Added once per writer, any number of them: one added again (the same
 // `begin`) replaces it.
 void add_end_writer(const end_writer_t& writer);

@@ -3,19 +3,18 @@
 #include "game/hooks.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 game::hooks::callbacks_t hook_callbacks{};
 
-// Without the hook the game cannot go on doing what it asked for; a null
-// call would end it too, only without saying which hook was missing.
+// Without the hook the game cannot go on doing what it asked for: a stop,
+// which says which hook was missing and writes what the game saved first.
 void call_hook(game::hooks::callbacks_t::hook_t* hook, const char* name, uint8_t* rdram, zadove_context* ctx) {
     if (hook == nullptr) {
-        std::fprintf(stderr, "The game called the hook %s, which was never installed.\n", name);
-        std::fflush(stderr);
-        std::abort();
+        char what[128];
+        std::snprintf(what, sizeof what, "The game called the hook %s, which was never installed.", name);
+        zadove_stop(what);
     }
     hook(rdram, ctx);
 }

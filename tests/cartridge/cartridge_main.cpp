@@ -8,9 +8,6 @@
 // program ends. Given a script (CARTRIDGE_SCRIPT), the driver only
 // brings the program into the state its words name, through the same X
 // server, and the test ends the program.
-#include <SDL2/SDL.h>
-#include <xxhash.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -34,15 +31,15 @@
 #include <imgui_internal.h>
 
 #include "cartridge.h"
+#include "cartridge_run.h"
+#include "message_box.h"
 #include "orva_application.h"
 #include "orva_file_dialog.h"
 #include "orva_gpu_present_queue.h"
 #include "program.h"
 #include "rom_file.h"
 #include "rom_setup.h"
-#include "rsp/aspMain.h"
-#include "zadove_test/window_video.h"
-#include "zadove/overlays.h"
+#include "start_up.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -59,8 +56,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr const char* kWindowTitle = "Tavik's Revar Zadove";
 
 struct Rgb {
     int r, g, b;
@@ -122,20 +117,11 @@ private:
         }
         say("window found");
         if (!size_window()) return;
-        for (int place = 0; place < cartridge::kPlaces; place++) {
-            bool moved = false;
-            if (place == 0) {
-                moved = wait_for([&] { return picture_shows(0); }, 90s);
-            } else {
-                // A press the shell never saw (the window took the keyboard
-                // too late) leaves the box where it was: press again.
-                for (int attempt = 0; attempt < 3 && !moved; attempt++) {
-                    press(XK_space);
-                    moved = wait_for([&] { return picture_shows(place); }, 10s);
-                }
-            }
-            if (!moved) return say("the box never reached place " + std::to_string(place) + " (" + describe() + ")");
-            say("box at place " + std::to_string(place));
+        if (!wait_for([&] { return picture_shows(0); }, 90s))
+            return say("the box never reached place 0 (" + describe() + ")");
+        say("box at place 0");
+        for (int place = 1; place < cartridge::kPlaces; place++) {
+            if (!move_box(place)) return;
         }
         const std::vector<Rgb> plain = grab_grid();
         press(XK_Escape);
@@ -153,8 +139,9 @@ private:
     // itself: "plain" (the game as it starts), "editor" (F1: the editor and
     // its preset windows), "settings" (Escape), "menu" (the Game menu open),
     // "still-editor" (F1 twice over a picture that stands still: the editor
-    // shows and goes), "quit" (Game, Quit and its confirmation), "restart"
-    // (Game, Restart game: the run after it says "started again"),
+    // shows and goes), "save" (A pressed: the box moves to place 1 and the
+    // game writes its save), "quit" (Game, Quit and its confirmation),
+    // "restart" (Game, Restart game: the run after it says "started again"),
     // "uncovered" (the window painted over and asked to draw itself again:
     // "drawn again" once it shows the game's picture),
     // "select-rom" (Game, Select ROM...: "chooser shown" once its window is
@@ -182,6 +169,7 @@ private:
 
     bool step(const std::string& word) {
         if (word == "plain") return true;
+        if (word == "save") return move_box(1);
         if (word == "editor") return show_tools();
         if (word == "settings") {
             const std::vector<Rgb> plain = grab_grid();
@@ -337,6 +325,21 @@ private:
             return true;
         }
         return fail("no such step: " + word);
+    }
+
+    // A press of A, which moves the box to `place` and writes the count of
+    // presses to EEPROM, and so to the save file.
+    bool move_box(int place) {
+        // A press the shell never saw (the window took the keyboard too
+        // late) leaves the box where it was: press again.
+        bool moved = false;
+        for (int attempt = 0; attempt < 3 && !moved; attempt++) {
+            press(XK_space);
+            moved = wait_for([&] { return picture_shows(place); }, 10s);
+        }
+        if (!moved) return fail("the box never reached place " + std::to_string(place) + " (" + describe() + ")");
+        say("box at place " + std::to_string(place));
+        return true;
     }
 
     bool fail(const std::string& why) {
@@ -769,7 +772,7 @@ private:
     Window find_window(Window at) {
         char* name = nullptr;
         if (XFetchName(display_, at, &name) != 0 && name != nullptr) {
-            const bool match = std::strcmp(name, kWindowTitle) == 0;
+            const bool match = std::strcmp(name, message_box::kTitle) == 0;
             XFree(name);
             XWindowAttributes attributes;
             if (match && XGetWindowAttributes(display_, at, &attributes) != 0 && attributes.map_state == IsViewable) {
@@ -891,73 +894,43 @@ private:
     float offset_x_ = 0.0f, offset_y_ = 0.0f;
 };
 
-zadove::GameEntry cartridge_entry(const std::vector<uint8_t>& image) {
-    zadove::GameEntry e{};
-    e.rom_hash = XXH3_64bits(image.data(), image.size());
-    e.internal_name = std::string(cartridge::kInternalName);
-    e.display_name = "Test Cartridge";
-    e.game_id = cartridge::kGameId;
-    e.save_type = zadove::SaveType::Eeprom4k;
-    e.is_enabled = true;
-    e.entrypoint_address = static_cast<gpr>(static_cast<int32_t>(cartridge::kEntry));
-    e.entrypoint = cart_boot;
-    return e;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* data = std::getenv("TAVIK_DATA_DIR");
     const char* report_path = std::getenv("CARTRIDGE_REPORT");
-    if (data == nullptr || report_path == nullptr) {
+    if (std::getenv("TAVIK_DATA_DIR") == nullptr || report_path == nullptr) {
         std::fprintf(stderr, "TAVIK_DATA_DIR and CARTRIDGE_REPORT must name a folder and a file\n");
         return 2;
     }
-    if (const std::string video = zadove::test::start_window_video(); !video.empty()) {
-        std::fprintf(stderr, "SDL video failed: %s\n", video.c_str());
-        return 1;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
-    zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(1);
-    zadove::overlays::register_overlays(sections.table, sections.overlays);
-    fs::create_directories(data);
+    const auto prepare = [report_path](GameRun& run, const zadove::gen::AssembledSections&) -> std::optional<int> {
+        // The folder dialog answers with the test's texture pack.
+        if (const char* pack = std::getenv("CARTRIDGE_PACK"); pack != nullptr) {
+            Orva::FileDialog::directoryStandIn = [folder = fs::path(pack)] { return folder; };
+        }
 
-    // The folder dialog answers with the test's texture pack.
-    if (const char* pack = std::getenv("CARTRIDGE_PACK"); pack != nullptr) {
-        Orva::FileDialog::directoryStandIn = [folder = fs::path(pack)] { return folder; };
-    }
+        // CARTRIDGE_SCRIPT: the words of a run the test drives and ends
+        // itself, which a restart starts again with its report kept.
+        const char* script_text = std::getenv("CARTRIDGE_SCRIPT");
+        const std::string script = script_text != nullptr ? script_text : "";
+        std::string before;
+        if (!script.empty()) {
+            std::ifstream in(report_path);
+            before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const bool restarted = before.find("restart clicked\n") != std::string::npos;
+        // The report is the driver's own: the program may end, and main
+        // return, while the driver still writes to it.
+        std::thread([report_path, script, restarted] {
+            std::ofstream report(report_path, script.empty() ? std::ios::trunc : std::ios::app);
+            Driver(report, script, restarted).run();
+        }).detach();
 
-    // CARTRIDGE_SCRIPT: the words of a run the test drives and ends itself,
-    // which a restart starts again with its report kept.
-    const char* script_text = std::getenv("CARTRIDGE_SCRIPT");
-    const std::string script = script_text != nullptr ? script_text : "";
-    std::string before;
-    if (!script.empty()) {
-        std::ifstream in(report_path);
-        before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const bool restarted = before.find("restart clicked\n") != std::string::npos;
-    std::ofstream report(report_path, script.empty() ? std::ios::trunc : std::ios::app);
-    std::thread driver([&report, script, restarted] { Driver(report, script, restarted).run(); });
-    driver.detach();
-
-    // CARTRIDGE_STILL: the frames the game draws before its picture stands
-    // still.
-    const char* still = std::getenv("CARTRIDGE_STILL");
-    GameRun run;
-    run.argc = argc;
-    run.argv = argv;
-    run.image = cartridge::rom_image(still != nullptr ? static_cast<uint32_t>(std::strtoul(still, nullptr, 10)) : 0);
-    run.game = cartridge_entry(run.image);
-    // The cartridge stored in the data folder, as a user's chosen ROM is.
-    std::ofstream(fs::path(data) / run.game.stored_filename(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(run.image.data()), static_cast<std::streamsize>(run.image.size()));
-    run.data_folder = fs::path(data);
-    run.rsp_callbacks = {get_rsp_microcode};
-    run_game(std::move(run));
-    SDL_Quit();
-    return 0;
+        // CARTRIDGE_STILL: the frames the game draws before its picture
+        // stands still.
+        const char* still = std::getenv("CARTRIDGE_STILL");
+        cartridge::set_up_run(run, still != nullptr ? static_cast<uint32_t>(std::strtoul(still, nullptr, 10)) : 0,
+                              cart_boot);
+        return std::nullopt;
+    };
+    return start_up::run(argc, argv, {.section_numbers = 1, .prepare = prepare});
 }

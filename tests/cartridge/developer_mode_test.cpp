@@ -97,6 +97,12 @@ TEST_P(DeveloperMode, EndsAsWithoutIt) {
     ASSERT_TRUE(WIFEXITED(status)) << seen();
     EXPECT_EQ(WEXITSTATUS(status), 0) << seen();
     for (const char* line : c.lines) EXPECT_TRUE(reported(line)) << "missing: " << line << "\n" << seen();
+    // SIGTERM is the program's own end, which says so, not SDL's quit event.
+    if (c.sigterm) {
+        EXPECT_NE(zadove::test::read_text_file(log).find("Signal 15 (Terminated): the program ends."),
+                  std::string::npos)
+            << seen();
+    }
     for (const char* text : c.said) {
         EXPECT_NE(zadove::test::read_text_file(log).find(text), std::string::npos) << "not said: " << text << "\n"
                                                                                    << seen();

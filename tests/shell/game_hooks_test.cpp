@@ -1,12 +1,18 @@
-// The hooks' console-argument reading and printf formatting.
+// The hooks' console-argument reading and printf formatting, and the stop
+// of a hook never installed.
 #include <atomic>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "didurarizod/error_handling.h"
 #include "game/hooks.h"
 #include "game_hooks.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/harness.h"
 
@@ -97,6 +103,44 @@ TEST_F(FormatTest, TheShellInstallsItsHooksForTheGame) {
     EXPECT_EQ(hooks.ai_set_next_buffer, &tavik_ai_set_next_buffer);
     EXPECT_EQ(hooks.report_hungup, &tavik_report_hungup);
     EXPECT_EQ(hooks.sync_printf, &tavik_sync_printf);
+}
+
+// A hook the shell never installed is a stop of the program, not a crash:
+// the end writes what the game saved, then says which hook was missing,
+// and the status is 1 (an abort would have written nothing).
+TEST(MissingHookTest, IsAStopThatWritesFirstAndNamesTheHook) {
+    namespace end = didurarizod::error_handling;
+    const struct {
+        void (*call)(uint8_t*, zadove_context*);
+        const char* name;
+    } hooks[] = {{game::hooks::overlay_load, "tavik_overlay_load"},
+                 {game::hooks::ai_set_next_buffer, "tavik_ai_set_next_buffer"},
+                 {game::hooks::report_hungup, "tavik_report_hungup"},
+                 {game::hooks::sync_printf, "tavik_sync_printf"}};
+    for (const auto& hook : hooks) {
+        SCOPED_TRACE(hook.name);
+        static void (*call)(uint8_t*, zadove_context*);
+        call = hook.call;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            game::hooks::set_callbacks({});
+            end::add_end_writer({[] {},
+                                 [](std::chrono::steady_clock::time_point) {
+                                     std::fprintf(stderr, "the save was written\n");
+                                     return end::WriteReport{};
+                                 },
+                                 [] { return std::string("the save"); }});
+            zadove_context ctx{};
+            call(nullptr, &ctx);
+            return 0;
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        const std::string told = std::string("The game called the hook ") + hook.name + ", which was never installed.";
+        const size_t written = run.output.find("the save was written\n"), said = run.output.find(told);
+        ASSERT_NE(said, std::string::npos) << run.output;
+        EXPECT_LT(written, said) << "the save is written before the stop is told\n" << run.output;
+        EXPECT_NE(run.output.find(told + "\n\nThe program ends."), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(FormatTest, StringsStopAtTheEndOfRam) {

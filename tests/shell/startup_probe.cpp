@@ -1,21 +1,20 @@
-// The program's start-up as the user's run has it (SDL, the window, the
-// renderer, the runtime), with the test cartridge as its game, reporting to
-// the file STARTUP_PROBE_REPORT names: the monotonic clock at `main`, at the
-// end of each stage of `main`, at the game's entry and once the renderer is
-// ready, and what the resident set holds at the entry. In the mode
-// STARTUP_PROBE_RUN_MS the cartridge then runs that long and the peak of the
-// resident set is reported, and with STARTUP_PROBE_IDLE the CPU time of a
-// waiting state, by thread; otherwise the program ends once the renderer is
-// ready. With STARTUP_PROBE_SAVE the game writes its save once the renderer
-// is ready, and with STARTUP_PROBE_STOP too its code stops right after;
-// STARTUP_PROBE_STORED_ROM changes the stored copy after it was
-// read (see main).
-#include <SDL2/SDL.h>
+// The program's start-up as the user's run has it (the shell's start-up,
+// SDL, the window, the renderer, the runtime), with the test cartridge as
+// its game, reporting to the file STARTUP_PROBE_REPORT names: the monotonic
+// clock at `main`, at the end of each stage of the start-up, at the game's
+// entry and once the renderer is ready, and what the resident set holds at
+// the entry. In the mode STARTUP_PROBE_RUN_MS the cartridge then runs that
+// long and the peak of the resident set is reported, and with
+// STARTUP_PROBE_IDLE the CPU time of a waiting state, by thread; otherwise
+// the program ends once the renderer is ready. With STARTUP_PROBE_SAVE the
+// game writes its save once the renderer is ready, and with
+// STARTUP_PROBE_STOP too its code stops right after;
+// STARTUP_PROBE_STORED_ROM changes the stored copy after it was read (see
+// main).
 #include <imgui.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 #include <atomic>
 #include <cctype>
@@ -26,22 +25,23 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../cartridge/cartridge.h"
+#include "../cartridge/cartridge_run.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
 #include "orva_application.h"
 #include "orva_raster_shader_cache.h"
 #include "program.h"
-#include "rsp/aspMain.h"
+#include "start_up.h"
 #include "zadove/console_memory.h"
 #include "zadove/overlays.h"
-#include "zadove/rom.h"
 #include "zadove/saves.h"
 #include "zadove/translated.h"
 
@@ -64,7 +64,7 @@ int64_t cpu_ns() {
 }
 
 int64_t main_ns = 0;
-// The clock after each stage of `main` before the shell takes over.
+// The clock after each stage of the start-up before the game runs.
 int64_t sdl_ns = 0, sections_ns = 0, run_game_ns = 0;
 int64_t function_table_bytes = 0;
 std::string report_path;
@@ -307,67 +307,41 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
 int main(int argc, char** argv) {
     main_ns = now_ns();
     ImGui::SetAllocatorFunctions(gui_alloc, gui_free);
-    const char* data = std::getenv("TAVIK_DATA_DIR");
     const char* report = std::getenv("STARTUP_PROBE_REPORT");
-    if (data == nullptr || report == nullptr) {
+    if (std::getenv("TAVIK_DATA_DIR") == nullptr || report == nullptr) {
         std::fprintf(stderr, "TAVIK_DATA_DIR and STARTUP_PROBE_REPORT must name a folder and a file\n");
         return 2;
     }
     report_path = report;
-    end_on_signals();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
-    sdl_ns = now_ns();
-    zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(1);
-    for (size_t i = 0; i < sections.table.num_code_sections; i++) {
-        const SectionTableEntry& section = sections.table.code_sections[i];
-        function_table_bytes += int64_t(sizeof(section) + section.num_funcs * sizeof(*section.funcs));
-    }
-    zadove::overlays::register_overlays(sections.table, sections.overlays);
-    fs::create_directories(data);
-    sections_ns = now_ns();
-
-    GameRun run;
-    run.argc = argc;
-    run.argv = argv;
-    run.image = cartridge::rom_image();
-    run.game.rom_hash = XXH3_64bits(run.image.data(), run.image.size());
-    run.game.internal_name = std::string(cartridge::kInternalName);
-    run.game.display_name = "Test Cartridge";
-    run.game.game_id = cartridge::kGameId;
-    run.game.save_type = zadove::SaveType::Eeprom4k;
-    run.game.is_enabled = true;
-    run.game.entrypoint_address = static_cast<gpr>(static_cast<int32_t>(cartridge::kEntry));
-    run.game.entrypoint = probe_entry;
-    const fs::path stored = fs::path(data) / run.game.stored_filename();
-    std::ofstream(stored, std::ios::binary)
-        .write(reinterpret_cast<const char*>(run.image.data()), static_cast<std::streamsize>(run.image.size()));
-    // Read back as the program reads its stored copy, so that the image is
-    // handed over with the file it came from.
-    run.image_source = zadove::read_rom(stored).source;
-    // STARTUP_PROBE_STORED_ROM: what takes the stored copy's place once it
-    // was read and before the game starts: "another" image stored over it
-    // (as a second instance's choice is), a copy "cut" in half, a "fifo".
-    if (const char* change = std::getenv("STARTUP_PROBE_STORED_ROM"); change != nullptr) {
-        const std::string what = change;
-        if (what == "another") {
-            const std::vector<uint8_t> other = cartridge::rom_image(1);
-            std::ofstream(fs::path(data) / "another.z64", std::ios::binary)
-                .write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
-            fs::rename(fs::path(data) / "another.z64", stored);
-        } else if (what == "cut") {
-            fs::resize_file(stored, run.image.size() / 2);
-        } else if (what == "fifo") {
-            fs::remove(stored);
-            ::mkfifo(stored.c_str(), 0600);
+    const auto prepare = [](GameRun& run, const zadove::gen::AssembledSections& sections) -> std::optional<int> {
+        for (size_t i = 0; i < sections.table.num_code_sections; i++) {
+            const SectionTableEntry& section = sections.table.code_sections[i];
+            function_table_bytes += int64_t(sizeof(section) + section.num_funcs * sizeof(*section.funcs));
         }
-    }
-    run.data_folder = fs::path(data);
-    run.rsp_callbacks = {get_rsp_microcode};
-    run_game_ns = now_ns();
-    run_game(std::move(run));
-    SDL_Quit();
-    return 0;
+        sections_ns = now_ns();
+        cartridge::set_up_run(run, 0, probe_entry);
+        // STARTUP_PROBE_STORED_ROM: what takes the stored copy's place once
+        // it was read and before the game starts: "another" image stored
+        // over it (as a second instance's choice is), a copy "cut" in half,
+        // a "fifo".
+        if (const char* change = std::getenv("STARTUP_PROBE_STORED_ROM"); change != nullptr) {
+            const std::string what = change;
+            const fs::path stored = run.data_folder / run.game.stored_filename();
+            if (what == "another") {
+                const std::vector<uint8_t> other = cartridge::rom_image(1);
+                std::ofstream(run.data_folder / "another.z64", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
+                fs::rename(run.data_folder / "another.z64", stored);
+            } else if (what == "cut") {
+                fs::resize_file(stored, run.image.size() / 2);
+            } else if (what == "fifo") {
+                fs::remove(stored);
+                ::mkfifo(stored.c_str(), 0600);
+            }
+        }
+        run_game_ns = now_ns();
+        return std::nullopt;
+    };
+    return start_up::run(argc, argv,
+                         {.section_numbers = 1, .sdl_started = [] { sdl_ns = now_ns(); }, .prepare = prepare});
 }

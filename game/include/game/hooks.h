@@ -27,7 +27,7 @@ void set_callbacks(const callbacks_t& callbacks);
 const callbacks_t& installed_callbacks();
 
 // The game's calls of the hooks, on the caller's registers. A hook that was
-// never installed ends the program with a message naming it.
+// never installed stops the program with a message naming it.
 void overlay_load(uint8_t* rdram, zadove_context* ctx);
 void ai_set_next_buffer(uint8_t* rdram, zadove_context* ctx);
 void report_hungup(uint8_t* rdram, zadove_context* ctx);

@@ -1,0 +1,116 @@
+#include "start_up.h"
+
+#include <SDL2/SDL.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "crash_handler.h"
+#include "data_folder.h"
+#include "didurarizod/error_handling.h"
+#include "memory_watch.h"
+#include "message_box.h"
+#include "rsp/aspMain.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A Restart executes /proc/self/exe, which names the process "exe": it
+// keeps the executable's own name, which ps, top and pgrep look for.
+void keep_program_name() {
+    std::error_code ec;
+    std::string name = fs::read_symlink("/proc/self/exe", ec).filename().string();
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (name.size() > kDeleted.size() && name.ends_with(kDeleted)) name.resize(name.size() - kDeleted.size());
+    if (!ec && !name.empty()) prctl(PR_SET_NAME, name.c_str());
+}
+
+// Everything the program opens shares one limit of descriptors (the
+// drivers, audio, the mods' files): take all the system grants.
+void raise_descriptor_limit() {
+    if (struct rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+}  // namespace
+
+namespace start_up {
+
+int run(int argc, char** argv, const Game& game) {
+    keep_program_name();
+    install_signal_handlers();
+    // Before SDL's start: SIGTERM, SIGINT and SIGHUP end the program through
+    // its one end, whatever holds the main loop; SDL's handlers, which only
+    // that loop would hear, are not installed.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    didurarizod::error_handling::end_on_signals();
+    raise_descriptor_limit();
+    if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
+
+    SDL_SetHint("SDL_APP_ID", "taviks-story-zadove");
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "taviks-story-zadove");
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "taviks-story-zadove");
+    SDL_SetHint("SDL_APP_NAME", message_box::kTitle);
+
+    // The data folder is found first, so that the game's work before SDL
+    // (the stored ROM's read) overlaps SDL's start; a failure is told once
+    // SDL can show it.
+    std::error_code ec;
+    fs::path data = choose_data_folder(std::getenv("TAVIK_DATA_DIR"), executable_folder(argc > 0 ? argv[0] : nullptr));
+    fs::create_directories(data, ec);
+    const bool data_ok = !ec && fs::is_directory(data);
+    if (data_ok) {
+        data = fs::weakly_canonical(data, ec);
+        if (game.before_sdl) game.before_sdl(data);
+    }
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (game.sdl_started) game.sdl_started();
+
+    zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(game.section_numbers);
+    zadove::overlays::register_overlays(sections.table, sections.overlays);
+
+    if (!data_ok) {
+        didurarizod::error_handling::mark_run_failed();
+        const std::string text =
+            std::string("Could not create the data folder. Choose a writable location for the game.\n\nData folder: ") +
+            data.string() + (ec ? " (" + ec.message() + ")" : std::string()) +
+            "\n\nTo keep the game's data in another folder, set TAVIK_DATA_DIR to it.";
+        // Said on standard error too: with no display the box cannot show.
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+        message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text.c_str(), nullptr);
+        SDL_Quit();
+        return 1;
+    }
+    std::fprintf(stderr, "[ZADOVE] config_path = %s\n", data.c_str());
+    std::fflush(stderr);
+
+    GameRun run;
+    run.argc = argc;
+    run.argv = argv;
+    run.data_folder = data;
+    run.rsp_callbacks = {get_rsp_microcode};
+    if (const std::optional<int> status = game.prepare(run, sections)) {
+        SDL_Quit();
+        return didurarizod::error_handling::exit_status(*status);
+    }
+    run_game(std::move(run));
+    SDL_Quit();
+    return didurarizod::error_handling::exit_status(0);
+}
+
+}  // namespace start_up

@@ -2,6 +2,7 @@
 // them, and the stop of a thread the program needs that cannot be made.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ bool held_to_thread_limit() {
     char status[4096];
     if (!read_status("/proc/self/status", status)) return true;
     const long long capabilities = status_field(status, "CapEff", 16);
-    constexpr long long kPassers = (1ll << 21) | (1ll << 24);
+    constexpr long long kPassers = (1ll << CAP_SYS_ADMIN) | (1ll << CAP_SYS_RESOURCE);
     return capabilities < 0 || (capabilities & kPassers) == 0;
 }
 

@@ -107,9 +107,8 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
                 return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
                                                              shell->window.requests);
             } catch (const std::exception& error) {
-                const std::string limit = didurarizod::error_handling::thread_refusal_limit(error);
-                const std::string text = "The renderer could not be set up" +
-                                         (limit.empty() ? "" : ": " + limit + ", too little for a thread's stack") +
+                const std::string limit = didurarizod::error_handling::thread_refusal_limit(error, "a thread's");
+                const std::string text = "The renderer could not be set up" + (limit.empty() ? "" : ": " + limit) +
                                          " (" + error.what() + ").";
                 didurarizod::error_handling::stop(text.c_str());
             }

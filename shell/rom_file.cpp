@@ -1,11 +1,15 @@
 #include "rom_file.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "safe_file/safe_file.h"
 
 namespace rom_file {
 
-bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* why) {
     if (bytes.size() != kRomSize) {
+        if (why != nullptr) *why = "the copy has " + std::to_string(bytes.size()) + " bytes, not 16 MiB";
         return false;
     }
     // A unique temporary name: two instances choosing a ROM at once never
@@ -13,7 +17,9 @@ bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
     safe_file::Options options;
     options.temp_name = safe_file::Options::TempName::Unique;
     options.keep_backup = false;
-    return safe_file::write(path, bytes, options);
+    if (safe_file::write(path, bytes, options)) return true;
+    if (why != nullptr) *why = "the copy could not be written (" + std::generic_category().message(errno) + ")";
+    return false;
 }
 
 std::string internal_name(const std::vector<uint8_t>& image) {

@@ -13,8 +13,10 @@ namespace rom_file {
 constexpr size_t kRomSize = 0x1000000;
 
 // Writes exactly 16 MiB through a fresh temporary file renamed over the
-// target, so the target is never left half-written.
-bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// target, so the target is never left half-written. `why` (when not null)
+// is set to why the copy was not stored, for the user ("the copy could not
+// be written (No space left on device)").
+bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* why = nullptr);
 
 // The 20-byte internal name of a big-endian image's header, trailing blanks
 // and NULs removed.

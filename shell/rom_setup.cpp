@@ -46,6 +46,9 @@ std::string naming(std::string text, const char* what, const std::filesystem::pa
     return text + "\n\n" + what + ": " + path.string();
 }
 
+// Why, in a paragraph of its own after the text.
+std::string with_reason(std::string text, const std::string& why) { return text + "\n\nReason: " + why + "."; }
+
 void show_error_box(SDL_Window* window, const char* text) {
     message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text, window);
 }
@@ -222,15 +225,15 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             safe_file::handle_read(safe_file::UserFile::StoredRom, stored, read.outcome);
         switch (handled.action) {
             case OnRead::Use:
-                if (read.order != zadove::RomByteOrder::BigEndian && !rom_file::store(stored, read.image))
-                    return fail(naming(kConvertFailed, "File", stored), false);
+                if (std::string why;
+                    read.order != zadove::RomByteOrder::BigEndian && !rom_file::store(stored, read.image, &why))
+                    return fail(naming(with_reason(kConvertFailed, why), "File", stored), false);
                 return ready(std::move(read));
             case OnRead::Keep:
                 // It may be the user's only copy: the start goes no further
                 // than saying so.
                 zadove::drop_rom_read_ahead();
-                return fail(naming(kStoredKept + ("\n\nReason: the stored ROM " + handled.note + "."), "File", stored),
-                            false);
+                return fail(naming(with_reason(kStoredKept, "the stored ROM " + handled.note), "File", stored), false);
             case OnRead::SetAside:
             case OnRead::Absent:
             case OnRead::Refuse:
@@ -274,8 +277,10 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         // The table says what the refusal asks: access to this file, or another.
         const char* text =
             safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable ? kUnreadable : kNotSupported;
-        return fail(naming(text + ("\n\nReason: " + why + "."), "File", chosen), true);
+        return fail(naming(with_reason(text, why), "File", chosen), true);
     }
-    if (!rom_file::store(stored, read.image)) return fail(naming(kStoreFailed, "Data folder", data_folder), false);
+    if (std::string why; !rom_file::store(stored, read.image, &why)) {
+        return fail(naming(with_reason(kStoreFailed, why), "Data folder", data_folder), false);
+    }
     return ready(std::move(read));
 }

@@ -496,28 +496,4 @@ void stop_on_uncaught_exceptions() {
     std::set_terminate([] { stop(nothing_handled(std::current_exception()).c_str()); });
 }
 
-std::string address_space_limit_text() {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
-    return "the address-space limit in force (RLIMIT_AS) is " + safe_file::describe_size(limit.rlim_cur);
-}
-
-// The C library says EAGAIN both for a stack it cannot map and for the
-// limit of threads. Under an address-space limit the stack is what it
-// refused: how much room is left by the time this asks says nothing, as
-// the threads and mappings that went since gave some back.
-std::string thread_refusal_limit(const std::exception& error) {
-    const auto* system = dynamic_cast<const std::system_error*>(&error);
-    if (system == nullptr || (system->code().value() != EAGAIN && system->code().value() != ENOMEM)) return {};
-    return address_space_limit_text();
-}
-
-void cannot_start_thread(const char* what, const std::exception& error) {
-    const std::string limit = thread_refusal_limit(error);
-    const std::string text = std::string("The program could not start its ") + what + " thread" +
-                             (limit.empty() ? "" : ": " + limit + ", too little for its stack") + " (" + error.what() +
-                             ").";
-    stop(text.c_str());
-}
-
 }  // namespace didurarizod::error_handling

@@ -122,27 +122,36 @@ void task_thread_func(uint8_t* rdram, std::binary_semaphore* ready) {
 std::string setup_error_message(renderer::SetupResult result) {
     using renderer::SetupResult;
     std::string api = renderer::get_graphics_api_name(static_cast<renderer::GraphicsApi>(renderer_chosen_api.load()));
-    const std::string drivers = "\nPlease make sure your GPU drivers and your OS are up to date.";
-    // Under an address-space limit a driver that found no room says so in
-    // results that need not say it (no instance, no device listed, a device
-    // refused): the limit is the cause then, never the driver.
-    const std::string limit = error_handling::address_space_limit_text();
-    const std::string no_memory =
-        "The graphics device could not be set up for lack of memory" + (limit.empty() ? "" : ": " + limit) + ".";
     switch (result) {
         case SetupResult::NoLibraries:
             return "Failed to load dynamic libraries. Make sure the DLLs are next to the zadove executable.";
         case SetupResult::UnsupportedGraphicsApi:
             return api + " is not supported on this platform. Please select a different graphics API.";
         case SetupResult::NoRenderInterface:
-            return limit.empty() ? "Unable to initialize " + api + "." + drivers : no_memory;
         case SetupResult::NoDevice:
-            return limit.empty() ? "Unable to find compatible graphics device." + drivers : no_memory;
         case SetupResult::NoMemory:
-            return no_memory;
+            break;
         default:
             return {};
     }
+    // A driver whose own threads the limit of threads refused fails its call
+    // in results that need not say so (no instance, no device, a device
+    // refused, no memory): where the limit leaves no room it is the cause,
+    // never the driver.
+    if (const std::string threads = error_handling::thread_limit_text(); !threads.empty()) {
+        return "The graphics device could not be set up: " + threads +
+               ", which leaves no room for its driver's threads.";
+    }
+    // Under an address-space limit a driver that found no room says so in
+    // results that need not say it (no instance, no device listed, a device
+    // refused): the limit is the cause then, never the driver.
+    const std::string limit = error_handling::address_space_limit_text();
+    if (result == SetupResult::NoMemory || !limit.empty()) {
+        return "The graphics device could not be set up for lack of memory" + (limit.empty() ? "" : ": " + limit) + ".";
+    }
+    const std::string drivers = "\nPlease make sure your GPU drivers and your OS are up to date.";
+    if (result == SetupResult::NoRenderInterface) return "Unable to initialize " + api + "." + drivers;
+    return "Unable to find compatible graphics device." + drivers;
 }
 
 }  // namespace

@@ -130,43 +130,70 @@ TEST(DeferredRendererContextTest, TheLateFailureSaysWhatTheRuntimeSaysAtStartUp)
     EXPECT_EQ(didurarizod::renderer_setup_failure_text(SetupResult(6)), "");
 }
 
-// Every refusal a lack of memory can cause (no instance, no device listed,
-// a device refused, a device the driver had no memory for) blames no driver
-// under an address-space limit and names it; without one only the driver's
-// own word of memory is told as memory.
-TEST(DeferredRendererContextTest, RefusalsUnderAnAddressSpaceLimitNameItAndNoDriver) {
+// Every refusal a lack of memory or of threads can cause (no instance, no
+// device listed, a device refused, a device the driver had no memory for)
+// blames no driver under an address-space limit, nor under a limit of
+// threads that leaves no room for the user held to it, and names the limit;
+// without one, with room under it, and for root (whom it does not hold),
+// only the driver's own word of memory is told as memory, and the driver's
+// own words stand.
+TEST(DeferredRendererContextTest, RefusalsUnderALimitNameItAndNoDriver) {
     const std::string start = "An error has been encountered on startup: ";
     const std::string drivers = "\nPlease make sure your GPU drivers and your OS are up to date.";
     const std::string memory = "The graphics device could not be set up for lack of memory";
     const std::string limited = memory + ": the address-space limit in force (RLIMIT_AS) is 1024 GiB.";
+    const std::string no_threads =
+        "The graphics device could not be set up: the limit of threads in force (RLIMIT_NPROC) is 1, which leaves no "
+        "room for its driver's threads.";
+    // No renderer chose an API in this process.
+    const std::string no_interface =
+        start + "Unable to initialize " + renderer::get_graphics_api_name(renderer::GraphicsApi::Auto) + "." + drivers;
+    const std::string no_device = start + "Unable to find compatible graphics device." + drivers;
+    // The limit of threads the child is held to: none, or so many; kRoot:
+    // one, as root without another user, which it does not hold.
+    constexpr rlim_t kRoot = 0;
     struct Case {
         SetupResult result;
         rlim_t limit;
+        rlim_t threads;
         std::string text;
     } const cases[] = {
-        // No renderer chose an API in this process.
-        {SetupResult::NoRenderInterface, RLIM_INFINITY,
-         start + "Unable to initialize " + renderer::get_graphics_api_name(renderer::GraphicsApi::Auto) + "." +
-             drivers},
-        {SetupResult::NoDevice, RLIM_INFINITY, start + "Unable to find compatible graphics device." + drivers},
-        {SetupResult::NoMemory, RLIM_INFINITY, start + memory + "."},
-        {SetupResult::NoRenderInterface, rlim_t{1} << 40, start + limited},
-        {SetupResult::NoDevice, rlim_t{1} << 40, start + limited},
-        {SetupResult::NoMemory, rlim_t{1} << 40, start + limited},
+        {SetupResult::NoRenderInterface, RLIM_INFINITY, RLIM_INFINITY, no_interface},
+        {SetupResult::NoDevice, RLIM_INFINITY, RLIM_INFINITY, no_device},
+        {SetupResult::NoMemory, RLIM_INFINITY, RLIM_INFINITY, start + memory + "."},
+        {SetupResult::NoRenderInterface, rlim_t{1} << 40, RLIM_INFINITY, start + limited},
+        {SetupResult::NoDevice, rlim_t{1} << 40, RLIM_INFINITY, start + limited},
+        {SetupResult::NoMemory, rlim_t{1} << 40, RLIM_INFINITY, start + limited},
+        {SetupResult::NoRenderInterface, RLIM_INFINITY, 1, start + no_threads},
+        {SetupResult::NoDevice, RLIM_INFINITY, 1, start + no_threads},
+        {SetupResult::NoMemory, RLIM_INFINITY, 1, start + no_threads},
+        // The limit of threads that leaves no room is the cause, whatever
+        // the address space's.
+        {SetupResult::NoDevice, rlim_t{1} << 40, 1, start + no_threads},
+        {SetupResult::NoDevice, RLIM_INFINITY, 100000, no_device},
+        {SetupResult::NoRenderInterface, RLIM_INFINITY, 100000, no_interface},
+        {SetupResult::NoDevice, RLIM_INFINITY, kRoot, no_device},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.result)) +
-                     (c.limit == RLIM_INFINITY ? " without a limit" : " under a limit"));
+                     (c.limit == RLIM_INFINITY ? " without an address-space limit" : " under one") +
+                     (c.threads == RLIM_INFINITY ? "" : ", threads held to " + std::to_string(c.threads)));
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             rlimit limit{};
             if (::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
             limit.rlim_cur = c.limit;
             if (::setrlimit(RLIMIT_AS, &limit) != 0) return 77;
+            if (c.threads == kRoot) {
+                const rlimit one{1, 1};
+                if (::getuid() != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) return 77;
+            } else if (c.threads != RLIM_INFINITY && !zadove::test::hold_to_thread_limit(c.threads)) {
+                return 77;
+            }
             std::printf("%s", didurarizod::renderer_setup_failure_text(c.result).c_str());
             return 0;
         });
         ASSERT_TRUE(run.exited) << run.describe();
-        if (run.exit_code == 77) continue;  // the hard limit is below the case's
+        if (run.exit_code == 77) continue;  // a limit the child may not set
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(run.output, c.text);
     }

@@ -2,10 +2,11 @@
 # A ROM chosen in the program's picker at its first start that cannot be
 # used: the box says why, and once it is closed (by a SIGTERM) the program
 # ends with status 1. The choice is another game ("refused"), or the right
-# image that cannot be stored (no file may grow past 1 MiB: "unstored"). On
-# a display of its own. $1: the program, $2: x_windows, $3: a folder for
-# this run, $4: the case.
-program=$1 windows=$2 dir=$3 case=$4
+# image that cannot be stored (no file may grow past 1 MiB: "unstored"; the
+# disk is full, its flush failing with ENOSPC through the library $5:
+# "full"). On a display of its own. $1: the program, $2: x_windows, $3: a
+# folder for this run, $4: the case.
+program=$1 windows=$2 dir=$3 case=$4 shim=$5
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data"
 log="$dir/program.log"
@@ -25,6 +26,10 @@ start_own_display
 (
     # A write past 1 MiB fails (EFBIG) instead of ending the program.
     if [ "$case" = unstored ]; then trap '' XFSZ && ulimit -f 1024; fi
+    # The copy's temporary file, "<file>.tmp.XXXXXX", does not reach the disk.
+    if [ "$case" = full ]; then
+        export LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="/taviks_revar.z64.tmp." SLOW_FSYNC_ERRNO=28
+    fi
     exec env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program"
 ) > "$log" 2>&1 &
 pid=$!

@@ -117,8 +117,12 @@ TEST_F(RomSetupTest, RefusesWrongSizeUnknownOrderOtherGamesAndMissingFiles) {
     }
 }
 
+// Each copy not stored says why: its size, or the system's words for the
+// write that failed.
 TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
-    EXPECT_FALSE(rom_file::store(dir / "a.z64", std::vector<uint8_t>(15 * 1024 * 1024)));
+    std::string why;
+    EXPECT_FALSE(rom_file::store(dir / "a.z64", std::vector<uint8_t>(15 * 1024 * 1024), &why));
+    EXPECT_EQ(why, "the copy has 15728640 bytes, not 16 MiB");
     EXPECT_FALSE(fs::exists(dir / "a.z64"));
 
     const std::vector<uint8_t> image = make_image();
@@ -127,7 +131,8 @@ TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
 
     // The rename cannot replace a directory: a failure, and nothing left over.
     fs::create_directory(dir / "b.z64");
-    EXPECT_FALSE(rom_file::store(dir / "b.z64", image));
+    EXPECT_FALSE(rom_file::store(dir / "b.z64", image, &why));
+    EXPECT_EQ(why, "the copy could not be written (Is a directory)");
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir)) {
         (void)e;
@@ -378,28 +383,50 @@ TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
     EXPECT_EQ(pick_reason, "");
 }
 
-// The store's failure names the data folder, in the box and on standard
-// error.
-TEST_F(RomSetupTest, AStoreFailureNamesTheFolder) {
-    write_bytes_file(dir / "good.z64", make_image());
-    next_pick = rom_setup::PickResult::Chosen;
-    picked_path = dir / "good.z64";
-    const std::string expected =
-        "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. "
-        "Your selected file has not been changed.\n\nData folder: " +
-        dir.string() + "\n\nThe program ends now.";
-    // In a child that may write no file past 1 MiB (and takes the write's
-    // failure instead of the signal).
-    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit small { 1u << 20, 1u << 20 };
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 2;
-        if (ensure_rom(dir, nullptr, false) != Outcome::Failed) return 3;
-        return shown.size() == 1 && shown[0] == expected ? 0 : 4;
-    });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
-    EXPECT_NE(run.output.find("ROM selection failed: " + expected + "\n"), std::string::npos) << run.output;
-    EXPECT_FALSE(fs::exists(stored()));
+// The store's failure says why and names the data folder, in the box and on
+// standard error: for a chosen file's copy, and for a stored copy in
+// another byte order rewritten as the game's.
+TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
+    const std::vector<uint8_t> good = make_image();
+    write_bytes_file(dir / "good.z64", good);
+    const std::string why = "\n\nReason: the copy could not be written (File too large).";
+    const struct {
+        const char* name;
+        bool stored_swapped;
+        std::string expected;
+    } cases[] = {
+        {"the chosen file's copy", false,
+         "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. "
+         "Your selected file has not been changed." +
+             why + "\n\nData folder: " + dir.string() + "\n\nThe program ends now."},
+        {"the stored copy rewritten", true,
+         "Could not convert the ROM in the data folder. Check that the folder is writable." + why +
+             "\n\nFile: " + stored().string() + "\n\nThe program ends now."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(stored(), ec);
+        if (c.stored_swapped) write_bytes_file(stored(), halves_swapped(good));
+        next_pick = rom_setup::PickResult::Chosen;
+        picked_path = dir / "good.z64";
+        // In a child that may write no file past 1 MiB (and takes the write's
+        // failure instead of the signal).
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit small { 1u << 20, 1u << 20 };
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 2;
+            if (ensure_rom(dir, nullptr, false) != Outcome::Failed) return 3;
+            return shown.size() == 1 && shown[0] == c.expected ? 0 : 4;
+        });
+        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        EXPECT_NE(run.output.find("ROM selection failed: " + c.expected + "\n"), std::string::npos) << run.output;
+        // The stored copy that could not be rewritten stays as it was.
+        EXPECT_EQ(fs::exists(stored()), c.stored_swapped);
+        if (c.stored_swapped) {
+            EXPECT_TRUE(read_bytes_file(stored()) == halves_swapped(good));
+        }
+    }
 }
 
 // With no display nothing is tried, neither the picker nor a box: standard

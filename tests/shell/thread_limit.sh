@@ -7,6 +7,13 @@
 # the window's close under it ends the program with status 1. The test
 # cartridge's program, on a display of its own. $1: the start-up probe, $2:
 # x_windows, $3: a folder for this run.
+# With "nproc" in place of the library the kernel's own limit of threads
+# (RLIMIT_NPROC) is $5, for a user of the test's own whom nothing else runs
+# as (root is not held to it), and $1 is the start-up probe or the real
+# program (on a synthetic image, which stops at its first function): every
+# refusal, of the program's threads, the renderer's or its driver's own,
+# names the limit and blames no driver, on standard error and in the end's
+# box, which a SIGTERM closes.
 program=$1 windows=$2 dir=$3 shim=$4 limit=$5
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" || exit 1
@@ -14,15 +21,63 @@ log="$dir/program.log"
 : > "$log"
 setsid=$(command -v setsid) || { echo "no setsid"; exit 77; }
 
+if [ "$shim" = nproc ]; then
+    [ "$(id -u)" -eq 0 ] || { echo "only root can run the program as a user of the test's own"; exit 77; }
+    # Above this a run may fit under the limit (some 40 threads and 2 or 3
+    # per core): nothing is refused then.
+    [ "$limit" -le $((40 + 2 * $(nproc))) ] || { echo "a run may fit under $limit threads here"; exit 77; }
+    # An id no other process has: made from this script's own.
+    user=$((2000000000 + $$))
+    write_image "$dir/data/taviks_revar.z64"
+    mkdir -p "$dir/home" && chown -R "$user:$user" "$dir" || exit 1
+    set -- setpriv --reuid="$user" --regid="$user" --clear-groups prlimit --nproc="$limit" env HOME="$dir/home"
+else
+    set -- env LD_PRELOAD="$shim" THREAD_LIMIT="$limit"
+fi
+
 start_own_display
 
-env LD_PRELOAD="$shim" THREAD_LIMIT="$limit" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" \
+"$@" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" \
     STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
     "$setsid" "$program" > "$log" 2>&1 &
 pid=$!
 
 # A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+if [ "$shim" = nproc ]; then
+    # The end's box, once its text is out; and a refusal (the real
+    # program's own stop may come first).
+    refusals() { grep -E "could not start its .* thread|could not be set up" "$log"; }
+    tries=0
+    until grep -q "^The program ends\.$" "$log" && refusals > /dev/null && box=$(box_window) && [ -n "$box" ]; do
+        ended && give_up "ended before the end's box and a refusal"
+        tries=$((tries + 1))
+        [ "$tries" -le 600 ] || give_up "no end's box with a refusal"
+        sleep 0.1
+    done
+    echo "the box is on the screen"
+    sigterm_under_the_box
+    wait_program_end "SIGTERM did not end the program under the box"
+    wait_session_gone
+    kill "$xvfb" 2>/dev/null
+    rm -f "$dir/data/taviks_revar.z64"
+    cat "$log"
+    named="the limit of threads in force (RLIMIT_NPROC) is $limit"
+    if refusals | grep -vqF "$named"; then
+        echo "a refusal names no limit"
+    else
+        echo "every refusal names the limit of threads"
+    fi
+    # The box says what the end said before its last line.
+    told=$(awk '/^The program ends\.$/ { print said; exit } /./ { said = $0 }' "$log")
+    case "$told" in
+        *"$named"*) echo "the box names the limit of threads" ;;
+        *"could not start"* | *"could not be set up"* | *"graphics"*) echo "the box says: $told" ;;
+        *) echo "the box is the game's own stop: $told" ;;
+    esac
+    echo "exit=$status"
+    exit 0
+fi
 wait_window game_window "no game window"
 window=$found
 wait_window box_window "no box on the screen"

@@ -160,15 +160,22 @@ void stop_on_uncaught_exceptions();
 // it ("the address-space limit in force (RLIMIT_AS) is 4.5 GiB"); empty
 // when there is none.
 std::string address_space_limit_text();
-// The same, for a thread that `error` (std::thread's) says could not be
-// made for want of room for its stack (EAGAIN, ENOMEM) while a limit is in
-// force; empty otherwise.
-std::string thread_refusal_limit(const std::exception& error);
+// The limit of threads in force, in the same words ("the limit of threads
+// in force (RLIMIT_NPROC) is 14"), when it leaves no room for the threads a
+// run holds beside the user's other processes (it counts them all); empty
+// when there is room or no limit, and for root, whom it does not hold.
+std::string thread_limit_text();
+// Why a thread that `error` (std::thread's) says could not be made was
+// refused, when a limit in force says it: the limit of threads that leaves
+// no room (EAGAIN), else the address-space limit, too little for `whose`
+// stack ("its", "a thread's"; EAGAIN, ENOMEM); empty otherwise.
+std::string thread_refusal_limit(const std::exception& error, std::string_view whose);
 
 // Starts a thread the program needs; one that cannot be made (no memory
 // for its stack, the limit of threads reached) stops the program with a
-// box that says which, and names the address-space limit when that left no
-// room for its stack; never an exception nothing catches.
+// box that says which, and names the limit that left no room for it (of
+// threads, or of the address space for its stack); never an exception
+// nothing catches.
 [[noreturn]] void cannot_start_thread(const char* what, const std::exception& error);
 template <class F, class... Args>
 std::thread start_thread(const char* what, F&& body, Args&&... args) {

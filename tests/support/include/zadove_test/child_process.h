@@ -4,6 +4,7 @@
 // it makes what it uses itself.
 #pragma once
 
+#include <grp.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -105,6 +106,19 @@ inline void lift_descriptor_limit() {
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Holds the process to a limit of threads (RLIMIT_NPROC, soft and hard) as
+// the kernel holds a user to it. Root, whom the limit does not hold, becomes
+// a user of its own first, with no other process (an id made from the
+// process's own); false when the limit or the user could not be set. For a
+// child: neither is undone.
+inline bool hold_to_thread_limit(rlim_t threads) {
+    const rlimit limit{threads, threads};
+    if (::setrlimit(RLIMIT_NPROC, &limit) != 0) return false;
+    if (::getuid() != 0) return true;
+    const uid_t user = 2000000000u + static_cast<uid_t>(::getpid());
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(user, user, user) == 0 && ::setresuid(user, user, user) == 0;
 }
 
 // Takes from the process the capabilities that let root read, write and

@@ -24,6 +24,7 @@
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
 #include "orva_timer.h"
+#include "safe_file/file_rules.h"
 
 namespace Orva {
 
@@ -433,8 +434,8 @@ bool Application::loadConfiguration() {
 bool Application::saveConfiguration() {
     if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return false;
     if (configurationKept) {
-        std::fprintf(stderr, "Configuration file %s could not be read at start, so it is not written over.\n",
-                     userPaths.configurationPath.c_str());
+        std::fprintf(stderr, "Configuration file %s %s.\n", userPaths.configurationPath.c_str(),
+                     safe_file::kept_at_start_words().c_str());
         return false;
     }
     if (!checkDirectoryCreated(userPaths.dataPath)) return false;

@@ -317,6 +317,8 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t
             validated = sharedQueueResources->newConfigValidated;
         }
         if (validated) {
+            // What the end tells of the file from here on is the user's.
+            ConfigurationWriter::shared().userChanged();
             saveConfiguration();
             state->configurationSaveRequested = false;
         }
@@ -438,7 +440,8 @@ bool Application::saveConfiguration() {
                      safe_file::kept_at_start_words().c_str());
         return false;
     }
-    if (!checkDirectoryCreated(userPaths.dataPath)) return false;
+    // A folder that cannot be made fails the write, which tells it.
+    checkDirectoryCreated(userPaths.dataPath);
     // Written behind the pictures: the disk under it may be slow.
     ConfigurationWriter::shared().write(userPaths.configurationPath, userConfig);
     return true;

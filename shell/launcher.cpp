@@ -254,9 +254,9 @@ didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::ste
     SettingsWrites& writes = settings_writes();
     std::unique_lock lock(writes.mutex);
     if (!writes.written.wait_until(lock, deadline, [&] { return writes.under_way == 0; })) {
-        return {Written::Unfinished, "The settings file " + writes.path.string() +
-                                         " could not be written in time: the disk did not finish the write. The "
-                                         "settings changed in this run may not be kept."};
+        return {Written::Unfinished,
+                didurarizod::error_handling::unfinished_write_text(
+                    settings_file(writes.path), "The settings changed in this run may not be kept.")};
     }
     if (writes.failure.empty()) return {};
     return {Written::Failed, didurarizod::error_handling::write_failure_text(
@@ -317,7 +317,7 @@ bool Settings::save() {
     std::lock_guard<std::mutex> lock(write_mutex);
     if (!may_rewrite_) {
         // No failed write: the file stays as it was, as the start said.
-        std::fprintf(stderr, "[settings] %s could not be read at start, so it is not written over\n", path.c_str());
+        std::fprintf(stderr, "[settings] %s %s\n", path.c_str(), safe_file::kept_at_start_words().c_str());
         return false;
     }
     // A field the user has changed in this run is theirs from then on, also

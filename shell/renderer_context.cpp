@@ -32,28 +32,45 @@ void check_no_interrupts() {}
 // change at once, so there is nothing to begin; the end waits for the last.
 void begin_configuration_write() {}
 
-std::string configuration_file() {
-    return "the renderer's configuration file " + Orva::ConfigurationWriter::shared().path().string();
+std::string configuration_file(const std::filesystem::path& path) {
+    return "the renderer's configuration file " + path.string();
+}
+
+std::string configuration_writing() { return configuration_file(Orva::ConfigurationWriter::shared().path()); }
+
+// Told once when the trouble begins, in a notice the game goes on after, as
+// a save's; once the end is under way, a failure is the end's to tell.
+void tell_configuration_trouble(const std::filesystem::path& path, const std::string& reason) {
+    if (didurarizod::error_handling::end_under_way()) return;
+    didurarizod::error_handling::mark_run_failed();
+    didurarizod::error_handling::notify(
+        didurarizod::error_handling::write_failure_text(
+            configuration_file(path), reason, false,
+            "what is changed in it is not kept until a write reaches the file: each change tries again", {})
+            .c_str());
 }
 
 didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono::steady_clock::time_point deadline) {
     using didurarizod::error_handling::Written;
     const Orva::ConfigurationWriter::Outcome outcome = Orva::ConfigurationWriter::shared().finish(deadline);
+    // What the program wrote by itself (the defaults at a first start) is
+    // no change of the user's that could be lost.
+    const bool users = outcome.usersChange;
     switch (outcome.state) {
         case Orva::ConfigurationWriter::State::Written:
             return {};
         case Orva::ConfigurationWriter::State::Failed:
-            return {Written::Failed, didurarizod::error_handling::write_failure_text(
-                                         configuration_file(), outcome.reason, true, {},
-                                         "What was changed in it in this run since the last write that reached the "
-                                         "file is lost.")};
+            return {Written::Failed,
+                    didurarizod::error_handling::write_failure_text(
+                        configuration_writing(), outcome.reason, true, {},
+                        users ? "What was changed in it in this run since the last write that reached the file is lost."
+                              : "")};
         case Orva::ConfigurationWriter::State::Unfinished:
             break;
     }
-    return {Written::Unfinished, "The renderer's configuration file " +
-                                     Orva::ConfigurationWriter::shared().path().string() +
-                                     " could not be written in time: the disk did not finish the write. What was "
-                                     "changed in it in this run may not be kept."};
+    return {Written::Unfinished,
+            didurarizod::error_handling::unfinished_write_text(
+                configuration_writing(), users ? "What was changed in it in this run may not be kept." : "")};
 }
 
 // The renderer's set-up results in the OS layer's terms.
@@ -238,8 +255,9 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     // built behind them, instead of holding the game.
     app_config.framesWaitForPipelines = false;
 
+    Orva::ConfigurationWriter::shared().onTrouble(tell_configuration_trouble);
     didurarizod::error_handling::add_end_writer(
-        {begin_configuration_write, finish_configuration_write, configuration_file});
+        {begin_configuration_write, finish_configuration_write, configuration_writing});
     app = std::make_unique<Orva::Application>(core, app_config);
     const int result = app->setup(0);
     if (result != Orva::Application::SetupSuccess) {

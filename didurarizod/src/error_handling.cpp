@@ -399,27 +399,6 @@ void notify(const char* msg) {
     }
 }
 
-std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
-                               std::string_view lost) {
-    std::string text = "Failed to write to " + file + " (" + reason + "). ";
-    if (last) return text.append(lost);
-    return text + "The game goes on once this box is closed, but " + std::string(kept) + ".";
-}
-
-std::string exception_text(const std::exception_ptr& error) {
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::bad_alloc&) {
-            return std::generic_category().message(ENOMEM);
-        } catch (const std::exception& e) {
-            return e.what();
-        } catch (...) {
-        }
-    }
-    return "an error of unknown kind";
-}
-
 void mark_run_failed() { failed.store(true); }
 
 int exit_status(int status) { return failed.load() && status == 0 ? 1 : status; }

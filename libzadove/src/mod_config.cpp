@@ -72,6 +72,9 @@ void ModContext::set_latest_game_mode_id(const std::string& mod_game_mode_id) {
     {
         std::lock_guard guard(opened_mods_mutex);
         latest_game_mode_id = mod_game_mode_id;
+        // The start's record of the game mode it starts: no choice of the
+        // player's is lost with it.
+        ask_list_write(false);
     }
     post(ModConfigSetLatestGamemode{});
 }
@@ -88,8 +91,11 @@ void ModContext::set_mod_config_value(size_t mod_index, const std::string& optio
     std::string mod_id;
     {
         std::lock_guard guard(mod_config_mutex);
-        opened_mods[mod_index].config.set_option_value(option_id, value);
+        Config& config = opened_mods[mod_index].config;
+        config.set_option_value(option_id, value);
         mod_id = opened_mods[mod_index].manifest.mod_id;
+        // A file kept as it could not be read is not written.
+        if (!config.keeps_its_file()) ask_options_write(mod_id, config.get_config_file_path());
     }
     post(ModConfigQueueSaveMod{std::move(mod_id)});
 }
@@ -171,9 +177,7 @@ didurarizod::error_handling::WriteReport ModContext::write_queued_on_own_thread(
     // again here.
     if (!write_batch(&deadline)) {
         return {didurarizod::error_handling::Written::Unfinished,
-                "The mods' choices and options could not be written to " + last_write_files() +
-                    ": the program stopped while it was writing them. What was changed in them in this run may not "
-                    "be kept."};
+                unfinished_text("the program stopped while it was writing it")};
     }
     return write_report();
 }
@@ -194,51 +198,109 @@ bool take(std::unique_lock<std::mutex>& lock, const std::chrono::steady_clock::t
     return true;
 }
 
-// What a failed write of the mods' list, or of a mod's options, leaves
-// unkept (during the run) or loses (at the end).
+// What a write of the mods' list, or of a mod's options, that failed
+// leaves unkept (during the run) or loses (at the end), and what one not
+// finished may not keep; at the end, only of a file that holds a change of
+// the player's.
 constexpr const char* kListKept =
     "the mods' choices are not kept until a write reaches the file: each change tries again";
 constexpr const char* kListLost =
     "The mods' choices made in this run since the last write that reached the file are lost.";
+constexpr const char* kListAtRisk = "The mods' choices made in this run may not be kept.";
 constexpr const char* kOptionsKept =
     "the mod's options are not kept until a write reaches the file: each change tries again";
 constexpr const char* kOptionsLost =
     "The mod's options set in this run since the last write that reached the file are lost.";
-// The key of the mods' list among the failures; a mod's is its id, which
-// never holds a '/'.
+constexpr const char* kOptionsAtRisk = "The mod's options set in this run may not be kept.";
+// The key of the mods' list among the files; a mod's is its id, which never
+// holds a '/'.
 const std::string kListKey = "/";
 
-std::string failure_text(const std::string& key, const std::string& file, const std::string& reason, bool last) {
+// The files as the messages name them.
+std::string list_file(const fs::path& path) { return "the mod list " + path.string(); }
+std::string options_file(const std::string& mod_id, const fs::path& path) {
+    return "the options file of the mod " + mod_id + (path.empty() ? "" : ", " + path.string());
+}
+
+std::string failure_text(const std::string& key, const std::string& file, const std::string& reason, bool last,
+                         bool chosen) {
     const bool list = key == kListKey;
-    return didurarizod::error_handling::write_failure_text(file, reason, last, list ? kListKept : kOptionsKept,
-                                                           list ? kListLost : kOptionsLost);
+    const char* lost = !chosen ? "" : list ? kListLost : kOptionsLost;
+    return didurarizod::error_handling::write_failure_text(file, reason, last, list ? kListKept : kOptionsKept, lost);
 }
 
 }  // namespace
 
+void ModContext::ask_list_write(bool chosen) {
+    // Kept as it could not be read, or no list at all: never written.
+    if (mods_config_kept || mods_config_path.empty()) return;
+    std::lock_guard lock(file_writes_mutex);
+    FileWrites& writes = file_writes[kListKey];
+    // The path is set once, at start-up.
+    writes.file = list_file(mods_config_path);
+    writes.asked++;
+    if (chosen) writes.chosen = writes.asked;
+}
+
+void ModContext::ask_options_write(const std::string& mod_id, const fs::path& path) {
+    std::lock_guard lock(file_writes_mutex);
+    FileWrites& writes = file_writes[mod_id];
+    writes.file = options_file(mod_id, path);
+    writes.chosen = ++writes.asked;
+}
+
+uint64_t ModContext::writes_asked(const std::string& key) {
+    std::lock_guard lock(file_writes_mutex);
+    const auto found = file_writes.find(key);
+    return found == file_writes.end() ? 0 : found->second.asked;
+}
+
 void ModContext::note_write(const std::string& key, const std::string& file, const std::string& failure,
-                            std::vector<std::string>& told) {
-    std::lock_guard lock(write_failures_mutex);
+                            uint64_t copied, std::vector<std::string>& told) {
+    std::lock_guard lock(file_writes_mutex);
+    FileWrites& writes = file_writes[key];
     if (failure.empty()) {
-        write_failures.erase(key);
+        writes.failure.clear();
+        writes.written = std::max(writes.written, copied);
+        if (writes.written >= writes.asked) file_writes.erase(key);
         return;
     }
-    const bool began = write_failures.insert_or_assign(key, WriteFailure{file, failure}).second;
+    const bool began = writes.failure.empty();
+    writes.file = file;
+    writes.failure = failure;
     // Once the end has asked for the last write, a failure (also of a write
     // under way then) is the end's to tell and to decide the status by.
     if (last_write_asked.load()) return;
     didurarizod::error_handling::mark_run_failed();
-    if (began) told.push_back(failure_text(key, file, failure, false));
+    if (began) told.push_back(failure_text(key, file, failure, false, true));
 }
 
 didurarizod::error_handling::WriteReport ModContext::write_report() {
-    std::lock_guard lock(write_failures_mutex);
-    if (write_failures.empty()) return {};
+    std::lock_guard lock(file_writes_mutex);
     std::string text;
-    for (const auto& [key, failure] : write_failures) {
-        text += (text.empty() ? "" : "\n\n") + failure_text(key, failure.file, failure.reason, true);
+    for (const auto& [key, writes] : file_writes) {
+        if (writes.failure.empty()) continue;
+        text += (text.empty() ? "" : "\n\n") +
+                failure_text(key, writes.file, writes.failure, true, writes.chosen > writes.written);
     }
+    if (text.empty()) return {};
     return {didurarizod::error_handling::Written::Failed, text};
+}
+
+std::string ModContext::unfinished_text(const char* stopped) {
+    const auto unfinished = [stopped](const std::string& file, std::string_view at_stake) {
+        return stopped == nullptr ? didurarizod::error_handling::unfinished_write_text(file, at_stake)
+                                  : didurarizod::error_handling::unfinished_write_text(file, at_stake, stopped);
+    };
+    std::lock_guard lock(file_writes_mutex);
+    std::string text;
+    for (const auto& [key, writes] : file_writes) {
+        if (writes.written >= writes.asked) continue;
+        const char* at_stake = writes.chosen <= writes.written ? "" : key == kListKey ? kListAtRisk : kOptionsAtRisk;
+        text += (text.empty() ? "" : "\n\n") + unfinished(writes.file, at_stake);
+    }
+    // Every write asked for is on disk, and the thread still did not answer.
+    return text.empty() ? unfinished(last_write_files(), "") : text;
 }
 
 bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until) {
@@ -262,6 +324,8 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
         const config::ReleasedJson released(document);
         std::string why;
         bool written = false;
+        // Counted before the copy: the copy holds every change counted.
+        const uint64_t copied = writes_asked(id);
         try {
             {
                 // A copy, not a pointer: a rescan may free the mods while we
@@ -281,6 +345,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
             }
             // A mod gone since, or whose file is kept: nothing to write.
             if (path.empty()) {
+                note_write(id, options_file(id, path), {}, copied, told);
                 it = unwritten_mods.erase(it);
                 continue;
             }
@@ -289,8 +354,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
         } catch (...) {
             why = didurarizod::error_handling::exception_text(std::current_exception());
         }
-        const std::string file = "the options file of the mod " + id + (path.empty() ? "" : ", " + path.string());
-        note_write(id, file, written ? std::string() : why, told);
+        note_write(id, options_file(id, path), written ? std::string() : why, copied, told);
         it = written ? unwritten_mods.erase(it) : std::next(it);
     }
     if (unwritten_mods_json) {
@@ -300,6 +364,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
         fs::path path;
         std::string why;
         bool written = false;
+        const uint64_t copied = writes_asked(kListKey);
         try {
             {
                 std::unique_lock data_guard(opened_mods_mutex, std::defer_lock);
@@ -332,14 +397,11 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
         } catch (...) {
             why = didurarizod::error_handling::exception_text(std::current_exception());
         }
-        if (path.empty() && why.empty()) {
-            // Kept as it could not be read, or no list at all: nothing to write.
-            unwritten_mods_json = false;
-        } else {
-            // The path is set once, at start-up.
-            note_write(kListKey, "the mod list " + mods_config_path.string(), written ? std::string() : why, told);
-            if (written) unwritten_mods_json = false;
-        }
+        // Kept as it could not be read, or no list at all: nothing to write.
+        const bool nothing = path.empty() && why.empty();
+        // The path is set once, at start-up.
+        note_write(kListKey, list_file(mods_config_path), written || nothing ? std::string() : why, copied, told);
+        if (written || nothing) unwritten_mods_json = false;
     }
     if (!told.empty()) {
         std::string text;

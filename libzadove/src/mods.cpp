@@ -124,9 +124,7 @@ didurarizod::error_handling::WriteReport ModContext::finish_last_write(std::chro
     if (mod_configuration_thread && mod_configuration_thread->joinable()) {
         const bool bounded = deadline != std::chrono::steady_clock::time_point::max();
         if (bounded && !mod_configuration_queue->ended.wait_until(deadline)) {
-            return {didurarizod::error_handling::Written::Unfinished,
-                    "The mods' choices and options could not be written in time to " + last_write_files() +
-                        ": the disk did not finish the write. What was changed in them in this run may not be kept."};
+            return {didurarizod::error_handling::Written::Unfinished, unfinished_text()};
         }
         if (!bounded) mod_configuration_queue->ended.wait();
         mod_configuration_thread->join();
@@ -581,6 +579,7 @@ void ModContext::enable_mod(const std::string& mod_id, bool enabled, bool save) 
         auto_enabled_mods = std::move(rebuilt);
     }
     if (save) {
+        ask_list_write(true);
         post(ModConfigQueueSave{});
     }
 }
@@ -634,6 +633,7 @@ void ModContext::set_mod_index(const std::string& mod_game_id, const std::string
             callback(*this, mod);
         }
     }
+    ask_list_write(true);
     post(ModConfigQueueSave{});
 }
 

@@ -128,9 +128,12 @@ fs::path current_save_path() {
     return save_context().save_file_path;
 }
 
+// The save as the messages name it.
+std::string save_file(const fs::path& path) { return "the save file " + path.string(); }
+
 std::string write_failure_text(const fs::path& path, int error, bool last) {
     return didurarizod::error_handling::write_failure_text(
-               "the save file " + path.string(), std::generic_category().message(error), last,
+               save_file(path), std::generic_category().message(error), last,
                "what it saves is not kept until a save reaches the file: each save tries again",
                "The progress of this run since the last save that reached the file is lost.") +
            kSaveFolderHint;
@@ -372,6 +375,8 @@ void begin_last_write() {
     if (!on_saving_thread(ctx)) request_handshake(ctx);
 }
 
+std::string last_write_file() { return save_file(current_save_path()); }
+
 error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_point deadline) {
     using error_handling::Written;
     SaveContext& ctx = save_context();
@@ -384,16 +389,14 @@ error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_po
         if (ctx.unsaved()) write_save_file(true);
     } else if (!ctx.swap_file_ready_semaphore.wait_until(deadline)) {
         return {Written::Unfinished,
-                "The save file " + current_save_path().string() +
-                    " could not be written in time: the disk did not finish the write. The progress of this run "
-                    "since the last save that reached the file may not be kept."};
+                error_handling::unfinished_write_text(
+                    last_write_file(),
+                    "The progress of this run since the last save that reached the file may not be kept.")};
     }
     std::lock_guard lock(ctx.last_failure_mutex);
     if (ctx.last_failure.empty()) return {};
     return {Written::Failed, ctx.last_failure};
 }
-
-std::string last_write_file() { return "the save file " + current_save_path().string(); }
 
 }  // namespace
 

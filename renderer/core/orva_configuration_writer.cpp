@@ -12,6 +12,11 @@ ConfigurationWriter& ConfigurationWriter::shared() {
     return *writer;
 }
 
+void ConfigurationWriter::onTrouble(Trouble told) {
+    std::lock_guard<std::mutex> lock(mutex);
+    trouble = told;
+}
+
 void ConfigurationWriter::write(const std::filesystem::path& path, const UserConfiguration& config) {
     std::unique_lock<std::mutex> lock(mutex);
     if (!thread.joinable()) thread = std::thread([this] { run(); });
@@ -19,8 +24,16 @@ void ConfigurationWriter::write(const std::filesystem::path& path, const UserCon
     pendingConfig = config;
     pending = true;
     lastPath = path;
+    handedOver++;
+    if (nextIsUsers) usersAt = handedOver;
+    nextIsUsers = false;
     lock.unlock();
     changed.notify_all();
+}
+
+void ConfigurationWriter::userChanged() {
+    std::lock_guard<std::mutex> lock(mutex);
+    nextIsUsers = true;
 }
 
 void ConfigurationWriter::run() {
@@ -35,6 +48,7 @@ void ConfigurationWriter::run() {
 void ConfigurationWriter::writePending(std::unique_lock<std::mutex>& lock) {
     const std::filesystem::path path = pendingPath;
     const UserConfiguration config = pendingConfig;
+    const uint64_t handOver = handedOver;
     pending = false;
     writing = true;
     lock.unlock();
@@ -42,11 +56,24 @@ void ConfigurationWriter::writePending(std::unique_lock<std::mutex>& lock) {
     const bool written = ConfigurationJSON::save(path, config);
     const int error = errno;
     lock.lock();
-    writing = false;
+    const bool began = !written && lastFailure.empty();
     // The file holds what the newest write put there: an older failure is
     // mended by a later write that reached the disk.
-    lastFailure.clear();
-    if (!written) lastFailure = error != 0 ? std::strerror(error) : "it could not be written";
+    if (written) {
+        writtenAt = handOver;
+        lastFailure.clear();
+    } else {
+        lastFailure = error != 0 ? std::strerror(error) : "it could not be written";
+    }
+    if (began && trouble != nullptr) {
+        // Still under way: a wait for the write is a wait for its word too.
+        const Trouble told = trouble;
+        const std::string reason = lastFailure;
+        lock.unlock();
+        told(path, reason);
+        lock.lock();
+    }
+    writing = false;
     changed.notify_all();
 }
 
@@ -59,10 +86,10 @@ ConfigurationWriter::Outcome ConfigurationWriter::finish(std::chrono::steady_clo
         writing = false;
         if (pending) writePending(lock);
     } else if (!changed.wait_until(lock, deadline, [this] { return !pending && !writing; })) {
-        return {State::Unfinished, {}};
+        return {State::Unfinished, {}, usersAt > writtenAt};
     }
     if (lastFailure.empty()) return {};
-    return {State::Failed, lastFailure};
+    return {State::Failed, lastFailure, usersAt > writtenAt};
 }
 
 std::filesystem::path ConfigurationWriter::path() const {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -23,7 +24,17 @@ public:
         State state = State::Written;
         // Failed: why the last write did not reach the file.
         std::string reason;
+        // Failed or Unfinished: what has not reached the file holds a change
+        // the user made (through the developer tools), not only what the
+        // program wrote by itself (the defaults at a first start).
+        bool usersChange = false;
     };
+    // Told on the writer's thread, outside its lock, of a write that failed
+    // where the last one reached the file (or none was made): once when the
+    // trouble begins, not again while it lasts. The write is under way
+    // until it returns.
+    using Trouble = void (*)(const std::filesystem::path& path, const std::string& reason);
+    void onTrouble(Trouble told);
 
     // The one writer of the process. Never destroyed: the end waits for it
     // while the program's statics may already be going.
@@ -34,6 +45,9 @@ public:
     // written. The first call starts the thread: one that cannot be made
     // throws std::thread's std::system_error.
     void write(const std::filesystem::path& path, const UserConfiguration& config);
+    // What the next write handed over holds was changed by the user: until
+    // a write that holds it reaches the file, the end tells it as theirs.
+    void userChanged();
     // Waits until everything handed over is on disk, or until `deadline`:
     // the last write's outcome, or Unfinished. On the writer's own thread
     // (the program ends there) it writes what is left there and then.
@@ -58,6 +72,13 @@ private:
     std::filesystem::path lastPath;
     // Why the last write failed; empty once one reached the file.
     std::string lastFailure;
+    Trouble trouble = nullptr;
+    // The writes handed over, counted: the last of them that holds a change
+    // of the user's, and the last that reached the file.
+    uint64_t handedOver = 0;
+    uint64_t usersAt = 0;
+    uint64_t writtenAt = 0;
+    bool nextIsUsers = false;
 };
 
 }  // namespace Orva

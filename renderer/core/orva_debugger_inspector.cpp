@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <set>
 
 #include <imgui.h>
 
 #include "orva_color_converter.h"
 #include "orva_debugger_tree.h"
+#include "orva_export.h"
 #include "orva_file_dialog.h"
 #include "orva_gui_keys.h"
 #include "orva_item_flow.h"
@@ -763,7 +763,7 @@ void DebuggerInspector::inspectCall(Workload& workload, FramebufferManager& fram
             } else {
                 inspectTexturePanel(tile.tmemHashOrId, filtered ? 2u : 0u);
             }
-            if (ImGui::Button("Dump TMEM")) dumpTMEM(workload.id, tile.tmemHashOrId);
+            exportFailurePopup(ImGui::Button("Dump TMEM") && !dumpTMEM(workload.id, tile.tmemHashOrId));
             ImGui::TreePop();
         }
         ImGui::PopID();
@@ -801,7 +801,7 @@ void DebuggerInspector::inspectCall(Workload& workload, FramebufferManager& fram
     const bool dumpPixel = ImGui::Button("Dump Pixel Shader");
     ImGui::SameLine();
     const bool dumpVertex = ImGui::Button("Dump Vertex Shader");
-    if (dumpPixel || dumpVertex) dumpShader(desc, dumpPixel);
+    exportFailurePopup((dumpPixel || dumpVertex) && !dumpShader(desc, dumpPixel));
 }
 
 const char* DebuggerInspector::replaceTexture(uint64_t hash, uint32_t shift) {
@@ -869,25 +869,30 @@ void DebuggerInspector::inspectTexturePanel(uint64_t hash, uint32_t shift) {
         ImGui::TextUnformatted("Properties can only be edited when loading a texture pack as a single directory.");
 }
 
-void DebuggerInspector::dumpTMEM(uint64_t workloadId, uint64_t hash) {
+bool DebuggerInspector::dumpTMEM(uint64_t workloadId, uint64_t hash) {
     std::vector<uint8_t> bytes;
-    if (services == nullptr || !services->textureTMEM(hash, workloadId, bytes)) return;
+    if (services == nullptr || !services->textureTMEM(hash, workloadId, bytes)) return true;
     const std::filesystem::path path = FileDialog::getSaveFilename({FileFilter("BIN Files", "bin")});
-    if (path.empty()) return;
-    // file-open: an export to the file the user chose in the save dialog
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (path.empty()) return true;
+    exportFailure = writeExport(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return exportFailure.empty();
 }
 
-void DebuggerInspector::dumpShader(const ShaderDescription& desc, bool pixel) {
+bool DebuggerInspector::dumpShader(const ShaderDescription& desc, bool pixel) {
     std::pair<std::string, std::string> text;
     if (services != nullptr) text = services->shaderText(desc);
     const std::filesystem::path path = FileDialog::getSaveFilename({FileFilter("HLSL", "hlsl")});
-    if (path.empty()) return;
-    // A file that cannot be opened is left as it is.
-    // file-open: an export to the file the user chose in the save dialog
-    std::ofstream out(path, std::ios::trunc);
-    if (out) out << (pixel ? text.first : text.second);
+    if (path.empty()) return true;
+    exportFailure = writeExport(path, pixel ? text.first : text.second);
+    return exportFailure.empty();
+}
+
+void DebuggerInspector::exportFailurePopup(bool failed) {
+    if (failed) ImGui::OpenPopup(ExportFailedPopupId);
+    if (!ImGui::BeginPopupModal(ExportFailedPopupId, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::TextUnformatted(exportFailure.c_str());
+    if (ImGui::Button("Close##exportFailed")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
 }
 
 }  // namespace Orva

@@ -134,9 +134,17 @@ struct DebuggerInspector {
     // asking for an image and recording it when it lies inside the pack.
     const char* replaceTexture(uint64_t hash, uint32_t shift);
     // "Dump TMEM": the texture's stored bytes into a chosen file.
-    void dumpTMEM(uint64_t workloadId, uint64_t hash);
-    // "Dump Pixel Shader" / "Dump Vertex Shader".
-    void dumpShader(const ShaderDescription& desc, bool pixel);
+    // False when the write failed: `exportFailure` says why.
+    bool dumpTMEM(uint64_t workloadId, uint64_t hash);
+    // "Dump Pixel Shader" / "Dump Vertex Shader", as dumpTMEM.
+    bool dumpShader(const ShaderDescription& desc, bool pixel);
+    // The words that told the last export, when its write failed; empty
+    // when it was written.
+    std::string exportFailure;
+    static constexpr const char* ExportFailedPopupId = "Export failed";
+    // The box that tells an export that failed, opened when `failed`: drawn
+    // where its button is.
+    void exportFailurePopup(bool failed);
 };
 
 }  // namespace Orva

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "orva_export.h"
 #include "orva_interpreter.h"
 
 namespace Orva {
@@ -583,11 +584,7 @@ void State::endSpriteCommand() {
 }
 
 void State::dumpRDRAM(const char* path) const {
-    // file-open: a developer's dump of RDRAM to the path its caller names, never read back
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return;
-    std::fwrite(rdram, 1, std::min<size_t>(0x800000, rdramSize), file);
-    std::fclose(file);
+    writeExport(path, std::string_view(reinterpret_cast<const char*>(rdram), std::min<size_t>(0x800000, rdramSize)));
 }
 
 const EmulatorConfiguration& State::emulatorConfig() const {

@@ -251,6 +251,7 @@ struct State {
     // with inRDRAM first.
     uint8_t* fromRDRAM(uint32_t address) const { return rdram + address; }
     bool inRDRAM(uint64_t address, uint64_t size) const { return address <= rdramSize && size <= rdramSize - address; }
+    // RDRAM into the file at `path`, as the developer tools' exports are.
     void dumpRDRAM(const char* path) const;
 
     // Configuration, with the defaults when none was handed over.

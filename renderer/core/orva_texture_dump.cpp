@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "orva_export.h"
 #include "orva_state.h"
 #include "orva_texture_manager.h"
 
@@ -18,29 +18,14 @@ void readOrZero(const nlohmann::json& j, const char* key, T& value) {
     value = j.value(key, T(0));
 }
 
-void writeFile(const std::filesystem::path& path, const void* data, size_t size) {
-    // file-open: a texture dump into the folder the user chose for dumps, never read back
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return;
-    }
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-void writeJson(const std::filesystem::path& path, const nlohmann::json& j) {
-    const std::string text = j.dump(4) + "\n";
-    writeFile(path, text.data(), text.size());
-}
-
-// Writes the RDRAM bytes [start, start + length), cut at the end of RDRAM;
-// false when nothing of the range lies in RDRAM.
-bool writeRDRAM(const State& state, const std::filesystem::path& path, int64_t start, int64_t length) {
+// The RDRAM bytes [start, start + length), cut at the end of RDRAM; empty
+// when nothing of the range lies in RDRAM.
+std::string_view rangeOfRDRAM(const State& state, int64_t start, int64_t length) {
     if (start < 0 || length <= 0 || uint64_t(start) >= state.rdramSize) {
-        return false;
+        return {};
     }
     const uint64_t size = std::min<uint64_t>(uint64_t(length), state.rdramSize - uint64_t(start));
-    writeFile(path, state.fromRDRAM(uint32_t(start)), size_t(size));
-    return true;
+    return {reinterpret_cast<const char*>(state.fromRDRAM(uint32_t(start))), size_t(size)};
 }
 
 }  // namespace
@@ -105,9 +90,24 @@ void TextureManager::dumpTexture(uint64_t hash, const State& state, const LoadTi
     char base[40];
     std::snprintf(base, sizeof(base), "%016" PRIx64 ".v%u", hash, 5u);
     const std::filesystem::path folder = state.dumpTexturesPath;
-    auto file = [&](const char* suffix) { return folder / (std::string(base) + suffix); };
+    // A file that cannot be written ends the dump there, told once; the
+    // texture is not dumped again.
+    std::string failure;
+    const auto write = [&](const char* suffix, std::string_view bytes) {
+        if (failure.empty()) failure = writeExport(folder / (std::string(base) + suffix), bytes);
+    };
+    const auto writeJson = [&](const char* suffix, const nlohmann::json& j) { write(suffix, j.dump(4) + "\n"); };
+    // A range of which nothing lies in RDRAM writes neither the bytes nor
+    // their description.
+    const auto writeRange = [&](const char* suffix, const char* description, int64_t start, int64_t length,
+                                const nlohmann::json& j) {
+        const std::string_view bytes = rangeOfRDRAM(state, start, length);
+        if (bytes.empty()) return;
+        write(suffix, bytes);
+        writeJson(description, j);
+    };
 
-    writeFile(file(".tmem"), state.rdp->TMEM, RDP::kTMEMBytes);
+    write(".tmem", std::string_view(reinterpret_cast<const char*>(state.rdp->TMEM), RDP::kTMEMBytes));
 
     // The texture's image: the rows of RDRAM its last load read.
     {
@@ -136,9 +136,7 @@ void TextureManager::dumpTexture(uint64_t hash, const State& state, const LoadTi
         if (N >= 0 && N >= length) {
             length = N;
         }
-        if (writeRDRAM(state, file(".rice.rdram"), start, length)) {
-            writeJson(file(".rice.json"), {{"tile", L}, {"type", operation.type}, {"texture", I}});
-        }
+        writeRange(".rice.rdram", ".rice.json", start, length, {{"tile", L}, {"type", operation.type}, {"texture", I}});
     }
 
     if (tlut != 0) {
@@ -150,13 +148,13 @@ void TextureManager::dumpTexture(uint64_t hash, const State& state, const LoadTi
         const int64_t start = I.address + ((int64_t(L.uls / 4) << I.siz) >> 1) + int64_t(L.ult / 4) * R;
         const int64_t length =
             (int64_t(L.lrs / 4) - int64_t(L.uls / 4)) * 8 + R * (int64_t(L.lrt / 4) - int64_t(L.ult / 4)) + 8;
-        if (writeRDRAM(state, file(".rice.palette.rdram"), start, length)) {
-            writeJson(file(".rice.palette.json"), {{"tile", L}, {"type", operation.type}, {"texture", I}});
-        }
+        writeRange(".rice.palette.rdram", ".rice.palette.json", start, length,
+                   {{"tile", L}, {"type", operation.type}, {"texture", I}});
     }
 
     const uint32_t tlutCode = tlut == 0x8000 ? 1u : tlut == 0xC000 ? 2u : 0u;
-    writeJson(file(".tile.json"), {{"tile", loadTile}, {"width", width}, {"height", height}, {"tlut", tlutCode}});
+    writeJson(".tile.json", {{"tile", loadTile}, {"width", width}, {"height", height}, {"tlut", tlutCode}});
+    dumpFailure = failure;
 }
 
 }  // namespace Orva

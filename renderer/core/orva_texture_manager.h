@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "orva_records.h"
@@ -44,6 +45,9 @@ public:
     // descriptions of the texture and of its palette.
     void dumpTexture(uint64_t hash, const State& state, const LoadTile& loadTile, uint16_t width, uint16_t height,
                      uint32_t tlut);
+    // The words that told the last dump, when its write failed; empty when
+    // it was written.
+    const std::string& lastDumpFailure() const { return dumpFailure; }
 
 private:
     // Queues the upload when the hash is new; false when it was known.
@@ -52,6 +56,7 @@ private:
     std::set<uint64_t> hashSet;
     // Hashes already dumped; a failed dump is not tried again.
     std::set<uint64_t> dumpedHashSet;
+    std::string dumpFailure;
 };
 
 }  // namespace Orva

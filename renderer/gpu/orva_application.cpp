@@ -24,6 +24,7 @@
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
 #include "orva_timer.h"
+#include "safe_file/file_rules.h"
 
 namespace Orva {
 
@@ -316,6 +317,8 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t
             validated = sharedQueueResources->newConfigValidated;
         }
         if (validated) {
+            // What the end tells of the file from here on is the user's.
+            ConfigurationWriter::shared().userChanged();
             saveConfiguration();
             state->configurationSaveRequested = false;
         }
@@ -433,11 +436,12 @@ bool Application::loadConfiguration() {
 bool Application::saveConfiguration() {
     if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return false;
     if (configurationKept) {
-        std::fprintf(stderr, "Configuration file %s could not be read at start, so it is not written over.\n",
-                     userPaths.configurationPath.c_str());
+        std::fprintf(stderr, "Configuration file %s %s.\n", userPaths.configurationPath.c_str(),
+                     safe_file::kept_at_start_words().c_str());
         return false;
     }
-    if (!checkDirectoryCreated(userPaths.dataPath)) return false;
+    // A folder that cannot be made fails the write, which tells it.
+    checkDirectoryCreated(userPaths.dataPath);
     // Written behind the pictures: the disk under it may be slow.
     ConfigurationWriter::shared().write(userPaths.configurationPath, userConfig);
     return true;

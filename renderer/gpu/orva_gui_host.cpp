@@ -11,8 +11,10 @@
 #include <imgui_impl_vulkan.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
@@ -157,9 +159,15 @@ void Inspector::saveLayout() {
     const char* text = ImGui::SaveIniSettingsToMemory(&size);
     safe_file::Options options;
     options.keep_backup = false;
-    if (!safe_file::write(iniPath, std::string_view(text, size), options)) {
-        std::fprintf(stderr, "[gui] could not write %s\n", iniPath.c_str());
+    if (safe_file::write(iniPath, std::string_view(text, size), options)) {
+        layoutFailure.clear();
+        return;
     }
+    const std::string failure = safe_file::failed_write_words(iniPath.string(), std::generic_category().message(errno));
+    // Said once when the trouble begins: the GUI asks for a write every few
+    // seconds while its windows move.
+    if (layoutFailure.empty()) std::fprintf(stderr, "[gui] %s\n", failure.c_str());
+    layoutFailure = failure;
 }
 
 void Inspector::beginBackendFrame() {

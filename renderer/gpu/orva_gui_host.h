@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "orva_configuration.h"
 
@@ -37,6 +38,9 @@ public:
     // is read at once and written whenever the GUI asks for it.
     void setIniPath(const std::filesystem::path& path);
     std::filesystem::path iniPath;
+    // The words that told the layout's last write, when it failed; empty
+    // once one reached the file. Read while a frame is built.
+    const std::string& layoutWriteFailure() const { return layoutFailure; }
 
     // Starts a GUI frame: takes the frame lock, which stays held until
     // endFrame, and runs the backends' frames and the GUI's NewFrame.
@@ -70,6 +74,7 @@ private:
     void initVulkanBackend();
     void saveLayout();
     bool layoutKept = false;
+    std::string layoutFailure;
     void uploadFonts(kiln::RenderCommandList* commandList);
 
     kiln::RenderDevice* device = nullptr;

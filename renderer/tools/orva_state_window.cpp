@@ -155,6 +155,7 @@ public:
     void removeUnusedEntries() override { cache.removeUnusedEntriesFromDatabase(); }
     void clear() override { cache.clearReplacementDirectories(); }
     void forgetUploadedTextures() override { manager.forgetUploaded(); }
+    std::string dumpFailure() const override { return manager.lastDumpFailure(); }
 
 private:
     GPUTextureCache& cache;
@@ -324,6 +325,10 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
     // A pack the last load refused says so here too, not only on standard
     // error, where a player does not look.
     for (const std::string& refusal : packs.refusals()) ImGui::TextWrapped("%s", refusal.c_str());
+    const bool dumping = !dumpTexturesPath.empty();
+    // So does a dump that could not be written, while dumping goes on.
+    if (const std::string failure = packs.dumpFailure(); dumping && !failure.empty())
+        ImGui::TextWrapped("%s", failure.c_str());
     const bool single = packs.singleDirectory();
     if (!loaded.empty()) {
         ImGui::BeginDisabled(!single);
@@ -345,7 +350,6 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
             ImGui::TextUnformatted("Properties can only be edited when loading a texture pack as a single directory.");
     }
 
-    const bool dumping = !dumpTexturesPath.empty();
     const char* const dumpLabel = dumping ? "Stop dumping textures" : "Start dumping textures";
     const bool anyLoaded = !loaded.empty();
     ItemFlow flow(ImGui::GetContentRegionAvail().x);
@@ -663,7 +667,8 @@ void drawPresetLibraries(State& state, Application& app, const ImRect& place, co
 
 // The window inside the GUI frame; the caller holds the inspector mutex
 // and the frame.
-void drawWindow(StateWindow& window, State& state, Application& app, ConfigurationChanges& changes) {
+void drawWindow(StateWindow& window, State& state, Application& app, const Inspector& host,
+                ConfigurationChanges& changes) {
     const ImGuiIO& io = ImGui::GetIO();
     // The frame the last full sync completed, which the screen shows: the
     // workload at the write cursor is the next one, empty until its display
@@ -719,6 +724,9 @@ void drawWindow(StateWindow& window, State& state, Application& app, Configurati
     }
     placeWindow(kEditorWindow, layout.editor, area, relayout);
     const bool expanded = ImGui::Begin(kEditorWindow, nullptr, 0);
+    // The editor's layout that could not be written says so where the
+    // editor is seen, not only on standard error.
+    if (expanded && !host.layoutWriteFailure().empty()) ImGui::TextWrapped("%s", host.layoutWriteFailure().c_str());
     if (expanded && ImGui::BeginTabBar("##tabs")) {
         if (ImGui::BeginTabItem("Configuration")) {
             window.drawConfigurationTab(app.userConfig, app.emulatorConfig, app.enhancementConfig,
@@ -773,7 +781,7 @@ void drawStateWindow(State& state, const Inspector& host, bool opened, StateWind
     frame.sampleCount = app->userConfig.msaaSampleCount();
     // A newly opened window starts with the game's camera.
     if (opened) state.debuggerInspector.camera.enabled = false;
-    drawRecovering([&] { drawWindow(window, state, *app, frame.changes); });
+    drawRecovering([&] { drawWindow(window, state, *app, host, frame.changes); });
 }
 
 void applyStateWindowChanges(State& state, const StateWindowFrame& frame) {

@@ -92,6 +92,8 @@ public:
     virtual void clear() = 0;
     // Every texture is uploaded, and so dumped, again.
     virtual void forgetUploadedTextures() = 0;
+    // The words that told the last texture dump, when its write failed.
+    virtual std::string dumpFailure() const { return {}; }
 };
 
 // What the render tab shows.

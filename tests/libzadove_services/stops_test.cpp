@@ -661,15 +661,17 @@ struct ModsCase {
 // the run that fails is said once, in a notice the game goes on after, and
 // written again; at the end a write that failed is told with the file in
 // the end's box and makes the status 1; a write a stop cut short on the
-// thread itself is written again by the end. The data folder becomes a
+// thread itself is written again by the end. What is written here is the
+// start's own record of the game mode, no choice of the player's: the end
+// says it could not be written, and no more. The data folder becomes a
 // file under the write (the hook runs on the writing thread, just before
 // its flush), so the write fails as on a folder gone.
 TEST(End, TellsTheModsWritesAsTheSaves) {
     const std::string notice =
         " (Not a directory). The game goes on once this box is closed, but the mods' choices "
         "are not kept until a write reaches the file: each change tries again.";
-    const std::string lost =
-        " (Not a directory). The mods' choices made in this run since the last write that reached the file are lost.";
+    const std::string not_written = " (Not a directory).";
+    const std::string choices = "choices made in this run";
     const std::string stopped = "The mods' write stopped.";
     const std::string list = "Failed to write to the mod list {data}/mods.json";
     const std::vector<ModsCase> cases = {
@@ -677,7 +679,8 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
          ModsDisk::FailsInTheRun,
          1,
          false,
-         {list + notice, list + lost + kEnds}},
+         {list + notice, list + not_written + kEnds},
+         {choices}},
         {"a write that reaches the file after one that failed ends the trouble",
          ModsDisk::FailsThenComesBack,
          1,
@@ -687,8 +690,8 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
          ModsDisk::FailsAtTheEnd,
          1,
          false,
-         {list + lost + kEnds},
-         {"The game goes on"}},
+         {list + not_written + kEnds},
+         {"The game goes on", choices}},
         {"a stop in the thread's write is written again by the end",
          ModsDisk::StopInWrite,
          1,

@@ -9,6 +9,7 @@
 
 #include "didurarizod/console_clock.h"
 #include "mods_test_util.h"
+#include "safe_file/safe_file.h"
 #include "zadove_test/host_threads.h"
 #include "zadove/mods.h"
 
@@ -248,6 +249,69 @@ TEST_F(SavingTest, TheEndIsToldOfAModsOptionsWriteThatFailed) {
     context->begin_last_write();
     EXPECT_EQ(context->finish_last_write(std::chrono::steady_clock::time_point::max()).written,
               didurarizod::error_handling::Written::Done);
+}
+
+std::atomic<bool> write_held{false};
+
+// What the end tells of the mods' files says what was at stake: "mods.json"
+// that the start wrote by itself (its record of the game mode) could not be
+// written, and no more; a change the player made is told as theirs, lost
+// (the write failed: the list's folder is a file) or perhaps not kept (the
+// write is held past the end's deadline).
+TEST_F(SavingTest, TheEndTellsTheStartsOwnWriteApartFromThePlayersChanges) {
+    using didurarizod::error_handling::Written;
+    const fs::path unwritable = data / "taken" / "mods.json";
+    mods_test::write_file(data / "taken", "a file where the folder would be");
+    const std::string failed = "Failed to write to the mod list " + unwritable.string() + " (Not a directory).";
+    const std::string lost = " The mods' choices made in this run since the last write that reached the file are lost.";
+    const std::string late = "The mod list " + (data / "mods.json").string() +
+                             " could not be written in time: the disk did not finish the write.";
+    const std::string at_risk = " The mods' choices made in this run may not be kept.";
+    const std::string options_late = "The options file of the mod alpha, " + config_file("alpha").string() +
+                                     " could not be written in time: the disk did not finish the write. The mod's "
+                                     "options set in this run may not be kept.";
+    const struct {
+        const char* name;
+        bool held;  // the write is held past the deadline; else the list's folder is a file
+        bool player;
+        bool start;
+        bool options;
+        Written written;
+        std::string text;
+    } cases[] = {
+        {"the start's record alone, failed", false, false, true, false, Written::Failed, failed},
+        {"a mod the player turned off, failed", false, true, false, false, Written::Failed, failed + lost},
+        {"the start's record after the player's change, failed", false, true, true, false, Written::Failed,
+         failed + lost},
+        {"the start's record alone, held", true, false, true, false, Written::Unfinished, late},
+        {"a mod the player turned off, held", true, true, false, false, Written::Unfinished, late + at_risk},
+        {"a mod's options the player set, held", true, false, false, true, Written::Unfinished, options_late},
+    };
+    safe_file::on_sync_for_tests([](const fs::path&) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (write_held.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context = std::make_unique<ModContext>();
+        context->register_game("test_game");
+        context->set_mods_config_path(c.held ? data / "mods.json" : unwritable);
+        context->set_mod_config_directory(data / "mod_config");
+        context->scan_mod_folder(data / "mods");
+        context->load_mods_config();
+        write_held.store(c.held);
+        if (c.player) context->enable_mod("beta", false, true);
+        if (c.start) context->set_latest_game_mode_id("story");
+        if (c.options) context->set_mod_config_value("alpha", "volume", 7.0);
+        context->begin_last_write();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.held ? 50 : 30000);
+        const didurarizod::error_handling::WriteReport report = context->finish_last_write(deadline);
+        EXPECT_EQ(report.written, c.written);
+        EXPECT_EQ(report.text, c.text);
+        write_held.store(false);
+        context->shutdown();
+    }
+    safe_file::on_sync_for_tests({});
 }
 
 TEST_F(SavingTest, InvalidUtf8OptionValueIsAFailedWriteNotACrash) {

@@ -508,6 +508,64 @@ TEST(DebuggerDumpTest, DumpsWriteTheirBytesAndACancelWritesNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 3);
 }
 
+// An export to a file that cannot be made (its folder is a file, or is not
+// there) is told with the file and why, on standard error and in the words
+// the tools' box shows; the next that is written clears them.
+TEST(DebuggerDumpTest, AnExportThatCannotBeWrittenIsToldWithTheFileAndWhy) {
+    TempFolder temp;
+    DialogStandIns standIns;
+    FakeServices services;
+    services.tmem = {0x01, 0x02};
+    DebuggerInspector debugger;
+    debugger.services = &services;
+    { std::ofstream(temp.path / "a file") << "not a folder"; }
+    fs::path target;
+    Orva::FileDialog::saveStandIn = [&](const std::vector<Orva::FileFilter>&) { return target; };
+    const struct {
+        const char* name;
+        fs::path target;
+        const char* reason;
+        bool tmem;
+    } cases[] = {
+        {"TMEM under a file", temp.path / "a file" / "tmem.bin", "Not a directory", true},
+        {"a shader in no folder", temp.path / "missing" / "pixel.hlsl", "No such file or directory", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target = c.target;
+        testing::internal::CaptureStderr();
+        const bool written =
+            c.tmem ? debugger.dumpTMEM(1, 0x55) : debugger.dumpShader(Orva::ShaderDescription{7, 0, 0, 0, 0}, true);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string told = "Failed to write to " + c.target.string() + " (" + c.reason + ").";
+        EXPECT_FALSE(written);
+        EXPECT_EQ(debugger.exportFailure, told);
+        EXPECT_EQ(said, told + "\n");
+    }
+    target = temp.path / "tmem.bin";
+    EXPECT_TRUE(debugger.dumpTMEM(1, 0x55));
+    EXPECT_EQ(debugger.exportFailure, "");
+    EXPECT_EQ(readFile(target), std::string("\x01\x02", 2));
+}
+
+// The box over the tools says the export's failure in those words, until
+// it is closed.
+TEST(DebuggerDumpTest, AnExportThatFailedIsShownInABoxUntilClosed) {
+    HeadlessGui gui{{"Game editor"}};
+    DebuggerInspector debugger;
+    debugger.exportFailure = "Failed to write to /dumps/tmem.bin (No space left on device).";
+    gui.frame([&] { debugger.exportFailurePopup(true); });
+    const std::string shown = gui.frame([&] {
+        gui.captureText();
+        debugger.exportFailurePopup(false);
+    });
+    EXPECT_NE(shown.find(debugger.exportFailure), std::string::npos) << shown;
+    HeadlessGui::activate(HeadlessGui::itemId(DebuggerInspector::ExportFailedPopupId, {"Close##exportFailed"}));
+    gui.frame([&] { debugger.exportFailurePopup(false); });
+    gui.frame([&] { debugger.exportFailurePopup(false); });
+    EXPECT_EQ(HeadlessGui::findWindow(DebuggerInspector::ExportFailedPopupId, true), nullptr);
+}
+
 // Two pairs of a perspective and a rectangle projection with three calls
 // each, drawn by the tree alone in the host window.
 struct DebuggerTreeGuiTest : testing::Test {

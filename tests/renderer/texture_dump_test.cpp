@@ -214,6 +214,39 @@ TEST_F(TextureDumpTest, AFolderThatCantBeWrittenLosesTheDumpForGood) {
     EXPECT_TRUE(fs::is_empty(folder / "missing"));
 }
 
+// A dump folder gone or never made, or a file in its place: the first file
+// of the texture that cannot be written ends its dump, told once on
+// standard error and kept for the tools' tab, with the file and why; the
+// next dump that is written clears it.
+TEST_F(TextureDumpTest, ADumpThatCannotBeWrittenIsToldOnceWithTheFileAndWhy) {
+    recordLoad(8, Orva::LoadOperation::Type::Tile, loadedTile(), image(0x100000, 2, 32));
+    write_text_file(folder / "a file", "not a folder");
+    const struct {
+        const char* folder;
+        const char* reason;
+    } cases[] = {
+        {"missing", "No such file or directory"},
+        {"a file", "Not a directory"},
+    };
+    uint64_t hash = 0x40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        state->dumpTexturesPath = folder / c.folder;
+        testing::internal::CaptureStderr();
+        state->textureManager.dumpTexture(++hash, *state, drawnTile(), 16, 4, 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        char name[40];
+        std::snprintf(name, sizeof(name), "%016llx.v5.tmem", static_cast<unsigned long long>(hash));
+        const std::string told = "Failed to write to " + (folder / c.folder / name).string() + " (" + c.reason + ").";
+        EXPECT_EQ(state->textureManager.lastDumpFailure(), told);
+        EXPECT_EQ(said, told + "\n");
+    }
+    state->dumpTexturesPath = folder.path();
+    state->textureManager.dumpTexture(++hash, *state, drawnTile(), 16, 4, 0);
+    EXPECT_EQ(state->textureManager.lastDumpFailure(), "");
+    EXPECT_EQ(files().size(), 1u + 4u) << "the file in the folder's place and the dump written";
+}
+
 TEST(TextureDumpJson, RecordsWriteEveryFieldAndReadMissingOnesAsZero) {
     Orva::LoadTile tile;
     tile.fmt = 1;

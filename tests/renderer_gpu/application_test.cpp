@@ -292,8 +292,8 @@ TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenO
     });
     ::chmod(file.c_str(), 0600);
     EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
-    const std::string notWritten =
-        "Configuration file " + file.string() + " could not be read at start, so it is not written over.\n";
+    const std::string notWritten = "Configuration file " + file.string() +
+                                   " could not be read at start; it is kept as it is and not rewritten in this run.\n";
     EXPECT_EQ(run.output, "Configuration file " + file.string() +
                               " could not be read (Permission denied); it is kept as it is and not rewritten in this "
                               "run; the defaults are used.\n" +

@@ -125,6 +125,28 @@ protected:
         EXPECT_EQ(shownLibrary(), libraryTabId(name)) << name;
     }
 
+    // The text of the editor drawn in `host` between two frames, the first
+    // window drawn: the GUI's log ends with it. Nothing is opened for the
+    // log's sake. `saveLayout`: the GUI asks for its layout to be written at
+    // the frame's end, as it does a while after a window moved.
+    std::string editorTextBetweenFrames(Inspector* host, bool opened, bool saveLayout = false) {
+        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+        host->newFrame(nullptr);
+        char* data = nullptr;
+        size_t size = 0;
+        FILE* log = open_memstream(&data, &size);
+        ImGui::LogBegin(ImGuiLogType_File, 0);
+        GImGui->LogFile = log;
+        StateWindowFrame frame;
+        drawStateWindow(*state, *host, opened, frame);
+        if (GImGui->LogEnabled && GImGui->LogFile == log) ImGui::LogFinish();
+        if (saveLayout) ImGui::GetIO().WantSaveIniSettings = true;
+        host->endFrame();
+        const std::string text(data, size);
+        std::free(data);
+        return text;
+    }
+
     std::filesystem::path dir;
     std::unique_ptr<Application> app;
     zadove::test::ConsoleImage rdram{0x100000};
@@ -366,24 +388,7 @@ TEST_F(InspectStateTest, TheDebuggerCountsAndListsTheRectanglesOfTheShownFrame) 
     ASSERT_NE(state->currentWorkload().id, state->ext.workloadQueue->workloads[state->workloadCursor].id)
         << "no frame was completed";
 
-    // The text of the editor, the first window drawn: the GUI's log ends
-    // with it. Nothing is opened for the log's sake.
-    const auto drawnBetweenFrames = [&](bool opened) {
-        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
-        overlay->newFrame(nullptr);
-        char* data = nullptr;
-        size_t size = 0;
-        FILE* log = open_memstream(&data, &size);
-        ImGui::LogBegin(ImGuiLogType_File, 0);
-        GImGui->LogFile = log;
-        StateWindowFrame frame;
-        drawStateWindow(*state, *overlay, opened, frame);
-        if (GImGui->LogEnabled && GImGui->LogFile == log) ImGui::LogFinish();
-        overlay->endFrame();
-        const std::string text(data, size);
-        std::free(data);
-        return text;
-    };
+    const auto drawnBetweenFrames = [&](bool opened) { return editorTextBetweenFrames(overlay, opened); };
     drawnBetweenFrames(true);
     ImGui::SetCurrentContext(overlay->guiContext());
     GImGui->NavNextActivateId = ImHashStr("Debugger", 0, ImHashStr("##tabs", 0, editorIn(overlay)->ID));
@@ -426,6 +431,28 @@ TEST_F(InspectStateTest, ASaveRequestIsCarriedOutOnceTheRenderThreadTookTheCopy)
     app->processDisplayLists(rdram.data(), 0, 0, false);
     ASSERT_EQ(written(), ConfigurationWriter::State::Written);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// The editor's layout that cannot be written (its folder is a file) is
+// told once on standard error, with the file and why, however often the
+// GUI asks for it, and said in the editor while the trouble lasts.
+TEST_F(InspectStateTest, TheEditorSaysItsLayoutCouldNotBeWritten) {
+    std::FILE* file = std::fopen((dir / "a file").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const std::filesystem::path layout = dir / "a file" / "layout.ini";
+    const std::string told = "Failed to write to " + layout.string() + " (Not a directory).";
+    Inspector* host = openInspector(false);
+    host->setIniPath(layout);
+    ::testing::internal::CaptureStderr();
+    std::string shown = editorTextBetweenFrames(host, true, true);
+    EXPECT_FALSE(zadove::test::shows(shown, told)) << "said once the write failed: " << shown;
+    shown = editorTextBetweenFrames(host, false, true);
+    EXPECT_TRUE(zadove::test::shows(shown, told)) << shown;
+    shown = editorTextBetweenFrames(host, false);
+    EXPECT_TRUE(zadove::test::shows(shown, told)) << shown;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[gui] " + told + "\n");
+    EXPECT_EQ(host->layoutWriteFailure(), told);
 }
 
 TEST_F(InspectStateTest, AHostTheShortcutDidNotOpenIsLeftToItsOwner) {

@@ -394,6 +394,7 @@ public:
         paths.clear();
     }
     void forgetUploadedTextures() override { calls.push_back("forget"); }
+    std::string dumpFailure() const override { return failedDump; }
 
     std::vector<std::filesystem::path> paths;
     std::vector<std::string> refused;
@@ -401,6 +402,7 @@ public:
     std::string readOnly;
     std::optional<Orva::PackLoadProgress> progress;
     bool throwOnLoad = false;
+    std::string failedDump;
     ReplacementShift shift = ReplacementShift::Half;
     ReplacementOperation operation = ReplacementOperation::Stream;
     std::vector<std::string> calls;
@@ -599,6 +601,18 @@ TEST_F(TexturesTabTest, TheRefusalsOfTheLastLoadAreShown) {
     const std::string shown = shownText();
     for (const std::string& line : packs.refused) EXPECT_NE(shown.find(line), std::string::npos) << shown;
     EXPECT_NE(shown.find("Texture replacement path: /a.ovz"), std::string::npos) << shown;
+}
+
+// A texture dump that could not be written is shown in the tab while
+// dumping goes on, not only on standard error.
+TEST_F(TexturesTabTest, ADumpThatCouldNotBeWrittenIsShownWhileDumping) {
+    packs.failedDump = "Failed to write to /dumps/0000000000000001.v5.tmem (No space left on device).";
+    dumpPath = "/dumps";
+    std::string text = shownText();
+    EXPECT_NE(text.find(packs.failedDump), std::string::npos) << text;
+    dumpPath.clear();
+    text = shownText();
+    EXPECT_EQ(text.find(packs.failedDump), std::string::npos) << text;
 }
 
 // A folder whose database could not be read says so where its properties

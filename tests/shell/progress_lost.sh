@@ -16,7 +16,8 @@
 # again) or "display" (the X server ends). "mods_unwritable": the same with
 # every flush of the mods' configuration thread failing (EIO, a preloaded
 # fsync, $6): mods.json, written once the game starts, is told in the run's
-# box and again by the end.
+# box and again by the end, as the start's own write: no choice of the
+# player's is told lost with it.
 program=$1 windows=$2 dir=$3 case=$4 answer=${5:-sigterm} shim=$6
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data/saves" "$dir/shader_cache" || exit 1
@@ -40,7 +41,7 @@ elif [ "$case" = mods_unwritable ]; then
         STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
     list="$dir/data/mods.json"
     first="Failed to write to the mod list $list (Input/output error). The game goes on once this box is closed, but the mods' choices are not kept until a write reaches the file: each change tries again."
-    last="Failed to write to the mod list $list (Input/output error). The mods' choices made in this run since the last write that reached the file are lost."
+    last="Failed to write to the mod list $list (Input/output error)."
 else
     rm -rf "$dir/data/saves" && echo > "$dir/data/saves"
     set -- env STARTUP_PROBE_SAVE=1 STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
@@ -96,6 +97,8 @@ if [ "$case" != unreadable ]; then
     "$windows" close "$window"
     box_with "$last"
     [ "$(grep -cF -- "$first" "$log")" -eq "$told" ] || give_up "the run's failure was told more than once"
+    [ "$case" != mods_unwritable ] || ! grep -qF "choices made in this run" "$log" ||
+        give_up "the start's own write was told as the player's choices"
 fi
 ended && give_up "the program ended under its box"
 echo "the box is up and the program waits"

@@ -13,17 +13,29 @@
 #include <string>
 #include <vector>
 
+#include "didurarizod/error_handling.h"
 #include "didurarizod/os_types.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "orva_application.h"
 #include "orva_configuration_writer.h"
 #include "orva_gpu_present_queue.h"
+#include "orva_shared_queue_resources.h"
+#include "orva_state.h"
 #include "shell.h"
 #include "renderer_context.h"
+#include "zadove_test/child_process.h"
+#include "zadove_test/files.h"
 #include "zadove_test/window_video.h"
 
 namespace {
+
+// How often `part` stands in `text`.
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
 
 // The context on a window of its own, with the renderer's data folder under
 // a fresh home folder.
@@ -188,11 +200,6 @@ TEST_F(RendererContextTest, DumpsTheDisplayListOnRequestAndEveryNthTask) {
     SDL_KeyboardEvent f9{};
     f9.type = SDL_KEYDOWN;
     f9.keysym.scancode = SDL_SCANCODE_F9;
-    const auto count = [](const std::string& text, const std::string& part) {
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-        return n;
-    };
     const struct {
         bool request;
         size_t walks;
@@ -207,15 +214,16 @@ TEST_F(RendererContextTest, DumpsTheDisplayListOnRequestAndEveryNthTask) {
         if (t.request) shell.window.handle_hotkey(f9);
         context->send_dl(&task);
         const std::string out = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(count(out, "[dl] frame " + std::to_string(number) + ": walking DL 0x80001000 as F3DEX2\n"), t.walks)
-            << out;
-        EXPECT_EQ(count(out, "[dl]   stopped at 0x80001000: the end of the list\n[dl]   1 commands: ENDDL=1\n"),
+        EXPECT_EQ(count_of(out, "[dl] frame " + std::to_string(number) + ": walking DL 0x80001000 as F3DEX2\n"),
                   t.walks)
             << out;
-        EXPECT_EQ(count(out, "[dl] task ucode text 0x00001234 data 0x00002000 -> Orva GBI F3DEX2\n"),
+        EXPECT_EQ(count_of(out, "[dl]   stopped at 0x80001000: the end of the list\n[dl]   1 commands: ENDDL=1\n"),
+                  t.walks)
+            << out;
+        EXPECT_EQ(count_of(out, "[dl] task ucode text 0x00001234 data 0x00002000 -> Orva GBI F3DEX2\n"),
                   t.verbose ? 1u : 0u)
             << out;
-        EXPECT_EQ(count(out, "[dl] 80001000 DF000000 00000000 ENDDL\n"), t.verbose ? 1u : 0u) << out;
+        EXPECT_EQ(count_of(out, "[dl] 80001000 DF000000 00000000 ENDDL\n"), t.verbose ? 1u : 0u) << out;
     }
     EXPECT_FALSE(shell.window.requests.dl_dump.load()) << "every request was served";
     context->shutdown();
@@ -435,6 +443,84 @@ TEST_F(RendererContextTest, AStillPictureIsPresentedAgainAfterEvents) {
                                            {"after another event", true, true},
                                        });
     context->shutdown();
+}
+
+// The renderer's configuration that cannot be written at a first start (a
+// file stands where its folder would be): told at once, in a notice the
+// game goes on after, not again while the trouble lasts, and by the end,
+// which says what was at stake: the first start's own write could not be
+// written, a change the user made in the developer tools is lost. Each run
+// in a process of its own, which the end ends.
+TEST(RendererContextEndTest, AConfigurationThatCannotBeWrittenIsToldAtOnceAndByTheEnd) {
+    const struct {
+        const char* name;
+        bool userChange;
+        std::string lost;
+    } cases[] = {
+        {"the first start's own write", false, ""},
+        {"a change of the user's after it", true,
+         " What was changed in it in this run since the last write that reached the file is lost."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zadove::test::TempDir home;
+        zadove::test::write_text_file(home / ".taviks_revar_zadove", "a file where the folder would be");
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            [&] {
+                setenv("HOME", home.path().c_str(), 1);
+                if (!zadove::test::start_window_video().empty()) return 77;
+                SDL_Window* window = SDL_CreateWindow("renderer context end test", 0, 0, 320, 240,
+                                                      SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
+                if (window == nullptr) return 77;
+                didurarizod::error_handling::set_callbacks({[](const char* text) {
+                    std::printf("box: %s\n--\n", text);
+                    std::fflush(stdout);
+                }});
+                Shell shell{"shell_tests"};
+                std::vector<uint8_t> rdram(8u << 20, 0);
+                OrvaRendererContext context(rdram.data(), window, shell.settings.record, shell.overlay,
+                                            shell.window.requests);
+                if (!context.valid()) return 77;
+                const auto written = [] {
+                    return Orva::ConfigurationWriter::shared()
+                        .finish(std::chrono::steady_clock::now() + std::chrono::seconds(30))
+                        .state;
+                };
+                if (written() != Orva::ConfigurationWriter::State::Failed) return 3;
+                if (c.userChange) {
+                    // As the developer tools hand a change over: saved with
+                    // the next task's list.
+                    Orva::Application* app = context.application();
+                    {
+                        std::lock_guard<std::mutex> lock(app->sharedQueueResources->configurationMutex);
+                        app->sharedQueueResources->newConfigValidated = true;
+                    }
+                    app->state->configurationSaveRequested = true;
+                    const uint32_t end_dl = 0xDF000000;
+                    std::memcpy(&rdram[0x1000], &end_dl, 4);
+                    OSTask task{};
+                    task.type = didurarizod::kOsTaskGraphics;
+                    task.data_ptr = 0x80001000;
+                    context.send_dl(&task);
+                    if (app->state->configurationSaveRequested) return 4;
+                    if (written() != Orva::ConfigurationWriter::State::Failed) return 5;
+                }
+                didurarizod::error_handling::end(0);
+            },
+            120);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        if (run.exit_code == 77) GTEST_SKIP() << "no renderer here: " << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        const std::string failed = "Failed to write to the renderer's configuration file " +
+                                   (home / ".taviks_revar_zadove" / "orva.json").string() + " (Not a directory).";
+        const std::string notice =
+            "box: " + failed +
+            " The game goes on once this box is closed, but what is changed in it is not kept until a write "
+            "reaches the file: each change tries again.\n--\n";
+        EXPECT_EQ(count_of(run.output, notice), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "box: " + failed + c.lost + "\n\nThe program ends.\n--\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "box: "), 2u) << run.output;
+    }
 }
 
 }  // namespace

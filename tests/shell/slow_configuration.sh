@@ -5,16 +5,23 @@
 # game while that write is held; the window is then closed, the program
 # says it is finishing that file, the gate opens, and the program ends with
 # status 0 and the file on disk. With "failing" the flush fails instead
-# (EIO): the end names the file and why, and the status is 1. On a display
-# of its own.
+# (EIO): the end names the file and why, and the status is 1. With
+# "failing_at_once" every flush fails at once: the failure is told while the
+# game runs, once, in a notice the game goes on after, and again by the end,
+# as the start's own write (no change of the user's is told lost). On a
+# display of its own.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
-# preloaded library, $5: "slow" or "failing".
+# preloaded library, $5: "slow", "failing" or "failing_at_once".
 probe=$1 windows=$2 dir=$3 shim=$4 case=$5
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/home" "$dir/shader_cache" || exit 1
 log="$dir/program.log"
 : > "$log"
-if [ "$case" = failing ]; then set -- SLOW_FSYNC_GATE="$dir/gate" SLOW_FSYNC_ERRNO=5; else set -- SLOW_FSYNC_GATE="$dir/gate"; fi
+case $case in
+    failing) set -- SLOW_FSYNC_GATE="$dir/gate" SLOW_FSYNC_ERRNO=5 ;;
+    failing_at_once) set -- SLOW_FSYNC_ERRNO=5 ;;
+    *) set -- SLOW_FSYNC_GATE="$dir/gate" ;;
+esac
 start_own_display
 
 env "$@" LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/home/" HOME="$dir/home" TAVIK_DATA_DIR="$dir/data" \
@@ -26,34 +33,51 @@ pid=$!
 # .config folder.
 config="$dir/home/.taviks_revar_zadove/orva.json"
 wait_window game_window "no game window"
-# The game's picture: the middle of the window, read back from the server,
-# is not black. Up to 60 s, for a loaded machine's first frames.
-tries=0
-until colour=$("$windows" pixel "$found" 320 240) && [ -n "$colour" ] && [ "$colour" != 000000 ]; do
-    ended && give_up "ended before its first picture"
-    tries=$((tries + 1))
-    [ "$tries" -le 600 ] || give_up "no picture while the configuration is written"
-    sleep 0.1
-done
-echo "the window shows the game"
-if [ -e "$config" ]; then echo "the configuration was on disk before its flush"; fi
-ls "$config".temp > /dev/null 2>&1 && echo "its write is under way"
-
-"$windows" close "$found"
-if [ "$case" = failing ]; then
-    touch "$dir/gate"
-    # The end's box tells the failure; SIGTERM closes it.
-    wait_program_end "the program did not end" TERM
-else
+# Waits up to $3 tenths of a second for the text $1 on the program's
+# output; gives up with $2.
+wait_said() {
     tries=0
-    until grep -q "finishing writing the renderer's configuration file" "$log"; do
-        ended && give_up "ended without waiting for the configuration"
+    until grep -qF -- "$1" "$log"; do
+        ended && give_up "ended before: $2"
         tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "the end never said it waits for the configuration"
+        [ "$tries" -le "$3" ] || give_up "$2"
         sleep 0.1
     done
-    touch "$dir/gate"
-    wait_program_end "the program did not end"
+}
+if [ "$case" = failing_at_once ]; then
+    notice="Failed to write to the renderer's configuration file $config (Input/output error). The game goes on once this box is closed, but what is changed in it is not kept until a write reaches the file: each change tries again."
+    wait_said "$notice" "the failure was not told while the game runs" 600
+    echo "the failure is told while the game runs"
+    # The end's box tells it again; SIGTERM closes it.
+    "$windows" close "$found"
+    wait_program_end "the program did not end" TERM
+    told=$(grep -cF -- "$notice" "$log")
+    [ "$told" -eq 1 ] || give_up "the notice was said $told times"
+else
+    # The game's picture: the middle of the window, read back from the
+    # server, is not black. Up to 60 s, for a loaded machine's first frames.
+    tries=0
+    until colour=$("$windows" pixel "$found" 320 240) && [ -n "$colour" ] && [ "$colour" != 000000 ]; do
+        ended && give_up "ended before its first picture"
+        tries=$((tries + 1))
+        [ "$tries" -le 600 ] || give_up "no picture while the configuration is written"
+        sleep 0.1
+    done
+    echo "the window shows the game"
+    if [ -e "$config" ]; then echo "the configuration was on disk before its flush"; fi
+    ls "$config".temp > /dev/null 2>&1 && echo "its write is under way"
+
+    "$windows" close "$found"
+    if [ "$case" = failing ]; then
+        touch "$dir/gate"
+        # The end's box tells the failure; SIGTERM closes it.
+        wait_program_end "the program did not end" TERM
+    else
+        wait_said "finishing writing the renderer's configuration file" \
+            "the end never said it waits for the configuration" 300
+        touch "$dir/gate"
+        wait_program_end "the program did not end"
+    fi
 fi
 wait_session_gone
 kill "$xvfb" 2>/dev/null

@@ -76,9 +76,18 @@ struct end_writer_t {
 // ("the save file <path>"), `reason` says why. During the run (`last`
 // false) it is a notice, after which the game goes on: `kept` says what is
 // not kept until a write reaches the file. The run's last write says what
-// is `lost`.
+// is `lost`: nothing for a file the run wrote by itself (`lost` empty).
 std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
                                std::string_view lost);
+
+// What a write of one of the user's files that did not finish by the end's
+// deadline says, for all their writers alike: `file` names it as
+// write_failure_text's does, `why` says what held it, and `at_stake` what
+// may not be kept ("The settings changed in this run may not be kept."),
+// empty for a file the run wrote by itself, which could not be written and
+// no more.
+std::string unfinished_write_text(const std::string& file, std::string_view at_stake,
+                                  std::string_view why = "the disk did not finish the write");
 
 // What an exception says, for the user: its what(), the system's words for
 // a failed allocation, "an error of unknown kind" for one of no known type.

@@ -592,12 +592,26 @@ private:
     bool write_batch(const std::chrono::steady_clock::time_point* until);
     bool write_unwritten(const std::chrono::steady_clock::time_point* until);
     didurarizod::error_handling::WriteReport write_queued_on_own_thread(std::chrono::steady_clock::time_point deadline);
-    // The outcome of a write of one file, told as the save's is.
-    // `key`: the mods' list, or a mod's id; `failure` empty: it succeeded.
-    // A failure that begins trouble adds the notice's words to `told`.
-    void note_write(const std::string& key, const std::string& file, const std::string& failure,
+    // A write of "mods.json", or of the mod's options at `path`, asked for:
+    // counted once the change it writes is made, before it is posted, so
+    // that a copy made after a look at the count holds what it counts.
+    // `chosen`: it holds a change the player made (the start's record of the
+    // game mode holds none). The list's under the mods' lock.
+    void ask_list_write(bool chosen);
+    void ask_options_write(const std::string& mod_id, const std::filesystem::path& path);
+    // The writes asked for a file so far (`key`: the mods' list, or a mod's
+    // id): what a copy made now holds.
+    uint64_t writes_asked(const std::string& key);
+    // The outcome of a write of one file, told as the save's is; `copied`:
+    // the writes asked for that its copy held. `failure` empty: it
+    // succeeded, or there was nothing to write. A failure that begins
+    // trouble adds the notice's words to `told`.
+    void note_write(const std::string& key, const std::string& file, const std::string& failure, uint64_t copied,
                     std::vector<std::string>& told);
     didurarizod::error_handling::WriteReport write_report();
+    // What the end says of the files not yet written: held by the disk, or
+    // by what `stopped` says.
+    std::string unfinished_text(const char* stopped = nullptr);
     bool on_saving_thread() const;
     const ModHandle* find_mod(const std::string& mod_id) const;
     void auto_enable_walk(const std::string& start_id, std::unordered_set<std::string>& auto_enabled,
@@ -634,14 +648,21 @@ private:
     // again by the next batch and by the end.
     std::unordered_set<std::string> unwritten_mods;
     bool unwritten_mods_json = false;
-    // The files whose last write failed, each with the words that name it
-    // and why it failed: told once when the trouble begins, and by the end.
-    struct WriteFailure {
+    // Each file the thread writes (the mods' list, a mod's options) from the
+    // first write asked for it until one reached the file, for what is told
+    // of it: the words that name it, why its last write failed (empty: none
+    // did), and the writes asked for, counted: the last of them that holds
+    // a change of the player's, and the last on disk. Told once when the
+    // trouble begins, and by the end.
+    struct FileWrites {
         std::string file;
-        std::string reason;
+        std::string failure;
+        uint64_t asked = 0;
+        uint64_t chosen = 0;
+        uint64_t written = 0;
     };
-    std::map<std::string, WriteFailure> write_failures;
-    std::mutex write_failures_mutex;
+    std::map<std::string, FileWrites> file_writes;
+    std::mutex file_writes_mutex;
     std::filesystem::path mods_config_path;
     std::filesystem::path mod_config_directory;
     std::mutex mod_config_mutex;  // every mod's configuration values

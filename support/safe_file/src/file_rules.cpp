@@ -150,6 +150,12 @@ const char* describe(OnRead action) {
     return "";
 }
 
+std::string kept_at_start_words() { return std::string("could not be read at start; it ") + describe(OnRead::Keep); }
+
+std::string failed_write_words(const std::string& file, const std::string& reason) {
+    return "Failed to write to " + file + " (" + reason + ").";
+}
+
 HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const ReadOutcome& outcome) {
     HandledRead handled;
     handled.action = on_read(kind, outcome);

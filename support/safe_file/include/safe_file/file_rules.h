@@ -79,6 +79,16 @@ void mark_empty(ReadOutcome& outcome);
 
 // For messages: "is kept as it is and not rewritten in this run".
 const char* describe(OnRead action);
+// What follows a file's name where a write is not made because its read at
+// the start kept it: "could not be read at start; it is kept as it is and
+// not rewritten in this run".
+std::string kept_at_start_words();
+
+// The one wording of a write that failed, for every writer of the user's
+// files and every export: "Failed to write to <file> (<reason>).", `file`
+// naming it as the message's reader knows it ("the save file <path>", a
+// path).
+std::string failed_write_words(const std::string& file, const std::string& reason);
 
 // What became of a read once its row was carried out.
 struct HandledRead {

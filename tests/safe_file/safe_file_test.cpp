@@ -2,17 +2,24 @@
 // after each write, after a refused write, and beside a damaged main file.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "safe_file/file_rules.h"
@@ -187,69 +194,197 @@ TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
     ::close(held_fd);
 }
 
-// Two programs that rewrite the same file at the same moment, each through
-// temporary names of its own, backup included: every write of both
-// succeeds, whatever is read under the file's name or its backup's at any
-// moment is one whole version, and what killed writers left (a temporary
-// file of each name) is gone once they are done.
+// Two programs that rewrite the same file at the same moment, backup
+// included, through the fixed temporary names (which each holds locked until
+// its file is in place, and the other waits for) or through names of their
+// own: every write of both succeeds, whatever is read under the file's name
+// or its backup's at any moment is one whole version, never an empty or cut
+// one, and what a killed writer left (a temporary file of each name) is gone
+// once they are done.
 TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
     constexpr size_t kSize = 4096;
     constexpr int kWrites = 200;
-    TempDir dir;
-    const fs::path file = dir / "game.bin";
-    const fs::path backup = safe_file::with_suffix(file, ".bak");
-    write_text_file(file, std::string(kSize, 'a'));
-    write_text_file(backup, std::string(kSize, 'z'));
-    for (const fs::path& left :
-         {safe_file::with_suffix(file, ".tmp.Ab12Cd"), safe_file::with_suffix(backup, ".tmp.Ab12Cd")}) {
-        write_text_file(left, "a killed writer's");
-    }
-    // Whole: kSize bytes of one writer's letter.
-    const auto whole = [](const std::string& text) {
-        return text.size() == kSize && text.find_first_not_of(text[0]) == std::string::npos;
+    const struct {
+        const char* name;
+        safe_file::Options::TempName temp_name;
+        const char* left;  // the suffix of what a killed writer left
+    } cases[] = {
+        {"fixed names", safe_file::Options::TempName::Fixed, ".temp"},
+        {"names of their own", safe_file::Options::TempName::Unique, ".tmp.Ab12Cd"},
     };
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    pid_t writers[2];
-    for (int w = 0; w < 2; w++) {
-        writers[w] = ::fork();
-        ASSERT_GE(writers[w], 0);
-        if (writers[w] == 0) {
-            ::close(start[1]);
-            char go = 0;
-            if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
-            safe_file::Options options;
-            options.temp_name = safe_file::Options::TempName::Unique;
-            options.keep_whole_temp = true;
-            int failed = 0;
-            for (int i = 0; i < kWrites; i++) {
-                failed += safe_file::write(file, std::string(kSize, static_cast<char>('b' + w)), options) ? 0 : 1;
-            }
-            ::_exit(failed == 0 ? 0 : 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "game.bin";
+        const fs::path backup = safe_file::with_suffix(file, ".bak");
+        write_text_file(file, std::string(kSize, 'a'));
+        write_text_file(backup, std::string(kSize, 'z'));
+        for (const fs::path& left : {safe_file::with_suffix(file, c.left), safe_file::with_suffix(backup, c.left)}) {
+            write_text_file(left, "a killed writer's");
         }
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    int running = 2, reads = 0;
-    while (running > 0) {
-        for (const fs::path& version : {file, backup}) {
-            const std::string text = read_text_file(version);
-            EXPECT_TRUE(whole(text)) << version << " read " << text.size() << " bytes";
-            reads++;
-        }
-        int status = 0;
-        for (pid_t& writer : writers) {
-            if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed: status " << status;
-                writer = 0;
-                running--;
+        // Whole: kSize bytes of one writer's letter.
+        const auto whole = [](const std::string& text) {
+            return text.size() == kSize && text.find_first_not_of(text[0]) == std::string::npos;
+        };
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t writers[2];
+        for (int w = 0; w < 2; w++) {
+            writers[w] = ::fork();
+            ASSERT_GE(writers[w], 0);
+            if (writers[w] == 0) {
+                ::close(start[1]);
+                char go = 0;
+                if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
+                safe_file::Options options;
+                options.temp_name = c.temp_name;
+                options.keep_whole_temp = true;
+                int failed = 0;
+                for (int i = 0; i < kWrites; i++) {
+                    failed += safe_file::write(file, std::string(kSize, static_cast<char>('b' + w)), options) ? 0 : 1;
+                }
+                ::_exit(failed == 0 ? 0 : 1);
             }
         }
+        ::close(start[0]);
+        ::close(start[1]);
+        int running = 2, reads = 0;
+        while (running > 0) {
+            for (const fs::path& version : {file, backup}) {
+                const std::string text = read_text_file(version);
+                EXPECT_TRUE(whole(text)) << version << " read " << text.size() << " bytes";
+                reads++;
+            }
+            int status = 0;
+            for (pid_t& writer : writers) {
+                if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed: status " << status;
+                    writer = 0;
+                    running--;
+                }
+            }
+        }
+        EXPECT_GT(reads, 0);
+        EXPECT_TRUE(whole(read_text_file(file)));
+        EXPECT_TRUE(whole(read_text_file(backup)));
+        EXPECT_EQ(files_in(dir.path()), 2u) << "temporary files were left";
     }
-    EXPECT_GT(reads, 0);
-    EXPECT_TRUE(whole(read_text_file(file)));
-    EXPECT_TRUE(whole(read_text_file(backup)));
-    EXPECT_EQ(files_in(dir.path()), 2u) << "temporary files were left";
+}
+
+// Waits up to `bound` for an open of `name` in the folder `watch` reports;
+// false when none came.
+bool opened_within(int watch, const std::string& name, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{watch, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_OPEN) != 0 && event->len > 0 && name == event->name) return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// Another writer of the same file is between its data and the flush (held
+// there by the test), its temporary file under the fixed name locked: a
+// write meanwhile never takes that file. One whose wait ends first fails
+// (Create, EBUSY) and leaves the file, its backup and the other's temporary
+// file as they were; one that waits (it has looked at the other's file)
+// writes once the other's file is in place, which its backup then holds.
+TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
+    TempDir dir;
+    const fs::path file = dir / "mods.json";
+    const fs::path temp = dir / "mods.json.temp";
+    ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+    ASSERT_TRUE(safe_file::write(file, std::string_view("current")));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, released = false;
+    std::atomic<int> syncs{0};
+    safe_file::on_sync_for_tests([&](const fs::path&) {
+        if (syncs.fetch_add(1) != 0) return;
+        std::unique_lock lock(mutex);
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    bool theirs_written = false;
+    std::thread other([&] { theirs_written = safe_file::write(file, std::string_view("theirs")); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return holding; });
+    }
+
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
+    safe_file::Failure failure = safe_file::Failure::None;
+    errno = 0;
+    EXPECT_FALSE(safe_file::write(file, std::string_view("mine"), {}, &failure));
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(failure, safe_file::Failure::Create);
+    EXPECT_EQ(read_text_file(file), "current");
+    EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
+    EXPECT_EQ(read_text_file(temp), "theirs");
+
+    // Long enough for any machine: the test ends the other's write itself.
+    safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_OPEN), 0);
+    bool mine_written = false;
+    std::thread mine([&] { mine_written = safe_file::write(file, std::string_view("mine")); });
+    EXPECT_TRUE(opened_within(watch, temp.filename(), std::chrono::seconds(60))) << "the write never looked";
+    ::close(watch);
+    EXPECT_EQ(read_text_file(temp), "theirs");
+    EXPECT_EQ(read_text_file(file), "current");
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    other.join();
+    mine.join();
+    safe_file::on_sync_for_tests({});
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+    EXPECT_TRUE(theirs_written);
+    EXPECT_TRUE(mine_written);
+    EXPECT_EQ(read_text_file(file), "mine");
+    EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "theirs");
+    EXPECT_EQ(files_in(dir.path()), 2u);
+}
+
+// A write of the file from inside a write of it on the same thread (the end,
+// come from a stop in the write, writes the file again) does not wait for
+// the temporary file of the write it came from, which cannot go on before it
+// ends: it takes that file and writes. The write it came from, going on
+// after it, puts nothing in place: its temporary file is no longer under its
+// name.
+TEST(SafeFileTest, AWriteFromInsideAWriteOfTheSameFileTakesItsTemporaryFile) {
+    for (const auto temp_name : {safe_file::Options::TempName::Fixed, safe_file::Options::TempName::Unique}) {
+        SCOPED_TRACE(temp_name == safe_file::Options::TempName::Fixed ? "fixed names" : "names of their own");
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        safe_file::Options options;
+        options.temp_name = temp_name;
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old"), options));
+        int syncs = 0;
+        bool inner_written = false;
+        safe_file::on_sync_for_tests([&](const fs::path&) {
+            if (syncs++ == 0) inner_written = safe_file::write(file, std::string_view("inner"), options);
+        });
+        safe_file::Failure failure = safe_file::Failure::None;
+        EXPECT_FALSE(safe_file::write(file, std::string_view("outer"), options, &failure));
+        safe_file::on_sync_for_tests({});
+        EXPECT_TRUE(inner_written);
+        EXPECT_EQ(failure, safe_file::Failure::Replace);
+        EXPECT_EQ(read_text_file(file), "inner");
+        EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
+        EXPECT_EQ(files_in(dir.path()), 2u);
+    }
 }
 
 mode_t mode_of(const fs::path& path) {

@@ -613,9 +613,10 @@ TEST(SafeFileSetAside, NothingSetAsideIsEverReplaced) {
 // renamed under the name before it can go back. Whatever the step and the
 // file system: the file read ends under the aside name, or was replaced by
 // the other program before anything held it; no other file is ever under an
-// aside name; nothing the others put there is lost; and the one message
-// says where each stands: the file read's aside name, and the name of its
-// own where another file was caught and could not go back.
+// aside name; nothing the others put there is lost; what stands under the
+// name afterwards is kept (never left to the defaults); and the one message
+// says where each stands: the file read's aside name, the name of its own
+// where another file was caught and could not go back, and the file kept.
 TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideNameUnsaid) {
     struct Outcome {
         bool moved;           // the file read is set aside
@@ -679,13 +680,19 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
                 safe_file::on_aside_step_for_tests({});
                 EXPECT_EQ(intruded, c.intrude.has_value() && expected.reached);
                 EXPECT_EQ(caught, expected.caught);
-                const bool moved = handled.action == safe_file::OnRead::SetAside;
+                const bool moved = !handled.aside.empty();
                 EXPECT_EQ(moved, expected.moved) << handled.note;
                 const std::string caught_words = "; another file put under its name meanwhile is now ";
+                const std::string kept_words =
+                    "; the file now under its name is kept as it is and not rewritten in "
+                    "this run";
+                const bool name_taken = fs::exists(fs::symlink_status(file));
                 if (moved) {
                     EXPECT_TRUE(handled.note.starts_with("cannot be parsed (x); moved to " + handled.aside.string()))
                         << handled.note;
                     EXPECT_EQ(read_text_file(handled.aside), kRead);
+                    EXPECT_EQ(handled.action, name_taken ? safe_file::OnRead::Keep : safe_file::OnRead::SetAside);
+                    EXPECT_EQ(handled.note.ends_with(kept_words), name_taken) << handled.note;
                 } else {
                     EXPECT_EQ(handled.action, safe_file::OnRead::Keep);
                     EXPECT_TRUE(handled.note.starts_with(
@@ -722,7 +729,7 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
                     // the set-aside's own, which the message says.
                     EXPECT_EQ(text, kOther) << name;
                     EXPECT_TRUE(is_own_name_of(name, file)) << name;
-                    EXPECT_TRUE(handled.note.ends_with(caught_words + name.string())) << handled.note;
+                    EXPECT_NE(handled.note.find(caught_words + name.string()), std::string::npos) << handled.note;
                     others++;
                 }
                 EXPECT_EQ(others, size_t(stranded));

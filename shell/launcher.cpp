@@ -269,7 +269,7 @@ didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::ste
 // A write of the settings as the end counts it: under way from here until
 // it ends, however it ends, so that an exception out of it (an allocation)
 // leaves no count for the end to wait on. One that did not reach the file
-// is told as failed, with `why`.
+// is told as failed, with why.
 class CountedSettingsWrite {
 public:
     explicit CountedSettingsWrite(const std::filesystem::path& path) : writes_(settings_writes()) {
@@ -279,7 +279,14 @@ public:
     }
     CountedSettingsWrite(const CountedSettingsWrite&) = delete;
     CountedSettingsWrite& operator=(const CountedSettingsWrite&) = delete;
-    ~CountedSettingsWrite() {
+    ~CountedSettingsWrite() { end(); }
+
+    // Ends the count, once. Before an exception goes on: one that nothing
+    // catches stops the program where it is thrown, with no guard left to
+    // unwind to, and the end would wait for this write.
+    void end() noexcept {
+        if (ended_) return;
+        ended_ = true;
         {
             std::lock_guard lock(writes_.mutex);
             writes_.under_way--;
@@ -295,6 +302,7 @@ public:
 
 private:
     SettingsWrites& writes_;
+    bool ended_ = false;
 };
 
 std::string settings_writing() {
@@ -366,7 +374,13 @@ bool Settings::save() {
     try {
         write.reached = write_settings(path, &kept, write.why);
     } catch (...) {
-        write.why = didurarizod::error_handling::exception_text(std::current_exception());
+        // Words that cannot be had (no memory for them either) leave the
+        // ones set before.
+        try {
+            write.why = didurarizod::error_handling::exception_text(std::current_exception());
+        } catch (...) {
+        }
+        write.end();
         throw;
     }
     return write.reached;

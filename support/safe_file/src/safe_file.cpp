@@ -121,6 +121,10 @@ struct TempFile {
 // errno (EEXIST: the name is taken, or another writer's clean-up took the
 // file in the moment before the lock, and removes it).
 bool create_locked(const fs::path& name, TempFile& temp) {
+    // What may fail to allocate comes before the file is made: a file this
+    // write made is always one it removes.
+    temp.name = name;
+    temps_held_here.reserve(temps_held_here.size() + 1);
     // The mode any new file gets (the umask applies), not mkstemp's 0600.
     HeldFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file) return false;
@@ -129,7 +133,6 @@ bool create_locked(const fs::path& name, TempFile& temp) {
         return false;
     }
     temp.file = std::move(file);
-    temp.name = name;
     temps_held_here.push_back(&temp);
     return true;
 }

@@ -194,23 +194,25 @@ TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
     ::close(held_fd);
 }
 
-// Two programs that rewrite the same file at the same moment, backup
-// included, through the fixed temporary names (which each holds locked until
-// its file is in place, and the other waits for) or through names of their
-// own: every write of both succeeds, whatever is read under the file's name
-// or its backup's at any moment is one whole version, never an empty or cut
-// one, and what a killed writer left (a temporary file of each name) is gone
-// once they are done.
+// Two programs (or two threads of one) that rewrite the same file at the
+// same moment, backup included, through the fixed temporary names (which
+// each holds locked until its file is in place, and the other waits for) or
+// through names of their own: every write of both succeeds, whatever is
+// read under the file's name or its backup's at any moment is one whole
+// version, never an empty or cut one, and what a killed writer left (a
+// temporary file of each name) is gone once they are done.
 TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
     constexpr size_t kSize = 4096;
     constexpr int kWrites = 200;
     const struct {
         const char* name;
         safe_file::Options::TempName temp_name;
+        bool threads;      // two threads of one program, not two programs
         const char* left;  // the suffix of what a killed writer left
     } cases[] = {
-        {"fixed names", safe_file::Options::TempName::Fixed, ".temp"},
-        {"names of their own", safe_file::Options::TempName::Unique, ".tmp.Ab12Cd"},
+        {"two programs, fixed names", safe_file::Options::TempName::Fixed, false, ".temp"},
+        {"two programs, names of their own", safe_file::Options::TempName::Unique, false, ".tmp.Ab12Cd"},
+        {"two threads, fixed names", safe_file::Options::TempName::Fixed, true, ".temp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,29 +228,44 @@ TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
         const auto whole = [](const std::string& text) {
             return text.size() == kSize && text.find_first_not_of(text[0]) == std::string::npos;
         };
-        int start[2];
-        ASSERT_EQ(::pipe(start), 0);
-        pid_t writers[2];
-        for (int w = 0; w < 2; w++) {
-            writers[w] = ::fork();
-            ASSERT_GE(writers[w], 0);
-            if (writers[w] == 0) {
-                ::close(start[1]);
-                char go = 0;
-                if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
-                safe_file::Options options;
-                options.temp_name = c.temp_name;
-                options.keep_whole_temp = true;
-                int failed = 0;
-                for (int i = 0; i < kWrites; i++) {
-                    failed += safe_file::write(file, std::string(kSize, static_cast<char>('b' + w)), options) ? 0 : 1;
-                }
-                ::_exit(failed == 0 ? 0 : 1);
+        // Writer `w`'s writes: how many failed.
+        const auto writes_of = [&](int w) {
+            safe_file::Options options;
+            options.temp_name = c.temp_name;
+            options.keep_whole_temp = true;
+            int failed = 0;
+            for (int i = 0; i < kWrites; i++) {
+                failed += safe_file::write(file, std::string(kSize, static_cast<char>('b' + w)), options) ? 0 : 1;
             }
+            return failed;
+        };
+        std::atomic<int> running{2}, failed{0};
+        std::vector<std::thread> threads;
+        pid_t writers[2] = {0, 0};
+        if (c.threads) {
+            for (int w = 0; w < 2; w++) {
+                threads.emplace_back([&, w] {
+                    failed += writes_of(w);
+                    running--;
+                });
+            }
+        } else {
+            int start[2];
+            ASSERT_EQ(::pipe(start), 0);
+            for (int w = 0; w < 2; w++) {
+                writers[w] = ::fork();
+                ASSERT_GE(writers[w], 0);
+                if (writers[w] == 0) {
+                    ::close(start[1]);
+                    char go = 0;
+                    if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
+                    ::_exit(writes_of(w) == 0 ? 0 : 1);
+                }
+            }
+            ::close(start[0]);
+            ::close(start[1]);
         }
-        ::close(start[0]);
-        ::close(start[1]);
-        int running = 2, reads = 0;
+        int reads = 0;
         while (running > 0) {
             for (const fs::path& version : {file, backup}) {
                 const std::string text = read_text_file(version);
@@ -264,6 +281,8 @@ TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
                 }
             }
         }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(failed, 0) << "writes failed";
         EXPECT_GT(reads, 0);
         EXPECT_TRUE(whole(read_text_file(file)));
         EXPECT_TRUE(whole(read_text_file(backup)));
@@ -290,9 +309,9 @@ bool opened_within(int watch, const std::string& name, std::chrono::seconds boun
     }
 }
 
-// Another writer of the same file is between its data and the flush (held
-// there by the test), its temporary file under the fixed name locked: a
-// write meanwhile never takes that file. One whose wait ends first fails
+// Another program writing the same file is between its data and the flush
+// (held there by the test), its temporary file under the fixed name locked:
+// a write meanwhile never takes that file. One whose wait ends first fails
 // (Create, EBUSY) and leaves the file, its backup and the other's temporary
 // file as they were; one that waits (it has looked at the other's file)
 // writes once the other's file is in place, which its backup then holds.
@@ -302,23 +321,25 @@ TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
     const fs::path temp = dir / "mods.json.temp";
     ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
     ASSERT_TRUE(safe_file::write(file, std::string_view("current")));
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = false, released = false;
-    std::atomic<int> syncs{0};
-    safe_file::on_sync_for_tests([&](const fs::path&) {
-        if (syncs.fetch_add(1) != 0) return;
-        std::unique_lock lock(mutex);
-        holding = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
-    });
-    bool theirs_written = false;
-    std::thread other([&] { theirs_written = safe_file::write(file, std::string_view("theirs")); });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return holding; });
+    int holding[2], release[2];
+    ASSERT_EQ(::pipe(holding), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(holding[0]);
+        ::close(release[1]);
+        safe_file::on_sync_for_tests([&](const fs::path&) {
+            const char byte = 1;
+            char go = 0;
+            if (::write(holding[1], &byte, 1) != 1 || ::read(release[0], &go, 1) != 1) ::_exit(3);
+        });
+        ::_exit(safe_file::write(file, std::string_view("theirs")) ? 0 : 1);
     }
+    ::close(holding[1]);
+    ::close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(holding[0], &byte, 1), 1) << "the other writer never reached its flush";
 
     safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
     safe_file::Failure failure = safe_file::Failure::None;
@@ -341,16 +362,14 @@ TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
     ::close(watch);
     EXPECT_EQ(read_text_file(temp), "theirs");
     EXPECT_EQ(read_text_file(file), "current");
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    changed.notify_all();
-    other.join();
+    EXPECT_EQ(::write(release[1], &byte, 1), 1);
+    int status = 0;
+    EXPECT_EQ(::waitpid(other, &status, 0), other);
     mine.join();
-    safe_file::on_sync_for_tests({});
+    ::close(holding[0]);
+    ::close(release[1]);
     safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
-    EXPECT_TRUE(theirs_written);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other's write failed: " << status;
     EXPECT_TRUE(mine_written);
     EXPECT_EQ(read_text_file(file), "mine");
     EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "theirs");

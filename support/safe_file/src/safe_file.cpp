@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -76,14 +77,6 @@ std::chrono::milliseconds other_writer_wait() {
     return ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(kOtherWriterWait);
 }
 
-struct TempFile;
-// The temporary files of the writes under way on this thread, innermost
-// last. A write of a file whose temporary file one of them holds was
-// reached from inside that write (a stop in it, whose end writes the file
-// again): that write cannot go on before this one ends, so its file is
-// taken as one a killed writer left.
-thread_local std::vector<TempFile*> temps_held_here;
-
 // A temporary file of this write's own, made anew and held under an
 // exclusive lock from before anything is written into it until it is
 // renamed into place. One that is not put in place goes while still held,
@@ -97,25 +90,52 @@ struct TempFile {
     bool keep = false;
     // A write of the same file from inside this one took it.
     bool taken = false;
+    FileId id;
+    std::thread::id writer;
+    TempFile* next = nullptr;  // in held_temps()
 
     TempFile() = default;
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        if (!file) return;
-        std::erase(temps_held_here, this);
-        // errno tells what failed, not what the clean-up after it did.
-        const int error = errno;
-        if (!keep && !taken && is_in_place()) ::unlink(name.c_str());
-        file = HeldFile();
-        errno = error;
-    }
+    ~TempFile();
 
     // Whether the name still holds this file: no other writer takes a
     // name from a file that is held, so while this holds, only this write
     // moves or removes it.
     bool is_in_place() const { return file.is_at(name, HeldFile::Links::NotFollowed); }
 };
+
+// The temporary files this process's writes hold. Whose a file is, among
+// this process's threads, is told by this list and not by the lock: where
+// flock is made of record locks (NFS) the lock does not tell the threads of
+// one process apart, and another thread's open and close of the file would
+// let go of it. Never destroyed: the end may write while the process ends.
+struct HeldTemps {
+    std::mutex mutex;
+    TempFile* first = nullptr;
+};
+
+HeldTemps& held_temps() {
+    static auto* temps = new HeldTemps;
+    return *temps;
+}
+
+TempFile::~TempFile() {
+    if (!file) return;
+    // errno tells what failed, not what the clean-up after it did.
+    const int error = errno;
+    if (!keep && !taken && is_in_place()) ::unlink(name.c_str());
+    {
+        std::lock_guard lock(held_temps().mutex);
+        for (TempFile** at = &held_temps().first; *at != nullptr; at = &(*at)->next) {
+            if (*at != this) continue;
+            *at = next;
+            break;
+        }
+    }
+    file = HeldFile();
+    errno = error;
+}
 
 // Makes `name` anew and locks it: true, with `temp` holding it; false with
 // errno (EEXIST: the name is taken, or another writer's clean-up took the
@@ -124,41 +144,76 @@ bool create_locked(const fs::path& name, TempFile& temp) {
     // What may fail to allocate comes before the file is made: a file this
     // write made is always one it removes.
     temp.name = name;
-    temps_held_here.reserve(temps_held_here.size() + 1);
+    // Made and listed at once: no other thread of this process finds the
+    // file before it is listed as this write's.
+    std::lock_guard lock(held_temps().mutex);
     // The mode any new file gets (the umask applies), not mkstemp's 0600.
     HeldFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file) return false;
-    if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0 || !file.is_at(name, HeldFile::Links::NotFollowed)) {
+    struct stat st {};
+    if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0 || !file.is_at(name, HeldFile::Links::NotFollowed) ||
+        ::fstat(file.fd(), &st) != 0) {
         errno = EEXIST;
         return false;
     }
     temp.file = std::move(file);
-    temps_held_here.push_back(&temp);
+    temp.id = FileId::of(st);
+    temp.writer = std::this_thread::get_id();
+    temp.next = held_temps().first;
+    held_temps().first = &temp;
     return true;
+}
+
+// Whose, in this process, the file `st` is.
+enum class HeldBy { NoWriteHere, ThisThread, AnotherThread };
+
+// A temporary file that a write on this thread holds was reached from
+// inside that write (a stop in it, whose end writes the file again): that
+// write cannot go on before this one ends, so its file is marked taken, to
+// go as one a killed writer left would.
+HeldBy held_by(const struct stat& st) {
+    std::lock_guard lock(held_temps().mutex);
+    for (TempFile* temp = held_temps().first; temp != nullptr; temp = temp->next) {
+        if (!(temp->id == FileId::of(st))) continue;
+        if (temp->writer != std::this_thread::get_id()) return HeldBy::AnotherThread;
+        temp->taken = true;
+        return HeldBy::ThisThread;
+    }
+    return HeldBy::NoWriteHere;
 }
 
 // What stood under a temporary file's name when a writer looked.
 enum class LeftTemp {
     Gone,   // nothing, or a file no one held, which went
     Held,   // the file of a writer at work on another thread or in another program
-    Other,  // no regular file (a link, a FIFO, a folder), which is not opened
+    Other,  // no regular file (a link, a FIFO, a folder, one that cannot be opened)
 };
 
-// Clears a temporary file that was left: one no one holds, or one that a
-// write on this thread holds and cannot go back to (see temps_held_here).
+// Clears a temporary file that was left: one no one holds, or one a write
+// on this thread holds and cannot go back to (see held_by).
 LeftTemp clear_left_temp(const fs::path& name) {
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     if (!S_ISREG(st.st_mode)) return LeftTemp::Other;
+    // This process's own are told apart without being opened. No other
+    // writer takes a name from a file that is held, so the name still holds
+    // it.
+    switch (held_by(st)) {
+        case HeldBy::AnotherThread:
+            return LeftTemp::Held;
+        case HeldBy::ThisThread:
+            return ::unlink(name.c_str()) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+        case HeldBy::NoWriteHere:
+            break;
+    }
     const HeldFile held(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!held) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
-    if (::fstat(held.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return LeftTemp::Other;
-    const auto here = std::find_if(temps_held_here.begin(), temps_held_here.end(), [&](const TempFile* temp) {
-        return temp->file.is_at(name, HeldFile::Links::NotFollowed);
-    });
-    if (here != temps_held_here.end()) {
-        (*here)->taken = true;
-    } else if (::flock(held.fd(), LOCK_EX | LOCK_NB) != 0) {
+    struct stat now {};
+    if (::fstat(held.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
+    // Another file came under the name since the look, which may be a write
+    // of this process's: it is looked at again.
+    if (!(FileId::of(now) == FileId::of(st))) return LeftTemp::Gone;
+    if (::flock(held.fd(), LOCK_EX | LOCK_NB) != 0) {
         return held.is_at(name, HeldFile::Links::NotFollowed) ? LeftTemp::Held : LeftTemp::Gone;
     }
     // Only the file that was locked goes, not one put under the name since

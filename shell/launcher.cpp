@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -265,6 +266,45 @@ didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::ste
                                  "file are lost.")};
 }
 
+// A write of the settings as the end counts it: under way from here until
+// it ends, however it ends, so that an exception out of it (an allocation)
+// leaves no count for the end to wait on. One that did not reach the file
+// is told as failed, with why.
+class CountedSettingsWrite {
+public:
+    explicit CountedSettingsWrite(const std::filesystem::path& path) : writes_(settings_writes()) {
+        std::lock_guard lock(writes_.mutex);
+        writes_.path = path;
+        writes_.under_way++;
+    }
+    CountedSettingsWrite(const CountedSettingsWrite&) = delete;
+    CountedSettingsWrite& operator=(const CountedSettingsWrite&) = delete;
+    ~CountedSettingsWrite() { end(); }
+
+    // Ends the count, once. Before an exception goes on: one that nothing
+    // catches stops the program where it is thrown, with no guard left to
+    // unwind to, and the end would wait for this write.
+    void end() noexcept {
+        if (ended_) return;
+        ended_ = true;
+        {
+            std::lock_guard lock(writes_.mutex);
+            writes_.under_way--;
+            // One that reached the file ends what an earlier failure lost.
+            writes_.failure = reached ? std::string() : std::move(why);
+        }
+        writes_.written.notify_all();
+    }
+
+    bool reached = false;
+    // Set before the write, for one that ends without saying why.
+    std::string why = didurarizod::error_handling::exception_text({});
+
+private:
+    SettingsWrites& writes_;
+    bool ended_ = false;
+};
+
 std::string settings_writing() {
     std::lock_guard lock(settings_writes().mutex);
     return settings_file(settings_writes().path);
@@ -330,22 +370,20 @@ bool Settings::save() {
         bit <<= 1;
     };
     std::apply([&](auto... field) { (keep(field), ...); }, kRunFields);
-    SettingsWrites& writes = settings_writes();
-    {
-        std::lock_guard writes_lock(writes.mutex);
-        writes.under_way++;
+    CountedSettingsWrite write(path);
+    try {
+        write.reached = write_settings(path, &kept, write.why);
+    } catch (...) {
+        // Words that cannot be had (no memory for them either) leave the
+        // ones set before.
+        try {
+            write.why = didurarizod::error_handling::exception_text(std::current_exception());
+        } catch (...) {
+        }
+        write.end();
+        throw;
     }
-    std::string why;
-    const bool written = write_settings(path, &kept, why);
-    {
-        std::lock_guard writes_lock(writes.mutex);
-        writes.under_way--;
-        writes.path = path;
-        // One that reached the file ends what an earlier failure lost.
-        writes.failure = written ? std::string() : why;
-    }
-    writes.written.notify_all();
-    return written;
+    return write.reached;
 }
 
 void settings_apply_env(TavikSettings& s) {

@@ -2,17 +2,24 @@
 // after each write, after a refused write, and beside a damaged main file.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "safe_file/file_rules.h"
@@ -187,69 +194,216 @@ TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
     ::close(held_fd);
 }
 
-// Two programs that rewrite the same file at the same moment, each through
-// temporary names of its own, backup included: every write of both
-// succeeds, whatever is read under the file's name or its backup's at any
-// moment is one whole version, and what killed writers left (a temporary
-// file of each name) is gone once they are done.
+// Two programs (or two threads of one) that rewrite the same file at the
+// same moment, backup included, through the fixed temporary names (which
+// each holds locked until its file is in place, and the other waits for) or
+// through names of their own: every write of both succeeds, whatever is
+// read under the file's name or its backup's at any moment is one whole
+// version, never an empty or cut one, and what a killed writer left (a
+// temporary file of each name) is gone once they are done.
 TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
     constexpr size_t kSize = 4096;
     constexpr int kWrites = 200;
-    TempDir dir;
-    const fs::path file = dir / "game.bin";
-    const fs::path backup = safe_file::with_suffix(file, ".bak");
-    write_text_file(file, std::string(kSize, 'a'));
-    write_text_file(backup, std::string(kSize, 'z'));
-    for (const fs::path& left :
-         {safe_file::with_suffix(file, ".tmp.Ab12Cd"), safe_file::with_suffix(backup, ".tmp.Ab12Cd")}) {
-        write_text_file(left, "a killed writer's");
-    }
-    // Whole: kSize bytes of one writer's letter.
-    const auto whole = [](const std::string& text) {
-        return text.size() == kSize && text.find_first_not_of(text[0]) == std::string::npos;
+    const struct {
+        const char* name;
+        safe_file::Options::TempName temp_name;
+        bool threads;      // two threads of one program, not two programs
+        const char* left;  // the suffix of what a killed writer left
+    } cases[] = {
+        {"two programs, fixed names", safe_file::Options::TempName::Fixed, false, ".temp"},
+        {"two programs, names of their own", safe_file::Options::TempName::Unique, false, ".tmp.Ab12Cd"},
+        {"two threads, fixed names", safe_file::Options::TempName::Fixed, true, ".temp"},
     };
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    pid_t writers[2];
-    for (int w = 0; w < 2; w++) {
-        writers[w] = ::fork();
-        ASSERT_GE(writers[w], 0);
-        if (writers[w] == 0) {
-            ::close(start[1]);
-            char go = 0;
-            if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "game.bin";
+        const fs::path backup = safe_file::with_suffix(file, ".bak");
+        write_text_file(file, std::string(kSize, 'a'));
+        write_text_file(backup, std::string(kSize, 'z'));
+        for (const fs::path& left : {safe_file::with_suffix(file, c.left), safe_file::with_suffix(backup, c.left)}) {
+            write_text_file(left, "a killed writer's");
+        }
+        // Whole: kSize bytes of one writer's letter.
+        const auto whole = [](const std::string& text) {
+            return text.size() == kSize && text.find_first_not_of(text[0]) == std::string::npos;
+        };
+        // Writer `w`'s writes: how many failed.
+        const auto writes_of = [&](int w) {
             safe_file::Options options;
-            options.temp_name = safe_file::Options::TempName::Unique;
+            options.temp_name = c.temp_name;
             options.keep_whole_temp = true;
             int failed = 0;
             for (int i = 0; i < kWrites; i++) {
                 failed += safe_file::write(file, std::string(kSize, static_cast<char>('b' + w)), options) ? 0 : 1;
             }
-            ::_exit(failed == 0 ? 0 : 1);
+            return failed;
+        };
+        std::atomic<int> running{2}, failed{0};
+        std::vector<std::thread> threads;
+        pid_t writers[2] = {0, 0};
+        if (c.threads) {
+            for (int w = 0; w < 2; w++) {
+                threads.emplace_back([&, w] {
+                    failed += writes_of(w);
+                    running--;
+                });
+            }
+        } else {
+            int start[2];
+            ASSERT_EQ(::pipe(start), 0);
+            for (int w = 0; w < 2; w++) {
+                writers[w] = ::fork();
+                ASSERT_GE(writers[w], 0);
+                if (writers[w] == 0) {
+                    ::close(start[1]);
+                    char go = 0;
+                    if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
+                    ::_exit(writes_of(w) == 0 ? 0 : 1);
+                }
+            }
+            ::close(start[0]);
+            ::close(start[1]);
         }
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    int running = 2, reads = 0;
-    while (running > 0) {
-        for (const fs::path& version : {file, backup}) {
-            const std::string text = read_text_file(version);
-            EXPECT_TRUE(whole(text)) << version << " read " << text.size() << " bytes";
-            reads++;
-        }
-        int status = 0;
-        for (pid_t& writer : writers) {
-            if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed: status " << status;
-                writer = 0;
-                running--;
+        int reads = 0;
+        while (running > 0) {
+            for (const fs::path& version : {file, backup}) {
+                const std::string text = read_text_file(version);
+                EXPECT_TRUE(whole(text)) << version << " read " << text.size() << " bytes";
+                reads++;
+            }
+            int status = 0;
+            for (pid_t& writer : writers) {
+                if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed: status " << status;
+                    writer = 0;
+                    running--;
+                }
             }
         }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(failed, 0) << "writes failed";
+        EXPECT_GT(reads, 0);
+        EXPECT_TRUE(whole(read_text_file(file)));
+        EXPECT_TRUE(whole(read_text_file(backup)));
+        EXPECT_EQ(files_in(dir.path()), 2u) << "temporary files were left";
     }
-    EXPECT_GT(reads, 0);
-    EXPECT_TRUE(whole(read_text_file(file)));
-    EXPECT_TRUE(whole(read_text_file(backup)));
-    EXPECT_EQ(files_in(dir.path()), 2u) << "temporary files were left";
+}
+
+// Waits up to `bound` for an open of `name` in the folder `watch` reports;
+// false when none came.
+bool opened_within(int watch, const std::string& name, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{watch, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_OPEN) != 0 && event->len > 0 && name == event->name) return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// Another program writing the same file is between its data and the flush
+// (held there by the test), its temporary file under the fixed name locked:
+// a write meanwhile never takes that file. One whose wait ends first fails
+// (Create, EBUSY) and leaves the file, its backup and the other's temporary
+// file as they were; one that waits (it has looked at the other's file)
+// writes once the other's file is in place, which its backup then holds.
+TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
+    TempDir dir;
+    const fs::path file = dir / "mods.json";
+    const fs::path temp = dir / "mods.json.temp";
+    ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+    ASSERT_TRUE(safe_file::write(file, std::string_view("current")));
+    int holding[2], release[2];
+    ASSERT_EQ(::pipe(holding), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(holding[0]);
+        ::close(release[1]);
+        safe_file::on_sync_for_tests([&](const fs::path&) {
+            const char byte = 1;
+            char go = 0;
+            if (::write(holding[1], &byte, 1) != 1 || ::read(release[0], &go, 1) != 1) ::_exit(3);
+        });
+        ::_exit(safe_file::write(file, std::string_view("theirs")) ? 0 : 1);
+    }
+    ::close(holding[1]);
+    ::close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(holding[0], &byte, 1), 1) << "the other writer never reached its flush";
+
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
+    safe_file::Failure failure = safe_file::Failure::None;
+    errno = 0;
+    EXPECT_FALSE(safe_file::write(file, std::string_view("mine"), {}, &failure));
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(failure, safe_file::Failure::Create);
+    EXPECT_EQ(read_text_file(file), "current");
+    EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
+    EXPECT_EQ(read_text_file(temp), "theirs");
+
+    // Long enough for any machine: the test ends the other's write itself.
+    safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_OPEN), 0);
+    bool mine_written = false;
+    std::thread mine([&] { mine_written = safe_file::write(file, std::string_view("mine")); });
+    EXPECT_TRUE(opened_within(watch, temp.filename(), std::chrono::seconds(60))) << "the write never looked";
+    ::close(watch);
+    EXPECT_EQ(read_text_file(temp), "theirs");
+    EXPECT_EQ(read_text_file(file), "current");
+    EXPECT_EQ(::write(release[1], &byte, 1), 1);
+    int status = 0;
+    EXPECT_EQ(::waitpid(other, &status, 0), other);
+    mine.join();
+    ::close(holding[0]);
+    ::close(release[1]);
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other's write failed: " << status;
+    EXPECT_TRUE(mine_written);
+    EXPECT_EQ(read_text_file(file), "mine");
+    EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "theirs");
+    EXPECT_EQ(files_in(dir.path()), 2u);
+}
+
+// A write of the file from inside a write of it on the same thread (the end,
+// come from a stop in the write, writes the file again) does not wait for
+// the temporary file of the write it came from, which cannot go on before it
+// ends: it takes that file and writes. The write it came from, going on
+// after it, puts nothing in place: its temporary file is no longer under its
+// name.
+TEST(SafeFileTest, AWriteFromInsideAWriteOfTheSameFileTakesItsTemporaryFile) {
+    for (const auto temp_name : {safe_file::Options::TempName::Fixed, safe_file::Options::TempName::Unique}) {
+        SCOPED_TRACE(temp_name == safe_file::Options::TempName::Fixed ? "fixed names" : "names of their own");
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        safe_file::Options options;
+        options.temp_name = temp_name;
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old"), options));
+        int syncs = 0;
+        bool inner_written = false;
+        safe_file::on_sync_for_tests([&](const fs::path&) {
+            if (syncs++ == 0) inner_written = safe_file::write(file, std::string_view("inner"), options);
+        });
+        safe_file::Failure failure = safe_file::Failure::None;
+        EXPECT_FALSE(safe_file::write(file, std::string_view("outer"), options, &failure));
+        safe_file::on_sync_for_tests({});
+        EXPECT_TRUE(inner_written);
+        EXPECT_EQ(failure, safe_file::Failure::Replace);
+        EXPECT_EQ(read_text_file(file), "inner");
+        EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
+        EXPECT_EQ(files_in(dir.path()), 2u);
+    }
 }
 
 mode_t mode_of(const fs::path& path) {
@@ -478,9 +632,10 @@ TEST(SafeFileSetAside, NothingSetAsideIsEverReplaced) {
 // renamed under the name before it can go back. Whatever the step and the
 // file system: the file read ends under the aside name, or was replaced by
 // the other program before anything held it; no other file is ever under an
-// aside name; nothing the others put there is lost; and the one message
-// says where each stands: the file read's aside name, and the name of its
-// own where another file was caught and could not go back.
+// aside name; nothing the others put there is lost; what stands under the
+// name afterwards is kept (never left to the defaults); and the one message
+// says where each stands: the file read's aside name, the name of its own
+// where another file was caught and could not go back, and the file kept.
 TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideNameUnsaid) {
     struct Outcome {
         bool moved;           // the file read is set aside
@@ -544,13 +699,19 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
                 safe_file::on_aside_step_for_tests({});
                 EXPECT_EQ(intruded, c.intrude.has_value() && expected.reached);
                 EXPECT_EQ(caught, expected.caught);
-                const bool moved = handled.action == safe_file::OnRead::SetAside;
+                const bool moved = !handled.aside.empty();
                 EXPECT_EQ(moved, expected.moved) << handled.note;
                 const std::string caught_words = "; another file put under its name meanwhile is now ";
+                const std::string kept_words =
+                    "; the file now under its name is kept as it is and not rewritten in "
+                    "this run";
+                const bool name_taken = fs::exists(fs::symlink_status(file));
                 if (moved) {
                     EXPECT_TRUE(handled.note.starts_with("cannot be parsed (x); moved to " + handled.aside.string()))
                         << handled.note;
                     EXPECT_EQ(read_text_file(handled.aside), kRead);
+                    EXPECT_EQ(handled.action, name_taken ? safe_file::OnRead::Keep : safe_file::OnRead::SetAside);
+                    EXPECT_EQ(handled.note.ends_with(kept_words), name_taken) << handled.note;
                 } else {
                     EXPECT_EQ(handled.action, safe_file::OnRead::Keep);
                     EXPECT_TRUE(handled.note.starts_with(
@@ -587,7 +748,7 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
                     // the set-aside's own, which the message says.
                     EXPECT_EQ(text, kOther) << name;
                     EXPECT_TRUE(is_own_name_of(name, file)) << name;
-                    EXPECT_TRUE(handled.note.ends_with(caught_words + name.string())) << handled.note;
+                    EXPECT_NE(handled.note.find(caught_words + name.string()), std::string::npos) << handled.note;
                     others++;
                 }
                 EXPECT_EQ(others, size_t(stranded));

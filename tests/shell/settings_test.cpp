@@ -12,12 +12,15 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "didurarizod/error_handling.h"
 #include "launcher.h"
+#include "safe_file/safe_file.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/sanitizers.h"
@@ -618,6 +621,83 @@ TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
             EXPECT_EQ(boxes, "");
             EXPECT_NE(file_text(file).find("ssaa = 4\n"), std::string::npos);
         }
+    }
+}
+
+// A write of the settings that throws (an allocation that failed in it) is
+// one that failed, not one still under way: the end after it waits for
+// nothing (it never says the disk did not finish) and tells that write with
+// the exception's words, or nothing once a later write reached the file;
+// also when nothing catches the exception, which stops the program where
+// it was thrown. Each in a child, which ends through the end.
+TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
+    const zadove::test::ChildRun plain =
+        zadove::test::run_in_child([]() -> int { didurarizod::error_handling::end(0); });
+    ASSERT_TRUE(plain.exited) << plain.describe() << "\n" << plain.output;
+    const std::string lost =
+        " (Cannot allocate memory). The settings changed in this run since the last write that reached the file are "
+        "lost.\n\nThe program ends.\n--\n";
+    const struct {
+        const char* name;
+        bool caught;         // the caller catches the exception
+        bool written_after;  // a save that reaches the file follows
+        const char* stop;    // what the end's box says first
+    } cases[] = {
+        {"the last write threw", true, false, ""},
+        {"a write that reached the file after one that threw", true, true, ""},
+        {"nothing caught what the write threw", false, false,
+         "The program stopped on an error nothing handled (Cannot allocate memory).\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        const fs::path file = folder / "settings.ini";
+        end_box_file = dir / (std::string(c.name) + ".boxes");
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            didurarizod::error_handling::set_callbacks({end_box_to_file});
+            didurarizod::error_handling::stop_on_uncaught_exceptions();
+            // Well within the child's alarm: a count left behind would be
+            // told as a write the disk did not finish.
+            didurarizod::error_handling::set_end_write_limit_for_tests(std::chrono::seconds(5));
+            Settings s;
+            s.path = file;
+            s.load();
+            bool thrown = false;
+            safe_file::on_sync_for_tests([&](const fs::path&) {
+                if (thrown) return;
+                thrown = true;
+                throw std::bad_alloc();
+            });
+            s.record.ssaa = 3;
+            // On a thread of its own, as the test's own frames catch what
+            // their calls throw.
+            if (!c.caught) std::thread([&] { s.save(); }).join();
+            try {
+                s.save();
+                return 97;
+            } catch (const std::bad_alloc&) {
+            }
+            if (c.written_after) {
+                s.record.ssaa = 4;
+                if (!s.save()) return 96;
+            }
+            didurarizod::error_handling::end(0);
+            return 99;
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, c.written_after ? plain.exit_code : 1) << run.output;
+        EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("finishing"), std::string::npos) << run.output;
+        const std::string boxes = fs::exists(end_box_file) ? file_text(end_box_file) : std::string();
+        if (c.written_after) {
+            EXPECT_EQ(boxes, "");
+            EXPECT_NE(file_text(file).find("ssaa = 4\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(boxes, c.stop + ("Failed to write to the settings file " + file.string() + lost));
+            EXPECT_FALSE(fs::exists(file));
+        }
+        EXPECT_FALSE(fs::exists(folder / "settings.ini.temp"));
     }
 }
 

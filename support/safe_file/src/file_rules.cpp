@@ -1,5 +1,7 @@
 #include "safe_file/file_rules.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -71,6 +73,12 @@ constexpr bool rows_in_order() {
     return std::size(kRows) == static_cast<size_t>(UserFile::PackImage) + 1;
 }
 static_assert(rows_in_order(), "every kind of the user's files has its row, in the enum's order");
+
+// Nothing stands under the name, not even a link.
+bool name_is_free(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
 
 }  // namespace
 
@@ -172,6 +180,14 @@ HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const 
         if (!stray.empty()) caught = "; another file put under its name meanwhile is now " + stray.string();
         if (!ec) {
             handled.note += "; moved to " + handled.aside.string() + caught;
+            // What another party put under the name while the file read was
+            // moved (one the move caught and put back among them) is theirs:
+            // kept, as a file that could not be read is, and the defaults of
+            // this run are not written over it.
+            if (!name_is_free(path)) {
+                handled.action = OnRead::Keep;
+                handled.note += std::string("; the file now under its name ") + describe(OnRead::Keep);
+            }
             return handled;
         }
         handled.action = OnRead::Keep;

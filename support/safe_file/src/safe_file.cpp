@@ -6,13 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace safe_file {
@@ -47,11 +51,6 @@ fs::path folder_of(const fs::path& path) { return path.has_parent_path() ? path.
 
 bool sync_folder_of(const fs::path& path) { return sync_path(folder_of(path), O_RDONLY | O_DIRECTORY); }
 
-void remove_quietly(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
-}
-
 // A rename hands the file the temporary file's mode: the one it replaces
 // keeps its own (a user's 0644 ROM must not turn into 0600). A link under
 // the name hands on nothing of the file it leads to.
@@ -69,72 +68,215 @@ bool is_unique_temp_of(std::string_view name, std::string_view base) {
     return name.substr(name.size() - kUniqueLength).find_first_not_of(kUniqueChars) == std::string_view::npos;
 }
 
-// A writer holds its uniquely named temporary file under an exclusive lock
-// until the file is renamed; the kernel lets go of the lock however the
-// writer ends. So a file of that name that no one holds was left by a
-// killed writer, and one that is held belongs to a writer still at work.
+// How long a write waits for another writer, set by a test; zero:
+// kOtherWriterWait.
+std::atomic<int64_t> other_writer_wait_ms{0};
+
+std::chrono::milliseconds other_writer_wait() {
+    const int64_t ms = other_writer_wait_ms;
+    return ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(kOtherWriterWait);
+}
+
+// A temporary file of this write's own, made anew and held under an
+// exclusive lock from before anything is written into it until it is
+// renamed into place. One that is not put in place goes while still held,
+// unless it is to stay (`keep`): so a file under a temporary name that no
+// one holds was left by a writer that was killed (or one kept whole), and
+// only such a file is ever taken by another writer. The kernel lets go of
+// the lock however the writer ends.
+struct TempFile {
+    HeldFile file;
+    fs::path name;
+    bool keep = false;
+    // A write of the same file from inside this one took it.
+    bool taken = false;
+    FileId id;
+    std::thread::id writer;
+    TempFile* next = nullptr;  // in held_temps()
+
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile();
+
+    // Whether the name still holds this file: no other writer takes a
+    // name from a file that is held, so while this holds, only this write
+    // moves or removes it.
+    bool is_in_place() const { return file.is_at(name, HeldFile::Links::NotFollowed); }
+};
+
+// The temporary files this process's writes hold. Whose a file is, among
+// this process's threads, is told by this list and not by the lock: where
+// flock is made of record locks (NFS) the lock does not tell the threads of
+// one process apart, and another thread's open and close of the file would
+// let go of it. Never destroyed: the end may write while the process ends.
+struct HeldTemps {
+    std::mutex mutex;
+    TempFile* first = nullptr;
+};
+
+HeldTemps& held_temps() {
+    static auto* temps = new HeldTemps;
+    return *temps;
+}
+
+TempFile::~TempFile() {
+    if (!file) return;
+    // errno tells what failed, not what the clean-up after it did.
+    const int error = errno;
+    if (!keep && !taken && is_in_place()) ::unlink(name.c_str());
+    {
+        std::lock_guard lock(held_temps().mutex);
+        for (TempFile** at = &held_temps().first; *at != nullptr; at = &(*at)->next) {
+            if (*at != this) continue;
+            *at = next;
+            break;
+        }
+    }
+    file = HeldFile();
+    errno = error;
+}
+
+// Makes `name` anew and locks it: true, with `temp` holding it; false with
+// errno (EEXIST: the name is taken, or another writer's clean-up took the
+// file in the moment before the lock, and removes it).
+bool create_locked(const fs::path& name, TempFile& temp) {
+    // What may fail to allocate comes before the file is made: a file this
+    // write made is always one it removes.
+    temp.name = name;
+    // Made and listed at once: no other thread of this process finds the
+    // file before it is listed as this write's.
+    std::lock_guard lock(held_temps().mutex);
+    // The mode any new file gets (the umask applies), not mkstemp's 0600.
+    HeldFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file) return false;
+    struct stat st {};
+    if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0 || !file.is_at(name, HeldFile::Links::NotFollowed) ||
+        ::fstat(file.fd(), &st) != 0) {
+        errno = EEXIST;
+        return false;
+    }
+    temp.file = std::move(file);
+    temp.id = FileId::of(st);
+    temp.writer = std::this_thread::get_id();
+    temp.next = held_temps().first;
+    held_temps().first = &temp;
+    return true;
+}
+
+// Whose, in this process, the file `st` is.
+enum class HeldBy { NoWriteHere, ThisThread, AnotherThread };
+
+// A temporary file that a write on this thread holds was reached from
+// inside that write (a stop in it, whose end writes the file again): that
+// write cannot go on before this one ends, so its file is marked taken, to
+// go as one a killed writer left would.
+HeldBy held_by(const struct stat& st) {
+    std::lock_guard lock(held_temps().mutex);
+    for (TempFile* temp = held_temps().first; temp != nullptr; temp = temp->next) {
+        if (!(temp->id == FileId::of(st))) continue;
+        if (temp->writer != std::this_thread::get_id()) return HeldBy::AnotherThread;
+        temp->taken = true;
+        return HeldBy::ThisThread;
+    }
+    return HeldBy::NoWriteHere;
+}
+
+// What stood under a temporary file's name when a writer looked.
+enum class LeftTemp {
+    Gone,   // nothing, or a file no one held, which went
+    Held,   // the file of a writer at work on another thread or in another program
+    Other,  // no regular file (a link, a FIFO, a folder, one that cannot be opened)
+};
+
+// Clears a temporary file that was left: one no one holds, or one a write
+// on this thread holds and cannot go back to (see held_by).
+LeftTemp clear_left_temp(const fs::path& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+    if (!S_ISREG(st.st_mode)) return LeftTemp::Other;
+    // This process's own are told apart without being opened. No other
+    // writer takes a name from a file that is held, so the name still holds
+    // it.
+    switch (held_by(st)) {
+        case HeldBy::AnotherThread:
+            return LeftTemp::Held;
+        case HeldBy::ThisThread:
+            return ::unlink(name.c_str()) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+        case HeldBy::NoWriteHere:
+            break;
+    }
+    const HeldFile held(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!held) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+    struct stat now {};
+    if (::fstat(held.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
+    // Another file came under the name since the look, which may be a write
+    // of this process's: it is looked at again.
+    if (!(FileId::of(now) == FileId::of(st))) return LeftTemp::Gone;
+    if (::flock(held.fd(), LOCK_EX | LOCK_NB) != 0) {
+        return held.is_at(name, HeldFile::Links::NotFollowed) ? LeftTemp::Held : LeftTemp::Gone;
+    }
+    // Only the file that was locked goes, not one put under the name since
+    // it was opened; no other writer takes a name from a file that is locked.
+    if (held.is_at(name, HeldFile::Links::NotFollowed) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
+        return LeftTemp::Other;
+    }
+    return LeftTemp::Gone;
+}
+
+// The uniquely named temporary files of `path` that killed writers left;
+// those of writers still at work stay.
 void remove_stale_temps(const fs::path& path) {
     const std::string base = path.filename().string();
     std::error_code ec;
     for (fs::directory_iterator it(folder_of(path), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path candidate = it->path();
-        if (!is_unique_temp_of(candidate.filename().string(), base)) continue;
-        const HeldFile held(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (!held) continue;
-        struct stat st;
-        // Only the file that was locked goes, not one put under the name
-        // since it was opened.
-        if (::flock(held.fd(), LOCK_EX | LOCK_NB) == 0 && ::fstat(held.fd(), &st) == 0 && S_ISREG(st.st_mode) &&
-            held.is_at(candidate, HeldFile::Links::NotFollowed)) {
-            ::unlink(candidate.c_str());
-        }
+        if (is_unique_temp_of(candidate.filename().string(), base)) clear_left_temp(candidate);
     }
 }
 
-// "<target>.tmp.XXXXXX", created exclusively and locked before anything is
-// written into it.
-int open_unique_temp(const fs::path& target, fs::path& temp) {
+// "<target>.tmp.XXXXXX".
+bool open_unique_temp(const fs::path& target, TempFile& temp) {
     for (int attempt = 0; attempt < 100; attempt++) {
         uint8_t random[kUniqueLength];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
         std::string name = target.string() + std::string(kUniqueInfix);
         for (uint8_t r : random) name += kUniqueChars[r % kUniqueChars.size()];
-        // The mode any new file gets (the umask applies), not mkstemp's 0600.
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return -1;
-        }
-        struct stat st;
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
-            // Another writer's clean-up took it in the moment before the
-            // lock: start again under a new name.
-            ::close(fd);
-            continue;
-        }
-        temp = name;
-        return fd;
+        if (create_locked(name, temp)) return true;
+        if (errno != EEXIST) return false;
     }
-    return -1;
+    return false;
 }
 
-// "<target><suffix>", made anew: whatever stands under the name (a file a
-// killed writer left, or a link put there) is removed, never opened, so the
-// data cannot go through a link to a file outside the folder. A folder under
-// the name is not removed, and the write fails.
-int open_fixed_temp(const fs::path& target, std::string_view suffix, fs::path& temp) {
-    temp = with_suffix(target, suffix);
-    for (int attempt = 0; attempt < 3; attempt++) {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return -1;
+// "<target><suffix>", which every writer of the file uses: a file a killed
+// writer left there goes, and so does what is no file (a link put there is
+// removed, never opened, so the data cannot go through it to a file outside
+// the folder; a folder is not removed, and the write fails). A file another
+// writer holds is its own: this write waits for it to be put in place, up
+// to kOtherWriterWait, then fails (EBUSY) and leaves it.
+bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& temp) {
+    const fs::path name = with_suffix(target, suffix);
+    const auto deadline = std::chrono::steady_clock::now() + other_writer_wait();
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (create_locked(name, temp)) return true;
+        if (errno != EEXIST) return false;
+        const LeftTemp left = clear_left_temp(name);
+        if (left == LeftTemp::Other && ::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EBUSY;
+            return false;
+        }
+        if (left == LeftTemp::Held) {
+            // Its write is a flush to disk or two away.
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(4));
+        }
     }
-    errno = EEXIST;
-    return -1;
 }
 
-// Opens the temporary file for `target` for writing; its name goes to `temp`.
-int open_temp(const fs::path& target, const Options& options, fs::path& temp) {
+// Opens the temporary file for `target` for writing.
+bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {
     if (options.temp_name == Options::TempName::Unique) return open_unique_temp(target, temp);
     return open_fixed_temp(target, options.temp_suffix, temp);
 }
@@ -168,26 +310,31 @@ bool copy_into(int out, const fs::path& source) {
 // cut short.
 bool back_up(const fs::path& path, const Options& options) {
     const fs::path backup = with_suffix(path, options.backup_suffix);
-    fs::path temp;
-    const int fd = open_temp(backup, options, temp);
-    if (fd < 0) return false;
-    bool ok = copy_into(fd, path) && keep_mode(fd, path) && ::fsync(fd) == 0;
-    ok = ok && ::rename(temp.c_str(), backup.c_str()) == 0;
-    ::close(fd);
-    if (!ok) remove_quietly(temp);
-    return ok;
+    TempFile temp;
+    if (!open_temp(backup, options, temp)) return false;
+    const int fd = temp.file.fd();
+    return copy_into(fd, path) && keep_mode(fd, path) && ::fsync(fd) == 0 &&
+           ::rename(temp.name.c_str(), backup.c_str()) == 0;
 }
 
 // Steps 2 and 3, on a temporary file already flushed. A link under the
 // name is replaced by the new file: what it leads to is neither written
 // nor copied into the backup.
-bool replace_with(const fs::path& path, const fs::path& temp, const Options& options) {
+bool replace_with(const fs::path& path, const TempFile& temp, const Options& options) {
+    // A write of this file from inside this one (a stop in it) took the
+    // temporary file and wrote the file: this one neither backs that up
+    // nor moves what stands under the temporary name now.
+    const auto taken = [&] {
+        if (temp.taken) errno = ENOENT;
+        return temp.taken;
+    };
+    if (taken()) return false;
     if (options.keep_backup && is_plain_file(path)) {
         if (!options.is_sound || options.is_sound(path)) {
             if (!back_up(path, options)) return false;
         }
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) return false;
+    if (taken() || ::rename(temp.name.c_str(), path.c_str()) != 0) return false;
     sync_folder_of(path);
     return true;
 }
@@ -209,38 +356,35 @@ std::function<void(const fs::path&)>& sync_hook() {
 
 void on_sync_for_tests(std::function<void(const fs::path&)> hook) { sync_hook() = std::move(hook); }
 
+void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
+
 bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options, Failure* failure) {
     if (options.temp_name == Options::TempName::Unique) {
         // What killed writers of this file left behind goes first.
         remove_stale_temps(path);
         if (options.keep_backup) remove_stale_temps(with_suffix(path, options.backup_suffix));
     }
-    fs::path temp;
-    const int fd = open_temp(path, options, temp);
-    if (fd < 0) {
+    // Held until the rename, as is the lock on it: no other writer takes a
+    // file about to be renamed. Its data is on disk by then, so the close
+    // can lose nothing.
+    TempFile temp;
+    if (!open_temp(path, options, temp)) {
         if (failure) *failure = Failure::Create;
         return false;
     }
     // A full disk shows up at write or fsync; either failing means the new
     // file is not whole and must not replace the old one.
-    bool ok = write_all(fd, data);
-    ok = ok && keep_mode(fd, path);
+    bool ok = write_all(temp.file.fd(), data);
+    ok = ok && keep_mode(temp.file.fd(), path);
     if (const auto& hook = sync_hook()) hook(path);
-    ok = ::fsync(fd) == 0 && ok;
+    ok = ::fsync(temp.file.fd()) == 0 && ok;
     Failure failed = ok ? Failure::None : Failure::Write;
-    // The descriptor, and with it the lock on a unique temporary file, is
-    // held until the rename: no clean-up takes a file about to be renamed.
-    // Its data is on disk already, so the close can lose nothing.
     if (ok && !replace_with(path, temp, options)) {
         ok = false;
         failed = Failure::Replace;
     }
-    // errno tells what failed, not what the clean-up after it did.
-    const int error = errno;
-    ::close(fd);
-    if (!ok && !(failed == Failure::Replace && options.keep_whole_temp)) remove_quietly(temp);
+    temp.keep = failed == Failure::Replace && options.keep_whole_temp;
     if (failure) *failure = failed;
-    errno = error;
     return ok;
 }
 

@@ -92,13 +92,18 @@ std::string failed_write_words(const std::string& file, const std::string& reaso
 
 // What became of a read once its row was carried out.
 struct HandledRead {
-    // The row's action as done: a SetAside that could not be done is Keep.
+    // The row's action as done: a SetAside that could not be done is Keep,
+    // and so is one after which another file stands under the name (put
+    // there by another party while the file read was moved), which nothing
+    // in this run may replace.
     OnRead action = OnRead::Use;
-    std::filesystem::path aside;  // SetAside: where the file is now
+    std::filesystem::path aside;  // where the file read was moved, if it was
     // What follows the file's name in the one message about it, empty for
     // Use and for a file that is not there: "is larger than 1 MiB; moved to
     // settings.ini.unreadable", "could not be read (Permission denied); it
-    // is kept as it is and not rewritten in this run".
+    // is kept as it is and not rewritten in this run", "cannot be parsed
+    // (...); moved to mods.json.unreadable; the file now under its name is
+    // kept as it is and not rewritten in this run".
     std::string note;
 
     // Whether the program may write the file in this run.
@@ -107,7 +112,8 @@ struct HandledRead {
 
 // The row of `kind` for `outcome`, carried out on `path`: a SetAside moves
 // only the very file that was read (set_aside with `outcome.held`), and one
-// that cannot be moved is kept.
+// that cannot be moved is kept; once it is moved, the name is looked at
+// again, and a file that stands there then is kept.
 HandledRead handle_read(UserFile kind, const std::filesystem::path& path, const ReadOutcome& outcome);
 
 }  // namespace safe_file

@@ -7,12 +7,18 @@
 //   3. one rename puts the new file in place, and the folder is flushed.
 // A failure before the rename leaves the file and its backup as they were.
 // The file keeps its mode across the rewrite.
-// Nothing is written through a link: temporary files are made anew (what
-// stands under their names is removed, not opened), and a link under the
-// file's own name is replaced by the file, its target neither written nor
-// copied into the backup.
+// Nothing is written through a link: temporary files are made anew (a link
+// or anything else that is no file under their names is removed, not
+// opened), and a link under the file's own name is replaced by the file, its
+// target neither written nor copied into the backup.
+// Writers of one file beside each other (two programs on one data folder,
+// two threads) never take each other's temporary file: each holds its own
+// under an exclusive lock (flock) from before its first byte until it is
+// renamed into place, or removed. A temporary file that no one holds was
+// left by a writer that was killed, and goes at the next write.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,10 +31,10 @@
 namespace safe_file {
 
 struct Options {
-    // How the temporary file is named: "<file><temp_suffix>", or a name of
-    // its own from "<file>.tmp.XXXXXX", for writers that may run beside each
-    // other (the unique files a killed writer left behind go at the next
-    // write).
+    // How the temporary file is named: "<file><temp_suffix>", which a writer
+    // that finds another's there waits for (up to kOtherWriterWait), or a
+    // name of its own from "<file>.tmp.XXXXXX", which waits for no one (the
+    // unique files killed writers left behind go at the next write).
     enum class TempName { Fixed, Unique };
     TempName temp_name = TempName::Fixed;
     std::string_view temp_suffix = ".temp";
@@ -52,10 +58,19 @@ enum class Failure {
     Replace,  // the backup or the rename failed
 };
 
+// How long a write waits for another writer's temporary file under the
+// fixed name to be put in place (a flush to a slow disk gets there); then it
+// fails (Create, EBUSY) and leaves that file, and the file and its backup, as
+// they are.
+inline constexpr std::chrono::seconds kOtherWriterWait{10};
+
 // For tests: a call just before a write's data is flushed to disk, with the
 // file's name, on the writing thread (a slow disk, a stop in a write); empty:
 // none.
 void on_sync_for_tests(std::function<void(const std::filesystem::path&)> hook);
+// For tests: another bound of the wait for another writer (zero:
+// kOtherWriterWait).
+void set_other_writer_wait_for_tests(std::chrono::milliseconds wait);
 
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
            Failure* failure = nullptr);

@@ -430,17 +430,16 @@ bool Application::loadConfiguration() {
     return result == ConfigurationJSON::LoadResult::Loaded;
 }
 
-bool Application::saveConfiguration() {
-    if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return false;
+void Application::saveConfiguration() {
+    if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return;
     if (configurationKept) {
         std::fprintf(stderr, "Configuration file %s could not be read at start, so it is not written over.\n",
                      userPaths.configurationPath.c_str());
-        return false;
+        return;
     }
-    if (!checkDirectoryCreated(userPaths.dataPath)) return false;
+    if (!checkDirectoryCreated(userPaths.dataPath)) return;
     // Written behind the pictures: the disk under it may be slow.
     ConfigurationWriter::shared().write(userPaths.configurationPath, userConfig);
-    return true;
 }
 
 bool Application::checkDirectoryCreated(const std::filesystem::path& path) {

@@ -27,14 +27,9 @@ pid=$!
 config="$dir/home/.taviks_revar_zadove/orva.json"
 wait_window game_window "no game window"
 # The game's picture: the middle of the window, read back from the server,
-# is not black. Up to 60 s, for a loaded machine's first frames.
-tries=0
-until colour=$("$windows" pixel "$found" 320 240) && [ -n "$colour" ] && [ "$colour" != 000000 ]; do
-    ended && give_up "ended before its first picture"
-    tries=$((tries + 1))
-    [ "$tries" -le 600 ] || give_up "no picture while the configuration is written"
-    sleep 0.1
-done
+# is not black.
+pictured() { colour=$("$windows" pixel "$found" 320 240) && [ -n "$colour" ] && [ "$colour" != 000000 ]; }
+wait_for "no picture while the configuration is written" pictured
 echo "the window shows the game"
 if [ -e "$config" ]; then echo "the configuration was on disk before its flush"; fi
 ls "$config".temp > /dev/null 2>&1 && echo "its write is under way"
@@ -45,13 +40,8 @@ if [ "$case" = failing ]; then
     # The end's box tells the failure; SIGTERM closes it.
     wait_program_end "the program did not end" TERM
 else
-    tries=0
-    until grep -q "finishing writing the renderer's configuration file" "$log"; do
-        ended && give_up "ended without waiting for the configuration"
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "the end never said it waits for the configuration"
-        sleep 0.1
-    done
+    wait_for "the end never said it waits for the configuration" \
+        grep -q "finishing writing the renderer's configuration file" "$log"
     touch "$dir/gate"
     wait_program_end "the program did not end"
 fi

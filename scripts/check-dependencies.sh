@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that docs/dependencies.md says what the CMake files do: for every
-# target of the components, the targets of ours it links. The link lines are
-# read from CMake's own graph of a fresh configure, so a line that changes
-# without the table (or the table without the line) fails here.
+# target of the components, the targets of ours it links; and that the
+# picture in docs/architecture.md does so for the targets it draws. The link
+# lines are read from CMake's own graph of a fresh configure, so a line that
+# changes without the table (or the table without the line) fails here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -43,17 +44,29 @@ for line in table.splitlines():
         continue
     documented[cells[0].strip("`")] = set(re.findall(r"`([A-Za-z0-9_]+)`", cells[2]))
 
+def named(targets):
+    return ", ".join(sorted(targets)) or "nothing of ours"
+
 faults = []
 for target in sorted(ours | documented.keys()):
     if target not in documented:
-        faults.append(f"{target}: built but not in the table")
+        faults.append(f"docs/dependencies.md: {target}: built but not in the table")
     elif target not in ours:
-        faults.append(f"{target}: in the table but no component builds it")
+        faults.append(f"docs/dependencies.md: {target}: in the table but no component builds it")
     elif built[target] != documented[target]:
-        links = ", ".join(sorted(built[target])) or "nothing of ours"
-        faults.append(f"{target}: links {links}; the table says "
-                      + (", ".join(sorted(documented[target])) or "nothing of ours"))
+        faults.append(f"docs/dependencies.md: {target}: links {named(built[target])}; "
+                      f"the table says {named(documented[target])}")
+
+# The architecture page's picture, lines "target -> a, b", says the same of
+# each target it draws.
+picture = (root / "docs" / "architecture.md").read_text()
+for target, links in re.findall(r"^([A-Za-z0-9_]+) +-> +(.+)$", picture, re.M):
+    drawn = set(re.findall(r"[A-Za-z0-9_]+", links))
+    if target not in ours:
+        faults.append(f"docs/architecture.md: {target}: drawn but no component builds it")
+    elif built[target] != drawn:
+        faults.append(f"docs/architecture.md: {target}: links {named(built[target])}; the page draws {named(drawn)}")
 for fault in faults:
-    print(f"docs/dependencies.md: {fault}", file=sys.stderr)
+    print(fault, file=sys.stderr)
 sys.exit(1 if faults else 0)
 EOF

@@ -330,11 +330,6 @@ bool write_settings(const std::filesystem::path& path, const TavikSettings* sett
 
 }  // namespace
 
-bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {
-    std::string why;
-    return write_settings(path, settings, why);
-}
-
 void Settings::load() {
     may_rewrite_ = settings_load(path, record);
     read_ = record;

@@ -45,11 +45,6 @@ inline constexpr uint64_t kMaxSettingsFileSize = 1u << 20;
 // message naming it. False when a file is there that could not be read (and
 // was not moved aside): it must not be written over in this run.
 bool settings_load(const std::filesystem::path& path, TavikSettings& s);
-// Writes `*settings` crash-safely: the new text goes to "<path>.temp", the
-// previous file stays as "<path>.bak", then the temporary file replaces the
-// file. True when everything was written; text over kMaxSettingsFileSize,
-// which the next start would refuse, is not written and the file is kept.
-bool settings_save(const std::filesystem::path& path, const TavikSettings* settings);
 // The TAVIK_* environment variables over the values read.
 void settings_apply_env(TavikSettings& s);
 
@@ -65,9 +60,13 @@ public:
     // settings_apply_env on the record, for this run only: until the user
     // changes a field an override set, a save writes the file's value of it.
     void apply_overrides();
-    // settings_save of the record as the user keeps it; the record is read
-    // under the same lock as the write, so the save that writes last holds
-    // the latest values.
+    // Writes the record as the user keeps it to `path`, crash-safely (the
+    // new text in "<path>.temp", the file it replaces kept as "<path>.bak").
+    // False when nothing was written: the file could not be read at start,
+    // the text is over kMaxSettingsFileSize (which the next start would
+    // refuse), or the write failed, which the end tells when it was the
+    // run's last. The record is read under the same lock as the write, so
+    // the save that writes last holds the latest values.
     bool save();
 
 private:

@@ -433,18 +433,17 @@ bool Application::loadConfiguration() {
     return result == ConfigurationJSON::LoadResult::Loaded;
 }
 
-bool Application::saveConfiguration() {
-    if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return false;
+void Application::saveConfiguration() {
+    if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return;
     if (configurationKept) {
         std::fprintf(stderr, "Configuration file %s %s.\n", userPaths.configurationPath.c_str(),
                      safe_file::kept_at_start_words().c_str());
-        return false;
+        return;
     }
     // A folder that cannot be made fails the write, which tells it.
     checkDirectoryCreated(userPaths.dataPath);
     // Written behind the pictures: the disk under it may be slow.
     ConfigurationWriter::shared().write(userPaths.configurationPath, userConfig);
-    return true;
 }
 
 bool Application::checkDirectoryCreated(const std::filesystem::path& path) {

@@ -197,7 +197,9 @@ struct Application : ApplicationWindow::Listener {
     // Loading a file that could not be read for a reason not its own keeps
     // it: no save of this run writes over it.
     bool loadConfiguration();
-    bool saveConfiguration();
+    // Hands the user configuration to the configuration writer, whose
+    // outcome the end tells; a file kept at load is not written over.
+    void saveConfiguration();
     static bool checkDirectoryCreated(const std::filesystem::path& path);
     // Takes the present queue's inspector lock for the inspector key without
     // a shortcut of the host's: never called from the event filter.

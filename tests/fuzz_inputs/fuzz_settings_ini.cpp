@@ -14,9 +14,14 @@
 
 namespace {
 
+// Written as the program writes it: a run's save, with no file read and no
+// override, writes the record as it stands.
 std::string saved_text(const TavikSettings& settings) {
     const std::filesystem::path path = scratch_folder() / "settings.ini";
-    if (!settings_save(path, &settings)) std::abort();
+    Settings run;
+    run.path = path;
+    run.record = settings;
+    if (!run.save()) std::abort();
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -41,15 +41,18 @@ using zadove::test::TempDir;
 constexpr size_t kEeprom16kSize = 2048;
 constexpr const char* kEnds = "\n\nThe program ends.";
 
+// A box's text kept in `file`, each followed by a line "--".
+void keep_box(const fs::path& file, const char* text) {
+    std::FILE* kept = std::fopen(file.c_str(), "a");
+    if (kept == nullptr) return;
+    std::fprintf(kept, "%s\n--\n", text);
+    std::fclose(kept);
+}
+
 // The box stands for the shell's: it keeps what it was shown in a file, so
 // that standard error holds only what the runtime said there.
 fs::path box_file;
-void box_to_file(const char* text) {
-    std::FILE* file = std::fopen(box_file.c_str(), "a");
-    if (file == nullptr) return;
-    std::fprintf(file, "%s\n--\n", text);
-    std::fclose(file);
-}
+void box_to_file(const char* text) { keep_box(box_file, text); }
 
 size_t count_of(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -291,11 +294,7 @@ enum class Disk {
 fs::path notice_file;
 std::atomic<bool> noticed{false};
 void notice_to_file(const char* text, void (*)()) {
-    std::FILE* file = std::fopen(notice_file.c_str(), "a");
-    if (file != nullptr) {
-        std::fprintf(file, "%s\n--\n", text);
-        std::fclose(file);
-    }
+    keep_box(notice_file, text);
     noticed.store(true);
     noticed.notify_all();
 }
@@ -463,34 +462,40 @@ TEST(End, AsksEveryWriterAdded) {
     }
 }
 
+// The shell's box shown without waiting, which never closes on its own:
+// said on standard error as "box: <text>". A slow disk's write finishes once
+// such a box is up.
+std::mutex box_mutex;
+std::condition_variable box_changed;
+bool box_up = false;
+void box_to_stderr(const char* text, void (*)()) {
+    std::fprintf(stderr, "box: %s\n", text);
+    std::lock_guard lock(box_mutex);
+    box_up = true;
+    box_changed.notify_all();
+}
+end::WriteReport written_once_a_box_is_up(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(box_mutex);
+    if (!box_changed.wait_until(lock, until, [] { return box_up; })) {
+        return end::WriteReport{end::Written::Unfinished, "The test's file is not written."};
+    }
+    return end::WriteReport{};
+}
+
 // The slow disk's box names every file still on its way, not only the
 // first, and says that the program ends once they are written.
 TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
     const zadove::test::ChildRun run = zadove::test::run_in_child([] {
-        static std::mutex mutex;
-        static std::condition_variable changed;
-        static bool shown = false;
         end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
         end::callbacks_t callbacks{};
-        callbacks.show_box = [](const char* text, void (*)()) {
-            std::fprintf(stderr, "box: %s\n", text);
-            std::lock_guard lock(mutex);
-            shown = true;
-            changed.notify_all();
-        };
+        callbacks.show_box = box_to_stderr;
         end::set_callbacks(callbacks);
         // Both disks finish once the box is up; the first is quick.
-        const auto slow = [](std::chrono::steady_clock::time_point until) {
-            std::unique_lock lock(mutex);
-            if (!changed.wait_until(lock, until, [] { return shown; })) {
-                return end::WriteReport{end::Written::Unfinished, "not written"};
-            }
-            return end::WriteReport{};
-        };
         end::add_end_writer({[] {}, [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
                              [] { return std::string("the quick file"); }});
-        end::add_end_writer({[] {}, slow, [] { return std::string("the save file /a/b.bin"); }});
-        end::add_end_writer({[] {}, slow, [] { return std::string("the mods' choices in /a/mods.json"); }});
+        end::add_end_writer({[] {}, written_once_a_box_is_up, [] { return std::string("the save file /a/b.bin"); }});
+        end::add_end_writer(
+            {[] {}, written_once_a_box_is_up, [] { return std::string("the mods' choices in /a/mods.json"); }});
         end::end(0);
         return 99;
     });
@@ -566,6 +571,13 @@ TEST(End, ItsBoxIsAnsweredByAnotherEndTheShellsLookOrASignal) {
     }
 }
 
+// Restart's exec as the tests see it: said, and the process ends with 42.
+void replace_with_42() {
+    std::fprintf(stderr, "replaced\n");
+    std::fflush(stderr);
+    _exit(42);
+}
+
 // A close, Quit, a signal or Restart that comes while the end still writes
 // is that end's answer: the slow disk's box comes at once, and the end's box
 // that follows the writes is not waited for (Restart's replacement is then
@@ -585,44 +597,22 @@ TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
         answer = a;
         const zadove::test::ChildRun run = zadove::test::run_in_child(
             []() -> int {
-                static std::mutex mutex;
-                static std::condition_variable changed;
-                static bool shown = false;
                 end::end_on_signals();
                 // The slow disk's box would come only after a minute.
                 end::set_end_write_notice_for_tests(std::chrono::minutes(1));
                 end::callbacks_t callbacks{};
                 // Neither box ever closes on its own.
-                callbacks.show_box = [](const char* text, void (*)()) {
-                    std::fprintf(stderr, "box: %s\n", text);
-                    std::lock_guard lock(mutex);
-                    shown = true;
-                    changed.notify_all();
-                };
+                callbacks.show_box = box_to_stderr;
                 end::set_callbacks(callbacks);
                 // The disk finishes once the slow disk's box is up.
-                end::add_end_writer(
-                    {[] {
-                         std::thread([] {
-                             if (answer.by == By::Signal) kill(getpid(), SIGTERM);
-                             if (answer.by == By::Restart) {
-                                 end::end(0, {}, [] {
-                                     std::fprintf(stderr, "replaced\n");
-                                     std::fflush(stderr);
-                                     _exit(42);
-                                 });
-                             }
-                             end::end(0);
-                         }).detach();
-                     },
-                     [](std::chrono::steady_clock::time_point until) {
-                         std::unique_lock lock(mutex);
-                         if (!changed.wait_until(lock, until, [] { return shown; })) {
-                             return end::WriteReport{end::Written::Unfinished, "The test's file is not written."};
-                         }
-                         return end::WriteReport{};
-                     },
-                     [] { return std::string("the test's file"); }});
+                end::add_end_writer({[] {
+                                         std::thread([] {
+                                             if (answer.by == By::Signal) kill(getpid(), SIGTERM);
+                                             if (answer.by == By::Restart) end::end(0, {}, replace_with_42);
+                                             end::end(0);
+                                         }).detach();
+                                     },
+                                     written_once_a_box_is_up, [] { return std::string("the test's file"); }});
                 end::stop("The test's code stopped.");
             },
             20);
@@ -633,6 +623,54 @@ TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
         EXPECT_EQ(count_of(run.output, "box: The test's code stopped." + std::string(kEnds)), 0u) << run.output;
         EXPECT_EQ(count_of(run.output, "The test's code stopped." + std::string(kEnds)), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "replaced\n"), a.by == By::Restart ? 1u : 0u) << run.output;
+    }
+}
+
+// Restart replaces the program only when nothing was lost: after a write
+// that failed, or one the disk did not finish within the end's bound, the
+// end's box tells it and the program ends with status 1, never replaced;
+// with every write done the replacement runs.
+TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
+    static constexpr const char* kLost = "The test's file was lost.";
+    static constexpr const char* kNotWritten = "The test's file is not written.";
+    const struct {
+        const char* name;
+        end::Written written;
+        int exit_code;
+        std::string box;  // the end's box, empty: none
+    } cases[] = {{"every write done", end::Written::Done, 42, ""},
+                 {"a write that failed", end::Written::Failed, 1, kLost},
+                 {"a write the disk did not finish", end::Written::Unfinished, 1, kNotWritten}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static end::Written written;
+        written = c.written;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                end::set_end_write_limit_for_tests(std::chrono::milliseconds(500));
+                // The end's box, closed by OK as soon as it is shown.
+                end::set_callbacks({[](const char* text) { std::fprintf(stderr, "box: %s\n", text); }});
+                end::add_end_writer({[] {},
+                                     [](std::chrono::steady_clock::time_point until) {
+                                         if (written == end::Written::Failed) return end::WriteReport{written, kLost};
+                                         if (written == end::Written::Unfinished) {
+                                             // The disk never answers: each wait lasts all its time.
+                                             std::this_thread::sleep_until(until);
+                                             return end::WriteReport{written, kNotWritten};
+                                         }
+                                         return end::WriteReport{};
+                                     },
+                                     [] { return std::string("the test's file"); }});
+                end::end(0, {}, replace_with_42);
+            },
+            20);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+        EXPECT_EQ(count_of(run.output, "replaced\n"), c.box.empty() ? 1u : 0u) << run.output;
+        EXPECT_EQ(count_of(run.output, "box: "), c.box.empty() ? 0u : 1u) << run.output;
+        if (!c.box.empty()) {
+            EXPECT_EQ(count_of(run.output, "box: " + c.box + kEnds + "\n"), 1u) << run.output;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <imgui_internal.h>
 
 #include "orva_application.h"
+#include "orva_configuration_writer.h"
 #include "orva_gpu_workload_queue.h"
 #include "orva_gbi.h"
 #include "orva_gpu_present_queue.h"
@@ -286,9 +287,13 @@ TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenO
         config.detectDataPath = false;
         Application app(Application::Core{}, config);
         if (app.loadConfiguration() || !(app.userConfig == Orva::UserConfiguration())) return 3;
-        if (app.saveConfiguration()) return 4;
+        // Whether a write of the file was handed to the writer.
+        const auto handed = [&] { return Orva::ConfigurationWriter::shared().path() == file; };
+        app.saveConfiguration();
+        if (handed()) return 4;
         app.userConfig.antialiasing = Orva::UserConfiguration::Antialiasing::MSAA8X;
-        return app.saveConfiguration() ? 5 : 0;
+        app.saveConfiguration();
+        return handed() ? 5 : 0;
     });
     ::chmod(file.c_str(), 0600);
     EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;

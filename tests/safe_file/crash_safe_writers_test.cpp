@@ -159,10 +159,11 @@ const Writer kSettingsIni{
     [](const fs::path&) {},
     [](const fs::path& dir) { return dir / "settings.ini"; },
     [](const fs::path& dir, uint32_t generation) {
-        TavikSettings settings;
-        settings.controller = "controller." + std::to_string(generation);
-        for (uint32_t i = 0; i < kEntries; i++) settings.reverse_ab.insert(entry_id(generation, i));
-        settings_save(dir / "settings.ini", &settings);
+        Settings settings;
+        settings.path = dir / "settings.ini";
+        settings.record.controller = "controller." + std::to_string(generation);
+        for (uint32_t i = 0; i < kEntries; i++) settings.record.reverse_ab.insert(entry_id(generation, i));
+        settings.save();
     },
     [](const fs::path& file) -> std::optional<uint32_t> {
         const std::string text = read_text_file(file);

@@ -18,13 +18,8 @@ env ${give_back:+ADDRESS_SPACE_LIMIT_GIVE_BACK=1} ADDRESS_SPACE_LIMIT_AT="$step"
 pid=$!
 
 # The end's box is up once its text is out; SIGTERM closes it.
-tries=0
-until grep -q "^The program ends\.$" "$log"; do
-    ended && break
-    tries=$((tries + 1))
-    [ "$tries" -le 600 ] || give_up "the program never said that it ends"
-    sleep 0.1
-done
+said_it_ends() { grep -q "^The program ends\.$" "$log" || ended; }
+wait_for -e "the program never said that it ends" said_it_ends
 # Closed with SIGTERM, repeated in case one lands before the box watches
 # for it; a program whose box could not be shown has ended already.
 wait_program_end "the program did not end" TERM

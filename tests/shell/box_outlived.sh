@@ -33,16 +33,13 @@ pid=$!
 # The window (it carries the program's id) and the box (it carries none):
 # only the program's windows are on this display.
 window="" box=""
-tries=0
-while [ -z "$box" ] || { [ -z "$window" ] && [ "$case" != no_vulkan ]; }; do
-    ended && give_up "ended before the box"
-    tries=$((tries + 1))
-    [ "$tries" -le 900 ] || give_up "no window and box: $("$windows" list)"
-    sleep 0.1
+box_and_window() {
     listed=$("$windows" list)
     window=$(echo "$listed" | awk -v pid="$pid" '$6 == pid { print; exit }')
     box=$(echo "$listed" | awk -v pid="$pid" '$6 != pid { print; exit }')
-done
+    [ -n "$box" ] && { [ -n "$window" ] || [ "$case" = no_vulkan ]; }
+}
+wait_for "no window and box" box_and_window
 grep -q "$said" "$log" || give_up "a box that is not the one looked for"
 echo "box: $box"
 echo "$box" | awk '{ if ($2 >= 0 && $3 >= 0 && $2 + $4 <= 1280 && $3 + $5 <= 720) print "the box is on the screen"
@@ -53,26 +50,13 @@ case $case in
         # The end writes the save, which fails again: its box says the
         # progress is lost, and a second close answers it.
         "$windows" close "$(echo "$window" | cut -d' ' -f1)"
-        tries=0
-        until grep -q "is lost" "$log"; do
-            ended && give_up "ended without telling the last save's loss"
-            tries=$((tries + 1))
-            [ "$tries" -le 300 ] || give_up "the end did not tell the last save's loss"
-            sleep 0.1
-        done
+        wait_for "the end did not tell the last save's loss" grep -q "is lost" "$log"
         "$windows" close "$(echo "$window" | cut -d' ' -f1)"
         ;;
     kill) kill -9 "$pid" ;;
     display) kill "$xvfb" ;;
     no_vulkan)
-        # Repeated, in case one lands before the box watches for it.
-        tries=0
-        while ! ended && ! grep -q "the message box closed" "$log"; do
-            kill -TERM "$pid" 2>/dev/null
-            tries=$((tries + 1))
-            [ "$tries" -le 150 ] || give_up "SIGTERM did not close the box"
-            sleep 0.2
-        done
+        sigterm_until "the message box closed" "SIGTERM did not close the box"
         ;;
 esac
 # The program's end, then its last process's.

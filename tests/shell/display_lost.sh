@@ -26,16 +26,13 @@ start_own_display
 # The game reads an empty image: where it goes depends on how its threads
 # meet, and on a loaded machine it may reach a break instruction instead of
 # a missing function; either stop's box says that the program ends.
+says_it_ends() { grep -q "^The program ends\.$" "$log"; }
+says_it_ends_or_ended() { says_it_ends || ended; }
 box() {
     TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program" > "$log" 2>&1 &
     pid=$!
-    tries=0
-    until grep -q "^The program ends\.$" "$log"; do
-        kill -0 "$pid" 2>/dev/null || { wait "$pid"; return 2; }
-        tries=$((tries + 1))
-        [ "$tries" -le 900 ] || give_up "the box never came"
-        sleep 0.1
-    done
+    wait_for -e "the box never came" says_it_ends_or_ended
+    says_it_ends || { wait "$pid"; return 2; }
 }
 attempt=1
 until box; do
@@ -45,12 +42,8 @@ done
 # The box on the screen: its process is connected to the display, so the
 # display goes under a box that is up, not under one still being made. The
 # box carries no process id; the game window carries the program's.
-tries=0
-until "$windows" list | awk -v pid="$pid" '$6 != pid { found = 1 } END { exit !found }'; do
-    tries=$((tries + 1))
-    [ "$tries" -le 900 ] || give_up "the box never showed: $("$windows" list)"
-    sleep 0.1
-done
+box_listed() { "$windows" list | awk -v pid="$pid" '$6 != pid { found = 1 } END { exit !found }'; }
+wait_for "the box never showed" box_listed
 # The box's process, started by SDL for the box.
 children=$(pgrep -P "$pid") || give_up "no process for the box"
 # Stopped: every thread of the program.
@@ -62,22 +55,11 @@ stopped() {
 }
 # The thread the signal is met on.
 tid=$pid
-if [ -n "$thread" ]; then
-    tries=0
-    until tid=$(grep -lx "$thread" /proc/"$pid"/task/*/comm 2>/dev/null | head -n 1 | cut -d/ -f5) && [ -n "$tid" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "no thread named $thread"
-        sleep 0.1
-    done
-fi
+thread_named() { tid=$(grep -lx "$thread" /proc/"$pid"/task/*/comm 2>/dev/null | head -n 1 | cut -d/ -f5) && [ -n "$tid" ]; }
+[ -z "$thread" ] || wait_for "no thread named $thread" thread_named
 if [ -n "$signal" ]; then
     kill -STOP "$pid"
-    tries=0
-    until stopped; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "the program did not stop"
-        sleep 0.1
-    done
+    wait_for "the program did not stop" stopped
 fi
 kill -9 "$xvfb"
 wait "$xvfb"
@@ -96,22 +78,14 @@ running() {
     state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
     [ -n "$state" ] && [ "$state" != Z ]
 }
-# Generous: the program ends within a second, a loaded machine takes longer.
-tries=0
-while running "$pid"; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || { kill -9 "$pid" $children; cat "$log"; echo "the program never ended"; exit 1; }
-    sleep 0.1
-done
+gone() { ! running "$1"; }
+# The program ends within a second, a loaded machine takes longer; its box's
+# processes are ended too should a wait give up.
+wait_for -e -q "" gone "$pid" || { kill -9 "$pid" $children; cat "$log"; echo "the program never ended"; exit 1; }
 wait "$pid"
 status=$?
 for child in $children; do
-    tries=0
-    while running "$child"; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || { kill -9 "$child"; cat "$log"; echo "the box's process $child was left"; exit 1; }
-        sleep 0.1
-    done
+    wait_for -e -q "" gone "$child" || { kill -9 "$child"; cat "$log"; echo "the box's process $child was left"; exit 1; }
 done
 cat "$log"
 echo "exit=$status"

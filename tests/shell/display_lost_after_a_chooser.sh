@@ -30,33 +30,22 @@ env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=20000 S
 pid=$!
 
 save="$dir/data/saves/zadove_test_cartridge.bin"
-tries=0
-until ls "$save".tmp.* > /dev/null 2>&1; do
-    ended && give_up "ended before the game saved"
-    tries=$((tries + 1))
-    [ "$tries" -le 600 ] || give_up "the game never saved"
-    sleep 0.1
-done
+save_on_its_way() { ls "$save".tmp.* > /dev/null 2>&1; }
+wait_for "the game never saved" save_on_its_way
 wait_window game_window "no game window"
 window=$found
 chooser_window() { "$windows" list | awk -v title="$1" 'index($0, title) { print $1; exit }'; }
-# Clicks $2 $3 (and then $4 $5, when given) in the game window until the
-# chooser titled $1 is up (a click before the window takes the pointer is
-# lost); sets `chooser` to it.
+chooser_up() { chooser=$(chooser_window "$1") && [ -n "$chooser" ]; }
+# Clicks $2 $3 (and then $4 $5, when given) in the game window every 3 s
+# until the chooser titled $1 is up (a click before the window takes the
+# pointer is lost); sets `chooser` to it.
 open_chooser() {
-    tries=0
-    until chooser=$(chooser_window "$1") && [ -n "$chooser" ]; do
-        ended && give_up "ended before the chooser was opened"
-        tries=$((tries + 1))
-        [ "$tries" -le 30 ] || give_up "the chooser never opened: $("$windows" list)"
-        "$windows" click "$window" "$2" "$3"
-        if [ -n "$4" ]; then sleep 0.5 && "$windows" click "$window" "$4" "$5"; fi
-        waited=0
-        until chooser=$(chooser_window "$1") && [ -n "$chooser" ] || [ "$waited" -ge 30 ]; do
-            waited=$((waited + 1))
-            sleep 0.1
-        done
-    done
+    click_x=$2 click_y=$3 then_x=$4 then_y=$5
+    wait_for -r 30 click_for_chooser "the chooser never opened" chooser_up "$1"
+}
+click_for_chooser() {
+    "$windows" click "$window" "$click_x" "$click_y"
+    if [ -n "$then_x" ]; then sleep 0.5 && "$windows" click "$window" "$then_x" "$then_y"; fi
 }
 if [ "$case" = editor ]; then
     # F1 shows the editor over the window (640x480 on this 1280x720
@@ -67,14 +56,8 @@ if [ "$case" = editor ]; then
     open_chooser "Select Folder" 165 190
     echo "the editor's chooser is open"
     # Closed by its own key, as a user cancels it.
-    tries=0
-    while [ -n "$(chooser_window "Select Folder")" ]; do
-        ended && give_up "ended at the chooser"
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || give_up "the chooser did not close"
-        [ $((tries % 20)) -eq 1 ] && "$windows" key "$chooser" Escape
-        sleep 0.1
-    done
+    chooser_gone() { [ -z "$(chooser_window "Select Folder")" ]; }
+    wait_for -r 20 '"$windows" key "$chooser" Escape' "the chooser did not close" chooser_gone
     echo "the editor's chooser is closed"
 else
     # The Game menu on the menu bar, then its "Select ROM...".

@@ -21,16 +21,6 @@ set -- env STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
     setsid "$program" > "$log" 2>&1 &
 pid=$!
 
-# Waits up to 60 s for what $1 (a function) says; gives up with $2.
-wait_for() {
-    tries=0
-    until $1; do
-        ended && give_up "ended before: $2"
-        tries=$((tries + 1))
-        [ "$tries" -le 600 ] || give_up "$2"
-        sleep 0.1
-    done
-}
 # A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 drawn() { grep -q "send_dl #1:" "$log"; }
@@ -49,15 +39,15 @@ display_held() {
 
 wait_window game_window "no game window"
 window=$found
-wait_for drawn "the game never drew"
+wait_for "the game never drew" drawn
 if [ "$case" = box ]; then
-    wait_for run_box "no box for the save that failed"
+    wait_for "no box for the save that failed" run_box
     "$windows" close "$window"
-    wait_for end_box "no end's box"
+    wait_for "no end's box" end_box
     echo "the end's box is up"
 fi
 kill -STOP "$xvfb"
-wait_for display_held "no write to the display was ever held"
+wait_for "no write to the display was ever held" display_held
 echo "the display no longer answers"
 kill -TERM "$pid"
 wait_program_end "SIGTERM did not end the program while the display did not answer"

@@ -34,31 +34,17 @@ failure="Could not open the folder $dir/data: the program that opens folders, xd
 
 # The Tools menu on the menu bar (the window opens at 640x480 on this
 # 1280x720 screen, the menu's font 15 pixels high), then its first item;
-# again while nothing said the folder could not be shown (a click before
-# the menu bar took the pointer is lost).
-tries=0
-until grep -qF -- "$failure" "$log"; do
-    ended && give_up "ended before the folder was asked for"
-    tries=$((tries + 1))
-    [ "$tries" -le 60 ] || give_up "Open data folder was never chosen"
-    "$windows" click "$window" 300 12 && sleep 0.5 && "$windows" click "$window" 320 40
-    waited=0
-    until grep -qF -- "$failure" "$log" || [ "$waited" -ge 10 ]; do
-        waited=$((waited + 1))
-        sleep 0.1
-    done
-done
+# again every second while nothing said the folder could not be shown (a
+# click before the menu bar took the pointer is lost).
+wait_for -r 10 '"$windows" click "$window" 300 12 && sleep 0.5 && "$windows" click "$window" 320 40' \
+    "Open data folder was never chosen" grep -qF -- "$failure" "$log"
 wait_window box_window "no box on the screen"
 box=$found
 check_box_parent "$box" "$window"
 # Held behind the box: the pause's last word says so (the menu's own pause
 # may have lasted into the box's).
-tries=0
-until [ "$(grep '^\[game\] ' "$log" | tail -n1)" = "[game] Paused" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "the game was not held behind the box"
-    sleep 0.1
-done
+held() { [ "$(grep '^\[game\] ' "$log" | tail -n1)" = "[game] Paused" ]; }
+wait_for "the game was not held behind the box" held
 echo "the game is held behind the box"
 
 # The user closes the game window while the box is up.

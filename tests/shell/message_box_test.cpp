@@ -25,6 +25,7 @@
 #include "message_box.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
+#include "zadove_test/window_video.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
 #include <X11/Xatom.h>
@@ -107,21 +108,17 @@ const std::string& box_title() {
     return title;
 }
 
-// Runs `body` in a child with SDL's X11 video started; skipped (77) with no
-// display. A server that many tests connect to at once may refuse one
-// connection now and then: that is the test's display, not the box, so its
-// start is tried again.
+// Runs `body` in a child with SDL's X11 video started (status 2 when it
+// does not start). A server that many tests connect to at once may refuse
+// one connection now and then: that is the test's display, not the box, so
+// its start is tried again, as every test that starts the video does.
 zadove::test::ChildRun with_sdl_video(const std::function<int()>& body) {
     return zadove::test::run_in_child(
         [&] {
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            bool started = false;
-            for (int attempt = 0; attempt < 20 && !started; attempt++) {
-                started = SDL_Init(SDL_INIT_VIDEO) == 0;
-                if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (!started) {
-                std::printf("SDL's video did not start: %s\n", SDL_GetError());
+            const std::string error = zadove::test::start_window_video();
+            if (!error.empty()) {
+                std::printf("SDL's video did not start: %s\n", error.c_str());
                 return 2;
             }
             return body();
@@ -250,21 +247,8 @@ TEST(MessageBoxTest, TheZenityFallbackThatFailsLeavesNoDescriptorOpen) {
     std::filesystem::permissions(folder / "failing/zenity", std::filesystem::perms::owner_all);
     for (const char* zenity : {"none", "failing"}) {
         const std::string path = (folder / zenity).string() + ":/usr/bin:/bin";
-        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        const zadove::test::ChildRun run = with_sdl_video([&] {
             setenv("PATH", path.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            // A server that many tests connect to at once may refuse one
-            // connection now and then: that is the test's display, not the
-            // box, so its start is tried again.
-            bool started = false;
-            for (int attempt = 0; attempt < 20 && !started; attempt++) {
-                started = SDL_Init(SDL_INIT_VIDEO) == 0;
-                if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (!started) {
-                std::printf("SDL's video did not start: %s\n", SDL_GetError());
-                return 2;
-            }
             unsetenv("DISPLAY");
             const int before = open_descriptors();
             const int result = message_box::show(SDL_MESSAGEBOX_ERROR, "Test", "No box can show.", nullptr);

@@ -1,7 +1,8 @@
 # Sourced by the tests that run the program, most on an X server of their
 # own, so that no other test's window is taken for the program's. They set
 # `dir` (a folder for the run), `log` (the program's output) and, once it
-# runs, `pid`.
+# runs, `pid`; they wait for the program through wait_for (wait_for.sh).
+. "$(dirname "$0")/wait_for.sh"
 
 # A 16 MiB big-endian image of zeros with the game's internal name at 0x20
 # (or $2), which a build without the ROM's hash takes: the game runs the
@@ -22,41 +23,27 @@ session_alive() {
     done | awk -v sid="$pid" '$4 == sid && $1 != "Z" { n++ } END { print n + 0 }'
 }
 # Gives up when a process of the program's session outlives it.
-wait_session_gone() {
-    tries=0
-    while [ "$(session_alive)" -gt 0 ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || give_up "a process of the program outlived it"
-        sleep 0.1
-    done
-}
+session_gone() { [ "$(session_alive)" -eq 0 ]; }
+wait_session_gone() { wait_for -e "a process of the program outlived it" session_gone; }
 ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(sed 's/.*) //' /proc/$pid/stat 2>/dev/null | cut -c1)" = Z ]; }
 
 # The program's game window: its windows carry its id (a box carries none).
 game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
-# Waits up to 30 s for the window that $1 (a function) lists, and sets
-# `found` to it; gives up with $2.
-wait_window() {
-    tries=0
-    until found=$($1) && [ -n "$found" ]; do
-        ended && give_up "ended before: $2"
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "$2"
-        sleep 0.1
-    done
-}
+# Waits for the window that $1 (a function) lists, and sets `found` to it;
+# gives up with $2.
+window_listed() { found=$($1) && [ -n "$found" ]; }
+wait_window() { wait_for "$2" window_listed "$1"; }
 
 # Waits for the program to end and sets `status` to its exit status; gives
-# up after 30 s with $1. $2 (optional): a signal sent again every second
-# meanwhile, for a game that goes on after its box.
+# up with $1. $2 (optional): a signal sent again every second meanwhile, for
+# a game that goes on after its box.
 wait_program_end() {
-    tries=0
-    until ended; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "${1:-the program did not end}"
-        if [ -n "$2" ] && [ $((tries % 10)) -eq 0 ]; then kill "-$2" "$pid" 2>/dev/null; fi
-        sleep 0.1
-    done
+    if [ -n "$2" ]; then
+        end_signal=$2
+        wait_for -e -r 10 'kill "-$end_signal" "$pid" 2> /dev/null' "${1:-the program did not end}" ended
+    else
+        wait_for -e "${1:-the program did not end}" ended
+    fi
     wait "$pid"
     status=$?
 }
@@ -65,42 +52,32 @@ wait_program_end() {
 # (WM_TRANSIENT_FOR), which a window manager keeps it above; waits a while
 # for it, as it may be set just after the box is on the screen. Needs
 # `windows` (x_windows).
+parent_is() { parent=$("$windows" transient-for "$1") && [ "$parent" = "$2" ]; }
 check_box_parent() {
-    tries=0
-    until parent=$("$windows" transient-for "$1") && [ "$parent" = "$2" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 100 ] || break
-        sleep 0.1
-    done
+    wait_for -q "the box's parent is not the game window" parent_is "$1" "$2"
     [ "$parent" = "$2" ] && echo "the box's parent is the game window" ||
         echo "the box's parent is $parent, not the game window $2"
 }
 
-# Sends SIGTERM while a box is up until the program says it came (it ends
-# the program under any box), repeated in case one lands before the
-# program has its handler.
+# Sends SIGTERM while a box is up until the program says it took it: its
+# own handler, in place from its start, ends the program under any box.
 sigterm_under_the_box() {
-    tries=0
-    until grep -q "Signal 15" "$log"; do
-        ended && give_up "the program ended before the SIGTERM"
-        kill -TERM "$pid" 2>/dev/null
-        tries=$((tries + 1))
-        [ "$tries" -le 150 ] || give_up "SIGTERM did not reach the program"
-        sleep 0.2
-    done
+    wait_for -r 2 'kill -TERM "$pid" 2> /dev/null' "SIGTERM did not reach the program" grep -q "Signal 15" "$log"
 }
+# Sends SIGTERM until the program says $1 (a box or a dialog that closed) or
+# has ended, again in case one lands before the box watches for it; gives
+# up with $2.
+said_or_ended() { ended || grep -q "$1" "$log"; }
+sigterm_until() { wait_for -e -r 2 'kill -TERM "$pid" 2> /dev/null' "$2" said_or_ended "$1"; }
 
 # Starts the server (1280x720) and points DISPLAY at it; `xvfb` is its id.
 # Status 77 (skipped) when none starts.
 start_own_display() {
     Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
     xvfb=$!
-    tries=0
-    until [ -s "$dir/display" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || { cat "$dir/xvfb.log"; echo "no display"; kill "$xvfb"; exit 77; }
-        sleep 0.1
-    done
+    display_named_or_gone() { [ -s "$dir/display" ] || ! kill -0 "$xvfb" 2> /dev/null; }
+    wait_for -e -q "no display" display_named_or_gone
+    [ -s "$dir/display" ] || { cat "$dir/xvfb.log"; echo "no display"; kill "$xvfb" 2> /dev/null; exit 77; }
     DISPLAY=:$(cat "$dir/display")
     export DISPLAY
 }
@@ -111,7 +88,9 @@ give_up() {
     echo "$1"
     kill -9 "$pid" 2>/dev/null
     # A server a test stopped ends once it goes on.
-    kill -CONT "$xvfb" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    if [ -n "$xvfb" ]; then
+        kill -CONT "$xvfb" 2>/dev/null
+        kill "$xvfb" 2>/dev/null
+    fi
     exit 1
 }

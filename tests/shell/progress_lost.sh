@@ -61,14 +61,10 @@ pid=$!
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 
 # Waits for the text on standard error and a box on the screen; sets `box`.
+box_says() { grep -qF -- "$1" "$log" && box=$(box_window) && [ -n "$box" ]; }
 box_with() {
-    tries=0 box=""
-    until grep -qF -- "$1" "$log" && box=$(box_window) && [ -n "$box" ]; do
-        ended && give_up "ended before the box that says: $1"
-        tries=$((tries + 1))
-        [ "$tries" -le 900 ] || give_up "no box that says: $1 ($("$windows" list))"
-        sleep 0.1
-    done
+    box=""
+    wait_for "no box that says: $1" box_says "$1"
 }
 
 box_with "$first"
@@ -86,12 +82,8 @@ check_box_parent "$box" "$window"
 if [ "$case" != unreadable ]; then
     # The user closes the run's box, then the window.
     "$windows" close "$box"
-    tries=0
-    while [ -n "$(box_window)" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "the run's box did not close"
-        sleep 0.1
-    done
+    no_box() { [ -z "$(box_window)" ]; }
+    wait_for "the run's box did not close" no_box
     wait_window game_window "no window to close"
     window=$found
     "$windows" close "$window"

@@ -24,17 +24,18 @@ children() {
     for stat in /proc/[0-9]*/stat; do sed 's/.*) //' "$stat" 2>/dev/null; done | awk -v p="$pid" '$2 == p { print $1 }'
 }
 window_of_program() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
+choose_restart() {
+    window=$(window_of_program)
+    [ -z "$window" ] || { "$windows" click "$window" 20 12 && sleep 0.5 && "$windows" click "$window" 40 63; }
+}
 
 # Up to the n-th box of this process, the box's process and the window;
 # status 2 when the program ended first.
+box_up() { [ "$(boxes)" -ge "$1" ] && [ -n "$(children)" ] && [ -n "$(window_of_program)" ]; }
+box_up_or_ended() { box_up "$1" || ended; }
 wait_for_box() {
-    tries=0
-    until [ "$(boxes)" -ge "$1" ] && [ -n "$(children)" ] && [ -n "$(window_of_program)" ]; do
-        kill -0 "$pid" 2>/dev/null && [ "$(sed 's/.*) //' /proc/"$pid"/stat | cut -c1)" != Z ] || return 2
-        tries=$((tries + 1))
-        [ "$tries" -le 900 ] || give_up "box $1 never came: $("$windows" list)"
-        sleep 0.1
-    done
+    wait_for -e "box $1 never came" box_up_or_ended "$1"
+    box_up "$1" || return 2
 }
 
 # The empty image leads where the game's threads meet: on a loaded machine
@@ -54,22 +55,10 @@ while :; do
 
     # The Game menu at the menu bar's left end, then its second item (the
     # window opens at 640x480 on this 1280x720 screen, the menu's font 15
-    # pixels high); again
-    # while the program has not started anew (a click before the menu bar
-    # took the pointer is lost).
-    tries=0
-    while [ "$(starts)" -lt 2 ]; do
-        kill -0 "$pid" 2>/dev/null || break
-        tries=$((tries + 1))
-        [ "$tries" -le 20 ] || give_up "Restart game was never chosen"
-        window=$(window_of_program)
-        [ -n "$window" ] && "$windows" click "$window" 20 12 && sleep 0.5 && "$windows" click "$window" 40 63
-        waited=0
-        while [ "$(starts)" -lt 2 ] && [ "$waited" -lt 30 ]; do
-            waited=$((waited + 1))
-            sleep 0.1
-        done
-    done
+    # pixels high); again every 3 s while the program has not started anew
+    # (a click before the menu bar took the pointer is lost).
+    started_anew_or_ended() { [ "$(starts)" -ge 2 ] || ended; }
+    wait_for -e -r 30 choose_restart "Restart game was never chosen" started_anew_or_ended
     if ! wait_for_box 2; then wait "$pid"; continue; fi
     break
 done
@@ -77,22 +66,19 @@ done
 # What a process still has in hand as it starts (a file the new window's
 # set-up has open) is let go of within a moment; what the old program left
 # stays.
-tries=0
-while :; do
+settled() {
     now=$(descriptors | wc -l)
     zombies=$(children | grep -c Z)
     now_children=$(children | wc -l)
-    [ "$now" -le "$fresh" ] && [ "$zombies" -eq 0 ] && [ "$now_children" -le "$fresh_children" ] && break
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-        echo "fresh start:"
-        cat "$dir/fresh_descriptors"
-        echo "restarted:"
-        descriptors
-        give_up "restarted with $now descriptors and $now_children children ($zombies zombies), a fresh start has $fresh and $fresh_children"
-    fi
-    sleep 0.1
-done
+    [ "$now" -le "$fresh" ] && [ "$zombies" -eq 0 ] && [ "$now_children" -le "$fresh_children" ]
+}
+if ! wait_for -q "" settled; then
+    echo "fresh start:"
+    cat "$dir/fresh_descriptors"
+    echo "restarted:"
+    descriptors
+    give_up "restarted with $now descriptors and $now_children children ($zombies zombies), a fresh start has $fresh and $fresh_children"
+fi
 # The restarted program keeps its name, which ps, top and pgrep look for.
 name=$(cat /proc/"$pid"/comm)
 for child in $(pgrep -P "$pid"); do kill -9 "$child"; done

@@ -35,41 +35,18 @@ start_own_display
 pid=$!
 # The picker (the program's only window at first), then the path typed into
 # it as a user would, then the box.
-wait_for_window() {
-    tries=0
-    found=""
-    while [ -z "$found" ]; do
-        kill -0 "$pid" 2>/dev/null || give_up "ended before $1"
-        tries=$((tries + 1))
-        [ "$tries" -le 600 ] || give_up "$1 never came: $("$windows" list)"
-        sleep 0.1
-        found=$("$windows" list | awk "$2" | head -n 1)
-    done
-}
-wait_for_window "the picker" '/Choose your USA/'
-until grep -q "waiting for the ROM to be chosen" "$log"; do sleep 0.1; done
-# Typed again, the old text selected, while the picker takes no file: keys
-# that come before the picker is ready for them are lost.
-tries=0
-until grep -q "the file dialog closed" "$log"; do
-    kill -0 "$pid" 2>/dev/null || give_up "ended at the picker"
-    tries=$((tries + 1))
-    [ "$tries" -le 300 ] || give_up "the picker took no file: $("$windows" list)"
-    if [ $((tries % 50)) -eq 1 ]; then
-        "$windows" locate "$(echo "$found" | cut -d' ' -f1)" "$dir/chosen.z64
+window_matching() { found=$("$windows" list | awk "$1" | head -n 1) && [ -n "$found" ]; }
+wait_for "the picker never came" window_matching '/Choose your USA/'
+wait_for "the program never waited for the ROM" grep -q "waiting for the ROM to be chosen" "$log"
+# Typed again every 5 s, the old text selected, while the picker takes no
+# file: keys that come before the picker is ready for them are lost.
+type_the_path() {
+    "$windows" locate "$(echo "$found" | cut -d' ' -f1)" "$dir/chosen.z64
 " || give_up "could not type into the picker"
-    fi
-    sleep 0.1
-done
-wait_for_window "the box" '$6 == 0'
-# Repeated, in case one lands before the box watches for it.
-tries=0
-while kill -0 "$pid" 2>/dev/null && ! grep -q "the message box closed" "$log"; do
-    kill -TERM "$pid" 2>/dev/null
-    tries=$((tries + 1))
-    [ "$tries" -le 150 ] || give_up "SIGTERM did not close the box"
-    sleep 0.2
-done
+}
+wait_for -r 50 type_the_path "the picker took no file" grep -q "the file dialog closed" "$log"
+wait_for "the box never came" window_matching '$6 == 0'
+sigterm_until "the message box closed" "SIGTERM did not close the box"
 wait "$pid"
 status=$?
 kill "$xvfb" 2>/dev/null

@@ -42,6 +42,14 @@ protected:
         settings_load(dir / "settings.ini", settings);
     }
     std::string file_text(const fs::path& p) const { return zadove::test::read_text_file(p); }
+    // The program's save of `record`: a run with no file read and no
+    // override writes the record as it stands.
+    static bool save(const fs::path& path, const TavikSettings& record) {
+        Settings run;
+        run.path = path;
+        run.record = record;
+        return run.save();
+    }
     zadove::test::TempDir temp;
     const fs::path& dir = temp.path();
     TavikSettings settings;
@@ -141,7 +149,7 @@ TEST_F(SettingsTest, WhatIsWrittenBackIsWhatIsUsed) {
         "resolution = 9\nmultiplier = 1e9\nssaa = 77\nmsaa = 1e12\nupscale2d = 5\nfilter = 9\ncrt = 7\n"
         "crop = 1e300\nvolume = 12\nbind.deadzone = -3\n");
     ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(settings_save(dir / "saved.ini", &settings));
+    ASSERT_TRUE(save(dir / "saved.ini", settings));
     const std::string text = file_text(dir / "saved.ini");
     for (const char* line : {"resolution = 1\n", "multiplier = 4\n", "ssaa = 1\n", "msaa = 0\n", "upscale2d = 1\n",
                              "filter = 2\n", "crt = 0\n", "crop = 2\n", "volume = 1\n", "bind.deadzone = 0.15\n"}) {
@@ -193,7 +201,7 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     s.reverse_ab = {"b", "a"};
     s.bindings.bindings[input::CUp] = {5, -1, 2, -1};
     s.bindings.invert_y = true;
-    ASSERT_TRUE(settings_save(dir / "settings.ini", &s));
+    ASSERT_TRUE(save(dir / "settings.ini", s));
     const std::string text = file_text(dir / "settings.ini");
     EXPECT_EQ(text.rfind("# Tavik's Revar zadove settings.\n", 0), 0u);
     EXPECT_NE(text.find("multiplier = 2.5\nssaa = 3\n"), std::string::npos);
@@ -218,9 +226,9 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
 TEST_F(SettingsTest, SaveKeepsThePreviousFileAndFailsCleanly) {
     TavikSettings s;
     s.ssaa = 2;
-    ASSERT_TRUE(settings_save(dir / "settings.ini", &s));
+    ASSERT_TRUE(save(dir / "settings.ini", s));
     s.ssaa = 4;
-    ASSERT_TRUE(settings_save(dir / "settings.ini", &s));
+    ASSERT_TRUE(save(dir / "settings.ini", s));
     EXPECT_NE(file_text(dir / "settings.ini.bak").find("ssaa = 2\n"), std::string::npos);
     EXPECT_NE(file_text(dir / "settings.ini").find("ssaa = 4\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "settings.ini.temp"));
@@ -229,7 +237,7 @@ TEST_F(SettingsTest, SaveKeepsThePreviousFileAndFailsCleanly) {
     fs::create_directory(dir / "settings.ini.temp");
     s.ssaa = 5;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(settings_save(dir / "settings.ini", &s));
+    EXPECT_FALSE(save(dir / "settings.ini", s));
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("[settings] could not write"), std::string::npos);
     EXPECT_NE(file_text(dir / "settings.ini").find("ssaa = 4\n"), std::string::npos);
 }
@@ -367,16 +375,16 @@ TEST_F(SettingsTest, ASaveNeverWritesWhatTheNextStartWouldRefuse) {
 
     // At the limit and one byte past it, by the controller's length.
     TavikSettings s;
-    ASSERT_TRUE(settings_save(file, &s));
+    ASSERT_TRUE(save(file, s));
     const size_t rest = kMaxSettingsFileSize - file_text(file).size();
     for (const size_t extra : {size_t{0}, size_t{1}}) {
         fs::remove(file);
-        ASSERT_TRUE(settings_save(file, &s));
+        ASSERT_TRUE(save(file, s));
         const std::string before = file_text(file);
         TavikSettings big;
         big.controller = std::string(rest + extra, 'c');
         ::testing::internal::CaptureStderr();
-        const bool saved = settings_save(file, &big);
+        const bool saved = save(file, big);
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(saved, extra == 0) << extra;
         if (saved) {
@@ -443,7 +451,7 @@ TEST_F(SettingsTest, OverridesStayInTheRun) {
     };
     const fs::path file = dir / "settings.ini";
     for (const auto& c : cases) {
-        ASSERT_TRUE(settings_save(file, &in_file));
+        ASSERT_TRUE(save(file, in_file));
         const std::string original = file_text(file);
         Settings run;
         run.path = file;
@@ -458,7 +466,7 @@ TEST_F(SettingsTest, OverridesStayInTheRun) {
         }
         TavikSettings want = in_file;
         c.expected(want);
-        ASSERT_TRUE(settings_save(dir / "expected.ini", &want));
+        ASSERT_TRUE(save(dir / "expected.ini", want));
         EXPECT_EQ(file_text(file), file_text(dir / "expected.ini")) << c.name;
         if (c.changes.size() == 1 && c.env.size() == all.size()) {
             // The run itself keeps what the overrides set.

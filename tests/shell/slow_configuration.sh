@@ -33,20 +33,9 @@ pid=$!
 # .config folder.
 config="$dir/home/.taviks_revar_zadove/orva.json"
 wait_window game_window "no game window"
-# Waits up to $3 tenths of a second for the text $1 on the program's
-# output; gives up with $2.
-wait_said() {
-    tries=0
-    until grep -qF -- "$1" "$log"; do
-        ended && give_up "ended before: $2"
-        tries=$((tries + 1))
-        [ "$tries" -le "$3" ] || give_up "$2"
-        sleep 0.1
-    done
-}
 if [ "$case" = failing_at_once ]; then
     notice="Failed to write to the renderer's configuration file $config (Input/output error). The game goes on once this box is closed, but what is changed in it is not kept until a write reaches the file: each change tries again."
-    wait_said "$notice" "the failure was not told while the game runs" 600
+    wait_for "the failure was not told while the game runs" grep -qF -- "$notice" "$log"
     echo "the failure is told while the game runs"
     # The end's box tells it again; SIGTERM closes it.
     "$windows" close "$found"
@@ -55,14 +44,9 @@ if [ "$case" = failing_at_once ]; then
     [ "$told" -eq 1 ] || give_up "the notice was said $told times"
 else
     # The game's picture: the middle of the window, read back from the
-    # server, is not black. Up to 60 s, for a loaded machine's first frames.
-    tries=0
-    until colour=$("$windows" pixel "$found" 320 240) && [ -n "$colour" ] && [ "$colour" != 000000 ]; do
-        ended && give_up "ended before its first picture"
-        tries=$((tries + 1))
-        [ "$tries" -le 600 ] || give_up "no picture while the configuration is written"
-        sleep 0.1
-    done
+    # server, is not black.
+    pictured() { colour=$("$windows" pixel "$found" 320 240) && [ -n "$colour" ] && [ "$colour" != 000000 ]; }
+    wait_for "no picture while the configuration is written" pictured
     echo "the window shows the game"
     if [ -e "$config" ]; then echo "the configuration was on disk before its flush"; fi
     ls "$config".temp > /dev/null 2>&1 && echo "its write is under way"
@@ -73,8 +57,8 @@ else
         # The end's box tells the failure; SIGTERM closes it.
         wait_program_end "the program did not end" TERM
     else
-        wait_said "finishing writing the renderer's configuration file" \
-            "the end never said it waits for the configuration" 300
+        wait_for "the end never said it waits for the configuration" \
+            grep -q "finishing writing the renderer's configuration file" "$log"
         touch "$dir/gate"
         wait_program_end "the program did not end"
     fi

@@ -35,13 +35,7 @@ pid=$!
 # The save's write under way: its temporary file is there, the save not yet.
 save="$dir/data/saves/zadove_test_cartridge.bin"
 on_its_way() { ls "$save".tmp.* > /dev/null 2>&1; }
-tries=0
-until on_its_way; do
-    ended && give_up "ended before the game saved"
-    tries=$((tries + 1))
-    [ "$tries" -le 600 ] || give_up "the game never saved"
-    sleep 0.1
-done
+wait_for "the game never saved" on_its_way
 [ -e "$save" ] && give_up "the save was on disk before the end was asked for"
 wait_window game_window "no window to close"
 window=$found
@@ -54,13 +48,8 @@ esac
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 if [ "$how" = fails ]; then
     last="(Input/output error). The progress of this run since the last save that reached the file is lost."
-    tries=0
-    until grep -qF -- "$last" "$log" && [ -n "$(box_window)" ]; do
-        ended && give_up "ended before the end's box"
-        tries=$((tries + 1))
-        [ "$tries" -le 600 ] || give_up "no box that says: $last"
-        sleep 0.1
-    done
+    end_box() { grep -qF -- "$last" "$log" && [ -n "$(box_window)" ]; }
+    wait_for "no box that says: $last" end_box
     echo "the end's box is up"
     sigterm_under_the_box
 elif [ "$how" != stop_close ]; then
@@ -70,13 +59,8 @@ elif [ "$how" != stop_close ]; then
     check_box_parent "$found" "$window"
     if [ "$how" = close_twice ]; then
         "$windows" close "$window"
-        tries=0
-        until [ "$(grep -c "^The program is finishing writing" "$log")" -ge 2 ]; do
-            ended && give_up "ended before the second close was answered"
-            tries=$((tries + 1))
-            [ "$tries" -le 300 ] || give_up "the second close was not answered"
-            sleep 0.1
-        done
+        said_again() { [ "$(grep -c "^The program is finishing writing" "$log")" -ge 2 ]; }
+        wait_for "the second close was not answered" said_again
         echo "the second close is answered while the save is on its way"
     fi
 fi

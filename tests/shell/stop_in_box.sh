@@ -19,14 +19,12 @@ pid=$!
 # A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 
-tries=0 box="" window=""
-until grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ] &&
-    window=$(game_window) && [ -n "$window" ]; do
-    ended && give_up "ended before the stop's box and the window were up"
-    tries=$((tries + 1))
-    [ "$tries" -le 900 ] || give_up "no stop's box beside the window ($("$windows" list))"
-    sleep 0.1
-done
+box="" window=""
+box_beside_the_window() {
+    grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ] && window=$(game_window) &&
+        [ -n "$window" ]
+}
+wait_for "no stop's box beside the window" box_beside_the_window
 echo "the stop's box is up"
 "$windows" close "$window"
 wait_program_end "the program did not end when its window was closed"

@@ -23,13 +23,8 @@ pid=$!
 
 # A box carries no id of the program's.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-tries=0
-until grep -qF "Error opening stored ROM!" "$log" && [ -n "$(box_window)" ]; do
-    ended && give_up "ended before the box"
-    tries=$((tries + 1))
-    [ "$tries" -le 900 ] || give_up "no box ($("$windows" list))"
-    sleep 0.1
-done
+box_up() { grep -qF "Error opening stored ROM!" "$log" && [ -n "$(box_window)" ]; }
+wait_for "no box" box_up
 echo "the box is on the screen"
 
 sigterm_under_the_box

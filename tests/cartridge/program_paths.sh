@@ -32,24 +32,13 @@ env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gat
     setsid "$program" > "$log" 2>&1 &
 pid=$!
 
-# Waits up to 120 s (a loaded machine draws its first picture late) for
-# the command after $1 to succeed, or gives up with $1.
-wait_until() {
-    why=$1
-    shift
-    tries=0
-    until "$@"; do
-        ended && give_up "ended before: $why"
-        tries=$((tries + 1))
-        [ "$tries" -le 1200 ] || give_up "$why"
-        sleep 0.1
-    done
-}
+# A loaded machine draws its first picture late.
+wait_bound=120
 reported() { grep -qsxF -- "$1" "$report"; }
 said() { grep -qF -- "$1" "$log"; }
 
 if [ "$how" = restart ]; then
-    wait_until "the game never started again" reported "started again"
+    wait_for "the game never started again" reported "started again"
     name=$(cat /proc/"$pid"/comm)
     expected=$(basename "$program" | cut -c1-15)
     kill -TERM "$pid"
@@ -67,21 +56,21 @@ fi
 # yet.
 save="$dir/data/saves/zadove_test_cartridge.bin"
 on_its_way() { ls "$save".tmp.* > /dev/null 2>&1; }
-wait_until "the game never saved" reported "box at place 1"
-wait_until "the save's write never began" on_its_way
+wait_for "the game never saved" reported "box at place 1"
+wait_for "the save's write never began" on_its_way
 if [ "$how" = hup ]; then
     kill -HUP "$pid"
-    wait_until "SIGHUP was not said" said "Signal 1 (Hangup): the program ends."
-    wait_until "the end did not wait for the save" said "The program is finishing writing the save file"
+    wait_for "SIGHUP was not said" said "Signal 1 (Hangup): the program ends."
+    wait_for "the end did not wait for the save" said "The program is finishing writing the save file"
     : > "$gate"
 else
     wait_window game_window "no window to close"
     "$windows" close "$found"
-    wait_until "the end did not wait for the save" said "The program is finishing writing the save file"
+    wait_for "the end did not wait for the save" said "The program is finishing writing the save file"
     : > "$gate"
     # A box carries no process id.
     box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-    wait_until "the end never said that the save was lost" \
+    wait_for "the end never said that the save was lost" \
         said "(Input/output error). The progress of this run since the last save that reached the file is lost."
     wait_window box_window "the end's box never came"
     echo "the end's box is up"

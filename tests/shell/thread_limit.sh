@@ -48,13 +48,8 @@ if [ "$shim" = nproc ]; then
     # The end's box, once its text is out; and a refusal (the real
     # program's own stop may come first).
     refusals() { grep -E "could not start its .* thread|could not be set up" "$log"; }
-    tries=0
-    until grep -q "^The program ends\.$" "$log" && refusals > /dev/null && box=$(box_window) && [ -n "$box" ]; do
-        ended && give_up "ended before the end's box and a refusal"
-        tries=$((tries + 1))
-        [ "$tries" -le 600 ] || give_up "no end's box with a refusal"
-        sleep 0.1
-    done
+    boxed() { grep -q "^The program ends\.$" "$log" && refusals > /dev/null && box=$(box_window) && [ -n "$box" ]; }
+    wait_for "no end's box with a refusal" boxed
     echo "the box is on the screen"
     sigterm_under_the_box
     wait_program_end "SIGTERM did not end the program under the box"

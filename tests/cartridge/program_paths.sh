@@ -14,7 +14,8 @@
 # $1: the test cartridge program, $2: x_windows, $3: a folder for this run,
 # $4: the preloaded library.
 program=$1 windows=$2 dir=$3 shim=$4 how=$5
-. "$(dirname "$0")/../shell/own_display.sh"
+shell_tests="$(dirname "$0")/../shell"
+. "$shell_tests/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" "$dir/home/.config/.taviks_revar_zadove" || exit 1
 echo '{"configuration": {"developerMode": true}}' > "$dir/home/.config/.taviks_revar_zadove/orva.json"
 log="$dir/program.log"

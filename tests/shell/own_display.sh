@@ -1,8 +1,9 @@
 # Sourced by the tests that run the program, most on an X server of their
 # own, so that no other test's window is taken for the program's. They set
 # `dir` (a folder for the run), `log` (the program's output) and, once it
-# runs, `pid`; they wait for the program through wait_for (wait_for.sh).
-. "$(dirname "$0")/wait_for.sh"
+# runs, `pid`; they wait for the program through wait_for (wait_for.sh). A
+# script of another folder sets `shell_tests` to this one's.
+. "${shell_tests:-$(dirname "$0")}/wait_for.sh"
 
 # A 16 MiB big-endian image of zeros with the game's internal name at 0x20
 # (or $2), which a build without the ROM's hash takes: the game runs the

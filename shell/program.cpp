@@ -11,6 +11,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
 #include "display_loss.h"
+#include "file_dialog.h"
 #include "message_box.h"
 #include "overlay.h"
 #include "renderer_context.h"
@@ -189,4 +190,6 @@ Orva::Application* running_renderer() { return running_application.load(); }
 void end_on_signals() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     didurarizod::error_handling::end_on_signals();
+    // The handler answers with a chooser open too: no chooser takes them.
+    NFD_LeaveQuitSignals(true);
 }

@@ -21,9 +21,9 @@ struct GameRun {
 };
 
 // At the start, before SDL's: SIGTERM, SIGINT and SIGHUP end the program
-// through its one end, with or without a box, a spare thread or a display
-// that answers (SDL's own handlers, which only the main loop would hear,
-// are not installed).
+// through its one end, with or without a box or a file chooser open, a
+// spare thread or a display that answers (SDL's own handlers, which only
+// the main loop would hear, are not installed, and the choosers take none).
 void end_on_signals();
 
 void run_game(GameRun run);

@@ -30,41 +30,11 @@ env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=20000 S
 pid=$!
 
 save="$dir/data/saves/zadove_test_cartridge.bin"
-tries=0
-until ls "$save".tmp.* > /dev/null 2>&1; do
-    ended && give_up "ended before the game saved"
-    tries=$((tries + 1))
-    [ "$tries" -le 600 ] || give_up "the game never saved"
-    sleep 0.1
-done
+wait_save_on_its_way
 wait_window game_window "no game window"
 window=$found
-chooser_window() { "$windows" list | awk -v title="$1" 'index($0, title) { print $1; exit }'; }
-# Clicks $2 $3 (and then $4 $5, when given) in the game window until the
-# chooser titled $1 is up (a click before the window takes the pointer is
-# lost); sets `chooser` to it.
-open_chooser() {
-    tries=0
-    until chooser=$(chooser_window "$1") && [ -n "$chooser" ]; do
-        ended && give_up "ended before the chooser was opened"
-        tries=$((tries + 1))
-        [ "$tries" -le 30 ] || give_up "the chooser never opened: $("$windows" list)"
-        "$windows" click "$window" "$2" "$3"
-        if [ -n "$4" ]; then sleep 0.5 && "$windows" click "$window" "$4" "$5"; fi
-        waited=0
-        until chooser=$(chooser_window "$1") && [ -n "$chooser" ] || [ "$waited" -ge 30 ]; do
-            waited=$((waited + 1))
-            sleep 0.1
-        done
-    done
-}
+open_the_chooser "$case"
 if [ "$case" = editor ]; then
-    # F1 shows the editor over the window (640x480 on this 1280x720
-    # screen); its Textures tab, then the tab's "Load directory".
-    "$windows" key "$window" F1
-    sleep 1
-    "$windows" click "$window" 170 72
-    open_chooser "Select Folder" 165 190
     echo "the editor's chooser is open"
     # Closed by its own key, as a user cancels it.
     tries=0
@@ -77,8 +47,6 @@ if [ "$case" = editor ]; then
     done
     echo "the editor's chooser is closed"
 else
-    # The Game menu on the menu bar, then its "Select ROM...".
-    open_chooser "Choose your USA" 30 12 63 86
     grep -q "waiting for the ROM to be chosen" "$log" || give_up "the ROM chooser was not waited for"
     echo "the ROM chooser is open"
 fi

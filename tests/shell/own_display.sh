@@ -46,6 +46,53 @@ wait_window() {
     done
 }
 
+# Waits up to 60 s for the test cartridge's save, `save`, to be on its way
+# (its temporary file is there).
+wait_save_on_its_way() {
+    tries=0
+    until ls "$save".tmp.* > /dev/null 2>&1; do
+        ended && give_up "ended before the game saved"
+        tries=$((tries + 1))
+        [ "$tries" -le 600 ] || give_up "the game never saved"
+        sleep 0.1
+    done
+}
+# The top-level window whose line holds the title $1.
+chooser_window() { "$windows" list | awk -v title="$1" 'index($0, title) { print $1; exit }'; }
+# Clicks $2 $3 (and then $4 $5, when given) in the game window `window`
+# until the chooser titled $1 is up (a click before the window takes the
+# pointer is lost); sets `chooser` to it.
+open_chooser() {
+    tries=0
+    until chooser=$(chooser_window "$1") && [ -n "$chooser" ]; do
+        ended && give_up "ended before the chooser was opened"
+        tries=$((tries + 1))
+        [ "$tries" -le 30 ] || give_up "the chooser never opened: $("$windows" list)"
+        "$windows" click "$window" "$2" "$3"
+        if [ -n "$4" ]; then sleep 0.5 && "$windows" click "$window" "$4" "$5"; fi
+        waited=0
+        until chooser=$(chooser_window "$1") && [ -n "$chooser" ] || [ "$waited" -ge 30 ]; do
+            waited=$((waited + 1))
+            sleep 0.1
+        done
+    done
+}
+# Opens the test cartridge's chooser that $1 names in its game window
+# `window`: "editor", the game editor's "Load directory" (developer mode:
+# F1 shows the editor over the window, 640x480 on a 1280x720 screen; its
+# Textures tab, then the tab's button); "rom", the Game menu on the menu
+# bar, then its "Select ROM...". Sets `chooser`.
+open_the_chooser() {
+    if [ "$1" = editor ]; then
+        "$windows" key "$window" F1
+        sleep 1
+        "$windows" click "$window" 170 72
+        open_chooser "Select Folder" 165 190
+    else
+        open_chooser "Choose your USA" 30 12 63 86
+    fi
+}
+
 # Waits for the program to end and sets `status` to its exit status; gives
 # up after 30 s with $1. $2 (optional): a signal sent again every second
 # meanwhile, for a game that goes on after its box.

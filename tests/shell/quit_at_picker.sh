@@ -1,6 +1,7 @@
 #!/bin/sh
-# The program waiting in its ROM picker ends on SIGTERM: the dialog closes
-# and the program exits with status 0. Needs a display for the dialog.
+# The program waiting in its ROM picker ends on SIGTERM through its own
+# end, with status 0: the dialog is not waited for. Needs a display for the
+# dialog.
 # $1: the program, $2: a data folder for this run.
 [ -n "$DISPLAY" ] || { echo "no display for the file dialog"; exit 77; }
 rm -rf "$2" && mkdir -p "$2"
@@ -14,12 +15,10 @@ until grep -q "waiting for the ROM to be chosen" "$log"; do
     [ "$tries" -le 600 ] || { kill -9 "$pid"; cat "$log"; echo "the picker never opened"; exit 1; }
     sleep 0.1
 done
-# Repeated, in case the first one lands before the dialog takes signals,
-# until the program says the dialog closed: one more after that could land
-# after the program's handlers are gone, while it is still ending (a
-# sanitizer's leak check at exit takes that long).
+# Repeated until the program says it came: its handler, in place before the
+# picker, answers one that comes while the program ends as well.
 tries=0
-while kill -0 "$pid" 2>/dev/null && ! grep -q "the file dialog closed" "$log"; do
+while kill -0 "$pid" 2>/dev/null && ! grep -q "Signal 15" "$log"; do
     kill -TERM "$pid" 2>/dev/null
     tries=$((tries + 1))
     [ "$tries" -le 150 ] || { kill -9 "$pid"; cat "$log"; echo "SIGTERM did not end the program"; exit 1; }

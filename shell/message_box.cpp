@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -307,6 +308,14 @@ struct BoxPipes {
     ino_t inodes[kMax];
 };
 thread_local BoxPipes* box_pipes = nullptr;
+// The signal that ended the last process SDL's box call on this thread
+// waited for (its box's, or the zenity it tried), 0 when none did (see
+// waitpid() below).
+thread_local int box_ended_by = 0;
+
+void note_box_process_end(int status) {
+    if (box_pipes != nullptr) box_ended_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
 
 void note_box_pipe(const int fds[2]) {
     BoxPipes* pipes = box_pipes;
@@ -331,32 +340,57 @@ void close_left_pipes(const BoxPipes& pipes) {
     }
 }
 
-// SDL's box, with the pipes it leaves behind closed.
-int show_sdl_box(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
+// SDL's box, with the pipes it leaves behind closed; `ended_by`: the signal
+// that ended its process, 0 when none did.
+int show_sdl_box(uint32_t flags, const char* title, const char* text, SDL_Window* window, int& ended_by) {
     BoxPipes pipes;
     box_pipes = &pipes;
+    box_ended_by = 0;
     const int result = SDL_ShowSimpleMessageBox(flags, title, text, window);
     box_pipes = nullptr;
+    ended_by = box_ended_by;
     close_left_pipes(pipes);
     return result;
 }
 
+// The signals that ask a process to end, which a box's process takes as
+// their default says.
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// Whether a box's process ended by `signal` was asked to end (by the user,
+// or by what ends the program: a stop of all its processes), rather than
+// failing on its own. A SIGKILL that ends a box for the program (its end,
+// an exec) leaves no call to say anything.
+bool asked_to_end(int signal) {
+    return std::find(std::begin(kQuitSignals), std::end(kQuitSignals), signal) != std::end(kQuitSignals);
+}
+
 // In the child of every fork() while a box is open: the box's process. It
 // ends with the program (which may end while the box is up: the window
-// closed, a signal), and the quit signals end it rather than reaching a
-// handler that only the program's threads would have answered.
+// closed, a signal), and the quit signals sent to it end it rather than
+// reaching a handler that only the program's threads would have answered.
+// The terminal's are the program's to answer: in a group of its own, the box
+// (and the zenity it may become) takes no Ctrl+C, and stays up while the
+// program finishes its writes.
 void box_process_start() {
     if (watching == 0) return;
     // The box's call, its process ended for an exec, tries the next kind of
     // box (zenity): that one ends at once, as a box the user closed, and
     // SDL closes its pipe as after any answer.
     if (leaving.load()) _exit(0);
+    // So too when the box of this call (the thread that forks, whose copy
+    // this is) was asked to end, which SDL takes for a box that failed.
+    if (asked_to_end(box_ended_by)) _exit(0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The program may have ended before the line above.
     if (getppid() != program_pid) _exit(1);
+    setpgid(0, 0);
+    // A group the terminal does not wait on is stopped by a write to it
+    // (with tostop set): the display's loss said, the box still ends.
+    signal(SIGTTOU, SIG_IGN);
     sigset_t quit;
     sigemptyset(&quit);
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    for (const int sig : kQuitSignals) {
         signal(sig, SIG_DFL);
         sigaddset(&quit, sig);
     }
@@ -604,17 +638,19 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
     // X11 library.
     prepare_box_processes();
     open_watch();
-    int result = 0;
+    int result = 0, ended_by = 0;
     {
         const BoxParent parent(window, title != nullptr ? title : "");
-        result = show_sdl_box(flags, title, lines.c_str(), parent.for_sdl());
+        result = show_sdl_box(flags, title, lines.c_str(), parent.for_sdl(), ended_by);
     }
     close_watch();
     if (leaving.load()) wait_for_the_exec();
     // Its process lost the display and said so before it ended: the program
     // ends as the display's loss ends it, whichever thread comes first.
     if (result != 0 && display_loss::lost_by_a_box()) display_loss::end();
-    if (result != 0) std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());
+    // A box whose process was asked to end was shown, and closed.
+    if (result != 0 && !asked_to_end(ended_by))
+        std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());
     return result;
 }
 
@@ -626,5 +662,17 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
 extern "C" int pipe(int fds[2]) {
     const int result = static_cast<int>(syscall(SYS_pipe2, fds, 0));
     if (result == 0) message_box::note_box_pipe(fds);
+    return result;
+}
+
+// Every waitpid() of the program's libraries too, so that a box's call knows
+// how its process ended (SDL keeps it to itself); the C library's own.
+extern "C" pid_t waitpid(pid_t pid, int* status, int options) {
+    int ended = 0;
+    const pid_t result = static_cast<pid_t>(syscall(SYS_wait4, pid, &ended, options, nullptr));
+    if (result > 0) {
+        message_box::note_box_process_end(ended);
+        if (status != nullptr) *status = ended;
+    }
     return result;
 }

@@ -32,10 +32,13 @@ inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 // and every box from then on has the game window as its parent, so that the
 // window is never put over it. Every process forked while a box is open
 // (the box's, on X11) ends with the program, takes SIGTERM, SIGINT and
-// SIGHUP as their default says, and ends at once when it loses the display,
-// which then ends the program (display_loss). On a video driver with no
-// screen no box is tried: SDL would start a helper program (zenity) that has
-// nowhere to show it either.
+// SIGHUP sent to it as their default says, and ends at once when it loses
+// the display, which then ends the program (display_loss). It is a process
+// group of its own: the terminal's Ctrl+C reaches the program alone, and
+// the box stays up while the program ends. A box whose process was asked to
+// end (one of those signals) was shown: nothing is said of it as a box that
+// could not be. On a video driver with no screen no box is tried: SDL would
+// start a helper program (zenity) that has nowhere to show it either.
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
 
 // The game is held while a hold is up: nothing runs behind what waits for

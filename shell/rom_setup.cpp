@@ -64,8 +64,7 @@ rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& p
     const std::string title = reason.empty() ? std::string(kPickerTitle) : std::string(kPickerTitle) + " - " + reason;
     std::fprintf(stderr, "[ZADOVE] waiting for the ROM to be chosen in the file dialog\n");
     nfdresult_t r = NFD_OpenDialogTitledN(&out, &filter, 1, nullptr, title.c_str());
-    // Said so that whoever asked the dialog to close knows it did: a second
-    // quit request after this reaches the program's own ending, not the dialog.
+    // Said so that whoever waits for the dialog knows it closed.
     std::fprintf(stderr, "[ZADOVE] the file dialog closed\n");
     rom_setup::PickResult result = rom_setup::PickResult::Cancelled;
     if (r == NFD_OKAY) {

@@ -15,6 +15,7 @@
 #include "crash_handler.h"
 #include "data_folder.h"
 #include "didurarizod/error_handling.h"
+#include "file_dialog.h"
 #include "memory_watch.h"
 #include "message_box.h"
 #include "rsp/aspMain.h"
@@ -50,10 +51,12 @@ int run(int argc, char** argv, const Game& game) {
     keep_program_name();
     install_signal_handlers();
     // Before SDL's start: SIGTERM, SIGINT and SIGHUP end the program through
-    // its one end, whatever holds the main loop; SDL's handlers, which only
-    // that loop would hear, are not installed.
+    // its one end, whatever holds the main loop or a chooser; SDL's handlers,
+    // which only that loop would hear, are not installed, and the choosers
+    // take none.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     didurarizod::error_handling::end_on_signals();
+    NFD_LeaveQuitSignals(true);
     raise_descriptor_limit();
     if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
 

@@ -195,20 +195,28 @@ void drain_events() {
     while (gtk->gtk_events_pending()) gtk->gtk_main_iteration();
 }
 
-// While a dialog runs, nothing reads the program's own quit requests, so a
-// SIGTERM or SIGINT closes the dialog itself; once it is closed, the
-// program's handlers are put back and the caller raises the signal again
-// for them, on its own thread.
+// Set while the program's handler answers SIGTERM and SIGINT by itself
+// (NFD_LeaveQuitSignals).
+std::atomic<bool> quit_signals_left{false};
+
+// A program whose handlers only its own threads answer (an event for a main
+// loop that waits for the dialog) would not hear a SIGTERM or SIGINT while a
+// dialog runs: the dialog takes them and closes; once it is closed, the
+// program's handlers are put back and the caller raises the signal again for
+// them, on its own thread. A program whose handler answers by itself keeps
+// both: the dialog's loop, held by a display that no longer answers, would
+// hold its answer back too.
 struct QuitSignals {
-    explicit QuitSignals(GtkWidget* dialog) {
+    explicit QuitSignals(GtkWidget* dialog) : dialog(dialog), taken(!quit_signals_left.load()) {
+        if (!taken) return;
         for (size_t i = 0; i < 2; i++) {
             sigaction(kSignals[i], nullptr, &previous[i]);
             sources[i] =
                 gtk->g_unix_signal_add(kSignals[i], i == 0 ? &QuitSignals::on_term : &QuitSignals::on_int, this);
         }
-        this->dialog = dialog;
     }
     ~QuitSignals() {
+        if (!taken) return;
         for (size_t i = 0; i < 2; i++) {
             gtk->g_source_remove(sources[i]);
             sigaction(kSignals[i], &previous[i], nullptr);
@@ -228,7 +236,8 @@ struct QuitSignals {
     static constexpr int kSignals[2] = {SIGTERM, SIGINT};
     struct sigaction previous[2];
     guint sources[2];
-    GtkWidget* dialog = nullptr;
+    GtkWidget* dialog;
+    const bool taken;
     int received = 0;
 };
 
@@ -360,6 +369,8 @@ void NFD_Quit(void) {
         if (initialised) drain_events();
     });
 }
+
+void NFD_LeaveQuitSignals(bool leave) { quit_signals_left.store(leave); }
 
 const char* NFD_GetError(void) { return last_error.empty() ? nullptr : last_error.c_str(); }
 

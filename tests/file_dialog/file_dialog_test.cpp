@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -132,6 +137,94 @@ TEST_F(FileDialogTest, TheToolsDialogsListTheirFiltersInOrderAndReportWhileOpen)
               (std::vector<std::string>{"JSON (*.json)", "Images (*.png, *.dds)", "All files"}));
     EXPECT_EQ(closer.seen[1].filters, (std::vector<std::string>{"JSON (*.json)", "All files"}));
     EXPECT_TRUE(closer.seen[2].filters.empty());
+}
+
+// The program's own handler for SIGTERM while a test runs: what came, and
+// on which thread.
+volatile sig_atomic_t quit_seen = 0;
+volatile sig_atomic_t quit_seen_on = 0;
+void record_quit(int signal) {
+    quit_seen = signal;
+    quit_seen_on = static_cast<sig_atomic_t>(syscall(SYS_gettid));
+}
+
+// Sends SIGTERM to the process once a file dialog is up; cancels the dialog
+// once the program's handler has taken the signal while it is still up (or
+// after a generous bound, so that a dialog nothing closes fails the test
+// rather than holding it), and is done once the dialog is gone.
+struct QuitSender {
+    std::atomic<bool> sent{false}, seen_while_open{false};
+    std::chrono::steady_clock::time_point give_up{};
+
+    void start() { g_timeout_add(5, &QuitSender::tick, this); }
+
+    static gboolean tick(gpointer data) {
+        QuitSender& sender = *static_cast<QuitSender*>(data);
+        GtkWidget* dialog = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w != nullptr; w = w->next) {
+            GtkWidget* widget = GTK_WIDGET(w->data);
+            if (GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_visible(widget)) dialog = widget;
+        }
+        g_list_free(windows);
+        if (!sender.sent) {
+            if (dialog == nullptr) return G_SOURCE_CONTINUE;
+            sender.give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            sender.sent = true;
+            kill(getpid(), SIGTERM);
+            return G_SOURCE_CONTINUE;
+        }
+        if (dialog == nullptr) return G_SOURCE_REMOVE;
+        if (quit_seen != 0) sender.seen_while_open = true;
+        if (quit_seen != 0 || std::chrono::steady_clock::now() > sender.give_up) {
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// A SIGTERM while a dialog is open. By default the dialog takes it: it
+// closes, says why, and the signal is passed on to the program's handler on
+// the thread that asked for the dialog, once the dialog is gone. Left to a
+// program whose handler answers by itself, the dialog takes nothing: the
+// handler has it while the dialog is still up, and the dialog is closed as
+// the user closes it.
+TEST_F(FileDialogTest, AQuitSignalIsTakenByTheDialogOrLeftToTheProgram) {
+    struct Case {
+        bool left;
+        bool seen_while_open;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{false, false, "The dialog was closed by a request to quit."}, Case{true, true, nullptr}}) {
+        SCOPED_TRACE(c.left ? "left to the program" : "taken by the dialog");
+        struct sigaction mine {
+        }, before{};
+        mine.sa_handler = record_quit;
+        sigemptyset(&mine.sa_mask);
+        sigaction(SIGTERM, &mine, &before);
+        quit_seen = 0;
+        quit_seen_on = 0;
+        NFD_LeaveQuitSignals(c.left);
+        NFD_ClearError();
+        QuitSender sender;
+        sender.start();
+        nfdnchar_t* path = nullptr;
+        const nfdresult_t result = NFD_OpenDialogN(&path, nullptr, 0, nullptr);
+        NFD_LeaveQuitSignals(false);
+        EXPECT_EQ(result, NFD_CANCEL);
+        if (c.error == nullptr) {
+            EXPECT_EQ(NFD_GetError(), nullptr);
+        } else {
+            ASSERT_NE(NFD_GetError(), nullptr);
+            EXPECT_STREQ(NFD_GetError(), c.error);
+            EXPECT_EQ(quit_seen_on, static_cast<sig_atomic_t>(syscall(SYS_gettid))) << "raised again for the caller";
+        }
+        EXPECT_TRUE(sender.sent);
+        EXPECT_EQ(quit_seen, SIGTERM);
+        EXPECT_EQ(sender.seen_while_open.load(), c.seen_while_open);
+        sigaction(SIGTERM, &before, nullptr);
+    }
 }
 
 }  // namespace

@@ -30,38 +30,17 @@ env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=20000 S
 pid=$!
 
 save="$dir/data/saves/zadove_test_cartridge.bin"
-save_on_its_way() { ls "$save".tmp.* > /dev/null 2>&1; }
-wait_for "the game never saved" save_on_its_way
+wait_save_on_its_way
 wait_window game_window "no game window"
 window=$found
-chooser_window() { "$windows" list | awk -v title="$1" 'index($0, title) { print $1; exit }'; }
-chooser_up() { chooser=$(chooser_window "$1") && [ -n "$chooser" ]; }
-# Clicks $2 $3 (and then $4 $5, when given) in the game window every 3 s
-# until the chooser titled $1 is up (a click before the window takes the
-# pointer is lost); sets `chooser` to it.
-open_chooser() {
-    click_x=$2 click_y=$3 then_x=$4 then_y=$5
-    wait_for -r 30 click_for_chooser "the chooser never opened" chooser_up "$1"
-}
-click_for_chooser() {
-    "$windows" click "$window" "$click_x" "$click_y"
-    if [ -n "$then_x" ]; then sleep 0.5 && "$windows" click "$window" "$then_x" "$then_y"; fi
-}
+open_the_chooser "$case"
 if [ "$case" = editor ]; then
-    # F1 shows the editor over the window (640x480 on this 1280x720
-    # screen); its Textures tab, then the tab's "Load directory".
-    "$windows" key "$window" F1
-    sleep 1
-    "$windows" click "$window" 170 72
-    open_chooser "Select Folder" 165 190
     echo "the editor's chooser is open"
     # Closed by its own key, as a user cancels it.
     chooser_gone() { [ -z "$(chooser_window "Select Folder")" ]; }
     wait_for -r 20 '"$windows" key "$chooser" Escape' "the chooser did not close" chooser_gone
     echo "the editor's chooser is closed"
 else
-    # The Game menu on the menu bar, then its "Select ROM...".
-    open_chooser "Choose your USA" 30 12 63 86
     grep -q "waiting for the ROM to be chosen" "$log" || give_up "the ROM chooser was not waited for"
     echo "the ROM chooser is open"
 fi

@@ -233,6 +233,46 @@ TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) 
     EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
 }
 
+// A box whose process is asked to end (a quit signal sent to it: by
+// whoever ends the program or the box) was shown: its call says nothing of
+// a box that could not be shown, and the next kind of box SDL tries after
+// one that failed ends at once, with no zenity on the search path, and with
+// one there that says when it is started.
+TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
+    const zadove::test::TempDir folder;
+    std::filesystem::create_directories(folder / "none");
+    std::filesystem::create_directories(folder / "telling");
+    zadove::test::write_text_file(folder / "telling/zenity", "#!/bin/sh\necho started >> \"$0.started\"\n");
+    std::filesystem::permissions(folder / "telling/zenity", std::filesystem::perms::owner_all);
+    for (const char* zenity : {"none", "telling"}) {
+        const std::string path = (folder / zenity).string() + ":/usr/bin:/bin";
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            const zadove::test::ChildRun run = with_sdl_video([&] {
+                setenv("PATH", path.c_str(), 1);
+                bool up = false;
+                show_box([&](pid_t box) {
+                    // Once its window is up: the box's process has taken
+                    // the quit signals as their default says.
+                    XSetErrorHandler(ignore_x_error);
+                    Display* display = XOpenDisplay(nullptr);
+                    if (display != nullptr) {
+                        up = zadove::test::wait_until([&] { return window_named(display, box_title()) != 0; }, 30s);
+                        XCloseDisplay(display);
+                    }
+                    kill(box, up ? signal : SIGKILL);
+                });
+                std::printf("the box was up %d\n", up);
+                return up ? 0 : 1;
+            });
+            const std::string which = std::string(zenity) + ", " + strsignal(signal) + ": ";
+            EXPECT_TRUE(run.exited && run.exit_code == 0) << which << run.describe() << "\n" << run.output;
+            EXPECT_EQ(run.output.find("could not be shown"), std::string::npos) << which << run.output;
+            EXPECT_FALSE(std::filesystem::exists(folder / zenity / "zenity.started")) << which;
+        }
+    }
+}
+
 // SDL's own X11 box fails (its process finds no display to open: DISPLAY is
 // gone once SDL's video runs), and SDL falls back on a zenity process: none
 // on the search path, or one that fails. The box's call leaves no more
@@ -257,6 +297,8 @@ TEST(MessageBoxTest, TheZenityFallbackThatFailsLeavesNoDescriptorOpen) {
             return result != 0 && after == before ? 0 : 1;
         });
         EXPECT_TRUE(run.exited && run.exit_code == 0) << zenity << ": " << run.describe() << "\n" << run.output;
+        EXPECT_NE(run.output.find("[ZADOVE] the message box could not be shown: "), std::string::npos)
+            << zenity << ": " << run.output;
     }
 }
 

@@ -35,6 +35,40 @@ game_window() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit 
 window_listed() { found=$($1) && [ -n "$found" ]; }
 wait_window() { wait_for "$2" window_listed "$1"; }
 
+# Waits for the test cartridge's save, `save`, to be on its way (its
+# temporary file is there).
+save_on_its_way() { ls "$save".tmp.* > /dev/null 2>&1; }
+wait_save_on_its_way() { wait_for "the game never saved" save_on_its_way; }
+# The top-level window whose line holds the title $1.
+chooser_window() { "$windows" list | awk -v title="$1" 'index($0, title) { print $1; exit }'; }
+chooser_up() { chooser=$(chooser_window "$1") && [ -n "$chooser" ]; }
+# Clicks $2 $3 (and then $4 $5, when given) in the game window `window`
+# every 3 s until the chooser titled $1 is up (a click before the window
+# takes the pointer is lost); sets `chooser` to it.
+open_chooser() {
+    click_x=$2 click_y=$3 then_x=$4 then_y=$5
+    wait_for -r 30 click_for_chooser "the chooser never opened" chooser_up "$1"
+}
+click_for_chooser() {
+    "$windows" click "$window" "$click_x" "$click_y"
+    if [ -n "$then_x" ]; then sleep 0.5 && "$windows" click "$window" "$then_x" "$then_y"; fi
+}
+# Opens the test cartridge's chooser that $1 names in its game window
+# `window`: "editor", the game editor's "Load directory" (developer mode:
+# F1 shows the editor over the window, 640x480 on a 1280x720 screen; its
+# Textures tab, then the tab's button); "rom", the Game menu on the menu
+# bar, then its "Select ROM...". Sets `chooser`.
+open_the_chooser() {
+    if [ "$1" = editor ]; then
+        "$windows" key "$window" F1
+        sleep 1
+        "$windows" click "$window" 170 72
+        open_chooser "Select Folder" 165 190
+    else
+        open_chooser "Choose your USA" 30 12 63 86
+    fi
+}
+
 # Waits for the program to end and sets `status` to its exit status; gives
 # up with $1. $2 (optional): a signal sent again every second meanwhile, for
 # a game that goes on after its box.

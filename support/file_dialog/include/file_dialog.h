@@ -23,6 +23,12 @@ typedef struct {
 
 nfdresult_t NFD_Init(void);
 void NFD_Quit(void);
+// By default a SIGTERM or SIGINT while a dialog is open closes it
+// (NFD_CANCEL) and is then passed on to the program's own handlers, on the
+// caller's thread. `leave`: the program's handler answers both itself, at
+// any moment and on no thread a dialog may hold, so the dialogs opened from
+// now on take neither; one open when the program ends goes with the process.
+void NFD_LeaveQuitSignals(bool leave);
 // The text of the last error, or null when there was none.
 const char* NFD_GetError(void);
 void NFD_ClearError(void);
@@ -33,8 +39,6 @@ nfdresult_t NFD_OpenDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filte
 // The same with a title of the caller's (what to choose and why).
 nfdresult_t NFD_OpenDialogTitledN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
                                   const nfdnchar_t* default_path, const char* title);
-// A SIGTERM or SIGINT while a dialog is open closes it (NFD_CANCEL) and is
-// then passed on to the program's own handlers.
 nfdresult_t NFD_SaveDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
                             const nfdnchar_t* default_path, const nfdnchar_t* default_name);
 // On NFD_OKAY *out_path holds the chosen folder.

@@ -1,15 +1,17 @@
 // Everything here may run inside a signal handler, possibly with the heap
 // or stdio locks held by the crashed thread: only write(), open(), read(),
-// close() and, for the message box, _Fork(), execve() and waitpid() are
-// used, with text formatted into fixed buffers. The one exception is a fault
-// on the lost display, whose thread was in the driver's code, not in the
-// heap's or stdio's: it is the display's loss, and ends through the
-// program's one end, as Xlib's handler would have.
+// close() and, for the message box, _Fork(), prctl(), execve() and
+// waitpid() are used, with text formatted into fixed buffers. The one
+// exception is a fault on the lost display, whose thread was in the
+// driver's code, not in the heap's or stdio's: it is the display's loss, and
+// ends through the program's one end, as Xlib's handler would have.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "didurarizod/console_address.h"
+#include "didurarizod/error_handling.h"
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
@@ -170,7 +173,9 @@ void report_maps() {
 // A fresh process of this same program shows it instead (see the
 // constructor below) while this one waits for it to be closed. Only system
 // calls happen here: _Fork runs no fork handlers, and the new process
-// starts from nothing.
+// starts from nothing. The box ends with the program, whatever ends it (the
+// end on another thread, a signal): it is killed once the thread that waits
+// for it goes, and that thread goes only with the process.
 void show_crash_box(int sig, const siginfo_t* info) {
     static Text text;
     text.str("Tavik's Revar Zadove stopped after a crash (signal ").dec(sig);
@@ -180,8 +185,16 @@ void show_crash_box(int sig, const siginfo_t* info) {
     text.str(").\n\nThe crash report went to standard error.");
     static char program[] = "/proc/self/exe";
     char* argv[] = {program, crash_box_argument, text.c_str(), nullptr};
+    const pid_t parent = getpid();
     const pid_t child = _Fork();
     if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have ended before the line above.
+        if (getppid() != parent) _exit(1);
+        // The crashed thread's blocked signals are not the box's.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execve(program, argv, environ);
         _exit(127);
     }
@@ -191,10 +204,20 @@ void show_crash_box(int sig, const siginfo_t* info) {
     }
 }
 
+// The process started by show_crash_box, and SDL's box forked from it (on
+// X11) goes with it: so both end with the program.
+pid_t crash_box_process = 0;
+void end_with_the_crash_box() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != crash_box_process) _exit(1);
+}
+
 // The process started by show_crash_box: it shows the text and ends before
 // anything else of the program runs.
 __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
     if (argc != 3 || std::strcmp(argv[1], crash_box_argument) != 0) return;
+    crash_box_process = getpid();
+    pthread_atfork(nullptr, nullptr, end_with_the_crash_box);
     std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
     // Wrapped as every other box is: SDL sizes the box to its longest line.
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);
@@ -211,13 +234,16 @@ std::atomic<bool> crashed{false};
 
 void crash_handler(int sig, siginfo_t* info, void*) {
     // A crash during the end is a crash all the same: told, and status 1.
-    // What the end wrote before it is on disk; what it was writing is in a
-    // temporary file that the save's name never pointed to.
+    // What the end wrote before it is on disk; a write it had begun may
+    // finish, and it begins no other.
     //
     // A fault while the display's server goes is the loss's, met by a thread
     // before Xlib's handler ran on any (the Vulkan driver reads a reply the
     // lost connection never gave): the program ends as the loss ends it.
     if (display_loss::lost()) display_loss::end();
+    // Whatever ends the process from here on ends it with status 1, and the
+    // end writes nothing the crashed game holds.
+    didurarizod::error_handling::mark_crashed();
     void* frames[64];
     int count = backtrace(frames, 64);
     {

@@ -59,9 +59,8 @@ bool hung_up(int wait_ms) {
 }
 
 // Said by the first thread that learns of the loss, whichever way.
-std::atomic<bool> said{false};
 void say_once() {
-    if (!said.exchange(true)) say();
+    if (didurarizod::error_handling::mark_display_lost()) say();
 }
 
 // Xlib ends the process itself when this returns: it never does. The one
@@ -111,9 +110,9 @@ void end() {
     if (watching != 0 && getpid() != watching) {
         // SDL's message box process: its own window went with the display,
         // and none of the program's threads are here to be waited for. The
-        // box's call, which then fails, learns why from the shared page.
+        // box's call, which then fails, learns why from the shared page, and
+        // the program says it.
         if (lost_in_a_fork != nullptr) lost_in_a_fork->store(true);
-        say();
         _exit(1);
     }
     // Every connection of the program notices, and a message box's process

@@ -29,6 +29,10 @@ using Clock = std::chrono::steady_clock;
 
 didurarizod::error_handling::callbacks_t error_callbacks{};
 std::atomic<bool> failed{false};
+// Set by the crash handler: the run failed, and the end begins no write.
+std::atomic<bool> crashed{false};
+// Set by the shell once the display is lost: no box can be shown.
+std::atomic<bool> display_lost{false};
 // The thread that ends the process; 0 until one does.
 std::atomic<pid_t> ending_thread{0};
 // Where the end is: read by the signal handler, which answers it there.
@@ -40,8 +44,9 @@ enum Phase : int {
     kTelling,
 };
 std::atomic<int> phase{kRunning};
-// The status the process ends with once the end tells (kTelling).
-std::atomic<int> final_status{1};
+// The status the end was asked for; exit_status() of it is what the process
+// ends with, a crash after the end began included.
+std::atomic<int> asked_status{1};
 // Whether the writes lost anything: then no Restart replaces the program.
 std::atomic<bool> writes_lost{false};
 // A close, Quit, a signal or the display's loss came once the end was under
@@ -157,14 +162,14 @@ bool claim_end() {
         for (;;) pause();
     }
     if (replace == nullptr) replace = handed_replace.load();
-    if (replace != nullptr && !writes_lost.load()) {
+    if (replace != nullptr && !writes_lost.load() && !crashed.load()) {
         std::fflush(stdout);
         std::fflush(stderr);
         replace();
         // The replacement could not start.
         leave(1);
     }
-    leave(final_status.load());
+    leave(asked_status.load());
 }
 
 // An end that came once another was under way, without a stop of its own
@@ -195,7 +200,7 @@ void on_end_signal(int signal) {
         said[16] = static_cast<char>('0' + signal / 10 % 10);
         said[17] = static_cast<char>('0' + signal % 10);
         (void)!write(2, said, sizeof said - 1);
-        _exit(final_status.load());
+        _exit(didurarizod::error_handling::exit_status(asked_status.load()));
     }
     if (ending_thread.load() == 0) {
         post(signal_pipe);
@@ -247,7 +252,15 @@ std::vector<std::string> write_before_leaving() {
         std::lock_guard lock(writers_mutex);
         list = writers();
     }
-    for (const end_writer_t& writer : list) writer.begin();
+    // After a crash no write is begun (what the crashed game holds may be
+    // what it damaged); one begun before it may finish.
+    std::vector<end_writer_t> begun;
+    for (const end_writer_t& writer : list) {
+        if (crashed.load()) break;
+        writer.begin();
+        begun.push_back(writer);
+    }
+    list = std::move(begun);
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = started + write_limit();
     const Clock::time_point notice = started + write_notice();
@@ -277,15 +290,16 @@ std::vector<std::string> write_before_leaving() {
             finishing = finishing_text(on_their_way, deadline - started);
             say(finishing);
             // Shown without waiting: the end goes on with the writes. A
-            // runtime without the shell's boxes says it on standard error.
-            if (error_callbacks.show_box != nullptr) {
+            // runtime without the shell's boxes says it on standard error,
+            // and so does the end after a crash, whose box is up.
+            if (error_callbacks.show_box != nullptr && !crashed.load() && !display_lost.load()) {
                 try {
                     error_callbacks.show_box(finishing.c_str(), nullptr);
                 } catch (const std::exception& error) {
                     std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
                 }
             }
-        } else if (asked && !finishing.empty()) {
+        } else if (asked && !finishing.empty() && !display_lost.load()) {
             say(finishing);
         }
     }
@@ -339,10 +353,13 @@ void run_end(int status, const std::string& told, void (*replace)()) {
         text += "\n\nThe program ends.";
         say(text);
     }
-    final_status.store(exit_status(status));
+    asked_status.store(status);
     phase.store(kTelling);
-    // A close or a signal during the writes answered the box already.
-    if (!text.empty() && !answered.load()) tell_and_wait(text);
+    // A close or a signal during the writes answered the box already. After
+    // a crash the crash's box is up, from a process of its own: the end shows
+    // none from the crashed one, and ends once its writes are done; nor does
+    // it once the display is lost.
+    if (!text.empty() && !answered.load() && !crashed.load() && !display_lost.load()) tell_and_wait(text);
     conclude(replace);
 }
 
@@ -422,7 +439,11 @@ std::string exception_text(const std::exception_ptr& error) {
 
 void mark_run_failed() { failed.store(true); }
 
-int exit_status(int status) { return failed.load() && status == 0 ? 1 : status; }
+int exit_status(int status) { return (failed.load() || crashed.load()) && status == 0 ? 1 : status; }
+
+void mark_crashed() { crashed.store(true); }
+
+bool mark_display_lost() { return !display_lost.exchange(true); }
 
 void add_end_writer(const end_writer_t& writer) {
     std::lock_guard lock(writers_mutex);
@@ -464,6 +485,8 @@ void end_on_signals() {
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void end(int status, const std::string& told, void (*replace)()) noexcept {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <functional>
 #include <stdexcept>
@@ -756,6 +757,69 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
         EXPECT_EQ(fs::is_regular_file(mods_json, ec) && file_text(mods_json).find("\"chosen\"") != std::string::npos,
                   c.written);
         EXPECT_FALSE(fs::exists(data / "mods.json.temp", ec));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every signal that ends the program through its end writes what the run
+// holds first and ends with status 0 as asked; a soft limit of CPU time
+// reached (SIGXCPU) among them, which would end the process at once.
+TEST(EndSignals, EachWritesFirstAndEndsWith0) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGXCPU}) {
+        SCOPED_TRACE(strsignal(signal));
+        static int sent;
+        sent = signal;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            end::end_on_signals();
+            end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
+                                 [](std::chrono::steady_clock::time_point) {
+                                     std::fprintf(stderr, "write finished\n");
+                                     return end::WriteReport{};
+                                 },
+                                 [] { return std::string("the test's file"); }});
+            kill(getpid(), sent);
+            hold_for_good();
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(count_of(run.output, "write begun\nwrite finished\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "[ZADOVE] Signal " + std::to_string(signal) + " ("), 1u) << run.output;
+    }
+}
+
+// A file-size limit smaller than the save: its write fails (EFBIG) and is
+// told as any last write that failed, with the file and why, and the status
+// is 1; SIGXFSZ ends nothing at once, and no temporary file is left.
+TEST(EndSignals, AWritePastTheFileSizeLimitIsToldAsAWriteThatFailed) {
+    TempDir dir;
+    box_file = dir.path() / "boxes.txt";
+    const std::vector<uint8_t> saved(kEeprom16kSize, 0x3C);
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        zadove::register_config_path(dir.path());
+        zadove::set_save_type(zadove::SaveType::Eeprom16k);
+        zadove::set_current_game_id(u8"limit_game");
+        end::set_callbacks({box_to_file});
+        end::end_on_signals();
+        didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
+        const struct rlimit limit { kEeprom16kSize / 2, RLIM_INFINITY };
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+        zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
+        end::end(0);
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const fs::path save = dir.path() / "saves" / "limit_game.bin";
+    const std::string told = "Failed to write to the save file " + save.string() + " (File too large). ";
+    const std::string boxes = file_text(box_file);
+    EXPECT_EQ(count_of(boxes, told), 1u) << boxes;
+    EXPECT_EQ(count_of(boxes, std::string(kEnds) + "\n--\n"), 1u) << boxes;
+    EXPECT_EQ(count_of(run.output, told), 1u) << run.output;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path() / "saves", ec)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
     }
 }
 

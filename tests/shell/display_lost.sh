@@ -61,15 +61,7 @@ stopped() {
     done
 }
 # The thread the signal is met on.
-tid=$pid
-if [ -n "$thread" ]; then
-    tries=0
-    until tid=$(grep -lx "$thread" /proc/"$pid"/task/*/comm 2>/dev/null | head -n 1 | cut -d/ -f5) && [ -n "$tid" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] || give_up "no thread named $thread"
-        sleep 0.1
-    done
-fi
+find_thread "$thread"
 if [ -n "$signal" ]; then
     kill -STOP "$pid"
     tries=0
@@ -82,11 +74,7 @@ fi
 kill -9 "$xvfb"
 wait "$xvfb"
 if [ -n "$signal" ]; then
-    # tgkill: kill(1) would leave the thread to the kernel's choice.
-    python3 -c 'import ctypes, signal, sys
-pid, tid, name = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-sys.exit(ctypes.CDLL(None).syscall(234, pid, tid, signal.Signals["SIG" + name]) != 0)' "$pid" "$tid" "$signal" ||
-        give_up "could not send $signal to thread $tid"
+    signal_thread "$signal"
     kill -CONT "$pid"
 fi
 

@@ -90,6 +90,28 @@ sigterm_under_the_box() {
     done
 }
 
+# Sets `tid` to the program's thread named $1 (the main thread when
+# empty), waiting for it to be made.
+find_thread() {
+    tid=$pid
+    [ -n "$1" ] || return 0
+    tries=0
+    until tid=$(grep -lx "$1" /proc/"$pid"/task/*/comm 2>/dev/null | head -n 1 | cut -d/ -f5) && [ -n "$tid" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] || give_up "no thread named $1"
+        sleep 0.1
+    done
+}
+# Sends the signal $1 (by name, as SEGV) to the thread `tid`, as a fault is
+# the thread's that met it: tgkill, where kill(1) would leave the thread to
+# the kernel's choice.
+signal_thread() {
+    python3 -c 'import ctypes, signal, sys
+pid, tid, name = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+sys.exit(ctypes.CDLL(None).syscall(234, pid, tid, signal.Signals["SIG" + name]) != 0)' "$pid" "$tid" "$1" ||
+        give_up "could not send $1 to thread $tid"
+}
+
 # Starts the server (1280x720) and points DISPLAY at it; `xvfb` is its id.
 # Status 77 (skipped) when none starts.
 start_own_display() {

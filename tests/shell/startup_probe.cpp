@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "../cartridge/cartridge.h"
+#include "crash_handler.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
@@ -314,6 +315,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     report_path = report;
+    // As the program starts: a crash is told as the program's are.
+    install_signal_handlers();
     end_on_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());

@@ -51,6 +51,19 @@ void mark_run_failed();
 // The status to end with: 1 once the run failed and `status` says success,
 // else `status`.
 int exit_status(int status);
+// A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE), from the crash handler: safe in
+// a signal handler. From then on the run is a failed one, whatever ends the
+// process (the end on another thread, a signal, a close after the crash's
+// box), and the end asks no writer to begin a write: what the crashed game
+// holds may be what the crash damaged. A write the end had begun before may
+// finish.
+void mark_crashed();
+// The display is lost (the shell's answer to its loss, on any thread, also
+// in a signal handler): true for the first caller, which says so. From then
+// on the end shows no box and waits for none, and an answer during its
+// writes no longer says the slow disk's words again: the loss said that the
+// program ends.
+bool mark_display_lost();
 
 // What a thread that writes the user's files did with what it held when the
 // end asked for it.
@@ -101,15 +114,20 @@ void set_end_write_limit_for_tests(std::chrono::milliseconds limit);
 void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
 
 // The signals that end the program through end(0), what the game saved
-// written first. SIGQUIT is not among them: it ends at once, with a core.
-inline constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// written first: SIGXCPU is a soft limit of CPU time reached, whose hard
+// limit's SIGKILL comes later. SIGQUIT is not among them: it ends at once,
+// with a core.
+inline constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGXCPU};
 // Once, at the program's start, before anything that saves: installs the
 // handler of kEndSignals and starts the signal thread that turns them into
 // end(0) (a thread that cannot be made stops the program there). Once the
 // end is under way the handler answers it itself, with no thread: during
 // the writes as another end does, and once they are done by ending the
-// process there and then, whatever holds the display's connection. Keep
-// SDL from installing handlers of its own (SDL_HINT_NO_SIGNAL_HANDLERS).
+// process there and then, whatever holds the display's connection. SIGXFSZ
+// is ignored: a write past a file-size limit fails (EFBIG) and is told as
+// any write that failed, rather than ending the process at once with the
+// save on its way. Keep SDL from installing handlers of its own
+// (SDL_HINT_NO_SIGNAL_HANDLERS).
 void end_on_signals();
 
 // The one end of the process, whatever ends it (Quit, the window, a signal,

@@ -228,13 +228,13 @@ Clock::duration write_notice() {
 }
 
 // What the end says while it waits for a slow disk: every file still on its
-// way, and how long at most.
-std::string finishing_text(const std::vector<std::string>& files, Clock::duration left) {
+// way (what each writer names, one file or several), and how long at most.
+std::string finishing_text(const std::vector<std::string>& files, bool several, Clock::duration left) {
     std::string names;
     for (size_t i = 0; i < files.size(); i++) {
         names += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + files[i];
     }
-    const bool one = files.size() == 1;
+    const bool one = files.size() == 1 && !several;
     return "The program is finishing writing " + names + ": the disk is slow; it waits up to " +
            std::to_string(std::chrono::ceil<std::chrono::seconds>(left).count()) + " s for " + (one ? "it" : "them") +
            ", and ends once " + (one ? "it is" : "they are") + " written.";
@@ -274,6 +274,7 @@ std::vector<std::string> write_before_leaving() {
         Clock::time_point until = std::min(Clock::now() + kTick, finishing.empty() ? notice : deadline);
         until = std::min(until, deadline);
         std::vector<std::string> on_their_way;
+        bool several = false;
         for (size_t i = 0; i < list.size(); i++) {
             if (reports[i]) continue;
             WriteReport report = list[i].finish(until);
@@ -282,12 +283,13 @@ std::vector<std::string> write_before_leaving() {
                 reports[i] = std::move(report);
             } else {
                 on_their_way.push_back(list[i].writing());
+                several = several || list[i].writes_several;
             }
         }
         if (on_their_way.empty()) break;
         const bool asked = !wait_on(wake_pipe, 0).empty();
         if (finishing.empty() && (asked || Clock::now() >= notice)) {
-            finishing = finishing_text(on_their_way, deadline - started);
+            finishing = finishing_text(on_their_way, several, deadline - started);
             say(finishing);
             // Shown without waiting: the end goes on with the writes. A
             // runtime without the shell's boxes says it on standard error,

@@ -824,3 +824,40 @@ TEST(EndSignals, AWritePastTheFileSizeLimitIsToldAsAWriteThatFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A writer whose line names several files (mods.json and the mods'
+// configurations) is said as several, also alone on its way.
+TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        static std::atomic<bool> said{false};
+        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+        end::callbacks_t callbacks{};
+        callbacks.show_box = [](const char* text, void (*)()) {
+            std::fprintf(stderr, "box: %s\n", text);
+            said.store(true);
+        };
+        end::set_callbacks(callbacks);
+        end::add_end_writer({[] {},
+                             [](std::chrono::steady_clock::time_point until) {
+                                 while (!said.load() && std::chrono::steady_clock::now() < until) {
+                                     std::this_thread::yield();
+                                 }
+                                 if (!said.load()) return end::WriteReport{end::Written::Unfinished, "not written"};
+                                 return end::WriteReport{};
+                             },
+                             [] { return std::string("/a/mods.json and the mods' configurations"); }, true});
+        end::end(0);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(count_of(run.output,
+                       "box: The program is finishing writing /a/mods.json and the mods' configurations: the disk is "
+                       "slow; it waits up to 30 s for them, and ends once they are written.\n"),
+              1u)
+        << run.output;
+}
+
+}  // namespace

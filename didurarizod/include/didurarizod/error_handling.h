@@ -82,6 +82,9 @@ struct end_writer_t {
     WriteReport (*finish)(std::chrono::steady_clock::time_point deadline);
     // The file under way, for the line said when the wait grows long.
     std::string (*writing)();
+    // Whether `writing` names more than one file ("mods.json and the mods'
+    // configurations"): the line then says "them".
+    bool writes_several = false;
 };
 
 // What a write of one of the user's files that failed says, for all their

@@ -1,10 +1,10 @@
 // Everything here may run inside a signal handler, possibly with the heap
 // or stdio locks held by the crashed thread: only write(), open(), read(),
 // close() and, for the message box, _Fork(), prctl(), execve() and
-// waitpid() are used, with text formatted into fixed buffers. The one
-// exception is a fault on the lost display, whose thread was in the
-// driver's code, not in the heap's or stdio's: it is the display's loss, and
-// ends through the program's one end, as Xlib's handler would have.
+// waitpid() are used, with text formatted into fixed buffers. A fault on the
+// lost display is the display's loss: it is said, and the program's one end
+// is handed to a thread that can run it, as the end's own signal handler
+// hands it.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>
@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -178,7 +177,7 @@ void report_maps() {
 // for it goes, and that thread goes only with the process.
 void show_crash_box(int sig, const siginfo_t* info) {
     static Text text;
-    text.str("Tavik's Revar Zadove stopped after a crash (signal ").dec(sig);
+    text.str(message_box::kTitle).str(" stopped after a crash (signal ").dec(sig);
     if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
         text.str(" at address 0x").hex(reinterpret_cast<uintptr_t>(info->si_addr), false);
     }
@@ -228,8 +227,6 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     _exit(0);
 }
 
-std::atomic<bool> crashed{false};
-
 }  // namespace
 
 void crash_handler(int sig, siginfo_t* info, void*) {
@@ -239,11 +236,13 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     //
     // A fault while the display's server goes is the loss's, met by a thread
     // before Xlib's handler ran on any (the Vulkan driver reads a reply the
-    // lost connection never gave): the program ends as the loss ends it.
-    if (display_loss::lost()) display_loss::end();
+    // lost connection never gave): the program ends as the loss ends it,
+    // and this thread waits for it.
+    if (display_loss::lost()) display_loss::end_from_a_signal_handler();
     // Whatever ends the process from here on ends it with status 1, and the
-    // end writes nothing the crashed game holds.
-    didurarizod::error_handling::mark_crashed();
+    // end writes nothing the crashed game holds. One box, for the first
+    // crash: a thread crashing after it only reports.
+    const bool first = didurarizod::error_handling::mark_crashed();
     void* frames[64];
     int count = backtrace(frames, 64);
     {
@@ -264,8 +263,7 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     }
     backtrace_symbols_fd(frames, count, 2);
     if (g_rdram != nullptr) report_maps();
-    // One box for the first crash; a thread crashing after it only reports.
-    if (!crashed.exchange(true)) show_crash_box(sig, info);
+    if (first) show_crash_box(sig, info);
     _exit(1);
 }
 

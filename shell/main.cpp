@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     keep_program_name();
     install_signal_handlers();
-    end_on_signals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    didurarizod::error_handling::end_on_signals();
     // Everything the program opens shares one limit of descriptors (the
     // drivers, audio, the mods' files): take all the system grants.
     if (struct rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

@@ -4,6 +4,7 @@
 // program ends, standard error says it once, and the status says whether
 // anything failed. Each case in a child of its own, with the saving thread
 // running there; the box stands for the shell's.
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -371,7 +372,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             saves = dir.path() / "saves";
             safe_file::on_sync_for_tests([](const fs::path&) {
                 if (disk == Disk::FailsOnceTheEndBegan && !in_write.exchange(true)) {
-                    while (!end::ending()) std::this_thread::yield();
+                    while (end::end_phase() == end::EndPhase::Running) std::this_thread::yield();
                     fs::rename(saves, saves.string() + ".gone");
                     std::FILE* file = std::fopen(saves.c_str(), "w");
                     if (file != nullptr) std::fclose(file);
@@ -858,6 +859,63 @@ TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
                        "slow; it waits up to 30 s for them, and ends once they are written.\n"),
               1u)
         << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A signal handler that must end the program (the crash handler, for a
+// fault on the lost display) hands the end to a thread that can run it, as
+// the end's own handler does, and parks: before the end, the signal thread
+// writes first and ends with status 1; under the end's box, which never
+// closes, the process ends in the handler, with the end's status.
+TEST(EndSignals, AnEndFromASignalHandlerRunsWhereTheEndCanRun) {
+    struct Case {
+        const char* name;
+        bool under_the_box;
+    } const cases[] = {{"before the end", false}, {"under the end's box", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static bool under_the_box;
+        under_the_box = c.under_the_box;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            end::end_on_signals();
+            struct sigaction action {};
+            action.sa_handler = [](int) { end::end_from_a_signal_handler(); };
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGUSR2, &action, nullptr);
+            // A thread of its own meets what ends the program.
+            static const auto meet = [] {
+                std::thread([] {
+                    pthread_kill(pthread_self(), SIGUSR2);
+                    hold_for_good();
+                }).detach();
+            };
+            end::callbacks_t callbacks{};
+            callbacks.show_box = [](const char* text, void (*)()) {
+                std::fprintf(stderr, "box: %s\n", text);
+                meet();
+            };
+            end::set_callbacks(callbacks);
+            end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
+                                 [](std::chrono::steady_clock::time_point) {
+                                     std::fprintf(stderr, "write finished\n");
+                                     if (!under_the_box) return end::WriteReport{};
+                                     return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+                                 },
+                                 [] { return std::string("the test's file"); }});
+            if (under_the_box) end::end(0);
+            meet();
+            hold_for_good();
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(count_of(run.output, "write begun\nwrite finished\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "box: The test's file was lost." + std::string(kEnds)),
+                  c.under_the_box ? 1u : 0u)
+            << run.output;
+    }
 }
 
 }  // namespace

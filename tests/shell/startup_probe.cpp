@@ -317,7 +317,8 @@ int main(int argc, char** argv) {
     report_path = report;
     // As the program starts: a crash is told as the program's are.
     install_signal_handlers();
-    end_on_signals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    didurarizod::error_handling::end_on_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;
